@@ -1,0 +1,78 @@
+# Build conventions shared by every folder of the tree.
+#
+# kovren_library(<target> [DEPS <targets...>] [EXTRA_SOURCES <files...>])
+#   One static library from the folder's *.cpp (not tests/); the folder's
+#   tests/*.cpp become <target>_tests, registered with CTest test by test.
+#   New source files are picked up without editing the folder's CMakeLists.
+#
+# kovren_subdirs(<folders...>)
+#   add_subdirectory for every listed folder that exists.
+
+find_program(KOVREN_CCACHE ccache)
+if(KOVREN_CCACHE)
+  # Precompiled headers and __DATE__ make ccache miss unless told to relax.
+  set(_launch ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${KOVREN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launch})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launch})
+endif()
+
+set(KOVREN_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+# Real outside data lives beside the checkout, never inside it.
+get_filename_component(KOVREN_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+
+set(KOVREN_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstring>
+  <functional> <map> <memory> <mutex> <optional> <span> <string>
+  <string_view> <unordered_map> <utility> <vector>)
+
+function(kovren_apply_conventions target)
+  target_compile_options(${target} PRIVATE ${KOVREN_WARNINGS})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(KOVREN_USE_PCH)
+    target_precompile_headers(${target} PRIVATE ${KOVREN_PCH_HEADERS})
+  endif()
+endfunction()
+
+function(kovren_library target)
+  cmake_parse_arguments(K "" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES;TEST_DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${_src} ${K_EXTRA_SOURCES})
+  kovren_apply_conventions(${target})
+  target_link_libraries(${target} PUBLIC ${K_DEPS} PRIVATE ${K_PRIVATE_DEPS})
+  if(KOVREN_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(_tests)
+      add_executable(${target}_tests ${_tests})
+      kovren_apply_conventions(${target}_tests)
+      target_link_libraries(${target}_tests PRIVATE ${target} ${K_TEST_DEPS}
+                            GTest::gtest GTest::gmock GTest::gtest_main)
+      target_compile_definitions(${target}_tests PRIVATE
+        KOVREN_TESTDATA_DIR="${KOVREN_TESTDATA_DIR}"
+        KOVREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+      # Discovery at test time keeps the build free of running test binaries.
+      gtest_discover_tests(${target}_tests
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        DISCOVERY_TIMEOUT 60)
+    endif()
+  endif()
+endfunction()
+
+function(kovren_executable target)
+  cmake_parse_arguments(K "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${target} ${K_SOURCES})
+  kovren_apply_conventions(${target})
+  target_link_libraries(${target} PRIVATE ${K_DEPS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+macro(kovren_subdirs)
+  foreach(_dir ${ARGN})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+      add_subdirectory(${_dir})
+    endif()
+  endforeach()
+endmacro()
