@@ -1,13 +1,11 @@
 #include "platform/com/Guid.h"
 
-#include <stdexcept>
-
 namespace kovren::com {
 
-Guid Guid::Parse(std::string_view text) {
+util::Result<Guid> Guid::Parse(std::string_view text) {
   std::string_view why;
   std::optional<Guid> g = TryParse(text, &why);
-  if (!g) throw std::invalid_argument("GUID text '" + std::string(text) + "': " + std::string(why));
+  if (!g) return util::MakeError("GUID text '" + std::string(text) + "': " + std::string(why));
   return *g;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/util/Result.h"
 #include "platform/util/SharedTypes.h"
 
 namespace kovren::com {
@@ -34,16 +35,14 @@ struct Guid {
 
   // Reads the text form: 32 hexadecimal digits of either case grouped
   // 8-4-4-4-12 by hyphens, with both braces or with none. Nothing else is
-  // allowed (no spaces, no other separators). On failure gives nullopt and,
-  // when `why` is given, the rule the text broke.
-  static constexpr std::optional<Guid> TryParse(std::string_view text,
-                                                std::string_view* why = nullptr) noexcept;
-  // As TryParse; throws std::invalid_argument quoting the text and the rule.
-  static Guid Parse(std::string_view text);
+  // allowed (no spaces, no other separators). The error quotes the text and
+  // the rule it broke: "GUID text '{12}': expected 36 characters, or 38
+  // with braces".
+  static util::Result<Guid> Parse(std::string_view text);
   // A GUID written in code: Guid::Literal("{3FC20122-B784-11D1-8E21-00A024133A16}").
   // A malformed literal does not compile.
   static consteval Guid Literal(std::string_view text) {
-    std::optional<Guid> g = TryParse(text);
+    std::optional<Guid> g = TryParse(text, nullptr);
     if (!g) throw "malformed GUID literal";
     return *g;
   }
@@ -56,6 +55,11 @@ struct Guid {
 
   ObjectKey ToKey() const { return ObjectKey{ToBytes()}; }
   static Guid FromKey(const ObjectKey& key) { return FromBytes(key.bytes); }
+
+ private:
+  // Parse's work, usable at compile time; `why` receives the broken rule.
+  static constexpr std::optional<Guid> TryParse(std::string_view text,
+                                                std::string_view* why) noexcept;
 };
 
 // Interface identifiers are GUIDs.

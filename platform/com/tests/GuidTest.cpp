@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace kovren::com {
 namespace {
 
@@ -16,7 +14,7 @@ static_assert(kKnown.Data1 == 0x3FC20122 && kKnown.Data2 == 0xB784 && kKnown.Dat
               kKnown.Data4[0] == 0x8E && kKnown.Data4[7] == 0x16);
 
 TEST(GuidTest, TextAndBytesUseWindowsByteOrder) {
-  Guid g = Guid::Parse("{3FC20122-B784-11D1-8E21-00A024133A16}");
+  Guid g = *Guid::Parse("{3FC20122-B784-11D1-8E21-00A024133A16}");
   EXPECT_EQ(g, kKnown);
   EXPECT_EQ(g.ToBytes(), kBytes);
   EXPECT_EQ(Guid::FromBytes(kBytes), g);
@@ -34,12 +32,12 @@ TEST(GuidTest, ParseTakesEitherCaseWithOrWithoutBraces) {
                                 "3FC20122-B784-11D1-8E21-00A024133A16",
                                 "3Fc20122-b784-11D1-8e21-00A024133a16"}) {
     SCOPED_TRACE(text);
-    std::optional<Guid> g = Guid::TryParse(text);
-    ASSERT_TRUE(g);
+    util::Result<Guid> g = Guid::Parse(text);
+    ASSERT_TRUE(g) << g.error();
     EXPECT_EQ(g->ToString(), "{3FC20122-B784-11D1-8E21-00A024133A16}");
   }
-  EXPECT_EQ(Guid::Parse("{00000000-0000-0000-0000-000000000000}"), Guid{});
-  EXPECT_EQ(Guid::Parse("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}").ToBytes(),
+  EXPECT_EQ(*Guid::Parse("{00000000-0000-0000-0000-000000000000}"), Guid{});
+  EXPECT_EQ(Guid::Parse("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}")->ToBytes(),
             (std::array<uint8_t, 16>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
@@ -66,15 +64,9 @@ TEST(GuidTest, MalformedTextIsRefusedWithTheRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string_view why;
-    EXPECT_FALSE(Guid::TryParse(c.text, &why));
-    EXPECT_EQ(why, c.rule);
-  }
-  try {
-    Guid::Parse("{nope}");
-    FAIL() << "no exception";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "GUID text '{nope}': expected 36 characters, or 38 with braces");
+    util::Result<Guid> g = Guid::Parse(c.text);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(g.error(), "GUID text '" + std::string(c.text) + "': " + std::string(c.rule));
   }
 }
 
