@@ -551,6 +551,13 @@ TEST_F(IsamFileTest, RebuildSalvagesADamagedDatabase) {
   EXPECT_GT(n, kCount / 2);
   EXPECT_LE(n, kCount);
   EXPECT_EQ(f.AddRecord(PointRec(1000, 1)), NoError);
+  f.Close();
+
+  // Cut off between setting the damaged file aside and putting the new one
+  // in its place: the next opening finishes the job.
+  fs::rename(def.path, def.path + ".new");
+  ASSERT_EQ(f.Open(def), NoError) << f.LastErrorText();
+  EXPECT_EQ(f.GetRecord(f.TransformKey(5, Bytes{0xE8, 3, 0, 0, 1, 0}), r), NoError);
 }
 
 TEST_F(IsamFileTest, NothingCommittedIsLostWhenTheWriterIsKilled) {
