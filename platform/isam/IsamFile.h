@@ -35,7 +35,8 @@
 // (12), as c-tree reports a locked file.
 //
 // Threads: an IsamFile is used from one thread (the main thread, in the
-// program). InitIsam and CloseIsam may be called from any thread.
+// program); CloseIsam belongs on that thread too. InitIsam may be called
+// from any thread.
 #pragma once
 
 #include <cstdint>
