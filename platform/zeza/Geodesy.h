@@ -71,7 +71,7 @@ double round(double value, int decimals);
 // azimuth `azimuthRad` (clockwise from north), after `distanceNm` (a
 // negative distance goes backwards). Geodesics pass the poles and the
 // 180-degree meridian normally. Returns 0, or -1 when the azimuth or the
-// distance is not finite (then *to is left unchanged).
+// distance is not finite or `to` is null (then *to is left unchanged).
 int DirPosComputation(const GeoPoint& from, GeoPoint* to, double azimuthRad,
                       double distanceNm, int method = 0);
 // The same, returning the position; `from` itself when the computation fails.
@@ -102,7 +102,8 @@ double InvPosComputation_f(const GeoPoint& from, const GeoPoint& to,
 // a pole after a finite distance and spirals around it; a distance that goes
 // beyond the pole gives the pole itself (at the start's longitude) and the
 // result 1. Returns 0 on success, 1 when the position was stopped at a pole,
-// -1 when the course or the distance is not finite (*to unchanged).
+// -1 when the course or the distance is not finite or `to` is null (*to
+// unchanged).
 int RL_DirPosComputation(const GeoPoint& from, GeoPoint* to, double courseRad,
                          double distanceNm);
 // The same, returning the position; `from` itself when the computation fails.

@@ -1,0 +1,262 @@
+#include "platform/zeza/Geodesy.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+#include <GeographicLib/Rhumb.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "platform/zeza/Geodesy_p.h"
+#include "platform/zeza/TGeoPolygone.h"
+
+using namespace geodesy_detail;
+
+namespace {
+
+constexpr double kTwo31 = 2147483648.0;  // 2^31 units: 180 degrees, pi radians
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kMetresPerNm = 1852.0;
+constexpr int32_t kLat90 = 0x40000000;
+
+// A value already reduced into [-2^31, 2^31] rounded to the nearest unit,
+// halves away from zero, and wrapped into int32 (2^31 becomes -2^31).
+int32_t roundWrap(double v) {
+  const long long n = std::llround(v);
+  return static_cast<int32_t>(static_cast<uint32_t>(n));
+}
+
+double latDeg(const GeoPoint& p) { return nrm2deg(std::clamp(p.y, -kLat90, kLat90)); }
+double lonDeg(const GeoPoint& p) { return nrm2deg(p.x); }
+
+// An azimuth in degrees, any sign, as radians in [0, 2*pi).
+double azimuthRad(double deg) {
+  double a = std::fmod(deg, 360.0);
+  if (a < 0) a += 360.0;
+  const double r = deg2rad(a);
+  // Within rounding of a full turn is north; + 0.0 turns -0.0 into +0.0.
+  return r >= kTwoPi ? 0.0 : r + 0.0;
+}
+
+GeoPoint fromDegrees(double latDegrees, double lonDegrees) {
+  return GeoPoint{deg2nrm(lonDegrees), deg2nrm(latDegrees)};
+}
+
+bool samePosition(const GeoPoint& a, const GeoPoint& b) {
+  return a.x == b.x && std::clamp(a.y, -kLat90, kLat90) == std::clamp(b.y, -kLat90, kLat90);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+int32_t deg2nrm(double deg) {
+  if (!std::isfinite(deg)) return 0;
+  // remainder is exact; deg * 2^31 is exact, so the division rounds once and
+  // nrm2deg's exact results come back to the same unit.
+  const double reduced = std::remainder(deg, 360.0);
+  return roundWrap(reduced * kTwo31 / 180.0);
+}
+
+double nrm2deg(int32_t nrm) { return static_cast<double>(nrm) * 180.0 / kTwo31; }
+
+int32_t rad2nrm(double rad) {
+  if (!std::isfinite(rad)) return 0;
+  const double reduced = std::remainder(rad, kTwoPi);
+  return roundWrap(reduced * kTwo31 / kPi);
+}
+
+double nrm2rad(int32_t nrm) { return static_cast<double>(nrm) * kPi / kTwo31; }
+
+double deg2rad(double deg) { return deg * (kPi / 180.0); }
+
+double rad2deg(double rad) { return rad * (180.0 / kPi); }
+
+double round(double value, int decimals) {
+  static constexpr std::array<double, 16> kPow10 = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (!std::isfinite(value)) return value;
+  decimals = std::clamp(decimals, 0, 15);
+  if (decimals == 0) return std::round(value);
+  const double scale = kPow10[static_cast<size_t>(decimals)];
+  const double scaled = value * scale;
+  // Beyond 2^53 a double has no fraction left to round.
+  if (std::fabs(scaled) >= 9007199254740992.0) return value;
+  return std::round(scaled) / scale;
+}
+
+// ---------------------------------------------------------------------------
+// Great circle
+
+int DirPosComputation(const GeoPoint& from, GeoPoint* to, double azimuthRad_, double distanceNm,
+                      int /*method*/) {
+  if (!to) return -1;
+  const double metres = distanceNm * kMetresPerNm;
+  if (!std::isfinite(azimuthRad_) || !std::isfinite(metres)) return -1;
+  if (metres == 0) {
+    *to = GeoPoint{from.x, std::clamp(from.y, -kLat90, kLat90)};
+    return 0;
+  }
+  double lat2 = 0, lon2 = 0;
+  GeographicLib::Geodesic::WGS84().Direct(latDeg(from), lonDeg(from), rad2deg(azimuthRad_),
+                                          metres, lat2, lon2);
+  *to = fromDegrees(lat2, lon2);
+  return 0;
+}
+
+GeoPoint DirPosComputation(const GeoPoint& from, double azimuthRad_, double distanceNm,
+                           int method) {
+  GeoPoint to = from;
+  DirPosComputation(from, &to, azimuthRad_, distanceNm, method);
+  return to;
+}
+
+int DirPosComputation_f(const GeoPoint& from, GeoPoint* to, double azimuthRad_,
+                        double distanceNm, int method) {
+  return DirPosComputation(from, to, azimuthRad_, distanceNm, method);
+}
+
+GeoPoint DirPosComputation_f(const GeoPoint& from, double azimuthRad_, double distanceNm,
+                             int method) {
+  return DirPosComputation(from, azimuthRad_, distanceNm, method);
+}
+
+double InvPosComputation(const GeoPoint& from, const GeoPoint& to, double* distanceNm,
+                         double* azimuthRad_, int /*method*/) {
+  double nm = 0, az = 0;
+  if (!samePosition(from, to)) {
+    double s12 = 0, azi1 = 0, azi2 = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(latDeg(from), lonDeg(from), latDeg(to), lonDeg(to),
+                                             s12, azi1, azi2);
+    nm = s12 / kMetresPerNm;
+    // Two longitudes at one pole are the same place.
+    az = s12 == 0 ? 0.0 : azimuthRad(azi1);
+  }
+  if (distanceNm) *distanceNm = nm;
+  if (azimuthRad_) *azimuthRad_ = az;
+  return nm;
+}
+
+double InvPosComputation_f(const GeoPoint& from, const GeoPoint& to, double* distanceNm,
+                           double* azimuthRad_, int method) {
+  return InvPosComputation(from, to, distanceNm, azimuthRad_, method);
+}
+
+// ---------------------------------------------------------------------------
+// Rhumb line
+
+int RL_DirPosComputation(const GeoPoint& from, GeoPoint* to, double courseRad, double distanceNm) {
+  if (!to) return -1;
+  const double metres = distanceNm * kMetresPerNm;
+  if (!std::isfinite(courseRad) || !std::isfinite(metres)) return -1;
+  if (metres == 0) {
+    *to = GeoPoint{from.x, std::clamp(from.y, -kLat90, kLat90)};
+    return 0;
+  }
+  double lat2 = 0, lon2 = 0;
+  GeographicLib::Rhumb::WGS84().Direct(latDeg(from), lonDeg(from), rad2deg(courseRad), metres,
+                                       lat2, lon2);
+  if (std::isfinite(lat2) && std::isfinite(lon2)) {
+    *to = fromDegrees(lat2, lon2);
+    return 0;
+  }
+  if (std::isfinite(lat2) && std::fabs(lat2) == 90.0) {
+    // Exactly at a pole, where the longitude is undefined.
+    *to = GeoPoint{from.x, deg2nrm(lat2)};
+    return 0;
+  }
+  // GeographicLib carries the latitude on over the pole and leaves the
+  // longitude undefined: stop at the pole. Which pole follows from the
+  // direction of travel along the meridian.
+  const bool north = std::cos(courseRad) * metres > 0;
+  *to = GeoPoint{from.x, north ? kLat90 : -kLat90};
+  return 1;
+}
+
+GeoPoint RL_DirPosComputation(const GeoPoint& from, double courseRad, double distanceNm) {
+  GeoPoint to = from;
+  RL_DirPosComputation(from, &to, courseRad, distanceNm);
+  return to;
+}
+
+double RL_InvPosComputation(const GeoPoint& from, const GeoPoint& to, double* distanceNm,
+                            double* courseRad) {
+  double nm = 0, course = 0;
+  if (!samePosition(from, to)) {
+    double s12 = 0, azi12 = 0;
+    GeographicLib::Rhumb::WGS84().Inverse(latDeg(from), lonDeg(from), latDeg(to), lonDeg(to), s12,
+                                          azi12);
+    nm = s12 / kMetresPerNm;
+    course = s12 == 0 ? 0.0 : azimuthRad(azi12);
+  }
+  if (distanceNm) *distanceNm = nm;
+  if (courseRad) *courseRad = course;
+  return nm;
+}
+
+// ---------------------------------------------------------------------------
+// Great-circle sampling
+
+int getOrtodromia(TGeoPolygone* out, const GeoPoint& from, const GeoPoint& to, double stepNm) {
+  if (!out) return 0;
+  out->clear();
+  if (!std::isfinite(stepNm) || !(stepNm > 0)) return -1;
+
+  const GeographicLib::GeodesicLine line = GeographicLib::Geodesic::WGS84().InverseLine(
+      latDeg(from), lonDeg(from), latDeg(to), lonDeg(to));
+  const double lengthNm = samePosition(from, to) ? 0.0 : line.Distance() / kMetresPerNm;
+  // Samples strictly before the end, with a margin so that a step of exactly
+  // D/n does not put a sample on top of `to`.
+  const double limitNm = lengthNm - 1e-6;
+  const double inner = limitNm > 0 ? std::ceil(limitNm / stepNm) - 1.0 : 0.0;
+  if (inner + 2.0 > kOrtodromiaMaxPoints) return -1;
+
+  out->add(from);
+  const int innerCount = static_cast<int>(inner);
+  for (int k = 1; k <= innerCount; ++k) {
+    double lat = 0, lon = 0;
+    line.Position(k * stepNm * kMetresPerNm, lat, lon);
+    out->add(fromDegrees(lat, lon));
+  }
+  out->add(to);
+  return static_cast<int>(out->count());
+}
+
+int getOrtodromia_GeoPoint_GeoPoint(TGeoPolygone* out, const GeoPoint& from, const GeoPoint& to,
+                                    double stepNm) {
+  return getOrtodromia(out, from, to, stepNm);
+}
+
+// ---------------------------------------------------------------------------
+// Rectangle tests
+
+bool cross__GeoPoint_GeoRect(const GeoPoint* p, const GeoRect* r) {
+  if (!p || !r || latEmpty(*r)) return false;
+  return p->y >= r->south && p->y <= r->north && lonInside(p->x, *r);
+}
+
+bool cross__GeoRect_GeoRect(const GeoRect* a, const GeoRect* b) {
+  if (!a || !b || latEmpty(*a) || latEmpty(*b)) return false;
+  if (!(b->north >= a->south && a->north >= b->south)) return false;
+  if (isFullCircle(*a) || isFullCircle(*b)) return true;
+  // Unsigned arcs: the narrower one meets the wider one exactly when one of
+  // its ends lies in it.
+  const GeoRect& q = *b;
+  const GeoRect& r = *a;
+  const uint32_t qw = lonWidth(q);
+  const uint32_t rw = lonWidth(r);
+  if (rw < qw) return lonOffset(r.west, q) <= qw || lonOffset(r.east, q) <= qw;
+  return lonOffset(q.west, r) <= rw || lonOffset(q.east, r) <= rw;
+}
+
+bool include__GeoRect_GeoRect(const GeoRect* a, const GeoRect* b) {
+  if (!a || !b || latEmpty(*a) || latEmpty(*b)) return false;
+  if (a->south < b->south || a->north > b->north) return false;
+  if (isFullCircle(*b)) return true;
+  if (isFullCircle(*a)) return false;
+  return static_cast<uint64_t>(lonOffset(a->west, *b)) + lonWidth(*a) <= lonWidth(*b);
+}
