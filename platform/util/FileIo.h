@@ -1,0 +1,60 @@
+// Whole-file reads and crash-safe whole-file writes.
+//
+// Paths are file-system paths (native bytes, UTF-8 on Linux), not program
+// text: the program-folder path helper turns the program's Windows-style
+// names into them. Every function may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovren::util {
+
+enum class FileStatus {
+  Ok,
+  Missing,     // no such file (or a folder on the way is missing)
+  Unreadable,  // exists but cannot be opened or read: a folder, no access, I/O error
+  Empty,       // exists and holds no bytes (only the text reader reports this)
+  Unwritable,  // the new contents could not be put in place; the old file is unchanged
+};
+
+// Outcome of a file operation. On failure `message` names the path and the
+// cause, for example "cannot read '/a/b.ini': Permission denied", and
+// `sysError` holds the errno value (0 when the cause is not a system error).
+struct FileResult {
+  FileStatus status = FileStatus::Ok;
+  int sysError = 0;
+  std::string message;
+
+  bool ok() const { return status == FileStatus::Ok; }
+  explicit operator bool() const { return ok(); }
+};
+
+// Reads the whole file. `out` is replaced only on success; an empty file
+// succeeds with no bytes.
+FileResult ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
+FileResult ReadFileString(const std::string& path, std::string& out);
+
+// Replaces the file's contents as one step: the bytes go to a new file in
+// the same folder, which is flushed to the disk and then renamed over the
+// target, so a reader sees either the old or the new contents and a crash
+// or failure at any point leaves the old file as it was (a failure removes
+// the temporary file). A new file gets the usual permissions (0666 less the
+// umask); an existing file's permission bits are kept. A symbolic link is
+// followed and its target replaced. The folder must exist.
+FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
+FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Fault injection for tests: the steps of WriteFileAtomic in order.
+enum class FileWriteStage { Create, Write, Sync, Rename };
+
+// For tests only: when set, the hook is asked before each step of every
+// WriteFileAtomic in the process; a non-zero result makes that step fail
+// with that errno value. Pass an empty function to remove it.
+void SetFileWriteFaultHook(std::function<int(FileWriteStage)> hook);
+
+}  // namespace kovren::util
