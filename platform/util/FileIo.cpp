@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/util/ScopeExit.h"
+
 namespace kovren::util {
 
 namespace {
@@ -161,13 +163,7 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   Fd file(fd);
 
   // Removes the temporary file unless the rename has put it in place.
-  struct TempGuard {
-    const std::string& name;
-    bool armed = true;
-    ~TempGuard() {
-      if (armed) ::unlink(name.c_str());
-    }
-  } guard{temp};
+  auto removeTemp = MakeScopeExit([&temp] { ::unlink(temp.c_str()); });
 
   if (hadFile) (void)::fchmod(fd, old.st_mode & 07777);
 
@@ -194,7 +190,7 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
     return Failure(FileStatus::Unwritable, err, "write", path, "rename");
   if (::rename(temp.c_str(), target.c_str()) != 0)
     return Failure(FileStatus::Unwritable, errno, "write", path, "rename");
-  guard.armed = false;
+  removeTemp.release();
   SyncFolderOf(target);
   return {};
 }

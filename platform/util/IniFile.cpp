@@ -1,5 +1,7 @@
 #include "platform/util/IniFile.h"
 
+#include "platform/util/IniFile_p.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -10,8 +12,9 @@
 
 namespace kovren::util {
 
-namespace {
+namespace detail {
 
+namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -21,48 +24,23 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-// The form in which names are compared.
+}  // namespace
+
 std::string FoldName(std::string_view name) { return AnsiUpperCase(TrimBlanks(name)); }
 
-struct IniLine {
-  enum Kind { Other, Section, Key };
-  Kind kind = Other;
-  size_t rawBegin = 0;       // first byte of the line
-  size_t rawContentEnd = 0;  // first byte of its line end (or of the next line)
-  size_t rawEnd = 0;         // first byte of the next line
-  size_t rawValueBegin = 0;  // key lines: first byte after "=" and its blanks
-  std::string name;          // section or key name, blanks around it removed
-  std::string value;         // key lines: the value, blanks around it removed
-};
+const IniSection* IniDoc::findSection(std::string_view section) const {
+  auto it = firstSection.find(FoldName(section));
+  return it == firstSection.end() ? nullptr : &sections[it->second];
+}
 
-struct IniSection {
-  std::string name;
-  size_t headerLine = 0;
-  size_t endLine = 0;  // one past the section's last line
-  std::vector<size_t> keyLines;
-  std::unordered_map<std::string, size_t> firstKey;  // folded name -> line
-};
+const IniLine* IniDoc::findKey(std::string_view section, std::string_view key) const {
+  const IniSection* s = findSection(section);
+  if (!s) return nullptr;
+  auto it = s->firstKey.find(FoldName(key));
+  return it == s->firstKey.end() ? nullptr : &lines[it->second];
+}
 
-// One parsed file. Immutable once built, so readers share it freely.
-struct IniDoc {
-  std::vector<uint8_t> raw;
-  TextEncoding encoding = TextEncoding::Ansi;
-  size_t bodyEnd = 0;  // end of the whole code units (UTF-16: an odd last byte is not text)
-  std::vector<IniLine> lines;
-  std::vector<IniSection> sections;
-  std::unordered_map<std::string, size_t> firstSection;  // folded name -> section
-
-  const IniSection* findSection(std::string_view section) const {
-    auto it = firstSection.find(FoldName(section));
-    return it == firstSection.end() ? nullptr : &sections[it->second];
-  }
-  const IniLine* findKey(std::string_view section, std::string_view key) const {
-    const IniSection* s = findSection(section);
-    if (!s) return nullptr;
-    auto it = s->firstKey.find(FoldName(key));
-    return it == s->firstKey.end() ? nullptr : &lines[it->second];
-  }
-};
+namespace {
 
 // Code units of the file: bytes, or 16-bit units of UTF-16. Line ends,
 // '=' and blanks are ASCII, so they are found in the units directly.
@@ -84,7 +62,9 @@ class Units {
   bool bigEndian_;
 };
 
-std::shared_ptr<IniDoc> Parse(std::vector<uint8_t> raw) {
+}  // namespace
+
+std::shared_ptr<IniDoc> ParseIni(std::vector<uint8_t> raw) {
   auto doc = std::make_shared<IniDoc>();
   doc->raw = std::move(raw);
   doc->encoding = DetectTextEncoding(doc->raw);
@@ -154,69 +134,7 @@ std::shared_ptr<IniDoc> Parse(std::vector<uint8_t> raw) {
   return doc;
 }
 
-// The identity and version of a file as the cache checks it.
-struct FileStamp {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  int64_t mtimeSec = 0;
-  int64_t mtimeNsec = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-bool StampOf(const std::string& path, FileStamp& out) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  out = FileStamp{st.st_dev, st.st_ino, st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec),
-                  static_cast<int64_t>(st.st_mtim.tv_nsec)};
-  return true;
-}
-
-class IniCache {
- public:
-  static IniCache& Instance() {
-    static IniCache cache;
-    return cache;
-  }
-
-  // The parsed file, or null when it is missing or unreadable.
-  std::shared_ptr<const IniDoc> load(const std::string& path) {
-    FileStamp stamp;
-    if (!StampOf(path, stamp)) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      entries_.erase(path);
-      return nullptr;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = entries_.find(path);
-      if (it != entries_.end() && it->second.stamp == stamp) return it->second.doc;
-    }
-    // Read outside the lock. The stamp was taken before the read, so a file
-    // replaced meanwhile shows a different stamp next time and is read again.
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes)) return nullptr;
-    std::shared_ptr<const IniDoc> doc = Parse(std::move(bytes));
-    store(path, stamp, doc);
-    return doc;
-  }
-
-  void store(const std::string& path, const FileStamp& stamp, std::shared_ptr<const IniDoc> doc) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_[path] = Entry{stamp, std::move(doc)};
-  }
-
-  std::mutex& writeMutex() { return writeMutex_; }
-
- private:
-  struct Entry {
-    FileStamp stamp;
-    std::shared_ptr<const IniDoc> doc;
-  };
-  std::mutex mutex_;
-  std::unordered_map<std::string, Entry> entries_;
-  std::mutex writeMutex_;
-};
+namespace {
 
 std::string_view StripQuotes(std::string_view v) {
   if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front())
@@ -243,9 +161,33 @@ std::vector<uint8_t> Splice(const IniDoc& doc, size_t from, size_t to, std::stri
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+}  // namespace
+
+std::string ReadIniValue(const IniDoc* doc, std::string_view section, std::string_view key,
+                         std::string_view defaultValue, size_t bufferLen) {
+  if (bufferLen == 0) return std::string();
+  const IniLine* line = doc ? doc->findKey(section, key) : nullptr;
+  if (!line) {
+    size_t e = defaultValue.size();
+    while (e > 0 && defaultValue[e - 1] == ' ') --e;
+    return Capped(defaultValue.substr(0, e), bufferLen);
+  }
+  return Capped(StripQuotes(line->value), bufferLen);
+}
+
+bool IsStorableSection(std::string_view section) {
+  std::string_view s = TrimBlanks(section);
+  return !s.empty() && !HasLineBreak(s) && s.find(']') == std::string_view::npos;
+}
+
+bool IsStorableKey(std::string_view key) {
+  std::string_view k = TrimBlanks(key);
+  return !HasLineBreak(k) && k.find('=') == std::string_view::npos;
+}
+
 // The file's new bytes for a write, or nullopt when nothing changes.
-std::optional<std::vector<uint8_t>> Edit(const IniDoc* doc, std::string_view section,
-                                         const char* key, const char* value) {
+std::optional<std::vector<uint8_t>> EditIni(const IniDoc* doc, std::string_view section,
+                                            const char* key, const char* value) {
   static const IniDoc kEmpty;
   const IniDoc& d = doc ? *doc : kEmpty;
   const IniSection* s = d.findSection(section);
@@ -303,6 +245,76 @@ std::optional<std::vector<uint8_t>> Edit(const IniDoc* doc, std::string_view sec
   return Splice(d, d.bodyEnd, d.bodyEnd, text);
 }
 
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+// The identity and version of a file as the cache checks it.
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  int64_t mtimeSec = 0;
+  int64_t mtimeNsec = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+bool StampOf(const std::string& path, FileStamp& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out = FileStamp{st.st_dev, st.st_ino, st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec),
+                  static_cast<int64_t>(st.st_mtim.tv_nsec)};
+  return true;
+}
+
+class IniCache {
+ public:
+  static IniCache& Instance() {
+    static IniCache cache;
+    return cache;
+  }
+
+  // The parsed file, or null when it is missing or unreadable.
+  std::shared_ptr<const IniDoc> load(const std::string& path) {
+    FileStamp stamp;
+    if (!StampOf(path, stamp)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      entries_.erase(path);
+      return nullptr;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = entries_.find(path);
+      if (it != entries_.end() && it->second.stamp == stamp) return it->second.doc;
+    }
+    // Read outside the lock. The stamp was taken before the read, so a file
+    // replaced meanwhile shows a different stamp next time and is read again.
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes)) return nullptr;
+    std::shared_ptr<const IniDoc> doc = ParseIni(std::move(bytes));
+    store(path, stamp, doc);
+    return doc;
+  }
+
+  void store(const std::string& path, const FileStamp& stamp, std::shared_ptr<const IniDoc> doc) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_[path] = Entry{stamp, std::move(doc)};
+  }
+
+  std::mutex& writeMutex() { return writeMutex_; }
+
+ private:
+  struct Entry {
+    FileStamp stamp;
+    std::shared_ptr<const IniDoc> doc;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::mutex writeMutex_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -312,13 +324,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     const std::string& path) {
   if (bufferLen == 0) return std::string();
   auto doc = IniCache::Instance().load(path);
-  const IniLine* line = doc ? doc->findKey(section, key) : nullptr;
-  if (!line) {
-    size_t e = defaultValue.size();
-    while (e > 0 && defaultValue[e - 1] == ' ') --e;
-    return Capped(defaultValue.substr(0, e), bufferLen);
-  }
-  return Capped(StripQuotes(line->value), bufferLen);
+  return ReadIniValue(doc.get(), section, key, defaultValue, bufferLen);
 }
 
 int32_t GetPrivateProfileInt(std::string_view section, std::string_view key, int32_t defaultValue,
@@ -353,12 +359,8 @@ int32_t GetPrivateProfileInt(std::string_view section, std::string_view key, int
 
 bool WritePrivateProfileString(std::string_view section, const char* key, const char* value,
                                const std::string& path) {
+  if (!IsStorableSection(section) || (key && !IsStorableKey(key))) return false;
   std::string_view sec = TrimBlanks(section);
-  if (sec.empty() || HasLineBreak(sec) || sec.find(']') != std::string_view::npos) return false;
-  if (key) {
-    std::string_view k = TrimBlanks(key);
-    if (HasLineBreak(k) || k.find('=') != std::string_view::npos) return false;
-  }
 
   IniCache& cache = IniCache::Instance();
   std::lock_guard<std::mutex> lock(cache.writeMutex());
@@ -369,11 +371,11 @@ bool WritePrivateProfileString(std::string_view section, const char* key, const 
     FileResult r = ReadFileBytes(path, probe);
     if (r.status != FileStatus::Missing) return false;
   }
-  auto bytes = Edit(doc.get(), sec, key, value);
+  auto bytes = EditIni(doc.get(), sec, key, value);
   if (!bytes) return true;
   if (!WriteFileAtomic(path, std::span<const uint8_t>(*bytes))) return false;
   FileStamp stamp;
-  if (StampOf(path, stamp)) cache.store(path, stamp, Parse(std::move(*bytes)));
+  if (StampOf(path, stamp)) cache.store(path, stamp, ParseIni(std::move(*bytes)));
   return true;
 }
 
