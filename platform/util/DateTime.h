@@ -130,7 +130,8 @@ bool LocalFileTimeToFileTime(const FILETIME& local, FILETIME& utc);
 
 // A local date-time of the process's time zone as UTC and back; the offset
 // is the one in force at that date. A local time skipped by a daylight
-// saving change is taken as if the clock had not been moved.
+// saving change is taken as if the clock had not been moved; one that
+// occurs twice is resolved as the C library's mktime does.
 TDateTime LocalToUtc(TDateTime local);
 TDateTime UtcToLocal(TDateTime utc);
 
