@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-#include "platform/com/Cp1252_p.h"
+#include "platform/util/Text.h"
 
 namespace kovren::com {
 
@@ -55,7 +55,7 @@ Variant Variant::Bstr(std::u16string text) {
   return v;
 }
 
-Variant Variant::Text(std::string_view text) { return Bstr(detail::Cp1252ToUtf16(text)); }
+Variant Variant::Text(std::string_view text) { return Bstr(util::AnsiToUtf16(text)); }
 
 Variant Variant::Unknown(ComPtr<IUnknown> p) {
   Variant v;
@@ -152,7 +152,7 @@ std::optional<bool> Variant::GetBool() const {
 
 std::optional<std::string> Variant::text() const {
   if (vt_ != VT_BSTR) return std::nullopt;
-  return detail::Utf16ToCp1252(bstr_);
+  return util::Utf16ToAnsi(bstr_);
 }
 
 std::optional<std::string> Variant::AsText() const {

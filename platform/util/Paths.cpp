@@ -1,5 +1,7 @@
 #include "platform/util/Paths.h"
 
+#include "platform/util/Text.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -83,10 +85,13 @@ std::string ToPosixSeparators(std::string_view path) {
   return out;
 }
 
+std::string NativeFromAnsi(std::string_view ansiPath) { return AnsiToUtf8(ansiPath); }
+std::string AnsiFromNative(std::string_view nativePath) { return Utf8ToAnsi(nativePath); }
+
 std::string ProgramPath(std::string_view windowsPath) {
   const bool absolutePosix = !windowsPath.empty() && windowsPath[0] == '/';
-  std::string rel = ToPosixSeparators(windowsPath);
-  if (absolutePosix) return ResolvePathNoCase(rel);
+  if (absolutePosix) return ResolvePathNoCase(windowsPath);
+  std::string rel = NativeFromAnsi(ToPosixSeparators(windowsPath));
   // Drop "./" and leading '/' so the path hangs under the program folder.
   size_t i = 0;
   while (i < rel.size()) {

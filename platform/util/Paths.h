@@ -23,11 +23,19 @@ void SetProgramFolder(std::string folder);
 // ("C:") is dropped. Nothing else changes.
 std::string ToPosixSeparators(std::string_view path);
 
+// File names inside the program are Windows-1252 text like all its text;
+// the file system's names are UTF-8. These convert at that boundary (ASCII
+// names are the same in both).
+std::string NativeFromAnsi(std::string_view ansiPath);
+std::string AnsiFromNative(std::string_view nativePath);
+
 // A path of the program: relative paths (".\x", "x", "Log\") and paths from
 // the root ("\Screens\x.jpg") lie under the program folder; an absolute
-// POSIX path ("/tmp/x") stays as it is. Existing components are matched
-// without regard to case (see ResolvePathNoCase). A trailing separator is
-// kept.
+// POSIX path ("/tmp/x") stays as it is. The relative part is program text
+// (Windows-1252) and is converted to the file system's UTF-8; an absolute
+// path is taken as a file-system path already. The result is a file-system
+// path. Existing components are matched without regard to case (see
+// ResolvePathNoCase). A trailing separator is kept.
 std::string ProgramPath(std::string_view windowsPath);
 
 // For each component of `path` that does not exist as spelt but exists with

@@ -38,6 +38,7 @@ TEST(Paths, WindowsPathsLieUnderTheProgramFolder) {
       {"C:\\Data\\a.txt", f + "/Data/a.txt"},
       {"/tmp/abs", "/tmp/abs"},
       {".", f},
+      {"Routes\\\xC5lesund.rtz", f + "/Routes/\xC3\x85lesund.rtz"},  // 1252 name, UTF-8 on disk
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
