@@ -29,10 +29,17 @@ TWSocketServer::~TWSocketServer() {
     all.insert(all.end(), refused_.begin(), refused_.end());
     refused_.clear();
   }
+  // Clients still held elsewhere (an output thread) are closed silently.
   for (auto& c : all) {
     c->server_ = nullptr;
+    c->OnDataAvailable = nullptr;
+    c->OnSessionConnected = nullptr;
     c->OnSessionClosed = nullptr;
+    c->OnDataSent = nullptr;
     c->OnChangeState = nullptr;
+    c->OnBgException = nullptr;
+    c->OnLineLimitExceeded = nullptr;
+    c->Close();
   }
 }
 
