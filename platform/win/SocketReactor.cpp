@@ -154,7 +154,7 @@ void SocketReactor::Run() {
   epoll_event events[kMaxEvents];
   while (!d_->stop.load()) {
     int timeoutMs = -1;
-    std::vector<Timer> due;
+    std::vector<std::pair<uint64_t, Timer>> due;
     {
       std::lock_guard<std::mutex> lk(d_->m);
       uint64_t now = util::GetTickCount64();
@@ -163,17 +163,22 @@ void SocketReactor::Run() {
         d_->deadlines.erase(d_->deadlines.begin());
         auto t = d_->timers.find(id);
         if (t == d_->timers.end()) continue;  // cancelled
-        due.push_back(std::move(t->second));
+        due.emplace_back(id, std::move(t->second));
         d_->timers.erase(t);
-        d_->cancelFlags.erase(id);
       }
       if (!d_->deadlines.empty()) {
         uint64_t next = d_->deadlines.begin()->first;
         timeoutMs = static_cast<int>(std::min<uint64_t>(next - now, 60000));
       }
     }
-    for (Timer& t : due) {
-      util::MainThread::Post([task = std::move(t.task), cancelled = t.cancelled] {
+    for (auto& [id, t] : due) {
+      util::MainThread::Post([this, id = id, task = std::move(t.task), cancelled = t.cancelled] {
+        // Runs on the main thread, as CancelTimer does: one of the two
+        // comes first, and a cancelled timer never runs.
+        {
+          std::lock_guard<std::mutex> lk(d_->m);
+          d_->cancelFlags.erase(id);
+        }
         if (!cancelled->load()) task();
       });
     }

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ftp/FtpClient.h"
+#include "platform/ftp/FtpProtocol.h"
+#include "platform/ftp/FtpServer.h"
+#include "platform/util/Paths.h"
+#include "platform/win/SocketErrors.h"
+#include "platform/win/tests/SocketTestUtil.h"
+
+using namespace kovren;
+using namespace kovren::ftp;
+using kovren::win::testing::PumpFor;
+using kovren::win::testing::PumpUntil;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class FtpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kovren-ftp-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    dir_ = tmpl;
+    fs::create_directories(dir_ / "Data");
+    fs::create_directories(dir_ / "Temp");
+    util::SetProgramFolder(dir_.string());
+
+    server_.Addr = "127.0.0.1";
+    server_.Port = "0";
+    server_.Banner = "220 ICS Brisca FTP Server ready.";
+    server_.MaxClients = 2;
+    server_.RootDir = (dir_ / "Data").string();
+    server_.OnAuthenticate = [this](TFtpServer*, TFtpCtrlSocket*, const std::string& user, const std::string& pass,
+                                    bool& ok) { ok = user == user_ && pass == password_; };
+    server_.OnClientConnect = [this](TFtpServer*, TFtpCtrlSocket* c, uint16_t) {
+      events_.push_back("connect " + c->PeerAddr());
+    };
+    server_.OnClientDisconnect = [this](TFtpServer*, TFtpCtrlSocket* c, uint16_t) {
+      events_.push_back("disconnect " + c->PeerAddr());
+    };
+    server_.OnStorSessionClosed = [this](TFtpServer*, TFtpCtrlSocket*, uint16_t e) {
+      events_.push_back("stor closed " + std::to_string(e));
+    };
+    server_.Start();
+    ASSERT_TRUE(server_.Listening());
+  }
+  void TearDown() override {
+    server_.Stop();
+    server_.DisconnectAll();
+    PumpFor(20);
+    util::SetProgramFolder("");
+    fs::remove_all(dir_);
+  }
+
+  // A client that runs the station's upload sequence: on 220 USER, on 331
+  // PASS, on 230 PUT, on 226 QUIT; it records every completion.
+  struct Uploader {
+    TFtpClient c;
+    std::vector<std::string> done;  // "<request>:<err>:<status>"
+    bool finished = false;
+    int lastErr = -1;
+
+    Uploader(const std::string& port, const std::string& user, const std::string& pass, const std::string& local,
+             const std::string& remote) {
+      c.HostName = "127.0.0.1";
+      c.Port = port;
+      c.LocalAddr = "127.0.0.1";
+      c.UserName = user;
+      c.PassWord = pass;
+      c.LocalFileName = local;
+      c.HostFileName = remote;
+      c.Binary = true;
+      c.Options = ftpAcceptLF;
+      c.OnRequestDone = [this](TFtpClient* s, TFtpRequest rq, uint16_t err) {
+        done.push_back(std::to_string(rq) + ":" + std::to_string(err) + ":" + std::to_string(s->StatusCode()));
+        lastErr = err;
+        if (err) {
+          finished = true;
+          return;
+        }
+        switch (s->StatusCode()) {
+          case 220: s->UserAsync(); break;
+          case 331: s->PassAsync(); break;
+          case 230: s->PutAsync(); break;
+          case 226: s->QuitAsync(); break;
+          default: finished = true; break;
+        }
+      };
+    }
+  };
+
+  fs::path dir_;
+  std::string user_ = "brisca1";
+  std::string password_ = "k7#Pq2x";
+  TFtpServer server_;
+  std::vector<std::string> events_;
+};
+
+TEST_F(FtpTest, UploadLandsUnderItsBaseNameWithTheStatusSequence) {
+  std::string payload;
+  for (int i = 0; i < 300000; ++i) payload += static_cast<char>(i * 31 % 251);
+  const fs::path local = dir_ / "Temp" / "TransferData.zip";
+  WriteFile(local, payload);
+
+  Uploader up(server_.ListeningPort(), user_, password_, "\\Temp\\TransferData.zip", "TransferData.zip");
+  ASSERT_TRUE(up.c.OpenAsync());
+  EXPECT_TRUE(up.done.empty());  // completion never comes inside the call
+  ASSERT_TRUE(PumpUntil([&] { return up.finished; }, 10000));
+  EXPECT_EQ(up.done, (std::vector<std::string>{
+                         std::to_string(ftpOpenAsync) + ":0:220", std::to_string(ftpUserAsync) + ":0:331",
+                         std::to_string(ftpPassAsync) + ":0:230", std::to_string(ftpPutAsync) + ":0:226",
+                         std::to_string(ftpQuitAsync) + ":0:221"}));
+  EXPECT_EQ(ReadFile(dir_ / "Data" / "TransferData.zip"), payload);
+  ASSERT_TRUE(PumpUntil([&] { return events_.size() == 3; }));
+  EXPECT_EQ(events_, (std::vector<std::string>{"connect 127.0.0.1", "stor closed 0", "disconnect 127.0.0.1"}));
+  // No temporary file is left beside it.
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir_ / "Data")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(FtpTest, NamesThatClimbOutLandAsTheirBaseNameInside) {
+  WriteFile(dir_ / "Temp" / "a.bin", "first");
+  Uploader up(server_.ListeningPort(), user_, password_, (dir_ / "Temp" / "a.bin").string(), "../x");
+  ASSERT_TRUE(up.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return up.finished; }));
+  EXPECT_EQ(up.lastErr, 0);
+  EXPECT_EQ(ReadFile(dir_ / "Data" / "x"), "first");
+  EXPECT_FALSE(fs::exists(dir_ / "x"));
+
+  Uploader win(server_.ListeningPort(), user_, password_, (dir_ / "Temp" / "a.bin").string(),
+               "..\\..\\Windows\\evil.dll");
+  win.c.HostDirName = "/../../etc";
+  ASSERT_TRUE(win.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return win.finished; }));
+  EXPECT_EQ(win.lastErr, 0);
+  EXPECT_EQ(ReadFile(dir_ / "Data" / "evil.dll"), "first");
+}
+
+TEST_F(FtpTest, BuildFilePathPutsTheFileWhereTheProgramSays) {
+  server_.OnBuildFilePath = [](TFtpServer*, TFtpCtrlSocket*, const std::string& directory, const std::string& name,
+                               std::string& out) {
+    EXPECT_EQ(directory, "/");
+    out = name == "TransferData.zip" ? "\\Data\\" + name : "\\Data\\Received" + name;
+  };
+  WriteFile(dir_ / "Temp" / "r.rtz", "<route/>");
+  Uploader up(server_.ListeningPort(), user_, password_, (dir_ / "Temp" / "r.rtz").string(), "r.rtz");
+  ASSERT_TRUE(up.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return up.finished; }));
+  EXPECT_EQ(up.lastErr, 0);
+  EXPECT_EQ(ReadFile(dir_ / "Data" / "Receivedr.rtz"), "<route/>");
+}
+
+TEST_F(FtpTest, WrongOrEmptyPasswordIsRefused) {
+  WriteFile(dir_ / "Temp" / "a.bin", "x");
+  Uploader up(server_.ListeningPort(), user_, "wrong", (dir_ / "Temp" / "a.bin").string(), "a.bin");
+  ASSERT_TRUE(up.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return up.finished; }));
+  EXPECT_EQ(up.done.back(), std::to_string(ftpPassAsync) + ":530:530");
+  EXPECT_NE(up.c.ErrorMessage().find("530"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "Data" / "a.bin"));
+
+  // A station whose password setting is empty lets nobody in, even a
+  // client sending the same empty password.
+  password_ = "";
+  Uploader empty(server_.ListeningPort(), user_, "", (dir_ / "Temp" / "a.bin").string(), "a.bin");
+  ASSERT_TRUE(empty.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return empty.finished; }));
+  EXPECT_EQ(empty.done.back(), std::to_string(ftpPassAsync) + ":530:530");
+}
+
+TEST_F(FtpTest, ServerWithoutAuthenticationHandlerLetsNobodyIn) {
+  server_.OnAuthenticate = nullptr;
+  Uploader up(server_.ListeningPort(), user_, password_, "", "a.bin");
+  ASSERT_TRUE(up.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return up.finished; }));
+  EXPECT_EQ(up.lastErr, 530);
+}
+
+TEST_F(FtpTest, MaxClientsTurnsTheThirdAway) {
+  std::vector<std::unique_ptr<Uploader>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(std::make_unique<Uploader>(server_.ListeningPort(), user_, password_, "", "a"));
+    held.back()->c.OnRequestDone = [&, i](TFtpClient*, TFtpRequest, uint16_t) { held[i]->finished = true; };
+    ASSERT_TRUE(held.back()->c.OpenAsync());
+    ASSERT_TRUE(PumpUntil([&] { return held.back()->finished; }));
+    EXPECT_EQ(held.back()->c.StatusCode(), 220);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return server_.ClientCount() == 2; }));
+  Uploader third(server_.ListeningPort(), user_, password_, "", "a");
+  ASSERT_TRUE(third.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return third.finished; }));
+  EXPECT_EQ(third.done.back(), std::to_string(ftpOpenAsync) + ":421:421");
+  EXPECT_EQ(server_.ClientCount(), 2);
+}
+
+TEST_F(FtpTest, ClientErrorsRefusedConnectionTimeoutAndMissingFile) {
+  // Nobody listening.
+  std::string freePort;
+  {
+    win::TWSocket probe;
+    probe.Addr = "127.0.0.1";
+    probe.Port = "0";
+    probe.Listen();
+    freePort = probe.GetXPort();
+  }
+  Uploader refused(freePort, user_, password_, "", "a");
+  ASSERT_TRUE(refused.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return refused.finished; }));
+  EXPECT_EQ(refused.lastErr, win::WSAECONNREFUSED);
+  EXPECT_FALSE(refused.c.Connected());
+
+  // A server that accepts and never greets.
+  win::TWSocket mute;
+  mute.Addr = "127.0.0.1";
+  mute.Port = "0";
+  std::vector<int> accepted;
+  mute.OnSessionAvailable = [&](win::TWSocket* s, uint16_t) { accepted.push_back(s->Accept()); };
+  mute.Listen();
+  Uploader slow(mute.GetXPort(), user_, password_, "", "a");
+  slow.c.Timeout = 1;
+  ASSERT_TRUE(slow.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return slow.finished; }, 5000));
+  EXPECT_EQ(slow.lastErr, win::WSAETIMEDOUT);
+  for (int fd : accepted) close(fd);
+
+  // A local file that is not there.
+  Uploader missing(server_.ListeningPort(), user_, password_, (dir_ / "nothing.zip").string(), "a");
+  ASSERT_TRUE(missing.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return missing.finished; }));
+  EXPECT_EQ(missing.done.back(), std::to_string(ftpPutAsync) + ":550:230");
+  EXPECT_NE(missing.c.ErrorMessage().find("nothing.zip"), std::string::npos);
+
+  // Requests out of turn are refused at once.
+  TFtpClient idle;
+  std::string refusal;
+  idle.OnError = [&](TFtpClient*, uint16_t, const std::string& m) { refusal = m; };
+  EXPECT_FALSE(idle.UserAsync());
+  EXPECT_EQ(refusal, "FTP component not connected");
+  EXPECT_FALSE(idle.QuitAsync());
+}
+
+// A raw control connection, to speak to the server command by command.
+struct RawSession {
+  win::TWSocket ctrl;
+  std::vector<std::string> replies;
+  explicit RawSession(const std::string& port) {
+    ctrl.Addr = "127.0.0.1";
+    ctrl.Port = port;
+    ctrl.LineMode = true;
+    ctrl.OnDataAvailable = [this](win::TWSocket* s, uint16_t) {
+      std::string l = s->ReceiveStr();
+      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+      replies.push_back(l);
+    };
+    ctrl.Connect();
+  }
+  // Sends a command and returns its reply.
+  std::string Ask(const std::string& cmd) {
+    size_t n = replies.size();
+    ctrl.SendStr(cmd + "\r\n");
+    if (!PumpUntil([&] { return replies.size() > n; })) return "(no reply)";
+    return replies.back();
+  }
+};
+
+TEST_F(FtpTest, RefusalsThroughTheProgramsHandlers) {
+  auto refuse = [](TFtpServer*, TFtpCtrlSocket*, const std::string&, bool& allowed) { allowed = false; };
+  server_.OnChangeDirectory = refuse;
+  server_.OnMakeDirectory = refuse;
+  server_.OnValidateGet = refuse;
+  server_.OnValidateRmd = refuse;
+  WriteFile(dir_ / "Data" / "secret.txt", "s");
+  fs::create_directories(dir_ / "Data" / "sub");
+
+  RawSession s(server_.ListeningPort());
+  ASSERT_TRUE(PumpUntil([&] { return !s.replies.empty(); }));
+  EXPECT_EQ(s.replies[0], "220 ICS Brisca FTP Server ready.");
+  EXPECT_EQ(s.Ask("CWD sub"), "530 Please login with USER and PASS.");
+  EXPECT_EQ(s.Ask("PASS " + password_), "503 Login with USER first.");
+  EXPECT_EQ(s.Ask("USER " + user_), "331 Password required.");
+  EXPECT_EQ(s.Ask("PASS " + password_), "230 User logged in.");
+  EXPECT_EQ(s.Ask("CWD sub"), "550 Permission denied.");
+  EXPECT_EQ(s.Ask("MKD new"), "550 Permission denied.");
+  EXPECT_EQ(s.Ask("RMD sub"), "550 Permission denied.");
+  EXPECT_EQ(s.Ask("PASV").substr(0, 4), "227 ");
+  EXPECT_EQ(s.Ask("RETR secret.txt"), "550 Permission denied.");
+  EXPECT_EQ(s.Ask("PWD"), "257 \"/\" is current directory.");
+  EXPECT_EQ(s.Ask("DELE secret.txt"), "502 Command not implemented.");
+  EXPECT_EQ(s.Ask("HELLO"), "500 Syntax error, command unrecognized.");
+  EXPECT_TRUE(fs::exists(dir_ / "Data" / "sub"));
+  EXPECT_FALSE(fs::exists(dir_ / "Data" / "new"));
+  EXPECT_EQ(s.Ask("QUIT"), "221 Goodbye.");
+}
+
+TEST_F(FtpTest, DirectoriesStayInsideTheRootWhenAllowed) {
+  fs::create_directories(dir_ / "Data" / "sub");
+  RawSession s(server_.ListeningPort());
+  ASSERT_TRUE(PumpUntil([&] { return !s.replies.empty(); }));
+  s.Ask("USER " + user_);
+  ASSERT_EQ(s.Ask("PASS " + password_), "230 User logged in.");
+  EXPECT_EQ(s.Ask("CWD sub"), "250 CWD command successful.");
+  EXPECT_EQ(s.Ask("PWD"), "257 \"/sub\" is current directory.");
+  EXPECT_EQ(s.Ask("CWD ../../.."), "250 CWD command successful.");
+  EXPECT_EQ(s.Ask("PWD"), "257 \"/\" is current directory.");
+  EXPECT_EQ(s.Ask("MKD ../../made"), "257 \"/made\" directory created.");
+  EXPECT_TRUE(fs::is_directory(dir_ / "Data" / "made"));
+  EXPECT_EQ(s.Ask("RMD /made"), "250 RMD command successful.");
+  EXPECT_EQ(s.Ask("CWD nowhere"), "550 No such directory.");
+}
+
+TEST_F(FtpTest, TooLongCommandLineEndsTheSession) {
+  RawSession s(server_.ListeningPort());
+  ASSERT_TRUE(PumpUntil([&] { return !s.replies.empty(); }));
+  bool closed = false;
+  s.ctrl.OnSessionClosed = [&](win::TWSocket*, uint16_t) { closed = true; };
+  s.ctrl.SendStr("USER " + std::string(2000, 'a'));
+  ASSERT_TRUE(PumpUntil([&] { return closed; }, 8000));
+  EXPECT_EQ(s.replies.back(), "500 Command line too long.");
+}
+
+TEST_F(FtpTest, ThreeFailedLoginsEndTheSession) {
+  RawSession s(server_.ListeningPort());
+  ASSERT_TRUE(PumpUntil([&] { return !s.replies.empty(); }));
+  bool closed = false;
+  s.ctrl.OnSessionClosed = [&](win::TWSocket*, uint16_t) { closed = true; };
+  for (int i = 0; i < 2; ++i) {
+    s.Ask("USER " + user_);
+    EXPECT_EQ(s.Ask("PASS guess" + std::to_string(i)), "530 Login incorrect.");
+  }
+  s.Ask("USER " + user_);
+  s.Ask("PASS guess2");
+  ASSERT_TRUE(PumpUntil([&] { return closed; }, 8000));
+  ASSERT_GE(s.replies.size(), 2u);
+  EXPECT_EQ(s.replies[s.replies.size() - 2], "530 Login incorrect.");
+  EXPECT_EQ(s.replies.back(), "421 Too many failed logins.");
+}
+
+TEST_F(FtpTest, BrokenUploadLeavesNoFileBehind) {
+  WriteFile(dir_ / "Data" / "TransferData.zip", "an older transfer");
+  RawSession s(server_.ListeningPort());
+  ASSERT_TRUE(PumpUntil([&] { return !s.replies.empty(); }));
+  s.Ask("USER " + user_);
+  ASSERT_EQ(s.Ask("PASS " + password_), "230 User logged in.");
+  std::string pasv = s.Ask("PASV");
+  auto addr = ParsePasvReply(pasv);
+  ASSERT_TRUE(addr) << pasv;
+
+  // The data connection, made by hand so that it can be reset.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(addr->port);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  EXPECT_EQ(s.Ask("STOR TransferData.zip"), "150 Opening data connection for TransferData.zip.");
+  std::string half(50000, 'z');
+  ASSERT_EQ(write(fd, half.data(), half.size()), ssize_t(half.size()));
+  PumpFor(50);
+  linger lg{1, 0};  // close with a reset: the upload breaks off
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+  close(fd);
+  ASSERT_TRUE(PumpUntil([&] { return s.replies.back().substr(0, 3) == "426"; }));
+  EXPECT_FALSE(fs::exists(dir_ / "Data" / "TransferData.zip"));
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir_ / "Data")) files += e.is_regular_file();
+  EXPECT_EQ(files, 0);  // no partial or temporary file either
+  ASSERT_TRUE(PumpUntil([&] { return !events_.empty() && events_.back().rfind("stor closed", 0) == 0; }));
+  EXPECT_NE(events_.back(), "stor closed 0");
+}
+
+}  // namespace
