@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/util/DebugOutput.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
 #include "platform/util/Ticks.h"
 
 namespace kovren::win {
@@ -197,6 +200,12 @@ bool SerialPort::FailErrno(int e) const {
 
 std::string SerialPort::DevicePathOf(int comNumber) {
   if (comNumber < 1) return {};
+  const std::string key = "COM" + std::to_string(comNumber);
+  const std::string mapped(Trim(util::GetPrivateProfileString("Ports", key, "", util::kIniReadBufferLen,
+                                                              util::ProgramFolder() + "/Ports.ini")));
+  if (!mapped.empty() && mapped[0] == '/') return mapped;
+  if (!mapped.empty())
+    util::OutputDebugString("<SerialPort> Ports.ini " + key + "=" + mapped + " is not a device path; using the default");
   return "/dev/ttyS" + std::to_string(comNumber - 1);
 }
 

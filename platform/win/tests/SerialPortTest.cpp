@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/util/Paths.h"
 #include "platform/util/Ticks.h"
 
 using namespace kovren::win;
@@ -133,6 +134,40 @@ TEST(SerialPort, PortNames) {
   EXPECT_EQ(SerialPort::ComNumberOf("COM"), 0);
   EXPECT_EQ(SerialPort::ComNumberOf("LPT1"), 0);
   EXPECT_EQ(SerialPort::ComNumberOf("COM1x"), 0);
+}
+
+TEST(SerialPort, PortsIniMapsComNumbersToDevices) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  char tmpl[] = "/tmp/kovren-ports-XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  const std::string folder = tmpl;
+  {
+    FILE* f = fopen((folder + "/Ports.ini").c_str(), "w");
+    ASSERT_TRUE(f);
+    fprintf(f, "[Ports]\r\nCOM3=%s\r\ncom4 = /dev/ttyUSB1 \r\nCOM5=ttyS9\r\n", pty.path().c_str());
+    fclose(f);
+  }
+  kovren::util::SetProgramFolder(folder);
+  EXPECT_EQ(SerialPort::DevicePathOf(3), pty.path());
+  EXPECT_EQ(SerialPort::DevicePathOf(4), "/dev/ttyUSB1");
+  EXPECT_EQ(SerialPort::DevicePathOf(5), "/dev/ttyS4");  // not a path: the default
+  EXPECT_EQ(SerialPort::DevicePathOf(1), "/dev/ttyS0");
+  EXPECT_EQ(SerialPort::DevicePathOf(12), "/dev/ttyS11");
+  EXPECT_EQ(SerialPort::DevicePathOf(0), "");
+
+  // The program opens ports by their Windows names.
+  SerialPort port;
+  ASSERT_TRUE(port.Open("\\\\.\\COM3"));
+  EXPECT_EQ(port.DevicePath(), pty.path());
+  uint32_t written = 0;
+  ASSERT_TRUE(port.WriteFile("$PKVR\r\n", 7, &written));
+  EXPECT_EQ(pty.Read(7), "$PKVR\r\n");
+  port.Close();
+
+  kovren::util::SetProgramFolder("");
+  remove((folder + "/Ports.ini").c_str());
+  rmdir(folder.c_str());
 }
 
 TEST(SerialPort, SentencesBothWaysOverAPseudoTerminal) {
