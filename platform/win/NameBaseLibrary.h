@@ -1,0 +1,50 @@
+// The name-base link library ("XNAME.DLL", on Linux libXNAME.so), loaded by
+// name: the link to an outside name-base program that follows the chart.
+// Every entry is optional; the link counts as available only when the five
+// entries of Linked() are all present. Called on the main thread; the
+// library must answer at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kovren::util {
+class DynamicLibrary;
+}
+
+namespace kovren::win {
+
+struct NameBaseLibrary {
+  // Positions are in 1/600000 degree.
+  using PutWPos = void (*)(int32_t a, int32_t b);
+  using PutLimit = void (*)(int32_t north, int32_t south, int32_t west, int32_t east, int32_t range);
+  // 1 or 2 while the name-base program is active, 2 when it takes positions.
+  using GetActive = int32_t (*)();
+  using GetMark = void (*)(int32_t* longitude, int32_t* latitude);
+  using PutCursor = void (*)(int32_t latitude, int32_t longitude);
+  using PutActive = void (*)(int32_t state);
+
+  PutWPos TPutWPos = nullptr;
+  PutLimit TPutLimit = nullptr;
+  GetActive TGetActive = nullptr;
+  GetMark TGetMark = nullptr;
+  PutCursor TPut_Cursor = nullptr;
+  PutActive TPutActive = nullptr;  // optional even for a linked library
+
+  static NameBaseLibrary Load(std::string_view name = "XNAME.DLL");
+
+  // _TPutLimit, _TPut_Cursor, _TPutWPos, _TGetMark and _TGetActive are all
+  // present.
+  bool Linked() const { return TPutLimit && TPut_Cursor && TPutWPos && TGetMark && TGetActive; }
+  bool Loaded() const { return lib_ != nullptr; }
+  const std::string& LoadError() const { return error_; }
+  const util::DynamicLibrary* Library() const { return lib_.get(); }
+
+ private:
+  std::shared_ptr<util::DynamicLibrary> lib_;
+  std::string error_;
+};
+
+}  // namespace kovren::win

@@ -1,0 +1,87 @@
+// The operator panel driver ("tfkb.dll", on Linux libtfkb.so), loaded by
+// name: the keyboard panel with knobs and trackball (_TFKB), two compact key
+// panels with lamps (_TKKB, _TKKB2) and the camera head (_TNN3). Every entry
+// is optional: a missing library or export leaves its pointer null and the
+// feature it serves off. The entries use the C calling convention and 8-bit
+// text; the driver may be called from any thread except where its users
+// say otherwise (the program serialises _TFKBPutString under its panel-string
+// lock).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kovren::util {
+class DynamicLibrary;
+}
+
+namespace kovren::win {
+
+struct PanelDriverLibrary {
+  // Keyboard panel. Status 2 = present.
+  using FKBGetStat = int32_t (*)();
+  // Next command word: code in the high 16 bits, value in the low 16 bits;
+  // 0 when none is waiting.
+  using FKBGetCmd = uint32_t (*)();
+  // A text command to the panel ("A01,%03d", "TA,%d", "TW,%d"...).
+  using FKBPutString = void (*)(const char* text);
+  // The serial port (1..12) the panel is attached to (Setup).
+  using FKBPutSPort = void (*)(int32_t port);
+  // Key panel 1 or 2: status (low byte 4 = present, bit 0x200 a key word is
+  // waiting, bit 0x400 lamp output blocked), the waiting key word, the lamp
+  // word to show, the lamp word shown.
+  using KKBGetStat = uint32_t (*)();
+  using KKBGetKB = uint32_t (*)();
+  using KKBPutLedCmd = void (*)(int32_t lamps);
+  using KKBGetLED = int32_t (*)();
+  // Camera head: state of camera n (3 and 7 carry a field of view, above 16
+  // an error), the error code of a state, the field of view as text
+  // "pan tilt zoom" (read with "%f%f%f"; returns the text length, or -1),
+  // target text "%04X%04X%04XT", current object name and text (at most 40
+  // characters each), pan reset (1), command (1 on, 2 off).
+  using NN3GetStat = int32_t (*)(int32_t camera);
+  using NN3GetError = int32_t (*)(int32_t state);
+  using NN3GetFOVPT = int32_t (*)(char* text, int32_t size);
+  using NN3PutTP = void (*)(const char* text);
+  using NN3PutCurOBJ = void (*)(const char* name, const char* text);
+  using NN3SetResetPan = void (*)(int32_t reset);
+  using NN3PutCmd = void (*)(int32_t command);
+
+  FKBGetStat TFKBGetStat = nullptr;
+  FKBGetCmd TFKBGetCmd = nullptr;
+  FKBPutString TFKBPutString = nullptr;
+  FKBPutSPort TFKBPutSPort = nullptr;
+  KKBGetStat TKKBGetStat = nullptr;
+  KKBGetKB TKKBGetKB = nullptr;
+  KKBPutLedCmd TKKBPutLedCmd = nullptr;
+  KKBGetLED TKKBGetLED = nullptr;
+  KKBGetStat TKKB2GetStat = nullptr;
+  KKBGetKB TKKB2GetKB = nullptr;
+  KKBPutLedCmd TKKB2PutLedCmd = nullptr;
+  KKBGetLED TKKB2GetLED = nullptr;
+  NN3GetStat TNN3GetStat = nullptr;
+  NN3GetError TNN3GetError = nullptr;
+  NN3GetFOVPT TNN3GetFOVPT = nullptr;
+  NN3PutTP TNN3PutTP = nullptr;
+  NN3PutCurOBJ TNN3PutCurOBJ = nullptr;
+  NN3SetResetPan TNN3SetResetPan = nullptr;
+  NN3PutCmd TNN3PutCmd = nullptr;
+
+  // Loads the library by its Windows name (see util::DynamicLibrary::Load)
+  // and takes every entry it exports. Never fails: without the library all
+  // entries stay null and LoadError() says why.
+  static PanelDriverLibrary Load(std::string_view name = "tfkb.dll");
+
+  bool Loaded() const { return lib_ != nullptr; }
+  const std::string& LoadError() const { return error_; }
+  // The library itself, for entries beyond this list (simulator controls).
+  const util::DynamicLibrary* Library() const { return lib_.get(); }
+
+ private:
+  std::shared_ptr<util::DynamicLibrary> lib_;
+  std::string error_;
+};
+
+}  // namespace kovren::win
