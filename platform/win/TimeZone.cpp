@@ -1,126 +1,95 @@
 #include "platform/win/TimeZone.h"
 
+#include <stdlib.h>
 #include <time.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <mutex>
+
+#include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/win/Registry.h"
 
 namespace kovren::win {
 
 namespace {
 
-struct Zone {
-  bool loaded = false;
-  TimeZoneInformation tzi;
-  bool hasDaylight = false;
-};
+constexpr const char* kZoneKey = "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation";
 
 std::mutex g_mutex;
-Zone g_zone;
+bool g_captured = false;
+std::string g_machineTz;  // TZ at start; ":/etc/localtime" when unset
 
-// Offset east of UTC (seconds) of the machine's zone at `t`.
-long SystemOffset(std::time_t t, bool* dst = nullptr) {
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  if (dst) *dst = tm.tm_isdst > 0;
-  return tm.tm_gmtoff;
-}
-
-// The machine's zone: the standard offset is the smaller of mid-winter's and
-// mid-summer's (either hemisphere), daylight saving the difference.
-Zone SystemZone() {
+// Remembers the machine's zone before the process's is changed. TZ is then
+// always set, so later changes only replace its value and never grow the
+// environment while other threads may read it.
+void CaptureMachineZone() {
+  if (g_captured) return;
+  g_captured = true;
+  const char* tz = ::getenv("TZ");
+  g_machineTz = tz && *tz ? tz : ":/etc/localtime";
+  ::setenv("TZ", g_machineTz.c_str(), 1);
   ::tzset();
-  Zone z;
-  std::time_t now = std::time(nullptr);
-  std::tm jan{}, jul{};
-  ::gmtime_r(&now, &jan);
-  jan.tm_mon = 0, jan.tm_mday = 15, jan.tm_hour = 12, jan.tm_min = jan.tm_sec = 0;
-  jul = jan;
-  jul.tm_mon = 6;
-  long a = SystemOffset(::timegm(&jan));
-  long b = SystemOffset(::timegm(&jul));
-  long standard = std::min(a, b);
-  z.tzi.Bias = static_cast<int32_t>(-standard / 60);
-  z.tzi.DaylightBias = static_cast<int32_t>(-(std::max(a, b) - standard) / 60);
-  z.hasDaylight = a != b;
-  z.loaded = true;
-  return z;
 }
 
-Zone& Loaded() {
-  if (!g_zone.loaded) g_zone = SystemZone();
-  return g_zone;
+void UseZone(const std::string& tz) {
+  ::setenv("TZ", tz.c_str(), 1);
+  ::tzset();
 }
 
-bool DaylightAt(const Zone& z, std::time_t utc) {
-  if (!z.hasDaylight) return false;
-  bool dst = false;
-  SystemOffset(utc, &dst);
-  return dst;
-}
-
-int32_t OffsetMinutes(const Zone& z, bool daylight) {
-  return -(z.tzi.Bias + (daylight ? z.tzi.DaylightBias : z.tzi.StandardBias));
-}
+bool InRange(int32_t bias) { return bias > -1440 && bias < 1440; }
 
 }  // namespace
 
-uint32_t GetTimeZoneInformation(TimeZoneInformation* tzi) {
+std::string FixedZoneText(int32_t bias) {
+  const int32_t local = -bias;  // minutes east of UTC
+  const int32_t a = local < 0 ? -local : local;
+  char name[16], offset[16];
+  if (a % 60)
+    std::snprintf(name, sizeof name, "<%c%02d%02d>", local < 0 ? '-' : '+', a / 60, a % 60);
+  else
+    std::snprintf(name, sizeof name, "<%c%02d>", local < 0 ? '-' : '+', a / 60);
+  if (a % 60)
+    std::snprintf(offset, sizeof offset, "%s%d:%02d", bias < 0 ? "-" : "", a / 60, a % 60);
+  else
+    std::snprintf(offset, sizeof offset, "%s%d", bias < 0 ? "-" : "", a / 60);
+  return std::string(name) + offset;
+}
+
+std::optional<int32_t> StoredTimeZoneBias() {
+  auto v = RegReadDword(HKEY_LOCAL_MACHINE, kZoneKey, "Bias");
+  if (!v || !InRange(static_cast<int32_t>(*v))) return std::nullopt;
+  return static_cast<int32_t>(*v);
+}
+
+void ApplyProgramTimeZone() {
   std::lock_guard<std::mutex> lk(g_mutex);
-  Zone& z = Loaded();
-  if (tzi) *tzi = z.tzi;
-  if (!z.hasDaylight) return TIME_ZONE_ID_UNKNOWN;
-  return DaylightAt(z, std::time(nullptr)) ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+  CaptureMachineZone();
+  if (auto bias = StoredTimeZoneBias(); bias && *bias != util::GetTimeZoneInfo().Bias) UseZone(FixedZoneText(*bias));
 }
 
 bool SetTimeZoneBias(int32_t biasMinutes) {
-  if (biasMinutes <= -1440 || biasMinutes >= 1440) return false;
+  if (!InRange(biasMinutes)) return false;
   std::lock_guard<std::mutex> lk(g_mutex);
-  Loaded().tzi.Bias = biasMinutes;
+  CaptureMachineZone();
+  if (util::GetTimeZoneInfo().Bias == biasMinutes) return true;
+  UseZone(FixedZoneText(biasMinutes));
+  LONG rc = RegWriteDword(HKEY_LOCAL_MACHINE, kZoneKey, "Bias", static_cast<uint32_t>(biasMinutes));
+  if (rc != ERROR_SUCCESS)
+    util::OutputDebugString("<SetTimeZoneBias> the ship's time zone is not kept for the next start: registry error " +
+                            std::to_string(rc));
   return true;
 }
 
 void ResetTimeZoneToSystem() {
   std::lock_guard<std::mutex> lk(g_mutex);
-  g_zone = SystemZone();
-}
-
-int32_t LocalOffsetMinutes(std::time_t utc) {
-  std::lock_guard<std::mutex> lk(g_mutex);
-  Zone& z = Loaded();
-  return OffsetMinutes(z, DaylightAt(z, utc));
-}
-
-std::tm LocalTimeOf(std::time_t utc) {
-  bool daylight;
-  int32_t offset;
-  {
-    std::lock_guard<std::mutex> lk(g_mutex);
-    Zone& z = Loaded();
-    daylight = DaylightAt(z, utc);
-    offset = OffsetMinutes(z, daylight);
+  CaptureMachineZone();
+  UseZone(g_machineTz);
+  HKEY k = 0;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kZoneKey, KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
+    RegDeleteValue(k, "Bias");
+    RegCloseKey(k);
   }
-  std::time_t shifted = utc + static_cast<std::time_t>(offset) * 60;
-  std::tm tm{};
-  ::gmtime_r(&shifted, &tm);
-  tm.tm_isdst = daylight ? 1 : 0;
-  tm.tm_gmtoff = static_cast<long>(offset) * 60;
-  tm.tm_zone = nullptr;
-  return tm;
-}
-
-std::time_t LocalToUtc(const std::tm& local) {
-  std::tm copy = local;
-  copy.tm_isdst = 0;
-  const std::time_t asUtc = ::timegm(&copy);  // normalises the fields
-  std::lock_guard<std::mutex> lk(g_mutex);
-  Zone& z = Loaded();
-  bool daylight = local.tm_isdst > 0;
-  if (local.tm_isdst < 0) {
-    // The rule at the standard-time reading of the clock face.
-    daylight = DaylightAt(z, asUtc - static_cast<std::time_t>(OffsetMinutes(z, false)) * 60);
-  }
-  return asUtc - static_cast<std::time_t>(OffsetMinutes(z, daylight)) * 60;
 }
 
 }  // namespace kovren::win

@@ -1,54 +1,48 @@
 // The program's time zone: the ship's time-zone offset. The operator sets
-// the ship's zone on the bridge; it changes the local time of this program
-// (and of programs that read the same setting), never the machine's own
-// zone. Windows conventions: a bias in minutes with UTC = local time + bias
-// (+ the daylight bias while daylight saving time applies).
+// the ship's zone on the bridge; it becomes the time zone of this process
+// (the TZ variable), so every local time of the program follows it: the C
+// library's localtime and mktime, and util::Now, util::LocalToUtc and
+// util::GetTimeZoneInfo, which give the zone in the Windows convention
+// (UTC = local time + Bias). The machine's own zone is never changed.
 //
-// The zone starts from the machine's: Bias from its standard offset,
-// DaylightBias from its daylight-saving shift and its rule for when daylight
-// saving applies. SetTimeZoneBias replaces Bias; the daylight rule stays the
-// machine's (on a ship the machine normally runs on UTC, without one).
-// Every function may be called from any thread.
+// The ship's bias is kept in the registry where Windows keeps the zone
+// (HKEY_LOCAL_MACHINE "SYSTEM\CurrentControlSet\Control\TimeZoneInformation",
+// value "Bias", a REG_DWORD holding the signed minutes), so it survives a
+// restart and every program of the system shares it.
+//
+// A ship's zone is a whole offset without daylight saving time: setting a
+// bias other than the current one gives a fixed zone. Any thread; the zone
+// is best set before worker threads start (ApplyProgramTimeZone at program
+// start).
 #pragma once
 
-#include <ctime>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kovren::win {
 
-inline constexpr uint32_t TIME_ZONE_ID_UNKNOWN = 0;   // no daylight saving rule
-inline constexpr uint32_t TIME_ZONE_ID_STANDARD = 1;  // standard time now
-inline constexpr uint32_t TIME_ZONE_ID_DAYLIGHT = 2;  // daylight saving time now
-inline constexpr uint32_t TIME_ZONE_ID_INVALID = 0xFFFFFFFFu;
+// Takes the ship's bias stored in the registry, if any, as the process's
+// zone. Called once at program start.
+void ApplyProgramTimeZone();
 
-struct TimeZoneInformation {
-  int32_t Bias = 0;          // minutes, UTC = local + Bias in standard time
-  int32_t StandardBias = 0;  // added to Bias in standard time (always 0 here)
-  int32_t DaylightBias = 0;  // added to Bias in daylight time (-60 for one hour)
-};
-
-// Fills *tzi and tells which time applies now.
-uint32_t GetTimeZoneInformation(TimeZoneInformation* tzi);
-
-// Sets the program's bias (minutes, -1439..1439); false outside that range.
-// Setting the current bias changes nothing and succeeds.
+// Makes `biasMinutes` (-1439..1439; UTC = local + bias) the process's zone
+// and stores it. Setting the bias in force changes nothing and succeeds (a
+// daylight saving rule of the machine's zone then stays). False only for a
+// bias out of range; a failure to store it is reported on the diagnostic
+// output, the zone still changes for this run.
 bool SetTimeZoneBias(int32_t biasMinutes);
 
-// Forgets a bias set by SetTimeZoneBias and takes the machine's zone again
-// (reading TZ anew).
+// The ship's bias stored in the registry; none when the machine's zone is in
+// use.
+std::optional<int32_t> StoredTimeZoneBias();
+
+// Forgets the ship's bias (also in the registry) and takes the machine's
+// zone again.
 void ResetTimeZoneToSystem();
 
-// Minutes to add to UTC to get the program's local time at the instant
-// `utc` (the negative of the bias in effect then).
-int32_t LocalOffsetMinutes(std::time_t utc);
-
-// The program's local time of `utc`, broken down; tm_isdst tells whether
-// daylight saving time applies, tm_gmtoff holds the offset in seconds.
-std::tm LocalTimeOf(std::time_t utc);
-
-// The UTC instant of a local time (tm_isdst > 0: daylight time, 0: standard
-// time, < 0: as the rule says at that time). Fields out of range are
-// normalised as mktime does.
-std::time_t LocalToUtc(const std::tm& local);
+// The TZ text of a fixed zone with `biasMinutes`: 180 gives "<-03>3", -330
+// gives "<+0530>-5:30".
+std::string FixedZoneText(int32_t biasMinutes);
 
 }  // namespace kovren::win

@@ -5,7 +5,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/util/DateTime.h"
+#include "platform/util/Paths.h"
 #include "platform/win/Process.h"
+#include "platform/win/Registry.h"
 #include "platform/win/SystemClock.h"
 #include "platform/win/TimeZone.h"
 #include "platform/win/tests/WinTestSupport.h"
@@ -15,79 +18,109 @@ using namespace kovren::win;
 
 namespace {
 
-// Runs the test with the machine's zone set to `tz`.
-struct MachineZone {
-  test::ScopedEnv env;
-  explicit MachineZone(const char* tz) : env("TZ", tz) { ResetTimeZoneToSystem(); }
-  ~MachineZone() { ResetTimeZoneToSystem(); }
-};
-
 std::time_t Utc(int y, int mo, int d, int h, int mi) {
   std::tm tm{};
   tm.tm_year = y - 1900, tm.tm_mon = mo - 1, tm.tm_mday = d, tm.tm_hour = h, tm.tm_min = mi;
   return ::timegm(&tm);
 }
 
+std::tm Local(std::time_t t) {
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  return tm;
+}
+
+struct RegistryFolder {
+  test::TempFolder folder{"tz"};
+  RegistryFolder() { util::SetProgramFolder(folder.str()); }
+  ~RegistryFolder() {
+    ResetTimeZoneToSystem();
+    util::SetProgramFolder("");
+  }
+};
+
 }  // namespace
 
-TEST(TimeZone, ShipOffsetOnAMachineRunningOnUtc) {
-  MachineZone zone("UTC0");
-  TimeZoneInformation tzi;
-  EXPECT_EQ(GetTimeZoneInformation(&tzi), TIME_ZONE_ID_UNKNOWN);
-  EXPECT_EQ(tzi.Bias, 0);
-  EXPECT_EQ(tzi.DaylightBias, 0);
+TEST(TimeZone, FixedZoneTexts) {
+  struct Case {
+    int32_t bias;
+    const char* tz;
+  } cases[] = {{0, "<+00>0"}, {180, "<-03>3"}, {-60, "<+01>-1"}, {-330, "<+0530>-5:30"}, {570, "<-0930>9:30"},
+               {-840, "<+14>-14"}};
+  for (auto& c : cases) EXPECT_EQ(FixedZoneText(c.bias), c.tz) << c.bias;
+}
 
-  // Ship time UTC-3 (bias +180): local = UTC - 3 h.
-  EXPECT_TRUE(SetTimeZoneBias(180));
-  EXPECT_TRUE(SetTimeZoneBias(180));  // the same bias again: nothing changes, success
-  GetTimeZoneInformation(&tzi);
-  EXPECT_EQ(tzi.Bias, 180);
+TEST(TimeZone, ShipBiasBecomesTheProcessZoneAndIsKept) {
+  RegistryFolder rf;
   const std::time_t t = Utc(2017, 3, 5, 1, 30);
-  EXPECT_EQ(LocalOffsetMinutes(t), -180);
-  std::tm local = LocalTimeOf(t);
+  ASSERT_TRUE(SetTimeZoneBias(180));  // ship time UTC-3
+  EXPECT_EQ(util::GetTimeZoneInfo().Bias, 180);
+  EXPECT_FALSE(util::GetTimeZoneInfo().hasDaylight);
+  std::tm local = Local(t);
   EXPECT_EQ(local.tm_mday, 4);
   EXPECT_EQ(local.tm_hour, 22);
   EXPECT_EQ(local.tm_min, 30);
-  EXPECT_EQ(local.tm_isdst, 0);
-  EXPECT_EQ(local.tm_gmtoff, -180 * 60);
-  EXPECT_EQ(LocalToUtc(local), t);
+  EXPECT_EQ(StoredTimeZoneBias(), 180);
+  EXPECT_EQ(RegReadDword(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation", "Bias"),
+            180u);
+  EXPECT_TRUE(SetTimeZoneBias(180));  // the bias in force: nothing changes
 
-  // Half-hour zones and the range limits.
-  EXPECT_TRUE(SetTimeZoneBias(-330));
-  EXPECT_EQ(LocalTimeOf(t).tm_hour, 7);
-  EXPECT_EQ(LocalTimeOf(t).tm_min, 0);
   EXPECT_FALSE(SetTimeZoneBias(1440));
   EXPECT_FALSE(SetTimeZoneBias(-1440));
-  GetTimeZoneInformation(&tzi);
-  EXPECT_EQ(tzi.Bias, -330);  // a refused bias leaves the zone as it was
-}
+  EXPECT_EQ(util::GetTimeZoneInfo().Bias, 180);  // a refused bias changes nothing
 
-TEST(TimeZone, DaylightRuleOfTheMachineStaysWithTheShipsBias) {
-  MachineZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
-  TimeZoneInformation tzi;
-  GetTimeZoneInformation(&tzi);
-  EXPECT_EQ(tzi.Bias, -60);
-  EXPECT_EQ(tzi.DaylightBias, -60);
-  const std::time_t winter = Utc(2021, 1, 10, 12, 0), summer = Utc(2021, 7, 10, 12, 0);
-  EXPECT_EQ(LocalOffsetMinutes(winter), 60);
-  EXPECT_EQ(LocalOffsetMinutes(summer), 120);
-  EXPECT_EQ(LocalTimeOf(summer).tm_isdst, 1);
-
-  ASSERT_TRUE(SetTimeZoneBias(-120));
-  EXPECT_EQ(LocalOffsetMinutes(winter), 120);
-  EXPECT_EQ(LocalOffsetMinutes(summer), 180);
-
-  // Local to UTC with the daylight flag given and left to the rule.
-  std::tm t = LocalTimeOf(summer);
-  EXPECT_EQ(LocalToUtc(t), summer);
-  t.tm_isdst = -1;
-  EXPECT_EQ(LocalToUtc(t), summer);
-  t.tm_isdst = 0;  // the same clock face read as standard time
-  EXPECT_EQ(LocalToUtc(t), summer + 3600);
+  // A negative bias is stored as its two's complement and read back.
+  ASSERT_TRUE(SetTimeZoneBias(-330));
+  EXPECT_EQ(StoredTimeZoneBias(), -330);
+  EXPECT_EQ(Local(t).tm_hour, 7);
+  EXPECT_EQ(Local(t).tm_min, 0);
 
   ResetTimeZoneToSystem();
-  GetTimeZoneInformation(&tzi);
-  EXPECT_EQ(tzi.Bias, -60);
+  EXPECT_FALSE(StoredTimeZoneBias());
+}
+
+TEST(TimeZone, StoredBiasIsTakenAtStart) {
+  RegistryFolder rf;
+  ASSERT_EQ(RegWriteDword(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation", "Bias",
+                          static_cast<uint32_t>(-120)),
+            ERROR_SUCCESS);
+  ApplyProgramTimeZone();
+  EXPECT_EQ(util::GetTimeZoneInfo().Bias, -120);
+  EXPECT_EQ(Local(Utc(2020, 6, 1, 23, 0)).tm_hour, 1);
+}
+
+// Runs with the machine's zone set to Central European Time.
+TEST(TimeZonePeer, MachineWithDaylightSaving) {
+  if (!::getenv("KOVREN_TZ_PEER")) GTEST_SKIP() << "runs only as the peer of TimeZone.DaylightRuleStaysForTheSameBias";
+  test::TempFolder folder("tzpeer");
+  util::SetProgramFolder(folder.str());
+  ApplyProgramTimeZone();
+  util::TimeZoneInfo z = util::GetTimeZoneInfo();
+  EXPECT_EQ(z.Bias, -60);
+  EXPECT_EQ(z.DaylightBias, -60);
+  const std::time_t summer = Utc(2021, 7, 10, 12, 0);
+  EXPECT_EQ(Local(summer).tm_hour, 14);
+  EXPECT_TRUE(SetTimeZoneBias(-60));  // the bias in force: the daylight rule stays
+  EXPECT_TRUE(util::GetTimeZoneInfo().hasDaylight);
+  EXPECT_EQ(Local(summer).tm_hour, 14);
+  EXPECT_TRUE(SetTimeZoneBias(-120));  // another bias: a fixed ship's zone
+  EXPECT_FALSE(util::GetTimeZoneInfo().hasDaylight);
+  EXPECT_EQ(Local(summer).tm_hour, 14);
+  EXPECT_EQ(Local(Utc(2021, 1, 10, 12, 0)).tm_hour, 14);
+  ResetTimeZoneToSystem();
+  EXPECT_TRUE(util::GetTimeZoneInfo().hasDaylight);
+  EXPECT_EQ(Local(Utc(2021, 1, 10, 12, 0)).tm_hour, 13);
+  util::SetProgramFolder("");
+}
+
+TEST(TimeZone, DaylightRuleStaysForTheSameBias) {
+  test::ScopedEnv tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+  test::ScopedEnv peer("KOVREN_TZ_PEER", "1");
+  auto p = Process::Start(std::filesystem::read_symlink("/proc/self/exe").string(),
+                          {"--gtest_filter=TimeZonePeer.*"});
+  ASSERT_TRUE(p) << p.error();
+  ASSERT_EQ(p->Wait(30000), util::WAIT_OBJECT_0);
+  EXPECT_EQ(p->ExitCode(), 0);
 }
 
 TEST(SystemClock, RefusedWhileSwitchedOff) {
