@@ -25,6 +25,7 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/win/MessageBus_p.h"
 
@@ -52,22 +53,6 @@ struct IncomingSend {
   pid_t peerPid = 0;
   Request request;
 };
-
-bool SameTextNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](unsigned char c) -> unsigned char {
-      // Windows-1252: ASCII letters and the accented letters 0xC0..0xDE
-      // (except 0xD7, the multiplication sign) fold to lower case.
-      if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 32);
-      if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
-      if (c == 0x9F) return 0xFF;
-      return c;
-    };
-    if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 std::string Cut(std::string_view s) { return std::string(s.substr(0, kMaxWindowTextBytes)); }
 
@@ -468,7 +453,7 @@ class Bus {
 };
 
 bool MatchText(const char* want, const std::string& have) {
-  return !want || !*want || SameTextNoCase(want, have);
+  return !want || !*want || util::AnsiSameText(want, have);
 }
 
 }  // namespace

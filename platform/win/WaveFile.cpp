@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 #include "platform/util/ByteReader.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 
 namespace kovren::win {
@@ -100,18 +100,15 @@ util::Result<WaveSound> ParseWave(std::span<const uint8_t> bytes) {
 }
 
 util::Result<WaveSound> LoadWaveFile(const std::string& name) {
-  std::string path = util::ProgramPath(name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return MakeError("cannot open " + path);
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return MakeError("cannot read " + path);
-  if (static_cast<uint64_t>(size) > kMaxWaveFileBytes)
-    return MakeError(path + " is " + std::to_string(size) + " bytes, over the limit of " +
+  const std::string path = util::ProgramPath(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return MakeError("cannot open " + path);
+  if (static_cast<uint64_t>(st.st_size) > kMaxWaveFileBytes)
+    return MakeError(path + " is " + std::to_string(st.st_size) + " bytes, over the limit of " +
                      std::to_string(kMaxWaveFileBytes));
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return MakeError("cannot read " + path);
+  std::vector<uint8_t> bytes;
+  if (auto r = util::ReadFileBytes(path, bytes); !r) return MakeError(r.message);
+  if (bytes.size() > kMaxWaveFileBytes) return MakeError(path + " grew over the size limit while read");
   auto w = ParseWave(bytes);
   if (!w) return MakeError(path + ": " + w.error());
   return w;
