@@ -48,4 +48,14 @@ util::Result<void> SetSystemClock(std::chrono::system_clock::time_point utc) {
   return util::Ok();
 }
 
+util::Result<void> SetSystemTime(const util::SYSTEMTIME& utc) {
+  util::FILETIME ft;
+  if (!util::SystemTimeToFileTime(utc, ft)) return util::MakeError("invalid date or time");
+  const uint64_t v = util::FileTimeToU64(ft);
+  if (v < util::kFileTimeUnixEpoch) return Refuse("time before 1970 refused");
+  auto since1970 = std::chrono::nanoseconds((v - util::kFileTimeUnixEpoch) * 100);
+  return SetSystemClock(std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since1970)));
+}
+
 }  // namespace kovren::win

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "platform/util/DateTime.h"
 #include "platform/util/Result.h"
 
 namespace kovren::win {
@@ -22,5 +23,9 @@ bool SystemClockSettingAllowed();
 // the diagnostic output once until a setting succeeds, so a refused request
 // once a second does not flood the log. Any thread.
 util::Result<void> SetSystemClock(std::chrono::system_clock::time_point utc);
+
+// The same from a SYSTEMTIME in UTC, as SetSystemTime takes it; a record
+// with fields out of range is refused.
+util::Result<void> SetSystemTime(const util::SYSTEMTIME& utc);
 
 }  // namespace kovren::win

@@ -128,6 +128,10 @@ TEST(SystemClock, RefusedWhileSwitchedOff) {
   auto r = SetSystemClock(std::chrono::system_clock::now());
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "setting the system clock is switched off");
+  util::SYSTEMTIME st{2017, 3, 0, 5, 7, 8, 9, 300};
+  EXPECT_EQ(SetSystemTime(st).error(), "setting the system clock is switched off");
+  st.wMonth = 13;
+  EXPECT_EQ(SetSystemTime(st).error(), "invalid date or time");
 }
 
 // Runs as a second run of this program with the privileges dropped: the
