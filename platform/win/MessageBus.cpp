@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -447,7 +448,7 @@ class Bus {
   int listenFd_ = -1;
   pid_t listenPid_ = 0;
   int stopPipe_[2] = {-1, -1};
-  int wakeFd_ = -1;
+  std::atomic<int> wakeFd_{-1};
   std::string socketPath_;
   std::thread acceptThread_;
 };
