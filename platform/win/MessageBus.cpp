@@ -25,6 +25,7 @@
 #include <unordered_map>
 
 #include "platform/util/DebugOutput.h"
+#include "platform/util/Event.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
@@ -282,6 +283,12 @@ class Bus {
   };
 
   Bus() {
+    // The accept thread posts to the main thread until this object is
+    // destroyed, so the queue and the events' lock and condition must be
+    // destroyed after it: made first, they are.
+    util::MainThread::Pending();
+    util::Event made;
+    made.Set();
     std::random_device rd;
     // Window numbers start at a random point, so that a handle of a dead
     // program whose process id was reused does not name a new window.
