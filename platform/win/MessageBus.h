@@ -93,8 +93,9 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // unknown, the message cannot cross to that program, or the other program
 // did not answer within kSendMessageTimeoutMs.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// The same with a time-out of its own; false when the message was not
-// handled (the window unknown, refused, timed out).
+// The same with a time-out of its own for a window of another program (a
+// window of this process is always waited for); false when the message was
+// not handled (the window unknown, refused, timed out).
 bool SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs,
                         LRESULT* result);
 
