@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win/WinErrors.h"
+
 namespace kovren::win {
 
 // ClearCommError error bits.
@@ -54,15 +56,7 @@ inline constexpr uint8_t EVENPARITY = 2;
 inline constexpr uint8_t ONESTOPBIT = 0;
 inline constexpr uint8_t TWOSTOPBITS = 2;
 
-// Windows error codes of LastError().
-inline constexpr uint32_t ERROR_FILE_NOT_FOUND = 2;
-inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
-inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
-inline constexpr uint32_t ERROR_GEN_FAILURE = 31;
-inline constexpr uint32_t ERROR_SHARING_VIOLATION = 32;
-inline constexpr uint32_t ERROR_NOT_SUPPORTED = 50;
-inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
-inline constexpr uint32_t ERROR_TIMEOUT = 1460;
+// Windows error codes of LastError(): see WinErrors.h.
 
 // The line settings of a port. Only the fields this program sets exist.
 struct DCB {
