@@ -25,12 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each run of this test program gets a runtime folder of its own; the peer
-// processes it starts inherit it through XDG_RUNTIME_DIR.
+// The tests of the bus get a runtime folder of their own; the peer program
+// they start inherits it through XDG_RUNTIME_DIR. Made on first use, so
+// that other tests of this program (and their peers) make none.
 struct BusFolderSetup {
   std::string created;
   BusFolderSetup() {
-    if (::getenv("KOVREN_BUS_PEER")) return;
     char tmpl[] = "/tmp/kovren-busrt-XXXXXX";
     if (::mkdtemp(tmpl)) {
       created = tmpl;
@@ -41,13 +41,16 @@ struct BusFolderSetup {
     std::error_code ec;
     if (!created.empty()) fs::remove_all(created, ec);
   }
-} g_busFolder;
+};
+
+void UseOwnBusFolder() { static BusFolderSetup setup; }
 
 std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
 }  // namespace
 
 TEST(MessageBus, PostsFromWorkersArriveInOrderOnTheMainThread) {
+  UseOwnBusFolder();
   constexpr int kWorkers = 3, kEach = 2000;
   std::vector<int> last(kWorkers, -1);
   std::atomic<int> received{0};
@@ -76,6 +79,7 @@ TEST(MessageBus, PostsFromWorkersArriveInOrderOnTheMainThread) {
 }
 
 TEST(MessageBus, MessageToWindowDestroyedBeforeDeliveryIsDropped) {
+  UseOwnBusFolder();
   int got = 0;
   HWND h = CreateMessageWindow([&](UINT, WPARAM, LPARAM) -> LRESULT { return ++got; });
   ASSERT_TRUE(PostMessage(h, WM_USER + 27, 0, 0));
@@ -89,6 +93,7 @@ TEST(MessageBus, MessageToWindowDestroyedBeforeDeliveryIsDropped) {
 }
 
 TEST(MessageBus, SendMessageRunsTheHandlerOnTheMainThread) {
+  UseOwnBusFolder();
   bool offMain = false;
   HWND h = CreateMessageWindow([&](UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
     if (!util::MainThread::IsCurrent()) offMain = true;
@@ -112,6 +117,7 @@ TEST(MessageBus, SendMessageRunsTheHandlerOnTheMainThread) {
 }
 
 TEST(MessageBus, ShowAndActivateReachTheHandler) {
+  UseOwnBusFolder();
   std::vector<std::pair<UINT, LPARAM>> seen;
   HWND h = CreateTopLevelWindow("TTestForm", "Show test", [&](UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
     seen.emplace_back(msg, msg == WM_SHOWWINDOW ? lp * 10 + static_cast<LPARAM>(wp) : lp);
@@ -243,6 +249,7 @@ TEST(MessageBusWire, RuntimeFolderIsPrivateAndOwned) {
 }
 
 TEST(MessageBus, RefusesForgedSenderAndPointerMessagesFromOtherPrograms) {
+  UseOwnBusFolder();
   HWND h = CreateTopLevelWindow("TForgeTest", "forge", [](UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
   std::string folder = MessageBusFolder();
   ASSERT_FALSE(folder.empty()) << MessageBusError();
@@ -279,6 +286,7 @@ TEST(MessageBus, RefusesForgedSenderAndPointerMessagesFromOtherPrograms) {
 }
 
 TEST(MessageBus, StaleSocketsOfDeadOrSilentProcessesAreRemoved) {
+  UseOwnBusFolder();
   CreateTopLevelWindow("TStale", "stale", [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   std::string folder = MessageBusFolder();
   ASSERT_FALSE(folder.empty()) << MessageBusError();
@@ -356,6 +364,7 @@ TEST(BusPeer, Child) {
 }
 
 TEST(MessageBus, CopyDataFindWindowAndCloseBetweenTwoPrograms) {
+  UseOwnBusFolder();
   const std::string title = "Bus peer " + std::to_string(::getpid());
   std::vector<std::pair<HWND, std::string>> echoes;
   HWND child = 0;
