@@ -22,9 +22,10 @@ struct State {
   }();
   std::function<void(std::string_view)> hook;
 };
+// Never destroyed: threads may still write diagnostics during exit.
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 }  // namespace
 

@@ -12,13 +12,15 @@ namespace {
 // One lock and one condition for all events: waits on several events need a
 // single place to sleep, and the program has few threads, so waking every
 // waiter on each change costs little.
+// Never destroyed: threads that outlive main() (detached workers, the socket
+// reactor) may still set or wait on events during exit.
 std::mutex& Mutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 std::condition_variable& Cond() {
-  static std::condition_variable c;
-  return c;
+  static std::condition_variable* c = new std::condition_variable;
+  return *c;
 }
 using Clock = std::chrono::steady_clock;
 }  // namespace
@@ -56,6 +58,11 @@ void Event::Pulse() {
 bool Event::IsSet() const {
   std::lock_guard<std::mutex> lk(Mutex());
   return signalled_;
+}
+
+int Event::WaiterCount() const {
+  std::lock_guard<std::mutex> lk(Mutex());
+  return waiters_;
 }
 
 uint32_t Event::WaitFor(uint32_t timeoutMs) {

@@ -32,6 +32,8 @@ class Event {
   void Pulse();
   bool IsSet() const;
   bool IsManualReset() const { return manual_; }
+  // Threads waiting on this event now (for tests and diagnostics).
+  int WaiterCount() const;
 
   // WAIT_OBJECT_0 when signalled within timeoutMs (INFINITE: no limit),
   // else WAIT_TIMEOUT. A signalled auto-reset event is reset by the wait.

@@ -19,9 +19,10 @@ struct Queue {
   std::thread::id mainId = std::this_thread::get_id();
   Event signal{false, false};
 };
+// Never destroyed, so workers still running at exit can post safely.
 Queue& Q() {
-  static Queue q;
-  return q;
+  static Queue* q = new Queue;
+  return *q;
 }
 // Makes sure the queue, and with it the main thread's id, is created during
 // static initialisation on the thread that runs main().

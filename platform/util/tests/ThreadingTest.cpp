@@ -54,11 +54,15 @@ TEST(Event, AutoResetWakesExactlyOneOfTwoWaiters) {
 TEST(Event, PulseOnManualEventReleasesWaitersAndStaysReset) {
   Event e(true, false);
   std::atomic<int> woke{0};
+  std::atomic<int> started{0};
   std::vector<std::thread> ts;
   for (int i = 0; i < 3; ++i) ts.emplace_back([&] {
-    if (e.WaitFor(2000) == WAIT_OBJECT_0) ++woke;
+    ++started;
+    if (e.WaitFor(5000) == WAIT_OBJECT_0) ++woke;
   });
-  Sleep(80);
+  // A pulse releases only threads already waiting: wait until all three are.
+  while (started < 3) Sleep(1);
+  while (e.WaiterCount() < 3) Sleep(1);
   e.Pulse();
   for (auto& t : ts) t.join();
   EXPECT_EQ(woke.load(), 3);
