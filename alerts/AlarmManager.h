@@ -1,0 +1,108 @@
+// The alert manager: one process-wide object (AlarmManagerInstance), which
+// may be absent early in start-up and late in shutdown, so every caller
+// tests the pointer first.
+//
+// This holds the alerts raised and cleared by id and instance, the stored
+// state of each supervised sensor, and the four output queues of finished
+// sentences (alarm port, VDR, INS, NP5500) that the serial output threads
+// drain. Alert definitions, escalation, acknowledgement and the sentence
+// formats live beside it in this folder as they are added.
+//
+// Threads: the alert operations belong to the main thread. The queue
+// operations may be called from any thread: each queue has its own lock,
+// held only while the queue is read or changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/util/CritSection.h"
+
+namespace kovren {
+namespace util { class Event; }
+
+// Names of the ready events of the output threads that drain the queues.
+// Setting the event wakes the thread; an event set before its thread runs
+// is reset when the thread starts.
+inline constexpr const char* kAlarmComOutEventName = "KOVREN_AlarmComOutReadyEvent";
+inline constexpr const char* kVdrComOutEventName = "KOVREN_VdrComOutReadyEvent";
+inline constexpr const char* kInsComOutEventName = "KOVREN_InsComOutReadyEvent";
+inline constexpr const char* kNP5000ComOutEventName = "KOVREN_NP5000ComOutReadyEvent";
+
+// One raised alert.
+struct AlertEntry {
+  int id = 0;
+  int instance = 0;
+  std::string text;
+  bool active = true;        // false once rectified (cleared)
+  bool acknowledged = false;
+  bool silenced = false;
+};
+
+class AlarmManager {
+ public:
+  AlarmManager();
+  ~AlarmManager();
+  AlarmManager(const AlarmManager&) = delete;
+  AlarmManager& operator=(const AlarmManager&) = delete;
+
+  // Raises, or re-activates, the alert of `id` and `instance` with `text`.
+  void RaiseAlert(int instance, int id, const std::string& text);
+  // Marks the alert rectified and removes it when it was acknowledged;
+  // clearing an alert that is not raised does nothing. `targetKey` (16
+  // bytes) names the target of a target alert; null for others.
+  void ClearAlert(int instance, int id, const uint8_t* targetKey = nullptr, bool flag = false);
+  // The alert of `id` and `instance`, if it is in the list.
+  std::optional<AlertEntry> GetAlert(int instance, int id) const;
+  // Silences every active alert.
+  void SilenceAllAlarms();
+
+  // Records sensor `type` (0..23) as valid or lost; a type outside 0..23
+  // or a report equal to the stored state does nothing.
+  void SetSensorState(int type, bool valid);
+  bool GetSensorState(int type) const;
+  // How often the stored state of `type` changed (a report that changed it).
+  int SensorStateChanges(int type) const;
+
+  // The output queues. Queue* appends a finished sentence (checksum and
+  // CR LF included) and, with `wake`, sets the ready event of the queue's
+  // output thread after the lock is released. Take* empties the caller's
+  // list and moves the whole queue into it, in order. Requeue* appends the
+  // sentences, in order, behind anything queued meanwhile.
+  void QueueAlarmPortSentence(const std::string& sentence, bool wake = true);
+  void QueueVdrSentence(const std::string& sentence, bool wake = true);
+  void QueueInsSentence(const std::string& sentence, bool wake = true);
+  void QueueNP5000Sentence(const std::string& sentence, bool wake = true);
+  void TakeAlarmPortSentences(std::vector<std::string>& out);
+  void TakeVdrSentences(std::vector<std::string>& out);
+  void TakeInsSentences(std::vector<std::string>& out);
+  void TakeNP5000Sentences(std::vector<std::string>& out);
+  void RequeueAlarmPortSentences(const std::vector<std::string>& sentences);
+  void RequeueVdrSentences(const std::vector<std::string>& sentences);
+  void RequeueInsSentences(const std::vector<std::string>& sentences);
+  void RequeueNP5000Sentences(const std::vector<std::string>& sentences);
+
+ private:
+  struct OutputQueue {
+    util::CritSection lock;
+    std::vector<std::string> sentences;
+    std::shared_ptr<util::Event> ready;
+  };
+  static void Queue(OutputQueue& q, const std::string& sentence, bool wake);
+  static void Take(OutputQueue& q, std::vector<std::string>& out);
+  static void Requeue(OutputQueue& q, const std::vector<std::string>& sentences);
+  AlertEntry* Find(int instance, int id);
+
+  std::vector<AlertEntry> alerts_;
+  bool sensorValid_[24] = {};
+  int sensorChanges_[24] = {};
+  OutputQueue alarmPort_, vdr_, ins_, np5000_;
+};
+
+// The one alert manager, null while none exists.
+extern AlarmManager* AlarmManagerInstance;
+
+}  // namespace kovren

@@ -1,0 +1,191 @@
+// The seven serial output threads. Each waits on its own auto-reset named
+// event ("KOVREN_<Name>ReadyEvent"), runs one round of writing when woken
+// and goes back to waiting, so slow serial lines never hold up the main
+// thread. A signal that arrives while a round runs makes the thread run
+// one more round at once; a signal before the thread exists does nothing.
+//
+// | thread                | wakes on                          | round                          |
+// | ComOutThread          | the 100 ms tick (SignalComOut)    | the periodic output sentences  |
+// | AlarmComOutThread     | alert manager's alarm port queue  | WriteAlarmOutput               |
+// | VdrComOutThread       | alert manager's VDR queue         | WriteVdrOutput                 |
+// | InsComOutThread       | alert manager's INS queue         | WriteInsOutput                 |
+// | NP5000ComOutThread    | alert manager's NP5500 queue      | WriteNP5000Output              |
+// | MonitorComOutThread   | its frame queue, or every 1 s     | display frames and buzzer      |
+// | MonFwdComOutThread    | its frame queue, or every 1 s     | forwarded display frames       |
+//
+// The output threads never read the main thread's settings or tables: the
+// main thread publishes the port roles they need (PublishOutputRoles) and
+// they read that copy under its lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/util/CritSection.h"
+#include "platform/util/Thread.h"
+
+namespace kovren {
+namespace util { class Event; }
+
+// The port roles the output threads use, copied from the settings.
+struct OutputRoles {
+  int portAlarm = 255;       // 0-based, 255 none
+  int alarmComType = 0;      // 0 contact lines, 1 alert sentences, 2 also VDR and INS
+  int vdrPort = 0;           // 1-based, 0 none
+  int insPort = 0;           // 1-based (the effective INS port), 0 none
+  int np5000Port = 0;        // port of the track control entry (29), 1-based
+  int monitorPort = 0;       // port of the display entry (30), 1-based
+  int monitorForwardPort = 0;  // 1-based
+};
+
+// Copies the roles from the settings for the output threads. Main thread:
+// the start functions call it, and so must any change of those settings.
+void PublishOutputRoles();
+// The roles last published. Any thread.
+OutputRoles CurrentOutputRoles();
+
+// The body shared by the seven threads: reset the event once, then wait
+// (infinitely or `waitMs`), run the round (any exception is swallowed: the
+// thread goes on waiting), sleep `sleepAfterMs`, until terminated.
+class OutputThread : public util::TThread {
+ public:
+  // Stops the thread: terminate, wake it and wait for it.
+  ~OutputThread() override;
+  // Sets the thread's event. Any thread.
+  void Signal();
+  // Rounds run so far. Any thread.
+  uint64_t RoundCount() const { return rounds_.load(); }
+  const std::shared_ptr<util::Event>& ReadyEvent() const { return event_; }
+
+ protected:
+  OutputThread(const char* eventName, uint32_t waitMs, uint32_t sleepAfterMs);
+  // One round of writing, on the thread.
+  virtual void Round() = 0;
+  // Stops the thread before the derived object goes away.
+  void Stop();
+
+ private:
+  void Execute() override;
+  std::shared_ptr<util::Event> event_;
+  uint32_t waitMs_;
+  uint32_t sleepAfterMs_;
+  std::atomic<uint64_t> rounds_{0};
+};
+
+class ComOutThread : public OutputThread {
+ public:
+  ComOutThread();
+  ~ComOutThread() override { Stop(); }
+ protected:
+  // The periodic output round (GGA, VTG, RMC, route and proprietary
+  // sentences to the ports of their transmit masks) runs here once it is
+  // part of the program; until then the thread only keeps its pace.
+  void Round() override {}
+};
+
+// The four queue writers: each drains its alert manager queue into a
+// 4800-byte buffer per round (sensors/AlertOutputWriters.h).
+class AlarmComOutThread : public OutputThread {
+ public:
+  AlarmComOutThread();
+  ~AlarmComOutThread() override { Stop(); }
+ protected:
+  void Round() override;
+ private:
+  char buffer_[4800];
+};
+
+class VdrComOutThread : public OutputThread {
+ public:
+  VdrComOutThread();
+  ~VdrComOutThread() override { Stop(); }
+ protected:
+  void Round() override;
+ private:
+  char buffer_[4800];
+};
+
+class InsComOutThread : public OutputThread {
+ public:
+  InsComOutThread();
+  ~InsComOutThread() override { Stop(); }
+ protected:
+  void Round() override;
+ private:
+  char buffer_[4800];
+};
+
+class NP5000ComOutThread : public OutputThread {
+ public:
+  NP5000ComOutThread();
+  ~NP5000ComOutThread() override { Stop(); }
+ protected:
+  void Round() override;
+ private:
+  char buffer_[4800];
+};
+
+class MonitorComOutThread : public OutputThread {
+ public:
+  MonitorComOutThread();
+  ~MonitorComOutThread() override { Stop(); }
+ protected:
+  // The display control round (frame queue, buzzer patterns and their
+  // repeats) runs here once the display control output is part of the
+  // program; until then the thread wakes every second and does nothing.
+  void Round() override {}
+};
+
+class MonFwdComOutThread : public OutputThread {
+ public:
+  MonFwdComOutThread();
+  ~MonFwdComOutThread() override { Stop(); }
+ protected:
+  // The forward queue round runs here with the display control output.
+  void Round() override {}
+};
+
+// The single instances, null until their start function has run.
+extern ComOutThread* ComOutThreadInstance;
+extern AlarmComOutThread* AlarmComOutThreadInstance;
+extern VdrComOutThread* VdrComOutThreadInstance;
+extern InsComOutThread* InsComOutThreadInstance;
+extern NP5000ComOutThread* NP5000ComOutThreadInstance;
+extern MonitorComOutThread* MonitorComOutThreadInstance;
+extern MonFwdComOutThread* MonFwdComOutThreadInstance;
+
+// The output lock (sends to the conning server's clients), created by
+// StartComOutThread, and the panel-string lock (text commands to the panel
+// driver), created by the monitor and forward start functions.
+extern util::CritSection* OutputLock;
+extern util::CritSection* PanelStringLock;
+
+// Start functions (main thread): 1 after the thread was created and
+// started, 0 when it already exists.
+int StartComOutThread();
+int StartAlarmComOutThread();
+int StartVdrComOutThread();
+int StartInsComOutThread();
+int StartNP5000ComOutThread();
+int StartMonitorComOutThread();
+int StartMonFwdComOutThread();
+
+// Starts the threads in the start-up order: ComOut, AlarmComOut, VdrComOut,
+// InsComOut, MonitorComOut, MonFwdComOut, and NP5000ComOut only when the
+// autopilot type (`tc_ap_type`) is 2.
+void StartOutputThreads();
+
+// Signal functions: set the thread's event when the thread exists, else do
+// nothing. Any thread.
+void SignalComOut();
+void SignalAlarmComOut();
+void SignalVdrComOut();
+void SignalInsComOut();
+void SignalNP5000ComOut();
+
+// Stops and frees every output thread and the two locks (end of the
+// program, and tests).
+void StopOutputThreads();
+
+}  // namespace kovren

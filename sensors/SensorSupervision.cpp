@@ -1,0 +1,39 @@
+#include "sensors/SensorSupervision.h"
+
+#include "alerts/AlarmManager.h"
+#include "shell/GlobalTables.h"
+
+namespace kovren {
+
+void SetSensorTimeout(int type, int seconds) {
+  if (seconds > 0 && AlarmManagerInstance) AlarmManagerInstance->SetSensorState(type, true);
+  OwnShipState.sensorTimeouts[type] = seconds;
+}
+
+void NoteOperatorActivity(int seconds) {
+  int32_t& inactivity = OwnShipState.operatorInactivity;
+  if ((inactivity >= 10 || inactivity < 0) && seconds >= 0 && seconds <= 9)
+    OwnShipState.bnwasReport = true;
+  inactivity = seconds;
+}
+
+void CountDownSensorTimeouts() {
+  for (int type = 0; type < kSensorTypeCount; ++type) {
+    int32_t& c = OwnShipState.sensorTimeouts[type];
+    if (c < 0) continue;
+    --c;
+    if (c < 1 && AlarmManagerInstance) AlarmManagerInstance->SetSensorState(type, false);
+  }
+}
+
+void InitSensorSupervision() {
+  for (int type = 0; type <= 20; ++type) OwnShipState.sensorTimeouts[type] = -1;
+  OwnShipState.sensorTimeouts[kSensorTrinavStreamers] = 1;
+  OwnShipState.sensorTimeouts[kSensorOrcaStreamers] = 1;
+  OwnShipState.groundSpeedLongValid = -1;
+  OwnShipState.groundSpeedTransValid = -1;
+  OwnShipState.groundSpeedSternTransValid = -1;
+  SetSensorTimeout(kSensorMonitorControl, 300);
+}
+
+}  // namespace kovren

@@ -1,0 +1,15 @@
+// The dispatch of a complete, checked sentence to the handler of its
+// number. Numbers 1..39 are the sentence table, 87..99 the proprietary
+// sentences. A sentence whose handler is not part of the program yet is
+// counted in UnhandledSentenceCounts and otherwise ignored.
+#pragma once
+
+#include <cstdint>
+
+#include "sensors/SentenceInput.h"
+
+namespace kovren {
+
+uint32_t DispatchSentence(const SentenceContext& ctx);
+
+}  // namespace kovren

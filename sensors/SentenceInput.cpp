@@ -1,0 +1,350 @@
+#include "sensors/SentenceInput.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "alerts/AlarmManager.h"
+#include "sensors/Iec450Input.h"
+#include "sensors/SensorSupervision.h"
+#include "sensors/SentenceDispatch.h"
+#include "sensors/SerialPorts.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+InputChannel InputChannels[kInputChannelCount];
+int32_t InputByteCount = 0;
+SensorInputHooks InputHooks;
+uint64_t SentenceCounts[100];
+uint64_t UnhandledSentenceCounts[100];
+
+namespace {
+
+// Twenty three-character talkers; the number is the 1-based place.
+constexpr std::string_view kTalkers = "$GP$LC$EC$EI$GL$GN$IN$II$SN!AI$HC$HE$HN$RA$SD$VD$VM$VW$WI$TI";
+// Thirty-nine six-character sentences, "??" for any talker.
+constexpr std::string_view kSentences =
+    "$??GGA$??GLL$??VTG$??RMC$??TTM$??HDT$??GNS$??DPT$??DBT$??MTW$??RSD$??OSD$??VHW$??ZDA"
+    "$??MWV$??ROT$??WPL$??RTE$??VBW$??ALR$??ABK!??VDM!??VDO$??DTM$??RSA$??BRG$??THS$??NRX"
+    "$??ACK$??VDR$??ALF$??ACN$??HBT$??ALC$??ARC!??TTD$??TLB$??NSR$??NRM";
+static_assert(kTalkers.size() == 20 * 3);
+static_assert(kSentences.size() == 39 * 6);
+
+constexpr int kNetworkRepeatLimit = 128;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool StartsWith(const InputChannel& ch, std::string_view s) {
+  return ch.lineLength >= static_cast<int32_t>(s.size()) && std::memcmp(ch.line, s.data(), s.size()) == 0;
+}
+
+void StartSentence(InputChannel& ch) {
+  ch.inSentence = 1;
+  ch.recognised = 0;
+  ch.lineLength = 0;
+  ch.line[0] = 0;
+  ch.sentenceNumber = 0;
+  ch.runningChecksum = 0;
+  ch.checksumPos = -1;
+  ch.charsAfterStar = 0;
+  ch.rawLength = 0;
+  ch.rawChecksumPos = -1;
+  ch.talkerNumber = 0;
+  ch.talkerSecondLetter = 0;
+}
+
+// Recognition while the characters arrive: the talker at 3 characters,
+// "$PRHO" and the streamer sentences at 5, the sentence table and the
+// proprietary sentences at 6.
+void Recognise(InputChannel& ch, int channel, int queue) {
+  if (ch.lineLength == 3) {
+    ch.talkerNumber = TalkerNumber(std::string_view(ch.line, 3));
+  } else if (ch.lineLength == 5) {
+    if (StartsWith(ch, "$PRHO")) {
+      ch.sentenceNumber = 87;
+      ch.recognised = 1;
+    } else if (StartsWith(ch, "$DNCN") || StartsWith(ch, "$DNPS") || StartsWith(ch, "$DNPE")) {
+      ch.sentenceNumber = 95;
+      ch.recognised = 1;
+    }
+  } else if (ch.lineLength == 6 && !ch.recognised) {
+    ch.talkerSecondLetter = ch.line[2];
+    int n = SentenceTableNumber(std::string_view(ch.line, 6));
+    if (n > 0) {
+      ch.sentenceNumber = n;
+      ch.recognised = 1;
+      return;
+    }
+    struct Proprietary { std::string_view start; int number; };
+    auto match = [&](std::initializer_list<Proprietary> list) {
+      for (const auto& p : list)
+        if (StartsWith(ch, p.start)) {
+          ch.sentenceNumber = p.number;
+          ch.recognised = 1;
+          return;
+        }
+    };
+    if (ComesFromEntry(kEntryTrackControl, channel, queue)) {
+      switch (Settings.tc_ap_type) {
+        case 1: match({{"$PESSD", 88}}); break;
+        case 3: match({{"$PRTNT", 89}}); break;
+        case 0:
+        case 2: match({{"$PANZS", 99}, {"$PADRT", 98}, {"$IICTS", 97}, {"$PANZR", 96}}); break;
+        default: break;
+      }
+    } else {
+      match({{"$PRTNS", 94}, {"$POBLN", 93}, {"$POLOP", 92}, {"$PKVRP", 90}, {"$PKVRS", 90},
+             {"$PKVRC", 91}});
+    }
+  }
+}
+
+// End of a line: checksum, replay, dispatch.
+uint32_t EndSentence(InputChannel& ch, int channel, int queue) {
+  ch.inSentence = 0;
+  ch.rawLine[ch.rawLength] = 0;
+  ch.line[ch.lineLength] = 0;
+  int number = ch.sentenceNumber;
+  if (ch.checksumPos >= 0) {
+    int hi = ch.charsAfterStar == 2 ? HexDigit(ch.line[ch.checksumPos + 1]) : -1;
+    int lo = ch.charsAfterStar == 2 ? HexDigit(ch.line[ch.checksumPos + 2]) : -1;
+    if (hi >= 0 && lo >= 0 && ((hi << 4) | lo) == ch.runningChecksum) {
+      ch.line[ch.checksumPos] = 0;
+      ch.lineLength = ch.checksumPos;
+      if (ch.rawChecksumPos >= 0) {
+        ch.rawLine[ch.rawChecksumPos] = 0;
+        ch.rawLength = ch.rawChecksumPos;
+      }
+    } else {
+      number = 0;
+    }
+  } else {
+    // Only the streamer sentences, and the autopilot's CTS and ADRT of the
+    // type 0 autopilot, come without a checksum.
+    bool allowed = number == 94 || number == 95 ||
+                   ((number == 97 || number == 98) && Settings.tc_ap_type == 0);
+    if (!allowed) number = 0;
+  }
+  if (ReplayMode) number = 0;
+  if (number == 0) return 0;
+
+  SentenceContext ctx;
+  ctx.channel = channel;
+  ctx.queue = queue;
+  ctx.number = number;
+  ctx.talkerNumber = ch.talkerNumber;
+  ctx.talkerSecondLetter = ch.talkerSecondLetter;
+  ctx.raw = std::string_view(ch.rawLine, static_cast<size_t>(ch.rawLength));
+  ctx.line = ch.line;
+  ++SentenceCounts[number];
+  return DispatchSentence(ctx);
+}
+
+}  // namespace
+
+int TalkerNumber(std::string_view firstThree) {
+  if (firstThree.size() != 3) return 99;
+  size_t at = kTalkers.find(firstThree);
+  // '$' and '!' stand only at the start of an entry, so a match is aligned.
+  if (at == std::string_view::npos || at % 3 != 0) return 99;
+  return 21 - static_cast<int>((kTalkers.size() - at) / 3);
+}
+
+int SentenceTableNumber(std::string_view firstSix) {
+  if (firstSix.size() != 6) return 0;
+  char key[6];
+  std::memcpy(key, firstSix.data(), 6);
+  key[2] = key[3] = '?';
+  size_t at = kSentences.find(std::string_view(key, 6));
+  if (at == std::string_view::npos || at % 6 != 0) return 0;
+  return 40 - static_cast<int>((kSentences.size() - at) / 6);
+}
+
+bool ComesFromEntry(int entry, int channel, int queue) {
+  if (entry < 1 || entry > kSensorEntryCount) return false;
+  return Settings.sensor[entry].port == channel + 1 && queue == SensorQueueIndex[entry];
+}
+
+uint32_t ParseNmeaInput(int channel, int queue) {
+  if (channel < 0 || channel >= kInputChannelCount) return 0;
+  InputChannel& ch = InputChannels[channel];
+  const int room = channel == kIec450Channel ? 1023 : 1024;
+  const int n = std::clamp<int32_t>(InputByteCount, 0, room);
+  uint32_t flags = 0;
+  if (n > 0 && (ch.chunk[0] == '$' || (n >= 2 && ch.chunk[0] == '!' && (ch.chunk[1] == 'A' || ch.chunk[1] == 'B'))))
+    ch.inSentence = 0;
+  if (n > 0 && Settings.sensor[kEntryMonitorControl].port == channel + 1)
+    SetSensorTimeout(kSensorMonitorControl, 30);
+
+  for (int i = 0; i < n; ++i) {
+    char b = ch.chunk[i];
+    // A start character always begins a new sentence: '$' and '!' are
+    // reserved in IEC 61162-1, so inside a line they can only mean the rest
+    // of the old line was lost, and the new sentence must not be.
+    if (b == '$' || b == '!') {
+      StartSentence(ch);
+    } else if (ch.inSentence) {
+      if (b == '*' && ch.checksumPos < 0) {
+        ch.checksumPos = ch.lineLength;
+        ch.rawChecksumPos = ch.rawLength;
+      } else if (ch.checksumPos < 0) {
+        ch.runningChecksum ^= static_cast<unsigned char>(b);
+      } else if (b != '\r') {
+        ++ch.charsAfterStar;
+      }
+    }
+    if (!ch.inSentence) continue;
+
+    Recognise(ch, channel, queue);
+
+    if (b == '\r') {
+      flags |= EndSentence(ch, channel, queue);
+      continue;
+    }
+    if (ch.rawLength < 160) ch.rawLine[ch.rawLength++] = b;
+    if (b == ' ' && ch.sentenceNumber != 16) b = '_';
+    if (b == ',') {
+      if (ch.previousChar == ',') ch.line[ch.lineLength++] = '0';
+      b = ' ';
+      ch.previousChar = ',';
+    } else {
+      ch.previousChar = b;
+    }
+    ch.line[ch.lineLength++] = b;
+    ch.line[ch.lineLength] = 0;
+    if (ch.lineLength > kMaxSentenceLength) {
+      ch.inSentence = 0;
+      ch.lineLength = 0;
+      continue;
+    }
+    // The line ends after the two checksum characters, whatever follows
+    // them; the next sentence's bytes are left untouched.
+    if (ch.charsAfterStar == 2) flags |= EndSentence(ch, channel, queue);
+  }
+  return flags;
+}
+
+void ActOnInputFlags(uint32_t flags) {
+  if ((flags & kInputPrimaryFix) && OwnShipState.positionMode < 2) {
+    OwnShipState.primaryFixReceived = true;
+    OwnShipState.primaryFixDrawn = true;
+    if (InputHooks.primaryFixReceived) InputHooks.primaryFixReceived();
+  }
+  if (flags & kInputTargetUpdated) OwnShipState.targetsUpdated = true;
+  if ((flags & kInputHeadingUpdated) && StartupComplete && ConningClientConnected &&
+      InputHooks.sendHeadingToClients)
+    InputHooks.sendHeadingToClients();
+}
+
+void ReadSerialPort(int port) {
+  if (port < 0 || port >= kSerialPortCount) return;
+  SerialPortEntry_typ& p = SerialPorts[port];
+  InputChannel& ch = InputChannels[port];
+  uint32_t errors = 0;
+  win::COMSTAT stat;
+  {
+    util::AutoLockCritSection lock(p.lock);
+    if (!p.handle.IsOpen()) return;
+    p.handle.ClearCommError(&errors, &stat);
+  }
+  const uint32_t n = std::min<uint32_t>(stat.cbInQue, 1024);
+
+  if (Settings.port_alarm == port && Settings.alarm_com_type == 0) {
+    // The contact port carries no sentences: any byte or line error is the
+    // acknowledge contact.
+    const uint32_t lineErrors = win::CE_RXOVER | win::CE_OVERRUN | win::CE_RXPARITY | win::CE_FRAME | win::CE_BREAK;
+    if ((errors & lineErrors) != 0 || n > 0) {
+      if (Settings.remote_silence) {
+        if (AlarmManagerInstance) AlarmManagerInstance->SilenceAllAlarms();
+      } else if (InputHooks.acknowledgeAlarms) {
+        InputHooks.acknowledgeAlarms();
+      }
+      util::AutoLockCritSection lock(p.lock);
+      p.handle.PurgeComm(win::PURGE_RXCLEAR | win::PURGE_RXABORT);
+    }
+    return;
+  }
+  if (n == 0) return;
+  uint32_t got = 0;
+  {
+    util::AutoLockCritSection lock(p.lock);
+    p.handle.ReadFile(ch.chunk, n, &got);
+  }
+  if (got == 0) return;
+  InputByteCount = static_cast<int32_t>(got);
+
+  if (Settings.monitor_forward_port == port + 1) {
+    if (InputHooks.displayPortInput) InputHooks.displayPortInput(port, true, ch.chunk, static_cast<int>(got));
+  } else if (Settings.sensor[kEntryMonitorControl].port == port + 1) {
+    if (InputHooks.displayPortInput) InputHooks.displayPortInput(port, false, ch.chunk, static_cast<int>(got));
+  } else {
+    ActOnInputFlags(ParseNmeaInput(port, -1));
+  }
+}
+
+bool ReadNetworkInput(int buffer) {
+  if (buffer < 0 || buffer >= kNetInputCount) return false;
+  std::string& text = NetInputLines[buffer];
+  size_t& pos = NetInputReadPos[buffer];
+  if (text.empty() || text.size() < pos) return false;
+  const size_t n = std::min<size_t>(text.size() - pos, 1024);
+  if (n == 0) return false;
+  const int channel = kFirstNetworkChannel + buffer;
+  std::memcpy(InputChannels[channel].chunk, text.data() + pos, n);
+  pos += n;
+  InputByteCount = static_cast<int32_t>(n);
+  ActOnInputFlags(ParseNmeaInput(channel, -1));
+  return pos < text.size();
+}
+
+bool PollIec450Queues() {
+  T450Receiver* rx = Iec450Receiver;
+  if (!rx || !rx->IsRunning() || rx->QueueCount() < 1) return false;
+  bool anyFull = false;
+  InputChannel& ch = InputChannels[kIec450Channel];
+  for (int q = 0; q < rx->QueueCount(); ++q) {
+    if (!rx->QueueHasData(q)) continue;
+    for (;;) {
+      int size = 1023;
+      if (!rx->ReadQueue(q, ch.chunk, size) || size <= 0) break;
+      size = std::min(size, 1023);
+      InputByteCount = size;
+      ActOnInputFlags(ParseNmeaInput(kIec450Channel, q));
+      if (size < 1023) break;
+      anyFull = true;
+    }
+  }
+  return anyFull;
+}
+
+void ReadSensorInputs() {
+  for (int port = 0; port < kSerialPortCount; ++port)
+    if (SerialPorts[port].open) ReadSerialPort(port);
+  int repeats = 0;
+  for (int buffer = 0; buffer < kNetInputCount; ++buffer) {
+    while (ReadNetworkInput(buffer) && repeats < kNetworkRepeatLimit) ++repeats;
+    // Text beyond what one tick takes is dropped.
+    NetInputLines[buffer].clear();
+    NetInputReadPos[buffer] = 0;
+  }
+  PollIec450Queues();
+}
+
+void ResetSentenceInput() {
+  for (auto& ch : InputChannels) {
+    std::memset(&ch, 0, sizeof ch);
+    ch.checksumPos = -1;
+    ch.rawChecksumPos = -1;
+  }
+  InputByteCount = 0;
+  std::fill(std::begin(SentenceCounts), std::end(SentenceCounts), 0);
+  std::fill(std::begin(UnhandledSentenceCounts), std::end(UnhandledSentenceCounts), 0);
+}
+
+}  // namespace kovren
