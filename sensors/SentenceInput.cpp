@@ -160,7 +160,7 @@ int SentenceTableNumber(std::string_view firstSix) {
   if (firstSix.size() != 6) return 0;
   char key[6];
   std::memcpy(key, firstSix.data(), 6);
-  key[2] = key[3] = '?';
+  key[1] = key[2] = '?';  // the two talker characters
   size_t at = kSentences.find(std::string_view(key, 6));
   if (at == std::string_view::npos || at % 6 != 0) return 0;
   return 40 - static_cast<int>((kSentences.size() - at) / 6);

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sensors/CStrTok.h"
+#include "sensors/FieldValidators.h"
+
+using namespace kovren;
+
+namespace {
+
+// All tokens of `text` ("<null>" ends the list).
+std::vector<std::string> Tokens(std::string text, const char* delims, bool keepEmpty) {
+  CStrTok tok;
+  tok.keepEmptyFields = keepEmpty;
+  std::vector<std::string> out;
+  for (char* t = tok.FirstToken(text.data(), delims); t; t = tok.NextToken(delims)) out.push_back(t);
+  return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(CStrTokTest, KeepEmptyAndDefaultModes) {
+  struct Case { const char* in; bool keep; V want; };
+  const Case cases[] = {
+      {"a,,b", true, {"a", "", "b"}},
+      {",a", true, {"", "a"}},
+      {"a,", true, {"a", ""}},
+      {"", true, {""}},
+      {"$GPHBT,,A,7", true, {"$GPHBT", "", "A", "7"}},
+      {"a,,b", false, {"a", "b"}},
+      {",,", false, {}},
+      {"$GPHBT,,A,7", false, {"$GPHBT", "A", "7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.in) + (c.keep ? " keep" : " default"));
+    EXPECT_EQ(Tokens(c.in, ",", c.keep), c.want);
+  }
+}
+
+TEST(CStrTokTest, RestoresTheDelimiterOnTheNextCallButNotOnDestruction) {
+  char buf[] = "a,b";
+  {
+    CStrTok tok;
+    tok.keepEmptyFields = true;
+    EXPECT_STREQ(tok.FirstToken(buf, ","), "a");
+    EXPECT_EQ(buf[1], '\0');
+    EXPECT_STREQ(tok.NextToken(","), "b");
+    EXPECT_EQ(std::string(buf, 3), "a,b");
+    EXPECT_TRUE(tok.AtEnd());
+    EXPECT_EQ(tok.NextToken(","), nullptr);
+  }
+  char buf2[] = "a,b";
+  {
+    CStrTok tok;
+    tok.FirstToken(buf2, ",");
+  }
+  EXPECT_EQ(buf2[1], '\0');  // the destructor leaves the NUL
+
+  // FirstToken on a new buffer repairs the old one; Stop repairs too.
+  char one[] = "x;y";
+  char two[] = "p q";
+  CStrTok tok;
+  tok.FirstToken(one, ";");
+  EXPECT_STREQ(tok.FirstToken(two, " "), "p");
+  EXPECT_EQ(std::string(one, 3), "x;y");
+  tok.Stop();
+  EXPECT_EQ(std::string(two, 3), "p q");
+  EXPECT_TRUE(tok.AtEnd());
+}
+
+TEST(CStrTokTest, DelimiterSetMayChangeBetweenCalls) {
+  char buf[] = "k=v;w";
+  CStrTok tok;
+  tok.keepEmptyFields = true;
+  EXPECT_STREQ(tok.FirstToken(buf, "="), "k");
+  // The '=' is not in the new set, so the next token starts with it.
+  EXPECT_STREQ(tok.NextToken(";"), "=v");
+  // An empty set gives the rest of the buffer, the old delimiter included.
+  EXPECT_STREQ(tok.NextToken(""), ";w");
+  EXPECT_EQ(tok.NextToken(""), nullptr);
+}
+
+bool IntOut(const char* s, int lo, int hi) { return FieldIntegerOutOfRange(s, 0, int(strlen(s)), lo, hi); }
+bool DecOut(const char* s, double lo, double hi) { return FieldDecimalOutOfRange(s, 0, int(strlen(s)), lo, hi); }
+
+TEST(FieldValidatorsTest, Ranges) {
+  struct I { const char* s; int lo, hi; bool rejected; };
+  const I ints[] = {{"0", 0, 9999, false},      {"9999", 0, 9999, false}, {"10000", 0, 9999, true},
+                    {"-1", 0, 9999, true},      {"", 1, 5, true},         {"", 0, 5, false},
+                    {"-", -1, 5, false},        {"1-2", 0, 99, true},     {"99999999999999999999", 0, 2147483647, true},
+                    {"-2147483648", -2147483647 - 1, 0, false}};
+  for (const auto& c : ints) {
+    SCOPED_TRACE(c.s);
+    EXPECT_EQ(IntOut(c.s, c.lo, c.hi), c.rejected);
+  }
+  struct D { const char* s; bool rejected; };
+  const D decs[] = {{"0", false}, {"359.9", false}, {"360", true}, {"360.0", true},
+                    {"-0.1", true}, {".", false}, {"", false}, {"1.2.3", true}, {".5", false}};
+  for (const auto& c : decs) {
+    SCOPED_TRACE(c.s);
+    EXPECT_EQ(DecOut(c.s, 0.0, 360.0), c.rejected);
+  }
+}
+
+TEST(FieldValidatorsTest, CharacterClasses) {
+  auto notDec = [](const char* s, bool minus) { return FieldNotDecimal(s, 0, int(strlen(s)), minus); };
+  EXPECT_TRUE(notDec("1.2.3", true));
+  EXPECT_FALSE(notDec(".5", false));
+  EXPECT_FALSE(notDec("5.", false));
+  EXPECT_FALSE(notDec("-5", true));
+  EXPECT_TRUE(notDec("-5", false));
+  EXPECT_TRUE(notDec("5-", true));
+  EXPECT_FALSE(FieldNotHex("3F", 0, 2));
+  EXPECT_TRUE(FieldNotHex("3f", 0, 2));
+  EXPECT_FALSE(FieldNotUpperAlpha("ABZ", 0, 3));
+  EXPECT_TRUE(FieldNotUpperAlpha("AbZ", 0, 3));
+  EXPECT_FALSE(FieldNotUpperAlnum("A9Z", 0, 3));
+  EXPECT_TRUE(FieldNotUpperAlnum("A-Z", 0, 3));
+  EXPECT_FALSE(FieldNotAlnum("aZ9", 0, 3));
+  EXPECT_TRUE(FieldNotAlnum("a_9", 0, 3));
+  // The range is honoured: characters outside it are never looked at.
+  EXPECT_FALSE(FieldNotInteger("x12y", 1, 3, false));
+  // A null text is always rejected.
+  EXPECT_TRUE(FieldNotInteger(nullptr, 0, 0, false));
+  EXPECT_TRUE(FieldNotHex(nullptr, 0, 0));
+  EXPECT_TRUE(FieldIntegerOutOfRange(nullptr, 0, 0, 0, 1));
+  EXPECT_TRUE(FieldNotSixBit(nullptr, 1));
+}
+
+TEST(FieldValidatorsTest, ReservedCharactersAndSixBit) {
+  auto reserved = [](const std::string& s) { return FieldHasReservedChars(s.data(), 0, int(s.size())); };
+  EXPECT_FALSE(reserved("GPTXT,^2C"));
+  EXPECT_TRUE(reserved("GPTXT,^2"));
+  EXPECT_TRUE(reserved("^2g"));
+  for (const char* bad : {"a*b", "a!b", "a$b", "a\\b", "a~b", "a\x7f", "a\x80", "a\x1f"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_TRUE(reserved(bad));
+  }
+  EXPECT_FALSE(FieldNotSixBit("0", 1));
+  EXPECT_FALSE(FieldNotSixBit("w", 1));
+  EXPECT_TRUE(FieldNotSixBit("X", 1));
+  EXPECT_TRUE(FieldNotSixBit("_", 1));
+  EXPECT_TRUE(FieldNotSixBit("x", 1));
+  EXPECT_TRUE(FieldNotSixBit("0", 0));
+}
+
+}  // namespace
