@@ -44,7 +44,11 @@ OutputRoles CurrentOutputRoles() {
 OutputThread::OutputThread(const char* eventName, uint32_t waitMs, uint32_t sleepAfterMs)
     : event_(util::Event::OpenNamed(eventName, false, false)),
       waitMs_(waitMs),
-      sleepAfterMs_(sleepAfterMs) {}
+      sleepAfterMs_(sleepAfterMs) {
+  // A signal given before the thread existed is forgotten; one given from
+  // now on is not, even before the thread first waits.
+  event_->Reset();
+}
 
 OutputThread::~OutputThread() { Stop(); }
 
@@ -58,7 +62,6 @@ void OutputThread::Stop() {
 void OutputThread::Signal() { event_->Set(); }
 
 void OutputThread::Execute() {
-  event_->Reset();
   util::Event* events[2] = {event_.get(), &TerminatedSignal()};
   while (!Terminated()) {
     util::WaitForMultipleEvents(events, false, waitMs_);

@@ -45,7 +45,8 @@ void PublishOutputRoles();
 // The roles last published. Any thread.
 OutputRoles CurrentOutputRoles();
 
-// The body shared by the seven threads: reset the event once, then wait
+// The body shared by the seven threads: the event is reset once when the
+// thread is made, then the thread waits
 // (infinitely or `waitMs`), run the round (any exception is swallowed: the
 // thread goes on waiting), sleep `sleepAfterMs`, until terminated.
 class OutputThread : public util::TThread {
