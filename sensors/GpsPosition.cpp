@@ -4,6 +4,7 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/win/SystemClock.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -20,8 +21,12 @@ util::SYSTEMTIME SystemUtcNow() {
   return st;
 }
 
+// The platform refuses (and logs once) unless the program has switched the
+// system clock setting on for this station.
+bool SetSystemUtc(const util::SYSTEMTIME& utc) { return win::SetSystemTime(utc).ok(); }
+
 ClockReader g_readClock = SystemUtcNow;
-ClockWriter g_writeClock;
+ClockWriter g_writeClock = SetSystemUtc;
 bool g_reportedNoWriter = false;
 
 bool MinutesValid(double m) { return std::isfinite(m) && m >= 0 && m < 60; }
@@ -129,7 +134,7 @@ int AcceptGpsPosition(const GpsFix& fix, bool fromEntry1, bool fromEntry2, int q
 
 void SetGpsClockAccess(ClockReader reader, ClockWriter writer) {
   g_readClock = reader ? std::move(reader) : ClockReader(SystemUtcNow);
-  g_writeClock = std::move(writer);
+  g_writeClock = writer ? std::move(writer) : ClockWriter(SetSystemUtc);
   g_reportedNoWriter = false;
 }
 

@@ -63,9 +63,10 @@ struct GpsFix {
 // the computer clock.
 int AcceptGpsPosition(const GpsFix& fix, bool fromEntry1, bool fromEntry2, int quality);
 
-// The computer clock as AcceptGpsPosition reads and sets it. The reader
-// defaults to the system's UTC time; the writer is unset until the program
-// installs one (no clock is set without it). Main thread.
+// The computer clock as AcceptGpsPosition reads and sets it: by default the
+// system's UTC time and the platform's system clock setting, which itself
+// refuses unless the program switched it on (win::AllowSystemClockSetting).
+// Null restores a default. Main thread.
 using ClockReader = std::function<util::SYSTEMTIME()>;
 using ClockWriter = std::function<bool(const util::SYSTEMTIME& utc)>;
 void SetGpsClockAccess(ClockReader reader, ClockWriter writer);
