@@ -1,0 +1,567 @@
+#include "platform/zeza/ChartStore.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <unordered_map>
+
+#include "platform/util/Paths.h"
+#include "platform/util/ScopeExit.h"
+#include "platform/zeza/Strings_p.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS dataset("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " name TEXT NOT NULL UNIQUE,"
+    " info BLOB NOT NULL,"
+    " coverage BLOB NOT NULL,"
+    " status INTEGER NOT NULL,"
+    " up_to_date INTEGER NOT NULL,"
+    " update_date REAL NOT NULL,"
+    " object_count INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS object("
+    " id INTEGER PRIMARY KEY,"
+    " dataset INTEGER NOT NULL,"
+    " lnam BLOB NOT NULL,"
+    " class INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " flags INTEGER NOT NULL,"
+    " west INTEGER, south INTEGER, east INTEGER, north INTEGER,"
+    " scamin INTEGER NOT NULL,"
+    " scamax INTEGER NOT NULL,"
+    " master BLOB,"
+    " parts BLOB,"
+    " attributes BLOB NOT NULL,"
+    " geometry BLOB)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS object_key ON object(dataset, lnam)",
+    // One entry per object with bounds; an object whose bounds cross 180
+    // degrees has two, the second with the negated object id as its id.
+    "CREATE VIRTUAL TABLE IF NOT EXISTS object_index USING"
+    " rtree_i32(id, min_x, max_x, min_y, max_y, +object, +dataset)",
+};
+
+constexpr const char* kObjectColumns =
+    "id, dataset, lnam, class, kind, flags, west, south, east, north, scamin, scamax, master,"
+    " parts, attributes, geometry";
+
+std::string SqlError(sqlite3* db, const std::string& what) {
+  return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+// One connection with its prepared statements.
+struct Connection {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, s] : statements) sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+  }
+  // A cached statement, reset and with bindings cleared; null on error.
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) {
+      sqlite3_reset(it->second);
+      sqlite3_clear_bindings(it->second);
+      return it->second;
+    }
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+        SQLITE_OK)
+      return nullptr;
+    statements.emplace(sql, s);
+    return s;
+  }
+  bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+};
+
+// Resets a cached statement when the scope ends, so it holds no read lock.
+class [[nodiscard]] StatementScope {
+ public:
+  explicit StatementScope(sqlite3_stmt* s) : s_(s) {}
+  ~StatementScope() {
+    if (s_) sqlite3_reset(s_);
+  }
+  StatementScope(const StatementScope&) = delete;
+  StatementScope& operator=(const StatementScope&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+std::vector<uint8_t> BlobColumn(sqlite3_stmt* s, int col) {
+  auto p = static_cast<const uint8_t*>(sqlite3_column_blob(s, col));
+  int n = sqlite3_column_bytes(s, col);
+  return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> PackInts(const std::vector<int32_t>& v) {
+  std::vector<uint8_t> out(v.size() * 4);
+  for (size_t i = 0; i < v.size(); ++i)
+    for (int k = 0; k < 4; ++k) out[4 * i + k] = static_cast<uint8_t>(static_cast<uint32_t>(v[i]) >> (8 * k));
+  return out;
+}
+
+std::vector<int32_t> UnpackInts(const std::vector<uint8_t>& b) {
+  std::vector<int32_t> v(b.size() / 4);
+  for (size_t i = 0; i < v.size(); ++i) {
+    uint32_t u = 0;
+    for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(b[4 * i + k]) << (8 * k);
+    v[i] = static_cast<int32_t>(u);
+  }
+  return v;
+}
+
+StoredDataSet ReadDataSet(sqlite3_stmt* s) {
+  StoredDataSet d;
+  d.id = sqlite3_column_int64(s, 0);
+  d.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+  auto info = BlobColumn(s, 2);
+  if (auto parsed = DatasetInfo::FromBytes(info)) d.info = std::move(*parsed);
+  d.coverage = UnpackInts(BlobColumn(s, 3));
+  d.status = sqlite3_column_int(s, 4);
+  d.upToDate = sqlite3_column_int(s, 5);
+  d.updateDate = sqlite3_column_double(s, 6);
+  d.objectCount = sqlite3_column_int64(s, 7);
+  return d;
+}
+constexpr const char* kDataSetColumns =
+    "id, name, info, coverage, status, up_to_date, update_date, object_count";
+
+StoredObject ReadObject(sqlite3_stmt* s) {
+  StoredObject o;
+  o.id = sqlite3_column_int64(s, 0);
+  o.dataSet = sqlite3_column_int64(s, 1);
+  auto lnam = BlobColumn(s, 2);
+  if (lnam.size() == 8) std::memcpy(o.longName.data(), lnam.data(), 8);
+  o.classCode = sqlite3_column_int(s, 3);
+  o.kind = sqlite3_column_int(s, 4);
+  o.flags = static_cast<uint32_t>(sqlite3_column_int64(s, 5));
+  if (sqlite3_column_type(s, 6) != SQLITE_NULL)
+    o.bounds = GeoRect{sqlite3_column_int(s, 6), sqlite3_column_int(s, 7),
+                       sqlite3_column_int(s, 8), sqlite3_column_int(s, 9)};
+  o.scaleMin = static_cast<uint32_t>(sqlite3_column_int64(s, 10));
+  o.scaleMax = static_cast<uint32_t>(sqlite3_column_int64(s, 11));
+  auto master = BlobColumn(s, 12);
+  if (master.size() == 8) {
+    LongName m;
+    std::memcpy(m.data(), master.data(), 8);
+    o.master = m;
+  }
+  auto parts = BlobColumn(s, 13);
+  for (size_t i = 0; i + 8 <= parts.size(); i += 8) {
+    LongName p;
+    std::memcpy(p.data(), &parts[i], 8);
+    o.parts.push_back(p);
+  }
+  o.attributes = BlobColumn(s, 14);
+  o.geometry = BlobColumn(s, 15);
+  return o;
+}
+
+// Deletes a dataset's row, its objects and their index entries (inside the
+// caller's transaction). The index is searched by entry id, the only column
+// it can find quickly.
+bool DeleteDataSetRows(Connection& c, int64_t dataSet) {
+  std::string id = std::to_string(dataSet);
+  return c.Exec(("DELETE FROM object_index WHERE id IN (SELECT id FROM object WHERE dataset = " +
+                 id + ")").c_str()) &&
+         c.Exec(("DELETE FROM object_index WHERE id IN (SELECT -id FROM object WHERE dataset = " +
+                 id + ")").c_str()) &&
+         c.Exec(("DELETE FROM object WHERE dataset = " + id).c_str()) &&
+         c.Exec(("DELETE FROM dataset WHERE id = " + id).c_str());
+}
+
+}  // namespace
+
+struct ChartStore::Impl {
+  std::string folder;
+  std::string path;
+  com::Guid identifier;
+
+  mutable std::mutex poolLock;
+  mutable std::vector<std::unique_ptr<Connection>> idle;
+  std::mutex writeLock;  // one writer of this process at a time
+
+  util::Result<std::unique_ptr<Connection>> Connect(bool create) const {
+    auto c = std::make_unique<Connection>();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK)
+      return util::MakeError(SqlError(c->db, "cannot open chart store '" + path + "'"));
+    sqlite3_busy_timeout(c->db, 30000);
+    sqlite3_extended_result_codes(c->db, 1);
+    if (!c->Exec("PRAGMA synchronous=FULL"))
+      return util::MakeError(SqlError(c->db, "chart store '" + path + "'"));
+    return c;
+  }
+
+  // A connection for one operation; back to the pool when the lease ends.
+  class Lease {
+   public:
+    Lease(const Impl& owner, std::unique_ptr<Connection> c) : owner_(owner), c_(std::move(c)) {}
+    ~Lease() {
+      if (!c_) return;
+      std::lock_guard lk(owner_.poolLock);
+      owner_.idle.push_back(std::move(c_));
+    }
+    Lease(Lease&&) = default;
+    Connection* operator->() const { return c_.get(); }
+    Connection& operator*() const { return *c_; }
+
+   private:
+    const Impl& owner_;
+    std::unique_ptr<Connection> c_;
+  };
+
+  util::Result<Lease> Acquire() const {
+    {
+      std::lock_guard lk(poolLock);
+      if (!idle.empty()) {
+        auto c = std::move(idle.back());
+        idle.pop_back();
+        return Lease(*this, std::move(c));
+      }
+    }
+    auto c = Connect(false);
+    if (!c) return util::MakeError(c.error());
+    return Lease(*this, std::move(c.value()));
+  }
+};
+
+ChartStore::ChartStore(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+ChartStore::~ChartStore() = default;
+
+const std::string& ChartStore::folder() const { return d_->folder; }
+const com::Guid& ChartStore::identifier() const { return d_->identifier; }
+
+util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& folder, bool create) {
+  auto impl = std::make_unique<Impl>();
+  impl->folder = folder;
+  impl->path = folder + "/" + kChartStoreFile;
+  if (create && !util::ForceFolders(folder))
+    return util::MakeError("cannot create the chart database folder '" + folder + "'");
+  auto conn = impl->Connect(create);
+  if (!conn) return util::MakeError(conn.error());
+  Connection& c = *conn.value();
+  // WAL is a property of the file: set once, kept by every later opening.
+  if (!c.Exec("PRAGMA journal_mode=WAL"))
+    return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+  // Two openers may create the schema at once: the write lock orders them.
+  if (!c.Exec("BEGIN IMMEDIATE"))
+    return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+  for (const char* sql : kSchema)
+    if (!c.Exec(sql))
+      return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "': schema"));
+  sqlite3_stmt* get = c.Prepare("SELECT value FROM meta WHERE name = ?");
+  sqlite3_stmt* put = c.Prepare("INSERT INTO meta(name, value) VALUES(?, ?)");
+  if (!get || !put) return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+  auto readMeta = [&](const char* name) -> std::optional<std::string> {
+    StatementScope scope(get);
+    sqlite3_reset(get);
+    sqlite3_bind_text(get, 1, name, -1, SQLITE_STATIC);
+    if (sqlite3_step(get) != SQLITE_ROW) return std::nullopt;
+    auto t = sqlite3_column_text(get, 0);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+  };
+  auto writeMeta = [&](const char* name, const std::string& value) {
+    StatementScope scope(put);
+    sqlite3_reset(put);
+    sqlite3_bind_text(put, 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(put, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+    return sqlite3_step(put) == SQLITE_DONE;
+  };
+  auto schema = readMeta("schema");
+  if (!schema) {
+    std::random_device rd;
+    std::array<uint8_t, 16> bytes;
+    for (auto& b : bytes) b = static_cast<uint8_t>(rd());
+    bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4 (random)
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    impl->identifier = com::Guid::FromBytes(bytes);
+    if (!writeMeta("schema", std::to_string(kSchemaVersion)) ||
+        !writeMeta("identifier", impl->identifier.ToString()))
+      return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+  } else {
+    if (*schema != std::to_string(kSchemaVersion))
+      return util::MakeError("chart store '" + impl->path + "': schema version " + *schema +
+                             ", this program reads " + std::to_string(kSchemaVersion));
+    auto id = com::Guid::Parse(readMeta("identifier").value_or(""));
+    if (!id) return util::MakeError("chart store '" + impl->path + "': " + id.error());
+    impl->identifier = *id;
+  }
+  if (!c.Exec("COMMIT"))
+    return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+  rollback.release();
+  impl->idle.push_back(std::move(conn.value()));
+  return std::shared_ptr<ChartStore>(new ChartStore(std::move(impl)));
+}
+
+util::Result<std::vector<StoredDataSet>> ChartStore::DataSets() const {
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  sqlite3_stmt* s = c.Prepare(detail::Cat({"SELECT ", kDataSetColumns, " FROM dataset ORDER BY name"}));
+  if (!s) return util::MakeError(SqlError(c.db, "datasets"));
+  StatementScope scope(s);
+  std::vector<StoredDataSet> out;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ReadDataSet(s));
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "datasets"));
+  return out;
+}
+
+util::Result<std::optional<StoredDataSet>> ChartStore::FindDataSet(std::string_view name) const {
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  sqlite3_stmt* s =
+      c.Prepare(detail::Cat({"SELECT ", kDataSetColumns, " FROM dataset WHERE name = ?"}));
+  if (!s) return util::MakeError(SqlError(c.db, "dataset"));
+  StatementScope scope(s);
+  sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return std::optional<StoredDataSet>(ReadDataSet(s));
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "dataset"));
+  return std::optional<StoredDataSet>();
+}
+
+util::Result<std::optional<StoredObject>> ChartStore::FindObject(int64_t dataSet,
+                                                                 const LongName& longName) const {
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  sqlite3_stmt* s = c.Prepare(
+      detail::Cat({"SELECT ", kObjectColumns, " FROM object WHERE dataset = ? AND lnam = ?"}));
+  if (!s) return util::MakeError(SqlError(c.db, "object"));
+  StatementScope scope(s);
+  sqlite3_bind_int64(s, 1, dataSet);
+  sqlite3_bind_blob(s, 2, longName.data(), 8, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return std::optional<StoredObject>(ReadObject(s));
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "object"));
+  return std::optional<StoredObject>();
+}
+
+util::Result<std::vector<StoredObject>> ChartStore::ObjectsAfter(
+    int64_t dataSet, int64_t afterId, size_t limit, std::span<const int32_t> classes) const {
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  std::string sql =
+      detail::Cat({"SELECT ", kObjectColumns, " FROM object WHERE dataset = ? AND id > ?"});
+  if (!classes.empty()) {
+    sql += " AND class IN (";
+    for (size_t i = 0; i < classes.size(); ++i)
+      sql += detail::Cat({i ? "," : "", std::to_string(classes[i])});
+    sql += ")";
+  }
+  sql += " ORDER BY id LIMIT ?";
+  sqlite3_stmt* s = c.Prepare(sql);
+  if (!s) return util::MakeError(SqlError(c.db, "objects"));
+  StatementScope scope(s);
+  sqlite3_bind_int64(s, 1, dataSet);
+  sqlite3_bind_int64(s, 2, afterId);
+  sqlite3_bind_int64(s, 3, static_cast<int64_t>(limit));
+  std::vector<StoredObject> out;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ReadObject(s));
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "objects"));
+  return out;
+}
+
+util::Result<std::vector<StoredObject>> ChartStore::ObjectsInRect(
+    const GeoRect& rect, std::span<const int64_t> dataSets) const {
+  std::vector<StoredObject> out;
+  if (dataSets.empty()) return out;
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  // The dataset list is made of the store's own integer ids.
+  std::string sql = "SELECT ";
+  for (const char* p = kObjectColumns; *p;) {
+    const char* comma = std::strchr(p, ',');
+    std::string col = comma ? std::string(p, comma) : std::string(p);
+    while (!col.empty() && col.front() == ' ') col.erase(col.begin());
+    sql += detail::Cat({"o.", col, comma ? ", " : ""});
+    p = comma ? comma + 1 : p + std::strlen(p);
+  }
+  sql += " FROM object_index r JOIN object o ON o.id = r.object"
+         " WHERE r.min_x <= ?1 AND r.max_x >= ?2 AND r.min_y <= ?3 AND r.max_y >= ?4"
+         " AND r.dataset IN (";
+  for (size_t i = 0; i < dataSets.size(); ++i)
+    sql += detail::Cat({i ? "," : "", std::to_string(dataSets[i])});
+  sql += ")";
+  sqlite3_stmt* s = c.Prepare(sql);
+  if (!s) return util::MakeError(SqlError(c.db, "objects in area"));
+  StatementScope scope(s);
+  sqlite3_bind_int(s, 1, rect.east);
+  sqlite3_bind_int(s, 2, rect.west);
+  sqlite3_bind_int(s, 3, rect.north);
+  sqlite3_bind_int(s, 4, rect.south);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ReadObject(s));
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "objects in area"));
+  return out;
+}
+
+util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
+                                              const StoreProgress& progress) {
+  const StoredDataSet& ds = cell.dataSet;
+  if (ds.name.empty() || ds.name.size() > 8)
+    return util::MakeError("dataset name '" + ds.name + "': 1 to 8 characters needed");
+  std::lock_guard writer(d_->writeLock);
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
+  if (!c.Exec("BEGIN IMMEDIATE")) return fail("cannot start writing dataset " + ds.name);
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+
+  // The old dataset of the name goes first.
+  {
+    sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
+    if (!find) return fail("dataset " + ds.name);
+    StatementScope scope(find);
+    sqlite3_bind_text(find, 1, ds.name.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(find);
+    if (rc == SQLITE_ROW) {
+      int64_t old = sqlite3_column_int64(find, 0);
+      sqlite3_reset(find);
+      std::string id = std::to_string(old);
+      if (!DeleteDataSetRows(c, old)) return fail("cannot remove the old dataset " + ds.name);
+    } else if (rc != SQLITE_DONE) {
+      return fail("dataset " + ds.name);
+    }
+  }
+
+  int64_t dataSetId = 0;
+  {
+    sqlite3_stmt* s = c.Prepare(
+        "INSERT INTO dataset(name, info, coverage, status, up_to_date, update_date, object_count)"
+        " VALUES(?, ?, ?, ?, ?, ?, ?)");
+    if (!s) return fail("dataset " + ds.name);
+    StatementScope scope(s);
+    auto info = ds.info.ToBytes();
+    auto coverage = PackInts(ds.coverage);
+    sqlite3_bind_text(s, 1, ds.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 2, info.data(), static_cast<int>(info.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 3, coverage.data(), static_cast<int>(coverage.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 4, ds.status);
+    sqlite3_bind_int(s, 5, ds.upToDate);
+    sqlite3_bind_double(s, 6, ds.updateDate);
+    sqlite3_bind_int64(s, 7, static_cast<int64_t>(cell.objects.size()));
+    if (sqlite3_step(s) != SQLITE_DONE) return fail("cannot write dataset " + ds.name);
+    dataSetId = sqlite3_last_insert_rowid(c.db);
+  }
+
+  sqlite3_stmt* insert = c.Prepare(detail::Cat(
+      {"INSERT INTO object(", kObjectColumns, ") VALUES(NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"}));
+  sqlite3_stmt* index = c.Prepare(
+      "INSERT INTO object_index(id, min_x, max_x, min_y, max_y, object, dataset)"
+      " VALUES(?,?,?,?,?,?,?)");
+  if (!insert || !index) return fail("objects of " + ds.name);
+  std::vector<uint8_t> parts;
+  const size_t total = cell.objects.size();
+  for (size_t i = 0; i < total; ++i) {
+    const StoredObject& o = cell.objects[i];
+    {
+      StatementScope scope(insert);
+      sqlite3_reset(insert);
+      sqlite3_bind_int64(insert, 1, dataSetId);
+      sqlite3_bind_blob(insert, 2, o.longName.data(), 8, SQLITE_STATIC);
+      sqlite3_bind_int(insert, 3, o.classCode);
+      sqlite3_bind_int(insert, 4, o.kind);
+      sqlite3_bind_int64(insert, 5, o.flags);
+      if (o.bounds) {
+        sqlite3_bind_int(insert, 6, o.bounds->west);
+        sqlite3_bind_int(insert, 7, o.bounds->south);
+        sqlite3_bind_int(insert, 8, o.bounds->east);
+        sqlite3_bind_int(insert, 9, o.bounds->north);
+      } else {
+        for (int k = 6; k <= 9; ++k) sqlite3_bind_null(insert, k);
+      }
+      sqlite3_bind_int64(insert, 10, o.scaleMin);
+      sqlite3_bind_int64(insert, 11, o.scaleMax);
+      if (o.master)
+        sqlite3_bind_blob(insert, 12, o.master->data(), 8, SQLITE_STATIC);
+      else
+        sqlite3_bind_null(insert, 12);
+      parts.clear();
+      for (const LongName& p : o.parts) parts.insert(parts.end(), p.begin(), p.end());
+      if (parts.empty())
+        sqlite3_bind_null(insert, 13);
+      else
+        sqlite3_bind_blob(insert, 13, parts.data(), static_cast<int>(parts.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert, 14, o.attributes.data(), static_cast<int>(o.attributes.size()),
+                        SQLITE_STATIC);
+      if (o.geometry.empty())
+        sqlite3_bind_null(insert, 15);
+      else
+        sqlite3_bind_blob(insert, 15, o.geometry.data(), static_cast<int>(o.geometry.size()),
+                          SQLITE_STATIC);
+      if (sqlite3_step(insert) != SQLITE_DONE)
+        return fail("cannot write object " + std::to_string(i + 1) + " of " + ds.name);
+    }
+    int64_t objectId = sqlite3_last_insert_rowid(c.db);
+    if (o.bounds) {
+      auto put = [&](int64_t id, int32_t west, int32_t east) {
+        StatementScope scope(index);
+        sqlite3_reset(index);
+        sqlite3_bind_int64(index, 1, id);
+        sqlite3_bind_int(index, 2, west);
+        sqlite3_bind_int(index, 3, east);
+        sqlite3_bind_int(index, 4, o.bounds->south);
+        sqlite3_bind_int(index, 5, o.bounds->north);
+        sqlite3_bind_int64(index, 6, objectId);
+        sqlite3_bind_int64(index, 7, dataSetId);
+        return sqlite3_step(index) == SQLITE_DONE;
+      };
+      bool ok = o.bounds->west <= o.bounds->east
+                    ? put(objectId, o.bounds->west, o.bounds->east)
+                    : put(objectId, o.bounds->west, INT32_MAX) &&
+                          put(-objectId, INT32_MIN, o.bounds->east);
+      if (!ok) return fail("cannot index object " + std::to_string(i + 1) + " of " + ds.name);
+    }
+    if (progress && (i % 256 == 255 || i + 1 == total) && !progress(i + 1, total))
+      return util::MakeError("writing dataset " + ds.name + " cancelled");
+  }
+  if (!c.Exec("COMMIT")) return fail("cannot commit dataset " + ds.name);
+  rollback.release();
+  return util::Ok();
+}
+
+util::Result<bool> ChartStore::RemoveDataSet(std::string_view name) {
+  std::lock_guard writer(d_->writeLock);
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
+  if (!c.Exec("BEGIN IMMEDIATE")) return fail("cannot start removing dataset");
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+  sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
+  if (!find) return fail("dataset");
+  int64_t old = 0;
+  {
+    StatementScope scope(find);
+    sqlite3_bind_text(find, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(find);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) return fail("dataset");
+    old = sqlite3_column_int64(find, 0);
+  }
+  if (!DeleteDataSetRows(c, old) || !c.Exec("COMMIT")) return fail("cannot remove dataset");
+  rollback.release();
+  return true;
+}
+
+}  // namespace kovren::zeza

@@ -1,0 +1,115 @@
+// The store of a chart database: one SQLite file (chart.db) in the
+// database's folder holding its datasets, objects and spatial index.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/Guid.h"
+#include "platform/util/Result.h"
+#include "platform/util/SharedTypes.h"
+#include "platform/zeza/DatasetInfo.h"
+
+namespace kovren::zeza {
+
+// An object's S-57 long name: agency (u16), feature id (u32), subdivision
+// (u16), little-endian: bytes 0 to 7 of its key.
+using LongName = std::array<uint8_t, 8>;
+
+struct StoredDataSet {
+  int64_t id = 0;          // never reused within a store
+  std::string name;        // 1 to 8 characters
+  DatasetInfo info;
+  std::vector<int32_t> coverage;  // dataset property 13
+  int32_t status = 0;             // property 257
+  int32_t upToDate = -1;          // property 261
+  double updateDate = 0;          // property 260 (OLE date, 0 = none)
+  int64_t objectCount = 0;
+};
+
+struct StoredObject {
+  int64_t id = 0;
+  int64_t dataSet = 0;
+  LongName longName{};
+  int32_t classCode = -1;
+  int32_t kind = 0;             // GeoGeometryKind
+  uint32_t flags = 0;           // object property 0
+  std::optional<GeoRect> bounds;  // none without geometry
+  uint32_t scaleMin = 0;        // S-57 SCAMIN, 0 = none
+  uint32_t scaleMax = 0;        // S-57 SCAMAX, 0 = none
+  std::vector<uint8_t> attributes;  // AttributeList bytes
+  std::vector<uint8_t> geometry;    // GeometryBlock bytes, empty = none
+  std::optional<LongName> master;   // the object's master
+  std::vector<LongName> parts;      // its parts, in the cell's order
+};
+
+// One dataset as an import writes it (ids are the store's to give).
+struct CellContent {
+  StoredDataSet dataSet;
+  std::vector<StoredObject> objects;
+};
+
+// Called during a write with (objects written, objects in all); false
+// cancels the write (nothing of it is kept).
+using StoreProgress = std::function<bool(size_t done, size_t total)>;
+
+// Threads: every method may be called from any thread, several at once.
+// Reads run on a pool of connections (one per concurrent caller), each read
+// seeing the last committed state; writes take the store's write lock
+// (SQLite's, shared with other processes) for one transaction. The file is
+// in WAL mode: readers never wait for a writer, and a write that does not
+// reach its commit (error, cancel, the process killed) leaves no trace.
+class ChartStore {
+ public:
+  // Opens the store in `folder`. With `create`, makes the folder and an
+  // empty store when there is none. Errors name the file and SQLite's
+  // message.
+  static util::Result<std::shared_ptr<ChartStore>> Open(const std::string& folder, bool create);
+  ~ChartStore();
+  ChartStore(const ChartStore&) = delete;
+  ChartStore& operator=(const ChartStore&) = delete;
+
+  const std::string& folder() const;
+  // Made when the store was created.
+  const com::Guid& identifier() const;
+
+  // All datasets, ordered by name.
+  util::Result<std::vector<StoredDataSet>> DataSets() const;
+  util::Result<std::optional<StoredDataSet>> FindDataSet(std::string_view name) const;
+
+  util::Result<std::optional<StoredObject>> FindObject(int64_t dataSet,
+                                                       const LongName& longName) const;
+  // Objects of a dataset with ids above `afterId`, in id order, at most
+  // `limit`; only classes in `classes` when it is not empty.
+  util::Result<std::vector<StoredObject>> ObjectsAfter(int64_t dataSet, int64_t afterId,
+                                                       size_t limit,
+                                                       std::span<const int32_t> classes = {}) const;
+  // Objects of the given datasets whose bounds meet `rect` (west <= east:
+  // it must not cross 180 degrees), read through the spatial index. An
+  // object may come more than once when its bounds cross 180 degrees.
+  util::Result<std::vector<StoredObject>> ObjectsInRect(const GeoRect& rect,
+                                                        std::span<const int64_t> dataSets) const;
+
+  // Writes a dataset and its objects in one transaction, replacing the
+  // dataset of the same name when there is one.
+  util::Result<void> ReplaceDataSet(const CellContent& cell, const StoreProgress& progress = {});
+  // Removes a dataset and its objects; false when there was none.
+  util::Result<bool> RemoveDataSet(std::string_view name);
+
+ private:
+  struct Impl;
+  explicit ChartStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> d_;
+};
+
+// The name of the store file in a database folder.
+inline constexpr const char* kChartStoreFile = "chart.db";
+
+}  // namespace kovren::zeza
