@@ -1,0 +1,150 @@
+#include "platform/zeza/GeoDataSet.h"
+
+#include <cstring>
+
+#include "platform/util/DateTime.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/GeoObjectIterator.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+constexpr int32_t kCoverageClasses[] = {302, 53355};  // M_COVR, seamless coverage
+
+// A FILETIME number as an automation date (0 for none).
+double FileTimeToOle(uint64_t ft) {
+  if (ft == 0) return 0;
+  // 1601-01-01 is 109205 days before 1899-12-30.
+  return static_cast<double>(ft) / 864000000000.0 - 109205.0;
+}
+
+}  // namespace
+
+GeoDataSet::GeoDataSet(DatabaseContext context, StoredDataSet row)
+    : context_(std::move(context)), row_(std::move(row)) {}
+
+HRESULT GeoDataSet::GetDatabase(IGeoDatabase** database) {
+  if (!database) return E_POINTER;
+  *database = context_.database->geoDatabase();
+  (*database)->AddRef();
+  return S_OK;
+}
+
+HRESULT GeoDataSet::GetKey(ObjectKey* key) {
+  if (!key) return E_POINTER;
+  *key = DataSetKey(row_.name);
+  return S_OK;
+}
+
+HRESULT GeoDataSet::GetName(std::u16string* name) {
+  if (!name) return E_POINTER;
+  *name = util::AnsiToUtf16(row_.name);
+  return S_OK;
+}
+
+HRESULT GeoDataSet::GetCompilationScale(uint32_t* scale) {
+  if (!scale) return E_POINTER;
+  *scale = row_.info.scale;
+  return S_OK;
+}
+
+com::SafeArray GeoDataSet::RecordOf(const StoredDataSet& row) {
+  auto bytes = row.info.ToBytes();
+  com::SafeArray arr(VT_UI1, static_cast<uint32_t>(bytes.size()));
+  void* data = nullptr;
+  arr.AccessData(&data);
+  std::memcpy(data, bytes.data(), bytes.size());
+  arr.UnaccessData();
+  return arr;
+}
+
+HRESULT GeoDataSet::GetDescription(com::Variant* record) {
+  if (!record) return E_POINTER;
+  *record = com::Variant::Array(RecordOf(row_));
+  return S_OK;
+}
+
+HRESULT GeoDataSet::GetHeader(com::Variant* header) {
+  if (!header) return E_POINTER;
+  const DatasetInfo& i = row_.info;
+  com::Variant items[] = {
+      com::Variant::Text(com::Guid::FromKey(DataSetKey(row_.name)).ToString()),
+      com::Variant::Of<VT_I4>(i.type),
+      com::Variant::Text(row_.name),
+      com::Variant::Of<VT_UI4>(i.scale),
+      com::Variant::Of<VT_I4>(i.band),
+      com::Variant::Of<VT_I4>(i.intendedUsage),
+      com::Variant::Of<VT_I4>(i.edition),
+      com::Variant::Of<VT_I4>(i.update),
+      com::Variant::Of<VT_DATE>(FileTimeToOle(i.issueDate)),
+      com::Variant::Of<VT_DATE>(FileTimeToOle(i.updateDate)),
+      com::Variant::Of<VT_I4>(i.agency),
+      com::Variant::Text(i.fileName),
+      com::Variant::Of<VT_I2>(static_cast<int16_t>(row_.status)),
+  };
+  com::SafeArray arr(VT_VARIANT, static_cast<uint32_t>(std::size(items)));
+  for (int32_t k = 0; k < static_cast<int32_t>(std::size(items)); ++k) {
+    int32_t index[] = {k};
+    arr.PutElement(index, items[k]);
+  }
+  *header = com::Variant::Array(std::move(arr));
+  return S_OK;
+}
+
+HRESULT GeoDataSet::GetObjectIterator(IGeoObjectIterator** iterator) {
+  if (!iterator) return E_POINTER;
+  *iterator = com::MakeCom<GeoObjectIterator>(context_, row_).Detach();
+  return S_OK;
+}
+
+HRESULT GeoDataSet::GetCoverageObjects(IGeoObjectIterator** iterator) {
+  if (!iterator) return E_POINTER;
+  *iterator = com::MakeCom<GeoObjectIterator>(
+                  context_, row_,
+                  std::vector<int32_t>(std::begin(kCoverageClasses), std::end(kCoverageClasses)))
+                  .Detach();
+  return S_OK;
+}
+
+HRESULT GeoDataSet::PropertyOf(const StoredDataSet& row, int32_t id, com::Variant* value) {
+  if (!value) return E_POINTER;
+  switch (id) {
+    case GEODS_PROP_UPDATE_NUMBER:
+      *value = com::Variant::Of<VT_UI4>(row.info.update);
+      return S_OK;
+    case GEODS_PROP_TYPE:
+    case GEODS_PROP_COVERAGE_TYPE:
+      *value = com::Variant::Of<VT_I4>(row.info.type);
+      return S_OK;
+    case GEODS_PROP_COVERAGE: {
+      com::SafeArray arr(VT_I4, static_cast<uint32_t>(row.coverage.size()));
+      if (!row.coverage.empty()) {
+        void* data = nullptr;
+        arr.AccessData(&data);
+        std::memcpy(data, row.coverage.data(), row.coverage.size() * sizeof(int32_t));
+        arr.UnaccessData();
+      }
+      *value = com::Variant::Array(std::move(arr));
+      return S_OK;
+    }
+    case GEODS_PROP_STATUS:
+      *value = com::Variant::Of<VT_I4>(row.status);
+      return S_OK;
+    case GEODS_PROP_UPDATE_DATE:
+      *value = com::Variant::Of<VT_DATE>(row.updateDate);
+      return S_OK;
+    case GEODS_PROP_UP_TO_DATE:
+      *value = com::Variant::Of<VT_I4>(row.upToDate);
+      return S_OK;
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+HRESULT GeoDataSet::GetProperty(int32_t id, com::Variant* value) {
+  return PropertyOf(row_, id, value);
+}
+
+}  // namespace kovren::zeza

@@ -1,0 +1,134 @@
+#include "platform/zeza/GeoDataSetIterator.h"
+
+#include "platform/util/DebugOutput.h"
+#include "platform/zeza/GeoDataSet.h"
+#include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/Strings_p.h"
+
+namespace kovren::zeza {
+
+GeoDataSetIterator::GeoDataSetIterator(DatabaseContext context) : context_(std::move(context)) {}
+
+GeoDataSetIterator::GeoDataSetIterator(DatabaseContext context, std::vector<StoredDataSet> fixed)
+    : context_(std::move(context)), fixed_(true), all_(std::move(fixed)) {}
+
+bool GeoDataSetIterator::Accepts(const StoredDataSet& d) const {
+  if (type_ && d.info.type != *type_) return false;
+  if (d.info.scale < minScale_ || d.info.scale > maxScale_) return false;
+  if (cover_ && !cross__GeoCover_GeoRect(*cover_, d.info.bounds)) return false;
+  return true;
+}
+
+bool GeoDataSetIterator::Load() {
+  if (loaded_) return true;
+  if (!fixed_) {
+    auto rows = context_.store->DataSets();
+    if (!rows) {
+      util::OutputDebugString(detail::Cat({"GeoDataSetIterator: ", rows.error()}));
+      return false;
+    }
+    all_ = std::move(rows.value());
+  }
+  list_.clear();
+  for (const StoredDataSet& d : all_)
+    if (Accepts(d)) list_.push_back(d);
+  position_ = 0;
+  loaded_ = true;
+  return true;
+}
+
+HRESULT GeoDataSetIterator::GetDatabase(IGeoDatabase** database) {
+  if (!database) return E_POINTER;
+  *database = context_.database->geoDatabase();
+  (*database)->AddRef();
+  return S_OK;
+}
+
+HRESULT GeoDataSetIterator::Select(const GeoCover* cover, uint32_t minScale, uint32_t maxScale) {
+  if (cover)
+    cover_ = *cover;
+  else
+    cover_.reset();
+  minScale_ = minScale;
+  maxScale_ = maxScale;
+  loaded_ = false;
+  return S_OK;
+}
+
+HRESULT GeoDataSetIterator::NextKeys(uint32_t count, ObjectKey* keys, uint32_t* fetched) {
+  if (fetched) *fetched = 0;
+  if (count > 0 && !keys) return E_POINTER;
+  if (!Load()) return E_FAIL;
+  uint32_t n = 0;
+  while (n < count && position_ < list_.size()) {
+    keys[n++] = DataSetKey(list_[position_++].name);
+    if (fetched) *fetched = n;
+  }
+  return n == count ? S_OK : S_FALSE;
+}
+
+HRESULT GeoDataSetIterator::Next(uint32_t count, IGeoDataSet** dataSets, uint32_t* fetched) {
+  if (fetched) *fetched = 0;
+  if (count > 0 && !dataSets) return E_POINTER;
+  if (!Load()) return E_FAIL;
+  uint32_t n = 0;
+  while (n < count && position_ < list_.size()) {
+    dataSets[n++] = com::MakeCom<GeoDataSet>(context_, list_[position_++]).Detach();
+    if (fetched) *fetched = n;
+  }
+  return n == count ? S_OK : S_FALSE;
+}
+
+HRESULT GeoDataSetIterator::Skip(uint32_t count) {
+  if (!Load()) return E_FAIL;
+  size_t left = list_.size() - position_;
+  if (count > left) {
+    position_ = list_.size();
+    return S_FALSE;
+  }
+  position_ += count;
+  return S_OK;
+}
+
+HRESULT GeoDataSetIterator::Reset() {
+  loaded_ = false;
+  return S_OK;
+}
+
+HRESULT GeoDataSetIterator::Clone(IGeoDataSetIterator** out) {
+  if (!out) return E_POINTER;
+  auto c = fixed_ ? com::MakeCom<GeoDataSetIterator>(context_, all_)
+                  : com::MakeCom<GeoDataSetIterator>(context_);
+  c->all_ = all_;
+  c->list_ = list_;
+  c->loaded_ = loaded_;
+  c->position_ = position_;
+  c->cover_ = cover_;
+  c->minScale_ = minScale_;
+  c->maxScale_ = maxScale_;
+  c->type_ = type_;
+  *out = static_cast<IGeoDataSetIterator*>(c.Detach());
+  return S_OK;
+}
+
+HRESULT GeoDataSetIterator::SetProperty(int32_t id, const com::Variant& value) {
+  if (id != GEODSIT_PROP_TYPE) return E_INVALIDARG;
+  if (value.isEmpty()) {
+    type_.reset();
+  } else {
+    auto t = value.As<VT_I4>();
+    if (!t) return DISP_E_TYPEMISMATCH;
+    type_ = *t;
+  }
+  loaded_ = false;
+  return S_OK;
+}
+
+HRESULT GeoDataSetIterator::GetProperty(int32_t id, com::Variant* value) {
+  if (!value) return E_POINTER;
+  if (id != GEODSIT_PROP_TYPE) return E_INVALIDARG;
+  *value = type_ ? com::Variant::Of<VT_I4>(*type_) : com::Variant();
+  return S_OK;
+}
+
+}  // namespace kovren::zeza

@@ -1,0 +1,298 @@
+#include "platform/zeza/GeoDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/GeoDataSet.h"
+#include "platform/zeza/GeoDataSetIterator.h"
+#include "platform/zeza/GeoDatabaseQuery.h"
+#include "platform/zeza/GeoDictionary.h"
+#include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/GeoObject.h"
+#include "platform/zeza/ObjectEntry.h"
+#include "platform/zeza/Strings_p.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+// The dictionary's way of handing out a text (IGeoDatabaseDictionary.h).
+HRESULT CopyText(const std::string& text, uint32_t bufferSize, char* buffer, uint32_t* length) {
+  if (length) *length = static_cast<uint32_t>(text.size());
+  if (bufferSize == 0) return S_OK;
+  if (!buffer) return E_POINTER;
+  size_t n = std::min<size_t>(text.size(), bufferSize - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return n < text.size() ? S_FALSE : S_OK;
+}
+
+HRESULT CopyCodes(const std::vector<int32_t>& all, uint32_t capacity, int32_t* codes,
+                  uint32_t* fetched) {
+  if (fetched) *fetched = 0;
+  if (capacity > 0 && !codes) return E_POINTER;
+  uint32_t n = static_cast<uint32_t>(std::min<size_t>(capacity, all.size()));
+  std::copy_n(all.begin(), n, codes);
+  if (fetched) *fetched = n;
+  return n < all.size() ? S_FALSE : S_OK;
+}
+
+}  // namespace
+
+com::ComPtr<GeoDatabase> GeoDatabase::Create() { return com::ComPtr<GeoDatabase>(new GeoDatabase()); }
+
+GeoDatabase::GeoDatabase() { handle_ = GeoDatabaseHandles::Register(geoDatabase()); }
+
+GeoDatabase::~GeoDatabase() = default;
+
+uint32_t GeoDatabase::AddRef() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+uint32_t GeoDatabase::Release() {
+  // Above 1 nobody can be taking the last reference: no lock needed.
+  uint32_t current = refs_.load(std::memory_order_relaxed);
+  while (current > 1) {
+    if (refs_.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel))
+      return current - 1;
+  }
+  // Possibly the last one: decide under the handle table's lock, so that a
+  // lookup either got its reference before (and the count stays above 0)
+  // or finds the handle gone.
+  uint32_t left;
+  {
+    std::lock_guard lk(GeoDatabaseHandles::TableLock());
+    left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) GeoDatabaseHandles::UnregisterLocked(handle_);
+  }
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT GeoDatabase::OpenFolder(const std::string& folder, std::string_view name, bool create,
+                                std::string* error) {
+  auto store = ChartStore::Open(folder, create);
+  if (!store) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase: ", store.error()}));
+    if (error) *error = store.error();
+    return E_FAIL;
+  }
+  std::lock_guard lk(lock_);
+  store_ = std::move(store.value());
+  name_ = std::string(name);
+  return S_OK;
+}
+
+std::shared_ptr<ChartStore> GeoDatabase::store() const {
+  std::lock_guard lk(lock_);
+  return store_;
+}
+
+GeoDatabase::Opened GeoDatabase::opened() const {
+  std::lock_guard lk(lock_);
+  return Opened{store_, name_};
+}
+
+HRESULT GeoDatabase::GetTypeGuid(com::Guid* type) {
+  if (!type) return E_POINTER;
+  *type = GEODB_TYPE_DEFAULT;
+  return S_OK;
+}
+
+HRESULT GeoDatabase::Open(const char16_t* name) {
+  (void)name;
+  return E_NOTIMPL;
+}
+
+HRESULT GeoDatabase::GetName(std::u16string* name) {
+  if (!name) return E_POINTER;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  *name = util::AnsiToUtf16(o.name);
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetIdentifier(com::Guid* identifier) {
+  if (!identifier) return E_POINTER;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  *identifier = o.store->identifier();
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetHandle(uint32_t* handle) {
+  if (!handle) return E_POINTER;
+  *handle = handle_;
+  return S_OK;
+}
+
+HRESULT GeoDatabase::OpenDataSet(const ObjectKey& key, IGeoDataSet** dataSet) {
+  if (!dataSet) return E_POINTER;
+  *dataSet = nullptr;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  auto row = o.store->FindDataSet(DataSetNameOf(key));
+  if (!row) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::OpenDataSet: ", row.error()}));
+    return E_FAIL;
+  }
+  if (!row.value()) return E_INVALIDARG;
+  auto ds = com::MakeCom<GeoDataSet>(DatabaseContext{com::ComPtr<GeoDatabase>(this), o.store},
+                                     std::move(*row.value()));
+  *dataSet = ds.Detach();
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetObject(const ObjectKey& key, IGeoObject** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  std::string dsName = DataSetNameOf(key);
+  auto row = o.store->FindDataSet(dsName);
+  if (!row) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::GetObject: ", row.error()}));
+    return E_FAIL;
+  }
+  if (!row.value()) return E_INVALIDARG;
+  auto obj = LoadGeoObject(DatabaseContext{com::ComPtr<GeoDatabase>(this), o.store},
+                           row.value()->id, row.value()->name, LongNameOf(key));
+  if (!obj) return E_INVALIDARG;
+  *object = obj.Detach();
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetDataSetIterator(IGeoDataSetIterator** iterator) {
+  if (!iterator) return E_POINTER;
+  *iterator = nullptr;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  auto it = com::MakeCom<GeoDataSetIterator>(DatabaseContext{com::ComPtr<GeoDatabase>(this), o.store});
+  *iterator = static_cast<IGeoDataSetIterator*>(it.Detach());
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetDataSetInfo(const ObjectKey& key, com::SafeArray* record) {
+  if (!record) return E_POINTER;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  auto row = o.store->FindDataSet(DataSetNameOf(key));
+  if (!row) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::GetDataSetInfo: ", row.error()}));
+    return E_FAIL;
+  }
+  if (!row.value()) return E_INVALIDARG;
+  *record = GeoDataSet::RecordOf(*row.value());
+  return S_OK;
+}
+
+HRESULT GeoDatabase::CreateQuery(IGeoDatabaseQuery** query) {
+  if (!query) return E_POINTER;
+  *query = nullptr;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  auto q = com::MakeCom<GeoDatabaseQuery>(DatabaseContext{com::ComPtr<GeoDatabase>(this), o.store});
+  *query = static_cast<IGeoDatabaseQuery*>(q.Detach());
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetDataSetProperty(const ObjectKey& key, int32_t id, com::Variant* value) {
+  if (!value) return E_POINTER;
+  Opened o = opened();
+  if (!o.store) return E_UNEXPECTED;
+  auto row = o.store->FindDataSet(DataSetNameOf(key));
+  if (!row) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::GetDataSetProperty: ", row.error()}));
+    return E_FAIL;
+  }
+  if (!row.value()) return E_INVALIDARG;
+  return GeoDataSet::PropertyOf(*row.value(), id, value);
+}
+
+HRESULT GeoDatabase::GetProperty(int32_t id, com::Variant* value) {
+  if (!value) return E_POINTER;
+  if (id != GEODB_PROP_SEPARATE_QUERIES) return E_INVALIDARG;
+  *value = com::Variant::Of<VT_UI4>(1);
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetClassCount(int32_t* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<int32_t>(GeoDictionary::Shared().classCount());
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetClassCodes(uint32_t capacity, int32_t* codes, uint32_t* fetched) {
+  return CopyCodes(GeoDictionary::Shared().ClassCodes(), capacity, codes, fetched);
+}
+
+HRESULT GeoDatabase::GetClassCode(const char* acronym, int32_t* code) {
+  if (!acronym || !code) return E_POINTER;
+  const GeoClassInfo* c = GeoDictionary::Shared().FindClass(std::string_view(acronym));
+  if (!c) return E_INVALIDARG;
+  *code = c->code;
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetClassAcronym(int32_t code, uint32_t bufferSize, char* buffer,
+                                     uint32_t* length) {
+  const GeoClassInfo* c = GeoDictionary::Shared().FindClass(code);
+  if (!c) return E_INVALIDARG;
+  return CopyText(c->acronym, bufferSize, buffer, length);
+}
+
+HRESULT GeoDatabase::GetClassName(int32_t code, uint32_t bufferSize, char* buffer,
+                                  uint32_t* length) {
+  const GeoClassInfo* c = GeoDictionary::Shared().FindClass(code);
+  if (!c) return E_INVALIDARG;
+  return CopyText(c->name, bufferSize, buffer, length);
+}
+
+HRESULT GeoDatabase::GetAttributeCount(int32_t* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<int32_t>(GeoDictionary::Shared().attributeCount());
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetAttributeCodes(uint32_t capacity, int32_t* codes, uint32_t* fetched) {
+  return CopyCodes(GeoDictionary::Shared().AttributeCodes(), capacity, codes, fetched);
+}
+
+HRESULT GeoDatabase::GetAttributeCode(const char* acronym, int32_t* code) {
+  if (!acronym || !code) return E_POINTER;
+  const GeoAttributeInfo* a = GeoDictionary::Shared().FindAttribute(std::string_view(acronym));
+  if (!a) return E_INVALIDARG;
+  *code = a->code;
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetAttributeAcronym(int32_t code, uint32_t bufferSize, char* buffer,
+                                         uint32_t* length) {
+  const GeoAttributeInfo* a = GeoDictionary::Shared().FindAttribute(code);
+  if (!a) return E_INVALIDARG;
+  return CopyText(a->acronym, bufferSize, buffer, length);
+}
+
+HRESULT GeoDatabase::GetAttributeName(int32_t code, uint32_t bufferSize, char* buffer,
+                                      uint32_t* length) {
+  const GeoAttributeInfo* a = GeoDictionary::Shared().FindAttribute(code);
+  if (!a) return E_INVALIDARG;
+  return CopyText(a->name, bufferSize, buffer, length);
+}
+
+HRESULT GeoDatabase::GetAttributeType(int32_t code, VARTYPE* type) {
+  if (!type) return E_POINTER;
+  const GeoAttributeInfo* a = GeoDictionary::Shared().FindAttribute(code);
+  if (!a) return E_INVALIDARG;
+  *type = a->type;
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetValueName(int32_t attributeCode, int32_t value, uint32_t bufferSize,
+                                  char* buffer, uint32_t* length) {
+  const std::string* name = GeoDictionary::Shared().FindValueName(attributeCode, value);
+  if (!name) return E_INVALIDARG;
+  return CopyText(*name, bufferSize, buffer, length);
+}
+
+}  // namespace kovren::zeza

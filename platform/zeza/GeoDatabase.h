@@ -1,0 +1,107 @@
+// The chart database object: a chart store opened under a name, with the
+// dictionary, datasets, objects, iterators and queries.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/ChartStore.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoDatabaseDictionary.h"
+
+namespace kovren::zeza {
+
+// Implements IGeoDatabase2 (and IGeoDatabase), IGeoDatabaseDictionary
+// (GeoDictionary::Shared) and IGeoDatabaseProperties.
+//
+// Threads: every method may be called from any thread, several at once.
+// Opening again replaces the store for later calls; datasets, objects,
+// iterators and queries already handed out keep the store they came from.
+// Two database objects opened on the same folder (in one process or two)
+// are consistent: each read sees the last committed state of the store.
+class GeoDatabase final
+    : public com::ComObject<IGeoDatabase2, IGeoDatabaseDictionary, IGeoDatabaseProperties> {
+ public:
+  // A database object not yet opened, as the class CLSID_GeoDatabase makes
+  // it; it has its handle (ObjectEntry.h) from the start.
+  static com::ComPtr<GeoDatabase> Create();
+
+  // Opens the store in `folder` under `name` (Windows-1252); with `create`,
+  // makes an empty store when there is none. E_FAIL when it cannot be
+  // opened (the cause goes to the debug output and to *error when given).
+  HRESULT OpenFolder(const std::string& folder, std::string_view name, bool create,
+                     std::string* error = nullptr);
+  // The store opened last; null before the first opening.
+  std::shared_ptr<ChartStore> store() const;
+  // This object as IGeoDatabase, the pointer its datasets and objects give
+  // back (not counted).
+  IGeoDatabase* geoDatabase() { return static_cast<IGeoDatabase*>(static_cast<IGeoDatabase2*>(this)); }
+
+  // Reference counting that leaves the handle table before the object dies.
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+
+  // IGeoDatabase
+  HRESULT GetTypeGuid(com::Guid* type) override;
+  HRESULT Open(const char16_t* name) override;
+  HRESULT GetName(std::u16string* name) override;
+  HRESULT GetIdentifier(com::Guid* identifier) override;
+  HRESULT GetHandle(uint32_t* handle) override;
+  HRESULT OpenDataSet(const ObjectKey& key, IGeoDataSet** dataSet) override;
+  HRESULT GetObject(const ObjectKey& key, IGeoObject** object) override;
+  HRESULT GetDataSetIterator(IGeoDataSetIterator** iterator) override;
+  HRESULT GetDataSetInfo(const ObjectKey& key, com::SafeArray* record) override;
+  HRESULT CreateQuery(IGeoDatabaseQuery** query) override;
+  // IGeoDatabase2
+  HRESULT GetDataSetProperty(const ObjectKey& key, int32_t id, com::Variant* value) override;
+  // IGeoDatabaseProperties
+  HRESULT GetProperty(int32_t id, com::Variant* value) override;
+  // IGeoDatabaseDictionary
+  HRESULT GetClassCount(int32_t* count) override;
+  HRESULT GetClassCodes(uint32_t capacity, int32_t* codes, uint32_t* fetched) override;
+  HRESULT GetClassCode(const char* acronym, int32_t* code) override;
+  HRESULT GetClassAcronym(int32_t code, uint32_t bufferSize, char* buffer,
+                          uint32_t* length) override;
+  HRESULT GetClassName(int32_t code, uint32_t bufferSize, char* buffer, uint32_t* length) override;
+  HRESULT GetAttributeCount(int32_t* count) override;
+  HRESULT GetAttributeCodes(uint32_t capacity, int32_t* codes, uint32_t* fetched) override;
+  HRESULT GetAttributeCode(const char* acronym, int32_t* code) override;
+  HRESULT GetAttributeAcronym(int32_t code, uint32_t bufferSize, char* buffer,
+                              uint32_t* length) override;
+  HRESULT GetAttributeName(int32_t code, uint32_t bufferSize, char* buffer,
+                           uint32_t* length) override;
+  HRESULT GetAttributeType(int32_t code, VARTYPE* type) override;
+  HRESULT GetValueName(int32_t attributeCode, int32_t value, uint32_t bufferSize, char* buffer,
+                       uint32_t* length) override;
+
+ private:
+  GeoDatabase();
+  ~GeoDatabase() override;
+
+  // The store and name, read together under the lock.
+  struct Opened {
+    std::shared_ptr<ChartStore> store;
+    std::string name;
+  };
+  Opened opened() const;
+
+  std::atomic<uint32_t> refs_{0};
+  uint32_t handle_ = 0;
+  mutable std::mutex lock_;
+  std::shared_ptr<ChartStore> store_;
+  std::string name_;
+};
+
+// What the dataset, object, iterator and query objects of a database hold:
+// the database (one reference) and the store they read.
+struct DatabaseContext {
+  com::ComPtr<GeoDatabase> database;
+  std::shared_ptr<ChartStore> store;
+};
+
+}  // namespace kovren::zeza

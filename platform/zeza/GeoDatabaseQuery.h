@@ -1,0 +1,76 @@
+// A query for the objects of a chart database in an area
+// (IGeoDatabaseQuery).
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComObject.h"
+#include "platform/zeza/ChartStore.h"
+#include "platform/zeza/GeoCover.h"
+#include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/IGeoDatabaseQuery.h"
+#include "platform/zeza/IGeoDatabaseQueryFilter.h"
+#include "platform/zeza/IGeoProperties.h"
+
+namespace kovren::zeza {
+
+// One thread at a time (the filter is called on that thread).
+class GeoDatabaseQuery final : public com::ComObject<IGeoDatabaseQuery, IGeoProperties> {
+ public:
+  explicit GeoDatabaseQuery(DatabaseContext context);
+
+  HRESULT GetDatabase(IGeoDatabase** database) override;
+  HRESULT RestrictDataSets(std::span<const com::Variant> dataSets) override;
+  HRESULT SetFilter(IGeoDatabaseQueryFilter* filter) override;
+  HRESULT SetArea(const GeoCover* cover, uint32_t queryScale, uint32_t displayScale,
+                  uint32_t overrideScale) override;
+  HRESULT SetAreaByUsage(const GeoCover* cover, uint32_t usage, uint32_t lowestUsage,
+                         uint32_t highestUsage) override;
+  HRESULT Prepare() override;
+  HRESULT Reset() override;
+  HRESULT Next(uint32_t count, IGeoObject** objects, uint32_t* fetched) override;
+  HRESULT GetDataSet(IGeoDataSet** dataSet) override;
+  HRESULT GetDataSetIterator(IGeoDataSetIterator** iterator) override;
+  HRESULT Clone(IGeoDatabaseQuery** out) override;
+  HRESULT End() override;
+  // IGeoProperties: GEOQUERY_OPTION_FLAGS.
+  HRESULT SetProperty(int32_t id, const com::Variant& value) override;
+  HRESULT GetProperty(int32_t id, com::Variant* value) override;
+
+ private:
+  // The set-up a clone copies.
+  struct Setup {
+    std::vector<std::string> dataSetNames;  // empty: every dataset
+    std::optional<GeoCover> cover;          // none: the whole world
+    uint32_t queryScale = 0;
+    uint32_t displayScale = 0;
+    uint32_t overrideScale = 0xFFFFFFFF;
+    bool byUsage = false;
+    uint32_t usage = 0;
+    uint32_t lowestUsage = 0;
+    uint32_t highestUsage = 0;
+    uint32_t options = 0x202;
+  };
+
+  // Reads the candidates of the next dataset into `pending_`; false when no
+  // dataset is left. A read error ends the query (`failed_`).
+  bool LoadNextDataSet();
+  bool Passes(const StoredObject& o) const;
+
+  DatabaseContext context_;
+  Setup setup_;
+  com::ComPtr<IGeoDatabaseQueryFilter> filter_;
+
+  bool prepared_ = false;
+  bool ended_ = false;
+  bool failed_ = false;
+  std::vector<StoredDataSet> dataSets_;
+  size_t nextDataSet_ = 0;
+  std::deque<StoredObject> pending_;
+  std::string pendingDataSetName_;
+};
+
+}  // namespace kovren::zeza

@@ -1,0 +1,234 @@
+#include "platform/zeza/GeoObject.h"
+
+#include <cstring>
+
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/GeoAttribute.h"
+#include "platform/zeza/GeoDataSet.h"
+#include "platform/zeza/GeoDictionary.h"
+#include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/GeometryBlock.h"
+#include "platform/zeza/IEnumGeoObjectRelations.h"
+#include "platform/zeza/Strings_p.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+// The parts of an object, read from the store one by one as they are asked
+// for; a part no longer in the store is passed over.
+class RelationEnum final : public com::ComObject<IEnumGeoObjectRelations> {
+ public:
+  RelationEnum(DatabaseContext context, int64_t dataSetId, std::string dataSetName,
+               std::vector<LongName> parts, size_t position = 0)
+      : context_(std::move(context)),
+        dataSetId_(dataSetId),
+        dataSetName_(std::move(dataSetName)),
+        parts_(std::move(parts)),
+        position_(position) {}
+
+  HRESULT Next(uint32_t count, IGeoObject** out, uint32_t* fetched) override {
+    if (fetched) *fetched = 0;
+    if (count > 0 && !out) return E_POINTER;
+    uint32_t n = 0;
+    while (n < count && position_ < parts_.size()) {
+      auto o = LoadGeoObject(context_, dataSetId_, dataSetName_, parts_[position_++]);
+      if (!o) continue;
+      out[n++] = o.Detach();
+      if (fetched) *fetched = n;
+    }
+    return n == count ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(uint32_t count) override {
+    size_t left = parts_.size() - position_;
+    if (count > left) {
+      position_ = parts_.size();
+      return S_FALSE;
+    }
+    position_ += count;
+    return S_OK;
+  }
+  HRESULT Reset() override {
+    position_ = 0;
+    return S_OK;
+  }
+  HRESULT Clone(IEnumGeoObjectRelations** out) override {
+    if (!out) return E_POINTER;
+    *out = com::MakeCom<RelationEnum>(context_, dataSetId_, dataSetName_, parts_, position_)
+               .Detach();
+    return S_OK;
+  }
+
+ private:
+  DatabaseContext context_;
+  int64_t dataSetId_;
+  std::string dataSetName_;
+  std::vector<LongName> parts_;
+  size_t position_;
+};
+
+}  // namespace
+
+com::ComPtr<IGeoObject> LoadGeoObject(const DatabaseContext& context, int64_t dataSetId,
+                                      const std::string& dataSetName, const LongName& longName) {
+  auto row = context.store->FindObject(dataSetId, longName);
+  if (!row) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase: ", row.error()}));
+    return nullptr;
+  }
+  if (!row.value()) return nullptr;
+  return com::ComPtr<IGeoObject>(
+      com::MakeCom<GeoObject>(context, dataSetName, std::move(*row.value())));
+}
+
+GeoObject::GeoObject(DatabaseContext context, std::string dataSetName, StoredObject row)
+    : context_(std::move(context)),
+      dataSetName_(std::move(dataSetName)),
+      row_(std::move(row)),
+      key_(ObjectKeyOf(row_.longName, dataSetName_)) {}
+
+const std::shared_ptr<const std::vector<GeoAttributeValue>>& GeoObject::attributes() const {
+  std::call_once(decoded_, [this] {
+    util::ByteReader r(row_.attributes);
+    auto list = ReadAttributeList(r);
+    if (!list) {
+      util::OutputDebugString(detail::Cat({"GeoObject ", com::Guid::FromKey(key_).ToString(),
+                                           ": ", list.error()}));
+      attributes_ = std::make_shared<const std::vector<GeoAttributeValue>>();
+      return;
+    }
+    attributes_ = std::make_shared<const std::vector<GeoAttributeValue>>(std::move(list.value()));
+  });
+  return attributes_;
+}
+
+HRESULT GeoObject::GetDatabase(IGeoDatabase** database) {
+  if (!database) return E_POINTER;
+  *database = context_.database->geoDatabase();
+  (*database)->AddRef();
+  return S_OK;
+}
+
+HRESULT GeoObject::GetDataSet(IGeoDataSet** dataSet) {
+  if (!dataSet) return E_POINTER;
+  *dataSet = nullptr;
+  auto row = context_.store->FindDataSet(dataSetName_);
+  if (!row || !row.value() || row.value()->id != row_.dataSet) return E_FAIL;
+  *dataSet = com::MakeCom<GeoDataSet>(context_, std::move(*row.value())).Detach();
+  return S_OK;
+}
+
+HRESULT GeoObject::GetKey(ObjectKey* key) {
+  if (!key) return E_POINTER;
+  *key = key_;
+  return S_OK;
+}
+
+HRESULT GeoObject::GetClassCode(int32_t* code) {
+  if (!code) return E_POINTER;
+  *code = row_.classCode;
+  return S_OK;
+}
+
+HRESULT GeoObject::GetClassAcronym(std::u16string* acronym) {
+  if (!acronym) return E_POINTER;
+  const GeoClassInfo* c = GeoDictionary::Shared().FindClass(row_.classCode);
+  if (!c) return E_FAIL;
+  *acronym = util::AnsiToUtf16(c->acronym);
+  return S_OK;
+}
+
+HRESULT GeoObject::GetGeometryKind(int32_t* kind) {
+  if (!kind) return E_POINTER;
+  *kind = row_.kind;
+  return S_OK;
+}
+
+HRESULT GeoObject::GetCoordinates(com::SafeArray* coordinates) {
+  if (!coordinates) return E_POINTER;
+  *coordinates = com::SafeArray();
+  if (row_.geometry.empty()) return S_FALSE;
+  auto g = ReadGeometryBlock(row_.geometry);
+  if (!g) {
+    util::OutputDebugString(detail::Cat({"GeoObject ", com::Guid::FromKey(key_).ToString(),
+                                         ": ", g.error()}));
+    return E_FAIL;
+  }
+  std::vector<GeoPoint> points = GeometryPoints(*g);
+  com::SafeArray arr(VT_I4, static_cast<uint32_t>(points.size() * 2));
+  if (!points.empty()) {
+    void* data = nullptr;
+    arr.AccessData(&data);
+    static_assert(sizeof(GeoPoint) == 8);
+    std::memcpy(data, points.data(), points.size() * sizeof(GeoPoint));
+    arr.UnaccessData();
+  }
+  *coordinates = std::move(arr);
+  return S_OK;
+}
+
+HRESULT GeoObject::GetGeometryBlock(com::SafeArray* block) {
+  if (!block) return E_POINTER;
+  *block = com::SafeArray();
+  if (row_.geometry.empty()) return S_FALSE;
+  com::SafeArray arr(VT_UI1, static_cast<uint32_t>(row_.geometry.size()));
+  void* data = nullptr;
+  arr.AccessData(&data);
+  std::memcpy(data, row_.geometry.data(), row_.geometry.size());
+  arr.UnaccessData();
+  *block = std::move(arr);
+  return S_OK;
+}
+
+HRESULT GeoObject::GetBounds(GeoRect* bounds) {
+  if (!bounds) return E_POINTER;
+  *bounds = row_.bounds.value_or(GeoRect{});
+  return row_.bounds ? S_OK : S_FALSE;
+}
+
+HRESULT GeoObject::GetAttribute(int32_t code, IGeoAttribute** attribute) {
+  if (!attribute) return E_POINTER;
+  *attribute = nullptr;
+  for (const GeoAttributeValue& a : *attributes())
+    if (a.code == code) {
+      *attribute = com::MakeCom<GeoAttribute>(a).Detach();
+      return S_OK;
+    }
+  return E_FAIL;
+}
+
+HRESULT GeoObject::GetAttributes(IEnumGeoAttributes** attributes) {
+  if (!attributes) return E_POINTER;
+  *attributes = nullptr;
+  const auto& list = this->attributes();
+  if (list->empty()) return E_NOINTERFACE;
+  *attributes = com::MakeCom<GeoAttributeEnum>(list).Detach();
+  return S_OK;
+}
+
+HRESULT GeoObject::GetProperty(int32_t index, com::Variant* value) {
+  if (!value) return E_POINTER;
+  if (index != 0) return E_INVALIDARG;
+  *value = com::Variant::Of<VT_UI4>(row_.flags);
+  return S_OK;
+}
+
+HRESULT GeoObject::GetMaster(IGeoObject** master) {
+  if (!master) return E_POINTER;
+  *master = nullptr;
+  if (!row_.master) return E_FAIL;
+  auto m = LoadGeoObject(context_, row_.dataSet, dataSetName_, *row_.master);
+  if (!m) return E_FAIL;
+  *master = m.Detach();
+  return S_OK;
+}
+
+HRESULT GeoObject::GetRelations(IEnumGeoObjectRelations** relations) {
+  if (!relations) return E_POINTER;
+  *relations =
+      com::MakeCom<RelationEnum>(context_, row_.dataSet, dataSetName_, row_.parts).Detach();
+  return S_OK;
+}
+
+}  // namespace kovren::zeza

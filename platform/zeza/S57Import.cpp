@@ -1,0 +1,665 @@
+#include "platform/zeza/S57Import.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/util/DateTime.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/AttributeList.h"
+#include "platform/zeza/GeoBounds_p.h"
+#include "platform/zeza/GeoDictionary.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/zeza/GeometryBlock.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/Strings_p.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+constexpr int32_t kClassCoverage = 302;     // M_COVR
+constexpr int32_t kFirstCollection = 400;   // C_AGGR, C_ASSO, C_STAC
+constexpr int32_t kLastCollection = 402;
+
+void RegisterReader() {
+  static std::once_flag once;
+  std::call_once(once, [] { RegisterOGRS57(); });
+}
+
+struct DatasetCloser {
+  void operator()(GDALDataset* ds) const { GDALClose(ds); }
+};
+
+// Collects the reader's warnings and errors while it lives (per thread, as
+// GDAL keeps its handler stack).
+class [[nodiscard]] GdalMessages {
+ public:
+  explicit GdalMessages(std::vector<std::string>& out) {
+    CPLPushErrorHandlerEx(&Handler, &out);
+  }
+  ~GdalMessages() { CPLPopErrorHandler(); }
+  GdalMessages(const GdalMessages&) = delete;
+  GdalMessages& operator=(const GdalMessages&) = delete;
+
+ private:
+  static void CPL_STDCALL Handler(CPLErr level, CPLErrorNum, const char* message) {
+    if (level == CE_Debug || level == CE_None || !message) return;
+    auto* out = static_cast<std::vector<std::string>*>(CPLGetErrorHandlerUserData());
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    for (char& c : text)
+      if (c == '\n' || c == '\r') c = ' ';
+    out->push_back(detail::Cat({level == CE_Warning ? "warning: " : "error: ", text}));
+  }
+};
+
+LongName MakeLongName(uint32_t agency, uint32_t fidn, uint32_t fids) {
+  LongName n;
+  n[0] = static_cast<uint8_t>(agency);
+  n[1] = static_cast<uint8_t>(agency >> 8);
+  for (int i = 0; i < 4; ++i) n[2 + i] = static_cast<uint8_t>(fidn >> (8 * i));
+  n[6] = static_cast<uint8_t>(fids);
+  n[7] = static_cast<uint8_t>(fids >> 8);
+  return n;
+}
+
+uint64_t LongNameBits(const LongName& n) {
+  uint64_t v = 0;
+  std::memcpy(&v, n.data(), 8);
+  return v;
+}
+
+// "022601EC7AD70032": agency, feature id and subdivision in hexadecimal, as
+// the reader writes the references.
+std::optional<LongName> ParseLongNameText(std::string_view s) {
+  if (s.size() != 16) return std::nullopt;
+  auto hex = [&](size_t from, size_t n) -> std::optional<uint32_t> {
+    uint32_t v = 0;
+    auto [p, ec] = std::from_chars(s.data() + from, s.data() + from + n, v, 16);
+    if (ec != std::errc() || p != s.data() + from + n) return std::nullopt;
+    return v;
+  };
+  auto a = hex(0, 4), f = hex(4, 8), b = hex(12, 4);
+  if (!a || !f || !b) return std::nullopt;
+  return MakeLongName(*a, *f, *b);
+}
+
+std::string LongNameText(const LongName& n) {
+  static const char* kHex = "0123456789ABCDEF";
+  // Agency, feature id, subdivision as numbers, like the reader spells them.
+  uint32_t agency = n[0] | (n[1] << 8);
+  uint32_t fidn = static_cast<uint32_t>(n[2]) | (static_cast<uint32_t>(n[3]) << 8) |
+                  (static_cast<uint32_t>(n[4]) << 16) | (static_cast<uint32_t>(n[5]) << 24);
+  uint32_t fids = n[6] | (n[7] << 8);
+  std::string s;
+  for (int i = 3; i >= 0; --i) s += kHex[(agency >> (4 * i)) & 0xF];
+  for (int i = 7; i >= 0; --i) s += kHex[(fidn >> (4 * i)) & 0xF];
+  for (int i = 3; i >= 0; --i) s += kHex[(fids >> (4 * i)) & 0xF];
+  return s;
+}
+
+template <class T>
+std::optional<T> ParseNumber(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  T v{};
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// An S-57 date: CCYYMMDD, CCYYMM, CCYY, or the periodic --MMDD and --MM, as
+// an automation date whose milliseconds carry the flags of what is missing
+// (0x20 periodic, 0x10 no month, 0x08 no day). A periodic date is put in
+// the year 2000, which has every day.
+std::optional<double> ParseS57Date(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  int flags = 0;
+  int year = 2000, month = 1, day = 1;
+  auto digits = [&](size_t from, size_t n) -> std::optional<int> {
+    return ParseNumber<int>(s.substr(from, n));
+  };
+  for (char c : s.substr(s.rfind('-') == std::string_view::npos ? 0 : s.rfind('-') + 1))
+    if (c < '0' || c > '9') return std::nullopt;
+  if (s.size() >= 4 && s.substr(0, 2) == "--") {
+    flags |= 0x20;
+    auto m = digits(2, 2);
+    if (!m) return std::nullopt;
+    month = *m;
+    if (s.size() == 6) {
+      auto d = digits(4, 2);
+      if (!d) return std::nullopt;
+      day = *d;
+    } else if (s.size() == 4) {
+      flags |= 0x08;
+    } else {
+      return std::nullopt;
+    }
+  } else if (s.size() == 8 || s.size() == 6 || s.size() == 4) {
+    auto y = digits(0, 4);
+    if (!y) return std::nullopt;
+    year = *y;
+    if (s.size() >= 6) {
+      auto m = digits(4, 2);
+      if (!m) return std::nullopt;
+      month = *m;
+    } else {
+      flags |= 0x10 | 0x08;
+    }
+    if (s.size() == 8) {
+      auto d = digits(6, 2);
+      if (!d) return std::nullopt;
+      day = *d;
+    } else if (s.size() == 6) {
+      flags |= 0x08;
+    }
+  } else {
+    return std::nullopt;
+  }
+  util::TDateTime date = 0;
+  if (!util::TryEncodeDate(year, month, day, date)) return std::nullopt;
+  return date + flags / util::kMSecsPerDay;
+}
+
+// A DSID date (CCYYMMDD) as a FILETIME number; 0 when it is not one.
+uint64_t DateToFileTime(const std::string& s) {
+  if (s.size() != 8) return 0;
+  auto y = ParseNumber<int>(std::string_view(s).substr(0, 4));
+  auto m = ParseNumber<int>(std::string_view(s).substr(4, 2));
+  auto d = ParseNumber<int>(std::string_view(s).substr(6, 2));
+  if (!y || !m || !d) return 0;
+  util::SYSTEMTIME st;
+  st.wYear = static_cast<uint16_t>(*y);
+  st.wMonth = static_cast<uint16_t>(*m);
+  st.wDay = static_cast<uint16_t>(*d);
+  util::FILETIME ft;
+  if (!util::SystemTimeToFileTime(st, ft)) return 0;
+  return util::FileTimeToU64(ft);
+}
+
+double DateToOle(const std::string& s) {
+  if (s.size() != 8) return 0;
+  auto y = ParseNumber<int>(std::string_view(s).substr(0, 4));
+  auto m = ParseNumber<int>(std::string_view(s).substr(4, 2));
+  auto d = ParseNumber<int>(std::string_view(s).substr(6, 2));
+  util::TDateTime t = 0;
+  if (!y || !m || !d || !util::TryEncodeDate(*y, *m, *d, t)) return 0;
+  return t;
+}
+
+GeoPoint ToNrm(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+
+GeoEdge EdgeOf(const OGRLineString& line) {
+  GeoEdge e;
+  int n = line.getNumPoints();
+  e.points.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) e.points.push_back(ToNrm(line.getX(i), line.getY(i)));
+  return e;
+}
+
+void AddPolygon(const OGRPolygon& poly, GeoGeometry& g) {
+  GeoFace face;
+  auto addRing = [&](const OGRLinearRing* ring, uint32_t flags) {
+    if (!ring || ring->getNumPoints() < 2) return;
+    GeoRing r;
+    r.flags = flags;
+    r.edges.push_back(EdgeOf(*ring));
+    face.rings.push_back(std::move(r));
+  };
+  addRing(poly.getExteriorRing(), 1);
+  for (int i = 0; i < poly.getNumInteriorRings(); ++i) addRing(poly.getInteriorRing(i), 2);
+  if (!face.rings.empty()) g.faces.push_back(std::move(face));
+}
+
+// The geometry of a feature; kind 0 when it has none the block can hold.
+GeoGeometry ToGeometry(const OGRGeometry* geom, const ObjectKey& key) {
+  GeoGeometry g;
+  if (!geom || geom->IsEmpty()) return g;
+  switch (wkbFlatten(geom->getGeometryType())) {
+    case wkbPoint: {
+      const OGRPoint* p = geom->toPoint();
+      g.kind = GEOKIND_POINT;
+      g.key = key;
+      g.point = ToNrm(p->getX(), p->getY());
+      break;
+    }
+    case wkbMultiPoint: {
+      const OGRMultiPoint* mp = geom->toMultiPoint();
+      g.kind = GEOKIND_MULTIPOINT;
+      g.key = key;
+      g.soundings.reserve(static_cast<size_t>(mp->getNumGeometries()));
+      for (const OGRPoint* p : *mp)
+        g.soundings.push_back(GeoSounding{ToNrm(p->getX(), p->getY()), p->getZ()});
+      break;
+    }
+    case wkbLineString: {
+      GeoEdge e = EdgeOf(*geom->toLineString());
+      if (e.points.size() >= 2) g.edges.push_back(std::move(e));
+      g.kind = g.edges.empty() ? GEOKIND_NONE : GEOKIND_LINE;
+      break;
+    }
+    case wkbMultiLineString:
+      for (const OGRLineString* line : *geom->toMultiLineString()) {
+        GeoEdge e = EdgeOf(*line);
+        if (e.points.size() >= 2) g.edges.push_back(std::move(e));
+      }
+      g.kind = g.edges.empty() ? GEOKIND_NONE : GEOKIND_LINE;
+      break;
+    case wkbPolygon:
+      AddPolygon(*geom->toPolygon(), g);
+      g.kind = g.faces.empty() ? GEOKIND_NONE : GEOKIND_AREA;
+      break;
+    case wkbMultiPolygon:
+      for (const OGRPolygon* poly : *geom->toMultiPolygon()) AddPolygon(*poly, g);
+      g.kind = g.faces.empty() ? GEOKIND_NONE : GEOKIND_AREA;
+      break;
+    default:
+      break;
+  }
+  return g;
+}
+
+// How one field of a layer becomes an attribute.
+struct FieldMap {
+  int field;
+  const GeoAttributeInfo* attribute;
+  OGRFieldType type;
+};
+
+// The fields every feature layer has besides its attributes.
+struct LayerFields {
+  int rcid = -1, prim = -1, objl = -1, agen = -1, fidn = -1, fids = -1, refs = -1, rind = -1;
+  std::vector<FieldMap> attributes;
+};
+
+LayerFields MapLayer(OGRFeatureDefn& defn, const GeoDictionary& dict) {
+  LayerFields m;
+  for (int i = 0; i < defn.GetFieldCount(); ++i) {
+    OGRFieldDefn* f = defn.GetFieldDefn(i);
+    std::string_view name = f->GetNameRef();
+    if (name == "RCID") m.rcid = i;
+    else if (name == "PRIM") m.prim = i;
+    else if (name == "OBJL") m.objl = i;
+    else if (name == "AGEN") m.agen = i;
+    else if (name == "FIDN") m.fidn = i;
+    else if (name == "FIDS") m.fids = i;
+    else if (name == "LNAM_REFS") m.refs = i;
+    else if (name == "FFPT_RIND") m.rind = i;
+    else if (name == "GRUP" || name == "RVER" || name == "LNAM") continue;
+    else if (const GeoAttributeInfo* a = dict.FindAttribute(name))
+      m.attributes.push_back(FieldMap{i, a, f->GetType()});
+  }
+  return m;
+}
+
+std::vector<std::string> SplitList(const OGRFeature& f, const FieldMap& fm) {
+  std::vector<std::string> items;
+  if (fm.type == OFTStringList) {
+    for (char** p = f.GetFieldAsStringList(fm.field); p && *p; ++p) items.emplace_back(*p);
+  } else if (fm.type == OFTIntegerList) {
+    int n = 0;
+    const int* v = f.GetFieldAsIntegerList(fm.field, &n);
+    for (int i = 0; i < n; ++i) items.push_back(std::to_string(v[i]));
+  } else {
+    std::string_view s = f.GetFieldAsString(fm.field);
+    while (!s.empty()) {
+      size_t comma = s.find(',');
+      items.emplace_back(s.substr(0, comma));
+      s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
+    }
+  }
+  return items;
+}
+
+// The value of one attribute field as its dictionary type; nullopt for an
+// empty value (nothing to keep), an error text for one that does not fit.
+std::optional<com::Variant> ConvertValue(const OGRFeature& f, const FieldMap& fm,
+                                         std::string& why) {
+  const GeoAttributeInfo& a = *fm.attribute;
+  auto asText = [&] { return std::string(f.GetFieldAsString(fm.field)); };
+  switch (a.type) {
+    case VT_R8: {
+      if (fm.type == OFTReal || fm.type == OFTInteger || fm.type == OFTInteger64)
+        return com::Variant::Of<VT_R8>(f.GetFieldAsDouble(fm.field));
+      std::string t = asText();
+      if (t.empty()) return std::nullopt;
+      if (auto v = ParseNumber<double>(t); v && std::isfinite(*v))
+        return com::Variant::Of<VT_R8>(*v);
+      why = detail::Cat({"'", t, "' is not a number"});
+      return std::nullopt;
+    }
+    case VT_UI4:
+    case VT_UI2: {
+      std::optional<int64_t> v;
+      std::string t;
+      if (fm.type == OFTInteger || fm.type == OFTInteger64) {
+        v = f.GetFieldAsInteger64(fm.field);
+        t = std::to_string(*v);
+      } else {
+        t = asText();
+        if (t.empty()) return std::nullopt;
+        v = ParseNumber<int64_t>(t);
+      }
+      int64_t max = a.type == VT_UI2 ? 0xFFFF : 0xFFFFFFFFll;
+      if (!v || *v < 0 || *v > max) {
+        why = detail::Cat({"'", t, "' is not a whole number from 0 to ", std::to_string(max)});
+        return std::nullopt;
+      }
+      if (a.type == VT_UI2) return com::Variant::Of<VT_UI2>(static_cast<uint16_t>(*v));
+      return com::Variant::Of<VT_UI4>(static_cast<uint32_t>(*v));
+    }
+    case VT_ARRAY | VT_UI2: {
+      std::vector<std::string> items = SplitList(f, fm);
+      if (items.empty()) return std::nullopt;
+      com::SafeArray arr(VT_UI2, static_cast<uint32_t>(items.size()));
+      void* data = nullptr;
+      arr.AccessData(&data);
+      auto* codes = static_cast<uint16_t*>(data);
+      bool ok = true;
+      for (size_t i = 0; i < items.size(); ++i) {
+        auto v = ParseNumber<int32_t>(items[i]);
+        if (!v || *v < 0 || *v > 0xFFFF) {
+          why = detail::Cat({"list item '", items[i], "' is not a value code"});
+          ok = false;
+          break;
+        }
+        codes[i] = static_cast<uint16_t>(*v);
+      }
+      arr.UnaccessData();
+      if (!ok) return std::nullopt;
+      return com::Variant::Array(std::move(arr));
+    }
+    case VT_DATE: {
+      std::string t = asText();
+      if (t.empty()) return std::nullopt;
+      if (auto d = ParseS57Date(t)) return com::Variant::Of<VT_DATE>(*d);
+      why = detail::Cat({"'", t, "' is not an S-57 date"});
+      return std::nullopt;
+    }
+    default: {
+      std::string t = fm.type == OFTStringList ? [&] {
+        std::string joined;
+        for (const std::string& s : SplitList(f, fm))
+          joined += detail::Cat({joined.empty() ? "" : ",", s});
+        return joined;
+      }() : asText();
+      if (t.empty()) return std::nullopt;
+      return com::Variant::Bstr(util::Utf8ToUtf16(t));
+    }
+  }
+}
+
+// A coverage polygon's rings into the property 13 layout.
+void AppendCoverage(const GeoGeometry& g, std::vector<int32_t>& out, int32_t& polygons,
+                    detail::BoundsBuilder& bounds) {
+  for (const GeoFace& face : g.faces) {
+    if (face.rings.empty()) continue;
+    ++polygons;
+    out.push_back(static_cast<int32_t>(face.rings.size() - 1));
+    for (const GeoRing& ring : face.rings) {
+      size_t countAt = out.size();
+      out.push_back(0);
+      int32_t n = 0;
+      for (const GeoEdge& e : ring.edges)
+        for (GeoPoint p : e.points) {
+          out.push_back(p.x);
+          out.push_back(p.y);
+          bounds.Add(p);
+          ++n;
+        }
+      out[countAt] = n;
+    }
+  }
+}
+
+std::string FieldText(OGRFeature& f, const char* name) {
+  int i = f.GetFieldIndex(name);
+  return i >= 0 && f.IsFieldSetAndNotNull(i) ? std::string(f.GetFieldAsString(i)) : std::string();
+}
+
+int64_t FieldInt(OGRFeature& f, const char* name) {
+  int i = f.GetFieldIndex(name);
+  return i >= 0 && f.IsFieldSetAndNotNull(i) ? f.GetFieldAsInteger64(i) : 0;
+}
+
+// An object while the cell is read: its stored form and its references.
+struct PendingObject {
+  StoredObject stored;
+  int32_t recordId = 0;
+  std::vector<std::pair<LongName, int>> references;  // (target, relation indicator)
+};
+
+}  // namespace
+
+util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* reportOut) {
+  RegisterReader();
+  S57ImportReport report;
+  const GeoDictionary& dict = GeoDictionary::Shared();
+  std::unique_ptr<GDALDataset, DatasetCloser> ds;
+  {
+    GdalMessages capture(report.messages);
+    const char* drivers[] = {"S57", nullptr};
+    // The DSID layer comes by default; soundings stay one multipoint per
+    // feature with the depth as Z.
+    const char* options[] = {"UPDATES=APPLY",      "SPLIT_MULTIPOINT=OFF", "ADD_SOUNDG_DEPTH=OFF",
+                             "LNAM_REFS=ON",       "RETURN_PRIMITIVES=OFF", "RETURN_LINKAGES=OFF",
+                             "RECODE_BY_DSSI=ON",  nullptr};
+    ds.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options,
+                               nullptr));
+  }
+  if (!ds) {
+    std::string why = report.messages.empty() ? "not an S-57 cell" : report.messages.back();
+    return util::MakeError(detail::Cat({"cannot read S-57 cell '", path, "': ", why}));
+  }
+  GdalMessages capture(report.messages);
+
+  CellContent cell;
+  StoredDataSet& dset = cell.dataSet;
+  DatasetInfo& info = dset.info;
+  bool haveDsid = false;
+  int32_t coveragePolygons = 0;
+  std::vector<int32_t> coverage;
+  detail::BoundsBuilder coverageBounds, objectBounds;
+  const GeoAttributeInfo* catcov = dict.FindAttribute("CATCOV");
+  const GeoAttributeInfo* scamin = dict.FindAttribute("SCAMIN");
+  const GeoAttributeInfo* scamax = dict.FindAttribute("SCAMAX");
+
+  std::vector<PendingObject> objects;
+  std::vector<GeoAttributeValue> attributes;
+  for (OGRLayer* layer : ds->GetLayers()) {
+    OGRFeatureDefn* defn = layer->GetLayerDefn();
+    if (std::string_view(defn->GetName()) == "DSID") {
+      std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+      if (!f) continue;
+      haveDsid = true;
+      info.fileName = FieldText(*f, "DSID_DSNM");
+      info.edition = static_cast<uint16_t>(ParseNumber<int>(FieldText(*f, "DSID_EDTN")).value_or(0));
+      info.update = static_cast<uint16_t>(ParseNumber<int>(FieldText(*f, "DSID_UPDN")).value_or(0));
+      info.updateDate = DateToFileTime(FieldText(*f, "DSID_UADT"));
+      info.issueDate = DateToFileTime(FieldText(*f, "DSID_ISDT"));
+      dset.updateDate = DateToOle(FieldText(*f, "DSID_UADT"));
+      info.agency = static_cast<int32_t>(FieldInt(*f, "DSID_AGEN"));
+      info.sourceAgency = info.agency;
+      info.unofficial = FieldInt(*f, "DSID_PRSP") == 1 ? 0 : 1;
+      info.intendedUsage = static_cast<int32_t>(FieldInt(*f, "DSID_INTU"));
+      info.scale = static_cast<uint32_t>(FieldInt(*f, "DSPM_CSCL"));
+      continue;
+    }
+    LayerFields fields = MapLayer(*defn, dict);
+    if (fields.objl < 0) continue;  // not a feature layer
+    layer->ResetReading();
+    while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
+      PendingObject o;
+      StoredObject& so = o.stored;
+      so.classCode = static_cast<int32_t>(f->GetFieldAsInteger(fields.objl));
+      o.recordId = fields.rcid >= 0 ? f->GetFieldAsInteger(fields.rcid) : 0;
+      so.longName = MakeLongName(
+          static_cast<uint32_t>(fields.agen >= 0 ? f->GetFieldAsInteger(fields.agen) : 0),
+          static_cast<uint32_t>(fields.fidn >= 0 ? f->GetFieldAsInteger64(fields.fidn) : 0),
+          static_cast<uint32_t>(fields.fids >= 0 ? f->GetFieldAsInteger(fields.fids) : 0));
+
+      attributes.clear();
+      for (const FieldMap& fm : fields.attributes) {
+        if (!f->IsFieldSetAndNotNull(fm.field)) continue;
+        std::string why;
+        std::optional<com::Variant> v = ConvertValue(*f, fm, why);
+        if (!v) {
+          if (!why.empty())
+            report.messages.push_back(detail::Cat({defn->GetName(), " ",
+                                                   LongNameText(so.longName), ": attribute ",
+                                                   fm.attribute->acronym, " dropped: ", why}));
+          continue;
+        }
+        if (fm.attribute == scamin) so.scaleMin = *v->Get<VT_UI4>();
+        if (fm.attribute == scamax) so.scaleMax = *v->Get<VT_UI4>();
+        attributes.push_back(GeoAttributeValue{fm.attribute->code, std::move(*v)});
+      }
+      WriteAttributeList(attributes, so.attributes);
+
+      if (fields.refs >= 0 && f->IsFieldSetAndNotNull(fields.refs)) {
+        char** refs = f->GetFieldAsStringList(fields.refs);
+        int rindCount = 0;
+        const int* rind = fields.rind >= 0 ? f->GetFieldAsIntegerList(fields.rind, &rindCount)
+                                           : nullptr;
+        for (int i = 0; refs && refs[i]; ++i) {
+          auto target = ParseLongNameText(refs[i]);
+          if (!target) continue;
+          o.references.emplace_back(*target, rind && i < rindCount ? rind[i] : 0);
+        }
+      }
+
+      ObjectKey key;  // the cell name is filled in below, once known
+      GeoGeometry g = ToGeometry(f->GetGeometryRef(), key);
+      so.kind = g.kind;
+      if (g.kind != GEOKIND_NONE) {
+        so.bounds = GeometryBounds(g);
+        objectBounds.Add(*so.bounds);
+        if (so.classCode == kClassCoverage && catcov) {
+          int i = f->GetFieldIndex("CATCOV");
+          if (i >= 0 && f->IsFieldSetAndNotNull(i) && f->GetFieldAsInteger(i) == 1)
+            AppendCoverage(g, coverage, coveragePolygons, coverageBounds);
+        }
+        so.geometry = WriteGeometryBlock(g);
+      }
+      objects.push_back(std::move(o));
+    }
+  }
+  if (!haveDsid)
+    return util::MakeError(detail::Cat({"S-57 cell '", path, "' has no data set identification"}));
+
+  // The dataset's name.
+  std::string name = info.fileName.empty() ? util::FileNameOf(path) : info.fileName;
+  if (size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
+  if (name.empty() || name.size() > 8)
+    return util::MakeError(
+        detail::Cat({"S-57 cell '", path, "': data set name '", name, "' is not 1 to 8 characters"}));
+  dset.name = name;
+  info.title = name;
+  info.band = ScaleBandOf(info.scale);
+  info.type = 0;
+
+  // Unique long names within the cell.
+  std::unordered_set<uint64_t> seen;
+  seen.reserve(objects.size() * 2);
+  for (PendingObject& o : objects) {
+    uint64_t bits = LongNameBits(o.stored.longName);
+    if (bits == 0 || !seen.insert(bits).second) {
+      LongName replacement = MakeLongName(0xFFFF, static_cast<uint32_t>(o.recordId), 0);
+      report.messages.push_back(detail::Cat({"object record ", std::to_string(o.recordId),
+                                             bits == 0 ? " has no long name" : " repeats long name ",
+                                             bits == 0 ? "" : LongNameText(o.stored.longName),
+                                             "; named ", LongNameText(replacement)}));
+      o.stored.longName = replacement;
+      seen.insert(LongNameBits(replacement));
+    }
+  }
+
+  // Relations: a target with indicator 2 is a slave (a part whose master is
+  // the pointing object), 1 the pointing object's own master; a collection's
+  // peers are its members.
+  std::unordered_map<uint64_t, size_t> byName;
+  byName.reserve(objects.size() * 2);
+  for (size_t i = 0; i < objects.size(); ++i) byName.emplace(LongNameBits(objects[i].stored.longName), i);
+  for (PendingObject& o : objects) {
+    bool collection = o.stored.classCode >= kFirstCollection && o.stored.classCode <= kLastCollection;
+    for (const auto& [target, rind] : o.references) {
+      auto it = byName.find(LongNameBits(target));
+      if (it == byName.end()) {
+        report.messages.push_back(detail::Cat({"object ", LongNameText(o.stored.longName),
+                                               " refers to ", LongNameText(target),
+                                               ", which the cell does not hold"}));
+        continue;
+      }
+      StoredObject& t = objects[it->second].stored;
+      if (rind == 1) {
+        if (!o.stored.master) o.stored.master = target;
+      } else if (rind == 2 || collection) {
+        o.stored.parts.push_back(target);
+        if (rind == 2 && !t.master) t.master = o.stored.longName;
+      }
+    }
+  }
+
+  // Keys of points and multipoints carry the cell name: patch the key bytes
+  // 8 to 15 in the blocks written above.
+  ObjectKey nameKey;
+  std::memcpy(nameKey.bytes.data() + 8, name.data(), name.size());
+  cell.objects.reserve(objects.size());
+  for (PendingObject& o : objects) {
+    StoredObject& so = o.stored;
+    if ((so.kind == GEOKIND_POINT || so.kind == GEOKIND_MULTIPOINT) && so.geometry.size() >= 24) {
+      std::memcpy(&so.geometry[8], so.longName.data(), 8);
+      std::memcpy(&so.geometry[16], nameKey.bytes.data() + 8, 8);
+    }
+    report.objectsByClass[so.classCode]++;
+    cell.objects.push_back(std::move(so));
+  }
+
+  dset.coverage.clear();
+  if (coveragePolygons > 0) {
+    dset.coverage.push_back(coveragePolygons);
+    dset.coverage.insert(dset.coverage.end(), coverage.begin(), coverage.end());
+    info.bounds = coverageBounds.rect();
+  } else if (!objectBounds.empty()) {
+    info.bounds = objectBounds.rect();
+    const GeoRect& b = info.bounds;
+    dset.coverage = {1, 0, 5, b.west, b.south, b.west, b.north, b.east, b.north,
+                     b.east, b.south, b.west, b.south};
+  }
+  dset.status = 0;
+  dset.upToDate = -1;
+  dset.objectCount = static_cast<int64_t>(cell.objects.size());
+
+  report.dataSetName = name;
+  report.edition = info.edition;
+  report.update = info.update;
+  report.objectCount = cell.objects.size();
+  if (reportOut) *reportOut = std::move(report);
+  return cell;
+}
+
+util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string& path,
+                                            const StoreProgress& progress) {
+  S57ImportReport report;
+  auto cell = ReadS57Cell(path, &report);
+  if (!cell) return util::MakeError(cell.error());
+  auto written = store.ReplaceDataSet(cell.value(), progress);
+  if (!written) return util::MakeError(written.error());
+  std::string log;
+  for (const std::string& m : report.messages) log += detail::Cat({util::Utf8ToAnsi(m), "\r\n"});
+  auto saved = util::WriteFileAtomic(detail::Cat({store.folder(), "/", report.dataSetName, ".LLL"}), log);
+  if (!saved) report.messages.push_back(detail::Cat({"import log not written: ", saved.message}));
+  return report;
+}
+
+}  // namespace kovren::zeza

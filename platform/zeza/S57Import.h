@@ -1,0 +1,58 @@
+// Import of S-57 cells (ENC) into a chart database.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/util/Result.h"
+#include "platform/zeza/ChartStore.h"
+
+namespace kovren::zeza {
+
+// What an import did.
+struct S57ImportReport {
+  std::string dataSetName;               // "US4MD81M"
+  uint16_t edition = 0;
+  uint16_t update = 0;                   // the last update applied
+  size_t objectCount = 0;
+  std::map<int32_t, size_t> objectsByClass;
+  // Warnings of the S-57 reader (updates it could not apply, records it
+  // passed over) and attribute values that were dropped because they do not
+  // fit their dictionary type, in the order they came.
+  std::vector<std::string> messages;
+};
+
+// Reads a base cell (the path of its .000 file) with every update file
+// beside it (.001, .002, ... in order, as long as they follow without a gap)
+// applied, through GDAL's S-57 reader:
+//   - dataset: the name is DSID's data set name without extension (at most
+//     8 characters); the record is filled from DSID and DSPM (DatasetInfo.h:
+//     edition and update of the last update applied, dates, agency, intended
+//     usage, compilation scale and its band; official when the product
+//     specification is ENC); the coverage is the cell's M_COVR objects with
+//     CATCOV 1, the bounds theirs (the objects' when there are none);
+//   - objects: one per feature record, in the reader's order (by class);
+//     key from its long name (LNAM), class from OBJL, attributes typed by
+//     the dictionary (GeoDictionary::Shared), geometry assembled from the
+//     cell's spatial records (GeometryBlock.h; soundings as a multipoint with
+//     their depths), master and parts from the feature-to-feature pointers
+//     (LNAM references with their relation indicators).
+// A second feature with the long name of an earlier one of the cell, or one
+// with no long name, gets the name (agency 0xFFFF, its record id, 0).
+// Errors: a file GDAL cannot open as S-57, a cell without DSID, a name
+// longer than 8 characters. Any thread may call it (GDAL's S-57 reader keeps
+// no shared state between datasets).
+util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* report = nullptr);
+
+// Reads the cell (ReadS57Cell) and writes it into the store in one
+// transaction, replacing a dataset of the same name; then writes the
+// report's messages as the import log "<NAME>.LLL" in the store's folder
+// (an empty log when there were none). Nothing of the dataset changes when
+// the import fails, is cancelled through `progress` or is killed before its
+// commit.
+util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string& path,
+                                            const StoreProgress& progress = {});
+
+}  // namespace kovren::zeza
