@@ -121,6 +121,17 @@ std::vector<int32_t> UnpackInts(const std::vector<uint8_t>& b) {
   return v;
 }
 
+// The object columns, each with `prefix` (a table alias).
+void AppendPrefixedColumns(std::string& sql, std::string_view prefix) {
+  for (const char* p = kObjectColumns; *p;) {
+    const char* comma = std::strchr(p, ',');
+    std::string col = comma ? std::string(p, comma) : std::string(p);
+    while (!col.empty() && col.front() == ' ') col.erase(col.begin());
+    sql += detail::Cat({prefix, col, comma ? ", " : ""});
+    p = comma ? comma + 1 : p + std::strlen(p);
+  }
+}
+
 StoredDataSet ReadDataSet(sqlite3_stmt* s) {
   StoredDataSet d;
   d.id = sqlite3_column_int64(s, 0);
@@ -335,16 +346,19 @@ util::Result<std::optional<StoredDataSet>> ChartStore::FindDataSet(std::string_v
   return std::optional<StoredDataSet>();
 }
 
-util::Result<std::optional<StoredObject>> ChartStore::FindObject(int64_t dataSet,
+util::Result<std::optional<StoredObject>> ChartStore::FindObject(std::string_view dataSetName,
                                                                  const LongName& longName) const {
   auto lease = d_->Acquire();
   if (!lease) return util::MakeError(lease.error());
   Connection& c = **lease;
-  sqlite3_stmt* s = c.Prepare(
-      detail::Cat({"SELECT ", kObjectColumns, " FROM object WHERE dataset = ? AND lnam = ?"}));
+  std::string sql = "SELECT ";
+  AppendPrefixedColumns(sql, "o.");
+  sql += " FROM object o JOIN dataset d ON o.dataset = d.id WHERE d.name = ? AND o.lnam = ?";
+  sqlite3_stmt* s = c.Prepare(sql);
   if (!s) return util::MakeError(SqlError(c.db, "object"));
   StatementScope scope(s);
-  sqlite3_bind_int64(s, 1, dataSet);
+  sqlite3_bind_text(s, 1, dataSetName.data(), static_cast<int>(dataSetName.size()),
+                    SQLITE_TRANSIENT);
   sqlite3_bind_blob(s, 2, longName.data(), 8, SQLITE_TRANSIENT);
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) return std::optional<StoredObject>(ReadObject(s));
@@ -388,13 +402,7 @@ util::Result<std::vector<StoredObject>> ChartStore::ObjectsInRect(
   Connection& c = **lease;
   // The dataset list is made of the store's own integer ids.
   std::string sql = "SELECT ";
-  for (const char* p = kObjectColumns; *p;) {
-    const char* comma = std::strchr(p, ',');
-    std::string col = comma ? std::string(p, comma) : std::string(p);
-    while (!col.empty() && col.front() == ' ') col.erase(col.begin());
-    sql += detail::Cat({"o.", col, comma ? ", " : ""});
-    p = comma ? comma + 1 : p + std::strlen(p);
-  }
+  AppendPrefixedColumns(sql, "o.");
   sql += " FROM object_index r JOIN object o ON o.id = r.object"
          " WHERE r.min_x <= ?1 AND r.max_x >= ?2 AND r.min_y <= ?3 AND r.max_y >= ?4"
          " AND r.dataset IN (";

@@ -84,7 +84,10 @@ class ChartStore {
   util::Result<std::vector<StoredDataSet>> DataSets() const;
   util::Result<std::optional<StoredDataSet>> FindDataSet(std::string_view name) const;
 
-  util::Result<std::optional<StoredObject>> FindObject(int64_t dataSet,
+  // The object of a long name in the dataset of that name, in one read: an
+  // object that is in the dataset before and after a concurrent re-import is
+  // always found.
+  util::Result<std::optional<StoredObject>> FindObject(std::string_view dataSetName,
                                                        const LongName& longName) const;
   // Objects of a dataset with ids above `afterId`, in id order, at most
   // `limit`; only classes in `classes` when it is not empty.

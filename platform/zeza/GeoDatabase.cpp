@@ -148,15 +148,8 @@ HRESULT GeoDatabase::GetObject(const ObjectKey& key, IGeoObject** object) {
   *object = nullptr;
   Opened o = opened();
   if (!o.store) return E_UNEXPECTED;
-  std::string dsName = DataSetNameOf(key);
-  auto row = o.store->FindDataSet(dsName);
-  if (!row) {
-    util::OutputDebugString(detail::Cat({"GeoDatabase::GetObject: ", row.error()}));
-    return E_FAIL;
-  }
-  if (!row.value()) return E_INVALIDARG;
   auto obj = LoadGeoObject(DatabaseContext{com::ComPtr<GeoDatabase>(this), o.store},
-                           row.value()->id, row.value()->name, LongNameOf(key));
+                           DataSetNameOf(key), LongNameOf(key));
   if (!obj) return E_INVALIDARG;
   *object = obj.Detach();
   return S_OK;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include <cpl_conv.h>
 
+#include "platform/util/FileIo.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza {
@@ -107,10 +106,11 @@ std::optional<int32_t> ParseCode(std::string_view s) {
   return v;
 }
 
-// Calls `row` for every line after the header; stops at the first error.
+// Calls `row` for every line after the header. A line whose fields cannot
+// be read is passed over; the first such line is described in `problem`.
 template <class F>
-util::Result<void> ForEachRow(std::string_view table, std::string_view text, size_t minFields,
-                              F row) {
+void ForEachRow(std::string_view table, std::string_view text, size_t minFields, F row,
+                std::string& problem) {
   size_t lineNo = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -120,26 +120,21 @@ util::Result<void> ForEachRow(std::string_view table, std::string_view text, siz
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (lineNo == 1 || line.empty()) continue;
     auto fields = SplitCsvLine(line);
+    std::string why;
     if (!fields)
-      return util::MakeError(
-          detail::Cat({table, " line ", std::to_string(lineNo), ": ", fields.error()}));
-    if (fields->size() < minFields)
-      return util::MakeError(detail::Cat({table, " line ", std::to_string(lineNo), ": ",
-                                          std::to_string(fields->size()), " fields, ",
-                                          std::to_string(minFields), " expected"}));
+      why = fields.error();
+    else if (fields->size() < minFields)
+      why = detail::Cat({std::to_string(fields->size()), " fields, ", std::to_string(minFields),
+                         " expected"});
+    if (!why.empty()) {
+      if (problem.empty())
+        problem = detail::Cat({table, " line ", std::to_string(lineNo), " passed over: ", why});
+      continue;
+    }
     row(*fields);
   }
-  return util::Ok();
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return s.str();
-}
 
 }  // namespace
 
@@ -154,7 +149,9 @@ util::Result<std::vector<std::string>> SplitCsvLine(std::string_view line) {
       while (true) {
         if (i >= line.size()) return util::MakeError("quote not closed");
         char c = line[i++];
-        if (c != '"') {
+        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+          field += line[i++];  // GDAL's tables escape quotes with a backslash
+        } else if (c != '"') {
           field += c;
         } else if (i < line.size() && line[i] == '"') {
           field += '"';
@@ -201,35 +198,34 @@ GeoDictionary GeoDictionary::ProgramOnly() {
   return d;
 }
 
-util::Result<GeoDictionary> GeoDictionary::FromTables(std::string_view objectClassesCsv,
+GeoDictionary GeoDictionary::FromTables(std::string_view objectClassesCsv,
                                                       std::string_view attributesCsv,
                                                       std::string_view expectedInputCsv) {
   GeoDictionary d;
-  auto r = ForEachRow("s57objectclasses.csv", objectClassesCsv, 3,
+  ForEachRow("s57objectclasses.csv", objectClassesCsv, 3,
                       [&](const std::vector<std::string>& f) {
                         auto code = ParseCode(f[0]);
                         if (!code || *code <= 0 || !IsAcronym(f[2]) || d.classes_.count(*code))
                           return;
                         d.AddClass(GeoClassInfo{*code, f[2], f[1]});
-                      });
-  if (!r) return util::MakeError(r.error());
-  r = ForEachRow("s57attributes.csv", attributesCsv, 4, [&](const std::vector<std::string>& f) {
+                      },
+                      d.loadError_);
+  ForEachRow("s57attributes.csv", attributesCsv, 4, [&](const std::vector<std::string>& f) {
     auto code = ParseCode(f[0]);
     if (!code || *code <= 0 || !IsAcronym(f[2]) || f[3].size() != 1 || d.attributes_.count(*code))
       return;
     char format = f[3][0];
     d.AddAttribute(GeoAttributeInfo{*code, f[2], f[1], format, TypeOfFormat(format, f[2])});
-  });
-  if (!r) return util::MakeError(r.error());
-  r = ForEachRow("s57expectedinput.csv", expectedInputCsv, 3,
+  }, d.loadError_);
+  ForEachRow("s57expectedinput.csv", expectedInputCsv, 3,
                  [&](const std::vector<std::string>& f) {
                    auto code = ParseCode(f[0]);
                    auto value = ParseCode(f[1]);
                    if (!code || !value || *code <= 0) return;
                    int64_t k = (static_cast<int64_t>(*code) << 32) | static_cast<uint32_t>(*value);
                    d.valueNames_.emplace(k, f[2]);
-                 });
-  if (!r) return util::MakeError(r.error());
+                 },
+                 d.loadError_);
   d.AddProgramEntries();
   return d;
 }
@@ -242,26 +238,19 @@ const GeoDictionary& GeoDictionary::Shared() {
     for (int i = 0; i < 3; ++i) {
       const char* path = CPLFindFile("gdal", names[i]);
       if (!path) path = CPLFindFile("s57", names[i]);
-      std::optional<std::string> text;
-      if (path) text = ReadWholeFile(path);
-      if (!text) {
+      std::string text;
+      if (!path || !util::ReadFileString(path, text)) {
         missing += missing.empty() ? names[i] : std::string(", ") + names[i];
         continue;
       }
-      texts[i] = std::move(*text);
+      texts[i] = std::move(text);
     }
     if (!missing.empty()) {
       GeoDictionary d = ProgramOnly();
       d.loadError_ = "S-57 tables not found in GDAL's data folder: " + missing;
       return d;
     }
-    auto d = FromTables(texts[0], texts[1], texts[2]);
-    if (!d) {
-      GeoDictionary p = ProgramOnly();
-      p.loadError_ = d.error();
-      return p;
-    }
-    return std::move(d.value());
+    return FromTables(texts[0], texts[1], texts[2]);
   }();
   return shared;
 }

@@ -43,11 +43,12 @@ class GeoDictionary {
   // Builds a dictionary from the three tables' texts (the files' contents),
   // plus the program's classes and attributes. Rows with a code of 0 or
   // below, without an acronym or with an acronym that is not 1 to 9 letters,
-  // digits or '_' (GDAL's "N/A" rows and comment rows) are passed over; an
-  // error names the table and line whose fields cannot be read.
-  static util::Result<GeoDictionary> FromTables(std::string_view objectClassesCsv,
-                                                std::string_view attributesCsv,
-                                                std::string_view expectedInputCsv);
+  // digits, '_' or '$' (GDAL's "N/A" rows and comment rows) are passed over,
+  // as are lines whose fields cannot be read (the first one is named in
+  // loadError()).
+  static GeoDictionary FromTables(std::string_view objectClassesCsv,
+                                  std::string_view attributesCsv,
+                                  std::string_view expectedInputCsv);
   // Only the program's classes and attributes.
   static GeoDictionary ProgramOnly();
 
@@ -64,7 +65,9 @@ class GeoDictionary {
   size_t classCount() const { return classes_.size(); }
   size_t attributeCount() const { return attributes_.size(); }
 
-  // Why Shared() holds no S-57 tables; empty when it does.
+  // What went wrong while loading: the S-57 tables not found (the
+  // dictionary then holds the program's entries alone), or the first line
+  // passed over; empty when everything was read.
   const std::string& loadError() const { return loadError_; }
 
  private:
@@ -82,7 +85,9 @@ class GeoDictionary {
 
 // One line of a comma-separated table: fields split at commas outside double
 // quotes, quotes removed, a doubled quote inside quotes read as one. Error
-// for an unterminated quote or text after a closing quote.
+// for an unterminated quote or text after a closing quote. Inside quotes a
+// backslash before a quote or a backslash stands for that character, as in
+// GDAL's tables.
 util::Result<std::vector<std::string>> SplitCsvLine(std::string_view line);
 
 }  // namespace kovren::zeza

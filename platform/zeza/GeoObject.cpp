@@ -20,10 +20,9 @@ namespace {
 // for; a part no longer in the store is passed over.
 class RelationEnum final : public com::ComObject<IEnumGeoObjectRelations> {
  public:
-  RelationEnum(DatabaseContext context, int64_t dataSetId, std::string dataSetName,
-               std::vector<LongName> parts, size_t position = 0)
+  RelationEnum(DatabaseContext context, std::string dataSetName, std::vector<LongName> parts,
+               size_t position = 0)
       : context_(std::move(context)),
-        dataSetId_(dataSetId),
         dataSetName_(std::move(dataSetName)),
         parts_(std::move(parts)),
         position_(position) {}
@@ -33,7 +32,7 @@ class RelationEnum final : public com::ComObject<IEnumGeoObjectRelations> {
     if (count > 0 && !out) return E_POINTER;
     uint32_t n = 0;
     while (n < count && position_ < parts_.size()) {
-      auto o = LoadGeoObject(context_, dataSetId_, dataSetName_, parts_[position_++]);
+      auto o = LoadGeoObject(context_, dataSetName_, parts_[position_++]);
       if (!o) continue;
       out[n++] = o.Detach();
       if (fetched) *fetched = n;
@@ -55,14 +54,12 @@ class RelationEnum final : public com::ComObject<IEnumGeoObjectRelations> {
   }
   HRESULT Clone(IEnumGeoObjectRelations** out) override {
     if (!out) return E_POINTER;
-    *out = com::MakeCom<RelationEnum>(context_, dataSetId_, dataSetName_, parts_, position_)
-               .Detach();
+    *out = com::MakeCom<RelationEnum>(context_, dataSetName_, parts_, position_).Detach();
     return S_OK;
   }
 
  private:
   DatabaseContext context_;
-  int64_t dataSetId_;
   std::string dataSetName_;
   std::vector<LongName> parts_;
   size_t position_;
@@ -70,9 +67,9 @@ class RelationEnum final : public com::ComObject<IEnumGeoObjectRelations> {
 
 }  // namespace
 
-com::ComPtr<IGeoObject> LoadGeoObject(const DatabaseContext& context, int64_t dataSetId,
+com::ComPtr<IGeoObject> LoadGeoObject(const DatabaseContext& context,
                                       const std::string& dataSetName, const LongName& longName) {
-  auto row = context.store->FindObject(dataSetId, longName);
+  auto row = context.store->FindObject(dataSetName, longName);
   if (!row) {
     util::OutputDebugString(detail::Cat({"GeoDatabase: ", row.error()}));
     return nullptr;
@@ -114,7 +111,7 @@ HRESULT GeoObject::GetDataSet(IGeoDataSet** dataSet) {
   if (!dataSet) return E_POINTER;
   *dataSet = nullptr;
   auto row = context_.store->FindDataSet(dataSetName_);
-  if (!row || !row.value() || row.value()->id != row_.dataSet) return E_FAIL;
+  if (!row || !row.value()) return E_FAIL;
   *dataSet = com::MakeCom<GeoDataSet>(context_, std::move(*row.value())).Detach();
   return S_OK;
 }
@@ -218,7 +215,7 @@ HRESULT GeoObject::GetMaster(IGeoObject** master) {
   if (!master) return E_POINTER;
   *master = nullptr;
   if (!row_.master) return E_FAIL;
-  auto m = LoadGeoObject(context_, row_.dataSet, dataSetName_, *row_.master);
+  auto m = LoadGeoObject(context_, dataSetName_, *row_.master);
   if (!m) return E_FAIL;
   *master = m.Detach();
   return S_OK;
@@ -227,7 +224,7 @@ HRESULT GeoObject::GetMaster(IGeoObject** master) {
 HRESULT GeoObject::GetRelations(IEnumGeoObjectRelations** relations) {
   if (!relations) return E_POINTER;
   *relations =
-      com::MakeCom<RelationEnum>(context_, row_.dataSet, dataSetName_, row_.parts).Detach();
+      com::MakeCom<RelationEnum>(context_, dataSetName_, row_.parts).Detach();
   return S_OK;
 }
 

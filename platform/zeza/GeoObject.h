@@ -51,9 +51,10 @@ class GeoObject final : public com::ComObject<IGeoObject> {
   mutable std::shared_ptr<const std::vector<GeoAttributeValue>> attributes_;
 };
 
-// The object of a long name in a dataset of the context's store; null when
-// there is none or the store cannot be read.
-com::ComPtr<IGeoObject> LoadGeoObject(const DatabaseContext& context, int64_t dataSetId,
+// The object of a long name in the dataset of that name in the context's
+// store (as the store holds it now); null when there is none or the store
+// cannot be read.
+com::ComPtr<IGeoObject> LoadGeoObject(const DatabaseContext& context,
                                       const std::string& dataSetName, const LongName& longName);
 
 }  // namespace kovren::zeza
