@@ -4,6 +4,7 @@
 #include <ogrsf_frmts.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -400,8 +401,7 @@ std::optional<com::Variant> ConvertValue(const OGRFeature& f, const FieldMap& fm
 }
 
 // A coverage polygon's rings into the property 13 layout.
-void AppendCoverage(const GeoGeometry& g, std::vector<int32_t>& out, int32_t& polygons,
-                    detail::BoundsBuilder& bounds) {
+void AppendCoverage(const GeoGeometry& g, std::vector<int32_t>& out, int32_t& polygons) {
   for (const GeoFace& face : g.faces) {
     if (face.rings.empty()) continue;
     ++polygons;
@@ -414,7 +414,6 @@ void AppendCoverage(const GeoGeometry& g, std::vector<int32_t>& out, int32_t& po
         for (GeoPoint p : e.points) {
           out.push_back(p.x);
           out.push_back(p.y);
-          bounds.Add(p);
           ++n;
         }
       out[countAt] = n;
@@ -430,6 +429,21 @@ std::string FieldText(OGRFeature& f, const char* name) {
 int64_t FieldInt(OGRFeature& f, const char* name) {
   int i = f.GetFieldIndex(name);
   return i >= 0 && f.IsFieldSetAndNotNull(i) ? f.GetFieldAsInteger64(i) : 0;
+}
+
+// The DSID of one file alone (no updates applied).
+struct Dsid {
+  std::string edtn, isdt;
+};
+std::optional<Dsid> ReadDsidOnly(const std::string& path) {
+  const char* drivers[] = {"S57", nullptr};
+  const char* options[] = {"UPDATES=IGNORE", nullptr};
+  std::unique_ptr<GDALDataset, DatasetCloser> ds(
+      GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr));
+  OGRLayer* layer = ds ? ds->GetLayerByName("DSID") : nullptr;
+  std::unique_ptr<OGRFeature> f(layer ? layer->GetNextFeature() : nullptr);
+  if (!f) return std::nullopt;
+  return Dsid{FieldText(*f, "DSID_EDTN"), FieldText(*f, "DSID_ISDT")};
 }
 
 // An object while the cell is read: its stored form and its references.
@@ -469,7 +483,7 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   bool haveDsid = false;
   int32_t coveragePolygons = 0;
   std::vector<int32_t> coverage;
-  detail::BoundsBuilder coverageBounds, objectBounds;
+  detail::BoundsBuilder objectBounds;
   const GeoAttributeInfo* catcov = dict.FindAttribute("CATCOV");
   const GeoAttributeInfo* scamin = dict.FindAttribute("SCAMIN");
   const GeoAttributeInfo* scamax = dict.FindAttribute("SCAMAX");
@@ -547,7 +561,7 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
         if (so.classCode == kClassCoverage && catcov) {
           int i = f->GetFieldIndex("CATCOV");
           if (i >= 0 && f->IsFieldSetAndNotNull(i) && f->GetFieldAsInteger(i) == 1)
-            AppendCoverage(g, coverage, coveragePolygons, coverageBounds);
+            AppendCoverage(g, coverage, coveragePolygons);
         }
         so.geometry = WriteGeometryBlock(g);
       }
@@ -626,18 +640,39 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   }
 
   dset.coverage.clear();
+  info.bounds = objectBounds.rect();
   if (coveragePolygons > 0) {
     dset.coverage.push_back(coveragePolygons);
     dset.coverage.insert(dset.coverage.end(), coverage.begin(), coverage.end());
-    info.bounds = coverageBounds.rect();
   } else if (!objectBounds.empty()) {
-    info.bounds = objectBounds.rect();
     const GeoRect& b = info.bounds;
     dset.coverage = {1, 0, 5, b.west, b.south, b.west, b.north, b.east, b.north,
                      b.east, b.south, b.west, b.south};
   }
   dset.status = 0;
   dset.upToDate = -1;
+  // The reader's DSID is the base cell's with the last update's number and
+  // issue date. The record wants the edition's issue date (the base cell's
+  // own) and the date of the last update: read both files' DSID alone.
+  if (info.update > 0) {
+    if (auto base = ReadDsidOnly(path)) info.issueDate = DateToFileTime(base->isdt);
+    char ext[8];
+    std::snprintf(ext, sizeof ext, ".%03u", static_cast<unsigned>(info.update));
+    std::string last = path;
+    if (size_t dot = last.rfind('.'); dot != std::string::npos && last.find('/', dot) == std::string::npos)
+      last.resize(dot);
+    last += ext;
+    if (auto upd = ReadDsidOnly(last)) {
+      if (DateToFileTime(upd->isdt) != 0) {
+        info.updateDate = DateToFileTime(upd->isdt);
+        dset.updateDate = DateToOle(upd->isdt);
+      }
+      if (upd->edtn == "0") dset.status |= 1;  // a cancellation: withdrawn
+    } else {
+      report.messages.push_back(
+          detail::Cat({"update file '", last, "' has no data set identification"}));
+    }
+  }
   dset.objectCount = static_cast<int64_t>(cell.objects.size());
 
   report.dataSetName = name;

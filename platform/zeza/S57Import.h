@@ -29,10 +29,14 @@ struct S57ImportReport {
 // applied, through GDAL's S-57 reader:
 //   - dataset: the name is DSID's data set name without extension (at most
 //     8 characters); the record is filled from DSID and DSPM (DatasetInfo.h:
-//     edition and update of the last update applied, dates, agency, intended
-//     usage, compilation scale and its band; official when the product
-//     specification is ENC); the coverage is the cell's M_COVR objects with
-//     CATCOV 1, the bounds theirs (the objects' when there are none);
+//     edition, the base cell's issue date, the number of the last update
+//     applied and its issue date as the update application date (the base
+//     cell's UADT without updates), agency, intended usage, compilation
+//     scale and its band; official when the product specification is ENC);
+//     a last update of edition 0 (a cancellation) marks the dataset
+//     withdrawn (property 257 bit 0); the bounds hold every object; the
+//     coverage is the cell's M_COVR objects with CATCOV 1 (the bounds when
+//     there are none);
 //   - objects: one per feature record, in the reader's order (by class);
 //     key from its long name (LNAM), class from OBJL, attributes typed by
 //     the dictionary (GeoDictionary::Shared), geometry assembled from the
