@@ -7,6 +7,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/GeoDataSet.h"
 #include "platform/zeza/GeoDataSetIterator.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/GeoDatabaseQuery.h"
 #include "platform/zeza/GeoDictionary.h"
 #include "platform/zeza/GeoKeys.h"
@@ -100,8 +101,13 @@ HRESULT GeoDatabase::GetTypeGuid(com::Guid* type) {
 }
 
 HRESULT GeoDatabase::Open(const char16_t* name) {
-  (void)name;
-  return E_NOTIMPL;
+  std::string wanted = name ? util::Utf16ToAnsi(name) : std::string();
+  auto installed = FindInstalledDatabase(wanted);
+  if (!installed) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase::Open: no installed database '", wanted, "'"}));
+    return E_INVALIDARG;
+  }
+  return OpenFolder(installed->folder, installed->name, false);
 }
 
 HRESULT GeoDatabase::GetName(std::u16string* name) {
