@@ -19,34 +19,34 @@ constexpr int kSchemaVersion = 1;
 
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID",
-    "CREATE TABLE IF NOT EXISTS dataset("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " name TEXT NOT NULL UNIQUE,"
-    " info BLOB NOT NULL,"
-    " coverage BLOB NOT NULL,"
-    " status INTEGER NOT NULL,"
-    " up_to_date INTEGER NOT NULL,"
-    " update_date REAL NOT NULL,"
-    " object_count INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS object("
-    " id INTEGER PRIMARY KEY,"
-    " dataset INTEGER NOT NULL,"
-    " lnam BLOB NOT NULL,"
-    " class INTEGER NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " flags INTEGER NOT NULL,"
-    " west INTEGER, south INTEGER, east INTEGER, north INTEGER,"
-    " scamin INTEGER NOT NULL,"
-    " scamax INTEGER NOT NULL,"
-    " master BLOB,"
-    " parts BLOB,"
-    " attributes BLOB NOT NULL,"
-    " geometry BLOB)",
+    R"(CREATE TABLE IF NOT EXISTS dataset(
+         id INTEGER PRIMARY KEY AUTOINCREMENT,
+         name TEXT NOT NULL UNIQUE,
+         info BLOB NOT NULL,
+         coverage BLOB NOT NULL,
+         status INTEGER NOT NULL,
+         up_to_date INTEGER NOT NULL,
+         update_date REAL NOT NULL,
+         object_count INTEGER NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS object(
+         id INTEGER PRIMARY KEY,
+         dataset INTEGER NOT NULL,
+         lnam BLOB NOT NULL,
+         class INTEGER NOT NULL,
+         kind INTEGER NOT NULL,
+         flags INTEGER NOT NULL,
+         west INTEGER, south INTEGER, east INTEGER, north INTEGER,
+         scamin INTEGER NOT NULL,
+         scamax INTEGER NOT NULL,
+         master BLOB,
+         parts BLOB,
+         attributes BLOB NOT NULL,
+         geometry BLOB))",
     "CREATE UNIQUE INDEX IF NOT EXISTS object_key ON object(dataset, lnam)",
     // One entry per object with bounds; an object whose bounds cross 180
     // degrees has two, the second with the negated object id as its id.
-    "CREATE VIRTUAL TABLE IF NOT EXISTS object_index USING"
-    " rtree_i32(id, min_x, max_x, min_y, max_y, +object, +dataset)",
+    R"(CREATE VIRTUAL TABLE IF NOT EXISTS object_index USING
+         rtree_i32(id, min_x, max_x, min_y, max_y, +object, +dataset))",
 };
 
 constexpr const char* kObjectColumns =
