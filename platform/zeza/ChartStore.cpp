@@ -192,6 +192,13 @@ bool DeleteDataSetRows(Connection& c, int64_t dataSet) {
          c.Exec(("DELETE FROM dataset WHERE id = " + id).c_str());
 }
 
+// Counts the writes: readers keep their dataset list while it stays.
+bool BumpGeneration(Connection& c) {
+  return c.Exec(
+      "INSERT INTO meta(name, value) VALUES('generation', 1)"
+      " ON CONFLICT(name) DO UPDATE SET value = value + 1");
+}
+
 }  // namespace
 
 struct ChartStore::Impl {
@@ -202,6 +209,11 @@ struct ChartStore::Impl {
   mutable std::mutex poolLock;
   mutable std::vector<std::unique_ptr<Connection>> idle;
   std::mutex writeLock;  // one writer of this process at a time
+
+  // The dataset list of the store's generation `listGeneration`.
+  mutable std::mutex listLock;
+  mutable std::shared_ptr<const std::vector<StoredDataSet>> list;
+  mutable int64_t listGeneration = -1;
 
   util::Result<std::unique_ptr<Connection>> Connect(bool create) const {
     auto c = std::make_unique<Connection>();
@@ -317,18 +329,36 @@ util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& fo
   return std::shared_ptr<ChartStore>(new ChartStore(std::move(impl)));
 }
 
-util::Result<std::vector<StoredDataSet>> ChartStore::DataSets() const {
+util::Result<std::shared_ptr<const std::vector<StoredDataSet>>> ChartStore::DataSets() const {
   auto lease = d_->Acquire();
   if (!lease) return util::MakeError(lease.error());
   Connection& c = **lease;
+  // The generation and the list in one read transaction.
+  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "datasets"));
+  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
+  sqlite3_stmt* g = c.Prepare("SELECT value FROM meta WHERE name = 'generation'");
+  if (!g) return util::MakeError(SqlError(c.db, "datasets"));
+  int64_t generation = 0;
+  {
+    StatementScope scope(g);
+    if (sqlite3_step(g) == SQLITE_ROW) generation = sqlite3_column_int64(g, 0);
+  }
+  {
+    std::lock_guard lk(d_->listLock);
+    if (d_->list && d_->listGeneration == generation) return d_->list;
+  }
   sqlite3_stmt* s = c.Prepare(detail::Cat({"SELECT ", kDataSetColumns, " FROM dataset ORDER BY name"}));
   if (!s) return util::MakeError(SqlError(c.db, "datasets"));
   StatementScope scope(s);
-  std::vector<StoredDataSet> out;
+  auto out = std::make_shared<std::vector<StoredDataSet>>();
   int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ReadDataSet(s));
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) out->push_back(ReadDataSet(s));
   if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "datasets"));
-  return out;
+  std::shared_ptr<const std::vector<StoredDataSet>> list = std::move(out);
+  std::lock_guard lk(d_->listLock);
+  d_->list = list;
+  d_->listGeneration = generation;
+  return list;
 }
 
 util::Result<std::optional<StoredDataSet>> ChartStore::FindDataSet(std::string_view name) const {
@@ -543,7 +573,7 @@ util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
     if (progress && (i % 256 == 255 || i + 1 == total) && !progress(i + 1, total))
       return util::MakeError("writing dataset " + ds.name + " cancelled");
   }
-  if (!c.Exec("COMMIT")) return fail("cannot commit dataset " + ds.name);
+  if (!BumpGeneration(c) || !c.Exec("COMMIT")) return fail("cannot commit dataset " + ds.name);
   rollback.release();
   return util::Ok();
 }
@@ -567,7 +597,8 @@ util::Result<bool> ChartStore::RemoveDataSet(std::string_view name) {
     if (rc != SQLITE_ROW) return fail("dataset");
     old = sqlite3_column_int64(find, 0);
   }
-  if (!DeleteDataSetRows(c, old) || !c.Exec("COMMIT")) return fail("cannot remove dataset");
+  if (!DeleteDataSetRows(c, old) || !BumpGeneration(c) || !c.Exec("COMMIT"))
+    return fail("cannot remove dataset");
   rollback.release();
   return true;
 }

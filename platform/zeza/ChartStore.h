@@ -80,8 +80,10 @@ class ChartStore {
   // Made when the store was created.
   const com::Guid& identifier() const;
 
-  // All datasets, ordered by name.
-  util::Result<std::vector<StoredDataSet>> DataSets() const;
+  // All datasets, ordered by name. The list is kept between calls and read
+  // again only after a write (by any opening of the store, in this process
+  // or another): a call costs one small read when nothing changed.
+  util::Result<std::shared_ptr<const std::vector<StoredDataSet>>> DataSets() const;
   util::Result<std::optional<StoredDataSet>> FindDataSet(std::string_view name) const;
 
   // The object of a long name in the dataset of that name, in one read: an

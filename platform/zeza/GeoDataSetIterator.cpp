@@ -27,7 +27,7 @@ bool GeoDataSetIterator::Load() {
       util::OutputDebugString(detail::Cat({"GeoDataSetIterator: ", rows.error()}));
       return false;
     }
-    all_ = std::move(rows.value());
+    all_ = *rows.value();
   }
   list_.clear();
   for (const StoredDataSet& d : all_)

@@ -93,7 +93,7 @@ HRESULT GeoDatabaseQuery::Prepare() {
     util::OutputDebugString(detail::Cat({"GeoDatabaseQuery: ", rows.error()}));
     return E_FAIL;
   }
-  for (StoredDataSet& d : rows.value()) {
+  for (const StoredDataSet& d : *rows.value()) {
     if (!setup_.dataSetNames.empty() &&
         std::find(setup_.dataSetNames.begin(), setup_.dataSetNames.end(), d.name) ==
             setup_.dataSetNames.end())
@@ -103,7 +103,7 @@ HRESULT GeoDatabaseQuery::Prepare() {
       if (u < setup_.lowestUsage || u > setup_.highestUsage) continue;
     }
     if (setup_.cover && !cross__GeoCover_GeoRect(*setup_.cover, d.info.bounds)) continue;
-    dataSets_.push_back(std::move(d));
+    dataSets_.push_back(d);
   }
   prepared_ = true;
   return S_OK;

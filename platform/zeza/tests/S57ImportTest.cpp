@@ -224,7 +224,7 @@ TEST(S57ImportTest, FailuresLeaveTheStoreAsItWas) {
   EXPECT_EQ(CountByClass(**store, "XX5DEMO1"), before);
   auto sets = (*store)->DataSets();
   ASSERT_TRUE(sets);
-  EXPECT_EQ(sets->size(), 1u);
+  EXPECT_EQ((*sets)->size(), 1u);
   // Importing again replaces the dataset: the same objects, once.
   ASSERT_TRUE(ImportS57Cell(**store, cellPath));
   EXPECT_EQ(CountByClass(**store, "XX5DEMO1"), before);
@@ -269,8 +269,8 @@ TEST(S57ImportTest, AnImportKilledBeforeItsCommitLeavesNoTrace) {
   ASSERT_TRUE(reopened) << reopened.error();
   auto sets = (*reopened)->DataSets();
   ASSERT_TRUE(sets);
-  ASSERT_EQ(sets->size(), 1u);
-  EXPECT_EQ(sets->front().name, "XX5DEMO1");
+  ASSERT_EQ((*sets)->size(), 1u);
+  EXPECT_EQ((*sets)->front().name, "XX5DEMO1");
   EXPECT_EQ(CountByClass(**reopened, "XX5DEMO1"), before);
   // The store takes writes again.
   EXPECT_TRUE(ImportS57Cell(**reopened, sample));
