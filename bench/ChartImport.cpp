@@ -3,7 +3,6 @@
 // loader and a chart view use them.
 // bench-deps: platform_zeza
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

@@ -22,8 +22,16 @@ void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n) {
 // Element types an array value may have.
 bool IsArrayElementType(VARTYPE vt) {
   switch (vt) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_BOOL:
-    case VT_I4: case VT_UI4: case VT_INT: case VT_R4: case VT_R8:
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_R4:
+    case VT_R8:
       return true;
     default:
       return false;
@@ -67,18 +75,63 @@ void WriteOne(const GeoAttributeValue& a, std::vector<uint8_t>& out) {
   // Scalars: the low `size` bytes of the value as its C++ type holds them.
   uint8_t raw[8] = {};
   switch (vt) {
-    case VT_I1: { auto x = *v.Get<VT_I1>(); std::memcpy(raw, &x, 1); break; }
-    case VT_UI1: { auto x = *v.Get<VT_UI1>(); std::memcpy(raw, &x, 1); break; }
-    case VT_I2: { auto x = *v.Get<VT_I2>(); std::memcpy(raw, &x, 2); break; }
-    case VT_UI2: { auto x = *v.Get<VT_UI2>(); std::memcpy(raw, &x, 2); break; }
-    case VT_BOOL: { auto x = *v.Get<VT_BOOL>(); std::memcpy(raw, &x, 2); break; }
-    case VT_I4: { auto x = *v.Get<VT_I4>(); std::memcpy(raw, &x, 4); break; }
-    case VT_UI4: { auto x = *v.Get<VT_UI4>(); std::memcpy(raw, &x, 4); break; }
-    case VT_INT: { auto x = *v.Get<VT_INT>(); std::memcpy(raw, &x, 4); break; }
-    case VT_R4: { auto x = *v.Get<VT_R4>(); std::memcpy(raw, &x, 4); break; }
-    case VT_R8: { auto x = *v.Get<VT_R8>(); std::memcpy(raw, &x, 8); break; }
-    case VT_DATE: { auto x = *v.Get<VT_DATE>(); std::memcpy(raw, &x, 8); break; }
-    default: break;
+    case VT_I1: {
+      auto x = *v.Get<VT_I1>();
+      std::memcpy(raw, &x, 1);
+      break;
+    }
+    case VT_UI1: {
+      auto x = *v.Get<VT_UI1>();
+      std::memcpy(raw, &x, 1);
+      break;
+    }
+    case VT_I2: {
+      auto x = *v.Get<VT_I2>();
+      std::memcpy(raw, &x, 2);
+      break;
+    }
+    case VT_UI2: {
+      auto x = *v.Get<VT_UI2>();
+      std::memcpy(raw, &x, 2);
+      break;
+    }
+    case VT_BOOL: {
+      auto x = *v.Get<VT_BOOL>();
+      std::memcpy(raw, &x, 2);
+      break;
+    }
+    case VT_I4: {
+      auto x = *v.Get<VT_I4>();
+      std::memcpy(raw, &x, 4);
+      break;
+    }
+    case VT_UI4: {
+      auto x = *v.Get<VT_UI4>();
+      std::memcpy(raw, &x, 4);
+      break;
+    }
+    case VT_INT: {
+      auto x = *v.Get<VT_INT>();
+      std::memcpy(raw, &x, 4);
+      break;
+    }
+    case VT_R4: {
+      auto x = *v.Get<VT_R4>();
+      std::memcpy(raw, &x, 4);
+      break;
+    }
+    case VT_R8: {
+      auto x = *v.Get<VT_R8>();
+      std::memcpy(raw, &x, 8);
+      break;
+    }
+    case VT_DATE: {
+      auto x = *v.Get<VT_DATE>();
+      std::memcpy(raw, &x, 8);
+      break;
+    }
+    default:
+      break;
   }
   PutBytes(out, raw, size);
 }
@@ -101,8 +154,9 @@ util::Result<std::vector<GeoAttributeValue>> ReadAttributeList(util::ByteReader&
                                                                uint32_t maxCount) {
   size_t start = r.offset();
   uint32_t count = r.u32le();
-  if (!r.ok()) return util::MakeError("attribute list at byte " + std::to_string(start) +
-                                      ": no room for its count");
+  if (!r.ok())
+    return util::MakeError("attribute list at byte " + std::to_string(start) +
+                           ": no room for its count");
   if (count > maxCount)
     return util::MakeError("attribute list at byte " + std::to_string(start) + ": count " +
                            std::to_string(count) + " exceeds " + std::to_string(maxCount));
@@ -126,10 +180,9 @@ util::Result<std::vector<GeoAttributeValue>> ReadAttributeList(util::ByteReader&
       if (!r.ok() || n == 0)
         return util::MakeError(where(code) + ": " + TypeName(vt) + " without a count");
       if (n > r.remaining() / size)
-        return util::MakeError(where(code) + ": " + TypeName(vt) + " count " +
-                               std::to_string(n) + " needs " +
-                               std::to_string(static_cast<uint64_t>(n) * size) + " bytes, " +
-                               std::to_string(r.remaining()) + " left");
+        return util::MakeError(where(code) + ": " + TypeName(vt) + " count " + std::to_string(n) +
+                               " needs " + std::to_string(static_cast<uint64_t>(n) * size) +
+                               " bytes, " + std::to_string(r.remaining()) + " left");
       auto bytes = r.bytes(static_cast<size_t>(n) * size);
       if (vt == VT_BSTR) {
         std::u16string s(n, u'\0');
@@ -146,24 +199,47 @@ util::Result<std::vector<GeoAttributeValue>> ReadAttributeList(util::ByteReader&
       }
     } else {
       uint32_t size = vt == VT_EMPTY ? 0 : com::ScalarSize(vt);
-      if (vt != VT_EMPTY && (size == 0 || vt == VT_UINT || vt == VT_I8 || vt == VT_UI8 ||
-                             vt == VT_ERROR))
+      if (vt != VT_EMPTY &&
+          (size == 0 || vt == VT_UINT || vt == VT_I8 || vt == VT_UI8 || vt == VT_ERROR))
         return util::MakeError(where(code) + ": unknown type " + TypeName(vt));
       auto p = r.bytes(size);
       if (!r.ok()) return util::MakeError(where(code) + ": value cut off");
       switch (vt) {
-        case VT_I1: a.value = ScalarFrom<VT_I1>(p.data()); break;
-        case VT_UI1: a.value = ScalarFrom<VT_UI1>(p.data()); break;
-        case VT_I2: a.value = ScalarFrom<VT_I2>(p.data()); break;
-        case VT_UI2: a.value = ScalarFrom<VT_UI2>(p.data()); break;
-        case VT_BOOL: a.value = ScalarFrom<VT_BOOL>(p.data()); break;
-        case VT_I4: a.value = ScalarFrom<VT_I4>(p.data()); break;
-        case VT_UI4: a.value = ScalarFrom<VT_UI4>(p.data()); break;
-        case VT_INT: a.value = ScalarFrom<VT_INT>(p.data()); break;
-        case VT_R4: a.value = ScalarFrom<VT_R4>(p.data()); break;
-        case VT_R8: a.value = ScalarFrom<VT_R8>(p.data()); break;
-        case VT_DATE: a.value = ScalarFrom<VT_DATE>(p.data()); break;
-        default: break;
+        case VT_I1:
+          a.value = ScalarFrom<VT_I1>(p.data());
+          break;
+        case VT_UI1:
+          a.value = ScalarFrom<VT_UI1>(p.data());
+          break;
+        case VT_I2:
+          a.value = ScalarFrom<VT_I2>(p.data());
+          break;
+        case VT_UI2:
+          a.value = ScalarFrom<VT_UI2>(p.data());
+          break;
+        case VT_BOOL:
+          a.value = ScalarFrom<VT_BOOL>(p.data());
+          break;
+        case VT_I4:
+          a.value = ScalarFrom<VT_I4>(p.data());
+          break;
+        case VT_UI4:
+          a.value = ScalarFrom<VT_UI4>(p.data());
+          break;
+        case VT_INT:
+          a.value = ScalarFrom<VT_INT>(p.data());
+          break;
+        case VT_R4:
+          a.value = ScalarFrom<VT_R4>(p.data());
+          break;
+        case VT_R8:
+          a.value = ScalarFrom<VT_R8>(p.data());
+          break;
+        case VT_DATE:
+          a.value = ScalarFrom<VT_DATE>(p.data());
+          break;
+        default:
+          break;
       }
     }
     list.push_back(std::move(a));

@@ -81,7 +81,9 @@ struct Connection {
     statements.emplace(sql, s);
     return s;
   }
-  bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool Exec(const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
 };
 
 // Resets a cached statement when the scope ends, so it holds no read lock.
@@ -107,7 +109,8 @@ std::vector<uint8_t> BlobColumn(sqlite3_stmt* s, int col) {
 std::vector<uint8_t> PackInts(const std::vector<int32_t>& v) {
   std::vector<uint8_t> out(v.size() * 4);
   for (size_t i = 0; i < v.size(); ++i)
-    for (int k = 0; k < 4; ++k) out[4 * i + k] = static_cast<uint8_t>(static_cast<uint32_t>(v[i]) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      out[4 * i + k] = static_cast<uint8_t>(static_cast<uint32_t>(v[i]) >> (8 * k));
   return out;
 }
 
@@ -158,8 +161,8 @@ StoredObject ReadObject(sqlite3_stmt* s) {
   o.kind = sqlite3_column_int(s, 4);
   o.flags = static_cast<uint32_t>(sqlite3_column_int64(s, 5));
   if (sqlite3_column_type(s, 6) != SQLITE_NULL)
-    o.bounds = GeoRect{sqlite3_column_int(s, 6), sqlite3_column_int(s, 7),
-                       sqlite3_column_int(s, 8), sqlite3_column_int(s, 9)};
+    o.bounds = GeoRect{sqlite3_column_int(s, 6), sqlite3_column_int(s, 7), sqlite3_column_int(s, 8),
+                       sqlite3_column_int(s, 9)};
   o.scaleMin = static_cast<uint32_t>(sqlite3_column_int64(s, 10));
   o.scaleMax = static_cast<uint32_t>(sqlite3_column_int64(s, 11));
   auto master = BlobColumn(s, 12);
@@ -185,9 +188,11 @@ StoredObject ReadObject(sqlite3_stmt* s) {
 bool DeleteDataSetRows(Connection& c, int64_t dataSet) {
   std::string id = std::to_string(dataSet);
   return c.Exec(("DELETE FROM object_index WHERE id IN (SELECT id FROM object WHERE dataset = " +
-                 id + ")").c_str()) &&
+                 id + ")")
+                    .c_str()) &&
          c.Exec(("DELETE FROM object_index WHERE id IN (SELECT -id FROM object WHERE dataset = " +
-                 id + ")").c_str()) &&
+                 id + ")")
+                    .c_str()) &&
          c.Exec(("DELETE FROM object WHERE dataset = " + id).c_str()) &&
          c.Exec(("DELETE FROM dataset WHERE id = " + id).c_str());
 }
@@ -322,8 +327,7 @@ util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& fo
     if (!id) return util::MakeError("chart store '" + impl->path + "': " + id.error());
     impl->identifier = *id;
   }
-  if (!c.Exec("COMMIT"))
-    return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+  if (!c.Exec("COMMIT")) return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
   rollback.release();
   impl->idle.push_back(std::move(conn.value()));
   return std::shared_ptr<ChartStore>(new ChartStore(std::move(impl)));
@@ -347,7 +351,8 @@ util::Result<std::shared_ptr<const std::vector<StoredDataSet>>> ChartStore::Data
     std::lock_guard lk(d_->listLock);
     if (d_->list && d_->listGeneration == generation) return d_->list;
   }
-  sqlite3_stmt* s = c.Prepare(detail::Cat({"SELECT ", kDataSetColumns, " FROM dataset ORDER BY name"}));
+  sqlite3_stmt* s =
+      c.Prepare(detail::Cat({"SELECT ", kDataSetColumns, " FROM dataset ORDER BY name"}));
   if (!s) return util::MakeError(SqlError(c.db, "datasets"));
   StatementScope scope(s);
   auto out = std::make_shared<std::vector<StoredDataSet>>();
@@ -433,9 +438,10 @@ util::Result<std::vector<StoredObject>> ChartStore::ObjectsInRect(
   // The dataset list is made of the store's own integer ids.
   std::string sql = "SELECT ";
   AppendPrefixedColumns(sql, "o.");
-  sql += " FROM object_index r JOIN object o ON o.id = r.object"
-         " WHERE r.min_x <= ?1 AND r.max_x >= ?2 AND r.min_y <= ?3 AND r.max_y >= ?4"
-         " AND r.dataset IN (";
+  sql +=
+      " FROM object_index r JOIN object o ON o.id = r.object"
+      " WHERE r.min_x <= ?1 AND r.max_x >= ?2 AND r.min_y <= ?3 AND r.max_y >= ?4"
+      " AND r.dataset IN (";
   for (size_t i = 0; i < dataSets.size(); ++i)
     sql += detail::Cat({i ? "," : "", std::to_string(dataSets[i])});
   sql += ")";
@@ -564,10 +570,9 @@ util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
         sqlite3_bind_int64(index, 7, dataSetId);
         return sqlite3_step(index) == SQLITE_DONE;
       };
-      bool ok = o.bounds->west <= o.bounds->east
-                    ? put(objectId, o.bounds->west, o.bounds->east)
-                    : put(objectId, o.bounds->west, INT32_MAX) &&
-                          put(-objectId, INT32_MIN, o.bounds->east);
+      bool ok = o.bounds->west <= o.bounds->east ? put(objectId, o.bounds->west, o.bounds->east)
+                                                 : put(objectId, o.bounds->west, INT32_MAX) &&
+                                                       put(-objectId, INT32_MIN, o.bounds->east);
       if (!ok) return fail("cannot index object " + std::to_string(i + 1) + " of " + ds.name);
     }
     if (progress && (i % 256 == 255 || i + 1 == total) && !progress(i + 1, total))

@@ -24,8 +24,8 @@ namespace kovren::zeza {
 using LongName = std::array<uint8_t, 8>;
 
 struct StoredDataSet {
-  int64_t id = 0;          // never reused within a store
-  std::string name;        // 1 to 8 characters
+  int64_t id = 0;    // never reused within a store
+  std::string name;  // 1 to 8 characters
   DatasetInfo info;
   std::vector<int32_t> coverage;  // dataset property 13
   int32_t status = 0;             // property 257
@@ -39,11 +39,11 @@ struct StoredObject {
   int64_t dataSet = 0;
   LongName longName{};
   int32_t classCode = -1;
-  int32_t kind = 0;             // GeoGeometryKind
-  uint32_t flags = 0;           // object property 0
-  std::optional<GeoRect> bounds;  // none without geometry
-  uint32_t scaleMin = 0;        // S-57 SCAMIN, 0 = none
-  uint32_t scaleMax = 0;        // S-57 SCAMAX, 0 = none
+  int32_t kind = 0;                 // GeoGeometryKind
+  uint32_t flags = 0;               // object property 0
+  std::optional<GeoRect> bounds;    // none without geometry
+  uint32_t scaleMin = 0;            // S-57 SCAMIN, 0 = none
+  uint32_t scaleMax = 0;            // S-57 SCAMAX, 0 = none
   std::vector<uint8_t> attributes;  // AttributeList bytes
   std::vector<uint8_t> geometry;    // GeometryBlock bytes, empty = none
   std::optional<LongName> master;   // the object's master

@@ -15,8 +15,8 @@ namespace kovren::zeza::detail {
 class BoundsBuilder {
  public:
   void Add(GeoPoint p) {
-    int64_t a = p.x;                                          // break at 180 degrees
-    int64_t b = static_cast<uint32_t>(p.x);                   // break at 0 degrees
+    int64_t a = p.x;                         // break at 180 degrees
+    int64_t b = static_cast<uint32_t>(p.x);  // break at 0 degrees
     if (empty_) {
       minA_ = maxA_ = a;
       minB_ = maxB_ = b;

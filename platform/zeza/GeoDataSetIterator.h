@@ -45,8 +45,8 @@ class GeoDataSetIterator final : public com::ComObject<IGeoDataSetIterator, IGeo
 
   DatabaseContext context_;
   bool fixed_ = false;
-  std::vector<StoredDataSet> all_;     // fixed list, or the last one read
-  std::vector<StoredDataSet> list_;    // the walk's list
+  std::vector<StoredDataSet> all_;   // fixed list, or the last one read
+  std::vector<StoredDataSet> list_;  // the walk's list
   bool loaded_ = false;
   size_t position_ = 0;
   std::optional<GeoCover> cover_;

@@ -42,7 +42,9 @@ HRESULT CopyCodes(const std::vector<int32_t>& all, uint32_t capacity, int32_t* c
 
 }  // namespace
 
-com::ComPtr<GeoDatabase> GeoDatabase::Create() { return com::ComPtr<GeoDatabase>(new GeoDatabase()); }
+com::ComPtr<GeoDatabase> GeoDatabase::Create() {
+  return com::ComPtr<GeoDatabase>(new GeoDatabase());
+}
 
 GeoDatabase::GeoDatabase() { handle_ = GeoDatabaseHandles::Register(geoDatabase()); }
 
@@ -104,7 +106,8 @@ HRESULT GeoDatabase::Open(const char16_t* name) {
   std::string wanted = name ? util::Utf16ToAnsi(name) : std::string();
   auto installed = FindInstalledDatabase(wanted);
   if (!installed) {
-    util::OutputDebugString(detail::Cat({"GeoDatabase::Open: no installed database '", wanted, "'"}));
+    util::OutputDebugString(
+        detail::Cat({"GeoDatabase::Open: no installed database '", wanted, "'"}));
     return E_INVALIDARG;
   }
   return OpenFolder(installed->folder, installed->name, false);
@@ -166,7 +169,8 @@ HRESULT GeoDatabase::GetDataSetIterator(IGeoDataSetIterator** iterator) {
   *iterator = nullptr;
   Opened o = opened();
   if (!o.store) return E_UNEXPECTED;
-  auto it = com::MakeCom<GeoDataSetIterator>(DatabaseContext{com::ComPtr<GeoDatabase>(this), o.store});
+  auto it =
+      com::MakeCom<GeoDataSetIterator>(DatabaseContext{com::ComPtr<GeoDatabase>(this), o.store});
   *iterator = static_cast<IGeoDataSetIterator*>(it.Detach());
   return S_OK;
 }

@@ -40,7 +40,9 @@ class GeoDatabase final
   std::shared_ptr<ChartStore> store() const;
   // This object as IGeoDatabase, the pointer its datasets and objects give
   // back (not counted).
-  IGeoDatabase* geoDatabase() { return static_cast<IGeoDatabase*>(static_cast<IGeoDatabase2*>(this)); }
+  IGeoDatabase* geoDatabase() {
+    return static_cast<IGeoDatabase*>(static_cast<IGeoDatabase2*>(this));
+  }
 
   // Reference counting that leaves the handle table before the object dies.
   uint32_t AddRef() override;

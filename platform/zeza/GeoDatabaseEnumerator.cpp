@@ -20,7 +20,8 @@ InstalledDatabase ReadEntry(const std::string& name) {
   d.name = name;
   std::string key = KeyOf(name);
   d.folder = win::RegReadString(win::HKEY_LOCAL_MACHINE, key, "Folder").value_or("");
-  auto type = com::Guid::Parse(win::RegReadString(win::HKEY_LOCAL_MACHINE, key, "Type").value_or(""));
+  auto type =
+      com::Guid::Parse(win::RegReadString(win::HKEY_LOCAL_MACHINE, key, "Type").value_or(""));
   d.type = type && !type->isNull() ? *type : GEODB_TYPE_DEFAULT;
   auto instances = win::RegReadDword(win::HKEY_LOCAL_MACHINE, key, "Instances");
   d.instances = instances ? static_cast<int32_t>(*instances) : 1;
@@ -48,15 +49,15 @@ std::optional<InstalledDatabase> FindInstalledDatabase(std::string_view name) {
 }
 
 bool RegisterInstalledDatabase(const InstalledDatabase& d, bool makeDefault) {
-  if (d.name.empty() || d.name.size() > 255 || d.name.find('\\') != std::string::npos)
-    return false;
+  if (d.name.empty() || d.name.size() > 255 || d.name.find('\\') != std::string::npos) return false;
   std::string key = KeyOf(d.name);
   if (!Ok(win::RegWriteString(win::HKEY_LOCAL_MACHINE, key, "Folder", d.folder)) ||
       !Ok(win::RegWriteString(win::HKEY_LOCAL_MACHINE, key, "Type", d.type.ToString())) ||
       !Ok(win::RegWriteDword(win::HKEY_LOCAL_MACHINE, key, "Instances",
                              static_cast<uint32_t>(std::max(d.instances, 1)))))
     return false;
-  if (makeDefault && !Ok(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "", d.name)))
+  if (makeDefault &&
+      !Ok(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "", d.name)))
     return false;
   return true;
 }
@@ -66,7 +67,8 @@ bool UnregisterInstalledDatabase(std::string_view name) {
   auto found = FindInstalledDatabase(name);
   if (!found) return false;
   win::HKEY enumKey = 0;
-  if (!Ok(win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, win::KEY_ALL_ACCESS, &enumKey)))
+  if (!Ok(win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, win::KEY_ALL_ACCESS,
+                            &enumKey)))
     return false;
   // The database's key holds values only, no subkeys: RegDeleteKey takes it.
   bool ok = Ok(win::RegDeleteKey(enumKey, found->name.c_str()));

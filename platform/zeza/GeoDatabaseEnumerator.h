@@ -26,7 +26,7 @@ namespace kovren::zeza {
 inline constexpr const char* kDatabaseEnumKey = "SOFTWARE\\Z-Eza\\CM93v3\\Enum";
 
 struct InstalledDatabase {
-  std::string name;    // Windows-1252
+  std::string name;  // Windows-1252
   std::string folder;
   com::Guid type;
   int32_t instances = 1;

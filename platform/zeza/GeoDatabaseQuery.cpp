@@ -52,8 +52,8 @@ HRESULT GeoDatabaseQuery::SetFilter(IGeoDatabaseQueryFilter* filter) {
   return S_OK;
 }
 
-HRESULT GeoDatabaseQuery::SetArea(const GeoCover* cover, uint32_t queryScale,
-                                  uint32_t displayScale, uint32_t overrideScale) {
+HRESULT GeoDatabaseQuery::SetArea(const GeoCover* cover, uint32_t queryScale, uint32_t displayScale,
+                                  uint32_t overrideScale) {
   if (cover)
     setup_.cover = *cover;
   else
@@ -172,7 +172,8 @@ HRESULT GeoDatabaseQuery::Next(uint32_t count, IGeoObject** objects, uint32_t* f
       if (failed_) return E_FAIL;
       break;
     }
-    auto object = com::MakeCom<GeoObject>(context_, pendingDataSetName_, std::move(pending_.front()));
+    auto object =
+        com::MakeCom<GeoObject>(context_, pendingDataSetName_, std::move(pending_.front()));
     pending_.pop_front();
     if (filter_) {
       int32_t verdict = GEOFILTER_INCLUDE;

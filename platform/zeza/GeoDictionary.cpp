@@ -1,9 +1,9 @@
 #include "platform/zeza/GeoDictionary.h"
 
+#include <cpl_conv.h>
+
 #include <algorithm>
 #include <charconv>
-
-#include <cpl_conv.h>
 
 #include "platform/util/FileIo.h"
 #include "platform/zeza/Strings_p.h"
@@ -83,19 +83,24 @@ VARTYPE TypeOfFormat(char format, std::string_view acronym) {
       std::end(kDateAttributes))
     return VT_DATE;
   switch (format) {
-    case 'E': return VT_UI2;
-    case 'L': return static_cast<VARTYPE>(VT_ARRAY | VT_UI2);
-    case 'I': return VT_UI4;
-    case 'F': return VT_R8;
-    default: return VT_BSTR;
+    case 'E':
+      return VT_UI2;
+    case 'L':
+      return static_cast<VARTYPE>(VT_ARRAY | VT_UI2);
+    case 'I':
+      return VT_UI4;
+    case 'F':
+      return VT_R8;
+    default:
+      return VT_BSTR;
   }
 }
 
 bool IsAcronym(std::string_view s) {
   if (s.empty() || s.size() > 9) return false;
   return std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '$';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$';
   });
 }
 
@@ -124,8 +129,8 @@ void ForEachRow(std::string_view table, std::string_view text, size_t minFields,
     if (!fields)
       why = fields.error();
     else if (fields->size() < minFields)
-      why = detail::Cat({std::to_string(fields->size()), " fields, ", std::to_string(minFields),
-                         " expected"});
+      why = detail::Cat(
+          {std::to_string(fields->size()), " fields, ", std::to_string(minFields), " expected"});
     if (!why.empty()) {
       if (problem.empty())
         problem = detail::Cat({table, " line ", std::to_string(lineNo), " passed over: ", why});
@@ -134,7 +139,6 @@ void ForEachRow(std::string_view table, std::string_view text, size_t minFields,
     row(*fields);
   }
 }
-
 
 }  // namespace
 
@@ -199,33 +203,38 @@ GeoDictionary GeoDictionary::ProgramOnly() {
 }
 
 GeoDictionary GeoDictionary::FromTables(std::string_view objectClassesCsv,
-                                                      std::string_view attributesCsv,
-                                                      std::string_view expectedInputCsv) {
+                                        std::string_view attributesCsv,
+                                        std::string_view expectedInputCsv) {
   GeoDictionary d;
-  ForEachRow("s57objectclasses.csv", objectClassesCsv, 3,
-                      [&](const std::vector<std::string>& f) {
-                        auto code = ParseCode(f[0]);
-                        if (!code || *code <= 0 || !IsAcronym(f[2]) || d.classes_.count(*code))
-                          return;
-                        d.AddClass(GeoClassInfo{*code, f[2], f[1]});
-                      },
-                      d.loadError_);
-  ForEachRow("s57attributes.csv", attributesCsv, 4, [&](const std::vector<std::string>& f) {
-    auto code = ParseCode(f[0]);
-    if (!code || *code <= 0 || !IsAcronym(f[2]) || f[3].size() != 1 || d.attributes_.count(*code))
-      return;
-    char format = f[3][0];
-    d.AddAttribute(GeoAttributeInfo{*code, f[2], f[1], format, TypeOfFormat(format, f[2])});
-  }, d.loadError_);
-  ForEachRow("s57expectedinput.csv", expectedInputCsv, 3,
-                 [&](const std::vector<std::string>& f) {
-                   auto code = ParseCode(f[0]);
-                   auto value = ParseCode(f[1]);
-                   if (!code || !value || *code <= 0) return;
-                   int64_t k = (static_cast<int64_t>(*code) << 32) | static_cast<uint32_t>(*value);
-                   d.valueNames_.emplace(k, f[2]);
-                 },
-                 d.loadError_);
+  ForEachRow(
+      "s57objectclasses.csv", objectClassesCsv, 3,
+      [&](const std::vector<std::string>& f) {
+        auto code = ParseCode(f[0]);
+        if (!code || *code <= 0 || !IsAcronym(f[2]) || d.classes_.count(*code)) return;
+        d.AddClass(GeoClassInfo{*code, f[2], f[1]});
+      },
+      d.loadError_);
+  ForEachRow(
+      "s57attributes.csv", attributesCsv, 4,
+      [&](const std::vector<std::string>& f) {
+        auto code = ParseCode(f[0]);
+        if (!code || *code <= 0 || !IsAcronym(f[2]) || f[3].size() != 1 ||
+            d.attributes_.count(*code))
+          return;
+        char format = f[3][0];
+        d.AddAttribute(GeoAttributeInfo{*code, f[2], f[1], format, TypeOfFormat(format, f[2])});
+      },
+      d.loadError_);
+  ForEachRow(
+      "s57expectedinput.csv", expectedInputCsv, 3,
+      [&](const std::vector<std::string>& f) {
+        auto code = ParseCode(f[0]);
+        auto value = ParseCode(f[1]);
+        if (!code || !value || *code <= 0) return;
+        int64_t k = (static_cast<int64_t>(*code) << 32) | static_cast<uint32_t>(*value);
+        d.valueNames_.emplace(k, f[2]);
+      },
+      d.loadError_);
   d.AddProgramEntries();
   return d;
 }

@@ -25,9 +25,9 @@ struct GeoClassInfo {
 
 struct GeoAttributeInfo {
   int32_t code = 0;
-  std::string acronym;  // "COLOUR"
-  std::string name;     // "Colour"
-  char format = 'A';    // S-57 format: E, L, I, F, A, S
+  std::string acronym;     // "COLOUR"
+  std::string name;        // "Colour"
+  char format = 'A';       // S-57 format: E, L, I, F, A, S
   VARTYPE type = VT_BSTR;  // value type, see IGeoDatabaseDictionary.h
 };
 
@@ -46,8 +46,7 @@ class GeoDictionary {
   // digits, '_' or '$' (GDAL's "N/A" rows and comment rows) are passed over,
   // as are lines whose fields cannot be read (the first one is named in
   // loadError()).
-  static GeoDictionary FromTables(std::string_view objectClassesCsv,
-                                  std::string_view attributesCsv,
+  static GeoDictionary FromTables(std::string_view objectClassesCsv, std::string_view attributesCsv,
                                   std::string_view expectedInputCsv);
   // Only the program's classes and attributes.
   static GeoDictionary ProgramOnly();

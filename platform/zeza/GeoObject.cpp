@@ -90,8 +90,8 @@ const std::shared_ptr<const std::vector<GeoAttributeValue>>& GeoObject::attribut
     util::ByteReader r(row_.attributes);
     auto list = ReadAttributeList(r);
     if (!list) {
-      util::OutputDebugString(detail::Cat({"GeoObject ", com::Guid::FromKey(key_).ToString(),
-                                           ": ", list.error()}));
+      util::OutputDebugString(
+          detail::Cat({"GeoObject ", com::Guid::FromKey(key_).ToString(), ": ", list.error()}));
       attributes_ = std::make_shared<const std::vector<GeoAttributeValue>>();
       return;
     }
@@ -148,8 +148,8 @@ HRESULT GeoObject::GetCoordinates(com::SafeArray* coordinates) {
   if (row_.geometry.empty()) return S_FALSE;
   auto g = ReadGeometryBlock(row_.geometry);
   if (!g) {
-    util::OutputDebugString(detail::Cat({"GeoObject ", com::Guid::FromKey(key_).ToString(),
-                                         ": ", g.error()}));
+    util::OutputDebugString(
+        detail::Cat({"GeoObject ", com::Guid::FromKey(key_).ToString(), ": ", g.error()}));
     return E_FAIL;
   }
   std::vector<GeoPoint> points = GeometryPoints(*g);
@@ -223,8 +223,7 @@ HRESULT GeoObject::GetMaster(IGeoObject** master) {
 
 HRESULT GeoObject::GetRelations(IEnumGeoObjectRelations** relations) {
   if (!relations) return E_POINTER;
-  *relations =
-      com::MakeCom<RelationEnum>(context_, dataSetName_, row_.parts).Detach();
+  *relations = com::MakeCom<RelationEnum>(context_, dataSetName_, row_.parts).Detach();
   return S_OK;
 }
 

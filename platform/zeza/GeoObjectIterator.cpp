@@ -61,7 +61,8 @@ HRESULT GeoObjectIterator::Next(uint32_t count, IGeoObject** objects, uint32_t* 
   if (count > 0 && !objects) return E_POINTER;
   uint32_t n = 0;
   while (n < count && Fill()) {
-    objects[n++] = com::MakeCom<GeoObject>(context_, dataSet_.name, std::move(buffer_.front())).Detach();
+    objects[n++] =
+        com::MakeCom<GeoObject>(context_, dataSet_.name, std::move(buffer_.front())).Detach();
     buffer_.pop_front();
     if (fetched) *fetched = n;
   }

@@ -34,7 +34,7 @@ class GeoObjectIterator final : public com::ComObject<IGeoObjectIterator> {
   DatabaseContext context_;
   StoredDataSet dataSet_;
   std::vector<int32_t> classes_;
-  int64_t lastId_ = 0;           // id of the last object read from the store
+  int64_t lastId_ = 0;  // id of the last object read from the store
   std::deque<StoredObject> buffer_;
   bool atEnd_ = false;
   bool failed_ = false;

@@ -82,8 +82,8 @@ struct Reader {
                              std::to_string(max));
     if (minBytesEach > 0 && n > r.remaining() / minBytesEach)
       return fail(where, std::string(what) + " count " + std::to_string(n) + " needs " +
-                             std::to_string(static_cast<uint64_t>(n) * minBytesEach) +
-                             " bytes, " + std::to_string(r.remaining()) + " left");
+                             std::to_string(static_cast<uint64_t>(n) * minBytesEach) + " bytes, " +
+                             std::to_string(r.remaining()) + " left");
     return true;
   }
   bool attributes(std::vector<GeoAttributeValue>& out, const std::string& where) {
@@ -180,8 +180,9 @@ util::Result<GeoGeometry> ReadGeometryBlock(std::span<const uint8_t> block) {
   util::ByteReader& r = rd.r;
   uint32_t form = r.u32le();
   int32_t kind = r.i32le();
-  if (!r.ok()) return util::MakeError("geometry block: " + std::to_string(block.size()) +
-                                      " bytes, at least 8 needed");
+  if (!r.ok())
+    return util::MakeError("geometry block: " + std::to_string(block.size()) +
+                           " bytes, at least 8 needed");
   if (form != 0)
     return util::MakeError("geometry block: form " + std::to_string(form) + ", only 0 is read");
   GeoGeometry g;
@@ -189,11 +190,13 @@ util::Result<GeoGeometry> ReadGeometryBlock(std::span<const uint8_t> block) {
   bool ok = true;
   switch (kind) {
     case GEOKIND_POINT:
-      ok = rd.key(g.key, "node") && [&] {
-        g.point.x = r.i32le();
-        g.point.y = r.i32le();
-        return r.ok() || rd.fail("node", "position cut off");
-      }() && rd.attributes(g.attributes, "node");
+      ok = rd.key(g.key, "node") &&
+           [&] {
+             g.point.x = r.i32le();
+             g.point.y = r.i32le();
+             return r.ok() || rd.fail("node", "position cut off");
+           }() &&
+           rd.attributes(g.attributes, "node");
       break;
     case GEOKIND_LINE:
       ok = rd.edges(g.edges, "");

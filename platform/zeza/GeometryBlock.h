@@ -66,12 +66,12 @@ struct GeoSounding {
 
 // A geometry as the block holds it. Only the members of `kind` are used.
 struct GeoGeometry {
-  int32_t kind = 0;                      // GeoGeometryKind
-  ObjectKey key;                         // kinds 1 and 6
-  GeoPoint point;                        // kind 1
-  std::vector<GeoEdge> edges;            // kind 2
-  std::vector<GeoFace> faces;            // kind 3
-  std::vector<GeoSounding> soundings;    // kind 6
+  int32_t kind = 0;                           // GeoGeometryKind
+  ObjectKey key;                              // kinds 1 and 6
+  GeoPoint point;                             // kind 1
+  std::vector<GeoEdge> edges;                 // kind 2
+  std::vector<GeoFace> faces;                 // kind 3
+  std::vector<GeoSounding> soundings;         // kind 6
   std::vector<GeoAttributeValue> attributes;  // of the node (1) or multipoint (6)
 };
 

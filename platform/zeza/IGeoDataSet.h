@@ -15,13 +15,13 @@ class IGeoObjectIterator;
 
 // Dataset property numbers (GetProperty, IGeoDatabase2::GetDataSetProperty).
 enum GeoDataSetProperty : int32_t {
-  GEODS_PROP_UPDATE_NUMBER = 2,     // VT_UI4: number of the last update applied
-  GEODS_PROP_TYPE = 4,              // VT_I4: dataset type (0 = chart), as record offset 56
-  GEODS_PROP_COVERAGE = 13,         // VT_ARRAY | VT_I4: coverage polygons, below
-  GEODS_PROP_STATUS = 257,          // VT_I4: bit 0 withdrawn, bit 1 newer edition available
-  GEODS_PROP_COVERAGE_TYPE = 258,   // VT_I4: dataset type again; 0 and 189 have a coverage
-  GEODS_PROP_UPDATE_DATE = 260,     // VT_DATE: update application date (UTC)
-  GEODS_PROP_UP_TO_DATE = 261,      // VT_I4: -1 = up to date, else not
+  GEODS_PROP_UPDATE_NUMBER = 2,    // VT_UI4: number of the last update applied
+  GEODS_PROP_TYPE = 4,             // VT_I4: dataset type (0 = chart), as record offset 56
+  GEODS_PROP_COVERAGE = 13,        // VT_ARRAY | VT_I4: coverage polygons, below
+  GEODS_PROP_STATUS = 257,         // VT_I4: bit 0 withdrawn, bit 1 newer edition available
+  GEODS_PROP_COVERAGE_TYPE = 258,  // VT_I4: dataset type again; 0 and 189 have a coverage
+  GEODS_PROP_UPDATE_DATE = 260,    // VT_DATE: update application date (UTC)
+  GEODS_PROP_UP_TO_DATE = 261,     // VT_I4: -1 = up to date, else not
 };
 // Coverage polygons (property 13): int32 values: the polygon count, then per
 // polygon its hole count, the outer ring's point count and points (x, y

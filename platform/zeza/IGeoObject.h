@@ -20,7 +20,7 @@ class IEnumGeoObjectRelations;
 
 // Geometry kinds of chart objects.
 enum GeoGeometryKind : int32_t {
-  GEOKIND_NONE = 0,        // no geometry (collections, some meta objects)
+  GEOKIND_NONE = 0,  // no geometry (collections, some meta objects)
   GEOKIND_POINT = 1,
   GEOKIND_LINE = 2,
   GEOKIND_AREA = 3,
@@ -30,14 +30,14 @@ enum GeoGeometryKind : int32_t {
 // Bits of object property 0, the status flags (VT_UI4). Objects imported
 // from S-57 cells carry none of them; manual updates set them.
 enum GeoObjectStatus : uint32_t {
-  GEOSTATUS_UPDATE_HIDDEN = 0x1,      // on an update object: the update is hidden
-  GEOSTATUS_NO_HIDE_SHOW = 0x2,       // the record may be neither hidden nor shown
-  GEOSTATUS_REMOVED = 0x10,           // removed from display
-  GEOSTATUS_UPDATE_OBJECT = 0x200,    // the object is itself an update object
-  GEOSTATUS_ADDED = 0x1000000,        // the update record adds the object
-  GEOSTATUS_DELETED = 0x2000000,      // the update record deletes the object
-  GEOSTATUS_MOVED = 0x4000000,        // the update record moves the object
-  GEOSTATUS_MODIFIED = 0x8000000,     // the update record modifies the object
+  GEOSTATUS_UPDATE_HIDDEN = 0x1,    // on an update object: the update is hidden
+  GEOSTATUS_NO_HIDE_SHOW = 0x2,     // the record may be neither hidden nor shown
+  GEOSTATUS_REMOVED = 0x10,         // removed from display
+  GEOSTATUS_UPDATE_OBJECT = 0x200,  // the object is itself an update object
+  GEOSTATUS_ADDED = 0x1000000,      // the update record adds the object
+  GEOSTATUS_DELETED = 0x2000000,    // the update record deletes the object
+  GEOSTATUS_MOVED = 0x4000000,      // the update record moves the object
+  GEOSTATUS_MODIFIED = 0x8000000,   // the update record modifies the object
 };
 
 // Object keys: bytes 0 to 7 are the object's S-57 long name (LNAM: agency

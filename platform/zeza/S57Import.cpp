@@ -4,8 +4,8 @@
 #include <ogrsf_frmts.h>
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -27,8 +27,8 @@ namespace kovren::zeza {
 
 namespace {
 
-constexpr int32_t kClassCoverage = 302;     // M_COVR
-constexpr int32_t kFirstCollection = 400;   // C_AGGR, C_ASSO, C_STAC
+constexpr int32_t kClassCoverage = 302;    // M_COVR
+constexpr int32_t kFirstCollection = 400;  // C_AGGR, C_ASSO, C_STAC
 constexpr int32_t kLastCollection = 402;
 
 void RegisterReader() {
@@ -44,9 +44,7 @@ struct DatasetCloser {
 // GDAL keeps its handler stack).
 class [[nodiscard]] GdalMessages {
  public:
-  explicit GdalMessages(std::vector<std::string>& out) {
-    CPLPushErrorHandlerEx(&Handler, &out);
-  }
+  explicit GdalMessages(std::vector<std::string>& out) { CPLPushErrorHandlerEx(&Handler, &out); }
   ~GdalMessages() { CPLPopErrorHandler(); }
   GdalMessages(const GdalMessages&) = delete;
   GdalMessages& operator=(const GdalMessages&) = delete;
@@ -288,15 +286,24 @@ LayerFields MapLayer(OGRFeatureDefn& defn, const GeoDictionary& dict) {
   for (int i = 0; i < defn.GetFieldCount(); ++i) {
     OGRFieldDefn* f = defn.GetFieldDefn(i);
     std::string_view name = f->GetNameRef();
-    if (name == "RCID") m.rcid = i;
-    else if (name == "PRIM") m.prim = i;
-    else if (name == "OBJL") m.objl = i;
-    else if (name == "AGEN") m.agen = i;
-    else if (name == "FIDN") m.fidn = i;
-    else if (name == "FIDS") m.fids = i;
-    else if (name == "LNAM_REFS") m.refs = i;
-    else if (name == "FFPT_RIND") m.rind = i;
-    else if (name == "GRUP" || name == "RVER" || name == "LNAM") continue;
+    if (name == "RCID")
+      m.rcid = i;
+    else if (name == "PRIM")
+      m.prim = i;
+    else if (name == "OBJL")
+      m.objl = i;
+    else if (name == "AGEN")
+      m.agen = i;
+    else if (name == "FIDN")
+      m.fidn = i;
+    else if (name == "FIDS")
+      m.fids = i;
+    else if (name == "LNAM_REFS")
+      m.refs = i;
+    else if (name == "FFPT_RIND")
+      m.rind = i;
+    else if (name == "GRUP" || name == "RVER" || name == "LNAM")
+      continue;
     else if (const GeoAttributeInfo* a = dict.FindAttribute(name))
       m.attributes.push_back(FieldMap{i, a, f->GetType()});
   }
@@ -438,8 +445,8 @@ struct Dsid {
 std::optional<Dsid> ReadDsidOnly(const std::string& path) {
   const char* drivers[] = {"S57", nullptr};
   const char* options[] = {"UPDATES=IGNORE", nullptr};
-  std::unique_ptr<GDALDataset, DatasetCloser> ds(
-      GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr));
+  std::unique_ptr<GDALDataset, DatasetCloser> ds(GDALDataset::Open(
+      path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr));
   OGRLayer* layer = ds ? ds->GetLayerByName("DSID") : nullptr;
   std::unique_ptr<OGRFeature> f(layer ? layer->GetNextFeature() : nullptr);
   if (!f) return std::nullopt;
@@ -465,9 +472,9 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
     const char* drivers[] = {"S57", nullptr};
     // The DSID layer comes by default; soundings stay one multipoint per
     // feature with the depth as Z.
-    const char* options[] = {"UPDATES=APPLY",      "SPLIT_MULTIPOINT=OFF", "ADD_SOUNDG_DEPTH=OFF",
-                             "LNAM_REFS=ON",       "RETURN_PRIMITIVES=OFF", "RETURN_LINKAGES=OFF",
-                             "RECODE_BY_DSSI=ON",  nullptr};
+    const char* options[] = {
+        "UPDATES=APPLY",         "SPLIT_MULTIPOINT=OFF", "ADD_SOUNDG_DEPTH=OFF", "LNAM_REFS=ON",
+        "RETURN_PRIMITIVES=OFF", "RETURN_LINKAGES=OFF",  "RECODE_BY_DSSI=ON",    nullptr};
     ds.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options,
                                nullptr));
   }
@@ -497,7 +504,8 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
       if (!f) continue;
       haveDsid = true;
       info.fileName = FieldText(*f, "DSID_DSNM");
-      info.edition = static_cast<uint16_t>(ParseNumber<int>(FieldText(*f, "DSID_EDTN")).value_or(0));
+      info.edition =
+          static_cast<uint16_t>(ParseNumber<int>(FieldText(*f, "DSID_EDTN")).value_or(0));
       info.update = static_cast<uint16_t>(ParseNumber<int>(FieldText(*f, "DSID_UPDN")).value_or(0));
       info.updateDate = DateToFileTime(FieldText(*f, "DSID_UADT"));
       info.issueDate = DateToFileTime(FieldText(*f, "DSID_ISDT"));
@@ -529,9 +537,9 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
         std::optional<com::Variant> v = ConvertValue(*f, fm, why);
         if (!v) {
           if (!why.empty())
-            report.messages.push_back(detail::Cat({defn->GetName(), " ",
-                                                   LongNameText(so.longName), ": attribute ",
-                                                   fm.attribute->acronym, " dropped: ", why}));
+            report.messages.push_back(
+                detail::Cat({defn->GetName(), " ", LongNameText(so.longName), ": attribute ",
+                             fm.attribute->acronym, " dropped: ", why}));
           continue;
         }
         if (fm.attribute == scamin) so.scaleMin = *v->Get<VT_UI4>();
@@ -543,8 +551,8 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
       if (fields.refs >= 0 && f->IsFieldSetAndNotNull(fields.refs)) {
         char** refs = f->GetFieldAsStringList(fields.refs);
         int rindCount = 0;
-        const int* rind = fields.rind >= 0 ? f->GetFieldAsIntegerList(fields.rind, &rindCount)
-                                           : nullptr;
+        const int* rind =
+            fields.rind >= 0 ? f->GetFieldAsIntegerList(fields.rind, &rindCount) : nullptr;
         for (int i = 0; refs && refs[i]; ++i) {
           auto target = ParseLongNameText(refs[i]);
           if (!target) continue;
@@ -575,8 +583,8 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   std::string name = info.fileName.empty() ? util::FileNameOf(path) : info.fileName;
   if (size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
   if (name.empty() || name.size() > 8)
-    return util::MakeError(
-        detail::Cat({"S-57 cell '", path, "': data set name '", name, "' is not 1 to 8 characters"}));
+    return util::MakeError(detail::Cat(
+        {"S-57 cell '", path, "': data set name '", name, "' is not 1 to 8 characters"}));
   dset.name = name;
   info.title = name;
   info.band = ScaleBandOf(info.scale);
@@ -589,10 +597,11 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
     uint64_t bits = LongNameBits(o.stored.longName);
     if (bits == 0 || !seen.insert(bits).second) {
       LongName replacement = MakeLongName(0xFFFF, static_cast<uint32_t>(o.recordId), 0);
-      report.messages.push_back(detail::Cat({"object record ", std::to_string(o.recordId),
-                                             bits == 0 ? " has no long name" : " repeats long name ",
-                                             bits == 0 ? "" : LongNameText(o.stored.longName),
-                                             "; named ", LongNameText(replacement)}));
+      report.messages.push_back(
+          detail::Cat({"object record ", std::to_string(o.recordId),
+                       bits == 0 ? " has no long name" : " repeats long name ",
+                       bits == 0 ? "" : LongNameText(o.stored.longName), "; named ",
+                       LongNameText(replacement)}));
       o.stored.longName = replacement;
       seen.insert(LongNameBits(replacement));
     }
@@ -603,15 +612,17 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   // peers are its members.
   std::unordered_map<uint64_t, size_t> byName;
   byName.reserve(objects.size() * 2);
-  for (size_t i = 0; i < objects.size(); ++i) byName.emplace(LongNameBits(objects[i].stored.longName), i);
+  for (size_t i = 0; i < objects.size(); ++i)
+    byName.emplace(LongNameBits(objects[i].stored.longName), i);
   for (PendingObject& o : objects) {
-    bool collection = o.stored.classCode >= kFirstCollection && o.stored.classCode <= kLastCollection;
+    bool collection =
+        o.stored.classCode >= kFirstCollection && o.stored.classCode <= kLastCollection;
     for (const auto& [target, rind] : o.references) {
       auto it = byName.find(LongNameBits(target));
       if (it == byName.end()) {
-        report.messages.push_back(detail::Cat({"object ", LongNameText(o.stored.longName),
-                                               " refers to ", LongNameText(target),
-                                               ", which the cell does not hold"}));
+        report.messages.push_back(
+            detail::Cat({"object ", LongNameText(o.stored.longName), " refers to ",
+                         LongNameText(target), ", which the cell does not hold"}));
         continue;
       }
       StoredObject& t = objects[it->second].stored;
@@ -646,8 +657,8 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
     dset.coverage.insert(dset.coverage.end(), coverage.begin(), coverage.end());
   } else if (!objectBounds.empty()) {
     const GeoRect& b = info.bounds;
-    dset.coverage = {1, 0, 5, b.west, b.south, b.west, b.north, b.east, b.north,
-                     b.east, b.south, b.west, b.south};
+    dset.coverage = {1,      0,       5,      b.west,  b.south, b.west, b.north,
+                     b.east, b.north, b.east, b.south, b.west,  b.south};
   }
   dset.status = 0;
   dset.upToDate = -1;
@@ -659,7 +670,8 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
     char ext[8];
     std::snprintf(ext, sizeof ext, ".%03u", static_cast<unsigned>(info.update));
     std::string last = path;
-    if (size_t dot = last.rfind('.'); dot != std::string::npos && last.find('/', dot) == std::string::npos)
+    if (size_t dot = last.rfind('.');
+        dot != std::string::npos && last.find('/', dot) == std::string::npos)
       last.resize(dot);
     last += ext;
     if (auto upd = ReadDsidOnly(last)) {
@@ -692,7 +704,8 @@ util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string
   if (!written) return util::MakeError(written.error());
   std::string log;
   for (const std::string& m : report.messages) log += detail::Cat({util::Utf8ToAnsi(m), "\r\n"});
-  auto saved = util::WriteFileAtomic(detail::Cat({store.folder(), "/", report.dataSetName, ".LLL"}), log);
+  auto saved =
+      util::WriteFileAtomic(detail::Cat({store.folder(), "/", report.dataSetName, ".LLL"}), log);
   if (!saved) report.messages.push_back(detail::Cat({"import log not written: ", saved.message}));
   return report;
 }

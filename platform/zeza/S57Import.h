@@ -13,9 +13,9 @@ namespace kovren::zeza {
 
 // What an import did.
 struct S57ImportReport {
-  std::string dataSetName;               // "US4MD81M"
+  std::string dataSetName;  // "US4MD81M"
   uint16_t edition = 0;
-  uint16_t update = 0;                   // the last update applied
+  uint16_t update = 0;  // the last update applied
   size_t objectCount = 0;
   std::map<int32_t, size_t> objectsByClass;
   // Warnings of the S-57 reader (updates it could not apply, records it

@@ -71,10 +71,10 @@ TEST(DatasetInfoTest, ScaleBands) {
   struct Case {
     uint32_t scale;
     int32_t band;
-  } cases[] = {{0, 0},        {20000000, 0}, {7745967, 0}, {7745966, 1}, {3000000, 1},
-               {1000000, 2},  {700000, 2},   {447214, 2},  {447213, 3},  {200000, 3},
-               {100000, 4},   {80000, 4},    {50000, 5},   {22000, 6},   {20000, 6},
-               {12247, 6},    {12246, 7},    {7500, 7},    {1500, 7}};
+  } cases[] = {{0, 0},       {20000000, 0}, {7745967, 0}, {7745966, 1}, {3000000, 1},
+               {1000000, 2}, {700000, 2},   {447214, 2},  {447213, 3},  {200000, 3},
+               {100000, 4},  {80000, 4},    {50000, 5},   {22000, 6},   {20000, 6},
+               {12247, 6},   {12246, 7},    {7500, 7},    {1500, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
     EXPECT_EQ(ScaleBandOf(c.scale), c.band);
@@ -231,7 +231,8 @@ TEST(GeometryBlockTest, RoundTripAndBoundsAcross180) {
   // meridian to east of it.
   int32_t w = 0x7F000000, e = static_cast<int32_t>(0x81000000u);
   GeoRing ring{{}, 1, {GeoEdge{Key(1), 0, {{w, 0}, {e, 0}, {e, 1000}, {w, 1000}, {w, 0}}, {}}}};
-  GeoRing hole{{}, 2, {GeoEdge{{}, 0, {{w + 10, 10}, {w + 20, 10}, {w + 10, 20}, {w + 10, 10}}, {}}}};
+  GeoRing hole{
+      {}, 2, {GeoEdge{{}, 0, {{w + 10, 10}, {w + 20, 10}, {w + 10, 20}, {w + 10, 10}}, {}}}};
   area.faces.push_back(GeoFace{Key(2), {ring, hole}});
   auto b = WriteGeometryBlock(area);
   EXPECT_EQ(Word(b, 13), w);

@@ -21,7 +21,8 @@ class GeoDatabaseEnumeratorTest : public ::testing::Test {
 
 TEST_F(GeoDatabaseEnumeratorTest, ListsWhatIsRecordedInTheRegistry) {
   // Values of the Enum key that belong to others stay untouched.
-  ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "KeyPath", "C:\\Z\\"), 0);
+  ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "KeyPath", "C:\\Z\\"),
+            0);
   ASSERT_TRUE(RegisterInstalledDatabase({"World", tmp_ / "world", GEODB_TYPE_DEFAULT, 1}, false));
   com::Guid other = com::Guid::Literal("{11111111-2222-3333-4444-555555555555}");
   ASSERT_TRUE(RegisterInstalledDatabase({"(S57-US)", tmp_ / "us", other, 2}, true));
@@ -64,7 +65,8 @@ TEST_F(GeoDatabaseEnumeratorTest, DatabasesOpenByTheirInstalledName) {
     ASSERT_EQ(maker->OpenFolder(tmp_ / "us", "(S57-US)", true), S_OK);
   }
   ASSERT_TRUE(RegisterInstalledDatabase({"(S57-US)", tmp_ / "us", GEODB_TYPE_DEFAULT, 1}, true));
-  ASSERT_TRUE(RegisterInstalledDatabase({"Missing", tmp_ / "nothing-here", GEODB_TYPE_DEFAULT, 1}, false));
+  ASSERT_TRUE(
+      RegisterInstalledDatabase({"Missing", tmp_ / "nothing-here", GEODB_TYPE_DEFAULT, 1}, false));
 
   auto db = GeoDatabase::Create();
   IGeoDatabase* d = db->geoDatabase();
@@ -76,7 +78,7 @@ TEST_F(GeoDatabaseEnumeratorTest, DatabasesOpenByTheirInstalledName) {
   EXPECT_EQ(d->Open(u""), S_OK);
   EXPECT_EQ(d->Open(u"Nowhere"), E_INVALIDARG);
   EXPECT_EQ(d->Open(u"Missing"), E_FAIL);  // recorded, but no store in its folder
-  EXPECT_EQ(d->GetName(&name), S_OK);  // what was open stays open
+  EXPECT_EQ(d->GetName(&name), S_OK);      // what was open stays open
   EXPECT_EQ(name, u"(S57-US)");
 }
 

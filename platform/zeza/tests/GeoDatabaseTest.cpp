@@ -63,8 +63,8 @@ class GeoDatabaseTest : public ::testing::Test {
   static void SetUpTestSuite() {
     tmp_ = new test::TempFolder;
     std::filesystem::create_directories(*tmp_ / "cells");
-    for (const std::string& text : {test::SampleDescription(), std::string(kCoastal),
-                                    std::string(kAcross180)}) {
+    for (const std::string& text :
+         {test::SampleDescription(), std::string(kCoastal), std::string(kAcross180)}) {
       auto written = tools::WriteS57Cells(text, *tmp_ / "cells");
       ASSERT_TRUE(written) << written.error();
       cells_.push_back(written->front());
@@ -196,8 +196,8 @@ TEST_F(GeoDatabaseTest, DataSetRecordsHeadersAndProperties) {
   ASSERT_EQ(db()->GetDataSetInfo(DataSetKey("XX3COAS1"), &record), S_OK);
   EXPECT_EQ(record.vt(), VT_UI1);
   ASSERT_EQ(record.size(), 576u);
-  auto info = DatasetInfo::FromBytes(
-      std::span(static_cast<const uint8_t*>(record.data()), record.size()));
+  auto info =
+      DatasetInfo::FromBytes(std::span(static_cast<const uint8_t*>(record.data()), record.size()));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->scale, 200000u);
   EXPECT_EQ(info->band, 3);
@@ -240,8 +240,8 @@ TEST_F(GeoDatabaseTest, DataSetRecordsHeadersAndProperties) {
     int32_t id;
     VARTYPE vt;
     double value;
-  } cases[] = {{257, VT_I4, 0}, {261, VT_I4, -1}, {2, VT_UI4, 1}, {4, VT_I4, 0},
-               {258, VT_I4, 0}, {260, VT_DATE, 45352}};
+  } cases[] = {{257, VT_I4, 0}, {261, VT_I4, -1}, {2, VT_UI4, 1},
+               {4, VT_I4, 0},   {258, VT_I4, 0},  {260, VT_DATE, 45352}};
   auto ds2 = ComPtr<IGeoDatabase>(db()).As<IGeoDatabase2>();
   ASSERT_TRUE(ds2);
   for (const Case& c : cases) {
@@ -451,7 +451,8 @@ TEST_F(GeoDatabaseTest, QueriesByAreaScaleAndFilter) {
   ASSERT_EQ(q->RestrictDataSets(byName), S_OK);
   EXPECT_EQ(QueryClasses(q.get()), (std::multiset<int32_t>{42, 42, 43, 129, 159, 302, 306}));
   EXPECT_EQ(q->GetDataSet(one.ReleaseAndGetAddressOf()), S_OK);
-  com::Variant byKey[] = {com::Variant::Text(com::Guid::FromKey(DataSetKey("XX3COAS1")).ToString())};
+  com::Variant byKey[] = {
+      com::Variant::Text(com::Guid::FromKey(DataSetKey("XX3COAS1")).ToString())};
   ASSERT_EQ(q->RestrictDataSets(byKey), S_OK);
   EXPECT_EQ(QueryClasses(q.get()), (std::multiset<int32_t>{302}));
   com::Variant notText[] = {com::Variant::Of<VT_I4>(1)};

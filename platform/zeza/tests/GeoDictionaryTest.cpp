@@ -14,8 +14,8 @@ TEST(GeoDictionaryTest, SharedHoldsTheS57CatalogueAndTheProgramEntries) {
   struct Class {
     int32_t code;
     const char* acronym;
-  } classes[] = {{75, "LIGHTS"}, {42, "DEPARE"}, {301, "M_CSCL"}, {302, "M_COVR"},
-                 {129, "SOUNDG"}, {500, "$AREAS"}, {53362, "tidsta"}, {58600, "pirinc"},
+  } classes[] = {{75, "LIGHTS"},    {42, "DEPARE"},   {301, "M_CSCL"},   {302, "M_COVR"},
+                 {129, "SOUNDG"},   {500, "$AREAS"},  {53362, "tidsta"}, {58600, "pirinc"},
                  {27270, "chkfai"}, {27274, "chkmax"}};
   for (const Class& c : classes) {
     SCOPED_TRACE(c.acronym);
@@ -35,11 +35,16 @@ TEST(GeoDictionaryTest, ValueTypesFollowTheAttributeFormat) {
     const char* acronym;
     int32_t code;
     VARTYPE type;
-  } cases[] = {{"COLOUR", 75, VT_ARRAY | VT_UI2}, {"CATLIT", 37, VT_ARRAY | VT_UI2},
-               {"LITCHR", 107, VT_UI2},           {"CSCALE", 80, VT_UI4},
-               {"VALSOU", 179, VT_R8},            {"OBJNAM", 116, VT_BSTR},
-               {"DATSTA", 86, VT_DATE},           {"PERSTA", 119, VT_DATE},
-               {"QUAPOS", 402, VT_UI2},           {"pirtyp", 58603, VT_UI2},
+  } cases[] = {{"COLOUR", 75, VT_ARRAY | VT_UI2},
+               {"CATLIT", 37, VT_ARRAY | VT_UI2},
+               {"LITCHR", 107, VT_UI2},
+               {"CSCALE", 80, VT_UI4},
+               {"VALSOU", 179, VT_R8},
+               {"OBJNAM", 116, VT_BSTR},
+               {"DATSTA", 86, VT_DATE},
+               {"PERSTA", 119, VT_DATE},
+               {"QUAPOS", 402, VT_UI2},
+               {"pirtyp", 58603, VT_UI2},
                {"upddat", 45001, VT_DATE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.acronym);

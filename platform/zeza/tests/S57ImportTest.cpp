@@ -1,9 +1,8 @@
 // Import of S-57 cells: the synthetic sample with its update, the NOAA cells
 // against GDAL's own reading, failures, cancellation and a kill in the
 // middle of the write.
-#include <gtest/gtest.h>
-
 #include <gdal_priv.h>
+#include <gtest/gtest.h>
 #include <ogrsf_frmts.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -63,9 +62,9 @@ TEST(S57ImportTest, SampleCellWithItsUpdate) {
   EXPECT_EQ(report->update, 1);
   for (const std::string& m : report->messages) ADD_FAILURE() << m;
   // The update inserted a wreck and deleted the rock.
-  std::map<int32_t, size_t> expected = {{302, 1}, {306, 1}, {71, 1},  {30, 1}, {42, 2}, {43, 1},
-                                        {129, 1}, {159, 2}, {17, 2},  {144, 1}, {75, 3}, {9, 1},
-                                        {112, 1}};
+  std::map<int32_t, size_t> expected = {{302, 1}, {306, 1}, {71, 1},  {30, 1}, {42, 2},
+                                        {43, 1},  {129, 1}, {159, 2}, {17, 2}, {144, 1},
+                                        {75, 3},  {9, 1},   {112, 1}};
   EXPECT_EQ(report->objectsByClass, expected);
   EXPECT_EQ(CountByClass(**store, "XX5DEMO1"), expected);
 
@@ -180,7 +179,8 @@ TEST(S57ImportTest, ValuesThatDoNotFitTheirTypeAreDroppedAndLogged) {
   auto report = ImportS57Cell(**store, written->front());
   ASSERT_TRUE(report) << report.error();
   ASSERT_EQ(report->messages.size(), 2u);
-  EXPECT_NE(report->messages[0].find("QUASOU dropped: list item 'x'"), std::string::npos) << report->messages[0];
+  EXPECT_NE(report->messages[0].find("QUASOU dropped: list item 'x'"), std::string::npos)
+      << report->messages[0];
   EXPECT_NE(report->messages[1].find("SORDAT dropped"), std::string::npos) << report->messages[1];
   std::string log;
   ASSERT_TRUE(util::ReadFileString(tmp / "db/XX5BAD01.LLL", log));
@@ -282,8 +282,8 @@ std::map<int32_t, size_t> GdalCountByClass(const std::string& path) {
   RegisterOGRS57();
   std::map<int32_t, size_t> counts;
   const char* drivers[] = {"S57", nullptr};
-  std::unique_ptr<GDALDataset> ds(
-      GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+  std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                                    drivers, nullptr, nullptr));
   if (!ds) return counts;
   for (OGRLayer* layer : ds->GetLayers()) {
     if (std::string_view(layer->GetName()) == "DSID") continue;

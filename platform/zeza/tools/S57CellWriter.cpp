@@ -66,7 +66,8 @@ util::Result<std::vector<std::string>> Tokens(std::string_view line, int lineNo)
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
       if (line[i] == '"') {
         size_t close = line.find('"', i + 1);
-        if (close == std::string_view::npos) return util::MakeError(Err(lineNo, "quote not closed"));
+        if (close == std::string_view::npos)
+          return util::MakeError(Err(lineNo, "quote not closed"));
         tok.append(line.substr(i + 1, close - i - 1));
         i = close + 1;
       } else {
@@ -93,7 +94,8 @@ std::optional<Position> ParsePosition(const std::string& tok, bool withDepth) {
   size_t b = tok.find(',', a + 1);
   if ((b != std::string::npos) != withDepth) return std::nullopt;
   auto lon = Number<double>(std::string_view(tok).substr(0, a));
-  auto lat = Number<double>(std::string_view(tok).substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
+  auto lat = Number<double>(
+      std::string_view(tok).substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
   if (!lon || !lat || *lon < -180 || *lon > 180 || *lat < -90 || *lat > 90) return std::nullopt;
   p[0] = *lon;
   p[1] = *lat;
@@ -135,15 +137,23 @@ util::Result<CellDesc> Parse(std::string_view text) {
       cell.files.push_back(FileDesc{});
       for (size_t i = 2; i < t.size(); ++i) {
         std::string k, v;
-        if (!keyValue(t[i], k, v)) return util::MakeError(Err(lineNo, "'" + t[i] + "' is not name=value"));
+        if (!keyValue(t[i], k, v))
+          return util::MakeError(Err(lineNo, "'" + t[i] + "' is not name=value"));
         auto n = Number<int>(v);
-        if (k == "scale" && n) cell.scale = *n;
-        else if (k == "edition" && n) cell.edition = *n;
-        else if (k == "agency" && n) cell.agency = *n;
-        else if (k == "usage" && n) cell.usage = *n;
-        else if (k == "issue" && v.size() == 8) cell.issue = v;
-        else if (k == "comment") cell.comment = v;
-        else return util::MakeError(Err(lineNo, "bad cell setting '" + t[i] + "'"));
+        if (k == "scale" && n)
+          cell.scale = *n;
+        else if (k == "edition" && n)
+          cell.edition = *n;
+        else if (k == "agency" && n)
+          cell.agency = *n;
+        else if (k == "usage" && n)
+          cell.usage = *n;
+        else if (k == "issue" && v.size() == 8)
+          cell.issue = v;
+        else if (k == "comment")
+          cell.comment = v;
+        else
+          return util::MakeError(Err(lineNo, "bad cell setting '" + t[i] + "'"));
       }
       cell.files.back().issue = cell.issue;
       continue;
@@ -167,8 +177,10 @@ util::Result<CellDesc> Parse(std::string_view text) {
     }
     if (t[0] == "delete") {
       auto id = t.size() == 2 ? Number<uint32_t>(t[1]) : std::nullopt;
-      if (cell.files.back().update == 0) return util::MakeError(Err(lineNo, "'delete' outside an update"));
-      if (!id || !ids.count(*id)) return util::MakeError(Err(lineNo, "'delete' needs the id of an object"));
+      if (cell.files.back().update == 0)
+        return util::MakeError(Err(lineNo, "'delete' outside an update"));
+      if (!id || !ids.count(*id))
+        return util::MakeError(Err(lineNo, "'delete' needs the id of an object"));
       cell.files.back().deletes.emplace_back(lineNo, *id);
       continue;
     }
@@ -191,19 +203,22 @@ util::Result<CellDesc> Parse(std::string_view text) {
       } else if (keyValue(t[i], k, v)) {
         if (k == "id") {
           auto id = Number<uint32_t>(v);
-          if (!id || *id == 0 || ids.count(*id)) return util::MakeError(Err(lineNo, "id must be new and above 0"));
+          if (!id || *id == 0 || ids.count(*id))
+            return util::MakeError(Err(lineNo, "id must be new and above 0"));
           o.id = *id;
         } else if (k == "slaves") {
           std::string_view s = v;
           while (!s.empty()) {
             size_t c = s.find(',');
             auto id = Number<uint32_t>(s.substr(0, c));
-            if (!id || !ids.count(*id)) return util::MakeError(Err(lineNo, "slaves must be ids of earlier objects"));
+            if (!id || !ids.count(*id))
+              return util::MakeError(Err(lineNo, "slaves must be ids of earlier objects"));
             o.slaves.push_back(*id);
             s = c == std::string_view::npos ? std::string_view{} : s.substr(c + 1);
           }
         } else {
-          if (!dict.FindAttribute(k)) return util::MakeError(Err(lineNo, "unknown attribute '" + k + "'"));
+          if (!dict.FindAttribute(k))
+            return util::MakeError(Err(lineNo, "unknown attribute '" + k + "'"));
           o.attributes.push_back(Attribute{k, v});
         }
       } else {
@@ -315,7 +330,8 @@ class FileWriter {
     for (const Attribute& a : o.attributes) {
       int i = f.GetFieldIndex(a.acronym.c_str());
       if (i < 0)
-        return util::MakeError(Err(o.line, "class " + o.acronym + " has no attribute " + a.acronym));
+        return util::MakeError(
+            Err(o.line, "class " + o.acronym + " has no attribute " + a.acronym));
       OGRFieldType type = f.GetFieldDefnRef(i)->GetType();
       if (type == OFTStringList) {
         CPLStringList items(CSLTokenizeString2(a.value.c_str(), ",", 0));
@@ -365,8 +381,8 @@ class FileWriter {
   static std::string Coord(const Position& p) { return Num(p[0]) + " " + Num(p[1]); }
 
   util::Error Fail(const ObjectDesc& o) {
-    return util::MakeError(Err(o.line, "GDAL refused the " + o.acronym + " object: " +
-                                           CPLGetLastErrorMsg()));
+    return util::MakeError(
+        Err(o.line, "GDAL refused the " + o.acronym + " object: " + CPLGetLastErrorMsg()));
   }
 
   static void SetList(OGRFeature& f, const char* name, const std::vector<std::array<int, 4>>& refs,
@@ -394,7 +410,8 @@ class FileWriter {
   // for a closed ring); the edge's id, or -1.
   int Edge(const std::vector<Position>& pts, bool closed) {
     int start = ++counters_[1];
-    if (!Primitive("ConnectedNode", kRcnmConnected, start, "POINT (" + Coord(pts.front()) + ")", {}))
+    if (!Primitive("ConnectedNode", kRcnmConnected, start, "POINT (" + Coord(pts.front()) + ")",
+                   {}))
       return -1;
     int end = start;
     if (!closed) {
@@ -411,10 +428,18 @@ class FileWriter {
     }
     int e = ++counters_[2];
     bool ok = Primitive("Edge", kRcnmEdge, e, wkt,
-                        {{"NAME_RCNM_0", kRcnmConnected}, {"NAME_RCID_0", start}, {"ORNT_0", 255},
-                         {"USAG_0", 255}, {"TOPI_0", 1}, {"MASK_0", 255},
-                         {"NAME_RCNM_1", kRcnmConnected}, {"NAME_RCID_1", end}, {"ORNT_1", 255},
-                         {"USAG_1", 255}, {"TOPI_1", 2}, {"MASK_1", 255}});
+                        {{"NAME_RCNM_0", kRcnmConnected},
+                         {"NAME_RCID_0", start},
+                         {"ORNT_0", 255},
+                         {"USAG_0", 255},
+                         {"TOPI_0", 1},
+                         {"MASK_0", 255},
+                         {"NAME_RCNM_1", kRcnmConnected},
+                         {"NAME_RCID_1", end},
+                         {"ORNT_1", 255},
+                         {"USAG_1", 255},
+                         {"TOPI_1", 2},
+                         {"MASK_1", 255}});
     return ok ? e : -1;
   }
 
@@ -443,15 +468,16 @@ util::Result<void> PatchDeletions(const std::string& path, const std::vector<Wri
                         static_cast<uint8_t>(w.grup),
                         static_cast<uint8_t>(w.objl),
                         static_cast<uint8_t>(w.objl >> 8),
-                        1, 0, 1};
+                        1,
+                        0,
+                        1};
     size_t found = 0, at = 0;
     for (size_t i = 0; i + sizeof frid <= bytes.size(); ++i)
       if (std::equal(frid, frid + sizeof frid, bytes.begin() + i)) {
         ++found;
         at = i;
       }
-    if (found != 1)
-      return util::MakeError(path + ": cannot single out the record of a deletion");
+    if (found != 1) return util::MakeError(path + ": cannot single out the record of a deletion");
     bytes[at + 9] = 2;   // RVER
     bytes[at + 11] = 2;  // RUIN: delete
   }
