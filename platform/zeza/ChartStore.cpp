@@ -283,14 +283,22 @@ util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& fo
   // WAL is a property of the file: set once, kept by every later opening.
   if (!c.Exec("PRAGMA journal_mode=WAL"))
     return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
-  // Two openers may create the schema at once: the write lock orders them.
-  if (!c.Exec("BEGIN IMMEDIATE"))
-    return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
-  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
-  for (const char* sql : kSchema)
-    if (!c.Exec(sql))
-      return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "': schema"));
+  // A store that has its schema opens without the write lock, so opening
+  // does not wait for another program's import.
   sqlite3_stmt* get = c.Prepare("SELECT value FROM meta WHERE name = ?");
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+  bool creating = false;
+  if (!get) {
+    if (!create) return util::MakeError("'" + impl->path + "' is not a chart store");
+    // Two openers may create the schema at once: the write lock orders them.
+    if (!c.Exec("BEGIN IMMEDIATE"))
+      return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+    creating = true;
+    for (const char* sql : kSchema)
+      if (!c.Exec(sql))
+        return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "': schema"));
+    get = c.Prepare("SELECT value FROM meta WHERE name = ?");
+  }
   sqlite3_stmt* put = c.Prepare("INSERT INTO meta(name, value) VALUES(?, ?)");
   if (!get || !put) return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
   auto readMeta = [&](const char* name) -> std::optional<std::string> {
@@ -309,6 +317,14 @@ util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& fo
     return sqlite3_step(put) == SQLITE_DONE;
   };
   auto schema = readMeta("schema");
+  if (!schema && !creating) {
+    // The tables without their first row: a creation that did not finish.
+    if (!create) return util::MakeError("'" + impl->path + "' is not a chart store");
+    if (!c.Exec("BEGIN IMMEDIATE"))
+      return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+    creating = true;
+    schema = readMeta("schema");
+  }
   if (!schema) {
     std::random_device rd;
     std::array<uint8_t, 16> bytes;
@@ -327,7 +343,8 @@ util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& fo
     if (!id) return util::MakeError("chart store '" + impl->path + "': " + id.error());
     impl->identifier = *id;
   }
-  if (!c.Exec("COMMIT")) return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
+  if (creating && !c.Exec("COMMIT"))
+    return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
   rollback.release();
   impl->idle.push_back(std::move(conn.value()));
   return std::shared_ptr<ChartStore>(new ChartStore(std::move(impl)));

@@ -551,6 +551,20 @@ TEST_F(GeoDatabaseTest, ADatabaseNotOpenedAnswersUnexpected) {
   EXPECT_NE(error.find("no-such-db"), std::string::npos);
 }
 
+TEST_F(GeoDatabaseTest, FilesThatAreNoChartStoreAreRefusedUnchanged) {
+  test::TempFolder tmp;
+  std::filesystem::create_directories(tmp / "junk");
+  ASSERT_TRUE(util::WriteFileAtomic(tmp / "junk/chart.db", std::string(4096, 'x')));
+  auto db = GeoDatabase::Create();
+  std::string error;
+  EXPECT_EQ(db->OpenFolder(tmp / "junk", "x", false, &error), E_FAIL);
+  EXPECT_EQ(db->OpenFolder(tmp / "junk", "x", true, &error), E_FAIL);
+  EXPECT_NE(error.find("junk/chart.db"), std::string::npos) << error;
+  std::string bytes;
+  ASSERT_TRUE(util::ReadFileString(tmp / "junk/chart.db", bytes));
+  EXPECT_EQ(bytes, std::string(4096, 'x'));
+}
+
 TEST_F(GeoDatabaseTest, ASecondOpeningSeesTheFirstOnesImports) {
   test::TempFolder tmp;
   auto first = GeoDatabase::Create();
