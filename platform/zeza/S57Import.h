@@ -32,7 +32,7 @@ struct S57ImportReport {
 //     edition, the base cell's issue date, the number of the last update
 //     applied and its issue date as the update application date (the base
 //     cell's UADT without updates), agency, intended usage, compilation
-//     scale and its band; official when the product specification is ENC);
+//     scale and its band; official when DSID PRSP says ENC);
 //     a last update of edition 0 (a cancellation) marks the dataset
 //     withdrawn (property 257 bit 0); the bounds hold every object; the
 //     coverage is the cell's M_COVR objects with CATCOV 1 (the bounds when
