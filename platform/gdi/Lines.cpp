@@ -1,0 +1,157 @@
+#include "platform/gdi/Lines_p.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kovren::gdi {
+
+std::vector<int> CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userStyle) {
+  switch (dashStyle) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    case PS_USERSTYLE: {
+      std::vector<int> d;
+      for (DWORD v : userStyle) d.push_back(static_cast<int>(std::min<DWORD>(v, 1 << 20)));
+      if (d.size() % 2) d.push_back(0);
+      int sum = 0;
+      for (int v : d) sum += v;
+      if (sum == 0) return {};
+      return d;
+    }
+    default: return {};
+  }
+}
+
+CosmeticLiner::CosmeticLiner(SpanPainter& on, SpanPainter* gap, std::vector<int> dashes,
+                             const RECT& bounds)
+    : on_(on), gap_(gap), dashes_(std::move(dashes)), bounds_(bounds) {
+  for (int v : dashes_) total_ += v;
+  if (total_ == 0) dashes_.clear();
+}
+
+void CosmeticLiner::plot(int x, int y) {
+  if (dashes_.empty()) {
+    on_.pixel(x, y);
+    return;
+  }
+  long long p = pos_++ % total_;
+  bool on = true;
+  for (int v : dashes_) {
+    if (p < v) break;
+    p -= v;
+    on = !on;
+  }
+  if (on)
+    on_.pixel(x, y);
+  else if (gap_)
+    gap_->pixel(x, y);
+}
+
+void CosmeticLiner::line(POINT a, POINT b) {
+  long long dx = std::llabs((long long)b.x - a.x);
+  long long dy = std::llabs((long long)b.y - a.y);
+  int sx = b.x >= a.x ? 1 : -1;
+  int sy = b.y >= a.y ? 1 : -1;
+  long long n = std::max(dx, dy);  // pixels painted: the end point is left out
+  if (n == 0) return;
+  bool xMajor = dx >= dy;
+  long long major = xMajor ? dx : dy;
+  long long minor = xMajor ? dy : dx;
+  int ma = xMajor ? a.x : a.y;
+  int mi = xMajor ? a.y : a.x;
+  int sMa = xMajor ? sx : sy;
+  int sMi = xMajor ? sy : sx;
+  // Steps whose major coordinate lies in the drawable bounds (one pixel of
+  // margin); the minor coordinate is checked per pixel.
+  long long lo = xMajor ? bounds_.left - 1 : bounds_.top - 1;
+  long long hi = xMajor ? bounds_.right : bounds_.bottom;
+  long long i0 = 0, i1 = n;  // steps [i0, i1)
+  if (sMa > 0) {
+    i0 = std::max(i0, lo - ma);
+    i1 = std::min(i1, hi - ma + 1);
+  } else {
+    i0 = std::max(i0, ma - hi);
+    i1 = std::min(i1, ma - lo + 1);
+  }
+  if (i0 >= i1) {
+    if (!dashes_.empty()) pos_ += n;
+    return;
+  }
+  if (!dashes_.empty()) pos_ += i0;
+  // Minor offset of step i: floor((2 i minor + major) / (2 major)).
+  long long twoMajor = 2 * major;
+  long long num = 2 * i0 * minor + major;
+  long long off = num / twoMajor;
+  long long rem = num % twoMajor;
+  // Solid horizontal runs go as spans.
+  if (dashes_.empty() && xMajor && minor == 0) {
+    long long x0 = a.x + sMa * i0, x1 = a.x + sMa * (i1 - 1);
+    if (x0 > x1) std::swap(x0, x1);
+    on_.span(a.y, static_cast<int>(x0), static_cast<int>(x1 + 1));
+    return;
+  }
+  for (long long i = i0; i < i1; ++i) {
+    long long pMa = ma + sMa * i;
+    long long pMi = mi + sMi * off;
+    if (xMajor)
+      plot(static_cast<int>(pMa), static_cast<int>(pMi));
+    else
+      plot(static_cast<int>(pMi), static_cast<int>(pMa));
+    rem += 2 * minor;
+    if (rem >= twoMajor) {
+      rem -= twoMajor;
+      ++off;
+    }
+  }
+  if (!dashes_.empty()) pos_ += n - i1;
+}
+
+std::vector<std::vector<PointD>> StrokeOutline(const std::vector<std::vector<PointD>>& paths,
+                                               const std::vector<bool>& closed,
+                                               const StrokeSpec& spec) {
+  QPainterPath path;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const auto& p = paths[i];
+    if (p.empty()) continue;
+    path.moveTo(p[0].x, p[0].y);
+    for (size_t k = 1; k < p.size(); ++k) path.lineTo(p[k].x, p[k].y);
+    if (i < closed.size() && closed[i]) path.closeSubpath();
+  }
+  QPainterPathStroker st;
+  st.setWidth(std::max(spec.width, 1.0));
+  switch (spec.caps) {
+    case PS_ENDCAP_SQUARE: st.setCapStyle(Qt::SquareCap); break;
+    case PS_ENDCAP_FLAT: st.setCapStyle(Qt::FlatCap); break;
+    default: st.setCapStyle(Qt::RoundCap); break;
+  }
+  switch (spec.joins) {
+    case PS_JOIN_BEVEL: st.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: st.setJoinStyle(Qt::MiterJoin); break;
+    default: st.setJoinStyle(Qt::RoundJoin); break;
+  }
+  st.setMiterLimit(10.0);
+  st.setCurveThreshold(0.1);
+  if (!spec.dashes.empty()) {
+    QList<qreal> d;
+    for (double v : spec.dashes) d.push_back(std::max(v, 0.01) / std::max(spec.width, 1.0));
+    st.setDashPattern(d);
+  }
+  QPainterPath outline = st.createStroke(path);
+  std::vector<std::vector<PointD>> out;
+  for (const QPolygonF& poly : outline.toSubpathPolygons()) {
+    std::vector<PointD> v;
+    v.reserve(poly.size());
+    for (const QPointF& q : poly) v.push_back(PointD{q.x(), q.y()});
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+}  // namespace kovren::gdi

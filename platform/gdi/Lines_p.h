@@ -1,0 +1,54 @@
+// One-pixel (cosmetic) lines and the outlines of wide (geometric) lines.
+// Private to platform/gdi.
+#pragma once
+
+#include <vector>
+
+#include "platform/gdi/Raster_p.h"
+#include "platform/gdi/WinDefs.h"
+
+namespace kovren::gdi {
+
+struct PointD {
+  double x = 0;
+  double y = 0;
+};
+
+// Dash lengths in pixels (on, off, on, ...) of a cosmetic pen style; empty
+// for solid lines.
+std::vector<int> CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userStyle);
+
+// Draws one-pixel lines: Bresenham steps along the major axis from the
+// start point up to, not including, the end point. The dash position runs
+// on from one line to the next (a polyline is styled as one line).
+class CosmeticLiner {
+ public:
+  // `gap` paints the gaps of a styled line (OPAQUE background), null leaves
+  // them untouched.
+  CosmeticLiner(SpanPainter& on, SpanPainter* gap, std::vector<int> dashes, const RECT& bounds);
+  void line(POINT a, POINT b);
+
+ private:
+  void plot(int x, int y);
+  SpanPainter& on_;
+  SpanPainter* gap_;
+  std::vector<int> dashes_;
+  int total_ = 0;
+  long long pos_ = 0;
+  RECT bounds_;
+};
+
+// Outline polygons of a wide line along device-space paths (each path open
+// or closed), to be filled with the winding rule. `dashes` are in pixels
+// (on, off, ...; empty: solid). caps PS_ENDCAP_*, joins PS_JOIN_*.
+struct StrokeSpec {
+  double width = 1;
+  UINT caps = 0;
+  UINT joins = 0;
+  std::vector<double> dashes;
+};
+std::vector<std::vector<PointD>> StrokeOutline(const std::vector<std::vector<PointD>>& paths,
+                                               const std::vector<bool>& closed,
+                                               const StrokeSpec& spec);
+
+}  // namespace kovren::gdi

@@ -1,0 +1,162 @@
+// Exact scan conversion of polygons with the GDI sampling rule.
+// Private to platform/gdi.
+//
+// Vertices are device coordinates in 24.8 fixed point; a pixel (x, y) is
+// inside when the point (x, y) is (left and top edges inside, right and
+// bottom edges outside). Edge crossings are computed with exact integer
+// arithmetic, so polygons with integer vertices give the same pixels as
+// Windows' rule without rounding surprises, and the region of a polygon
+// equals the pixels its fill paints.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/WinDefs.h"
+
+namespace kovren::gdi {
+
+inline constexpr int kFixShift = 8;
+inline constexpr int64_t kFixOne = 1 << kFixShift;
+// Device coordinates are clamped to +-2^21 pixels so that the products of
+// the edge arithmetic stay within 64 bits.
+inline constexpr int64_t kCoordLimit = int64_t(1) << 21;
+
+struct FixPt {
+  int64_t x = 0;
+  int64_t y = 0;
+};
+
+inline int64_t ClampFixCoord(int64_t v) {
+  return std::clamp(v, -kCoordLimit * kFixOne, kCoordLimit * kFixOne);
+}
+inline FixPt ToFix(POINT p) {
+  return FixPt{ClampFixCoord(int64_t(p.x) * kFixOne), ClampFixCoord(int64_t(p.y) * kFixOne)};
+}
+FixPt ToFix(double x, double y);
+
+class PolygonScanner {
+ public:
+  void clear() { edges_.clear(); }
+  bool empty() const { return edges_.empty(); }
+  // A closed polygon (the last vertex joins the first).
+  void addPolygon(const FixPt* pts, size_t n);
+  void addPolygon(const POINT* pts, size_t n);
+  // Vertical extent [top, bottom) of the rows with pixels.
+  void rowRange(int* top, int* bottom) const;
+
+  // Calls sink(y, x0, x1) for every span of rows [yLo, yHi), rows in
+  // increasing order, spans of a row in increasing x, never overlapping.
+  // fillMode: ALTERNATE (1) or WINDING (2).
+  template <class Sink>
+  void scan(int fillMode, int yLo, int yHi, Sink&& sink);
+
+ private:
+  struct Edge {
+    int64_t xa, ya, xb, yb;  // top and bottom end, ya < yb
+    int yStart, yEnd;        // rows [yStart, yEnd)
+    int dir;
+  };
+  struct Active {
+    int64_t q, r;    // crossing: ceil = q + (r > 0), in pixels
+    int64_t sq, sr;  // per-row step
+    int64_t m;       // denominator
+    int yEnd;
+    int dir;
+  };
+  struct Crossing {
+    int64_t x;
+    int dir;
+  };
+  static void startEdge(const Edge& e, int y, Active* a);
+
+  std::vector<Edge> edges_;
+  std::vector<Active> active_;
+  std::vector<Crossing> xs_;
+};
+
+template <class Sink>
+void PolygonScanner::scan(int fillMode, int yLo, int yHi, Sink&& sink) {
+  if (edges_.empty()) return;
+  std::sort(edges_.begin(), edges_.end(),
+            [](const Edge& a, const Edge& b) { return a.yStart < b.yStart; });
+  int top, bottom;
+  rowRange(&top, &bottom);
+  int y0 = std::max(top, yLo);
+  int y1 = std::min(bottom, yHi);
+  active_.clear();
+  size_t next = 0;
+  for (int y = y0; y < y1; ++y) {
+    // Drop finished edges, add the edges starting here (or above the first
+    // row scanned).
+    active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                 [y](const Active& a) { return a.yEnd <= y; }),
+                  active_.end());
+    while (next < edges_.size() && edges_[next].yStart <= y) {
+      if (edges_[next].yEnd > y) {
+        Active a;
+        startEdge(edges_[next], y, &a);
+        active_.push_back(a);
+      }
+      ++next;
+    }
+    if (active_.empty()) {
+      if (next >= edges_.size()) break;
+      // Jump to the next edge's first row.
+      int ny = edges_[next].yStart;
+      if (ny > y + 1) y = std::min(ny, y1) - 1;
+      continue;
+    }
+    xs_.clear();
+    for (Active& a : active_) {
+      xs_.push_back({a.q + (a.r > 0 ? 1 : 0), a.dir});
+      a.q += a.sq;
+      a.r += a.sr;
+      if (a.r >= a.m) {
+        a.r -= a.m;
+        ++a.q;
+      }
+    }
+    // Few crossings per row: insertion sort.
+    for (size_t i = 1; i < xs_.size(); ++i) {
+      Crossing c = xs_[i];
+      size_t j = i;
+      while (j > 0 && xs_[j - 1].x > c.x) {
+        xs_[j] = xs_[j - 1];
+        --j;
+      }
+      xs_[j] = c;
+    }
+    bool haveSpan = false;
+    int64_t sx0 = 0, sx1 = 0;
+    auto emitSpan = [&](int64_t a, int64_t b) {
+      if (a >= b) return;
+      if (haveSpan && a <= sx1) {
+        sx1 = std::max(sx1, b);
+        return;
+      }
+      if (haveSpan) sink(y, static_cast<int>(sx0), static_cast<int>(sx1));
+      sx0 = a;
+      sx1 = b;
+      haveSpan = true;
+    };
+    if (fillMode == 2) {
+      int w = 0;
+      int64_t start = 0;
+      for (const Crossing& c : xs_) {
+        int before = w;
+        w += c.dir;
+        if (before == 0 && w != 0)
+          start = c.x;
+        else if (before != 0 && w == 0)
+          emitSpan(start, c.x);
+      }
+    } else {
+      for (size_t i = 0; i + 1 < xs_.size(); i += 2) emitSpan(xs_[i].x, xs_[i + 1].x);
+    }
+    if (haveSpan) sink(y, static_cast<int>(sx0), static_cast<int>(sx1));
+  }
+}
+
+}  // namespace kovren::gdi

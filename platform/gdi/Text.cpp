@@ -1,0 +1,576 @@
+#include "platform/gdi/Text.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/gdi/Cp1252_p.h"
+#include "platform/gdi/Draw_p.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/FontTable.h"
+#include "platform/gdi/GraphicsRuntime.h"
+
+namespace kovren::gdi {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kDefaultEmPixels = 13;
+
+// A font realised at one device size, for one thread.
+struct QtFont {
+  QFont font;
+  int ascent = 0;
+  int descent = 0;
+  int emPixels = 0;
+  int avgWidth = 0;
+  int maxWidth = 0;
+  int leading = 0;
+  bool fixedPitch = false;
+  bool symbol = false;
+  std::string face;  // requested face
+  std::unique_ptr<QFontMetrics> metrics;
+};
+
+struct CacheKey {
+  uint64_t serial;
+  int height;
+  int width;
+  friend bool operator==(const CacheKey&, const CacheKey&) = default;
+};
+struct CacheKeyHash {
+  size_t operator()(const CacheKey& k) const {
+    return std::hash<uint64_t>()(k.serial * 1000003u + uint64_t(k.height) * 131u + uint64_t(k.width));
+  }
+};
+
+// Fonts are realised per thread (QFont and QFontMetrics objects are not
+// shared between threads); the cache is small and cleared when it grows.
+thread_local std::unordered_map<CacheKey, std::unique_ptr<QtFont>, CacheKeyHash> t_fonts;
+
+std::string FaceOf(const LOGFONTA& lf) {
+  return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+}
+
+// The font selected into the DC at the DC's scale; null without a Qt GUI
+// application.
+QtFont* Realise(const DeviceContext* dc) {
+  if (!EnsureGraphicsRuntime()) return nullptr;
+  const FontObject* fo = dc->s.font ? dc->s.font : DefaultFont();
+  const LOGFONTA& lf = fo->lf;
+  double sy = std::abs(dc->scaleY()), sx = std::abs(dc->scaleX());
+  int h = lf.lfHeight == 0 ? -kDefaultEmPixels
+                           : static_cast<int>(std::lround(lf.lfHeight * sy));
+  if (lf.lfHeight != 0 && h == 0) h = lf.lfHeight < 0 ? -1 : 1;
+  int w = static_cast<int>(std::lround(std::abs(lf.lfWidth) * sx));
+  CacheKey key{fo->serial, h, w};
+  auto it = t_fonts.find(key);
+  if (it != t_fonts.end()) return it->second.get();
+  if (t_fonts.size() > 64) t_fonts.clear();
+
+  auto f = std::make_unique<QtFont>();
+  f->face = FaceOf(lf);
+  FontFace face = ResolveFontFace(f->face);
+  f->symbol = face.symbol;
+  QFont q(QString::fromLatin1(face.family.data(), int(face.family.size())));
+  int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(int(lf.lfWeight), 1, 1000);
+  weight = std::max(weight, face.minWeight);
+  q.setWeight(static_cast<QFont::Weight>(weight));
+  q.setItalic(lf.lfItalic != 0);
+  q.setUnderline(lf.lfUnderline != 0);
+  q.setStrikeOut(lf.lfStrikeOut != 0);
+  q.setKerning(false);
+  q.setHintingPreference(QFont::PreferFullHinting);
+  q.setStyleStrategy(lf.lfQuality == NONANTIALIASED_QUALITY ? QFont::NoAntialias
+                                                            : QFont::PreferAntialias);
+  int em;
+  if (h < 0) {
+    em = -h;
+  } else {
+    // Cell height: scale the character height so that ascent + descent fit.
+    QFont probe = q;
+    probe.setPixelSize(100);
+    QFontMetricsF pm(probe);
+    double cell = pm.ascent() + pm.descent();
+    em = std::max(1, static_cast<int>(std::lround(h * 100.0 / (cell > 0 ? cell : 100.0))));
+  }
+  q.setPixelSize(std::max(1, em));
+  if (w > 0) {
+    QFontMetrics nm(q);
+    int natural = std::max(1, nm.averageCharWidth());
+    q.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * w / natural)), 1, 4000));
+  }
+  f->font = q;
+  f->metrics = std::make_unique<QFontMetrics>(q);
+  f->ascent = f->metrics->ascent();
+  f->descent = f->metrics->descent();
+  f->emPixels = em;
+  f->avgWidth = f->metrics->averageCharWidth();
+  f->maxWidth = f->metrics->maxWidth();
+  f->leading = std::max(0, f->metrics->leading());
+  f->fixedPitch = QFontInfo(q).fixedPitch();
+  QtFont* raw = f.get();
+  t_fonts.emplace(key, std::move(f));
+  return raw;
+}
+
+QString ToQString(const QtFont& f, std::string_view text) {
+  std::u16string u;
+  if (!(f.symbol && SymbolText(f.face, text, &u))) u = Cp1252ToUtf16(text);
+  return QString::fromUtf16(u.data(), qsizetype(u.size()));
+}
+
+// Device advances of each character of text (dx given in logical units, or
+// the font's own advances).
+std::vector<int> Advances(const DeviceContext* dc, const QtFont& f, std::string_view text,
+                          const int* dx) {
+  std::vector<int> adv(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (dx) {
+      adv[i] = dc->lengthToDevice(dx[i]);
+    } else {
+      adv[i] = f.metrics->horizontalAdvance(ToQString(f, text.substr(i, 1)));
+    }
+  }
+  return adv;
+}
+
+int TextWidth(const QtFont& f, std::string_view text) {
+  return f.metrics->horizontalAdvance(ToQString(f, text));
+}
+
+int ToLogicalX(const DeviceContext* dc, int v) {
+  double s = std::abs(dc->scaleX());
+  return static_cast<int>(std::lround(v / (s > 0 ? s : 1)));
+}
+int ToLogicalY(const DeviceContext* dc, int v) {
+  double s = std::abs(dc->scaleY());
+  return static_cast<int>(std::lround(v / (s > 0 ? s : 1)));
+}
+
+// Blends a coverage mask (Alpha8) into the target at (left, top).
+void BlendMask(Target& t, const QImage& mask, int left, int top, uint32_t rgb,
+               const RECT* clipRect) {
+  bool smooth = t.buf.bpp >= 24;
+  uint32_t px = RgbToPixel(t.buf, rgb);
+  int tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
+  for (int j = 0; j < mask.height(); ++j) {
+    int y = top + j;
+    if (clipRect && (y < clipRect->top || y >= clipRect->bottom)) continue;
+    const uchar* line = mask.constScanLine(j);
+    int i = 0;
+    while (i < mask.width()) {
+      while (i < mask.width() && line[i] == 0) ++i;
+      int runStart = i;
+      while (i < mask.width() && line[i] != 0) ++i;
+      if (runStart == i) break;
+      int x0 = left + runStart, x1 = left + i;
+      if (clipRect) {
+        x0 = std::max(x0, static_cast<int>(clipRect->left));
+        x1 = std::min(x1, static_cast<int>(clipRect->right));
+        if (x0 >= x1) continue;
+      }
+      t.clip.clipSpan(y, x0, x1, [&](int a, int e) {
+        for (int x = a; x < e; ++x) {
+          int cov = line[x - left];
+          if (!smooth) {
+            if (cov >= 128) WritePixel(t.buf, x, y, px);
+            continue;
+          }
+          if (cov >= 255) {
+            WritePixel(t.buf, x, y, rgb);
+            continue;
+          }
+          uint32_t d = ReadPixel(t.buf, x, y);
+          int dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+          dr += ((tr - dr) * cov + 127) / 255;
+          dg += ((tg - dg) * cov + 127) / 255;
+          db += ((tb - db) * cov + 127) / 255;
+          WritePixel(t.buf, x, y, (uint32_t(dr) << 16) | (uint32_t(dg) << 8) | uint32_t(db));
+        }
+      });
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace kovren::gdi
+
+using namespace kovren::gdi;
+
+HFONT CreateFontIndirectA(const LOGFONTA* lf) {
+  if (!lf) return nullptr;
+  auto* f = new FontObject();
+  f->lf = *lf;
+  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  return ToHandle<HFONT>(f);
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
+                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                  DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+                  const char* face) {
+  LOGFONTA lf;
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = static_cast<BYTE>(italic ? 1 : 0);
+  lf.lfUnderline = static_cast<BYTE>(underline ? 1 : 0);
+  lf.lfStrikeOut = static_cast<BYTE>(strikeOut ? 1 : 0);
+  lf.lfCharSet = static_cast<BYTE>(charSet);
+  lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  lf.lfQuality = static_cast<BYTE>(quality);
+  lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirectA(&lf);
+}
+
+BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char* text,
+                 UINT count, const int* dx) {
+  DeviceContext* dc = DcFromHandle(h);
+  if (!dc || (count > 0 && !text)) return FALSE;
+  std::string_view s(text ? text : "", count);
+  Target t(dc);
+  bool updateCp = (dc->s.textAlign & TA_UPDATECP) != 0;
+  if (updateCp) {
+    x = dc->s.curPos.x;
+    y = dc->s.curPos.y;
+  }
+  RECT devRect{};
+  if (rect) devRect = dc->rectToDevice(*rect);
+  if (t.ok() && rect && (options & ETO_OPAQUE)) {
+    Paint bk;
+    bk.pixel = dc->devicePixel(t.buf, dc->s.bkColor);
+    FillDeviceRect(t, devRect, bk);
+  }
+  if (s.empty()) return TRUE;
+  QtFont* f = Realise(dc);
+  if (!f) return FALSE;
+  std::vector<int> adv = Advances(dc, *f, s, dx);
+  int width = 0;
+  for (int a : adv) width += a;
+  if (updateCp) dc->s.curPos.x += ToLogicalX(dc, width) * (dc->scaleX() < 0 ? -1 : 1);
+  if (!t.ok()) return TRUE;
+
+  POINT ref = dc->toDevice(x, y);
+  double angle = dc->s.font ? dc->s.font->lf.lfEscapement / 10.0 * kPi / 180.0 : 0.0;
+  double ux = std::cos(angle), uy = -std::sin(angle);  // along the text
+  double vx = -uy, vy = ux;                              // down the text
+  UINT ha = dc->s.textAlign & (TA_CENTER | TA_RIGHT);
+  UINT va = dc->s.textAlign & TA_BASELINE;
+  double hoff = ha == TA_CENTER ? -width / 2.0 : ha == TA_RIGHT ? -double(width) : 0.0;
+  double voff = va == TA_BASELINE ? 0.0 : va == TA_BOTTOM ? -double(f->descent) : double(f->ascent);
+  double ox = ref.x + hoff * ux + voff * vx;
+  double oy = ref.y + hoff * uy + voff * vy;
+
+  // The text cell (baseline origin, width, ascent above, descent below).
+  auto corner = [&](double along, double down) {
+    return std::pair<double, double>{ox + along * ux + down * vx, oy + along * uy + down * vy};
+  };
+  std::pair<double, double> cell[4] = {corner(0, -f->ascent), corner(width, -f->ascent),
+                                       corner(width, f->descent), corner(0, f->descent)};
+  const RECT* clipRect = (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr;
+  if (dc->s.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
+    Paint bk;
+    bk.pixel = dc->devicePixel(t.buf, dc->s.bkColor);
+    if (angle == 0.0) {
+      RECT r{static_cast<LONG>(std::lround(ox)), static_cast<LONG>(std::lround(oy)) - f->ascent,
+             static_cast<LONG>(std::lround(ox)) + width, static_cast<LONG>(std::lround(oy)) + f->descent};
+      if (clipRect) IntersectRect(&r, &r, clipRect);
+      FillDeviceRect(t, r, bk);
+    } else {
+      PolygonScanner sc;
+      FixPt pts[4];
+      for (int i = 0; i < 4; ++i) pts[i] = ToFix(cell[i].first, cell[i].second);
+      sc.addPolygon(pts, 4);
+      FillScanned(t, sc, ALTERNATE, bk);
+    }
+  }
+
+  // Glyph coverage rendered by Qt into a mask around the cell, with room
+  // for overhangs (italics, accents above the ascent).
+  int margin = std::max(4, f->emPixels / 2);
+  double minX = cell[0].first, maxX = minX, minY = cell[0].second, maxY = minY;
+  for (auto& c : cell) {
+    minX = std::min(minX, c.first);
+    maxX = std::max(maxX, c.first);
+    minY = std::min(minY, c.second);
+    maxY = std::max(maxY, c.second);
+  }
+  int left = static_cast<int>(std::floor(minX)) - margin;
+  int top = static_cast<int>(std::floor(minY)) - margin;
+  int w = static_cast<int>(std::ceil(maxX)) + margin - left;
+  int hh = static_cast<int>(std::ceil(maxY)) + margin - top;
+  // Nothing to draw when the mask misses the drawable area.
+  const RECT& cb = t.clip.bounds();
+  if (left >= cb.right || top >= cb.bottom || left + w <= cb.left || top + hh <= cb.top) return TRUE;
+  if (w <= 0 || hh <= 0 || int64_t(w) * hh > (int64_t(1) << 26)) return TRUE;
+  QImage mask(w, hh, QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter p(&mask);
+    p.setFont(f->font);
+    p.setPen(QColor(0, 0, 0, 255));
+    p.translate(ox - left, oy - top);
+    if (angle != 0.0) p.rotate(-angle * 180.0 / kPi);
+    if (!dx) {
+      p.drawText(QPointF(0, 0), ToQString(*f, s));
+    } else {
+      double pos = 0;
+      for (size_t i = 0; i < s.size(); ++i) {
+        p.drawText(QPointF(pos, 0), ToQString(*f, s.substr(i, 1)));
+        pos += adv[i];
+      }
+    }
+  }
+  BlendMask(t, mask, left, top, dc->rgb(dc->s.textColor), clipRect);
+  return TRUE;
+}
+
+BOOL TextOutA(HDC h, int x, int y, const char* text, int count) {
+  if (count < 0) return FALSE;
+  return ExtTextOutA(h, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+BOOL GetTextExtentPoint32A(HDC h, const char* text, int count, SIZE* size) {
+  DeviceContext* dc = DcFromHandle(h);
+  if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  QtFont* f = Realise(dc);
+  if (!f) return FALSE;
+  int w = count ? TextWidth(*f, std::string_view(text, size_t(count))) : 0;
+  size->cx = ToLogicalX(dc, w);
+  size->cy = ToLogicalY(dc, f->ascent + f->descent);
+  return TRUE;
+}
+
+BOOL GetTextExtentExPointA(HDC h, const char* text, int count, int maxExtent, int* fit, int* dx,
+                           SIZE* size) {
+  DeviceContext* dc = DcFromHandle(h);
+  if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
+  QtFont* f = Realise(dc);
+  if (!f) return FALSE;
+  std::string_view s(text ? text : "", size_t(count));
+  std::vector<int> adv = Advances(dc, *f, s, nullptr);
+  int total = 0, n = 0;
+  bool stillFits = true;
+  for (int i = 0; i < count; ++i) {
+    total += adv[size_t(i)];
+    int logical = ToLogicalX(dc, total);
+    if (dx) dx[i] = logical;
+    if (stillFits && logical <= maxExtent)
+      n = i + 1;
+    else
+      stillFits = false;
+  }
+  if (fit) *fit = n;
+  if (size) {
+    size->cx = ToLogicalX(dc, total);
+    size->cy = ToLogicalY(dc, f->ascent + f->descent);
+  }
+  return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC h, TEXTMETRICA* tm) {
+  DeviceContext* dc = DcFromHandle(h);
+  if (!dc || !tm) return FALSE;
+  QtFont* f = Realise(dc);
+  if (!f) return FALSE;
+  const LOGFONTA& lf = (dc->s.font ? dc->s.font : DefaultFont())->lf;
+  *tm = TEXTMETRICA{};
+  tm->tmHeight = ToLogicalY(dc, f->ascent + f->descent);
+  tm->tmAscent = ToLogicalY(dc, f->ascent);
+  tm->tmDescent = ToLogicalY(dc, f->descent);
+  tm->tmInternalLeading = ToLogicalY(dc, std::max(0, f->ascent + f->descent - f->emPixels));
+  tm->tmExternalLeading = ToLogicalY(dc, f->leading);
+  tm->tmAveCharWidth = ToLogicalX(dc, f->avgWidth);
+  tm->tmMaxCharWidth = ToLogicalX(dc, f->maxWidth);
+  tm->tmWeight = std::max<LONG>(lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight,
+                                ResolveFontFace(f->face).minWeight);
+  tm->tmDigitizedAspectX = 96;
+  tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFF;
+  tm->tmDefaultChar = 0x1F;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = lf.lfItalic;
+  tm->tmUnderlined = lf.lfUnderline;
+  tm->tmStruckOut = lf.lfStrikeOut;
+  // TMPF_FIXED_PITCH set means variable pitch.
+  tm->tmPitchAndFamily = static_cast<BYTE>(TMPF_TRUETYPE | TMPF_VECTOR |
+                                           (f->fixedPitch ? 0 : TMPF_FIXED_PITCH) |
+                                           (f->fixedPitch ? FF_MODERN : FF_SWISS));
+  tm->tmCharSet = f->symbol ? SYMBOL_CHARSET : lf.lfCharSet;
+  return TRUE;
+}
+
+int GetTextFaceA(HDC h, int size, char* out) {
+  DeviceContext* dc = DcFromHandle(h);
+  if (!dc) return 0;
+  std::string face = FaceOf((dc->s.font ? dc->s.font : DefaultFont())->lf);
+  if (!out) return static_cast<int>(face.size()) + 1;
+  if (size <= 0) return 0;
+  size_t n = std::min(face.size(), size_t(size - 1));
+  std::memcpy(out, face.data(), n);
+  out[n] = 0;
+  return static_cast<int>(n);
+}
+
+// --- formatted text ----------------------------------------------------------
+
+namespace {
+
+struct Line {
+  std::string text;  // prefix markers removed
+  int underline = -1;  // index of the mnemonic character
+};
+
+// Removes '&' prefixes: "&&" is a literal '&', "&x" underlines x.
+Line StripPrefix(std::string_view s, bool prefix) {
+  Line l;
+  if (!prefix) {
+    l.text = s;
+    return l;
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (s[i] != '&') l.underline = static_cast<int>(l.text.size());
+    }
+    l.text.push_back(s[i]);
+  }
+  return l;
+}
+
+}  // namespace
+
+int DrawTextA(HDC h, const char* text, int count, RECT* rect, UINT format) {
+  DeviceContext* dc = DcFromHandle(h);
+  if (!dc || !rect || (count != 0 && !text)) return 0;
+  std::string_view all = count < 0 ? std::string_view(text) : std::string_view(text, size_t(count));
+  bool prefix = !(format & DT_NOPREFIX);
+  bool single = (format & DT_SINGLELINE) != 0;
+  TEXTMETRICA tm;
+  if (!GetTextMetricsA(h, &tm)) return 0;
+  int lineH = tm.tmHeight;
+  int boxW = rect->right - rect->left;
+  auto measure = [&](const std::string& s) {
+    SIZE sz{};
+    GetTextExtentPoint32A(h, s.data(), static_cast<int>(s.size()), &sz);
+    return static_cast<int>(sz.cx);
+  };
+  auto expandTabs = [&](std::string s) {
+    if (!(format & DT_EXPANDTABS)) return s;
+    std::string out;
+    for (char c : s) {
+      if (c == '\t')
+        out.append(8 - out.size() % 8, ' ');
+      else
+        out.push_back(c);
+    }
+    return out;
+  };
+
+  // Split into paragraphs, then break words that do not fit.
+  std::vector<std::string> paras;
+  if (single) {
+    std::string s(all);
+    for (char& c : s)
+      if (c == '\r' || c == '\n') c = ' ';
+    paras.push_back(s);
+  } else {
+    size_t start = 0;
+    for (size_t i = 0; i <= all.size(); ++i) {
+      if (i == all.size() || all[i] == '\n' || all[i] == '\r') {
+        paras.emplace_back(all.substr(start, i - start));
+        if (i + 1 < all.size() && all[i] == '\r' && all[i + 1] == '\n') ++i;
+        start = i + 1;
+      }
+    }
+    if (!all.empty() && (all.back() == '\n' || all.back() == '\r')) paras.pop_back();
+  }
+  std::vector<Line> lines;
+  for (const std::string& p : paras) {
+    std::string para = expandTabs(p);
+    if (!(format & DT_WORDBREAK) || single) {
+      lines.push_back(StripPrefix(para, prefix));
+      continue;
+    }
+    std::string cur;
+    size_t i = 0;
+    if (para.empty()) lines.push_back(Line{});
+    while (i < para.size()) {
+      size_t j = para.find(' ', i);
+      std::string word = para.substr(i, j == std::string::npos ? std::string::npos : j - i);
+      std::string trial = cur.empty() ? word : cur + " " + word;
+      if (!cur.empty() && measure(StripPrefix(trial, prefix).text) > boxW) {
+        lines.push_back(StripPrefix(cur, prefix));
+        cur = word;
+      } else {
+        cur = trial;
+      }
+      if (j == std::string::npos) break;
+      i = j + 1;
+    }
+    if (!cur.empty()) lines.push_back(StripPrefix(cur, prefix));
+  }
+  if ((format & DT_END_ELLIPSIS) && !lines.empty()) {
+    for (Line& l : lines) {
+      if (measure(l.text) <= boxW) continue;
+      std::string base = l.text;
+      while (!base.empty() && measure(base + "...") > boxW) base.pop_back();
+      l.text = base + "...";
+      if (l.underline >= static_cast<int>(base.size())) l.underline = -1;
+    }
+  }
+  int height = lineH * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    int maxW = 0;
+    for (const Line& l : lines) maxW = std::max(maxW, measure(l.text));
+    rect->right = rect->left + maxW;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  int y = rect->top;
+  if (single && (format & DT_VCENTER)) y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+  if (single && (format & DT_BOTTOM)) y = rect->bottom - lineH;
+  UINT oldAlign = SetTextAlign(h, TA_LEFT | TA_TOP);
+  UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  for (const Line& l : lines) {
+    int w = measure(l.text);
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (boxW - w) / 2;
+    if (format & DT_RIGHT) x = rect->right - w;
+    ExtTextOutA(h, x, y, options, rect, l.text.data(), static_cast<UINT>(l.text.size()), nullptr);
+    if (l.underline >= 0) {
+      int ux = x + measure(l.text.substr(0, size_t(l.underline)));
+      int uw = measure(l.text.substr(size_t(l.underline), 1));
+      HPEN pen = CreatePen(PS_SOLID, 0, GetTextColor(h));
+      HGDIOBJ old = SelectObject(h, pen);
+      int oldRop = SetROP2(h, R2_COPYPEN);
+      MoveToEx(h, ux, y + tm.tmAscent + 1, nullptr);
+      LineTo(h, ux + uw, y + tm.tmAscent + 1);
+      SetROP2(h, oldRop);
+      SelectObject(h, old);
+      DeleteObject(pen);
+    }
+    y += lineH;
+  }
+  SetTextAlign(h, oldAlign);
+  return height;
+}
