@@ -103,9 +103,13 @@ bool BlitDevice(DeviceContext* dst, int dx0, int dy0, int dx1, int dy1, const Bl
   if (needS && (sw == 0 || sh == 0)) return true;
   bool mirrorX = (dw < 0) != (sw < 0);
   bool mirrorY = (dh < 0) != (sh < 0);
-  int dl = std::min(dx0, dx1), dt = std::min(dy0, dy1);
+  // Negative extents cover (x + w, x] (so StretchBlt(dc, w - 1, 0, -w, ...)
+  // mirrors onto [0, w)).
+  RECT dr = BlitRect(POINT{dx0, dy0}, POINT{dx1, dy1});
+  RECT sr = BlitRect(POINT{sx0, sy0}, POINT{sx1, sy1});
+  int dl = dr.left, dt = dr.top;
   int adw = std::abs(dw), adh = std::abs(dh);
-  int sl = std::min(sx0, sx1), st = std::min(sy0, sy1);
+  int sl = sr.left, st = sr.top;
   long long asw = std::abs(sw), ash = std::abs(sh);
 
   // A source overlapping the destination is read from a copy.

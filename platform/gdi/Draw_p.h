@@ -39,6 +39,25 @@ struct RingRow {
 };
 std::vector<RingRow> EllipseRingRows(const FigureBox& f);
 
+// The device pixels of a blit (and of FillRect, which Windows does as a
+// pattern blit) between corners a and b: an axis with a negative extent
+// covers (b, a], i.e. [b + 1, a + 1), as in Windows.
+inline RECT BlitRect(POINT a, POINT b) {
+  auto range = [](LONG p, LONG q, LONG* lo, LONG* hi) {
+    if (q >= p) {
+      *lo = p;
+      *hi = q;
+    } else {
+      *lo = q + 1;
+      *hi = p + 1;
+    }
+  };
+  RECT r;
+  range(a.x, b.x, &r.left, &r.right);
+  range(a.y, b.y, &r.top, &r.bottom);
+  return r;
+}
+
 // Fills the scanner's polygons with `paint`.
 void FillScanned(Target& t, PolygonScanner& sc, int fillMode, const Paint& paint);
 // Fills device rectangle [l, r) x [t, b).

@@ -67,6 +67,10 @@ PenInfo GetPenInfo(const DeviceContext* dc) {
   return pi;
 }
 
+RECT LogicalBlitRect(const DeviceContext* dc, const RECT& r) {
+  return BlitRect(dc->toDevice(r.left, r.top), dc->toDevice(r.right, r.bottom));
+}
+
 bool BrushFillPaint(Target& t, Paint* out) {
   return t.dc->brushPaint(t.buf, t.dc->s.brush, t.dc->s.rop2, out);
 }
@@ -634,7 +638,7 @@ int FillRect(HDC h, const RECT* r, HBRUSH brush) {
   Target t(dc);
   Paint paint;
   if (!BrushHandlePaint(dc, t.buf, brush, R2_COPYPEN, &paint)) return FALSE;
-  if (t.ok()) FillDeviceRect(t, dc->rectToDevice(*r), paint);
+  if (t.ok()) FillDeviceRect(t, LogicalBlitRect(dc, *r), paint);
   return TRUE;
 }
 
@@ -661,7 +665,7 @@ BOOL InvertRect(HDC h, const RECT* r) {
   if (!t.ok()) return TRUE;
   Paint inv;
   inv.rop2 = R2_NOT;
-  FillDeviceRect(t, dc->rectToDevice(*r), inv);
+  FillDeviceRect(t, LogicalBlitRect(dc, *r), inv);
   return TRUE;
 }
 

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/gdi/FontTable.h"
+#include "platform/gdi/GraphicsRuntime.h"
+#include "platform/gdi/tests/GdiTestUtil.h"
+
+namespace kovren::gdi::test {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+HFONT MakeFont(const char* face, int height, int weight = FW_NORMAL) {
+  return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_TT_ONLY_PRECIS, 0,
+                     DEFAULT_QUALITY, 0, face);
+}
+
+// What a worker thread finds after drawing text into its own memory DC.
+struct ThreadResult {
+  bool drew = false;
+  int inked = 0;
+  RECT box{};
+  SIZE extent{};
+};
+
+ThreadResult DrawHello() {
+  ThreadResult r;
+  Dib32 d(200, 60, kWhite);
+  Selected f(d.dc(), MakeFont("Arial", -24));
+  SetBkMode(d.dc(), TRANSPARENT);
+  SetTextColor(d.dc(), RGB(0, 0, 0));
+  r.drew = TextOutA(d.dc(), 10, 10, "Hello", 5) != 0;
+  GetTextExtentPoint32A(d.dc(), "Hello", 5, &r.extent);
+  r.inked = d.countNot(kWhite);
+  r.box = d.boxNot(kWhite);
+  return r;
+}
+
+TEST(Text, DrawsOnAWorkerThread) {
+  ThreadResult r;
+  std::thread t([&] { r = DrawHello(); });
+  t.join();
+  EXPECT_TRUE(r.drew);
+  EXPECT_GT(r.inked, 100);
+  EXPECT_GT(r.extent.cx, 40);
+  EXPECT_GT(r.extent.cy, 20);
+  // The ink lies in the text cell that starts at (10, 10).
+  EXPECT_GE(r.box.left, 10);
+  EXPECT_GE(r.box.top, 10);
+  EXPECT_LE(r.box.right, 10 + r.extent.cx + 2);
+  EXPECT_LE(r.box.bottom, 10 + r.extent.cy);
+
+  // Several threads at once, each with its own DC and font.
+  std::atomic<int> ok{0};
+  std::vector<std::thread> pool;
+  for (int i = 0; i < 4; ++i)
+    pool.emplace_back([&] {
+      ThreadResult x = DrawHello();
+      if (x.drew && x.inked == r.inked) ++ok;
+    });
+  for (auto& th : pool) th.join();
+  EXPECT_EQ(ok.load(), 4);
+}
+
+TEST(Text, AlignmentPlacesTheCellAroundTheReferencePoint) {
+  Dib32 d(200, 80, kWhite);
+  Selected f(d.dc(), MakeFont("Arial", -30));
+  SetBkMode(d.dc(), TRANSPARENT);
+  TEXTMETRICA tm;
+  ASSERT_TRUE(GetTextMetricsA(d.dc(), &tm));
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_GE(tm.tmHeight, 30);
+  EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+
+  SetTextAlign(d.dc(), TA_BASELINE | TA_LEFT);
+  TextOutA(d.dc(), 10, 50, "H", 1);
+  RECT b = d.boxNot(kWhite);
+  EXPECT_EQ(b.bottom, 50);  // sits on the baseline
+  EXPECT_GT(b.top, 50 - tm.tmAscent - 1);
+
+  Dib32 e(200, 80, kWhite);
+  Selected g(e.dc(), MakeFont("Arial", -30));
+  SetBkMode(e.dc(), TRANSPARENT);
+  SetTextAlign(e.dc(), TA_RIGHT | TA_TOP);
+  TextOutA(e.dc(), 150, 5, "H", 1);
+  RECT c = e.boxNot(kWhite);
+  EXPECT_LE(c.right, 150);
+  EXPECT_GE(c.top, 5);
+  EXPECT_EQ(c.bottom - c.top, b.bottom - b.top);
+}
+
+TEST(Text, OpaqueBackgroundFillsTheCell) {
+  Dib32 d(200, 60, kWhite);
+  Selected f(d.dc(), MakeFont("Courier New", -20));
+  SetBkMode(d.dc(), OPAQUE);
+  SetBkColor(d.dc(), RGB(0, 0, 255));
+  SIZE sz;
+  GetTextExtentPoint32A(d.dc(), "ab c", 4, &sz);
+  TextOutA(d.dc(), 5, 5, "ab c", 4);
+  EXPECT_EQ(d.px(5, 5), 0x0000FFu);
+  EXPECT_EQ(d.px(5 + sz.cx - 1, 5 + sz.cy - 1), 0x0000FFu);
+  EXPECT_EQ(d.px(5 + sz.cx, 5), kWhite);
+  EXPECT_EQ(d.px(5, 5 + sz.cy), kWhite);
+
+  // ExtTextOut with ETO_OPAQUE fills its rectangle whatever the mode.
+  SetBkMode(d.dc(), TRANSPARENT);
+  RECT r{100, 30, 150, 50};
+  ExtTextOutA(d.dc(), 100, 30, ETO_OPAQUE | ETO_CLIPPED, &r, "W", 1, nullptr);
+  EXPECT_EQ(d.px(149, 49), 0x0000FFu);
+  EXPECT_EQ(d.px(150, 49), kWhite);
+}
+
+TEST(Text, MeasuresAndDrawsWindows1252AndSymbolFaces) {
+  Dib32 d(100, 40, kWhite);
+  Selected f(d.dc(), MakeFont("Arial", -20));
+  SIZE deg, none;
+  GetTextExtentPoint32A(d.dc(), "12\xB0", 3, &deg);  // degree sign
+  GetTextExtentPoint32A(d.dc(), "12", 2, &none);
+  EXPECT_GT(deg.cx, none.cx);
+
+  Dib32 w(100, 40, kWhite);
+  Selected g(w.dc(), MakeFont("Webdings", -20));
+  SetBkMode(w.dc(), TRANSPARENT);
+  TextOutA(w.dc(), 10, 5, "5", 1);  // an up triangle
+  RECT b = w.boxNot(kWhite);
+  ASSERT_GT(b.right, b.left);
+  // Widest at the bottom: compare the ink of the first and last rows.
+  int top = 0, bottom = 0;
+  for (int x = 0; x < 100; ++x) {
+    top += w.px(x, b.top) != kWhite;
+    bottom += w.px(x, b.bottom - 1) != kWhite;
+  }
+  EXPECT_GT(bottom, top);
+  char face[40];
+  EXPECT_EQ(GetTextFaceA(w.dc(), sizeof face, face), 8);
+  EXPECT_STREQ(face, "Webdings");
+}
+
+TEST(Text, EscapementTurnsTheText) {
+  Dib32 d(120, 120, kWhite);
+  Selected f(d.dc(), CreateFontA(-20, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                                 "Arial"));
+  SetBkMode(d.dc(), TRANSPARENT);
+  TextOutA(d.dc(), 40, 110, "HHHHH", 5);
+  RECT b = d.boxNot(kWhite);
+  EXPECT_GT(b.bottom - b.top, 2 * (b.right - b.left));
+  EXPECT_LE(b.bottom, 111);  // runs upwards from the reference point
+}
+
+TEST(Text, DrawTextBreaksWordsAndMeasures) {
+  Dib32 d(200, 200, kWhite);
+  Selected f(d.dc(), MakeFont("Arial", -16));
+  TEXTMETRICA tm;
+  GetTextMetricsA(d.dc(), &tm);
+  RECT r{0, 0, 60, 0};
+  int h = DrawTextA(d.dc(), "one two three four", -1, &r, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_GE(h, 2 * tm.tmHeight);
+  EXPECT_EQ(r.bottom, h);
+  EXPECT_LE(r.right, 60);
+  EXPECT_EQ(d.countNot(kWhite), 0);  // measuring draws nothing
+  RECT one{0, 0, 200, 0};
+  EXPECT_EQ(DrawTextA(d.dc(), "a\r\nb", -1, &one, DT_CALCRECT), 2 * tm.tmHeight);
+}
+
+// Every face of the table resolves to a font that is installed, and every
+// symbol the symbol faces map to exists in the font they are drawn with.
+TEST(FontTable, EveryFaceResolvesToAnInstalledFont) {
+  ASSERT_TRUE(EnsureGraphicsRuntime());
+  const QStringList families = QFontDatabase::families();
+  for (const char* face : {"Haettenschweiler", "Arial Narrow", "MS Sans Serif", "Courier New",
+                           "Webdings", "Wingdings", "Arial"}) {
+    FontFace f = ResolveFontFace(face);
+    EXPECT_TRUE(f.known) << face;
+  }
+  ASSERT_GT(FontTableSize(), 0u);
+  for (size_t i = 0; i < FontTableSize(); ++i) {
+    std::string face(FontTableFace(i));
+    FontFace f = ResolveFontFace(face);
+    QString family = QString::fromLatin1(f.family.data(), int(f.family.size()));
+    SCOPED_TRACE(face);
+    EXPECT_TRUE(families.contains(family)) << family.toStdString();
+    EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
+  }
+  EXPECT_FALSE(ResolveFontFace("No Such Face").known);
+  EXPECT_EQ(ResolveFontFace("haettenschweiler").minWeight, 700);
+
+  for (const char* face : {"Webdings", "Wingdings"}) {
+    SCOPED_TRACE(face);
+    QRawFont raw = QRawFont::fromFont(QFont(QString::fromLatin1(ResolveFontFace(face).family.data())));
+    for (int c = 0x20; c < 0x100; ++c) {
+      std::u16string u;
+      char ch = static_cast<char>(c);
+      ASSERT_TRUE(SymbolText(face, std::string_view(&ch, 1), &u));
+      if (u.size() == 1 && u[0] == c) continue;  // not a symbol code
+      for (char16_t s : u) EXPECT_TRUE(raw.supportsCharacter(uint(s))) << std::hex << c;
+    }
+  }
+  std::u16string up;
+  SymbolText("Webdings", "5", &up);
+  EXPECT_EQ(up, u"\u25B2");
+  EXPECT_FALSE(SymbolText("Arial", "5", &up));
+}
+
+}  // namespace
+}  // namespace kovren::gdi::test
