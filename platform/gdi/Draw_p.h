@@ -58,6 +58,13 @@ inline RECT BlitRect(POINT a, POINT b) {
   return r;
 }
 
+// An empty scanner kept per thread (its arrays keep their capacity).
+inline PolygonScanner& ScratchScanner() {
+  thread_local PolygonScanner sc;
+  sc.clear();
+  return sc;
+}
+
 // Fills the scanner's polygons with `paint`.
 void FillScanned(Target& t, PolygonScanner& sc, int fillMode, const Paint& paint);
 // Fills device rectangle [l, r) x [t, b).

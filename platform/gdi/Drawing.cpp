@@ -193,7 +193,7 @@ void StrokeClosedD(Target& t, const PenInfo& pi, const std::vector<PointD>& path
 void FillPathD(Target& t, const std::vector<PointD>& path, int mode) {
   Paint paint;
   if (!BrushFillPaint(t, &paint)) return;
-  PolygonScanner sc;
+  PolygonScanner& sc = ScratchScanner();
   std::vector<FixPt> f = ToFixPath(path);
   sc.addPolygon(f.data(), f.size());
   FillScanned(t, sc, mode, paint);
@@ -245,7 +245,17 @@ std::vector<RingRow> EllipseRingRows(const FigureBox& f) {
 void FillScanned(Target& t, PolygonScanner& sc, int fillMode, const Paint& paint) {
   SpanPainter sp(t.buf, t.clip, paint);
   const RECT& b = t.clip.bounds();
-  sc.scan(fillMode, b.top, b.bottom, [&](int y, int x0, int x1) { sp.span(y, x0, x1); });
+  bool prefetch = t.buf.bpp == 32;
+  sc.scan(fillMode, b.top, b.bottom, [&](int y, int x0, int x1) {
+    // Rows of a bitmap are far apart in memory: ask for the row after next
+    // while this one is painted (polygon spans change little from row to row).
+    if (prefetch && y + 2 < t.buf.height && x0 < x1 && x0 >= 0 && x1 <= t.buf.width) {
+      const uint8_t* r = t.buf.row(y + 2);
+      for (int x = x0; x < x1; x += 16) __builtin_prefetch(r + size_t(x) * 4, 1);
+      __builtin_prefetch(r + size_t(x1 - 1) * 4, 1);
+    }
+    sp.span(y, x0, x1);
+  });
 }
 
 void FillDeviceRect(Target& t, const RECT& r, const Paint& paint) {
@@ -317,7 +327,7 @@ void StrokePathsD(Target& t, const std::vector<std::vector<PointD>>& paths,
   spec.caps = pi.caps;
   spec.joins = pi.joins;
   spec.dashes = pi.dashes;
-  PolygonScanner sc;
+  PolygonScanner& sc = ScratchScanner();
   for (const auto& poly : StrokeOutline(paths, closed, spec)) {
     std::vector<FixPt> f = ToFixPath(poly);
     sc.addPolygon(f.data(), f.size());
@@ -411,22 +421,32 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines)
 BOOL PolyPolygon(HDC h, const POINT* pts, const int* counts, int polygons) {
   DeviceContext* dc = DcFromHandle(h);
   if (!dc || !pts || !counts || polygons <= 0) return FALSE;
-  std::vector<std::vector<POINT>> paths;
+  for (int i = 0; i < polygons; ++i)
+    if (counts[i] < 2) return FALSE;
+  // Reused per thread: polygons are drawn by the ten thousand per frame.
+  thread_local std::vector<std::vector<POINT>> paths;
+  paths.resize(size_t(polygons));
   size_t k = 0;
   for (int i = 0; i < polygons; ++i) {
-    if (counts[i] < 2) return FALSE;
-    paths.push_back(ToDevice(dc, pts + k, size_t(counts[i])));
+    auto& v = paths[size_t(i)];
+    v.resize(size_t(counts[i]));
+    if (dc->isIdentity())
+      std::copy(pts + k, pts + k + counts[i], v.begin());
+    else
+      for (int j = 0; j < counts[i]; ++j) v[size_t(j)] = dc->toDevice(pts[k + j].x, pts[k + j].y);
     k += size_t(counts[i]);
   }
   Target t(dc);
   if (!t.ok()) return TRUE;
   Paint paint;
   if (BrushFillPaint(t, &paint)) {
-    PolygonScanner sc;
+    PolygonScanner& sc = ScratchScanner();
     for (const auto& p : paths) sc.addPolygon(p.data(), p.size());
     FillScanned(t, sc, dc->s.polyFillMode, paint);
   }
-  StrokePaths(t, paths, std::vector<bool>(paths.size(), true));
+  thread_local std::vector<bool> closed;
+  closed.assign(paths.size(), true);
+  StrokePaths(t, paths, closed);
   return TRUE;
 }
 

@@ -36,9 +36,28 @@ CosmeticLiner::CosmeticLiner(SpanPainter& on, SpanPainter* gap, std::vector<int>
   if (total_ == 0) dashes_.clear();
 }
 
+void CosmeticLiner::flush() {
+  if (haveRun_) on_.span(runY_, runX0_, runX1_);
+  haveRun_ = false;
+}
+
 void CosmeticLiner::plot(int x, int y) {
   if (dashes_.empty()) {
-    on_.pixel(x, y);
+    if (haveRun_ && y == runY_) {
+      if (x == runX1_) {
+        ++runX1_;
+        return;
+      }
+      if (x == runX0_ - 1) {
+        --runX0_;
+        return;
+      }
+    }
+    flush();
+    haveRun_ = true;
+    runY_ = y;
+    runX0_ = x;
+    runX1_ = x + 1;
     return;
   }
   long long p = pos_++ % total_;
@@ -94,6 +113,7 @@ void CosmeticLiner::line(POINT a, POINT b) {
   if (dashes_.empty() && xMajor && minor == 0) {
     long long x0 = a.x + sMa * i0, x1 = a.x + sMa * (i1 - 1);
     if (x0 > x1) std::swap(x0, x1);
+    flush();
     on_.span(a.y, static_cast<int>(x0), static_cast<int>(x1 + 1));
     return;
   }

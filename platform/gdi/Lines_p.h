@@ -26,10 +26,15 @@ class CosmeticLiner {
   // `gap` paints the gaps of a styled line (OPAQUE background), null leaves
   // them untouched.
   CosmeticLiner(SpanPainter& on, SpanPainter* gap, std::vector<int> dashes, const RECT& bounds);
+  ~CosmeticLiner() { flush(); }
   void line(POINT a, POINT b);
 
  private:
   void plot(int x, int y);
+  void flush();
+  // Solid lines gather neighbouring pixels of a row into one span.
+  bool haveRun_ = false;
+  int runY_ = 0, runX0_ = 0, runX1_ = 0;
   SpanPainter& on_;
   SpanPainter* gap_;
   std::vector<int> dashes_;

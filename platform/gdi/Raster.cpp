@@ -122,36 +122,36 @@ void PaintSpan32(uint32_t* row, int x0, int x1, const Paint& p, int y) {
         return;
     }
   }
+  const int patW = p.patW;
   int py = (y - p.orgY) % p.patH;
   if (py < 0) py += p.patH;
-  const uint32_t* prow = p.pat.data() + py * p.patW;
-  const uint8_t* orow = p.patOpaque.empty() ? nullptr : p.patOpaque.data() + py * p.patW;
-  int px = (x0 - p.orgX) % p.patW;
-  if (px < 0) px += p.patW;
-  if (!orow && p.rop2 == R2_COPYPEN) {
-    for (int x = x0; x < x1; ++x) {
-      row[x] = prow[px];
-      if (++px == p.patW) px = 0;
+  const uint32_t* prow = p.pat.data() + py * patW;
+  const uint8_t* orow = p.patOpaque.empty() ? nullptr : p.patOpaque.data() + py * patW;
+  int px = (x0 - p.orgX) % patW;
+  if (px < 0) px += patW;
+  if (!orow && (patW & (patW - 1)) == 0) {
+    // Power-of-two pattern widths (8 x 8 brushes): wrap by masking.
+    const unsigned m = unsigned(patW - 1);
+    uint32_t* d = row + x0;
+    const int n = x1 - x0;
+    const unsigned q = unsigned(px);
+    switch (p.rop2) {
+      case R2_COPYPEN:
+        for (int i = 0; i < n; ++i) d[i] = prow[(q + unsigned(i)) & m];
+        return;
+      case R2_MASKPEN:
+        for (int i = 0; i < n; ++i) d[i] &= prow[(q + unsigned(i)) & m];
+        return;
+      case R2_MERGEPEN:
+        for (int i = 0; i < n; ++i) d[i] = (d[i] | prow[(q + unsigned(i)) & m]) & 0x00FFFFFFu;
+        return;
+      default:
+        break;
     }
-    return;
-  }
-  if (!orow && p.rop2 == R2_MASKPEN) {
-    for (int x = x0; x < x1; ++x) {
-      row[x] &= prow[px];
-      if (++px == p.patW) px = 0;
-    }
-    return;
-  }
-  if (!orow && p.rop2 == R2_MERGEPEN) {
-    for (int x = x0; x < x1; ++x) {
-      row[x] = (row[x] | prow[px]) & 0x00FFFFFFu;
-      if (++px == p.patW) px = 0;
-    }
-    return;
   }
   for (int x = x0; x < x1; ++x) {
     if (!orow || orow[px]) row[x] = Rop2(p.rop2, prow[px], row[x]) & 0x00FFFFFFu;
-    if (++px == p.patW) px = 0;
+    if (++px == patW) px = 0;
   }
 }
 

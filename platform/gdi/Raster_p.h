@@ -8,7 +8,10 @@
 // operations work on the colour index bits, as GDI does.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/Objects_p.h"
@@ -89,6 +92,45 @@ uint32_t PixelToRgb(const PixelBuffer& b, uint32_t v);
 // Pixel value of `b` closest to 0x00RRGGBB.
 uint32_t RgbToPixel(const PixelBuffer& b, uint32_t rgb);
 
+// A vector that keeps up to N elements inline: the 8 x 8 patterns of
+// brushes are made per drawing call without touching the heap.
+template <class T, size_t N>
+class SmallVec {
+ public:
+  SmallVec() = default;
+  SmallVec(std::initializer_list<T> v) { assign(v.begin(), v.end()); }
+  SmallVec(const SmallVec& o) { assign(o.data(), o.data() + o.size()); }
+  SmallVec& operator=(const SmallVec& o) {
+    if (this != &o) assign(o.data(), o.data() + o.size());
+    return *this;
+  }
+  void assign(size_t n, const T& v) {
+    resize(n);
+    std::fill(data(), data() + n, v);
+  }
+  template <class It>
+    requires(!std::is_integral_v<It>)
+  void assign(It first, It last) {
+    resize(size_t(last - first));
+    std::copy(first, last, data());
+  }
+  void resize(size_t n) {
+    if (n > N) heap_.resize(n);
+    n_ = n;
+  }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  T* data() { return n_ > N ? heap_.data() : inline_; }
+  const T* data() const { return n_ > N ? heap_.data() : inline_; }
+  T& operator[](size_t i) { return data()[i]; }
+  const T& operator[](size_t i) const { return data()[i]; }
+
+ private:
+  T inline_[N] = {};
+  std::vector<T> heap_;
+  size_t n_ = 0;
+};
+
 // What a span is painted with.
 struct Paint {
   int rop2 = R2_COPYPEN;
@@ -97,8 +139,8 @@ struct Paint {
   // patterned: device pixel values tiled from (orgX, orgY)
   int patW = 0;
   int patH = 0;
-  std::vector<uint32_t> pat;
-  std::vector<uint8_t> patOpaque;  // empty: all cells drawn
+  SmallVec<uint32_t, 64> pat;
+  SmallVec<uint8_t, 64> patOpaque;  // empty: all cells drawn
   int orgX = 0;
   int orgY = 0;
 };

@@ -20,7 +20,7 @@ HRGN NewRegion(Region r) {
 
 // The region of polygons: the pixels their fill would paint.
 Region PolygonRegion(const POINT* pts, const int* counts, int polygons, int fillMode) {
-  PolygonScanner sc;
+  PolygonScanner& sc = ScratchScanner();
   size_t k = 0;
   for (int i = 0; i < polygons; ++i) {
     sc.addPolygon(pts + k, size_t(counts[i]));
@@ -199,7 +199,11 @@ BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
     auto* br = As<BrushObject>(brush, OBJ_BRUSH);
     return br ? TRUE : FALSE;
   }
-  if (t.ok()) FillRegionSpans(t, RegionToDevice(dc, r->rgn), paint);
+  if (!t.ok()) return TRUE;
+  if (dc->isIdentity())
+    FillRegionSpans(t, r->rgn, paint);
+  else
+    FillRegionSpans(t, RegionToDevice(dc, r->rgn), paint);
   return TRUE;
 }
 

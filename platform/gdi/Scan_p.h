@@ -70,63 +70,39 @@ class PolygonScanner {
     int dir;
   };
   static void startEdge(const Edge& e, int y, Active* a);
+  // Crossings of every edge with rows [y0, y1), bucketed by row:
+  // rowStart_[r] .. rowStart_[r + 1] index xs_ for row y0 + r.
+  void bucket(int y0, int y1);
 
   std::vector<Edge> edges_;
-  std::vector<Active> active_;
   std::vector<Crossing> xs_;
+  std::vector<uint32_t> rowStart_;
+  std::vector<uint32_t> fill_;
+  std::vector<FixPt> fix_;
 };
 
 template <class Sink>
 void PolygonScanner::scan(int fillMode, int yLo, int yHi, Sink&& sink) {
   if (edges_.empty()) return;
-  std::sort(edges_.begin(), edges_.end(),
-            [](const Edge& a, const Edge& b) { return a.yStart < b.yStart; });
   int top, bottom;
   rowRange(&top, &bottom);
   int y0 = std::max(top, yLo);
   int y1 = std::min(bottom, yHi);
-  active_.clear();
-  size_t next = 0;
+  if (y0 >= y1) return;
+  bucket(y0, y1);
   for (int y = y0; y < y1; ++y) {
-    // Drop finished edges, add the edges starting here (or above the first
-    // row scanned).
-    active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                 [y](const Active& a) { return a.yEnd <= y; }),
-                  active_.end());
-    while (next < edges_.size() && edges_[next].yStart <= y) {
-      if (edges_[next].yEnd > y) {
-        Active a;
-        startEdge(edges_[next], y, &a);
-        active_.push_back(a);
-      }
-      ++next;
-    }
-    if (active_.empty()) {
-      if (next >= edges_.size()) break;
-      // Jump to the next edge's first row.
-      int ny = edges_[next].yStart;
-      if (ny > y + 1) y = std::min(ny, y1) - 1;
-      continue;
-    }
-    xs_.clear();
-    for (Active& a : active_) {
-      xs_.push_back({a.q + (a.r > 0 ? 1 : 0), a.dir});
-      a.q += a.sq;
-      a.r += a.sr;
-      if (a.r >= a.m) {
-        a.r -= a.m;
-        ++a.q;
-      }
-    }
+    Crossing* c = xs_.data() + rowStart_[size_t(y - y0)];
+    size_t n = rowStart_[size_t(y - y0) + 1] - rowStart_[size_t(y - y0)];
+    if (n < 2) continue;
     // Few crossings per row: insertion sort.
-    for (size_t i = 1; i < xs_.size(); ++i) {
-      Crossing c = xs_[i];
+    for (size_t i = 1; i < n; ++i) {
+      Crossing v = c[i];
       size_t j = i;
-      while (j > 0 && xs_[j - 1].x > c.x) {
-        xs_[j] = xs_[j - 1];
+      while (j > 0 && c[j - 1].x > v.x) {
+        c[j] = c[j - 1];
         --j;
       }
-      xs_[j] = c;
+      c[j] = v;
     }
     bool haveSpan = false;
     int64_t sx0 = 0, sx1 = 0;
@@ -144,16 +120,16 @@ void PolygonScanner::scan(int fillMode, int yLo, int yHi, Sink&& sink) {
     if (fillMode == 2) {
       int w = 0;
       int64_t start = 0;
-      for (const Crossing& c : xs_) {
+      for (size_t i = 0; i < n; ++i) {
         int before = w;
-        w += c.dir;
+        w += c[i].dir;
         if (before == 0 && w != 0)
-          start = c.x;
+          start = c[i].x;
         else if (before != 0 && w == 0)
-          emitSpan(start, c.x);
+          emitSpan(start, c[i].x);
       }
     } else {
-      for (size_t i = 0; i + 1 < xs_.size(); i += 2) emitSpan(xs_[i].x, xs_[i + 1].x);
+      for (size_t i = 0; i + 1 < n; i += 2) emitSpan(c[i].x, c[i + 1].x);
     }
     if (haveSpan) sink(y, static_cast<int>(sx0), static_cast<int>(sx1));
   }
