@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/gdi/Cp1252_p.h"
+#include "platform/util/Text.h"
 
 namespace kovren::gdi {
 
@@ -124,7 +124,7 @@ bool SymbolText(std::string_view face, std::string_view text, std::u16string* ou
     if (g)
       out->append(g);
     else
-      out->push_back(Cp1252ToUtf16(c));
+      out->push_back(static_cast<char16_t>(util::AnsiToCodePoint(c)));
   }
   return true;
 }

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/gdi/Cp1252_p.h"
 #include "platform/gdi/Draw_p.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/FontTable.h"
 #include "platform/gdi/GraphicsRuntime.h"
+#include "platform/util/Text.h"
 
 namespace kovren::gdi {
 
@@ -128,7 +128,7 @@ QtFont* Realise(const DeviceContext* dc) {
 
 QString ToQString(const QtFont& f, std::string_view text) {
   std::u16string u;
-  if (!(f.symbol && SymbolText(f.face, text, &u))) u = Cp1252ToUtf16(text);
+  if (!(f.symbol && SymbolText(f.face, text, &u))) u = util::AnsiToUtf16(text);
   return QString::fromUtf16(u.data(), qsizetype(u.size()));
 }
 
