@@ -545,3 +545,47 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int 
              ? TRUE
              : FALSE;
 }
+
+BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc,
+                int hSrc, BLENDFUNCTION blend) {
+  DeviceContext* d = DcFromHandle(dst);
+  DeviceContext* s = DcFromHandle(src);
+  if (!d || !s || w < 0 || h < 0 || wSrc < 0 || hSrc < 0 || blend.BlendOp != AC_SRC_OVER) return FALSE;
+  Target t(d);
+  PixelBuffer sb = s->target();
+  if (!sb.valid() || t.buf.bpp < 24) return FALSE;
+  bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+  if (perPixel && sb.bpp != 32) return FALSE;
+  if (!t.ok() || w == 0 || h == 0 || wSrc == 0 || hSrc == 0) return TRUE;
+  RECT dr = BlitRect(d->toDevice(x, y), d->toDevice(x + w, y + h));
+  RECT sr = BlitRect(s->toDevice(xSrc, ySrc), s->toDevice(xSrc + wSrc, ySrc + hSrc));
+  int adw = dr.right - dr.left, adh = dr.bottom - dr.top;
+  long long asw = sr.right - sr.left, ash = sr.bottom - sr.top;
+  const uint32_t sca = blend.SourceConstantAlpha;
+  for (int yy = std::max(dr.top, t.clip.bounds().top); yy < std::min(dr.bottom, t.clip.bounds().bottom); ++yy) {
+    int sy = sr.top + static_cast<int>(((2LL * (yy - dr.top) + 1) * ash) / (2LL * adh));
+    if (sy < 0 || sy >= sb.height) continue;
+    t.clip.clipSpan(yy, dr.left, dr.right, [&](int x0, int x1) {
+      for (int xx = x0; xx < x1; ++xx) {
+        int sx = sr.left + static_cast<int>(((2LL * (xx - dr.left) + 1) * asw) / (2LL * adw));
+        if (sx < 0 || sx >= sb.width) continue;
+        uint32_t sp = sb.bpp == 32 ? reinterpret_cast<const uint32_t*>(sb.row(sy))[sx]
+                                   : PixelToRgb(sb, ReadPixel(sb, sx, sy));
+        uint32_t dp = ReadPixel(t.buf, xx, yy);
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+          uint32_t sc = (sp >> (8 * c)) & 0xFF, dc = (dp >> (8 * c)) & 0xFF, v;
+          if (perPixel) {
+            uint32_t a = ((sp >> 24) & 0xFF) * sca / 255;
+            v = (sc * sca / 255) + dc * (255 - a) / 255;
+          } else {
+            v = (sc * sca + dc * (255 - sca)) / 255;
+          }
+          out |= std::min<uint32_t>(v, 255) << (8 * c);
+        }
+        WritePixel(t.buf, xx, yy, out);
+      }
+    });
+  }
+  return TRUE;
+}

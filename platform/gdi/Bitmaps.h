@@ -70,3 +70,18 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 // `transparent` (a COLORREF).
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc,
                     int hSrc, UINT transparent);
+
+struct BLENDFUNCTION {
+  BYTE BlendOp = 0;  // AC_SRC_OVER
+  BYTE BlendFlags = 0;
+  BYTE SourceConstantAlpha = 255;
+  BYTE AlphaFormat = 0;  // AC_SRC_ALPHA: the source has premultiplied alpha
+};
+inline constexpr BYTE AC_SRC_OVER = 0x00;
+inline constexpr BYTE AC_SRC_ALPHA = 0x01;
+// Blends the source over the destination (24 or 32-bit): with AC_SRC_ALPHA
+// the source is a 32-bit bitmap with premultiplied alpha in its fourth
+// byte, scaled by SourceConstantAlpha; without it the whole source has the
+// constant alpha. Negative extents are refused, as in Windows.
+BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc,
+                int hSrc, BLENDFUNCTION blend);

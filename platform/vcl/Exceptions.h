@@ -1,0 +1,70 @@
+// The VCL exception classes the graphics code raises. `Exception` is the
+// root of the VCL hierarchy: its text is the message shown to the user.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kovren::vcl {
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// "Cannot assign a TFont to a TBitmap."
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Image data that is not valid for the class reading it ("Bitmap image is
+// not valid.", "JPEG error #...").
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An operation the image cannot do in its state ("Bitmap height must be
+// greater than zero", "Canvas does not allow drawing").
+class EInvalidGraphicOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Failing reads and writes of streams and files.
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EReadError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+// A drawing resource that could not be made (a DC, a bitmap).
+class EOutOfResources : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Index out of range of a list (image lists).
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace kovren::vcl

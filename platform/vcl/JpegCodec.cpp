@@ -1,0 +1,171 @@
+#include "platform/vcl/JpegCodec_p.h"
+
+// clang-format off
+#include <cstdio>   // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+// clang-format on
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace kovren::vcl {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return:
+// it jumps back to the calling function. Between setjmp and the jump only
+// trivially destructible locals live (plain pointers freed by hand).
+struct ErrorMgr {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr c) {
+  auto* e = reinterpret_cast<ErrorMgr*>(c->err);
+  (*c->err->format_message)(c, e->message);
+  std::longjmp(e->jump, 1);
+}
+
+void OnMessage(j_common_ptr, int) {}  // warnings are not printed
+
+constexpr unsigned kMaxSide = 32768;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+
+bool EncodeC(const uint8_t* rgb, int w, int h, int quality, bool gray, bool progressive,
+             unsigned char** out, unsigned long* outSize, char* msg) {
+  jpeg_compress_struct cinfo;
+  ErrorMgr err;
+  unsigned char* volatile rowBuf = nullptr;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = OnError;
+  err.pub.emit_message = OnMessage;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(rowBuf);
+    std::free(*out);
+    *out = nullptr;
+    std::memcpy(msg, err.message, JMSG_LENGTH_MAX);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, out, outSize);
+  cinfo.image_width = static_cast<JDIMENSION>(w);
+  cinfo.image_height = static_cast<JDIMENSION>(h);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  if (gray) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb + size_t(cinfo.next_scanline) * size_t(w) * 3);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+bool DecodeC(const uint8_t* data, size_t n, int scaleDenom, bool gray, int* w, int* h,
+             unsigned char** out, char* msg) {
+  jpeg_decompress_struct cinfo;
+  ErrorMgr err;
+  unsigned char* volatile buf = nullptr;
+  unsigned char* volatile line = nullptr;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = OnError;
+  err.pub.emit_message = OnMessage;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    std::free(buf);
+    std::free(line);
+    std::memcpy(msg, err.message, JMSG_LENGTH_MAX);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(n));
+  jpeg_read_header(&cinfo, TRUE);
+  if (cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide ||
+      uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+    std::snprintf(msg, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large", cinfo.image_width,
+                  cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = static_cast<unsigned>(scaleDenom);
+  cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  unsigned ow = cinfo.output_width, oh = cinfo.output_height;
+  int comps = cinfo.output_components;
+  buf = static_cast<unsigned char*>(std::malloc(size_t(ow) * oh * 3 + 1));
+  line = static_cast<unsigned char*>(std::malloc(size_t(ow) * size_t(comps) + 1));
+  if (!buf || !line) {
+    std::snprintf(msg, JMSG_LENGTH_MAX, "out of memory");
+    jpeg_destroy_decompress(&cinfo);
+    std::free(buf);
+    std::free(line);
+    return false;
+  }
+  while (cinfo.output_scanline < oh) {
+    unsigned y = cinfo.output_scanline;
+    JSAMPROW row = line;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+    unsigned char* d = buf + size_t(y) * ow * 3;
+    for (unsigned x = 0; x < ow; ++x) {
+      if (comps == 1) {
+        d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = line[x];
+      } else {
+        d[3 * x] = line[comps * x];
+        d[3 * x + 1] = line[comps * x + 1];
+        d[3 * x + 2] = line[comps * x + 2];
+      }
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  std::free(line);
+  *w = static_cast<int>(ow);
+  *h = static_cast<int>(oh);
+  *out = buf;
+  return true;
+}
+
+}  // namespace
+
+util::Result<std::vector<uint8_t>> EncodeJpeg(const RgbImage& image, int quality, bool grayscale,
+                                             bool progressive) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() < size_t(image.width) * size_t(image.height) * 3)
+    return util::MakeError("JPEG: no image to compress");
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  char msg[JMSG_LENGTH_MAX] = {};
+  if (!EncodeC(image.rgb.data(), image.width, image.height, quality < 1 ? 1 : quality > 100 ? 100 : quality,
+               grayscale, progressive, &out, &size, msg))
+    return util::MakeError(std::string("JPEG: ") + msg);
+  std::vector<uint8_t> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+util::Result<RgbImage> DecodeJpeg(std::span<const uint8_t> data, int scaleDenom, bool grayscale) {
+  if (data.empty()) return util::MakeError("JPEG: no data");
+  unsigned char* buf = nullptr;
+  int w = 0, h = 0;
+  char msg[JMSG_LENGTH_MAX] = {};
+  if (!DecodeC(data.data(), data.size(), scaleDenom, grayscale, &w, &h, &buf, msg))
+    return util::MakeError(std::string("JPEG: ") + msg);
+  RgbImage img;
+  img.width = w;
+  img.height = h;
+  img.rgb.assign(buf, buf + size_t(w) * size_t(h) * 3);
+  std::free(buf);
+  return img;
+}
+
+}  // namespace kovren::vcl
