@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/util/SharedTypes.h"  // COLORREF, RGB
+#include "platform/win/WinMessages.h"    // HWND
 
 using BYTE = uint8_t;
 using WORD = uint16_t;
@@ -25,10 +26,9 @@ using HANDLE = void*;
 #define FALSE 0
 #endif
 
-// A window of the GUI layer. The GUI layer defines the structure; this layer
-// only passes the pointer on (GetDC, ReleaseDC).
-struct HWND__;
-using HWND = HWND__*;
+// A window: the program's window handle of platform/win (0 is none). This
+// layer only passes it on (GetDC, ReleaseDC).
+using HWND = kovren::win::HWND;
 
 struct POINT {
   LONG x = 0;
