@@ -8,14 +8,18 @@
 // fourth byte as it was (0 for new bitmaps); raster operations act on the
 // colour bits only. Bitmaps of 1, 4 and 8 bits carry a colour table.
 //
-// Blits (BitBlt, StretchBlt, PatBlt, MaskBlt-free) apply any ternary raster
+// Blits (BitBlt, StretchBlt, PatBlt) apply any ternary raster
 // operation (SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, PATCOPY, ...) with the
 // destination's brush as the pattern, honour both DCs' mapping and the
 // destination clip, and convert between formats as GDI does: a monochrome
 // source paints its 0 bits in the destination's text colour and its 1 bits
 // in its background colour; a colour source copied into a monochrome
 // destination gives 1 where it equals the source DC's background colour.
-// StretchBlt samples the nearest source pixel; negative extents mirror.
+// StretchBlt samples the nearest source pixel; source and destination
+// extents of opposite sign mirror. An extent that is negative in device
+// pixels (a negative width, or a y-up mapping) covers (x + w, x], i.e. the
+// pixels x + w + 1 .. x, as in Windows: StretchBlt(dc, w - 1, 0, -w, ...)
+// mirrors onto columns 0 .. w - 1.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"

@@ -15,6 +15,9 @@
 //   Windows).
 // - The pen and brush paint with the DC's mix mode (SetROP2); FillRect,
 //   FrameRect and InvertRect ignore it, as in Windows.
+// - FillRect and InvertRect are pattern blits, as in Windows: under a
+//   mapping that turns an extent negative (y up) the rectangle covers
+//   (bottom, top] in device rows, like BitBlt (Bitmaps.h).
 // - Arcs run counterclockwise on the screen (AD_COUNTERCLOCKWISE) from the
 //   radial through the start point to the radial through the end point.
 #pragma once

@@ -67,5 +67,6 @@ BOOL UnrealizeObject(HGDIOBJ obj);
 DWORD GetSysColor(int index);
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors);
 // A stock solid brush of the system colour's current value (not deleted by
-// the caller).
+// the caller). SetSysColors changes these brushes in place: call it on the
+// thread that paints with them (the main thread).
 HBRUSH GetSysColorBrush(int index);
