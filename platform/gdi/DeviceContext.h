@@ -42,14 +42,14 @@ class Surface {
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface);
 
 // The GUI layer's window DCs: GetDC(hwnd) and ReleaseDC(hwnd, dc) for a
-// non-null window call these. Without them GetDC(window) returns null.
+// window other than 0 call these. Without them GetDC(window) returns null.
 struct WindowDCProvider {
   HDC (*get)(HWND) = nullptr;
   int (*release)(HWND, HDC) = nullptr;
 };
 void SetWindowDCProvider(WindowDCProvider p);
 
-// The screen (GetDC(nullptr), desktop blits, screen metrics). The GUI layer
+// The screen (GetDC(0), desktop blits, screen metrics). The GUI layer
 // sets the real screen surface; until then the screen is a black surface of
 // ScreenSize().
 void SetScreenSurface(std::shared_ptr<Surface> screen);
@@ -66,7 +66,7 @@ void SetScreenSize(int width, int height);
 // 1 x 1 monochrome bitmap selected, as in Windows.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
-// Screen DC for a null window, else the GUI layer's window DC.
+// The screen DC for window 0, else the GUI layer's window DC.
 HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);

@@ -364,7 +364,7 @@ TEST(ImageList, WhiteIsTransparentInMaskedImages) {
 TEST(Icons, CursorFromABitmapWithATransparentColour) {
   // The program's way: split a bitmap into mask and colour bitmaps with
   // GetPixel/SetPixel and make a cursor with CreateIconIndirect.
-  HDC screen = GetDC(nullptr);
+  HDC screen = GetDC(0);
   HBITMAP src = CreateCompatibleBitmap(screen, 32, 32);
   HBITMAP mask = CreateCompatibleBitmap(screen, 32, 32);
   HBITMAP colour = CreateCompatibleBitmap(screen, 32, 32);
@@ -388,7 +388,7 @@ TEST(Icons, CursorFromABitmapWithATransparentColour) {
   DeleteDC(a);
   DeleteDC(m);
   DeleteDC(c);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(0, screen);
   ICONINFO ii;
   ii.fIcon = FALSE;
   ii.xHotspot = 16;
