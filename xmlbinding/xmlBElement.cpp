@@ -1,0 +1,536 @@
+#include "xmlbinding/xmlBElement.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+using namespace xmlb;
+
+void xmlBListBase::Add(xmlBBase* parent, std::unique_ptr<xmlBBase> element) {
+  if (!element) return;
+  xmlBBase* e = element.get();
+  items_.push_back(std::move(element));
+  xmlBBase::Adopt(parent, e);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Attribute names
+//
+// The known names of a class are recognised character by character: while
+// several names share the characters read so far each one is consumed; once
+// one name is left, the rest of it and the "=" that must follow at once are
+// compared as a whole. A mismatch leaves the position after the characters
+// consumed, where the caller either skips the attribute as an unknown one
+// (a letter or digit follows) or ends the attribute list. This is how
+// "version =" comes to be skipped while "xmlns =" ends the root's list.
+
+struct Candidate {
+  std::string_view name;
+  int index;
+};
+
+// The k-th character of "name=".
+inline int CharOfName(std::string_view name, size_t k) {
+  if (k < name.size()) return static_cast<unsigned char>(name[k]);
+  if (k == name.size()) return '=';
+  return -1;
+}
+
+int MatchAttributeName(xmlBContext& c, std::span<const AttrSpec> attrs) {
+  if (attrs.empty()) return -1;
+  Candidate live[64];
+  size_t n = 0;
+  for (size_t i = 0; i < attrs.size(); ++i) {
+    assert(n + 2 <= std::size(live));
+    live[n++] = {attrs[i].name, static_cast<int>(i)};
+    if (attrs[i].alias) live[n++] = {attrs[i].alias, static_cast<int>(i)};
+  }
+  if (n == 1) {
+    std::string whole(live[0].name);
+    whole.push_back('=');
+    return c.MatchString(whole) ? live[0].index : -1;
+  }
+  for (size_t k = 0;; ++k) {
+    const int cur = static_cast<unsigned char>(c.Current());
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (CharOfName(live[i].name, k) == cur) live[kept++] = live[i];
+    n = kept;
+    if (n == 0) return -1;
+    c.Advance();
+    c.CheckNotAtEnd();
+    if (n == 1) {
+      const std::string_view name = live[0].name;
+      std::string rest(k + 1 <= name.size() ? name.substr(k + 1) : std::string_view());
+      if (k + 1 <= name.size()) rest.push_back('=');
+      return c.MatchString(rest) ? live[0].index : -1;
+    }
+  }
+}
+
+char OpenQuote(xmlBContext& c) {
+  const char q = c.Current();
+  if (q == '\'' || q == '"') {
+    c.Advance();
+    c.CheckNotAtEnd();
+    return q;
+  }
+  c.Error("Quote expected");
+  return ' ';
+}
+
+void CloseQuote(xmlBContext& c, char q) {
+  if (c.Current() == q)
+    c.Advance();
+  else
+    c.ErrorF("Char expected: %c\n", q);
+}
+
+// An attribute the class does not know: its name up to "=", its quoted
+// value; nothing is kept.
+void SkipOtherAttribute(xmlBContext& c) {
+  c.SkipTo('=');
+  c.Advance();
+  c.CheckNotAtEnd();
+  c.SkipBlanks();
+  if (c.errorFlag) return;
+  const char q = OpenQuote(c);
+  if (c.errorFlag) return;
+  c.SkipTo(q);
+  CloseQuote(c, q);
+  c.SkipBlanks();
+}
+
+void SkipAllAttributes(xmlBContext& c) {
+  c.SkipBlanks();
+  while (!c.errorFlag && xmlBContext::IsAlnum(c.Current())) SkipOtherAttribute(c);
+}
+
+std::string StartTagOf(const char* name) { return std::string("<") + name; }
+std::string EndTagOf(const char* name) { return std::string("</") + name + ">"; }
+
+// The start tag of a required child, compared as plain text.
+bool RequireStartTag(xmlBContext& c, const std::string& tag) {
+  if (!c.MatchString(tag)) {
+    c.ErrorF("String expected: %s\n", tag.c_str());
+    return false;
+  }
+  if (xmlBContext::IsAlnum(c.Current())) {
+    c.Error("White space expected after TAG");
+    return false;
+  }
+  return true;
+}
+
+bool MatchTagOrAlias(xmlBContext& c, const ChildSpec& child) {
+  if (c.MatchTag(StartTagOf(child.name))) return true;
+  return child.alias && c.MatchTag(StartTagOf(child.alias));
+}
+
+// A child that holds only text or a number.
+void ParseSimpleChild(xmlBContext& c, const xmlBBase& owner, const ChildSpec& child,
+                      const Binding& binding) {
+  const std::string tag = StartTagOf(child.name);
+  if (child.use == Use::Required) {
+    if (!RequireStartTag(c, tag)) return;
+  } else if (!c.MatchTag(tag)) {
+    return;
+  }
+  SkipAllAttributes(c);
+  if (c.errorFlag) return;
+  if (c.Current() == '/') {
+    c.Advance();
+    c.CheckNotAtEnd();
+    if (c.Current() == '>')
+      c.Advance();
+    else
+      c.ErrorF("Char expected: %c\n", '>');
+    c.SkipBlanks();
+    return;
+  }
+  if (c.Current() != '>') {
+    c.ErrorF("Char expected: %c\n", '>');
+    return;
+  }
+  c.Advance();
+  c.CheckNotAtEnd();
+  if (child.kind == ChildKind::Text) {
+    *child.text(owner) = binding.textOps->ReadText(c, -1, '\0', xmlBTextOps::kKeep);
+  } else {
+    c.SkipBlanks();
+    *child.integer(owner) = c.ReadInteger();
+  }
+  if (c.errorFlag) return;
+  c.SkipBlanks();
+  if (c.errorFlag) return;
+  const std::string end = EndTagOf(child.name);
+  if (!c.MatchString(end)) {
+    c.ErrorF("String expected: %s\n", end.c_str());
+    return;
+  }
+  c.SkipBlanks();
+}
+
+bool HasRawContent(const ElementSpec& s) {
+  for (const auto& child : s.children)
+    if (child.kind == ChildKind::RawContent) return true;
+  return false;
+}
+
+bool ShouldPrint(const AttrSpec& a, const xmlBBase& e) {
+  if (a.flag) return *a.flag(e);
+  if (a.use == Use::Required) return true;
+  switch (a.kind) {
+    case AttrKind::Text: return a.text(e)->has_value();
+    case AttrKind::Integer:
+    case AttrKind::Enum: return *a.integer(e) != 0;
+    case AttrKind::Real: return *a.real(e) != 0;
+    case AttrKind::Fixed: return true;
+  }
+  return false;
+}
+
+void PrintValue(const AttrSpec& a, const xmlBBase& e, const Binding& binding, xmlBBuffer& buf) {
+  switch (a.kind) {
+    case AttrKind::Text: {
+      const xmlBText& t = *a.text(e);
+      if (t) buf.PutString(*t);
+      break;
+    }
+    case AttrKind::Integer: xmlBBuffer::PutInteger(buf, *a.integer(e)); break;
+    case AttrKind::Real: xmlBBuffer::PutReal(buf, *a.real(e)); break;
+    case AttrKind::Enum:
+      if (binding.enumText) buf.PutString(binding.enumText(a.enumId, *a.integer(e)));
+      break;
+    case AttrKind::Fixed: buf.PutChar(a.fixedValue); break;
+  }
+}
+
+}  // namespace
+
+namespace xmlb {
+
+std::unique_ptr<xmlBBase> CreateAndParse(const Binding& binding, int classIndex,
+                                         xmlBContext& context, const char* endTag, int reserved) {
+  std::unique_ptr<xmlBBase> e = binding.create(classIndex);
+  if (!e) return nullptr;
+  if (!context.EnterElement()) return nullptr;
+  e->Parse(context, endTag, reserved);
+  context.LeaveElement();
+  if (context.errorFlag) return nullptr;
+  return e;
+}
+
+void TakeHeader(xmlBBase* root, xmlBContext& context, int32_t start, int32_t tagPos) {
+  if (!root || start >= tagPos) return;
+  auto* element = dynamic_cast<xmlBElement*>(root);
+  if (!element || !element->spec().header) return;
+  *element->spec().header(*root) = context.Substring(start, tagPos - start);
+}
+
+std::unique_ptr<xmlBBase> AcceptRoot(const Binding& binding, int classIndex, const char* element,
+                                     xmlBContext& context) {
+  const int32_t start = context.GetPos();
+  context.SkipBlanks();
+  if (context.errorFlag) return nullptr;
+  const int32_t tagPos = context.GetPos();
+  const std::string tag = StartTagOf(element);
+  if (!context.MatchString(tag)) context.ErrorF("String expected: %s\n", tag.c_str());
+  if (xmlBContext::IsAlnum(context.Current())) {
+    context.Error("White space expected after TAG");
+    return nullptr;
+  }
+  std::unique_ptr<xmlBBase> root = CreateAndParse(binding, classIndex, context, nullptr, 0);
+  TakeHeader(root.get(), context, start, tagPos);
+  return root;
+}
+
+}  // namespace xmlb
+
+// ---------------------------------------------------------------------------
+
+void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
+  const ElementSpec& s = *spec_;
+  const Binding& binding = *s.binding;
+  c.SkipBlanks();
+  if (c.errorFlag) return;
+
+  assert(s.attrs.size() <= 64);
+  uint64_t seen = 0;
+  for (;;) {
+    const int i = MatchAttributeName(c, s.attrs);
+    if (c.errorFlag) return;
+    if (i < 0) {
+      if (!xmlBContext::IsAlnum(c.Current())) break;  // the attributes end here
+      SkipOtherAttribute(c);
+      if (c.errorFlag) return;
+      continue;
+    }
+    const AttrSpec& a = s.attrs[static_cast<size_t>(i)];
+    if (seen & (uint64_t{1} << i)) {
+      c.Error(std::string("Duplicate attribute: ") + a.name);
+      return;
+    }
+    seen |= uint64_t{1} << i;
+    const char q = OpenQuote(c);
+    if (c.errorFlag) return;
+    switch (a.kind) {
+      case AttrKind::Text: *a.text(*this) = c.ReadAttributeString(-1, q); break;
+      case AttrKind::Integer: *a.integer(*this) = c.ReadInteger(); break;
+      case AttrKind::Real: *a.real(*this) = c.ReadReal(); break;
+      case AttrKind::Enum:
+        *a.integer(*this) = binding.readEnum ? binding.readEnum(a.enumId, c) : 0;
+        break;
+      case AttrKind::Fixed:
+        if (c.Current() == a.fixedValue) {
+          c.Advance();
+          c.CheckNotAtEnd();
+        } else {
+          c.ErrorF("Char expected: %c\n", a.fixedValue);
+        }
+        break;
+    }
+    if (a.flag) *a.flag(*this) = true;
+    if (c.errorFlag) return;
+    CloseQuote(c, q);
+    c.SkipBlanks();
+    if (c.errorFlag) return;
+  }
+
+  auto missing = [&](size_t i) {
+    if (s.attrs[i].use != Use::Required || (seen & (uint64_t{1} << i))) return false;
+    c.Error(std::string("Mandatory attribute missing: ") + s.attrs[i].name + " in " + s.typeName);
+    return true;
+  };
+  if (s.requiredOrder.empty()) {
+    for (size_t i = 0; i < s.attrs.size(); ++i)
+      if (missing(i)) return;
+  } else {
+    for (uint8_t i : s.requiredOrder)
+      if (missing(i)) return;
+  }
+
+  c.SkipBlanks();
+  if (c.errorFlag) return;
+  if (s.emptyForm && c.Current() == '/') {
+    c.Advance();
+    c.CheckNotAtEnd();
+    if (c.Current() == '>')
+      c.Advance();
+    else
+      c.ErrorF("Char expected: %c\n", '>');
+    return;
+  }
+  if (c.Current() != '>') {
+    c.ErrorF("Char expected: %c\n", '>');
+    return;
+  }
+  c.Advance();
+  c.CheckNotAtEnd();
+  ParseContent(c);
+  c.SkipBlanks();
+  if (c.errorFlag) return;
+  const std::string end = (s.typeValue && endTag) ? std::string(endTag) : EndTagOf(s.element);
+  if (!c.MatchString(end)) c.ErrorF("String expected: %s\n", end.c_str());
+}
+
+void xmlBElement::ParseContent(xmlBContext& c) {
+  const ElementSpec& s = *spec_;
+  const Binding& binding = *s.binding;
+  if (s.children.empty()) {
+    c.SkipBlanks();
+    return;
+  }
+  for (const ChildSpec& child : s.children) {
+    c.SkipBlanks();
+    if (c.errorFlag) return;
+    switch (child.kind) {
+      case ChildKind::Single: {
+        const std::string tag = StartTagOf(child.name);
+        if (child.use == Use::Required) {
+          if (!RequireStartTag(c, tag)) return;
+        } else if (!c.MatchTag(tag)) {
+          break;
+        }
+        std::unique_ptr<xmlBBase> e = CreateAndParse(binding, child.classIndex, c, nullptr, 0);
+        xmlBBase* raw = e.get();
+        child.set(*this, std::move(e));
+        if (c.errorFlag) return;
+        Adopt(this, raw);
+        if (child.flag) *child.flag(*this) = true;
+        c.SkipBlanks();
+        break;
+      }
+      case ChildKind::List: {
+        xmlBListBase* list = child.list(*this);
+        size_t parsed = 0;
+        for (;;) {
+          c.SkipBlanks();
+          if (c.errorFlag) return;
+          if (!MatchTagOrAlias(c, child)) break;
+          std::unique_ptr<xmlBBase> e = CreateAndParse(binding, child.classIndex, c, nullptr, 0);
+          if (c.errorFlag) return;
+          list->Add(this, std::move(e));
+          ++parsed;
+        }
+        if (child.use == Use::Required && parsed == 0) {
+          c.Error("At least one element expected in repetition");
+          return;
+        }
+        c.SkipBlanks();
+        break;
+      }
+      case ChildKind::Text:
+      case ChildKind::Integer:
+        ParseSimpleChild(c, *this, child, binding);
+        break;
+      case ChildKind::RawContent: {
+        const std::string end = EndTagOf(child.name);
+        *child.text(*this) = c.ReadUntil(end, true);
+        c.Back(static_cast<int32_t>(end.size()));
+        c.SkipBlanks();
+        break;
+      }
+    }
+    if (c.errorFlag) return;
+  }
+  if (s.blanksAfterContent) c.SkipBlanks();
+}
+
+void xmlBElement::Print(xmlBBuffer& buf, const char* startTag, const char* endTag,
+                        int typeFlag) const {
+  const ElementSpec& s = *spec_;
+  const bool lines = s.binding->layout == Layout::Lines;
+  if (s.header && s.printHeader) {
+    const xmlBText& h = *s.header(*this);
+    if (h) buf.PutString(*h);
+  }
+  const bool useTagArgs = s.typeValue && endTag;
+  if (useTagArgs && startTag) {
+    buf.PutString(startTag);
+  } else {
+    buf.PutChar('<');
+    buf.PutString(s.element);
+  }
+  if (s.typeValue && typeFlag) {
+    buf.PutString(" xsi:type=\"");
+    buf.PutString(s.typeValue);
+    buf.PutChar('"');
+  }
+  if (lines && !s.attrs.empty()) buf.NewLine();
+  for (const AttrSpec& a : s.attrs) {
+    if (!ShouldPrint(a, *this)) continue;
+    buf.PutChar(' ');
+    buf.PutString(a.name);
+    buf.PutString("=\"");
+    PrintValue(a, *this, *s.binding, buf);
+    buf.PutChar('"');
+    if (lines) buf.NewLine();
+  }
+  if (s.children.empty()) {
+    buf.PutString("/>");
+    if (lines) buf.NewLine();
+    return;
+  }
+  buf.PutChar('>');
+  if (lines && !HasRawContent(s)) buf.NewLine();
+  PrintContent(buf);
+  if (useTagArgs)
+    buf.PutString(endTag);
+  else
+    buf.PutString(EndTagOf(s.element));
+  if (lines && s.newlineAfterEndTag) buf.NewLine();
+}
+
+void xmlBElement::PrintContent(xmlBBuffer& buf) const {
+  const ElementSpec& s = *spec_;
+  for (const ChildSpec& child : s.children) {
+    switch (child.kind) {
+      case ChildKind::Single: {
+        if (child.flag && !*child.flag(*this)) break;
+        // A required child is always set in a parsed tree; one built by
+        // hand without it is printed without it.
+        if (const xmlBBase* e = child.get(*this)) e->Print(buf, nullptr, nullptr, 0);
+        break;
+      }
+      case ChildKind::List: {
+        const xmlBListBase* list = child.list(*this);
+        for (size_t i = 0; i < list->Count(); ++i) PrintChain(list->At(i), buf, nullptr, nullptr, 0);
+        break;
+      }
+      case ChildKind::Text: {
+        const xmlBText& t = *child.text(*this);
+        if (child.use != Use::Required && !t) break;
+        buf.PutString(StartTagOf(child.name) + ">");
+        if (t) xmlBTextOps::PutEscaped(buf, *t);
+        buf.PutString(EndTagOf(child.name));
+        break;
+      }
+      case ChildKind::Integer: {
+        const int32_t v = *child.integer(*this);
+        if (child.use != Use::Required && v == 0) break;
+        buf.PutString(StartTagOf(child.name) + ">");
+        xmlBBuffer::PutInteger(buf, v);
+        buf.PutString(EndTagOf(child.name));
+        break;
+      }
+      case ChildKind::RawContent: {
+        const xmlBText& t = *child.text(*this);
+        if (t) buf.PutString(*t);
+        break;
+      }
+    }
+  }
+}
+
+xmlBBase* xmlBElement::DeepClone(xmlBBase* target) const {
+  const ElementSpec& s = *spec_;
+  std::unique_ptr<xmlBBase> made;
+  if (!target) {
+    made = s.binding->create(s.classIndex);
+    if (!made) {
+      std::printf("Warning!!! Cannot allocate an instance of %s\n", s.className);
+      return nullptr;
+    }
+    target = made.get();
+  }
+  assert(dynamic_cast<xmlBElement*>(target) && &static_cast<xmlBElement*>(target)->spec() == &s);
+  ClearLinks(target);
+  xmlBBase& t = *target;
+  if (s.header) *s.header(t) = *s.header(*this);
+  for (const AttrSpec& a : s.attrs) {
+    switch (a.kind) {
+      case AttrKind::Text: *a.text(t) = *a.text(*this); break;
+      case AttrKind::Integer:
+      case AttrKind::Enum: *a.integer(t) = *a.integer(*this); break;
+      case AttrKind::Real: *a.real(t) = *a.real(*this); break;
+      case AttrKind::Fixed: break;
+    }
+    if (a.flag) *a.flag(t) = *a.flag(*this);
+  }
+  for (const ChildSpec& child : s.children) {
+    switch (child.kind) {
+      case ChildKind::Single: {
+        const xmlBBase* e = child.get(*this);
+        child.set(t, std::unique_ptr<xmlBBase>(e ? e->DeepClone(nullptr) : nullptr));
+        break;
+      }
+      case ChildKind::List: {
+        const xmlBListBase* from = child.list(*this);
+        xmlBListBase* to = child.list(t);
+        for (size_t i = 0; i < from->Count(); ++i)
+          to->Add(&t, std::unique_ptr<xmlBBase>(from->At(i)->DeepClone(nullptr)));
+        break;
+      }
+      case ChildKind::Text:
+      case ChildKind::RawContent: *child.text(t) = *child.text(*this); break;
+      case ChildKind::Integer: *child.integer(t) = *child.integer(*this); break;
+    }
+    if (child.flag) *child.flag(t) = *child.flag(*this);
+  }
+  made.release();
+  return target;
+}
