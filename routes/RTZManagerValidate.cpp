@@ -1,0 +1,237 @@
+// RTZManager: validation of a parsed document.
+#include <functional>
+
+#include "platform/util/Text.h"
+#include "routes/RTZManager.h"
+#include "routes/RtzValueForms.h"
+
+using kovren::util::Format;
+
+namespace {
+
+using Check = bool (*)(std::string_view);
+
+bool RadiusOk(std::string_view t) { return IsDecimalWithin(t, 0, 10, true, false); }
+bool XtdOk(std::string_view t) { return IsDecimalWithin(t, 0, 10, true, false); }
+bool LatOk(std::string_view t) { return IsDecimalWithin(t, -90, 90, true, true); }
+bool LonOk(std::string_view t) { return IsDecimalWithin(t, -180, 180, true, false); }
+bool DirectionOk(std::string_view t) { return IsDecimalWithin(t, 0, 360, true, false); }
+
+template <class T>
+struct AttrCheck {
+  const char* name;
+  const xmlBText T::*member;
+  Check ok;
+};
+
+const AttrCheck<RTZ::RouteInfoType> kRouteInfoChecks[] = {
+    {"validityPeriodStart", &RTZ::RouteInfoType::validityPeriodStart, IsDateTime},
+    {"validityPeriodStop", &RTZ::RouteInfoType::validityPeriodStop, IsDateTime},
+    {"vesselMMSI", &RTZ::RouteInfoType::vesselMMSI, IsUnsignedInteger},
+    {"vesselIMO", &RTZ::RouteInfoType::vesselIMO, IsUnsignedInteger},
+    {"vesselDisplacement", &RTZ::RouteInfoType::vesselDisplacement, IsUnsignedInteger},
+    {"vesselCargo", &RTZ::RouteInfoType::vesselCargo, IsUnsignedInteger},
+    {"vesselGM", &RTZ::RouteInfoType::vesselGM, IsUnsignedDecimal},
+    {"vesselMaxRoll", &RTZ::RouteInfoType::vesselMaxRoll, IsUnsignedInteger},
+    {"vesselMaxWave", &RTZ::RouteInfoType::vesselMaxWave, IsUnsignedDecimal},
+    {"vesselMaxWind", &RTZ::RouteInfoType::vesselMaxWind, IsSignedDecimal},
+    {"vesselSpeedMax", &RTZ::RouteInfoType::vesselSpeedMax, IsUnsignedDecimal},
+    {"vesselServiceMin", &RTZ::RouteInfoType::vesselServiceMin, IsUnsignedDecimal},
+    {"vesselServiceMax", &RTZ::RouteInfoType::vesselServiceMax, IsUnsignedDecimal},
+    {"routeChangesHistory", &RTZ::RouteInfoType::routeChangesHistory, IsUnsignedDecimal},
+};
+
+const AttrCheck<RTZ::LegType> kLegChecks[] = {
+    {"starboardXTD", &RTZ::LegType::starboardXTD, XtdOk},
+    {"portsideXTD", &RTZ::LegType::portsideXTD, XtdOk},
+    {"safetyContour", &RTZ::LegType::safetyContour, IsUnsignedDecimal},
+    {"safetyDepth", &RTZ::LegType::safetyDepth, IsUnsignedDecimal},
+    {"speedMin", &RTZ::LegType::speedMin, IsUnsignedDecimal},
+    {"speedMax", &RTZ::LegType::speedMax, IsUnsignedDecimal},
+    {"draughtForward", &RTZ::LegType::draughtForward, IsUnsignedDecimal},
+    {"draughtAft", &RTZ::LegType::draughtAft, IsUnsignedDecimal},
+    {"staticUKC", &RTZ::LegType::staticUKC, IsUnsignedDecimal},
+    {"dynamicUKC", &RTZ::LegType::dynamicUKC, IsUnsignedDecimal},
+    {"masthead", &RTZ::LegType::masthead, IsUnsignedDecimal},
+};
+
+using SE = RTZ::ScheduleElementType;
+const AttrCheck<SE> kScheduleElementChecks[] = {
+    {"etd", &SE::etd, IsDateTime},
+    {"etdWindowBefore", &SE::etdWindowBefore, IsClockTime},
+    {"etdWindowAfter", &SE::etdWindowAfter, IsClockTime},
+    {"eta", &SE::eta, IsDateTime},
+    {"etaWindowBefore", &SE::etaWindowBefore, IsClockTime},
+    {"etaWindowAfter", &SE::etaWindowAfter, IsClockTime},
+    {"stay", &SE::stay, IsStayTime},
+    {"speed", &SE::speed, IsUnsignedDecimal},
+    {"speedWindow", &SE::speedWindow, IsSignedDecimal},
+    {"windSpeed", &SE::windSpeed, IsUnsignedDecimal},
+    {"windDirection", &SE::windDirection, DirectionOk},
+    {"currentSpeed", &SE::currentSpeed, IsUnsignedDecimal},
+    {"currentDirection", &SE::currentDirection, DirectionOk},
+    {"windLoss", &SE::windLoss, IsUnsignedDecimal},
+    {"waveLoss", &SE::waveLoss, IsUnsignedDecimal},
+    {"totalLoss", &SE::totalLoss, IsUnsignedDecimal},
+    {"rpm", &SE::rpm, IsUnsignedInteger},
+    {"pitch", &SE::pitch, IsSignedInteger},
+    {"fuel", &SE::fuel, IsSignedDecimal},
+    {"relFuelSave", &SE::relFuelSave, IsSignedDecimal},
+    {"absFuelSace", &SE::absFuelSace, IsSignedDecimal},
+};
+
+// The first attribute of `e` that is present and fails its form, or null.
+template <class T, size_t N>
+const AttrCheck<T>* FirstInvalid(const T& e, const AttrCheck<T> (&checks)[N]) {
+  for (const auto& c : checks) {
+    const xmlBText& v = e.*c.member;
+    if (v && !c.ok(*v)) return &c;
+  }
+  return nullptr;
+}
+
+const char* Text(const xmlBText& t) { return t ? t->c_str() : ""; }
+
+}  // namespace
+
+bool RTZManager::ValidateRTZ(RtzDocument* slot) {
+  try {
+    return ValidateDocument(SlotOf(slot).get());
+  } catch (...) {
+    ErrorText = "RTZManager::ValidateRTZ: Exception occurred";
+    return false;
+  }
+}
+
+bool RTZManager::ValidateDocument(const RTZ::route* doc) {
+  auto fail = [this](std::string text) {
+    ErrorText = std::move(text);
+    return false;
+  };
+  if (!doc) return fail("RTZManager::ValidateRTZ: No RTZ data loaded");
+  if (!doc->header) return fail("RTZManager::ValidateRTZ: XML declaration missing");
+  if (kovren::util::AnsiFindText(*doc->header, "version=\"1.0\"") == std::string::npos)
+    return fail("RTZManager::ValidateRTZ: XML declaration does not specify version=\"1.0\"");
+  if (!doc->version) return fail("RTZManager::ValidateRTZ: <route> version missing");
+  const std::string& version = *doc->version;
+  const size_t dot = version.find('.');
+  if (dot == std::string::npos)
+    return fail(Format("RTZManager::ValidateRTZ: <route> unrecognized version '%s'", version.c_str()));
+  const std::string major = dot == 0 ? version.substr(0, 1) : version.substr(0, dot);
+  if (major != "1")
+    return fail(Format("RTZManager::ValidateRTZ: <route> unrecognized major version '%s'", version.c_str()));
+  if (!doc->routeInfo) return fail("RTZManager::ValidateRTZ: <routeInfo> missing");
+  if (!doc->routeInfo->routeName) return fail("RTZManager::ValidateRTZ: <routeInfo> routeName missing");
+  if (auto* c = FirstInvalid(*doc->routeInfo, kRouteInfoChecks))
+    return fail(Format("RTZManager::ValidateRTZ: <routeInfo> invalid %s '%s'", c->name,
+                       Text(doc->routeInfo.get()->*c->member)));
+  if (!doc->waypoints) return fail("RTZManager::ValidateRTZ: <waypoints> missing");
+  const RTZ::WaypointsType& wps = *doc->waypoints;
+
+  if (const RTZ::DefaultWaypointType* dw = wps.defaultWaypoint.get()) {
+    if (dw->radius && !RadiusOk(*dw->radius))
+      return fail(Format("RTZManager::ValidateRTZ: <defaultWaypoint> invalid radius '%s'", dw->radius->c_str()));
+    if (dw->leg) {
+      if (auto* c = FirstInvalid(*dw->leg, kLegChecks))
+        return fail(Format("RTZManager::ValidateRTZ: <defaultWaypoint> <leg> invalid %s '%s'", c->name,
+                           Text(dw->leg.get()->*c->member)));
+    }
+  }
+  if (wps.WaypointCount() < 2) return fail("RTZManager::ValidateRTZ: <waypoints> too few <waypoint> entries");
+
+  for (size_t n = 1; n <= wps.WaypointCount(); ++n) {
+    ErrorText.clear();
+    const int pos = static_cast<int>(n);
+    const RTZ::WaypointType* wp = wps.GetWaypoint(n - 1);
+    if (!wp) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoints> error reading waypoint %d", pos);
+      break;
+    }
+    if (!wp->id) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> %d id missing", pos);
+      break;
+    }
+    const char* id = wp->id->c_str();
+    if (!IsUnsignedInteger(*wp->id)) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> %d invalid id '%s'", pos, id);
+      break;
+    }
+    if (wp->revision && !IsUnsignedInteger(*wp->revision)) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid revision '%s'", id, wp->revision->c_str());
+      break;
+    }
+    if (wp->radius && !RadiusOk(*wp->radius)) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid radius '%s'", id, wp->radius->c_str());
+      break;
+    }
+    if (!wp->position) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s missing position", id);
+      break;
+    }
+    const RTZ::GM_PointType& p = *wp->position;
+    if (!p.lat) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s position missing lat", id);
+      break;
+    }
+    if (!LatOk(*p.lat)) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid lat '%s'", id, p.lat->c_str());
+      break;
+    }
+    if (!p.lon) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s position missing lon", id);
+      break;
+    }
+    if (!LonOk(*p.lon)) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid lon '%s'", id, p.lon->c_str());
+      break;
+    }
+    if (wp->leg) {
+      if (auto* c = FirstInvalid(*wp->leg, kLegChecks)) {
+        ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s <leg> invalid %s '%s'", id, c->name,
+                           Text(wp->leg.get()->*c->member));
+        break;
+      }
+    }
+  }
+  if (!ErrorText.empty()) return false;
+
+  if (const RTZ::SchedulesType* schedules = doc->schedules.get()) {
+    for (size_t k = 1; k <= schedules->ScheduleCount(); ++k) {
+      const int pos = static_cast<int>(k);
+      const RTZ::ScheduleType* s = schedules->GetSchedule(k - 1);
+      if (!s) return fail(Format("RTZManager::ValidateRTZ: <schedules> error reading schedule %d", pos));
+      if (!s->id) return fail(Format("RTZManager::ValidateRTZ: <schedule> %d missing id", pos));
+      const char* sid = s->id->c_str();
+      if (!IsUnsignedInteger(*s->id))
+        return fail(Format("RTZManager::ValidateRTZ: <schedule> %d invalid id '%s'", pos, sid));
+      if (s->manual && s->manual->ScheduleElementCount() == 0)
+        return fail(Format("RTZManager::ValidateRTZ: <schedule> id %s <manual> missing sheduleElement", sid));
+      // A failure inside a list ends that list only; a later failure
+      // replaces the message.
+      auto checkList = [&](const xmlBList<SE>& list, const char* part) {
+        for (size_t m = 1; m <= list.Count(); ++m) {
+          const SE* e = list.Get(m - 1);
+          if (!e) return;
+          if (!e->waypointId) {
+            ErrorText = Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement %d missing waypointId",
+                               sid, part, static_cast<int>(m));
+            return;
+          }
+          if (!IsUnsignedInteger(*e->waypointId)) {
+            ErrorText = Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement %d invalid waypointId '%s'",
+                               sid, part, static_cast<int>(m), e->waypointId->c_str());
+            return;
+          }
+          if (auto* c = FirstInvalid(*e, kScheduleElementChecks)) {
+            ErrorText = Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement id %s invalid %s '%s'",
+                               sid, part, e->waypointId->c_str(), c->name, Text(e->*c->member));
+            return;
+          }
+        }
+      };
+      if (s->manual) checkList(s->manual->scheduleElementList, "manual");
+      if (s->calculated) checkList(s->calculated->scheduleElementList, "calculated");
+    }
+  }
+  return ErrorText.empty();
+}

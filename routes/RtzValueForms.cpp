@@ -1,0 +1,170 @@
+#include "routes/RtzValueForms.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "platform/util/DateTime.h"
+#include "platform/util/Text.h"
+#include "sensors/FieldValidators.h"
+
+namespace {
+
+// The sentence field checks, on a range of a NUL-free text.
+bool FieldNotInteger(const char* text, size_t first, size_t end, bool allowMinus) {
+  return kovren::FieldNotInteger(text, static_cast<int>(first), static_cast<int>(end), allowMinus);
+}
+bool FieldNotDecimal(const char* text, size_t first, size_t end, bool allowMinus) {
+  return kovren::FieldNotDecimal(text, static_cast<int>(first), static_cast<int>(end), allowMinus);
+}
+
+// The validators work on NUL-free texts; a text with an embedded NUL is
+// cut there, as the C string it once was.
+std::string CText(std::string_view text) {
+  std::string s(text);
+  s.resize(s.find('\0') == std::string::npos ? s.size() : s.find('\0'));
+  return s;
+}
+
+double RangeToDouble(std::string_view s) {
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() ? v : 0;
+}
+
+long RangeToLong(std::string_view s) {
+  // Base-10 with saturation, as strtol gives it; the range holds digits
+  // and at most a leading "-" (checked before).
+  bool negative = !s.empty() && s[0] == '-';
+  long long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') continue;
+    if (v < std::numeric_limits<long>::max() / 10) v = v * 10 + (c - '0');
+    else v = std::numeric_limits<long>::max();
+  }
+  return static_cast<long>(negative ? -v : v);
+}
+
+template <class T>
+bool OutOfBounds(T v, T lower, T upper, bool lowerInclusive, bool upperInclusive) {
+  if (v < lower || (v == lower && !lowerInclusive)) return true;
+  if (v > upper || (v == upper && !upperInclusive)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool FieldIntegerOutOfBounds(std::string_view text, size_t start, size_t end, long lower,
+                             long upper, bool lowerInclusive, bool upperInclusive) {
+  const std::string s = CText(text);
+  if (end > s.size() || start > end) return true;
+  if (FieldNotInteger(s.c_str(), start, end, true)) return true;
+  return OutOfBounds(RangeToLong(std::string_view(s).substr(start, end - start)), lower, upper,
+                     lowerInclusive, upperInclusive);
+}
+
+bool FieldDecimalOutOfBounds(std::string_view text, size_t start, size_t end, double lower,
+                             double upper, bool lowerInclusive, bool upperInclusive) {
+  const std::string s = CText(text);
+  if (end > s.size() || start > end) return true;
+  if (FieldNotDecimal(s.c_str(), start, end, true)) return true;
+  return OutOfBounds(RangeToDouble(std::string_view(s).substr(start, end - start)), lower, upper,
+                     lowerInclusive, upperInclusive);
+}
+
+bool IsUnsignedInteger(std::string_view text) {
+  const std::string s = CText(text);
+  return !FieldNotInteger(s.c_str(), 0, s.size(), false);
+}
+bool IsSignedInteger(std::string_view text) {
+  const std::string s = CText(text);
+  return !FieldNotInteger(s.c_str(), 0, s.size(), true);
+}
+bool IsUnsignedDecimal(std::string_view text) {
+  const std::string s = CText(text);
+  return !FieldNotDecimal(s.c_str(), 0, s.size(), false);
+}
+bool IsSignedDecimal(std::string_view text) {
+  const std::string s = CText(text);
+  return !FieldNotDecimal(s.c_str(), 0, s.size(), true);
+}
+bool IsDecimalWithin(std::string_view text, double lower, double upper, bool lowerInclusive,
+                     bool upperInclusive) {
+  const std::string s = CText(text);
+  return !FieldDecimalOutOfBounds(s, 0, s.size(), lower, upper, lowerInclusive, upperInclusive);
+}
+
+bool FieldNotClockTime(std::string_view text, size_t length) {
+  const std::string s = CText(text.substr(0, std::min(length, text.size())));
+  if (s.size() < 8 || s[2] != ':' || s[5] != ':') return true;
+  if (FieldIntegerOutOfBounds(s, 0, 2, 0, 23, true, true)) return true;
+  if (FieldIntegerOutOfBounds(s, 3, 5, 0, 59, true, true)) return true;
+  return FieldDecimalOutOfBounds(s, 6, s.size(), 0, 60, true, false);
+}
+
+bool FieldNotStayTime(std::string_view text, size_t length) {
+  const std::string s = CText(text.substr(0, std::min(length, text.size())));
+  if (s.size() != 8) return true;
+  if ((s[2] != '.' && s[2] != ':') || (s[5] != '.' && s[5] != ':')) return true;
+  if (FieldNotInteger(s.c_str(), 0, 2, false)) return true;
+  if (FieldIntegerOutOfBounds(s, 3, 5, 0, 23, true, true)) return true;
+  return FieldIntegerOutOfBounds(s, 6, 8, 0, 59, true, true);
+}
+
+double ParseRtzDateTime(std::string_view text) {
+  const std::string s = CText(text);
+  if (s.size() < 19) return 0;
+  using kovren::util::StrToIntDef;
+  const int year = StrToIntDef(s.substr(0, 4), 1899);
+  const int month = StrToIntDef(s.substr(5, 2), 13);
+  const int day = StrToIntDef(s.substr(8, 2), 32);
+  const int hour = StrToIntDef(s.substr(11, 2), 25);
+  const int minute = StrToIntDef(s.substr(14, 2), 61);
+  const int second = StrToIntDef(s.substr(17, 2), 61);
+  if (year == 1899 || month == 13 || day == 32 || hour == 25 || minute == 61 || second == 61) return 0;
+  return kovren::util::EncodeDate(year, month, day) + kovren::util::EncodeTime(hour, minute, second, 0);
+}
+
+bool FieldNotDateTime(std::string_view text, size_t length) {
+  const std::string s = CText(text.substr(0, std::min(length, text.size())));
+  if (s.size() < 19) return true;
+  size_t secondsEnd = s.size();
+  if (s.size() > 19) {
+    size_t zone = s.find_first_of("Z+-", 19);
+    if (zone == std::string::npos) return true;
+    if (s[zone] != 'Z') {
+      if (s.size() - zone < 6 || s[zone + 3] != ':') return true;
+      if (FieldIntegerOutOfBounds(s, zone + 1, zone + 3, 0, 23, true, true)) return true;
+      if (FieldIntegerOutOfBounds(s, zone + 4, zone + 6, 0, 59, true, true)) return true;
+    }
+    secondsEnd = zone;
+  }
+  if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return true;
+  for (auto [a, b] : {std::pair<size_t, size_t>{0, 4}, {5, 7}, {8, 10}, {11, 13}, {14, 16}})
+    if (FieldNotInteger(s.c_str(), a, b, false)) return true;
+  if (FieldDecimalOutOfBounds(s, 17, secondsEnd, 0, 60, true, false)) return true;
+  try {
+    return ParseRtzDateTime(s) == 0;
+  } catch (...) {
+    return true;
+  }
+}
+
+bool IsClockTime(std::string_view text) { return !FieldNotClockTime(text, text.size()); }
+bool IsStayTime(std::string_view text) { return !FieldNotStayTime(text, text.size()); }
+bool IsDateTime(std::string_view text) {
+  try {
+    return !FieldNotDateTime(text, text.size());
+  } catch (...) {
+    return false;
+  }
+}
+
+int FieldToInteger(std::string_view text, size_t start, size_t end) {
+  if (end > text.size() || start > end) return 0;
+  const std::string_view s = text.substr(start, end - start);
+  if (s.empty() || FieldNotInteger(std::string(s).c_str(), 0, s.size(), true)) return 0;
+  int v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+}
