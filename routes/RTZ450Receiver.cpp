@@ -1,0 +1,433 @@
+#include "routes/RTZ450Receiver.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "platform/util/DateTime.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/util/Text.h"
+#include "platform/util/Ticks.h"
+#include "platform/win/MessageBus.h"
+#include "routes/RtzTransferConfig_p.h"
+
+using kovren::util::Format;
+using namespace rtzxfer;
+
+namespace {
+
+// The name of an exception's type, as the receiver's texts carry it.
+std::string TypeName(const std::exception& e) {
+  if (dynamic_cast<const kovren::util::EConvertError*>(&e)) return "EConvertError";
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "EOutOfMemory";
+  return "Exception";
+}
+
+uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t GetU32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// Two letters A-Z and four digits.
+bool IsSfi(const uint8_t* p) {
+  for (int i = 0; i < 2; ++i)
+    if (p[i] < 'A' || p[i] > 'Z') return false;
+  for (int i = 2; i < 6; ++i)
+    if (p[i] < '0' || p[i] > '9') return false;
+  return true;
+}
+
+// The descriptor of a first datagram, checked against the bytes held.
+struct Descriptor {
+  uint32_t length = 0;  // from offset 34 to the status text's zero byte
+  int device = 0;
+  int channel = 0;
+  std::string dataType;
+  std::string statusText;
+  bool endsInNul = false;  // within the datagram and a zero byte
+  bool textFits = false;   // the status text lies inside the descriptor, at most 255 bytes
+};
+
+Descriptor ReadDescriptor(const udp_packet& p) {
+  Descriptor d;
+  const size_t len = static_cast<size_t>(p.length);
+  d.length = GetU32(p.data + kDescriptorOffset);
+  d.device = p.data[44];
+  d.channel = p.data[45];
+  const size_t n = p.data[46];
+  if (n >= 1 && n <= 254 && n + kTypeOffset < len)
+    d.dataType.assign(reinterpret_cast<const char*>(p.data + kTypeOffset), strnlen(reinterpret_cast<const char*>(p.data + kTypeOffset), n));
+  // The descriptor's last byte is at 33 + length; it must lie within the
+  // bytes received (lengths are compared in 64 bits, so nothing wraps).
+  const uint64_t last = 33 + static_cast<uint64_t>(d.length);
+  d.endsInNul = d.length >= 14 && last < len && p.data[last] == 0;
+  const size_t textAt = kTypeOffset + n;
+  if (d.endsInNul && textAt <= last) {
+    const size_t textLen = strnlen(reinterpret_cast<const char*>(p.data + textAt), static_cast<size_t>(last) - textAt + 1);
+    if (textLen <= 255) {
+      d.statusText.assign(reinterpret_cast<const char*>(p.data + textAt), textLen);
+      d.textFits = true;
+    }
+  }
+  return d;
+}
+
+// "RTZ/1." or "RTZP/1.", a digit, CR LF.
+bool IsRouteMarker(const std::string& text) {
+  size_t at;
+  if (text.rfind("RTZ/1.", 0) == 0)
+    at = 6;
+  else if (text.rfind("RTZP/1.", 0) == 0)
+    at = 7;
+  else
+    return false;
+  return text.size() >= at + 3 && text[at] >= '0' && text[at] <= '9' && text[at + 1] == '\r' && text[at + 2] == '\n';
+}
+
+}  // namespace
+
+RTZ450Receiver::RTZ450Receiver() {
+  receiveFolder = kovren::util::ProgramFolder() + "/";
+  logTruncTime_ = kovren::util::EncodeTime(16, 45, 0, 0);
+  sentenceReceiver_.allowUngroupedMultiSentence = true;
+  sentenceReceiver_.acceptOtherDestinations = false;
+}
+
+void RTZ450Receiver::TakeLastError(std::string& text) {
+  text = std::move(lastError_);
+  lastError_.clear();
+}
+
+bool RTZ450Receiver::LoadConfig(const std::string& path) {
+  auto fail = [this](std::string text) {
+    lastError_ = std::move(text);
+    return false;
+  };
+  try {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return fail(Format("Error MCER-203: File '%s' missing", path.c_str()));
+    std::vector<uint8_t> probe;
+    if (!S_ISREG(st.st_mode) || !kovren::util::ReadFileBytes(path, probe).ok())
+      return fail(Format("Error MCER-204: Error opening '%s'", path.c_str()));
+
+    const std::string sfi = ReadSetting(path, "Network", "system_function_id", "");
+    if (sfi.empty()) return fail("Error MCER-207: Missing system_function_id value");
+    if (!IsSfiLike(sfi)) return fail(Format("Error MCER-208: Illegal system_function_id value '%s'", sfi.c_str()));
+    systemFunctionId_ = sfi;
+
+    // No default: the sender requires the interface too.
+    const std::string ip = ReadSetting(path, "Network", "iec_ip", "");
+    if (ip.empty()) return fail("Error MCER-227: Missing local_ip value");
+    if (!IsValidIPv4Address(ip)) return fail("Error MCER-227b: Invalid local_ip value");
+    iecIp_ = ip;
+
+    const std::string backup = ReadSetting(path, "Network", "backup_iec_ip", "");
+    if (!backup.empty() && !IsValidIPv4Address(backup))
+      return fail(Format("Error MCER-231: backup_iec_ip '%s' is not a valid IP address", backup.c_str()));
+    backupIecIp_ = backup;
+
+    const std::string port = ReadSetting(path, "RTZ", "multicast_port", "");
+    if (port.empty()) return fail("Error MCER-205: Missing multicast_port value");
+    if (ToInt(port) < 60021 || ToInt(port) > 60025)
+      return fail(Format("Error MCER-206: Illegal multicast_port value '%s'", port.c_str()));
+    multicastPort_ = ToInt(port);
+
+    const std::string rrt = ReadSetting(path, "RTZ", "rrt_multicast_port", "60004");
+    if (rrt.empty()) return fail("Error MCER-205: Missing rrt_multicast_port value");
+    if (ToInt(rrt) < 60001 || ToInt(rrt) > 60016)
+      return fail(Format("Error MCER-206b: Illegal rrt_multicast_port value '%s'", rrt.c_str()));
+    rrtMulticastPort_ = ToInt(rrt);
+
+    // The peer's identifier: "XXXXXX" addresses every station when sending
+    // but names no station that could send to us, so it is refused here.
+    const std::string dest = ReadSetting(path, "RTZ", "destination_sfi", "");
+    if (dest.empty()) return fail("Error MCER-209: Missing destination_sfi value");
+    if (!IsSfiLike(dest)) return fail(Format("Error MCER-210: Illegal destination_sfi value '%s'", dest.c_str()));
+    destinationSfi_ = dest;
+
+    const std::string device = ReadSetting(path, "RTZ", "image_device", "");
+    if (device.empty()) return fail("Error MCER-211: Missing image_device value");
+    if (ToInt(device) < 1 || ToInt(device) > 255)
+      return fail(Format("Error MCER-212: image_device '%s' outside 1-255 range", device.c_str()));
+    imageDevice_ = ToInt(device);
+
+    const std::string channel = ReadSetting(path, "RTZ", "image_channel", "");
+    if (channel.empty()) return fail("Error MCER-213: Missing image_channel value");
+    if (ToInt(channel) < 1 || ToInt(channel) > 255)
+      return fail(Format("Error MCER-214: image_channel '%s' outside 1-255 range", channel.c_str()));
+    imageChannel_ = ToInt(channel);
+
+    const std::string lines = ReadSetting(path, "RTZ", "max_log_lines", "1000");
+    if (lines.empty()) return fail("Error MCER-219: Missing max_log_lines value");
+    if (ToInt(lines) < 20 || ToInt(lines) > 10000)
+      return fail(Format("Error MCER-220: max_log_lines '%s' outside 20-10000 range", lines.c_str()));
+    maxLogLines_ = ToInt(lines);
+
+    const std::string trunc = ReadSetting(path, "RTZ", "log_trunc_time", kLogTruncTimeDefault);
+    if (trunc.empty()) return fail("Error MCER-221: Missing log_trunc_time value");
+    if (trunc.size() != 5 || ToInt(trunc.substr(0, 2)) == -1 || ToInt(trunc.substr(3, 2)) == -1)
+      return fail(Format("Error MCER-222: Illegal log_trunc_time value '%s' (correct format hh:mm)", trunc.c_str()));
+    logTruncTime_ = kovren::util::EncodeTime(ToInt(trunc.substr(0, 2)), ToInt(trunc.substr(3, 2)), 0, 0);
+
+    sentenceReceiver_.ClearQueues();
+    sentenceReceiver_.ownSourceId = systemFunctionId_;
+    sentenceReceiver_.AddQueue(rrtMulticastPort_, destinationSfi_);
+    return true;
+  } catch (const std::exception& e) {
+    return fail(Format("Error MCER-202: %s", TypeName(e).c_str()));
+  }
+}
+
+bool RTZ450Receiver::GetMulticastPort(int32_t& port) {
+  port = multicastPort_;
+  if (port >= 60021 && port <= 60025) return true;
+  lastError_ = Format("Error MCER-105: Illegal port number '%d'", port);
+  return false;
+}
+
+bool RTZ450Receiver::GetRrtMulticastPort(int32_t& port) {
+  port = rrtMulticastPort_;
+  if (port >= 60001 && port <= 60016) return true;
+  lastError_ = Format("Error MCER-105: Illegal port number '%d'", port);
+  return false;
+}
+
+bool RTZ450Receiver::GetMulticastGroup(std::string& group) {
+  group.clear();
+  if (multicastPort_ >= 60021 && multicastPort_ <= 60030) group = Format("239.192.0.%d", multicastPort_ - 60000);
+  if (!group.empty()) return true;
+  lastError_ = Format("Error MCER-107: Illegal port number '%d'", multicastPort_);
+  return false;
+}
+
+bool RTZ450Receiver::GetRrtMulticastGroup(std::string& group) {
+  group.clear();
+  if (rrtMulticastPort_ >= 60001 && rrtMulticastPort_ <= 60016) group = Format("239.192.0.%d", rrtMulticastPort_ - 60000);
+  if (!group.empty()) return true;
+  lastError_ = Format("Error MCER-107: Illegal port number '%d'", rrtMulticastPort_);
+  return false;
+}
+
+bool RTZ450Receiver::ReadSentence(int32_t& formatter, char* buffer, int32_t& size) {
+  try {
+    return sentenceReceiver_.ReadQueueSentence(0, formatter, buffer, size);
+  } catch (const std::exception& e) {
+    lastError_ = Format("Error MCER-904: %s", TypeName(e).c_str());
+    return false;
+  }
+}
+
+bool RTZ450Receiver::ProcessDatagram(int32_t port, std::span<const uint8_t> payload, bool checksumError,
+                                     int32_t dropped) {
+  if (port == rrtMulticastPort_) {
+    try {
+      sentenceReceiver_.ParseDatagram(port, payload, dropped, checksumError);
+      return true;
+    } catch (const std::exception& e) {
+      lastError_ = Format("Error MCER-902: %s", TypeName(e).c_str());
+      return false;
+    }
+  }
+  try {
+    udpDroppedPackets += dropped;
+    if (checksumError) {
+      ++udpChecksumErrors;
+      return false;
+    }
+    if (payload.empty()) return false;
+    ExpirePending();
+    return ProcessFileDatagram(payload);
+  } catch (const std::exception& e) {
+    lastError_ = Format("Error MCER-901: %s", TypeName(e).c_str());
+    return false;
+  }
+}
+
+bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
+  if (payload.size() < kHeaderLength || payload.size() > static_cast<size_t>(udp_packet::kMaxLength)) {
+    ++imageBlockErrors;
+    return false;
+  }
+  if (payload[5] != 0 || std::memcmp(payload.data(), "RaUdP", 5) != 0) {
+    ++udpHeaderErrors;
+    return false;
+  }
+  Record rec;
+  std::memcpy(rec.packet.data, payload.data(), payload.size());
+  rec.packet.length = static_cast<int32_t>(payload.size());
+  const uint8_t* d = rec.packet.data;
+  if (GetU16(d + 6) != kVersion) ++udpHeaderErrors;  // counted, and the datagram is still used
+  // "XXXXXX" addresses every station, so it passes as a destination.
+  if (!IsSfi(d + 8) || !(IsSfi(d + 14) || std::memcmp(d + 14, "XXXXXX", 6) == 0)) {
+    ++udpHeaderErrors;
+    return false;
+  }
+  const std::string source(reinterpret_cast<const char*>(d + 8), 6);
+  const std::string destination(reinterpret_cast<const char*>(d + 14), 6);
+  if (destination != "XXXXXX" && destination != systemFunctionId_) return false;  // for another station
+  if (source != destinationSfi_) return false;                                    // from another station
+  if (GetU16(d + 20) != kTypeBinaryFile) {
+    ++udpHeaderErrors;
+    return false;
+  }
+  rec.blockId = GetU32(d + 22);
+  rec.sequence = GetU32(d + 26);
+  rec.maxSequence = GetU32(d + 30);
+  // The announced size is bounded before anything is reserved for it.
+  if (rec.maxSequence == 0 || rec.maxSequence > kMaxSequenceNumber || rec.sequence == 0 ||
+      rec.sequence > rec.maxSequence) {
+    ++imageBlockErrors;
+    return false;
+  }
+  std::string statusText;
+  if (rec.sequence == 1) {
+    const Descriptor desc = ReadDescriptor(rec.packet);
+    if (desc.device != imageDevice_ || desc.channel != imageChannel_) return false;
+    if (!desc.endsInNul || !desc.textFits) {
+      ++imageBlockErrors;
+      return false;
+    }
+    statusText = desc.statusText;
+  }
+
+  if (!pending_.empty() && rec.blockId == pending_.front().blockId) {
+    // Repeats are kept until the block completes; a block flooded with
+    // them beyond twice its size is refused datagram by datagram.
+    if (pending_.size() >= 2 * static_cast<size_t>(pending_.front().maxSequence) + 2) {
+      ++imageBlockErrors;
+      return false;
+    }
+    pending_.push_back(rec);
+  } else {
+    if (rec.sequence == 1) {
+      bool marker = false;
+      try {
+        marker = IsRouteMarker(statusText);
+      } catch (const std::exception& e) {
+        lastError_ = Format("Error MCER-906: %s", TypeName(e).c_str());
+      }
+      if (!marker) {
+        ++imageBlockErrors;
+        return false;
+      }
+    }
+    if (!pending_.empty()) GiveUp(pending_.front().maxSequence);
+    pending_.reserve(static_cast<size_t>(rec.maxSequence) + 1);
+    pending_.push_back(rec);
+  }
+  pendingSinceMs_ = kovren::util::GetTickCount64();
+
+  if (rec.sequence != rec.maxSequence) return true;
+  if (pending_.size() == 1) {
+    if (pending_.front().sequence == 1) Complete();
+    return true;
+  }
+  SortUnique(pending_);
+  bool complete = pending_.front().sequence == 1 && pending_.size() == rec.maxSequence;
+  for (size_t i = 1; complete && i < pending_.size(); ++i)
+    complete = pending_[i].sequence == pending_[i - 1].sequence + 1;
+  if (complete)
+    Complete();
+  else
+    GiveUp(rec.maxSequence);
+  return true;
+}
+
+void RTZ450Receiver::GiveUp(uint32_t maxSequence) {
+  const int64_t missing = static_cast<int64_t>(maxSequence) - static_cast<int64_t>(pending_.size());
+  if (missing > 0) udpDroppedPackets += static_cast<int32_t>(missing);
+  pending_.clear();
+  pending_.shrink_to_fit();
+}
+
+void RTZ450Receiver::SortUnique(std::vector<Record>& records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const Record& a, const Record& b) { return a.sequence < b.sequence; });
+  records.erase(std::unique(records.begin(), records.end(),
+                            [](const Record& a, const Record& b) { return a.sequence == b.sequence; }),
+                records.end());
+}
+
+bool RTZ450Receiver::IsPendingComplete() {
+  if (pending_.empty()) return false;
+  SortUnique(pending_);
+  if (pending_.front().sequence != 1 || pending_.size() != pending_.front().maxSequence) return false;
+  for (size_t i = 1; i < pending_.size(); ++i)
+    if (pending_[i].sequence != pending_[i - 1].sequence + 1) return false;
+  return true;
+}
+
+void RTZ450Receiver::FlushPending() {
+  lastError_.clear();
+  try {
+    bool complete = false;
+    try {
+      complete = IsPendingComplete();
+    } catch (const std::exception& e) {
+      lastError_ = Format("Error MCER-903: %s", TypeName(e).c_str());
+    }
+    if (complete) {
+      Complete();
+    } else if (!pending_.empty()) {
+      GiveUp(pending_.front().maxSequence);
+    }
+  } catch (const std::exception& e) {
+    lastError_ = Format("Error MCER-905: %s", TypeName(e).c_str());
+  }
+}
+
+void RTZ450Receiver::ExpirePending() {
+  if (pending_.empty()) return;
+  if (kovren::util::GetTickCount64() - pendingSinceMs_ < pendingTimeoutMs) return;
+  SortUnique(pending_);
+  GiveUp(pending_.front().maxSequence);
+}
+
+void RTZ450Receiver::Complete() {
+  finished_ = pending_;
+  StoreFile();
+  if (notifyWindow) kovren::win::PostMessage(notifyWindow, kovren::win::WM_APP + kFileReceivedMessageOffset, 0, 0);
+  pending_.clear();
+}
+
+bool RTZ450Receiver::StoreFile() {
+  try {
+    if (finished_.empty()) return false;
+    const udp_packet& first = finished_.front().packet;
+    const Descriptor desc = ReadDescriptor(first);
+    if (desc.device != imageDevice_ || desc.channel != imageChannel_ || !desc.endsInNul) return false;
+    std::string content;
+    const size_t dataAt = kDescriptorOffset + desc.length;
+    if (dataAt < static_cast<size_t>(first.length))
+      content.append(reinterpret_cast<const char*>(first.data + dataAt), static_cast<size_t>(first.length) - dataAt);
+    for (size_t i = 1; i < finished_.size(); ++i) {
+      const udp_packet& p = finished_[i].packet;
+      content.append(reinterpret_cast<const char*>(p.data + kHeaderLength), static_cast<size_t>(p.length) - kHeaderLength);
+    }
+    if (content.empty()) return false;
+    std::string name = Format("%sReceivedRoute%u", receiveFolder.c_str(), finished_.front().blockId);
+    if (desc.dataType == "application/xml" && desc.statusText == "RTZ/1.0\r\n")
+      name += ".rtz";
+    else if (desc.dataType == "application/zip" && desc.statusText == "RTZP/1.0\r\n")
+      name += ".rtzp";
+    kovren::util::AutoLockCritSection guard(fileLock_);
+    if (!kovren::util::WriteFileAtomic(name, content).ok()) return false;
+    receivedFiles_.push_back(name);
+    return true;
+  } catch (const std::exception& e) {
+    lastError_ = Format("Error MCER-951: %s", TypeName(e).c_str());
+    return false;
+  }
+}
+
+bool RTZ450Receiver::TakeReceivedFile(std::string& name) {
+  if (receivedFiles_.empty()) return false;
+  name = std::move(receivedFiles_.front());
+  receivedFiles_.pop_front();
+  return true;
+}
