@@ -164,6 +164,15 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
   doc.SetXmlnsXsd(std::string(RTZ::Spelling::kXmlnsXsd));
   doc.SetXmlns(std::string(RTZ::Spelling::kXmlnsRtz));
 
+  // Values are printed between double quotes as they are held. A value
+  // read from a file where it stood between apostrophes may hold a double
+  // quote or a "<", which would end or break the attribute: they are
+  // written as their entities, which mean the same to every reader.
+  xmlb::ForEachText(doc, [](xmlBText& t) {
+    if (!t || t->find_first_of("\"<") == std::string::npos) return;
+    ReplaceAll(*t, "\"", "&quot;");
+    ReplaceAll(*t, "<", "&lt;");
+  });
   xmlBStringBuffer printed;
   doc.Print(printed, nullptr, nullptr, 0);
   std::string text = printed.Text();

@@ -248,6 +248,29 @@ std::unique_ptr<xmlBBase> AcceptRoot(const Binding& binding, int classIndex, con
   return root;
 }
 
+void ForEachText(xmlBBase& element, const std::function<void(xmlBText&)>& fn) {
+  auto* e = dynamic_cast<xmlBElement*>(&element);
+  if (!e) return;
+  const ElementSpec& s = e->spec();
+  for (const AttrSpec& a : s.attrs)
+    if (a.kind == AttrKind::Text) fn(*a.text(element));
+  for (const ChildSpec& c : s.children) {
+    switch (c.kind) {
+      case ChildKind::Single:
+        if (xmlBBase* child = c.get(element)) ForEachText(*child, fn);
+        break;
+      case ChildKind::List: {
+        xmlBListBase* list = c.list(element);
+        for (size_t i = 0; i < list->Count(); ++i) ForEachText(*list->At(i), fn);
+        break;
+      }
+      case ChildKind::Text: fn(*c.text(element)); break;
+      case ChildKind::Integer:
+      case ChildKind::RawContent: break;
+    }
+  }
+}
+
 }  // namespace xmlb
 
 // ---------------------------------------------------------------------------

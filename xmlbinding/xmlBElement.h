@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -152,6 +153,10 @@ std::unique_ptr<xmlBBase> AcceptRoot(const Binding& binding, int classIndex, con
 // Stores the text between two positions as the root's header (nothing when
 // empty or no root).
 void TakeHeader(xmlBBase* root, xmlBContext& context, int32_t start, int32_t tagPos);
+
+// Calls `fn` on every text attribute and text child of the element and of
+// all its descendants (not on raw content or headers).
+void ForEachText(xmlBBase& element, const std::function<void(xmlBText&)>& fn);
 
 // ---------------------------------------------------------------------------
 // Building the tables from member pointers

@@ -136,6 +136,24 @@ TEST_F(RTZManagerWriteTest, ValuesOfOlderWritersAreRepairedAndDiagnosed) {
   EXPECT_NE(diag.find("Warning"), std::string::npos);
 }
 
+// A value that stood between apostrophes may hold a double quote and a "<";
+// the saved file stays well-formed and reads back to the same text.
+TEST_F(RTZManagerWriteTest, ApostropheQuotedValuesStayWellFormed) {
+  WriteAll(Path("q.rtz"),
+           "<?xml version=\"1.0\"?><route version='1.0'><routeInfo routeName='say \"hi\" <x>' vesselName='a&apos;b'/>"
+           "<waypoints><waypoint id='1' name='\"A\"'><position lat='1' lon='2'/></waypoint>"
+           "<waypoint id='2'><position lat='3' lon='4'/></waypoint></waypoints></route>");
+  ASSERT_TRUE(m_.LoadRTZ(Path("q.rtz"))) << m_.ErrorText;
+  ASSERT_TRUE(m_.SaveRTZ(Path("out.rtz"))) << m_.ErrorText;
+  EXPECT_TRUE(XmllintAccepts(Path("out.rtz"))) << ReadAll(Path("out.rtz"));
+  RtzDocument back;
+  ASSERT_TRUE(m_.LoadRTZ(Path("out.rtz"), &back)) << m_.ErrorText;
+  EXPECT_EQ(RTZManager::UnescapeText(*back->routeInfo->routeName), "say \"hi\" <x>");
+  R_typ r;
+  ASSERT_TRUE(m_.RTZtoRTYP(&r, &back));
+  EXPECT_EQ(r.wp[0].notes, "\"A\"");
+}
+
 TEST_F(RTZManagerWriteTest, PackagesHoldRouteRtz) {
   const R_typ r = SampleRoute();
   ASSERT_TRUE(m_.RTYPtoRTZ(&r));
