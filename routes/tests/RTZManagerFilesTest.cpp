@@ -58,7 +58,13 @@ TEST_F(RTZManagerFilesTest, Utf16AndUtf8FilesLoadAlike) {
   const std::string text = std::string(kRoute).replace(std::string(kRoute).find("Test route"), 10, "T\xE6st \xC5");
   ASSERT_TRUE(kovren::util::WriteTextFileUtf16(Path("le.rtz"), text).ok());
   WriteAll(Path("u8.rtz"), "\xEF\xBB\xBF" + kovren::util::AnsiToUtf8(text));
-  for (const char* name : {"le.rtz", "u8.rtz"}) {
+  // Older writers put raw Latin-1 letters under a UTF-8 declaration; a file
+  // that declares Latin-1 is taken as it is.
+  WriteAll(Path("raw.rtz"), text);
+  std::string latin1 = text;
+  latin1.replace(latin1.find("encoding=\"UTF-8\""), 16, "encoding='ISO-8859-1'");
+  WriteAll(Path("latin1.rtz"), latin1);
+  for (const char* name : {"le.rtz", "u8.rtz", "raw.rtz", "latin1.rtz"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(m_.LoadRTZ(Path(name))) << m_.ErrorText;
     EXPECT_EQ(m_.GetRouteName(), "T\xE6st \xC5");
