@@ -68,7 +68,7 @@ bool OneOf(std::string_view f, const char* set) {
 bool EmptyOr(std::string_view f, bool ok) { return f.empty() || ok; }
 bool UnsignedDecimal(std::string_view f) {
   const std::string s(f);
-  return !FieldNotDecimal(s.c_str(), 0, s.size(), false);
+  return !kovren::FieldNotDecimal(s.c_str(), 0, static_cast<int>(s.size()), false);
 }
 
 // HBT: repeat interval, status, sequential identifier.

@@ -19,8 +19,13 @@ bool T450Receiver::ClearQueues() {
   return true;
 }
 
-bool T450Receiver::QueueHasData(int32_t i) const {
+bool T450Receiver::QueueHasData(int i) {
   return i >= 0 && i < QueueCount() && queues_[static_cast<size_t>(i)]->HasData();
+}
+
+bool T450Receiver::ReadQueue(int i, char* buffer, int& size) {
+  if (i < 0 || i >= QueueCount()) return false;
+  return queues_[static_cast<size_t>(i)]->ReadAll(buffer, size);
 }
 
 bool T450Receiver::ReadQueueSentence(int32_t i, int32_t& formatter, char* buffer, int32_t& size) {

@@ -19,10 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "sensors/Iec450Input.h"
 #include "sensors/Iec450Records.h"
 #include "sensors/NmeaQueue.h"
 
-class T450Receiver {
+// Implements the sentence input's view of a receiver (kovren::T450Receiver
+// of Iec450Input.h), so the network input can publish one as
+// kovren::Iec450Receiver.
+class T450Receiver : public kovren::T450Receiver {
  public:
   T450Receiver() = default;
 
@@ -38,8 +42,12 @@ class T450Receiver {
   bool AddQueue(int32_t port, std::string_view sourceId);
   // Removes every queue; false when there was none.
   bool ClearQueues();
-  int32_t QueueCount() const { return static_cast<int32_t>(queues_.size()); }
-  bool QueueHasData(int32_t i) const;
+  bool IsRunning() const override { return true; }
+  int QueueCount() const override { return static_cast<int>(queues_.size()); }
+  bool QueueHasData(int i) override;
+  // Pending sentences of queue i back to back (NmeaQueue::ReadAll); false,
+  // size unchanged, for an index out of range.
+  bool ReadQueue(int i, char* buffer, int& size) override;
   // The oldest sentence of queue i (NmeaQueue::ReadOne); false, size
   // unchanged, for an index out of range.
   bool ReadQueueSentence(int32_t i, int32_t& formatter, char* buffer, int32_t& size);

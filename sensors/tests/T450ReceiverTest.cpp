@@ -186,12 +186,16 @@ TEST(T450ReceiverTest, TagGroupsArriveInOrder) {
   EXPECT_FALSE(r.QueueHasData(0));
   const std::string d = Datagram(line(1));
   r.ParseDatagram(60004, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(d.data()), d.size()), 0, false);
-  for (int n : {1, 2, 3}) {
-    char buf[100];
-    int32_t size = sizeof buf, formatter = 0;
-    ASSERT_TRUE(r.ReadQueueSentence(0, formatter, buf, size));
-    EXPECT_NE(std::string(buf).find(",R" + std::to_string(n) + ","), std::string::npos) << buf;
-  }
+  // Read through the sentence input's view of the receiver: all three, in
+  // order, back to back.
+  kovren::T450Receiver& view = r;
+  ASSERT_TRUE(view.QueueHasData(0));
+  char buf[1023];
+  int size = sizeof buf;
+  ASSERT_TRUE(view.ReadQueue(0, buf, size));
+  const std::string all(buf, static_cast<size_t>(size));
+  const size_t r1 = all.find(",R1,"), r2 = all.find(",R2,"), r3 = all.find(",R3,");
+  EXPECT_TRUE(r1 < r2 && r2 < r3 && r3 != std::string::npos) << all;
   EXPECT_FALSE(r.QueueHasData(0));
 }
 
