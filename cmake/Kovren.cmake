@@ -50,7 +50,7 @@ function(kovren_library target)
     if(_tests)
       add_executable(${target}_tests ${_tests})
       kovren_apply_conventions(${target}_tests)
-      target_link_libraries(${target}_tests PRIVATE ${target} ${K_TEST_DEPS}
+      target_link_libraries(${target}_tests PRIVATE ${target} ${K_TEST_DEPS} testsupport
                             GTest::gtest GTest::gmock GTest::gtest_main)
       target_compile_definitions(${target}_tests PRIVATE
         KOVREN_TESTDATA_DIR="${KOVREN_TESTDATA_DIR}"

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "testsupport/Pty.h"
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -22,39 +24,7 @@ using kovren::testing::SensorTest;
 
 namespace {
 
-// A pseudo-terminal pair; the program opens the slave as a COM port and the
-// test plays the device on the master.
-class Pty {
- public:
-  Pty() {
-    char name[128];
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
-  }
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-  const std::string& path() const { return path_; }
-  void Write(const std::string& s) const { ASSERT_EQ(write(master_, s.data(), s.size()), ssize_t(s.size())); }
-  std::string Read(size_t want, uint32_t timeoutMs = 3000) const {
-    std::string got;
-    const uint64_t start = util::GetTickCount64();
-    while (got.size() < want && util::GetTickCount64() - start < timeoutMs) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      char buf[8192];
-      ssize_t n = read(master_, buf, std::min(sizeof buf, want - got.size()));
-      if (n > 0) got.append(buf, size_t(n));
-    }
-    return got;
-  }
-  // What arrives within `ms` (for checks that nothing comes).
-  std::string Drain(uint32_t ms) const { return Read(1 << 20, ms); }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::string path_;
-};
+using kovren::testing::Pty;
 
 // Three ports COM1..COM3 on pseudo-terminals, through Ports.ini in a
 // temporary program folder.

@@ -1,6 +1,8 @@
 #include "platform/win/SerialPort.h"
 
 #include <gtest/gtest.h>
+
+#include "testsupport/Pty.h"
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -17,42 +19,7 @@ using namespace kovren::win;
 
 namespace {
 
-// A pseudo-terminal pair: the port under test opens the slave by its path;
-// the test plays the instrument on the master.
-class Pty {
- public:
-  Pty() {
-    char name[128];
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
-  }
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-  bool ok() const { return !path_.empty(); }
-  const std::string& path() const { return path_; }
-  int master() const { return master_; }
-
-  void Write(const std::string& s) const { ASSERT_EQ(write(master_, s.data(), s.size()), ssize_t(s.size())); }
-  // Reads what arrives within timeoutMs, up to `want` bytes.
-  std::string Read(size_t want, uint32_t timeoutMs = 2000) const {
-    std::string got;
-    uint64_t start = kovren::util::GetTickCount64();
-    while (got.size() < want && kovren::util::GetTickCount64() - start < timeoutMs) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      char buf[4096];
-      ssize_t n = read(master_, buf, std::min(sizeof buf, want - got.size()));
-      if (n > 0) got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;  // held so the pair stays up while the port closes and reopens
-  std::string path_;
-};
+using kovren::testing::Pty;
 
 // Waits until the port reports `n` bytes queued.
 uint32_t WaitQueued(SerialPort& port, uint32_t n) {
