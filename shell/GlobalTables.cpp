@@ -13,4 +13,22 @@ bool StartupComplete = false;
 bool ConningClientConnected = false;
 int32_t DtrHoldTicks = 0;
 
+
+GeoPoint OwnShipPoint;
+GeoPoint OverlayWorkPoints[kOverlayWorkPointCount];
+GeoPoint LookAheadZonePoints[5];
+GeoPoint LopPointsA[kLopPointCount];
+GeoPoint LopPointsB[kLopPointCount];
+ScreenPoint ObjectScreenPoints[kObjectPointCount];
+GeoPoint ObjectGeoPoints[kObjectPointCount];
+GeoRect ViewGeoRect = GeoRect::World();
+GeoRect ClickGeoRect = GeoRect::World();
+std::string LngTexts[kLngTextCount];
+std::string LanguageFileTexts[2];
+std::string ChartButtonHint = "Left: ECDIS Standard chart settings, Right: Show chart and route only";
+SentenceWork_typ SentenceWork;
+std::string LocalAddress = "0.0.0.0";
+std::string DisplayPortLine;
+std::string ChartMediaFolders[2];
+
 }  // namespace kovren

@@ -1,7 +1,11 @@
 // The process-wide tables of the main program that the sensor input, the
 // main window and the output threads share: the three position source
 // records, the own-ship state, the INS status record, the network input
-// line buffers and the shell's flags.
+// line buffers and the shell's flags; the working positions of the main
+// window's overlays, the view rectangles, the shared message texts and the
+// network configuration. The routes are in routes/RouteTypes.h, the target
+// table in shell/TargetTable.h, the NAVTEX table in shell/NavtexStore.h and
+// the settings block in shell/SettingsBlock.h.
 //
 // Threads: everything here belongs to the main thread, which reads and
 // writes it without locks (the sentence input, the timers and the main
@@ -11,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/util/SharedTypes.h"
 
@@ -178,5 +183,64 @@ extern bool StartupComplete;         // the start-up has loaded the initial valu
 extern bool ConningClientConnected;  // a client is connected to the conning server
 // 100 ms ticks until the alarm contact's DTR drops again (0 = not counting).
 extern int32_t DtrHoldTicks;
+
+
+// ---------------------------------------------------------------------------
+// Working positions, rectangles and texts shared by the main window's
+// overlays, the language loader and the network input.
+
+// A point in window pixels: origin at the top left of the client area, y down.
+struct ScreenPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend constexpr bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// Own-ship reference point computed from the primary position antenna
+// (start-up and the own-ship update).
+extern GeoPoint OwnShipPoint;
+// Working positions of the main window's overlays.
+inline constexpr int kOverlayWorkPointCount = 17;
+extern GeoPoint OverlayWorkPoints[kOverlayWorkPointCount];
+// Outline of the anti-grounding look-ahead zone (the overview view's first
+// five zone points), drawn while a danger result is held.
+extern GeoPoint LookAheadZonePoints[5];
+// Start and end points of the navigation calculator's six lines of position
+// (0..5) and of their copies moved with the ship (6..11); a point with
+// latitude 0 is unset.
+inline constexpr int kLopPointCount = 12;
+extern GeoPoint LopPointsA[kLopPointCount];
+extern GeoPoint LopPointsB[kLopPointCount];
+// Screen points and positions of the user object being drawn.
+inline constexpr int kObjectPointCount = 500;
+extern ScreenPoint ObjectScreenPoints[kObjectPointCount];
+extern GeoPoint ObjectGeoPoints[kObjectPointCount];
+// Geographic area of the main view and the chart click rectangle; the
+// whole world at start.
+extern GeoRect ViewGeoRect;
+extern GeoRect ClickGeoRect;
+
+// Numbered message texts of the current language file.
+inline constexpr int kLngTextCount = 65;
+extern std::string LngTexts[kLngTextCount];
+// Two texts set at start-up and by the language loader.
+extern std::string LanguageFileTexts[2];
+// Hint of the chart settings button (set again by the language loader).
+extern std::string ChartButtonHint;
+
+// Working lists of the sentence input.
+struct SentenceWork_typ {
+  int32_t value = 0;
+  std::vector<bool> bits;
+  std::vector<std::string> texts;
+};
+extern SentenceWork_typ SentenceWork;
+
+// Local IP address text used when the network sockets are set up.
+extern std::string LocalAddress;
+// Line buffer of the display-port input.
+extern std::string DisplayPortLine;
+// The two folders of a chart medium that the chart medium prompt offers.
+extern std::string ChartMediaFolders[2];
 
 }  // namespace kovren
