@@ -63,8 +63,12 @@ void WriteSelectedChartDbs(util::TIniFile& ini) {
   SectionWriter w(ini, "SelectedChartDBs");
   for (const ChartDatabaseListItem& item : Hooks().chartDatabaseList()) {
     const std::string k = ChartDatabaseKey(item.text);
-    // A name that cannot be a key (empty, "=", a line break) is left out.
-    if (k.empty() || k.find_first_of("=\r\n") != std::string::npos) continue;
+    // A name that cannot be a key (empty, holding "=" or a line break, or
+    // read back as a section or a comment) is left out.
+    const std::string trimmed = util::Trim(k);
+    if (trimmed.empty() || trimmed[0] == '[' || trimmed[0] == ';' ||
+        k.find_first_of("=\r\n") != std::string::npos)
+      continue;
     w.boolean(k, item.checked);
   }
 }

@@ -125,7 +125,7 @@ bool ScanHeader(std::string_view line, NavtexHeader& h) {
 }
 
 // The file as a text-mode read gives it: CR LF becomes LF.
-std::string TextModeBytes(const std::string& raw) {
+std::string TextModeBytes(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -137,15 +137,8 @@ std::string TextModeBytes(const std::string& raw) {
 
 }  // namespace
 
-NavtexLoadResult LoadNavtexMessages(const std::string& path) {
+NavtexLoadResult LoadNavtexText(std::string_view raw) {
   NavtexLoadResult result;
-  std::string raw;
-  util::FileResult r = util::ReadFileString(path, raw);
-  if (!r) {
-    if (r.status != util::FileStatus::Missing)
-      util::OutputDebugString("<LoadNavtexMessages> " + r.message);
-    return result;
-  }
   const std::string data = TextModeBytes(raw);
   constexpr size_t kMaxLine = 127;
 
@@ -204,6 +197,18 @@ NavtexLoadResult LoadNavtexMessages(const std::string& path) {
     ++result.loaded;
     --slot;
   }
+  return result;
+}
+
+NavtexLoadResult LoadNavtexMessages(const std::string& path) {
+  std::string raw;
+  util::FileResult r = util::ReadFileString(path, raw);
+  if (!r) {
+    if (r.status != util::FileStatus::Missing)
+      util::OutputDebugString("<LoadNavtexMessages> " + r.message);
+    return NavtexLoadResult{};
+  }
+  NavtexLoadResult result = LoadNavtexText(raw);
   if (!result.error.empty())
     util::OutputDebugString("<LoadNavtexMessages> " + path + ": " + result.error);
   return result;

@@ -101,6 +101,8 @@ struct NavtexLoadResult {
 // the header's position. A missing file does nothing.
 NavtexLoadResult LoadNavtexMessages(const std::string& path);
 NavtexLoadResult LoadNavtexMessages();
+// The same on the file's bytes.
+NavtexLoadResult LoadNavtexText(std::string_view fileBytes);
 
 // Clears `positions`, fills it with the positions found in `text` in text
 // order and returns true when at least one was found. Three patterns are

@@ -53,54 +53,61 @@ uint32_t SettingsBlockChecksum(const SettingsBlock_typ& block) {
 
 std::string SettingsBlockPath() { return util::ProgramPath(".\\dta4.res"); }
 
+BlockLoadResult LoadSettingsBlockBytes(SettingsBlock_typ& block, std::span<const uint8_t> bytes,
+                                       bool mainSettingsFileExists) {
+  BlockLoadResult result;
+  ClearBlock(block);
+  const size_t n = bytes.size() < kSettingsBlockSize ? bytes.size() : kSettingsBlockSize;
+  std::memcpy(static_cast<void*>(&block), bytes.data(), n);
+  const uint32_t computed = SettingsBlockChecksum(block);
+  bool match = false;
+  if (bytes.size() >= kSettingsBlockFileSize) {
+    const uint8_t* c = bytes.data() + kSettingsBlockSize;
+    const uint32_t stored = static_cast<uint32_t>(c[0]) | (static_cast<uint32_t>(c[1]) << 8) |
+                            (static_cast<uint32_t>(c[2]) << 16) |
+                            (static_cast<uint32_t>(c[3]) << 24);
+    match = stored == computed;
+  }
+  if (match) {
+    result.outcome = BlockLoadOutcome::Loaded;
+  } else if (mainSettingsFileExists) {
+    char address6[16];
+    std::memcpy(address6, block.tcp_adr[5], sizeof address6);
+    ClearBlock(block);
+    std::memcpy(block.tcp_adr[5], address6, sizeof address6);
+    result.outcome = BlockLoadOutcome::ClearedMismatch;
+  } else {
+    // Without the main settings file nothing would replace the corrupt
+    // values, so they are not used.
+    MakeNewBlock(block);
+    result.outcome = BlockLoadOutcome::DefaultsMismatch;
+    result.report =
+        "The settings block file is damaged (checksum mismatch) and there is no Pelagrin.ini; "
+        "the built-in settings are used.";
+  }
+  block.startValue14136 = 7;
+  return result;
+}
+
 BlockLoadResult LoadSettingsBlock(SettingsBlock_typ& block, const std::string& path,
                                   bool mainSettingsFileExists) {
   BlockLoadResult result;
-  ClearBlock(block);
-  block.mmsi = kDefaultMmsi;
-
   std::vector<uint8_t> bytes;
   util::FileResult read = util::ReadFileBytes(path, bytes);
-  if (read.status == util::FileStatus::Missing) {
-    MakeNewBlock(block);
-    result.outcome = BlockLoadOutcome::Missing;
-  } else if (!read) {
-    MakeNewBlock(block);
-    result.outcome = BlockLoadOutcome::Unreadable;
-    result.report = "The settings block file could not be read (" + read.message +
-                    "); the built-in settings are used.";
+  if (read.ok()) {
+    result = LoadSettingsBlockBytes(block, bytes, mainSettingsFileExists);
   } else {
-    const size_t n = bytes.size() < kSettingsBlockSize ? bytes.size() : kSettingsBlockSize;
-    std::memcpy(static_cast<void*>(&block), bytes.data(), n);
-    const uint32_t computed = SettingsBlockChecksum(block);
-    bool match = false;
-    if (bytes.size() >= kSettingsBlockFileSize) {
-      const uint8_t* c = bytes.data() + kSettingsBlockSize;
-      const uint32_t stored = static_cast<uint32_t>(c[0]) | (static_cast<uint32_t>(c[1]) << 8) |
-                              (static_cast<uint32_t>(c[2]) << 16) |
-                              (static_cast<uint32_t>(c[3]) << 24);
-      match = stored == computed;
-    }
-    if (match) {
-      result.outcome = BlockLoadOutcome::Loaded;
-    } else if (mainSettingsFileExists) {
-      char address6[16];
-      std::memcpy(address6, block.tcp_adr[5], sizeof address6);
-      ClearBlock(block);
-      std::memcpy(block.tcp_adr[5], address6, sizeof address6);
-      result.outcome = BlockLoadOutcome::ClearedMismatch;
+    MakeNewBlock(block);
+    block.startValue14136 = 7;
+    if (read.status == util::FileStatus::Missing) {
+      result.outcome = BlockLoadOutcome::Missing;
     } else {
-      // Without the main settings file nothing would replace the corrupt
-      // values, so they are not used.
-      MakeNewBlock(block);
-      result.outcome = BlockLoadOutcome::DefaultsMismatch;
-      result.report = "The settings block file " + path +
-                      " is damaged (checksum mismatch) and there is no Pelagrin.ini; "
-                      "the built-in settings are used.";
+      result.outcome = BlockLoadOutcome::Unreadable;
+      result.report = "The settings block file could not be read (" + read.message +
+                      "); the built-in settings are used.";
     }
   }
-  block.startValue14136 = 7;
-  if (!result.report.empty()) util::OutputDebugString("<LoadSettingsBlock> " + result.report);
+  if (!result.report.empty()) util::OutputDebugString("<LoadSettingsBlock> " + path + ": " + result.report);
   return result;
 }
 

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/util/SharedTypes.h"
@@ -463,6 +464,10 @@ bool SaveSettingsBlock(SettingsBlock_typ& block, const std::string& path, std::s
 // track and the settings can still be recovered. True when renamed; a
 // missing file is not an error (false, `error` empty).
 bool QuarantineSettingsBlockFile(const std::string& path, std::string* error);
+
+// The same on the file's bytes (a file that was read whole).
+BlockLoadResult LoadSettingsBlockBytes(SettingsBlock_typ& block, std::span<const uint8_t> bytes,
+                                       bool mainSettingsFileExists);
 
 // The file paths: ".\dta4.res" in the program folder.
 std::string SettingsBlockPath();

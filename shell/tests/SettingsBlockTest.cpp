@@ -1,0 +1,230 @@
+#include "shell/SettingsBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/util/Crc32.h"
+#include "platform/util/FileIo.h"
+#include "shell/tests/ShellTestSupport.h"
+
+namespace kovren {
+namespace {
+
+using testing::ShellTest;
+
+uint32_t LittleEndian32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+int16_t LittleEndian16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> b;
+  util::ReadFileBytes(path, b);
+  return b;
+}
+
+class SettingsBlockTest : public ShellTest {
+ protected:
+  // A configured block saved to dta4.res.
+  std::vector<uint8_t> SaveSample() {
+    SettingsBlock_typ b{};
+    b.mmsi = 257123456;
+    b.boat_length = 120;
+    b.tc_ap_type = 2;
+    std::strcpy(b.tcp_adr[5], "10.1.2.6");
+    std::strcpy(b.tcp_adr[0], "10.1.2.1");
+    b.anchor_N = 0x2A05F0D3;
+    b.envSamples[719].value3x10 = -7;
+    EXPECT_TRUE(SaveSettingsBlock(b, Path("dta4.res"), nullptr));
+    return ReadBytes(Path("dta4.res"));
+  }
+};
+
+TEST_F(SettingsBlockTest, SavedFileHasTheLayoutMarkerAndChecksumStartedFrom3145) {
+  std::vector<uint8_t> file = SaveSample();
+  ASSERT_EQ(file.size(), 20032u);
+  EXPECT_EQ(LittleEndian32(file, 20024), 1234u);
+  EXPECT_EQ(LittleEndian32(file, 12540), 257123456u);  // mmsi
+  EXPECT_EQ(LittleEndian16(file, 12480), 120);         // boat_length
+  EXPECT_EQ(file[14206], 2);                            // tc_ap_type
+  EXPECT_EQ(LittleEndian32(file, 14238), 0x2A05F0D3u);  // anchor_N
+  EXPECT_EQ(LittleEndian16(file, 14264 + 8 * 719 + 6), -7);
+  EXPECT_STREQ(reinterpret_cast<const char*>(&file[12358 + 5 * 16]), "10.1.2.6");
+
+  // The stored value is the raw table CRC from 3145 without final inversion;
+  // zlib's form inverts before and after, so it equals ~crc32(~3145).
+  std::span<const uint8_t> block(file.data(), 20028);
+  const uint32_t stored = LittleEndian32(file, 20028);
+  EXPECT_EQ(stored, ~util::Crc32(block, ~3145u));
+  uint32_t stepwise = 3145;
+  for (uint8_t byte : block) stepwise = util::Crc32Update(byte, stepwise);
+  EXPECT_EQ(stored, stepwise);
+}
+
+TEST_F(SettingsBlockTest, SavedBlockReloadsWithoutClearing) {
+  SaveSample();
+  SettingsBlock_typ b{};
+  BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), true);
+  EXPECT_EQ(r.outcome, BlockLoadOutcome::Loaded);
+  EXPECT_TRUE(r.report.empty());
+  EXPECT_EQ(b.mmsi, 257123456);
+  EXPECT_EQ(b.boat_length, 120);
+  EXPECT_EQ(b.startValue14136, 7);
+  EXPECT_EQ(b.marker, 1234);
+}
+
+TEST_F(SettingsBlockTest, OneFlippedByteWithMainSettingsClearsAllButTheSixthAddress) {
+  std::vector<uint8_t> file = SaveSample();
+  file[500] ^= 0x01;
+  ASSERT_TRUE(util::WriteFileAtomic(Path("dta4.res"), std::span<const uint8_t>(file)).ok());
+  SettingsBlock_typ b{};
+  BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), true);
+  EXPECT_EQ(r.outcome, BlockLoadOutcome::ClearedMismatch);
+  EXPECT_STREQ(b.tcp_adr[5], "10.1.2.6");
+  SettingsBlock_typ expected{};
+  std::strcpy(expected.tcp_adr[5], "10.1.2.6");
+  expected.startValue14136 = 7;
+  EXPECT_EQ(std::memcmp(&b, &expected, sizeof b), 0) << "only the sixth address survives";
+}
+
+TEST_F(SettingsBlockTest, MismatchWithoutMainSettingsGivesBuiltInValuesAndAReport) {
+  std::vector<uint8_t> file = SaveSample();
+  file[12480] = 7;  // a corrupt boat length
+  ASSERT_TRUE(util::WriteFileAtomic(Path("dta4.res"), std::span<const uint8_t>(file)).ok());
+  SettingsBlock_typ b{};
+  BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), false);
+  EXPECT_EQ(r.outcome, BlockLoadOutcome::DefaultsMismatch);
+  EXPECT_NE(r.report.find("checksum"), std::string::npos);
+  EXPECT_EQ(b.mmsi, kDefaultMmsi);
+  EXPECT_EQ(b.boat_length, 100);
+  EXPECT_EQ(b.boat_width, 25);
+  EXPECT_EQ(b.bearingDisplay13931, 1);
+  EXPECT_EQ(b.userSetting14132, 31);
+  EXPECT_EQ(b.tcp_adr[0][0], 0);
+}
+
+TEST_F(SettingsBlockTest, ShortFilesCountAsMismatches) {
+  std::vector<uint8_t> file = SaveSample();
+  for (size_t size : {size_t{0}, size_t{100}, size_t{20028}, size_t{20031}}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(size));
+    ASSERT_TRUE(util::WriteFileAtomic(Path("dta4.res"), std::span<const uint8_t>(cut)).ok());
+    SettingsBlock_typ b{};
+    EXPECT_EQ(LoadSettingsBlock(b, Path("dta4.res"), true).outcome,
+              BlockLoadOutcome::ClearedMismatch);
+  }
+}
+
+TEST_F(SettingsBlockTest, MissingFileGivesANewBlock) {
+  SettingsBlock_typ b{};
+  b.boat_length = 5;
+  BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), true);
+  EXPECT_EQ(r.outcome, BlockLoadOutcome::Missing);
+  EXPECT_TRUE(r.report.empty());
+  EXPECT_EQ(b.mmsi, kDefaultMmsi);
+  EXPECT_EQ(b.boat_length, 100);
+  EXPECT_EQ(b.boat_width, 25);
+  EXPECT_EQ(b.boat_transducer, 0);
+  EXPECT_EQ(b.bearingDisplay13931, 1);
+  EXPECT_EQ(b.userSetting14132, 31);
+  EXPECT_EQ(b.startValue14136, 7);
+}
+
+TEST_F(SettingsBlockTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  std::vector<uint8_t> before = SaveSample();
+  for (util::FileWriteStage failing :
+       {util::FileWriteStage::Create, util::FileWriteStage::Write, util::FileWriteStage::Sync,
+        util::FileWriteStage::Rename}) {
+    util::SetFileWriteFaultHook([failing](util::FileWriteStage s) { return s == failing ? 28 : 0; });
+    SettingsBlock_typ b{};
+    b.mmsi = 1;
+    std::string error;
+    EXPECT_FALSE(SaveSettingsBlock(b, Path("dta4.res"), &error));
+    EXPECT_FALSE(error.empty());
+    util::SetFileWriteFaultHook({});
+    EXPECT_EQ(ReadBytes(Path("dta4.res")), before);
+  }
+  std::string error;
+  SettingsBlock_typ b{};
+  EXPECT_FALSE(SaveSettingsBlock(b, Path("no-such-folder/dta4.res"), &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SettingsBlockTest, QuarantineMovesTheFileAside) {
+  std::vector<uint8_t> before = SaveSample();
+  std::string error;
+  EXPECT_TRUE(QuarantineSettingsBlockFile(Path("dta4.res"), &error));
+  EXPECT_FALSE(Exists("dta4.res"));
+  EXPECT_EQ(ReadBytes(Path("dta4.res.bad")), before);
+  EXPECT_FALSE(QuarantineSettingsBlockFile(Path("dta4.res"), &error));
+  EXPECT_TRUE(error.empty()) << "a missing file is not an error";
+}
+
+TEST_F(SettingsBlockTest, PastTrackRingWrapsAndNeverWritesPastIt) {
+  SettingsBlock_typ b{};
+  b.pastTrackIndex = 719;
+  PastTrackPoint_typ p{};
+  p.pos = GeoPoint{1, 2};
+  p.time = 0xFFFFFFF0u;  // after 2038: the field is unsigned
+  AppendPastTrackPoint(b, p, EnvSample_typ{55, 0, 0, 0}, 3);
+  EXPECT_EQ(b.pastTrackIndex, 0);
+  EXPECT_EQ(b.pastTrack[719].pos, (GeoPoint{1, 2}));
+  EXPECT_EQ(b.pastTrack[719].time, 0xFFFFFFF0u);
+  EXPECT_EQ(b.envSamples[719].depth10, 55);
+  EXPECT_EQ(b.pastTrackFlags[719], 3);
+
+  b.pastTrackIndex = 720;  // a damaged index
+  b.radar_head = 42;
+  AppendPastTrackPoint(b, p, EnvSample_typ{}, 1);
+  EXPECT_EQ(b.pastTrackIndex, 1);
+  EXPECT_EQ(b.pastTrack[0].pos, (GeoPoint{1, 2}));
+  EXPECT_EQ(b.radar_head, 42);
+}
+
+TEST_F(SettingsBlockTest, KeyFieldsTravelBetweenBlockAndSettings) {
+  SettingsBlock_typ b{};
+  b.sensor_port[0] = 3;
+  b.sensor_id[29] = 7;
+  std::strcpy(b.sensor_txt[1], "GPS 2");
+  b.port_active[15] = 1;
+  b.port_baud[11] = 4;
+  b.port_xmit[0] = 0x0F;
+  b.show[1][21] = 1;
+  b.show_std[0] = 2;  // any non-zero byte is true
+  b.show[0][25] = 9;  // reserved byte behind the flags
+  b.chartset[19] = 1;
+  b.anchor_E = -5;
+  b.symb_imsge[16] = 33;
+  b.navtex_stations[199] = 1;
+  b.copy_after = 45000.5;
+  BlockToSettings(b);
+  EXPECT_EQ(Settings.sensor[1].port, 3);
+  EXPECT_EQ(Settings.sensor[30].id, 7);
+  EXPECT_STREQ(Settings.sensor[2].txt, "GPS 2");
+  EXPECT_TRUE(Settings.port_active[16]);
+  EXPECT_EQ(Settings.port_baud[12], 4);
+  EXPECT_EQ(Settings.port_xmit[1], 0x0F);
+  EXPECT_TRUE(Settings.show[1][21]);
+  EXPECT_TRUE(Settings.show[kShowStdIndex][0]);
+  EXPECT_TRUE(Settings.chartset[20]);
+  EXPECT_EQ(Settings.anchorPos.x, -5);
+  EXPECT_EQ(Settings.symb_imsge[17], 33);
+  EXPECT_TRUE(Settings.navtex_stations[199]);
+  EXPECT_DOUBLE_EQ(Settings.copy_after, 45000.5);
+
+  Settings.boat_width = -3;
+  Settings.alarm_lane = true;
+  SettingsToBlock(b);
+  EXPECT_EQ(b.boat_width, -3);
+  EXPECT_EQ(b.alarm_lane, 1);
+  EXPECT_EQ(b.show_std[0], 1);
+  EXPECT_EQ(b.show[0][25], 9) << "reserved bytes are kept";
+  EXPECT_STREQ(b.sensor_txt[1], "GPS 2");
+}
+
+}  // namespace
+}  // namespace kovren
