@@ -228,3 +228,21 @@ TEST_F(SettingsBlockTest, KeyFieldsTravelBetweenBlockAndSettings) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The fuzz seed was made with Python's zlib, independently of this code.
+TEST(SettingsBlockSeedTest, SeedFileWithItsChecksumLoads) {
+  std::string path = KOVREN_SOURCE_DIR;
+  path.append("/fuzz/seeds/SettingsBlockFuzz/valid.res");
+  SettingsBlock_typ b{};
+  BlockLoadResult r = LoadSettingsBlock(b, path, false);
+  EXPECT_EQ(r.outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(b.mmsi, 257123456);
+  EXPECT_EQ(b.boat_length, 120);
+  EXPECT_STREQ(b.tcp_adr[5], "10.1.2.6");
+}
+
+}  // namespace
+}  // namespace kovren
