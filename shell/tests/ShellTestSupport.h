@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "shell/ShellMessages.h"
+#include "testsupport/TempFolder.h"
 
 namespace kovren::testing {
 
@@ -49,8 +49,8 @@ class ShellTest : public ::testing::Test {
 
   void SetUp() override {
     ResetShellGlobals();
-    char tmpl[] = "/tmp/kovren-shell-XXXXXX";
-    folder_ = ::mkdtemp(tmpl);
+    ASSERT_TRUE(temp_.ok());
+    folder_ = temp_.str();
     util::SetProgramFolder(folder_);
     SetShellMessageHandler([this](const std::string& text, const std::string& caption,
                                   uint32_t flags) { messages_.push_back({text, caption, flags}); });
@@ -58,9 +58,6 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     ResetShellGlobals();
     util::SetProgramFolder("");
-    std::error_code ec;
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(folder_, ec);
   }
 
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
@@ -74,6 +71,7 @@ class ShellTest : public ::testing::Test {
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
+  TempFolder temp_{"kovren-shell"};
   std::string folder_;
   std::vector<Message> messages_;
 };
