@@ -71,7 +71,9 @@ extern std::map<std::string, navtexmask> NavtexMasks;
 // few kilobytes; a larger length marks a damaged file.
 inline constexpr int32_t kNavtexMaxTextLength = 65536;
 
-// Navtex.txt in the program folder.
+// Navtex.txt in the program folder. The start-up load, the periodic save
+// and the save at exit run only while `Settings.show_navtex` is set; the
+// callers check it.
 std::string NavtexFilePath();
 
 // Writes every ring slot with a non-empty text to `path`, newest first, as

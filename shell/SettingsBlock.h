@@ -450,6 +450,8 @@ struct BlockLoadResult {
 //    boat_transducer 0, the bearing display setting at 13931 = 1 and the
 //    user setting at 14132 = 31;
 // 5. in every case the field at 14136 becomes 7.
+// A file that exists but cannot be read gives the built-in values of a new
+// block and a report.
 BlockLoadResult LoadSettingsBlock(SettingsBlock_typ& block, const std::string& path,
                                   bool mainSettingsFileExists);
 
