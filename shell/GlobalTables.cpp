@@ -12,6 +12,7 @@ bool ReplayMode = false;
 bool StartupComplete = false;
 bool ConningClientConnected = false;
 int32_t DtrHoldTicks = 0;
+bool MainWindowReady = false;
 
 
 GeoPoint OwnShipPoint;

@@ -143,6 +143,20 @@ struct OwnShip_typ {
   // Sensor supervision: above 0 alive, 0 just timed out, -1 timed out or
   // never heard.
   int32_t sensorTimeouts[kSensorTypeCount] = {};
+
+  // Radar target origins: the positions of the first and second radar
+  // antenna (refreshed by the 100 ms tick) and the assignment flag (set:
+  // radar 1's targets are measured from antenna 1, radar 2's from antenna 2;
+  // clear: the other way round).
+  GeoPoint radarAntenna1;
+  GeoPoint radarAntenna2;
+  bool radarAntennaAssignment = true;
+  // The position values sent to a conning display client: whole degrees and
+  // decimal minutes of the selected position source (signed as the position).
+  int32_t conningLatDeg = 0;
+  double conningLatMin = 0;
+  int32_t conningLonDeg = 0;
+  double conningLonMin = 0;
 };
 
 extern OwnShip_typ OwnShipState;
@@ -183,6 +197,9 @@ extern bool StartupComplete;         // the start-up has loaded the initial valu
 extern bool ConningClientConnected;  // a client is connected to the conning server
 // 100 ms ticks until the alarm contact's DTR drops again (0 = not counting).
 extern int32_t DtrHoldTicks;
+// Set once the main window's 100 ms tick has run; the target table takes
+// no report before.
+extern bool MainWindowReady;
 
 
 // ---------------------------------------------------------------------------

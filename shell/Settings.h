@@ -329,7 +329,22 @@ struct Settings_typ {
   std::string charts_report_last_db_name;
   bool charts_report_official_only = false;
   bool charts_report_all_scales = false;
+
+  // Derived values the target input reads.
+  // The AIS display range (sleeping targets beyond it are hidden), NM, from
+  // `ais_range` by kAisSleepingRangesNm.
+  int16_t aisSleepingRangeNm = 9999;
+  // The class B range of the main window, NM (9999 and above no limit).
+  float aisClassBRangeNm = 9999;
+  // The course vector length in minutes, from `boat_vector` by
+  // kVectorMinutes.
+  int32_t vectorMinutes = 6;
 };
+
+// The sleeping-target ranges chosen by `ais_range` 0..8, NM.
+inline constexpr int16_t kAisSleepingRangesNm[9] = {1, 3, 6, 12, 20, 30, 40, 50, 9999};
+// The course vector lengths chosen by `boat_vector` 0..12, minutes.
+inline constexpr int32_t kVectorMinutes[13] = {1, 2, 3, 4, 5, 6, 10, 12, 15, 18, 20, 24, 30};
 
 extern Settings_typ Settings;
 

@@ -1,0 +1,92 @@
+#include "routes/UserDatabaseInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace kovren {
+
+isam::IsamFileDef UserDatabaseInfo::Definition(const std::string& path) {
+  using isam::SegmentMode;
+  return {path, kInfoFixedPart, true, 0x46,
+          {{kInfoKey, false, {{2, 4, SegmentMode::SignedInt}, {6, 2, SegmentMode::SignedInt}}}}};
+}
+
+int UserDatabaseInfo::Open(const std::string& path) {
+  const isam::IsamFileDef def = Definition(path);
+  int rc = file_.Open(def);
+  if (rc == isam::FileNotFound) rc = file_.Create(def);
+  if (rc == isam::FileCorrupt) {
+    if (isam::IsamFile::Rebuild(def) == 0) rc = file_.Open(def);
+  }
+  return rc;
+}
+
+isam::IsamKey UserDatabaseInfo::KeyOf(int32_t id, int16_t number) const {
+  std::array<uint8_t, 6> value{};
+  for (int i = 0; i < 4; ++i) value[i] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
+  value[4] = static_cast<uint8_t>(number);
+  value[5] = static_cast<uint8_t>(static_cast<uint16_t>(number) >> 8);
+  return file_.TransformKey(kInfoKey, value);
+}
+
+std::vector<uint8_t> UserDatabaseInfo::Record(int32_t id, int16_t number, std::span<const uint8_t> data) {
+  std::vector<uint8_t> record(kInfoFixedPart + data.size(), 0);
+  for (int i = 0; i < 4; ++i) record[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
+  record[6] = static_cast<uint8_t>(number);
+  record[7] = static_cast<uint8_t>(static_cast<uint16_t>(number) >> 8);
+  if (!data.empty()) std::memcpy(record.data() + kInfoFixedPart, data.data(), data.size());
+  return record;
+}
+
+int UserDatabaseInfo::ReadData(int32_t id, int16_t number, std::vector<uint8_t>& data) {
+  if (!file_.isOpen()) return isam::NotOpen;
+  std::array<uint8_t, kInfoFixedPart> fixed{};
+  int rc = file_.GetRecord(KeyOf(id, number), fixed);
+  if (rc != isam::NoError) return rc;
+  const uint32_t length = std::min(file_.GetVLen(), kMaxInfoRecord);
+  std::vector<uint8_t> whole(length);
+  rc = file_.ReReadVRecord(whole);
+  if (rc != isam::NoError) return rc;
+  data.assign(whole.begin() + std::min<size_t>(kInfoFixedPart, whole.size()), whole.end());
+  return isam::NoError;
+}
+
+int UserDatabaseInfo::WriteData(int32_t id, int16_t number, std::span<const uint8_t> data) {
+  if (!file_.isOpen()) return isam::NotOpen;
+  if (data.size() > kMaxInfoRecord - kInfoFixedPart) return isam::BadLength;
+  const std::vector<uint8_t> record = Record(id, number, data);
+  std::array<uint8_t, kInfoFixedPart> fixed{};
+  if (file_.GetRecord(KeyOf(id, number), fixed) == isam::NoError) return file_.ReWriteVRecord(record);
+  return file_.AddVRecord(record);
+}
+
+int UserDatabaseInfo::AddData(int32_t id, int16_t number, std::span<const uint8_t> data) {
+  if (!file_.isOpen()) return isam::NotOpen;
+  if (data.size() > kMaxInfoRecord - kInfoFixedPart) return isam::BadLength;
+  return file_.AddVRecord(Record(id, number, data));
+}
+
+bool UserDatabaseInfo::ReadStationRecord(uint32_t key, uint8_t* out, size_t size) {
+  std::vector<uint8_t> data;
+  if (ReadData(static_cast<int32_t>(key), 0, data) != isam::NoError) return false;
+  std::memcpy(out, data.data(), std::min(size, data.size()));
+  return true;
+}
+
+bool UserDatabaseInfo::WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) {
+  return WriteData(static_cast<int32_t>(key), 0, std::span<const uint8_t>(record, size)) == isam::NoError;
+}
+
+bool UserDatabaseInfo::AddMessage(uint32_t unixTime, std::string_view text) {
+  std::vector<uint8_t> data(text.begin(), text.end());
+  data.push_back(0);
+  if (data.size() > kMaxInfoRecord - kInfoFixedPart) {
+    // The readers take no more than this; the text's end is cut.
+    data.resize(kMaxInfoRecord - kInfoFixedPart);
+    data.back() = 0;
+  }
+  return AddData(static_cast<int32_t>(unixTime), 0, data) == isam::NoError;
+}
+
+}  // namespace kovren

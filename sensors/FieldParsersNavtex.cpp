@@ -1,0 +1,124 @@
+// NRM, NRX and the NAVTEX message helpers.
+#include <cstring>
+#include <string>
+
+#include "platform/util/Text.h"
+#include "sensors/FieldParsers_p.h"
+#include "shell/NavtexStore.h"
+
+namespace kovren {
+
+using namespace parsers;
+
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsMessageCode(std::string_view f) {
+  return f.size() == 4 && f[0] >= 'A' && f[0] <= 'Z' && f[1] >= 'A' && f[1] <= 'Z' && f[2] >= '0' &&
+         f[2] <= '9' && f[3] >= '0' && f[3] <= '9';
+}
+
+}  // namespace
+
+bool ParseNrmSentence(std::string_view line) {
+  try {
+    SentenceFieldList f;
+    if (!f.Split(line, 9)) return false;
+    if (!IsDigitsIn(f[1], 1, 0, 9)) return false;
+    if (!IsDigitsIn(f[2], 1, 1, 9)) return false;
+    if (Len(f[3]) != 8 || FieldNotHex(f[3].data(), 0, 8)) return false;
+    if (Len(f[4]) != 8 || FieldNotHex(f[4].data(), 0, 8)) return false;
+    if (!IsOneOf(f[5], "RC")) return false;
+    if (f.Count() < 5) return false;
+    const int function = f[1][0] - '0';
+    const int frequency = f[2][0] - '0';
+    if (f[5][0] == 'R' && function > 0) {
+      navtexmask& m = NavtexMasks[util::Format("%01d%01d", function, frequency)];
+      m.functionCode = function;
+      m.frequencyIndex = frequency;
+      m.areaMask = std::string(f[3]);
+      m.typeMask = std::string(f[4]);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CheckNrxSentence(std::string_view line) {
+  try {
+    SentenceFieldList f;
+    if (!f.Split(line, 25)) return false;
+    if (!IsDigitsIn(f[1], 3, 1, 999)) return false;
+    if (!IsDigitsIn(f[2], 3, 1, 999)) return false;
+    if (IntegerValue(f[2]) > IntegerValue(f[1])) return false;
+    if (!IsDigitsIn(f[3], 2, 0, 99)) return false;
+    const bool first = IntegerValue(f[2]) == 1;
+    if (!(f[4].empty() && !first) && !IsMessageCode(f[4])) return false;
+    if (!(f[5].empty() && !first) && !IsDigits(f[5], 1)) return false;
+    if (!IsUtcTimeField(f[6])) return false;
+    if (!f[7].empty() && !IsDigitsIn(f[7], 2, 1, 31)) return false;
+    if (!f[8].empty() && !IsDigitsIn(f[8], 2, 1, 12)) return false;
+    if (!f[9].empty() && !IsDigits(f[9], 4)) return false;
+    const int given = !f[7].empty() + !f[8].empty() + !f[9].empty();
+    if (given != 0 && given != 3) return false;
+    if (!f[10].empty() && !IsDecimalNoSign(f[10])) return false;
+    if (!f[11].empty() && !IsDecimalNoSign(f[11])) return false;
+    if (!(f[12].empty() && !first) && !IsOneOf(f[12], "AV")) return false;
+    return f.Count() >= 13;
+  } catch (...) {
+    return false;
+  }
+}
+
+int FindRecentNavtexMessage(std::string_view code, uint8_t freq, util::TDateTime now) {
+  const double since = now - static_cast<double>(2.75f);
+  for (int i = 0; i < kNavtexRingSize; ++i) {
+    const navtexmsgtyp& m = NavtexTable[i];
+    if (m.freq != freq || !(m.received > since)) continue;
+    if (std::string_view(m.code, strnlen(m.code, sizeof m.code)) == code) return i;
+  }
+  return -1;
+}
+
+int FindRecentNavtexMessage() {
+  const navtexmsgtyp& r = NavtexTable[kNavtexWorkSlot];
+  return FindRecentNavtexMessage(std::string_view(r.code, strnlen(r.code, sizeof r.code)), r.freq,
+                                 util::Now());
+}
+
+void UnescapeNavtexText(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '_') {
+      out.push_back(' ');
+    } else if (c == '*') {
+      break;
+    } else if (c == '^') {
+      const int hi = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+      const int lo = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
+      i += 2;
+      if (hi < 0 || lo < 0) {
+        out.push_back('*');
+        continue;
+      }
+      const int code = hi * 16 + lo;
+      if (code == 0x0D) continue;  // the CR of a CR LF pair
+      if (code == 0) break;        // a NUL ends the text
+      out.push_back(static_cast<char>(code));
+    } else {
+      out.push_back(c);
+    }
+  }
+  text = std::move(out);
+}
+
+}  // namespace kovren

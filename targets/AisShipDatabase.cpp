@@ -1,0 +1,85 @@
+#include "targets/AisShipDatabase.h"
+
+#include <cstring>
+
+namespace kovren {
+
+namespace {
+
+constexpr size_t kStaticAt = 2;
+constexpr size_t kClassAt = 80;
+constexpr size_t kImoAt = 82;
+
+std::array<uint8_t, 4> Le32(int32_t v) {
+  std::array<uint8_t, 4> b{};
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  return b;
+}
+
+}  // namespace
+
+isam::IsamFileDef AisShipDatabase::Definition(const std::string& path) {
+  using isam::SegmentMode;
+  return {path, kAisRecordSize, false, 0x42,
+          {{kAisKeyName, true, {{18, 12, SegmentMode::UpperText}}},
+           {kAisKeyMmsi, false, {{2, 4, SegmentMode::SignedInt}}},
+           {kAisKeyImo, true, {{6, 4, SegmentMode::SignedInt}}},
+           {kAisKeyCallSign, true, {{10, 8, SegmentMode::UpperText}}}}};
+}
+
+void AisShipDatabase::Encode(const AisShipEntry& entry, AisRecord& record) {
+  // The static block's memory layout is the record's (little-endian hosts).
+  std::memcpy(record.data() + kStaticAt, &entry.block, kAisStaticBlockSize);
+  record[kClassAt] = entry.classCode;
+  record[kClassAt + 1] = 0;
+  const uint16_t imo = static_cast<uint16_t>(entry.imoField);
+  record[kImoAt] = static_cast<uint8_t>(imo);
+  record[kImoAt + 1] = static_cast<uint8_t>(imo >> 8);
+}
+
+AisShipEntry AisShipDatabase::Decode(const AisRecord& record) {
+  AisShipEntry entry;
+  std::memcpy(static_cast<void*>(&entry.block), record.data() + kStaticAt, kAisStaticBlockSize);
+  // Texts read from the file end inside their fields.
+  entry.block.callSign[sizeof entry.block.callSign - 1] = 0;
+  entry.block.name[sizeof entry.block.name - 1] = 0;
+  entry.block.destination[sizeof entry.block.destination - 1] = 0;
+  entry.classCode = record[kClassAt];
+  entry.imoField = static_cast<int32_t>(record[kImoAt] | (record[kImoAt + 1] << 8));
+  return entry;
+}
+
+int AisShipDatabase::Open(const std::string& path) {
+  const isam::IsamFileDef def = Definition(path);
+  int rc = file_.Open(def);
+  if (rc == isam::FileNotFound) rc = file_.Create(def);
+  if (rc == isam::FileCorrupt) {
+    if (isam::IsamFile::Rebuild(def) == 0) rc = file_.Open(def);
+  }
+  return rc;
+}
+
+bool AisShipDatabase::Find(int32_t mmsi, AisShipEntry& out) {
+  if (!file_.isOpen()) return false;
+  const auto value = Le32(mmsi);
+  const isam::IsamKey key = file_.TransformKey(kAisKeyMmsi, value);
+  if (file_.GetRecord(key, buffer_) != isam::NoError) return false;
+  out = Decode(buffer_);
+  return true;
+}
+
+bool AisShipDatabase::Store(const AisShipEntry& entry) {
+  if (!file_.isOpen()) return false;
+  const auto value = Le32(entry.block.staticMmsi);
+  const isam::IsamKey key = file_.TransformKey(kAisKeyMmsi, value);
+  if (file_.GetRecord(key, buffer_) == isam::NoError) {
+    // The two leading bytes stay as the file holds them.
+    Encode(entry, buffer_);
+    return file_.ReWriteRecord(buffer_) == isam::NoError;
+  }
+  buffer_.fill(0);
+  Encode(entry, buffer_);
+  return file_.AddRecord(buffer_) == isam::NoError;
+}
+
+}  // namespace kovren

@@ -1,0 +1,62 @@
+// The AIS ship database ("\Replay\aisinfo" under the program folder): the
+// static data of every AIS station seen, one fixed 84-byte record per MMSI,
+// written by the target table update and searched by the AIS ship database
+// window.
+//
+// Record (little-endian):
+//   0   2   reserved
+//   2  78   the station's static block as the target table holds it: MMSI
+//           at 2, IMO number at 6, call sign at 10 (8 bytes), name at 18
+//           (21 bytes), ..., database status at 73 (99), time of writing
+//           at 74 (seconds since 1970)
+//  80   1   class code
+//  81   1   spare
+//  82   2   IMO field of the target record (low 16 bits)
+// Keys: 11 the first 12 bytes of the name (case-folded text, duplicates),
+// 12 the MMSI (signed, unique), 13 the IMO number (signed, duplicates),
+// 14 the call sign (case-folded text, duplicates).
+//
+// Threads: main thread only (the file's one current record is shared by
+// its readers and writers).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/isam/IsamFile.h"
+#include "sensors/TargetInputHooks.h"
+
+namespace kovren {
+
+inline constexpr uint32_t kAisRecordSize = 84;
+using AisRecord = std::array<uint8_t, kAisRecordSize>;
+
+// Key numbers of the file.
+inline constexpr int kAisKeyName = 11;
+inline constexpr int kAisKeyMmsi = 12;
+inline constexpr int kAisKeyImo = 13;
+inline constexpr int kAisKeyCallSign = 14;
+
+class AisShipDatabase : public AisShipStore {
+ public:
+  static isam::IsamFileDef Definition(const std::string& path);
+  static void Encode(const AisShipEntry& entry, AisRecord& record);
+  static AisShipEntry Decode(const AisRecord& record);
+
+  // Opens the file at `path`, creating it when missing; an ISAM error
+  // number (0 success).
+  int Open(const std::string& path);
+  void Close() { file_.Close(); }
+  bool isOpen() const { return file_.isOpen(); }
+  isam::IsamFile& File() { return file_; }
+
+  bool Find(int32_t mmsi, AisShipEntry& out) override;
+  bool Store(const AisShipEntry& entry) override;
+
+ private:
+  isam::IsamFile file_;
+  AisRecord buffer_{};  // the file's record buffer
+};
+
+}  // namespace kovren
