@@ -1,0 +1,144 @@
+// Shared set-up of the target input tests: the sensor globals of
+// SensorTestSupport.h plus the target table, the target records, the
+// connector, the hooks and the NAVTEX store, with the main window ready and
+// no range limits; and a six-bit payload builder for AIS and TTD messages.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/zeza/Geodesy.h"
+#include "sensors/FieldParsers.h"
+#include "sensors/TargetInputHooks.h"
+#include "sensors/TargetRecords.h"
+#include "sensors/TargetTableUpdate.h"
+#include "sensors/target_connector.h"
+#include "sensors/tests/SensorTestSupport.h"
+#include "shell/NavtexTable.h"
+#include "shell/TargetTable.h"
+
+namespace kovren::testing {
+
+inline void ResetTargetGlobals() {
+  InitTargetTable();
+  ResetTargetRecords();
+  ResetFieldParsers();
+  TargetConnector = target_connector{};
+  TargetHooks = TargetInputHooks{};
+  for (auto& m : NavtexTable) m = navtexmsgtyp{};
+  NavtexNewestIndex = 299;
+  NavtexMasks.clear();
+  MainWindowReady = false;
+}
+
+// A store of AIS ship entries in memory, counting writes.
+class MemoryShipStore : public AisShipStore {
+ public:
+  bool Find(int32_t mmsi, AisShipEntry& out) override {
+    auto it = entries.find(mmsi);
+    if (it == entries.end()) return false;
+    out = it->second;
+    return true;
+  }
+  bool Store(const AisShipEntry& entry) override {
+    ++writes;
+    entries[entry.block.staticMmsi] = entry;
+    return true;
+  }
+  std::map<int32_t, AisShipEntry> entries;
+  int writes = 0;
+};
+
+// Station records and messages in memory.
+class MemoryInfoStore : public AisInfoStore {
+ public:
+  bool ReadStationRecord(uint32_t key, uint8_t* out, size_t size) override {
+    auto it = stations.find(key);
+    if (it == stations.end()) return false;
+    std::memcpy(out, it->second.data(), std::min(size, it->second.size()));
+    return true;
+  }
+  bool WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) override {
+    stations[key].assign(record, record + size);
+    return true;
+  }
+  bool AddMessage(uint32_t unixTime, std::string_view text) override {
+    messages.emplace_back(unixTime, std::string(text));
+    return true;
+  }
+  std::map<uint32_t, std::vector<uint8_t>> stations;
+  std::vector<std::pair<uint32_t, std::string>> messages;
+};
+
+class TargetTest : public SensorTest {
+ protected:
+  void SetUp() override {
+    SensorTest::SetUp();
+    ResetTargetGlobals();
+    MainWindowReady = true;
+    Settings.aisSleepingRangeNm = 9999;
+    Settings.aisClassBRangeNm = 9999;
+    Settings.aisActivationRangeNm = 9999;
+  }
+  void TearDown() override {
+    ResetTargetGlobals();
+    SensorTest::TearDown();
+  }
+
+  // Puts the own ship at a position (degrees).
+  static void OwnShipAt(double latDeg, double lonDeg) {
+    OwnShipState.ownLat = latDeg;
+    OwnShipState.ownLon = lonDeg;
+  }
+  static GeoPoint Point(double latDeg, double lonDeg) { return GeoPoint{deg2nrm(lonDeg), deg2nrm(latDeg)}; }
+  // The position `distanceNm` from (lat, lon) along a true bearing.
+  static GeoPoint Offset(double latDeg, double lonDeg, double bearingDeg, double distanceNm) {
+    return DirPosComputation_f(Point(latDeg, lonDeg), deg2rad(bearingDeg), distanceNm);
+  }
+  // The slot of a target number (0..1999), -1 none.
+  static int SlotOf(int32_t number) {
+    for (int i = 0; i < kTargetSlotCount; ++i)
+      if (TargetTable[i].number == number) return i;
+    return -1;
+  }
+};
+
+// Builds a six-bit armoured payload field by field, most significant bit
+// first, as ITU-R M.1371 lays messages out.
+class PayloadBuilder {
+ public:
+  PayloadBuilder& U(uint64_t value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) bits_.push_back(static_cast<uint8_t>((value >> i) & 1));
+    return *this;
+  }
+  PayloadBuilder& S(int64_t value, int bits) { return U(static_cast<uint64_t>(value) & ((uint64_t{1} << bits) - 1), bits); }
+  // Six-bit text, padded with '@' to `chars` characters.
+  PayloadBuilder& T(std::string_view text, int chars) {
+    for (int i = 0; i < chars; ++i) {
+      const char c = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : '@';
+      U(static_cast<uint8_t>(c) & 0x3F, 6);
+    }
+    return *this;
+  }
+  int Bits() const { return static_cast<int>(bits_.size()); }
+  // The armoured characters; the last one padded with zero (fill) bits.
+  std::string Armoured() const {
+    std::string out;
+    for (size_t i = 0; i < bits_.size(); i += 6) {
+      int v = 0;
+      for (size_t k = 0; k < 6; ++k) v = (v << 1) | (i + k < bits_.size() ? bits_[i + k] : 0);
+      out.push_back(static_cast<char>(v < 40 ? v + 48 : v + 56));
+    }
+    return out;
+  }
+  int FillBits() const { return static_cast<int>((6 - bits_.size() % 6) % 6); }
+
+ private:
+  std::vector<uint8_t> bits_;
+};
+
+}  // namespace kovren::testing
