@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
@@ -68,22 +69,50 @@ bool IsAisKind(int kind) {
   return kind == kReportAisPosition || kind == kReportAisStatic || kind == kReportAisOther;
 }
 
+bool Matches(const Arpa_typ& t, int32_t key, bool ais, bool reclaims) {
+  return (reclaims && t.aisDynamic.mmsi == key) || (t.number == key && IsAisKind(t.kind) == ais);
+}
+
+// The slot each key was last found in. The table is written elsewhere too
+// (slots are freed and taken by other parts), so a remembered slot is only
+// a hint: it is used when it still holds the key, else the table is
+// scanned. Keys are unique in the table, so the hinted slot is the one the
+// scan would stop at.
+std::unordered_map<int32_t, int> SlotHints;
+constexpr size_t kMaxSlotHints = 8192;
+
+void RememberSlot(int32_t key, int slot) {
+  if (SlotHints.size() >= kMaxSlotHints) SlotHints.clear();
+  SlotHints[key] = slot;
+}
+
 int FindSlot(int kind, int32_t key) {
   const bool ais = IsAisKind(kind);
   // Only a report with a position brings a ship back into a freed slot.
   const bool reclaims = kind == kReportAisPosition || kind == kReportAisOther;
-  for (int i = 0; i < kTargetSlotCount; ++i) {
-    Arpa_typ& t = TargetTable[i];
-    if (reclaims && t.aisDynamic.mmsi == key) {
-      // A ship that returns gets its old slot, with its old data, back.
-      if (t.number == -1) t.number = key;
-      return i;
-    }
-    // An MMSI and a radar or position target number never denote the same
-    // target, even when their values meet.
-    if (t.number == key && IsAisKind(t.kind) == ais) return i;
+  int found = -1;
+  if (auto it = SlotHints.find(key); it != SlotHints.end() && Matches(TargetTable[it->second], key, ais, reclaims)) {
+    // A freed slot of the same key earlier in the table would be the scan's
+    // answer; the hint stands only for a slot in use or the first of them.
+    found = it->second;
+    if (TargetTable[found].number != key) found = -1;
   }
-  return -1;
+  if (found < 0) {
+    for (int i = 0; i < kTargetSlotCount; ++i) {
+      // An MMSI and a radar or position target number never denote the same
+      // target, even when their values meet.
+      if (Matches(TargetTable[i], key, ais, reclaims)) {
+        found = i;
+        break;
+      }
+    }
+  }
+  if (found < 0) return -1;
+  Arpa_typ& t = TargetTable[found];
+  // A ship that returns gets its old slot, with its old data, back.
+  if (reclaims && t.aisDynamic.mmsi == key && t.number == -1) t.number = key;
+  RememberSlot(key, found);
+  return found;
 }
 
 // The name a new slot takes from the received name: none for "0", for a
@@ -414,6 +443,7 @@ int UpdateTargetTable(int kind) {
     if (slot < 0) return 0;
     if (TargetWindowSlot() == slot && TargetHooks.setTargetWindowSlot) TargetHooks.setTargetWindowSlot(-1);
     InitialiseSlot(TargetTable[slot], kind, key);
+    RememberSlot(key, slot);
     isNew = true;
   }
   Arpa_typ& t = TargetTable[slot];
