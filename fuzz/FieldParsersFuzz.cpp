@@ -15,7 +15,7 @@
 #include "sensors/TargetRecords.h"
 #include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
-#include "shell/NavtexTable.h"
+#include "shell/NavtexStore.h"
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
 

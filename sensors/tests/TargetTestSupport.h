@@ -18,7 +18,7 @@
 #include "sensors/TargetTableUpdate.h"
 #include "sensors/target_connector.h"
 #include "sensors/tests/SensorTestSupport.h"
-#include "shell/NavtexTable.h"
+#include "shell/NavtexStore.h"
 #include "shell/TargetTable.h"
 
 namespace kovren::testing {
