@@ -13,6 +13,7 @@
 // held only while the queue is read or changed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -85,6 +86,22 @@ class AlarmManager {
   void RequeueInsSentences(const std::vector<std::string>& sentences);
   void RequeueNP5000Sentences(const std::vector<std::string>& sentences);
 
+  // The back-up navigator call (on while the escalation has called the
+  // back-up navigator) and the state last reported to the bridge watch
+  // alarm. SetBackupCallState is the escalation's; it also marks a BNWAS
+  // report due (OwnShipState.bnwasReport) when the state changes. Take
+  // copies the current state into the reported one and returns it.
+  // Any thread (the periodic output reads them on its own thread).
+  void SetBackupCallState(bool on);
+  bool BackupCallState() const { return backupCall_.load(); }
+  bool TakeBackupCallState();
+  bool ReportedBackupCallState() const { return reportedBackupCall_.load(); }
+
+  // Set by the display output when it sounded a warning again; the
+  // manager's tick takes it (TakeWarningRepeatedMark). Any thread.
+  void MarkWarningRepeated() { warningRepeated_.store(true); }
+  bool TakeWarningRepeatedMark() { return warningRepeated_.exchange(false); }
+
  private:
   struct OutputQueue {
     util::CritSection lock;
@@ -100,6 +117,9 @@ class AlarmManager {
   bool sensorValid_[24] = {};
   int sensorChanges_[24] = {};
   OutputQueue alarmPort_, vdr_, ins_, np5000_;
+  std::atomic<bool> backupCall_{false};
+  std::atomic<bool> reportedBackupCall_{false};
+  std::atomic<bool> warningRepeated_{false};
 };
 
 // The one alert manager, null while none exists.

@@ -4,6 +4,8 @@
 #include "platform/util/Event.h"
 #include "platform/util/Ticks.h"
 #include "sensors/AlertOutputWriters.h"
+#include "sensors/DisplayControl.h"
+#include "sensors/PeriodicOutput.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -32,6 +34,7 @@ void PublishOutputRoles() {
   r.np5000Port = Settings.sensor[kEntryTrackControl].port;
   r.monitorPort = Settings.sensor[kEntryMonitorControl].port;
   r.monitorForwardPort = Settings.monitor_forward_port;
+  r.autopilotType = Settings.tc_ap_type;
   util::AutoLockCritSection lock(g_rolesLock);
   g_roles = r;
 }
@@ -82,9 +85,9 @@ AlarmComOutThread::AlarmComOutThread() : OutputThread(kAlarmComOutEventName, uti
 VdrComOutThread::VdrComOutThread() : OutputThread(kVdrComOutEventName, util::INFINITE, 10) {}
 InsComOutThread::InsComOutThread() : OutputThread(kInsComOutEventName, util::INFINITE, 10) {}
 NP5000ComOutThread::NP5000ComOutThread() : OutputThread(kNP5000ComOutEventName, util::INFINITE, 10) {}
-MonitorComOutThread::MonitorComOutThread() : OutputThread("KOVREN_MonitorComOutReadyEvent", 1000, 0) {}
-MonFwdComOutThread::MonFwdComOutThread() : OutputThread("KOVREN_MonFwdComOutReadyEvent", 1000, 50) {}
+// MonitorComOutThread and MonFwdComOutThread: sensors/DisplayControl.cpp.
 
+void ComOutThread::Round() { WritePeriodicOutput(); }
 void AlarmComOutThread::Round() { WriteAlarmOutput(buffer_, sizeof buffer_); }
 void VdrComOutThread::Round() { WriteVdrOutput(buffer_, sizeof buffer_); }
 void InsComOutThread::Round() { WriteInsOutput(buffer_, sizeof buffer_); }
@@ -137,6 +140,8 @@ void StartOutputThreads() {
   StartMonitorComOutThread();
   StartMonFwdComOutThread();
   if (Settings.tc_ap_type == 2) StartNP5000ComOutThread();
+  InstallOutputHooks();
+  PublishMonitorSoundSettings();
 }
 
 void SignalComOut() { SignalThread(ComOutThreadInstance); }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/util/CritSection.h"
 #include "platform/util/Thread.h"
@@ -37,6 +38,7 @@ struct OutputRoles {
   int np5000Port = 0;        // port of the track control entry (29), 1-based
   int monitorPort = 0;       // port of the display entry (30), 1-based
   int monitorForwardPort = 0;  // 1-based
+  int autopilotType = 0;     // tc_ap_type
 };
 
 // Copies the roles from the settings for the output threads. Main thread:
@@ -79,10 +81,8 @@ class ComOutThread : public OutputThread {
   ComOutThread();
   ~ComOutThread() override { Stop(); }
  protected:
-  // The periodic output round (GGA, VTG, RMC, route and proprietary
-  // sentences to the ports of their transmit masks) runs here once it is
-  // part of the program; until then the thread only keeps its pace.
-  void Round() override {}
+  // The periodic output round (sensors/PeriodicOutput.h).
+  void Round() override;
 };
 
 // The four queue writers: each drains its alert manager queue into a
@@ -127,24 +127,74 @@ class NP5000ComOutThread : public OutputThread {
   char buffer_[4800];
 };
 
+// One display control frame queued for writing: at most 20 bytes are
+// queued, followed by a pause of `delayMs` after the write.
+struct TMonitorComData {
+  uint8_t data[80] = {};
+  int32_t length = 0;
+  int32_t delayMs = 0;
+};
+
+// The display (monitor) control thread: writes the queued display frames
+// and sounds the alarm and warning signals (sensors/DisplayControl.h).
 class MonitorComOutThread : public OutputThread {
  public:
   MonitorComOutThread();
   ~MonitorComOutThread() override { Stop(); }
+
+  // Queues a frame of 1..20 bytes with a 250 ms pause after it, when the
+  // display entry (30) holds an open COM port; keeps it as the last queued
+  // frame with `forwardMark` (non-zero: it came from the forward port) and
+  // wakes the thread. False when refused. Main thread.
+  bool QueueFrame(const uint8_t* bytes, int length, int32_t forwardMark);
+  // When the last queued frame carries the forward mark: clears the mark,
+  // copies the frame out and returns true. Main thread.
+  bool TakeForwardedFrame(TMonitorComData& out);
+  // The alert state: a flag that turns on makes its sound due at once.
+  // Wakes the thread. Main thread.
+  void SetAlarmState(bool alarmActive, bool warningActive);
+  // The warning sounds again in the next round.
+  void ResetWarningTimer() { warningRepeatTime_.store(0); }
+
  protected:
-  // The display control round (frame queue, buzzer patterns and their
-  // repeats) runs here once the display control output is part of the
-  // program; until then the thread wakes every second and does nothing.
-  void Round() override {}
+  void Round() override;
+
+ private:
+  // Writes each frame under the display port's lock, pausing after it.
+  // Runs outside the thread's lock, so QueueFrame never waits for a buzz
+  // pattern to finish.
+  void WriteFrames(const std::vector<TMonitorComData>& frames, int port);
+
+  util::CritSection lock_;  // queue_, lastFrame_, forwardMark_
+  std::vector<TMonitorComData> queue_;
+  TMonitorComData lastFrame_;
+  int32_t forwardMark_ = 0;
+  std::vector<TMonitorComData> alarmPattern_;    // on 400 ms, off 250 ms, three times
+  std::vector<TMonitorComData> warningPattern_;  // on 250 ms, off 250 ms, twice
+  // Tick counts (ms) of the last sounding, 0 = never.
+  std::atomic<uint32_t> alarmRepeatTime_{0};
+  std::atomic<uint32_t> warningRepeatTime_{0};
+  std::atomic<bool> alarmActive_{false};
+  std::atomic<bool> warningActive_{false};
 };
 
+// The forward thread: writes the display's replies to the monitor forward
+// port for a pass-through device.
 class MonFwdComOutThread : public OutputThread {
  public:
   MonFwdComOutThread();
   ~MonFwdComOutThread() override { Stop(); }
+  // Queues a frame of 1..20 bytes with a 50 ms pause after it, when
+  // `monitor_forward_port` is set and open, and wakes the thread. False when
+  // refused. Main thread.
+  bool QueueFrame(const uint8_t* bytes, int length);
+
  protected:
-  // The forward queue round runs here with the display control output.
-  void Round() override {}
+  void Round() override;
+
+ private:
+  util::CritSection lock_;
+  std::vector<TMonitorComData> queue_;
 };
 
 // The single instances, null until their start function has run.
@@ -174,7 +224,9 @@ int StartMonFwdComOutThread();
 
 // Starts the threads in the start-up order: ComOut, AlarmComOut, VdrComOut,
 // InsComOut, MonitorComOut, MonFwdComOut, and NP5000ComOut only when the
-// autopilot type (`tc_ap_type`) is 2.
+// autopilot type (`tc_ap_type`) is 2; then connects the sentence input's
+// output hooks (InstallOutputHooks) and publishes the display sound
+// settings.
 void StartOutputThreads();
 
 // Signal functions: set the thread's event when the thread exists, else do

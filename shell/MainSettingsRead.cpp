@@ -358,6 +358,8 @@ void ReadSetup(const util::TIniFile& ini) {
   r.boolean("ttd_corr_is_target_num", s.ttd_corr_is_target_num);
   r.boolean("show_ass_tgt_as_ais", s.show_ass_tgt_as_ais);
   r.boolean("gps_sets_clock", s.gps_sets_clock, false);
+  r.text("tc_station_id", s.tc_station_id);
+  r.integer("installation_unit", s.installation_unit, 0);
 }
 
 void ReadAnchorGuard(const util::TIniFile& ini) {
@@ -427,6 +429,7 @@ void ReadOptions(const util::TIniFile& ini) {
   r.boolean("ecs_mode", s.ecs_mode);
   r.boolean("coastal_ecdis_mode", s.coastal_ecdis_mode);
   if (s.coastal_ecdis_mode) r.integer("coastal_hint_size", s.coastal_hint_size, 18);
+  r.text("monitor_model_code", s.monitor_model_code);
 }
 
 void ReadInterface(const util::TIniFile& ini) {

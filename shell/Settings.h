@@ -339,6 +339,20 @@ struct Settings_typ {
   // The course vector length in minutes, from `boat_vector` by
   // kVectorMinutes.
   int32_t vectorMinutes = 6;
+
+  // ---- Keys of the sentence output and the track control ----
+
+  // [Setup]
+  // The station's identification in the NP5500 track control handshake:
+  // eight hexadecimal characters, the same in the request sent and in the
+  // check of the autopilot's answer.
+  char tc_station_id[9] = "00000001";
+  // The installation's unit number, sent in the maker's conning sentence.
+  int32_t installation_unit = 0;
+  // [Options]
+  // The first ten characters of the type text of the display model that
+  // knows the SWI command; empty: no display is taken for that model.
+  char monitor_model_code[11] = "";
 };
 
 // The sleeping-target ranges chosen by `ais_range` 0..8, NM.

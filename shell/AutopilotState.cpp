@@ -1,0 +1,7 @@
+#include "shell/AutopilotState.h"
+
+namespace kovren {
+
+AutopilotState_typ Autopilot;
+
+}  // namespace kovren

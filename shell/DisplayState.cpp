@@ -1,0 +1,16 @@
+#include "shell/DisplayState.h"
+
+namespace kovren {
+
+MonitorSettings_typ MonitorSettings;
+int32_t PaletteIndex = 0;
+int32_t PanelDimmerLevel = 0;
+int32_t BacklightLevel = 0;
+int32_t AlternativeVideoInput = 0;
+bool StandbyMode = false;
+int32_t AlarmVolume = 0;
+std::string DisplayTypeText;
+uint8_t DisplayBrightness = 0;
+uint8_t DisplayModelFlag = 0;
+
+}  // namespace kovren

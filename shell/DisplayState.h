@@ -1,0 +1,52 @@
+// The bridge display (monitor) as the main program knows it: the values of
+// the monitor file's [Monitor] section read at start-up, the display state
+// the main window keeps (palette, dimmer and backlight levels, video input
+// selection, standby mode, alarm volume), and what the display reported
+// about itself over its control port.
+//
+// Threads: main thread. The display output thread reads the sound settings
+// through the copy the display control output publishes
+// (sensors/DisplayControl.h), never these globals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kovren {
+
+// [Monitor] of "Color\Monitor.cfg" (or "Color\Auto_Monitor.cfg").
+struct MonitorSettings_typ {
+  int32_t Screentype = 0;  // 0, 1 (dimmer from the panel), 2 (palette by ECD)
+  int32_t BackDay = 0, BackDusk = 0, BackNight = 0;  // backlight per palette
+  int32_t Brightness = 0;
+  int32_t Contrast = 0;
+  int32_t Coltemp = 0;
+  int32_t RedLevel = 0, GreenLevel = 0, BlueLevel = 0;
+};
+
+extern MonitorSettings_typ MonitorSettings;
+
+// 0 day, 1 dusk, 2 night.
+extern int32_t PaletteIndex;
+// The keyboard panel's dimmer level, sent as the backlight when
+// Screentype is 1.
+extern int32_t PanelDimmerLevel;
+// Backlight level 0..127 (clamped when sent).
+extern int32_t BacklightLevel;
+// The selected alternative video input number 0..8 (this station's own
+// input is the setting `ecdis_video_source`).
+extern int32_t AlternativeVideoInput;
+// Standby (harbour) mode: no audible alarms.
+extern bool StandbyMode;
+// The main window's alarm volume, sent with the panel's alarm and warning
+// sound commands.
+extern int32_t AlarmVolume;
+
+// What the display reported: its type text (empty until it answers a type
+// query; taken once per run), its brightness, and whether it identified
+// itself as the model that knows the SWI command.
+extern std::string DisplayTypeText;
+extern uint8_t DisplayBrightness;
+extern uint8_t DisplayModelFlag;
+
+}  // namespace kovren
