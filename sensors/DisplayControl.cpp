@@ -23,11 +23,7 @@ util::CritSection g_soundLock;
 MonitorSoundSettings g_sound;
 
 constexpr int kMaxQueuedFrame = 20;
-constexpr int kAlarmRepeatMs = 8000;
-constexpr int kWarningRepeatShortMs = 60000;
-constexpr int kWarningRepeatLongMs = 288000;
 
-uint32_t Tick() { return DisplayOutput.tickCount ? DisplayOutput.tickCount() : util::GetTickCount(); }
 
 void Play(const char* file) {
   if (DisplayOutput.playSound)
@@ -240,38 +236,27 @@ bool MonitorComOutThread::TakeForwardedFrame(TMonitorComData& out) {
 }
 
 void MonitorComOutThread::SetAlarmState(bool alarmActive, bool warningActive) {
-  if (alarmActive && !alarmActive_.load()) alarmRepeatTime_.store(0);
-  if (warningActive && !warningActive_.load()) warningRepeatTime_.store(0);
-  alarmActive_.store(alarmActive);
-  warningActive_.store(warningActive);
+  sound_.SetState(alarmActive, warningActive);
   Signal();
 }
 
 void MonitorComOutThread::Round() {
-  const uint32_t now = Tick();
   const MonitorSoundSettings s = CurrentMonitorSoundSettings();
   bool alarmPattern = false, warningPattern = false;
-  const bool alarm = alarmActive_.load() && !s.standby;
-  if (alarm) {
-    const uint32_t last = alarmRepeatTime_.load();
-    if (last == 0 || now - last > kAlarmRepeatMs) {
-      alarmRepeatTime_.store(now == 0 ? 1 : now);
+  switch (sound_.Due(util::GetTickCount(), s)) {
+    case MonitorSoundTimer::kAlarm:
       if (s.soundPc) Play("new_alarm.wav");
-      if (s.soundMonitor) alarmPattern = true;
+      alarmPattern = s.soundMonitor;
       if (s.soundKeyboard && PanelPutStringEntry.load()) PanelPutString(util::Format("TA,%d", s.alarmVolume));
-    }
-  } else if (warningActive_.load() && !s.standby) {
-    // An active alarm keeps the warning quiet: its own signal is the
-    // stronger one.
-    const uint32_t last = warningRepeatTime_.load();
-    const uint32_t repeat = s.warningRepeat60s ? kWarningRepeatShortMs : kWarningRepeatLongMs;
-    if (last == 0 || now - last > repeat) {
-      warningRepeatTime_.store(now == 0 ? 1 : now);
+      break;
+    case MonitorSoundTimer::kWarning:
       if (s.soundPc) Play("new_warning.wav");
-      if (s.soundMonitor) warningPattern = true;
+      warningPattern = s.soundMonitor;
       if (s.soundKeyboard && PanelPutStringEntry.load()) PanelPutString(util::Format("TW,%d", s.alarmVolume));
       if (AlarmManager* manager = AlarmManagerInstance) manager->MarkWarningRepeated();
-    }
+      break;
+    case MonitorSoundTimer::kNone:
+      break;
   }
   if (Terminated()) return;
   const int port = CurrentOutputRoles().monitorPort;

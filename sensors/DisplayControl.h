@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "platform/win/PanelDriverLibrary.h"
+#include "sensors/MonitorSoundTimer.h"
 
 namespace kovren {
 
@@ -67,15 +68,7 @@ void SetMonitorAlarmState(bool alarmActive, bool warningActive);
 // repeated). Main thread.
 void ResetMonitorWarningTimer();
 
-// The sound settings the display thread reads, copied on the main thread.
-struct MonitorSoundSettings {
-  bool soundPc = true;          // alarm_sound_pc
-  bool soundMonitor = true;     // alarm_sound_monitor
-  bool soundKeyboard = true;    // alarm_sound_keyboard
-  bool warningRepeat60s = false;
-  bool standby = false;         // standby mode: nothing sounds
-  int32_t alarmVolume = 0;
-};
+// Copies the sound settings for the display thread (MonitorSoundSettings).
 void PublishMonitorSoundSettings();
 MonitorSoundSettings CurrentMonitorSoundSettings();
 
@@ -86,13 +79,10 @@ extern std::atomic<win::PanelDriverLibrary::FKBPutString> PanelPutStringEntry;
 // failure inside the driver is swallowed. Any thread.
 void PanelPutString(const std::string& text);
 
-// What the display thread uses of the machine, replaceable for tests:
-// the wave file player (default: asynchronous PlaySound) and the
-// millisecond tick count (default util::GetTickCount). Set before the
-// thread starts.
+// The wave file player of the display thread (default: asynchronous
+// PlaySound), replaceable for tests. Set before the thread starts.
 struct DisplayOutputHooks {
   std::function<void(const char* waveFile)> playSound;
-  std::function<uint32_t()> tickCount;
 };
 extern DisplayOutputHooks DisplayOutput;
 

@@ -25,6 +25,7 @@
 
 #include "platform/util/CritSection.h"
 #include "platform/util/Thread.h"
+#include "sensors/MonitorSoundTimer.h"
 
 namespace kovren {
 namespace util { class Event; }
@@ -154,7 +155,7 @@ class MonitorComOutThread : public OutputThread {
   // Wakes the thread. Main thread.
   void SetAlarmState(bool alarmActive, bool warningActive);
   // The warning sounds again in the next round.
-  void ResetWarningTimer() { warningRepeatTime_.store(0); }
+  void ResetWarningTimer() { sound_.ResetWarning(); }
 
  protected:
   void Round() override;
@@ -171,11 +172,7 @@ class MonitorComOutThread : public OutputThread {
   int32_t forwardMark_ = 0;
   std::vector<TMonitorComData> alarmPattern_;    // on 400 ms, off 250 ms, three times
   std::vector<TMonitorComData> warningPattern_;  // on 250 ms, off 250 ms, twice
-  // Tick counts (ms) of the last sounding, 0 = never.
-  std::atomic<uint32_t> alarmRepeatTime_{0};
-  std::atomic<uint32_t> warningRepeatTime_{0};
-  std::atomic<bool> alarmActive_{false};
-  std::atomic<bool> warningActive_{false};
+  MonitorSoundTimer sound_;
 };
 
 // The forward thread: writes the display's replies to the monitor forward

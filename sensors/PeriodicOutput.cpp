@@ -233,9 +233,12 @@ class PeriodicRound {
   }
 
   std::string Pkvrc() const {
+    // The draught in whole metres, rounded up when more than 0.1 m over;
+    // decided in tenths, so 6.1 m stays 6 (6.1 - 6 is not above 0.1, though
+    // its binary value would be).
     const double d = in_.draught * 0.1;
-    int32_t n = static_cast<int32_t>(std::floor(d));
-    if (d - n > 0.1) n += 1;
+    int32_t n = static_cast<int32_t>(std::floor(in_.draught / 10.0));
+    if (in_.draught - n * 10 > 1) n += 1;
     return C(util::Format("$PKVRC,%d,%d,%.1f,%.1f,%d,%.1f,%.1f,%.1f,%d,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f",
                           in_.paletteIndex, in_.conningStatus, in_.speedThroughWater,
                           in_.depth - (d - n), in_.unitNumber, in_.trueWindDirection,
