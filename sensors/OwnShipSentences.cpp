@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "alerts/AlarmManager.h"
+#include "sensors/AutopilotSentences.h"
 #include "sensors/GpsPosition.h"
 #include "sensors/NmeaFields.h"
 #include "sensors/SensorSupervision.h"
@@ -207,8 +208,9 @@ uint32_t HandleHeading(const SentenceContext& ctx, std::initializer_list<int> co
   const bool h1 = Chosen(kEntryHeading1, ctx, codes1);
   const bool h2 = Chosen(kEntryHeading2, ctx, codes2);
   // The autopilot window's heading instrument shows the heading of the
-  // track control entry; the docking window's instrument shows the own
-  // heading. Both belong to those windows.
+  // track control entry.
+  if (ComesFromEntry(kEntryTrackControl, ctx.channel, ctx.queue) && Within360(heading))
+    ShowAutopilotHeading(static_cast<float>(heading));
   if (!h1 && !h2) return 0;
   if (!Within360(heading) || InsVetoes(ctx.channel, kNsrHeadingMark)) return 0;
   const int32_t c1 = Counter(kSensorHeading1);

@@ -1,5 +1,6 @@
 #include "sensors/SentenceDispatch.h"
 
+#include "sensors/AutopilotSentences.h"
 #include "sensors/OwnShipSentences.h"
 
 namespace kovren {
@@ -30,6 +31,14 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     case 30: return HandleVdr(ctx);
     case 91: return HandlePkvrc(ctx);
 
+    // Autopilot status (recognised on the Trackcontrol entry's channel only).
+    case 88: return HandlePessd(ctx);
+    case 89: return HandlePrtnt(ctx);
+    case 96: return HandlePanzr(ctx);
+    case 97: return HandleIicts(ctx);
+    case 98: return HandlePadrt(ctx);
+    case 99: return HandlePanzs(ctx);
+
     // Not handled yet, each by the input part it belongs to:
     //   targets, AIS, NAVTEX and routes: 5 TTM, 11 RSD, 17 WPL, 18 RTE, 20 ALR,
     //     21 ABK, 22 VDM, 23 VDO, 28 NRX, 36 TTD, 37 TLB, 39 NRM;
@@ -37,8 +46,6 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     //     35 ARC, 38 NSR;
     //   bearings, streamers and user data: 26 BRG, 87 $PRHO, 90 $PKVRP/$PKVRS,
     //     92 $POLOP, 93 $POBLN, 94 $PRTNS, 95 $DNCN/$DNPS/$DNPE;
-    //   autopilot status: 88 $PESSD, 89 $PRTNT, 96 $PANZR, 97 $IICTS,
-    //     98 $PADRT, 99 $PANZS.
     default:
       if (ctx.number > 0 && ctx.number < 100) ++UnhandledSentenceCounts[ctx.number];
       return 0;
