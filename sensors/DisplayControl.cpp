@@ -168,7 +168,7 @@ void PublishMonitorSoundSettings() {
   s.soundKeyboard = Settings.alarm_sound_keyboard;
   s.warningRepeat60s = Settings.warning_repeat_60s;
   s.standby = StandbyMode;
-  s.alarmVolume = AlarmVolume;
+  s.alarmVolume = Settings.alarm_volume;
   util::AutoLockCritSection lock(g_soundLock);
   g_sound = s;
 }

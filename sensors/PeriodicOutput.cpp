@@ -20,7 +20,8 @@
 #include "shell/DisplayState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/ShipTime.h"
+#include "shell/SimulatorState.h"
+#include "shell/TextFormats.h"
 
 namespace kovren {
 
@@ -534,7 +535,7 @@ PeriodicOutputInputs CaptureInputs() {
   in.relativeWindAngle = o.relativeWindAngle;
   in.relativeWindSpeed = o.relativeWindSpeed;
   in.paletteIndex = PaletteIndex;
-  in.conningStatus = ConningStatus;
+  in.conningStatus = Settings.conning;
   std::memcpy(in.sensorTimeouts, o.sensorTimeouts, sizeof in.sensorTimeouts);
   in.operatorInactivity = o.operatorInactivity;
 

@@ -8,7 +8,6 @@ int32_t PanelDimmerLevel = 0;
 int32_t BacklightLevel = 0;
 int32_t AlternativeVideoInput = 0;
 bool StandbyMode = false;
-int32_t AlarmVolume = 0;
 std::string DisplayTypeText;
 uint8_t DisplayBrightness = 0;
 uint8_t DisplayModelFlag = 0;

@@ -1,7 +1,7 @@
 // The bridge display (monitor) as the main program knows it: the values of
 // the monitor file's [Monitor] section read at start-up, the display state
 // the main window keeps (palette, dimmer and backlight levels, video input
-// selection, standby mode, alarm volume), and what the display reported
+// selection, standby mode), and what the display reported
 // about itself over its control port.
 //
 // Threads: main thread. The display output thread reads the sound settings
@@ -38,9 +38,6 @@ extern int32_t BacklightLevel;
 extern int32_t AlternativeVideoInput;
 // Standby (harbour) mode: no audible alarms.
 extern bool StandbyMode;
-// The main window's alarm volume, sent with the panel's alarm and warning
-// sound commands.
-extern int32_t AlarmVolume;
 
 // What the display reported: its type text (empty until it answers a type
 // query; taken once per run), its brightness, and whether it identified

@@ -46,7 +46,6 @@ class DisplayControlTest : public kovren::testing::PtyPortsTest<2> {
     PanelDimmerLevel = 0;
     AlternativeVideoInput = 0;
     StandbyMode = false;
-    AlarmVolume = 0;
     DisplayModelFlag = 0;
     g_machine = &machine_;
     DisplayOutput.playSound = [](const char* f) {
@@ -276,7 +275,7 @@ TEST(MonitorSoundTimerTest, RepeatRules) {
 TEST_F(DisplayControlTest, AlarmAndWarningSounds) {
   Display();
   Settings.alarm_sound_monitor = false;  // no buzz pattern here
-  AlarmVolume = 42;
+  Settings.alarm_volume = 42;
   StartMonitorComOutThread();
   SetMonitorAlarmState(true, false);
   ASSERT_TRUE(WaitFor([&] { return Panel().size() == 1; }));

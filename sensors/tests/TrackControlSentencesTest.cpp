@@ -113,7 +113,7 @@ TEST_F(TrackControlTest, Np5500GoesThroughTheAlertManagersQueue) {
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0], "$PANZEST,A,0A1B2C3D,,*02\r\n");
   EXPECT_EQ(queued[1], "$PANZXTD,A,0.250,L,N*27\r\n");
-  EXPECT_EQ(Pty(2).Drain(), "");
+  EXPECT_EQ(Pty(2).Drain(100), "");
 
   // Without an alert manager the NP5500 is written to directly.
   AlarmManagerInstance = nullptr;
@@ -152,12 +152,12 @@ TEST_F(TrackControlTest, EmriAsksTheOperatorAndSendsNothing) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0], "Track Control: Press 'GO TO TRACK'!");
   EXPECT_EQ(boxes[1], "Track Control: Press 'HEADING CONTROL'!");
-  EXPECT_EQ(Pty(2).Drain(), "");
+  EXPECT_EQ(Pty(2).Drain(100), "");
 
   UseAutopilot(3);  // the Simrad gets nothing either
   SendTrackControlSentence(1, 'T', 0);
   EXPECT_EQ(Autopilot.lastControlRequest, 'C');
-  EXPECT_EQ(Pty(2).Drain(), "");
+  EXPECT_EQ(Pty(2).Drain(100), "");
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "shell/SimulatorState.h"
+
+namespace kovren {
+
+bool SimulatorMode = false;
+
+}  // namespace kovren
