@@ -10,6 +10,7 @@
 #include "sensors/OutputThreads.h"
 #include "sensors/SerialPorts.h"
 #include "shell/DisplayState.h"
+#include "shell/SettingsBlock.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -80,7 +81,7 @@ std::vector<uint8_t> DisplayFrame(std::string_view command, const std::vector<ui
 }
 
 std::vector<uint8_t> DisplayCommandFrame(int code) {
-  const MonitorSettings_typ& m = MonitorSettings;
+  const SettingsBlock_typ& m = SettingsBlock;
   if (m.Screentype == 2 && code >= 2 && code <= 4) code += 20;
   auto byte = [](int v) { return static_cast<uint8_t>(v); };
   switch (code) {
@@ -150,7 +151,7 @@ std::vector<uint8_t> DisplayCommandFrame(int code) {
 void SendDisplayCommand(int code) {
   const int port = Settings.sensor[kEntryMonitorControl].port;
   if (!RolePortOpen(port)) return;
-  const int mapped = MonitorSettings.Screentype == 2 && code >= 2 && code <= 4 ? code + 20 : code;
+  const int mapped = SettingsBlock.Screentype == 2 && code >= 2 && code <= 4 ? code + 20 : code;
   const std::vector<uint8_t> frame = DisplayCommandFrame(code);
   if (!frame.empty()) {
     if (MonitorComOutThreadInstance)

@@ -2,7 +2,6 @@
 
 namespace kovren {
 
-MonitorSettings_typ MonitorSettings;
 int32_t PaletteIndex = 0;
 int32_t PanelDimmerLevel = 0;
 int32_t BacklightLevel = 0;

@@ -1,8 +1,8 @@
-// The bridge display (monitor) as the main program knows it: the values of
-// the monitor file's [Monitor] section read at start-up, the display state
-// the main window keeps (palette, dimmer and backlight levels, video input
-// selection, standby mode), and what the display reported
-// about itself over its control port.
+// The bridge display (monitor) as the main program knows it: the display
+// state the main window keeps (palette, dimmer and backlight levels, video
+// input selection, standby mode), and what the display reported about
+// itself over its control port. The values of the monitor file's [Monitor]
+// section are kept in the settings block (shell/SettingsBlock.h).
 //
 // Threads: main thread. The display output thread reads the sound settings
 // through the copy the display control output publishes
@@ -13,18 +13,6 @@
 #include <string>
 
 namespace kovren {
-
-// [Monitor] of "Color\Monitor.cfg" (or "Color\Auto_Monitor.cfg").
-struct MonitorSettings_typ {
-  int32_t Screentype = 0;  // 0, 1 (dimmer from the panel), 2 (palette by ECD)
-  int32_t BackDay = 0, BackDusk = 0, BackNight = 0;  // backlight per palette
-  int32_t Brightness = 0;
-  int32_t Contrast = 0;
-  int32_t Coltemp = 0;
-  int32_t RedLevel = 0, GreenLevel = 0, BlueLevel = 0;
-};
-
-extern MonitorSettings_typ MonitorSettings;
 
 // 0 day, 1 dusk, 2 night.
 extern int32_t PaletteIndex;

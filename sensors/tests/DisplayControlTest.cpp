@@ -11,6 +11,7 @@
 #include "sensors/DisplayControl.h"
 #include "sensors/OutputThreads.h"
 #include "shell/DisplayState.h"
+#include "shell/SettingsBlock.h"
 
 using namespace kovren;
 
@@ -41,7 +42,7 @@ class DisplayControlTest : public kovren::testing::PtyPortsTest<2> {
  protected:
   void SetUp() override {
     PtyPortsTest::SetUp();
-    MonitorSettings = MonitorSettings_typ{};
+    SettingsBlock.Screentype = SettingsBlock.BackDay = SettingsBlock.BackDusk = SettingsBlock.BackNight = 0;
     BacklightLevel = 0;
     PanelDimmerLevel = 0;
     AlternativeVideoInput = 0;
@@ -97,16 +98,16 @@ TEST(DisplayFrameTest, ChecksAndLayout) {
 }
 
 TEST(DisplayFrameTest, CommandCodes) {
-  MonitorSettings = MonitorSettings_typ{};
-  MonitorSettings.BackDay = 100;
-  MonitorSettings.BackDusk = 50;
-  MonitorSettings.BackNight = 5;
-  MonitorSettings.Brightness = 0xAB;
-  MonitorSettings.Contrast = 0x3C;
-  MonitorSettings.Coltemp = 2;
-  MonitorSettings.RedLevel = 1;
-  MonitorSettings.GreenLevel = 0xFE;
-  MonitorSettings.BlueLevel = 0x80;
+  SettingsBlock.Screentype = SettingsBlock.BackDay = SettingsBlock.BackDusk = SettingsBlock.BackNight = 0;
+  SettingsBlock.BackDay = 100;
+  SettingsBlock.BackDusk = 50;
+  SettingsBlock.BackNight = 5;
+  SettingsBlock.Brightness = 0xAB;
+  SettingsBlock.Contrast = 0x3C;
+  SettingsBlock.Coltemp = 2;
+  SettingsBlock.RedLevel = 1;
+  SettingsBlock.GreenLevel = 0xFE;
+  SettingsBlock.BlueLevel = 0x80;
   Settings = Settings_typ{};
   Settings.ecdis_video_source = 3;
   AlternativeVideoInput = 8;
@@ -155,7 +156,7 @@ TEST(DisplayFrameTest, CommandCodes) {
   for (int code : {5, 6, 21, 25, 38, -1}) EXPECT_TRUE(DisplayCommandFrame(code).empty()) << code;
   Settings.ecdis_video_source = -1;
   EXPECT_TRUE(DisplayCommandFrame(30).empty());
-  MonitorSettings.Screentype = 1;
+  SettingsBlock.Screentype = 1;
   PanelDimmerLevel = 7;
   EXPECT_EQ(DisplayCommandFrame(5), DisplayFrame("BRT", {7}));
   // The display that knows SWI gets it.
@@ -163,7 +164,7 @@ TEST(DisplayFrameTest, CommandCodes) {
   EXPECT_EQ(DisplayCommandFrame(19), DisplayFrame("SWI", {}));
   DisplayModelFlag = 0;
   // Screentype 2 sets the palette by ECD.
-  MonitorSettings.Screentype = 2;
+  SettingsBlock.Screentype = 2;
   EXPECT_EQ(DisplayCommandFrame(3), DisplayFrame("ECD", {1}));
   // The backlight level is clamped and the clamped value kept.
   BacklightLevel = 200;
@@ -172,13 +173,13 @@ TEST(DisplayFrameTest, CommandCodes) {
   BacklightLevel = -5;
   EXPECT_EQ(DisplayCommandFrame(37), DisplayFrame("BRI", {0}));
   EXPECT_EQ(BacklightLevel, 0);
-  MonitorSettings = MonitorSettings_typ{};
+  SettingsBlock.Screentype = SettingsBlock.BackDay = SettingsBlock.BackDusk = SettingsBlock.BackNight = 0;
   Settings = Settings_typ{};
 }
 
 TEST_F(DisplayControlTest, PaletteBacklightIsFollowedByTheLevel) {
   Display();
-  MonitorSettings.BackDusk = 50;
+  SettingsBlock.BackDusk = 50;
   BacklightLevel = 200;
   // Without the display thread the frames are written at once.
   SendDisplayCommand(3);
@@ -186,7 +187,7 @@ TEST_F(DisplayControlTest, PaletteBacklightIsFollowedByTheLevel) {
   EXPECT_EQ(Hex(Pty(1).Read(want.size())), Hex(want));
   EXPECT_EQ(BacklightLevel, 127);
 
-  MonitorSettings.Screentype = 2;
+  SettingsBlock.Screentype = 2;
   SendDisplayCommand(3);
   const std::string ecd = Bytes(DisplayFrame("ECD", {1}));
   EXPECT_EQ(Hex(Pty(1).Read(ecd.size())), Hex(ecd));
