@@ -46,7 +46,7 @@ struct AlertEntry {
 class AlarmManager {
  public:
   AlarmManager();
-  ~AlarmManager();
+  virtual ~AlarmManager();
   AlarmManager(const AlarmManager&) = delete;
   AlarmManager& operator=(const AlarmManager&) = delete;
 
@@ -102,6 +102,38 @@ class AlarmManager {
   void MarkWarningRepeated() { warningRepeated_.store(true); }
   bool TakeWarningRepeatedMark() { return warningRepeated_.exchange(false); }
 
+  // Alert sentences received from other bridge equipment, handed over by
+  // the sentence input with their fields as received (an empty text field
+  // as "0", blanks in the alert text as '_'). Main thread.
+  //
+  // ACK from the alert panel: the alert number, -1 when the sentence had
+  // none. With `alarm_receive_ack_silence` -1 silences every alarm; else
+  // every alert of that number is acknowledged (silenced with
+  // `remote_silence`), and one already rectified leaves the list.
+  virtual void HandleAck(int number);
+  // HBT from the alarm port: taken when the interval is above 0, the status
+  // 'A' and the sequence number 0..9 differs from the last one taken; then
+  // the heartbeat supervision (sensor type 20) runs for the interval taken
+  // up to the next whole second plus 10 s.
+  virtual void HandleHeartbeat(float intervalSeconds, char status, int sequence);
+  // ALF, ALC and ARC from the outside alert source (the autopilot), and ACN
+  // from the alarm port. A report, list or refusal with well-formed fields
+  // marks the outside alert source present. The external alert list, the
+  // commands forwarded to the source and their answers belong to the full
+  // alert list; until it holds external alerts, no command is forwarded,
+  // so no refusal matches one.
+  virtual void HandleAlertReport(int total, int sentenceNumber, int sequence, const std::string& time,
+                                 char category, char priority, char state, const std::string& mnemonic,
+                                 int identifier, int instance, int revision, int escalation,
+                                 const std::string& text);
+  virtual void HandleAlertCommand(const std::string& talker, const std::string& mnemonic, int identifier,
+                                  int instance, char command, char state);
+  virtual void HandleAlertList(const std::string& line);
+  virtual void HandleCommandRefusal(const std::string& time, const std::string& mnemonic, int identifier,
+                                    int instance, char command);
+  // An outside alert source has been heard (any accepted ALF, ALC or ARC).
+  bool ExternalSourcePresent() const { return externalSourcePresent_; }
+
  private:
   struct OutputQueue {
     util::CritSection lock;
@@ -120,6 +152,8 @@ class AlarmManager {
   std::atomic<bool> backupCall_{false};
   std::atomic<bool> reportedBackupCall_{false};
   std::atomic<bool> warningRepeated_{false};
+  bool externalSourcePresent_ = false;
+  int lastHeartbeatSequence_ = -1;
 };
 
 // The one alert manager, null while none exists.

@@ -1,5 +1,6 @@
 #include "sensors/SentenceDispatch.h"
 
+#include "sensors/AlertSentences.h"
 #include "sensors/AutopilotSentences.h"
 #include "sensors/OwnShipSentences.h"
 
@@ -31,6 +32,14 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     case 30: return HandleVdr(ctx);
     case 91: return HandlePkvrc(ctx);
 
+    // Alert sentences.
+    case 29: return HandleAck(ctx);
+    case 31: return HandleAlf(ctx);
+    case 32: return HandleAcn(ctx);
+    case 33: return HandleHbt(ctx);
+    case 34: return HandleAlc(ctx);
+    case 35: return HandleArc(ctx);
+
     // Autopilot status (recognised on the Trackcontrol entry's channel only).
     case 88: return HandlePessd(ctx);
     case 89: return HandlePrtnt(ctx);
@@ -42,8 +51,8 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     // Not handled yet, each by the input part it belongs to:
     //   targets, AIS, NAVTEX and routes: 5 TTM, 11 RSD, 17 WPL, 18 RTE, 20 ALR,
     //     21 ABK, 22 VDM, 23 VDO, 28 NRX, 36 TTD, 37 TLB, 39 NRM;
-    //   alert sentences and INS status: 29 ACK, 31 ALF, 32 ACN, 33 HBT, 34 ALC,
-    //     35 ARC, 38 NSR;
+    //   INS status: 38 NSR and the INS port's 33 HBT (the status sentences'
+    //     field parser);
     //   bearings, streamers and user data: 26 BRG, 87 $PRHO, 90 $PKVRP/$PKVRS,
     //     92 $POLOP, 93 $POBLN, 94 $PRTNS, 95 $DNCN/$DNPS/$DNPE;
     default:

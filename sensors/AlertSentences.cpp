@@ -1,0 +1,143 @@
+#include "sensors/AlertSentences.h"
+
+#include <cmath>
+#include <string>
+
+#include "alerts/AlarmManager.h"
+#include "platform/util/Text.h"
+#include "sensors/NmeaFields.h"
+#include "sensors/SensorSupervision.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+namespace {
+
+constexpr int kAckKeepAliveS = 59;
+constexpr int kAutopilotAlertLinkS = 35;
+
+bool OnAlarmPort(const SentenceContext& ctx) {
+  return Settings.port_alarm != 255 && ctx.channel == Settings.port_alarm;
+}
+
+bool FromAlertSource(const SentenceContext& ctx) {
+  return ComesFromEntry(kEntryTrackControl, ctx.channel, ctx.queue);
+}
+
+// A field as the working line carries it: empty as "0", blanks as '_'.
+std::string Text(NmeaFields& f, int i) {
+  std::string s(f.Text(i));
+  if (s.empty()) return "0";
+  for (char& c : s)
+    if (c == ' ') c = '_';
+  return s;
+}
+
+// A one-character field; empty is '0' as on the working line.
+char Letter(NmeaFields& f, int i) { return f.Char(i, '0'); }
+
+// A number cut down to a whole number; empty is 0.
+int Whole(NmeaFields& f, int i) {
+  const double v = f.Number(i, 0);
+  if (!(std::fabs(v) < 2147483647.0)) return 0;
+  return static_cast<int>(std::trunc(v));
+}
+
+}  // namespace
+
+uint32_t HandleAck(const SentenceContext& ctx) {
+  if (!OnAlarmPort(ctx) || Settings.alarm_com_type != 1) return 0;
+  AlarmManager* manager = AlarmManagerInstance;
+  if (!manager) return 0;
+  NmeaFields f(ctx.raw);
+  const auto parsed = util::ParseInt32(f.Text(1));
+  const int number = parsed ? *parsed : -1;
+  if (Settings.alarm_receive_ack_silence || number != -1)
+    manager->HandleAck(number);
+  else
+    SetSensorTimeout(kSensorAlarmPortLink, kAckKeepAliveS);
+  return 0;
+}
+
+uint32_t HandleAlf(const SentenceContext& ctx) {
+  if (!FromAlertSource(ctx)) return 0;
+  AlarmManager* manager = AlarmManagerInstance;
+  if (!manager) return 0;
+  NmeaFields f(ctx.raw);
+  const int total = f.Integer(1);
+  const int number = f.Integer(2);
+  const int sequence = f.Integer(3);
+  const std::string time = Text(f, 4);
+  const char category = Letter(f, 5);
+  const char priority = Letter(f, 6);
+  const char state = Letter(f, 7);
+  const std::string mnemonic = Text(f, 8);
+  const int identifier = f.Integer(9);
+  const int instance = f.Integer(10);
+  const int revision = Whole(f, 11);
+  const int escalation = f.Integer(12);
+  const std::string text = Text(f, 13);
+  if (!f.ok()) return 0;
+  manager->HandleAlertReport(total, number, sequence, time, category, priority, state, mnemonic,
+                             identifier, instance, revision, escalation, text);
+  SetSensorTimeout(kSensorAutopilotAlertLink, kAutopilotAlertLinkS);
+  return 0;
+}
+
+uint32_t HandleAcn(const SentenceContext& ctx) {
+  if (!OnAlarmPort(ctx)) return 0;
+  AlarmManager* manager = AlarmManagerInstance;
+  if (!manager) return 0;
+  NmeaFields f(ctx.raw);
+  const std::string mnemonic = Text(f, 2);
+  const int identifier = Whole(f, 3);
+  const int instance = Whole(f, 4);
+  const char command = Letter(f, 5);
+  const char state = Letter(f, 6);
+  if (!f.ok() || ctx.raw.size() < 3) return 0;
+  manager->HandleAlertCommand(std::string(ctx.raw.substr(1, 2)), mnemonic, identifier, instance, command,
+                              state);
+  return 0;
+}
+
+uint32_t HandleHbt(const SentenceContext& ctx) {
+  // The INS heartbeat (the INS port) keeps the INS status alive; it is
+  // read by the field parser of the status sentences.
+  if (!OnAlarmPort(ctx)) return 0;
+  AlarmManager* manager = AlarmManagerInstance;
+  if (!manager) return 0;
+  NmeaFields f(ctx.raw);
+  const double interval = f.Number(1, 0);
+  const char status = Letter(f, 2);
+  const int sequence = f.Integer(3);
+  if (!f.ok()) return 0;
+  manager->HandleHeartbeat(static_cast<float>(interval), status, sequence);
+  return 0;
+}
+
+uint32_t HandleAlc(const SentenceContext& ctx) {
+  if (!FromAlertSource(ctx) || !ctx.line) return 0;
+  AlarmManager* manager = AlarmManagerInstance;
+  if (!manager) return 0;
+  manager->HandleAlertList(ctx.line);
+  SetSensorTimeout(kSensorAutopilotAlertLink, kAutopilotAlertLinkS);
+  return 0;
+}
+
+uint32_t HandleArc(const SentenceContext& ctx) {
+  if (!FromAlertSource(ctx)) return 0;
+  AlarmManager* manager = AlarmManagerInstance;
+  if (!manager) return 0;
+  NmeaFields f(ctx.raw);
+  const std::string time = Text(f, 1);
+  const std::string mnemonic = Text(f, 2);
+  const int identifier = Whole(f, 3);
+  const int instance = Whole(f, 4);
+  const char command = Letter(f, 5);
+  if (!f.ok()) return 0;
+  manager->HandleCommandRefusal(time, mnemonic, identifier, instance, command);
+  return 0;
+}
+
+}  // namespace kovren

@@ -1,0 +1,150 @@
+// The alert and INS sentences in: from which port each is taken and what
+// the alert manager is handed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SensorTestSupport.h"
+#include "sensors/AlertSentences.h"
+
+using namespace kovren;
+using kovren::testing::SensorTest;
+
+namespace {
+
+constexpr int kAlarmChannel = 0;   // COM1, the alarm port
+constexpr int kSourceChannel = 2;  // COM3, the Trackcontrol entry (the autopilot)
+
+// Records what it is handed, then does what the manager does.
+class RecordingManager : public AlarmManager {
+ public:
+  std::vector<std::string> calls;
+  void HandleAck(int number) override {
+    calls.push_back("ACK " + std::to_string(number));
+    AlarmManager::HandleAck(number);
+  }
+  void HandleHeartbeat(float interval, char status, int sequence) override {
+    calls.push_back(util::Format("HBT %.1f %c %d", interval, status, sequence));
+    AlarmManager::HandleHeartbeat(interval, status, sequence);
+  }
+  void HandleAlertReport(int total, int number, int sequence, const std::string& time, char category,
+                         char priority, char state, const std::string& mnemonic, int identifier,
+                         int instance, int revision, int escalation, const std::string& text) override {
+    calls.push_back(util::Format("ALF %d %d %d %s %c %c %c %s %d %d %d %d %s", total, number, sequence,
+                                 time.c_str(), category, priority, state, mnemonic.c_str(), identifier,
+                                 instance, revision, escalation, text.c_str()));
+  }
+  void HandleAlertCommand(const std::string& talker, const std::string& mnemonic, int identifier,
+                          int instance, char command, char state) override {
+    calls.push_back(util::Format("ACN %s %s %d %d %c %c", talker.c_str(), mnemonic.c_str(), identifier,
+                                 instance, command, state));
+  }
+  void HandleAlertList(const std::string& line) override { calls.push_back("ALC " + line); }
+  void HandleCommandRefusal(const std::string& time, const std::string& mnemonic, int identifier,
+                            int instance, char command) override {
+    calls.push_back(util::Format("ARC %s %s %d %d %c", time.c_str(), mnemonic.c_str(), identifier, instance,
+                                 command));
+  }
+};
+
+class AlertSentencesTest : public SensorTest {
+ protected:
+  void SetUp() override {
+    SensorTest::SetUp();
+    AlarmManagerInstance = &rec_;
+    Settings.port_alarm = kAlarmChannel;
+    Settings.alarm_com_type = 1;
+    Entry(kEntryTrackControl, kSourceChannel + 1);
+  }
+  std::vector<std::string> Take() {
+    auto c = rec_.calls;
+    rec_.calls.clear();
+    return c;
+  }
+  RecordingManager rec_;
+};
+
+TEST_F(AlertSentencesTest, EachSentenceFromItsPort) {
+  struct Case {
+    int channel;
+    const char* sentence;
+    const char* want;  // empty: not handed over
+  };
+  const Case cases[] = {
+      {kAlarmChannel, "$BAACK,12", "ACK 12"},
+      {kSourceChannel, "$BAACK,12", ""},
+      {kAlarmChannel, "$BAACK,1x", ""},  // no number: a keep-alive
+      {kSourceChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5.7,0,Off heading",
+       "ALF 1 1 3 123456.00 B W V ANZ 18067 2 5 0 Off_heading"},
+      {kSourceChannel, "$IIALF,1,1,0,,A,A,A,,3015,0,1,0,", "ALF 1 1 0 0 A A A 0 3015 0 1 0 0"},
+      {kAlarmChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x", ""},
+      {kSourceChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18x67,2,5,0,x", ""},
+      {kSourceChannel, "$IIALF,1,1,3,123456.00,BB,W,V,ANZ,18067,2,5,0,x", ""},
+      {kAlarmChannel, "$EIACN,120000.00,ANZ,18067.9,2,A,C", "ACN EI ANZ 18067 2 A C"},
+      {kAlarmChannel, "$EIACN,,,3015,,S,C", "ACN EI 0 3015 0 S C"},
+      {kSourceChannel, "$EIACN,120000.00,ANZ,18067,2,A,C", ""},
+      {kAlarmChannel, "$ALHBT,10.5,A,3", "HBT 10.5 A 3"},
+      {kAlarmChannel, "$ALHBT,ten,A,3", ""},
+      {kSourceChannel, "$ALHBT,10.5,A,4", ""},
+      {kSourceChannel, "$IIALC,01,01,0,1,ANZ,18067,2,5", "ALC $IIALC 01 01 0 1 ANZ 18067 2 5"},
+      {kAlarmChannel, "$IIALC,01,01,0,0", ""},
+      {kSourceChannel, "$IIARC,120000.00,ANZ,18067,2.0,A", "ARC 120000.00 ANZ 18067 2 A"},
+      {kAlarmChannel, "$IIARC,120000.00,ANZ,18067,2,A", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    Feed(c.channel, S(c.sentence));
+    const auto calls = Take();
+    if (*c.want) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0], c.want);
+    } else {
+      EXPECT_TRUE(calls.empty()) << (calls.empty() ? "" : calls[0]);
+    }
+  }
+}
+
+TEST_F(AlertSentencesTest, AckWithoutNumberKeepsTheLinkAlive) {
+  Feed(kAlarmChannel, S("$BAACK,"));
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAlarmPortLink], 59);
+  // With ACK silencing it goes to the manager as -1 and silences.
+  Settings.alarm_receive_ack_silence = true;
+  rec_.RaiseAlert(1265, 265, "");
+  Feed(kAlarmChannel, S("$BAACK,"));
+  EXPECT_EQ(Take(), std::vector<std::string>{"ACK -1"});
+  EXPECT_TRUE(rec_.GetAlert(1265, 265)->silenced);
+  // The alarm port of a contact line (type 0) carries no ACK.
+  Settings.alarm_com_type = 0;
+  Feed(kAlarmChannel, S("$BAACK,12"));
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(AlertSentencesTest, AutopilotAlertLinkSupervision) {
+  Feed(kSourceChannel, S("$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x"));
+  EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 35);
+  OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink] = 2;
+  Feed(kSourceChannel, S("$IIALC,01,01,0,0"));
+  EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 35);
+  OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink] = 2;
+  Feed(kSourceChannel, S("$IIARC,120000.00,ANZ,18067,2,A"));
+  EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 2);
+}
+
+TEST_F(AlertSentencesTest, HeartbeatOfTheAlarmPortPeer) {
+  Feed(kAlarmChannel, S("$ALHBT,10.2,A,1") + S("$ALHBT,10.2,A,1"));
+  EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAlertHeartbeat], 21);
+  EXPECT_EQ(Take().size(), 2u);
+}
+
+TEST_F(AlertSentencesTest, NothingWithoutAnAlertManager) {
+  AlarmManagerInstance = nullptr;
+  Feed(kAlarmChannel, S("$BAACK,") + S("$ALHBT,10.2,A,1") + S("$EIACN,120000.00,ANZ,18067,2,A,C"));
+  Feed(kSourceChannel, S("$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x") + S("$IIALC,01,01,0,0"));
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAlarmPortLink], 0);
+  EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 0);
+}
+
+}  // namespace
