@@ -1,6 +1,6 @@
 // fuzz-deps: sensors
-// Bytes from the alarm port and the autopilot's alert link: the alert
-// sentences through line assembly, checksum, their handlers and the alert
+// Bytes from the alarm port, the autopilot's alert link and the INS: the
+// alert sentences and the INS status through line assembly, checksum, their handlers and the alert
 // manager's incoming sentence handling. The first byte picks the settings,
 // the second the size of the reads.
 #include <cstddef>
@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings.sensor[kEntryTrackControl].port = (data[0] & 16) ? 1 : 2;
   Settings.alarm_receive_ack_silence = data[0] & 32;
   Settings.remote_silence = data[0] & 64;
+  Settings.ins_port = (data[0] & 128) ? 1 : 3;
+  NsrStatus = NsrStatus_typ{};
   manager.RaiseAlert(1261, 261, "Off track");
   manager.RaiseAlert(1012, 12, "");
   const size_t step = 1 + data[1] * 4u;

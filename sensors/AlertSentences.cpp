@@ -5,6 +5,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
+#include "sensors/FieldParsers.h"
 #include "sensors/NmeaFields.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/GlobalTables.h"
@@ -42,6 +43,13 @@ int Whole(NmeaFields& f, int i) {
   const double v = f.Number(i, 0);
   if (!(std::fabs(v) < 2147483647.0)) return 0;
   return static_cast<int>(std::trunc(v));
+}
+
+bool OnInsPort(const SentenceContext& ctx) { return ctx.channel + 1 == EffectiveInsPort(); }
+
+// Alert 1038 (instance 2038): the INS status was lost.
+void ClearInsLost() {
+  if (AlarmManagerInstance) AlarmManagerInstance->ClearAlert(2038, 1038);
 }
 
 }  // namespace
@@ -102,8 +110,17 @@ uint32_t HandleAcn(const SentenceContext& ctx) {
 }
 
 uint32_t HandleHbt(const SentenceContext& ctx) {
-  // The INS heartbeat (the INS port) keeps the INS status alive; it is
-  // read by the field parser of the status sentences.
+  // The INS heartbeat keeps the INS status alive; the first heartbeat while
+  // the status is valid ends "INS connection lost".
+  if (OnInsPort(ctx)) {
+    char status = ' ';
+    float interval = 0;
+    if (ParseHbtSentence(ctx.raw, status, interval) && status == 'A') {
+      if (NsrStatus.heartbeat < 1 && NsrStatus.validity > 0) ClearInsLost();
+      NsrStatus.heartbeat = static_cast<int32_t>(interval) + 10;
+    }
+  }
+  // The heartbeat of the alarm port's peer.
   if (!OnAlarmPort(ctx)) return 0;
   AlarmManager* manager = AlarmManagerInstance;
   if (!manager) return 0;
@@ -137,6 +154,13 @@ uint32_t HandleArc(const SentenceContext& ctx) {
   const char command = Letter(f, 5);
   if (!f.ok()) return 0;
   manager->HandleCommandRefusal(time, mnemonic, identifier, instance, command);
+  return 0;
+}
+
+uint32_t HandleNsr(const SentenceContext& ctx) {
+  if (!OnInsPort(ctx)) return 0;
+  const int32_t before = NsrStatus.validity;
+  if (ParseNsrSentence(ctx.raw, NsrStatus) && before < 1) ClearInsLost();
   return 0;
 }
 

@@ -33,5 +33,6 @@ uint32_t HandleAcn(const SentenceContext& ctx);  // 32
 uint32_t HandleHbt(const SentenceContext& ctx);  // 33
 uint32_t HandleAlc(const SentenceContext& ctx);  // 34
 uint32_t HandleArc(const SentenceContext& ctx);  // 35
+uint32_t HandleNsr(const SentenceContext& ctx);  // 38
 
 }  // namespace kovren

@@ -39,6 +39,7 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     case 33: return HandleHbt(ctx);
     case 34: return HandleAlc(ctx);
     case 35: return HandleArc(ctx);
+    case 38: return HandleNsr(ctx);
 
     // Autopilot status (recognised on the Trackcontrol entry's channel only).
     case 88: return HandlePessd(ctx);
@@ -51,8 +52,6 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     // Not handled yet, each by the input part it belongs to:
     //   targets, AIS, NAVTEX and routes: 5 TTM, 11 RSD, 17 WPL, 18 RTE, 20 ALR,
     //     21 ABK, 22 VDM, 23 VDO, 28 NRX, 36 TTD, 37 TLB, 39 NRM;
-    //   INS status: 38 NSR and the INS port's 33 HBT (the status sentences'
-    //     field parser);
     //   bearings, streamers and user data: 26 BRG, 87 $PRHO, 90 $PKVRP/$PKVRS,
     //     92 $POLOP, 93 $POBLN, 94 $PRTNS, 95 $DNCN/$DNPS/$DNPE;
     default:

@@ -148,3 +148,65 @@ TEST_F(AlertSentencesTest, NothingWithoutAnAlertManager) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kInsChannel = 3;  // COM4
+
+class InsStatusTest : public AlertSentencesTest {
+ protected:
+  void SetUp() override {
+    AlertSentencesTest::SetUp();
+    Settings.ins_port = kInsChannel + 1;
+  }
+  bool InsLost() {
+    auto a = rec_.GetAlert(2038, 1038);
+    return a && a->active;
+  }
+};
+
+TEST_F(InsStatusTest, FirstReportAfterSilenceEndsTheLostAlert) {
+  rec_.RaiseAlert(2038, 1038, "");
+  const std::string nsr = S("$INNSR,F,V,D,A,N,N,P,A,P,A,W,P,A");
+  Feed(kAlarmChannel, nsr);  // not the INS port
+  EXPECT_EQ(NsrStatus.validity, -1);
+  Feed(kInsChannel, nsr);
+  EXPECT_EQ(NsrStatus.validity, 70);
+  EXPECT_FALSE(InsLost());
+  // Marks in the record's order: position, SOG/COG, heading, depth, speed
+  // through water, speed mode, time.
+  EXPECT_EQ(std::string(NsrStatus.marks, 13), "DAPAFVPANNWPA");
+  // While valid, a new report leaves a raised alert alone.
+  rec_.RaiseAlert(2038, 1038, "");
+  Feed(kInsChannel, nsr);
+  EXPECT_TRUE(InsLost());
+  // A malformed report changes nothing.
+  NsrStatus.validity = 0;
+  Feed(kInsChannel, S("$INNSR,X,V,D,A,N,N,P,A,P,A,W,P,A"));
+  EXPECT_EQ(NsrStatus.validity, 0);
+  EXPECT_TRUE(InsLost());
+}
+
+TEST_F(InsStatusTest, InsHeartbeat) {
+  rec_.RaiseAlert(2038, 1038, "");
+  NsrStatus.validity = 0;
+  Feed(kInsChannel, S("$INHBT,15.2,A,1"));
+  EXPECT_EQ(NsrStatus.heartbeat, 26);  // the interval up to whole seconds, plus 10
+  EXPECT_TRUE(InsLost());              // the status is not valid: no clearing
+  NsrStatus.heartbeat = 0;
+  NsrStatus.validity = 12;
+  Feed(kInsChannel, S("$INHBT,15.2,V,2"));
+  EXPECT_EQ(NsrStatus.heartbeat, 0);
+  Feed(kInsChannel, S("$INHBT,5,A,3"));
+  EXPECT_EQ(NsrStatus.heartbeat, 15);
+  EXPECT_FALSE(InsLost());
+  EXPECT_TRUE(Take().empty());  // the INS port is not the alarm port
+  // A port that is both: the INS status and the alarm port's peer.
+  Settings.ins_port = kAlarmChannel + 1;
+  NsrStatus.heartbeat = 0;
+  Feed(kAlarmChannel, S("$INHBT,5,A,4"));
+  EXPECT_EQ(NsrStatus.heartbeat, 15);
+  EXPECT_EQ(Take(), std::vector<std::string>{"HBT 5.0 A 4"});
+}
+
+}  // namespace
