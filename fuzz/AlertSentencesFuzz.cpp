@@ -1,8 +1,8 @@
 // fuzz-deps: sensors
 // Bytes from the alarm port, the autopilot's alert link and the INS: the
-// alert sentences and the INS status through line assembly, checksum, their handlers and the alert
-// manager's incoming sentence handling. The first byte picks the settings,
-// the second the size of the reads.
+// alert sentences and the INS status through line assembly, checksum,
+// their handlers and the alert manager's incoming sentence handling. The
+// first byte picks the settings, the second the size of the reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
