@@ -20,6 +20,7 @@
 #include "shell/DisplayState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/TargetTable.h"
 #include "shell/SimulatorState.h"
 #include "shell/TextFormats.h"
 
@@ -586,9 +587,10 @@ PeriodicOutputInputs CaptureInputs() {
     in.opticalPending = true;
     in.opticalPort = g_opticalRequest.port;
     in.opticalNumber = g_opticalRequest.number;
-    if (PeriodicOutputSources.findTargetOnBearing)
-      in.opticalFound =
-          PeriodicOutputSources.findTargetOnBearing(g_opticalRequest.bearingDeg, in.opticalTarget);
+    in.opticalFound =
+        PeriodicOutputSources.findTargetOnBearing
+            ? PeriodicOutputSources.findTargetOnBearing(g_opticalRequest.bearingDeg, in.opticalTarget)
+            : FindTargetOnBearing(g_opticalRequest.bearingDeg, in.opticalTarget);
     g_opticalRequest = OpticalRequest{};
   }
   return in;
@@ -625,6 +627,31 @@ PeriodicOutputInputs TakePeriodicOutputInputs() {
   g_inputs.opticalPending = false;
   g_inputs.opticalFound = false;
   return copy;
+}
+
+bool FindTargetOnBearing(double bearingDeg, OpticalBearingTarget& target) {
+  int best = -1;
+  double bestDiff = 5.0;
+  for (int i = 0; i < kTargetSlotCount; ++i) {
+    const Arpa_typ& t = TargetTable[i];
+    if (t.number == -1) continue;
+    double d = std::fmod(std::fabs(t.bearing - bearingDeg), 360.0);
+    if (d > 180) d = 360 - d;
+    if (d < bestDiff) {
+      bestDiff = d;
+      best = i;
+    }
+  }
+  if (best < 0) return false;
+  const Arpa_typ& t = TargetTable[best];
+  const AisStaticBlock& s = t.aisStatic;
+  target.number = t.number;
+  target.identity1.assign(s.callSign, strnlen(s.callSign, sizeof s.callSign));
+  target.identity2 = s.imo > 0 ? std::to_string(s.imo) : std::string();
+  target.name.assign(s.name, strnlen(s.name, sizeof s.name));
+  if (target.name.empty()) target.name.assign(t.text, strnlen(t.text, sizeof t.text));
+  target.rangeNm = t.range;
+  return true;
 }
 
 void RequestNavtexQuery() { g_navtexQueryRequested = true; }

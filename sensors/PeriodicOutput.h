@@ -139,11 +139,17 @@ struct PeriodicOutputHooks {
   // Camera mode is on and a target point is chosen: its distance (NM) and
   // true bearing (degrees) from own ship.
   std::function<bool(double& distanceNm, double& bearingDeg)> cameraTarget;
-  // Among the targets in use, the one whose true bearing from own ship
-  // differs least from `bearingDeg`, by less than 5 degrees.
+  // Replaces FindTargetOnBearing (tests).
   std::function<bool(double bearingDeg, OpticalBearingTarget& target)> findTargetOnBearing;
 };
 extern PeriodicOutputHooks PeriodicOutputSources;
+
+// Among the targets in use (TargetTable slots 0..1999), the one whose true
+// bearing from own ship differs least from `bearingDeg`, by less than 5
+// degrees (differences folded into 0..180). Its identity texts are the AIS
+// call sign and IMO number, its name the AIS name (the target's text when
+// there is none). Main thread.
+bool FindTargetOnBearing(double bearingDeg, OpticalBearingTarget& target);
 
 // Copies the main thread's values into the published inputs, adding the
 // pending one-shot requests (the BNWAS report flag of the own-ship state is

@@ -17,6 +17,7 @@
 #include "sensors/RouteLink.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
+#include "shell/TargetTable.h"
 
 using namespace kovren;
 using kovren::win::testing::PumpUntil;
@@ -648,6 +649,38 @@ TEST_F(PeriodicOutputTest, TheOutputThreadRunsARoundWhenSignalled) {
   SignalComOut();
   const std::string want = S("$EIRMC,010203,A,0100.000,S,00200.000,W,1.0,10.0,241231,,,A");
   EXPECT_EQ(Pty(1).Read(want.size()), want);
+}
+
+TEST(FindTargetOnBearingTest, NearestTargetWithinFiveDegrees) {
+  InitTargetTable();
+  Arpa_typ& a = TargetTable[3];
+  a.number = 211000001;
+  a.bearing = 358.0f;
+  a.range = 2.5f;
+  std::strcpy(a.aisStatic.callSign, "DABC");
+  std::strcpy(a.aisStatic.name, "NORTHERN STAR");
+  a.aisStatic.imo = 9123456;
+  Arpa_typ& b = TargetTable[7];
+  b.number = 1017;  // a radar target with a name of its own
+  b.bearing = 4.5f;
+  b.range = 0.8f;
+  SetTargetText(b, "BUOY TENDER");
+  TargetTable[9].bearing = 1.0f;  // a free slot
+  OpticalBearingTarget t;
+  ASSERT_TRUE(FindTargetOnBearing(1.0, t));  // 3 degrees across north
+  EXPECT_EQ(t.number, 211000001);
+  EXPECT_EQ(t.identity1, "DABC");
+  EXPECT_EQ(t.identity2, "9123456");
+  EXPECT_EQ(t.name, "NORTHERN STAR");
+  EXPECT_FLOAT_EQ(float(t.rangeNm), 2.5f);
+  ASSERT_TRUE(FindTargetOnBearing(6.0, t));
+  EXPECT_EQ(t.number, 1017);
+  EXPECT_EQ(t.identity1, "");
+  EXPECT_EQ(t.identity2, "");
+  EXPECT_EQ(t.name, "BUOY TENDER");
+  EXPECT_FALSE(FindTargetOnBearing(9.5, t));  // 5 degrees off is too far
+  EXPECT_FALSE(FindTargetOnBearing(180.0, t));
+  InitTargetTable();
 }
 
 TEST(SentenceSafeText, ReservedAndControlCharactersBecomeBlanks) {
