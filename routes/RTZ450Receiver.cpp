@@ -175,7 +175,7 @@ bool RTZ450Receiver::LoadConfig(const std::string& path) {
     logTruncTime_ = kovren::util::EncodeTime(ToInt(trunc.substr(0, 2)), ToInt(trunc.substr(3, 2)), 0, 0);
 
     sentenceReceiver_.ClearQueues();
-    sentenceReceiver_.ownSourceId = systemFunctionId_;
+    sentenceReceiver_.SetOwnSourceId(systemFunctionId_);
     sentenceReceiver_.AddQueue(rrtMulticastPort_, destinationSfi_);
     return true;
   } catch (const std::exception& e) {

@@ -78,7 +78,7 @@ class RTZ450Receiver {
   // The oldest queued sentence of the peer (formatter 41 HBT, 115 RRT).
   bool ReadSentence(int32_t& formatter, char* buffer, int32_t& size);
 
-  T450Receiver& sentenceReceiver() { return sentenceReceiver_; }
+  kovren::iec450::T450Receiver& sentenceReceiver() { return sentenceReceiver_; }
   const std::string& systemFunctionId() const { return systemFunctionId_; }
   const std::string& destinationSfi() const { return destinationSfi_; }
   size_t PendingCount() const { return pending_.size(); }
@@ -115,5 +115,5 @@ class RTZ450Receiver {
   std::deque<std::string> receivedFiles_;
   kovren::util::CritSection fileLock_;
   std::string lastError_;
-  T450Receiver sentenceReceiver_;
+  kovren::iec450::T450Receiver sentenceReceiver_;
 };

@@ -1,62 +1,84 @@
-// The accepted sentences of one source (UDP port and source identifier)
-// waiting for their reader: a fixed ring of 1024 slots (1023 usable) that
-// never allocates after construction. A newer state sentence replaces the
-// pending one of the same formatter and talker in place; a TTM replaces a
-// pending TTM of the same target; a VDM/VDO one starting with the same
-// characters. A full ring refuses the sentence.
+// The accepted sentences of one IEC 61162-450 source (UDP port and source
+// identifier) waiting for the sentence input.
 //
-// Main thread only; no locking.
+// A fixed ring of 1024 slots that never allocates after construction; one
+// slot always stays free, so at most 1023 sentences wait. State sentences
+// (IsStateSentence) replace a pending one of the same formatter and talker
+// in place, so a slow reader always gets the newest state; a TTM replaces
+// a pending TTM of the same target and a VDM/VDO one that starts with the
+// same characters. Everything else queues in arrival order, and a full ring
+// refuses the sentence.
+//
+// Threads: no lock; producer and readers all run on the main thread.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "sensors/Iec450Records.h"
 
+namespace kovren::iec450 {
+
+inline constexpr int QUEUE_SLOTS = 1024;
+inline constexpr int kQueueSlotTextSize = 84;
+// Smallest buffer ReadAll and ReadOne accept: the longest queued sentence
+// (82 characters) and a NUL.
+inline constexpr int kMinQueueReadSize = 83;
+
+struct queue_slot {
+  int32_t formatterNumber = 0;
+  int32_t talkerNumber = 0;
+  char text[kQueueSlotTextSize] = {};  // sentence, CR LF, NUL: at most 82 characters
+  int32_t next = 0;                    // the following slot of the ring
+};
+
 class NmeaQueue {
  public:
-  static constexpr int kSlots = 1024;
-  static constexpr size_t kTextSize = 84;  // the sentence, CR LF and a NUL
+  // `sourceId` is kept when it is exactly 6 characters long, else the
+  // queue's id is "XXXXXX" (which matches only sentences tagged s:XXXXXX).
+  NmeaQueue(int32_t port, const char* sourceId);
+  NmeaQueue(const NmeaQueue&) = delete;
+  NmeaQueue& operator=(const NmeaQueue&) = delete;
 
-  // A source id that is not 6 characters becomes "XXXXXX".
-  NmeaQueue(int32_t port, std::string_view sourceId);
-
-  int32_t port() const { return port_; }
-  const std::string& sourceId() const { return sourceId_; }
-
-  // Empties the ring.
+  // Discards every pending sentence.
   void Reset();
-  // Port and source (s:) equal to the queue's.
+
+  int32_t Port() const { return port_; }
+  const char* SourceId() const { return sourceId_; }
+
+  // The message's port and s: equal the queue's (exact, case-sensitive).
   bool Matches(const nmea_message& message) const;
-  // True when `a` and `b` hold the same characters at from..to-1 (false
-  // when to <= from or either text is not longer than to).
-  static bool SameCharacters(std::string_view a, std::string_view b, size_t from, size_t to);
-  // Stores the message's text (appended or replacing). False when it does
-  // not match or the ring is full (`full` set only then).
+
+  // True when a and b hold the same character at every index from..to-1;
+  // false when to <= from or either text is not longer than `to`.
+  static bool SameCharacters(std::string_view a, std::string_view b, unsigned from, unsigned to);
+
+  // Stores a matching message (its text with CR LF), appending it or
+  // replacing a pending sentence it supersedes. False when it does not match
+  // (`full` untouched) or the ring is full (`full` set; the sentence is
+  // dropped and the queue unchanged).
   bool Push(const nmea_message& message, bool& full);
+
   bool HasData() const { return nextToRead_ != nextToWrite_; }
-  // The oldest sentence alone into `buffer` of `size` bytes (at least 83):
-  // its text and a NUL; `size` becomes its length and `formatter` its
-  // formatter number. False, size 0, when none is pending or it does not
-  // fit (it then stays pending).
-  bool ReadOne(int32_t& formatter, char* buffer, int32_t& size);
-  // Pending sentences back to back into `buffer`, whole sentences only;
-  // `size` becomes the count of characters written.
+  // Pending sentences.
+  int Count() const { return (nextToWrite_ - nextToRead_ + QUEUE_SLOTS) % QUEUE_SLOTS; }
+
+  // Takes pending sentences back to back into `buffer` (capacity `size` on
+  // entry, at least 83), whole sentences only, always leaving a NUL after
+  // them. `size` becomes the number of characters written; true when it is
+  // above 0. A null or too small buffer or an empty queue: size 0, false,
+  // nothing taken.
   bool ReadAll(char* buffer, int32_t& size);
+  // Takes the oldest sentence alone, with its formatter number; a sentence
+  // that does not fit stays (size 0, false).
+  bool ReadOne(int32_t& formatter, char* buffer, int32_t& size);
 
  private:
-  struct Slot {
-    int32_t formatter = 0;
-    int32_t talker = 0;
-    char text[kTextSize] = {};
-  };
-  static int Next(int i) { return (i + 1) % kSlots; }
-
   int32_t port_;
-  std::string sourceId_;
-  std::array<Slot, kSlots> slots_{};
-  int nextToRead_ = 0;
-  int nextToWrite_ = 0;
+  char sourceId_[7];
+  queue_slot slots_[QUEUE_SLOTS];
+  int32_t nextToRead_ = 0;
+  int32_t nextToWrite_ = 0;
 };
+
+}  // namespace kovren::iec450

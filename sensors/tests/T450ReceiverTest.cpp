@@ -5,12 +5,32 @@
 #include <cstdio>
 #include <string>
 
+#include <cstring>
+#include <vector>
+
 #include "sensors/NmeaQueue.h"
-#include "sensors/NmeaSentenceCheck.h"
+#include "sensors/SentenceCheck.h"
 #include "sensors/T450Receiver.h"
-#include "sensors/TagBlockParser.h"
+#include "sensors/TagBlocks.h"
+
+using namespace kovren::iec450;
 
 namespace {
+
+// The parsers work in the caller's line buffer.
+bool ParseTagBlocks(const std::string& line, std::string& sentence, tag_data& tag, error_counters& e,
+                    const char* ownId, bool keep) {
+  std::vector<char> buffer(line.begin(), line.end());
+  buffer.push_back(0);
+  const bool ok = kovren::iec450::ParseTagBlocks(buffer.data(), buffer.data(), tag, e, ownId, keep);
+  sentence = buffer.data();
+  return ok;
+}
+bool CheckNmeaSentence(const std::string& line, sentence_info& info, error_counters& e) {
+  std::vector<char> buffer(line.begin(), line.end());
+  buffer.push_back(0);
+  return kovren::iec450::CheckNmeaSentence(buffer.data(), buffer.data(), info, e);
+}
 
 std::string Hex(const std::string& s, size_t from) {
   unsigned sum = 0;
@@ -30,7 +50,7 @@ TEST(TagBlockParserTest, Cases) {
   struct Case {
     std::string line;
     bool ok;
-    Iec450Counter counter;  // counted once when not ok
+    ErrorCounter counter;  // counted once when not ok
   } cases[] = {
       {s, false, kTagFramingError},
       {Tag("s:EI0001,n:1,g:1-2-5") + s, true, kNoErrorIgnored},
@@ -59,7 +79,7 @@ TEST(TagBlockParserTest, Cases) {
     EXPECT_EQ(ParseTagBlocks(k.line, sentence, tag, e, "EI9999", false), k.ok);
     if (k.ok) {
       EXPECT_EQ(sentence, s);
-      EXPECT_EQ(tag.source, "EI0001");
+      EXPECT_STREQ(tag.source, "EI0001");
     } else {
       EXPECT_EQ(e[k.counter], 1);
     }
@@ -92,7 +112,7 @@ TEST(NmeaSentenceCheckTest, Cases) {
     error_counters e;
     EXPECT_EQ(CheckNmeaSentence(k.line, info, e), k.ok);
     if (k.ok) {
-      EXPECT_EQ(info.formatter, k.formatter);
+      EXPECT_EQ(info.formatterNumber, k.formatter);
     }
   }
 }
@@ -100,10 +120,10 @@ TEST(NmeaSentenceCheckTest, Cases) {
 nmea_message Message(const std::string& text, int32_t formatter, int32_t talker) {
   nmea_message m;
   m.port = 60004;
-  m.tag.source = "EI0002";
-  m.text = text;
-  m.sentence.formatter = formatter;
-  m.sentence.talker = talker;
+  std::strcpy(m.tag.source, "EI0002");
+  std::snprintf(m.text, sizeof m.text, "%s", text.c_str());
+  m.sentence.formatterNumber = formatter;
+  m.sentence.talkerNumber = talker;
   return m;
 }
 
@@ -129,16 +149,16 @@ TEST(NmeaQueueTest, StateSentencesReplaceAndTheRingFills) {
   EXPECT_FALSE(q.Push(Message("$EIRRT,Q,,,,,*09\r\n", kFormatterRRT, 15), full));
   EXPECT_TRUE(full);
   nmea_message other = Message("x", kFormatterRRT, 15);
-  other.tag.source = "EI0003";
+  std::strcpy(other.tag.source, "EI0003");
   full = false;
   EXPECT_FALSE(q.Push(other, full));
   EXPECT_FALSE(full);
-  EXPECT_EQ(NmeaQueue(60004, "EI01").sourceId(), "XXXXXX");
+  EXPECT_STREQ(NmeaQueue(60004, "EI01").SourceId(), "XXXXXX");
 }
 
 TEST(T450ReceiverTest, DatagramsToQueuesAndCounters) {
   T450Receiver r;
-  r.ownSourceId = "EI0001";
+  r.SetOwnSourceId("EI0001");
   EXPECT_FALSE(r.AddQueue(60000, "EI0002"));
   ASSERT_TRUE(r.AddQueue(60004, "EI0002"));
   auto feed = [&r](const std::string& d, bool checksumError = false, int lost = 0) {
