@@ -27,6 +27,9 @@ PcapApi Libpcap() {
   api.set_snaplen = &pcap_set_snaplen;
   api.set_promisc = &pcap_set_promisc;
   api.set_timeout = &pcap_set_timeout;
+  api.set_immediate_mode = &pcap_set_immediate_mode;
+  api.setnonblock = &pcap_setnonblock;
+  api.get_selectable_fd = &pcap_get_selectable_fd;
   api.activate = &pcap_activate;
   api.open_offline = &pcap_open_offline;
   api.datalink = &pcap_datalink;
@@ -69,7 +72,8 @@ bool ForEachIpv4(const std::function<bool(const char* adapter, const std::string
 }  // namespace
 
 bool PcapApi::Complete() const {
-  return findalldevs && freealldevs && create && set_snaplen && set_promisc && set_timeout && activate &&
+  return findalldevs && freealldevs && create && set_snaplen && set_promisc && set_timeout && set_immediate_mode &&
+         setnonblock && get_selectable_fd && activate &&
          open_offline && datalink && compile && setfilter && freecode && dump_open && next_ex && geterr && dump &&
          dump_close && close;
 }

@@ -14,6 +14,9 @@ struct PcapApi {
   decltype(&pcap_set_snaplen) set_snaplen = nullptr;
   decltype(&pcap_set_promisc) set_promisc = nullptr;
   decltype(&pcap_set_timeout) set_timeout = nullptr;
+  decltype(&pcap_set_immediate_mode) set_immediate_mode = nullptr;
+  decltype(&pcap_setnonblock) setnonblock = nullptr;
+  decltype(&pcap_get_selectable_fd) get_selectable_fd = nullptr;
   decltype(&pcap_activate) activate = nullptr;
   decltype(&pcap_open_offline) open_offline = nullptr;
   decltype(&pcap_datalink) datalink = nullptr;

@@ -1,5 +1,6 @@
 #include "sensors/TPCapReceiveThread.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@ struct RunFailure {
   std::string text;
   bool logged;
 };
+
+constexpr int kLiveReadTimeoutMs = 100;
 
 // Lowers the calling thread to the lowest scheduling priority (best effort).
 void LowestPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19); }
@@ -176,9 +179,13 @@ void TPCapReceiveThread::RunCapture(const Parameters& p) {
       input = api.open_offline(p.fileName.c_str(), error);
       if (!input) throw RunFailure{std::string("Error VQE-RECV-114: Unable to open pcap file: ") + error, true};
     } else {
+      // Frames are handed over as they come (immediate mode); reads do not
+      // block, and the wait for the next frame is bounded by the read
+      // time-out below, so a stop request is seen within 100 ms.
       input = api.create(adapter.c_str(), error);
       if (!input || api.set_snaplen(input, 65536) != 0 || api.set_promisc(input, 1) != 0 ||
-          api.set_timeout(input, 100) != 0 || api.activate(input) < 0)
+          api.set_timeout(input, kLiveReadTimeoutMs) != 0 || api.set_immediate_mode(input, 1) != 0 ||
+          api.activate(input) < 0 || api.setnonblock(input, 1, error) != 0 || api.get_selectable_fd(input) < 0)
         throw RunFailure{"Error VQE-RECV-105: Unable to open adapter '" + adapter + "'", true};
       if (api.datalink(input) != DLT_EN10MB)
         throw RunFailure{"Error VQE-RECV-106: Non-ethernet network detected (unsupported).", true};
@@ -215,7 +222,11 @@ void TPCapReceiveThread::RunCapture(const Parameters& p) {
     while (!Terminated() && IsCaptureLibraryBound() && !stopRequested_.load()) {
       pcap_pkthdr* header = nullptr;
       const u_char* data = nullptr;
-      const int r = api.next_ex(input, &header, &data);
+      int r = api.next_ex(input, &header, &data);
+      if (r == 0 && mode != CAP_REPLAY) {
+        pollfd wait{api.get_selectable_fd(input), POLLIN, 0};
+        if (::poll(&wait, 1, kLiveReadTimeoutMs) > 0) r = api.next_ex(input, &header, &data);
+      }
       if (r < 0 || Terminated()) break;  // read error, or the end of a replayed file
       if (r == 0) {
         if (!quiet) {
