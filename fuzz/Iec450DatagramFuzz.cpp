@@ -4,9 +4,11 @@
 // takes any payload (header, lines, tag blocks, sentences, groups, queues,
 // available data, rejected lines) without reading past it or growing past
 // its limits. The first byte chooses frame or bare payload and the
-// receiver's modes; the rest is split into datagrams at "\xFF\xFF".
+// receiver's modes; the rest is split into datagrams at "\xFF\xFF", so one
+// input can hold the lines of a tag group in several datagrams.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,22 +18,22 @@
 using namespace kovren::iec450;
 
 namespace {
-T450Receiver& Receiver() {
-  static T450Receiver* rx = [] {
-    auto* r = new T450Receiver();
-    r->AddQueue(60004, "GP0001");
-    r->AddQueue(60004, "HE0001");
-    r->AddQueue(60002, "AI0001");
-    r->AddQueue(60001, "XXXXXX");
-    return r;
-  }();
-  return *rx;
+// A fresh receiver per input, so one input's groups and logs do not leak
+// into the next (and the leak checker sees every allocation freed).
+std::unique_ptr<T450Receiver> MakeReceiver() {
+  auto r = std::make_unique<T450Receiver>();
+  r->AddQueue(60004, "GP0001");
+  r->AddQueue(60004, "HE0001");
+  r->AddQueue(60002, "AI0001");
+  r->AddQueue(60001, "XXXXXX");
+  return r;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!data || size < 1 || size > 65536) return 0;
-  T450Receiver& rx = Receiver();
+  const std::unique_ptr<T450Receiver> receiver = MakeReceiver();
+  T450Receiver& rx = *receiver;
   const uint8_t mode = data[0];
   if (mode & 2) rx.BeginMonitorAll(); else rx.EndMonitorAll();
   if (mode & 4) rx.StartRejectedLog(); else rx.StopRejectedLog();

@@ -252,6 +252,7 @@ bool T450Receiver::AssembleGroup(const nmea_message& message, const std::string&
     } else if (g.lines.size() >= kMaxGroupLines) {
       AbandonGroup(it, rejectedAdded);
     }
+    LimitPendingLines(rejectedAdded);
     return true;
   }
 
@@ -271,7 +272,20 @@ bool T450Receiver::AssembleGroup(const nmea_message& message, const std::string&
   if (logRejected_) g.rawLines.push_back(raw);
   g.sequence = ++groupSequence_;
   pendingGroups_[key] = std::move(g);
+  LimitPendingLines(rejectedAdded);
   return true;
+}
+
+void T450Receiver::LimitPendingLines(bool* rejectedAdded) {
+  for (;;) {
+    size_t lines = 0;
+    for (const auto& [key, group] : pendingGroups_) lines += group.lines.size();
+    if (lines <= kMaxPendingLines || pendingGroups_.empty()) return;
+    auto oldest = std::min_element(pendingGroups_.begin(), pendingGroups_.end(), [](const auto& a, const auto& b) {
+      return a.second.sequence < b.second.sequence;
+    });
+    AbandonGroup(oldest, rejectedAdded);
+  }
 }
 
 void T450Receiver::AbandonGroup(std::map<std::string, nmea_message_group>::iterator it, bool* rejectedAdded) {

@@ -14,8 +14,8 @@
 // Two owners exist: the network input manager, which publishes its
 // receiver to the sentence input (kovren::T450Receiver, Iec450Input.h), and
 // the route transfer, which owns a receiver of its own. What grows with the
-// input is bounded: pending groups, lines per group, available-data
-// entries and logged rejected records (limits below).
+// input is bounded: pending groups, lines per group and in all groups,
+// available-data entries and logged rejected records (limits below).
 //
 // Threads: main thread only; nothing is locked.
 #pragma once
@@ -60,6 +60,7 @@ class T450Receiver : public ::kovren::T450Receiver {
   // Limits on what the input can make the receiver keep.
   static constexpr size_t kMaxPendingGroups = 256;   // the oldest pending group is abandoned beyond
   static constexpr size_t kMaxGroupLines = 1023;     // a longer group could never be queued whole
+  static constexpr size_t kMaxPendingLines = 4096;   // over all pending groups; the oldest is abandoned beyond
   static constexpr size_t kMaxAvailableData = 4096;  // further streams are not recorded
   static constexpr size_t kMaxRejectedRecords = 4096;  // the oldest record is dropped beyond
 
@@ -149,6 +150,7 @@ class T450Receiver : public ::kovren::T450Receiver {
   // line was taken into a group.
   bool AssembleGroup(const nmea_message& message, const std::string& raw, bool* rejectedAdded);
   void AbandonGroup(std::map<std::string, nmea_message_group>::iterator it, bool* rejectedAdded);
+  void LimitPendingLines(bool* rejectedAdded);
   void RecordAvailable(const nmea_message& message);
   void LogRejectedRecord(int32_t statusCode, bool* rejectedAdded);
 

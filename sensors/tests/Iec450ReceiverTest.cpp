@@ -383,6 +383,20 @@ TEST_F(ReceiverTest, GroupLinesAreBounded) {
   EXPECT_EQ(Counters()[kTagContentError], static_cast<int32_t>(T450Receiver::kMaxGroupLines));
 }
 
+TEST_F(ReceiverTest, PendingLinesAreBoundedOverAllGroups) {
+  // Five sources, each holding a long unfinished group: beyond the limit
+  // on all pending lines the oldest group goes, whole.
+  for (int s = 0; s < 5; ++s) ASSERT_TRUE(rx.AddQueue(kNav, ("GP000" + std::to_string(s)).c_str()));
+  const size_t perGroup = 1000;  // below the limit per group; five of them above the limit in all
+  static_assert(5 * 1000 > T450Receiver::kMaxPendingLines && 4 * 1000 <= T450Receiver::kMaxPendingLines);
+  for (int s = 0; s < 5; ++s)
+    for (size_t i = 1; i <= perGroup; ++i)
+      Feed(Datagram({Tagged("s:GP000" + std::to_string(s) + ",n:1,g:" + std::to_string(i) + "-9999-4",
+                            "$GPTXT,01,01,,A")}));
+  EXPECT_EQ(rx.PendingGroupCount(), 4u);
+  EXPECT_EQ(Counters()[kTagContentError], static_cast<int32_t>(perGroup));
+}
+
 TEST_F(ReceiverTest, RejectedLogIsBounded) {
   rx.StartRejectedLog();
   for (size_t i = 0; i < T450Receiver::kMaxRejectedRecords + 10; ++i) Feed("bad" + std::to_string(i));
