@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -219,6 +220,9 @@ struct ChartStore::Impl {
   mutable std::mutex listLock;
   mutable std::shared_ptr<const std::vector<StoredDataSet>> list;
   mutable int64_t listGeneration = -1;
+
+  mutable std::mutex companionLock;
+  mutable std::shared_ptr<void> companion;
 
   util::Result<std::unique_ptr<Connection>> Connect(bool create) const {
     auto c = std::make_unique<Connection>();
@@ -473,6 +477,75 @@ util::Result<std::vector<StoredObject>> ChartStore::ObjectsInRect(
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ReadObject(s));
   if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "objects in area"));
   return out;
+}
+
+util::Result<ChartStore::AreaObjects> ChartStore::ReadAreaObjects(
+    std::span<const GeoRect> rects, int64_t dataSet,
+    const std::function<bool(int64_t, int64_t)>& needRow) const {
+  AreaObjects out;
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "objects in area"));
+  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
+  sqlite3_stmt* g = c.Prepare("SELECT value FROM meta WHERE name = 'generation'");
+  if (!g) return util::MakeError(SqlError(c.db, "objects in area"));
+  {
+    StatementScope scope(g);
+    if (sqlite3_step(g) == SQLITE_ROW) out.generation = sqlite3_column_int64(g, 0);
+  }
+  sqlite3_stmt* s = c.Prepare(
+      "SELECT object FROM object_index WHERE min_x <= ?1 AND max_x >= ?2 AND min_y <= ?3"
+      " AND max_y >= ?4 AND dataset = ?5");
+  if (!s) return util::MakeError(SqlError(c.db, "objects in area"));
+  for (const GeoRect& r : rects) {
+    StatementScope scope(s);
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, r.east);
+    sqlite3_bind_int(s, 2, r.west);
+    sqlite3_bind_int(s, 3, r.north);
+    sqlite3_bind_int(s, 4, r.south);
+    sqlite3_bind_int64(s, 5, dataSet);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.ids.push_back(sqlite3_column_int64(s, 0));
+    if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "objects in area"));
+  }
+  std::sort(out.ids.begin(), out.ids.end());
+  out.ids.erase(std::unique(out.ids.begin(), out.ids.end()), out.ids.end());
+  sqlite3_stmt* row = c.Prepare(detail::Cat({"SELECT ", kObjectColumns, " FROM object WHERE id = ?"}));
+  if (!row) return util::MakeError(SqlError(c.db, "objects in area"));
+  for (int64_t id : out.ids) {
+    if (needRow && !needRow(out.generation, id)) continue;
+    StatementScope scope(row);
+    sqlite3_reset(row);
+    sqlite3_bind_int64(row, 1, id);
+    int rc = sqlite3_step(row);
+    if (rc == SQLITE_ROW)
+      out.rows.push_back(ReadObject(row));
+    else if (rc != SQLITE_DONE)
+      return util::MakeError(SqlError(c.db, "objects in area"));
+  }
+  return out;
+}
+
+std::shared_ptr<void> ChartStore::Companion(
+    const std::function<std::shared_ptr<void>()>& make) const {
+  std::lock_guard lk(d_->companionLock);
+  if (!d_->companion && make) d_->companion = make();
+  return d_->companion;
+}
+
+util::Result<int64_t> ChartStore::Generation() const {
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  sqlite3_stmt* g = c.Prepare("SELECT value FROM meta WHERE name = 'generation'");
+  if (!g) return util::MakeError(SqlError(c.db, "generation"));
+  StatementScope scope(g);
+  int rc = sqlite3_step(g);
+  if (rc == SQLITE_ROW) return static_cast<int64_t>(sqlite3_column_int64(g, 0));
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "generation"));
+  return static_cast<int64_t>(0);
 }
 
 util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,

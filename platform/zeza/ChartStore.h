@@ -102,6 +102,29 @@ class ChartStore {
   util::Result<std::vector<StoredObject>> ObjectsInRect(const GeoRect& rect,
                                                         std::span<const int64_t> dataSets) const;
 
+  // What ReadAreaObjects found.
+  struct AreaObjects {
+    int64_t generation = 0;          // the store's write count (Generation)
+    std::vector<int64_t> ids;        // the objects met, ascending, each once
+    std::vector<StoredObject> rows;  // the rows asked for, in id order
+  };
+  // In one read transaction: the store's generation, the ids of the objects
+  // of dataset `dataSet` whose bounds meet one of `rects` (each west <=
+  // east), and the rows of those ids for which `needRow(generation, id)`
+  // is true (all of them when it is empty). The drawing code keeps decoded
+  // objects between frames and asks only for those it does not hold.
+  util::Result<AreaObjects> ReadAreaObjects(
+      std::span<const GeoRect> rects, int64_t dataSet,
+      const std::function<bool(int64_t generation, int64_t id)>& needRow) const;
+  // The number of writes the store has seen (by any opening, in any
+  // process): equal values mean equal contents.
+  util::Result<int64_t> Generation() const;
+
+  // A value other parts of the kernel keep with this store object (the
+  // presentation's decoded objects): made by `make` on the first call, then
+  // the same value, released with the store.
+  std::shared_ptr<void> Companion(const std::function<std::shared_ptr<void>()>& make) const;
+
   // Writes a dataset and its objects in one transaction, replacing the
   // dataset of the same name when there is one.
   util::Result<void> ReplaceDataSet(const CellContent& cell, const StoreProgress& progress = {});

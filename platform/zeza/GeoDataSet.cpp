@@ -1,9 +1,12 @@
 #include "platform/zeza/GeoDataSet.h"
 
 #include <cstring>
+#include <exception>
 
 #include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/GeoDraw.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObjectIterator.h"
 
@@ -145,6 +148,19 @@ HRESULT GeoDataSet::PropertyOf(const StoredDataSet& row, int32_t id, com::Varian
 
 HRESULT GeoDataSet::GetProperty(int32_t id, com::Variant* value) {
   return PropertyOf(row_, id, value);
+}
+
+HRESULT GeoDataSet::QueryDrawExt(IGeoDatabaseQuery* const* queries, uint32_t count,
+                                 const GeoCanvas* canvas, const com::DISPPARAMS* params) {
+  if (!canvas || !canvas->draw || !canvas->dc) return E_POINTER;
+  GeoDraw* draw = GeoDraw::From(canvas->draw);
+  if (!draw) return E_INVALIDARG;
+  try {
+    return draw->CollectDataSet(context_, row_, queries, count, *canvas, params);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("GeoDataSet::QueryDrawExt: ") + e.what());
+    return E_FAIL;
+  }
 }
 
 }  // namespace kovren::zeza

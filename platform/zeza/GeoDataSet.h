@@ -22,6 +22,8 @@ class GeoDataSet final : public com::ComObject<IGeoDataSet> {
   HRESULT GetObjectIterator(IGeoObjectIterator** iterator) override;
   HRESULT GetCoverageObjects(IGeoObjectIterator** iterator) override;
   HRESULT GetProperty(int32_t id, com::Variant* value) override;
+  HRESULT QueryDrawExt(IGeoDatabaseQuery* const* queries, uint32_t count, const GeoCanvas* canvas,
+                       const com::DISPPARAMS* params) override;
 
   const StoredDataSet& row() const { return row_; }
 

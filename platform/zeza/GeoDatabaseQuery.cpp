@@ -9,6 +9,8 @@
 #include "platform/zeza/GeoDataSetIterator.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObject.h"
+#include "platform/zeza/IGeoPresentation.h"
+#include "platform/zeza/Portrayal_p.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza {
@@ -93,18 +95,8 @@ HRESULT GeoDatabaseQuery::Prepare() {
     util::OutputDebugString(detail::Cat({"GeoDatabaseQuery: ", rows.error()}));
     return E_FAIL;
   }
-  for (const StoredDataSet& d : *rows.value()) {
-    if (!setup_.dataSetNames.empty() &&
-        std::find(setup_.dataSetNames.begin(), setup_.dataSetNames.end(), d.name) ==
-            setup_.dataSetNames.end())
-      continue;
-    if (setup_.byUsage) {
-      auto u = static_cast<uint32_t>(d.info.intendedUsage);
-      if (u < setup_.lowestUsage || u > setup_.highestUsage) continue;
-    }
-    if (setup_.cover && !cross__GeoCover_GeoRect(*setup_.cover, d.info.bounds)) continue;
-    dataSets_.push_back(d);
-  }
+  for (const StoredDataSet& d : *rows.value())
+    if (TakesDataSet(d)) dataSets_.push_back(d);
   prepared_ = true;
   return S_OK;
 }
@@ -118,7 +110,28 @@ HRESULT GeoDatabaseQuery::Reset() {
   return S_OK;
 }
 
+bool GeoDatabaseQuery::TakesDataSet(const StoredDataSet& d) const {
+  if (!setup_.dataSetNames.empty() &&
+      std::find(setup_.dataSetNames.begin(), setup_.dataSetNames.end(), d.name) ==
+          setup_.dataSetNames.end())
+    return false;
+  if (setup_.byUsage) {
+    auto u = static_cast<uint32_t>(d.info.intendedUsage);
+    if (u < setup_.lowestUsage || u > setup_.highestUsage) return false;
+  }
+  if (setup_.cover && !cross__GeoCover_GeoRect(*setup_.cover, d.info.bounds)) return false;
+  return true;
+}
+
+std::vector<GeoRect> GeoDatabaseQuery::AreaRects() const {
+  if (!setup_.cover) return {kEverywhere};
+  return std::vector<GeoRect>(setup_.cover->rects().begin(), setup_.cover->rects().end());
+}
+
 bool GeoDatabaseQuery::Passes(const StoredObject& o) const {
+  if (setup_.viewingGroups &&
+      !setup_.viewingGroups->AnyOn(detail::ClassViewingGroups(o.classCode)))
+    return false;
   uint32_t q = setup_.queryScale;
   if (q == 0) return true;
   // S-57: an object is for scales not smaller than 1:SCAMIN and not larger
@@ -228,6 +241,12 @@ HRESULT GeoDatabaseQuery::End() {
   ended_ = true;
   pending_.clear();
   prepared_ = true;  // Next answers S_FALSE until Prepare
+  return S_OK;
+}
+
+HRESULT GeoDatabaseQuery::GetOwner(com::Guid* classId) {
+  if (!classId) return E_POINTER;
+  *classId = CLSID_S52Symbology;
   return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoDatabaseQueryFilter.h"
 #include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/ViewingGroups_p.h"
 
 namespace kovren::zeza {
 
@@ -36,9 +37,29 @@ class GeoDatabaseQuery final : public com::ComObject<IGeoDatabaseQuery, IGeoProp
   HRESULT GetDataSetIterator(IGeoDataSetIterator** iterator) override;
   HRESULT Clone(IGeoDatabaseQuery** out) override;
   HRESULT End() override;
+  HRESULT GetOwner(com::Guid* classId) override;
   // IGeoProperties: GEOQUERY_OPTION_FLAGS.
   HRESULT SetProperty(int32_t id, const com::Variant& value) override;
   HRESULT GetProperty(int32_t id, com::Variant* value) override;
+
+  // For the presentation, which reads the query's set-up instead of
+  // running it:
+  // The rectangles of the area (never crossing 180 degrees); the whole
+  // world when the query has no area.
+  std::vector<GeoRect> AreaRects() const;
+  // Whether the set-up takes the dataset (restriction, usage range, area).
+  bool TakesDataSet(const StoredDataSet& d) const;
+  uint32_t queryScale() const { return setup_.queryScale; }
+  IGeoDatabaseQueryFilter* filter() const { return filter_.get(); }
+  bool ended() const { return ended_; }
+  // The viewing-group states a viewing-group filter gave (null: none).
+  void SetViewingGroups(std::shared_ptr<const detail::ViewingGroupState> state) {
+    setup_.viewingGroups = std::move(state);
+  }
+  const std::shared_ptr<const detail::ViewingGroupState>& viewingGroups() const {
+    return setup_.viewingGroups;
+  }
+  const DatabaseContext& context() const { return context_; }
 
  private:
   // The set-up a clone copies.
@@ -53,6 +74,7 @@ class GeoDatabaseQuery final : public com::ComObject<IGeoDatabaseQuery, IGeoProp
     uint32_t lowestUsage = 0;
     uint32_t highestUsage = 0;
     uint32_t options = 0x202;
+    std::shared_ptr<const detail::ViewingGroupState> viewingGroups;
   };
 
   // Reads the candidates of the next dataset into `pending_`; false when no

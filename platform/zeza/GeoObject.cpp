@@ -1,14 +1,20 @@
 #include "platform/zeza/GeoObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoAttribute.h"
 #include "platform/zeza/GeoDataSet.h"
 #include "platform/zeza/GeoDictionary.h"
 #include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/GeometryBlock.h"
+#include "platform/zeza/Renderer_p.h"
+#include "platform/zeza/TMapMetrics.h"
 #include "platform/zeza/IEnumGeoObjectRelations.h"
 #include "platform/zeza/Strings_p.h"
 
@@ -224,6 +230,112 @@ HRESULT GeoObject::GetMaster(IGeoObject** master) {
 HRESULT GeoObject::GetRelations(IEnumGeoObjectRelations** relations) {
   if (!relations) return E_POINTER;
   *relations = com::MakeCom<RelationEnum>(context_, dataSetName_, row_.parts).Detach();
+  return S_OK;
+}
+
+HRESULT GeoObject::Fit(const RECT* logical, IGeoProjection* projection) {
+  if (!logical || !projection) return E_POINTER;
+  if (logical->right <= logical->left || logical->bottom <= logical->top) return E_INVALIDARG;
+  auto init = ProjectionState(projection);
+  if (!init) return E_INVALIDARG;
+  if (!row_.bounds) return S_FALSE;
+  const GeoRect& b = *row_.bounds;
+  uint32_t width = static_cast<uint32_t>(b.east) - static_cast<uint32_t>(b.west);
+  TGeoProjectionInit next = *init;
+  next.centre = GeoPoint{static_cast<int32_t>(static_cast<uint32_t>(b.west) + width / 2),
+                         static_cast<int32_t>((static_cast<int64_t>(b.south) + b.north) / 2)};
+  if (width != 0 || b.south != b.north) {
+    // The bounds' size in pixels at the present scale, around the new centre.
+    detail::Mercator m(next);
+    double w = width * m.fx();
+    double h = m.Y(b.north) - m.Y(b.south);
+    double ratio = std::max(w / (logical->right - logical->left), h / (logical->bottom - logical->top));
+    double scale = std::ceil(static_cast<double>(next.scale) * ratio);
+    next.scale = static_cast<uint32_t>(std::clamp(scale, 1.0, 500000000.0));
+  }
+  return projection->SetInit(&next);
+}
+
+HRESULT GeoObject::GetScreenMetrics(IGeoProjection* projection, const RECT* clip,
+                                    TMapMetrics* out) {
+  if (!projection || !clip || !out) return E_POINTER;
+  TMapMetrics__clear(out);
+  auto init = ProjectionState(projection);
+  if (!init) return E_INVALIDARG;
+  if (row_.geometry.empty()) return S_FALSE;
+  auto f = detail::DecodeFeature(row_, dataSetName_);
+  detail::FrameTransform t(*init, 0, *clip);
+  RECT r = *clip;
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  auto inside = [&](const POINT& p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+  };
+  std::vector<POINT> pts;
+  std::vector<int> counts;
+  switch (f->kind) {
+    case GEOKIND_POINT: {
+      POINT p = t.ProjectRounded(f->point);
+      if (!inside(p)) return S_FALSE;
+      out->primitive = PMM_POINT;
+      out->point = TMapPoint{p.x, p.y};
+      TMapMetrics__calcCover(out);
+      return S_OK;
+    }
+    case GEOKIND_MULTIPOINT: {
+      std::vector<TMap3DPoint> records;
+      for (const GeoSounding& s : f->soundings) {
+        POINT p = t.ProjectRounded(s.position);
+        if (!inside(p)) continue;
+        TMap3DPoint rec;
+        rec.x = p.x;
+        rec.y = p.y;
+        std::memcpy(rec.value, &s.depthM, 8);
+        records.push_back(rec);
+      }
+      if (records.empty()) return S_FALSE;
+      out->primitive = PMM_3DPOINTS;
+      if (!new_PMM_3DPoints(out, static_cast<uint32_t>(records.size()))) return E_OUTOFMEMORY;
+      std::copy(records.begin(), records.end(), out->points3D.begin());
+      TMapMetrics__calcCover(out);
+      return S_OK;
+    }
+    case GEOKIND_LINE:
+      for (const auto& part : f->lines) {
+        std::vector<POINT> projected;
+        for (const GeoPoint& g : part) projected.push_back(t.ProjectRounded(g));
+        detail::ClipPolyline(projected.data(), projected.size(), r, pts, counts);
+      }
+      break;
+    case GEOKIND_AREA:
+      for (const auto& ring : f->rings) {
+        std::vector<POINT> projected, clipped;
+        for (const GeoPoint& g : ring.points) projected.push_back(t.ProjectRounded(g));
+        if (projected.size() > 1 && projected.front() == projected.back()) projected.pop_back();
+        detail::ClipPolygon(projected.data(), projected.size(), r, clipped);
+        if (clipped.size() < 3) continue;
+        clipped.push_back(clipped.front());
+        pts.insert(pts.end(), clipped.begin(), clipped.end());
+        counts.push_back(static_cast<int>(clipped.size()));
+      }
+      break;
+    default:
+      return S_FALSE;
+  }
+  if (counts.empty()) return S_FALSE;
+  out->primitive = f->kind == GEOKIND_LINE ? PMM_LINE : PMM_AREA;
+  if (!new_PMM_PolyPoints(out, static_cast<uint32_t>(counts.size())) ||
+      !new_PMM_Points(out, static_cast<uint32_t>(pts.size())) ||
+      !new_PMM_PolyChains(out, static_cast<uint32_t>(counts.size())))
+    return E_OUTOFMEMORY;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    out->polyPoints[i] = static_cast<uint32_t>(counts[i]);
+    out->polygons[i] = TMapPolygon{1, static_cast<uint32_t>(i)};
+    out->chains[i].pointCount = static_cast<uint32_t>(counts[i]);
+    out->chains[i].flags = 0x10;
+  }
+  for (size_t i = 0; i < pts.size(); ++i) out->points[i] = TMapPoint{pts[i].x, pts[i].y};
+  TMapMetrics__calcCover(out);
   return S_OK;
 }
 

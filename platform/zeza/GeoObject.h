@@ -34,6 +34,9 @@ class GeoObject final : public com::ComObject<IGeoObject> {
   HRESULT GetProperty(int32_t index, com::Variant* value) override;
   HRESULT GetMaster(IGeoObject** master) override;
   HRESULT GetRelations(IEnumGeoObjectRelations** relations) override;
+  HRESULT Fit(const RECT* logical, IGeoProjection* projection) override;
+  HRESULT GetScreenMetrics(IGeoProjection* projection, const RECT* clip,
+                           TMapMetrics* out) override;
 
   const StoredObject& row() const { return row_; }
   const ObjectKey& key() const { return key_; }

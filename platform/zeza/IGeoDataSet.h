@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/com/DispParams.h"
 #include "platform/com/IUnknown.h"
 #include "platform/com/Variant.h"
 #include "platform/util/SharedTypes.h"
@@ -11,7 +12,9 @@
 namespace kovren::zeza {
 
 class IGeoDatabase;
+class IGeoDatabaseQuery;
 class IGeoObjectIterator;
+struct GeoCanvas;
 
 // Dataset property numbers (GetProperty, IGeoDatabase2::GetDataSetProperty).
 enum GeoDataSetProperty : int32_t {
@@ -64,6 +67,19 @@ class IGeoDataSet : public com::IUnknown {
   virtual HRESULT GetCoverageObjects(IGeoObjectIterator** iterator) = 0;
   // A GeoDataSetProperty; E_INVALIDARG for another number.
   virtual HRESULT GetProperty(int32_t id, com::Variant* value) = 0;
+  // Adds to the frame canvas->draw is collecting (IGeoDraw.h) what the
+  // queries (`count` of them, of this dataset's database) select of this
+  // dataset, presented with the display parameters `params`
+  // (DisplayParameters.h); the objects' keys, the dataset and its depth
+  // areas go into canvas->info. The dataset shows only where no dataset
+  // collected before it in the frame has coverage. The objects are read
+  // from the store only when the drawing object does not hold them from an
+  // earlier frame. E_POINTER for a null canvas, draw interface or device
+  // context; E_INVALIDARG for a draw interface of another kernel or a
+  // canvas without a usable projection; E_FAIL when the store cannot be
+  // read. Queries of other implementations are passed over.
+  virtual HRESULT QueryDrawExt(IGeoDatabaseQuery* const* queries, uint32_t count,
+                               const GeoCanvas* canvas, const com::DISPPARAMS* params) = 0;
 
  protected:
   ~IGeoDataSet() = default;

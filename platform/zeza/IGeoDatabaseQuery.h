@@ -33,7 +33,9 @@ enum GeoQueryOption : int32_t {
 //   through the database's spatial index: nothing outside the area is read
 //   from disk), with an S-57 SCAMIN not below the query scale and a SCAMAX
 //   not above it (when they have them and the query scale is not 0), then
-//   the filter's verdict. Objects without geometry are never in an area.
+//   the filter's verdict, and, when a viewing-group filter was applied
+//   (IViewingGroupFilter::ApplyToQuery), a class drawn in a viewing group
+//   that is on. Objects without geometry are never in an area.
 //   Objects come dataset by dataset (in dataset name order), each object
 //   once.
 //
@@ -84,6 +86,10 @@ class IGeoDatabaseQuery : public com::IUnknown {
   // Ends the query: the filter is released and Next answers S_FALSE until
   // the next Prepare.
   virtual HRESULT End() = 0;
+  // The class of the symbology that draws the query's objects
+  // (CLSID_S52Symbology for the S-57 databases of this kernel): the views
+  // group queries by it.
+  virtual HRESULT GetOwner(com::Guid* classId) = 0;
 
  protected:
   ~IGeoDatabaseQuery() = default;

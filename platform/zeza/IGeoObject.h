@@ -8,7 +8,10 @@
 #include "platform/com/IUnknown.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
+#include "platform/gdi/WinDefs.h"
 #include "platform/util/SharedTypes.h"
+
+struct TMapMetrics;
 
 namespace kovren::zeza {
 
@@ -17,6 +20,7 @@ class IGeoDataSet;
 class IGeoAttribute;
 class IEnumGeoAttributes;
 class IEnumGeoObjectRelations;
+class IGeoProjection;
 
 // Geometry kinds of chart objects.
 enum GeoGeometryKind : int32_t {
@@ -97,6 +101,22 @@ class IGeoObject : public com::IUnknown {
   // collection (every relation except the pointer to its own master), in
   // the cell's order. An empty enumerator when there are none.
   virtual HRESULT GetRelations(IEnumGeoObjectRelations** relations) = 0;
+  // Centres the projection on the object and sets the scale at which its
+  // bounds fill the logical rectangle `logical` (the larger of the two
+  // ratios decides; a point object keeps the scale), keeping the pixel
+  // densities. S_OK; S_FALSE and no change for an object without geometry;
+  // E_INVALIDARG for an empty rectangle or a projection of another kernel
+  // whose state cannot be read.
+  virtual HRESULT Fit(const RECT* logical, IGeoProjection* projection) = 0;
+  // The object's geometry projected with `projection` (logical points,
+  // before any view rotation) and cut to the logical rectangle `clip`:
+  // PMM_POINT, PMM_LINE (one polygon a piece), PMM_AREA (one polygon a
+  // ring, closed) or PMM_3DPOINTS (the soundings in the rectangle, the
+  // depth as a double in each record's value), one chain a polygon, the
+  // cover computed. `out` is cleared first. S_OK; S_FALSE when nothing of
+  // the object lies in the rectangle or it has no geometry.
+  virtual HRESULT GetScreenMetrics(IGeoProjection* projection, const RECT* clip,
+                                   TMapMetrics* out) = 0;
 
  protected:
   ~IGeoObject() = default;

@@ -1,0 +1,694 @@
+#include "platform/zeza/GeoDraw.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/zeza/ChartFeature_p.h"
+#include "platform/zeza/GeoDatabaseQuery.h"
+#include "platform/zeza/GeoDisplayList.h"
+#include "platform/zeza/GeoInfo.h"
+#include "platform/zeza/GeoObject.h"
+#include "platform/zeza/GeoPresentation.h"
+#include "platform/zeza/GeoProjection.h"
+#include "platform/zeza/MapViewport.h"
+#include "platform/zeza/Portrayal_p.h"
+#include "platform/zeza/Renderer_p.h"
+#include "platform/zeza/Strings_p.h"
+
+namespace kovren::zeza {
+
+using detail::ChartFeature;
+using detail::Instr;
+
+namespace {
+
+// RGNDATA bytes of a region (empty for null).
+std::vector<uint8_t> RegionBytes(HRGN r) {
+  std::vector<uint8_t> out;
+  if (!r) return out;
+  DWORD n = GetRegionData(r, 0, nullptr);
+  if (n == 0) return out;
+  out.resize(n);
+  if (GetRegionData(r, n, reinterpret_cast<RGNDATA*>(out.data())) != n) out.clear();
+  return out;
+}
+
+HRGN RegionFromBytes(const std::vector<uint8_t>& b) {
+  if (b.size() < sizeof(RGNDATAHEADER)) return nullptr;
+  return ExtCreateRegion(nullptr, static_cast<DWORD>(b.size()),
+                         reinterpret_cast<const RGNDATA*>(b.data()));
+}
+
+// The device rectangle of a logical rectangle of the DC.
+RECT DeviceRect(HDC dc, const RECT& logical) {
+  POINT c[2] = {{logical.left, logical.top}, {logical.right, logical.bottom}};
+  LPtoDP(dc, c, 2);
+  return RECT{std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y), std::max(c[0].x, c[1].x),
+              std::max(c[0].y, c[1].y)};
+}
+
+// Coverage polygons (dataset property 13 layout) as logical rings.
+void CoverageRings(const StoredDataSet& d, const detail::FrameTransform& t,
+                   std::vector<POINT>& pts, std::vector<int>& counts) {
+  const std::vector<int32_t>& v = d.coverage;
+  size_t i = 0;
+  auto ring = [&](size_t n) {
+    if (n > (v.size() - i) / 2) return false;
+    size_t start = pts.size();
+    for (size_t k = 0; k < n; ++k, i += 2) pts.push_back(t.ProjectRounded(GeoPoint{v[i], v[i + 1]}));
+    counts.push_back(static_cast<int>(pts.size() - start));
+    return true;
+  };
+  bool ok = !v.empty();
+  if (ok) {
+    int32_t polygons = v[i++];
+    for (int32_t p = 0; ok && p < polygons && i + 2 <= v.size(); ++p) {
+      int32_t holes = v[i++];
+      ok = ring(static_cast<size_t>(std::max(0, v[i++])));
+      for (int32_t h = 0; ok && h < holes && i < v.size(); ++h)
+        ok = ring(static_cast<size_t>(std::max(0, v[i++])));
+    }
+  }
+  if (!ok || counts.empty()) {
+    pts.clear();
+    counts.clear();
+    const GeoRect& b = d.info.bounds;
+    GeoPoint corners[5] = {{b.west, b.south}, {b.east, b.south}, {b.east, b.north}, {b.west, b.north}, {b.west, b.south}};
+    for (const GeoPoint& g : corners) pts.push_back(t.ProjectRounded(g));
+    counts.push_back(5);
+  }
+}
+
+struct FrameDataSet {
+  com::ComPtr<IGeoDatabase> database;
+  uint32_t handle = 0;
+  ObjectKey key;
+  uint32_t compilationScale = 0;
+  HRGN region = nullptr;   // device pixels it shows in
+  bool full = false;       // the whole frame: no clip needed
+  std::vector<POINT> cover;  // logical coverage rings
+  std::vector<int> coverCounts;
+};
+
+struct FrameItem {
+  Instr in;
+  std::shared_ptr<const ChartFeature> feature;
+  uint32_t dataSet = 0;  // index into the frame's datasets
+  uint64_t order = 0;
+};
+
+struct Highlight {
+  std::shared_ptr<const ChartFeature> feature;
+  std::vector<Instr> instructions;
+  std::vector<uint8_t> region;  // device region to clip to; empty: none
+};
+
+struct QueuedObject {
+  std::shared_ptr<const ChartFeature> feature;
+  std::vector<Instr> instructions;
+  uint32_t database = 0;
+  ObjectKey dataSet;
+};
+
+uint64_t SortKey(const Instr& in, uint32_t dataSet, uint64_t seq) {
+  return (static_cast<uint64_t>(in.priority) << 60) | (static_cast<uint64_t>(in.layer) << 56) |
+         (static_cast<uint64_t>(dataSet & 0xFFF) << 44) | (seq & 0xFFFFFFFFFFFull);
+}
+
+}  // namespace
+
+struct GeoDraw::Impl {
+  com::ComPtr<GeoPresentation> presentation;
+
+  // The frame being collected.
+  bool active = false;
+  bool played = false;
+  HDC dc = nullptr;
+  RECT rect{};
+  std::unique_ptr<detail::FrameTransform> transform;
+  int32_t pixelsPerMetre = 3779;
+  std::vector<FrameDataSet> dataSets;
+  std::vector<FrameItem> items;
+  HRGN claimed = nullptr;
+  std::vector<GeoDisplayList::Drawn> drawn;  // sorted at Play
+  std::vector<Highlight> highlights;
+  uint64_t seq = 0;
+
+  // Region replacements (SetDataSetRegion) and the last frame's list.
+  std::vector<GeoDisplayList::DataSet> regions;
+  bool haveFrame = false;
+
+  std::vector<QueuedObject> queue;
+
+  // Properties.
+  int32_t anchorX = 0, anchorY = 0, anchorSet = 0;
+  HRGN keepClear = nullptr;
+
+  std::vector<std::pair<uint32_t, com::ComPtr<IGeoDrawEvents>>> sinks;
+  uint32_t nextCookie = 1;
+
+  ~Impl() {
+    EndFrame();
+    if (keepClear) DeleteObject(keepClear);
+  }
+
+  void EndFrame() {
+    for (FrameDataSet& d : dataSets)
+      if (d.region) DeleteObject(d.region);
+    dataSets.clear();
+    items.clear();
+    highlights.clear();
+    if (claimed) DeleteObject(claimed);
+    claimed = nullptr;
+    transform.reset();
+    active = false;
+    played = false;
+  }
+
+  void Raise(com::DISPID id, HDC target, int32_t priority) {
+    com::Variant args[2];
+    com::DISPPARAMS p;
+    if (id == GEODRAW_EVENT_STEP) {
+      args[0] = com::Variant::Of<VT_I8>(static_cast<int64_t>(reinterpret_cast<intptr_t>(target)));
+      args[1] = com::Variant::Of<VT_I4>(priority);
+      p.rgvarg = args;
+      p.cArgs = 2;
+    }
+    auto copy = sinks;  // a sink may unadvise itself
+    for (auto& [cookie, sink] : copy) sink->Invoke(id, &p);
+  }
+
+  void Colours(HDC target, int32_t palette, detail::ColourSet* out) const {
+    HGDIOBJ pal = GetCurrentObject(target, OBJ_PAL);
+    bool hasPalette = pal && pal != GetStockObject(DEFAULT_PALETTE);
+    com::ComPtr<GeoSymbology> s52 = presentation ? presentation->S52() : nullptr;
+    if (s52)
+      s52->FillColours(palette, hasPalette, out);
+    else
+      DefaultColours(palette, out);
+  }
+
+  bool StartFrame(const GeoCanvas& canvas) {
+    EndFrame();
+    auto init = ProjectionState(canvas.projection);
+    if (!init) return false;
+    dc = canvas.dc;
+    rect = canvas.rect;
+    pixelsPerMetre = init->pixelsPerMetreX;
+    transform = std::make_unique<detail::FrameTransform>(*init, ViewportRotation(canvas.viewport),
+                                                         rect);
+    claimed = CreateRectRgn(0, 0, 0, 0);
+    regions.clear();
+    drawn.clear();
+    active = true;
+    played = false;
+    haveFrame = true;
+    seq = 0;
+    return true;
+  }
+
+  FrameDataSet* FindDataSet(uint32_t handle, const ObjectKey& key) {
+    for (FrameDataSet& d : dataSets)
+      if (d.handle == handle && std::memcmp(d.key.bytes.data() + 8, key.bytes.data() + 8, 8) == 0)
+        return &d;
+    return nullptr;
+  }
+
+  // The region a dataset's objects are clipped to now (replacement first).
+  std::vector<uint8_t> CurrentRegion(uint32_t handle, const ObjectKey& key) {
+    for (const GeoDisplayList::DataSet& r : regions)
+      if (r.database == handle && std::memcmp(r.key.bytes.data() + 8, key.bytes.data() + 8, 8) == 0 &&
+          !r.replaced.empty())
+        return r.replaced;
+    if (FrameDataSet* d = FindDataSet(handle, key)) return RegionBytes(d->region);
+    return {};
+  }
+
+  std::vector<GeoDisplayList::DataSet> RegionList() {
+    std::vector<GeoDisplayList::DataSet> out = regions;
+    for (FrameDataSet& d : dataSets) {
+      bool have = false;
+      for (GeoDisplayList::DataSet& r : out)
+        if (r.database == d.handle && std::memcmp(r.key.bytes.data() + 8, d.key.bytes.data() + 8, 8) == 0) {
+          r.region = RegionBytes(d.region);
+          have = true;
+        }
+      if (!have) out.push_back(GeoDisplayList::DataSet{d.handle, d.key, RegionBytes(d.region), {}});
+    }
+    return out;
+  }
+};
+
+GeoDraw::GeoDraw(com::ComPtr<GeoPresentation> presentation) : d_(std::make_unique<Impl>()) {
+  d_->presentation = std::move(presentation);
+}
+
+GeoDraw::~GeoDraw() = default;
+
+GeoDraw* GeoDraw::From(IGeoDraw* draw) { return dynamic_cast<GeoDraw*>(draw); }
+
+HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredDataSet& dataSet,
+                                IGeoDatabaseQuery* const* queries, uint32_t count,
+                                const GeoCanvas& canvas, const com::DISPPARAMS* params) {
+  if (!canvas.dc || !context.store) return E_POINTER;
+  if (count && !queries) return E_POINTER;
+  Impl& d = *d_;
+  if (!d.active || d.played) {
+    if (!d.StartFrame(canvas)) return E_INVALIDARG;
+  }
+  DisplaySettings settings = DisplaySettings::From(params);
+  const detail::FrameTransform& t = *d.transform;
+
+  // Where the dataset shows: its coverage, less what datasets collected
+  // before it cover.
+  FrameDataSet fd;
+  fd.database = com::ComPtr<IGeoDatabase>(context.database->geoDatabase());
+  fd.handle = DatabaseHandle(fd.database.get());
+  std::memcpy(fd.key.bytes.data() + 8, dataSet.name.data(), std::min<size_t>(8, dataSet.name.size()));
+  fd.compilationScale = dataSet.info.scale;
+  CoverageRings(dataSet, t, fd.cover, fd.coverCounts);
+  std::vector<POINT> device = fd.cover;
+  LPtoDP(canvas.dc, device.data(), static_cast<int>(device.size()));
+  HRGN region = CreatePolyPolygonRgn(device.data(), fd.coverCounts.data(),
+                                     static_cast<int>(fd.coverCounts.size()), ALTERNATE);
+  RECT frameDevice = DeviceRect(canvas.dc, d.rect);
+  HRGN frame = CreateRectRgnIndirect(&frameDevice);
+  if (!region || !frame) {
+    if (region) DeleteObject(region);
+    if (frame) DeleteObject(frame);
+    return E_OUTOFMEMORY;
+  }
+  CombineRgn(region, region, frame, RGN_AND);
+  HRGN own = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(own, region, region, RGN_COPY);
+  int kind = CombineRgn(region, region, d.claimed, RGN_DIFF);
+  // The dataset's objects lie within its coverage: a clip is needed only
+  // where datasets drawn before took part of it.
+  fd.full = EqualRgn(region, own) != 0;
+  DeleteObject(own);
+  DeleteObject(frame);
+  if (kind == NULLREGION || kind == ERROR) {
+    DeleteObject(region);
+    return S_OK;  // covered by better data, or off the frame
+  }
+  CombineRgn(d.claimed, d.claimed, region, RGN_OR);
+  fd.region = region;
+
+  // The objects the queries select.
+  std::vector<std::shared_ptr<const ChartFeature>> selected;
+  std::vector<const detail::ViewingGroupState*> selectedGroups;
+  std::unordered_set<int64_t> seen;
+  auto cache = detail::FeatureCache::Of(*context.store);
+  for (uint32_t qi = 0; qi < count; ++qi) {
+    auto* q = dynamic_cast<GeoDatabaseQuery*>(queries[qi]);
+    if (!q) continue;
+    if (q->ended() || !q->TakesDataSet(dataSet)) continue;
+    std::vector<GeoRect> rects = q->AreaRects();
+    // Only what the frame shows is read.
+    for (GeoRect& r : rects) {
+      GeoRect v = t.viewBounds();
+      if (v.west <= v.east) {
+        r.west = std::max(r.west, v.west);
+        r.east = std::min(r.east, v.east);
+      }
+      r.south = std::max(r.south, v.south);
+      r.north = std::min(r.north, v.north);
+    }
+    std::erase_if(rects, [](const GeoRect& r) { return r.west > r.east || r.south > r.north; });
+    if (rects.empty()) continue;
+    auto found = cache->ObjectsInArea(*context.store, rects, dataSet.id, dataSet.name);
+    if (!found) {
+      util::OutputDebugString(detail::Cat({"presentation: dataset ", dataSet.name, ": ", found.error()}));
+      return E_FAIL;
+    }
+    uint32_t scale = settings.ignoreScamin ? 0 : q->queryScale();
+    IGeoDatabaseQueryFilter* filter = q->filter();
+    const detail::ViewingGroupState* groups = q->viewingGroups().get();
+    for (auto& f : found.value()) {
+      if (!seen.insert(f->row.id).second) continue;
+      if (scale != 0) {
+        if (f->row.scaleMin != 0 && scale > f->row.scaleMin) continue;
+        if (f->row.scaleMax != 0 && scale < f->row.scaleMax) continue;
+      }
+      if (filter) {
+        auto object = com::MakeCom<GeoObject>(context, dataSet.name, f->row);
+        int32_t verdict = GEOFILTER_INCLUDE;
+        HRESULT hr = filter->QueryObjectVisibility(object.get(), &verdict);
+        if (SUCCEEDED(hr) && verdict == GEOFILTER_STOP) break;
+        if (SUCCEEDED(hr) && verdict == GEOFILTER_EXCLUDE) continue;
+      }
+      selected.push_back(f);
+      selectedGroups.push_back(groups);
+    }
+  }
+
+  // The frame's depth areas and the safety contour drawn.
+  std::vector<std::shared_ptr<const ChartFeature>> depthAreas;
+  std::vector<double> contours;
+  for (const auto& f : selected) {
+    if (detail::IsDepthArea(*f)) depthAreas.push_back(f);
+    detail::ContourValues(*f, contours);
+  }
+  double safety = settings.safetyContourM;
+  {
+    double best = 1e300;
+    for (double v : contours)
+      if (v >= settings.safetyContourM - 1e-9 && v < best) best = v;
+    if (best < 1e300) safety = best;
+  }
+  int32_t drval1 = detail::S57Codes::Get().Attr("DRVAL1");
+  detail::PortrayalContext ctx;
+  ctx.settings = &settings;
+  ctx.safetyContourM = safety;
+  ctx.displayScale = t.init().scale;
+  ctx.depthAt = [&](const GeoPoint& p) -> std::optional<double> {
+    std::optional<double> least;
+    for (const auto& a : depthAreas)
+      if (detail::AreaContains(*a, p)) {
+        double v = a->Number(drval1).value_or(-1.0);
+        if (!least || v < *least) least = v;
+      }
+    return least;
+  };
+  // The water around a danger is the same every frame: worked out once a
+  // danger (the depth areas around it are in every frame that shows it).
+  ctx.memo = [](const ChartFeature& f, const std::function<std::optional<double>()>& compute) {
+    return f.Memo(compute);
+  };
+
+  uint32_t index = static_cast<uint32_t>(d.dataSets.size());
+  std::vector<ObjectKey> drawnKeys;
+  std::vector<Instr> instructions;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    const auto& f = selected[i];
+    instructions.clear();
+    detail::Portray(*f, ctx, instructions);
+    bool any = false;
+    for (Instr& in : instructions) {
+      bool shown = selectedGroups[i] ? selectedGroups[i]->IsOn(in.group) && !settings.GroupOff(in.group)
+                                     : detail::CategoryShows(settings, in);
+      if (!shown) continue;
+      any = true;
+      FrameItem item;
+      item.order = SortKey(in, index, d.seq++);
+      item.in = std::move(in);
+      item.feature = f;
+      item.dataSet = index;
+      d.items.push_back(std::move(item));
+    }
+    if (any) {
+      drawnKeys.push_back(f->key);
+      d.drawn.push_back(GeoDisplayList::Drawn{fd.handle, f->key});
+    }
+  }
+
+  if (auto info = GeoInfo::From(canvas.info))
+    info->AddDataSet(fd.database.get(), fd.key, RegionBytes(fd.region), std::move(drawnKeys),
+                     std::move(depthAreas));
+  d.dataSets.push_back(std::move(fd));
+  return S_OK;
+}
+
+HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
+  if (!canvas || !canvas->dc) return E_POINTER;
+  Impl& d = *d_;
+  HDC dc = canvas->dc;
+  DisplaySettings settings = DisplaySettings::From(params);
+  if (!d.active || !d.transform) {
+    for (int p = 0; p <= 9; ++p) d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
+    d.Raise(GEODRAW_EVENT_DONE, dc, 0);
+    return S_OK;
+  }
+  std::sort(d.drawn.begin(), d.drawn.end());
+  d.drawn.erase(std::unique(d.drawn.begin(), d.drawn.end()), d.drawn.end());
+  std::sort(d.items.begin(), d.items.end(),
+            [](const FrameItem& a, const FrameItem& b) { return a.order < b.order; });
+
+  detail::ColourSet colours;
+  d.Colours(dc, settings.palette, &colours);
+  int32_t density = settings.pixelsPerMetre ? settings.pixelsPerMetre : d.pixelsPerMetre;
+  detail::Renderer renderer(dc, *d.transform, d.rect, colours, density, settings);
+  renderer.SetKeepClear(d.keepClear);
+  if (d.anchorSet) renderer.SetPatternOrigin(POINT{d.anchorX, d.anchorY});
+  // Soundings are split by the safety depth.
+  renderer.SetSafetyDepth(settings.safetyDepthM);
+
+  // The caller's clip region stays in force under the datasets' own.
+  HRGN callerClip = CreateRectRgn(0, 0, 0, 0);
+  bool hasCallerClip = GetClipRgn(dc, callerClip) == 1;
+  HRGN work = CreateRectRgn(0, 0, 0, 0);
+  int64_t clipped = -2;  // dataset whose clip is selected; -1 none
+  auto clipTo = [&](int64_t ds) {
+    if (ds == clipped) return;
+    clipped = ds;
+    HRGN r = ds >= 0 && !d.dataSets[static_cast<size_t>(ds)].full ? d.dataSets[static_cast<size_t>(ds)].region
+                                                                   : nullptr;
+    if (!r) {
+      SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
+      return;
+    }
+    CombineRgn(work, r, r, RGN_COPY);
+    if (hasCallerClip) CombineRgn(work, work, callerClip, RGN_AND);
+    SelectClipRgn(dc, work);
+  };
+  auto inRegion = [&](const FrameItem& it) {
+    const FrameDataSet& ds = d.dataSets[it.dataSet];
+    if (ds.full || !it.in.hasAt) return true;
+    POINT p = d.transform->ProjectRounded(it.in.at);
+    LPtoDP(dc, &p, 1);
+    return PtInRegion(ds.region, p.x, p.y) != 0;
+  };
+
+  size_t next = 0;
+  for (int p = 0; p <= 9; ++p) {
+    d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
+    while (next < d.items.size() && d.items[next].in.priority == p) {
+      const FrameItem& it = d.items[next++];
+      if (it.in.prim == detail::Prim::Text || it.in.prim == detail::Prim::Symbol) {
+        if (!inRegion(it)) continue;
+        if (it.in.prim == detail::Prim::Text) {
+          renderer.Draw(*it.feature, it.in);
+          continue;
+        }
+      }
+      clipTo(it.dataSet);
+      renderer.Draw(*it.feature, it.in);
+    }
+    if (p == 8) {
+      clipTo(-1);
+      renderer.FlushText();
+    }
+    if (p == 9) {
+      // Overscale indication and the chart boundaries.
+      Instr boundary;
+      boundary.category = GEOCAT_STANDARD;
+      boundary.group = 21030;
+      if (detail::CategoryShows(settings, boundary)) {
+        for (size_t i = 0; i < d.dataSets.size(); ++i) {
+          const FrameDataSet& ds = d.dataSets[i];
+          if (ds.compilationScale != 0 && d.transform->init().scale < ds.compilationScale) {
+            clipTo(static_cast<int64_t>(i));
+            renderer.FillPolygons(ds.cover, ds.coverCounts, s52::CHGRF, detail::PAT_OVERSCALE);
+          }
+        }
+        clipTo(-1);
+        for (const FrameDataSet& ds : d.dataSets)
+          renderer.StrokePolygons(ds.cover, ds.coverCounts, s52::CHGRD, detail::SOLID, 1);
+      }
+      for (const Highlight& h : d.highlights) {
+        HRGN r = RegionFromBytes(h.region);
+        if (r) {
+          if (hasCallerClip) CombineRgn(r, r, callerClip, RGN_AND);
+          SelectClipRgn(dc, r);
+          DeleteObject(r);
+        } else {
+          SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
+        }
+        clipped = -2;
+        for (const Instr& in : h.instructions) renderer.Draw(*h.feature, in);
+      }
+      renderer.FlushText();
+    }
+  }
+  SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
+  DeleteObject(work);
+  DeleteObject(callerClip);
+  d.played = true;
+  d.Raise(GEODRAW_EVENT_DONE, dc, 0);
+  return S_OK;
+}
+
+HRESULT GeoDraw::Finish() {
+  Impl& d = *d_;
+  // The frame's display list stays answerable until the next frame.
+  d.regions = d.RegionList();
+  d.EndFrame();
+  return S_OK;
+}
+
+HRESULT GeoDraw::Advise(com::IUnknown* sink, uint32_t* cookie) {
+  if (!sink || !cookie) return E_POINTER;
+  com::ComPtr<IGeoDrawEvents> events;
+  if (FAILED(sink->QueryInterface(IGeoDrawEvents::iid,
+                                  reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()))))
+    return E_NOINTERFACE;
+  *cookie = d_->nextCookie++;
+  d_->sinks.emplace_back(*cookie, std::move(events));
+  return S_OK;
+}
+
+HRESULT GeoDraw::Unadvise(uint32_t cookie) {
+  auto& s = d_->sinks;
+  for (auto it = s.begin(); it != s.end(); ++it)
+    if (it->first == cookie) {
+      s.erase(it);
+      return S_OK;
+    }
+  return E_INVALIDARG;
+}
+
+void GeoDraw::Queue(std::shared_ptr<const detail::ChartFeature> feature,
+                    std::vector<detail::Instr> instructions, uint32_t database,
+                    const ObjectKey& dataSet) {
+  d_->queue.push_back(QueuedObject{std::move(feature), std::move(instructions), database, dataSet});
+}
+
+HRESULT GeoDraw::DrawDisplayList(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
+  if (!canvas || !canvas->dc) return E_POINTER;
+  Impl& d = *d_;
+  if (d.queue.empty()) return S_OK;
+  if (d.active && !d.played) {
+    // Joins the frame: drawn at the end of Play, clipped as now.
+    for (QueuedObject& q : d.queue)
+      d.highlights.push_back(Highlight{q.feature, std::move(q.instructions),
+                                       d.CurrentRegion(q.database, q.dataSet)});
+    d.queue.clear();
+    return S_OK;
+  }
+  auto init = ProjectionState(canvas->projection);
+  if (!init) return E_INVALIDARG;
+  DisplaySettings settings = DisplaySettings::From(params);
+  detail::FrameTransform t(*init, ViewportRotation(canvas->viewport), canvas->rect);
+  detail::ColourSet colours;
+  d.Colours(canvas->dc, settings.palette, &colours);
+  int32_t density = settings.pixelsPerMetre ? settings.pixelsPerMetre : init->pixelsPerMetreX;
+  HRGN callerClip = CreateRectRgn(0, 0, 0, 0);
+  bool hasCallerClip = GetClipRgn(canvas->dc, callerClip) == 1;
+  {
+    detail::Renderer renderer(canvas->dc, t, canvas->rect, colours, density, settings);
+    renderer.SetSafetyDepth(settings.safetyDepthM);
+    for (QueuedObject& q : d.queue) {
+      HRGN r = RegionFromBytes(d.CurrentRegion(q.database, q.dataSet));
+      if (r) {
+        if (hasCallerClip) CombineRgn(r, r, callerClip, RGN_AND);
+        SelectClipRgn(canvas->dc, r);
+        DeleteObject(r);
+      } else {
+        SelectClipRgn(canvas->dc, hasCallerClip ? callerClip : nullptr);
+      }
+      for (const Instr& in : q.instructions) renderer.Draw(*q.feature, in);
+    }
+    renderer.FlushText();
+  }
+  SelectClipRgn(canvas->dc, hasCallerClip ? callerClip : nullptr);
+  DeleteObject(callerClip);
+  d.queue.clear();
+  return S_OK;
+}
+
+HRESULT GeoDraw::Reset() {
+  d_->queue.clear();
+  return S_OK;
+}
+
+HRESULT GeoDraw::GetDisplayList(IDisplayList** list) {
+  if (!list) return E_POINTER;
+  *list = nullptr;
+  Impl& d = *d_;
+  if (!d.haveFrame) return S_FALSE;
+  std::vector<GeoDisplayList::Drawn> drawn = d.drawn;
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  auto snapshot = com::MakeCom<GeoDisplayList>(d.active ? d.RegionList() : d.regions, std::move(drawn));
+  *list = snapshot.Detach();
+  return S_OK;
+}
+
+HRESULT GeoDraw::IsDrawn(IGeoObject* object, int32_t* drawn) {
+  std::sort(d_->drawn.begin(), d_->drawn.end());
+  return GeoDisplayList::IsDrawnIn(d_->drawn, object, drawn);
+}
+
+HRESULT GeoDraw::GetDataSetRegion(IGeoDatabase* database, const ObjectKey& dataSet,
+                                  com::SafeArray* regionData) {
+  std::vector<GeoDisplayList::DataSet> list = d_->active ? d_->RegionList() : d_->regions;
+  return GeoDisplayList::GetRegionIn(list, database, dataSet, regionData);
+}
+
+HRESULT GeoDraw::SetDataSetRegion(IGeoDatabase* database, const ObjectKey& dataSet,
+                                  const com::SafeArray* regionData) {
+  return GeoDisplayList::SetRegionIn(d_->regions, database, dataSet, regionData);
+}
+
+HRESULT GeoDraw::SetProperty(int32_t id, const com::Variant& value) {
+  Impl& d = *d_;
+  switch (id) {
+    case 1:
+    case 2:
+    case 4: {
+      auto v = value.As<VT_I4>();
+      if (!v) return DISP_E_TYPEMISMATCH;
+      (id == 1 ? d.anchorX : id == 2 ? d.anchorY : d.anchorSet) = *v;
+      return S_OK;
+    }
+    case 3: {
+      uint64_t handle = 0;
+      if (auto u8 = value.Get<VT_UI8>())
+        handle = *u8;
+      else if (auto i8 = value.Get<VT_I8>())
+        handle = static_cast<uint64_t>(*i8);
+      else if (value.isEmpty())
+        handle = 0;
+      else if (auto u4 = value.As<VT_UI4>(); u4 && *u4 == 0)
+        handle = 0;
+      else
+        return DISP_E_TYPEMISMATCH;
+      if (d.keepClear) DeleteObject(d.keepClear);
+      d.keepClear = nullptr;
+      if (handle != 0) {
+        auto source = reinterpret_cast<HRGN>(static_cast<uintptr_t>(handle));
+        if (GetObjectType(source) != OBJ_REGION) return E_INVALIDARG;
+        d.keepClear = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(d.keepClear, source, source, RGN_COPY);
+      }
+      return S_OK;
+    }
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+HRESULT GeoDraw::GetProperty(int32_t id, com::Variant* value) {
+  if (!value) return E_POINTER;
+  Impl& d = *d_;
+  switch (id) {
+    case 1: *value = com::Variant::Of<VT_I4>(d.anchorX); return S_OK;
+    case 2: *value = com::Variant::Of<VT_I4>(d.anchorY); return S_OK;
+    case 3:
+      *value = com::Variant::Of<VT_UI8>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(d.keepClear)));
+      return S_OK;
+    case 4: *value = com::Variant::Of<VT_I4>(d.anchorSet); return S_OK;
+    default: return E_INVALIDARG;
+  }
+}
+
+HDC GeoDrawEventDc(const com::Variant& value) {
+  if (auto v = value.Get<VT_I8>()) return reinterpret_cast<HDC>(static_cast<intptr_t>(*v));
+  if (auto v = value.Get<VT_UI8>()) return reinterpret_cast<HDC>(static_cast<uintptr_t>(*v));
+  return nullptr;
+}
+
+}  // namespace kovren::zeza

@@ -1,0 +1,70 @@
+// The frame record object (class CLSID_GeoInfo): IGeoInfo.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoInfo.h"
+
+namespace kovren::zeza {
+
+namespace detail {
+struct ChartFeature;
+}
+
+// Any thread may call it (IGeoInfo.h); the presentation fills it through
+// the methods below while it collects a frame.
+class GeoInfo final : public com::ComObject<IGeoInfo> {
+ public:
+  static com::ComPtr<GeoInfo> Create();
+  // The GeoInfo behind an object that answers IGeoInfo; null for another
+  // implementation or null.
+  static com::ComPtr<GeoInfo> From(com::IUnknown* source);
+
+  HRESULT Clear() override;
+  HRESULT GetDatabaseCount(uint32_t* count) override;
+  HRESULT GetDatabases(uint32_t count, IGeoDatabase** out) override;
+  HRESULT GetDataSetCount(IGeoDatabase* database, uint32_t* count) override;
+  HRESULT GetDataSets(IGeoDatabase* database, uint32_t count, ObjectKey* out) override;
+  HRESULT GetDataSetAt(POINT device, IGeoDatabase** database, ObjectKey* dataSet) override;
+  HRESULT GetDrawnObjects(IGeoDatabase* database, const ObjectKey& dataSet,
+                          com::SafeArray* keys) override;
+  HRESULT GetDepthAt(IGeoDatabase* database, const ObjectKey* dataSet, const GeoPoint& position,
+                     com::Variant* depth) override;
+  HRESULT GetDataSetBounds(IGeoDatabase* database, const ObjectKey* dataSet, int32_t flags,
+                           com::SafeArray* bounds) override;
+
+  // Records a dataset drawn in the frame: its region (RGNDATA bytes of the
+  // device pixels it shows in), the keys of its objects drawn (any order)
+  // and its depth and dredged areas.
+  void AddDataSet(IGeoDatabase* database, const ObjectKey& dataSet, std::vector<uint8_t> region,
+                  std::vector<ObjectKey> drawn,
+                  std::vector<std::shared_ptr<const detail::ChartFeature>> depthAreas);
+
+ private:
+  struct DataSet {
+    ObjectKey key;
+    std::vector<uint8_t> region;
+    std::vector<ObjectKey> drawn;  // sorted
+    std::vector<std::shared_ptr<const detail::ChartFeature>> depthAreas;
+  };
+  struct Database {
+    com::ComPtr<IGeoDatabase> database;
+    uint32_t handle = 0;
+    std::vector<DataSet> dataSets;
+  };
+  Database* Find(IGeoDatabase* database);
+  DataSet* FindDataSet(IGeoDatabase* database, const ObjectKey& key);
+
+  std::mutex lock_;
+  std::vector<Database> databases_;
+};
+
+// The handle of a database (0 for null or one without).
+uint32_t DatabaseHandle(IGeoDatabase* database);
+
+}  // namespace kovren::zeza

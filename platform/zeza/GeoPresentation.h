@@ -1,0 +1,47 @@
+// The presentation object (class CLSID_GeoPresentation): drawing objects,
+// symbologies and the palette builder.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/GeoSymbology.h"
+#include "platform/zeza/IGeoPresentation.h"
+
+namespace kovren::zeza {
+
+// IGeoPresentation, IPaletteBuilder and ISymbologyInfo (presentation name
+// "S52"). Any thread may call it, several at once.
+class GeoPresentation final
+    : public com::ComObject<IGeoPresentation, IPaletteBuilder, ISymbologyInfo> {
+ public:
+  static com::ComPtr<GeoPresentation> Create();
+
+  // IGeoPresentation
+  HRESULT GetDrawObject(IGeoDraw** draw) override;
+  HRESULT CreateSymbology(const com::Guid& type, const char* topic, const int32_t* pixelDensity,
+                          IGeoSymbology** symbology) override;
+  // IPaletteBuilder
+  HRESULT BuildPalette(HPALETTE* palette, int32_t index, int32_t a, int32_t b, int32_t c,
+                       int32_t d) override;
+  HRESULT SetPalFilePath(const char16_t* path) override;
+  // ISymbologyInfo
+  HRESULT GetClassId(std::u16string* text) override;
+  HRESULT GetPresentationName(std::u16string* name) override;
+  HRESULT GetTypeGuid(std::u16string* text) override;
+  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override;
+  HRESULT GetName(std::u16string* name) override;
+
+  // The S-52 symbology made last; null when none was made.
+  com::ComPtr<GeoSymbology> S52() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<com::ComPtr<GeoSymbology>> symbologies_;
+  std::string palPath_;
+};
+
+}  // namespace kovren::zeza

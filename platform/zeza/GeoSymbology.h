@@ -1,0 +1,81 @@
+// A symbology of the presentation (IGeoSymbology): the S-52 presentation of
+// one topic, its colour table and names.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/IGeoPresentation.h"
+#include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/S52Colours.h"
+
+namespace kovren::zeza {
+
+namespace detail {
+struct ColourSet;
+}
+
+// Any thread may call it, several at once.
+class GeoSymbology final
+    : public com::ComObject<IGeoSymbology, ISymbologyColourTable, ISymbologyInfo, IGeoProperties> {
+ public:
+  GeoSymbology(const com::Guid& type, std::string topic, int32_t densityX, int32_t densityY);
+
+  // IGeoSymbology
+  HRESULT DrawObject(const GeoCanvas* canvas, IGeoObject* object,
+                     const com::DISPPARAMS* params) override;
+  HRESULT FillArea(const GeoCanvas* canvas, const POINT* points, uint32_t count,
+                   int32_t fillCode) override;
+  HRESULT GetVisibleObjectsExt(IGeoDatabaseQuery* const* queries, uint32_t count,
+                               const GeoCanvas* canvas, const com::DISPPARAMS* params,
+                               IEnumVisibleObjects** objects) override;
+  // ISymbologyColourTable
+  HRESULT GetPaletteCount(uint32_t* count) override;
+  HRESULT GetColourCount(uint32_t* count) override;
+  HRESULT GetColours(int32_t palette, uint32_t count, GeoColourEntry* out) override;
+  HRESULT GetColourName(uint32_t index, std::string* name) override;
+  HRESULT SetColours(int32_t palette, uint32_t count, const GeoColourEntry* in) override;
+  HRESULT SetColourIndexTable(uint32_t count, const uint16_t* indices) override;
+  HRESULT GetColourIndexTable(uint32_t capacity, uint16_t* out, uint32_t* count) override;
+  // ISymbologyInfo
+  HRESULT GetClassId(std::u16string* text) override;
+  HRESULT GetPresentationName(std::u16string* name) override;
+  HRESULT GetTypeGuid(std::u16string* text) override;
+  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override;
+  HRESULT GetName(std::u16string* name) override;
+  // IGeoProperties: 4 (read only) and 5.
+  HRESULT SetProperty(int32_t id, const com::Variant& value) override;
+  HRESULT GetProperty(int32_t id, com::Variant* value) override;
+
+  // The colours drawn with palette `palette` (0..4): PALETTEINDEX entries
+  // when `paletteIndexes` and a colour-index table is set, else RGB.
+  void FillColours(int32_t palette, bool paletteIndexes, detail::ColourSet* out) const;
+  // The table's colours of a palette.
+  s52::ColourTable Table(int32_t palette) const;
+  const std::string& topic() const { return topic_; }
+  int32_t densityX() const { return densityX_; }
+
+  // The presentation library's name (property 4).
+  static constexpr const char* kLibraryName = "Kovren S-52 presentation 1.0";
+
+ private:
+  mutable std::mutex lock_;
+  com::Guid type_;
+  std::string topic_;
+  int32_t densityX_;
+  int32_t densityY_;
+  std::array<s52::ColourTable, s52::kPaletteCount> tables_;
+  std::vector<uint16_t> indexTable_;
+  std::atomic<int32_t> queueMode_{0};
+  std::atomic<int32_t> lastPalette_{0};
+};
+
+// The built-in colours of a palette as drawn (RGB).
+void DefaultColours(int32_t palette, detail::ColourSet* out);
+
+}  // namespace kovren::zeza

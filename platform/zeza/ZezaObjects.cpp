@@ -1,0 +1,42 @@
+#include "platform/zeza/ZezaObjects.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/ChartLegend.h"
+#include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/GeoInfo.h"
+#include "platform/zeza/GeoPresentation.h"
+#include "platform/zeza/GeoProjection.h"
+#include "platform/zeza/MapViewport.h"
+#include "platform/zeza/ViewingGroupFilter.h"
+
+namespace kovren::zeza {
+
+HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  com::ComPtr<com::IUnknown> object;
+  auto take = [&](auto p) { object = com::ComPtr<com::IUnknown>(p.template As<com::IUnknown>()); };
+  if (clsid == CLSID_GeoDatabase)
+    take(GeoDatabase::Create());
+  else if (clsid == CLSID_GeoDatabaseEnumerator)
+    take(com::MakeCom<GeoDatabaseEnumerator>());
+  else if (clsid == CLSID_GeoProjection)
+    take(GeoProjection::Create());
+  else if (clsid == CLSID_MapViewport)
+    take(MapViewport::Create());
+  else if (clsid == CLSID_GeoInfo)
+    take(GeoInfo::Create());
+  else if (clsid == CLSID_GeoPresentation)
+    take(GeoPresentation::Create());
+  else if (clsid == CLSID_ViewingGroupFilter)
+    take(ViewingGroupFilter::Create());
+  else if (clsid == CLSID_XChartLegend)
+    take(ChartLegend::Create());
+  else
+    return REGDB_E_CLASSNOTREG;
+  if (!object) return E_NOINTERFACE;
+  return object->QueryInterface(iid, out);
+}
+
+}  // namespace kovren::zeza
