@@ -8,7 +8,7 @@ namespace kovren::zeza {
 
 namespace {
 
-constexpr int32_t kLat85 = 1014686025;  // 85 degrees in normalised units
+constexpr int32_t kLat85 = 1014089500;  // 85 degrees in normalised units
 
 TGeoProjectionInit DefaultInit() {
   TGeoProjectionInit i;

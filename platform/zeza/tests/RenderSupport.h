@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,7 @@ class RenderTarget {
   }
   // The pixel at window coordinates (x right, y down) as COLORREF.
   COLORREF Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return CLR_INVALID;
     uint32_t v = bits_[static_cast<size_t>(h_ - 1 - y) * w_ + x];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
@@ -225,6 +227,7 @@ class ChartFrame {
     HRESULT hr = db->CreateQuery(query.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
     query->SetArea(&cover, static_cast<uint32_t>(init.scale * 5.0 / 6.0), init.scale, 0xFFFFFFFF);
+    if (queryHook) queryHook(query.get());
     query->Prepare();
     com::ComPtr<IGeoDataSetIterator> it;
     hr = query->GetDataSetIterator(it.ReleaseAndGetAddressOf());
@@ -249,6 +252,8 @@ class ChartFrame {
     return hr;
   }
 
+  // Called with each query before it is prepared (filters, restrictions).
+  std::function<void(IGeoDatabaseQuery*)> queryHook;
   com::ComPtr<GeoPresentation> presentation;
   com::ComPtr<IGeoSymbology> symbology;
   com::ComPtr<IGeoDraw> draw;
