@@ -342,9 +342,10 @@ struct Builder {
     if (f.kind == 3) {
       if (k == K::OBSTRN && catobs == 6) Pattern(PAT_FOUL, CHGRD, 2, GEOCAT_ALL, 34050);
     }
-    // The least depth used for the danger test: the charted one, or 0
-    // where the hazard covers, is awash or its depth is unknown.
-    double depth = valsou.value_or(0.0);
+    // The least depth used for the danger test: the charted one; where it
+    // is unknown, 20.1 m for a wreck charted as non-dangerous, else 0 (the
+    // hazard may reach the surface).
+    double depth = valsou.value_or(k == K::WRECKS && catwrk == 1 ? 20.1 : 0.0);
     if (!aboveWater && Dangerous(depth)) {
       if (f.kind == 3) Line(CHBLK, SOLID, 1, 4, GEOCAT_BASE, 14010);
       Symbol(SYM_ISOLATED_DANGER, 6, GEOCAT_BASE, 14010);
