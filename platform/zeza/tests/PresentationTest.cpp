@@ -18,6 +18,7 @@
 #include "platform/zeza/IXChartLegend.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/S57Import.h"
+#include "platform/zeza/TMapMetrics.h"
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tests/RenderSupport.h"
@@ -445,6 +446,66 @@ TEST_F(SymbologyDrawingTest, LegendOfADataset) {
   double accuracy = 0;
   legend->GetAccuracy(&accuracy);
   EXPECT_GT(accuracy, 1e8);
+}
+
+// The object's own view helpers: fitting the projection to it and its
+// geometry in logical points cut to a rectangle.
+TEST_F(SymbologyDrawingTest, ObjectFitsTheViewAndGivesItsScreenGeometry) {
+  auto island = Object(2);
+  auto wreck = Object(3);
+  ASSERT_TRUE(island && wreck);
+  auto projection = GeoProjection::Create();
+  TGeoProjectionInit init;
+  frame_.projection->GetInit(&init);
+  projection->SetInit(&init);
+
+  RECT logical{-150, -100, 150, 100};
+  ASSERT_EQ(island->Fit(&logical, projection.get()), S_OK);
+  TGeoProjectionInit fitted;
+  projection->GetInit(&fitted);
+  EXPECT_NEAR(nrm2deg(fitted.centre.x), 10.65, 1e-6);
+  EXPECT_NEAR(nrm2deg(fitted.centre.y), 59.09, 1e-6);
+  // The island's 0.02° of latitude is the tall side: it now spans the
+  // rectangle's height, and its width lies inside.
+  GeoRect bounds{deg2nrm(10.64), deg2nrm(59.08), deg2nrm(10.66), deg2nrm(59.10)};
+  RECT r;
+  projection->GeoToMapRects(1, &bounds, &r);
+  EXPECT_NEAR(std::abs(r.bottom - r.top), 200, 2);
+  EXPECT_LE(std::abs(r.right - r.left), 300);
+  // A point object keeps the scale; an empty rectangle is refused.
+  ASSERT_EQ(wreck->Fit(&logical, projection.get()), S_OK);
+  TGeoProjectionInit atWreck;
+  projection->GetInit(&atWreck);
+  EXPECT_EQ(atWreck.scale, fitted.scale);
+  EXPECT_NEAR(nrm2deg(atWreck.centre.x), 10.62, 1e-6);
+  RECT empty{0, 0, 0, 10};
+  EXPECT_EQ(island->Fit(&empty, projection.get()), E_INVALIDARG);
+
+  // Screen geometry at the island's fit: one closed ring of five points
+  // whose cover is the projected bounds.
+  projection->SetInit(&fitted);
+  TMapMetrics m;
+  ASSERT_EQ(island->GetScreenMetrics(projection.get(), &logical, &m), S_OK);
+  EXPECT_EQ(m.primitive, PMM_AREA);
+  ASSERT_EQ(m.polyCount, 1u);
+  ASSERT_EQ(m.polyPoints[0], 5u);
+  EXPECT_EQ(m.points.front().x, m.points.back().x);
+  EXPECT_EQ(m.points.front().y, m.points.back().y);
+  EXPECT_NEAR(m.cover.x1 - m.cover.x0, std::abs(r.right - r.left), 2);
+  // Cut to the left half: the ring is clipped at x = 0.
+  RECT left{-150, -100, 0, 100};
+  ASSERT_EQ(island->GetScreenMetrics(projection.get(), &left, &m), S_OK);
+  EXPECT_LE(m.cover.x1, 0);
+  EXPECT_GT(m.cover.x1 - m.cover.x0, 0);
+  // The wreck lies west, outside the fitted rectangle: S_FALSE and empty.
+  ASSERT_EQ(wreck->GetScreenMetrics(projection.get(), &logical, &m), S_FALSE);
+  EXPECT_EQ(m.primitive, PMM_NONE);
+  projection->SetInit(&atWreck);
+  ASSERT_EQ(wreck->GetScreenMetrics(projection.get(), &logical, &m), S_OK);
+  EXPECT_EQ(m.primitive, PMM_POINT);
+  EXPECT_EQ(m.point.x, 0);
+  EXPECT_EQ(m.point.y, 0);
+  EXPECT_EQ(wreck->GetScreenMetrics(nullptr, &logical, &m), E_POINTER);
 }
 
 }  // namespace
