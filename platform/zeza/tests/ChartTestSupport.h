@@ -41,8 +41,8 @@ inline std::string SampleDescription() {
 
 // The NOAA test cells' folder, empty when the test data is not there.
 inline std::string NoaaCellFolder() {
-  std::string dir = std::string(KOVREN_TESTDATA_DIR) + "/enc/US4MD81M";
-  return std::filesystem::exists(dir + "/US4MD81M.000") ? dir : std::string();
+  std::filesystem::path dir = std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  return std::filesystem::exists(dir / "US4MD81M.000") ? dir.string() : std::string();
 }
 
 }  // namespace kovren::zeza::test
