@@ -693,6 +693,76 @@ void Renderer::DrawSymbol(uint16_t id, double x, double y, double rotationDeg) {
   }
 }
 
+namespace {
+
+// The pixels of each sounding digit as its strokes draw it, relative to the
+// device point of the digit's origin: soundings always stand upright, so a
+// digit is drawn once a size and then copied. Index: bold * 20 + small * 10
+// + digit; small digits are the tenths (0.7 of the height).
+struct DigitStamps {
+  std::array<std::vector<POINT>, 40> pixels;
+};
+
+const DigitStamps& Stamps(double cell) {
+  static std::mutex lock;
+  static std::unordered_map<long, std::unique_ptr<DigitStamps>> sets;
+  long key = std::lround(cell * 1000.0);
+  std::lock_guard lk(lock);
+  auto it = sets.find(key);
+  if (it != sets.end()) return *it->second;
+  auto set = std::make_unique<DigitStamps>();
+  int size = static_cast<int>(std::ceil(cell * 16.0)) + 8, half = size / 2;
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dc && bmp && bits) {
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1, 1, nullptr);
+    SetViewportExtEx(dc, 1, -1, nullptr);
+    SetViewportOrgEx(dc, half, half, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < 40; ++i) {
+      bool bold = i >= 20, small = (i / 10) % 2 == 1;
+      double k = small ? 0.7 : 1.0;
+      std::fill(px, px + size * size, 0u);
+      std::vector<POINT> pts;
+      std::vector<DWORD> counts;
+      for (const auto& stroke : DigitStrokes(i % 10)) {
+        size_t before = pts.size();
+        for (size_t j = 0; j + 1 < stroke.size(); j += 2)
+          pts.push_back(POINT{static_cast<LONG>(std::lround(stroke[j] * cell * k)),
+                              static_cast<LONG>(std::lround(stroke[j + 1] * cell * k))});
+        counts.push_back(static_cast<DWORD>(pts.size() - before));
+      }
+      // Bold: the strokes three times, a pixel apart.
+      for (int pass = 0; pass < (bold ? 3 : 1); ++pass) {
+        if (pass > 0)
+          for (POINT& p : pts) (pass == 1 ? p.x : p.y) += (pass == 1 ? 1 : -1);
+        PolyPolyline(dc, pts.data(), counts.data(), static_cast<DWORD>(counts.size()));
+      }
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          if (px[y * size + x] & 0xFFFFFF) set->pixels[i].push_back(POINT{x - half, y - half});
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SelectObject(dc, oldBmp);
+  }
+  if (bmp) DeleteObject(bmp);
+  if (dc) DeleteDC(dc);
+  return *sets.emplace(key, std::move(set)).first->second;
+}
+
+}  // namespace
+
 void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   double px = pxPerMm_;
   double height = 2.4 * px;  // digit height
@@ -701,7 +771,34 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   // Strokes per style: [0] deeper (normal), [1] shallow (bold).
   std::vector<POINT> pts[2];
   std::vector<DWORD> counts[2];
+  // Straight into a 32-bit DIB where the mapping is the views' one (one
+  // logical unit a pixel, y up) and the clip a rectangle; else by strokes.
+  PrepareTextTarget();
+  POINT probe[2] = {{0, 0}, {1, 1}};
+  LPtoDP(dc_, probe, 2);
+  const bool direct = textTarget_ && probe[1].x - probe[0].x == 1 && probe[1].y - probe[0].y == -1;
+  const DigitStamps* stamps = direct ? &Stamps(cell) : nullptr;
+  auto pixelOf = [](COLORREF c) {
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
+           GetBValue(c);
+  };
+  const uint32_t stampColour[2] = {pixelOf(colours_.rgb[SNDG1]), pixelOf(colours_.rgb[SNDG2])};
+  auto stamp = [&](int index, double x0, double y0, int style) {
+    const TextTarget& t = *textTarget_;
+    LONG ox = std::lround(x0) + probe[0].x, oy = probe[0].y - std::lround(y0);
+    for (const POINT& p : stamps->pixels[index]) {
+      LONG x = ox + p.x, y = oy + p.y;
+      if (x < t.clip.left || x >= t.clip.right || y < t.clip.top || y >= t.clip.bottom) continue;
+      auto* row = reinterpret_cast<uint32_t*>(
+          t.bits + static_cast<ptrdiff_t>(t.bottomUp ? t.height - 1 - y : y) * t.stride);
+      row[x] = stampColour[style];
+    }
+  };
   auto digit = [&](int d, double x0, double y0, double k, int style) {
+    if (stamps) {
+      stamp(style * 20 + (k < 1.0 ? 10 : 0) + d, x0, y0, style);
+      return;
+    }
     for (const auto& stroke : DigitStrokes(d)) {
       size_t before = pts[style].size();
       for (size_t i = 0; i + 1 < stroke.size(); i += 2)
