@@ -70,17 +70,15 @@ namespace {
 COLORREF ParseRgbEntry(std::string_view body) {
   int v[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
-    size_t end = body.find_first_of(i < 2 ? "," : ",)\r");
+    size_t end = i < 2 ? body.find(',') : body.size();
+    if (end == std::string_view::npos) return 0;
     std::string_view part = body.substr(0, end);
     while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
     auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
     if (part.empty() || ec != std::errc() || p != part.data() + part.size()) return 0;
-    if (end == std::string_view::npos) {
-      if (i < 2) return 0;
-      break;
-    }
-    body.remove_prefix(end + 1);
+    if (v[i] < 0 || v[i] > 255) return 0;
+    if (i < 2) body.remove_prefix(end + 1);
   }
   return RGB(static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]));
 }
@@ -94,7 +92,8 @@ COLORREF ParseEntry(std::string_view piece) {
     for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (head == "RGB(") {
       std::string_view body = piece.substr(4);
-      if (!body.empty()) body.remove_suffix(1);  // the closing parenthesis
+      if (body.empty() || body.back() != ')') return 0;
+      body.remove_suffix(1);
       return ParseRgbEntry(body);
     }
   }
@@ -112,12 +111,16 @@ std::vector<COLORREF> ReadPalColours(const std::string& path, std::string_view s
   if (!key || path.empty()) return out;
   if (util::GetPrivateProfileInt(section, "Colors", 0, path) == 0) return out;
   if (startIndex) *startIndex = util::GetPrivateProfileInt(section, "StartIndex", 0, path);
-  std::string list = util::GetPrivateProfileString(section, key, "", 4096, path);
+  return ParsePalColourList(util::GetPrivateProfileString(section, key, "", 4096, path));
+}
+
+std::vector<COLORREF> ParsePalColourList(std::string_view list) {
+  std::vector<COLORREF> out;
   size_t pos = 0;
   while (pos <= list.size()) {
     size_t end = list.find(';', pos);
-    if (end == std::string::npos) end = list.size();
-    std::string_view piece(list.data() + pos, end - pos);
+    if (end == std::string_view::npos) end = list.size();
+    std::string_view piece = list.substr(pos, end - pos);
     if (!piece.empty()) out.push_back(ParseEntry(piece));
     pos = end + 1;
   }

@@ -71,6 +71,13 @@ inline constexpr const char* kS52Topic = "S52";
 std::vector<COLORREF> ReadPalColours(const std::string& path, std::string_view section,
                                      int palette, int32_t* startIndex = nullptr);
 
+// Parses a palette's colour list as a .pal file holds it: entries separated
+// by ";" (empty ones skipped), each "RGB(r,g,b)" with numbers 0..255 (any
+// other RGB entry is black) or a hexadecimal COLORREF (its low 24 bits;
+// what does not read as hexadecimal counts from where it stops, as 0 if at
+// once).
+std::vector<COLORREF> ParsePalColourList(std::string_view list);
+
 // Writes the default colour files into `folder` (which must exist): the
 // standard palette file "Standard.pal" and the presentation's own file
 // "S52.pal", each with a [S52] section of the 64 colours of the five

@@ -186,6 +186,23 @@ TEST(PresentationTest, ColourFilesAreWrittenAndReadBack) {
   EXPECT_FALSE(WriteDefaultPalFiles(tmp / "no/such/folder"));
 }
 
+TEST(PresentationTest, ColourListEntries) {
+  struct Case {
+    const char* list;
+    std::vector<COLORREF> colours;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {";;", {}},
+      {"RGB(1,2,3)", {RGB(1, 2, 3)}},
+      {"rgb( 10 , 20 , 30 ) ;FF8000", {RGB(10, 20, 30), 0xFF8000u}},
+      {"RGB(256,0,0);RGB(-1,0,0);RGB(1,2);RGB(1,2,3,4)", {0u, 0u, 0u, 0u}},
+      {"RGB(;RGB);RGB(1,2,3", {0u, 0u, 0u}},
+      {"1FF000000;zz;7f", {0u, 0u, 0x7Fu}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParsePalColourList(c.list), c.colours) << c.list;
+}
+
 class RegistryTest : public ::testing::Test {
  protected:
   RegistryTest() { util::SetProgramFolder(tmp_.path()); }
