@@ -184,6 +184,7 @@ struct GeoDraw::Impl {
   void Colours(HDC target, int32_t palette, detail::ColourSet* out) const {
     HGDIOBJ pal = GetCurrentObject(target, OBJ_PAL);
     bool hasPalette = pal && pal != GetStockObject(DEFAULT_PALETTE);
+    if (presentation) presentation->NotePalette(palette);
     com::ComPtr<GeoSymbology> s52 = presentation ? presentation->S52() : nullptr;
     if (s52)
       s52->FillColours(palette, hasPalette, out);

@@ -43,6 +43,11 @@ com::ComPtr<GeoSymbology> GeoPresentation::S52() const {
   return nullptr;
 }
 
+void GeoPresentation::NotePalette(int32_t palette) const {
+  std::lock_guard lk(lock_);
+  for (const auto& s : symbologies_) s->NotePalette(palette);
+}
+
 HRESULT GeoPresentation::BuildPalette(HPALETTE* palette, int32_t index, int32_t a, int32_t b,
                                       int32_t c, int32_t d) {
   if (!palette) return E_POINTER;

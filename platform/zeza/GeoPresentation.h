@@ -37,6 +37,8 @@ class GeoPresentation final
 
   // The S-52 symbology made last; null when none was made.
   com::ComPtr<GeoSymbology> S52() const;
+  // Tells every symbology the palette of the frame being drawn.
+  void NotePalette(int32_t palette) const;
 
  private:
   mutable std::mutex lock_;

@@ -70,7 +70,7 @@ HRESULT GeoSymbology::DrawObject(const GeoCanvas* canvas, IGeoObject* object,
   auto* go = dynamic_cast<GeoObject*>(object);
   if (!go) return E_INVALIDARG;
   DisplaySettings settings = DisplaySettings::From(params);
-  lastPalette_ = settings.palette;
+  NotePalette(settings.palette);
   ObjectKey key = go->key();
   std::string dataSet(reinterpret_cast<const char*>(key.bytes.data() + 8),
                       strnlen(reinterpret_cast<const char*>(key.bytes.data() + 8), 8));

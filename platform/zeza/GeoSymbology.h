@@ -57,6 +57,9 @@ class GeoSymbology final
   void FillColours(int32_t palette, bool paletteIndexes, detail::ColourSet* out) const;
   // The table's colours of a palette.
   s52::ColourTable Table(int32_t palette) const;
+  // The palette FillArea draws in when the device context has no palette
+  // selected: that of the last frame or object drawn (0..4).
+  void NotePalette(int32_t palette) { lastPalette_ = palette; }
   const std::string& topic() const { return topic_; }
   int32_t densityX() const { return densityX_; }
 

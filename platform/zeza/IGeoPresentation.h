@@ -83,7 +83,10 @@ class IGeoSymbology : public com::IUnknown {
   virtual HRESULT DrawObject(const GeoCanvas* canvas, IGeoObject* object,
                              const com::DISPPARAMS* params) = 0;
   // Fills a polygon given in logical points of canvas->dc by fill code:
-  // 22 the no-data colour (NODTA), 23 the no-data pattern over it.
+  // 22 the no-data colour (NODTA), 23 the no-data pattern over it. The
+  // colours are the palette's selected into the device context (with a
+  // colour-index table set), else those of the palette the last frame
+  // (IGeoDraw::Play) or object (DrawObject) of the presentation was drawn in.
   // E_INVALIDARG for another code or fewer than 3 points.
   virtual HRESULT FillArea(const GeoCanvas* canvas, const POINT* points, uint32_t count,
                            int32_t fillCode) = 0;

@@ -435,10 +435,10 @@ struct Builder {
       case K::Meta:
         return;
       case K::M_COVR:
-        if (f.Integer(a.CATCOV).value_or(1) == 2) {
-          Fill(NODTA, 0, GEOCAT_BASE, 11050);
-          Pattern(PAT_NODATA, CHGRD, 0, GEOCAT_BASE, 11050);
-        }
+        // Where a cell has no coverage (CATCOV 2) the no-data fill and
+        // pattern show. The views' backdrop (FillArea 22 and 23) already is
+        // exactly that, and smaller-scale datasets drawn after this one may
+        // show there, so the area itself draws nothing.
         return;
       case K::UNSARE:
         Fill(NODTA, 0, GEOCAT_BASE, 11050);

@@ -226,6 +226,13 @@ TEST_F(ChartDrawingTest, NightPaletteColours) {
   EXPECT_EQ(PixelAt(10.650, 59.0935), s52::DefaultColour(s52::NIGHT, s52::LANDA));
   EXPECT_EQ(PixelAt(10.635, 59.1000), s52::DefaultColour(s52::NIGHT, s52::DEPVS));
   EXPECT_EQ(s52::DefaultColour(s52::NIGHT, s52::LANDA), RGB(13, 10, 8));
+  // The next backdrop, into a device context without a palette, is in the
+  // night colours of the frame drawn.
+  GeoCanvas canvas = frame_.Canvas(target_);
+  RECT r = canvas.rect;
+  POINT outline[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+  ASSERT_EQ(frame_.symbology->FillArea(&canvas, outline, 4, 22), S_OK);
+  EXPECT_EQ(target_.Pixel(10, 10), s52::DefaultColour(s52::NIGHT, s52::NODTA));
 }
 
 // With the presentation's palette selected into the device context the
