@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -563,16 +564,25 @@ BOOL UnrealizeObject(HGDIOBJ obj) { return ObjectFromHandle(obj) ? TRUE : FALSE;
 
 DWORD GetSysColor(int index) { return SysColorValue(index); }
 
+namespace {
+std::atomic<void (*)()> g_sysColorsChanged{nullptr};
+}  // namespace
+
+void kovren::gdi::SetSysColorsChangedHandler(void (*handler)()) { g_sysColorsChanged.store(handler); }
+
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
   if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
   Stock& st = TheStock();
-  std::lock_guard<std::mutex> g(g_sysColorLock);
-  for (int i = 0; i < count; ++i) {
-    int idx = indexes[i];
-    if (idx < 0 || idx >= int(g_sysColors.size())) continue;
-    g_sysColors[idx] = colors[i] & 0x00FFFFFFu;
-    st.sysBrushes[idx]->color = g_sysColors[idx];
+  {
+    std::lock_guard<std::mutex> g(g_sysColorLock);
+    for (int i = 0; i < count; ++i) {
+      int idx = indexes[i];
+      if (idx < 0 || idx >= int(g_sysColors.size())) continue;
+      g_sysColors[idx] = colors[i] & 0x00FFFFFFu;
+      st.sysBrushes[idx]->color = g_sysColors[idx];
+    }
   }
+  if (auto handler = g_sysColorsChanged.load()) handler();
   return TRUE;
 }
 

@@ -70,3 +70,10 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors);
 // the caller). SetSysColors changes these brushes in place: call it on the
 // thread that paints with them (the main thread).
 HBRUSH GetSysColorBrush(int index);
+
+namespace kovren::gdi {
+// Called after every successful SetSysColors, on the calling thread, so the
+// GUI layer can recolour its windows (the WM_SYSCOLORCHANGE of Windows).
+// Null removes it.
+void SetSysColorsChangedHandler(void (*handler)());
+}  // namespace kovren::gdi

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -27,11 +28,15 @@ void CreateApplication() {
   new QGuiApplication(argc, argv);  // lives until the process ends
 }
 
+std::atomic<ApplicationFactory> g_factory{nullptr};
+
 bool HaveGuiApplication() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 }  // namespace
+
+void SetApplicationFactory(ApplicationFactory factory) { g_factory.store(factory); }
 
 bool EnsureGraphicsRuntime() {
   static std::once_flag once;
@@ -39,7 +44,10 @@ bool EnsureGraphicsRuntime() {
   std::call_once(once, [] {
     if (QCoreApplication::instance()) return;
     if (IsProcessMainThread()) {
-      CreateApplication();
+      if (auto factory = g_factory.load())
+        factory();
+      else
+        CreateApplication();
       return;
     }
     // The application's thread must outlive it: a helper thread makes it and

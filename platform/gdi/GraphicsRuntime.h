@@ -21,4 +21,12 @@ namespace kovren::gdi {
 // Makes sure a QGuiApplication exists; true when one does. Thread-safe.
 bool EnsureGraphicsRuntime();
 
+// The GUI layer, when linked in, makes the application object itself (a
+// widget application) so that text drawn before the first window does not
+// leave the process with a plain QGuiApplication, on which no window can be
+// made. The factory runs on the process's main thread only; called from
+// another thread first, the runtime is made as described above.
+using ApplicationFactory = void (*)();
+void SetApplicationFactory(ApplicationFactory factory);
+
 }  // namespace kovren::gdi

@@ -67,4 +67,38 @@ class EListError : public Exception {
   using Exception::Exception;
 };
 
+// A control operation that cannot be done in the control's state
+// ("Control 'Edit1' has no parent window", "Cannot focus a disabled or
+// invisible window").
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The silent exception: handlers raise it to end an operation; the
+// application's exception handling shows nothing for it.
+class EAbort : public Exception {
+ public:
+  using Exception::Exception;
+};
+[[noreturn]] inline void Abort() { throw EAbort("Operation aborted"); }
+
+// Text typed into a masked edit that does not fill the mask.
+class EDBEditError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A grid or list index outside its range ("Grid index out of range").
+class EOutOfRange : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Menu item operations on a missing index or an item already in a menu.
+class EMenuError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace kovren::vcl

@@ -139,6 +139,85 @@ class IndexedProperty {
   Getter get_;
 };
 
+// The indexed kind that can also be assigned: `Items->Strings[i] = "x";`,
+// `Grid->ColWidths[2] = 60;`. Indexing gives a reference object that reads
+// through the getter and writes through the setter.
+template <class R, class I>
+class IndexedRWProperty {
+ public:
+  using Getter = std::function<R(I)>;
+  using Setter = std::function<void(I, const R&)>;
+  IndexedRWProperty(Getter get, Setter set) : get_(std::move(get)), set_(std::move(set)) {}
+  IndexedRWProperty(const IndexedRWProperty&) = delete;
+  IndexedRWProperty& operator=(const IndexedRWProperty&) = delete;
+
+  class Ref {
+   public:
+    Ref(const IndexedRWProperty* p, I i) : p_(p), i_(std::move(i)) {}
+    R get() const { return p_->get_(i_); }
+    operator R() const { return get(); }
+    Ref& operator=(const R& v) {
+      p_->set_(i_, v);
+      return *this;
+    }
+    Ref& operator=(const Ref& o) { return *this = o.get(); }
+    template <class U>
+      requires(std::is_convertible_v<U, R> && !std::is_same_v<std::decay_t<U>, R> &&
+               !std::is_same_v<std::decay_t<U>, Ref>)
+    Ref& operator=(U&& v) {
+      return *this = R(std::forward<U>(v));
+    }
+    template <class U>
+    Ref& operator+=(const U& v) { return *this = R(get() + v); }
+    template <class U>
+    Ref& operator-=(const U& v) { return *this = R(get() - v); }
+    struct Arrow {
+      R value;
+      const R* operator->() const { return &value; }
+    };
+    auto operator->() const {
+      if constexpr (std::is_pointer_v<R>)
+        return get();
+      else
+        return Arrow{get()};
+    }
+    template <class U>
+    friend bool operator==(const Ref& a, const U& b) { return a.get() == b; }
+
+   private:
+    const IndexedRWProperty* p_;
+    I i_;
+  };
+  Ref operator[](I i) const { return Ref(this, std::move(i)); }
+
+ private:
+  Getter get_;
+  Setter set_;
+};
+
+// An owned sub-object reached by `->` (`Label1->Font->Color = clRed`);
+// assigning another object copies its contents with Assign, as the VCL's
+// object properties do (`Label1->Font = Label2->Font`).
+template <class T>
+class ObjectProperty {
+ public:
+  explicit ObjectProperty(T* object) : object_(object) {}
+  ObjectProperty(const ObjectProperty&) = delete;
+  ObjectProperty& operator=(const ObjectProperty& o) { return *this = o.get(); }
+  template <class U>
+    requires std::is_convertible_v<U*, T*> || std::is_base_of_v<T, U> || std::is_base_of_v<U, T>
+  ObjectProperty& operator=(U* source) {
+    object_->Assign(source);
+    return *this;
+  }
+  T* get() const { return object_; }
+  T* operator->() const { return object_; }
+  operator T*() const { return object_; }
+
+ private:
+  T* object_;
+};
+
 // A set of enumeration values, as Delphi's `set of` (TFontStyles and the
 // like): `Font->Style = TFontStyles() << fsBold << fsItalic;`.
 template <class E, int Max = 31>

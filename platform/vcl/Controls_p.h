@@ -1,0 +1,208 @@
+// The Qt side of the controls. Private to platform/vcl.
+#pragma once
+
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <type_traits>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/vcl/TControl.h"
+#include "platform/vcl/TWinControl.h"
+
+class QPainter;
+class QPaintEvent;
+class QKeyEvent;
+
+namespace kovren::vcl {
+
+class TForm;
+class TGraphic;
+
+// --- conversions ----------------------------------------------------------------
+
+QString QStr(const std::string& ansi);
+std::string AnsiStr(const QString& s);
+QColor QCol(TColor c);
+// The Qt font of a VCL font (faces through the font table, Height in
+// pixels as GDI takes it).
+QFont QtFontOf(const TFont& f);
+// Caption with '&' accelerators as Qt shows them ("&&" stays a '&').
+QString QCaption(const std::string& ansi);
+// Caption as drawn text: '&' markers removed, "&&" as '&'.
+std::string StripAccel(const std::string& ansi);
+TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
+// Virtual key code of a Qt key event (0 when it has none).
+WORD VkOf(const QKeyEvent* e);
+// A Qt key event for a virtual key (and the character it types, when
+// `withText`); null for keys Qt cannot express.
+std::unique_ptr<QKeyEvent> KeyEventOf(bool press, WORD vk, TShiftState shift, bool withText);
+// The character a virtual key types (0 when none), as TranslateMessage.
+char CharOfVk(WORD vk, TShiftState shift);
+
+// An image as a Qt image (32-bit ARGB). With `keyTransparent` the colour
+// of its bottom-left pixel becomes transparent (the VCL's glyph rule).
+QImage QtImageOf(TGraphic* g, bool keyTransparent = false);
+
+// True on the offscreen platform (tests, headless runs): no one sees the
+// windows and nobody can answer a dialog.
+bool HeadlessPlatform();
+
+// The QApplication, made when missing (main thread). Raises
+// EInvalidOperation when the process already holds a non-widget Qt
+// application.
+void EnsureWidgets();
+
+// --- canvas pixels ---------------------------------------------------------------
+
+class ControlSurface final : public gdi::Surface {
+ public:
+  ControlSurface(TControl::Impl* owner, int w, int h);
+  uint8_t* bits() override;
+  int width() const override { return image.width(); }
+  int height() const override { return image.height(); }
+  int stride() const override { return static_cast<int>(image.bytesPerLine()); }
+  void flush() override;
+  QImage image;  // Format_RGB32; the top byte is set when shown
+  TControl::Impl* owner;  // cleared when the control goes
+};
+
+// A widget painted by its control (canvas or Qt painter).
+class ControlWidget : public QWidget {
+ public:
+  ControlWidget(TControl::Impl* impl, QWidget* parent = nullptr);
+  TControl::Impl* impl;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// --- the control's Qt state -----------------------------------------------------------
+
+struct TControl::Impl {
+  explicit Impl(TControl* s);
+  ~Impl();
+
+  TControl* self;
+  QPointer<QWidget> widget;  // events, painting, the parent of child controls
+  QPointer<QWidget> outer;   // placed in the parent widget; shown and hidden
+  std::vector<QPointer<QObject>> filtered;  // widgets with the event filter
+  std::unique_ptr<QObject> filter;
+
+  TWinControl* parent = nullptr;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool visible = true;
+  bool enabled = true;
+  std::string text;
+  TColor color = clBtnFace;
+  bool parentFont = true;
+  bool parentColor = false;
+  bool parentShowHint = true;
+  bool showHint = false;
+  std::string hint;
+  TCursor cursor = crDefault;
+  TAlign align = alNone;
+  TAnchors anchors = TAnchors() << akLeft << akTop;
+  bool autoSize = false;
+  TPopupMenu* popup = nullptr;
+  TSizeConstraints constraints;
+  int anchorRight = 0, anchorBottom = 0;  // distances kept by akRight / akBottom
+  bool destroying = false;
+  bool copyingFont = false;
+  bool isForm = false;
+  // Forms place and show their top-level window themselves.
+  std::function<void()> windowGeometry;
+  std::function<void()> windowVisible;
+  bool focusable = false;
+
+  // Palette roles the control's Color and Font.Color set.
+  std::vector<QPalette::ColorRole> bgRoles{QPalette::Window};
+  std::vector<QPalette::ColorRole> fgRoles{QPalette::WindowText};
+  bool fillBackground = false;  // plain container widgets fill with Color
+
+  // Key handling: keys the control uses itself before dialog handling.
+  bool wantsArrows = false;
+  bool wantsTab = false;
+  bool wantsReturn = false;
+
+  // Painting: through the canvas (Paint of the control) or a Qt painter.
+  bool canvasPaint = false;
+  std::function<TColor()> eraseColor;  // canvas background before Paint
+  std::function<void(QPainter&, const QRect&)> paintQt;
+  std::shared_ptr<ControlSurface> surface;
+  bool invalid = true;
+  bool inPaint = false;
+  bool presentPending = false;
+  std::unique_ptr<TControlCanvas> canvas;
+  std::function<void()> paintCallback;  // Paint() of the control
+
+  // Sets the widget (outer: what the parent holds; null = the widget) and
+  // applies the stored state to it.
+  void attach(QWidget* w, QWidget* outerWidget = nullptr);
+  // Adds the event filter to another widget of the control (inner edits).
+  void addFiltered(QObject* o);
+  QWidget* place() const { return outer ? outer.data() : widget.data(); }
+
+  void applyGeometry();
+  void applyVisible();
+  void applyFont();
+  void applyPalette();
+  void applyCursor();
+  void applyEnabled();
+  void applyToolTip();
+
+  // Canvas painting.
+  void paintCanvas(QWidget* w, QPaintEvent* e);
+  void ensureSurface();
+  void drawn();  // drawing outside a paint: show it soon
+  HDC makeDC();
+  void freeCanvasDC();
+
+  // Runs `f` unless the control is being destroyed; exceptions go to the
+  // application.
+  template <class F>
+  auto guard(F f) {
+    return [this, f](auto&&... args) {
+      if (destroying) return;
+      SafeCall([&] {
+        if constexpr (std::is_invocable_v<F, decltype(args)...>)
+          f(args...);
+        else
+          f();
+      });
+    };
+  }
+
+  // Every live control (for system colour changes).
+  static std::vector<TControl*>& All();
+  // Recolours every control after SetSysColors.
+  static void SystemColoursChanged();
+};
+
+// The control whose widget (or one of its widgets) `w` is; null when none.
+TControl* ControlOfWidget(const QWidget* w);
+// The nearest window control at or above `w`.
+TWinControl* WinControlOfWidget(const QWidget* w);
+// The form a control sits on (the control itself for a form).
+TForm* FormOf(const TControl* c);
+
+// The Qt cursor of a cursor number (stock or registered in Screen->Cursors).
+QCursor CursorOf(TCursor c);
+
+// The visible forms, the topmost first (stay-on-top forms above the
+// others, then the most recently raised).
+std::vector<TForm*> FormsInZOrder();
+
+// The application palette from the system colours.
+QPalette SystemPalette();
+
+}  // namespace kovren::vcl

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/util/MainThread.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/vcl/tests/GuiTestUtil.h"
+#include "platform/win/MessageBus.h"
+
+namespace kovren::vcl {
+namespace {
+
+using test::PumpUntil;
+
+std::vector<std::string> g_created;
+
+class TFirstForm : public TForm {
+ public:
+  explicit TFirstForm(TComponent* AOwner) : TForm(AOwner) {
+    g_created.push_back(ClassName());
+    Caption = "First";
+  }
+};
+
+class TSecondForm : public TForm {
+ public:
+  explicit TSecondForm(TComponent* AOwner) : TForm(AOwner) {
+    g_created.push_back(ClassName());
+    OnCreate = [](TObject*) { g_created.push_back("OnCreate"); };
+  }
+};
+
+TFirstForm* FirstForm = nullptr;
+TSecondForm* SecondForm = nullptr;
+
+TEST(FormTest, CreateFormKeepsOrderAndTheFirstIsTheMainForm) {
+  g_created.clear();
+  Application->Initialize();
+  Application->Title = "KovrenGuiTest";
+  Application->CreateForm(FirstForm);
+  Application->CreateForm(SecondForm);
+  EXPECT_EQ(g_created, (std::vector<std::string>{"TFirstForm", "TSecondForm", "OnCreate"}));
+  EXPECT_EQ(Application->MainForm.get(), FirstForm);
+  EXPECT_EQ(FirstForm->Owner.get(), static_cast<TComponent*>(Application));
+
+  // The application window and the forms are published with their class
+  // names, as another program's FindWindow looks for them.
+  EXPECT_EQ(win::FindWindow("TApplication", "KovrenGuiTest"), Application->Handle.get());
+  EXPECT_EQ(win::FindWindow("TFirstForm", "First"), FirstForm->Handle.get());
+  FirstForm->Caption = "Renamed";
+  EXPECT_EQ(win::GetWindowText(FirstForm->Handle), "Renamed");
+}
+
+TEST(FormTest, ShowHideAndCloseFireTheirEvents) {
+  TForm f(nullptr);
+  std::vector<std::string> log;
+  f.OnShow = [&](TObject*) { log.push_back("show"); };
+  f.OnHide = [&](TObject*) { log.push_back("hide"); };
+  int queries = 0;
+  f.OnCloseQuery = [&](TObject*, bool& can) {
+    log.push_back("query");
+    can = ++queries > 1;
+  };
+  f.OnClose = [&](TObject*, TCloseAction& a) {
+    log.push_back("close");
+    EXPECT_EQ(a, caHide);
+  };
+  f.Show();
+  EXPECT_TRUE(f.Visible);
+  f.Close();  // refused
+  EXPECT_TRUE(f.Visible);
+  f.Close();
+  EXPECT_FALSE(f.Visible);
+  EXPECT_EQ(log, (std::vector<std::string>{"show", "query", "query", "close", "hide"}));
+}
+
+TEST(FormTest, GeometryIncludesTheFrame) {
+  TForm f(nullptr);
+  f.BorderStyle = bsDialog;
+  f.ClientWidth = 439;
+  f.ClientHeight = 286;
+  EXPECT_EQ(f.Width, 439 + 2 * GetSystemMetrics(SM_CXDLGFRAME));
+  EXPECT_EQ(f.Height, 286 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME));
+  f.BorderStyle = bsNone;
+  EXPECT_EQ(f.Width, 439);
+  EXPECT_EQ(f.ClientRect, TRect(0, 0, 439, 286));
+}
+
+TEST(FormTest, ModalFormReturnsItsModalResult) {
+  TForm f(nullptr);
+  auto* ok = new TButton(&f);
+  ok->Parent = &f;
+  ok->ModalResult = mrOk;
+  bool shown = false;
+  f.OnShow = [&](TObject*) {
+    shown = true;
+    // A click once the modal loop runs.
+    util::MainThread::Post([ok] { ok->Click(); });
+  };
+  EXPECT_EQ(f.ShowModal(), mrOk);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(f.Visible);
+
+  // OnCloseQuery can keep the modal form open; Close gives mrCancel.
+  int asked = 0;
+  f.OnShow = [&](TObject*) {
+    util::MainThread::Post([&f] { f.Close(); });
+  };
+  f.OnCloseQuery = [&](TObject*, bool& can) {
+    can = ++asked > 1;
+    if (!can) util::MainThread::Post([&f] { f.ModalResult = mrYes; });
+  };
+  EXPECT_EQ(f.ShowModal(), mrYes);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST(FormTest, MessageBoxIsAnsweredByTheScript) {
+  ScriptedDialogs dialogs;
+  dialogs.Answer(IDNO);
+  EXPECT_EQ(Application->MessageBox("Zero", "Distance total", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL),
+            IDNO);
+  // Nothing queued: the default button.
+  EXPECT_EQ(MessageBox(0, "Stop Setup and try again!", "Error !", MB_OK | MB_ICONWARNING), IDOK);
+  EXPECT_EQ(MessageBox(0, "?", "?", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+  ASSERT_EQ(dialogs.Requests.size(), 3u);
+  EXPECT_EQ(dialogs.Requests[0].text, "Zero");
+  EXPECT_EQ(dialogs.Requests[0].caption, "Distance total");
+  EXPECT_EQ(dialogs.Requests[0].flags, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
+  EXPECT_EQ(dialogs.Requests[1].caption, "Error !");
+}
+
+TEST(FormTest, MessageBoxOfAWorkerIsShownByTheMainThread) {
+  ScriptedDialogs dialogs;
+  dialogs.Answer(IDCANCEL);
+  std::atomic<int> answer{0};
+  std::thread t([&] { answer = MessageBox(0, "from a worker", "Warning !", MB_OKCANCEL); });
+  EXPECT_TRUE(PumpUntil([&] { return answer != 0; }));
+  t.join();
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_EQ(dialogs.Requests.size(), 1u);
+}
+
+TEST(FormTest, ExceptionInAHandlerGoesToTheStandardBox) {
+  ScriptedDialogs dialogs;
+  TForm f(nullptr);
+  auto* b = new TButton(&f);
+  b->Parent = &f;
+  b->OnClick = [](TObject*) { throw EConvertError("'x' is not a valid integer value"); };
+  SafeCall([b] { b->Click(); });
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].text, "'x' is not a valid integer value.");
+  EXPECT_EQ(dialogs.Requests[0].caption, Application->Title.get());
+  EXPECT_EQ(dialogs.Requests[0].flags, MB_OK | MB_ICONSTOP);
+  // EAbort is silent.
+  b->OnClick = [](TObject*) { Abort(); };
+  SafeCall([b] { b->Click(); });
+  EXPECT_EQ(dialogs.Requests.size(), 1u);
+}
+
+class TMessageForm : public TForm {
+ public:
+  using TForm::TForm;
+  std::vector<std::pair<UINT, WPARAM>> got;
+  std::thread::id thread;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg >= WM_APP) {
+      got.emplace_back(Message.Msg, Message.WParam);
+      thread = std::this_thread::get_id();
+      Message.Result = 7;
+      return;
+    }
+    TForm::WndProc(Message);
+  }
+};
+
+TEST(FormTest, MessagePostedFromAWorkerArrivesOnTheMainThread) {
+  TMessageForm f(nullptr);
+  HWND h = f.Handle;
+  std::thread t([h] {
+    for (WPARAM i = 0; i < 5; ++i) win::PostMessage(h, WM_APP + 366, i, 0);
+  });
+  t.join();
+  EXPECT_TRUE(PumpUntil([&] { return f.got.size() == 5; }));
+  EXPECT_EQ(f.thread, std::this_thread::get_id());
+  for (WPARAM i = 0; i < 5; ++i) EXPECT_EQ(f.got[i], std::make_pair(WM_APP + 366, i));
+  EXPECT_EQ(f.Perform(WM_APP + 1, 0, 0), 7);
+
+  // The application's OnMessage sees them first and can keep them.
+  Application->OnMessage = [](MSG& m, bool& handled) { handled = m.message == WM_APP + 2; };
+  win::PostMessage(h, WM_APP + 2, 0, 0);
+  win::PostMessage(h, WM_APP + 3, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return f.got.size() == 7; }));
+  EXPECT_EQ(f.got.back().first, WM_APP + 3u);
+  Application->OnMessage = nullptr;
+}
+
+TEST(FormTest, CloseMessageFromAnotherProgramClosesTheForm) {
+  TForm f(nullptr);
+  f.Show();
+  win::PostMessage(f.Handle, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !f.Visible; }));
+  win::ShowWindow(f.Handle, win::SW_SHOW);
+  EXPECT_TRUE(PumpUntil([&] { return f.Visible.get(); }));
+  EXPECT_TRUE(win::IsWindowVisible(f.Handle));
+}
+
+}  // namespace
+}  // namespace kovren::vcl
