@@ -123,6 +123,12 @@ struct TControl::Impl {
   std::function<void()> windowGeometry;
   std::function<void()> windowVisible;
   bool focusable = false;
+  bool clickOnRelease = false;  // OnClick on a left click (edits, memos)
+  // Events the control handles before the common ones; true ends them.
+  std::function<bool(QObject*, QEvent*)> extraEvents;
+  // The parent's widget places this control itself (tab sheets).
+  bool placedByParent = false;
+  std::function<void(TWinControl*)> placeInParent;  // called when the parent changes
 
   // Palette roles the control's Color and Font.Color set.
   std::vector<QPalette::ColorRole> bgRoles{QPalette::Window};

@@ -74,6 +74,7 @@ class ControlFilter final : public QObject {
 
   bool eventFilter(QObject* o, QEvent* e) override {
     if (d_->destroying || !d_->widget) return false;
+    if (d_->extraEvents && d_->extraEvents(o, e)) return true;
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -150,7 +151,9 @@ class ControlFilter final : public QObject {
 
   // Plain widgets (panels, labels, images, paint boxes, forms) click on the
   // release of the left button over them; Qt buttons report their own.
-  bool clickOnRelease() const { return dynamic_cast<ControlWidget*>(d_->widget.data()) != nullptr; }
+  bool clickOnRelease() const {
+    return d_->clickOnRelease || dynamic_cast<ControlWidget*>(d_->widget.data()) != nullptr;
+  }
 
   bool wheel(QWheelEvent* we) {
     TShiftState sh = ShiftOf(we->modifiers(), we->buttons());
@@ -351,7 +354,12 @@ void TControl::Impl::attach(QWidget* w, QWidget* outerWidget) {
   applyEnabled();
   applyCursor();
   applyToolTip();
-  if (parent && parent->impl()->widget && !isForm) outer->setParent(parent->impl()->widget);
+  if (parent && parent->impl()->widget && !isForm) {
+    if (placeInParent)
+      placeInParent(parent);
+    else
+      outer->setParent(parent->impl()->widget);
+  }
   applyGeometry();
   applyVisible();
 }
@@ -367,7 +375,7 @@ void TControl::Impl::applyGeometry() {
     if (windowGeometry) windowGeometry();
     return;
   }
-  if (!place()) return;
+  if (!place() || placedByParent) return;
   place()->setGeometry(left, top, std::max(0, width), std::max(0, height));
 }
 
@@ -376,7 +384,7 @@ void TControl::Impl::applyVisible() {
     if (windowVisible) windowVisible();
     return;
   }
-  if (!place()) return;
+  if (!place() || placedByParent) return;
   // A control without a parent is never shown (it has no window to be in).
   bool show = visible && parent != nullptr;
   place()->setVisible(show);
@@ -567,13 +575,17 @@ TControl::TControl(TComponent* AOwner)
                  d_->anchorBottom = cr.Height() - (d_->top + d_->height);
                }
                if (d_->place() && !d_->isForm) {
-                 d_->place()->setParent(p ? p->d_->widget.data() : nullptr);
+                 if (d_->placeInParent)
+                   d_->placeInParent(p);
+                 else
+                   d_->place()->setParent(p ? p->d_->widget.data() : nullptr);
                  d_->applyFont();
+                 d_->applyPalette();
                  d_->applyGeometry();
                  d_->applyVisible();
                }
-               if (old && d_->align != alNone) old->Realign();
-               if (p && d_->align != alNone) p->Realign();
+               if (old) old->Realign();
+               if (p) p->Realign();
              }),
       Left([this] { return d_->left; }, [this](const int& v) { SetBounds(v, d_->top, d_->width, d_->height); }),
       Top([this] { return d_->top; }, [this](const int& v) { SetBounds(d_->left, v, d_->width, d_->height); }),
@@ -597,7 +609,7 @@ TControl::TControl(TComponent* AOwner)
                 d_->visible = v;
                 d_->applyVisible();
                 VisibleChanged();
-                if (d_->parent && d_->align != alNone) d_->parent->Realign();
+                if (d_->parent) d_->parent->Realign();
               }),
       Enabled([this] { return d_->enabled; },
               [this](const bool& v) {
@@ -607,13 +619,8 @@ TControl::TControl(TComponent* AOwner)
                 EnabledChanged();
                 Invalidate();
               }),
-      Caption([this] { return d_->text; },
-              [this](const std::string& v) {
-                if (v == d_->text) return;
-                d_->text = v;
-                TextChanged();
-              }),
-      Text([this] { return Caption.get(); }, [this](const std::string& v) { Caption = v; }),
+      Caption([this] { return GetText(); }, [this](const std::string& v) { SetText(v); }),
+      Text([this] { return GetText(); }, [this](const std::string& v) { SetText(v); }),
       Color([this] { return d_->color; },
             [this](const TColor& v) {
               d_->parentColor = false;
@@ -743,7 +750,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TRect cr = d_->parent->ClientRect;
     d_->anchorRight = cr.Width() - (ALeft + AWidth);
     d_->anchorBottom = cr.Height() - (ATop + AHeight);
-    if (d_->align != alNone) d_->parent->Realign();
+    d_->parent->Realign();
   }
   if (sized) {
     if (auto* wc = dynamic_cast<TWinControl*>(this)) wc->Realign();
@@ -753,6 +760,14 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 bool TControl::CanResize(int&, int&) { return true; }
+
+std::string TControl::GetText() const { return d_->text; }
+
+void TControl::SetText(const std::string& Value) {
+  if (Value == d_->text) return;
+  d_->text = Value;
+  TextChanged();
+}
 
 TRect TControl::GetClientRect() const {
   if (d_->widget && d_->outer && d_->widget != d_->outer)

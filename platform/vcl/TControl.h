@@ -219,6 +219,9 @@ class TControl : public TComponent {
 
  protected:
   virtual TRect GetClientRect() const;
+  // The text behind Caption and Text; edits read and write their widget.
+  virtual std::string GetText() const;
+  virtual void SetText(const std::string& Value);
   // Told when the text changed (after the control shows it).
   virtual void TextChanged() {}
   // Told when Font or Color changed (own or from the parent).

@@ -66,10 +66,11 @@ uint32_t PixelOf(TBitmap* b, int x, int y) {
 
 }  // namespace
 
-TImageList::TImageList() : TImageList(16, 16) {}
+TImageList::TImageList(TComponent* AOwner) : TImageList(16, 16, AOwner) {}
 
-TImageList::TImageList(int AWidth, int AHeight)
-    : Width([this] { return width_; },
+TImageList::TImageList(int AWidth, int AHeight, TComponent* AOwner)
+    : TComponent(AOwner),
+      Width([this] { return width_; },
             [this](const int& w) {
               if (w == width_) return;
               width_ = std::max(1, w);
@@ -308,6 +309,19 @@ void TImageList::Assign(TPersistent* Source) {
     return;
   }
   TPersistent::Assign(Source);
+}
+
+}  // namespace kovren::vcl
+
+namespace kovren::vcl {
+
+std::vector<uint32_t> TImageList::ImageArgb(int Index) const {
+  if (Index < 0 || Index >= static_cast<int>(images_.size())) return {};
+  const Image& im = images_[static_cast<size_t>(Index)];
+  std::vector<uint32_t> out(im.pixels.size());
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = (i < im.mask.size() && im.mask[i]) ? 0u : (im.pixels[i] | 0xFF000000u);
+  return out;
 }
 
 }  // namespace kovren::vcl

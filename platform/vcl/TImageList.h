@@ -15,6 +15,7 @@
 
 #include "platform/vcl/Property.h"
 #include "platform/vcl/TColor.h"
+#include "platform/vcl/TComponent.h"
 #include "platform/vcl/TObject.h"
 
 namespace kovren::vcl {
@@ -26,12 +27,11 @@ class TIcon;
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
 
-class TImageList : public TPersistent {
+class TImageList : public TComponent {
  public:
-  TImageList();
-  TImageList(int AWidth, int AHeight);
+  explicit TImageList(TComponent* AOwner = nullptr);
+  TImageList(int AWidth, int AHeight, TComponent* AOwner = nullptr);
   ~TImageList() override;
-  std::string ClassName() const override { return "TImageList"; }
 
   // Changing the size deletes all images.
   ComputedProperty<int> Width;
@@ -62,6 +62,10 @@ class TImageList : public TPersistent {
   void GetBitmap(int Index, TBitmap* Image);
   void GetIcon(int Index, TIcon* Image);
   void Assign(TPersistent* Source) override;
+  // The image's pixels as 0xAARRGGBB, top row first, transparent pixels
+  // with alpha 0 (for controls that show the image); empty for an index
+  // out of range.
+  std::vector<uint32_t> ImageArgb(int Index) const;
 
  private:
   struct Image {

@@ -47,7 +47,7 @@ void FocusMoved(QWidget* now) {
       TMessage m{WM_KILLFOCUS, 0, 0, 0};
       c->WndProc(m);
     });
-    if (!c->impl()->destroying && c->OnExit) SafeCall([c] { c->OnExit(c); });
+    if (!c->impl()->destroying) SafeCall([c] { c->DoExit(); });
   }
   std::vector<TWinControl*> entered;
   for (TWinControl* c : b) {
@@ -57,7 +57,7 @@ void FocusMoved(QWidget* now) {
   }
   for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
     TWinControl* c = *it;
-    if (c->OnEnter) SafeCall([c] { c->OnEnter(c); });
+    SafeCall([c] { c->DoEnter(); });
   }
   if (TForm* f = FormOf(to)) f->FocusChanged(to);
 }

@@ -57,13 +57,14 @@ class TWinControl : public TControl {
   virtual bool DoKeyDown(WORD& Key, TShiftState Shift);
   virtual bool DoKeyPress(char& Key);
   virtual bool DoKeyUp(WORD& Key, TShiftState Shift);
+  // The focus came or went (OnEnter, OnExit).
+  virtual void DoEnter();
+  virtual void DoExit();
 
  protected:
   // Makes the window handle (forms publish a top-level window).
   virtual HWND CreateWindowHandle();
   virtual void AlignControls(TControl* AControl, TRect& Rect);
-  void DoEnter();
-  void DoExit();
 
   friend class TControl;
   friend class TForm;

@@ -1,0 +1,154 @@
+#include "platform/vcl/TDateTimePicker.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+
+#include <cmath>
+
+#include "platform/vcl/Controls_p.h"
+
+namespace kovren::vcl {
+
+namespace {
+
+QDateTimeEdit* EditOf(const TControl::Impl* d) { return static_cast<QDateTimeEdit*>(d->widget.data()); }
+
+QDateTime QtDateTime(TDateTime dt) {
+  int y, mo, d, h, mi, s, ms;
+  util::DecodeDate(dt, y, mo, d);
+  util::DecodeTime(dt, h, mi, s, ms);
+  if (y == 0) return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+TDateTime DateTimeOf(const QDateTime& q) {
+  TDateTime d = 0, t = 0;
+  util::TryEncodeDate(q.date().year(), q.date().month(), q.date().day(), d);
+  util::TryEncodeTime(q.time().hour(), q.time().minute(), q.time().second(), q.time().msec(), t);
+  return util::ComposeDateTime(d, t);
+}
+
+// The Windows picker's format letters as Qt's.
+QString QtFormatOf(const std::string& f) {
+  QString out;
+  for (size_t i = 0; i < f.size(); ++i) {
+    char c = f[i];
+    if (c == '\'') {
+      size_t end = f.find('\'', i + 1);
+      if (end == std::string::npos) end = f.size();
+      out += '\'' + QStr(f.substr(i + 1, end - i - 1)) + '\'';
+      i = end;
+      continue;
+    }
+    if (c == 't') {
+      size_t n = 1;
+      while (i + n < f.size() && f[i + n] == 't') ++n;
+      out += "AP";
+      i += n - 1;
+      continue;
+    }
+    if (std::string("dMyhHms").find(c) != std::string::npos) {
+      out += QChar(c);
+      continue;
+    }
+    out += '\'' + QStr(std::string(1, c)) + '\'';
+  }
+  return out;
+}
+
+// A Delphi date or time format ("dd.mm.yy", "hh:nn:ss") in the picker's
+// letters.
+std::string PickerFormatOfDelphi(const std::string& f, bool isTime) {
+  std::string out;
+  for (char c : f) {
+    switch (c) {
+      case 'm': out += isTime ? 'm' : 'M'; break;
+      case 'n': out += 'm'; break;
+      case 'h': out += 'H'; break;
+      case '/': out += util::GetFormatSettings()->DateSeparator; break;
+      case ':': out += util::GetFormatSettings()->TimeSeparator; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TDateTimePicker::TDateTimePicker(TComponent* AOwner)
+    : TWinControl(AOwner),
+      DateTime([this] { return DateTimeOf(EditOf(d_.get())->dateTime()); },
+               [this](const TDateTime& v) {
+                 filling_ = true;
+                 EditOf(d_.get())->setDateTime(QtDateTime(v));
+                 filling_ = false;
+               }),
+      Date([this] { return std::floor(DateTimeOf(EditOf(d_.get())->dateTime())); },
+           [this](const TDateTime& v) {
+             TDateTime t = DateTime - std::floor(DateTime);
+             DateTime = std::floor(v) + t;
+           }),
+      Time([this] { return DateTime - std::floor(DateTime); },
+           [this](const TDateTime& v) { DateTime = std::floor(DateTime) + (v - std::floor(v)); }),
+      Kind([this] { return kind_; },
+           [this](const TDateTimeKind& v) {
+             kind_ = v;
+             EditOf(d_.get())->setCalendarPopup(v == dtkDate);
+             applyFormat();
+           }),
+      DateFormat([this] { return dateFormat_; },
+                 [this](const TDTDateFormat& v) {
+                   dateFormat_ = v;
+                   applyFormat();
+                 }),
+      DateMode([this] { return EditOf(d_.get())->calendarPopup() ? dmComboBox : dmUpDown; },
+               [this](const TDTDateMode& v) { EditOf(d_.get())->setCalendarPopup(v == dmComboBox && kind_ == dtkDate); }),
+      Format([this] { return format_; },
+             [this](const std::string& v) {
+               format_ = v;
+               applyFormat();
+             }),
+      MinDate([this] { return DateTimeOf(EditOf(d_.get())->minimumDateTime()); },
+              [this](const TDateTime& v) { EditOf(d_.get())->setMinimumDateTime(QtDateTime(v)); }),
+      MaxDate([this] { return DateTimeOf(EditOf(d_.get())->maximumDateTime()); },
+              [this](const TDateTime& v) { EditOf(d_.get())->setMaximumDateTime(QtDateTime(v)); }) {
+  d_->focusable = true;
+  d_->color = clWindow;
+  d_->bgRoles = {QPalette::Base};
+  d_->fgRoles = {QPalette::Text};
+  d_->wantsArrows = true;
+  d_->width = 186;
+  d_->height = 21;
+  auto* e = new QDateTimeEdit();
+  e->setFocusPolicy(Qt::StrongFocus);
+  e->setCalendarPopup(true);
+  e->setTimeSpec(Qt::LocalTime);
+  e->setDateTime(QtDateTime(util::Now()));
+  QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, d_->guard([this] {
+                     if (!filling_ && OnChange) OnChange(this);
+                   }));
+  QObject::connect(e, &QDateTimeEdit::editingFinished, e, d_->guard([this] {
+                     if (!ParseInput || !OnUserInput) return;
+                     auto* ed = EditOf(d_.get());
+                     TDateTime dt = DateTimeOf(ed->dateTime());
+                     bool allow = true;
+                     OnUserInput(this, AnsiStr(ed->text()), dt, allow);
+                     if (allow) DateTime = dt;
+                   }));
+  d_->attach(e);
+  applyFormat();
+}
+
+void TDateTimePicker::applyFormat() {
+  auto* e = EditOf(d_.get());
+  std::string f = format_;
+  if (f.empty()) {
+    auto fs = util::GetFormatSettings();
+    f = kind_ == dtkTime ? PickerFormatOfDelphi(fs->LongTimeFormat, true)
+                         : PickerFormatOfDelphi(dateFormat_ == dfLong ? fs->LongDateFormat : fs->ShortDateFormat, false);
+  }
+  e->setDisplayFormat(QtFormatOf(f));
+}
+
+}  // namespace kovren::vcl
