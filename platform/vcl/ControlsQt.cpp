@@ -142,6 +142,8 @@ std::atomic<ulong> g_syntheticTime{1};
 
 }  // namespace
 
+ulong NextSyntheticTime() { return g_syntheticTime.fetch_add(1); }
+
 WORD VkOf(const QKeyEvent* e) {
   int k = e->key();
   bool keypad = e->modifiers() & Qt::KeypadModifier;

@@ -41,6 +41,8 @@ QString QCaption(const std::string& ansi);
 // Caption as drawn text: '&' markers removed, "&&" as '&'.
 std::string StripAccel(const std::string& ansi);
 TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
+// A time stamp for a made-up input event, distinct from every other.
+ulong NextSyntheticTime();
 // Virtual key code of a Qt key event (0 when it has none).
 WORD VkOf(const QKeyEvent* e);
 // A Qt key event for a virtual key (and the character it types, when
@@ -124,6 +126,9 @@ struct TControl::Impl {
   std::function<void()> windowVisible;
   bool focusable = false;
   bool clickOnRelease = false;  // OnClick on a left click (edits, memos)
+  // Where keys sent to the control go (a grid's cell editor); null: the
+  // focused widget of the control, else its widget.
+  std::function<QWidget*()> keyTarget;
   // Events the control handles before the common ones; true ends them.
   std::function<bool(QObject*, QEvent*)> extraEvents;
   // The parent's widget places this control itself (tab sheets).

@@ -45,15 +45,15 @@ EditMask::EditMask(std::string_view mask) {
         leadingBlanks_ = true;
         continue;
       case '>':
-        if (i + 1 < end && mask[i + 1] == '<') {
-          caseRule = 0;
-          ++i;
-        } else {
-          caseRule = 1;
-        }
+        caseRule = 1;
         continue;
       case '<':
-        caseRule = 2;
+        if (i + 1 < end && mask[i + 1] == '>') {
+          caseRule = 0;  // "<>": no case rule
+          ++i;
+        } else {
+          caseRule = 2;
+        }
         continue;
       case '\\':
         if (i + 1 < end) slots_.push_back(Slot{true, mask[++i], 0});

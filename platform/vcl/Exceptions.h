@@ -101,4 +101,11 @@ class EMenuError : public Exception {
   using Exception::Exception;
 };
 
+// A grid operation outside the grid's shape ("Fixed row count must be less
+// than row count", "Grid index out of range").
+class EInvalidGridOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace kovren::vcl

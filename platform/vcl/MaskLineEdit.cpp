@@ -39,20 +39,22 @@ bool MaskLineEdit::typeChar(char c) {
     insert(QStr(std::string(1, c)));
     return true;
   }
+  // The selection is blanked and the character put in as one change.
+  std::string t = editText();
+  if (static_cast<int>(t.size()) != mask_.Length()) t = mask_.FormatValue(t);
   int start = cursorPosition();
   if (hasSelectedText()) {
     start = selectionStart();
-    clearRange(start, start + static_cast<int>(selectedText().size()));
+    int end = start + static_cast<int>(selectedText().size());
+    for (int i = start; i < end && i < mask_.Length(); ++i)
+      if (!mask_.IsLiteral(i)) t[static_cast<size_t>(i)] = mask_.Blank();
   }
   int p = mask_.NextEditable(start);
   char out;
   if (p >= mask_.Length() || !mask_.Accepts(p, c, &out)) {
-    setCursorPosition(start);
     QApplication::beep();
     return false;
   }
-  std::string t = editText();
-  if (static_cast<int>(t.size()) < mask_.Length()) t = mask_.FormatValue(t);
   t[static_cast<size_t>(p)] = out;
   setText(QStr(t));
   setCursorPosition(std::min(mask_.NextEditable(p + 1), mask_.Length()));

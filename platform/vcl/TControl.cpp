@@ -80,9 +80,12 @@ class ControlFilter final : public QObject {
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
+        // Inner editors (a grid's cell editor) take their own mouse input.
+        if (o->property("kovrenKeysOnly").toBool()) return false;
         if (!FirstSight(e)) return false;
         return mouse(static_cast<QMouseEvent*>(e));
       case QEvent::Wheel:
+        if (o->property("kovrenKeysOnly").toBool()) return false;
         if (!FirstSight(e)) return false;
         return wheel(static_cast<QWheelEvent*>(e));
       case QEvent::KeyPress:

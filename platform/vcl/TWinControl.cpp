@@ -307,13 +307,18 @@ void TWinControl::DefaultHandler(TMessage& Message) {
       if (!d_->widget) return;
       QWidget* target = d_->widget.data();
       QWidget* fw = QApplication::focusWidget();
-      if (fw && WinControlOfWidget(fw) == this) target = fw;
-      else if (d_->widget->focusProxy()) target = d_->widget->focusProxy();
+      if (QWidget* t = d_->keyTarget ? d_->keyTarget() : nullptr)
+        target = t;
+      else if (fw && WinControlOfWidget(fw) == this)
+        target = fw;
+      else if (d_->widget->focusProxy())
+        target = d_->widget->focusProxy();
       TShiftState sh;
       std::unique_ptr<QKeyEvent> e;
       if (Message.Msg == WM_CHAR) {
         e = std::make_unique<QKeyEvent>(QEvent::KeyPress, 0, Qt::NoModifier,
                                         QStr(std::string(1, static_cast<char>(Message.WParam))));
+        e->setTimestamp(NextSyntheticTime());
       } else {
         bool press = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN;
         e = KeyEventOf(press, static_cast<WORD>(Message.WParam), sh, press);
