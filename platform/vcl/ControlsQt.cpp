@@ -295,6 +295,7 @@ void MakeWidgetApplication() {
     else
       util::MainThread::Post([] { TControl::Impl::SystemColoursChanged(); });
   });
+  InstallGdiProviders();
   // Work posted before the loop existed.
   if (util::MainThread::Pending()) QueueDrain();
 }

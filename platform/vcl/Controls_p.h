@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <tuple>
 #include <type_traits>
 #include <memory>
 #include <vector>
@@ -174,6 +175,7 @@ struct TControl::Impl {
   // Canvas painting.
   void paintCanvas(QWidget* w, QPaintEvent* e);
   void ensureSurface();
+  void render();  // erase and Paint into the pixels
   void drawn();  // drawing outside a paint: show it soon
   HDC makeDC();
   void freeCanvasDC();
@@ -185,10 +187,17 @@ struct TControl::Impl {
     return [this, f](auto&&... args) {
       if (destroying) return;
       SafeCall([&] {
-        if constexpr (std::is_invocable_v<F, decltype(args)...>)
+        // A handler may take all of the signal's arguments, the first, or none.
+        if constexpr (std::is_invocable_v<F, decltype(args)...>) {
           f(args...);
-        else
+        } else if constexpr (sizeof...(args) > 0) {
+          if constexpr (std::is_invocable_v<F, decltype(std::get<0>(std::forward_as_tuple(args...)))>)
+            f(std::get<0>(std::forward_as_tuple(args...)));
+          else
+            f();
+        } else {
           f();
+        }
       });
     };
   }
@@ -208,6 +217,21 @@ TForm* FormOf(const TControl* c);
 
 // The Qt cursor of a cursor number (stock or registered in Screen->Cursors).
 QCursor CursorOf(TCursor c);
+
+// The control that has the keyboard focus as the VCL counts it (also in a
+// window that is not active, or headless); null when none.
+TWinControl* FocusedControl();
+// The widget a key for the control goes to (its cell editor, the focused
+// widget inside it, or the control's widget).
+QWidget* KeyTargetOf(TWinControl* c);
+
+// Runs a registered hot key (WinUser.h RegisterHotKey); true when the key
+// was one.
+bool DispatchHotKey(WORD vk, TShiftState shift);
+
+// Gives platform/gdi the window DCs of the controls and the screen's
+// pixels (called once the widget application exists).
+void InstallGdiProviders();
 
 // The visible forms, the topmost first (stay-on-top forms above the
 // others, then the most recently raised).

@@ -188,6 +188,7 @@ class ControlFilter final : public QObject {
     TShiftState sh = ShiftOf(ke->modifiers());
     bool used = false;
     if (press) {
+      if (vk && DispatchHotKey(vk, sh)) return true;
       if (vk) {
         // Dialog keys the control does not take itself go to the form first.
         bool dialogKey = (vk == VK_TAB && !d_->wantsTab) ||
@@ -462,7 +463,24 @@ void TControl::Impl::drawn() {
 
 HDC TControl::Impl::makeDC() {
   ensureSurface();
+  // Drawing from outside a paint goes over what the control shows, so a
+  // control not painted yet is painted first (a shown window on Windows
+  // has been).
+  if (!inPaint && invalid && widget && widget->isVisible()) render();
   return gdi::CreateSurfaceDC(surface);
+}
+
+void TControl::Impl::render() {
+  invalid = false;
+  // Every paint starts with a new device context, as BeginPaint gives.
+  freeCanvasDC();
+  surface->image.fill(QCol(eraseColor ? eraseColor() : color));
+  inPaint = true;
+  SafeCall([&] {
+    if (paintCallback) paintCallback();
+  });
+  inPaint = false;
+  freeCanvasDC();
 }
 
 void TControl::Impl::freeCanvasDC() {
@@ -471,18 +489,7 @@ void TControl::Impl::freeCanvasDC() {
 
 void TControl::Impl::paintCanvas(QWidget* w, QPaintEvent* e) {
   ensureSurface();
-  if (invalid) {
-    invalid = false;
-    // Every paint starts with a new device context, as BeginPaint gives.
-    freeCanvasDC();
-    surface->image.fill(QCol(eraseColor ? eraseColor() : color));
-    inPaint = true;
-    SafeCall([&] {
-      if (paintCallback) paintCallback();
-    });
-    inPaint = false;
-    freeCanvasDC();
-  }
+  if (invalid) render();
   presentPending = false;
   QRect r = e->rect() & surface->image.rect();
   // GDI leaves the top byte of a pixel as it likes; Qt shows it as alpha.

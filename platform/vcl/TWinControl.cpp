@@ -73,6 +73,18 @@ void WatchFocus() {
 
 }  // namespace
 
+TWinControl* FocusedControl() { return g_focused; }
+
+QWidget* KeyTargetOf(TWinControl* c) {
+  TControl::Impl* d = c->impl();
+  if (!d->widget) return nullptr;
+  if (QWidget* t = d->keyTarget ? d->keyTarget() : nullptr) return t;
+  QWidget* fw = QApplication::focusWidget();
+  if (fw && WinControlOfWidget(fw) == c) return fw;
+  if (d->widget->focusProxy()) return d->widget->focusProxy();
+  return d->widget;
+}
+
 TWinControl* FindControl(HWND Handle) {
   auto it = Handles().find(Handle);
   return it == Handles().end() ? nullptr : it->second;
@@ -304,15 +316,8 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     case WM_CHAR: {
       // Keys sent to the control (on-screen keyboards, other programs) go
       // through the same path as typed ones.
-      if (!d_->widget) return;
-      QWidget* target = d_->widget.data();
-      QWidget* fw = QApplication::focusWidget();
-      if (QWidget* t = d_->keyTarget ? d_->keyTarget() : nullptr)
-        target = t;
-      else if (fw && WinControlOfWidget(fw) == this)
-        target = fw;
-      else if (d_->widget->focusProxy())
-        target = d_->widget->focusProxy();
+      QWidget* target = KeyTargetOf(this);
+      if (!target) return;
       TShiftState sh;
       std::unique_ptr<QKeyEvent> e;
       if (Message.Msg == WM_CHAR) {

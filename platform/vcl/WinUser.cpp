@@ -15,7 +15,9 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
 #include "platform/vcl/Controls_p.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
+#include "platform/win/MessageBus.h"
 
 using namespace kovren::vcl;
 
@@ -32,7 +34,54 @@ bool g_cursorSet = false;
 
 TWinControl* ControlOf(HWND h) { return FindControl(h); }
 
+struct HotKey {
+  HWND hwnd;
+  int id;
+  UINT mods;
+  UINT vk;
+};
+std::vector<HotKey>& HotKeys() {
+  static auto* v = new std::vector<HotKey>;
+  return *v;
+}
+
 }  // namespace
+
+namespace kovren::vcl {
+
+bool DispatchHotKey(WORD vk, TShiftState shift) {
+  UINT mods = (shift.Contains(ssAlt) ? MOD_ALT : 0) | (shift.Contains(ssCtrl) ? MOD_CONTROL : 0) |
+              (shift.Contains(ssShift) ? MOD_SHIFT : 0);
+  for (const HotKey& h : HotKeys()) {
+    if (h.vk != vk || h.mods != mods) continue;
+    MSG m;
+    m.hwnd = h.hwnd;
+    m.message = WM_HOTKEY;
+    m.wParam = static_cast<WPARAM>(h.id);
+    m.lParam = static_cast<LPARAM>((h.vk << 16) | h.mods);
+    if (!Application->PreProcessMessage(m) && h.hwnd) kovren::win::PostMessage(h.hwnd, WM_HOTKEY, m.wParam, m.lParam);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kovren::vcl
+
+BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
+  UINT mods = fsModifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN);
+  for (const HotKey& h : HotKeys())
+    if ((h.vk == vk && h.mods == mods) || (h.hwnd == hWnd && h.id == id)) return FALSE;
+  HotKeys().push_back(HotKey{hWnd, id, mods, vk});
+  return TRUE;
+}
+
+BOOL UnregisterHotKey(HWND hWnd, int id) {
+  auto& v = HotKeys();
+  auto it = std::find_if(v.begin(), v.end(), [&](const HotKey& h) { return h.hwnd == hWnd && h.id == id; });
+  if (it == v.end()) return FALSE;
+  v.erase(it);
+  return TRUE;
+}
 
 int GetSystemMetrics(int nIndex) {
   SIZE s = kovren::gdi::ScreenSize();
@@ -213,17 +262,31 @@ HWND GetActiveWindow() {
 void keybd_event(BYTE bVk, BYTE, DWORD dwFlags, ULONG_PTR) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) return;
+  bool press = !(dwFlags & KEYEVENTF_KEYUP);
+  // The modifier keys sent before stay held for the keys after them.
+  static TShiftState held;
+  switch (bVk) {
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT:
+      held = press ? held << ssShift : held >> ssShift;
+      return;
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL:
+      held = press ? held << ssCtrl : held >> ssCtrl;
+      return;
+    case VK_MENU:
+      held = press ? held << ssAlt : held >> ssAlt;
+      return;
+    default:
+      break;
+  }
   QWidget* target = QApplication::focusWidget();
+  if (!target)
+    if (TWinControl* c = FocusedControl()) target = KeyTargetOf(c);
   if (!target) {
     auto z = FormsInZOrder();
     if (z.empty()) return;
     target = z.front()->impl()->widget;
   }
-  bool press = !(dwFlags & KEYEVENTF_KEYUP);
-  TShiftState sh;
-  Qt::KeyboardModifiers m = QApplication::keyboardModifiers();
-  if (m & Qt::ShiftModifier) sh << ssShift;
-  if (auto e = KeyEventOf(press, bVk, sh, press)) QCoreApplication::sendEvent(target, e.get());
+  if (auto e = KeyEventOf(press, bVk, held, press)) QCoreApplication::sendEvent(target, e.get());
 }
 
 void mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_PTR) {

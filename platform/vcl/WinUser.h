@@ -136,6 +136,21 @@ BOOL UpdateWindow(HWND hWnd);
 HWND GetFocus();
 HWND GetActiveWindow();
 
+// --- hot keys ---------------------------------------------------------------------------
+
+inline constexpr UINT MOD_ALT = 0x0001;
+inline constexpr UINT MOD_CONTROL = 0x0002;
+inline constexpr UINT MOD_SHIFT = 0x0004;
+inline constexpr UINT MOD_WIN = 0x0008;
+
+// A key combination that sends WM_HOTKEY (wParam: id, lParam: modifiers in
+// the low word, key in the high word) instead of reaching a control: to
+// hWnd, or with hWnd 0 to the application (its OnMessage sees it). Keys
+// typed into the program's windows only; the desktop may keep some
+// combinations for itself. FALSE when the combination is taken.
+BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk);
+BOOL UnregisterHotKey(HWND hWnd, int id);
+
 // --- synthetic input -----------------------------------------------------------------
 
 inline constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x0001;

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TTimer.h"
+#include "platform/vcl/TTrackBar.h"
+#include "platform/vcl/TTreeView.h"
+#include "platform/vcl/TUpDown.h"
+#include "platform/vcl/TVirtualStringTree.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/vcl/tests/GuiTestUtil.h"
+#include "platform/win/MessageBus.h"
+
+namespace kovren::vcl {
+namespace {
+
+using test::PumpUntil;
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+  }
+  template <class T>
+  T* Make() {
+    auto* c = new T(form.get());
+    c->Parent = form.get();
+    return c;
+  }
+  std::unique_ptr<TForm> form;
+};
+
+TEST_F(ControlsTest, CheckedFromCodeFiresOnClickWhenItChanges) {
+  auto* cb = Make<TCheckBox>();
+  std::vector<bool> clicks;
+  cb->OnClick = [&](TObject*) { clicks.push_back(cb->Checked); };
+  cb->Checked = true;
+  cb->Checked = true;  // no change: nothing
+  cb->Checked = false;
+  cb->State = cbGrayed;
+  EXPECT_EQ(clicks, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(cb->State, cbGrayed);
+
+  // Radio buttons: checking one unchecks the others and clicks; unchecking
+  // does not click.
+  auto* r1 = Make<TRadioButton>();
+  auto* r2 = Make<TRadioButton>();
+  int c1 = 0, c2 = 0;
+  r1->OnClick = [&](TObject*) { ++c1; };
+  r2->OnClick = [&](TObject*) { ++c2; };
+  r1->Checked = true;
+  r2->Checked = true;
+  EXPECT_FALSE(r1->Checked);
+  EXPECT_EQ(c1, 1);
+  EXPECT_EQ(c2, 1);
+  r2->Checked = false;
+  EXPECT_EQ(c2, 1);
+}
+
+TEST_F(ControlsTest, ItemIndexFromCodeFiresNothing) {
+  auto* combo = Make<TComboBox>();
+  combo->Style = csDropDownList;
+  int changes = 0;
+  combo->OnChange = [&](TObject*) { ++changes; };
+  combo->OnClick = [&](TObject*) { ++changes; };
+  combo->Items->Add("Day");
+  combo->Items->Add("Dusk");
+  combo->Items->Add("Night");
+  combo->ItemIndex = 2;
+  EXPECT_EQ(combo->Text, "Night");
+  EXPECT_EQ(changes, 0);
+
+  // Sorted lists keep their order and their objects.
+  auto* sorted = Make<TComboBox>();
+  sorted->Sorted = true;
+  sorted->Items->AddObject("World", reinterpret_cast<TObject*>(intptr_t{1}));
+  EXPECT_EQ(sorted->Items->AddObject("ENC", reinterpret_cast<TObject*>(intptr_t{2})), 0);
+  sorted->Items->AddObject("Professional+", reinterpret_cast<TObject*>(intptr_t{3}));
+  EXPECT_EQ(sorted->Items->Strings[1], "Professional+");
+  EXPECT_EQ(reinterpret_cast<intptr_t>(sorted->Items->Objects[2].get()), 1);
+
+  auto* list = Make<TCheckListBox>();
+  int clicks = 0;
+  list->OnClick = [&](TObject*) { ++clicks; };
+  list->OnClickCheck = [&](TObject*) { ++clicks; };
+  list->Items->Add("a");
+  list->Items->Add("b");
+  list->ItemIndex = 1;
+  list->Checked[0] = true;
+  list->ItemEnabled[1] = false;
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(list->Checked[0]);
+  EXPECT_FALSE(list->ItemEnabled[1]);
+  list->Items->Insert(0, "first");  // the marks move with their items
+  EXPECT_TRUE(list->Checked[1]);
+  EXPECT_FALSE(list->Checked[0]);
+
+  // A radio group's ItemIndex checks its button, which clicks.
+  auto* group = Make<TRadioGroup>();
+  int groupClicks = 0;
+  group->OnClick = [&](TObject*) { ++groupClicks; };
+  group->Items->Add("Rd");
+  group->Items->Add("Lo");
+  group->Items->Add("Hi");
+  group->ItemIndex = 2;
+  EXPECT_EQ(groupClicks, 1);
+  EXPECT_TRUE(group->Buttons(2)->Checked);
+}
+
+TEST_F(ControlsTest, PositionChangesFireTheirHandlers) {
+  auto* track = Make<TTrackBar>();
+  track->Max = 10;
+  std::vector<int> seen;
+  track->OnChange = [&](TObject*) { seen.push_back(track->Position); };
+  track->Position = 4;
+  track->Position = 4;
+  EXPECT_EQ(seen, std::vector<int>{4});
+
+  auto* ud = Make<TUpDown>();
+  ud->Min = 1;
+  ud->Max = 500;
+  using Change = std::pair<short, TUpDownDirection>;
+  std::vector<Change> changes;
+  std::vector<TUDBtnType> clicks;
+  bool allow = true;
+  ud->OnChangingEx = [&](TObject*, bool& ok, short v, TUpDownDirection d) {
+    changes.emplace_back(v, d);
+    ok = allow;
+  };
+  ud->OnClick = [&](TObject*, TUDBtnType b) { clicks.push_back(b); };
+  ud->Position = 235;  // from code: no direction, no range check
+  ud->Position = 600;
+  EXPECT_EQ(ud->Position, 600);
+  ud->Position = 499;
+  ud->ClickButton(btNext);
+  ud->ClickButton(btNext);  // at the maximum: no change
+  allow = false;
+  ud->ClickButton(btPrev);  // refused
+  EXPECT_EQ(ud->Position, 500);
+  EXPECT_EQ(changes, (std::vector<Change>{{235, updNone}, {600, updNone}, {499, updNone}, {500, updUp}, {499, updDown}}));
+  EXPECT_EQ(clicks, (std::vector<TUDBtnType>{btNext, btNext, btPrev}));
+}
+
+TEST_F(ControlsTest, EditsReportChangesAndMemoLinesFollowWindowsRules) {
+  auto* ed = Make<TEdit>();
+  int changes = 0;
+  ed->OnChange = [&](TObject*) { ++changes; };
+  ed->Text = "23.5";
+  EXPECT_EQ(changes, 1);
+  ed->CharCase = ecUpperCase;
+  ed->Text = "abc";
+  EXPECT_EQ(ed->Text, "ABC");
+
+  auto* memo = Make<TMemo>();
+  memo->Lines->Add("first");
+  memo->Lines->Add("second");
+  EXPECT_EQ(memo->Lines->Count, 2);
+  EXPECT_EQ(memo->Text, "first\r\nsecond\r\n");
+  memo->Lines->Delete(0);
+  memo->Lines->Insert(0, "zero");
+  memo->Lines->Strings[1] = "one";
+  EXPECT_EQ(memo->Lines->Text, "zero\r\none\r\n");
+  memo->Text = "a\r\nb";
+  EXPECT_EQ(memo->Lines->Count, 2);
+  memo->Lines->Add("c");
+  EXPECT_EQ(memo->Lines->Strings[2], "c");
+}
+
+TEST_F(ControlsTest, SpeedButtonGroupsAndPanelAlignment) {
+  auto* a = Make<TSpeedButton>();
+  auto* b = Make<TSpeedButton>();
+  a->GroupIndex = 1;
+  b->GroupIndex = 1;
+  int clicks = 0;
+  a->OnClick = [&](TObject*) { ++clicks; };
+  a->Down = true;
+  EXPECT_EQ(clicks, 0);  // Down from code does not click
+  b->Down = true;
+  EXPECT_FALSE(a->Down);
+  b->Down = false;  // not without AllowAllUp
+  EXPECT_TRUE(b->Down);
+  auto* alone = Make<TSpeedButton>();
+  alone->Down = true;  // without a group a button is never down
+  EXPECT_FALSE(alone->Down);
+
+  form->ClientWidth = 400;
+  form->ClientHeight = 300;
+  auto* top = Make<TPanel>();
+  top->Height = 30;
+  top->Align = alTop;
+  auto* left = Make<TPanel>();
+  left->Width = 50;
+  left->Align = alLeft;
+  auto* client = Make<TPanel>();
+  client->Align = alClient;
+  auto* anchored = Make<TPanel>();
+  anchored->SetBounds(300, 250, 60, 20);
+  anchored->Anchors = TAnchors() << akRight << akBottom;
+  EXPECT_EQ(top->BoundsRect, TRect(0, 0, 400, 30));
+  EXPECT_EQ(left->BoundsRect, TRect(0, 30, 50, 300));
+  EXPECT_EQ(client->BoundsRect, TRect(50, 30, 400, 300));
+  form->ClientWidth = 500;
+  EXPECT_EQ(client->BoundsRect, TRect(50, 30, 500, 300));
+  EXPECT_EQ(anchored->BoundsRect, TRect(400, 250, 460, 270));
+}
+
+TEST_F(ControlsTest, PageControlSheetsShowAndHide) {
+  auto* pc = Make<TPageControl>();
+  pc->SetBounds(0, 0, 300, 200);
+  std::vector<std::string> log;
+  std::vector<TTabSheet*> sheets;
+  for (const char* name : {"Recv", "Send", "Sim"}) {
+    auto* s = new TTabSheet(form.get());
+    s->PageControl = pc;
+    s->Caption = name;
+    s->OnShow = [&log, name](TObject*) { log.push_back(std::string("show ") + name); };
+    s->OnHide = [&log, name](TObject*) { log.push_back(std::string("hide ") + name); };
+    sheets.push_back(s);
+  }
+  int changes = 0;
+  pc->OnChange = [&](TObject*) { ++changes; };
+  sheets[2]->TabVisible = false;
+  pc->ActivePage = sheets[0];
+  form->Show();
+  log.clear();
+  pc->ActivePage = sheets[2];  // a page without a tab can still be shown
+  EXPECT_EQ(pc->ActivePage.get(), sheets[2]);
+  EXPECT_EQ(pc->ActivePageIndex, 2);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"hide Recv", "show Sim"}));
+  EXPECT_EQ(sheets[2]->TabIndex, -1);
+  EXPECT_EQ(sheets[1]->TabIndex, 1);
+}
+
+TEST_F(ControlsTest, TimersTickOnTheMainThread) {
+  auto* t = new TTimer(form.get());
+  t->Interval = 20;
+  int ticks = 0;
+  t->OnTimer = [&](TObject*) { ++ticks; };
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }, 3000));
+  t->Enabled = false;
+  int stopped = ticks;
+  test::PumpFor(100);
+  EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(ControlsTest, TreesHoldTheirNodes) {
+  auto* tv = Make<TTreeView>();
+  TTreeNode* a = tv->Items->AddChildObject(nullptr, "A", reinterpret_cast<void*>(intptr_t{5}));
+  TTreeNode* a1 = tv->Items->AddChild(a, "A1");
+  TTreeNode* b = tv->Items->Add(a, "B");
+  EXPECT_EQ(a1->AbsoluteIndex, 1);
+  EXPECT_EQ(b->AbsoluteIndex, 2);
+  EXPECT_EQ(tv->Items->Count(), 3);
+  EXPECT_EQ(a->GetNext(), a1);
+  EXPECT_EQ(a1->Level, 1);
+  std::vector<TTreeNode*> changed;
+  tv->OnChange = [&](TObject*, TTreeNode* n) { changed.push_back(n); };
+  tv->Selected = b;
+  EXPECT_EQ(changed, std::vector<TTreeNode*>{b});
+  a->Delete();
+  EXPECT_EQ(tv->Items->Count(), 1);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(tv->Items->GetFirstNode()->Data.get()), 0);
+
+  auto* vt = Make<TVirtualStringTree>();
+  vt->NodeDataSize = 116;
+  vt->OnGetText = [&](TObject*, PVirtualNode n, TColumnIndex, TVSTTextType, std::string& text) {
+    text = static_cast<const char*>(vt->GetNodeData(n));
+  };
+  vt->BeginUpdate();
+  PVirtualNode office = vt->AddChild(nullptr);
+  std::strcpy(static_cast<char*>(vt->GetNodeData(office)), "Norway");
+  PVirtualNode cell = vt->AddChild(office);
+  std::strcpy(static_cast<char*>(vt->GetNodeData(cell)), "Oslofjord    NO3A0001");
+  vt->EndUpdate();
+  EXPECT_EQ(vt->RootNodeCount, 1u);
+  EXPECT_EQ(vt->TotalCount(), 2u);
+  EXPECT_EQ(vt->NodeParent(cell), office);
+  EXPECT_EQ(vt->Text(cell), "Oslofjord    NO3A0001");
+  int focusChanges = 0;
+  vt->AutoExpand = true;
+  vt->OnFocusChanged = [&](TObject*, PVirtualNode, TColumnIndex) { ++focusChanges; };
+  vt->FocusedNode = office;
+  EXPECT_EQ(focusChanges, 1);
+  EXPECT_TRUE(vt->Expanded[office]);
+  vt->Selected[cell] = true;
+  EXPECT_EQ(vt->GetFirstSelected(), cell);
+  vt->Clear();
+  EXPECT_TRUE(vt->IsEmpty());
+}
+
+TEST_F(ControlsTest, VirtualTreeTakesNodesFromAWorker) {
+  auto* vt = Make<TVirtualStringTree>();
+  vt->NodeDataSize = 8;
+  std::thread worker([vt] {
+    vt->BeginUpdate();
+    for (int i = 0; i < 500; ++i) vt->AddChild(nullptr);
+    vt->EndUpdate();
+  });
+  worker.join();
+  EXPECT_EQ(vt->RootNodeCount, 500u);
+  form->Show();
+  Application->ProcessMessages();
+  EXPECT_NE(vt->GetNodeAt(5, 5), nullptr);
+}
+
+TEST_F(ControlsTest, PaintBoxDrawsThroughItsCanvasAndWindowDCs) {
+  form->BorderStyle = bsNone;
+  form->Color = clWhite;
+  auto* pb = Make<TPaintBox>();
+  pb->SetBounds(10, 10, 100, 60);
+  pb->OnPaint = [&](TObject*) {
+    pb->Canvas->Brush->Color = clNavy;
+    pb->Canvas->FillRect(TRect(0, 0, 50, 60));
+    pb->Canvas->Pen->Color = clRed;
+    pb->Canvas->MoveTo(60, 0);
+    pb->Canvas->LineTo(60, 60);
+  };
+  auto* panel = Make<TPanel>();
+  panel->SetBounds(200, 10, 100, 60);
+  panel->Color = clGreen;
+  form->Show();
+  // Drawing on a window's DC (the Win32 way) shows at the next paint.
+  HDC dc = GetDC(panel->Handle);
+  ASSERT_NE(dc, nullptr);
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  RECT r{20, 20, 40, 40};
+  FillRect(dc, &r, yellow);
+  ReleaseDC(panel->Handle, dc);
+  DeleteObject(yellow);
+  std::unique_ptr<TBitmap> img(form->GetFormImage());
+  auto px = [&](int x, int y) { return ColorToRGB(img->Canvas->Pixels[x][y]); };
+  EXPECT_EQ(px(20, 30), static_cast<COLORREF>(clNavy));
+  EXPECT_EQ(px(70, 30), static_cast<COLORREF>(clRed));
+  EXPECT_EQ(px(80, 30), static_cast<COLORREF>(clWhite));  // the paint box keeps its parent's colour
+  EXPECT_EQ(px(230, 40), RGB(255, 255, 0));
+  EXPECT_EQ(px(260, 50), static_cast<COLORREF>(clGreen));
+  EXPECT_EQ(px(200, 10), ColorToRGB(clBtnHighlight));  // the raised bevel
+}
+
+TEST_F(ControlsTest, SystemColoursRecolourControls) {
+  form->BorderStyle = bsNone;
+  auto* panel = Make<TPanel>();
+  panel->SetBounds(0, 0, 50, 50);
+  form->Show();
+  COLORREF before = GetSysColor(COLOR_BTNFACE);
+  int idx = COLOR_BTNFACE;
+  COLORREF dusk = RGB(0x20, 0x20, 0x20);
+  SetSysColors(1, &idx, &dusk);
+  std::unique_ptr<TBitmap> img(form->GetFormImage());
+  EXPECT_EQ(ColorToRGB(img->Canvas->Pixels[25][25]), dusk);
+  EXPECT_EQ(ColorToRGB(img->Canvas->Pixels[100][100]), dusk);
+  SetSysColors(1, &idx, &before);
+}
+
+TEST_F(ControlsTest, KeysReachTheFocusedControlAndKeyPreview) {
+  auto* ed = Make<TEdit>();
+  form->KeyPreview = true;
+  std::vector<std::string> log;
+  form->OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
+    log.push_back("form " + std::to_string(k));
+    if (k == VK_ESCAPE) k = 0;
+  };
+  ed->OnKeyDown = [&](TObject*, WORD& k, TShiftState) { log.push_back("edit " + std::to_string(k)); };
+  ed->OnKeyPress = [&](TObject*, char& c) {
+    if (c == '<') c = '>';
+  };
+  form->Show();
+  ed->SetFocus();
+  ed->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  ed->Perform(WM_KEYDOWN, 'A', 0);
+  ed->Perform(WM_CHAR, '<', 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"form 27", "form 65", "edit 65"}));
+  EXPECT_EQ(ed->Text, "a>");
+
+  // A hot key of the application is seen by OnMessage instead of the control.
+  ASSERT_TRUE(RegisterHotKey(0, 45057, MOD_CONTROL, VK_SNAPSHOT));
+  int hot = 0;
+  Application->OnMessage = [&](MSG& m, bool& handled) {
+    if (m.message == WM_HOTKEY && m.wParam == 45057) ++hot;
+    handled = true;
+  };
+  ed->SetFocus();
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  keybd_event(VK_SNAPSHOT, 0, 0, 0);
+  keybd_event(VK_SNAPSHOT, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_EQ(hot, 1);
+  Application->OnMessage = nullptr;
+  UnregisterHotKey(0, 45057);
+}
+
+}  // namespace
+}  // namespace kovren::vcl
