@@ -84,7 +84,7 @@ struct TForm::FormState {
   std::unique_ptr<TBitmap> image;
   uint64_t raisedAt = 0;  // stacking order: larger is higher
 
-  int menuHeight() const { return menuBar && menuBar->isVisible() ? menuBar->sizeHint().height() : 0; }
+  int menuHeight() const { return menuBar && !menuBar->isHidden() ? menuBar->sizeHint().height() : 0; }
 };
 
 void FormWindow::layoutClient() {

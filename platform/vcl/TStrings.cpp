@@ -15,10 +15,10 @@ TStrings::TStrings()
       Objects([this](int i) { return GetObject(i); },
               [this](int i, TObject* const& o) { PutObject(i, o); }),
       Text([this] { return GetTextStr(); }, [this](const std::string& v) { SetTextStr(v); }),
-      CommaText([this] { return GetDelimitedText(',', true); },
-                [this](const std::string& v) { SetDelimitedText(v, ',', true); }),
-      DelimitedText([this] { return GetDelimitedText(Delimiter, false); },
-                    [this](const std::string& v) { SetDelimitedText(v, Delimiter, false); }),
+      CommaText([this] { return GetDelimitedText(',', false); },
+                [this](const std::string& v) { SetDelimitedText(v, ',', false); }),
+      DelimitedText([this] { return GetDelimitedText(Delimiter, StrictDelimiter); },
+                    [this](const std::string& v) { SetDelimitedText(v, Delimiter, StrictDelimiter); }),
       Names([this](int i) {
         std::string s = Get(i);
         size_t p = s.find(NameValueSeparator.get());
@@ -196,15 +196,16 @@ void TStrings::SetTextStr(const std::string& Value) {
   EndUpdate();
 }
 
-std::string TStrings::GetDelimitedText(char delimiter, bool commaStyle) const {
+std::string TStrings::GetDelimitedText(char delimiter, bool strict) const {
   const char quote = QuoteChar;
   std::string out;
   for (int i = 0; i < GetCount(); ++i) {
     std::string s = Get(i);
-    bool needQuote = s.empty() && GetCount() > 1;
+    // Empty items and items that would not read back as they are go in
+    // quotes.
+    bool needQuote = s.empty();
     for (char c : s)
-      if (c == quote || c == delimiter || (commaStyle && static_cast<unsigned char>(c) <= ' '))
-        needQuote = true;
+      if (c == quote || c == delimiter || (!strict && static_cast<unsigned char>(c) <= ' ')) needQuote = true;
     if (i) out += delimiter;
     if (!needQuote) {
       out += s;
@@ -220,7 +221,8 @@ std::string TStrings::GetDelimitedText(char delimiter, bool commaStyle) const {
   return out;
 }
 
-void TStrings::SetDelimitedText(const std::string& value, char delimiter, bool commaStyle) {
+void TStrings::SetDelimitedText(const std::string& value, char delimiter, bool strict) {
+  const bool commaStyle = !strict;
   const char quote = QuoteChar;
   BeginUpdate();
   Clear();
@@ -229,6 +231,7 @@ void TStrings::SetDelimitedText(const std::string& value, char delimiter, bool c
     return c == delimiter || (commaStyle && static_cast<unsigned char>(c) <= ' ');
   };
   auto skipBlanks = [&] {
+    if (!commaStyle) return;
     while (i < n && static_cast<unsigned char>(value[i]) <= ' ' && value[i] != delimiter) ++i;
   };
   skipBlanks();

@@ -47,6 +47,9 @@ class TStrings : public TPersistent {
   ComputedProperty<std::string> DelimitedText;
   Property<char> Delimiter{','};
   Property<char> QuoteChar{'"'};
+  // False (the default): blanks separate DelimitedText items too, unless
+  // quoted; true: only Delimiter does.
+  Property<bool> StrictDelimiter{false};
   Property<char> NameValueSeparator{'='};
   // "name=value" strings: Names[i] is the name of string i, Values[name] the
   // value of the first string with that name (assigning "" deletes it).
@@ -103,8 +106,8 @@ class TStrings : public TPersistent {
   void CheckIndex(int Index, bool allowEnd = false) const;
 
  private:
-  std::string GetDelimitedText(char delimiter, bool commaStyle) const;
-  void SetDelimitedText(const std::string& value, char delimiter, bool commaStyle);
+  std::string GetDelimitedText(char delimiter, bool strict) const;
+  void SetDelimitedText(const std::string& value, char delimiter, bool strict);
   std::string GetValue(const std::string& name) const;
   void SetValue(const std::string& name, const std::string& value);
   int updateCount_ = 0;
