@@ -89,6 +89,27 @@ class ControlWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 };
 
+template <class F, class A0, class... A>
+void InvokeFirst(const F& f, A0&& first, A&&...) {
+  if constexpr (std::is_invocable_v<const F&, A0>)
+    f(std::forward<A0>(first));
+  else
+    f();
+}
+
+// Calls a signal's handler with all of the signal's arguments, the first,
+// or none, whichever the handler takes.
+template <class F, class... A>
+void InvokeHandler(const F& f, A&&... args) {
+  if constexpr (std::is_invocable_v<const F&, A...>) {
+    f(std::forward<A>(args)...);
+  } else if constexpr (sizeof...(A) > 0) {
+    InvokeFirst(f, std::forward<A>(args)...);
+  } else {
+    f();
+  }
+}
+
 // --- the control's Qt state -----------------------------------------------------------
 
 struct TControl::Impl {
@@ -186,19 +207,7 @@ struct TControl::Impl {
   auto guard(F f) {
     return [this, f](auto&&... args) {
       if (destroying) return;
-      SafeCall([&] {
-        // A handler may take all of the signal's arguments, the first, or none.
-        if constexpr (std::is_invocable_v<F, decltype(args)...>) {
-          f(args...);
-        } else if constexpr (sizeof...(args) > 0) {
-          if constexpr (std::is_invocable_v<F, decltype(std::get<0>(std::forward_as_tuple(args...)))>)
-            f(std::get<0>(std::forward_as_tuple(args...)));
-          else
-            f();
-        } else {
-          f();
-        }
-      });
+      SafeCall([&] { InvokeHandler(f, args...); });
     };
   }
 

@@ -145,6 +145,7 @@ class TApplication : public TComponent {
   // --- used by the layer -------------------------------------------------------------
   // OnMessage and the ApplicationEvents components; true when handled.
   bool PreProcessMessage(MSG& Msg);
+  bool WantsMessages() const { return static_cast<bool>(OnMessage) || !hooks_.empty(); }
   void AddMessageHook(const void* key, TMessageEvent hook);
   void RemoveMessageHook(const void* key);
   void FormGone(TForm* form);

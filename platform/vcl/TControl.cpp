@@ -123,6 +123,7 @@ class ControlFilter final : public QObject {
     TControl* c = d_->self;
     QPoint p = d_->widget->mapFromGlobal(me->globalPosition().toPoint());
     TShiftState sh = ShiftOf(me->modifiers(), me->buttons());
+    if (me->type() == QEvent::MouseButtonPress && preProcessed(me, p)) return true;
     switch (me->type()) {
       case QEvent::MouseButtonPress:
         if (me->button() == Qt::LeftButton) leftDown_ = true;
@@ -150,6 +151,34 @@ class ControlFilter final : public QObject {
         break;
     }
     return false;
+  }
+
+  // The application's OnMessage sees a button press before the control
+  // does, as the message loop shows it WM_LBUTTONDOWN and its kin.
+  bool preProcessed(QMouseEvent* me, const QPoint& p) {
+    if (!Application->WantsMessages()) return false;
+    UINT msg = me->button() == Qt::RightButton ? WM_RBUTTONDOWN
+               : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                  : WM_LBUTTONDOWN;
+    MSG m;
+    TControl* c = d_->self;
+    TWinControl* w = dynamic_cast<TWinControl*>(c);
+    if (!w) w = c->impl()->parent;
+    if (w && !w->impl()->destroying) m.hwnd = w->Handle;
+    m.message = msg;
+    WPARAM mk = 0;
+    if (me->buttons() & Qt::LeftButton) mk |= 0x0001;
+    if (me->buttons() & Qt::RightButton) mk |= 0x0002;
+    if (me->modifiers() & Qt::ShiftModifier) mk |= 0x0004;
+    if (me->modifiers() & Qt::ControlModifier) mk |= 0x0008;
+    if (me->buttons() & Qt::MiddleButton) mk |= 0x0010;
+    m.wParam = mk;
+    m.lParam = static_cast<LPARAM>((static_cast<uint32_t>(p.y() & 0xFFFF) << 16) | (p.x() & 0xFFFF));
+    QPoint g = me->globalPosition().toPoint();
+    m.pt = POINT{g.x(), g.y()};
+    bool handled = false;
+    SafeCall([&] { handled = Application->PreProcessMessage(m); });
+    return handled;
   }
 
   // Plain widgets (panels, labels, images, paint boxes, forms) click on the

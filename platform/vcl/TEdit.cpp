@@ -287,7 +287,11 @@ TMemo::TMemo(TComponent* AOwner)
                  d_->wantsTab = v;
                  MemoOf(d_.get())->setTabChangesFocus(!v);
                }),
-      Alignment([this] { return taLeftJustify; },
+      Alignment(
+          [this] {
+            Qt::Alignment a = MemoOf(d_.get())->document()->defaultTextOption().alignment();
+            return (a & Qt::AlignRight) ? taRightJustify : (a & Qt::AlignHCenter) ? taCenter : taLeftJustify;
+          },
                 [this](const TAlignment& v) {
                   QTextOption o = MemoOf(d_.get())->document()->defaultTextOption();
                   o.setAlignment(v == taRightJustify ? Qt::AlignRight : v == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);

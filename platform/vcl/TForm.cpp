@@ -274,7 +274,6 @@ TForm::TForm(TComponent* AOwner)
 
 TForm::~TForm() {
   d_->destroying = true;
-  if (Application->MainForm == this) Application->FormGone(this);
   Application->FormGone(this);
 }
 

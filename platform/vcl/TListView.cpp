@@ -294,13 +294,13 @@ TListView::TListView(TComponent* AOwner)
       cell_(std::make_unique<TBitmap>()),
       Columns(columns_.get()),
       Items(items_.get()),
-      ViewStyle([this] { return vsReport; }, [](const TViewStyle&) {}),
+      ViewStyle([] { return vsReport; }, [](const TViewStyle&) {}),
       RowSelect([this] { return ViewOf(d_.get())->selectionBehavior() == QAbstractItemView::SelectRows; },
                 [this](const bool& v) {
                   ViewOf(d_.get())->setSelectionBehavior(v ? QAbstractItemView::SelectRows
                                                            : QAbstractItemView::SelectItems);
                 }),
-      GridLines([this] { return false; }, [](const bool&) {}),
+      GridLines([] { return false; }, [](const bool&) {}),
       MultiSelect([this] { return ViewOf(d_.get())->selectionMode() == QAbstractItemView::ExtendedSelection; },
                   [this](const bool& v) {
                     ViewOf(d_.get())->setSelectionMode(v ? QAbstractItemView::ExtendedSelection
@@ -315,7 +315,7 @@ TListView::TListView(TComponent* AOwner)
                  }),
       ShowColumnHeaders([this] { return !ViewOf(d_.get())->isHeaderHidden(); },
                         [this](const bool& v) { ViewOf(d_.get())->setHeaderHidden(!v); }),
-      ReadOnly([this] { return true; }, [](const bool&) {}),
+      ReadOnly([] { return true; }, [](const bool&) {}),
       SmallImages([this] { return smallImages_; },
                   [this](TImageList* const& v) {
                     smallImages_ = v;

@@ -281,7 +281,7 @@ TTreeView::TTreeView(TComponent* AOwner)
                  TreeOf(d_.get())->setEditTriggers(v ? QAbstractItemView::NoEditTriggers
                                                      : QAbstractItemView::EditKeyPressed);
                }),
-      ShowLines([this] { return true; }, [](const bool&) {}),
+      ShowLines([] { return true; }, [](const bool&) {}),
       ShowRoot([this] { return TreeOf(d_.get())->rootIsDecorated(); },
                [this](const bool& v) { TreeOf(d_.get())->setRootIsDecorated(v); }),
       ShowButtons([this] { return TreeOf(d_.get())->itemsExpandable(); },

@@ -405,5 +405,38 @@ TEST_F(ControlsTest, KeysReachTheFocusedControlAndKeyPreview) {
   UnregisterHotKey(0, 45057);
 }
 
+TEST_F(ControlsTest, MouseButtonsReachOnMessageFirst) {
+  form->BorderStyle = bsNone;
+  form->SetBounds(100, 100, 200, 200);
+  auto* panel = Make<TPanel>();
+  panel->SetBounds(10, 10, 50, 50);
+  std::vector<std::string> log;
+  panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  panel->OnClick = [&](TObject*) { log.push_back("click"); };
+  form->Show();
+  SetCursorPos(100 + 25, 100 + 30);
+  EXPECT_EQ(WindowFromPoint(POINT{125, 130}), panel->Handle.get());
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "down 15,20");
+  EXPECT_EQ(log[1], "click");
+
+  // OnMessage sees the press first and can keep it from the panel.
+  log.clear();
+  std::vector<UINT> seen;
+  Application->OnMessage = [&](MSG& m, bool& handled) {
+    seen.push_back(m.message);
+    handled = m.message == WM_LBUTTONDOWN && m.hwnd == panel->Handle.get();
+  };
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Application->OnMessage = nullptr;
+  EXPECT_EQ(seen, std::vector<UINT>{WM_LBUTTONDOWN});
+  EXPECT_TRUE(log.empty());
+}
+
 }  // namespace
 }  // namespace kovren::vcl
