@@ -10,6 +10,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/vcl/tests/GuiTestUtil.h"
 #include "platform/win/MessageBus.h"
@@ -134,6 +135,31 @@ TEST(FormTest, MessageBoxIsAnsweredByTheScript) {
   EXPECT_EQ(dialogs.Requests[0].caption, "Distance total");
   EXPECT_EQ(dialogs.Requests[0].flags, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
   EXPECT_EQ(dialogs.Requests[1].caption, "Error !");
+}
+
+TEST(FormTest, FileDialogsAreAnsweredByTheScript) {
+  ScriptedDialogs dialogs;
+  TSaveDialog save(nullptr);
+  save.Filter = "Route files (*.rtz)|*.rtz|All files (*.*)|*.*";
+  save.FilterIndex = 1;
+  save.InitialDir = ".\\Routes";
+  save.FileName = "Oslo.rtz";
+  dialogs.AnswerFile("/tmp/Kiel.rtz", 2);
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName.get(), "/tmp/Kiel.rtz");
+  EXPECT_EQ(save.FilterIndex.get(), 2);
+  EXPECT_EQ(save.Files->Count, 1);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].kind, DialogKind::SaveFile);
+  EXPECT_EQ(dialogs.Requests[0].filter, "Route files (*.rtz)|*.rtz|All files (*.*)|*.*");
+  EXPECT_EQ(dialogs.Requests[0].fileName, "Oslo.rtz");
+  // Cancelled (or nothing queued): false, the name unchanged.
+  TOpenDialog open(nullptr);
+  open.FileName = "x";
+  dialogs.CancelFile();
+  EXPECT_FALSE(open.Execute());
+  EXPECT_FALSE(open.Execute());
+  EXPECT_EQ(open.FileName.get(), "x");
 }
 
 TEST(FormTest, MessageBoxOfAWorkerIsShownByTheMainThread) {
