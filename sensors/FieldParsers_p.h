@@ -1,5 +1,6 @@
 // The common frame of the field-by-field parsers and the field tests they
-// share. Private to sensors/FieldParsers*.cpp.
+// share. Private to sensors/: the field parsers, and the sentence handlers
+// that check their fields by the same rules.
 #pragma once
 
 #include <array>

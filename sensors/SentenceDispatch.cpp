@@ -1,8 +1,12 @@
 #include "sensors/SentenceDispatch.h"
 
+#include "sensors/AisSentences.h"
 #include "sensors/AlertSentences.h"
 #include "sensors/AutopilotSentences.h"
+#include "sensors/NavtexSentences.h"
 #include "sensors/OwnShipSentences.h"
+#include "sensors/RadarSentences.h"
+#include "sensors/RouteSentences.h"
 
 namespace kovren {
 
@@ -18,9 +22,12 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     case 8: return HandleDpt(ctx);
     case 9: return HandleDbt(ctx);
     case 10: return HandleMtw(ctx);
-    // OSD carries the own ship's data (handled here) and a radar's own-ship
-    // data for the target input, whose handler follows this one.
-    case 12: return HandleOsdOwnShip(ctx);
+    // OSD carries the own ship's data and a radar's own-ship data, in
+    // this order.
+    case 12: {
+      const uint32_t own = HandleOsdOwnShip(ctx);
+      return own | HandleOsdRadar(ctx);
+    }
     case 13: return HandleVhw(ctx);
     case 14: return HandleZda(ctx);
     case 15: return HandleMwv(ctx);
@@ -49,9 +56,21 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     case 98: return HandlePadrt(ctx);
     case 99: return HandlePanzs(ctx);
 
+    // Targets, AIS, NAVTEX and routes.
+    case 5: return HandleTtm(ctx);
+    case 11: return HandleRsd(ctx);
+    case 17: return HandleWpl(ctx);
+    case 18: return HandleRte(ctx);
+    case 20: return HandleAisAlr(ctx);
+    case 21: return HandleAbk(ctx);
+    case 22: return HandleVdm(ctx);
+    case 23: return HandleVdo(ctx);
+    case 28: return HandleNrx(ctx);
+    case 36: return HandleTtd(ctx);
+    case 37: return HandleTlb(ctx);
+    case 39: return HandleNrm(ctx);
+
     // Not handled yet, each by the input part it belongs to:
-    //   targets, AIS, NAVTEX and routes: 5 TTM, 11 RSD, 17 WPL, 18 RTE, 20 ALR,
-    //     21 ABK, 22 VDM, 23 VDO, 28 NRX, 36 TTD, 37 TLB, 39 NRM;
     //   bearings, streamers and user data: 26 BRG, 87 $PRHO, 90 $PKVRP/$PKVRS,
     //     92 $POLOP, 93 $POBLN, 94 $PRTNS, 95 $DNCN/$DNPS/$DNPE;
     default:

@@ -169,9 +169,9 @@ TEST_F(SentenceInputTest, AutopilotSentencesOnlyOnTheTrackControlPort) {
 }
 
 TEST_F(SentenceInputTest, SentencesOfLaterHandlersAreCountedNotParsed) {
-  Feed(0, S("!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0") + S("$RATTM,01,1.0,90.0,T,5.0,180.0,T,0.5,10.0,N,A,T,,A"));
-  EXPECT_EQ(UnhandledSentenceCounts[22], 1u);
-  EXPECT_EQ(UnhandledSentenceCounts[5], 1u);
+  Feed(0, S("$IIBRG,123.4,T") + S("$PRHO,1,2,3"));
+  EXPECT_EQ(UnhandledSentenceCounts[26], 1u);
+  EXPECT_EQ(UnhandledSentenceCounts[87], 1u);
   EXPECT_EQ(UnhandledSentenceCounts[6], 0u);
 }
 
