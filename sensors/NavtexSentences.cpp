@@ -1,6 +1,7 @@
 #include "sensors/NavtexSentences.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/util/DateTime.h"

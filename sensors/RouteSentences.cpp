@@ -1,6 +1,7 @@
 #include "sensors/RouteSentences.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "sensors/GpsPosition.h"

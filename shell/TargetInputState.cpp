@@ -1,6 +1,7 @@
 #include "shell/TargetInputState.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kovren {
 
