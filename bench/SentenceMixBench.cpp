@@ -235,23 +235,37 @@ int UsedSlots() {
   return n;
 }
 
-void BM_SentenceMix(benchmark::State& state) {
+uint32_t FeedMix(const std::string& input) {
+  uint32_t flags = 0;
+  for (size_t pos = 0; pos < input.size(); pos += 1024) {
+    const size_t n = std::min<size_t>(1024, input.size() - pos);
+    std::memcpy(InputChannels[0].chunk, input.data() + pos, n);
+    InputByteCount = static_cast<int32_t>(n);
+    flags |= ParseNmeaInput(0, -1);
+  }
+  return flags;
+}
+
+// `atSea`: the table already holds the traffic (one untimed pass first), as
+// on a ship whose input has been running; otherwise every pass starts with
+// an empty table and finds each station for the first time.
+void Run(benchmark::State& state, bool atSea) {
   static AlarmManager manager;
   AlarmManagerInstance = &manager;
   Configure();
   const Mix& mix = TheMix();
   const std::string& input = mix.bytes;
+  Restart();
+  if (atSea) FeedMix(input);
   uint32_t flags = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Restart();
+    if (atSea)
+      ResetSentenceInput();
+    else
+      Restart();
     state.ResumeTiming();
-    for (size_t pos = 0; pos < input.size(); pos += 1024) {
-      const size_t n = std::min<size_t>(1024, input.size() - pos);
-      std::memcpy(InputChannels[0].chunk, input.data() + pos, n);
-      InputByteCount = static_cast<int32_t>(n);
-      flags |= ParseNmeaInput(0, -1);
-    }
+    flags |= FeedMix(input);
     benchmark::DoNotOptimize(flags);
   }
 
@@ -276,7 +290,11 @@ void BM_SentenceMix(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mix.sentences);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
+
+void BM_SentenceMix(benchmark::State& state) { Run(state, true); }
+void BM_SentenceMixEmptyTable(benchmark::State& state) { Run(state, false); }
 BENCHMARK(BM_SentenceMix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SentenceMixEmptyTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

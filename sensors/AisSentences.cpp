@@ -44,7 +44,14 @@ bool IsUnsigned(std::string_view f) { return !f.empty() && !FieldNotInteger(f.da
 // above the total), 3 sequential identifier (a digit; may be empty in a
 // single-sentence message), 4 radio channel (empty, A or B, or 1 or 2 as
 // some stations send it), 5 the six-bit payload, 6 the fill bits (0-5).
-bool ReadEncapsulated(std::string_view raw, encaps_data& part, char& channel) {
+// `payload` points into `raw`.
+struct EncapsulatedPart {
+  int total = 0, number = 0, sequenceId = 0, fillBits = 0;
+  char channel = '0';
+  std::string_view payload;
+};
+
+bool ReadEncapsulated(std::string_view raw, EncapsulatedPart& part) {
   NmeaFields f(raw);
   if (f.Count() < 7) return false;
   std::string_view total = f.Text(1), number = f.Text(2), seq = f.Text(3), radio = f.Text(4),
@@ -59,15 +66,25 @@ bool ReadEncapsulated(std::string_view raw, encaps_data& part, char& channel) {
   part.total = total[0] - '0';
   part.number = number[0] - '0';
   part.sequenceId = seq.empty() ? 0 : seq[0] - '0';
-  part.payload = std::string(payload);
+  part.payload = payload;
   part.fillBits = fill[0] - '0';
   // An empty channel field reads as '0', as the station's own fill for it.
-  channel = radio.empty() ? '0' : radio[0];
+  part.channel = radio.empty() ? '0' : radio[0];
   return true;
 }
 
 // Adds the part; true with AisPayload set when its message is complete.
-bool Assemble(int kind, const SentenceContext& ctx, encaps_data part) {
+bool Assemble(int kind, const SentenceContext& ctx, const EncapsulatedPart& p) {
+  if (p.total == 1) {
+    AisPayload.assign(p.payload);  // keeps the buffer's room from one message to the next
+    return true;
+  }
+  encaps_data part;
+  part.payload = std::string(p.payload);
+  part.fillBits = p.fillBits;
+  part.total = p.total;
+  part.number = p.number;
+  part.sequenceId = p.sequenceId;
   const AisSentenceAssembler::Source source{kind, ctx.channel, ctx.queue};
   std::string payload;
   int32_t fillBits = 0;
@@ -149,11 +166,10 @@ bool ReadAlr(std::string_view raw, int32_t& number, char& condition, char& state
 uint32_t HandleVdm(const SentenceContext& ctx) {
   if (!ComesFromEntry(kEntryAis, ctx.channel, ctx.queue) && !Settings.ais_multiport_input) return 0;
   SetSensorTimeout(kSensorAis, kAisLifeSeconds);
-  encaps_data part;
-  char channel = '0';
-  if (!ReadEncapsulated(ctx.raw, part, channel)) return 0;
-  if (!Assemble(kAisFromVdm, ctx, std::move(part))) return 0;
-  return static_cast<uint32_t>(DecodeAisMessage(kAisFromVdm, channel));
+  EncapsulatedPart part;
+  if (!ReadEncapsulated(ctx.raw, part)) return 0;
+  if (!Assemble(kAisFromVdm, ctx, part)) return 0;
+  return static_cast<uint32_t>(DecodeAisMessage(kAisFromVdm, part.channel));
 }
 
 uint32_t HandleVdo(const SentenceContext& ctx) {
@@ -173,14 +189,13 @@ uint32_t HandleVdo(const SentenceContext& ctx) {
   if (!position1 && !position2 && !cogSog1 && !cogSog2 && !heading && !ais) return 0;
   OwnAisHeard = true;
 
-  encaps_data part;
-  char channel = '0';
-  if (!ReadEncapsulated(ctx.raw, part, channel)) return 0;
+  EncapsulatedPart part;
+  if (!ReadEncapsulated(ctx.raw, part)) return 0;
   // Only the AIS entry's messages are decoded; the own position, course and
   // heading come from them (sensors/AisDecoder.h).
   if (!ais) return 0;
-  if (!Assemble(kAisFromVdo, ctx, std::move(part))) return 0;
-  const int result = DecodeAisMessage(kAisFromVdo, channel);
+  if (!Assemble(kAisFromVdo, ctx, part)) return 0;
+  const int result = DecodeAisMessage(kAisFromVdo, part.channel);
   if (result > 0) {
     if (position1)
       SetSensorTimeout(kSensorPosition1, 10);

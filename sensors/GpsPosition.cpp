@@ -120,9 +120,8 @@ int AcceptGpsPosition(const GpsFix& fix, bool fromEntry1, bool fromEntry2, int q
   if (!((match[0] && primary == 0) || (match[1] && primary == 1))) return 0;
 
   const ParsedPosition_typ& pp = fix.position;
-  std::string text = util::Format("%02d%06.3f,%c,%03d%06.3f,%c", pp.latDeg, pp.latMin, pp.latHemi,
-                                  pp.lonDeg, pp.lonMin, pp.lonHemi);
-  std::snprintf(OwnShipState.positionText, sizeof OwnShipState.positionText, "%s", text.c_str());
+  std::snprintf(OwnShipState.positionText, sizeof OwnShipState.positionText, "%02d%06.3f,%c,%03d%06.3f,%c",
+                pp.latDeg, pp.latMin, pp.latHemi, pp.lonDeg, pp.lonMin, pp.lonHemi);
   if (OwnShipState.sensorTimeouts[kSensorTime] < 0) {
     OwnShipState.utcHour = fix.hours;
     OwnShipState.utcMinute = fix.minutes;

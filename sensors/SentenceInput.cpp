@@ -1,6 +1,7 @@
 #include "sensors/SentenceInput.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "alerts/AlarmManager.h"
@@ -39,6 +40,16 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+// Characters of a line's body that need no step of their own: all but the
+// start characters, '*', CR and the blank (which becomes '_').
+constexpr std::array<bool, 256> kPlainLineChars = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = true;
+  for (unsigned char c : {'$', '!', '*', '\r', ' '}) t[c] = false;
+  return t;
+}();
+inline bool IsPlainLineChar(char c) { return kPlainLineChars[static_cast<unsigned char>(c)]; }
 
 bool StartsWith(const InputChannel& ch, std::string_view s) {
   return ch.lineLength >= static_cast<int32_t>(s.size()) && std::memcmp(ch.line, s.data(), s.size()) == 0;
@@ -148,22 +159,26 @@ uint32_t EndSentence(InputChannel& ch, int channel, int queue) {
 
 }  // namespace
 
+// The tables are searched entry by entry: '$' and '!' stand only at the
+// start of an entry (and "??" only after it), so a match found anywhere in
+// the string is always a whole entry. The number is the entry's 1-based
+// place (21 - rest / 3 and 40 - rest / 6 of the string searched).
 int TalkerNumber(std::string_view firstThree) {
   if (firstThree.size() != 3) return 99;
-  size_t at = kTalkers.find(firstThree);
-  // '$' and '!' stand only at the start of an entry, so a match is aligned.
-  if (at == std::string_view::npos || at % 3 != 0) return 99;
-  return 21 - static_cast<int>((kTalkers.size() - at) / 3);
+  for (size_t at = 0; at < kTalkers.size(); at += 3)
+    if (kTalkers[at] == firstThree[0] && kTalkers[at + 1] == firstThree[1] && kTalkers[at + 2] == firstThree[2])
+      return static_cast<int>(at / 3) + 1;
+  return 99;
 }
 
 int SentenceTableNumber(std::string_view firstSix) {
   if (firstSix.size() != 6) return 0;
-  char key[6];
-  std::memcpy(key, firstSix.data(), 6);
-  key[1] = key[2] = '?';  // the two talker characters
-  size_t at = kSentences.find(std::string_view(key, 6));
-  if (at == std::string_view::npos || at % 6 != 0) return 0;
-  return 40 - static_cast<int>((kSentences.size() - at) / 6);
+  // The two talker characters are "??" in every entry.
+  for (size_t at = 0; at < kSentences.size(); at += 6)
+    if (kSentences[at + 3] == firstSix[3] && kSentences[at + 4] == firstSix[4] &&
+        kSentences[at + 5] == firstSix[5] && kSentences[at] == firstSix[0])
+      return static_cast<int>(at / 6) + 1;
+  return 0;
 }
 
 bool ComesFromEntry(int entry, int channel, int queue) {
@@ -183,6 +198,36 @@ uint32_t ParseNmeaInput(int channel, int queue) {
     SetSensorTimeout(kSensorMonitorControl, 30);
 
   for (int i = 0; i < n; ++i) {
+    // The body of a recognised line up to its '*': a run of characters that
+    // are neither start, end, checksum nor blank is taken in one go, with
+    // the same result as the byte-by-byte path below, which handles
+    // everything else (and the last characters before the length limit).
+    if (ch.inSentence && ch.checksumPos < 0 && ch.lineLength > 6) {
+      int32_t length = ch.lineLength, raw = ch.rawLength;
+      uint8_t sum = ch.runningChecksum;
+      char previous = ch.previousChar;
+      int j = i;
+      for (; j < n && length < kMaxSentenceLength - 1; ++j) {
+        const char c = ch.chunk[j];
+        if (!IsPlainLineChar(c)) break;
+        sum ^= static_cast<uint8_t>(c);
+        if (raw < 160) ch.rawLine[raw++] = c;
+        if (c == ',') {
+          if (previous == ',') ch.line[length++] = '0';
+          ch.line[length++] = ' ';
+        } else {
+          ch.line[length++] = c;
+        }
+        previous = c;
+      }
+      ch.lineLength = length;
+      ch.line[length] = 0;
+      ch.rawLength = raw;
+      ch.runningChecksum = sum;
+      ch.previousChar = previous;
+      i = j;
+      if (i >= n) break;
+    }
     char b = ch.chunk[i];
     // A start character always begins a new sentence: '$' and '!' are
     // reserved in IEC 61162-1, so inside a line they can only mean the rest
@@ -201,7 +246,8 @@ uint32_t ParseNmeaInput(int channel, int queue) {
     }
     if (!ch.inSentence) continue;
 
-    Recognise(ch, channel, queue);
+    // Recognition happens at 3, 5 and 6 characters.
+    if (ch.lineLength <= 6) Recognise(ch, channel, queue);
 
     if (b == '\r') {
       flags |= EndSentence(ch, channel, queue);
