@@ -20,10 +20,10 @@ NmeaFields::NmeaFields(std::string_view raw) {
   while (count_ < kMaxFields) {
     size_t comma = raw.find(',', start);
     if (comma == std::string_view::npos) {
-      fields_[count_++] = raw.substr(start);
+      fields_[count_++] = Field{raw.data() + start, raw.size() - start};
       break;
     }
-    fields_[count_++] = raw.substr(start, comma - start);
+    fields_[count_++] = Field{raw.data() + start, comma - start};
     start = comma + 1;
   }
 }

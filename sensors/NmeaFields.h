@@ -19,7 +19,9 @@ class NmeaFields {
 
   int Count() const { return count_; }
   // The text of field i, empty for a missing field.
-  std::string_view Text(int i) const { return i >= 0 && i < count_ ? fields_[i] : std::string_view(); }
+  std::string_view Text(int i) const {
+    return i >= 0 && i < count_ ? std::string_view(fields_[i].text, fields_[i].size) : std::string_view();
+  }
   bool Present(int i) const { return !Text(i).empty(); }
 
   // An empty or missing field gives `def`.
@@ -42,7 +44,13 @@ class NmeaFields {
     if (ok_) failed_ = i;
     ok_ = false;
   }
-  std::array<std::string_view, kMaxFields> fields_{};
+  // Only the first count_ entries are ever written or read; the rest is
+  // left uninitialised, as every sentence handler makes one of these.
+  struct Field {
+    const char* text;
+    size_t size;
+  };
+  std::array<Field, kMaxFields> fields_;
   int count_ = 0;
   bool ok_ = true;
   int failed_ = -1;
