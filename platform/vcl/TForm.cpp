@@ -327,6 +327,11 @@ void TForm::applyWindowVisible() {
       case wsMaximized: w->showMaximized(); break;
       case wsNormal: w->show(); break;
     }
+    // While a window is first shown its frame becomes known, and the move
+    // events on the way may report passing positions; Left and Top are
+    // where it settled.
+    d_->left = w->pos().x();
+    d_->top = w->pos().y();
     if (!HeadlessPlatform()) w->raise();
     f_->raisedAt = ++g_raiseCounter;
     if (!(w->windowFlags() & Qt::Tool)) w->activateWindow();

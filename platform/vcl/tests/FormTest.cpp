@@ -94,6 +94,24 @@ TEST(FormTest, GeometryIncludesTheFrame) {
   EXPECT_EQ(f.ClientRect, TRect(0, 0, 439, 286));
 }
 
+// A window placed before it is first shown (also from its OnShow) stays
+// where Left and Top say once the windowing system has framed it.
+TEST(FormTest, PlacementSurvivesTheFirstShow) {
+  for (TBorderStyle border : {bsDialog, bsSizeable, bsSingle}) {
+    SCOPED_TRACE(static_cast<int>(border));
+    TForm f(nullptr);
+    f.BorderStyle = border;
+    f.SetBounds(100, 200, 300, 150);
+    f.OnShow = [&](TObject*) { f.Top = 250; };
+    f.Show();
+    test::PumpFor(20);
+    EXPECT_EQ(f.Left, 100);
+    EXPECT_EQ(f.Top, 250);
+    f.Left = 120;
+    EXPECT_EQ(f.Left, 120);
+  }
+}
+
 TEST(FormTest, ModalFormReturnsItsModalResult) {
   TForm f(nullptr);
   auto* ok = new TButton(&f);
