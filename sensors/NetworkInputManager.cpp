@@ -50,10 +50,13 @@ NetworkInputManager::NetworkInputManager(NetworkInputVariant variant, NetworkInp
     : variant_(std::move(variant)), view_(view), receiver_(variant_.checks), slot_(std::make_unique<pcap_packet>()) {
   logPath_ = util::ProgramFolder() + "/T450Receiver.log";
   libraryBound_ = BindCaptureLibrary(variant_.rebindLibrary);
-  window_ = win::CreateMessageWindow([this](win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
-    Dispatch(msg);
-    return 0;
-  });
+  window_ = variant_.ownerWindow;
+  ownWindow_ = window_ == 0;
+  if (ownWindow_)
+    window_ = win::CreateMessageWindow([this](win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+      Dispatch(msg);
+      return 0;
+    });
   thread_ = TPCapReceiveThread::Create(window_, OWNER_NETWORK_INPUT);
   SetCaptureOwner(OWNER_NETWORK_INPUT, this);
   if (variant_.publishReceiver) Iec450Receiver = &receiver_;
@@ -63,9 +66,10 @@ NetworkInputManager::NetworkInputManager(NetworkInputVariant variant, NetworkInp
 NetworkInputManager::~NetworkInputManager() {
   SetTimerEnabled(false);
   if (Iec450Receiver == &receiver_) Iec450Receiver = nullptr;
-  // Messages still queued for the window are dropped with it; the
-  // thread's hand-over does nothing once it is told to terminate.
-  win::DestroyWindow(window_);
+  // Messages still queued for the window are dropped with it (an owner's
+  // window drops them once the engine is gone); the thread's hand-over
+  // does nothing once it is told to terminate.
+  if (ownWindow_) win::DestroyWindow(window_);
   thread_.reset();
   if (CaptureOwnerOf(OWNER_NETWORK_INPUT) == this) SetCaptureOwner(OWNER_NETWORK_INPUT, nullptr);
   if (libraryBound_) ReleaseCaptureLibrary();
@@ -87,6 +91,10 @@ void NetworkInputManager::SetReady(bool ready) {
 
 void NetworkInputManager::SetTimerEnabled(bool enabled) {
   timerEnabled_ = enabled;
+  if (variant_.tickTimer) {
+    variant_.tickTimer(enabled);
+    return;
+  }
   if (enabled)
     ScheduleTick();
   else

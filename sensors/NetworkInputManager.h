@@ -57,6 +57,15 @@ struct NetworkInputVariant {
   // Runs first when the configuration is loaded (Setup re-reads its
   // network settings here).
   std::function<void()> beforeConfigLoad;
+  // The window the capture thread posts its messages to. 0: the engine
+  // makes a message window of its own; otherwise the owner of that window
+  // hands the capture messages to Dispatch and outlives the engine.
+  win::HWND ownerWindow = 0;
+  // The one-second tick. Null: the engine times itself; otherwise
+  // SetTimerEnabled calls this with the wanted state and the caller's timer
+  // runs Timer1SecTimer once a second while it is on (the window's
+  // Timer1Sec).
+  std::function<void(bool enabled)> tickTimer;
 };
 
 // What the window does for the engine.
@@ -114,7 +123,8 @@ class NetworkInputManager : public TCaptureOwner {
   void CaptureFailed() override { OnCaptureFailure(); }
   void OnCaptureFailure();
 
-  // The one-second timer (on at creation unless the library is missing).
+  // The one-second timer (on at creation unless the library is missing or
+  // the variant starts it off); with `tickTimer` this switches that timer.
   void SetTimerEnabled(bool enabled);
   bool TimerEnabled() const { return timerEnabled_; }
 
@@ -168,6 +178,7 @@ class NetworkInputManager : public TCaptureOwner {
   bool libraryBound_ = false;
   std::string statusCaption_;
   win::HWND window_ = 0;
+  bool ownWindow_ = false;
   std::unique_ptr<TPCapReceiveThread> thread_;
   std::unique_ptr<pcap_packet> slot_;
   bool timerEnabled_ = false;
