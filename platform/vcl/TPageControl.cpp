@@ -35,6 +35,15 @@ class TabBarFilter final : public QObject {
   TPageControl* pc_;
 };
 
+// True while the control or one of its parents (up to its form) is being
+// freed: pages coming into view or going out of it on the way run no
+// OnShow or OnHide.
+bool BeingFreed(const TControl* c) {
+  for (; c; c = c->impl()->parent)
+    if (c->impl()->destroying) return true;
+  return false;
+}
+
 }  // namespace
 
 // --- TTabSheet -----------------------------------------------------------------------
@@ -88,10 +97,10 @@ TTabSheet::TTabSheet(TComponent* AOwner)
     if (o != d_->widget) return false;
     switch (e->type()) {
       case QEvent::Show:
-        if (!e->spontaneous() && OnShow) SafeCall([this] { OnShow(this); });
+        if (!e->spontaneous() && OnShow && !BeingFreed(this)) SafeCall([this] { OnShow(this); });
         break;
       case QEvent::Hide:
-        if (!e->spontaneous() && OnHide && !d_->destroying) SafeCall([this] { OnHide(this); });
+        if (!e->spontaneous() && OnHide && !BeingFreed(this)) SafeCall([this] { OnHide(this); });
         break;
       case QEvent::Resize: {
         QRect g = d_->widget->geometry();
@@ -173,7 +182,12 @@ TPageControl::TPageControl(TComponent* AOwner)
 
 TPageControl::~TPageControl() {
   d_->destroying = true;
-  for (TTabSheet* s : sheets_) s->impl()->parent = nullptr;
+  // The sheets go with their page control (and the pages shown on the way
+  // fire nothing).
+  for (TTabSheet* s : sheets_) {
+    s->impl()->parent = nullptr;
+    s->impl()->destroying = true;
+  }
 }
 
 void TPageControl::insertSheet(TTabSheet* s, int index) {

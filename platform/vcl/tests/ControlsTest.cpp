@@ -247,6 +247,29 @@ TEST_F(ControlsTest, PageControlSheetsShowAndHide) {
   EXPECT_EQ(sheets[1]->TabIndex, 1);
 }
 
+// A form being freed takes its pages with it: the pages that come into
+// view on the way run no OnShow (their handlers would reach controls
+// already gone).
+TEST_F(ControlsTest, PagesShowNothingWhileTheirFormIsFreed) {
+  auto* pc = Make<TPageControl>();
+  pc->SetBounds(0, 0, 300, 200);
+  std::vector<std::string> log;
+  std::vector<TTabSheet*> sheets;
+  for (const char* name : {"Recv", "Send", "Sim"}) {
+    auto* s = new TTabSheet(form.get());
+    s->PageControl = pc;
+    s->Caption = name;
+    s->OnShow = [&log, name](TObject*) { log.push_back(std::string("show ") + name); };
+    sheets.push_back(s);
+  }
+  pc->ActivePage = sheets[1];
+  form->Show();
+  Application->ProcessMessages();
+  log.clear();
+  form.reset();
+  EXPECT_EQ(log, std::vector<std::string>{});
+}
+
 TEST_F(ControlsTest, TimersTickOnTheMainThread) {
   auto* t = new TTimer(form.get());
   t->Interval = 20;
