@@ -254,6 +254,10 @@ TEST_F(Manage450WinTest, RejectedLinesArriveByTheTimerPauseAndAreSaved) {
   ASSERT_TRUE(PumpUntil([this] { return form->MemoOutput->Lines->Count == 2; }));
   EXPECT_EQ(std::string(form->MemoOutput->Lines->Strings[0]), "NAVD (60004), UDP header error:");
   EXPECT_EQ(std::string(form->MemoOutput->Lines->Strings[1]), "UdPbX..");
+  {
+    FormImage img(form.get(), "Manage450Win-rejected");
+    EXPECT_TRUE(img.Holds(form->MemoOutput, TRect(2, 2, 300, 40), ColorToRGB(clWindowText)));
+  }
 
   // "&Save to file...": pauses, asks for the name, adds ".txt".
   {
@@ -301,6 +305,7 @@ TEST_F(Manage450WinTest, RejectedLinesArriveByTheTimerPauseAndAreSaved) {
   form->SetStatus("Second", true);
   ASSERT_EQ(form->MemoLog->Lines->Count, 2);
   EXPECT_NE(std::string(form->MemoLog->Lines->Strings[1]).find(" Second"), std::string::npos);
+  FormImage(form.get(), "Manage450Win-logs");
 
   // Hiding the window runs the active page's Hide; showing it again its
   // Show, once.
@@ -334,6 +339,7 @@ TEST_F(Manage450WinTest, FileLogButtonAsksForTheCaptureFile) {
   EXPECT_TRUE(form->sbFileLog->Down);
   EXPECT_TRUE(form->Pages().fileLogDown);
   EXPECT_EQ(form->Engine().FailedOpens(), 0);
+  FormImage(form.get(), "Manage450Win-tools");
   // The engine releases the button when the 60 seconds are over.
   static_cast<iec450::NetworkInputView&>(form->Pages()).ReleaseFileLogButton();
   EXPECT_FALSE(form->sbFileLog->Down);
