@@ -1,18 +1,57 @@
-// The main window. Its members are spread over several files by concern;
-// this header declares what exists so far.
+// The main window of the main program: one global instance, `Form1`, made
+// first by the program entry and alive until the program ends. Its members
+// are spread over several files by concern:
 //
-// TForm1OwnShip.cpp: the own-ship position, course and speed taken every
-// 100 ms from the three position source records (0 = position sensor 1,
-// 1 = position sensor 2, 2 = dead reckoning) into the own-ship state.
+// TForm1.cpp          construction, the message map, teardown
+// TForm1Layout.cpp    the toolbar layout for the screen and the two "Hide"
+//                     check boxes that give the chart the whole screen
+// TForm1Exit.cpp      the exit command: end the program (service mode) or
+//                     switch the computer off
+// TForm1Startup.cpp   the start-up stages run by the 1 s timer, and the
+//                     timers' handlers
+// TForm1OwnShip.cpp   the own-ship position, course and speed taken every
+//                     100 ms from the three position source records
+//                     (0 = position sensor 1, 1 = position sensor 2,
+//                     2 = dead reckoning) into the own-ship state
+//
+// The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
+// alternative layout), the chart panel MapPanel with its paint box MapBox,
+// the data panel MainPanel on the right (with the overview chart MiniPanel)
+// or its narrow replacement SlavePanel, the server-view panel ServPanel
+// (never shown; the remote view server draws from it) and the notice panel.
 //
 // Threads: main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
+#include "platform/vcl/TForm.h"
 
 namespace kovren {
+
+namespace vcl {
+class TBitmap;
+class TButton;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TPaintBox;
+class TPanel;
+class TRadioGroup;
+class TSpeedButton;
+class TStringList;
+class TToolBar;
+class TToolButton;
+}  // namespace vcl
+
+namespace instruments {
+class TiThreadTimers;
+class TiTimers;
+}  // namespace instruments
 
 // The record indexes a 100 ms tick chooses for position and for course and
 // speed (-1 none), and which sensor record seeds dead reckoning (-1 none).
@@ -24,8 +63,108 @@ struct OwnShipSourceChoice {
   int courseSpeedSecondary = -1;
 };
 
-class TForm1 {
+// Where the main window's message map sends a window message.
+enum class MainWindowMessage {
+  CopyData,        // WM_COPYDATA: the route planning link and the chart synchronizer
+  DeviceChange,    // WM_DEVICECHANGE: a drive arrived or left
+  VdrContact,      // 0x803: the VDR screen sender has contact again
+  VdrContactLost,  // 0x804: the VDR screen sender lost contact
+  Inherited,       // every other message
+};
+MainWindowMessage RouteMainWindowMessage(UINT msg);
+
+class TForm1 : public vcl::TForm {
  public:
+  explicit TForm1(vcl::TComponent* Owner);
+  ~TForm1() override;
+
+  // --- components ------------------------------------------------------------------
+  instruments::TiTimers* iTimers1;            // 1: 100 ms, 2: 200 ms, 3: 1 s, 4: 10 s, 5: 5 s
+  instruments::TiThreadTimers* iThreadTimers1;  // 1: 20 ms, 2: 200 ms
+
+  vcl::TToolBar* ToolBar1;  // top toolbar
+  vcl::TToolBar* ToolBar2;  // side toolbar (alternative layout)
+  // The tool buttons of ToolBar1 and their twins on ToolBar2.
+  vcl::TToolButton *ExitBtn, *AutoBtn, *ZoomInBtn, *ZoomOutBtn, *Wbtn, *Abtn, *Bbtn, *Cbtn, *Dbtn, *Ebtn,
+      *Fbtn, *Gbtn, *StdBtn, *UserBtn, *RouteBtn, *QueryBtn, *BearingBtn, *CalcBtn, *TrackBtn, *SymbolBtn,
+      *AisBtn, *Arpa1Btn, *Arpa2Btn, *RadarBtn, *WeatherBtn, *NavtexBtn, *ConningBtn, *EventMarkBtn,
+      *ToolBtn, *DefBtn;
+  vcl::TToolButton *ExitBtn2, *AutoBtn2, *ZoomInBtn2, *ZoomOutBtn2, *Wbtn2, *Abtn2, *Bbtn2, *Cbtn2, *Dbtn2,
+      *Ebtn2, *Fbtn2, *Gbtn2, *StdBtn2, *UserBtn2, *RouteBtn2, *QueryBtn2, *BearingBtn2, *CalcBtn2, *TrackBtn2,
+      *SymbolBtn2, *AisBtn2, *Arpa1Btn2, *Arpa2Btn2, *RadarBtn2, *WeatherBtn2, *NavtexBtn2, *ConningBtn2,
+      *EventMarkBtn2, *ToolBtn2, *DefBtn2;
+  vcl::TToolButton* tbSeparator;  // fills ToolBar1 up to the scale panel
+  vcl::TPanel* ZoomPanel;         // the displayed scale, on ToolBar1
+  vcl::TPanel* pnLogo;            // below the side toolbar's buttons on a tall screen
+  vcl::TPanel* pnStdBtnX;         // the floating "Std" button while a toolbar is hidden
+  vcl::TSpeedButton* StdBtnX;
+
+  vcl::TPanel* MapPanel;  // the chart
+  vcl::TPaintBox* MapBox;
+  vcl::TPanel* MainPanel;  // the data panel on the right
+  vcl::TPanel* MiniPanel;  // the overview chart
+  vcl::TPaintBox* MiniBox;
+  vcl::TSpeedButton* ToolBtnX;
+  vcl::TPanel* pnData;  // the user data copy functions
+  vcl::TSpeedButton* sbRTZTransfer;
+  vcl::TButton* btnDataInfo;
+  vcl::TRadioGroup* rgDataData;
+  vcl::TPanel* pnSafety;
+  vcl::TEdit* edDraught;
+  vcl::TEdit* edSafetyContour;
+  vcl::TEdit* edSafetyDepth;
+  vcl::TCheckBox* ckHideX;  // side layout: no data panel
+  vcl::TPanel* SlavePanel;  // narrow data panel: cursor position, bearing and distance
+  vcl::TPanel* ServPanel;   // the server view (never shown)
+  vcl::TPaintBox* ServBox;
+  vcl::TPanel* Notice;
+  vcl::TCheckBox* ckHide;   // top layout: chart over the whole screen height
+  vcl::TCheckBox* ckHide2;  // side layout: no side toolbar
+
+  // --- the frame ---------------------------------------------------------------------
+  // Enables the 1 s timer, whose first ticks run the start-up.
+  void FormShow(vcl::TObject* Sender);
+  // Runs the exit command with no sender; the window stays when the exit
+  // did not go ahead (refused, answered No, or the shutdown failed).
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
+
+  // Sizes the toolbars for the screen (ScreenWidth x ScreenHeight) and the
+  // count of visible tool buttons.
+  void LayoutToolbars();
+  // The "Hide" check boxes: the chart over the whole screen height (top
+  // layout), without the side toolbar or the data panel (side layout).
+  void ckHideClick(vcl::TObject* Sender);
+  void ckHideXClick(vcl::TObject* Sender);
+
+  // The exit command (ExitBtn, ExitBtn2). Sender null: not asked for by the
+  // operator (window close, fatal start-up message), so nothing is asked.
+  // In service mode it ends the program; otherwise it switches the computer
+  // off through the platform's shutdown command (only the program ends when
+  // none is configured). A shutdown that fails is reported, and the program
+  // goes on working.
+  void ExitExecute(vcl::TObject* Sender);
+  // The exit command has committed to ending.
+  bool Exiting() const { return exiting_; }
+
+  // The start-up stages and the steady work of the 1 s tick.
+  void iTimers1Timer3(vcl::TObject* Sender);
+  // 100 ms: the sensor input.
+  void iTimers1Timer1(vcl::TObject* Sender);
+  // 10 s: the hourly save of the settings and the NAVTEX store.
+  void iTimers1Timer4(vcl::TObject* Sender);
+  // The part of "Load initials" that exists: the toolbars and hide boxes,
+  // sensor supervision, output threads, serial ports, panels and timers.
+  void LoadInitials();
+
+  // VDR screen sender messages: the alert for lost screenshot contact.
+  void OnVdrScreenshotContact();
+  void OnVdrScreenshotLost();
+
+  // Timers 1..5 of iTimers1 and timer 2 of iThreadTimers1 off (a fatal
+  // message and the exit command).
+  void StopTimers();
+
   // Seeds the dead-reckoning record with `point` (normalised) from sensor
   // record `seededFrom` (0 or 1; -1 for a position set by hand): marks it
   // unchanged when the point equals its stored copy, takes the heading as
@@ -60,6 +199,40 @@ class TForm1 {
 
   // The main window's copy of the primary source's position-unchanged flag.
   uint8_t positionUnchanged = 0;
+
+  // Buttons left on a toolbar after start-up has hidden those not
+  // configured; divides the toolbar length among the buttons.
+  int visibleToolButtonCount = 30;
+
+  void WndProc(vcl::TMessage& Message) override;
+
+ protected:
+  void Resize() override;
+
+ private:
+  // The exit from step "switch the computer off" on.
+  void ShutDownComputer();
+  // Back to work after a shutdown that failed.
+  void ResumeAfterFailedShutdown();
+  void ApplyToolbarChoice(bool rtzTransferEnabled, bool useToolBar2);
+  void InstallShellHooks();
+
+  bool exiting_ = false;
+  bool hotKeyRegistered_ = false;
+  // The timers the exit command switched off, enabled again when the
+  // shutdown fails.
+  std::array<bool, 6> timersBeforeExit_{};
+  int hourTicks_ = 0;
+  // The 8 x 8 hatch pattern of the painting and its brush.
+  HBITMAP hatchBitmap_ = nullptr;
+  HBRUSH hatchBrush_ = nullptr;
+  // Label texts of one overlay pass.
+  std::unique_ptr<vcl::TStringList> labelList_;
+  // Recoloured glyphs of the colour schemes: 2 x 7 x 3, all empty so far.
+  std::array<vcl::TBitmap*, 2 * 7 * 3> glyphs_{};
 };
+
+// The main window, set by Application->CreateForm; null before.
+extern TForm1* Form1;
 
 }  // namespace kovren

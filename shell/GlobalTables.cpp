@@ -13,6 +13,7 @@ bool StartupComplete = false;
 bool ConningClientConnected = false;
 int32_t DtrHoldTicks = 0;
 bool MainWindowReady = false;
+bool AlarmOutputOn = false;
 
 
 GeoPoint OwnShipPoint;

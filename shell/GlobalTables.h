@@ -200,6 +200,8 @@ extern int32_t DtrHoldTicks;
 // Set once the main window's 100 ms tick has run; the target table takes
 // no report before.
 extern bool MainWindowReady;
+// The alarm relay is on (an alarm is active); kept by the alert tick.
+extern bool AlarmOutputOn;
 
 
 // ---------------------------------------------------------------------------

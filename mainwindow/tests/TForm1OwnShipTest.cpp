@@ -26,7 +26,13 @@ class OwnShipSourcesTest : public ::testing::Test {
     PositionSources[k].cogMark = 'P';
     PositionSources[k].sogMark = 'P';
   }
-  TForm1 form;
+  // The main window, made once for the test binary (as the program makes
+  // it once).
+  static TForm1& Form() {
+    static TForm1* form = new TForm1(nullptr);
+    return *form;
+  }
+  TForm1& form = Form();
 };
 
 TEST_F(OwnShipSourcesTest, ChoiceTable) {

@@ -1,0 +1,21 @@
+// TAlarmDlg: the alert dialog.
+// So far the form alone: the program entry creates its one instance, in
+// the order of the program's forms, before the settings are read; its
+// controls are not built yet.
+//
+// Threads: main thread only.
+#pragma once
+
+#include "platform/vcl/TForm.h"
+
+namespace kovren {
+
+class TAlarmDlg : public vcl::TForm {
+ public:
+  explicit TAlarmDlg(vcl::TComponent* Owner);
+};
+
+// The one instance, set by Application->CreateForm; null before.
+extern TAlarmDlg* AlarmDlg;
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "charts/TCIMainWin.h"
+
+namespace kovren {
+
+TCIMainWin* CIMainWin = nullptr;
+
+TCIMainWin::TCIMainWin(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

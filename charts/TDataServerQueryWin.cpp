@@ -1,0 +1,9 @@
+#include "charts/TDataServerQueryWin.h"
+
+namespace kovren {
+
+TDataServerQueryWin* DataServerQueryWin = nullptr;
+
+TDataServerQueryWin::TDataServerQueryWin(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "charts/TFormCC.h"
+
+namespace kovren {
+
+TFormCC* FormCC = nullptr;
+
+TFormCC::TFormCC(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "charts/TFormCCErrorReport.h"
+
+namespace kovren {
+
+TFormCCErrorReport* FormCCErrorReport = nullptr;
+
+TFormCCErrorReport::TFormCCErrorReport(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

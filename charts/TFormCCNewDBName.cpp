@@ -1,0 +1,9 @@
+#include "charts/TFormCCNewDBName.h"
+
+namespace kovren {
+
+TFormCCNewDBName* FormCCNewDBName = nullptr;
+
+TFormCCNewDBName::TFormCCNewDBName(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

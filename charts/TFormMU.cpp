@@ -1,0 +1,9 @@
+#include "charts/TFormMU.h"
+
+namespace kovren {
+
+TFormMU* FormMU = nullptr;
+
+TFormMU::TFormMU(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "charts/TFormMUMessage.h"
+
+namespace kovren {
+
+TFormMUMessage* FormMUMessage = nullptr;
+
+TFormMUMessage::TFormMUMessage(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "charts/TFormMUModifiedBy.h"
+
+namespace kovren {
+
+TFormMUModifiedBy* FormMUModifiedBy = nullptr;
+
+TFormMUModifiedBy::TFormMUModifiedBy(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

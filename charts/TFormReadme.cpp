@@ -1,0 +1,9 @@
+#include "charts/TFormReadme.h"
+
+namespace kovren {
+
+TFormReadme* FormReadme = nullptr;
+
+TFormReadme::TFormReadme(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "charts/TSupplementaryDlg.h"
+
+namespace kovren {
+
+TSupplementaryDlg* SupplementaryDlg = nullptr;
+
+TSupplementaryDlg::TSupplementaryDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

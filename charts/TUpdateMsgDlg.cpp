@@ -1,0 +1,9 @@
+#include "charts/TUpdateMsgDlg.h"
+
+namespace kovren {
+
+TUpdateMsgDlg* UpdateMsgDlg = nullptr;
+
+TUpdateMsgDlg::TUpdateMsgDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

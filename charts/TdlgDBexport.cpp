@@ -1,0 +1,9 @@
+#include "charts/TdlgDBexport.h"
+
+namespace kovren {
+
+TdlgDBexport* dlgDBexport = nullptr;
+
+TdlgDBexport::TdlgDBexport(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

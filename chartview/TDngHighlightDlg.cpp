@@ -1,0 +1,9 @@
+#include "chartview/TDngHighlightDlg.h"
+
+namespace kovren {
+
+TDngHighlightDlg* DngHighlightDlg = nullptr;
+
+TDngHighlightDlg::TDngHighlightDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,21 @@
+// TInt1Dic: the INT-1 dictionary window.
+// So far the form alone: the program entry creates its one instance, in
+// the order of the program's forms, before the settings are read; its
+// controls are not built yet.
+//
+// Threads: main thread only.
+#pragma once
+
+#include "platform/vcl/TForm.h"
+
+namespace kovren {
+
+class TInt1Dic : public vcl::TForm {
+ public:
+  explicit TInt1Dic(vcl::TComponent* Owner);
+};
+
+// The one instance, set by Application->CreateForm; null before.
+extern TInt1Dic* Int1Dic;
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "chartview/TLegend.h"
+
+namespace kovren {
+
+TLegend* Legend = nullptr;
+
+TLegend::TLegend(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

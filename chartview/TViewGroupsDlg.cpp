@@ -1,0 +1,9 @@
+#include "chartview/TViewGroupsDlg.h"
+
+namespace kovren {
+
+TViewGroupsDlg* ViewGroupsDlg = nullptr;
+
+TViewGroupsDlg::TViewGroupsDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "links/TFormReport.h"
+
+namespace kovren {
+
+TFormReport* FormReport = nullptr;
+
+TFormReport::TFormReport(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

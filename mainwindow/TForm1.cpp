@@ -1,0 +1,405 @@
+#include "mainwindow/TForm1.h"
+
+#include <unistd.h>
+
+#include "alerts/AlarmManager.h"
+#include "platform/gdi/Bitmaps.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/instruments/TiTimers.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TStrings.h"
+#include "platform/vcl/WinUser.h"
+#include "sensors/SerialPorts.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+#include "shell/StartupInitialisation.h"
+#include "shell/StartupState.h"
+#include "shell/TfrmSplash.h"
+#include "texts/NumberedMessages.h"
+
+namespace kovren {
+
+using namespace vcl;
+using instruments::TiThreadTimers;
+using instruments::TiTimers;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Heights and widths of the designed frame, pixels.
+constexpr int kToolBarHeight = 36;
+constexpr int kSideToolBarWidth = 64;
+constexpr int kMainPanelWidth = 260;
+constexpr int kZoomPanelWidth = 200;
+
+// The hatch pattern: 8 rows of 16 bits; rows 1, 3, 5 and 7 are 0xAA 0x00,
+// the others zero.
+constexpr uint8_t kHatchBits[16] = {0, 0, 0xAA, 0, 0, 0, 0xAA, 0, 0, 0, 0xAA, 0, 0, 0, 0xAA, 0};
+
+TToolButton* MakeToolButton(TForm* form, TToolBar* bar, const char* caption, const char* hint,
+                            bool check = false) {
+  auto* b = new TToolButton(form);
+  b->Parent = bar;
+  b->Caption = caption;
+  b->Hint = hint;
+  if (check) b->Style = tbsCheck;
+  return b;
+}
+
+TPanel* MakePanel(TForm* form, TWinControl* parent, int l, int t, int w, int h, TColor colour = clBtnFace) {
+  auto* p = new TPanel(form);
+  p->Parent = parent;
+  p->SetBounds(l, t, w, h);
+  p->Caption = "";
+  p->Color = colour;
+  return p;
+}
+
+TLabel* MakeLabel(TForm* form, TWinControl* parent, int l, int t, const char* text) {
+  auto* label = new TLabel(form);
+  label->Parent = parent;
+  label->Left = l;
+  label->Top = t;
+  label->Caption = text;
+  return label;
+}
+
+TEdit* MakeEdit(TForm* form, TWinControl* parent, int l, int t, int w) {
+  auto* e = new TEdit(form);
+  e->Parent = parent;
+  e->SetBounds(l, t, w, 22);
+  return e;
+}
+
+}  // namespace
+
+MainWindowMessage RouteMainWindowMessage(UINT msg) {
+  switch (msg) {
+    case win::WM_COPYDATA: return MainWindowMessage::CopyData;
+    case win::WM_DEVICECHANGE: return MainWindowMessage::DeviceChange;
+    case 0x803: return MainWindowMessage::VdrContact;
+    case 0x804: return MainWindowMessage::VdrContactLost;
+    default: return MainWindowMessage::Inherited;
+  }
+}
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+  const int W = Screen->Width;
+  const int H = Screen->Height;
+  Caption = "Brisca";
+  BorderStyle = bsNone;
+  Color = clBtnFace;
+  SetBounds(0, 0, W, H);
+
+  iTimers1 = new TiTimers(this);
+  const int intervals[5] = {100, 200, 1000, 10000, 5000};
+  for (int n = 1; n <= 5; ++n) {
+    iTimers1->TimerInterval[n] = intervals[n - 1];
+    iTimers1->TimerEnabled[n] = false;
+  }
+  iTimers1->OnTimer1 = Bind(this, &TForm1::iTimers1Timer1);
+  iTimers1->OnTimer3 = Bind(this, &TForm1::iTimers1Timer3);
+  iTimers1->OnTimer4 = Bind(this, &TForm1::iTimers1Timer4);
+  iThreadTimers1 = new TiThreadTimers(this);
+  iThreadTimers1->TimerInterval[1] = 20;
+  iThreadTimers1->TimerInterval[2] = 200;
+  iThreadTimers1->TimerEnabled[1] = false;
+  iThreadTimers1->TimerEnabled[2] = false;
+
+  // The chart fills what the toolbar and the data panel leave.
+  MapPanel = MakePanel(this, this, 0, kToolBarHeight, W - kMainPanelWidth, H - kToolBarHeight, clBlack);
+  MapPanel->BevelOuter = bvNone;
+  MapBox = new TPaintBox(this);
+  MapBox->Parent = MapPanel;
+  MapBox->Align = alClient;
+
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->Parent = this;
+  ToolBar1->SetBounds(0, 0, W, kToolBarHeight);
+  ToolBar1->ShowCaptions = true;
+  ToolBar1->Wrapable = false;
+  ToolBar1->ButtonHeight = kToolBarHeight;
+  ToolBar2 = new TToolBar(this);
+  ToolBar2->Parent = this;
+  ToolBar2->SetBounds(0, 0, kSideToolBarWidth, H);
+  ToolBar2->ShowCaptions = true;
+  ToolBar2->ButtonWidth = kSideToolBarWidth;
+  ToolBar2->Visible = false;
+
+  struct ButtonDef {
+    TToolButton** top;
+    TToolButton** side;
+    const char* caption;
+    const char* hint;
+    bool check;
+  };
+  const ButtonDef buttons[] = {
+      {&ExitBtn, &ExitBtn2, "Exit", "Exit Brisca?", false},
+      {&AutoBtn, &AutoBtn2, "Auto", "Follow own ship", true},
+      {&ZoomInBtn, &ZoomInBtn2, "+", "Zoom in", false},
+      {&ZoomOutBtn, &ZoomOutBtn2, "-", "Zoom out", false},
+      {&Wbtn, &Wbtn2, "Global", "Global", false},
+      {&Abtn, &Abtn2, "World", "Zone", false},
+      {&Bbtn, &Bbtn2, "Overview", "Overview", false},
+      {&Cbtn, &Cbtn2, "Crossing", "General", false},
+      {&Dbtn, &Dbtn2, "Coastal", "Coastal", false},
+      {&Ebtn, &Ebtn2, "Approach", "Approach", false},
+      {&Fbtn, &Fbtn2, "Harbour", "Harbour", false},
+      {&Gbtn, &Gbtn2, "Plan", "Berthing", false},
+      {&StdBtn, &StdBtn2, "Std", "Left: ECDIS Standard chart settings, Right: Show chart and route only", true},
+      {&UserBtn, &UserBtn2, "User", "User chart settings", true},
+      {&RouteBtn, &RouteBtn2, "Route", "Routes", true},
+      {&QueryBtn, &QueryBtn2, "Query", "Chart query", true},
+      {&BearingBtn, &BearingBtn2, "Brg", "Bearing", true},
+      {&CalcBtn, &CalcBtn2, "Calc", "Maritime calculator", true},
+      {&TrackBtn, &TrackBtn2, "Track", "Tracks", true},
+      {&SymbolBtn, &SymbolBtn2, "Symb", "Own symbols", true},
+      {&AisBtn, &AisBtn2, "AIS", "AIS targets", true},
+      {&Arpa1Btn, &Arpa1Btn2, "ARPA1", "ARPA 1 targets", true},
+      {&Arpa2Btn, &Arpa2Btn2, "ARPA2", "ARPA 2 targets", true},
+      {&RadarBtn, &RadarBtn2, "Radar", "Radar overlay", true},
+      {&WeatherBtn, &WeatherBtn2, "Wx", "Weather", true},
+      {&NavtexBtn, &NavtexBtn2, "NTX", "NAVTEX", true},
+      {&ConningBtn, &ConningBtn2, "Conn", "Conning", true},
+      {&EventMarkBtn, &EventMarkBtn2, "Event", "Event mark", false},
+      {&ToolBtn, &ToolBtn2, "Tools", "Tools", true},
+      {&DefBtn, &DefBtn2, "Def", "Left: defaults, Right: user settings", true},
+  };
+  for (const ButtonDef& d : buttons) {
+    *d.top = MakeToolButton(this, ToolBar1, d.caption, d.hint, d.check);
+    *d.side = MakeToolButton(this, ToolBar2, d.caption, d.hint, d.check);
+    (*d.side)->Wrap = true;
+  }
+  ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
+  ExitBtn2->OnClick = Bind(this, &TForm1::ExitExecute);
+  tbSeparator = new TToolButton(this);
+  tbSeparator->Parent = ToolBar1;
+  tbSeparator->Style = tbsSeparator;
+  tbSeparator->Width = 1;
+  ZoomPanel = MakePanel(this, ToolBar1, W - kZoomPanelWidth - 1, 2, kZoomPanelWidth, kToolBarHeight - 4);
+  ZoomPanel->BevelOuter = bvLowered;
+
+  pnLogo = MakePanel(this, this, 2, H - 62, kSideToolBarWidth - 4, 60);
+  pnLogo->Caption = "Brisca";
+  pnLogo->Visible = false;
+  pnStdBtnX = MakePanel(this, this, 0, 0, 40, kToolBarHeight - 4);
+  pnStdBtnX->Visible = false;
+  StdBtnX = new TSpeedButton(this);
+  StdBtnX->Parent = pnStdBtnX;
+  StdBtnX->SetBounds(0, 0, 40, kToolBarHeight - 4);
+  StdBtnX->Caption = "Std";
+
+  // The data panel: overview chart, user data functions, safety values.
+  MainPanel = MakePanel(this, this, W - kMainPanelWidth, kToolBarHeight, kMainPanelWidth, H - kToolBarHeight);
+  MiniPanel = MakePanel(this, MainPanel, 4, 4, kMainPanelWidth - 8, 200, clBlack);
+  MiniPanel->BevelOuter = bvLowered;
+  MiniBox = new TPaintBox(this);
+  MiniBox->Parent = MiniPanel;
+  MiniBox->Align = alClient;
+  ToolBtnX = new TSpeedButton(this);
+  ToolBtnX->Parent = MiniPanel;
+  ToolBtnX->SetBounds(MiniPanel->Width - 20, 0, 20, 20);
+  ToolBtnX->Caption = "T";
+  ToolBtnX->Hint = "Tools";
+
+  pnData = MakePanel(this, MainPanel, 4, 210, kMainPanelWidth - 8, 160);
+  sbRTZTransfer = new TSpeedButton(this);
+  sbRTZTransfer->Parent = pnData;
+  sbRTZTransfer->SetBounds(4, 2, 120, 24);
+  sbRTZTransfer->Caption = "RTZ transfer";
+  sbRTZTransfer->AllowAllUp = true;
+  sbRTZTransfer->GroupIndex = 1;
+  sbRTZTransfer->Visible = false;
+  btnDataInfo = new TButton(this);
+  btnDataInfo->Parent = pnData;
+  btnDataInfo->SetBounds(pnData->Width - 64, 2, 60, 24);
+  btnDataInfo->Caption = "Info";
+  rgDataData = new TRadioGroup(this);
+  rgDataData->Parent = pnData;
+  rgDataData->SetBounds(4, 0, 180, 130);
+  rgDataData->Caption = " Function ";
+  for (const char* item : {"Copy OUT to file", "Copy IN from file", "to second Brisca", "to third Brisca", "Delete"})
+    rgDataData->Items->Add(item);
+
+  pnSafety = MakePanel(this, MainPanel, 4, 376, kMainPanelWidth - 8, 84);
+  MakeLabel(this, pnSafety, 6, 8, "Draught");
+  edDraught = MakeEdit(this, pnSafety, 140, 4, 100);
+  MakeLabel(this, pnSafety, 6, 34, "Safety contour");
+  edSafetyContour = MakeEdit(this, pnSafety, 140, 30, 100);
+  MakeLabel(this, pnSafety, 6, 60, "Safety depth");
+  edSafetyDepth = MakeEdit(this, pnSafety, 140, 56, 100);
+
+  ckHideX = new TCheckBox(this);
+  ckHideX->Parent = MainPanel;
+  ckHideX->SetBounds(8, 468, 120, 20);
+  ckHideX->Caption = "Hide";
+  ckHideX->OnClick = Bind(this, &TForm1::ckHideXClick);
+
+  SlavePanel = MakePanel(this, this, W - 160, kToolBarHeight, 160, 96);
+  SlavePanel->Visible = false;
+  ServPanel = MakePanel(this, this, 0, 0, 640, 480, clBlack);
+  ServPanel->Visible = false;
+  ServBox = new TPaintBox(this);
+  ServBox->Parent = ServPanel;
+  ServBox->Align = alClient;
+  Notice = MakePanel(this, MapPanel, 8, 8, 300, 24, clYellow);
+  Notice->Visible = false;
+
+  ckHide = new TCheckBox(this);
+  ckHide->Parent = this;
+  ckHide->SetBounds(W - 60, 0, 56, 20);
+  ckHide->Caption = "Hide";
+  ckHide->OnClick = Bind(this, &TForm1::ckHideClick);
+  ckHide2 = new TCheckBox(this);
+  ckHide2->Parent = this;
+  ckHide2->SetBounds(0, H - 20, 56, 20);
+  ckHide2->Caption = "Hide";
+  ckHide2->OnClick = Bind(this, &TForm1::ckHideXClick);
+
+  OnShow = Bind(this, &TForm1::FormShow);
+  OnClose = Bind(this, &TForm1::FormClose);
+  OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);
+
+  // What the window does when it is made, before any settings are read.
+  StartupComplete = false;
+  ckHide->Visible = false;
+  ckHide2->Visible = false;
+  if (::chdir(util::NativeFromAnsi(util::ProgramFolder()).c_str()) != 0)
+    util::OutputDebugString("<TForm1> cannot make the program folder the current folder");
+  if (frmSplash) {
+    frmSplash->SetProgressText("Main form");
+    Height = frmSplash->Height;
+    Width = frmSplash->Width;
+  }
+  labelList_ = std::make_unique<TStringList>();
+  Screen->HintFont->Name = "Haettenschweiler";
+  Screen->HintFont->Size = 14;
+  KeyPreview = true;
+  SplashProgress("Aux. forms");
+  Settings.mmsi = kDefaultMmsi;
+  const char* videoNames[kVideoSourceCount] = {"Video", "Video 2", "Video 3", "Video 4"};
+  for (int i = 0; i < kVideoSourceCount; ++i) Settings.other_video_source_name[i] = videoNames[i];
+  LocalAddress = "0.0.0.0";
+  ToolBar1->BringToFront();
+  ToolBar2->BringToFront();
+  pnLogo->BringToFront();
+  Application->ShowHint = true;
+  hatchBitmap_ = CreateBitmap(8, 8, 1, 1, kHatchBits);
+  if (hatchBitmap_) hatchBrush_ = CreatePatternBrush(hatchBitmap_);
+
+  InstallShellHooks();
+  Resize();
+}
+
+TForm1::~TForm1() {
+  SetStartupHooks({});
+  SetLngMessageHooks({});
+  Screen->Cursor = crDefault;
+  if (hatchBrush_) DeleteObject(hatchBrush_);
+  if (hatchBitmap_) DeleteObject(hatchBitmap_);
+  if (hotKeyRegistered_) UnregisterHotKey(0, 0xB001);
+  FreeSplash();
+  labelList_.reset();
+  delete AlarmManagerInstance;
+  AlarmManagerInstance = nullptr;
+  for (TBitmap*& glyph : glyphs_) {
+    delete glyph;
+    glyph = nullptr;
+  }
+  CloseDevices();
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::InstallShellHooks() {
+  StartupHooks startup;
+  startup.applyToolbarChoice = [this](bool rtz, bool side) { ApplyToolbarChoice(rtz, side); };
+  startup.showSafetyFields = [this](const std::string& draught, const std::string& contour,
+                                    const std::string& depth) {
+    edDraught->Text = draught;
+    edSafetyContour->Text = contour;
+    edSafetyDepth->Text = depth;
+  };
+  startup.closeSerialPorts = [] { CloseSerialPorts(); };
+  SetStartupHooks(std::move(startup));
+
+  LngMessageHooks messages;
+  messages.beforeBox = [] {
+    FreeSplash();
+    MoveCursorToMessageAnchor();
+  };
+  messages.stopForFatal = [this] {
+    StopTimers();
+    StartupFailed = true;
+  };
+  messages.afterFatalBox = [this] { ExitExecute(nullptr); };
+  SetLngMessageHooks(std::move(messages));
+}
+
+void TForm1::ApplyToolbarChoice(bool rtzTransferEnabled, bool useToolBar2) {
+  sbRTZTransfer->Visible = rtzTransferEnabled;
+  btnDataInfo->Visible = !rtzTransferEnabled;
+  rgDataData->Top = rtzTransferEnabled ? 27 : 0;
+  ToolBar1->Visible = !useToolBar2;
+  ToolBar2->Visible = useToolBar2;
+}
+
+void TForm1::Resize() {
+  TForm::Resize();
+  const TPoint centre = ClientToScreen(TPoint((ClientWidth + 1) / 2, (ClientHeight + 1) / 2));
+  MessageAnchor.x = centre.x;
+  MessageAnchor.y = centre.y;
+}
+
+void TForm1::WndProc(TMessage& Message) {
+  switch (RouteMainWindowMessage(Message.Msg)) {
+    case MainWindowMessage::VdrContact:
+      OnVdrScreenshotContact();
+      return;
+    case MainWindowMessage::VdrContactLost:
+      OnVdrScreenshotLost();
+      return;
+    case MainWindowMessage::CopyData:      // the links to outside programs are not built
+    case MainWindowMessage::DeviceChange:  // nor the chart update monitoring
+    case MainWindowMessage::Inherited:
+      TForm::WndProc(Message);
+      return;
+  }
+}
+
+void TForm1::OnVdrScreenshotContact() {
+  if (AlarmManagerInstance) AlarmManagerInstance->ClearAlert(2037, 1037);
+}
+
+void TForm1::OnVdrScreenshotLost() {
+  if (AlarmManagerInstance) AlarmManagerInstance->RaiseAlert(2037, 1037, "");
+}
+
+void TForm1::FormShow(TObject*) { iTimers1->TimerEnabled[3] = true; }
+
+void TForm1::FormClose(TObject*, TCloseAction& Action) {
+  ExitExecute(nullptr);
+  // A refused exit, or a shutdown that failed, keeps the window.
+  if (!exiting_) Action = caNone;
+}
+
+void TForm1::FormCloseQuery(TObject*, bool& CanClose) { CanClose = true; }
+
+void TForm1::StopTimers() {
+  for (int n = 1; n <= 5; ++n) iTimers1->TimerEnabled[n] = false;
+  iThreadTimers1->TimerEnabled[2] = false;
+}
+
+}  // namespace kovren

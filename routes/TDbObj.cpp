@@ -1,0 +1,9 @@
+#include "routes/TDbObj.h"
+
+namespace kovren {
+
+TDbObj* DbObj = nullptr;
+
+TDbObj::TDbObj(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "routes/TDlgFileEdit.h"
+
+namespace kovren {
+
+TDlgFileEdit* DlgFileEdit = nullptr;
+
+TDlgFileEdit::TDlgFileEdit(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "routes/TListDlg.h"
+
+namespace kovren {
+
+TListDlg* ListDlg = nullptr;
+
+TListDlg::TListDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "routes/TObjPic.h"
+
+namespace kovren {
+
+TObjPic* ObjPic = nullptr;
+
+TObjPic::TObjPic(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "routes/TSymbDlg.h"
+
+namespace kovren {
+
+TSymbDlg* SymbDlg = nullptr;
+
+TSymbDlg::TSymbDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

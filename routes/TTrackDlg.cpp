@@ -1,0 +1,9 @@
+#include "routes/TTrackDlg.h"
+
+namespace kovren {
+
+TTrackDlg* TrackDlg = nullptr;
+
+TTrackDlg::TTrackDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

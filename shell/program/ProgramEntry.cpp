@@ -1,0 +1,202 @@
+#include "shell/program/ProgramEntry.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "alerts/TAlarmDlg.h"
+#include "alerts/TAlarmList.h"
+#include "charts/TCIMainWin.h"
+#include "charts/TCM93Inspector.h"
+#include "charts/TDataServerQueryWin.h"
+#include "charts/TFormCC.h"
+#include "charts/TFormCCErrorReport.h"
+#include "charts/TFormCCNewDBName.h"
+#include "charts/TFormMU.h"
+#include "charts/TFormMUMessage.h"
+#include "charts/TFormMUModifiedBy.h"
+#include "charts/TFormReadme.h"
+#include "charts/TSupplementaryDlg.h"
+#include "charts/TUpdateMsgDlg.h"
+#include "charts/TdlgDBexport.h"
+#include "chartview/TDngHighlightDlg.h"
+#include "chartview/TInt1Dic.h"
+#include "chartview/TLegend.h"
+#include "chartview/TViewGroupsDlg.h"
+#include "links/TCRoutesDlg.h"
+#include "links/TFormReport.h"
+#include "mainwindow/TForm1.h"
+#include "overlay/TNavtorAIOInspector.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
+#include "routes/TDbObj.h"
+#include "routes/TDlgCopy.h"
+#include "routes/TDlgFileEdit.h"
+#include "routes/TListDlg.h"
+#include "routes/TObjPic.h"
+#include "routes/TQueryDlg.h"
+#include "routes/TRTZTransferDlg.h"
+#include "routes/TSymbDlg.h"
+#include "routes/TTrackDlg.h"
+#include "routes/TWpDlg.h"
+#include "sensors/TManage450Win.h"
+#include "sensors/TSetupPort.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/SettingsBlock.h"
+#include "shell/ShellMessages.h"
+#include "shell/StartupInitialisation.h"
+#include "shell/StartupState.h"
+#include "shell/TfrmSplash.h"
+#include "targets/TAisDbDlg.h"
+#include "targets/TAisListDlg.h"
+#include "targets/TArpaDlg.h"
+#include "targets/TPiracyInfo.h"
+#include "targets/TRadarDlg.h"
+#include "texts/TDefaultsWin.h"
+#include "tools/TAPForm.h"
+#include "tools/TAboutWin.h"
+#include "tools/TBrgList.h"
+#include "tools/TDockingForm.h"
+#include "tools/TEtaList.h"
+#include "tools/TMarCalc.h"
+#include "tools/TNavtexDlg.h"
+#include "tools/TPositionDlg.h"
+#include "tools/TReplayDlg.h"
+#include "tools/TSarDlg.h"
+#include "tools/TScreenDlg.h"
+#include "tools/TSimDlg.h"
+#include "tools/TTideWin.h"
+#include "tools/TZocDlg.h"
+#include "weather/TSWRoutingDlg.h"
+#include "weather/TWeatherDlg2.h"
+
+namespace kovren {
+
+using vcl::Application;
+
+bool CommandLineAsksNoSplash(std::string_view commandLine) {
+  std::string upper(commandLine);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper.find("/NOSPLASH") != std::string::npos;
+}
+
+void CreateProgramForms() {
+  Application->CreateForm(Form1);
+  Application->CreateForm(SymbDlg);
+  Application->CreateForm(ArpaDlg);
+  Application->CreateForm(TrackDlg);
+  Application->CreateForm(DbObj);
+  Application->CreateForm(QueryDlg);
+  Application->CreateForm(PositionDlg);
+  Application->CreateForm(SimDlg);
+  Application->CreateForm(SarDlg);
+  Application->CreateForm(WpDlg);
+  Application->CreateForm(TideWin);
+  Application->CreateForm(CM93Inspector);
+  Application->CreateForm(AisDbDlg);
+  Application->CreateForm(ReplayDlg);
+  Application->CreateForm(DlgFileEdit);
+  Application->CreateForm(SetupPort);
+  Application->CreateForm(AlarmDlg);
+  Application->CreateForm(DockingForm);
+  Application->CreateForm(Legend);
+  Application->CreateForm(MarCalc);
+  Application->CreateForm(ListDlg);
+  Application->CreateForm(FormMUModifiedBy);
+  Application->CreateForm(FormMUMessage);
+  Application->CreateForm(Int1Dic);
+  Application->CreateForm(AlarmList);
+  Application->CreateForm(APForm);
+  Application->CreateForm(RadarDlg);
+  Application->CreateForm(SupplementaryDlg);
+  Application->CreateForm(dlgDBexport);
+  Application->CreateForm(CRoutesDlg);
+  Application->CreateForm(ObjPic);
+  Application->CreateForm(WeatherDlg2);
+  Application->CreateForm(DlgCopy);
+  Application->CreateForm(NavtexDlg);
+  Application->CreateForm(AisListDlg);
+  Application->CreateForm(PiracyInfo);
+  Application->CreateForm(BrgList);
+  Application->CreateForm(SWRoutingDlg);
+  Application->CreateForm(FormMU);
+  Application->CreateForm(UpdateMsgDlg);
+  Application->CreateForm(FormCCNewDBName);
+  Application->CreateForm(FormCCErrorReport);
+  Application->CreateForm(FormCC);
+  Application->CreateForm(NavtorAIOInspector);
+  Application->CreateForm(ZocDlg);
+  Application->CreateForm(ScreenDlg);
+  Application->CreateForm(EtaList);
+  Application->CreateForm(DataServerQueryWin);
+  Application->CreateForm(AboutWin);
+  Application->CreateForm(FormReadme);
+  Application->CreateForm(CIMainWin);
+  Application->CreateForm(ViewGroupsDlg);
+  Application->CreateForm(Manage450Win);
+  Application->CreateForm(DngHighlightDlg);
+  Application->CreateForm(FormReport);
+  Application->CreateForm(DefaultsWin);
+  Application->CreateForm(RTZTransferDlg);
+}
+
+bool HandleEntryException(const std::exception& e) {
+  if (SettingsLoadErrorState != kApplyingSettings) {
+    Application->ShowException(e);
+    return false;
+  }
+  util::OutputDebugString(std::string("<WinMain> the stored settings could not be applied: ") + e.what());
+  ::MessageBox(0, "Loading defaut. RESTART Brisca !", "Corrupted setup parameters",
+               MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+  // Moved aside, not deleted: the past track and the settings stay
+  // recoverable.
+  QuarantineSettingsBlockFile(SettingsBlockPath(), nullptr);
+  return true;
+}
+
+void InstallProgramHandlers() {
+  SetShellMessageHandler([](const std::string& text, const std::string& caption, uint32_t flags) {
+    ::MessageBox(0, text, caption, flags);
+  });
+  SettingsContext.mainWindowExists = Form1 != nullptr;
+  SettingsContext.reportFormExists = FormReport != nullptr;
+  SettingsContext.routePlanningLinkExists = false;
+  SaveSettingsHooks hooks;
+  hooks.restoreSystemColours = &RestoreSystemColours;
+  SetSaveSettingsHooks(std::move(hooks));
+  Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
+    if (HandleEntryException(*e)) Application->Terminate();
+  };
+}
+
+int WinMain(const std::string& commandLine) {
+  if (win::FindWindow("TApplication", "Brisca")) return 0;
+  if (win::FindWindow("TApplication", "Brisca Setup")) {
+    ::MessageBox(0, "Stop Setup and try again!", "Error !", MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);
+    return 0;
+  }
+  try {
+    Application->Initialize();
+    Application->HintHidePause = 8000;
+    if (!CommandLineAsksNoSplash(commandLine)) {
+      frmSplash = new TfrmSplash(nullptr);
+      frmSplash->Show();
+      Application->ProcessMessages();
+    }
+    Application->Title = "Brisca";
+    SplashProgress("Create UI forms");
+    CreateProgramForms();
+    InstallProgramHandlers();
+    MainLoopReady = true;
+    SplashProgress("Run application");
+    Application->Run();
+  } catch (const vcl::Exception& e) {
+    HandleEntryException(e);
+  }
+  FreeSplash();
+  return 0;
+}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "targets/TAisDbDlg.h"
+
+namespace kovren {
+
+TAisDbDlg* AisDbDlg = nullptr;
+
+TAisDbDlg::TAisDbDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "targets/TAisListDlg.h"
+
+namespace kovren {
+
+TAisListDlg* AisListDlg = nullptr;
+
+TAisListDlg::TAisListDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "targets/TArpaDlg.h"
+
+namespace kovren {
+
+TArpaDlg* ArpaDlg = nullptr;
+
+TArpaDlg::TArpaDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "targets/TPiracyInfo.h"
+
+namespace kovren {
+
+TPiracyInfo* PiracyInfo = nullptr;
+
+TPiracyInfo::TPiracyInfo(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

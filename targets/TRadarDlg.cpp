@@ -1,0 +1,9 @@
+#include "targets/TRadarDlg.h"
+
+namespace kovren {
+
+TRadarDlg* RadarDlg = nullptr;
+
+TRadarDlg::TRadarDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

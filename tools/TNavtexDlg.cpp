@@ -1,0 +1,9 @@
+#include "tools/TNavtexDlg.h"
+
+namespace kovren {
+
+TNavtexDlg* NavtexDlg = nullptr;
+
+TNavtexDlg::TNavtexDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "tools/TReplayDlg.h"
+
+namespace kovren {
+
+TReplayDlg* ReplayDlg = nullptr;
+
+TReplayDlg::TReplayDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "tools/TScreenDlg.h"
+
+namespace kovren {
+
+TScreenDlg* ScreenDlg = nullptr;
+
+TScreenDlg::TScreenDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

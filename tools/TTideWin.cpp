@@ -1,0 +1,9 @@
+#include "tools/TTideWin.h"
+
+namespace kovren {
+
+TTideWin* TideWin = nullptr;
+
+TTideWin::TTideWin(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

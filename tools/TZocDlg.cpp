@@ -1,0 +1,9 @@
+#include "tools/TZocDlg.h"
+
+namespace kovren {
+
+TZocDlg* ZocDlg = nullptr;
+
+TZocDlg::TZocDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,9 @@
+#include "weather/TSWRoutingDlg.h"
+
+namespace kovren {
+
+TSWRoutingDlg* SWRoutingDlg = nullptr;
+
+TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+
+}  // namespace kovren

@@ -1,0 +1,21 @@
+// TWeatherDlg2: the weather dialog.
+// So far the form alone: the program entry creates its one instance, in
+// the order of the program's forms, before the settings are read; its
+// controls are not built yet.
+//
+// Threads: main thread only.
+#pragma once
+
+#include "platform/vcl/TForm.h"
+
+namespace kovren {
+
+class TWeatherDlg2 : public vcl::TForm {
+ public:
+  explicit TWeatherDlg2(vcl::TComponent* Owner);
+};
+
+// The one instance, set by Application->CreateForm; null before.
+extern TWeatherDlg2* WeatherDlg2;
+
+}  // namespace kovren
