@@ -83,6 +83,10 @@ struct TForm::FormState {
   int alphaValue = 255;
   std::unique_ptr<TBitmap> image;
   uint64_t raisedAt = 0;  // stacking order: larger is higher
+  // A borderless form sized to the work area by maximising, and its bounds
+  // before.
+  bool maximizedBounds = false;
+  TRect normalBounds;
 
   int menuHeight() const { return menuBar && !menuBar->isHidden() ? menuBar->sizeHint().height() : 0; }
 };
@@ -213,9 +217,9 @@ TForm::TForm(TComponent* AOwner)
                     f_->state = v;
                     if (!d_->visible) return;
                     switch (v) {
-                      case wsMinimized: f_->window->showMinimized(); break;
-                      case wsMaximized: f_->window->showMaximized(); break;
-                      case wsNormal: f_->window->showNormal(); break;
+                      case wsMinimized: restoreNormalBounds(); f_->window->showMinimized(); break;
+                      case wsMaximized: showMaximizedWindow(); break;
+                      case wsNormal: restoreNormalBounds(); f_->window->showNormal(); break;
                     }
                   }),
       ModalResult([this] { return f_->modalResult; }, [this](const TModalResult& v) { f_->modalResult = v; }),
@@ -312,6 +316,28 @@ void TForm::applyWindowGeometry() {
   w->settingGeometry = false;
 }
 
+// A borderless form is maximised by sizing it to the work area as well: its
+// size is fixed for the window manager (as every form's but a sizeable
+// one's), it has no frame for a window manager to manage, and a bare X
+// server (no window manager at all) would not honour the request.
+void TForm::showMaximizedWindow() {
+  FormWindow* w = f_->window;
+  if (f_->border == bsNone) {
+    const TRect area = Screen->WorkAreaRect;
+    if (!f_->maximizedBounds) f_->normalBounds = BoundsRect;
+    f_->maximizedBounds = true;
+    SetBounds(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
+  }
+  w->showMaximized();
+}
+
+void TForm::restoreNormalBounds() {
+  if (!f_->maximizedBounds) return;
+  f_->maximizedBounds = false;
+  const TRect r = f_->normalBounds;
+  SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
 void TForm::applyWindowVisible() {
   FormWindow* w = f_->window;
   if (!w) return;
@@ -324,7 +350,7 @@ void TForm::applyWindowVisible() {
     d_->invalid = true;
     switch (f_->state) {
       case wsMinimized: w->showMinimized(); break;
-      case wsMaximized: w->showMaximized(); break;
+      case wsMaximized: showMaximizedWindow(); break;
       case wsNormal: w->show(); break;
     }
     // While a window is first shown its frame becomes known, and the move

@@ -143,6 +143,8 @@ class TForm : public TWinControl {
   void applyWindowFlags();
   void applyWindowGeometry();
   void applyWindowVisible();
+  void showMaximizedWindow();
+  void restoreNormalBounds();
   void placeOnFirstShow();
   LRESULT DialogKey(WORD key);
 };

@@ -10,6 +10,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/vcl/tests/GuiTestUtil.h"
@@ -253,6 +254,35 @@ TEST(FormTest, CloseMessageFromAnotherProgramClosesTheForm) {
   win::ShowWindow(f.Handle, win::SW_SHOW);
   EXPECT_TRUE(PumpUntil([&] { return f.Visible.get(); }));
   EXPECT_TRUE(win::IsWindowVisible(f.Handle));
+}
+
+}  // namespace
+}  // namespace kovren::vcl
+
+namespace kovren::vcl {
+namespace {
+
+class TBorderlessForm : public TForm {
+ public:
+  explicit TBorderlessForm(TComponent* AOwner) : TForm(AOwner) {
+    BorderStyle = bsNone;
+    SetBounds(10, 20, 300, 200);
+  }
+};
+
+TEST(FormTest, BorderlessFormMaximisesToTheWorkAreaAndRestoresItsBounds) {
+  auto* form = new TBorderlessForm(nullptr);
+  form->Show();
+  form->WindowState = wsMaximized;
+  const TRect area = Screen->WorkAreaRect;
+  EXPECT_EQ(form->Left.get(), area.Left);
+  EXPECT_EQ(form->Top.get(), area.Top);
+  EXPECT_EQ(form->Width.get(), area.Right - area.Left);
+  EXPECT_EQ(form->Height.get(), area.Bottom - area.Top);
+  EXPECT_EQ(form->WindowState.get(), wsMaximized);
+  form->WindowState = wsNormal;
+  EXPECT_EQ(form->BoundsRect.get(), TRect(10, 20, 310, 220));
+  form->Free();
 }
 
 }  // namespace

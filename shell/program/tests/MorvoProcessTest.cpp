@@ -1,0 +1,223 @@
+// The program as a process: it starts and stops cleanly (offscreen, and
+// under Xvfb when xvfb-run is installed), a second copy ends at once, and a
+// running setup program is refused with its message. Each test has its own
+// program folder; the test process has its own message bus folder
+// (XDG_RUNTIME_DIR), so the copies of parallel tests never see each other.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "platform/win/MessageBus.h"
+#include "shell/SettingsBlock.h"
+#include "testsupport/TempFolder.h"
+
+extern char** environ;
+
+namespace kovren {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A started program with its output in a file.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& logPath)
+      : log_(logPath) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string s(*e);
+      bool replaced = false;
+      for (const std::string& x : extraEnv)
+        if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+      if (!replaced) env.push_back(s);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> cargv, cenv;
+    for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    for (const std::string& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
+    cenv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // A group of its own, so that xvfb-run's server goes with it on a kill.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    if (posix_spawnp(&pid_, cargv[0], &actions, &attr, cargv.data(), cenv.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  ~Child() {
+    if (pid_ > 0 && !status_) {
+      ::kill(-pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  // The exit code once ended within `timeout`; none when still running.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+      int st = 0;
+      pid_t r = ::waitpid(pid_, &st, WNOHANG);
+      if (r == pid_) {
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    return status_;
+  }
+  bool Running() { return !WaitExit(0ms); }
+  std::string Log() const {
+    std::string s;
+    util::ReadFileString(log_, s);
+    return s;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string log_;
+};
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class MorvoProcessTest : public ::testing::Test {
+ protected:
+  // The message bus folder of this test process and its programs, set
+  // before the first use of the bus: copies started by tests running in
+  // parallel never see each other. Tests of one process run one after the
+  // other and end their copies.
+  static const std::string& BusFolder() {
+    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
+    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
+    static const std::string path = set ? bus->str() : std::string();
+    return path;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(BusFolder().empty());
+    ASSERT_TRUE(folder_.ok());
+    // A configured station, so the exit saves its settings.
+    WriteText("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n");
+  }
+
+  void WriteText(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / name).string(), text).ok());
+  }
+
+  std::vector<std::string> Env(const char* platform = "offscreen") const {
+    std::vector<std::string> env;
+    env.push_back("MORVO_FOLDER=" + folder_.str());
+    env.push_back("XDG_RUNTIME_DIR=" + BusFolder());
+    env.push_back(std::string("QT_QPA_PLATFORM=").append(platform));
+    env.push_back(std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR));
+    return env;
+  }
+  std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
+
+  static win::HWND RunningCopy() { return win::FindWindow("TApplication", "Brisca"); }
+
+  // Closes the running copy as a window close does, and expects it to end
+  // with 0.
+  void CloseAndExpectCleanExit(Child& child) {
+    win::HWND app = RunningCopy();
+    ASSERT_NE(app, 0u);
+    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+    auto code = child.WaitExit(30s);
+    ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
+    EXPECT_EQ(*code, 0) << child.Log();
+  }
+
+  testing::TempFolder folder_{"kovren-morvo"};
+};
+
+TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("first.log"));
+  ASSERT_TRUE(morvo.started());
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  // The first 1 s tick runs the start-up initialisation: the data folders
+  // appear, and the settings are loaded.
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(morvo.Running());
+  CloseAndExpectCleanExit(morvo);
+  const std::string log = morvo.Log();
+  EXPECT_NE(log.find("no shutdown command configured"), std::string::npos) << log;
+  // The exit saved the settings block with its checksum.
+  SettingsBlock_typ block{};
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << log;
+  auto loaded = LoadSettingsBlockBytes(block, bytes, true);
+  EXPECT_EQ(loaded.outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(block.mmsi, 257123450);
+}
+
+TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
+  Child first({KOVREN_MORVO3, "/nosplash"}, Env(), LogPath("first.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << first.Log();
+  Child second({KOVREN_MORVO3}, Env(), LogPath("second.log"));
+  auto code = second.WaitExit(10s);
+  ASSERT_TRUE(code.has_value()) << "the second copy did not end\n" << second.Log();
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(second.Log().find("<MessageBox>"), std::string::npos) << "a second copy shows nothing";
+  EXPECT_TRUE(first.Running());
+  CloseAndExpectCleanExit(first);
+}
+
+TEST_F(MorvoProcessTest, RunningSetupProgramIsRefusedWithItsMessage) {
+  // The setup program's application window, published by this process.
+  win::HWND setup = win::CreateTopLevelWindow("TApplication", "Brisca Setup", [](win::UINT, win::WPARAM, win::LPARAM) -> win::LRESULT {
+    return 0;
+  });
+  ASSERT_NE(setup, 0u) << win::MessageBusError();
+  Child morvo({KOVREN_MORVO3}, Env(), LogPath("setup.log"));
+  auto code = morvo.WaitExit(30s);
+  ASSERT_TRUE(code.has_value()) << morvo.Log();
+  EXPECT_EQ(*code, 0);
+  // Headless, the box is answered by its default button and written to the
+  // diagnostic output.
+  EXPECT_NE(morvo.Log().find("<MessageBox> Error !: Stop Setup and try again!"), std::string::npos) << morvo.Log();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Log")) << "nothing started";
+  win::DestroyWindow(setup);
+}
+
+TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  Child morvo({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KOVREN_MORVO3}, Env("xcb"),
+              LogPath("xvfb.log"));
+  ASSERT_TRUE(morvo.started());
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(morvo.Running());
+  EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+}  // namespace
+}  // namespace kovren

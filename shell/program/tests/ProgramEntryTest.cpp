@@ -1,0 +1,95 @@
+#include "shell/program/ProgramEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mainwindow/TForm1.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Exceptions.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+#include "shell/SettingsBlock.h"
+#include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+TEST(ProgramEntry, NoSplashSwitchInAnyCaseAnywhere) {
+  struct Case {
+    const char* line;
+    bool noSplash;
+  };
+  for (const Case c : {Case{"morvo3 /NOSPLASH", true}, Case{"morvo3 /nosplash", true},
+                       Case{"morvo3 -x/NoSplashy", true}, Case{"morvo3", false}, Case{"morvo3 NOSPLASH", false},
+                       Case{"morvo3 /NO SPLASH", false}}) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(CommandLineAsksNoSplash(c.line), c.noSplash);
+  }
+}
+
+class EntryExceptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ASSERT_TRUE(util::WriteFileAtomic(SettingsBlockPath(), std::string(kSettingsBlockFileSize, 'x')).ok());
+  }
+  void TearDown() override {
+    SettingsLoadErrorState = -1;
+    util::SetProgramFolder("");
+  }
+  testing::TempFolder folder_{"kovren-entry"};
+};
+
+TEST_F(EntryExceptionTest, SettingsThatCannotBeAppliedMoveTheBlockFileAside) {
+  vcl::ScriptedDialogs dialogs;
+  SettingsLoadErrorState = kApplyingSettings;
+  EXPECT_TRUE(HandleEntryException(vcl::Exception("List index out of bounds (7)")));
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Corrupted setup parameters");
+  EXPECT_EQ(dialogs.Requests[0].text, "Loading defaut. RESTART Brisca !");
+  EXPECT_EQ(dialogs.Requests[0].flags, MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+  // The next start finds no block (defaults); the old one is kept.
+  EXPECT_FALSE(std::filesystem::exists(SettingsBlockPath()));
+  EXPECT_EQ(std::filesystem::file_size(SettingsBlockPath() + ".bad"), kSettingsBlockFileSize);
+}
+
+TEST_F(EntryExceptionTest, OtherExceptionsGetTheStandardBoxAndTouchNoFile) {
+  vcl::ScriptedDialogs dialogs;
+  SettingsLoadErrorState = -1;
+  EXPECT_FALSE(HandleEntryException(vcl::Exception("Access violation")));
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].text, "Access violation.");
+  EXPECT_TRUE(std::filesystem::exists(SettingsBlockPath()));
+  EXPECT_FALSE(std::filesystem::exists(SettingsBlockPath() + ".bad"));
+}
+
+TEST(ProgramEntry, FormsAreCreatedInTheProgramsOrderMainWindowFirst) {
+  testing::TempFolder folder("kovren-forms");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  std::vector<std::string> names;
+  for (int i = 0; i < vcl::Application->ComponentCount; ++i) names.push_back(vcl::Application->Components[i]->ClassName());
+  const std::vector<std::string> want = {
+      "TForm1", "TSymbDlg", "TArpaDlg", "TTrackDlg", "TDbObj", "TQueryDlg", "TPositionDlg", "TSimDlg", "TSarDlg",
+      "TWpDlg", "TTideWin", "TCM93Inspector", "TAisDbDlg", "TReplayDlg", "TDlgFileEdit", "TSetupPort", "TAlarmDlg",
+      "TDockingForm", "TLegend", "TMarCalc", "TListDlg", "TFormMUModifiedBy", "TFormMUMessage", "TInt1Dic",
+      "TAlarmList", "TAPForm", "TRadarDlg", "TSupplementaryDlg", "TdlgDBexport", "TCRoutesDlg", "TObjPic",
+      "TWeatherDlg2", "TDlgCopy", "TNavtexDlg", "TAisListDlg", "TPiracyInfo", "TBrgList", "TSWRoutingDlg",
+      "TFormMU", "TUpdateMsgDlg", "TFormCCNewDBName", "TFormCCErrorReport", "TFormCC", "TNavtorAIOInspector",
+      "TZocDlg", "TScreenDlg", "TEtaList", "TDataServerQueryWin", "TAboutWin", "TFormReadme", "TCIMainWin",
+      "TViewGroupsDlg", "TManage450Win", "TDngHighlightDlg", "TFormReport", "TDefaultsWin", "TRTZTransferDlg"};
+  EXPECT_EQ(names, want);
+  EXPECT_EQ(vcl::Application->MainForm.get(), Form1);
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren
