@@ -128,12 +128,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
   ToolBar1 = new TToolBar(this);
   ToolBar1->Parent = this;
+  ToolBar1->Align = alTop;
   ToolBar1->SetBounds(0, 0, W, kToolBarHeight);
   ToolBar1->ShowCaptions = true;
   ToolBar1->Wrapable = false;
   ToolBar1->ButtonHeight = kToolBarHeight;
   ToolBar2 = new TToolBar(this);
   ToolBar2->Parent = this;
+  ToolBar2->Align = alLeft;
   ToolBar2->SetBounds(0, 0, kSideToolBarWidth, H);
   ToolBar2->ShowCaptions = true;
   ToolBar2->ButtonWidth = kSideToolBarWidth;

@@ -1,0 +1,263 @@
+// The main window's frame: the toolbar layout for the screen, the hide
+// boxes, the message map and the exit command with its two endings. Each
+// test makes a main window of its own.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mainwindow/TForm1.h"
+#include "platform/instruments/TiTimers.h"
+#include "platform/util/DynamicLibrary.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
+#include "platform/win/sim/DriverSims.h"
+#include "shell/DriverLibraries.h"
+#include "shell/GlobalTables.h"
+#include "shell/NavtexStore.h"
+#include "shell/Settings.h"
+#include "shell/StartupState.h"
+#include "testsupport/Pump.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    StartupComplete = false;
+    AlarmOutputOn = false;
+    NameBaseLink = win::NameBaseLibrary{};
+    form_ = new TForm1(nullptr);
+  }
+  void TearDown() override {
+    form_->Free();
+    util::SetProgramFolder("");
+  }
+  void SetShutdownCommand(const std::string& command) {
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Platform.ini",
+                                      "[System]\r\nShutdownCommand=" + command + "\r\n")
+                    .ok());
+  }
+  bool AnyTimerOn() const {
+    for (int n = 1; n <= 5; ++n)
+      if (form_->iTimers1->TimerEnabled[n]) return true;
+    return form_->iThreadTimers1->TimerEnabled[2];
+  }
+
+  kovren::testing::TempFolder folder_{"kovren-frame"};
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(FrameTest, ToolbarOf1280PixelsWithEveryOptionalButtonLosesTheWorldButton) {
+  form_->LayoutToolbars();
+  EXPECT_FALSE(form_->Abtn->Visible);
+  EXPECT_TRUE(form_->UserBtn->Visible);
+  EXPECT_EQ(form_->ToolBar1->ButtonWidth.get(), (1280 - 202) / 30);
+  EXPECT_EQ(form_->tbSeparator->Width.get(), 1280 - 35 * 30 - 201);
+  EXPECT_FALSE(form_->ToolBtnX->Visible);
+  EXPECT_EQ(form_->ToolBtnX->Left + form_->ToolBtnX->Width, form_->MiniPanel->Width.get());
+}
+
+TEST_F(FrameTest, NarrowerScreenHidesSevenButtonsAndKeepsTheWorldButton) {
+  ScreenWidth = 1279;
+  form_->LayoutToolbars();
+  EXPECT_TRUE(form_->Abtn->Visible);
+  for (TToolButton* b : {form_->UserBtn, form_->RadarBtn, form_->ConningBtn, form_->WeatherBtn, form_->Arpa2Btn,
+                         form_->EventMarkBtn, form_->NavtexBtn})
+    EXPECT_FALSE(b->Visible) << b->Caption.get();
+  EXPECT_TRUE(form_->UserBtn2->Visible) << "the side toolbar follows the height";
+}
+
+TEST_F(FrameTest, LowScreenShowsTheChartOverTheWholeHeightWithoutAHideBox) {
+  ScreenHeight = 600;
+  form_->LayoutToolbars();
+  EXPECT_TRUE(form_->ckHide->Checked);
+  EXPECT_FALSE(form_->ckHide->Visible);
+  EXPECT_FALSE(form_->UserBtn2->Visible);
+  EXPECT_EQ(form_->MapPanel->Top.get(), 0);
+  EXPECT_EQ(form_->MapPanel->Height.get(), 600);
+  EXPECT_TRUE(form_->pnStdBtnX->Visible) << "the floating Std button stands in for the hidden toolbar";
+}
+
+TEST_F(FrameTest, SideLayoutShowsTheLogoFrom1200PixelsHeight) {
+  UseToolBar2 = true;
+  form_->visibleToolButtonCount = 30;
+  ScreenHeight = 1199;
+  form_->LayoutToolbars();
+  EXPECT_FALSE(form_->pnLogo->Visible);
+  EXPECT_EQ(form_->ToolBar2->ButtonHeight.get(), 35) << "round(1199 / 34.5)";
+  ScreenHeight = 1200;
+  form_->LayoutToolbars();
+  EXPECT_TRUE(form_->pnLogo->Visible);
+  EXPECT_EQ(form_->pnLogo->Top + form_->pnLogo->Height, 1200 - 2);
+  EXPECT_EQ(form_->ToolBar2->ButtonHeight.get(), static_cast<int>(std::lround((1200 - 60 - 2) / 34.5)));
+}
+
+TEST_F(FrameTest, HideBoxesGiveTheChartTheDataPanelsWidth) {
+  form_->ckHideXClick(nullptr);
+  EXPECT_EQ(form_->MapPanel->Width.get(), 1280 - form_->MainPanel->Width);
+  EXPECT_TRUE(form_->MainPanel->Visible);
+  EXPECT_FALSE(form_->SlavePanel->Visible);
+
+  form_->ckHideX->Checked = true;  // runs ckHideXClick
+  EXPECT_EQ(form_->MapPanel->Width.get(), 1280);
+  EXPECT_FALSE(form_->MainPanel->Visible);
+  EXPECT_TRUE(form_->SlavePanel->Visible);
+  EXPECT_EQ(form_->SlavePanel->Top.get(), form_->MapPanel->Top.get());
+
+  AlarmOutputOn = true;  // an active alarm keeps the data panel
+  form_->ckHideXClick(nullptr);
+  EXPECT_TRUE(form_->MainPanel->Visible);
+
+  UseToolBar2 = true;
+  form_->ckHideX->Checked = false;
+  EXPECT_EQ(form_->MapPanel->Left.get(), form_->ToolBar2->Width.get());
+  EXPECT_EQ(form_->MapPanel->Width.get(), 1280 - form_->ToolBar2->Width - form_->MainPanel->Width);
+  EXPECT_EQ(form_->MapPanel->Top.get(), 0);
+}
+
+TEST(FrameMessages, MessageMap) {
+  EXPECT_EQ(RouteMainWindowMessage(0x4A), MainWindowMessage::CopyData);
+  EXPECT_EQ(RouteMainWindowMessage(0x219), MainWindowMessage::DeviceChange);
+  EXPECT_EQ(RouteMainWindowMessage(0x803), MainWindowMessage::VdrContact);
+  EXPECT_EQ(RouteMainWindowMessage(0x804), MainWindowMessage::VdrContactLost);
+  EXPECT_EQ(RouteMainWindowMessage(0x805), MainWindowMessage::Inherited);
+  EXPECT_EQ(RouteMainWindowMessage(0x10), MainWindowMessage::Inherited);
+}
+
+TEST_F(FrameTest, OperatorsNoToTheFirstQuestionKeepsTheProgram) {
+  ScriptedDialogs dialogs;
+  dialogs.Answer(IDNO);
+  form_->iTimers1->TimerEnabled[3] = true;
+  form_->ExitExecute(form_->ExitBtn);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Brisca");
+  EXPECT_EQ(dialogs.Requests[0].text, form_->ExitBtn->Hint.get());
+  EXPECT_EQ(dialogs.Requests[0].flags, MB_YESNO | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
+  EXPECT_FALSE(form_->Exiting());
+  EXPECT_TRUE(form_->iTimers1->TimerEnabled[3]);
+}
+
+TEST_F(FrameTest, OperatorsNoToTheSwitchOffQuestionKeepsTheProgram) {
+  ScriptedDialogs dialogs;
+  dialogs.Answer(IDYES);
+  dialogs.Answer(IDNO);
+  form_->ExitExecute(form_->ExitBtn);
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[1].text, "Do you really want to switch off Brisca computer ?");
+  EXPECT_EQ(dialogs.Requests[1].flags, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_FALSE(form_->Exiting());
+}
+
+TEST_F(FrameTest, FailedShutdownIsReportedAndTheProgramGoesOnWorking) {
+  SetShutdownCommand("false");
+  ScriptedDialogs dialogs;
+  const bool terminatedBefore = Application->Terminated;
+  form_->iTimers1->TimerEnabled[1] = true;
+  form_->iTimers1->TimerEnabled[3] = true;
+  form_->iThreadTimers1->TimerEnabled[2] = true;
+  form_->ExitExecute(nullptr);  // a window close: nothing is asked
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Error !");
+  EXPECT_NE(dialogs.Requests[0].text.find("could not be switched off"), std::string::npos);
+  EXPECT_NE(dialogs.Requests[0].text.find("exit code 1"), std::string::npos) << dialogs.Requests[0].text;
+  EXPECT_FALSE(form_->Exiting());
+  EXPECT_TRUE(form_->iTimers1->TimerEnabled[1]);
+  EXPECT_TRUE(form_->iTimers1->TimerEnabled[3]);
+  EXPECT_FALSE(form_->iTimers1->TimerEnabled[4]) << "a timer that was off stays off";
+  EXPECT_TRUE(form_->iThreadTimers1->TimerEnabled[2]);
+  EXPECT_EQ(Application->Terminated, terminatedBefore);
+  // The window close that asked for it keeps the window.
+  TCloseAction action = caHide;
+  form_->FormClose(nullptr, action);
+  EXPECT_EQ(action, caNone);
+}
+
+TEST_F(FrameTest, ShutdownThatStartsEndsTheProgramAndASecondExitDoesNothing) {
+  SetShutdownCommand("true");
+  ScriptedDialogs dialogs;
+  form_->iTimers1->TimerEnabled[3] = true;
+  form_->ExitExecute(nullptr);
+  EXPECT_TRUE(dialogs.Requests.empty());
+  EXPECT_TRUE(form_->Exiting());
+  EXPECT_FALSE(AnyTimerOn());
+  EXPECT_TRUE(Application->Terminated);
+  form_->ExitExecute(form_->ExitBtn);
+  EXPECT_TRUE(dialogs.Requests.empty()) << "the second exit asks nothing";
+}
+
+TEST_F(FrameTest, WithoutAShutdownCommandOnlyTheProgramEnds) {
+  ScriptedDialogs dialogs;
+  form_->ExitExecute(nullptr);
+  EXPECT_TRUE(dialogs.Requests.empty());
+  EXPECT_TRUE(form_->Exiting());
+  EXPECT_TRUE(Application->Terminated);
+  TCloseAction action = caHide;
+  form_->FormClose(nullptr, action);
+  EXPECT_EQ(action, caHide);
+}
+
+TEST_F(FrameTest, ServiceModeClosesTheWatchdogAndSavesTheNavtexStore) {
+  ServiceMode = true;
+  Settings.show_navtex = 1;
+  SetShutdownCommand("false");  // never run in service mode
+  int closes = 0;
+  win::HWND launcher = win::CreateTopLevelWindow("TApplication", "Troskstart", [&](win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+    if (msg == win::WM_CLOSE) ++closes;
+    return 0;
+  });
+  ScriptedDialogs dialogs;
+  form_->ExitExecute(nullptr);
+  kovren::testing::PumpUntil([&] { return closes > 0; }, 2000);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(dialogs.Requests.empty());
+  EXPECT_TRUE(form_->Exiting());
+  EXPECT_TRUE(Application->Terminated);
+  EXPECT_TRUE(std::filesystem::exists(NavtexFilePath()));
+  win::DestroyWindow(launcher);
+  Settings.show_navtex = 0;
+}
+
+TEST_F(FrameTest, NoExitWhileTheNameBaseProgramIsActive) {
+  ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
+  NameBaseLink = win::NameBaseLibrary::Load("XNAME.DLL");
+  ::unsetenv("KOVREN_LIBRARY_PATH");
+  ASSERT_TRUE(NameBaseLink.Linked()) << NameBaseLink.LoadError();
+  auto setActive = NameBaseLink.Library()->Get<win::sim::XNameSimSetActive>("XNameSimSetActive");
+  ASSERT_NE(setActive, nullptr);
+  ScriptedDialogs dialogs;
+  for (int active : {1, 2}) {
+    setActive(active);
+    form_->ExitExecute(form_->ExitBtn);
+    EXPECT_TRUE(dialogs.Requests.empty()) << active;
+    EXPECT_FALSE(form_->Exiting());
+  }
+  setActive(0);
+  dialogs.Answer(IDNO);
+  form_->ExitExecute(form_->ExitBtn);
+  EXPECT_EQ(dialogs.Requests.size(), 1u) << "asked once the name base is inactive";
+}
+
+}  // namespace
+}  // namespace kovren
