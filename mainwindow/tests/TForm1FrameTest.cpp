@@ -23,11 +23,14 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
 #include "platform/win/sim/DriverSims.h"
+#include "sensors/OutputThreads.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
+#include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "shell/TfrmSplash.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
@@ -257,6 +260,71 @@ TEST_F(FrameTest, NoExitWhileTheNameBaseProgramIsActive) {
   dialogs.Answer(IDNO);
   form_->ExitExecute(form_->ExitBtn);
   EXPECT_EQ(dialogs.Requests.size(), 1u) << "asked once the name base is inactive";
+}
+
+class StagesTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    MainLoopReady = false;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupFailed = false;
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n").ok());
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    MainLoopReady = false;
+    FrameTest::TearDown();
+  }
+};
+
+TEST_F(StagesTest, NothingRunsBeforeTheFormsExist) {
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_FALSE(StartupInitialisationDone);
+  EXPECT_FALSE(SettingsLoaded);
+}
+
+TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
+  frmSplash = new TfrmSplash(nullptr);
+  frmSplash->Show();
+  form_->Show();
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_TRUE(SettingsLoaded);
+  EXPECT_EQ(Settings.mmsi, 257123450);
+  EXPECT_TRUE(StartupComplete);
+  EXPECT_TRUE(MainLoopReady);
+  EXPECT_TRUE(form_->iTimers1->TimerEnabled[1]) << "100 ms: the sensor input";
+  EXPECT_TRUE(form_->iTimers1->TimerEnabled[4]) << "10 s: the hourly save";
+  EXPECT_EQ(form_->WindowState.get(), wsMaximized);
+  EXPECT_FALSE(frmSplash->Visible) << "the splash closes when start-up has finished";
+  // ARPA buttons without their inputs and NAVTEX without its store leave
+  // the toolbars.
+  EXPECT_EQ(form_->visibleToolButtonCount, 27);
+  EXPECT_FALSE(form_->Arpa1Btn->Visible);
+  EXPECT_FALSE(form_->NavtexBtn2->Visible);
+  FreeSplash();
+}
+
+TEST_F(StagesTest, FatalStartUpMessageStopsTheStagesAndEndsTheProgram) {
+  StartupHooks failing;
+  failing.initialiseLibraries = [] { return std::string("GDAL's S-57 reader is not available"); };
+  SetStartupHooks(failing);  // replaces the main window's hooks; the messages' hooks stay
+  ScriptedDialogs dialogs;
+  form_->iTimers1->TimerEnabled[3] = true;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_TRUE(StartupFailed);
+  EXPECT_FALSE(SettingsLoaded);
+  EXPECT_FALSE(StartupComplete);
+  EXPECT_FALSE(AnyTimerOn());
+  EXPECT_TRUE(form_->Exiting());
+  EXPECT_TRUE(Application->Terminated);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Chart kernel");
+  form_->iTimers1Timer3(nullptr);  // a later tick does nothing
+  EXPECT_EQ(dialogs.Requests.size(), 1u);
 }
 
 }  // namespace
