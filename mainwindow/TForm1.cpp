@@ -133,12 +133,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ToolBar1->ShowCaptions = true;
   ToolBar1->Wrapable = false;
   ToolBar1->ButtonHeight = kToolBarHeight;
+  ToolBar1->Font->Size = 7;  // the band captions fit a button of 1280 / 30 pixels
   ToolBar2 = new TToolBar(this);
   ToolBar2->Parent = this;
   ToolBar2->Align = alLeft;
   ToolBar2->SetBounds(0, 0, kSideToolBarWidth, H);
   ToolBar2->ShowCaptions = true;
   ToolBar2->ButtonWidth = kSideToolBarWidth;
+  ToolBar2->Font->Size = 7;
   ToolBar2->Visible = false;
 
   struct ButtonDef {

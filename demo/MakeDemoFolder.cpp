@@ -1,0 +1,92 @@
+// MakeDemoFolder: fills a demo program folder for morvo3.
+//   MakeDemoFolder <demo folder> <cell folder> <settings folder>
+// - the settings files of <settings folder> (Pelagrin.ini, Network.ini) are
+//   copied with CR LF line ends, as the program's settings files are kept;
+// - Ports.ini maps COM1..COM12 to paths inside the demo folder that are no
+//   devices, so a port switched on by hand touches nothing of the machine;
+// - every base cell (*.000, with its updates) of <cell folder> is imported
+//   into the chart database "DEMO" in <demo folder>/Charts/DEMO, which is
+//   registered as the default database in the folder's registry;
+// - the colour files go to <demo folder>/Color and the presentation topic
+//   is registered.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/zeza/ChartStore.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/S52Colours.h"
+#include "platform/zeza/S57Import.h"
+
+namespace fs = std::filesystem;
+using namespace kovren;
+
+namespace {
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "MakeDemoFolder: %s\n", what.c_str());
+  return 1;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s <demo folder> <cell folder> <settings folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path demo = fs::absolute(argv[1]);
+  const fs::path cells = argv[2];
+  const fs::path settings = argv[3];
+  if (!util::ForceFolders(demo.string())) return Fail("cannot create " + demo.string());
+  util::SetProgramFolder(demo.string());
+
+  for (const char* name : {"Pelagrin.ini", "Network.ini"}) {
+    std::string text;
+    if (!util::ReadFileString((settings / name).string(), text)) return Fail("cannot read " + (settings / name).string());
+    if (!util::WriteFileAtomic((demo / name).string(), WithCrLf(text)))
+      return Fail("cannot write " + (demo / name).string());
+  }
+  std::string ports = "; Serial ports of the demo: paths that are no devices.\r\n[Ports]\r\n";
+  for (int n = 1; n <= 12; ++n)
+    ports += "COM" + std::to_string(n) + "=" + (demo / "NoDevice" / ("COM" + std::to_string(n))).string() + "\r\n";
+  if (!util::WriteFileAtomic((demo / "Ports.ini").string(), ports)) return Fail("cannot write Ports.ini");
+
+  const fs::path charts = demo / "Charts" / "DEMO";
+  auto store = zeza::ChartStore::Open(charts.string(), true);
+  if (!store) return Fail(store.error());
+  std::vector<fs::path> bases;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(cells, ec))
+    if (entry.path().extension() == ".000") bases.push_back(entry.path());
+  if (ec || bases.empty()) return Fail("no base cell (*.000) in " + cells.string());
+  for (const fs::path& base : bases) {
+    auto report = zeza::ImportS57Cell(**store, base.string());
+    if (!report) return Fail(base.string() + ": " + report.error());
+    std::printf("%s: %s edition %u update %u, %zu objects\n", base.filename().c_str(), report->dataSetName.c_str(),
+                report->edition, report->update, report->objectCount);
+  }
+  if (!zeza::RegisterInstalledDatabase({"DEMO", charts.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true))
+    return Fail("cannot register the chart database");
+
+  const fs::path colours = demo / "Color";
+  if (!util::ForceFolders(colours.string())) return Fail("cannot create " + colours.string());
+  if (auto r = zeza::WriteDefaultPalFiles(colours.string()); !r) return Fail(r.error());
+  if (auto r = zeza::RegisterPresentationTopics(colours.string()); !r) return Fail(r.error());
+  std::printf("demo folder ready: %s\n", demo.c_str());
+  return 0;
+}
