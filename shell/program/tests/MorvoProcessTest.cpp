@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "shell/SettingsBlock.h"
 #include "testsupport/TempFolder.h"
 
@@ -204,6 +206,41 @@ TEST_F(MorvoProcessTest, RunningSetupProgramIsRefusedWithItsMessage) {
   EXPECT_NE(morvo.Log().find("<MessageBox> Error !: Stop Setup and try again!"), std::string::npos) << morvo.Log();
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Log")) << "nothing started";
   win::DestroyWindow(setup);
+}
+
+TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
+  // As scripts/demo makes it: the synthetic cell, then the folder.
+  const std::string bin = KOVREN_BIN_DIR;
+  const std::string cells = (folder_ / "Cells").string();
+  std::filesystem::remove(folder_ / "Pelagrin.ini");
+  Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
+             Env(), LogPath("cell.log"));
+  ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+  Child make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
+             LogPath("make.log"));
+  ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  EXPECT_NE(ini.find("mmsi=257000001\r\n"), std::string::npos) << "settings files keep CR LF line ends";
+  util::SetProgramFolder(folder_.str());
+  auto db = zeza::FindInstalledDatabase("");
+  util::SetProgramFolder("");
+  ASSERT_TRUE(db.has_value()) << "the demo chart database is the default one";
+  EXPECT_EQ(db->name, "DEMO");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(db->folder) / "chart.db"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "Color" / "S52.pal"));
+
+  Child morvo({KOVREN_MORVO3}, Env(), LogPath("demo.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(1500ms);
+  CloseAndExpectCleanExit(morvo);
+  SettingsBlock_typ block{};
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << morvo.Log();
+  EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, true).outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(block.mmsi, 257000001);
+  EXPECT_EQ(block.draught, 65);
 }
 
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
