@@ -49,6 +49,87 @@ bool samePosition(const GeoPoint& a, const GeoPoint& b) {
   return a.x == b.x && std::clamp(a.y, -kLat90, kLat90) == std::clamp(b.y, -kLat90, kLat90);
 }
 
+// ---------------------------------------------------------------------------
+// Rhumb-line inverse in closed form
+//
+// On the ellipsoid a rhumb line keeps a constant course alpha, so along it
+//   d(lambda) = tan(alpha) d(psi)   and   d(m) = cos(alpha) ds,
+// with psi the isometric latitude and m the meridian distance. Between two
+// points therefore
+//   alpha = atan2(dLambda, dPsi),   s = (dM / dPsi) * hypot(dLambda, dPsi),
+// and on an east-west leg (dPsi = 0) dM / dPsi becomes its limit N cos(phi),
+// the radius of the parallel. GeographicLib's Rhumb gets the same answer
+// through general divided-difference series at several times the cost; the
+// target input asks for one rhumb line per AIS report, so the closed form
+// is worth having. The differences dPsi and dM are formed from the half sum
+// and half difference of the latitudes (sin a - sin b = 2 cos((a+b)/2)
+// sin((a-b)/2) and the matching asinh, atanh and sine-series identities), so
+// they keep full relative precision when the latitudes are nearly equal: a
+// plain psi2 - psi1 would lose it exactly on the long east-west legs where
+// the ratio multiplies a large longitude difference.
+
+// WGS-84's defining values and the derived eccentricity and third flattening.
+constexpr double kWgs84A = 6378137.0;
+constexpr double kWgs84F = 1 / 298.257223563;
+constexpr double kE2 = kWgs84F * (2 - kWgs84F);
+const double kE = std::sqrt(kE2);
+constexpr double kN = kWgs84F / (2 - kWgs84F);
+
+// Helmert's series of the meridian distance to n^4:
+//   m(phi) = a / (1 + n) * (h0 phi + h1 sin 2phi + h2 sin 4phi + h3 sin 6phi
+//                           + h4 sin 8phi).
+// The first term left out is of order n^5 a, about 1e-7 m for WGS-84.
+constexpr double kN2 = kN * kN, kN3 = kN2 * kN, kN4 = kN3 * kN;
+constexpr double kMeridianScale = kWgs84A / (1 + kN);
+constexpr double kH0 = 1 + kN2 / 4 + kN4 / 64;
+constexpr std::array<double, 4> kH = {-1.5 * (kN - kN3 / 8), 15.0 / 16 * (kN2 - kN4 / 4),
+                                      -35.0 / 48 * kN3, 315.0 / 512 * kN4};
+
+// Distance in metres and course in [0, 2*pi) of the rhumb line between two
+// points with latitudes inside (-90, 90) degrees, given in normalised units;
+// dx is the longitude difference in units, in [-2^31, 2^31].
+void RhumbInverse(int32_t y1, int32_t y2, int64_t dx, double& metres, double& courseRad) {
+  constexpr double kRadPerUnit = kPi / kTwo31;
+  const double dLambda = static_cast<double>(dx) * kRadPerUnit;
+  const double phi1 = y1 * kRadPerUnit, phi2 = y2 * kRadPerUnit;
+  // Half difference and half sum, exact from the integer units.
+  const double half = static_cast<double>(int64_t{y2} - y1) * (kRadPerUnit / 2);
+  const double mid = static_cast<double>(int64_t{y1} + y2) * (kRadPerUnit / 2);
+  const double s1 = std::sin(phi1), c1 = std::cos(phi1);
+  const double s2 = std::sin(phi2), c2 = std::cos(phi2);
+  double dPsi = 0, dMdPsi = 0;
+  if (half == 0) {
+    dMdPsi = kWgs84A * c1 / std::sqrt(1 - kE2 * s1 * s1);  // N cos(phi)
+  } else {
+    const double sMid = std::sin(mid), cMid = std::cos(mid);
+    const double sHalf = std::sin(half), cHalf = std::cos(half);
+    const double dSin = 2 * cMid * sHalf;  // sin(phi2) - sin(phi1)
+    // psi = asinh(tan phi) - e atanh(e sin phi), differenced term by term.
+    dPsi = std::asinh(dSin / (c1 * c2)) - kE * std::atanh(kE * dSin / (1 - kE2 * s1 * s2));
+    // sin 2k phi2 - sin 2k phi1 = 2 cos(2k mid) sin(2k half); both factors
+    // by the Chebyshev recurrences from cos 2mid and cos 2half.
+    const double cos2Mid = (cMid - sMid) * (cMid + sMid);
+    const double cos2Half = (cHalf - sHalf) * (cHalf + sHalf);
+    double cosK = cos2Mid, cosPrev = 1, sinK = 2 * sHalf * cHalf, sinPrev = 0;
+    double series = kH0 * 2 * half;
+    for (const double h : kH) {
+      series += h * 2 * cosK * sinK;
+      const double cosNext = 2 * cos2Mid * cosK - cosPrev;
+      const double sinNext = 2 * cos2Half * sinK - sinPrev;
+      cosPrev = cosK;
+      cosK = cosNext;
+      sinPrev = sinK;
+      sinK = sinNext;
+    }
+    dMdPsi = kMeridianScale * series / dPsi;
+  }
+  metres = dMdPsi * std::sqrt(dLambda * dLambda + dPsi * dPsi);
+  const double a = std::atan2(dLambda, dPsi);
+  const double wrapped = a < 0 ? a + kTwoPi : a;
+  // Within rounding of a full turn is north; + 0.0 turns -0.0 into +0.0.
+  courseRad = wrapped >= kTwoPi ? 0.0 : wrapped + 0.0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -57,8 +138,10 @@ bool samePosition(const GeoPoint& a, const GeoPoint& b) {
 int32_t deg2nrm(double deg) {
   if (!std::isfinite(deg)) return 0;
   // remainder is exact; deg * 2^31 is exact, so the division rounds once and
-  // nrm2deg's exact results come back to the same unit.
-  const double reduced = std::remainder(deg, 360.0);
+  // nrm2deg's exact results come back to the same unit. Within [-180, 180]
+  // remainder returns its argument (at +-180 the tie goes to quotient 0), so
+  // the common case skips it.
+  const double reduced = std::fabs(deg) <= 180.0 ? deg : std::remainder(deg, 360.0);
   return roundWrap(reduced * kTwo31 / 180.0);
 }
 
@@ -186,12 +269,30 @@ GeoPoint RL_DirPosComputation(const GeoPoint& from, double courseRad, double dis
 double RL_InvPosComputation(const GeoPoint& from, const GeoPoint& to, double* distanceNm,
                             double* courseRad) {
   double nm = 0, course = 0;
+  const int32_t y1 = std::clamp(from.y, -kLat90, kLat90), y2 = std::clamp(to.y, -kLat90, kLat90);
   if (!samePosition(from, to)) {
-    double s12 = 0, azi12 = 0;
-    GeographicLib::Rhumb::WGS84().Inverse(latDeg(from), lonDeg(from), latDeg(to), lonDeg(to), s12,
-                                          azi12);
-    nm = s12 / kMetresPerNm;
-    course = s12 == 0 ? 0.0 : azimuthRad(azi12);
+    if (y1 == y2 && (y1 == kLat90 || y1 == -kLat90)) {
+      // Two longitudes at one pole are the same place.
+    } else if (y1 == kLat90 || y1 == -kLat90 || y2 == kLat90 || y2 == -kLat90) {
+      // At a pole the isometric latitude is infinite; GeographicLib's
+      // convention for it (a large finite value) is kept as it was.
+      double s12 = 0, azi12 = 0;
+      GeographicLib::Rhumb::WGS84().Inverse(latDeg(from), lonDeg(from), latDeg(to), lonDeg(to),
+                                            s12, azi12);
+      nm = s12 / kMetresPerNm;
+      course = s12 == 0 ? 0.0 : azimuthRad(azi12);
+    } else {
+      // The longitude difference the short way; exactly 180 degrees keeps
+      // the sign of to - from.
+      int64_t dx = int64_t{to.x} - from.x;
+      if (dx > int64_t{1} << 31)
+        dx -= int64_t{1} << 32;
+      else if (dx < -(int64_t{1} << 31))
+        dx += int64_t{1} << 32;
+      double metres = 0;
+      RhumbInverse(y1, y2, dx, metres, course);
+      nm = metres / kMetresPerNm;
+    }
   }
   if (distanceNm) *distanceNm = nm;
   if (courseRad) *courseRad = course;

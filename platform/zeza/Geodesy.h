@@ -13,8 +13,11 @@
 // finite value.
 //
 // Earth model: every distance and position computation runs on the WGS-84
-// ellipsoid through GeographicLib (geodesics with Geodesic, rhumb lines with
-// Rhumb). The functions are pure; any thread may call them.
+// ellipsoid: geodesics through GeographicLib's Geodesic, the rhumb-line
+// position through its Rhumb, and the rhumb-line distance and course in
+// closed form (the same results as Rhumb to well under a millimetre and
+// 1e-8 degree, at a fraction of the cost). The functions are pure; any
+// thread may call them.
 #pragma once
 
 #include <cstdint>
@@ -112,8 +115,8 @@ GeoPoint RL_DirPosComputation(const GeoPoint& from, double courseRad, double dis
 // The shorter rhumb line from `from` to `to` (its longitude difference at most
 // 180 degrees, so a leg across the 180-degree meridian goes the short way):
 // returns its length in NM and writes it to *distanceNm, its course in
-// [0, 2*pi) to *courseRad (each only when not null). Equal positions give 0
-// and 0.
+// [0, 2*pi) to *courseRad (each only when not null). Equal positions, and
+// two longitudes at one pole, give 0 and 0.
 double RL_InvPosComputation(const GeoPoint& from, const GeoPoint& to,
                             double* distanceNm = nullptr, double* courseRad = nullptr);
 

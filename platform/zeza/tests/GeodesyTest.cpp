@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <GeographicLib/Rhumb.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <iomanip>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "platform/zeza/TGeoPolygone.h"
@@ -383,6 +388,131 @@ TEST(GeodesyRhumb, DateLineEqualPointsAndPoles) {
   EXPECT_EQ(RL_DirPosComputation(nearPole, &to, kNaN, 1.0), -1);
   EXPECT_EQ(to, untouched);
   EXPECT_EQ(RL_DirPosComputation(nearPole, kNaN, 1.0), nearPole);
+}
+
+// The rhumb-line inverse is computed in closed form; GeographicLib's Rhumb,
+// called here on the same degrees, is the reference. Legs are chosen where a
+// closed form goes wrong first: nearly equal latitudes with a large
+// longitude difference (cancellation), exact east-west legs, the 180-degree
+// meridian, the neighbourhood of the poles and very short legs.
+void ExpectRhumbMatchesGeographicLib(const GeoPoint& from, const GeoPoint& to) {
+  SCOPED_TRACE(testing::Message() << std::setprecision(12) << nrm2deg(from.y) << ", "
+                                  << nrm2deg(from.x) << " -> " << nrm2deg(to.y) << ", "
+                                  << nrm2deg(to.x));
+  double s12 = 0, azi12 = 0;
+  GeographicLib::Rhumb::WGS84().Inverse(nrm2deg(from.y), nrm2deg(from.x), nrm2deg(to.y),
+                                        nrm2deg(to.x), s12, azi12);
+  double dist = -1, course = -1;
+  EXPECT_EQ(RL_InvPosComputation(from, to, &dist, &course), dist);
+  EXPECT_NEAR(dist * 1852.0, s12, 1e-4 + 1e-12 * s12);
+  EXPECT_GE(course, 0.0);
+  EXPECT_LT(course, 2 * kPi);
+  // GeographicLib differences the isometric latitudes plainly, which costs
+  // its course about 1e-6 degree on legs of a few centimetres; those courses
+  // are pinned against exact values below instead.
+  if (s12 >= 1.0) {
+    const double degrees = course * 180 / kPi;
+    EXPECT_NEAR(std::remainder(degrees - azi12, 360.0), 0.0, 1e-8);
+  }
+}
+
+TEST(GeodesyRhumb, ClosedFormMatchesGeographicLibOnAwkwardLegs) {
+  const int32_t unit = 1;
+  const struct {
+    double lat1, lon1, lat2, lon2;
+  } cases[] = {
+      // Across the 180-degree meridian both ways, and legs of exactly 180.
+      {10, 179.9, 10.5, -179.7},
+      {-40, -179.99, -40.2, 179.95},
+      {0, 0, 0, 180},
+      {0, -180, 0, 0},
+      {10, 0, -10, 180},
+      {30, 90, 31, -90},
+      // East-west legs (dPsi = 0) at several latitudes, long and short.
+      {0, -170, 0, 170},
+      {53.5, 8.5, 53.5, 9.5},
+      {-70, 100, -70, -100},
+      {89.9, 0, 89.9, 179.9},
+      {1e-5, 0, 1e-5, 120},
+      // Nearly east-west: the latitudes one unit to a few metres apart.
+      {47.5, -37.2, 47.50001, 61.1},
+      {-16.79, -51.69, -16.79001, 128.33},
+      {60, 0, 60 + 1e-7, 100},
+      // Near the poles.
+      {89.9999, 10, 89.99995, -170},
+      {89.99999, 0, 89.5, 45},
+      {-89.9999, -60, -88, 60},
+      {-89.999999, 0, -89.999999, 90},
+      {88, 0, 89.999999, 0},
+      // Along a meridian, short and long, both ways.
+      {-60, 20, 75, 20},
+      {12.3, -4.5, 12.2, -4.5},
+      // Everyday target ranges around a ship in the German Bight.
+      {53.5, 8.5, 53.8, 8.1},
+      {53.5, 8.5, 53.497, 8.512},
+      {53.5, 8.5, 53.0, 9.3},
+      // Long diagonal legs.
+      {40.64, -73.78, 1.36, 103.99},
+      {-33.9, 151.2, 51.5, -0.1},
+      {70, -170, -70, 170},
+  };
+  for (const auto& c : cases) ExpectRhumbMatchesGeographicLib(At(c.lat1, c.lon1), At(c.lat2, c.lon2));
+
+  // Legs of one and two units in each direction, at mid latitude and next
+  // to a pole.
+  for (const GeoPoint base : {At(53.5, 8.5), At(-89.99, 170), At(0, -180)}) {
+    for (const int32_t dy : {-2 * unit, -unit, 0, unit, 2 * unit})
+      for (const int32_t dx : {-2 * unit, -unit, 0, unit, 2 * unit})
+        ExpectRhumbMatchesGeographicLib(base, GeoPoint{base.x + dx, base.y + dy});
+  }
+}
+
+TEST(GeodesyRhumb, CoursesOfLegsOfAFewUnits) {
+  // Reference courses from the same formulas evaluated with 40 digits.
+  const struct {
+    GeoPoint from;
+    int32_t dy, dx;
+    double courseDeg;
+  } cases[] = {
+      {At(53.5, 8.5), 1, -2, 309.982754920322849},
+      {At(53.5, 8.5), -2, -1, 196.600401621937094},
+      {At(-89.99, 170), 1, 2, 0.0200001420667588},
+      {At(-89.99, 170), -2, 1, 179.995000027157281},
+      {At(0, -180), 1, -1, 314.807576784018037},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dy << " " << c.dx);
+    double dist = 0, course = 0;
+    RL_InvPosComputation(c.from, GeoPoint{c.from.x + c.dx, c.from.y + c.dy}, &dist, &course);
+    EXPECT_NEAR(course * 180 / kPi, c.courseDeg, 1e-9);
+    EXPECT_GT(dist, 0.0);
+    EXPECT_LT(dist * 1852, 0.05);
+  }
+}
+
+TEST(GeodesyRhumb, ClosedFormMatchesGeographicLibOnRandomLegs) {
+  // Fixed seed; long legs anywhere, and short legs as the target input
+  // computes them.
+  std::mt19937 rng(5391);
+  std::uniform_real_distribution<double> lat(-89.999, 89.999), lon(-180, 180), near(-0.5, 0.5);
+  for (int i = 0; i < 2000; ++i) {
+    const double lat1 = lat(rng), lon1 = lon(rng);
+    ExpectRhumbMatchesGeographicLib(At(lat1, lon1), At(lat(rng), lon(rng)));
+    const double lat2 = std::clamp(lat1 + near(rng), -89.999, 89.999);
+    ExpectRhumbMatchesGeographicLib(At(lat1, lon1), At(lat2, lon1 + near(rng)));
+  }
+}
+
+TEST(GeodesyRhumb, PolesKeepGeographicLibsConvention) {
+  // At a pole the isometric latitude is infinite; the results stay those of
+  // GeographicLib, which takes it as a large finite value.
+  ExpectRhumbMatchesGeographicLib(At(0, 0), At(90, 50));
+  ExpectRhumbMatchesGeographicLib(At(-90, 0), At(10, 0));
+  ExpectRhumbMatchesGeographicLib(At(90, 0), At(-90, 10));
+  double dist = -1, course = -1;
+  RL_InvPosComputation(At(90, 0), At(90, 120), &dist, &course);
+  EXPECT_EQ(dist, 0.0);
+  EXPECT_EQ(course, 0.0);
 }
 
 // ---------------------------------------------------------------------------
