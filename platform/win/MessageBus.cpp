@@ -203,7 +203,7 @@ class Bus {
     std::sort(pids.begin(), pids.end());
     for (pid_t pid : pids) {
       if (::kill(pid, 0) != 0 && errno == ESRCH) {
-        RemoveStaleSocket(folder, pid);
+        bus::RemoveStaleSocket(bus::SocketPath(folder, pid));
         continue;
       }
       Request q;
@@ -300,38 +300,38 @@ class Bus {
     listings_[pid] = Listing{util::GetTickCount64(), windows};
   }
 
-  static void RemoveStaleSocket(const std::string& folder, pid_t pid) {
-    std::string path = bus::SocketPath(folder, pid);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) ::unlink(path.c_str());
-  }
-
   void EnsureListening() {
     std::lock_guard<std::mutex> lk(listenMutex_);
     if (listenFd_ >= 0 && listenPid_ == ::getpid()) return;
     std::string folder = Folder();
     if (folder.empty()) return;
     std::string path = bus::SocketPath(folder, ::getpid());
+    // The socket is bound and listening under a name of its own before it
+    // takes its published name: a published socket that refuses a
+    // connection is always one of a dead program, which others remove.
+    std::string temp = folder + "/t-" + std::to_string(::getpid()) + ".sock";
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) {
+    if (temp.size() >= sizeof addr.sun_path || path.size() >= sizeof addr.sun_path) {
       SetError("socket path too long: " + path);
       return;
     }
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    std::memcpy(addr.sun_path, temp.c_str(), temp.size() + 1);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
       SetError(std::string("socket: ") + std::strerror(errno));
       return;
     }
-    // A socket of this process id is left from a dead process (this id is
+    // Sockets of this process id are left from a dead process (this id is
     // ours now).
-    RemoveStaleSocket(folder, ::getpid());
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
-        ::listen(fd, 16) != 0) {
+    bus::RemoveStaleSocket(temp);
+    bus::RemoveStaleSocket(path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(temp.c_str(), 0600) != 0 ||
+        ::listen(fd, 16) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
       SetError("cannot listen on " + path + ": " + std::strerror(errno));
       util::OutputDebugString("<MessageBus> " + MessageBusErrorUnlocked());
       ::close(fd);
+      bus::RemoveStaleSocket(temp);
       return;
     }
     if (::pipe2(stopPipe_, O_CLOEXEC) != 0) {

@@ -198,6 +198,11 @@ std::string SocketPath(const std::string& folder, pid_t pid) {
   return folder + "/p-" + std::to_string(pid) + ".sock";
 }
 
+void RemoveStaleSocket(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) ::unlink(path.c_str());
+}
+
 std::optional<pid_t> PidFromSocketName(std::string_view name) {
   constexpr std::string_view head = "p-", tail = ".sock";
   if (name.size() <= head.size() + tail.size() || name.substr(0, head.size()) != head ||
@@ -292,10 +297,9 @@ util::Result<Reply> Exchange(const std::string& folder, pid_t pid, const Request
     }
     if (err != 0) {
       if (err == ECONNREFUSED) {
-        // Nobody listens: the publisher died without removing its socket.
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
-          ::unlink(path.c_str());
+        // Nobody listens: the publisher died without removing its socket
+        // (a socket is published only once it listens).
+        RemoveStaleSocket(path);
       }
       return MakeError("connect to " + path + ": " + std::strerror(err));
     }

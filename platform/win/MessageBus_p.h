@@ -78,6 +78,9 @@ inline uint32_t WindowNumber(HWND hwnd) { return static_cast<uint32_t>(hwnd & 0x
 util::Result<std::string> PrepareRuntimeFolder(const char* xdgRuntimeDir, uid_t uid);
 
 std::string SocketPath(const std::string& folder, pid_t pid);
+// Removes the socket file at `path` when it is a socket of this user (one
+// left by a dead program); anything else there is left alone.
+void RemoveStaleSocket(const std::string& path);
 // The process id of a socket name "p-<pid>.sock"; none for other names.
 std::optional<pid_t> PidFromSocketName(std::string_view fileName);
 

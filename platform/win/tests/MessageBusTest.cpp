@@ -313,6 +313,9 @@ TEST(MessageBus, StaleSocketsOfDeadOrSilentProcessesAreRemoved) {
   EXPECT_FALSE(fs::exists(deadPath));
   EXPECT_FALSE(fs::exists(silentPath));
   EXPECT_TRUE(fs::exists(bus::SocketPath(folder, ::getpid())));  // our own stays
+  // Our socket took its published name once it listened: the name it was
+  // made under is gone.
+  EXPECT_FALSE(fs::exists(folder + "/t-" + std::to_string(::getpid()) + ".sock"));
   silent->Kill();
 }
 
