@@ -14,6 +14,7 @@
 // made on the main thread run inside that call, the others are posted.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -156,8 +157,8 @@ class TWSocket {
   std::string GetPeerPort() const;
   std::string GetXAddr() const;  // local address of the open socket
   std::string GetXPort() const;  // local port of the open socket
-  // Winsock code of the last failure seen by this socket.
-  int LastError() const { return lastError_; }
+  // Winsock code of the last failure seen by this socket. Any thread.
+  int LastError() const { return lastError_.load(); }
 
   // ---- events (main thread) ----
   TDataAvailable OnDataAvailable;
@@ -210,7 +211,7 @@ class TWSocket {
   bool inLine_ = false;
   int receiveCalls_ = 0;
   bool dispatching_ = false;
-  int lastError_ = 0;
+  std::atomic<int> lastError_{0};  // also written by Send on other threads
   uint64_t lingerTimer_ = 0;
 };
 
