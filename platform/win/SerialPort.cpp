@@ -10,13 +10,13 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <vector>
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 
 namespace kovren::win {
@@ -45,25 +45,10 @@ uint32_t SpeedBps(speed_t code) {
   return 0;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using util::AnsiLowerCase;
+using util::Trim;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-std::optional<uint32_t> Number(std::string_view s) {
-  s = Trim(s);
-  uint32_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
+std::optional<uint32_t> Number(std::string_view s) { return util::ParseUInt32(Trim(s)); }
 
 // Field setters shared by both definition forms; false for a bad value.
 bool SetBaud(std::string_view v, DCB& d) {
@@ -73,7 +58,7 @@ bool SetBaud(std::string_view v, DCB& d) {
   return true;
 }
 bool SetParity(std::string_view v, DCB& d) {
-  std::string p = Lower(Trim(v));
+  std::string p = AnsiLowerCase(Trim(v));
   if (p == "n") d.Parity = NOPARITY;
   else if (p == "e") d.Parity = EVENPARITY;
   else if (p == "o") d.Parity = ODDPARITY;
@@ -93,21 +78,10 @@ bool SetStop(std::string_view v, DCB& d) {
   return true;
 }
 
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-  std::vector<std::string_view> out;
-  size_t pos = 0;
-  for (;;) {
-    size_t next = s.find(sep, pos);
-    out.push_back(s.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos));
-    if (next == std::string_view::npos) return out;
-    pos = next + 1;
-  }
-}
-
 }  // namespace
 
 int SerialPort::ComNumberOf(std::string_view name) {
-  std::string n = Lower(Trim(name));
+  std::string n = AnsiLowerCase(Trim(name));
   if (n.rfind("\\\\.\\", 0) == 0) n.erase(0, 4);
   if (!n.empty() && n.back() == ':') n.pop_back();
   if (n.size() < 4 || n.compare(0, 3, "com") != 0) return 0;
@@ -118,13 +92,13 @@ int SerialPort::ComNumberOf(std::string_view name) {
 
 bool BuildCommDCB(std::string_view definition, DCB& dcb) {
   DCB d = dcb;
-  std::string_view def = Trim(definition);
+  std::string def = Trim(definition);
   // An optional leading port name: "COM1:" or "COM1 ".
-  if (def.size() >= 3 && Lower(def.substr(0, 3)) == "com") {
+  if (def.size() >= 3 && AnsiLowerCase(def.substr(0, 3)) == "com") {
     size_t end = def.find_first_of(": ");
-    if (end == std::string_view::npos) return false;
+    if (end == std::string::npos) return false;
     if (SerialPort::ComNumberOf(def.substr(0, end)) == 0) return false;
-    def = Trim(def.substr(end + 1));
+    def = Trim(std::string_view(def).substr(end + 1));
   }
   if (def.empty()) return false;
   if (def.find('=') != std::string_view::npos) {
@@ -135,11 +109,11 @@ bool BuildCommDCB(std::string_view definition, DCB& dcb) {
       if (pos >= def.size()) break;
       size_t end = pos;
       while (end < def.size() && !std::isspace(static_cast<unsigned char>(def[end]))) ++end;
-      std::string_view item = def.substr(pos, end - pos);
+      std::string_view item = std::string_view(def).substr(pos, end - pos);
       pos = end;
       size_t eq = item.find('=');
       if (eq == std::string_view::npos) return false;
-      std::string key = Lower(item.substr(0, eq));
+      std::string key = AnsiLowerCase(item.substr(0, eq));
       std::string_view value = item.substr(eq + 1);
       bool ok = key == "baud"     ? SetBaud(value, d)
                 : key == "parity" ? SetParity(value, d)
@@ -150,7 +124,7 @@ bool BuildCommDCB(std::string_view definition, DCB& dcb) {
     }
   } else {
     // Mode form: "9600,N,8,1"; trailing fields may be left off.
-    std::vector<std::string_view> f = Split(def, ',');
+    std::vector<std::string> f = util::Split(def, ',');
     if (f.size() > 4) return false;
     if (!SetBaud(f[0], d)) return false;
     if (f.size() > 1 && !Trim(f[1]).empty() && !SetParity(f[1], d)) return false;
@@ -201,8 +175,8 @@ bool SerialPort::FailErrno(int e) const {
 std::string SerialPort::DevicePathOf(int comNumber) {
   if (comNumber < 1) return {};
   const std::string key = "COM" + std::to_string(comNumber);
-  const std::string mapped(Trim(util::GetPrivateProfileString("Ports", key, "", util::kIniReadBufferLen,
-                                                              util::ProgramFolder() + "/Ports.ini")));
+  const std::string mapped = Trim(util::GetPrivateProfileString("Ports", key, "", util::kIniReadBufferLen,
+                                                                util::ProgramFolder() + "/Ports.ini"));
   if (!mapped.empty() && mapped[0] == '/') return mapped;
   if (!mapped.empty())
     util::OutputDebugString("<SerialPort> Ports.ini " + key + "=" + mapped + " is not a device path; using the default");
