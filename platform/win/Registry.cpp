@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/util/ByteReader.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -444,8 +445,7 @@ std::optional<std::vector<std::string>> RegReadMultiString(HKEY root, std::strin
 std::optional<uint32_t> RegReadDword(HKEY root, std::string_view subKey, std::string_view valueName) {
   auto v = ReadValue(root, subKey, valueName);
   if (!v || v->type != REG_DWORD || v->data.size() != 4) return std::nullopt;
-  return static_cast<uint32_t>(v->data[0]) | static_cast<uint32_t>(v->data[1]) << 8 |
-         static_cast<uint32_t>(v->data[2]) << 16 | static_cast<uint32_t>(v->data[3]) << 24;
+  return util::GetU32le(v->data.data());
 }
 
 std::vector<std::string> RegSubKeyNames(HKEY root, std::string_view subKey) {
@@ -493,9 +493,9 @@ LONG RegWriteString(HKEY root, std::string_view subKey, std::string_view valueNa
 }
 
 LONG RegWriteDword(HKEY root, std::string_view subKey, std::string_view valueName, uint32_t value) {
-  return WriteValue(root, subKey, valueName, REG_DWORD,
-                    {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-                     static_cast<uint8_t>(value >> 24)});
+  std::vector<uint8_t> data(4);
+  util::PutU32le(data.data(), value);
+  return WriteValue(root, subKey, valueName, REG_DWORD, data);
 }
 
 std::string RegistryFilePath(HKEY root) { return IsRoot(root) ? FileOf(root) : std::string(); }

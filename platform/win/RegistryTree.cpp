@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/util/ByteReader.h"
 #include "platform/util/Text.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryTree_p.h"
@@ -51,8 +52,7 @@ void AppendValue(std::string& out, const Value& v) {
   if (v.type == REG_SZ && !d.empty() && d.back() == 0 && std::count(d.begin(), d.end(), 0) == 1) {
     AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(d.data()), d.size() - 1));
   } else if (v.type == REG_DWORD && d.size() == 4) {
-    uint32_t x = static_cast<uint32_t>(d[0]) | static_cast<uint32_t>(d[1]) << 8 | static_cast<uint32_t>(d[2]) << 16 |
-                 static_cast<uint32_t>(d[3]) << 24;
+    const uint32_t x = util::GetU32le(d.data());
     out += "dword:";
     for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(x >> shift) & 15];
   } else if (v.type == REG_BINARY) {
@@ -181,8 +181,8 @@ bool ParseValue(std::string_view line, Value& v, std::string& why) {
       return false;
     }
     v.type = REG_DWORD;
-    v.data = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x >> 16),
-              static_cast<uint8_t>(x >> 24)};
+    v.data.resize(4);
+    util::PutU32le(v.data.data(), x);
     return true;
   }
   if (rest.substr(0, 4) == "hex:") {
