@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/util/MainThread.h"
 #include "platform/win/SocketErrors.h"
@@ -83,6 +84,12 @@ sockaddr_in MakeSockAddr(in_addr a, uint16_t port) {
 }
 
 bool WouldBlock(int e) { return e == EAGAIN || e == EWOULDBLOCK; }
+
+std::string AddrText(const sockaddr_in& a) {
+  char text[INET_ADDRSTRLEN] = "";
+  inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+  return text;
+}
 }  // namespace
 
 ESocketException::ESocketException(int errorCode, const std::string& operation)
@@ -668,9 +675,7 @@ int TWSocket::ReceiveFrom(void* buffer, int size, std::string& fromAddr, std::st
     lastError_ = WSocketErrorFromErrno(errno);
     return -1;
   }
-  char text[INET_ADDRSTRLEN] = "";
-  inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-  fromAddr = text;
+  fromAddr = AddrText(from);
   fromPort = std::to_string(ntohs(from.sin_port));
   if (!dispatching_) ArmRead();
   return static_cast<int>(r);
@@ -843,43 +848,38 @@ void TWSocket::ReadLines(bool& ok) {
 }
 
 namespace {
-std::string AddrText(const sockaddr_in& a) {
-  char text[INET_ADDRSTRLEN] = "";
-  inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
-  return text;
+// The peer's (getpeername) or the local (getsockname) address of the open
+// socket; none when it is closed or has none.
+std::optional<sockaddr_in> AddressOf(SocketCore& core, bool peer) {
+  std::lock_guard<std::mutex> lk(core.m);
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (core.fd < 0) return std::nullopt;
+  const int rc = peer ? getpeername(core.fd, reinterpret_cast<sockaddr*>(&a), &len)
+                      : getsockname(core.fd, reinterpret_cast<sockaddr*>(&a), &len);
+  if (rc != 0) return std::nullopt;
+  return a;
 }
 }  // namespace
 
 std::string TWSocket::GetPeerAddr() const {
-  std::lock_guard<std::mutex> lk(core_->m);
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  if (core_->fd < 0 || getpeername(core_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
-  return AddrText(a);
+  auto a = AddressOf(*core_, true);
+  return a ? AddrText(*a) : std::string();
 }
 
 std::string TWSocket::GetPeerPort() const {
-  std::lock_guard<std::mutex> lk(core_->m);
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  if (core_->fd < 0 || getpeername(core_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
-  return std::to_string(ntohs(a.sin_port));
+  auto a = AddressOf(*core_, true);
+  return a ? std::to_string(ntohs(a->sin_port)) : std::string();
 }
 
 std::string TWSocket::GetXAddr() const {
-  std::lock_guard<std::mutex> lk(core_->m);
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  if (core_->fd < 0 || getsockname(core_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
-  return AddrText(a);
+  auto a = AddressOf(*core_, false);
+  return a ? AddrText(*a) : std::string();
 }
 
 std::string TWSocket::GetXPort() const {
-  std::lock_guard<std::mutex> lk(core_->m);
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  if (core_->fd < 0 || getsockname(core_->fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
-  return std::to_string(ntohs(a.sin_port));
+  auto a = AddressOf(*core_, false);
+  return a ? std::to_string(ntohs(a->sin_port)) : std::string();
 }
 
 }  // namespace kovren::win
