@@ -69,9 +69,9 @@ TEST(MessageBus, PostsFromWorkersArriveInOrderOnTheMainThread) {
     workers.emplace_back([h, w] {
       for (int i = 0; i < kEach; ++i) ASSERT_TRUE(PostMessage(h, WM_APP + 366, w, i));
     });
-  EXPECT_TRUE(test::DrainUntil([&] { return received == kWorkers * kEach; }));
+  EXPECT_TRUE(test::PumpUntil([&] { return received == kWorkers * kEach; }));
   for (auto& t : workers) t.join();
-  test::DrainUntil([] { return true; });
+  test::PumpUntil([] { return true; });
   EXPECT_EQ(received, kWorkers * kEach);
   EXPECT_FALSE(outOfOrder);
   EXPECT_FALSE(offMain);
@@ -244,7 +244,7 @@ TEST(MessageBusWire, RuntimeFolderIsPrivateAndOwned) {
 
   // A link in place of the folder is refused.
   test::TempFolder tmp2("rt");
-  fs::create_symlink(tmp.path / "kovren", tmp2.path / "kovren");
+  fs::create_symlink(tmp.path() / "kovren", tmp2.path() / "kovren");
   EXPECT_FALSE(bus::PrepareRuntimeFolder(tmp2.str().c_str(), ::getuid()));
 }
 

@@ -67,8 +67,8 @@ TEST(CommandLine, SplitsByTheWindowsRuntimeRules) {
 TEST(Process, ArgumentsArriveExactlyWithoutAShell) {
   test::TempFolder tmp("proc");
   ProgramFolderScope pf(tmp.str());
-  MakeArgDumper(tmp.path / "ArgDump");
-  const fs::path out = tmp.path / "args.txt";
+  MakeArgDumper(tmp.path() / "ArgDump");
+  const fs::path out = tmp.path() / "args.txt";
   test::ScopedEnv env("OUT", out.string());
   const std::vector<std::string> args = {"a b", "$(touch pwned)", "; rm -rf /", "\"q\"", "", "*"};
   // A Windows name: found in the program folder without its ".exe".
@@ -77,10 +77,10 @@ TEST(Process, ArgumentsArriveExactlyWithoutAShell) {
   ASSERT_EQ(p->Wait(5000), util::WAIT_OBJECT_0);
   EXPECT_EQ(p->ExitCode(), 0);
   EXPECT_EQ(test::ReadAll(out), "a b\n$(touch pwned)\n; rm -rf /\n\"q\"\n\n*\n");
-  EXPECT_FALSE(fs::exists(tmp.path / "pwned"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "pwned"));
 
   fs::remove(out);
-  fs::rename(tmp.path / "ArgDump", tmp.path / "Arg Dump");
+  fs::rename(tmp.path() / "ArgDump", tmp.path() / "Arg Dump");
   auto q = Process::StartCommandLine("\"" + tmp.str() + "/Arg Dump.exe\" \"x y\" z\\\"", {});
   ASSERT_TRUE(q) << q.error();
   ASSERT_EQ(q->Wait(5000), util::WAIT_OBJECT_0);
@@ -135,27 +135,27 @@ TEST(Process, ChildGetsNoOpenFilesAndItsOwnGroupWhenAsked) {
 TEST(Process, ShellOpenHandsDocumentsToXdgOpenAndStartsPrograms) {
   test::TempFolder tmp("shell");
   ProgramFolderScope pf(tmp.str());
-  fs::create_directory(tmp.path / "bin");
+  fs::create_directory(tmp.path() / "bin");
   // A stand-in for the desktop's opener, first on PATH.
-  MakeArgDumper(tmp.path / "bin" / "xdg-open");
-  test::ScopedEnv path("PATH", (tmp.path / "bin").string() + ":" + ::getenv("PATH"));
-  const fs::path out = tmp.path / "opened.txt";
+  MakeArgDumper(tmp.path() / "bin" / "xdg-open");
+  test::ScopedEnv path("PATH", (tmp.path() / "bin").string() + ":" + ::getenv("PATH"));
+  const fs::path out = tmp.path() / "opened.txt";
   test::ScopedEnv env("OUT", out.string());
 
   // A document whose name a shell would misread; it is executable, as files
   // on a FAT medium are, and must still only be opened.
   const std::string doc = "a b;$(touch pwned).pdf";
-  test::WriteAll(tmp.path / doc, "%PDF");
-  fs::permissions(tmp.path / doc, fs::perms::owner_all);
+  test::WriteAll(tmp.path() / doc, "%PDF");
+  fs::permissions(tmp.path() / doc, fs::perms::owner_all);
   auto r = ShellOpen(doc);
   ASSERT_TRUE(r) << r.error();
   ASSERT_TRUE(WaitForFile(out));
-  EXPECT_EQ(test::ReadAll(out), (tmp.path / doc).string() + "\n");
-  EXPECT_FALSE(fs::exists(tmp.path / "pwned"));
+  EXPECT_EQ(test::ReadAll(out), (tmp.path() / doc).string() + "\n");
+  EXPECT_FALSE(fs::exists(tmp.path() / "pwned"));
 
   // A program: started with the parameters, in the given folder.
   fs::remove(out);
-  MakeArgDumper(tmp.path / "Tool");
+  MakeArgDumper(tmp.path() / "Tool");
   r = ShellOpen("Tool.exe", "\"p q\" r", tmp.str());
   ASSERT_TRUE(r) << r.error();
   ASSERT_TRUE(WaitForFile(out));

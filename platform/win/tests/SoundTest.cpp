@@ -194,12 +194,12 @@ TEST(WaveFile, LoadsFilesUpToTheSizeLimit) {
   b.fmt(1, 1, 22050, 16);
   b.chunk("data", Samples(100));
   auto bytes = b.bytes();
-  test::WriteAll(tmp.path / "new_alarm.wav", std::string(bytes.begin(), bytes.end()));
-  auto w = LoadWaveFile((tmp.path / "new_alarm.wav").string());
+  test::WriteAll(tmp.path() / "new_alarm.wav", std::string(bytes.begin(), bytes.end()));
+  auto w = LoadWaveFile((tmp.path() / "new_alarm.wav").string());
   ASSERT_TRUE(w) << w.error();
   EXPECT_EQ(w->FrameCount(), 50u);
-  EXPECT_FALSE(LoadWaveFile((tmp.path / "missing.wav").string()));
-  const auto big = tmp.path / "big.wav";
+  EXPECT_FALSE(LoadWaveFile((tmp.path() / "missing.wav").string()));
+  const auto big = tmp.path() / "big.wav";
   test::WriteAll(big, "RIFF");
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxWaveFileBytes + 1)), 0);
   auto tooBig = LoadWaveFile(big.string());
@@ -284,12 +284,12 @@ TEST(SoundPeer, Player) {
 TEST(Sound, PlaysThroughAlsaIntoAFile) {
   if (!alsa::Get()) GTEST_SKIP() << "no ALSA library on this machine";
   test::TempFolder tmp("alsa");
-  test::WriteAll(tmp.path / "asound.conf", "pcm.!default {\n  type file\n  slave.pcm \"kovrennull\"\n  file \"" +
-                                               (tmp.path / "out.raw").string() +
+  test::WriteAll(tmp.path() / "asound.conf", "pcm.!default {\n  type file\n  slave.pcm \"kovrennull\"\n  file \"" +
+                                               (tmp.path() / "out.raw").string() +
                                                "\"\n  format \"raw\"\n}\npcm.kovrennull {\n  type null\n}\n");
   auto save = [&](const char* name, const WaveBuilder& b) {
     auto bytes = b.bytes();
-    test::WriteAll(tmp.path / name, std::string(bytes.begin(), bytes.end()));
+    test::WriteAll(tmp.path() / name, std::string(bytes.begin(), bytes.end()));
   };
   WaveBuilder mono;
   mono.fmt(1, 1, 8000, 16);
@@ -300,7 +300,7 @@ TEST(Sound, PlaysThroughAlsaIntoAFile) {
   stereo.chunk("data", Samples(600));
   save("stereo24.wav", stereo);
 
-  test::ScopedEnv config("ALSA_CONFIG_PATH", (tmp.path / "asound.conf").string());
+  test::ScopedEnv config("ALSA_CONFIG_PATH", (tmp.path() / "asound.conf").string());
   test::ScopedEnv peer("KOVREN_SOUND_PEER", tmp.str());
   auto p = Process::Start(std::filesystem::read_symlink("/proc/self/exe").string(), {"--gtest_filter=SoundPeer.Player"});
   ASSERT_TRUE(p) << p.error();

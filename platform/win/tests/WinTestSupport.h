@@ -5,39 +5,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
-#include "platform/util/Event.h"
-#include "platform/util/MainThread.h"
-#include "platform/util/Ticks.h"
+#include "testsupport/Pump.h"
+#include "testsupport/TempFolder.h"
 
 namespace kovren::win::test {
 
-struct TempFolder {
-  std::filesystem::path path;
-  explicit TempFolder(const char* tag = "win") {
-    std::string tmpl = std::string("/tmp/kovren-test-") + tag + "-XXXXXX";
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string str() const { return path.string(); }
+// A temporary folder "kovren-test-<tag>-XXXXXX", removed at scope end.
+struct TempFolder : kovren::testing::TempFolder {
+  explicit TempFolder(const char* tag = "win") : kovren::testing::TempFolder(std::string("kovren-test-") + tag) {}
 };
 
-// Runs the main thread's queue until `done` holds or timeoutMs passed.
-inline bool DrainUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
-  const uint64_t start = util::GetTickCount64();
-  for (;;) {
-    util::MainThread::Drain();
-    if (done()) return true;
-    if (util::GetTickCount64() - start > timeoutMs) return false;
-    util::MainThread::QueueSignal().WaitFor(10);
-  }
-}
+using kovren::testing::PumpUntil;
 
 inline std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
