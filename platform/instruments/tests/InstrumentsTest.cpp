@@ -15,21 +15,15 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/tests/GuiTestUtil.h"
 
 namespace kovren::instruments {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-  auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    vcl::Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using vcl::test::PumpFor;
+using vcl::test::PumpUntil;
 
 TEST(InstrumentsTest, TimersFireAtTheirIntervals) {
   vcl::TForm form(nullptr);
@@ -54,7 +48,7 @@ TEST(InstrumentsTest, TimersFireAtTheirIntervals) {
   EXPECT_EQ(third, 0);
   t->Enabled = false;
   size_t n = fast.size();
-  PumpUntil([] { return false; }, 60);
+  PumpFor(60);
   EXPECT_EQ(fast.size(), n);
 }
 
