@@ -24,14 +24,11 @@ std::vector<std::vector<TiKey>> NumericPad() {
   };
 }
 
+// The numeric pad with Tab, the hemisphere key and left/right in its top row.
 std::vector<std::vector<TiKey>> PositionPad() {
-  return {
-      {{"Tab", VK_TAB, 1}, {"NSEW", VK_UP, 1}, {"Left", VK_LEFT, 1}, {"Right", VK_RIGHT, 1}},
-      {{"7", VK_NUMPAD7, 1}, {"8", VK_NUMPAD8, 1}, {"9", VK_NUMPAD9, 1}, {"Bksp", VK_BACK, 1}},
-      {{"4", VK_NUMPAD4, 1}, {"5", VK_NUMPAD5, 1}, {"6", VK_NUMPAD6, 1}, {"Enter", VK_RETURN, 1}},
-      {{"1", VK_NUMPAD1, 1}, {"2", VK_NUMPAD2, 1}, {"3", VK_NUMPAD3, 1}},
-      {{"0", VK_NUMPAD0, 2}, {".", VK_OEM_PERIOD, 1}},
-  };
+  std::vector<std::vector<TiKey>> rows = NumericPad();
+  rows[0] = {{"Tab", VK_TAB, 1}, {"NSEW", VK_UP, 1}, {"Left", VK_LEFT, 1}, {"Right", VK_RIGHT, 1}};
+  return rows;
 }
 
 }  // namespace
