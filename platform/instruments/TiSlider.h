@@ -102,9 +102,6 @@ class TiKnob : public TiPositionComponent {
  protected:
   void Paint() override;
   double PositionAt(int X, int Y) const override;
-
- private:
-  double lastAngle_ = 0;
 };
 
 }  // namespace kovren::instruments
