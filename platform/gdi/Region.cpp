@@ -205,9 +205,13 @@ int Region::bandAt(int y, int hint) const {
   int n = static_cast<int>(bands_.size());
   if (n == 0) return -1;
   if (hint >= 0 && hint < n) {
-    // Common case: scanning rows downwards.
+    // Common case: scanning rows downwards. A row above the hinted band
+    // (a line drawn upwards) is searched for below.
     for (int i = hint; i < n && i < hint + 4; ++i) {
-      if (bands_[i].top > y) return -1;
+      if (bands_[i].top > y) {
+        if (i > hint) return -1;  // in the gap after band i - 1
+        break;
+      }
       if (y < bands_[i].bottom) return i;
     }
   }

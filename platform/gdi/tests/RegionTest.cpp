@@ -264,5 +264,37 @@ TEST(Clipping, ClipRegionsLimitDrawing) {
   DeleteObject(probe);
 }
 
+// A complex clip region is banded; lines drawn upwards meet its bands from
+// the bottom and must paint the same pixels as the same lines drawn
+// downwards.
+TEST(Clipping, LinesKeepToAComplexClipInEitherDirection) {
+  struct Case {
+    const char* name;
+    POINT a, b;  // both ends off the surface
+    int painted;
+  };
+  const Case cases[] = {
+      {"beside the hole", {2, 25}, {2, -5}, 20},
+      {"through the hole", {10, 25}, {10, -5}, 10},
+      {"diagonal through the hole", {-5, 25}, {25, -5}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> images[2];
+    for (int dir = 0; dir < 2; ++dir) {
+      Dib32 d(20, 20, kWhite);
+      EXPECT_EQ(ExcludeClipRect(d.dc(), 5, 5, 15, 15), COMPLEXREGION);
+      POINT from = dir ? c.b : c.a, to = dir ? c.a : c.b;
+      MoveToEx(d.dc(), from.x, from.y, nullptr);
+      LineTo(d.dc(), to.x, to.y);
+      EXPECT_EQ(d.countNot(kWhite), c.painted) << (dir ? "downwards" : "upwards");
+      for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x) EXPECT_EQ(d.px(x, y), kWhite) << x << "," << y;
+      images[dir] = d.snapshot();
+    }
+    EXPECT_EQ(images[0], images[1]);
+  }
+}
+
 }  // namespace
 }  // namespace kovren::gdi::test
