@@ -42,10 +42,16 @@ Region SurfaceRegion(const DeviceContext* dc) {
   return Region::FromRect(0, 0, b.width, b.height);
 }
 
+// What drawing can reach: the surface, cut to the clip region if any.
+Region VisibleRegion(const DeviceContext* dc) {
+  Region vis = SurfaceRegion(dc);
+  if (dc->s.clip) vis = Region::Combine(vis, *dc->s.clip, RGN_AND);
+  return vis;
+}
+
 int ClipKind(const DeviceContext* dc) {
   if (!dc->s.clip) return SIMPLEREGION;
-  Region vis = Region::Combine(*dc->s.clip, SurfaceRegion(dc), RGN_AND);
-  return vis.kind();
+  return VisibleRegion(dc).kind();
 }
 
 }  // namespace
@@ -297,8 +303,7 @@ int OffsetClipRgn(HDC h, int dx, int dy) {
 int GetClipBox(HDC h, RECT* box) {
   DeviceContext* dc = DcFromHandle(h);
   if (!dc || !box) return ERROR;
-  Region vis = SurfaceRegion(dc);
-  if (dc->s.clip) vis = Region::Combine(vis, *dc->s.clip, RGN_AND);
+  Region vis = VisibleRegion(dc);
   RECT d = vis.box();
   POINT a = dc->toLogical(d.left, d.top);
   POINT b = dc->toLogical(d.right, d.bottom);
@@ -327,7 +332,5 @@ BOOL RectVisible(HDC h, const RECT* r) {
   DeviceContext* dc = DcFromHandle(h);
   if (!dc || !r) return FALSE;
   RECT d = dc->rectToDevice(*r);
-  Region vis = SurfaceRegion(dc);
-  if (dc->s.clip) vis = Region::Combine(vis, *dc->s.clip, RGN_AND);
-  return vis.intersects(d) ? TRUE : FALSE;
+  return VisibleRegion(dc).intersects(d) ? TRUE : FALSE;
 }
