@@ -97,9 +97,6 @@ std::vector<FixPt> ToFixPath(const std::vector<PointD>& p) {
   return v;
 }
 
-// The box a figure is drawn along: the device rectangle without its right
-// and bottom edge, pulled in by half the pen width for PS_INSIDEFRAME.
-
 FigureBox GetFigureBox(const DeviceContext* dc, int l, int t, int r, int b, const PenInfo& pi) {
   RECT d = dc->rectToDevice(RECT{l, t, r, b});
   FigureBox f{double(d.left), double(d.top), double(d.right - 1), double(d.bottom - 1),
@@ -142,13 +139,6 @@ std::vector<PointD> EllipsePoints(double cx, double cy, double a, double b, doub
   return v;
 }
 
-// The one-pixel outline of an ellipse, row by row: the curve's nearest
-// pixel in every column where it runs flat and in every row where it runs
-// steep (so the ring is closed and 8-connected), ties going outwards. Each
-// row holds a left run and a right run of ring pixels (one run at the top
-// and bottom rows when they meet).
-
-
 // Interior of the ring: with `inclusive` the ring pixels too (the ellipse
 // without a pen, on a box one pixel smaller), else only what lies between
 // the runs (the part the brush paints under a one-pixel pen).
@@ -188,6 +178,13 @@ void StrokeClosedD(Target& t, const PenInfo& pi, const std::vector<PointD>& path
   } else {
     StrokePathsD(t, {path}, {true});
   }
+}
+
+// The one-pixel border of a device rectangle (non-empty).
+Region FrameRegion(const RECT& d) {
+  return Region::Combine(Region::FromRect(d.left, d.top, d.right, d.bottom),
+                         Region::FromRect(d.left + 1, d.top + 1, d.right - 1, d.bottom - 1),
+                         RGN_DIFF);
 }
 
 void FillPathD(Target& t, const std::vector<PointD>& path, int mode) {
@@ -671,10 +668,7 @@ int FrameRect(HDC h, const RECT* r, HBRUSH brush) {
   if (!t.ok()) return TRUE;
   RECT d = dc->rectToDevice(*r);
   if (d.right <= d.left || d.bottom <= d.top) return TRUE;
-  Region frame = Region::Combine(Region::FromRect(d.left, d.top, d.right, d.bottom),
-                                 Region::FromRect(d.left + 1, d.top + 1, d.right - 1, d.bottom - 1),
-                                 RGN_DIFF);
-  FillRegionSpans(t, frame, paint);
+  FillRegionSpans(t, FrameRegion(d), paint);
   return TRUE;
 }
 
@@ -702,9 +696,6 @@ BOOL DrawFocusRect(HDC h, const RECT* r) {
   dots.patterned = true;
   dots.patW = dots.patH = 2;
   dots.pat = {0x00FFFFFFu, 0, 0, 0x00FFFFFFu};
-  Region frame = Region::Combine(Region::FromRect(d.left, d.top, d.right, d.bottom),
-                                 Region::FromRect(d.left + 1, d.top + 1, d.right - 1, d.bottom - 1),
-                                 RGN_DIFF);
-  FillRegionSpans(t, frame, dots);
+  FillRegionSpans(t, FrameRegion(d), dots);
   return TRUE;
 }
