@@ -261,17 +261,13 @@ void DeviceContext::recomputeIsotropic() {
   }
 }
 
-HDC CreateSurfaceDCImpl(std::shared_ptr<Surface> surface) {
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface) {
   if (!surface) return nullptr;
   auto* dc = new DeviceContext();
   dc->surface = std::move(surface);
   std::lock_guard<std::mutex> g(g_surfaceDcLock);
   g_surfaceDcs.emplace(dc, std::this_thread::get_id());
   return ToHdc(dc);
-}
-
-HDC CreateSurfaceDC(std::shared_ptr<Surface> surface) {
-  return CreateSurfaceDCImpl(std::move(surface));
 }
 
 void SetWindowDCProvider(WindowDCProvider p) {
@@ -343,7 +339,7 @@ BOOL DeleteDC(HDC h) {
 }
 
 HDC GetDC(HWND window) {
-  if (!window) return CreateSurfaceDCImpl(ScreenSurface());
+  if (!window) return CreateSurfaceDC(ScreenSurface());
   WindowDCProvider p;
   {
     std::lock_guard<std::mutex> g(g_screenLock);

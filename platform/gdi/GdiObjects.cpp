@@ -129,11 +129,6 @@ Stock& TheStock() {
   return *s;
 }
 
-template <class T>
-T* Obj(HGDIOBJ h, DWORD type) {
-  return As<T>(h, type);
-}
-
 }  // namespace
 
 // --- object lifetime --------------------------------------------------------
