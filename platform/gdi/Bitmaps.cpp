@@ -277,6 +277,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   if (planes != 1) return nullptr;
   if (bitsPerPixel != 1 && bitsPerPixel != 32 && bitsPerPixel != 24 && bitsPerPixel != 8)
     return nullptr;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
   auto* b = new BitmapObject();
   b->width = width;
   b->height = height;
@@ -284,7 +285,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   b->topDown = true;
   // Device-dependent bitmaps have WORD-aligned rows.
   b->stride = ((width * b->bpp + 15) / 16) * 2;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !b->allocate()) {
+  if (!b->allocate()) {
     delete b;
     return nullptr;
   }

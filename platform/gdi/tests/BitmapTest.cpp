@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +44,42 @@ TEST(DibSections, BitsFollowTheOrientationOfTheHeader) {
     DeleteObject(bmp);
     DeleteDC(dc);
   }
+}
+
+TEST(Bitmaps, SidesOutsideOneTo32768PixelsAreRefused) {
+  struct Case {
+    int w, h;
+    bool made;
+  };
+  const Case cases[] = {{0x8000, 1, true}, {1, 0x8000, true}, {0, 1, false},     {1, 0, false},
+                        {-4, 4, false},    {0x8001, 1, false}, {1, 0x8001, false}, {INT_MAX, 1, false},
+                        {1, INT_MAX, false}};
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP colour = CreateBitmap(1, 1, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, colour);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    for (UINT bpp : {1u, 8u, 32u}) {
+      HBITMAP b = CreateBitmap(c.w, c.h, 1, bpp, nullptr);
+      EXPECT_EQ(b != nullptr, c.made) << bpp << " bits";
+      DeleteObject(b);
+    }
+    HBITMAP cb = CreateCompatibleBitmap(dc, c.w, c.h);
+    EXPECT_EQ(cb != nullptr, c.made);
+    DeleteObject(cb);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biWidth = c.w;
+    bi.bmiHeader.biHeight = c.h;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    EXPECT_EQ(dib != nullptr, c.made);
+    EXPECT_EQ(bits != nullptr, c.made);
+    DeleteObject(dib);
+  }
+  SelectObject(dc, old);
+  DeleteObject(colour);
+  DeleteDC(dc);
 }
 
 TEST(Blits, RasterOperationsCombineSourceDestinationAndPattern) {
