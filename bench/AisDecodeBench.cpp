@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AisPayloadBuilder.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/AisDecoder.h"
 #include "sensors/TargetRecords.h"
@@ -24,31 +25,6 @@
 using namespace kovren;
 
 namespace {
-
-class Bits {
- public:
-  Bits& U(uint64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) b_.push_back(static_cast<uint8_t>((v >> i) & 1));
-    return *this;
-  }
-  Bits& S(int64_t v, int n) { return U(static_cast<uint64_t>(v) & ((uint64_t{1} << n) - 1), n); }
-  Bits& T(const std::string& t, int n) {
-    for (int i = 0; i < n; ++i) U(static_cast<uint8_t>(i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : '@') & 0x3F, 6);
-    return *this;
-  }
-  std::string Armoured() const {
-    std::string out;
-    for (size_t i = 0; i < b_.size(); i += 6) {
-      int v = 0;
-      for (size_t k = 0; k < 6; ++k) v = (v << 1) | (i + k < b_.size() ? b_[i + k] : 0);
-      out.push_back(static_cast<char>(v < 40 ? v + 48 : v + 56));
-    }
-    return out;
-  }
-
- private:
-  std::vector<uint8_t> b_;
-};
 
 constexpr double kOwnLat = 53.5, kOwnLon = 8.5;
 constexpr int kStations = 2000;
@@ -71,7 +47,7 @@ std::vector<std::string> Traffic() {
   for (int m = 0; m < kMessages; ++m) {
     const Station& s = stations[rng() % kStations];
     const int kind = static_cast<int>(rng() % 10);
-    Bits b;
+    bench::AisPayloadBuilder b;
     if (s.aton) {
       b.U(21, 6).U(0, 2).U(static_cast<uint64_t>(s.mmsi), 30).U(14, 5).T("BUOY " + std::to_string(s.mmsi % 1000), 20).U(1, 1);
       b.S(std::llround(s.lon * 600000), 28).S(std::llround(s.lat * 600000), 27);

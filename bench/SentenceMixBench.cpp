@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "bench/AisPayloadBuilder.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/AisSentences.h"
@@ -42,33 +43,6 @@ constexpr int kSentences = 100000;
 constexpr int kStations = 1200;
 constexpr double kOwnLat = 53.5, kOwnLon = 8.5;
 constexpr int32_t kOwnMmsi = 257000000;
-
-class Bits {
- public:
-  Bits& U(uint64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) b_.push_back(static_cast<uint8_t>((v >> i) & 1));
-    return *this;
-  }
-  Bits& S(int64_t v, int n) { return U(static_cast<uint64_t>(v) & ((uint64_t{1} << n) - 1), n); }
-  Bits& T(const std::string& t, int n) {
-    for (int i = 0; i < n; ++i)
-      U(static_cast<uint8_t>(i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : '@') & 0x3F, 6);
-    return *this;
-  }
-  std::string Armoured() const {
-    std::string out;
-    for (size_t i = 0; i < b_.size(); i += 6) {
-      int v = 0;
-      for (size_t k = 0; k < 6; ++k) v = (v << 1) | (i + k < b_.size() ? b_[i + k] : 0);
-      out.push_back(static_cast<char>(v < 40 ? v + 48 : v + 56));
-    }
-    return out;
-  }
-  int FillBits() const { return static_cast<int>((6 - b_.size() % 6) % 6); }
-
- private:
-  std::vector<uint8_t> b_;
-};
 
 struct Station {
   int32_t mmsi;
@@ -135,7 +109,7 @@ Mix MakeMix() {
     } else if (pick < 88) {
       const Station& s = stations[rng() % kStations];
       const int kind = static_cast<int>(rng() % 10);
-      Bits b;
+      bench::AisPayloadBuilder b;
       if (s.aton) {
         b.U(21, 6).U(0, 2).U(static_cast<uint64_t>(s.mmsi), 30).U(14, 5).T("BUOY " + std::to_string(s.mmsi % 1000), 20).U(1, 1);
         b.S(std::llround(s.lon * 600000), 28).S(std::llround(s.lat * 600000), 27);
@@ -169,7 +143,7 @@ Mix MakeMix() {
         vdm(b.Armoured(), b.FillBits());
       }
     } else if (pick < 90) {
-      Bits b;
+      bench::AisPayloadBuilder b;
       b.U(1, 6).U(0, 2).U(kOwnMmsi, 30).U(0, 4).S(0, 8).U(124, 10).U(1, 1);
       b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
       b.U(547, 12).U(55, 9).U(static_cast<uint64_t>(second), 6).U(0, 25);
