@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "alerts/AlarmManager.h"
+#include "fuzz/SentenceFeed.h"
 #include "sensors/SentenceInput.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -32,15 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   manager.RaiseAlert(1261, 261, "Off track");
   manager.RaiseAlert(1012, 12, "");
   const size_t step = 1 + data[1] * 4u;
-  data += 2;
-  size -= 2;
-  for (size_t pos = 0; pos < size;) {
-    const size_t n = std::min({step, size - pos, size_t{1024}});
-    std::memcpy(InputChannels[0].chunk, data + pos, n);
-    InputByteCount = static_cast<int32_t>(n);
-    ParseNmeaInput(0, -1);
-    pos += n;
-  }
+  fuzz::FeedSentenceInput(0, data + 2, size - 2, step);
   if (OwnShipState.sensorTimeouts[kSensorAlertHeartbeat] > 86410) __builtin_trap();
   AlarmManagerInstance = nullptr;
   return 0;

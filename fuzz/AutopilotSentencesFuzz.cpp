@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "alerts/AlarmManager.h"
+#include "fuzz/SentenceFeed.h"
 #include "sensors/AutopilotSentences.h"
 #include "sensors/RouteLink.h"
 #include "sensors/SentenceInput.h"
@@ -55,15 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AlarmManagerInstance = &manager;
   Configure(data[0]);
   const size_t step = 1 + data[1] * 4u;
-  data += 2;
-  size -= 2;
-  for (size_t pos = 0; pos < size;) {
-    const size_t n = std::min({step, size - pos, size_t{1024}});
-    std::memcpy(InputChannels[0].chunk, data + pos, n);
-    InputByteCount = static_cast<int32_t>(n);
-    ParseNmeaInput(0, -1);
-    pos += n;
-  }
+  fuzz::FeedSentenceInput(0, data + 2, size - 2, step);
   if (Autopilot.modeColourState < 0 || Autopilot.modeColourState > 2) __builtin_trap();
   return 0;
 }

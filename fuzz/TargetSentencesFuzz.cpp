@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "alerts/AlarmManager.h"
+#include "fuzz/SentenceFeed.h"
 #include "routes/RouteReception.h"
 #include "sensors/AisDecoder.h"
 #include "sensors/AisSentences.h"
@@ -107,17 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int channels[] = {0, 0, 16, 17};
   const int channel = channels[data[1] & 3];
   const size_t step = 1 + (data[1] >> 2) * 8u;
-  data += 2;
-  size -= 2;
-  for (size_t pos = 0; pos < size;) {
-    const size_t n = std::min({step, size - pos, size_t{1024}});
-    std::memcpy(InputChannels[channel].chunk, data + pos, n);
-    InputByteCount = static_cast<int32_t>(n);
-    ParseNmeaInput(channel, -1);
-    pos += n;
+  fuzz::FeedSentenceInput(channel, data + 2, size - 2, step, [] {
     g_ticks += 2500;  // four reads pass the 10 s time-out of a group
     ReceivedRouteTick();
-  }
+  });
   for (int i = 0; i < 6; ++i) ReceivedRouteTick();
 
   // Whatever came in, every store stays within its bounds.
