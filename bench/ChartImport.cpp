@@ -41,6 +41,10 @@ void BM_ImportNoaaCell(benchmark::State& state) {
     state.PauseTiming();
     std::string folder = MakeFolder();
     state.ResumeTiming();
+    if (folder.empty()) {
+      state.SkipWithError("no temporary folder");
+      break;
+    }
     auto store = ChartStore::Open(folder + "/db", true);
     auto report = store ? ImportS57Cell(**store, CellPath())
                         : util::Result<S57ImportReport>(util::MakeError(store.error()));
@@ -86,6 +90,10 @@ void BM_AreaQuery(benchmark::State& state) {
     return;
   }
   std::string folder = MakeFolder();
+  if (folder.empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
   auto db = GeoDatabase::Create();
   if (db->OpenFolder(folder + "/db", "(S57-BENCH)", true) != S_OK ||
       !ImportS57Cell(*db->store(), CellPath())) {

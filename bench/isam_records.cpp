@@ -30,14 +30,20 @@ std::vector<uint8_t> Point(int32_t id, int16_t no) {
 struct TempFile {
   TempFile() {
     char tmpl[] = "/tmp/isambench.XXXXXX";
-    dir = mkdtemp(tmpl);
+    if (const char* made = mkdtemp(tmpl)) dir = made;
   }
-  ~TempFile() { std::filesystem::remove_all(dir); }
+  ~TempFile() {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
   std::string dir;
 };
 
 void BM_AddTrackPoint(benchmark::State& state) {
   TempFile tmp;
+  if (tmp.dir.empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
   IsamFile f;
   if (f.Create(PointDef(tmp.dir + "/point")) != NoError) state.SkipWithError("create failed");
   int32_t id = 1;
@@ -55,6 +61,10 @@ BENCHMARK(BM_AddTrackPoint)->Unit(benchmark::kMicrosecond);
 
 void BM_BatchRead500(benchmark::State& state) {
   TempFile tmp;
+  if (tmp.dir.empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
   const auto def = PointDef(tmp.dir + "/point");
   {
     // Three objects of 1000 points; the middle one is read.

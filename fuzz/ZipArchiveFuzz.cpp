@@ -21,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const struct Scratch {
     Scratch() {
       char tmpl[] = "/tmp/zipfuzz.XXXXXX";
-      path = mkdtemp(tmpl);
+      if (const char* made = mkdtemp(tmpl)) path = made;
     }
     ~Scratch() {
       std::error_code ec;
-      fs::remove_all(path, ec);
+      if (!path.empty()) fs::remove_all(path, ec);
     }
     std::string path;
   } scratch;
+  if (scratch.path.empty()) return 0;  // nowhere to unpack
   const std::string& dir = scratch.path;
   const std::string archive = dir + "/in.zip";
   const std::string out = dir + "/out";
