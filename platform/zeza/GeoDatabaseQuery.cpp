@@ -146,12 +146,7 @@ bool GeoDatabaseQuery::LoadNextDataSet() {
     const StoredDataSet& d = dataSets_[nextDataSet_++];
     int64_t ids[] = {d.id};
     std::unordered_set<int64_t> seen;
-    std::vector<GeoRect> rects;
-    if (setup_.cover)
-      rects.assign(setup_.cover->rects().begin(), setup_.cover->rects().end());
-    else
-      rects.push_back(kEverywhere);
-    for (const GeoRect& r : rects) {
+    for (const GeoRect& r : AreaRects()) {
       auto found = context_.store->ObjectsInRect(r, ids);
       if (!found) {
         util::OutputDebugString(detail::Cat({"GeoDatabaseQuery: ", found.error()}));
