@@ -18,13 +18,6 @@ namespace kovren::zeza {
 
 namespace {
 
-// FILETIME (100 ns since 1601) to an OLE date; 0 stays 0.
-double OleDate(uint64_t fileTime) {
-  if (fileTime == 0) return 0;
-  constexpr double kDaysTo1899 = 109205.0;  // 1601-01-01 to 1899-12-30
-  return static_cast<double>(fileTime) / 864000000000.0 - kDaysTo1899;
-}
-
 const char* UsageName(int32_t u) {
   switch (u) {
     case 1: return "Overview";
@@ -163,14 +156,14 @@ HRESULT ChartLegend::GetFileName(std::u16string* t) { return Text(s_.info.fileNa
 HRESULT ChartLegend::GetEditionDate(double* date) {
   if (!date) return E_POINTER;
   if (!s_.bound) return E_UNEXPECTED;
-  *date = OleDate(s_.info.issueDate);
+  *date = FileTimeToOleDate(s_.info.issueDate);
   return S_OK;
 }
 
 HRESULT ChartLegend::GetUpdateDate(double* date) {
   if (!date) return E_POINTER;
   if (!s_.bound) return E_UNEXPECTED;
-  *date = OleDate(s_.info.updateDate);
+  *date = FileTimeToOleDate(s_.info.updateDate);
   return S_OK;
 }
 

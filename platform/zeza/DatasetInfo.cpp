@@ -84,4 +84,11 @@ int32_t ScaleBandOf(uint32_t scale) {
   return band;
 }
 
+double FileTimeToOleDate(uint64_t fileTime) {
+  if (fileTime == 0) return 0;
+  constexpr double kTicksPerDay = 864000000000.0;  // 100 ns units
+  constexpr double kDaysTo1899 = 109205.0;         // 1601-01-01 to 1899-12-30
+  return static_cast<double>(fileTime) / kTicksPerDay - kDaysTo1899;
+}
+
 }  // namespace kovren::zeza

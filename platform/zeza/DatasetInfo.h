@@ -58,4 +58,8 @@ struct DatasetInfo {
 // A scale of 0 (unknown) gives band 0.
 int32_t ScaleBandOf(uint32_t scale);
 
+// A FILETIME number (updateDate, issueDate) as an automation date (days
+// since 1899-12-30, UTC); 0 (no date) stays 0.
+double FileTimeToOleDate(uint64_t fileTime);
+
 }  // namespace kovren::zeza

@@ -16,13 +16,6 @@ namespace {
 
 constexpr int32_t kCoverageClasses[] = {302, 53355};  // M_COVR, seamless coverage
 
-// A FILETIME number as an automation date (0 for none).
-double FileTimeToOle(uint64_t ft) {
-  if (ft == 0) return 0;
-  // 1601-01-01 is 109205 days before 1899-12-30.
-  return static_cast<double>(ft) / 864000000000.0 - 109205.0;
-}
-
 }  // namespace
 
 GeoDataSet::GeoDataSet(DatabaseContext context, StoredDataSet row)
@@ -81,8 +74,8 @@ HRESULT GeoDataSet::GetHeader(com::Variant* header) {
       com::Variant::Of<VT_I4>(i.intendedUsage),
       com::Variant::Of<VT_I4>(i.edition),
       com::Variant::Of<VT_I4>(i.update),
-      com::Variant::Of<VT_DATE>(FileTimeToOle(i.issueDate)),
-      com::Variant::Of<VT_DATE>(FileTimeToOle(i.updateDate)),
+      com::Variant::Of<VT_DATE>(FileTimeToOleDate(i.issueDate)),
+      com::Variant::Of<VT_DATE>(FileTimeToOleDate(i.updateDate)),
       com::Variant::Of<VT_I4>(i.agency),
       com::Variant::Text(i.fileName),
       com::Variant::Of<VT_I2>(static_cast<int16_t>(row_.status)),

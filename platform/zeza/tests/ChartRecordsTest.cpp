@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/util/ByteReader.h"
+#include "platform/util/DateTime.h"
 #include "platform/zeza/AttributeList.h"
 #include "platform/zeza/DatasetInfo.h"
 #include "platform/zeza/GeoKeys.h"
@@ -78,6 +79,27 @@ TEST(DatasetInfoTest, ScaleBands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
     EXPECT_EQ(ScaleBandOf(c.scale), c.band);
+  }
+}
+
+// The record's FILETIME dates as automation dates agree with the calendar
+// conversions of platform/util; no date stays no date.
+TEST(DatasetInfoTest, FileTimesAsAutomationDates) {
+  EXPECT_EQ(FileTimeToOleDate(0), 0.0);
+  struct Case {
+    uint16_t year, month, day, hour;
+  } cases[] = {{1899, 12, 30, 0}, {1601, 1, 2, 0}, {2024, 2, 29, 12}, {2026, 12, 17, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    util::SYSTEMTIME st;
+    st.wYear = c.year;
+    st.wMonth = c.month;
+    st.wDay = c.day;
+    st.wHour = c.hour;
+    util::FILETIME ft;
+    ASSERT_TRUE(util::SystemTimeToFileTime(st, ft));
+    EXPECT_NEAR(FileTimeToOleDate(util::FileTimeToU64(ft)), util::SystemTimeToDateTime(st),
+                1e-9);
   }
 }
 
