@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/util/ByteReader.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/GeoDictionary.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza::detail {
@@ -237,9 +237,7 @@ std::shared_ptr<const ChartFeature> DecodeFeature(StoredObject row,
   auto f = std::make_shared<ChartFeature>();
   f->classCode = row.classCode;
   f->kind = row.kind;
-  std::memcpy(f->key.bytes.data(), row.longName.data(), 8);
-  for (size_t i = 0; i < 8 && i < dataSetName.size(); ++i)
-    f->key.bytes[8 + i] = static_cast<uint8_t>(dataSetName[i]);
+  f->key = ObjectKeyOf(row.longName, dataSetName);
   if (const GeoClassInfo* c = GeoDictionary::Shared().FindClass(row.classCode))
     f->acronym = c->acronym;
   {

@@ -6,18 +6,11 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
 #include "platform/zeza/GeoInfo.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoObject.h"
 
 namespace kovren::zeza {
-
-namespace {
-
-bool SameName(const ObjectKey& a, const ObjectKey& b) {
-  return std::memcmp(a.bytes.data() + 8, b.bytes.data() + 8, 8) == 0;
-}
-
-}  // namespace
 
 GeoDisplayList::GeoDisplayList(std::vector<DataSet> dataSets, std::vector<Drawn> drawn)
     : dataSets_(std::move(dataSets)), drawn_(std::move(drawn)) {}
@@ -39,7 +32,7 @@ HRESULT GeoDisplayList::GetRegionIn(std::vector<DataSet>& dataSets, IGeoDatabase
   if (!out) return E_POINTER;
   uint32_t h = DatabaseHandle(database);
   for (const DataSet& d : dataSets)
-    if (d.database == h && SameName(d.key, dataSet)) {
+    if (d.database == h && SameDataSetName(d.key, dataSet)) {
       const std::vector<uint8_t>& bytes = d.replaced.empty() ? d.region : d.replaced;
       com::SafeArray a(VT_UI1, static_cast<uint32_t>(bytes.size()));
       void* data = nullptr;
@@ -71,7 +64,7 @@ HRESULT GeoDisplayList::SetRegionIn(std::vector<DataSet>& dataSets, IGeoDatabase
   }
   uint32_t h = DatabaseHandle(database);
   for (DataSet& d : dataSets)
-    if (d.database == h && SameName(d.key, dataSet)) {
+    if (d.database == h && SameDataSetName(d.key, dataSet)) {
       d.replaced = std::move(bytes);
       return S_OK;
     }

@@ -1,7 +1,6 @@
 #include "platform/zeza/GeoDraw.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
 #include "platform/gdi/Gdi.h"
@@ -10,6 +9,7 @@
 #include "platform/zeza/GeoDatabaseQuery.h"
 #include "platform/zeza/GeoDisplayList.h"
 #include "platform/zeza/GeoInfo.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObject.h"
 #include "platform/zeza/GeoPresentation.h"
 #include "platform/zeza/GeoProjection.h"
@@ -213,7 +213,7 @@ struct GeoDraw::Impl {
 
   FrameDataSet* FindDataSet(uint32_t handle, const ObjectKey& key) {
     for (FrameDataSet& d : dataSets)
-      if (d.handle == handle && std::memcmp(d.key.bytes.data() + 8, key.bytes.data() + 8, 8) == 0)
+      if (d.handle == handle && SameDataSetName(d.key, key))
         return &d;
     return nullptr;
   }
@@ -221,7 +221,7 @@ struct GeoDraw::Impl {
   // The region a dataset's objects are clipped to now (replacement first).
   std::vector<uint8_t> CurrentRegion(uint32_t handle, const ObjectKey& key) {
     for (const GeoDisplayList::DataSet& r : regions)
-      if (r.database == handle && std::memcmp(r.key.bytes.data() + 8, key.bytes.data() + 8, 8) == 0 &&
+      if (r.database == handle && SameDataSetName(r.key, key) &&
           !r.replaced.empty())
         return r.replaced;
     if (FrameDataSet* d = FindDataSet(handle, key)) return RegionBytes(d->region);
@@ -233,7 +233,7 @@ struct GeoDraw::Impl {
     for (FrameDataSet& d : dataSets) {
       bool have = false;
       for (GeoDisplayList::DataSet& r : out)
-        if (r.database == d.handle && std::memcmp(r.key.bytes.data() + 8, d.key.bytes.data() + 8, 8) == 0) {
+        if (r.database == d.handle && SameDataSetName(r.key, d.key)) {
           r.region = RegionBytes(d.region);
           have = true;
         }
@@ -268,7 +268,7 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
   FrameDataSet fd;
   fd.database = com::ComPtr<IGeoDatabase>(context.database->geoDatabase());
   fd.handle = DatabaseHandle(fd.database.get());
-  std::memcpy(fd.key.bytes.data() + 8, dataSet.name.data(), std::min<size_t>(8, dataSet.name.size()));
+  fd.key = DataSetKey(dataSet.name);
   fd.compilationScale = dataSet.info.scale;
   CoverageRings(dataSet, t, fd.cover, fd.coverCounts);
   std::vector<POINT> device = fd.cover;

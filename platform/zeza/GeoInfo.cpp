@@ -14,11 +14,6 @@ namespace kovren::zeza {
 
 namespace {
 
-// Dataset keys compare by their name bytes.
-bool SameDataSet(const ObjectKey& a, const ObjectKey& b) {
-  return std::memcmp(a.bytes.data() + 8, b.bytes.data() + 8, 8) == 0;
-}
-
 ObjectKey NormalDataSetKey(const ObjectKey& k) {
   ObjectKey out;
   std::memcpy(out.bytes.data() + 8, k.bytes.data() + 8, 8);
@@ -61,7 +56,7 @@ GeoInfo::DataSet* GeoInfo::FindDataSet(IGeoDatabase* database, const ObjectKey& 
   Database* d = Find(database);
   if (!d) return nullptr;
   for (DataSet& s : d->dataSets)
-    if (SameDataSet(s.key, key)) return &s;
+    if (SameDataSetName(s.key, key)) return &s;
   return nullptr;
 }
 
@@ -162,7 +157,7 @@ HRESULT GeoInfo::GetDepthAt(IGeoDatabase* database, const ObjectKey* dataSet,
   for (Database& d : databases_) {
     if (database && Find(database) != &d) continue;
     for (DataSet& s : d.dataSets) {
-      if (dataSet && !SameDataSet(s.key, *dataSet)) continue;
+      if (dataSet && !SameDataSetName(s.key, *dataSet)) continue;
       best = search(s);
       if (best != DBL_MAX) break;
     }
@@ -210,7 +205,7 @@ void GeoInfo::AddDataSet(IGeoDatabase* database, const ObjectKey& dataSet,
   std::sort(drawn.begin(), drawn.end());
   ObjectKey key = NormalDataSetKey(dataSet);
   for (DataSet& s : d->dataSets)
-    if (SameDataSet(s.key, key)) {
+    if (SameDataSetName(s.key, key)) {
       // A second collection of the same dataset in one frame adds to it.
       std::vector<ObjectKey> merged;
       std::merge(s.drawn.begin(), s.drawn.end(), drawn.begin(), drawn.end(),

@@ -31,4 +31,8 @@ LongName LongNameOf(const ObjectKey& key) {
   return n;
 }
 
+bool SameDataSetName(const ObjectKey& a, const ObjectKey& b) {
+  return std::memcmp(a.bytes.data() + 8, b.bytes.data() + 8, 8) == 0;
+}
+
 }  // namespace kovren::zeza

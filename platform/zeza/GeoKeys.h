@@ -19,5 +19,7 @@ std::string DataSetNameOf(const ObjectKey& key);
 ObjectKey ObjectKeyOf(const LongName& longName, std::string_view dataSetName);
 // Bytes 0 to 7 of an object key.
 LongName LongNameOf(const ObjectKey& key);
+// True when both keys hold the same dataset name (bytes 8 to 15).
+bool SameDataSetName(const ObjectKey& a, const ObjectKey& b);
 
 }  // namespace kovren::zeza

@@ -40,6 +40,7 @@ class GeoObject final : public com::ComObject<IGeoObject> {
 
   const StoredObject& row() const { return row_; }
   const ObjectKey& key() const { return key_; }
+  const std::string& dataSetName() const { return dataSetName_; }
 
  private:
   // The decoded attributes; empty when the stored list cannot be read (the

@@ -1,13 +1,13 @@
 #include "platform/zeza/GeoSymbology.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoDraw.h"
 #include "platform/zeza/GeoInfo.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObject.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/GeoVisibleObjects.h"
@@ -71,10 +71,7 @@ HRESULT GeoSymbology::DrawObject(const GeoCanvas* canvas, IGeoObject* object,
   if (!go) return E_INVALIDARG;
   DisplaySettings settings = DisplaySettings::From(params);
   NotePalette(settings.palette);
-  ObjectKey key = go->key();
-  std::string dataSet(reinterpret_cast<const char*>(key.bytes.data() + 8),
-                      strnlen(reinterpret_cast<const char*>(key.bytes.data() + 8), 8));
-  auto feature = detail::DecodeFeature(go->row(), dataSet);
+  auto feature = detail::DecodeFeature(go->row(), go->dataSetName());
   detail::PortrayalContext ctx;
   ctx.settings = &settings;
   ctx.safetyContourM = settings.safetyContourM;
@@ -88,8 +85,7 @@ HRESULT GeoSymbology::DrawObject(const GeoCanvas* canvas, IGeoObject* object,
   });
   com::ComPtr<IGeoDatabase> db;
   go->GetDatabase(db.ReleaseAndGetAddressOf());
-  ObjectKey dataSetKey;
-  std::memcpy(dataSetKey.bytes.data() + 8, key.bytes.data() + 8, 8);
+  ObjectKey dataSetKey = DataSetKey(go->dataSetName());
   if (queueMode_.load() != 0) {
     GeoDraw* draw = canvas->draw ? GeoDraw::From(canvas->draw) : nullptr;
     if (!draw) return E_INVALIDARG;

@@ -1,7 +1,6 @@
 #include "platform/zeza/GeoVisibleObjects.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/zeza/ChartFeature_p.h"
 #include "platform/zeza/GeoDatabaseQuery.h"
@@ -51,10 +50,7 @@ HRESULT GeoVisibleObjects::Open() {
         object.Attach(batch[i]);
         auto* go = dynamic_cast<GeoObject*>(object.get());
         if (!go) continue;
-        ObjectKey key = go->key();
-        std::string dataSet(reinterpret_cast<const char*>(key.bytes.data() + 8),
-                            strnlen(reinterpret_cast<const char*>(key.bytes.data() + 8), 8));
-        auto f = detail::DecodeFeature(go->row(), dataSet);
+        auto f = detail::DecodeFeature(go->row(), go->dataSetName());
         std::vector<detail::Instr> ins;
         detail::Portray(*f, ctx, ins);
         bool shown = false;

@@ -324,6 +324,11 @@ TEST(GeoKeysTest, DatasetAndObjectKeys) {
   std::memcpy(first.bytes.data(), "XX5DEMO1", 8);
   EXPECT_EQ(DataSetNameOf(first), "XX5DEMO1");
   EXPECT_EQ(DataSetNameOf(DataSetKey("AB")), "AB");
+  // Keys compare by the dataset name alone: an object's key matches its
+  // dataset's; a name that is a prefix of another does not match it.
+  EXPECT_TRUE(SameDataSetName(o, ds));
+  EXPECT_FALSE(SameDataSetName(DataSetKey("US4MD81"), ds));
+  EXPECT_FALSE(SameDataSetName(first, DataSetKey("XX5DEMO1")));
 }
 
 }  // namespace
