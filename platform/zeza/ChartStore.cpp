@@ -198,6 +198,18 @@ bool DeleteDataSetRows(Connection& c, int64_t dataSet) {
          c.Exec(("DELETE FROM dataset WHERE id = " + id).c_str());
 }
 
+// The store's write count (0 before the first write); nullopt when it
+// cannot be read.
+std::optional<int64_t> ReadGeneration(Connection& c) {
+  sqlite3_stmt* g = c.Prepare("SELECT value FROM meta WHERE name = 'generation'");
+  if (!g) return std::nullopt;
+  StatementScope scope(g);
+  int rc = sqlite3_step(g);
+  if (rc == SQLITE_ROW) return sqlite3_column_int64(g, 0);
+  if (rc == SQLITE_DONE) return 0;
+  return std::nullopt;
+}
+
 // Counts the writes: readers keep their dataset list while it stays.
 bool BumpGeneration(Connection& c) {
   return c.Exec(
@@ -361,13 +373,9 @@ util::Result<std::shared_ptr<const std::vector<StoredDataSet>>> ChartStore::Data
   // The generation and the list in one read transaction.
   if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "datasets"));
   auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
-  sqlite3_stmt* g = c.Prepare("SELECT value FROM meta WHERE name = 'generation'");
-  if (!g) return util::MakeError(SqlError(c.db, "datasets"));
-  int64_t generation = 0;
-  {
-    StatementScope scope(g);
-    if (sqlite3_step(g) == SQLITE_ROW) generation = sqlite3_column_int64(g, 0);
-  }
+  std::optional<int64_t> read = ReadGeneration(c);
+  if (!read) return util::MakeError(SqlError(c.db, "datasets"));
+  int64_t generation = *read;
   {
     std::lock_guard lk(d_->listLock);
     if (d_->list && d_->listGeneration == generation) return d_->list;
@@ -488,12 +496,9 @@ util::Result<ChartStore::AreaObjects> ChartStore::ReadAreaObjects(
   Connection& c = **lease;
   if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "objects in area"));
   auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
-  sqlite3_stmt* g = c.Prepare("SELECT value FROM meta WHERE name = 'generation'");
-  if (!g) return util::MakeError(SqlError(c.db, "objects in area"));
-  {
-    StatementScope scope(g);
-    if (sqlite3_step(g) == SQLITE_ROW) out.generation = sqlite3_column_int64(g, 0);
-  }
+  std::optional<int64_t> generation = ReadGeneration(c);
+  if (!generation) return util::MakeError(SqlError(c.db, "objects in area"));
+  out.generation = *generation;
   sqlite3_stmt* s = c.Prepare(
       "SELECT object FROM object_index WHERE min_x <= ?1 AND max_x >= ?2 AND min_y <= ?3"
       " AND max_y >= ?4 AND dataset = ?5");
@@ -539,13 +544,9 @@ util::Result<int64_t> ChartStore::Generation() const {
   auto lease = d_->Acquire();
   if (!lease) return util::MakeError(lease.error());
   Connection& c = **lease;
-  sqlite3_stmt* g = c.Prepare("SELECT value FROM meta WHERE name = 'generation'");
-  if (!g) return util::MakeError(SqlError(c.db, "generation"));
-  StatementScope scope(g);
-  int rc = sqlite3_step(g);
-  if (rc == SQLITE_ROW) return static_cast<int64_t>(sqlite3_column_int64(g, 0));
-  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "generation"));
-  return static_cast<int64_t>(0);
+  std::optional<int64_t> generation = ReadGeneration(c);
+  if (!generation) return util::MakeError(SqlError(c.db, "generation"));
+  return *generation;
 }
 
 util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
@@ -571,7 +572,6 @@ util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
     if (rc == SQLITE_ROW) {
       int64_t old = sqlite3_column_int64(find, 0);
       sqlite3_reset(find);
-      std::string id = std::to_string(old);
       if (!DeleteDataSetRows(c, old)) return fail("cannot remove the old dataset " + ds.name);
     } else if (rc != SQLITE_DONE) {
       return fail("dataset " + ds.name);
