@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/Symbols_p.h"
@@ -71,7 +71,7 @@ constexpr ClassEntry kClasses[] = {
     {"RAPIDS", K::Other}, {"WATFAL", K::Other}, {"SNDWAV", K::Other}, {"SPRING", K::Other},
     {"ICEARE", K::Other}, {"LOCMAG", K::Other}, {"TUNNEL", K::Other}, {"CHKPNT", K::Other},
     {"CTRPNT", K::Other}, {"FORSTC", K::Other}, {"LOGPON", K::Other}, {"OILBAR", K::Other},
-    {"PRDARE", K::OSPARE}, {"SMCFAC", K::Other}, {"SWPARE", K::Other}, {"TIDEWY", K::Other},
+    {"SMCFAC", K::Other}, {"SWPARE", K::Other}, {"TIDEWY", K::Other},
     {"LAKSHR", K::COALNE}, {"RIVBNK", K::COALNE}, {"ISTZNE", K::ADMARE}, {"RADLNE", K::Other},
     {"RADRNG", K::Other}, {"RDOCAL", K::Other}, {"RADRFL", K::Other}, {"RETRFL", K::Other},
     {"CTSARE", K::ADMARE}, {"ICNARE", K::Other}, {"T_HMON", K::Meta}, {"T_NHMN", K::Meta},
@@ -179,16 +179,10 @@ const char* kLitchr[] = {"",     "F",     "Fl",   "LFl",   "Q",    "VQ",    "UQ"
 const char* kColourLetters[] = {"", "W", "B", "R", "G", "Bu", "Y", "Gy", "Br", "Am", "Vi", "Or",
                                 "M", "P"};
 
-std::string Format(const char* fmt, double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, fmt, v);
-  return buf;
-}
-
 // A number without needless decimals ("5", "2.5").
 std::string Short(double v) {
-  if (std::fabs(v - std::round(v)) < 1e-6) return Format("%.0f", v);
-  return Format("%.1f", v);
+  if (std::fabs(v - std::round(v)) < 1e-6) return util::Format("%.0f", v);
+  return util::Format("%.1f", v);
 }
 
 struct Builder {
@@ -640,7 +634,7 @@ struct Builder {
       case K::MAGVAR: {
         auto v = f.Number(a.VALMAG);
         if (!v) return;
-        std::string text = "Var " + Format("%.1f", std::fabs(*v)) + (*v < 0 ? "\xB0W" : "\xB0" "E");
+        std::string text = "Var " + util::Format("%.1f", std::fabs(*v)) + (*v < 0 ? "\xB0W" : "\xB0" "E");
         std::string year = f.Text(a.RYRMGV);
         if (!year.empty()) text += " (" + year + ")";
         Text(text, 27, GEOCAT_ALL, 31080);
@@ -923,7 +917,6 @@ const std::vector<int32_t>& AllViewingGroups() {
 
 const std::vector<int32_t>& ClassViewingGroups(int32_t classCode) {
   static const std::vector<int32_t> none;
-  static const std::vector<int32_t> all = AllViewingGroups();
   static std::mutex lock;
   static std::unordered_map<int32_t, std::vector<int32_t>> cache;
   std::lock_guard lk(lock);
