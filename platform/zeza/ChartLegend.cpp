@@ -62,8 +62,12 @@ HRESULT ChartLegend::Bind(IGeoDataSet* dataSet, com::IUnknown* catalogue, const 
   com::Variant only = com::Variant::Bstr(name);
   q->RestrictDataSets(std::span<const com::Variant>(&only, 1));
   constexpr int32_t kQuarterDegree = 0x00B60B61;
-  GeoRect area{position.x - kQuarterDegree, std::max(position.y - kQuarterDegree, -0x40000000),
-               position.x + kQuarterDegree, std::min(position.y + kQuarterDegree, 0x40000000)};
+  // Longitudes wrap round the circle (near 180 degrees the area crosses it).
+  auto lon = [&](int32_t offset) {
+    return static_cast<int32_t>(static_cast<uint32_t>(position.x) + static_cast<uint32_t>(offset));
+  };
+  GeoRect area{lon(-kQuarterDegree), std::max(position.y - kQuarterDegree, -0x40000000),
+               lon(kQuarterDegree), std::min(position.y + kQuarterDegree, 0x40000000)};
   GeoCover cover;
   GeoCover__asn_GeoRect(&cover, &area);
   q->SetArea(&cover, 0, 0, 0xFFFFFFFF);
