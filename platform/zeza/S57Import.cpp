@@ -542,8 +542,12 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
                              fm.attribute->acronym, " dropped: ", why}));
           continue;
         }
-        if (fm.attribute == scamin) so.scaleMin = *v->Get<VT_UI4>();
-        if (fm.attribute == scamax) so.scaleMax = *v->Get<VT_UI4>();
+        // Whole numbers by the dictionary; a dictionary that types them
+        // otherwise leaves the scale limits unset rather than misread.
+        if (auto n = v->Get<VT_UI4>()) {
+          if (fm.attribute == scamin) so.scaleMin = *n;
+          if (fm.attribute == scamax) so.scaleMax = *n;
+        }
         attributes.push_back(GeoAttributeValue{fm.attribute->code, std::move(*v)});
       }
       WriteAttributeList(attributes, so.attributes);
