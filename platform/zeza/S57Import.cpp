@@ -170,29 +170,38 @@ std::optional<double> ParseS57Date(std::string_view s) {
   return date + flags / util::kMSecsPerDay;
 }
 
-// A DSID date (CCYYMMDD) as a FILETIME number; 0 when it is not one.
+// The year, month and day of a DSID date (CCYYMMDD); nullopt when it is
+// not eight characters of numbers (the calendar check is the caller's).
+struct DateFields {
+  int year, month, day;
+};
+std::optional<DateFields> SplitDsidDate(std::string_view s) {
+  if (s.size() != 8) return std::nullopt;
+  auto y = ParseNumber<int>(s.substr(0, 4));
+  auto m = ParseNumber<int>(s.substr(4, 2));
+  auto d = ParseNumber<int>(s.substr(6, 2));
+  if (!y || !m || !d) return std::nullopt;
+  return DateFields{*y, *m, *d};
+}
+
+// A DSID date as a FILETIME number; 0 when it is not one.
 uint64_t DateToFileTime(const std::string& s) {
-  if (s.size() != 8) return 0;
-  auto y = ParseNumber<int>(std::string_view(s).substr(0, 4));
-  auto m = ParseNumber<int>(std::string_view(s).substr(4, 2));
-  auto d = ParseNumber<int>(std::string_view(s).substr(6, 2));
-  if (!y || !m || !d) return 0;
+  auto f = SplitDsidDate(s);
+  if (!f || f->year < 0 || f->month < 0 || f->day < 0) return 0;
   util::SYSTEMTIME st;
-  st.wYear = static_cast<uint16_t>(*y);
-  st.wMonth = static_cast<uint16_t>(*m);
-  st.wDay = static_cast<uint16_t>(*d);
+  st.wYear = static_cast<uint16_t>(f->year);
+  st.wMonth = static_cast<uint16_t>(f->month);
+  st.wDay = static_cast<uint16_t>(f->day);
   util::FILETIME ft;
   if (!util::SystemTimeToFileTime(st, ft)) return 0;
   return util::FileTimeToU64(ft);
 }
 
+// A DSID date as an automation date; 0 when it is not one.
 double DateToOle(const std::string& s) {
-  if (s.size() != 8) return 0;
-  auto y = ParseNumber<int>(std::string_view(s).substr(0, 4));
-  auto m = ParseNumber<int>(std::string_view(s).substr(4, 2));
-  auto d = ParseNumber<int>(std::string_view(s).substr(6, 2));
+  auto f = SplitDsidDate(s);
   util::TDateTime t = 0;
-  if (!y || !m || !d || !util::TryEncodeDate(*y, *m, *d, t)) return 0;
+  if (!f || !util::TryEncodeDate(f->year, f->month, f->day, t)) return 0;
   return t;
 }
 
