@@ -98,7 +98,9 @@ class Variant {
   // - to BSTR: integers in decimal, R8 with up to 15 and R4 with up to 7
   //   significant digits, no trailing zeros, exponent form "1E+20" for large
   //   and small magnitudes as printf's %G; BOOL as "True" / "False"; DATE as
-  //   "M/D/YYYY h:mm:ss AM" (date alone at midnight, time alone on day 0);
+  //   "M/D/YYYY h:mm:ss AM" (date alone at midnight, time alone on day 0;
+  //   rounded to the second, a half second down; DISP_E_OVERFLOW for a
+  //   DATE outside the years 100 to 9999 or NaN);
   // - BSTR to DATE takes that form and "YYYY-MM-DD[ hh:mm[:ss]]";
   // - EMPTY is 0, "" or VARIANT_FALSE; anything to VT_EMPTY clears;
   //   VT_DISPATCH to VT_UNKNOWN keeps the interface. Other pairs (NULL,

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/util/DateTime.h"
+
 namespace kovren::com {
 
 namespace {
@@ -207,61 +209,25 @@ std::string RealText(Real value, int digits) {
 // A DATE counts days from 30 December 1899; the fraction is the time of day
 // taken without sign (-1.25 is 29 December 1899, 06:00).
 
-constexpr int64_t kDateEpoch = -25569;  // 30 December 1899 in days from 1 January 1970
-
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  int64_t era = (y >= 0 ? y : y - 399) / 400;
-  int64_t yoe = y - era * 400;
-  int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
-  z += 719468;
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = yoe + era * 400 + (m <= 2);
-}
-
-int DaysInMonth(int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m == 2 && leap ? 29 : kDays[m - 1];
-}
-
 // "M/D/YYYY h:mm:ss AM", with the date alone at midnight and the time alone
-// on day 0, to the second.
-std::string DateText(double date) {
-  double dayPart = std::trunc(date);
-  auto seconds = static_cast<int64_t>(std::llround(std::fabs(date - dayPart) * 86400.0));
-  auto day = static_cast<int64_t>(dayPart);
-  if (seconds >= 86400) {  // rounded up to the next midnight
-    seconds -= 86400;
-    day += 1;
-  }
+// on day 0, to the second (as OLE rounds); nullopt for a value outside the
+// valid dates or NaN.
+std::optional<std::string> DateText(double date) {
+  util::SYSTEMTIME st;
+  if (!util::VariantTimeToSystemTime(date, st)) return std::nullopt;
+  const bool midnight = st.wHour == 0 && st.wMinute == 0 && st.wSecond == 0;
+  const bool dayZero = st.wYear == 1899 && st.wMonth == 12 && st.wDay == 30;
   std::string s;
-  if (day != 0 || seconds == 0) {
-    int64_t y;
-    int m, d;
-    CivilFromDays(day + kDateEpoch, y, m, d);
+  if (!dayZero || midnight) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d/%d/%04lld", m, d, static_cast<long long>(y));
+    std::snprintf(buf, sizeof buf, "%d/%d/%04d", st.wMonth, st.wDay, st.wYear);
     s = buf;
   }
-  if (seconds != 0) {
-    int h = static_cast<int>(seconds / 3600);
-    int mi = static_cast<int>(seconds / 60 % 60);
-    int se = static_cast<int>(seconds % 60);
+  if (!midnight) {
+    const int h = st.wHour;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, mi, se,
-                  h < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, st.wMinute,
+                  st.wSecond, h < 12 ? "AM" : "PM");
     if (!s.empty()) s += ' ';
     s += buf;
   }
@@ -344,19 +310,27 @@ std::optional<CalendarDay> ReadCalendarDay(DateCursor& c) {
 std::optional<double> ParseDate(std::string_view text) {
   DateCursor c{text};
   std::optional<CalendarDay> cd = ReadCalendarDay(c);
-  int64_t day = 0;
+  // A time alone lies on day 0.
+  util::SYSTEMTIME st{.wYear = 1899, .wMonth = 12, .wDay = 30};
+  bool withTime = true;
   if (cd) {
-    if (cd->year < 100 || cd->month < 1 || cd->month > 12 || cd->day < 1 ||
-        cd->day > DaysInMonth(cd->year, cd->month))
-      return std::nullopt;
-    day = DaysFromCivil(cd->year, cd->month, cd->day) - kDateEpoch;
-    if (c.atEnd()) return static_cast<double>(day);
-    if (!c.Take(' ') && !(cd->iso && c.Take('T'))) return std::nullopt;
+    st.wYear = static_cast<uint16_t>(cd->year);
+    st.wMonth = static_cast<uint16_t>(cd->month);
+    st.wDay = static_cast<uint16_t>(cd->day);
+    withTime = !c.atEnd();
+    if (withTime && !c.Take(' ') && !(cd->iso && c.Take('T'))) return std::nullopt;
   }
-  std::optional<int> seconds = ParseTime(c, !(cd && cd->iso));
-  if (!seconds || !c.atEnd()) return std::nullopt;
-  double fraction = *seconds / 86400.0;
-  return day >= 0 ? day + fraction : day - fraction;
+  if (withTime) {
+    std::optional<int> seconds = ParseTime(c, !(cd && cd->iso));
+    if (!seconds || !c.atEnd()) return std::nullopt;
+    st.wHour = static_cast<uint16_t>(*seconds / 3600);
+    st.wMinute = static_cast<uint16_t>(*seconds / 60 % 60);
+    st.wSecond = static_cast<uint16_t>(*seconds % 60);
+  }
+  // Checks the fields (years 100..9999, real days of the month).
+  double date;
+  if (!util::SystemTimeToVariantTime(st, date)) return std::nullopt;
+  return date;
 }
 
 // ---- Conversion -------------------------------------------------------
@@ -391,7 +365,12 @@ HRESULT ToText(const Variant& src, Variant& out) {
     case VT_BOOL: s = *src.Get<VT_BOOL>() ? "True" : "False"; break;
     case VT_R4: s = RealText(*src.Get<VT_R4>(), 7); break;
     case VT_R8: s = RealText(*src.Get<VT_R8>(), 15); break;
-    case VT_DATE: s = DateText(*src.Get<VT_DATE>()); break;
+    case VT_DATE: {
+      std::optional<std::string> date = DateText(*src.Get<VT_DATE>());
+      if (!date) return DISP_E_OVERFLOW;
+      s = std::move(*date);
+      break;
+    }
     default:
       if (!IsInteger(src.vt())) return DISP_E_TYPEMISMATCH;
       s = IntegerText(NumberOf(src).integer);

@@ -224,6 +224,14 @@ TEST(VariantTest, DatesAndText) {
       {Str("2023-03"), VT_DATE, DISP_E_TYPEMISMATCH, ""},
       {Str("20230315"), VT_DATE, DISP_E_TYPEMISMATCH, ""},
       {Str("45000"), VT_DATE, DISP_E_TYPEMISMATCH, ""},
+      {Str("2023-03-15T"), VT_DATE, DISP_E_TYPEMISMATCH, ""},
+      {Str("1/1/100"), VT_DATE, S_OK, "DATE -657434"},
+      // A DATE made directly, outside the valid years, has no text.
+      {Variant::Of<VT_DATE>(-657434.0), VT_BSTR, S_OK, "BSTR '1/1/0100'"},
+      {Variant::Of<VT_DATE>(-657435.0), VT_BSTR, DISP_E_OVERFLOW, ""},
+      {Variant::Of<VT_DATE>(2958466.0), VT_BSTR, DISP_E_OVERFLOW, ""},
+      {Variant::Of<VT_DATE>(1e300), VT_BSTR, DISP_E_OVERFLOW, ""},
+      {Variant::Of<VT_DATE>(std::numeric_limits<double>::quiet_NaN()), VT_BSTR, DISP_E_OVERFLOW, ""},
   });
 }
 
