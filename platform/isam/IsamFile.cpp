@@ -16,6 +16,7 @@
 #include "platform/isam/IsamKeys_p.h"
 #include "platform/isam/SqliteDb_p.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 
 namespace kovren::isam {
@@ -35,8 +36,8 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool SyncPath(const std::string& path, bool folder) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
@@ -44,10 +45,7 @@ bool SyncPath(const std::string& path, bool folder) {
 }
 
 // Makes a rename or a creation in the file's folder survive a power cut.
-bool SyncFolderOf(const std::string& path) {
-  const std::string folder = util::ParentFolder(path);
-  return SyncPath(folder.empty() ? "." : folder, true);
-}
+bool SyncFolderOf(const std::string& path) { return util::SyncFolder(util::ParentFolder(path)); }
 
 // Removes a database file with the journal files SQLite keeps beside it.
 void RemoveDatabaseFiles(const std::string& path) {
@@ -699,7 +697,7 @@ int Salvage(const IsamFileDef& def) {
   if (nw.exec("COMMIT") != SQLITE_OK || nw.exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return abandon(WriteError);
   nw.close();
   old.close();
-  if (!SyncPath(tmp, false) || std::rename(tmp.c_str(), fresh.c_str()) != 0) return abandon(WriteError);
+  if (!SyncFile(tmp) || std::rename(tmp.c_str(), fresh.c_str()) != 0) return abandon(WriteError);
   SyncFolderOf(path);
   MoveAside(path);
   if (std::rename(fresh.c_str(), path.c_str()) != 0) return WriteError;  // finished at the next open
@@ -794,7 +792,7 @@ int IsamFile::Create(const IsamFileDef& def) {
       return d_->fail(CreateFailed, "cannot create: " + why);
     }
   }
-  if (!SyncPath(tmp, false) || std::rename(tmp.c_str(), def.path.c_str()) != 0) {
+  if (!SyncFile(tmp) || std::rename(tmp.c_str(), def.path.c_str()) != 0) {
     RemoveDatabaseFiles(tmp);
     return d_->fail(CreateFailed, "cannot move the new file into place");
   }

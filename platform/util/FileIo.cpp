@@ -118,13 +118,9 @@ std::string TempNameFor(const std::string& target) {
 
 void SyncFolderOf(const std::string& target) {
   auto slash = target.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
   // The rename is already done; a failed folder flush cannot be undone and
   // only weakens durability after a power loss, so it is not reported.
-  (void)::fsync(fd);
-  ::close(fd);
+  (void)SyncFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash));
 }
 
 }  // namespace
@@ -193,6 +189,16 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   removeTemp.release();
   SyncFolderOf(target);
   return {};
+}
+
+bool SyncFolder(const std::string& folder) {
+  int fd;
+  do {
+    fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  Fd dir(fd);
+  return ::fsync(fd) == 0;
 }
 
 void SetFileWriteFaultHook(std::function<int(FileWriteStage)> hook) {

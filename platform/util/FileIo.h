@@ -49,6 +49,11 @@ FileResult ReadFileString(const std::string& path, std::string& out);
 FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// Flushes a folder's entries to the disk, so that a rename or a new file in
+// it survives a power cut. Empty names the current folder. False when the
+// folder cannot be opened or flushed.
+bool SyncFolder(const std::string& folder);
+
 // Fault injection for tests: the steps of WriteFileAtomic in order.
 enum class FileWriteStage { Create, Write, Sync, Rename };
 

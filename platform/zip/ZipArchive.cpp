@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 
 // minizip's headers are C; they name their own folder in the include path.
@@ -40,14 +41,6 @@ struct FdCloser {
     if (fd >= 0) ::close(fd);
   }
 };
-
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
 
 uint8_t FoldAscii(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
@@ -272,7 +265,7 @@ ZipStatus ZipFiles(const std::string& archivePath, const std::vector<ZipItem>& i
     if (f.fd < 0 || ::fsync(f.fd) != 0 || std::rename(tmp.c_str(), archivePath.c_str()) != 0)
       status = Fail(ZipCannotWrite, "Cannot write '" + archivePath + "'");
     else
-      SyncFolder(util::ParentFolder(archivePath));
+      util::SyncFolder(util::ParentFolder(archivePath));
   }
   if (!status.ok()) std::remove(tmp.c_str());
   return status;
@@ -376,7 +369,7 @@ ZipStatus UnzipFiles(const std::string& archivePath, const std::string& pattern,
     if (extracted && std::find(extracted->begin(), extracted->end(), target) == extracted->end())
       extracted->push_back(target);
   }
-  SyncFolder(folder);
+  util::SyncFolder(folder);
   return {};
 }
 

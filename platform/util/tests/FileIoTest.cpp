@@ -123,3 +123,11 @@ TEST_F(FileIoTest, WriteIntoMissingFolderOrOverFolderFails) {
 }
 
 }  // namespace
+
+TEST_F(FileIoTest, SyncFolderTakesFoldersOnly) {
+  EXPECT_TRUE(SyncFolder(dir_.string()));
+  EXPECT_TRUE(SyncFolder(""));  // the current folder
+  put(path("plain"), "x");
+  EXPECT_FALSE(SyncFolder(path("plain")));
+  EXPECT_FALSE(SyncFolder(path("missing")));
+}
