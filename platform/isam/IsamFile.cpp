@@ -15,6 +15,7 @@
 
 #include "platform/isam/IsamKeys_p.h"
 #include "platform/isam/SqliteDb_p.h"
+#include "platform/util/ByteReader.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -130,6 +131,24 @@ int CreateKeyTables(SqliteDb& db, const IsamFileDef& def) {
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
+}
+
+// The index form a record has in key `k`, with the position suffix when
+// the key allows duplicates.
+std::vector<uint8_t> StoredKey(const KeyDef& k, std::span<const uint8_t> record, int64_t pos) {
+  auto key = detail::KeyFromRecord(k, record);
+  if (k.allowDuplicates) detail::AppendPosition(key, static_cast<uint32_t>(pos));
+  return key;
+}
+
+// Adds the record at `pos` to the index of key `k`: SQLITE_DONE, or the
+// failure (SQLITE_CONSTRAINT when a unique value is taken).
+int InsertIndexEntry(SqliteDb& db, const KeyDef& k, std::span<const uint8_t> record, int64_t pos) {
+  Query q(db.prepare("INSERT INTO " + KeyTable(k.keyNo) + "(k, pos) VALUES (?1, ?2)"));
+  if (!q.ok()) return db.errcode() == SQLITE_OK ? SQLITE_ERROR : db.errcode();
+  q.bind(1, StoredKey(k, record, pos));
+  q.bind(2, pos);
+  return q.step();
 }
 
 int CreateSchema(SqliteDb& db, const IsamFileDef& def) {
@@ -323,9 +342,7 @@ struct IsamFile::Impl {
   // The key a record has in `ks`, with the position suffix when the key
   // allows duplicates.
   std::vector<uint8_t> storedKey(const KeyState& ks, std::span<const uint8_t> record, int64_t pos) {
-    auto k = detail::KeyFromRecord(ks.def, record);
-    if (ks.def.allowDuplicates) detail::AppendPosition(k, static_cast<uint32_t>(pos));
-    return k;
+    return StoredKey(ks.def, record, pos);
   }
 
   // One index entry (and its record) next to `bound` in the order of `ks`.
@@ -435,13 +452,8 @@ struct IsamFile::Impl {
   }
 
   int insertKeys(std::span<const uint8_t> record, int64_t pos) {
-    for (auto& [no, ks] : keys) {
-      Query q(db.prepare("INSERT INTO " + ks.table + "(k, pos) VALUES (?1, ?2)"));
-      if (!q.ok()) return dbFail(true, "index write");
-      q.bind(1, storedKey(ks, record, pos));
-      q.bind(2, pos);
-      if (q.step() != SQLITE_DONE) return dbFail(true, "index write");
-    }
+    for (auto& [no, ks] : keys)
+      if (InsertIndexEntry(db, ks.def, record, pos) != SQLITE_DONE) return dbFail(true, "index write");
     return NoError;
   }
 
@@ -582,13 +594,7 @@ int RebuildInPlace(SqliteDb& db, const IsamFileDef& def) {
       const auto data = q.blob(1);
       if (!ValidLength(def, data.size())) return FileCorrupt;
       for (const auto& k : def.keys) {
-        Query ins(db.prepare("INSERT INTO " + KeyTable(k.keyNo) + "(k, pos) VALUES (?1, ?2)"));
-        if (!ins.ok()) return FileCorrupt;
-        auto key = detail::KeyFromRecord(k, data);
-        if (k.allowDuplicates) detail::AppendPosition(key, static_cast<uint32_t>(pos));
-        ins.bind(1, key);
-        ins.bind(2, pos);
-        const int irc = ins.step();
+        const int irc = InsertIndexEntry(db, k, data, pos);
         if (irc == SQLITE_CONSTRAINT) {
           util::OutputDebugString("ISAM rebuild of " + def.path + ": key " + std::to_string(k.keyNo) +
                                   " is unique but two records share a value (position " +
@@ -665,13 +671,7 @@ int Salvage(const IsamFileDef& def) {
       ins.bind(2, data);
       if (ins.step() != SQLITE_DONE) return abandon(WriteError);
       for (const auto& k : def.keys) {
-        Query ik(nw.prepare("INSERT INTO " + KeyTable(k.keyNo) + "(k, pos) VALUES (?1, ?2)"));
-        if (!ik.ok()) return abandon(WriteError);
-        auto key = detail::KeyFromRecord(k, data);
-        if (k.allowDuplicates) detail::AppendPosition(key, static_cast<uint32_t>(pos));
-        ik.bind(1, key);
-        ik.bind(2, pos);
-        const int irc = ik.step();
+        const int irc = InsertIndexEntry(nw, k, data, pos);
         if (irc == SQLITE_CONSTRAINT) return abandon(DuplicateKey);
         if (irc != SQLITE_DONE) return abandon(WriteError);
       }
@@ -968,7 +968,7 @@ int IsamFile::DoBatch(BatchMode mode, const IsamKey& prefix, std::span<uint8_t> 
     if (!ValidLength(d.def, data.size()))
       return d.fail(FileCorrupt, "index entry without a valid record at position " + std::to_string(pos) +
                                      "; the file needs a rebuild");
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(static_cast<uint32_t>(pos) >> (8 * i));
+    util::PutU32le(out, static_cast<uint32_t>(pos));
     std::memcpy(out + 4, data.data(), d.def.recordLength);
     out += entrySize;
     ++count;
