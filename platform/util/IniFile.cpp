@@ -182,6 +182,9 @@ bool IsStorableSection(std::string_view section) {
 
 bool IsStorableKey(std::string_view key) {
   std::string_view k = TrimBlanks(key);
+  // A line starting with '[' reads as a section header (taking the keys
+  // after it out of their section), one starting with ';' as a comment.
+  if (!k.empty() && (k.front() == '[' || k.front() == ';')) return false;
   return !HasLineBreak(k) && k.find('=') == std::string_view::npos;
 }
 

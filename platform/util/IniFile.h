@@ -67,8 +67,9 @@ int32_t GetPrivateProfileInt(std::string_view section, std::string_view key, int
 // file as needed. A null `value` deletes the key (every line of that name in
 // the section); a null `key` deletes the first section of that name with all
 // its lines. False when the file cannot be read or written, or when a name
-// cannot be stored (empty section; a line break; '=' in a key; ']' in a
-// section name); the file is then unchanged.
+// cannot be stored (empty section; a line break; '=' in a key or a key
+// starting with '[' or ';'; ']' in a section name); the file is then
+// unchanged.
 bool WritePrivateProfileString(std::string_view section, const char* key, const char* value,
                                const std::string& path);
 

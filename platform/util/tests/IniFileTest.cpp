@@ -250,6 +250,8 @@ TEST_F(IniFileTest, ValuesCannotInjectLinesAndBadNamesAreRefused) {
 
   for (auto [section, key] : {std::pair<const char*, const char*>{"S", "a=b"},
                               {"S", "a\nb"},
+                              {"S", "[T]"},
+                              {"S", " ;k"},
                               {"S]x", "k"},
                               {"S\r\n[T", "k"},
                               {"", "k"},
