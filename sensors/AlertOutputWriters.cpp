@@ -38,10 +38,6 @@ void NoteDropped(DropLog& log, size_t count) {
                           std::to_string(total) + " sentence(s) dropped");
 }
 
-bool PortOpen(int index) {
-  return index >= 0 && index < kSerialPortCount && SerialPorts[index].handle.IsOpen();
-}
-
 using TakeFn = void (AlarmManager::*)(std::vector<std::string>&);
 using RequeueFn = void (AlarmManager::*)(const std::vector<std::string>&);
 
@@ -53,7 +49,7 @@ void WriteRound(char* buffer, int budget, TakeFn take, RequeueFn requeue, int po
   if (!manager) return;
   std::vector<std::string> list;
   (manager->*take)(list);
-  if (!enabled || !PortOpen(portIndex)) {
+  if (!enabled || !IsSerialPortOpen(portIndex)) {
     NoteDropped(drops, list.size());
     return;
   }

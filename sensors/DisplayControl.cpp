@@ -34,12 +34,7 @@ void Play(const char* file) {
 }
 
 // A 1-based role port that is 1..12 and open.
-bool RolePortOpen(int port) {
-  if (port < 1 || port > kSerialPortCount) return false;
-  SerialPortEntry_typ& p = SerialPorts[port - 1];
-  util::AutoLockCritSection lock(p.lock);
-  return p.handle.IsOpen();
-}
+bool RolePortOpen(int port) { return port >= 1 && IsSerialPortOpen(port - 1); }
 
 TMonitorComData MakeData(const uint8_t* bytes, int length, int32_t delayMs) {
   TMonitorComData d;

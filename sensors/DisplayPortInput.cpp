@@ -29,12 +29,7 @@ struct FrameState {
 
 FrameState g_frames[kSerialPortCount];
 
-bool PortOpen(int port1) {
-  if (port1 < 1 || port1 > kSerialPortCount) return false;
-  SerialPortEntry_typ& p = SerialPorts[port1 - 1];
-  util::AutoLockCritSection lock(p.lock);
-  return p.handle.IsOpen();
-}
+bool PortOpen(int port1) { return port1 >= 1 && IsSerialPortOpen(port1 - 1); }
 
 bool CommandIs(const uint8_t* f, const char* command) { return std::memcmp(f + 2, command, 3) == 0; }
 

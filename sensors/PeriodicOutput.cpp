@@ -53,15 +53,8 @@ OpticalRequest g_opticalRequest;
 constexpr int kThermalCameraId = 35;
 constexpr double kDegreesPerRadian = 57.2957795130823209;
 
-bool PortOpen(int index) {
-  if (index < 0 || index >= kSerialPortCount) return false;
-  SerialPortEntry_typ& p = SerialPorts[index];
-  util::AutoLockCritSection lock(p.lock);
-  return p.handle.IsOpen();
-}
-
 // A 1-based role port that is 1..12 and open.
-bool RolePortOpen(int port) { return port >= 1 && port <= kSerialPortCount && PortOpen(port - 1); }
+bool RolePortOpen(int port) { return port >= 1 && IsSerialPortOpen(port - 1); }
 
 struct ShipClock {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;

@@ -98,6 +98,13 @@ void CloseSerialPorts() {
   }
 }
 
+bool IsSerialPortOpen(int index) {
+  if (!ValidIndex(index)) return false;
+  SerialPortEntry_typ& p = SerialPorts[index];
+  util::AutoLockCritSection lock(p.lock);
+  return p.handle.IsOpen();
+}
+
 bool WriteSerialPort(int index, const void* data, uint32_t size) {
   if (!ValidIndex(index)) return false;
   SerialPortEntry_typ& p = SerialPorts[index];

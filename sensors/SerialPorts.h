@@ -63,6 +63,10 @@ std::vector<int> OpenConfiguredSerialPorts();
 // Main thread.
 void CloseSerialPorts();
 
+// True when `index` is 0..11 and that port's handle is open, read under the
+// port's lock. Any thread.
+bool IsSerialPortOpen(int index);
+
 // Writes the block to port `index` with one write under the port's lock;
 // false when the index is out of range or the port is not open. Any thread.
 bool WriteSerialPort(int index, const void* data, uint32_t size);

@@ -63,7 +63,7 @@ std::string FormatTrackControlSentence(int type, char c, float x, int autopilotT
 void SendTrackControlSentence(int type, char c, float x) {
   const OutputRoles roles = CurrentOutputRoles();
   const int port = roles.np5000Port;
-  if (port < 1 || port > kSerialPortCount || !SerialPorts[port - 1].handle.IsOpen()) return;
+  if (port < 1 || !IsSerialPortOpen(port - 1)) return;
   if (type == 5) {
     const RouteMonitorValues m = CurrentRouteMonitorValues();
     const OutputRoute route = CurrentPrimaryRoute();
