@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 
 namespace kovren::detail {
@@ -32,7 +34,14 @@ inline DegreesMinutes SplitDegrees(double value, bool longitude) {
   return d;
 }
 
-inline DegreesMinutes LatitudeOf(const GeoPoint& p) { return SplitDegrees(nrm2deg(p.y), false); }
-inline DegreesMinutes LongitudeOf(const GeoPoint& p) { return SplitDegrees(nrm2deg(p.x), true); }
+// The four position fields of an output sentence, "ddmm.mmm,N,dddmm.mmm,E",
+// from degrees or from a chart point.
+inline std::string PositionFields(double latDeg, double lonDeg) {
+  const DegreesMinutes la = SplitDegrees(latDeg, false);
+  const DegreesMinutes lo = SplitDegrees(lonDeg, true);
+  return util::Format("%02d%06.3f,%c,%03d%06.3f,%c", la.degrees, la.minutes, la.hemisphere, lo.degrees,
+                      lo.minutes, lo.hemisphere);
+}
+inline std::string PositionFields(const GeoPoint& p) { return PositionFields(nrm2deg(p.y), nrm2deg(p.x)); }
 
 }  // namespace kovren::detail

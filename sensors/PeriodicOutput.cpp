@@ -123,16 +123,6 @@ class RoundWriter {
 
 std::string C(const std::string& body) { return WithNmeaChecksum(body); }
 
-// "%02d%06.3f,%c," of the latitude and "%03d%06.3f,%c" of the longitude.
-std::string LatField(const GeoPoint& p) {
-  const auto d = detail::LatitudeOf(p);
-  return util::Format("%02d%06.3f,%c", d.degrees, d.minutes, d.hemisphere);
-}
-std::string LonField(const GeoPoint& p) {
-  const auto d = detail::LongitudeOf(p);
-  return util::Format("%03d%06.3f,%c", d.degrees, d.minutes, d.hemisphere);
-}
-
 // The cross-track text of RMB and APB: "%5.3f,%s".
 std::string CrossTrackText(const RouteMonitorValues& m) {
   if (m.activeIndex < 1) return "0.000,R";
@@ -292,7 +282,7 @@ class PeriodicRound {
     const double speed = R1().SpeedKn(dest >= 1 ? dest - 1 : dest);
     const bool arrived = m.arrivalCircle || m.perpendicularPassed;
     return C(util::Format("$EIRMB,%1s,%s,%d,%d,", status_, CrossTrackText(m).c_str(), dest, dest + 1) +
-             LatField(p) + "," + LonField(p) +
+             detail::PositionFields(p) +
              util::Format(",%.2f,%.1f,%.1f,%s,A", m.distanceToWaypoint, bearing, speed,
                           arrived ? "A" : "V"));
   }
@@ -378,7 +368,7 @@ class PeriodicRound {
     if (!route.Has(index)) return C(util::Format("$PAESW,,,,,,%d,,,V", sequence));
     const GeoPoint p = route.wp[index].pos;
     const bool last = index == route.count - 1 || sequence == 6;
-    return C("$PAESW," + LatField(p) + "," + LonField(p) +
+    return C("$PAESW," + detail::PositionFields(p) +
              util::Format(",%d,%d,%.2f,%.2f,%c", index + 1, sequence, route.TurnRadiusNm(index),
                           route.LaneNm(index - 1), last ? 'L' : 'A'));
   }
@@ -393,7 +383,7 @@ class PeriodicRound {
     std::string rte = "$EIRTE,1,1,w,Rt,";
     for (int i = first; i < first + 10 && i < R1().count && R1().Has(i); ++i) {
       const GeoPoint p = R1().wp[i].pos;
-      block += C("$EIWPL," + LatField(p) + "," + LonField(p) + util::Format(",%d", i + 1));
+      block += C("$EIWPL," + detail::PositionFields(p) + util::Format(",%d", i + 1));
       rte += util::Format("%d,", i + 1);
     }
     block += C(rte);

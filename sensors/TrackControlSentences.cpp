@@ -19,18 +19,6 @@ namespace kovren {
 float TrackControlOffTrackLimitNm = 0;
 TrackControlHooks TrackControlUi;
 
-namespace {
-
-// "%08.3f" of ddmm.mmm and "%09.3f" of dddmm.mmm with the hemisphere.
-std::string PositionFields(double lat, double lon) {
-  const auto la = detail::SplitDegrees(lat, false);
-  const auto lo = detail::SplitDegrees(lon, true);
-  return util::Format("%08.3f,%c,%09.3f,%c", la.degrees * 100 + la.minutes, la.hemisphere,
-                      lo.degrees * 100 + lo.minutes, lo.hemisphere);
-}
-
-}  // namespace
-
 std::string FormatTrackControlSentence(int type, char c, float x, int autopilotType) {
   switch (type) {
     case 1: return util::Format("$PANZCRQ,%c,,,", c);
@@ -45,7 +33,7 @@ std::string FormatTrackControlSentence(int type, char c, float x, int autopilotT
     case 8: return util::Format("$PANZSAR,%.1f,N", x);
     case 9: return util::Format("$PANZSAE,%09.2f,,N", x);
     case 10:
-      return "$INGGA,," + PositionFields(OwnShipState.ownLat, OwnShipState.ownLon) + ",2,,,,,,,,";
+      return "$INGGA,," + detail::PositionFields(OwnShipState.ownLat, OwnShipState.ownLon) + ",2,,,,,,,,";
     case 11: {
       const OutputRoute route = CurrentPrimaryRoute();
       const int n = static_cast<int>(std::trunc(x));
@@ -53,7 +41,7 @@ std::string FormatTrackControlSentence(int type, char c, float x, int autopilotT
       const GeoPoint p = route.wp[n].pos;
       const bool last = n == route.count - 1 || c == 'D';
       return util::Format("$PANZWPT,%s,%c,%c,L,%.2f,N,S",
-                          PositionFields(nrm2deg(p.y), nrm2deg(p.x)).c_str(), last ? 'L' : 'S', c,
+                          detail::PositionFields(p).c_str(), last ? 'L' : 'S', c,
                           route.TurnRadiusNm(n + 1));
     }
     default: return {};
