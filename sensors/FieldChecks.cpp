@@ -99,6 +99,57 @@ bool HexCount(F f) { return f.n == 2 && Hex(f) && HexValue(f) >= 1; }
 // A field that may be empty when the message has one sentence only.
 bool EmptyIfSingle(F f, const sentence_info& info) { return f.empty() && info.totalSentences <= 1; }
 
+// The numbering fields of multi-sentence formatters. Each writes its value
+// into `info` once it is valid; a sentence number may not exceed the total
+// read before it.
+// Total and number as one digit 1..9 (ABM, BBM, MEB, VDM, VDO).
+bool DigitTotal(F f, sentence_info& info) {
+  if (!OneOf(f, "123456789")) return false;
+  info.totalSentences = f.p[0] - '0';
+  return true;
+}
+bool DigitNumber(F f, sentence_info& info) {
+  if (!OneOf(f, "123456789") || f.p[0] - '0' > info.totalSentences) return false;
+  info.sentenceNumber = f.p[0] - '0';
+  return true;
+}
+// Total and number as exactly `width` decimal digits 1..max (ALC, NRX, TXT).
+bool DecimalTotal(F f, int width, int32_t max, sentence_info& info) {
+  if (f.n != width || !IntIn(f, 1, max)) return false;
+  info.totalSentences = static_cast<int32_t>(IntValue(f));
+  return true;
+}
+bool DecimalNumber(F f, int width, int32_t max, sentence_info& info) {
+  if (f.n != width || !IntIn(f, 1, max) || IntValue(f) > info.totalSentences) return false;
+  info.sentenceNumber = static_cast<int32_t>(IntValue(f));
+  return true;
+}
+// A sequential identifier of exactly two decimal digits lo..99 (ALC, NRX,
+// TXT).
+bool TwoDigitSequence(F f, int32_t lo, sentence_info& info) {
+  if (f.n != 2 || !IntIn(f, lo, 99)) return false;
+  info.sequentialId = static_cast<int32_t>(IntValue(f));
+  return true;
+}
+// Total and number as two hex digits 1..255 (TTD, TUT).
+bool HexTotal(F f, sentence_info& info) {
+  if (!HexCount(f)) return false;
+  info.totalSentences = HexValue(f);
+  return true;
+}
+bool HexNumber(F f, sentence_info& info) {
+  if (!HexCount(f) || HexValue(f) > info.totalSentences) return false;
+  info.sentenceNumber = HexValue(f);
+  return true;
+}
+// "E when the total is 1, otherwise a digit", written.
+bool DigitSequence(F f, sentence_info& info) {
+  if (EmptyIfSingle(f, info)) return true;
+  if (!Digit(f)) return false;
+  info.sequentialId = f.p[0] - '0';
+  return true;
+}
+
 // The common frame: reads every remaining field, applies `rule` to each
 // (n counted from 1) and stops at the first field it refuses. Returns the
 // number of fields read, or -1 when a field was refused.
@@ -152,14 +203,8 @@ bool CheckAbmBbmMeb(CStrTok& tok, sentence_info& info) {
   const int n = ReadFields(tok, [&](int n, F f) {
     last = f;
     switch (n) {
-      case 1:
-        if (!OneOf(f, "123456789")) return false;
-        info.totalSentences = f.p[0] - '0';
-        return true;
-      case 2:
-        if (!OneOf(f, "123456789") || f.p[0] - '0' > info.totalSentences) return false;
-        info.sentenceNumber = f.p[0] - '0';
-        return true;
+      case 1: return DigitTotal(f, info);
+      case 2: return DigitNumber(f, info);
       case 3:
         if (EmptyIfSingle(f, info)) return true;
         if (fmt == 12 ? !Digit(f) : !OneOf(f, "0123")) return false;
@@ -195,18 +240,9 @@ bool CheckALC(CStrTok& tok, sentence_info& info) {
   bool mfr = false;
   const int n = ReadFields(tok, [&](int n, F f) {
     switch (n) {
-      case 1:
-        if (f.n != 2 || !IntIn(f, 1, 99)) return false;
-        info.totalSentences = static_cast<int32_t>(IntValue(f));
-        return true;
-      case 2:
-        if (f.n != 2 || !IntIn(f, 1, 99) || IntValue(f) > info.totalSentences) return false;
-        info.sentenceNumber = static_cast<int32_t>(IntValue(f));
-        return true;
-      case 3:
-        if (f.n != 2 || !IntIn(f, 0, 99)) return false;
-        info.sequentialId = static_cast<int32_t>(IntValue(f));
-        return true;
+      case 1: return DecimalTotal(f, 2, 99, info);
+      case 2: return DecimalNumber(f, 2, 99, info);
+      case 3: return TwoDigitSequence(f, 0, info);
       case 4:
         if (f.empty() || !Uint(f)) return false;
         announced = IntValue(f);
@@ -466,18 +502,9 @@ bool CheckNRX(CStrTok& tok, sentence_info& info) {
   return Check(tok, 13, [&](int n, F f) {
     const bool first = info.sentenceNumber == 1;
     switch (n) {
-      case 1:
-        if (f.n != 3 || !IntIn(f, 1, 999)) return false;
-        info.totalSentences = static_cast<int32_t>(IntValue(f));
-        return true;
-      case 2:
-        if (f.n != 3 || !IntIn(f, 1, 999) || IntValue(f) > info.totalSentences) return false;
-        info.sentenceNumber = static_cast<int32_t>(IntValue(f));
-        return true;
-      case 3:
-        if (f.n != 2 || !IntIn(f, 0, 99)) return false;
-        info.sequentialId = static_cast<int32_t>(IntValue(f));
-        return true;
+      case 1: return DecimalTotal(f, 3, 999, info);
+      case 2: return DecimalNumber(f, 3, 999, info);
+      case 3: return TwoDigitSequence(f, 0, info);
       case 4:
         if (f.empty()) return !first;
         return f.n == 4 && !FieldNotUpperAlpha(f.p, 0, 2) && !FieldNotInteger(f.p, 2, 4, true);
@@ -683,25 +710,6 @@ bool CheckTrcTrd(CStrTok& tok, bool trc) {
   });
 }
 
-// Total sentences and sentence number as two hex digits (TTD, TUT).
-bool HexTotal(F f, sentence_info& info) {
-  if (!HexCount(f)) return false;
-  info.totalSentences = HexValue(f);
-  return true;
-}
-bool HexNumber(F f, sentence_info& info) {
-  if (!HexCount(f) || HexValue(f) > info.totalSentences) return false;
-  info.sentenceNumber = HexValue(f);
-  return true;
-}
-// "E when the total is 1, otherwise a digit", written.
-bool DigitSequence(F f, sentence_info& info) {
-  if (EmptyIfSingle(f, info)) return true;
-  if (!Digit(f)) return false;
-  info.sequentialId = f.p[0] - '0';
-  return true;
-}
-
 bool CheckTTD(CStrTok& tok, sentence_info& info) {
   return Check(tok, 5, [&](int n, F f) {
     switch (n) {
@@ -760,19 +768,9 @@ bool CheckTUT(CStrTok& tok, sentence_info& info) {
 bool CheckTXT(CStrTok& tok, sentence_info& info) {
   return Check(tok, 4, [&](int n, F f) {
     switch (n) {
-      case 1:
-        if (f.n != 2 || !IntIn(f, 1, 99)) return false;
-        info.totalSentences = static_cast<int32_t>(IntValue(f));
-        return true;
-      case 2:
-        if (f.n != 2 || !IntIn(f, 1, 99) || IntValue(f) > info.totalSentences) return false;
-        info.sentenceNumber = static_cast<int32_t>(IntValue(f));
-        return true;
-      case 3:
-        if (EmptyIfSingle(f, info)) return true;
-        if (f.n != 2 || !IntIn(f, 1, 99)) return false;
-        info.sequentialId = static_cast<int32_t>(IntValue(f));
-        return true;
+      case 1: return DecimalTotal(f, 2, 99, info);
+      case 2: return DecimalNumber(f, 2, 99, info);
+      case 3: return EmptyIfSingle(f, info) || TwoDigitSequence(f, 1, info);
       default: return true;
     }
   });
@@ -791,14 +789,8 @@ bool CheckVBW(CStrTok& tok) {
 bool CheckVdmVdo(CStrTok& tok, sentence_info& info) {
   return Check(tok, 6, [&](int n, F f) {
     switch (n) {
-      case 1:
-        if (!OneOf(f, "123456789")) return false;
-        info.totalSentences = f.p[0] - '0';
-        return true;
-      case 2:
-        if (!OneOf(f, "123456789") || f.p[0] - '0' > info.totalSentences) return false;
-        info.sentenceNumber = f.p[0] - '0';
-        return true;
+      case 1: return DigitTotal(f, info);
+      case 2: return DigitNumber(f, info);
       case 3: return DigitSequence(f, info);
       case 4: return f.empty() || OneOf(f, "AB");
       case 5: return !f.empty() && SixBit(f);
@@ -826,11 +818,9 @@ bool CheckVDR(CStrTok& tok) {
 bool CheckVER(CStrTok& tok, sentence_info& info) {
   return Check(tok, 10, [&](int n, F f) {
     switch (n) {
-      case 1:
-        if (!OneOf(f, "123456789")) return false;
-        info.totalSentences = f.p[0] - '0';
-        return true;
+      case 1: return DigitTotal(f, info);
       case 2:
+        // The sentence number is not compared with the total here.
         if (!OneOf(f, "123456789")) return false;
         info.sentenceNumber = f.p[0] - '0';
         return true;
