@@ -22,11 +22,6 @@ DialogChooser& Chooser() {
   return *c;
 }
 
-bool Headless() {
-  return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-         QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
 std::vector<int> ButtonsOf(UINT flags) {
   switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL: return {IDOK, IDCANCEL};
@@ -126,7 +121,7 @@ bool TOpenDialog::Execute() {
   DialogAnswer a;
   if (Chooser()) {
     a = Chooser()(req);
-  } else if (Headless()) {
+  } else if (HeadlessPlatform()) {
     util::OutputDebugString("<TOpenDialog::Execute> no one can answer a file dialog here: cancelled");
   } else {
     EnsureWidgets();
@@ -191,7 +186,7 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT T
     DialogAnswer a = Chooser()(req);
     return a.result ? a.result : DefaultBoxButton(Type);
   }
-  if (Headless()) {
+  if (HeadlessPlatform()) {
     kovren::util::OutputDebugString("<MessageBox> " + Caption + ": " + Text);
     return DefaultBoxButton(Type);
   }

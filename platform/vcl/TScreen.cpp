@@ -16,14 +16,9 @@ namespace kovren::vcl {
 
 namespace {
 
-bool Headless() {
-  return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-         QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
 std::vector<TMonitor> MonitorList() {
   std::vector<TMonitor> v;
-  if (!Headless()) {
+  if (!HeadlessPlatform()) {
     const auto screens = QGuiApplication::screens();
     QScreen* primary = QGuiApplication::primaryScreen();
     // The primary monitor first, as Windows numbers them.

@@ -23,11 +23,6 @@ using namespace kovren::vcl;
 
 namespace {
 
-bool Headless() {
-  return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-         QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
 // The pointer where the program put it, for sessions without a real one.
 POINT g_cursor{0, 0};
 bool g_cursorSet = false;
@@ -127,14 +122,14 @@ int GetSystemMetrics(int nIndex) {
     case SM_CYDOUBLECLK: return 4;
     case SM_MOUSEPRESENT: return 1;
     case SM_SWAPBUTTON: return 0;
-    case SM_CMONITORS: return Headless() ? 1 : static_cast<int>(QGuiApplication::screens().size());
+    case SM_CMONITORS: return HeadlessPlatform() ? 1 : static_cast<int>(QGuiApplication::screens().size());
     default: return 0;
   }
 }
 
 BOOL GetCursorPos(POINT* lpPoint) {
   if (!lpPoint) return FALSE;
-  if (Headless() || !QCoreApplication::instance()) {
+  if (HeadlessPlatform() || !QCoreApplication::instance()) {
     *lpPoint = g_cursor;
     return TRUE;
   }
@@ -149,7 +144,7 @@ BOOL SetCursorPos(int X, int Y) {
   Y = std::clamp(Y, 0, std::max(0, static_cast<int>(s.cy) - 1));
   g_cursor = POINT{X, Y};
   g_cursorSet = true;
-  if (!Headless() && QCoreApplication::instance()) QCursor::setPos(X, Y);
+  if (!HeadlessPlatform() && QCoreApplication::instance()) QCursor::setPos(X, Y);
   return TRUE;
 }
 
