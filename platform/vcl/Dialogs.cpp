@@ -8,6 +8,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/vcl/Controls_p.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TStrings.h"
@@ -35,13 +36,7 @@ std::vector<int> ButtonsOf(UINT flags) {
 
 // "Text (*.txt)|*.txt;*.log|All|*.*" as Qt's "Text (*.txt) (*.txt *.log);;All (*.*)".
 QString QtFilter(const std::string& filter) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= filter.size(); ++i)
-    if (i == filter.size() || filter[i] == '|') {
-      parts.push_back(filter.substr(start, i - start));
-      start = i + 1;
-    }
+  std::vector<std::string> parts = util::Split(filter, '|');
   QStringList out;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     std::string pats = parts[i + 1];
