@@ -418,6 +418,20 @@ void TStringList::Exchange(int Index1, int Index2) {
   Changed();
 }
 
+// The item moves whole: the base class's delete and insert would free an
+// owned object on the way, and a sorted list refuses before anything moves.
+void TStringList::Move(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex) return;
+  CheckIndex(CurIndex);
+  CheckIndex(NewIndex);
+  if (sorted_) throw EStringListError("Operation not allowed on sorted list");
+  Changing();
+  Item item = std::move(items_[static_cast<size_t>(CurIndex)]);
+  items_.erase(items_.begin() + CurIndex);
+  items_.insert(items_.begin() + NewIndex, std::move(item));
+  Changed();
+}
+
 int TStringList::IndexOf(const std::string& S) const {
   if (!sorted_) return TStrings::IndexOf(S);
   int i;

@@ -135,6 +135,7 @@ class TStringList : public TStrings {
   void Delete(int Index) override;
   void Insert(int Index, const std::string& S) override;
   void Exchange(int Index1, int Index2) override;
+  void Move(int CurIndex, int NewIndex) override;
   int IndexOf(const std::string& S) const override;
   // Binary search of a sorted list: true when found; Index is the position
   // of the string or where it would be inserted.
