@@ -55,7 +55,10 @@ TComboBox::TComboBox(TComponent* AOwner)
               style_ = s;
               auto* c = ComboOf(d_.get());
               c->setEditable(s == csDropDown || s == csSimple);
-              if (c->lineEdit()) {
+              // An editable box keeps its line edit when the style is set
+              // again: it is hooked up once.
+              if (c->lineEdit() && !c->lineEdit()->property("kovrenComboEdit").toBool()) {
+                c->lineEdit()->setProperty("kovrenComboEdit", true);
                 d_->addFiltered(c->lineEdit());
                 QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, d_->guard([this] {
                                    if (!filling_ && OnChange) OnChange(this);

@@ -72,6 +72,21 @@ TEST_F(ControlsTest, CheckedFromCodeFiresOnClickWhenItChanges) {
   EXPECT_EQ(c2, 1);
 }
 
+TEST_F(ControlsTest, TypingInAComboBoxReportsEachChangeOnce) {
+  auto* combo = Make<TComboBox>();
+  int changes = 0;
+  combo->OnChange = [&](TObject*) { ++changes; };
+  form->Show();
+  combo->SetFocus();
+  // Setting the style a box already has, and going through a list-only
+  // style and back, leaves one handler on the line edit.
+  for (TComboBoxStyle s : {csDropDown, csDropDownList, csDropDown, csDropDown}) combo->Style = s;
+  combo->SetFocus();
+  combo->Perform(WM_CHAR, 'x', 0);
+  EXPECT_EQ(combo->Text, "x");
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(ControlsTest, ItemIndexFromCodeFiresNothing) {
   auto* combo = Make<TComboBox>();
   combo->Style = csDropDownList;
