@@ -390,4 +390,10 @@ QImage QtImageOf(TGraphic* g, bool keyTransparent) {
   return img;
 }
 
+QPixmap FirstGlyphOf(TGraphic* glyph, int numGlyphs) {
+  QImage img = QtImageOf(glyph, true);
+  int w = img.width() / std::max(1, numGlyphs);
+  return QPixmap::fromImage(img.copy(0, 0, w, img.height()));
+}
+
 }  // namespace kovren::vcl

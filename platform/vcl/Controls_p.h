@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -55,6 +56,9 @@ char CharOfVk(WORD vk, TShiftState shift);
 // An image as a Qt image (32-bit ARGB). With `keyTransparent` the colour
 // of its bottom-left pixel becomes transparent (the VCL's glyph rule).
 QImage QtImageOf(TGraphic* g, bool keyTransparent = false);
+// The first of `numGlyphs` (1..4) side-by-side button glyphs, its
+// bottom-left colour transparent.
+QPixmap FirstGlyphOf(TGraphic* glyph, int numGlyphs);
 
 // True on the offscreen platform (tests, headless runs): no one sees the
 // windows and nobody can answer a dialog.

@@ -103,9 +103,7 @@ void TBitBtn::updateGlyph() {
   auto* b = qobject_cast<QPushButton*>(d_->widget.data());
   if (!b) return;
   if (!glyph_->Empty()) {
-    QImage img = QtImageOf(glyph_.get(), true);
-    int w = img.width() / numGlyphs_;
-    QPixmap pm = QPixmap::fromImage(img.copy(0, 0, w, img.height()));
+    QPixmap pm = FirstGlyphOf(glyph_.get(), numGlyphs_);
     b->setIcon(QIcon(pm));
     b->setIconSize(pm.size());
   } else if (kind_ != bkCustom) {

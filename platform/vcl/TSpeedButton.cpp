@@ -85,9 +85,7 @@ void TSpeedButton::updateLook() {
   if (!b) return;
   b->setChecked(down_);
   if (!glyph_->Empty()) {
-    QImage img = QtImageOf(glyph_.get(), true);
-    int w = img.width() / numGlyphs_;
-    QPixmap pm = QPixmap::fromImage(img.copy(0, 0, w, img.height()));
+    QPixmap pm = FirstGlyphOf(glyph_.get(), numGlyphs_);
     b->setIcon(QIcon(pm));
     b->setIconSize(pm.size());
   }
