@@ -8,7 +8,6 @@ namespace kovren::vcl {
 
 struct TTimer::Impl {
   QTimer timer;
-  bool running = false;  // in the handler
 };
 
 TTimer::TTimer(TComponent* AOwner)
