@@ -357,6 +357,7 @@ QPalette SystemPalette() {
 }  // namespace kovren::vcl
 
 #include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TImageList.h"
 
 namespace kovren::vcl {
 
@@ -394,6 +395,14 @@ QPixmap FirstGlyphOf(TGraphic* glyph, int numGlyphs) {
   QImage img = QtImageOf(glyph, true);
   int w = img.width() / std::max(1, numGlyphs);
   return QPixmap::fromImage(img.copy(0, 0, w, img.height()));
+}
+
+QPixmap PixmapOf(TImageList* images, int index) {
+  if (!images || index < 0 || index >= images->Count) return {};
+  std::vector<uint32_t> px = images->ImageArgb(index);
+  int w = images->Width, h = images->Height;
+  QImage img(reinterpret_cast<const uchar*>(px.data()), w, h, w * 4, QImage::Format_ARGB32);
+  return QPixmap::fromImage(img.copy());  // the copy owns the pixels
 }
 
 }  // namespace kovren::vcl

@@ -29,6 +29,7 @@ namespace kovren::vcl {
 
 class TForm;
 class TGraphic;
+class TImageList;
 
 // --- conversions ----------------------------------------------------------------
 
@@ -59,6 +60,9 @@ QImage QtImageOf(TGraphic* g, bool keyTransparent = false);
 // The first of `numGlyphs` (1..4) side-by-side button glyphs, its
 // bottom-left colour transparent.
 QPixmap FirstGlyphOf(TGraphic* glyph, int numGlyphs);
+// Image `index` of an image list; a null pixmap when there is no list or no
+// such image.
+QPixmap PixmapOf(TImageList* images, int index);
 
 // True on the offscreen platform (tests, headless runs): no one sees the
 // windows and nobody can answer a dialog.

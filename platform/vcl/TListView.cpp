@@ -200,15 +200,8 @@ void TListItem::Update() {
   r->setText(0, QStr(caption_));
   for (int i = 0; i < SubItems->Count; ++i) r->setText(i + 1, QStr(SubItems->Strings[i]));
   for (int i = SubItems->Count + 1; i < r->columnCount(); ++i) r->setText(i, QString());
-  TImageList* images = owner_->view_->smallImages_;
-  if (images && imageIndex_ >= 0 && imageIndex_ < images->Count) {
-    std::vector<uint32_t> px = images->ImageArgb(imageIndex_);
-    QImage img(reinterpret_cast<const uchar*>(px.data()), images->Width, images->Height, images->Width * 4,
-               QImage::Format_ARGB32);
-    r->setIcon(0, QIcon(QPixmap::fromImage(img.copy())));
-  } else {
-    r->setIcon(0, QIcon());
-  }
+  QPixmap pm = PixmapOf(owner_->view_->smallImages_, imageIndex_);
+  r->setIcon(0, pm.isNull() ? QIcon() : QIcon(pm));
 }
 
 TRect TListItem::DisplayRect(TDisplayCode Code) const {

@@ -218,11 +218,7 @@ void TToolButton::updateLook() {
   b->setText(QCaption(d_->text));
   TToolBar* tb = bar();
   QIcon icon;
-  if (tb && tb->images_ && imageIndex_ >= 0 && imageIndex_ < tb->images_->Count) {
-    std::vector<uint32_t> px = tb->images_->ImageArgb(imageIndex_);
-    int w = tb->images_->Width, h = tb->images_->Height;
-    QImage img(reinterpret_cast<const uchar*>(px.data()), w, h, w * 4, QImage::Format_ARGB32);
-    QPixmap pm = QPixmap::fromImage(img.copy());
+  if (QPixmap pm = PixmapOf(tb ? tb->images_ : nullptr, imageIndex_); !pm.isNull()) {
     icon = QIcon(pm);
     b->setIconSize(pm.size());
   }

@@ -26,11 +26,8 @@ TTreeNode* NodeOf(QTreeWidgetItem* it) {
 }
 
 QIcon IconOf(TImageList* images, int index) {
-  if (!images || index < 0 || index >= images->Count) return {};
-  std::vector<uint32_t> px = images->ImageArgb(index);
-  int w = images->Width, h = images->Height;
-  QImage img(reinterpret_cast<const uchar*>(px.data()), w, h, w * 4, QImage::Format_ARGB32);
-  return QIcon(QPixmap::fromImage(img.copy()));
+  QPixmap pm = PixmapOf(images, index);
+  return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
 }  // namespace
