@@ -2,14 +2,7 @@
 
 xmlBBase::~xmlBBase() {
   Unlink();
-  for (xmlBBase* c = firstChild; c;) {
-    xmlBBase* next = c->nextSibling;
-    c->parent = nullptr;
-    c->nextSibling = nullptr;
-    c->prevSibling_ = nullptr;
-    c = next;
-  }
-  firstChild = nullptr;
+  DetachChildren();
 }
 
 void xmlBBase::Unlink() {
@@ -22,6 +15,17 @@ void xmlBBase::Unlink() {
   parent = nullptr;
   nextSibling = nullptr;
   prevSibling_ = nullptr;
+}
+
+void xmlBBase::DetachChildren() {
+  for (xmlBBase* c = firstChild; c;) {
+    xmlBBase* next = c->nextSibling;
+    c->parent = nullptr;
+    c->nextSibling = nullptr;
+    c->prevSibling_ = nullptr;
+    c = next;
+  }
+  firstChild = nullptr;
 }
 
 void xmlBBase::Adopt(xmlBBase* parent, xmlBBase* child) {
@@ -41,15 +45,6 @@ void xmlBBase::PrintChain(const xmlBBase* element, xmlBBuffer& buffer, const cha
 
 void xmlBBase::ClearLinks(xmlBBase* target) {
   target->Unlink();
-  for (xmlBBase* c = target->firstChild; c;) {
-    xmlBBase* next = c->nextSibling;
-    c->parent = nullptr;
-    c->nextSibling = nullptr;
-    c->prevSibling_ = nullptr;
-    c = next;
-  }
+  target->DetachChildren();
   target->chain = nullptr;
-  target->parent = nullptr;
-  target->nextSibling = nullptr;
-  target->firstChild = nullptr;
 }

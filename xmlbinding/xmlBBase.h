@@ -66,7 +66,10 @@ class xmlBBase {
   static void ClearLinks(xmlBBase* target);
 
  private:
+  // Takes this element out of its parent's child list.
   void Unlink();
+  // Empties this element's child list; the children keep no links.
+  void DetachChildren();
   xmlBBase* prevSibling_ = nullptr;
 };
 
