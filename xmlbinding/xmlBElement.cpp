@@ -125,6 +125,24 @@ bool RequireStartTag(xmlBContext& c, const std::string& tag) {
   return true;
 }
 
+// The start tag of a child element: a required child's must follow (an
+// error otherwise), an optional child's may. True when it was read.
+bool StartChild(xmlBContext& c, const ChildSpec& child) {
+  const std::string tag = StartTagOf(child.name);
+  if (child.use == Use::Required) return RequireStartTag(c, tag);
+  return c.MatchTag(tag);
+}
+
+// "/>" of an element in the empty form, at its "/".
+void CloseEmptyTag(xmlBContext& c) {
+  c.Advance();
+  c.CheckNotAtEnd();
+  if (c.Current() == '>')
+    c.Advance();
+  else
+    c.ErrorF("Char expected: %c\n", '>');
+}
+
 bool MatchTagOrAlias(xmlBContext& c, const ChildSpec& child) {
   if (c.MatchTag(StartTagOf(child.name))) return true;
   return child.alias && c.MatchTag(StartTagOf(child.alias));
@@ -133,21 +151,11 @@ bool MatchTagOrAlias(xmlBContext& c, const ChildSpec& child) {
 // A child that holds only text or a number.
 void ParseSimpleChild(xmlBContext& c, const xmlBBase& owner, const ChildSpec& child,
                       const Binding& binding) {
-  const std::string tag = StartTagOf(child.name);
-  if (child.use == Use::Required) {
-    if (!RequireStartTag(c, tag)) return;
-  } else if (!c.MatchTag(tag)) {
-    return;
-  }
+  if (!StartChild(c, child)) return;
   SkipAllAttributes(c);
   if (c.errorFlag) return;
   if (c.Current() == '/') {
-    c.Advance();
-    c.CheckNotAtEnd();
-    if (c.Current() == '>')
-      c.Advance();
-    else
-      c.ErrorF("Char expected: %c\n", '>');
+    CloseEmptyTag(c);
     c.SkipBlanks();
     return;
   }
@@ -339,12 +347,7 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
   c.SkipBlanks();
   if (c.errorFlag) return;
   if (s.emptyForm && c.Current() == '/') {
-    c.Advance();
-    c.CheckNotAtEnd();
-    if (c.Current() == '>')
-      c.Advance();
-    else
-      c.ErrorF("Char expected: %c\n", '>');
+    CloseEmptyTag(c);
     return;
   }
   if (c.Current() != '>') {
@@ -372,12 +375,7 @@ void xmlBElement::ParseContent(xmlBContext& c) {
     if (c.errorFlag) return;
     switch (child.kind) {
       case ChildKind::Single: {
-        const std::string tag = StartTagOf(child.name);
-        if (child.use == Use::Required) {
-          if (!RequireStartTag(c, tag)) return;
-        } else if (!c.MatchTag(tag)) {
-          break;
-        }
+        if (!StartChild(c, child)) break;  // absent, or the error ends the loop below
         std::unique_ptr<xmlBBase> e = CreateAndParse(binding, child.classIndex, c, nullptr, 0);
         xmlBBase* raw = e.get();
         child.set(*this, std::move(e));
