@@ -1,5 +1,6 @@
 #include "xmlbinding/xmlBContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -39,9 +40,7 @@ void xmlBContext::Error(std::string_view text) {
   errorPosition = GetPos();
   errorFlag = 1;
   int64_t from = std::max<int64_t>(0, static_cast<int64_t>(errorPosition) - kContext);
-  int64_t to = static_cast<int64_t>(errorPosition) + kContext;
-  const int64_t length = InputLength();
-  while (to > length && to > 0) --to;
+  int64_t to = std::min<int64_t>(static_cast<int64_t>(errorPosition) + kContext, InputLength());
   const int64_t l = static_cast<int64_t>(message.size());
   if ((to - from) + l > static_cast<int64_t>(kMaxMessage)) to = from + static_cast<int64_t>(kMaxMessage) - l;
   for (int64_t i = from; i < to; ++i) {
