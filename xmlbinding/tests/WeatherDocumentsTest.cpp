@@ -9,6 +9,7 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
+#include "testsupport/TempFolder.h"
 #include "xmlbinding/TextFiles.h"
 #include "xmlbinding/WeatherxmlAcceptor_.h"
 
@@ -159,7 +160,9 @@ TEST(WeatherSubscriptionTest, DeepCloneAdoptsListsButNotSingleChildren) {
 }
 
 TEST(WeatherSubscriptionTest, ReadsUtf16AndEightBitFilesAlike) {
-  const std::string dir = ::testing::TempDir();
+  kovren::testing::TempFolder folder("weather-xml");
+  ASSERT_TRUE(folder.ok());
+  const std::string dir = folder.str() + "/";
   const std::string ansi = dir + "sub8.xml", le = dir + "subLE.xml", be = dir + "subBE.xml";
   using namespace kovren::util;
   ASSERT_TRUE(WriteFileAtomic(ansi, std::string_view(kSubscription)).ok());
