@@ -12,12 +12,15 @@
 #include "platform/util/Text.h"
 #include "platform/zip/ZipArchive.h"
 #include "routes/RTZAcceptor_.h"
+#include "routes/RTZManager_p.h"
 #include "routes/RtzText_p.h"
 #include "xmlbinding/TextFiles.h"
 
 namespace fs = std::filesystem;
 using kovren::util::AnsiFromNative;
 using kovren::util::Format;
+using rtzmanager::FolderExists;
+using rtzmanager::IsPackageName;
 
 RTZManager::~RTZManager() {
   FreeRoute();
@@ -34,15 +37,6 @@ std::string RTZManager::ScratchFolder() { return kovren::util::ProgramPath("Data
 namespace {
 // A path for a message: program text.
 std::string Shown(const std::string& nativePath) { return AnsiFromNative(nativePath); }
-
-bool IsPackageName(const std::string& fileName) {
-  return kovren::util::AnsiUpperCase(kovren::util::ExtensionOf(fileName)) == ".RTZP";
-}
-
-bool FolderExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 }  // namespace
 
 void RTZManager::FreeRoute(RtzDocument* slot) { SlotOf(slot).reset(); }
@@ -136,6 +130,24 @@ int RTZManager::GetWaypointIdIdx(const std::string& id, RtzDocument* slot) {
   }
 }
 
+bool RTZManager::PrepareScratchFolder() {
+  const std::string data = kovren::util::ProgramPath("Data\\");
+  if (!kovren::util::ForceFolders(data)) {
+    ErrorText = Format("RTZManager::UnzipRTZP: Failed to create directory '%s'", Shown(data).c_str());
+    return false;
+  }
+  const std::string scratch = ScratchFolder();
+  if (FolderExists(scratch) && !CleanTempDir(scratch)) {
+    ErrorText = Format("RTZManager::UnzipRTZP: Error preparing temp dir, Reason: %s", ErrorText.c_str());
+    return false;
+  }
+  if (::mkdir(scratch.c_str(), 0777) != 0) {
+    ErrorText = Format("RTZManager::UnzipRTZP: Failed to create directory '%s'", Shown(scratch).c_str());
+    return false;
+  }
+  return true;
+}
+
 bool RTZManager::CleanTempDir(const std::string& folder) {
   try {
     ErrorText.clear();
@@ -180,20 +192,8 @@ std::string RTZManager::UnzipRTZP(const std::string& package) {
       return std::string();
     }
     ErrorText.clear();
-    const std::string data = kovren::util::ProgramPath("Data\\");
-    if (!kovren::util::ForceFolders(data)) {
-      ErrorText = Format("RTZManager::UnzipRTZP: Failed to create directory '%s'", Shown(data).c_str());
-      return std::string();
-    }
+    if (!PrepareScratchFolder()) return std::string();
     const std::string scratch = ScratchFolder();
-    if (FolderExists(scratch) && !CleanTempDir(scratch)) {
-      ErrorText = Format("RTZManager::UnzipRTZP: Error preparing temp dir, Reason: %s", ErrorText.c_str());
-      return std::string();
-    }
-    if (::mkdir(scratch.c_str(), 0777) != 0) {
-      ErrorText = Format("RTZManager::UnzipRTZP: Failed to create directory '%s'", Shown(scratch).c_str());
-      return std::string();
-    }
     kovren::zip::UnzipLimits limits;
     limits.maxMemberBytes = kMaxPackageMemberBytes;
     limits.maxTotalBytes = 4 * kMaxPackageMemberBytes;

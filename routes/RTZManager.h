@@ -124,6 +124,9 @@ class RTZManager {
 
  private:
   RtzDocument& SlotOf(RtzDocument* slot) { return slot ? *slot : Route; }
+  // Makes the program's "Data" folder and an empty scratch folder in it;
+  // false with ErrorText set when that fails.
+  bool PrepareScratchFolder();
   bool ValidateDocument(const RTZ::route* doc);
   bool ConvertToRoute(R_typ& r, const RTZ::route& doc);
   bool ConvertFromRoute(const R_typ& r, RtzDocument& target);

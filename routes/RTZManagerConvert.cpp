@@ -12,6 +12,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RTZAcceptor_.h"
 #include "routes/RTZManager.h"
+#include "routes/RTZManager_p.h"
 #include "routes/RtzSpellings.h"
 #include "routes/RtzValueForms.h"
 
@@ -70,19 +71,6 @@ void ReadLeg(const RTZ::LegType& leg, RTZWpInfo& r) {
   if (leg.legInfo) r.legInfo = *leg.legInfo;
   if (leg.legNote1) r.legNote1 = *leg.legNote1;
   if (leg.legNote2) r.legNote2 = *leg.legNote2;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return lines;
 }
 
 void RemoveAll(std::string& s, const std::string& what) {
@@ -263,7 +251,7 @@ bool RTZManager::ConvertToRoute(R_typ& r, const RTZ::route& doc) {
         static const char* const kLabels[] = {"Route from: ", "Route to: ", "Route owner: ", "Route tags: "};
         std::string* const targets[] = {&r.from, &r.to, &r.owner, &r.tags};
         std::vector<std::string> kept;
-        for (const std::string& raw : SplitLines(resolved)) {
+        for (const std::string& raw : rtzmanager::SplitLines(resolved)) {
           std::string line = UnescapeText(raw);
           bool labelled = false;
           for (int l = 0; l < 4 && !labelled; ++l) {

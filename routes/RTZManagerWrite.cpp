@@ -1,7 +1,6 @@
 // RTZManager: writing documents and the text escaping of attribute values.
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
-#include <sys/stat.h>
 
 #include <exception>
 #include <memory>
@@ -11,11 +10,14 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "routes/RTZManager.h"
+#include "routes/RTZManager_p.h"
 #include "routes/RtzSpellings.h"
 #include "routes/RtzText_p.h"
 
 using kovren::util::AnsiFromNative;
 using kovren::util::Format;
+using rtzmanager::FolderExists;
+using rtzmanager::IsPackageName;
 
 namespace {
 
@@ -67,26 +69,12 @@ struct TidyBufferOwner {
   }
 };
 
-bool IsPackageName(const std::string& fileName) {
-  return kovren::util::AnsiUpperCase(kovren::util::ExtensionOf(fileName)) == ".RTZP";
-}
-
-bool FolderExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Text as a list of lines saved to a file: each line ends in CR LF.
 std::string AsTextLines(std::string_view text) {
   std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    out.append(text.substr(start, end - start));
-    out.append("\r\n");
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
+  for (const std::string& line : rtzmanager::SplitLines(text)) {
+    out += line;
+    out += "\r\n";
   }
   return out;
 }
@@ -150,13 +138,7 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
   const std::string scratch = ScratchFolder();
   if (package) {
     target = scratch + "route.rtz";
-    const std::string data = kovren::util::ProgramPath("Data\\");
-    if (!kovren::util::ForceFolders(data))
-      return fail(Format("RTZManager::UnzipRTZP: Failed to create directory '%s'", AnsiFromNative(data).c_str()));
-    if (FolderExists(scratch) && !CleanTempDir(scratch))
-      return fail(Format("RTZManager::UnzipRTZP: Error preparing temp dir, Reason: %s", ErrorText.c_str()));
-    if (::mkdir(scratch.c_str(), 0777) != 0)
-      return fail(Format("RTZManager::UnzipRTZP: Failed to create directory '%s'", AnsiFromNative(scratch).c_str()));
+    if (!PrepareScratchFolder()) return false;
   }
 
   doc.SetHeader(std::string(kDeclaration));
@@ -223,7 +205,7 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
     if (end != std::string::npos) out.replace(0, end + 2, kDeclaration);
   }
   ReplaceAll(out, "></routeInfo>", " />");
-  ReplaceAll(out, std::string("></") + RTZ::Spelling::kScheduleElement + ">", " />");
+  ReplaceAll(out, Format("></%s>", RTZ::Spelling::kScheduleElement), " />");
   ReplaceAll(out, "></calculated>", " />");
   ReplaceAll(out, "></schedules>", " />");
   ReplaceAll(out, "\r ", "\r\n");
