@@ -1,6 +1,6 @@
 // What the IEC 61162-450 binary file transfer's sender and receiver share:
-// the prepared or received datagram, the header layout, byte swaps and the
-// address check of the settings.
+// the prepared or received datagram, the header layout and the address
+// check of the settings.
 //
 // Datagram ("RaUdP"), multi-byte integers big-endian:
 //   0  6  token "RaUdP" and a zero byte     22 4  block id (same in a file)
@@ -37,12 +37,6 @@ inline constexpr uint16_t kTypeBinaryFile = 1;
 // WM_APP + 397: a received file was stored (or a block completed without one).
 inline constexpr uint32_t kFileReceivedMessageOffset = 397;
 }  // namespace rtzxfer
-
-// Byte order reversal, host to network order and back.
-constexpr uint16_t SwapBytes16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
-constexpr uint32_t SwapBytes32(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);
-}
 
 // Trimmed of blanks: at most 15 characters, exactly four dot-separated
 // decimal numbers 0..255 (no part empty).
