@@ -11,6 +11,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "routes/RtzTransferConfig_p.h"
+#include "sensors/NmeaChecksum.h"
 
 using kovren::util::Format;
 using namespace rtzxfer;
@@ -277,11 +278,7 @@ std::string RTZ450Sender::WrapSentence(std::string_view sentence, bool withDesti
     uint8_t sum = 0;
     for (char c : tag) sum ^= static_cast<uint8_t>(c);
     std::string line = "\\" + tag + Format("*%02X", sum) + "\\" + std::string(sentence);
-    if (withChecksum) {
-      uint8_t s = 0;
-      for (size_t i = 1; i < sentence.size(); ++i) s ^= static_cast<uint8_t>(sentence[i]);
-      line += Format("*%02X", s);
-    }
+    if (withChecksum) line += Format("*%02X", kovren::NmeaChecksumOf(sentence));
     return line + "\r\n";
   } catch (const std::exception& e) {
     lastError_ = Format("Error MCET-232: %s", ExceptionText(e).c_str());
