@@ -389,10 +389,10 @@ void RTZ450Receiver::ExpirePending() {
 }
 
 void RTZ450Receiver::Complete() {
-  finished_ = pending_;
+  finished_ = std::move(pending_);
+  pending_.clear();
   StoreFile();
   if (notifyWindow) kovren::win::PostMessage(notifyWindow, kovren::win::WM_APP + kFileReceivedMessageOffset, 0, 0);
-  pending_.clear();
 }
 
 bool RTZ450Receiver::StoreFile() {
