@@ -4,7 +4,19 @@
 #include <array>
 #include <cstring>
 
+#include "platform/util/ByteReader.h"
+
 namespace kovren {
+
+namespace {
+// The key fields as the record holds them at offset 2: id, then number.
+std::array<uint8_t, 6> IdAndNumber(int32_t id, int16_t number) {
+  std::array<uint8_t, 6> bytes{};
+  util::PutU32le(bytes.data(), static_cast<uint32_t>(id));
+  util::PutU16le(bytes.data() + 4, static_cast<uint16_t>(number));
+  return bytes;
+}
+}  // namespace
 
 isam::IsamFileDef UserDatabaseInfo::Definition(const std::string& path) {
   using isam::SegmentMode;
@@ -23,18 +35,13 @@ int UserDatabaseInfo::Open(const std::string& path) {
 }
 
 isam::IsamKey UserDatabaseInfo::KeyOf(int32_t id, int16_t number) const {
-  std::array<uint8_t, 6> value{};
-  for (int i = 0; i < 4; ++i) value[i] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
-  value[4] = static_cast<uint8_t>(number);
-  value[5] = static_cast<uint8_t>(static_cast<uint16_t>(number) >> 8);
-  return file_.TransformKey(kInfoKey, value);
+  return file_.TransformKey(kInfoKey, IdAndNumber(id, number));
 }
 
 std::vector<uint8_t> UserDatabaseInfo::Record(int32_t id, int16_t number, std::span<const uint8_t> data) {
   std::vector<uint8_t> record(kInfoFixedPart + data.size(), 0);
-  for (int i = 0; i < 4; ++i) record[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
-  record[6] = static_cast<uint8_t>(number);
-  record[7] = static_cast<uint8_t>(static_cast<uint16_t>(number) >> 8);
+  const std::array<uint8_t, 6> key = IdAndNumber(id, number);
+  std::copy(key.begin(), key.end(), record.begin() + 2);
   if (!data.empty()) std::memcpy(record.data() + kInfoFixedPart, data.data(), data.size());
   return record;
 }
