@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/util/ByteReader.h"
+
 namespace kovren {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr size_t kImoAt = 82;
 
 std::array<uint8_t, 4> Le32(int32_t v) {
   std::array<uint8_t, 4> b{};
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  util::PutU32le(b.data(), static_cast<uint32_t>(v));
   return b;
 }
 
@@ -32,9 +34,7 @@ void AisShipDatabase::Encode(const AisShipEntry& entry, AisRecord& record) {
   std::memcpy(record.data() + kStaticAt, &entry.block, kAisStaticBlockSize);
   record[kClassAt] = entry.classCode;
   record[kClassAt + 1] = 0;
-  const uint16_t imo = static_cast<uint16_t>(entry.imoField);
-  record[kImoAt] = static_cast<uint8_t>(imo);
-  record[kImoAt + 1] = static_cast<uint8_t>(imo >> 8);
+  util::PutU16le(record.data() + kImoAt, static_cast<uint16_t>(entry.imoField));
 }
 
 AisShipEntry AisShipDatabase::Decode(const AisRecord& record) {
@@ -45,7 +45,7 @@ AisShipEntry AisShipDatabase::Decode(const AisRecord& record) {
   entry.block.name[sizeof entry.block.name - 1] = 0;
   entry.block.destination[sizeof entry.block.destination - 1] = 0;
   entry.classCode = record[kClassAt];
-  entry.imoField = static_cast<int32_t>(record[kImoAt] | (record[kImoAt + 1] << 8));
+  entry.imoField = util::GetU16le(record.data() + kImoAt);
   return entry;
 }
 
