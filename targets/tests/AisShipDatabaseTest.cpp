@@ -1,10 +1,8 @@
 #include "targets/AisShipDatabase.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "sensors/AisDecoder.h"
 #include "sensors/TargetRecords.h"
@@ -14,19 +12,16 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
+#include "testsupport/TempFolder.h"
 
 namespace kovren {
 namespace {
 
-namespace fs = std::filesystem;
-
 class AisShipDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/aisdbtest.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_EQ(db_.Open(dir_ + "/aisinfo"), 0);
+    ASSERT_TRUE(dir_.ok());
+    ASSERT_EQ(db_.Open(dir_.str() + "/aisinfo"), 0);
   }
   void TearDown() override {
     db_.Close();
@@ -37,7 +32,6 @@ class AisShipDatabaseTest : public ::testing::Test {
     MainWindowReady = false;
     Settings = Settings_typ{};
     OwnShipState = OwnShip_typ{};
-    fs::remove_all(dir_);
   }
   static AisShipEntry Entry(int32_t mmsi, const char* name, const char* callSign, int32_t imo) {
     AisShipEntry e;
@@ -51,7 +45,7 @@ class AisShipDatabaseTest : public ::testing::Test {
     e.imoField = 2;
     return e;
   }
-  std::string dir_;
+  kovren::testing::TempFolder dir_{"aisdbtest"};
   AisShipDatabase db_;
 };
 
