@@ -416,7 +416,13 @@ bool RTZ450Receiver::StoreFile() {
     else if (desc.dataType == "application/zip" && desc.statusText == "RTZP/1.0\r\n")
       name += ".rtzp";
     kovren::util::AutoLockCritSection guard(fileLock_);
-    if (!kovren::util::WriteFileAtomic(name, content).ok()) return false;
+    // A file that cannot be written is reported: the route would otherwise
+    // be lost without a word.
+    const auto written = kovren::util::WriteFileAtomic(name, content);
+    if (!written.ok()) {
+      lastError_ = Format("Error MCER-951: %s", written.message.c_str());
+      return false;
+    }
     receivedFiles_.push_back(name);
     return true;
   } catch (const std::exception& e) {

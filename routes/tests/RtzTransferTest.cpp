@@ -279,6 +279,17 @@ TEST_F(TransferTest, BlocksAreAssembledOrderedAndDeduplicated) {
   kovren::win::DestroyWindow(w);
 }
 
+TEST_F(TransferTest, AFileThatCannotBeWrittenIsReported) {
+  receiver_.receiveFolder = dir_ + "/no such folder/";
+  WriteAll(Path("small.rtz"), "<route/>");
+  auto one = Prepare(Path("small.rtz"));
+  Feed(one[0]);
+  EXPECT_TRUE(Received().empty());
+  std::string error;
+  receiver_.TakeLastError(error);
+  EXPECT_EQ(error.rfind("Error MCER-951: ", 0), 0u) << error;
+}
+
 TEST_F(TransferTest, PendingBlocksTimeOut) {
   WriteAll(Path("f.rtz"), File(3000));
   auto d = Prepare(Path("f.rtz"));
