@@ -8,25 +8,18 @@
 
 #include "platform/util/DynamicLibrary.h"
 #include "platform/util/Paths.h"
+#include "testsupport/TempFolder.h"
 
 using namespace kovren::util;
 namespace fs = std::filesystem;
 
-namespace {
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    char tmpl[] = "/tmp/kovren-paths-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-};
-}  // namespace
+using kovren::testing::TempFolder;
 
 TEST(Paths, WindowsPathsLieUnderTheProgramFolder) {
   TempFolder tmp;
-  SetProgramFolder(tmp.path.string() + "/");
-  const std::string f = tmp.path.string();
+  ASSERT_TRUE(tmp.ok());
+  SetProgramFolder(tmp.path().string() + "/");
+  const std::string f = tmp.path().string();
   struct Case {
     const char* in;
     std::string want;
@@ -49,15 +42,16 @@ TEST(Paths, WindowsPathsLieUnderTheProgramFolder) {
 
 TEST(Paths, ExistingNamesAreFoundWithoutRegardToCase) {
   TempFolder tmp;
-  fs::create_directories(tmp.path / "ENC_ROOT" / "US4MD81M");
-  std::ofstream(tmp.path / "ENC_ROOT" / "US4MD81M" / "US4MD81M.000") << "x";
-  SetProgramFolder(tmp.path.string());
+  ASSERT_TRUE(tmp.ok());
+  fs::create_directories(tmp.path() / "ENC_ROOT" / "US4MD81M");
+  std::ofstream(tmp.path() / "ENC_ROOT" / "US4MD81M" / "US4MD81M.000") << "x";
+  SetProgramFolder(tmp.path().string());
   EXPECT_EQ(ProgramPath("enc_root\\us4md81m\\us4md81m.000"),
-            (tmp.path / "ENC_ROOT/US4MD81M/US4MD81M.000").string());
+            (tmp.path() / "ENC_ROOT/US4MD81M/US4MD81M.000").string());
   // A missing tail is kept as given, so new files can be named.
-  EXPECT_EQ(ProgramPath("enc_root\\New\\file.TXT"), (tmp.path / "ENC_ROOT/New/file.TXT").string());
-  EXPECT_TRUE(FindPathNoCase((tmp.path / "enc_root/us4md81m").string()).has_value());
-  EXPECT_FALSE(FindPathNoCase((tmp.path / "enc_root/nothing").string()).has_value());
+  EXPECT_EQ(ProgramPath("enc_root\\New\\file.TXT"), (tmp.path() / "ENC_ROOT/New/file.TXT").string());
+  EXPECT_TRUE(FindPathNoCase((tmp.path() / "enc_root/us4md81m").string()).has_value());
+  EXPECT_FALSE(FindPathNoCase((tmp.path() / "enc_root/nothing").string()).has_value());
   SetProgramFolder("");
 }
 
