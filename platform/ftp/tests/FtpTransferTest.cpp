@@ -516,6 +516,19 @@ TEST_F(FtpTest, UploadsPastTheCapAreRefusedWith552AndLeaveNothing) {
   }
 }
 
+TEST_F(FtpTest, ClientReportsTheServersRefusalOfAnUploadPastTheCap) {
+  // The server drops the data connection while the client is still
+  // sending; the request must end with the server's reply, not the reset.
+  server_.MaxUploadBytes = 1000;
+  WriteFile(dir_ / "Temp" / "big.zip", std::string(2000000, 'b'));
+  Uploader up(server_.ListeningPort(), user_, password_, (dir_ / "Temp" / "big.zip").string(), "big.zip");
+  ASSERT_TRUE(up.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return up.finished; }, 10000));
+  EXPECT_EQ(up.done.back(), std::to_string(ftpPutAsync) + ":552:552");
+  EXPECT_NE(up.c.ErrorMessage().find("at most 1000 bytes"), std::string::npos) << up.c.ErrorMessage();
+  EXPECT_EQ(FilesIn(dir_ / "Data"), std::vector<std::string>{});
+}
+
 TEST_F(FtpTest, UploadIsOnTheDiskBeforeTheReplyAndAFailedStepIsAnError) {
   const std::string payload(70000, 'p');  // more than one chunk
   struct Case {
