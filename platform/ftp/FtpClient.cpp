@@ -93,7 +93,9 @@ void TFtpClient::SendCommand(const std::string& line) {
 void TFtpClient::ArmTimeout() {
   const uint32_t ms = static_cast<uint32_t>(Timeout > 0 ? Timeout : 15) * 1000u;
   timer_.Start(ms, [this] {
-    if (Busy()) Fail(win::WSAETIMEDOUT, "Timeout", true);
+    if (!Busy()) return;
+    if (dataFailure_) return Fail(dataFailure_, dataFailureText_ + "; no reply from the server", true);
+    Fail(win::WSAETIMEDOUT, "Timeout", true);
   });
 }
 
@@ -145,6 +147,8 @@ bool TFtpClient::PutAsync() {
     return true;
   }
   fileSent_ = false;
+  dataFailure_ = 0;
+  dataFailureText_.clear();
   ArmTimeout();
   if (Binary) {
     step_ = Step::Type;
@@ -262,16 +266,25 @@ void TFtpClient::SendChunk() {
   try {
     data_.Send(buf, static_cast<int>(n));
   } catch (const win::ESocketException& e) {
-    Fail(e.ErrorCode(), e.what(), false);
+    DataBroken(e.ErrorCode(), e.what());
   }
 }
 
 void TFtpClient::OnDataClosed(uint16_t err) {
   if (step_ != Step::Sending && step_ != Step::Stor) return;
-  if (err || !fileSent_) {
-    Fail(err ? err : win::WSAECONNABORTED, "Data connection closed before the file was sent", false);
-  }
+  if (err || !fileSent_) DataBroken(err ? err : win::WSAECONNABORTED, "Data connection closed before the file was sent");
   // Otherwise the 226 reply completes the request.
+}
+
+void TFtpClient::DataBroken(int code, const std::string& message) {
+  // The server that dropped the connection says why on the control
+  // connection; its reply ends the request (OnReply), or the time-out does.
+  if (dataFailure_) return;
+  dataFailure_ = code;
+  dataFailureText_ = message;
+  CloseFile();
+  data_.Close();
+  ArmTimeout();
 }
 
 void TFtpClient::OnControlClosed(uint16_t err) {

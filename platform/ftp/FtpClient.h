@@ -56,7 +56,10 @@ class TFtpClient {
   bool OpenAsync();  // connect and take the greeting
   bool UserAsync();  // USER UserName
   bool PassAsync();  // PASS PassWord
-  bool PutAsync();   // [TYPE I,] PASV, STOR, send the file, take 226
+  // [TYPE I,] PASV, STOR, send the file, take 226. When the server breaks
+  // the data connection off, the request ends with its reply (426, or 552
+  // for a file over its upload cap), not with the socket error.
+  bool PutAsync();
   // QUIT and close. While another request runs, that request is dropped
   // (no OnRequestDone for it) and the connection closed at once.
   bool QuitAsync();
@@ -87,6 +90,7 @@ class TFtpClient {
   void OnControlClosed(uint16_t err);
   void OnDataConnected(uint16_t err);
   void OnDataClosed(uint16_t err);
+  void DataBroken(int code, const std::string& message);
   void SendChunk();
   void ArmTimeout();
   void Succeed();
@@ -106,6 +110,10 @@ class TFtpClient {
   std::string errorMessage_;
   int fd_ = -1;
   bool fileSent_ = false;
+  // The upload's data connection broke (code and text); the request waits
+  // for the server's reply, which tells more (426, or 552 past its cap).
+  int dataFailure_ = 0;
+  std::string dataFailureText_;
   std::shared_ptr<bool> alive_;
 };
 

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "platform/ftp/FtpProtocol.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/win/SocketErrors.h"
@@ -21,8 +23,11 @@ using win::TWSocketClient;
 using win::TWSocketServer;
 
 namespace {
-constexpr int kMaxFailedLogins = 3;
+constexpr int kMaxFailedLogins = 3;  // per session
 constexpr size_t kChunk = 64 * 1024;
+// Peer addresses whose failed logins are remembered; past it the records
+// that no longer count are dropped first, then the oldest.
+constexpr size_t kMaxTrackedPeers = 1024;
 
 // Frees a socket from the main loop: it may be inside one of its own events.
 void Discard(std::unique_ptr<TWSocket>& socket) {
@@ -70,6 +75,12 @@ std::optional<std::string> VirtualPath(const std::string& current, const std::st
   return out.empty() ? "/" : out;
 }
 
+// "300 s", or "250 ms" for a span that is not whole seconds.
+std::string DurationText(std::chrono::milliseconds span) {
+  const int64_t ms = span.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st{};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -88,6 +99,7 @@ struct TFtpCtrlSocket::Session {
   std::string tempPath;    // STOR: the temporary file beside the target
   std::string targetPath;  // STOR: where the file goes once complete
   bool failed = false;     // STOR: a write failed
+  uint64_t received = 0;   // STOR: bytes taken so far
   bool fileDone = false;   // RETR: the whole file has been queued
 
   ~Session() {
@@ -112,7 +124,17 @@ class TFtpServer::Listener : public TWSocketServer {
 };
 
 TFtpServer::TFtpServer() = default;
-TFtpServer::~TFtpServer() = default;
+TFtpServer::~TFtpServer() {
+  if (!listener_) return;
+  // Clients may outlive the server a little (released from the main loop):
+  // nothing of theirs may call back into it.
+  for (int i = 0;; ++i) {
+    auto c = std::static_pointer_cast<TFtpCtrlSocket>(listener_->Client(i));
+    if (!c) break;
+    c->idleTimer_.Stop();
+    c->session_ = std::make_unique<TFtpCtrlSocket::Session>();
+  }
+}
 
 std::string TFtpServer::Root() const { return RootDir.empty() ? util::ProgramFolder() : util::ProgramPath(RootDir); }
 
@@ -131,7 +153,7 @@ void TFtpServer::Start() {
   listener_->Addr = Addr;
   listener_->Port = Port;
   listener_->ReuseAddr = true;
-  listener_->Banner = Banner.empty() ? "220 Ready." : Banner;
+  listener_->Banner.clear();  // sent by ClientConnected, which may refuse instead
   listener_->BannerTooBusy = "421 Too many users connected, please try later.";
   listener_->MaxClients = MaxClients;
   listener_->Listen();
@@ -158,21 +180,88 @@ void TFtpServer::ClientConnected(TFtpCtrlSocket* client) {
   client->OnDataAvailable = [this](TWSocket* s, uint16_t) { HandleLine(static_cast<TFtpCtrlSocket*>(s)); };
   client->OnLineLimitExceeded = [this](TWSocket* s, int, bool& clear) {
     clear = true;
-    Reply(static_cast<TFtpCtrlSocket*>(s), "500 Command line too long.");
-    s->CloseDelayed();
+    EndSession(static_cast<TFtpCtrlSocket*>(s), "500 Command line too long.");
   };
   client->OnBgException = [](TWSocket*, const std::exception& e, bool& canClose) {
     util::OutputDebugString(std::string("<TFtpServer> session error: ") + e.what());
     canClose = true;
   };
+  if (PeerBlocked(client->PeerAddr())) {
+    util::OutputDebugString("<TFtpServer> connection from " + client->PeerAddr() +
+                            " refused: blocked after too many failed logins");
+    client->refused_ = true;
+    return EndSession(client, "421 Too many failed logins from " + client->PeerAddr() + "; try again later.");
+  }
+  Touch(client);
   if (OnClientConnect) OnClientConnect(this, client, 0);
+  if (client->State() != win::wsConnected || client->closing_) return;
+  Reply(client, Banner.empty() ? "220 Ready." : Banner);
 }
 
 void TFtpServer::ClientDisconnected(TFtpCtrlSocket* client, uint16_t error) {
+  client->idleTimer_.Stop();
   // A transfer the client did not finish leaves nothing behind.
   if (client->session_->kind == TFtpCtrlSocket::Session::Kind::Stor) unlink(client->session_->targetPath.c_str());
   client->session_ = std::make_unique<TFtpCtrlSocket::Session>();
-  if (OnClientDisconnect) OnClientDisconnect(this, client, error);
+  if (!client->refused_ && OnClientDisconnect) OnClientDisconnect(this, client, error);
+}
+
+void TFtpServer::EndSession(TFtpCtrlSocket* client, const std::string& reply) {
+  Reply(client, reply);
+  client->closing_ = true;
+  client->idleTimer_.Stop();
+  client->CloseDelayed();
+}
+
+void TFtpServer::Touch(TFtpCtrlSocket* client) {
+  if (IdleTimeout.count() <= 0 || client->closing_) return;
+  const auto ms = static_cast<uint32_t>(std::min<int64_t>(IdleTimeout.count(), INT32_MAX));
+  client->idleTimer_.Start(ms, [this, client] { IdleTimedOut(client); });
+}
+
+void TFtpServer::IdleTimedOut(TFtpCtrlSocket* client) {
+  if (client->closing_ || client->State() != win::wsConnected) return;
+  const std::string span = DurationText(IdleTimeout);
+  util::OutputDebugString("<TFtpServer> session of " + client->PeerAddr() + " idle for " + span + ": closed");
+  if (client->session_->kind != TFtpCtrlSocket::Session::Kind::None) {
+    EndTransfer(client, false, win::WSAETIMEDOUT, "426 No data for " + span + "; transfer aborted.");
+    if (client->State() != win::wsConnected) return;
+  }
+  EndSession(client, "421 No command for " + span + "; closing the control connection.");
+}
+
+bool TFtpServer::PeerBlocked(const std::string& addr) {
+  if (MaxLoginFailuresPerPeer <= 0) return false;
+  auto it = peers_.find(addr);
+  return it != peers_.end() && it->second.blockedUntil > Clock::now();
+}
+
+bool TFtpServer::NoteLoginFailure(const std::string& addr) {
+  if (MaxLoginFailuresPerPeer <= 0) return false;
+  const Clock::time_point now = Clock::now();
+  if (!peers_.count(addr) && peers_.size() >= kMaxTrackedPeers) ForgetExpiredPeers(now);
+  PeerLogins& p = peers_[addr];
+  std::erase_if(p.failures, [&](Clock::time_point t) { return now - t >= LoginFailureWindow; });
+  p.failures.push_back(now);
+  if (p.failures.size() < static_cast<size_t>(MaxLoginFailuresPerPeer)) return false;
+  p.failures.clear();
+  p.blockedUntil = now + PeerBlockTime;
+  util::OutputDebugString("<TFtpServer> " + addr + " blocked: " + std::to_string(MaxLoginFailuresPerPeer) +
+                          " failed logins");
+  return true;
+}
+
+void TFtpServer::ForgetExpiredPeers(Clock::time_point now) {
+  std::erase_if(peers_, [&](const auto& e) {
+    const PeerLogins& p = e.second;
+    return p.blockedUntil <= now && (p.failures.empty() || now - p.failures.back() >= LoginFailureWindow);
+  });
+  if (peers_.size() < kMaxTrackedPeers) return;
+  auto lastSeen = [](const PeerLogins& p) { return p.failures.empty() ? p.blockedUntil : p.failures.back(); };
+  auto oldest = std::min_element(peers_.begin(), peers_.end(), [&](const auto& a, const auto& b) {
+    return lastSeen(a.second) < lastSeen(b.second);
+  });
+  peers_.erase(oldest);
 }
 
 void TFtpServer::Reply(TFtpCtrlSocket* client, const std::string& line) {
@@ -185,6 +274,10 @@ void TFtpServer::Reply(TFtpCtrlSocket* client, const std::string& line) {
 
 void TFtpServer::HandleLine(TFtpCtrlSocket* client) {
   std::string line = client->ReceiveStr();
+  // Lines sent after the session was ended (pipelined guesses after a 421,
+  // commands after QUIT) are read and dropped, never acted upon.
+  if (client->closing_) return;
+  Touch(client);
   auto cmd = ParseFtpCommand(line);
   if (!cmd) {
     Reply(client, "500 Syntax error, command unrecognized.");
@@ -201,11 +294,7 @@ void TFtpServer::Command(TFtpCtrlSocket* client, const std::string& verb, const 
     return;
   }
   if (verb == "PASS") return DoPass(client, arg);
-  if (verb == "QUIT") {
-    Reply(client, "221 Goodbye.");
-    client->CloseDelayed();
-    return;
-  }
+  if (verb == "QUIT") return EndSession(client, "221 Goodbye.");
   if (verb == "NOOP") return Reply(client, "200 OK.");
   if (verb == "SYST") return Reply(client, "215 UNIX Type: L8");
   if (!client->loggedIn_) return Reply(client, "530 Please login with USER and PASS.");
@@ -237,6 +326,9 @@ void TFtpServer::Command(TFtpCtrlSocket* client, const std::string& verb, const 
 
 void TFtpServer::DoPass(TFtpCtrlSocket* client, const std::string& password) {
   if (client->userName_.empty()) return Reply(client, "503 Login with USER first.");
+  const std::string peer = client->PeerAddr();
+  // A session opened before its address was blocked gets no more tries.
+  if (PeerBlocked(peer)) return EndSession(client, "421 Too many failed logins from " + peer + "; try again later.");
   bool ok = false;
   // An empty name or password never logs in, whatever the handler says: a
   // station whose password setting is empty accepts nobody.
@@ -245,13 +337,14 @@ void TFtpServer::DoPass(TFtpCtrlSocket* client, const std::string& password) {
   if (ok) {
     client->loggedIn_ = true;
     client->failedLogins_ = 0;
+    peers_.erase(peer);
     return Reply(client, "230 User logged in.");
   }
+  util::OutputDebugString("<TFtpServer> failed login of \"" + client->userName_ + "\" from " + peer);
   Reply(client, "530 Login incorrect.");
-  if (++client->failedLogins_ >= kMaxFailedLogins) {
-    Reply(client, "421 Too many failed logins.");
-    client->CloseDelayed();
-  }
+  if (NoteLoginFailure(peer))
+    return EndSession(client, "421 Too many failed logins from " + peer + "; try again later.");
+  if (++client->failedLogins_ >= kMaxFailedLogins) EndSession(client, "421 Too many failed logins.");
 }
 
 void TFtpServer::DoDirectory(TFtpCtrlSocket* client, const std::string& verb, const std::string& arg) {
@@ -346,7 +439,7 @@ void TFtpServer::DoStor(TFtpCtrlSocket* client, const std::string& arg) {
   temp = (temp.empty() ? std::string(".") : temp) + "/." + util::FileNameOf(path) + ".XXXXXX";
   std::vector<char> tmpl(temp.begin(), temp.end());
   tmpl.push_back('\0');
-  const int fd = mkstemp(tmpl.data());
+  const int fd = mkostemp(tmpl.data(), O_CLOEXEC);  // not handed to programs the station starts
   if (fd < 0) {
     util::OutputDebugString("<TFtpServer> cannot create " + temp + ": " + std::strerror(errno));
     return Reply(client, "550 Cannot create file.");
@@ -357,6 +450,7 @@ void TFtpServer::DoStor(TFtpCtrlSocket* client, const std::string& arg) {
   s.tempPath = tmpl.data();
   s.targetPath = path;
   s.failed = false;
+  s.received = 0;
   Reply(client, "150 Opening data connection for " + base + ".");
   if (s.data) StartTransfer(client);
 }
@@ -400,24 +494,46 @@ void TFtpServer::DataReadable(TFtpCtrlSocket* client) {
   for (;;) {
     const int n = s.data->Receive(buf, sizeof buf);
     if (n <= 0) return;  // nothing more now, or the end (the close event follows)
-    if (s.failed) continue;
-    size_t done = 0;
-    while (done < static_cast<size_t>(n)) {
-      ssize_t w = write(s.fd, buf + done, static_cast<size_t>(n) - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        util::OutputDebugString("<TFtpServer> write " + s.tempPath + ": " + std::strerror(errno));
-        s.failed = true;
-        break;
-      }
-      done += static_cast<size_t>(w);
+    Touch(client);
+    if (MaxUploadBytes > 0 && s.received + static_cast<uint64_t>(n) > MaxUploadBytes) {
+      const std::string cap = std::to_string(MaxUploadBytes);
+      util::OutputDebugString("<TFtpServer> upload to " + s.targetPath + " from " + client->PeerAddr() +
+                              " refused: more than " + cap + " bytes");
+      return EndTransfer(client, false, win::WSAECONNABORTED,
+                         "552 Requested file action aborted: exceeded storage allocation (an upload may hold at "
+                         "most " + cap + " bytes).");
     }
-    if (s.failed) {
-      EndTransfer(client, false, win::WSAECONNABORTED, "451 Requested action aborted: local error in processing.");
-      return;
+    s.received += static_cast<uint64_t>(n);
+    if (!WriteUpload(client, buf, static_cast<size_t>(n))) {
+      s.failed = true;
+      return EndTransfer(client, false, win::WSAECONNABORTED,
+                         "451 Requested action aborted: local error in processing.");
     }
   }
 }
+
+bool TFtpServer::WriteUpload(TFtpCtrlSocket* client, const char* bytes, size_t size) {
+  auto& s = *client->session_;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t w;
+    if (const int fault = StoreFault(FtpStoreStep::Write)) {
+      errno = fault;
+      w = -1;
+    } else {
+      w = write(s.fd, bytes + done, size - done);
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      util::OutputDebugString("<TFtpServer> write " + s.tempPath + ": " + std::strerror(w < 0 ? errno : ENOSPC));
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+int TFtpServer::StoreFault(FtpStoreStep step) const { return StoreFaultHook ? StoreFaultHook(step) : 0; }
 
 void TFtpServer::SendMore(TFtpCtrlSocket* client) {
   auto& s = *client->session_;
@@ -430,6 +546,7 @@ void TFtpServer::SendMore(TFtpCtrlSocket* client) {
     s.data->CloseDelayed();  // the close event ends the transfer
     return;
   }
+  Touch(client);
   try {
     s.data->Send(buf, static_cast<int>(n));
   } catch (const win::ESocketException& e) {
@@ -452,16 +569,48 @@ void TFtpServer::DataClosed(TFtpCtrlSocket* client, uint16_t error) {
   // Upload: the end of the data connection is the end of the file.
   DataReadable(client);  // anything still buffered
   if (s.kind != Kind::Stor) return;
-  bool ok = error == 0 && !s.failed;
-  if (ok && (fsync(s.fd) != 0 || close(s.fd) != 0)) ok = false;
+  if (error != 0 || s.failed)
+    return EndTransfer(client, false, error ? error : win::WSAECONNABORTED,
+                       "426 Connection closed; transfer aborted.");
+  const std::string failure = CommitUpload(client);
+  if (!failure.empty()) return EndTransfer(client, false, win::WSAECONNABORTED, failure);
+  EndTransfer(client, true, 0, "226 File received OK.");
+}
+
+// Puts a complete upload in place for good: the file is flushed, renamed
+// over its target and the folder flushed, all before the 226 reply, so a
+// file the partner was told has arrived survives a power cut. Returns the
+// error reply when a step fails (the caller then removes the file).
+std::string TFtpServer::CommitUpload(TFtpCtrlSocket* client) {
+  auto& s = *client->session_;
+  auto failed = [&](const char* step, const std::string& path, int err) {
+    util::OutputDebugString(std::string("<TFtpServer> ") + step + " " + path + ": " + std::strerror(err));
+  };
+  int err = StoreFault(FtpStoreStep::SyncFile);
+  if (!err && fsync(s.fd) != 0) err = errno;
+  if (close(s.fd) != 0 && !err) err = errno;  // closed whatever the flush did
   s.fd = -1;
-  if (ok && rename(s.tempPath.c_str(), s.targetPath.c_str()) != 0) {
-    util::OutputDebugString("<TFtpServer> rename to " + s.targetPath + ": " + std::strerror(errno));
-    ok = false;
+  if (err) {
+    failed("flush", s.tempPath, err);
+    return "451 Requested action aborted: the file could not be written to disk.";
   }
-  if (ok) s.tempPath.clear();
-  EndTransfer(client, ok, error ? error : win::WSAECONNABORTED,
-              ok ? "226 File received OK." : "426 Connection closed; transfer aborted.");
+  err = StoreFault(FtpStoreStep::Rename);
+  if (!err && rename(s.tempPath.c_str(), s.targetPath.c_str()) != 0) err = errno;
+  if (err) {
+    failed("rename to", s.targetPath, err);
+    return "451 Requested action aborted: the file could not be put in place.";
+  }
+  s.tempPath.clear();  // the temporary name is gone
+  const std::string parent = util::ParentFolder(s.targetPath);
+  const std::string folder = parent.empty() ? std::string(".") : parent;
+  err = StoreFault(FtpStoreStep::SyncFolder);
+  errno = 0;
+  if (!err && !util::SyncFolder(folder)) err = errno ? errno : EIO;
+  if (err) {
+    failed("flush folder", folder, err);
+    return "451 Requested action aborted: the folder could not be flushed to disk.";
+  }
+  return {};
 }
 
 void TFtpServer::EndTransfer(TFtpCtrlSocket* client, bool ok, int error, const std::string& reply) {

@@ -10,16 +10,26 @@
 // directory or a download is allowed (each Allowed by default).
 // File names from the client are reduced to their base names; directory
 // names never leave RootDir. An upload is written to a temporary file that
-// replaces the target only once the whole file has arrived.
+// replaces the target only once the whole file has arrived and is on the
+// disk (file and folder flushed) before the 226 reply.
+//
+// Outside input is bounded by settings (see "Limits" below): sessions at
+// once, the size of one upload, the idle time of a control connection and
+// failed logins per peer address (a peer that fails too often is refused
+// with 421 for a while, across connections).
 //
 // Threads: main thread only; events run on the main thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/win/MainLoopTimer.h"
 #include "platform/win/WSocketServer.h"
 
 namespace kovren::ftp {
@@ -44,9 +54,17 @@ class TFtpCtrlSocket : public win::TWSocketClient {
   std::string userName_;
   bool loggedIn_ = false;
   int failedLogins_ = 0;
+  // The session is ending (421, 221, ...): lines still arriving are ignored.
+  bool closing_ = false;
+  // Turned away at connect (a blocked peer): no program events for it.
+  bool refused_ = false;
   std::string directory_ = "/";
   std::unique_ptr<Session> session_;  // data connection and transfer
+  win::MainLoopTimer idleTimer_;
 };
+
+// The steps of storing an upload, for fault injection in tests.
+enum class FtpStoreStep { Write, SyncFile, Rename, SyncFolder };
 
 using TFtpSrvAuthenticateEvent = std::function<void(TFtpServer* Sender, TFtpCtrlSocket* Client,
                                                     const std::string& UserName, const std::string& Password,
@@ -71,7 +89,24 @@ class TFtpServer {
   std::string Port = "ftp";      // port number or service name ("ftp" = 21)
   // The greeting, sent as it is with CR LF; it carries its own code.
   std::string Banner = "220 FTP Server ready.";
-  int MaxClients = 0;  // 0: no limit; beyond it a client gets a 421 reply
+
+  // Limits, read when used (set them before Start). 0 turns a limit off.
+  // Sessions at once; beyond it a client gets a 421 reply and is closed.
+  int MaxClients = 4;
+  // Bytes of one upload. Past it the transfer is aborted with a 552 reply
+  // naming the cap and nothing is put in place. The default holds a
+  // chart/route exchange between stations with ample room.
+  uint64_t MaxUploadBytes = uint64_t{512} << 20;
+  // A control connection without a command, and without progress of its
+  // transfer, for this long gets a 421 reply and is closed.
+  std::chrono::milliseconds IdleTimeout = std::chrono::minutes(5);
+  // Failed logins of one peer address (over all its connections) within
+  // LoginFailureWindow that block the address for PeerBlockTime: its new
+  // connections, and logins on those it has open, get a 421 reply.
+  int MaxLoginFailuresPerPeer = 5;
+  std::chrono::milliseconds LoginFailureWindow = std::chrono::minutes(10);
+  std::chrono::milliseconds PeerBlockTime = std::chrono::minutes(10);
+
   // Folder of the session directories and of the default file paths; empty:
   // the program folder.
   std::string RootDir;
@@ -105,6 +140,10 @@ class TFtpServer {
   // Path: the file to be sent; Allowed starts true.
   TFtpSrvValidateEvent OnValidateGet;
 
+  // For tests: asked before each step of storing an upload; a non-zero
+  // result makes that step fail with that errno value.
+  std::function<int(FtpStoreStep)> StoreFaultHook;
+
  private:
   class Listener;
   void ClientConnected(TFtpCtrlSocket* client);
@@ -123,10 +162,28 @@ class TFtpServer {
   void SendMore(TFtpCtrlSocket* client);
   void DataClosed(TFtpCtrlSocket* client, uint16_t error);
   void EndTransfer(TFtpCtrlSocket* client, bool ok, int error, const std::string& reply);
+  std::string CommitUpload(TFtpCtrlSocket* client);
+  bool WriteUpload(TFtpCtrlSocket* client, const char* bytes, size_t size);
+  int StoreFault(FtpStoreStep step) const;
+  void EndSession(TFtpCtrlSocket* client, const std::string& reply);
+  void Touch(TFtpCtrlSocket* client);
+  void IdleTimedOut(TFtpCtrlSocket* client);
   std::string Root() const;
   std::string FilePathFor(TFtpCtrlSocket* client, const std::string& baseName);
 
+  // Failed logins per peer address.
+  using Clock = std::chrono::steady_clock;
+  struct PeerLogins {
+    std::vector<Clock::time_point> failures;  // within LoginFailureWindow
+    Clock::time_point blockedUntil{};
+  };
+  bool PeerBlocked(const std::string& addr);
+  // Counts a failure; true when it blocks the address.
+  bool NoteLoginFailure(const std::string& addr);
+  void ForgetExpiredPeers(Clock::time_point now);
+
   std::unique_ptr<Listener> listener_;
+  std::unordered_map<std::string, PeerLogins> peers_;
 };
 
 }  // namespace kovren::ftp

@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -266,15 +271,18 @@ TEST_F(FtpTest, ClientErrorsRefusedConnectionTimeoutAndMissingFile) {
 struct RawSession {
   win::TWSocket ctrl;
   std::vector<std::string> replies;
-  explicit RawSession(const std::string& port) {
+  bool closed = false;
+  explicit RawSession(const std::string& port, const std::string& localAddr = "127.0.0.1") {
     ctrl.Addr = "127.0.0.1";
     ctrl.Port = port;
+    ctrl.LocalAddr = localAddr;
     ctrl.LineMode = true;
     ctrl.OnDataAvailable = [this](win::TWSocket* s, uint16_t) {
       std::string l = s->ReceiveStr();
       while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
       replies.push_back(l);
     };
+    ctrl.OnSessionClosed = [this](win::TWSocket*, uint16_t) { closed = true; };
     ctrl.Connect();
   }
   // Sends a command and returns its reply.
@@ -284,7 +292,82 @@ struct RawSession {
     if (!PumpUntil([&] { return replies.size() > n; })) return "(no reply)";
     return replies.back();
   }
+  // The greeting (or the refusal sent instead).
+  std::string First() {
+    if (!PumpUntil([&] { return !replies.empty(); })) return "(no reply)";
+    return replies.front();
+  }
+  // Waits for a reply starting with `prefix`; returns it, or "(no reply)".
+  std::string AwaitReply(const std::string& prefix, uint32_t ms = 5000) {
+    std::string found = "(no reply)";
+    PumpUntil(
+        [&] {
+          for (auto& r : replies)
+            if (r.rfind(prefix, 0) == 0) found = r;
+          return found != "(no reply)";
+        },
+        ms);
+    return found;
+  }
+  bool LogIn(const std::string& user, const std::string& pass) {
+    if (First().substr(0, 3) != "220") return false;
+    Ask("USER " + user);
+    return Ask("PASS " + pass) == "230 User logged in.";
+  }
 };
+
+// The data connection of a PASV reply, made by hand (blocking socket);
+// -1 when it cannot be made.
+int ConnectData(const std::string& pasvReply) {
+  auto addr = ParsePasvReply(pasvReply);
+  if (!addr) return -1;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(addr->port);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends what it can of `bytes` without blocking the server (which runs on
+// this thread); stops early when the server drops the connection.
+void SendWhilePumping(int fd, const std::string& bytes) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      PumpFor(1);
+    } else if (n < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// Regular files in a folder (a temporary file left behind shows here).
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// Open descriptors of this process that point into a folder.
+int OpenFilesUnder(const fs::path& folder) {
+  int n = 0;
+  for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(folder.string(), 0) == 0) ++n;
+  }
+  return n;
+}
 
 TEST_F(FtpTest, RefusalsThroughTheProgramsHandlers) {
   auto refuse = [](TFtpServer*, TFtpCtrlSocket*, const std::string&, bool& allowed) { allowed = false; };
@@ -364,17 +447,9 @@ TEST_F(FtpTest, BrokenUploadLeavesNoFileBehind) {
   ASSERT_TRUE(PumpUntil([&] { return !s.replies.empty(); }));
   s.Ask("USER " + user_);
   ASSERT_EQ(s.Ask("PASS " + password_), "230 User logged in.");
-  std::string pasv = s.Ask("PASV");
-  auto addr = ParsePasvReply(pasv);
-  ASSERT_TRUE(addr) << pasv;
-
   // The data connection, made by hand so that it can be reset.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(addr->port);
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  const int fd = ConnectData(s.Ask("PASV"));
+  ASSERT_GE(fd, 0);
   EXPECT_EQ(s.Ask("STOR TransferData.zip"), "150 Opening data connection for TransferData.zip.");
   std::string half(50000, 'z');
   ASSERT_EQ(write(fd, half.data(), half.size()), ssize_t(half.size()));
@@ -389,6 +464,297 @@ TEST_F(FtpTest, BrokenUploadLeavesNoFileBehind) {
   EXPECT_EQ(files, 0);  // no partial or temporary file either
   ASSERT_TRUE(PumpUntil([&] { return !events_.empty() && events_.back().rfind("stor closed", 0) == 0; }));
   EXPECT_NE(events_.back(), "stor closed 0");
+}
+
+// Uploads `bytes` over a raw session (logged in) and returns the reply that
+// ends the transfer.
+std::string RawUpload(RawSession& s, const std::string& name, const std::string& bytes) {
+  const int fd = ConnectData(s.Ask("PASV"));
+  if (fd < 0) return "(no data connection)";
+  const std::string started = s.Ask("STOR " + name);
+  if (started.substr(0, 3) != "150") {
+    close(fd);
+    return started;
+  }
+  const size_t n = s.replies.size();
+  SendWhilePumping(fd, bytes);
+  close(fd);
+  PumpUntil([&] { return s.replies.size() > n; });
+  return s.replies.size() > n ? s.replies[n] : "(no reply)";
+}
+
+TEST_F(FtpTest, UploadsPastTheCapAreRefusedWith552AndLeaveNothing) {
+  server_.MaxUploadBytes = 1000;
+  struct Case {
+    size_t size;
+    bool fits;
+  };
+  const Case cases[] = {{0, true}, {1000, true}, {1001, false}, {300000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::remove_all(dir_ / "Data");
+    fs::create_directories(dir_ / "Data");
+    events_.clear();
+    const std::string bytes(c.size, 'r');
+    RawSession s(server_.ListeningPort());
+    ASSERT_TRUE(s.LogIn(user_, password_));
+    const std::string reply = RawUpload(s, "TransferData.zip", bytes);
+    if (c.fits) {
+      EXPECT_EQ(reply, "226 File received OK.");
+      EXPECT_EQ(ReadFile(dir_ / "Data" / "TransferData.zip"), bytes);
+      continue;
+    }
+    EXPECT_EQ(reply,
+              "552 Requested file action aborted: exceeded storage allocation (an upload may hold at most 1000 "
+              "bytes).");
+    EXPECT_EQ(FilesIn(dir_ / "Data"), std::vector<std::string>{});  // neither the file nor its temporary
+    EXPECT_EQ(OpenFilesUnder(dir_ / "Data"), 0);
+    ASSERT_FALSE(events_.empty());
+    EXPECT_NE(events_.back(), "stor closed 0");
+    // The session goes on: the next upload within the cap arrives.
+    EXPECT_EQ(RawUpload(s, "small.zip", "ok"), "226 File received OK.");
+  }
+}
+
+TEST_F(FtpTest, ClientReportsTheServersRefusalOfAnUploadPastTheCap) {
+  // The server drops the data connection while the client is still
+  // sending; the request must end with the server's reply, not the reset.
+  server_.MaxUploadBytes = 1000;
+  WriteFile(dir_ / "Temp" / "big.zip", std::string(2000000, 'b'));
+  Uploader up(server_.ListeningPort(), user_, password_, (dir_ / "Temp" / "big.zip").string(), "big.zip");
+  ASSERT_TRUE(up.c.OpenAsync());
+  ASSERT_TRUE(PumpUntil([&] { return up.finished; }, 10000));
+  EXPECT_EQ(up.done.back(), std::to_string(ftpPutAsync) + ":552:552");
+  EXPECT_NE(up.c.ErrorMessage().find("at most 1000 bytes"), std::string::npos) << up.c.ErrorMessage();
+  EXPECT_EQ(FilesIn(dir_ / "Data"), std::vector<std::string>{});
+}
+
+TEST_F(FtpTest, UploadIsOnTheDiskBeforeTheReplyAndAFailedStepIsAnError) {
+  const std::string payload(70000, 'p');  // more than one chunk
+  struct Case {
+    std::optional<FtpStoreStep> fail;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {std::nullopt, "226 File received OK."},
+      {FtpStoreStep::Write, "451 Requested action aborted: local error in processing."},
+      {FtpStoreStep::SyncFile, "451 Requested action aborted: the file could not be written to disk."},
+      {FtpStoreStep::Rename, "451 Requested action aborted: the file could not be put in place."},
+      {FtpStoreStep::SyncFolder, "451 Requested action aborted: the folder could not be flushed to disk."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    events_.clear();
+    std::vector<FtpStoreStep> steps;
+    bool inPlaceAtFolderSync = false;
+    server_.StoreFaultHook = [&](FtpStoreStep step) {
+      if (steps.empty() || steps.back() != step) steps.push_back(step);
+      if (step == FtpStoreStep::SyncFolder)
+        inPlaceAtFolderSync = ReadFile(dir_ / "Data" / "r.rtz") == payload &&
+                              std::find(events_.begin(), events_.end(), "stor closed 0") == events_.end();
+      return c.fail == step ? EIO : 0;
+    };
+    RawSession s(server_.ListeningPort());
+    ASSERT_TRUE(s.LogIn(user_, password_));
+    EXPECT_EQ(RawUpload(s, "r.rtz", payload), c.reply);
+    EXPECT_EQ(OpenFilesUnder(dir_ / "Data"), 0);  // the file is closed whatever failed
+    ASSERT_FALSE(events_.empty());
+    if (!c.fail) {
+      // Flushed, renamed, and the folder flushed after the rename, all
+      // before the transfer was reported.
+      EXPECT_EQ(steps, (std::vector<FtpStoreStep>{FtpStoreStep::Write, FtpStoreStep::SyncFile, FtpStoreStep::Rename,
+                                                  FtpStoreStep::SyncFolder}));
+      EXPECT_TRUE(inPlaceAtFolderSync);
+      EXPECT_EQ(events_.back(), "stor closed 0");
+      EXPECT_EQ(FilesIn(dir_ / "Data"), std::vector<std::string>{"r.rtz"});
+      fs::remove(dir_ / "Data" / "r.rtz");
+      continue;
+    }
+    EXPECT_EQ(steps.back(), *c.fail);  // nothing after the failed step
+    EXPECT_NE(events_.back(), "stor closed 0");
+    EXPECT_EQ(FilesIn(dir_ / "Data"), std::vector<std::string>{});
+  }
+}
+
+TEST_F(FtpTest, IdleControlConnectionGets421AndIsClosed) {
+  server_.IdleTimeout = std::chrono::milliseconds(400);
+  RawSession quiet(server_.ListeningPort());
+  ASSERT_EQ(quiet.First(), "220 ICS Brisca FTP Server ready.");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return quiet.closed; }, 5000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(350));
+  EXPECT_EQ(quiet.replies.back(), "421 No command for 400 ms; closing the control connection.");
+
+  // Each command starts the time again.
+  RawSession busy(server_.ListeningPort());
+  ASSERT_TRUE(busy.LogIn(user_, password_));
+  for (int i = 0; i < 8; ++i) {
+    PumpFor(100);
+    ASSERT_EQ(busy.Ask("NOOP"), "200 OK.") << i;
+  }
+  EXPECT_FALSE(busy.closed);
+  EXPECT_EQ(busy.AwaitReply("421", 5000), "421 No command for 400 ms; closing the control connection.");
+}
+
+TEST_F(FtpTest, IdleTimeOutCountsTransferProgressAndEndsAStalledUpload) {
+  server_.IdleTimeout = std::chrono::milliseconds(400);
+  {
+    // Data trickling in for twice the time-out keeps the session.
+    RawSession s(server_.ListeningPort());
+    ASSERT_TRUE(s.LogIn(user_, password_));
+    const int fd = ConnectData(s.Ask("PASV"));
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(s.Ask("STOR slow.zip"), "150 Opening data connection for slow.zip.");
+    for (int i = 0; i < 8; ++i) {
+      SendWhilePumping(fd, "0123456789");
+      PumpFor(100);
+    }
+    close(fd);
+    EXPECT_EQ(s.AwaitReply("226"), "226 File received OK.");
+    EXPECT_EQ(ReadFile(dir_ / "Data" / "slow.zip").size(), 80u);
+  }
+  {
+    // A data connection that sends nothing ends the transfer and the session.
+    events_.clear();
+    RawSession s(server_.ListeningPort());
+    ASSERT_TRUE(s.LogIn(user_, password_));
+    const int fd = ConnectData(s.Ask("PASV"));
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(s.Ask("STOR stalled.zip"), "150 Opening data connection for stalled.zip.");
+    SendWhilePumping(fd, "part");
+    ASSERT_TRUE(PumpUntil([&] { return s.closed; }, 5000));
+    close(fd);
+    ASSERT_GE(s.replies.size(), 2u);
+    EXPECT_EQ(s.replies[s.replies.size() - 2], "426 No data for 400 ms; transfer aborted.");
+    EXPECT_EQ(s.replies.back(), "421 No command for 400 ms; closing the control connection.");
+    EXPECT_EQ(FilesIn(dir_ / "Data"), std::vector<std::string>{"slow.zip"});
+    EXPECT_NE(std::find(events_.begin(), events_.end(), "stor closed " + std::to_string(win::WSAETIMEDOUT)),
+              events_.end());
+  }
+}
+
+TEST_F(FtpTest, FailedLoginsPerAddressBlockItAcrossConnectionsForAWhile) {
+  server_.MaxClients = 8;
+  server_.PeerBlockTime = std::chrono::milliseconds(600);
+  int tries = 0;
+  auto check = server_.OnAuthenticate;
+  server_.OnAuthenticate = [&](TFtpServer* sv, TFtpCtrlSocket* c, const std::string& u, const std::string& p,
+                               bool& ok) {
+    ++tries;
+    check(sv, c, u, p, ok);
+  };
+  const std::string guesser = "127.0.0.2";
+  RawSession early(server_.ListeningPort(), guesser);  // open before the address is blocked
+  ASSERT_EQ(early.First().substr(0, 3), "220");
+
+  RawSession a(server_.ListeningPort(), guesser);
+  ASSERT_EQ(a.First().substr(0, 3), "220");
+  for (int i = 0; i < 3; ++i) {
+    a.Ask("USER " + user_);
+    a.Ask("PASS guess" + std::to_string(i));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return a.closed; }));
+  EXPECT_EQ(a.replies.back(), "421 Too many failed logins.");  // the session's own limit
+
+  RawSession b(server_.ListeningPort(), guesser);
+  ASSERT_EQ(b.First().substr(0, 3), "220");
+  b.Ask("USER " + user_);
+  EXPECT_EQ(b.Ask("PASS guess3"), "530 Login incorrect.");
+  b.Ask("USER " + user_);
+  b.Ask("PASS guess4");  // the fifth failure of the address
+  ASSERT_TRUE(PumpUntil([&] { return b.closed; }));
+  EXPECT_EQ(b.replies.back(), "421 Too many failed logins from 127.0.0.2; try again later.");
+
+  // Blocked: a new connection is refused at once, and the session opened
+  // before gets no more tries, even with the right password.
+  events_.clear();
+  RawSession c(server_.ListeningPort(), guesser);
+  EXPECT_EQ(c.First(), "421 Too many failed logins from 127.0.0.2; try again later.");
+  ASSERT_TRUE(PumpUntil([&] { return c.closed; }));
+  EXPECT_EQ(c.replies.size(), 1u);
+  early.Ask("USER " + user_);
+  EXPECT_EQ(early.Ask("PASS " + password_), "421 Too many failed logins from 127.0.0.2; try again later.");
+  EXPECT_EQ(tries, 5);
+  // The refused connection is no session of the program.
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "connect 127.0.0.2"), 0);
+
+  // Another address is not affected.
+  RawSession other(server_.ListeningPort(), "127.0.0.1");
+  EXPECT_TRUE(other.LogIn(user_, password_));
+
+  // The block ends after its time.
+  PumpFor(700);
+  RawSession later(server_.ListeningPort(), guesser);
+  EXPECT_TRUE(later.LogIn(user_, password_));
+}
+
+TEST_F(FtpTest, LoginFailuresOutsideTheWindowDoNotCount) {
+  server_.LoginFailureWindow = std::chrono::milliseconds(300);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    RawSession s(server_.ListeningPort());
+    ASSERT_EQ(s.First().substr(0, 3), "220");
+    for (int i = 0; i < 3; ++i) {
+      s.Ask("USER " + user_);
+      s.Ask("PASS guess" + std::to_string(i));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return s.closed; }));
+    EXPECT_EQ(s.replies.back(), "421 Too many failed logins.");  // the session's limit, not the address's
+    PumpFor(400);
+  }
+  RawSession s(server_.ListeningPort());
+  EXPECT_TRUE(s.LogIn(user_, password_));
+}
+
+TEST_F(FtpTest, CommandsSentAfterTheSessionEndedAreNotCarriedOut) {
+  int tries = 0;
+  auto check = server_.OnAuthenticate;
+  server_.OnAuthenticate = [&](TFtpServer* sv, TFtpCtrlSocket* c, const std::string& u, const std::string& p,
+                               bool& ok) {
+    ++tries;
+    check(sv, c, u, p, ok);
+  };
+  struct Case {
+    std::string pipeline;  // sent in one piece
+    int tries;             // logins the server checked
+  };
+  const std::string login = "USER " + user_ + "\r\nPASS " + password_ + "\r\n";
+  const std::string guess = "USER " + user_ + "\r\nPASS guess\r\n";
+  const Case cases[] = {
+      // The right password after the third failure is never checked.
+      {guess + guess + guess + login + "MKD made\r\n", 3},
+      {login + "QUIT\r\nMKD made\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pipeline);
+    tries = 0;
+    RawSession s(server_.ListeningPort());
+    ASSERT_EQ(s.First().substr(0, 3), "220");
+    s.ctrl.SendStr(c.pipeline);
+    ASSERT_TRUE(PumpUntil([&] { return s.closed; }, 8000));
+    EXPECT_EQ(tries, c.tries);
+    EXPECT_FALSE(fs::exists(dir_ / "Data" / "made"));
+    for (auto& r : s.replies) EXPECT_NE(r.substr(0, 3), "257") << r;
+  }
+}
+
+TEST(FtpServerDefaults, FifthClientIsTurnedAwayWithTheBusyBanner) {
+  TFtpServer server;
+  server.Addr = "127.0.0.1";
+  server.Port = "0";
+  server.Start();
+  std::vector<std::unique_ptr<RawSession>> sessions;
+  for (int i = 0; i < 4; ++i) {
+    sessions.push_back(std::make_unique<RawSession>(server.ListeningPort()));
+    ASSERT_EQ(sessions.back()->First(), "220 FTP Server ready.");
+  }
+  RawSession fifth(server.ListeningPort());
+  EXPECT_EQ(fifth.First(), "421 Too many users connected, please try later.");
+  ASSERT_TRUE(PumpUntil([&] { return fifth.closed; }));
+  EXPECT_EQ(server.ClientCount(), 4);
+  server.Stop();
+  server.DisconnectAll();
+  PumpFor(20);
 }
 
 }  // namespace
