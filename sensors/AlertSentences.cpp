@@ -1,6 +1,6 @@
 #include "sensors/AlertSentences.h"
 
-#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "alerts/AlarmManager.h"
@@ -38,12 +38,9 @@ std::string Text(NmeaFields& f, int i) {
 // A one-character field; empty is '0' as on the working line.
 char Letter(NmeaFields& f, int i) { return f.Char(i, '0'); }
 
-// A number cut down to a whole number; empty is 0.
-int Whole(NmeaFields& f, int i) {
-  const double v = f.Number(i, 0);
-  if (!(std::fabs(v) < 2147483647.0)) return 0;
-  return static_cast<int>(std::trunc(v));
-}
+// A number cut down to a whole number; empty is 0. One whose whole part
+// is beyond the int range fails its field, which refuses the sentence.
+int Whole(NmeaFields& f, int i) { return f.WholeWithin(i, INT32_MIN, INT32_MAX, 0); }
 
 bool OnInsPort(const SentenceContext& ctx) { return ctx.channel + 1 == EffectiveInsPort(); }
 
@@ -117,6 +114,7 @@ uint32_t HandleHbt(const SentenceContext& ctx) {
     float interval = 0;
     if (ParseHbtSentence(ctx.raw, status, interval) && status == 'A') {
       if (NsrStatus.heartbeat < 1 && NsrStatus.validity > 0) ClearInsLost();
+      // At most a day (ParseHbtSentence refuses longer intervals).
       NsrStatus.heartbeat = static_cast<int32_t>(interval) + 10;
     }
   }

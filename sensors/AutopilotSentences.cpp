@@ -1,6 +1,7 @@
 #include "sensors/AutopilotSentences.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,11 @@ AutopilotUiHooks AutopilotUi;
 namespace {
 
 constexpr int kAutopilotTimeoutS = 20;
+constexpr double kMaxRateOfTurnOrder = 720;  // degrees per minute, either way
+// The wheel-over line is the distance times kWheelOverPerMetre, kept in an
+// int16_t: 600 km gives 32400.
+constexpr double kWheelOverPerMetre = 0.054;
+constexpr int32_t kMaxWheelOverDistanceM = 600000;
 // Alerts of track control: 560 track control stopped, 562 its reminder.
 constexpr int kAlertTrackStopped = 560;
 constexpr int kAlertTrackStoppedReminder = 562;
@@ -207,11 +213,13 @@ uint32_t HandleIicts(const SentenceContext& ctx) {
   return 0;
 }
 
-// $PADRT: the rate of turn order.
+// $PADRT: the rate of turn order, degrees per minute. The slider shows it
+// in whole degrees per minute; a rate beyond kMaxRateOfTurnOrder (twelve
+// degrees a second, more than any ship turns) is refused.
 uint32_t HandlePadrt(const SentenceContext& ctx) {
   NmeaFields f(ctx.raw);
   if (!f.Present(1)) return 0;
-  const double rate = f.Number(1);
+  const double rate = f.NumberWithin(1, -kMaxRateOfTurnOrder, kMaxRateOfTurnOrder);
   if (!f.ok()) return 0;
   AutopilotState_typ& ap = Autopilot;
   ap.setRateOfTurn = static_cast<float>(rate);
@@ -249,7 +257,9 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
   const char mode = f.Char(2, ' ');
   const char c = f.Char(6, ' ');
   const std::string_view identifier = f.Text(8);
-  const int32_t n = f.Integer(9, 0);
+  // The NP5500's distance to the wheel-over point, metres; the wheel-over
+  // line drawn from it must fit Settings.wol_dist.
+  const int32_t n = type == 2 ? f.IntegerWithin(9, INT32_MIN, kMaxWheelOverDistanceM) : f.Integer(9, 0);
   if (!f.ok()) return 0;
 
   if (OwnShipState.sensorTimeouts[kSensorAutopilot] == -1 && mode == 'T') PressHeadingButton();
@@ -312,7 +322,7 @@ uint32_t HandlePanzs(const SentenceContext& ctx) {
       if (n < 1 || r.turnDistanceM >= n || r.inTurn)
         wheelOver = -1;
       else
-        wheelOver = static_cast<int>((n - r.turnDistanceM) * 0.054 + 0.5);
+        wheelOver = static_cast<int>((n - r.turnDistanceM) * kWheelOverPerMetre + 0.5);
     } else {
       wheelOver = AutopilotUi.wheelOverControl ? AutopilotUi.wheelOverControl() : Settings.wol_dist;
     }

@@ -73,8 +73,12 @@ extern encaps_collector TtdCollectors[2];
 // its validity count becomes 70; its heartbeat count is left as it is.
 bool ParseNsrSentence(std::string_view line, NsrStatus_typ& record);
 
+// The longest HBT repeat interval taken, a day.
+inline constexpr double kMaxHeartbeatIntervalS = 86400;
+
 // HBT: `status` gets the equipment status when given; `intervalSeconds` the
-// repeat interval raised to the next whole second when given.
+// repeat interval raised to the next whole second when given. An interval
+// above kMaxHeartbeatIntervalS refuses the sentence.
 bool ParseHbtSentence(std::string_view line, char& status, float& intervalSeconds);
 
 // NRM: a report ('R') of function code 1..9 keeps the two masks in

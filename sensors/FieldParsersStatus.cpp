@@ -32,7 +32,8 @@ bool ParseHbtSentence(std::string_view line, char& status, float& intervalSecond
   try {
     SentenceFieldList f;
     if (!f.Split(line, 9)) return false;
-    if (!f[1].empty() && !IsDecimalNoSign(f[1])) return false;
+    // The interval is kept as whole seconds: beyond a day it is refused.
+    if (!f[1].empty() && !IsDecimalUpTo(f[1], kMaxHeartbeatIntervalS)) return false;
     if (!f[2].empty() && !IsOneOf(f[2], "AV")) return false;
     if (!f[3].empty() && !IsDigits(f[3], 1)) return false;
     if (f.Count() < 3) return false;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "sensors/CStrTok.h"
+#include "sensors/CheckedNumbers.h"
 #include "sensors/FieldParsers.h"
 #include "sensors/FieldValidators.h"
 
@@ -55,15 +56,29 @@ class SentenceFieldList {
 
 inline int Len(std::string_view f) { return static_cast<int>(f.size()); }
 
+// The value of a field that passed a decimal or integer test; empty, "-"
+// and "." read as 0.
+double DecimalValue(std::string_view f);
+int32_t IntegerValue(std::string_view f);
+
 // Exactly one character of `set`.
 inline bool IsOneOf(std::string_view f, const char* set) {
   return f.size() == 1 && f[0] != 0 && std::strchr(set, f[0]) != nullptr;
 }
 
-// A decimal without sign.
-inline bool IsDecimalNoSign(std::string_view f) { return !FieldNotDecimal(f.data(), 0, Len(f), false); }
-// A decimal with an optional leading minus.
-inline bool IsDecimal(std::string_view f) { return !FieldNotDecimal(f.data(), 0, Len(f), true); }
+// A decimal without sign. Its value must fit a float, as every decimal the
+// parsers take is stored in one: a longer run of digits is refused.
+inline bool IsDecimalNoSign(std::string_view f) {
+  return !FieldNotDecimal(f.data(), 0, Len(f), false) && FitsFloat(DecimalValue(f));
+}
+// A decimal with an optional leading minus, within the float range.
+inline bool IsDecimal(std::string_view f) {
+  return !FieldNotDecimal(f.data(), 0, Len(f), true) && FitsFloat(DecimalValue(f));
+}
+// A decimal without sign and at most `hi`.
+inline bool IsDecimalUpTo(std::string_view f, double hi) {
+  return IsDecimalNoSign(f) && DecimalValue(f) <= hi;
+}
 // A decimal in [lo, hi).
 inline bool IsDecimalIn(std::string_view f, double lo, double hi) {
   return !FieldDecimalOutOfRange(f.data(), 0, Len(f), lo, hi);
@@ -76,11 +91,6 @@ inline bool IsDigits(std::string_view f, int n) {
 inline bool IsDigitsIn(std::string_view f, int n, int lo, int hi) {
   return IsDigits(f, n) && !FieldIntegerOutOfRange(f.data(), 0, n, lo, hi);
 }
-
-// The value of a field that passed a decimal or integer test; empty, "-"
-// and "." read as 0.
-double DecimalValue(std::string_view f);
-int32_t IntegerValue(std::string_view f);
 
 // The UTC time rule of TTM and NRX: empty, or at least 6 characters: hh
 // 00..23, mm 00..59, ss 00..59, and everything from the seconds on a

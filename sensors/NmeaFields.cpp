@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/util/Text.h"
+#include "sensors/CheckedNumbers.h"
 
 namespace kovren {
 
@@ -41,11 +42,41 @@ double NmeaFields::Number(int i, double def) {
   std::string tmp(body);
   if (!tmp.empty() && tmp[0] == '.') tmp.insert(tmp.begin(), '0');
   auto v = util::ParseDouble(tmp);
-  if (!v || body.empty()) {
+  if (!v || body.empty() || !FitsFloat(*v)) {
     Fail(i);
     return def;
   }
   return t[0] == '-' ? -*v : *v;
+}
+
+double NmeaFields::NumberWithin(int i, double lo, double hi, double def) {
+  if (!Present(i)) return def;
+  const double v = Number(i, def);
+  if (!IsWithin(v, lo, hi)) {
+    Fail(i);
+    return def;
+  }
+  return v;
+}
+
+int32_t NmeaFields::IntegerWithin(int i, int32_t lo, int32_t hi, int32_t def) {
+  if (!Present(i)) return def;
+  const int32_t v = Integer(i, def);
+  if (v < lo || v > hi) {
+    Fail(i);
+    return def;
+  }
+  return v;
+}
+
+int32_t NmeaFields::WholeWithin(int i, int32_t lo, int32_t hi, int32_t def) {
+  if (!Present(i)) return def;
+  const auto whole = WholePartWithin(Number(i, def), lo, hi);
+  if (!whole) {
+    Fail(i);
+    return def;
+  }
+  return *whole;
 }
 
 int32_t NmeaFields::Integer(int i, int32_t def) {

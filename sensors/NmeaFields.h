@@ -24,9 +24,16 @@ class NmeaFields {
   }
   bool Present(int i) const { return !Text(i).empty(); }
 
-  // An empty or missing field gives `def`.
+  // An empty or missing field gives `def`. A number beyond the float range
+  // fails: every value read here ends up in a float or a narrower type.
   double Number(int i, double def = 0);
   int32_t Integer(int i, int32_t def = 0);
+  // The same, and a value outside lo..hi (both inclusive) fails the field.
+  double NumberWithin(int i, double lo, double hi, double def = 0);
+  int32_t IntegerWithin(int i, int32_t lo, int32_t hi, int32_t def = 0);
+  // A number cut toward zero to a whole number in lo..hi; a value whose
+  // whole part lies outside fails the field.
+  int32_t WholeWithin(int i, int32_t lo, int32_t hi, int32_t def = 0);
   // A one-character field; empty gives `def`, a longer one fails.
   char Char(int i, char def);
   // "ddmm.mmm" (degDigits 2) or "dddmm.mmm" (3): whole degrees and

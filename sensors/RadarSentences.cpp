@@ -104,6 +104,9 @@ uint32_t HandleRsd(const SentenceContext& ctx) {
     if (!EmptyOrDecPlus(f.Text(i))) return 0;
   for (int i : {2, 4, 6, 8, 10})
     if (!Angle(f.Text(i))) return 0;
+  // The cursor's range is kept in hundredths of a mile in an int32_t.
+  for (int i : {3, 9})
+    if (!WholePartWithin(DecimalValue(f.Text(i)) * 100, 0, INT32_MAX)) return 0;
   // A bearing from an origin or of the cursor comes with its range.
   for (int i : {1, 5, 9})
     if (f.Present(i) != f.Present(i + 1)) return 0;

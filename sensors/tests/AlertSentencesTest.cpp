@@ -83,6 +83,13 @@ TEST_F(AlertSentencesTest, EachSentenceFromItsPort) {
       {kSourceChannel, "$IIALF,1,1,3,123456.00,BB,W,V,ANZ,18067,2,5,0,x", ""},
       {kAlarmChannel, "$EIACN,120000.00,ANZ,18067.9,2,A,C", "ACN EI ANZ 18067 2 A C"},
       {kAlarmChannel, "$EIACN,,,3015,,S,C", "ACN EI 0 3015 0 S C"},
+      // An identifier, instance or revision beyond the int range refuses the
+      // sentence (it is not handed over as some other number).
+      {kAlarmChannel, "$EIACN,,ANZ,2147483647.5,2,A,C", "ACN EI ANZ 2147483647 2 A C"},
+      {kAlarmChannel, "$EIACN,,ANZ,2147483648,2,A,C", ""},
+      {kAlarmChannel, "$EIACN,,ANZ,18067,-2147483649,A,C", ""},
+      {kSourceChannel, "$IIARC,120000.00,ANZ,99999999999,2,A", ""},
+      {kSourceChannel, "$IIALF,1,1,3,,B,W,V,ANZ,18067,2,3000000000,0,x", ""},
       {kSourceChannel, "$EIACN,120000.00,ANZ,18067,2,A,C", ""},
       {kAlarmChannel, "$ALHBT,10.5,A,3", "HBT 10.5 A 3"},
       {kAlarmChannel, "$ALHBT,ten,A,3", ""},
@@ -207,6 +214,27 @@ TEST_F(InsStatusTest, InsHeartbeat) {
   Feed(kAlarmChannel, S("$INHBT,5,A,4"));
   EXPECT_EQ(NsrStatus.heartbeat, 15);
   EXPECT_EQ(Take(), std::vector<std::string>{"HBT 5.0 A 4"});
+}
+
+TEST_F(InsStatusTest, InsHeartbeatIntervalUpToADay) {
+  struct Case {
+    const char* interval;
+    int32_t heartbeat;  // 0: refused, the count stays
+  };
+  const Case cases[] = {
+      {"86400", 86410},
+      {"86399.5", 86410},
+      {"86400.01", 0},
+      {"2147483648", 0},  // beyond int: the count had no defined value
+      {"99999999999999999999999999999999999999999", 0},  // beyond float
+  };
+  NsrStatus.validity = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    NsrStatus.heartbeat = 0;
+    Feed(kInsChannel, S(std::string("$INHBT,") + c.interval + ",A,1"));
+    EXPECT_EQ(NsrStatus.heartbeat, c.heartbeat);
+  }
 }
 
 }  // namespace

@@ -361,6 +361,69 @@ TEST_F(AutopilotSentencesTest, SetCourseRateOfTurnAndRudder) {
   EXPECT_FLOAT_EQ(Autopilot.rudderOrder1, -6.0f);
 }
 
+TEST_F(AutopilotSentencesTest, RateOfTurnOrderWithinTheSliderRange) {
+  Type(0);
+  windowVisible_ = true;
+  struct Case {
+    const char* rate;
+    bool taken;
+    const char* slider;  // the slider's whole degrees per minute
+  };
+  const Case cases[] = {
+      {"720", true, "iSlider1 720"},
+      {"-720.0", true, "iSlider1 -720"},
+      {"-0.9", true, "iSlider1 0"},
+      {"720.1", false, ""},
+      {"-721", false, ""},
+      {"2147483648", false, ""},   // beyond int: no defined conversion to the slider
+      {"99999999999999999999999999999999999999999", false, ""},  // beyond float: infinity
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    Autopilot.setRateOfTurn = 5.0f;
+    calls_.clear();
+    In(std::string("$PADRT,") + c.rate);
+    if (c.taken) {
+      EXPECT_EQ(calls_, std::vector<std::string>{c.slider});
+      EXPECT_NE(Autopilot.setRateOfTurn, 5.0f);
+    } else {
+      EXPECT_TRUE(calls_.empty());
+      EXPECT_EQ(Autopilot.setRateOfTurn, 5.0f);
+    }
+  }
+}
+
+TEST_F(AutopilotSentencesTest, NumbersBeyondTheFloatRangeAreRefused) {
+  Type(0);
+  const std::string huge(40, '9');
+  Autopilot.setCourse = 7.0f;
+  In("$IICTS," + huge);
+  EXPECT_EQ(Autopilot.setCourse, 7.0f);
+  In("$PANZSRR,1,2," + huge + ",20.0");
+  EXPECT_EQ(Autopilot.setCourse, 7.0f);
+  In("$PANZRSA,-5.5,A,4.0,A,-" + huge + ",3.0");
+  EXPECT_EQ(OwnShipState.rudderAngle, 0.0f);  // the whole sentence is refused
+  EXPECT_EQ(Autopilot.rudderOrder1, 0.0f);
+}
+
+TEST_F(AutopilotSentencesTest, Np5500WheelOverDistanceMustFitTheWheelOverLine) {
+  Type(2);
+  Settings.wol_dist = -1;
+  route_.turnDistanceM = 0;
+  // 600 km gives 32400, the most Settings.wol_dist is given.
+  In("$PANZSTA,A,T,,,,A,,0A1B2C3D,600000");
+  EXPECT_EQ(Settings.wol_dist, 32400);
+  // Beyond, the wheel-over line would not fit int16_t: refused, the line
+  // and the autopilot's state stay.
+  Autopilot.state = 'T';
+  for (const char* n : {"600001", "2147483647", "2147483648"}) {
+    SCOPED_TRACE(n);
+    In(std::string("$PANZSTA,A,C,,,,A,,0A1B2C3D,") + n);
+    EXPECT_EQ(Settings.wol_dist, 32400);
+    EXPECT_EQ(Autopilot.state, 'T');
+  }
+}
+
 TEST_F(AutopilotSentencesTest, OtherChannelsAndTypesAreNotAutopilots) {
   Type(3);
   Feed(5, S("$PRTNT,S,Auto,0"));  // another channel

@@ -42,6 +42,10 @@ TEST_F(FieldParsersTest, OsdFieldChecks) {
       {"$RAOSD,,,,,,,,,,EXTRA", true},                // fields beyond nine are ignored
       {"$RAOSD,035.5,A,036.0,B,12.5,W,010.0,1.5,N,XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", false},  // beyond 77 characters
       {"$RAOSD,03*.5,A,,,,,,,", false},               // reserved character
+      // Values are stored as floats: one a float cannot hold is refused.
+      {"$RAOSD,,,,,9999999999999999999999999999999999999999,W,,,N", false},
+      {"$RAOSD,,,,,,,010.0,9999999999999999999999999999999999999999,N", false},
+      {"$RAOSD,,,,,99999999999999999999999999999999999999,W,,,N", true},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -105,6 +109,11 @@ TEST_F(FieldParsersTest, TtmFieldChecks) {
       {"$RATTM,15,1.5,045.0,T,,,,,,N,,T,,235959.5,", true},
       {"$RATTM,16,1.5,045.0,T,,,,,,N,,T,,,X", false},              // acquisition type
       {"$RATTM,17,1.5,045.0,T,,,,,,N,,T,,", false},                // fourteen fields
+      // Distance, speed, CPA and TCPA are stored as floats: beyond the float
+      // range they are refused (a relative speed of infinity gave no course).
+      {"$RATTM,18,9999999999999999999999999999999999999999,045.0,T,,,,,,N,,T,,,", false},
+      {"$RATTM,19,1,0,T,999999999999999999999999999999999999999,0,R,,,N,,T,,,", false},
+      {"$RATTM,20,1.5,045.0,T,,,,,-9999999999999999999999999999999999999999,N,,T,,,", false},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -380,6 +389,26 @@ TEST_F(FieldParsersTest, HbtFields) {
   EXPECT_TRUE(ParseHbtSentence("$ALHBT,,,", status, interval));
   EXPECT_EQ(status, '?');
   EXPECT_FLOAT_EQ(interval, -1);
+  struct IntervalCase {
+    const char* field;
+    bool accepted;
+    float interval;
+  };
+  const IntervalCase intervals[] = {
+      {"0", true, 0},
+      {"86400", true, 86400},
+      {"86399.2", true, 86400},
+      {"86400.5", false, 0},
+      {"2147483648", false, 0},
+      {"1e400", false, 0},
+      {"99999999999999999999999999999999999999999999999999", false, 0},
+  };
+  for (const IntervalCase& c : intervals) {
+    SCOPED_TRACE(c.field);
+    interval = -1;
+    EXPECT_EQ(ParseHbtSentence(std::string("$ALHBT,") + c.field + ",A,3", status, interval), c.accepted);
+    EXPECT_FLOAT_EQ(interval, c.accepted ? c.interval : -1);
+  }
   EXPECT_FALSE(ParseHbtSentence("$ALHBT,-1,A,3", status, interval));
   EXPECT_FALSE(ParseHbtSentence("$ALHBT,5,X,3", status, interval));
   EXPECT_FALSE(ParseHbtSentence("$ALHBT,5,A,12", status, interval));

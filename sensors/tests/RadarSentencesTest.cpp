@@ -178,6 +178,8 @@ TEST_F(RadarSentencesTest, RsdCursorOfTheChosenRadar) {
        false, 150, static_cast<float>(355.0 + 10.0 + 0.0001 - 360.0)},
       {"head up on a true radar", Rsd("", "", "1.50", "355.0", "12.0", "H"), true, false, true, false, 150,
        355.0f},
+      {"the longest range an int32_t keeps", Rsd("", "", "21474836", "10.0", "12.0", "N"), true, false, true,
+       false, 2147483600, 10.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +214,11 @@ TEST_F(RadarSentencesTest, RsdOfTheOtherCursorOrWithBadFieldsLeavesTheCursor) {
       Rsd("2.5", "360.0", "1.50", "123.4", "12.0", "N"),  // EBL 360
       "$RARSD,,,2.5,045.0,,,,,1.50,123.4,12.0,,N",        // ranges without units
       "$RARSD,,,2.5,045.0,,,,,1.50,123.4,12.0,N",         // 12 fields
+      // Ranges whose hundredths of a mile do not fit an int32_t, and a
+      // heading no float holds.
+      Rsd("21474837", "045.0", "", "", "12.0", "N"),
+      Rsd("2.5", "045.0", "99999999999", "123.4", "12.0", "N"),
+      Rsd("2.5", "045.0", "1.50", "123.4", std::string(40, '9').c_str(), "N"),
   };
   for (const std::string& line : bad) {
     SCOPED_TRACE(line);

@@ -111,11 +111,16 @@ class TargetTest : public SensorTest {
 // first, as ITU-R M.1371 lays messages out.
 class PayloadBuilder {
  public:
+  // A field wider than 64 bits (a run of spare bits) is zero above bit 63.
   PayloadBuilder& U(uint64_t value, int bits) {
-    for (int i = bits - 1; i >= 0; --i) bits_.push_back(static_cast<uint8_t>((value >> i) & 1));
+    for (int i = bits - 1; i >= 0; --i) bits_.push_back(i < 64 ? static_cast<uint8_t>((value >> i) & 1) : 0);
     return *this;
   }
-  PayloadBuilder& S(int64_t value, int bits) { return U(static_cast<uint64_t>(value) & ((uint64_t{1} << bits) - 1), bits); }
+  // Two's complement in `bits` bits; 64 bits and more keep the whole value.
+  PayloadBuilder& S(int64_t value, int bits) {
+    const uint64_t mask = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    return U(static_cast<uint64_t>(value) & mask, bits);
+  }
   // Six-bit text, padded with '@' to `chars` characters.
   PayloadBuilder& T(std::string_view text, int chars) {
     for (int i = 0; i < chars; ++i) {

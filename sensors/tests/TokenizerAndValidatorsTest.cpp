@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "sensors/CStrTok.h"
 #include "sensors/FieldValidators.h"
+#include "sensors/NmeaFields.h"
 
 using namespace kovren;
 
@@ -144,6 +146,57 @@ TEST(FieldValidatorsTest, ReservedCharactersAndSixBit) {
   EXPECT_TRUE(FieldNotSixBit("_", 1));
   EXPECT_TRUE(FieldNotSixBit("x", 1));
   EXPECT_TRUE(FieldNotSixBit("0", 0));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ranged field reads
+
+namespace {
+
+// The strict field reader with a range: a value outside it, or one that
+// the type keeping it cannot hold, fails its field and gives the default.
+TEST(NmeaFieldsTest, RangedReadsFailTheirField) {
+  const std::string huge(40, '9');  // beyond the float range
+  struct Case {
+    std::string field;
+    char reader;  // N NumberWithin(-10, 10), I IntegerWithin(-10, 10), W WholeWithin(INT32 range), F Number
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"10", 'N', true, 10},
+      {"-10.0", 'N', true, -10},
+      {"10.01", 'N', false, 7},
+      {"", 'N', true, 7},  // empty: the default, no failure
+      {"10", 'I', true, 10},
+      {"11", 'I', false, 7},
+      {"-11", 'I', false, 7},
+      {"2147483647.9", 'W', true, 2147483647},
+      {"-2147483648.9", 'W', true, -2147483648.0},
+      {"2147483648", 'W', false, 7},
+      {"-2147483649", 'W', false, 7},
+      {"99999999999999999999", 'W', false, 7},
+      {huge, 'W', false, 7},
+      {std::string(38, '9'), 'F', true, 99999999999999999999999999999999999999.0},
+      {huge, 'F', false, 7},
+      {"-" + huge, 'F', false, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.reader) + " " + c.field);
+    const std::string line = "$XXABC,x," + c.field + ",y";
+    NmeaFields f(line);
+    double v = 0;
+    switch (c.reader) {
+      case 'N': v = f.NumberWithin(2, -10, 10, 7); break;
+      case 'I': v = f.IntegerWithin(2, -10, 10, 7); break;
+      case 'W': v = f.WholeWithin(2, INT32_MIN, INT32_MAX, 7); break;
+      default: v = f.Number(2, 7); break;
+    }
+    EXPECT_EQ(f.ok(), c.ok);
+    EXPECT_EQ(f.FailedField(), c.ok ? -1 : 2);
+    EXPECT_DOUBLE_EQ(v, c.value);
+  }
 }
 
 }  // namespace
