@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sensors/SentenceCheck.h"
@@ -15,7 +16,10 @@ using namespace kovren::iec450;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   // The line runs to its first NUL, as the receiver cuts it.
-  const std::string line(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  // The input may be empty with no buffer at all (data null): a view of
+  // it is still valid where strnlen's argument is not.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string line(bytes.substr(0, bytes.find('\0')));
   for (ProgramVariant variant : {ProgramVariant::Main, ProgramVariant::Setup}) {
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back(0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sensors/TagBlocks.h"
@@ -15,7 +16,10 @@ using namespace kovren::iec450;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  const std::string line(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  // The input may be empty with no buffer at all (data null): a view of
+  // it is still valid where strnlen's argument is not.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string line(bytes.substr(0, bytes.find('\0')));
   for (bool keep : {false, true}) {
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back(0);

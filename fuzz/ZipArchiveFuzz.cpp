@@ -8,29 +8,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/zip/ZipArchive.h"
+#include "testsupport/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One scratch folder per process, removed at exit.
-  static const struct Scratch {
-    Scratch() {
-      char tmpl[] = "/tmp/zipfuzz.XXXXXX";
-      if (const char* made = mkdtemp(tmpl)) path = made;
-    }
-    ~Scratch() {
-      std::error_code ec;
-      if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string path;
-  } scratch;
-  if (scratch.path.empty()) return 0;  // nowhere to unpack
-  const std::string& dir = scratch.path;
+  // One scratch folder per process in the temporary folder ($TMPDIR when
+  // set), removed at exit.
+  static const kovren::testing::TempFolder scratch("zipfuzz");
+  if (!scratch.ok()) {
+    std::fprintf(stderr, "ZipArchiveFuzz: cannot make a scratch folder in the temporary folder\n");
+    std::abort();
+  }
+  const std::string dir = scratch.str();
   const std::string archive = dir + "/in.zip";
   const std::string out = dir + "/out";
   if (FILE* f = std::fopen(archive.c_str(), "wb")) {

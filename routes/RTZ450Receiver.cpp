@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
@@ -31,6 +34,14 @@ uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p
 uint32_t GetU32(const uint8_t* p) {
   return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
          (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// Adds to a counter the owner shows; it stops at the largest value instead
+// of wrapping (a flood of blocks each announcing 65536 datagrams and given
+// up passes 2^31 lost datagrams after 32769 datagrams).
+void Count(int32_t& counter, int64_t n = 1) {
+  if (n <= 0) return;
+  counter = static_cast<int32_t>(std::min<int64_t>(int64_t{counter} + n, INT32_MAX));
 }
 
 // Two letters A-Z and four digits.
@@ -174,6 +185,8 @@ bool RTZ450Receiver::LoadConfig(const std::string& path) {
       return fail(Format("Error MCER-222: Illegal log_trunc_time value '%s' (correct format hh:mm)", trunc.c_str()));
     logTruncTime_ = kovren::util::EncodeTime(ToInt(trunc.substr(0, 2)), ToInt(trunc.substr(3, 2)), 0, 0);
 
+    if (!LoadStoreLimits(path)) return false;
+
     sentenceReceiver_.ClearQueues();
     sentenceReceiver_.SetOwnSourceId(systemFunctionId_);
     sentenceReceiver_.AddQueue(rrtMulticastPort_, destinationSfi_);
@@ -181,6 +194,35 @@ bool RTZ450Receiver::LoadConfig(const std::string& path) {
   } catch (const std::exception& e) {
     return fail(Format("Error MCER-202: %s", TypeName(e).c_str()));
   }
+}
+
+// The caps on the stored received files, both [RTZ] integers with a
+// default.
+bool RTZ450Receiver::LoadStoreLimits(const std::string& path) {
+  int32_t sizeMb = kMaxReceivedSizeMbDefault;
+  const struct {
+    const char* key;
+    int32_t defaultValue, low, high;
+    int missingCode, rangeCode;
+    int32_t* target;
+  } limits[] = {
+      {"max_received_files", kMaxReceivedFilesDefault, 1, 10000, 223, 224, &maxReceivedFiles_},
+      {"max_received_size_mb", kMaxReceivedSizeMbDefault, 1, 4096, 225, 226, &sizeMb},
+  };
+  for (const auto& l : limits) {
+    const std::string value = ReadSetting(path, "RTZ", l.key, std::to_string(l.defaultValue));
+    if (value.empty()) {
+      lastError_ = Format("Error MCER-%d: Missing %s value", l.missingCode, l.key);
+      return false;
+    }
+    if (ToInt(value) < l.low || ToInt(value) > l.high) {
+      lastError_ = Format("Error MCER-%d: %s '%s' outside %d-%d range", l.rangeCode, l.key, value.c_str(), l.low, l.high);
+      return false;
+    }
+    *l.target = ToInt(value);
+  }
+  maxReceivedBytes_ = static_cast<uint64_t>(sizeMb) << 20;
+  return true;
 }
 
 bool RTZ450Receiver::GetMulticastPort(int32_t& port) {
@@ -234,9 +276,9 @@ bool RTZ450Receiver::ProcessDatagram(int32_t port, std::span<const uint8_t> payl
     }
   }
   try {
-    udpDroppedPackets += dropped;
+    Count(udpDroppedPackets, dropped);
     if (checksumError) {
-      ++udpChecksumErrors;
+      Count(udpChecksumErrors);
       return false;
     }
     if (payload.empty()) return false;
@@ -250,21 +292,21 @@ bool RTZ450Receiver::ProcessDatagram(int32_t port, std::span<const uint8_t> payl
 
 bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
   if (payload.size() < kHeaderLength || payload.size() > static_cast<size_t>(udp_packet::kMaxLength)) {
-    ++imageBlockErrors;
+    Count(imageBlockErrors);
     return false;
   }
   if (payload[5] != 0 || std::memcmp(payload.data(), "RaUdP", 5) != 0) {
-    ++udpHeaderErrors;
+    Count(udpHeaderErrors);
     return false;
   }
   Record rec;
   std::memcpy(rec.packet.data, payload.data(), payload.size());
   rec.packet.length = static_cast<int32_t>(payload.size());
   const uint8_t* d = rec.packet.data;
-  if (GetU16(d + 6) != kVersion) ++udpHeaderErrors;  // counted, and the datagram is still used
+  if (GetU16(d + 6) != kVersion) Count(udpHeaderErrors);  // counted, and the datagram is still used
   // "XXXXXX" addresses every station, so it passes as a destination.
   if (!IsSfi(d + 8) || !(IsSfi(d + 14) || std::memcmp(d + 14, "XXXXXX", 6) == 0)) {
-    ++udpHeaderErrors;
+    Count(udpHeaderErrors);
     return false;
   }
   const std::string source(reinterpret_cast<const char*>(d + 8), 6);
@@ -272,7 +314,7 @@ bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
   if (destination != "XXXXXX" && destination != systemFunctionId_) return false;  // for another station
   if (source != destinationSfi_) return false;                                    // from another station
   if (GetU16(d + 20) != kTypeBinaryFile) {
-    ++udpHeaderErrors;
+    Count(udpHeaderErrors);
     return false;
   }
   rec.blockId = GetU32(d + 22);
@@ -281,7 +323,7 @@ bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
   // The announced size is bounded before anything is reserved for it.
   if (rec.maxSequence == 0 || rec.maxSequence > kMaxSequenceNumber || rec.sequence == 0 ||
       rec.sequence > rec.maxSequence) {
-    ++imageBlockErrors;
+    Count(imageBlockErrors);
     return false;
   }
   std::string statusText;
@@ -289,7 +331,7 @@ bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
     const Descriptor desc = ReadDescriptor(rec.packet);
     if (desc.device != imageDevice_ || desc.channel != imageChannel_) return false;
     if (!desc.endsInNul || !desc.textFits) {
-      ++imageBlockErrors;
+      Count(imageBlockErrors);
       return false;
     }
     statusText = desc.statusText;
@@ -299,7 +341,7 @@ bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
     // Repeats are kept until the block completes; a block flooded with
     // them beyond twice its size is refused datagram by datagram.
     if (pending_.size() >= 2 * static_cast<size_t>(pending_.front().maxSequence) + 2) {
-      ++imageBlockErrors;
+      Count(imageBlockErrors);
       return false;
     }
     pending_.push_back(rec);
@@ -312,12 +354,13 @@ bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
         lastError_ = Format("Error MCER-906: %s", TypeName(e).c_str());
       }
       if (!marker) {
-        ++imageBlockErrors;
+        Count(imageBlockErrors);
         return false;
       }
     }
     if (!pending_.empty()) GiveUp(pending_.front().maxSequence);
-    pending_.reserve(static_cast<size_t>(rec.maxSequence) + 1);
+    // Nothing is reserved for the announced count: the block grows with
+    // the datagrams that actually arrive.
     pending_.push_back(rec);
   }
   pendingSinceMs_ = kovren::util::GetTickCount64();
@@ -340,7 +383,7 @@ bool RTZ450Receiver::ProcessFileDatagram(std::span<const uint8_t> payload) {
 
 void RTZ450Receiver::GiveUp(uint32_t maxSequence) {
   const int64_t missing = static_cast<int64_t>(maxSequence) - static_cast<int64_t>(pending_.size());
-  if (missing > 0) udpDroppedPackets += static_cast<int32_t>(missing);
+  Count(udpDroppedPackets, missing);
   pending_.clear();
   pending_.shrink_to_fit();
 }
@@ -392,6 +435,8 @@ void RTZ450Receiver::Complete() {
   finished_ = std::move(pending_);
   pending_.clear();
   StoreFile();
+  finished_.clear();
+  finished_.shrink_to_fit();
   if (notifyWindow) kovren::win::PostMessage(notifyWindow, kovren::win::WM_APP + kFileReceivedMessageOffset, 0, 0);
 }
 
@@ -401,21 +446,25 @@ bool RTZ450Receiver::StoreFile() {
     const udp_packet& first = finished_.front().packet;
     const Descriptor desc = ReadDescriptor(first);
     if (desc.device != imageDevice_ || desc.channel != imageChannel_ || !desc.endsInNul) return false;
-    std::string content;
     const size_t dataAt = kDescriptorOffset + desc.length;
-    if (dataAt < static_cast<size_t>(first.length))
-      content.append(reinterpret_cast<const char*>(first.data + dataAt), static_cast<size_t>(first.length) - dataAt);
-    for (size_t i = 1; i < finished_.size(); ++i) {
-      const udp_packet& p = finished_[i].packet;
-      content.append(reinterpret_cast<const char*>(p.data + kHeaderLength), static_cast<size_t>(p.length) - kHeaderLength);
-    }
-    if (content.empty()) return false;
+    const size_t firstBytes = dataAt < static_cast<size_t>(first.length) ? static_cast<size_t>(first.length) - dataAt : 0;
+    uint64_t size = firstBytes;
+    for (size_t i = 1; i < finished_.size(); ++i) size += static_cast<size_t>(finished_[i].packet.length) - kHeaderLength;
+    if (size == 0) return false;
     std::string name = Format("%sReceivedRoute%u", receiveFolder.c_str(), finished_.front().blockId);
     if (desc.dataType == "application/xml" && desc.statusText == "RTZ/1.0\r\n")
       name += ".rtz";
     else if (desc.dataType == "application/zip" && desc.statusText == "RTZP/1.0\r\n")
       name += ".rtzp";
     kovren::util::AutoLockCritSection guard(fileLock_);
+    if (!WithinStoreLimits(name, size)) return false;
+    std::string content;
+    content.reserve(size);
+    if (firstBytes > 0) content.append(reinterpret_cast<const char*>(first.data + dataAt), firstBytes);
+    for (size_t i = 1; i < finished_.size(); ++i) {
+      const udp_packet& p = finished_[i].packet;
+      content.append(reinterpret_cast<const char*>(p.data + kHeaderLength), static_cast<size_t>(p.length) - kHeaderLength);
+    }
     // A file that cannot be written is reported: the route would otherwise
     // be lost without a word.
     const auto written = kovren::util::WriteFileAtomic(name, content);
@@ -429,6 +478,42 @@ bool RTZ450Receiver::StoreFile() {
     lastError_ = Format("Error MCER-951: %s", TypeName(e).c_str());
     return false;
   }
+}
+
+// Counts the received files already in the folder (an earlier file of the
+// same name is replaced, so it does not count) and refuses the new one
+// whole when it would pass either cap.
+bool RTZ450Receiver::WithinStoreLimits(const std::string& name, uint64_t size) {
+  namespace fs = std::filesystem;
+  const std::string own = fs::path(name).filename().string();
+  int64_t count = 0;
+  uint64_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(receiveFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.rfind("ReceivedRoute", 0) != 0 || entry == own) continue;
+    std::error_code sec;
+    if (!fs::is_regular_file(it->symlink_status(sec))) continue;
+    const uint64_t bytes = it->file_size(sec);
+    ++count;
+    total += sec ? 0 : bytes;
+  }
+  // A folder that cannot be listed is left to the write, which reports it.
+  if (count >= maxReceivedFiles_) {
+    lastError_ = Format("Error MCER-952: Received route file '%s' (%llu bytes) refused: %lld received files are "
+                        "stored already, the cap max_received_files is %d",
+                        name.c_str(), static_cast<unsigned long long>(size), static_cast<long long>(count),
+                        maxReceivedFiles_);
+    return false;
+  }
+  if (total + size > maxReceivedBytes_) {
+    lastError_ = Format("Error MCER-953: Received route file '%s' (%llu bytes) refused: with the %llu bytes of "
+                        "received files stored already it passes the cap max_received_size_mb of %llu MiB",
+                        name.c_str(), static_cast<unsigned long long>(size), static_cast<unsigned long long>(total),
+                        static_cast<unsigned long long>(maxReceivedBytes_ >> 20));
+    return false;
+  }
+  return true;
 }
 
 bool RTZ450Receiver::TakeReceivedFile(std::string& name) {

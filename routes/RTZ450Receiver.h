@@ -12,7 +12,11 @@
 // against the bytes received, a block may announce at most
 // kMaxSequenceNumber datagrams and hold at most twice as many (repeats
 // included), and a block that stays incomplete is given up after
-// kPendingTimeoutMs without a datagram of it.
+// kPendingTimeoutMs without a datagram of it. Memory grows with the
+// datagrams that arrive, never with the count a datagram announces.
+// Stored files are capped in count and total size (max_received_files,
+// max_received_size_mb); a completed block past either cap is refused
+// whole and reported, never cut short.
 //
 // Failures leave a text ("Error MCER-...") that the owner takes; refused
 // datagrams only count in the four public counters. Main thread; the
@@ -37,6 +41,11 @@ class RTZ450Receiver {
   static constexpr uint32_t kMaxSequenceNumber = 65536;
   // A pending block is given up when no datagram of it came for this long.
   static constexpr uint32_t kPendingTimeoutMs = 30000;
+  // Defaults of the caps on the received files in receiveFolder
+  // ("ReceivedRoute*", also those of earlier runs the owner has not
+  // removed): how many, and how many MiB together.
+  static constexpr int32_t kMaxReceivedFilesDefault = 100;
+  static constexpr int32_t kMaxReceivedSizeMbDefault = 64;
 
   RTZ450Receiver();
 
@@ -45,14 +54,16 @@ class RTZ450Receiver {
   uint32_t pendingTimeoutMs = kPendingTimeoutMs;
   std::string receiveFolder;  // with a trailing separator
 
-  // Counters the owner shows and resets.
+  // Counters the owner shows and resets; each stops at INT32_MAX.
   int32_t udpDroppedPackets = 0;
   int32_t udpHeaderErrors = 0;
   int32_t imageBlockErrors = 0;
   int32_t udpChecksumErrors = 0;
 
   // Reads the settings of Network.ini and configures the report channel
-  // (one queue for rrt_multicast_port and destination_sfi).
+  // (one queue for rrt_multicast_port and destination_sfi). [RTZ]
+  // max_received_files (1-10000) and max_received_size_mb (1-4096) cap
+  // the stored received files.
   bool LoadConfig(const std::string& iniPath);
   void TakeLastError(std::string& text);
 
@@ -82,6 +93,10 @@ class RTZ450Receiver {
   const std::string& systemFunctionId() const { return systemFunctionId_; }
   const std::string& destinationSfi() const { return destinationSfi_; }
   size_t PendingCount() const { return pending_.size(); }
+  // The bytes the receiver holds for blocks being assembled or stored.
+  size_t HeldBytes() const { return (pending_.capacity() + finished_.capacity()) * sizeof(Record); }
+  int32_t maxReceivedFiles() const { return maxReceivedFiles_; }
+  uint64_t maxReceivedBytes() const { return maxReceivedBytes_; }
 
  private:
   // A received datagram with its header fields in host order.
@@ -91,12 +106,14 @@ class RTZ450Receiver {
     uint32_t sequence = 0;
     uint32_t maxSequence = 0;
   };
+  bool LoadStoreLimits(const std::string& path);
   bool ProcessFileDatagram(std::span<const uint8_t> payload);
   void GiveUp(uint32_t maxSequence);
   static void SortUnique(std::vector<Record>& records);
   bool IsPendingComplete();
   void Complete();
   bool StoreFile();
+  bool WithinStoreLimits(const std::string& name, uint64_t size);
 
   int32_t multicastPort_ = 60021;
   int32_t rrtMulticastPort_ = 60004;
@@ -108,6 +125,8 @@ class RTZ450Receiver {
   int32_t imageChannel_ = 1;
   int32_t maxLogLines_ = 1000;
   double logTruncTime_ = 0;
+  int32_t maxReceivedFiles_ = kMaxReceivedFilesDefault;
+  uint64_t maxReceivedBytes_ = static_cast<uint64_t>(kMaxReceivedSizeMbDefault) << 20;
 
   std::vector<Record> pending_;
   uint64_t pendingSinceMs_ = 0;  // tick of the pending block's last datagram

@@ -41,6 +41,23 @@ std::string Shown(const std::string& nativePath) { return AnsiFromNative(nativeP
 
 void RTZManager::FreeRoute(RtzDocument* slot) { SlotOf(slot).reset(); }
 
+bool RTZManager::WithinFileCap(const std::string& path) {
+  struct stat st;
+  // A missing file is reported by the read that follows.
+  if (::stat(path.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) {
+    ErrorText = Format("RTZManager::LoadRTZ: '%s' is not a regular file", Shown(path).c_str());
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > MaxFileBytes) {
+    ErrorText = Format("RTZManager::LoadRTZ: File '%s' refused: %llu bytes, above the cap of %llu bytes for a route file",
+                       Shown(path).c_str(), static_cast<unsigned long long>(st.st_size),
+                       static_cast<unsigned long long>(MaxFileBytes));
+    return false;
+  }
+  return true;
+}
+
 bool RTZManager::LoadRTZ(const std::string& fileName, RtzDocument* slot) {
   RtzDocument& doc = SlotOf(slot);
   try {
@@ -55,6 +72,7 @@ bool RTZManager::LoadRTZ(const std::string& fileName, RtzDocument* slot) {
         return false;
       }
     }
+    if (!package && !WithinFileCap(path)) return false;
     std::string text;
     kovren::util::TextEncoding encoding = kovren::util::TextEncoding::Ansi;
     if (!LoadTextFileAnyEncoding(path, text, &encoding)) {

@@ -63,7 +63,8 @@ class RTZManager {
   // --- Files and packages -------------------------------------------------
 
   // Reads the file into the slot (a name ending in ".rtzp", in any letter
-  // case, is a package). True when it was read, parsed and validated. The
+  // case, is a package; a plain file is at most MaxFileBytes long). True
+  // when it was read, parsed and validated. The
   // slot's previous document is freed first; after a failed validation the
   // invalid document stays in the slot.
   bool LoadRTZ(const std::string& fileName, RtzDocument* slot = nullptr);
@@ -96,6 +97,10 @@ class RTZManager {
   static std::string ScratchFolder();
   // Largest member a package may hold (bytes): far above any real route.
   static constexpr uint64_t kMaxPackageMemberBytes = 32ull << 20;
+  // Largest plain route file LoadRTZ reads (bytes), checked before a byte
+  // of it is read; a larger file, or one that is no regular file, is
+  // refused. Set by the settings loader; the default is the member cap.
+  uint64_t MaxFileBytes = kMaxPackageMemberBytes;
 
   // --- Validation ---------------------------------------------------------
 
@@ -127,6 +132,9 @@ class RTZManager {
   // Makes the program's "Data" folder and an empty scratch folder in it;
   // false with ErrorText set when that fails.
   bool PrepareScratchFolder();
+  // False with ErrorText set when the plain file is larger than
+  // MaxFileBytes or is no regular file (a device, a pipe, a folder).
+  bool WithinFileCap(const std::string& path);
   bool ValidateDocument(const RTZ::route* doc);
   bool ConvertToRoute(R_typ& r, const RTZ::route& doc);
   bool ConvertFromRoute(const R_typ& r, RtzDocument& target);

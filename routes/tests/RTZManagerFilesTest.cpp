@@ -113,6 +113,33 @@ TEST_F(RTZManagerFilesTest, OversizedMemberIsRefused) {
   EXPECT_EQ(m_.ErrorText, "RTZManager::UnzipRTZP: Unzip failed on '" + Path("big.rtzp") + "'");
 }
 
+// A plain file is measured before it is read: one byte past the cap is
+// refused with the file and the cap named, and the file stays as it was.
+TEST_F(RTZManagerFilesTest, PlainFilesAreCappedBeforeReading) {
+  EXPECT_EQ(m_.MaxFileBytes, 32u << 20);
+  WriteAll(Path("huge.rtz"), "");
+  fs::resize_file(Path("huge.rtz"), (32u << 20) + 1);  // sparse: costs no disk
+  EXPECT_FALSE(m_.LoadRTZ(Path("huge.rtz")));
+  EXPECT_EQ(m_.ErrorText, "RTZManager::LoadRTZ: File '" + Path("huge.rtz") +
+                              "' refused: 33554433 bytes, above the cap of 33554432 bytes for a route file");
+
+  const std::string route = kRoute;
+  m_.MaxFileBytes = route.size();
+  WriteAll(Path("at.rtz"), route);
+  ASSERT_TRUE(m_.LoadRTZ(Path("at.rtz"))) << m_.ErrorText;
+  WriteAll(Path("over.rtz"), route + "\n");
+  EXPECT_FALSE(m_.LoadRTZ(Path("over.rtz")));
+  EXPECT_FALSE(m_.Route);
+  EXPECT_EQ(m_.ErrorText, "RTZManager::LoadRTZ: File '" + Path("over.rtz") + "' refused: " +
+                              std::to_string(route.size() + 1) + " bytes, above the cap of " +
+                              std::to_string(route.size()) + " bytes for a route file");
+  EXPECT_EQ(ReadAll(Path("over.rtz")), route + "\n");
+
+  fs::create_directory(Path("folder.rtz"));
+  EXPECT_FALSE(m_.LoadRTZ(Path("folder.rtz")));
+  EXPECT_EQ(m_.ErrorText, "RTZManager::LoadRTZ: '" + Path("folder.rtz") + "' is not a regular file");
+}
+
 TEST_F(RTZManagerFilesTest, FailedValidationKeepsDocumentAndScratch) {
   const std::string one = "<?xml version=\"1.0\"?><route version=\"1.0\"><routeInfo routeName=\"x\"/><waypoints>"
                           "<waypoint id=\"1\"><position lat=\"1\" lon=\"2\"/></waypoint></waypoints></route>";

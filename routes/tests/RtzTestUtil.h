@@ -29,8 +29,9 @@ inline std::string Fixture(const char* name) {
 class ProgramFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/rtztest.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    // In the temporary folder ($TMPDIR when set).
+    std::string tmpl = (std::filesystem::temp_directory_path() / "rtztest.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     kovren::util::SetProgramFolder(dir_);
   }

@@ -3,7 +3,9 @@
 // sent from sender to receiver over loopback multicast.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +195,16 @@ TEST_F(TransferTest, SettingsChecks) {
       {"system_function_id=EI0001", "system_function_id=EI-001",
        "Error MCET-208: Illegal system_function_id value 'EI-001'",
        "Error MCER-208: Illegal system_function_id value 'EI-001'"},
+      {"image_channel=4", "image_channel=4\r\nmax_received_files=10000\r\nmax_received_size_mb=4096", nullptr,
+       nullptr},
+      {"image_channel=4", "image_channel=4\r\nmax_received_files=0", nullptr,
+       "Error MCER-224: max_received_files '0' outside 1-10000 range"},
+      {"image_channel=4", "image_channel=4\r\nmax_received_files=", nullptr,
+       "Error MCER-223: Missing max_received_files value"},
+      {"image_channel=4", "image_channel=4\r\nmax_received_size_mb=4097", nullptr,
+       "Error MCER-226: max_received_size_mb '4097' outside 1-4096 range"},
+      {"image_channel=4", "image_channel=4\r\nmax_received_size_mb=many", nullptr,
+       "Error MCER-226: max_received_size_mb 'many' outside 1-4096 range"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.with);
@@ -209,6 +221,8 @@ TEST_F(TransferTest, SettingsChecks) {
     EXPECT_EQ(e, k.receiverError ? k.receiverError : "");
   }
   RTZ450Receiver r;
+  EXPECT_EQ(receiver_.maxReceivedFiles(), 100);
+  EXPECT_EQ(receiver_.maxReceivedBytes(), 64u << 20);
   EXPECT_FALSE(r.LoadConfig(Path("missing.ini")));
   std::string e;
   r.TakeLastError(e);
@@ -368,6 +382,123 @@ TEST_F(TransferTest, RefusedDatagramsAndTheirCounters) {
   const int before = receiver_.udpHeaderErrors;
   EXPECT_TRUE(receiver_.ProcessDatagram(60007, Bytes(std::string("garbage")), false, 0));
   EXPECT_EQ(receiver_.udpHeaderErrors, before);
+}
+
+// A first datagram may announce up to 65536 datagrams; the receiver holds
+// memory for those that arrive, not for the announced count, and lets it go
+// when the block is stored.
+TEST_F(TransferTest, MemoryGrowsWithArrivingDatagramsOnly) {
+  WriteAll(Path("one.rtz"), "x");
+  udp_packet first = Prepare(Path("one.rtz"))[0];
+  ASSERT_EQ(first.length, 74);
+  first.data[30] = 0;  // maximum sequence number 65536
+  first.data[31] = 1;
+  first.data[32] = 0;
+  first.data[33] = 0;
+  EXPECT_TRUE(Feed(first));
+  EXPECT_EQ(receiver_.PendingCount(), 1u);
+  EXPECT_LT(receiver_.HeldBytes(), 16u << 10);
+  // Its next 99 datagrams: about two records a datagram at most.
+  for (uint32_t seq = 2; seq <= 100; ++seq) {
+    udp_packet next = first;
+    next.length = 40;
+    next.data[28] = static_cast<uint8_t>(seq >> 8);
+    next.data[29] = static_cast<uint8_t>(seq);
+    EXPECT_TRUE(Feed(next));
+  }
+  EXPECT_EQ(receiver_.PendingCount(), 100u);
+  EXPECT_LT(receiver_.HeldBytes(), 200 * (sizeof(udp_packet) + 64));
+  receiver_.FlushPending();
+  EXPECT_EQ(receiver_.HeldBytes(), 0u);
+
+  WriteAll(Path("f.rtz"), File(3000));
+  for (const udp_packet& p : Prepare(Path("f.rtz"))) Feed(p);
+  EXPECT_EQ(Received().size(), 1u);
+  EXPECT_EQ(receiver_.HeldBytes(), 0u);
+}
+
+// Blocks that each announce 65536 datagrams and are given up after their
+// first: the lost datagrams pass 2^31 after 32769 of them, and the counter
+// stops at its largest value instead of wrapping.
+TEST_F(TransferTest, LostDatagramCounterStopsAtItsLargestValue) {
+  WriteAll(Path("one.rtz"), "x");
+  udp_packet first = Prepare(Path("one.rtz"))[0];
+  first.data[30] = 0;  // maximum sequence number 65536
+  first.data[31] = 1;
+  first.data[32] = 0;
+  first.data[33] = 0;
+  for (uint32_t block = 1; block <= 32800; ++block) {
+    for (int i = 0; i < 4; ++i) first.data[22 + i] = static_cast<uint8_t>(block >> (24 - 8 * i));
+    ASSERT_TRUE(Feed(first));
+  }
+  EXPECT_EQ(receiver_.udpDroppedPackets, INT32_MAX);
+  receiver_.ProcessDatagram(60021, Bytes(first), false, 5);
+  EXPECT_EQ(receiver_.udpDroppedPackets, INT32_MAX);
+}
+
+// The stored received files are capped in count and total size; files of
+// earlier runs still in the folder count, a repeated block replaces its own
+// file, and a block past a cap is refused whole with a report.
+TEST_F(TransferTest, StoredFilesAreCappedInCountAndSize) {
+  auto load = [&](const char* limits) {
+    WriteAll(Path("Limits.ini"), std::string(kPeerIni) + limits);
+    ASSERT_TRUE(receiver_.LoadConfig(Path("Limits.ini")));
+  };
+  auto send = [&](const std::string& content) {
+    WriteAll(Path("f.rtz"), content);
+    auto d = Prepare(Path("f.rtz"));
+    for (const udp_packet& p : d) Feed(p);
+    return d;
+  };
+  auto takeError = [&] {
+    std::string e;
+    receiver_.TakeLastError(e);
+    return e;
+  };
+  auto storedNames = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("ReceivedRoute", 0) == 0) names.insert(e.path().filename().string());
+    return names;
+  };
+
+  // Count: one file of an earlier run, a cap of two.
+  load("max_received_files=2\r\n");
+  WriteAll(Path("ReceivedRoute7.rtz"), "<route/>");
+  const auto a = send("A");
+  ASSERT_EQ(Received().size(), 1u);
+  const auto b = send("B");
+  EXPECT_TRUE(Received().empty());
+  const std::string bName = dir_ + "/ReceivedRoute" + std::to_string(U32(b[0], 22)) + ".rtz";
+  EXPECT_EQ(takeError(), "Error MCER-952: Received route file '" + bName +
+                             "' (1 bytes) refused: 2 received files are stored already, the cap "
+                             "max_received_files is 2");
+  EXPECT_EQ(storedNames().size(), 2u);
+  // A repeat of a stored block replaces its file.
+  Feed(a[0]);
+  EXPECT_EQ(Received().size(), 1u);
+  EXPECT_EQ(takeError(), "");
+  // Once the owner removes a file, the next block fits.
+  std::filesystem::remove(Path("ReceivedRoute7.rtz"));
+  Feed(b[0]);
+  EXPECT_EQ(Received(), std::vector<std::string>{bName});
+  EXPECT_EQ(ReadAll(bName), "B");
+
+  // Size: a cap of 1 MiB takes one 700 kB file, not a second; the first
+  // stays whole.
+  for (const std::string& n : storedNames()) std::filesystem::remove(Path(n));
+  load("max_received_size_mb=1\r\n");
+  const std::string big = File(700000);
+  const auto c = send(big);
+  ASSERT_EQ(Received().size(), 1u);
+  const auto d = send(big);
+  EXPECT_TRUE(Received().empty());
+  EXPECT_EQ(takeError(), "Error MCER-953: Received route file '" + dir_ + "/ReceivedRoute" +
+                             std::to_string(U32(d[0], 22)) +
+                             ".rtz' (700000 bytes) refused: with the 700000 bytes of received files stored already "
+                             "it passes the cap max_received_size_mb of 1 MiB");
+  EXPECT_EQ(storedNames(), std::set<std::string>{"ReceivedRoute" + std::to_string(U32(c[0], 22)) + ".rtz"});
+  EXPECT_EQ(ReadAll(Path(*storedNames().begin())), big);
 }
 
 // The report channel: a sentence wrapped by the sender reaches the peer's

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 class UserDatabaseInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/infotest.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (fs::temp_directory_path() / "infotest.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     ASSERT_EQ(info_.Open(dir_ + "/info"), 0);
   }
