@@ -14,6 +14,9 @@ using util::MakeError;
 
 constexpr int kMaxSide = 32768;
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// Decoded pixels: an RLE file of a few bytes can claim a full-size image,
+// so its allocation is capped here rather than by the data held.
+constexpr uint64_t kMaxImageBytes = uint64_t(256) << 20;
 
 // Position of the lowest set bit and the width of a colour mask.
 void MaskShape(uint32_t mask, int* shift, int* bits) {
@@ -88,121 +91,140 @@ bool DecodeRle(std::span<const uint8_t> data, int width, int height, int bpp, Di
   return true;  // data ended without its end mark: keep what was decoded
 }
 
-}  // namespace
+// What the file and info headers say, before it is checked.
+struct BmpHeader {
+  uint32_t offBits = 0;
+  uint32_t hsize = 0;
+  bool core = false;  // OS/2 12-byte header: 3-byte colour table entries
+  int32_t width = 0;
+  int32_t height = 0;  // negative: top-down rows
+  int bpp = 0;
+  uint32_t compression = BI_RGB;
+  uint32_t clrUsed = 0;
+  uint32_t masks[4] = {0, 0, 0, 0};  // R, G, B, A
 
-util::Result<DibImage> DecodeBmp(std::span<const uint8_t> bytes) {
-  util::ByteReader r(bytes);
+  bool rle() const { return compression == BI_RLE8 || compression == BI_RLE4; }
+  int rows() const { return height < 0 ? -height : height; }
+};
+
+// Reads the file header, the info header and the masks that follow a
+// 40-byte header with BI_BITFIELDS; leaves `r` at the colour table.
+util::Result<BmpHeader> ReadHeader(util::ByteReader& r) {
+  BmpHeader h;
   if (r.u16le() != 0x4D42 || !r.ok()) return MakeError("BMP: no \"BM\" signature");
   r.u32le();  // file size, not trusted
   r.u32le();  // reserved
-  uint32_t offBits = r.u32le();
+  h.offBits = r.u32le();
   size_t headerAt = r.offset();
-  uint32_t hsize = r.u32le();
+  h.hsize = r.u32le();
   if (!r.ok()) return MakeError("BMP: file shorter than its headers");
-  int32_t width, height;
-  int bpp;
-  uint32_t compression = BI_RGB, clrUsed = 0;
-  uint32_t masks[4] = {0, 0, 0, 0};
-  bool core = hsize == 12;
-  if (core) {
-    width = r.u16le();
-    height = static_cast<int16_t>(r.u16le());
+  h.core = h.hsize == 12;
+  if (h.core) {
+    h.width = r.u16le();
+    h.height = static_cast<int16_t>(r.u16le());
     r.u16le();  // planes
-    bpp = r.u16le();
-  } else if (hsize >= 40 && hsize <= 124) {
-    width = r.i32le();
-    height = r.i32le();
+    h.bpp = r.u16le();
+  } else if (h.hsize >= 40 && h.hsize <= 124) {
+    h.width = r.i32le();
+    h.height = r.i32le();
     r.u16le();  // planes
-    bpp = r.u16le();
-    compression = r.u32le();
+    h.bpp = r.u16le();
+    h.compression = r.u32le();
     r.u32le();  // image size
     r.u32le();
     r.u32le();
-    clrUsed = r.u32le();
+    h.clrUsed = r.u32le();
     r.u32le();
-    if (hsize >= 52) {
-      masks[0] = r.u32le();
-      masks[1] = r.u32le();
-      masks[2] = r.u32le();
+    if (h.hsize >= 52) {
+      h.masks[0] = r.u32le();
+      h.masks[1] = r.u32le();
+      h.masks[2] = r.u32le();
     }
-    if (hsize >= 56) masks[3] = r.u32le();
+    if (h.hsize >= 56) h.masks[3] = r.u32le();
   } else {
-    return MakeError("BMP: header size " + std::to_string(hsize) + " not supported");
+    return MakeError("BMP: header size " + std::to_string(h.hsize) + " not supported");
   }
   if (!r.ok()) return MakeError("BMP: file shorter than its info header");
-  if (!r.seek(headerAt + hsize)) return MakeError("BMP: file shorter than its info header");
-  if (compression == BI_BITFIELDS && hsize == 40) {
-    masks[0] = r.u32le();
-    masks[1] = r.u32le();
-    masks[2] = r.u32le();
+  if (!r.seek(headerAt + h.hsize)) return MakeError("BMP: file shorter than its info header");
+  if (h.compression == BI_BITFIELDS && h.hsize == 40) {
+    h.masks[0] = r.u32le();
+    h.masks[1] = r.u32le();
+    h.masks[2] = r.u32le();
     if (!r.ok()) return MakeError("BMP: colour masks missing");
   }
-  if (width <= 0 || width > kMaxSide) return MakeError("BMP: width " + std::to_string(width) + " out of range");
-  if (height == 0 || height > kMaxSide || height < -kMaxSide)
-    return MakeError("BMP: height " + std::to_string(height) + " out of range");
-  bool topDown = height < 0;
-  int h = topDown ? -height : height;
-  if (int64_t(width) * h > kMaxPixels) return MakeError("BMP: image of more than 2^28 pixels");
+  return h;
+}
+
+// Sides, depth and compression this reader handles, and a decoded image
+// within kMaxImageBytes.
+util::Result<void> CheckHeader(const BmpHeader& h) {
+  if (h.width <= 0 || h.width > kMaxSide)
+    return MakeError("BMP: width " + std::to_string(h.width) + " out of range");
+  if (h.height == 0 || h.height > kMaxSide || h.height < -kMaxSide)
+    return MakeError("BMP: height " + std::to_string(h.height) + " out of range");
+  if (int64_t(h.width) * h.rows() > kMaxPixels) return MakeError("BMP: image of more than 2^28 pixels");
+  int bpp = h.bpp;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
     return MakeError("BMP: " + std::to_string(bpp) + " bits per pixel not supported");
-  bool rle = compression == BI_RLE8 || compression == BI_RLE4;
+  uint32_t compression = h.compression;
   if (compression == BI_RLE8 && bpp != 8) return MakeError("BMP: RLE8 needs 8 bits per pixel");
   if (compression == BI_RLE4 && bpp != 4) return MakeError("BMP: RLE4 needs 4 bits per pixel");
   if (compression == BI_BITFIELDS && bpp != 16 && bpp != 32)
     return MakeError("BMP: bit fields need 16 or 32 bits per pixel");
-  if (compression != BI_RGB && !rle && compression != BI_BITFIELDS)
+  if (compression != BI_RGB && !h.rle() && compression != BI_BITFIELDS)
     return MakeError("BMP: compression " + std::to_string(compression) + " not supported");
-  if (rle && topDown) return MakeError("BMP: compressed images cannot be top-down");
+  if (h.rle() && h.height < 0) return MakeError("BMP: compressed images cannot be top-down");
+  int outBpp = bpp == 16 ? 24 : bpp;
+  uint64_t bytes = uint64_t((int64_t(h.width) * outBpp + 31) / 32) * 4 * uint64_t(h.rows());
+  if (bytes > kMaxImageBytes)
+    return MakeError("BMP: image of " + std::to_string(h.width) + " x " + std::to_string(h.rows()) +
+                     " pixels at " + std::to_string(bpp) + " bits needs " + std::to_string(bytes) +
+                     " bytes, more than the " + std::to_string(kMaxImageBytes) + " allowed");
+  return util::Ok();
+}
 
-  DibImage img;
-  img.width = width;
-  img.height = h;
-  if (bpp <= 8) {
-    uint32_t n = clrUsed ? clrUsed : (1u << bpp);
-    if (n > 256) return MakeError("BMP: colour table of " + std::to_string(n) + " entries");
-    int entry = core ? 3 : 4;
-    for (uint32_t i = 0; i < n; ++i) {
-      RGBQUAD q;
-      q.rgbBlue = r.u8();
-      q.rgbGreen = r.u8();
-      q.rgbRed = r.u8();
-      if (entry == 4) r.u8();
-      img.colors.push_back(q);
-    }
-    if (!r.ok()) return MakeError("BMP: colour table cut short");
-    img.colors.resize(size_t(1) << bpp);  // indexes beyond the table draw black
+// The colour table of 1, 4 and 8-bit images, filled up to 2^bpp entries
+// (indexes beyond the table draw black).
+util::Result<void> ReadColours(util::ByteReader& r, const BmpHeader& h, std::vector<RGBQUAD>* colors) {
+  if (h.bpp > 8) return util::Ok();
+  uint32_t n = h.clrUsed ? h.clrUsed : (1u << h.bpp);
+  if (n > 256) return MakeError("BMP: colour table of " + std::to_string(n) + " entries");
+  for (uint32_t i = 0; i < n; ++i) {
+    RGBQUAD q;
+    q.rgbBlue = r.u8();
+    q.rgbGreen = r.u8();
+    q.rgbRed = r.u8();
+    if (!h.core) r.u8();
+    colors->push_back(q);
   }
-  size_t dataAt = offBits >= r.offset() && offBits < bytes.size() ? offBits : r.offset();
-  std::span<const uint8_t> data = bytes.subspan(dataAt);
+  if (!r.ok()) return MakeError("BMP: colour table cut short");
+  colors->resize(size_t(1) << h.bpp);
+  return util::Ok();
+}
 
-  img.bpp = bpp == 16 ? 24 : bpp;
-  img.bits.assign(size_t(img.stride()) * h, 0);
-  if (rle) {
-    if (!DecodeRle(data, width, h, bpp, &img)) return MakeError("BMP: RLE data cut short");
-    return img;
-  }
-  int srcStride = ((width * bpp + 31) / 32) * 4;
-  // The last row needs only its pixels, not its padding.
-  size_t lastRow = (size_t(width) * bpp + 7) / 8;
-  if (data.size() < size_t(srcStride) * (h - 1) + lastRow)
-    return MakeError("BMP: pixel data cut short (" + std::to_string(data.size()) + " bytes)");
-  int sh[4], nb[4];
-  if (compression == BI_BITFIELDS) {
-    for (int k = 0; k < 4; ++k) MaskShape(masks[k], &sh[k], &nb[k]);
-  } else if (bpp == 16) {
+// Copies uncompressed rows (held in full: the caller checked) into `img`,
+// bottom row first, unpacking 16-bit and bit-field pixels.
+void CopyRows(const BmpHeader& h, std::span<const uint8_t> data, DibImage* img) {
+  const int width = h.width, rows = h.rows(), bpp = h.bpp;
+  const bool topDown = h.height < 0;
+  const int srcStride = ((width * bpp + 31) / 32) * 4;
+  const size_t rowBytes = (size_t(width) * bpp + 7) / 8;
+  uint32_t masks[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
+  if (h.compression != BI_BITFIELDS && bpp == 16) {  // 5-5-5
     masks[0] = 0x7C00;
     masks[1] = 0x03E0;
     masks[2] = 0x001F;
     masks[3] = 0;
-    for (int k = 0; k < 4; ++k) MaskShape(masks[k], &sh[k], &nb[k]);
   }
-  for (int row = 0; row < h; ++row) {
+  int sh[4] = {}, nb[4] = {};
+  for (int k = 0; k < 4; ++k) MaskShape(masks[k], &sh[k], &nb[k]);
+  for (int row = 0; row < rows; ++row) {
     // Output row `row` counts from the bottom.
-    int src = topDown ? h - 1 - row : row;
+    int src = topDown ? rows - 1 - row : row;
     const uint8_t* s = data.data() + size_t(src) * srcStride;
-    uint8_t* d = img.bits.data() + size_t(row) * img.stride();
-    if (bpp <= 8 || bpp == 24 || (bpp == 32 && compression == BI_RGB)) {
-      std::memcpy(d, s, std::min<size_t>(lastRow, size_t(img.stride())));
+    uint8_t* d = img->bits.data() + size_t(row) * img->stride();
+    if (bpp <= 8 || bpp == 24 || (bpp == 32 && h.compression == BI_RGB)) {
+      std::memcpy(d, s, std::min<size_t>(rowBytes, size_t(img->stride())));
       continue;
     }
     for (int x = 0; x < width; ++x) {
@@ -216,6 +238,41 @@ util::Result<DibImage> DecodeBmp(std::span<const uint8_t> bytes) {
       if (bpp == 32) p[3] = Channel(v, masks[3], sh[3], nb[3]);
     }
   }
+}
+
+}  // namespace
+
+// Every size is checked before the pixels are allocated: a header alone
+// can claim a gigabyte.
+util::Result<DibImage> DecodeBmp(std::span<const uint8_t> bytes) {
+  util::ByteReader r(bytes);
+  auto head = ReadHeader(r);
+  if (!head) return MakeError(head.error());
+  const BmpHeader& h = *head;
+  if (auto checked = CheckHeader(h); !checked) return MakeError(checked.error());
+
+  DibImage img;
+  img.width = h.width;
+  img.height = h.rows();
+  img.bpp = h.bpp == 16 ? 24 : h.bpp;
+  if (auto colours = ReadColours(r, h, &img.colors); !colours) return MakeError(colours.error());
+  size_t dataAt = h.offBits >= r.offset() && h.offBits < bytes.size() ? h.offBits : r.offset();
+  std::span<const uint8_t> data = bytes.subspan(dataAt);
+  if (!h.rle()) {
+    // The last row needs only its pixels, not its padding.
+    size_t srcStride = size_t(((h.width * h.bpp + 31) / 32) * 4);
+    size_t needed = srcStride * size_t(h.rows() - 1) + (size_t(h.width) * h.bpp + 7) / 8;
+    if (data.size() < needed)
+      return MakeError("BMP: pixel data cut short (" + std::to_string(data.size()) + " bytes of " +
+                       std::to_string(needed) + ")");
+  }
+
+  img.bits.assign(size_t(img.stride()) * size_t(img.height), 0);
+  if (h.rle()) {
+    if (!DecodeRle(data, h.width, img.height, h.bpp, &img)) return MakeError("BMP: RLE data cut short");
+    return img;
+  }
+  CopyRows(h, data, &img);
   return img;
 }
 

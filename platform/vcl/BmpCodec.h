@@ -23,7 +23,9 @@ struct DibImage {
   int stride() const { return ((width * bpp + 31) / 32) * 4; }
 };
 
-// Sides of at most 32768 pixels and 2^28 pixels in all are accepted.
+// Sides of at most 32768 pixels, 2^28 pixels in all and a decoded image of
+// at most 256 MiB are accepted; uncompressed pixel data must be held in
+// full. Both are checked before the pixels are allocated.
 // 1, 4, 8, 16, 24 and 32 bits; BI_RGB, BI_RLE4, BI_RLE8 and BI_BITFIELDS;
 // OS/2 (12-byte) and Windows 40 to 124-byte headers; top-down rows.
 // 16-bit images become 24-bit; 32-bit bit-field images become plain

@@ -32,7 +32,35 @@ void OnError(j_common_ptr c) {
 void OnMessage(j_common_ptr, int) {}  // warnings are not printed
 
 constexpr unsigned kMaxSide = 32768;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+// The full-size image as R, G, B bytes; also the most libjpeg may take for
+// its own buffers (whole-image coefficients of progressive files).
+constexpr uint64_t kMaxImageBytes = uint64_t(256) << 20;
+
+// The declared size against the cap and, for sequential Huffman-coded
+// files, against the bytes held: every 8 x 8 block of every component
+// takes at least two bits (a DC code and an end-of-block code), so a
+// header cannot claim a picture its data could never hold. Progressive and
+// arithmetic-coded files can code runs of empty blocks in a few bits: for
+// them only the cap applies. False with the reason in `msg`.
+bool DeclaredSizeAllowed(const jpeg_decompress_struct& cinfo, size_t n, char* msg) {
+  unsigned w = cinfo.image_width, h = cinfo.image_height;
+  if (w > kMaxSide || h > kMaxSide || uint64_t(w) * h * 3 > kMaxImageBytes) {
+    std::snprintf(msg, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large (at most %llu bytes)", w, h,
+                  static_cast<unsigned long long>(kMaxImageBytes));
+    return false;
+  }
+  if (cinfo.progressive_mode || cinfo.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+  uint64_t least = (blocks * 2 + 7) / 8;
+  if (n < least) {
+    std::snprintf(msg, JMSG_LENGTH_MAX, "%zu bytes cannot hold an image of %ux%u pixels (%llu needed)", n,
+                  w, h, static_cast<unsigned long long>(least));
+    return false;
+  }
+  return true;
+}
 
 bool EncodeC(const uint8_t* rgb, int w, int h, int quality, bool gray, bool progressive,
              unsigned char** out, unsigned long* outSize, char* msg) {
@@ -88,11 +116,9 @@ bool DecodeC(const uint8_t* data, size_t n, int scaleDenom, bool gray, int* w, i
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(n));
+  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxImageBytes);
   jpeg_read_header(&cinfo, TRUE);
-  if (cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide ||
-      uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
-    std::snprintf(msg, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large", cinfo.image_width,
-                  cinfo.image_height);
+  if (!DeclaredSizeAllowed(cinfo, n, msg)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }

@@ -20,8 +20,10 @@ struct RgbImage {
 util::Result<std::vector<uint8_t>> EncodeJpeg(const RgbImage& image, int quality, bool grayscale,
                                              bool progressive);
 // scaleDenom 1, 2, 4 or 8 shrinks while decoding; grayscale decodes one
-// channel (given back as equal R, G and B). Images of more than 2^28
-// pixels or sides beyond 32768 are refused before anything is allocated.
+// channel (given back as equal R, G and B). Images of more than 256 MiB as
+// R, G, B bytes, sides beyond 32768, or (sequential Huffman-coded files)
+// more blocks than the data could code are refused before anything is
+// allocated; libjpeg's own buffers are held to the same 256 MiB.
 util::Result<RgbImage> DecodeJpeg(std::span<const uint8_t> data, int scaleDenom, bool grayscale);
 
 }  // namespace kovren::vcl

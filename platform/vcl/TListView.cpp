@@ -39,10 +39,11 @@ struct TListView::Impl {
   }
 };
 
-// Paints items through the custom-draw events.
+// Paints items through the custom-draw events. A child of the view it
+// paints, freed with it.
 class ListDelegate final : public QStyledItemDelegate {
  public:
-  explicit ListDelegate(TListView* lv) : QStyledItemDelegate(ViewOf(lv->impl())), lv_(lv) {}
+  ListDelegate(TListView* lv, QTreeWidget* view) : QStyledItemDelegate(view), lv_(lv) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
     if (lv_->impl()->destroying || (!lv_->OnCustomDrawItem && !lv_->OnCustomDrawSubItem)) {
@@ -365,7 +366,7 @@ TListView::TListView(TComponent* AOwner)
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->header()->setStretchLastSection(false);
-  t->setItemDelegate(new ListDelegate(this));
+  t->setItemDelegate(new ListDelegate(this, t));
   QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, d_->guard([this] {
                      if (lv_->selecting || !OnSelectItem) return;
                      TListItem* s = Selected;

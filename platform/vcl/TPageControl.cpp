@@ -17,10 +17,12 @@ namespace {
 
 QTabWidget* TabsOf(const TControl::Impl* d) { return static_cast<QTabWidget*>(d->widget.data()); }
 
-// Asks OnChanging before a tab click changes the page.
+// Asks OnChanging before a tab click changes the page. A child of the tab
+// bar it watches, freed with it.
 class TabBarFilter final : public QObject {
  public:
-  explicit TabBarFilter(TPageControl* pc) : pc_(pc) {}
+  static constexpr const char* kName = "kovrenTabBarFilter";
+  TabBarFilter(TPageControl* pc, QTabBar* bar) : QObject(bar), pc_(pc) { setObjectName(kName); }
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() != QEvent::MouseButtonPress || pc_->impl()->destroying) return false;
     auto* bar = static_cast<QTabBar*>(o);
@@ -173,7 +175,7 @@ TPageControl::TPageControl(TComponent* AOwner)
   d_->height = 193;
   auto* t = new QTabWidget();
   t->setFocusPolicy(Qt::StrongFocus);
-  t->tabBar()->installEventFilter(new TabBarFilter(this));
+  t->tabBar()->installEventFilter(new TabBarFilter(this, t->tabBar()));
   QObject::connect(t, &QTabWidget::currentChanged, t, d_->guard([this] {
                      if (!switching_ && OnChange) OnChange(this);
                    }));

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QPointer>
+#include <QTabBar>
+#include <QTreeWidget>
+
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +20,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TListView.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -283,6 +291,41 @@ TEST_F(ControlsTest, PagesShowNothingWhileTheirFormIsFreed) {
   log.clear();
   form.reset();
   EXPECT_EQ(log, std::vector<std::string>{});
+}
+
+// Widgets of type W made while `make` runs.
+template <class W>
+std::vector<W*> NewWidgets(const std::function<void()>& make) {
+  QWidgetList before = QApplication::allWidgets();
+  make();
+  std::vector<W*> made;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* typed = qobject_cast<W*>(w); typed && !before.contains(w)) made.push_back(typed);
+  return made;
+}
+
+// The tab bar's click filter and the list's painting delegate belong to
+// their widgets: they are freed with their control, not left behind.
+TEST_F(ControlsTest, HelperObjectsAreFreedWithTheirControl) {
+  TPageControl* pc = nullptr;
+  auto bars = NewWidgets<QTabBar>([&] { pc = Make<TPageControl>(); });
+  ASSERT_EQ(bars.size(), 1u);
+  QPointer<QObject> filter = bars[0]->findChild<QObject*>("kovrenTabBarFilter");
+  ASSERT_TRUE(filter);
+
+  TListView* lv = nullptr;
+  auto views = NewWidgets<QTreeWidget>([&] { lv = Make<TListView>(); });
+  ASSERT_EQ(views.size(), 1u);
+  QPointer<QAbstractItemDelegate> delegate = views[0]->itemDelegate();
+  ASSERT_TRUE(delegate);
+  EXPECT_EQ(delegate->parent(), views[0]);
+
+  delete pc;
+  delete lv;
+  Application->ProcessMessages();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(filter);
+  EXPECT_FALSE(delegate);
 }
 
 TEST_F(ControlsTest, TimersTickOnTheMainThread) {

@@ -32,6 +32,15 @@ int64_t UnitsApart(int32_t a, int32_t b) {
   return std::min<int64_t>(d, int64_t{0x100000000} - d);
 }
 
+// p moved by dx, dy units; longitudes wrap across 180 degrees (the sum is
+// taken modulo 2^32, not as an int overflow).
+GeoPoint Moved(GeoPoint p, int32_t dx, int32_t dy) {
+  auto add = [](int32_t a, int32_t d) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(d));
+  };
+  return GeoPoint{add(p.x, dx), add(p.y, dy)};
+}
+
 std::string Format7(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.7f", v);
@@ -463,7 +472,7 @@ TEST(GeodesyRhumb, ClosedFormMatchesGeographicLibOnAwkwardLegs) {
   for (const GeoPoint base : {At(53.5, 8.5), At(-89.99, 170), At(0, -180)}) {
     for (const int32_t dy : {-2 * unit, -unit, 0, unit, 2 * unit})
       for (const int32_t dx : {-2 * unit, -unit, 0, unit, 2 * unit})
-        ExpectRhumbMatchesGeographicLib(base, GeoPoint{base.x + dx, base.y + dy});
+        ExpectRhumbMatchesGeographicLib(base, Moved(base, dx, dy));
   }
 }
 
@@ -483,7 +492,7 @@ TEST(GeodesyRhumb, CoursesOfLegsOfAFewUnits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dy << " " << c.dx);
     double dist = 0, course = 0;
-    RL_InvPosComputation(c.from, GeoPoint{c.from.x + c.dx, c.from.y + c.dy}, &dist, &course);
+    RL_InvPosComputation(c.from, Moved(c.from, c.dx, c.dy), &dist, &course);
     EXPECT_NEAR(course * 180 / kPi, c.courseDeg, 1e-9);
     EXPECT_GT(dist, 0.0);
     EXPECT_LT(dist * 1852, 0.05);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -251,17 +252,41 @@ void ImportAndDie(const std::string& folder, const std::string& cellPath, size_t
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
+// Another edition of the sample's cell with other content: the coverage
+// and `wrecks` wrecks on a grid, enough objects for several progress
+// reports (one each 256 objects) before the commit.
+std::string WriteSampleVariant(const TempFolder& tmp, int wrecks) {
+  std::string text =
+      "cell XX5DEMO1 scale=22000 edition=3 issue=20240601\n"
+      "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n";
+  for (int i = 0; i < wrecks; ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "WRECKS point %.3f,%.3f CATWRK=2 VALSOU=%d.5 WATLEV=3 id=%d\n",
+                  10.610 + (i % 40) * 0.002, 59.065 + (i / 40) * 0.002, 2 + i % 20, 100 + i);
+    text += line;
+  }
+  std::filesystem::create_directories(tmp / "variant");
+  auto written = tools::WriteS57Cells(text, tmp / "variant");
+  EXPECT_TRUE(written) << written.error();
+  return written ? written->front() : std::string();
+}
+
+// The kills come mid-write (after the second progress report) and once
+// every object is written: a store that committed part of the replacement
+// (the old objects' removal, a batch of new ones) would show a mix of the
+// two editions. The NOAA cell, when it is there, adds a large new dataset.
 TEST(S57ImportTest, AnImportKilledBeforeItsCommitLeavesNoTrace) {
   TempFolder tmp;
   std::string sample = WriteSample(tmp);
+  std::string variant = WriteSampleVariant(tmp, 1000);
   auto store = ChartStore::Open(tmp / "db", true);
   ASSERT_TRUE(store);
   ASSERT_TRUE(ImportS57Cell(**store, sample));
   auto before = CountByClass(**store, "XX5DEMO1");
   store->reset();  // no connection crosses the fork
 
-  // Replacing the sample, and adding the NOAA cell when it is there.
-  ImportAndDie(tmp / "db", sample, 1000000);
+  ImportAndDie(tmp / "db", variant, 300);
+  ImportAndDie(tmp / "db", variant, 1000000);
   std::string noaa = test::NoaaCellFolder();
   if (!noaa.empty()) ImportAndDie(tmp / "db", noaa + "/US4MD81M.000", 3000);
 
@@ -271,9 +296,13 @@ TEST(S57ImportTest, AnImportKilledBeforeItsCommitLeavesNoTrace) {
   ASSERT_TRUE(sets);
   ASSERT_EQ((*sets)->size(), 1u);
   EXPECT_EQ((*sets)->front().name, "XX5DEMO1");
+  EXPECT_EQ((*sets)->front().info.edition, 2);
   EXPECT_EQ(CountByClass(**reopened, "XX5DEMO1"), before);
-  // The store takes writes again.
-  EXPECT_TRUE(ImportS57Cell(**reopened, sample));
+  // The store takes writes again, and the variant once committed is told
+  // apart from the sample.
+  ASSERT_TRUE(ImportS57Cell(**reopened, variant));
+  std::map<int32_t, size_t> after = {{302, 1}, {159, 1000}};
+  EXPECT_EQ(CountByClass(**reopened, "XX5DEMO1"), after);
 }
 
 // GDAL's own reading of the cells with its default options (updates
