@@ -11,6 +11,7 @@
 namespace kovren {
 namespace {
 
+using testing::Get;
 using testing::ShellTest;
 
 class MainSettingsTest : public ShellTest {
@@ -419,9 +420,9 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
 
   SettingsBlock_typ b{};
   ASSERT_EQ(LoadSettingsBlock(b, Path("dta4.res"), true).outcome, BlockLoadOutcome::Loaded);
-  EXPECT_EQ(b.time_zone, -6);
-  EXPECT_EQ(b.route1Number, 3);
-  EXPECT_EQ(b.route2Number, 77) << "the snapshot is taken before the block is written";
+  EXPECT_EQ(Get(b.time_zone), -6);
+  EXPECT_EQ(Get(b.route1Number), 3);
+  EXPECT_EQ(Get(b.route2Number), 77) << "the snapshot is taken before the block is written";
   EXPECT_EQ(b.show_std[21], 1);
 
   // A second start reads the same values back.
