@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case BlockLoadOutcome::DefaultsMismatch:
         if (iniPresent || block.mmsi != kDefaultMmsi || block.boat_length != 100) __builtin_trap();
         break;
+      case BlockLoadOutcome::Unreadable:
+        // Only an empty file: it has nothing to check or keep.
+        if (size != 0 || block.mmsi != kDefaultMmsi || block.boat_length != 100) __builtin_trap();
+        break;
       case BlockLoadOutcome::ClearedMismatch:
         if (!iniPresent || block.mmsi != 0) __builtin_trap();
         break;

@@ -89,17 +89,19 @@ void SetSaveSettingsHooks(SaveSettingsHooks hooks);
 struct SaveSettingsResult {
   bool ran = false;          // the save took place (the three conditions held)
   bool blockWritten = false;
-  bool iniWritten = false;   // every key of the main settings file was written
+  bool iniWritten = false;   // the main settings file was written with every key
 };
 
 // Saves the settings: does nothing before the initial values are loaded
 // (`StartupComplete`), while `Settings.mmsi` is still kDefaultMmsi (reported
 // once per run), or while another save is running (re-entered through a
 // message loop). Otherwise: takes the snapshot, writes the settings block
-// file (a failure is reported), writes the keys marked for writing into the
-// main settings file (a failure shows ".ini file write Error !"), saves the
-// bearing list and the display presets, and, when `restoreSystemColours`,
-// gives the system colours back.
+// file (a failure is reported), sets the keys marked for writing in the main
+// settings file's content and replaces the file with it in one atomic write
+// (a crash leaves the old or the new file, never a mix; a failure shows
+// ".ini file write Error !" and leaves the old file), saves the bearing list
+// and the display presets, and, when `restoreSystemColours`, gives the
+// system colours back.
 SaveSettingsResult SaveSettings(bool restoreSystemColours);
 
 // The section and key of a chart database list item: the text up to its

@@ -1,5 +1,7 @@
 // SaveSettings: the settings block file and the written keys of
-// Pelagrin.ini, in the order of the sections and keys.
+// Pelagrin.ini, in the order of the sections and keys. The keys are set in
+// memory and the file is replaced once with its whole new content, so a
+// crash during a save leaves either the old or the new file.
 #include <exception>
 #include <utility>
 
@@ -29,7 +31,7 @@ bool blockWriteFailing = false;
 
 class SectionWriter {
  public:
-  SectionWriter(util::TIniFile& ini, const char* section) : ini_(ini), section_(section) {}
+  SectionWriter(util::TMemIniFile& ini, const char* section) : ini_(ini), section_(section) {}
 
   std::string key(const char* name, int n) const { return util::Format(name, n); }
   void integer(const std::string& k, int32_t v) { ini_.WriteInteger(section_, k, v); }
@@ -45,11 +47,11 @@ class SectionWriter {
   }
 
  private:
-  util::TIniFile& ini_;
+  util::TMemIniFile& ini_;
   const char* section_;
 };
 
-void WriteShipData(util::TIniFile& ini) {
+void WriteShipData(util::TMemIniFile& ini) {
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "ShipData");
   w.integer("ais_active", s.ais_active);
@@ -58,7 +60,7 @@ void WriteShipData(util::TIniFile& ini) {
   w.real("distance_odometer", s.distance_odometer);
 }
 
-void WriteSelectedChartDbs(util::TIniFile& ini) {
+void WriteSelectedChartDbs(util::TMemIniFile& ini) {
   if (!Hooks().chartDatabaseList) return;
   SectionWriter w(ini, "SelectedChartDBs");
   for (const ChartDatabaseListItem& item : Hooks().chartDatabaseList()) {
@@ -73,7 +75,7 @@ void WriteSelectedChartDbs(util::TIniFile& ini) {
   }
 }
 
-void WriteMenuSetup(util::TIniFile& ini) {
+void WriteMenuSetup(util::TMemIniFile& ini) {
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "MenuSetup");
   for (int n = 1; n <= kChartSetCount; ++n) w.boolean(w.key("chartset_%d", n), s.chartset[n]);
@@ -137,7 +139,7 @@ void WriteMenuSetup(util::TIniFile& ini) {
   }
 }
 
-void WriteDialogs(util::TIniFile& ini) {
+void WriteDialogs(util::TMemIniFile& ini) {
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "Dialogs");
   w.date("copy_after", s.copy_after);
@@ -161,7 +163,7 @@ void WriteDialogs(util::TIniFile& ini) {
   w.integer("pres_mode", s.pres_mode);
 }
 
-void WriteSetup(util::TIniFile& ini) {
+void WriteSetup(util::TMemIniFile& ini) {
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "Setup");
   w.integer("draught", s.draught);
@@ -187,7 +189,7 @@ void WriteSetup(util::TIniFile& ini) {
   w.boolean("show_ass_tgt_as_ais", s.show_ass_tgt_as_ais);
 }
 
-void WriteAnchorGuard(util::TIniFile& ini) {
+void WriteAnchorGuard(util::TMemIniFile& ini) {
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "AnchorGuard");
   w.integer("anchor_mode", s.anchor_mode);
@@ -197,7 +199,7 @@ void WriteAnchorGuard(util::TIniFile& ini) {
   w.boolean("anchor_up", s.anchor_up);
 }
 
-void WriteOptions(util::TIniFile& ini) {
+void WriteOptions(util::TMemIniFile& ini) {
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "Options");
   w.boolean("always_show_safe_hazards", s.always_show_safe_hazards);
@@ -219,7 +221,7 @@ void WriteOptions(util::TIniFile& ini) {
   }
 }
 
-void WriteInfo(util::TIniFile& ini) {
+void WriteInfo(util::TMemIniFile& ini) {
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "Info");
   w.string("Brisca", kProgramVersionText);
@@ -229,7 +231,7 @@ void WriteInfo(util::TIniFile& ini) {
   w.boolean("last_sel_r1_wptour", s.last_sel_r1_wptour);
 }
 
-void WriteReports(util::TIniFile& ini) {
+void WriteReports(util::TMemIniFile& ini) {
   if (!SettingsContext.reportFormExists) return;
   const Settings_typ& s = Settings;
   SectionWriter w(ini, "Reports");
@@ -274,7 +276,7 @@ SaveSettingsResult SaveSettings(bool restoreSystemColours) {
                      "Warning !", kMbIconWarning | kMbTopmost | kMbTaskModal);
   blockWriteFailing = !result.blockWritten;
 
-  util::TIniFile ini(MainSettingsPath());
+  util::TMemIniFile ini(MainSettingsPath());
   try {
     WriteShipData(ini);
     WriteSelectedChartDbs(ini);
@@ -284,10 +286,8 @@ SaveSettingsResult SaveSettings(bool restoreSystemColours) {
     WriteAnchorGuard(ini);
     WriteOptions(ini);
     WriteInfo(ini);
-    try {
-      WriteReports(ini);
-    } catch (const std::exception&) {
-    }
+    WriteReports(ini);
+    ini.UpdateFile();
     result.iniWritten = true;
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<SaveSettings> ") + e.what());

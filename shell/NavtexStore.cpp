@@ -186,6 +186,9 @@ NavtexLoadResult LoadNavtexText(std::string_view raw) {
       m.text.assign(data, pos, length);
       pos += length;
     } else {
+      // Cut short by the end of the file: the slot keeps no text, and none
+      // of an earlier message either.
+      m.text.clear();
       pos = data.size();
     }
 

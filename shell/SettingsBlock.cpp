@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/util/Crc32.h"
@@ -56,6 +57,14 @@ std::string SettingsBlockPath() { return util::ProgramPath(".\\dta4.res"); }
 BlockLoadResult LoadSettingsBlockBytes(SettingsBlock_typ& block, std::span<const uint8_t> bytes,
                                        bool mainSettingsFileExists) {
   BlockLoadResult result;
+  if (bytes.empty()) {
+    // Nothing to check or keep: the same as a file that cannot be read.
+    MakeNewBlock(block);
+    block.startValue14136 = 7;
+    result.outcome = BlockLoadOutcome::Unreadable;
+    result.report = "The settings block file is empty (0 bytes); the built-in settings are used.";
+    return result;
+  }
   ClearBlock(block);
   const size_t n = bytes.size() < kSettingsBlockSize ? bytes.size() : kSettingsBlockSize;
   std::memcpy(static_cast<void*>(&block), bytes.data(), n);
@@ -131,7 +140,14 @@ bool QuarantineSettingsBlockFile(const std::string& path, std::string* error) {
   const std::string bad = path + ".bad";
   if (std::rename(path.c_str(), bad.c_str()) == 0) {
     util::OutputDebugString("<QuarantineSettingsBlockFile> " + path + " moved to " + bad);
-    return true;
+    // Without the folder flush a power cut could bring the file back, and
+    // the next start would load the settings that could not be applied.
+    util::FileResult flushed = util::FlushFolder(util::ParentFolder(path));
+    if (flushed) return true;
+    const std::string why = "moved '" + path + "' to '" + bad + "' but " + flushed.message;
+    util::OutputDebugString("<QuarantineSettingsBlockFile> " + why);
+    if (error) *error = why;
+    return false;
   }
   if (errno == ENOENT) return false;
   const std::string why = "cannot move '" + path + "' to '" + bad + "': " + std::strerror(errno);
@@ -183,21 +199,24 @@ void AppendPastTrackPoint(SettingsBlock_typ& block, const PastTrackPoint_typ& po
 
 namespace {
 
+// A value converted to a field's type. Fields of the packed block are read
+// and written only by value (`b.f = ...`, `... = b.f`), never through a
+// reference: most of them are not aligned for their type.
 template <class To, class From>
-void Assign(To& to, From from) {
+To Converted(From from) {
   if constexpr (std::is_same_v<To, bool>)
-    to = from != 0;
+    return from != 0;
   else if constexpr (std::is_same_v<From, bool>)
-    to = static_cast<To>(from ? 1 : 0);
+    return static_cast<To>(from ? 1 : 0);
   else
-    to = static_cast<To>(from);
+    return static_cast<To>(from);
 }
 
 }  // namespace
 
 void BlockToSettings(const SettingsBlock_typ& b) {
   Settings_typ& s = Settings;
-#define X(f) Assign(s.f, b.f);
+#define X(f) s.f = Converted<decltype(Settings_typ::f)>(b.f);
   KOVREN_BLOCK_SCALARS(X)
 #undef X
   for (int n = 1; n <= 16; ++n) s.port_active[n] = b.port_active[n - 1] != 0;
@@ -226,7 +245,7 @@ void BlockToSettings(const SettingsBlock_typ& b) {
 
 void SettingsToBlock(SettingsBlock_typ& b) {
   const Settings_typ& s = Settings;
-#define X(f) Assign(b.f, s.f);
+#define X(f) b.f = Converted<decltype(SettingsBlock_typ::f)>(s.f);
   KOVREN_BLOCK_SCALARS(X)
 #undef X
   for (int n = 1; n <= 16; ++n) b.port_active[n - 1] = s.port_active[n] ? 1 : 0;

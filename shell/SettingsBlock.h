@@ -20,6 +20,7 @@
 // past-track recorder).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -62,7 +63,12 @@ static_assert(sizeof(EnvSample_typ) == 8);
 
 // Names ending in a byte offset (`mainWindow12775`) are areas that other
 // subsystems own; this module only stores and saves them.
-struct SettingsBlock_typ {
+//
+// Packed fields are read and written by value only (`b.f = v`, `v = b.f`):
+// a reference or pointer to a field that is not aligned for its type is
+// undefined behaviour. The block itself is aligned to 4 so that the past
+// track's GeoPoint members (at multiples of 16) are aligned.
+struct alignas(4) SettingsBlock_typ {
   PastTrackPoint_typ pastTrack[kPastTrackPoints];
   int32_t pastTrackIndex;        // 0..719: the slot the next point goes to
   uint8_t userDb11524[14];       // routes and user objects
@@ -239,6 +245,9 @@ struct SettingsBlock_typ {
 #pragma pack(pop)
 
 static_assert(sizeof(SettingsBlock_typ) == kSettingsBlockSize);
+static_assert(alignof(SettingsBlock_typ) == 4);
+// The block is the file's bytes in memory.
+static_assert(std::endian::native == std::endian::little);
 
 // The offsets of the file layout.
 #define KOVREN_BLOCK_AT(field, offset) \
@@ -429,7 +438,8 @@ enum class BlockLoadOutcome {
   Missing,           // no file: a new block with the built-in values
   ClearedMismatch,   // checksum mismatch, Pelagrin.ini present: cleared but for tcp_adr_6
   DefaultsMismatch,  // checksum mismatch, no Pelagrin.ini: a new block with the built-in values
-  Unreadable,        // the file exists but could not be read: a new block with the built-in values
+  Unreadable,        // the file exists but could not be read, or is empty: a new block with the
+                     // built-in values
 };
 
 struct BlockLoadResult {
@@ -450,8 +460,8 @@ struct BlockLoadResult {
 //    boat_transducer 0, the bearing display setting at 13931 = 1 and the
 //    user setting at 14132 = 31;
 // 5. in every case the field at 14136 becomes 7.
-// A file that exists but cannot be read gives the built-in values of a new
-// block and a report.
+// A file that exists but cannot be read, or that is empty (0 bytes), gives
+// the built-in values of a new block (outcome Unreadable) and a report.
 BlockLoadResult LoadSettingsBlock(SettingsBlock_typ& block, const std::string& path,
                                   bool mainSettingsFileExists);
 
@@ -463,11 +473,15 @@ bool SaveSettingsBlock(SettingsBlock_typ& block, const std::string& path, std::s
 
 // Moves a block file whose settings could not be applied aside as
 // "<path>.bad" (replacing an older one) instead of deleting it, so the past
-// track and the settings can still be recovered. True when renamed; a
-// missing file is not an error (false, `error` empty).
+// track and the settings can still be recovered. The folder is flushed
+// after the rename, so the move survives a power cut. True when renamed and
+// flushed; a missing file is not an error (false, `error` empty); false with
+// `error` when the rename failed, or when it was done but the folder flush
+// failed (the file may then come back after a power loss).
 bool QuarantineSettingsBlockFile(const std::string& path, std::string* error);
 
-// The same on the file's bytes (a file that was read whole).
+// The same on the file's bytes (a file that was read whole; no bytes is an
+// empty file).
 BlockLoadResult LoadSettingsBlockBytes(SettingsBlock_typ& block, std::span<const uint8_t> bytes,
                                        bool mainSettingsFileExists);
 

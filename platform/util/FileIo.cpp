@@ -116,11 +116,9 @@ std::string TempNameFor(const std::string& target) {
          std::to_string(counter.fetch_add(1));
 }
 
-void SyncFolderOf(const std::string& target) {
+std::string FolderOf(const std::string& target) {
   auto slash = target.find_last_of('/');
-  // The rename is already done; a failed folder flush cannot be undone and
-  // only weakens durability after a power loss, so it is not reported.
-  (void)SyncFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash));
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
 }
 
 }  // namespace
@@ -187,19 +185,32 @@ FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> byt
   if (::rename(temp.c_str(), target.c_str()) != 0)
     return Failure(FileStatus::Unwritable, errno, "write", path, "rename");
   removeTemp.release();
-  SyncFolderOf(target);
+  // Until the folder is flushed the rename itself may be lost on a power
+  // cut, so a failed flush is reported: the new contents are in place, but
+  // the caller must not take the save as done.
+  FileResult folder = FlushFolder(FolderOf(target));
+  if (!folder) return Failure(FileStatus::NotDurable, folder.sysError, "write", path, "flush folder");
   return {};
 }
 
-bool SyncFolder(const std::string& folder) {
+FileResult FlushFolder(const std::string& folder) {
+  const std::string name = folder.empty() ? "." : folder;
+  if (int err = InjectedFault(FileWriteStage::FolderSync))
+    return Failure(FileStatus::Unwritable, err, "flush folder", name);
   int fd;
   do {
-    fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) return Failure(FileStatus::Unwritable, errno, "flush folder", name);
   Fd dir(fd);
-  return ::fsync(fd) == 0;
+  // EINVAL: the file system has no flush for folders (its renames are as
+  // durable as it makes them); there is nothing more to do.
+  if (::fsync(fd) != 0 && errno != EINVAL)
+    return Failure(FileStatus::Unwritable, errno, "flush folder", name);
+  return {};
 }
+
+bool SyncFolder(const std::string& folder) { return FlushFolder(folder).ok(); }
 
 void SetFileWriteFaultHook(std::function<int(FileWriteStage)> hook) {
   std::lock_guard<std::mutex> lock(g_hookMutex);

@@ -20,6 +20,8 @@ enum class FileStatus {
   Unreadable,  // exists but cannot be opened or read: a folder, no access, I/O error
   Empty,       // exists and holds no bytes (only the text reader reports this)
   Unwritable,  // the new contents could not be put in place; the old file is unchanged
+  NotDurable,  // the new contents are in place, but the folder could not be flushed to
+               // the disk: after a power loss the old file may come back
 };
 
 // Outcome of a file operation. On failure `message` names the path and the
@@ -45,21 +47,27 @@ FileResult ReadFileString(const std::string& path, std::string& out);
 // or failure at any point leaves the old file as it was (a failure removes
 // the temporary file). A new file gets the usual permissions (0666 less the
 // umask); an existing file's permission bits are kept. A symbolic link is
-// followed and its target replaced. The folder must exist.
+// followed and its target replaced. The folder must exist. The write is
+// done only once the folder holding the renamed file is flushed too: when
+// that flush fails the result is NotDurable (not ok), since the rename may
+// not survive a power loss.
 FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Flushes a folder's entries to the disk, so that a rename or a new file in
-// it survives a power cut. Empty names the current folder. False when the
-// folder cannot be opened or flushed.
+// it survives a power cut. Empty names the current folder. On failure
+// (Unwritable) the message names the folder and the cause.
+FileResult FlushFolder(const std::string& folder);
+// The same as a yes/no answer.
 bool SyncFolder(const std::string& folder);
 
-// Fault injection for tests: the steps of WriteFileAtomic in order.
-enum class FileWriteStage { Create, Write, Sync, Rename };
+// Fault injection for tests: the file-system steps of WriteFileAtomic in
+// order. FolderSync is also the step of every FlushFolder / SyncFolder.
+enum class FileWriteStage { Create, Write, Sync, Rename, FolderSync };
 
 // For tests only: when set, the hook is asked before each step of every
-// WriteFileAtomic in the process; a non-zero result makes that step fail
-// with that errno value. Pass an empty function to remove it.
+// WriteFileAtomic and FlushFolder in the process; a non-zero result makes
+// that step fail with that errno value. Pass an empty function to remove it.
 void SetFileWriteFaultHook(std::function<int(FileWriteStage)> hook);
 
 }  // namespace kovren::util

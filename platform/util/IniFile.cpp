@@ -400,6 +400,18 @@ std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const s
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The texts of the typed writes, the same for TIniFile and TMemIniFile.
+std::string IntegerText(int32_t value) { return std::to_string(value); }
+const char* BoolText(bool value) { return value ? "1" : "0"; }
+
+[[noreturn]] void ThrowUnableToWrite(const std::string& path, const std::string& cause = {}) {
+  throw EIniFileException("Unable to write to " + path + (cause.empty() ? "" : ": " + cause));
+}
+
+}  // namespace
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,
                                  std::string_view defaultValue) const {
   return GetPrivateProfileString(section, ident, defaultValue, kIniReadBufferLen, fileName_);
@@ -433,11 +445,11 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
-  WriteString(section, ident, std::to_string(value));
+  WriteString(section, ident, IntegerText(value));
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
-  WriteString(section, ident, value ? "1" : "0");
+  WriteString(section, ident, BoolText(value));
 }
 
 void TIniFile::WriteFloat(std::string_view section, std::string_view ident, double value) {
@@ -482,6 +494,62 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
   const std::string k(ident);
   if (!WritePrivateProfileString(section, k.c_str(), nullptr, fileName_))
     throw EIniFileException("Unable to write to " + fileName_);
+}
+
+// ---------------------------------------------------------------------------
+
+TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  std::vector<uint8_t> bytes;
+  FileResult r = ReadFileBytes(fileName_, bytes);
+  if (r)
+    doc_ = ParseIni(std::move(bytes));
+  else if (r.status != FileStatus::Missing)
+    unreadable_ = r.message;
+}
+
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view ident,
+                                    std::string_view defaultValue) const {
+  return ReadIniValue(doc_.get(), section, ident, defaultValue, kIniReadBufferLen);
+}
+
+void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
+                              std::string_view value) {
+  // The same checks and the same edit as WritePrivateProfileString.
+  const std::string k(ident), v(value);
+  if (!IsStorableSection(section) || !IsStorableKey(k.c_str()))
+    ThrowUnableToWrite(fileName_, "a name that cannot be stored: [" + std::string(section) + "] " + k);
+  auto bytes = EditIni(doc_.get(), TrimBlanks(section), k.c_str(), v.c_str());
+  if (!bytes) return;
+  doc_ = ParseIni(std::move(*bytes));
+  modified_ = true;
+}
+
+void TMemIniFile::WriteInteger(std::string_view section, std::string_view ident, int32_t value) {
+  WriteString(section, ident, IntegerText(value));
+}
+
+void TMemIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
+  WriteString(section, ident, BoolText(value));
+}
+
+void TMemIniFile::WriteFloat(std::string_view section, std::string_view ident, double value) {
+  WriteString(section, ident, FloatToStr(value));
+}
+
+void TMemIniFile::WriteDateTime(std::string_view section, std::string_view ident, TDateTime value) {
+  WriteString(section, ident, DateTimeToStr(value));
+}
+
+void TMemIniFile::UpdateFile() {
+  if (!modified_) return;
+  if (!unreadable_.empty()) ThrowUnableToWrite(fileName_, unreadable_);
+  IniCache& cache = IniCache::Instance();
+  std::lock_guard<std::mutex> lock(cache.writeMutex());
+  FileResult r = WriteFileAtomic(fileName_, std::span<const uint8_t>(doc_->raw));
+  if (!r) ThrowUnableToWrite(fileName_, r.message);
+  FileStamp stamp;
+  if (StampOf(fileName_, stamp)) cache.store(fileName_, stamp, doc_);
+  modified_ = false;
 }
 
 }  // namespace kovren::util

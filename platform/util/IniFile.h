@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@
 #include "platform/util/DateTime.h"
 
 namespace kovren::util {
+
+namespace detail {
+struct IniDoc;
+}
 
 // The buffer length of the platform INI class's string reads: at most 2047
 // characters come back.
@@ -135,6 +140,52 @@ class TIniFile {
 
  private:
   std::string fileName_;
+};
+
+// Writes to one INI file gathered in memory and put in place as one atomic
+// replacement by UpdateFile (the VCL's TMemIniFile), for a caller that sets
+// many keys at once: a crash or a failure leaves the file wholly old or
+// wholly new, never a mix, and the file is written once instead of once per
+// key. Each write edits the content exactly as WritePrivateProfileString
+// would edit the file, so the result is byte for byte the same as the same
+// writes made one by one through TIniFile.
+//
+// The file is read once, by the constructor; changes made to it by others
+// after that are replaced by UpdateFile. Not thread-safe: one owner at a
+// time.
+class TMemIniFile {
+ public:
+  explicit TMemIniFile(std::string fileName);
+
+  const std::string& FileName() const { return fileName_; }
+
+  // Reads the content as it stands with the writes so far.
+  std::string ReadString(std::string_view section, std::string_view ident,
+                         std::string_view defaultValue) const;
+
+  // As TIniFile's; a name that cannot be stored (see WritePrivateProfileString)
+  // throws EIniFileException at once and leaves the content unchanged.
+  void WriteString(std::string_view section, std::string_view ident, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view ident, int32_t value);
+  void WriteBool(std::string_view section, std::string_view ident, bool value);
+  void WriteFloat(std::string_view section, std::string_view ident, double value);
+  void WriteDateTime(std::string_view section, std::string_view ident, TDateTime value);
+
+  // True when the writes changed the content read by the constructor.
+  bool Modified() const { return modified_; }
+
+  // Replaces the file with the content through WriteFileAtomic, when the
+  // writes changed it. Throws EIniFileException("Unable to write to <path>:
+  // <cause>") when the file could not be written or flushed, and when it
+  // existed but could not be read: replacing it would lose its keys. Nothing
+  // is written in that case.
+  void UpdateFile();
+
+ private:
+  std::string fileName_;
+  std::shared_ptr<const detail::IniDoc> doc_;  // null: no file (and no writes yet)
+  std::string unreadable_;                     // why the file could not be read, else empty
+  bool modified_ = false;
 };
 
 }  // namespace kovren::util

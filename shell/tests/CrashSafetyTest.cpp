@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/util/IniFile.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -57,9 +59,8 @@ TEST_F(CrashSafetyTest, KilledSavesLeaveReadableFiles) {
     EXPECT_EQ(r.outcome, BlockLoadOutcome::Loaded);
     EXPECT_EQ(b.mmsi - 257000000, b.boat_length);
 
-    // The main settings file is written key by key, each key as one atomic
-    // replacement: whatever the moment, the file holds Setup's keys and
-    // every written key whole.
+    // The main settings file is replaced whole: whatever the moment, it
+    // holds Setup's keys and every written key whole.
     const std::string ini = Path("Pelagrin.ini");
     EXPECT_EQ(util::GetPrivateProfileInt("NmeaPort", "sensor_port_1", -1, ini), 4);
     EXPECT_EQ(util::GetPrivateProfileString("ShipData", "name", "", 100, ini), "Aurora");
@@ -74,6 +75,70 @@ TEST_F(CrashSafetyTest, KilledSavesLeaveReadableFiles) {
       EXPECT_EQ(NavtexTable[250].text.size(), NavtexTable[299].text.size());
     }
   }
+}
+
+// One save killed before each of its file-system steps in turn (N = 1, 2,
+// ... until a save completes): each file is afterwards byte for byte either
+// what it was before the save or what the completed save writes.
+TEST_F(CrashSafetyTest, SaveKilledAtEveryStepLeavesEachFileWhollyOldOrNew) {
+  constexpr int kKilled = 41, kDone = 42, kFailed = 43;
+  const std::string setupPart =
+      "; set up by Setup\r\n[NmeaPort]\r\nsensor_port_1=4\r\n[ShipData]\r\nname=Aurora\r\n"
+      "mmsi=257000001\r\n[MenuSetup]\r\ntime_zone=1\r\n";
+  SettingsBlock_typ earlier{};
+  earlier.mmsi = 257000001;
+  earlier.boat_length = 10;
+  ASSERT_TRUE(SaveSettingsBlock(earlier, Path("dta4.res"), nullptr));
+  WriteText("Pelagrin.ini", setupPart);
+  const std::string oldIni = ReadText("Pelagrin.ini"), oldBlock = ReadText("dta4.res");
+
+  struct State {
+    std::string ini, block;
+  };
+  // Runs the save in a child from the old files, killed before step
+  // `killAt` (0: never); the exit code and the files afterwards.
+  auto saveInChild = [&](int killAt, State& after) {
+    WriteText("Pelagrin.ini", oldIni);
+    WriteText("dta4.res", oldBlock);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int steps = 0;
+      util::SetFileWriteFaultHook([&steps, killAt](util::FileWriteStage) {
+        if (++steps == killAt) ::_exit(kKilled);
+        return 0;
+      });
+      StartupComplete = true;
+      Settings.mmsi = 257000002;
+      Settings.boat_length = 55;
+      Settings.time_zone = -3;
+      const SaveSettingsResult r = SaveSettings(false);
+      ::_exit(r.blockWritten && r.iniWritten ? kDone : kFailed);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    after = State{ReadText("Pelagrin.ini"), ReadText("dta4.res")};
+    return WEXITSTATUS(status);
+  };
+
+  State done;
+  ASSERT_EQ(saveInChild(0, done), kDone);
+  ASSERT_NE(done.ini, oldIni);
+  ASSERT_NE(done.block, oldBlock);
+  EXPECT_NE(done.ini.find("time_zone=-3"), std::string::npos);
+
+  int killAt = 1;
+  for (;; ++killAt) {
+    SCOPED_TRACE("killed before step " + std::to_string(killAt));
+    State after;
+    const int code = saveInChild(killAt, after);
+    if (code == kDone) break;
+    ASSERT_EQ(code, kKilled);
+    ASSERT_TRUE(after.ini == oldIni || after.ini == done.ini) << after.ini;
+    ASSERT_TRUE(after.block == oldBlock || after.block == done.block);
+  }
+  // Two atomic writes of five steps each (create, write, flush, rename,
+  // folder flush): the save completes when step 11 is never reached.
+  EXPECT_EQ(killAt, 11);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 namespace kovren {
 namespace {
 
+using testing::Get;
 using testing::ShellTest;
 
 class MainSettingsTest : public ShellTest {
@@ -419,9 +420,9 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
 
   SettingsBlock_typ b{};
   ASSERT_EQ(LoadSettingsBlock(b, Path("dta4.res"), true).outcome, BlockLoadOutcome::Loaded);
-  EXPECT_EQ(b.time_zone, -6);
-  EXPECT_EQ(b.route1Number, 3);
-  EXPECT_EQ(b.route2Number, 77) << "the snapshot is taken before the block is written";
+  EXPECT_EQ(Get(b.time_zone), -6);
+  EXPECT_EQ(Get(b.route1Number), 3);
+  EXPECT_EQ(Get(b.route2Number), 77) << "the snapshot is taken before the block is written";
   EXPECT_EQ(b.show_std[21], 1);
 
   // A second start reads the same values back.
@@ -434,6 +435,52 @@ TEST_F(MainSettingsTest, SaveWritesTheBlockAndTheWrittenKeysInOrder) {
   EXPECT_DOUBLE_EQ(Settings.copy_after, 45000.25);
   EXPECT_TRUE(NavtexTypeSelection[4]);
   EXPECT_FALSE(NavtexTypeSelection[1]);
+}
+
+// The whole saved file, byte for byte, against the file the key-by-key
+// writer made from the same start (shell/tests/data/Pelagrin-saved.ini):
+// Setup's part with its comment, spelling and line ends kept, each written
+// key in its section in the order of the sections and keys. Only the two
+// files are written, each with one rename.
+TEST_F(MainSettingsTest, SaveWritesTheSameBytesAsTheKeyByKeyWriterInOneGo) {
+  WriteText("Pelagrin.ini",
+            "; set up by Setup\r\n[NmeaPort]\r\nsensor_port_1=4\r\n[ShipData]\r\nname=Aurora\r\n"
+            "mmsi=257000001\r\n\r\n[menusetup]\nHINTS = 1\nunknown_key=kept\n[Extra]\r\nx=1");
+  ASSERT_TRUE(Load(""));
+  ReadyToSave();
+  SettingsContext.mainWindowExists = true;
+  SettingsContext.reportFormExists = true;
+  Settings.time_zone = -6;
+  Settings.hints = false;
+  Settings.show[2][5] = true;
+  Settings.navtex_stations[7] = true;
+  Settings.anchorPos = GeoPoint{deg2nrm(-10.5), deg2nrm(59.25)};
+  Settings.distance_odometer = 1234.5;
+  Settings.copy_after = 45000.25;
+  Settings.trk_sel_to = 45001.5;
+  Settings.latest_chart_load_path = "/charts/new";
+  Settings.charts_report_last_db_name = "World";
+  NavtexTypeSelection[3] = true;
+  SaveSettingsHooks hooks;
+  hooks.chartDatabaseList = [] {
+    return std::vector<ChartDatabaseListItem>{{"World [2]", true}, {"Baltic", false}};
+  };
+  SetSaveSettingsHooks(hooks);
+
+  int renames = 0;
+  util::SetFileWriteFaultHook([&renames](util::FileWriteStage s) {
+    renames += s == util::FileWriteStage::Rename;
+    return 0;
+  });
+  SaveSettingsResult r = SaveSettings(false);
+  util::SetFileWriteFaultHook({});
+  ASSERT_TRUE(r.ran && r.blockWritten && r.iniWritten);
+  EXPECT_EQ(renames, 2) << "dta4.res and Pelagrin.ini, once each";
+
+  std::string expected;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/shell/tests/data/Pelagrin-saved.ini",
+                                   expected));
+  EXPECT_EQ(ReadText("Pelagrin.ini"), expected);
 }
 
 TEST_F(MainSettingsTest, ReportsAreReadAndWrittenOnlyWithTheReportForm) {

@@ -119,7 +119,11 @@ TEST_F(NavtexStoreTest, DamagedFilesStopCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (auto& m : NavtexTable) m = navtexmsgtyp{};
+    // A reload: the slots still hold the texts of an earlier load.
+    for (auto& m : NavtexTable) {
+      m = navtexmsgtyp{};
+      m.text = "from an earlier load";
+    }
     NavtexLoadResult r = LoadNavtexText(c.file);
     EXPECT_EQ(r.loaded, c.loaded);
     EXPECT_EQ(r.stoppedOnBadHeader, c.bad);

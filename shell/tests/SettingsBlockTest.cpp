@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/util/Crc32.h"
@@ -12,6 +14,7 @@
 namespace kovren {
 namespace {
 
+using testing::Get;
 using testing::ShellTest;
 
 uint32_t LittleEndian32(const std::vector<uint8_t>& b, size_t at) {
@@ -71,10 +74,10 @@ TEST_F(SettingsBlockTest, SavedBlockReloadsWithoutClearing) {
   BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), true);
   EXPECT_EQ(r.outcome, BlockLoadOutcome::Loaded);
   EXPECT_TRUE(r.report.empty());
-  EXPECT_EQ(b.mmsi, 257123456);
-  EXPECT_EQ(b.boat_length, 120);
-  EXPECT_EQ(b.startValue14136, 7);
-  EXPECT_EQ(b.marker, 1234);
+  EXPECT_EQ(Get(b.mmsi), 257123456);
+  EXPECT_EQ(Get(b.boat_length), 120);
+  EXPECT_EQ(Get(b.startValue14136), 7);
+  EXPECT_EQ(Get(b.marker), 1234);
 }
 
 TEST_F(SettingsBlockTest, OneFlippedByteWithMainSettingsClearsAllButTheSixthAddress) {
@@ -99,17 +102,17 @@ TEST_F(SettingsBlockTest, MismatchWithoutMainSettingsGivesBuiltInValuesAndARepor
   BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), false);
   EXPECT_EQ(r.outcome, BlockLoadOutcome::DefaultsMismatch);
   EXPECT_NE(r.report.find("checksum"), std::string::npos);
-  EXPECT_EQ(b.mmsi, kDefaultMmsi);
-  EXPECT_EQ(b.boat_length, 100);
-  EXPECT_EQ(b.boat_width, 25);
+  EXPECT_EQ(Get(b.mmsi), kDefaultMmsi);
+  EXPECT_EQ(Get(b.boat_length), 100);
+  EXPECT_EQ(Get(b.boat_width), 25);
   EXPECT_EQ(b.bearingDisplay13931, 1);
-  EXPECT_EQ(b.userSetting14132, 31);
+  EXPECT_EQ(Get(b.userSetting14132), 31);
   EXPECT_EQ(b.tcp_adr[0][0], 0);
 }
 
 TEST_F(SettingsBlockTest, ShortFilesCountAsMismatches) {
   std::vector<uint8_t> file = SaveSample();
-  for (size_t size : {size_t{0}, size_t{100}, size_t{20028}, size_t{20031}}) {
+  for (size_t size : {size_t{1}, size_t{100}, size_t{20028}, size_t{20031}}) {
     SCOPED_TRACE(size);
     std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(size));
     ASSERT_TRUE(util::WriteFileAtomic(Path("dta4.res"), std::span<const uint8_t>(cut)).ok());
@@ -119,19 +122,39 @@ TEST_F(SettingsBlockTest, ShortFilesCountAsMismatches) {
   }
 }
 
+TEST_F(SettingsBlockTest, EmptyFileGivesANewBlockAndAReport) {
+  WriteText("dta4.res", "");
+  for (bool mainSettingsFileExists : {true, false}) {
+    SCOPED_TRACE(mainSettingsFileExists);
+    SettingsBlock_typ b{};
+    b.boat_length = 5;
+    BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), mainSettingsFileExists);
+    EXPECT_EQ(r.outcome, BlockLoadOutcome::Unreadable);
+    EXPECT_NE(r.report.find("empty"), std::string::npos) << r.report;
+    EXPECT_EQ(Get(b.mmsi), kDefaultMmsi);
+    EXPECT_EQ(Get(b.boat_length), 100);
+    EXPECT_EQ(Get(b.userSetting14132), 31);
+    EXPECT_EQ(Get(b.startValue14136), 7);
+  }
+  // No bytes at all (a null pointer with no length) take the same way.
+  SettingsBlock_typ b{};
+  EXPECT_EQ(LoadSettingsBlockBytes(b, {}, true).outcome, BlockLoadOutcome::Unreadable);
+  EXPECT_EQ(Get(b.boat_width), 25);
+}
+
 TEST_F(SettingsBlockTest, MissingFileGivesANewBlock) {
   SettingsBlock_typ b{};
   b.boat_length = 5;
   BlockLoadResult r = LoadSettingsBlock(b, Path("dta4.res"), true);
   EXPECT_EQ(r.outcome, BlockLoadOutcome::Missing);
   EXPECT_TRUE(r.report.empty());
-  EXPECT_EQ(b.mmsi, kDefaultMmsi);
-  EXPECT_EQ(b.boat_length, 100);
-  EXPECT_EQ(b.boat_width, 25);
-  EXPECT_EQ(b.boat_transducer, 0);
+  EXPECT_EQ(Get(b.mmsi), kDefaultMmsi);
+  EXPECT_EQ(Get(b.boat_length), 100);
+  EXPECT_EQ(Get(b.boat_width), 25);
+  EXPECT_EQ(Get(b.boat_transducer), 0);
   EXPECT_EQ(b.bearingDisplay13931, 1);
-  EXPECT_EQ(b.userSetting14132, 31);
-  EXPECT_EQ(b.startValue14136, 7);
+  EXPECT_EQ(Get(b.userSetting14132), 31);
+  EXPECT_EQ(Get(b.startValue14136), 7);
 }
 
 TEST_F(SettingsBlockTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
@@ -154,14 +177,30 @@ TEST_F(SettingsBlockTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
   EXPECT_FALSE(error.empty());
 }
 
-TEST_F(SettingsBlockTest, QuarantineMovesTheFileAside) {
+TEST_F(SettingsBlockTest, QuarantineMovesTheFileAsideAndFlushesTheFolder) {
   std::vector<uint8_t> before = SaveSample();
   std::string error;
+  int folderFlushes = 0;
+  util::SetFileWriteFaultHook([&folderFlushes](util::FileWriteStage s) {
+    if (s == util::FileWriteStage::FolderSync) ++folderFlushes;
+    return 0;
+  });
   EXPECT_TRUE(QuarantineSettingsBlockFile(Path("dta4.res"), &error));
+  EXPECT_EQ(folderFlushes, 1) << "the rename is flushed to the disk";
   EXPECT_FALSE(Exists("dta4.res"));
   EXPECT_EQ(ReadBytes(Path("dta4.res.bad")), before);
   EXPECT_FALSE(QuarantineSettingsBlockFile(Path("dta4.res"), &error));
   EXPECT_TRUE(error.empty()) << "a missing file is not an error";
+
+  // A move that cannot be flushed is not reported as done.
+  SaveSample();
+  util::SetFileWriteFaultHook(
+      [](util::FileWriteStage s) { return s == util::FileWriteStage::FolderSync ? EIO : 0; });
+  EXPECT_FALSE(QuarantineSettingsBlockFile(Path("dta4.res"), &error));
+  util::SetFileWriteFaultHook({});
+  EXPECT_NE(error.find("flush folder"), std::string::npos) << error;
+  EXPECT_NE(error.find("dta4.res.bad"), std::string::npos) << error;
+  EXPECT_FALSE(Exists("dta4.res"));
 }
 
 TEST_F(SettingsBlockTest, PastTrackRingWrapsAndNeverWritesPastIt) {
@@ -171,18 +210,18 @@ TEST_F(SettingsBlockTest, PastTrackRingWrapsAndNeverWritesPastIt) {
   p.pos = GeoPoint{1, 2};
   p.time = 0xFFFFFFF0u;  // after 2038: the field is unsigned
   AppendPastTrackPoint(b, p, EnvSample_typ{55, 0, 0, 0}, 3);
-  EXPECT_EQ(b.pastTrackIndex, 0);
-  EXPECT_EQ(b.pastTrack[719].pos, (GeoPoint{1, 2}));
-  EXPECT_EQ(b.pastTrack[719].time, 0xFFFFFFF0u);
-  EXPECT_EQ(b.envSamples[719].depth10, 55);
+  EXPECT_EQ(Get(b.pastTrackIndex), 0);
+  EXPECT_EQ(Get(b.pastTrack[719].pos), (GeoPoint{1, 2}));
+  EXPECT_EQ(Get(b.pastTrack[719].time), 0xFFFFFFF0u);
+  EXPECT_EQ(Get(b.envSamples[719].depth10), 55);
   EXPECT_EQ(b.pastTrackFlags[719], 3);
 
   b.pastTrackIndex = 720;  // a damaged index
   b.radar_head = 42;
   AppendPastTrackPoint(b, p, EnvSample_typ{}, 1);
-  EXPECT_EQ(b.pastTrackIndex, 1);
-  EXPECT_EQ(b.pastTrack[0].pos, (GeoPoint{1, 2}));
-  EXPECT_EQ(b.radar_head, 42);
+  EXPECT_EQ(Get(b.pastTrackIndex), 1);
+  EXPECT_EQ(Get(b.pastTrack[0].pos), (GeoPoint{1, 2}));
+  EXPECT_EQ(Get(b.radar_head), 42);
 }
 
 TEST_F(SettingsBlockTest, KeyFieldsTravelBetweenBlockAndSettings) {
@@ -219,11 +258,70 @@ TEST_F(SettingsBlockTest, KeyFieldsTravelBetweenBlockAndSettings) {
   Settings.boat_width = -3;
   Settings.alarm_lane = true;
   SettingsToBlock(b);
-  EXPECT_EQ(b.boat_width, -3);
+  EXPECT_EQ(Get(b.boat_width), -3);
   EXPECT_EQ(b.alarm_lane, 1);
   EXPECT_EQ(b.show_std[0], 1);
   EXPECT_EQ(b.show[0][25], 9) << "reserved bytes are kept";
   EXPECT_STREQ(b.sensor_txt[1], "GPS 2");
+}
+
+// Most fields of the packed block are not aligned for their type (whether
+// the block lies at a multiple of 8 or only of 4): the copies in both
+// directions go by value and put every value at its pinned offset,
+// little-endian.
+TEST_F(SettingsBlockTest, KeyFieldsTravelAtTheirOffsetsWhereverTheBlockLies) {
+  struct Case {
+    const char* name;
+    size_t offset;
+    size_t size;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"boat_width", 12482, 2, -3},         {"boat_off", 12710, 4, -123456},
+      {"boat_transducer", 12742, 4, 77777}, {"cpa_time", 12760, 2, -12},
+      {"alarm_volume", 13154, 4, 65000},    {"radar_range2", 14224, 4, 0x01020304},
+      {"obj_sel_color", 14242, 4, -2},      {"anchor_N", 14238, 4, 0x2A05F0D3},
+      {"safe_depth", 14262, 2, 1234},
+  };
+  Settings.boat_width = -3;
+  Settings.boat_off = -123456;
+  Settings.boat_transducer = 77777;
+  Settings.cpa_time = -12;
+  Settings.alarm_volume = 65000;
+  Settings.radar_range2 = 0x01020304;
+  Settings.obj_sel_color = -2;
+  Settings.anchorPos = GeoPoint{-5, 0x2A05F0D3};
+  Settings.safe_depth = 1234;
+  Settings.copy_after = 45000.25;
+
+  for (size_t shift : {size_t{0}, size_t{4}}) {
+    SCOPED_TRACE(shift);
+    std::vector<uint8_t> storage(sizeof(SettingsBlock_typ) + 8, 0);
+    auto* b = new (storage.data() + shift) SettingsBlock_typ{};
+    SettingsToBlock(*b);
+    const std::vector<uint8_t> bytes(storage.begin() + static_cast<long>(shift),
+                                     storage.begin() + static_cast<long>(shift + kSettingsBlockSize));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.size == 2)
+        EXPECT_EQ(LittleEndian16(bytes, c.offset), c.value);
+      else
+        EXPECT_EQ(static_cast<int32_t>(LittleEndian32(bytes, c.offset)), c.value);
+    }
+    double copyAfter = 0;
+    std::memcpy(&copyAfter, &bytes[12786], sizeof copyAfter);
+    EXPECT_EQ(copyAfter, 45000.25);
+
+    const Settings_typ saved = Settings;
+    Settings = Settings_typ{};
+    BlockToSettings(*b);
+    EXPECT_EQ(Settings.boat_off, -123456);
+    EXPECT_EQ(Settings.boat_transducer, 77777);
+    EXPECT_EQ(Settings.cpa_time, -12);
+    EXPECT_EQ(Settings.anchorPos, (GeoPoint{-5, 0x2A05F0D3}));
+    EXPECT_EQ(Settings.copy_after, 45000.25);
+    Settings = saved;
+  }
 }
 
 }  // namespace
@@ -239,8 +337,8 @@ TEST(SettingsBlockSeedTest, SeedFileWithItsChecksumLoads) {
   SettingsBlock_typ b{};
   BlockLoadResult r = LoadSettingsBlock(b, path, false);
   EXPECT_EQ(r.outcome, BlockLoadOutcome::Loaded);
-  EXPECT_EQ(b.mmsi, 257123456);
-  EXPECT_EQ(b.boat_length, 120);
+  EXPECT_EQ(Get(b.mmsi), 257123456);
+  EXPECT_EQ(Get(b.boat_length), 120);
   EXPECT_STREQ(b.tcp_adr[5], "10.1.2.6");
 }
 

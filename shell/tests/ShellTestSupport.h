@@ -39,6 +39,14 @@ inline void ResetShellGlobals() {
   util::SetFileWriteFaultHook({});
 }
 
+// A field of the packed settings block as a value, for the comparisons of
+// gtest, which take their arguments by reference: a reference must not point
+// at a packed field that is not aligned for its type.
+template <class T>
+T Get(T value) {
+  return value;
+}
+
 // A test with its own program folder and a record of the message boxes.
 class ShellTest : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 namespace kovren {
 namespace {
 
+using testing::Get;
 using testing::ShellTest;
 
 // A configured station: ship, safety, toolbar and network settings.
@@ -101,8 +102,8 @@ TEST_F(StartupTest, ReadsEverySettingsFileAndDerivesTheValues) {
   EXPECT_FLOAT_EQ(SettingsBlock.resFactScale, 0.9f);
   EXPECT_EQ(SettingsBlock.displayOutput14141[1], 1);
   EXPECT_EQ(Settings.screen_size, 24) << "23.6 rounded";
-  EXPECT_EQ(SettingsBlock.soundMinValue, 10000);
-  EXPECT_EQ(SettingsBlock.soundMaxValue, 50000);
+  EXPECT_EQ(Get(SettingsBlock.soundMinValue), 10000);
+  EXPECT_EQ(Get(SettingsBlock.soundMaxValue), 50000);
   EXPECT_FLOAT_EQ(SettingsBlock.AspectX, 4.0f);
   EXPECT_FLOAT_EQ(SettingsBlock.AspectY, 3.0f);
   // No track control (tc_ap_type 3): the autopilot entry loses its port;
@@ -123,7 +124,7 @@ TEST_F(StartupTest, CorruptBlockWithoutMainSettingsFileIsReportedAndDefaultsUsed
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].caption, "Warning !");
   EXPECT_NE(messages_[0].text.find("checksum"), std::string::npos);
-  EXPECT_EQ(SettingsBlock.mmsi, kDefaultMmsi);
+  EXPECT_EQ(Get(SettingsBlock.mmsi), kDefaultMmsi);
   EXPECT_TRUE(SettingsLoaded);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -111,6 +112,39 @@ TEST_F(FileIoTest, FailureAtAnyStepLeavesOldFileAndNoLeftovers) {
   }
 }
 
+TEST_F(FileIoTest, FailedFolderFlushAfterTheRenameIsReported) {
+  const std::string p = path("keep.ini");
+  put(p, "old");
+  std::vector<FileWriteStage> steps;
+  SetFileWriteFaultHook([&steps](FileWriteStage s) {
+    steps.push_back(s);
+    return s == FileWriteStage::FolderSync ? EIO : 0;
+  });
+  FileResult r = WriteFileAtomic(p, std::string_view("new"));
+  FileResult alone = FlushFolder(dir_.string());
+  const bool synced = SyncFolder(dir_.string());
+  SetFileWriteFaultHook({});
+
+  EXPECT_EQ(steps, (std::vector<FileWriteStage>{FileWriteStage::Create, FileWriteStage::Write,
+                                                FileWriteStage::Sync, FileWriteStage::Rename,
+                                                FileWriteStage::FolderSync, FileWriteStage::FolderSync,
+                                                FileWriteStage::FolderSync}));
+  // The new contents are in place, but the save may not survive a power
+  // loss: not ok, with its own status.
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.status, FileStatus::NotDurable);
+  EXPECT_EQ(r.sysError, EIO);
+  EXPECT_NE(r.message.find("keep.ini"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("flush folder"), std::string::npos) << r.message;
+  EXPECT_EQ(slurp(p), "new");
+  EXPECT_EQ(entryCount(), 1u) << "temporary file left behind";
+
+  EXPECT_EQ(alone.status, FileStatus::Unwritable);
+  EXPECT_EQ(alone.sysError, EIO);
+  EXPECT_NE(alone.message.find(dir_.string()), std::string::npos) << alone.message;
+  EXPECT_FALSE(synced);
+}
+
 TEST_F(FileIoTest, WriteIntoMissingFolderOrOverFolderFails) {
   FileResult r = WriteFileAtomic(path("missing/x.ini"), std::string_view("x"));
   EXPECT_EQ(r.status, FileStatus::Unwritable);
@@ -130,4 +164,7 @@ TEST_F(FileIoTest, SyncFolderTakesFoldersOnly) {
   put(path("plain"), "x");
   EXPECT_FALSE(SyncFolder(path("plain")));
   EXPECT_FALSE(SyncFolder(path("missing")));
+  FileResult r = FlushFolder(path("plain"));
+  EXPECT_EQ(r.sysError, ENOTDIR);
+  EXPECT_NE(r.message.find("plain"), std::string::npos) << r.message;
 }

@@ -290,6 +290,103 @@ TEST_F(IniFileTest, UnchangedValueIsNotRewritten) {
   EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
+// The in-memory writer gives the bytes of the same writes made one by one,
+// whatever the file looked like, and puts them in place with one rename.
+TEST_F(IniFileTest, MemIniFileWritesTheSameBytesAsKeyByKeyWritesAtOnce) {
+  const TDateTime when = EncodeDate(2017, 3, 5) + EncodeTime(14, 30, 7, 0);
+  auto writeAll = [when](auto& ini) {
+    ini.WriteString("first", "MIXEDCASE", "new value");
+    ini.WriteString("First", "added", "A");
+    ini.WriteString("Second", "y", "2");
+    ini.WriteString(" Third ", "next", "N");
+    ini.WriteString("Fourth", "k", "v");
+    ini.WriteString("Fourth", "k", "changed again");
+    ini.WriteString("Fourth", "cut", "a\r\n[Evil]\r\nx=1");
+    ini.WriteString("Main", "dup", "only the first");
+    ini.WriteString("Main", "Plain", "value");  // unchanged
+    ini.WriteInteger("T", "int", -3);
+    ini.WriteBool("T", "on", true);
+    ini.WriteFloat("T", "frac", 9.29);
+    ini.WriteDateTime("T", "when", when);
+  };
+  const std::pair<const char*, std::string> starts[] = {
+      {"missing", ""},
+      {"rules", kRules},
+      {"mixed line ends",
+       "; settings\r\n[First]\r\nMixedCase = old  \r\nunknown=keep me\r\n\r\n[Second]\nx=1\n\n"
+       "[Third]\r\nlast=no line end"},
+      {"utf-16", Utf16ToBytes(u"[First]\r\nmixedcase=\u4E2D\r\n", ByteOrder::LittleEndian, true)},
+  };
+  for (const auto& [name, start] : starts) {
+    SCOPED_TRACE(name);
+    std::error_code ec;
+    fs::remove(path("one-by-one.ini"), ec);
+    fs::remove(path("at-once.ini"), ec);
+    if (std::string(name) != "missing") {
+      put(start, "one-by-one.ini");
+      put(start, "at-once.ini");
+    }
+    TIniFile oneByOne(path("one-by-one.ini"));
+    writeAll(oneByOne);
+
+    int renames = 0;
+    SetFileWriteFaultHook([&renames](FileWriteStage s) {
+      renames += s == FileWriteStage::Rename;
+      return 0;
+    });
+    TMemIniFile atOnce(path("at-once.ini"));
+    writeAll(atOnce);
+    EXPECT_EQ(renames, 0) << "nothing is written before UpdateFile";
+    EXPECT_EQ(atOnce.ReadString("fourth", "K", ""), "changed again");
+    atOnce.UpdateFile();
+    atOnce.UpdateFile();  // nothing new: not written again
+    SetFileWriteFaultHook({});
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(slurp("at-once.ini"), slurp("one-by-one.ini"));
+    EXPECT_EQ(TIniFile(path("at-once.ini")).ReadString("Fourth", "cut", ""), "a");
+  }
+}
+
+TEST_F(IniFileTest, MemIniFileFailuresLeaveTheFileAsItWas) {
+  const std::string old = "[S]\r\nK=old\r\n";
+  put(old);
+  {
+    TMemIniFile ini(path());
+    EXPECT_THROW(ini.WriteString("S", "a=b", "v"), EIniFileException);
+    EXPECT_THROW(ini.WriteString("S]x", "k", "v"), EIniFileException);
+    EXPECT_FALSE(ini.Modified()) << "a refused name changes nothing";
+  }
+  for (FileWriteStage failing : {FileWriteStage::Create, FileWriteStage::Rename}) {
+    TMemIniFile ini(path());
+    ini.WriteString("S", "K", "new");
+    ini.WriteString("S", "K2", "new");
+    SetFileWriteFaultHook([failing](FileWriteStage s) { return s == failing ? ENOSPC : 0; });
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& e) {
+      EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+    }
+    SetFileWriteFaultHook({});
+    EXPECT_EQ(slurp(), old);
+  }
+  // A rename that cannot be flushed is not reported as written.
+  {
+    TMemIniFile ini(path());
+    ini.WriteString("S", "K", "new");
+    SetFileWriteFaultHook([](FileWriteStage s) { return s == FileWriteStage::FolderSync ? EIO : 0; });
+    EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+    SetFileWriteFaultHook({});
+  }
+  // A file that is there but cannot be read is not replaced by the writes
+  // alone.
+  fs::create_directory(path("folder.ini"));
+  TMemIniFile folder(path("folder.ini"));
+  folder.WriteString("S", "K", "v");
+  EXPECT_THROW(folder.UpdateFile(), EIniFileException);
+  EXPECT_TRUE(fs::is_directory(path("folder.ini")));
+}
+
 TEST_F(IniFileTest, Utf16AndUtf8FilesAreReadAndKeepTheirEncoding) {
   const std::string text = "[S]\r\nk=\xE9t\xE9\r\n";
   const std::u16string withHan = u"[S]\r\nk=\u00E9t\u00E9\r\nname=\u4E2D\r\n";

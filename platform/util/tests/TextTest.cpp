@@ -10,6 +10,17 @@
 #include <iterator>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVREN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVREN_ASAN 1
+#endif
+#endif
+#if KOVREN_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace kovren::util;
 namespace fs = std::filesystem;
 
@@ -253,6 +264,15 @@ TEST(TextFormat, PrintfAndLongOutput) {
   EXPECT_EQ(Format("<%s>", big.c_str()), "<" + big + ">");
 }
 
+// Stops the leak checker of an AddressSanitizer build from recording the
+// allocations made while it lives.
+struct LeakCheckOff {
+#if KOVREN_ASAN
+  LeakCheckOff() { __lsan_disable(); }
+  ~LeakCheckOff() { __lsan_enable(); }
+#endif
+};
+
 // A locale with a decimal comma, from the system or made for the test.
 class CommaLocale {
  public:
@@ -282,6 +302,9 @@ class CommaLocale {
 
  private:
   static bool usable(const char* n) {
+    // glibc's newlocale keeps its copy of the LOCPATH search list (42 bytes
+    // here) for good once LOCPATH is set; that is not this program's leak.
+    LeakCheckOff off;
     locale_t l = ::newlocale(LC_NUMERIC_MASK, n, static_cast<locale_t>(nullptr));
     if (!l) return false;
     ::freelocale(l);

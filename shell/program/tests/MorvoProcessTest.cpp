@@ -176,7 +176,7 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << log;
   auto loaded = LoadSettingsBlockBytes(block, bytes, true);
   EXPECT_EQ(loaded.outcome, BlockLoadOutcome::Loaded);
-  EXPECT_EQ(block.mmsi, 257123450);
+  EXPECT_EQ(int32_t{block.mmsi}, 257123450);
 }
 
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
@@ -239,8 +239,8 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << morvo.Log();
   EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, true).outcome, BlockLoadOutcome::Loaded);
-  EXPECT_EQ(block.mmsi, 257000001);
-  EXPECT_EQ(block.draught, 65);
+  EXPECT_EQ(int32_t{block.mmsi}, 257000001);
+  EXPECT_EQ(int32_t{block.draught}, 65);
 }
 
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
