@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "platform/util/FileIo.h"
 #include "platform/zeza/ChartKernelVersion.h"
+#include "platform/zeza/DisplayParameters.h"
+#include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/ICMCLTides.h"
@@ -31,7 +34,7 @@ constexpr const char* kCellWithStation =
     "cell XX5SERV1 scale=22000\n"
     "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
     "LNDARE area 10.640,59.095 10.652,59.093 10.658,59.100 id=2\n"
-    "TS_FEB point 10.67,59.10 CAT_TS=1 ORIENT=45 CURVEL=1.5 id=3\n";
+    "TS_FEB point 10.67,59.10 CAT_TS=1 ORIENT=100 CURVEL=1.5 id=3\n";
 
 class DatabaseServicesTest : public ::testing::Test {
  protected:
@@ -133,6 +136,36 @@ TEST_F(DatabaseServicesTest, DrawingLeavesOutATypeSwitchedOff) {
   EXPECT_EQ(chart->QueryDrawExt(queries, 1, &canvas, nullptr), S_OK);  // charts always draw
   ASSERT_EQ(sw->Switch(183, true, 1), S_OK);
   EXPECT_EQ(tide->QueryDrawExt(queries, 1, &canvas, nullptr), S_OK);
+
+  // A whole frame: the station is drawn while its type is shown and left
+  // out when it is not; the chart is drawn either way.
+  test::ChartFrame view;
+  test::RenderTarget target2(400, 300);
+  view.SetView(10.67, 59.10, 30000);  // the station at the frame's centre
+  test::Params all;
+  all.Int(GEODP_DISPLAY_CATEGORY, GEOCAT_ALL);
+  auto drawn = [&] {
+    std::map<std::string, size_t> out;
+    uint32_t n = 0;
+    view.info->GetDataSetCount(db_->geoDatabase(), &n);
+    std::vector<ObjectKey> keys(n);
+    view.info->GetDataSets(db_->geoDatabase(), n, keys.data());
+    for (const ObjectKey& k : keys) {
+      com::SafeArray objects;
+      view.info->GetDrawnObjects(db_->geoDatabase(), k, &objects);
+      out[DataSetNameOf(k)] = objects.size() / 16;
+    }
+    return out;
+  };
+  using Drawn = std::map<std::string, size_t>;
+  ASSERT_EQ(view.Draw(target2, db_->geoDatabase(), all.get()), S_OK);
+  EXPECT_EQ(drawn(), (Drawn{{"XX5SERV1", 1}, {"xx5serv1", 1}}));
+  ASSERT_EQ(sw->Switch(183, false, 1), S_OK);
+  ASSERT_EQ(view.Draw(target2, db_->geoDatabase(), all.get()), S_OK);
+  EXPECT_EQ(drawn(), (Drawn{{"XX5SERV1", 1}}));
+  ASSERT_EQ(sw->Switch(183, true, 1), S_OK);
+  ASSERT_EQ(view.Draw(target2, db_->geoDatabase(), all.get()), S_OK);
+  EXPECT_EQ(drawn(), (Drawn{{"XX5SERV1", 1}, {"xx5serv1", 1}}));
 }
 
 TEST_F(DatabaseServicesTest, ChangeNotificationDropsTheDecodedObjects) {
