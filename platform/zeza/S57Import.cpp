@@ -737,7 +737,8 @@ const TideClassMap* TideClassOf(int32_t s57Class) {
 void AddStationAttributes(StoredObject& o, const TideClassMap& m) {
   util::ByteReader reader(o.attributes);
   auto read = ReadAttributeList(reader);
-  std::vector<GeoAttributeValue> list = read ? std::move(read.value()) : std::vector<GeoAttributeValue>{};
+  if (!read) return;  // the list the import just wrote is kept as it is
+  std::vector<GeoAttributeValue> list = std::move(read.value());
   auto has = [&](int32_t code) {
     return std::any_of(list.begin(), list.end(), [&](const GeoAttributeValue& a) {
       return a.code == code && !a.value.isEmpty();

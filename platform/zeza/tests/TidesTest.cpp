@@ -16,6 +16,7 @@
 
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/FileIo.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/IGeoAttribute.h"
@@ -616,6 +617,45 @@ TEST_F(TidesTest, ReimportWithoutStationsRemovesTheTideDataSet) {
   ASSERT_TRUE(again) << again.error();
   EXPECT_FALSE(other->store()->FindDataSet("xx5tide1").value());
   EXPECT_TRUE(other->store()->FindDataSet("XX5TIDE1").value());
+}
+
+TEST_F(TidesTest, TheSampleTideCellImportsWithItsStations) {
+  std::string text;
+  ASSERT_TRUE(util::ReadFileString(
+      std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-tides.txt", text));
+  std::filesystem::create_directories(*tmp_ / "sample");
+  auto written = tools::WriteS57Cells(text, *tmp_ / "sample");
+  ASSERT_TRUE(written) << written.error();
+  auto sample = GeoDatabase::Create();
+  ASSERT_EQ(sample->OpenFolder(*tmp_ / "db3", "(S57-SAMPLE)", true), S_OK);
+  auto report = ImportS57Cell(*sample->store(), written->front());
+  ASSERT_TRUE(report) << report.error();
+  auto tide = sample->store()->FindDataSet("xx5tide1");
+  ASSERT_TRUE(tide && tide.value());
+  EXPECT_EQ(tide.value()->info.type, GEODS_TYPE_TIDE);
+  EXPECT_EQ(tide.value()->objectCount, 6);
+  // Every station predicts.
+  auto objects = sample->store()->ObjectsAfter(tide.value()->id, 0, 100);
+  ASSERT_TRUE(objects);
+  auto tides = Calculator<ICMCLTidalHLW>();
+  auto streams = Calculator<ICMCLStreamCalculator>();
+  for (const StoredObject& row : *objects) {
+    ComPtr<IGeoObject> o;
+    ASSERT_EQ(sample->GetObject(ObjectKeyOf(row.longName, "xx5tide1"), o.ReleaseAndGetAddressOf()),
+              S_OK);
+    if (row.classCode == TIDE_CLASS_STATION) {
+      ASSERT_EQ(tides->SetStation(o.get()), S_OK);
+      ASSERT_EQ(tides->SetDateTime(2026, 12, 17, 6), S_OK);
+      double h = 0;
+      EXPECT_EQ(tides->GetHeight(&h), S_OK);
+    } else {
+      ASSERT_EQ(streams->SetStation(o.get()), S_OK);
+      ASSERT_EQ(streams->SetDateTime(2026, 12, 17, 6), S_OK);
+      double knots, degrees;
+      uint8_t state;
+      EXPECT_EQ(streams->GetStream(&knots, &degrees, &state), S_OK);
+    }
+  }
 }
 
 }  // namespace
