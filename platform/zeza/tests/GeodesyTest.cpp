@@ -17,12 +17,6 @@
 
 namespace {
 
-// A longitude moved by `d` units, wrapping at 180 degrees as 32-bit
-// longitudes do.
-int32_t Wrap(int32_t x, int32_t d) {
-  return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(d));
-}
-
 constexpr double kPi = std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -469,7 +463,7 @@ TEST(GeodesyRhumb, ClosedFormMatchesGeographicLibOnAwkwardLegs) {
   for (const GeoPoint base : {At(53.5, 8.5), At(-89.99, 170), At(0, -180)}) {
     for (const int32_t dy : {-2 * unit, -unit, 0, unit, 2 * unit})
       for (const int32_t dx : {-2 * unit, -unit, 0, unit, 2 * unit})
-        ExpectRhumbMatchesGeographicLib(base, GeoPoint{Wrap(base.x, dx), base.y + dy});
+        ExpectRhumbMatchesGeographicLib(base, GeoPoint{base.x + dx, base.y + dy});
   }
 }
 
@@ -489,7 +483,7 @@ TEST(GeodesyRhumb, CoursesOfLegsOfAFewUnits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dy << " " << c.dx);
     double dist = 0, course = 0;
-    RL_InvPosComputation(c.from, GeoPoint{Wrap(c.from.x, c.dx), c.from.y + c.dy}, &dist, &course);
+    RL_InvPosComputation(c.from, GeoPoint{c.from.x + c.dx, c.from.y + c.dy}, &dist, &course);
     EXPECT_NEAR(course * 180 / kPi, c.courseDeg, 1e-9);
     EXPECT_GT(dist, 0.0);
     EXPECT_LT(dist * 1852, 0.05);

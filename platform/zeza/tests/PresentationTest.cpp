@@ -132,6 +132,7 @@ TEST(PresentationTest, ColourTableHasTheS52Tokens) {
   ASSERT_EQ(s.GetColourIndexTable(5, out, &n), S_OK);
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(out[2], 9);
+  s.Release();
 }
 
 // The palette builder as the program's own: white and black moved off the
