@@ -7,6 +7,8 @@
 
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/TidePrediction.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/Symbols_p.h"
 
@@ -28,7 +30,7 @@ enum class K : uint8_t {
   FSHFAC, MARCUL, TSSLPT, TSSBND, TSELNE, TSEZNE, TSSRON, TSSCRS, PRCARE, TWRTPT, DWRTPT,
   RECTRC, NAVLNE, RCRTCL, RCTLPT, FERYRT, FAIRWY, DWRTCL, RESARE, CTNARE, MIPARE, SUBTLN,
   SPLARE, OSPARE, ACHARE, ACHBRT, DMPGRD, CBLARE, PIPARE, CBLSUB, PIPSOL, HRBFAC, BERTHS,
-  ADMARE, HRBARE, Other,
+  ADMARE, HRBARE, TIDSTA, TSTSTA, Other,
 };
 
 struct ClassEntry {
@@ -122,6 +124,11 @@ const std::unordered_map<int32_t, K>& ClassMap() {
 }
 
 K KindOf(int32_t classCode) {
+  // The stations of a tide data set (ICMCLTides.h).
+  if (classCode == TIDE_CLASS_STATION) return K::TIDSTA;
+  if (classCode == TIDE_CLASS_STREAM_HARMONIC || classCode == TIDE_CLASS_STREAM_FIXED ||
+      classCode == TIDE_CLASS_STREAM_SERIES)
+    return K::TSTSTA;
   const auto& m = ClassMap();
   auto it = m.find(classCode);
   return it == m.end() ? K::Unknown : it->second;
@@ -233,6 +240,17 @@ struct Builder {
       return f.lines[0][f.lines[0].size() / 2];
     if (f.kind == 6 && !f.soundings.empty()) return f.soundings[0].position;
     return GeoPoint{};
+  }
+  // The direction a stream station's arrow points to: ORIENT, else the
+  // flood direction of its harmonic constants, else north.
+  float StreamDirection() const {
+    if (auto orient = f.Number(Attrs().ORIENT)) return static_cast<float>(*orient);
+    static const int32_t vahc = S57Codes::Get().Attr("T_VAHC");
+    std::string constants = f.Text(vahc);
+    if (!constants.empty())
+      if (auto model = tide::ParseHarmonicConstants(constants); model && model->floodDirectionDeg)
+        return static_cast<float>(*model->floodDirectionDeg);
+    return 0;
   }
   bool HasPosition() const {
     return f.kind == 1 || (f.kind == 3 && !f.rings.empty()) ||
@@ -724,6 +742,12 @@ struct Builder {
       case K::CURENT:
         Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060,
                static_cast<float>(f.Number(a.ORIENT).value_or(0)));
+        return;
+      case K::TIDSTA:
+        if (HasPosition()) Symbol(SYM_POSITION, 5, GEOCAT_ALL, 33060);
+        return;
+      case K::TSTSTA:
+        if (HasPosition()) Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060, StreamDirection());
         return;
       case K::DISMAR:
         Symbol(SYM_POSITION, 7, GEOCAT_STANDARD, 27030);

@@ -17,6 +17,7 @@
 #include "platform/zeza/IViewingGroupFilter.h"
 #include "platform/zeza/IXChartLegend.h"
 #include "platform/zeza/S52Colours.h"
+#include "platform/zeza/Symbols_p.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/TMapMetrics.h"
 #include "platform/zeza/ZezaObjects.h"
@@ -71,6 +72,31 @@ TEST(PresentationTest, SymbologiesOfTheS52TopicOnly) {
   ASSERT_EQ(com::ComPtr<IGeoPresentation>(p.get()).As(pinfo), S_OK);
   pinfo->GetPresentationName(&text);
   EXPECT_EQ(text, u"S52");
+}
+
+// Every point symbol has its strokes: lines and polygons with at least two
+// whole points (coordinates are written "x,y x,y"), circles with a radius.
+TEST(PresentationTest, SymbolTableParsesEveryStroke) {
+  for (uint16_t id = detail::SYM_QUESTION; id < detail::SYM_COUNT; ++id) {
+    SCOPED_TRACE(testing::Message() << "symbol " << id);
+    const detail::SymbolDef& def = detail::GetSymbol(id);
+    ASSERT_FALSE(def.parts.empty());
+    EXPECT_GT(def.extent, 0.0f);
+    for (const detail::SymbolPart& p : def.parts) {
+      if (p.kind == detail::SymbolPart::Polyline || p.kind == detail::SymbolPart::Polygon) {
+        EXPECT_GE(p.xy.size(), 4u);
+        EXPECT_EQ(p.xy.size() % 2, 0u);
+      } else {
+        EXPECT_EQ(p.xy.size(), 2u);
+        EXPECT_GT(p.radius, 0.0f);
+      }
+    }
+  }
+  // The stream arrow: a shaft from (0, -40) to (0, 40) and a head.
+  const detail::SymbolDef& arrow = detail::GetSymbol(detail::SYM_CURRENT_ARROW);
+  ASSERT_EQ(arrow.parts.size(), 2u);
+  EXPECT_EQ(arrow.parts[0].xy, (std::vector<float>{0, -40, 0, 40}));
+  EXPECT_EQ(arrow.parts[1].xy, (std::vector<float>{-10, 25, 0, 40, 10, 25}));
 }
 
 TEST(PresentationTest, ColourTableHasTheS52Tokens) {
@@ -251,7 +277,7 @@ TEST(PresentationTest, ClassFactoryMakesTheKernelsObjects) {
 TEST(DisplayParametersTest, ValuesConvertAndDefaultsHold) {
   test::Params p;
   p.Set(0, com::Variant::Of<VT_R8>(3.5))
-      .Set(1, com::Variant::Of<VT_R4>(12.0f))
+      .Set(1, com::Variant::Of<VT_R4>(12.0f))  // the numbers as the views send them
       .Set(7, com::Variant::Of<VT_I4>(8))
       .Set(3, com::Variant::Of<VT_I4>(1))
       .Set(85, com::Variant::Of<VT_UI4>(4))
@@ -259,8 +285,8 @@ TEST(DisplayParametersTest, ValuesConvertAndDefaultsHold) {
       .Set(2, com::Variant::Text("deep"));  // does not convert: the default
   DisplaySettings s = DisplaySettings::From(p.get());
   EXPECT_EQ(s.shallowContourM, 3.5);
-  EXPECT_EQ(s.safetyDepthM, 12.0);
-  EXPECT_EQ(s.safetyContourM, 8.0);
+  EXPECT_EQ(s.safetyContourM, 12.0);
+  EXPECT_EQ(s.safetyDepthM, 8.0);
   EXPECT_EQ(s.deepContourM, 30.0);
   EXPECT_TRUE(s.twoShades);
   EXPECT_EQ(s.palette, 4);
@@ -364,10 +390,10 @@ TEST_F(SymbologyDrawingTest, DrawsOneObjectAtOnceOrQueued) {
   // wreck of unknown depth (20.1 m) is a danger only with a deeper safety
   // contour, and dangers show in every category.
   test::Params base;
-  base.Int(200, GEOCAT_BASE).Real(7, 10);
+  base.Int(200, GEOCAT_BASE).Real(GEODP_SAFETY_CONTOUR, 10);
   auto wreck = Object(3);
   EXPECT_EQ(frame_.symbology->DrawObject(&canvas, wreck.get(), base.get()), S_FALSE);
-  base.Real(7, 25);
+  base.Real(GEODP_SAFETY_CONTOUR, 25);
   EXPECT_EQ(frame_.symbology->DrawObject(&canvas, wreck.get(), base.get()), S_OK);
   EXPECT_EQ(frame_.symbology->DrawObject(&canvas, nullptr, nullptr), E_POINTER);
 }
@@ -425,7 +451,7 @@ TEST_F(SymbologyDrawingTest, VisibleObjectsAtAPlace) {
   // The wreck (159) and, around it, the coverage which draws nothing.
   EXPECT_EQ(classes, std::vector<int32_t>{159});
   test::Params base;
-  base.Int(200, GEOCAT_BASE).Real(7, 10);
+  base.Int(200, GEOCAT_BASE).Real(GEODP_SAFETY_CONTOUR, 10);
   EXPECT_TRUE(found(base.get()).empty());
 }
 
