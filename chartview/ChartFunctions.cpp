@@ -141,7 +141,7 @@ std::string GuidToString(const com::Guid& guid) { return guid.ToString(); }
 
 std::string ReadRegistryString(const std::string& key, const std::string& valueName) {
   using namespace win;
-  HKEY h = nullptr;
+  HKEY h = 0;
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, key.c_str(), KEY_READ, &h) != ERROR_SUCCESS) return {};
   std::string result;
   DWORD type = 0, size = 0;
@@ -162,7 +162,7 @@ std::string ReadRegistryString(const std::string& key, const std::string& valueN
 
 void ReadRegistryKeyNames(const std::string& key, std::vector<std::string>& names) {
   using namespace win;
-  HKEY h = nullptr;
+  HKEY h = 0;
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, key.c_str(), KEY_READ, &h) != ERROR_SUCCESS) return;
   for (DWORD i = 0;; ++i) {
     char name[256];

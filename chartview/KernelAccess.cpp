@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/util/Text.h"
+#include "platform/zeza/ChartKernelVersion.h"
 #include "platform/zeza/ZezaObjects.h"
 
 namespace kovren {
@@ -33,7 +35,12 @@ KernelObjectFactory SetKernelObjectFactory(KernelObjectFactory factory) {
 
 int ChartKernelVersion() {
   if (int v = versionOverride.load()) return v;
-  return 402;
+  auto major = zeza::ChartKernelProductProperty("VersionMajor");
+  auto minor = zeza::ChartKernelProductProperty("VersionMinor");
+  if (!major || !minor) return 402;
+  int ma = util::StrToIntDef(*major, -1), mi = util::StrToIntDef(*minor, -1);
+  if (ma < 0 || mi < 0) return 402;
+  return ma * 100 + mi;
 }
 
 void SetChartKernelVersionOverride(int version) { versionOverride = version; }

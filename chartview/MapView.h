@@ -213,8 +213,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   GeoPoint centreAtLastScaleChange() const { return centreAtScaleChange_; }
   double ownShipDistance() const { return ownShipDistance_; }
   double ownShipBearing() const { return ownShipBearing_; }
-  double pixelsPerMetreX() const { return ppmX_; }
-  double pixelsPerMetreY() const { return ppmY_; }
+  double screenDensityX() const { return ppmX_; }
+  double screenDensityY() const { return ppmY_; }
   void SetOwnShip(bool set, GeoPoint position);
   void SetLatitudeLimit(int32_t limit) { latitudeLimit_ = limit; }
   void SetKeepInside85(bool on) { keepInside85_ = on ? 1 : 0; }

@@ -99,7 +99,7 @@ int MapView::CenterAt(const GeoPoint* c) {
 int MapView::CenterAtPoint(POINT p) {
   if (!Ready()) return 0;
   GeoPoint g;
-  if (!ScreenToGeo(this, p, &g) || g == centre) return 0;
+  if (!kovren::ScreenToGeo(this, p, &g) || g == centre) return 0;
   PutView(scaleD_, g, rotation_, queryScaleOverride_);
   return 1;
 }
@@ -121,6 +121,10 @@ int MapView::SetRotation(double degrees) {
 void MapView::ApplyViewState() {
   FitViewState(this);
   scaleD_ = scale;
+  // The conversions of the main thread follow the state at once (the
+  // drawing takes it again for each frame).
+  if (canvasProjection_ && pixelsPerMetreX > 0 && pixelsPerMetreY > 0) canvasProjection_->SetInit(this);
+  if (canvasViewport_) canvasViewport_->SetRotation(rotation_);
 }
 
 void MapView::FitViewState(zeza::TGeoProjectionInit* v) {
@@ -152,10 +156,11 @@ void MapView::FitViewState(zeza::TGeoProjectionInit* v) {
     }
     v->centre = w.centre;
   }
-  if (scale > 10000000 && ppmX_ > 0) {
+  if (scale > 10000000 && v->pixelsPerMetreX > 0) {
+    // The metres the smaller side shows at the projection's density.
     int w = client.right - client.left;
     int h = client.bottom - client.top;
-    double m = std::min(w, h) / ppmX_;
+    double m = std::min(w, h) / static_cast<double>(v->pixelsPerMetreX);
     double lat = nrm2deg(v->centre.y) * M_PI / 180.0;
     if (m > 0 && v->scale * m > std::cos(lat) * kEarthCircumferenceM) {
       v->scale = std::min<uint32_t>(static_cast<uint32_t>(kEarthCircumferenceM / m), largestScale_);
