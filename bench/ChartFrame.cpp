@@ -17,6 +17,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispParams.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/zeza/DisplayParameters.h"
 #include "platform/zeza/GeoCover.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoPresentation.h"
@@ -220,7 +221,9 @@ void CopyFrame(const Surface& from, const Surface& to) {
 // Display parameters of a typical watch: contours 2/10/30 m, safety depth
 // 10 m, standard display with other text and light descriptions.
 struct Parameters {
-  std::vector<com::DISPID> ids{0, 1, 2, 7, 9, 11, 200};
+  std::vector<com::DISPID> ids{GEODP_SHALLOW_CONTOUR, GEODP_SAFETY_CONTOUR, GEODP_DEEP_CONTOUR,
+                               GEODP_SAFETY_DEPTH,    GEODP_OTHER_TEXT,     GEODP_LIGHT_TEXT,
+                               GEODP_DISPLAY_CATEGORY};
   std::vector<com::Variant> values{com::Variant::Of<VT_R4>(2.0f),  com::Variant::Of<VT_R4>(10.0f),
                                    com::Variant::Of<VT_R4>(30.0f), com::Variant::Of<VT_R4>(10.0f),
                                    com::Variant::Of<VT_I4>(1),     com::Variant::Of<VT_I4>(1),

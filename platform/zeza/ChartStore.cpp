@@ -540,6 +540,15 @@ std::shared_ptr<void> ChartStore::Companion(
   return d_->companion;
 }
 
+void ChartStore::DropCompanion() const {
+  std::shared_ptr<void> old;
+  {
+    std::lock_guard lk(d_->companionLock);
+    old = std::move(d_->companion);
+    d_->companion.reset();
+  }
+}
+
 util::Result<int64_t> ChartStore::Generation() const {
   auto lease = d_->Acquire();
   if (!lease) return util::MakeError(lease.error());
@@ -549,19 +558,19 @@ util::Result<int64_t> ChartStore::Generation() const {
   return *generation;
 }
 
-util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
-                                              const StoreProgress& progress) {
-  const StoredDataSet& ds = cell.dataSet;
-  if (ds.name.empty() || ds.name.size() > 8)
-    return util::MakeError("dataset name '" + ds.name + "': 1 to 8 characters needed");
-  std::lock_guard writer(d_->writeLock);
-  auto lease = d_->Acquire();
-  if (!lease) return util::MakeError(lease.error());
-  Connection& c = **lease;
-  auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
-  if (!c.Exec("BEGIN IMMEDIATE")) return fail("cannot start writing dataset " + ds.name);
-  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+namespace {
 
+util::Result<void> WriteObjectRows(Connection& c, const CellContent& cell, int64_t dataSetId,
+                                   const StoreProgress& progress, size_t done, size_t allObjects);
+
+// Writes one dataset and its objects within the caller's transaction,
+// replacing the dataset of the same name. Progress counts `done` objects
+// written before, of `allObjects`.
+util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
+                                    const StoreProgress& progress, size_t done,
+                                    size_t allObjects) {
+  const StoredDataSet& ds = cell.dataSet;
+  auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
   // The old dataset of the name goes first.
   {
     sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
@@ -597,7 +606,14 @@ util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
     if (sqlite3_step(s) != SQLITE_DONE) return fail("cannot write dataset " + ds.name);
     dataSetId = sqlite3_last_insert_rowid(c.db);
   }
+  return WriteObjectRows(c, cell, dataSetId, progress, done, allObjects);
+}
 
+// The objects of a dataset row just written, with their spatial index.
+util::Result<void> WriteObjectRows(Connection& c, const CellContent& cell, int64_t dataSetId,
+                                   const StoreProgress& progress, size_t done, size_t allObjects) {
+  const StoredDataSet& ds = cell.dataSet;
+  auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
   sqlite3_stmt* insert = c.Prepare(detail::Cat(
       {"INSERT INTO object(", kObjectColumns, ") VALUES(NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"}));
   sqlite3_stmt* index = c.Prepare(
@@ -665,10 +681,56 @@ util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
                                                        put(-objectId, INT32_MIN, o.bounds->east);
       if (!ok) return fail("cannot index object " + std::to_string(i + 1) + " of " + ds.name);
     }
-    if (progress && (i % 256 == 255 || i + 1 == total) && !progress(i + 1, total))
+    if (progress && (i % 256 == 255 || i + 1 == total) && !progress(done + i + 1, allObjects))
       return util::MakeError("writing dataset " + ds.name + " cancelled");
   }
-  if (!BumpGeneration(c) || !c.Exec("COMMIT")) return fail("cannot commit dataset " + ds.name);
+  return util::Ok();
+}
+
+}  // namespace
+
+util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
+                                              const StoreProgress& progress) {
+  return ReplaceDataSets(std::span<const CellContent>(&cell, 1), {}, progress);
+}
+
+util::Result<void> ChartStore::ReplaceDataSets(std::span<const CellContent> cells,
+                                               std::span<const std::string> remove,
+                                               const StoreProgress& progress) {
+  for (const CellContent& cell : cells)
+    if (cell.dataSet.name.empty() || cell.dataSet.name.size() > 8)
+      return util::MakeError("dataset name '" + cell.dataSet.name + "': 1 to 8 characters needed");
+  std::lock_guard writer(d_->writeLock);
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  const std::string what = cells.empty() ? std::string("datasets") : "dataset " + cells.front().dataSet.name;
+  auto fail = [&](const std::string& why) { return util::MakeError(SqlError(c.db, why)); };
+  if (!c.Exec("BEGIN IMMEDIATE")) return fail("cannot start writing " + what);
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+  for (const std::string& name : remove) {
+    sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
+    if (!find) return fail("dataset " + name);
+    StatementScope scope(find);
+    sqlite3_bind_text(find, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(find);
+    if (rc == SQLITE_ROW) {
+      int64_t old = sqlite3_column_int64(find, 0);
+      sqlite3_reset(find);
+      if (!DeleteDataSetRows(c, old)) return fail("cannot remove dataset " + name);
+    } else if (rc != SQLITE_DONE) {
+      return fail("dataset " + name);
+    }
+  }
+  size_t allObjects = 0;
+  for (const CellContent& cell : cells) allObjects += cell.objects.size();
+  size_t done = 0;
+  for (const CellContent& cell : cells) {
+    auto written = WriteDataSetRows(c, cell, progress, done, allObjects);
+    if (!written) return written;
+    done += cell.objects.size();
+  }
+  if (!BumpGeneration(c) || !c.Exec("COMMIT")) return fail("cannot commit " + what);
   rollback.release();
   return util::Ok();
 }

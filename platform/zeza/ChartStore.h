@@ -124,10 +124,19 @@ class ChartStore {
   // presentation's decoded objects): made by `make` on the first call, then
   // the same value, released with the store.
   std::shared_ptr<void> Companion(const std::function<std::shared_ptr<void>()>& make) const;
+  // Lets go of the companion value: the next Companion call makes a new
+  // one (holders of the old one keep it as long as they hold it).
+  void DropCompanion() const;
 
   // Writes a dataset and its objects in one transaction, replacing the
   // dataset of the same name when there is one.
   util::Result<void> ReplaceDataSet(const CellContent& cell, const StoreProgress& progress = {});
+  // In one transaction: removes the datasets named in `remove` (names not
+  // in the store are passed over), then writes each of `cells` as
+  // ReplaceDataSet does. Progress counts the objects of all cells.
+  util::Result<void> ReplaceDataSets(std::span<const CellContent> cells,
+                                     std::span<const std::string> remove,
+                                     const StoreProgress& progress = {});
   // Removes a dataset and its objects; false when there was none.
   util::Result<bool> RemoveDataSet(std::string_view name);
 

@@ -10,19 +10,19 @@
 //
 //  no.  meaning                                                  type    default
 //   0   shallow contour, metres (four-shade depth colouring)     real    2.0
-//   1   safety depth, metres: soundings at or above it are shown  real    30.0
-//       black and bold, deeper ones grey
+//   1   safety contour, metres: the depth contour drawn as the   real    30.0
+//       safety contour is the shallowest one charted at or
+//       deeper than this; depth areas shallower than it are
+//       shaded as unsafe; an underwater danger shallower than it
+//       lying in water at least this deep is an isolated danger
 //   2   deep contour, metres (four-shade depth colouring)        real    30.0
 //   3   two depth shades (1) instead of four (0)                 int     0
 //   4   shallow pattern: dotted fill of the water shallower       int     0
 //       than the safety contour (1)
 //   5   simplified point symbols for buoys and beacons (1)       int     0
 //   6   plain area boundaries (1) instead of symbolised ones (0) int     0
-//   7   safety contour, metres: the depth contour drawn as the   real    30.0
-//       safety contour is the shallowest one charted at or
-//       deeper than this; depth areas shallower than it are
-//       shaded as unsafe; an underwater danger shallower than it
-//       lying in water at least this deep is an isolated danger
+//   7   safety depth, metres: soundings at or above it are shown  real    30.0
+//       black and bold, deeper ones grey
 //   8   important text (S-52 text group 11) on (1)               int     1
 //   9   other text (S-52 text groups 20-49 not named here) (1)   int     0
 //  11   light description text (group 23) (1)                    int     0
@@ -66,13 +66,13 @@ namespace kovren::zeza {
 
 enum GeoDisplayParam : int32_t {
   GEODP_SHALLOW_CONTOUR = 0,
-  GEODP_SAFETY_DEPTH = 1,
+  GEODP_SAFETY_CONTOUR = 1,
   GEODP_DEEP_CONTOUR = 2,
   GEODP_TWO_SHADES = 3,
   GEODP_SHALLOW_PATTERN = 4,
   GEODP_SIMPLIFIED_POINTS = 5,
   GEODP_PLAIN_BOUNDARIES = 6,
-  GEODP_SAFETY_CONTOUR = 7,
+  GEODP_SAFETY_DEPTH = 7,
   GEODP_IMPORTANT_TEXT = 8,
   GEODP_OTHER_TEXT = 9,
   GEODP_LIGHT_TEXT = 11,

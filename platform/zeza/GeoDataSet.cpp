@@ -148,6 +148,8 @@ HRESULT GeoDataSet::QueryDrawExt(IGeoDatabaseQuery* const* queries, uint32_t cou
   if (!canvas || !canvas->draw || !canvas->dc) return E_POINTER;
   GeoDraw* draw = GeoDraw::From(canvas->draw);
   if (!draw) return E_INVALIDARG;
+  // A data set of a type switched off (IGeoDataSetSwitch) is left out.
+  if (context_.database && !context_.database->TypeShown(row_.info.type)) return S_FALSE;
   try {
     return draw->CollectDataSet(context_, row_, queries, count, *canvas, params);
   } catch (const std::exception& e) {

@@ -22,6 +22,10 @@ bool GeoDataSetIterator::Accepts(const StoredDataSet& d) const {
 bool GeoDataSetIterator::Load() {
   if (loaded_) return true;
   if (!fixed_) {
+    if (!context_.store) {
+      util::OutputDebugString("GeoDataSetIterator: no database store to walk");
+      return false;
+    }
     auto rows = context_.store->DataSets();
     if (!rows) {
       util::OutputDebugString(detail::Cat({"GeoDataSetIterator: ", rows.error()}));
@@ -39,6 +43,8 @@ bool GeoDataSetIterator::Load() {
 
 HRESULT GeoDataSetIterator::GetDatabase(IGeoDatabase** database) {
   if (!database) return E_POINTER;
+  *database = nullptr;
+  if (!context_.database) return S_OK;
   *database = context_.database->geoDatabase();
   (*database)->AddRef();
   return S_OK;

@@ -40,6 +40,25 @@ HRESULT CopyCodes(const std::vector<int32_t>& all, uint32_t capacity, int32_t* c
   return n < all.size() ? S_FALSE : S_OK;
 }
 
+// Titles and descriptions of the non-chart data-set types.
+struct DataSetTypeText {
+  int32_t type;
+  const char16_t* title;
+  const char16_t* description;
+};
+constexpr DataSetTypeText kDataSetTypeTexts[] = {
+    {183, u"Tide information",
+     u"Tide and tidal stream stations with their predictions (heights, high and low waters, "
+     u"streams)."},
+    {229, u"Piracy information", u"Reported piracy incidents."},
+};
+
+const DataSetTypeText* TypeText(int32_t type) {
+  for (const DataSetTypeText& t : kDataSetTypeTexts)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
 }  // namespace
 
 com::ComPtr<GeoDatabase> GeoDatabase::Create() {
@@ -296,6 +315,109 @@ HRESULT GeoDatabase::GetValueName(int32_t attributeCode, int32_t value, uint32_t
   const std::string* name = GeoDictionary::Shared().FindValueName(attributeCode, value);
   if (!name) return E_INVALIDARG;
   return CopyText(*name, bufferSize, buffer, length);
+}
+
+}  // namespace kovren::zeza
+
+namespace kovren::zeza {
+
+HRESULT GeoDatabase::DatabasesChanged() {
+  changeCount_.fetch_add(1, std::memory_order_relaxed);
+  // The decoded objects of this database's store go now, not when the last
+  // dataset, object or drawing object reading them lets go of the store.
+  if (auto s = store()) s->DropCompanion();
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetChangeCount(uint32_t* count) {
+  if (!count) return E_POINTER;
+  *count = changeCount_.load(std::memory_order_relaxed);
+  return S_OK;
+}
+
+util::Result<std::vector<int32_t>> GeoDatabase::NonChartTypes() const {
+  auto s = store();
+  if (!s) return util::MakeError("database not opened");
+  auto sets = s->DataSets();
+  if (!sets) return util::MakeError(sets.error());
+  std::vector<int32_t> types;
+  for (const StoredDataSet& d : *sets.value())
+    if (d.info.type != 0) types.push_back(d.info.type);
+  std::sort(types.begin(), types.end());
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  return types;
+}
+
+HRESULT GeoDatabase::CheckType(int32_t type) const {
+  if (!store()) return E_UNEXPECTED;
+  auto types = NonChartTypes();
+  if (!types) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase data-set types: ", types.error()}));
+    return E_FAIL;
+  }
+  return std::binary_search(types->begin(), types->end(), type) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT GeoDatabase::ListTypes(uint32_t capacity, int32_t* types, uint32_t* count) {
+  if (!count || (capacity > 0 && !types)) return E_POINTER;
+  *count = 0;
+  if (!store()) return E_UNEXPECTED;
+  auto all = NonChartTypes();
+  if (!all) {
+    util::OutputDebugString(detail::Cat({"GeoDatabase data-set types: ", all.error()}));
+    return E_FAIL;
+  }
+  return CopyCodes(all.value(), capacity, types, count);
+}
+
+HRESULT GeoDatabase::GetTypeCount(uint32_t* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  if (!store()) return E_UNEXPECTED;
+  auto all = NonChartTypes();
+  if (!all) return E_FAIL;
+  *count = static_cast<uint32_t>(all->size());
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetTitle(int32_t type, std::u16string* title) {
+  if (!title) return E_POINTER;
+  if (HRESULT hr = CheckType(type); FAILED(hr)) return hr;
+  const DataSetTypeText* t = TypeText(type);
+  *title = t ? std::u16string(t->title) : util::AnsiToUtf16("Data set type " + std::to_string(type));
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetDescription(int32_t type, std::u16string* description) {
+  if (!description) return E_POINTER;
+  if (HRESULT hr = CheckType(type); FAILED(hr)) return hr;
+  const DataSetTypeText* t = TypeText(type);
+  *description = t ? std::u16string(t->description) : std::u16string();
+  return S_OK;
+}
+
+HRESULT GeoDatabase::Switch(int32_t type, bool on, int32_t scope) {
+  if (scope != 1) return E_INVALIDARG;
+  if (HRESULT hr = CheckType(type); FAILED(hr)) return hr;
+  std::lock_guard lk(lock_);
+  auto it = std::lower_bound(hiddenTypes_.begin(), hiddenTypes_.end(), type);
+  bool hidden = it != hiddenTypes_.end() && *it == type;
+  if (on && hidden) hiddenTypes_.erase(it);
+  if (!on && !hidden) hiddenTypes_.insert(it, type);
+  return S_OK;
+}
+
+HRESULT GeoDatabase::GetFlags(int32_t type, uint32_t* flags) {
+  if (!flags) return E_POINTER;
+  if (HRESULT hr = CheckType(type); FAILED(hr)) return hr;
+  *flags = TypeShown(type) ? GEODS_TYPE_SHOWN : 0u;
+  return S_OK;
+}
+
+bool GeoDatabase::TypeShown(int32_t type) const {
+  if (type == 0) return true;
+  std::lock_guard lk(lock_);
+  return !std::binary_search(hiddenTypes_.begin(), hiddenTypes_.end(), type);
 }
 
 }  // namespace kovren::zeza

@@ -7,11 +7,14 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/zeza/ChartStore.h"
+#include "platform/zeza/IGeoDataSetSwitch.h"
 #include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoDatabaseChange.h"
 #include "platform/zeza/IGeoDatabaseDictionary.h"
 
 namespace kovren::zeza {
@@ -25,7 +28,8 @@ namespace kovren::zeza {
 // Two database objects opened on the same folder (in one process or two)
 // are consistent: each read sees the last committed state of the store.
 class GeoDatabase final
-    : public com::ComObject<IGeoDatabase2, IGeoDatabaseDictionary, IGeoDatabaseProperties> {
+    : public com::ComObject<IGeoDatabase2, IGeoDatabaseDictionary, IGeoDatabaseProperties,
+                            IGeoDatabaseChange, IGeoDataSetSwitch> {
  public:
   // A database object not yet opened, as the class CLSID_GeoDatabase makes
   // it; it has its handle (ObjectEntry.h) from the start.
@@ -80,6 +84,20 @@ class GeoDatabase final
   HRESULT GetAttributeType(int32_t code, VARTYPE* type) override;
   HRESULT GetValueName(int32_t attributeCode, int32_t value, uint32_t bufferSize, char* buffer,
                        uint32_t* length) override;
+  // IGeoDatabaseChange
+  HRESULT DatabasesChanged() override;
+  HRESULT GetChangeCount(uint32_t* count) override;
+  // IGeoDataSetSwitch
+  HRESULT ListTypes(uint32_t capacity, int32_t* types, uint32_t* count) override;
+  HRESULT GetTypeCount(uint32_t* count) override;
+  HRESULT GetTitle(int32_t type, std::u16string* title) override;
+  HRESULT GetDescription(int32_t type, std::u16string* description) override;
+  HRESULT Switch(int32_t type, bool on, int32_t scope) override;
+  HRESULT GetFlags(int32_t type, uint32_t* flags) override;
+
+  // Whether data sets of `type` are drawn (chart data sets, type 0, always
+  // are). Any thread.
+  bool TypeShown(int32_t type) const;
 
  private:
   GeoDatabase();
@@ -91,12 +109,19 @@ class GeoDatabase final
     std::string name;
   };
   Opened opened() const;
+  // The non-chart data-set types of the store, ascending.
+  util::Result<std::vector<int32_t>> NonChartTypes() const;
+  // E_INVALIDARG unless the store has data sets of `type`; E_UNEXPECTED
+  // before an opening, E_FAIL when the store cannot be read.
+  HRESULT CheckType(int32_t type) const;
 
   std::atomic<uint32_t> refs_{0};
   uint32_t handle_ = 0;
   mutable std::mutex lock_;
   std::shared_ptr<ChartStore> store_;
   std::string name_;
+  std::vector<int32_t> hiddenTypes_;  // switched off, ascending; under lock_
+  std::atomic<uint32_t> changeCount_{0};
 };
 
 // What the dataset, object, iterator and query objects of a database hold:

@@ -270,12 +270,20 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
   fd.handle = DatabaseHandle(fd.database.get());
   fd.key = DataSetKey(dataSet.name);
   fd.compilationScale = dataSet.info.scale;
-  CoverageRings(dataSet, t, fd.cover, fd.coverCounts);
-  std::vector<POINT> device = fd.cover;
-  LPtoDP(canvas.dc, device.data(), static_cast<int>(device.size()));
-  HRGN region = CreatePolyPolygonRgn(device.data(), fd.coverCounts.data(),
-                                     static_cast<int>(fd.coverCounts.size()), ALTERNATE);
+  // A data set that is no chart (tide stations, type 183) has no coverage
+  // of its own: it shows over the whole frame and claims none of it.
+  const bool chart = dataSet.info.type == 0;
   RECT frameDevice = DeviceRect(canvas.dc, d.rect);
+  HRGN region = nullptr;
+  if (chart) {
+    CoverageRings(dataSet, t, fd.cover, fd.coverCounts);
+    std::vector<POINT> device = fd.cover;
+    LPtoDP(canvas.dc, device.data(), static_cast<int>(device.size()));
+    region = CreatePolyPolygonRgn(device.data(), fd.coverCounts.data(),
+                                  static_cast<int>(fd.coverCounts.size()), ALTERNATE);
+  } else {
+    region = CreateRectRgnIndirect(&frameDevice);
+  }
   HRGN frame = CreateRectRgnIndirect(&frameDevice);
   if (!region || !frame) {
     if (region) DeleteObject(region);
@@ -285,7 +293,8 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
   CombineRgn(region, region, frame, RGN_AND);
   HRGN own = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(own, region, region, RGN_COPY);
-  int kind = CombineRgn(region, region, d.claimed, RGN_DIFF);
+  int kind = chart ? CombineRgn(region, region, d.claimed, RGN_DIFF)
+                   : CombineRgn(region, region, region, RGN_COPY);
   // The dataset's objects lie within its coverage: a clip is needed only
   // where datasets drawn before took part of it.
   fd.full = EqualRgn(region, own) != 0;
@@ -295,7 +304,7 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
     DeleteObject(region);
     return S_OK;  // covered by better data, or off the frame
   }
-  CombineRgn(d.claimed, d.claimed, region, RGN_OR);
+  if (chart) CombineRgn(d.claimed, d.claimed, region, RGN_OR);
   fd.region = region;
 
   // The objects the queries select.

@@ -46,7 +46,9 @@ struct TidalHLWRecord {
 static_assert(sizeof(TidalHLWRecord) == 40);
 
 // Both calculators of one CMCLTides2 object share its station, moment and
-// time bases. Times are taken (input) and given (output) in UTC while the
+// time bases: either interface takes a tide or a stream station, and each
+// answers E_UNEXPECTED for a value the station does not have (a height of
+// a stream station). Times are taken (input) and given (output) in UTC while the
 // matching GMT flag is 1 (the start value), in the station's time zone
 // (TIDE_ATTR_TIME_ZONE) while it is 0. A calculator without a station or
 // a moment answers E_UNEXPECTED. One thread at a time per object.
@@ -66,10 +68,11 @@ class ICMCLTidalHLW : public com::IUnknown {
   // 1: output times are UTC; 0: station time.
   virtual HRESULT SetOutputTimeGMT(int32_t gmt) = 0;
   // The station the calculator predicts for. Its harmonic constants
-  // (T_VAHC) or its time series (T_TSVL with T_TINT) are read here:
-  // E_POINTER for null, E_INVALIDARG for an object of another class,
-  // E_FAIL (the field and the reason in the debug output) when neither
-  // can be read.
+  // (T_VAHC, with the mean level as the pseudo-constituent Z0) or else its
+  // time series (T_TSVL from TIMSTA every T_TINT minutes) are read here:
+  // E_POINTER for null, E_INVALIDARG for an object of a class that is no
+  // station (TideObjectClass), E_FAIL (the field and the reason in the
+  // debug output) when neither can be read; the station set before stays.
   virtual HRESULT SetStation(IGeoObject* station) = 0;
   // The height in metres at the moment.
   virtual HRESULT GetHeight(double* metres) = 0;
@@ -101,7 +104,7 @@ class ICMCLStreamCalculator : public com::IUnknown {
   virtual HRESULT SetInputTimeGMT(int32_t gmt) = 0;
   virtual HRESULT SetOutputTimeGMT(int32_t gmt) = 0;
   // A stream station: TS_PRH (harmonic constituents of the stream along
-  // its flood direction ORIENT), TS_PNH/TS_FEB (CAT_TS, ORIENT, CURVEL) or
+  // its flood direction, the T_VAHC entry "DIR,degrees,0"), TS_PNH/TS_FEB (CAT_TS, ORIENT, CURVEL) or
   // TS_TIS (TS_TSV with T_TINT). Errors as ICMCLTidalHLW::SetStation.
   virtual HRESULT SetStation(IGeoObject* station) = 0;
   // The stream at the moment: speed in knots, the direction it runs to in

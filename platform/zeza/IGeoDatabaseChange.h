@@ -15,10 +15,10 @@ class IGeoDatabaseChange : public com::IUnknown {
   static constexpr com::IID iid = com::Guid::Literal("{253F1314-4BA6-11D1-D0D3-D1C82DCCDDCF}");
 
   // The notification: the program removed a database (this one, before it
-  // lets it go, or another one). Drops the decoded objects kept for this
-  // database's store and every kernel cache that belongs to a store no
-  // open database uses any more; the next frame reads them again. Always
-  // S_OK.
+  // lets it go, or another one). Drops the decoded objects the kernel keeps
+  // for this database's store at once (rather than when the last dataset,
+  // object or drawing object reading them lets go of the store); the next
+  // frame reads what it needs again. Always S_OK.
   virtual HRESULT DatabasesChanged() = 0;
   // How many notifications this database object has been given (a view
   // that keeps per-database state compares it with the count it saw).

@@ -7,6 +7,7 @@
 
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/ICMCLTides.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/Symbols_p.h"
 
@@ -28,7 +29,7 @@ enum class K : uint8_t {
   FSHFAC, MARCUL, TSSLPT, TSSBND, TSELNE, TSEZNE, TSSRON, TSSCRS, PRCARE, TWRTPT, DWRTPT,
   RECTRC, NAVLNE, RCRTCL, RCTLPT, FERYRT, FAIRWY, DWRTCL, RESARE, CTNARE, MIPARE, SUBTLN,
   SPLARE, OSPARE, ACHARE, ACHBRT, DMPGRD, CBLARE, PIPARE, CBLSUB, PIPSOL, HRBFAC, BERTHS,
-  ADMARE, HRBARE, Other,
+  ADMARE, HRBARE, TIDSTA, TSTSTA, Other,
 };
 
 struct ClassEntry {
@@ -122,6 +123,11 @@ const std::unordered_map<int32_t, K>& ClassMap() {
 }
 
 K KindOf(int32_t classCode) {
+  // The stations of a tide data set (ICMCLTides.h).
+  if (classCode == TIDE_CLASS_STATION) return K::TIDSTA;
+  if (classCode == TIDE_CLASS_STREAM_HARMONIC || classCode == TIDE_CLASS_STREAM_FIXED ||
+      classCode == TIDE_CLASS_STREAM_SERIES)
+    return K::TSTSTA;
   const auto& m = ClassMap();
   auto it = m.find(classCode);
   return it == m.end() ? K::Unknown : it->second;
@@ -724,6 +730,14 @@ struct Builder {
       case K::CURENT:
         Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060,
                static_cast<float>(f.Number(a.ORIENT).value_or(0)));
+        return;
+      case K::TIDSTA:
+        if (HasPosition()) Symbol(SYM_POSITION, 5, GEOCAT_ALL, 33060);
+        return;
+      case K::TSTSTA:
+        if (HasPosition())
+          Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060,
+                 static_cast<float>(f.Number(a.ORIENT).value_or(0)));
         return;
       case K::DISMAR:
         Symbol(SYM_POSITION, 7, GEOCAT_STANDARD, 27030);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/util/Crc32.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -20,6 +21,7 @@
 #include "platform/zeza/GeoDictionary.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeometryBlock.h"
+#include "platform/zeza/ICMCLTides.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/Strings_p.h"
 
@@ -708,12 +710,127 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   return cell;
 }
 
+namespace {
+
+// S-57 station classes and the tide data set's classes they become.
+struct TideClassMap {
+  int32_t s57;
+  const char* acronym;
+  int32_t tideClass;
+};
+constexpr TideClassMap kTideClasses[] = {
+    {140, "T_HMON", TIDE_CLASS_STATION},          {141, "T_NHMN", TIDE_CLASS_STATION},
+    {142, "T_TIMS", TIDE_CLASS_STATION},          {136, "TS_PRH", TIDE_CLASS_STREAM_HARMONIC},
+    {137, "TS_PNH", TIDE_CLASS_STREAM_FIXED},     {160, "TS_FEB", TIDE_CLASS_STREAM_FIXED},
+    {139, "TS_TIS", TIDE_CLASS_STREAM_SERIES},
+};
+constexpr int32_t kAttrObjnam = 116;
+
+const TideClassMap* TideClassOf(int32_t s57Class) {
+  for (const TideClassMap& m : kTideClasses)
+    if (m.s57 == s57Class) return &m;
+  return nullptr;
+}
+
+// A station's attributes with the name and the time zone the tide data set
+// needs.
+void AddStationAttributes(StoredObject& o, const TideClassMap& m) {
+  util::ByteReader reader(o.attributes);
+  auto read = ReadAttributeList(reader);
+  if (!read) return;  // the list the import just wrote is kept as it is
+  std::vector<GeoAttributeValue> list = std::move(read.value());
+  auto has = [&](int32_t code) {
+    return std::any_of(list.begin(), list.end(), [&](const GeoAttributeValue& a) {
+      return a.code == code && !a.value.isEmpty();
+    });
+  };
+  if (!has(kAttrObjnam))
+    list.push_back(GeoAttributeValue{
+        kAttrObjnam, com::Variant::Text(detail::Cat({m.acronym, " ", LongNameText(o.longName)}))});
+  if (!has(TIDE_ATTR_TIME_ZONE))
+    list.push_back(GeoAttributeValue{TIDE_ATTR_TIME_ZONE, com::Variant::Of<VT_R8>(0.0)});
+  o.attributes.clear();
+  WriteAttributeList(list, o.attributes);
+}
+
+}  // namespace
+
+std::string TideDataSetName(std::string_view cellName) {
+  std::string lower(cellName);
+  bool changed = false;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+      changed = true;
+    }
+  if (changed) return lower;
+  uint32_t crc = util::Crc32(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(cellName.data()), cellName.size()));
+  char name[16];
+  std::snprintf(name, sizeof name, "~%07x", static_cast<unsigned>(crc & 0x0FFFFFFFu));
+  return name;
+}
+
+std::optional<CellContent> SplitTideStations(CellContent& cell) {
+  CellContent tide;
+  std::vector<StoredObject> kept;
+  detail::BoundsBuilder bounds;
+  for (StoredObject& o : cell.objects) {
+    const TideClassMap* m = TideClassOf(o.classCode);
+    if (!m) {
+      kept.push_back(std::move(o));
+      continue;
+    }
+    o.classCode = m->tideClass;
+    AddStationAttributes(o, *m);
+    o.master.reset();
+    o.parts.clear();
+    if (o.bounds) bounds.Add(*o.bounds);
+    tide.objects.push_back(std::move(o));
+  }
+  cell.objects = std::move(kept);
+  if (tide.objects.empty()) return std::nullopt;
+  cell.dataSet.objectCount = static_cast<int64_t>(cell.objects.size());
+
+  StoredDataSet& ds = tide.dataSet;
+  ds.name = TideDataSetName(cell.dataSet.name);
+  ds.info = cell.dataSet.info;
+  ds.info.type = GEODS_TYPE_TIDE;
+  ds.info.title = ds.name;
+  ds.info.bounds = bounds.rect();
+  ds.coverage = {0};  // no coverage polygons: stations lie over charts
+  ds.status = cell.dataSet.status;
+  ds.upToDate = cell.dataSet.upToDate;
+  ds.updateDate = cell.dataSet.updateDate;
+  ds.objectCount = static_cast<int64_t>(tide.objects.size());
+  // Keys of points carry the data set's name (as ReadS57Cell wrote the
+  // cell's).
+  ObjectKey nameKey;
+  std::memcpy(nameKey.bytes.data() + 8, ds.name.data(), ds.name.size());
+  for (StoredObject& o : tide.objects)
+    if ((o.kind == GEOKIND_POINT || o.kind == GEOKIND_MULTIPOINT) && o.geometry.size() >= 24)
+      std::memcpy(&o.geometry[16], nameKey.bytes.data() + 8, 8);
+  return tide;
+}
+
 util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string& path,
                                             const StoreProgress& progress) {
   S57ImportReport report;
   auto cell = ReadS57Cell(path, &report);
   if (!cell) return util::MakeError(cell.error());
-  auto written = store.ReplaceDataSet(cell.value(), progress);
+  std::vector<CellContent> cells;
+  std::vector<std::string> remove;
+  std::optional<CellContent> tide = SplitTideStations(cell.value());
+  cells.push_back(std::move(cell.value()));
+  if (tide) {
+    report.messages.push_back(detail::Cat({std::to_string(tide->objects.size()),
+                                           " tide and stream stations in data set ",
+                                           tide->dataSet.name}));
+    cells.push_back(std::move(*tide));
+  } else {
+    remove.push_back(TideDataSetName(report.dataSetName));
+  }
+  auto written = store.ReplaceDataSets(cells, remove, progress);
   if (!written) return util::MakeError(written.error());
   std::string log;
   for (const std::string& m : report.messages) log += detail::Cat({util::Utf8ToAnsi(m), "\r\n"});

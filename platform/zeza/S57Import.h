@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/util/Result.h"
@@ -50,8 +52,25 @@ struct S57ImportReport {
 // no shared state between datasets).
 util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* report = nullptr);
 
+// The name of the tide data set of a cell: the cell's name in small
+// letters ("us5ma1aa" for "US5MA1AA"; S-57 cell names are capitals); a
+// name without capital letters gives "~" and seven hexadecimal digits of
+// its CRC-32.
+std::string TideDataSetName(std::string_view cellName);
+
+// Moves the cell's tide and tidal stream stations (T_HMON, T_NHMN, T_TIMS
+// to class 53362; TS_PRH to 53360; TS_PNH and TS_FEB to 53361; TS_TIS to
+// 53363, ICMCLTides.h) out of the cell into a data set of type 183 named
+// TideDataSetName, with the cell's record otherwise. Each station keeps its
+// attributes and long name and gets attribute 116 (its OBJNAM, else the
+// S-57 class acronym and its long name) and 54017 (0, UTC, unless it has
+// one). Nothing when the cell has no stations.
+std::optional<CellContent> SplitTideStations(CellContent& cell);
+
 // Reads the cell (ReadS57Cell) and writes it into the store in one
-// transaction, replacing a dataset of the same name; then writes the
+// transaction, replacing a dataset of the same name, together with its
+// tide data set (SplitTideStations; a tide data set of an earlier import
+// of the cell goes when the cell has no stations now); then writes the
 // report's messages as the import log "<NAME>.LLL" in the store's folder
 // (an empty log when there were none). Nothing of the dataset changes when
 // the import fails, is cancelled through `progress` or is killed before its

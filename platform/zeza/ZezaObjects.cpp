@@ -3,11 +3,13 @@
 #include "platform/com/ComPtr.h"
 #include "platform/zeza/ChartLegend.h"
 #include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/GeoDatabaseCompanion.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/GeoInfo.h"
 #include "platform/zeza/GeoPresentation.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
+#include "platform/zeza/Tides.h"
 #include "platform/zeza/ViewingGroupFilter.h"
 
 namespace kovren::zeza {
@@ -33,6 +35,10 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(ViewingGroupFilter::Create());
   else if (clsid == CLSID_XChartLegend)
     take(ChartLegend::Create());
+  else if (clsid == CLSID_CMCLTides2)
+    take(Tides::Create());
+  else if (clsid == CLSID_GeoDatabaseCompanion)
+    take(GeoDatabaseCompanion::Create());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;

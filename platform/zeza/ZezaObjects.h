@@ -11,7 +11,9 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u)
 // A new object of class `clsid` asked for interface `iid` (one reference
 // in *out): CLSID_GeoDatabase, CLSID_GeoDatabaseEnumerator,
 // CLSID_GeoProjection, CLSID_MapViewport, CLSID_GeoInfo,
-// CLSID_GeoPresentation, CLSID_ViewingGroupFilter and CLSID_XChartLegend.
+// CLSID_GeoPresentation, CLSID_ViewingGroupFilter, CLSID_XChartLegend,
+// CLSID_CMCLTides2 (ICMCLTides.h) and CLSID_GeoDatabaseCompanion
+// (IGeoDatabaseCompanion.h).
 // REGDB_E_CLASSNOTREG for another class, E_NOINTERFACE when the object
 // lacks the interface (nothing is kept then), E_POINTER for a null out.
 // Any thread may call it.

@@ -110,7 +110,11 @@ class ChartDrawingTest : public ::testing::Test {
   static COLORREF Day(int colour) { return s52::DefaultColour(s52::DAY_BRIGHT, colour); }
   static Params Mariner(double shallow, double safety, double deep, bool twoShades) {
     Params p;
-    p.Real(0, shallow).Real(7, safety).Real(2, deep).Int(3, twoShades ? 1 : 0).Real(1, safety);
+    p.Real(GEODP_SHALLOW_CONTOUR, shallow)
+        .Real(GEODP_SAFETY_CONTOUR, safety)
+        .Real(GEODP_DEEP_CONTOUR, deep)
+        .Int(GEODP_TWO_SHADES, twoShades ? 1 : 0)
+        .Real(GEODP_SAFETY_DEPTH, safety);
     p.Int(200, 2);
     return p;
   }
@@ -176,7 +180,7 @@ TEST_F(ChartDrawingTest, SafetyContourIsEmphasised) {
 // grey and thin.
 TEST_F(ChartDrawingTest, SoundingsShallowerThanTheSafetyDepthAreBold) {
   Params p = Mariner(2, 10, 30, false);
-  p.Real(1, 10);
+  p.Real(GEODP_SAFETY_DEPTH, 10);
   Draw(p);
   int shallowBlack = CountNear(10.62, 59.100, 10, Day(s52::SNDG2));
   int shallowGrey = CountNear(10.62, 59.100, 10, Day(s52::SNDG1));
@@ -188,7 +192,7 @@ TEST_F(ChartDrawingTest, SoundingsShallowerThanTheSafetyDepthAreBold) {
   EXPECT_GT(deepGrey, 0);
   // The same "25" below a safety depth of 30 is bold: its strokes cover
   // far more pixels.
-  p.Real(1, 30);
+  p.Real(GEODP_SAFETY_DEPTH, 30);
   Draw(p);
   int deepBold = CountNear(10.68, 59.100, 10, Day(s52::SNDG2));
   EXPECT_EQ(CountNear(10.68, 59.100, 10, Day(s52::SNDG1)), 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/util/FileIo.h"
+#include "platform/zeza/DisplayParameters.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
@@ -31,7 +32,10 @@ TEST(NoaaFrameTest, AnnapolisReadsAsAHarbourChart) {
   test::ChartFrame frame;
   frame.SetView(-76.42, 38.92, 80000);
   test::Params params;
-  params.Real(0, 2).Real(1, 10).Real(2, 30).Real(7, 10).Int(9, 1).Int(11, 1);
+  params.Real(GEODP_SHALLOW_CONTOUR, 2)
+      .Real(GEODP_SAFETY_CONTOUR, 10)
+      .Real(GEODP_DEEP_CONTOUR, 30)
+      .Real(GEODP_SAFETY_DEPTH, 10).Int(9, 1).Int(11, 1);
   ASSERT_EQ(frame.Draw(target, db.get(), params.get()), S_OK);
   std::string png = tmp / "annapolis.png";
   ASSERT_TRUE(target.SavePng(png));

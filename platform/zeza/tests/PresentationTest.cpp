@@ -252,7 +252,7 @@ TEST(PresentationTest, ClassFactoryMakesTheKernelsObjects) {
 TEST(DisplayParametersTest, ValuesConvertAndDefaultsHold) {
   test::Params p;
   p.Set(0, com::Variant::Of<VT_R8>(3.5))
-      .Set(1, com::Variant::Of<VT_R4>(12.0f))
+      .Set(1, com::Variant::Of<VT_R4>(12.0f))  // the numbers as the views send them
       .Set(7, com::Variant::Of<VT_I4>(8))
       .Set(3, com::Variant::Of<VT_I4>(1))
       .Set(85, com::Variant::Of<VT_UI4>(4))
@@ -260,8 +260,8 @@ TEST(DisplayParametersTest, ValuesConvertAndDefaultsHold) {
       .Set(2, com::Variant::Text("deep"));  // does not convert: the default
   DisplaySettings s = DisplaySettings::From(p.get());
   EXPECT_EQ(s.shallowContourM, 3.5);
-  EXPECT_EQ(s.safetyDepthM, 12.0);
-  EXPECT_EQ(s.safetyContourM, 8.0);
+  EXPECT_EQ(s.safetyContourM, 12.0);
+  EXPECT_EQ(s.safetyDepthM, 8.0);
   EXPECT_EQ(s.deepContourM, 30.0);
   EXPECT_TRUE(s.twoShades);
   EXPECT_EQ(s.palette, 4);
@@ -365,10 +365,10 @@ TEST_F(SymbologyDrawingTest, DrawsOneObjectAtOnceOrQueued) {
   // wreck of unknown depth (20.1 m) is a danger only with a deeper safety
   // contour, and dangers show in every category.
   test::Params base;
-  base.Int(200, GEOCAT_BASE).Real(7, 10);
+  base.Int(200, GEOCAT_BASE).Real(GEODP_SAFETY_CONTOUR, 10);
   auto wreck = Object(3);
   EXPECT_EQ(frame_.symbology->DrawObject(&canvas, wreck.get(), base.get()), S_FALSE);
-  base.Real(7, 25);
+  base.Real(GEODP_SAFETY_CONTOUR, 25);
   EXPECT_EQ(frame_.symbology->DrawObject(&canvas, wreck.get(), base.get()), S_OK);
   EXPECT_EQ(frame_.symbology->DrawObject(&canvas, nullptr, nullptr), E_POINTER);
 }
@@ -426,7 +426,7 @@ TEST_F(SymbologyDrawingTest, VisibleObjectsAtAPlace) {
   // The wreck (159) and, around it, the coverage which draws nothing.
   EXPECT_EQ(classes, std::vector<int32_t>{159});
   test::Params base;
-  base.Int(200, GEOCAT_BASE).Real(7, 10);
+  base.Int(200, GEOCAT_BASE).Real(GEODP_SAFETY_CONTOUR, 10);
   EXPECT_TRUE(found(base.get()).empty());
 }
 
