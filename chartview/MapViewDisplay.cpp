@@ -127,7 +127,7 @@ int MapView::SetPaletteType(int t) {
   BeginUpdate();
   t = std::clamp(t, 0, 2);
   int number = t == 1 ? 3 : (t == 2 ? 4 : 0);
-  int result = owner_->LoadPalette(number, true) ? 1 : 0;
+  int result = owner_->LoadPalette(number, true) == S_OK ? 1 : 0;
   // The radar echo colours follow with the radar overlay (not built here).
   EndUpdate();
   return result;

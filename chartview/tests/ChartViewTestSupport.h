@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chartview/KernelAccess.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TForm.h"
 #include "platform/zeza/ChartKernelRuntime.h"
@@ -70,7 +71,11 @@ class ChartFolder {
     std::filesystem::create_directories(tmp_ / "Color");
     auto db = zeza::GeoDatabase::Create();
     if (db->OpenFolder(charts().string(), kS57Name, true) != S_OK) return Fail("store not made");
-    for (const char* cell : {kApproachCell, kOverviewCell}) {
+    std::string tides;
+    util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-tides.txt",
+                         tides);
+    if (tides.empty()) return Fail("sample-tides.txt not read");
+    for (const std::string& cell : {std::string(kApproachCell), std::string(kOverviewCell), tides}) {
       auto written = zeza::tools::WriteS57Cells(cell, (tmp_ / "cells").string());
       if (!written) return Fail(written.error());
       auto report = zeza::ImportS57Cell(*db->store(), written->front());
