@@ -32,11 +32,13 @@
 #include "chartview/CThreadData.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/MapRecords.h"
+#include "chartview/MapViewLights.h"
 #include "chartview/TMapViewingGroup.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/WinDefs.h"
 #include "platform/util/CritSection.h"
+#include "platform/zeza/GeoCover.h"
 #include "platform/zeza/IGeoDatabaseQueryFilter.h"
 #include "platform/zeza/IGeoProjection.h"
 #include "platform/zeza/IMapViewport.h"
@@ -44,6 +46,9 @@
 namespace kovren {
 
 namespace zeza {
+class IGeoObject;
+class IGeoDatabaseQuery;
+struct ObjectEntry;
 class IGeoPresentation;
 class IGeoSymbology;
 class IGeoDraw;
@@ -78,6 +83,28 @@ struct TMapViewSymb {
   std::string name;
   com::Guid classId;
 };
+
+// Queries grouped by the class of the symbology that runs them.
+struct TMapViewQueryEntry {
+  com::Guid classId;
+  std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> queries;
+};
+struct TMapViewQueries {
+  std::vector<TMapViewQueryEntry> entries;
+  ~TMapViewQueries();
+  // Files a query under its owner's class; a query without owner is dropped.
+  void AddQuery(com::ComPtr<zeza::IGeoDatabaseQuery> q);
+  void AddQueryWithKey(const com::Guid& key, com::ComPtr<zeza::IGeoDatabaseQuery> q);
+};
+
+// What a search for tide and stream stations found.
+struct SpecialSearch {
+  ObjectKey key;
+  bool stream = false;  // a stream station (classes 53360, 53361, 53363)
+};
+
+// The query-scale band of an override scale.
+int32_t ScaleBand(uint32_t scale);
 
 // Largest visible latitude: 85 degrees normalised.
 inline constexpr int32_t kMaxVisibleLatitude = static_cast<int32_t>(85.0 * 1073741824.0 / 90.0);
@@ -183,6 +210,35 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   HRESULT SetDisplayParam(com::DISPID key, const com::Variant& value);
   HRESULT GetDisplayParam(com::DISPID key, com::Variant* out);
   HRESULT ReadDisplayParam(com::DISPID key, com::Variant* out) { return out ? GetDisplayParam(key, out) : E_INVALIDARG; }
+
+  // --- queries and search -----------------------------------------------------------
+  // Queries for a logical area: type 0 drawing, 1 search, 2 and 3 the
+  // workers' restricted ones. E_NOINTERFACE when none could be made.
+  HRESULT createQueries(TMapViewQueries& list, const RECT& area, int type);
+  HRESULT SetUpQuery(zeza::IGeoDatabaseQuery* q, const TMapViewDatabase& d, const GeoCover& cover,
+                     uint32_t queryScale, uint32_t scale, int64_t override, int32_t band,
+                     int32_t flags, bool is3, bool is2);
+  HRESULT ReleaseQueries(TMapViewQueries& list, bool keepOpen, zeza::IViewingGroupFilter* filter);
+  // The objects shown within `radius` logical units of p.
+  HRESULT SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectEntry>* results,
+                        SpecialSearch* special, std::vector<ObjectKey>* specialList,
+                        bool onlyCoverage);
+  // The objects at p as a VT_ARRAY | VT_UI1 of 20-byte entries.
+  bool GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out);
+  uint32_t GetChartScaleAt(const GeoPoint* p);
+  int SetHighlightedObject(const char16_t* text, bool redraw);
+
+  // --- lights -------------------------------------------------------------------------
+  // The lights around the window (rangeFactor times its size): up to 750
+  // sector records and names with positions in the caller's arrays of 750.
+  // False without window, with group 27070 off or without databases.
+  bool GetLights(LightSectorRecord* records, int* count, std::vector<std::string>* names,
+                 GeoPoint* positions, int* nameCount, double rangeFactor);
+  // One LIGHTS object (its name, or its master's, into *name).
+  TMapLightSector ReadLight(zeza::IGeoObject* object, const GeoRect* restriction, std::string* name);
+  // The position and geometry kind (0 box, 1 point, 2 line, 3 area) of an
+  // object by its GUID text; 1 when found.
+  int GetObjectGeometry(const char16_t* id, GeoPoint* position, int* kind, zeza::IGeoObject** object);
 
   // --- scale choice (coverage of the view's databases) -------------------------
   uint32_t GetBestScale(const GeoPoint* position);

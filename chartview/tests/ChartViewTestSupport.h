@@ -48,9 +48,10 @@ inline constexpr const char* kS57Name = "(S57)";
 // The program folder; the chart kernel's registry lives in it.
 class ChartFolder {
  public:
-  ChartFolder() {
-    ok_ = Build();
-  }
+  // With `noaa`, the NOAA cell of the shared test data goes into the same
+  // database when it is there (noaaImported() tells).
+  explicit ChartFolder(bool noaa = false) : noaa_(noaa) { ok_ = Build(); }
+  bool noaaImported() const { return noaaImported_; }
   ~ChartFolder() { util::SetProgramFolder(""); }
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
@@ -81,6 +82,13 @@ class ChartFolder {
       auto report = zeza::ImportS57Cell(*db->store(), written->front());
       if (!report) return Fail(report.error());
     }
+    const auto noaaCell =
+        std::filesystem::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M" / "US4MD81M.000";
+    if (noaa_ && std::filesystem::exists(noaaCell)) {
+      auto report = zeza::ImportS57Cell(*db->store(), noaaCell.string());
+      if (!report) return Fail(report.error());
+      noaaImported_ = true;
+    }
     db = nullptr;
     if (!zeza::RegisterInstalledDatabase({kS57Name, charts().string(), zeza::GEODB_TYPE_DEFAULT, 1},
                                          true))
@@ -92,6 +100,8 @@ class ChartFolder {
   }
 
   testing::TempFolder tmp_{"chartview"};
+  bool noaa_ = false;
+  bool noaaImported_ = false;
   bool ok_ = false;
   std::string error_;
 };
