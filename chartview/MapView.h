@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,28 @@ struct TMapViewQueries {
 struct SpecialSearch {
   ObjectKey key;
   bool stream = false;  // a stream station (classes 53360, 53361, 53363)
+};
+
+// One coverage polygon of a dataset (property 13).
+struct CoveragePolygon {
+  std::vector<GeoPoint> outer;
+  std::vector<std::vector<GeoPoint>> holes;
+};
+// Reads the coverage array: polygon count, then per polygon hole count,
+// outer point count and points, then per hole point count and points.
+// nullopt (and the reason in *error) when a count runs past the array.
+std::optional<std::vector<CoveragePolygon>> ReadCoveragePolygons(std::span<const int32_t> values,
+                                                                 std::string* error);
+
+// A chart scale offered at a position.
+struct TMapScaleLevelItem {
+  uint32_t band = 0;  // 0 Global .. 7 Plan
+  uint32_t scale = 0;
+  bool official = false;
+  bool worldFamily = false;
+  bool vendorFamily = false;
+  bool superseded = false;
+  bool available = true;
 };
 
 // The query-scale band of an override scale.
@@ -241,8 +265,21 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   int GetObjectGeometry(const char16_t* id, GeoPoint* position, int* kind, zeza::IGeoObject** object);
 
   // --- scale choice (coverage of the view's databases) -------------------------
+  // The compilation scale of the largest-scale chart at the position (the
+  // current scale when none).
   uint32_t GetBestScale(const GeoPoint* position);
   uint32_t GetTopChartScale(const GeoPoint* position, bool skipFamilies);
+  // 0 when no chart covers the position.
+  uint32_t GetLargestChartScale(const GeoPoint* position, bool excludeWorld);
+  bool IsOfficialChartAt(const GeoPoint* position);
+  bool IsInDatasetCoverage(GeoPoint p, const ObjectKey& dataset, zeza::IGeoDatabase* database);
+  bool GetCellNames(const GeoPoint* position, std::vector<std::string>* databaseNames,
+                    std::vector<std::string>* cellNames, bool skipS63, bool skipS57,
+                    bool onlyBracketed);
+  // The scale levels at the position (items of superseded charts left out),
+  // appended to *items; 1 when any were found.
+  int ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
+                         const GeoPoint* position);
 
   // --- state read by the manager and others -----------------------------------
   bool Ready() const { return owner_ && initialised_ && attached_; }

@@ -208,7 +208,34 @@ TEST_F(MapManagerViewTest, CentreScaleAndRotationThroughTheAttachedView) {
   view_.CenterAt(&outside);
   EXPECT_EQ(view_.GetBestScale(&outside), 90000u);
   GeoPoint nowhere{deg2nrm(-40.0), deg2nrm(10.0)};
-  EXPECT_EQ(view_.GetBestScale(&nowhere), 0u);
+  EXPECT_EQ(view_.GetLargestChartScale(&nowhere, false), 0u);
+  EXPECT_EQ(view_.GetBestScale(&nowhere), view_.scale);  // no chart: the current scale
+}
+
+TEST_F(MapManagerViewTest, CoverageAndScaleLevelsOverTwoCells) {
+  GeoPoint approach{deg2nrm(10.65), deg2nrm(59.09)};
+  GeoPoint overviewOnly{deg2nrm(10.45), deg2nrm(59.00)};
+  std::vector<TMapScaleLevelItem> levels;
+  ASSERT_EQ(view_.ComputeScaleLevels(&levels, false, &approach), 1);
+  ASSERT_GE(levels.size(), 2u);
+  // Band ascending: the overview chart (band 4) before the approach chart.
+  EXPECT_LT(levels[0].band, levels.back().band);
+  EXPECT_EQ(levels[0].scale, 90000u);
+  EXPECT_EQ(levels.back().scale, 22000u);
+  levels.clear();
+  ASSERT_EQ(view_.ComputeScaleLevels(&levels, false, &overviewOnly), 1);
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].scale, 90000u);
+  EXPECT_EQ(view_.GetLargestChartScale(&approach, true), 22000u);
+  EXPECT_TRUE(view_.IsOfficialChartAt(&approach));
+  std::vector<std::string> bases, cells;
+  ASSERT_TRUE(view_.GetCellNames(&approach, &bases, &cells, true, false, false));
+  EXPECT_EQ(bases, (std::vector<std::string>{test::kS57Name}));
+  // The approach chart and the tide cell share scale and coverage: on equal
+  // scale the later cell (by name) is reported.
+  EXPECT_EQ(cells, (std::vector<std::string>{"XX5TIDE1"}));
+  bases.clear();
+  EXPECT_FALSE(view_.GetCellNames(&approach, &bases, &cells, false, true, false));
 }
 
 // Reads display parameter `key` of the view as a double.

@@ -111,3 +111,41 @@ TEST(ObjectClassNameTest, NamesAndTheUnknownText) {
 
 }  // namespace
 }  // namespace kovren
+
+#include "chartview/MapView.h"
+
+namespace kovren {
+namespace {
+
+TEST(CoverageReaderTest, CountsBeyondTheArrayAreRefused) {
+  using V = std::vector<int32_t>;
+  const struct {
+    const char* what;
+    V values;
+    bool ok;
+    size_t polygons;
+  } cases[] = {
+      {"one square", {1, 0, 4, 0, 0, 10, 0, 10, 10, 0, 0}, true, 1},
+      {"with a hole", {1, 1, 3, 0, 0, 9, 0, 0, 9, 3, 1, 1, 2, 1, 1, 2}, true, 1},
+      {"no polygons", {0}, true, 0},
+      {"empty", {}, false, 0},
+      {"points past the end", {1, 0, 5, 0, 0, 1, 1}, false, 0},
+      {"negative count", {1, 0, -2}, false, 0},
+      {"huge polygon count", {0x7FFFFFFF, 0, 1, 0, 0}, false, 0},
+      {"hole past the end", {1, 1, 1, 0, 0, 3, 1, 1}, false, 0},
+      {"second polygon missing", {2, 0, 1, 5, 5}, false, 0},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto polygons = ReadCoveragePolygons(c.values, &error);
+    EXPECT_EQ(polygons.has_value(), c.ok) << c.what;
+    if (polygons) {
+      EXPECT_EQ(polygons->size(), c.polygons) << c.what;
+    } else {
+      EXPECT_FALSE(error.empty()) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kovren
