@@ -1,8 +1,10 @@
 #include "chartview/KernelAccess.h"
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
+#include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/ChartKernelVersion.h"
 #include "platform/zeza/ZezaObjects.h"
@@ -33,15 +35,45 @@ KernelObjectFactory SetKernelObjectFactory(KernelObjectFactory factory) {
   return std::exchange(Factory(), std::move(factory));
 }
 
+namespace {
+std::atomic<int> checkedVersion{402};
+std::atomic<int> sdkLevel{0};
+std::mutex textLock;
+std::string versionText = "Not yet retrieved";
+}  // namespace
+
+int SdkLevelOfVersion(const std::string& v) {
+  if (v.empty()) return 0;
+  if (v.find("1.5.") == std::string::npos) return 199;
+  for (int minor : {4, 3, 2, 1})
+    if (v.find("1.5." + std::to_string(minor)) != std::string::npos) return 150 + minor;
+  return 150;
+}
+
+void CheckSdkVersion() {
+  sdkLevel = 0;  // no overlay SDK is installed with this program
+  std::error_code ec;
+  std::filesystem::remove(util::ProgramPath(".\\base_library_error.log"), ec);
+  int major = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMajor").value_or(""), 4);
+  int minor = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMinor").value_or(""), 2);
+  checkedVersion = major * 100 + minor;
+  if (auto text = zeza::ChartKernelProductProperty("VersionString")) {
+    std::lock_guard<std::mutex> lock(textLock);
+    versionText = *text;
+  }
+}
+
 int ChartKernelVersion() {
   if (int v = versionOverride.load()) return v;
-  auto major = zeza::ChartKernelProductProperty("VersionMajor");
-  auto minor = zeza::ChartKernelProductProperty("VersionMinor");
-  if (!major || !minor) return 402;
-  int ma = util::StrToIntDef(*major, -1), mi = util::StrToIntDef(*minor, -1);
-  if (ma < 0 || mi < 0) return 402;
-  return ma * 100 + mi;
+  return checkedVersion.load();
 }
+
+std::string ChartKernelVersionText() {
+  std::lock_guard<std::mutex> lock(textLock);
+  return versionText;
+}
+
+int SdkLevel() { return sdkLevel.load(); }
 
 void SetChartKernelVersionOverride(int version) { versionOverride = version; }
 

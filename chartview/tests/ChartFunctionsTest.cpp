@@ -117,3 +117,27 @@ TEST(CThreadDataTest, StartsStopsAndStartsAgain) {
 
 }  // namespace
 }  // namespace kovren
+
+#include "chartview/KernelAccess.h"
+
+namespace kovren {
+namespace {
+
+TEST(VersionCheckTest, SdkLevelsAndTheKernelsProductVersion) {
+  const struct {
+    const char* version;
+    int level;
+  } cases[] = {{"1.5.10", 151}, {"1.5.4", 154}, {"1.5.0", 150}, {"2.0.1", 199}, {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(SdkLevelOfVersion(c.version), c.level) << c.version;
+  SetChartKernelVersionOverride(0);
+  CheckSdkVersion();
+  EXPECT_EQ(ChartKernelVersion(), 502);
+  EXPECT_NE(ChartKernelVersionText(), "Not yet retrieved");
+  EXPECT_EQ(SdkLevel(), 0);
+  SetChartKernelVersionOverride(402);
+  EXPECT_EQ(ChartKernelVersion(), 402);
+  SetChartKernelVersionOverride(0);
+}
+
+}  // namespace
+}  // namespace kovren

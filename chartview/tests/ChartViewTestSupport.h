@@ -50,7 +50,11 @@ class ChartFolder {
  public:
   // With `noaa`, the NOAA cell of the shared test data goes into the same
   // database when it is there (noaaImported() tells).
-  explicit ChartFolder(bool noaa = false) : noaa_(noaa) { ok_ = Build(); }
+  // `extraCell`: a further cell description imported beside the others.
+  explicit ChartFolder(bool noaa = false, std::string extraCell = {})
+      : noaa_(noaa), extra_(std::move(extraCell)) {
+    ok_ = Build();
+  }
   bool noaaImported() const { return noaaImported_; }
   ~ChartFolder() { util::SetProgramFolder(""); }
   bool ok() const { return ok_; }
@@ -76,7 +80,9 @@ class ChartFolder {
     util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-tides.txt",
                          tides);
     if (tides.empty()) return Fail("sample-tides.txt not read");
-    for (const std::string& cell : {std::string(kApproachCell), std::string(kOverviewCell), tides}) {
+    std::vector<std::string> cells{kApproachCell, kOverviewCell, tides};
+    if (!extra_.empty()) cells.push_back(extra_);
+    for (const std::string& cell : cells) {
       auto written = zeza::tools::WriteS57Cells(cell, (tmp_ / "cells").string());
       if (!written) return Fail(written.error());
       auto report = zeza::ImportS57Cell(*db->store(), written->front());
@@ -101,6 +107,7 @@ class ChartFolder {
 
   testing::TempFolder tmp_{"chartview"};
   bool noaa_ = false;
+  std::string extra_;
   bool noaaImported_ = false;
   bool ok_ = false;
   std::string error_;

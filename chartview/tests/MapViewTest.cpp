@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
@@ -219,6 +220,68 @@ TEST(MapViewHelpersTest, ScreenDensityAndCentreRect) {
   EXPECT_EQ(r.right, 400);
   EXPECT_EQ(r.bottom, 300);
   EXPECT_EQ(r.top, -300);
+}
+
+}  // namespace
+}  // namespace kovren
+
+#include "platform/zeza/IGeoPresentation.h"
+
+namespace kovren {
+namespace {
+
+// A symbology with a short colour table (10 colours) and index table.
+class ShortTableSymbology final
+    : public com::ComObject<zeza::IGeoSymbology, zeza::ISymbologyColourTable, zeza::ISymbologyInfo> {
+ public:
+  HRESULT DrawObject(const zeza::GeoCanvas*, zeza::IGeoObject*, const com::DISPPARAMS*) override { return S_OK; }
+  HRESULT FillArea(const zeza::GeoCanvas*, const POINT*, uint32_t, int32_t) override { return S_OK; }
+  HRESULT GetVisibleObjectsExt(zeza::IGeoDatabaseQuery* const*, uint32_t, const zeza::GeoCanvas*,
+                               const com::DISPPARAMS*, zeza::IEnumVisibleObjects**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT GetPaletteCount(uint32_t* n) override { *n = 5; return S_OK; }
+  HRESULT GetColourCount(uint32_t* n) override { *n = 10; return S_OK; }
+  HRESULT GetColours(int32_t, uint32_t count, zeza::GeoColourEntry* out) override {
+    if (count > 10) return E_INVALIDARG;  // more than the table has
+    for (uint32_t i = 0; i < count; ++i) out[i].colour = RGB(static_cast<uint8_t>(i + 1), 2, 3);
+    return S_OK;
+  }
+  HRESULT GetColourName(uint32_t, std::string*) override { return E_NOTIMPL; }
+  HRESULT SetColours(int32_t, uint32_t, const zeza::GeoColourEntry*) override { return S_OK; }
+  HRESULT SetColourIndexTable(uint32_t, const uint16_t*) override { return S_OK; }
+  HRESULT GetColourIndexTable(uint32_t capacity, uint16_t* out, uint32_t* count) override {
+    *count = 2048;
+    for (uint32_t i = 0; i < capacity && i < 2048; ++i) out[i] = static_cast<uint16_t>(2047 - i);
+    return S_OK;
+  }
+  HRESULT GetClassId(std::u16string* t) override { *t = u"{11111111-2222-3333-4444-555555555555}"; return S_OK; }
+  HRESULT GetPresentationName(std::u16string* n) override { *n = u"S52"; return S_OK; }
+  HRESULT GetTypeGuid(std::u16string* t) override { *t = u"{4C0D7C80-BE95-11D2-8D71-008048C219D3}"; return S_OK; }
+  HRESULT GetPixelDensity(int32_t* x, int32_t* y) override { *x = *y = 3779; return S_OK; }
+  HRESULT GetName(std::u16string* n) override { *n = u"S52"; return S_OK; }
+};
+
+TEST(MapViewColoursTest, AShortColourTableIsReadAsFarAsItGoes) {
+  MapView view;
+  ASSERT_EQ(view.Init(0, 28, nullptr), 1);
+  EXPECT_EQ(view.colourMap().size(), 1024u);
+  EXPECT_EQ(view.colourMap()[1023], 1023);
+  auto symbology = com::MakeCom<ShortTableSymbology>();
+  ASSERT_EQ(view.SetInterface(MVI_SYMBOLOGY, symbology.get()), S_OK);
+  ASSERT_EQ(view.SetInterface(MVI_COLOUR_SYMBOLOGY, symbology.get()), S_OK);
+  EXPECT_EQ(view.colourMap().size(), 2048u);
+  EXPECT_EQ(view.colourMap()[0], 2047);
+  uint8_t table[189];
+  std::memset(table, 0xEE, sizeof table);
+  ASSERT_TRUE(view.GetColourTable(0, table));
+  EXPECT_EQ(table[0], 1);
+  EXPECT_EQ(table[9 * 3], 10);
+  EXPECT_EQ(table[10 * 3], 0);  // past the table: black, not garbage
+  EXPECT_EQ(table[188], 0);
+  EXPECT_EQ(view.GetColour(63, 0), 0u);
+  EXPECT_EQ(view.GetColour(-1, 0), 0u);
+  EXPECT_EQ(view.GetColour(9, 0), RGB(10, 2, 3));
 }
 
 }  // namespace

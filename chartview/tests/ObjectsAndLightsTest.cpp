@@ -234,3 +234,44 @@ TEST_F(ViewObjectsTest, NoaaBuoyAndLight) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A cell of exactly 750 lights on a grid around 10.70 E, 59.20 N.
+std::string ManyLights(int count) {
+  std::string d = "cell XX5LIGHT scale=22000 usage=5\n"
+                  "M_COVR area 10.66,59.18 10.74,59.18 10.74,59.22 10.66,59.22 CATCOV=1 id=1\n";
+  for (int i = 0; i < count; ++i) {
+    char line[160];
+    std::snprintf(line, sizeof line, "LIGHTS point %.4f,%.4f COLOUR=1 LITCHR=2 SIGPER=3 id=%d\n",
+                  10.675 + (i % 30) * 0.0015, 59.19 + (i / 30) * 0.0008, 10 + i);
+    d += line;
+  }
+  return d;
+}
+
+TEST(ManyLightsTest, ExactlyTheCapacityIsReturned) {
+  test::ChartFolder folder(false, ManyLights(kLightCapacity));
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  auto form = test::MakeViewForm(1000, 1000);
+  MapView view;
+  ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = GeoPoint{deg2nrm(10.697), deg2nrm(59.2)};
+  values.scale = 60000;
+  values.displayCategory = 2;
+  ASSERT_EQ(manager.AddView(&view, &values), 1);
+  std::vector<LightSectorRecord> records(kLightCapacity);
+  std::vector<GeoPoint> positions(kLightCapacity);
+  std::vector<std::string> names;
+  int count = 0, nameCount = 0;
+  ASSERT_TRUE(view.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 1.0));
+  EXPECT_EQ(count, kLightCapacity);  // all of them, not an empty list
+  manager.RemoveView(27);
+}
+
+}  // namespace
+}  // namespace kovren
