@@ -268,8 +268,9 @@ TEST(MapViewColoursTest, AShortColourTableIsReadAsFarAsItGoes) {
   EXPECT_EQ(view.colourMap().size(), 1024u);
   EXPECT_EQ(view.colourMap()[1023], 1023);
   auto symbology = com::MakeCom<ShortTableSymbology>();
-  ASSERT_EQ(view.SetInterface(MVI_SYMBOLOGY, symbology.get()), S_OK);
-  ASSERT_EQ(view.SetInterface(MVI_COLOUR_SYMBOLOGY, symbology.get()), S_OK);
+  com::IUnknown* unknown = static_cast<zeza::IGeoSymbology*>(symbology.get());
+  ASSERT_EQ(view.SetInterface(MVI_SYMBOLOGY, unknown), S_OK);
+  ASSERT_EQ(view.SetInterface(MVI_COLOUR_SYMBOLOGY, unknown), S_OK);
   EXPECT_EQ(view.colourMap().size(), 2048u);
   EXPECT_EQ(view.colourMap()[0], 2047);
   uint8_t table[189];
