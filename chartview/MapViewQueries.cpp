@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "chartview/ChartFunctions.h"
+#include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/QueriesShuffle.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
@@ -111,16 +113,40 @@ HRESULT MapView::createQueries(TMapViewQueries& list, const RECT& area, int type
   }
   uint32_t q = static_cast<uint32_t>(e * 0.83333333333333336);
   const int32_t flags = type == 0 ? 0 : 1;
-  // Every database gets a query of its own; the pooled distribution over
-  // CM93 datasets is for the vendor's CM93 databases, which this kernel
-  // does not have.
+  // One database, and databases that want queries of their own: a query
+  // each. The others are pooled and re-cut by chart priority.
+  std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> pool;
+  const bool single = databases_.size() == 1;
   for (const auto& d : databases_) {
     if (!d.database) continue;
+    const bool own = single || IsSeparateQueryDatabase(d.database.get());
     com::ComPtr<zeza::IGeoDatabaseQuery> query;
     if (FAILED(d.database->CreateQuery(query.ReleaseAndGetAddressOf())) || !query) continue;
-    if (FAILED(SetUpQuery(query.get(), d, cover, q, e, override, band, flags, type == 3, type == 2)))
+    if (FAILED(SetUpQuery(query.get(), d, cover, q, e, override, band, own ? flags : 8, type == 3,
+                          type == 2)))
       continue;
-    list.AddQuery(std::move(query));
+    if (own)
+      list.AddQuery(std::move(query));
+    else
+      pool.push_back(std::move(query));
+  }
+  if (!pool.empty()) {
+    std::vector<zeza::IGeoDatabaseQuery*> raw;
+    for (auto& p : pool) {
+      p->Prepare();
+      raw.push_back(p.get());
+    }
+    uint32_t count = static_cast<uint32_t>(raw.size());
+    std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> shuffled;
+    HRESULT hr = CM93v3_QueriesShuffle(&count, raw.data(), &shuffled, 0, mixed_);
+    if (FAILED(hr))
+      Report(util::Format("<MapView::createQueries> CM93v3_QueriesShuffle FAILED (cQueries=%d Result=0x%8x)",
+                          static_cast<int>(raw.size()), static_cast<unsigned>(hr)),
+             3, 2);
+    for (auto& sq : shuffled) {
+      if (type == 0) sq->Prepare();
+      list.AddQuery(sq);
+    }
   }
   return list.entries.empty() ? E_NOINTERFACE : S_OK;
 }
