@@ -308,7 +308,24 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   double ownShipBearing() const { return ownShipBearing_; }
   double screenDensityX() const { return ppmX_; }
   double screenDensityY() const { return ppmY_; }
-  void SetOwnShip(bool set, GeoPoint position);
+  // --- own ship and anti-grounding (set by the main window's timers) -----------
+  // 1 without effect when not initialised; redraws when the own ship
+  // appears. The heading is taken only above the minimum speed.
+  int SetOwnShip(GeoPoint position, double heading, double speed, bool autoFlag, double turnAngle);
+  void ClearOwnShip();
+  int StartAntiGrounding(int32_t periodMs);
+  int StopAntiGrounding();
+  HRESULT SetAntiGroundingParams(int32_t safetyHeight, int32_t lookAheadSeconds, double corridorHalfWidth,
+                                 int32_t resultHoldSeconds, double minimumSpeed, bool excludeOverview);
+  void SetHighlightMode(int32_t windowCategories, int32_t dangerHighlightMode);
+  // Display parameters 13 and 63 (VARIANT times, whole milliseconds).
+  void SetPresentationTimes(double time, double secondTime);
+  bool ownShipSet() const { return ownShipSet_; }
+  double heading() const { return heading_; }
+  int32_t safetyHeight() const { return safetyHeight_; }
+  double corridorHalfWidth() const { return corridorHalfWidth_; }
+  int32_t resultHoldSeconds() const { return resultHold_; }
+  int32_t dangerHighlightMode() const { return dangerHighlightMode_.load(); }
   void SetLatitudeLimit(int32_t limit) { latitudeLimit_ = limit; }
   void SetKeepInside85(bool on) { keepInside85_ = on ? 1 : 0; }
   const std::vector<TMapViewDatabase>& databases() const { return databases_; }
@@ -388,6 +405,16 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   int keepInside85_ = 1;
   bool ownShipSet_ = false;
   GeoPoint ownShip_;
+  double ownShipDeg_[2] = {0, 0};  // latitude, longitude
+  double heading_ = 0, speed_ = 0, turnAngle_ = 0;
+  int autoFlag_ = 0;
+  int32_t safetyHeight_ = 0;
+  double corridorHalfWidth_ = 0;
+  int32_t resultHold_ = 0;
+  double minimumSpeed_ = 0;
+  bool excludeOverview_ = false;
+  int32_t windowCategories_ = -1;
+  std::atomic<int32_t> dangerHighlightMode_{-1};
 
   // --- presentation
   HPALETTE palette_ = nullptr;

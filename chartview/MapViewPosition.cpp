@@ -39,9 +39,79 @@ RECT MapView::ClientRect() const {
   return r;
 }
 
-void MapView::SetOwnShip(bool set, GeoPoint position) {
-  ownShipSet_ = set;
+int MapView::SetOwnShip(GeoPoint position, double heading, double speed, bool autoFlag,
+                        double turnAngle) {
+  if (!initialised_ || !projection_) return 1;
   ownShip_ = position;
+  ownShipDeg_[0] = nrm2deg(position.y);
+  ownShipDeg_[1] = nrm2deg(position.x);
+  // A ship nearly stopped keeps its last heading.
+  if (speed > minimumSpeed_) heading_ = heading;
+  speed_ = speed;
+  autoFlag_ = autoFlag ? 1 : 0;
+  turnAngle_ = turnAngle;
+  if (!ownShipSet_) {
+    ownShipSet_ = true;
+    BeginUpdate();
+    EndUpdate();
+  }
+  return 0;
+}
+
+void MapView::ClearOwnShip() {
+  const bool was = ownShipSet_;
+  ownShipSet_ = false;
+  ownShipDistance_ = 99999.0;
+  if (was) {
+    BeginUpdate();
+    EndUpdate();
+  }
+}
+
+int MapView::StartAntiGrounding(int32_t periodMs) {
+  if (!initialised_) return 1;
+  corridorHalfWidth_ = 0.0;
+  HRESULT hr = SetState(9, periodMs);
+  if (hr == S_OK) hr = SetState(7, 1);
+  return hr;
+}
+
+int MapView::StopAntiGrounding() {
+  if (!initialised_) return 1;
+  return SetState(9, -1);
+}
+
+HRESULT MapView::SetAntiGroundingParams(int32_t safetyHeight, int32_t lookAhead, double width,
+                                        int32_t hold, double minimumSpeed, bool excludeOverview) {
+  if (!initialised_) return 1;
+  resultHold_ = std::clamp(hold, 0, 60);
+  minimumSpeed_ = minimumSpeed;
+  excludeOverview_ = excludeOverview;
+  safetyHeight_ = safetyHeight;
+  if (width >= 0.0 && width < 10.0) corridorHalfWidth_ = width;
+  if (dangerWorker_ && lookAhead != 0) dangerWorker_->parameter = static_cast<double>(lookAhead);
+  ResetZoneResults();
+  return S_OK;
+}
+
+void MapView::SetHighlightMode(int32_t windowCategories, int32_t mode) {
+  windowCategories_ = windowCategories;
+  const int32_t old = dangerHighlightMode_.exchange(mode);
+  if (initialised_ && old != mode) {
+    BeginUpdate();
+    EndUpdate();
+  }
+}
+
+void MapView::SetPresentationTimes(double time, double secondTime) {
+  // VARIANT times keep whole milliseconds.
+  auto whole = [](double t) { return std::round(t * 86400000.0) / 86400000.0; };
+  presentationTimes_[0] = whole(time);
+  presentationTimes_[1] = whole(secondTime);
+  SetDisplayParam(13, com::Variant::Of<VT_R8>(presentationTimes_[0]));
+  SetDisplayParam(63, com::Variant::Of<VT_R8>(presentationTimes_[1]));
+  BeginUpdate();
+  EndUpdate();
 }
 
 // --- view state -------------------------------------------------------------------

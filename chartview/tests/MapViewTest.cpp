@@ -287,3 +287,44 @@ TEST(MapViewColoursTest, AShortColourTableIsReadAsFarAsItGoes) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(MapViewSettersTest, OwnShipAntiGroundingAndHighlight) {
+  MapView view;
+  EXPECT_EQ(view.SetOwnShip(GeoPoint{}, 10, 5, false, 0), 1);  // not initialised
+  EXPECT_EQ(view.StartAntiGrounding(2000), 1);
+  EXPECT_EQ(view.SetAntiGroundingParams(10, 300, 0.5, 20, 1, false), 1);
+  ASSERT_EQ(view.Init(0, 27, nullptr), 1);
+  uint64_t redraws = view.RedrawCount();
+  EXPECT_EQ(view.SetOwnShip(GeoPoint{deg2nrm(10), deg2nrm(59)}, 45.0, 8.0, true, 0), 0);
+  EXPECT_EQ(view.RedrawCount(), redraws + 1);  // the own ship appeared
+  EXPECT_EQ(view.SetAntiGroundingParams(10, 300, 0.5, 90, 2.0, false), S_OK);
+  EXPECT_EQ(view.resultHoldSeconds(), 60);
+  EXPECT_EQ(view.dangerWorker()->parameter.load(), 300.0);
+  // Below the minimum speed the heading stays.
+  view.SetOwnShip(GeoPoint{deg2nrm(10), deg2nrm(59)}, 90.0, 1.0, true, 0);
+  EXPECT_EQ(view.heading(), 45.0);
+  EXPECT_EQ(view.RedrawCount(), redraws + 1);
+  view.SetAntiGroundingParams(10, 0, 12.0, -5, 2.0, false);
+  EXPECT_EQ(view.corridorHalfWidth(), 0.5);  // 12 NM refused, the old width stays
+  EXPECT_EQ(view.resultHoldSeconds(), 0);
+  // The worker runs while started and stops with the view.
+  EXPECT_EQ(view.StartAntiGrounding(2000), S_OK);
+  EXPECT_TRUE(view.dangerWorker()->Running());
+  EXPECT_EQ(view.dangerWorker()->waitPeriod.load(), 2000);
+  EXPECT_EQ(view.StopAntiGrounding(), S_OK);
+  EXPECT_EQ(view.dangerWorker()->waitPeriod.load(), -1);
+  view.ClearOwnShip();
+  EXPECT_FALSE(view.ownShipSet());
+  EXPECT_EQ(view.RedrawCount(), redraws + 2);
+  view.SetHighlightMode(1, 4);
+  view.SetHighlightMode(1, 4);
+  EXPECT_EQ(view.RedrawCount(), redraws + 3);  // only a change redraws
+  view.UnInit();
+  EXPECT_FALSE(view.dangerWorker()->Running());
+}
+
+}  // namespace
+}  // namespace kovren
