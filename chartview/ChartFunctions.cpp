@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "chartview/ChartFunctions.h"
 
 #include <cmath>

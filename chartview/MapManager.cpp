@@ -1,5 +1,6 @@
 // MapManager: the manager object, Init/UnInit, the installed databases and
 // the attached views.
+#include <algorithm>
 #include "chartview/MapManager.h"
 
 #include "chartview/KernelAccess.h"

@@ -1,5 +1,6 @@
 // MapManager: supplementary data sets and Supplementary.ini; tide stations,
 // piracy information and object-class acronyms.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 

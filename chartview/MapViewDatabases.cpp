@@ -1,4 +1,5 @@
 // MapView: the chart databases and symbologies of a view.
+#include <algorithm>
 #include "chartview/ChartFunctions.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapView.h"

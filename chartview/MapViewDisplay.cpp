@@ -1,5 +1,6 @@
 // MapView: presentation, palette, colours, safety settings, display
 // category, viewing groups and display options.
+#include <algorithm>
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"

@@ -1,5 +1,6 @@
 // Lights of a chart view: descriptions, sector records and the collection
 // of the lights around the window.
+#include <algorithm>
 #include "chartview/MapViewLights.h"
 
 #include <cmath>

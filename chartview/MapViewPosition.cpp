@@ -1,5 +1,6 @@
 // MapView: centre, scale, rotation, the fit of the view state, screen
 // metrics and the conversions between window pixels and positions.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 

@@ -1,5 +1,6 @@
 // MapView: database queries for an area and the object search at a
 // position.
+#include <algorithm>
 #include <cstring>
 
 #include "chartview/ChartFunctions.h"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "chartview/TMapUpdateListCache.h"
 
 #include "chartview/KernelAccess.h"
