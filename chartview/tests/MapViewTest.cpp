@@ -328,3 +328,35 @@ TEST(MapViewSettersTest, OwnShipAntiGroundingAndHighlight) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(MapViewInsetsTest, APanelOverTheBottomMovesTheCentreSouth) {
+  auto form = test::MakeViewForm(800, 600);
+  form->SetBounds(0, 0, 800, 600);
+  form->Show();
+  MapView view;
+  ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+  view.PutView(50000, GeoPoint{deg2nrm(10.0), deg2nrm(59.0)}, 0, 0);
+  GeoPoint target{deg2nrm(10.0), deg2nrm(59.0)};
+  EXPECT_EQ(view.CentreForInsets(target), target);  // nothing covers the window
+  auto panel = test::MakeViewForm(800, 100);
+  panel->SetBounds(0, 500, 800, 100);
+  panel->Show();
+  panel->BringToFront();
+  ViewInsets in = GetViewInsets(&view);
+  if (in.bottom == 0) GTEST_SKIP() << "this display does not stack the forms";
+  EXPECT_NEAR(in.bottom, 100, 1);
+  EXPECT_EQ(in.top, 0);
+  GeoPoint c = view.CentreForInsets(target);
+  // 50 pixels south of the target at the view's scale.
+  POINT at;
+  view.PutView(50000, c, 0, 0);
+  ASSERT_TRUE(GeoToScreen(&view, target, &at));
+  EXPECT_NEAR(at.x, 400, 1);
+  EXPECT_NEAR(at.y, 250, 2);  // the middle of the 500 uncovered rows
+}
+
+}  // namespace
+}  // namespace kovren
