@@ -8,6 +8,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/TidePrediction.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/Symbols_p.h"
 
@@ -239,6 +240,17 @@ struct Builder {
       return f.lines[0][f.lines[0].size() / 2];
     if (f.kind == 6 && !f.soundings.empty()) return f.soundings[0].position;
     return GeoPoint{};
+  }
+  // The direction a stream station's arrow points to: ORIENT, else the
+  // flood direction of its harmonic constants, else north.
+  float StreamDirection() const {
+    if (auto orient = f.Number(Attrs().ORIENT)) return static_cast<float>(*orient);
+    static const int32_t vahc = S57Codes::Get().Attr("T_VAHC");
+    std::string constants = f.Text(vahc);
+    if (!constants.empty())
+      if (auto model = tide::ParseHarmonicConstants(constants); model && model->floodDirectionDeg)
+        return static_cast<float>(*model->floodDirectionDeg);
+    return 0;
   }
   bool HasPosition() const {
     return f.kind == 1 || (f.kind == 3 && !f.rings.empty()) ||
@@ -735,9 +747,7 @@ struct Builder {
         if (HasPosition()) Symbol(SYM_POSITION, 5, GEOCAT_ALL, 33060);
         return;
       case K::TSTSTA:
-        if (HasPosition())
-          Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060,
-                 static_cast<float>(f.Number(a.ORIENT).value_or(0)));
+        if (HasPosition()) Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060, StreamDirection());
         return;
       case K::DISMAR:
         Symbol(SYM_POSITION, 7, GEOCAT_STANDARD, 27030);

@@ -91,7 +91,8 @@ float Number(std::string_view& s) {
 }
 
 bool AtNumber(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  // Coordinates are separated by commas and blanks alike ("l 0,-40 0,40").
+  while (!s.empty() && (s.front() == ' ' || s.front() == ',')) s.remove_prefix(1);
   return !s.empty() && (s.front() == '-' || (s.front() >= '0' && s.front() <= '9'));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/zeza/IViewingGroupFilter.h"
 #include "platform/zeza/IXChartLegend.h"
 #include "platform/zeza/S52Colours.h"
+#include "platform/zeza/Symbols_p.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/TMapMetrics.h"
 #include "platform/zeza/ZezaObjects.h"
@@ -71,6 +72,31 @@ TEST(PresentationTest, SymbologiesOfTheS52TopicOnly) {
   ASSERT_EQ(com::ComPtr<IGeoPresentation>(p.get()).As(pinfo), S_OK);
   pinfo->GetPresentationName(&text);
   EXPECT_EQ(text, u"S52");
+}
+
+// Every point symbol has its strokes: lines and polygons with at least two
+// whole points (coordinates are written "x,y x,y"), circles with a radius.
+TEST(PresentationTest, SymbolTableParsesEveryStroke) {
+  for (uint16_t id = detail::SYM_QUESTION; id < detail::SYM_COUNT; ++id) {
+    SCOPED_TRACE(testing::Message() << "symbol " << id);
+    const detail::SymbolDef& def = detail::GetSymbol(id);
+    ASSERT_FALSE(def.parts.empty());
+    EXPECT_GT(def.extent, 0.0f);
+    for (const detail::SymbolPart& p : def.parts) {
+      if (p.kind == detail::SymbolPart::Polyline || p.kind == detail::SymbolPart::Polygon) {
+        EXPECT_GE(p.xy.size(), 4u);
+        EXPECT_EQ(p.xy.size() % 2, 0u);
+      } else {
+        EXPECT_EQ(p.xy.size(), 2u);
+        EXPECT_GT(p.radius, 0.0f);
+      }
+    }
+  }
+  // The stream arrow: a shaft from (0, -40) to (0, 40) and a head.
+  const detail::SymbolDef& arrow = detail::GetSymbol(detail::SYM_CURRENT_ARROW);
+  ASSERT_EQ(arrow.parts.size(), 2u);
+  EXPECT_EQ(arrow.parts[0].xy, (std::vector<float>{0, -40, 0, 40}));
+  EXPECT_EQ(arrow.parts[1].xy, (std::vector<float>{-10, 25, 0, 40, 10, 25}));
 }
 
 TEST(PresentationTest, ColourTableHasTheS52Tokens) {

@@ -17,7 +17,10 @@
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
+#include "platform/zeza/AttributeList.h"
 #include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/GeometryBlock.h"
+#include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/IGeoAttribute.h"
 #include "platform/zeza/ICMCLTides.h"
@@ -656,6 +659,71 @@ TEST_F(TidesTest, TheSampleTideCellImportsWithItsStations) {
       EXPECT_EQ(streams->GetStream(&knots, &degrees, &state), S_OK);
     }
   }
+}
+
+// A station an hour east of UTC (attribute 54017 = 1; S-57 cells state
+// no time zone, so the station is written to the store directly): times
+// given and returned in station time are an hour ahead of UTC, and the
+// station's day runs from 23:00 UTC the day before.
+TEST_F(TidesTest, StationTimeIsTheStationsZone) {
+  auto db = GeoDatabase::Create();
+  ASSERT_EQ(db->OpenFolder(*tmp_ / "db4", "(S57-ZONE)", true), S_OK);
+  CellContent cell;
+  cell.dataSet.name = "zone0001";
+  cell.dataSet.info.type = GEODS_TYPE_TIDE;
+  cell.dataSet.coverage = {0};
+  StoredObject o;
+  o.longName = LongName{0x26, 0x02, 1, 0, 0, 0, 1, 0};
+  o.classCode = TIDE_CLASS_STATION;
+  o.kind = GEOKIND_POINT;
+  GeoGeometry g;
+  g.kind = GEOKIND_POINT;
+  g.key = ObjectKeyOf(o.longName, "zone0001");
+  g.point = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+  o.geometry = WriteGeometryBlock(g);
+  o.bounds = GeoRect{g.point.x, g.point.y, g.point.x, g.point.y};
+  std::vector<GeoAttributeValue> attributes{
+      {TIDE_ATTR_NAME, com::Variant::Text("Sonehavn")},
+      {TIDE_ATTR_TIME_ZONE, com::Variant::Of<VT_R8>(1.0)},
+      {167, com::Variant::Text(kHarmonicConstants)}};
+  WriteAttributeList(attributes, o.attributes);
+  cell.objects.push_back(o);
+  ASSERT_TRUE(db->store()->ReplaceDataSet(cell));
+  ComPtr<IGeoObject> station;
+  ASSERT_EQ(db->GetObject(ObjectKeyOf(o.longName, "zone0001"), station.ReleaseAndGetAddressOf()), S_OK);
+
+  auto tides = Calculator<ICMCLTidalHLW>();
+  ASSERT_EQ(tides->SetStation(station.get()), S_OK);
+  ASSERT_EQ(tides->SetInputTimeGMT(0), S_OK);
+  ASSERT_EQ(tides->SetOutputTimeGMT(0), S_OK);
+  ASSERT_EQ(tides->SetDateTime(2026, 12, 17, 7.0), S_OK);  // 06:00 UTC
+  double h = 0;
+  ASSERT_EQ(tides->GetHeight(&h), S_OK);
+  EXPECT_NEAR(h, StationHeight(Ole(2026, 12, 17, 6.0)), 0.01);
+
+  // The day's turns in station time against the independent curve over
+  // 16 December 23:00 to 17 December 23:00 UTC.
+  TidalHLWRecord records[16];
+  int32_t highs = 0, lows = 0;
+  ASSERT_EQ(tides->GetHighLowWaters(records, 16, &highs, &lows), S_OK);
+  std::vector<double> turns;  // station hours
+  for (int minute = -60; minute < 1380; ++minute) {
+    double t = Ole(2026, 12, 17, 0) + minute / 1440.0;
+    double before = StationHeight(t - 1 / 1440.0), now = StationHeight(t),
+           after = StationHeight(t + 1 / 1440.0);
+    if ((now > before && now >= after) || (now < before && now <= after))
+      turns.push_back(minute / 60.0 + 1.0);
+  }
+  ASSERT_EQ(static_cast<size_t>(highs + lows), turns.size());
+  for (size_t i = 0; i < turns.size(); ++i) {
+    EXPECT_EQ(records[i].day, 17) << i;
+    EXPECT_NEAR(records[i].hours, turns[i], 1.5 / 60) << i;
+  }
+  // The same turns given in UTC are an hour earlier.
+  ASSERT_EQ(tides->SetOutputTimeGMT(1), S_OK);
+  TidalHLWRecord utc[16];
+  ASSERT_EQ(tides->GetHighLowWaters(utc, 16, &highs, &lows), S_OK);
+  EXPECT_NEAR(utc[0].hours + (utc[0].day == 16 ? -24 : 0), records[0].hours - 1, 1e-6);
 }
 
 }  // namespace
