@@ -128,9 +128,6 @@ int32_t MapManager::AddView(MapView* view, const TMapViewInitialValues* values) 
 }
 
 bool MapManager::InitializeView(MapView* view, const TMapViewInitialValues* values) {
-  struct Step {
-    const char* failure;
-  };
   const char* step = "<MapManager::InitializeView> Exception (Lock or owner)";
   try {
     view->BeginUpdate();

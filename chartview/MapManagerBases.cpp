@@ -129,7 +129,7 @@ int32_t MapManager::AddBase(const std::string& name) {
       1);
   // A chart loader importing into the database keeps its marker in the
   // folder: the half-written database is not opened.
-  if (IsBaseBeingUpdated(name.empty() ? std::string() : name)) {
+  if (IsBaseBeingUpdated(name)) {
     Log("<MapManager::AddBase> Database (" + name + ") is being updated (" + kUpdateMarkerFile +
             "), not opened",
         1);
