@@ -5,8 +5,9 @@
 // - Ports.ini maps COM1..COM12 to paths inside the demo folder that are no
 //   devices, so a port switched on by hand touches nothing of the machine;
 // - every base cell (*.000, with its updates) of <cell folder> is imported
-//   into the chart database "DEMO" in <demo folder>/Charts/DEMO, which is
-//   registered as the default database in the folder's registry;
+//   into the chart database "(S57)" in <demo folder>/Charts/S57, which is
+//   registered as the default database in the folder's registry (the chart
+//   manager tells imported S-57 data by the name's "(S57" start);
 // - the colour files go to <demo folder>/Color and the presentation topic
 //   is registered.
 #include <cstdio>
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     ports += "COM" + std::to_string(n) + "=" + (demo / "NoDevice" / ("COM" + std::to_string(n))).string() + "\r\n";
   if (!util::WriteFileAtomic((demo / "Ports.ini").string(), ports)) return Fail("cannot write Ports.ini");
 
-  const fs::path charts = demo / "Charts" / "DEMO";
+  const fs::path charts = demo / "Charts" / "S57";
   auto store = zeza::ChartStore::Open(charts.string(), true);
   if (!store) return Fail(store.error());
   std::vector<fs::path> bases;
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %s edition %u update %u, %zu objects\n", base.filename().c_str(), report->dataSetName.c_str(),
                 report->edition, report->update, report->objectCount);
   }
-  if (!zeza::RegisterInstalledDatabase({"DEMO", charts.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true))
+  if (!zeza::RegisterInstalledDatabase({"(S57)", charts.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true))
     return Fail("cannot register the chart database");
 
   const fs::path colours = demo / "Color";

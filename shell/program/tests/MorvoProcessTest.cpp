@@ -226,7 +226,7 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   auto db = zeza::FindInstalledDatabase("");
   util::SetProgramFolder("");
   ASSERT_TRUE(db.has_value()) << "the demo chart database is the default one";
-  EXPECT_EQ(db->name, "DEMO");
+  EXPECT_EQ(db->name, "(S57)");
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(db->folder) / "chart.db"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "Color" / "S52.pal"));
 

@@ -1,0 +1,80 @@
+#include "chartview/KernelAccess.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/util/Paths.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/ChartKernelVersion.h"
+#include "platform/zeza/ZezaObjects.h"
+
+namespace kovren {
+
+namespace {
+std::mutex factoryLock;
+KernelObjectFactory& Factory() {
+  static KernelObjectFactory factory;
+  return factory;
+}
+std::atomic<int> versionOverride{0};
+}  // namespace
+
+HRESULT CreateKernelObject(const com::CLSID& clsid, const com::IID& iid, void** out) {
+  KernelObjectFactory factory;
+  {
+    std::lock_guard<std::mutex> lock(factoryLock);
+    factory = Factory();
+  }
+  if (factory) return factory(clsid, iid, out);
+  return zeza::CreateZezaObject(clsid, iid, out);
+}
+
+KernelObjectFactory SetKernelObjectFactory(KernelObjectFactory factory) {
+  std::lock_guard<std::mutex> lock(factoryLock);
+  return std::exchange(Factory(), std::move(factory));
+}
+
+namespace {
+std::atomic<int> checkedVersion{402};
+std::atomic<int> sdkLevel{0};
+std::mutex textLock;
+std::string versionText = "Not yet retrieved";
+}  // namespace
+
+int SdkLevelOfVersion(const std::string& v) {
+  if (v.empty()) return 0;
+  if (v.find("1.5.") == std::string::npos) return 199;
+  for (int minor : {4, 3, 2, 1})
+    if (v.find("1.5." + std::to_string(minor)) != std::string::npos) return 150 + minor;
+  return 150;
+}
+
+void CheckSdkVersion() {
+  sdkLevel = 0;  // no overlay SDK is installed with this program
+  std::error_code ec;
+  std::filesystem::remove(util::ProgramPath(".\\base_library_error.log"), ec);
+  int major = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMajor").value_or(""), 4);
+  int minor = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMinor").value_or(""), 2);
+  checkedVersion = major * 100 + minor;
+  if (auto text = zeza::ChartKernelProductProperty("VersionString")) {
+    std::lock_guard<std::mutex> lock(textLock);
+    versionText = *text;
+  }
+}
+
+int ChartKernelVersion() {
+  if (int v = versionOverride.load()) return v;
+  return checkedVersion.load();
+}
+
+std::string ChartKernelVersionText() {
+  std::lock_guard<std::mutex> lock(textLock);
+  return versionText;
+}
+
+int SdkLevel() { return sdkLevel.load(); }
+
+void SetChartKernelVersionOverride(int version) { versionOverride = version; }
+
+}  // namespace kovren

@@ -1,0 +1,473 @@
+// MapView: one chart view bound to one window. It owns the chart kernel
+// objects through which it is projected (projections, viewports), holds the
+// view state (centre, scale, rotation, pixel density), the chart databases
+// and symbologies the manager gives it, its viewing-group tree and display
+// parameters, and its two worker objects. MapManager attaches it
+// (MapManager::AddView), hands it the presentation, databases and
+// symbologies, and detaches it (MapManager::RemoveView).
+//
+// Operations return HRESULT-style integers: 0 success, 1 when nothing was
+// done; they never throw. Most do nothing until the view has its owner, is
+// initialised and attached. Diagnostic lines begin with "<MapView::...>" and
+// go to the debug output and to the view callback (code 3).
+//
+// Points: window pixels (top left origin, y down); device points (client
+// centre origin, y up: x = wx - (w >> 1), y = (h >> 1) - wy); logical
+// points (the viewport's turn of device points), which the projections
+// convert to and from geographic positions.
+//
+// Threads: every operation runs on the main thread. The drawing thread and
+// the workers read the members they share under the view's locks and only
+// while no update lock is held (BeginUpdate/EndUpdate).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "chartview/CMDispParams.h"
+#include "chartview/CThreadData.h"
+#include "chartview/DisplayParameters.h"
+#include "chartview/MapRecords.h"
+#include "chartview/MapViewLights.h"
+#include "chartview/TMapViewingGroup.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/WinDefs.h"
+#include "platform/util/CritSection.h"
+#include "platform/zeza/GeoCover.h"
+#include "platform/zeza/IGeoDatabaseQueryFilter.h"
+#include "platform/zeza/IGeoProjection.h"
+#include "platform/zeza/IMapViewport.h"
+
+namespace kovren {
+
+namespace zeza {
+class IGeoObject;
+class IGeoDatabaseQuery;
+struct ObjectEntry;
+class IGeoPresentation;
+class IGeoSymbology;
+class IGeoDraw;
+class IViewingGroupFilter;
+}  // namespace zeza
+
+class MapManager;
+class MapView;
+
+// Codes: 3 diagnostic line (value 0; 2 for query failures); 1, 4, 5, 6 the
+// drawing side and the workers.
+using MapViewCallback = int (*)(int code, int value, MapView* view, int extra,
+                                const std::string& text);
+
+// One database of a view, in drawing order.
+struct TMapViewDatabase {
+  std::string name;
+  std::string secondName;
+  com::ComPtr<zeza::IGeoDatabase> database;
+  com::ComPtr<zeza::IGeoDatabase> plainDatabase;  // the second database interface
+  com::ComPtr<com::IUnknown> companion;
+  com::ComPtr<com::IUnknown> viewDatabase;  // null: the kernel has no view database object
+  ObjectKey key;
+  bool specialBase = false;
+  bool datasetKind = false;  // own data sets: queried apart
+  std::vector<std::string> datasetNames;
+};
+
+// One symbology of a view, keyed by class id.
+struct TMapViewSymb {
+  com::ComPtr<com::IUnknown> symbology;
+  std::string name;
+  com::Guid classId;
+};
+
+// Queries grouped by the class of the symbology that runs them.
+struct TMapViewQueryEntry {
+  com::Guid classId;
+  std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> queries;
+};
+struct TMapViewQueries {
+  std::vector<TMapViewQueryEntry> entries;
+  ~TMapViewQueries();
+  // Files a query under its owner's class; a query without owner is dropped.
+  void AddQuery(com::ComPtr<zeza::IGeoDatabaseQuery> q);
+  void AddQueryWithKey(const com::Guid& key, com::ComPtr<zeza::IGeoDatabaseQuery> q);
+};
+
+// What a search for tide and stream stations found.
+struct SpecialSearch {
+  ObjectKey key;
+  bool stream = false;  // a stream station (classes 53360, 53361, 53363)
+};
+
+// One coverage polygon of a dataset (property 13).
+struct CoveragePolygon {
+  std::vector<GeoPoint> outer;
+  std::vector<std::vector<GeoPoint>> holes;
+};
+// Reads the coverage array: polygon count, then per polygon hole count,
+// outer point count and points, then per hole point count and points.
+// nullopt (and the reason in *error) when a count runs past the array.
+std::optional<std::vector<CoveragePolygon>> ReadCoveragePolygons(std::span<const int32_t> values,
+                                                                 std::string* error);
+
+// A chart scale offered at a position.
+struct TMapScaleLevelItem {
+  uint32_t band = 0;  // 0 Global .. 7 Plan
+  uint32_t scale = 0;
+  bool official = false;
+  bool worldFamily = false;
+  bool vendorFamily = false;
+  bool superseded = false;
+  bool available = true;
+};
+
+// The query-scale band of an override scale.
+int32_t ScaleBand(uint32_t scale);
+
+// Largest visible latitude: 85 degrees normalised.
+inline constexpr int32_t kMaxVisibleLatitude = static_cast<int32_t>(85.0 * 1073741824.0 / 90.0);
+inline constexpr double kEarthCircumferenceM = 40075016.68557849;
+inline constexpr uint32_t kLargestScale = 500000000;
+
+// The view items of SetInterface/GetInterface.
+enum MapViewItem : int32_t {
+  MVI_PRESENTATION = 3,
+  MVI_SYMBOLOGY = 4,
+  MVI_COLOUR_SYMBOLOGY = 5,
+  MVI_CANVAS_PROJECTION = 8,
+  MVI_SCENE_OBJECT = 13,
+  MVI_CATALOGUE = 15,
+  MVI_DRAW = 17,
+  MVI_CANVAS_VIEWPORT = 18,
+  MVI_ITEM23 = 23,
+  MVI_ITEM24 = 24,
+};
+
+class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryFilter {
+ public:
+  MapView();
+  virtual ~MapView();
+  MapView(const MapView&) = delete;
+  MapView& operator=(const MapView&) = delete;
+
+  // IUnknown of the query filter: counted, but the view's lifetime belongs
+  // to its creator (Release never deletes).
+  HRESULT QueryInterface(const com::IID& riid, void** out) override;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  // Whether a chart object is shown, from the display parameters.
+  HRESULT QueryObjectVisibility(zeza::IGeoObject* object, int32_t* verdict) override;
+
+  // --- lifecycle ------------------------------------------------------------
+  // 1 on success or when initialised already, 0 on failure (everything
+  // released again).
+  int Init(HWND window, int viewId, const TMapViewInitialValues* metrics);
+  void UnInit();
+  HRESULT SetInterface(int item, com::IUnknown* object);
+  HRESULT GetInterface(unsigned item, com::IUnknown** out);
+  // 7 danger-object worker on/off, 9 its wait period, 11 background drawing.
+  HRESULT SetState(int state, int value);
+  HRESULT PutState(const TMapViewInitialValues* values);
+
+  // The update lock: the drawing thread makes no new scene while held; the
+  // outermost EndUpdate marks the front scene out of date and wakes it.
+  int BeginUpdate();
+  int EndUpdate(bool skipRedraw = false);
+  int UpdateLockCount() const { return updateCount_.load(); }
+  // Redraw requests made so far (outermost EndUpdate calls).
+  uint64_t RedrawCount() const { return redrawCount_.load(); }
+
+  // --- position, scale, rotation --------------------------------------------
+  int PutView(double scale, GeoPoint centre, double rotation, uint32_t queryScaleOverride);
+  int GetView(double* scale, int32_t* longitude, int32_t* latitude, double* rotation,
+              uint32_t* queryScaleOverride) const;
+  int CenterAt(const GeoPoint* centre);
+  int CenterAtPoint(POINT windowPoint);
+  int SetScale(double scale, uint32_t queryScaleOverride);
+  double GetScale() const;
+  int SetRotation(double degrees);
+  void ApplyViewState();
+  void FitViewState(zeza::TGeoProjectionInit* v);
+  void ApplyInitialView(const TMapViewInitialValues* values);
+  int SetScreenMetrics(double diagonal, double aspectWidth, double aspectHeight, int resolutionX,
+                       int resolutionY);
+  int SetPixelDensity(int horizontal, int vertical);
+
+  // --- conversion -------------------------------------------------------------
+  HRESULT ScreenToGeo(int x, int y, int32_t* latitude, int32_t* longitude) const;
+  HRESULT GeoToScreen(int32_t latitude, int32_t longitude, int* x, int* y) const;
+  HRESULT GeoToScreenDeg(double latitude, double longitude, int* x, int* y) const;
+  int ScreenRectToGeo(const RECT* windowRect, GeoRect* out) const;
+  // The centre at which `target` shows in the middle of the window's part
+  // not covered by other windows.
+  GeoPoint CentreForInsets(GeoPoint target);
+
+  // --- databases and symbologies ---------------------------------------------
+  HRESULT AddDatabase(const TMapGeoDatabase& record);
+  HRESULT RemoveDatabase(const TMapGeoDatabase& record);
+  HRESULT AddSymbology(com::IUnknown* object);
+  HRESULT ReleaseSymbologies();
+  void UpdateMixedFlag();
+
+  // --- presentation and display settings --------------------------------------
+  void ApplySafetySettings(const SafetySettings& s);
+  void SetSafetySettings(const SafetySettings& s);
+  HRESULT SetPalette(HPALETTE palette, int paletteType);
+  int SetPaletteType(int type);
+  int SetPresentation(bool s52);
+  void LoadColourMap(com::IUnknown* colourSymbology);
+  // 63 RGB triples of the symbology's palette `palette`.
+  bool GetColourTable(int palette, uint8_t out[189]);
+  COLORREF GetColour(int index, int palette);
+  int SetDisplayCategory(int category);
+  void SetDisplayParameters(const DisplayParameters& block);
+  void SetViewingGroups(const TMapViewingGroup& tree);
+  int GetViewingGroups(TMapViewingGroup* out) const;
+  HRESULT ApplyViewingGroups(uint32_t* textFlags);
+  void SetDisplayOptions(const uint8_t* b);
+  HRESULT SetDisplayParam(com::DISPID key, const com::Variant& value);
+  HRESULT GetDisplayParam(com::DISPID key, com::Variant* out);
+  HRESULT ReadDisplayParam(com::DISPID key, com::Variant* out) { return out ? GetDisplayParam(key, out) : E_INVALIDARG; }
+
+  // --- queries and search -----------------------------------------------------------
+  // Queries for a logical area: type 0 drawing, 1 search, 2 and 3 the
+  // workers' restricted ones. E_NOINTERFACE when none could be made.
+  HRESULT createQueries(TMapViewQueries& list, const RECT& area, int type);
+  HRESULT SetUpQuery(zeza::IGeoDatabaseQuery* q, const TMapViewDatabase& d, const GeoCover& cover,
+                     uint32_t queryScale, uint32_t scale, int64_t override, int32_t band,
+                     int32_t flags, bool is3, bool is2);
+  HRESULT ReleaseQueries(TMapViewQueries& list, bool keepOpen, zeza::IViewingGroupFilter* filter);
+  // The objects shown within `radius` logical units of p.
+  HRESULT SearchObjects(GeoPoint p, int radius, std::vector<zeza::ObjectEntry>* results,
+                        SpecialSearch* special, std::vector<ObjectKey>* specialList,
+                        bool onlyCoverage);
+  // The objects at p as a VT_ARRAY | VT_UI1 of 20-byte entries.
+  bool GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out);
+  uint32_t GetChartScaleAt(const GeoPoint* p);
+  int SetHighlightedObject(const char16_t* text, bool redraw);
+
+  // --- lights -------------------------------------------------------------------------
+  // The lights around the window (rangeFactor times its size): up to 750
+  // sector records and names with positions in the caller's arrays of 750.
+  // False without window, with group 27070 off or without databases.
+  bool GetLights(LightSectorRecord* records, int* count, std::vector<std::string>* names,
+                 GeoPoint* positions, int* nameCount, double rangeFactor);
+  // One LIGHTS object (its name, or its master's, into *name).
+  TMapLightSector ReadLight(zeza::IGeoObject* object, const GeoRect* restriction, std::string* name);
+  // The position and geometry kind (0 box, 1 point, 2 line, 3 area) of an
+  // object by its GUID text; 1 when found.
+  int GetObjectGeometry(const char16_t* id, GeoPoint* position, int* kind, zeza::IGeoObject** object);
+
+  // --- scale choice (coverage of the view's databases) -------------------------
+  // The compilation scale of the largest-scale chart at the position (the
+  // current scale when none).
+  uint32_t GetBestScale(const GeoPoint* position);
+  uint32_t GetTopChartScale(const GeoPoint* position, bool skipFamilies);
+  // 0 when no chart covers the position.
+  uint32_t GetLargestChartScale(const GeoPoint* position, bool excludeWorld);
+  bool IsOfficialChartAt(const GeoPoint* position);
+  bool IsInDatasetCoverage(GeoPoint p, const ObjectKey& dataset, zeza::IGeoDatabase* database);
+  bool GetCellNames(const GeoPoint* position, std::vector<std::string>* databaseNames,
+                    std::vector<std::string>* cellNames, bool skipS63, bool skipS57,
+                    bool onlyBracketed);
+  // The scale levels at the position (items of superseded charts left out),
+  // appended to *items; 1 when any were found.
+  int ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
+                         const GeoPoint* position);
+
+  // --- state read by the manager and others -----------------------------------
+  bool Ready() const { return owner_ && initialised_ && attached_; }
+  int viewId() const { return viewId_; }
+  HWND window() const { return window_; }
+  MapManager* owner() const { return owner_; }
+  void setOwner(MapManager* m) { owner_ = m; }
+  bool initialised() const { return initialised_ != 0; }
+  bool attached() const { return attached_ != 0; }
+  void setAttached(bool a) { attached_ = a ? 1 : 0; }
+  const std::string& presentationName() const { return presentationName_; }
+  void setPresentationName(std::string n) { presentationName_ = std::move(n); }
+  bool piracyLayer() const { return piracyLayer_.load(); }
+  void setPiracyLayer(bool on) { piracyLayer_ = on; }
+  bool wideScaleLimit() const { return wideScaleLimit_.load(); }
+  void setWideScaleLimit(bool on) { wideScaleLimit_ = on; }
+  bool overlayDisplay() const { return overlayDisplay_.load(); }
+  void setOverlayDisplay(bool on) { overlayDisplay_ = on; }
+  int displayCategory() const { return displayCategory_.load(); }
+  bool settingsSwitch() const { return settingsSwitch_; }
+  bool mixedDatabases() const { return mixed_; }
+  double rotation() const { return rotation_; }
+  uint32_t queryScaleOverride() const { return queryScaleOverride_; }
+  GeoPoint centreAtLastScaleChange() const { return centreAtScaleChange_; }
+  double ownShipDistance() const { return ownShipDistance_; }
+  double ownShipBearing() const { return ownShipBearing_; }
+  double screenDensityX() const { return ppmX_; }
+  double screenDensityY() const { return ppmY_; }
+  // --- own ship and anti-grounding (set by the main window's timers) -----------
+  // 1 without effect when not initialised; redraws when the own ship
+  // appears. The heading is taken only above the minimum speed.
+  int SetOwnShip(GeoPoint position, double heading, double speed, bool autoFlag, double turnAngle);
+  void ClearOwnShip();
+  int StartAntiGrounding(int32_t periodMs);
+  int StopAntiGrounding();
+  HRESULT SetAntiGroundingParams(int32_t safetyHeight, int32_t lookAheadSeconds, double corridorHalfWidth,
+                                 int32_t resultHoldSeconds, double minimumSpeed, bool excludeOverview);
+  void SetHighlightMode(int32_t windowCategories, int32_t dangerHighlightMode);
+  // Display parameters 13 and 63 (VARIANT times, whole milliseconds).
+  void SetPresentationTimes(double time, double secondTime);
+  bool ownShipSet() const { return ownShipSet_; }
+  double heading() const { return heading_; }
+  int32_t safetyHeight() const { return safetyHeight_; }
+  double corridorHalfWidth() const { return corridorHalfWidth_; }
+  int32_t resultHoldSeconds() const { return resultHold_; }
+  int32_t dangerHighlightMode() const { return dangerHighlightMode_.load(); }
+  void SetLatitudeLimit(int32_t limit) { latitudeLimit_ = limit; }
+  void SetKeepInside85(bool on) { keepInside85_ = on ? 1 : 0; }
+  const std::vector<TMapViewDatabase>& databases() const { return databases_; }
+  const std::vector<TMapViewSymb>& symbologies() const { return symbs_; }
+  const std::vector<uint16_t>& colourMap() const { return colourMap_; }
+  uint32_t paletteId() const { return paletteId_; }
+  int paletteType() const { return paletteType_; }
+  HPALETTE palette() const { return palette_; }
+  int displayOption(int i) const { return displayOptions_[static_cast<size_t>(i)]; }
+  int displayFlags() const { return displayFlags_; }
+  bool anyDisplayParameter() const { return anyDisplayParameter_.load(); }
+  const ObjectKey& highlightedObject() const { return highlighted_; }
+  zeza::IViewingGroupFilter* queryFilter(int i) const;
+  CThreadData* dangerWorker() const { return dangerWorker_.get(); }
+  MapViewCallback callback = nullptr;
+
+ protected:
+  // Writes a diagnostic line to the debug output and the callback.
+  void Report(const std::string& line, int code = 3, int value = 0);
+
+ private:
+  bool CreateKernelObjects();
+  void MakeQueryFilters(zeza::IGeoDatabase* database);
+  void ResetZoneResults();
+  RECT ClientRect() const;
+  bool DeviceToGeo(POINT device, GeoPoint* out) const;
+
+  // --- identity and attachment
+  std::atomic<uint32_t> refs_{0};
+  int viewId_ = 0;
+  MapManager* owner_ = nullptr;
+  HWND window_ = 0;
+  int initialised_ = 0;
+  int attached_ = 0;
+  std::atomic<int> updateCount_{0};
+  std::atomic<uint64_t> redrawCount_{0};
+  std::atomic<bool> frontSceneDirty_{false};
+  bool backgroundDrawing_ = false;
+
+  // --- flags shared with the drawing side
+  std::atomic<bool> overlayReady_{false};
+  std::atomic<bool> overlayDisplay_{false};
+  std::atomic<bool> piracyLayer_{false};
+  std::atomic<bool> wideScaleLimit_{false};
+  std::atomic<int> displayCategory_{2};
+  std::atomic<bool> anyDisplayParameter_{false};
+
+  // --- databases, symbologies, kernel objects
+  std::vector<TMapViewSymb> symbs_;
+  std::vector<TMapViewDatabase> databases_;
+  bool mixed_ = false;
+  com::ComPtr<zeza::IGeoPresentation> presentation_;
+  com::ComPtr<zeza::IGeoSymbology> symbology_;
+  com::ComPtr<zeza::IGeoSymbology> colourSymbology_;
+  com::ComPtr<zeza::IGeoProjection> canvasProjection_;
+  com::ComPtr<zeza::IGeoProjection> projection_;
+  com::ComPtr<zeza::IGeoProjection> projection2_;
+  com::ComPtr<zeza::IMapViewport> canvasViewport_;
+  com::ComPtr<zeza::IMapViewport> viewport_;
+  com::ComPtr<zeza::IGeoDraw> canvasDraw_;
+  com::ComPtr<com::IUnknown> altDraw_, item23_, item24_;
+  com::ComPtr<zeza::IViewingGroupFilter> queryFilters_[3];
+
+  // --- view state
+  bool settingsSwitch_ = true;
+  double ownShipDistance_ = 0;
+  double ownShipBearing_ = 0;
+  uint32_t queryScaleOverride_ = 0;
+  double rotation_ = 0;
+  double scaleD_ = 35000.0;
+  GeoPoint centreAtScaleChange_;
+  double ppmX_ = 5000.0;
+  double ppmY_ = 5000.0;
+  int32_t latitudeLimit_ = 0;
+  uint32_t largestScale_ = kLargestScale;
+  uint32_t smallestScale_ = 25;
+  int keepInside85_ = 1;
+  bool ownShipSet_ = false;
+  GeoPoint ownShip_;
+  double ownShipDeg_[2] = {0, 0};  // latitude, longitude
+  double heading_ = 0, speed_ = 0, turnAngle_ = 0;
+  int autoFlag_ = 0;
+  int32_t safetyHeight_ = 0;
+  double corridorHalfWidth_ = 0;
+  int32_t resultHold_ = 0;
+  double minimumSpeed_ = 0;
+  bool excludeOverview_ = false;
+  int32_t windowCategories_ = -1;
+  std::atomic<int32_t> dangerHighlightMode_{-1};
+
+  // --- presentation
+  HPALETTE palette_ = nullptr;
+  int paletteType_ = 0;
+  uint32_t paletteId_ = 0;
+  std::vector<uint16_t> colourMap_;
+  CMDispParams displayParams_;
+  CMDispParams secondParams_;
+  double presentationTimes_[2] = {0, 0};
+  com::ComPtr<com::IUnknown> displayInterface_;
+  int drawingValue3_ = 0;  // display parameter 70
+  DisplayParameters displayParameters_;
+  std::array<int, 6> displayOptions_{0, 1, 0, 1, 1, 0};
+  int displayFlags_ = 0;
+  int radarOverlayMode_ = 0;
+  std::string presentationName_;
+
+  // --- viewing groups
+  TMapViewingGroup viewingGroups_;
+  std::unique_ptr<util::CritSection> viewingGroupLock_;
+
+  // --- locks made by Init
+  std::unique_ptr<util::CritSection> queryLock_, drawLock_, legLock_, dangerLock_, resultLock_,
+      zoneLock_;
+  std::mutex paramsLock_;  // the display parameter set, read by the drawing thread
+
+  // --- workers
+  com::ComPtr<CThreadData> dangerWorker_;
+  com::ComPtr<CThreadData> requestWorker_;
+
+  // --- queries
+  ObjectKey highlighted_;
+  GeoRect lastQueryArea_ = GeoRect::World();
+  std::vector<uint32_t> highlightedGeometry_;
+  com::ComPtr<com::IUnknown> catalogue_;
+  std::array<int, 3> overviewSettings_{0, 0, 1};
+};
+
+// The window point conversions the rest of the program uses.
+bool ScreenToGeo(const MapView* view, POINT p, GeoPoint* out);
+bool GeoToScreen(const MapView* view, GeoPoint g, POINT* out);
+// floor(rx / (aw * g * 0.0254)), g = sqrt(d^2 / (aw^2 + ah^2)).
+int ScreenPixelsPerMetre(double diagonal, double aspectWidth, double aspectHeight, int resolutionX,
+                         int resolutionY);
+// The client rectangle as device points (x offset (w + 1) >> 1, y up).
+RECT CentreRect(const RECT& client);
+// Covered widths of the window at its left, top, right and bottom edges.
+struct ViewInsets {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+ViewInsets GetViewInsets(const MapView* view);
+
+// The process-wide initial values of a view started without its own.
+const TMapViewInitialValues& DefaultInitialValues();
+
+}  // namespace kovren

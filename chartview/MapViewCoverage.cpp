@@ -1,0 +1,264 @@
+// MapView: the charts covering a position, their compilation scales and
+// officialness, the scale levels at a position and the coverage polygons.
+#include <algorithm>
+
+#include "chartview/ChartFunctions.h"
+#include "chartview/MapView.h"
+#include "platform/util/ByteReader.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/DatasetInfo.h"
+#include "platform/zeza/GeoCover.h"
+#include "platform/zeza/IGeoDataSet.h"
+#include "platform/zeza/IGeoDataSetIterator.h"
+
+namespace kovren {
+
+namespace {
+
+constexpr uint32_t kForeignSources[] = {3000, 3001, 3005, 3008, 3011, 65535, 4294967295u};
+
+bool IsChartType(int32_t type) { return type == 0 || type == 1 || type == 2 || type == 189; }
+
+bool Official(const zeza::DatasetInfo& info) {
+  if (info.unofficial != 0) return false;
+  uint32_t source = static_cast<uint32_t>(info.sourceAgency);
+  return std::find(std::begin(kForeignSources), std::end(kForeignSources), source) ==
+         std::end(kForeignSources);
+}
+
+std::optional<zeza::DatasetInfo> InfoOf(zeza::IGeoDatabase* db, const ObjectKey& key) {
+  com::SafeArray record;
+  if (FAILED(db->GetDataSetInfo(key, &record)) || !record.data()) return std::nullopt;
+  return zeza::DatasetInfo::FromBytes(
+      std::span<const uint8_t>(static_cast<const uint8_t*>(record.data()), record.size()));
+}
+
+// The keys of the datasets of `db` whose area holds p, scales min..max.
+std::vector<ObjectKey> DatasetsAt(zeza::IGeoDatabase* db, GeoPoint p, uint32_t minScale,
+                                  uint32_t maxScale) {
+  std::vector<ObjectKey> keys;
+  com::ComPtr<zeza::IGeoDataSetIterator> it;
+  if (!db || FAILED(db->GetDataSetIterator(it.ReleaseAndGetAddressOf()))) return keys;
+  GeoRect point{p.x, p.y, p.x, p.y};
+  GeoCover cover;
+  GeoCover__asn_GeoRect(&cover, &point);
+  it->Reset();
+  if (FAILED(it->Select(&cover, minScale, maxScale))) return keys;
+  for (;;) {
+    ObjectKey key;
+    uint32_t fetched = 0;
+    if (FAILED(it->NextKeys(1, &key, &fetched)) || fetched == 0) break;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+std::optional<std::vector<CoveragePolygon>> ReadCoveragePolygons(std::span<const int32_t> values,
+                                                                 std::string* error) {
+  // Every count is checked against what is left of the array before it is
+  // used: a count beyond the array refuses the whole record.
+  std::vector<CoveragePolygon> polygons;
+  size_t at = 0;
+  auto take = [&](const char* what, int32_t& out) {
+    if (at >= values.size()) {
+      if (error) *error = util::Format("%s missing at value %zu of %zu", what, at, values.size());
+      return false;
+    }
+    out = values[at++];
+    return true;
+  };
+  auto ring = [&](int32_t count, std::vector<GeoPoint>& out) {
+    if (count < 0 || static_cast<size_t>(count) > (values.size() - at) / 2) {
+      if (error) *error = util::Format("ring of %d points at value %zu exceeds the %zu values", count, at, values.size());
+      return false;
+    }
+    out.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i, at += 2) out.push_back(GeoPoint{values[at], values[at + 1]});
+    return true;
+  };
+  int32_t polygonCount = 0;
+  if (!take("polygon count", polygonCount)) return std::nullopt;
+  if (polygonCount < 0 || static_cast<size_t>(polygonCount) > values.size()) {
+    if (error) *error = util::Format("polygon count %d exceeds the %zu values", polygonCount, values.size());
+    return std::nullopt;
+  }
+  for (int32_t p = 0; p < polygonCount; ++p) {
+    CoveragePolygon polygon;
+    int32_t holes = 0, outer = 0;
+    if (!take("hole count", holes) || !take("point count", outer)) return std::nullopt;
+    if (holes < 0 || static_cast<size_t>(holes) > values.size() - at) {
+      if (error) *error = util::Format("hole count %d of polygon %d exceeds the values", holes, p);
+      return std::nullopt;
+    }
+    if (!ring(outer, polygon.outer)) return std::nullopt;
+    for (int32_t h = 0; h < holes; ++h) {
+      int32_t n = 0;
+      polygon.holes.emplace_back();
+      if (!take("hole point count", n) || !ring(n, polygon.holes.back())) return std::nullopt;
+    }
+    polygons.push_back(std::move(polygon));
+  }
+  return polygons;
+}
+
+bool MapView::IsInDatasetCoverage(GeoPoint p, const ObjectKey& key, zeza::IGeoDatabase* db) {
+  com::ComPtr<zeza::IGeoDatabase2> source;
+  if (!db || !canvasProjection_) return false;
+  com::ComPtr<zeza::IGeoDatabase> holder(db);
+  if (FAILED(holder.As(source))) return false;
+  com::Variant type;
+  if (FAILED(source->GetDataSetProperty(key, zeza::GEODS_PROP_COVERAGE_TYPE, &type))) return false;
+  auto t = type.As<VT_I4>();
+  if (!t || (*t != 0 && *t != 189)) return false;
+  com::Variant coverage;
+  if (FAILED(source->GetDataSetProperty(key, zeza::GEODS_PROP_COVERAGE, &coverage))) return false;
+  const com::SafeArray* a = coverage.array();
+  if (!a || a->vt() != VT_I4 || !a->data()) return false;
+  std::string error;
+  auto polygons = ReadCoveragePolygons(
+      std::span<const int32_t>(static_cast<const int32_t*>(a->data()), a->size()), &error);
+  if (!polygons) {
+    Report("<MapView::IsInDatasetCoverage> Coverage refused: " + error);
+    return false;
+  }
+  POINT at;
+  canvasProjection_->GeoToMap(1, &p, &at);
+  auto inRing = [&](const std::vector<GeoPoint>& ring) {
+    std::vector<POINT> pts(ring.size());
+    if (!ring.empty()) canvasProjection_->GeoToMap(static_cast<uint32_t>(ring.size()), ring.data(), pts.data());
+    return IsPixelInRing(at.x, at.y, pts.data(), pts.size());
+  };
+  for (const auto& polygon : *polygons) {
+    int sum = inRing(polygon.outer);
+    for (const auto& hole : polygon.holes) sum += inRing(hole);
+    if (sum % 2 == 1) return true;
+  }
+  return false;
+}
+
+uint32_t MapView::GetLargestChartScale(const GeoPoint* position, bool excludeWorld) {
+  GeoPoint p = position ? *position : centre;
+  int32_t bestBand = -1;
+  uint32_t bestScale = 0xFFFFFFFFu;
+  bool bestUnofficial = true, accepted = false;
+  for (const auto& d : databases_) {
+    if (excludeWorld && (d.name == "World" || d.name == "Professional+")) continue;
+    for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 0xFFFFFFFFu)) {
+      if (!IsInDatasetCoverage(p, key, d.database.get())) continue;
+      auto info = InfoOf(d.database.get(), key);
+      if (!info || info->type != 0) continue;
+      const bool unofficial = info->unofficial != 0;
+      const bool bandOk = bestBand < 0 || info->band > bestBand || (info->band == bestBand && !unofficial);
+      const bool scaleOk = bestUnofficial || unofficial || info->scale == 0 || info->scale <= bestScale;
+      if (bandOk && scaleOk) {
+        bestScale = info->scale;
+        bestBand = info->band;
+        bestUnofficial = unofficial;
+        accepted = true;
+      }
+    }
+  }
+  return accepted ? bestScale : 0;
+}
+
+uint32_t MapView::GetBestScale(const GeoPoint* position) {
+  // Without a drawn scene to tell the chart on top, the largest-scale chart
+  // covering the position is the best one.
+  uint32_t s = GetLargestChartScale(position, false);
+  return s ? s : scale;
+}
+
+uint32_t MapView::GetTopChartScale(const GeoPoint* position, bool skipFamilies) {
+  return GetLargestChartScale(position, skipFamilies);
+}
+
+bool MapView::IsOfficialChartAt(const GeoPoint* position) {
+  GeoPoint p = position ? *position : centre;
+  for (const auto& d : databases_) {
+    if (d.name == "World" || d.name == "Professional+") continue;
+    for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 0xFFFFFFFFu)) {
+      auto info = InfoOf(d.database.get(), key);
+      if (info && info->type >= 0 && info->type <= 2 && Official(*info) &&
+          IsInDatasetCoverage(p, key, d.database.get()))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool MapView::GetCellNames(const GeoPoint* position, std::vector<std::string>* databaseNames,
+                           std::vector<std::string>* cellNames, bool skipS63, bool skipS57,
+                           bool onlyBracketed) {
+  if (!databaseNames || !cellNames) return false;
+  GeoPoint p = position ? *position : centre;
+  bool any = false;
+  for (const auto& d : databases_) {
+    if (skipS63 && d.name.size() >= 4 && d.name.starts_with("(S63")) continue;
+    if (skipS57 && d.name.size() >= 4 && d.name.starts_with("(S57")) continue;
+    if (onlyBracketed && !d.name.empty() && d.name[0] != '(') continue;
+    std::optional<zeza::DatasetInfo> kept;
+    ObjectKey keptKey;
+    for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 100000000)) {
+      auto info = InfoOf(d.database.get(), key);
+      // Chart data sets only: a tide data set beside a cell is no cell.
+      if (!info || info->scale > 100000000 || !IsChartType(info->type)) continue;
+      if (!kept || info->scale <= kept->scale) {
+        kept = info;
+        keptKey = key;
+      }
+    }
+    if (!kept) continue;
+    databaseNames->push_back(d.name);
+    std::string cell(reinterpret_cast<const char*>(keptKey.bytes.data() + 8), 8);
+    cell.resize(std::strlen(cell.c_str()));
+    cellNames->push_back(cell);
+    any = true;
+  }
+  return any;
+}
+
+int MapView::ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
+                                const GeoPoint* position) {
+  if (!items || !Ready()) return 0;
+  GeoPoint p = position ? *position : centre;
+  std::vector<TMapScaleLevelItem> found;
+  for (const auto& d : databases_) {
+    if (d.name.empty() || (excludeWorld && (d.name == "World" || d.name == "Professional+"))) continue;
+    for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 100000000)) {
+      if (!IsInDatasetCoverage(p, key, d.database.get())) continue;
+      auto info = InfoOf(d.database.get(), key);
+      if (!info || (info->type != 0 && info->type != 189)) continue;
+      TMapScaleLevelItem item;
+      item.band = static_cast<uint32_t>(info->band);
+      item.scale = info->scale;
+      item.official = Official(*info);
+      item.worldFamily = d.name == "World" || d.name == "Professional+";
+      item.vendorFamily = d.name == "ZezaPRIMAR" || d.name == "ENC+";
+      found.push_back(item);
+    }
+  }
+  for (auto& i : found) {
+    for (const auto& j : found) {
+      if (&i == &j || j.band != i.band || j.superseded) continue;
+      if ((j.official && !i.official) || ((!i.official || j.official) && j.scale < i.scale)) {
+        i.superseded = true;
+        break;
+      }
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const TMapScaleLevelItem& a, const TMapScaleLevelItem& b) {
+    if (a.band != b.band) return a.band < b.band;
+    if (a.scale != b.scale) return a.scale < b.scale;
+    if (a.official != b.official) return !a.official;
+    return !a.vendorFamily && b.vendorFamily;
+  });
+  size_t before = items->size();
+  for (const auto& i : found)
+    if (!i.superseded) items->push_back(i);
+  return items->size() > before ? 1 : 0;
+}
+
+}  // namespace kovren

@@ -1,0 +1,395 @@
+// The chart manager over the "(S57)" database of synthetic cells: Init with
+// and without the tide component, opening and closing databases, views on
+// forms, display settings, palettes, supplementary data and tide stations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "chartview/ChartFunctions.h"
+#include "chartview/KernelAccess.h"
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
+#include "chartview/TMapUpdateListCache.h"
+#include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/util/IniFile.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/zeza/IGeoDatabaseChange.h"
+#include "platform/zeza/IGeoObject.h"
+
+namespace kovren {
+namespace {
+
+class MapManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok()) << folder_.error();
+    manager_.callback = &MapManagerTest::Collect;
+    lines_.clear();
+  }
+  static int Collect(int kind, int, void*, int, const std::string& text) {
+    lines_.push_back((kind == 1 ? "progress: " : "") + text);
+    return 0;
+  }
+  static bool Logged(const std::string& line) {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+  }
+  test::ChartFolder folder_;
+  MapManager manager_;
+  static inline std::vector<std::string> lines_;
+};
+
+TEST_F(MapManagerTest, InitNeedsTheTideComponentAndRollsBackWithoutIt) {
+  {
+    test::FactoryOverride noTides([](const com::CLSID& clsid, const com::IID& iid, void** out) {
+      if (clsid == zeza::CLSID_CMCLTides2) return zeza::REGDB_E_CLASSNOTREG;
+      return zeza::CreateZezaObject(clsid, iid, out);
+    });
+    EXPECT_EQ(manager_.Init(test::kS57Name), 0);
+    EXPECT_TRUE(Logged("<MapManager::Init> Exception, starting Uninit."));
+    EXPECT_FALSE(manager_.initialised());
+    EXPECT_TRUE(manager_.databases().empty());
+    EXPECT_TRUE(manager_.symbologies().empty());
+    EXPECT_EQ(manager_.tidalHeightCalculator(), nullptr);
+  }
+  lines_.clear();
+  ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+  EXPECT_TRUE(Logged("<MapManager::Init> Completed successfully"));
+  EXPECT_NE(manager_.tidalHeightCalculator(), nullptr);
+  EXPECT_NE(manager_.streamCalculator(), nullptr);
+  ASSERT_EQ(manager_.databases().size(), 1u);
+  EXPECT_EQ(manager_.GetDatabaseList(), "(S57);");
+  ASSERT_FALSE(manager_.symbologies().empty());
+  EXPECT_EQ(manager_.symbologies().front().topic, "S52");
+  EXPECT_NE(manager_.symbologies().front().palette, nullptr);
+  // The manual-update layer is missing: logged, the plain database serves.
+  EXPECT_TRUE(Logged("<MapManager::AddBase> Failed to create ManualUpdates interface for ((S57))."));
+  EXPECT_EQ(manager_.databases().front().database.get(),
+            manager_.databases().front().plainDatabase.get());
+  // The update list cache exists and stays empty without the update list
+  // component.
+  TMapUpdateListCache* cache = manager_.GetUpdateListCache(test::kS57Name);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_FALSE(cache->valid());
+  EXPECT_EQ(cache->Begin(), nullptr);
+  EXPECT_FALSE(manager_.ApplyFonts(nullptr));
+}
+
+TEST_F(MapManagerTest, AddAndRemoveBases) {
+  ASSERT_EQ(manager_.Init(""), 1);
+  ASSERT_EQ(manager_.AddBase(""), 1);  // the default one, stored by its name
+  EXPECT_TRUE(manager_.IsBaseOpen(test::kS57Name));
+  EXPECT_EQ(manager_.AddBase(test::kS57Name), 0);
+  EXPECT_EQ(manager_.AddBase("Not installed"), 0);
+  EXPECT_TRUE(Logged("<MapManager::AddBase> Error adding database (Not installed)"));
+  EXPECT_TRUE(manager_.HasNonS63Base());
+
+  zeza::IGeoDatabase* db = nullptr;
+  com::IUnknown* companion = nullptr;
+  EXPECT_EQ(manager_.GetDatabaseInterface("", nullptr, nullptr), E_POINTER);
+  ASSERT_EQ(manager_.GetDatabaseInterface("", &db, &companion), S_OK);
+  EXPECT_NE(companion, nullptr);
+  EXPECT_EQ(manager_.GetDatabaseInterface("Other", &db, nullptr), E_INVALIDARG);
+
+  // Removing tells the database's change interface.
+  com::ComPtr<zeza::IGeoDatabaseChange> change;
+  ASSERT_EQ(manager_.databases().front().plainDatabase.As(change), S_OK);
+  uint32_t before = 0, after = 0;
+  change->GetChangeCount(&before);
+  EXPECT_EQ(manager_.RemoveBase("Other"), 0);
+  EXPECT_TRUE(Logged("<MapManager::RemoveBase> Database (Other) not found. No bases removed."));
+  ASSERT_EQ(manager_.RemoveBase(""), 1);
+  change->GetChangeCount(&after);
+  EXPECT_EQ(after, before + 1);
+  EXPECT_TRUE(manager_.databases().empty());
+  EXPECT_FALSE(manager_.HasNonS63Base());
+  EXPECT_TRUE(Logged("<MapManager::RemoveBase> Database ((S57)) successfully removed"));
+}
+
+TEST_F(MapManagerTest, ADatabaseBeingUpdatedIsNotOpened) {
+  ASSERT_EQ(manager_.Init(""), 1);
+  const auto marker = folder_.charts() / kUpdateMarkerFile;
+  {
+    std::ofstream out(marker);
+    out << "Another base\n";
+  }
+  EXPECT_FALSE(manager_.IsBaseBeingUpdated(test::kS57Name));
+  {
+    std::ofstream out(marker);
+    out << test::kS57Name << "\r\n";
+  }
+  EXPECT_TRUE(manager_.IsBaseBeingUpdated(test::kS57Name));
+  EXPECT_EQ(manager_.AddBase(test::kS57Name), 0);
+  EXPECT_FALSE(manager_.IsBaseOpen(test::kS57Name));
+  std::filesystem::remove(marker);
+  EXPECT_EQ(manager_.AddBase(test::kS57Name), 1);
+}
+
+TEST_F(MapManagerTest, DetachRemembersAndReattachOpensOnce) {
+  ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+  EXPECT_EQ(manager_.DetachAllBases(0), E_INVALIDARG);
+  ASSERT_EQ(manager_.DetachAllBases(2), S_OK);
+  EXPECT_TRUE(manager_.databases().empty());
+  EXPECT_EQ(manager_.AddBase(test::kS57Name), 1);  // only remembered
+  EXPECT_EQ(manager_.AddBase(test::kS57Name), 1);
+  EXPECT_TRUE(manager_.databases().empty());
+  ASSERT_EQ(manager_.ReattachBases(), S_OK);
+  EXPECT_EQ(manager_.detachMode(), 0);
+  EXPECT_EQ(manager_.databases().size(), 1u);
+}
+
+class MapManagerViewTest : public MapManagerTest {
+ protected:
+  void SetUp() override {
+    MapManagerTest::SetUp();
+    ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+    form_ = test::MakeViewForm(640, 480);
+    ASSERT_EQ(view_.Init(form_->Handle, 27, nullptr), 1);
+    values_.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+    values_.scale = 30000;
+    values_.displayCategory = 2;
+    ASSERT_EQ(manager_.AddView(&view_, &values_), 1);
+  }
+  void TearDown() override {
+    manager_.RemoveView(27);
+    manager_.UnInit();
+  }
+  std::unique_ptr<vcl::TForm> form_;
+  MapView view_;
+  TMapViewInitialValues values_;
+};
+
+TEST_F(MapManagerViewTest, AnAttachedViewHasTheDatabaseSymbologyAndPalette) {
+  EXPECT_TRUE(view_.Ready());
+  ASSERT_EQ(view_.databases().size(), 1u);
+  EXPECT_EQ(view_.databases().front().name, test::kS57Name);
+  EXPECT_NE(view_.queryFilter(0), nullptr);
+  EXPECT_NE(view_.queryFilter(2), nullptr);
+  ASSERT_EQ(view_.symbologies().size(), 1u);
+  EXPECT_EQ(view_.symbologies().front().name, "S52");
+  EXPECT_NE(view_.palette(), nullptr);
+  EXPECT_EQ(view_.displayCategory(), 2);
+  EXPECT_NEAR(view_.GetScale(), 30000, 1);
+  // Every drawing category: all three groups on.
+  TMapViewingGroup tree;
+  ASSERT_EQ(view_.GetViewingGroups(&tree), 1);
+  EXPECT_TRUE(tree.IsOn(30000, false));
+  uint32_t textFlags = 0;
+  EXPECT_GE(view_.ApplyViewingGroups(&textFlags), 0);
+  EXPECT_EQ(view_.displayCategory(), 2);
+  EXPECT_EQ(textFlags & 1u, 1u);
+  const struct {
+    int asked, stored;
+  } categories[] = {{7, 2}, {-3, 0}, {1, 1}};
+  for (const auto& c : categories) {
+    EXPECT_EQ(view_.SetDisplayCategory(c.asked), 1);
+    EXPECT_EQ(view_.displayCategory(), c.stored);
+  }
+  // Detached, the view keeps its owner and attached flag.
+  EXPECT_EQ(manager_.RemoveView(28), 0);
+  EXPECT_EQ(manager_.RemoveView(27), 1);
+  EXPECT_TRUE(manager_.views().empty());
+}
+
+TEST_F(MapManagerViewTest, CentreScaleAndRotationThroughTheAttachedView) {
+  GeoPoint target{deg2nrm(10.66), deg2nrm(59.10)};
+  EXPECT_EQ(view_.CenterAt(&target), 1);
+  EXPECT_EQ(view_.CenterAt(&target), 0);
+  EXPECT_EQ(view_.SetRotation(360.0), 0);
+  EXPECT_EQ(view_.SetRotation(-361.0), 0);
+  EXPECT_EQ(view_.SetRotation(-90.0), 1);
+  EXPECT_EQ(view_.rotation(), 270.0);
+  // Scale 0 takes the best chart's scale at the centre: the approach chart.
+  EXPECT_EQ(view_.SetScale(0, 0), 1);
+  EXPECT_NEAR(view_.GetScale(), 22000, 1);
+  // Outside the approach chart only the overview chart covers.
+  GeoPoint outside{deg2nrm(10.45), deg2nrm(59.00)};
+  view_.CenterAt(&outside);
+  EXPECT_EQ(view_.GetBestScale(&outside), 90000u);
+  GeoPoint nowhere{deg2nrm(-40.0), deg2nrm(10.0)};
+  EXPECT_EQ(view_.GetLargestChartScale(&nowhere, false), 0u);
+  EXPECT_EQ(view_.GetBestScale(&nowhere), view_.scale);  // no chart: the current scale
+}
+
+TEST_F(MapManagerViewTest, CoverageAndScaleLevelsOverTwoCells) {
+  GeoPoint approach{deg2nrm(10.65), deg2nrm(59.09)};
+  GeoPoint overviewOnly{deg2nrm(10.45), deg2nrm(59.00)};
+  std::vector<TMapScaleLevelItem> levels;
+  ASSERT_EQ(view_.ComputeScaleLevels(&levels, false, &approach), 1);
+  ASSERT_GE(levels.size(), 2u);
+  // Band ascending: the overview chart (band 4) before the approach chart.
+  EXPECT_LT(levels[0].band, levels.back().band);
+  EXPECT_EQ(levels[0].scale, 90000u);
+  EXPECT_EQ(levels.back().scale, 22000u);
+  levels.clear();
+  ASSERT_EQ(view_.ComputeScaleLevels(&levels, false, &overviewOnly), 1);
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].scale, 90000u);
+  EXPECT_EQ(view_.GetLargestChartScale(&approach, true), 22000u);
+  EXPECT_TRUE(view_.IsOfficialChartAt(&approach));
+  std::vector<std::string> bases, cells;
+  ASSERT_TRUE(view_.GetCellNames(&approach, &bases, &cells, true, false, false));
+  EXPECT_EQ(bases, (std::vector<std::string>{test::kS57Name}));
+  // The approach chart and the tide cell share scale and coverage: on equal
+  // scale the later cell (by name) is reported.
+  EXPECT_EQ(cells, (std::vector<std::string>{"XX5TIDE1"}));
+  bases.clear();
+  EXPECT_FALSE(view_.GetCellNames(&approach, &bases, &cells, false, true, false));
+}
+
+// Reads display parameter `key` of the view as a double.
+double Param(MapView& v, int key) {
+  com::Variant out;
+  if (v.GetDisplayParam(key, &out) != S_OK) return NAN;
+  auto d = out.As<VT_R8>();
+  return d ? *d : NAN;
+}
+
+TEST_F(MapManagerViewTest, SafetySettingsGoToTheirDisplayParameters) {
+  SafetySettings s;
+  DefaultSafetySettings(&s);
+  s.SetFloat(0, 3.0f);   // shallow contour
+  s.SetFloat(1, 12.0f);  // safety contour
+  s.SetFloat(2, 40.0f);  // deep contour
+  s.SetFloat(3, 9.5f);   // safety depth
+  s.SetInt(11, 1);
+  s.SetInt(16, 0);
+  s.SetInt(59, 77);
+  for (int version : {402, 502}) {
+    SCOPED_TRACE(version);
+    SetChartKernelVersionOverride(version);
+    MapView v;
+    ASSERT_EQ(v.Init(0, 29, nullptr), 1);
+    v.ApplySafetySettings(s);
+    EXPECT_EQ(Param(v, 0), 3.0);
+    EXPECT_EQ(Param(v, 1), 12.0);
+    EXPECT_EQ(Param(v, 2), 40.0);
+    EXPECT_EQ(Param(v, 7), 9.5);
+    EXPECT_EQ(Param(v, 23), 2.0);
+    EXPECT_EQ(Param(v, 51), 2.0);
+    EXPECT_EQ(Param(v, 52), 401769.0);
+    EXPECT_EQ(Param(v, 9), 1);
+    EXPECT_EQ(Param(v, 81), 0);  // whatever word 59 holds
+    EXPECT_EQ(Param(v, 32), 0x7FFFFFFF);
+    EXPECT_FALSE(v.settingsSwitch());
+    com::Variant p101;
+    if (version > 500) {
+      EXPECT_EQ(Param(v, 101), 1);
+      EXPECT_EQ(Param(v, 102), 1);
+    } else {
+      EXPECT_EQ(v.GetDisplayParam(101, &p101), 1);
+    }
+  }
+  SetChartKernelVersionOverride(0);
+}
+
+TEST_F(MapManagerViewTest, PalettesDayDuskAndNight) {
+  const struct {
+    int type, manager, id;
+  } cases[] = {{0, 0, 0}, {1, 3, 3}, {2, 4, 4}, {5, 4, 4}};
+  std::vector<PALETTEENTRY> firstEntries[5];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_EQ(view_.SetPaletteType(c.type), 1);
+    EXPECT_EQ(manager_.currentPalette(), c.manager);
+    EXPECT_EQ(view_.paletteId(), static_cast<uint32_t>(c.id));
+    ASSERT_NE(view_.palette(), nullptr);
+    UINT n = GetPaletteEntries(view_.palette(), 0, 0, nullptr);
+    ASSERT_GT(n, 10u);
+    firstEntries[c.manager].resize(n);
+    GetPaletteEntries(view_.palette(), 0, n, firstEntries[c.manager].data());
+    for (const auto& e : firstEntries[c.manager]) {
+      EXPECT_FALSE(e.peRed == 255 && e.peGreen == 255 && e.peBlue == 255);
+      EXPECT_FALSE(e.peRed == 0 && e.peGreen == 0 && e.peBlue == 0);
+    }
+  }
+  EXPECT_NE(firstEntries[0].front().peRed, firstEntries[4].front().peRed);
+  // The night palette follows the .pal file: its first colour changed there.
+  util::TIniFile pal(manager_.PaletteFilePath());
+  std::string night = pal.ReadString("S52", "Night", "");
+  ASSERT_FALSE(night.empty());
+  pal.WriteString("S52", "Night", "RGB(12,34,56);" + night.substr(night.find(';') + 1));
+  ASSERT_EQ(manager_.LoadPalette(4), S_OK);
+  PALETTEENTRY e{};
+  GetPaletteEntries(view_.palette(), 0, 1, &e);
+  EXPECT_EQ(e.peRed, 12);
+  EXPECT_EQ(e.peGreen, 34);
+  EXPECT_EQ(e.peBlue, 56);
+}
+
+TEST_F(MapManagerViewTest, TideSetIsListedSwitchedAndRemembered) {
+  std::vector<TMapSupplementaryData> list;
+  manager_.GetSupplementaryData(test::kS57Name, &list);
+  auto tide = std::find_if(list.begin(), list.end(),
+                           [](const TMapSupplementaryData& d) { return d.type == kTideDataType; });
+  ASSERT_NE(tide, list.end());
+  EXPECT_FALSE(tide->title.empty());
+  EXPECT_TRUE(tide->visible);
+  EXPECT_FALSE(manager_.SetSupplementaryVisible(test::kS57Name, 256, false, true));
+  EXPECT_FALSE(manager_.SetSupplementaryVisible(test::kS57Name, kTideDataType, false, true));
+  util::TIniFile ini(util::ProgramPath(".\\Supplementary.ini"));
+  EXPECT_EQ(ini.ReadString(test::kS57Name, "183", ""), "0");
+  // Closed and opened again, the database takes the stored choice.
+  ASSERT_EQ(manager_.RemoveBase(test::kS57Name), 1);
+  ASSERT_EQ(manager_.AddBase(test::kS57Name), 1);
+  manager_.GetSupplementaryData(test::kS57Name, &list);
+  tide = std::find_if(list.begin(), list.end(),
+                      [](const TMapSupplementaryData& d) { return d.type == kTideDataType; });
+  ASSERT_NE(tide, list.end());
+  EXPECT_FALSE(tide->visible);
+  EXPECT_TRUE(manager_.SetSupplementaryVisible(test::kS57Name, kTideDataType, true, true));
+  EXPECT_EQ(ini.ReadString(test::kS57Name, "183", ""), "1");
+  EXPECT_TRUE(manager_.ReadSupplementarySetting(test::kS57Name, kTideDataType));
+  EXPECT_TRUE(manager_.HideAllSupplementaryData(test::kS57Name, false));
+  EXPECT_EQ(ini.ReadString(test::kS57Name, "183", ""), "1");  // not stored
+}
+
+TEST_F(MapManagerViewTest, NearestTideStationAndItsHeight) {
+  ASSERT_TRUE(manager_.tideDataAvailable());
+  EXPECT_EQ(manager_.tideBaseName(), test::kS57Name);
+  EXPECT_EQ(manager_.tidePorts().size(), 3u);  // the three tide stations
+  const double when = util::EncodeDate(2026, 12, 17) + 6.0 / 24.0;
+  manager_.SetViewingDate(true, when);
+  ObjectKey id;
+  std::string name;
+  double height = 0;
+  // Next to Kovhavn (10.662 E, 59.097 N).
+  ASSERT_EQ(manager_.FindNearestTideStation(GeoPoint{deg2nrm(10.660), deg2nrm(59.096)}, &id, &name,
+                                            &height),
+            1);
+  EXPECT_EQ(name, "Kovhavn");
+  // The same as the calculator gives for that station and moment.
+  com::ComPtr<zeza::IGeoObject> station;
+  ASSERT_EQ(manager_.GetTideObject(id, station.ReleaseAndGetAddressOf()), 1);
+  zeza::ICMCLTidalHLW* calc = manager_.tidalHeightCalculator();
+  calc->SetInputTimeGMT(1);
+  calc->SetOutputTimeGMT(1);
+  ASSERT_EQ(calc->SetDateTime(2026, 12, 17, 6.0), S_OK);
+  ASSERT_EQ(calc->SetStation(station.get()), S_OK);
+  double expected = 0;
+  ASSERT_EQ(calc->GetHeight(&expected), S_OK);
+  EXPECT_NEAR(height, expected, 1e-9);
+  EXPECT_GT(height, 1.2 - 1.7);
+  EXPECT_LT(height, 1.2 + 1.7);
+  // Near the series station the series station wins.
+  ASSERT_EQ(manager_.FindNearestTideStation(GeoPoint{deg2nrm(10.69), deg2nrm(59.114)}, &id, &name,
+                                            &height),
+            1);
+  EXPECT_EQ(name, "Serieholmen");
+  EXPECT_NEAR(height, 0.6, 1e-6);  // 06:00 is the series' seventh sample
+}
+
+TEST_F(MapManagerViewTest, AcronymsOfTheDictionary) {
+  std::vector<TMapAcronym> list;
+  ASSERT_TRUE(manager_.GetAcronyms(&list));
+  auto lights = std::find_if(list.begin(), list.end(), [](const TMapAcronym& a) { return a.code == 75; });
+  ASSERT_NE(lights, list.end());
+  EXPECT_EQ(lights->acronym, "LIGHTS");
+  size_t first = list.size();
+  ASSERT_TRUE(manager_.GetAcronyms(&list));
+  EXPECT_EQ(list.size(), 2 * first);
+}
+
+}  // namespace
+}  // namespace kovren

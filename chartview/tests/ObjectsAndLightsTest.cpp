@@ -1,0 +1,277 @@
+// Objects at a position, the light list and light descriptions of an
+// attached view, over the synthetic cells and (when present) the NOAA cell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
+#include "chartview/MapViewLights.h"
+#include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/zeza/IGeoAttribute.h"
+#include "platform/zeza/IGeoDataSet.h"
+#include "platform/zeza/IGeoDataSetIterator.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IGeoObjectIterator.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/ObjectEntry.h"
+
+namespace kovren {
+namespace {
+
+TEST(LightDescriptionTest, ChartNotation) {
+  const struct {
+    int32_t litchr;
+    const char* group;
+    double period, height, range;
+    uint16_t flags;
+    const char* text;
+  } cases[] = {
+      {2, "(2)", 10, 15, 8, LF_WHITE | LF_RED, "Fl(2)WR 10s15m8M"},
+      {14, "(2)(1)", kLightNotGiven, kLightNotGiven, kLightNotGiven, LF_WHITE, "Fl(2)+LFl W "},
+      {2, "(1)", 5, kLightNotGiven, kLightNotGiven, 0, "Fl 5s"},
+      {8, "", 4.25, kLightNotGiven, 12.04, LF_GREEN | LF_EXTINGUISHED | LF_UNWATCHED,
+       "Oc G 4.3s12M(exting)(U)"},
+      {1, "", kLightNotGiven, kLightNotGiven, kLightNotGiven, LF_DIRECTIONAL | LF_YELLOW, "Dir F Y "},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BuildLightDescription(c.litchr, c.group, c.period, c.height, c.range, c.flags), c.text)
+        << c.text;
+  EXPECT_EQ(GroupCountOf("(3)"), 3);
+  EXPECT_EQ(GroupCountOf("(A)"), 165);
+  EXPECT_EQ(GroupCountOf("(U)"), 185);
+  EXPECT_EQ(GroupCountOf("(2+1)"), 195);
+  EXPECT_EQ(GroupCountOf("()"), 9999);
+}
+
+TEST(LightRecordTest, RhythmClassesAndSectorLimits) {
+  const struct {
+    double period;
+    uint8_t cls;
+  } periods[] = {{2.5, 0}, {2.6, 1}, {19, 9}, {0.5, 9}, {8, 5}};
+  for (const auto& p : periods) {
+    TMapLightSector l;
+    l.litchr = 2;
+    l.period = p.period;
+    EXPECT_EQ(MakeLightRecord(l).rhythmClass, p.cls) << p.period;
+  }
+  TMapLightSector l;
+  l.sectr1 = 90;
+  l.sectr2 = 180;
+  l.colourCode = 3;
+  LightSectorRecord r = MakeLightRecord(l);
+  EXPECT_EQ(r.limit1, 2700);
+  EXPECT_EQ(r.limit2, 3600);
+  EXPECT_EQ(r.colourIndex, 1);
+  l.sectr1 = 200;
+  EXPECT_EQ(MakeLightRecord(l).limit1, 200);
+  l.sectr1 = kLightNotGiven;  // no SECTR1: the second limit is not taken either
+  EXPECT_EQ(MakeLightRecord(l).limit2, 1800);
+  l.groupCount = 195;
+  l.litchr = 7;
+  l.period = 4;
+  EXPECT_EQ(MakeLightRecord(l).rhythmClass, 9);
+}
+
+class ViewObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok()) << folder_.error();
+    ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+    form_ = test::MakeViewForm(800, 600);
+    ASSERT_EQ(view_.Init(form_->Handle, 27, nullptr), 1);
+    TMapViewInitialValues values;
+    values.centre = GeoPoint{deg2nrm(10.659), deg2nrm(59.101)};
+    values.scale = 20000;
+    values.displayCategory = 2;
+    ASSERT_EQ(manager_.AddView(&view_, &values), 1);
+  }
+  void TearDown() override { manager_.RemoveView(27); }
+
+  // The objects found at a position: their class codes.
+  std::vector<int32_t> ClassesAt(GeoPoint p, int radius, std::vector<ObjectKey>* keys = nullptr) {
+    com::Variant found;
+    std::vector<int32_t> classes;
+    if (!view_.GetObjectsAt(&p, radius, &found)) return classes;
+    const com::SafeArray* a = found.array();
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(a->size() % zeza::ObjectEntry::kSize, 0u);
+    const auto* bytes = static_cast<const uint8_t*>(a->data());
+    for (size_t i = 0; i < a->size(); i += zeza::ObjectEntry::kSize) {
+      auto e = zeza::ObjectEntry::FromBytes(std::span<const uint8_t, 20>(bytes + i, 20));
+      auto db = zeza::GeoDatabaseHandles::Lookup(e.database);
+      com::ComPtr<zeza::IGeoObject> o;
+      if (!db || FAILED(db->GetObject(e.key, o.ReleaseAndGetAddressOf()))) continue;
+      int32_t code = 0;
+      o->GetClassCode(&code);
+      classes.push_back(code);
+      if (keys) keys->push_back(e.key);
+    }
+    return classes;
+  }
+
+  test::ChartFolder folder_{true};
+  MapManager manager_;
+  std::unique_ptr<vcl::TForm> form_;
+  MapView view_;
+};
+
+TEST_F(ViewObjectsTest, ObjectsAtTheBuoyCarryTheirAttributes) {
+  std::vector<ObjectKey> keys;
+  auto classes = ClassesAt(GeoPoint{deg2nrm(10.675), deg2nrm(59.080)}, 6, &keys);
+  auto buoy = std::find(classes.begin(), classes.end(), 17);  // BOYLAT
+  ASSERT_NE(buoy, classes.end());
+  com::ComPtr<zeza::IGeoObject> o;
+  ASSERT_EQ(manager_.databases().front().database->GetObject(keys[buoy - classes.begin()],
+                                                                o.ReleaseAndGetAddressOf()),
+            S_OK);
+  com::ComPtr<zeza::IGeoAttribute> name;
+  ASSERT_EQ(o->GetAttribute(116, name.ReleaseAndGetAddressOf()), S_OK);
+  com::Variant v;
+  name->GetValue(&v);
+  ASSERT_NE(v.bstr(), nullptr);
+  EXPECT_EQ(*v.bstr(), u"Kov 1");
+  com::Variant none;
+  GeoPoint p{deg2nrm(10.675), deg2nrm(59.080)};
+  EXPECT_FALSE(view_.GetObjectsAt(&p, 0, &none));
+  EXPECT_EQ(none.vt(), VT_EMPTY);
+}
+
+TEST_F(ViewObjectsTest, TheThreeSectorLightIsListed) {
+  std::vector<LightSectorRecord> records(kLightCapacity);
+  std::vector<GeoPoint> positions(kLightCapacity);
+  std::vector<std::string> names;
+  int count = 0, nameCount = 0;
+  ASSERT_TRUE(view_.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 2.0));
+  ASSERT_EQ(count, 3);
+  std::vector<std::pair<int32_t, int32_t>> limits;
+  for (int i = 0; i < count; ++i) {
+    limits.emplace_back(records[i].limit1, records[i].limit2);
+    EXPECT_EQ(records[i].periodSec, 5);
+    EXPECT_EQ(records[i].heightTenths, 120);
+    EXPECT_EQ(records[i].pos, (GeoPoint{deg2nrm(10.659), deg2nrm(59.101)}));
+  }
+  std::sort(limits.begin(), limits.end());
+  EXPECT_EQ(limits, (std::vector<std::pair<int32_t, int32_t>>{{50, 800}, {2800, 3550}, {3550, 50}}));
+  // The description of the white sector.
+  bool white = false;
+  for (int i = 0; i < count; ++i)
+    if (std::string(records[i].description) == "Fl W 5s12m8M") white = true;
+  EXPECT_TRUE(white) << records[0].description << " | " << records[1].description;
+  // The light has no name; its beacon's name is given.
+  ASSERT_EQ(nameCount, 1);
+  EXPECT_EQ(names.front(), "Kovholmen fyr");
+  // With lights switched off there is no list.
+  TMapViewingGroup tree;
+  view_.GetViewingGroups(&tree);
+  tree.SwitchOff(27070, false, false);
+  view_.SetViewingGroups(tree);
+  EXPECT_FALSE(view_.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 2.0));
+}
+
+TEST_F(ViewObjectsTest, ChartScaleAndObjectGeometryById) {
+  GeoPoint light{deg2nrm(10.659), deg2nrm(59.101)};
+  std::vector<ObjectKey> keys;
+  auto classes = ClassesAt(light, 6, &keys);
+  auto it = std::find(classes.begin(), classes.end(), 75);
+  ASSERT_NE(it, classes.end());
+  std::u16string id = util::AnsiToUtf16(com::Guid::FromKey(keys[it - classes.begin()]).ToString());
+  GeoPoint at;
+  int kind = -1;
+  EXPECT_EQ(view_.GetObjectGeometry(u"not a guid", &at, &kind, nullptr), 0);
+  ASSERT_EQ(view_.GetObjectGeometry(id.c_str(), &at, &kind, nullptr), 1);
+}
+
+// A buoy and a light of the NOAA cell, found where the cell has them.
+TEST_F(ViewObjectsTest, NoaaBuoyAndLight) {
+  if (!folder_.noaaImported()) GTEST_SKIP() << "the NOAA test cell is not there";
+  // The first point buoy and light of the cell.
+  com::ComPtr<zeza::IGeoDataSetIterator> it;
+  auto* db = manager_.databases().front().database.get();
+  ASSERT_EQ(db->GetDataSetIterator(it.ReleaseAndGetAddressOf()), S_OK);
+  GeoPoint buoy{}, light{};
+  bool haveBuoy = false, haveLight = false;
+  for (;;) {
+    com::ComPtr<zeza::IGeoDataSet> ds;
+    uint32_t fetched = 0;
+    if (it->Next(1, ds.ReleaseAndGetAddressOf(), &fetched) != S_OK || !fetched) break;
+    std::u16string name;
+    ds->GetName(&name);
+    if (name != u"US4MD81M") continue;
+    com::ComPtr<zeza::IGeoObjectIterator> objects;
+    ds->GetObjectIterator(objects.ReleaseAndGetAddressOf());
+    for (;;) {
+      com::ComPtr<zeza::IGeoObject> o;
+      uint32_t got = 0;
+      if (objects->Next(1, o.ReleaseAndGetAddressOf(), &got) != S_OK || !got) break;
+      int32_t code = 0, kind = 0;
+      o->GetClassCode(&code);
+      o->GetGeometryKind(&kind);
+      com::SafeArray xy;
+      if (kind != zeza::GEOKIND_POINT || o->GetCoordinates(&xy) != S_OK || xy.size() < 2) continue;
+      const auto* p = static_cast<const int32_t*>(xy.data());
+      if ((code == 17 || code == 14) && !haveBuoy) buoy = {p[0], p[1]}, haveBuoy = true;
+      if (code == 75 && !haveLight) light = {p[0], p[1]}, haveLight = true;
+    }
+  }
+  ASSERT_TRUE(haveBuoy && haveLight);
+  for (GeoPoint p : {buoy, light}) {
+    view_.CenterAt(&p);
+    view_.SetScale(20000, 0);
+    auto classes = ClassesAt(p, 4);
+    EXPECT_TRUE(std::find(classes.begin(), classes.end(), p == buoy ? classes.front() : 75) != classes.end());
+    EXPECT_FALSE(classes.empty());
+  }
+  std::vector<LightSectorRecord> records(kLightCapacity);
+  std::vector<GeoPoint> positions(kLightCapacity);
+  std::vector<std::string> names;
+  int count = 0, nameCount = 0;
+  view_.CenterAt(&light);
+  ASSERT_TRUE(view_.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 2.0));
+  EXPECT_GT(count, 0);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A cell of exactly 750 lights on a grid around 10.70 E, 59.20 N.
+std::string ManyLights(int count) {
+  std::string d = "cell XX5LIGHT scale=22000 usage=5\n"
+                  "M_COVR area 10.66,59.18 10.74,59.18 10.74,59.22 10.66,59.22 CATCOV=1 id=1\n";
+  for (int i = 0; i < count; ++i) {
+    char line[160];
+    std::snprintf(line, sizeof line, "LIGHTS point %.4f,%.4f COLOUR=1 LITCHR=2 SIGPER=3 id=%d\n",
+                  10.675 + (i % 30) * 0.0015, 59.19 + (i / 30) * 0.0008, 10 + i);
+    d += line;
+  }
+  return d;
+}
+
+TEST(ManyLightsTest, ExactlyTheCapacityIsReturned) {
+  test::ChartFolder folder(false, ManyLights(kLightCapacity));
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  auto form = test::MakeViewForm(1000, 1000);
+  MapView view;
+  ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = GeoPoint{deg2nrm(10.697), deg2nrm(59.2)};
+  values.scale = 60000;
+  values.displayCategory = 2;
+  ASSERT_EQ(manager.AddView(&view, &values), 1);
+  std::vector<LightSectorRecord> records(kLightCapacity);
+  std::vector<GeoPoint> positions(kLightCapacity);
+  std::vector<std::string> names;
+  int count = 0, nameCount = 0;
+  ASSERT_TRUE(view.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 1.0));
+  EXPECT_EQ(count, kLightCapacity);  // all of them, not an empty list
+  manager.RemoveView(27);
+}
+
+}  // namespace
+}  // namespace kovren
