@@ -434,7 +434,9 @@ int AlarmManager::AcknowledgeByNumber(int number) {
 int AlarmManager::SilenceAlert(int number) {
   int last = -1;
   const double now = ShipTimeNow();
-  for (auto& a : alerts_) {
+  // By index: Refresh may append alert 561, which goes to the end.
+  for (size_t i = 0; i < alerts_.size(); ++i) {
+    TAlarm& a = alerts_[i];
     if (a.priority <= 2 || a.number != number) continue;
     if (Forwarded(a)) {
       Forward(a, 'S');
@@ -471,7 +473,9 @@ void AlarmManager::SilenceAllAlarms() {
 void AlarmManager::EscalateAlert(int instance, int id, int priority, int newId, int newInstance,
                                  const std::string& text) {
   const double now = ShipTimeNow();
-  for (auto& a : alerts_) {
+  // By index: Refresh may append alert 561, which goes to the end.
+  for (size_t i = 0; i < alerts_.size(); ++i) {
+    TAlarm& a = alerts_[i];
     if (a.instance != instance || a.id != id || Forwarded(a)) continue;
     const bool idChange = newId != 0 && newId != a.id;
     if (a.priority >= priority && !idChange) continue;

@@ -241,6 +241,20 @@ TEST_F(AlertLifecycleTest, BackupNavigatorCallLatchAndBnwasDue) {
   EXPECT_FALSE(m.LatchBackupNavigatorAlarm());
 }
 
+// The refresh after a silence or an escalation can raise alert 561 into
+// the list being walked.
+TEST_F(AlertLifecycleTest, RefreshInsideAListWalkMayAddTheBackupNavigatorAlert) {
+  AlarmManager m;
+  m.RaiseAlert(1257, 257, "");
+  m.RaiseAlert(1276, 276, "");
+  Advance(m, 31, false);  // 276 is due, but no tick or refresh has looked yet
+  EXPECT_FALSE(m.GetAlert(1561, 561));
+  EXPECT_EQ(m.SilenceAlert(257), 1257);
+  EXPECT_TRUE(m.GetAlert(1257, 257)->silenced);
+  EXPECT_TRUE(m.GetAlert(1561, 561));
+  EXPECT_TRUE(m.BackupNavigatorActive());
+}
+
 TEST_F(AlertLifecycleTest, SuspendedIgnoresRaiseButTickGoesOn) {
   AlarmManager m;
   m.SetOutputMode(2);
