@@ -2,24 +2,31 @@
 // may be absent early in start-up and late in shutdown, so every caller
 // tests the pointer first.
 //
-// This holds the alerts raised and cleared by id and instance, the stored
-// state of each supervised sensor, and the four output queues of finished
-// sentences (alarm port, VDR, INS, NP5500) that the serial output threads
-// drain. Alert definitions, escalation, acknowledgement and the sentence
-// formats live beside it in this folder as they are added.
+// It holds the alert definition table (alerts/AlertDefinitions.h), the
+// active alert list (at most 100 own alerts, sorted by raise time), their
+// acknowledgement, silence and escalation, the back-up navigator call, the
+// alerts of an outside alert source, and the four output queues of
+// finished sentences (alarm port, VDR, INS, NP5000) that the serial output
+// threads drain.
+//
+// Times are ship time (ShipTimeNow, days), read once per operation.
 //
 // Threads: the alert operations belong to the main thread. The queue
 // operations may be called from any thread: each queue has its own lock,
-// held only while the queue is read or changed.
+// held only while the queue is read or changed; no two queue locks are held
+// together and no thread is woken under a lock. The back-up navigator latch
+// and the warning-repeat mark are atomics the output threads touch.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "alerts/TAlarm.h"
 #include "platform/util/CritSection.h"
 
 namespace kovren {
@@ -33,106 +40,167 @@ inline constexpr const char* kVdrComOutEventName = "KOVREN_VdrComOutReadyEvent";
 inline constexpr const char* kInsComOutEventName = "KOVREN_InsComOutReadyEvent";
 inline constexpr const char* kNP5000ComOutEventName = "KOVREN_NP5000ComOutReadyEvent";
 
-// One raised alert.
-struct AlertEntry {
-  int id = 0;
+// Output modes (setting alarm_com_type).
+enum AlertOutputMode { kAlertOutputNone = 0, kAlertOutputAlr = 1, kAlertOutputAlf = 2 };
+
+inline constexpr int kMaxAlerts = 100;
+// Own alerts that find a full list of unacknowledged alarms wait here, in
+// raise order, until a place frees; beyond this many the oldest waiting one
+// is given up (and logged).
+inline constexpr int kMaxOverflowAlerts = 100;
+// A received ALC list larger than this many sentences x 10 entries is
+// dropped.
+inline constexpr int kMaxAlcSentences = 99;
+inline constexpr int kMaxAlcEntriesPerSentence = 10;
+
+// Sensor types the manager reads or refreshes.
+inline constexpr int kAlertSensorHeartbeat = 20;
+
+struct TALCEntry {
+  std::string mnemonic;
+  int identifier = 0;
   int instance = 0;
-  std::string text;
-  bool active = true;        // false once rectified (cleared)
-  bool acknowledged = false;
-  bool silenced = false;
+  int revision = 0;
 };
 
 class AlarmManager {
  public:
-  AlarmManager();
+  using ChangeCallback = std::function<int(int, int, int, int, const std::string&)>;
+
+  explicit AlarmManager(bool legacyMode = false);
   virtual ~AlarmManager();
   AlarmManager(const AlarmManager&) = delete;
   AlarmManager& operator=(const AlarmManager&) = delete;
 
-  // Raises, or re-activates, the alert of `id` and `instance` with `text`.
-  void RaiseAlert(int instance, int id, const std::string& text);
-  // Marks the alert rectified and removes it when it was acknowledged;
-  // clearing an alert that is not raised does nothing. `targetKey` (16
-  // bytes) names the target of a target alert; null for others.
-  void ClearAlert(int instance, int id, const uint8_t* targetKey = nullptr, bool flag = false);
-  // The alert of `id` and `instance`, if it is in the list.
-  std::optional<AlertEntry> GetAlert(int instance, int id) const;
-  // Silences every active alert.
+  // Resets the manager (list, alarm-port and NP5000 queues, counters and
+  // flags) and refills the definition table. VDR and INS queues keep their
+  // sentences.
+  void BuildAlertTable(bool legacyMode);
+  const std::vector<TAlarmBoxMsg>& Definitions() const { return definitions_; }
+  const TAlarmBoxMsg* FindDefinition(int id) const;
+
+  void SetChangeCallback(ChangeCallback cb) { changeCallback_ = std::move(cb); }
+  // 0 none, 1 ALR, 2 ALF/ALC/HBT; rebuilds the table (every alert is
+  // discarded). A value outside 0..2 is ignored.
+  void SetOutputMode(int mode);
+  int OutputMode() const { return outputMode_; }
+  void SetSpecialAreaAlertMode(bool warning) { specialAreaWarning_ = warning; }
+  void SetHazardAlertMode(bool warning) { hazardWarning_ = warning; }
+  bool SpecialAreaWarning() const { return specialAreaWarning_; }
+  bool HazardWarning() const { return hazardWarning_; }
+  bool LegacyMode() const { return legacyMode_; }
+
+  // --- The alert list --------------------------------------------------
+  // Raises a new alert or re-activates a rectified one. `key` names the
+  // alerting object (16 bytes) or is null; `extraText` may be null.
+  void RaiseAlert(int instance, int id, const std::string& text, const AlertKey* key = nullptr,
+                  const std::string* extraText = nullptr);
+  // Rectifies the alert; true when a matching alert was rectified or removed.
+  bool ClearAlert(int instance, int id, const AlertKey* key = nullptr, bool noRefresh = false);
+  void AcknowledgeAlert(int instance, int id, const AlertKey* key = nullptr);
+  void AcknowledgeTopAlert();
+  bool FindTopUnacknowledged(int& instance, int& id) const;
+  // Every unacknowledged alert raised no later than `limit` (null: the time
+  // of the last list copy).
+  void AcknowledgeAll(const double* limit = nullptr);
+  bool AcknowledgeByInstance(int instance);
+  int AcknowledgeByNumber(int number);
+  int SilenceAlert(int number);
   void SilenceAllAlarms();
+  void EscalateAlert(int instance, int id, int priority, int newId, int newInstance, const std::string& text);
+  void RunAcknowledgeFollowUp(int instance, int id);
+  // A copy of the list for display; its time limits AcknowledgeAll.
+  std::vector<TAlarm> CopyAlertList();
 
-  // Records sensor `type` (0..23) as valid or lost; a type outside 0..23
-  // or a report equal to the stored state does nothing.
-  void SetSensorState(int type, bool valid);
-  bool GetSensorState(int type) const;
-  // How often the stored state of `type` changed (a report that changed it).
-  int SensorStateChanges(int type) const;
+  // The alert of `id` and `instance`, if listed (a copy).
+  std::optional<TAlarm> GetAlert(int instance, int id) const;
+  const std::vector<TAlarm>& Alerts() const { return alerts_; }
+  // Own alerts waiting for a place in a full list.
+  size_t OverflowCount() const { return overflow_.size(); }
+  // Overflow alerts given up because the overflow was full too.
+  uint64_t OverflowDropped() const { return overflowDropped_; }
 
-  // The output queues. Queue* appends a finished sentence (checksum and
-  // CR LF included) and, with `wake`, sets the ready event of the queue's
-  // output thread after the lock is released. Take* empties the caller's
-  // list and moves the whole queue into it, in order. Requeue* appends the
-  // sentences, in order, behind anything queued meanwhile.
+  // --- Sentence output -------------------------------------------------
   void QueueAlarmPortSentence(const std::string& sentence, bool wake = true);
   void QueueVdrSentence(const std::string& sentence, bool wake = true);
   void QueueInsSentence(const std::string& sentence, bool wake = true);
   void QueueNP5000Sentence(const std::string& sentence, bool wake = true);
+  // Empty the caller's list and move the whole queue into it, in order.
   void TakeAlarmPortSentences(std::vector<std::string>& out);
   void TakeVdrSentences(std::vector<std::string>& out);
   void TakeInsSentences(std::vector<std::string>& out);
   void TakeNP5000Sentences(std::vector<std::string>& out);
+  // Append unsent sentences, in order, behind anything queued meanwhile.
   void RequeueAlarmPortSentences(const std::vector<std::string>& sentences);
   void RequeueVdrSentences(const std::vector<std::string>& sentences);
   void RequeueInsSentences(const std::vector<std::string>& sentences);
   void RequeueNP5000Sentences(const std::vector<std::string>& sentences);
+  int NextAlertNumber();
+  // The ALF sentence(s) of `a` on the alarm port, VDR and INS queues.
+  void QueueAlertReport(TAlarm& a);
+  // The ALC list on the alarm port, VDR and INS queues (no wake-up).
+  void SendAlertList();
+  std::vector<std::string> FormatAlertList() const;
 
-  // The back-up navigator call (on while the escalation has called the
-  // back-up navigator) and the state last reported to the bridge watch
-  // alarm. SetBackupCallState is the escalation's; it also marks a BNWAS
-  // report due (OwnShipState.bnwasReport) when the state changes. Take
-  // copies the current state into the reported one and returns it.
-  // Any thread (the periodic output reads them on its own thread).
-  void SetBackupCallState(bool on);
-  bool BackupCallState() const { return backupCall_.load(); }
-  bool TakeBackupCallState();
-  bool ReportedBackupCallState() const { return reportedBackupCall_.load(); }
+  // --- Escalation and the back-up navigator ----------------------------
+  // The 1 s entry: sentence repeats, escalation, watchdog.
+  void Tick();
+  // After every change of the list: buzzer flags, back-up navigator call,
+  // change notification.
+  void Refresh();
+  void SetSuspended(bool on);
+  bool Suspended() const { return suspended_; }
+  // The emergency-call output (any thread): the getter, then the latch,
+  // whenever the BNWAS output is due; it calls when the two differ.
+  bool LatchBackupNavigatorAlarm() {
+    const bool v = backupNavigatorActive_.load();
+    backupNavigatorLatched_.store(v);
+    return v;
+  }
+  bool GetLatchedBackupNavigatorAlarm() const { return backupNavigatorLatched_.load(); }
+  bool BackupNavigatorActive() const { return backupNavigatorActive_.load(); }
+  bool AutopilotBnaRequest() const { return autopilotBnaRequest_; }
+  // The monitor thread: the warning repeat period has passed (any thread).
+  void NoteWarningRepeatDue() { warningRepeatDue_.store(true); }
+  bool WarningRepeatDue() const { return warningRepeatDue_.load(); }
+  // Arms the track-control watchdog (seconds; -1 off).
+  void SetTrackControlWatchdog(int seconds) { trackControlWatchdog_ = seconds; }
+  int TrackControlWatchdog() const { return trackControlWatchdog_; }
 
-  // Set by the display output when it sounded a warning again; the
-  // manager's tick takes it (TakeWarningRepeatedMark). Any thread.
-  void MarkWarningRepeated() { warningRepeated_.store(true); }
-  bool TakeWarningRepeatedMark() { return warningRepeated_.exchange(false); }
+  // --- Sensor states (sensor supervision) -----------------------------
+  void SetSensorState(int type, bool valid);
+  bool GetSensorState(int type) const;
+  int SensorStateChanges(int type) const;
 
-  // Alert sentences received from other bridge equipment, handed over by
-  // the sentence input with their fields as received (an empty text field
-  // as "0", blanks in the alert text as '_'). Main thread.
-  //
-  // ACK from the alert panel: the alert number, -1 when the sentence had
-  // none. With `alarm_receive_ack_silence` -1 silences every alarm; else
-  // every alert of that number is acknowledged (silenced with
-  // `remote_silence`), and one already rectified leaves the list.
+  // --- Alert sentences received ----------------------------------------
+  // ACK from the alert panel: the alert number, -1 when none. Mode 1 only.
   virtual void HandleAck(int number);
-  // HBT from the alarm port: taken when the interval is above 0, the status
-  // 'A' and the sequence number 0..9 differs from the last one taken; then
-  // the heartbeat supervision (sensor type 20) runs for the interval taken
-  // up to the next whole second plus 10 s.
+  // HBT from the alarm port.
   virtual void HandleHeartbeat(float intervalSeconds, char status, int sequence);
-  // ALF, ALC and ARC from the outside alert source (the autopilot), and ACN
-  // from the alarm port. A report, list or refusal with well-formed fields
-  // marks the outside alert source present. The external alert list, the
-  // commands forwarded to the source and their answers belong to the full
-  // alert list; until it holds external alerts, no command is forwarded,
-  // so no refusal matches one.
+  // ALF from the outside alert source (fields as received: empty "0",
+  // blanks '_').
   virtual void HandleAlertReport(int total, int sentenceNumber, int sequence, const std::string& time,
                                  char category, char priority, char state, const std::string& mnemonic,
                                  int identifier, int instance, int revision, int escalation,
                                  const std::string& text);
+  // ACN from the alarm port.
   virtual void HandleAlertCommand(const std::string& talker, const std::string& mnemonic, int identifier,
                                   int instance, char command, char state);
+  // ALC from the outside alert source: the whole line, fields split at
+  // blanks.
   virtual void HandleAlertList(const std::string& line);
+  // ARC from the outside alert source.
   virtual void HandleCommandRefusal(const std::string& time, const std::string& mnemonic, int identifier,
                                     int instance, char command);
-  // An outside alert source has been heard (any accepted ALF, ALC or ARC).
+  void BeginAlertList(int total, int number, int sequence, int count);
+  void AddAlertListEntry(const std::string& mnemonic, int identifier, int instance, int revision);
+  void ReconcileAlertList();
+  // True for 5 s after an outside warning or alarm became active.
+  bool IsAutopilotAlertRecent() const;
   bool ExternalSourcePresent() const { return externalSourcePresent_; }
+  // Sensor 16 (autopilot data) lost: commands are no longer forwarded.
+  void SetExternalSourcePresent(bool on) { externalSourcePresent_ = on; }
+  size_t AlcEntryCount() const { return alcEntries_.size(); }
 
  private:
   struct OutputQueue {
@@ -140,20 +208,83 @@ class AlarmManager {
     std::vector<std::string> sentences;
     std::shared_ptr<util::Event> ready;
   };
+  struct CommandKey {
+    std::string mnemonic;
+    int identifier = 0;
+    int instance = 0;
+    char command = 0;
+  };
   static void Queue(OutputQueue& q, const std::string& sentence, bool wake);
   static void Take(OutputQueue& q, std::vector<std::string>& out);
   static void Requeue(OutputQueue& q, const std::vector<std::string>& sentences);
-  AlertEntry* Find(int instance, int id);
+  static void Clear(OutputQueue& q);
+  static void Wake(OutputQueue& q);
+  static bool Empty(OutputQueue& q);
 
-  std::vector<AlertEntry> alerts_;
+  // The list.
+  int FindIndex(int instance, int id, const AlertKey* key) const;
+  bool Forwarded(const TAlarm& a) const { return a.external && externalSourcePresent_; }
+  void Forward(const TAlarm& a, char command, const char* talker = "EI");
+  void QueueAlfIfMode(TAlarm& a);
+  void QueueRemovalAlr(const TAlarm& a);
+  bool MakeRoom(bool& soundingAlarm);
+  bool BuildNewAlert(TAlarm& a, int instance, int id, const std::string& text, const AlertKey* key,
+                     const std::string* extraText, double now);
+  void InsertAlert(TAlarm a, bool soundingAlarm);
+  void DrainOverflow();
+  void AcknowledgeCore(size_t index, double now, std::vector<std::pair<int, int>>& followUps);
+  bool AcknowledgeScan(const std::function<bool(const TAlarm&)>& qualifies, int* lastInstance);
+  void RemoveAt(size_t index);
+  bool SoundingAlarmListed() const;
+  int AlfInstance(int instance, int id);
+  void Refuse(const std::string& mnemonic, int identifier, int instance, char command, double now);
+
+  // The tick.
+  void TickSentences();
+  void TickEscalation(double now);
+  bool EscalateOne(TAlarm& a, double now, bool repeatDue, bool& soundRepeat, bool& refresh, bool& bnaFired);
+  void BumpRevision(TAlarm& a, double now);
+  void TickWatchdog();
+
+  // External alerts.
+  void StoreExternalReport(double now);
+
+  ChangeCallback changeCallback_;
+  bool externalSourcePresent_ = false;
+  double escalationBase_ = 30.0 / 86400.0;
+  bool specialAreaWarning_ = true;
+  bool hazardWarning_ = false;
+  std::vector<TAlarm> alerts_;
+  std::vector<TAlarm> overflow_;
+  uint64_t overflowDropped_ = 0;
+  std::vector<TAlarmBoxMsg> definitions_;
+  OutputQueue alarmPort_, vdr_, ins_, np5000_;
+  double lastListCopyTime_ = 0;
+  bool suspended_ = false;
+  int outputMode_ = 0;
+  int lastAlertNumber_ = 999;
+  int areaCheckBusy_ = 0;
+  bool legacyMode_ = false;
+  int repeatCountdown_ = 0;
+  int ownInstanceCounter_ = 1;
+  int alfSequence_ = 0;
+  int alcSequence_ = 0;
+  TAlarm incomingAlert_;
+  double lastAutopilotAlertTime_ = 0;
+  std::vector<TALCEntry> alcEntries_;
+  std::vector<bool> alcSentenceComplete_;
+  int alcReceived_ = 0, alcAnnounced_ = 0, alcCurrentSentence_ = 0, alcListSequence_ = 0, alcListTotal_ = 0;
+  int hbtSequence_ = 0;
+  CommandKey lastAcn_;
+  std::atomic<bool> backupNavigatorActive_{false};
+  std::atomic<bool> backupNavigatorLatched_{false};
+  bool autopilotBnaRequest_ = false;
+  int lastHeartbeatSequence_ = -1;
   bool sensorValid_[24] = {};
   int sensorChanges_[24] = {};
-  OutputQueue alarmPort_, vdr_, ins_, np5000_;
-  std::atomic<bool> backupCall_{false};
-  std::atomic<bool> reportedBackupCall_{false};
-  std::atomic<bool> warningRepeated_{false};
-  bool externalSourcePresent_ = false;
-  int lastHeartbeatSequence_ = -1;
+  std::atomic<bool> warningRepeatDue_{false};
+  int trackControlWatchdog_ = -1;
+  bool recentWarningPresent_ = false;
 };
 
 // The one alert manager, null while none exists.

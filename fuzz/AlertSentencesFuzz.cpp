@@ -30,11 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings.remote_silence = data[0] & 64;
   Settings.ins_port = (data[0] & 128) ? 1 : 3;
   NsrStatus = NsrStatus_typ{};
+  manager.SetOutputMode(Settings.alarm_com_type);  // 3 is refused: no sentences
   manager.RaiseAlert(1261, 261, "Off track");
   manager.RaiseAlert(1012, 12, "");
   const size_t step = 1 + data[1] * 4u;
   fuzz::FeedSentenceInput(0, data + 2, size - 2, step);
   if (OwnShipState.sensorTimeouts[kSensorAlertHeartbeat] > 86410) __builtin_trap();
+  // The received alert list and the active list stay bounded.
+  if (manager.AlcEntryCount() > static_cast<size_t>(kMaxAlcSentences * kMaxAlcEntriesPerSentence)) __builtin_trap();
+  if (manager.Alerts().size() > static_cast<size_t>(kMaxAlerts)) __builtin_trap();
   AlarmManagerInstance = nullptr;
   return 0;
 }

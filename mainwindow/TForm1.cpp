@@ -20,6 +20,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
+#include "sensors/OutputThreads.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -317,6 +318,8 @@ TForm1::~TForm1() {
   if (hotKeyRegistered_) UnregisterHotKey(0, 0xB001);
   FreeSplash();
   labelList_.reset();
+  // The output threads drain the alert manager's queues: they end first.
+  StopOutputThreads();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
   for (TBitmap*& glyph : glyphs_) {

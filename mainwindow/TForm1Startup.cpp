@@ -2,7 +2,7 @@
 //
 // Stage 1 (first tick): the start-up initialisation and the NAVTEX store.
 // Stage 2 ("Load initials", once the settings are loaded): the toolbars
-// and the hide boxes for the screen, sensor supervision, the output
+// and the hide boxes for the screen, the alert manager, sensor supervision, the output
 // threads, the serial ports, the operator panels and the main loop's
 // timers. Stage 3 ("Maximize", whenever the window is not maximised): full
 // screen, the panels in front, the splash closed. Then the steady work.
@@ -13,6 +13,7 @@
 #include <array>
 #include <utility>
 
+#include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/Text.h"
@@ -42,6 +43,17 @@ namespace {
 
 // The hourly block of the 10 s tick runs when its count passes this.
 constexpr int kHourTicks = 360;
+
+// The alert manager with the stored alert settings: legacy mode, the
+// sentence output mode and the two area alert modes.
+void CreateAlarmManager() {
+  if (AlarmManagerInstance) return;
+  auto* manager = new AlarmManager(Settings.alarm_legacy_mode);
+  manager->SetOutputMode(Settings.alarm_com_type);
+  manager->SetSpecialAreaAlertMode(Settings.warning_special);
+  manager->SetHazardAlertMode(Settings.warning_navhazards);
+  AlarmManagerInstance = manager;
+}
 
 }  // namespace
 
@@ -86,6 +98,7 @@ void TForm1::iTimers1Timer3(TObject*) {
 
   // Steady work.
   CountDownSensorTimeouts();
+  if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
 void TForm1::LoadInitials() {
@@ -108,6 +121,7 @@ void TForm1::LoadInitials() {
   ckHideClick(this);
   ckHideXClick(this);
 
+  CreateAlarmManager();
   InitSensorSupervision();
   StartOutputThreads();
   for (int port : OpenConfiguredSerialPorts())

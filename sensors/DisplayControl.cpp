@@ -249,7 +249,7 @@ void MonitorComOutThread::Round() {
       if (s.soundPc) Play("new_warning.wav");
       warningPattern = s.soundMonitor;
       if (s.soundKeyboard && PanelPutStringEntry.load()) PanelPutString(util::Format("TW,%d", s.alarmVolume));
-      if (AlarmManager* manager = AlarmManagerInstance) manager->MarkWarningRepeated();
+      if (AlarmManager* manager = AlarmManagerInstance) manager->NoteWarningRepeatDue();
       break;
     case MonitorSoundTimer::kNone:
       break;

@@ -161,6 +161,14 @@ class PeriodicRound {
   const OutputRoute& R1() const { return in_.primary; }
   int32_t Counter(int type) const { return in_.sensorTimeouts[type]; }
 
+  // The back-up navigator call as last latched, and the latch taken now;
+  // true when the call changed since the last report.
+  static bool BackupNavigatorCallChanged(AlarmManager& manager, bool& on) {
+    const bool before = manager.GetLatchedBackupNavigatorAlarm();
+    on = manager.LatchBackupNavigatorAlarm();
+    return on != before;
+  }
+
   void Bnwas() {
     if (!in_.bnwasDue) return;
     if (!RolePortOpen(in_.bnwasPort)) return;
@@ -169,14 +177,13 @@ class PeriodicRound {
       std::string block;
       if (in_.operatorInactivity >= 0 && in_.operatorInactivity <= 9)
         block += C(in_.bnwasTagInEve ? "$EIEVE,,BNWAS,Operator activity" : "$EIEVE,,,Operator activity");
-      if (manager && manager->BackupCallState() != manager->ReportedBackupCallState()) {
-        const bool on = manager->TakeBackupCallState();
+      bool on = false;
+      if (manager && BackupNavigatorCallChanged(*manager, on))
         block += C(on ? "$TCALR,,260,A,V,Emergency Call" : "$TCALR,,260,A,A,Emergency Call");
-      }
       out_.ToPort(in_.bnwasPort, block);
     } else if (in_.bnwasMode == 0) {
-      if (manager && manager->BackupCallState() != manager->ReportedBackupCallState()) {
-        const bool on = manager->TakeBackupCallState();
+      bool on = false;
+      if (manager && BackupNavigatorCallChanged(*manager, on)) {
         SerialPortEntry_typ& p = SerialPorts[in_.bnwasPort - 1];
         util::AutoLockCritSection lock(p.lock);
         if (p.handle.IsOpen()) p.handle.EscapeCommFunction(on ? win::SETDTR : win::CLRDTR);

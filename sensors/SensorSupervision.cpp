@@ -1,6 +1,8 @@
 #include "sensors/SensorSupervision.h"
 
 #include "alerts/AlarmManager.h"
+#include "alerts/AlertHooks.h"
+#include "sensors/DisplayControl.h"
 #include "shell/GlobalTables.h"
 
 namespace kovren {
@@ -26,7 +28,17 @@ void CountDownSensorTimeouts() {
   }
 }
 
+void InstallAlertHooks() {
+  AlertLink.setMonitorAlarmState = [](bool alarm, bool warning) { SetMonitorAlarmState(alarm, warning); };
+  AlertLink.resetMonitorWarningTimer = [] { ResetMonitorWarningTimer(); };
+  AlertLink.setSensorTimeout = [](int type, int seconds) {
+    if (type >= 0 && type < kSensorTypeCount) SetSensorTimeout(type, seconds);
+  };
+  AlertLink.noteOperatorActivity = [](int seconds) { NoteOperatorActivity(seconds); };
+}
+
 void InitSensorSupervision() {
+  InstallAlertHooks();
   for (int type = 0; type <= 20; ++type) OwnShipState.sensorTimeouts[type] = -1;
   OwnShipState.sensorTimeouts[kSensorTrinavStreamers] = 1;
   OwnShipState.sensorTimeouts[kSensorOrcaStreamers] = 1;

@@ -24,6 +24,11 @@ void NoteOperatorActivity(int seconds);
 // one, and one that falls below 1 is reported lost.
 void CountDownSensorTimeouts();
 
+// Installs what the alert manager calls of the sensor layer (AlertLink in
+// alerts/AlertHooks.h): the monitor sounds, sensor supervision and operator
+// activity. InitSensorSupervision calls it.
+void InstallAlertHooks();
+
 // The start-up values of the supervision: types 0..20 never heard (-1),
 // the two streamer types 17 and 19 at 1, the three VBW ground-speed
 // freshness counts at -1, and the monitor-control type 18 given 300 s.

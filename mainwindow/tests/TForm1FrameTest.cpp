@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/DynamicLibrary.h"
@@ -304,6 +305,25 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
   EXPECT_EQ(form_->visibleToolButtonCount, 27);
   EXPECT_FALSE(form_->Arpa1Btn->Visible);
   EXPECT_FALSE(form_->NavtexBtn2->Visible);
+  FreeSplash();
+}
+
+TEST_F(StagesTest, LoadInitialsCreatesTheAlertManagerWithItsSettings) {
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                    "[ShipData]\r\nmmsi=257123450\r\nalarm_com_type=2\r\n")
+                  .ok());
+  form_->Show();
+  MainLoopReady = true;
+  ASSERT_EQ(AlarmManagerInstance, nullptr);
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  EXPECT_EQ(AlarmManagerInstance->OutputMode(), 2);
+  EXPECT_EQ(AlarmManagerInstance->LegacyMode(), Settings.alarm_legacy_mode);
+  // The 1 s work ticks it: an alert raised now is listed and reported.
+  AlarmManagerInstance->RaiseAlert(1263, 263, "");
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_TRUE(AlarmManagerInstance->GetAlert(1263, 263));
   FreeSplash();
 }
 

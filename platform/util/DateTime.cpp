@@ -1,4 +1,5 @@
 #include "platform/util/DateTime.h"
+#include "platform/util/Ticks.h"
 
 #include <cmath>
 #include <ctime>
@@ -194,21 +195,17 @@ int DayOfWeek(TDateTime dt) {
 // ---------------------------------------------------------------------------
 
 TDateTime Now() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
+  const int64_t ms = WallClockMs();
+  const time_t secs = static_cast<time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
   ::tzset();
   long gmtoff = 0;
-  OffsetAt(ts.tv_sec, gmtoff);
-  return FromUnixMs((static_cast<int64_t>(ts.tv_sec) + gmtoff) * 1000 + ts.tv_nsec / 1000000);
+  OffsetAt(secs, gmtoff);
+  return FromUnixMs(ms + static_cast<int64_t>(gmtoff) * 1000);
 }
 
 TDateTime Date() { return std::floor(Now()); }
 
-TDateTime NowUtc() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  return FromUnixMs(static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
-}
+TDateTime NowUtc() { return FromUnixMs(WallClockMs()); }
 
 int64_t DateTimeToUnix(TDateTime dt) {
   Stamp s = ToStamp(dt);

@@ -55,6 +55,7 @@ class AlertSentencesTest : public SensorTest {
     AlarmManagerInstance = &rec_;
     Settings.port_alarm = kAlarmChannel;
     Settings.alarm_com_type = 1;
+    rec_.SetOutputMode(1);
     Entry(kEntryTrackControl, kSourceChannel + 1);
   }
   std::vector<std::string> Take() {
@@ -118,10 +119,10 @@ TEST_F(AlertSentencesTest, AckWithoutNumberKeepsTheLinkAlive) {
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAlarmPortLink], 59);
   // With ACK silencing it goes to the manager as -1 and silences.
   Settings.alarm_receive_ack_silence = true;
-  rec_.RaiseAlert(1265, 265, "");
+  rec_.RaiseAlert(1263, 263, "");  // an alarm
   Feed(kAlarmChannel, S("$BAACK,"));
   EXPECT_EQ(Take(), std::vector<std::string>{"ACK -1"});
-  EXPECT_TRUE(rec_.GetAlert(1265, 265)->silenced);
+  EXPECT_TRUE(rec_.GetAlert(1263, 263)->silenced);
   // The alarm port of a contact line (type 0) carries no ACK.
   Settings.alarm_com_type = 0;
   Feed(kAlarmChannel, S("$BAACK,12"));

@@ -286,7 +286,7 @@ TEST_F(DisplayControlTest, AlarmAndWarningSounds) {
   ASSERT_TRUE(WaitFor([&] { return Panel().size() == 2; }));
   EXPECT_EQ(Sounds().back(), "new_warning.wav");
   EXPECT_EQ(Panel().back(), "TW,42");
-  EXPECT_TRUE(Alerts().TakeWarningRepeatedMark());
+  EXPECT_TRUE(Alerts().WarningRepeatDue());
   // Without the panel driver no text goes out; without the PC sound no
   // wave file plays.
   PanelPutStringEntry = nullptr;

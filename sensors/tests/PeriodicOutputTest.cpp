@@ -466,15 +466,18 @@ TEST_F(PeriodicOutputTest, BnwasSentencesWhenAReportIsDue) {
   Round();
   ExpectOut(1, S("$EIEVE,,,Operator activity"));
   // The back-up navigator call is reported on its change only.
-  Alerts().SetBackupCallState(true);
+  // The autopilot reports its back-up navigator call (ALF 20084) active.
+  Alerts().HandleAlertReport(1, 1, 0, "0", 'A', 'A', 'V', "ANZ", 20084, 1, 1, 0, "BNA");
+  ASSERT_TRUE(Alerts().BackupNavigatorActive());
   in_.bnwasTagInEve = true;
   in_.operatorInactivity = 12;
   Round();
   ExpectOut(1, S("$TCALR,,260,A,V,Emergency Call"));
-  EXPECT_TRUE(Alerts().ReportedBackupCallState());
+  EXPECT_TRUE(Alerts().GetLatchedBackupNavigatorAlarm());
   Round();
   ExpectOut(1, "");
-  Alerts().SetBackupCallState(false);
+  Alerts().HandleAlertReport(1, 1, 1, "0", 'A', 'A', 'N', "ANZ", 20084, 1, 2, 0, "BNA");
+  ASSERT_FALSE(Alerts().BackupNavigatorActive());
   in_.operatorInactivity = 3;
   Round();
   ExpectOut(1, S("$EIEVE,,BNWAS,Operator activity") + S("$TCALR,,260,A,A,Emergency Call"));

@@ -132,7 +132,7 @@ TEST_F(SerialOutputTest, AlarmContactPortAcknowledgesOrSilences) {
   ASSERT_TRUE(OpenSerialPort(0));
   int acks = 0;
   InputHooks.acknowledgeAlarms = [&] { ++acks; };
-  Alerts().RaiseAlert(1500, 500, "x");
+  Alerts().RaiseAlert(1263, 263, "x");  // an alarm
   pty_[0].Write("$GPHDT,1,T*00\r\n");
   const uint64_t start = util::GetTickCount64();
   while (acks == 0 && util::GetTickCount64() - start < 3000) {
@@ -147,11 +147,11 @@ TEST_F(SerialOutputTest, AlarmContactPortAcknowledgesOrSilences) {
   Settings.remote_silence = true;
   pty_[0].Write("x");
   const uint64_t start2 = util::GetTickCount64();
-  while (!Alerts().GetAlert(1500, 500)->silenced && util::GetTickCount64() - start2 < 3000) {
+  while (!Alerts().GetAlert(1263, 263)->silenced && util::GetTickCount64() - start2 < 3000) {
     ReadSerialPort(0);
     util::Sleep(5);
   }
-  EXPECT_TRUE(Alerts().GetAlert(1500, 500)->silenced);
+  EXPECT_TRUE(Alerts().GetAlert(1263, 263)->silenced);
   EXPECT_EQ(acks, 1);
 }
 

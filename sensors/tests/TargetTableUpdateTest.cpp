@@ -339,7 +339,7 @@ TEST_F(TargetTableUpdateTest, ActivationFollowsTheRangeUnlessFixed) {
 TEST_F(TargetTableUpdateTest, VesselWatchRaisesAndClearsItsAlert) {
   Settings.ais_vessel_watch = 1;
   Settings.vectorMinutes = 6;
-  bool crossing = true;
+  bool crossing = false;  // not before the name is known: an active alert keeps its first text
   GeoPoint from, to;
   TargetHooks.aisButtonDown = [] { return true; };
   TargetHooks.segmentCrossesUserObject = [&](const GeoPoint& a, const GeoPoint& b) {
@@ -351,6 +351,7 @@ TEST_F(TargetTableUpdateTest, VesselWatchRaisesAndClearsItsAlert) {
   const int slot = SlotOf(237000001);
   TargetTable[slot].aisStatic.staticMmsi = 237000001;
   CopyFixedText(TargetTable[slot].aisStatic.name, "WATCHED");
+  crossing = true;
   ASSERT_EQ(AisAt(237000001, Offset(54, 10, 0, 1)), 2);
   auto alert = Alerts().GetAlert(slot + 1000, 550);
   ASSERT_TRUE(alert.has_value());

@@ -1,0 +1,35 @@
+// What the alert manager needs of the layers above it: the sensor input
+// and output (monitor sound, sensor supervision) and the follow-ups of an
+// acknowledgement owned by routes and targets. The sensor layer installs
+// the sensor hooks at start-up (InstallAlertHooks in sensors/); an unset
+// hook does nothing.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <functional>
+
+namespace kovren {
+
+struct AlertHooks {
+  // The buzzer and panel reminders: an alarm or a warning sounds.
+  std::function<void(bool alarmSounding, bool warningSounding)> setMonitorAlarmState;
+  // Sounds the warning on the monitor thread's next cycle.
+  std::function<void()> resetMonitorWarningTimer;
+  // Sets the supervision counter of sensor `type` to `seconds`.
+  std::function<void(int type, int seconds)> setSensorTimeout;
+  // Operator activity for the bridge watch alarm.
+  std::function<void(int seconds)> noteOperatorActivity;
+  // The track-control watchdog ran out with both position sensors lost:
+  // track-control sentences stop.
+  std::function<void()> stopTrackControl;
+  // Acknowledging the critical-point alert (260) passes the pending
+  // critical point of route 1.
+  std::function<void()> passCriticalPoint;
+  // Acknowledging "Lost Sensor AIS" (534) drops the lost AIS targets.
+  std::function<void()> dropLostTargets;
+};
+
+extern AlertHooks AlertLink;
+
+}  // namespace kovren
