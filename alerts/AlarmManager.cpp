@@ -338,13 +338,18 @@ void AlarmManager::AcknowledgeCore(size_t index, double now, std::vector<std::pa
 void AlarmManager::AcknowledgeAlert(int instance, int id, const AlertKey* key) {
   if (suspended_) return;
   const int i = FindIndex(instance, id, key);
-  if (i < 0) return;
+  if (i >= 0) AcknowledgeOne(static_cast<size_t>(i));
+}
+
+// Acknowledges one listed alert: an alert of an outside source is asked of
+// its source instead, the others are acknowledged here with their follow-ups.
+void AlarmManager::AcknowledgeOne(size_t i) {
   if (Forwarded(alerts_[i])) {
     Forward(alerts_[i], 'A');
     return;
   }
   std::vector<std::pair<int, int>> followUps;
-  AcknowledgeCore(static_cast<size_t>(i), ShipTimeNow(), followUps);
+  AcknowledgeCore(i, ShipTimeNow(), followUps);
   for (const auto& [inst, aid] : followUps) RunAcknowledgeFollowUp(inst, aid);
   Refresh();
 }
@@ -366,15 +371,7 @@ void AlarmManager::AcknowledgeTopAlert() {
   int instance = 0, id = 0;
   if (!FindTopUnacknowledged(instance, id)) return;
   const int i = FindIndex(instance, id, nullptr);
-  if (i < 0) return;
-  if (Forwarded(alerts_[i])) {
-    Forward(alerts_[i], 'A');
-    return;
-  }
-  std::vector<std::pair<int, int>> followUps;
-  AcknowledgeCore(static_cast<size_t>(i), ShipTimeNow(), followUps);
-  for (const auto& [inst, aid] : followUps) RunAcknowledgeFollowUp(inst, aid);
-  Refresh();
+  if (i >= 0) AcknowledgeOne(static_cast<size_t>(i));
 }
 
 bool AlarmManager::AcknowledgeByInstance(int instance) {
