@@ -428,6 +428,21 @@ int AlarmManager::AcknowledgeByNumber(int number) {
   return last;
 }
 
+// Silences one listed alarm: an alarm of an outside source is asked of its
+// source (false: nothing changed here), the others are silenced and their
+// ALF queued.
+bool AlarmManager::SilenceOne(TAlarm& a, double now) {
+  if (Forwarded(a)) {
+    Forward(a, 'S');
+    return false;
+  }
+  a.stateTime = now;
+  a.revision = NextRevision(a.revision);
+  a.MarkSilenced(externalSourcePresent_, now, escalationBase_);
+  QueueAlfIfMode(a);
+  return true;
+}
+
 int AlarmManager::SilenceAlert(int number) {
   int last = -1;
   const double now = ShipTimeNow();
@@ -435,14 +450,7 @@ int AlarmManager::SilenceAlert(int number) {
   for (size_t i = 0; i < alerts_.size(); ++i) {
     TAlarm& a = alerts_[i];
     if (a.priority <= 2 || a.number != number) continue;
-    if (Forwarded(a)) {
-      Forward(a, 'S');
-      continue;
-    }
-    a.stateTime = now;
-    a.revision = NextRevision(a.revision);
-    a.MarkSilenced(externalSourcePresent_, now, escalationBase_);
-    QueueAlfIfMode(a);
+    if (!SilenceOne(a, now)) continue;
     last = a.instance;
     Refresh();
   }
@@ -454,15 +462,7 @@ void AlarmManager::SilenceAllAlarms() {
   bool changed = false;
   for (auto& a : alerts_) {
     if (a.priority <= 2 || a.acknowledged) continue;
-    if (Forwarded(a)) {
-      Forward(a, 'S');
-      continue;
-    }
-    a.stateTime = now;
-    a.revision = NextRevision(a.revision);
-    a.MarkSilenced(externalSourcePresent_, now, escalationBase_);
-    QueueAlfIfMode(a);
-    changed = true;
+    if (SilenceOne(a, now)) changed = true;
   }
   if (changed) Refresh();
 }

@@ -234,6 +234,7 @@ class AlarmManager {
   void DrainOverflow();
   void AcknowledgeCore(size_t index, double now, std::vector<std::pair<int, int>>& followUps);
   void AcknowledgeOne(size_t index);
+  bool SilenceOne(TAlarm& alert, double now);
   bool AcknowledgeScan(const std::function<bool(const TAlarm&)>& qualifies, int* lastInstance);
   void RemoveAt(size_t index);
   bool SoundingAlarmListed() const;
