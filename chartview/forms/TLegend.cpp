@@ -1,4 +1,4 @@
-#include "chartview/TLegend.h"
+#include "chartview/forms/TLegend.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "chartview/TDngHighlightDlg.h"
+#include "chartview/forms/TDngHighlightDlg.h"
 
 namespace kovren {
 

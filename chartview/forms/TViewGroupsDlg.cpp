@@ -1,4 +1,4 @@
-#include "chartview/TViewGroupsDlg.h"
+#include "chartview/forms/TViewGroupsDlg.h"
 
 namespace kovren {
 

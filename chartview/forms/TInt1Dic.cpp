@@ -1,4 +1,4 @@
-#include "chartview/TInt1Dic.h"
+#include "chartview/forms/TInt1Dic.h"
 
 namespace kovren {
 
