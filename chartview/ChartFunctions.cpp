@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/gdi/WinDefs.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/Text.h"
 #include "platform/win/Registry.h"
 
@@ -196,6 +197,22 @@ double DecodeUpdateDate(double variantTime, bool* secondFlag, bool* thirdFlag) {
   if (secondFlag) *secondFlag = (part & 16) != 0;
   if (thirdFlag) *thirdFlag = (part & 8) != 0;
   return std::trunc(variantTime);
+}
+
+double DateToVariantTime(double dateTime) {
+  util::SYSTEMTIME st{};
+  util::DateTimeToSystemTime(dateTime, st);
+  double v = 0;
+  return util::SystemTimeToVariantTime(st, v) ? v : dateTime;
+}
+
+double VariantTimeToDate(double variantTime) {
+  util::SYSTEMTIME st{};
+  util::TDateTime d = 0;
+  if (!util::VariantTimeToSystemTime(variantTime, st) ||
+      !util::TryEncodeDate(st.wYear, st.wMonth, st.wDay, d))
+    return variantTime;
+  return d;
 }
 
 }  // namespace kovren

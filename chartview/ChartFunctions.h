@@ -53,6 +53,13 @@ std::string ReadRegistryString(const std::string& key, const std::string& valueN
 // it is when the key does not open.
 void ReadRegistryKeyNames(const std::string& key, std::vector<std::string>& names);
 
+// A date-time as a VARIANT time through its system time form (whole
+// milliseconds); the input itself when the conversion fails.
+double DateToVariantTime(double dateTime);
+// The date part (year, month, day) of a VARIANT time; the input itself when
+// the conversion fails.
+double VariantTimeToDate(double variantTime);
+
 // Update dates: a date whose millisecond part carries five flags (32, 16,
 // 8, 4 and 2 milliseconds for the first to fifth flag).
 double EncodeUpdateDate(double dateTime, const bool flags[5]);

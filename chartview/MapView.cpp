@@ -246,11 +246,6 @@ void IdleWorker(CThreadData* worker, void*) {
 }
 }  // namespace
 
-void MapView::ResetZoneResults() {
-  // The zone danger results are filled by the anti-grounding worker; with
-  // none collected there is nothing to clear and no redraw.
-}
-
 HRESULT MapView::SetState(int state, int value) {
   switch (state) {
     case 7:

@@ -23,6 +23,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +38,7 @@
 #include "chartview/MapRecords.h"
 #include "chartview/MapViewLights.h"
 #include "chartview/TMapViewingGroup.h"
+#include "chartview/ZoneDangerObjects.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/WinDefs.h"
@@ -48,6 +51,7 @@
 namespace kovren {
 
 namespace zeza {
+class IGeoDataSet;
 class IGeoObject;
 class IGeoDatabaseQuery;
 struct ObjectEntry;
@@ -59,6 +63,11 @@ class IViewingGroupFilter;
 
 class MapManager;
 class MapView;
+
+// Automation results the view's events and look-ups give.
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u);
+inline constexpr HRESULT DISP_E_PARAMNOTFOUND = static_cast<HRESULT>(0x80020004u);
+inline constexpr HRESULT DISP_E_EXCEPTION = static_cast<HRESULT>(0x80020009u);
 
 // Codes: 3 diagnostic line (value 0; 2 for query failures); 1, 4, 5, 6 the
 // drawing side and the workers.
@@ -281,6 +290,67 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   int ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
                          const GeoPoint* position);
 
+  // --- zones, route-check results, viewing dates (MapViewZones.cpp) -------------
+  // The zone of the last published anti-grounding check (a new array the
+  // caller deletes with delete[]); null and *count 0 when there is none or
+  // the view is not initialised.
+  GeoPoint* GetAntiGroundingZone(int32_t* count);
+  // Centres the view on an object a check found: source 0 the global zone
+  // record, 1 and 2 the route-check maps of route 1 and 2 (waypoint, then
+  // piece); the object is looked up by key in the contour or the hazard
+  // list. True when the view moved or already had the object's point in
+  // its centre.
+  bool FindRouteCheckResult(const ObjectKey& key, bool contourList, int32_t source,
+                            int32_t waypoint, int32_t piece);
+  // Files a route-check record (source 1 or 2) under its waypoint and
+  // piece; a null record removes the entry.
+  void SetRouteHighlight(int32_t source, int32_t waypoint, int32_t piece,
+                         com::ComPtr<ZoneDangerObjects> record);
+  // The viewing date range: display parameters 127 (on), 128 (start), 129
+  // (end; today + 2 days while the end follows today). The stored end is
+  // the day after the chosen last day. Redraws only when something changed.
+  void SetViewingDateRange(bool enabled, const double* start, bool endIsToday, const double* end);
+  bool viewingDateEnabled() const { return viewingDateOn_; }
+  bool viewingEndEnabled() const { return viewingEndOn_; }
+  double viewingStart() const { return viewingStart_; }
+  double viewingEnd() const { return viewingEnd_; }
+
+  // --- objects by key (MapViewObjects.cpp) -----------------------------------------
+  // The object of the key from the view's databases: E_INVALIDARG without
+  // out, E_FAIL when no database has it, DISP_E_EXCEPTION when a database
+  // threw.
+  HRESULT FindObjectById(const ObjectKey& key, zeza::IGeoObject** out);
+  // Fits the view to the object (move): 0 when the view was moved, 1
+  // otherwise (also when the object lies in an extra-scale dataset).
+  int ShowObject(zeza::IGeoObject* object, bool move);
+
+  // --- drawing events (MapViewEvents.cpp) ------------------------------------------
+  // The sink of a drawing object's events. The drawing thread makes one,
+  // connects it to the IGeoDraw it plays and disconnects it (view cleared
+  // first) before deleting it. Per drawing: the first information-overlay
+  // layer at the first step of priority 4100 or more, the capture of the
+  // chart below the radar echo at the first step above 5099, the second
+  // layer at the first step of 8100 or more; a step of lower priority than
+  // the last after a capture begins a new drawing.
+  class GeoDrawSink;
+  // What the radar manager does for a view; unset: no radar manager.
+  struct RadarHooks {
+    std::function<void(HDC dc, int32_t priority)> drawOverlay;  // copies the chart so far
+    std::function<void()> updateColourTable;
+  };
+  RadarHooks radarHooks;
+  // Draws information-overlay layer 0 or 1 into dc; unset: nothing.
+  std::function<void(HDC dc, int layer)> aioLayerHook;
+  std::atomic<bool> aioShown{false};
+  std::atomic<bool> aioLayerDrawn[2]{false, false};
+  // Hands dc to the radar manager when the radar overlay is on; returns 0.
+  int OnGeoDraw(HDC dc, int32_t priority);
+  // Stores the mode, clears both presentation highlight switches and, with
+  // a mode and a radar manager, rebuilds the echo colours.
+  void SetRadarOverlay(int32_t mode);
+  int32_t radarOverlayMode() const { return radarOverlayMode_; }
+  bool presentationHighlight() const { return presentationHighlight_; }
+
   // --- state read by the manager and others -----------------------------------
   bool Ready() const { return owner_ && initialised_ && attached_; }
   int viewId() const { return viewId_; }
@@ -444,6 +514,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // --- workers
   com::ComPtr<CThreadData> dangerWorker_;
   com::ComPtr<CThreadData> requestWorker_;
+
+  // --- route-check records and viewing dates
+  std::map<int32_t, std::map<int32_t, com::ComPtr<ZoneDangerObjects>>> routeHighlight1_, routeHighlight2_;
+  util::CritSection routeMapLock_;
+  bool viewingDateOn_ = false, viewingEndOn_ = false;
+  double viewingStart_ = 0, viewingEnd_ = 0;
+  bool presentationHighlight_ = false, windowPresentationHighlight_ = false;
 
   // --- queries
   ObjectKey highlighted_;

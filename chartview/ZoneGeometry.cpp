@@ -4,6 +4,9 @@
 #include "platform/com/SafeArray.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/zeza/TGeoPolygone.h"
+#include "shell/Geometry.h"
 
 namespace kovren {
 
@@ -122,6 +125,145 @@ bool IsDangerObject(zeza::IGeoObject* object) {
   if (SUCCEEDED(object->GetProperty(zeza::GEODS_PROP_UP_TO_DATE, &upToDate)))
     if (auto v = upToDate.As<VT_I4>(); v && *v != -1) return true;
   return false;
+}
+
+}  // namespace kovren
+
+// --- zone tests ---------------------------------------------------------------
+
+namespace kovren {
+
+namespace {
+
+bool InsideZone(GeoPoint p, std::span<const GeoPoint> zone) {
+  return IsPointInRing(p, zone.data(), zone.size());
+}
+
+// Every crossing of the segments of `path` (consecutive points) with the
+// zone's edges.
+void AddCrossings(const std::vector<GeoPoint>& path, std::span<const GeoPoint> zone,
+                  std::vector<GeoPoint>& hits) {
+  for (size_t i = 0; i + 1 < path.size(); ++i)
+    for (size_t j = 0; j + 1 < zone.size(); ++j) {
+      GeoPoint at;
+      if (GeoSegmentIntersection(path[i], path[i + 1], zone[j], zone[j + 1], &at) == kSegmentsCross)
+        hits.push_back(at);
+    }
+}
+
+// The points of `points` inside the zone; false when some were outside.
+bool AddInside(const std::vector<GeoPoint>& points, std::span<const GeoPoint> zone,
+               std::vector<GeoPoint>& hits) {
+  bool all = true;
+  for (const GeoPoint& p : points)
+    if (InsideZone(p, zone))
+      hits.push_back(p);
+    else
+      all = false;
+  return all;
+}
+
+void FaceHits(const std::vector<std::vector<GeoPoint>>& face, std::span<const GeoPoint> zone,
+              std::vector<GeoPoint>& hits) {
+  bool allRingPoints = true;
+  for (const auto& ring : face) allRingPoints = AddInside(ring, zone, hits) && allRingPoints;
+  if (allRingPoints) return;
+  bool allZonePoints = true;
+  for (const GeoPoint& z : zone) {
+    bool in = false;
+    for (const auto& ring : face) in = in || IsPointInRing(z, ring.data(), ring.size());
+    if (in)
+      hits.push_back(z);
+    else
+      allZonePoints = false;
+  }
+  if (allZonePoints) return;
+  for (const auto& ring : face) AddCrossings(ring, zone, hits);
+}
+
+// The mean of the hit points in radians, longitudes taken relative to the
+// first hit (32-bit wrap), so a cluster across 180 degrees stays together.
+GeoPoint MeanPoint(const std::vector<GeoPoint>& hits) {
+  const double n = static_cast<double>(hits.size());
+  double dx = 0, y = 0;
+  for (const GeoPoint& h : hits) {
+    const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(h.x) - static_cast<uint32_t>(hits[0].x));
+    dx += nrm2rad(d) / n;
+    y += nrm2rad(h.y) / n;
+  }
+  return GeoPoint{static_cast<int32_t>(static_cast<uint32_t>(hits[0].x) + static_cast<uint32_t>(rad2nrm(dx))),
+                  rad2nrm(y)};
+}
+
+}  // namespace
+
+bool IsZoneNotWithinArea(const TGeoPolygone* zone, zeza::IGeoObject* object) {
+  if (!zone || !object || zone->count() < 2) return true;
+  std::vector<std::vector<std::vector<GeoPoint>>> faces;
+  if (!GetObjectAreaRings(object, &faces)) return true;
+  const auto z = zone->points();
+  for (const auto& face : faces) {
+    size_t inside = 0;
+    for (const auto& ring : face)
+      for (const GeoPoint& p : z)
+        if (IsPointInRing(p, ring.data(), ring.size())) ++inside;
+    if (inside == 0) return true;
+    for (const auto& ring : face)
+      for (size_t i = 0; i + 1 < ring.size(); ++i)
+        for (size_t j = 0; j + 1 < z.size(); ++j)
+          if (GeoSegmentsIntersect(ring[i], ring[i + 1], z[j], z[j + 1])) return true;
+  }
+  return false;
+}
+
+bool ZoneHitPoint(const TGeoPolygone& zone, const zeza::GeoGeometry& g, double depthLimit,
+                  GeoPoint* out) {
+  if (!out) return false;
+  if (g.kind == zeza::GEOKIND_POINT) {
+    *out = g.point;
+    return true;
+  }
+  const auto z = zone.points();
+  std::vector<GeoPoint> hits;
+  switch (g.kind) {
+    case 2: {
+      const std::vector<GeoPoint> line = LinePoints(g.edges);
+      if (!AddInside(line, z, hits)) AddCrossings(line, z, hits);
+      break;
+    }
+    case zeza::GEOKIND_MULTIPOINT:
+      for (const auto& s : g.soundings)
+        if (s.depthM <= depthLimit && InsideZone(s.position, z)) hits.push_back(s.position);
+      break;
+    case 3:
+      for (const auto& face : AreaRings(g)) {
+        FaceHits(face, z, hits);
+        if (!hits.empty()) break;
+      }
+      break;
+    default:
+      break;
+  }
+  if (hits.empty()) return false;
+  *out = MeanPoint(hits);
+  return true;
+}
+
+bool GetZoneHitPoint(const TGeoPolygone* zone, zeza::IGeoObject* object, double depthLimit,
+                     GeoPoint* out) {
+  if (!zone || !object || !out || zone->count() < 2) return false;
+  int32_t kind = 0;
+  if (FAILED(object->GetGeometryKind(&kind))) return false;
+  auto g = ReadObjectGeometry(object, nullptr);
+  if (!g) return false;
+  return ZoneHitPoint(*zone, *g, depthLimit, out);
+}
+
+void LoadGeoPolygon(TGeoPolygone* target, const TGeoPolygone* source) {
+  if (!target) return;
+  if (!target->empty()) target->clear();
+  if (!source) return;
+  for (const GeoPoint& p : source->points()) target->add(p);
 }
 
 }  // namespace kovren

@@ -1,0 +1,160 @@
+// MapView: chart objects by key: finding them in the view's databases,
+// showing them (centre and scale) and their representative position.
+#include <cstring>
+
+#include "chartview/ChartKernelFunctions.h"
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
+#include "chartview/ZoneGeometry.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/GeometryBlock.h"
+#include "platform/zeza/IGeoDataSet.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IMapViewport.h"
+
+namespace kovren {
+
+namespace {
+
+// The centre of a rectangle; one across 180 degrees (west > east) has its
+// centre on the far side of the date line.
+GeoPoint BoxCentre(const GeoRect& b) {
+  const uint32_t width = static_cast<uint32_t>(b.east) - static_cast<uint32_t>(b.west);
+  return GeoPoint{static_cast<int32_t>(static_cast<uint32_t>(b.west) + width / 2),
+                  static_cast<int32_t>((static_cast<int64_t>(b.south) + b.north) / 2)};
+}
+
+// The representative position and kind of a geometry: a point itself
+// (kind 1), the centre of the bounds of a line (2), of an area's or a
+// multipoint's (3); kind 0 and (0, 0) for an empty geometry.
+void Representative(const zeza::GeoGeometry& g, GeoPoint* position, int* kind) {
+  *position = GeoPoint{0, 0};
+  *kind = 0;
+  switch (g.kind) {
+    case zeza::GEOKIND_POINT:
+      *position = g.point;
+      *kind = 1;
+      return;
+    case 2:
+      *kind = 2;
+      break;
+    case 3:
+    case zeza::GEOKIND_MULTIPOINT:
+      *kind = 3;
+      break;
+    default:
+      return;
+  }
+  if (zeza::GeometryPoints(g).empty()) {
+    *kind = 0;
+    return;
+  }
+  *position = BoxCentre(zeza::GeometryBounds(g));
+}
+
+bool StartsWithNoCase(const std::u16string& s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char16_t c = s[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    char p = prefix[i];
+    if (p >= 'A' && p <= 'Z') p = static_cast<char>(p - 'A' + 'a');
+    if (c != static_cast<char16_t>(p)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HRESULT MapView::FindObjectById(const ObjectKey& key, zeza::IGeoObject** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  try {
+    for (const auto& d : databases_) {
+      if (!d.database) continue;
+      com::ComPtr<zeza::IGeoObject> o;
+      if (SUCCEEDED(d.database->GetObject(key, o.ReleaseAndGetAddressOf())) && o) {
+        *out = o.Detach();
+        return S_OK;
+      }
+    }
+  } catch (...) {
+    return DISP_E_EXCEPTION;
+  }
+  return E_FAIL;
+}
+
+int MapView::ShowObject(zeza::IGeoObject* object, bool move) {
+  int result = 1;
+  try {
+    com::ComPtr<zeza::IGeoDataSet> dataset;
+    uint32_t datasetScale = 0;
+    if (!object || FAILED(object->GetDataSet(dataset.ReleaseAndGetAddressOf())) || !dataset ||
+        FAILED(GetDatasetScales(dataset.get(), &datasetScale, nullptr, nullptr)))
+      return 1;
+    // Extra-scale datasets are told apart only with the scene's catalogue.
+    bool extraScale = false;
+    if (catalogue_) {
+      std::u16string name;
+      dataset->GetName(&name);
+      com::ComPtr<zeza::IGeoDatabase> db;
+      dataset->GetDatabase(db.ReleaseAndGetAddressOf());
+      extraScale = StartsWithNoCase(name, "extrascl") || IsSeparateQueryDatabase(db.get());
+    }
+    result = 0;
+    if (!move) return 0;
+    result = 1;
+    const ViewInsets in = GetViewInsets(this);
+    RECT device = CentreRect(ClientRect());
+    device.left += in.left;
+    device.right -= in.right;
+    device.bottom -= in.top;  // y up: the upper edge is `bottom`
+    device.top += in.bottom;
+    RECT logical = device;
+    if (canvasViewport_) canvasViewport_->WinToMapRects(1, &device, &logical);
+    if (SUCCEEDED(object->Fit(&logical, canvasProjection_.get())) && extraScale) return 1;
+    auto g = ReadObjectGeometry(object, nullptr);
+    if (!g) return 1;
+    GeoPoint at;
+    int kind = 0;
+    Representative(*g, &at, &kind);
+    if (kind == 1)
+      centre = at;
+    else if (kind != 0)
+      centre = CentreForInsets(at);
+    if (datasetScale != 0 && datasetScale != 0xFFFFFFFFu && !extraScale && datasetScale < scale) {
+      scale = datasetScale;
+      scaleD_ = datasetScale;
+    }
+    BeginUpdate();
+    ApplyViewState();
+    EndUpdate();
+    return 0;
+  } catch (...) {
+    return result;
+  }
+}
+
+int MapView::GetObjectGeometry(const char16_t* id, GeoPoint* position, int* kind,
+                               zeza::IGeoObject** object) {
+  if (!position || !kind) return 0;
+  *kind = 0;
+  if (object) *object = nullptr;
+  if (!id) return 0;
+  auto guid = com::Guid::Parse(util::Utf16ToAnsi(id));
+  if (!guid) return 0;
+  com::ComPtr<zeza::IGeoObject> o;
+  if (FAILED(FindObjectById(guid->ToKey(), o.ReleaseAndGetAddressOf())) || !o) return 0;
+  std::string error;
+  auto g = ReadObjectGeometry(o.get(), &error);
+  if (!g) {
+    Report("<MapView::GetObjectGeometry> geometry of " + guid->ToString() + " not read: " + error);
+    return 0;
+  }
+  Representative(*g, position, kind);
+  if (object) *object = o.Detach();
+  return 1;
+}
+
+}  // namespace kovren
