@@ -54,7 +54,8 @@ std::string ReadRegistryString(const std::string& key, const std::string& valueN
 void ReadRegistryKeyNames(const std::string& key, std::vector<std::string>& names);
 
 // A date-time as a VARIANT time through its system time form (whole
-// milliseconds); the input itself when the conversion fails.
+// seconds, as the system conversion gives); the input itself when the
+// conversion fails.
 double DateToVariantTime(double dateTime);
 // The date part (year, month, day) of a VARIANT time; the input itself when
 // the conversion fails.

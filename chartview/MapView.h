@@ -422,6 +422,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void ResetZoneResults();
   RECT ClientRect() const;
   bool DeviceToGeo(POINT device, GeoPoint* out) const;
+  // The compilation scale at p from the largest-scale chart dataset that
+  // covers it: its M_CSCL area holding p, else the dataset's own; 0 when
+  // no chart covers p.
+  uint32_t CompiledScaleAt(GeoPoint p);
 
   // --- identity and attachment
   std::atomic<uint32_t> refs_{0};

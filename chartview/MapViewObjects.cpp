@@ -7,7 +7,13 @@
 #include "chartview/MapView.h"
 #include "chartview/ZoneGeometry.h"
 #include "platform/util/Text.h"
+#include "platform/com/SafeArray.h"
+#include "platform/zeza/DatasetInfo.h"
+#include "platform/zeza/GeoCover.h"
 #include "platform/zeza/GeometryBlock.h"
+#include "platform/zeza/IGeoAttribute.h"
+#include "platform/zeza/IGeoDataSetIterator.h"
+#include "platform/zeza/IGeoObjectIterator.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoObject.h"
@@ -63,6 +69,13 @@ bool StartsWithNoCase(const std::u16string& s, std::string_view prefix) {
     if (c != static_cast<char16_t>(p)) return false;
   }
   return true;
+}
+
+std::optional<zeza::DatasetInfo> ReadDatasetInfo(zeza::IGeoDatabase* db, const ObjectKey& key) {
+  com::SafeArray record;
+  if (!db || FAILED(db->GetDataSetInfo(key, &record)) || !record.data()) return std::nullopt;
+  return zeza::DatasetInfo::FromBytes(
+      std::span<const uint8_t>(static_cast<const uint8_t*>(record.data()), record.size()));
 }
 
 }  // namespace
@@ -155,6 +168,58 @@ int MapView::GetObjectGeometry(const char16_t* id, GeoPoint* position, int* kind
   Representative(*g, position, kind);
   if (object) *object = o.Detach();
   return 1;
+}
+
+uint32_t MapView::CompiledScaleAt(GeoPoint p) {
+  com::ComPtr<zeza::IGeoDatabase> bestDb;
+  ObjectKey bestKey;
+  uint32_t bestScale = 0;
+  for (const auto& d : databases_) {
+    com::ComPtr<zeza::IGeoDataSetIterator> it;
+    if (!d.database || FAILED(d.database->GetDataSetIterator(it.ReleaseAndGetAddressOf())) || !it) continue;
+    GeoRect point{p.x, p.y, p.x, p.y};
+    GeoCover cover;
+    GeoCover__asn_GeoRect(&cover, &point);
+    it->Reset();
+    if (FAILED(it->Select(&cover, 0, 0xFFFFFFFFu))) continue;
+    for (;;) {
+      ObjectKey key;
+      uint32_t fetched = 0;
+      if (FAILED(it->NextKeys(1, &key, &fetched)) || fetched == 0) break;
+      if (!IsInDatasetCoverage(p, key, d.database.get())) continue;
+      auto info = ReadDatasetInfo(d.database.get(), key);
+      if (!info || info->type != 0 || info->scale == 0) continue;
+      if (bestDb && info->scale >= bestScale) continue;
+      const uint32_t scale = info->scale;
+      bestDb = d.database;
+      bestKey = key;
+      bestScale = scale;
+    }
+  }
+  if (!bestDb) return 0;
+  com::ComPtr<zeza::IGeoDataSet> ds;
+  com::ComPtr<zeza::IGeoObjectIterator> objects;
+  if (FAILED(bestDb->OpenDataSet(bestKey, ds.ReleaseAndGetAddressOf())) || !ds ||
+      FAILED(ds->GetObjectIterator(objects.ReleaseAndGetAddressOf())) || !objects)
+    return bestScale;
+  for (;;) {
+    com::ComPtr<zeza::IGeoObject> o;
+    uint32_t fetched = 0;
+    if (FAILED(objects->Next(1, o.ReleaseAndGetAddressOf(), &fetched)) || fetched == 0 || !o) break;
+    int32_t code = 0;
+    if (FAILED(o->GetClassCode(&code)) || code != 301) continue;
+    std::vector<std::vector<std::vector<GeoPoint>>> faces;
+    if (!GetObjectAreaRings(o.get(), &faces)) continue;
+    bool inside = false;
+    for (const auto& face : faces)
+      if (!face.empty() && IsPointInRing(p, face.front().data(), face.front().size())) inside = true;
+    if (!inside) continue;
+    com::ComPtr<zeza::IGeoAttribute> a;
+    com::Variant v;
+    if (FAILED(o->GetAttribute(80, a.ReleaseAndGetAddressOf())) || !a || FAILED(a->GetValue(&v))) continue;
+    if (auto s = v.As<VT_UI4>(); s && *s) return *s;
+  }
+  return bestScale;
 }
 
 }  // namespace kovren

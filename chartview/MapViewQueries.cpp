@@ -271,7 +271,10 @@ uint32_t MapView::GetChartScaleAt(const GeoPoint* p) {
   if (!symbology_ || !canvasProjection_) return 0;
   GeoPoint at = p ? *p : centre;
   std::vector<zeza::ObjectEntry> found;
-  if (FAILED(SearchObjects(at, 1, &found, nullptr, nullptr, true)) || found.empty()) return 0;
+  // The kernel's search yields only portrayed objects, and M_CSCL is meta
+  // data: the datasets at the position answer instead.
+  if (FAILED(SearchObjects(at, 1, &found, nullptr, nullptr, true)) || found.empty())
+    return CompiledScaleAt(at);
   com::ComPtr<zeza::IGeoDatabase> db = zeza::GeoDatabaseHandles::Lookup(found.front().database);
   if (!db) return 0;
   com::ComPtr<zeza::IGeoObject> o;

@@ -25,6 +25,8 @@
 #include "platform/util/CritSection.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/zeza/ObjectEntry.h"
+#include "platform/zeza/IGeoDataSetIterator.h"
+#include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/TGeoPolygone.h"
 
 namespace kovren {
