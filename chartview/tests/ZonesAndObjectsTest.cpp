@@ -246,7 +246,9 @@ constexpr const char* kCompiledCell =
     "cell XX5CSCL1 scale=30000 usage=5\n"
     "M_COVR area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 CATCOV=1 id=1\n"
     "DEPARE area 11.00,59.50 11.10,59.50 11.10,59.56 11.00,59.56 DRVAL1=5 DRVAL2=20 id=2\n"
-    "M_CSCL area 11.00,59.50 11.05,59.50 11.05,59.53 11.00,59.53 CSCALE=12000 id=3\n";
+    "M_CSCL area 11.00,59.50 11.05,59.50 11.05,59.53 11.00,59.53 CSCALE=12000 id=3\n"
+    "DEPCNT line 11.06,59.54 11.07,59.55 11.09,59.54 VALDCO=10 id=4\n"
+    "SOUNDG soundings 11.061,59.501,4.5 11.069,59.509,7.2 id=5\n";
 
 class ZoneViewTest : public ::testing::Test {
  protected:
@@ -409,6 +411,9 @@ TEST_F(ZoneViewTest, ObjectsByKeyShowAndGeometry) {
   ASSERT_TRUE(ObjectAt(kLight, 75, &lightKey));
   auto island = ObjectAt(Deg(10.650, 59.099), 71, &islandKey);
   ASSERT_TRUE(island);
+  ObjectKey contourKey, soundingsKey;
+  ASSERT_TRUE(ObjectAt(Deg(11.07, 59.55), 43, &contourKey));
+  ASSERT_TRUE(ObjectAt(Deg(11.061, 59.501), 129, &soundingsKey));
   com::ComPtr<zeza::IGeoObject> o;
   EXPECT_EQ(view_.FindObjectById(lightKey, nullptr), E_INVALIDARG);
   ObjectKey unknown;
@@ -421,7 +426,10 @@ TEST_F(ZoneViewTest, ObjectsByKeyShowAndGeometry) {
     ObjectKey key;
     int kind;
     double lon, lat;
-  } cases[] = {{lightKey, 1, 10.659, 59.101}, {islandKey, 3, 10.649, 59.0985}};
+  } cases[] = {{lightKey, 1, 10.659, 59.101},
+               {islandKey, 3, 10.649, 59.0985},
+               {contourKey, 2, 11.075, 59.545},     // the centre of the line's bounds
+               {soundingsKey, 3, 11.065, 59.505}};  // soundings count as an area
   for (const auto& c : cases) {
     std::u16string id = util::AnsiToUtf16(com::Guid::FromKey(c.key).ToString());
     GeoPoint at{1, 1};
