@@ -36,9 +36,20 @@ MapView::MapView() {
 }
 
 MapView::~MapView() {
+  // The workers and the kernel objects go first; then the members in the
+  // order the workers' results depend on each other.
   UnInit();
-  dangerWorker_ = nullptr;
+  viewingGroups_.Clear();
+  {
+    util::AutoLockCritSection lock(routeMapLock_);
+    routeHighlight2_.clear();
+    routeHighlight1_.clear();
+  }
   requestWorker_ = nullptr;
+  highlightedGeometry_.clear();
+  dangerWorker_ = nullptr;
+  colourMap_.clear();
+  databases_.clear();
 }
 
 HRESULT MapView::QueryInterface(const com::IID& riid, void** out) {

@@ -23,6 +23,7 @@
 #include "platform/gdi/Regions.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDraw.h"
@@ -218,6 +219,33 @@ TEST_F(GdiRoutinesTest, MarkerBoxOfSize7SpansThreePixelsEachWay) {
   DeleteObject(fill);
 }
 
+TEST_F(GdiRoutinesTest, PolygonRegionsThroughTheCanvasProjection) {
+  auto projection = zeza::GeoProjection::Create();
+  zeza::TGeoProjectionInit init;
+  init.scale = 10000;
+  init.centre = Deg(10.0, 60.0);
+  init.pixelsPerMetreX = init.pixelsPerMetreY = 4000;
+  ASSERT_EQ(projection->SetInit(&init), S_OK);
+  zeza::GeoCanvas canvas;
+  canvas.projection = projection.get();
+  // A square of about 10 pixels around the centre (logical: y up).
+  const double dLat = 5.0 * 10000 / 4000 / 1852.0 / 60.0;
+  const double dLon = dLat / std::cos(60.0 * M_PI / 180.0);
+  const std::vector<GeoPoint> square{Deg(10.0 - dLon, 60.0 - dLat), Deg(10.0 + dLon, 60.0 - dLat),
+                                     Deg(10.0 + dLon, 60.0 + dLat), Deg(10.0 - dLon, 60.0 + dLat)};
+  EXPECT_EQ(MakePolygonRegions({}, dc_, canvas, nullptr, nullptr), 0);
+  EXPECT_EQ(MakePolygonRegions(square, dc_, canvas, nullptr, nullptr), 1);
+  HRGN window = nullptr, logical = CreateRectRgn(0, 0, 1, 1);
+  ASSERT_EQ(MakePolygonRegions(square, dc_, canvas, &window, &logical), 1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(PtInRegion(logical, 0, 0));
+  EXPECT_TRUE(PtInRegion(logical, -4, 4));
+  EXPECT_FALSE(PtInRegion(logical, 7, 0));
+  EXPECT_TRUE(PtInRegion(window, 0, 0));  // MM_TEXT: device = logical
+  DeleteObject(window);
+  DeleteObject(logical);
+}
+
 TEST(FindEnumeratedItemTest, KeyAtBytes8To15) {
   std::vector<EnumItem> items(3);
   for (size_t i = 0; i < items.size(); ++i) items[i][8] = static_cast<uint8_t>(10 + i);
@@ -376,6 +404,38 @@ TEST_F(ZoneViewTest, PublishedRecordGivesTheZoneAndCentresOnItsObjects) {
   zone.reset(view_.GetAntiGroundingZone(&count));
   EXPECT_EQ(count, 5);
   EXPECT_FALSE(view_.FindRouteCheckResult(buoyKey, false, 0, 0, 0));
+}
+
+TEST_F(ZoneViewTest, PublishingMovesEntriesAndReleasesTheOldOnce) {
+  ObjectKey buoyKey;
+  ASSERT_TRUE(ObjectAt(kBuoy, 17, &buoyKey));
+  auto refs = [&] {
+    db_->AddRef();
+    return db_->Release();
+  };
+  const uint32_t base = refs();
+  auto local = com::MakeCom<ZoneDangerObjects>();
+  local->zone = Square(10.675, 59.080, 0.01);
+  local->hazardEntries.push_back({db_, buoyKey});
+  local->contourEntries.push_back({db_, buoyKey});
+  local->soundings[buoyKey] = {1, 2};
+  EXPECT_EQ(zeza::GeoDatabaseHandles::Lookup(local->hazardEntries[0].ToEntry().database).get(), db_.get());
+  ASSERT_EQ(refs(), base + 2);
+  util::AutoLockCritSection lock(GlobalDangerListLock());
+  ZoneDangerObjects& global = GlobalZoneDangerObjects();
+  ZoneDangerObjects::AddResult(*local, global);
+  EXPECT_EQ(refs(), base + 2);  // moved, not copied
+  EXPECT_EQ(global.Count(), 2u);
+  EXPECT_EQ(global.soundings.size(), 1u);
+  // An empty record replaces the entries, which are released once.
+  auto empty = com::MakeCom<ZoneDangerObjects>();
+  empty->zone = Square(10.0, 59.0, 0.01);
+  ZoneDangerObjects::AddResult(*empty, global);
+  EXPECT_EQ(refs(), base);
+  EXPECT_EQ(global.Count(), 0u);
+  EXPECT_TRUE(global.soundings.empty());
+  EXPECT_EQ(global.zone.count(), 5u);
+  EXPECT_EQ(empty->Count(), 0u);
 }
 
 TEST_F(ZoneViewTest, ViewingDateRange) {
