@@ -30,8 +30,9 @@ struct GeoCanvas;
 void FillRegionWithBrush(HDC dc, HRGN region, HBRUSH brush, COLORREF colour);
 
 // A square of side 2 * (size / 2) around c: framed with `framePen` first
-// when given, then drawn with `pen`, filled with `brush` (transparently, in
-// the pen's colour, for hatched and pattern brushes).
+// when given, then drawn with `pen`; hatched and pattern brushes fill it
+// transparently (in the pen's colour), otherwise the brush selected in the
+// DC fills it (the frame step leaves that brush selected again).
 void DrawMarkerBox(HDC dc, POINT c, int size, HPEN pen, HPEN framePen, HBRUSH brush);
 
 // Projects the polygon through the canvas (projection, then viewport when
