@@ -259,7 +259,14 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // The objects at p as a VT_ARRAY | VT_UI1 of 20-byte entries.
   bool GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out);
   uint32_t GetChartScaleAt(const GeoPoint* p);
-  int SetHighlightedObject(const char16_t* text, bool redraw);
+  // The highlighted object by GUID text (null: none, redrawn when asked;
+  // empty: none, quietly); 0 when the text is not a GUID.
+  int SetHighlightedObject(const char16_t* text, bool redraw,
+                           const std::vector<uint32_t>* geometry = nullptr);
+  // Highlights the object of the key (with its geometry words, or none) and
+  // shows it; with redraw the view is redrawn when it moved or display
+  // parameter 49 is set. Returns 1.
+  int SetHighlightedGeometry(const ObjectKey& key, bool redraw, const std::vector<uint32_t>* geometry);
 
   // --- lights -------------------------------------------------------------------------
   // The lights around the window (rangeFactor times its size): up to 750

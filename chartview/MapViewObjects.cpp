@@ -140,13 +140,33 @@ int MapView::ShowObject(zeza::IGeoObject* object, bool move) {
       scale = datasetScale;
       scaleD_ = datasetScale;
     }
-    BeginUpdate();
-    ApplyViewState();
-    EndUpdate();
+    ApplyViewState();  // the caller redraws
     return 0;
   } catch (...) {
     return result;
   }
+}
+
+int MapView::SetHighlightedGeometry(const ObjectKey& key, bool redraw,
+                                    const std::vector<uint32_t>* geometry) {
+  com::Variant p49;
+  int32_t v = 0;
+  if (GetDisplayParam(49, &p49) == S_OK)
+    if (auto i = p49.As<VT_I4>()) v = *i;
+  highlighted_ = key;
+  if (geometry)
+    highlightedGeometry_ = *geometry;
+  else
+    highlightedGeometry_.clear();
+  com::ComPtr<zeza::IGeoObject> o;
+  if (SUCCEEDED(FindObjectById(key, o.ReleaseAndGetAddressOf())) && o) {
+    const bool moved = ShowObject(o.get(), redraw) == 0 && redraw;
+    if (redraw && (moved || v != 0)) {
+      BeginUpdate();
+      EndUpdate();
+    }
+  }
+  return 1;
 }
 
 int MapView::GetObjectGeometry(const char16_t* id, GeoPoint* position, int* kind,

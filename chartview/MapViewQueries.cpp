@@ -286,7 +286,8 @@ uint32_t MapView::GetChartScaleAt(const GeoPoint* p) {
   return s ? *s : 0;
 }
 
-int MapView::SetHighlightedObject(const char16_t* text, bool redraw) {
+int MapView::SetHighlightedObject(const char16_t* text, bool redraw,
+                                  const std::vector<uint32_t>* geometry) {
   highlightedGeometry_.clear();
   if (!text) {
     if (!highlighted_.isNone()) {
@@ -305,12 +306,7 @@ int MapView::SetHighlightedObject(const char16_t* text, bool redraw) {
   }
   auto guid = com::Guid::Parse(t);
   if (!guid) return 0;
-  highlighted_ = guid->ToKey();
-  if (redraw) {
-    BeginUpdate();
-    EndUpdate();
-  }
-  return 1;
+  return SetHighlightedGeometry(guid->ToKey(), redraw, geometry);
 }
 
 }  // namespace kovren

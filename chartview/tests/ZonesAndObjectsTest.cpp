@@ -252,6 +252,17 @@ TEST_F(GdiRoutinesTest, PolygonRegionsThroughTheCanvasProjection) {
   DeleteObject(logical);
 }
 
+TEST_F(GdiRoutinesTest, FillRectColourFillsOnlyTheRectangle) {
+  SetBkColor(dc_, RGB(9, 9, 9));
+  FillRectColour(dc_, 2, 3, 4, 5, RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc_, 2, 3), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc_, 5, 7), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc_, 6, 7), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc_, 5, 8), RGB(255, 255, 255));
+  EXPECT_EQ(GetBkColor(dc_), RGB(9, 9, 9));
+  FillRectColour(nullptr, 0, 0, 4, 4, 0);
+}
+
 TEST(FindEnumeratedItemTest, KeyAtBytes8To15) {
   std::vector<EnumItem> items(3);
   for (size_t i = 0; i < items.size(); ++i) items[i][8] = static_cast<uint8_t>(10 + i);
@@ -521,6 +532,28 @@ TEST_F(ZoneViewTest, ObjectsByKeyShowAndGeometry) {
   EXPECT_EQ(view_.centre, kLight);
   EXPECT_NEAR(view_.GetScale(), 22000, 1);
   EXPECT_EQ(view_.ShowObject(nullptr, true), 1);
+}
+
+TEST_F(ZoneViewTest, HighlightingAnObjectShowsIt) {
+  ObjectKey buoyKey;
+  ASSERT_TRUE(ObjectAt(kBuoy, 17, &buoyKey));
+  const std::u16string id = util::AnsiToUtf16(com::Guid::FromKey(buoyKey).ToString());
+  const uint64_t r0 = view_.RedrawCount();
+  EXPECT_EQ(view_.SetHighlightedObject(u"{not a guid}", true), 0);
+  const std::vector<uint32_t> words{1, 2, 3};
+  EXPECT_EQ(view_.SetHighlightedObject(id.c_str(), true, &words), 1);
+  EXPECT_EQ(view_.highlightedObject(), buoyKey);
+  EXPECT_EQ(view_.centre, kBuoy);
+  EXPECT_NEAR(view_.GetScale(), 22000, 1);
+  EXPECT_EQ(view_.RedrawCount(), r0 + 1);
+  // Empty text: cleared quietly; null: cleared, redrawn when asked.
+  EXPECT_EQ(view_.SetHighlightedObject(u"", true), 1);
+  EXPECT_TRUE(view_.highlightedObject().isNone());
+  EXPECT_EQ(view_.RedrawCount(), r0 + 1);
+  view_.SetHighlightedObject(id.c_str(), false);
+  EXPECT_EQ(view_.RedrawCount(), r0 + 1);  // no redraw asked, the view stays
+  EXPECT_EQ(view_.SetHighlightedObject(nullptr, true), 1);
+  EXPECT_EQ(view_.RedrawCount(), r0 + 2);
 }
 
 TEST_F(ZoneViewTest, ChartScaleAtAPosition) {
