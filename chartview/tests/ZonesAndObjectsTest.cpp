@@ -604,10 +604,28 @@ TEST_F(ZoneViewTest, DatasetReadersAndClassTests) {
   EXPECT_FALSE(IsOfficialDatabase(nullptr));
 }
 
-TEST_F(ZoneViewTest, ReloadBaseKeepsOneEntryInTheView) {
+TEST_F(ZoneViewTest, ReloadBaseAfterAnImportKeepsOneEntryInTheView) {
+  // A cell imported into the store while the manager has it open (as the
+  // loader does; the open store sees it at once), then ReloadBase: the view
+  // keeps one entry of the database and answers from the new cell.
+  const GeoPoint there = Deg(12.05, 60.03);
+  {
+    auto writer = zeza::GeoDatabase::Create();
+    ASSERT_EQ(writer->OpenFolder(folder_.charts().string(), test::kS57Name, false), S_OK);
+    auto written = zeza::tools::WriteS57Cells(
+        "cell XX5LATE1 scale=15000 usage=5\n"
+        "M_COVR area 12.00,60.00 12.10,60.00 12.10,60.06 12.00,60.06 CATCOV=1 id=1\n"
+        "DEPARE area 12.00,60.00 12.10,60.00 12.10,60.06 12.00,60.06 DRVAL1=5 DRVAL2=20 id=2\n",
+        (folder_.path() / "cells").string());
+    ASSERT_TRUE(written) << written.error();
+    auto report = zeza::ImportS57Cell(*writer->store(), written->front());
+    ASSERT_TRUE(report) << report.error();
+  }
   ASSERT_EQ(view_.databases().size(), 1u);
   EXPECT_EQ(manager_.ReloadBase(test::kS57Name), S_OK);
   EXPECT_EQ(view_.databases().size(), 1u);
+  view_.CenterAt(&there);
+  EXPECT_EQ(view_.GetChartScaleAt(&there), 15000u);
   EXPECT_EQ(view_.GetChartScaleAt(&kBuoy), 22000u);
   EXPECT_EQ(manager_.ReloadBase("(S57) missing"), E_INVALIDARG);
 }
