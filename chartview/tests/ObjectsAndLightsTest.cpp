@@ -214,6 +214,30 @@ TEST_F(ViewObjectsTest, NoaaBuoyAndLight) {
       if ((code == 17 || code == 14) && !haveBuoy) buoy = {p[0], p[1]}, haveBuoy = true;
       if (code == 75 && !haveLight) light = {p[0], p[1]}, haveLight = true;
     }
+    // Every object's position by identifier decodes from the block the
+    // import wrote and lies within the object's bounds.
+    objects->Reset();
+    int checked = 0;
+    for (;;) {
+      com::ComPtr<zeza::IGeoObject> o;
+      uint32_t got = 0;
+      if (objects->Next(1, o.ReleaseAndGetAddressOf(), &got) != S_OK || !got) break;
+      int32_t kind = 0;
+      o->GetGeometryKind(&kind);
+      GeoRect b;
+      if (kind == zeza::GEOKIND_NONE || o->GetBounds(&b) != S_OK) continue;
+      ObjectKey key;
+      o->GetKey(&key);
+      std::u16string id = util::AnsiToUtf16(com::Guid::FromKey(key).ToString());
+      GeoPoint at;
+      int reported = -1;
+      ASSERT_EQ(view_.GetObjectGeometry(id.c_str(), &at, &reported, nullptr), 1);
+      EXPECT_EQ(reported, kind == zeza::GEOKIND_MULTIPOINT ? 3 : kind);
+      EXPECT_TRUE(at.x >= b.west && at.x <= b.east && at.y >= b.south && at.y <= b.north)
+          << "kind " << kind;
+      ++checked;
+    }
+    EXPECT_GT(checked, 100);
   }
   ASSERT_TRUE(haveBuoy && haveLight);
   for (GeoPoint p : {buoy, light}) {
