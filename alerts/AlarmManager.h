@@ -115,6 +115,14 @@ class AlarmManager {
   // The alert of `id` and `instance`, if listed (a copy).
   std::optional<TAlarm> GetAlert(int instance, int id) const;
   const std::vector<TAlarm>& Alerts() const { return alerts_; }
+  // True while the list holds an unacknowledged alert of `id`, rectified or
+  // not (route monitoring asks before escalating its own alerts).
+  bool IsAlertIdActive(int id) const;
+  // Counts over the whole list: alarms (priority 3 and above), warnings
+  // (2), cautions (1 and below) and, when `unacknowledged` is given, alerts
+  // not acknowledged. Nothing is written when one of the first three is
+  // null.
+  void CountAlerts(int* alarms, int* warnings, int* cautions, int* unacknowledged = nullptr) const;
   // Own alerts waiting for a place in a full list.
   size_t OverflowCount() const { return overflow_.size(); }
   // Overflow alerts given up because the overflow was full too.
