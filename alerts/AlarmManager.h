@@ -55,6 +55,7 @@ inline constexpr int kMaxAlcEntriesPerSentence = 10;
 
 // Sensor types the manager reads or refreshes.
 inline constexpr int kAlertSensorHeartbeat = 20;
+inline constexpr int kAlertSensorAutopilot = 16;
 
 struct TALCEntry {
   std::string mnemonic;
@@ -206,7 +207,8 @@ class AlarmManager {
   // True for 5 s after an outside warning or alarm became active.
   bool IsAutopilotAlertRecent() const;
   bool ExternalSourcePresent() const { return externalSourcePresent_; }
-  // Sensor 16 (autopilot data) lost: commands are no longer forwarded.
+  // Also cleared when sensor 16 (autopilot data) becomes invalid
+  // (SetSensorState): commands are no longer forwarded.
   void SetExternalSourcePresent(bool on) { externalSourcePresent_ = on; }
   size_t AlcEntryCount() const { return alcEntries_.size(); }
 
