@@ -60,6 +60,9 @@ bool MixerLineVolume::FindVolumeControl() {
   maximum_ = win::MixerVolume::Maximum();
   steps_ = mixer_->Steps();
   initialised_ = true;
+  // The mixer's change reports reach the main thread (the role of the
+  // hidden message window).
+  if (controlReady_) mixer_->WatchChanges([this] { OnControlChange(); });
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Event.h"
 #include "platform/win/Process.h"
+#include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
 using namespace kovren;
@@ -82,10 +83,33 @@ void SliderOnBothChannels(const std::string& folder) {
   EXPECT_EQ(log.lines.size(), before);
   // The wave line is another control.
   EXPECT_EQ(StateLine(folder, "PCM"), "PCM 100 100");
+  // The mixer's change report reaches the main thread's queue and `notify`
+  // with the new value (kind 0, the master line).
+  std::vector<std::pair<int, int>> changes;
+  m.notify = [&](int kind, int value, int, int, const std::string&) {
+    if (kind != 2) changes.emplace_back(kind, value);
+    return 0;
+  };
+  m.SetMasterOutputVolume(AlarmVolumeForPosition(2, 10000, 50000));
+  EXPECT_TRUE(kovren::testing::PumpUntil([&] { return !changes.empty(); }, 5000));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], std::make_pair(0, static_cast<int>(win::MixerVolume::ToWindowsRange(40, 0, 87))));
 }
 
 void WaveLineCentred(const std::string& folder) {
   DiagnosticLog log;
+  {
+    // A wave manager reports its changes as kind 1.
+    VolumeWaveManager w;
+    std::vector<int> kinds;
+    w.notify = [&](int kind, int, int, int, const std::string&) {
+      kinds.push_back(kind);
+      return 0;
+    };
+    w.SetWaveOutputVolume(1000);
+    EXPECT_TRUE(kovren::testing::PumpUntil([&] { return !kinds.empty(); }, 5000));
+    EXPECT_EQ(kinds, std::vector<int>{1});
+  }
   EXPECT_EQ(CentreWaveOutputVolume(), 32767);
   EXPECT_EQ(StateLine(folder, "PCM"), "PCM 32767 32767");
   EXPECT_EQ(VolumeWaveManagerInstance, nullptr);  // destroyed again

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,12 @@ class MixerVolume {
   // errno), 0 when none was refused.
   int LastError() const { return lastError_; }
 
+  // Calls `onChange` on the main thread after the device reported a change
+  // of the mixer's controls (this program's own writes included); the
+  // handler reads what it needs. An empty function stops watching. Main
+  // thread.
+  void WatchChanges(std::function<void()> onChange);
+
   // Between the device's range [min, max] and 0..65535, rounding to the
   // nearest step.
   static uint32_t ToWindowsRange(long value, long min, long max);
@@ -68,6 +75,8 @@ class MixerVolume {
   long min_ = 0, max_ = 0;
   uint32_t channels_ = 0;
   mutable int lastError_ = 0;
+  struct Watch;
+  std::shared_ptr<Watch> watch_;
   std::string name_;
 };
 
