@@ -528,6 +528,8 @@ void AlarmManager::RunAcknowledgeFollowUp(int instance, int id) {
   if (id == 260) {
     if (AlertLink.passCriticalPoint) AlertLink.passCriticalPoint();
   } else if (id == 534) {
+    const int freed = DropLostAisTargets();
+    if (freed > 0) util::OutputDebugString(util::Format("<AlarmManager> %d lost AIS targets dropped", freed));
     if (AlertLink.dropLostTargets) AlertLink.dropLostTargets();
   } else if (instance >= 3000 && instance <= 5000) {
     const int n = instance - 3000;
