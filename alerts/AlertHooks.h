@@ -26,7 +26,9 @@ struct AlertHooks {
   // Acknowledging the critical-point alert (260) passes the pending
   // critical point of route 1.
   std::function<void()> passCriticalPoint;
-  // Acknowledging "Lost Sensor AIS" (534) drops the lost AIS targets.
+  // Acknowledging "Lost Sensor AIS" (534) has dropped the lost AIS targets
+  // from the target table (DropLostAisTargets): the program's views follow
+  // (target window, chart redraw).
   std::function<void()> dropLostTargets;
 };
 

@@ -3,6 +3,7 @@
 #include "alerts/AlarmManager.h"
 #include "alerts/AlertHooks.h"
 #include "sensors/DisplayControl.h"
+#include "sensors/TrackControlSentences.h"
 #include "shell/GlobalTables.h"
 
 namespace kovren {
@@ -35,6 +36,7 @@ void InstallAlertHooks() {
     if (type >= 0 && type < kSensorTypeCount) SetSensorTimeout(type, seconds);
   };
   AlertLink.noteOperatorActivity = [](int seconds) { NoteOperatorActivity(seconds); };
+  AlertLink.stopTrackControl = [] { TrackControlStopped = true; };
 }
 
 void InitSensorSupervision() {

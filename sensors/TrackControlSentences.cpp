@@ -48,7 +48,10 @@ std::string FormatTrackControlSentence(int type, char c, float x, int autopilotT
   }
 }
 
+std::atomic<bool> TrackControlStopped{false};
+
 void SendTrackControlSentence(int type, char c, float x) {
+  if (TrackControlStopped.load()) return;
   const OutputRoles roles = CurrentOutputRoles();
   const int port = roles.np5000Port;
   if (port < 1 || !IsSerialPortOpen(port - 1)) return;

@@ -30,12 +30,19 @@
 // on the main thread only.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
 namespace kovren {
 
 void SendTrackControlSentence(int type, char c, float x);
+
+// Set when the alert manager's track-control watchdog stops track control
+// (both position sensors lost while the autopilot steers the track); while
+// it is set no track-control sentence is sent. Cleared when a position
+// sensor is valid again. Any thread.
+extern std::atomic<bool> TrackControlStopped;
 
 // The sentence of a type for an Anschutz autopilot, without checksum, or
 // empty for a type outside 1..11. `autopilotType` decides the handshake's

@@ -31,6 +31,26 @@ void CopyFixedText(char* field, size_t size, const char* text) {
   std::memset(field + n, 0, size - n);
 }
 
+bool DropLostTarget(int index) {
+  if (index < 0 || index >= kTargetSlotCount) return false;
+  Arpa_typ& t = TargetTable[index];
+  if (t.alertState == 1) t.alertState = 5;
+  if (t.alertState != 2 && t.alertState != 3 && t.alertState != -2) return false;
+  t.number = -1;
+  t.alertState = 0;
+  return true;
+}
+
+int DropLostAisTargets() {
+  int freed = 0;
+  for (int i = 0; i < kTargetSlotCount; ++i) {
+    const uint8_t kind = TargetTable[i].kind;
+    if ((kind == kTargetKindAis || kind == kTargetKindAisStatic || kind == kTargetKindAisOther) && DropLostTarget(i))
+      ++freed;
+  }
+  return freed;
+}
+
 void SetTargetText(Arpa_typ& target, const char* text) { CopyFixedText(target.text, text); }
 
 }  // namespace kovren

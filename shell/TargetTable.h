@@ -178,6 +178,16 @@ extern Arpa_typ TargetTable[kTargetTableSize];
 // -1, mmsi 0, alert state 0, repeat indicator 3).
 void InitTargetTable();
 
+// Target `index` (0..1999) after the loss of its sensor was acknowledged:
+// an unacknowledged CPA alert (alert state 1) becomes acknowledged (5);
+// then a lost target (alert state 2, 3 or -2) leaves the table (number -1,
+// alert state 0). True when the slot was freed; an index outside 0..1999
+// changes nothing.
+bool DropLostTarget(int index);
+// DropLostTarget for every AIS target (kinds 4, 5 and 7) of slots
+// 0..1999; returns how many slots were freed.
+int DropLostAisTargets();
+
 // Copies `text` into a target's 32-byte name field, cut to 31 characters so
 // the terminating NUL always fits.
 void SetTargetText(Arpa_typ& target, const char* text);

@@ -152,6 +152,47 @@ TEST_F(AlertLifecycleTest, FollowUpsOfAcknowledgement) {
   TargetTable[7].alertState = 0;
 }
 
+// Acknowledging the AIS sensor loss (534) drops the lost AIS targets: by
+// kind (AIS, AIS static, other AIS stations; never radar or own ship) and
+// by alert state (lost 2, 3, -2 leave; an unacknowledged CPA alert becomes
+// acknowledged and stays).
+TEST_F(AlertLifecycleTest, AisLossAcknowledgementDropsLostAisTargets) {
+  InitTargetTable();
+  struct Case {
+    int slot;
+    uint8_t kind;
+    int8_t alertState;
+    int wantNumber;
+    int8_t wantState;
+  };
+  const Case cases[] = {
+      {0, kTargetKindAis, 2, -1, 0},          {1, kTargetKindAisStatic, 3, -1, 0},
+      {2, kTargetKindAisOther, -2, -1, 0},    {3, kTargetKindAis, 1, 103, 5},
+      {4, kTargetKindAis, 0, 104, 0},         {5, kTargetKindRadar, 2, 105, 2},
+      {6, kTargetKindOwnAis, 2, 106, 2},      {7, kTargetKindPosition, 3, 107, 3},
+      {1999, kTargetKindAis, 2, -1, 0},
+  };
+  for (const auto& c : cases) {
+    TargetTable[c.slot].number = 100 + c.slot;
+    TargetTable[c.slot].kind = c.kind;
+    TargetTable[c.slot].alertState = c.alertState;
+  }
+  TargetTable[kOwnAisSlot].kind = kTargetKindAis;  // beyond the 2000 slots
+  TargetTable[kOwnAisSlot].alertState = 2;
+  AlarmManager m;
+  m.RaiseAlert(3534, 534, "");
+  m.AcknowledgeAlert(3534, 534);
+  EXPECT_EQ(hooks_.lostTargetDrops, 1);
+  for (const auto& c : cases) {
+    EXPECT_EQ(TargetTable[c.slot].number, c.wantNumber) << c.slot;
+    EXPECT_EQ(TargetTable[c.slot].alertState, c.wantState) << c.slot;
+  }
+  EXPECT_EQ(TargetTable[kOwnAisSlot].alertState, 2);
+  EXPECT_FALSE(DropLostTarget(-1));
+  EXPECT_FALSE(DropLostTarget(kTargetSlotCount));
+  InitTargetTable();
+}
+
 TEST_F(AlertLifecycleTest, SilenceEndsAfterThirtySeconds) {
   AlarmManager m;
   m.RaiseAlert(1257, 257, "");
@@ -333,6 +374,49 @@ TEST_F(AlertLifecycleTest, BoxTextWrapping) {
     a.WrapBoxText();
     EXPECT_EQ(a.boxText, c.want) << c.text;
   }
+}
+
+// Route monitoring asks whether an alert id is still waiting for the
+// operator: rectification does not end that, acknowledgement does, and any
+// instance of the id counts.
+TEST_F(AlertLifecycleTest, AlertIdActiveUntilAcknowledged) {
+  AlarmManager m;
+  m.SetOutputMode(2);
+  EXPECT_FALSE(m.IsAlertIdActive(541));
+  m.RaiseAlert(7, 541, "");
+  m.RaiseAlert(8, 541, "");
+  EXPECT_TRUE(m.IsAlertIdActive(541));
+  EXPECT_FALSE(m.IsAlertIdActive(540));
+  m.ClearAlert(7, 541);
+  m.ClearAlert(8, 541);
+  EXPECT_TRUE(m.IsAlertIdActive(541));  // rectified, not acknowledged
+  m.AcknowledgeAlert(7, 541);
+  EXPECT_TRUE(m.IsAlertIdActive(541));  // instance 8 still waits
+  m.AcknowledgeAlert(8, 541);
+  EXPECT_FALSE(m.IsAlertIdActive(541));
+  // Acknowledged while the condition is still present: listed, not active.
+  m.RaiseAlert(9, 257, "");
+  m.AcknowledgeAlert(9, 257);
+  ASSERT_TRUE(m.GetAlert(9, 257));
+  EXPECT_FALSE(m.IsAlertIdActive(257));
+}
+
+TEST_F(AlertLifecycleTest, CountAlertsByPriority) {
+  AlarmManager m;
+  m.SetOutputMode(2);
+  int al = -1, wa = -1, ca = -1, un = -1;
+  m.CountAlerts(&al, &wa, &ca, &un);
+  EXPECT_EQ(std::vector<int>({al, wa, ca, un}), std::vector<int>({0, 0, 0, 0}));
+  m.RaiseAlert(1, 257, "");  // alarm
+  m.RaiseAlert(2, 558, "");  // warning
+  m.RaiseAlert(3, 558, "");
+  m.AcknowledgeAlert(3, 558);
+  m.CountAlerts(&al, &wa, &ca, &un);
+  EXPECT_EQ(std::vector<int>({al, wa, ca, un}), std::vector<int>({1, 2, 0, 2}));
+  // A missing first output writes nothing.
+  int keep = 42;
+  m.CountAlerts(nullptr, &keep, &ca);
+  EXPECT_EQ(keep, 42);
 }
 
 }  // namespace

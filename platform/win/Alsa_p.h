@@ -5,6 +5,8 @@
 // are part of ALSA's stable ABI).
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 #include <string>
 
@@ -49,6 +51,10 @@ struct Api {
   int (*mixer_selem_get_playback_volume_range)(snd_mixer_elem_t* elem, long* min, long* max);
   int (*mixer_selem_get_playback_volume)(snd_mixer_elem_t* elem, int channel, long* value);
   int (*mixer_selem_set_playback_volume_all)(snd_mixer_elem_t* elem, long value);
+  int (*mixer_selem_is_active)(snd_mixer_elem_t* elem);
+  int (*mixer_poll_descriptors_count)(snd_mixer_t* mixer);
+  int (*mixer_poll_descriptors)(snd_mixer_t* mixer, struct pollfd* pfds, unsigned int space);
+  int (*mixer_handle_events)(snd_mixer_t* mixer);
 };
 
 // The calls, loaded on first use; null when the library or any call is

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "platform/util/DebugOutput.h"
+#include "platform/util/MainThread.h"
 #include "platform/win/Alsa_p.h"
+#include "platform/win/SocketReactor_p.h"
 
 namespace kovren::win {
 
@@ -12,6 +16,62 @@ namespace {
 alsa::snd_mixer_t* AsMixer(void* p) { return static_cast<alsa::snd_mixer_t*>(p); }
 alsa::snd_mixer_elem_t* AsElem(void* p) { return static_cast<alsa::snd_mixer_elem_t*>(p); }
 }  // namespace
+
+// The mixer's descriptors on the socket reactor. A ready descriptor is
+// switched off on the reactor thread and the events are handled on the main
+// thread (where the mixer is used), which then switches it on again.
+struct MixerVolume::Watch : detail::ReactorClient, std::enable_shared_from_this<Watch> {
+  void* mixer = nullptr;
+  std::function<void()> onChange;
+  std::vector<uint64_t> ids;
+  bool stopped = false;  // main thread
+
+  void OnReady(uint32_t) override {
+    for (uint64_t id : ids) detail::SocketReactor::Instance().SetInterest(id, false, false);
+    std::weak_ptr<Watch> self = weak_from_this();
+    util::MainThread::Post([self] {
+      if (auto w = self.lock()) w->Serve();
+    });
+  }
+  void Serve() {
+    if (stopped) return;
+    if (const alsa::Api* api = alsa::Get()) api->mixer_handle_events(AsMixer(mixer));
+    if (onChange) onChange();
+    if (stopped) return;  // the handler may have stopped the watch
+    for (uint64_t id : ids) detail::SocketReactor::Instance().SetInterest(id, true, false);
+  }
+  void Stop() {
+    stopped = true;
+    for (uint64_t id : ids) detail::SocketReactor::Instance().Remove(id);
+    ids.clear();
+  }
+};
+
+void MixerVolume::WatchChanges(std::function<void()> onChange) {
+  if (watch_) {
+    watch_->Stop();
+    watch_.reset();
+  }
+  const alsa::Api* api = alsa::Get();
+  if (!onChange || !api || !mixer_) return;
+  const int count = api->mixer_poll_descriptors_count(AsMixer(mixer_));
+  std::vector<pollfd> fds(count > 0 ? static_cast<size_t>(count) : 0);
+  const int got = fds.empty() ? 0 : api->mixer_poll_descriptors(AsMixer(mixer_), fds.data(), fds.size());
+  if (got <= 0) {
+    util::OutputDebugString("<Mixer> " + name_ + ": the mixer gives no descriptor to watch; changes go unnoticed");
+    return;
+  }
+  auto w = std::make_shared<Watch>();
+  w->mixer = mixer_;
+  w->onChange = std::move(onChange);
+  for (int i = 0; i < got; ++i) {
+    const uint64_t id = detail::SocketReactor::Instance().Add(fds[i].fd, w);
+    if (id == 0) continue;
+    w->ids.push_back(id);
+    detail::SocketReactor::Instance().SetInterest(id, true, false);
+  }
+  watch_ = std::move(w);
+}
 
 uint32_t MixerVolume::ToWindowsRange(long value, long min, long max) {
   if (max <= min) return 0;
@@ -26,11 +86,14 @@ long MixerVolume::FromWindowsRange(uint32_t volume, long min, long max) {
   return min + std::lround(f * static_cast<double>(max - min));
 }
 
-std::unique_ptr<MixerVolume> MixerVolume::Open(MixerLine line, std::string* error) {
+std::unique_ptr<MixerVolume> MixerVolume::Open(MixerLine line, std::string* error, MixerOpenFailure* failure) {
+  MixerOpenFailure kind = MixerOpenFailure::NoMixer;
   auto fail = [&](std::string why) -> std::unique_ptr<MixerVolume> {
     if (error) *error = std::move(why);
+    if (failure) *failure = kind;
     return nullptr;
   };
+  if (failure) *failure = MixerOpenFailure::None;
   const alsa::Api* api = alsa::Get();
   if (!api) return fail("no ALSA library");
   alsa::snd_mixer_t* mixer = nullptr;
@@ -53,6 +116,7 @@ std::unique_ptr<MixerVolume> MixerVolume::Open(MixerLine line, std::string* erro
   }
   if (!found) {
     api->mixer_close(mixer);
+    kind = MixerOpenFailure::NoControl;
     return fail(std::string("the mixer has no ") + names[0] + " volume control");
   }
   std::unique_ptr<MixerVolume> v(new MixerVolume);
@@ -66,23 +130,35 @@ std::unique_ptr<MixerVolume> MixerVolume::Open(MixerLine line, std::string* erro
 }
 
 MixerVolume::~MixerVolume() {
+  if (watch_) watch_->Stop();
   if (const alsa::Api* api = alsa::Get(); api && mixer_) api->mixer_close(AsMixer(mixer_));
 }
 
 uint32_t MixerVolume::Steps() const { return static_cast<uint32_t>(max_ > min_ ? max_ - min_ + 1 : 1); }
 
+bool MixerVolume::Active() const {
+  const alsa::Api* api = alsa::Get();
+  return api && api->mixer_selem_is_active(AsElem(elem_)) != 0;
+}
+
 std::optional<uint32_t> MixerVolume::GetVolume() const {
   const alsa::Api* api = alsa::Get();
+  if (!api) return std::nullopt;
   long v = 0;
-  if (!api || api->mixer_selem_get_playback_volume(AsElem(elem_), alsa::kChannelFrontLeft, &v) < 0)
+  if (const int rc = api->mixer_selem_get_playback_volume(AsElem(elem_), alsa::kChannelFrontLeft, &v); rc < 0) {
+    lastError_ = rc;
     return std::nullopt;
+  }
   return ToWindowsRange(v, min_, max_);
 }
 
 bool MixerVolume::SetVolume(uint32_t volume) {
   if (volume > Maximum()) return false;
   const alsa::Api* api = alsa::Get();
-  return api && api->mixer_selem_set_playback_volume_all(AsElem(elem_), FromWindowsRange(volume, min_, max_)) >= 0;
+  if (!api) return false;
+  const int rc = api->mixer_selem_set_playback_volume_all(AsElem(elem_), FromWindowsRange(volume, min_, max_));
+  if (rc < 0) lastError_ = rc;
+  return rc >= 0;
 }
 
 }  // namespace kovren::win

@@ -5,7 +5,9 @@
 
 #include "PtyPorts.h"
 #include "platform/zeza/Geodesy.h"
+#include "alerts/AlertHooks.h"
 #include "sensors/RouteLink.h"
+#include "sensors/SensorSupervision.h"
 #include "sensors/TrackControlSentences.h"
 #include "shell/AutopilotState.h"
 
@@ -23,6 +25,8 @@ class TrackControlTest : public kovren::testing::PtyPortsTest<2> {
     std::strcpy(Settings.tc_station_id, "0A1B2C3D");
   }
   void TearDown() override {
+    TrackControlStopped = false;
+    AlertLink = AlertHooks{};
     RouteLink = RouteLinkHooks{};
     TrackControlUi = TrackControlHooks{};
     PtyPortsTest::TearDown();
@@ -119,6 +123,30 @@ TEST_F(TrackControlTest, Np5500GoesThroughTheAlertManagersQueue) {
   AlarmManagerInstance = nullptr;
   SendTrackControlSentence(2, ' ', 5.04f);
   const std::string want = "$IIHSC,005.0,T*27\r\n";
+  EXPECT_EQ(Pty(2).Read(want.size()), want);
+}
+
+// The alert manager's watchdog stops track control through the hook the
+// sensor layer installs: from then on nothing goes to the autopilot, by
+// either path, until the flag is cleared.
+TEST_F(TrackControlTest, StoppedTrackControlSendsNothing) {
+  OpenPort(2);
+  UseAutopilot(0);
+  InstallAlertHooks();
+  ASSERT_TRUE(AlertLink.stopTrackControl);
+  AlertLink.stopTrackControl();
+  EXPECT_TRUE(TrackControlStopped);
+  SendTrackControlSentence(1, 'T', 0);
+  UseAutopilot(2);
+  SendTrackControlSentence(6, ' ', 0);
+  std::vector<std::string> queued;
+  Alerts().TakeNP5000Sentences(queued);
+  EXPECT_TRUE(queued.empty());
+  EXPECT_EQ(Pty(2).Drain(100), "");
+  TrackControlStopped = false;
+  UseAutopilot(0);
+  SendTrackControlSentence(1, 'T', 0);
+  const std::string want = "$PANZCRQ,T,,,*11\r\n";
   EXPECT_EQ(Pty(2).Read(want.size()), want);
 }
 

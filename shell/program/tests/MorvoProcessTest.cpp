@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "shell/SettingsBlock.h"
+#include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 
 extern char** environ;
@@ -253,6 +255,74 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_TRUE(morvo.Running());
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+// A sentence with its NMEA checksum and CR LF.
+std::string Nmea(const std::string& body) {
+  uint8_t sum = 0;
+  for (size_t i = 1; i < body.size(); ++i) sum ^= static_cast<uint8_t>(body[i]);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return body + tail;
+}
+
+// Reads from `pty` until a line holding `text` arrives (or `timeout`);
+// returns that line, empty when none came. `seen` collects everything read.
+std::string ReadLineWith(const testing::Pty& pty, const std::string& text, std::chrono::milliseconds timeout,
+                         std::string& seen) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  size_t from = seen.size();
+  while (std::chrono::steady_clock::now() < end) {
+    seen += pty.Read(1 << 16, 200);
+    for (size_t nl; (nl = seen.find('\n', from)) != std::string::npos; from = nl + 1) {
+      const std::string line = seen.substr(from, nl + 1 - from);
+      if (line.find(text) != std::string::npos) return line;
+    }
+  }
+  return "";
+}
+
+// The alarm port in ALF mode on a pseudo-terminal, and the autopilot as the
+// outside alert source on another: the source's warning is reported on the
+// alarm port, the bridge's acknowledgement (ACN) goes to the source, and
+// the source's acknowledged report is reported on again.
+TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledgement) {
+  testing::Pty alarm, source;
+  ASSERT_TRUE(alarm.ok() && source.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + alarm.path() + "\r\nCOM2=" + source.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nalarm_com_type=2\r\n"
+            "[NmeaPort]\r\nport_alarm=0\r\nport_active_1=1\r\nport_active_2=1\r\nport_baud_1=3\r\n"
+            "port_baud_2=1\r\nsensor_port_29=2\r\n"
+            "[Setup]\r\ntc_ap_type=2\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alf.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+
+  // The source reports a warning until the alarm port tells of it (the
+  // ports open with the start-up's second stage).
+  std::string out, line;
+  const std::string alf = Nmea("$APALF,1,1,0,,B,W,V,ANZ,18500,1,1,0,Ext warning");
+  for (int i = 0; i < 20 && line.empty(); ++i) {
+    source.Write(alf);
+    line = ReadLineWith(alarm, ",ANZ,18500,", 1s, out);
+  }
+  ASSERT_FALSE(line.empty()) << "alarm port:\n" << out << "\nlog:\n" << morvo.Log();
+  EXPECT_EQ(line.rfind("$EIALF,1,1,", 0), 0u) << line;
+  EXPECT_NE(line.find(",B,W,V,ANZ,18500,1,1,0,Ext warning*"), std::string::npos) << line;
+
+  // The bridge acknowledges it: the command goes to the source.
+  alarm.Write(Nmea("$BNACN,,ANZ,18500,1,A,C"));
+  std::string toSource;
+  const std::string acn = ReadLineWith(source, "ACN,", 10s, toSource);
+  ASSERT_FALSE(acn.empty()) << "to the source:\n" << toSource << "\nlog:\n" << morvo.Log();
+  EXPECT_NE(acn.find(",ANZ,18500,1,A,C*"), std::string::npos) << acn;
+
+  // The source reports it acknowledged; the alarm port follows.
+  source.Write(Nmea("$APALF,1,1,1,,B,W,A,ANZ,18500,1,2,0,Ext warning"));
+  line = ReadLineWith(alarm, ",W,A,ANZ,18500,1,2,", 10s, out);
+  EXPECT_FALSE(line.empty()) << "alarm port:\n" << out;
   CloseAndExpectCleanExit(morvo);
 }
 
