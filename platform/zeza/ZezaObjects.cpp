@@ -9,6 +9,7 @@
 #include "platform/zeza/GeoPresentation.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
+#include "platform/zeza/SafetyNavigation.h"
 #include "platform/zeza/Tides.h"
 #include "platform/zeza/ViewingGroupFilter.h"
 
@@ -39,6 +40,10 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(Tides::Create());
   else if (clsid == CLSID_GeoDatabaseCompanion)
     take(GeoDatabaseCompanion::Create());
+  else if (clsid == CLSID_SafetyNavigation)
+    take(SafetyNavigation::Create());
+  else if (clsid == CLSID_SafetyContour)
+    take(SafetyContour::Create());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;
