@@ -2,6 +2,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/zeza/ChartLegend.h"
+#include "platform/zeza/DatasetRegions.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoDatabaseCompanion.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
@@ -44,6 +45,8 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(SafetyNavigation::Create());
   else if (clsid == CLSID_SafetyContour)
     take(SafetyContour::Create());
+  else if (clsid == CLSID_DatasetRegionsCalculator)
+    take(DatasetRegionsCalculator::Shared());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;
