@@ -146,6 +146,29 @@ com::ComPtr<DatasetRegionsCalculator> DatasetRegionsCalculator::Shared() {
 
 int DatasetRegionsCalculator::Made() { return made_.load(); }
 
+HRESULT DatasetRegionsCalculator::RegionOf(IGeoDataSet* dataSet, IGeoDatabase* database,
+                                           const GeoCanvas& canvas,
+                                           com::ComPtr<IDatasetRegion>* out) {
+  ObjectKey key;
+  dataSet->GetKey(&key);
+  std::string error;
+  std::vector<std::vector<GeoPoint>> rings;
+  if (!CoverageOf(dataSet, rings, error)) {
+    util::OutputDebugString(detail::Cat(
+        {"DatasetRegionsCalculator: data set ", DataSetNameOf(key), " left out: ", error}));
+    return E_INVALIDARG;
+  }
+  HRGN region = DeviceRegion(rings, canvas, error);
+  if (!region) {
+    util::OutputDebugString(
+        detail::Cat({"DatasetRegionsCalculator: data set ", DataSetNameOf(key), ": ", error}));
+    return E_FAIL;
+  }
+  *out = com::ComPtr<IDatasetRegion>(
+      com::MakeCom<DatasetRegion>(region, key, com::ComPtr<IGeoDatabase>(database)).get());
+  return S_OK;
+}
+
 HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets,
                                              const GeoCanvas* canvas,
                                              IEnumDatasetRegions** regions) {
@@ -157,27 +180,28 @@ HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets,
   std::vector<com::ComPtr<IDatasetRegion>> list;
   com::ComPtr<IGeoDataSet> dataSet;
   uint32_t fetched = 0;
-  std::vector<std::vector<GeoPoint>> rings;
   while (dataSets->Next(1, dataSet.ReleaseAndGetAddressOf(), &fetched) == S_OK && fetched == 1) {
-    ObjectKey key;
-    dataSet->GetKey(&key);
-    std::string error;
-    if (!CoverageOf(dataSet.get(), rings, error)) {
-      util::OutputDebugString(detail::Cat(
-          {"DatasetRegionsCalculator: data set ", DataSetNameOf(key), " left out: ", error}));
-      continue;
-    }
-    HRGN region = DeviceRegion(rings, *canvas, error);
-    if (!region) {
-      util::OutputDebugString(detail::Cat(
-          {"DatasetRegionsCalculator: data set ", DataSetNameOf(key), ": ", error}));
-      return E_FAIL;
-    }
-    list.push_back(com::ComPtr<IDatasetRegion>(
-        com::MakeCom<DatasetRegion>(region, key, database).get()));
+    com::ComPtr<IDatasetRegion> region;
+    HRESULT hr = RegionOf(dataSet.get(), database.get(), *canvas, &region);
+    if (hr == E_INVALIDARG) continue;  // coverage unreadable: left out
+    if (FAILED(hr)) return hr;
+    list.push_back(std::move(region));
   }
   *regions = com::MakeCom<DatasetRegionList>(std::move(list)).Detach();
   return S_OK;
+}
+
+HRESULT DatasetRegionsCalculator::GetDataSetRegion(IGeoDataSet* dataSet, const GeoCanvas* canvas,
+                                                   IDatasetRegion** region) {
+  if (!region) return E_POINTER;
+  *region = nullptr;
+  if (!dataSet || !canvas || !canvas->dc || !canvas->projection) return E_POINTER;
+  com::ComPtr<IGeoDatabase> database;
+  dataSet->GetDatabase(database.ReleaseAndGetAddressOf());
+  com::ComPtr<IDatasetRegion> out;
+  HRESULT hr = RegionOf(dataSet, database.get(), *canvas, &out);
+  if (SUCCEEDED(hr)) *region = out.Detach();
+  return hr;
 }
 
 }  // namespace kovren::zeza

@@ -18,10 +18,16 @@ class DatasetRegionsCalculator final : public com::ComObject<IDatasetRegionsCalc
 
   HRESULT GetRegions(IGeoDataSetIterator* dataSets, const GeoCanvas* canvas,
                      IEnumDatasetRegions** regions) override;
+  HRESULT GetDataSetRegion(IGeoDataSet* dataSet, const GeoCanvas* canvas,
+                           IDatasetRegion** region) override;
 
   DatasetRegionsCalculator();
 
  private:
+  // The region of one dataset; E_INVALIDARG for an unreadable coverage,
+  // E_FAIL when the projection fails (the cause in the debug output).
+  static HRESULT RegionOf(IGeoDataSet* dataSet, IGeoDatabase* database, const GeoCanvas& canvas,
+                          com::ComPtr<IDatasetRegion>* out);
   static std::atomic<int> made_;
 };
 

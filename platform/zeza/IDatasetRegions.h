@@ -11,6 +11,7 @@
 namespace kovren::zeza {
 
 class IGeoDatabase;
+class IGeoDataSet;
 class IGeoDataSetIterator;
 struct GeoCanvas;
 
@@ -65,6 +66,10 @@ class IDatasetRegionsCalculator : public com::IUnknown {
   // projection or out; E_FAIL when the projection fails.
   virtual HRESULT GetRegions(IGeoDataSetIterator* dataSets, const GeoCanvas* canvas,
                              IEnumDatasetRegions** regions) = 0;
+  // The region of one dataset, the same way. E_INVALIDARG when its
+  // coverage cannot be read; the other failures as GetRegions.
+  virtual HRESULT GetDataSetRegion(IGeoDataSet* dataSet, const GeoCanvas* canvas,
+                                   IDatasetRegion** region) = 0;
 
  protected:
   ~IDatasetRegionsCalculator() = default;
