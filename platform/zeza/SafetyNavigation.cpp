@@ -457,6 +457,7 @@ util::Result<bool> SafetyNavigation::SearchDataSet(const DatabaseContext& contex
   std::vector<int32_t> soundings;
   for (const auto& f : found.value()) {
     if (!seen.insert(f->row.id).second) continue;  // met twice across 180 degrees
+    soundings.clear();
     if (!ZoneMeets(shape_, *f, soundings)) continue;
     int32_t verdict = Verdict(context, dataSet, *f, drawn, soundings);
     if (verdict == GEOFILTER_STOP) return false;

@@ -23,6 +23,7 @@
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/ISafetyNavigation.h"
 #include "platform/zeza/S57Import.h"
+#include "platform/zeza/SafetyNavigation.h"
 #include "platform/zeza/SafetyGeometry_p.h"
 #include "platform/zeza/TGeoPolygone.h"
 #include "platform/zeza/ZezaObjects.h"
@@ -273,6 +274,70 @@ TEST_F(SafetySearchTest, RefusedCallsSayWhy) {
   ASSERT_EQ(contour->GetParameter(2, &v), S_OK);
   EXPECT_EQ(v.As<VT_R8>(), 30.0);  // unchanged
   EXPECT_EQ(contour->SetSafetyContour(NAN), E_INVALIDARG);
+}
+
+// A filter of another maker is asked through the object's interface: its
+// verdicts decide, a stop ends the search; the contour object answers as a
+// plain query filter too.
+class RockFilter final : public com::ComObject<IGeoDatabaseQueryFilter> {
+ public:
+  HRESULT QueryObjectVisibility(IGeoObject* object, int32_t* verdict) override {
+    int32_t code = 0;
+    object->GetClassCode(&code);
+    ++asked;
+    if (stopAtBridge && code == 11) {
+      *verdict = GEOFILTER_STOP;
+      return S_OK;
+    }
+    *verdict = code == 153 || code == 11 ? GEOFILTER_INCLUDE : GEOFILTER_EXCLUDE;
+    return S_OK;
+  }
+  int asked = 0;
+  bool stopAtBridge = false;
+};
+
+TEST_F(SafetySearchTest, OtherFiltersAndThePlainContourFilter) {
+  auto nav = SafetyNavigation::Create();
+  auto filter = com::MakeCom<RockFilter>();
+  const TGeoPolygone fairway = Box(10.044, 59.010, 10.056, 59.095);
+  auto run = [&] {
+    std::set<std::string> names;
+    EXPECT_EQ(nav->SetFilter(filter.get()), S_OK);
+    EXPECT_EQ(nav->SetZone(&fairway), S_OK);
+    EXPECT_EQ(nav->SelectDatabase(db()), S_OK);
+    ComPtr<IEnumSafetyItems> items;
+    EXPECT_EQ(nav->Search(items.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<ISafetyItem> item;
+    while (items && items->Next(1, item.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+      ComPtr<IGeoObject> o;
+      item->GetObject(o.ReleaseAndGetAddressOf());
+      ObjectKey k;
+      o->GetKey(&k);
+      names.insert(Name(k));
+    }
+    nav->EndSearch();
+    return names;
+  };
+  EXPECT_EQ(run(), (std::set<std::string>{"XX5SAFE1:30", "XX5SAFE1:40", "XX5SAFE1:41"}));
+  EXPECT_GT(filter->asked, 5);
+  filter->stopAtBridge = true;
+  std::set<std::string> stopped = run();
+  EXPECT_EQ(stopped.count("XX5SAFE1:40") + stopped.count("XX5SAFE1:41"), 0u);
+
+  auto contour = SafetyContour::Create();
+  contour->SetSafetyContour(10);
+  auto verdict = [&](uint32_t fidn) {
+    ComPtr<IGeoObject> o;
+    LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
+    std::memcpy(&n[2], &fidn, 4);
+    EXPECT_EQ(db()->GetObject(ObjectKeyOf(n, "XX5SAFE1"), o.ReleaseAndGetAddressOf()), S_OK);
+    int32_t v = -1;
+    EXPECT_EQ(contour->QueryObjectVisibility(o.get(), &v), S_OK);
+    return v;
+  };
+  EXPECT_EQ(verdict(30), GEOFILTER_INCLUDE);  // 3 m rock
+  EXPECT_EQ(verdict(31), GEOFILTER_EXCLUDE);  // 12 m wreck
+  EXPECT_EQ(verdict(22), GEOFILTER_EXCLUDE);  // 20 m water
 }
 
 // A zone across 180 degrees is one outline; points on both sides are in it.
