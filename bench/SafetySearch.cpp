@@ -6,9 +6,8 @@
 // spatial filter with GEOS intersection on the .000 cell, every layer.
 // bench-deps: platform_zeza
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <ogrsf_frmts.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -155,8 +154,12 @@ std::vector<TGeoPolygone> MovingZones() {
   return zones;
 }
 
-void BM_SafetySearchAntiGrounding(benchmark::State& state) { RunSearch(state, {AntiGroundingZone()}); }
-void BM_SafetySearchAntiGroundingMoving(benchmark::State& state) { RunSearch(state, MovingZones()); }
+void BM_SafetySearchAntiGrounding(benchmark::State& state) {
+  RunSearch(state, {AntiGroundingZone()});
+}
+void BM_SafetySearchAntiGroundingMoving(benchmark::State& state) {
+  RunSearch(state, MovingZones());
+}
 void BM_SafetySearchRouteSection(benchmark::State& state) { RunSearch(state, {RouteSection()}); }
 void BM_SafetySearchRouteSectionCold(benchmark::State& state) {
   RunSearch(state, {RouteSection()}, true);
@@ -199,12 +202,37 @@ void RunOgr(benchmark::State& state, const TGeoPolygone& zone) {
 void BM_OgrGeosAntiGrounding(benchmark::State& state) { RunOgr(state, AntiGroundingZone()); }
 void BM_OgrGeosRouteSection(benchmark::State& state) { RunOgr(state, RouteSection()); }
 
-BENCHMARK(BM_SafetySearchAntiGrounding)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SafetySearchAntiGroundingMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OgrGeosAntiGrounding)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SafetySearchRouteSection)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SafetySearchRouteSectionCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OgrGeosRouteSection)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SafetySearchAntiGrounding)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SafetySearchAntiGroundingMoving)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OgrGeosAntiGrounding)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SafetySearchRouteSection)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SafetySearchRouteSectionCold)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OgrGeosRouteSection)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -31,9 +31,7 @@ HRGN CopyRegion(HRGN from) {
 
 DatasetRegionLayer::~DatasetRegionLayer() { DropLocked(); }
 
-void DatasetRegionLayer::DropLocked() {
-  FreeEntries(entries_);
-}
+void DatasetRegionLayer::DropLocked() { FreeEntries(entries_); }
 
 void DatasetRegionLayer::FreeEntries(std::vector<Entry>& entries) {
   for (Entry& e : entries)

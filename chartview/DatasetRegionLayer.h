@@ -55,8 +55,7 @@ class IDatasetRegionLayer : public com::IUnknown {
 inline constexpr int32_t REGION_LAYER_PROP_HANDOVER = 5;
 
 // The layer the views use. Any thread may call it, several at once.
-class DatasetRegionLayer final
-    : public com::ComObject<IDatasetRegionLayer, zeza::IGeoProperties> {
+class DatasetRegionLayer final : public com::ComObject<IDatasetRegionLayer, zeza::IGeoProperties> {
  public:
   struct Entry {
     com::ComPtr<zeza::IGeoDatabase> database;

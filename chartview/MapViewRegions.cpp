@@ -70,7 +70,8 @@ void MapView::UpdateDatasetRegions(com::IUnknown* regionLayer, const zeza::GeoCa
     if (SUCCEEDED(extraQueryFilter_.As(f))) filters.push_back(std::move(f));
   }
   if (classOverridesPresent_)
-    filters.push_back(com::ComPtr<IDataSetQueryFilter>(com::MakeCom<ViewDataSetFilter>(this).get()));
+    filters.push_back(
+        com::ComPtr<IDataSetQueryFilter>(com::MakeCom<ViewDataSetFilter>(this).get()));
 
   // 2. The four event parameter lists.
   const com::Variant one = com::Variant::Of<VT_I4>(1);
@@ -138,8 +139,8 @@ void MapView::ClearAioCellList() {
 
 void MapView::DrawAioLayer(HDC dc, int which) {
   if (!aioLayersOn_ || !canvasProjection_ || !dc) return;
-  AioTextRenderer* r = which == 0 ? static_cast<AioTextRenderer*>(aioFeatures_.get())
-                                  : aioTexts_.get();
+  AioTextRenderer* r =
+      which == 0 ? static_cast<AioTextRenderer*>(aioFeatures_.get()) : aioTexts_.get();
   if (!r) return;
   zeza::GeoCanvas canvas;
   canvas.dc = dc;
@@ -197,8 +198,8 @@ uint32_t MapView::GetOverlayCellScaleAt(GeoPoint position,
       if (!IsInDatasetCoverage(position, key, d.database.get())) continue;
       com::SafeArray record;
       if (FAILED(d.database->GetDataSetInfo(key, &record)) || !record.data()) continue;
-      auto info = zeza::DatasetInfo::FromBytes(std::span<const uint8_t>(
-          static_cast<const uint8_t*>(record.data()), record.size()));
+      auto info = zeza::DatasetInfo::FromBytes(
+          std::span<const uint8_t>(static_cast<const uint8_t*>(record.data()), record.size()));
       if (!info || (info->type != 0 && info->type != 189)) continue;
       const std::string title = Lower(info->title);
       for (const std::string& n : wanted)

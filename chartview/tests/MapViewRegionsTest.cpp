@@ -26,7 +26,8 @@ class NameFilter final : public com::ComObject<IDataSetQueryFilter> {
   HRESULT QueryDataSetVisibility(zeza::IGeoDatabase*, const ObjectKey& key,
                                  int32_t* verdict) override {
     ++asked;
-    *verdict = zeza::DataSetNameOf(key) == name_ ? zeza::GEOFILTER_EXCLUDE : zeza::GEOFILTER_INCLUDE;
+    *verdict =
+        zeza::DataSetNameOf(key) == name_ ? zeza::GEOFILTER_EXCLUDE : zeza::GEOFILTER_INCLUDE;
     return S_OK;
   }
   int asked = 0;
@@ -50,7 +51,8 @@ class RecordingLayer final : public com::ComObject<IDatasetRegionLayer, zeza::IG
     return S_OK;
   }
   HRESULT SetProperty(int32_t id, const com::Variant& v) override {
-    calls.push_back("prop " + std::to_string(id) + "=" + std::to_string(v.As<VT_I4>().value_or(-1)));
+    calls.push_back("prop " + std::to_string(id) + "=" +
+                    std::to_string(v.As<VT_I4>().value_or(-1)));
     return S_OK;
   }
   HRESULT GetProperty(int32_t, com::Variant*) override { return E_NOTIMPL; }
@@ -107,13 +109,13 @@ TEST_F(MapViewRegionsTest, FilteredDatasetsReachTheLayerWithTheirParameters) {
   auto filter = com::MakeCom<NameFilter>("XX4OVER1");
   view_.SetExtraQueryFilter(static_cast<IDataSetQueryFilter*>(filter.get()));
   auto layer = com::MakeCom<RecordingLayer>();
-  view_.UpdateDatasetRegions(static_cast<IDatasetRegionLayer*>(layer.get()), &canvas_,
-                             {Frame("XX5DEMO1", false), Frame("XX4OVER1", true),
-                              Frame("XX5DEMO1", true)},
-                             {Frame("XX5DEMO1", false), Frame("XX4OVER1", false)});
-  EXPECT_EQ(layer->calls, (std::vector<std::string>{"prop 5=1", "XX5DEMO1: 9 120 122",
-                                                    "XX5DEMO1: 9 120 121 122",
-                                                    "XX5DEMO1: 9 121 122", "prop 5=0"}));
+  view_.UpdateDatasetRegions(
+      static_cast<IDatasetRegionLayer*>(layer.get()), &canvas_,
+      {Frame("XX5DEMO1", false), Frame("XX4OVER1", true), Frame("XX5DEMO1", true)},
+      {Frame("XX5DEMO1", false), Frame("XX4OVER1", false)});
+  EXPECT_EQ(layer->calls,
+            (std::vector<std::string>{"prop 5=1", "XX5DEMO1: 9 120 122", "XX5DEMO1: 9 120 121 122",
+                                      "XX5DEMO1: 9 121 122", "prop 5=0"}));
   EXPECT_EQ(filter->asked, 5);
   // The view's own answer (asked only with overrides present) keeps them.
   view_.SetClassOverridesPresent(true);
@@ -132,7 +134,8 @@ TEST_F(MapViewRegionsTest, TheLayerKeepsEachHandOversRegions) {
   com::ComPtr<zeza::IDatasetRegionsCalculator> calc;
   ASSERT_EQ(zeza::CreateZezaObject(zeza::CLSID_DatasetRegionsCalculator,
                                    zeza::IDatasetRegionsCalculator::iid,
-                                   reinterpret_cast<void**>(calc.ReleaseAndGetAddressOf())), S_OK);
+                                   reinterpret_cast<void**>(calc.ReleaseAndGetAddressOf())),
+            S_OK);
   for (const auto& e : entries) {
     SCOPED_TRACE(zeza::DataSetNameOf(e.dataSet));
     ASSERT_NE(e.region, nullptr);
@@ -217,7 +220,7 @@ TEST_F(MapViewRegionsTest, OverlayLayersOnlyOnTheMainViewWithTheSdk) {
     int before = manager->renderers->draws;
     view.DrawAioLayer(dc_, 0);
     EXPECT_EQ(manager->renderers->draws - before, c.on ? 1 : 0);
-    if (c.on) EXPECT_EQ(view.aioCellList().count("GB5X01NE"), 1u);
+    EXPECT_EQ(view.aioCellList().count("GB5X01NE"), c.on ? 1u : 0u);
     view.ClearAioCellList();
     EXPECT_FALSE(view.aioLayersOn());
     EXPECT_TRUE(view.aioCellList().empty());

@@ -169,8 +169,7 @@ HRESULT DatasetRegionsCalculator::RegionOf(IGeoDataSet* dataSet, IGeoDatabase* d
   return S_OK;
 }
 
-HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets,
-                                             const GeoCanvas* canvas,
+HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets, const GeoCanvas* canvas,
                                              IEnumDatasetRegions** regions) {
   if (!regions) return E_POINTER;
   *regions = nullptr;

@@ -1,7 +1,6 @@
-#include "platform/zeza/SafetyGeometry_p.h"
-
 #include <algorithm>
 
+#include "platform/zeza/SafetyGeometry_p.h"
 #include "platform/zeza/TGeoPolygone.h"
 
 namespace kovren::zeza::detail {
@@ -52,7 +51,8 @@ bool ZoneShape::Set(const TGeoPolygone& zone, std::string* error) {
   if (zone.count() < 3) return fail("the zone has fewer than 3 points");
   ref_ = zone.point(0).x;
   for (const GeoPoint& g : zone.points()) pts_.push_back(Unwrap(g));
-  if (pts_.front().x != pts_.back().x || pts_.front().y != pts_.back().y) pts_.push_back(pts_.front());
+  if (pts_.front().x != pts_.back().x || pts_.front().y != pts_.back().y)
+    pts_.push_back(pts_.front());
   minX_ = maxX_ = pts_[0].x;
   minY_ = maxY_ = pts_[0].y;
   for (const P& p : pts_) {

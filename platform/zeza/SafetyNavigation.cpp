@@ -46,8 +46,9 @@ enum : int32_t {
   kWATLEV = 187,
 };
 
-constexpr int32_t kHazardClasses[] = {5,  6,  7,  8,  9,  11, 14, 15, 16, 17, 18,  19,  21,  34,  39, 55,
-                                      66, 76, 77, 80, 84, 86, 87, 89, 90, 93, 98, 129, 153, 159, 163};
+constexpr int32_t kHazardClasses[] = {5,  6,  7,  8,  9,  11,  14,  15,  16, 17, 18,
+                                      19, 21, 34, 39, 55, 66,  76,  77,  80, 84, 86,
+                                      87, 89, 90, 93, 98, 129, 153, 159, 163};
 constexpr int32_t kAreaClasses[] = {4, 27, 68, 82, 83, 88, 112, 120, 133, 135, 150};
 constexpr int32_t kOverheadClasses[] = {kBRIDGE, kCBLOHD, kCONVYR, kPIPOHD};
 // The clearance of an overhead object: the first of these it has.
@@ -276,43 +277,63 @@ HRESULT SafetyContour::GetSafetyHeight(double* metres) {
   return S_OK;
 }
 
+namespace {
+
+// The contour parameters: a real value or a flag of the rules.
+struct ContourParam {
+  int32_t id;
+  double SafetyRules::*real;
+  bool SafetyRules::*flag;
+};
+constexpr ContourParam kContourParams[] = {
+    {SAFETY_PARAM_SOUNDINGS_BY_POINT, nullptr, &SafetyRules::soundingsByPoint},
+    {SAFETY_PARAM_SAFETY_DEPTH, &SafetyRules::safetyDepthM, nullptr},
+    {SAFETY_PARAM_DATE_DEPENDENT, nullptr, &SafetyRules::dateDependent},
+    {SAFETY_PARAM_DATE_FIRST, &SafetyRules::dateFirst, nullptr},
+    {SAFETY_PARAM_DATE_LAST, &SafetyRules::dateLast, nullptr},
+    {SAFETY_PARAM_UNKNOWN_DEPTH, nullptr, &SafetyRules::unknownDepthIsDanger},
+};
+
+const ContourParam* FindContourParam(int32_t id) {
+  for (const ContourParam& p : kContourParams)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
 HRESULT SafetyContour::SetParameter(int32_t id, const com::Variant& value) {
-  auto real = [&](double& slot) {
-    auto v = value.As<VT_R8>();
-    if (!v || !std::isfinite(*v)) return DISP_E_TYPEMISMATCH;
-    slot = *v;
-    return S_OK;
-  };
-  auto flag = [&](bool& slot) {
-    auto v = value.As<VT_I4>();
-    if (!v) return DISP_E_TYPEMISMATCH;
-    slot = *v != 0;
-    return S_OK;
-  };
-  switch (id) {
-    case SAFETY_PARAM_SOUNDINGS_BY_POINT: return flag(rules_.soundingsByPoint);
-    case SAFETY_PARAM_SAFETY_DEPTH: return real(rules_.safetyDepthM);
-    case SAFETY_PARAM_DATE_DEPENDENT: return flag(rules_.dateDependent);
-    case SAFETY_PARAM_DATE_FIRST: return real(rules_.dateFirst);
-    case SAFETY_PARAM_DATE_LAST: return real(rules_.dateLast);
-    case SAFETY_PARAM_UNKNOWN_DEPTH: return flag(rules_.unknownDepthIsDanger);
-    default:
-      util::OutputDebugString(detail::Cat({"SafetyContour: no parameter ", std::to_string(id)}));
-      return E_INVALIDARG;
+  const ContourParam* p = FindContourParam(id);
+  if (!p) {
+    util::OutputDebugString(detail::Cat({"SafetyContour: no parameter ", std::to_string(id)}));
+    return E_INVALIDARG;
   }
+  if (p->real) {
+    auto v = value.As<VT_R8>();
+    if (!v || !std::isfinite(*v)) {
+      util::OutputDebugString(detail::Cat(
+          {"SafetyContour: parameter ", std::to_string(id), " refused: not a finite number"}));
+      return DISP_E_TYPEMISMATCH;
+    }
+    rules_.*(p->real) = *v;
+  } else {
+    auto v = value.As<VT_I4>();
+    if (!v) {
+      util::OutputDebugString(detail::Cat(
+          {"SafetyContour: parameter ", std::to_string(id), " refused: not an integer"}));
+      return DISP_E_TYPEMISMATCH;
+    }
+    rules_.*(p->flag) = *v != 0;
+  }
+  return S_OK;
 }
 
 HRESULT SafetyContour::GetParameter(int32_t id, com::Variant* value) {
   if (!value) return E_POINTER;
-  switch (id) {
-    case SAFETY_PARAM_SOUNDINGS_BY_POINT: *value = com::Variant::Of<VT_I4>(rules_.soundingsByPoint); break;
-    case SAFETY_PARAM_SAFETY_DEPTH: *value = com::Variant::Of<VT_R8>(rules_.safetyDepthM); break;
-    case SAFETY_PARAM_DATE_DEPENDENT: *value = com::Variant::Of<VT_I4>(rules_.dateDependent); break;
-    case SAFETY_PARAM_DATE_FIRST: *value = com::Variant::Of<VT_R8>(rules_.dateFirst); break;
-    case SAFETY_PARAM_DATE_LAST: *value = com::Variant::Of<VT_R8>(rules_.dateLast); break;
-    case SAFETY_PARAM_UNKNOWN_DEPTH: *value = com::Variant::Of<VT_I4>(rules_.unknownDepthIsDanger); break;
-    default: return E_INVALIDARG;
-  }
+  const ContourParam* p = FindContourParam(id);
+  if (!p) return E_INVALIDARG;
+  *value = p->real ? com::Variant::Of<VT_R8>(rules_.*(p->real))
+                   : com::Variant::Of<VT_I4>(rules_.*(p->flag) ? 1 : 0);
   return S_OK;
 }
 
@@ -321,7 +342,7 @@ HRESULT SafetyContour::QueryObjectVisibility(IGeoObject* object, int32_t* verdic
   auto f = FeatureOf(object);
   if (!f) return E_INVALIDARG;
   *verdict = rules_.IsDanger(*f, rules_.safetyContourM, nullptr, nullptr) ? GEOFILTER_INCLUDE
-                                                                         : GEOFILTER_EXCLUDE;
+                                                                          : GEOFILTER_EXCLUDE;
   return S_OK;
 }
 
@@ -388,15 +409,19 @@ util::Result<std::vector<StoredDataSet>> SafetyNavigation::DataSetsMet(
   for (const StoredDataSet& d : *all.value()) {
     if (d.info.type != 0 && d.info.type != 189) continue;  // no chart: no coverage
     bool near = false;
-    for (const GeoRect& r : shape_.coverRects()) near = near || cross__GeoRect_GeoRect(r, d.info.bounds);
+    for (const GeoRect& r : shape_.coverRects())
+      near = near || cross__GeoRect_GeoRect(r, d.info.bounds);
     if (!near) continue;
     std::string error;
     if (!detail::ReadCoverageRings(d.coverage, rings, &error)) {
-      util::OutputDebugString(detail::Cat({"SafetyNavigation: data set ", d.name,
-                                           ": coverage unreadable (", error,
-                                           "), its bounds taken"}));
+      util::OutputDebugString(
+          detail::Cat({"SafetyNavigation: data set ", d.name, ": coverage unreadable (", error,
+                       "), its bounds taken"}));
       const GeoRect& b = d.info.bounds;
-      rings = {{{b.west, b.south}, {b.east, b.south}, {b.east, b.north}, {b.west, b.north},
+      rings = {{{b.west, b.south},
+                {b.east, b.south},
+                {b.east, b.north},
+                {b.west, b.north},
                 {b.west, b.south}}};
     }
     if (shape_.MeetsArea(detail::RingSpans(rings))) met.push_back(d);
@@ -409,8 +434,8 @@ int32_t SafetyNavigation::Verdict(const DatabaseContext& context, const StoredDa
                                   std::vector<int32_t>& soundings) {
   // The contour object of this kernel is asked directly, on the decoded
   // object; another filter gets the object through its interface.
-  IUnknown* asked = filter3_ ? static_cast<IUnknown*>(filter3_.get())
-                             : static_cast<IUnknown*>(filter_.get());
+  IUnknown* asked =
+      filter3_ ? static_cast<IUnknown*>(filter3_.get()) : static_cast<IUnknown*>(filter_.get());
   if (!asked) return GEOFILTER_INCLUDE;
   if (auto* own = dynamic_cast<SafetyContour*>(asked)) {
     std::vector<int32_t> counted;
@@ -466,7 +491,8 @@ util::Result<bool> SafetyNavigation::SearchDataSet(const DatabaseContext& contex
     if (f->kind == GEOKIND_MULTIPOINT) property = IndexArray(soundings);
     auto object = com::MakeCom<GeoObject>(context, dataSet.name, f->row);
     items.push_back(com::ComPtr<ISafetyItem>(
-        com::MakeCom<SafetyItem>(com::ComPtr<IGeoObject>(object.get()), std::move(property)).get()));
+        com::MakeCom<SafetyItem>(com::ComPtr<IGeoObject>(object.get()), std::move(property))
+            .get()));
   }
   return true;
 }
@@ -532,8 +558,8 @@ HRESULT SafetyNavigation::SetProperty(int32_t id, const com::Variant& value) {
 HRESULT SafetyNavigation::GetProperty(int32_t id, com::Variant* value) {
   if (!value) return E_POINTER;
   if (id != SAFETY_NAV_PROP_FILTER3) return E_INVALIDARG;
-  *value = filter3_ ? com::Variant::Unknown(com::ComPtr<com::IUnknown>(filter3_.get()))
-                    : com::Variant();
+  *value =
+      filter3_ ? com::Variant::Unknown(com::ComPtr<com::IUnknown>(filter3_.get())) : com::Variant();
   return S_OK;
 }
 

@@ -26,11 +26,11 @@ struct ChartFeature;
 struct SafetyRules {
   double safetyContourM = 30.0;
   double safetyHeightM = 10.0;
-  double safetyDepthM = 30.0;       // parameter 2
-  bool soundingsByPoint = true;     // parameter 1
-  bool dateDependent = false;       // parameter 3
-  double dateFirst = 0;             // parameter 4
-  double dateLast = 0;              // parameter 5
+  double safetyDepthM = 30.0;         // parameter 2
+  bool soundingsByPoint = true;       // parameter 1
+  bool dateDependent = false;         // parameter 3
+  double dateFirst = 0;               // parameter 4
+  double dateLast = 0;                // parameter 5
   bool unknownDepthIsDanger = false;  // parameter 6
 
   // Whether `f` is a danger. `drawnContourM` is the safety contour drawn in
@@ -49,9 +49,8 @@ bool IsSafetyHazardClass(int32_t classCode);
 bool IsSafetyAreaClass(int32_t classCode);
 
 // The contour object (CLSID_SafetyContour). One thread at a time.
-class SafetyContour final
-    : public com::ComObject<ISafetyContourCM93v3, IGeoDatabaseQueryFilter,
-                            ISafetyNavigationFilter3> {
+class SafetyContour final : public com::ComObject<ISafetyContourCM93v3, IGeoDatabaseQueryFilter,
+                                                  ISafetyNavigationFilter3> {
  public:
   SafetyContour() = default;
   static com::ComPtr<SafetyContour> Create();
@@ -70,8 +69,8 @@ class SafetyContour final
   // of another kernel: E_INVALIDARG (the query then includes them).
   HRESULT QueryObjectVisibility(IGeoObject* object, int32_t* verdict) override;
   // ISafetyNavigationFilter3
-  HRESULT FilterZoneObject(IGeoObject* object, const TGeoPolygone* zone,
-                           com::Variant* soundings, int32_t* verdict) override;
+  HRESULT FilterZoneObject(IGeoObject* object, const TGeoPolygone* zone, com::Variant* soundings,
+                           int32_t* verdict) override;
 
  private:
   SafetyRules rules_;
@@ -95,7 +94,6 @@ class SafetyNavigation final : public com::ComObject<ISafetyNavigation2, IGeoPro
   HRESULT GetProperty(int32_t id, com::Variant* value) override;
 
  private:
-
   // The chart data sets whose coverage meets the zone.
   util::Result<std::vector<StoredDataSet>> DataSetsMet(const ChartStore& store) const;
   // The items of one data set, appended to `items`; false when a filter

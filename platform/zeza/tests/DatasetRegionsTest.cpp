@@ -45,7 +45,8 @@ constexpr const char* kCells[] = {
 ComPtr<IDatasetRegionsCalculator> Calculator() {
   ComPtr<IDatasetRegionsCalculator> c;
   EXPECT_EQ(CreateZezaObject(CLSID_DatasetRegionsCalculator, IDatasetRegionsCalculator::iid,
-                             reinterpret_cast<void**>(c.ReleaseAndGetAddressOf())), S_OK);
+                             reinterpret_cast<void**>(c.ReleaseAndGetAddressOf())),
+            S_OK);
   return c;
 }
 
@@ -105,7 +106,8 @@ TEST(DatasetRegionsTest, RegionsAreTheProjectedCoveragePixelForPixel) {
       std::string error;
       ASSERT_TRUE(detail::ReadCoverageRings(
           std::span(static_cast<const int32_t*>(cov.array()->data()), cov.array()->size()), rings,
-          &error)) << error;
+          &error))
+          << error;
       std::vector<POINT> pts;
       std::vector<int> counts;
       for (const auto& ring : rings) {
@@ -145,7 +147,8 @@ TEST(DatasetRegionsTest, RegionsAreTheProjectedCoveragePixelForPixel) {
         return target.ToWindow(win);
       };
       if (name == "XX5REG01") {
-        POINT hole = pixel(10.015, 59.015), notch = pixel(10.05, 59.05), land = pixel(10.005, 59.05);
+        POINT hole = pixel(10.015, 59.015), notch = pixel(10.05, 59.05),
+              land = pixel(10.005, 59.05);
         EXPECT_FALSE(PtInRegion(region, hole.x, hole.y));
         EXPECT_FALSE(PtInRegion(region, notch.x, notch.y));
         EXPECT_TRUE(PtInRegion(region, land.x, land.y));

@@ -2,7 +2,6 @@
 // dangers, on cells placed by the cell tool and on the NOAA cell (checked
 // against GDAL/OGR with GEOS under the same rules).
 #include <gtest/gtest.h>
-
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
@@ -23,8 +22,8 @@
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/ISafetyNavigation.h"
 #include "platform/zeza/S57Import.h"
-#include "platform/zeza/SafetyNavigation.h"
 #include "platform/zeza/SafetyGeometry_p.h"
+#include "platform/zeza/SafetyNavigation.h"
 #include "platform/zeza/TGeoPolygone.h"
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
@@ -67,7 +66,8 @@ constexpr double kYearStart = 45658, kYearEnd = 46387;
 
 TGeoPolygone Box(double west, double south, double east, double north) {
   TGeoPolygone p;
-  for (auto [x, y] : {std::pair{west, south}, {east, south}, {east, north}, {west, north}, {west, south}})
+  for (auto [x, y] :
+       {std::pair{west, south}, {east, south}, {east, north}, {west, north}, {west, south}})
     p.add(GeoPoint{deg2nrm(x), deg2nrm(y)});
   return p;
 }
@@ -80,7 +80,7 @@ struct Settings {
 };
 
 struct Found {
-  std::map<std::string, std::vector<int32_t>> items;  // "CELL:fidn" -> sounding indices
+  std::map<std::string, std::vector<int32_t>> items;       // "CELL:fidn" -> sounding indices
   std::map<std::string, std::vector<int32_t>> byLongName;  // "agency/fidn/fids" -> indices
   std::vector<std::string> dataSets;
   HRESULT hr = E_FAIL;
@@ -108,9 +108,11 @@ Found RunSearch(IGeoDatabase* db, const TGeoPolygone& zone, const Settings& s) {
   ComPtr<ISafetyNavigation2> nav;
   ComPtr<ISafetyContourCM93v3> contour;
   EXPECT_EQ(CreateZezaObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid,
-                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())), S_OK);
+                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())),
+            S_OK);
   EXPECT_EQ(CreateZezaObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid,
-                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())), S_OK);
+                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())),
+            S_OK);
   if (!nav || !contour) return out;
   auto filter = contour.As<IGeoDatabaseQueryFilter>();
   EXPECT_EQ(nav->SetFilter(filter.get()), S_OK);
@@ -118,7 +120,8 @@ Found RunSearch(IGeoDatabase* db, const TGeoPolygone& zone, const Settings& s) {
     auto f3 = contour.As<ISafetyNavigationFilter3>();
     auto props = nav.As<IGeoProperties>();
     EXPECT_EQ(props->SetProperty(SAFETY_NAV_PROP_FILTER3,
-                                 com::Variant::Unknown(ComPtr<com::IUnknown>(f3.get()))), S_OK);
+                                 com::Variant::Unknown(ComPtr<com::IUnknown>(f3.get()))),
+              S_OK);
   }
   EXPECT_EQ(contour->SetParameter(1, com::Variant::Of<VT_I4>(s.byPoint)), S_OK);
   EXPECT_EQ(contour->SetSafetyContour(s.contour), S_OK);
@@ -203,29 +206,59 @@ TEST_F(SafetySearchTest, ZonesAndSettingsGiveTheExactDangers) {
   } cases[] = {
       {"fairway, 10 m: the rock, the low bridge, the shallow sounding, both restricted "
        "areas and the expired caution area",
-       &fairway, {},
-       {{c + "30", {}}, {c + "41", {}}, {c + "32", {0}}, {c + "50", {}}, {c + "51", {}},
+       &fairway,
+       {},
+       {{c + "30", {}},
+        {c + "41", {}},
+        {c + "32", {0}},
+        {c + "50", {}},
+        {c + "51", {}},
         {c + "60", {}}}},
-      {"date dependency on: the expired caution area goes", &fairway, {.dateMode = 1},
+      {"date dependency on: the expired caution area goes",
+       &fairway,
+       {.dateMode = 1},
        {{c + "30", {}}, {c + "41", {}}, {c + "32", {0}}, {c + "50", {}}, {c + "51", {}}}},
       {"15 m contour: the 20 m contour is drawn, so the fairway and the wreck are dangers",
-       &fairway, {.contour = 15, .dateMode = 1},
-       {{c + "20", {}}, {c + "30", {}}, {c + "31", {}}, {c + "41", {}}, {c + "32", {0}},
-        {c + "50", {}}, {c + "51", {}}}},
-      {"16 m safety depth: both soundings in the zone", &fairway, {.depth = 16, .dateMode = 1},
+       &fairway,
+       {.contour = 15, .dateMode = 1},
+       {{c + "20", {}},
+        {c + "30", {}},
+        {c + "31", {}},
+        {c + "41", {}},
+        {c + "32", {0}},
+        {c + "50", {}},
+        {c + "51", {}}}},
+      {"16 m safety depth: both soundings in the zone",
+       &fairway,
+       {.depth = 16, .dateMode = 1},
        {{c + "30", {}}, {c + "41", {}}, {c + "32", {0, 1}}, {c + "50", {}}, {c + "51", {}}}},
-      {"13 m safety height: both bridges", &fairway, {.height = 13, .dateMode = 1},
-       {{c + "30", {}}, {c + "40", {}}, {c + "41", {}}, {c + "32", {0}}, {c + "50", {}},
+      {"13 m safety height: both bridges",
+       &fairway,
+       {.height = 13, .dateMode = 1},
+       {{c + "30", {}},
+        {c + "40", {}},
+        {c + "41", {}},
+        {c + "32", {0}},
+        {c + "50", {}},
         {c + "51", {}}}},
       {"across: land, shallow area, the drawn 10 m contour, the rock, the obstruction of "
        "unknown depth, the large restricted area",
-       &across, {},
-       {{c + "10", {}}, {c + "21", {}}, {c + "23", {}}, {c + "30", {}}, {c + "33", {}},
+       &across,
+       {},
+       {{c + "10", {}},
+        {c + "21", {}},
+        {c + "23", {}},
+        {c + "30", {}},
+        {c + "33", {}},
         {c + "51", {}}}},
       {"soundings point by point", &soundings, {}, {{c + "32", {0}}, {c + "51", {}}}},
-      {"soundings as a whole (parameter 1 = 0)", &soundings, {.byPoint = 0},
+      {"soundings as a whole (parameter 1 = 0)",
+       &soundings,
+       {.byPoint = 0},
        {{c + "32", {0, 1, 2}}, {c + "51", {}}}},
-      {"query filter alone: every point inside", &soundings, {.filter3 = false},
+      {"query filter alone: every point inside",
+       &soundings,
+       {.filter3 = false},
        {{c + "32", {0, 1, 2}}, {c + "51", {}}}},
       {"inside the triangle's bounds but not the triangle", &besideTriangle, {}, {{c + "51", {}}}},
   };
@@ -256,7 +289,8 @@ TEST_F(SafetySearchTest, DataSetsSearchedAndZonesWithoutCharts) {
 TEST_F(SafetySearchTest, RefusedCallsSayWhy) {
   auto nav = ComPtr<ISafetyNavigation2>();
   ASSERT_EQ(CreateZezaObject(CLSID_SafetyNavigation, ISafetyNavigation2::iid,
-                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())), S_OK);
+                             reinterpret_cast<void**>(nav.ReleaseAndGetAddressOf())),
+            S_OK);
   ComPtr<IEnumSafetyItems> items;
   EXPECT_EQ(nav->Search(items.ReleaseAndGetAddressOf()), E_UNEXPECTED);  // no zone, no database
   ComPtr<IGeoDataSetIterator> it;
@@ -267,7 +301,8 @@ TEST_F(SafetySearchTest, RefusedCallsSayWhy) {
   EXPECT_EQ(nav->SetZone(&two), E_INVALIDARG);
   ComPtr<ISafetyContourCM93v3> contour;
   ASSERT_EQ(CreateZezaObject(CLSID_SafetyContour, ISafetyContourCM93v3::iid,
-                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())), S_OK);
+                             reinterpret_cast<void**>(contour.ReleaseAndGetAddressOf())),
+            S_OK);
   EXPECT_EQ(contour->SetParameter(7, com::Variant::Of<VT_I4>(1)), E_INVALIDARG);
   EXPECT_EQ(contour->SetParameter(2, com::Variant::Text("deep")), DISP_E_TYPEMISMATCH);
   com::Variant v;
@@ -356,7 +391,8 @@ TEST(SafetyZoneShapeTest, ZonesAcross180AndOutlines) {
   EXPECT_TRUE(z.MeetsLine(line));
   // Edges of 100 degrees each, 200 degrees in all: refused.
   TGeoPolygone wide;
-  for (auto [x, y] : {std::pair{-100.0, 0.0}, {0.0, 0.0}, {100.0, 0.0}, {100.0, 1.0}, {-100.0, 1.0}})
+  for (auto [x, y] :
+       {std::pair{-100.0, 0.0}, {0.0, 0.0}, {100.0, 0.0}, {100.0, 1.0}, {-100.0, 1.0}})
     wide.add(GeoPoint{deg2nrm(x), deg2nrm(y)});
   EXPECT_FALSE(z.Set(wide, &error));
   EXPECT_NE(error.find("wider than 180"), std::string::npos) << error;
@@ -395,8 +431,8 @@ std::map<std::string, std::vector<int32_t>> OgrDangers(const std::string& path,
                                                        const TGeoPolygone& zone,
                                                        const OgrRules& r) {
   std::map<std::string, std::vector<int32_t>> out;
-  const char* options[] = {"UPDATES=APPLY", "SPLIT_MULTIPOINT=OFF", "ADD_SOUNDG_DEPTH=OFF",
-                           "LNAM_REFS=ON", "RETURN_PRIMITIVES=OFF", "RETURN_LINKAGES=OFF",
+  const char* options[] = {"UPDATES=APPLY", "SPLIT_MULTIPOINT=OFF",  "ADD_SOUNDG_DEPTH=OFF",
+                           "LNAM_REFS=ON",  "RETURN_PRIMITIVES=OFF", "RETURN_LINKAGES=OFF",
                            nullptr};
   GDALDatasetUniquePtr ds(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
                                             nullptr, options, nullptr));
@@ -457,7 +493,8 @@ std::map<std::string, std::vector<int32_t>> OgrDangers(const std::string& path,
         danger = v && std::fabs(*v - drawn) < 1e-6;
       } else if (cls == "UWTROC" || cls == "WRECKS" || cls == "OBSTRN") {
         int watlev = OgrRules::Int(*f, "WATLEV"), catwrk = OgrRules::Int(*f, "CATWRK");
-        bool above = watlev == 1 || watlev == 2 || (cls == "WRECKS" && (catwrk == 4 || catwrk == 5));
+        bool above =
+            watlev == 1 || watlev == 2 || (cls == "WRECKS" && (catwrk == 4 || catwrk == 5));
         double d = OgrRules::Real(*f, "VALSOU").value_or(cls == "WRECKS" && catwrk == 1 ? 20.1 : 0);
         danger = above || d < r.contour;
       } else if (cls == "SOUNDG") {
@@ -493,8 +530,11 @@ TEST(SafetySearchNoaaTest, ChannelPolygonFindsWhatOgrFinds) {
 
   // Along the ship channel, 1 NM wide, about 8 NM long.
   TGeoPolygone channel;
-  for (auto [x, y] : {std::pair{-76.412, 38.83}, {-76.394, 38.83}, {-76.397, 38.96},
-                      {-76.415, 38.96}, {-76.412, 38.83}})
+  for (auto [x, y] : {std::pair{-76.412, 38.83},
+                      {-76.394, 38.83},
+                      {-76.397, 38.96},
+                      {-76.415, 38.96},
+                      {-76.412, 38.83}})
     channel.add(GeoPoint{deg2nrm(x), deg2nrm(y)});
   for (double contour : {10.0, 15.0}) {
     SCOPED_TRACE(contour);
