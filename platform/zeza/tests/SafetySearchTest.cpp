@@ -197,6 +197,11 @@ TEST_F(SafetySearchTest, ZonesAndSettingsGiveTheExactDangers) {
   const TGeoPolygone soundings = Box(10.040, 59.055, 10.090, 59.065);
   // Inside the small restricted triangle's bounds, outside the triangle.
   const TGeoPolygone besideTriangle = Box(10.056, 59.037, 10.059, 59.039);
+  // A zone of no length (own ship stopped): the line across the ship.
+  TGeoPolygone stopped;
+  for (auto [x, y] : {std::pair{10.049, 59.02}, {10.051, 59.02}, {10.051, 59.02}, {10.049, 59.02},
+                      {10.049, 59.02}})
+    stopped.add(GeoPoint{deg2nrm(x), deg2nrm(y)});
   const std::string c = "XX5SAFE1:";
   struct Case {
     const char* what;
@@ -261,6 +266,7 @@ TEST_F(SafetySearchTest, ZonesAndSettingsGiveTheExactDangers) {
        {.filter3 = false},
        {{c + "32", {0, 1, 2}}, {c + "51", {}}}},
       {"inside the triangle's bounds but not the triangle", &besideTriangle, {}, {{c + "51", {}}}},
+      {"a zone of no length over the rock", &stopped, {}, {{c + "30", {}}, {c + "51", {}}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
