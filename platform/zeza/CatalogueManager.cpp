@@ -6,6 +6,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/CellUpdates.h"
 #include "platform/zeza/ChartMedium.h"
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
@@ -104,6 +105,9 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
                : CATALOGUE_SKIP;
   }
   Progress(index, count, 100, cell);
+  // The sources stay with the database so that later update files apply.
+  if (auto kept = KeepCellSources(store.folder(), path); !kept)
+    Log(CATALOGUE_WARNING, cell + ": sources not kept, later updates need the base again: " + kept.error());
   Log(CATALOGUE_INFO, cell + ": data set " + written->dataSetName + " edition " +
                           std::to_string(written->edition) + " update " +
                           std::to_string(written->update) + ", " +
@@ -207,6 +211,7 @@ HRESULT CatalogueManager::DeleteCell(const std::u16string& database, const std::
   }
   std::error_code ec;
   fs::remove(store.value()->folder() + "/" + cellName + ".LLL", ec);
+  fs::remove_all(KeptCellFolder(store.value()->folder(), cellName), ec);
   Log(CATALOGUE_INFO, "cell " + cellName + " deleted from " + name);
   return S_OK;
 }

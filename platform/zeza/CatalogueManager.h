@@ -57,9 +57,11 @@ class ICatalogueManager : public com::IUnknown {
   // beside it) one after another into the database `database` (opened by
   // its installed name; a name not installed gets a new store in the
   // install folder, registered under the name). Each cell is one commit
-  // (S57Import.h). S_OK when every cell was imported or skipped by
-  // answer; E_ABORT after Abort (the cell being imported finishes first)
-  // or a stop answer; the failure of a database that cannot be made.
+  // (S57Import.h), and its source files are kept in the database folder
+  // for later update files (CellUpdates.h). S_OK when every cell was
+  // imported or skipped by answer; E_ABORT after Abort (the cell being
+  // imported finishes first) or a stop answer; E_FAIL when the database
+  // cannot be made.
   virtual HRESULT Import(const std::u16string& database, const std::vector<std::u16string>& cells,
                          int32_t flags) = 0;
   // Asks a running import to stop after its current cell; returns at once.
@@ -71,7 +73,8 @@ class ICatalogueManager : public com::IUnknown {
   // Cells are committed one by one, so nothing else is left to do.
   virtual HRESULT Finalize(const std::u16string& database, const std::u16string& folder, bool full) = 0;
   // Removes a cell with its updates (and its tide data set and import log)
-  // from a database in one transaction. S_FALSE when the cell is not there.
+  // from a database in one transaction, and its kept sources. S_FALSE when
+  // the cell is not there.
   virtual HRESULT DeleteCell(const std::u16string& database, const std::u16string& cell) = 0;
   virtual bool Busy() = 0;
 

@@ -166,9 +166,13 @@ TEST_F(CatalogueManagerTest, DeletesACellWithItsUpdatesTideDataAndLog) {
   ASSERT_EQ(manager_->Import(u"DEL", {sample_, station_}, 0), S_OK);
   std::string folder = FindInstalledDatabase("DEL")->folder;
   ASSERT_TRUE(fs::exists(folder + "/XX5CATM2.LLL"));
+  // The sources are kept for later update files.
+  ASSERT_TRUE(fs::exists(folder + "/cells/XX5CATM2/XX5CATM2.001"));
   EXPECT_EQ(manager_->DeleteCell(u"DEL", u"XX5CATM2.000"), S_OK);
   EXPECT_EQ(DataSetNames("DEL"), std::vector<std::string>{"XX5DEMO1"});
   EXPECT_FALSE(fs::exists(folder + "/XX5CATM2.LLL"));
+  EXPECT_FALSE(fs::exists(folder + "/cells/XX5CATM2"));
+  EXPECT_TRUE(fs::exists(folder + "/cells/XX5DEMO1/XX5DEMO1.000"));
   EXPECT_EQ(manager_->DeleteCell(u"DEL", u"XX5CATM2"), S_FALSE);
   EXPECT_EQ(manager_->DeleteCell(u"NONE", u"XX5CATM2"), E_FAIL);
   EXPECT_NE(rec_->log.back().find("NONE"), std::string::npos);
