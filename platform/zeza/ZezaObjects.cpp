@@ -1,6 +1,7 @@
 #include "platform/zeza/ZezaObjects.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/zeza/CatalogueManager.h"
 #include "platform/zeza/ChartLegend.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoDatabaseCompanion.h"
@@ -9,6 +10,7 @@
 #include "platform/zeza/GeoPresentation.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
+#include "platform/zeza/ObjectInspectorText.h"
 #include "platform/zeza/Tides.h"
 #include "platform/zeza/ViewingGroupFilter.h"
 
@@ -39,6 +41,10 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(Tides::Create());
   else if (clsid == CLSID_GeoDatabaseCompanion)
     take(GeoDatabaseCompanion::Create());
+  else if (clsid == CLSID_CatalogueManager)
+    take(com::MakeCom<CatalogueManager>());
+  else if (clsid == CLSID_XObjectInspector)
+    take(com::MakeCom<XObjectInspector>());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;
