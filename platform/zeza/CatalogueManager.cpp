@@ -25,6 +25,7 @@ std::string Utf8(const std::u16string& s) { return util::Utf16ToUtf8(s); }
 // install folder, recorded under the name, when none is installed.
 util::Result<std::shared_ptr<ChartStore>> StoreOf(const std::string& name, bool create, bool* made) {
   if (made) *made = false;
+  std::lock_guard admin(DatabaseAdminLock());
   if (auto d = FindInstalledDatabase(name)) return ChartStore::Open(d->folder, false);
   if (!create) return util::MakeError("no chart database \"" + name + "\" is installed");
   if (!IsValidDatabaseName(name)) return util::MakeError("\"" + name + "\" is no database name");

@@ -133,6 +133,11 @@ class StagedDatabase final : public com::ComObject<IGeoDatabaseStaged> {
 
 }  // namespace
 
+std::recursive_mutex& DatabaseAdminLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 void SetGeoDatabaseAdminHooks(GeoDatabaseAdminHooks hooks) {
   std::lock_guard lk(g_hooksLock);
   g_hooks = std::move(hooks);
@@ -293,6 +298,7 @@ HRESULT GeoDatabaseEnumerator::InstallFromMedium(const std::u16string& folder, i
   }
   ChartMedium m;
   if (auto f = ReadChartMedium(Utf8Path(folder), &m); f.code != S_OK) return Failed(f.code, f.text);
+  std::lock_guard admin(DatabaseAdminLock());
   std::string root = DatabaseInstallFolder();
   std::error_code ec;
   fs::create_directories(root, ec);
@@ -361,6 +367,7 @@ HRESULT GeoDatabaseEnumerator::UpdateDatabase(com::IUnknown* staged, int32_t /*f
     return Failed(GEODB_E_STAGED, "the update was given no staged copy");
   com::ComPtr<IGeoDatabaseStaged> s;
   s.Attach(static_cast<IGeoDatabaseStaged*>(raw));
+  std::lock_guard admin(DatabaseAdminLock());
   std::shared_ptr<StagedCopy> copy = s->Take();
   if (!copy) return Failed(GEODB_E_STAGED, "the staged copy was used already");
   auto old = FindInstalledDatabase(copy->name);
@@ -393,6 +400,7 @@ HRESULT GeoDatabaseEnumerator::UpdateDatabase(com::IUnknown* staged, int32_t /*f
 }
 
 HRESULT GeoDatabaseEnumerator::RemoveDatabase(int32_t index) {
+  std::lock_guard admin(DatabaseAdminLock());
   auto d = At(index);
   if (!d) return Failed(E_INVALIDARG, "no installed database of index " + std::to_string(index));
   RaisePercent(0);
@@ -415,6 +423,7 @@ HRESULT GeoDatabaseEnumerator::RemoveDatabase(int32_t index) {
 }
 
 HRESULT GeoDatabaseEnumerator::SetDefaultDatabase(int32_t index) {
+  std::lock_guard admin(DatabaseAdminLock());
   auto d = At(index);
   if (!d) return Failed(E_INVALIDARG, "no installed database of index " + std::to_string(index));
   if (win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "", d->name) != 0)

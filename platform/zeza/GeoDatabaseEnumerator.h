@@ -43,6 +43,11 @@ struct InstalledDatabase {
 // The folder installs from a medium put databases' folders in.
 std::string DatabaseInstallFolder();
 
+// Held by every change of the installed databases in this process
+// (installs, updates, removals, the default, a new database of an import),
+// so that two of them never decide on the same name or folder at once.
+std::recursive_mutex& DatabaseAdminLock();
+
 // For tests: fault injection into installs, updates and removals.
 enum class AdminStep { CopyFile, RenameIn, Register, RenameAside, Unregister };
 struct GeoDatabaseAdminHooks {

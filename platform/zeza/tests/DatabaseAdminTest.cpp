@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -331,6 +332,27 @@ TEST_F(DatabaseAdminTest, WithoutThePublicKeyTheCheckCannotBeDoneButInstallGoesO
   EXPECT_EQ(admin_->CheckSignature(U(m)), GEODB_E_NO_KEY);
   EXPECT_EQ(Install(m), S_OK);
   EXPECT_EQ(Edition(0), 3);
+}
+
+TEST_F(DatabaseAdminTest, TwoInstallsOfOneNewNameAtOnceInstallItOnce) {
+  std::string m = Medium("m", 1);
+  HRESULT results[2] = {E_FAIL, E_FAIL};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&, i] {
+      auto own = com::MakeCom<GeoDatabaseEnumerator>();
+      com::IUnknown* staged = nullptr;
+      results[i] = own->InstallFromMedium(U(m), 0, nullptr);
+      EXPECT_EQ(staged, nullptr);
+    });
+  for (auto& t : threads) t.join();
+  // One installs; the other finds the name installed and, with no place for
+  // a staged copy, leaves it.
+  EXPECT_EQ(std::count(results, results + 2, S_OK), 1);
+  EXPECT_EQ(std::count(results, results + 2, GEODB_E_STAGED), 1);
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(tmp_ / "installed")) ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST(ChartMediumManifest, ParsesWhatItFormatsAndRefusesTheRest) {
