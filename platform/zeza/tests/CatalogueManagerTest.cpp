@@ -85,7 +85,9 @@ class CatalogueManagerTest : public ::testing::Test {
     if (!d) return names;
     auto store = ChartStore::Open(d->folder, false);
     if (!store) return names;
-    for (const auto& s : *store.value()->DataSets().value()) names.push_back(s.name);
+    auto sets = store.value()->DataSets();
+    if (!sets) return names;
+    for (const auto& s : *sets.value()) names.push_back(s.name);
     return names;
   }
 

@@ -34,7 +34,8 @@ class ObjectInspectorTextTest : public ::testing::Test {
   // The key text of the first object of a class.
   std::u16string KeyOf(int32_t classCode) {
     auto set = db_->store()->FindDataSet("XX5DEMO1").value();
-    for (const auto& o : db_->store()->ObjectsAfter(set->id, 0, 1000).value())
+    auto objects = db_->store()->ObjectsAfter(set->id, 0, 1000);
+    for (const auto& o : objects.value())
       if (o.classCode == classCode)
         return util::AnsiToUtf16(com::Guid::FromKey(ObjectKeyOf(o.longName, "XX5DEMO1")).ToString());
     return {};

@@ -80,7 +80,8 @@ class ZezaControlsTest : public ::testing::Test {
   std::vector<ObjectKey> KeysOf(int32_t classCode) {
     std::vector<ObjectKey> keys;
     auto set = db_->store()->FindDataSet("XX5DEMO1").value();
-    for (const auto& o : db_->store()->ObjectsAfter(set->id, 0, 1000).value())
+    auto objects = db_->store()->ObjectsAfter(set->id, 0, 1000);
+    for (const auto& o : objects.value())
       if (o.classCode == classCode) keys.push_back(ObjectKeyOf(o.longName, "XX5DEMO1"));
     return keys;
   }
