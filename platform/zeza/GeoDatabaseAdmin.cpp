@@ -1,6 +1,7 @@
 // The administration half of the enumerator class: media, installs,
 // updates, removals, the default database and the status export.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -97,6 +98,56 @@ bool RenameFolder(const std::string& from, const std::string& to, AdminStep step
   return true;
 }
 
+// The lock that every process changing the installed databases takes: a
+// file beside the registry file (both in the program folder), locked with
+// flock, so Setup and the loader never change the databases at once.
+class AdminFileLock {
+ public:
+  explicit AdminFileLock(bool wait) {
+    std::string path = util::ProgramFolder() + "/ChartDatabases.lock";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0 && ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~AdminFileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  AdminFileLock(const AdminFileLock&) = delete;
+  AdminFileLock& operator=(const AdminFileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Puts back what an update or a removal killed half-way left: the old
+// folder of an update moved aside ("." name ".old-...") or a folder moved
+// aside for a removal (".remove-") goes back when its database is still
+// recorded and its folder is missing, and is deleted otherwise. Called
+// with both locks held.
+void RecoverInterruptedChanges() {
+  for (const InstalledDatabase& d : InstalledDatabases()) {
+    if (d.folder.empty()) continue;
+    std::error_code ec;
+    std::string parent = util::ParentFolder(d.folder);
+    std::vector<std::string> aside;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string n = it->path().filename().string();
+      for (const char* what : {".old-", ".remove-"})
+        if (n.rfind("." + d.name + what, 0) == 0) aside.push_back(it->path().string());
+    }
+    for (const std::string& a : aside) {
+      if (!fs::exists(d.folder, ec) && ::rename(a.c_str(), d.folder.c_str()) == 0) {
+        util::OutputDebugString("chart databases: \"" + d.name + "\" put back from \"" + a + "\"");
+        continue;
+      }
+      fs::remove_all(a, ec);
+    }
+  }
+}
+
 // A copy of a medium in a temporary folder; removed unless taken.
 class StagedCopy {
  public:
@@ -132,6 +183,12 @@ class StagedDatabase final : public com::ComObject<IGeoDatabaseStaged> {
 };
 
 }  // namespace
+
+void RecoverInterruptedDatabaseChanges() {
+  std::lock_guard admin(DatabaseAdminLock());
+  AdminFileLock processes(false);
+  if (processes.held()) RecoverInterruptedChanges();
+}
 
 std::recursive_mutex& DatabaseAdminLock() {
   static std::recursive_mutex lock;
@@ -299,6 +356,10 @@ HRESULT GeoDatabaseEnumerator::InstallFromMedium(const std::u16string& folder, i
   ChartMedium m;
   if (auto f = ReadChartMedium(Utf8Path(folder), &m); f.code != S_OK) return Failed(f.code, f.text);
   std::lock_guard admin(DatabaseAdminLock());
+  AdminFileLock processes(true);
+  RecoverInterruptedChanges();
+  bool installed = FindInstalledDatabase(m.name).has_value();
+  if (installed && !staged) return Failed(GEODB_E_STAGED, "\"" + m.name + "\" is installed: update it");
   std::string root = DatabaseInstallFolder();
   std::error_code ec;
   fs::create_directories(root, ec);
@@ -336,10 +397,9 @@ HRESULT GeoDatabaseEnumerator::InstallFromMedium(const std::u16string& folder, i
     auto store = ChartStore::Open(copy->folder, false);
     if (!store.ok()) return Failed(GEODB_E_CORRUPT, "the medium's store cannot be opened: " + store.error());
   }
-  if (FindInstalledDatabase(m.name)) {
+  if (installed) {
     // An installed name: the copy waits for UpdateDatabase.
     RaisePercent(100);
-    if (!staged) return Failed(GEODB_E_STAGED, "\"" + m.name + "\" is installed: update it");
     auto s = com::MakeCom<StagedDatabase>(copy);
     *staged = s.Detach();
     return S_OK;
@@ -368,13 +428,19 @@ HRESULT GeoDatabaseEnumerator::UpdateDatabase(com::IUnknown* staged, int32_t /*f
   com::ComPtr<IGeoDatabaseStaged> s;
   s.Attach(static_cast<IGeoDatabaseStaged*>(raw));
   std::lock_guard admin(DatabaseAdminLock());
+  AdminFileLock processes(true);
+  RecoverInterruptedChanges();
   std::shared_ptr<StagedCopy> copy = s->Take();
   if (!copy) return Failed(GEODB_E_STAGED, "the staged copy was used already");
+  {
+    std::lock_guard lk(lock_);
+    lastPercent_ = -1;
+  }
+  RaisePercent(0);
   auto old = FindInstalledDatabase(copy->name);
   if (!old) return Failed(GEODB_E_STAGED, "\"" + copy->name + "\" is no longer installed");
-  std::string root = util::ParentFolder(copy->folder);
-  std::string aside = TempSibling(root, copy->name, "old");
   std::string target = old->folder;
+  std::string aside = TempSibling(util::ParentFolder(target), old->name, "old");
   int err = 0;
   std::error_code ec;
   bool hadOld = fs::exists(target, ec);
@@ -401,8 +467,14 @@ HRESULT GeoDatabaseEnumerator::UpdateDatabase(com::IUnknown* staged, int32_t /*f
 
 HRESULT GeoDatabaseEnumerator::RemoveDatabase(int32_t index) {
   std::lock_guard admin(DatabaseAdminLock());
+  AdminFileLock processes(true);
+  RecoverInterruptedChanges();
   auto d = At(index);
   if (!d) return Failed(E_INVALIDARG, "no installed database of index " + std::to_string(index));
+  {
+    std::lock_guard lk(lock_);
+    lastPercent_ = -1;
+  }
   RaisePercent(0);
   std::error_code ec;
   std::string aside;
@@ -416,7 +488,9 @@ HRESULT GeoDatabaseEnumerator::RemoveDatabase(int32_t index) {
     if (!aside.empty()) ::rename(aside.c_str(), d->folder.c_str());
     return Failed(GEODB_E_REGISTRY, "the registry refused to drop \"" + d->name + "\"");
   }
-  RemoveQuietly(aside);
+  std::error_code gone;
+  if (!aside.empty() && (fs::remove_all(aside, gone), gone))
+    util::OutputDebugString("chart databases: \"" + aside + "\" left behind: " + gone.message());
   Refresh();
   RaisePercent(100);
   return S_OK;

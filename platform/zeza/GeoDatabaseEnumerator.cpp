@@ -82,7 +82,10 @@ bool UnregisterInstalledDatabase(std::string_view name) {
   return ok;
 }
 
-GeoDatabaseEnumerator::GeoDatabaseEnumerator() { Refresh(); }
+GeoDatabaseEnumerator::GeoDatabaseEnumerator() {
+  RecoverInterruptedDatabaseChanges();
+  Refresh();
+}
 
 HRESULT GeoDatabaseEnumerator::Refresh() {
   std::vector<InstalledDatabase> list = InstalledDatabases();

@@ -27,6 +27,8 @@ namespace kovren::zeza {
 //       "Edition"    REG_DWORD  the edition of the medium it came from (0 when missing)
 //   SOFTWARE\Z-Eza\CM93v3\Enum  "InstallFolder" REG_SZ: where installs put
 //       the databases' folders (default: "Databases" in the program folder)
+// Changes take the lock file ChartDatabases.lock in the program folder
+// (beside the registry file) against other processes.
 // The Enum key's other values (KeyPath, SystemID, UpdatesEMAIL...) belong
 // to other parts of the system and are left alone. Databases are listed in
 // the registry's order of keys (names without regard to case).
@@ -47,6 +49,11 @@ std::string DatabaseInstallFolder();
 // (installs, updates, removals, the default, a new database of an import),
 // so that two of them never decide on the same name or folder at once.
 std::recursive_mutex& DatabaseAdminLock();
+// Puts back the folder of a database whose update or removal was killed
+// half-way (its old folder moved aside), and deletes what such changes left
+// behind; skipped when another process is changing the databases. Installs,
+// updates and removals do it first; a new enumerator does it too.
+void RecoverInterruptedDatabaseChanges();
 
 // For tests: fault injection into installs, updates and removals.
 enum class AdminStep { CopyFile, RenameIn, Register, RenameAside, Unregister };

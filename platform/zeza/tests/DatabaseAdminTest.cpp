@@ -5,6 +5,10 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -156,7 +160,11 @@ TEST_F(DatabaseAdminTest, InstallUpdateDefaultExportRemove) {
   ASSERT_EQ(Install(m2, &staged), S_OK) << admin_->LastError();
   ASSERT_TRUE(staged);
   EXPECT_EQ(Edition(0), 1);
+  auto updateSink = com::MakeCom<PercentSink>();
+  ASSERT_EQ(admin_->Advise(updateSink.get(), &cookie), S_OK);
   EXPECT_EQ(admin_->UpdateDatabase(staged.get(), 0), S_OK) << admin_->LastError();
+  EXPECT_EQ(updateSink->seen, (std::vector<int32_t>{0, 100}));
+  EXPECT_EQ(admin_->Unadvise(cookie), S_OK);
   EXPECT_EQ(Edition(0), 2);
   EXPECT_EQ(admin_->UpdateDatabase(staged.get(), 0), GEODB_E_STAGED);
   EXPECT_EQ(admin_->GetDefaultIndex(&def), S_OK);  // the default stays
@@ -353,6 +361,39 @@ TEST_F(DatabaseAdminTest, TwoInstallsOfOneNewNameAtOnceInstallItOnce) {
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(tmp_ / "installed")) ++entries;
   EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(DatabaseAdminTest, ChangesKilledHalfWayArePutRightAtTheNextStart) {
+  ASSERT_EQ(Install(Medium("m1", 1)), S_OK);
+  std::string folder = FindInstalledDatabase("World")->folder;
+  std::string aside = tmp_ / "installed/.World.old-123";
+  auto readable = [&] {
+    auto store = ChartStore::Open(folder, false);
+    return store.ok() && store.value()->DataSets().ok();
+  };
+  // Killed between moving the old folder aside and renaming the new one in.
+  fs::rename(folder, aside);
+  {
+    // While another process changes the databases, nothing is touched.
+    int fd = ::open((tmp_ / "ChartDatabases.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    com::MakeCom<GeoDatabaseEnumerator>();
+    EXPECT_FALSE(fs::exists(folder));
+    ::close(fd);
+  }
+  com::MakeCom<GeoDatabaseEnumerator>();  // the next start
+  EXPECT_TRUE(readable());
+  EXPECT_FALSE(fs::exists(aside));
+  // Killed after the new folder was in, before the old one was deleted; and
+  // a removal killed after moving the folder aside.
+  fs::create_directory(tmp_ / "installed/.World.old-456");
+  com::MakeCom<GeoDatabaseEnumerator>();
+  EXPECT_FALSE(fs::exists(tmp_ / "installed/.World.old-456"));
+  fs::rename(folder, tmp_ / "installed/.World.remove-9");
+  ASSERT_EQ(admin_->InstallFromMedium(U(Medium("m2", 2)), 0, nullptr), GEODB_E_STAGED);  // any change recovers first
+  EXPECT_TRUE(readable());
+  EXPECT_EQ(Edition(0), 1);
 }
 
 TEST(ChartMediumManifest, ParsesWhatItFormatsAndRefusesTheRest) {
