@@ -21,6 +21,7 @@
 #include "platform/zeza/ChartMedium.h"
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tools/ChartMediumWriter.h"
@@ -32,9 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 using com::ComPtr;
 
-// Writes a fresh EC key pair as PEM files.
-void MakeKeyPair(const std::string& privateFile, const std::string& publicFile) {
-  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+// Writes a fresh key pair (EC P-256 unless told) as PEM files.
+void MakeKeyPair(const std::string& privateFile, const std::string& publicFile,
+                 const char* type = "EC") {
+  EVP_PKEY* key = std::string_view(type) == "EC"    ? EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")
+                  : std::string_view(type) == "RSA" ? EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{2048})
+                                                    : EVP_PKEY_Q_keygen(nullptr, nullptr, type);
   ASSERT_NE(key, nullptr);
   BIO* priv = BIO_new_file(privateFile.c_str(), "w");
   BIO* pub = BIO_new_file(publicFile.c_str(), "w");
@@ -330,6 +334,28 @@ TEST_F(DatabaseAdminTest, FailedUpdateOrRemovalKeepsTheInstalledDatabase) {
   EXPECT_EQ(admin_->RemoveDatabase(0), GEODB_E_REGISTRY);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(readable());
+}
+
+TEST_F(DatabaseAdminTest, SignaturesOfEveryKeyTypeCheck) {
+  for (const char* type : {"RSA", "ED25519", "EC"}) {
+    SCOPED_TRACE(type);
+    MakeKeyPair(tmp_ / "producer.key", tmp_ / kMediumPublicKey, type);
+    std::string m = Medium(std::string("m-") + type, 1);
+    EXPECT_EQ(admin_->CheckSignature(U(m)), S_OK) << admin_->LastError();
+    // The other key of the same type does not do.
+    MakeKeyPair(tmp_ / "other.key", tmp_ / kMediumPublicKey, type);
+    EXPECT_EQ(admin_->CheckSignature(U(m)), GEODB_E_SIGNATURE);
+  }
+}
+
+TEST_F(DatabaseAdminTest, StatusExportNamesADatabaseWithoutItsStore) {
+  ASSERT_TRUE(RegisterInstalledDatabase({"Lost", tmp_ / "lost", GEODB_TYPE_DEFAULT, 2, 7}, true));
+  ASSERT_EQ(admin_->ExportStatus(U(tmp_ / "DBstatus.dix")), S_OK);
+  std::string status;
+  ASSERT_TRUE(util::ReadFileString(tmp_ / "DBstatus.dix", status).ok());
+  EXPECT_EQ(status, "[Databases]\nCount=1\nDefault=Lost\n\n[Database1]\nName=Lost\nEdition=7\nInstances=2\nFolder=" +
+                        tmp_ / "lost" + "\nType=" + GEODB_TYPE_DEFAULT.ToString() +
+                        "\nDefault=1\nState=no store\nDataSets=0\n");
 }
 
 TEST_F(DatabaseAdminTest, WithoutThePublicKeyTheCheckCannotBeDoneButInstallGoesOn) {
