@@ -132,11 +132,21 @@ MediumFault ParseMediumManifest(std::string_view text, ChartMedium* m) {
 }
 
 std::string FormatMediumManifest(const ChartMedium& m) {
-  std::string t = std::string(kMediumMagic) + "\n";
-  t += "Name=" + m.name + "\n";
-  t += "Edition=" + std::to_string(m.edition) + "\n";
-  for (const auto& f : m.files)
-    t += "File=" + f.path + " " + std::to_string(f.size) + " " + f.sha256 + "\n";
+  std::string t = kMediumMagic;
+  t += "\nName=";
+  t += m.name;
+  t += "\nEdition=";
+  t += std::to_string(m.edition);
+  t += '\n';
+  for (const auto& f : m.files) {
+    t += "File=";
+    t += f.path;
+    t += ' ';
+    t += std::to_string(f.size);
+    t += ' ';
+    t += f.sha256;
+    t += '\n';
+  }
   return t;
 }
 
