@@ -122,6 +122,11 @@ TEST_F(CatalogueManagerTest, ImportsIntoANewDatabaseAndSkipsWhatCannotBeRead) {
   auto set = store.value()->FindDataSet("XX5CATM2");
   ASSERT_TRUE(set && set.value());
   EXPECT_EQ(set.value()->info.update, 1);
+
+  // A name no database can have: refused with a log line, nothing made.
+  EXPECT_EQ(manager_->Import(u"a\\b", {sample_}, 0), E_FAIL);
+  EXPECT_EQ(rec_->log.back().rfind("2 database a\\b: ", 0), 0u) << rec_->log.back();
+  EXPECT_FALSE(fs::exists(tmp_ / "dbs/a\\b"));
 }
 
 TEST_F(CatalogueManagerTest, QuestionsDecideAndStopEndsTheImport) {
