@@ -184,8 +184,18 @@ InspectorFields DataSetFields(const std::string& name, std::span<const uint8_t> 
 }
 
 std::u16string JoinFields(const InspectorFields& fields) {
+  // Readers take the fields in pairs up to the first empty one: a pair with
+  // an empty part is left out, and line breaks inside a text become blanks.
+  auto clean = [](std::string s) {
+    for (char& c : s)
+      if (c == '\r' || c == '\n') c = ' ';
+    return s;
+  };
   std::string t;
-  for (const auto& [name, value] : fields) t += name + "\r" + value + "\r";
+  for (const auto& [name, value] : fields) {
+    if (name.empty() || value.empty()) continue;
+    t += clean(name) + "\r" + clean(value) + "\r";
+  }
   return util::AnsiToUtf16(t);
 }
 

@@ -37,7 +37,9 @@ std::string ApplyValueFormat(std::string_view format, std::string_view descripti
 InspectorFields ObjectFields(IGeoObject* object, std::string_view valueFormat);
 // A data set's fields from its record (DatasetInfo.h).
 InspectorFields DataSetFields(const std::string& name, std::span<const uint8_t> record);
-// "name\rvalue\r..." of fields (Windows-1252 texts as UTF-16).
+// "name\rvalue\r..." of fields (Windows-1252 texts as UTF-16). Readers stop
+// at the first empty field, so pairs with an empty name or value are left
+// out and line breaks inside texts become blanks.
 std::u16string JoinFields(const InspectorFields& fields);
 
 // The inspector component without a window.

@@ -82,6 +82,12 @@ TEST_F(ObjectInspectorTextTest, FieldsOfDataSetsAndObjects) {
   EXPECT_EQ(inspector_->FormatAttributes(nullptr, KeyOf(17), &text), E_POINTER);
 }
 
+TEST(InspectorFieldText, PairsStayPairsForReadersThatStopAtAnEmptyField) {
+  InspectorFields fields{{"Edition", "2"}, {"Update date", ""}, {"Object name", "Kov\r1\n"}, {"", "x"},
+                         {"Scale", "1:22000"}};
+  EXPECT_EQ(JoinFields(fields), u"Edition\r2\rObject name\rKov 1 \rScale\r1:22000\r");
+}
+
 TEST(ValueFormat, OneStringDirectiveAndNothingElse) {
   struct Case {
     const char* format;
