@@ -1,11 +1,14 @@
 #include "platform/zeza/CatalogueManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/win/Registry.h"
 #include "platform/zeza/CellUpdates.h"
 #include "platform/zeza/ChartMedium.h"
 #include "platform/zeza/ChartStore.h"
@@ -43,6 +46,24 @@ util::Result<std::shared_ptr<ChartStore>> StoreOf(const std::string& name, bool 
   return store;
 }
 
+// Appends a line to the catalogue log, "<TempFilesPath>V3CatMgr.log" (the
+// string value TempFilesPath of HKLM SOFTWARE\Z-Eza; no log without it).
+void AppendToLogFile(int32_t severity, const std::string& line) {
+  auto folder = win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza", "TempFilesPath");
+  if (!folder || folder->empty()) return;
+  std::string path = *folder + kCatalogueLogFile;
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) return;  // the log is a help, never a reason to fail an import
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%d.%m.%y %H:%M:%S", &tm);
+  static const char* kinds[] = {"", "warning: ", "error: "};
+  std::fprintf(f, "%s %s%s\n", stamp, kinds[std::clamp(severity, 0, 2)], line.c_str());
+  std::fclose(f);
+}
+
 }  // namespace
 
 std::vector<com::ComPtr<ICatalogueEvents>> CatalogueManager::Sinks() {
@@ -54,6 +75,7 @@ std::vector<com::ComPtr<ICatalogueEvents>> CatalogueManager::Sinks() {
 
 void CatalogueManager::Log(int32_t severity, const std::string& line) {
   if (severity == CATALOGUE_ERROR) util::OutputDebugString("catalogue: " + line);
+  AppendToLogFile(severity, line);
   std::u16string text = util::Utf8ToUtf16(line);
   for (auto& s : Sinks()) s->Log(severity, text);
 }

@@ -18,6 +18,11 @@ namespace kovren::zeza {
 inline constexpr com::CLSID CLSID_CatalogueManager =
     com::Guid::Literal("{7C0E4A12-3B5D-4F6E-8A91-C2D3E4F5A6B7}");
 
+// The catalogue log beside the kernel's temporary files: every log line is
+// appended to the string value TempFilesPath of HKLM SOFTWARE\Z-Eza
+// followed directly by this name (no log when the value is missing).
+inline constexpr const char* kCatalogueLogFile = "V3CatMgr.log";
+
 // Import already running (E_PENDING).
 inline constexpr HRESULT CATALOGUE_E_BUSY = static_cast<HRESULT>(0x8000000Au);
 

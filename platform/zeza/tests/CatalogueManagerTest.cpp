@@ -117,6 +117,7 @@ TEST_F(CatalogueManagerTest, ImportsIntoANewDatabaseAndSkipsWhatCannotBeRead) {
   for (auto& l : rec_->log) brokenLogged |= l.rfind("2 XXBROKEN.000: ", 0) == 0;
   EXPECT_TRUE(brokenLogged);
   EXPECT_EQ(rec_->log.back(), "0 2 cells imported, 1 skipped into (S57-CAT)");
+  EXPECT_FALSE(fs::exists(tmp_ / "temp/V3CatMgr.log"));  // no TempFilesPath: no log file
   // The update was applied with its cell.
   auto store = ChartStore::Open(d->folder, false);
   auto set = store.value()->FindDataSet("XX5CATM2");
@@ -127,6 +128,21 @@ TEST_F(CatalogueManagerTest, ImportsIntoANewDatabaseAndSkipsWhatCannotBeRead) {
   EXPECT_EQ(manager_->Import(u"a\\b", {sample_}, 0), E_FAIL);
   EXPECT_EQ(rec_->log.back().rfind("2 database a\\b: ", 0), 0u) << rec_->log.back();
   EXPECT_FALSE(fs::exists(tmp_ / "dbs/a\\b"));
+}
+
+TEST_F(CatalogueManagerTest, LogLinesGoToTheCatalogueLogToo) {
+  fs::create_directories(tmp_ / "temp");
+  ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza", "TempFilesPath", tmp_ / "temp/"), 0);
+  ASSERT_EQ(manager_->Import(u"LOGGED", {broken_, sample_}, CATALOGUE_IGNORE_ERRORS), S_OK);
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(tmp_ / "temp/V3CatMgr.log", log).ok());
+  // One line per event line, stamped "dd.mm.yy hh:mm:ss ".
+  size_t lines = static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+  EXPECT_EQ(lines, rec_->log.size());
+  EXPECT_NE(log.find(" error: XXBROKEN.000: "), std::string::npos) << log;
+  EXPECT_NE(log.find(" 1 cells imported, 1 skipped into LOGGED\n"), std::string::npos) << log;
+  EXPECT_EQ(log[2], '.');
+  EXPECT_EQ(log[17], ' ');
 }
 
 TEST_F(CatalogueManagerTest, QuestionsDecideAndStopEndsTheImport) {
