@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   kovren::zeza::ChartMedium m;
   if (kovren::zeza::ParseMediumManifest(text, &m).code != 0) return 0;
-  if (!kovren::zeza::IsValidDatabaseName(m.name) || m.files.empty() || m.edition < 0) __builtin_trap();
+  if (!kovren::zeza::IsValidDatabaseName(m.name) || m.files.empty() || m.edition < 0)
+    __builtin_trap();
   kovren::zeza::ChartMedium again;
   if (kovren::zeza::ParseMediumManifest(kovren::zeza::FormatMediumManifest(m), &again).code != 0 ||
       again.name != m.name || again.edition != m.edition || again.files.size() != m.files.size())

@@ -26,7 +26,8 @@ std::string Utf8(const std::u16string& s) { return util::Utf16ToUtf8(s); }
 
 // The store of an installed database; with `create`, a new one in the
 // install folder, recorded under the name, when none is installed.
-util::Result<std::shared_ptr<ChartStore>> StoreOf(const std::string& name, bool create, bool* made) {
+util::Result<std::shared_ptr<ChartStore>> StoreOf(const std::string& name, bool create,
+                                                  bool* made) {
   if (made) *made = false;
   std::lock_guard admin(DatabaseAdminLock());
   if (auto d = FindInstalledDatabase(name)) return ChartStore::Open(d->folder, false);
@@ -34,7 +35,8 @@ util::Result<std::shared_ptr<ChartStore>> StoreOf(const std::string& name, bool 
   if (!IsValidDatabaseName(name)) return util::MakeError("\"" + name + "\" is no database name");
   std::string folder = DatabaseInstallFolder() + "/" + name;
   std::error_code ec;
-  for (int n = 2; fs::exists(folder, ec); ++n) folder = DatabaseInstallFolder() + "/" + name + "." + std::to_string(n);
+  for (int n = 2; fs::exists(folder, ec); ++n)
+    folder = DatabaseInstallFolder() + "/" + name + "." + std::to_string(n);
   auto store = ChartStore::Open(folder, true);
   if (!store) return store;
   if (!RegisterInstalledDatabase({name, folder, GEODB_TYPE_DEFAULT, 1, 0}, false)) {
@@ -80,7 +82,8 @@ void CatalogueManager::Log(int32_t severity, const std::string& line) {
   for (auto& s : Sinks()) s->Log(severity, text);
 }
 
-void CatalogueManager::Progress(int32_t index, int32_t count, int32_t percent, const std::string& cell) {
+void CatalogueManager::Progress(int32_t index, int32_t count, int32_t percent,
+                                const std::string& cell) {
   std::u16string text = util::Utf8ToUtf16(cell);
   for (auto& s : Sinks()) s->Progress(index, count, percent, text);
 }
@@ -130,7 +133,8 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
   Progress(index, count, 100, cell);
   // The sources stay with the database so that later update files apply.
   if (auto kept = KeepCellSources(store.folder(), path); !kept)
-    Log(CATALOGUE_WARNING, cell + ": sources not kept, later updates need the base again: " + kept.error());
+    Log(CATALOGUE_WARNING,
+        cell + ": sources not kept, later updates need the base again: " + kept.error());
   Log(CATALOGUE_INFO, cell + ": data set " + written->dataSetName + " edition " +
                           std::to_string(written->edition) + " update " +
                           std::to_string(written->update) + ", " +
@@ -138,8 +142,8 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
   return CATALOGUE_CONTINUE;
 }
 
-HRESULT CatalogueManager::Import(const std::u16string& database, const std::vector<std::u16string>& cells,
-                                 int32_t flags) {
+HRESULT CatalogueManager::Import(const std::u16string& database,
+                                 const std::vector<std::u16string>& cells, int32_t flags) {
   if (busy_.exchange(true)) return CATALOGUE_E_BUSY;
   abort_ = false;
   struct Idle {
@@ -179,7 +183,8 @@ HRESULT CatalogueManager::Abort() {
 
 HRESULT CatalogueManager::PrepareFinalization() { return busy_ ? CATALOGUE_E_BUSY : S_OK; }
 
-HRESULT CatalogueManager::Finalize(const std::u16string& database, const std::u16string& folder, bool full) {
+HRESULT CatalogueManager::Finalize(const std::u16string& database, const std::u16string& folder,
+                                   bool full) {
   std::string name = Utf8(database), dir = Utf8(folder);
   if (!FindInstalledDatabase(name)) {
     if (dir.empty() || !IsValidDatabaseName(name)) {
@@ -202,7 +207,8 @@ HRESULT CatalogueManager::Finalize(const std::u16string& database, const std::u1
       Log(CATALOGUE_ERROR, "finalization of " + name + ": " + sets.error());
       return E_FAIL;
     }
-    Log(CATALOGUE_INFO, "database " + name + " holds " + std::to_string(sets.value()->size()) + " data sets");
+    Log(CATALOGUE_INFO,
+        "database " + name + " holds " + std::to_string(sets.value()->size()) + " data sets");
   }
   return S_OK;
 }

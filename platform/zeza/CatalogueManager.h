@@ -43,7 +43,8 @@ class ICatalogueEvents : public com::IUnknown {
   static constexpr com::IID iid = com::Guid::Literal("{7C0E4A13-3B5D-4F6E-8A91-C2D3E4F5A6B7}");
   // Cell `index` (from 0) of `count`, named `cell`, at `percent` (0 to
   // 100) of its own import.
-  virtual HRESULT Progress(int32_t index, int32_t count, int32_t percent, const std::u16string& cell) = 0;
+  virtual HRESULT Progress(int32_t index, int32_t count, int32_t percent,
+                           const std::u16string& cell) = 0;
   virtual HRESULT Log(int32_t severity, const std::u16string& line) = 0;
   // Answers CATALOGUE_CONTINUE, _SKIP or _STOP, one of those `allowed`.
   // A failing call or another answer counts as the flags' default (skip a
@@ -76,7 +77,8 @@ class ICatalogueManager : public com::IUnknown {
   // Finalizes a database: records it under `database` with `folder` when it
   // is not recorded yet; `full` also reads every data set's record back.
   // Cells are committed one by one, so nothing else is left to do.
-  virtual HRESULT Finalize(const std::u16string& database, const std::u16string& folder, bool full) = 0;
+  virtual HRESULT Finalize(const std::u16string& database, const std::u16string& folder,
+                           bool full) = 0;
   // Removes a cell with its updates (and its tide data set and import log)
   // from a database in one transaction, and its kept sources. S_FALSE when
   // the cell is not there.
@@ -96,7 +98,8 @@ class CatalogueManager final : public com::ComObject<ICatalogueManager> {
                  int32_t flags) override;
   HRESULT Abort() override;
   HRESULT PrepareFinalization() override;
-  HRESULT Finalize(const std::u16string& database, const std::u16string& folder, bool full) override;
+  HRESULT Finalize(const std::u16string& database, const std::u16string& folder,
+                   bool full) override;
   HRESULT DeleteCell(const std::u16string& database, const std::u16string& cell) override;
   bool Busy() override { return busy_; }
   HRESULT Advise(com::IUnknown* sink, uint32_t* cookie) override;

@@ -25,7 +25,8 @@ std::string Upper(std::string s) {
 // "NAME.00N" -> (NAME, N); nullopt for another name.
 std::optional<std::pair<std::string, int>> SplitS57Name(const std::string& file) {
   size_t dot = file.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot > 8 || file.size() - dot != 4) return std::nullopt;
+  if (dot == std::string::npos || dot == 0 || dot > 8 || file.size() - dot != 4)
+    return std::nullopt;
   int n = 0;
   for (size_t i = dot + 1; i < file.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(file[i]))) return std::nullopt;
@@ -51,7 +52,9 @@ bool CopyInto(const std::vector<std::string>& files, const std::string& folder, 
   std::error_code ec;
   fs::create_directories(folder, ec);
   for (const auto& f : files) {
-    if (!ec) fs::copy_file(f, folder + "/" + fs::path(f).filename().string(), fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+      fs::copy_file(f, folder + "/" + fs::path(f).filename().string(),
+                    fs::copy_options::overwrite_existing, ec);
     if (ec) {
       *why = "cannot copy \"" + f + "\": " + ec.message();
       fs::remove_all(folder, ec);
@@ -101,7 +104,7 @@ std::vector<std::string> CellFiles(const std::string& base) {
 
 // A fingerprint of each object of a data set, by long name.
 std::map<LongName, uint32_t> Fingerprints(const ChartStore& store, const std::string& cell,
-                                           std::vector<std::pair<LongName, int64_t>>* order) {
+                                          std::vector<std::pair<LongName, int64_t>>* order) {
   std::map<LongName, uint32_t> prints;
   auto set = store.FindDataSet(cell);
   if (!set.ok() || !set.value()) return prints;
@@ -126,12 +129,12 @@ std::map<LongName, uint32_t> Fingerprints(const ChartStore& store, const std::st
 
 struct CellJob {
   std::string cell;
-  std::string base;                       // a new base cell in the folder, or empty
-  std::map<int, std::string> updates;     // number -> path
+  std::string base;                    // a new base cell in the folder, or empty
+  std::map<int, std::string> updates;  // number -> path
 };
 
-int32_t Ask(const UpdateApplyEvents& events, int32_t state, const std::string& text, const std::string& cell,
-            int32_t fallback) {
+int32_t Ask(const UpdateApplyEvents& events, int32_t state, const std::string& text,
+            const std::string& cell, int32_t fallback) {
   if (!events.event) return fallback;
   int32_t a = events.event(state, text, cell);
   return a >= 0 && a <= 2 ? a : fallback;
@@ -172,7 +175,8 @@ std::string Stage(const ChartStore& store, const CellJob& job, std::string* why,
   } else {
     std::error_code ec;
     if (!fs::exists(kept + "/" + job.cell + ".000", ec)) {
-      *why = job.cell + ": its base cell is not kept with the database; load the cell with its base";
+      *why =
+          job.cell + ": its base cell is not kept with the database; load the cell with its base";
       return {};
     }
     files = CellFiles(kept + "/" + job.cell + ".000");
@@ -182,8 +186,8 @@ std::string Stage(const ChartStore& store, const CellJob& job, std::string* why,
   for (const auto& [n, path] : job.updates) {
     if (n <= last) continue;  // applied already
     if (n != last + 1) {
-      refused->push_back(fs::path(path).filename().string() + ": update " + std::to_string(last + 1) +
-                         " is missing before it");
+      refused->push_back(fs::path(path).filename().string() + ": update " +
+                         std::to_string(last + 1) + " is missing before it");
       continue;
     }
     files.push_back(path);
@@ -222,7 +226,8 @@ void ApplyCell(ChartStore& store, const CellJob& job, const UpdateApplyEvents& e
     why = job.cell + ": update " + std::to_string(check.update + 1) + " cannot be applied" +
           (check.messages.empty() ? std::string() : " (" + check.messages.back() + ")");
   } else if (!check.messages.empty()) {
-    std::string text = job.cell + ": " + std::to_string(check.messages.size()) + " warnings, first: " + check.messages.front();
+    std::string text = job.cell + ": " + std::to_string(check.messages.size()) +
+                       " warnings, first: " + check.messages.front();
     int32_t a = Ask(events, UPDATE_STATE_WARNINGS, text, job.cell, 0);
     if (a != 0) {
       fs::remove_all(staged, ec);
@@ -235,11 +240,13 @@ void ApplyCell(ChartStore& store, const CellJob& job, const UpdateApplyEvents& e
   auto before = Fingerprints(store, job.cell, &unused);
   auto set = store.FindDataSet(job.cell);
   uint16_t fromUpdate = set.ok() && set.value() ? set.value()->info.update : 0;
-  util::Result<S57ImportReport> report = why.empty() ? ImportS57Cell(store, staged + "/" + job.cell + ".000")
-                                                     : util::Result<S57ImportReport>(util::MakeError(why));
+  util::Result<S57ImportReport> report =
+      why.empty() ? ImportS57Cell(store, staged + "/" + job.cell + ".000")
+                  : util::Result<S57ImportReport>(util::MakeError(why));
   if (!report.ok()) {
     fs::remove_all(staged, ec);
-    why = report.error().rfind(job.cell, 0) == 0 ? report.error() : job.cell + ": " + report.error();
+    why =
+        report.error().rfind(job.cell, 0) == 0 ? report.error() : job.cell + ": " + report.error();
     result->refused.push_back(why);
     if (Ask(events, UPDATE_STATE_ERROR, why, job.cell, 1) == 2) result->stopped = true;
     return;
@@ -257,13 +264,15 @@ void ApplyCell(ChartStore& store, const CellJob& job, const UpdateApplyEvents& e
   r.toUpdate = report.value().update;
   for (const auto& [name, id] : order) {
     auto b = before.find(name);
-    if (b == before.end() || b->second != after[name]) r.changed.push_back(ObjectKeyOf(name, job.cell));
+    if (b == before.end() || b->second != after[name])
+      r.changed.push_back(ObjectKeyOf(name, job.cell));
   }
   for (const auto& [name, print] : before)
     if (!after.count(name)) ++r.removed;
   Ask(events, UPDATE_STATE_APPLIED,
-      job.cell + ": updates " + std::to_string(r.fromUpdate) + " to " + std::to_string(r.toUpdate) + ", " +
-          std::to_string(r.changed.size()) + " objects new or changed, " + std::to_string(r.removed) + " removed",
+      job.cell + ": updates " + std::to_string(r.fromUpdate) + " to " + std::to_string(r.toUpdate) +
+          ", " + std::to_string(r.changed.size()) + " objects new or changed, " +
+          std::to_string(r.removed) + " removed",
       job.cell, 0);
   result->cells.push_back(std::move(r));
 }
@@ -271,7 +280,8 @@ void ApplyCell(ChartStore& store, const CellJob& job, const UpdateApplyEvents& e
 }  // namespace
 
 UpdateApplyResult ApplyS57UpdateFolder(ChartStore& store, const std::string& folder,
-                                       const UpdateApplyEvents& events, const std::atomic<bool>* cancel) {
+                                       const UpdateApplyEvents& events,
+                                       const std::atomic<bool>* cancel) {
   UpdateApplyResult result;
   std::map<std::string, CellJob> jobs;
   std::error_code ec;
@@ -282,8 +292,10 @@ UpdateApplyResult ApplyS57UpdateFolder(ChartStore& store, const std::string& fol
     if (!split) continue;
     CellJob& job = jobs[split->first];
     job.cell = split->first;
-    if (split->second == 0) job.base = it->path().string();
-    else job.updates[split->second] = it->path().string();
+    if (split->second == 0)
+      job.base = it->path().string();
+    else
+      job.updates[split->second] = it->path().string();
   }
   if (ec) result.refused.push_back("\"" + folder + "\": " + ec.message());
   for (auto& [cell, job] : jobs) {

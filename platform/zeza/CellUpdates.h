@@ -42,8 +42,8 @@ struct UpdateApplyEvents {
 struct CellUpdateResult {
   std::string cell;
   uint16_t fromUpdate = 0, toUpdate = 0;  // last applied before, after
-  std::vector<ObjectKey> changed;          // objects added or changed, in the store's order
-  size_t removed = 0;                      // objects the updates deleted
+  std::vector<ObjectKey> changed;         // objects added or changed, in the store's order
+  size_t removed = 0;                     // objects the updates deleted
 };
 
 struct UpdateApplyResult {

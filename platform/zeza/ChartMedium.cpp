@@ -169,11 +169,12 @@ MediumFault VerifyMediumSignature(const ChartMedium& m, const std::string& publi
   std::string pem;
   if (!util::ReadFileString(publicKeyFile, pem).ok())
     return Fault(GEODB_E_NO_KEY, "public key \"" + publicKeyFile + "\" missing or unreadable");
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
-                                               &BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
   std::unique_ptr<EVP_PKEY, EvpKeyFree> key(
       bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
-  if (!key) return Fault(GEODB_E_NO_KEY, "public key \"" + publicKeyFile + "\" is no PEM public key");
+  if (!key)
+    return Fault(GEODB_E_NO_KEY, "public key \"" + publicKeyFile + "\" is no PEM public key");
   std::vector<uint8_t> sig;
   if (!util::ReadFileBytes(m.folder + "/" + kMediumSignature, sig).ok() || sig.empty())
     return Fault(GEODB_E_SIGNATURE, "medium.sig missing in \"" + m.folder + "\"");
@@ -185,7 +186,8 @@ MediumFault VerifyMediumSignature(const ChartMedium& m, const std::string& publi
               EVP_DigestVerify(ctx.get(), sig.data(), sig.size(),
                                reinterpret_cast<const unsigned char*>(m.manifest.data()),
                                m.manifest.size()) == 1;
-  if (!good) return Fault(GEODB_E_SIGNATURE, "medium.sig does not match medium.txt in \"" + m.folder + "\"");
+  if (!good)
+    return Fault(GEODB_E_SIGNATURE, "medium.sig does not match medium.txt in \"" + m.folder + "\"");
   return {};
 }
 

@@ -1,11 +1,10 @@
 // The administration half of the enumerator class: media, installs,
 // updates, removals, the default database and the status export.
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,7 +57,9 @@ uint64_t FreeBytes(const std::string& folder) {
   return static_cast<uint64_t>(s.f_bavail) * s.f_frsize;
 }
 
-HRESULT ErrnoCode(int err) { return err == ENOSPC || err == EDQUOT ? GEODB_E_DISK_FULL : GEODB_E_FILESYSTEM; }
+HRESULT ErrnoCode(int err) {
+  return err == ENOSPC || err == EDQUOT ? GEODB_E_DISK_FULL : GEODB_E_FILESYSTEM;
+}
 
 std::string Utf8Path(const std::u16string& p) { return util::Utf16ToUtf8(p); }
 
@@ -73,7 +74,9 @@ std::string TempSibling(const std::string& root, const std::string& name, const 
 // file name replaced, made unique under `root`.
 std::string FreshFolder(const std::string& root, const std::string& name) {
   std::string base;
-  for (char c : name) base += (c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') ? '_' : c;
+  for (char c : name)
+    base += (c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') ? '_'
+                                                                                               : c;
   std::error_code ec;
   std::string path = root + "/" + base;
   for (int n = 2; fs::exists(path, ec); ++n) path = root + "/" + base + "." + std::to_string(n);
@@ -309,8 +312,10 @@ HRESULT CopyChecked(const std::string& from, const std::string& to, const ChartM
     for (ssize_t done = 0; done < n && !e;) {
       ssize_t w = ::write(out, buf.data() + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) e = w < 0 ? errno : EIO;
-      else done += w;
+      if (w <= 0)
+        e = w < 0 ? errno : EIO;
+      else
+        done += w;
     }
     if (e) {
       *why = "cannot write \"" + to + "\": " + std::strerror(e);
@@ -359,7 +364,8 @@ HRESULT GeoDatabaseEnumerator::InstallFromMedium(const std::u16string& folder, i
   AdminFileLock processes(true);
   RecoverInterruptedChanges();
   bool installed = FindInstalledDatabase(m.name).has_value();
-  if (installed && !staged) return Failed(GEODB_E_STAGED, "\"" + m.name + "\" is installed: update it");
+  if (installed && !staged)
+    return Failed(GEODB_E_STAGED, "\"" + m.name + "\" is installed: update it");
   std::string root = DatabaseInstallFolder();
   std::error_code ec;
   fs::create_directories(root, ec);
@@ -372,7 +378,8 @@ HRESULT GeoDatabaseEnumerator::InstallFromMedium(const std::u16string& folder, i
   auto sig = VerifyMediumSignature(m, util::ProgramFolder() + "/" + kMediumPublicKey);
   if (sig.code == GEODB_E_SIGNATURE) return Failed(sig.code, sig.text);
   if (sig.code == GEODB_E_NO_KEY)
-    util::OutputDebugString("chart databases: installing \"" + m.name + "\" unchecked: " + sig.text);
+    util::OutputDebugString("chart databases: installing \"" + m.name +
+                            "\" unchecked: " + sig.text);
 
   auto copy = std::make_shared<StagedCopy>();
   copy->name = m.name;
@@ -386,16 +393,18 @@ HRESULT GeoDatabaseEnumerator::InstallFromMedium(const std::u16string& folder, i
     std::string to = *util::SafeJoin(copy->folder, f.path);
     fs::create_directories(util::ParentFolder(to), ec);
     std::string why;
-    HRESULT hr = CopyChecked(*util::SafeJoin(m.folder, f.path), to, f,
-                             [&](uint64_t done) { RaisePercent(static_cast<int32_t>((before + done) * 95 / all)); },
-                             &why);
+    HRESULT hr = CopyChecked(
+        *util::SafeJoin(m.folder, f.path), to, f,
+        [&](uint64_t done) { RaisePercent(static_cast<int32_t>((before + done) * 95 / all)); },
+        &why);
     if (hr != S_OK) return Failed(hr, why);
     before += f.size;
   }
   util::SyncFolder(copy->folder);
   {
     auto store = ChartStore::Open(copy->folder, false);
-    if (!store.ok()) return Failed(GEODB_E_CORRUPT, "the medium's store cannot be opened: " + store.error());
+    if (!store.ok())
+      return Failed(GEODB_E_CORRUPT, "the medium's store cannot be opened: " + store.error());
   }
   if (installed) {
     // An installed name: the copy waits for UpdateDatabase.
@@ -407,7 +416,8 @@ HRESULT GeoDatabaseEnumerator::InstallFromMedium(const std::u16string& folder, i
   std::string target = FreshFolder(root, m.name);
   int err = 0;
   if (!RenameFolder(copy->folder, target, AdminStep::RenameIn, &err))
-    return Failed(ErrnoCode(err), "cannot rename the copy to \"" + target + "\": " + std::strerror(err));
+    return Failed(ErrnoCode(err),
+                  "cannot rename the copy to \"" + target + "\": " + std::strerror(err));
   copy->folder = target;  // removed again on a registry failure
   InstalledDatabase d{m.name, target, GEODB_TYPE_DEFAULT, 1, m.edition};
   if (HookFault(AdminStep::Register) || !RegisterInstalledDatabase(d, false)) {
@@ -448,7 +458,8 @@ HRESULT GeoDatabaseEnumerator::UpdateDatabase(com::IUnknown* staged, int32_t /*f
     return Failed(ErrnoCode(err), "cannot move \"" + target + "\" aside: " + std::strerror(err));
   if (!RenameFolder(copy->folder, target, AdminStep::RenameIn, &err)) {
     if (hadOld) ::rename(aside.c_str(), target.c_str());
-    return Failed(ErrnoCode(err), "cannot rename the copy to \"" + target + "\": " + std::strerror(err));
+    return Failed(ErrnoCode(err),
+                  "cannot rename the copy to \"" + target + "\": " + std::strerror(err));
   }
   InstalledDatabase d = *old;
   d.edition = copy->edition;
@@ -482,7 +493,8 @@ HRESULT GeoDatabaseEnumerator::RemoveDatabase(int32_t index) {
   if (!d->folder.empty() && fs::exists(d->folder, ec)) {
     aside = TempSibling(util::ParentFolder(d->folder), d->name, "remove");
     if (!RenameFolder(d->folder, aside, AdminStep::RenameAside, &err))
-      return Failed(GEODB_E_FILESYSTEM, "cannot move \"" + d->folder + "\" aside: " + std::strerror(err));
+      return Failed(GEODB_E_FILESYSTEM,
+                    "cannot move \"" + d->folder + "\" aside: " + std::strerror(err));
   }
   if (HookFault(AdminStep::Unregister) || !UnregisterInstalledDatabase(d->name)) {
     if (!aside.empty()) ::rename(aside.c_str(), d->folder.c_str());
@@ -528,8 +540,9 @@ HRESULT GeoDatabaseEnumerator::ExportStatus(const std::u16string& path) {
     list = list_;
     def = defaultIndex_;
   }
-  std::string t = "[Databases]\nCount=" + std::to_string(list.size()) + "\nDefault=" +
-                  (def >= 0 ? list[static_cast<size_t>(def)].name : std::string()) + "\n";
+  std::string t = "[Databases]\nCount=" + std::to_string(list.size()) +
+                  "\nDefault=" + (def >= 0 ? list[static_cast<size_t>(def)].name : std::string()) +
+                  "\n";
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& d = list[i];
     std::string state = "no store";

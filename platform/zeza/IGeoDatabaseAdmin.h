@@ -13,15 +13,24 @@
 namespace kovren::zeza {
 
 // Result codes of the administration calls (negative, so FAILED() holds).
-inline constexpr HRESULT GEODB_E_PATH = static_cast<HRESULT>(0xE0000001u);       // bad medium folder or path
-inline constexpr HRESULT GEODB_E_REGISTRY = static_cast<HRESULT>(0xE0000002u);   // registry refused a write
-inline constexpr HRESULT GEODB_E_CORRUPT = static_cast<HRESULT>(0xE0000003u);    // database file missing or corrupted
-inline constexpr HRESULT GEODB_E_SIGNATURE = static_cast<HRESULT>(0xE0000004u);  // signature does not match
-inline constexpr HRESULT GEODB_E_NO_KEY = static_cast<HRESULT>(0xE0000005u);     // signature cannot be checked
-inline constexpr HRESULT GEODB_E_FILESYSTEM = static_cast<HRESULT>(0xE0000006u); // copy, rename or delete failed
-inline constexpr HRESULT GEODB_E_STAGED = static_cast<HRESULT>(0xE0000007u);     // no staged copy for that database
-inline constexpr HRESULT GEODB_E_SYSTEM = static_cast<HRESULT>(0xE0000008u);     // any other system error
-inline constexpr HRESULT GEODB_E_DISK_FULL = static_cast<HRESULT>(0xE0000009u);  // not enough free disk space
+inline constexpr HRESULT GEODB_E_PATH =
+    static_cast<HRESULT>(0xE0000001u);  // bad medium folder or path
+inline constexpr HRESULT GEODB_E_REGISTRY =
+    static_cast<HRESULT>(0xE0000002u);  // registry refused a write
+inline constexpr HRESULT GEODB_E_CORRUPT =
+    static_cast<HRESULT>(0xE0000003u);  // database file missing or corrupted
+inline constexpr HRESULT GEODB_E_SIGNATURE =
+    static_cast<HRESULT>(0xE0000004u);  // signature does not match
+inline constexpr HRESULT GEODB_E_NO_KEY =
+    static_cast<HRESULT>(0xE0000005u);  // signature cannot be checked
+inline constexpr HRESULT GEODB_E_FILESYSTEM =
+    static_cast<HRESULT>(0xE0000006u);  // copy, rename or delete failed
+inline constexpr HRESULT GEODB_E_STAGED =
+    static_cast<HRESULT>(0xE0000007u);  // no staged copy for that database
+inline constexpr HRESULT GEODB_E_SYSTEM =
+    static_cast<HRESULT>(0xE0000008u);  // any other system error
+inline constexpr HRESULT GEODB_E_DISK_FULL =
+    static_cast<HRESULT>(0xE0000009u);  // not enough free disk space
 
 // Events of the administration object (a sink advised with
 // IGeoDatabaseAdmin::Advise): the percentage done of a running install,
@@ -49,8 +58,8 @@ class IGeoDatabaseAdmin : public IGeoDatabaseEnumerator {
   // The database a medium holds: its name, edition and the bytes its files
   // take. GEODB_E_PATH for a folder that does not exist, GEODB_E_CORRUPT
   // for a missing or malformed medium.txt or an entry that leaves the folder.
-  virtual HRESULT ReadMedium(const std::u16string& folder, std::u16string* name,
-                             int32_t* edition, int64_t* bytes) = 0;
+  virtual HRESULT ReadMedium(const std::u16string& folder, std::u16string* name, int32_t* edition,
+                             int64_t* bytes) = 0;
   // S_OK when medium.sig is the signature of medium.txt by the program's
   // key; GEODB_E_SIGNATURE when it is not (or missing); GEODB_E_NO_KEY when
   // the program folder has no usable public key.

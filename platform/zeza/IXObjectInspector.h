@@ -19,11 +19,11 @@ inline constexpr com::CLSID CLSID_XObjectInspector =
 
 // Properties of the inspector control (IGeoProperties).
 enum XObjectInspectorProperty : int32_t {
-  XOI_PROP_SINGLE = 0,       // VT_I4: 1 shows the object of property 1 alone
-  XOI_PROP_OBJECT = 1,       // VT_UNKNOWN: an IGeoObject
-  XOI_PROP_SCROLL = 6,       // VT_I4: the first row shown (0: the top)
-  XOI_PROP_VALUE_FORMAT = 12 // VT_BSTR: how value descriptions follow values,
-                             // one "%s" and no other '%' (" (%s)"); empty: none
+  XOI_PROP_SINGLE = 0,        // VT_I4: 1 shows the object of property 1 alone
+  XOI_PROP_OBJECT = 1,        // VT_UNKNOWN: an IGeoObject
+  XOI_PROP_SCROLL = 6,        // VT_I4: the first row shown (0: the top)
+  XOI_PROP_VALUE_FORMAT = 12  // VT_BSTR: how value descriptions follow values,
+                              // one "%s" and no other '%' (" (%s)"); empty: none
 };
 
 class IXObjectInspector : public com::IUnknown {

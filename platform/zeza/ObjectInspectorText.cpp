@@ -72,14 +72,43 @@ std::vector<std::string> ArrayTexts(const com::SafeArray& a) {
     int32_t index[1] = {i};
     std::optional<std::string> text;
     switch (a.vt()) {
-      case VT_UI1: { uint8_t v = 0; if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v); break; }
-      case VT_UI2: { uint16_t v = 0; if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v); break; }
-      case VT_I2: { int16_t v = 0; if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v); break; }
-      case VT_I4: { int32_t v = 0; if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v); break; }
-      case VT_UI4: { uint32_t v = 0; if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v); break; }
-      case VT_BSTR: { std::u16string v; if (SUCCEEDED(a.GetElement(index, v))) text = util::Utf16ToAnsi(v); break; }
-      case VT_VARIANT: { com::Variant v; if (SUCCEEDED(a.GetElement(index, v))) text = v.AsText(); break; }
-      default: break;
+      case VT_UI1: {
+        uint8_t v = 0;
+        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
+        break;
+      }
+      case VT_UI2: {
+        uint16_t v = 0;
+        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
+        break;
+      }
+      case VT_I2: {
+        int16_t v = 0;
+        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
+        break;
+      }
+      case VT_I4: {
+        int32_t v = 0;
+        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
+        break;
+      }
+      case VT_UI4: {
+        uint32_t v = 0;
+        if (SUCCEEDED(a.GetElement(index, &v))) text = std::to_string(v);
+        break;
+      }
+      case VT_BSTR: {
+        std::u16string v;
+        if (SUCCEEDED(a.GetElement(index, v))) text = util::Utf16ToAnsi(v);
+        break;
+      }
+      case VT_VARIANT: {
+        com::Variant v;
+        if (SUCCEEDED(a.GetElement(index, v))) text = v.AsText();
+        break;
+      }
+      default:
+        break;
     }
     out.push_back(text.value_or("?"));
   }
@@ -90,8 +119,10 @@ std::vector<std::string> ArrayTexts(const com::SafeArray& a) {
 std::string Describe(int32_t code, const com::Variant& value) {
   const GeoDictionary& dict = GeoDictionary::Shared();
   std::vector<std::string> numbers;
-  if (const com::SafeArray* a = value.array()) numbers = ArrayTexts(*a);
-  else if (auto t = value.AsText()) numbers.push_back(*t);
+  if (const com::SafeArray* a = value.array())
+    numbers = ArrayTexts(*a);
+  else if (auto t = value.AsText())
+    numbers.push_back(*t);
   std::string out;
   for (const std::string& n : numbers) {
     int32_t v = 0;
@@ -131,7 +162,8 @@ bool IsValueFormat(std::string_view format) {
 std::string ApplyValueFormat(std::string_view format, std::string_view description) {
   if (!IsValueFormat(format)) return "";
   size_t at = format.find("%s");
-  return std::string(format.substr(0, at)) + std::string(description) + std::string(format.substr(at + 2));
+  return std::string(format.substr(0, at)) + std::string(description) +
+         std::string(format.substr(at + 2));
 }
 
 InspectorFields ObjectFields(IGeoObject* object, std::string_view valueFormat) {
@@ -146,11 +178,13 @@ InspectorFields ObjectFields(IGeoObject* object, std::string_view valueFormat) {
   std::string a = util::Utf16ToAnsi(acronym);
   fields.push_back({"Object class", cls ? cls->name + " (" + a + ")" : a});
   com::ComPtr<IEnumGeoAttributes> attributes;
-  if (FAILED(object->GetAttributes(attributes.ReleaseAndGetAddressOf())) || !attributes) return fields;
+  if (FAILED(object->GetAttributes(attributes.ReleaseAndGetAddressOf())) || !attributes)
+    return fields;
   for (;;) {
     com::ComPtr<IGeoAttribute> attribute;
     uint32_t fetched = 0;
-    if (attributes->Next(1, attribute.ReleaseAndGetAddressOf(), &fetched) != S_OK || fetched != 1) break;
+    if (attributes->Next(1, attribute.ReleaseAndGetAddressOf(), &fetched) != S_OK || fetched != 1)
+      break;
     int32_t code = 0;
     com::Variant value;
     if (FAILED(attribute->GetCode(&code)) || FAILED(attribute->GetValue(&value))) continue;
@@ -201,7 +235,8 @@ std::u16string JoinFields(const InspectorFields& fields) {
 
 HRESULT XObjectInspector::SetInfo(const com::Variant&) { return E_NOTIMPL; }
 
-HRESULT XObjectInspector::HOCode2Name(int32_t code, std::u16string* name, std::u16string* abbreviation) {
+HRESULT XObjectInspector::HOCode2Name(int32_t code, std::u16string* name,
+                                      std::u16string* abbreviation) {
   if (!name) return E_POINTER;
   auto a = FindAgency(code);
   if (!a) return E_INVALIDARG;

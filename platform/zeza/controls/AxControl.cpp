@@ -8,12 +8,13 @@ namespace {
 
 // Default table: black on white rows, navy selection, grey headings.
 constexpr std::array<vcl::TColor, AXC_COUNT> kDefaultColours = {
-    0xFFFFFF, 0x000000, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x000000, 0x808080, 0x808080,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    0xFFFFFF, 0x000000, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x000000, 0x808080, 0x808080, 0, 0,
+    0,        0,        0,        0,        0,        0,        0,        0,        0, 0};
 
 }  // namespace
 
-AxControl::AxControl(vcl::TComponent* owner) : vcl::TCustomControl(owner), colours_(kDefaultColours) {
+AxControl::AxControl(vcl::TComponent* owner)
+    : vcl::TCustomControl(owner), colours_(kDefaultColours) {
   Color = colours_[AXC_BACKGROUND];
 }
 
@@ -31,7 +32,8 @@ com::ComPtr<com::IUnknown> AxControl::ControlInterface() {
 HRESULT AxControl::SetColours(const uint32_t* colours, int32_t count) {
   if (!colours) return E_POINTER;
   if (count < AXC_COUNT) return E_INVALIDARG;
-  for (size_t i = 0; i < colours_.size(); ++i) colours_[i] = static_cast<vcl::TColor>(colours[i] & 0xFFFFFF);
+  for (size_t i = 0; i < colours_.size(); ++i)
+    colours_[i] = static_cast<vcl::TColor>(colours[i] & 0xFFFFFF);
   Color = colours_[AXC_BACKGROUND];
   AppearanceChanged();
   return S_OK;

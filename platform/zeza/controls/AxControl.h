@@ -89,5 +89,4 @@ class AxInterface : public com::ComObject<I..., IAppearanceAX> {
   AxLink link_;
 };
 
-
 }  // namespace kovren::zeza

@@ -38,7 +38,9 @@ class UpdatesPanelInterface final : public AxInterface<TUpdatesPanelAX, IUpdates
     if (!Control()) return E_UNEXPECTED;
     return Control()->SetUpdateFolder(util::Utf16ToUtf8(folder)) ? S_OK : E_INVALIDARG;
   }
-  HRESULT ApplyS57Updates() override { return Control() ? Control()->ApplyS57Updates() : E_UNEXPECTED; }
+  HRESULT ApplyS57Updates() override {
+    return Control() ? Control()->ApplyS57Updates() : E_UNEXPECTED;
+  }
 };
 
 template <class I>
@@ -112,7 +114,8 @@ HRESULT TUpdatesPanelAX::SetUpdatesDatabase(com::IUnknown* database) {
     // once that store is in the tree.
     db = Query<IGeoDatabase>(database);
   }
-  if (!db || !dynamic_cast<GeoDatabase*>(db.get()) || !dynamic_cast<GeoDatabase*>(db.get())->store()) {
+  if (!db || !dynamic_cast<GeoDatabase*>(db.get()) ||
+      !dynamic_cast<GeoDatabase*>(db.get())->store()) {
     util::OutputDebugString("updates panel: the database given is no open database of this kernel");
     return E_INVALIDARG;
   }
@@ -130,7 +133,8 @@ HRESULT TUpdatesPanelAX::ApplyS57Updates() {
     return E_UNEXPECTED;
   }
   if (UpdateFolder().empty()) {
-    if (OnNotify) OnNotify(this, 1, com::Variant::Text("Choose the folder of the update files first."));
+    if (OnNotify)
+      OnNotify(this, 1, com::Variant::Text("Choose the folder of the update files first."));
     if (OnS57Updates) OnS57Updates(this, -1);
     return E_INVALIDARG;
   }
@@ -147,7 +151,8 @@ HRESULT TUpdatesPanelAX::ApplyS57Updates() {
   applying_ = false;
   Rebuild();
   if (!last_.cells.empty() && OnNotify) OnNotify(this, 0, com::Variant());
-  if (OnS57Updates) OnS57Updates(this, last_.cells.empty() ? -1 : static_cast<int32_t>(last_.cells.size()));
+  if (OnS57Updates)
+    OnS57Updates(this, last_.cells.empty() ? -1 : static_cast<int32_t>(last_.cells.size()));
   return S_OK;
 }
 
@@ -155,13 +160,16 @@ void TUpdatesPanelAX::Rebuild() {
   rows_.clear();
   rows_.push_back({RowKind::Heading, "Databases", {}});
   for (const auto& d : databases_) rows_.push_back({RowKind::Database, d, {}});
-  rows_.push_back({RowKind::Heading, "S-57 files in " + (UpdateFolder().empty() ? std::string("(no folder)") : UpdateFolder()), {}});
+  rows_.push_back(
+      {RowKind::Heading,
+       "S-57 files in " + (UpdateFolder().empty() ? std::string("(no folder)") : UpdateFolder()),
+       {}});
   rows_.push_back({RowKind::Button, kApplyCaption, {}});
   for (const auto& c : last_.cells) {
     rows_.push_back({RowKind::Cell,
-                     c.cell + ": updates " + std::to_string(c.fromUpdate) + " to " + std::to_string(c.toUpdate) +
-                         ", " + std::to_string(c.changed.size()) + " new or changed, " +
-                         std::to_string(c.removed) + " removed",
+                     c.cell + ": updates " + std::to_string(c.fromUpdate) + " to " +
+                         std::to_string(c.toUpdate) + ", " + std::to_string(c.changed.size()) +
+                         " new or changed, " + std::to_string(c.removed) + " removed",
                      {}});
     for (const auto& k : c.changed) {
       std::string text = com::Guid::FromKey(k).ToString();
@@ -175,10 +183,13 @@ void TUpdatesPanelAX::Rebuild() {
 int TUpdatesPanelAX::RowHeightOf(const Row& r) {
   switch (r.kind) {
     case RowKind::Heading:
-    case RowKind::Button: return RowHeight(LargeFont()) + 2;
+    case RowKind::Button:
+      return RowHeight(LargeFont()) + 2;
     case RowKind::Database:
-    case RowKind::Cell: return RowHeight(MediumFont());
-    default: return RowHeight(SmallFont());
+    case RowKind::Cell:
+      return RowHeight(MediumFont());
+    default:
+      return RowHeight(SmallFont());
   }
 }
 
@@ -208,16 +219,23 @@ void TUpdatesPanelAX::Paint() {
         break;
       case RowKind::Button:
         Fill(vcl::TRect(4, y + 1, w - 4, y + h - 1), AXC_LINES);
-        Fill(vcl::TRect(5, y + 2, w - 5, y + h - 2), applying_ ? AXC_HEADER_BACKGROUND : AXC_SELECTED_BACKGROUND);
+        Fill(vcl::TRect(5, y + 2, w - 5, y + h - 2),
+             applying_ ? AXC_HEADER_BACKGROUND : AXC_SELECTED_BACKGROUND);
         UseFont(LargeFont(), AXC_SELECTED_TEXT);
         break;
       case RowKind::Database:
         if (r.text == current_) Fill(box, AXC_SELECTED_BACKGROUND);
         UseFont(MediumFont(), r.text == current_ ? AXC_SELECTED_TEXT : AXC_TEXT);
         break;
-      case RowKind::Cell: UseFont(MediumFont(), AXC_TEXT); break;
-      case RowKind::Object: UseFont(SmallFont(), AXC_TEXT); break;
-      case RowKind::Refused: UseFont(SmallFont(), AXC_DIMMED_TEXT); break;
+      case RowKind::Cell:
+        UseFont(MediumFont(), AXC_TEXT);
+        break;
+      case RowKind::Object:
+        UseFont(SmallFont(), AXC_TEXT);
+        break;
+      case RowKind::Refused:
+        UseFont(SmallFont(), AXC_DIMMED_TEXT);
+        break;
     }
     Canvas->Brush->Style = vcl::bsClear;
     Canvas->TextOut(r.kind == RowKind::Object ? 20 : 8, y + 2, r.text);
@@ -240,11 +258,14 @@ void TUpdatesPanelAX::DoMouseDown(vcl::TMouseButton button, vcl::TShiftState shi
         if (OnDatabaseChanged) OnDatabaseChanged(this, util::AnsiToUtf16(current_));
       }
       break;
-    case RowKind::Button: ApplyS57Updates(); break;
+    case RowKind::Button:
+      ApplyS57Updates();
+      break;
     case RowKind::Object:
       if (OnGoToFrame) OnGoToFrame(this, r.key);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

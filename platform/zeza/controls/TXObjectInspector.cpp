@@ -28,7 +28,8 @@ class InspectorInterface final
   HRESULT HOCode2Name(int32_t code, std::u16string* name, std::u16string* abbreviation) override {
     return text_->HOCode2Name(code, name, abbreviation);
   }
-  HRESULT FormatAttributes(IGeoDatabase* database, const std::u16string& key, std::u16string* text) override {
+  HRESULT FormatAttributes(IGeoDatabase* database, const std::u16string& key,
+                           std::u16string* text) override {
     return text_->FormatAttributes(database, key, text);
   }
   HRESULT SetProperty(int32_t id, const com::Variant& value) override {
@@ -72,7 +73,8 @@ HRESULT TXObjectInspector::SetInfo(const com::Variant& objects, com::IUnknown* e
   if (objects.vt() != VT_EMPTY) {
     const com::SafeArray* a = objects.array();
     if (!a || a->vt() != VT_UI1 || a->size() % ObjectEntry::kSize != 0) {
-      util::OutputDebugString("object inspector: SetInfo wants VT_ARRAY | VT_UI1 of 20-byte entries");
+      util::OutputDebugString(
+          "object inspector: SetInfo wants VT_ARRAY | VT_UI1 of 20-byte entries");
       return E_INVALIDARG;
     }
     std::vector<uint8_t> bytes(a->size());
@@ -82,7 +84,8 @@ HRESULT TXObjectInspector::SetInfo(const com::Variant& objects, com::IUnknown* e
     std::memcpy(bytes.data(), data, bytes.size());
     copy.UnaccessData();
     for (size_t at = 0; at + ObjectEntry::kSize <= bytes.size(); at += ObjectEntry::kSize) {
-      ObjectEntry e = ObjectEntry::FromBytes(std::span<const uint8_t, ObjectEntry::kSize>(bytes.data() + at, ObjectEntry::kSize));
+      ObjectEntry e = ObjectEntry::FromBytes(
+          std::span<const uint8_t, ObjectEntry::kSize>(bytes.data() + at, ObjectEntry::kSize));
       com::ComPtr<IGeoDatabase> db = GeoDatabaseHandles::Lookup(e.database);
       com::ComPtr<IGeoObject> object;
       if (!db || FAILED(db->GetObject(e.key, object.ReleaseAndGetAddressOf())) || !object) continue;
@@ -136,25 +139,36 @@ HRESULT TXObjectInspector::SetProperty(int32_t id, const com::Variant& value) {
 HRESULT TXObjectInspector::GetProperty(int32_t id, com::Variant* value) {
   if (!value) return E_POINTER;
   switch (id) {
-    case XOI_PROP_SINGLE: *value = com::Variant::Of<VT_I4>(single_ ? 1 : 0); return S_OK;
-    case XOI_PROP_OBJECT:
-      *value = singleObject_ ? com::Variant::Unknown(singleObject_.As<com::IUnknown>()) : com::Variant();
+    case XOI_PROP_SINGLE:
+      *value = com::Variant::Of<VT_I4>(single_ ? 1 : 0);
       return S_OK;
-    case XOI_PROP_SCROLL: *value = com::Variant::Of<VT_I4>(top_); return S_OK;
-    case XOI_PROP_VALUE_FORMAT: *value = com::Variant::Text(valueFormat_); return S_OK;
-    default: return E_INVALIDARG;
+    case XOI_PROP_OBJECT:
+      *value =
+          singleObject_ ? com::Variant::Unknown(singleObject_.As<com::IUnknown>()) : com::Variant();
+      return S_OK;
+    case XOI_PROP_SCROLL:
+      *value = com::Variant::Of<VT_I4>(top_);
+      return S_OK;
+    case XOI_PROP_VALUE_FORMAT:
+      *value = com::Variant::Text(valueFormat_);
+      return S_OK;
+    default:
+      return E_INVALIDARG;
   }
 }
 
 void TXObjectInspector::Rebuild() {
   shown_.clear();
-  if (SingleMode()) shown_.push_back({singleObject_, KeyText(singleObject_.get())});
-  else shown_ = list_;
+  if (SingleMode())
+    shown_.push_back({singleObject_, KeyText(singleObject_.get())});
+  else
+    shown_ = list_;
   rows_.clear();
   for (size_t i = 0; i < shown_.size(); ++i) {
     InspectorFields f = ObjectFields(shown_[i].object.get(), valueFormat_);
     for (size_t j = 0; j < f.size(); ++j)
-      rows_.push_back({static_cast<int>(i), j == 0, j == 0 ? f[j].second : f[j].first, j == 0 ? "" : f[j].second});
+      rows_.push_back({static_cast<int>(i), j == 0, j == 0 ? f[j].second : f[j].first,
+                       j == 0 ? "" : f[j].second});
   }
   if (selected_ >= static_cast<int>(shown_.size())) selected_ = -1;
   Invalidate();
@@ -162,7 +176,9 @@ void TXObjectInspector::Rebuild() {
 
 void TXObjectInspector::AppearanceChanged() { Invalidate(); }
 
-int TXObjectInspector::RowHeightOf(const Row& r) { return RowHeight(r.heading ? LargeFont() : MediumFont()); }
+int TXObjectInspector::RowHeightOf(const Row& r) {
+  return RowHeight(r.heading ? LargeFont() : MediumFont());
+}
 
 int TXObjectInspector::RowAt(int y) {
   int at = 0;
@@ -179,12 +195,14 @@ void TXObjectInspector::Paint() {
   Fill(client, AXC_BACKGROUND);
   int nameWidth = std::max(60, static_cast<int>(client.Right) / 3);
   int y = 0;
-  for (size_t i = static_cast<size_t>(std::max(0, top_)); i < rows_.size() && y < client.Bottom; ++i) {
+  for (size_t i = static_cast<size_t>(std::max(0, top_)); i < rows_.size() && y < client.Bottom;
+       ++i) {
     const Row& r = rows_[i];
     int h = RowHeightOf(r);
     bool selected = r.object == selected_;
     if (r.heading) {
-      Fill(vcl::TRect(0, y, client.Right, y + h), selected ? AXC_SELECTED_BACKGROUND : AXC_HEADER_BACKGROUND);
+      Fill(vcl::TRect(0, y, client.Right, y + h),
+           selected ? AXC_SELECTED_BACKGROUND : AXC_HEADER_BACKGROUND);
       UseFont(LargeFont(), selected ? AXC_SELECTED_TEXT : AXC_HEADER_TEXT);
       Canvas->Brush->Style = vcl::bsClear;
       Canvas->TextOut(4, y + 2, r.name);
@@ -200,7 +218,8 @@ void TXObjectInspector::Paint() {
   }
 }
 
-void TXObjectInspector::DoMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+void TXObjectInspector::DoMouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x,
+                                    int y) {
   AxControl::DoMouseDown(button, shift, x, y);
   if (button != vcl::mbLeft) return;
   int i = RowAt(y);

@@ -30,7 +30,7 @@ class TXObjectInspector : public AxControl {
   std::function<void(vcl::TObject* sender, const std::u16string& key)> OnSelectObject;
 
   struct Row {
-    int object = 0;       // index into the shown objects
+    int object = 0;  // index into the shown objects
     bool heading = false;
     std::string name, value;
   };

@@ -32,7 +32,8 @@ constexpr const char* kStationCell =
 
 class Recorder final : public com::ComObject<ICatalogueEvents> {
  public:
-  HRESULT Progress(int32_t index, int32_t count, int32_t percent, const std::u16string& cell) override {
+  HRESULT Progress(int32_t index, int32_t count, int32_t percent,
+                   const std::u16string& cell) override {
     progress.push_back({index, count, percent, util::Utf16ToUtf8(cell)});
     if (onProgress) onProgress(index, percent);
     return S_OK;
@@ -99,11 +100,13 @@ class CatalogueManagerTest : public ::testing::Test {
 };
 
 TEST_F(CatalogueManagerTest, ImportsIntoANewDatabaseAndSkipsWhatCannotBeRead) {
-  ASSERT_EQ(manager_->Import(u"(S57-CAT)", {sample_, broken_, station_}, CATALOGUE_IGNORE_ERRORS), S_OK);
+  ASSERT_EQ(manager_->Import(u"(S57-CAT)", {sample_, broken_, station_}, CATALOGUE_IGNORE_ERRORS),
+            S_OK);
   auto d = FindInstalledDatabase("(S57-CAT)");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->folder, tmp_ / "dbs/(S57-CAT)");
-  EXPECT_EQ(DataSetNames("(S57-CAT)"), (std::vector<std::string>{"XX5CATM2", "XX5DEMO1", "xx5catm2"}));
+  EXPECT_EQ(DataSetNames("(S57-CAT)"),
+            (std::vector<std::string>{"XX5CATM2", "XX5DEMO1", "xx5catm2"}));
   EXPECT_TRUE(rec_->questions.empty());
   // Each cell announced at 0 and finished at 100, in order.
   std::vector<std::pair<int32_t, int32_t>> ends;
@@ -132,7 +135,9 @@ TEST_F(CatalogueManagerTest, ImportsIntoANewDatabaseAndSkipsWhatCannotBeRead) {
 
 TEST_F(CatalogueManagerTest, LogLinesGoToTheCatalogueLogToo) {
   fs::create_directories(tmp_ / "temp");
-  ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza", "TempFilesPath", tmp_ / "temp/"), 0);
+  ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza", "TempFilesPath",
+                                tmp_ / "temp/"),
+            0);
   ASSERT_EQ(manager_->Import(u"LOGGED", {broken_, sample_}, CATALOGUE_IGNORE_ERRORS), S_OK);
   std::string log;
   ASSERT_TRUE(util::ReadFileString(tmp_ / "temp/V3CatMgr.log", log).ok());

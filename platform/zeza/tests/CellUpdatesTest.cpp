@@ -50,7 +50,8 @@ class CellUpdatesTest : public ::testing::Test {
     for (int n : numbers) {
       char ext[8];
       std::snprintf(ext, sizeof ext, ".%03d", n);
-      fs::copy_file(tmp_ / ("written/XX5UPDT1" + std::string(ext)), tmp_ / (name + "/XX5UPDT1" + ext));
+      fs::copy_file(tmp_ / ("written/XX5UPDT1" + std::string(ext)),
+                    tmp_ / (name + "/XX5UPDT1" + ext));
     }
     return tmp_ / name;
   }
@@ -118,7 +119,8 @@ TEST_F(CellUpdatesTest, RefusedFilesChangeNothing) {
     bool asked;           // an error question came
   };
   const Case cases[] = {
-      {"a gap before the file", [&] { return Place("gap", {3}); }, 0, "XX5UPDT1.003: update 2 is missing", false},
+      {"a gap before the file", [&] { return Place("gap", {3}); }, 0,
+       "XX5UPDT1.003: update 2 is missing", false},
       {"a cell whose base is not kept",
        [&] {
          fs::create_directories(tmp_ / "other");
@@ -161,9 +163,10 @@ TEST_F(CellUpdatesTest, StopAndCancelEndBetweenCells) {
   // the next update of the loaded one.
   std::string folder = Place("two", {2});
   fs::create_directories(tmp_ / "w2");
-  auto w = tools::WriteS57Cells("cell XX5AAAA1 scale=22000\n"
-                                "LNDARE area 10.640,59.095 10.652,59.093 10.658,59.100 id=2\n",
-                                tmp_ / "w2");
+  auto w = tools::WriteS57Cells(
+      "cell XX5AAAA1 scale=22000\n"
+      "LNDARE area 10.640,59.095 10.652,59.093 10.658,59.100 id=2\n",
+      tmp_ / "w2");
   ASSERT_TRUE(w) << w.error();
   fs::copy_file(w->front(), folder + "/XX5AAAA1.000");
 

@@ -1,11 +1,10 @@
 // Database administration: chart media (signed copies of a store), their
 // install, update, removal, the default database and the status export,
 // with the faults that must leave the installed databases as they were.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -36,9 +35,10 @@ using com::ComPtr;
 // Writes a fresh key pair (EC P-256 unless told) as PEM files.
 void MakeKeyPair(const std::string& privateFile, const std::string& publicFile,
                  const char* type = "EC") {
-  EVP_PKEY* key = std::string_view(type) == "EC"    ? EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")
-                  : std::string_view(type) == "RSA" ? EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{2048})
-                                                    : EVP_PKEY_Q_keygen(nullptr, nullptr, type);
+  EVP_PKEY* key =
+      std::string_view(type) == "EC"    ? EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")
+      : std::string_view(type) == "RSA" ? EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{2048})
+                                        : EVP_PKEY_Q_keygen(nullptr, nullptr, type);
   ASSERT_NE(key, nullptr);
   BIO* priv = BIO_new_file(privateFile.c_str(), "w");
   BIO* pub = BIO_new_file(publicFile.c_str(), "w");
@@ -82,7 +82,8 @@ class DatabaseAdminTest : public ::testing::Test {
     util::SetProgramFolder("");
   }
 
-  std::string Medium(const std::string& dir, int32_t edition, const std::string& key = "producer.key") {
+  std::string Medium(const std::string& dir, int32_t edition,
+                     const std::string& key = "producer.key") {
     auto r = WriteChartMedium(tmp_ / "source", "World", edition, tmp_ / key, tmp_ / dir);
     EXPECT_TRUE(r) << r.error();
     return tmp_ / dir;
@@ -96,7 +97,8 @@ class DatabaseAdminTest : public ::testing::Test {
       s += d.name + "|" + d.folder + "|" + std::to_string(d.edition) + "\n";
     std::error_code ec;
     std::set<std::string> names;
-    for (auto& e : fs::directory_iterator(tmp_ / "installed", ec)) names.insert(e.path().filename());
+    for (auto& e : fs::directory_iterator(tmp_ / "installed", ec))
+      names.insert(e.path().filename());
     for (auto& n : names) s += n + "\n";
     return s;
   }
@@ -251,16 +253,16 @@ TEST_F(DatabaseAdminTest, RefusedMediaChangeNothing) {
          resign(m, t);
        },
        GEODB_E_CORRUPT, GEODB_E_CORRUPT},
-      {"unknown key, signed",
-       [&](const std::string& m) { resign(m, manifestOf(m) + "Extra=1\n"); }, GEODB_E_CORRUPT,
-       GEODB_E_CORRUPT},
+      {"unknown key, signed", [&](const std::string& m) { resign(m, manifestOf(m) + "Extra=1\n"); },
+       GEODB_E_CORRUPT, GEODB_E_CORRUPT},
       {"no manifest", [](const std::string& m) { fs::remove(m + "/medium.txt"); }, GEODB_E_CORRUPT,
        GEODB_E_CORRUPT},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string m = Medium("bad" + std::to_string(++n), 5, c.spoil ? "producer.key" : "stranger.key");
+    std::string m =
+        Medium("bad" + std::to_string(++n), 5, c.spoil ? "producer.key" : "stranger.key");
     if (c.spoil) c.spoil(m);
     std::string before = Snapshot();
     EXPECT_EQ(admin_->CheckSignature(U(m)), c.signature) << admin_->LastError();
@@ -316,7 +318,8 @@ TEST_F(DatabaseAdminTest, FailedUpdateOrRemovalKeepsTheInstalledDatabase) {
     auto d = FindInstalledDatabase("World");
     if (!d) return false;
     auto store = ChartStore::Open(d->folder, false);
-    return store.ok() && store.value()->DataSets().ok() && !store.value()->DataSets().value()->empty();
+    return store.ok() && store.value()->DataSets().ok() &&
+           !store.value()->DataSets().value()->empty();
   };
   for (AdminStep step : {AdminStep::RenameAside, AdminStep::RenameIn, AdminStep::Register}) {
     SCOPED_TRACE(static_cast<int>(step));
@@ -330,7 +333,8 @@ TEST_F(DatabaseAdminTest, FailedUpdateOrRemovalKeepsTheInstalledDatabase) {
     EXPECT_EQ(Edition(0), 1);
     EXPECT_TRUE(readable());
   }
-  SetGeoDatabaseAdminHooks({nullptr, [](AdminStep s) { return s == AdminStep::Unregister ? EIO : 0; }});
+  SetGeoDatabaseAdminHooks(
+      {nullptr, [](AdminStep s) { return s == AdminStep::Unregister ? EIO : 0; }});
   EXPECT_EQ(admin_->RemoveDatabase(0), GEODB_E_REGISTRY);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(readable());
@@ -353,9 +357,11 @@ TEST_F(DatabaseAdminTest, StatusExportNamesADatabaseWithoutItsStore) {
   ASSERT_EQ(admin_->ExportStatus(U(tmp_ / "DBstatus.dix")), S_OK);
   std::string status;
   ASSERT_TRUE(util::ReadFileString(tmp_ / "DBstatus.dix", status).ok());
-  EXPECT_EQ(status, "[Databases]\nCount=1\nDefault=Lost\n\n[Database1]\nName=Lost\nEdition=7\nInstances=2\nFolder=" +
-                        tmp_ / "lost" + "\nType=" + GEODB_TYPE_DEFAULT.ToString() +
-                        "\nDefault=1\nState=no store\nDataSets=0\n");
+  EXPECT_EQ(status,
+            "[Databases]\nCount=1\nDefault=Lost\n\n[Database1]\nName=Lost\nEdition=7\nInstances="
+            "2\nFolder=" +
+                tmp_ / "lost" + "\nType=" + GEODB_TYPE_DEFAULT.ToString() +
+                "\nDefault=1\nState=no store\nDataSets=0\n");
 }
 
 TEST_F(DatabaseAdminTest, WithoutThePublicKeyTheCheckCannotBeDoneButInstallGoesOn) {
@@ -417,7 +423,8 @@ TEST_F(DatabaseAdminTest, ChangesKilledHalfWayArePutRightAtTheNextStart) {
   com::MakeCom<GeoDatabaseEnumerator>();
   EXPECT_FALSE(fs::exists(tmp_ / "installed/.World.old-456"));
   fs::rename(folder, tmp_ / "installed/.World.remove-9");
-  ASSERT_EQ(admin_->InstallFromMedium(U(Medium("m2", 2)), 0, nullptr), GEODB_E_STAGED);  // any change recovers first
+  ASSERT_EQ(admin_->InstallFromMedium(U(Medium("m2", 2)), 0, nullptr),
+            GEODB_E_STAGED);  // any change recovers first
   EXPECT_TRUE(readable());
   EXPECT_EQ(Edition(0), 1);
 }
@@ -445,16 +452,16 @@ TEST(ChartMediumManifest, ParsesWhatItFormatsAndRefusesTheRest) {
     EXPECT_EQ(ParseMediumManifest(text, &x).code, GEODB_E_CORRUPT) << text;
   }
   ChartMedium spaced;
-  ASSERT_EQ(ParseMediumManifest("KOVREN CHART MEDIUM 1\r\nName=W\r\nEdition=1\r\nFile=a b.db 7 " +
-                                    digest + "\r\n",
-                                &spaced)
+  ASSERT_EQ(ParseMediumManifest(
+                "KOVREN CHART MEDIUM 1\r\nName=W\r\nEdition=1\r\nFile=a b.db 7 " + digest + "\r\n",
+                &spaced)
                 .code,
             S_OK);
   EXPECT_EQ(spaced.files[0].path, "a b.db");
   ChartMedium upper;
-  EXPECT_EQ(ParseMediumManifest("KOVREN CHART MEDIUM 1\nName=W\nEdition=1\nFile=a 7 " +
-                                    std::string(64, 'B') + "\n",
-                                &upper)
+  EXPECT_EQ(ParseMediumManifest(
+                "KOVREN CHART MEDIUM 1\nName=W\nEdition=1\nFile=a 7 " + std::string(64, 'B') + "\n",
+                &upper)
                 .code,
             GEODB_E_CORRUPT);
 }

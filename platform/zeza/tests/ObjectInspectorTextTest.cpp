@@ -37,7 +37,8 @@ class ObjectInspectorTextTest : public ::testing::Test {
     auto objects = db_->store()->ObjectsAfter(set->id, 0, 1000);
     for (const auto& o : objects.value())
       if (o.classCode == classCode)
-        return util::AnsiToUtf16(com::Guid::FromKey(ObjectKeyOf(o.longName, "XX5DEMO1")).ToString());
+        return util::AnsiToUtf16(
+            com::Guid::FromKey(ObjectKeyOf(o.longName, "XX5DEMO1")).ToString());
     return {};
   }
   std::string Format(const std::u16string& key) {
@@ -62,10 +63,13 @@ TEST_F(ObjectInspectorTextTest, AgencyNamesComeFromTheS57Table) {
 }
 
 TEST_F(ObjectInspectorTextTest, FieldsOfDataSetsAndObjects) {
-  std::string set = Format(util::AnsiToUtf16(com::Guid::FromKey(DataSetKey("XX5DEMO1")).ToString()));
-  EXPECT_EQ(set.rfind("Data set\rXX5DEMO1\rEdition\r2\rUpdate\r1\rIssue date\r20240105\r", 0), 0u) << set;
-  EXPECT_NE(set.find("\rProducing agency\rOffice of Coast Survey, USA\rCompilation scale\r1:22000\r"),
-            std::string::npos)
+  std::string set =
+      Format(util::AnsiToUtf16(com::Guid::FromKey(DataSetKey("XX5DEMO1")).ToString()));
+  EXPECT_EQ(set.rfind("Data set\rXX5DEMO1\rEdition\r2\rUpdate\r1\rIssue date\r20240105\r", 0), 0u)
+      << set;
+  EXPECT_NE(
+      set.find("\rProducing agency\rOffice of Coast Survey, USA\rCompilation scale\r1:22000\r"),
+      std::string::npos)
       << set;
 
   // BOYLAT (17): enumerated and list values with their descriptions.
@@ -77,13 +81,17 @@ TEST_F(ObjectInspectorTextTest, FieldsOfDataSetsAndObjects) {
 
   std::u16string text;
   EXPECT_EQ(inspector_->FormatAttributes(db_.get(), u"no key", &text), E_INVALIDARG);
-  EXPECT_EQ(inspector_->FormatAttributes(db_.get(), u"{00000000-0000-0000-0000-000000000001}", &text),
-            E_INVALIDARG);
+  EXPECT_EQ(
+      inspector_->FormatAttributes(db_.get(), u"{00000000-0000-0000-0000-000000000001}", &text),
+      E_INVALIDARG);
   EXPECT_EQ(inspector_->FormatAttributes(nullptr, KeyOf(17), &text), E_POINTER);
 }
 
 TEST(InspectorFieldText, PairsStayPairsForReadersThatStopAtAnEmptyField) {
-  InspectorFields fields{{"Edition", "2"}, {"Update date", ""}, {"Object name", "Kov\r1\n"}, {"", "x"},
+  InspectorFields fields{{"Edition", "2"},
+                         {"Update date", ""},
+                         {"Object name", "Kov\r1\n"},
+                         {"", "x"},
                          {"Scale", "1:22000"}};
   EXPECT_EQ(JoinFields(fields), u"Edition\r2\rObject name\rKov 1 \rScale\r1:22000\r");
 }

@@ -15,14 +15,16 @@ namespace kovren::zeza {
 
 namespace fs = std::filesystem;
 
-util::Result<std::string> SignWithKeyFile(const std::string& privateKeyFile, std::string_view bytes) {
+util::Result<std::string> SignWithKeyFile(const std::string& privateKeyFile,
+                                          std::string_view bytes) {
   std::string pem;
   if (!util::ReadFileString(privateKeyFile, pem).ok())
     return util::MakeError("cannot read the private key \"" + privateKeyFile + "\"");
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
-                                               &BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-      bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr, &EVP_PKEY_free);
+      bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr,
+      &EVP_PKEY_free);
   if (!key) return util::MakeError("\"" + privateKeyFile + "\" holds no PEM private key");
   int id = EVP_PKEY_base_id(key.get());
   const EVP_MD* md = (id == EVP_PKEY_ED25519 || id == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
@@ -33,7 +35,8 @@ util::Result<std::string> SignWithKeyFile(const std::string& privateKeyFile, std
       EVP_DigestSign(ctx.get(), nullptr, &len, data, bytes.size()) != 1)
     return util::MakeError("signing with \"" + privateKeyFile + "\" failed");
   std::string sig(len, '\0');
-  if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, data, bytes.size()) != 1)
+  if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, data,
+                     bytes.size()) != 1)
     return util::MakeError("signing with \"" + privateKeyFile + "\" failed");
   sig.resize(len);
   return sig;
@@ -75,14 +78,17 @@ util::Result<void> WriteChartMedium(const std::string& storeFolder, const std::s
   if (edition < 0) return util::MakeError("the edition must not be negative");
   std::error_code ec;
   std::string store = storeFolder + "/" + kChartStoreFile;
-  if (!fs::is_regular_file(store, ec)) return util::MakeError("no store in \"" + storeFolder + "\"");
+  if (!fs::is_regular_file(store, ec))
+    return util::MakeError("no store in \"" + storeFolder + "\"");
   fs::create_directories(mediumFolder, ec);
-  if (fs::exists(mediumFolder + "/" + kMediumManifest, ec) || fs::exists(mediumFolder + "/" + kChartStoreFile, ec))
+  if (fs::exists(mediumFolder + "/" + kMediumManifest, ec) ||
+      fs::exists(mediumFolder + "/" + kChartStoreFile, ec))
     return util::MakeError("\"" + mediumFolder + "\" holds a medium already");
   std::string copy = mediumFolder + "/" + kChartStoreFile;
   if (auto r = CopyStore(store, copy); !r.ok()) return r;
   std::vector<uint8_t> bytes;
-  if (!util::ReadFileBytes(copy, bytes).ok()) return util::MakeError("cannot read back \"" + copy + "\"");
+  if (!util::ReadFileBytes(copy, bytes).ok())
+    return util::MakeError("cannot read back \"" + copy + "\"");
   ChartMedium m;
   m.name = name;
   m.edition = edition;
@@ -90,8 +96,10 @@ util::Result<void> WriteChartMedium(const std::string& storeFolder, const std::s
   std::string manifest = FormatMediumManifest(m);
   auto sig = SignWithKeyFile(privateKeyFile, manifest);
   if (!sig.ok()) return util::MakeError(sig.error());
-  if (!util::WriteFileAtomic(mediumFolder + "/" + kMediumManifest, std::string_view(manifest)).ok() ||
-      !util::WriteFileAtomic(mediumFolder + "/" + kMediumSignature, std::string_view(sig.value())).ok())
+  if (!util::WriteFileAtomic(mediumFolder + "/" + kMediumManifest, std::string_view(manifest))
+           .ok() ||
+      !util::WriteFileAtomic(mediumFolder + "/" + kMediumSignature, std::string_view(sig.value()))
+           .ok())
     return util::MakeError("cannot write the medium's list into \"" + mediumFolder + "\"");
   return {};
 }

@@ -18,6 +18,7 @@ util::Result<void> WriteChartMedium(const std::string& storeFolder, const std::s
                                     const std::string& mediumFolder);
 
 // Signs bytes with a PEM private key file (SHA-256, or Ed25519's own hash).
-util::Result<std::string> SignWithKeyFile(const std::string& privateKeyFile, std::string_view bytes);
+util::Result<std::string> SignWithKeyFile(const std::string& privateKeyFile,
+                                          std::string_view bytes);
 
 }  // namespace kovren::zeza

@@ -97,7 +97,9 @@ class ZezaControlsTest : public ::testing::Test {
     a.UnaccessData();
     return com::Variant::Array(std::move(a));
   }
-  static std::u16string Text(const ObjectKey& k) { return util::AnsiToUtf16(com::Guid::FromKey(k).ToString()); }
+  static std::u16string Text(const ObjectKey& k) {
+    return util::AnsiToUtf16(com::Guid::FromKey(k).ToString());
+  }
 
   test::TempFolder tmp_;
   std::unique_ptr<TForm> form_;
@@ -169,7 +171,8 @@ TEST_F(ZezaControlsTest, InspectorShowsObjectsAndReportsTheChosenOne) {
   // with property 0 off.
   ComPtr<IGeoObject> light;
   ASSERT_EQ(db_->GetObject(lights[1], light.ReleaseAndGetAddressOf()), S_OK);
-  ASSERT_EQ(props->SetProperty(XOI_PROP_OBJECT, com::Variant::Unknown(light.As<com::IUnknown>())), S_OK);
+  ASSERT_EQ(props->SetProperty(XOI_PROP_OBJECT, com::Variant::Unknown(light.As<com::IUnknown>())),
+            S_OK);
   ASSERT_EQ(props->SetProperty(XOI_PROP_SINGLE, com::Variant::Of<VT_I4>(1)), S_OK);
   EXPECT_EQ(insp->ObjectCount(), 1);
   EXPECT_TRUE(insp->SingleMode());
@@ -256,9 +259,11 @@ TEST_F(ZezaControlsTest, UpdatesPanelAppliesTheFolderToTheChosenDatabase) {
   panel->OnNotify = [&](TObject*, int32_t code, const com::Variant& x) {
     events.push_back("notify " + std::to_string(code) + " " + x.AsText().value_or(""));
   };
-  panel->OnS57Updates = [&](TObject*, int32_t code) { events.push_back("updates " + std::to_string(code)); };
-  panel->OnS57UpdatesProgress = [&](TObject*, int32_t state, int32_t* answer, const std::u16string& text,
-                                    const std::u16string&) {
+  panel->OnS57Updates = [&](TObject*, int32_t code) {
+    events.push_back("updates " + std::to_string(code));
+  };
+  panel->OnS57UpdatesProgress = [&](TObject*, int32_t state, int32_t* answer,
+                                    const std::u16string& text, const std::u16string&) {
     events.push_back("progress " + std::to_string(state));
     (void)text;
     *answer = 0;
@@ -302,7 +307,8 @@ TEST_F(ZezaControlsTest, UpdatesPanelAppliesTheFolderToTheChosenDatabase) {
   int applyY = rowY(TUpdatesPanelAX::RowKind::Button, "");
   ASSERT_GE(applyY, 0);
   Click(panel, 100, applyY);
-  EXPECT_EQ(events, (std::vector<std::string>{"progress 1", "progress 4", "notify 0 ", "updates 1"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"progress 1", "progress 4", "notify 0 ", "updates 1"}));
   EXPECT_EQ(db_->store()->FindDataSet("XX5UPDT1").value()->info.update, 1);
 
   // The new object is listed; a click on it asks the host to show it.
