@@ -109,9 +109,12 @@ void MapManager::GetDatabaseName(int32_t index, std::string* name, std::string* 
 }
 
 bool MapManager::ApplyFonts(com::IUnknown** control) {
-  // The kernel's controls have no appearance interface here.
-  (void)control;
-  return false;
+  if (!control || !*control) return false;
+  void* raw = nullptr;
+  if (FAILED((*control)->QueryInterface(zeza::IAppearanceAX::iid, &raw)) || !raw) return false;
+  com::ComPtr<zeza::IAppearanceAX> appearance;
+  appearance.Attach(static_cast<zeza::IAppearanceAX*>(raw));
+  return SUCCEEDED(appearance->SetFonts(largeFont_, mediumFont_, smallFont_));
 }
 
 // --- views ------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "chartview/MapRecords.h"
 #include "platform/com/ComPtr.h"
 #include "platform/util/SharedTypes.h"
+#include "platform/zeza/IAppearanceAX.h"
 
 namespace kovren {
 
@@ -63,8 +64,9 @@ class MapManager {
   int32_t GetDatabaseCount();
   // index -1: the default database. Display name "name [n]" from 2 instances.
   void GetDatabaseName(int32_t index, std::string* name, std::string* displayName);
-  // The fonts of the kernel's controls: the controls have no appearance
-  // interface here, so false.
+  // Gives a kernel control (its interface pointer) the three fonts through
+  // its IAppearanceAX (large, medium, small); false for a null control, one
+  // without that interface, or a refusal.
   bool ApplyFonts(com::IUnknown** control);
   int UpdateShipPosition(GeoPoint, double) { return 0; }
   void SetViewingDate(bool on, double date) {
@@ -184,6 +186,10 @@ class MapManager {
   std::vector<TMapSymbolization> symbs_;
   bool viewingDateOn_ = false;
   double viewingDate_ = 0;
+  // The fonts of the kernel's controls.
+  zeza::AxFont smallFont_{"Arial Narrow", 12, 400, 1};
+  zeza::AxFont mediumFont_{"Haettenschweiler", 16, 400, 1};
+  zeza::AxFont largeFont_{"Haettenschweiler", 18, 700, 1};
   com::ComPtr<zeza::IGeoDatabaseEnumerator> enumerator_;
   com::ComPtr<zeza::IGeoPresentation> presentation_;
   com::ComPtr<zeza::ICMCLTidalHLW> tides_;

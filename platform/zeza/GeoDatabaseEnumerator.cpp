@@ -25,6 +25,8 @@ InstalledDatabase ReadEntry(const std::string& name) {
   d.type = type && !type->isNull() ? *type : GEODB_TYPE_DEFAULT;
   auto instances = win::RegReadDword(win::HKEY_LOCAL_MACHINE, key, "Instances");
   d.instances = instances ? static_cast<int32_t>(*instances) : 1;
+  auto edition = win::RegReadDword(win::HKEY_LOCAL_MACHINE, key, "Edition");
+  d.edition = edition ? static_cast<int32_t>(*edition) : 0;
   return d;
 }
 
@@ -54,7 +56,9 @@ bool RegisterInstalledDatabase(const InstalledDatabase& d, bool makeDefault) {
   if (!Ok(win::RegWriteString(win::HKEY_LOCAL_MACHINE, key, "Folder", d.folder)) ||
       !Ok(win::RegWriteString(win::HKEY_LOCAL_MACHINE, key, "Type", d.type.ToString())) ||
       !Ok(win::RegWriteDword(win::HKEY_LOCAL_MACHINE, key, "Instances",
-                             static_cast<uint32_t>(std::max(d.instances, 1)))))
+                             static_cast<uint32_t>(std::max(d.instances, 1)))) ||
+      !Ok(win::RegWriteDword(win::HKEY_LOCAL_MACHINE, key, "Edition",
+                             static_cast<uint32_t>(std::max(d.edition, 0)))))
     return false;
   if (makeDefault &&
       !Ok(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDatabaseEnumKey, "", d.name)))
@@ -78,7 +82,10 @@ bool UnregisterInstalledDatabase(std::string_view name) {
   return ok;
 }
 
-GeoDatabaseEnumerator::GeoDatabaseEnumerator() { Refresh(); }
+GeoDatabaseEnumerator::GeoDatabaseEnumerator() {
+  RecoverInterruptedDatabaseChanges();
+  Refresh();
+}
 
 HRESULT GeoDatabaseEnumerator::Refresh() {
   std::vector<InstalledDatabase> list = InstalledDatabases();

@@ -1,6 +1,7 @@
 #include "platform/zeza/ZezaObjects.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/zeza/CatalogueManager.h"
 #include "platform/zeza/ChartLegend.h"
 #include "platform/zeza/DatasetRegions.h"
 #include "platform/zeza/GeoDatabase.h"
@@ -11,6 +12,7 @@
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
 #include "platform/zeza/SafetyNavigation.h"
+#include "platform/zeza/ObjectInspectorText.h"
 #include "platform/zeza/Tides.h"
 #include "platform/zeza/ViewingGroupFilter.h"
 
@@ -47,6 +49,10 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(SafetyContour::Create());
   else if (clsid == CLSID_DatasetRegionsCalculator)
     take(DatasetRegionsCalculator::Shared());
+  else if (clsid == CLSID_CatalogueManager)
+    take(com::MakeCom<CatalogueManager>());
+  else if (clsid == CLSID_XObjectInspector)
+    take(com::MakeCom<XObjectInspector>());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;
