@@ -22,6 +22,8 @@
 #include "platform/util/ByteReader.h"
 #include "platform/util/Paths.h"
 #include "platform/zeza/AttributeList.h"
+#include "platform/zeza/DisplayParameters.h"
+#include "platform/zeza/S52Colours.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/GeoKeys.h"
@@ -36,6 +38,7 @@
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
+#include "platform/zeza/tests/RenderSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 
 extern char** environ;
@@ -577,6 +580,89 @@ TEST(ManualUpdateTest, ManualUpdateAndDatabaseAnswerEachOther) {
   ASSERT_EQ(made->Attach(nullptr, 0), S_OK);
   IGeoDatabase* none = nullptr;
   EXPECT_EQ(made->GetDatabase(&none, nullptr), E_UNEXPECTED);
+}
+
+// The drawing shows the corrections: a wreck deleted by a correction loses
+// its isolated-danger symbol, one added by a correction gets it, and both
+// go back when the corrections are taken back.
+TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
+  test::TempFolder tmp;
+  std::filesystem::create_directories(tmp / "cells");
+  auto written = tools::WriteS57Cells(
+      "cell XX5DRAW1 scale=22000 usage=5\n"
+      "M_COVR area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 CATCOV=1 id=1\n"
+      "DEPARE area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 DRVAL1=5 DRVAL2=20 id=12\n"
+      "WRECKS point 10.64,59.07 CATWRK=2 VALSOU=3.5 WATLEV=3 id=40\n",
+      tmp / "cells");
+  ASSERT_TRUE(written) << written.error();
+  auto db = GeoDatabase::Create();
+  ASSERT_EQ(db->OpenFolder(tmp / "db", "(DRAW)", true), S_OK);
+  ASSERT_TRUE(ImportS57Cell(*db->store(), written->front()));
+  ComPtr<IManualUpdate> mu;
+  void* raw = nullptr;
+  ASSERT_EQ(db->QueryInterface(IManualUpdate::iid, &raw), S_OK);
+  mu.Attach(static_cast<IManualUpdate*>(raw));
+
+  test::Params p;
+  p.Real(GEODP_SHALLOW_CONTOUR, 2)
+      .Real(GEODP_SAFETY_CONTOUR, 5)
+      .Real(GEODP_DEEP_CONTOUR, 30)
+      .Int(GEODP_TWO_SHADES, 0)
+      .Real(GEODP_SAFETY_DEPTH, 5);
+  p.Int(200, 2);
+  test::ChartFrame frame;
+  test::RenderTarget target(480, 360);
+  auto dangerNear = [&](double lon, double lat) {
+    frame.SetView(10.65, 59.09, 60000, 0);
+    target.Clear(RGB(255, 0, 255));
+    EXPECT_EQ(frame.Draw(target, db->geoDatabase(), p.get()), S_OK);
+    GeoPoint g{deg2nrm(lon), deg2nrm(lat)};
+    POINT map, win;
+    frame.projection->GeoToMap(1, &g, &map);
+    frame.viewport->MapToWinPoints(1, &map, &win);
+    POINT at = target.ToWindow(win);
+    return target.Count(at.x, at.y, 14, s52::DefaultColour(s52::DAY_BRIGHT, s52::ISDNG));
+  };
+  ASSERT_GT(dangerNear(10.64, 59.07), 20);
+  ASSERT_EQ(dangerNear(10.68, 59.10), 0);
+
+  // The wreck's class and attributes for the added one.
+  const ObjectKey wreck = ObjectKeyOf(MakeLongName(550, 40, 1), "XX5DRAW1");
+  ComPtr<IGeoObject> original;
+  ASSERT_EQ(db->GetObject(wreck, original.ReleaseAndGetAddressOf()), S_OK);
+  int32_t wreckClass = -1;
+  original->GetClassCode(&wreckClass);
+  Attributes a = Attributes::Record("<none>", "Drawing test");
+  ComPtr<IEnumGeoAttributes> list;
+  ASSERT_EQ(original->GetAttributes(list.ReleaseAndGetAddressOf()), S_OK);
+  IGeoAttribute* attribute = nullptr;
+  uint32_t fetched = 0;
+  while (list->Next(1, &attribute, &fetched) == S_OK) {
+    int32_t code = 0;
+    com::Variant v;
+    attribute->GetCode(&code);
+    attribute->GetValue(&v);
+    a.Add(code, v);
+    attribute->Release();
+  }
+
+  const ObjectKey ds = DataSetKey("XX5DRAW1");
+  ObjectKey deleted, added;
+  ASSERT_EQ(mu->Update(&ds, &wreck, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
+                       &deleted),
+            S_OK);
+  com::Variant point = PointBlock(10.68, 59.10);
+  ASSERT_EQ(mu->Update(&ds, nullptr, CORRECTION_ADD, wreckClass,
+                       static_cast<uint32_t>(a.codes.size()), a.codes.data(), a.values.data(), 1,
+                       &point, &added),
+            S_OK);
+  ASSERT_EQ(mu->Commit(&ds), S_OK);
+  EXPECT_EQ(dangerNear(10.64, 59.07), 0);
+  EXPECT_GT(dangerNear(10.68, 59.10), 20);
+
+  ASSERT_EQ(mu->Reject(0, &ds, nullptr), S_OK);
+  EXPECT_GT(dangerNear(10.64, 59.07), 20);
+  EXPECT_EQ(dangerNear(10.68, 59.10), 0);
 }
 
 // --- Notices -------------------------------------------------------------
