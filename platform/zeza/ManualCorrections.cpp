@@ -134,7 +134,11 @@ CorrectedObjects ApplyCorrections(std::vector<StoredObject> imported,
   for (const Correction& c : corrections) {
     if (c.operation < CORRECTION_ADD || c.operation > CORRECTION_MODIFY_GEOMETRY) continue;
     const bool recordHidden = hidden.count(c.record) != 0;
-    rows.Add(RecordRow(c, recordHidden));
+    StoredObject record = RecordRow(c, recordHidden);
+    // Without a geometry of its own the record has its object's kind.
+    if (c.geometry.empty())
+      if (const StoredObject* t = rows.Find(c.target)) record.kind = t->kind;
+    rows.Add(std::move(record));
     if (recordHidden) continue;
     if (c.operation == CORRECTION_ADD) {
       StoredObject o;
@@ -157,14 +161,14 @@ CorrectedObjects ApplyCorrections(std::vector<StoredObject> imported,
     if (c.operation == CORRECTION_DELETE) {
       t->flags |= GEOSTATUS_DELETED;
     } else {
+      // Both modifications carry the object's whole attribute list; only
+      // the geometry modification changes where it is.
       if (c.classCode >= 0) t->classCode = c.classCode;
       t->attributes = ChartAttributes(c.attributes);
-      if (c.operation == CORRECTION_MODIFY_GEOMETRY || !c.geometry.empty()) {
-        if (c.operation == CORRECTION_MODIFY_GEOMETRY) {
-          t->geometry = c.geometry;
-          t->kind = c.kind;
-          t->bounds = BoundsOf(c.geometry);
-        }
+      if (c.operation == CORRECTION_MODIFY_GEOMETRY) {
+        t->geometry = c.geometry;
+        t->kind = c.kind;
+        t->bounds = BoundsOf(c.geometry);
       }
     }
   }

@@ -270,6 +270,10 @@ TEST(ManualUpdateTest, EveryOperationIsCommittedReadBackDrawnAndRejected) {
     const ObjectKey changed = KeyOfObject(master.get());
     if (c.fidn) EXPECT_EQ(changed, target);
     EXPECT_EQ(refers.AsText().value_or(""), com::Guid::FromKey(changed).ToString());
+    int32_t recordKind = -1, objectKind = -2;
+    updates[0]->GetGeometryKind(&recordKind);
+    master->GetGeometryKind(&objectKind);
+    EXPECT_EQ(recordKind, objectKind);  // the history shows the object's primitive
     EXPECT_EQ(b.Text(record, kAttrUpdateUser), "Navigator A");
     EXPECT_EQ(b.Text(record, kAttrUpdateInformation), "NtM 12/24");
     EXPECT_EQ(b.Text(record, kAttrUpdateType), "0");
