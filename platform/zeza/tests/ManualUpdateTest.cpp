@@ -851,6 +851,16 @@ TEST(ManualUpdateProcessTest, AnotherProcessesCorrectionReachesListAndListeners)
   EXPECT_TRUE(local->codes().empty());  // its mask leaves other processes out
   EXPECT_EQ(b.Flags(Key(11)), GEOSTATUS_DELETED);
   EXPECT_EQ(b.Updates().size(), 1u);
+  // This process's update list has the other one's correction.
+  void* raw = nullptr;
+  ASSERT_EQ(CreateZezaObject(CLSID_UpdateList, IUpdateList::iid, &raw), S_OK);
+  ComPtr<IUpdateList> list;
+  list.Attach(static_cast<IUpdateList*>(raw));
+  ASSERT_EQ(list->AttachDatabase(b.db()), S_OK);
+  com::Variant v;
+  ASSERT_EQ(list->GetUpdateList(&v), S_OK);
+  ASSERT_EQ(v.array()->size(), 12u);
+  EXPECT_EQ(std::memcmp(v.array()->data(), Lnam(11).data(), 8), 0);
 }
 
 // A writer killed between (or inside) commits loses nothing it committed
