@@ -50,7 +50,9 @@ class IEnumGeoObjects : public com::IUnknown {
 };
 
 // One thread at a time for the staging calls (Update, AddRelation, Commit,
-// Reject); reads from any thread. Negative results are failures; a failed
+// Reject); reads from any thread. The change notices of a commit or reject
+// are delivered while the call runs: a listener must not call back into
+// the same manual-update object. Negative results are failures; a failed
 // update, relation or commit drops what was staged for the dataset, whose
 // kept corrections stay as they were.
 class IManualUpdate : public com::IUnknown {

@@ -398,6 +398,48 @@ TEST(ManualUpdateTest, RelationsLinkPartsAndRejectFollowsThem) {
   for (const ObjectKey& k : {beacon, light1, light2}) EXPECT_EQ(b.Flags(k), 0u);
 }
 
+// Each dataset stages apart: a commit writes its own dataset's corrections
+// only; an added object without a dataset key goes to the cell holding it.
+TEST(ManualUpdateTest, CommitsArePerDataSet) {
+  Bench b;
+  b.WriteCell(
+      "cell XX5MU002 scale=22000\n"
+      "M_COVR area 10.70,59.06 10.80,59.06 10.80,59.12 10.70,59.12 CATCOV=1 id=1\n"
+      "WRECKS point 10.75,59.09 CATWRK=2 VALSOU=3.5 WATLEV=3 id=11\n");
+  auto r = ImportS57Cell(b.store(), b.folder() + "/cells/XX5MU002.000");
+  ASSERT_TRUE(r) << r.error();
+  const ObjectKey first = DataSet(), second = DataSetKey("XX5MU002");
+  const ObjectKey wreck1 = Key(11), wreck2 = ObjectKeyOf(Lnam(11), "XX5MU002");
+  ASSERT_EQ(b.mu()->Update(&first, &wreck1, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0,
+                           nullptr, nullptr),
+            S_OK);
+  ASSERT_EQ(b.mu()->Update(&second, &wreck2, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0,
+                           nullptr, nullptr),
+            S_OK);
+  com::Variant point = PointBlock(10.77, 59.10);
+  ObjectKey added;
+  Attributes a = Attributes::Record("<none>", "C");
+  ASSERT_EQ(b.mu()->Update(nullptr, nullptr, CORRECTION_ADD, 17,
+                           static_cast<uint32_t>(a.codes.size()), a.codes.data(), a.values.data(),
+                           1, &point, &added),
+            S_OK);
+  EXPECT_EQ(DataSetNameOf(added), "XX5MU002");
+  ASSERT_EQ(b.mu()->Commit(&first), S_OK);
+  EXPECT_EQ(b.Flags(wreck1), GEOSTATUS_DELETED);
+  EXPECT_EQ(b.Flags(wreck2), 0u);
+  ASSERT_EQ(b.mu()->Commit(&second), S_OK);
+  EXPECT_EQ(b.Flags(wreck2), GEOSTATUS_DELETED);
+  EXPECT_EQ(b.DataSetsWithUpdates().size(), 2u);
+  auto kept = b.store().Corrections("XX5MU002");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 2u);
+  // A point outside every chart cell has no dataset to go to.
+  com::Variant away = PointBlock(20.0, 50.0);
+  EXPECT_EQ(b.mu()->Update(nullptr, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &away,
+                           &added),
+            E_INVALIDARG);
+}
+
 // A failing update, relation or commit is reported and leaves the
 // dataset's kept corrections as they were; what was staged is dropped.
 TEST(ManualUpdateTest, FailuresLeaveTheKeptCorrectionsAsBefore) {
