@@ -22,9 +22,7 @@ LongName MakeLongName(uint16_t agency, uint32_t featureId, uint16_t subdivision)
   return n;
 }
 
-uint16_t AgencyOf(const LongName& name) {
-  return static_cast<uint16_t>(name[0] | (name[1] << 8));
-}
+uint16_t AgencyOf(const LongName& name) { return static_cast<uint16_t>(name[0] | (name[1] << 8)); }
 
 uint32_t FeatureIdOf(const LongName& name) {
   uint32_t v = 0;
@@ -33,13 +31,10 @@ uint32_t FeatureIdOf(const LongName& name) {
 }
 
 uint32_t OperationStatus(int32_t operation) {
-  switch (operation) {
-    case CORRECTION_ADD: return GEOSTATUS_ADDED;
-    case CORRECTION_DELETE: return GEOSTATUS_DELETED;
-    case CORRECTION_MODIFY_ATTRIBUTES: return GEOSTATUS_MODIFIED;
-    case CORRECTION_MODIFY_GEOMETRY: return GEOSTATUS_MOVED;
-    default: return 0;
-  }
+  // By operation, 0 to 6.
+  static constexpr uint32_t kStatus[] = {
+      0, GEOSTATUS_ADDED, GEOSTATUS_DELETED, GEOSTATUS_MODIFIED, GEOSTATUS_MOVED, 0, 0};
+  return operation >= 0 && operation < 7 ? kStatus[operation] : 0;
 }
 
 bool IsDrawnRow(const StoredObject& o) {

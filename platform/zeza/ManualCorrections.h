@@ -58,14 +58,14 @@ uint16_t AgencyOf(const LongName& name);
 uint32_t FeatureIdOf(const LongName& name);
 
 struct Correction {
-  int64_t seq = 0;            // commit order (the store's to give)
-  std::string dataSet;        // the dataset's name (filled by the store)
-  int32_t operation = 0;      // CorrectionOperation
-  LongName record{};          // the update object (operations 1 to 4)
-  LongName target{};          // the object changed (Add: added); hide and
-                              // show: a chart object or an update object
+  int64_t seq = 0;        // commit order (the store's to give)
+  std::string dataSet;    // the dataset's name (filled by the store)
+  int32_t operation = 0;  // CorrectionOperation
+  LongName record{};      // the update object (operations 1 to 4)
+  LongName target{};      // the object changed (Add: added); hide and
+                          // show: a chart object or an update object
   int32_t classCode = -1;
-  int32_t kind = 0;           // GeoGeometryKind of `geometry`
+  int32_t kind = 0;                 // GeoGeometryKind of `geometry`
   std::vector<uint8_t> attributes;  // AttributeList bytes
   std::vector<uint8_t> geometry;    // GeometryBlock bytes, empty = none
   std::vector<LongName> parts;      // update objects related as parts

@@ -68,14 +68,11 @@ double OleNow() {
 
 bool IsNone(const ObjectKey* key) { return !key || key->isNone(); }
 
-// The kind of geometry a primitive names.
+// The kind of geometry a primitive names (1 point, 2 line, 3 area); -1
+// for another value.
 int32_t KindOfPrimitive(int32_t primitive) {
-  switch (primitive) {
-    case 1: return GEOKIND_POINT;
-    case 2: return GEOKIND_LINE;
-    case 3: return GEOKIND_AREA;
-    default: return -1;
-  }
+  static constexpr int32_t kKinds[] = {-1, GEOKIND_POINT, GEOKIND_LINE, GEOKIND_AREA};
+  return primitive >= 1 && primitive <= 3 ? kKinds[primitive] : -1;
 }
 
 // The geometry bytes of a VT_ARRAY | VT_UI1 value; empty for none.
@@ -263,9 +260,9 @@ std::optional<LongName> ManualUpdate::TargetOf(const std::string& dataSet,
 }
 
 HRESULT ManualUpdate::Refuse(const std::string& dataSet, const std::string& why, HRESULT hr) {
-  util::OutputDebugString("ManualUpdate: " + why +
-                          (dataSet.empty() ? std::string()
-                                           : "; staged corrections of " + dataSet + " dropped"));
+  util::OutputDebugString(
+      "ManualUpdate: " + why +
+      (dataSet.empty() ? std::string() : "; staged corrections of " + dataSet + " dropped"));
   if (!dataSet.empty()) staged_.erase(dataSet);
   return hr;
 }
@@ -279,8 +276,8 @@ HRESULT ManualUpdate::Update(const ObjectKey* dataSet, const ObjectKey* object, 
   if (newKey) *newKey = ObjectKey{};
   auto bytes = GeometryBytes(geometry);
   std::string why;
-  std::string name = DataSetFor(dataSet, object, operation, bytes ? *bytes : std::vector<uint8_t>{},
-                                &why);
+  std::string name =
+      DataSetFor(dataSet, object, operation, bytes ? *bytes : std::vector<uint8_t>{}, &why);
   if (name.empty()) return Refuse({}, "update: " + why, E_INVALIDARG);
   const std::string where = "update (operation " + std::to_string(operation) + ") in " + name;
   if (operation < CORRECTION_ADD || operation > CORRECTION_SHOW)
@@ -312,8 +309,8 @@ HRESULT ManualUpdate::Update(const ObjectKey* dataSet, const ObjectKey* object, 
       auto g = c.geometry.empty() ? util::Result<GeoGeometry>(util::MakeError("none"))
                                   : ReadGeometryBlock(c.geometry);
       if (!g || g->kind != KindOfPrimitive(primitive))
-        return Refuse(name, where + ": geometry of primitive " + std::to_string(primitive) +
-                                " needed",
+        return Refuse(name,
+                      where + ": geometry of primitive " + std::to_string(primitive) + " needed",
                       E_INVALIDARG);
       c.kind = g->kind;
     } else if (!c.geometry.empty()) {
@@ -360,8 +357,7 @@ HRESULT ManualUpdate::AddRelation(const ObjectKey* dataSet, const ObjectKey* obj
   return S_OK;
 }
 
-HRESULT ManualUpdate::WriteCorrections(const std::string& dataSet,
-                                       std::span<const Correction> add,
+HRESULT ManualUpdate::WriteCorrections(const std::string& dataSet, std::span<const Correction> add,
                                        std::span<const int64_t> remove) {
   auto written = database_->store()->ChangeCorrections(dataSet, add, remove);
   if (!written) return Refuse(dataSet, written.error(), E_FAIL);

@@ -103,8 +103,8 @@ HRESULT NotifyManager::Subscribe(const char16_t* topic, uint32_t mask, INotify* 
   const std::u16string text(topic);
   const std::u16string prefix(kUpdatingTopic);
   if (text.compare(0, prefix.size(), prefix) != 0) {
-    util::OutputDebugString("NotifyManager::Subscribe: unknown topic '" +
-                            util::Utf16ToAnsi(text) + "'");
+    util::OutputDebugString("NotifyManager::Subscribe: unknown topic '" + util::Utf16ToAnsi(text) +
+                            "'");
     return E_INVALIDARG;
   }
   const std::string name = util::Utf16ToAnsi(text.substr(prefix.size()));

@@ -3,8 +3,8 @@
 // kept corrections as they were; corrections across a new cell update and
 // a killed writer; the update list and the notices of changes, also of
 // another process.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,7 +23,6 @@
 #include "platform/util/Paths.h"
 #include "platform/zeza/AttributeList.h"
 #include "platform/zeza/DisplayParameters.h"
-#include "platform/zeza/S52Colours.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/GeoKeys.h"
@@ -35,6 +34,7 @@
 #include "platform/zeza/IManualUpdate.h"
 #include "platform/zeza/IUpdateNotices.h"
 #include "platform/zeza/ManualCorrections.h"
+#include "platform/zeza/S52Colours.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
@@ -228,8 +228,8 @@ TEST(ManualUpdateTest, EveryOperationIsCommittedReadBackDrawnAndRejected) {
     int32_t op;
     uint32_t fidn;  // 0: added
     uint32_t recordStatus;
-    double lon, lat;     // where the object is drawn after the correction
-    bool drawn;          // whether it is drawn there after it
+    double lon, lat;  // where the object is drawn after the correction
+    bool drawn;       // whether it is drawn there after it
     double oldLon, oldLat;
     bool drawnBefore;
   };
@@ -247,8 +247,10 @@ TEST(ManualUpdateTest, EveryOperationIsCommittedReadBackDrawnAndRejected) {
     Bench b;
     ObjectKey target = c.fidn ? Key(c.fidn) : ObjectKey{};
     int32_t classCode = -1;
-    if (c.fidn) b.Object(target)->GetClassCode(&classCode);
-    else classCode = 17;  // BOYLAT
+    if (c.fidn)
+      b.Object(target)->GetClassCode(&classCode);
+    else
+      classCode = 17;  // BOYLAT
     Attributes a = Attributes::Record("NtM 12/24", "Navigator A");
     a.Add(kObjnam, com::Variant::Text("Corrected"));
     com::Variant point = PointBlock(c.lon, c.lat);
@@ -309,7 +311,7 @@ TEST(ManualUpdateTest, EveryOperationIsCommittedReadBackDrawnAndRejected) {
     } else {
       EXPECT_FALSE(b.Object(changed));
     }
-    EXPECT_EQ(b.Flags(record), 0xFFFFFFFFu);  // gone
+    EXPECT_EQ(b.Flags(record), 0xFFFFFFFFu);              // gone
     EXPECT_EQ(b.mu()->Reject(8, &ds, &record), S_FALSE);  // nothing left to take back
   }
 }
@@ -320,8 +322,7 @@ TEST(ManualUpdateTest, HideAndShowActOnTheDrawingWithoutUpdateObjects) {
   const ObjectKey ds = DataSet();
   ASSERT_TRUE(b.DrawnAt(rock, 10.638, 59.106));
   ObjectKey none;
-  ASSERT_EQ(b.mu()->Update(&ds, &rock, CORRECTION_HIDE, -1, 0, nullptr, nullptr, 0, nullptr,
-                           &none),
+  ASSERT_EQ(b.mu()->Update(&ds, &rock, CORRECTION_HIDE, -1, 0, nullptr, nullptr, 0, nullptr, &none),
             S_OK);
   // Hide gives no update object; its relation call has no keys to link.
   EXPECT_TRUE(none.isNone());
@@ -331,9 +332,9 @@ TEST(ManualUpdateTest, HideAndShowActOnTheDrawingWithoutUpdateObjects) {
   EXPECT_FALSE(b.DrawnAt(rock, 10.638, 59.106));
   EXPECT_TRUE(b.Updates().empty());
 
-  ASSERT_EQ(b.mu()->Update(&ds, &rock, CORRECTION_SHOW, -1, 0, nullptr, nullptr, 0, nullptr,
-                           nullptr),
-            S_OK);
+  ASSERT_EQ(
+      b.mu()->Update(&ds, &rock, CORRECTION_SHOW, -1, 0, nullptr, nullptr, 0, nullptr, nullptr),
+      S_OK);
   ASSERT_EQ(b.mu()->Commit(&ds), S_OK);
   EXPECT_EQ(b.Flags(rock), 0u);
   EXPECT_TRUE(b.DrawnAt(rock, 10.638, 59.106));
@@ -362,16 +363,16 @@ TEST(ManualUpdateTest, RelationsLinkPartsAndRejectFollowsThem) {
   const ObjectKey ds = DataSet();
   const ObjectKey beacon = Key(20), light1 = Key(21), light2 = Key(22);
   ObjectKey parent, part1, part2;
-  ASSERT_EQ(b.mu()->Update(&ds, &beacon, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
-                           &parent),
-            S_OK);
-  ASSERT_EQ(b.mu()->Update(&ds, &light1, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
-                           &part1),
-            S_OK);
+  ASSERT_EQ(
+      b.mu()->Update(&ds, &beacon, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &parent),
+      S_OK);
+  ASSERT_EQ(
+      b.mu()->Update(&ds, &light1, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &part1),
+      S_OK);
   ASSERT_EQ(b.mu()->AddRelation(&ds, &parent, &part1, 0, 0), S_OK);
-  ASSERT_EQ(b.mu()->Update(&ds, &light2, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
-                           &part2),
-            S_OK);
+  ASSERT_EQ(
+      b.mu()->Update(&ds, &light2, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &part2),
+      S_OK);
   ASSERT_EQ(b.mu()->AddRelation(&ds, &parent, &part2, 0, 0), S_OK);
   // Nothing is written before the commit.
   EXPECT_EQ(b.KeptCorrections(), 0u);
@@ -410,19 +411,19 @@ TEST(ManualUpdateTest, CommitsArePerDataSet) {
   ASSERT_TRUE(r) << r.error();
   const ObjectKey first = DataSet(), second = DataSetKey("XX5MU002");
   const ObjectKey wreck1 = Key(11), wreck2 = ObjectKeyOf(Lnam(11), "XX5MU002");
-  ASSERT_EQ(b.mu()->Update(&first, &wreck1, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0,
-                           nullptr, nullptr),
+  ASSERT_EQ(b.mu()->Update(&first, &wreck1, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
+                           nullptr),
             S_OK);
-  ASSERT_EQ(b.mu()->Update(&second, &wreck2, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0,
-                           nullptr, nullptr),
+  ASSERT_EQ(b.mu()->Update(&second, &wreck2, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
+                           nullptr),
             S_OK);
   com::Variant point = PointBlock(10.77, 59.10);
   ObjectKey added;
   Attributes a = Attributes::Record("<none>", "C");
-  ASSERT_EQ(b.mu()->Update(nullptr, nullptr, CORRECTION_ADD, 17,
-                           static_cast<uint32_t>(a.codes.size()), a.codes.data(), a.values.data(),
-                           1, &point, &added),
-            S_OK);
+  ASSERT_EQ(
+      b.mu()->Update(nullptr, nullptr, CORRECTION_ADD, 17, static_cast<uint32_t>(a.codes.size()),
+                     a.codes.data(), a.values.data(), 1, &point, &added),
+      S_OK);
   EXPECT_EQ(DataSetNameOf(added), "XX5MU002");
   ASSERT_EQ(b.mu()->Commit(&first), S_OK);
   EXPECT_EQ(b.Flags(wreck1), GEOSTATUS_DELETED);
@@ -435,9 +436,9 @@ TEST(ManualUpdateTest, CommitsArePerDataSet) {
   EXPECT_EQ(kept->size(), 2u);
   // A point outside every chart cell has no dataset to go to.
   com::Variant away = PointBlock(20.0, 50.0);
-  EXPECT_EQ(b.mu()->Update(nullptr, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &away,
-                           &added),
-            E_INVALIDARG);
+  EXPECT_EQ(
+      b.mu()->Update(nullptr, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &away, &added),
+      E_INVALIDARG);
 }
 
 // A failing update, relation or commit is reported and leaves the
@@ -465,7 +466,9 @@ TEST(ManualUpdateTest, FailuresLeaveTheKeptCorrectionsAsBefore) {
                                nullptr, nullptr);
        }},
       {"unknown operation",
-       [&] { return b.mu()->Update(&ds, &wreck, 7, -1, 0, nullptr, nullptr, 0, nullptr, nullptr); }},
+       [&] {
+         return b.mu()->Update(&ds, &wreck, 7, -1, 0, nullptr, nullptr, 0, nullptr, nullptr);
+       }},
       {"geometry of another primitive",
        [&] {
          ObjectKey k;
@@ -475,8 +478,8 @@ TEST(ManualUpdateTest, FailuresLeaveTheKeptCorrectionsAsBefore) {
       {"geometry not a byte array",
        [&] {
          ObjectKey k;
-         return b.mu()->Update(&ds, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1,
-                               &notBytes, &k);
+         return b.mu()->Update(&ds, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &notBytes,
+                               &k);
        }},
       {"attribute that cannot be stored",
        [&] {
@@ -504,9 +507,9 @@ TEST(ManualUpdateTest, FailuresLeaveTheKeptCorrectionsAsBefore) {
 
   // A commit the store refuses (the dataset went meanwhile).
   ObjectKey staged;
-  ASSERT_EQ(b.mu()->Update(&ds, &wreck, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
-                           &staged),
-            S_OK);
+  ASSERT_EQ(
+      b.mu()->Update(&ds, &wreck, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &staged),
+      S_OK);
   auto cell = b.store().FindDataSet(kCell);
   ASSERT_TRUE(cell && *cell);
   ASSERT_TRUE(b.store().RemoveDataSet(kCell));
@@ -564,8 +567,8 @@ TEST(ManualUpdateTest, CorrectionsOutliveTheNextCellUpdateAndFillTheUpdateList) 
   EXPECT_EQ(b.Text(buoy, kObjnam), "Kov 1 A");
   EXPECT_EQ(b.Flags(wreck), GEOSTATUS_DELETED);
   EXPECT_FALSE(b.DrawnAt(wreck, 10.662, 59.088));
-  EXPECT_FALSE(b.Object(rock));        // the update took the rock out
-  EXPECT_EQ(b.Updates().size(), 4u);   // its correction stays listed
+  EXPECT_FALSE(b.Object(rock));       // the update took the rock out
+  EXPECT_EQ(b.Updates().size(), 4u);  // its correction stays listed
   EXPECT_TRUE(b.DrawnAt(Key(13), 10.690, 59.110));
   auto addedObject = b.Object(added);
   ComPtr<IGeoObject> master;
@@ -694,14 +697,14 @@ TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
 
   const ObjectKey ds = DataSetKey("XX5DRAW1");
   ObjectKey deleted, added;
-  ASSERT_EQ(mu->Update(&ds, &wreck, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
-                       &deleted),
-            S_OK);
+  ASSERT_EQ(
+      mu->Update(&ds, &wreck, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &deleted),
+      S_OK);
   com::Variant point = PointBlock(10.68, 59.10);
-  ASSERT_EQ(mu->Update(&ds, nullptr, CORRECTION_ADD, wreckClass,
-                       static_cast<uint32_t>(a.codes.size()), a.codes.data(), a.values.data(), 1,
-                       &point, &added),
-            S_OK);
+  ASSERT_EQ(
+      mu->Update(&ds, nullptr, CORRECTION_ADD, wreckClass, static_cast<uint32_t>(a.codes.size()),
+                 a.codes.data(), a.values.data(), 1, &point, &added),
+      S_OK);
   ASSERT_EQ(mu->Commit(&ds), S_OK);
   EXPECT_EQ(dangerNear(10.64, 59.07), 0);
   EXPECT_GT(dangerNear(10.68, 59.10), 20);
