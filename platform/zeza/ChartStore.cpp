@@ -925,7 +925,11 @@ util::Result<void> ChartStore::ReplaceDataSets(std::span<const CellContent> cell
     if (rc == SQLITE_ROW) {
       int64_t old = sqlite3_column_int64(find, 0);
       sqlite3_reset(find);
-      if (!DeleteDataSetRows(c, old)) return fail("cannot remove dataset " + name);
+      // Its corrections stay for its next import; what its last import
+      // changed goes with it.
+      if (!DeleteDataSetRows(c, old) || !EnsureCorrectionTables(c) ||
+          !WriteImportChanges(c, name, {}))
+        return fail("cannot remove dataset " + name);
     } else if (rc != SQLITE_DONE) {
       return fail("dataset " + name);
     }
@@ -964,7 +968,8 @@ util::Result<bool> ChartStore::RemoveDataSet(std::string_view name) {
     if (rc != SQLITE_ROW) return fail("dataset");
     old = sqlite3_column_int64(find, 0);
   }
-  if (!DeleteDataSetRows(c, old) || !BumpGeneration(c) || !c.Exec("COMMIT"))
+  if (!DeleteDataSetRows(c, old) || !EnsureCorrectionTables(c) ||
+      !WriteImportChanges(c, std::string(name), {}) || !BumpGeneration(c) || !c.Exec("COMMIT"))
     return fail("cannot remove dataset");
   rollback.release();
   notice.committed = true;

@@ -71,7 +71,8 @@ inline constexpr com::CLSID CLSID_UpdateList =
 // name (8 bytes, as in its key), then its change as GeoObjectStatus bits
 // (uint32, little-endian): GEOSTATUS_ADDED, _DELETED, _MOVED or _MODIFIED,
 // with GEOSTATUS_UPDATE_OBJECT for a manual correction. Imported changes
-// come first (by dataset name), then corrections in commit order.
+// come first (by dataset name), then corrections in commit order; a
+// removed dataset has none.
 class IUpdateList : public com::IUnknown {
  public:
   static constexpr com::IID iid = com::Guid::Literal("{F038525C-9A64-11D2-BCC9-008048C36A02}");

@@ -1,6 +1,7 @@
 #include "platform/zeza/UpdateNotices.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/util/DebugOutput.h"
@@ -33,10 +34,15 @@ util::Result<std::vector<uint8_t>> UpdateListBytes(const ChartStore& store) {
   if (!imported) return util::MakeError(imported.error());
   auto corrections = store.Corrections("");
   if (!corrections) return util::MakeError(corrections.error());
+  auto dataSets = store.DataSets();
+  if (!dataSets) return util::MakeError(dataSets.error());
+  // Corrections of a removed dataset wait for its next import unlisted.
+  std::set<std::string> present;
+  for (const StoredDataSet& d : **dataSets) present.insert(d.name);
   std::vector<uint8_t> out;
   for (const ImportChange& ch : *imported) AppendRecord(out, ch.longName, ch.status);
   for (const Correction& c : *corrections)
-    if (c.operation <= CORRECTION_MODIFY_GEOMETRY)
+    if (c.operation <= CORRECTION_MODIFY_GEOMETRY && present.count(c.dataSet))
       AppendRecord(out, c.target, GEOSTATUS_UPDATE_OBJECT | OperationStatus(c.operation));
   return out;
 }

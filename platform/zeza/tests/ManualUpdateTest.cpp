@@ -601,6 +601,15 @@ TEST(ManualUpdateTest, CorrectionsOutliveTheNextCellUpdateAndFillTheUpdateList) 
   EXPECT_EQ(record(4), std::make_pair(Lnam(12), GEOSTATUS_UPDATE_OBJECT | GEOSTATUS_MODIFIED));
   EXPECT_EQ(record(5).first, LongNameOf(KeyOfObject(master.get())));
   EXPECT_EQ(record(5).second, GEOSTATUS_UPDATE_OBJECT | GEOSTATUS_ADDED);
+
+  // Removed, the dataset lists nothing; imported again, its corrections.
+  ASSERT_TRUE(b.store().RemoveDataSet(kCell));
+  ASSERT_EQ(list->GetUpdateList(&v), S_OK);
+  EXPECT_EQ(v.array()->size(), 0u);
+  b.Import();
+  ASSERT_EQ(list->GetUpdateList(&v), S_OK);
+  EXPECT_EQ(v.array()->size(), 4u * 12);
+  EXPECT_EQ(b.Text(buoy, kObjnam), "Kov 1 A");
 }
 
 // The manual-update object and the database query each other.
