@@ -1124,4 +1124,45 @@ util::Result<std::vector<int64_t>> ChartStore::ChangeCorrections(std::string_vie
   return seqs;
 }
 
+util::Result<uint32_t> ChartStore::NextCorrectionNumber() {
+  std::lock_guard writer(d_->writeLock);
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  auto fail = [&] { return util::MakeError(SqlError(c.db, "correction number")); };
+  if (!c.Exec("BEGIN IMMEDIATE")) return fail();
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+  if (!EnsureCorrectionTables(c)) return fail();
+  // The last number given; the first time, the largest a kept update
+  // object has.
+  uint32_t last = 0;
+  bool given = false;
+  {
+    sqlite3_stmt* s = c.Prepare("SELECT value FROM meta WHERE name = 'correction_number'");
+    if (!s) return fail();
+    StatementScope scope(s);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      last = static_cast<uint32_t>(sqlite3_column_int64(s, 0));
+      given = true;
+    } else if (rc != SQLITE_DONE) {
+      return fail();
+    }
+  }
+  if (!given) {
+    auto kept = ReadCorrections(c, "");
+    if (!kept) return util::MakeError(kept.error());
+    for (const Correction& k : *kept) last = std::max(last, FeatureIdOf(k.record));
+  }
+  if (last == UINT32_MAX) return util::MakeError("correction number: all numbers used");
+  const uint32_t next = last + 1;
+  if (!c.Exec(("INSERT INTO meta(name, value) VALUES('correction_number', " +
+               std::to_string(next) + ") ON CONFLICT(name) DO UPDATE SET value = excluded.value")
+                  .c_str()) ||
+      !c.Exec("COMMIT"))
+    return fail();
+  rollback.release();
+  return next;
+}
+
 }  // namespace kovren::zeza

@@ -163,6 +163,10 @@ class ChartStore {
                                                        std::span<const Correction> add,
                                                        std::span<const int64_t> remove);
 
+  // A number for a new update object, unique in the store across its
+  // openings and processes (above every number its corrections use).
+  util::Result<uint32_t> NextCorrectionNumber();
+
   // Writes of datasets lay the corrections kept for their names over the
   // cell's objects (ManualCorrections.h) and note what the import changed
   // against the dataset it replaces (ImportChanges).

@@ -317,19 +317,13 @@ HRESULT ManualUpdate::Update(const ObjectKey* dataSet, const ObjectKey* object, 
       auto g = ReadGeometryBlock(c.geometry);
       c.kind = g ? g->kind : 0;
     }
-    Staged& s = staged_[name];
-    if (s.corrections.empty()) {
-      // Update objects are numbered on from the largest kept number.
-      auto kept = database_->store()->Corrections(name);
-      if (!kept) return Refuse(name, where + ": " + kept.error(), E_FAIL);
-      s.nextId = 1;
-      for (const Correction& k : *kept) s.nextId = std::max(s.nextId, FeatureIdOf(k.record) + 1);
-    }
-    const uint32_t id = s.nextId++;
+    auto number = database_->store()->NextCorrectionNumber();
+    if (!number) return Refuse(name, where + ": " + number.error(), E_FAIL);
+    const uint32_t id = *number;
     c.record = MakeLongName(kRecordAgency, id, 1);
     if (operation == CORRECTION_ADD) c.target = MakeLongName(kAddedAgency, id, 1);
     if (newKey) *newKey = ObjectKeyOf(c.record, name);
-    s.corrections.push_back(std::move(c));
+    staged_[name].corrections.push_back(std::move(c));
     return S_OK;
   }
   staged_[name].corrections.push_back(std::move(c));

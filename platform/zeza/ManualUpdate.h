@@ -42,7 +42,6 @@ class ManualUpdate final : public com::ComObject<IManualUpdate> {
   // What a dataset has staged since its last commit.
   struct Staged {
     std::vector<Correction> corrections;
-    uint32_t nextId = 0;  // feature id of the next update object
   };
 
   // The dataset an update goes to; empty with the reason in *why.

@@ -270,7 +270,9 @@ TEST(ManualUpdateTest, EveryOperationIsCommittedReadBackDrawnAndRejected) {
     ComPtr<IGeoObject> master;
     ASSERT_EQ(updates[0]->GetMaster(master.ReleaseAndGetAddressOf()), S_OK);
     const ObjectKey changed = KeyOfObject(master.get());
-    if (c.fidn) EXPECT_EQ(changed, target);
+    if (c.fidn) {
+      EXPECT_EQ(changed, target);
+    }
     EXPECT_EQ(refers.AsText().value_or(""), com::Guid::FromKey(changed).ToString());
     int32_t recordKind = -1, objectKind = -2;
     updates[0]->GetGeometryKind(&recordKind);
@@ -294,7 +296,9 @@ TEST(ManualUpdateTest, EveryOperationIsCommittedReadBackDrawnAndRejected) {
       EXPECT_EQ(b.Flags(changed), GEOSTATUS_DELETED);
     }
     EXPECT_EQ(b.DrawnAt(changed, c.lon, c.lat), c.drawn);
-    if (c.op == CORRECTION_MODIFY_GEOMETRY) EXPECT_FALSE(b.DrawnAt(changed, c.oldLon, c.oldLat));
+    if (c.op == CORRECTION_MODIFY_GEOMETRY) {
+      EXPECT_FALSE(b.DrawnAt(changed, c.oldLon, c.oldLat));
+    }
     auto listed = b.DataSetsWithUpdates();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(DataSetNameOf(listed[0]), kCell);
@@ -441,6 +445,34 @@ TEST(ManualUpdateTest, CommitsArePerDataSet) {
       E_INVALIDARG);
 }
 
+// Two manual-update objects staging at once (as two windows or two
+// programs may) get different update objects, and both commits keep.
+TEST(ManualUpdateTest, ConcurrentStagingGetsDistinctUpdateObjects) {
+  Bench b;
+  void* raw = nullptr;
+  ASSERT_EQ(b.db()->QueryInterface(IManualUpdate::iid, &raw), S_OK);
+  ComPtr<IManualUpdate> other;
+  other.Attach(static_cast<IManualUpdate*>(raw));
+  const ObjectKey ds = DataSet();
+  com::Variant p1 = PointBlock(10.61, 59.07), p2 = PointBlock(10.62, 59.07);
+  ObjectKey k1, k2;
+  ASSERT_EQ(b.mu()->Update(&ds, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &p1, &k1),
+            S_OK);
+  ASSERT_EQ(other->Update(&ds, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &p2, &k2),
+            S_OK);
+  EXPECT_NE(k1, k2);
+  ASSERT_EQ(other->Commit(&ds), S_OK);
+  ASSERT_EQ(b.mu()->Commit(&ds), S_OK);
+  EXPECT_EQ(b.Updates().size(), 2u);
+  // Numbers are not given twice, also after a rejection.
+  ASSERT_EQ(b.mu()->Reject(8, &ds, &k2), S_OK);
+  ObjectKey k3;
+  ASSERT_EQ(b.mu()->Update(&ds, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &p2, &k3),
+            S_OK);
+  EXPECT_NE(k3, k1);
+  EXPECT_NE(k3, k2);
+}
+
 // A failing update, relation or commit is reported and leaves the
 // dataset's kept corrections as they were; what was staged is dropped.
 TEST(ManualUpdateTest, FailuresLeaveTheKeptCorrectionsAsBefore) {
@@ -552,7 +584,6 @@ TEST(ManualUpdateTest, RejectModesJudgeTheirKeys) {
 // and what the corrections changed are in the update list.
 TEST(ManualUpdateTest, CorrectionsOutliveTheNextCellUpdateAndFillTheUpdateList) {
   Bench b;
-  const ObjectKey ds = DataSet();
   const ObjectKey buoy = Key(10), wreck = Key(11), rock = Key(12);
   Attributes a = Attributes::Record("<none>", "B");
   a.Add(kObjnam, com::Variant::Text("Kov 1 A"));
