@@ -1014,6 +1014,50 @@ util::Result<std::vector<ImportChange>> ChartStore::ImportChanges() const {
 
 namespace {
 
+bool SameRow(const StoredObject& a, const StoredObject& b) {
+  return a.longName == b.longName && a.classCode == b.classCode && a.kind == b.kind &&
+         a.flags == b.flags && a.bounds == b.bounds && a.scaleMin == b.scaleMin &&
+         a.scaleMax == b.scaleMax && a.attributes == b.attributes && a.geometry == b.geometry &&
+         a.master == b.master && a.parts == b.parts;
+}
+
+// Turns the rows `before` of dataset id `dataSetId` into `after`: rows that
+// changed or went are deleted with their index entries, changed and new
+// ones written; equal rows stay as they are (a correction changes few).
+util::Result<void> WriteRowChanges(Connection& c, int64_t dataSetId, const std::string& name,
+                                   std::span<const StoredObject> before,
+                                   std::span<const StoredObject> after) {
+  std::map<LongName, const StoredObject*> old;
+  for (const StoredObject& o : before) old[o.longName] = &o;
+  std::vector<int64_t> drop;
+  std::vector<StoredObject> put;
+  for (const StoredObject& o : after) {
+    auto it = old.find(o.longName);
+    if (it != old.end()) {
+      const bool same = SameRow(*it->second, o);
+      if (!same) drop.push_back(it->second->id);
+      old.erase(it);
+      if (same) continue;
+    }
+    put.push_back(o);
+  }
+  for (const auto& [lnam, o] : old) drop.push_back(o->id);
+  sqlite3_stmt* index = c.Prepare("DELETE FROM object_index WHERE id = ? OR id = ?");
+  sqlite3_stmt* row = c.Prepare("DELETE FROM object WHERE id = ?");
+  if (!index || !row) return util::MakeError(SqlError(c.db, "objects of " + name));
+  for (int64_t id : drop) {
+    StatementScope a(index), b(row);
+    sqlite3_reset(index);
+    sqlite3_reset(row);
+    sqlite3_bind_int64(index, 1, id);
+    sqlite3_bind_int64(index, 2, -id);
+    sqlite3_bind_int64(row, 1, id);
+    if (sqlite3_step(index) != SQLITE_DONE || sqlite3_step(row) != SQLITE_DONE)
+      return util::MakeError(SqlError(c.db, "cannot rewrite the objects of " + name));
+  }
+  return WriteObjectRows(c, put, name, dataSetId, {}, 0, 0);
+}
+
 bool InsertCorrection(Connection& c, std::string_view name, const Correction& k) {
   sqlite3_stmt* s = c.Prepare(
       "INSERT INTO correction(dataset, operation, record, target, class, kind, attributes,"
@@ -1087,6 +1131,7 @@ util::Result<std::vector<int64_t>> ChartStore::ChangeCorrections(std::string_vie
   auto rows = ReadAllRows(c, dataSetId);
   auto originals = ReadAllRows(c, -dataSetId);
   if (!kept || !rows || !originals) return fail(what);
+  const std::vector<StoredObject> rowsBefore = *rows;
   std::vector<StoredObject> imported = ImportedObjects(std::move(*rows), *originals, *kept);
 
   std::vector<Correction> remaining;
@@ -1111,10 +1156,9 @@ util::Result<std::vector<int64_t>> ChartStore::ChangeCorrections(std::string_vie
   if (!now) return fail(what);
   CorrectedObjects corrected = ApplyCorrections(std::move(imported), *now);
   const std::string dataSetName(name);
-  if (!DeleteObjectRows(c, dataSetId)) return fail("cannot rewrite the objects of " + dataSetName);
-  auto written = WriteObjectRows(c, corrected.objects, dataSetName, dataSetId, {}, 0, 0);
+  auto written = WriteRowChanges(c, dataSetId, dataSetName, rowsBefore, corrected.objects);
   if (!written) return util::MakeError(written.error());
-  written = WriteObjectRows(c, corrected.originals, dataSetName, -dataSetId, {}, 0, 0);
+  written = WriteRowChanges(c, -dataSetId, dataSetName, *originals, corrected.originals);
   if (!written) return util::MakeError(written.error());
   if (!SetObjectCount(c, dataSetId, corrected.objects.size()) || !BumpGeneration(c) ||
       !c.Exec("COMMIT"))

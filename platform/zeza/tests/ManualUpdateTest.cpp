@@ -754,6 +754,66 @@ TEST(ManualUpdateDrawingTest, CorrectionsAreDrawn) {
   EXPECT_EQ(dangerNear(10.68, 59.10), 0);
 }
 
+// On the NOAA cell: a deleted object leaves the area reads, its rejection
+// brings it back with the imported row; the commit's time is reported.
+TEST(ManualUpdateTest, NoaaCellCorrectionCommitsAndRejects) {
+  const std::string folder = test::NoaaCellFolder();
+  if (folder.empty()) GTEST_SKIP() << "NOAA test cell not present";
+  test::TempFolder tmp;
+  auto db = GeoDatabase::Create();
+  ASSERT_EQ(db->OpenFolder(tmp / "db", "(NOAA)", true), S_OK);
+  ASSERT_TRUE(ImportS57Cell(*db->store(), folder + "/US4MD81M.000"));
+  auto ds = db->store()->FindDataSet("US4MD81M");
+  ASSERT_TRUE(ds && *ds);
+  // The first object with a point geometry.
+  auto rows = db->store()->ObjectsAfter((*ds)->id, 0, 100000);
+  ASSERT_TRUE(rows);
+  const StoredObject* chosen = nullptr;
+  for (const StoredObject& o : *rows)
+    if (o.kind == GEOKIND_POINT && o.bounds) {
+      chosen = &o;
+      break;
+    }
+  ASSERT_NE(chosen, nullptr);
+  const StoredObject before = *chosen;
+  const ObjectKey key = ObjectKeyOf(before.longName, "US4MD81M");
+  auto inArea = [&] {
+    auto now = db->store()->FindObject("US4MD81M", before.longName);
+    auto read = db->store()->ReadAreaObjects(std::span<const GeoRect>(&*before.bounds, 1),
+                                             (*ds)->id, {});
+    return now && *now && read &&
+           std::find(read->ids.begin(), read->ids.end(), (*now)->id) != read->ids.end();
+  };
+  ASSERT_TRUE(inArea());
+  ComPtr<IManualUpdate> mu;
+  void* raw = nullptr;
+  ASSERT_EQ(db->QueryInterface(IManualUpdate::iid, &raw), S_OK);
+  mu.Attach(static_cast<IManualUpdate*>(raw));
+  const ObjectKey dsKey = DataSetKey("US4MD81M");
+  ObjectKey record;
+  ASSERT_EQ(mu->Update(&dsKey, &key, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr,
+                       &record),
+            S_OK);
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(mu->Commit(&dsKey), S_OK);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start)
+                .count();
+  RecordProperty("commit_ms", static_cast<int>(ms));
+  std::printf("NOAA cell: %zu objects, commit of one correction %lld ms\n", rows->size(),
+              static_cast<long long>(ms));
+  EXPECT_FALSE(inArea());
+  ASSERT_EQ(mu->Reject(8, &dsKey, &record), S_OK);
+  EXPECT_TRUE(inArea());
+  auto after = db->store()->FindObject("US4MD81M", before.longName);
+  ASSERT_TRUE(after && *after);
+  EXPECT_EQ((*after)->flags, before.flags);
+  EXPECT_EQ((*after)->attributes, before.attributes);
+  EXPECT_EQ((*after)->geometry, before.geometry);
+  auto count = db->store()->FindDataSet("US4MD81M");
+  EXPECT_EQ((*count)->objectCount, (*ds)->objectCount);
+}
+
 // --- Notices -------------------------------------------------------------
 
 class Recorder final : public com::ComObject<INotify> {
