@@ -8,7 +8,6 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/TMapUpdateListCache.h"
-#include "platform/zeza/IManualUpdate.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
@@ -19,6 +18,7 @@
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabaseChange.h"
 #include "platform/zeza/IGeoDatabaseCompanion.h"
+#include "platform/zeza/IManualUpdate.h"
 
 namespace kovren {
 

@@ -14,11 +14,11 @@
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/util/IniFile.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDatabaseChange.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/IManualUpdate.h"
-#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/ManualCorrections.h"
 #include "platform/zeza/ZezaObjects.h"
 

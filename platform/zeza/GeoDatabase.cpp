@@ -9,10 +9,10 @@
 #include "platform/zeza/GeoDataSetIterator.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/GeoDatabaseQuery.h"
-#include "platform/zeza/ManualUpdate.h"
 #include "platform/zeza/GeoDictionary.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObject.h"
+#include "platform/zeza/ManualUpdate.h"
 #include "platform/zeza/ObjectEntry.h"
 #include "platform/zeza/Strings_p.h"
 
