@@ -486,6 +486,14 @@ TEST(ManualUpdateTest, FailuresLeaveTheKeptCorrectionsAsBefore) {
   com::Variant notBytes = com::Variant::Of<VT_I4>(7);
   Attributes bad;
   bad.Add(kObjnam, com::Variant::Null());
+  com::Variant broken = [] {
+    com::SafeArray a(VT_UI1, 5);
+    void* data = nullptr;
+    a.AccessData(&data);
+    std::memset(data, 0x7F, 5);
+    a.UnaccessData();
+    return com::Variant::Array(std::move(a));
+  }();
 
   struct Failure {
     const char* name;
@@ -512,6 +520,12 @@ TEST(ManualUpdateTest, FailuresLeaveTheKeptCorrectionsAsBefore) {
          ObjectKey k;
          return b.mu()->Update(&ds, nullptr, CORRECTION_ADD, 17, 0, nullptr, nullptr, 1, &notBytes,
                                &k);
+       }},
+      {"broken geometry block",
+       [&] {
+         ObjectKey k;
+         return b.mu()->Update(&ds, &buoy, CORRECTION_MODIFY_GEOMETRY, 17, 0, nullptr, nullptr, 1,
+                               &broken, &k);
        }},
       {"attribute that cannot be stored",
        [&] {
