@@ -159,6 +159,7 @@ class MapManager {
   TMapGeoDatabase* Find(const std::string& name);
   const TMapGeoDatabase* Find(const std::string& name) const;
   bool OpenRecord(TMapGeoDatabase& record, const std::string& name);
+  void AttachManualUpdates(TMapGeoDatabase& record);
   void ApplyStoredSupplementary(const std::string& name);
   void LoadSpecialData(const TMapGeoDatabase& record);
   void DropSpecialData(const std::string& name, MapView* view);

@@ -18,6 +18,7 @@
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabaseChange.h"
 #include "platform/zeza/IGeoDatabaseCompanion.h"
+#include "platform/zeza/IManualUpdate.h"
 
 namespace kovren {
 
@@ -117,6 +118,31 @@ bool MapManager::OpenRecord(TMapGeoDatabase& record, const std::string& name) {
   return true;
 }
 
+// The manual-update layer: the record's database becomes the manual-update
+// object's database, which shows the kept corrections; on any failure the
+// plain database serves.
+void MapManager::AttachManualUpdates(TMapGeoDatabase& record) {
+  record.database = record.plainDatabase;
+  com::ComPtr<zeza::IManualUpdate> manual;
+  if (FAILED(CreateKernelObject(zeza::CLSID_ManualUpdate, manual)) || !manual) {
+    Log("<MapManager::AddBase> Failed to create ManualUpdates interface for (" + record.name + ").",
+        1);
+    return;
+  }
+  uint32_t options = 0;
+  if (SUCCEEDED(manual->GetOptions(&options)))
+    manual->SetOptions(options | zeza::kManualUpdateShowCorrections);
+  if (FAILED(manual->Attach(record.plainDatabase.get(), 0))) return;
+  com::ComPtr<zeza::IGeoDatabase> corrected;
+  if (FAILED(manual.As(corrected)) || !corrected) {
+    Log("<MapManager::AddBase> IManualUpdate->QueryInterface(IID_IGeoDatabase...  failed for (" +
+            record.name + ").",
+        1);
+    return;
+  }
+  record.database = corrected;
+}
+
 int32_t MapManager::AddBase(const std::string& name) {
   if (detachMode_ >= 1 && detachMode_ <= 3) {
     if (std::find(remembered_.begin(), remembered_.end(), name) == remembered_.end())
@@ -143,11 +169,7 @@ int32_t MapManager::AddBase(const std::string& name) {
       ReleaseDatabaseRecord(record);
       return 0;
     }
-    // The manual-update layer is not part of this kernel: the plain
-    // database serves.
-    Log("<MapManager::AddBase> Failed to create ManualUpdates interface for (" + record.name + ").",
-        1);
-    record.database = record.plainDatabase;
+    AttachManualUpdates(record);
     if (FAILED(EnumTopics(record.type, false))) {
       // Symbologies are optional per type; a failure to make the
       // presentation object is not.

@@ -28,14 +28,24 @@ class CacheInvalidator final : public com::ComObject<INotify> {
 
 }  // namespace
 
-TMapUpdateListCache::~TMapUpdateListCache() { Invalidate(); }
+TMapUpdateListCache::~TMapUpdateListCache() {
+  // The subscription ends first: once the manager is released no notice
+  // reaches the listener, which points at this cache.
+  notifyManager_ = nullptr;
+  listener_ = nullptr;
+  Invalidate();
+}
 
 void TMapUpdateListCache::Refresh(zeza::IGeoDatabase* database) {
   if (valid_.load() || !database) return;
+  // The old subscription ends after the lock is left: ending it waits for
+  // a notice being delivered, which may itself wait for the lock.
+  com::ComPtr<INotifyManager> oldManager;
+  com::ComPtr<INotify> oldListener;
   util::AutoLockCritSection lock(lock_);
   updateList_.Clear();
-  notifyManager_ = nullptr;
-  listener_ = nullptr;
+  oldManager = std::move(notifyManager_);
+  oldListener = std::move(listener_);
   valid_ = false;
   com::ComPtr<IUpdateList> list;
   if (FAILED(CreateKernelObject(CLSID_UpdateList, list))) return;

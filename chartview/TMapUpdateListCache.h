@@ -19,6 +19,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/Variant.h"
 #include "platform/util/CritSection.h"
+#include "platform/zeza/IUpdateNotices.h"
 
 namespace kovren {
 
@@ -26,40 +27,12 @@ namespace zeza {
 class IGeoDatabase;
 }
 
-// The kernel's update list component.
-inline constexpr com::CLSID CLSID_UpdateList =
-    com::Guid::Literal("{F038525D-9A64-11D2-BCC9-008048C36A02}");
-class IUpdateList : public com::IUnknown {
- public:
-  static constexpr com::IID iid = com::Guid::Literal("{F038525C-9A64-11D2-BCC9-008048C36A02}");
-  virtual HRESULT AttachDatabase(zeza::IGeoDatabase* database) = 0;
-  // VT_ARRAY | VT_UI1.
-  virtual HRESULT GetUpdateList(com::Variant* list) = 0;
-
- protected:
-  ~IUpdateList() = default;
-};
-
-// The kernel's notification manager and its listener interface.
-inline constexpr com::CLSID CLSID_NotifyManager =
-    com::Guid::Literal("{0BC0E7A6-9A40-11D2-BDD5-008048C40961}");
-class INotify : public com::IUnknown {
- public:
-  static constexpr com::IID iid = com::Guid::Literal("{B6724E80-98EC-11D2-BDD3-008048C40961}");
-  virtual HRESULT Notify(int32_t code, int32_t argument) = 0;
-  virtual HRESULT Notify2(int32_t a, int32_t b) = 0;
-
- protected:
-  ~INotify() = default;
-};
-class INotifyManager : public com::IUnknown {
- public:
-  static constexpr com::IID iid = com::Guid::Literal("{547A9691-9A60-11D2-BDD5-008048C40961}");
-  virtual HRESULT Subscribe(const char16_t* topic, uint32_t mask, INotify* listener) = 0;
-
- protected:
-  ~INotifyManager() = default;
-};
+// The kernel's update list component and notification manager.
+using zeza::CLSID_NotifyManager;
+using zeza::CLSID_UpdateList;
+using zeza::INotify;
+using zeza::INotifyManager;
+using zeza::IUpdateList;
 
 class TMapUpdateListCache {
  public:

@@ -14,9 +14,13 @@
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/util/IniFile.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDatabaseChange.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IManualUpdate.h"
+#include "platform/zeza/ManualCorrections.h"
+#include "platform/zeza/ZezaObjects.h"
 
 namespace kovren {
 namespace {
@@ -63,17 +67,72 @@ TEST_F(MapManagerTest, InitNeedsTheTideComponentAndRollsBackWithoutIt) {
   ASSERT_FALSE(manager_.symbologies().empty());
   EXPECT_EQ(manager_.symbologies().front().topic, "S52");
   EXPECT_NE(manager_.symbologies().front().palette, nullptr);
-  // The manual-update layer is missing: logged, the plain database serves.
-  EXPECT_TRUE(Logged("<MapManager::AddBase> Failed to create ManualUpdates interface for ((S57))."));
+  // The manual-update layer gives the record's database: the database
+  // that shows the corrections and answers IManualUpdate.
+  EXPECT_FALSE(Logged("<MapManager::AddBase> Failed to create ManualUpdates interface for ((S57))."));
   EXPECT_EQ(manager_.databases().front().database.get(),
             manager_.databases().front().plainDatabase.get());
-  // The update list cache exists and stays empty without the update list
-  // component.
+  com::ComPtr<zeza::IManualUpdate> manual;
+  EXPECT_EQ(manager_.databases().front().database.As(manual), S_OK);
+  // The update list cache is loaded: no records in a database just made.
   TMapUpdateListCache* cache = manager_.GetUpdateListCache(test::kS57Name);
   ASSERT_NE(cache, nullptr);
-  EXPECT_FALSE(cache->valid());
-  EXPECT_EQ(cache->Begin(), nullptr);
+  EXPECT_TRUE(cache->valid());
+  EXPECT_EQ(cache->Begin(), cache->End());
   EXPECT_FALSE(manager_.ApplyFonts(nullptr));
+}
+
+TEST_F(MapManagerTest, WithoutTheManualUpdateComponentThePlainDatabaseServes) {
+  test::FactoryOverride noManual([](const com::CLSID& clsid, const com::IID& iid, void** out) {
+    if (clsid == zeza::CLSID_ManualUpdate) return zeza::REGDB_E_CLASSNOTREG;
+    return zeza::CreateZezaObject(clsid, iid, out);
+  });
+  ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+  EXPECT_TRUE(Logged("<MapManager::AddBase> Failed to create ManualUpdates interface for ((S57))."));
+  ASSERT_EQ(manager_.databases().size(), 1u);
+  EXPECT_EQ(manager_.databases().front().database.get(),
+            manager_.databases().front().plainDatabase.get());
+}
+
+// A committed correction: the kernel's notice drops the cache, the next
+// reader loads the list with the corrected object's record.
+TEST_F(MapManagerTest, UpdateListCacheFollowsCorrections) {
+  ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+  TMapUpdateListCache* cache = manager_.GetUpdateListCache(test::kS57Name);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(cache->valid());
+  EXPECT_EQ(cache->Begin(), cache->End());
+
+  zeza::IGeoDatabase* db = nullptr;
+  ASSERT_GE(manager_.GetDatabaseInterface(test::kS57Name, &db, nullptr), 0);
+  com::ComPtr<zeza::IManualUpdate> manual;
+  void* raw = nullptr;
+  ASSERT_EQ(db->QueryInterface(zeza::IManualUpdate::iid, &raw), S_OK);
+  manual.Attach(static_cast<zeza::IManualUpdate*>(raw));
+  const zeza::LongName island = zeza::MakeLongName(550, 10, 1);
+  const ObjectKey ds = zeza::DataSetKey("XX5DEMO1");
+  const ObjectKey object = zeza::ObjectKeyOf(island, "XX5DEMO1");
+  ObjectKey record;
+  ASSERT_EQ(manual->Update(&ds, &object, zeza::CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0,
+                           nullptr, &record),
+            S_OK);
+  EXPECT_TRUE(cache->valid());  // staged only
+  ASSERT_EQ(manual->Commit(&ds), S_OK);
+  EXPECT_FALSE(cache->valid());
+
+  cache = manager_.GetUpdateListCache(test::kS57Name);
+  ASSERT_TRUE(cache->valid());
+  ASSERT_EQ(cache->End() - cache->Begin(), 12);
+  EXPECT_TRUE(std::equal(island.begin(), island.end(), cache->Begin()));
+  uint32_t status = 0;
+  std::memcpy(&status, cache->Begin() + 8, 4);
+  EXPECT_EQ(status, zeza::GEOSTATUS_UPDATE_OBJECT | zeza::GEOSTATUS_DELETED);
+
+  // Taken back: dropped again, and empty when read.
+  ASSERT_EQ(manual->Reject(8, &ds, &record), S_OK);
+  EXPECT_FALSE(cache->valid());
+  cache = manager_.GetUpdateListCache(test::kS57Name);
+  EXPECT_EQ(cache->Begin(), cache->End());
 }
 
 TEST_F(MapManagerTest, AddAndRemoveBases) {

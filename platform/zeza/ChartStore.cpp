@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -10,6 +12,10 @@
 
 #include "platform/util/Paths.h"
 #include "platform/util/ScopeExit.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IUpdateNotices.h"
+#include "platform/zeza/ManualCorrections.h"
+#include "platform/zeza/Notices.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza {
@@ -48,6 +54,30 @@ const char* const kSchema[] = {
     // degrees has two, the second with the negated object id as its id.
     R"(CREATE VIRTUAL TABLE IF NOT EXISTS object_index USING
          rtree_i32(id, min_x, max_x, min_y, max_y, +object, +dataset))",
+};
+
+// Manual corrections by dataset name (they outlive the dataset's rows), and
+// the objects the last import of each dataset changed. Made by every
+// writer too, for stores made before the tables were.
+const char* const kCorrectionSchema[] = {
+    R"(CREATE TABLE IF NOT EXISTS correction(
+         seq INTEGER PRIMARY KEY AUTOINCREMENT,
+         dataset TEXT NOT NULL,
+         operation INTEGER NOT NULL,
+         record BLOB NOT NULL,
+         target BLOB NOT NULL,
+         class INTEGER NOT NULL,
+         kind INTEGER NOT NULL,
+         attributes BLOB,
+         geometry BLOB,
+         parts BLOB,
+         date REAL NOT NULL))",
+    "CREATE INDEX IF NOT EXISTS correction_dataset ON correction(dataset, seq)",
+    R"(CREATE TABLE IF NOT EXISTS import_change(
+         dataset TEXT NOT NULL,
+         lnam BLOB NOT NULL,
+         status INTEGER NOT NULL))",
+    "CREATE INDEX IF NOT EXISTS import_change_dataset ON import_change(dataset)",
 };
 
 constexpr const char* kObjectColumns =
@@ -183,10 +213,11 @@ StoredObject ReadObject(sqlite3_stmt* s) {
   return o;
 }
 
-// Deletes a dataset's row, its objects and their index entries (inside the
-// caller's transaction). The index is searched by entry id, the only column
-// it can find quickly.
-bool DeleteDataSetRows(Connection& c, int64_t dataSet) {
+// Deletes a dataset's objects, the imported rows kept beside them (under
+// the negated dataset id) and their index entries (inside the caller's
+// transaction). The index is searched by entry id, the only column it can
+// find quickly.
+bool DeleteObjectRows(Connection& c, int64_t dataSet) {
   std::string id = std::to_string(dataSet);
   return c.Exec(("DELETE FROM object_index WHERE id IN (SELECT id FROM object WHERE dataset = " +
                  id + ")")
@@ -194,8 +225,87 @@ bool DeleteDataSetRows(Connection& c, int64_t dataSet) {
          c.Exec(("DELETE FROM object_index WHERE id IN (SELECT -id FROM object WHERE dataset = " +
                  id + ")")
                     .c_str()) &&
-         c.Exec(("DELETE FROM object WHERE dataset = " + id).c_str()) &&
-         c.Exec(("DELETE FROM dataset WHERE id = " + id).c_str());
+         c.Exec(("DELETE FROM object WHERE dataset = " + id + " OR dataset = -" + id).c_str());
+}
+
+// Deletes a dataset's row and its objects.
+bool DeleteDataSetRows(Connection& c, int64_t dataSet) {
+  return DeleteObjectRows(c, dataSet) &&
+         c.Exec(("DELETE FROM dataset WHERE id = " + std::to_string(dataSet)).c_str());
+}
+
+bool EnsureCorrectionTables(Connection& c) {
+  for (const char* sql : kCorrectionSchema)
+    if (!c.Exec(sql)) return false;
+  return true;
+}
+
+// Whether the store has the correction tables (a reader does not make them).
+util::Result<bool> HasCorrectionTables(Connection& c) {
+  sqlite3_stmt* s = c.Prepare("SELECT 1 FROM sqlite_master WHERE name = 'correction'");
+  if (!s) return util::MakeError(SqlError(c.db, "corrections"));
+  StatementScope scope(s);
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "corrections"));
+  return rc == SQLITE_ROW;
+}
+
+LongName LongNameColumn(sqlite3_stmt* s, int col) {
+  LongName n{};
+  auto b = BlobColumn(s, col);
+  if (b.size() == 8) std::memcpy(n.data(), b.data(), 8);
+  return n;
+}
+
+// The corrections of dataset `name` (all when empty), in seq order.
+util::Result<std::vector<Correction>> ReadCorrections(Connection& c, std::string_view name) {
+  std::string sql =
+      "SELECT seq, dataset, operation, record, target, class, kind, attributes, geometry, parts,"
+      " date FROM correction";
+  sql += name.empty() ? " ORDER BY seq" : " WHERE dataset = ? ORDER BY seq";
+  sqlite3_stmt* s = c.Prepare(sql);
+  if (!s) return util::MakeError(SqlError(c.db, "corrections"));
+  StatementScope scope(s);
+  if (!name.empty())
+    sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  std::vector<Correction> out;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    Correction k;
+    k.seq = sqlite3_column_int64(s, 0);
+    k.dataSet = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    k.operation = sqlite3_column_int(s, 2);
+    k.record = LongNameColumn(s, 3);
+    k.target = LongNameColumn(s, 4);
+    k.classCode = sqlite3_column_int(s, 5);
+    k.kind = sqlite3_column_int(s, 6);
+    k.attributes = BlobColumn(s, 7);
+    k.geometry = BlobColumn(s, 8);
+    auto parts = BlobColumn(s, 9);
+    for (size_t i = 0; i + 8 <= parts.size(); i += 8) {
+      LongName p;
+      std::memcpy(p.data(), &parts[i], 8);
+      k.parts.push_back(p);
+    }
+    k.date = sqlite3_column_double(s, 10);
+    out.push_back(std::move(k));
+  }
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "corrections"));
+  return out;
+}
+
+// Every row of dataset id `dataSet` (a negated id: the imported rows kept).
+util::Result<std::vector<StoredObject>> ReadAllRows(Connection& c, int64_t dataSet) {
+  sqlite3_stmt* s = c.Prepare(
+      detail::Cat({"SELECT ", kObjectColumns, " FROM object WHERE dataset = ? ORDER BY id"}));
+  if (!s) return util::MakeError(SqlError(c.db, "objects"));
+  StatementScope scope(s);
+  sqlite3_bind_int64(s, 1, dataSet);
+  std::vector<StoredObject> out;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ReadObject(s));
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "objects"));
+  return out;
 }
 
 // The store's write count (0 before the first write); nullopt when it
@@ -560,18 +670,77 @@ util::Result<int64_t> ChartStore::Generation() const {
 
 namespace {
 
-util::Result<void> WriteObjectRows(Connection& c, const CellContent& cell, int64_t dataSetId,
+util::Result<void> WriteObjectRows(Connection& c, std::span<const StoredObject> objects,
+                                   const std::string& name, int64_t dataSetId,
                                    const StoreProgress& progress, size_t done, size_t allObjects);
 
+// The changes of an import against the imported objects it replaces.
+std::vector<ImportChange> DiffImport(const std::string& name, std::span<const StoredObject> before,
+                                     std::span<const StoredObject> after) {
+  std::map<LongName, const StoredObject*> old;
+  for (const StoredObject& o : before) old[o.longName] = &o;
+  std::vector<ImportChange> out;
+  for (const StoredObject& o : after) {
+    auto it = old.find(o.longName);
+    uint32_t status = 0;
+    if (it == old.end()) {
+      status = GEOSTATUS_ADDED;
+    } else {
+      const StoredObject& p = *it->second;
+      if (p.geometry != o.geometry || p.kind != o.kind) status = GEOSTATUS_MOVED;
+      else if (p.attributes != o.attributes || p.classCode != o.classCode || p.master != o.master ||
+               p.parts != o.parts)
+        status = GEOSTATUS_MODIFIED;
+      old.erase(it);
+    }
+    if (status) out.push_back(ImportChange{name, o.longName, status});
+  }
+  for (const auto& [lnam, p] : old) out.push_back(ImportChange{name, lnam, GEOSTATUS_DELETED});
+  return out;
+}
+
+bool WriteImportChanges(Connection& c, const std::string& name,
+                        std::span<const ImportChange> changes) {
+  sqlite3_stmt* clear = c.Prepare("DELETE FROM import_change WHERE dataset = ?");
+  sqlite3_stmt* put = c.Prepare("INSERT INTO import_change(dataset, lnam, status) VALUES(?, ?, ?)");
+  if (!clear || !put) return false;
+  {
+    StatementScope scope(clear);
+    sqlite3_bind_text(clear, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(clear) != SQLITE_DONE) return false;
+  }
+  for (const ImportChange& ch : changes) {
+    StatementScope scope(put);
+    sqlite3_reset(put);
+    sqlite3_bind_text(put, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(put, 2, ch.longName.data(), 8, SQLITE_STATIC);
+    sqlite3_bind_int64(put, 3, ch.status);
+    if (sqlite3_step(put) != SQLITE_DONE) return false;
+  }
+  return true;
+}
+
+bool SetObjectCount(Connection& c, int64_t dataSetId, size_t count) {
+  return c.Exec(("UPDATE dataset SET object_count = " + std::to_string(count) +
+                 " WHERE id = " + std::to_string(dataSetId))
+                    .c_str());
+}
+
 // Writes one dataset and its objects within the caller's transaction,
-// replacing the dataset of the same name. Progress counts `done` objects
-// written before, of `allObjects`.
+// replacing the dataset of the same name, with the corrections kept for
+// the name laid over the objects. Progress counts `done` objects written
+// before, of `allObjects`.
 util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
                                     const StoreProgress& progress, size_t done,
                                     size_t allObjects) {
   const StoredDataSet& ds = cell.dataSet;
   auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
-  // The old dataset of the name goes first.
+  if (!EnsureCorrectionTables(c)) return fail("corrections of " + ds.name);
+  auto corrections = ReadCorrections(c, ds.name);
+  if (!corrections) return util::MakeError(corrections.error());
+  // The old dataset of the name goes first; what the import changes
+  // against its imported objects is noted.
+  std::vector<ImportChange> changes;
   {
     sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
     if (!find) return fail("dataset " + ds.name);
@@ -581,11 +750,17 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
     if (rc == SQLITE_ROW) {
       int64_t old = sqlite3_column_int64(find, 0);
       sqlite3_reset(find);
+      auto rows = ReadAllRows(c, old);
+      auto kept = ReadAllRows(c, -old);
+      if (!rows || !kept) return fail("objects of the old dataset " + ds.name);
+      changes = DiffImport(ds.name, ImportedObjects(std::move(*rows), *kept, *corrections),
+                           cell.objects);
       if (!DeleteDataSetRows(c, old)) return fail("cannot remove the old dataset " + ds.name);
     } else if (rc != SQLITE_DONE) {
       return fail("dataset " + ds.name);
     }
   }
+  if (!WriteImportChanges(c, ds.name, changes)) return fail("import changes of " + ds.name);
 
   int64_t dataSetId = 0;
   {
@@ -606,13 +781,25 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
     if (sqlite3_step(s) != SQLITE_DONE) return fail("cannot write dataset " + ds.name);
     dataSetId = sqlite3_last_insert_rowid(c.db);
   }
-  return WriteObjectRows(c, cell, dataSetId, progress, done, allObjects);
+  if (corrections->empty())
+    return WriteObjectRows(c, cell.objects, ds.name, dataSetId, progress, done, allObjects);
+  CorrectedObjects corrected = ApplyCorrections(cell.objects, *corrections);
+  auto written =
+      WriteObjectRows(c, corrected.objects, ds.name, dataSetId, progress, done, allObjects);
+  if (!written) return written;
+  if (!SetObjectCount(c, dataSetId, corrected.objects.size()))
+    return fail("dataset " + ds.name);
+  return WriteObjectRows(c, corrected.originals, ds.name, -dataSetId, {}, 0, 0);
 }
 
-// The objects of a dataset row just written, with their spatial index.
-util::Result<void> WriteObjectRows(Connection& c, const CellContent& cell, int64_t dataSetId,
+// The objects of a dataset row just written, with their spatial index
+// (rows drawn only; a negated dataset id: kept imported rows, no index).
+util::Result<void> WriteObjectRows(Connection& c, std::span<const StoredObject> objects,
+                                   const std::string& name, int64_t dataSetId,
                                    const StoreProgress& progress, size_t done, size_t allObjects) {
-  const StoredDataSet& ds = cell.dataSet;
+  struct {
+    const std::string& name;
+  } ds{name};
   auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
   sqlite3_stmt* insert = c.Prepare(detail::Cat(
       {"INSERT INTO object(", kObjectColumns, ") VALUES(NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"}));
@@ -621,9 +808,9 @@ util::Result<void> WriteObjectRows(Connection& c, const CellContent& cell, int64
       " VALUES(?,?,?,?,?,?,?)");
   if (!insert || !index) return fail("objects of " + ds.name);
   std::vector<uint8_t> parts;
-  const size_t total = cell.objects.size();
+  const size_t total = objects.size();
   for (size_t i = 0; i < total; ++i) {
-    const StoredObject& o = cell.objects[i];
+    const StoredObject& o = objects[i];
     {
       StatementScope scope(insert);
       sqlite3_reset(insert);
@@ -663,7 +850,7 @@ util::Result<void> WriteObjectRows(Connection& c, const CellContent& cell, int64
         return fail("cannot write object " + std::to_string(i + 1) + " of " + ds.name);
     }
     int64_t objectId = sqlite3_last_insert_rowid(c.db);
-    if (o.bounds) {
+    if (o.bounds && dataSetId > 0 && IsDrawnRow(o)) {
       auto put = [&](int64_t id, int32_t west, int32_t east) {
         StatementScope scope(index);
         sqlite3_reset(index);
@@ -689,6 +876,26 @@ util::Result<void> WriteObjectRows(Connection& c, const CellContent& cell, int64
 
 }  // namespace
 
+namespace {
+
+// Announces a write: "changing" now, "committed" or "ended" when the scope
+// ends (after the write lock is let go).
+class [[nodiscard]] WriteNotice {
+ public:
+  explicit WriteNotice(const std::string& folder) : folder_(folder) {
+    StoreNotices::Publish(folder_, kNoticeChanging);
+  }
+  ~WriteNotice() { StoreNotices::Publish(folder_, committed ? kNoticeCommitted : kNoticeEnded); }
+  WriteNotice(const WriteNotice&) = delete;
+  WriteNotice& operator=(const WriteNotice&) = delete;
+  bool committed = false;
+
+ private:
+  const std::string& folder_;
+};
+
+}  // namespace
+
 util::Result<void> ChartStore::ReplaceDataSet(const CellContent& cell,
                                               const StoreProgress& progress) {
   return ReplaceDataSets(std::span<const CellContent>(&cell, 1), {}, progress);
@@ -700,6 +907,7 @@ util::Result<void> ChartStore::ReplaceDataSets(std::span<const CellContent> cell
   for (const CellContent& cell : cells)
     if (cell.dataSet.name.empty() || cell.dataSet.name.size() > 8)
       return util::MakeError("dataset name '" + cell.dataSet.name + "': 1 to 8 characters needed");
+  WriteNotice notice(d_->folder);
   std::lock_guard writer(d_->writeLock);
   auto lease = d_->Acquire();
   if (!lease) return util::MakeError(lease.error());
@@ -717,7 +925,11 @@ util::Result<void> ChartStore::ReplaceDataSets(std::span<const CellContent> cell
     if (rc == SQLITE_ROW) {
       int64_t old = sqlite3_column_int64(find, 0);
       sqlite3_reset(find);
-      if (!DeleteDataSetRows(c, old)) return fail("cannot remove dataset " + name);
+      // Its corrections stay for its next import; what its last import
+      // changed goes with it.
+      if (!DeleteDataSetRows(c, old) || !EnsureCorrectionTables(c) ||
+          !WriteImportChanges(c, name, {}))
+        return fail("cannot remove dataset " + name);
     } else if (rc != SQLITE_DONE) {
       return fail("dataset " + name);
     }
@@ -732,10 +944,12 @@ util::Result<void> ChartStore::ReplaceDataSets(std::span<const CellContent> cell
   }
   if (!BumpGeneration(c) || !c.Exec("COMMIT")) return fail("cannot commit " + what);
   rollback.release();
+  notice.committed = true;
   return util::Ok();
 }
 
 util::Result<bool> ChartStore::RemoveDataSet(std::string_view name) {
+  WriteNotice notice(d_->folder);
   std::lock_guard writer(d_->writeLock);
   auto lease = d_->Acquire();
   if (!lease) return util::MakeError(lease.error());
@@ -754,10 +968,245 @@ util::Result<bool> ChartStore::RemoveDataSet(std::string_view name) {
     if (rc != SQLITE_ROW) return fail("dataset");
     old = sqlite3_column_int64(find, 0);
   }
-  if (!DeleteDataSetRows(c, old) || !BumpGeneration(c) || !c.Exec("COMMIT"))
+  if (!DeleteDataSetRows(c, old) || !EnsureCorrectionTables(c) ||
+      !WriteImportChanges(c, std::string(name), {}) || !BumpGeneration(c) || !c.Exec("COMMIT"))
     return fail("cannot remove dataset");
   rollback.release();
+  notice.committed = true;
   return true;
+}
+
+util::Result<std::vector<Correction>> ChartStore::Corrections(std::string_view name) const {
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  // One read transaction: the table test and the rows see one state.
+  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "corrections"));
+  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
+  auto has = HasCorrectionTables(c);
+  if (!has) return util::MakeError(has.error());
+  if (!*has) return std::vector<Correction>{};
+  return ReadCorrections(c, name);
+}
+
+util::Result<std::vector<ImportChange>> ChartStore::ImportChanges() const {
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  if (!c.Exec("BEGIN")) return util::MakeError(SqlError(c.db, "import changes"));
+  auto end = util::MakeScopeExit([&] { c.Exec("COMMIT"); });
+  auto has = HasCorrectionTables(c);
+  if (!has) return util::MakeError(has.error());
+  std::vector<ImportChange> out;
+  if (!*has) return out;
+  sqlite3_stmt* s =
+      c.Prepare("SELECT dataset, lnam, status FROM import_change ORDER BY dataset, rowid");
+  if (!s) return util::MakeError(SqlError(c.db, "import changes"));
+  StatementScope scope(s);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    out.push_back(ImportChange{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                               LongNameColumn(s, 1),
+                               static_cast<uint32_t>(sqlite3_column_int64(s, 2))});
+  if (rc != SQLITE_DONE) return util::MakeError(SqlError(c.db, "import changes"));
+  return out;
+}
+
+namespace {
+
+bool SameRow(const StoredObject& a, const StoredObject& b) {
+  return a.longName == b.longName && a.classCode == b.classCode && a.kind == b.kind &&
+         a.flags == b.flags && a.bounds == b.bounds && a.scaleMin == b.scaleMin &&
+         a.scaleMax == b.scaleMax && a.attributes == b.attributes && a.geometry == b.geometry &&
+         a.master == b.master && a.parts == b.parts;
+}
+
+// Turns the rows `before` of dataset id `dataSetId` into `after`: rows that
+// changed or went are deleted with their index entries, changed and new
+// ones written; equal rows stay as they are (a correction changes few).
+util::Result<void> WriteRowChanges(Connection& c, int64_t dataSetId, const std::string& name,
+                                   std::span<const StoredObject> before,
+                                   std::span<const StoredObject> after) {
+  std::map<LongName, const StoredObject*> old;
+  for (const StoredObject& o : before) old[o.longName] = &o;
+  std::vector<int64_t> drop;
+  std::vector<StoredObject> put;
+  for (const StoredObject& o : after) {
+    auto it = old.find(o.longName);
+    if (it != old.end()) {
+      const bool same = SameRow(*it->second, o);
+      if (!same) drop.push_back(it->second->id);
+      old.erase(it);
+      if (same) continue;
+    }
+    put.push_back(o);
+  }
+  for (const auto& [lnam, o] : old) drop.push_back(o->id);
+  sqlite3_stmt* index = c.Prepare("DELETE FROM object_index WHERE id = ? OR id = ?");
+  sqlite3_stmt* row = c.Prepare("DELETE FROM object WHERE id = ?");
+  if (!index || !row) return util::MakeError(SqlError(c.db, "objects of " + name));
+  for (int64_t id : drop) {
+    StatementScope a(index), b(row);
+    sqlite3_reset(index);
+    sqlite3_reset(row);
+    sqlite3_bind_int64(index, 1, id);
+    sqlite3_bind_int64(index, 2, -id);
+    sqlite3_bind_int64(row, 1, id);
+    if (sqlite3_step(index) != SQLITE_DONE || sqlite3_step(row) != SQLITE_DONE)
+      return util::MakeError(SqlError(c.db, "cannot rewrite the objects of " + name));
+  }
+  return WriteObjectRows(c, put, name, dataSetId, {}, 0, 0);
+}
+
+bool InsertCorrection(Connection& c, std::string_view name, const Correction& k) {
+  sqlite3_stmt* s = c.Prepare(
+      "INSERT INTO correction(dataset, operation, record, target, class, kind, attributes,"
+      " geometry, parts, date) VALUES(?,?,?,?,?,?,?,?,?,?)");
+  if (!s) return false;
+  StatementScope scope(s);
+  std::vector<uint8_t> parts;
+  for (const LongName& p : k.parts) parts.insert(parts.end(), p.begin(), p.end());
+  sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(s, 2, k.operation);
+  sqlite3_bind_blob(s, 3, k.record.data(), 8, SQLITE_STATIC);
+  sqlite3_bind_blob(s, 4, k.target.data(), 8, SQLITE_STATIC);
+  sqlite3_bind_int(s, 5, k.classCode);
+  sqlite3_bind_int(s, 6, k.kind);
+  sqlite3_bind_blob(s, 7, k.attributes.data(), static_cast<int>(k.attributes.size()),
+                    SQLITE_STATIC);
+  sqlite3_bind_blob(s, 8, k.geometry.data(), static_cast<int>(k.geometry.size()), SQLITE_STATIC);
+  sqlite3_bind_blob(s, 9, parts.data(), static_cast<int>(parts.size()), SQLITE_STATIC);
+  sqlite3_bind_double(s, 10, k.date);
+  return sqlite3_step(s) == SQLITE_DONE;
+}
+
+// Long names a new correction may not take: the imported objects' and
+// those of the corrections kept.
+std::string NameInUse(std::span<const StoredObject> imported, std::span<const Correction> kept,
+                      std::span<const Correction> add) {
+  std::set<LongName> used;
+  for (const StoredObject& o : imported) used.insert(o.longName);
+  for (const Correction& k : kept) {
+    if (k.operation <= CORRECTION_MODIFY_GEOMETRY) used.insert(k.record);
+    if (k.operation == CORRECTION_ADD) used.insert(k.target);
+  }
+  for (size_t i = 0; i < add.size(); ++i) {
+    const Correction& k = add[i];
+    bool made = k.operation >= CORRECTION_ADD && k.operation <= CORRECTION_MODIFY_GEOMETRY;
+    if (made && !used.insert(k.record).second)
+      return "correction " + std::to_string(i + 1) + ": update object name in use";
+    if (k.operation == CORRECTION_ADD && !used.insert(k.target).second)
+      return "correction " + std::to_string(i + 1) + ": added object name in use";
+  }
+  return {};
+}
+
+}  // namespace
+
+util::Result<std::vector<int64_t>> ChartStore::ChangeCorrections(std::string_view name,
+                                                                 std::span<const Correction> add,
+                                                                 std::span<const int64_t> remove) {
+  WriteNotice notice(d_->folder);
+  std::lock_guard writer(d_->writeLock);
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  const std::string what = "corrections of dataset " + std::string(name);
+  auto fail = [&](const std::string& why) { return util::MakeError(SqlError(c.db, why)); };
+  if (!c.Exec("BEGIN IMMEDIATE")) return fail("cannot start writing " + what);
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+  if (!EnsureCorrectionTables(c)) return fail(what);
+  int64_t dataSetId = 0;
+  {
+    sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
+    if (!find) return fail(what);
+    StatementScope scope(find);
+    sqlite3_bind_text(find, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(find);
+    if (rc == SQLITE_DONE) return util::MakeError(what + ": no such dataset");
+    if (rc != SQLITE_ROW) return fail(what);
+    dataSetId = sqlite3_column_int64(find, 0);
+  }
+  auto kept = ReadCorrections(c, name);
+  auto rows = ReadAllRows(c, dataSetId);
+  auto originals = ReadAllRows(c, -dataSetId);
+  if (!kept || !rows || !originals) return fail(what);
+  const std::vector<StoredObject> rowsBefore = *rows;
+  std::vector<StoredObject> imported = ImportedObjects(std::move(*rows), *originals, *kept);
+
+  std::vector<Correction> remaining;
+  std::set<int64_t> removing(remove.begin(), remove.end());
+  for (Correction& k : *kept)
+    if (!removing.erase(k.seq)) remaining.push_back(std::move(k));
+  if (!removing.empty())
+    return util::MakeError(what + ": correction " + std::to_string(*removing.begin()) +
+                           " is not kept");
+  std::string inUse = NameInUse(imported, remaining, add);
+  if (!inUse.empty()) return util::MakeError(what + ": " + inUse);
+  for (int64_t seq : remove) {
+    if (!c.Exec(("DELETE FROM correction WHERE seq = " + std::to_string(seq)).c_str()))
+      return fail(what);
+  }
+  std::vector<int64_t> seqs;
+  for (const Correction& k : add) {
+    if (!InsertCorrection(c, name, k)) return fail("cannot write " + what);
+    seqs.push_back(sqlite3_last_insert_rowid(c.db));
+  }
+  auto now = ReadCorrections(c, name);
+  if (!now) return fail(what);
+  CorrectedObjects corrected = ApplyCorrections(std::move(imported), *now);
+  const std::string dataSetName(name);
+  auto written = WriteRowChanges(c, dataSetId, dataSetName, rowsBefore, corrected.objects);
+  if (!written) return util::MakeError(written.error());
+  written = WriteRowChanges(c, -dataSetId, dataSetName, *originals, corrected.originals);
+  if (!written) return util::MakeError(written.error());
+  if (!SetObjectCount(c, dataSetId, corrected.objects.size()) || !BumpGeneration(c) ||
+      !c.Exec("COMMIT"))
+    return fail("cannot commit " + what);
+  rollback.release();
+  notice.committed = true;
+  return seqs;
+}
+
+util::Result<uint32_t> ChartStore::NextCorrectionNumber() {
+  std::lock_guard writer(d_->writeLock);
+  auto lease = d_->Acquire();
+  if (!lease) return util::MakeError(lease.error());
+  Connection& c = **lease;
+  auto fail = [&] { return util::MakeError(SqlError(c.db, "correction number")); };
+  if (!c.Exec("BEGIN IMMEDIATE")) return fail();
+  auto rollback = util::MakeScopeExit([&] { c.Exec("ROLLBACK"); });
+  if (!EnsureCorrectionTables(c)) return fail();
+  // The last number given; the first time, the largest a kept update
+  // object has.
+  uint32_t last = 0;
+  bool given = false;
+  {
+    sqlite3_stmt* s = c.Prepare("SELECT value FROM meta WHERE name = 'correction_number'");
+    if (!s) return fail();
+    StatementScope scope(s);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      last = static_cast<uint32_t>(sqlite3_column_int64(s, 0));
+      given = true;
+    } else if (rc != SQLITE_DONE) {
+      return fail();
+    }
+  }
+  if (!given) {
+    auto kept = ReadCorrections(c, "");
+    if (!kept) return util::MakeError(kept.error());
+    for (const Correction& k : *kept) last = std::max(last, FeatureIdOf(k.record));
+  }
+  if (last == UINT32_MAX) return util::MakeError("correction number: all numbers used");
+  const uint32_t next = last + 1;
+  if (!c.Exec(("INSERT INTO meta(name, value) VALUES('correction_number', " +
+               std::to_string(next) + ") ON CONFLICT(name) DO UPDATE SET value = excluded.value")
+                  .c_str()) ||
+      !c.Exec("COMMIT"))
+    return fail();
+  rollback.release();
+  return next;
 }
 
 }  // namespace kovren::zeza

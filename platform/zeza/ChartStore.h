@@ -56,6 +56,17 @@ struct CellContent {
   std::vector<StoredObject> objects;
 };
 
+struct Correction;
+
+// An object the last import of a dataset changed (an S-57 update or a new
+// edition against what the store held): status GEOSTATUS_ADDED, _DELETED,
+// _MOVED (new geometry) or _MODIFIED (class or attributes).
+struct ImportChange {
+  std::string dataSet;
+  LongName longName{};
+  uint32_t status = 0;
+};
+
 // Called during a write with (objects written, objects in all); false
 // cancels the write (nothing of it is kept).
 using StoreProgress = std::function<bool(size_t done, size_t total)>;
@@ -137,6 +148,29 @@ class ChartStore {
   util::Result<void> ReplaceDataSets(std::span<const CellContent> cells,
                                      std::span<const std::string> remove,
                                      const StoreProgress& progress = {});
+  // The manual corrections kept for dataset `name` (for all datasets when
+  // it is empty), in commit order (ManualCorrections.h).
+  util::Result<std::vector<Correction>> Corrections(std::string_view name) const;
+  // What the last import of each dataset changed, by dataset and row.
+  util::Result<std::vector<ImportChange>> ImportChanges() const;
+  // In one transaction: takes back the corrections of dataset `name` whose
+  // seq is in `remove`, adds `add` (in order, each given the next seq) and
+  // lays the corrections kept over the dataset's imported objects again.
+  // Errors: no dataset of that name, a seq not kept for it, an update
+  // object's or added object's long name already in use; nothing changes
+  // then. Gives the seqs of `add`.
+  util::Result<std::vector<int64_t>> ChangeCorrections(std::string_view name,
+                                                       std::span<const Correction> add,
+                                                       std::span<const int64_t> remove);
+
+  // A number for a new update object, unique in the store across its
+  // openings and processes (above every number its corrections use).
+  util::Result<uint32_t> NextCorrectionNumber();
+
+  // Writes of datasets lay the corrections kept for their names over the
+  // cell's objects (ManualCorrections.h) and note what the import changed
+  // against the dataset it replaces (ImportChanges).
+
   // Removes a dataset and its objects; false when there was none.
   util::Result<bool> RemoveDataSet(std::string_view name);
 

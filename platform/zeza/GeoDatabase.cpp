@@ -12,6 +12,7 @@
 #include "platform/zeza/GeoDictionary.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/GeoObject.h"
+#include "platform/zeza/ManualUpdate.h"
 #include "platform/zeza/ObjectEntry.h"
 #include "platform/zeza/Strings_p.h"
 
@@ -113,6 +114,17 @@ std::shared_ptr<ChartStore> GeoDatabase::store() const {
 GeoDatabase::Opened GeoDatabase::opened() const {
   std::lock_guard lk(lock_);
   return Opened{store_, name_};
+}
+
+HRESULT GeoDatabase::QueryInterface(const com::IID& riid, void** out) {
+  if (out && riid == IManualUpdate::iid) {
+    *out = nullptr;
+    auto manual = ManualUpdate::Create();
+    HRESULT hr = manual->Attach(geoDatabase(), 0);
+    if (FAILED(hr)) return hr;
+    return manual->QueryInterface(riid, out);
+  }
+  return ComObject::QueryInterface(riid, out);
 }
 
 HRESULT GeoDatabase::GetTypeGuid(com::Guid* type) {

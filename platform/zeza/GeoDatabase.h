@@ -48,6 +48,10 @@ class GeoDatabase final
     return static_cast<IGeoDatabase*>(static_cast<IGeoDatabase2*>(this));
   }
 
+  // Also answers IManualUpdate: a new manual-update object attached to
+  // this database (the corrections live in the store, so every one of them
+  // sees the same kept corrections; each stages its own).
+  HRESULT QueryInterface(const com::IID& riid, void** out) override;
   // Reference counting that leaves the handle table before the object dies.
   uint32_t AddRef() override;
   uint32_t Release() override;

@@ -212,6 +212,14 @@ HRESULT GeoObject::GetAttributes(IEnumGeoAttributes** attributes) {
 
 HRESULT GeoObject::GetProperty(int32_t index, com::Variant* value) {
   if (!value) return E_POINTER;
+  if (index == 2) {
+    // An update object names the object it changes (its master) as GUID
+    // text of that object's key.
+    if (!(row_.flags & GEOSTATUS_UPDATE_OBJECT) || !row_.master) return E_INVALIDARG;
+    *value = com::Variant::Text(
+        com::Guid::FromKey(ObjectKeyOf(*row_.master, dataSetName_)).ToString());
+    return S_OK;
+  }
   if (index != 0) return E_INVALIDARG;
   *value = com::Variant::Of<VT_UI4>(row_.flags);
   return S_OK;

@@ -90,8 +90,10 @@ class IGeoObject : public com::IUnknown {
   // All attributes, in the order the cell gave them. E_NOINTERFACE and null
   // when the object has none.
   virtual HRESULT GetAttributes(IEnumGeoAttributes** attributes) = 0;
-  // Property by index: 0 = status flags (VT_UI4, GeoObjectStatus bits).
-  // E_INVALIDARG for any other index.
+  // Property by index: 0 = status flags (VT_UI4, GeoObjectStatus bits);
+  // 2 = on an update object (GEOSTATUS_UPDATE_OBJECT), the key of the
+  // object it changes as GUID text (VT_BSTR, "{...}"). E_INVALIDARG for
+  // any other index, and for 2 on other objects.
   virtual HRESULT GetProperty(int32_t index, com::Variant* value) = 0;
   // The master object: the object that lists this one among its slaves
   // (S-57 relation indicator 2), or the object this one names as its

@@ -10,10 +10,12 @@
 #include "platform/zeza/GeoInfo.h"
 #include "platform/zeza/GeoPresentation.h"
 #include "platform/zeza/GeoProjection.h"
+#include "platform/zeza/ManualUpdate.h"
 #include "platform/zeza/MapViewport.h"
 #include "platform/zeza/SafetyNavigation.h"
 #include "platform/zeza/ObjectInspectorText.h"
 #include "platform/zeza/Tides.h"
+#include "platform/zeza/UpdateNotices.h"
 #include "platform/zeza/ViewingGroupFilter.h"
 
 namespace kovren::zeza {
@@ -53,6 +55,12 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(com::MakeCom<CatalogueManager>());
   else if (clsid == CLSID_XObjectInspector)
     take(com::MakeCom<XObjectInspector>());
+  else if (clsid == CLSID_ManualUpdate)
+    take(ManualUpdate::Create());
+  else if (clsid == CLSID_UpdateList)
+    take(com::MakeCom<UpdateList>());
+  else if (clsid == CLSID_NotifyManager)
+    take(com::MakeCom<NotifyManager>());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;

@@ -16,8 +16,9 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u)
 // (IGeoDatabaseCompanion.h), CLSID_SafetyNavigation and CLSID_SafetyContour
 // (ISafetyNavigation.h), CLSID_DatasetRegionsCalculator (IDatasetRegions.h:
 // the one process-wide calculator), CLSID_CatalogueManager
-// (CatalogueManager.h) and CLSID_XObjectInspector (IXObjectInspector.h,
-// without a window).
+// (CatalogueManager.h), CLSID_XObjectInspector (IXObjectInspector.h,
+// without a window), CLSID_ManualUpdate (IManualUpdate.h), CLSID_UpdateList
+// and CLSID_NotifyManager (IUpdateNotices.h).
 // REGDB_E_CLASSNOTREG for another class, E_NOINTERFACE when the object
 // lacks the interface (nothing is kept then), E_POINTER for a null out.
 // Any thread may call it.
