@@ -109,9 +109,8 @@ HRESULT TUpdatesPanelAX::SetUpdatesDatabase(com::IUnknown* database) {
   if (auto companion = Query<IGeoDatabaseCompanion>(database)) {
     if (FAILED(companion->GetDatabase(db.ReleaseAndGetAddressOf()))) return E_INVALIDARG;
   } else {
-    // MERGE: the manual-update interface of a database (IManualUpdate)
-    // comes from the manual-update store; take its corrected database here
-    // once that store is in the tree.
+    // A database, or a manual-update object, which answers IGeoDatabase
+    // with the database it corrects.
     db = Query<IGeoDatabase>(database);
   }
   if (!db || !dynamic_cast<GeoDatabase*>(db.get()) ||
