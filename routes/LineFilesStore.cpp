@@ -8,6 +8,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "routes/LineFiles.h"
+#include "routes/TDlgCopy.h"
 
 namespace kovren {
 
@@ -22,7 +23,7 @@ bool UserDatabaseLineStore::StoreObject(IdRecord& record, int rangeCode, bool ad
     const IdRecord stored = IdRecord::Decode(buffer);
     if (stored.time == record.time || addMode) return false;
     if (record.time < stored.time) {
-      if (replaceAnswer != 3 && replaceAnswer != 4) replaceAnswer = askReplace ? askReplace(stored, record) : 0;
+      if (replaceAnswer != 3 && replaceAnswer != 4) replaceAnswer = askReplace ? askReplace(stored, record) : DlgCopy ? DlgCopy->Ask(stored, record) : 0;
       if (replaceAnswer == 2 || replaceAnswer == 4) return false;
     }
     DeleteUserObject(stored.type, stored.id);
