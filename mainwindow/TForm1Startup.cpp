@@ -34,6 +34,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
+#include "targets/AisShipDatabase.h"
 
 namespace kovren {
 
@@ -121,6 +122,7 @@ void TForm1::LoadInitials() {
   ckHideClick(this);
   ckHideXClick(this);
 
+  InitUserDatabase(AisShipFile());
   CreateAlarmManager();
   InitSensorSupervision();
   StartOutputThreads();
