@@ -128,6 +128,26 @@ std::optional<TAlarm> AlarmManager::GetAlert(int instance, int id) const {
   return alerts_[i];
 }
 
+bool AlarmManager::IsAlertIdActive(int id) const {
+  return std::any_of(alerts_.begin(), alerts_.end(),
+                     [id](const TAlarm& a) { return a.id == id && !a.acknowledged; });
+}
+
+void AlarmManager::CountAlerts(int* alarms, int* warnings, int* cautions, int* unacknowledged) const {
+  if (!alarms || !warnings || !cautions) return;
+  int al = 0, wa = 0, ca = 0, un = 0;
+  for (const TAlarm& a : alerts_) {
+    if (a.priority >= 3) ++al;
+    else if (a.priority == 2) ++wa;
+    else ++ca;
+    if (!a.acknowledged) ++un;
+  }
+  *alarms = al;
+  *warnings = wa;
+  *cautions = ca;
+  if (unacknowledged) *unacknowledged = un;
+}
+
 void AlarmManager::Forward(const TAlarm& a, char command, const char* talker) {
   QueueNP5000Sentence(
       FormatAcnSentence(talker, ShipTimeNow(), a.mnemonic, a.alertIdentifier, a.alertInstance, command));
@@ -528,6 +548,9 @@ void AlarmManager::SetSensorState(int type, bool valid) {
   if (sensorValid_[type] == valid) return;
   sensorValid_[type] = valid;
   ++sensorChanges_[type];
+  // Without autopilot data the outside alert source is taken as gone:
+  // commands on its alerts are applied here again instead of forwarded.
+  if (type == kAlertSensorAutopilot && !valid) externalSourcePresent_ = false;
 }
 
 bool AlarmManager::GetSensorState(int type) const { return type >= 0 && type < 24 && sensorValid_[type]; }

@@ -55,6 +55,7 @@ inline constexpr int kMaxAlcEntriesPerSentence = 10;
 
 // Sensor types the manager reads or refreshes.
 inline constexpr int kAlertSensorHeartbeat = 20;
+inline constexpr int kAlertSensorAutopilot = 16;
 
 struct TALCEntry {
   std::string mnemonic;
@@ -115,6 +116,14 @@ class AlarmManager {
   // The alert of `id` and `instance`, if listed (a copy).
   std::optional<TAlarm> GetAlert(int instance, int id) const;
   const std::vector<TAlarm>& Alerts() const { return alerts_; }
+  // True while the list holds an unacknowledged alert of `id`, rectified or
+  // not (route monitoring asks before escalating its own alerts).
+  bool IsAlertIdActive(int id) const;
+  // Counts over the whole list: alarms (priority 3 and above), warnings
+  // (2), cautions (1 and below) and, when `unacknowledged` is given, alerts
+  // not acknowledged. Nothing is written when one of the first three is
+  // null.
+  void CountAlerts(int* alarms, int* warnings, int* cautions, int* unacknowledged = nullptr) const;
   // Own alerts waiting for a place in a full list.
   size_t OverflowCount() const { return overflow_.size(); }
   // Overflow alerts given up because the overflow was full too.
@@ -198,7 +207,8 @@ class AlarmManager {
   // True for 5 s after an outside warning or alarm became active.
   bool IsAutopilotAlertRecent() const;
   bool ExternalSourcePresent() const { return externalSourcePresent_; }
-  // Sensor 16 (autopilot data) lost: commands are no longer forwarded.
+  // Also cleared when sensor 16 (autopilot data) becomes invalid
+  // (SetSensorState): commands are no longer forwarded.
   void SetExternalSourcePresent(bool on) { externalSourcePresent_ = on; }
   size_t AlcEntryCount() const { return alcEntries_.size(); }
 

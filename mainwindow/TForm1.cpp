@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "alerts/AlarmManager.h"
+#include "mainwindow/TForm1Alarm.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/instruments/TiTimers.h"
@@ -105,6 +106,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   Color = clBtnFace;
   SetBounds(0, 0, W, H);
 
+  CreateMainVolumeManager();
   iTimers1 = new TiTimers(this);
   const int intervals[5] = {100, 200, 1000, 10000, 5000};
   for (int n = 1; n <= 5; ++n) {
@@ -322,6 +324,7 @@ TForm1::~TForm1() {
   StopOutputThreads();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
+  DestroyMainVolumeManager();
   for (TBitmap*& glyph : glyphs_) {
     delete glyph;
     glyph = nullptr;

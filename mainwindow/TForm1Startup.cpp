@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/VolumeManager.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TForm1Alarm.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
@@ -46,14 +48,17 @@ namespace {
 constexpr int kHourTicks = 360;
 
 // The alert manager with the stored alert settings: legacy mode, the
-// sentence output mode and the two area alert modes.
+// change notification, the sentence output mode and the two area alert
+// modes; then the wave output line in the middle of its range.
 void CreateAlarmManager() {
   if (AlarmManagerInstance) return;
   auto* manager = new AlarmManager(Settings.alarm_legacy_mode);
+  manager->SetChangeCallback(AlarmManagerChanged);
   manager->SetOutputMode(Settings.alarm_com_type);
   manager->SetSpecialAreaAlertMode(Settings.warning_special);
   manager->SetHazardAlertMode(Settings.warning_navhazards);
   AlarmManagerInstance = manager;
+  CentreWaveOutputVolume();
 }
 
 }  // namespace
@@ -142,6 +147,7 @@ void TForm1::LoadInitials() {
 void TForm1::iTimers1Timer1(TObject*) {
   if (!MainLoopReady) return;
   ReadSensorInputs();
+  RunPendingAlertBoxRefresh();
   MainWindowReady = true;
 }
 

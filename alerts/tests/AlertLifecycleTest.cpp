@@ -335,4 +335,47 @@ TEST_F(AlertLifecycleTest, BoxTextWrapping) {
   }
 }
 
+// Route monitoring asks whether an alert id is still waiting for the
+// operator: rectification does not end that, acknowledgement does, and any
+// instance of the id counts.
+TEST_F(AlertLifecycleTest, AlertIdActiveUntilAcknowledged) {
+  AlarmManager m;
+  m.SetOutputMode(2);
+  EXPECT_FALSE(m.IsAlertIdActive(541));
+  m.RaiseAlert(7, 541, "");
+  m.RaiseAlert(8, 541, "");
+  EXPECT_TRUE(m.IsAlertIdActive(541));
+  EXPECT_FALSE(m.IsAlertIdActive(540));
+  m.ClearAlert(7, 541);
+  m.ClearAlert(8, 541);
+  EXPECT_TRUE(m.IsAlertIdActive(541));  // rectified, not acknowledged
+  m.AcknowledgeAlert(7, 541);
+  EXPECT_TRUE(m.IsAlertIdActive(541));  // instance 8 still waits
+  m.AcknowledgeAlert(8, 541);
+  EXPECT_FALSE(m.IsAlertIdActive(541));
+  // Acknowledged while the condition is still present: listed, not active.
+  m.RaiseAlert(9, 257, "");
+  m.AcknowledgeAlert(9, 257);
+  ASSERT_TRUE(m.GetAlert(9, 257));
+  EXPECT_FALSE(m.IsAlertIdActive(257));
+}
+
+TEST_F(AlertLifecycleTest, CountAlertsByPriority) {
+  AlarmManager m;
+  m.SetOutputMode(2);
+  int al = -1, wa = -1, ca = -1, un = -1;
+  m.CountAlerts(&al, &wa, &ca, &un);
+  EXPECT_EQ(std::vector<int>({al, wa, ca, un}), std::vector<int>({0, 0, 0, 0}));
+  m.RaiseAlert(1, 257, "");  // alarm
+  m.RaiseAlert(2, 558, "");  // warning
+  m.RaiseAlert(3, 558, "");
+  m.AcknowledgeAlert(3, 558);
+  m.CountAlerts(&al, &wa, &ca, &un);
+  EXPECT_EQ(std::vector<int>({al, wa, ca, un}), std::vector<int>({1, 2, 0, 2}));
+  // A missing first output writes nothing.
+  int keep = 42;
+  m.CountAlerts(nullptr, &keep, &ca);
+  EXPECT_EQ(keep, 42);
+}
+
 }  // namespace

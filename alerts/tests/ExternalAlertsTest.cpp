@@ -182,4 +182,28 @@ TEST_F(ExternalAlertsTest, AutopilotAlertRecentForFiveSeconds) {
   EXPECT_TRUE(m.IsAutopilotAlertRecent());
 }
 
+// Losing the autopilot data ends the outside source: an acknowledgement is
+// then applied here, not forwarded as an ACN. Other sensors, and sensor 16
+// coming back, leave the source as it is.
+TEST_F(ExternalAlertsTest, AutopilotDataLossEndsTheOutsideSource) {
+  AlarmManager m;
+  m.SetOutputMode(2);
+  m.SetSensorState(16, true);
+  Alf(m, 'V', 1);
+  ASSERT_TRUE(m.ExternalSourcePresent());
+  m.SetSensorState(11, false);
+  m.SetSensorState(16, true);
+  EXPECT_TRUE(m.ExternalSourcePresent());
+  DrainAll(m);
+  m.AcknowledgeAlert(18001, 1);
+  EXPECT_EQ(Np(m).size(), 1u);  // forwarded
+  EXPECT_FALSE(m.Alerts()[0].acknowledged);
+  m.SetSensorState(16, false);
+  EXPECT_FALSE(m.ExternalSourcePresent());
+  m.AcknowledgeAlert(18001, 1);
+  EXPECT_TRUE(Np(m).empty());
+  ASSERT_EQ(m.Alerts().size(), 1u);
+  EXPECT_TRUE(m.Alerts()[0].acknowledged);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TForm1Alarm.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/DynamicLibrary.h"
 #include "platform/util/FileIo.h"
@@ -324,6 +325,9 @@ TEST_F(StagesTest, LoadInitialsCreatesTheAlertManagerWithItsSettings) {
   AlarmManagerInstance->RaiseAlert(1263, 263, "");
   form_->iTimers1Timer3(nullptr);
   EXPECT_TRUE(AlarmManagerInstance->GetAlert(1263, 263));
+  // Its change notification refreshed the alert box's counters at once.
+  EXPECT_EQ(AlertCounters.alarms + AlertCounters.warnings + AlertCounters.cautions, 1);
+  EXPECT_EQ(AlertCounters.unacknowledged, 1);
   FreeSplash();
 }
 

@@ -55,7 +55,8 @@ const Api* Get() {
             Take(lib, "snd_mixer_selem_has_playback_channel", a.mixer_selem_has_playback_channel) &&
             Take(lib, "snd_mixer_selem_get_playback_volume_range", a.mixer_selem_get_playback_volume_range) &&
             Take(lib, "snd_mixer_selem_get_playback_volume", a.mixer_selem_get_playback_volume) &&
-            Take(lib, "snd_mixer_selem_set_playback_volume_all", a.mixer_selem_set_playback_volume_all);
+            Take(lib, "snd_mixer_selem_set_playback_volume_all", a.mixer_selem_set_playback_volume_all) &&
+            Take(lib, "snd_mixer_selem_is_active", a.mixer_selem_is_active);
   if (!ok) {
     util::OutputDebugString("<Sound> no sound output: " + g_name + " lacks a call");
     return nullptr;

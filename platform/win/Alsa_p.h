@@ -49,6 +49,7 @@ struct Api {
   int (*mixer_selem_get_playback_volume_range)(snd_mixer_elem_t* elem, long* min, long* max);
   int (*mixer_selem_get_playback_volume)(snd_mixer_elem_t* elem, int channel, long* value);
   int (*mixer_selem_set_playback_volume_all)(snd_mixer_elem_t* elem, long value);
+  int (*mixer_selem_is_active)(snd_mixer_elem_t* elem);
 };
 
 // The calls, loaded on first use; null when the library or any call is

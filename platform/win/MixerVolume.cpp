@@ -26,11 +26,14 @@ long MixerVolume::FromWindowsRange(uint32_t volume, long min, long max) {
   return min + std::lround(f * static_cast<double>(max - min));
 }
 
-std::unique_ptr<MixerVolume> MixerVolume::Open(MixerLine line, std::string* error) {
+std::unique_ptr<MixerVolume> MixerVolume::Open(MixerLine line, std::string* error, MixerOpenFailure* failure) {
+  MixerOpenFailure kind = MixerOpenFailure::NoMixer;
   auto fail = [&](std::string why) -> std::unique_ptr<MixerVolume> {
     if (error) *error = std::move(why);
+    if (failure) *failure = kind;
     return nullptr;
   };
+  if (failure) *failure = MixerOpenFailure::None;
   const alsa::Api* api = alsa::Get();
   if (!api) return fail("no ALSA library");
   alsa::snd_mixer_t* mixer = nullptr;
@@ -53,6 +56,7 @@ std::unique_ptr<MixerVolume> MixerVolume::Open(MixerLine line, std::string* erro
   }
   if (!found) {
     api->mixer_close(mixer);
+    kind = MixerOpenFailure::NoControl;
     return fail(std::string("the mixer has no ") + names[0] + " volume control");
   }
   std::unique_ptr<MixerVolume> v(new MixerVolume);
@@ -71,18 +75,29 @@ MixerVolume::~MixerVolume() {
 
 uint32_t MixerVolume::Steps() const { return static_cast<uint32_t>(max_ > min_ ? max_ - min_ + 1 : 1); }
 
+bool MixerVolume::Active() const {
+  const alsa::Api* api = alsa::Get();
+  return api && api->mixer_selem_is_active(AsElem(elem_)) != 0;
+}
+
 std::optional<uint32_t> MixerVolume::GetVolume() const {
   const alsa::Api* api = alsa::Get();
+  if (!api) return std::nullopt;
   long v = 0;
-  if (!api || api->mixer_selem_get_playback_volume(AsElem(elem_), alsa::kChannelFrontLeft, &v) < 0)
+  if (const int rc = api->mixer_selem_get_playback_volume(AsElem(elem_), alsa::kChannelFrontLeft, &v); rc < 0) {
+    lastError_ = rc;
     return std::nullopt;
+  }
   return ToWindowsRange(v, min_, max_);
 }
 
 bool MixerVolume::SetVolume(uint32_t volume) {
   if (volume > Maximum()) return false;
   const alsa::Api* api = alsa::Get();
-  return api && api->mixer_selem_set_playback_volume_all(AsElem(elem_), FromWindowsRange(volume, min_, max_)) >= 0;
+  if (!api) return false;
+  const int rc = api->mixer_selem_set_playback_volume_all(AsElem(elem_), FromWindowsRange(volume, min_, max_));
+  if (rc < 0) lastError_ = rc;
+  return rc >= 0;
 }
 
 }  // namespace kovren::win

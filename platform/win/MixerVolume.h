@@ -17,11 +17,20 @@ enum class MixerLine {
   WaveOut,   // "PCM", else "Wave"
 };
 
+// Why Open found no volume control.
+enum class MixerOpenFailure {
+  None,
+  NoMixer,    // no ALSA library, or no default mixer (no sound card)
+  NoControl,  // the mixer has no playback volume control for the line
+};
+
 class MixerVolume {
  public:
   // Opens the default mixer and finds the line's playback volume control;
-  // null (and *error says why) when there is none.
-  static std::unique_ptr<MixerVolume> Open(MixerLine line, std::string* error = nullptr);
+  // null (and *error says why, *failure which step failed) when there is
+  // none.
+  static std::unique_ptr<MixerVolume> Open(MixerLine line, std::string* error = nullptr,
+                                           MixerOpenFailure* failure = nullptr);
   ~MixerVolume();
   MixerVolume(const MixerVolume&) = delete;
   MixerVolume& operator=(const MixerVolume&) = delete;
@@ -34,11 +43,18 @@ class MixerVolume {
   // The control's name ("Master", "PCM"...).
   const std::string& Name() const { return name_; }
 
+  // False when the device has switched the control off (inactive): it can
+  // then be neither read nor written usefully.
+  bool Active() const;
+
   // The first channel's volume; none when the mixer refuses.
   std::optional<uint32_t> GetVolume() const;
   // Sets every channel; false for a value above Maximum() or when the mixer
   // refuses.
   bool SetVolume(uint32_t volume);
+  // The mixer's error code of the last refused read or write (negative
+  // errno), 0 when none was refused.
+  int LastError() const { return lastError_; }
 
   // Between the device's range [min, max] and 0..65535, rounding to the
   // nearest step.
@@ -51,6 +67,7 @@ class MixerVolume {
   void* elem_ = nullptr;
   long min_ = 0, max_ = 0;
   uint32_t channels_ = 0;
+  mutable int lastError_ = 0;
   std::string name_;
 };
 

@@ -1,0 +1,46 @@
+// The main window's side of the alerts: the alert manager's change
+// notification and the alert box refresh it leads to, and the alarm volume
+// (the window's VolumeManager, the start-up centring of the wave line and
+// the alarm volume slider's value).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <string>
+
+namespace kovren {
+
+// The alert counters the alert box shows (RefreshAlertBox): alarms
+// (priority 3 and above), warnings (2), cautions (1 and below).
+struct AlertBoxCounters {
+  int alarms = 0;
+  int warnings = 0;
+  int cautions = 0;
+  int unacknowledged = 0;
+};
+extern AlertBoxCounters AlertCounters;
+
+// Set by AlarmManagerChanged while the area check runs; the 100 ms timer
+// then refreshes the alert box (RunPendingAlertBoxRefresh).
+extern bool AlertBoxRefreshPending;
+
+// The alert manager's change callback, called as (0, areaCheckBusy, 0, 0,
+// ""): kind 0 with state 1 defers the refresh to the 100 ms timer, any
+// other state refreshes at once; other kinds are ignored. Returns 0.
+int AlarmManagerChanged(int kind, int state, int, int, const std::string&);
+// Re-reads the alert counters from the manager (all 0 without one).
+void RefreshAlertBox();
+// The 100 ms timer: a deferred refresh, if one is pending.
+void RunPendingAlertBoxRefresh();
+
+// The main window's VolumeManager: created with the window, destroyed with
+// it. Both are harmless without a mixer.
+void CreateMainVolumeManager();
+void DestroyMainVolumeManager();
+
+// The alarm volume slider moved to `position` (0..4): the volume between
+// [Sound] MinValue and MaxValue becomes the alarm_volume setting and, with
+// alarm_sound_pc on, the master output volume, followed by a beep.
+void ApplyAlarmVolumePosition(int position);
+
+}  // namespace kovren

@@ -1,0 +1,100 @@
+// The main window's alert box notification and the alarm volume slider's
+// value, without a window: the manager's change callback, the deferred
+// refresh while the area check runs, and what the slider writes to the
+// settings and the keyboard panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "alerts/AlarmManager.h"
+#include "mainwindow/TForm1Alarm.h"
+#include "sensors/DisplayControl.h"
+#include "shell/DriverLibraries.h"
+#include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+
+using namespace kovren;
+
+namespace {
+
+std::vector<std::string> g_panel;
+void RecordPanel(const char* text) { g_panel.emplace_back(text); }
+
+class AlarmWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Settings = Settings_typ{};
+    AlertCounters = {};
+    AlertBoxRefreshPending = false;
+    manager_ = new AlarmManager;
+    manager_->SetChangeCallback(AlarmManagerChanged);
+    AlarmManagerInstance = manager_;
+    g_panel.clear();
+  }
+  void TearDown() override {
+    AlarmManagerInstance = nullptr;
+    delete manager_;
+    PanelPutStringEntry = nullptr;
+    KeyboardPanelInUse = false;
+    Settings = Settings_typ{};
+  }
+  AlarmManager* manager_ = nullptr;
+};
+
+TEST_F(AlarmWindowTest, ChangeRefreshesTheCountersAtOnceOrOnTheNextFastTick) {
+  manager_->RaiseAlert(1257, 257, "");  // an alarm
+  EXPECT_EQ(AlertCounters.alarms, 1);
+  EXPECT_FALSE(AlertBoxRefreshPending);
+  // While the area check runs (state 1) the refresh waits for the 100 ms
+  // timer.
+  manager_->RaiseAlert(1558, 558, "");  // a warning
+  EXPECT_EQ(AlarmManagerChanged(0, 1, 0, 0, ""), 0);
+  manager_->SetChangeCallback(nullptr);
+  manager_->AcknowledgeAlert(1257, 257);
+  EXPECT_TRUE(AlertBoxRefreshPending);
+  EXPECT_EQ(AlertCounters.unacknowledged, 2);
+  RunPendingAlertBoxRefresh();
+  EXPECT_FALSE(AlertBoxRefreshPending);
+  EXPECT_EQ(AlertCounters.alarms, 1);
+  EXPECT_EQ(AlertCounters.warnings, 1);
+  EXPECT_EQ(AlertCounters.unacknowledged, 1);
+  // Another kind of change leaves the box alone.
+  AlertCounters = {};
+  EXPECT_EQ(AlarmManagerChanged(3, 0, 0, 0, ""), 0);
+  EXPECT_EQ(AlertCounters.alarms, 0);
+  // Without a manager the counters are 0.
+  AlarmManagerInstance = nullptr;
+  AlertCounters.alarms = 5;
+  RefreshAlertBox();
+  EXPECT_EQ(AlertCounters.alarms, 0);
+}
+
+TEST_F(AlarmWindowTest, SliderSetsTheVolumeSettingAndThePanelLevel) {
+  SettingsBlock.soundMinValue = 10000;
+  SettingsBlock.soundMaxValue = 50000;
+  PanelPutStringEntry = &RecordPanel;
+  KeyboardPanelInUse = true;
+  Settings.alarm_sound_pc = false;  // no beep from the test machine
+  ApplyAlarmVolumePosition(3);
+  EXPECT_EQ(Settings.alarm_volume, 40000);
+  EXPECT_EQ(Settings.buzzerVolumeLevel, 6);
+  // A sounding alarm not yet answered: the panel's alarm level.
+  manager_->RaiseAlert(1257, 257, "");
+  ApplyAlarmVolumePosition(1);
+  EXPECT_EQ(Settings.alarm_volume, 20000);
+  manager_->SilenceAllAlarms();
+  ApplyAlarmVolumePosition(9);  // off the slider: its top
+  EXPECT_EQ(Settings.alarm_volume, 50000);
+  EXPECT_EQ(g_panel, (std::vector<std::string>{"A02,6,6", "A02,5,4", "A02,6,7"}));
+  // The panel setting off, or no panel: nothing sent.
+  Settings.alarm_sound_keyboard = false;
+  ApplyAlarmVolumePosition(0);
+  Settings.alarm_sound_keyboard = true;
+  KeyboardPanelInUse = false;
+  ApplyAlarmVolumePosition(0);
+  EXPECT_EQ(g_panel.size(), 3u);
+  EXPECT_EQ(Settings.alarm_volume, 10000);
+}
+
+}  // namespace
