@@ -77,7 +77,7 @@ IdRecord IdRecord::Decode(std::span<const uint8_t> b) {
 
 void IdRecord::SetName(std::string_view text) {
   std::memset(name, 0, sizeof name);
-  std::memcpy(name, text.data(), std::min(text.size(), sizeof name - 1));
+  if (!text.empty()) std::memcpy(name, text.data(), std::min(text.size(), sizeof name - 1));
 }
 
 std::string IdRecord::Name() const { return std::string(name, strnlen(name, sizeof name)); }
