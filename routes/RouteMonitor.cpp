@@ -32,7 +32,7 @@ struct DistBear {
 DistBear FromOwnShip(const GeoPoint& to) {
   float d = 0;
   double b = 0;
-  RhumbBearingDistance(d, b, to, OwnShipPoint);
+  RhumbBearingDistance(d, b, to, OwnShipPosition());
   return {d, b};
 }
 DistBear Between(const GeoPoint& from, const GeoPoint& to) {
@@ -55,6 +55,8 @@ double Fold(double a) {
 }
 
 }  // namespace
+
+GeoPoint OwnShipPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
 bool BearingIsBehind(double b, double c) {
   double a = c + 90;
@@ -215,7 +217,7 @@ void RouteMonitor::CrossTrack(TickGeometry& g) {
   const int k = inTurnZone ? p - 2 : p - 1;
   if (k >= 0) {
     GeoPoint a, b;
-    NearestLegSection(Wp(k).turnEnd, Wp(k + 1).turnStart, OwnShipPoint, &sectionCache_, a, b);
+    NearestLegSection(Wp(k).turnEnd, Wp(k + 1).turnStart, OwnShipPosition(), &sectionCache_, a, b);
     const DistBear toB = FromOwnShip(b);
     values.crossTrack = Sin(toB.b - Between(a, b).b) * toB.d;
   }

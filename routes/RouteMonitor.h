@@ -158,6 +158,9 @@ inline constexpr int kAlertTrackEnd = 560;
 inline constexpr int kAlertCourseDifference = 563;
 inline constexpr int kAlertTrackEndWarning = 567;
 
+// Own ship's chosen position (OwnShipState, degrees) as a GeoPoint.
+GeoPoint OwnShipPosition();
+
 // True when bearing b lies strictly inside the half circle behind course c.
 bool BearingIsBehind(double b, double c);
 

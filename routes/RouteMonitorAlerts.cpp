@@ -20,7 +20,7 @@ namespace {
 double DistanceFromOwnShip(const GeoPoint& to) {
   float d = 0;
   double b = 0;
-  RhumbBearingDistance(d, b, to, OwnShipPoint);
+  RhumbBearingDistance(d, b, to, OwnShipPosition());
   return d;
 }
 

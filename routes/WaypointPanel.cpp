@@ -58,7 +58,7 @@ void DistanceAndTimeToEta(const Frame& f, const WaypointPanelInput& in, Waypoint
   } else {
     float d = 0;
     double b = 0;
-    RhumbBearingDistance(d, b, f.r.wp[f.p].turnStart, OwnShipPoint);
+    RhumbBearingDistance(d, b, f.r.wp[f.p].turnStart, OwnShipPosition());
     distance += d;
     addTime(d, f.Speed(before));
   }

@@ -31,7 +31,8 @@ class WaypointPanelTest : public ::testing::Test {
       route_->wp[i].speed = 100;  // 10 kn
       route_->wp[i].turnStart = route_->wp[i].pos;
     }
-    OwnShipPoint = route_->wp[1].pos;  // at the turn start of the to-waypoint
+    OwnShipState.ownLat = 59;  // at the turn start of the to-waypoint
+    OwnShipState.ownLon = 10.1;
     monitor_.toWaypoint = 1;
     monitor_.etaWaypoint = 3;
     monitor_.values.distanceToWheelOver = 1.5f;
