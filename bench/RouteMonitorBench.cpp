@@ -1,6 +1,7 @@
 // bench-deps: routes
 // One route-monitoring tick on a 500-waypoint route (own ship half-way
-// along a leg in the middle of the route), beside its anchor: the same
+// along a leg in the middle of the route), alone and with the leg table's
+// arrival times (display off), beside the anchor: the same
 // order of bare GeographicLib rhumb-line inverse calls as a tick makes
 // (about a dozen: wheel-over references, turn points, the nearest leg
 // section and its bearings).
@@ -9,6 +10,7 @@
 #include <GeographicLib/Rhumb.hpp>
 
 #include "platform/zeza/Geodesy.h"
+#include "routes/LegTimes.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
 #include "shell/GlobalTables.h"
@@ -50,9 +52,8 @@ void BM_MonitoringTick(benchmark::State& state) {
   const int leg = kWaypoints / 2;
   const GeoPoint& a = PrimaryRoute.wp[leg - 1].pos;
   const GeoPoint& b = PrimaryRoute.wp[leg].pos;
-  OwnShipPoint = GeoPoint{a.x / 2 + b.x / 2, a.y / 2 + b.y / 2};
-  OwnShipState.ownLat = nrm2deg(OwnShipPoint.y);
-  OwnShipState.ownLon = nrm2deg(OwnShipPoint.x);
+  OwnShipState.ownLat = nrm2deg(a.y / 2 + b.y / 2);
+  OwnShipState.ownLon = nrm2deg(a.x / 2 + b.x / 2);
   OwnShipState.ownSog = 12;
   RouteMon.Activate(leg);
   for (int i = 0; i < 6; ++i) RouteMon.Tick();
@@ -63,6 +64,32 @@ void BM_MonitoringTick(benchmark::State& state) {
   if (RouteMon.toWaypoint != leg) state.SkipWithError("the tick left the leg");
 }
 BENCHMARK(BM_MonitoringTick);
+
+// The tick and the leg table's times (FillLegTable with the display off),
+// as the 100 ms timer carries them together.
+void BM_TickAndLegTimes(benchmark::State& state) {
+  MakeRoute();
+  PrimaryRoute.state = 1;
+  StartupComplete = true;
+  Settings.wol_dist = 10;
+  Settings.tc_ap_type = 3;
+  RouteMon = RouteMonitor{};
+  RouteMon.positionEstablished = true;
+  const int leg = kWaypoints / 2;
+  const GeoPoint& a = PrimaryRoute.wp[leg - 1].pos;
+  const GeoPoint& b = PrimaryRoute.wp[leg].pos;
+  OwnShipState.ownLat = nrm2deg(a.y / 2 + b.y / 2);
+  OwnShipState.ownLon = nrm2deg(a.x / 2 + b.x / 2);
+  OwnShipState.ownSog = 12;
+  RouteMon.Activate(leg);
+  for (int i = 0; i < 6; ++i) RouteMon.Tick();
+  for (auto _ : state) {
+    RouteMon.Tick();
+    benchmark::DoNotOptimize(FillLegTimes());
+  }
+  if (PrimaryRoute.wp[kWaypoints - 1].secondsToGo <= 0) state.SkipWithError("no arrival times");
+}
+BENCHMARK(BM_TickAndLegTimes);
 
 void BM_RhumbInverseAnchor(benchmark::State& state) {
   const GeographicLib::Rhumb& rhumb = GeographicLib::Rhumb::WGS84();
