@@ -26,8 +26,11 @@ struct LegTableState {
   bool commitPending = false;   // an edited cell waits: no recomputation
   bool editPending = false;     // a typed cell is to be committed first
   bool defaultsChanged = false;
-  // Stores the waiting cell edit into ActiveRoute (the editor's commit).
+  // Stores the waiting cell edit into ActiveRoute (the editor's commit,
+  // CommitCellEdit of routes/CellEdit.h, unless the editor installs its own).
   std::function<void()> commitCellEdit;
+  int editRow = 0, editCol = 0;  // the cell being edited (grid row = waypoint + 1)
+  std::string editText;
   int etaRefRow = -1;           // grid row of a typed ETA, -1 none
   int64_t etaReferenceTime = 0; // the typed ETA, seconds since 1970
   bool departureMode = false;

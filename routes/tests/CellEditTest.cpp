@@ -1,0 +1,151 @@
+#include "routes/CellEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/zeza/Geodesy.h"
+#include "routes/LegTimes.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+namespace {
+
+class CellEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrimaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    PrimaryRoute.number = 5;
+    PrimaryRoute.state = 3;
+    PrimaryRoute.count = 3;
+    PrimaryRoute.stdSpeed = 100;
+    for (int i = 0; i < 3; ++i) PrimaryRoute.wp[i].pos = GeoPoint{deg2nrm(5), deg2nrm(59 + 0.1 * i)};
+    LegTable = LegTableState{};
+    Settings.tc_ap_type = 3;  // no track control
+  }
+  void TearDown() override {
+    PrimaryRoute = R_typ{};
+    LegTable = LegTableState{};
+    Settings.tc_ap_type = 0;
+    Settings.tc_radius_min = 0;
+  }
+  WP_typ& Wp(int row) { return PrimaryRoute.wp[row - 1]; }
+};
+
+TEST_F(CellEditTest, PositionsFromTheMaskedText) {
+  struct Case {
+    int col;
+    const char* text;
+    bool stored;
+    double degrees;
+  };
+  const Case cases[] = {
+      {2, " 45\xB0 12.345' N", true, 45 + 12.345 / 60},  {2, " 45\xB0 12.345' S", true, -(45 + 12.345 / 60)},
+      {2, " 90\xB0 00.000' N", true, 90},                {2, " 91\xB0 00.000' N", false, 0},
+      {2, " 90\xB0 00.001' S", false, 0},                {2, " 4x\xB0 12.345' N", false, 0},
+      {3, "010\xB0 30.000' W", true, -10.5},             {3, "181\xB0 00.000' E", false, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const GeoPoint before = Wp(2).pos;
+    const CellEditOutcome out = ApplyCellText(2, c.col, c.text);
+    EXPECT_EQ(out.stored, c.stored) << c.text;
+    const int32_t got = c.col == 2 ? Wp(2).pos.y : Wp(2).pos.x;
+    if (c.stored) {
+      EXPECT_NEAR(nrm2deg(got), c.degrees, 2e-5) << c.text;
+    } else {
+      EXPECT_EQ(Wp(2).pos, before) << c.text << ": a refused position changes nothing";
+      EXPECT_FALSE(out.refusal.empty());
+    }
+  }
+}
+
+TEST_F(CellEditTest, NumbersAreRoundedAndClampedIntoTheirFields) {
+  ASSERT_TRUE(ApplyCellText(1, 6, "12.34").stored);
+  EXPECT_EQ(Wp(1).speed, 123);
+  ASSERT_TRUE(ApplyCellText(1, 6, "99999").stored);
+  EXPECT_EQ(Wp(1).speed, 65535) << "clamped";
+  ASSERT_TRUE(ApplyCellText(1, 6, "-3").stored);
+  EXPECT_EQ(Wp(1).speed, 0);
+  ASSERT_TRUE(ApplyCellText(1, 7, "0.255 NM").stored);
+  EXPECT_EQ(Wp(1).lane, 26);
+  ASSERT_TRUE(ApplyCellText(1, 8, "1e9").stored);
+  EXPECT_EQ(Wp(1).turn, 65535);
+  ASSERT_TRUE(ApplyCellText(1, 11, "2.7").stored);
+  EXPECT_EQ(Wp(1).delay, 2);
+  ASSERT_TRUE(ApplyCellText(1, 11, "junk").stored);
+  EXPECT_EQ(Wp(1).delay, 0);
+  ASSERT_TRUE(ApplyCellText(1, 12, "Pilot").stored);
+  EXPECT_EQ(Wp(1).notes, "Pilot");
+  EXPECT_FALSE(ApplyCellText(1, 5, "90").stored) << "the course is computed";
+  EXPECT_FALSE(ApplyCellText(9, 6, "1").stored) << "no such row";
+}
+
+TEST_F(CellEditTest, TurnRateSetsTheRadiusAndNeverDividesByZero) {
+  Wp(1).speed = 120;  // 12 kn
+  ASSERT_TRUE(ApplyCellText(1, 9, "30").stored);
+  EXPECT_EQ(Wp(1).rateOfTurn10, 300);
+  EXPECT_EQ(Wp(1).turn, 38) << "120 / (300 x 0.6 x pi/180) + 0.5 = 38.7";
+  for (const char* bad : {"0", "junk", "-5", "0.04"}) {
+    const CellEditOutcome out = ApplyCellText(1, 9, bad);
+    EXPECT_FALSE(out.stored) << bad;
+    EXPECT_EQ(Wp(1).turn, 38) << bad;
+  }
+  ASSERT_TRUE(ApplyCellText(1, 9, "0.05").stored);
+  EXPECT_EQ(Wp(1).turn, 11459) << "0.1 degree a minute at 12 kn";
+  Wp(1).speed = 65535;
+  ASSERT_TRUE(ApplyCellText(1, 9, "0.05").stored);
+  EXPECT_EQ(Wp(1).turn, 65535) << "a radius beyond the field is clamped";
+}
+
+TEST_F(CellEditTest, TrackControlMinimumRadius) {
+  Settings.tc_ap_type = 0;
+  Settings.tc_radius_min = 10;
+  Wp(1).turn = 30;
+  EXPECT_FALSE(ApplyCellText(1, 8, "0.05").stored);
+  EXPECT_EQ(Wp(1).turn, 30);
+  EXPECT_TRUE(ApplyCellText(1, 8, "0").stored) << "0: the route default";
+}
+
+TEST_F(CellEditTest, TypedEtaIsLocalTimeWithTheZonesDaylightSaving) {
+  setenv("TZ", "Europe/Oslo", 1);
+  tzset();
+  struct Case {
+    int64_t now;
+    const char* text;
+    int64_t eta;
+  };
+  const Case cases[] = {
+      {1500000000, "15.  14:30", 1500121801},  // 2017-07-15 14:30:01 CEST = 12:30:01 UTC
+      {1512086400, "05.  14:30", 1512480601},  // 2017-12-05 14:30:01 CET = 13:30:01 UTC
+  };
+  for (const Case& c : cases) {
+    LegTable.now = [c] { return c.now; };
+    ASSERT_TRUE(ApplyCellText(4 - 1, 10, c.text).stored);
+    EXPECT_EQ(LegTable.etaRefRow, 3);
+    EXPECT_EQ(LegTable.etaReferenceTime, c.eta) << c.text;
+  }
+  ASSERT_TRUE(ApplyCellText(3, 10, "00.  00:00").stored);
+  EXPECT_EQ(LegTable.etaRefRow, -1);
+  unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(CellEditTest, CommitStoresTheWaitingCellIntoTheEditedRouteAndRecomputes) {
+  LegTable.commitPending = true;
+  LegTable.editRow = 2;
+  LegTable.editCol = 3;
+  LegTable.editText = "006\xB0 00.000' E";
+  const CellEditOutcome out = CommitCellEdit();
+  EXPECT_TRUE(out.stored);
+  EXPECT_FALSE(LegTable.commitPending);
+  EXPECT_NEAR(nrm2deg(Wp(2).pos.x), 6, 1e-5);
+  EXPECT_GT(Wp(1).rlDistance, 0) << "legs recomputed";
+  EXPECT_NE(Wp(1).course, 0);
+  EXPECT_FALSE(CommitCellEdit().stored) << "nothing waits";
+}
+
+}  // namespace
+}  // namespace kovren
