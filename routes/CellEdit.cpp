@@ -170,4 +170,50 @@ CellEditOutcome CommitCellEdit() {
   return outcome;
 }
 
+std::optional<int> TypedDefaultPosition(RouteDefault which, std::string_view text) {
+  std::string t(text);
+  if (t.empty() || t.front() == '.' || t.front() == ',' || t.back() == '.' || t.back() == ',') return std::nullopt;
+  for (char& c : t)
+    if (c == ',') c = '.';
+  if (which == RouteDefault::Zone) t.erase(std::remove(t.begin(), t.end(), '+'), t.end());
+  const std::optional<double> x = util::ParseDouble(util::Trim(t));
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  if (which == RouteDefault::Zone) return static_cast<int>(std::clamp(std::floor(*x + 0.5), -99.0, 99.0));
+  const double scale = which == RouteDefault::Speed ? 10 : 100;
+  const double position = std::floor(std::floor(*x * scale) / scale * scale + 0.5);
+  if (position <= 0 || position > 32767) {
+    util::OutputDebugString(util::Format("route editor: typed default %s refused: %s is %s", 
+                                         which == RouteDefault::Speed ? "speed" : which == RouteDefault::Lane ? "lane" : "turn",
+                                         t.c_str(), position <= 0 ? "0 or below" : "beyond its field"));
+    return std::nullopt;
+  }
+  return static_cast<int>(position);
+}
+
+void SetRouteDefault(RouteDefault which, int position, bool shown) {
+  R_typ& r = *ActiveRoute;
+  const bool routeOne = ActiveRoute == &PrimaryRoute;
+  const auto value = static_cast<int16_t>(std::clamp(position, -32768, 32767));
+  switch (which) {
+    case RouteDefault::Speed:
+      r.stdSpeed = value;
+      if (routeOne) Settings.wp_spd_std = value;
+      break;
+    case RouteDefault::Lane:
+      r.stdLane = value;
+      if (routeOne) Settings.wp_index_std = value;
+      break;
+    case RouteDefault::Turn:
+      r.stdTurn = value;
+      if (routeOne) Settings.wp_turn_std = value;
+      break;
+    case RouteDefault::Zone:
+      Settings.wp_t_eta = static_cast<uint8_t>(position);
+      return;
+  }
+  if (!shown) return;
+  LegTable.defaultsChanged = true;
+  if (which != RouteDefault::Speed) r.changed = 1;
+}
+
 }  // namespace kovren

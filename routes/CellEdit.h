@@ -11,7 +11,9 @@
 // Threads: main thread only.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "routes/RouteTypes.h"
 
@@ -31,5 +33,21 @@ CellEditOutcome ApplyCellText(int row, int col, const std::string& text);
 // editText): applies it, then recomputes the turn geometry of the route and
 // its arrival times. A refusal is logged with its field and reason.
 CellEditOutcome CommitCellEdit();
+
+// The route defaults of the editor's default boxes.
+enum class RouteDefault { Speed, Lane, Turn, Zone };
+
+// The up-down position a typed default box text asks for: speed in 0.1 kn,
+// lane and turn in 0.01 NM, zone in hours. Empty: the text is ignored (an
+// empty text, one beginning or ending with "." or ",", no number) or
+// refused (a speed, lane or turn of 0 or below, or beyond its 16-bit
+// field; logged); the up-down keeps its position. Values above the arrows'
+// range are allowed.
+std::optional<int> TypedDefaultPosition(RouteDefault which, std::string_view text);
+
+// The up-down change: the default of ActiveRoute (and the route-1 settings
+// copy when it is PrimaryRoute), or the ETA zone; `shown` marks the route
+// defaults as changed for the next commit.
+void SetRouteDefault(RouteDefault which, int position, bool shown);
 
 }  // namespace kovren

@@ -149,3 +149,54 @@ TEST_F(CellEditTest, CommitStoresTheWaitingCellIntoTheEditedRouteAndRecomputes) 
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(RouteDefaultsTest, TypedDefaultsOfZeroOrBeyondTheFieldAreRefused) {
+  struct Case {
+    RouteDefault which;
+    const char* text;
+    int position;  // -1: the up-down keeps its position
+  };
+  const Case cases[] = {
+      {RouteDefault::Speed, "60", 600},    // above the arrows' 50 kn
+      {RouteDefault::Speed, "3", 30},      {RouteDefault::Speed, "12,5", 125},
+      {RouteDefault::Speed, "0", -1},      {RouteDefault::Speed, "-4", -1},
+      {RouteDefault::Speed, "4000", -1},   // 40000 does not fit the field
+      {RouteDefault::Speed, "3.", -1},     {RouteDefault::Speed, ".5", -1},
+      {RouteDefault::Speed, "", -1},       {RouteDefault::Speed, "abc", -1},
+      {RouteDefault::Lane, "0.15", 15},    {RouteDefault::Lane, "0.001", -1},
+      {RouteDefault::Turn, "327.67", 32767}, {RouteDefault::Turn, "327.68", -1},
+      {RouteDefault::Zone, "+2", 2},       {RouteDefault::Zone, "-3", -3},
+  };
+  for (const Case& c : cases) {
+    const std::optional<int> got = TypedDefaultPosition(c.which, c.text);
+    EXPECT_EQ(got.value_or(-1), c.position) << c.text;
+  }
+}
+
+TEST(RouteDefaultsTest, ChangesReachTheActiveRouteAndRouteOnesSettings) {
+  PrimaryRoute = R_typ{};
+  SecondaryRoute = R_typ{};
+  LegTable = LegTableState{};
+  ActiveRoute = &SecondaryRoute;
+  Settings.wp_spd_std = 100;
+  SetRouteDefault(RouteDefault::Speed, 600, true);
+  EXPECT_EQ(SecondaryRoute.stdSpeed, 600);
+  EXPECT_EQ(Settings.wp_spd_std, 100) << "route 2 leaves route 1's copy alone";
+  EXPECT_TRUE(LegTable.defaultsChanged);
+  EXPECT_EQ(SecondaryRoute.changed, 0) << "a speed does not mark the route";
+  ActiveRoute = &PrimaryRoute;
+  SetRouteDefault(RouteDefault::Lane, 15, true);
+  EXPECT_EQ(PrimaryRoute.stdLane, 15);
+  EXPECT_EQ(Settings.wp_index_std, 15);
+  EXPECT_EQ(PrimaryRoute.changed, 1);
+  Settings.wp_spd_std = Settings.wp_index_std = 0;
+  PrimaryRoute = R_typ{};
+  SecondaryRoute = R_typ{};
+  LegTable = LegTableState{};
+}
+
+}  // namespace
+}  // namespace kovren
