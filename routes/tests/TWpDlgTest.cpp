@@ -1,0 +1,108 @@
+// The route editor offscreen: typed cells through the grid's masks end in
+// the route, the defaults through their boxes.
+#include "routes/TWpDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/util/MainThread.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/LegTimes.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+class TWpDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Settings.tc_ap_type = 3;
+    LegTable = LegTableState{};
+    PrimaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    R_typ& r = PrimaryRoute;
+    r.number = 9;
+    r.state = 3;
+    r.count = 3;
+    r.stdSpeed = 100;
+    r.stdLane = 10;
+    r.stdTurn = 10;
+    for (int i = 0; i < 3; ++i) r.wp[i].pos = GeoPoint{deg2nrm(5 + 0.1 * i), deg2nrm(59 + 0.1 * i)};
+    dlg_ = std::make_unique<TWpDlg>(nullptr);
+    ASSERT_TRUE(dlg_->FillLegTable());
+    dlg_->Show();
+  }
+  void TearDown() override {
+    dlg_.reset();
+    PrimaryRoute = R_typ{};
+    LegTable = LegTableState{};
+    Settings.tc_ap_type = 0;
+    Settings.wp_spd_std = 0;
+  }
+  void Type(const std::string& keys) {
+    for (char k : keys) win::SendMessage(dlg_->Grid->Handle, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(k)), 0);
+  }
+  void EditCell(int col, int row) {
+    dlg_->Grid->Row = row;
+    dlg_->Grid->Col = col;
+    dlg_->Grid->SetFocus();
+    dlg_->Grid->Perform(WM_KEYDOWN, VK_F2, 0);
+    ASSERT_TRUE(dlg_->Grid->EditorMode);
+  }
+  std::unique_ptr<TWpDlg> dlg_;
+};
+
+TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
+  EXPECT_EQ(dlg_->Grid->RowCount, 4);
+  EXPECT_EQ(dlg_->Grid->Cells[2][1], " 59\xB0 00.000' N");
+  EXPECT_EQ(dlg_->Grid->Cells[3][2], "005\xB0 06.000' E");
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+  EXPECT_EQ(dlg_->Grid->Cells[4][3], "---");
+}
+
+TEST_F(TWpDlgTest, AHemisphereLetterCommitsTheTypedPosition) {
+  EditCell(2, 2);
+  Type("4512345s");
+  util::MainThread::Drain();
+  EXPECT_FALSE(LegTable.commitPending);
+  EXPECT_NEAR(nrm2deg(PrimaryRoute.wp[1].pos.y), -(45 + 12.345 / 60), 2e-5);
+  EXPECT_EQ(dlg_->Grid->Cells[2][2], " 45\xB0 12.345' S");
+  EXPECT_GT(PrimaryRoute.wp[0].rlDistance, 800) << "the legs were computed again";
+}
+
+TEST_F(TWpDlgTest, EnterCommitsASpeedAndARefusedRateChangesNothing) {
+  EditCell(6, 1);
+  Type("12.5\r");
+  EXPECT_EQ(PrimaryRoute.wp[0].speed, 125);
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "12.5");
+  EditCell(9, 2);
+  PrimaryRoute.wp[1].turn = 40;
+  Type("0\r");
+  EXPECT_EQ(PrimaryRoute.wp[1].turn, 40) << "a rate of 0 is refused";
+}
+
+TEST_F(TWpDlgTest, TypedDefaultsSetTheRouteOrAreRefused) {
+  auto typeDefault = [&](const char* text) {
+    dlg_->edSpd->Text = text;
+    WORD key = '0';
+    dlg_->edSpd->OnKeyUp(dlg_->edSpd, key, TShiftState());
+  };
+  typeDefault("60");
+  EXPECT_EQ(PrimaryRoute.stdSpeed, 600) << "above the arrows' 50 kn";
+  EXPECT_EQ(dlg_->udSpd->Position, 600);
+  EXPECT_EQ(Settings.wp_spd_std, 600);
+  EXPECT_TRUE(LegTable.defaultsChanged);
+  typeDefault("0");
+  EXPECT_EQ(PrimaryRoute.stdSpeed, 600);
+  EXPECT_EQ(dlg_->udSpd->Position, 600) << "the up-down keeps its position";
+  typeDefault("99999");
+  EXPECT_EQ(dlg_->udSpd->Position, 600);
+}
+
+}  // namespace
+}  // namespace kovren
