@@ -11,6 +11,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteTurnGeometry.h"
+#include "routes/UserDatabase.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
 
@@ -152,6 +153,38 @@ CellEditOutcome ApplyCellText(int row, int col, const std::string& text) {
   }
 }
 
+namespace {
+
+// The edited waypoint's stored point (route id, number row) takes the new
+// values; its note goes to the route's text of that number.
+void StoreEditedWaypoint(const R_typ& r, int row, int col) {
+  if (r.number == 0 || row < 1 || !UserDb.point.isOpen()) return;
+  const auto id = static_cast<uint32_t>(r.number);
+  const WP_typ& wp = r.wp[row - 1];
+  if (col == 12 && UserDb.info.isOpen()) {
+    std::vector<uint8_t> text(wp.notes.begin(), wp.notes.begin() + std::min<size_t>(wp.notes.size(), kMaxInfoRecord - kInfoFixedPart - 1));
+    text.push_back(0);
+    UserDb.info.WriteData(static_cast<int32_t>(id), static_cast<int16_t>(row), text);
+  }
+  PointRecord point;
+  if (ReadPointRecord(id, static_cast<uint16_t>(row), point) != isam::NoError) {
+    util::OutputDebugString(util::Format("route editor: point %d of route %u not stored (not found)", row, id));
+    return;
+  }
+  point.lat = DegreesToUnits(nrm2deg(wp.pos.y));
+  point.lon = DegreesToUnits(nrm2deg(wp.pos.x));
+  point.w[kPtLane] = wp.lane;
+  point.w[kPtSpeed] = wp.speed;
+  point.w[kPtLegType] = wp.legKind;
+  point.w[kPtFlags] = wp.dangerFlags;
+  point.w[kPtDelay] = static_cast<uint16_t>(wp.delay);
+  if (row > 1) point.w[kPtTurnRadius] = wp.turn;  // the first point holds the route's default radius
+  PointBuffer = point;
+  SavePoint();
+}
+
+}  // namespace
+
 CellEditOutcome CommitCellEdit() {
   if (!LegTable.commitPending) return {};
   LegTable.commitPending = false;
@@ -164,6 +197,7 @@ CellEditOutcome CommitCellEdit() {
     for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
     CheckRouteTurnFlags();
     for (int i = 0; i < count; ++i) ComputeLegCourse(i);
+    StoreEditedWaypoint(r, LegTable.editRow, LegTable.editCol);
   }
   LegTable.defaultsChanged = false;
   FillLegTimes();

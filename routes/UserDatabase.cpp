@@ -343,6 +343,13 @@ int ReadIdRecord(uint16_t type, uint32_t id, IdRecord& out) {
 
 // Points ------------------------------------------------------------------
 
+int ReadPointRecord(uint32_t id, uint16_t number, PointRecord& out) {
+  std::array<uint8_t, kPointRecordSize> buffer{};
+  const int rc = UserDb.point.GetRecord(UserDb.point.TransformKey(kPointKey, IdNumberKey(id, number)), buffer);
+  if (rc == isam::NoError) out = PointRecord::Decode(buffer);
+  return rc;
+}
+
 SavePointResult SavePoint() {
   std::array<uint8_t, kPointRecordSize> existing{};
   const auto key = UserDb.point.TransformKey(kPointKey, IdNumberKey(PointBuffer.id, PointBuffer.number));

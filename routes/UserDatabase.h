@@ -178,6 +178,8 @@ bool IsTrackSelected(uint32_t id);
 // Reads the object's points in number order, up to 500 a batch; `visit`
 // returns false to stop. The ISAM result (NotFound when there are none).
 int ReadObjectPoints(uint32_t id, const std::function<bool(const PointRecord&)>& visit);
+// Reads point (id, number) into `out`; ISAM result.
+int ReadPointRecord(uint32_t id, uint16_t number, PointRecord& out);
 // Reads Id record (type, id) into `out`; ISAM result.
 int ReadIdRecord(uint16_t type, uint32_t id, IdRecord& out);
 

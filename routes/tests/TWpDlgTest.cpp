@@ -11,7 +11,10 @@
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
+#include "platform/util/Paths.h"
+#include "routes/UserDatabase.h"
 #include "shell/Settings.h"
+#include "testsupport/TempFolder.h"
 
 namespace kovren {
 namespace {
@@ -102,6 +105,38 @@ TEST_F(TWpDlgTest, TypedDefaultsSetTheRouteOrAreRefused) {
   EXPECT_EQ(dlg_->udSpd->Position, 600) << "the up-down keeps its position";
   typeDefault("99999");
   EXPECT_EQ(dlg_->udSpd->Position, 600);
+}
+
+TEST_F(TWpDlgTest, EditsEndInTheUserDatabase) {
+  kovren::testing::TempFolder folder("kovren-wpdlg");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  for (uint16_t n = 1; n <= 3; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    PointBuffer.w[kPtTurnRadius] = 10;  // the first point: the route default
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  EditCell(6, 2);
+  Type("7.5\r");
+  EditCell(3, 3);
+  Type("00630000e");
+  util::MainThread::Drain();
+  EditCell(12, 3);
+  Type("Pilot\r");
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(9, 2, p), 0);
+  EXPECT_EQ(p.w[kPtSpeed], 75);
+  ASSERT_EQ(ReadPointRecord(9, 3, p), 0);
+  EXPECT_EQ(p.lon, 6 * 600000 + 30 * 10000 + 4) << "6 degrees 30 minutes east, with the editor's 0.000008 degree bias";
+  std::vector<uint8_t> note;
+  ASSERT_EQ(UserDb.info.ReadData(9, 3, note), 0);
+  EXPECT_EQ(std::string(note.begin(), note.end()), std::string("Pilot") + '\0');
+  ASSERT_EQ(ReadPointRecord(9, 1, p), 0);
+  EXPECT_EQ(p.w[kPtTurnRadius], 10) << "untouched";
+  CloseUserDatabase();
+  util::SetProgramFolder("");
 }
 
 }  // namespace
