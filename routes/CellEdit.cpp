@@ -148,6 +148,8 @@ CellEditOutcome ApplyCellText(int row, int col, const std::string& text) {
     case 12:
       wp.notes = text;
       return {true, {}};
+    case 0:  // the waypoint itself was changed (toggle, wheel, insert, delete)
+      return {true, {}};
     default:
       return Refused(col, "not an editable column");
   }

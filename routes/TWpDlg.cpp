@@ -68,6 +68,24 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
   Grid->OnSelectCell = [this](TObject*, int, int, bool&) {
     if (LegTable.commitPending) CommitNow();
   };
+  Grid->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    int col = 0, row = 0;
+    Grid->MouseToCell(x, y, col, row);
+    if (button == mbRight && row > 0) ToggleOwnValue(col, row);
+    if (button == mbLeft && col == 1 && row > 0) ToggleLegType(row);
+  };
+  Grid->OnMouseWheelDown = [this](TObject*, TShiftState, TPoint, bool& handled) {
+    WheelStep(Grid->Col, Grid->Row, false);
+    handled = true;
+  };
+  Grid->OnMouseWheelUp = [this](TObject*, TShiftState, TPoint, bool& handled) {
+    WheelStep(Grid->Col, Grid->Row, true);
+    handled = true;
+  };
+  Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    if (key == VK_INSERT) InsertWaypoint(Grid->Row);
+    if (key == VK_DELETE) DeleteWaypoint(Grid->Row);
+  };
 
   struct DefaultBox {
     TEdit* TWpDlg::*edit;
@@ -167,6 +185,106 @@ void TWpDlg::DefaultTyped(RouteDefault which, TEdit* edit, TUpDown* upDown) {
 void TWpDlg::DefaultStepped(RouteDefault which, short position, TUpDownDirection direction) {
   if (direction == updNone) return;
   SetRouteDefault(which, position, Visible);
+}
+
+namespace {
+
+// The waypoint field a column edits (speed, lane, radius), or null.
+uint16_t* OwnValue(WP_typ& wp, int col) {
+  switch (col) {
+    case 6: return &wp.speed;
+    case 7: return &wp.lane;
+    case 8: return &wp.turn;
+    default: return nullptr;
+  }
+}
+
+int16_t RouteDefaultOf(const R_typ& r, int col) { return col == 6 ? r.stdSpeed : col == 7 ? r.stdLane : r.stdTurn; }
+
+}  // namespace
+
+void TWpDlg::ToggleOwnValue(int col, int row) {
+  R_typ& r = *ActiveRoute;
+  if (row < 1 || row > std::min(r.count, kMaxRouteWaypoints)) return;
+  uint16_t* value = OwnValue(r.wp[row - 1], col);
+  if (!value) return;
+  *value = *value != 0 ? 0 : static_cast<uint16_t>(std::max<int16_t>(RouteDefaultOf(r, col), 0));
+  LegTable.editRow = row;
+  LegTable.editCol = 0;  // the value is in the waypoint already
+  CommitNow();
+}
+
+void TWpDlg::ToggleLegType(int row) {
+  R_typ& r = *ActiveRoute;
+  if (r.state == 1 || row < 1 || row > std::min(r.count, kMaxRouteWaypoints)) return;
+  WP_typ& wp = r.wp[row - 1];
+  if (wp.legKind == 1) wp.legKind = 0;
+  else if (wp.legKind == 0 && wp.rlDistance > 300) wp.legKind = 1;
+  else return;
+  LegTable.editRow = row;
+  LegTable.editCol = 0;
+  CommitNow();
+}
+
+void TWpDlg::WheelStep(int col, int row, bool up) {
+  R_typ& r = *ActiveRoute;
+  if (row < 1 || row > std::min(r.count, kMaxRouteWaypoints)) return;
+  WP_typ& wp = r.wp[row - 1];
+  // One step: 0.1 kn, 0.01 NM or one minute; down stops at 0.
+  const int step = up ? 1 : -1;
+  std::string text;
+  switch (col) {
+    case 6: case 7: case 8: {
+      uint16_t* value = OwnValue(wp, col);
+      const int own = *value != 0 ? *value : RouteDefaultOf(r, col);
+      if (!up && own <= 0) return;
+      *value = static_cast<uint16_t>(std::clamp(own + step, 0, 65535));
+      text = col == 6 ? util::Format("%.1f kn", *value * 0.1) : util::Format("%.2f NM", *value * 0.01);
+      break;
+    }
+    case 11:
+      if (!up && wp.delay <= 0) return;
+      wp.delay = static_cast<int16_t>(std::clamp(std::max<int>(wp.delay, 0) + step, 0, 32767));
+      text = util::Format("%d mi", wp.delay);
+      break;
+    default:
+      return;
+  }
+  if (col == 7 || col == 8) r.changed = 1;
+  // The commit follows with the next Enter, arrow key or cell change.
+  Grid->Cells[col][row] = text;
+  LegTable.editRow = row;
+  LegTable.editCol = 0;
+  LegTable.editPending = LegTable.commitPending = true;
+}
+
+void TWpDlg::InsertWaypoint(int row) {
+  R_typ& r = *ActiveRoute;
+  if (!editWaypoints || row <= 1 || row > r.count || r.count >= kMaxRouteWaypoints) return;
+  const int at = row - 1;
+  for (int i = r.count; i > at; --i) r.wp[i] = r.wp[i - 1];
+  WP_typ& fresh = r.wp[at];
+  const GeoPoint a = r.wp[at - 1].pos, b = r.wp[at + 1].pos;
+  fresh = WP_typ{};
+  fresh.pos = GeoPoint{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x) / 2),
+                       static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y) / 2)};
+  ++r.count;
+  LegTable.commitPending = true;
+  LegTable.editRow = row;
+  LegTable.editCol = 0;
+  CommitNow();
+}
+
+void TWpDlg::DeleteWaypoint(int row) {
+  R_typ& r = *ActiveRoute;
+  if (!editWaypoints || row <= 1 || row > r.count) return;
+  for (int i = row - 1; i + 1 < r.count; ++i) r.wp[i] = r.wp[i + 1];
+  r.wp[r.count - 1] = WP_typ{};
+  --r.count;
+  LegTable.commitPending = true;
+  LegTable.editRow = std::min(row, r.count);
+  LegTable.editCol = 0;
+  CommitNow();
 }
 
 }  // namespace kovren

@@ -32,9 +32,25 @@ class TWpDlg : public vcl::TForm {
   vcl::TEdit* edTurn;
   vcl::TUpDown* udTurn;
 
+  // Waypoints may be inserted and deleted (the editor's "Edit" box).
+  bool editWaypoints = false;
+
   // Rewrites the grid from ActiveRoute (and its arrival times); false when
   // the route has no table (FillLegTable).
   bool FillLegTable();
+
+  // The grid's mouse and key editing (also wired to the grid's events):
+  // a right click on a speed, lane or radius cell toggles between the
+  // waypoint's own value and the route default; a click on column 1 toggles
+  // the leg between rhumb line and great circle (great circle only for legs
+  // longer than 300 NM); the wheel steps speed, lane, radius and stop;
+  // Insert adds a waypoint halfway before the row's waypoint, Delete
+  // removes it (not on row 1).
+  void ToggleOwnValue(int col, int row);
+  void ToggleLegType(int row);
+  void WheelStep(int col, int row, bool up);
+  void InsertWaypoint(int row);
+  void DeleteWaypoint(int row);
 
  private:
   void GridKeyPress(char& key);

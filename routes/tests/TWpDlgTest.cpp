@@ -141,3 +141,68 @@ TEST_F(TWpDlgTest, EditsEndInTheUserDatabase) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST_F(TWpDlgTest, RightClickTogglesBetweenOwnValueAndDefault) {
+  PrimaryRoute.wp[0].speed = 125;
+  const TRect cell = dlg_->Grid->CellRect(6, 1);
+  dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[0].speed, 0) << "the route default applies";
+  dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[0].speed, 100) << "the default copied into the waypoint";
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+}
+
+TEST_F(TWpDlgTest, GreatCircleOnlyForLegsBeyond300Nm) {
+  struct Case {
+    float length;
+    uint8_t before, after;
+  };
+  const Case cases[] = {{250, 0, 0}, {301, 0, 1}, {301, 1, 0}, {10, 1, 0}};
+  for (const Case& c : cases) {
+    PrimaryRoute.wp[0].rlDistance = c.length;
+    PrimaryRoute.wp[0].legKind = c.before;
+    dlg_->ToggleLegType(1);
+    EXPECT_EQ(PrimaryRoute.wp[0].legKind, c.after) << c.length;
+    PrimaryRoute.wp[1].pos = GeoPoint{deg2nrm(5.1), deg2nrm(59.1)};
+  }
+}
+
+TEST_F(TWpDlgTest, WheelStepsWaitForTheCommit) {
+  dlg_->Grid->Row = 2;
+  dlg_->Grid->Col = 7;
+  dlg_->WheelStep(7, 2, true);
+  EXPECT_EQ(PrimaryRoute.wp[1].lane, 11) << "0.10 NM default plus one step";
+  EXPECT_EQ(dlg_->Grid->Cells[7][2], "0.11 NM");
+  EXPECT_TRUE(LegTable.commitPending);
+  dlg_->WheelStep(5, 2, true);
+  EXPECT_EQ(dlg_->Grid->Cells[7][2], "0.11 NM") << "the course column does nothing";
+  PrimaryRoute.wp[1].delay = 0;
+  dlg_->WheelStep(11, 2, false);
+  EXPECT_EQ(PrimaryRoute.wp[1].delay, 0) << "no stop below 0";
+}
+
+TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
+  dlg_->Grid->Row = 1;
+  WORD insert = VK_INSERT;
+  dlg_->editWaypoints = true;
+  dlg_->Grid->OnKeyDown(dlg_->Grid, insert, TShiftState());
+  EXPECT_EQ(PrimaryRoute.count, 3) << "nothing on row 1";
+  const GeoPoint a = PrimaryRoute.wp[0].pos, b = PrimaryRoute.wp[1].pos;
+  dlg_->InsertWaypoint(2);
+  ASSERT_EQ(PrimaryRoute.count, 4);
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, (GeoPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}));
+  EXPECT_EQ(PrimaryRoute.wp[2].pos, b);
+  EXPECT_EQ(dlg_->Grid->RowCount, 5);
+  dlg_->DeleteWaypoint(2);
+  ASSERT_EQ(PrimaryRoute.count, 3);
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, b);
+  dlg_->editWaypoints = false;
+  dlg_->DeleteWaypoint(2);
+  EXPECT_EQ(PrimaryRoute.count, 3) << "only with the Edit box";
+}
+
+}  // namespace
+}  // namespace kovren
