@@ -143,6 +143,15 @@ bool FillLegTimes(LegTimesResult* result) {
       hours += wp.delay / 60.0;
     }
   }
+  // Shown only: the waypoints before a typed reference, back from it.
+  if (result && refRow > 1 && refRow - 1 < rows && r.state != 2) {
+    int64_t t = LegTable.etaReferenceTime;
+    for (int i = refRow - 2; i >= 0; --i) {
+      const double own = OwnSpeed(r, i);
+      t -= static_cast<int64_t>(std::trunc((own > 0 ? LegNm(r.wp[i]) / own : 0) * 3600)) + r.wp[i].delay * 60;
+      out.etaTexts[i] = EtaText(t);
+    }
+  }
   return true;
 }
 

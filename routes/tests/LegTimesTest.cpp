@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "shell/RhumbBearingDistance.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 namespace {
@@ -72,6 +74,24 @@ TEST_F(LegTimesTest, ArrivalOffsetsFollowSpeedsStopsAndTheWheelOver) {
   ASSERT_TRUE(FillLegTimes());
   EXPECT_EQ(PrimaryRoute.wp[1].secondsToGo, 600);
   EXPECT_EQ(PrimaryRoute.wp[2].secondsToGo, 600 + 1800 + 3600);
+
+  // The rows before the typed ETA are counted back from it (shown only),
+  // with the ship's display zone (wp_t_eta) taken off.
+  setenv("TZ", "UTC", 1);
+  tzset();
+  LegTable.etaRefRow = 3;
+  LegTable.etaReferenceTime = kNow + 7200;  // 04:40 on the 14th
+  ASSERT_TRUE(FillLegTimes(&result));
+  EXPECT_EQ(result.etaTexts[2], "14.  04:40");
+  EXPECT_EQ(result.etaTexts[1], "14.  03:10") << "one hour of leg and the 30-minute stop before";
+  EXPECT_EQ(result.etaTexts[0], "14.  02:10");
+  EXPECT_EQ(PrimaryRoute.wp[2].secondsToGo, 7200);
+  Settings.wp_t_eta = 2;
+  ASSERT_TRUE(FillLegTimes(&result));
+  EXPECT_EQ(result.etaTexts[2], "14.  02:40");
+  Settings.wp_t_eta = 0;
+  unsetenv("TZ");
+  tzset();
 
   struct Refusal {
     const char* what;
