@@ -187,6 +187,23 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
 
 }  // namespace
 
+void UpdateLegRow(int index) {
+  R_typ& r = *ActiveRoute;
+  if (index < 0 || index + 1 >= std::min(r.count, kMaxRouteWaypoints)) return;
+  WP_typ& wp = r.wp[index];
+  const GeoPoint& next = r.wp[index + 1].pos;
+  if (wp.legKind == 1) {
+    double distance = 0, azimuth = 0;
+    InvPosComputation(wp.pos, next, &distance, &azimuth, 0);
+    double course = rad2deg(azimuth);
+    if (course < 0) course += 360;
+    wp.rlDistance = static_cast<float>(distance);
+    wp.course = static_cast<float>(course);
+  } else {
+    RhumbBearingDistance(wp.rlDistance, wp.course, wp.pos, next);
+  }
+}
+
 CellEditOutcome CommitCellEdit() {
   if (!LegTable.commitPending) return {};
   LegTable.commitPending = false;
@@ -195,7 +212,7 @@ CellEditOutcome CommitCellEdit() {
   const int w = LegTable.editRow - 1;
   if (outcome.stored && w >= 0 && w < kRouteSlots && r.wp[w].pos.x != 0 && r.wp[w].pos.y != 0) {
     const int count = std::clamp(r.count, 0, kMaxRouteWaypoints);
-    for (int i = 0; i + 1 < count; ++i) RhumbBearingDistance(r.wp[i].rlDistance, r.wp[i].course, r.wp[i].pos, r.wp[i + 1].pos);
+    for (int i = 0; i + 1 < count; ++i) UpdateLegRow(i);
     for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
     CheckRouteTurnFlags();
     for (int i = 0; i < count; ++i) ComputeLegCourse(i);

@@ -29,6 +29,11 @@ struct CellEditOutcome {
 // month and year come from LegTable.now.
 CellEditOutcome ApplyCellText(int row, int col, const std::string& text);
 
+// Distance and course of the leg from waypoint i of ActiveRoute: a great
+// circle (initial course) for leg type 1, else the rhumb line; legs across
+// 180 degrees go the short way.
+void UpdateLegRow(int index);
+
 // The editor's commit of a waiting cell (LegTable.editRow/editCol/
 // editText): applies it, then recomputes the turn geometry of the route and
 // its arrival times. A refusal is logged with its field and reason.

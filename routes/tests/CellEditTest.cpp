@@ -200,3 +200,37 @@ TEST(RouteDefaultsTest, ChangesReachTheActiveRouteAndRouteOnesSettings) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(LegRowTest, GreatCircleAndDateLineLegs) {
+  PrimaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  PrimaryRoute.count = 2;
+  struct Case {
+    double lat1, lon1, lat2, lon2;
+    uint8_t legKind;
+    double distance, course;  // NM, degrees
+  };
+  const Case cases[] = {
+      // JFK to LHR: 2997.7 NM on the geodesic, initial course about 51; 3116.1 NM on the rhumb line.
+      {40.6, -73.8, 51.6, -0.5, 1, 2997.7, 51.0},
+      {40.6, -73.8, 51.6, -0.5, 0, 3116.1, 77.0},
+      // Across 180 degrees eastward: the short way, 60 NM at the equator.
+      {0, 179.5, 0, -179.5, 0, 60.0, 90.0},
+      {0, 179.5, 0, -179.5, 1, 60.0, 90.0},
+  };
+  for (const Case& c : cases) {
+    PrimaryRoute.wp[0].pos = GeoPoint{deg2nrm(c.lon1), deg2nrm(c.lat1)};
+    PrimaryRoute.wp[1].pos = GeoPoint{deg2nrm(c.lon2), deg2nrm(c.lat2)};
+    PrimaryRoute.wp[0].legKind = c.legKind;
+    UpdateLegRow(0);
+    EXPECT_NEAR(PrimaryRoute.wp[0].rlDistance, c.distance, c.distance * 0.002) << c.lon1 << " " << int(c.legKind);
+    EXPECT_NEAR(PrimaryRoute.wp[0].course, c.course, 1.0) << c.lon1 << " " << int(c.legKind);
+  }
+  PrimaryRoute = R_typ{};
+}
+
+}  // namespace
+}  // namespace kovren
