@@ -87,6 +87,11 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
     if (key == VK_DELETE) DeleteWaypoint(Grid->Row);
   };
 
+  iKeyBoard1 = new instruments::TiKeyBoard(this);
+  iKeyBoard1->Parent = this;
+  iKeyBoard1->SetBounds(380, 308, 376, 48);
+  iKeyBoard1->Layout = instruments::klPositionPad;
+
   struct DefaultBox {
     TEdit* TWpDlg::*edit;
     TUpDown* TWpDlg::*upDown;

@@ -7,11 +7,13 @@
 // A typed cell waits (LegTable.commitPending) until Enter, a hemisphere
 // letter or a cell change commits it into ActiveRoute (CommitCellEdit); the
 // table is then refilled. Typed defaults of 0 or below, or beyond their
-// field, are refused and the up-down keeps its position.
+// field, are refused and the up-down keeps its position. The position
+// keypad types into the focused cell for touch screens.
 //
 // Threads: main thread only.
 #pragma once
 
+#include "platform/instruments/TiKeyBoard.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TStringGrid.h"
@@ -31,6 +33,8 @@ class TWpDlg : public vcl::TForm {
   vcl::TUpDown* udIdx;
   vcl::TEdit* edTurn;
   vcl::TUpDown* udTurn;
+  // The touch keypad: its keys go to the focused control (the cell editor).
+  instruments::TiKeyBoard* iKeyBoard1;
 
   // Waypoints may be inserted and deleted (the editor's "Edit" box).
   bool editWaypoints = false;

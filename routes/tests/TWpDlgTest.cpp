@@ -145,6 +145,12 @@ TEST_F(TWpDlgTest, EditsEndInTheUserDatabase) {
 namespace kovren {
 namespace {
 
+TEST_F(TWpDlgTest, TheKeypadTypesIntoTheCell) {
+  EditCell(7, 2);
+  for (WORD key : {WORD(VK_NUMPAD0), WORD(VK_OEM_PERIOD), WORD(VK_NUMPAD2), WORD(VK_NUMPAD5), WORD(VK_RETURN)}) dlg_->iKeyBoard1->PressKey(key);
+  EXPECT_EQ(PrimaryRoute.wp[1].lane, 25);
+}
+
 TEST_F(TWpDlgTest, RightClickTogglesBetweenOwnValueAndDefault) {
   PrimaryRoute.wp[0].speed = 125;
   const TRect cell = dlg_->Grid->CellRect(6, 1);
