@@ -36,7 +36,7 @@ int32_t ImportTrackCounter = 0;
 uint32_t SelectedTracks[kSelectedTrackSlots] = {};
 bool RouteReplicationOn = false;
 int32_t StationNumber = 0;
-UserDatabaseFiles UserDb;
+UserDatabaseFiles& UserDb = *new UserDatabaseFiles;
 
 // Records ------------------------------------------------------------------
 

@@ -130,14 +130,16 @@ struct ExtraUserFile {
   std::function<void()> onOpened;
 };
 
-// The open files.
+// The open files. The object is never destroyed: the files are closed by
+// CloseUserDatabase or the shutdown's CloseIsam, never by a static
+// destructor running after the ISAM layer's own statics are gone.
 struct UserDatabaseFiles {
   isam::IsamFile id;
   isam::IsamFile point;
   UserDatabaseInfo info;
   isam::IsamFile* ais = nullptr;
 };
-extern UserDatabaseFiles UserDb;
+extern UserDatabaseFiles& UserDb;
 
 // Opens the four files under the program folder, creating missing ones and
 // rebuilding damaged ones. A failure shows its numbered error box (fatal)

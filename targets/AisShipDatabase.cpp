@@ -82,7 +82,7 @@ bool AisShipDatabase::Store(const AisShipEntry& entry) {
   return file_.AddRecord(buffer_) == isam::NoError;
 }
 
-AisShipDatabase AisShips;
+AisShipDatabase& AisShips = *new AisShipDatabase;
 
 ExtraUserFile AisShipFile() {
   ExtraUserFile file;

@@ -63,8 +63,9 @@ class AisShipDatabase : public AisShipStore {
 // The program's AIS ship database, opened with the user database at
 // start-up: InitUserDatabase(AisShipFile()) opens it in the user
 // database's open/rebuild/create sequence and, once it is open, makes it the
-// target input's ship store.
-extern AisShipDatabase AisShips;
+// target input's ship store. Never destroyed (closed by the shutdown's
+// CloseIsam), as the user database's files.
+extern AisShipDatabase& AisShips;
 ExtraUserFile AisShipFile();
 
 }  // namespace kovren
