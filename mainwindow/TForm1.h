@@ -204,6 +204,12 @@ class TForm1 : public vcl::TForm {
   // configured; divides the toolbar length among the buttons.
   int visibleToolButtonCount = 30;
 
+  // Route monitoring (TForm1Route.cpp): one tick of the 100 ms timer, and
+  // the 10 s timer's critical-point check of one waypoint (0..499) or extra
+  // route point (501..550) of route 1.
+  void MonitorRoute();
+  void CheckCriticalPoints(int pointIndex, bool isWaypoint);
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:

@@ -36,6 +36,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
+#include "targets/AisShipDatabase.h"
 
 namespace kovren {
 
@@ -126,6 +127,7 @@ void TForm1::LoadInitials() {
   ckHideClick(this);
   ckHideXClick(this);
 
+  InitUserDatabase(AisShipFile());
   CreateAlarmManager();
   InitSensorSupervision();
   StartOutputThreads();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "routes/RouteMonitor.h"
+
 namespace kovren {
 
 OutputRoute OutputRouteOf(const R_typ& route) {
@@ -29,6 +31,7 @@ OutputRoute OutputRouteOf(const R_typ& route) {
 void InstallRouteOutputLink() {
   RouteLink.primaryRoute = [](OutputRoute& r) { r = OutputRouteOf(PrimaryRoute); };
   RouteLink.activeRoute = [](OutputRoute& r) { r = OutputRouteOf(*ActiveRoute); };
+  RouteMon.InstallRouteLink();
 }
 
 }  // namespace kovren

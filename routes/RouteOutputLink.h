@@ -1,7 +1,7 @@
 // The routes as the sentence output and the track control sentences see
 // them: InstallRouteOutputLink connects the route hooks of the sensors
-// (sensors/RouteLink.h) to route 1 and the active route. Route monitoring
-// installs its own hook for its results when it runs.
+// (sensors/RouteLink.h) to route 1 and the active route, and the monitor
+// hook to route monitoring's results (RouteMonitor::Publish).
 //
 // Threads: main thread.
 #pragma once
@@ -17,7 +17,7 @@ namespace kovren {
 // received WPL and RTE sentences) is marked received.
 OutputRoute OutputRouteOf(const R_typ& route);
 
-// Sets RouteLink.primaryRoute and RouteLink.activeRoute.
+// Sets RouteLink.primaryRoute, RouteLink.activeRoute and RouteLink.monitor.
 void InstallRouteOutputLink();
 
 }  // namespace kovren

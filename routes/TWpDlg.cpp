@@ -1,9 +1,295 @@
 #include "routes/TWpDlg.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/util/MainThread.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/LegTimes.h"
+
 namespace kovren {
+
+using namespace vcl;
 
 TWpDlg* WpDlg = nullptr;
 
-TWpDlg::TWpDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+namespace {
+
+constexpr int kColumns = 14;
+constexpr const char* kHeadings[kColumns] = {"No", "",     "Latitude", "Longitude", "Dist.", "Course", "Speed",
+                                             "Lane", "Radius", "Rate", "ETA",      "Stop",  "Note",   ""};
+// Edit masks of the position and ETA columns.
+struct ColumnMask {
+  int col;
+  const char* mask;
+};
+constexpr ColumnMask kMasks[] = {{2, "! 90\xB0 90.999' >L;1;#"}, {3, "!990\xB0 90.999' >L;1;#"}, {10, "!00.  00:00;1;#"}};
+
+std::string PositionText(int32_t nrm, bool latitude) {
+  const double deg = std::fabs(nrm2deg(nrm));
+  int whole = static_cast<int>(deg);
+  int thousandths = static_cast<int>(std::lround((deg - whole) * 60000));
+  if (thousandths >= 60000) {
+    ++whole;
+    thousandths -= 60000;
+  }
+  const char h = latitude ? (nrm < 0 ? 'S' : 'N') : (nrm < 0 ? 'W' : 'E');
+  return util::Format(latitude ? " %02d\xB0 %02d.%03d' %c" : "%03d\xB0 %02d.%03d' %c", whole, thousandths / 1000,
+                      thousandths % 1000, h);
+}
+
+}  // namespace
+
+TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
+  Caption = "Route";
+  ClientWidth = 760;
+  ClientHeight = 360;
+  Grid = new TStringGrid(this);
+  Grid->Parent = this;
+  Grid->SetBounds(4, 4, 752, 300);
+  Grid->ColCount = kColumns;
+  Grid->RowCount = 2;
+  Grid->FixedRows = 1;
+  Grid->FixedCols = 1;
+  Grid->Options = Grid->Options.get() << goEditing;
+  for (int c = 0; c < kColumns; ++c) Grid->Cells[c][0] = kHeadings[c];
+  Grid->OnGetEditMask = [](TObject*, int col, int, std::string& mask) {
+    for (const ColumnMask& m : kMasks)
+      if (m.col == col) mask = m.mask;
+  };
+  Grid->OnSetEditText = [](TObject*, int col, int row, const std::string& value) {
+    LegTable.editCol = col;
+    LegTable.editRow = row;
+    LegTable.editText = value;
+  };
+  Grid->OnKeyPress = [this](TObject*, char& key) { GridKeyPress(key); };
+  Grid->OnSelectCell = [this](TObject*, int, int, bool&) {
+    if (LegTable.commitPending) CommitNow();
+  };
+  Grid->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    int col = 0, row = 0;
+    Grid->MouseToCell(x, y, col, row);
+    if (button == mbRight && row > 0) ToggleOwnValue(col, row);
+    if (button == mbLeft && col == 1 && row > 0) ToggleLegType(row);
+  };
+  Grid->OnMouseWheelDown = [this](TObject*, TShiftState, TPoint, bool& handled) {
+    WheelStep(Grid->Col, Grid->Row, false);
+    handled = true;
+  };
+  Grid->OnMouseWheelUp = [this](TObject*, TShiftState, TPoint, bool& handled) {
+    WheelStep(Grid->Col, Grid->Row, true);
+    handled = true;
+  };
+  Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    if (key == VK_INSERT) InsertWaypoint(Grid->Row);
+    if (key == VK_DELETE) DeleteWaypoint(Grid->Row);
+  };
+
+  iKeyBoard1 = new instruments::TiKeyBoard(this);
+  iKeyBoard1->Parent = this;
+  iKeyBoard1->SetBounds(380, 308, 376, 48);
+  iKeyBoard1->Layout = instruments::klPositionPad;
+
+  struct DefaultBox {
+    TEdit* TWpDlg::*edit;
+    TUpDown* TWpDlg::*upDown;
+    RouteDefault which;
+    short min, max;
+    int left;
+  };
+  const DefaultBox boxes[] = {{&TWpDlg::edSpd, &TWpDlg::udSpd, RouteDefault::Speed, 1, 500, 4},
+                              {&TWpDlg::edIdx, &TWpDlg::udIdx, RouteDefault::Lane, 1, 100, 124},
+                              {&TWpDlg::edTurn, &TWpDlg::udTurn, RouteDefault::Turn, 1, 100, 244}};
+  for (const DefaultBox& b : boxes) {
+    auto* edit = new TEdit(this);
+    edit->Parent = this;
+    edit->SetBounds(b.left, 320, 80, 21);
+    auto* upDown = new TUpDown(this);
+    upDown->Parent = this;
+    upDown->SetBounds(b.left + 82, 320, 17, 21);
+    upDown->Min = b.min;
+    upDown->Max = b.max;
+    const RouteDefault which = b.which;
+    upDown->OnChangingEx = [this, which](TObject*, bool&, short value, TUpDownDirection direction) {
+      DefaultStepped(which, value, direction);
+    };
+    edit->OnKeyUp = [this, which, edit, upDown](TObject*, WORD&, TShiftState) { DefaultTyped(which, edit, upDown); };
+    this->*b.edit = edit;
+    this->*b.upDown = upDown;
+  }
+}
+
+void TWpDlg::GridKeyPress(char& key) {
+  if (LegTable.editCol == 0) return;
+  LegTable.editPending = true;
+  if (key == '\r') {
+    LegTable.editPending = false;
+    CommitNow();
+    return;
+  }
+  LegTable.commitPending = true;
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+  const bool hemisphere = (LegTable.editCol == 2 && (upper == 'N' || upper == 'S')) ||
+                          (LegTable.editCol == 3 && (upper == 'E' || upper == 'W'));
+  // The hemisphere letter completes a position: it is entered, then the
+  // cell is committed.
+  if (hemisphere) util::MainThread::Post([this] {
+    Grid->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    LegTable.editPending = false;
+    CommitNow();
+  });
+}
+
+void TWpDlg::CommitNow() {
+  LegTable.commitPending = true;
+  CommitCellEdit();
+  FillLegTable();
+}
+
+bool TWpDlg::FillLegTable() {
+  LegTimesResult times;
+  if (!FillLegTimes(&times)) return false;
+  const R_typ& r = *ActiveRoute;
+  const int count = std::min(r.count, kMaxRouteWaypoints);
+  Grid->RowCount = std::max(count + 1, 2);
+  for (int i = 0; i < count; ++i) {
+    const WP_typ& wp = r.wp[i];
+    const int row = i + 1;
+    Grid->Cells[0][row] = std::to_string(row);
+    Grid->Cells[2][row] = PositionText(wp.pos.y, true);
+    Grid->Cells[3][row] = PositionText(wp.pos.x, false);
+    const bool last = i == count - 1;
+    Grid->Cells[4][row] = last ? "---" : util::Format("%.2f", wp.rlDistance);
+    Grid->Cells[5][row] = last ? "---" : util::Format("%05.1f", wp.course);
+    Grid->Cells[6][row] = util::Format("%.1f", (wp.speed ? wp.speed : r.stdSpeed) * 0.1);
+    Grid->Cells[7][row] = util::Format("%.2f", (wp.lane ? wp.lane : r.stdLane) * 0.01);
+    Grid->Cells[8][row] = util::Format("%.2f", (wp.turn ? wp.turn : r.stdTurn) * 0.01);
+    Grid->Cells[9][row] = i == 0 ? "---" : util::Format("%d", static_cast<int>(wp.rateOfTurn10 * 0.1 + 0.5));
+    Grid->Cells[10][row] = i < static_cast<int>(times.etaTexts.size()) ? times.etaTexts[i] : "---";
+    Grid->Cells[11][row] = wp.delay ? util::Format("%d min", wp.delay) : "---";
+    Grid->Cells[12][row] = wp.notes;
+  }
+  udSpd->Position = r.stdSpeed;
+  udIdx->Position = r.stdLane;
+  udTurn->Position = r.stdTurn;
+  edSpd->Text = util::Format("%.1f", r.stdSpeed * 0.1);
+  edIdx->Text = util::Format("%.2f", r.stdLane * 0.01);
+  edTurn->Text = util::Format("%.2f", r.stdTurn * 0.01);
+  return true;
+}
+
+void TWpDlg::DefaultTyped(RouteDefault which, TEdit* edit, TUpDown* upDown) {
+  const std::optional<int> position = TypedDefaultPosition(which, edit->Text.get());
+  if (!position) return;
+  upDown->Position = static_cast<short>(*position);
+  SetRouteDefault(which, *position, Visible);
+}
+
+void TWpDlg::DefaultStepped(RouteDefault which, short position, TUpDownDirection direction) {
+  if (direction == updNone) return;
+  SetRouteDefault(which, position, Visible);
+}
+
+namespace {
+
+// The waypoint field a column edits (speed, lane, radius), or null.
+uint16_t* OwnValue(WP_typ& wp, int col) {
+  switch (col) {
+    case 6: return &wp.speed;
+    case 7: return &wp.lane;
+    case 8: return &wp.turn;
+    default: return nullptr;
+  }
+}
+
+int16_t RouteDefaultOf(const R_typ& r, int col) { return col == 6 ? r.stdSpeed : col == 7 ? r.stdLane : r.stdTurn; }
+
+}  // namespace
+
+void TWpDlg::ToggleOwnValue(int col, int row) {
+  R_typ& r = *ActiveRoute;
+  if (row < 1 || row > std::min(r.count, kMaxRouteWaypoints)) return;
+  uint16_t* value = OwnValue(r.wp[row - 1], col);
+  if (!value) return;
+  *value = *value != 0 ? 0 : static_cast<uint16_t>(std::max<int16_t>(RouteDefaultOf(r, col), 0));
+  LegTable.editRow = row;
+  LegTable.editCol = 0;  // the value is in the waypoint already
+  CommitNow();
+}
+
+void TWpDlg::ToggleLegType(int row) {
+  R_typ& r = *ActiveRoute;
+  if (r.state == 1 || row < 1 || row > std::min(r.count, kMaxRouteWaypoints)) return;
+  WP_typ& wp = r.wp[row - 1];
+  if (wp.legKind == 1) wp.legKind = 0;
+  else if (wp.legKind == 0 && wp.rlDistance > 300) wp.legKind = 1;
+  else return;
+  LegTable.editRow = row;
+  LegTable.editCol = 0;
+  CommitNow();
+}
+
+void TWpDlg::WheelStep(int col, int row, bool up) {
+  R_typ& r = *ActiveRoute;
+  if (row < 1 || row > std::min(r.count, kMaxRouteWaypoints)) return;
+  WP_typ& wp = r.wp[row - 1];
+  // One step: 0.1 kn, 0.01 NM or one minute; down stops at 0.
+  const int step = up ? 1 : -1;
+  std::string text;
+  switch (col) {
+    case 6: case 7: case 8: {
+      uint16_t* value = OwnValue(wp, col);
+      const int own = *value != 0 ? *value : RouteDefaultOf(r, col);
+      if (!up && own <= 0) return;
+      *value = static_cast<uint16_t>(std::clamp(own + step, 0, 65535));
+      text = col == 6 ? util::Format("%.1f kn", *value * 0.1) : util::Format("%.2f NM", *value * 0.01);
+      break;
+    }
+    case 11:
+      if (!up && wp.delay <= 0) return;
+      wp.delay = static_cast<int16_t>(std::clamp(std::max<int>(wp.delay, 0) + step, 0, 32767));
+      text = util::Format("%d mi", wp.delay);
+      break;
+    default:
+      return;
+  }
+  if (col == 7 || col == 8) r.changed = 1;
+  // The commit follows with the next Enter, arrow key or cell change.
+  Grid->Cells[col][row] = text;
+  LegTable.editRow = row;
+  LegTable.editCol = 0;
+  LegTable.editPending = LegTable.commitPending = true;
+}
+
+void TWpDlg::InsertWaypoint(int row) {
+  R_typ& r = *ActiveRoute;
+  if (!editWaypoints || row <= 1 || row > r.count || r.count >= kMaxRouteWaypoints) return;
+  const int at = row - 1;
+  for (int i = r.count; i > at; --i) r.wp[i] = r.wp[i - 1];
+  WP_typ& fresh = r.wp[at];
+  const GeoPoint a = r.wp[at - 1].pos, b = r.wp[at + 1].pos;
+  fresh = WP_typ{};
+  fresh.pos = GeoPoint{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x) / 2),
+                       static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y) / 2)};
+  ++r.count;
+  LegTable.commitPending = true;
+  LegTable.editRow = row;
+  LegTable.editCol = 0;
+  CommitNow();
+}
+
+void TWpDlg::DeleteWaypoint(int row) {
+  R_typ& r = *ActiveRoute;
+  if (!editWaypoints || row <= 1 || row > r.count) return;
+  for (int i = row - 1; i + 1 < r.count; ++i) r.wp[i] = r.wp[i + 1];
+  r.wp[r.count - 1] = WP_typ{};
+  --r.count;
+  LegTable.commitPending = true;
+  LegTable.editRow = std::min(row, r.count);
+  LegTable.editCol = 0;
+  CommitNow();
+}
 
 }  // namespace kovren

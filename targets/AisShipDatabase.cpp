@@ -82,4 +82,14 @@ bool AisShipDatabase::Store(const AisShipEntry& entry) {
   return file_.AddRecord(buffer_) == isam::NoError;
 }
 
+AisShipDatabase& AisShips = *new AisShipDatabase;
+
+ExtraUserFile AisShipFile() {
+  ExtraUserFile file;
+  file.file = &AisShips.File();
+  file.definition = AisShipDatabase::Definition;
+  file.onOpened = [] { TargetHooks.aisShips = &AisShips; };
+  return file;
+}
+
 }  // namespace kovren

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/isam/IsamFile.h"
+#include "routes/UserDatabase.h"
 #include "sensors/TargetInputHooks.h"
 
 namespace kovren {
@@ -58,5 +59,13 @@ class AisShipDatabase : public AisShipStore {
   isam::IsamFile file_;
   AisRecord buffer_{};  // the file's record buffer
 };
+
+// The program's AIS ship database, opened with the user database at
+// start-up: InitUserDatabase(AisShipFile()) opens it in the user
+// database's open/rebuild/create sequence and, once it is open, makes it the
+// target input's ship store. Never destroyed (closed by the shutdown's
+// CloseIsam), as the user database's files.
+extern AisShipDatabase& AisShips;
+ExtraUserFile AisShipFile();
 
 }  // namespace kovren

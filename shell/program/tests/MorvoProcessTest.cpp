@@ -235,6 +235,9 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   Child morvo({KOVREN_MORVO3}, Env(), LogPath("demo.log"));
   ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  // "Load initials" opens the user database, creating its files.
+  for (const char* name : {"Data_A/id", "Data_A/point", "Data_A/info", "Replay/aisinfo"})
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(folder_ / name); }, 30s)) << name << "\n" << morvo.Log();
   std::this_thread::sleep_for(1500ms);
   CloseAndExpectCleanExit(morvo);
   SettingsBlock_typ block{};

@@ -1,0 +1,176 @@
+// The main window's monitoring methods drive route monitoring on route 1,
+// started with the state route activation sets.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "alerts/AlarmManager.h"
+#include "mainwindow/TForm1.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteMonitor.h"
+#include "routes/RouteTurnGeometry.h"
+#include "shell/GlobalTables.h"
+#include "platform/util/Paths.h"
+#include "platform/util/Ticks.h"
+#include "sensors/NmeaChecksum.h"
+#include "sensors/SentenceInput.h"
+#include "sensors/SerialPorts.h"
+#include "shell/Settings.h"
+#include "testsupport/Pty.h"
+
+namespace kovren {
+namespace {
+
+GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+
+class TForm1RouteTest : public ::testing::Test {
+ protected:
+  static TForm1& Form() {
+    static TForm1* form = new TForm1(nullptr);
+    return *form;
+  }
+  void SetUp() override {
+    Form();  // made first: its constructor sets the start-up state
+    StartupComplete = true;
+    Settings.tc_ap_type = 3;
+    Settings.alarm_wp = true;
+    Settings.wol_dist = 10;
+    AlarmManagerInstance = &alarms_;
+    PrimaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    R_typ& r = PrimaryRoute;
+    r.number = 7;
+    r.count = 3;
+    const GeoPoint points[] = {At(59, 10), At(59, 10.5), At(59.25, 10.5)};
+    for (int i = 0; i < 3; ++i) {
+      r.wp[i].pos = points[i];
+      r.wp[i].lane = 50;  // 0.5 NM
+    }
+    for (int i = 0; i < 2; ++i) RhumbBearingDistance(r.wp[i].rlDistance, r.wp[i].course, r.wp[i].pos, r.wp[i + 1].pos);
+    r.wp[2].course = r.wp[1].course;
+    for (int i = 0; i < 3; ++i) ComputeWaypointTurn(i);
+    for (int i = 0; i < 3; ++i) ComputeLegCourse(i);
+    RouteMon = RouteMonitor{};
+    RouteMon.positionEstablished = true;
+  }
+  void TearDown() override {
+    AlarmManagerInstance = nullptr;
+    StartupComplete = false;
+    PrimaryRoute = R_typ{};
+    RouteMon = RouteMonitor{};
+    Settings.tc_ap_type = 0;
+    Settings.alarm_wp = false;
+    Settings.wol_dist = 0;
+  }
+  void ShipAt(const GeoPoint& p) {
+    OwnShipPoint = p;
+    OwnShipState.ownLat = nrm2deg(p.y);
+    OwnShipState.ownLon = nrm2deg(p.x);
+  }
+  AlarmManager alarms_;
+};
+
+TEST_F(TForm1RouteTest, TheTickMonitorsRouteOneFromActivation) {
+  TForm1& form = Form();
+  ShipAt(DirPosComputation_f(At(59, 10.2), deg2rad(180), 0.6));
+  RouteMon.Activate(1);
+  for (int i = 0; i < 6; ++i) form.MonitorRoute();
+  EXPECT_EQ(RouteMon.engageCountdown, 0);
+  EXPECT_NEAR(RouteMon.values.crossTrack, -0.6, 1e-4);
+  auto alert = alarms_.GetAlert(1261, kAlertOffTrack);
+  ASSERT_TRUE(alert.has_value());
+  EXPECT_TRUE(alert->active);
+}
+
+TEST_F(TForm1RouteTest, TheCriticalPointCheckRaisesOncePerPoint) {
+  TForm1& form = Form();
+  PrimaryRoute.wp[1].cpKind = 2;
+  PrimaryRoute.wp[1].cpValue = 1;
+  ShipAt(DirPosComputation_f(At(59, 10.5), deg2rad(270), 0.5));
+  RouteMon.Activate(1);
+  RouteMon.engageCountdown = 0;
+  form.CheckCriticalPoints(1, true);
+  form.CheckCriticalPoints(1, true);
+  int raised = 0;
+  for (const TAlarm& a : alarms_.Alerts()) raised += a.id == kAlertCriticalPoint;
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(RouteMon.criticalPointText, "Critical point at WP 2");
+}
+
+// "ddmm.mmmm,N,dddmm.mmmm,E" of a position.
+std::string NmeaPosition(const GeoPoint& p) {
+  const double lat = nrm2deg(p.y), lon = nrm2deg(p.x);
+  const double alat = std::fabs(lat), alon = std::fabs(lon);
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d%07.4f,%c,%03d%07.4f,%c", static_cast<int>(alat),
+                (alat - std::floor(alat)) * 60, lat < 0 ? 'S' : 'N', static_cast<int>(alon),
+                (alon - std::floor(alon)) * 60, lon < 0 ? 'W' : 'E');
+  return text;
+}
+
+// A voyage: GGA and RMC sentences from a GPS on a pseudo-terminal (COM1) move own
+// ship through the sentence input and the main window's source choice; the
+// 100 ms tick's monitoring follows.
+TEST_F(TForm1RouteTest, AScriptedVoyageThroughTheSentenceInput) {
+  TForm1& form = Form();
+  kovren::testing::Pty gps;
+  ASSERT_TRUE(gps.ok());
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kovren-voyage-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Ports.ini") << "[Ports]\r\nCOM1=" << gps.path() << "\r\n";
+  util::SetProgramFolder(folder.string());
+  Settings.sensor[kEntryPosition1].port = 1;  // COM1
+  Settings.sensor[kEntryPosition1].id = 1;    // GP
+  Settings.port_active[1] = true;
+  ASSERT_TRUE(OpenSerialPort(0));
+
+  auto sail = [&](const GeoPoint& at) {
+    gps.Write(WithNmeaChecksum("$GPGGA,120000," + NmeaPosition(at) + ",1,08,0.9,,M,,M,,") + "\r\n" +
+              WithNmeaChecksum("$GPRMC,120000,A," + NmeaPosition(at) + ",10.0,090.0,140717,,,A") + "\r\n");
+    const uint64_t start = util::GetTickCount64();
+    while (util::GetTickCount64() - start < 3000) {
+      ReadSensorInputs();
+      OwnShipState.sensorTimeouts[kSensorPosition1] = 5;
+      OwnShipState.sensorTimeouts[kSensorCogSog1] = 5;
+      form.UpdateOwnShipSources();
+      if (std::fabs(OwnShipState.ownLat - nrm2deg(at.y)) < 1e-5 &&
+          std::fabs(OwnShipState.ownLon - nrm2deg(at.x)) < 1e-5)
+        break;
+      util::Sleep(5);
+    }
+    form.MonitorRoute();
+  };
+  const GeoPoint onLeg = At(59, 10.2);
+  // Activation on the leg, then six fixes on it.
+  for (int i = 0; i < 2; ++i) sail(onLeg);
+  ASSERT_NEAR(OwnShipState.ownLat, 59, 1e-5) << "the position came through the port";
+  RouteMon.Activate(1);
+  for (int i = 0; i < 6; ++i) sail(onLeg);
+  EXPECT_EQ(RouteMon.engageCountdown, 0);
+  EXPECT_FALSE(RouteMon.offTrackRaised);
+  // Drifting 0.6 NM to starboard (the lane is 0.5 NM): off track.
+  sail(DirPosComputation_f(At(59, 10.3), deg2rad(180), 0.6));
+  EXPECT_TRUE(RouteMon.offTrackRaised);
+  EXPECT_NEAR(RouteMon.values.crossTrack, -0.6, 2e-4);
+  // Back on the leg, then past the wheel-over of waypoint 2.
+  sail(At(59, 10.4));
+  EXPECT_FALSE(RouteMon.offTrackRaised);
+  sail(DirPosComputation_f(PrimaryRoute.wp[1].turnStart, deg2rad(90), 0.01));
+  EXPECT_EQ(RouteMon.toWaypoint, 2);
+  auto alert = alarms_.GetAlert(2, kAlertNewWaypoint);
+  EXPECT_TRUE(alert.has_value());
+  CloseSerialPorts();
+  util::SetProgramFolder("");
+  std::filesystem::remove_all(folder);
+  Settings.sensor[kEntryPosition1].port = 0;
+  Settings.port_active[1] = false;
+}
+
+}  // namespace
+}  // namespace kovren

@@ -1,0 +1,313 @@
+#include "routes/RouteMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "alerts/AlarmManager.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/AutopilotState.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/TextFormats.h"
+
+namespace kovren {
+namespace {
+
+GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+
+void ShipAt(const GeoPoint& p) {
+  OwnShipPoint = p;
+  OwnShipState.ownLat = nrm2deg(p.y);
+  OwnShipState.ownLon = nrm2deg(p.x);
+}
+
+// `distance` NM from `from` in direction `azimuth` degrees.
+GeoPoint Offset(const GeoPoint& from, double azimuth, double distance) {
+  return DirPosComputation_f(from, deg2rad(azimuth), distance);
+}
+
+// Route 1 through the given positions, with its legs and turns computed as
+// the route editor does, activated at waypoint 1 as route activation does.
+void MakeRoute(std::initializer_list<GeoPoint> points, uint16_t lane = 100, uint16_t turn = 50) {
+  PrimaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  R_typ& r = PrimaryRoute;
+  r.number = 42;
+  r.count = static_cast<int32_t>(points.size());
+  r.stdLane = 10;
+  r.stdSpeed = 100;
+  r.stdTurn = 10;
+  int i = 0;
+  for (const GeoPoint& p : points) {
+    r.wp[i].pos = p;
+    r.wp[i].lane = lane;
+    r.wp[i].turn = turn;
+    ++i;
+  }
+  for (i = 0; i + 1 < r.count; ++i) RhumbBearingDistance(r.wp[i].rlDistance, r.wp[i].course, r.wp[i].pos, r.wp[i + 1].pos);
+  r.wp[r.count - 1].course = r.wp[r.count - 2].course;
+  for (i = 0; i < r.count; ++i) ComputeWaypointTurn(i);
+  for (i = 0; i < r.count; ++i) ComputeLegCourse(i);
+}
+
+class RouteMonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartupComplete = true;
+    OwnShipState = {};
+    Autopilot = {};
+    Settings.tc_ap_type = 3;  // no track control
+    Settings.alarm_wp = true;
+    Settings.wol_dist = 10;
+    Settings.tc_warning = 0;
+    Settings.select_wp_access = false;
+    Settings.tc_lane_delta = 0;
+    Settings.off_course_alarm_enabled = false;
+    AlarmManagerInstance = &alarms_;
+    RouteMon = RouteMonitor{};
+    RouteMon.positionEstablished = true;
+    // Eastward 0.5 degree along 59 N, then north.
+    a_ = At(59, 10);
+    b_ = At(59, 10.5);
+    c_ = At(59.25, 10.5);
+    MakeRoute({a_, b_, c_});
+    onLeg_ = At(59, 10.2);
+  }
+  void TearDown() override {
+    AlarmManagerInstance = nullptr;
+    StartupComplete = false;
+    PrimaryRoute = R_typ{};
+    RouteMon = RouteMonitor{};
+    RouteLink = {};
+    Settings.tc_ap_type = 0;
+    Settings.alarm_wp = false;
+    Settings.wol_dist = 0;
+  }
+  // Activation, then ticks until the engage check and the hold-off are over.
+  void Engage(const GeoPoint& at) {
+    ShipAt(at);
+    RouteMon.Activate(1);
+    for (int i = 0; i < 6; ++i) RouteMon.Tick();
+    ASSERT_EQ(RouteMon.engageCountdown, 0);
+    ASSERT_EQ(RouteMon.holdoff, 0);
+  }
+  bool Raised(int instance, int id) {
+    auto alert = alarms_.GetAlert(instance, id);
+    return alert && alert->active;
+  }
+  int Listed(int id) {
+    int n = 0;
+    for (const TAlarm& a : alarms_.Alerts()) n += a.id == id;
+    return n;
+  }
+
+  AlarmManager alarms_;
+  GeoPoint a_, b_, c_, onLeg_;
+};
+
+TEST_F(RouteMonitorTest, OffTrackIsRaisedBeyondLaneOver098AndClearedBelowLaneOver102) {
+  Engage(onLeg_);
+  // The lane is 1 NM; own ship moves north (to port) of the eastbound leg.
+  struct Step {
+    double lanes;
+    bool raised;
+  };
+  const Step steps[] = {{0, false},    {1.02, false}, {1.03, true},  {0.99, true},
+                        {0.985, true}, {0.975, false}, {-1.03, true}, {0.5, false}};
+  for (const Step& s : steps) {
+    ShipAt(Offset(onLeg_, 0, s.lanes));
+    RouteMon.Tick();
+    EXPECT_NEAR(RouteMon.values.crossTrack, s.lanes, 1e-4) << s.lanes;
+    EXPECT_EQ(RouteMon.offTrackRaised, s.raised) << s.lanes;
+    EXPECT_EQ(Raised(1261, kAlertOffTrack), s.raised) << s.lanes;
+  }
+  // The no-alarm box clears it.
+  ShipAt(Offset(onLeg_, 180, 2));
+  RouteMon.Tick();
+  ASSERT_TRUE(RouteMon.offTrackRaised);
+  RouteMon.hooks.noAlarmChecked = [] { return true; };
+  RouteMon.Tick();
+  EXPECT_FALSE(RouteMon.offTrackRaised);
+  EXPECT_FALSE(Raised(1261, kAlertOffTrack));
+}
+
+TEST_F(RouteMonitorTest, TheHoldOffAfterActivationKeepsOffTrackBack) {
+  ShipAt(Offset(onLeg_, 0, 1.5));
+  RouteMon.Activate(1);
+  // The hold-off of 5 reaches 0 in the fifth tick.
+  for (int tick = 1; tick <= 4; ++tick) {
+    RouteMon.Tick();
+    EXPECT_FALSE(RouteMon.offTrackRaised) << tick;
+  }
+  RouteMon.Tick();
+  EXPECT_TRUE(RouteMon.offTrackRaised);
+}
+
+TEST_F(RouteMonitorTest, PassingTheWheelOverSwitchesTheLegAndRaisesNewWaypoint) {
+  Engage(onLeg_);
+  const GeoPoint wheelOver = PrimaryRoute.wp[1].turnStart;
+  ShipAt(Offset(wheelOver, 90, 0.01));
+  RouteMon.Tick();
+  EXPECT_EQ(RouteMon.toWaypoint, 2);
+  EXPECT_TRUE(RouteMon.inTurnZone);
+  EXPECT_TRUE(Raised(2, kAlertNewWaypoint));
+  auto alert = alarms_.GetAlert(2, kAlertNewWaypoint);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->text, "New WP, Change course");
+  // Through the turn to its end: the turn zone is left.
+  ShipAt(Offset(PrimaryRoute.wp[1].turnEnd, 0, 0.02));
+  RouteMon.Tick();
+  RouteMon.Tick();
+  EXPECT_FALSE(RouteMon.inTurnZone);
+  EXPECT_EQ(RouteMon.toWaypoint, 2);
+}
+
+TEST_F(RouteMonitorTest, InTheFirstTicksEveryTriggerSwitchesWithoutAnAlert) {
+  ShipAt(Offset(PrimaryRoute.wp[1].turnStart, 90, 0.01));
+  RouteMon.Activate(1);
+  RouteMon.Tick();
+  EXPECT_EQ(RouteMon.toWaypoint, 2);
+  EXPECT_EQ(Listed(kAlertNewWaypoint), 0);
+}
+
+TEST_F(RouteMonitorTest, CourseChangeWarningsEscalateToNewWaypointWithTrackControl) {
+  Settings.tc_ap_type = 0;
+  Autopilot.state = 'T';
+  OwnShipState.ownSog = 10;
+  RouteMon.SetWarningLeadTimes();
+  ASSERT_EQ(RouteMon.earlyWarningSeconds, 60);
+  ASSERT_EQ(RouteMon.lastWarningSeconds, 30);
+  Engage(onLeg_);
+  const GeoPoint wheelOver = Offset(PrimaryRoute.wp[1].turnStart, 270, 0.1);  // wol 0.1 NM
+  // 54 s to the wheel-over: the early warning 540.
+  ShipAt(Offset(wheelOver, 270, 0.15));
+  RouteMon.Tick();
+  EXPECT_TRUE(Raised(1, kAlertEarlyCourseChange));
+  // 18 s: the last warning turns the 540 into 262.
+  ShipAt(Offset(wheelOver, 270, 0.05));
+  RouteMon.Tick();
+  EXPECT_FALSE(alarms_.GetAlert(1, kAlertEarlyCourseChange).has_value());
+  EXPECT_TRUE(alarms_.GetAlert(1, kAlertNewWaypoint).has_value());
+  EXPECT_EQ(Listed(kAlertLastCourseChange), 0);
+
+  // SOG 0: no time, no warnings.
+  OwnShipState.ownSog = 0;
+  RouteMon.earlyWarningGiven = RouteMon.lastWarningGiven = false;
+  RouteMon.Tick();
+  EXPECT_EQ(RouteMon.values.timeToWheelOver, -1);
+}
+
+TEST_F(RouteMonitorTest, TheFinalWaypointAlertComesOnceAndAClosedRouteStartsAgain) {
+  Engage(onLeg_);
+  RouteMon.toWaypoint = 2;
+  ShipAt(Offset(c_, 180, 0.05));
+  RouteMon.Tick();
+  EXPECT_TRUE(RouteMon.finalWaypointPassed);
+  EXPECT_TRUE(Raised(2, kAlertFinalWaypoint));
+  EXPECT_EQ(RouteMon.trackModeExitGrace, 3);
+  alarms_.ClearAlert(2, kAlertFinalWaypoint);
+  alarms_.AcknowledgeAll();
+  RouteMon.Tick();
+  EXPECT_FALSE(Raised(2, kAlertFinalWaypoint)) << "once per activation";
+
+  // Closed: the last waypoint within 0.1 NM of the first.
+  const GeoPoint d = Offset(a_, 90, 0.05);
+  MakeRoute({a_, b_, c_, d});
+  Engage(onLeg_);
+  RouteMon.toWaypoint = 3;
+  ShipAt(d);
+  RouteMon.Tick();
+  EXPECT_EQ(RouteMon.toWaypoint, 1);
+  EXPECT_FALSE(RouteMon.finalWaypointPassed);
+  EXPECT_EQ(Listed(kAlertFinalWaypoint), 0);
+}
+
+TEST_F(RouteMonitorTest, CriticalPointsAlertOncePerPoint) {
+  PrimaryRoute.wp[1].cpKind = 2;  // distance, 1 NM
+  PrimaryRoute.wp[1].cpValue = 1;
+  PrimaryRoute.cpCount = 1;
+  PrimaryRoute.wp[501].pos = Offset(onLeg_, 90, 0.5);
+  PrimaryRoute.wp[501].cpKind = 1;  // time: 6 minutes at 10 kn is 1 NM
+  PrimaryRoute.wp[501].cpValue = 6;
+  OwnShipState.ownSog = 10;
+  std::vector<int> shown;
+  RouteMon.hooks.showCriticalPoint = [&shown](int i) { shown.push_back(i); };
+  Engage(onLeg_);
+  RouteMon.CheckCriticalPoints();
+  EXPECT_TRUE(Raised(501, kAlertCriticalPoint));
+  EXPECT_EQ(RouteMon.criticalPointText, "Critical point CP 1");
+  EXPECT_FALSE(Raised(1, kAlertCriticalPoint)) << "waypoint 2 is 9 NM away";
+  ShipAt(Offset(b_, 270, 0.8));
+  RouteMon.CheckCriticalPoints();
+  EXPECT_TRUE(Raised(1, kAlertCriticalPoint));
+  EXPECT_EQ(RouteMon.criticalPointText, "Critical point at WP 2");
+  RouteMon.CheckCriticalPoints();
+  EXPECT_EQ(Listed(kAlertCriticalPoint), 2);
+  EXPECT_EQ(shown, (std::vector<int>{501, 1}));
+  EXPECT_EQ(RouteMon.pendingCriticalPoint, 1);
+}
+
+TEST_F(RouteMonitorTest, TheEngageCheckAsksOrWaitsWhenOffTheLane) {
+  struct Case {
+    double offset;  // NM
+    bool ask;
+    int countdownAfter;
+    bool asked;
+  };
+  // Without track control the factor is 33: within 100 / 33 NM passes.
+  const Case cases[] = {{2.0, false, 0, false}, {4.0, false, 1, false}, {4.0, true, 0, true}};
+  for (const Case& c : cases) {
+    Settings.select_wp_access = c.ask;
+    bool asked = false;
+    RouteMon = RouteMonitor{};
+    RouteMon.positionEstablished = true;
+    RouteMon.hooks.askEngage = [&asked] { return asked = true; };
+    ShipAt(Offset(onLeg_, 0, c.offset));
+    RouteMon.Activate(1);
+    for (int i = 0; i < 4; ++i) RouteMon.Tick();
+    EXPECT_EQ(RouteMon.engageCountdown, c.countdownAfter) << c.offset << c.ask;
+    EXPECT_EQ(asked, c.asked) << c.offset << c.ask;
+    EXPECT_EQ(RouteMon.engageConfirmed, c.asked);
+  }
+}
+
+TEST_F(RouteMonitorTest, RouteLinkReadsThePublishedValues) {
+  RouteMon.InstallRouteLink();
+  Engage(Offset(onLeg_, 180, 0.2));
+  const RouteMonitorValues v = CurrentRouteMonitorValues();
+  EXPECT_TRUE(v.activated);
+  EXPECT_EQ(v.activeIndex, 1);
+  EXPECT_NEAR(v.crossTrack, 0.2, 1e-4) << "the output counts starboard positive";
+  EXPECT_NEAR(v.offTrackLimit, 1.0, 1e-6);
+  EXPECT_NEAR(v.nextLegCourse, PrimaryRoute.wp[1].course, 1e-3);
+  EXPECT_TRUE(v.holdOffOver);
+}
+
+TEST_F(RouteMonitorTest, ATurnArcLeftFromAnEarlierActivationNeverReadsBeforeTheFirstWaypoint) {
+  Engage(onLeg_);
+  RouteMon.toWaypoint = 1;
+  RouteMon.inTurnZone = true;
+  RouteMon.onTurnArc = true;
+  RouteMon.Tick();
+  EXPECT_TRUE(std::isfinite(RouteMon.values.crossTrack));
+  EXPECT_TRUE(std::isfinite(RouteMon.values.courseDifference));
+}
+
+TEST(RouteMonitorAngles, BehindAndDifferences) {
+  struct Case {
+    double b, c;
+    bool behind;
+  };
+  const Case cases[] = {{180, 0, true},  {90, 0, false}, {91, 0, true},   {269, 0, true},  {270, 0, false},
+                        {0, 180, true},  {10, 300, false}, {150, 300, true}, {300, 90, true}, {100, 90, false}};
+  for (const Case& c : cases) EXPECT_EQ(BearingIsBehind(c.b, c.c), c.behind) << c.b << " " << c.c;
+  EXPECT_DOUBLE_EQ(NormaliseAngleDifference(10, 350), 20);
+  EXPECT_DOUBLE_EQ(NormaliseAngleDifference(350, 10), -20);
+}
+
+}  // namespace
+}  // namespace kovren

@@ -1,0 +1,214 @@
+// The route editor offscreen: typed cells through the grid's masks end in
+// the route, the defaults through their boxes.
+#include "routes/TWpDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/util/MainThread.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/LegTimes.h"
+#include "platform/util/Paths.h"
+#include "routes/UserDatabase.h"
+#include "shell/Settings.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+class TWpDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Settings.tc_ap_type = 3;
+    LegTable = LegTableState{};
+    PrimaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    R_typ& r = PrimaryRoute;
+    r.number = 9;
+    r.state = 3;
+    r.count = 3;
+    r.stdSpeed = 100;
+    r.stdLane = 10;
+    r.stdTurn = 10;
+    for (int i = 0; i < 3; ++i) r.wp[i].pos = GeoPoint{deg2nrm(5 + 0.1 * i), deg2nrm(59 + 0.1 * i)};
+    dlg_ = std::make_unique<TWpDlg>(nullptr);
+    ASSERT_TRUE(dlg_->FillLegTable());
+    dlg_->Show();
+  }
+  void TearDown() override {
+    dlg_.reset();
+    PrimaryRoute = R_typ{};
+    LegTable = LegTableState{};
+    Settings.tc_ap_type = 0;
+    Settings.wp_spd_std = 0;
+  }
+  void Type(const std::string& keys) {
+    for (char k : keys) win::SendMessage(dlg_->Grid->Handle, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(k)), 0);
+  }
+  void EditCell(int col, int row) {
+    dlg_->Grid->Row = row;
+    dlg_->Grid->Col = col;
+    dlg_->Grid->SetFocus();
+    dlg_->Grid->Perform(WM_KEYDOWN, VK_F2, 0);
+    ASSERT_TRUE(dlg_->Grid->EditorMode);
+  }
+  std::unique_ptr<TWpDlg> dlg_;
+};
+
+TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
+  EXPECT_EQ(dlg_->Grid->RowCount, 4);
+  EXPECT_EQ(dlg_->Grid->Cells[2][1], " 59\xB0 00.000' N");
+  EXPECT_EQ(dlg_->Grid->Cells[3][2], "005\xB0 06.000' E");
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+  EXPECT_EQ(dlg_->Grid->Cells[4][3], "---");
+}
+
+TEST_F(TWpDlgTest, AHemisphereLetterCommitsTheTypedPosition) {
+  EditCell(2, 2);
+  Type("4512345s");
+  util::MainThread::Drain();
+  EXPECT_FALSE(LegTable.commitPending);
+  EXPECT_NEAR(nrm2deg(PrimaryRoute.wp[1].pos.y), -(45 + 12.345 / 60), 2e-5);
+  EXPECT_EQ(dlg_->Grid->Cells[2][2], " 45\xB0 12.345' S");
+  EXPECT_GT(PrimaryRoute.wp[0].rlDistance, 800) << "the legs were computed again";
+}
+
+TEST_F(TWpDlgTest, EnterCommitsASpeedAndARefusedRateChangesNothing) {
+  EditCell(6, 1);
+  Type("12.5\r");
+  EXPECT_EQ(PrimaryRoute.wp[0].speed, 125);
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "12.5");
+  EditCell(9, 2);
+  PrimaryRoute.wp[1].turn = 40;
+  Type("0\r");
+  EXPECT_EQ(PrimaryRoute.wp[1].turn, 40) << "a rate of 0 is refused";
+}
+
+TEST_F(TWpDlgTest, TypedDefaultsSetTheRouteOrAreRefused) {
+  auto typeDefault = [&](const char* text) {
+    dlg_->edSpd->Text = text;
+    WORD key = '0';
+    dlg_->edSpd->OnKeyUp(dlg_->edSpd, key, TShiftState());
+  };
+  typeDefault("60");
+  EXPECT_EQ(PrimaryRoute.stdSpeed, 600) << "above the arrows' 50 kn";
+  EXPECT_EQ(dlg_->udSpd->Position, 600);
+  EXPECT_EQ(Settings.wp_spd_std, 600);
+  EXPECT_TRUE(LegTable.defaultsChanged);
+  typeDefault("0");
+  EXPECT_EQ(PrimaryRoute.stdSpeed, 600);
+  EXPECT_EQ(dlg_->udSpd->Position, 600) << "the up-down keeps its position";
+  typeDefault("99999");
+  EXPECT_EQ(dlg_->udSpd->Position, 600);
+}
+
+TEST_F(TWpDlgTest, EditsEndInTheUserDatabase) {
+  kovren::testing::TempFolder folder("kovren-wpdlg");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  for (uint16_t n = 1; n <= 3; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    PointBuffer.w[kPtTurnRadius] = 10;  // the first point: the route default
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  EditCell(6, 2);
+  Type("7.5\r");
+  EditCell(3, 3);
+  Type("00630000e");
+  util::MainThread::Drain();
+  EditCell(12, 3);
+  Type("Pilot\r");
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(9, 2, p), 0);
+  EXPECT_EQ(p.w[kPtSpeed], 75);
+  ASSERT_EQ(ReadPointRecord(9, 3, p), 0);
+  EXPECT_EQ(p.lon, 6 * 600000 + 30 * 10000 + 4) << "6 degrees 30 minutes east, with the editor's 0.000008 degree bias";
+  std::vector<uint8_t> note;
+  ASSERT_EQ(UserDb.info.ReadData(9, 3, note), 0);
+  EXPECT_EQ(std::string(note.begin(), note.end()), std::string("Pilot") + '\0');
+  ASSERT_EQ(ReadPointRecord(9, 1, p), 0);
+  EXPECT_EQ(p.w[kPtTurnRadius], 10) << "untouched";
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST_F(TWpDlgTest, TheKeypadTypesIntoTheCell) {
+  EditCell(7, 2);
+  for (WORD key : {WORD(VK_NUMPAD0), WORD(VK_OEM_PERIOD), WORD(VK_NUMPAD2), WORD(VK_NUMPAD5), WORD(VK_RETURN)}) dlg_->iKeyBoard1->PressKey(key);
+  EXPECT_EQ(PrimaryRoute.wp[1].lane, 25);
+}
+
+TEST_F(TWpDlgTest, RightClickTogglesBetweenOwnValueAndDefault) {
+  PrimaryRoute.wp[0].speed = 125;
+  const TRect cell = dlg_->Grid->CellRect(6, 1);
+  dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[0].speed, 0) << "the route default applies";
+  dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[0].speed, 100) << "the default copied into the waypoint";
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+}
+
+TEST_F(TWpDlgTest, GreatCircleOnlyForLegsBeyond300Nm) {
+  struct Case {
+    float length;
+    uint8_t before, after;
+  };
+  const Case cases[] = {{250, 0, 0}, {301, 0, 1}, {301, 1, 0}, {10, 1, 0}};
+  for (const Case& c : cases) {
+    PrimaryRoute.wp[0].rlDistance = c.length;
+    PrimaryRoute.wp[0].legKind = c.before;
+    dlg_->ToggleLegType(1);
+    EXPECT_EQ(PrimaryRoute.wp[0].legKind, c.after) << c.length;
+    PrimaryRoute.wp[1].pos = GeoPoint{deg2nrm(5.1), deg2nrm(59.1)};
+  }
+}
+
+TEST_F(TWpDlgTest, WheelStepsWaitForTheCommit) {
+  dlg_->Grid->Row = 2;
+  dlg_->Grid->Col = 7;
+  dlg_->WheelStep(7, 2, true);
+  EXPECT_EQ(PrimaryRoute.wp[1].lane, 11) << "0.10 NM default plus one step";
+  EXPECT_EQ(dlg_->Grid->Cells[7][2], "0.11 NM");
+  EXPECT_TRUE(LegTable.commitPending);
+  dlg_->WheelStep(5, 2, true);
+  EXPECT_EQ(dlg_->Grid->Cells[7][2], "0.11 NM") << "the course column does nothing";
+  PrimaryRoute.wp[1].delay = 0;
+  dlg_->WheelStep(11, 2, false);
+  EXPECT_EQ(PrimaryRoute.wp[1].delay, 0) << "no stop below 0";
+}
+
+TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
+  dlg_->Grid->Row = 1;
+  WORD insert = VK_INSERT;
+  dlg_->editWaypoints = true;
+  dlg_->Grid->OnKeyDown(dlg_->Grid, insert, TShiftState());
+  EXPECT_EQ(PrimaryRoute.count, 3) << "nothing on row 1";
+  const GeoPoint a = PrimaryRoute.wp[0].pos, b = PrimaryRoute.wp[1].pos;
+  dlg_->InsertWaypoint(2);
+  ASSERT_EQ(PrimaryRoute.count, 4);
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, (GeoPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}));
+  EXPECT_EQ(PrimaryRoute.wp[2].pos, b);
+  EXPECT_EQ(dlg_->Grid->RowCount, 5);
+  dlg_->DeleteWaypoint(2);
+  ASSERT_EQ(PrimaryRoute.count, 3);
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, b);
+  dlg_->editWaypoints = false;
+  dlg_->DeleteWaypoint(2);
+  EXPECT_EQ(PrimaryRoute.count, 3) << "only with the Edit box";
+}
+
+}  // namespace
+}  // namespace kovren
