@@ -20,7 +20,11 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
+#include "routes/UserDatabaseInfo.h"
 #include "sensors/OutputThreads.h"
+#include "sensors/SensorSupervision.h"
+#include "sensors/TargetInputHooks.h"
+#include "targets/AisShipDatabase.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -274,6 +278,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ckHide2->Caption = "Hide";
   ckHide2->OnClick = Bind(this, &TForm1::ckHideXClick);
 
+  // Every key (the form previews them) and every press on the chart is an
+  // operator action for the bridge watch.
+  OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
+  MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
+  MiniBox->OnMouseDown = MapBox->OnMouseDown;
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);
@@ -322,6 +331,11 @@ TForm1::~TForm1() {
   StopOutputThreads();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
+  // The target input stores nothing more; the files close.
+  if (TargetHooks.aisShips == aisShips_.get()) TargetHooks.aisShips = nullptr;
+  if (TargetHooks.infoFile == infoFile_.get()) TargetHooks.infoFile = nullptr;
+  aisShips_.reset();
+  infoFile_.reset();
   for (TBitmap*& glyph : glyphs_) {
     delete glyph;
     glyph = nullptr;

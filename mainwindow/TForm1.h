@@ -25,13 +25,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "mainwindow/MainTick.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
 
 namespace kovren {
+
+class AisShipDatabase;
+class UserDatabaseInfo;
 
 namespace vcl {
 class TBitmap;
@@ -149,8 +154,24 @@ class TForm1 : public vcl::TForm {
 
   // The start-up stages and the steady work of the 1 s tick.
   void iTimers1Timer3(vcl::TObject* Sender);
-  // 100 ms: the sensor input.
+  // 100 ms: the steps of TForm1Tick.cpp in their order.
   void iTimers1Timer1(vcl::TObject* Sender);
+  // The own-ship update of the 100 ms tick (run on OwnShipCadence).
+  void UpdateOwnShip();
+  // Told the name of each tick step that acts (tests follow the order).
+  std::function<void(const char*)> onTickStep;
+  // A sentence was handled since the last own-ship update.
+  bool newSensorData = false;
+  // Inverted by each own-ship update; the overlays blink with it.
+  bool overlayBlinkPhase = false;
+  // The own-ship update has run once.
+  bool positionKnown = false;
+  uint64_t ownShipUpdates = 0;
+  const OwnShipCadence& ownShipCadence() const { return ownShipCadence_; }
+  // The AIS ship database and the user database's info file, open from
+  // stage 1 on when their files could be opened (else null).
+  AisShipDatabase* aisShipDatabase() const { return aisShips_.get(); }
+  UserDatabaseInfo* userDatabaseInfo() const { return infoFile_.get(); }
   // 10 s: the hourly save of the settings and the NAVTEX store.
   void iTimers1Timer4(vcl::TObject* Sender);
   // The part of "Load initials" that exists: the toolbars and hide boxes,
@@ -216,6 +237,23 @@ class TForm1 : public vcl::TForm {
   void ResumeAfterFailedShutdown();
   void ApplyToolbarChoice(bool rtzTransferEnabled, bool useToolBar2);
   void InstallShellHooks();
+  // The steps of the 100 ms tick.
+  void NoteTickStep(const char* name);
+  void TickClampCursor();
+  void TickReadSensorInputs();
+  void TickOwnShipCountdown();
+  void DeadReckonPositionSources();
+  // Start-up: the AIS ship database and the info file.
+  void OpenStationDatabases();
+  // The start-up's initial values that exist: the settings-load error
+  // state around them, the start position from the past track.
+  void LoadInitialValues();
+
+  OwnShipCadence ownShipCadence_;
+  uint64_t sentencesAtLastUpdate_ = 0;
+  double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
+  std::unique_ptr<AisShipDatabase> aisShips_;
+  std::unique_ptr<UserDatabaseInfo> infoFile_;
 
   bool exiting_ = false;
   bool hotKeyRegistered_ = false;

@@ -7,6 +7,12 @@
 // timers. Stage 3 ("Maximize", whenever the window is not maximised): full
 // screen, the panels in front, the splash closed. Then the steady work.
 //
+// Stage 1 also opens the AIS ship database and the user database's info
+// file, which the target input fills. Stage 2 begins with the initial values
+// that exist (the start position from the past track) under the
+// settings-load error state 99, so an exception there is taken as a settings
+// block that cannot be applied.
+//
 // The chart managers and views, the initial values of the controls, the
 // language list, the colour scheme, the route reopening and the servers are
 // not part of the stages yet.
@@ -14,6 +20,12 @@
 #include <utility>
 
 #include "alerts/AlarmManager.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "routes/UserDatabaseInfo.h"
+#include "sensors/TargetInputHooks.h"
+#include "shell/SettingsBlock.h"
+#include "targets/AisShipDatabase.h"
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/Text.h"
@@ -43,6 +55,8 @@ namespace {
 
 // The hourly block of the 10 s tick runs when its count passes this.
 constexpr int kHourTicks = 360;
+// The operator inactivity count stops counting after this many seconds.
+constexpr int kInactivityLimit = 29;
 
 // The alert manager with the stored alert settings: legacy mode, the
 // sentence output mode and the two area alert modes.
@@ -53,6 +67,14 @@ void CreateAlarmManager() {
   manager->SetSpecialAreaAlertMode(Settings.warning_special);
   manager->SetHazardAlertMode(Settings.warning_navhazards);
   AlarmManagerInstance = manager;
+}
+
+// Seconds since the last operator action, while counted; after 29 the
+// count stops at -1 until the next action.
+void CountOperatorInactivity() {
+  int32_t& inactivity = OwnShipState.operatorInactivity;
+  if (inactivity < 0) return;
+  if (++inactivity > kInactivityLimit) inactivity = -1;
 }
 
 }  // namespace
@@ -66,6 +88,7 @@ void TForm1::iTimers1Timer3(TObject*) {
     StartupInitialisation();
     PanelPutStringEntry = PanelDriver.TFKBPutString;
     if (StartupFailed) return;
+    OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();
   }
   if (!SettingsLoaded) return;
@@ -98,10 +121,40 @@ void TForm1::iTimers1Timer3(TObject*) {
 
   // Steady work.
   CountDownSensorTimeouts();
+  CountOperatorInactivity();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
+void TForm1::OpenStationDatabases() {
+  auto ais = std::make_unique<AisShipDatabase>();
+  if (int rc = ais->Open(util::ProgramPath(".\\Replay\\aisinfo")); rc == 0) {
+    TargetHooks.aisShips = ais.get();
+    aisShips_ = std::move(ais);
+  } else {
+    util::OutputDebugString(util::Format("<Start-up> db OpenAis: Replay\\aisinfo, ISAM error %d", rc));
+  }
+  auto info = std::make_unique<UserDatabaseInfo>();
+  if (int rc = info->Open(util::ProgramPath(".\\Data_A\\info")); rc == 0) {
+    TargetHooks.infoFile = info.get();
+    infoFile_ = std::move(info);
+  } else {
+    util::OutputDebugString(util::Format("<Start-up> db OpenInfo: Data_A\\info, ISAM error %d", rc));
+  }
+}
+
+void TForm1::LoadInitialValues() {
+  SettingsLoadErrorState = kApplyingSettings;
+  int32_t& index = SettingsBlock.pastTrackIndex;
+  index = ClampPastTrackIndex(index);
+  const GeoPoint start = PastTrackStartPosition(index);
+  SettingsLoadErrorState = -1;
+  if (StartupFailed) return;
+  if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
+}
+
 void TForm1::LoadInitials() {
+  LoadInitialValues();
+  if (StartupFailed) return;
   // Tool buttons: ARPA sets without a target or cursor input, and NAVTEX
   // without the NAVTEX store, leave the toolbars.
   visibleToolButtonCount = 30;
@@ -135,12 +188,6 @@ void TForm1::LoadInitials() {
 
   iTimers1->TimerEnabled[1] = true;
   iTimers1->TimerEnabled[4] = true;
-}
-
-void TForm1::iTimers1Timer1(TObject*) {
-  if (!MainLoopReady) return;
-  ReadSensorInputs();
-  MainWindowReady = true;
 }
 
 void TForm1::iTimers1Timer4(TObject*) {

@@ -1,0 +1,80 @@
+// The state the 100 ms tick keeps between calls and its pure decisions:
+// when the own-ship update runs, how far the network input is read, where
+// the start position comes from. TForm1Tick.cpp runs them.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/util/SharedTypes.h"
+
+namespace kovren {
+
+// The own-ship update's countdown. It starts at 20, so the first update
+// comes 20 ticks after the 100 ms timer started; with new sensor data the
+// update runs every 8 ticks, without any at the latest every 11.
+class OwnShipCadence {
+ public:
+  static constexpr int kFirst = 20;
+  static constexpr int kPeriod = 8;
+  static constexpr int kFloor = -5;    // the countdown does not go below this
+  static constexpr int kOverdue = -2;  // below this the update runs without data
+
+  // One tick: counts down and answers whether the update runs now
+  // (restarting the countdown when it does). Never at a latitude of 90
+  // degrees or more.
+  bool Tick(bool newSensorData, double ownLat);
+  int countdown() const { return countdown_; }
+  void Reset() { countdown_ = kFirst; }
+
+ private:
+  int countdown_ = kFirst;
+};
+
+// The network input of one tick: every buffer is read while it has text,
+// with one budget of repeat reads shared by the six; once the budget is
+// spent each later buffer gets one read. Whatever a buffer still holds
+// then is dropped, and the dropped characters are counted.
+inline constexpr int kNetworkReadBudget = 128;
+
+struct NetworkPollResult {
+  int reads = 0;                  // calls of the reader, all buffers
+  uint64_t droppedChars = 0;      // unread characters emptied after reading
+  int droppedBuffers = 0;         // buffers that lost text
+};
+
+// `read(n)` reads buffer n once and tells whether unread text remains;
+// `unread(n)` is what buffer n still holds; `empty(n)` empties it.
+NetworkPollResult PollNetworkInput(int bufferCount, const std::function<bool(int)>& read,
+                                   const std::function<uint64_t(int)>& unread,
+                                   const std::function<void(int)>& empty);
+
+// Totals of the dropped network input since the start, and the diagnostic
+// line that reports them: at most one line per `kDropLogSeconds`, holding
+// what was dropped since the last line.
+struct NetworkDropLog {
+  static constexpr int kDropLogTicks = 100;  // 10 s of 100 ms ticks
+  uint64_t totalChars = 0;
+  uint64_t totalTicks = 0;        // ticks on which something was dropped
+  uint64_t unloggedChars = 0;
+  int ticksSinceLine = kDropLogTicks;
+  // Adds a tick's result; returns true when a line is due now (the caller
+  // writes it with `unloggedChars` and then calls LineWritten).
+  bool Note(const NetworkPollResult& r);
+  void LineWritten() {
+    unloggedChars = 0;
+    ticksSinceLine = 0;
+  }
+};
+extern NetworkDropLog NetworkInputDrops;
+
+// The past-track write index of the settings block as start-up takes it:
+// an index outside the track's slots (0..719) becomes 0.
+int32_t ClampPastTrackIndex(int32_t index);
+// The start position: the past-track point before the write index, or
+// point 0 when the index is 0. The index must be clamped.
+GeoPoint PastTrackStartPosition(int32_t clampedIndex);
+
+}  // namespace kovren

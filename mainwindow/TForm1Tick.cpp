@@ -1,0 +1,153 @@
+// The 100 ms tick: its steps in their order, each under its condition.
+//
+//   cursor clamp     keep the mouse pointer off the right screen edge
+//   sensor input     the open serial ports, the six network buffers (one
+//                    shared budget of repeat reads; what is left is dropped,
+//                    counted and logged), the IEC 61162-450 queues
+//   own-ship update  on the cadence of OwnShipCadence: the position and
+//                    course sources, the dead-reckoned source records with
+//                    the position text of the periodic output, the output
+//                    thread's wake-up, the event mark button
+//
+// The chart scenes, the overlays, the status panel and the small displays
+// come with the chart views.
+#include <cmath>
+#include <cstdio>
+
+#include "mainwindow/MainTick.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/OutputThreads.h"
+#include "sensors/PeriodicOutput.h"
+#include "sensors/SentenceInput.h"
+#include "sensors/SerialPorts.h"
+#include "shell/GlobalTables.h"
+#include "shell/StartupState.h"
+#include "shell/TextFormats.h"
+#include "platform/vcl/TSpeedButton.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+// The pointer stays this many pixels left of the right screen edge.
+constexpr int kCursorEdgeMargin = 10;
+// The event mark needs the ship under way, knots.
+constexpr float kEventMarkMinSpeed = 0.2f;
+
+uint64_t TotalSentenceCount() {
+  uint64_t total = 0;
+  for (uint64_t c : SentenceCounts) total += c;
+  return total;
+}
+
+}  // namespace
+
+void TForm1::iTimers1Timer1(TObject*) {
+  if (!MainLoopReady) return;
+  struct Step {
+    const char* name;
+    void (TForm1::*run)();
+  };
+  static constexpr Step kSteps[] = {
+      {"cursor clamp", &TForm1::TickClampCursor},
+      {"sensor input", &TForm1::TickReadSensorInputs},
+      {"own-ship countdown", &TForm1::TickOwnShipCountdown},
+  };
+  for (const Step& step : kSteps) (this->*step.run)();
+  MainWindowReady = true;
+}
+
+void TForm1::NoteTickStep(const char* name) {
+  if (onTickStep) onTickStep(name);
+}
+
+void TForm1::TickClampCursor() {
+  if (ServiceMode || ScreenWidth <= kCursorEdgeMargin) return;
+  POINT p{};
+  if (!GetCursorPos(&p) || p.x <= ScreenWidth - kCursorEdgeMargin) return;
+  NoteTickStep("cursor clamp");
+  SetCursorPos(ScreenWidth - kCursorEdgeMargin, p.y);
+}
+
+void TForm1::TickReadSensorInputs() {
+  NoteTickStep("sensor input");
+  for (int port = 0; port < kSerialPortCount; ++port)
+    if (SerialPorts[port].open) ReadSerialPort(port);
+  const NetworkPollResult r = PollNetworkInput(
+      kNetInputCount, [](int n) { return ReadNetworkInput(n); },
+      [](int n) -> uint64_t {
+        const size_t size = NetInputLines[n].size(), pos = NetInputReadPos[n];
+        return size > pos ? size - pos : 0;
+      },
+      [](int n) {
+        NetInputLines[n].clear();
+        NetInputReadPos[n] = 0;
+      });
+  if (NetworkInputDrops.Note(r)) {
+    util::OutputDebugString(util::Format(
+        "<100 ms tick> network input over the budget of %d reads a tick: %llu characters dropped "
+        "(%llu in all, on %llu ticks)",
+        kNetworkReadBudget, static_cast<unsigned long long>(NetworkInputDrops.unloggedChars),
+        static_cast<unsigned long long>(NetworkInputDrops.totalChars),
+        static_cast<unsigned long long>(NetworkInputDrops.totalTicks)));
+    NetworkInputDrops.LineWritten();
+  }
+  PollIec450Queues();
+  // Every sentence the input handled since the last update counts as new data.
+  const uint64_t total = TotalSentenceCount();
+  if (total != sentencesAtLastUpdate_) newSensorData = true;
+}
+
+void TForm1::TickOwnShipCountdown() {
+  if (!ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat)) return;
+  NoteTickStep("own-ship update");
+  UpdateOwnShip();
+}
+
+void TForm1::UpdateOwnShip() {
+  overlayBlinkPhase = !overlayBlinkPhase;
+  newSensorData = false;
+  sentencesAtLastUpdate_ = TotalSentenceCount();
+  ++ownShipUpdates;
+
+  UpdateOwnShipSources();
+  OwnShip_typ& o = OwnShipState;
+  positionKnown = true;
+  if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
+  if (!ReplayMode) DeadReckonPositionSources();
+
+  if (StartupComplete) {
+    NoteTickStep("output signal");
+    PublishPeriodicOutputInputs();
+    SignalComOut();
+  }
+  const bool underWay = o.ownSog >= kEventMarkMinSpeed;
+  EventMarkBtn->Enabled = underWay;
+  EventMarkBtn2->Enabled = underWay;
+}
+
+void TForm1::DeadReckonPositionSources() {
+  OwnShip_typ& o = OwnShipState;
+  const double now = ShipTimeNow();
+  const double hours = lastDeadReckoning_ != 0 ? (now - lastDeadReckoning_) * 24.0 : 1.0 / 3600.0;
+  lastDeadReckoning_ = now;
+  const double distance = o.ownSog * hours;
+  const double course = o.ownCog * M_PI / 180.0;
+  for (int k = 0; k < 3; ++k) {
+    PosSource_typ& s = PositionSources[k];
+    if (k == 2 && s.fixWord == 0) continue;
+    if (distance > 0) s.pos = DirPosComputation(s.pos, course, distance);
+    if (k < 2 && k == o.ownSourceIndex) {
+      const std::string text = FormatNmeaLatLon(s.pos.x, s.pos.y);
+      std::snprintf(o.positionText, sizeof o.positionText, "%s", text.c_str());
+    }
+  }
+}
+
+}  // namespace kovren
