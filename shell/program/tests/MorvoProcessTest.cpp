@@ -22,7 +22,11 @@
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "sensors/NmeaChecksum.h"
+#include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
+#include "targets/AisShipDatabase.h"
+#include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 
 extern char** environ;
@@ -254,6 +258,66 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
   EXPECT_TRUE(morvo.Running());
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
+}
+
+// The program with COM1 on a pseudo-terminal: a position sensor and the AIS
+// station in, the RMC repeater out. What the program took in shows from
+// outside: the periodic RMC carries the position that was sent, and the
+// static report of a ship is in the AIS ship database after the program
+// has ended.
+TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabase) {
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+            "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
+            "port_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("ports.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+
+  // GGA at 54 02.500 N, 010 03.250 E until an RMC with that position and
+  // time comes back on the port. (Without port_alarm the port of a new
+  // station's settings block, COM1, would be the alarm contact port.)
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
+  std::string out;
+  const bool moved = WaitFor(
+      [&] {
+        com1.Write(gga);
+        out += com1.Read(1 << 16, 200);
+        return out.find("$EIRMC,120000,A,5402.500,N,01003.250,E,") != std::string::npos;
+      },
+      40s);
+  ASSERT_TRUE(moved) << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n"
+                     << morvo.Log();
+
+  // A ship near the own ship: a position report, then its static report in
+  // two sentences.
+  constexpr int32_t kMmsi = 211222333;
+  testing::PayloadBuilder position;
+  position.U(1, 6).U(0, 2).U(kMmsi, 30).U(0, 4).S(-128, 8).U(100, 10).U(1, 1);
+  position.S(std::llround((10 + 3.5 / 60) * 600000), 28).S(std::llround((54 + 2.7 / 60) * 600000), 27);
+  position.U(900, 12).U(511, 9).U(30, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+  testing::PayloadBuilder statics;
+  statics.U(5, 6).U(0, 2).U(kMmsi, 30).U(0, 2).U(9123456, 30).T("DABC", 7).T("SEAGULL", 20).U(70, 8);
+  statics.U(100, 9).U(20, 9).U(6, 6).U(6, 6).U(1, 4).U(0, 20).U(60, 8).T("KIEL", 20).U(0, 1).U(0, 1);
+  const std::string payload = statics.Armoured();
+  ASSERT_EQ(statics.Bits(), 424);
+  const std::string vdm1 = WithNmeaChecksum("!AIVDM,2,1,7,A," + payload.substr(0, 60) + ",0");
+  const std::string vdm2 = WithNmeaChecksum("!AIVDM,2,2,7,A," + payload.substr(60) + "," +
+                                            std::to_string(statics.FillBits()));
+  com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0"));
+  std::this_thread::sleep_for(500ms);
+  com1.Write(vdm1 + vdm2);
+  std::this_thread::sleep_for(1500ms);
+  CloseAndExpectCleanExit(morvo);
+
+  AisShipDatabase ships;
+  ASSERT_EQ(ships.Open((folder_ / "Replay" / "aisinfo").string()), 0);
+  AisShipEntry entry;
+  ASSERT_TRUE(ships.Find(kMmsi, entry)) << morvo.Log();
+  EXPECT_EQ(entry.block.imo, 9123456);
+  EXPECT_EQ(std::string(entry.block.name).substr(0, 7), "SEAGULL");
 }
 
 }  // namespace
