@@ -29,6 +29,8 @@
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+#include "platform/zeza/Geodesy.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
@@ -345,6 +347,64 @@ TEST_F(StagesTest, FatalStartUpMessageStopsTheStagesAndEndsTheProgram) {
   EXPECT_EQ(dialogs.Requests[0].caption, "Chart kernel");
   form_->iTimers1Timer3(nullptr);  // a later tick does nothing
   EXPECT_EQ(dialogs.Requests.size(), 1u);
+}
+
+// The start position comes from the past track of the settings block: the
+// point before the write index; an index outside the track's 720 slots is
+// taken as 0. Around it the settings-load error state is 99, then -1.
+TEST_F(StagesTest, StartPositionFromThePastTrackWithItsIndexClamped) {
+  struct Case {
+    int32_t index;
+    int32_t wantIndex;
+    int point;
+  };
+  const Case cases[] = {{5, 5, 4}, {800, 0, 0}, {720, 0, 0}, {-3, 0, 0}, {719, 719, 718}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    SettingsBlock_typ block{};
+    block.mmsi = 257123450;
+    for (int k = 0; k < kPastTrackPoints; ++k)
+      block.pastTrack[k].pos = GeoPoint{deg2nrm(10 + k * 0.001), deg2nrm(54 + k * 0.001)};
+    block.pastTrackIndex = c.index;
+    std::string error;
+    ASSERT_TRUE(SaveSettingsBlock(block, folder_.str() + "/dta4.res", &error)) << error;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    SettingsLoadErrorState = 0;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_EQ(SettingsBlock.pastTrackIndex, c.wantIndex);
+    EXPECT_EQ(SettingsLoadErrorState, -1);
+    EXPECT_NEAR(nrm2deg(PositionSources[2].pos.y), 54 + c.point * 0.001, 1e-6) << "dead reckoning seeded";
+    EXPECT_NEAR(nrm2deg(PositionSources[2].pos.x), 10 + c.point * 0.001, 1e-6);
+    StopOutputThreads();
+  }
+}
+
+// The 1 s tick counts the operator's inactivity up to 29 s, then stops it
+// at -1; the next key press is activity after inactivity, which the
+// bridge watch output reports.
+TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  OwnShipState.operatorInactivity = 0;
+  OwnShipState.bnwasReport = false;
+  for (int s = 1; s <= 29; ++s) form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(OwnShipState.operatorInactivity, 29);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(OwnShipState.operatorInactivity, -1);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(OwnShipState.operatorInactivity, -1) << "stays stopped";
+  WORD key = 'A';
+  ASSERT_TRUE(form_->OnKeyDown);
+  form_->OnKeyDown(form_, key, TShiftState());
+  EXPECT_EQ(OwnShipState.operatorInactivity, 0);
+  EXPECT_TRUE(OwnShipState.bnwasReport);
 }
 
 }  // namespace
