@@ -77,4 +77,34 @@ int32_t ClampPastTrackIndex(int32_t index);
 // point 0 when the index is 0. The index must be clamped.
 GeoPoint PastTrackStartPosition(int32_t clampedIndex);
 
+// Where the own-ship update puts the ship: the two antenna positions
+// after the display lead, the reference point seen from the secondary
+// antenna, and the depth transducer, the radar antenna in use, the other
+// radar antenna and the anchor.
+struct OwnShipPlacement {
+  GeoPoint antenna[2];
+  GeoPoint secondaryShipPoint;
+  GeoPoint sensorPoints[4];
+};
+extern OwnShipPlacement ShipPlacement;
+
+// The antenna positions, the reference points (into OwnShipPoint and
+// ShipPlacement) and the sensor points from the own-ship state. `lead` is
+// the primary source's position-unchanged flag: a repeated position is
+// led on by 1.5 s of the ship's run instead of 0.5 s (only above 1 knot).
+void PlaceOwnShip(bool lead);
+
+// The targets moved on by dead reckoning: during a replay by `replayHours`
+// of their run, otherwise each reported target from its last position by
+// its age (12 s at most); a target without speed or course (1023) stays.
+void ExtrapolateTargets(bool replay, double replayHours);
+
+// The six lines of position one update older: the copies 6..11 moved with
+// the ship by its run since the line was taken, a line older than a day
+// dropped. `calculatorLine` (0..5, -1 none) is the line the navigation
+// calculator is taking, which does not age.
+inline constexpr int kLopMaxAgeSeconds = 86400;
+extern int32_t LopAges[6];
+void AgeLinesOfPosition(int calculatorLine);
+
 }  // namespace kovren

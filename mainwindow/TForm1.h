@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "mainwindow/MainTick.h"
 #include "platform/gdi/GdiTypes.h"
@@ -251,6 +252,7 @@ class TForm1 : public vcl::TForm {
 
   OwnShipCadence ownShipCadence_;
   uint64_t sentencesAtLastUpdate_ = 0;
+  std::pair<int, int> appliedSourcePair_{-2, -2};  // the source pair the offsets were computed for
   double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
   std::unique_ptr<AisShipDatabase> aisShips_;
   std::unique_ptr<UserDatabaseInfo> infoFile_;

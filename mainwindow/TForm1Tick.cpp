@@ -5,9 +5,12 @@
 //                    shared budget of repeat reads; what is left is dropped,
 //                    counted and logged), the IEC 61162-450 queues
 //   own-ship update  on the cadence of OwnShipCadence: the position and
-//                    course sources, the dead-reckoned source records with
-//                    the position text of the periodic output, the output
-//                    thread's wake-up, the event mark button
+//                    course sources (sensor offsets again when the pair
+//                    changed), antennas, reference points and sensor
+//                    points, the targets led on from their last report,
+//                    the dead-reckoned source records with the position
+//                    text of the periodic output, the lines of position,
+//                    the output thread's wake-up, the event mark button
 //
 // The chart scenes, the overlays, the status panel and the small displays
 // come with the chart views.
@@ -25,6 +28,7 @@
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
+#include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
 #include "shell/TextFormats.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -118,9 +122,19 @@ void TForm1::UpdateOwnShip() {
 
   UpdateOwnShipSources();
   OwnShip_typ& o = OwnShipState;
+  const std::pair<int, int> pair{o.ownSourceIndex, o.ownSecondarySourceIndex};
+  if (pair != appliedSourcePair_) {
+    ComputeSensorOffsets();
+    appliedSourcePair_ = pair;
+  }
   positionKnown = true;
   if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
+  PlaceOwnShip(positionUnchanged != 0);
+  // Replays lead the targets by their own step; live targets from their
+  // last report.
+  if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated) ExtrapolateTargets(ReplayMode, 0);
   if (!ReplayMode) DeadReckonPositionSources();
+  AgeLinesOfPosition(-1);
 
   if (StartupComplete) {
     NoteTickStep("output signal");

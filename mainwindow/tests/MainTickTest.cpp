@@ -3,6 +3,8 @@
 // and the tick's steps in their order on a main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +18,9 @@
 #include "sensors/SensorSupervision.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/SensorOffsets.h"
 #include "shell/SettingsBlock.h"
+#include "shell/TargetTable.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
 
@@ -225,6 +229,124 @@ TEST_F(TickTest, NetworkFloodIsDroppedAndCounted) {
   Tick();
   EXPECT_TRUE(NetInputLines[0].empty());
   EXPECT_EQ(NetworkInputDrops.totalChars - before, 71u * 1024);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+class PlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    ShipOffsets = ShipOffsets_typ{};
+    OwnShipPoint = GeoPoint{};
+  }
+  // Normalised points are whole units of about 5e-6 NM.
+  static constexpr double kUnitsNm = 2e-5;
+  static double DistanceNm(const GeoPoint& a, const GeoPoint& b) {
+    double d = 0;
+    InvPosComputation(a, b, &d);
+    return d;
+  }
+};
+
+TEST_F(PlacementTest, DisplayLeadOnlyAboveOneKnot) {
+  OwnShipState.ownLat = 54;
+  OwnShipState.ownLon = 10;
+  OwnShipState.ownSourceIndex = 0;
+  OwnShipState.DisplayHeading = 90;
+  const GeoPoint p{deg2nrm(10), deg2nrm(54)};
+  struct Case {
+    float sog;
+    bool repeated;
+    double leadNm;
+  };
+  const Case cases[] = {{1.0f, false, 0}, {1.01f, false, 1.01 / 7200}, {12, false, 12.0 / 7200}, {12, true, 12.0 / 2400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sog);
+    OwnShipState.ownSog = c.sog;
+    PlaceOwnShip(c.repeated);
+    EXPECT_NEAR(DistanceNm(p, ShipPlacement.antenna[0]), c.leadNm, kUnitsNm);
+    EXPECT_EQ(ShipPlacement.antenna[1], ShipPlacement.antenna[0]) << "no secondary: the primary antenna";
+    EXPECT_EQ(OwnShipPoint, ShipPlacement.antenna[0]) << "no antenna offset";
+  }
+}
+
+TEST_F(PlacementTest, ReferencePointFromTheAntennaOffset) {
+  OwnShipState.ownLat = 54;
+  OwnShipState.ownLon = 10;
+  OwnShipState.ownSourceIndex = 1;
+  OwnShipState.DisplayHeading = 0;
+  PositionSources[1].antennaDistance = 0.05f;
+  PositionSources[1].antennaAngle = static_cast<float>(M_PI);  // antenna 0.05 NM ahead: reference astern of it
+  ShipOffsets.depth = {0.02f, 0};
+  PlaceOwnShip(false);
+  EXPECT_NEAR(DistanceNm(ShipPlacement.antenna[0], OwnShipPoint), 0.05, kUnitsNm);
+  EXPECT_LT(OwnShipPoint.y, ShipPlacement.antenna[0].y) << "south of the antenna";
+  EXPECT_GT(ShipPlacement.sensorPoints[0].y, ShipPlacement.antenna[0].y) << "the transducer ahead of it";
+  // Latitude exactly 0: the antenna takes the reference point as it is.
+  OwnShipState.ownLat = 0;
+  OwnShipPoint = GeoPoint{123, 456};
+  PlaceOwnShip(false);
+  EXPECT_EQ(ShipPlacement.antenna[0], (GeoPoint{123, 456}));
+}
+
+TEST_F(PlacementTest, TargetsLedOnFromTheirLastReport) {
+  InitTargetTable();
+  const GeoPoint last{deg2nrm(10), deg2nrm(54)};
+  struct Case {
+    float sog, cog;
+    int age;
+    double movedNm;  // -1: stays where it was
+  };
+  const Case cases[] = {{10, 0, 6, 10 * 6 / 3600.0}, {10, 0, 12, 10 * 12 / 3600.0}, {10, 0, 13, -1},
+                        {1023, 0, 6, -1},           {10, 1023, 6, -1}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Arpa_typ& t = TargetTable[i];
+    t.sog = cases[i].sog;
+    t.cog = cases[i].cog;
+    t.ageSeconds = cases[i].age;
+    t.lastPos = last;
+    t.pos = GeoPoint{deg2nrm(11), deg2nrm(55)};
+  }
+  ExtrapolateTargets(false, 0);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    if (cases[i].movedNm < 0)
+      EXPECT_EQ(TargetTable[i].pos, (GeoPoint{deg2nrm(11), deg2nrm(55)}));
+    else
+      EXPECT_NEAR(DistanceNm(last, TargetTable[i].pos), cases[i].movedNm, kUnitsNm);
+  }
+  InitTargetTable();
+}
+
+TEST_F(PlacementTest, LinesOfPositionAgeAndAreDroppedAfterADay) {
+  for (auto& p : LopPointsA) p = GeoPoint{};
+  for (auto& p : LopPointsB) p = GeoPoint{};
+  std::fill(std::begin(LopAges), std::end(LopAges), 0);
+  OwnShipState.ownSog = 3600;  // one NM a second
+  OwnShipState.ownCog = 90;
+  LopPointsA[0] = GeoPoint{deg2nrm(10), deg2nrm(54)};
+  LopPointsB[0] = GeoPoint{deg2nrm(10.1), deg2nrm(54)};
+  LopPointsA[1] = LopPointsA[0];
+  LopPointsB[1] = LopPointsB[0];
+  LopPointsA[2] = LopPointsA[0];  // B unset: no line
+  AgeLinesOfPosition(1);          // the calculator takes line 1
+  EXPECT_EQ(LopAges[0], 1);
+  EXPECT_EQ(LopAges[1], 0);
+  EXPECT_EQ(LopAges[2], 0);
+  EXPECT_NEAR(DistanceNm(LopPointsA[0], LopPointsA[6]), 1.0, kUnitsNm);
+  OwnShipState.ownSog = 0;
+  LopAges[0] = kLopMaxAgeSeconds - 1;
+  AgeLinesOfPosition(-1);
+  EXPECT_NE(LopPointsA[0].y, 0) << "86400 is kept";
+  AgeLinesOfPosition(-1);
+  EXPECT_EQ(LopPointsA[0].y, 0) << "86401 is dropped";
+  EXPECT_EQ(LopPointsB[0].y, 0);
 }
 
 }  // namespace
