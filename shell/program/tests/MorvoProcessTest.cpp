@@ -320,5 +320,36 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
   EXPECT_EQ(std::string(entry.block.name).substr(0, 7), "SEAGULL");
 }
 
+// The alert manager hears the alarm port: an alert command (ACN) for an
+// alert it does not hold is answered with a refusal (ARC) on the same port.
+TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) {
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nalarm_com_type=2\r\n"
+            "[NmeaPort]\r\nport_active_1=1\r\nport_alarm=0\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alarm.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  // The manager's first alert list and heartbeat: it is running.
+  std::string out;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        out += com1.Read(1 << 16, 200);
+        return out.find("$EIHBT,") != std::string::npos;
+      },
+      30s))
+      << out << morvo.Log();
+  com1.Write(WithNmeaChecksum("$IIACN,120000,,10001,1,A,C"));
+  const bool answered = WaitFor(
+      [&] {
+        out += com1.Read(1 << 16, 200);
+        return out.find(",10001,1,A*") != std::string::npos && out.find("$EIARC,") != std::string::npos;
+      },
+      10s);
+  EXPECT_TRUE(answered) << out << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 }  // namespace
 }  // namespace kovren
