@@ -175,9 +175,13 @@ class TForm1 : public vcl::TForm {
   UserDatabaseInfo* userDatabaseInfo() const { return infoFile_.get(); }
   // 10 s: the hourly save of the settings and the NAVTEX store.
   void iTimers1Timer4(vcl::TObject* Sender);
-  // The part of "Load initials" that exists: the toolbars and hide boxes,
-  // sensor supervision, output threads, serial ports, panels and timers.
+  // The part of "Load initials" that exists, step by step: the initial
+  // values, the toolbars and hide boxes, the alert manager, sensor
+  // supervision, output threads, serial ports, panels and timers. A fatal
+  // message in a step ends it there.
   void LoadInitials();
+  // Told the name of each step of LoadInitials before it runs (tests).
+  std::function<void(const char*)> onLoadInitialsStep;
 
   // VDR screen sender messages: the alert for lost screenshot contact.
   void OnVdrScreenshotContact();
@@ -244,6 +248,14 @@ class TForm1 : public vcl::TForm {
   void TickReadSensorInputs();
   void TickOwnShipCountdown();
   void DeadReckonPositionSources();
+  // The steps of LoadInitials.
+  void HideUnusedToolButtons();
+  void StartAlertManager();
+  void StartSensorSupervision();
+  void StartOutputThreadsStep();
+  void OpenSerialPortsStep();
+  void CheckOperatorPanels();
+  void StartMainTimers();
   // Start-up: the AIS ship database and the info file.
   void OpenStationDatabases();
   // The start-up's initial values that exist: the settings-load error

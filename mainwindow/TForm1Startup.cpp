@@ -153,8 +153,31 @@ void TForm1::LoadInitialValues() {
 }
 
 void TForm1::LoadInitials() {
-  LoadInitialValues();
-  if (StartupFailed) return;
+  struct Step {
+    const char* name;
+    void (TForm1::*run)();
+  };
+  static constexpr Step kSteps[] = {
+      {"initial values", &TForm1::LoadInitialValues},
+      {"tool buttons", &TForm1::HideUnusedToolButtons},
+      {"alert manager", &TForm1::StartAlertManager},
+      {"sensor supervision", &TForm1::StartSensorSupervision},
+      {"output threads", &TForm1::StartOutputThreadsStep},
+      {"serial ports", &TForm1::OpenSerialPortsStep},
+      {"operator panels", &TForm1::CheckOperatorPanels},
+      {"timers", &TForm1::StartMainTimers},
+  };
+  // A fatal message (which stops the timers and ends the program) ends the
+  // phase: nothing after the step that showed it runs.
+  for (const Step& step : kSteps) {
+    if (onLoadInitialsStep) onLoadInitialsStep(step.name);
+    if (StartupFailed) return;
+    (this->*step.run)();
+    if (StartupFailed) return;
+  }
+}
+
+void TForm1::HideUnusedToolButtons() {
   // Tool buttons: ARPA sets without a target or cursor input, and NAVTEX
   // without the NAVTEX store, leave the toolbars.
   visibleToolButtonCount = 30;
@@ -173,19 +196,28 @@ void TForm1::LoadInitials() {
   LayoutToolbars();
   ckHideClick(this);
   ckHideXClick(this);
+}
 
-  CreateAlarmManager();
-  InitSensorSupervision();
-  StartOutputThreads();
+void TForm1::StartAlertManager() { CreateAlarmManager(); }
+
+void TForm1::StartSensorSupervision() { InitSensorSupervision(); }
+
+void TForm1::StartOutputThreadsStep() { StartOutputThreads(); }
+
+void TForm1::OpenSerialPortsStep() {
   for (int port : OpenConfiguredSerialPorts())
     ShowShellMessage(util::Format("Error open port: %d", port), "Serial COM",
                      kMbIconWarning | kMbTopmost | kMbTaskModal);
+}
 
+void TForm1::CheckOperatorPanels() {
   // The panels are in use only when they answer.
   KeyboardPanelInUse = PanelDriver.TFKBGetStat && PanelDriver.TFKBGetStat() == 2;
   if (PanelDriver.TKKBGetStat) CompactKeyboardInUse = (PanelDriver.TKKBGetStat() & 0xFF) == 4;
   if (PanelDriver.TKKB2GetStat) CompactKeyboard2InUse = (PanelDriver.TKKB2GetStat() & 0xFF) == 4;
+}
 
+void TForm1::StartMainTimers() {
   iTimers1->TimerEnabled[1] = true;
   iTimers1->TimerEnabled[4] = true;
 }

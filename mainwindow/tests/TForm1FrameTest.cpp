@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
+#include "texts/NumberedMessages.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
@@ -405,6 +407,41 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
   form_->OnKeyDown(form_, key, TShiftState());
   EXPECT_EQ(OwnShipState.operatorInactivity, 0);
   EXPECT_TRUE(OwnShipState.bnwasReport);
+}
+
+// A fatal message in a step of "Load initials" ends the phase there: the
+// steps after it do not run (no output threads, ports or timers), and the
+// program ends.
+TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
+  const std::vector<std::string> all = {"initial values",  "tool buttons",   "alert manager",
+                                        "sensor supervision", "output threads", "serial ports",
+                                        "operator panels", "timers"};
+  for (const std::string& failing : {std::string("sensor supervision"), std::string("timers")}) {
+    SCOPED_TRACE(failing);
+    ScriptedDialogs dialogs;
+    std::vector<std::string> ran;
+    form_->onLoadInitialsStep = [&](const char* step) {
+      ran.push_back(step);
+      if (failing == step) ShowLngMessage("Load bmp", 1, kLngIconStop);
+    };
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    StartupFailed = false;
+    form_->iTimers1->TimerEnabled[3] = true;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    const auto end = std::find(all.begin(), all.end(), failing) + 1;
+    EXPECT_EQ(ran, std::vector<std::string>(all.begin(), end)) << "no step after the failing one";
+    EXPECT_TRUE(StartupFailed);
+    EXPECT_FALSE(StartupComplete);
+    EXPECT_FALSE(MainLoopReady) << "no other timer handler touches the forms";
+    EXPECT_FALSE(AnyTimerOn());
+    const bool threadsStarted = failing == "timers";
+    EXPECT_EQ(ComOutThreadInstance != nullptr, threadsStarted) << "the output threads start only in their step";
+    EXPECT_EQ(dialogs.Requests.size(), 1u);
+    StopOutputThreads();
+  }
 }
 
 }  // namespace
