@@ -1,6 +1,10 @@
 #include "mainwindow/ChartEvents.h"
 
 #include <mutex>
+#include <type_traits>
+
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
 
 #include "platform/util/Text.h"
 #include "shell/StartupState.h"
@@ -8,6 +12,11 @@
 namespace kovren {
 
 ChartEventFlags ChartEvents;
+
+static_assert(std::is_same_v<decltype(&OnMapManagerEvent), MapManagerCallback>);
+static_assert(std::is_same_v<decltype(&OnMainViewEvent), MapViewCallback>);
+static_assert(std::is_same_v<decltype(&OnOverviewEvent), MapViewCallback>);
+static_assert(std::is_same_v<decltype(&OnServerViewEvent), MapViewCallback>);
 
 namespace {
 
@@ -21,12 +30,12 @@ std::string RadarOverlayErrorText() {
   return g_radarText;
 }
 
-int32_t OnMapManagerEvent(int32_t kind, int64_t, void*, int64_t, const char*) {
+int OnMapManagerEvent(int kind, int, void*, int, const std::string&) {
   if (kind == 4) ChartEvents.chartSetListRefreshPending = true;
   return 0;
 }
 
-int32_t OnMainViewEvent(int32_t kind, int64_t value, void*, int64_t, const char*) {
+int OnMainViewEvent(int kind, int value, MapView*, int, const std::string&) {
   ++ChartEvents.mainViewEvents;
   ChartEvents.chartDrawSeconds = -1;
   switch (kind) {
@@ -50,7 +59,7 @@ int32_t OnMainViewEvent(int32_t kind, int64_t value, void*, int64_t, const char*
   return 0;
 }
 
-int32_t OnOverviewEvent(int32_t kind, int64_t value, void* view, int64_t, const char*) {
+int OnOverviewEvent(int kind, int value, MapView* view, int, const std::string&) {
   ++ChartEvents.overviewEvents;
   if (!SettingsLoaded) return 0;
   if (kind == kViewEventFrame) {
@@ -64,12 +73,12 @@ int32_t OnOverviewEvent(int32_t kind, int64_t value, void* view, int64_t, const 
   return 0;
 }
 
-int32_t OnServerViewEvent(int32_t kind, int64_t, void*, int64_t, const char*) {
+int OnServerViewEvent(int kind, int, MapView*, int, const std::string&) {
   if (kind == kViewEventFrame && SettingsLoaded) ChartEvents.serverViewFrameReady = true;
   return 0;
 }
 
-int32_t OnRadarOverlayEvent(int32_t kind, int64_t value, void*, int64_t value2, const char*) {
+int OnRadarOverlayEvent(int kind, int value, void*, int value2, const std::string&) {
   switch (kind) {
     case 0: ChartEvents.radarOverlayState = 0; break;
     case 1:

@@ -4,7 +4,10 @@
 // the flags below (all atomic), which the main window's 100 ms tick polls,
 // clears and acts upon on the main thread.
 //
-// Every callback returns 0; text arguments are copied before use.
+// Every callback returns 0; text arguments are copied before use. The
+// signatures are those of MapManagerCallback and MapViewCallback
+// (chartview/MapManager.h, chartview/MapView.h), so the chart
+// initialisation installs them as they are.
 #pragma once
 
 #include <atomic>
@@ -13,12 +16,14 @@
 
 namespace kovren {
 
+class MapView;
+
 // Event kinds of the chart views.
-inline constexpr int32_t kViewEventFrame = 1;        // a frame was presented
-inline constexpr int32_t kViewEventText = 3;         // diagnostic text (ignored)
-inline constexpr int32_t kViewEventDangerResults = 4;
-inline constexpr int32_t kViewEventRouteCheck = 5;
-inline constexpr int32_t kViewEventChartSets = 6;
+inline constexpr int kViewEventFrame = 1;        // a frame was presented
+inline constexpr int kViewEventText = 3;         // diagnostic text (ignored)
+inline constexpr int kViewEventDangerResults = 4;
+inline constexpr int kViewEventRouteCheck = 5;
+inline constexpr int kViewEventChartSets = 6;
 
 struct ChartEventFlags {
   std::atomic<bool> mainViewFrameReady{false};
@@ -26,8 +31,8 @@ struct ChartEventFlags {
   std::atomic<bool> overviewFrameReady{false};
   std::atomic<bool> serverViewFrameReady{false};
   std::atomic<bool> dangerResultsPending{false};
-  std::atomic<int64_t> dangerResultCount{0};
-  std::atomic<void*> dangerResultView{nullptr};
+  std::atomic<int32_t> dangerResultCount{0};
+  std::atomic<MapView*> dangerResultView{nullptr};
   std::atomic<bool> chartSetListRefreshPending{false};
   std::atomic<bool> routeCheckDone{false};
   std::atomic<int32_t> chartDrawSeconds{-1};  // -1: no redraw running
@@ -45,16 +50,16 @@ std::string RadarOverlayErrorText();
 
 // The chart manager: kind 1 shows the text on the splash (main thread only
 // through the splash's own posting), kind 4 asks for the chart-set list.
-int32_t OnMapManagerEvent(int32_t kind, int64_t value, void* context, int64_t value2, const char* text);
+int OnMapManagerEvent(int kind, int value, void* sender, int extra, const std::string& text);
 // The main view: frames (value 1 a new scene, else the overlays), route
 // check results, chart-set changes; every event ends the redraw count.
-int32_t OnMainViewEvent(int32_t kind, int64_t value, void* view, int64_t value2, const char* text);
+int OnMainViewEvent(int kind, int value, MapView* view, int extra, const std::string& text);
 // The overview: frames and the danger-object results, once the settings are loaded.
-int32_t OnOverviewEvent(int32_t kind, int64_t value, void* view, int64_t value2, const char* text);
-int32_t OnServerViewEvent(int32_t kind, int64_t value, void* view, int64_t value2, const char* text);
+int OnOverviewEvent(int kind, int value, MapView* view, int extra, const std::string& text);
+int OnServerViewEvent(int kind, int value, MapView* view, int extra, const std::string& text);
 // The radar overlay: its state (0 on, 99 off with the off request, 98 to 95
 // errors).
-int32_t OnRadarOverlayEvent(int32_t kind, int64_t value, void* context, int64_t value2, const char* text);
+int OnRadarOverlayEvent(int kind, int value, void* sender, int extra, const std::string& text);
 
 // Takes a flag: true when it was set (and clears it).
 inline bool TakeFlag(std::atomic<bool>& flag) { return flag.exchange(false); }

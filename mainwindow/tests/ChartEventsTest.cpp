@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,13 @@
 
 namespace kovren {
 namespace {
+
+// The manager's and the radar's callbacks take their sender untyped.
+std::function<int(int, int, MapView*, int, const std::string&)> Sender(int (*f)(int, int, void*, int, const std::string&)) {
+  return [f](int kind, int value, MapView* view, int extra, const std::string& text) {
+    return f(kind, value, view, extra, text);
+  };
+}
 
 class ChartEventsTest : public ::testing::Test {
  protected:
@@ -32,27 +41,27 @@ class ChartEventsTest : public ::testing::Test {
 
 TEST_F(ChartEventsTest, BeforeTheSettingsAreLoadedAFrameOnlyLoadsThem) {
   SettingsLoaded = false;
-  int view = 0;
-  OnOverviewEvent(kViewEventFrame, 1, &view, 0, nullptr);
-  OnOverviewEvent(kViewEventDangerResults, 3, &view, 0, nullptr);
-  OnServerViewEvent(kViewEventFrame, 1, &view, 0, nullptr);
+  MapView* view = reinterpret_cast<MapView*>(&ChartEvents);  // any address: the view is only passed on
+  OnOverviewEvent(kViewEventFrame, 1, view, 0, "");
+  OnOverviewEvent(kViewEventDangerResults, 3, view, 0, "");
+  OnServerViewEvent(kViewEventFrame, 1, view, 0, "");
   EXPECT_FALSE(ChartEvents.overviewFrameReady);
   EXPECT_FALSE(ChartEvents.dangerResultsPending);
   EXPECT_FALSE(ChartEvents.serverViewFrameReady);
-  OnMainViewEvent(kViewEventFrame, 1, &view, 0, nullptr);
+  OnMainViewEvent(kViewEventFrame, 1, view, 0, "");
   EXPECT_TRUE(SettingsLoaded);
   EXPECT_FALSE(ChartEvents.mainViewFrameReady) << "the first frame only sets SettingsLoaded";
   EXPECT_EQ(ChartEvents.chartDrawSeconds, -1);
-  OnMainViewEvent(kViewEventFrame, 1, &view, 0, nullptr);
+  OnMainViewEvent(kViewEventFrame, 1, view, 0, "");
   EXPECT_TRUE(ChartEvents.mainViewFrameReady);
 }
 
 TEST_F(ChartEventsTest, WhatEachEventRecords) {
   SettingsLoaded = true;
-  int view = 0;
+  MapView* view = reinterpret_cast<MapView*>(&ChartEvents);  // any address: the view is only passed on
   struct Case {
     const char* name;
-    int32_t (*callback)(int32_t, int64_t, void*, int64_t, const char*);
+    std::function<int(int, int, MapView*, int, const std::string&)> callback;
     int32_t kind;
     int64_t value;
     std::atomic<bool>* flag;  // null: no flag
@@ -63,17 +72,17 @@ TEST_F(ChartEventsTest, WhatEachEventRecords) {
       {"route check", OnMainViewEvent, kViewEventRouteCheck, 0, &ChartEvents.routeCheckDone},
       {"main chart sets", OnMainViewEvent, kViewEventChartSets, 0, &ChartEvents.chartSetListRefreshPending},
       {"main text", OnMainViewEvent, kViewEventText, 0, nullptr},
-      {"manager chart sets", OnMapManagerEvent, 4, 0, &ChartEvents.chartSetListRefreshPending},
-      {"manager log", OnMapManagerEvent, 0, 0, nullptr},
+      {"manager chart sets", Sender(OnMapManagerEvent), 4, 0, &ChartEvents.chartSetListRefreshPending},
+      {"manager log", Sender(OnMapManagerEvent), 0, 0, nullptr},
       {"overview frame", OnOverviewEvent, kViewEventFrame, 1, &ChartEvents.overviewFrameReady},
       {"danger results", OnOverviewEvent, kViewEventDangerResults, 7, &ChartEvents.dangerResultsPending},
       {"server frame", OnServerViewEvent, kViewEventFrame, 1, &ChartEvents.serverViewFrameReady},
-      {"radar off", OnRadarOverlayEvent, 1, 0, &ChartEvents.radarOffRequest},
+      {"radar off", Sender(OnRadarOverlayEvent), 1, 0, &ChartEvents.radarOffRequest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    EXPECT_EQ(c.callback(c.kind, c.value, &view, 0, "text"), 0);
+    EXPECT_EQ(c.callback(c.kind, c.value, view, 0, "text"), 0);
     int set = 0;
     for (auto* f : {&ChartEvents.mainViewFrameReady, &ChartEvents.mainViewOverlayRedraw,
                     &ChartEvents.overviewFrameReady, &ChartEvents.serverViewFrameReady,
@@ -85,18 +94,18 @@ TEST_F(ChartEventsTest, WhatEachEventRecords) {
     if (c.flag) EXPECT_FALSE(TakeFlag(*c.flag)) << "taken once";
   }
   Reset();
-  OnOverviewEvent(kViewEventDangerResults, 7, &view, 0, nullptr);
+  OnOverviewEvent(kViewEventDangerResults, 7, view, 0, "");
   EXPECT_EQ(ChartEvents.dangerResultCount, 7);
-  EXPECT_EQ(ChartEvents.dangerResultView, &view);
+  EXPECT_EQ(ChartEvents.dangerResultView, view);
 }
 
 TEST_F(ChartEventsTest, RadarOverlayStates) {
   const std::pair<int32_t, int32_t> cases[] = {{5, 98}, {6, 97}, {7, 96}, {8, 95}, {1, 99}, {0, 0}};
   for (auto [kind, state] : cases) {
-    OnRadarOverlayEvent(kind, 3, nullptr, 12, nullptr);
+    OnRadarOverlayEvent(kind, 3, nullptr, 12, "");
     EXPECT_EQ(ChartEvents.radarOverlayState, state) << kind;
   }
-  OnRadarOverlayEvent(42, 0, nullptr, 0, nullptr);
+  OnRadarOverlayEvent(42, 0, nullptr, 0, "");
   EXPECT_EQ(ChartEvents.radarOverlayState, 0) << "other kinds change nothing";
   EXPECT_EQ(RadarOverlayErrorText(), "Radar overlay error: stage 3 error 12");
 }
@@ -111,7 +120,7 @@ TEST_F(ChartEventsTest, FramesFromDrawingThreadsAreNeverLost) {
   const uint64_t before = ChartEvents.mainViewEvents;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&] {
-      for (int i = 0; i < kFrames; ++i) OnMainViewEvent(kViewEventFrame, 1, nullptr, 0, nullptr);
+      for (int i = 0; i < kFrames; ++i) OnMainViewEvent(kViewEventFrame, 1, nullptr, 0, "");
       --running;
     });
   int takes = 0;
