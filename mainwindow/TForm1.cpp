@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/instruments/TiTimers.h"
@@ -329,6 +331,7 @@ TForm1::~TForm1() {
   labelList_.reset();
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
+  FreeCharts();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
   // The target input stores nothing more; the files close.

@@ -27,7 +27,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "mainwindow/MainTick.h"
 #include "platform/gdi/GdiTypes.h"
@@ -37,6 +39,8 @@
 namespace kovren {
 
 class AisShipDatabase;
+class MapManager;
+class MapView;
 class UserDatabaseInfo;
 
 namespace vcl {
@@ -169,6 +173,23 @@ class TForm1 : public vcl::TForm {
   bool positionKnown = false;
   uint64_t ownShipUpdates = 0;
   const OwnShipCadence& ownShipCadence() const { return ownShipCadence_; }
+  // The chart initialisation of stage 1: the alert manager, the chart
+  // manager with the chosen chart sets and the three views, held by their
+  // update locks. A fatal message ends it where it is shown.
+  void InitCharts();
+  // The chart manager and the views (null before InitCharts).
+  MapManager* mapManager() const { return mapManager_.get(); }
+  MapView* mainView() const { return mainView_.get(); }
+  MapView* overview() const { return overview_.get(); }
+  MapView* serverView() const { return serverView_.get(); }
+  // The chart sets listed at start-up: label and whether it is in use.
+  struct ChartSetRow {
+    std::string label;
+    bool checked = false;
+  };
+  std::vector<ChartSetRow> chartSets;
+  int redrawCountdown() const { return redrawCountdown_; }
+
   // The AIS ship database and the user database's info file, open from
   // stage 1 on when their files could be opened (else null).
   AisShipDatabase* aisShipDatabase() const { return aisShips_.get(); }
@@ -248,6 +269,12 @@ class TForm1 : public vcl::TForm {
   void TickReadSensorInputs();
   void TickOwnShipCountdown();
   void DeadReckonPositionSources();
+  // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
+  void SelectChartSets();
+  // The 1 s tick's countdown that releases the main and overview views.
+  void CountDownChartRelease();
+  // The views and the manager freed (teardown).
+  void FreeCharts();
   // The steps of LoadInitials.
   void HideUnusedToolButtons();
   void StartAlertManager();
@@ -266,6 +293,9 @@ class TForm1 : public vcl::TForm {
   uint64_t sentencesAtLastUpdate_ = 0;
   std::pair<int, int> appliedSourcePair_{-2, -2};  // the source pair the offsets were computed for
   double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
+  std::unique_ptr<MapManager> mapManager_;
+  std::unique_ptr<MapView> mainView_, overview_, serverView_;
+  int redrawCountdown_ = 0;
   std::unique_ptr<AisShipDatabase> aisShips_;
   std::unique_ptr<UserDatabaseInfo> infoFile_;
 

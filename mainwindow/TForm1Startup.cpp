@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
 #include "routes/UserDatabaseInfo.h"
@@ -90,6 +91,11 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (StartupFailed) return;
     OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();
+    InitCharts();
+    if (StartupFailed) return;
+    // Held until stage 3.
+    for (MapView* v : {mainView(), overview()})
+      if (v) v->BeginUpdate();
   }
   if (!SettingsLoaded) return;
 
@@ -116,10 +122,13 @@ void TForm1::iTimers1Timer3(TObject*) {
     MainPanel->BringToFront();
     ToolBar1->BringToFront();
     if (frmSplash) frmSplash->btnOKClick(this);
+    for (MapView* v : {mainView(), overview()})
+      if (v && v->UpdateLockCount() > 0) v->EndUpdate(false);
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
 
   // Steady work.
+  CountDownChartRelease();
   CountDownSensorTimeouts();
   CountOperatorInactivity();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
@@ -160,7 +169,7 @@ void TForm1::LoadInitials() {
   static constexpr Step kSteps[] = {
       {"initial values", &TForm1::LoadInitialValues},
       {"tool buttons", &TForm1::HideUnusedToolButtons},
-      {"alert manager", &TForm1::StartAlertManager},
+      {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
       {"sensor supervision", &TForm1::StartSensorSupervision},
       {"output threads", &TForm1::StartOutputThreadsStep},
       {"serial ports", &TForm1::OpenSerialPortsStep},

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/DynamicLibrary.h"
@@ -303,7 +305,9 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
   EXPECT_TRUE(form_->iTimers1->TimerEnabled[1]) << "100 ms: the sensor input";
   EXPECT_TRUE(form_->iTimers1->TimerEnabled[4]) << "10 s: the hourly save";
   EXPECT_EQ(form_->WindowState.get(), wsMaximized);
-  EXPECT_FALSE(frmSplash->Visible) << "the splash closes when start-up has finished";
+  // Without chart sets the warnings of the chart initialisation free the
+  // splash before their boxes; else stage 3 closes it.
+  EXPECT_TRUE(!frmSplash || !frmSplash->Visible) << "the splash closes when start-up has finished";
   // ARPA buttons without their inputs and NAVTEX without its store leave
   // the toolbars.
   EXPECT_EQ(form_->visibleToolButtonCount, 27);
@@ -439,9 +443,44 @@ TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
     EXPECT_FALSE(AnyTimerOn());
     const bool threadsStarted = failing == "timers";
     EXPECT_EQ(ComOutThreadInstance != nullptr, threadsStarted) << "the output threads start only in their step";
-    EXPECT_EQ(dialogs.Requests.size(), 1u);
+    ASSERT_FALSE(dialogs.Requests.empty());
+    EXPECT_EQ(dialogs.Requests.back().caption, "Load bmp") << "the fatal box is the last one";
     StopOutputThreads();
   }
+}
+
+// Stage 1 makes the chart manager and the three views, attached and held;
+// stage 3 releases its own hold and the redraw countdown of the 1 s tick
+// the views' creation hold on the second tick. A station without chart sets
+// is told so and goes on.
+TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
+  ScriptedDialogs dialogs;
+  form_->Show();
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mapManager(), nullptr);
+  EXPECT_EQ(MapManagerInstance, form_->mapManager());
+  ASSERT_EQ(form_->mapManager()->views().size(), 3u);
+  const std::pair<MapView*, int> views[] = {{form_->mainView(), 27}, {form_->overview(), 28}, {form_->serverView(), 29}};
+  for (auto [view, id] : views) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->viewId(), id);
+    EXPECT_EQ(form_->mapManager()->FindView(id), view);
+  }
+  EXPECT_EQ(form_->serverView()->UpdateLockCount(), 0) << "the server view is released at once";
+  EXPECT_EQ(form_->mainView()->UpdateLockCount(), 1) << "stage 3 released its hold; the creation hold stays";
+  EXPECT_EQ(form_->overview()->UpdateLockCount(), 1);
+  EXPECT_EQ(form_->redrawCountdown(), 1) << "set to 2, counted once by the first tick's steady work";
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->mainView()->UpdateLockCount(), 0) << "released by the countdown";
+  EXPECT_EQ(form_->overview()->UpdateLockCount(), 0);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->mainView()->UpdateLockCount(), 0) << "never below 0";
+  EXPECT_TRUE(form_->chartSets.empty());
+  std::vector<std::string> captions;
+  for (const auto& r : dialogs.Requests) captions.push_back(r.caption);
+  EXPECT_EQ(std::count(captions.begin(), captions.end(), "Z-Eza"), 2) << "no chart set installed, none in use";
 }
 
 }  // namespace

@@ -159,6 +159,20 @@ class MorvoProcessTest : public ::testing::Test {
     EXPECT_EQ(*code, 0) << child.Log();
   }
 
+  // The demo folder as scripts/demo makes it: the synthetic cell, then the
+  // folder with its chart set chosen.
+  void MakeDemo() {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::string cells = (folder_ / "Cells").string();
+    std::filesystem::remove(folder_ / "Pelagrin.ini");
+    Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
+               Env(), LogPath("cell.log"));
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    Child make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
+               LogPath("make.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+
   testing::TempFolder folder_{"kovren-morvo"};
 };
 
@@ -213,16 +227,7 @@ TEST_F(MorvoProcessTest, RunningSetupProgramIsRefusedWithItsMessage) {
 }
 
 TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
-  // As scripts/demo makes it: the synthetic cell, then the folder.
-  const std::string bin = KOVREN_BIN_DIR;
-  const std::string cells = (folder_ / "Cells").string();
-  std::filesystem::remove(folder_ / "Pelagrin.ini");
-  Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
-             Env(), LogPath("cell.log"));
-  ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
-  Child make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
-             LogPath("make.log"));
-  ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  MakeDemo();
   std::string ini;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
   EXPECT_NE(ini.find("mmsi=257000001\r\n"), std::string::npos) << "settings files keep CR LF line ends";
@@ -247,8 +252,11 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_EQ(int32_t{block.draught}, 65);
 }
 
+// Under a real X server the demo station starts without a box to answer:
+// its chart set is installed and chosen.
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
   Child morvo({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KOVREN_MORVO3}, Env("xcb"),
               LogPath("xvfb.log"));
   ASSERT_TRUE(morvo.started());
