@@ -163,6 +163,9 @@ class TForm1 : public vcl::TForm {
   void iTimers1Timer1(vcl::TObject* Sender);
   // The own-ship update of the 100 ms tick (run on OwnShipCadence).
   void UpdateOwnShip();
+  // The anti-grounding look-ahead in seconds (-1 not chosen yet): the
+  // curved vector turns over it, 60 s at most.
+  int lookAheadSeconds = -1;
   // Told the name of each tick step that acts (tests follow the order).
   std::function<void(const char*)> onTickStep;
   // A sentence was handled since the last own-ship update.
@@ -269,6 +272,7 @@ class TForm1 : public vcl::TForm {
   void TickReadSensorInputs();
   void TickOwnShipCountdown();
   void DeadReckonPositionSources();
+  void ShowOwnShipOnViews();
   // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
   void SelectChartSets();
   // The 1 s tick's countdown that releases the main and overview views.

@@ -14,9 +14,11 @@
 //
 // The chart scenes, the overlays, the status panel and the small displays
 // come with the chart views.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "chartview/MapView.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
@@ -28,6 +30,7 @@
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
 #include "shell/TextFormats.h"
@@ -41,6 +44,9 @@ namespace {
 
 // The pointer stays this many pixels left of the right screen edge.
 constexpr int kCursorEdgeMargin = 10;
+// The curved vector's turn: over at most this look-ahead, at most this angle.
+constexpr int kMaxTurnLookAheadS = 60;
+constexpr double kMaxVectorTurnDeg = 45.0;
 // The event mark needs the ship under way, knots.
 constexpr float kEventMarkMinSpeed = 0.2f;
 
@@ -133,6 +139,7 @@ void TForm1::UpdateOwnShip() {
   // Replays lead the targets by their own step; live targets from their
   // last report.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated) ExtrapolateTargets(ReplayMode, 0);
+  ShowOwnShipOnViews();
   if (!ReplayMode) DeadReckonPositionSources();
   AgeLinesOfPosition(-1);
 
@@ -144,6 +151,28 @@ void TForm1::UpdateOwnShip() {
   const bool underWay = o.ownSog >= kEventMarkMinSpeed;
   EventMarkBtn->Enabled = underWay;
   EventMarkBtn2->Enabled = underWay;
+}
+
+// The ship's symbol and vector on the main view and the overview. With the
+// curved vector the turn over the look-ahead time (at most 60 s, at most 45
+// degrees either way) bends the vector from the heading. The rate of turn
+// is only read: drawing never changes the ship's state.
+void TForm1::ShowOwnShipOnViews() {
+  const OwnShip_typ& o = OwnShipState;
+  const int t = lookAheadSeconds >= 0 && lookAheadSeconds <= kMaxTurnLookAheadS ? lookAheadSeconds : kMaxTurnLookAheadS;
+  double turn = 0;
+  double course = o.ownCog;
+  if (Settings.curved_vector) {
+    turn = std::clamp(static_cast<double>(o.rateOfTurn) * t / 120.0, -kMaxVectorTurnDeg, kMaxVectorTurnDeg);
+    course = o.DisplayHeading;
+  }
+  for (MapView* view : {mainView(), overview()}) {
+    if (!view) continue;
+    if (o.ownFixWord == 0)
+      view->ClearOwnShip();
+    else
+      view->SetOwnShip(OwnShipPoint, course, o.ownSog, AutoBtn->Down, turn);
+  }
 }
 
 void TForm1::DeadReckonPositionSources() {

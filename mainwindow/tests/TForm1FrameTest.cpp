@@ -483,5 +483,36 @@ TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
   EXPECT_EQ(std::count(captions.begin(), captions.end(), "Z-Eza"), 2) << "no chart set installed, none in use";
 }
 
+// The own-ship update hands the ship to the main view and the overview
+// while the primary source has a fix, and takes it away without one; the
+// curved vector reads the rate of turn and leaves it as it was.
+TEST_F(StagesTest, OwnShipUpdatePutsTheShipOnTheViews) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  Settings.curved_vector = true;
+  OwnShipState.ownLat = 54;
+  OwnShipState.ownLon = 10;
+  OwnShipState.ownSog = 12;
+  OwnShipState.rateOfTurn = 120;
+  // Dead reckoning is the primary source (no sensor heard).
+  OwnShipState.positionMode = 2;
+  PositionSources[2].pos = GeoPoint{deg2nrm(10), deg2nrm(54)};
+  PositionSources[2].fixWord = 11;
+  form_->UpdateOwnShip();
+  ASSERT_NE(OwnShipState.ownFixWord, 0);
+  EXPECT_TRUE(form_->mainView()->ownShipSet());
+  EXPECT_TRUE(form_->overview()->ownShipSet());
+  EXPECT_EQ(OwnShipState.rateOfTurn, 120.0f) << "the vector's turn is computed, not stored";
+  PositionSources[2].fixWord = 0;
+  form_->UpdateOwnShip();
+  ASSERT_EQ(OwnShipState.ownFixWord, 0);
+  EXPECT_FALSE(form_->mainView()->ownShipSet());
+  EXPECT_FALSE(form_->overview()->ownShipSet());
+  Settings.curved_vector = false;
+}
+
 }  // namespace
 }  // namespace kovren
