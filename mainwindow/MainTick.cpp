@@ -121,6 +121,13 @@ void AgeLinesOfPosition(int calculatorLine) {
   }
 }
 
+int ScaleLevelForScale(double scale) {
+  constexpr int kHighestStartLevel = 18;
+  int level = 0;
+  while (level < kHighestStartLevel && ScaleLevelTable[level] < scale) ++level;
+  return level;
+}
+
 int32_t ClampPastTrackIndex(int32_t index) { return index >= 0 && index < kPastTrackPoints ? index : 0; }
 
 GeoPoint PastTrackStartPosition(int32_t clampedIndex) {

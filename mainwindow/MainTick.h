@@ -70,6 +70,14 @@ struct NetworkDropLog {
 };
 extern NetworkDropLog NetworkInputDrops;
 
+// The chart scale levels of the zoom buttons (scale denominators) and the
+// level a scale starts at: the first of levels 0..18 whose denominator is at
+// least `scale` (18 at most; 0 for a scale of 0).
+inline constexpr uint32_t ScaleLevelTable[21] = {1500,    3000,    5000,    7500,     10000,    15000,    22000,
+                                                 30000,   50000,   75000,   100000,   150000,   200000,   300000,
+                                                 500000,  1000000, 3000000, 10000000, 20000000, 40000000, 100000000};
+int ScaleLevelForScale(double scale);
+
 // The past-track write index of the settings block as start-up takes it:
 // an index outside the track's slots (0..719) becomes 0.
 int32_t ClampPastTrackIndex(int32_t index);

@@ -192,6 +192,8 @@ class TForm1 : public vcl::TForm {
   };
   std::vector<ChartSetRow> chartSets;
   int redrawCountdown() const { return redrawCountdown_; }
+  // The zoom buttons' level, an index into ScaleLevelTable.
+  int scaleLevel = 0;
 
   // The AIS ship database and the user database's info file, open from
   // stage 1 on when their files could be opened (else null).
@@ -279,6 +281,10 @@ class TForm1 : public vcl::TForm {
   void CountDownChartRelease();
   // The views and the manager freed (teardown).
   void FreeCharts();
+  // Stage 2: the views told the screen's size; the overview shows the base
+  // category; both views centred on the own ship.
+  void SetUpViewsForTheScreen();
+  void CentreViewsOnOwnShip();
   // The steps of LoadInitials.
   void HideUnusedToolButtons();
   void StartAlertManager();

@@ -23,6 +23,7 @@
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
+#include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabaseInfo.h"
 #include "sensors/TargetInputHooks.h"
 #include "shell/SettingsBlock.h"
@@ -108,7 +109,9 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (StartupFailed) return;
     StartupComplete = true;
     SendDisplayCommand(36);
+    SetUpViewsForTheScreen();
     SplashProgress("System Ready");
+    CentreViewsOnOwnShip();
     SplashProgress("Charts Ready");
     MainLoopReady = true;
     SplashProgress("All Created");
@@ -132,6 +135,27 @@ void TForm1::iTimers1Timer3(TObject*) {
   CountDownSensorTimeouts();
   CountOperatorInactivity();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
+}
+
+void TForm1::SetUpViewsForTheScreen() {
+  for (MapView* v : {mainView(), overview()})
+    if (v)
+      v->SetScreenMetrics(SettingsBlock.ScreenSize - 0.2, SettingsBlock.AspectX, SettingsBlock.AspectY, ScreenWidth,
+                          ScreenHeight);
+  if (overview()) overview()->SetDisplayCategory(0);
+}
+
+void TForm1::CentreViewsOnOwnShip() {
+  // The first scale at the own ship comes with the zoom of the views; the
+  // level starts from the scale the view has.
+  if (mainView()) {
+    double scale = 0;
+    mainView()->GetView(&scale, nullptr, nullptr, nullptr, nullptr);
+    scaleLevel = ScaleLevelForScale(scale);
+  }
+  const GeoPoint own{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
+  for (MapView* v : {mainView(), overview()})
+    if (v) v->CenterAt(&own);
 }
 
 void TForm1::OpenStationDatabases() {

@@ -351,3 +351,15 @@ TEST_F(PlacementTest, LinesOfPositionAgeAndAreDroppedAfterADay) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(ScaleLevelTest, FirstLevelAtLeastTheScale) {
+  const std::pair<double, int> cases[] = {{0, 0},        {1500, 0},         {1501, 1},        {3000000, 16},
+                                          {3000001, 17}, {20000000, 18},    {20000001, 18},   {1e9, 18}};
+  for (auto [scale, level] : cases) EXPECT_EQ(ScaleLevelForScale(scale), level) << scale;
+}
+
+}  // namespace
+}  // namespace kovren

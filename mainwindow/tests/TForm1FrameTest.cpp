@@ -477,6 +477,7 @@ TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
   EXPECT_EQ(form_->overview()->UpdateLockCount(), 0);
   form_->iTimers1Timer3(nullptr);
   EXPECT_EQ(form_->mainView()->UpdateLockCount(), 0) << "never below 0";
+  EXPECT_EQ(form_->scaleLevel, 18) << "the first view's 1:20,000,000";
   EXPECT_TRUE(form_->chartSets.empty());
   std::vector<std::string> captions;
   for (const auto& r : dialogs.Requests) captions.push_back(r.caption);
