@@ -195,6 +195,10 @@ class TForm1 : public vcl::TForm {
   };
   std::vector<ChartSetRow> chartSets;
   int redrawCountdown() const { return redrawCountdown_; }
+  // Lists the chart manager's databases again: a database whose row was
+  // marked the other way than `checkState` keeps that mark, every other
+  // one (new ones included) gets `checkState`.
+  void RefreshChartSetList(bool checkState);
   // The zoom buttons' level, an index into ScaleLevelTable.
   int scaleLevel = 0;
 
@@ -274,6 +278,7 @@ class TForm1 : public vcl::TForm {
   // The steps of the 100 ms tick.
   void NoteTickStep(const char* name);
   void TickClampCursor();
+  void TickChartSetList();
   void TickReadSensorInputs();
   void TickOwnShipCountdown();
   void DeadReckonPositionSources();

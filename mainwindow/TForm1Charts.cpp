@@ -7,6 +7,7 @@
 // The alert manager is made here too. The chart synchronizer link, the
 // radar and weather overlays and the route panels come with their
 // subsystems.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "shell/MainSettingsFile.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
+#include "shell/TextFormats.h"
 #include "shell/TfrmSplash.h"
 #include "texts/NumberedMessages.h"
 
@@ -156,6 +158,23 @@ void TForm1::SelectChartSets() {
     chartSets.push_back({label, selected});
   }
   if (chartSets.empty()) ShowLngMessage("Z-Eza", 115, kLngIconWarning);
+}
+
+void TForm1::RefreshChartSetList(bool checkState) {
+  if (!mapManager_) return;
+  // Rows the operator set the other way keep their mark.
+  std::vector<std::string> different;
+  for (const ChartSetRow& row : chartSets)
+    if (row.checked != checkState) different.push_back(StripBracketSuffix(row.label));
+  chartSets.clear();
+  const int32_t n = mapManager_->GetDatabaseCount();
+  for (int32_t i = 0; i < n; ++i) {
+    std::string name, label;
+    mapManager_->GetDatabaseName(i, &name, &label);
+    if (name.empty() || Excluded(name)) continue;
+    const bool flipped = std::find(different.begin(), different.end(), name) != different.end();
+    chartSets.push_back({label, flipped ? !checkState : checkState});
+  }
 }
 
 void TForm1::FreeCharts() {

@@ -1,6 +1,7 @@
 // The 100 ms tick: its steps in their order, each under its condition.
 //
 //   cursor clamp     keep the mouse pointer off the right screen edge
+//   chart-set list   listed again when the chart layer asked for it
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
 //                    counted and logged), the IEC 61162-450 queues
@@ -19,6 +20,7 @@
 #include <cstdio>
 
 #include "chartview/MapView.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
@@ -66,6 +68,7 @@ void TForm1::iTimers1Timer1(TObject*) {
   };
   static constexpr Step kSteps[] = {
       {"cursor clamp", &TForm1::TickClampCursor},
+      {"chart-set list", &TForm1::TickChartSetList},
       {"sensor input", &TForm1::TickReadSensorInputs},
       {"own-ship countdown", &TForm1::TickOwnShipCountdown},
   };
@@ -83,6 +86,12 @@ void TForm1::TickClampCursor() {
   if (!GetCursorPos(&p) || p.x <= ScreenWidth - kCursorEdgeMargin) return;
   NoteTickStep("cursor clamp");
   SetCursorPos(ScreenWidth - kCursorEdgeMargin, p.y);
+}
+
+void TForm1::TickChartSetList() {
+  if (!TakeFlag(ChartEvents.chartSetListRefreshPending)) return;
+  NoteTickStep("chart-set list");
+  RefreshChartSetList(true);
 }
 
 void TForm1::TickReadSensorInputs() {

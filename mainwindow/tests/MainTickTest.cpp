@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/Paths.h"
@@ -191,6 +192,15 @@ TEST_F(TickTest, StepsByTickWithoutSensorData) {
     EXPECT_EQ(steps_[t], (t == 23 || t == 34) ? update : input);
   }
   EXPECT_EQ(form_->ownShipUpdates, 2u);
+}
+
+TEST_F(TickTest, ChartLayerRequestIsServedOnceOnTheNextTick) {
+  ChartEvents.chartSetListRefreshPending = true;
+  Tick();
+  Tick();
+  EXPECT_EQ(steps_[1], (std::vector<std::string>{"chart-set list", "sensor input"}));
+  EXPECT_EQ(steps_[2], (std::vector<std::string>{"sensor input"}));
+  EXPECT_FALSE(ChartEvents.chartSetListRefreshPending);
 }
 
 TEST_F(TickTest, NothingRunsBeforeTheMainLoop) {

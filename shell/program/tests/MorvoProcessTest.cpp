@@ -244,6 +244,11 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(1500ms);
   CloseAndExpectCleanExit(morvo);
+  // The chart set the demo chose is opened and given to the views, without
+  // a warning.
+  const std::string log = morvo.Log();
+  EXPECT_NE(log.find("<MapManager::AddBase> Adding database ((S57))"), std::string::npos) << log;
+  EXPECT_EQ(log.find("<MessageBox>"), std::string::npos) << log;
   SettingsBlock_typ block{};
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << morvo.Log();
