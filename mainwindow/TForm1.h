@@ -178,6 +178,8 @@ class TForm1 : public vcl::TForm {
   // The own-ship update has run once.
   bool positionKnown = false;
   uint64_t ownShipUpdates = 0;
+  // Frames of the main view copied to the chart panel.
+  uint64_t mainScenesShown = 0;
   const OwnShipCadence& ownShipCadence() const { return ownShipCadence_; }
   // The chart initialisation of stage 1: the alert manager, the chart
   // manager with the chosen chart sets and the three views, held by their
@@ -279,6 +281,8 @@ class TForm1 : public vcl::TForm {
   void NoteTickStep(const char* name);
   void TickClampCursor();
   void TickChartSetList();
+  void TickMainScene();
+  void TickOverviewScene();
   void TickReadSensorInputs();
   void TickOwnShipCountdown();
   void DeadReckonPositionSources();

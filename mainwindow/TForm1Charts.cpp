@@ -108,6 +108,10 @@ void TForm1::InitCharts() {
     mapManager_->AddView(s.view, &values);
   }
   mapManager_->UseProductPalette(true);
+  // The main view and the overview draw on their own threads; the 100 ms
+  // tick copies what they present. The server view draws on request only.
+  for (MapView* v : {mainView_.get(), overview_.get()})
+    if (v->StartBackgroundDraw()) v->SignalStart();
 
   // The main and overview views stay held until the redraw countdown of the
   // 1 s tick releases them; both scenes are marked for drawing now.
@@ -180,6 +184,7 @@ void TForm1::RefreshChartSetList(bool checkState) {
 void TForm1::FreeCharts() {
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
+    (*v)->StopBackgroundDraw();
     if (mapManager_) mapManager_->RemoveView((*v)->viewId());
     (*v)->UnInit();
     v->reset();

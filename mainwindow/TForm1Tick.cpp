@@ -2,6 +2,8 @@
 //
 //   cursor clamp     keep the mouse pointer off the right screen edge
 //   chart-set list   listed again when the chart layer asked for it
+//   scenes           the frames the main view and the overview presented,
+//                    copied to their panels
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
 //                    counted and logged), the IEC 61162-450 queues
@@ -36,6 +38,7 @@
 #include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
 #include "shell/TextFormats.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 
 namespace kovren {
@@ -69,6 +72,8 @@ void TForm1::iTimers1Timer1(TObject*) {
   static constexpr Step kSteps[] = {
       {"cursor clamp", &TForm1::TickClampCursor},
       {"chart-set list", &TForm1::TickChartSetList},
+      {"main scene", &TForm1::TickMainScene},
+      {"overview scene", &TForm1::TickOverviewScene},
       {"sensor input", &TForm1::TickReadSensorInputs},
       {"own-ship countdown", &TForm1::TickOwnShipCountdown},
   };
@@ -92,6 +97,22 @@ void TForm1::TickChartSetList() {
   if (!TakeFlag(ChartEvents.chartSetListRefreshPending)) return;
   NoteTickStep("chart-set list");
   RefreshChartSetList(true);
+}
+
+// A finished frame of the main view is copied to the chart panel once the
+// initial values are loaded (before, the frame is dropped: the panel is not
+// laid out yet). The copy never waits for a frame being drawn.
+void TForm1::TickMainScene() {
+  if (!TakeFlag(ChartEvents.mainViewFrameReady) || !StartupComplete || !mainView()) return;
+  NoteTickStep("main scene");
+  mainView()->BlitFrontScene(nullptr);
+  ++mainScenesShown;
+}
+
+void TForm1::TickOverviewScene() {
+  if (!TakeFlag(ChartEvents.overviewFrameReady) || !overview()) return;
+  NoteTickStep("overview scene");
+  if (MiniPanel->Height >= 11) overview()->BlitFrontScene(nullptr);
 }
 
 void TForm1::TickReadSensorInputs() {
