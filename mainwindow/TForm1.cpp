@@ -12,6 +12,7 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TCustomControl.h"
@@ -285,6 +286,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
   MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
   MiniBox->OnMouseDown = MapBox->OnMouseDown;
+  // The charts' paint boxes show their view's front scene whenever they
+  // are painted (a new frame, or the window uncovered).
+  MapBox->OnPaint = [this](TObject*) {
+    if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
+  };
+  MiniBox->OnPaint = [this](TObject*) {
+    if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
+  };
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);

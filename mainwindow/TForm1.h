@@ -287,6 +287,7 @@ class TForm1 : public vcl::TForm {
   void TickOwnShipCountdown();
   void DeadReckonPositionSources();
   void ShowOwnShipOnViews();
+  void TakeFirstScaleAtOwnShip();
   // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
   void SelectChartSets();
   // The 1 s tick's countdown that releases the main and overview views.

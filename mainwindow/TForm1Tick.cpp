@@ -99,20 +99,21 @@ void TForm1::TickChartSetList() {
   RefreshChartSetList(true);
 }
 
-// A finished frame of the main view is copied to the chart panel once the
-// initial values are loaded (before, the frame is dropped: the panel is not
-// laid out yet). The copy never waits for a frame being drawn.
+// A finished frame of the main view is shown once the initial values are
+// loaded (before, the frame is dropped: the panel is not laid out yet): the
+// chart's paint box repaints, copying the front scene, which never waits
+// for a frame being drawn.
 void TForm1::TickMainScene() {
   if (!TakeFlag(ChartEvents.mainViewFrameReady) || !StartupComplete || !mainView()) return;
   NoteTickStep("main scene");
-  mainView()->BlitFrontScene(nullptr);
   ++mainScenesShown;
+  MapBox->Invalidate();
 }
 
 void TForm1::TickOverviewScene() {
   if (!TakeFlag(ChartEvents.overviewFrameReady) || !overview()) return;
   NoteTickStep("overview scene");
-  if (MiniPanel->Height >= 11) overview()->BlitFrontScene(nullptr);
+  if (MiniPanel->Height >= 11) MiniBox->Invalidate();
 }
 
 void TForm1::TickReadSensorInputs() {
@@ -163,9 +164,11 @@ void TForm1::UpdateOwnShip() {
     ComputeSensorOffsets();
     appliedSourcePair_ = pair;
   }
+  const bool firstPosition = !positionKnown;
   positionKnown = true;
   if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
   PlaceOwnShip(positionUnchanged != 0);
+  if (firstPosition && o.ownFixWord != 0) TakeFirstScaleAtOwnShip();
   // Replays lead the targets by their own step; live targets from their
   // last report.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated) ExtrapolateTargets(ReplayMode, 0);
@@ -181,6 +184,19 @@ void TForm1::UpdateOwnShip() {
   const bool underWay = o.ownSog >= kEventMarkMinSpeed;
   EventMarkBtn->Enabled = underWay;
   EventMarkBtn2->Enabled = underWay;
+}
+
+// Start-up takes its first scale and centre at the own ship before any
+// sensor has been read; when the first own-ship update finds a position,
+// the main view zooms to the best chart there and both views centre on it.
+void TForm1::TakeFirstScaleAtOwnShip() {
+  if (!mainView()) return;
+  NoteTickStep("first scale");
+  mainView()->BeginUpdate();
+  if (const uint32_t s = mainView()->ZoomToBestScale(&OwnShipPoint); s != 0) scaleLevel = ScaleLevelForScale(s);
+  mainView()->CenterAt(&OwnShipPoint);
+  mainView()->EndUpdate(false);
+  if (overview()) overview()->CenterAt(&OwnShipPoint);
 }
 
 // The ship's symbol and vector on the main view and the overview. With the
