@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <filesystem>
@@ -110,6 +111,49 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     std::this_thread::sleep_for(50ms);
   }
   return true;
+}
+
+// The root window of X display `display` as 0x00RRGGBB pixels, read
+// through libX11 loaded at run time (the tests link no X library); empty
+// when the display cannot be reached.
+struct ScreenCapture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+ScreenCapture CaptureScreen(const std::string& display, int width, int height) {
+  ScreenCapture cap;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return cap;
+  using OpenDisplay = void* (*)(const char*);
+  using RootWindow = unsigned long (*)(void*);
+  using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
+  using GetPixel = unsigned long (*)(void*, int, int);
+  using DestroyImage = int (*)(void*);
+  using CloseDisplay = int (*)(void*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+  auto image = reinterpret_cast<GetImage>(::dlsym(x11, "XGetImage"));
+  auto pixel = reinterpret_cast<GetPixel>(::dlsym(x11, "XGetPixel"));
+  auto destroy = reinterpret_cast<DestroyImage>(::dlsym(x11, "XDestroyImage"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  void* d = open && root && image && pixel && close ? open(display.c_str()) : nullptr;
+  if (d) {
+    constexpr int kZPixmap = 2;
+    if (void* img = image(d, root(d), 0, 0, unsigned(width), unsigned(height), ~0ul, kZPixmap)) {
+      cap.width = width;
+      cap.height = height;
+      cap.pixels.resize(size_t(width) * size_t(height));
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) cap.pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(pixel(img, x, y)) & 0xFFFFFF;
+      // XDestroyImage is a macro in Xlib; the function exists as _XDestroyImage or not at all.
+      if (destroy) destroy(img);
+    }
+    close(d);
+  }
+  ::dlclose(x11);
+  return cap;
 }
 
 class MorvoProcessTest : public ::testing::Test {
@@ -361,6 +405,51 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
       },
       10s);
   EXPECT_TRUE(answered) << out << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+// Under Xvfb the demo station with its own ship in the synthetic cell
+// (position sentences on a pseudo-terminal) reaches the ready state and
+// the screen shows the chart: the island's land colour and the depth areas'
+// blues in the chart panel.
+TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string display = ":" + std::to_string(300 + ::getpid() % 600);
+  // -ac: this test process reads the screen without the server's cookie.
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("screen.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  // South of the island, inside the cell.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  int land = 0, depth = 0;
+  const bool shown = WaitFor(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        land = depth = 0;
+        // The chart panel: below the toolbar, left of the data panel.
+        for (int y = 60; y < 1000; y += 4)
+          for (int x = 10; x < 1000; x += 4) {
+            const uint32_t c = cap.At(x, y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > b + 40 && g > b + 20) ++land;     // the island's buff
+            if (b > r + 40 && b > 150) ++depth;       // the depth areas' blues
+          }
+        return land > 100 && depth > 10000;
+      },
+      40s);
+  EXPECT_TRUE(shown) << "land samples " << land << ", depth samples " << depth << "\n" << morvo.Log();
+  EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
 
