@@ -4,6 +4,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/zeza/S52Colours.h"
 
 namespace kovren {
 
@@ -231,6 +232,23 @@ ColourValue BlendColour(ColourValue a, float w, ColourValue b) {
 }
 
 ColourValue SwapRedBlue(ColourValue c) { return (c & 0xFF00FF00u) | (c & 0xFF) << 16 | (c >> 16 & 0xFF); }
+
+ChartColours ChartColoursFromTable(const uint8_t table[189]) {
+  using namespace zeza::s52;
+  const auto at = [&](Colour token) {
+    const uint8_t* rgb = table + 3 * token;
+    return ColourValue(rgb[0]) | ColourValue(rgb[1]) << 8 | ColourValue(rgb[2]) << 16;
+  };
+  ChartColours c;
+  const std::pair<ColourValue*, Colour> tokens[] = {
+      {&c.NODTA, NODTA}, {&c.CURSR, CURSR}, {&c.CHBLK, CHBLK}, {&c.CHGRD, CHGRD}, {&c.CHGRF, CHGRF},
+      {&c.CHRED, CHRED}, {&c.CHGRN, CHGRN}, {&c.CHYLW, CHYLW}, {&c.CHWHT, CHWHT}, {&c.CHMGD, CHMGD},
+      {&c.DEPDW, DEPDW}, {&c.DEPVS, DEPVS}, {&c.DEPMS, DEPMS}, {&c.ARPAT, ARPAT}, {&c.RESBL, RESBL},
+      {&c.OUTLW, OUTLW}, {&c.UINFB, UINFB}, {&c.UINFM, UINFM}, {&c.UINFO, UINFO}, {&c.NINFO, NINFO},
+      {&c.DNGHL, DNGHL}, {&c.LITYW, LITYW}, {&c.LITRD, LITRD}, {&c.LITGN, LITGN}, {&c.BKAJ2, BKAJ2}};
+  for (auto [field, token] : tokens) *field = at(token);
+  return c;
+}
 
 ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   if (mode < kColourDay || mode > kColourNight) mode = kColourNight;

@@ -59,6 +59,10 @@ struct ColourScheme {
   ChartColours chart{};  // the program's copies, fixed ones put in with presentation mode 1
 };
 
+// The chart colours from a view's 63-colour table (RGB triples in the S-52
+// token order).
+ChartColours ChartColoursFromTable(const uint8_t table[189]);
+
 // The scheme of `mode` (0..2; others are taken as night) from the chart
 // colours; `fixedColours` is presentation mode 1.
 ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& chart);

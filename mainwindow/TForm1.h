@@ -185,6 +185,9 @@ class TForm1 : public vcl::TForm {
   // manager with the chosen chart sets and the three views, held by their
   // update locks. A fatal message ends it where it is shown.
   void InitCharts();
+  // Day (0), dusk (1) or night (2): the views' palette and the program's
+  // own colours (system colours of this process, panel pairs, glyphs).
+  void SetColourMode(int mode);
   // The chart manager and the views (null before InitCharts).
   MapManager* mapManager() const { return mapManager_.get(); }
   MapView* mainView() const { return mainView_.get(); }

@@ -15,13 +15,17 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/S52Colours.h"
+#include "shell/Settings.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
@@ -179,6 +183,21 @@ void TForm1::RefreshChartSetList(bool checkState) {
     const bool flipped = std::find(different.begin(), different.end(), name) != different.end();
     chartSets.push_back({label, flipped ? !checkState : checkState});
   }
+}
+
+void TForm1::SetColourMode(int mode) {
+  if (mode < kColourDay || mode > kColourNight) mode = kColourNight;
+  // The views' palette: day, dusk or night of the chart manager's palettes.
+  if (mainView()) mainView()->SetPaletteType(mode);
+  // The program's own colours from the chart colours of that palette; fixed
+  // ones with presentation mode 1, or when the view has no colour table.
+  static constexpr int kTablePalette[3] = {zeza::s52::DAY_BRIGHT, zeza::s52::DUSK, zeza::s52::NIGHT};
+  uint8_t table[189] = {};
+  const bool haveTable = mainView() && mainView()->GetColourTable(kTablePalette[mode], table);
+  if (!haveTable && Settings.pres_mode != 1)
+    util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
+  ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
+  Invalidate();
 }
 
 void TForm1::FreeCharts() {

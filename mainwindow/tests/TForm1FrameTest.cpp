@@ -13,6 +13,8 @@
 #include "alerts/AlarmManager.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "mainwindow/ColourScheme.h"
+#include "platform/gdi/GdiObjects.h"
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/DynamicLibrary.h"
@@ -513,6 +515,29 @@ TEST_F(StagesTest, OwnShipUpdatePutsTheShipOnTheViews) {
   EXPECT_FALSE(form_->mainView()->ownShipSet());
   EXPECT_FALSE(form_->overview()->ownShipSet());
   Settings.curved_vector = false;
+}
+
+// Day, dusk and night switch the program's own colours. A station whose
+// views have no symbology yet (no chart colour table) takes the fixed
+// colours of each mode.
+TEST_F(StagesTest, ColourModesSwitchTheProgramsColours) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  uint8_t table[189] = {};
+  ASSERT_FALSE(form_->mainView()->GetColourTable(0, table)) << "no symbology in an empty station";
+  Settings.pres_mode = 0;
+  const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  const std::pair<int, COLORREF> cases[] = {{kColourNight, 0x303030}, {kColourDusk, 0x202020}, {kColourDay, 0xC0C0C0}};
+  for (auto [mode, face] : cases) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    EXPECT_EQ(CurrentColourMode, mode);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
+    EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), desktop) << "the desktop keeps its colour";
+  }
 }
 
 }  // namespace
