@@ -4,6 +4,8 @@
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/instruments/TiTimers.h"
@@ -11,6 +13,7 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TCustomControl.h"
@@ -21,7 +24,12 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
+#include "routes/UserDatabase.h"
+#include "routes/UserDatabaseInfo.h"
 #include "sensors/OutputThreads.h"
+#include "sensors/SensorSupervision.h"
+#include "sensors/TargetInputHooks.h"
+#include "targets/AisShipDatabase.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -276,6 +284,19 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ckHide2->Caption = "Hide";
   ckHide2->OnClick = Bind(this, &TForm1::ckHideXClick);
 
+  // Every key (the form previews them) and every press on the chart is an
+  // operator action for the bridge watch.
+  OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
+  MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
+  MiniBox->OnMouseDown = MapBox->OnMouseDown;
+  // The charts' paint boxes show their view's front scene whenever they
+  // are painted (a new frame, or the window uncovered).
+  MapBox->OnPaint = [this](TObject*) {
+    if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
+  };
+  MiniBox->OnPaint = [this](TObject*) {
+    if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
+  };
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);
@@ -322,9 +343,13 @@ TForm1::~TForm1() {
   labelList_.reset();
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
+  FreeCharts();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
   DestroyMainVolumeManager();
+  // The target input stores nothing more; the files close.
+  if (TargetHooks.aisShips == &AisShips) TargetHooks.aisShips = nullptr;
+  CloseUserDatabase();
   for (TBitmap*& glyph : glyphs_) {
     delete glyph;
     glyph = nullptr;

@@ -13,6 +13,9 @@
 //                     100 ms from the three position source records
 //                     (0 = position sensor 1, 1 = position sensor 2,
 //                     2 = dead reckoning) into the own-ship state
+// TForm1Tick.cpp      the 100 ms tick's steps and the own-ship update
+// TForm1Charts.cpp    the chart initialisation: chart manager, chart sets,
+//                     the three views
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,
@@ -25,13 +28,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "mainwindow/MainTick.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
 
 namespace kovren {
+
+class AisShipDatabase;
+class MapManager;
+class MapView;
+class UserDatabaseInfo;
 
 namespace vcl {
 class TBitmap;
@@ -149,13 +162,62 @@ class TForm1 : public vcl::TForm {
 
   // The start-up stages and the steady work of the 1 s tick.
   void iTimers1Timer3(vcl::TObject* Sender);
-  // 100 ms: the sensor input.
+  // 100 ms: the steps of TForm1Tick.cpp in their order.
   void iTimers1Timer1(vcl::TObject* Sender);
+  // The own-ship update of the 100 ms tick (run on OwnShipCadence).
+  void UpdateOwnShip();
+  // The anti-grounding look-ahead in seconds (-1 not chosen yet): the
+  // curved vector turns over it, 60 s at most.
+  int lookAheadSeconds = -1;
+  // Told the name of each tick step that acts (tests follow the order).
+  std::function<void(const char*)> onTickStep;
+  // A sentence was handled since the last own-ship update.
+  bool newSensorData = false;
+  // Inverted by each own-ship update; the overlays blink with it.
+  bool overlayBlinkPhase = false;
+  // The own-ship update has run once.
+  bool positionKnown = false;
+  uint64_t ownShipUpdates = 0;
+  // Frames of the main view copied to the chart panel.
+  uint64_t mainScenesShown = 0;
+  const OwnShipCadence& ownShipCadence() const { return ownShipCadence_; }
+  // The chart initialisation of stage 1: the alert manager, the chart
+  // manager with the chosen chart sets and the three views, held by their
+  // update locks. A fatal message ends it where it is shown.
+  void InitCharts();
+  // Day (0), dusk (1) or night (2): the views' palette and the program's
+  // own colours (system colours of this process, panel pairs, glyphs).
+  void SetColourMode(int mode);
+  // The chart manager and the views (null before InitCharts).
+  MapManager* mapManager() const { return mapManager_.get(); }
+  MapView* mainView() const { return mainView_.get(); }
+  MapView* overview() const { return overview_.get(); }
+  MapView* serverView() const { return serverView_.get(); }
+  // The chart sets listed at start-up: label and whether it is in use.
+  struct ChartSetRow {
+    std::string label;
+    bool checked = false;
+  };
+  std::vector<ChartSetRow> chartSets;
+  int redrawCountdown() const { return redrawCountdown_; }
+  // Lists the chart manager's databases again: a database whose row was
+  // marked the other way than `checkState` keeps that mark, every other
+  // one (new ones included) gets `checkState`.
+  void RefreshChartSetList(bool checkState);
+  // The zoom buttons' level, an index into ScaleLevelTable.
+  int scaleLevel = 0;
+
+  // The AIS ship database and the user database's info file, open from
+  // stage 1 on when their files could be opened (else null).
   // 10 s: the hourly save of the settings and the NAVTEX store.
   void iTimers1Timer4(vcl::TObject* Sender);
-  // The part of "Load initials" that exists: the toolbars and hide boxes,
-  // sensor supervision, output threads, serial ports, panels and timers.
+  // The part of "Load initials" that exists, step by step: the initial
+  // values, the toolbars and hide boxes, the alert manager, sensor
+  // supervision, output threads, serial ports, panels and timers. A fatal
+  // message in a step ends it there.
   void LoadInitials();
+  // Told the name of each step of LoadInitials before it runs (tests).
+  std::function<void(const char*)> onLoadInitialsStep;
 
   // VDR screen sender messages: the alert for lost screenshot contact.
   void OnVdrScreenshotContact();
@@ -222,6 +284,49 @@ class TForm1 : public vcl::TForm {
   void ResumeAfterFailedShutdown();
   void ApplyToolbarChoice(bool rtzTransferEnabled, bool useToolBar2);
   void InstallShellHooks();
+  // The steps of the 100 ms tick.
+  void NoteTickStep(const char* name);
+  void TickClampCursor();
+  void TickChartSetList();
+  void TickMainScene();
+  void TickOverviewScene();
+  void TickReadSensorInputs();
+  void TickOwnShipCountdown();
+  void TickAlertBox();
+  void DeadReckonPositionSources();
+  void ShowOwnShipOnViews();
+  void TakeFirstScaleAtOwnShip();
+  // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
+  void SelectChartSets();
+  // The 1 s tick's countdown that releases the main and overview views.
+  void CountDownChartRelease();
+  // The views and the manager freed (teardown).
+  void FreeCharts();
+  // Stage 2: the views told the screen's size; the overview shows the base
+  // category; both views centred on the own ship.
+  void SetUpViewsForTheScreen();
+  void CentreViewsOnOwnShip();
+  // The steps of LoadInitials.
+  void HideUnusedToolButtons();
+  void StartAlertManager();
+  void StartSensorSupervision();
+  void StartOutputThreadsStep();
+  void OpenSerialPortsStep();
+  void CheckOperatorPanels();
+  void StartMainTimers();
+  // Start-up: the AIS ship database and the info file.
+  void OpenStationDatabases();
+  // The start-up's initial values that exist: the settings-load error
+  // state around them, the start position from the past track.
+  void LoadInitialValues();
+
+  OwnShipCadence ownShipCadence_;
+  uint64_t sentencesAtLastUpdate_ = 0;
+  std::pair<int, int> appliedSourcePair_{-2, -2};  // the source pair the offsets were computed for
+  double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
+  std::unique_ptr<MapManager> mapManager_;
+  std::unique_ptr<MapView> mainView_, overview_, serverView_;
+  int redrawCountdown_ = 0;
 
   bool exiting_ = false;
   bool hotKeyRegistered_ = false;

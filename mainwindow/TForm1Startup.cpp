@@ -7,6 +7,12 @@
 // timers. Stage 3 ("Maximize", whenever the window is not maximised): full
 // screen, the panels in front, the splash closed. Then the steady work.
 //
+// Stage 1 also opens the AIS ship database and the user database's info
+// file, which the target input fills. Stage 2 begins with the initial values
+// that exist (the start position from the past track) under the
+// settings-load error state 99, so an exception there is taken as a settings
+// block that cannot be applied.
+//
 // The chart managers and views, the initial values of the controls, the
 // language list, the colour scheme, the route reopening and the servers are
 // not part of the stages yet.
@@ -15,6 +21,15 @@
 
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
+#include "chartview/MapView.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/UserDatabase.h"
+#include "routes/UserDatabaseInfo.h"
+#include "sensors/TargetInputHooks.h"
+#include "shell/SettingsBlock.h"
+#include "targets/AisShipDatabase.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/instruments/TiTimers.h"
@@ -46,6 +61,8 @@ namespace {
 
 // The hourly block of the 10 s tick runs when its count passes this.
 constexpr int kHourTicks = 360;
+// The operator inactivity count stops counting after this many seconds.
+constexpr int kInactivityLimit = 29;
 
 // The alert manager with the stored alert settings: legacy mode, the
 // change notification, the sentence output mode and the two area alert
@@ -61,6 +78,14 @@ void CreateAlarmManager() {
   CentreWaveOutputVolume();
 }
 
+// Seconds since the last operator action, while counted; after 29 the
+// count stops at -1 until the next action.
+void CountOperatorInactivity() {
+  int32_t& inactivity = OwnShipState.operatorInactivity;
+  if (inactivity < 0) return;
+  if (++inactivity > kInactivityLimit) inactivity = -1;
+}
+
 }  // namespace
 
 void TForm1::iTimers1Timer3(TObject*) {
@@ -72,7 +97,13 @@ void TForm1::iTimers1Timer3(TObject*) {
     StartupInitialisation();
     PanelPutStringEntry = PanelDriver.TFKBPutString;
     if (StartupFailed) return;
+    OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();
+    InitCharts();
+    if (StartupFailed) return;
+    // Held until stage 3.
+    for (MapView* v : {mainView(), overview()})
+      if (v) v->BeginUpdate();
   }
   if (!SettingsLoaded) return;
 
@@ -85,7 +116,9 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (StartupFailed) return;
     StartupComplete = true;
     SendDisplayCommand(36);
+    SetUpViewsForTheScreen();
     SplashProgress("System Ready");
+    CentreViewsOnOwnShip();
     SplashProgress("Charts Ready");
     MainLoopReady = true;
     SplashProgress("All Created");
@@ -99,15 +132,80 @@ void TForm1::iTimers1Timer3(TObject*) {
     MainPanel->BringToFront();
     ToolBar1->BringToFront();
     if (frmSplash) frmSplash->btnOKClick(this);
+    for (MapView* v : {mainView(), overview()})
+      if (v && v->UpdateLockCount() > 0) v->EndUpdate(false);
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
 
   // Steady work.
+  CountDownChartRelease();
   CountDownSensorTimeouts();
+  CountOperatorInactivity();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
+void TForm1::SetUpViewsForTheScreen() {
+  for (MapView* v : {mainView(), overview()})
+    if (v)
+      v->SetScreenMetrics(SettingsBlock.ScreenSize - 0.2, SettingsBlock.AspectX, SettingsBlock.AspectY, ScreenWidth,
+                          ScreenHeight);
+  if (overview()) overview()->SetDisplayCategory(0);
+}
+
+void TForm1::CentreViewsOnOwnShip() {
+  // The first scale at the own ship comes with the zoom of the views; the
+  // level starts from the scale the view has.
+  if (mainView()) {
+    double scale = 0;
+    mainView()->GetView(&scale, nullptr, nullptr, nullptr, nullptr);
+    scaleLevel = ScaleLevelForScale(scale);
+  }
+  const GeoPoint own{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
+  for (MapView* v : {mainView(), overview()})
+    if (v) v->CenterAt(&own);
+}
+
+// The user database (Id, Point and Info files) and the AIS ship database:
+// opened, rebuilt or created, with the numbered error box of a failure; the
+// target input stores into them from now on.
+void TForm1::OpenStationDatabases() { InitUserDatabase(AisShipFile()); }
+
+void TForm1::LoadInitialValues() {
+  SettingsLoadErrorState = kApplyingSettings;
+  int32_t& index = SettingsBlock.pastTrackIndex;
+  index = ClampPastTrackIndex(index);
+  const GeoPoint start = PastTrackStartPosition(index);
+  SettingsLoadErrorState = -1;
+  if (StartupFailed) return;
+  if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
+}
+
 void TForm1::LoadInitials() {
+  struct Step {
+    const char* name;
+    void (TForm1::*run)();
+  };
+  static constexpr Step kSteps[] = {
+      {"initial values", &TForm1::LoadInitialValues},
+      {"tool buttons", &TForm1::HideUnusedToolButtons},
+      {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
+      {"sensor supervision", &TForm1::StartSensorSupervision},
+      {"output threads", &TForm1::StartOutputThreadsStep},
+      {"serial ports", &TForm1::OpenSerialPortsStep},
+      {"operator panels", &TForm1::CheckOperatorPanels},
+      {"timers", &TForm1::StartMainTimers},
+  };
+  // A fatal message (which stops the timers and ends the program) ends the
+  // phase: nothing after the step that showed it runs.
+  for (const Step& step : kSteps) {
+    if (onLoadInitialsStep) onLoadInitialsStep(step.name);
+    if (StartupFailed) return;
+    (this->*step.run)();
+    if (StartupFailed) return;
+  }
+}
+
+void TForm1::HideUnusedToolButtons() {
   // Tool buttons: ARPA sets without a target or cursor input, and NAVTEX
   // without the NAVTEX store, leave the toolbars.
   visibleToolButtonCount = 30;
@@ -126,29 +224,30 @@ void TForm1::LoadInitials() {
   LayoutToolbars();
   ckHideClick(this);
   ckHideXClick(this);
+}
 
-  InitUserDatabase(AisShipFile());
-  CreateAlarmManager();
-  InitSensorSupervision();
-  StartOutputThreads();
+void TForm1::StartAlertManager() { CreateAlarmManager(); }
+
+void TForm1::StartSensorSupervision() { InitSensorSupervision(); }
+
+void TForm1::StartOutputThreadsStep() { StartOutputThreads(); }
+
+void TForm1::OpenSerialPortsStep() {
   for (int port : OpenConfiguredSerialPorts())
     ShowShellMessage(util::Format("Error open port: %d", port), "Serial COM",
                      kMbIconWarning | kMbTopmost | kMbTaskModal);
+}
 
+void TForm1::CheckOperatorPanels() {
   // The panels are in use only when they answer.
   KeyboardPanelInUse = PanelDriver.TFKBGetStat && PanelDriver.TFKBGetStat() == 2;
   if (PanelDriver.TKKBGetStat) CompactKeyboardInUse = (PanelDriver.TKKBGetStat() & 0xFF) == 4;
   if (PanelDriver.TKKB2GetStat) CompactKeyboard2InUse = (PanelDriver.TKKB2GetStat() & 0xFF) == 4;
-
-  iTimers1->TimerEnabled[1] = true;
-  iTimers1->TimerEnabled[4] = true;
 }
 
-void TForm1::iTimers1Timer1(TObject*) {
-  if (!MainLoopReady) return;
-  ReadSensorInputs();
-  RunPendingAlertBoxRefresh();
-  MainWindowReady = true;
+void TForm1::StartMainTimers() {
+  iTimers1->TimerEnabled[1] = true;
+  iTimers1->TimerEnabled[4] = true;
 }
 
 void TForm1::iTimers1Timer4(TObject*) {

@@ -7,7 +7,7 @@ namespace kovren {
 bool MainLoopReady = false;
 int32_t SettingsLoadErrorState = -1;
 bool StartupInitialisationDone = false;
-bool SettingsLoaded = false;
+std::atomic<bool> SettingsLoaded{false};
 bool StartupFailed = false;
 bool ServiceMode = false;
 int32_t ScreenWidth = 0;

@@ -6,6 +6,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -26,9 +27,10 @@ extern int32_t SettingsLoadErrorState;
 
 // Stage 1 of the start-up has run (it runs exactly once).
 extern bool StartupInitialisationDone;
-// Set as the last step of the start-up initialisation; the start-up stages
-// wait for it.
-extern bool SettingsLoaded;
+// Set as the last step of the start-up initialisation (or by the first
+// frame the main view presents); the start-up stages wait for it. Atomic:
+// the views' drawing threads read and set it.
+extern std::atomic<bool> SettingsLoaded;
 // Set by a fatal start-up message (ShowLngMessage with the stop icon); the
 // start-up stages stop, and the program ends.
 extern bool StartupFailed;

@@ -5,11 +5,16 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
+#include "mainwindow/ColourScheme.h"
+#include "platform/gdi/GdiObjects.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/instruments/TiTimers.h"
@@ -30,9 +35,12 @@
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+#include "platform/zeza/Geodesy.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
+#include "texts/NumberedMessages.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
@@ -300,7 +308,9 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
   EXPECT_TRUE(form_->iTimers1->TimerEnabled[1]) << "100 ms: the sensor input";
   EXPECT_TRUE(form_->iTimers1->TimerEnabled[4]) << "10 s: the hourly save";
   EXPECT_EQ(form_->WindowState.get(), wsMaximized);
-  EXPECT_FALSE(frmSplash->Visible) << "the splash closes when start-up has finished";
+  // Without chart sets the warnings of the chart initialisation free the
+  // splash before their boxes; else stage 3 closes it.
+  EXPECT_TRUE(!frmSplash || !frmSplash->Visible) << "the splash closes when start-up has finished";
   // ARPA buttons without their inputs and NAVTEX without its store leave
   // the toolbars.
   EXPECT_EQ(form_->visibleToolButtonCount, 27);
@@ -349,6 +359,189 @@ TEST_F(StagesTest, FatalStartUpMessageStopsTheStagesAndEndsTheProgram) {
   EXPECT_EQ(dialogs.Requests[0].caption, "Chart kernel");
   form_->iTimers1Timer3(nullptr);  // a later tick does nothing
   EXPECT_EQ(dialogs.Requests.size(), 1u);
+}
+
+// The start position comes from the past track of the settings block: the
+// point before the write index; an index outside the track's 720 slots is
+// taken as 0. Around it the settings-load error state is 99, then -1.
+TEST_F(StagesTest, StartPositionFromThePastTrackWithItsIndexClamped) {
+  struct Case {
+    int32_t index;
+    int32_t wantIndex;
+    int point;
+  };
+  const Case cases[] = {{5, 5, 4}, {800, 0, 0}, {720, 0, 0}, {-3, 0, 0}, {719, 719, 718}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    SettingsBlock_typ block{};
+    block.mmsi = 257123450;
+    for (int k = 0; k < kPastTrackPoints; ++k)
+      block.pastTrack[k].pos = GeoPoint{deg2nrm(10 + k * 0.001), deg2nrm(54 + k * 0.001)};
+    block.pastTrackIndex = c.index;
+    std::string error;
+    ASSERT_TRUE(SaveSettingsBlock(block, folder_.str() + "/dta4.res", &error)) << error;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    SettingsLoadErrorState = 0;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_EQ(SettingsBlock.pastTrackIndex, c.wantIndex);
+    EXPECT_EQ(SettingsLoadErrorState, -1);
+    EXPECT_NEAR(nrm2deg(PositionSources[2].pos.y), 54 + c.point * 0.001, 1e-6) << "dead reckoning seeded";
+    EXPECT_NEAR(nrm2deg(PositionSources[2].pos.x), 10 + c.point * 0.001, 1e-6);
+    StopOutputThreads();
+  }
+}
+
+// The 1 s tick counts the operator's inactivity up to 29 s, then stops it
+// at -1; the next key press is activity after inactivity, which the
+// bridge watch output reports.
+TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  OwnShipState.operatorInactivity = 0;
+  OwnShipState.bnwasReport = false;
+  for (int s = 1; s <= 29; ++s) form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(OwnShipState.operatorInactivity, 29);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(OwnShipState.operatorInactivity, -1);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(OwnShipState.operatorInactivity, -1) << "stays stopped";
+  WORD key = 'A';
+  ASSERT_TRUE(form_->OnKeyDown);
+  form_->OnKeyDown(form_, key, TShiftState());
+  EXPECT_EQ(OwnShipState.operatorInactivity, 0);
+  EXPECT_TRUE(OwnShipState.bnwasReport);
+}
+
+// A fatal message in a step of "Load initials" ends the phase there: the
+// steps after it do not run (no output threads, ports or timers), and the
+// program ends.
+TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
+  const std::vector<std::string> all = {"initial values",  "tool buttons",   "alert manager",
+                                        "sensor supervision", "output threads", "serial ports",
+                                        "operator panels", "timers"};
+  for (const std::string& failing : {std::string("sensor supervision"), std::string("timers")}) {
+    SCOPED_TRACE(failing);
+    ScriptedDialogs dialogs;
+    std::vector<std::string> ran;
+    form_->onLoadInitialsStep = [&](const char* step) {
+      ran.push_back(step);
+      if (failing == step) ShowLngMessage("Load bmp", 1, kLngIconStop);
+    };
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    StartupFailed = false;
+    form_->iTimers1->TimerEnabled[3] = true;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    const auto end = std::find(all.begin(), all.end(), failing) + 1;
+    EXPECT_EQ(ran, std::vector<std::string>(all.begin(), end)) << "no step after the failing one";
+    EXPECT_TRUE(StartupFailed);
+    EXPECT_FALSE(StartupComplete);
+    EXPECT_FALSE(MainLoopReady) << "no other timer handler touches the forms";
+    EXPECT_FALSE(AnyTimerOn());
+    const bool threadsStarted = failing == "timers";
+    EXPECT_EQ(ComOutThreadInstance != nullptr, threadsStarted) << "the output threads start only in their step";
+    ASSERT_FALSE(dialogs.Requests.empty());
+    EXPECT_EQ(dialogs.Requests.back().caption, "Load bmp") << "the fatal box is the last one";
+    StopOutputThreads();
+  }
+}
+
+// Stage 1 makes the chart manager and the three views, attached and held;
+// stage 3 releases its own hold and the redraw countdown of the 1 s tick
+// the views' creation hold on the second tick. A station without chart sets
+// is told so and goes on.
+TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
+  ScriptedDialogs dialogs;
+  form_->Show();
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mapManager(), nullptr);
+  EXPECT_EQ(MapManagerInstance, form_->mapManager());
+  ASSERT_EQ(form_->mapManager()->views().size(), 3u);
+  const std::pair<MapView*, int> views[] = {{form_->mainView(), 27}, {form_->overview(), 28}, {form_->serverView(), 29}};
+  for (auto [view, id] : views) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->viewId(), id);
+    EXPECT_EQ(form_->mapManager()->FindView(id), view);
+  }
+  EXPECT_EQ(form_->serverView()->UpdateLockCount(), 0) << "the server view is released at once";
+  EXPECT_EQ(form_->mainView()->UpdateLockCount(), 1) << "stage 3 released its hold; the creation hold stays";
+  EXPECT_EQ(form_->overview()->UpdateLockCount(), 1);
+  EXPECT_EQ(form_->redrawCountdown(), 1) << "set to 2, counted once by the first tick's steady work";
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->mainView()->UpdateLockCount(), 0) << "released by the countdown";
+  EXPECT_EQ(form_->overview()->UpdateLockCount(), 0);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->mainView()->UpdateLockCount(), 0) << "never below 0";
+  EXPECT_EQ(form_->scaleLevel, 18) << "the first view's 1:20,000,000";
+  EXPECT_TRUE(form_->chartSets.empty());
+  std::vector<std::string> captions;
+  for (const auto& r : dialogs.Requests) captions.push_back(r.caption);
+  EXPECT_EQ(std::count(captions.begin(), captions.end(), "Z-Eza"), 2) << "no chart set installed, none in use";
+}
+
+// The own-ship update hands the ship to the main view and the overview
+// while the primary source has a fix, and takes it away without one; the
+// curved vector reads the rate of turn and leaves it as it was.
+TEST_F(StagesTest, OwnShipUpdatePutsTheShipOnTheViews) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  Settings.curved_vector = true;
+  OwnShipState.ownLat = 54;
+  OwnShipState.ownLon = 10;
+  OwnShipState.ownSog = 12;
+  OwnShipState.rateOfTurn = 120;
+  // Dead reckoning is the primary source (no sensor heard).
+  OwnShipState.positionMode = 2;
+  PositionSources[2].pos = GeoPoint{deg2nrm(10), deg2nrm(54)};
+  PositionSources[2].fixWord = 11;
+  form_->UpdateOwnShip();
+  ASSERT_NE(OwnShipState.ownFixWord, 0);
+  EXPECT_TRUE(form_->mainView()->ownShipSet());
+  EXPECT_TRUE(form_->overview()->ownShipSet());
+  EXPECT_EQ(OwnShipState.rateOfTurn, 120.0f) << "the vector's turn is computed, not stored";
+  PositionSources[2].fixWord = 0;
+  form_->UpdateOwnShip();
+  ASSERT_EQ(OwnShipState.ownFixWord, 0);
+  EXPECT_FALSE(form_->mainView()->ownShipSet());
+  EXPECT_FALSE(form_->overview()->ownShipSet());
+  Settings.curved_vector = false;
+}
+
+// Day, dusk and night switch the program's own colours. A station whose
+// views have no symbology yet (no chart colour table) takes the fixed
+// colours of each mode.
+TEST_F(StagesTest, ColourModesSwitchTheProgramsColours) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  uint8_t table[189] = {};
+  ASSERT_FALSE(form_->mainView()->GetColourTable(0, table)) << "no symbology in an empty station";
+  Settings.pres_mode = 0;
+  const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  const std::pair<int, COLORREF> cases[] = {{kColourNight, 0x303030}, {kColourDusk, 0x202020}, {kColourDay, 0xC0C0C0}};
+  for (auto [mode, face] : cases) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    EXPECT_EQ(CurrentColourMode, mode);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
+    EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), desktop) << "the desktop keeps its colour";
+  }
 }
 
 }  // namespace

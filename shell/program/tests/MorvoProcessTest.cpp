@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +24,10 @@
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "sensors/NmeaChecksum.h"
+#include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
+#include "targets/AisShipDatabase.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 
@@ -110,6 +114,49 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
   return true;
 }
 
+// The root window of X display `display` as 0x00RRGGBB pixels, read
+// through libX11 loaded at run time (the tests link no X library); empty
+// when the display cannot be reached.
+struct ScreenCapture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+ScreenCapture CaptureScreen(const std::string& display, int width, int height) {
+  ScreenCapture cap;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return cap;
+  using OpenDisplay = void* (*)(const char*);
+  using RootWindow = unsigned long (*)(void*);
+  using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
+  using GetPixel = unsigned long (*)(void*, int, int);
+  using DestroyImage = int (*)(void*);
+  using CloseDisplay = int (*)(void*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+  auto image = reinterpret_cast<GetImage>(::dlsym(x11, "XGetImage"));
+  auto pixel = reinterpret_cast<GetPixel>(::dlsym(x11, "XGetPixel"));
+  auto destroy = reinterpret_cast<DestroyImage>(::dlsym(x11, "XDestroyImage"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  void* d = open && root && image && pixel && close ? open(display.c_str()) : nullptr;
+  if (d) {
+    constexpr int kZPixmap = 2;
+    if (void* img = image(d, root(d), 0, 0, unsigned(width), unsigned(height), ~0ul, kZPixmap)) {
+      cap.width = width;
+      cap.height = height;
+      cap.pixels.resize(size_t(width) * size_t(height));
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) cap.pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(pixel(img, x, y)) & 0xFFFFFF;
+      // XDestroyImage is a macro in Xlib; the function exists as _XDestroyImage or not at all.
+      if (destroy) destroy(img);
+    }
+    close(d);
+  }
+  ::dlclose(x11);
+  return cap;
+}
+
 class MorvoProcessTest : public ::testing::Test {
  protected:
   // The message bus folder of this test process and its programs, set
@@ -155,6 +202,20 @@ class MorvoProcessTest : public ::testing::Test {
     auto code = child.WaitExit(30s);
     ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
     EXPECT_EQ(*code, 0) << child.Log();
+  }
+
+  // The demo folder as scripts/demo makes it: the synthetic cell, then the
+  // folder with its chart set chosen.
+  void MakeDemo() {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::string cells = (folder_ / "Cells").string();
+    std::filesystem::remove(folder_ / "Pelagrin.ini");
+    Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
+               Env(), LogPath("cell.log"));
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    Child make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
+               LogPath("make.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
   }
 
   testing::TempFolder folder_{"kovren-morvo"};
@@ -211,16 +272,7 @@ TEST_F(MorvoProcessTest, RunningSetupProgramIsRefusedWithItsMessage) {
 }
 
 TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
-  // As scripts/demo makes it: the synthetic cell, then the folder.
-  const std::string bin = KOVREN_BIN_DIR;
-  const std::string cells = (folder_ / "Cells").string();
-  std::filesystem::remove(folder_ / "Pelagrin.ini");
-  Child cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
-             Env(), LogPath("cell.log"));
-  ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
-  Child make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
-             LogPath("make.log"));
-  ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  MakeDemo();
   std::string ini;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
   EXPECT_NE(ini.find("mmsi=257000001\r\n"), std::string::npos) << "settings files keep CR LF line ends";
@@ -240,6 +292,11 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(folder_ / name); }, 30s)) << name << "\n" << morvo.Log();
   std::this_thread::sleep_for(1500ms);
   CloseAndExpectCleanExit(morvo);
+  // The chart set the demo chose is opened and given to the views, without
+  // a warning.
+  const std::string log = morvo.Log();
+  EXPECT_NE(log.find("<MapManager::AddBase> Adding database ((S57))"), std::string::npos) << log;
+  EXPECT_EQ(log.find("<MessageBox>"), std::string::npos) << log;
   SettingsBlock_typ block{};
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << morvo.Log();
@@ -248,8 +305,11 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_EQ(int32_t{block.draught}, 65);
 }
 
+// Under a real X server the demo station starts without a box to answer:
+// its chart set is installed and chosen.
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
   Child morvo({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KOVREN_MORVO3}, Env("xcb"),
               LogPath("xvfb.log"));
   ASSERT_TRUE(morvo.started());
@@ -326,6 +386,139 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
   source.Write(Nmea("$APALF,1,1,1,,B,W,A,ANZ,18500,1,2,0,Ext warning"));
   line = ReadLineWith(alarm, ",W,A,ANZ,18500,1,2,", 10s, out);
   EXPECT_FALSE(line.empty()) << "alarm port:\n" << out;
+// The program with COM1 on a pseudo-terminal: a position sensor and the AIS
+// station in, the RMC repeater out. What the program took in shows from
+// outside: the periodic RMC carries the position that was sent, and the
+// static report of a ship is in the AIS ship database after the program
+// has ended.
+TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabase) {
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+            "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
+            "port_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("ports.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+
+  // GGA at 54 02.500 N, 010 03.250 E until an RMC with that position and
+  // time comes back on the port. (Without port_alarm the port of a new
+  // station's settings block, COM1, would be the alarm contact port.)
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
+  std::string out;
+  const bool moved = WaitFor(
+      [&] {
+        com1.Write(gga);
+        out += com1.Read(1 << 16, 200);
+        return out.find("$EIRMC,120000,A,5402.500,N,01003.250,E,") != std::string::npos;
+      },
+      40s);
+  ASSERT_TRUE(moved) << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n"
+                     << morvo.Log();
+
+  // A ship near the own ship: a position report, then its static report in
+  // two sentences.
+  constexpr int32_t kMmsi = 211222333;
+  testing::PayloadBuilder position;
+  position.U(1, 6).U(0, 2).U(kMmsi, 30).U(0, 4).S(-128, 8).U(100, 10).U(1, 1);
+  position.S(std::llround((10 + 3.5 / 60) * 600000), 28).S(std::llround((54 + 2.7 / 60) * 600000), 27);
+  position.U(900, 12).U(511, 9).U(30, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+  testing::PayloadBuilder statics;
+  statics.U(5, 6).U(0, 2).U(kMmsi, 30).U(0, 2).U(9123456, 30).T("DABC", 7).T("SEAGULL", 20).U(70, 8);
+  statics.U(100, 9).U(20, 9).U(6, 6).U(6, 6).U(1, 4).U(0, 20).U(60, 8).T("KIEL", 20).U(0, 1).U(0, 1);
+  const std::string payload = statics.Armoured();
+  ASSERT_EQ(statics.Bits(), 424);
+  const std::string vdm1 = WithNmeaChecksum("!AIVDM,2,1,7,A," + payload.substr(0, 60) + ",0");
+  const std::string vdm2 = WithNmeaChecksum("!AIVDM,2,2,7,A," + payload.substr(60) + "," +
+                                            std::to_string(statics.FillBits()));
+  com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0"));
+  std::this_thread::sleep_for(500ms);
+  com1.Write(vdm1 + vdm2);
+  std::this_thread::sleep_for(1500ms);
+  CloseAndExpectCleanExit(morvo);
+
+  AisShipDatabase ships;
+  ASSERT_EQ(ships.Open((folder_ / "Replay" / "aisinfo").string()), 0);
+  AisShipEntry entry;
+  ASSERT_TRUE(ships.Find(kMmsi, entry)) << morvo.Log();
+  EXPECT_EQ(entry.block.imo, 9123456);
+  EXPECT_EQ(std::string(entry.block.name).substr(0, 7), "SEAGULL");
+}
+
+// The alert manager hears the alarm port: an alert command (ACN) for an
+// alert it does not hold is answered with a refusal (ARC) on the same port.
+TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) {
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nalarm_com_type=2\r\n"
+            "[NmeaPort]\r\nport_active_1=1\r\nport_alarm=0\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alarm.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  // The manager's first alert list and heartbeat: it is running.
+  std::string out;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        out += com1.Read(1 << 16, 200);
+        return out.find("$EIHBT,") != std::string::npos;
+      },
+      30s))
+      << out << morvo.Log();
+  com1.Write(WithNmeaChecksum("$IIACN,120000,,10001,1,A,C"));
+  const bool answered = WaitFor(
+      [&] {
+        out += com1.Read(1 << 16, 200);
+        return out.find(",10001,1,A*") != std::string::npos && out.find("$EIARC,") != std::string::npos;
+      },
+      10s);
+  EXPECT_TRUE(answered) << out << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+// Under Xvfb the demo station with its own ship in the synthetic cell
+// (position sentences on a pseudo-terminal) reaches the ready state and
+// the screen shows the chart: the island's land colour and the depth areas'
+// blues in the chart panel.
+TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string display = ":" + std::to_string(300 + ::getpid() % 600);
+  // -ac: this test process reads the screen without the server's cookie.
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("screen.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  // South of the island, inside the cell.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  int land = 0, depth = 0;
+  const bool shown = WaitFor(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        land = depth = 0;
+        // The chart panel: below the toolbar, left of the data panel.
+        for (int y = 60; y < 1000; y += 4)
+          for (int x = 10; x < 1000; x += 4) {
+            const uint32_t c = cap.At(x, y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > b + 40 && g > b + 20) ++land;     // the island's buff
+            if (b > r + 40 && b > 150) ++depth;       // the depth areas' blues
+          }
+        return land > 100 && depth > 10000;
+      },
+      40s);
+  EXPECT_TRUE(shown) << "land samples " << land << ", depth samples " << depth << "\n" << morvo.Log();
+  EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
 

@@ -1,0 +1,80 @@
+// The day, dusk and night colours of the program's own user interface: the
+// 23 system colours its forms draw with (changed for this process only,
+// never for the desktop), the pairs of the alert and message panels and the
+// colours of the tool-bar glyphs. They are derived from the chart colour
+// table of the mode, or fixed per mode when the presentation mode says so.
+//
+// Colours are 0x00BBGGRR.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kovren {
+
+using ColourValue = uint32_t;
+
+enum ColourMode : int { kColourDay = 0, kColourDusk = 1, kColourNight = 2 };
+
+// Each channel times its factor (single precision), truncated; a result of
+// 256 or more, or below 0, becomes 255.
+ColourValue ScaleColour(ColourValue c, float r, float g, float b);
+// W = trunc(w * 255); each channel ((W + 1) * a + (256 - W) * b) / 256.
+ColourValue BlendColour(ColourValue a, float w, ColourValue b);
+// Red and blue bytes exchanged (a colour value as a DIB palette entry).
+ColourValue SwapRedBlue(ColourValue c);
+
+// The chart colours the schemes are made from (S-52 colour tokens).
+struct ChartColours {
+  ColourValue NODTA = 0, CURSR = 0, CHBLK = 0, CHGRD = 0, CHGRF = 0, CHRED = 0, CHGRN = 0, CHYLW = 0,
+              CHWHT = 0, CHMGD = 0, DEPDW = 0, DEPVS = 0, DEPMS = 0, ARPAT = 0, RESBL = 0, OUTLW = 0,
+              UINFB = 0, UINFM = 0, UINFO = 0, NINFO = 0, DNGHL = 0, LITYW = 0, LITRD = 0, LITGN = 0,
+              BKAJ2 = 0;
+};
+
+// The 23 system colours in the order of SchemeColourIndexes.
+inline constexpr int kSchemeColourCount = 23;
+extern const std::array<int, kSchemeColourCount> SchemeColourIndexes;
+using SystemColourSet = std::array<ColourValue, kSchemeColourCount>;
+
+// The glyph colours, named after the design colour each replaces.
+enum GlyphColour : int {
+  kGlyphWhite, kGlyphRed, kGlyphMaroon, kGlyphYellow, kGlyphOlive, kGlyphLime, kGlyphGreen,
+  kGlyphBlack, kGlyphGrey, kGlyphSilver, kGlyphSecondWhite, kGlyphTeal, kGlyphDarkTeal, kGlyphOrange,
+  kGlyphColourCount
+};
+
+struct PanelColourPair {
+  ColourValue text = 0;
+  ColourValue background = 0;
+};
+
+// Everything one scheme sets.
+struct ColourScheme {
+  SystemColourSet system{};
+  std::array<PanelColourPair, 16> panels{};
+  std::array<ColourValue, kGlyphColourCount> glyphs{};
+  ChartColours chart{};  // the program's copies, fixed ones put in with presentation mode 1
+};
+
+// The chart colours from a view's 63-colour table (RGB triples in the S-52
+// token order).
+ChartColours ChartColoursFromTable(const uint8_t table[189]);
+
+// The scheme of `mode` (0..2; others are taken as night) from the chart
+// colours; `fixedColours` is presentation mode 1.
+ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& chart);
+
+// The scheme in use and its mode (-1 before the first).
+extern ColourScheme CurrentColourScheme;
+extern int CurrentColourMode;
+// Set when a scheme was applied: the alert indicators are refreshed on the
+// next 100 ms tick.
+extern bool AlertSummaryRefreshPending;
+
+// Makes the scheme and sets the process's system colours to it.
+void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart);
+
+}  // namespace kovren

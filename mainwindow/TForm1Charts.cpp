@@ -1,0 +1,223 @@
+// The chart initialisation of stage 1: the chart manager with the chart
+// sets chosen in Pelagrin.ini, and the three views (the main chart on
+// MapPanel, the overview on MiniPanel, the server view on ServPanel), each
+// attached with the same initial values and held by an update lock until
+// start-up releases it.
+//
+// The alert manager is made here too. The chart synchronizer link, the
+// radar and weather overlays and the route panels come with their
+// subsystems.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/zeza/S52Colours.h"
+#include "shell/Settings.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/SettingsBlock.h"
+#include "shell/StartupState.h"
+#include "shell/TextFormats.h"
+#include "shell/TfrmSplash.h"
+#include "texts/NumberedMessages.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+constexpr const char* kSelectionSection = "SelectedChartDBs";
+// Never listed, opened or counted.
+constexpr const char* kExcludedDatabases[] = {"CHART SUPPLEMENTARY INFORMATION", "ChartletsBase", "TestBase"};
+
+bool Excluded(const std::string& name) {
+  for (const char* x : kExcludedDatabases)
+    if (name == x) return true;
+  return false;
+}
+
+// The first view: the whole world around the North Sea at 1:20,000,000.
+TMapViewInitialValues InitialViewValues() {
+  TMapViewInitialValues v;
+  v.centre = GeoPoint{deg2nrm(10.6617167), deg2nrm(58.9001333)};
+  v.scale = 20000000.0;
+  v.displayCategory = 2;
+  v.diagonal = SettingsBlock.ScreenSize - 0.2;
+  v.aspectWidth = SettingsBlock.AspectX;
+  v.aspectHeight = SettingsBlock.AspectY;
+  v.resolutionX = ScreenWidth;
+  v.resolutionY = ScreenHeight;
+  v.displaySwitches = {1, 1, 1, 0};  // options 3, 4 and 1 on, 2 off
+  return v;
+}
+
+}  // namespace
+
+void TForm1::InitCharts() {
+  StartAlertManager();
+
+  mapManager_ = std::make_unique<MapManager>();
+  mapManager_->callback = OnMapManagerEvent;
+  MapManagerInstance = mapManager_.get();
+  const std::pair<std::unique_ptr<MapView>*, MapViewCallback> views[] = {
+      {&mainView_, OnMainViewEvent}, {&overview_, OnOverviewEvent}, {&serverView_, OnServerViewEvent}};
+  for (auto& [view, callback] : views) {
+    *view = std::make_unique<MapView>();
+    (*view)->callback = callback;
+    (*view)->BeginUpdate();  // no drawing while the view is set up
+  }
+
+  SplashProgress("Z-Eza manager init");
+  if (!mapManager_->Init("")) {
+    ShowLngMessage("Z-Eza", 104, kLngIconStop);
+    return;
+  }
+  SelectChartSets();
+
+  const TMapViewInitialValues values = InitialViewValues();
+  struct ViewStep {
+    MapView* view;
+    TPanel* panel;
+    int id;
+    const char* init;
+    const char* add;
+    const char* section;
+    int message;
+  };
+  const ViewStep steps[] = {
+      {mainView_.get(), MapPanel, 27, "Z-Eza init g_map", "Z-Eza add g_map", "Z-Eza", 105},
+      {overview_.get(), MiniPanel, 28, "Z-Eza init g_mini", "Z-Eza add g_mini", "Z-Eza", 106},
+      {serverView_.get(), ServPanel, 29, "Z-Eza init g_serv", "Z-Eza add g_serv", "Server", 106},
+  };
+  for (const ViewStep& s : steps) {
+    SplashProgress(s.init);
+    if (!s.view->Init(s.panel->Handle, s.id, nullptr)) {
+      ShowLngMessage(s.section, s.message, kLngIconStop);
+      return;
+    }
+    SplashProgress(s.add);
+    mapManager_->AddView(s.view, &values);
+  }
+  mapManager_->UseProductPalette(true);
+  // The main view and the overview draw on their own threads; the 100 ms
+  // tick copies what they present. The server view draws on request only.
+  for (MapView* v : {mainView_.get(), overview_.get()})
+    if (v->StartBackgroundDraw()) v->SignalStart();
+
+  // The main and overview views stay held until the redraw countdown of the
+  // 1 s tick releases them; both scenes are marked for drawing now.
+  redrawCountdown_ = 2;
+  for (MapView* v : {mainView_.get(), overview_.get()}) v->BeginUpdate();
+  for (MapView* v : {mainView_.get(), overview_.get()}) v->EndUpdate(false);
+  serverView_->EndUpdate(false);
+}
+
+void TForm1::SelectChartSets() {
+  chartSets.clear();
+  const int32_t n = mapManager_->GetDatabaseCount();
+  if (n == 0) ShowLngMessage("Z-Eza", 102, kLngIconWarning);
+  util::TIniFile ini(MainSettingsPath());
+  std::vector<std::pair<std::string, std::string>> databases;
+  for (int32_t i = 0; i < n; ++i) {
+    std::string name, label;
+    mapManager_->GetDatabaseName(i, &name, &label);
+    databases.emplace_back(name, label);
+  }
+  // The older numbered selection is carried over once.
+  if (!ini.SectionExists(kSelectionSection)) {
+    int k = 0;
+    for (const auto& [name, label] : databases) {
+      if (Excluded(name)) continue;
+      ++k;
+      if (ini.ReadBool("MenuSetup", util::Format("chartset_%d", k), false))
+        ini.WriteBool(kSelectionSection, name, true);
+    }
+  }
+  for (const auto& [name, label] : databases) {
+    if (Excluded(name)) continue;
+    SplashProgress(label);
+    bool selected = ini.ReadBool(kSelectionSection, name, false);
+    if (selected && mapManager_->IsBaseBeingUpdated(name)) {
+      ::MessageBox(0,
+                   util::Format("The database %s can not be used until loading is completed in Dravel.\n"
+                                "Return to Dravel to complete loading.",
+                                name.c_str())
+                       .c_str(),
+                   "Cannot load database", MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);
+      selected = false;
+    }
+    if (selected && mapManager_->AddBase(name) == 0) {
+      ShowLngMessage("Z-Eza", 113, kLngIconWarning);
+      continue;
+    }
+    chartSets.push_back({label, selected});
+  }
+  if (chartSets.empty()) ShowLngMessage("Z-Eza", 115, kLngIconWarning);
+}
+
+void TForm1::RefreshChartSetList(bool checkState) {
+  if (!mapManager_) return;
+  // Rows the operator set the other way keep their mark.
+  std::vector<std::string> different;
+  for (const ChartSetRow& row : chartSets)
+    if (row.checked != checkState) different.push_back(StripBracketSuffix(row.label));
+  chartSets.clear();
+  const int32_t n = mapManager_->GetDatabaseCount();
+  for (int32_t i = 0; i < n; ++i) {
+    std::string name, label;
+    mapManager_->GetDatabaseName(i, &name, &label);
+    if (name.empty() || Excluded(name)) continue;
+    const bool flipped = std::find(different.begin(), different.end(), name) != different.end();
+    chartSets.push_back({label, flipped ? !checkState : checkState});
+  }
+}
+
+void TForm1::SetColourMode(int mode) {
+  if (mode < kColourDay || mode > kColourNight) mode = kColourNight;
+  // The views' palette: day, dusk or night of the chart manager's palettes.
+  if (mainView()) mainView()->SetPaletteType(mode);
+  // The program's own colours from the chart colours of that palette; fixed
+  // ones with presentation mode 1, or when the view has no colour table.
+  static constexpr int kTablePalette[3] = {zeza::s52::DAY_BRIGHT, zeza::s52::DUSK, zeza::s52::NIGHT};
+  uint8_t table[189] = {};
+  const bool haveTable = mainView() && mainView()->GetColourTable(kTablePalette[mode], table);
+  if (!haveTable && Settings.pres_mode != 1)
+    util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
+  ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
+  Invalidate();
+}
+
+void TForm1::FreeCharts() {
+  for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
+    if (!*v) continue;
+    (*v)->StopBackgroundDraw();
+    if (mapManager_) mapManager_->RemoveView((*v)->viewId());
+    (*v)->UnInit();
+    v->reset();
+  }
+  if (mapManager_) mapManager_->UnInit();
+  if (MapManagerInstance == mapManager_.get()) MapManagerInstance = nullptr;
+  mapManager_.reset();
+}
+
+void TForm1::CountDownChartRelease() {
+  if (redrawCountdown_ <= 0) return;
+  if (--redrawCountdown_ > 0) return;
+  for (MapView* v : {mainView_.get(), overview_.get()})
+    if (v) v->EndUpdate(false);
+}
+
+}  // namespace kovren

@@ -1,0 +1,375 @@
+// The 100 ms tick: the own-ship update's cadence, the network input budget
+// and what is dropped beyond it, the start position from the past track,
+// and the tick's steps in their order on a main window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/MainTick.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/Paths.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/NmeaChecksum.h"
+#include "sensors/SentenceInput.h"
+#include "sensors/SensorSupervision.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/SensorOffsets.h"
+#include "shell/SettingsBlock.h"
+#include "shell/TargetTable.h"
+#include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+// The ticks (1-based) on which the update runs in the first `ticks`.
+std::vector<int> UpdateTicks(int ticks, const std::function<bool(int)>& dataOnTick, double lat = 54.0) {
+  OwnShipCadence cadence;
+  std::vector<int> runs;
+  for (int t = 1; t <= ticks; ++t)
+    if (cadence.Tick(dataOnTick(t), lat)) runs.push_back(t);
+  return runs;
+}
+
+TEST(OwnShipCadenceTest, TicksOfTheUpdate) {
+  struct Case {
+    const char* name;
+    std::function<bool(int)> data;
+    double lat;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"data on every tick: after 20, then every 8", [](int) { return true; }, 54.0, {20, 28, 36, 44}},
+      {"no data: at the latest every 11", [](int) { return false; }, 54.0, {23, 34, 45}},
+      {"data from tick 30 on, after an update without it", [](int t) { return t >= 30; }, 54.0, {23, 31, 39, 47}},
+      {"latitude 90: never", [](int) { return true; }, 90.0, {}},
+      {"latitude just below 90 runs", [](int) { return false; }, 89.9999, {23, 34, 45}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(UpdateTicks(50, c.data, c.lat), c.want);
+  }
+}
+
+TEST(OwnShipCadenceTest, CountdownStopsAtItsFloorAtTheNorthPole) {
+  OwnShipCadence cadence;
+  for (int t = 0; t < 100; ++t) EXPECT_FALSE(cadence.Tick(true, 90.0));
+  EXPECT_EQ(cadence.countdown(), OwnShipCadence::kFloor);
+  // Back below 90 degrees the overdue update runs at once.
+  EXPECT_TRUE(cadence.Tick(false, 10.0));
+  EXPECT_EQ(cadence.countdown(), OwnShipCadence::kPeriod);
+}
+
+// Six buffers holding characters, read 1024 at a time.
+struct FakeBuffers {
+  std::vector<uint64_t> left;
+  std::vector<int> reads;
+  explicit FakeBuffers(std::vector<uint64_t> chars) : left(std::move(chars)), reads(left.size(), 0) {}
+  NetworkPollResult Poll() {
+    return PollNetworkInput(
+        int(left.size()),
+        [this](int n) {
+          ++reads[n];
+          left[n] -= std::min<uint64_t>(left[n], 1024);
+          return left[n] > 0;
+        },
+        [this](int n) { return left[n]; }, [this](int n) { left[n] = 0; });
+  }
+};
+
+TEST(NetworkInputBudgetTest, ReadsAndDrops) {
+  struct Case {
+    const char* name;
+    std::vector<uint64_t> chars;
+    std::vector<int> reads;
+    uint64_t dropped;
+    int droppedBuffers;
+  };
+  const Case cases[] = {
+      {"2500 characters are read whole", {2500, 0, 0, 0, 0, 0}, {3, 1, 1, 1, 1, 1}, 0, 0},
+      {"200 reads' worth on buffer 0: 129 reads, the rest dropped, one read each for the others",
+       {200 * 1024, 10, 10, 10, 10, 10}, {129, 1, 1, 1, 1, 1}, 71 * 1024, 1},
+      {"the budget is shared: 100 + 28 repeat reads, then one read",
+       {101 * 1024, 60 * 1024, 5000, 0, 0, 0}, {101, 29, 1, 1, 1, 1}, 31 * 1024 + (5000 - 1024), 2},
+      {"empty buffers: one read each", {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeBuffers b(c.chars);
+    const NetworkPollResult r = b.Poll();
+    EXPECT_EQ(b.reads, c.reads);
+    EXPECT_EQ(r.droppedChars, c.dropped);
+    EXPECT_EQ(r.droppedBuffers, c.droppedBuffers);
+    EXPECT_EQ(b.left, std::vector<uint64_t>(6, 0)) << "every buffer is emptied";
+  }
+}
+
+TEST(NetworkInputBudgetTest, DropsAreCountedAndReportedAtMostEveryTenSeconds) {
+  NetworkDropLog log;
+  NetworkPollResult drop;
+  drop.droppedChars = 1000;
+  EXPECT_TRUE(log.Note(drop)) << "the first drop is reported at once";
+  log.LineWritten();
+  // Drops on odd ticks: a line on the first drop 100 ticks or more after
+  // the last line, with everything dropped since.
+  std::vector<std::pair<int, uint64_t>> lines;
+  for (int t = 1; t <= 250; ++t) {
+    if (log.Note(t % 2 ? drop : NetworkPollResult{})) {
+      lines.emplace_back(t, log.unloggedChars);
+      log.LineWritten();
+    }
+  }
+  EXPECT_EQ(lines, (std::vector<std::pair<int, uint64_t>>{{101, 51000}, {201, 50000}}));
+  EXPECT_EQ(log.totalChars, 126u * 1000);
+  EXPECT_EQ(log.totalTicks, 126u);
+}
+
+TEST(PastTrackStartTest, WriteIndexIsClampedToTheTracksSlots) {
+  const std::map<int32_t, int32_t> cases = {{-1, 0},   {0, 0},   {5, 5},          {719, 719},
+                                            {720, 0},  {800, 0}, {INT32_MIN, 0},  {INT32_MAX, 0}};
+  for (auto [in, want] : cases) EXPECT_EQ(ClampPastTrackIndex(in), want) << in;
+  for (int k = 0; k < kPastTrackPoints; ++k) SettingsBlock.pastTrack[k].pos = GeoPoint{k + 1, -(k + 1)};
+  EXPECT_EQ(PastTrackStartPosition(5).x, 5) << "the point before the write index";
+  EXPECT_EQ(PastTrackStartPosition(0).x, 1) << "point 0 at index 0";
+  EXPECT_EQ(PastTrackStartPosition(719).x, 719);
+  SettingsBlock = SettingsBlock_typ{};
+}
+
+// The tick on a main window, with position sentences in network buffer 0
+// (channel 12, port 13).
+class TickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    Settings = Settings_typ{};
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    ResetSentenceInput();
+    Settings.sensor[kEntryPosition1].port = 13;
+    Settings.sensor[kEntryPosition1].id = 1;
+    InitSensorSupervision();
+    StartupComplete = false;
+    ScreenWidth = 0;  // no cursor clamp
+    form_ = new TForm1(nullptr);
+    form_->onTickStep = [this](const char* step) { steps_[tick_].push_back(step); };
+    MainLoopReady = true;
+  }
+  void TearDown() override {
+    MainLoopReady = false;
+    form_->Free();
+    for (int i = 0; i < kNetInputCount; ++i) NetInputLines[i].clear();
+    util::SetProgramFolder("");
+  }
+  void Tick() {
+    ++tick_;
+    form_->iTimers1Timer1(nullptr);
+  }
+  static std::string Gga(double latMin) {
+    char body[120];
+    std::snprintf(body, sizeof body, "$GPGGA,120000,54%06.3f,N,01000.000,E,1,08,0.9,,M,,M,,", latMin);
+    return WithNmeaChecksum(body);
+  }
+
+  kovren::testing::TempFolder folder_{"kovren-tick"};
+  TForm1* form_ = nullptr;
+  int tick_ = 0;
+  std::map<int, std::vector<std::string>> steps_;
+};
+
+TEST_F(TickTest, StepsByTickWithoutSensorData) {
+  for (int t = 0; t < 34; ++t) Tick();
+  const std::vector<std::string> input = {"sensor input"};
+  const std::vector<std::string> update = {"sensor input", "own-ship update"};
+  for (int t = 1; t <= 34; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(steps_[t], (t == 23 || t == 34) ? update : input);
+  }
+  EXPECT_EQ(form_->ownShipUpdates, 2u);
+}
+
+TEST_F(TickTest, ChartLayerRequestIsServedOnceOnTheNextTick) {
+  ChartEvents.chartSetListRefreshPending = true;
+  Tick();
+  Tick();
+  EXPECT_EQ(steps_[1], (std::vector<std::string>{"chart-set list", "sensor input"}));
+  EXPECT_EQ(steps_[2], (std::vector<std::string>{"sensor input"}));
+  EXPECT_FALSE(ChartEvents.chartSetListRefreshPending);
+}
+
+TEST_F(TickTest, NothingRunsBeforeTheMainLoop) {
+  MainLoopReady = false;
+  for (int t = 0; t < 30; ++t) Tick();
+  EXPECT_TRUE(steps_.empty());
+  EXPECT_EQ(form_->ownShipUpdates, 0u);
+}
+
+TEST_F(TickTest, PositionSentencesMoveTheOwnShipOnTheDataCadence) {
+  StartupComplete = true;  // the update also wakes the output thread
+  std::vector<int> updates;
+  std::vector<double> lats;
+  for (int t = 1; t <= 36; ++t) {
+    NetInputLines[0] = Gga(t * 0.1);
+    const uint64_t before = form_->ownShipUpdates;
+    Tick();
+    if (form_->ownShipUpdates != before) {
+      updates.push_back(t);
+      lats.push_back(OwnShipState.ownLat);
+    }
+  }
+  EXPECT_EQ(updates, (std::vector<int>{20, 28, 36}));
+  ASSERT_EQ(lats.size(), 3u);
+  EXPECT_NEAR(lats[0], 54 + 2.0 / 60, 1e-6) << "the sentence of tick 20";
+  EXPECT_NEAR(lats[1], 54 + 2.8 / 60, 1e-6);
+  EXPECT_NEAR(lats[2], 54 + 3.6 / 60, 1e-6);
+  EXPECT_EQ(steps_[20], (std::vector<std::string>{"sensor input", "own-ship update", "output signal"}));
+  EXPECT_TRUE(form_->positionKnown);
+  StartupComplete = false;
+}
+
+TEST_F(TickTest, NetworkFloodIsDroppedAndCounted) {
+  const uint64_t before = NetworkInputDrops.totalChars;
+  NetInputLines[0] = std::string(200 * 1024, 'x');
+  Tick();
+  EXPECT_TRUE(NetInputLines[0].empty());
+  EXPECT_EQ(NetworkInputDrops.totalChars - before, 71u * 1024);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+class PlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    ShipOffsets = ShipOffsets_typ{};
+    OwnShipPoint = GeoPoint{};
+  }
+  // Normalised points are whole units of about 5e-6 NM.
+  static constexpr double kUnitsNm = 2e-5;
+  static double DistanceNm(const GeoPoint& a, const GeoPoint& b) {
+    double d = 0;
+    InvPosComputation(a, b, &d);
+    return d;
+  }
+};
+
+TEST_F(PlacementTest, DisplayLeadOnlyAboveOneKnot) {
+  OwnShipState.ownLat = 54;
+  OwnShipState.ownLon = 10;
+  OwnShipState.ownSourceIndex = 0;
+  OwnShipState.DisplayHeading = 90;
+  const GeoPoint p{deg2nrm(10), deg2nrm(54)};
+  struct Case {
+    float sog;
+    bool repeated;
+    double leadNm;
+  };
+  const Case cases[] = {{1.0f, false, 0}, {1.01f, false, 1.01 / 7200}, {12, false, 12.0 / 7200}, {12, true, 12.0 / 2400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sog);
+    OwnShipState.ownSog = c.sog;
+    PlaceOwnShip(c.repeated);
+    EXPECT_NEAR(DistanceNm(p, ShipPlacement.antenna[0]), c.leadNm, kUnitsNm);
+    EXPECT_EQ(ShipPlacement.antenna[1], ShipPlacement.antenna[0]) << "no secondary: the primary antenna";
+    EXPECT_EQ(OwnShipPoint, ShipPlacement.antenna[0]) << "no antenna offset";
+  }
+}
+
+TEST_F(PlacementTest, ReferencePointFromTheAntennaOffset) {
+  OwnShipState.ownLat = 54;
+  OwnShipState.ownLon = 10;
+  OwnShipState.ownSourceIndex = 1;
+  OwnShipState.DisplayHeading = 0;
+  PositionSources[1].antennaDistance = 0.05f;
+  PositionSources[1].antennaAngle = static_cast<float>(M_PI);  // antenna 0.05 NM ahead: reference astern of it
+  ShipOffsets.depth = {0.02f, 0};
+  PlaceOwnShip(false);
+  EXPECT_NEAR(DistanceNm(ShipPlacement.antenna[0], OwnShipPoint), 0.05, kUnitsNm);
+  EXPECT_LT(OwnShipPoint.y, ShipPlacement.antenna[0].y) << "south of the antenna";
+  EXPECT_GT(ShipPlacement.sensorPoints[0].y, ShipPlacement.antenna[0].y) << "the transducer ahead of it";
+  // Latitude exactly 0: the antenna takes the reference point as it is.
+  OwnShipState.ownLat = 0;
+  OwnShipPoint = GeoPoint{123, 456};
+  PlaceOwnShip(false);
+  EXPECT_EQ(ShipPlacement.antenna[0], (GeoPoint{123, 456}));
+}
+
+TEST_F(PlacementTest, TargetsLedOnFromTheirLastReport) {
+  InitTargetTable();
+  const GeoPoint last{deg2nrm(10), deg2nrm(54)};
+  struct Case {
+    float sog, cog;
+    int age;
+    double movedNm;  // -1: stays where it was
+  };
+  const Case cases[] = {{10, 0, 6, 10 * 6 / 3600.0}, {10, 0, 12, 10 * 12 / 3600.0}, {10, 0, 13, -1},
+                        {1023, 0, 6, -1},           {10, 1023, 6, -1}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Arpa_typ& t = TargetTable[i];
+    t.sog = cases[i].sog;
+    t.cog = cases[i].cog;
+    t.ageSeconds = cases[i].age;
+    t.lastPos = last;
+    t.pos = GeoPoint{deg2nrm(11), deg2nrm(55)};
+  }
+  ExtrapolateTargets(false, 0);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    if (cases[i].movedNm < 0)
+      EXPECT_EQ(TargetTable[i].pos, (GeoPoint{deg2nrm(11), deg2nrm(55)}));
+    else
+      EXPECT_NEAR(DistanceNm(last, TargetTable[i].pos), cases[i].movedNm, kUnitsNm);
+  }
+  InitTargetTable();
+}
+
+TEST_F(PlacementTest, LinesOfPositionAgeAndAreDroppedAfterADay) {
+  for (auto& p : LopPointsA) p = GeoPoint{};
+  for (auto& p : LopPointsB) p = GeoPoint{};
+  std::fill(std::begin(LopAges), std::end(LopAges), 0);
+  OwnShipState.ownSog = 3600;  // one NM a second
+  OwnShipState.ownCog = 90;
+  LopPointsA[0] = GeoPoint{deg2nrm(10), deg2nrm(54)};
+  LopPointsB[0] = GeoPoint{deg2nrm(10.1), deg2nrm(54)};
+  LopPointsA[1] = LopPointsA[0];
+  LopPointsB[1] = LopPointsB[0];
+  LopPointsA[2] = LopPointsA[0];  // B unset: no line
+  AgeLinesOfPosition(1);          // the calculator takes line 1
+  EXPECT_EQ(LopAges[0], 1);
+  EXPECT_EQ(LopAges[1], 0);
+  EXPECT_EQ(LopAges[2], 0);
+  EXPECT_NEAR(DistanceNm(LopPointsA[0], LopPointsA[6]), 1.0, kUnitsNm);
+  OwnShipState.ownSog = 0;
+  LopAges[0] = kLopMaxAgeSeconds - 1;
+  AgeLinesOfPosition(-1);
+  EXPECT_NE(LopPointsA[0].y, 0) << "86400 is kept";
+  AgeLinesOfPosition(-1);
+  EXPECT_EQ(LopPointsA[0].y, 0) << "86401 is dropped";
+  EXPECT_EQ(LopPointsB[0].y, 0);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(ScaleLevelTest, FirstLevelAtLeastTheScale) {
+  const std::pair<double, int> cases[] = {{0, 0},        {1500, 0},         {1501, 1},        {3000000, 16},
+                                          {3000001, 17}, {20000000, 18},    {20000001, 18},   {1e9, 18}};
+  for (auto [scale, level] : cases) EXPECT_EQ(ScaleLevelForScale(scale), level) << scale;
+}
+
+}  // namespace
+}  // namespace kovren
