@@ -386,6 +386,9 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
   source.Write(Nmea("$APALF,1,1,1,,B,W,A,ANZ,18500,1,2,0,Ext warning"));
   line = ReadLineWith(alarm, ",W,A,ANZ,18500,1,2,", 10s, out);
   EXPECT_FALSE(line.empty()) << "alarm port:\n" << out;
+  CloseAndExpectCleanExit(morvo);
+}
+
 // The program with COM1 on a pseudo-terminal: a position sensor and the AIS
 // station in, the RMC repeater out. What the program took in shows from
 // outside: the periodic RMC carries the position that was sent, and the
