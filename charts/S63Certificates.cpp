@@ -1,0 +1,198 @@
+// The certificate store S63SYS\CERT and the public keys read from it.
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "charts/S63Manager.h"
+#include "charts/S63Results.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/util/Text.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BigNumParam(EVP_PKEY* key, const char* name, size_t size) {
+  BIGNUM* bn = nullptr;
+  if (EVP_PKEY_get_bn_param(key, name, &bn) != 1) return {};
+  std::string out;
+  if (static_cast<size_t>(BN_num_bytes(bn)) <= size) {
+    out.resize(size);
+    BN_bn2binpad(bn, reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(size));
+  }
+  BN_free(bn);
+  return out;
+}
+
+std::string FirstLine(const std::string& path) {
+  std::string text;
+  if (!util::ReadFileString(path, text).ok()) return {};
+  std::string first = text.substr(0, text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  return first;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+int S63_PublicKey::ReadCertificate(const std::string& path) {
+  Valid = Expired = false;
+  std::vector<uint8_t> bytes;
+  if (!util::ReadFileBytes(path, bytes).ok() || bytes.empty() || bytes.size() > 65536)
+    return S63_E_CERT_INVALID;
+  X509* cert = nullptr;
+  if (BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()))) {
+    cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+  }
+  if (!cert) {
+    const unsigned char* p = bytes.data();
+    cert = d2i_X509(nullptr, &p, static_cast<long>(bytes.size()));
+  }
+  if (!cert) return S63_E_CERT_INVALID;
+  int result = S63_E_CERT_INVALID;
+  EVP_PKEY* key = X509_get0_pubkey(cert);
+  if (key && EVP_PKEY_get_base_id(key) == EVP_PKEY_DSA) {
+    std::string p = BigNumParam(key, OSSL_PKEY_PARAM_FFC_P, 64);
+    std::string q = BigNumParam(key, OSSL_PKEY_PARAM_FFC_Q, 20);
+    std::string g = BigNumParam(key, OSSL_PKEY_PARAM_FFC_G, 64);
+    std::string y = BigNumParam(key, OSSL_PKEY_PARAM_PUB_KEY, 64);
+    if (!p.empty() && !q.empty() && !g.empty() && !y.empty()) {
+      P = p;
+      Q = q;
+      G = g;
+      Y = y;
+      bool current = X509_cmp_current_time(X509_get0_notBefore(cert)) < 0 &&
+                     X509_cmp_current_time(X509_get0_notAfter(cert)) > 0;
+      Valid = current;
+      Expired = !current;
+      result = current ? 0 : S63_E_CERT_EXPIRED;
+    }
+  }
+  X509_free(cert);
+  return result;
+}
+
+int S63_PublicKey::ReadKeyFile(const std::string& path) {
+  std::string text;
+  auto r = util::ReadFileString(path, text);
+  if (r.status == util::FileStatus::Missing) return S63_E_CERT_INVALID;
+  if (!r.ok() || text.size() > 65536) return S63_E_KEY_TEXT_UNREADABLE;
+  std::string* parts[4] = {&P, &Q, &G, &Y};
+  const char* names[4] = {"// BIG p", "// BIG q", "// BIG g", "// BIG y"};
+  std::string values[4];
+  auto lines = util::Split(text, '\n');
+  int current = -1;
+  for (auto& line : lines) {
+    std::string l = util::Trim(line);
+    if (l.empty()) continue;
+    bool header = false;
+    for (int i = 0; i < 4; ++i)
+      if (l == names[i]) current = i, header = true;
+    if (header) continue;
+    if (current < 0) return S63_E_KEY_TEXT_UNREADABLE;
+    for (char c : l) {
+      if (c == '.') continue;
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ' ') return S63_E_KEY_TEXT_UNREADABLE;
+      if (c != ' ') values[current] += c;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (values[i].empty() || values[i].size() % 2 || values[i].size() > 256)
+      return S63_E_KEY_TEXT_UNREADABLE;
+    std::string bytes;
+    for (size_t k = 0; k < values[i].size(); k += 2)
+      bytes += static_cast<char>(std::stoi(values[i].substr(k, 2), nullptr, 16));
+    *parts[i] = bytes;
+  }
+  return 0;
+}
+
+void S63_PublicKey::WriteKeyText(std::vector<std::string>& lines) const {
+  const std::pair<const char*, const std::string*> parts[] = {
+      {"// BIG p", &P}, {"// BIG q", &Q}, {"// BIG g", &G}, {"// BIG y", &Y}};
+  for (const auto& [header, value] : parts) {
+    lines.push_back(header);
+    lines.push_back(Hex(*value) + ".");
+  }
+}
+
+int S63Manager::LoadCertificate(const std::string& name) {
+  if (name.empty()) return S63_E_EMPTY_NAME;
+  const bool sa = name == "IHO";
+  const std::string base = CertFolder() + "/" + util::NativeFromAnsi(name);
+  S63_PublicKey key;
+  key.Name = name;
+  uint32_t crc = 0xFFFFFFFFu;
+  std::string crcText;
+  // The certificate is read whenever it is there, so an invalid or expired
+  // one is told apart from one that was never loaded.
+  int read = S63_E_CERT_INVALID;
+  if (FileCRC32(crc, base + ".CRT") == 0) {
+    crcText = CRC32ToText(crc);
+    read = key.ReadCertificate(base + ".CRT");
+  }
+  if (read == 0 || key.Expired) {
+    key.Loaded = FirstLine(base + ".LOADED") == crcText;
+    std::error_code ec;
+    if (key.Loaded && fs::exists(base + ".TXT", ec)) {
+      S63_PublicKey text;
+      if (text.ReadKeyFile(base + ".TXT") != 0) key.KeyTextUnreadable = true;
+    }
+    key.Trusted = key.Loaded && FirstLine(base + ".TRUSTED") == crcText;
+  }
+  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const auto& k) { return k.Name == name; });
+  if (it != keys_.end())
+    *it = key;
+  else if (sa)
+    keys_.insert(keys_.begin(), key);
+  else
+    keys_.push_back(key);
+
+  if (key.Expired) return sa ? S63_E_SA_CERT_EXPIRED : S63_E_CERT_EXPIRED;
+  if (key.KeyTextUnreadable) return sa ? S63_E_SA_KEY_TEXT_UNREADABLE : S63_E_KEY_TEXT_UNREADABLE;
+  if (!key.Valid && !key.Expired) return sa ? S63_E_SA_CERT_MISSING : S63_E_CERT_INVALID;
+  if (!key.Loaded) return sa ? S63_E_SA_CERT_NOT_LOADED : S63_E_CERT_NOT_LOADED;
+  if (!key.Trusted) return sa ? S63_E_SA_CERT_NOT_TRUSTED : S63_E_CERT_NOT_TRUSTED;
+  return 0;
+}
+
+int S63Manager::ListLoadedCertificates(std::vector<std::string>& errors) {
+  errors.clear();
+  std::error_code ec;
+  fs::directory_iterator it(CertFolder(), ec);
+  if (ec) return 0;  // no store yet: nothing loaded
+  std::vector<std::string> names;
+  for (const auto& entry : it) {
+    std::string file = entry.path().filename().string();
+    const std::string ext = ".LOADED";
+    if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0)
+      names.push_back(util::AnsiFromNative(file.substr(0, file.size() - ext.size())));
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names) {
+    if (n == "IHO") continue;  // loaded on its own, first
+    int r = LoadCertificate(n);
+    if (r < 0) errors.push_back(n + ": " + S63ErrorText(r));
+  }
+  return 0;
+}
+
+}  // namespace kovren

@@ -1,0 +1,434 @@
+#include "charts/forms/TCIMainWin.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "chartview/ChartFunctions.h"
+#include "charts/ChartLoaderHooks.h"
+#include "charts/LoaderFlags.h"
+#include "charts/S57Importer.h"
+#include "charts/S63Manager.h"
+#include "charts/S63ProgressData.h"
+#include "charts/S63Results.h"
+#include "charts/SetupManager.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+#include "shell/TfrmSplash.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+TCIMainWin* CIMainWin = nullptr;
+ChartLoaderVariantInfo ChartLoaderVariant;
+
+namespace {
+
+constexpr int kHeight = 399;
+constexpr int kDravelHeight = 436;
+constexpr const char* kDravelVersion = "2.8.3.0";
+
+void Splash(const std::string& text) {
+  if (frmSplash) frmSplash->SetProgressText(text);
+}
+
+}  // namespace
+
+std::string ChartLoaderProgramName() {
+  return ChartLoaderVariant.dravel ? "Kovren Chart Loader" : "Brisca Chart Loading";
+}
+
+std::string TCIMainWin::ImportLogFileForToday() {
+  char day[16];
+  int y = 0, m = 0, d = 0;
+  util::DecodeDate(util::Date(), y, m, d);
+  std::snprintf(day, sizeof day, "%02d%02d%02d", y % 100, m, d);
+  return util::ProgramFolder() + "/Log/S63Import " + day + ".log";
+}
+
+int TCIMainWin::LoaderHeight() const { return ChartLoaderVariant.dravel ? kDravelHeight : kHeight; }
+
+TCIMainWin::TCIMainWin(TComponent* Owner) : TForm(Owner), MinHeight(LoaderHeight()) {
+  const bool dravel = ChartLoaderVariant.dravel;
+  Caption = dravel ? ChartLoaderProgramName() + " v" + kDravelVersion : std::string("Chart Loader");
+  Font->Name = "Haettenschweiler";
+  Font->Height = -20;
+  KeyPreview = true;
+  if (dravel) {
+    BorderIcons = TBorderIcons();
+    Position = poScreenCenter;
+  } else {
+    FormStyle = fsStayOnTop;
+    BorderIcons = TBorderIcons() << biSystemMenu;
+  }
+  SizingByProgram = true;
+  Width = LoaderWidth;
+  Height = LoaderHeight();
+  SizingByProgram = false;
+
+  BuildControls();
+  ImportLogFile = ImportLogFileForToday();
+  ColourBadText = ColourWarnText = ColourGoodText = clWindowText;
+  ColourBadBack = static_cast<TColor>(RGB(255, 180, 180));
+  ColourWarnBack = static_cast<TColor>(RGB(255, 255, 180));
+  ColourGoodBack = static_cast<TColor>(RGB(180, 255, 180));
+
+  OnShow = Bind(this, &TCIMainWin::FormShow);
+  OnHide = Bind(this, &TCIMainWin::FormHide);
+  OnCloseQuery = Bind(this, &TCIMainWin::FormCloseQuery);
+  OnCanResize = Bind(this, &TCIMainWin::FormCanResize);
+
+  if (dravel) Init();
+}
+
+void TCIMainWin::BuildControls() {
+  PageControlMain = new TPageControl(this);
+  PageControlMain->Parent = this;
+  PageControlMain->Align = alClient;
+  auto page = [this](TPageControl* control, const char* caption, bool tab) {
+    auto* s = new TTabSheet(this);
+    s->PageControl = control;
+    s->Caption = caption;
+    s->TabVisible = tab;
+    return s;
+  };
+  TabMain = page(PageControlMain, "Main", false);
+  TabProcessing = page(PageControlMain, "Processing", false);
+  TabFinalize = page(PageControlMain, "Finalize", false);
+  TabMessage = page(PageControlMain, "Message", false);
+  TabMain->OnShow = Bind(this, &TCIMainWin::TabMainShow);
+  TabProcessing->OnShow = Bind(this, &TCIMainWin::TabProcessingShow);
+
+  PageControlMainSub = new TPageControl(this);
+  PageControlMainSub->Parent = TabMain;
+  PageControlMainSub->Align = alClient;
+  TabLoadCharts = page(PageControlMainSub, "Load Charts", true);
+  TabLogs = page(PageControlMainSub, "View Logs", true);
+  TabCertificates = page(PageControlMainSub, "Certificates", true);
+
+  LabelMessage = new TLabel(this);
+  LabelMessage->Parent = TabMessage;
+  LabelMessage->Align = alClient;
+  LabelMessage->Alignment = taCenter;
+  LabelMessage->WordWrap = true;
+  LabelMessage->Caption = "";
+  ButtonMessageOk = new TButton(this);
+  ButtonMessageOk->Parent = TabMessage;
+  ButtonMessageOk->Align = alBottom;
+  ButtonMessageOk->Caption = "OK";
+  ButtonMessageOk->OnClick = Bind(this, &TCIMainWin::ButtonMessageOkClick);
+
+  BuildProcessingPage();
+  BuildFinalizePage();
+
+  if (ChartLoaderVariant.dravel) {
+    PanelQuit = new TPanel(this);
+    PanelQuit->Parent = TabMain;
+    PanelQuit->Align = alBottom;
+    PanelQuit->Height = kDravelHeight - kHeight;
+    ButtonQuit = new TButton(this);
+    ButtonQuit->Parent = PanelQuit;
+    ButtonQuit->Caption = "QUIT";
+    ButtonQuit->OnClick = Bind(this, &TCIMainWin::ButtonQuitClick);
+  }
+
+  TimerProgress = new TTimer(this);
+  TimerProgress->Enabled = false;
+  TimerProgress->Interval = 500;
+  PageControlMain->ActivePage = TabMain;
+  PageControlMainSub->ActivePage = TabLoadCharts;
+}
+
+void TCIMainWin::BuildProcessingPage() {
+  LabelProcessing = new TLabel(this);
+  LabelProcessing->Parent = TabProcessing;
+  LabelProcessing->Align = alTop;
+  LabelETA = new TLabel(this);
+  LabelETA->Parent = TabProcessing;
+  LabelETA->Align = alTop;
+  ProgressBarLoad = new TProgressBar(this);
+  ProgressBarLoad->Parent = TabProcessing;
+  ProgressBarLoad->Align = alTop;
+  ButtonProcessingStop = new TButton(this);
+  ButtonProcessingStop->Parent = TabProcessing;
+  ButtonProcessingStop->Align = alTop;
+  ButtonProcessingStop->Caption = "ABORT";
+  ButtonProcessingStop->OnClick = Bind(this, &TCIMainWin::ButtonProcessingStopClick);
+  MemoProcessing = new TMemo(this);
+  MemoProcessing->Parent = TabProcessing;
+  MemoProcessing->Align = alClient;
+  MemoProcessing->ReadOnly = true;
+  MemoProcessing->ScrollBars = ssVertical;
+}
+
+void TCIMainWin::BuildFinalizePage() {
+  for (auto*& label : LabelFinalize) {
+    label = new TLabel(this);
+    label->Parent = TabFinalize;
+    label->Align = alTop;
+    label->WordWrap = true;
+  }
+  LabelFinalize[1]->Caption =
+      "The chart database cannot be used until the interrupted load has been finalized.";
+  LabelFinalize[2]->Caption = "Finalizing may take up to an hour.";
+  LabelFinalize[3]->Caption = "Press \"Finalize now\" to finalize the database,";
+  LabelFinalize[4]->Caption = "or \"Postpone\" to be asked again the next time.";
+  ButtonFinalize = new TButton(this);
+  ButtonFinalize->Parent = TabFinalize;
+  ButtonFinalize->Align = alBottom;
+  ButtonFinalize->Caption = "Finalize now";
+  ButtonFinalize->OnClick = Bind(this, &TCIMainWin::ButtonFinalizeClick);
+  ButtonFinalizePostpone = new TButton(this);
+  ButtonFinalizePostpone->Parent = TabFinalize;
+  ButtonFinalizePostpone->Align = alBottom;
+  ButtonFinalizePostpone->Caption = "Postpone";
+  ButtonFinalizePostpone->OnClick = Bind(this, &TCIMainWin::ButtonFinalizePostponeClick);
+}
+
+TCIMainWin::~TCIMainWin() {
+  if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
+  StopRequested = true;
+  if (S57ImporterInstance) {
+    S57ImporterInstance->Shutdown();
+    S57ImporterInstance.reset();
+  }
+  SetupManagerInstance.reset();
+  S63ManagerInstance.reset();
+  S63Progress.reset();
+  if (CIMainWin == this) CIMainWin = nullptr;
+}
+
+void TCIMainWin::InitMessage(const std::string& pageText, const std::string& boxText, bool fatal) {
+  if (fatal) InitFailed = true;
+  if (!ChartLoaderVariant.dravel) {
+    LabelMessage->Caption = LabelMessage->Caption.get() + pageText;
+    return;
+  }
+  Application->MessageBox(boxText, ChartLoaderProgramName(),
+                          MB_OK | MB_SYSTEMMODAL | (fatal ? MB_ICONERROR : MB_ICONWARNING));
+  if (fatal) Application->Terminate();
+}
+
+void TCIMainWin::Init() {
+  try {
+    // 1.
+    LabelMessage->Caption = "";
+    NavtorMode = NavtorLoadingMode;
+    // 2, 3.
+    S63Progress = std::make_unique<S63_ProgressData>();
+    S63ManagerInstance = std::make_unique<S63Manager>();
+    S57ImporterInstance = std::make_unique<S57Importer>();
+    // 5.
+    Splash("Initializing S-63 Manager...");
+    S63ManagerInstance->LogLines = MemoProcessing->Lines.get();
+    if (int r = S63ManagerInstance->Init(); r < 0) {
+      InitMessage("Chart Loader Error: " + S63ErrorText(r) + "\n", "Startup Error: " + S63ErrorText(r),
+                  true);
+      return;
+    }
+    // 6. The NAVTOR components are not part of this program.
+    if (ChartLoaderVariant.dravel)
+      Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
+    // 7.
+    InitCertificates();
+    // 8. The catalogue manager's log starts afresh with each start.
+    const std::string temp = ReadRegistryString("SOFTWARE\\Z-Eza", "TempFilesPath");
+    if (!temp.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(util::ProgramPath(temp + zeza::kCatalogueLogFile), ec);
+    }
+    // 9.
+    if (!InitImporter()) return;
+    // 10.
+    Splash("Checking for unfinalized databases...");
+    if (int r = S63ManagerInstance->FindUnfinishedUpdate(FinalizePending, FinalizeDbName,
+                                                        FinalizeDbFolder);
+        r < 0) {
+      const std::string text =
+          "The following error occured while checking for unfinalized databases: \n\n" +
+          S63ErrorText(r);
+      InitMessage(text + "\n", text, true);
+      return;
+    }
+    // 11.
+    Splash("Initializing CM93v3 tools...");
+    SetupManagerInstance = std::make_unique<SetupManager>();
+    SetupManagerInstance->Init();
+    LoaderBusy = false;
+    StopRequested = false;
+    InitEnd();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::Init> ") + e.what());
+  } catch (...) {
+    util::OutputDebugString("<TCIMainWin::Init> unknown exception");
+  }
+}
+
+void TCIMainWin::InitCertificates() {
+  Splash("Validating Scheme Administrator certificate...");
+  const int r1 = S63ManagerInstance->LoadCertificate("IHO");
+  Splash("Loading additional installed certificates...");
+  std::vector<std::string> errors;
+  const int r2 = S63ManagerInstance->ListLoadedCertificates(errors);
+  bool anyKey = false;
+  for (const auto& k : S63ManagerInstance->PublicKeys()) anyKey = anyKey || k.Loaded;
+  if (r2 >= 0 && anyKey) return;
+  std::string text;
+  if (r1 < 0) {
+    text = S63ErrorText(r1);
+  } else if (!errors.empty()) {
+    std::string list;
+    for (const auto& e : errors) list += e + "\n";
+    text = "The following errors occurred while loading certificates:\n\n" + list +
+           "These certificates will not be used in S-63 chart loading until resolved.";
+  } else {
+    text = "The following error occurred while loading certificates:\n\n" + S63ErrorText(r2) +
+           "\n\nThese certificates will not be used in S-63 chart loading until resolved.";
+  }
+  InitMessage(text + "\n", text, false);
+  PageControlMainSub->ActivePage = TabCertificates;
+}
+
+bool TCIMainWin::InitImporter() {
+  Splash("Initializing S-57 Importer...");
+  S57ImporterInstance->LogLines = MemoProcessing->Lines.get();
+  // Any result but 0 leaves the importer without its catalogue manager,
+  // so no S-57 load could run: it is fatal like the other components.
+  if (int r = S57ImporterInstance->Init(); r != 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "S-57 importer initialization error: %#08x", r);
+    InitMessage(std::string(text) + "\n", text, true);
+    return false;
+  }
+  return true;
+}
+
+void TCIMainWin::InitEnd() {
+  if (!ChartLoaderVariant.dravel) return;
+  Splash("Ready");
+  FreeSplash();
+  if (FinalizePending)
+    ShowFinalizePage();
+  else
+    PageControlMain->ActivePage = TabMain;
+}
+
+void TCIMainWin::ShowFinalizePage() {
+  LabelFinalize[0]->Caption = ChartLoaderProgramName() +
+                              " has detected that the previous chart loading session for the "
+                              "chart database " +
+                              FinalizeDbName + " was interrupted.";
+  PageControlMain->ActivePage = TabFinalize;
+}
+
+void TCIMainWin::FormShow(TObject*) {
+  if (ChartLoaderVariant.dravel) return;
+  ImportLogFile = ImportLogFileForToday();
+  int left = 0, height = 0;
+  if (ChartLoaderHooks.LoaderPlacement && ChartLoaderHooks.LoaderPlacement(left, height)) {
+    if (SizingByProgram) {
+      Left = left;
+      Top = height - Height;
+    }
+    if (ChartLoaderHooks.HideChartWindows) ChartLoaderHooks.HideChartWindows(false);
+  }
+  if (!LabelMessage->Caption.get().empty()) {
+    ButtonMessageOk->Visible = !InitFailed;
+    PageControlMain->ActivePage = TabMessage;
+  } else if (FinalizePending) {
+    ShowFinalizePage();
+  } else {
+    PageControlMain->ActivePage = TabMain;
+    if (PageControlMainSub->ActivePage.get() == TabLoadCharts)
+      ExamineSource();
+    else
+      PageControlMainSub->ActivePage = TabLoadCharts;
+  }
+}
+
+void TCIMainWin::FormHide(TObject*) {
+  if (ChartLoaderVariant.dravel) return;
+  if (!InitFailed) LabelMessage->Caption = "";
+}
+
+void TCIMainWin::FormCloseQuery(TObject*, bool& CanClose) {
+  const std::string caption = ButtonProcessingStop->Caption;
+  if (PageControlMain->ActivePage.get() == TabProcessing &&
+      (caption == "ABORT" || caption == "Aborted"))
+    CanClose = false;
+}
+
+void TCIMainWin::FormCanResize(TObject*, int& NewWidth, int& NewHeight, bool& Resize) {
+  Resize = true;
+  if (SizingByProgram) return;
+  NewWidth = LoaderWidth;
+  if (FixedHeight == 0) {
+    if (NewHeight < MinHeight) NewHeight = MinHeight;
+  } else if (NewHeight != FixedHeight) {
+    NewHeight = MinHeight;
+  }
+}
+
+void TCIMainWin::SetLoaderSize(int width, int height) {
+  SizingByProgram = true;
+  Width = width;
+  Height = height;
+  SizingByProgram = false;
+  MinHeight = height;
+}
+
+void TCIMainWin::TabMainShow(TObject*) {
+  if (PageControlMainSub->ActivePage.get() != TabLoadCharts) return;
+  FixedHeight = LoaderHeight();
+  SetLoaderSize(LoaderWidth, LoaderHeight());
+}
+
+void TCIMainWin::TabProcessingShow(TObject*) {
+  FixedHeight = 0;
+  SetLoaderSize(LoaderWidth, LoaderHeight());
+}
+
+void TCIMainWin::ButtonProcessingStopClick(TObject*) {
+  if (LoaderBusy) {
+    StopRequested = true;
+    if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
+    return;
+  }
+  const bool aborted = ButtonProcessingStop->Caption.get() == "Aborted";
+  if (PageControlMain->ActivePage.get() != TabMain) PageControlMain->ActivePage = TabMain;
+  if (!CloseWhenDone && NextFolder.empty()) Repaint();
+  if (CloseWhenDone) {
+    CloseWhenDone = false;
+    if (!ChartLoaderVariant.dravel) Close();
+  }
+  if (!NextFolder.empty() && !aborted) {
+    SourceFolder = NextFolder;  // the automatic load of the next folder comes with the monitor
+    NextFolder.clear();
+    ExamineSource();
+  } else {
+    ExamineSource();
+  }
+  AioFollowUp = false;
+}
+
+void TCIMainWin::ButtonMessageOkClick(TObject*) {
+  LabelMessage->Caption = "";
+  if (FinalizePending)
+    ShowFinalizePage();
+  else
+    PageControlMain->ActivePage = TabMain;
+}
+
+void TCIMainWin::ButtonFinalizeClick(TObject*) {}
+
+void TCIMainWin::ButtonFinalizePostponeClick(TObject*) { PageControlMain->ActivePage = TabMain; }
+
+void TCIMainWin::ButtonQuitClick(TObject*) { Close(); }
+
+void TCIMainWin::ExamineSource() {}
+
+}  // namespace kovren

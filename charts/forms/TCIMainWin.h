@@ -1,0 +1,135 @@
+// TCIMainWin: the chart loader window, the one window through which chart
+// media are examined and loaded into the chart databases.
+//
+// In the main program it is made hidden with the other forms; its Init runs
+// in the first start-up step and it is shown on demand. In the chart loader
+// program it is the main form: the program sets ChartLoaderVariant before
+// the form is made, and the constructor runs Init itself, reports in
+// message boxes instead of the message page and ends the program on a
+// fatal initialisation error.
+//
+// The window owns the chart loading managers (S63Progress,
+// S63ManagerInstance, S57ImporterInstance, SetupManagerInstance): Init
+// makes them, the destructor frees them.
+//
+// Threads: main thread only; loading threads reach it only through the
+// progress record.
+#pragma once
+
+#include <string>
+
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TColor.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TTimer.h"
+#include "platform/vcl/TTrackBar.h"
+
+namespace kovren {
+
+// Which program the window serves; set before the form is made.
+struct ChartLoaderVariantInfo {
+  bool dravel = false;  // the chart loader program
+};
+extern ChartLoaderVariantInfo ChartLoaderVariant;
+
+// The program name in the window's texts and message-box captions.
+std::string ChartLoaderProgramName();
+
+class TCIMainWin : public vcl::TForm {
+ public:
+  explicit TCIMainWin(vcl::TComponent* Owner);
+  ~TCIMainWin() override;
+
+  void Init();
+
+  // --- Controls.
+  vcl::TPageControl* PageControlMain = nullptr;
+  vcl::TTabSheet* TabMain = nullptr;
+  vcl::TTabSheet* TabProcessing = nullptr;
+  vcl::TTabSheet* TabFinalize = nullptr;
+  vcl::TTabSheet* TabMessage = nullptr;
+  vcl::TPageControl* PageControlMainSub = nullptr;
+  vcl::TTabSheet* TabLoadCharts = nullptr;
+  vcl::TTabSheet* TabLogs = nullptr;
+  vcl::TTabSheet* TabCertificates = nullptr;
+  vcl::TLabel* LabelProcessing = nullptr;
+  vcl::TLabel* LabelETA = nullptr;
+  vcl::TButton* ButtonProcessingStop = nullptr;
+  vcl::TProgressBar* ProgressBarLoad = nullptr;
+  vcl::TMemo* MemoProcessing = nullptr;
+  vcl::TLabel* LabelFinalize[5] = {};
+  vcl::TButton* ButtonFinalize = nullptr;
+  vcl::TButton* ButtonFinalizePostpone = nullptr;
+  vcl::TLabel* LabelMessage = nullptr;
+  vcl::TButton* ButtonMessageOk = nullptr;
+  vcl::TPanel* PanelQuit = nullptr;  // chart loader program only
+  vcl::TButton* ButtonQuit = nullptr;
+  vcl::TTimer* TimerProgress = nullptr;
+
+  // --- Window state.
+  std::string ImportLogFile;
+  std::string SourceFolder;
+  std::string FinalizeDbName;
+  std::string FinalizeDbFolder;
+  std::string ReadmeFile;
+  int MediaHintItem = -1;
+  bool NavtorMode = false;
+  bool FinalizePending = false;
+  bool InitFailed = false;
+  std::string ReleasedDatabase;
+  vcl::TColor ColourBadText, ColourBadBack, ColourWarnText, ColourWarnBack, ColourGoodText,
+      ColourGoodBack;
+  bool AutoLoading = false;
+  std::string NextFolder;
+  bool CloseWhenDone = false;
+  bool SizingByProgram = false;
+  int MinHeight;
+  int FixedHeight = 0;
+  bool AioFollowUp = false;
+
+  // The locked and minimum height of the window (399; 436 in the chart
+  // loader program, whose pages carry a QUIT panel).
+  int LoaderHeight() const;
+  static constexpr int LoaderWidth = 1015;
+
+  // --- Handlers.
+  void FormShow(vcl::TObject* Sender);
+  void FormHide(vcl::TObject* Sender);
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
+  void FormCanResize(vcl::TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+  void TabMainShow(vcl::TObject* Sender);
+  void TabProcessingShow(vcl::TObject* Sender);
+  void ButtonProcessingStopClick(vcl::TObject* Sender);
+  void ButtonMessageOkClick(vcl::TObject* Sender);
+  void ButtonFinalizeClick(vcl::TObject* Sender);
+  void ButtonFinalizePostponeClick(vcl::TObject* Sender);
+  void ButtonQuitClick(vcl::TObject* Sender);
+
+  // Sizes the window by program (the resize rule lets it through).
+  void SetLoaderSize(int width, int height);
+  // Examines SourceFolder (chart source detection).
+  void ExamineSource();
+  // "%s\Log\S63Import yymmdd.log" for today.
+  static std::string ImportLogFileForToday();
+
+ private:
+  void BuildControls();
+  void BuildProcessingPage();
+  void BuildFinalizePage();
+  void ShowFinalizePage();
+  // Initialisation messages: appended to LabelMessage, or a message box in
+  // the chart loader program (a fatal one ends it there).
+  void InitMessage(const std::string& pageText, const std::string& boxText, bool fatal);
+  void InitCertificates();
+  bool InitImporter();
+  void InitEnd();
+};
+
+// The one instance, set by Application->CreateForm; null before.
+extern TCIMainWin* CIMainWin;
+
+}  // namespace kovren
