@@ -203,7 +203,7 @@ int S63Manager::ReadOutdatedList() {
   outdated_.clear();
   std::string path = folder_ + "/" + kOutdatedFile;
   std::vector<std::string> rows;
-  if (!ReadTable(path, kOutdatedHeader, rows)) return S63_E_FAILED;
+  if (!ReadTable(path, kOutdatedHeader, rows)) return S63_E_SYSTEM_FILE;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].empty()) continue;
     auto f = util::Split(rows[i], ',');
@@ -226,7 +226,7 @@ int S63Manager::ReadInstalledMedia() {
   media_.clear();
   std::string path = folder_ + "/" + kMediaFile;
   std::vector<std::string> rows;
-  if (!ReadTable(path, kMediaHeader, rows)) return S63_E_FAILED;
+  if (!ReadTable(path, kMediaHeader, rows)) return S63_E_SYSTEM_FILE;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].empty()) continue;
     auto f = util::Split(rows[i], ',');

@@ -25,6 +25,7 @@ constexpr ResultText kResultTexts[] = {
     {S63_E_EXCEPTION, "Unexpected exception"},
     {S63_E_FILE_WRITE, "A file of the chart system could not be written"},
     {S63_E_NO_DB_ADMIN, "The chart database administration is not available"},
+    {S63_E_SYSTEM_FILE, "A file of the chart system folder S63SYS cannot be read or is malformed"},
     {S63_E_CERT_NOT_LOADED, "Certificate has not been loaded"},
     {S63_E_KEY_TEXT_UNREADABLE, "The public key text of the certificate cannot be read"},
     {S63_E_CERT_INVALID, "Certificate is not valid"},

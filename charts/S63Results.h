@@ -15,6 +15,7 @@ enum S63Result : int {
   S63_E_EXCEPTION = -3,
   S63_E_FILE_WRITE = -4,
   S63_E_NO_DB_ADMIN = -5,
+  S63_E_SYSTEM_FILE = -6,  // a file of S63SYS cannot be read or is malformed
   S63_E_CERT_NOT_LOADED = -21,
   S63_E_KEY_TEXT_UNREADABLE = -22,
   S63_E_CERT_INVALID = -23,

@@ -54,7 +54,9 @@ int TCIMainWin::LoaderHeight() const { return ChartLoaderVariant.dravel ? kDrave
 
 TCIMainWin::TCIMainWin(TComponent* Owner) : TForm(Owner), MinHeight(LoaderHeight()) {
   const bool dravel = ChartLoaderVariant.dravel;
-  Caption = dravel ? ChartLoaderProgramName() + " v" + kDravelVersion : std::string("Chart Loader");
+  std::string caption = "Chart Loader";
+  if (dravel) caption = ChartLoaderProgramName() + " v" + kDravelVersion;
+  Caption = caption;
   Font->Name = "Haettenschweiler";
   Font->Height = -20;
   KeyPreview = true;
@@ -210,7 +212,11 @@ void TCIMainWin::InitMessage(const std::string& pageText, const std::string& box
   }
   Application->MessageBox(boxText, ChartLoaderProgramName(),
                           MB_OK | MB_SYSTEMMODAL | (fatal ? MB_ICONERROR : MB_ICONWARNING));
-  if (fatal) Application->Terminate();
+  if (!fatal) return;
+  if (ChartLoaderVariant.endProgram)
+    ChartLoaderVariant.endProgram();
+  else
+    Application->Terminate();
 }
 
 void TCIMainWin::Init() {
@@ -342,7 +348,11 @@ void TCIMainWin::FormShow(TObject*) {
   } else if (FinalizePending) {
     ShowFinalizePage();
   } else {
-    PageControlMain->ActivePage = TabMain;
+    // A page already active shows no change: its show handler runs here.
+    if (PageControlMain->ActivePage.get() == TabMain)
+      TabMainShow(this);
+    else
+      PageControlMain->ActivePage = TabMain;
     if (PageControlMainSub->ActivePage.get() == TabLoadCharts)
       ExamineSource();
     else

@@ -16,6 +16,7 @@
 // progress record.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/vcl/TButton.h"
@@ -33,6 +34,9 @@ namespace kovren {
 // Which program the window serves; set before the form is made.
 struct ChartLoaderVariantInfo {
   bool dravel = false;  // the chart loader program
+  // Ends the chart loader program after a fatal initialisation error
+  // (unset: Application->Terminate).
+  std::function<void()> endProgram;
 };
 extern ChartLoaderVariantInfo ChartLoaderVariant;
 
