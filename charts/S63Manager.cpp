@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "chartview/KernelAccess.h"
+#include "chartview/MapManager.h"
 #include "charts/S63Results.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"

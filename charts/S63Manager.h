@@ -148,8 +148,4 @@ class S63Manager {
 // The one instance after the chart loader's initialisation; null before.
 extern std::unique_ptr<S63Manager> S63ManagerInstance;
 
-// The update marker a load leaves in a database folder until the database
-// is finalized; its first line is the database's name.
-inline constexpr const char* kUpdateMarkerFile = "kovren-updating.dat";
-
 }  // namespace kovren

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "chartview/ChartFunctions.h"
+#include "charts/ChartLoadThreads.h"
 #include "charts/ChartLoaderHooks.h"
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
@@ -12,7 +13,10 @@
 #include "charts/S63Results.h"
 #include "charts/SetupManager.h"
 #include "platform/util/DateTime.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/controls/TDirAx.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/instruments/TiLed.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TApplication.h"
@@ -124,6 +128,7 @@ void TCIMainWin::BuildControls() {
   ButtonMessageOk->Caption = "OK";
   ButtonMessageOk->OnClick = Bind(this, &TCIMainWin::ButtonMessageOkClick);
 
+  BuildLoadChartsPage();
   BuildProcessingPage();
   BuildFinalizePage();
 
@@ -141,8 +146,72 @@ void TCIMainWin::BuildControls() {
   TimerProgress = new TTimer(this);
   TimerProgress->Enabled = false;
   TimerProgress->Interval = 500;
+  TimerProgress->OnTimer = Bind(this, &TCIMainWin::TimerProgressTimer);
   PageControlMain->ActivePage = TabMain;
   PageControlMainSub->ActivePage = TabLoadCharts;
+}
+
+void TCIMainWin::BuildLoadChartsPage() {
+  PanelChartsLeft = new TPanel(this);
+  PanelChartsLeft->Parent = TabLoadCharts;
+  PanelChartsLeft->Align = alLeft;
+  PanelChartsLeft->Width = 300;
+  Label1 = new TLabel(this);
+  Label1->Parent = PanelChartsLeft;
+  Label1->Align = alTop;
+  Label1->Caption = "Select Chart CD or Update Location";
+  DirListCD = new zeza::TDirAx(this);
+  DirListCD->Parent = PanelChartsLeft;
+  DirListCD->Align = alClient;
+  DirListCD->OnChange = Bind(this, &TCIMainWin::DirListCDChange);
+
+  PageControlChartRight = new TPageControl(this);
+  PageControlChartRight->Parent = TabLoadCharts;
+  PageControlChartRight->Align = alClient;
+  auto page = [this](const char* caption) {
+    auto* s = new TTabSheet(this);
+    s->PageControl = PageControlChartRight;
+    s->Caption = caption;
+    s->TabVisible = false;
+    return s;
+  };
+  auto label = [this](TTabSheet* parent, const char* caption) {
+    auto* l = new TLabel(this);
+    l->Parent = parent;
+    l->Align = alTop;
+    l->WordWrap = true;
+    l->Caption = caption;
+    return l;
+  };
+  TabChartNoSource = page("No source");
+  TabChartS63 = page("S-63");
+  TabChartS57 = page("S-57");
+  TabChartCM93v3 = page("CM93v3");
+  TabChartNavSync = page("NavSync");
+  TabChartS63Media = page("S-63 media");
+  TabLoadCharts->OnShow = Bind(this, &TCIMainWin::TabLoadChartsShow);
+
+  LabelNoSource = label(TabChartNoSource, "Select Chart CD or Update Location");
+  LabelNoSource->Align = alClient;
+  LabelNoSource->Alignment = taCenter;
+  LabelS63Name = label(TabChartS63, "");
+  ButtonLoadChartsS63 = new TButton(this);
+  ButtonLoadChartsS63->Parent = TabChartS63;
+  ButtonLoadChartsS63->Align = alBottom;
+  ButtonLoadChartsS63->Caption = "LOAD CHARTS";
+  ButtonLoadChartsS63->Enabled = false;
+  LabelS57Line1 = label(TabChartS57, "");
+  LabelS57Line2 = label(TabChartS57, "");
+  CheckListBoxS57Cells = new TCheckListBox(this);
+  CheckListBoxS57Cells->Parent = TabChartS57;
+  CheckListBoxS57Cells->Align = alClient;
+  ButtonLoadChartsS57 = new TButton(this);
+  ButtonLoadChartsS57->Parent = TabChartS57;
+  ButtonLoadChartsS57->Align = alBottom;
+  ButtonLoadChartsS57->Caption = "LOAD CHARTS";
+  FoundHeader = label(TabChartCM93v3, "");
+  FoundText = label(TabChartCM93v3, "");
+  PageControlChartRight->ActivePage = TabChartNoSource;
 }
 
 void TCIMainWin::BuildProcessingPage() {
@@ -165,6 +234,11 @@ void TCIMainWin::BuildProcessingPage() {
   MemoProcessing->Align = alClient;
   MemoProcessing->ReadOnly = true;
   MemoProcessing->ScrollBars = ssVertical;
+  LedSpiralProcessing = new instruments::TiLedSpiral(this);
+  LedSpiralProcessing->Parent = TabProcessing;
+  LedSpiralProcessing->Align = alRight;
+  LedSpiralProcessing->Width = 40;
+  LedSpiralProcessing->Visible = false;
 }
 
 void TCIMainWin::BuildFinalizePage() {
@@ -433,12 +507,232 @@ void TCIMainWin::ButtonMessageOkClick(TObject*) {
     PageControlMain->ActivePage = TabMain;
 }
 
-void TCIMainWin::ButtonFinalizeClick(TObject*) {}
+void TCIMainWin::ButtonFinalizeClick(TObject*) {
+  if (LoaderBusy) return;
+  if (!ChartLoaderVariant.dravel && ChartLoaderHooks.ReleaseChartDatabase &&
+      ChartLoaderHooks.ReleaseChartDatabase(FinalizeDbName))
+    ReleasedDatabase = FinalizeDbName;
+  LoadThreadSteps steps;
+  steps.start = [this] {
+    MemoProcessing->Lines->Clear();
+    LabelProcessing->Caption = "Initiating...";
+    ProgressBarLoad->Position = 0;
+    LabelETA->Caption = "";
+    ButtonProcessingStop->Caption = "ABORT";
+    PageControlMain->ActivePage = TabProcessing;
+    LedSpiralProcessing->Visible = true;
+    TimerProgress->Enabled = true;
+  };
+  steps.finalizing = [this] {
+    ButtonProcessingStop->Enabled = false;
+    if (StopRequested) ButtonProcessingStop->Caption = "Aborted";
+  };
+  steps.end = [this](bool ok) {
+    if (ok) {
+      FinalizePending = false;
+      FinalizeDbName.clear();
+      FinalizeDbFolder.clear();
+    }
+    TimerProgress->Enabled = false;
+    ButtonProcessingStop->Enabled = true;
+    ButtonProcessingStop->Caption = "Return";
+    LedSpiralProcessing->Visible = false;
+    LabelProcessing->Caption = "Finished";
+    ProgressBarLoad->Max = 100;
+    ProgressBarLoad->Position = 100;
+    int h = 0, m = 0, sec = 0, ms = 0;
+    util::DecodeTime(util::Now(), h, m, sec, ms);
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, m, sec);
+    LabelETA->Caption = std::string("Finalizing finished at ") + time;
+    PumpLogMessages();
+    ReloadReleasedDatabase();
+  };
+  auto* thread = new FinalizeDBThread(ImportLogFile, FinalizeDbFolder, FinalizeDbName, std::move(steps));
+  thread->FreeOnTerminate = true;
+  thread->Start();
+}
+
+void TCIMainWin::ReloadReleasedDatabase() {
+  if (ReleasedDatabase.empty()) return;
+  if (ChartLoaderHooks.ReloadChartDatabase) ChartLoaderHooks.ReloadChartDatabase(ReleasedDatabase);
+  ReleasedDatabase.clear();
+}
+
+void TCIMainWin::TimerProgressTimer(TObject*) {
+  if (!S63Progress) {
+    TimerProgress->Enabled = false;
+    return;
+  }
+  try {
+    auto p = S63Progress->TakeProgress();
+    if (p.Changed) {
+      if (p.Maximum < ProgressBarLoad->Position) ProgressBarLoad->Position = 0;
+      ProgressBarLoad->Max = p.Maximum;
+      ProgressBarLoad->Position = p.Position;
+      LabelProcessing->Caption = p.ProcessingCaption;
+      LabelETA->Caption = p.EstimateCaption;
+    }
+    PumpLogMessages();
+    LedSpiralProcessing->Position = (LedSpiralProcessing->Position + 1) % 10;
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::TimerProgressTimer> ") + e.what());
+  }
+}
+
+void TCIMainWin::PumpLogMessages() {
+  if (!S63Progress) return;
+  try {
+    S63_LogMessage m;
+    while (S63Progress->PopLogMessage(m)) {
+      if (m.Continue)
+        AppendProcessingText(m.Text);
+      else
+        AddProcessingLine(m.Text, m.Stamp, m.Keep);
+    }
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::PumpLogMessages> ") + e.what());
+  }
+}
+
+void TCIMainWin::AddProcessingLine(const std::string& text, bool stamp, bool keep) {
+  TStrings* lines = MemoProcessing->Lines.get();
+  if (!keep && lines->Count > 200) {
+    lines->BeginUpdate();
+    while (lines->Count > 150) lines->Delete(0);
+    lines->EndUpdate();
+  }
+  std::string line = text;
+  if (stamp) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    const double now = util::Now();
+    util::DecodeDate(now, y, mo, d);
+    util::DecodeTime(now, h, mi, sec, ms);
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%02d.%02d.%02d %02d:%02d ", d, mo, y % 100, h, mi);
+    line = prefix + text;
+  }
+  lines->Add(line);
+}
+
+void TCIMainWin::AppendProcessingText(const std::string& text) {
+  TStrings* lines = MemoProcessing->Lines.get();
+  if (lines->Count == 0) {
+    AddProcessingLine(text, false, false);
+    return;
+  }
+  const int last = lines->Count - 1;
+  const std::string current = lines->Strings[last];
+  lines->Strings[last] = current + text;
+}
 
 void TCIMainWin::ButtonFinalizePostponeClick(TObject*) { PageControlMain->ActivePage = TabMain; }
 
 void TCIMainWin::ButtonQuitClick(TObject*) { Close(); }
 
-void TCIMainWin::ExamineSource() {}
+void TCIMainWin::TabLoadChartsShow(TObject*) {
+  FixedHeight = LoaderHeight();
+  SetLoaderSize(LoaderWidth, LoaderHeight());
+  if (!SourceFolder.empty()) DirListCDChange(nullptr);
+}
+
+void TCIMainWin::DirListCDChange(TObject*) {
+  try {
+    if (!AutoLoading) {
+      std::string path = DirListCD->Path();
+      if (path.empty()) return;
+      while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+      SourceFolder = path;
+    }
+    ExamineSource();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::DirListCDChange> ") + e.what());
+  }
+}
+
+void TCIMainWin::ShowNoSource(const std::string& text) {
+  LabelNoSource->Caption = text;
+  PageControlChartRight->ActivePage = TabChartNoSource;
+}
+
+void TCIMainWin::ExamineSource() {
+  if (!S63ManagerInstance || SourceFolder.empty()) return;
+  try {
+    ChartSourceContext context;
+    context.navtorReady = false;  // the NAVTOR components are not part of this program
+    context.isDatabaseMedium = [](const std::string& folder) {
+      if (!SetupManagerInstance) return false;
+      SetupManagerInstance->SearchFolder = folder + "/";
+      SetupManagerInstance->AnalyseMedia();
+      return SetupManagerInstance->State > 0;
+    };
+    std::string databaseFolder;
+    SourceKind = ClassifyChartSource(SourceFolder, context, &databaseFolder);
+    switch (SourceKind) {
+      case ChartSourceKind::None:
+        ShowNoSource(S63ErrorText(S63_E_NO_CHART_DATA));
+        break;
+      case ChartSourceKind::Aio:
+        ShowNoSource("The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+        break;
+      case ChartSourceKind::S57:
+        ShowS57Source();
+        break;
+      case ChartSourceKind::Cm93Database:
+        ShowDatabaseSource(databaseFolder);
+        break;
+      default:
+        // Encrypted exchange sets: shown, loadable once they are analysed.
+        LabelS63Name->Caption = std::string("Valid ") + ChartSourceKindName(SourceKind) +
+                                " data source found.";
+        ButtonLoadChartsS63->Enabled = false;
+        PageControlChartRight->ActivePage = TabChartS63;
+        break;
+    }
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ExamineSource> ") + e.what());
+  }
+}
+
+void TCIMainWin::ShowS57Source() {
+  ShowNoSource("Potential S-57 source found. Reading...");
+  namespace fs = std::filesystem;
+  S57Files.clear();
+  std::string root = FindNoCase(SourceFolder, "ENC_ROOT");
+  if (root.empty()) root = SourceFolder;
+  const bool catalogue = !FindNoCase(root, "CATALOG.031").empty() ||
+                         !FindNoCase(SourceFolder, "CATALOG.031").empty();
+  std::error_code ec;
+  int cells = 0, updates = 0;
+  for (fs::recursive_directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(ec) || name.size() != 12 || name[8] != '.') continue;
+    const std::string ext = name.substr(9);
+    if (!util::ParseInt32(ext)) continue;
+    S57Files.push_back(it->path().string());
+    (ext == "000" ? cells : updates)++;
+  }
+  std::sort(S57Files.begin(), S57Files.end());
+  const char* word = catalogue ? "containing" : "including";
+  LabelS57Line1->Caption = catalogue ? "Valid S-57 exchange set found," : "Potential S-57 data sets found,";
+  LabelS57Line2->Caption = std::string(word) + "  " + std::to_string(cells) + "  cells and  " +
+                           std::to_string(updates) + "  updates.";
+  ButtonLoadChartsS57->Enabled = cells + updates != 0;
+  S63ManagerInstance->TargetDatabase = "(S57)";
+  CheckListBoxS57Cells->Items->BeginUpdate();
+  CheckListBoxS57Cells->Items->Clear();
+  for (const auto& f : S57Files) CheckListBoxS57Cells->Items->Add(fs::path(f).filename().string());
+  CheckListBoxS57Cells->Items->EndUpdate();
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = true;
+  PageControlChartRight->ActivePage = TabChartS57;
+}
+
+void TCIMainWin::ShowDatabaseSource(const std::string& folder) {
+  const auto& m = *SetupManagerInstance;
+  FoundHeader->Caption = "Z-EZA CM93v3 (Z-Eza) database";
+  FoundText->Caption = m.DatabaseName + ", issue " + std::to_string(m.Issue) + " (" + folder + ")";
+  PageControlChartRight->ActivePage = TabChartCM93v3;
+}
 
 }  // namespace kovren

@@ -18,8 +18,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "charts/ChartSources.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TColor.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
@@ -30,6 +33,12 @@
 #include "platform/vcl/TTrackBar.h"
 
 namespace kovren {
+namespace zeza {
+class TDirAx;
+}
+namespace instruments {
+class TiLedSpiral;
+}
 
 // Which program the window serves; set before the form is made.
 struct ChartLoaderVariantInfo {
@@ -60,11 +69,31 @@ class TCIMainWin : public vcl::TForm {
   vcl::TTabSheet* TabLoadCharts = nullptr;
   vcl::TTabSheet* TabLogs = nullptr;
   vcl::TTabSheet* TabCertificates = nullptr;
+  vcl::TPanel* PanelChartsLeft = nullptr;
+  vcl::TLabel* Label1 = nullptr;
+  zeza::TDirAx* DirListCD = nullptr;
+  vcl::TPageControl* PageControlChartRight = nullptr;
+  vcl::TTabSheet* TabChartNoSource = nullptr;
+  vcl::TTabSheet* TabChartS63 = nullptr;
+  vcl::TTabSheet* TabChartS57 = nullptr;
+  vcl::TTabSheet* TabChartCM93v3 = nullptr;
+  vcl::TTabSheet* TabChartNavSync = nullptr;
+  vcl::TTabSheet* TabChartS63Media = nullptr;
+  vcl::TLabel* LabelNoSource = nullptr;
+  vcl::TLabel* LabelS63Name = nullptr;
+  vcl::TButton* ButtonLoadChartsS63 = nullptr;
+  vcl::TLabel* LabelS57Line1 = nullptr;
+  vcl::TLabel* LabelS57Line2 = nullptr;
+  vcl::TButton* ButtonLoadChartsS57 = nullptr;
+  vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
+  vcl::TLabel* FoundHeader = nullptr;
+  vcl::TLabel* FoundText = nullptr;
   vcl::TLabel* LabelProcessing = nullptr;
   vcl::TLabel* LabelETA = nullptr;
   vcl::TButton* ButtonProcessingStop = nullptr;
   vcl::TProgressBar* ProgressBarLoad = nullptr;
   vcl::TMemo* MemoProcessing = nullptr;
+  instruments::TiLedSpiral* LedSpiralProcessing = nullptr;
   vcl::TLabel* LabelFinalize[5] = {};
   vcl::TButton* ButtonFinalize = nullptr;
   vcl::TButton* ButtonFinalizePostpone = nullptr;
@@ -112,17 +141,38 @@ class TCIMainWin : public vcl::TForm {
   void ButtonFinalizeClick(vcl::TObject* Sender);
   void ButtonFinalizePostponeClick(vcl::TObject* Sender);
   void ButtonQuitClick(vcl::TObject* Sender);
+  void TimerProgressTimer(vcl::TObject* Sender);
+
+  // The log queue into the processing memo.
+  void PumpLogMessages();
+  // A memo line (with a "dd.mm.yy hh:nn " stamp when asked); unless `keep`,
+  // a memo of more than 200 lines is first cut to its last 150.
+  void AddProcessingLine(const std::string& text, bool stamp, bool keep);
+  // Appends to the last memo line.
+  void AppendProcessingText(const std::string& text);
+  // Reopens the database released before a load (through the main window).
+  void ReloadReleasedDatabase();
 
   // Sizes the window by program (the resize rule lets it through).
   void SetLoaderSize(int width, int height);
-  // Examines SourceFolder (chart source detection).
+  // Examines SourceFolder (chart source detection) and shows its page.
   void ExamineSource();
+  void DirListCDChange(vcl::TObject* Sender);
+  void TabLoadChartsShow(vcl::TObject* Sender);
+  // What the last examination found.
+  ChartSourceKind SourceKind = ChartSourceKind::None;
+  // The S-57 cells found (paths of base cells and updates), in name order.
+  std::vector<std::string> S57Files;
   // "%s\Log\S63Import yymmdd.log" for today.
   static std::string ImportLogFileForToday();
 
  private:
   void BuildControls();
   void BuildProcessingPage();
+  void BuildLoadChartsPage();
+  void ShowNoSource(const std::string& text);
+  void ShowS57Source();
+  void ShowDatabaseSource(const std::string& folder);
   void BuildFinalizePage();
   void ShowFinalizePage();
   // Initialisation messages: appended to LabelMessage, or a message box in

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "chartview/MapManager.h"
 #include "charts/S63Manager.h"
 #include "charts/S63ProgressData.h"
 #include "charts/S63Results.h"

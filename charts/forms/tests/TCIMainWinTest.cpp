@@ -7,8 +7,10 @@
 #include <fstream>
 
 #include "chartview/KernelAccess.h"
+#include "charts/ChartLoaderHooks.h"
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
+#include "chartview/MapManager.h"
 #include "charts/S63Manager.h"
 #include "charts/SetupManager.h"
 #include "charts/forms/TCIMainWin.h"
@@ -17,10 +19,18 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/instruments/TiLed.h"
+#include "platform/util/MainThread.h"
 #include "platform/zeza/CatalogueManager.h"
+#include "platform/zeza/GeoDatabase.h"
+#include "charts/S63ProgressData.h"
+#include <chrono>
+#include <regex>
+#include <thread>
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/ZezaObjects.h"
+#include "platform/zeza/controls/TDirAx.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -211,6 +221,135 @@ TEST_F(TCIMainWinTest, ChartLoaderProgramReportsInBoxesAndEndsOnAFatalError) {
   }
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(w->LabelMessage->Caption.get().empty());  // no message page
+}
+
+TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
+  const std::string plain = "00241LR  2200097   5504";
+  auto s57 = tmp_ / "s57";
+  WriteText(s57 / "ENC_ROOT" / "CATALOG.031", "x");
+  WriteText(s57 / "ENC_ROOT" / "US" / "US4MD81M.000", plain);
+  WriteText(s57 / "ENC_ROOT" / "US" / "US4MD81M.001", plain);
+  WriteText(s57 / "ENC_ROOT" / "US" / "US5MD11M.000", plain);
+  auto aio = tmp_ / "aio";
+  WriteText(aio / "SERIAL.AIO", "x");
+  WriteText(aio / "ENC_ROOT" / "CATALOG.031", "x");
+  auto empty = tmp_ / "empty";
+  fs::create_directories(empty);
+
+  auto* w = Make();
+  w->Init();
+  ASSERT_FALSE(w->InitFailed);
+  ASSERT_TRUE(w->DirListCD->SetPath(s57.string()));  // raises OnChange
+  EXPECT_EQ(w->SourceFolder, s57.string());
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+  EXPECT_EQ(w->LabelS57Line1->Caption.get(), "Valid S-57 exchange set found,");
+  EXPECT_EQ(w->LabelS57Line2->Caption.get(), "containing  2  cells and  1  updates.");
+  ASSERT_EQ(w->CheckListBoxS57Cells->Count.get(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->CheckListBoxS57Cells->Checked[i]);
+  EXPECT_TRUE(w->ButtonLoadChartsS57->Enabled);
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
+
+  ASSERT_TRUE(w->DirListCD->SetPath(aio.string()));
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNoSource);
+  EXPECT_EQ(w->LabelNoSource->Caption.get(),
+            "The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+
+  ASSERT_TRUE(w->DirListCD->SetPath(empty.string()));
+  EXPECT_EQ(w->LabelNoSource->Caption.get(), "No valid chart data found in selected location");
+
+  // An automatic load keeps its own folder whatever the list shows.
+  w->AutoLoading = true;
+  w->SourceFolder = s57.string();
+  w->DirListCDChange(nullptr);
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+}
+
+TEST_F(TCIMainWinTest, MemoKeepsItsLastLinesUnlessALineIsKept) {
+  auto* w = Make();
+  auto* lines = w->MemoProcessing->Lines.get();
+  for (int i = 0; i < 201; ++i) w->AddProcessingLine("line " + std::to_string(i), false, false);
+  ASSERT_EQ(lines->Count.get(), 201);
+  w->AddProcessingLine("kept", false, true);  // a kept line never trims
+  EXPECT_EQ(lines->Count.get(), 202);
+  w->AddProcessingLine("next", false, false);
+  EXPECT_EQ(lines->Count.get(), 151);
+  EXPECT_EQ(lines->Strings[0], "line 52");
+  EXPECT_EQ(lines->Strings[150], "next");
+  w->AppendProcessingText(" continued");
+  EXPECT_EQ(lines->Strings[150], "next continued");
+  w->AddProcessingLine("stamped", true, false);
+  EXPECT_TRUE(std::regex_match(lines->Strings[151].operator std::string(),
+                               std::regex(R"(\d\d\.\d\d\.\d\d \d\d:\d\d stamped)")))
+      << lines->Strings[151].operator std::string();
+  lines->Clear();
+  w->AppendProcessingText("first");  // an empty memo gets a line
+  EXPECT_EQ(lines->Count.get(), 1);
+}
+
+TEST_F(TCIMainWinTest, ProgressTickShowsTheLastValuesTheQueueAndStepsTheSpiral) {
+  auto* w = Make();
+  w->Init();
+  w->ProgressBarLoad->Max = 1000;
+  w->ProgressBarLoad->Position = 900;
+  for (int i = 1; i <= 5; ++i)
+    S63Progress->SetProgress(i, 50, "eta " + std::to_string(i), "cell " + std::to_string(i));
+  S63Progress->AddLogMessage("one");
+  S63Progress->AddLogMessage(" more", false, true);
+  w->LedSpiralProcessing->Position = 8;
+  const int spiral[] = {9, 0, 1};
+  w->TimerProgressTimer(nullptr);
+  EXPECT_EQ(w->ProgressBarLoad->Max.get(), 50);  // lowered below the old position
+  EXPECT_EQ(w->ProgressBarLoad->Position.get(), 5);
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "cell 5");
+  EXPECT_EQ(w->LabelETA->Caption.get(), "eta 5");
+  ASSERT_EQ(w->MemoProcessing->Lines->Count.get(), 1);
+  EXPECT_EQ(w->MemoProcessing->Lines->Strings[0], "one more");
+  EXPECT_EQ(w->LedSpiralProcessing->Position.get(), spiral[0]);
+  w->TimerProgressTimer(nullptr);
+  EXPECT_EQ(w->LedSpiralProcessing->Position.get(), spiral[1]);
+  w->TimerProgressTimer(nullptr);
+  EXPECT_EQ(w->LedSpiralProcessing->Position.get(), spiral[2]);
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "cell 5");  // unchanged without a new value
+}
+
+TEST_F(TCIMainWinTest, FinalizeNowCompletesTheInterruptedLoad) {
+  auto folder = tmp_ / "db";
+  {
+    auto maker = zeza::GeoDatabase::Create();
+    ASSERT_EQ(maker->OpenFolder(folder.string(), "(S57)", true), S_OK);
+  }
+  ASSERT_TRUE(zeza::RegisterInstalledDatabase({"(S57)", folder.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true));
+  WriteText(folder / kUpdateMarkerFile, "(S57)\n");
+  std::vector<std::string> released, reloaded;
+  ChartLoaderHooks.ReleaseChartDatabase = [&](const std::string& n) { released.push_back(n); return true; };
+  ChartLoaderHooks.ReloadChartDatabase = [&](const std::string& n) { reloaded.push_back(n); };
+
+  auto* w = Make();
+  w->Init();
+  ASSERT_TRUE(w->FinalizePending);
+  w->ButtonFinalize->Click();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (w->ButtonProcessingStop->Caption.get() != "Return" && std::chrono::steady_clock::now() < deadline) {
+    util::MainThread::Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ChartLoaderHooks = {};
+  ASSERT_EQ(w->ButtonProcessingStop->Caption.get(), "Return");
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabProcessing);
+  EXPECT_FALSE(w->FinalizePending);
+  EXPECT_FALSE(fs::exists(folder / kUpdateMarkerFile));
+  EXPECT_EQ(released, std::vector<std::string>{"(S57)"});
+  EXPECT_EQ(reloaded, std::vector<std::string>{"(S57)"});
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Starting full finalization of database (S57)"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Finalization completed"), std::string::npos);
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok()) << w->ImportLogFile;
+  EXPECT_NE(log.find("Finalizing import..."), std::string::npos);
+  bool found = true;
+  std::string n, f;
+  ASSERT_EQ(S63ManagerInstance->FindUnfinishedUpdate(found, n, f), 0);
+  EXPECT_FALSE(found);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "charts/ChartLoadThreads.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "chartview/MapManager.h"
+#include "charts/LoaderFlags.h"
+#include "charts/S57Importer.h"
+#include "charts/S63ProgressData.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+
+namespace kovren {
+
+namespace {
+
+std::string HexCode(const char* pattern, long code) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, static_cast<unsigned>(code));
+  return text;
+}
+
+}  // namespace
+
+bool AppendImportLog(const std::string& logPath, const std::string& line) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(logPath).parent_path(), ec);
+  std::ofstream out(logPath, std::ios::app | std::ios::binary);
+  if (!out) return false;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  const double now = util::Now();
+  util::DecodeDate(now, y, mo, d);
+  util::DecodeTime(now, h, mi, s, ms);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d.%02d.%02d %02d:%02d ", d, mo, y % 100, h, mi);
+  out << stamp << line << "\r\n";
+  return static_cast<bool>(out);
+}
+
+FinalizeDBThread::FinalizeDBThread(std::string logPath, std::string folder, std::string database,
+                                   LoadThreadSteps steps)
+    : logPath_(std::move(logPath)),
+      folder_(std::move(folder)),
+      database_(std::move(database)),
+      steps_(std::move(steps)) {}
+
+FinalizeDBThread::~FinalizeDBThread() {
+  Terminate();
+  WaitFor();
+}
+
+void FinalizeDBThread::Log(const std::string& line) {
+  if (S63Progress) S63Progress->AddLogMessage(line);
+  if (!AppendImportLog(logPath_, line))
+    util::OutputDebugString("<FinalizeDBThread> cannot append to the import log " + logPath_);
+}
+
+void FinalizeDBThread::Execute() {
+  LoaderBusy = true;
+  StopRequested = false;
+  if (steps_.start) Synchronize(steps_.start);
+  bool ok = false;
+  try {
+    ok = Run();
+  } catch (...) {
+    Log("Critical Error: Unhandled exception occurred during finalization process!");
+  }
+  LoaderBusy = false;
+  if (steps_.end) Synchronize([&] { steps_.end(ok); });
+}
+
+bool FinalizeDBThread::Run() {
+  Log("Starting full finalization of database " + database_);
+  zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
+  if (!manager) {
+    Log("S-57 Components error while preparing for finalization: the S-57 importer is not initialised");
+    return false;
+  }
+  HRESULT hr = manager->PrepareFinalization();
+  if (FAILED(hr)) {
+    Log(HexCode("S-57 Components error while preparing for finalization: %#08x", hr));
+    return false;
+  }
+  Log("Finalizing import...");
+  if (S63Progress)
+    S63Progress->SetProgress(100, 100, "This may take up to an hour. Please wait.", "Finalizing import...");
+  if (steps_.finalizing) Synchronize(steps_.finalizing);
+  bool ok = false;
+  try {
+    hr = manager->Finalize(util::AnsiToUtf16(database_), util::Utf8ToUtf16(folder_), true);
+    if (FAILED(hr)) {
+      Log(HexCode("Finalize Error: %#08x", hr));
+    } else {
+      // The database is whole again: its marker goes, so the views open it.
+      std::error_code ec;
+      std::filesystem::remove(std::filesystem::path(folder_) / kUpdateMarkerFile, ec);
+      if (ec)
+        Log("Finalize Error: the update marker in " + folder_ + " cannot be removed: " + ec.message());
+      else
+        ok = true;
+    }
+  } catch (...) {
+    Log("Error: Exception occurred while finalizing!");
+  }
+  Log("Finalization completed");
+  return ok;
+}
+
+}  // namespace kovren
