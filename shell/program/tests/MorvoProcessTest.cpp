@@ -236,6 +236,8 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(1500ms);
+  // The first start-up step initialised the chart loader: its system folder.
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "S63SYS" / "CERT")) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
   SettingsBlock_typ block{};
   std::vector<uint8_t> bytes;
