@@ -245,3 +245,46 @@ TEST_F(S63ManagerTest, UnfinishedUpdateIsTheDatabaseWhoseMarkerNamesIt) {
 
 }  // namespace
 }  // namespace kovren
+
+#include "charts/S63LoadGate.h"
+
+namespace kovren {
+namespace {
+
+TEST(S63LoadGate, AutomaticLoadsStopWhereAnOperatorWouldBeAsked) {
+  S63SourceTrust none;  // no certificate confirms the signatures
+  none.confidence = 9;
+  S63SourceTrust low;
+  low.signedByIncluded = true;
+  low.confidence = 3;
+  S63SourceTrust waived = low;
+  waived.suppressLowWarningB = true;
+  S63SourceTrust high;
+  high.signedBySa = true;
+  high.confidence = 6;
+  struct Case {
+    const char* name;
+    S63SourceTrust trust;
+    bool autoLoading;
+    S63LoadGate expected;
+  } cases[] = {
+      {"no certificate", none, false, S63LoadGate::Refused},
+      {"no certificate, automatic", none, true, S63LoadGate::Refused},
+      {"low confidence", low, false, S63LoadGate::AskLowConfidence},
+      {"low confidence, automatic", low, true, S63LoadGate::StoppedForOperator},
+      {"low confidence waived by the medium", waived, true, S63LoadGate::Proceed},
+      {"high confidence", high, true, S63LoadGate::Proceed},
+  };
+  for (const auto& c : cases) {
+    std::string text = "old";
+    EXPECT_EQ(CheckS63LoadGate(c.trust, c.autoLoading, &text), c.expected) << c.name;
+    if (c.expected == S63LoadGate::Proceed)
+      EXPECT_EQ(text, "") << c.name;
+    else
+      EXPECT_FALSE(text.empty()) << c.name;
+    if (c.expected == S63LoadGate::Refused) EXPECT_EQ(text.rfind("SSE 05", 0), 0u) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kovren
