@@ -10,7 +10,9 @@
 #include "charts/S63ProgressData.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
 
 namespace kovren {
 
@@ -106,6 +108,98 @@ bool FinalizeDBThread::Run() {
   }
   Log("Finalization completed");
   return ok;
+}
+
+std::string InstalledDatabaseFolder(const std::string& database) {
+  auto d = zeza::FindInstalledDatabase(database);
+  return d ? d->folder : std::string();
+}
+
+bool WriteUpdateMarker(const std::string& folder, const std::string& database, std::string* error) {
+  auto r = util::WriteFileAtomic((std::filesystem::path(folder) / kUpdateMarkerFile).string(),
+                                 database + "\n");
+  if (!r.ok() && error) *error = r.message;
+  return r.ok();
+}
+
+S57LoadThread::S57LoadThread(std::string logPath, std::string database, std::vector<std::string> cells,
+                             bool ignoreErrors, bool fullFinalize, LoadThreadSteps steps)
+    : logPath_(std::move(logPath)),
+      database_(std::move(database)),
+      cells_(std::move(cells)),
+      ignoreErrors_(ignoreErrors),
+      fullFinalize_(fullFinalize),
+      steps_(std::move(steps)) {}
+
+S57LoadThread::~S57LoadThread() {
+  Terminate();
+  WaitFor();
+}
+
+void S57LoadThread::Log(const std::string& line) {
+  if (S63Progress) S63Progress->AddLogMessage(line);
+  if (!AppendImportLog(logPath_, line))
+    util::OutputDebugString("<S57LoadThread> cannot append to the import log " + logPath_);
+}
+
+void S57LoadThread::Execute() {
+  LoaderBusy = true;
+  StopRequested = false;
+  if (steps_.start) Synchronize(steps_.start);
+  bool ok = false;
+  try {
+    ok = Run();
+  } catch (...) {
+    Log("Critical Error: Unhandled exception occurred during chart loading!");
+  }
+  LoaderBusy = false;
+  if (steps_.end) Synchronize([&] { steps_.end(ok); });
+}
+
+bool S57LoadThread::Run() {
+  Log("Loading " + std::to_string(cells_.size()) + " S-57 cells into chart database " + database_);
+  zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
+  if (!manager) {
+    Log("Error: the S-57 importer is not initialised");
+    return false;
+  }
+  // An installed database gets its marker before anything changes; a new
+  // one as soon as the import has made it.
+  std::string folder = InstalledDatabaseFolder(database_);
+  std::string error;
+  if (!folder.empty() && !WriteUpdateMarker(folder, database_, &error)) {
+    Log("Error: the load was not started, the update marker cannot be written: " + error);
+    return false;
+  }
+  std::vector<std::u16string> cells;
+  for (const auto& c : cells_) cells.push_back(util::Utf8ToUtf16(c));
+  HRESULT hr = manager->Import(util::AnsiToUtf16(database_), cells,
+                               ignoreErrors_ ? zeza::CATALOGUE_IGNORE_ERRORS : 0);
+  const bool aborted = hr == E_ABORT || StopRequested;
+  if (FAILED(hr) && !aborted) {
+    Log(HexCode("Import Error: %#08x", hr));
+  } else if (aborted) {
+    Log("Loading aborted by the operator");
+  }
+  if (folder.empty()) folder = InstalledDatabaseFolder(database_);
+  if (folder.empty()) {
+    Log("Error: chart database " + database_ + " was not made");
+    return false;
+  }
+  if (S63Progress) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
+  hr = manager->Finalize(util::AnsiToUtf16(database_), util::Utf8ToUtf16(folder), fullFinalize_);
+  if (FAILED(hr)) {
+    Log(HexCode("Finalize Error: %#08x", hr));
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(folder) / kUpdateMarkerFile, ec);
+  if (ec) {
+    Log("Finalize Error: the update marker in " + folder + " cannot be removed: " + ec.message());
+    return false;
+  }
+  Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
+  return SUCCEEDED(hr);
 }
 
 }  // namespace kovren

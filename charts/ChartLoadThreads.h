@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/util/Thread.h"
 
@@ -40,5 +41,35 @@ class FinalizeDBThread : public util::TThread {
   std::string logPath_, folder_, database_;
   LoadThreadSteps steps_;
 };
+
+// Loads S-57 base cells (each with the updates beside it) into a chart
+// database. While it runs the database folder holds the update marker, so
+// a load that is killed leaves it and the next start offers to finalize;
+// after the import the database is finalized (fully when `fullFinalize`)
+// and the marker goes. ABORT stops between cells (StopRequested and the
+// importer's abort).
+class S57LoadThread : public util::TThread {
+ public:
+  S57LoadThread(std::string logPath, std::string database, std::vector<std::string> cells,
+                bool ignoreErrors, bool fullFinalize, LoadThreadSteps steps);
+  ~S57LoadThread() override;
+
+ protected:
+  void Execute() override;
+
+ private:
+  void Log(const std::string& line);
+  bool Run();
+
+  std::string logPath_, database_;
+  std::vector<std::string> cells_;
+  bool ignoreErrors_, fullFinalize_;
+  LoadThreadSteps steps_;
+};
+
+// The folder of an installed chart database; empty when it is not installed.
+std::string InstalledDatabaseFolder(const std::string& database);
+// Writes the update marker naming the database into its folder.
+bool WriteUpdateMarker(const std::string& folder, const std::string& database, std::string* error);
 
 }  // namespace kovren

@@ -16,6 +16,8 @@ struct ChartLoaderMainWindow {
   std::function<bool(const std::string& database)> ReleaseChartDatabase;
   // Reopens a released database (empty: the one released last).
   std::function<void(const std::string& database)> ReloadChartDatabase;
+  // Whether the main window's views have the database open.
+  std::function<bool(const std::string& database)> IsChartDatabaseOpen;
   // Hides the main window's chart windows (the chart loader's own window
   // only when asked).
   std::function<void(bool includeLoader)> HideChartWindows;

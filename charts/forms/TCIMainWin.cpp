@@ -209,6 +209,7 @@ void TCIMainWin::BuildLoadChartsPage() {
   ButtonLoadChartsS57->Parent = TabChartS57;
   ButtonLoadChartsS57->Align = alBottom;
   ButtonLoadChartsS57->Caption = "LOAD CHARTS";
+  ButtonLoadChartsS57->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS57Click);
   FoundHeader = label(TabChartCM93v3, "");
   FoundText = label(TabChartCM93v3, "");
   PageControlChartRight->ActivePage = TabChartNoSource;
@@ -509,9 +510,16 @@ void TCIMainWin::ButtonMessageOkClick(TObject*) {
 
 void TCIMainWin::ButtonFinalizeClick(TObject*) {
   if (LoaderBusy) return;
-  if (!ChartLoaderVariant.dravel && ChartLoaderHooks.ReleaseChartDatabase &&
-      ChartLoaderHooks.ReleaseChartDatabase(FinalizeDbName))
-    ReleasedDatabase = FinalizeDbName;
+  ReleaseTargetDatabase(FinalizeDbName);
+  LoadThreadSteps steps = MakeLoadSteps("Finalizing finished at ", true);
+  auto* thread = new FinalizeDBThread(ImportLogFile, FinalizeDbFolder, FinalizeDbName, std::move(steps));
+  thread->FreeOnTerminate = true;
+  thread->Start();
+}
+
+LoadThreadSteps TCIMainWin::MakeLoadSteps(const std::string& finishedText, bool finalizing) {
+  // `finalizing`: the run finalizes the database whose finalization is
+  // pending, and its success ends the pending finalization.
   LoadThreadSteps steps;
   steps.start = [this] {
     MemoProcessing->Lines->Clear();
@@ -527,15 +535,15 @@ void TCIMainWin::ButtonFinalizeClick(TObject*) {
     ButtonProcessingStop->Enabled = false;
     if (StopRequested) ButtonProcessingStop->Caption = "Aborted";
   };
-  steps.end = [this](bool ok) {
-    if (ok) {
+  steps.end = [this, finishedText, finalizing](bool ok) {
+    if (ok && finalizing) {
       FinalizePending = false;
       FinalizeDbName.clear();
       FinalizeDbFolder.clear();
     }
     TimerProgress->Enabled = false;
     ButtonProcessingStop->Enabled = true;
-    ButtonProcessingStop->Caption = "Return";
+    ButtonProcessingStop->Caption = CloseWhenDone ? "Close" : "Return";
     LedSpiralProcessing->Visible = false;
     LabelProcessing->Caption = "Finished";
     ProgressBarLoad->Max = 100;
@@ -544,11 +552,45 @@ void TCIMainWin::ButtonFinalizeClick(TObject*) {
     util::DecodeTime(util::Now(), h, m, sec, ms);
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, m, sec);
-    LabelETA->Caption = std::string("Finalizing finished at ") + time;
+    LabelETA->Caption = finishedText + time;
     PumpLogMessages();
     ReloadReleasedDatabase();
   };
-  auto* thread = new FinalizeDBThread(ImportLogFile, FinalizeDbFolder, FinalizeDbName, std::move(steps));
+  return steps;
+}
+
+void TCIMainWin::ReleaseTargetDatabase(const std::string& database) {
+  if (ChartLoaderVariant.dravel || !ChartLoaderHooks.ReleaseChartDatabase) return;
+  try {
+    if (ChartLoaderHooks.ReleaseChartDatabase(database)) ReleasedDatabase = database;
+  } catch (...) {
+    ReleasedDatabase.clear();
+  }
+}
+
+void TCIMainWin::ButtonLoadChartsS57Click(TObject*) {
+  if (LoaderBusy || SourceKind != ChartSourceKind::S57 || !S63ManagerInstance) return;
+  const std::string target = S63ManagerInstance->TargetDatabase;
+  if (!AutoLoading && !ChartLoaderVariant.dravel && ChartLoaderHooks.IsChartDatabaseOpen &&
+      ChartLoaderHooks.IsChartDatabaseOpen(target)) {
+    const std::string question = "WARNING: The chart database " + target +
+                                 " will be unavailable while loading.\nAre you sure you want to load "
+                                 "charts now?";
+    if (Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING) != IDYES)
+      return;
+  }
+  // The base cells ticked in the list; each brings the updates beside it.
+  std::vector<std::string> cells;
+  for (int i = 0; i < CheckListBoxS57Cells->Count && i < static_cast<int>(S57Files.size()); ++i) {
+    const std::string& f = S57Files[static_cast<size_t>(i)];
+    if (CheckListBoxS57Cells->Checked[i] && f.size() > 4 && f.compare(f.size() - 4, 4, ".000") == 0)
+      cells.push_back(f);
+  }
+  if (cells.empty()) return;
+  ReleaseTargetDatabase(target);
+  const bool full = FinalizePending && target == FinalizeDbName;
+  LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
+  auto* thread = new S57LoadThread(ImportLogFile, target, std::move(cells), true, full, std::move(steps));
   thread->FreeOnTerminate = true;
   thread->Start();
 }

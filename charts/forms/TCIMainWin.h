@@ -142,6 +142,7 @@ class TCIMainWin : public vcl::TForm {
   void ButtonFinalizePostponeClick(vcl::TObject* Sender);
   void ButtonQuitClick(vcl::TObject* Sender);
   void TimerProgressTimer(vcl::TObject* Sender);
+  void ButtonLoadChartsS57Click(vcl::TObject* Sender);
 
   // The log queue into the processing memo.
   void PumpLogMessages();
@@ -181,6 +182,9 @@ class TCIMainWin : public vcl::TForm {
   void InitCertificates();
   bool InitImporter();
   void InitEnd();
+  // The start and end steps of a loading thread on this window.
+  struct LoadThreadSteps MakeLoadSteps(const std::string& finishedText, bool finalizing);
+  void ReleaseTargetDatabase(const std::string& database);
 };
 
 // The one instance, set by Application->CreateForm; null before.

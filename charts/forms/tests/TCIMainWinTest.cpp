@@ -30,6 +30,8 @@
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/ZezaObjects.h"
+#include "platform/zeza/tools/S57CellWriter.h"
+#include "platform/win/Registry.h"
 #include "platform/zeza/controls/TDirAx.h"
 #include "testsupport/TempFolder.h"
 
@@ -350,6 +352,61 @@ TEST_F(TCIMainWinTest, FinalizeNowCompletesTheInterruptedLoad) {
   std::string n, f;
   ASSERT_EQ(S63ManagerInstance->FindUnfinishedUpdate(found, n, f), 0);
   EXPECT_FALSE(found);
+}
+
+// Waits, serving the main thread, until the load ends.
+bool WaitForLoadEnd(TCIMainWin* w) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    util::MainThread::Drain();
+    if (!LoaderBusy && w->ButtonProcessingStop->Caption.get() == "Return") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST_F(TCIMainWinTest, S57SetIsLoadedIntoItsDatabaseAndLeavesNoMarker) {
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  auto set = tmp_ / "set" / "ENC_ROOT";
+  fs::create_directories(set);
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  auto written = zeza::tools::WriteS57Cells(description, set.string());
+  ASSERT_TRUE(written) << written.error();
+
+  auto* w = Make();
+  w->Init();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+  ASSERT_TRUE(w->ButtonLoadChartsS57->Enabled);
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("into chart database (S57)"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Loading completed"), std::string::npos) << memo;
+  auto db = zeza::FindInstalledDatabase("(S57)");
+  ASSERT_TRUE(db.has_value());
+  EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished");
+
+  // A load killed after this leaves the marker: the next start finds it,
+  // and a load into that database finalizes it fully.
+  WriteText(fs::path(db->folder) / kUpdateMarkerFile, "(S57)\n");
+  win_.reset();
+  w = Make();
+  w->Init();
+  ASSERT_TRUE(w->FinalizePending);
+  w->LabelMessage->Caption = "";
+  w->Show();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabFinalize);
+  w->ButtonFinalizePostpone->Click();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w));
+  EXPECT_NE(w->MemoProcessing->Lines->Text.get().find("Finalization completed"), std::string::npos);
+  EXPECT_FALSE(w->FinalizePending);
+  EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
 }
 
 }  // namespace
