@@ -40,6 +40,20 @@ std::string FirstLine(const std::string& path) {
   return first;
 }
 
+// The path itself, or its last component in another letter case.
+std::string FindNoCaseIn(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) return path.string();
+  std::string wanted = path.filename().string();
+  for (auto& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const auto& e : fs::directory_iterator(path.parent_path(), ec)) {
+    std::string n = e.path().filename().string();
+    for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (n == wanted && e.is_regular_file(ec)) return e.path().string();
+  }
+  return {};
+}
+
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
   std::string out;
@@ -193,6 +207,109 @@ int S63Manager::ListLoadedCertificates(std::vector<std::string>& errors) {
     if (r < 0) errors.push_back(n + ": " + S63ErrorText(r));
   }
   return 0;
+}
+
+namespace {
+
+// The key text beside a certificate that holds the same key: NAME.TXT,
+// NAME.PUB, then any *.TXT and *.PUB of the folder in name order.
+std::string MatchingKeyText(const fs::path& folder, const std::string& name, const S63_PublicKey& key) {
+  std::vector<fs::path> candidates = {folder / (name + ".TXT"), folder / (name + ".PUB")};
+  for (const char* ext : {".TXT", ".PUB"}) {
+    std::vector<fs::path> more;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+      std::string x = e.path().extension().string();
+      for (auto& c : x) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (x == ext) more.push_back(e.path());
+    }
+    std::sort(more.begin(), more.end());
+    candidates.insert(candidates.end(), more.begin(), more.end());
+  }
+  for (const auto& c : candidates) {
+    std::string found = FindNoCaseIn(c);
+    if (found.empty()) continue;
+    S63_PublicKey text;
+    if (text.ReadKeyFile(found) != 0) continue;
+    if (text.P == key.P && text.Q == key.Q && text.G == key.G && text.Y == key.Y) return found;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool S63Manager::InstallCertificate(const std::string& path, std::string& name, std::string& message) {
+  name = util::AnsiFromNative(fs::path(path).stem().string());
+  for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.empty()) {
+    message = "An unspecified error occurred while preparing to load certificate";
+    return false;
+  }
+  S63_PublicKey chosen;
+  if (int r = chosen.ReadCertificate(path); r != 0 && !chosen.Expired) {
+    message = "The file is not a valid S-63 certificate (" + S63ErrorText(r) + ")";
+    return false;
+  }
+  const std::string base = CertFolder() + "/" + util::NativeFromAnsi(name);
+  std::error_code ec;
+  fs::create_directories(CertFolder(), ec);
+  const std::string keyText = MatchingKeyText(fs::path(path).parent_path(), fs::path(path).stem().string(), chosen);
+  fs::copy_file(path, base + ".CRT", fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    message = "An error occurred while copying '" + path + "'.\nThe certificate has not been loaded.";
+    return false;
+  }
+  if (!keyText.empty()) {
+    fs::copy_file(keyText, base + ".TXT", fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      message = "An error occurred while copying '" + keyText + "'.\nThe certificate has not been loaded.";
+      return false;
+    }
+  }
+  fs::remove(base + ".TRUSTED", ec);  // a newly loaded certificate starts untrusted
+  uint32_t crc = 0xFFFFFFFFu;
+  if (int r = FileCRC32(crc, base + ".CRT"); r != 0) {
+    message = "Error while accessing the certificate: " + S63ErrorText(r) +
+              ".\nThe certificate has not been loaded.";
+    return false;
+  }
+  auto written = util::WriteFileAtomic(base + ".LOADED", CRC32ToText(crc));
+  if (!written.ok()) {
+    message = "Error while accessing the certificate: " + written.message +
+              ".\nThe certificate has not been loaded.";
+    LoadCertificate(name);  // the list shows it with its errors
+    return false;
+  }
+  int r = LoadCertificate(name);
+  if (r == 0 || r == S63_E_SA_CERT_NOT_TRUSTED || r == S63_E_CERT_NOT_TRUSTED) {
+    message = "The certificate '" + name +
+              "' has been loaded successfully!\nPress 'Trust Selected' to mark the certificate as "
+              "trusted\nto complete the certificate installation.";
+    return true;
+  }
+  message = "Problems with the loaded certificate:\n" + S63ErrorText(r);
+  return false;
+}
+
+bool S63Manager::TrustCertificate(const std::string& name, std::string& message) {
+  const std::string base = CertFolder() + "/" + util::NativeFromAnsi(name);
+  uint32_t crc = 0xFFFFFFFFu;
+  if (int r = FileCRC32(crc, base + ".CRT"); r != 0) {
+    message = "An error occurred while setting certificate trusted:\n\n" + S63ErrorText(r);
+    return false;
+  }
+  auto written = util::WriteFileAtomic(base + ".TRUSTED", CRC32ToText(crc));
+  if (!written.ok()) {
+    message = "An error occurred while setting certificate trusted:\n\n" + written.message;
+    return false;
+  }
+  int r = LoadCertificate(name);
+  if (r < 0) {
+    message = "An error occurred while setting certificate trusted:\n\n" + S63ErrorText(r);
+    return false;
+  }
+  message.clear();
+  return true;
 }
 
 }  // namespace kovren

@@ -129,6 +129,14 @@ class S63Manager {
   // --- Certificates.
   int LoadCertificate(const std::string& name);
   int ListLoadedCertificates(std::vector<std::string>& errors);
+  // Puts a certificate file into the store as NAME.CRT (NAME: its file name
+  // without extension, upper case) with its key text when one beside it
+  // matches, marks it loaded and untrusted, and loads it. False with the
+  // message to show when any step fails, including a mark that cannot be
+  // written; true with the success message otherwise.
+  bool InstallCertificate(const std::string& path, std::string& name, std::string& message);
+  // Marks a loaded certificate trusted; false with the message to show.
+  bool TrustCertificate(const std::string& name, std::string& message);
   const std::vector<S63_PublicKey>& PublicKeys() const { return keys_; }
 
  private:
