@@ -23,6 +23,7 @@
 #include "charts/ChartSources.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TComboBox.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TColor.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
@@ -86,6 +87,10 @@ class TCIMainWin : public vcl::TForm {
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
   vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
+  vcl::TListBox* ListBoxCerts = nullptr;
+  vcl::TButton* ButtonCertAdd = nullptr;
+  vcl::TButton* ButtonCertTrust = nullptr;
+  vcl::TOpenDialog* OpenDialogCert = nullptr;
   vcl::TLabel* FoundHeader = nullptr;
   vcl::TLabel* FoundText = nullptr;
   vcl::TLabel* LabelProcessing = nullptr;
@@ -143,6 +148,11 @@ class TCIMainWin : public vcl::TForm {
   void ButtonQuitClick(vcl::TObject* Sender);
   void TimerProgressTimer(vcl::TObject* Sender);
   void ButtonLoadChartsS57Click(vcl::TObject* Sender);
+  void ButtonCertAddClick(vcl::TObject* Sender);
+  void ButtonCertTrustClick(vcl::TObject* Sender);
+  void ListBoxCertsClick(vcl::TObject* Sender);
+  // Refills the certificate list from the store.
+  void ListCertificates();
 
   // The log queue into the processing memo.
   void PumpLogMessages();
@@ -171,6 +181,7 @@ class TCIMainWin : public vcl::TForm {
   void BuildControls();
   void BuildProcessingPage();
   void BuildLoadChartsPage();
+  void BuildCertificatesPage();
   void ShowNoSource(const std::string& text);
   void ShowS57Source();
   void ShowDatabaseSource(const std::string& folder);

@@ -24,6 +24,7 @@
 #include "platform/zeza/CatalogueManager.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "charts/S63ProgressData.h"
+#include "charts/S63Results.h"
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -407,6 +408,42 @@ TEST_F(TCIMainWinTest, S57SetIsLoadedIntoItsDatabaseAndLeavesNoMarker) {
   EXPECT_NE(w->MemoProcessing->Lines->Text.get().find("Finalization completed"), std::string::npos);
   EXPECT_FALSE(w->FinalizePending);
   EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+}
+
+TEST_F(TCIMainWinTest, TrustMarkThatCannotBeWrittenIsReportedOnTheCertificatesPage) {
+  auto* w = Make();
+  w->Init();
+  // A certificate the store holds and has marked loaded: its trust mark
+  // cannot be written.
+  fs::create_directories(tmp_ / "S63SYS" / "CERT");
+  ASSERT_TRUE(util::WriteFileAtomic((tmp_ / "S63SYS" / "CERT" / "DS.CRT").string(), std::string_view("x")).ok());
+  uint32_t crc = 0xFFFFFFFFu;
+  ASSERT_EQ(FileCRC32(crc, (tmp_ / "S63SYS" / "CERT" / "DS.CRT").string()), 0);
+  w->ListBoxCerts->Items->Add("DS (not yet trusted)");
+  w->ListBoxCerts->ItemIndex = 0;
+  ScriptedDialogs dialogs;
+  util::SetFileWriteFaultHook([](util::FileWriteStage s) { return s == util::FileWriteStage::Create ? 28 : 0; });
+  w->ButtonCertTrustClick(nullptr);
+  util::SetFileWriteFaultHook({});
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].text.rfind("An error occurred while setting certificate trusted:\n\n", 0), 0u)
+      << dialogs.Requests[0].text;
+  EXPECT_NE(dialogs.Requests[0].text.find("DS.TRUSTED"), std::string::npos);
+  EXPECT_FALSE(fs::exists(tmp_ / "S63SYS" / "CERT" / "DS.TRUSTED"));
+}
+
+TEST_F(TCIMainWinTest, CertificateFileThatIsNoCertificateIsRefusedWithItsText) {
+  WriteText(tmp_ / "bad.crt", "not a certificate");
+  auto* w = Make();
+  w->Init();
+  ScriptedDialogs dialogs;
+  dialogs.AnswerFile((tmp_ / "bad.crt").string());
+  w->ButtonCertAdd->Click();
+  ASSERT_EQ(dialogs.Requests.size(), 2u);  // the file dialog, then the box
+  EXPECT_EQ(dialogs.Requests[0].caption, "Select Certificate to load");
+  EXPECT_EQ(dialogs.Requests[1].text.rfind("The file is not a valid S-63 certificate (", 0), 0u)
+      << dialogs.Requests[1].text;
+  EXPECT_FALSE(fs::exists(tmp_ / "S63SYS" / "CERT" / "BAD.CRT"));
 }
 
 }  // namespace
