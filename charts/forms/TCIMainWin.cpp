@@ -6,6 +6,7 @@
 #include "chartview/ChartFunctions.h"
 #include "charts/ChartLoadThreads.h"
 #include "charts/ChartLoaderHooks.h"
+#include "charts/ImportLogs.h"
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
 #include "charts/S63Manager.h"
@@ -13,6 +14,7 @@
 #include "charts/S63Results.h"
 #include "charts/SetupManager.h"
 #include "platform/util/DateTime.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/controls/TDirAx.h"
 #include "platform/util/DebugOutput.h"
@@ -130,6 +132,7 @@ void TCIMainWin::BuildControls() {
 
   BuildLoadChartsPage();
   BuildCertificatesPage();
+  BuildLogsPage();
   BuildProcessingPage();
   BuildFinalizePage();
 
@@ -214,6 +217,45 @@ void TCIMainWin::BuildLoadChartsPage() {
   FoundHeader = label(TabChartCM93v3, "");
   FoundText = label(TabChartCM93v3, "");
   PageControlChartRight->ActivePage = TabChartNoSource;
+}
+
+void TCIMainWin::BuildLogsPage() {
+  ListBoxLogDates = new TListBox(this);
+  ListBoxLogDates->Parent = TabLogs;
+  ListBoxLogDates->Align = alLeft;
+  ListBoxLogDates->Width = 200;
+  ListBoxLogDates->OnClick = Bind(this, &TCIMainWin::ListBoxLogDatesClick);
+  MemoLog = new TMemo(this);
+  MemoLog->Parent = TabLogs;
+  MemoLog->Align = alClient;
+  MemoLog->ReadOnly = true;
+  MemoLog->ScrollBars = ssBoth;
+  MemoLog->Visible = false;
+  TabLogs->OnShow = Bind(this, &TCIMainWin::TabLogsShow);
+}
+
+void TCIMainWin::TabLogsShow(TObject*) {
+  FixedHeight = 0;
+  MemoLog->Lines->Clear();
+  ListBoxLogDates->Items->Clear();
+  MemoLog->Visible = false;
+  logDates_.clear();
+  ListBoxLogDates->Items->BeginUpdate();
+  for (const auto& log : ListImportLogs(util::ProgramFolder() + "/Log")) {
+    ListBoxLogDates->Items->Add(util::FormatDateTime("dddddd", log.Date));
+    logDates_.push_back(log.Date);
+  }
+  ListBoxLogDates->Items->EndUpdate();
+}
+
+void TCIMainWin::ListBoxLogDatesClick(TObject*) {
+  const int i = ListBoxLogDates->ItemIndex;
+  if (i < 0 || i >= static_cast<int>(logDates_.size())) return;
+  const std::string path = ImportLogPath(util::ProgramFolder() + "/Log", logDates_[static_cast<size_t>(i)]);
+  std::string text;
+  if (!util::ReadFileString(path, text).ok()) return;
+  MemoLog->Lines->Text = text;
+  MemoLog->Visible = true;
 }
 
 void TCIMainWin::BuildCertificatesPage() {

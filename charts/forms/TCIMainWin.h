@@ -87,6 +87,8 @@ class TCIMainWin : public vcl::TForm {
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
   vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
+  vcl::TListBox* ListBoxLogDates = nullptr;
+  vcl::TMemo* MemoLog = nullptr;
   vcl::TListBox* ListBoxCerts = nullptr;
   vcl::TButton* ButtonCertAdd = nullptr;
   vcl::TButton* ButtonCertTrust = nullptr;
@@ -151,6 +153,8 @@ class TCIMainWin : public vcl::TForm {
   void ButtonCertAddClick(vcl::TObject* Sender);
   void ButtonCertTrustClick(vcl::TObject* Sender);
   void ListBoxCertsClick(vcl::TObject* Sender);
+  void TabLogsShow(vcl::TObject* Sender);
+  void ListBoxLogDatesClick(vcl::TObject* Sender);
   // Refills the certificate list from the store.
   void ListCertificates();
 
@@ -182,6 +186,8 @@ class TCIMainWin : public vcl::TForm {
   void BuildProcessingPage();
   void BuildLoadChartsPage();
   void BuildCertificatesPage();
+  void BuildLogsPage();
+  std::vector<double> logDates_;
   void ShowNoSource(const std::string& text);
   void ShowS57Source();
   void ShowDatabaseSource(const std::string& folder);

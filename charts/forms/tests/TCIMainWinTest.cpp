@@ -14,6 +14,7 @@
 #include "charts/S63Manager.h"
 #include "charts/SetupManager.h"
 #include "charts/forms/TCIMainWin.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -444,6 +445,26 @@ TEST_F(TCIMainWinTest, CertificateFileThatIsNoCertificateIsRefusedWithItsText) {
   EXPECT_EQ(dialogs.Requests[1].text.rfind("The file is not a valid S-63 certificate (", 0), 0u)
       << dialogs.Requests[1].text;
   EXPECT_FALSE(fs::exists(tmp_ / "S63SYS" / "CERT" / "BAD.CRT"));
+}
+
+TEST_F(TCIMainWinTest, LogsPageListsTheDaysAndShowsTheChosenLog) {
+  WriteText(tmp_ / "Log" / "S63Import 180126.log", "first load\r\n");
+  WriteText(tmp_ / "Log" / "S63Import 181326.log", "month 13\r\n");
+  auto* w = Make();
+  w->PageControlMainSub->ActivePage = w->TabLogs;
+  w->TabLogsShow(nullptr);
+  ASSERT_EQ(w->ListBoxLogDates->Count.get(), 1);
+  EXPECT_EQ(w->ListBoxLogDates->Items->Strings[0].operator std::string(),
+            util::FormatDateTime("dddddd", util::EncodeDate(2018, 1, 26)));
+  EXPECT_FALSE(w->MemoLog->Visible);
+  w->ListBoxLogDates->ItemIndex = 0;
+  w->ListBoxLogDatesClick(nullptr);
+  EXPECT_TRUE(w->MemoLog->Visible);
+  EXPECT_EQ(w->MemoLog->Lines->Strings[0].operator std::string(), "first load");
+  w->TabLogsShow(nullptr);  // shown again: emptied and rebuilt
+  EXPECT_FALSE(w->MemoLog->Visible);
+  EXPECT_EQ(w->MemoLog->Lines->Count.get(), 0);
+  EXPECT_EQ(w->ListBoxLogDates->Count.get(), 1);
 }
 
 }  // namespace
