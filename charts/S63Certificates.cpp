@@ -69,8 +69,13 @@ std::string Hex(const std::string& bytes) {
 int S63_PublicKey::ReadCertificate(const std::string& path) {
   Valid = Expired = false;
   std::vector<uint8_t> bytes;
-  if (!util::ReadFileBytes(path, bytes).ok() || bytes.empty() || bytes.size() > 65536)
-    return S63_E_CERT_INVALID;
+  if (!util::ReadFileBytes(path, bytes).ok()) return S63_E_CERT_INVALID;
+  return ReadCertificateBytes(bytes);
+}
+
+int S63_PublicKey::ReadCertificateBytes(const std::vector<uint8_t>& bytes) {
+  Valid = Expired = false;
+  if (bytes.empty() || bytes.size() > 65536) return S63_E_CERT_INVALID;
   X509* cert = nullptr;
   if (BIO* bio = BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size()))) {
     cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
@@ -108,7 +113,12 @@ int S63_PublicKey::ReadKeyFile(const std::string& path) {
   std::string text;
   auto r = util::ReadFileString(path, text);
   if (r.status == util::FileStatus::Missing) return S63_E_CERT_INVALID;
-  if (!r.ok() || text.size() > 65536) return S63_E_KEY_TEXT_UNREADABLE;
+  if (!r.ok()) return S63_E_KEY_TEXT_UNREADABLE;
+  return ParseKeyText(text);
+}
+
+int S63_PublicKey::ParseKeyText(std::string_view text) {
+  if (text.size() > 65536) return S63_E_KEY_TEXT_UNREADABLE;
   std::string* parts[4] = {&P, &Q, &G, &Y};
   const char* names[4] = {"// BIG p", "// BIG q", "// BIG g", "// BIG y"};
   std::string values[4];
@@ -128,14 +138,15 @@ int S63_PublicKey::ReadKeyFile(const std::string& path) {
       if (c != ' ') values[current] += c;
     }
   }
+  // All four are checked before any is taken: a bad text changes nothing.
+  std::string bytes[4];
   for (int i = 0; i < 4; ++i) {
     if (values[i].empty() || values[i].size() % 2 || values[i].size() > 256)
       return S63_E_KEY_TEXT_UNREADABLE;
-    std::string bytes;
     for (size_t k = 0; k < values[i].size(); k += 2)
-      bytes += static_cast<char>(std::stoi(values[i].substr(k, 2), nullptr, 16));
-    *parts[i] = bytes;
+      bytes[i] += static_cast<char>(std::stoi(values[i].substr(k, 2), nullptr, 16));
   }
+  for (int i = 0; i < 4; ++i) *parts[i] = std::move(bytes[i]);
   return 0;
 }
 

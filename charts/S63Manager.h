@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,11 @@ struct S63_PublicKey {
   int ReadCertificate(const std::string& path);
   // Reads the key text ("// BIG p" hex "." ...). -23 missing, -22 malformed.
   int ReadKeyFile(const std::string& path);
+  // The same over text held in memory (at most 64 KiB; p, q, g, y each at
+  // most 128 bytes).
+  int ParseKeyText(std::string_view text);
+  // ReadCertificate over bytes held in memory (at most 64 KiB).
+  int ReadCertificateBytes(const std::vector<uint8_t>& bytes);
   // The key text lines of this key.
   void WriteKeyText(std::vector<std::string>& lines) const;
 };
