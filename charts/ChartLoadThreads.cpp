@@ -171,19 +171,32 @@ bool S57LoadThread::Run() {
     Log("Error: the load was not started, the update marker cannot be written: " + error);
     return false;
   }
-  std::vector<std::u16string> cells;
-  for (const auto& c : cells_) cells.push_back(util::Utf8ToUtf16(c));
-  HRESULT hr = manager->Import(util::AnsiToUtf16(database_), cells,
-                               ignoreErrors_ ? zeza::CATALOGUE_IGNORE_ERRORS : 0);
-  const bool aborted = hr == E_ABORT || StopRequested;
-  if (FAILED(hr) && !aborted) {
-    Log(HexCode("Import Error: %#08x", hr));
-  } else if (aborted) {
-    Log("Loading aborted by the operator");
+  // One cell at a time, so ABORT stops between cells even when it comes
+  // before the importer is busy.
+  HRESULT hr = S_OK;
+  bool aborted = false;
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (StopRequested || Terminated()) {
+      aborted = true;
+      break;
+    }
+    Log("Cell " + std::filesystem::path(cells_[i]).filename().string() + " (" + std::to_string(i + 1) +
+        " of " + std::to_string(cells_.size()) + ")");
+    hr = manager->Import(util::AnsiToUtf16(database_), {util::Utf8ToUtf16(cells_[i])},
+                         ignoreErrors_ ? zeza::CATALOGUE_IGNORE_ERRORS : 0);
+    if (hr == E_ABORT || StopRequested) {
+      aborted = true;
+      break;
+    }
+    if (FAILED(hr)) {
+      Log(HexCode("Import Error: %#08x", hr));
+      break;
+    }
   }
+  if (aborted) Log("Loading aborted by the operator");
   if (folder.empty()) folder = InstalledDatabaseFolder(database_);
   if (folder.empty()) {
-    Log("Error: chart database " + database_ + " was not made");
+    Log(aborted ? "Nothing was loaded" : "Error: chart database " + database_ + " was not made");
     return false;
   }
   if (S63Progress) S63Progress->SetProgress(100, 100, "", "Finalizing import...");

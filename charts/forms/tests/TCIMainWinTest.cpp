@@ -467,5 +467,34 @@ TEST_F(TCIMainWinTest, LogsPageListsTheDaysAndShowsTheChosenLog) {
   EXPECT_EQ(w->ListBoxLogDates->Count.get(), 1);
 }
 
+TEST_F(TCIMainWinTest, AbortStopsTheLoadBetweenCells) {
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  for (const char* part : {"a", "b", "c"}) {
+    auto folder = tmp_ / "set" / "ENC_ROOT" / part;
+    fs::create_directories(folder);
+    ASSERT_TRUE(zeza::tools::WriteS57Cells(description, folder.string()));
+  }
+  auto* w = Make();
+  w->Init();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  w->ButtonLoadChartsS57->Click();
+  // As soon as the window shows the load: ABORT.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (w->PageControlMain->ActivePage.get() != w->TabProcessing && std::chrono::steady_clock::now() < deadline)
+    util::MainThread::Drain();
+  ASSERT_TRUE(LoaderBusy);
+  w->ButtonProcessingStop->Click();
+  EXPECT_TRUE(StopRequested);
+  ASSERT_TRUE(WaitForLoadEnd(w));
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Loading aborted by the operator"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("(3 of 3)"), std::string::npos) << memo;
+  // What was loaded is finalized: no marker stays behind.
+  if (auto db = zeza::FindInstalledDatabase("(S57)")) EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+}
+
 }  // namespace
 }  // namespace kovren
