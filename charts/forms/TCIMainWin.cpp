@@ -9,6 +9,7 @@
 #include "charts/ImportLogs.h"
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
+#include "charts/S57Target.h"
 #include "charts/S63Manager.h"
 #include "charts/S63ProgressData.h"
 #include "charts/S63Results.h"
@@ -214,6 +215,16 @@ void TCIMainWin::BuildLoadChartsPage() {
   ButtonLoadChartsS57->Align = alBottom;
   ButtonLoadChartsS57->Caption = "LOAD CHARTS";
   ButtonLoadChartsS57->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS57Click);
+  CheckBoxS57SelDB = new TCheckBox(this);
+  CheckBoxS57SelDB->Parent = TabChartS57;
+  CheckBoxS57SelDB->Align = alBottom;
+  CheckBoxS57SelDB->Caption = "Specify chart database";
+  CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
+  ComboBoxS57SelDB = new TComboBox(this);
+  ComboBoxS57SelDB->Parent = TabChartS57;
+  ComboBoxS57SelDB->Align = alBottom;
+  ComboBoxS57SelDB->Visible = false;
+  ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
   FoundHeader = label(TabChartCM93v3, "");
   FoundText = label(TabChartCM93v3, "");
   PageControlChartRight->ActivePage = TabChartNoSource;
@@ -885,6 +896,12 @@ void TCIMainWin::ShowS57Source() {
   LabelS57Line2->Caption = std::string(word) + "  " + std::to_string(cells) + "  cells and  " +
                            std::to_string(updates) + "  updates.";
   ButtonLoadChartsS57->Enabled = cells + updates != 0;
+  CheckBoxS57SelDB->Checked = false;
+  ComboBoxS57SelDB->Items->Clear();
+  std::vector<std::string> names;
+  if (S63ManagerInstance->ListChartDatabases(names) == 0)
+    for (const auto& n : names) ComboBoxS57SelDB->Items->Add(n);
+  ComboBoxS57SelDB->Text = "";
   S63ManagerInstance->TargetDatabase = "(S57)";
   CheckListBoxS57Cells->Items->BeginUpdate();
   CheckListBoxS57Cells->Items->Clear();
@@ -892,6 +909,21 @@ void TCIMainWin::ShowS57Source() {
   CheckListBoxS57Cells->Items->EndUpdate();
   for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = true;
   PageControlChartRight->ActivePage = TabChartS57;
+}
+
+void TCIMainWin::CheckBoxS57SelDBClick(TObject*) {
+  const bool on = CheckBoxS57SelDB->Checked;
+  ComboBoxS57SelDB->Visible = on;
+  if (!on) ComboBoxS57SelDB->Text = "";
+  ComboBoxS57SelDBChange(nullptr);
+}
+
+void TCIMainWin::ComboBoxS57SelDBChange(TObject*) {
+  if (!S63ManagerInstance) return;
+  std::string cleaned;
+  bool changed = false;
+  S63ManagerInstance->TargetDatabase = S57TargetName(ComboBoxS57SelDB->Text, NavtorMode, &cleaned, &changed);
+  if (changed) ComboBoxS57SelDB->Text = cleaned;
 }
 
 void TCIMainWin::ShowDatabaseSource(const std::string& folder) {

@@ -22,6 +22,7 @@
 
 #include "charts/ChartSources.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TColor.h"
@@ -87,6 +88,8 @@ class TCIMainWin : public vcl::TForm {
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
   vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
+  vcl::TCheckBox* CheckBoxS57SelDB = nullptr;
+  vcl::TComboBox* ComboBoxS57SelDB = nullptr;
   vcl::TListBox* ListBoxLogDates = nullptr;
   vcl::TMemo* MemoLog = nullptr;
   vcl::TListBox* ListBoxCerts = nullptr;
@@ -150,6 +153,8 @@ class TCIMainWin : public vcl::TForm {
   void ButtonQuitClick(vcl::TObject* Sender);
   void TimerProgressTimer(vcl::TObject* Sender);
   void ButtonLoadChartsS57Click(vcl::TObject* Sender);
+  void CheckBoxS57SelDBClick(vcl::TObject* Sender);
+  void ComboBoxS57SelDBChange(vcl::TObject* Sender);
   void ButtonCertAddClick(vcl::TObject* Sender);
   void ButtonCertTrustClick(vcl::TObject* Sender);
   void ListBoxCertsClick(vcl::TObject* Sender);

@@ -288,3 +288,38 @@ TEST(S63LoadGate, AutomaticLoadsStopWhereAnOperatorWouldBeAsked) {
 
 }  // namespace
 }  // namespace kovren
+
+#include "charts/S57Target.h"
+
+namespace kovren {
+namespace {
+
+TEST(S57Target, TypedNamesAreCleanedIntoTheTarget) {
+  struct Case {
+    const char* typed;
+    bool navtor;
+    const char* target;
+    const char* cleaned;
+    bool changed;
+  } cases[] = {
+      {"a*b", false, "(S57 a b)", "a b", true},
+      {" harbour/approach ", false, "(S57 harbour approach)", "harbour approach", true},
+      {"Baltic_2-East", false, "(S57 Baltic_2-East)", "Baltic_2-East", false},
+      {"", false, "(S57)", "", false},
+      {"   ", false, "(S57)", "", false},
+      {"**", false, "(S57)", "", true},
+      {"\xe5land", false, "(S57 land)", "land", true},  // 8-bit letters are not taken
+      {"North", true, "S57-North", "North", false},
+      {"", true, "S57", "", false},
+  };
+  for (const auto& c : cases) {
+    std::string cleaned;
+    bool changed = !c.changed;
+    EXPECT_EQ(S57TargetName(c.typed, c.navtor, &cleaned, &changed), c.target) << c.typed;
+    EXPECT_EQ(cleaned, c.cleaned) << c.typed;
+    EXPECT_EQ(changed, c.changed) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace kovren

@@ -252,6 +252,17 @@ TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->CheckListBoxS57Cells->Checked[i]);
   EXPECT_TRUE(w->ButtonLoadChartsS57->Enabled);
   EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
+  // A destination typed with forbidden characters is shown cleaned.
+  w->CheckBoxS57SelDB->Checked = true;
+  w->CheckBoxS57SelDBClick(nullptr);
+  EXPECT_TRUE(w->ComboBoxS57SelDB->Visible);
+  w->ComboBoxS57SelDB->Text = "a*b";
+  w->ComboBoxS57SelDBChange(nullptr);
+  EXPECT_EQ(w->ComboBoxS57SelDB->Text.get(), "a b");
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57 a b)");
+  w->CheckBoxS57SelDB->Checked = false;
+  w->CheckBoxS57SelDBClick(nullptr);
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
 
   ASSERT_TRUE(w->DirListCD->SetPath(aio.string()));
   EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNoSource);
