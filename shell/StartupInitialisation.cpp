@@ -124,6 +124,17 @@ void FindOwnNetworkAddress() {
 
 void SetStartupHooks(StartupHooks hooks) { Hooks() = std::move(hooks); }
 
+namespace {
+std::function<void()>& ChartLoaderInitialiser() {
+  static std::function<void()> initialise;
+  return initialise;
+}
+}  // namespace
+
+void SetChartLoaderInitialiser(std::function<void()> initialise) {
+  ChartLoaderInitialiser() = std::move(initialise);
+}
+
 bool UseToolBar2For(int menuToolbar, int screenWidth, int screenHeight) {
   if (menuToolbar == 0) return false;
   if (menuToolbar == 1) return true;
@@ -157,6 +168,9 @@ void StartupInitialisation() {
   const std::string folder = util::ProgramFolder();
   if (::chdir(util::NativeFromAnsi(folder).c_str()) != 0)
     util::OutputDebugString("<StartupInitialisation> cannot make " + folder + " the current folder");
+
+  // 2. The chart loader window's initialisation.
+  if (ChartLoaderInitialiser()) ChartLoaderInitialiser()();
 
   // 3. The libraries the program needs. Without them the program could
   // never get past this step, so the failure is fatal and shown.

@@ -45,6 +45,9 @@ struct StartupHooks {
 };
 
 // Installs the hooks (an empty struct removes them).
+// The chart loader window's initialisation, the second start-up step; set
+// by the program entry, which makes that window (none when unset).
+void SetChartLoaderInitialiser(std::function<void()> initialise);
 void SetStartupHooks(StartupHooks hooks);
 
 // The start-up initialisation. Returns early, leaving `SettingsLoaded`

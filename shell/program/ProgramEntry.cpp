@@ -5,19 +5,19 @@
 
 #include "alerts/TAlarmDlg.h"
 #include "alerts/TAlarmList.h"
-#include "charts/TCIMainWin.h"
-#include "charts/TCM93Inspector.h"
-#include "charts/TDataServerQueryWin.h"
-#include "charts/TFormCC.h"
-#include "charts/TFormCCErrorReport.h"
-#include "charts/TFormCCNewDBName.h"
-#include "charts/TFormMU.h"
-#include "charts/TFormMUMessage.h"
-#include "charts/TFormMUModifiedBy.h"
-#include "charts/TFormReadme.h"
-#include "charts/TSupplementaryDlg.h"
-#include "charts/TUpdateMsgDlg.h"
-#include "charts/TdlgDBexport.h"
+#include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "charts/forms/TDataServerQueryWin.h"
+#include "charts/forms/TFormCC.h"
+#include "charts/forms/TFormCCErrorReport.h"
+#include "charts/forms/TFormCCNewDBName.h"
+#include "charts/forms/TFormMU.h"
+#include "charts/forms/TFormMUMessage.h"
+#include "charts/forms/TFormMUModifiedBy.h"
+#include "charts/forms/TFormReadme.h"
+#include "charts/forms/TSupplementaryDlg.h"
+#include "charts/forms/TUpdateMsgDlg.h"
+#include "charts/forms/TdlgDBexport.h"
 #include "chartview/forms/TDngHighlightDlg.h"
 #include "chartview/forms/TInt1Dic.h"
 #include "chartview/forms/TLegend.h"
@@ -134,6 +134,7 @@ void CreateProgramForms() {
   Application->CreateForm(AboutWin);
   Application->CreateForm(FormReadme);
   Application->CreateForm(CIMainWin);
+  SetChartLoaderInitialiser([] { if (CIMainWin) CIMainWin->Init(); });
   Application->CreateForm(ViewGroupsDlg);
   Application->CreateForm(Manage450Win);
   Application->CreateForm(DngHighlightDlg);

@@ -291,6 +291,8 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   for (const char* name : {"Data_A/id", "Data_A/point", "Data_A/info", "Replay/aisinfo"})
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(folder_ / name); }, 30s)) << name << "\n" << morvo.Log();
   std::this_thread::sleep_for(1500ms);
+  // The first start-up step initialised the chart loader: its system folder.
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "S63SYS" / "CERT")) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
   // The chart set the demo chose is opened and given to the views, without
   // a warning.

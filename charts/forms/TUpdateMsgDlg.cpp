@@ -1,4 +1,4 @@
-#include "charts/TUpdateMsgDlg.h"
+#include "charts/forms/TUpdateMsgDlg.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "charts/TFormReadme.h"
+#include "charts/forms/TFormReadme.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "charts/TFormMUModifiedBy.h"
+#include "charts/forms/TFormMUModifiedBy.h"
 
 namespace kovren {
 

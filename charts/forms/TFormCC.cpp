@@ -1,4 +1,4 @@
-#include "charts/TFormCC.h"
+#include "charts/forms/TFormCC.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "charts/TSupplementaryDlg.h"
+#include "charts/forms/TSupplementaryDlg.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "charts/TCM93Inspector.h"
+#include "charts/forms/TCM93Inspector.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "charts/TdlgDBexport.h"
+#include "charts/forms/TdlgDBexport.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "charts/TFormCCNewDBName.h"
+#include "charts/forms/TFormCCNewDBName.h"
 
 namespace kovren {
 

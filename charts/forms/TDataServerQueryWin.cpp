@@ -1,4 +1,4 @@
-#include "charts/TDataServerQueryWin.h"
+#include "charts/forms/TDataServerQueryWin.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "charts/TFormCCErrorReport.h"
+#include "charts/forms/TFormCCErrorReport.h"
 
 namespace kovren {
 

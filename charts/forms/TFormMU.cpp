@@ -1,4 +1,4 @@
-#include "charts/TFormMU.h"
+#include "charts/forms/TFormMU.h"
 
 namespace kovren {
 

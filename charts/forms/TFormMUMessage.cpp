@@ -1,4 +1,4 @@
-#include "charts/TFormMUMessage.h"
+#include "charts/forms/TFormMUMessage.h"
 
 namespace kovren {
 

@@ -1,0 +1,7 @@
+#include "charts/ChartLoaderHooks.h"
+
+namespace kovren {
+
+ChartLoaderMainWindow ChartLoaderHooks;
+
+}  // namespace kovren

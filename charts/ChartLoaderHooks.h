@@ -1,0 +1,32 @@
+// What the chart loader needs of the main window, which sits above it: the
+// main program fills these at start-up; each is empty in a program without
+// a main window (the chart loader program), where the loader does without.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kovren {
+
+struct ChartLoaderMainWindow {
+  // Takes a database out of the main window's views before it is loaded
+  // into; true when it was open and is now released.
+  std::function<bool(const std::string& database)> ReleaseChartDatabase;
+  // Reopens a released database (empty: the one released last).
+  std::function<void(const std::string& database)> ReloadChartDatabase;
+  // Whether the main window's views have the database open.
+  std::function<bool(const std::string& database)> IsChartDatabaseOpen;
+  // Hides the main window's chart windows (the chart loader's own window
+  // only when asked).
+  std::function<void(bool includeLoader)> HideChartWindows;
+  // Where the chart loader window goes when the program places it: the
+  // chart panel's left edge and the main window's height; false without a
+  // main window.
+  std::function<bool(int& left, int& height)> LoaderPlacement;
+};
+
+extern ChartLoaderMainWindow ChartLoaderHooks;
+
+}  // namespace kovren

@@ -1,0 +1,165 @@
+// The exchange-set manager: what the chart loader knows about installed
+// charts (installed media, the contents of each chart database, the S-57
+// outdated list, the cells available to the system) and the certificate
+// store S63SYS\CERT with the public keys loaded from it.
+//
+// Files of the folder S63SYS in the program folder (formats in
+// docs/ARCHITECTURE.md, "Chart loading files"), all written through
+// WriteFileAtomic:
+//   installed media.csv      one installed medium a line
+//   <db> contents.csv        the cells of chart database <db>
+//   S57 outdated.csv         database and cell of each outdated S-57 cell
+//   CERT\NAME.CRT/.TXT/.LOADED/.TRUSTED  the certificate store
+//
+// Threads: main thread only (the loading threads get their own records).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kovren {
+namespace vcl {
+class TStrings;
+}
+
+// Per cell of a chart database's contents.
+struct S57_VerifyData {
+  int32_t Edition = -1;
+  int32_t Update = -1;
+  int32_t BaseEdition = -1;
+  int32_t BaseUpdate = -1;
+  double IssueDate = 1.0;              // date-time in days
+  double UpdateApplicationDate = 1.0;  // date-time in days
+};
+
+// The installed-cell record: the value of the installed-cell maps, keyed
+// by cell name.
+struct InstalledCellRecord {
+  std::string CellName;
+  std::string UpdateText;  // "000" when read from a contents file
+  int32_t Edition = -1;
+  int32_t Update = -1;
+  int32_t BaseEdition = -1;
+  int32_t BaseUpdate = -1;
+  int32_t Reserved = 0;
+  double IssueDate = 1.0;
+  double UpdateApplicationDate = 1.0;
+  bool Flag = false;
+};
+
+// One cell available to the system: producer code ("GB") and cell name.
+struct AvailableCell {
+  std::string Producer;
+  std::string Cell;
+};
+
+// One installed medium.
+struct InstalledMedium {
+  std::string DataServer;  // two letters
+  std::string Name;        // medium name ("V01X01")
+  std::string Kind;        // "BASE" or "UPDATE"
+  int32_t Issue = 0;
+  std::string Database;
+};
+
+struct S63_PublicKey {
+  std::string Name;
+  std::string P, Q, G, Y;  // big-endian byte strings
+  bool Valid = false;
+  bool Loaded = false;
+  bool Trusted = false;
+  bool Expired = false;
+  bool KeyTextUnreadable = false;
+
+  // Reads an X.509 certificate (PEM or DER) holding a DSA key (p 64 bytes,
+  // q 20, g 64, y 64). 0 and Valid within the validity period, -47 and
+  // Expired outside it, -23 for another key or an unreadable file.
+  int ReadCertificate(const std::string& path);
+  // Reads the key text ("// BIG p" hex "." ...). -23 missing, -22 malformed.
+  int ReadKeyFile(const std::string& path);
+  // The same over text held in memory (at most 64 KiB; p, q, g, y each at
+  // most 128 bytes).
+  int ParseKeyText(std::string_view text);
+  // ReadCertificate over bytes held in memory (at most 64 KiB).
+  int ReadCertificateBytes(const std::vector<uint8_t>& bytes);
+  // The key text lines of this key.
+  void WriteKeyText(std::vector<std::string>& lines) const;
+};
+
+class S63Manager {
+ public:
+  explicit S63Manager(std::string systemFolder = {});
+
+  // Reads the installed-media list, the S-57 outdated list and the contents
+  // of every database. 0, or a negative result code (-3 on an exception).
+  int Init();
+  const std::string& SystemFolder() const { return folder_; }
+  std::string CertFolder() const { return folder_ + "/CERT"; }
+
+  // Log output (the chart loader's processing memo lines); may be null.
+  vcl::TStrings* LogLines = nullptr;
+  // Target database of an S-57 import.
+  std::string TargetDatabase = "(S57)";
+  // Days spent waiting for the operator during imports.
+  double UserWaitDays = 0;
+
+  // --- Database contents and outdated cells.
+  int LoadDatabaseContents(const std::string& database,
+                           std::map<std::string, S57_VerifyData>& out) const;
+  int SaveDatabaseContents(const std::string& database,
+                           const std::map<std::string, S57_VerifyData>& contents);
+  bool IsS57CellOutdated(const std::string& database, const std::string& cell) const;
+  int SetS57CellOutdated(const std::string& database, const std::string& cell, bool outdated);
+
+  // Installed cells keyed by the two-letter code of an S-63 database
+  // ("(S63-GB)" gives "GB") followed by the cell name without extension.
+  const std::map<std::string, InstalledCellRecord>& InstalledCells() const { return installed_; }
+  // Cells available to the system (every S-63 database's cells).
+  const std::vector<AvailableCell>& availableCells() const { return available_; }
+
+  // --- Installed media.
+  const std::vector<InstalledMedium>& InstalledMedia() const { return media_; }
+  int RegisterInstalledMedia(const InstalledMedium& medium);
+
+  // --- Chart databases registered with the kernel's administration.
+  int ListChartDatabases(std::vector<std::string>& names) const;
+  // The first database whose folder holds kovren-updating.dat naming it.
+  int FindUnfinishedUpdate(bool& found, std::string& name, std::string& folder) const;
+
+  // --- Certificates.
+  int LoadCertificate(const std::string& name);
+  int ListLoadedCertificates(std::vector<std::string>& errors);
+  // Puts a certificate file into the store as NAME.CRT (NAME: its file name
+  // without extension, upper case) with its key text when one beside it
+  // matches, marks it loaded and untrusted, and loads it. False with the
+  // message to show when any step fails, including a mark that cannot be
+  // written; true with the success message otherwise.
+  bool InstallCertificate(const std::string& path, std::string& name, std::string& message);
+  // Marks a loaded certificate trusted; false with the message to show.
+  bool TrustCertificate(const std::string& name, std::string& message);
+  const std::vector<S63_PublicKey>& PublicKeys() const { return keys_; }
+
+ private:
+  int ReadInstalledMedia();
+  int ReadOutdatedList();
+  int WriteOutdatedList();
+  void RebuildInstalledCells();
+
+  std::string folder_;
+  std::vector<InstalledMedium> media_;
+  std::set<std::pair<std::string, std::string>> outdated_;
+  std::map<std::string, InstalledCellRecord> installed_;
+  std::vector<AvailableCell> available_;
+  std::vector<S63_PublicKey> keys_;
+};
+
+// The one instance after the chart loader's initialisation; null before.
+extern std::unique_ptr<S63Manager> S63ManagerInstance;
+
+}  // namespace kovren

@@ -1,9 +1,0 @@
-#include "charts/TCIMainWin.h"
-
-namespace kovren {
-
-TCIMainWin* CIMainWin = nullptr;
-
-TCIMainWin::TCIMainWin(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
-
-}  // namespace kovren

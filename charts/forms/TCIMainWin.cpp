@@ -1,0 +1,936 @@
+#include "charts/forms/TCIMainWin.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "chartview/ChartFunctions.h"
+#include "charts/ChartLoadThreads.h"
+#include "charts/ChartLoaderHooks.h"
+#include "charts/ImportLogs.h"
+#include "charts/LoaderFlags.h"
+#include "charts/S57Importer.h"
+#include "charts/S57Target.h"
+#include "charts/S63Manager.h"
+#include "charts/S63ProgressData.h"
+#include "charts/S63Results.h"
+#include "charts/SetupManager.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/controls/TDirAx.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/instruments/TiLed.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+#include "shell/TfrmSplash.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+TCIMainWin* CIMainWin = nullptr;
+ChartLoaderVariantInfo ChartLoaderVariant;
+
+namespace {
+
+constexpr int kHeight = 399;
+constexpr int kDravelHeight = 436;
+constexpr const char* kDravelVersion = "2.8.3.0";
+
+void Splash(const std::string& text) {
+  if (frmSplash) frmSplash->SetProgressText(text);
+}
+
+}  // namespace
+
+std::string ChartLoaderProgramName() {
+  return ChartLoaderVariant.dravel ? "Kovren Chart Loader" : "Brisca Chart Loading";
+}
+
+std::string TCIMainWin::ImportLogFileForToday() {
+  char day[16];
+  int y = 0, m = 0, d = 0;
+  util::DecodeDate(util::Date(), y, m, d);
+  std::snprintf(day, sizeof day, "%02d%02d%02d", y % 100, m, d);
+  return util::ProgramFolder() + "/Log/S63Import " + day + ".log";
+}
+
+int TCIMainWin::LoaderHeight() const { return ChartLoaderVariant.dravel ? kDravelHeight : kHeight; }
+
+TCIMainWin::TCIMainWin(TComponent* Owner) : TForm(Owner), MinHeight(LoaderHeight()) {
+  const bool dravel = ChartLoaderVariant.dravel;
+  std::string caption = "Chart Loader";
+  if (dravel) caption = ChartLoaderProgramName() + " v" + kDravelVersion;
+  Caption = caption;
+  Font->Name = "Haettenschweiler";
+  Font->Height = -20;
+  KeyPreview = true;
+  if (dravel) {
+    BorderIcons = TBorderIcons();
+    Position = poScreenCenter;
+  } else {
+    FormStyle = fsStayOnTop;
+    BorderIcons = TBorderIcons() << biSystemMenu;
+  }
+  SizingByProgram = true;
+  Width = LoaderWidth;
+  Height = LoaderHeight();
+  SizingByProgram = false;
+
+  BuildControls();
+  ImportLogFile = ImportLogFileForToday();
+  ColourBadText = ColourWarnText = ColourGoodText = clWindowText;
+  ColourBadBack = static_cast<TColor>(RGB(255, 180, 180));
+  ColourWarnBack = static_cast<TColor>(RGB(255, 255, 180));
+  ColourGoodBack = static_cast<TColor>(RGB(180, 255, 180));
+
+  OnShow = Bind(this, &TCIMainWin::FormShow);
+  OnHide = Bind(this, &TCIMainWin::FormHide);
+  OnCloseQuery = Bind(this, &TCIMainWin::FormCloseQuery);
+  OnCanResize = Bind(this, &TCIMainWin::FormCanResize);
+
+  if (dravel) Init();
+}
+
+void TCIMainWin::BuildControls() {
+  PageControlMain = new TPageControl(this);
+  PageControlMain->Parent = this;
+  PageControlMain->Align = alClient;
+  auto page = [this](TPageControl* control, const char* caption, bool tab) {
+    auto* s = new TTabSheet(this);
+    s->PageControl = control;
+    s->Caption = caption;
+    s->TabVisible = tab;
+    return s;
+  };
+  TabMain = page(PageControlMain, "Main", false);
+  TabProcessing = page(PageControlMain, "Processing", false);
+  TabFinalize = page(PageControlMain, "Finalize", false);
+  TabMessage = page(PageControlMain, "Message", false);
+  TabMain->OnShow = Bind(this, &TCIMainWin::TabMainShow);
+  TabProcessing->OnShow = Bind(this, &TCIMainWin::TabProcessingShow);
+
+  PageControlMainSub = new TPageControl(this);
+  PageControlMainSub->Parent = TabMain;
+  PageControlMainSub->Align = alClient;
+  TabLoadCharts = page(PageControlMainSub, "Load Charts", true);
+  TabLogs = page(PageControlMainSub, "View Logs", true);
+  TabCertificates = page(PageControlMainSub, "Certificates", true);
+
+  LabelMessage = new TLabel(this);
+  LabelMessage->Parent = TabMessage;
+  LabelMessage->Align = alClient;
+  LabelMessage->Alignment = taCenter;
+  LabelMessage->WordWrap = true;
+  LabelMessage->Caption = "";
+  ButtonMessageOk = new TButton(this);
+  ButtonMessageOk->Parent = TabMessage;
+  ButtonMessageOk->Align = alBottom;
+  ButtonMessageOk->Caption = "OK";
+  ButtonMessageOk->OnClick = Bind(this, &TCIMainWin::ButtonMessageOkClick);
+
+  BuildLoadChartsPage();
+  BuildCertificatesPage();
+  BuildLogsPage();
+  BuildProcessingPage();
+  BuildFinalizePage();
+
+  if (ChartLoaderVariant.dravel) {
+    PanelQuit = new TPanel(this);
+    PanelQuit->Parent = TabMain;
+    PanelQuit->Align = alBottom;
+    PanelQuit->Height = kDravelHeight - kHeight;
+    ButtonQuit = new TButton(this);
+    ButtonQuit->Parent = PanelQuit;
+    ButtonQuit->Caption = "QUIT";
+    ButtonQuit->OnClick = Bind(this, &TCIMainWin::ButtonQuitClick);
+  }
+
+  TimerProgress = new TTimer(this);
+  TimerProgress->Enabled = false;
+  TimerProgress->Interval = 500;
+  TimerProgress->OnTimer = Bind(this, &TCIMainWin::TimerProgressTimer);
+  PageControlMain->ActivePage = TabMain;
+  PageControlMainSub->ActivePage = TabLoadCharts;
+}
+
+void TCIMainWin::BuildLoadChartsPage() {
+  PanelChartsLeft = new TPanel(this);
+  PanelChartsLeft->Parent = TabLoadCharts;
+  PanelChartsLeft->Align = alLeft;
+  PanelChartsLeft->Width = 300;
+  Label1 = new TLabel(this);
+  Label1->Parent = PanelChartsLeft;
+  Label1->Align = alTop;
+  Label1->Caption = "Select Chart CD or Update Location";
+  DirListCD = new zeza::TDirAx(this);
+  DirListCD->Parent = PanelChartsLeft;
+  DirListCD->Align = alClient;
+  DirListCD->OnChange = Bind(this, &TCIMainWin::DirListCDChange);
+
+  PageControlChartRight = new TPageControl(this);
+  PageControlChartRight->Parent = TabLoadCharts;
+  PageControlChartRight->Align = alClient;
+  auto page = [this](const char* caption) {
+    auto* s = new TTabSheet(this);
+    s->PageControl = PageControlChartRight;
+    s->Caption = caption;
+    s->TabVisible = false;
+    return s;
+  };
+  auto label = [this](TTabSheet* parent, const char* caption) {
+    auto* l = new TLabel(this);
+    l->Parent = parent;
+    l->Align = alTop;
+    l->WordWrap = true;
+    l->Caption = caption;
+    return l;
+  };
+  TabChartNoSource = page("No source");
+  TabChartS63 = page("S-63");
+  TabChartS57 = page("S-57");
+  TabChartCM93v3 = page("CM93v3");
+  TabChartNavSync = page("NavSync");
+  TabChartS63Media = page("S-63 media");
+  TabLoadCharts->OnShow = Bind(this, &TCIMainWin::TabLoadChartsShow);
+
+  LabelNoSource = label(TabChartNoSource, "Select Chart CD or Update Location");
+  LabelNoSource->Align = alClient;
+  LabelNoSource->Alignment = taCenter;
+  LabelS63Name = label(TabChartS63, "");
+  ButtonLoadChartsS63 = new TButton(this);
+  ButtonLoadChartsS63->Parent = TabChartS63;
+  ButtonLoadChartsS63->Align = alBottom;
+  ButtonLoadChartsS63->Caption = "LOAD CHARTS";
+  ButtonLoadChartsS63->Enabled = false;
+  LabelS57Line1 = label(TabChartS57, "");
+  LabelS57Line2 = label(TabChartS57, "");
+  CheckListBoxS57Cells = new TCheckListBox(this);
+  CheckListBoxS57Cells->Parent = TabChartS57;
+  CheckListBoxS57Cells->Align = alClient;
+  ButtonLoadChartsS57 = new TButton(this);
+  ButtonLoadChartsS57->Parent = TabChartS57;
+  ButtonLoadChartsS57->Align = alBottom;
+  ButtonLoadChartsS57->Caption = "LOAD CHARTS";
+  ButtonLoadChartsS57->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS57Click);
+  CheckBoxS57SelDB = new TCheckBox(this);
+  CheckBoxS57SelDB->Parent = TabChartS57;
+  CheckBoxS57SelDB->Align = alBottom;
+  CheckBoxS57SelDB->Caption = "Specify chart database";
+  CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
+  ComboBoxS57SelDB = new TComboBox(this);
+  ComboBoxS57SelDB->Parent = TabChartS57;
+  ComboBoxS57SelDB->Align = alBottom;
+  ComboBoxS57SelDB->Visible = false;
+  ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
+  FoundHeader = label(TabChartCM93v3, "");
+  FoundText = label(TabChartCM93v3, "");
+  PageControlChartRight->ActivePage = TabChartNoSource;
+}
+
+void TCIMainWin::BuildLogsPage() {
+  ListBoxLogDates = new TListBox(this);
+  ListBoxLogDates->Parent = TabLogs;
+  ListBoxLogDates->Align = alLeft;
+  ListBoxLogDates->Width = 200;
+  ListBoxLogDates->OnClick = Bind(this, &TCIMainWin::ListBoxLogDatesClick);
+  MemoLog = new TMemo(this);
+  MemoLog->Parent = TabLogs;
+  MemoLog->Align = alClient;
+  MemoLog->ReadOnly = true;
+  MemoLog->ScrollBars = ssBoth;
+  MemoLog->Visible = false;
+  TabLogs->OnShow = Bind(this, &TCIMainWin::TabLogsShow);
+}
+
+void TCIMainWin::TabLogsShow(TObject*) {
+  FixedHeight = 0;
+  MemoLog->Lines->Clear();
+  ListBoxLogDates->Items->Clear();
+  MemoLog->Visible = false;
+  logDates_.clear();
+  ListBoxLogDates->Items->BeginUpdate();
+  for (const auto& log : ListImportLogs(util::ProgramFolder() + "/Log")) {
+    ListBoxLogDates->Items->Add(util::FormatDateTime("dddddd", log.Date));
+    logDates_.push_back(log.Date);
+  }
+  ListBoxLogDates->Items->EndUpdate();
+}
+
+void TCIMainWin::ListBoxLogDatesClick(TObject*) {
+  const int i = ListBoxLogDates->ItemIndex;
+  if (i < 0 || i >= static_cast<int>(logDates_.size())) return;
+  const std::string path = ImportLogPath(util::ProgramFolder() + "/Log", logDates_[static_cast<size_t>(i)]);
+  std::string text;
+  if (!util::ReadFileString(path, text).ok()) return;
+  MemoLog->Lines->Text = text;
+  MemoLog->Visible = true;
+}
+
+void TCIMainWin::BuildCertificatesPage() {
+  ListBoxCerts = new TListBox(this);
+  ListBoxCerts->Parent = TabCertificates;
+  ListBoxCerts->Align = alClient;
+  ListBoxCerts->OnClick = Bind(this, &TCIMainWin::ListBoxCertsClick);
+  ButtonCertAdd = new TButton(this);
+  ButtonCertAdd->Parent = TabCertificates;
+  ButtonCertAdd->Align = alBottom;
+  ButtonCertAdd->Caption = "Load Certificate";
+  ButtonCertAdd->OnClick = Bind(this, &TCIMainWin::ButtonCertAddClick);
+  ButtonCertTrust = new TButton(this);
+  ButtonCertTrust->Parent = TabCertificates;
+  ButtonCertTrust->Align = alBottom;
+  ButtonCertTrust->Caption = "Trust Selected";
+  ButtonCertTrust->Enabled = false;
+  ButtonCertTrust->OnClick = Bind(this, &TCIMainWin::ButtonCertTrustClick);
+  OpenDialogCert = new TOpenDialog(this);
+  OpenDialogCert->Title = "Select Certificate to load";
+  OpenDialogCert->Filter = "Certificates|*.crt;";
+  TabCertificates->OnShow = [this](TObject*) {
+    FixedHeight = LoaderHeight();
+    SetLoaderSize(LoaderWidth, LoaderHeight());
+    ListCertificates();
+  };
+}
+
+void TCIMainWin::ListCertificates() {
+  ListBoxCerts->Items->Clear();
+  if (!S63ManagerInstance) return;
+  for (const auto& k : S63ManagerInstance->PublicKeys()) {
+    if (!k.Loaded && !k.Valid && !k.Expired) continue;  // nothing of it in the store
+    std::string line = k.Name;
+    if (!k.Valid || !k.Loaded)
+      line += " (errors)";
+    else if (!k.Trusted)
+      line += " (not yet trusted)";
+    ListBoxCerts->Items->Add(line);
+  }
+  if (ListBoxCerts->Count > 0 && ListBoxCerts->ItemIndex < 0) ListBoxCerts->ItemIndex = 0;
+  ListBoxCertsClick(nullptr);
+}
+
+void TCIMainWin::ListBoxCertsClick(TObject*) {
+  const int i = ListBoxCerts->ItemIndex;
+  bool trustable = false;
+  if (S63ManagerInstance && i >= 0 && i < ListBoxCerts->Count) {
+    const std::string line = ListBoxCerts->Items->Strings[i];
+    trustable = line.find(" (not yet trusted)") != std::string::npos;
+  }
+  ButtonCertTrust->Enabled = trustable;
+}
+
+void TCIMainWin::ButtonCertAddClick(TObject*) {
+  if (!S63ManagerInstance) {
+    Application->MessageBox("An unspecified error occurred while preparing to load certificate",
+                            ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!OpenDialogCert->Execute()) return;
+  std::string name, message;
+  const bool ok = S63ManagerInstance->InstallCertificate(OpenDialogCert->FileName, name, message);
+  Application->MessageBox(message, ChartLoaderProgramName(), MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONERROR));
+  ListCertificates();
+}
+
+void TCIMainWin::ButtonCertTrustClick(TObject*) {
+  const int i = ListBoxCerts->ItemIndex;
+  if (!S63ManagerInstance || i < 0 || i >= ListBoxCerts->Count) return;
+  std::string name = ListBoxCerts->Items->Strings[i];
+  name = name.substr(0, name.find(' '));
+  std::string message;
+  try {
+    if (!S63ManagerInstance->TrustCertificate(name, message))
+      Application->MessageBox(message, ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
+  } catch (const std::exception& e) {
+    Application->MessageBox(std::string("An exception occurred while setting certificate trusted:\n\n") + e.what(),
+                            ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
+  }
+  ListCertificates();
+}
+
+void TCIMainWin::BuildProcessingPage() {
+  LabelProcessing = new TLabel(this);
+  LabelProcessing->Parent = TabProcessing;
+  LabelProcessing->Align = alTop;
+  LabelETA = new TLabel(this);
+  LabelETA->Parent = TabProcessing;
+  LabelETA->Align = alTop;
+  ProgressBarLoad = new TProgressBar(this);
+  ProgressBarLoad->Parent = TabProcessing;
+  ProgressBarLoad->Align = alTop;
+  ButtonProcessingStop = new TButton(this);
+  ButtonProcessingStop->Parent = TabProcessing;
+  ButtonProcessingStop->Align = alTop;
+  ButtonProcessingStop->Caption = "ABORT";
+  ButtonProcessingStop->OnClick = Bind(this, &TCIMainWin::ButtonProcessingStopClick);
+  MemoProcessing = new TMemo(this);
+  MemoProcessing->Parent = TabProcessing;
+  MemoProcessing->Align = alClient;
+  MemoProcessing->ReadOnly = true;
+  MemoProcessing->ScrollBars = ssVertical;
+  LedSpiralProcessing = new instruments::TiLedSpiral(this);
+  LedSpiralProcessing->Parent = TabProcessing;
+  LedSpiralProcessing->Align = alRight;
+  LedSpiralProcessing->Width = 40;
+  LedSpiralProcessing->Visible = false;
+}
+
+void TCIMainWin::BuildFinalizePage() {
+  for (auto*& label : LabelFinalize) {
+    label = new TLabel(this);
+    label->Parent = TabFinalize;
+    label->Align = alTop;
+    label->WordWrap = true;
+  }
+  LabelFinalize[1]->Caption =
+      "The chart database cannot be used until the interrupted load has been finalized.";
+  LabelFinalize[2]->Caption = "Finalizing may take up to an hour.";
+  LabelFinalize[3]->Caption = "Press \"Finalize now\" to finalize the database,";
+  LabelFinalize[4]->Caption = "or \"Postpone\" to be asked again the next time.";
+  ButtonFinalize = new TButton(this);
+  ButtonFinalize->Parent = TabFinalize;
+  ButtonFinalize->Align = alBottom;
+  ButtonFinalize->Caption = "Finalize now";
+  ButtonFinalize->OnClick = Bind(this, &TCIMainWin::ButtonFinalizeClick);
+  ButtonFinalizePostpone = new TButton(this);
+  ButtonFinalizePostpone->Parent = TabFinalize;
+  ButtonFinalizePostpone->Align = alBottom;
+  ButtonFinalizePostpone->Caption = "Postpone";
+  ButtonFinalizePostpone->OnClick = Bind(this, &TCIMainWin::ButtonFinalizePostponeClick);
+}
+
+TCIMainWin::~TCIMainWin() {
+  if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
+  StopRequested = true;
+  if (S57ImporterInstance) {
+    S57ImporterInstance->Shutdown();
+    S57ImporterInstance.reset();
+  }
+  SetupManagerInstance.reset();
+  S63ManagerInstance.reset();
+  S63Progress.reset();
+  if (CIMainWin == this) CIMainWin = nullptr;
+}
+
+void TCIMainWin::InitMessage(const std::string& pageText, const std::string& boxText, bool fatal) {
+  if (fatal) InitFailed = true;
+  if (!ChartLoaderVariant.dravel) {
+    LabelMessage->Caption = LabelMessage->Caption.get() + pageText;
+    return;
+  }
+  Application->MessageBox(boxText, ChartLoaderProgramName(),
+                          MB_OK | MB_SYSTEMMODAL | (fatal ? MB_ICONERROR : MB_ICONWARNING));
+  if (!fatal) return;
+  if (ChartLoaderVariant.endProgram)
+    ChartLoaderVariant.endProgram();
+  else
+    Application->Terminate();
+}
+
+void TCIMainWin::Init() {
+  try {
+    // 1.
+    LabelMessage->Caption = "";
+    NavtorMode = NavtorLoadingMode;
+    // 2, 3.
+    S63Progress = std::make_unique<S63_ProgressData>();
+    S63ManagerInstance = std::make_unique<S63Manager>();
+    S57ImporterInstance = std::make_unique<S57Importer>();
+    // 5.
+    Splash("Initializing S-63 Manager...");
+    S63ManagerInstance->LogLines = MemoProcessing->Lines.get();
+    if (int r = S63ManagerInstance->Init(); r < 0) {
+      InitMessage("Chart Loader Error: " + S63ErrorText(r) + "\n", "Startup Error: " + S63ErrorText(r),
+                  true);
+      return;
+    }
+    // 6. The NAVTOR components are not part of this program.
+    if (ChartLoaderVariant.dravel)
+      Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
+    // 7.
+    InitCertificates();
+    // 8. The catalogue manager's log starts afresh with each start.
+    const std::string temp = ReadRegistryString("SOFTWARE\\Z-Eza", "TempFilesPath");
+    if (!temp.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(util::ProgramPath(temp + zeza::kCatalogueLogFile), ec);
+    }
+    // 9.
+    if (!InitImporter()) return;
+    // 10.
+    Splash("Checking for unfinalized databases...");
+    if (int r = S63ManagerInstance->FindUnfinishedUpdate(FinalizePending, FinalizeDbName,
+                                                        FinalizeDbFolder);
+        r < 0) {
+      const std::string text =
+          "The following error occured while checking for unfinalized databases: \n\n" +
+          S63ErrorText(r);
+      InitMessage(text + "\n", text, true);
+      return;
+    }
+    // 11.
+    Splash("Initializing CM93v3 tools...");
+    SetupManagerInstance = std::make_unique<SetupManager>();
+    SetupManagerInstance->Init();
+    LoaderBusy = false;
+    StopRequested = false;
+    InitEnd();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::Init> ") + e.what());
+  } catch (...) {
+    util::OutputDebugString("<TCIMainWin::Init> unknown exception");
+  }
+}
+
+void TCIMainWin::InitCertificates() {
+  Splash("Validating Scheme Administrator certificate...");
+  const int r1 = S63ManagerInstance->LoadCertificate("IHO");
+  Splash("Loading additional installed certificates...");
+  std::vector<std::string> errors;
+  const int r2 = S63ManagerInstance->ListLoadedCertificates(errors);
+  bool anyKey = false;
+  for (const auto& k : S63ManagerInstance->PublicKeys()) anyKey = anyKey || k.Loaded;
+  if (r2 >= 0 && anyKey) return;
+  std::string text;
+  if (r1 < 0) {
+    text = S63ErrorText(r1);
+  } else if (!errors.empty()) {
+    std::string list;
+    for (const auto& e : errors) list += e + "\n";
+    text = "The following errors occurred while loading certificates:\n\n" + list +
+           "These certificates will not be used in S-63 chart loading until resolved.";
+  } else {
+    text = "The following error occurred while loading certificates:\n\n" + S63ErrorText(r2) +
+           "\n\nThese certificates will not be used in S-63 chart loading until resolved.";
+  }
+  InitMessage(text + "\n", text, false);
+  PageControlMainSub->ActivePage = TabCertificates;
+}
+
+bool TCIMainWin::InitImporter() {
+  Splash("Initializing S-57 Importer...");
+  S57ImporterInstance->LogLines = MemoProcessing->Lines.get();
+  // Any result but 0 leaves the importer without its catalogue manager,
+  // so no S-57 load could run: it is fatal like the other components.
+  if (int r = S57ImporterInstance->Init(); r != 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "S-57 importer initialization error: %#08x", r);
+    InitMessage(std::string(text) + "\n", text, true);
+    return false;
+  }
+  return true;
+}
+
+void TCIMainWin::InitEnd() {
+  if (!ChartLoaderVariant.dravel) return;
+  Splash("Ready");
+  FreeSplash();
+  if (FinalizePending)
+    ShowFinalizePage();
+  else
+    PageControlMain->ActivePage = TabMain;
+}
+
+void TCIMainWin::ShowFinalizePage() {
+  LabelFinalize[0]->Caption = ChartLoaderProgramName() +
+                              " has detected that the previous chart loading session for the "
+                              "chart database " +
+                              FinalizeDbName + " was interrupted.";
+  PageControlMain->ActivePage = TabFinalize;
+}
+
+void TCIMainWin::FormShow(TObject*) {
+  if (ChartLoaderVariant.dravel) return;
+  ImportLogFile = ImportLogFileForToday();
+  int left = 0, height = 0;
+  if (ChartLoaderHooks.LoaderPlacement && ChartLoaderHooks.LoaderPlacement(left, height)) {
+    if (SizingByProgram) {
+      Left = left;
+      Top = height - Height;
+    }
+    if (ChartLoaderHooks.HideChartWindows) ChartLoaderHooks.HideChartWindows(false);
+  }
+  if (!LabelMessage->Caption.get().empty()) {
+    ButtonMessageOk->Visible = !InitFailed;
+    PageControlMain->ActivePage = TabMessage;
+  } else if (FinalizePending) {
+    ShowFinalizePage();
+  } else {
+    // A page already active shows no change: its show handler runs here.
+    if (PageControlMain->ActivePage.get() == TabMain)
+      TabMainShow(this);
+    else
+      PageControlMain->ActivePage = TabMain;
+    if (PageControlMainSub->ActivePage.get() == TabLoadCharts)
+      ExamineSource();
+    else
+      PageControlMainSub->ActivePage = TabLoadCharts;
+  }
+}
+
+void TCIMainWin::FormHide(TObject*) {
+  if (ChartLoaderVariant.dravel) return;
+  if (!InitFailed) LabelMessage->Caption = "";
+}
+
+void TCIMainWin::FormCloseQuery(TObject*, bool& CanClose) {
+  const std::string caption = ButtonProcessingStop->Caption;
+  if (PageControlMain->ActivePage.get() == TabProcessing &&
+      (caption == "ABORT" || caption == "Aborted"))
+    CanClose = false;
+}
+
+void TCIMainWin::FormCanResize(TObject*, int& NewWidth, int& NewHeight, bool& Resize) {
+  Resize = true;
+  if (SizingByProgram) return;
+  NewWidth = LoaderWidth;
+  if (FixedHeight == 0) {
+    if (NewHeight < MinHeight) NewHeight = MinHeight;
+  } else if (NewHeight != FixedHeight) {
+    NewHeight = MinHeight;
+  }
+}
+
+void TCIMainWin::SetLoaderSize(int width, int height) {
+  SizingByProgram = true;
+  Width = width;
+  Height = height;
+  SizingByProgram = false;
+  MinHeight = height;
+}
+
+void TCIMainWin::TabMainShow(TObject*) {
+  if (PageControlMainSub->ActivePage.get() != TabLoadCharts) return;
+  FixedHeight = LoaderHeight();
+  SetLoaderSize(LoaderWidth, LoaderHeight());
+}
+
+void TCIMainWin::TabProcessingShow(TObject*) {
+  FixedHeight = 0;
+  SetLoaderSize(LoaderWidth, LoaderHeight());
+}
+
+void TCIMainWin::ButtonProcessingStopClick(TObject*) {
+  if (LoaderBusy) {
+    StopRequested = true;
+    if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
+    return;
+  }
+  const bool aborted = ButtonProcessingStop->Caption.get() == "Aborted";
+  if (PageControlMain->ActivePage.get() != TabMain) PageControlMain->ActivePage = TabMain;
+  if (!CloseWhenDone && NextFolder.empty()) Repaint();
+  if (CloseWhenDone) {
+    CloseWhenDone = false;
+    if (!ChartLoaderVariant.dravel) Close();
+  }
+  if (!NextFolder.empty() && !aborted) {
+    SourceFolder = NextFolder;  // the automatic load of the next folder comes with the monitor
+    NextFolder.clear();
+    ExamineSource();
+  } else {
+    ExamineSource();
+  }
+  AioFollowUp = false;
+}
+
+void TCIMainWin::ButtonMessageOkClick(TObject*) {
+  LabelMessage->Caption = "";
+  if (FinalizePending)
+    ShowFinalizePage();
+  else
+    PageControlMain->ActivePage = TabMain;
+}
+
+void TCIMainWin::ButtonFinalizeClick(TObject*) {
+  if (LoaderBusy) return;
+  ReleaseTargetDatabase(FinalizeDbName);
+  LoadThreadSteps steps = MakeLoadSteps("Finalizing finished at ", true);
+  auto* thread = new FinalizeDBThread(ImportLogFile, FinalizeDbFolder, FinalizeDbName, std::move(steps));
+  thread->FreeOnTerminate = true;
+  thread->Start();
+}
+
+LoadThreadSteps TCIMainWin::MakeLoadSteps(const std::string& finishedText, bool finalizing) {
+  // `finalizing`: the run finalizes the database whose finalization is
+  // pending, and its success ends the pending finalization.
+  LoadThreadSteps steps;
+  steps.start = [this] {
+    MemoProcessing->Lines->Clear();
+    LabelProcessing->Caption = "Initiating...";
+    ProgressBarLoad->Position = 0;
+    LabelETA->Caption = "";
+    ButtonProcessingStop->Caption = "ABORT";
+    PageControlMain->ActivePage = TabProcessing;
+    LedSpiralProcessing->Visible = true;
+    TimerProgress->Enabled = true;
+  };
+  steps.finalizing = [this] {
+    ButtonProcessingStop->Enabled = false;
+    if (StopRequested) ButtonProcessingStop->Caption = "Aborted";
+  };
+  steps.end = [this, finishedText, finalizing](bool ok) {
+    if (ok && finalizing) {
+      FinalizePending = false;
+      FinalizeDbName.clear();
+      FinalizeDbFolder.clear();
+    }
+    TimerProgress->Enabled = false;
+    ButtonProcessingStop->Enabled = true;
+    ButtonProcessingStop->Caption = CloseWhenDone ? "Close" : "Return";
+    LedSpiralProcessing->Visible = false;
+    LabelProcessing->Caption = "Finished";
+    ProgressBarLoad->Max = 100;
+    ProgressBarLoad->Position = 100;
+    int h = 0, m = 0, sec = 0, ms = 0;
+    util::DecodeTime(util::Now(), h, m, sec, ms);
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, m, sec);
+    LabelETA->Caption = finishedText + time;
+    PumpLogMessages();
+    ReloadReleasedDatabase();
+  };
+  return steps;
+}
+
+void TCIMainWin::ReleaseTargetDatabase(const std::string& database) {
+  if (ChartLoaderVariant.dravel || !ChartLoaderHooks.ReleaseChartDatabase) return;
+  try {
+    if (ChartLoaderHooks.ReleaseChartDatabase(database)) ReleasedDatabase = database;
+  } catch (...) {
+    ReleasedDatabase.clear();
+  }
+}
+
+void TCIMainWin::ButtonLoadChartsS57Click(TObject*) {
+  if (LoaderBusy || SourceKind != ChartSourceKind::S57 || !S63ManagerInstance) return;
+  const std::string target = S63ManagerInstance->TargetDatabase;
+  if (!AutoLoading && !ChartLoaderVariant.dravel && ChartLoaderHooks.IsChartDatabaseOpen &&
+      ChartLoaderHooks.IsChartDatabaseOpen(target)) {
+    const std::string question = "WARNING: The chart database " + target +
+                                 " will be unavailable while loading.\nAre you sure you want to load "
+                                 "charts now?";
+    if (Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING) != IDYES)
+      return;
+  }
+  // The base cells ticked in the list; each brings the updates beside it.
+  std::vector<std::string> cells;
+  for (int i = 0; i < CheckListBoxS57Cells->Count && i < static_cast<int>(S57Files.size()); ++i) {
+    const std::string& f = S57Files[static_cast<size_t>(i)];
+    if (CheckListBoxS57Cells->Checked[i] && f.size() > 4 && f.compare(f.size() - 4, 4, ".000") == 0)
+      cells.push_back(f);
+  }
+  if (cells.empty()) return;
+  ReleaseTargetDatabase(target);
+  const bool full = FinalizePending && target == FinalizeDbName;
+  LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
+  auto* thread = new S57LoadThread(ImportLogFile, target, std::move(cells), true, full, std::move(steps));
+  thread->FreeOnTerminate = true;
+  thread->Start();
+}
+
+void TCIMainWin::ReloadReleasedDatabase() {
+  if (ReleasedDatabase.empty()) return;
+  if (ChartLoaderHooks.ReloadChartDatabase) ChartLoaderHooks.ReloadChartDatabase(ReleasedDatabase);
+  ReleasedDatabase.clear();
+}
+
+void TCIMainWin::TimerProgressTimer(TObject*) {
+  if (!S63Progress) {
+    TimerProgress->Enabled = false;
+    return;
+  }
+  try {
+    auto p = S63Progress->TakeProgress();
+    if (p.Changed) {
+      if (p.Maximum < ProgressBarLoad->Position) ProgressBarLoad->Position = 0;
+      ProgressBarLoad->Max = p.Maximum;
+      ProgressBarLoad->Position = p.Position;
+      LabelProcessing->Caption = p.ProcessingCaption;
+      LabelETA->Caption = p.EstimateCaption;
+    }
+    PumpLogMessages();
+    LedSpiralProcessing->Position = (LedSpiralProcessing->Position + 1) % 10;
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::TimerProgressTimer> ") + e.what());
+  }
+}
+
+void TCIMainWin::PumpLogMessages() {
+  if (!S63Progress) return;
+  try {
+    S63_LogMessage m;
+    while (S63Progress->PopLogMessage(m)) {
+      if (m.Continue)
+        AppendProcessingText(m.Text);
+      else
+        AddProcessingLine(m.Text, m.Stamp, m.Keep);
+    }
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::PumpLogMessages> ") + e.what());
+  }
+}
+
+void TCIMainWin::AddProcessingLine(const std::string& text, bool stamp, bool keep) {
+  TStrings* lines = MemoProcessing->Lines.get();
+  if (!keep && lines->Count > 200) {
+    lines->BeginUpdate();
+    while (lines->Count > 150) lines->Delete(0);
+    lines->EndUpdate();
+  }
+  std::string line = text;
+  if (stamp) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    const double now = util::Now();
+    util::DecodeDate(now, y, mo, d);
+    util::DecodeTime(now, h, mi, sec, ms);
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%02d.%02d.%02d %02d:%02d ", d, mo, y % 100, h, mi);
+    line = prefix + text;
+  }
+  lines->Add(line);
+}
+
+void TCIMainWin::AppendProcessingText(const std::string& text) {
+  TStrings* lines = MemoProcessing->Lines.get();
+  if (lines->Count == 0) {
+    AddProcessingLine(text, false, false);
+    return;
+  }
+  const int last = lines->Count - 1;
+  const std::string current = lines->Strings[last];
+  lines->Strings[last] = current + text;
+}
+
+void TCIMainWin::ButtonFinalizePostponeClick(TObject*) { PageControlMain->ActivePage = TabMain; }
+
+void TCIMainWin::ButtonQuitClick(TObject*) { Close(); }
+
+void TCIMainWin::TabLoadChartsShow(TObject*) {
+  FixedHeight = LoaderHeight();
+  SetLoaderSize(LoaderWidth, LoaderHeight());
+  if (!SourceFolder.empty()) DirListCDChange(nullptr);
+}
+
+void TCIMainWin::DirListCDChange(TObject*) {
+  try {
+    if (!AutoLoading) {
+      std::string path = DirListCD->Path();
+      if (path.empty()) return;
+      while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+      SourceFolder = path;
+    }
+    ExamineSource();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::DirListCDChange> ") + e.what());
+  }
+}
+
+void TCIMainWin::ShowNoSource(const std::string& text) {
+  LabelNoSource->Caption = text;
+  PageControlChartRight->ActivePage = TabChartNoSource;
+}
+
+void TCIMainWin::ExamineSource() {
+  if (!S63ManagerInstance || SourceFolder.empty()) return;
+  try {
+    ChartSourceContext context;
+    context.navtorReady = false;  // the NAVTOR components are not part of this program
+    context.isDatabaseMedium = [](const std::string& folder) {
+      if (!SetupManagerInstance) return false;
+      SetupManagerInstance->SearchFolder = folder + "/";
+      SetupManagerInstance->AnalyseMedia();
+      return SetupManagerInstance->State > 0;
+    };
+    std::string databaseFolder;
+    SourceKind = ClassifyChartSource(SourceFolder, context, &databaseFolder);
+    switch (SourceKind) {
+      case ChartSourceKind::None:
+        ShowNoSource(S63ErrorText(S63_E_NO_CHART_DATA));
+        break;
+      case ChartSourceKind::Aio:
+        ShowNoSource("The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+        break;
+      case ChartSourceKind::S57:
+        ShowS57Source();
+        break;
+      case ChartSourceKind::Cm93Database:
+        ShowDatabaseSource(databaseFolder);
+        break;
+      default:
+        // Encrypted exchange sets: shown, loadable once they are analysed.
+        LabelS63Name->Caption = std::string("Valid ") + ChartSourceKindName(SourceKind) +
+                                " data source found.";
+        ButtonLoadChartsS63->Enabled = false;
+        PageControlChartRight->ActivePage = TabChartS63;
+        break;
+    }
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ExamineSource> ") + e.what());
+  }
+}
+
+void TCIMainWin::ShowS57Source() {
+  ShowNoSource("Potential S-57 source found. Reading...");
+  namespace fs = std::filesystem;
+  S57Files.clear();
+  std::string root = FindNoCase(SourceFolder, "ENC_ROOT");
+  if (root.empty()) root = SourceFolder;
+  const bool catalogue = !FindNoCase(root, "CATALOG.031").empty() ||
+                         !FindNoCase(SourceFolder, "CATALOG.031").empty();
+  std::error_code ec;
+  int cells = 0, updates = 0;
+  for (fs::recursive_directory_iterator it(root, ec), end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(ec) || name.size() != 12 || name[8] != '.') continue;
+    const std::string ext = name.substr(9);
+    if (!util::ParseInt32(ext)) continue;
+    S57Files.push_back(it->path().string());
+    (ext == "000" ? cells : updates)++;
+  }
+  std::sort(S57Files.begin(), S57Files.end());
+  const char* word = catalogue ? "containing" : "including";
+  LabelS57Line1->Caption = catalogue ? "Valid S-57 exchange set found," : "Potential S-57 data sets found,";
+  LabelS57Line2->Caption = std::string(word) + "  " + std::to_string(cells) + "  cells and  " +
+                           std::to_string(updates) + "  updates.";
+  ButtonLoadChartsS57->Enabled = cells + updates != 0;
+  CheckBoxS57SelDB->Checked = false;
+  ComboBoxS57SelDB->Items->Clear();
+  std::vector<std::string> names;
+  if (S63ManagerInstance->ListChartDatabases(names) == 0)
+    for (const auto& n : names) ComboBoxS57SelDB->Items->Add(n);
+  ComboBoxS57SelDB->Text = "";
+  S63ManagerInstance->TargetDatabase = "(S57)";
+  CheckListBoxS57Cells->Items->BeginUpdate();
+  CheckListBoxS57Cells->Items->Clear();
+  for (const auto& f : S57Files) CheckListBoxS57Cells->Items->Add(fs::path(f).filename().string());
+  CheckListBoxS57Cells->Items->EndUpdate();
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = true;
+  PageControlChartRight->ActivePage = TabChartS57;
+}
+
+void TCIMainWin::CheckBoxS57SelDBClick(TObject*) {
+  const bool on = CheckBoxS57SelDB->Checked;
+  ComboBoxS57SelDB->Visible = on;
+  if (!on) ComboBoxS57SelDB->Text = "";
+  ComboBoxS57SelDBChange(nullptr);
+}
+
+void TCIMainWin::ComboBoxS57SelDBChange(TObject*) {
+  if (!S63ManagerInstance) return;
+  std::string cleaned;
+  bool changed = false;
+  S63ManagerInstance->TargetDatabase = S57TargetName(ComboBoxS57SelDB->Text, NavtorMode, &cleaned, &changed);
+  if (changed) ComboBoxS57SelDB->Text = cleaned;
+}
+
+void TCIMainWin::ShowDatabaseSource(const std::string& folder) {
+  const auto& m = *SetupManagerInstance;
+  FoundHeader->Caption = "Z-EZA CM93v3 (Z-Eza) database";
+  FoundText->Caption = m.DatabaseName + ", issue " + std::to_string(m.Issue) + " (" + folder + ")";
+  PageControlChartRight->ActivePage = TabChartCM93v3;
+}
+
+}  // namespace kovren

@@ -1,0 +1,215 @@
+// TCIMainWin: the chart loader window, the one window through which chart
+// media are examined and loaded into the chart databases.
+//
+// In the main program it is made hidden with the other forms; its Init runs
+// in the first start-up step and it is shown on demand. In the chart loader
+// program it is the main form: the program sets ChartLoaderVariant before
+// the form is made, and the constructor runs Init itself, reports in
+// message boxes instead of the message page and ends the program on a
+// fatal initialisation error.
+//
+// The window owns the chart loading managers (S63Progress,
+// S63ManagerInstance, S57ImporterInstance, SetupManagerInstance): Init
+// makes them, the destructor frees them.
+//
+// Threads: main thread only; loading threads reach it only through the
+// progress record.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "charts/ChartSources.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TColor.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TTimer.h"
+#include "platform/vcl/TTrackBar.h"
+
+namespace kovren {
+namespace zeza {
+class TDirAx;
+}
+namespace instruments {
+class TiLedSpiral;
+}
+
+// Which program the window serves; set before the form is made.
+struct ChartLoaderVariantInfo {
+  bool dravel = false;  // the chart loader program
+  // Ends the chart loader program after a fatal initialisation error
+  // (unset: Application->Terminate).
+  std::function<void()> endProgram;
+};
+extern ChartLoaderVariantInfo ChartLoaderVariant;
+
+// The program name in the window's texts and message-box captions.
+std::string ChartLoaderProgramName();
+
+class TCIMainWin : public vcl::TForm {
+ public:
+  explicit TCIMainWin(vcl::TComponent* Owner);
+  ~TCIMainWin() override;
+
+  void Init();
+
+  // --- Controls.
+  vcl::TPageControl* PageControlMain = nullptr;
+  vcl::TTabSheet* TabMain = nullptr;
+  vcl::TTabSheet* TabProcessing = nullptr;
+  vcl::TTabSheet* TabFinalize = nullptr;
+  vcl::TTabSheet* TabMessage = nullptr;
+  vcl::TPageControl* PageControlMainSub = nullptr;
+  vcl::TTabSheet* TabLoadCharts = nullptr;
+  vcl::TTabSheet* TabLogs = nullptr;
+  vcl::TTabSheet* TabCertificates = nullptr;
+  vcl::TPanel* PanelChartsLeft = nullptr;
+  vcl::TLabel* Label1 = nullptr;
+  zeza::TDirAx* DirListCD = nullptr;
+  vcl::TPageControl* PageControlChartRight = nullptr;
+  vcl::TTabSheet* TabChartNoSource = nullptr;
+  vcl::TTabSheet* TabChartS63 = nullptr;
+  vcl::TTabSheet* TabChartS57 = nullptr;
+  vcl::TTabSheet* TabChartCM93v3 = nullptr;
+  vcl::TTabSheet* TabChartNavSync = nullptr;
+  vcl::TTabSheet* TabChartS63Media = nullptr;
+  vcl::TLabel* LabelNoSource = nullptr;
+  vcl::TLabel* LabelS63Name = nullptr;
+  vcl::TButton* ButtonLoadChartsS63 = nullptr;
+  vcl::TLabel* LabelS57Line1 = nullptr;
+  vcl::TLabel* LabelS57Line2 = nullptr;
+  vcl::TButton* ButtonLoadChartsS57 = nullptr;
+  vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
+  vcl::TCheckBox* CheckBoxS57SelDB = nullptr;
+  vcl::TComboBox* ComboBoxS57SelDB = nullptr;
+  vcl::TListBox* ListBoxLogDates = nullptr;
+  vcl::TMemo* MemoLog = nullptr;
+  vcl::TListBox* ListBoxCerts = nullptr;
+  vcl::TButton* ButtonCertAdd = nullptr;
+  vcl::TButton* ButtonCertTrust = nullptr;
+  vcl::TOpenDialog* OpenDialogCert = nullptr;
+  vcl::TLabel* FoundHeader = nullptr;
+  vcl::TLabel* FoundText = nullptr;
+  vcl::TLabel* LabelProcessing = nullptr;
+  vcl::TLabel* LabelETA = nullptr;
+  vcl::TButton* ButtonProcessingStop = nullptr;
+  vcl::TProgressBar* ProgressBarLoad = nullptr;
+  vcl::TMemo* MemoProcessing = nullptr;
+  instruments::TiLedSpiral* LedSpiralProcessing = nullptr;
+  vcl::TLabel* LabelFinalize[5] = {};
+  vcl::TButton* ButtonFinalize = nullptr;
+  vcl::TButton* ButtonFinalizePostpone = nullptr;
+  vcl::TLabel* LabelMessage = nullptr;
+  vcl::TButton* ButtonMessageOk = nullptr;
+  vcl::TPanel* PanelQuit = nullptr;  // chart loader program only
+  vcl::TButton* ButtonQuit = nullptr;
+  vcl::TTimer* TimerProgress = nullptr;
+
+  // --- Window state.
+  std::string ImportLogFile;
+  std::string SourceFolder;
+  std::string FinalizeDbName;
+  std::string FinalizeDbFolder;
+  std::string ReadmeFile;
+  int MediaHintItem = -1;
+  bool NavtorMode = false;
+  bool FinalizePending = false;
+  bool InitFailed = false;
+  std::string ReleasedDatabase;
+  vcl::TColor ColourBadText, ColourBadBack, ColourWarnText, ColourWarnBack, ColourGoodText,
+      ColourGoodBack;
+  bool AutoLoading = false;
+  std::string NextFolder;
+  bool CloseWhenDone = false;
+  bool SizingByProgram = false;
+  int MinHeight;
+  int FixedHeight = 0;
+  bool AioFollowUp = false;
+
+  // The locked and minimum height of the window (399; 436 in the chart
+  // loader program, whose pages carry a QUIT panel).
+  int LoaderHeight() const;
+  static constexpr int LoaderWidth = 1015;
+
+  // --- Handlers.
+  void FormShow(vcl::TObject* Sender);
+  void FormHide(vcl::TObject* Sender);
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
+  void FormCanResize(vcl::TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize);
+  void TabMainShow(vcl::TObject* Sender);
+  void TabProcessingShow(vcl::TObject* Sender);
+  void ButtonProcessingStopClick(vcl::TObject* Sender);
+  void ButtonMessageOkClick(vcl::TObject* Sender);
+  void ButtonFinalizeClick(vcl::TObject* Sender);
+  void ButtonFinalizePostponeClick(vcl::TObject* Sender);
+  void ButtonQuitClick(vcl::TObject* Sender);
+  void TimerProgressTimer(vcl::TObject* Sender);
+  void ButtonLoadChartsS57Click(vcl::TObject* Sender);
+  void CheckBoxS57SelDBClick(vcl::TObject* Sender);
+  void ComboBoxS57SelDBChange(vcl::TObject* Sender);
+  void ButtonCertAddClick(vcl::TObject* Sender);
+  void ButtonCertTrustClick(vcl::TObject* Sender);
+  void ListBoxCertsClick(vcl::TObject* Sender);
+  void TabLogsShow(vcl::TObject* Sender);
+  void ListBoxLogDatesClick(vcl::TObject* Sender);
+  // Refills the certificate list from the store.
+  void ListCertificates();
+
+  // The log queue into the processing memo.
+  void PumpLogMessages();
+  // A memo line (with a "dd.mm.yy hh:nn " stamp when asked); unless `keep`,
+  // a memo of more than 200 lines is first cut to its last 150.
+  void AddProcessingLine(const std::string& text, bool stamp, bool keep);
+  // Appends to the last memo line.
+  void AppendProcessingText(const std::string& text);
+  // Reopens the database released before a load (through the main window).
+  void ReloadReleasedDatabase();
+
+  // Sizes the window by program (the resize rule lets it through).
+  void SetLoaderSize(int width, int height);
+  // Examines SourceFolder (chart source detection) and shows its page.
+  void ExamineSource();
+  void DirListCDChange(vcl::TObject* Sender);
+  void TabLoadChartsShow(vcl::TObject* Sender);
+  // What the last examination found.
+  ChartSourceKind SourceKind = ChartSourceKind::None;
+  // The S-57 cells found (paths of base cells and updates), in name order.
+  std::vector<std::string> S57Files;
+  // "%s\Log\S63Import yymmdd.log" for today.
+  static std::string ImportLogFileForToday();
+
+ private:
+  void BuildControls();
+  void BuildProcessingPage();
+  void BuildLoadChartsPage();
+  void BuildCertificatesPage();
+  void BuildLogsPage();
+  std::vector<double> logDates_;
+  void ShowNoSource(const std::string& text);
+  void ShowS57Source();
+  void ShowDatabaseSource(const std::string& folder);
+  void BuildFinalizePage();
+  void ShowFinalizePage();
+  // Initialisation messages: appended to LabelMessage, or a message box in
+  // the chart loader program (a fatal one ends it there).
+  void InitMessage(const std::string& pageText, const std::string& boxText, bool fatal);
+  void InitCertificates();
+  bool InitImporter();
+  void InitEnd();
+  // The start and end steps of a loading thread on this window.
+  struct LoadThreadSteps MakeLoadSteps(const std::string& finishedText, bool finalizing);
+  void ReleaseTargetDatabase(const std::string& database);
+};
+
+// The one instance, set by Application->CreateForm; null before.
+extern TCIMainWin* CIMainWin;
+
+}  // namespace kovren

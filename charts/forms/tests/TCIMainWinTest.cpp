@@ -1,0 +1,511 @@
+// The chart loader window: initialisation and its messages, the page it
+// opens on, the close and resize rules, the stop button, and the chart
+// loader program's variant.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "chartview/KernelAccess.h"
+#include "charts/ChartLoaderHooks.h"
+#include "charts/LoaderFlags.h"
+#include "charts/S57Importer.h"
+#include "chartview/MapManager.h"
+#include "charts/S63Manager.h"
+#include "charts/SetupManager.h"
+#include "charts/forms/TCIMainWin.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/instruments/TiLed.h"
+#include "platform/util/MainThread.h"
+#include "platform/zeza/CatalogueManager.h"
+#include "platform/zeza/GeoDatabase.h"
+#include "charts/S63ProgressData.h"
+#include "charts/S63Results.h"
+#include <chrono>
+#include <regex>
+#include <thread>
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/ZezaObjects.h"
+#include "platform/zeza/tools/S57CellWriter.h"
+#include "platform/win/Registry.h"
+#include "platform/zeza/controls/TDirAx.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vcl;
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class TCIMainWinTest : public ::testing::Test {
+ protected:
+  TCIMainWinTest() { util::SetProgramFolder(tmp_.str()); }
+  ~TCIMainWinTest() override {
+    win_.reset();
+    SetKernelObjectFactory(nullptr);
+    ChartLoaderVariant = {};
+    LoaderBusy = false;
+    StopRequested = false;
+    util::SetProgramFolder("");
+  }
+  TCIMainWin* Make() {
+    win_ = std::make_unique<TCIMainWin>(nullptr);
+    return win_.get();
+  }
+  // A kernel without the catalogue manager.
+  static void WithoutCatalogueManager() {
+    SetKernelObjectFactory([](const com::CLSID& clsid, const com::IID& iid, void** out) {
+      if (clsid == zeza::CLSID_CatalogueManager) return zeza::REGDB_E_CLASSNOTREG;
+      return zeza::CreateZezaObject(clsid, iid, out);
+    });
+  }
+  void ShowAndHide(TCIMainWin* w) {
+    w->Show();
+    w->Hide();
+  }
+  testing::TempFolder tmp_;
+  std::unique_ptr<TCIMainWin> win_;
+};
+
+TEST_F(TCIMainWinTest, ImporterThatCannotBeCreatedIsAFatalInitialisationError) {
+  WithoutCatalogueManager();
+  auto* w = Make();
+  w->Init();
+  EXPECT_TRUE(w->InitFailed);
+  EXPECT_NE(w->LabelMessage->Caption.get().find("S-57 importer initialization error: 0x000001\n"),
+            std::string::npos)
+      << w->LabelMessage->Caption.get();
+  EXPECT_EQ(SetupManagerInstance, nullptr);  // initialisation stopped there
+  // The message page without OK, every time the window is shown.
+  for (int i = 0; i < 2; ++i) {
+    w->Show();
+    EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMessage);
+    EXPECT_FALSE(w->ButtonMessageOk->Visible);
+    w->Hide();
+  }
+}
+
+TEST_F(TCIMainWinTest, UnreadableSystemFileStopsInitialisationWithItsText) {
+  WriteText(tmp_ / "S63SYS" / "installed media.csv", "not the header\n");
+  auto* w = Make();
+  w->Init();
+  EXPECT_TRUE(w->InitFailed);
+  EXPECT_EQ(w->LabelMessage->Caption.get().rfind("Chart Loader Error: A file of the chart system", 0),
+            0u);
+  EXPECT_EQ(S57ImporterInstance->Initialised(), false);
+}
+
+TEST_F(TCIMainWinTest, CertificateProblemIsShownOnceWithOkAndTheCertificatesTab) {
+  auto* w = Make();
+  w->Init();
+  ASSERT_FALSE(w->InitFailed);
+  ASSERT_NE(S63ManagerInstance, nullptr);
+  ASSERT_NE(SetupManagerInstance, nullptr);
+  ASSERT_TRUE(S57ImporterInstance->Initialised());
+  // No SA certificate in the store: the SSE 05 text.
+  EXPECT_EQ(w->LabelMessage->Caption.get().rfind("SSE 05", 0), 0u) << w->LabelMessage->Caption.get();
+  w->Show();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMessage);
+  EXPECT_TRUE(w->ButtonMessageOk->Visible);
+  w->ButtonMessageOk->Click();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
+  EXPECT_EQ(w->PageControlMainSub->ActivePage.get(), w->TabCertificates);
+  w->Hide();
+  w->Show();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
+  EXPECT_EQ(w->PageControlMainSub->ActivePage.get(), w->TabLoadCharts);
+}
+
+TEST_F(TCIMainWinTest, InterruptedLoadOpensOnTheFinalizePageUntilFinalized) {
+  auto folder = tmp_ / "db";
+  fs::create_directories(folder);
+  ASSERT_TRUE(zeza::RegisterInstalledDatabase({"(S57)", folder.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true));
+  WriteText(folder / kUpdateMarkerFile, "(S57)\n");
+  auto* w = Make();
+  w->Init();
+  EXPECT_TRUE(w->FinalizePending);
+  EXPECT_EQ(w->FinalizeDbName, "(S57)");
+  EXPECT_EQ(w->FinalizeDbFolder, folder.string());
+  w->LabelMessage->Caption = "";  // past the certificate message
+  w->Show();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabFinalize);
+  EXPECT_EQ(w->LabelFinalize[0]->Caption.get(),
+            "Brisca Chart Loading has detected that the previous chart loading session for the "
+            "chart database (S57) was interrupted.");
+  w->ButtonFinalizePostpone->Click();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
+  EXPECT_TRUE(fs::exists(folder / kUpdateMarkerFile));
+  w->Hide();
+  w->Show();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabFinalize);
+}
+
+TEST_F(TCIMainWinTest, CloseIsRefusedWhileALoadRunsOrStops) {
+  auto* w = Make();
+  w->PageControlMain->ActivePage = w->TabProcessing;
+  const std::pair<const char*, bool> cases[] = {
+      {"ABORT", false}, {"Aborted", false}, {"Return", true}, {"Close", true}, {"Load AIO", true}};
+  for (const auto& [caption, allowed] : cases) {
+    w->ButtonProcessingStop->Caption = caption;
+    bool can = true;
+    w->FormCloseQuery(w, can);
+    EXPECT_EQ(can, allowed) << caption;
+  }
+  w->ButtonProcessingStop->Caption = "ABORT";
+  w->PageControlMain->ActivePage = w->TabMain;
+  bool can = true;
+  w->FormCloseQuery(w, can);
+  EXPECT_TRUE(can);
+}
+
+TEST_F(TCIMainWinTest, OperatorResizeRules) {
+  auto* w = Make();
+  w->Show();
+  struct Case {
+    bool processing;
+    int width, height;
+    int expectWidth, expectHeight;
+  } cases[] = {
+      {false, 1200, 600, 1015, 399},  // load-charts page: fixed
+      {false, 900, 300, 1015, 399},
+      {true, 1200, 600, 1015, 600},  // processing page: taller allowed
+      {true, 1015, 300, 1015, 399},  // never below the minimum
+  };
+  for (const auto& c : cases) {
+    w->PageControlMain->ActivePage = c.processing ? w->TabProcessing : w->TabMain;
+    int width = c.width, height = c.height;
+    bool resize = false;
+    w->FormCanResize(w, width, height, resize);
+    EXPECT_TRUE(resize);
+    EXPECT_EQ(width, c.expectWidth);
+    EXPECT_EQ(height, c.expectHeight) << c.processing << " " << c.height;
+  }
+}
+
+TEST_F(TCIMainWinTest, StopButtonAsksARunningLoadToStopThenReturns) {
+  auto* w = Make();
+  w->Init();
+  w->PageControlMain->ActivePage = w->TabProcessing;
+  LoaderBusy = true;
+  w->ButtonProcessingStop->Click();
+  EXPECT_TRUE(StopRequested);
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabProcessing);
+  LoaderBusy = false;
+  w->ButtonProcessingStop->Caption = "Return";
+  w->ButtonProcessingStop->Click();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
+}
+
+TEST_F(TCIMainWinTest, ChartLoaderProgramReportsInBoxesAndEndsOnAFatalError) {
+  WithoutCatalogueManager();
+  int ended = 0;
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [&] { ++ended; };
+  ScriptedDialogs dialogs;
+  auto* w = Make();  // the constructor initialises
+  EXPECT_EQ(w->Caption.get(), "Kovren Chart Loader v2.8.3.0");
+  EXPECT_EQ(w->Height.get(), 436);
+  ASSERT_EQ(dialogs.Requests.size(), 2u);  // the certificate warning, then the fatal error
+  EXPECT_EQ(dialogs.Requests[0].text.rfind("SSE 05", 0), 0u);
+  EXPECT_EQ(dialogs.Requests[1].text, "S-57 importer initialization error: 0x000001");
+  for (const auto& r : dialogs.Requests) {
+    EXPECT_EQ(r.caption, "Kovren Chart Loader");
+    EXPECT_TRUE(r.flags & MB_SYSTEMMODAL);
+  }
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(w->LabelMessage->Caption.get().empty());  // no message page
+}
+
+TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
+  const std::string plain = "00241LR  2200097   5504";
+  auto s57 = tmp_ / "s57";
+  WriteText(s57 / "ENC_ROOT" / "CATALOG.031", "x");
+  WriteText(s57 / "ENC_ROOT" / "US" / "US4MD81M.000", plain);
+  WriteText(s57 / "ENC_ROOT" / "US" / "US4MD81M.001", plain);
+  WriteText(s57 / "ENC_ROOT" / "US" / "US5MD11M.000", plain);
+  auto aio = tmp_ / "aio";
+  WriteText(aio / "SERIAL.AIO", "x");
+  WriteText(aio / "ENC_ROOT" / "CATALOG.031", "x");
+  auto empty = tmp_ / "empty";
+  fs::create_directories(empty);
+
+  auto* w = Make();
+  w->Init();
+  ASSERT_FALSE(w->InitFailed);
+  ASSERT_TRUE(w->DirListCD->SetPath(s57.string()));  // raises OnChange
+  EXPECT_EQ(w->SourceFolder, s57.string());
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+  EXPECT_EQ(w->LabelS57Line1->Caption.get(), "Valid S-57 exchange set found,");
+  EXPECT_EQ(w->LabelS57Line2->Caption.get(), "containing  2  cells and  1  updates.");
+  ASSERT_EQ(w->CheckListBoxS57Cells->Count.get(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->CheckListBoxS57Cells->Checked[i]);
+  EXPECT_TRUE(w->ButtonLoadChartsS57->Enabled);
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
+  // A destination typed with forbidden characters is shown cleaned.
+  w->CheckBoxS57SelDB->Checked = true;
+  w->CheckBoxS57SelDBClick(nullptr);
+  EXPECT_TRUE(w->ComboBoxS57SelDB->Visible);
+  w->ComboBoxS57SelDB->Text = "a*b";
+  w->ComboBoxS57SelDBChange(nullptr);
+  EXPECT_EQ(w->ComboBoxS57SelDB->Text.get(), "a b");
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57 a b)");
+  w->CheckBoxS57SelDB->Checked = false;
+  w->CheckBoxS57SelDBClick(nullptr);
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
+
+  ASSERT_TRUE(w->DirListCD->SetPath(aio.string()));
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNoSource);
+  EXPECT_EQ(w->LabelNoSource->Caption.get(),
+            "The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+
+  ASSERT_TRUE(w->DirListCD->SetPath(empty.string()));
+  EXPECT_EQ(w->LabelNoSource->Caption.get(), "No valid chart data found in selected location");
+
+  // An automatic load keeps its own folder whatever the list shows.
+  w->AutoLoading = true;
+  w->SourceFolder = s57.string();
+  w->DirListCDChange(nullptr);
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+}
+
+TEST_F(TCIMainWinTest, MemoKeepsItsLastLinesUnlessALineIsKept) {
+  auto* w = Make();
+  auto* lines = w->MemoProcessing->Lines.get();
+  for (int i = 0; i < 201; ++i) w->AddProcessingLine("line " + std::to_string(i), false, false);
+  ASSERT_EQ(lines->Count.get(), 201);
+  w->AddProcessingLine("kept", false, true);  // a kept line never trims
+  EXPECT_EQ(lines->Count.get(), 202);
+  w->AddProcessingLine("next", false, false);
+  EXPECT_EQ(lines->Count.get(), 151);
+  EXPECT_EQ(lines->Strings[0], "line 52");
+  EXPECT_EQ(lines->Strings[150], "next");
+  w->AppendProcessingText(" continued");
+  EXPECT_EQ(lines->Strings[150], "next continued");
+  w->AddProcessingLine("stamped", true, false);
+  EXPECT_TRUE(std::regex_match(lines->Strings[151].operator std::string(),
+                               std::regex(R"(\d\d\.\d\d\.\d\d \d\d:\d\d stamped)")))
+      << lines->Strings[151].operator std::string();
+  lines->Clear();
+  w->AppendProcessingText("first");  // an empty memo gets a line
+  EXPECT_EQ(lines->Count.get(), 1);
+}
+
+TEST_F(TCIMainWinTest, ProgressTickShowsTheLastValuesTheQueueAndStepsTheSpiral) {
+  auto* w = Make();
+  w->Init();
+  w->ProgressBarLoad->Max = 1000;
+  w->ProgressBarLoad->Position = 900;
+  for (int i = 1; i <= 5; ++i)
+    S63Progress->SetProgress(i, 50, "eta " + std::to_string(i), "cell " + std::to_string(i));
+  S63Progress->AddLogMessage("one");
+  S63Progress->AddLogMessage(" more", false, true);
+  w->LedSpiralProcessing->Position = 8;
+  const int spiral[] = {9, 0, 1};
+  w->TimerProgressTimer(nullptr);
+  EXPECT_EQ(w->ProgressBarLoad->Max.get(), 50);  // lowered below the old position
+  EXPECT_EQ(w->ProgressBarLoad->Position.get(), 5);
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "cell 5");
+  EXPECT_EQ(w->LabelETA->Caption.get(), "eta 5");
+  ASSERT_EQ(w->MemoProcessing->Lines->Count.get(), 1);
+  EXPECT_EQ(w->MemoProcessing->Lines->Strings[0], "one more");
+  EXPECT_EQ(w->LedSpiralProcessing->Position.get(), spiral[0]);
+  w->TimerProgressTimer(nullptr);
+  EXPECT_EQ(w->LedSpiralProcessing->Position.get(), spiral[1]);
+  w->TimerProgressTimer(nullptr);
+  EXPECT_EQ(w->LedSpiralProcessing->Position.get(), spiral[2]);
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "cell 5");  // unchanged without a new value
+}
+
+TEST_F(TCIMainWinTest, FinalizeNowCompletesTheInterruptedLoad) {
+  auto folder = tmp_ / "db";
+  {
+    auto maker = zeza::GeoDatabase::Create();
+    ASSERT_EQ(maker->OpenFolder(folder.string(), "(S57)", true), S_OK);
+  }
+  ASSERT_TRUE(zeza::RegisterInstalledDatabase({"(S57)", folder.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true));
+  WriteText(folder / kUpdateMarkerFile, "(S57)\n");
+  std::vector<std::string> released, reloaded;
+  ChartLoaderHooks.ReleaseChartDatabase = [&](const std::string& n) { released.push_back(n); return true; };
+  ChartLoaderHooks.ReloadChartDatabase = [&](const std::string& n) { reloaded.push_back(n); };
+
+  auto* w = Make();
+  w->Init();
+  ASSERT_TRUE(w->FinalizePending);
+  w->ButtonFinalize->Click();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (w->ButtonProcessingStop->Caption.get() != "Return" && std::chrono::steady_clock::now() < deadline) {
+    util::MainThread::Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ChartLoaderHooks = {};
+  ASSERT_EQ(w->ButtonProcessingStop->Caption.get(), "Return");
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabProcessing);
+  EXPECT_FALSE(w->FinalizePending);
+  EXPECT_FALSE(fs::exists(folder / kUpdateMarkerFile));
+  EXPECT_EQ(released, std::vector<std::string>{"(S57)"});
+  EXPECT_EQ(reloaded, std::vector<std::string>{"(S57)"});
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Starting full finalization of database (S57)"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Finalization completed"), std::string::npos);
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok()) << w->ImportLogFile;
+  EXPECT_NE(log.find("Finalizing import..."), std::string::npos);
+  bool found = true;
+  std::string n, f;
+  ASSERT_EQ(S63ManagerInstance->FindUnfinishedUpdate(found, n, f), 0);
+  EXPECT_FALSE(found);
+}
+
+// Waits, serving the main thread, until the load ends.
+bool WaitForLoadEnd(TCIMainWin* w) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    util::MainThread::Drain();
+    if (!LoaderBusy && w->ButtonProcessingStop->Caption.get() == "Return") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST_F(TCIMainWinTest, S57SetIsLoadedIntoItsDatabaseAndLeavesNoMarker) {
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  auto set = tmp_ / "set" / "ENC_ROOT";
+  fs::create_directories(set);
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  auto written = zeza::tools::WriteS57Cells(description, set.string());
+  ASSERT_TRUE(written) << written.error();
+
+  auto* w = Make();
+  w->Init();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+  ASSERT_TRUE(w->ButtonLoadChartsS57->Enabled);
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("into chart database (S57)"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Loading completed"), std::string::npos) << memo;
+  auto db = zeza::FindInstalledDatabase("(S57)");
+  ASSERT_TRUE(db.has_value());
+  EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+  EXPECT_EQ(w->LabelProcessing->Caption.get(), "Finished");
+
+  // A load killed after this leaves the marker: the next start finds it,
+  // and a load into that database finalizes it fully.
+  WriteText(fs::path(db->folder) / kUpdateMarkerFile, "(S57)\n");
+  win_.reset();
+  w = Make();
+  w->Init();
+  ASSERT_TRUE(w->FinalizePending);
+  w->LabelMessage->Caption = "";
+  w->Show();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabFinalize);
+  w->ButtonFinalizePostpone->Click();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w));
+  EXPECT_NE(w->MemoProcessing->Lines->Text.get().find("Finalization completed"), std::string::npos);
+  EXPECT_FALSE(w->FinalizePending);
+  EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+}
+
+TEST_F(TCIMainWinTest, TrustMarkThatCannotBeWrittenIsReportedOnTheCertificatesPage) {
+  auto* w = Make();
+  w->Init();
+  // A certificate the store holds and has marked loaded: its trust mark
+  // cannot be written.
+  fs::create_directories(tmp_ / "S63SYS" / "CERT");
+  ASSERT_TRUE(util::WriteFileAtomic((tmp_ / "S63SYS" / "CERT" / "DS.CRT").string(), std::string_view("x")).ok());
+  uint32_t crc = 0xFFFFFFFFu;
+  ASSERT_EQ(FileCRC32(crc, (tmp_ / "S63SYS" / "CERT" / "DS.CRT").string()), 0);
+  w->ListBoxCerts->Items->Add("DS (not yet trusted)");
+  w->ListBoxCerts->ItemIndex = 0;
+  ScriptedDialogs dialogs;
+  util::SetFileWriteFaultHook([](util::FileWriteStage s) { return s == util::FileWriteStage::Create ? 28 : 0; });
+  w->ButtonCertTrustClick(nullptr);
+  util::SetFileWriteFaultHook({});
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].text.rfind("An error occurred while setting certificate trusted:\n\n", 0), 0u)
+      << dialogs.Requests[0].text;
+  EXPECT_NE(dialogs.Requests[0].text.find("DS.TRUSTED"), std::string::npos);
+  EXPECT_FALSE(fs::exists(tmp_ / "S63SYS" / "CERT" / "DS.TRUSTED"));
+}
+
+TEST_F(TCIMainWinTest, CertificateFileThatIsNoCertificateIsRefusedWithItsText) {
+  WriteText(tmp_ / "bad.crt", "not a certificate");
+  auto* w = Make();
+  w->Init();
+  ScriptedDialogs dialogs;
+  dialogs.AnswerFile((tmp_ / "bad.crt").string());
+  w->ButtonCertAdd->Click();
+  ASSERT_EQ(dialogs.Requests.size(), 2u);  // the file dialog, then the box
+  EXPECT_EQ(dialogs.Requests[0].caption, "Select Certificate to load");
+  EXPECT_EQ(dialogs.Requests[1].text.rfind("The file is not a valid S-63 certificate (", 0), 0u)
+      << dialogs.Requests[1].text;
+  EXPECT_FALSE(fs::exists(tmp_ / "S63SYS" / "CERT" / "BAD.CRT"));
+}
+
+TEST_F(TCIMainWinTest, LogsPageListsTheDaysAndShowsTheChosenLog) {
+  WriteText(tmp_ / "Log" / "S63Import 180126.log", "first load\r\n");
+  WriteText(tmp_ / "Log" / "S63Import 181326.log", "month 13\r\n");
+  auto* w = Make();
+  w->PageControlMainSub->ActivePage = w->TabLogs;
+  w->TabLogsShow(nullptr);
+  ASSERT_EQ(w->ListBoxLogDates->Count.get(), 1);
+  EXPECT_EQ(w->ListBoxLogDates->Items->Strings[0].operator std::string(),
+            util::FormatDateTime("dddddd", util::EncodeDate(2018, 1, 26)));
+  EXPECT_FALSE(w->MemoLog->Visible);
+  w->ListBoxLogDates->ItemIndex = 0;
+  w->ListBoxLogDatesClick(nullptr);
+  EXPECT_TRUE(w->MemoLog->Visible);
+  EXPECT_EQ(w->MemoLog->Lines->Strings[0].operator std::string(), "first load");
+  w->TabLogsShow(nullptr);  // shown again: emptied and rebuilt
+  EXPECT_FALSE(w->MemoLog->Visible);
+  EXPECT_EQ(w->MemoLog->Lines->Count.get(), 0);
+  EXPECT_EQ(w->ListBoxLogDates->Count.get(), 1);
+}
+
+TEST_F(TCIMainWinTest, AbortStopsTheLoadBetweenCells) {
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  for (const char* part : {"a", "b", "c"}) {
+    auto folder = tmp_ / "set" / "ENC_ROOT" / part;
+    fs::create_directories(folder);
+    ASSERT_TRUE(zeza::tools::WriteS57Cells(description, folder.string()));
+  }
+  auto* w = Make();
+  w->Init();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  w->ButtonLoadChartsS57->Click();
+  // As soon as the window shows the load: ABORT.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (w->PageControlMain->ActivePage.get() != w->TabProcessing && std::chrono::steady_clock::now() < deadline)
+    util::MainThread::Drain();
+  ASSERT_TRUE(LoaderBusy);
+  w->ButtonProcessingStop->Click();
+  EXPECT_TRUE(StopRequested);
+  ASSERT_TRUE(WaitForLoadEnd(w));
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Loading aborted by the operator"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("(3 of 3)"), std::string::npos) << memo;
+  // What was loaded is finalized: no marker stays behind.
+  if (auto db = zeza::FindInstalledDatabase("(S57)")) EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+}
+
+}  // namespace
+}  // namespace kovren
