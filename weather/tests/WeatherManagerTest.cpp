@@ -308,3 +308,42 @@ TEST_F(WeatherManagerTest, DrawingThreadSeesWholeSnapshotsWhileLoadsAndChangesRu
 
 }  // namespace
 }  // namespace kovren
+
+#include "weather/WeatherLayer.h"
+
+namespace kovren {
+namespace {
+
+TEST_F(WeatherManagerTest, LayerDrawsOnlyWhenShownAndLoaded) {
+  WeatherManager2 m(Path("Weather.ini"));
+  m.CreateComponents(Hooks());
+  wx::WeatherDrawView view;
+  view.width = view.height = 100;
+  view.toGeo = [](double x, double y, double& lon, double& lat) {
+    lon = -5 + x / 10;
+    lat = 55 - y / 10;
+    return true;
+  };
+  view.toPixel = [](double lon, double lat, double& x, double& y) {
+    x = (lon + 5) * 10;
+    y = (55 - lat) * 10;
+    return true;
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 100, 100);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  m.SetClassActive(1, 1);
+  m.SetClassMetrics(1, 4);
+  m.SetOverlayVisible(true);
+  EXPECT_EQ(DrawWeatherLayer(m, dc, view, wx::WeatherPalette::Day), 0);  // nothing loaded
+  ASSERT_EQ(m.LoadForecast(Path("forecast.grb")), S_OK);
+  EXPECT_EQ(DrawWeatherLayer(m, dc, view, wx::WeatherPalette::Day), 25 * 25);
+  m.SetOverlayVisible(false);
+  EXPECT_EQ(DrawWeatherLayer(m, dc, view, wx::WeatherPalette::Day), 0);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace kovren
