@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,7 @@ struct Gdi {
 int DrawAreas(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int32_t cls) {
   const Ramp* ramp = RampOf(cls);
   if (ramp == nullptr) return 0;
+  std::unordered_map<COLORREF, HBRUSH> brushes;  // one brush per colour of the frame
   int drawn = 0;
   for (int y = 0; y < v.height; y += kFillBlock)
     for (int x = 0; x < v.width; x += kFillBlock) {
@@ -90,10 +92,11 @@ int DrawAreas(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int3
       if (!v.toGeo(x + kFillBlock / 2.0, y + kFillBlock / 2.0, lon, lat)) continue;
       std::optional<double> value = ValueAt(*p.content, cls, ramp->valueId, p.displayTime, lon, lat);
       if (!value) continue;
-      HBRUSH b = CreateSolidBrush(RampColour(cls, *value, p.palette));
+      const COLORREF colour = RampColour(cls, *value, p.palette);
+      HBRUSH& b = brushes[colour];
+      if (b == nullptr) b = g.Brush(colour);
       RECT r{x, y, std::min(x + kFillBlock, v.width), std::min(y + kFillBlock, v.height)};
       FillRect(g.dc, &r, b);
-      DeleteObject(b);
       ++drawn;
     }
   return drawn;

@@ -238,9 +238,8 @@ GribReadResult Plan(GDALDataset& ds, const std::string& path, const WeatherLimit
 
 GribReadResult ReadBands(GDALDataset& ds, const std::string& path, const GridGeometry& geo,
                          std::vector<PlannedBand>& plan, WeatherGrids& out) {
-  std::stable_sort(plan.begin(), plan.end(), [](const PlannedBand& a, const PlannedBand& b) {
-    return std::tie(a.parameter, a.time) < std::tie(b.parameter, b.time);
-  });
+  // Bands are read in file order (GDAL's reader is fastest so); each series
+  // is put in time order afterwards.
   const size_t cells = static_cast<size_t>(geo.width) * geo.height;
   std::map<const GribParameter*, size_t> seriesOf;
   for (const PlannedBand& pb : plan) {
@@ -254,7 +253,7 @@ GribReadResult ReadBands(GDALDataset& ds, const std::string& path, const GridGeo
       out.fields.push_back(std::move(s));
     }
     FieldSeries& s = out.fields[it->second];
-    if (!s.times.empty() && s.times.back() == pb.time) {
+    if (std::find(s.times.begin(), s.times.end(), pb.time) != s.times.end()) {
       util::OutputDebugString("<Weather::ReadGribForecast> " + Where(path, pb.bandIndex) +
                               ": second grid of " + pb.parameter->element +
                               " at one time, skipped");
@@ -278,6 +277,19 @@ GribReadResult ReadBands(GDALDataset& ds, const std::string& path, const GridGeo
     s.times.push_back(pb.time);
     s.grids.push_back(std::move(grid));
     out.bytes += cells * sizeof(float);
+  }
+  for (FieldSeries& s : out.fields) {
+    std::vector<size_t> order(s.times.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return s.times[a] < s.times[b]; });
+    std::vector<double> times;
+    std::vector<std::vector<float>> grids;
+    for (size_t i : order) {
+      times.push_back(s.times[i]);
+      grids.push_back(std::move(s.grids[i]));
+    }
+    s.times = std::move(times);
+    s.grids = std::move(grids);
   }
   return {};
 }
