@@ -123,11 +123,15 @@ WeatherManager2::WeatherManager2(std::string iniPath) : iniPath_(std::move(iniPa
   DrawOverlay();
 }
 
-WeatherManager2::~WeatherManager2() { alarms.SaveToIni(iniPath_); }
+WeatherManager2::~WeatherManager2() {
+  SaveSettings();
+  alarms.SaveToIni(iniPath_);
+}
 
 HRESULT WeatherManager2::CreateComponents(WeatherHooks hooks) {
   hooks_ = std::move(hooks);
   data_ = std::make_unique<wx::WeatherDataSet>();
+  LoadSettings();
   DrawOverlay();
   return S_OK;
 }

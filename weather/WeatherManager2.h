@@ -86,6 +86,18 @@ struct TWValue {
   bool active = false;
 };
 
+// One class's display settings as the panel edits them.
+struct TWParam {
+  int32_t type = 0;
+  std::string name;
+  int32_t units = 0;
+  bool active = false, areaOn = false, linesOn = false, pointsOn = false, valuesMode = false;
+  bool present = false, canArea = false, canLines = false, canPoints = false, canSymbols = false;
+};
+
+// The class's name ("" outside 1..17).
+const char* WeatherClassName(int32_t cls);
+
 class WeatherManager2 {
  public:
   // Loads the alarm sets from iniPath (Weather.ini); the destructor saves.
@@ -137,6 +149,15 @@ class WeatherManager2 {
   HRESULT GetClassUnits(int32_t cls, int32_t* out) const;
   HRESULT SetClassUnits(int32_t cls, int32_t code);
   void SetWindInKnots(bool on) { windInKnots_ = on; }
+  bool GetWindInKnots() const { return windInKnots_; }
+
+  // --- display settings, Weather.ini [Weather Params] (WeatherParams.cpp) ---
+  HRESULT GetParam(TWParam* param) const;
+  HRESULT SetParam(const TWParam* param);
+  HRESULT GetParams(std::vector<TWParam>* out) const;
+  HRESULT SetParams(const std::vector<TWParam>* params, bool redraw);
+  HRESULT SaveSettings() const;
+  HRESULT LoadSettings();
 
   // --- overlay ---
   void SetOverlayVisible(bool visible);

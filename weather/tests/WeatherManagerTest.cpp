@@ -16,6 +16,7 @@
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "testsupport/TempFolder.h"
 #include "weather/TGribLoadThread.h"
+#include "platform/util/IniFile.h"
 #include "weather/WeatherManager2.h"
 
 namespace kovren {
@@ -343,6 +344,56 @@ TEST_F(WeatherManagerTest, LayerDrawsOnlyWhenShownAndLoaded) {
   SelectObject(dc, old);
   DeleteObject(bmp);
   DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST_F(WeatherManagerTest, DisplaySettingsRoundTripAndParams) {
+  {
+    std::ofstream(Path("Weather.ini")) << "[Weather Params]\nWindInKnots=1\nNumParams=3\n"
+                                          "Class0=4\nMetrics0=1\nPointSymbol0=2\nUnits0=256\nActive0=5\n"
+                                          "Class1=99\nMetrics1=7\n"
+                                          "Class2=16\nMetrics2=x\nUnits2=128\n"
+                                          "Class3=1\nActive3=1\n";  // past NumParams: not read
+  }
+  {
+    WeatherManager2 m(Path("Weather.ini"));
+    ASSERT_EQ(m.CreateComponents(Hooks()), S_OK);
+    EXPECT_TRUE(m.GetWindInKnots());
+    // Wind's symbol and unit (in knots), the track's unit.
+    EXPECT_EQ(sent_, (std::vector<std::pair<int32_t, int32_t>>{{1000, 1}, {1020, 0}, {1027, 2}}));
+    int32_t v = 0;
+    m.GetClassActive(4, &v);
+    EXPECT_EQ(v, 5);  // stored as read
+    m.GetClassActive(1, &v);
+    EXPECT_EQ(v, 0);
+    ASSERT_EQ(m.LoadForecast(Path("forecast.grb")), S_OK);
+    std::vector<TWParam> params;
+    ASSERT_EQ(m.GetParams(&params), S_OK);
+    ASSERT_EQ(params.size(), 3u);  // pressure, highs and lows, wind
+    EXPECT_EQ(params[2].name, "Wind");
+    EXPECT_TRUE(params[2].active);
+    EXPECT_TRUE(params[2].pointsOn);
+    EXPECT_FALSE(params[2].valuesMode);
+    EXPECT_EQ(params[2].units, 256);
+    // Class 17 takes symbols whatever valuesMode says; class 16 sends no symbol.
+    sent_.clear();
+    TWParam cyclone{.type = 17, .units = 64, .valuesMode = true};
+    TWParam track{.type = 16, .units = 128};
+    std::vector<TWParam> edits{cyclone, track};
+    ASSERT_EQ(m.SetParams(&edits, false), S_OK);
+    EXPECT_EQ(sent_, (std::vector<std::pair<int32_t, int32_t>>{{1014, 1}, {1027, 1}, {1027, 2}}));
+  }  // the destructor saves
+  util::TIniFile ini(Path("Weather.ini"));
+  EXPECT_EQ(ini.ReadInteger("Weather Params", "NumParams", 0), 17);
+  EXPECT_EQ(ini.ReadInteger("Weather Params", "Class3", 0), 4);
+  EXPECT_EQ(ini.ReadInteger("Weather Params", "Units3", 0), 256);
+  EXPECT_EQ(ini.ReadInteger("Weather Params", "Units16", 0), 64);
+  EXPECT_EQ(ini.ReadString("Weather Params", "WindInKnots", ""), "1");
 }
 
 }  // namespace
