@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
+#include <thread>
 #include <limits>
 
 #include "platform/util/DebugOutput.h"
+#include "platform/util/MainThread.h"
 
 namespace kovren {
 
@@ -124,6 +127,16 @@ WeatherManager2::WeatherManager2(std::string iniPath) : iniPath_(std::move(iniPa
 }
 
 WeatherManager2::~WeatherManager2() {
+  // A running load thread still hands its state to this manager on the main
+  // thread: let it finish first.
+  if (util::MainThread::IsCurrent()) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (loading_ && std::chrono::steady_clock::now() < end) {
+      util::MainThread::Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (loading_) util::OutputDebugString("<WeatherManager2> destroyed while a forecast load still runs");
+  }
   SaveSettings();
   alarms.SaveToIni(iniPath_);
 }

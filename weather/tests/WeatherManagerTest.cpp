@@ -398,3 +398,24 @@ TEST_F(WeatherManagerTest, DisplaySettingsRoundTripAndParams) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST_F(WeatherManagerTest, ManagerDestroyedDuringALoadWaitsForIt) {
+  std::atomic<int> messages{0};
+  win::HWND window = win::CreateMessageWindow([&](win::UINT msg, win::WPARAM, win::LPARAM) -> win::LRESULT {
+    if (msg == WM_WEATHER_LOADED) ++messages;
+    return 0;
+  });
+  {
+    WeatherManager2 m(Path("Weather.ini"));
+    m.CreateComponents(Hooks());
+    ASSERT_NE(TGribLoadThread::StartLoad(&m, window, Path("forecast.grb")), nullptr);
+  }  // the destructor drains the load's hand-over
+  ASSERT_TRUE(Serve([&] { return messages.load() == 1; }));
+  win::DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace kovren
