@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/util/DateTime.h"
+#include "platform/util/SharedTypes.h"
 #include "platform/zeza/WeatherDataSet.h"
 #include "weather/WeatherAlarms.h"
 
@@ -98,6 +99,20 @@ struct TWParam {
 // The class's name ("" outside 1..17).
 const char* WeatherClassName(int32_t cls);
 
+// One timed point of a route.
+struct TWRoutePoint {
+  TDateTime time = 0;
+  GeoPoint position;  // normalised units
+  double speed = 0;   // knots
+  double course = 0;  // degrees
+  int32_t alarmState = 0;
+};
+
+struct s_TimeSeriesPoint {
+  double time = 0;
+  double value = 0;  // the largest double where there is no value
+};
+
 class WeatherManager2 {
  public:
   // Loads the alarm sets from iniPath (Weather.ini); the destructor saves.
@@ -168,6 +183,15 @@ class WeatherManager2 {
   void DrawOverlay();
   // Any thread: the last published snapshot.
   std::shared_ptr<const WeatherOverlaySnapshot> OverlaySnapshot() const;
+
+  // --- along routes (WeatherRoutes.cpp) ---
+  // Each point's alarmState: the route analyser's state where and when the
+  // ship passes (1 none, 2 alarm, 3 cyclone).
+  HRESULT AnalyzeRoute(std::vector<TWRoutePoint>* points);
+  // One series per value of every loaded class (cyclones left out) along
+  // the points; directions relative to each point's course when asked.
+  HRESULT GetTimeSeries(const std::vector<TWRoutePoint>* points, std::vector<TWAttribute>* attributes,
+                        std::vector<std::vector<s_TimeSeriesPoint>>* series, bool relativeDirections) const;
 
   // --- cursor ---
   HRESULT GetCursorInfo(double lonDeg, double latDeg, std::vector<TWValue>* out);
