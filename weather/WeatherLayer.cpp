@@ -17,11 +17,13 @@ wx::WeatherDrawParams WeatherDrawParamsOf(const WeatherOverlaySnapshot& s, wx::W
 }
 
 int DrawWeatherLayer(const WeatherManager2& manager, HDC dc, const wx::WeatherDrawView& view,
-                     wx::WeatherPalette palette) {
+                     wx::WeatherPalette palette, const wx::WeatherColours* colours) {
   if (manager.IsLoading()) return 0;
   std::shared_ptr<const WeatherOverlaySnapshot> s = manager.OverlaySnapshot();
   if (!s || !s->visible || !s->content) return 0;
-  return wx::DrawWeather(dc, view, WeatherDrawParamsOf(*s, palette));
+  wx::WeatherDrawParams params = WeatherDrawParamsOf(*s, palette);
+  params.colours = colours;
+  return wx::DrawWeather(dc, view, params);
 }
 
 }  // namespace kovren

@@ -15,7 +15,9 @@ zeza::weather::WeatherDrawParams WeatherDrawParamsOf(const WeatherOverlaySnapsho
 
 // Draws the weather layer when the overlay is visible, data is loaded and
 // no load runs; returns the number of elements drawn. Any thread.
+// colours: the presentation topic's colours of the palette (null: built-in).
 int DrawWeatherLayer(const WeatherManager2& manager, HDC dc, const zeza::weather::WeatherDrawView& view,
-                     zeza::weather::WeatherPalette palette);
+                     zeza::weather::WeatherPalette palette,
+                     const zeza::weather::WeatherColours* colours = nullptr);
 
 }  // namespace kovren

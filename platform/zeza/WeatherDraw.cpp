@@ -57,6 +57,10 @@ const Ramp* RampOf(int32_t cls) {
   return nullptr;
 }
 
+const WeatherColours& Colours(const WeatherDrawParams& p) {
+  return p.colours != nullptr ? *p.colours : ColoursOf(p.palette);
+}
+
 std::optional<double> ValueAt(const WeatherContent& c, int32_t cls, int32_t id, double time, double lon, double lat) {
   WeatherQueryRecord r{cls, id, -1, time, lon, lat, 0, {}};
   AnswerRecord(c, r);
@@ -113,7 +117,7 @@ int DrawIsobars(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p) {
       if (auto val = ValueAt(*p.content, kPressure, kValPressure, p.displayTime, lon, lat))
         grid[static_cast<size_t>(j) * nx + i] = *val;
     }
-  SelectObject(g.dc, g.Pen(ColoursOf(p.palette).isobar, 1));
+  SelectObject(g.dc, g.Pen(Colours(p).isobar, 1));
   int drawn = 0;
   auto at = [&](int i, int j) { return grid[static_cast<size_t>(j) * nx + i]; };
   for (int j = 0; j + 1 < ny; ++j)
@@ -216,8 +220,8 @@ int DrawVectors(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, in
   if (!p.content->grids) return 0;
   const FieldSeries* u = p.content->grids->Find(cls, kValSpeed, Component::U);
   if (u == nullptr) return 0;
-  SelectObject(g.dc, g.Pen(ColoursOf(p.palette).barb, 1));
-  SelectObject(g.dc, g.Brush(ColoursOf(p.palette).barb));
+  SelectObject(g.dc, g.Pen(Colours(p).barb, 1));
+  SelectObject(g.dc, g.Brush(Colours(p).barb));
   const GridGeometry& geo = u->geometry;
   int drawn = 0;
   for (int r = 0; r < geo.height; ++r)
@@ -249,7 +253,7 @@ int DrawAlarmZone(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p) 
     for (const ConditionTerm& t : s)
       if (std::find(wanted.begin(), wanted.end(), std::pair{t.cls, t.valueId}) == wanted.end())
         wanted.emplace_back(t.cls, t.valueId);
-  HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, ColoursOf(p.palette).hatch);
+  HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, Colours(p).hatch);
   g.made.push_back(hatch);
   SetBkMode(g.dc, TRANSPARENT);
   SetBrushOrgEx(g.dc, 0, 0, nullptr);
@@ -277,7 +281,7 @@ int DrawCyclones(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, b
   int drawn = 0;
   for (const Cyclone& c : p.content->cyclones->cyclones) {
     if (track) {
-      SelectObject(g.dc, g.Pen(ColoursOf(p.palette).track, 1));
+      SelectObject(g.dc, g.Pen(Colours(p).track, 1));
       std::vector<POINT> pts;
       for (const CycloneFix& f : c.fixes) {
         double x = 0, y = 0;
@@ -292,7 +296,7 @@ int DrawCyclones(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, b
       std::optional<CycloneFix> at = CyclonePositionAt(c, dataTime);
       double x = 0, y = 0;
       if (!at || !v.toPixel(at->lon, at->lat, x, y)) continue;
-      SelectObject(g.dc, g.Pen(ColoursOf(p.palette).cyclone, 2));
+      SelectObject(g.dc, g.Pen(Colours(p).cyclone, 2));
       SelectObject(g.dc, GetStockObject(NULL_BRUSH));
       const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
       Ellipse(g.dc, cx - 7, cy - 7, cx + 8, cy + 8);

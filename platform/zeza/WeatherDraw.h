@@ -29,12 +29,19 @@ struct WeatherClassDraw {
   int32_t pointSymbol = 2;  // 1 values, 2 symbols
 };
 
+// The colours of one palette, by element.
+struct WeatherColours {
+  COLORREF isobar, barb, hatch, cyclone, track, highLow;
+};
+
 struct WeatherDrawParams {
   std::shared_ptr<const WeatherContent> content;
   double displayTime = 0;  // automation date, offset applied
   std::array<WeatherClassDraw, kClassCount + 1> classes{};  // by class number
   std::string alarmText;
   WeatherPalette palette = WeatherPalette::Day;
+  // The topic's colours of the palette (LoadWeatherTopic); null: built-in.
+  const WeatherColours* colours = nullptr;
 };
 
 // The frame's geometry: device pixels (x right, y down) to degrees and back.
@@ -44,10 +51,6 @@ struct WeatherDrawView {
   std::function<bool(double lon, double lat, double& x, double& y)> toPixel;
 };
 
-// The colours of one palette, by element.
-struct WeatherColours {
-  COLORREF isobar, barb, hatch, cyclone, track, highLow;
-};
 const WeatherColours& ColoursOf(WeatherPalette palette);
 // Ramp colour of a class's value (area fills).
 COLORREF RampColour(int32_t cls, double value, WeatherPalette palette);

@@ -169,3 +169,42 @@ TEST_F(WeatherDrawTest, AllLayersTogether) {
 
 }  // namespace
 }  // namespace kovren::zeza::weather
+
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/win/Registry.h"
+#include "platform/zeza/WeatherTopic.h"
+
+namespace kovren::zeza::weather {
+namespace {
+
+// The registry lives in the program folder: a temporary one here.
+TEST_F(WeatherDrawTest, PresentationTopicColoursDrawTheLayer) {
+  util::SetProgramFolder(dir_.path());
+  // Not registered: the built-in colours.
+  EXPECT_EQ(LoadWeatherTopic()[2].cyclone, ColoursOf(WeatherPalette::Night).cyclone);
+  ASSERT_TRUE(RegisterWeatherTopic(dir_.str()));
+  EXPECT_EQ(win::RegReadString(win::HKEY_LOCAL_MACHINE, kWeatherTopicKey, "Name"), "Weather");
+  WeatherTopicColours topic = LoadWeatherTopic();
+  EXPECT_EQ(topic[0].isobar, ColoursOf(WeatherPalette::Day).isobar);
+  EXPECT_NE(topic[0].cyclone, topic[2].cyclone);  // day and night differ
+  // An edited colour is drawn; a broken entry keeps the built-in colour.
+  util::TIniFile pal((dir_ / "Weather.pal").string());
+  pal.WriteString("NIGHT", "Cyclone", "RGB(1,2,3)");
+  pal.WriteString("NIGHT", "Track", "RGB(300,0,0)");
+  topic = LoadWeatherTopic();
+  EXPECT_EQ(topic[2].cyclone, RGB(1, 2, 3));
+  EXPECT_EQ(topic[2].track, ColoursOf(WeatherPalette::Night).track);
+  params_.classes[kCyclone].active = true;
+  params_.displayTime = kT0 + 0.125;
+  params_.palette = WeatherPalette::Night;
+  params_.colours = &topic[2];
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  EXPECT_EQ(t.Pixel(100, 290), RGB(1, 2, 3));
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren::zeza::weather
