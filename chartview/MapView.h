@@ -432,6 +432,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
     std::function<void()> updateColourTable;
   };
   RadarHooks radarHooks;
+  // Draws the weather layer into dc once per drawing, at the first step of
+  // priority kWeatherLayerPriority or more (below the information overlay
+  // and the radar echo); unset: nothing. Called on the drawing thread.
+  static constexpr int32_t kWeatherLayerPriority = 3000;
+  std::function<void(HDC dc)> weatherLayerHook;
   // Draws information-overlay layer 0 or 1 into dc; unset: nothing.
   std::function<void(HDC dc, int layer)> aioLayerHook;
   std::atomic<bool> aioShown{false};

@@ -30,6 +30,12 @@ HRESULT MapView::GeoDrawSink::Invoke(com::DISPID dispid, const com::DISPPARAMS* 
   const auto priority = args->rgvarg[1].Get<VT_I4>();
   if (!dc || !priority) return DISP_E_TYPEMISMATCH;
   const int32_t p = *priority;
+  if (p < weatherLastPriority_) weatherDrawn_ = false;  // a new drawing has begun
+  weatherLastPriority_ = p;
+  if (!weatherDrawn_ && p >= kWeatherLayerPriority && view_->weatherLayerHook) {
+    weatherDrawn_ = true;
+    view_->weatherLayerHook(dc);
+  }
   if (radarDrawn_ && p < lastPriority_) {  // a new drawing has begun
     radarDrawn_ = false;
     view_->aioLayerDrawn[0] = false;

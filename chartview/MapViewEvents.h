@@ -35,6 +35,8 @@ class MapView::GeoDrawSink final : public com::ComObject<zeza::IGeoDrawEvents> {
   uint32_t cookie_ = 0;
   int32_t lastPriority_ = 0;
   bool radarDrawn_ = false;
+  int32_t weatherLastPriority_ = 0;  // a lower step begins a new drawing
+  bool weatherDrawn_ = false;
 };
 
 }  // namespace kovren

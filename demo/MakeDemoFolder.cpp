@@ -18,6 +18,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/zeza/ChartStore.h"
+#include "platform/zeza/WeatherTopic.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/S52Colours.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   if (!util::ForceFolders(colours.string())) return Fail("cannot create " + colours.string());
   if (auto r = zeza::WriteDefaultPalFiles(colours.string()); !r) return Fail(r.error());
   if (auto r = zeza::RegisterPresentationTopics(colours.string()); !r) return Fail(r.error());
+  if (auto r = zeza::weather::RegisterWeatherTopic(colours.string()); !r) return Fail(r.error());
   std::printf("demo folder ready: %s\n", demo.c_str());
   return 0;
 }

@@ -4,6 +4,7 @@
 // "(S57)" database of synthetic cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "chartview/ChartFunctions.h"
@@ -649,6 +650,25 @@ class DrawSinkTest : public ::testing::Test {
   HDC dc_ = reinterpret_cast<HDC>(0x1234);
   MapView view_;
 };
+
+TEST_F(DrawSinkTest, WeatherLayerOncePerDrawingBelowTheOverlays) {
+  std::vector<int> calls;  // 9: weather, 0/1: information-overlay layers
+  view_.weatherLayerHook = [&](HDC dc) {
+    EXPECT_EQ(dc, dc_);
+    calls.push_back(9);
+  };
+  view_.aioLayerHook = [&](HDC, int layer) { calls.push_back(layer); };
+  view_.aioShown = true;
+  auto sink = com::MakeCom<MapView::GeoDrawSink>(&view_);
+  Drawing(*sink);
+  Drawing(*sink);  // no radar capture: the lower first step still starts a new drawing
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 9), 2);
+  EXPECT_EQ(calls.front(), 9);
+  view_.weatherLayerHook = nullptr;
+  calls.clear();
+  Drawing(*sink);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 9), 0);
+}
 
 TEST_F(DrawSinkTest, LayersAndRadarCaptureOncePerDrawing) {
   std::vector<std::pair<int, int32_t>> calls;  // (what, priority): 0/1 layers, 2 radar

@@ -1,0 +1,210 @@
+// Drawing of the weather data set: pixels of area fills, isobars, barbs,
+// the alarm zone and cyclones on a memory DC, in day and night colours.
+#include <gtest/gtest.h>
+
+#include "platform/util/DateTime.h"
+#include "platform/zeza/WeatherDraw.h"
+#include "platform/zeza/tests/RenderSupport.h"
+#include "platform/zeza/tools/GribForecastWriter.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren::zeza::weather {
+namespace {
+
+const double kT0 = util::kUnixDateDelta + 1797465600.0 / 86400.0;
+constexpr int kSize = 400;  // lon -10..10, lat 40..60 at 20 px per degree
+const COLORREF kWhite = RGB(255, 255, 255);
+
+WeatherDrawView View() {
+  WeatherDrawView v;
+  v.width = v.height = kSize;
+  v.toGeo = [](double x, double y, double& lon, double& lat) {
+    lon = -10 + x / 20;
+    lat = 60 - y / 20;
+    return true;
+  };
+  v.toPixel = [](double lon, double lat, double& x, double& y) {
+    x = (lon + 10) * 20;
+    y = (60 - lat) * 20;
+    return true;
+  };
+  return v;
+}
+
+class WeatherDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForecastSpec spec;
+    std::string error;
+    // Pressure falls 2 hPa per degree eastward; wind 5 m/s west of 0 E
+    // growing to 15 m/s at 10 E (over 20 kn east of about 0.3 E).
+    ASSERT_TRUE(ParseForecastSpec(R"(
+grid -10 40 10 60 1
+times 2026-12-17T00:00:00Z 6 2
+field PRMSL 101000 - 200*lon
+field UGRD 10 + 0.5*lon
+field VGRD 0
+storm ECHO WTPQ22_RJTD 3
+fix 2026-12-17T00:00:00Z 45 -5 0 3 30 40 3
+fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
+)",
+                                  spec, error))
+        << error;
+    ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "f.grb").string(), error)) << error;
+    ASSERT_TRUE(WriteCycloneFile(spec, (dir_ / "f.xml").string(), error)) << error;
+    ASSERT_EQ(data_.LoadForecast((dir_ / "f.grb").string()), S_OK);
+    ASSERT_EQ(data_.LoadCyclones((dir_ / "f.xml").string()), S_OK);
+    params_.content = data_.Snapshot();
+    params_.displayTime = kT0;
+  }
+  void Clear(test::RenderTarget& t) {
+    RECT r{0, 0, kSize, kSize};
+    SetMapMode(t.dc(), MM_TEXT);
+    SetViewportOrgEx(t.dc(), 0, 0, nullptr);
+    HBRUSH b = CreateSolidBrush(kWhite);
+    FillRect(t.dc(), &r, b);
+    DeleteObject(b);
+  }
+  int Count(const test::RenderTarget& t, int x0, int y0, int x1, int y1, COLORREF c) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += t.Pixel(x, y) == c;
+    return n;
+  }
+  testing::TempFolder dir_{"wx-draw"};
+  WeatherDataSet data_;
+  WeatherDrawParams params_;
+};
+
+TEST_F(WeatherDrawTest, PressureAreaTakesTheRampColourOfTheValue) {
+  params_.classes[kPressure] = {true, kLayerAreas, 1};
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+  // Block at (200,200) has its centre at 0.1 E 49.9 N: 100980 Pa.
+  EXPECT_EQ(t.Pixel(201, 201), RampColour(kPressure, 101000 - 200 * 0.1, WeatherPalette::Day));
+  EXPECT_EQ(t.Pixel(9, 201), RampColour(kPressure, 101000 - 200 * (-10 + 0.5), WeatherPalette::Day));
+  EXPECT_NE(t.Pixel(9, 201), t.Pixel(391, 201));
+
+  params_.palette = WeatherPalette::Night;
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  EXPECT_EQ(t.Pixel(201, 201), RampColour(kPressure, 100980, WeatherPalette::Night));
+  EXPECT_NE(RampColour(kPressure, 100980, WeatherPalette::Night),
+            RampColour(kPressure, 100980, WeatherPalette::Day));
+}
+
+TEST_F(WeatherDrawTest, IsobarsLieOnTheirPressure) {
+  params_.classes[kPressure] = {true, kLayerLines, 1};
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  const COLORREF line = ColoursOf(WeatherPalette::Day).isobar;
+  // 100800 Pa (1008 hPa) lies at 1 E (x = 220); 4 hPa apart: every 2 degrees.
+  EXPECT_GT(Count(t, 219, 20, 222, 380, line), 300);
+  EXPECT_GT(Count(t, 259, 20, 262, 380, line), 300);
+  EXPECT_EQ(Count(t, 235, 20, 245, 380, line), 0);  // nothing between them
+}
+
+TEST_F(WeatherDrawTest, BarbsStandAtGridPoints) {
+  params_.classes[kWind] = {true, kLayerPoints, 2};
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  const COLORREF barb = ColoursOf(WeatherPalette::Day).barb;
+  // The grid point 0 E 50 N is at (200, 200); the wind comes from the west:
+  // the staff runs west from it.
+  EXPECT_EQ(t.Pixel(200, 200), barb);
+  EXPECT_EQ(t.Pixel(192, 200), barb);
+  EXPECT_EQ(t.Pixel(200, 206), kWhite);  // feathers stand on the north side, at the far end
+  EXPECT_EQ(t.Pixel(184, 195), barb);    // a 20 kn barb: two full feathers
+  EXPECT_EQ(t.Pixel(210, 210), kWhite);  // between grid points
+}
+
+TEST_F(WeatherDrawTest, AlarmZoneHatchedOnlyWhereWindIsOver20Knots) {
+  params_.classes[kAlarmZone].active = true;
+  params_.alarmText = "4,15,>,10.295798";
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  const COLORREF hatch = ColoursOf(WeatherPalette::Day).hatch;
+  // 10.2958 m/s at 0.59 E: x = 211.8.
+  EXPECT_EQ(Count(t, 0, 0, 208, kSize, hatch), 0);
+  EXPECT_GT(Count(t, 216, 0, kSize, kSize, hatch), 1000);
+  EXPECT_LT(Count(t, 216, 0, kSize, kSize, hatch), (kSize - 216) * kSize / 2);  // hatched, not filled
+}
+
+TEST_F(WeatherDrawTest, CycloneSymbolAtItsInterpolatedPosition) {
+  params_.classes[kCyclone].active = true;
+  params_.displayTime = kT0 + 0.125;  // 03:00: 45.5 N 5 W -> (100, 290)
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  const COLORREF red = ColoursOf(WeatherPalette::Day).cyclone;
+  EXPECT_EQ(t.Pixel(100, 290), red);
+  EXPECT_EQ(t.Pixel(110, 290), red);
+  EXPECT_EQ(Count(t, 0, 0, kSize, 270, red), 0);
+  params_.displayTime = kT0 + 0.5;  // after its last fix: not drawn
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  EXPECT_EQ(Count(t, 0, 0, kSize, kSize, red), 0);
+}
+
+// All layers in one frame; with KOVREN_WEATHER_PNG=path the frame is saved
+// for a person to look at.
+TEST_F(WeatherDrawTest, AllLayersTogether) {
+  params_.classes[kPressure] = {true, kLayerAreas | kLayerLines, 1};
+  params_.classes[kWind] = {true, kLayerPoints, 2};
+  params_.classes[kAlarmZone].active = true;
+  params_.classes[kCycloneTrack].active = true;
+  params_.classes[kCyclone].active = true;
+  params_.alarmText = "4,15,>,10.295798";
+  params_.displayTime = kT0 + 0.125;
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 100);
+  EXPECT_EQ(t.Pixel(100, 290), ColoursOf(WeatherPalette::Day).cyclone);  // the cyclone on top
+  if (const char* png = std::getenv("KOVREN_WEATHER_PNG")) EXPECT_TRUE(t.SavePng(png));
+}
+
+}  // namespace
+}  // namespace kovren::zeza::weather
+
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/win/Registry.h"
+#include "platform/zeza/WeatherTopic.h"
+
+namespace kovren::zeza::weather {
+namespace {
+
+// The registry lives in the program folder: a temporary one here.
+TEST_F(WeatherDrawTest, PresentationTopicColoursDrawTheLayer) {
+  util::SetProgramFolder(dir_.path());
+  // Not registered: the built-in colours.
+  EXPECT_EQ(LoadWeatherTopic()[2].cyclone, ColoursOf(WeatherPalette::Night).cyclone);
+  ASSERT_TRUE(RegisterWeatherTopic(dir_.str()));
+  EXPECT_EQ(win::RegReadString(win::HKEY_LOCAL_MACHINE, kWeatherTopicKey, "Name"), "Weather");
+  WeatherTopicColours topic = LoadWeatherTopic();
+  EXPECT_EQ(topic[0].isobar, ColoursOf(WeatherPalette::Day).isobar);
+  EXPECT_NE(topic[0].cyclone, topic[2].cyclone);  // day and night differ
+  // An edited colour is drawn; a broken entry keeps the built-in colour.
+  util::TIniFile pal((dir_ / "Weather.pal").string());
+  pal.WriteString("NIGHT", "Cyclone", "RGB(1,2,3)");
+  pal.WriteString("NIGHT", "Track", "RGB(300,0,0)");
+  topic = LoadWeatherTopic();
+  EXPECT_EQ(topic[2].cyclone, RGB(1, 2, 3));
+  EXPECT_EQ(topic[2].track, ColoursOf(WeatherPalette::Night).track);
+  params_.classes[kCyclone].active = true;
+  params_.displayTime = kT0 + 0.125;
+  params_.palette = WeatherPalette::Night;
+  params_.colours = &topic[2];
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  EXPECT_EQ(t.Pixel(100, 290), RGB(1, 2, 3));
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren::zeza::weather
