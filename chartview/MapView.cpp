@@ -132,6 +132,7 @@ int MapView::Init(HWND window, int viewId, const TMapViewInitialValues* metrics)
     return 0;
   }
   if (viewId == 28) overviewSettings_ = {1, 0, 0};
+  InitAioLayers();
   initialised_ = 1;
   Report("<MapView::Init> Completed successfully");
   return 1;

@@ -21,6 +21,7 @@
 // while no update lock is held (BeginUpdate/EndUpdate).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "chartview/AioLayers.h"
 #include "chartview/CMDispParams.h"
 #include "chartview/CThreadData.h"
 #include "chartview/DisplayParameters.h"
@@ -419,6 +421,47 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   CThreadData* dangerWorker() const { return dangerWorker_.get(); }
   MapViewCallback callback = nullptr;
 
+  // --- dataset regions and overlay layer hooks (MapViewRegions.cpp) ---------
+  // A dataset of the frame: its database, key and flag.
+  struct FrameDataSet {
+    com::ComPtr<zeza::IGeoDatabase> database;
+    ObjectKey key;
+    bool flag = false;
+  };
+  // Hands the frame's datasets (and `extra` ones) that the view's filters
+  // keep to the region layer (an IDatasetRegionLayer; DatasetRegionLayer.h)
+  // with the event parameters 120, 121, 122 as the layer describes them.
+  void UpdateDatasetRegions(com::IUnknown* regionLayer, const zeza::GeoCanvas* canvas,
+                            const std::vector<FrameDataSet>& frame,
+                            const std::vector<FrameDataSet>& extra);
+  // The filter asked about datasets besides the view (it answers
+  // IDataSetQueryFilter; null: none), the overrides flag that makes the view
+  // itself be asked, and the base list the event parameters start from.
+  void SetExtraQueryFilter(com::IUnknown* filter) { extraQueryFilter_ = com::ComPtr<com::IUnknown>(filter); }
+  void SetClassOverridesPresent(bool on) { classOverridesPresent_ = on; }
+  CMDispParams& eventParams() { return eventParams_; }
+  // The view's own answer about a dataset: shown (verdict 0).
+  HRESULT QueryDataSetVisibility(zeza::IGeoDatabase* database, const ObjectKey& dataSet,
+                                 int32_t* verdict);
+  // Overlay layers: the SDK level (0: no overlay) and the layer manager.
+  void SetAioSupport(int sdkLevel, std::shared_ptr<AioLayerManager> manager);
+  void InitAioLayers();
+  void ClearAioCellList();
+  // `which` 0 the feature layer, 1 the text layer.
+  void DrawAioLayer(HDC dc, int which);
+  int PickAioFeatures(GeoPoint position, std::vector<AioFeature>* features, AioFeatureId* selected);
+  int SetAioDisplayFlags(const std::array<bool, 7>& flags);
+  void SelectAioFeature(AioFeatureId id);
+  void ClearAioSelection();
+  // The compilation scale of the last dataset of an official overlay base
+  // ("(S63-GB)", "CAES") covering the position whose name holds one of
+  // `cellNames`; 0 when none.
+  uint32_t GetOverlayCellScaleAt(GeoPoint position, const std::vector<std::string>& cellNames);
+  bool aioLayersOn() const { return aioLayersOn_.load(); }
+  bool aioDrawRequested() const { return aioDrawRequested_.load(); }
+  void SetAioDrawRequested(bool on) { aioDrawRequested_ = on; }
+  const AioCellList& aioCellList() const { return aioCells_; }
+
  protected:
   // Writes a diagnostic line to the debug output and the callback.
   void Report(const std::string& line, int code = 3, int value = 0);
@@ -539,6 +582,18 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::vector<uint32_t> highlightedGeometry_;
   com::ComPtr<com::IUnknown> catalogue_;
   std::array<int, 3> overviewSettings_{0, 0, 1};
+
+  // --- dataset regions and overlay layers (MapViewRegions.cpp)
+  com::ComPtr<com::IUnknown> extraQueryFilter_;
+  bool classOverridesPresent_ = false;
+  CMDispParams eventParams_;
+  int aioSdkLevel_ = 0;
+  std::shared_ptr<AioLayerManager> aioManager_;
+  std::shared_ptr<AioFeatureRenderer> aioFeatures_;
+  std::shared_ptr<AioTextRenderer> aioTexts_;
+  std::atomic<bool> aioLayersOn_{false};
+  std::atomic<bool> aioDrawRequested_{false};
+  AioCellList aioCells_;
 };
 
 // The window point conversions the rest of the program uses.

@@ -55,6 +55,10 @@
 // 57, 58, 62-64, 66, 69, 70, 72, 76-84, 86-88, 90, 91, 92, 99-102, 108,
 // 110-116, 118, 119, 122-125, 128-130 and others; this presentation does
 // not use them.
+//
+// The safety search's contour object takes its own parameters 1 to 6
+// (soundings by point, safety depth, date dependency with its period,
+// dangers of unknown depth); they are listed in ISafetyNavigation.h.
 #pragma once
 
 #include <cstdint>

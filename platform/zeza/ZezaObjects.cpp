@@ -2,6 +2,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/zeza/ChartLegend.h"
+#include "platform/zeza/DatasetRegions.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/GeoDatabaseCompanion.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
@@ -9,6 +10,7 @@
 #include "platform/zeza/GeoPresentation.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
+#include "platform/zeza/SafetyNavigation.h"
 #include "platform/zeza/Tides.h"
 #include "platform/zeza/ViewingGroupFilter.h"
 
@@ -39,6 +41,12 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(Tides::Create());
   else if (clsid == CLSID_GeoDatabaseCompanion)
     take(GeoDatabaseCompanion::Create());
+  else if (clsid == CLSID_SafetyNavigation)
+    take(SafetyNavigation::Create());
+  else if (clsid == CLSID_SafetyContour)
+    take(SafetyContour::Create());
+  else if (clsid == CLSID_DatasetRegionsCalculator)
+    take(DatasetRegionsCalculator::Shared());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;

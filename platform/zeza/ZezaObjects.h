@@ -12,8 +12,10 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u)
 // in *out): CLSID_GeoDatabase, CLSID_GeoDatabaseEnumerator,
 // CLSID_GeoProjection, CLSID_MapViewport, CLSID_GeoInfo,
 // CLSID_GeoPresentation, CLSID_ViewingGroupFilter, CLSID_XChartLegend,
-// CLSID_CMCLTides2 (ICMCLTides.h) and CLSID_GeoDatabaseCompanion
-// (IGeoDatabaseCompanion.h).
+// CLSID_CMCLTides2 (ICMCLTides.h), CLSID_GeoDatabaseCompanion
+// (IGeoDatabaseCompanion.h), CLSID_SafetyNavigation and CLSID_SafetyContour
+// (ISafetyNavigation.h) and CLSID_DatasetRegionsCalculator (IDatasetRegions.h:
+// the one process-wide calculator).
 // REGDB_E_CLASSNOTREG for another class, E_NOINTERFACE when the object
 // lacks the interface (nothing is kept then), E_POINTER for a null out.
 // Any thread may call it.

@@ -1,0 +1,206 @@
+#include "platform/zeza/DatasetRegions.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/IGeoDataSet.h"
+#include "platform/zeza/IGeoDataSetIterator.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoDraw.h"
+#include "platform/zeza/IGeoProjection.h"
+#include "platform/zeza/IMapViewport.h"
+#include "platform/zeza/SafetyGeometry_p.h"
+#include "platform/zeza/Strings_p.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+class DatasetRegion final : public com::ComObject<IDatasetRegion> {
+ public:
+  DatasetRegion(HRGN region, const ObjectKey& key, com::ComPtr<IGeoDatabase> database)
+      : region_(region), key_(key), database_(std::move(database)) {}
+  ~DatasetRegion() override {
+    if (region_) DeleteObject(region_);
+  }
+
+  HRESULT GetRegion(HRGN* region) override {
+    if (!region) return E_POINTER;
+    *region = region_;
+    return S_OK;
+  }
+  HRESULT GetDataSetKey(ObjectKey* key) override {
+    if (!key) return E_POINTER;
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT GetDatabase(IGeoDatabase** database) override {
+    if (!database) return E_POINTER;
+    *database = com::ComPtr<IGeoDatabase>(database_).Detach();
+    return S_OK;
+  }
+
+ private:
+  HRGN region_;
+  ObjectKey key_;
+  com::ComPtr<IGeoDatabase> database_;
+};
+
+class DatasetRegionList final : public com::ComObject<IEnumDatasetRegions> {
+ public:
+  explicit DatasetRegionList(std::vector<com::ComPtr<IDatasetRegion>> list)
+      : list_(std::move(list)) {}
+
+  HRESULT Next(uint32_t count, IDatasetRegion** regions, uint32_t* fetched) override {
+    if (fetched) *fetched = 0;
+    if (count && !regions) return E_POINTER;
+    uint32_t given = 0;
+    while (given < count && position_ < list_.size())
+      regions[given++] = com::ComPtr<IDatasetRegion>(list_[position_++]).Detach();
+    if (fetched) *fetched = given;
+    return given == count ? S_OK : S_FALSE;
+  }
+  HRESULT Reset() override {
+    position_ = 0;
+    return S_OK;
+  }
+
+ private:
+  std::vector<com::ComPtr<IDatasetRegion>> list_;
+  size_t position_ = 0;
+};
+
+// The coverage rings of a dataset (property 13); false with the cause in
+// `error` when the dataset gives none that can be read.
+bool CoverageOf(IGeoDataSet* dataSet, std::vector<std::vector<GeoPoint>>& rings,
+                std::string& error) {
+  com::Variant v;
+  HRESULT hr = dataSet->GetProperty(GEODS_PROP_COVERAGE, &v);
+  if (FAILED(hr)) {
+    error = "no coverage property";
+    return false;
+  }
+  const com::SafeArray* a = v.array();
+  if (!a || v.vt() != (VT_ARRAY | VT_I4) || a->GetDim() != 1) {
+    error = "coverage is not a VT_ARRAY | VT_I4";
+    return false;
+  }
+  const auto* data = static_cast<const int32_t*>(a->data());
+  if (!data) {
+    error = "empty coverage array";
+    return false;
+  }
+  return detail::ReadCoverageRings(std::span(data, a->size()), rings, &error);
+}
+
+// The device region of the rings, or null with the cause in `error`.
+HRGN DeviceRegion(const std::vector<std::vector<GeoPoint>>& rings, const GeoCanvas& canvas,
+                  std::string& error) {
+  std::vector<POINT> points;
+  std::vector<int> counts;
+  for (const auto& ring : rings) {
+    if (ring.empty()) continue;
+    std::vector<POINT> map(ring.size());
+    if (FAILED(canvas.projection->GeoToMap(static_cast<uint32_t>(ring.size()), ring.data(),
+                                           map.data()))) {
+      error = "the projection failed";
+      return nullptr;
+    }
+    if (canvas.viewport) {
+      std::vector<POINT> turned(map.size());
+      if (FAILED(canvas.viewport->MapToWinPoints(static_cast<uint32_t>(map.size()), map.data(),
+                                                 turned.data()))) {
+        error = "the viewport failed";
+        return nullptr;
+      }
+      map.swap(turned);
+    }
+    points.insert(points.end(), map.begin(), map.end());
+    counts.push_back(static_cast<int>(map.size()));
+  }
+  if (points.empty()) return CreateRectRgn(0, 0, 0, 0);
+  LPtoDP(canvas.dc, points.data(), static_cast<int>(points.size()));
+  HRGN region = CreatePolyPolygonRgn(points.data(), counts.data(), static_cast<int>(counts.size()),
+                                     ALTERNATE);
+  if (!region) error = "no region could be made";
+  return region;
+}
+
+}  // namespace
+
+std::atomic<int> DatasetRegionsCalculator::made_{0};
+
+DatasetRegionsCalculator::DatasetRegionsCalculator() { made_.fetch_add(1); }
+
+com::ComPtr<DatasetRegionsCalculator> DatasetRegionsCalculator::Shared() {
+  static std::mutex lock;
+  static com::ComPtr<DatasetRegionsCalculator> shared;
+  std::lock_guard guard(lock);
+  if (!shared) shared = com::MakeCom<DatasetRegionsCalculator>();
+  return shared;
+}
+
+int DatasetRegionsCalculator::Made() { return made_.load(); }
+
+HRESULT DatasetRegionsCalculator::RegionOf(IGeoDataSet* dataSet, IGeoDatabase* database,
+                                           const GeoCanvas& canvas,
+                                           com::ComPtr<IDatasetRegion>* out) {
+  ObjectKey key;
+  dataSet->GetKey(&key);
+  std::string error;
+  std::vector<std::vector<GeoPoint>> rings;
+  if (!CoverageOf(dataSet, rings, error)) {
+    util::OutputDebugString(detail::Cat(
+        {"DatasetRegionsCalculator: data set ", DataSetNameOf(key), " left out: ", error}));
+    return E_INVALIDARG;
+  }
+  HRGN region = DeviceRegion(rings, canvas, error);
+  if (!region) {
+    util::OutputDebugString(
+        detail::Cat({"DatasetRegionsCalculator: data set ", DataSetNameOf(key), ": ", error}));
+    return E_FAIL;
+  }
+  *out = com::ComPtr<IDatasetRegion>(
+      com::MakeCom<DatasetRegion>(region, key, com::ComPtr<IGeoDatabase>(database)).get());
+  return S_OK;
+}
+
+HRESULT DatasetRegionsCalculator::GetRegions(IGeoDataSetIterator* dataSets, const GeoCanvas* canvas,
+                                             IEnumDatasetRegions** regions) {
+  if (!regions) return E_POINTER;
+  *regions = nullptr;
+  if (!dataSets || !canvas || !canvas->dc || !canvas->projection) return E_POINTER;
+  com::ComPtr<IGeoDatabase> database;
+  dataSets->GetDatabase(database.ReleaseAndGetAddressOf());
+  std::vector<com::ComPtr<IDatasetRegion>> list;
+  com::ComPtr<IGeoDataSet> dataSet;
+  uint32_t fetched = 0;
+  while (dataSets->Next(1, dataSet.ReleaseAndGetAddressOf(), &fetched) == S_OK && fetched == 1) {
+    com::ComPtr<IDatasetRegion> region;
+    HRESULT hr = RegionOf(dataSet.get(), database.get(), *canvas, &region);
+    if (hr == E_INVALIDARG) continue;  // coverage unreadable: left out
+    if (FAILED(hr)) return hr;
+    list.push_back(std::move(region));
+  }
+  *regions = com::MakeCom<DatasetRegionList>(std::move(list)).Detach();
+  return S_OK;
+}
+
+HRESULT DatasetRegionsCalculator::GetDataSetRegion(IGeoDataSet* dataSet, const GeoCanvas* canvas,
+                                                   IDatasetRegion** region) {
+  if (!region) return E_POINTER;
+  *region = nullptr;
+  if (!dataSet || !canvas || !canvas->dc || !canvas->projection) return E_POINTER;
+  com::ComPtr<IGeoDatabase> database;
+  dataSet->GetDatabase(database.ReleaseAndGetAddressOf());
+  com::ComPtr<IDatasetRegion> out;
+  HRESULT hr = RegionOf(dataSet, database.get(), *canvas, &out);
+  if (SUCCEEDED(hr)) *region = out.Detach();
+  return hr;
+}
+
+}  // namespace kovren::zeza
