@@ -2,6 +2,7 @@
 // the initial values and the update lock.
 #include "chartview/MapView.h"
 
+#include "chartview/DangerWorkers.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "platform/gdi/GdiObjects.h"
@@ -147,7 +148,10 @@ void MapView::UnInit() {
   backgroundDrawing_ = false;
   if (dangerWorker_) dangerWorker_->Stop();
   if (requestWorker_) requestWorker_->Stop();
-  databases_.clear();
+  {
+    std::lock_guard dbLock(databasesLock_);
+    databases_.clear();
+  }
   symbs_.clear();
   ClearDispParams(&displayParams_);
   ClearDispParams(&secondParams_);
@@ -247,22 +251,11 @@ HRESULT MapView::GetInterface(unsigned item, com::IUnknown** out) {
 
 // --- states -----------------------------------------------------------------------
 
-namespace {
-// The danger-object worker's body until the anti-grounding checks exist:
-// it waits for its wake event and ends when told.
-void IdleWorker(CThreadData* worker, void*) {
-  while (worker->RunFlag()) {
-    worker->WaitForWake();
-    worker->ResetWake();
-  }
-}
-}  // namespace
-
 HRESULT MapView::SetState(int state, int value) {
   switch (state) {
     case 7:
       if (value)
-        dangerWorker_->Start(this, IdleWorker);
+        dangerWorker_->Start(this, DangerObjectWorker);
       else
         dangerWorker_->Stop();
       ResetZoneResults();

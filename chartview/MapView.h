@@ -36,6 +36,7 @@
 #include "chartview/AioLayers.h"
 #include "chartview/CMDispParams.h"
 #include "chartview/CThreadData.h"
+#include "chartview/DangerObjectRecord.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/MapRecords.h"
 #include "chartview/MapViewLights.h"
@@ -421,6 +422,33 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   CThreadData* dangerWorker() const { return dangerWorker_.get(); }
   MapViewCallback callback = nullptr;
 
+  // --- danger checks (AntiGroundingWorker.cpp, RouteCheckWorker.cpp) -------
+  // The own-ship and anti-grounding values the danger-object worker reads,
+  // taken as one snapshot under the values lock (the setters write under
+  // it), so a check never sees a half-written set.
+  struct AntiGroundingValues {
+    bool ownShipSet = false;
+    GeoPoint ownShip;
+    double heading = 0, speed = 0, minimumSpeed = 0, corridorHalfWidth = 0;
+    double lookAheadSeconds = 0;
+    int32_t safetyHeight = 0, resultHold = 0;
+    bool excludeOverview = false;
+  };
+  AntiGroundingValues AntiGroundingSnapshot() const;
+  // A database the workers check: its name and database.
+  struct CheckedDatabase {
+    std::string name;
+    com::ComPtr<zeza::IGeoDatabase> database;
+  };
+  // The view's databases in drawing order, copied under the database lock.
+  std::vector<CheckedDatabase> CheckedDatabases() const;
+  // Swaps the anti-grounding result lists out (the callers' lists are
+  // emptied first); 1 when not initialised or a pointer is null.
+  int TakeDangerObjects(std::vector<TDangerObject>* contour, std::vector<TDangerObject>* hazard);
+  // Written by the danger-object worker under the danger-list lock.
+  std::vector<TDangerObject> ContourDangerList, HazardDangerList;
+  util::CritSection* dangerListLock() const { return dangerLock_.get(); }
+
   // --- dataset regions and overlay layer hooks (MapViewRegions.cpp) ---------
   // A dataset of the frame: its database, key and flag.
   struct FrameDataSet {
@@ -582,6 +610,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::vector<uint32_t> highlightedGeometry_;
   com::ComPtr<com::IUnknown> catalogue_;
   std::array<int, 3> overviewSettings_{0, 0, 1};
+
+  // --- danger checks
+  mutable std::mutex agValuesLock_;  // own-ship and anti-grounding values
+  mutable std::mutex databasesLock_;  // databases_ against the workers' copies
 
   // --- dataset regions and overlay layers (MapViewRegions.cpp)
   com::ComPtr<com::IUnknown> extraQueryFilter_;

@@ -64,6 +64,7 @@ HRESULT MapView::AddDatabase(const TMapGeoDatabase& d) {
   if (!d.database && !d.plainDatabase) return E_INVALIDARG;
   BeginUpdate();
   highlighted_ = ObjectKey{};
+  std::unique_lock dbLock(databasesLock_);
   std::erase_if(databases_, [&](const TMapViewDatabase& e) { return e.name == d.name; });
   bool present[5] = {};
   for (const auto& e : databases_)
@@ -80,6 +81,7 @@ HRESULT MapView::AddDatabase(const TMapGeoDatabase& d) {
   const bool wasEmpty = databases_.empty();
   size_t p = InsertPosition(d.name, databases_.size(), present);
   databases_.insert(databases_.begin() + static_cast<std::ptrdiff_t>(p), std::move(entry));
+  dbLock.unlock();
   if (wasEmpty && !queryFilters_[0])
     MakeQueryFilters(d.database ? d.database.get() : d.plainDatabase.get());
   UpdateMixedFlag();
@@ -92,6 +94,7 @@ HRESULT MapView::RemoveDatabase(const TMapGeoDatabase& d) {
   HRESULT result = E_FAIL;
   for (auto it = databases_.begin(); it != databases_.end(); ++it) {
     if (it->name != d.name) continue;
+    std::lock_guard dbLock(databasesLock_);
     databases_.erase(it);
     result = S_OK;
     break;

@@ -1,0 +1,502 @@
+// The danger checks of a chart view: the danger object record, the
+// anti-grounding worker on its thread against the real kernel, on a
+// synthetic cell with dangers at known places.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "chartview/DangerObjectRecord.h"
+#include "chartview/DangerWorkers.h"
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
+#include "chartview/ZoneDangerObjects.h"
+#include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/util/DateTime.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/zeza/IGeoDataSet.h"
+#include "platform/zeza/IGeoDataSetIterator.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/IGeoObjectIterator.h"
+
+namespace kovren {
+namespace {
+
+GeoPoint Deg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+
+// A 10 m fairway (10.03 to 10.07 E) between 2 m shoals and deep water, a
+// 3 m rock and a 12 m wreck in it, soundings of 4.2 and 15 m, bridges of
+// 12 and 8 m clearance across it, a small restricted triangle, a
+// restricted area holding the whole fairway, an expired caution area and
+// objects of every depth-text kind for the record.
+constexpr const char* kDangerCell =
+    "cell XX5DNGR1 scale=22000\n"
+    "M_COVR area 10.00,59.00 10.10,59.00 10.10,59.10 10.00,59.10 CATCOV=1 id=1\n"
+    "LNDARE area 10.000,59.00 10.010,59.00 10.010,59.10 10.000,59.10 id=10\n"
+    "DEPARE area 10.010,59.00 10.030,59.00 10.030,59.10 10.010,59.10 DRVAL1=2 DRVAL2=10 id=21\n"
+    "DEPARE area 10.030,59.00 10.070,59.00 10.070,59.10 10.030,59.10 DRVAL1=10 DRVAL2=20 id=20\n"
+    "DEPARE area 10.070,59.00 10.100,59.00 10.100,59.10 10.070,59.10 DRVAL1=20 DRVAL2=50 id=22\n"
+    "DEPCNT line 10.030,59.00 10.030,59.10 VALDCO=10 id=23\n"
+    "DEPCNT line 10.070,59.00 10.070,59.10 VALDCO=20 id=24\n"
+    "UWTROC point 10.050,59.020 VALSOU=3 WATLEV=3 id=30\n"
+    "WRECKS point 10.050,59.040 VALSOU=12.34 CATWRK=2 WATLEV=3 id=31\n"
+    "SOUNDG soundings 10.045,59.060,4.2 10.055,59.060,15 10.080,59.060,25 id=32\n"
+    "OBSTRN point 10.085,59.020 WATLEV=3 id=33\n"
+    "BRIDGE line 10.030,59.080 10.070,59.080 VERCLR=12 id=40\n"
+    "BRIDGE line 10.030,59.090 10.070,59.090 VERCLR=8 id=41\n"
+    "RESARE area 10.040,59.030 10.060,59.030 10.040,59.040 CATREA=27 id=50\n"
+    "RESARE area 10.020,59.000 10.080,59.000 10.080,59.100 10.020,59.100 CATREA=14 id=51\n"
+    "CTNARE area 10.049,59.049 10.051,59.049 10.051,59.051 10.049,59.051 DATEND=20200101 id=60\n"
+    // Objects for the record only, west of the fairway.
+    "GATCON line 10.011,59.011 10.012,59.011 VERCLR=12 id=70\n"
+    "GATCON line 10.011,59.012 10.012,59.012 VERCLR=12.5 id=71\n"
+    "GATCON line 10.011,59.013 10.012,59.013 VERCLR=8 id=72\n"
+    "DEPARE area 10.011,59.014 10.012,59.014 10.012,59.015 DRVAL1=-2 DRVAL2=0 id=73\n"
+    "DRGARE area 10.011,59.016 10.012,59.016 10.012,59.017 DRVAL1=2.5 id=74\n"
+    "FERYRT area 10.011,59.018 10.012,59.018 10.012,59.019 id=75\n"
+    "CTNARE area 10.011,59.020 10.012,59.020 10.012,59.021 DATSTA=20991231 id=76\n"
+    "CTNARE area 10.011,59.022 10.012,59.022 10.012,59.023 PEREND=20200101 id=77\n"
+    "GATCON line 10.011,59.024 10.012,59.024 VERCLR=15 id=78\n";
+
+uint32_t Fidn(const ObjectKey& key) {
+  uint32_t fidn;
+  std::memcpy(&fidn, key.bytes.data() + 2, 4);
+  return fidn;
+}
+
+// The callback of the views under test: counts code 4 and 5 calls and
+// keeps their values.
+struct CallbackLog {
+  std::mutex lock;
+  std::atomic<int> code4{0}, code5{0};
+  int value = -1, extra = -1;
+};
+CallbackLog* g_log = nullptr;
+int LogCallback(int code, int value, MapView*, int extra, const std::string&) {
+  if (!g_log || (code != 4 && code != 5)) return 0;
+  {
+    std::lock_guard l(g_log->lock);
+    g_log->value = value;
+    g_log->extra = extra;
+  }
+  (code == 4 ? g_log->code4 : g_log->code5)++;
+  return 0;
+}
+
+bool WaitFor(const std::atomic<int>& counter, int atLeast) {
+  for (int i = 0; i < 1000 && counter.load() < atLeast; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return counter.load() >= atLeast;
+}
+
+class DangerChecksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok()) << folder_.error();
+    ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+    form_ = test::MakeViewForm(800, 600);
+    ASSERT_EQ(view_.Init(form_->Handle, 31, nullptr), 1);
+    TMapViewInitialValues values;
+    values.centre = Deg(10.05, 59.05);
+    values.scale = 50000;
+    values.displayCategory = 2;
+    ASSERT_EQ(manager_.AddView(&view_, &values), 1);
+    db_ = manager_.databases().front().database;
+    view_.SetDisplayParam(1, com::Variant::Of<VT_R4>(10.0f));
+    view_.SetDisplayParam(7, com::Variant::Of<VT_R4>(10.0f));
+    view_.SetDisplayParam(50, com::Variant::Of<VT_I4>(0));
+    g_log = &log_;
+    view_.callback = LogCallback;
+    ReadKeys();
+  }
+  void TearDown() override {
+    view_.StopAntiGrounding();
+    if (view_.dangerWorker()) view_.dangerWorker()->Stop();
+    view_.callback = nullptr;
+    g_log = nullptr;
+    {
+      util::AutoLockCritSection lock(GlobalDangerListLock());
+      GlobalZoneDangerObjects().zone.clear();
+      ZoneDangerObjects::Clear(GlobalZoneDangerObjects());
+    }
+    manager_.RemoveView(31);
+    manager_.UnInit();
+  }
+  // The keys of the danger cell's objects by feature id.
+  void ReadKeys() {
+    com::ComPtr<zeza::IGeoDataSetIterator> sets;
+    ASSERT_EQ(db_->GetDataSetIterator(sets.ReleaseAndGetAddressOf()), S_OK);
+    com::ComPtr<zeza::IGeoDataSet> set;
+    while (sets->Next(1, set.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+      std::u16string name;
+      set->GetName(&name);
+      if (name != u"XX5DNGR1") continue;
+      com::ComPtr<zeza::IGeoObjectIterator> objects;
+      ASSERT_EQ(set->GetObjectIterator(objects.ReleaseAndGetAddressOf()), S_OK);
+      ObjectKey key;
+      while (objects->NextKeys(1, &key, nullptr) == S_OK) keys_[Fidn(key)] = key;
+    }
+    ASSERT_FALSE(keys_.empty());
+  }
+  TDangerObject Describe(uint32_t fidn, bool contour = false) {
+    TDangerObject r = MakeRouteRecord(0, 1, util::Now());
+    r.safetyContour = contour ? 1 : 0;
+    DescribeDangerObject(r, db_.get(), keys_.at(fidn), util::Now());
+    return r;
+  }
+  // One check: the own ship moved there, the worker woken, its report
+  // awaited, the lists taken.
+  void Check(GeoPoint at, double heading, double speed, std::vector<TDangerObject>* contour,
+             std::vector<TDangerObject>* hazard) {
+    const int before = log_.code4.load();
+    ASSERT_EQ(view_.SetOwnShip(at, heading, speed, false, 0), 0);
+    view_.dangerWorker()->Wake();
+    ASSERT_TRUE(WaitFor(log_.code4, before + 1)) << "no report of the check";
+    ASSERT_EQ(view_.TakeDangerObjects(contour, hazard), 0);
+  }
+  void StartWorker(int32_t hold, double halfWidth = 0.3) {
+    ASSERT_EQ(view_.StartAntiGrounding(600000), S_OK);
+    ASSERT_EQ(view_.SetAntiGroundingParams(10, 300, halfWidth, hold, 0.2, false), S_OK);
+    // The worker's first pass (its event starts signalled) sees no move.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::set<uint32_t> GlobalHazardIds() {
+    util::AutoLockCritSection lock(GlobalDangerListLock());
+    std::set<uint32_t> ids;
+    for (const auto& e : GlobalZoneDangerObjects().hazardEntries) ids.insert(Fidn(e.key));
+    for (const auto& e : GlobalZoneDangerObjects().contourEntries) ids.insert(Fidn(e.key));
+    return ids;
+  }
+
+  test::ChartFolder folder_{false, kDangerCell};
+  MapManager manager_;
+  std::unique_ptr<vcl::TForm> form_;
+  MapView view_;
+  com::ComPtr<zeza::IGeoDatabase> db_;
+  std::map<uint32_t, ObjectKey> keys_;
+  CallbackLog log_;
+};
+
+// --- the record -----------------------------------------------------------------
+
+TEST_F(DangerChecksTest, DescribedObjectsGiveDepthTextsFlagsAndDatabase) {
+  struct Case {
+    uint32_t fidn;
+    const char* depthText;
+    int32_t classCode;
+    uint8_t area, ended, notYetValid, hazard;
+  } cases[] = {
+      {30, "3", 153, 0, 0, 0, 1},         // rock: value of sounding
+      {31, "12.3", 159, 0, 0, 0, 1},      // 12.34 with three digits
+      {20, "10 to 20", 42, 1, 0, 0, 0},   // depth range
+      {74, "2.5", 46, 1, 0, 0, 0},        // range minimum alone
+      {23, "10", 43, 0, 0, 0, 0},         // value of depth contour
+      {78, "-15", 61, 0, 0, 0, 0},        // clearance, negative
+      {60, "", 27, 1, 1, 0, 0},           // end date passed
+      {76, "", 27, 1, 0, 1, 0},           // start date to come
+      {77, "", 27, 1, 1, 0, 0},           // periodic end passed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fidn);
+    TDangerObject r = Describe(c.fidn);
+    EXPECT_EQ(r.objectKey, keys_.at(c.fidn));
+    EXPECT_EQ(r.databaseName, test::kS57Name);
+    EXPECT_EQ(r.fromS57, 1);
+    EXPECT_EQ(r.fromS63, 0);
+    EXPECT_EQ(r.depthText, c.depthText);
+    EXPECT_EQ(r.classCode, c.classCode);
+    EXPECT_EQ(r.area, c.area);
+    EXPECT_EQ(r.ended, c.ended);
+    EXPECT_EQ(r.notYetValid, c.notYetValid);
+    EXPECT_EQ(r.hazard, c.hazard);
+    EXPECT_EQ(r.waypointIndex, 0);  // the caller's fields stay
+    EXPECT_EQ(r.pieceIndex, 1);
+  }
+  // A key the database does not hold: key and database fields only.
+  ObjectKey unknown;
+  unknown.bytes.fill(0x5A);
+  TDangerObject r = Describe(30);
+  r = MakeRouteRecord(2, 0, 1.0);
+  DescribeDangerObject(r, db_.get(), unknown, 1.0);
+  EXPECT_EQ(r.classCode, -1);
+  EXPECT_EQ(r.databaseName, test::kS57Name);
+  EXPECT_EQ(r.turnArea, 1);
+}
+
+TEST_F(DangerChecksTest, ContourEntriesDropClearancesAboveTheSafetyHeightAsNumbers) {
+  std::vector<ZoneObjectEntry> entries;
+  for (uint32_t id : {70u, 71u, 72u, 73u, 75u}) entries.push_back({db_, keys_.at(id)});
+  entries.push_back({nullptr, keys_.at(30)});  // no database: skipped
+  std::vector<TDangerObject> contour, hazard;
+  StoreRouteCheckHits(kContourEntries, 3, 1, entries, nullptr, 10, 2.0, contour, hazard);
+  std::map<uint32_t, std::string> listed;
+  for (const auto& r : contour) listed[Fidn(r.objectKey)] = r.depthText;
+  // -12 and -12.5 (clearances of 12 and 12.5 m) above 10 m are dropped;
+  // -8 and the drying range -2 to 0 stay.
+  EXPECT_EQ(listed, (std::map<uint32_t, std::string>{{72, "-8"}, {73, "-2 to 0"}}));
+  for (const auto& r : contour) {
+    EXPECT_EQ(r.safetyContour, 1);
+    EXPECT_EQ(r.waypointIndex, 3);
+    EXPECT_EQ(r.pieceIndex, 1);
+    EXPECT_EQ(r.turnArea, 0);
+    EXPECT_EQ(r.detectionTime, 2.0);
+  }
+  // The ferry route goes to the hazard list without the contour flag.
+  ASSERT_EQ(hazard.size(), 1u);
+  EXPECT_EQ(Fidn(hazard[0].objectKey), 75u);
+  EXPECT_EQ(hazard[0].classCode, 53);
+  EXPECT_EQ(hazard[0].safetyContour, 0);
+}
+
+TEST_F(DangerChecksTest, HazardEntriesKeepClearancesAndTurnMarkersIntoFailures) {
+  auto zone = com::MakeCom<ZoneDangerObjects>();
+  zone->soundings[keys_.at(32)] = {0, 2};
+  std::vector<ZoneObjectEntry> entries{{db_, keys_.at(40)},
+                                       {db_, keys_.at(32)},
+                                       {nullptr, FailureMarkerKey()},
+                                       {nullptr, TooManyMarkerKey()}};
+  std::vector<TDangerObject> contour, hazard;
+  StoreRouteCheckHits(kHazardEntries, 4, 0, entries, zone.get(), 10, 2.0, contour, hazard);
+  StoreRouteCheckHits(7, 4, 0, entries, zone.get(), 10, 2.0, contour, hazard);  // other kind
+  EXPECT_TRUE(contour.empty());
+  ASSERT_EQ(hazard.size(), 4u);
+  EXPECT_EQ(hazard[0].depthText, "-12");  // a bridge of 12 m is listed
+  EXPECT_EQ(hazard[0].hazard, 1);
+  EXPECT_EQ(hazard[1].soundingIndices, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(hazard[2].classCode, kCheckFailureClass);
+  EXPECT_EQ(hazard[3].classCode, kCheckFailureTooManyClass);
+  for (const auto& r : {hazard[2], hazard[3]}) {
+    EXPECT_TRUE(r.objectKey.isNone());
+    EXPECT_EQ(r.turnArea, 1);
+    EXPECT_EQ(r.waypointIndex, 4);
+  }
+}
+
+TEST(DangerRecordOrder, SortingDropsDuplicatesPerPieceAndOrdersWithinPieces) {
+  auto key = [](uint8_t first, uint8_t last) {
+    ObjectKey k;
+    k.bytes[0] = first;
+    k.bytes[15] = last;
+    return k;
+  };
+  auto rec = [&](ObjectKey k, int32_t wp, int32_t piece, uint8_t contour, uint8_t area) {
+    TDangerObject r = MakeRouteRecord(wp, piece, 0);
+    r.objectKey = k;
+    r.safetyContour = contour;
+    r.area = area;
+    return r;
+  };
+  const ObjectKey a = key(1, 0), b = key(2, 0), c = key(1, 1), d = key(3, 0);
+  std::vector<TDangerObject> list{
+      rec(a, 3, 1, 0, 0), rec(a, 3, 1, 0, 0),  // two databases: once
+      rec(a, 3, 2, 0, 0),                      // another piece: kept
+      rec(b, 0, 1, 0, 0), rec(c, 0, 1, 0, 1), rec(d, 0, 1, 1, 0),
+      rec(ObjectKey{}, 5, 1, 0, 0), rec(ObjectKey{}, 5, 1, 0, 0),  // two failures: one
+  };
+  SortRouteCheckResults(list);
+  std::vector<std::tuple<int32_t, int32_t, uint8_t, uint8_t>> got;
+  for (const auto& r : list) got.emplace_back(r.waypointIndex, r.pieceIndex, r.safetyContour, r.area);
+  // Waypoint 0 first; within its piece the contour record, then the area.
+  EXPECT_EQ(got, (std::vector<std::tuple<int32_t, int32_t, uint8_t, uint8_t>>{
+                     {0, 1, 1, 0}, {0, 1, 0, 1}, {0, 1, 0, 0}, {3, 1, 0, 0}, {3, 2, 0, 0},
+                     {5, 1, 0, 0}}));
+  // Key order: the first 4 bytes as one little-endian number.
+  ObjectKey low, high;
+  low.bytes[3] = 1;   // 0x01000000
+  high.bytes[0] = 2;  // 0x00000002
+  EXPECT_TRUE(KeyGuidLess(high, low));
+}
+
+TEST(DangerRecordOrder, OverviewDataSetDescriptionsAndShortArrays) {
+  auto description = [](std::initializer_list<std::pair<size_t, int32_t>> values, size_t size) {
+    std::vector<uint8_t> d(size, 0);
+    for (auto [offset, v] : values) std::memcpy(d.data() + offset, &v, 4);
+    return d;
+  };
+  struct Case {
+    std::vector<uint8_t> bytes;
+    bool overview;
+  } cases[] = {
+      {description({{44, 1}, {48, 3000}, {56, 189}}, 600), true},
+      {description({{44, 1}, {48, 3000}, {16, 3000000}, {572, 8}}, 600), true},
+      {description({{44, 1}, {48, 3000}, {16, 20000000}, {572, 7}}, 600), true},
+      {description({{44, 1}, {48, 3000}, {16, 20000000}, {572, 8}}, 600), false},
+      {description({{44, 2}, {48, 3000}, {56, 189}}, 600), false},
+      // Too short for offset 572: only the 56 rule can hold.
+      {description({{44, 1}, {48, 3000}, {16, 3000000}}, 100), false},
+      {description({{44, 1}, {48, 3000}, {56, 189}}, 60), true},
+      {description({}, 40), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOverviewDataSetDescription(c.bytes), c.overview);
+}
+
+// --- the anti-grounding worker ----------------------------------------------------
+
+TEST_F(DangerChecksTest, AntiGroundingListsTheExpectedObjectsAlongTheFairway) {
+  StartWorker(0);
+  struct Case {
+    const char* what;
+    GeoPoint at;
+    double heading, speed;
+    std::map<uint32_t, std::string> contour, hazard;  // fidn -> depth text
+  } cases[] = {
+      // 12 kn for 300 s: 1 NM ahead, 0.3 NM each side.
+      {"towards the rock; the restricted area holding the zone is left out",
+       Deg(10.050, 59.010), 0, 12, {}, {{30, "3"}}},
+      {"across the small restricted triangle; the 12 m wreck is no danger",
+       Deg(10.050, 59.030), 0, 12, {}, {{50, ""}}},
+      {"over the soundings; the expired caution area is not listed",
+       Deg(10.050, 59.045), 0, 12, {}, {{32, ""}}},
+      {"under the bridges: only the 8 m one", Deg(10.050, 59.075), 0, 12, {}, {{41, "-8"}}},
+      {"westwards onto the shoal and land; the large restricted area's edge is crossed",
+       Deg(10.040, 59.020), 270, 12,
+       {{10, ""}, {21, "2 to 10"}, {23, "10"}, {74, "2.5"}}, {{51, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TDangerObject> contour, hazard;
+    Check(c.at, c.heading, c.speed, &contour, &hazard);
+    std::map<uint32_t, std::string> gotContour, gotHazard;
+    for (const auto& r : contour) {
+      gotContour[Fidn(r.objectKey)] = r.depthText;
+      EXPECT_EQ(r.safetyContour, 1);
+      EXPECT_EQ(r.waypointIndex, -1);
+    }
+    for (const auto& r : hazard) gotHazard[Fidn(r.objectKey)] = r.depthText;
+    EXPECT_EQ(gotContour, c.contour);
+    EXPECT_EQ(gotHazard, c.hazard);
+    {
+      std::lock_guard l(log_.lock);
+      EXPECT_EQ(log_.value, static_cast<int>(contour.size()));
+      EXPECT_EQ(log_.extra, static_cast<int>(hazard.size()));
+    }
+  }
+}
+
+TEST_F(DangerChecksTest, AntiGroundingRecordFlagsAndSoundingIndices) {
+  StartWorker(0);
+  std::vector<TDangerObject> contour, hazard;
+  Check(Deg(10.050, 59.045), 0, 12, &contour, &hazard);
+  ASSERT_EQ(hazard.size(), 1u);
+  EXPECT_EQ(hazard[0].classCode, 129);
+  EXPECT_EQ(hazard[0].hazard, 1);
+  EXPECT_EQ(hazard[0].soundingIndices, (std::vector<int32_t>{0}));
+  // The expired caution area is in the published entries, not in the list.
+  EXPECT_EQ(GlobalHazardIds(), (std::set<uint32_t>{32, 60}));
+  // Another check across the triangle: the area record.
+  Check(Deg(10.050, 59.030), 0, 12, &contour, &hazard);
+  ASSERT_EQ(hazard.size(), 1u);
+  EXPECT_EQ(hazard[0].area, 1);
+  EXPECT_EQ(hazard[0].hazard, 0);
+  EXPECT_EQ(hazard[0].classCode, 112);
+  // The zone of the check is published: five points, closed.
+  int32_t count = 0;
+  std::unique_ptr<GeoPoint[]> zone(view_.GetAntiGroundingZone(&count));
+  ASSERT_EQ(count, 5);
+  EXPECT_EQ(zone[0], zone[4]);
+}
+
+TEST_F(DangerChecksTest, HoldTimeSixtyKeepsAndZeroRebuilds) {
+  for (int32_t hold : {0, 60}) {
+    SCOPED_TRACE(hold);
+    StartWorker(hold);
+    std::vector<TDangerObject> contour, hazard;
+    // Two checks without taking the lists in between.
+    const int before = log_.code4.load();
+    view_.SetOwnShip(Deg(10.050, 59.010), 0, 12, false, 0);
+    view_.dangerWorker()->Wake();
+    ASSERT_TRUE(WaitFor(log_.code4, before + 1));
+    Check(Deg(10.050, 59.075), 0, 12, &contour, &hazard);
+    std::set<uint32_t> ids;
+    for (const auto& r : hazard) ids.insert(Fidn(r.objectKey));
+    const std::set<uint32_t> expected = hold == 0 ? std::set<uint32_t>{41} : std::set<uint32_t>{30, 41};
+    EXPECT_EQ(ids, expected);
+    view_.StopAntiGrounding();
+    view_.dangerWorker()->Stop();
+  }
+}
+
+TEST_F(DangerChecksTest, EmptyChecksPublishOnTheSecondAndRemovingTheShipClearsOnce) {
+  StartWorker(0);
+  std::vector<TDangerObject> contour, hazard;
+  Check(Deg(10.050, 59.010), 0, 12, &contour, &hazard);
+  EXPECT_EQ(GlobalHazardIds(), std::set<uint32_t>{30});
+  // Deep water east of the fairway, heading east: nothing.
+  Check(Deg(10.085, 59.060), 90, 2, &contour, &hazard);
+  EXPECT_TRUE(hazard.empty() && contour.empty());
+  EXPECT_EQ(GlobalHazardIds(), std::set<uint32_t>{30}) << "first empty check published";
+  Check(Deg(10.085, 59.061), 90, 2, &contour, &hazard);
+  EXPECT_TRUE(GlobalHazardIds().empty()) << "second empty check not published";
+
+  // Results again, then the own ship goes: one clearing pass.
+  Check(Deg(10.050, 59.010), 0, 12, &contour, &hazard);
+  Check(Deg(10.050, 59.011), 0, 12, &contour, &hazard);  // lists refilled, not taken
+  const int before = log_.code4.load();
+  view_.ClearOwnShip();
+  view_.dangerWorker()->Wake();
+  ASSERT_TRUE(WaitFor(log_.code4, before + 1));
+  {
+    std::lock_guard l(log_.lock);
+    EXPECT_EQ(log_.value, 0);
+    EXPECT_EQ(log_.extra, 0);
+  }
+  EXPECT_EQ(view_.TakeDangerObjects(&contour, &hazard), 0);
+  EXPECT_TRUE(contour.empty() && hazard.empty());
+  EXPECT_TRUE(GlobalHazardIds().empty());
+  // A further wake-up without an own ship reports nothing.
+  view_.dangerWorker()->Wake();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(log_.code4.load(), before + 1);
+}
+
+TEST_F(DangerChecksTest, ZoneOfZeroLengthAndSpeedBelowTheMinimum) {
+  const GeoPoint at = Deg(10.05, 59.05);
+  TGeoPolygone still = LookAheadZone(at, 0, 0.3, 0);
+  ASSERT_EQ(still.count(), 5u);
+  EXPECT_EQ(still.point(2), still.point(1));
+  EXPECT_EQ(still.point(3), still.point(0));
+  TGeoPolygone ahead = LookAheadZone(at, 0, 0.3, 1.0);
+  // 1 NM north: one minute of latitude.
+  EXPECT_NEAR(nrm2deg(ahead.point(3).y) - nrm2deg(ahead.point(0).y), 1.0 / 60.0, 1e-4);
+  EXPECT_GT(ahead.point(0).x, ahead.point(1).x);  // P1 to starboard (east) when heading north
+}
+
+TEST(AntiGroundingLists, InsertionKeepsOneRecordPerKeyAndExpires) {
+  auto rec = [](uint8_t id, double time, bool ended = false) {
+    TDangerObject r;
+    r.objectKey.bytes[0] = id;
+    r.detectionTime = time;
+    r.ended = ended ? 1 : 0;
+    return r;
+  };
+  std::vector<TDangerObject> list;
+  InsertAntiGroundingRecord(list, rec(1, 1.0), true, 30, 1.0);
+  InsertAntiGroundingRecord(list, rec(1, 2.0), true, 30, 2.0);  // renewed, not added
+  InsertAntiGroundingRecord(list, rec(2, 2.0, true), true, 30, 2.0);  // ended: not added
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].detectionTime, 2.0);
+  std::vector<TDangerObject> hazards{rec(1, 1.0)};
+  InsertAntiGroundingRecord(hazards, rec(1, 3.0), false, 30, 3.0);
+  EXPECT_EQ(hazards[0].detectionTime, 1.0);  // hazard list: left as it is
+  // Hold 0: duplicates are possible (two databases).
+  InsertAntiGroundingRecord(hazards, rec(1, 3.0), false, 0, 3.0);
+  EXPECT_EQ(hazards.size(), 2u);
+  // Expiry: 30 s.
+  const double s = 1.0 / 86400.0;
+  std::vector<TDangerObject> aged{rec(1, 100.0), rec(2, 100.0 + 10 * s), rec(3, 100.0 + 40 * s)};
+  ExpireAntiGroundingRecords(aged, 30, 100.0 + 40 * s);
+  ASSERT_EQ(aged.size(), 2u);
+  EXPECT_EQ(aged[0].objectKey.bytes[0], 2);
+  ExpireAntiGroundingRecords(aged, 60, 1e6);
+  EXPECT_EQ(aged.size(), 2u);
+  ExpireAntiGroundingRecords(aged, 0, 0);
+  EXPECT_TRUE(aged.empty());
+}
+
+}  // namespace
+}  // namespace kovren
