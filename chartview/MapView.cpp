@@ -28,6 +28,7 @@ MapView::MapView() {
   dangerWorker_ = com::MakeCom<CThreadData>();
   requestWorker_ = com::MakeCom<CThreadData>();
   viewingGroupLock_ = std::make_unique<util::CritSection>();
+  swapLock_ = std::make_unique<util::CritSection>();
   TMapViewingGroup::BuildTree(&viewingGroups_);
   if (viewingGroups_.Number == 0) {
     viewingGroups_.SwitchOn(10000, true, false);
@@ -146,6 +147,7 @@ void MapView::UnInit() {
     palette_ = nullptr;
   }
   backgroundDrawing_ = false;
+  StopBackgroundDraw();
   if (dangerWorker_) dangerWorker_->Stop();
   if (requestWorker_) requestWorker_->Stop();
   {
@@ -270,6 +272,10 @@ HRESULT MapView::SetState(int state, int value) {
       return S_OK;
     case 11:
       backgroundDrawing_ = value != 0;
+      if (value)
+        StartBackgroundDraw();
+      else
+        StopBackgroundDraw();
       return S_OK;
     default:
       return E_INVALIDARG;
@@ -289,6 +295,7 @@ HRESULT MapView::PutState(const TMapViewInitialValues* values) {
   displayOptions_[1] = values->displaySwitches[2];
   displayOptions_[2] = values->displaySwitches[3];
   EndUpdate();
+  SignalStart();  // the first frame waits for the initial values
   return S_OK;
 }
 
@@ -299,14 +306,23 @@ int MapView::BeginUpdate() {
   return 0;
 }
 
-int MapView::EndUpdate(bool skipRedraw) {
+int MapView::EndUpdate(bool quiet) {
   int count = updateCount_.load();
   while (count > 0 && !updateCount_.compare_exchange_weak(count, count - 1)) {
   }
   if (count <= 0) return 1;
-  if (count == 1 && !skipRedraw) {
-    frontSceneDirty_ = true;
+  if (quiet) return 0;
+  // Every non-quiet end marks the front scene out of date; the outermost
+  // asks the drawing thread for a frame.
+  {
+    std::lock_guard<util::CritSection> guard(*swapLock_);
+    front_.MarkDirty();
+  }
+  frontSceneDirty_ = true;
+  if (count == 1) {
     ++redrawCount_;
+    scaleLevelCacheValid_ = false;
+    RequestFrame();
   }
   return 0;
 }

@@ -40,6 +40,7 @@
 #include "chartview/DisplayParameters.h"
 #include "chartview/MapRecords.h"
 #include "chartview/MapViewLights.h"
+#include "chartview/Scene.h"
 #include "chartview/TMapViewingGroup.h"
 #include "chartview/ZoneDangerObjects.h"
 #include "platform/com/ComPtr.h"
@@ -48,6 +49,7 @@
 #include "platform/util/CritSection.h"
 #include "platform/zeza/GeoCover.h"
 #include "platform/zeza/IGeoDatabaseQueryFilter.h"
+#include "platform/zeza/IGeoDraw.h"
 #include "platform/zeza/IGeoProjection.h"
 #include "platform/zeza/IMapViewport.h"
 
@@ -64,8 +66,14 @@ class IGeoDraw;
 class IViewingGroupFilter;
 }  // namespace zeza
 
+namespace util {
+class Event;
+}
+
 class MapManager;
 class MapView;
+class MapBGDrawThread;
+struct DrawEvents;
 
 // Automation results the view's events and look-ups give.
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u);
@@ -187,13 +195,87 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   HRESULT SetState(int state, int value);
   HRESULT PutState(const TMapViewInitialValues* values);
 
-  // The update lock: the drawing thread makes no new scene while held; the
-  // outermost EndUpdate marks the front scene out of date and wakes it.
+  // The update lock: view changes are batched between BeginUpdate and
+  // EndUpdate. Every non-quiet EndUpdate marks the front scene dirty; the
+  // outermost one wakes the drawing thread. EndUpdate without a matching
+  // BeginUpdate returns 1 and changes nothing.
   int BeginUpdate();
-  int EndUpdate(bool skipRedraw = false);
+  int EndUpdate(bool quiet = false);
   int UpdateLockCount() const { return updateCount_.load(); }
   // Redraw requests made so far (outermost EndUpdate calls).
   uint64_t RedrawCount() const { return redrawCount_.load(); }
+  // BeginUpdate and a non-quiet EndUpdate, when initialised.
+  void Refresh();
+
+  // --- background drawing (MapViewDrawing.cpp) ---------------------------------
+  // The view's drawing thread draws frames into the back scene and puts a
+  // finished frame in front; the main thread only copies the front scene.
+  // False when a thread exists already (Start) or none exists (Stop).
+  bool StartBackgroundDraw();
+  bool StopBackgroundDraw();
+  // Lets the drawing thread draw its first frame (the view has its initial
+  // values). Signalled also after every presented frame and by Stop.
+  void SignalStart();
+  // The drawing thread's loop (run by MapBGDrawThread with the events it
+  // holds).
+  void BK_Execute(const std::shared_ptr<DrawEvents>& events);
+  // Called on the drawing thread at every drawing step of Play (the step
+  // priority, 100 .. 9100); null: none. Takes effect from the next frame.
+  void SetDrawStepObserver(std::function<void(int)> observer);
+  // Puts the finished back scene in front (drawing thread).
+  void PresentFrame(bool swap, int unused = 0);
+  // Copies the front scene to dc (main thread): 1 when dc is null or the
+  // view has no window, else 0. Never waits for a frame being drawn; when
+  // the front scene does not fit the window nothing is copied and a frame
+  // is requested.
+  int Paint(HDC dc);
+  // The copy itself; a null dc uses the window's DC.
+  void BlitFrontScene(HDC dc);
+  // Chart coordinates on dc: MM_ANISOTROPIC, y up, origin (x, y); the view
+  // palette selected and realised.
+  void PrepareDC(HDC dc, int x, int y);
+  // Fills r (null: the screen) with the view's background colour.
+  void FillBackground(HDC dc, const RECT* r);
+  // Draws the radar echo into the front scene (radar drawing thread).
+  void DrawRadarOverlay();
+  // Copies the front scene (its client-sized picture, device pixels) into
+  // dc at (x, y) under the swap lock; false when there is no front scene.
+  bool CopyFrontScene(HDC dc, int x, int y);
+  // The view state of the front scene; false when there is none.
+  bool FrontSceneState(Scene::Key* key, int* width, int* height) const;
+  // Whether the thread is inside a frame, is being stopped, has a thread.
+  bool Drawing() const { return drawing_.load(); }
+  bool Stopping() const { return stopping_.load(); }
+  bool BackgroundDrawRunning() const;
+  // Frames put in front so far, and frames drawn but dropped because the
+  // view changed while they were drawn.
+  uint64_t FramesPresented() const { return framesPresented_.load(); }
+  uint64_t FramesDropped() const { return framesDropped_.load(); }
+  // Times the drawing loop ended through an exception and was restarted.
+  uint64_t DrawLoopRestarts() const { return drawLoopRestarts_.load(); }
+
+  // --- drawing pass of a frame (DrawingPass.cpp) -----------------------------
+  // Draws one frame into scene (drawing thread): backdrop, the queried
+  // datasets, Play, boundaries, north arrow.
+  void BackgroundDraw(HDC* dc, const RECT* rect, zeza::GeoCanvas* ctx, Scene* scene);
+  // Lays the chart background of the whole screen into dc (through the
+  // cached backdrop scene when the S-52 backdrop option is on).
+  void DrawBackdrop(HDC dc, zeza::IGeoPresentation* presentation);
+  // The window position of the anchor point (the centre at the last scale
+  // change): E_NOINTERFACE without projection, 1 without window.
+  HRESULT AnchorToScreen(const zeza::GeoCanvas* ctx, POINT* out);
+  // Replaces or adds a value of the per-frame display parameters.
+  HRESULT SetFrameDisplayParam(com::DISPID id, const com::Variant& value);
+  // The per-frame display parameters of the last frame (drawing thread).
+  const CMDispParams& FrameDisplayParams() const { return frameParams_; }
+  void DrawNorthArrow(const zeza::GeoCanvas* ctx);
+  // The scene of the front, back (1) or backdrop (2) slot.
+  const Scene& SceneAt(int which) const;
+
+  // --- view queries of a frame (2.203) ---------------------------------------
+  // Hands every query to the viewing-group display object and closes it
+  // (flag 0), under the blit lock.
+  HRESULT RunQueries(TMapViewQueries& list, int flag, com::IUnknown* displayObject);
 
   // --- position, scale, rotation --------------------------------------------
   int PutView(double scale, GeoPoint centre, double rotation, uint32_t queryScaleOverride);
@@ -250,7 +332,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // --- queries and search -----------------------------------------------------------
   // Queries for a logical area: type 0 drawing, 1 search, 2 and 3 the
   // workers' restricted ones. E_NOINTERFACE when none could be made.
-  HRESULT createQueries(TMapViewQueries& list, const RECT& area, int type);
+  // The drawing thread passes its frame projection (null: the view's).
+  HRESULT createQueries(TMapViewQueries& list, const RECT& area, int type,
+                        zeza::IGeoProjection* projection = nullptr);
   HRESULT SetUpQuery(zeza::IGeoDatabaseQuery* q, const TMapViewDatabase& d, const GeoCover& cover,
                      uint32_t queryScale, uint32_t scale, int64_t override, int32_t band,
                      int32_t flags, bool is3, bool is2);
@@ -360,6 +444,35 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void SetRadarOverlay(int32_t mode);
   int32_t radarOverlayMode() const { return radarOverlayMode_; }
   bool presentationHighlight() const { return presentationHighlight_; }
+
+  // --- questions about the drawn scene (MapViewScene.cpp) -----------------------
+  // The chart drawn at the position's pixel of the front scene: S_OK,
+  // E_INVALIDARG for a missing output, E_NOINTERFACE without a scene.
+  HRESULT GetChartAt(double longitude, double latitude, zeza::IGeoDatabase** database,
+                     ObjectKey* dataset);
+  // +1 when a drawn chart's compilation scale is larger than the view's
+  // scale denominator (overscaled) or there is no scene; -1 when one is
+  // smaller; else 0.
+  int CompareDrawnChartScales();
+  int CompareWithBestScale(const GeoPoint* position, int byDefault);
+  bool IsCatalogueChartOfficial(const GeoPoint* position);
+  // The view's scale afterwards (0 when nothing was done).
+  uint32_t ZoomToBestScale(const GeoPoint* position);
+  uint32_t ZoomToLargestChartScale(bool excludeWorld, const GeoPoint* position);
+  // 0, or OLE_E_BLANK without window or viewport.
+  HRESULT ZoomToArea(double lat1, double lon1, double lat2, double lon2, bool fit);
+  bool HasChartData(const GeoPoint* position);
+  // ComputeScaleLevels through a cache keyed by the arguments.
+  int GetScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
+                     const GeoPoint* position);
+  // The uncovered part of the window as a geographic rectangle.
+  int GetVisibleArea(GeoRect* out);
+  bool IsPointVisible(int32_t longitude, int32_t latitude);
+  // 1 when the view state equals the front (0) or back (1) scene's.
+  int IsViewUnchanged(int which);
+  // The view's own scale indicator (the scale bar when the program's is
+  // not wanted), in the given colours (COLORREF).
+  void DrawScaleIndicator(HDC dc, const RECT& client, const COLORREF colours[5]);
 
   // --- state read by the manager and others -----------------------------------
   bool Ready() const { return owner_ && initialised_ && attached_; }
@@ -504,6 +617,40 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // covers it: its M_CSCL area holding p, else the dataset's own; 0 when
   // no chart covers p.
   uint32_t CompiledScaleAt(GeoPoint p);
+
+  // --- drawing thread and scenes (Part of the drawing machinery)
+  friend class MapBGDrawThread;
+  void DrawOneFrame(zeza::GeoCanvas& ctx);
+  void DrawQueries(TMapViewQueries& queries, zeza::GeoCanvas* ctx, const zeza::TGeoProjectionInit& frame,
+                   uint32_t viewingGroups, Scene* scene);
+  void SetKeepClearRegion(zeza::GeoCanvas* ctx, Scene* scene);
+  Scene::Key CurrentKey() const;
+  void RequestFrame();
+  void ReleaseThreadObjects(zeza::GeoCanvas& ctx);
+  // The drawing thread's events; the thread holds them too, so they stay
+  // open until it has ended even when Stop gave up waiting.
+  std::shared_ptr<DrawEvents> events_;
+  std::shared_ptr<MapBGDrawThread> drawThread_;
+  std::function<void(int)> drawStepObserver_;
+  std::mutex observerLock_;
+  std::atomic<bool> running_{false}, crashed_{false}, drawing_{false}, stopping_{false},
+      framePresented_{false}, requestWorkerWake_{false};
+  std::atomic<uint64_t> framesPresented_{0}, framesDropped_{0}, drawLoopRestarts_{0};
+  Scene front_, back_, backdrop_;
+  std::unique_ptr<util::CritSection> swapLock_;
+  HDC compositionDc_ = nullptr;
+  HBITMAP compositionBitmap_ = nullptr;
+  HGDIOBJ compositionPrevious_ = nullptr;
+  com::ComPtr<zeza::IGeoProjection> threadProjection_;
+  com::ComPtr<zeza::IMapViewport> threadViewport_;
+  com::ComPtr<zeza::IGeoDraw> threadDraw_;
+  zeza::GeoCanvas* threadContext_ = nullptr;
+  zeza::GeoCanvas mainContext_;
+  CMDispParams frameParams_;
+  // Scale-level cache of GetScaleLevels.
+  std::vector<TMapScaleLevelItem> scaleLevelCache_;
+  bool scaleLevelCacheValid_ = false, scaleLevelCacheExclude_ = false, scaleLevelCacheHasPos_ = false;
+  GeoPoint scaleLevelCachePos_{0, 0};
 
   // --- identity and attachment
   std::atomic<uint32_t> refs_{0};

@@ -92,18 +92,20 @@ HRESULT MapView::SetUpQuery(zeza::IGeoDatabaseQuery* q, const TMapViewDatabase& 
   return hr;
 }
 
-HRESULT MapView::createQueries(TMapViewQueries& list, const RECT& area, int type) {
+HRESULT MapView::createQueries(TMapViewQueries& list, const RECT& area, int type,
+                               zeza::IGeoProjection* projection) {
   if (!queryLock_) return E_UNEXPECTED;
   util::AutoLockCritSection lock(*queryLock_);
   if (databases_.empty()) return list.entries.empty() ? E_NOINTERFACE : S_OK;
-  if (!canvasProjection_) return E_NOINTERFACE;
+  if (!projection) projection = canvasProjection_.get();
+  if (!projection) return E_NOINTERFACE;
   GeoRect geo = GeoRect::World();
-  canvasProjection_->MapToGeoRects(1, &area, &geo);
+  projection->MapToGeoRects(1, &area, &geo);
   if (type == 1) lastQueryArea_ = geo;
   GeoCover cover;
   GeoCover__asn_GeoRect(&cover, &geo);
   uint32_t g = 0;
-  canvasProjection_->GetScale(&g);
+  projection->GetScale(&g);
   uint32_t e = g;
   int64_t override = -1;
   int32_t band = 0;
