@@ -6,12 +6,25 @@
 #include <vector>
 
 #include "chartview/DangerObjectRecord.h"
+#include "platform/com/IUnknown.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/zeza/TGeoPolygone.h"
 
 namespace kovren {
 
 class CThreadData;
+class ZoneDangerObjects;
+struct ZoneObjectEntry;
+namespace zeza {
+class IEnumSafetyItems;
+}
+
+// A route-check piece collects at most this many entries; more fail the
+// piece with the too-many-objects record.
+inline constexpr size_t kMaxPieceEntries = 10000;
+// Above this many results a route check's dangers are listed but not
+// highlighted.
+inline constexpr size_t kMaxHighlightedRouteResults = 5000;
 
 // The anti-grounding check: every wake-up (or wait period) after the own
 // ship moved, the look-ahead zone is searched in every database and the
@@ -21,6 +34,16 @@ void DangerObjectWorker(CThreadData* worker, void* parameter);
 // The route check: serves the view's route-check requests. `parameter` is
 // the MapView.
 void DangerRequestWorker(CThreadData* worker, void* parameter);
+
+// Sorts the items of one route-check search into entries: areas of no
+// class set appended to `contour`; hazard-class areas and area-class areas
+// that do not hold the whole zone appended to `hazard`; other geometries
+// inserted at the front of theirs, with the sounding indices of
+// multipoints kept in the zone's map. More than kMaxPieceEntries entries:
+// both lists and the sounding map emptied, the zone's tooMany flag set,
+// E_FAIL. E_POINTER for no items.
+HRESULT CheckLegDangers(zeza::IEnumSafetyItems* items, std::vector<ZoneObjectEntry>& contour,
+                        std::vector<ZoneObjectEntry>& hazard, ZoneDangerObjects* zone);
 
 // The look-ahead zone: a rectangle `halfWidth` NM to each side of the own
 // ship, `length` NM long in the heading (degrees): P1, P2, P3, P4, P1.

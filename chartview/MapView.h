@@ -37,6 +37,7 @@
 #include "chartview/CMDispParams.h"
 #include "chartview/CThreadData.h"
 #include "chartview/DangerObjectRecord.h"
+#include "chartview/RouteCheckLeg.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/MapRecords.h"
 #include "chartview/MapViewLights.h"
@@ -562,6 +563,45 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::vector<TDangerObject> ContourDangerList, HazardDangerList;
   util::CritSection* dangerListLock() const { return dangerLock_.get(); }
 
+  // --- route check (RouteCheckWorker.cpp) ------------------------------------
+  // The pieces of the next check (leg lock).
+  void ClearRouteCheckLegs();
+  // 1 when not initialised or leg is null; else a copy is appended.
+  int AddRouteCheckLeg(const TRouteCheckLeg* leg);
+  // Starts a check of the pieces added (route 1 or route 2): 1 when not
+  // initialised or without request worker. Clears that route's highlight
+  // map, starts the worker when it does not run (again when it ended on a
+  // failure) and asks the drawing thread to wake it after the next frame.
+  // One call is served by exactly one request. The end of the check is
+  // the callback code 5 (value: contour count, extra: hazard count).
+  int StartRouteCheck(bool route1);
+  // Swaps the route result lists out (the callers' emptied first); 1 when
+  // not initialised or a pointer is null.
+  int GetRouteCheckResults(std::vector<TDangerObject>* contour, std::vector<TDangerObject>* hazard);
+  // Empties the highlight map of route 1, 2, or (other values) the
+  // selected route; redraws.
+  void ClearRouteCheckResults(int32_t which);
+  void SelectCheckedRoute(int32_t route);
+  void SetBothRoutesHighlight(bool on);
+  void SetStandbyMode(bool on) { standbyMode_ = on; }
+  void SwapRouteCheckResults();
+  using RouteHighlightMap = std::map<int32_t, std::map<int32_t, com::ComPtr<ZoneDangerObjects>>>;
+  // A copy of a route's highlight map (1 or 2), under the route-map lock.
+  RouteHighlightMap RouteHighlightCopy(int32_t route);
+  int32_t selectedRoute() const { return selectedRoute_.load(); }
+  bool bothRoutesHighlight() const { return bothRoutes_.load(); }
+  bool standbyMode() const { return standbyMode_.load(); }
+  bool checkingRoute1() const { return checkingRoute1_.load(); }
+  CThreadData* requestWorker() const { return requestWorker_.get(); }
+  // Worker side: the number of StartRouteCheck calls so far, the pieces
+  // taken away under the leg lock, the result lists and their lock, the
+  // replacement of a route's highlight map.
+  uint64_t RouteCheckRequests() const { return routeRequests_.load(); }
+  std::vector<TRouteCheckLeg> TakeRouteCheckLegs();
+  std::vector<TDangerObject> RouteContourDangerList, RouteHazardDangerList;
+  util::CritSection* resultListLock() const { return resultLock_.get(); }
+  void ReplaceRouteHighlight(bool route1, RouteHighlightMap& map);
+
   // --- dataset regions and overlay layer hooks (MapViewRegions.cpp) ---------
   // A dataset of the frame: its database, key and flag.
   struct FrameDataSet {
@@ -758,6 +798,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   com::ComPtr<com::IUnknown> catalogue_;
   std::array<int, 3> overviewSettings_{0, 0, 1};
 
+  // --- route check
+  std::vector<TRouteCheckLeg> routeCheckLegs_;
+  std::atomic<uint64_t> routeRequests_{0};
+  std::atomic<bool> checkingRoute1_{true}, bothRoutes_{false}, standbyMode_{false};
+  std::atomic<int32_t> selectedRoute_{1};
   // --- danger checks
   mutable std::mutex agValuesLock_;  // own-ship and anti-grounding values
   mutable std::mutex databasesLock_;  // databases_ against the workers' copies

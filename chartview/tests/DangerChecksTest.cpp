@@ -23,6 +23,7 @@
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/IGeoObjectIterator.h"
+#include "platform/zeza/ISafetyNavigation.h"
 
 namespace kovren {
 namespace {
@@ -496,6 +497,227 @@ TEST(AntiGroundingLists, InsertionKeepsOneRecordPerKeyAndExpires) {
   EXPECT_EQ(aged.size(), 2u);
   ExpireAntiGroundingRecords(aged, 0, 0);
   EXPECT_TRUE(aged.empty());
+}
+
+// --- the route-check worker ---------------------------------------------------------
+
+TRouteCheckLeg Piece(int32_t waypoint, int32_t piece, double west, double south, double east,
+                     double north) {
+  TRouteCheckLeg leg;
+  leg.waypointIndex = waypoint;
+  leg.pieceIndex = piece;
+  leg.turnArea = piece == 0;
+  leg.laneHalfWidth = 0.2;
+  for (auto [x, y] : {std::pair{west, south}, {east, south}, {east, north}, {west, north}, {west, south}})
+    leg.corridor.push_back(Deg(x, y));
+  leg.pointCount = 5;
+  return leg;
+}
+
+class RouteCheckTest : public DangerChecksTest {
+ protected:
+  void SetUp() override {
+    DangerChecksTest::SetUp();
+    ASSERT_EQ(view_.SetAntiGroundingParams(10, 300, 0.3, 0, 0.2, false), S_OK);
+  }
+  // Pieces added, the check started, its end awaited.
+  void RunCheck(const std::vector<TRouteCheckLeg>& pieces, bool route1) {
+    view_.ClearRouteCheckLegs();
+    for (const auto& p : pieces) ASSERT_EQ(view_.AddRouteCheckLeg(&p), 0);
+    const int before = log_.code5.load();
+    view_.StartRouteCheck(route1);
+    // A worker already running waits for the frame after the request.
+    if (view_.requestWorker()) view_.requestWorker()->Wake();
+    ASSERT_TRUE(WaitFor(log_.code5, before + 1)) << "no end of the route check";
+  }
+  using Row = std::tuple<int32_t, int32_t, uint32_t, std::string>;  // waypoint, piece, fidn, depth
+  std::vector<Row> Rows(const std::vector<TDangerObject>& list) {
+    std::vector<Row> rows;
+    for (const auto& r : list) rows.emplace_back(r.waypointIndex, r.pieceIndex, Fidn(r.objectKey), r.depthText);
+    return rows;
+  }
+  std::set<std::pair<int32_t, int32_t>> Highlighted(int32_t route) {
+    std::set<std::pair<int32_t, int32_t>> out;
+    for (const auto& [wp, pieces] : view_.RouteHighlightCopy(route))
+      for (const auto& [piece, zone] : pieces) out.emplace(wp, piece);
+    return out;
+  }
+};
+
+TEST_F(RouteCheckTest, PiecesOfARouteGiveSortedRecordsAndHighlights) {
+  const TRouteCheckLeg fairway = Piece(0, 1, 10.044, 59.010, 10.056, 59.095);
+  RunCheck({fairway, fairway,  // the same piece twice: listed once
+            Piece(1, 0, 10.048, 59.018, 10.052, 59.022),   // turn area at the rock
+            Piece(1, 1, 10.085, 59.050, 10.095, 59.070)},  // deep water: nothing
+           true);
+  std::vector<TDangerObject> contour, hazard;
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_TRUE(contour.empty());
+  // Within a piece: the areas first, then by key. The restricted area that
+  // holds the whole fairway piece is left out; the expired caution area is
+  // listed, marked as ended.
+  std::vector<Row> rows = Rows(hazard);
+  std::multiset<Row> got(rows.begin(), rows.end());
+  EXPECT_EQ(got, (std::multiset<Row>{{0, 1, 30, "3"},
+                                     {0, 1, 41, "-8"},
+                                     {0, 1, 32, ""},
+                                     {0, 1, 50, ""},
+                                     {0, 1, 60, ""},
+                                     {1, 0, 30, "3"}}));
+  ASSERT_EQ(hazard.size(), 6u);
+  EXPECT_EQ(hazard[0].area + hazard[1].area, 2) << "areas come first within the piece";
+  for (const auto& r : hazard) {
+    if (Fidn(r.objectKey) == 60) EXPECT_EQ(r.ended, 1);
+    if (Fidn(r.objectKey) == 32) EXPECT_EQ(r.soundingIndices, (std::vector<int32_t>{0}));
+  }
+  EXPECT_EQ(hazard.back().turnArea, 1);
+  {
+    std::lock_guard l(log_.lock);
+    EXPECT_EQ(log_.value, 0);
+    EXPECT_EQ(log_.extra, 6);
+  }
+  EXPECT_EQ(Highlighted(1), (std::set<std::pair<int32_t, int32_t>>{{0, 1}, {1, 0}}));
+  EXPECT_EQ(manager_.routeCheckBusy.load(), 0);
+  // Taken once: the second time both lists are empty.
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_TRUE(contour.empty() && hazard.empty());
+}
+
+TEST_F(RouteCheckTest, OneStartIsServedByOneRequest) {
+  RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
+  const int served = log_.code5.load();
+  // The drawing thread's wake-ups after the next frames find no request:
+  // the results are not wiped by an empty one.
+  for (int i = 0; i < 3; ++i) {
+    view_.requestWorker()->Wake();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(log_.code5.load(), served);
+  std::vector<TDangerObject> contour, hazard;
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_EQ(Rows(hazard), (std::vector<Row>{{0, 1, 30, "3"}}));
+  // A check without pieces empties the lists and the route's map.
+  RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
+  EXPECT_FALSE(Highlighted(1).empty());
+  RunCheck({}, true);
+  {
+    std::lock_guard l(log_.lock);
+    EXPECT_EQ(log_.value, 0);
+    EXPECT_EQ(log_.extra, 0);
+  }
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_TRUE(hazard.empty());
+  EXPECT_TRUE(Highlighted(1).empty());
+}
+
+TEST_F(RouteCheckTest, RoutesOneAndTwoKeepTheirHighlightsSideBySide) {
+  RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
+  RunCheck({Piece(3, 2, 10.044, 59.075, 10.056, 59.095)}, false);
+  EXPECT_EQ(Highlighted(1), (std::set<std::pair<int32_t, int32_t>>{{0, 1}}));
+  EXPECT_EQ(Highlighted(2), (std::set<std::pair<int32_t, int32_t>>{{3, 2}}));
+  view_.SwapRouteCheckResults();
+  EXPECT_EQ(Highlighted(1), (std::set<std::pair<int32_t, int32_t>>{{3, 2}}));
+  view_.SwapRouteCheckResults();
+  view_.SelectCheckedRoute(2);
+  EXPECT_EQ(view_.selectedRoute(), 2);
+  view_.SetBothRoutesHighlight(true);
+  EXPECT_TRUE(view_.bothRoutesHighlight());
+  view_.ClearRouteCheckResults(0);  // the selected route: 2
+  EXPECT_TRUE(Highlighted(2).empty());
+  EXPECT_EQ(Highlighted(1).size(), 1u);
+}
+
+TEST_F(RouteCheckTest, ConfigurationFailureReportsAndTheNextCheckRestartsTheWorker) {
+  view_.SetDisplayParam(1, com::Variant::Text("not a depth"));
+  RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
+  std::vector<TDangerObject> contour, hazard;
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  ASSERT_EQ(hazard.size(), 1u);
+  EXPECT_EQ(hazard[0].classCode, kCheckFailureClass);
+  EXPECT_TRUE(hazard[0].objectKey.isNone());
+  EXPECT_EQ(manager_.routeCheckBusy.load(), 0);
+  for (int i = 0; i < 100 && !view_.requestWorker()->ThreadEnded(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(view_.requestWorker()->ThreadEnded());
+  // Repaired: the next check starts the worker again and is served.
+  view_.SetDisplayParam(1, com::Variant::Of<VT_R4>(10.0f));
+  RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_EQ(Rows(hazard), (std::vector<Row>{{0, 1, 30, "3"}}));
+  // In standby the safety depth is the safety value: at 2 m the 3 m rock
+  // is no danger.
+  view_.SetStandbyMode(true);
+  view_.SetDisplayParam(7, com::Variant::Of<VT_R4>(2.0f));
+  RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_TRUE(hazard.empty());
+}
+
+// Items of one object, many times: the entry limit of a piece.
+class RepeatedItems final : public com::ComObject<zeza::IEnumSafetyItems> {
+ public:
+  RepeatedItems(com::ComPtr<zeza::IGeoObject> object, size_t count) : object_(object), left_(count) {}
+  HRESULT Next(uint32_t count, zeza::ISafetyItem** items, uint32_t* fetched) override {
+    if (fetched) *fetched = 0;
+    if (count != 1 || left_ == 0) return S_FALSE;
+    --left_;
+    *items = com::MakeCom<Item>(object_).Detach();
+    if (fetched) *fetched = 1;
+    return S_OK;
+  }
+  HRESULT Reset() override { return E_NOTIMPL; }
+
+ private:
+  class Item final : public com::ComObject<zeza::ISafetyItem> {
+   public:
+    explicit Item(com::ComPtr<zeza::IGeoObject> o) : o_(o) {}
+    HRESULT GetObject(zeza::IGeoObject** out) override {
+      *out = com::ComPtr<zeza::IGeoObject>(o_).Detach();
+      return S_OK;
+    }
+    HRESULT GetProperty(int32_t, com::Variant* v) override {
+      v->Clear();
+      return S_OK;
+    }
+    com::ComPtr<zeza::IGeoObject> o_;
+  };
+  com::ComPtr<zeza::IGeoObject> object_;
+  size_t left_;
+};
+
+TEST_F(RouteCheckTest, APieceOfMoreThanTenThousandEntriesFailsAsTooMany) {
+  com::ComPtr<zeza::IGeoObject> rock;
+  ASSERT_EQ(db_->GetObject(keys_.at(30), rock.ReleaseAndGetAddressOf()), S_OK);
+  for (size_t n : {kMaxPieceEntries, kMaxPieceEntries + 1}) {
+    SCOPED_TRACE(n);
+    auto zone = com::MakeCom<ZoneDangerObjects>();
+    zone->soundings[keys_.at(32)] = {1};
+    auto items = com::MakeCom<RepeatedItems>(rock, n);
+    const HRESULT hr = CheckLegDangers(items.get(), zone->contourEntries, zone->hazardEntries, zone.get());
+    if (n == kMaxPieceEntries) {
+      EXPECT_EQ(hr, S_OK);
+      EXPECT_EQ(zone->hazardEntries.size(), n);
+      EXPECT_EQ(zone->tooMany, 0);
+    } else {
+      EXPECT_EQ(hr, E_FAIL);
+      EXPECT_EQ(zone->Count(), 0u);
+      EXPECT_TRUE(zone->soundings.empty());
+      EXPECT_EQ(zone->tooMany, 1);
+    }
+  }
+  std::vector<ZoneObjectEntry> none1, none2;
+  EXPECT_EQ(CheckLegDangers(nullptr, none1, none2, nullptr),
+            E_POINTER);
+}
+
+TEST_F(RouteCheckTest, StartOnAViewNotInitialisedDoesNothing) {
+  MapView idle;
+  EXPECT_EQ(idle.StartRouteCheck(true), 1);
+  TRouteCheckLeg leg = Piece(0, 1, 10, 59, 10.1, 59.1);
+  EXPECT_EQ(idle.AddRouteCheckLeg(&leg), 1);
+  EXPECT_EQ(view_.AddRouteCheckLeg(nullptr), 1);
+  std::vector<TDangerObject> c, h;
+  EXPECT_EQ(idle.GetRouteCheckResults(&c, &h), 1);
 }
 
 }  // namespace
