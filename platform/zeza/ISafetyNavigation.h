@@ -147,8 +147,10 @@ class ISafetyNavigation2 : public com::IUnknown {
   static constexpr com::IID iid = com::Guid::Literal("{D62A8E65-201B-4454-A2B3-3ECC6031B70D}");
 
   // Selects the database searched (one reference kept); null releases it
-  // and the data sets of the last search. E_INVALIDARG for a database of
-  // another kernel.
+  // and the data sets of the last search. A database object of another
+  // implementation (a layer over one of this kernel's databases) is
+  // searched through the installed database of its name and identifier;
+  // E_INVALIDARG when there is none.
   virtual HRESULT SelectDatabase(IGeoDatabase* database) = 0;
   // Installs the query filter asked about each object met (null: none).
   virtual HRESULT SetFilter(IGeoDatabaseQueryFilter* filter) = 0;

@@ -369,17 +369,38 @@ com::ComPtr<SafetyNavigation> SafetyNavigation::Create() {
 HRESULT SafetyNavigation::SelectDatabase(IGeoDatabase* database) {
   searched_.reset();
   searchedContext_ = {};
-  if (!database) {
-    database_ = nullptr;
+  database_ = nullptr;
+  if (!database) return S_OK;
+  if (auto* own = dynamic_cast<GeoDatabase*>(database)) {
+    database_ = com::ComPtr<GeoDatabase>(own);
     return S_OK;
   }
-  auto* own = dynamic_cast<GeoDatabase*>(database);
-  if (!own) {
-    database_ = nullptr;
-    util::OutputDebugString("SafetyNavigation: the database is not one of this kernel's");
+  // A database object of another implementation (a layer over one of
+  // this kernel's): the installed database of its name is searched, when
+  // its store is the one the other object names.
+  std::u16string name;
+  if (FAILED(database->GetName(&name))) {
+    util::OutputDebugString("SafetyNavigation: a database of another kernel without a name");
     return E_INVALIDARG;
   }
-  database_ = com::ComPtr<GeoDatabase>(own);
+  com::Guid wanted{};
+  const bool identified = SUCCEEDED(database->GetIdentifier(&wanted));
+  auto matches = [&](GeoDatabase& db) {
+    std::u16string n;
+    com::Guid id{};
+    return SUCCEEDED(db.GetName(&n)) && n == name &&
+           (!identified || (SUCCEEDED(db.GetIdentifier(&id)) && id == wanted));
+  };
+  if (!installed_ || !matches(*installed_)) {
+    auto db = GeoDatabase::Create();
+    if (FAILED(db->Open(name.c_str())) || !matches(*db)) {
+      util::OutputDebugString(
+          "SafetyNavigation: no installed database of this kernel behind the database given");
+      return E_INVALIDARG;
+    }
+    installed_ = std::move(db);
+  }
+  database_ = installed_;
   return S_OK;
 }
 

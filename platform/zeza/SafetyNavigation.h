@@ -106,6 +106,9 @@ class SafetyNavigation final : public com::ComObject<ISafetyNavigation2, IGeoPro
                   std::vector<int32_t>& soundings);
 
   com::ComPtr<GeoDatabase> database_;
+  // The installed database opened for a database object of another
+  // implementation, kept for the next selection of it.
+  com::ComPtr<GeoDatabase> installed_;
   com::ComPtr<IGeoDatabaseQueryFilter> filter_;
   com::ComPtr<ISafetyNavigationFilter3> filter3_;
   TGeoPolygone zone_;

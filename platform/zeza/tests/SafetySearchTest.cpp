@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/com/ComPtr.h"
+#include "platform/util/Paths.h"
 #include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
@@ -197,6 +199,11 @@ TEST_F(SafetySearchTest, ZonesAndSettingsGiveTheExactDangers) {
   const TGeoPolygone soundings = Box(10.040, 59.055, 10.090, 59.065);
   // Inside the small restricted triangle's bounds, outside the triangle.
   const TGeoPolygone besideTriangle = Box(10.056, 59.037, 10.059, 59.039);
+  // A zone of no length (own ship stopped): the line across the ship.
+  TGeoPolygone stopped;
+  for (auto [x, y] : {std::pair{10.049, 59.02}, {10.051, 59.02}, {10.051, 59.02}, {10.049, 59.02},
+                      {10.049, 59.02}})
+    stopped.add(GeoPoint{deg2nrm(x), deg2nrm(y)});
   const std::string c = "XX5SAFE1:";
   struct Case {
     const char* what;
@@ -261,6 +268,7 @@ TEST_F(SafetySearchTest, ZonesAndSettingsGiveTheExactDangers) {
        {.filter3 = false},
        {{c + "32", {0, 1, 2}}, {c + "51", {}}}},
       {"inside the triangle's bounds but not the triangle", &besideTriangle, {}, {{c + "51", {}}}},
+      {"a zone of no length over the rock", &stopped, {}, {{c + "30", {}}, {c + "51", {}}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -373,6 +381,46 @@ TEST_F(SafetySearchTest, OtherFiltersAndThePlainContourFilter) {
   EXPECT_EQ(verdict(30), GEOFILTER_INCLUDE);  // 3 m rock
   EXPECT_EQ(verdict(31), GEOFILTER_EXCLUDE);  // 12 m wreck
   EXPECT_EQ(verdict(22), GEOFILTER_EXCLUDE);  // 20 m water
+}
+
+// A layer over a database (as a correction layer would be): only its name
+// and identifier are its own; the search goes to the installed database
+// behind it.
+class LayerDatabase final : public com::ComObject<IGeoDatabase> {
+ public:
+  LayerDatabase(std::u16string name, com::Guid id) : name_(std::move(name)), id_(id) {}
+  HRESULT GetTypeGuid(com::Guid*) override { return E_NOTIMPL; }
+  HRESULT Open(const char16_t*) override { return E_NOTIMPL; }
+  HRESULT GetName(std::u16string* name) override { return *name = name_, S_OK; }
+  HRESULT GetIdentifier(com::Guid* id) override { return *id = id_, S_OK; }
+  HRESULT GetHandle(uint32_t*) override { return E_NOTIMPL; }
+  HRESULT OpenDataSet(const ObjectKey&, IGeoDataSet**) override { return E_NOTIMPL; }
+  HRESULT GetObject(const ObjectKey&, IGeoObject**) override { return E_NOTIMPL; }
+  HRESULT GetDataSetIterator(IGeoDataSetIterator**) override { return E_NOTIMPL; }
+  HRESULT GetDataSetInfo(const ObjectKey&, com::SafeArray*) override { return E_NOTIMPL; }
+  HRESULT CreateQuery(IGeoDatabaseQuery**) override { return E_NOTIMPL; }
+
+ private:
+  std::u16string name_;
+  com::Guid id_;
+};
+
+TEST_F(SafetySearchTest, ALayerOverAnInstalledDatabaseIsSearchedThroughIt) {
+  util::SetProgramFolder(tmp_->path());
+  ASSERT_TRUE(RegisterInstalledDatabase({"(S57-SAFE)", *tmp_ / "db", GEODB_TYPE_DEFAULT, 1}, false));
+  com::Guid id{};
+  ASSERT_EQ(db()->GetIdentifier(&id), S_OK);
+  auto layer = com::MakeCom<LayerDatabase>(u"(S57-SAFE)", id);
+  Found f = RunSearch(layer.get(), Box(10.044, 59.010, 10.056, 59.095), {});
+  EXPECT_EQ(f.hr, S_OK);
+  EXPECT_TRUE(f.items.count("XX5SAFE1:30"));
+  // Another store under the same name, or a name not installed: refused.
+  auto nav = SafetyNavigation::Create();
+  auto stranger = com::MakeCom<LayerDatabase>(u"(S57-SAFE)", com::Guid{});
+  EXPECT_EQ(nav->SelectDatabase(stranger.get()), E_INVALIDARG);
+  auto unknown = com::MakeCom<LayerDatabase>(u"(S57-NONE)", id);
+  EXPECT_EQ(nav->SelectDatabase(unknown.get()), E_INVALIDARG);
+  util::SetProgramFolder("");
 }
 
 // A zone across 180 degrees is one outline; points on both sides are in it.
