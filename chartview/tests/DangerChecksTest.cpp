@@ -567,8 +567,12 @@ TEST_F(RouteCheckTest, PiecesOfARouteGiveSortedRecordsAndHighlights) {
   ASSERT_EQ(hazard.size(), 6u);
   EXPECT_EQ(hazard[0].area + hazard[1].area, 2) << "areas come first within the piece";
   for (const auto& r : hazard) {
-    if (Fidn(r.objectKey) == 60) EXPECT_EQ(r.ended, 1);
-    if (Fidn(r.objectKey) == 32) EXPECT_EQ(r.soundingIndices, (std::vector<int32_t>{0}));
+    if (Fidn(r.objectKey) == 60) {
+      EXPECT_EQ(r.ended, 1);
+    }
+    if (Fidn(r.objectKey) == 32) {
+      EXPECT_EQ(r.soundingIndices, (std::vector<int32_t>{0}));
+    }
   }
   EXPECT_EQ(hazard.back().turnArea, 1);
   {
