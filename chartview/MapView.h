@@ -398,9 +398,6 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool IsPointVisible(int32_t longitude, int32_t latitude);
   // 1 when the view state equals the front (0) or back (1) scene's.
   int IsViewUnchanged(int which);
-  // The view's own scale indicator (the scale bar when the program's is
-  // not wanted), in the given colours (COLORREF).
-  void DrawScaleIndicator(HDC dc, const RECT& client, const COLORREF colours[5]);
 
   // --- state read by the manager and others -----------------------------------
   bool Ready() const { return owner_ && initialised_ && attached_; }
