@@ -224,6 +224,27 @@ TEST_F(DrawingThreadTest, ALoopThatKeepsFailingPausesBetweenRestarts) {
   EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1000)) << "a stop ends the pause";
 }
 
+// A view on a window but not attached to the chart manager paints its
+// background colour (black without charts) over the whole client area.
+TEST(DrawingThreadPaintTest, AViewNotConnectedPaintsItsBackground) {
+  auto form = test::MakeViewForm(320, 200);
+  MapView view;
+  EXPECT_EQ(view.Paint(nullptr), 1);
+  ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDibSection(dc, 320, 200, 32, &bits);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  auto* px = static_cast<uint32_t*>(bits);
+  std::fill(px, px + 320 * 200, 0xFFFFFFu);
+  EXPECT_EQ(view.Paint(dc), 0);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0u);
+  EXPECT_EQ(px[320 * 200 - 1] & 0xFFFFFF, 0u);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
 // The NOAA cell of the shared test data (skipped when absent): a frame
 // over Annapolis at 1:80000 draws the cell's colours.
 TEST(DrawingThreadNoaaTest, FrameOverTheNoaaCell) {
