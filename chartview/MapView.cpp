@@ -311,6 +311,7 @@ int MapView::EndUpdate(bool quiet) {
   while (count > 0 && !updateCount_.compare_exchange_weak(count, count - 1)) {
   }
   if (count <= 0) return 1;
+  if (count == 1) piracyCount_ = 0;
   if (quiet) return 0;
   // Every non-quiet end marks the front scene out of date; the outermost
   // asks the drawing thread for a frame.

@@ -270,6 +270,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // The per-frame display parameters of the last frame (drawing thread).
   const CMDispParams& FrameDisplayParams() const { return frameParams_; }
   void DrawNorthArrow(const zeza::GeoCanvas* ctx);
+  // Piracy incidents let through by the filter since the update lock was
+  // last released (EndUpdate resets it).
+  int32_t PiracyCount() const { return piracyCount_.load(); }
+  void NotePiracyPassed() { ++piracyCount_; }
+  // The piracy filter: on, the date range (inclusive, TDateTime days) and
+  // the eight incident type switches.
+  void SetPiracyFilter(bool on, double from, double to, const std::array<bool, 8>& types);
   // The scene of the front, back (1) or backdrop (2) slot.
   const Scene& SceneAt(int which) const;
 
@@ -471,9 +478,6 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool IsPointVisible(int32_t longitude, int32_t latitude);
   // 1 when the view state equals the front (0) or back (1) scene's.
   int IsViewUnchanged(int which);
-  // The view's own scale indicator (the scale bar when the program's is
-  // not wanted), in the given colours (COLORREF).
-  void DrawScaleIndicator(HDC dc, const RECT& client, const COLORREF colours[5]);
 
   // --- state read by the manager and others -----------------------------------
   bool Ready() const { return owner_ && initialised_ && attached_; }
@@ -664,6 +668,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void DrawQueries(TMapViewQueries& queries, zeza::GeoCanvas* ctx, const zeza::TGeoProjectionInit& frame,
                    uint32_t viewingGroups, Scene* scene);
   void SetKeepClearRegion(zeza::GeoCanvas* ctx, Scene* scene);
+  bool PiracyTest(zeza::IGeoObject* object);
+  std::atomic<int32_t> piracyCount_{0};
+  double piracyFrom_ = 0, piracyTo_ = 1e9;
+  std::array<bool, 8> piracyTypes_{true, true, true, true, true, true, true, true};
   Scene::Key CurrentKey() const;
   void RequestFrame();
   void ReleaseThreadObjects(zeza::GeoCanvas& ctx);
@@ -819,6 +827,15 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::atomic<bool> aioDrawRequested_{false};
   AioCellList aioCells_;
 };
+
+// Whether a list attribute value (an array of 16-bit values) holds
+// `wanted` in any element; false for other types and empty lists.
+bool AttributeListContains(const com::Variant& value, uint16_t wanted);
+bool AttributeListContains(zeza::IGeoObject* object, int32_t attribute, uint16_t wanted);
+// Whether an object (class code 0: read from the object) belongs to one of
+// the area-alert categories whose bit is set; true without an object to
+// tell the class.
+bool IsAlertAreaClass(zeza::IGeoObject* object, uint32_t categories, int32_t code);
 
 // The window point conversions the rest of the program uses.
 bool ScreenToGeo(const MapView* view, POINT p, GeoPoint* out);
