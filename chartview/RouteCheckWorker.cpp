@@ -38,11 +38,6 @@ std::mutex& ObjectEntryLock() {
   return lock;
 }
 
-void Redraw(MapView* view) {
-  view->BeginUpdate();
-  view->EndUpdate(false);
-}
-
 void Notify(MapView* view, const std::string& line) {
   util::OutputDebugString(line);
   if (view->callback) view->callback(3, 0, view, 0, line);
