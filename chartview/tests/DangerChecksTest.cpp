@@ -13,6 +13,9 @@
 
 #include "chartview/DangerObjectRecord.h"
 #include "chartview/DangerWorkers.h"
+#include "chartview/KernelAccess.h"
+#include "chartview/ZoneGeometry.h"
+#include "platform/zeza/IGeoProperties.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/ZoneDangerObjects.h"
@@ -722,6 +725,118 @@ TEST_F(RouteCheckTest, StartOnAViewNotInitialisedDoesNothing) {
   EXPECT_EQ(view_.AddRouteCheckLeg(nullptr), 1);
   std::vector<TDangerObject> c, h;
   EXPECT_EQ(idle.GetRouteCheckResults(&c, &h), 1);
+}
+
+// --- the NOAA cell ------------------------------------------------------------------
+
+// A route up the ship channel of the NOAA cell: every object the kernel's
+// search finds in a piece is listed for that piece, except the special
+// areas that hold the whole piece.
+TEST(NoaaRouteCheckTest, RouteUpTheChannelListsWhatTheSearchFinds) {
+  test::ChartFolder folder{true};
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  if (!folder.noaaImported()) GTEST_SKIP() << "no NOAA cell in the shared test data";
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  auto form = test::MakeViewForm(800, 600);
+  MapView view;
+  ASSERT_EQ(view.Init(form->Handle, 33, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = Deg(-76.40, 38.80);
+  values.scale = 80000;
+  ASSERT_EQ(manager.AddView(&view, &values), 1);
+  view.SetDisplayParam(1, com::Variant::Of<VT_R4>(10.0f));
+  view.SetDisplayParam(7, com::Variant::Of<VT_R4>(10.0f));
+  view.SetDisplayParam(50, com::Variant::Of<VT_I4>(0));
+  view.SetAntiGroundingParams(10, 300, 0.3, 0, 0.2, false);
+  CallbackLog log;
+  g_log = &log;
+  view.callback = LogCallback;
+
+  std::vector<TRouteCheckLeg> pieces;
+  GeoPoint wp = Deg(-76.40, 38.64);
+  for (int i = 0; i < 6; ++i) {
+    const GeoPoint next = RL_DirPosComputation(wp, deg2rad(356), 3.0);
+    const GeoPoint a = DirPosComputation(wp, deg2rad(266), 0.5), b = DirPosComputation(wp, deg2rad(86), 0.5);
+    const GeoPoint c = DirPosComputation(next, deg2rad(86), 0.5), d = DirPosComputation(next, deg2rad(266), 0.5);
+    TRouteCheckLeg leg;
+    leg.waypointIndex = i;
+    leg.pieceIndex = 1;
+    leg.laneHalfWidth = 0.5;
+    leg.corridor = {a, b, c, d, a};
+    leg.pointCount = 5;
+    pieces.push_back(leg);
+    wp = next;
+  }
+  view.ClearRouteCheckLegs();
+  for (const auto& p : pieces) view.AddRouteCheckLeg(&p);
+  view.StartRouteCheck(true);
+  view.requestWorker()->Wake();
+  ASSERT_TRUE(WaitFor(log.code5, 1));
+  std::vector<TDangerObject> contour, hazard;
+  ASSERT_EQ(view.GetRouteCheckResults(&contour, &hazard), 0);
+  std::set<std::pair<int32_t, ObjectKey>, bool (*)(const std::pair<int32_t, ObjectKey>&,
+                                                   const std::pair<int32_t, ObjectKey>&)>
+      listed([](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first : KeyGuidLess(x.second, y.second);
+      });
+  std::set<int32_t> classes;
+  for (const auto* list : {&contour, &hazard})
+    for (const auto& r : *list) {
+      EXPECT_NE(r.classCode, kCheckFailureClass);
+      listed.insert({r.waypointIndex, r.objectKey});
+      classes.insert(r.classCode);
+      if ((r.classCode == 159 || r.classCode == 153) && !r.depthText.empty())
+        EXPECT_NE(r.depthText[0], '-');
+    }
+  // The same searches called directly.
+  com::ComPtr<zeza::ISafetyNavigation2> nav;
+  com::ComPtr<zeza::ISafetyContourCM93v3> rules;
+  ASSERT_EQ(CreateKernelObject(zeza::CLSID_SafetyNavigation, nav), S_OK);
+  ASSERT_EQ(CreateKernelObject(zeza::CLSID_SafetyContour, rules), S_OK);
+  nav->SetFilter(rules.As<zeza::IGeoDatabaseQueryFilter>().get());
+  nav.As<zeza::IGeoProperties>()->SetProperty(
+      zeza::SAFETY_NAV_PROP_FILTER3,
+      com::Variant::Unknown(com::ComPtr<com::IUnknown>(rules.As<zeza::ISafetyNavigationFilter3>().get())));
+  rules->SetParameter(1, com::Variant::Of<VT_I4>(1));
+  rules->SetSafetyContour(10);
+  rules->SetSafetyHeight(10);
+  rules->SetParameter(2, com::Variant::Of<VT_R8>(10.0));
+  size_t expected = 0;
+  for (const auto& piece : pieces) {
+    TGeoPolygone zone;
+    for (const GeoPoint& p : piece.corridor) zone.add(p);
+    ASSERT_EQ(nav->SetZone(&zone), S_OK);
+    for (const auto& d : view.CheckedDatabases()) {
+      nav->SelectDatabase(d.database.get());
+      com::ComPtr<zeza::IEnumSafetyItems> items;
+      if (nav->Search(items.ReleaseAndGetAddressOf()) == S_OK) {
+        com::ComPtr<zeza::ISafetyItem> item;
+        while (items->Next(1, item.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+          com::ComPtr<zeza::IGeoObject> object;
+          item->GetObject(object.ReleaseAndGetAddressOf());
+          ObjectKey key;
+          int32_t code = 0, kind = 0;
+          object->GetKey(&key);
+          object->GetClassCode(&code);
+          object->GetGeometryKind(&kind);
+          const bool holdsPiece =
+              kind == 3 && IsAreaClassCode(code) && !IsZoneNotWithinArea(&zone, object.get());
+          EXPECT_EQ(listed.count({piece.waypointIndex, key}), holdsPiece ? 0u : 1u)
+              << "class " << code << " at waypoint " << piece.waypointIndex;
+          if (!holdsPiece) ++expected;
+        }
+      }
+      nav->SelectDatabase(nullptr);
+    }
+  }
+  nav->EndSearch();
+  EXPECT_EQ(listed.size(), expected);
+  EXPECT_GT(expected, 0u);
+  view.callback = nullptr;
+  g_log = nullptr;
+  manager.RemoveView(33);
+  manager.UnInit();
 }
 
 }  // namespace
