@@ -79,9 +79,14 @@ struct CallbackLog {
   std::mutex lock;
   std::atomic<int> code4{0}, code5{0};
   int value = -1, extra = -1;
+  std::vector<std::string> notices;  // code 3 lines of the workers
 };
 CallbackLog* g_log = nullptr;
-int LogCallback(int code, int value, MapView*, int extra, const std::string&) {
+int LogCallback(int code, int value, MapView*, int extra, const std::string& text) {
+  if (g_log && code == 3 && text.rfind("<Danger", 0) == 0) {
+    std::lock_guard l(g_log->lock);
+    g_log->notices.push_back(text);
+  }
   if (!g_log || (code != 4 && code != 5)) return 0;
   {
     std::lock_guard l(g_log->lock);
@@ -715,6 +720,22 @@ TEST_F(RouteCheckTest, APieceOfMoreThanTenThousandEntriesFailsAsTooMany) {
   std::vector<ZoneObjectEntry> none1, none2;
   EXPECT_EQ(CheckLegDangers(nullptr, none1, none2, nullptr),
             E_POINTER);
+}
+
+TEST_F(RouteCheckTest, MoreThanFiveThousandResultsKeepTheHighlightModeAndSkipTheHighlights) {
+  view_.SetHighlightMode(-1, 2);
+  // The fairway piece gives 5 records; 1001 waypoints give 5005.
+  std::vector<TRouteCheckLeg> pieces;
+  for (int32_t wp = 0; wp <= 1000; ++wp) pieces.push_back(Piece(wp, 1, 10.044, 59.010, 10.056, 59.095));
+  RunCheck(pieces, true);
+  std::vector<TDangerObject> contour, hazard;
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_EQ(contour.size() + hazard.size(), 5005u);
+  EXPECT_EQ(view_.dangerHighlightMode(), 2) << "the operator's mode stays";
+  EXPECT_TRUE(Highlighted(1).empty()) << "this check's highlights are skipped";
+  std::lock_guard l(log_.lock);
+  ASSERT_FALSE(log_.notices.empty());
+  EXPECT_NE(log_.notices.back().find("5005 route check results"), std::string::npos) << log_.notices.back();
 }
 
 TEST_F(RouteCheckTest, StartOnAViewNotInitialisedDoesNothing) {
