@@ -16,6 +16,7 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/ZoneGeometry.h"
 #include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/ZezaObjects.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/ZoneDangerObjects.h"
@@ -736,6 +737,74 @@ TEST_F(RouteCheckTest, MoreThanFiveThousandResultsKeepTheHighlightModeAndSkipThe
   std::lock_guard l(log_.lock);
   ASSERT_FALSE(log_.notices.empty());
   EXPECT_NE(log_.notices.back().find("5005 route check results"), std::string::npos) << log_.notices.back();
+}
+
+// A navigation object whose searches fail: the kernel's own for the rest.
+class FailingSearch final : public com::ComObject<zeza::ISafetyNavigation2> {
+ public:
+  explicit FailingSearch(com::ComPtr<zeza::ISafetyNavigation2> inner) : inner_(inner) {}
+  HRESULT SelectDatabase(zeza::IGeoDatabase* d) override { return inner_->SelectDatabase(d); }
+  HRESULT SetFilter(zeza::IGeoDatabaseQueryFilter* f) override { return inner_->SetFilter(f); }
+  HRESULT SetZone(const TGeoPolygone* z) override { return inner_->SetZone(z); }
+  HRESULT Search(zeza::IEnumSafetyItems** items) override {
+    *items = nullptr;
+    return E_FAIL;
+  }
+  HRESULT EndSearch() override { return inner_->EndSearch(); }
+  HRESULT GetDataSetIterator(zeza::IGeoDataSetIterator** it) override {
+    return inner_->GetDataSetIterator(it);
+  }
+
+ private:
+  com::ComPtr<zeza::ISafetyNavigation2> inner_;
+};
+
+KernelObjectFactory FailingSearchFactory() {
+  return [](const com::CLSID& clsid, const com::IID& iid, void** out) -> HRESULT {
+    if (!(clsid == zeza::CLSID_SafetyNavigation)) return zeza::CreateZezaObject(clsid, iid, out);
+    com::ComPtr<zeza::ISafetyNavigation2> inner;
+    void* raw = nullptr;
+    const HRESULT hr = zeza::CreateZezaObject(clsid, zeza::ISafetyNavigation2::iid, &raw);
+    if (FAILED(hr)) return hr;
+    inner.Attach(static_cast<zeza::ISafetyNavigation2*>(raw));
+    return com::MakeCom<FailingSearch>(inner)->QueryInterface(iid, out);
+  };
+}
+
+TEST_F(RouteCheckTest, AFailingSearchGivesOneFailureRecordPerPiece) {
+  test::FactoryOverride failing(FailingSearchFactory());
+  RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022), Piece(1, 0, 10.048, 59.018, 10.052, 59.022),
+            Piece(1, 1, 10.048, 59.018, 10.052, 59.022)},
+           true);
+  std::vector<TDangerObject> contour, hazard;
+  ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
+  EXPECT_TRUE(contour.empty());
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> got;
+  for (const auto& r : hazard) got.emplace_back(r.waypointIndex, r.pieceIndex, r.classCode);
+  EXPECT_EQ(got, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+                     {0, 1, kCheckFailureClass}, {1, 0, kCheckFailureClass}, {1, 1, kCheckFailureClass}}));
+}
+
+TEST_F(DangerChecksTest, AFailingSearchGivesOneCheckFailureRecordPerPass) {
+  test::FactoryOverride failing(FailingSearchFactory());
+  StartWorker(0);
+  std::vector<TDangerObject> contour, hazard;
+  Check(Deg(10.050, 59.010), 0, 12, &contour, &hazard);
+  ASSERT_EQ(hazard.size(), 1u);
+  EXPECT_EQ(hazard[0].classCode, kCheckFailureClass);
+  // Nothing found: the first such check is not published, the second is,
+  // with the error flag.
+  Check(Deg(10.050, 59.011), 0, 12, &contour, &hazard);
+  ASSERT_EQ(hazard.size(), 1u);
+  bool published = false;
+  for (int i = 0; i < 100 && !published; ++i) {
+    {
+      util::AutoLockCritSection lock(GlobalDangerListLock());
+      published = GlobalZoneDangerObjects().error == 1;
+    }
+    if (!published) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(published);
 }
 
 TEST_F(RouteCheckTest, StartOnAViewNotInitialisedDoesNothing) {
