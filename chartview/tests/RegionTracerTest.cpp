@@ -38,7 +38,7 @@ std::vector<uint8_t> DataOf(HRGN r) {
 std::vector<uint8_t> RawData(const std::vector<RECT>& rects, int32_t count) {
   std::vector<uint8_t> bytes(32 + rects.size() * 16, 0);
   std::memcpy(bytes.data() + 8, &count, 4);
-  std::memcpy(bytes.data() + 32, rects.data(), rects.size() * 16);
+  if (!rects.empty()) std::memcpy(bytes.data() + 32, rects.data(), rects.size() * 16);
   return bytes;
 }
 
