@@ -8,6 +8,7 @@
 // bench-deps: chartview platform_zeza zeza_s57cellwriter
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -56,7 +57,9 @@ struct Station {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (view.FramesPresented() <= after) {
       if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::yield();
+      // Sleeps rather than spins: the drawing thread has the lowest
+      // priority and would wait for the waiter's core.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return true;
   }
@@ -79,6 +82,7 @@ void Frames(benchmark::State& state, double lon, double lat, uint32_t scale) {
   s.view.SetScale(scale, 0);
   s.view.EndUpdate();
   while (s.view.Drawing() || s.view.IsViewUnchanged(0) != 1) std::this_thread::yield();
+  const uint64_t cpuBefore = s.view.FrameCpuNanoseconds();
   for (auto _ : state) {
     uint64_t presented = s.view.FramesPresented();
     s.view.Refresh();
@@ -87,6 +91,12 @@ void Frames(benchmark::State& state, double lon, double lat, uint32_t scale) {
       return;
     }
   }
+  while (s.view.Drawing()) std::this_thread::yield();
+  // The drawing thread's own CPU time a frame: the figure that does not
+  // depend on how busy the machine is (the thread runs at the lowest
+  // priority, so the wall time includes waiting for a core).
+  const double cpuMs = double(s.view.FrameCpuNanoseconds() - cpuBefore) / 1e6;
+  state.counters["frame_cpu_ms"] = cpuMs / double(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 

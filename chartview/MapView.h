@@ -252,6 +252,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // view changed while they were drawn.
   uint64_t FramesPresented() const { return framesPresented_.load(); }
   uint64_t FramesDropped() const { return framesDropped_.load(); }
+  // CPU time the drawing thread spent on frames so far (drawing pass and
+  // hand-over, nanoseconds of its own clock: unaffected by waiting for a
+  // core at the lowest priority).
+  uint64_t FrameCpuNanoseconds() const { return frameCpuNs_.load(); }
   // Times the drawing loop ended through an exception and was restarted.
   uint64_t DrawLoopRestarts() const { return drawLoopRestarts_.load(); }
 
@@ -683,7 +687,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::mutex observerLock_;
   std::atomic<bool> running_{false}, crashed_{false}, drawing_{false}, stopping_{false},
       framePresented_{false}, requestWorkerWake_{false};
-  std::atomic<uint64_t> framesPresented_{0}, framesDropped_{0}, drawLoopRestarts_{0};
+  std::atomic<uint64_t> framesPresented_{0}, framesDropped_{0}, drawLoopRestarts_{0}, frameCpuNs_{0};
   Scene front_, back_, backdrop_;
   std::unique_ptr<util::CritSection> swapLock_;
   HDC compositionDc_ = nullptr;

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+#include <time.h>
+
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -34,6 +36,12 @@ struct DrawEvents {
 };
 
 namespace {
+uint64_t ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
 constexpr uint32_t kStopWaitMs = 5000;
 // Pauses between restarts of a drawing loop that keeps failing: doubled
 // from the first to the last, reset by a loop that drew a frame.
@@ -238,6 +246,7 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
       }
       drawing_ = true;
       events->request.Reset();
+      const uint64_t cpuStart = ThreadCpuNs();
       DrawOneFrame(ctx);
       if (!running_.load()) break;
       RECT client = ClientRect();
@@ -247,6 +256,7 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
       } else if (back_.state == Scene::kStatePrepared) {
         ++framesDropped_;
       }
+      frameCpuNs_ += ThreadCpuNs() - cpuStart;
       client = ClientRect();
       bool frontValid;
       {
