@@ -380,6 +380,8 @@ int MapView::StartRouteCheck(bool route1) {
   if (!initialised_ || !requestWorker_ || !resultLock_) return 1;
   ClearRouteCheckResults(route1 ? 1 : 2);
   checkingRoute1_ = route1;
+  // Busy before the request exists: a worker may finish it at once.
+  if (owner_) owner_->routeCheckBusy = 1;
   // Counted before a new worker starts, so its first wake-up serves it.
   ++routeRequests_;
   int result = 0;
@@ -389,7 +391,6 @@ int MapView::StartRouteCheck(bool route1) {
     result = requestWorker_->Start(this, DangerRequestWorker) ? 1 : 0;
   }
   requestWorkerWake_ = true;
-  if (owner_) owner_->routeCheckBusy = 1;
   BeginUpdate();
   EndUpdate();
   return result;
