@@ -464,6 +464,31 @@ TEST_F(DangerChecksTest, EmptyChecksPublishOnTheSecondAndRemovingTheShipClearsOn
   EXPECT_EQ(log_.code4.load(), before + 1);
 }
 
+TEST_F(DangerChecksTest, AnOwnShipThatHasNotMovedIsNotCheckedAgain) {
+  StartWorker(0);
+  std::vector<TDangerObject> contour, hazard;
+  Check(Deg(10.050, 59.010), 0, 12, &contour, &hazard);
+  const int reports = log_.code4.load();
+  // The same position with another heading: no check, no report.
+  view_.SetOwnShip(Deg(10.050, 59.010), 45, 12, false, 0);
+  view_.dangerWorker()->Wake();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(log_.code4.load(), reports);
+  // Below the minimum speed the heading is kept and the zone uses 0.2 kn.
+  // (Nothing lies in so short a zone: the second such check is published.)
+  Check(Deg(10.050, 59.0101), 90, 0.1, &contour, &hazard);
+  Check(Deg(10.050, 59.0102), 90, 0.1, &contour, &hazard);
+  EXPECT_DOUBLE_EQ(view_.heading(), 45);
+  double length = 1;
+  for (int i = 0; i < 100 && length > 0.5; ++i) {  // published after the report
+    int32_t count = 0;
+    std::unique_ptr<GeoPoint[]> zone(view_.GetAntiGroundingZone(&count));
+    if (count == 5) RL_InvPosComputation(zone[0], zone[3], &length, nullptr);
+    if (length > 0.5) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NEAR(length, 0.2 * 300 / 3600, 1e-3);
+}
+
 TEST_F(DangerChecksTest, ZoneOfZeroLengthAndSpeedBelowTheMinimum) {
   const GeoPoint at = Deg(10.05, 59.05);
   TGeoPolygone still = LookAheadZone(at, 0, 0.3, 0);
