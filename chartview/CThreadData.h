@@ -41,6 +41,8 @@ class CThreadData final : public com::ComObject<com::IUnknown> {
 
   bool Running() const { return running_.load(); }
   bool RunFlag() const { return run_.load(); }
+  // The thread procedure has returned (the thread is not joined yet).
+  bool ThreadEnded() const { return running_.load() && ended_ && ended_->IsSet(); }
   // Sets the wake event (nothing when no thread runs).
   void Wake();
   // The worker's wait between passes: the wake event or the wait period

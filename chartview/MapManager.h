@@ -14,6 +14,7 @@
 // drawing threads call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,6 +153,9 @@ class MapManager {
   int32_t pixelDensityY() const { return densityY_; }
 
   MapManagerCallback callback = nullptr;
+  // 1 from a view's StartRouteCheck until its route-check worker finished
+  // the request (or ended).
+  std::atomic<uint8_t> routeCheckBusy{0};
 
  private:
   void Log(const std::string& line, int value = 0);

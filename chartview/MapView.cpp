@@ -2,6 +2,7 @@
 // the initial values and the update lock.
 #include "chartview/MapView.h"
 
+#include "chartview/DangerWorkers.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "platform/gdi/GdiObjects.h"
@@ -149,7 +150,10 @@ void MapView::UnInit() {
   StopBackgroundDraw();
   if (dangerWorker_) dangerWorker_->Stop();
   if (requestWorker_) requestWorker_->Stop();
-  databases_.clear();
+  {
+    std::lock_guard dbLock(databasesLock_);
+    databases_.clear();
+  }
   symbs_.clear();
   ClearDispParams(&displayParams_);
   ClearDispParams(&secondParams_);
@@ -249,22 +253,11 @@ HRESULT MapView::GetInterface(unsigned item, com::IUnknown** out) {
 
 // --- states -----------------------------------------------------------------------
 
-namespace {
-// The danger-object worker's body until the anti-grounding checks exist:
-// it waits for its wake event and ends when told.
-void IdleWorker(CThreadData* worker, void*) {
-  while (worker->RunFlag()) {
-    worker->WaitForWake();
-    worker->ResetWake();
-  }
-}
-}  // namespace
-
 HRESULT MapView::SetState(int state, int value) {
   switch (state) {
     case 7:
       if (value)
-        dangerWorker_->Start(this, IdleWorker);
+        dangerWorker_->Start(this, DangerObjectWorker);
       else
         dangerWorker_->Stop();
       ResetZoneResults();
@@ -318,6 +311,7 @@ int MapView::EndUpdate(bool quiet) {
   while (count > 0 && !updateCount_.compare_exchange_weak(count, count - 1)) {
   }
   if (count <= 0) return 1;
+  if (count == 1) piracyCount_ = 0;
   if (quiet) return 0;
   // Every non-quiet end marks the front scene out of date; the outermost
   // asks the drawing thread for a frame.

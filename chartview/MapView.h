@@ -36,6 +36,8 @@
 #include "chartview/AioLayers.h"
 #include "chartview/CMDispParams.h"
 #include "chartview/CThreadData.h"
+#include "chartview/DangerObjectRecord.h"
+#include "chartview/RouteCheckLeg.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/MapRecords.h"
 #include "chartview/MapViewLights.h"
@@ -250,6 +252,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // view changed while they were drawn.
   uint64_t FramesPresented() const { return framesPresented_.load(); }
   uint64_t FramesDropped() const { return framesDropped_.load(); }
+  // CPU time the drawing thread spent on frames so far (drawing pass and
+  // hand-over, nanoseconds of its own clock: unaffected by waiting for a
+  // core at the lowest priority).
+  uint64_t FrameCpuNanoseconds() const { return frameCpuNs_.load(); }
   // Times the drawing loop ended through an exception and was restarted.
   uint64_t DrawLoopRestarts() const { return drawLoopRestarts_.load(); }
 
@@ -268,6 +274,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // The per-frame display parameters of the last frame (drawing thread).
   const CMDispParams& FrameDisplayParams() const { return frameParams_; }
   void DrawNorthArrow(const zeza::GeoCanvas* ctx);
+  // Piracy incidents let through by the filter since the update lock was
+  // last released (EndUpdate resets it).
+  int32_t PiracyCount() const { return piracyCount_.load(); }
+  void NotePiracyPassed() { ++piracyCount_; }
+  // The piracy filter: on, the date range (inclusive, TDateTime days) and
+  // the eight incident type switches.
+  void SetPiracyFilter(bool on, double from, double to, const std::array<bool, 8>& types);
   // The scene of the front, back (1) or backdrop (2) slot.
   const Scene& SceneAt(int which) const;
 
@@ -448,6 +461,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void SetRadarOverlay(int32_t mode);
   int32_t radarOverlayMode() const { return radarOverlayMode_; }
   bool presentationHighlight() const { return presentationHighlight_; }
+
   // --- questions about the drawn scene (MapViewScene.cpp) -----------------------
   // The chart drawn at the position's pixel of the front scene: S_OK,
   // E_INVALIDARG for a missing output, E_NOINTERFACE without a scene.
@@ -473,9 +487,6 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool IsPointVisible(int32_t longitude, int32_t latitude);
   // 1 when the view state equals the front (0) or back (1) scene's.
   int IsViewUnchanged(int which);
-  // The view's own scale indicator (the scale bar when the program's is
-  // not wanted), in the given colours (COLORREF).
-  void DrawScaleIndicator(HDC dc, const RECT& client, const COLORREF colours[5]);
 
   // --- state read by the manager and others -----------------------------------
   bool Ready() const { return owner_ && initialised_ && attached_; }
@@ -537,6 +548,72 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   zeza::IViewingGroupFilter* queryFilter(int i) const;
   CThreadData* dangerWorker() const { return dangerWorker_.get(); }
   MapViewCallback callback = nullptr;
+
+  // --- danger checks (AntiGroundingWorker.cpp, RouteCheckWorker.cpp) -------
+  // The own-ship and anti-grounding values the danger-object worker reads,
+  // taken as one snapshot under the values lock (the setters write under
+  // it), so a check never sees a half-written set.
+  struct AntiGroundingValues {
+    bool ownShipSet = false;
+    GeoPoint ownShip;
+    double heading = 0, speed = 0, minimumSpeed = 0, corridorHalfWidth = 0;
+    double lookAheadSeconds = 0;
+    int32_t safetyHeight = 0, resultHold = 0;
+    bool excludeOverview = false;
+  };
+  AntiGroundingValues AntiGroundingSnapshot() const;
+  // A database the workers check: its name and database.
+  struct CheckedDatabase {
+    std::string name;
+    com::ComPtr<zeza::IGeoDatabase> database;
+  };
+  // The view's databases in drawing order, copied under the database lock.
+  std::vector<CheckedDatabase> CheckedDatabases() const;
+  // Swaps the anti-grounding result lists out (the callers' lists are
+  // emptied first); 1 when not initialised or a pointer is null.
+  int TakeDangerObjects(std::vector<TDangerObject>* contour, std::vector<TDangerObject>* hazard);
+  // Written by the danger-object worker under the danger-list lock.
+  std::vector<TDangerObject> ContourDangerList, HazardDangerList;
+  util::CritSection* dangerListLock() const { return dangerLock_.get(); }
+
+  // --- route check (RouteCheckWorker.cpp) ------------------------------------
+  // The pieces of the next check (leg lock).
+  void ClearRouteCheckLegs();
+  // 1 when not initialised or leg is null; else a copy is appended.
+  int AddRouteCheckLeg(const TRouteCheckLeg* leg);
+  // Starts a check of the pieces added (route 1 or route 2): 1 when not
+  // initialised or without request worker. Clears that route's highlight
+  // map, starts the worker when it does not run (again when it ended on a
+  // failure) and asks the drawing thread to wake it after the next frame.
+  // One call is served by exactly one request. The end of the check is
+  // the callback code 5 (value: contour count, extra: hazard count).
+  int StartRouteCheck(bool route1);
+  // Swaps the route result lists out (the callers' emptied first); 1 when
+  // not initialised or a pointer is null.
+  int GetRouteCheckResults(std::vector<TDangerObject>* contour, std::vector<TDangerObject>* hazard);
+  // Empties the highlight map of route 1, 2, or (other values) the
+  // selected route; redraws.
+  void ClearRouteCheckResults(int32_t which);
+  void SelectCheckedRoute(int32_t route);
+  void SetBothRoutesHighlight(bool on);
+  void SetStandbyMode(bool on) { standbyMode_ = on; }
+  void SwapRouteCheckResults();
+  using RouteHighlightMap = std::map<int32_t, std::map<int32_t, com::ComPtr<ZoneDangerObjects>>>;
+  // A copy of a route's highlight map (1 or 2), under the route-map lock.
+  RouteHighlightMap RouteHighlightCopy(int32_t route);
+  int32_t selectedRoute() const { return selectedRoute_.load(); }
+  bool bothRoutesHighlight() const { return bothRoutes_.load(); }
+  bool standbyMode() const { return standbyMode_.load(); }
+  bool checkingRoute1() const { return checkingRoute1_.load(); }
+  CThreadData* requestWorker() const { return requestWorker_.get(); }
+  // Worker side: the number of StartRouteCheck calls so far, the pieces
+  // taken away under the leg lock, the result lists and their lock, the
+  // replacement of a route's highlight map.
+  uint64_t RouteCheckRequests() const { return routeRequests_.load(); }
+  std::vector<TRouteCheckLeg> TakeRouteCheckLegs();
+  std::vector<TDangerObject> RouteContourDangerList, RouteHazardDangerList;
+  util::CritSection* resultListLock() const { return resultLock_.get(); }
+  void ReplaceRouteHighlight(bool route1, RouteHighlightMap& map);
 
   // --- dataset regions and overlay layer hooks (MapViewRegions.cpp) ---------
   // A dataset of the frame: its database, key and flag.
@@ -600,6 +677,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void DrawQueries(TMapViewQueries& queries, zeza::GeoCanvas* ctx, const zeza::TGeoProjectionInit& frame,
                    uint32_t viewingGroups, Scene* scene);
   void SetKeepClearRegion(zeza::GeoCanvas* ctx, Scene* scene);
+  bool PiracyTest(zeza::IGeoObject* object);
+  std::atomic<int32_t> piracyCount_{0};
+  double piracyFrom_ = 0, piracyTo_ = 1e9;
+  std::array<bool, 8> piracyTypes_{true, true, true, true, true, true, true, true};
   Scene::Key CurrentKey() const;
   void RequestFrame();
   void ReleaseThreadObjects(zeza::GeoCanvas& ctx);
@@ -611,7 +692,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::mutex observerLock_;
   std::atomic<bool> running_{false}, crashed_{false}, drawing_{false}, stopping_{false},
       framePresented_{false}, requestWorkerWake_{false};
-  std::atomic<uint64_t> framesPresented_{0}, framesDropped_{0}, drawLoopRestarts_{0};
+  std::atomic<uint64_t> framesPresented_{0}, framesDropped_{0}, drawLoopRestarts_{0}, frameCpuNs_{0};
   Scene front_, back_, backdrop_;
   std::unique_ptr<util::CritSection> swapLock_;
   HDC compositionDc_ = nullptr;
@@ -734,6 +815,15 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   com::ComPtr<com::IUnknown> catalogue_;
   std::array<int, 3> overviewSettings_{0, 0, 1};
 
+  // --- route check
+  std::vector<TRouteCheckLeg> routeCheckLegs_;
+  std::atomic<uint64_t> routeRequests_{0};
+  std::atomic<bool> checkingRoute1_{true}, bothRoutes_{false}, standbyMode_{false};
+  std::atomic<int32_t> selectedRoute_{1};
+  // --- danger checks
+  mutable std::mutex agValuesLock_;  // own-ship and anti-grounding values
+  mutable std::mutex databasesLock_;  // databases_ against the workers' copies
+
   // --- dataset regions and overlay layers (MapViewRegions.cpp)
   com::ComPtr<com::IUnknown> extraQueryFilter_;
   bool classOverridesPresent_ = false;
@@ -746,6 +836,15 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::atomic<bool> aioDrawRequested_{false};
   AioCellList aioCells_;
 };
+
+// Whether a list attribute value (an array of 16-bit values) holds
+// `wanted` in any element; false for other types and empty lists.
+bool AttributeListContains(const com::Variant& value, uint16_t wanted);
+bool AttributeListContains(zeza::IGeoObject* object, int32_t attribute, uint16_t wanted);
+// Whether an object (class code 0: read from the object) belongs to one of
+// the area-alert categories whose bit is set; true without an object to
+// tell the class.
+bool IsAlertAreaClass(zeza::IGeoObject* object, uint32_t categories, int32_t code);
 
 // The window point conversions the rest of the program uses.
 bool ScreenToGeo(const MapView* view, POINT p, GeoPoint* out);

@@ -63,7 +63,12 @@ void MapView::MakeQueryFilters(zeza::IGeoDatabase* database) {
 HRESULT MapView::AddDatabase(const TMapGeoDatabase& d) {
   if (!d.database && !d.plainDatabase) return E_INVALIDARG;
   BeginUpdate();
+  // The drawing thread walks the list while it builds a frame's queries
+  // (under the query lock): it changes under the same lock.
+  std::unique_ptr<util::AutoLockCritSection> lock;
+  if (queryLock_) lock = std::make_unique<util::AutoLockCritSection>(*queryLock_);
   highlighted_ = ObjectKey{};
+  std::unique_lock dbLock(databasesLock_);
   std::erase_if(databases_, [&](const TMapViewDatabase& e) { return e.name == d.name; });
   bool present[5] = {};
   for (const auto& e : databases_)
@@ -80,23 +85,29 @@ HRESULT MapView::AddDatabase(const TMapGeoDatabase& d) {
   const bool wasEmpty = databases_.empty();
   size_t p = InsertPosition(d.name, databases_.size(), present);
   databases_.insert(databases_.begin() + static_cast<std::ptrdiff_t>(p), std::move(entry));
+  dbLock.unlock();
   if (wasEmpty && !queryFilters_[0])
     MakeQueryFilters(d.database ? d.database.get() : d.plainDatabase.get());
   UpdateMixedFlag();
+  lock.reset();
   EndUpdate();
   return S_OK;
 }
 
 HRESULT MapView::RemoveDatabase(const TMapGeoDatabase& d) {
   BeginUpdate();
+  std::unique_ptr<util::AutoLockCritSection> lock;
+  if (queryLock_) lock = std::make_unique<util::AutoLockCritSection>(*queryLock_);
   HRESULT result = E_FAIL;
   for (auto it = databases_.begin(); it != databases_.end(); ++it) {
     if (it->name != d.name) continue;
+    std::lock_guard dbLock(databasesLock_);
     databases_.erase(it);
     result = S_OK;
     break;
   }
   UpdateMixedFlag();
+  lock.reset();
   EndUpdate();
   return result;
 }

@@ -254,14 +254,5 @@ void MapView::SetDisplayOptions(const uint8_t* b) {
   EndUpdate();
 }
 
-HRESULT MapView::QueryObjectVisibility(zeza::IGeoObject* object, int32_t* verdict) {
-  if (!verdict) return E_POINTER;
-  *verdict = zeza::GEOFILTER_INCLUDE;
-  if (!object || !anyDisplayParameter_) return S_OK;
-  int32_t code = 0;
-  if (FAILED(object->GetClassCode(&code))) return S_OK;
-  if (displayParameters_.Get(code) == -1) *verdict = zeza::GEOFILTER_EXCLUDE;
-  return S_OK;
-}
 
 }  // namespace kovren

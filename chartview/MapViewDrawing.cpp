@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+#include <time.h>
+
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -34,6 +36,12 @@ struct DrawEvents {
 };
 
 namespace {
+uint64_t ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
 constexpr uint32_t kStopWaitMs = 5000;
 // Pauses between restarts of a drawing loop that keeps failing: doubled
 // from the first to the last, reset by a loop that drew a frame.
@@ -238,6 +246,7 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
       }
       drawing_ = true;
       events->request.Reset();
+      const uint64_t cpuStart = ThreadCpuNs();
       DrawOneFrame(ctx);
       if (!running_.load()) break;
       RECT client = ClientRect();
@@ -247,6 +256,7 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
       } else if (back_.state == Scene::kStatePrepared) {
         ++framesDropped_;
       }
+      frameCpuNs_ += ThreadCpuNs() - cpuStart;
       client = ClientRect();
       bool frontValid;
       {
@@ -366,7 +376,21 @@ int MapView::Paint(HDC dc) {
   if (!dc || !window_) return 1;
   RECT client = ClientRect();
   if (!initialised_ || !presentation_ || !canvasProjection_) {
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    // Not connected yet: the background colour, or the button face when
+    // not even a scene can be made.
+    Scene::Key key = CurrentKey();
+    key.databaseCount = 0;
+    bool changed = false;
+    HDC scene = nullptr;
+    {
+      std::lock_guard<util::CritSection> guard(*swapLock_);
+      scene = front_.Prepare(dc, client, key, &changed);
+      if (scene) FillBackground(scene, &client);
+    }
+    if (scene)
+      BlitFrontScene(dc);
+    else
+      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     return 0;
   }
   bool fits = false;
@@ -381,9 +405,10 @@ int MapView::Paint(HDC dc) {
 }
 
 void MapView::BlitFrontScene(HDC dc) {
-  if (!swapLock_ || !drawLock_) return;
+  if (!swapLock_) return;
   std::lock_guard<util::CritSection> swap(*swapLock_);
-  std::lock_guard<util::CritSection> blit(*drawLock_);
+  std::unique_ptr<std::lock_guard<util::CritSection>> blit;
+  if (drawLock_) blit = std::make_unique<std::lock_guard<util::CritSection>>(*drawLock_);
   if (!front_.dc) return;
   bool own = !dc;
   if (own) dc = window_ ? GetDC(window_) : nullptr;
@@ -392,6 +417,10 @@ void MapView::BlitFrontScene(HDC dc) {
   int savedDst = SaveDC(dc);
   SetMapMode(dc, MM_TEXT);
   SetViewportOrgEx(dc, 0, 0, nullptr);
+  if (displayOptions_[5]) {  // pre-fill
+    RECT all{0, 0, w, h};
+    FillBackground(dc, &all);
+  }
   int savedSrc = SaveDC(front_.dc);
   SetMapMode(front_.dc, MM_TEXT);
   SetViewportOrgEx(front_.dc, 0, 0, nullptr);

@@ -43,6 +43,7 @@ RECT MapView::ClientRect() const {
 int MapView::SetOwnShip(GeoPoint position, double heading, double speed, bool autoFlag,
                         double turnAngle) {
   if (!initialised_ || !projection_) return 1;
+  std::unique_lock values(agValuesLock_);
   ownShip_ = position;
   ownShipDeg_[0] = nrm2deg(position.y);
   ownShipDeg_[1] = nrm2deg(position.x);
@@ -53,6 +54,7 @@ int MapView::SetOwnShip(GeoPoint position, double heading, double speed, bool au
   turnAngle_ = turnAngle;
   if (!ownShipSet_) {
     ownShipSet_ = true;
+    values.unlock();
     BeginUpdate();
     EndUpdate();
   }
@@ -60,8 +62,12 @@ int MapView::SetOwnShip(GeoPoint position, double heading, double speed, bool au
 }
 
 void MapView::ClearOwnShip() {
-  const bool was = ownShipSet_;
-  ownShipSet_ = false;
+  bool was;
+  {
+    std::lock_guard values(agValuesLock_);
+    was = ownShipSet_;
+    ownShipSet_ = false;
+  }
   ownShipDistance_ = 99999.0;
   if (was) {
     BeginUpdate();
@@ -71,7 +77,10 @@ void MapView::ClearOwnShip() {
 
 int MapView::StartAntiGrounding(int32_t periodMs) {
   if (!initialised_) return 1;
-  corridorHalfWidth_ = 0.0;
+  {
+    std::lock_guard values(agValuesLock_);
+    corridorHalfWidth_ = 0.0;
+  }
   HRESULT hr = SetState(9, periodMs);
   if (hr == S_OK) hr = SetState(7, 1);
   return hr;
@@ -85,12 +94,14 @@ int MapView::StopAntiGrounding() {
 HRESULT MapView::SetAntiGroundingParams(int32_t safetyHeight, int32_t lookAhead, double width,
                                         int32_t hold, double minimumSpeed, bool excludeOverview) {
   if (!initialised_) return 1;
+  std::unique_lock values(agValuesLock_);
   resultHold_ = std::clamp(hold, 0, 60);
   minimumSpeed_ = minimumSpeed;
   excludeOverview_ = excludeOverview;
   safetyHeight_ = safetyHeight;
   if (width >= 0.0 && width < 10.0) corridorHalfWidth_ = width;
   if (dangerWorker_ && lookAhead != 0) dangerWorker_->parameter = static_cast<double>(lookAhead);
+  values.unlock();
   ResetZoneResults();
   return S_OK;
 }

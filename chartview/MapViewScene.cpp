@@ -177,8 +177,6 @@ int MapView::IsViewUnchanged(int which) {
   return s.IsValidFor(ClientRect(), CurrentKey()) ? 1 : 0;
 }
 
-void MapView::DrawScaleIndicator(HDC, const RECT&, const COLORREF[5]) {}
-
 HRESULT MapView::RunQueries(TMapViewQueries& list, int flag, com::IUnknown*) {
   std::unique_ptr<std::lock_guard<util::CritSection>> guard;
   if (drawLock_) guard = std::make_unique<std::lock_guard<util::CritSection>>(*drawLock_);

@@ -41,10 +41,8 @@
 
 namespace kovren {
 
-class AisShipDatabase;
 class MapManager;
 class MapView;
-class UserDatabaseInfo;
 
 namespace vcl {
 class TBitmap;
@@ -131,6 +129,15 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel* ServPanel;   // the server view (never shown)
   vcl::TPaintBox* ServBox;
   vcl::TPanel* Notice;
+  // "Checking route 1/2" while a route check runs (made by whoever lays out
+  // the panels; null: nothing shown).
+  vcl::TPanel* CheckPanel = nullptr;
+  // The main chart view the route check runs on (null: no check).
+  MapView* mainChartView = nullptr;
+
+  // Starts the danger check of the active route on the main chart view
+  // (TForm1RouteCheck.cpp).
+  void CheckRoute();
   vcl::TCheckBox* ckHide;   // top layout: chart over the whole screen height
   vcl::TCheckBox* ckHide2;  // side layout: no side toolbar
 

@@ -224,6 +224,51 @@ TEST_F(DrawingThreadTest, ALoopThatKeepsFailingPausesBetweenRestarts) {
   EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1000)) << "a stop ends the pause";
 }
 
+// A view on a window but not attached to the chart manager paints its
+// background colour (black without charts) over the whole client area.
+TEST(DrawingThreadPaintTest, AViewNotConnectedPaintsItsBackground) {
+  auto form = test::MakeViewForm(320, 200);
+  MapView view;
+  EXPECT_EQ(view.Paint(nullptr), 1);
+  ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDibSection(dc, 320, 200, 32, &bits);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  auto* px = static_cast<uint32_t*>(bits);
+  std::fill(px, px + 320 * 200, 0xFFFFFFu);
+  EXPECT_EQ(view.Paint(dc), 0);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0u);
+  EXPECT_EQ(px[320 * 200 - 1] & 0xFFFFFF, 0u);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+// The NOAA cell of the shared test data (skipped when absent): a frame
+// over Annapolis at 1:80000 draws the cell's colours.
+TEST(DrawingThreadNoaaTest, FrameOverTheNoaaCell) {
+  test::ChartFolder folder(true);
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  if (!folder.noaaImported()) GTEST_SKIP() << "no NOAA cell in the shared test data";
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  auto form = test::MakeViewForm(800, 600);
+  MapView view;
+  ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = GeoPoint{deg2nrm(-76.42), deg2nrm(38.92)};
+  values.scale = 80000;
+  ASSERT_EQ(manager.AddView(&view, &values), 1);
+  EXPECT_TRUE(WaitUntil([&] { return view.FramesPresented() > 0 && view.IsViewUnchanged(0) == 1; }));
+  com::ComPtr<zeza::IGeoDatabase> db;
+  ObjectKey key;
+  EXPECT_EQ(view.GetChartAt(-76.42, 38.92, db.ReleaseAndGetAddressOf(), &key), S_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.bytes.data()) + 8, 8), "US4MD81M");
+  manager.RemoveView(27);
+  manager.UnInit();
+}
+
 // Scenes: preparation sizes, the validity key and the exchange.
 TEST(SceneTest, PreparationSizesKeyAndExchange) {
   HDC ref = CreateCompatibleDC(nullptr);

@@ -1,0 +1,37 @@
+// TForm1::CheckRoute: the danger check of the active route, started from
+// the route buttons, route activation and the timer of a waiting check.
+#include "mainwindow/RouteCheckFrontEnd.h"
+#include "mainwindow/TForm1.h"
+#include "platform/vcl/TPanel.h"
+#include "routes/RouteTurnGeometry.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+namespace {
+// The turns of the route as the check needs them.
+void RecomputeTurns(R_typ& route) {
+  R_typ* was = ActiveRoute;
+  ActiveRoute = &route;
+  for (int i = 0; i < route.count; ++i) ComputeWaypointTurn(i);
+  CheckRouteTurnFlags(&route);
+  ActiveRoute = was;
+}
+}  // namespace
+
+void TForm1::CheckRoute() {
+  if (!ActiveRoute) return;
+  const bool route1 = ActiveRoute == &PrimaryRoute;
+  R_typ& other = route1 ? SecondaryRoute : PrimaryRoute;
+  std::string text;
+  const RouteCheckStart started =
+      StartRouteDangerCheck(*ActiveRoute, other, route1, mainChartView, RecomputeTurns,
+                            Settings.route_check_remove_duplicates, &text);
+  if (started != RouteCheckStart::Started || !CheckPanel) return;
+  CheckPanel->Caption = text;
+  CheckPanel->Show();
+  CheckPanel->BringToFront();
+  CheckPanel->Repaint();
+}
+
+}  // namespace kovren
