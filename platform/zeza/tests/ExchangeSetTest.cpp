@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "ChartTestSupport.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -13,6 +15,8 @@
 #include "platform/zeza/ExchangeSetFiles.h"
 #include "platform/zeza/S57MemoryImport.h"
 #include "platform/zeza/S63.h"
+#include "platform/zeza/S63Import.h"
+#include "platform/zeza/ChartStore.h"
 #include "platform/zeza/tools/ExchangeSetWriter.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 
@@ -257,6 +261,76 @@ TEST(ExchangeSetFilesTest, ReadersKeepGoodLinesAndNameTheRest) {
       EXPECT_NE(s.error().find(c.expect), std::string::npos) << s.error();
     }
   }
+}
+
+// The station from S63SYS and the medium, and the import of whole cells:
+// a refused cell leaves nothing in the database, the others are imported.
+TEST_F(ExchangeSetTest, S63CellsImportThroughTheStationOrAreRefusedWhole) {
+  ExchangeSetCell second;
+  std::filesystem::create_directories(tmp_ / "cells2");
+  auto w = tools::WriteS57Cells(
+      "cell XX5UNSG1 scale=22000\n"
+      "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n",
+      tmp_ / "cells2");
+  ASSERT_TRUE(w.ok()) << w.error();
+  second.name = "XX5UNSG1";
+  second.files = *w;
+  ExchangeSetOptions o = S63Options();
+  o.unsignedCells = {"XX5UNSG1"};
+  auto set = WriteExchangeSet(tmp_ / "set", {sample_, second}, o);
+  ASSERT_TRUE(set.ok()) << set.error();
+
+  std::string sys = tmp_ / "S63SYS";
+  std::filesystem::create_directories(sys);
+  EXPECT_FALSE(s63::LoadS63Station(sys, set->root, "20261217").ok());  // no HW_ID: no station
+  ASSERT_TRUE(util::WriteFileAtomic(sys + "/HW_ID.TXT", s63::HwIdText(kHwId) + "\r\n").ok());
+  ASSERT_TRUE(util::WriteFileAtomic(sys + "/IHO.CRT", "damaged").ok());
+  auto damaged = s63::LoadS63Station(sys, set->root, "20261217");
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_NE(damaged.error().find("SSE 08-"), std::string::npos) << damaged.error();
+  ASSERT_TRUE(util::WriteFileAtomic(sys + "/IHO.CRT", Keys().saPem).ok());
+  std::vector<std::string> warnings;
+  auto station = s63::LoadS63Station(sys, set->root, "20261217", &warnings);
+  ASSERT_TRUE(station.ok()) << station.error();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(station->permits.permits.size(), 2u);
+
+  auto store = ChartStore::Open(tmp_ / "db", true);
+  ASSERT_TRUE(store.ok()) << store.error();
+  auto good = s63::ImportS63Cell(**store, *station, set->encRoot + "/" + sample_.name + "/" + sample_.name + ".000");
+  EXPECT_TRUE(good.imported) << good.text;
+  EXPECT_EQ(good.report.dataSetName, sample_.name);
+  EXPECT_EQ(good.report.update, static_cast<uint16_t>(sample_.files.size() - 1));
+  auto bad = s63::ImportS63Cell(**store, *station, set->encRoot + "/XX5UNSG1/XX5UNSG1.000");
+  EXPECT_FALSE(bad.imported);
+  EXPECT_EQ(bad.sse, s63::Sse24SignatureFormat);
+  auto names = [&] {
+    std::vector<std::string> n;
+    for (const auto& d : *(*store)->DataSets().value()) n.push_back(d.name);
+    return n;
+  };
+  std::vector<std::string> in = names();
+  EXPECT_NE(std::find(in.begin(), in.end(), sample_.name), in.end());
+  EXPECT_EQ(std::find(in.begin(), in.end(), "XX5UNSG1"), in.end());
+
+  // A verifier that refuses: the cell is not imported again.
+  std::string refuse = tmp_ / "refuse.sh";
+  ASSERT_TRUE(util::WriteFileAtomic(refuse, "#!/bin/sh\ncat >/dev/null; echo \"$2: error: no\"; exit 2\n").ok());
+  ::chmod(refuse.c_str(), 0755);
+  auto store2 = ChartStore::Open(tmp_ / "db2", true);
+  ASSERT_TRUE(store2.ok());
+  auto vetoed = s63::ImportS63Cell(**store2, *station,
+                                   set->encRoot + "/" + sample_.name + "/" + sample_.name + ".000", refuse);
+  EXPECT_FALSE(vetoed.imported);
+  EXPECT_NE(vetoed.text.find("error: no"), std::string::npos) << vetoed.text;
+  EXPECT_TRUE((*store2)->DataSets().value()->empty());
+
+  // Without the SA certificate every cell gives SSE 05.
+  std::filesystem::remove(sys + "/IHO.CRT");
+  auto noCert = s63::LoadS63Station(sys, set->root, "20261217");
+  ASSERT_TRUE(noCert.ok());
+  auto r = s63::ImportS63Cell(**store2, *noCert, set->encRoot + "/" + sample_.name + "/" + sample_.name + ".000");
+  EXPECT_EQ(r.sse, s63::Sse05NoSaCertificate);
 }
 
 // The NOAA cell with its three updates as an S-63 set: every file opens,
