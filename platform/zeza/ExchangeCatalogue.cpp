@@ -83,6 +83,13 @@ bool CatalogueEntry::IsCellFile() const {
   return true;
 }
 
+bool CatalogueEntry::CrcMatches() const {
+  if (crc.empty()) return true;
+  if (path.empty()) return false;
+  std::string actual = CatalogueCrcOfFile(path);
+  return !actual.empty() && actual == Upper(crc);
+}
+
 const CatalogueEntry* ExchangeCatalogue::FindByBaseName(std::string_view baseName) const {
   std::string want = Upper(baseName);
   for (const auto& e : entries)

@@ -35,6 +35,10 @@ struct CatalogueEntry {
   std::string BaseName() const;
   // A base cell (".000") or an update (".001".."999") of an ENC.
   bool IsCellFile() const;
+  // Whether the file on disk has the CRC the catalogue gives (letter case
+  // ignored); true when the catalogue gives none, false when the file is
+  // missing or unreadable.
+  bool CrcMatches() const;
 };
 
 struct RefusedCatalogueEntry {

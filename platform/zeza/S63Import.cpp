@@ -47,7 +47,8 @@ util::Result<S63Station> LoadS63Station(const std::string& s63sys, const std::st
 }
 
 S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const std::string& basePath,
-                            const std::string& verifier, const StoreProgress& progress) {
+                            const std::string& verifier, const StoreProgress& progress,
+                            const ExchangeCatalogue* catalogue) {
   S63CellImport out;
   std::vector<std::string> paths{basePath};
   for (int u = 1; u < 1000 && basePath.size() > 4; ++u) {
@@ -59,6 +60,15 @@ S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const 
   }
   std::vector<MemoryCellFile> files;
   for (const auto& p : paths) {
+    if (catalogue) {
+      const CatalogueEntry* e = catalogue->FindByBaseName(util::FileNameOf(p));
+      if (!e || !e->CrcMatches()) {
+        out.sse = Sse16CrcIncorrect;
+        out.text = util::FileNameOf(p) + ": " + SseText(Sse16CrcIncorrect) +
+                   (e ? " (CRC " + e->crc + " in the catalogue)" : " (not in the catalogue)");
+        return out;
+      }
+    }
     CellCheckResult c = OpenS63Cell(station, p);
     if (c.sse != SseOk) {
       out.sse = c.sse;

@@ -7,6 +7,7 @@
 
 #include "platform/util/Result.h"
 #include "platform/zeza/ChartStore.h"
+#include "platform/zeza/ExchangeCatalogue.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/S63.h"
 
@@ -29,10 +30,13 @@ struct S63CellImport {
 };
 
 // Opens the base cell (".000") and the updates beside it (.001, ...
-// without a gap), all through OpenS63Cell; runs `verifier` (when not
+// without a gap), all through OpenS63Cell, after checking each file's CRC
+// against `catalogue` when given (a file it lists with another CRC, or
+// does not list: Sse16CrcIncorrect); runs `verifier` (when not
 // empty) on each clear file through its standard input; and imports the
 // cell from memory. Nothing is imported when any file is refused.
 S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const std::string& basePath,
-                            const std::string& verifier = {}, const StoreProgress& progress = {});
+                            const std::string& verifier = {}, const StoreProgress& progress = {},
+                            const ExchangeCatalogue* catalogue = nullptr);
 
 }  // namespace kovren::zeza::s63

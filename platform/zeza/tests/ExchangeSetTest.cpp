@@ -301,6 +301,19 @@ TEST_F(ExchangeSetTest, S63CellsImportThroughTheStationOrAreRefusedWhole) {
   EXPECT_TRUE(good.imported) << good.text;
   EXPECT_EQ(good.report.dataSetName, sample_.name);
   EXPECT_EQ(good.report.update, static_cast<uint16_t>(sample_.files.size() - 1));
+  // With the catalogue: a changed byte is a CRC error before any signature.
+  auto catalogue = ReadCatalogue031(set->encRoot);
+  ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+  std::string sampleBase = set->encRoot + "/" + sample_.name + "/" + sample_.name + ".000";
+  std::string original = Read(sampleBase);
+  std::string changed = original;
+  changed[changed.size() / 2] ^= 0x08;
+  ASSERT_TRUE(util::WriteFileAtomic(sampleBase, changed).ok());
+  auto crc = s63::ImportS63Cell(**store, *station, sampleBase, {}, {}, &catalogue.value());
+  EXPECT_EQ(crc.sse, s63::Sse16CrcIncorrect) << crc.text;
+  EXPECT_FALSE(crc.imported);
+  ASSERT_TRUE(util::WriteFileAtomic(sampleBase, original).ok());
+  EXPECT_TRUE(s63::ImportS63Cell(**store, *station, sampleBase, {}, {}, &catalogue.value()).imported);
   auto bad = s63::ImportS63Cell(**store, *station, set->encRoot + "/XX5UNSG1/XX5UNSG1.000");
   EXPECT_FALSE(bad.imported);
   EXPECT_EQ(bad.sse, s63::Sse24SignatureFormat);
