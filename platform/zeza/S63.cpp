@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/util/Crc32.h"
 #include "platform/util/FileIo.h"
@@ -618,6 +619,10 @@ CellCheckResult OpenS63Cell(const S63Station& station, const std::string& cellPa
     return r;
   };
   if (!station.sa) return fail(Sse05NoSaCertificate, "");
+  std::error_code ec;
+  auto size = std::filesystem::file_size(cellPath, ec);
+  if (ec) return fail(Sse19ReservedEncBad, "cannot be read");
+  if (size > kMaxEncryptedCellBytes) return fail(Sse19ReservedEncBad, std::to_string(size) + " bytes, over the cap");
   std::string encrypted;
   if (!util::ReadFileString(cellPath, encrypted).ok()) return fail(Sse19ReservedEncBad, "cannot be read");
   auto sigPath = util::FindPathNoCase(util::ParentFolder(cellPath) + "/" + SignatureFileName(file));

@@ -241,6 +241,9 @@ struct S63Station {
   std::string today;                      // YYYYMMDD
 };
 
+// Largest encrypted cell file read (bytes): a larger one is refused.
+inline constexpr uint64_t kMaxEncryptedCellBytes = 256ull << 20;
+
 // Checks the signature, finds and opens the permit (missing: Sse11, expired:
 // Sse25, another station's: Sse13), decrypts and unzips. A result other than
 // SseOk means the cell must not be imported.
