@@ -85,15 +85,18 @@ TEST_F(CellVerifierTest, ChecksTellStructureFromContent) {
     EXPECT_EQ(errors, c.simpleErrors) << c.name << " (simple)";
     m = CheckCellStructure(c.bytes, true, errors);
     EXPECT_EQ(errors, c.fullErrors) << c.name << " (standard)";
-    for (const auto& line : m)
-      if (errors) EXPECT_FALSE(line.empty());
+    for (const auto& line : m) {
+      EXPECT_FALSE(line.empty()) << c.name;
+    }
   }
 }
 
 TEST_F(CellVerifierTest, KernelVerifierProgramsAreSmallAndKeepTheProtocol) {
   for (const char* v : {"VerifyCellStandard", "VerifyCellSimple"}) {
     ASSERT_TRUE(fs::exists(Bin(v))) << v;
+#if !defined(__SANITIZE_ADDRESS__)  // a sanitizer's instrumentation makes any program large
     EXPECT_LT(fs::file_size(Bin(v)), 80'000u) << v;
+#endif
     auto byFile = VerifyCellFile(Bin(v), cell_);
     EXPECT_TRUE(byFile.passed) << v << ": " << byFile.failure;
     EXPECT_EQ(byFile.exitStatus, 0);
