@@ -39,9 +39,11 @@ struct S63Set {
     if (!root.empty()) std::filesystem::remove_all(std::filesystem::path(root).parent_path(), ec);
   }
 };
+// A static object, so that its folder goes when the program ends.
 const S63Set* TheSet() {
+  static S63Set made;
   static S63Set* set = [] {
-    auto* s = new S63Set;
+    S63Set* s = &made;
     static s63::DsaKeyPair sa = s63::DsaKeyPair::Generate(512).value();
     static s63::DsaKeyPair ds = s63::DsaKeyPair::Generate(512).value();
     s->saPem = sa.SelfSignedCertificatePem("Bench SA", 30).value();
