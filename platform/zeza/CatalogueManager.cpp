@@ -10,6 +10,7 @@
 #include "platform/util/Text.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/CellUpdates.h"
+#include "platform/zeza/CellVerifier.h"
 #include "platform/zeza/ChartMedium.h"
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
@@ -98,6 +99,36 @@ int32_t CatalogueManager::Ask(const std::string& text, int32_t allowed, int32_t 
   return answer;
 }
 
+namespace {
+
+// Runs the verifier on the base cell and each update beside it (.001, ...
+// without a gap); logs its messages. The reason of the first refusal, or
+// empty when every file passed.
+template <class LogFn>
+std::string VerifyCellWithUpdates(const std::string& verifier, const std::string& basePath, LogFn log) {
+  std::vector<std::string> files{basePath};
+  for (int u = 1; u < 1000 && basePath.size() > 4; ++u) {
+    char ext[8];
+    std::snprintf(ext, sizeof ext, ".%03d", u);
+    std::string p = basePath.substr(0, basePath.size() - 4) + ext;
+    if (!util::FindPathNoCase(p)) break;
+    files.push_back(*util::FindPathNoCase(p));
+  }
+  for (const auto& f : files) {
+    CellVerification v = VerifyCellFile(verifier, f);
+    std::string name = util::FileNameOf(f);
+    for (const auto& m : v.messages)
+      log(v.passed ? (v.exitStatus == 1 ? CATALOGUE_WARNING : CATALOGUE_INFO) : CATALOGUE_ERROR, m);
+    if (!v.passed) {
+      log(CATALOGUE_ERROR, name + ": " + v.failure);
+      return name + ": " + v.failure;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, int32_t index,
                                     int32_t count, int32_t flags) {
   std::string cell = util::FileNameOf(path);
@@ -113,6 +144,15 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
                : CATALOGUE_SKIP;
   }
   for (const auto& m : report.messages) Log(CATALOGUE_WARNING, cell + ": " + m);
+  if (auto verifier = RegisteredCellVerifier()) {
+    std::string refusal = VerifyCellWithUpdates(*verifier, path, [&](int32_t severity, const std::string& line) {
+      Log(severity, line);
+    });
+    if (!refusal.empty())
+      return ask ? Ask("The cell " + cell + " failed verification:\n" + refusal,
+                       (1 << CATALOGUE_SKIP) | (1 << CATALOGUE_STOP), CATALOGUE_SKIP)
+                 : CATALOGUE_SKIP;
+  }
   if (!report.messages.empty() && ask) {
     int32_t a = Ask("The cell " + cell + " has " + std::to_string(report.messages.size()) +
                         " warnings. Import it?",

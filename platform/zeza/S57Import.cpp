@@ -818,10 +818,15 @@ util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string
   S57ImportReport report;
   auto cell = ReadS57Cell(path, &report);
   if (!cell) return util::MakeError(cell.error());
+  return StoreS57Cell(store, std::move(cell.value()), std::move(report), progress);
+}
+
+util::Result<S57ImportReport> StoreS57Cell(ChartStore& store, CellContent content, S57ImportReport report,
+                                           const StoreProgress& progress) {
   std::vector<CellContent> cells;
   std::vector<std::string> remove;
-  std::optional<CellContent> tide = SplitTideStations(cell.value());
-  cells.push_back(std::move(cell.value()));
+  std::optional<CellContent> tide = SplitTideStations(content);
+  cells.push_back(std::move(content));
   if (tide) {
     report.messages.push_back(detail::Cat({std::to_string(tide->objects.size()),
                                            " tide and stream stations in data set ",

@@ -78,4 +78,9 @@ std::optional<CellContent> SplitTideStations(CellContent& cell);
 util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string& path,
                                             const StoreProgress& progress = {});
 
+// ImportS57Cell's store step for a cell already read (by ReadS57Cell or
+// from memory) with the report of its reading.
+util::Result<S57ImportReport> StoreS57Cell(ChartStore& store, CellContent cell, S57ImportReport report,
+                                           const StoreProgress& progress = {});
+
 }  // namespace kovren::zeza

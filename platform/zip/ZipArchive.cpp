@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <ctime>
 #include <memory>
 
@@ -370,6 +372,178 @@ ZipStatus UnzipFiles(const std::string& archivePath, const std::string& pattern,
       extracted->push_back(target);
   }
   util::SyncFolder(folder);
+  return {};
+}
+
+}  // namespace kovren::zip
+
+// ---- archives in memory ----------------------------------------------------
+
+namespace kovren::zip {
+namespace {
+
+// A byte buffer behind minizip's file functions: read-only over `data`, or
+// growing `out` when written.
+struct MemoryStream {
+  const char* data = nullptr;
+  size_t size = 0;
+  std::string* out = nullptr;
+  uint64_t pos = 0;
+};
+
+voidpf MemOpen(voidpf opaque, const void*, int) { return opaque; }
+uLong MemRead(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* m = static_cast<MemoryStream*>(stream);
+  const size_t have = m->out ? m->out->size() : m->size;
+  const char* base = m->out ? m->out->data() : m->data;
+  if (m->pos >= have) return 0;
+  const uLong n = static_cast<uLong>(std::min<uint64_t>(size, have - m->pos));
+  std::memcpy(buf, base + m->pos, n);
+  m->pos += n;
+  return n;
+}
+uLong MemWrite(voidpf, voidpf stream, const void* buf, uLong size) {
+  auto* m = static_cast<MemoryStream*>(stream);
+  if (!m->out) return 0;
+  if (m->out->size() < m->pos + size) m->out->resize(static_cast<size_t>(m->pos + size));
+  std::memcpy(m->out->data() + m->pos, buf, size);
+  m->pos += size;
+  return size;
+}
+ZPOS64_T MemTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
+long MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* m = static_cast<MemoryStream*>(stream);
+  const uint64_t have = m->out ? m->out->size() : m->size;
+  uint64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = m->pos;
+  else if (origin == ZLIB_FILEFUNC_SEEK_END) base = have;
+  else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+  if (base + offset > have && !m->out) return -1;
+  m->pos = base + offset;
+  return 0;
+}
+int MemClose(voidpf, voidpf) { return 0; }
+int MemError(voidpf, voidpf) { return 0; }
+
+zlib_filefunc64_def MemoryFunctions(MemoryStream& m) {
+  zlib_filefunc64_def d{};
+  d.zopen64_file = MemOpen;
+  d.zread_file = MemRead;
+  d.zwrite_file = MemWrite;
+  d.ztell64_file = MemTell;
+  d.zseek64_file = MemSeek;
+  d.zclose_file = MemClose;
+  d.zerror_file = MemError;
+  d.opaque = &m;
+  return d;
+}
+
+}  // namespace
+
+ZipStatus UnzipMemberFromMemory(std::string_view archive, const std::string& memberName, std::string& out,
+                                const UnzipLimits& limits) {
+  out.clear();
+  MemoryStream m{archive.data(), archive.size(), nullptr, 0};
+  zlib_filefunc64_def d = MemoryFunctions(m);
+  UnzHandle uf;
+  uf.reset(unzOpen2_64("memory", &d));
+  if (!uf) return Fail(ZipNotAnArchive, "The data is not a zip archive or is damaged");
+  const std::string archiveName = "(in memory)";
+  std::optional<unz64_file_pos> chosen;
+  unz_file_info64 chosenInfo{};
+  std::string chosenName;
+  ZipStatus refusal;
+  auto status = ForEachMember(uf.get(), archiveName, [&](const std::string& name, const unz_file_info64& info) {
+    if (IsFolderEntry(name, info) && !IsLink(info)) return true;
+    if (!memberName.empty() && !WildcardMatch(memberName, BaseName(name))) return true;
+    const std::string where = "Member '" + name + "' of the archive";
+    if (chosen) {
+      refusal = Fail(ZipBadArgument, where + ": more than one member selected");
+      return false;
+    }
+    if (auto why = UnsafeNameReason(name); !why.empty()) {
+      refusal = Fail(ZipUnsafeMember, where + " refused: " + why);
+      return false;
+    }
+    if (IsLink(info)) {
+      refusal = Fail(ZipUnsafeMember, where + " refused: a symbolic link");
+      return false;
+    }
+    if (info.flag & 1) {
+      refusal = Fail(ZipUnsupported, where + " is encrypted");
+      return false;
+    }
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+      refusal = Fail(ZipUnsupported, where + " uses compression method " + std::to_string(info.compression_method));
+      return false;
+    }
+    if (info.uncompressed_size > limits.maxMemberBytes || info.uncompressed_size > limits.maxTotalBytes) {
+      refusal = Fail(ZipTooLarge, where + " refused: " + std::to_string(info.uncompressed_size) +
+                                      " bytes exceed the size cap");
+      return false;
+    }
+    unz64_file_pos pos{};
+    if (unzGetFilePos64(uf.get(), &pos) != UNZ_OK) {
+      refusal = Fail(ZipNotAnArchive, where + " cannot be located");
+      return false;
+    }
+    chosen = pos;
+    chosenInfo = info;
+    chosenName = name;
+    return true;
+  });
+  if (!status.ok()) return status;
+  if (!refusal.ok()) return refusal;
+  if (!chosen) return Fail(ZipNotAnArchive, "No member '" + memberName + "' in the archive");
+  if (unzGoToFilePos64(uf.get(), &*chosen) != UNZ_OK || unzOpenCurrentFile(uf.get()) != UNZ_OK)
+    return Fail(ZipNotAnArchive, "Cannot read member '" + chosenName + "'");
+  out.reserve(static_cast<size_t>(chosenInfo.uncompressed_size));
+  std::vector<char> buf(kChunk);
+  ZipStatus result;
+  for (;;) {
+    const int n = unzReadCurrentFile(uf.get(), buf.data(), static_cast<unsigned>(buf.size()));
+    if (n == 0) break;
+    if (n < 0) {
+      result = Fail(n == UNZ_CRCERROR ? ZipCrcError : ZipNotAnArchive, "Damaged data in member '" + chosenName + "'");
+      break;
+    }
+    out.append(buf.data(), static_cast<size_t>(n));
+    if (out.size() > limits.maxMemberBytes || out.size() > limits.maxTotalBytes) {
+      result = Fail(ZipTooLarge, "Size cap exceeded by member '" + chosenName + "'");
+      break;
+    }
+  }
+  const int closed = unzCloseCurrentFile(uf.get());
+  if (result.ok() && closed == UNZ_CRCERROR) result = Fail(ZipCrcError, "CRC error in member '" + chosenName + "'");
+  else if (result.ok() && closed != UNZ_OK) result = Fail(ZipNotAnArchive, "Damaged data in member '" + chosenName + "'");
+  if (result.ok() && out.size() != chosenInfo.uncompressed_size)
+    result = Fail(ZipNotAnArchive, "Wrong length of member '" + chosenName + "'");
+  if (!result.ok()) out.clear();
+  return result;
+}
+
+ZipStatus ZipMemberToMemory(const std::string& memberName, std::string_view data, std::string& archive, int level) {
+  archive.clear();
+  if (memberName.empty() || level < 0 || level > 9) return Fail(ZipBadArgument, "No member name, or a bad level");
+  MemoryStream m{nullptr, 0, &archive, 0};
+  zlib_filefunc64_def d = MemoryFunctions(m);
+  zipFile zf = zipOpen2_64("memory", APPEND_STATUS_CREATE, nullptr, &d);
+  if (!zf) return Fail(ZipCannotWrite, "Cannot start an archive in memory");
+  zip_fileinfo zi{};
+  bool ok = zipOpenNewFileInZip3_64(zf, memberName.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                    level == 0 ? 0 : Z_DEFLATED, level, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, data.size() >= 0xFFFFFFFFull ? 1 : 0) == ZIP_OK;
+  for (size_t done = 0; ok && done < data.size();) {
+    const size_t n = std::min<size_t>(data.size() - done, 1u << 20);
+    ok = zipWriteInFileInZip(zf, data.data() + done, static_cast<unsigned>(n)) == ZIP_OK;
+    done += n;
+  }
+  if (ok) ok = zipCloseFileInZip(zf) == ZIP_OK;
+  if (zipClose(zf, nullptr) != ZIP_OK) ok = false;
+  if (!ok) {
+    archive.clear();
+    return Fail(ZipCannotWrite, "Cannot pack '" + memberName + "' in memory");
+  }
   return {};
 }
 

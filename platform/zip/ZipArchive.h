@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kovren::zip {
@@ -86,6 +87,19 @@ ZipStatus ListZip(const std::string& archivePath, std::vector<ZipMember>& member
 ZipStatus UnzipFiles(const std::string& archivePath, const std::string& pattern,
                      const std::string& destFolder, std::vector<std::string>* extracted = nullptr,
                      const UnzipLimits& limits = {});
+
+// Extracts one member of an archive held in memory into `out`: the member
+// whose base name matches `memberName` (letters without regard to case),
+// or, when `memberName` is empty, the archive's only file member (more than
+// one is ZipBadArgument). The member passes the checks of UnzipFiles (name,
+// link, encryption, method, caps, CRC); nothing touches the disk. No match
+// is ZipNotAnArchive.
+ZipStatus UnzipMemberFromMemory(std::string_view archive, const std::string& memberName, std::string& out,
+                                const UnzipLimits& limits = {});
+
+// An archive of one member `memberName` holding `data`, made in memory.
+ZipStatus ZipMemberToMemory(const std::string& memberName, std::string_view data, std::string& archive,
+                            int level = 6);
 
 // Windows-style wildcard match of a name ('*', '?', ASCII letters folded).
 bool WildcardMatch(const std::string& pattern, const std::string& name);

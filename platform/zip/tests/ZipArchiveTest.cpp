@@ -255,3 +255,70 @@ TEST(WildcardMatch, WindowsRules) {
 }
 
 }  // namespace
+
+// ---- one member in memory ----
+
+TEST_F(ZipArchiveTest, OneMemberRoundTripsInMemory) {
+  std::string data(100000, '\0');
+  std::mt19937 rng(7);
+  for (auto& c : data) c = static_cast<char>(rng() % 16);  // compressible, not trivial
+  for (int level : {0, 6}) {
+    std::string archive, out;
+    ASSERT_TRUE(ZipMemberToMemory("CELL.000", data, archive, level).ok());
+    ASSERT_TRUE(UnzipMemberFromMemory(archive, "", out).ok());
+    EXPECT_EQ(out, data) << level;
+    ASSERT_TRUE(UnzipMemberFromMemory(archive, "cell.000", out).ok());
+    EXPECT_EQ(out, data);
+    auto missing = UnzipMemberFromMemory(archive, "OTHER.000", out);
+    EXPECT_EQ(missing.code, ZipNotAnArchive);
+    EXPECT_TRUE(out.empty());
+  }
+  std::string archive;
+  EXPECT_EQ(ZipMemberToMemory("", "x", archive).code, ZipBadArgument);
+}
+
+// The in-memory form refuses what UnzipFiles refuses, with the same codes.
+TEST_F(ZipArchiveTest, InMemoryMemberChecksMatchTheFileForm) {
+  struct Case {
+    const char* name;
+    std::vector<RawMember> members;
+    std::string select;
+    int code;
+  };
+  const Case cases[] = {
+      {"absolute", {{"/etc/x.000", "x"}}, "", ZipUnsafeMember},
+      {"dot dot", {{"a/../../x.000", "x"}}, "", ZipUnsafeMember},
+      {"drive", {{"C:x.000", "x"}}, "", ZipUnsafeMember},
+      {"link", {{"x.000", "/etc/passwd", 0120777ul << 16, 3ul << 8}}, "", ZipUnsafeMember},
+      {"two members, none named", {{"a.000", "x"}, {"b.000", "y"}}, "", ZipBadArgument},
+      {"two members, one named", {{"a.000", "x"}, {"b.000", "y"}}, "b.000", ZipOk},
+      {"over the cap", {{"big.000", std::string(5000, 'z')}}, "", ZipTooLarge},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir_ + "/case.zip";
+    MakeZip(path, c.members);
+    std::string out;
+    UnzipLimits limits;
+    limits.maxMemberBytes = 4096;
+    auto s = UnzipMemberFromMemory(ReadAll(path), c.select, out, limits);
+    EXPECT_EQ(s.code, c.code) << c.name << ": " << s.message;
+    if (c.code == ZipOk) EXPECT_EQ(out, "y");
+    else EXPECT_TRUE(out.empty()) << c.name;
+  }
+}
+
+TEST_F(ZipArchiveTest, DamagedArchiveInMemoryGivesAnErrorNeverACrash) {
+  std::string data(20000, 'a');
+  for (size_t i = 0; i < data.size(); i += 7) data[i] = static_cast<char>('a' + i % 26);
+  std::string archive;
+  ASSERT_TRUE(ZipMemberToMemory("x.000", data, archive).ok());
+  std::string out;
+  // Every cut fails; so does a flipped byte inside the deflated data.
+  for (size_t n = 0; n < archive.size(); n += 13)
+    EXPECT_FALSE(UnzipMemberFromMemory(std::string(archive.substr(0, n)), "", out).ok()) << n;
+  std::string flipped = archive;
+  flipped[60] ^= 0x10;
+  auto s = UnzipMemberFromMemory(flipped, "", out);
+  EXPECT_FALSE(s.ok());
+  EXPECT_TRUE(out.empty());
+}

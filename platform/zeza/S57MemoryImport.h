@@ -1,0 +1,31 @@
+// Import of S-57 cells held in memory (decrypted S-63 cells): the bytes go
+// to GDAL's in-memory file system (/vsimem/) under a folder of their own,
+// are read there by ReadS57Cell and removed again, so a clear cell never
+// reaches the disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/util/Result.h"
+#include "platform/zeza/ChartStore.h"
+#include "platform/zeza/S57Import.h"
+
+namespace kovren::zeza {
+
+struct MemoryCellFile {
+  std::string name;   // "US4MD81M.000", "US4MD81M.001", ...
+  std::string bytes;  // the clear file
+};
+
+// Reads a base cell with its updates (in order, base first). Same result
+// and errors as ReadS57Cell.
+util::Result<CellContent> ReadS57CellFromMemory(const std::vector<MemoryCellFile>& files,
+                                                S57ImportReport* report = nullptr);
+
+// ImportS57Cell's store step for a cell read from memory.
+util::Result<S57ImportReport> ImportS57CellFromMemory(ChartStore& store, const std::vector<MemoryCellFile>& files,
+                                                      const StoreProgress& progress = {});
+
+}  // namespace kovren::zeza

@@ -1,0 +1,101 @@
+// The S-63 station and one protected cell's import (see S63Import.h).
+#include "platform/zeza/S63Import.h"
+
+#include <cstdio>
+
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/zeza/CellVerifier.h"
+#include "platform/zeza/S57MemoryImport.h"
+
+namespace kovren::zeza::s63 {
+
+using util::MakeError;
+
+util::Result<S63Station> LoadS63Station(const std::string& s63sys, const std::string& medium, const std::string& today,
+                                        std::vector<std::string>* warnings) {
+  S63Station st;
+  auto hw = ReadStationHwId(s63sys);
+  if (!hw) return MakeError(hw.error());
+  st.hwId = *hw;
+  st.today = today;
+  if (auto crt = util::FindPathNoCase(s63sys + "/IHO.CRT")) {
+    auto c = Certificate::ReadFile(*crt);
+    if (!c) return MakeError(SseText(Sse08SaCertificateFormat) + " (" + c.error() + ")");
+    st.sa = std::move(c).value();
+  }
+  std::vector<std::string> files;
+  if (auto p = util::FindPathNoCase(s63sys + "/PERMIT.TXT")) files.push_back(*p);
+  for (const char* rel : {"/PERMIT.TXT", "/ENC_ROOT/PERMIT.TXT"})
+    if (auto p = util::FindPathNoCase(medium + rel)) files.push_back(*p);
+  for (const auto& f : files) {
+    std::string text;
+    if (!util::ReadFileString(f, text).ok()) {
+      if (warnings) warnings->push_back(f + ": cannot be read");
+      continue;
+    }
+    auto pf = ParsePermitFile(text);
+    if (!pf) {
+      if (warnings) warnings->push_back(f + ": " + pf.error());
+      continue;
+    }
+    for (auto& r : pf->refused)
+      if (warnings) warnings->push_back(f + " " + r);
+    for (auto& p : pf->permits) st.permits.permits.push_back(std::move(p));
+  }
+  return st;
+}
+
+S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const std::string& basePath,
+                            const std::string& verifier, const StoreProgress& progress,
+                            const ExchangeCatalogue* catalogue) {
+  S63CellImport out;
+  std::vector<std::string> paths{basePath};
+  for (int u = 1; u < 1000 && basePath.size() > 4; ++u) {
+    char ext[8];
+    std::snprintf(ext, sizeof ext, ".%03d", u);
+    auto p = util::FindPathNoCase(basePath.substr(0, basePath.size() - 4) + ext);
+    if (!p) break;
+    paths.push_back(*p);
+  }
+  std::vector<MemoryCellFile> files;
+  for (const auto& p : paths) {
+    if (catalogue) {
+      const CatalogueEntry* e = catalogue->FindByBaseName(util::FileNameOf(p));
+      if (!e || !e->CrcMatches()) {
+        out.sse = Sse16CrcIncorrect;
+        out.text = util::FileNameOf(p) + ": " + SseText(Sse16CrcIncorrect) +
+                   (e ? " (CRC " + e->crc + " in the catalogue)" : " (not in the catalogue)");
+        return out;
+      }
+    }
+    CellCheckResult c = OpenS63Cell(station, p);
+    if (c.sse != SseOk) {
+      out.sse = c.sse;
+      out.text = c.text;
+      return out;
+    }
+    std::string name = util::FileNameOf(p);
+    if (!verifier.empty()) {
+      CellVerification v = VerifyCellBytes(verifier, name, c.clear);
+      if (!v.passed) {
+        out.sse = Sse19ReservedEncBad;
+        out.text = name + ": " + v.failure;
+        for (const auto& m : v.messages) out.text += "\n" + m;
+        return out;
+      }
+    }
+    files.push_back({name, std::move(c.clear)});
+  }
+  auto r = ImportS57CellFromMemory(store, files, progress);
+  if (!r) {
+    out.sse = Sse19ReservedEncBad;
+    out.text = util::FileNameOf(basePath) + ": " + r.error();
+    return out;
+  }
+  out.imported = true;
+  out.report = std::move(r).value();
+  return out;
+}
+
+}  // namespace kovren::zeza::s63
