@@ -8,6 +8,8 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
+#include "routes/RouteMonitor.h"
+#include "routes/UserDatabase.h"
 
 namespace kovren {
 
@@ -274,6 +276,14 @@ void TWpDlg::InsertWaypoint(int row) {
   fresh.pos = GeoPoint{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x) / 2),
                        static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y) / 2)};
   ++r.count;
+  if (r.number != 0 && UserDb.point.isOpen()) {
+    PointRecord stored;
+    stored.id = static_cast<uint32_t>(r.number);
+    stored.number = static_cast<uint16_t>(row);
+    stored.lat = DegreesToUnits(nrm2deg(fresh.pos.y));
+    stored.lon = DegreesToUnits(nrm2deg(fresh.pos.x));
+    InsertStoredPoint(stored);
+  }
   LegTable.commitPending = true;
   LegTable.editRow = row;
   LegTable.editCol = 0;
@@ -286,6 +296,9 @@ void TWpDlg::DeleteWaypoint(int row) {
   for (int i = row - 1; i + 1 < r.count; ++i) r.wp[i] = r.wp[i + 1];
   r.wp[r.count - 1] = WP_typ{};
   --r.count;
+  if (r.number != 0 && UserDb.point.isOpen()) DeleteStoredPoint(static_cast<uint32_t>(r.number), static_cast<uint16_t>(row));
+  // The panel's ETA waypoint keeps pointing at the same waypoint.
+  if (&r == &PrimaryRoute && row - 1 < RouteMon.etaWaypoint) --RouteMon.etaWaypoint;
   LegTable.commitPending = true;
   LegTable.editRow = std::min(row, r.count);
   LegTable.editCol = 0;

@@ -185,6 +185,16 @@ int ReadPointRecord(uint32_t id, uint16_t number, PointRecord& out);
 // Reads Id record (type, id) into `out`; ISAM result.
 int ReadIdRecord(uint16_t type, uint32_t id, IdRecord& out);
 
+// Waypoint renumbering of a stored route or line (numbers 1..500; the
+// extra points 501.. keep theirs). InsertStoredPoint moves the points
+// numbered fresh.number and above up by one and stores `fresh`;
+// DeleteStoredPoint removes point `number` and moves the later points down
+// by one. A point that cannot be moved is logged with its number and the
+// ISAM result, and the walk stops there (the points not yet moved keep
+// their numbers); false then.
+bool InsertStoredPoint(const PointRecord& fresh);
+bool DeleteStoredPoint(uint32_t id, uint16_t number);
+
 // Database units from degrees, truncated toward zero.
 int32_t DegreesToUnits(double degrees);
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/util/MainThread.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
+#include "routes/RouteMonitor.h"
 #include "platform/util/Paths.h"
 #include "routes/UserDatabase.h"
 #include "shell/Settings.h"
@@ -188,6 +191,87 @@ TEST_F(TWpDlgTest, WheelStepsWaitForTheCommit) {
   PrimaryRoute.wp[1].delay = 0;
   dlg_->WheelStep(11, 2, false);
   EXPECT_EQ(PrimaryRoute.wp[1].delay, 0) << "no stop below 0";
+}
+
+// Insert and Delete renumber the stored waypoints: the points after the
+// new one move up, those after a deleted one move down, the extra points
+// (501..) keep their numbers, and the positions stay with their points.
+TEST_F(TWpDlgTest, InsertAndDeleteRenumberTheStoredWaypoints) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-renumber");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  auto lat = [](int i) { return DegreesToUnits(nrm2deg(PrimaryRoute.wp[i].pos.y)); };
+  const int32_t a = lat(0), b = lat(1), c = lat(2);
+  for (uint16_t n : {1, 2, 3, 501}) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    PointBuffer.lat = n < 501 ? lat(n - 1) : 7;
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  using Points = std::vector<std::pair<int, int>>;  // number, latitude
+  auto stored = [] {
+    Points points;
+    ReadObjectPoints(9, [&](const PointRecord& p) {
+      points.emplace_back(p.number, p.lat);
+      return true;
+    });
+    return points;
+  };
+  dlg_->editWaypoints = true;
+  dlg_->InsertWaypoint(2);
+  const int32_t middle = lat(1);
+  ASSERT_NE(middle, b);
+  EXPECT_EQ(stored(), (Points{{1, a}, {2, middle}, {3, b}, {4, c}, {501, 7}}));
+  RouteMon.etaWaypoint = 3;
+  dlg_->DeleteWaypoint(3);  // the old second point
+  EXPECT_EQ(stored(), (Points{{1, a}, {2, middle}, {3, c}, {501, 7}}));
+  EXPECT_EQ(RouteMon.etaWaypoint, 2) << "still the last waypoint";
+  dlg_->DeleteWaypoint(2);
+  EXPECT_EQ(stored(), (Points{{1, a}, {2, c}, {501, 7}}));
+  RouteMon = RouteMonitor{};
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
+// Changed route defaults are stored with the first waypoint (radius, lane
+// and speed words), by themselves or together with a typed cell of another
+// row, whose own value is not lost.
+TEST_F(TWpDlgTest, ChangedDefaultsAreStoredInTheFirstPoint) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-defaults");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  for (uint16_t n = 1; n <= 3; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  auto typeDefault = [&](TEdit* edit, const char* text) {
+    edit->Text = text;
+    WORD key = '0';
+    edit->OnKeyUp(edit, key, TShiftState());
+  };
+  PointRecord p;
+  typeDefault(dlg_->edSpd, "12.5");
+  CommitCellEdit();
+  ASSERT_EQ(ReadPointRecord(9, 1, p), 0);
+  EXPECT_EQ(p.w[kPtCpValue], 125);
+  EXPECT_EQ(p.w[kPtCpKind], 10);
+  EXPECT_EQ(p.w[kPtTurnRadius], 10);
+  EXPECT_FALSE(LegTable.defaultsChanged);
+
+  typeDefault(dlg_->edIdx, "0.3");
+  EditCell(6, 3);
+  Type("7.5\r");
+  ASSERT_EQ(ReadPointRecord(9, 1, p), 0);
+  EXPECT_EQ(p.w[kPtCpKind], 30);
+  EXPECT_EQ(p.w[kPtCpValue], 125);
+  ASSERT_EQ(ReadPointRecord(9, 3, p), 0);
+  EXPECT_EQ(p.w[kPtSpeed], 75);
+  Settings.wp_index_std = 0;
+  CloseUserDatabase();
+  util::SetProgramFolder("");
 }
 
 TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
