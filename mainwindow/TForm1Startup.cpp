@@ -129,6 +129,7 @@ void TForm1::LoadInitials() {
 
   InitUserDatabase(AisShipFile());
   CreateAlarmManager();
+  InstallRouteHooks();
   InitSensorSupervision();
   StartOutputThreads();
   for (int port : OpenConfiguredSerialPorts())
@@ -146,13 +147,17 @@ void TForm1::LoadInitials() {
 
 void TForm1::iTimers1Timer1(TObject*) {
   if (!MainLoopReady) return;
+  MonitorRoute();
   ReadSensorInputs();
   RunPendingAlertBoxRefresh();
+  RunPendingChartRedraw();
   MainWindowReady = true;
 }
 
 void TForm1::iTimers1Timer4(TObject*) {
   if (!MainLoopReady) return;
+  RouteSaveStep();
+  CheckRouteCriticalPoints();
   if (++hourTicks_ > kHourTicks) {
     hourTicks_ = 0;
     SaveSettings(false);
