@@ -13,6 +13,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <memory>
+
 #include "platform/instruments/TiKeyBoard.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
@@ -61,6 +63,9 @@ class TWpDlg : public vcl::TForm {
   void CommitNow();
   void DefaultTyped(RouteDefault which, vcl::TEdit* edit, vcl::TUpDown* upDown);
   void DefaultStepped(RouteDefault which, short position, vcl::TUpDownDirection direction);
+
+  // Expires with the form: work posted to the main loop checks it first.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 // The one instance, set by Application->CreateForm; null before.

@@ -67,7 +67,8 @@ TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
   EXPECT_EQ(dlg_->Grid->RowCount, 4);
   EXPECT_EQ(dlg_->Grid->Cells[2][1], " 59\xB0 00.000' N");
   EXPECT_EQ(dlg_->Grid->Cells[3][2], "005\xB0 06.000' E");
-  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0 kn");
+  EXPECT_EQ(dlg_->Caption.get().substr(0, 13), "    3 wp     ");
   EXPECT_EQ(dlg_->Grid->Cells[4][3], "---");
 }
 
@@ -85,7 +86,8 @@ TEST_F(TWpDlgTest, EnterCommitsASpeedAndARefusedRateChangesNothing) {
   EditCell(6, 1);
   Type("12.5\r");
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 125);
-  EXPECT_EQ(dlg_->Grid->Cells[6][1], "12.5");
+  util::MainThread::Drain();
+  EXPECT_EQ(std::string(dlg_->Grid->Cells[6][1]), "12.5 kn");
   EditCell(9, 2);
   PrimaryRoute.wp[1].turn = 40;
   Type("0\r");
@@ -161,7 +163,8 @@ TEST_F(TWpDlgTest, RightClickTogglesBetweenOwnValueAndDefault) {
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 0) << "the route default applies";
   dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 100) << "the default copied into the waypoint";
-  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0 kn");
+  EXPECT_EQ(dlg_->Caption.get().substr(0, 13), "    3 wp     ");
 }
 
 TEST_F(TWpDlgTest, GreatCircleOnlyForLegsBeyond300Nm) {
