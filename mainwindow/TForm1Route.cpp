@@ -1,14 +1,16 @@
 // The main window's route monitoring methods; the work is RouteMonitor's
 // (routes/RouteMonitor.h), whose hooks the window installs at start-up:
 // the chart redraw request (which holds monitoring back until the 100 ms
-// tick has redrawn), the engage question box, the route output link and
-// the critical-point acknowledgement.
+// tick has redrawn), the engage question box, the object information
+// window for a critical point, the route output link and the
+// critical-point acknowledgement.
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/LineFiles.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteOutputLink.h"
+#include "routes/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "texts/NumberedMessages.h"
 
@@ -50,6 +52,7 @@ void TForm1::InstallRouteHooks() {
   hooks.requestRedraw = [this](int cause) { RequestChartRedraw(cause); };
   hooks.mayRun = [this] { return !chartRedrawRequested; };
   hooks.askEngage = [this] { return AskEngage(); };
+  hooks.showCriticalPoint = [](int index) { ShowCriticalPointObject(index); };
 }
 
 }  // namespace kovren
