@@ -170,14 +170,19 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
   if (r.number == 0 || row < 1 || !UserDb.point.isOpen()) return;
   const auto id = static_cast<uint32_t>(r.number);
   const WP_typ& wp = r.wp[row - 1];
+  const int number = StoredPointNumber(r, row - 1);
+  if (number < 1 || number > 500) {
+    util::OutputDebugString(util::Format("route editor: row %d of route %u not stored (point number %d)", row, id, number));
+    return;
+  }
   if (col == 12 && UserDb.info.isOpen()) {
     std::vector<uint8_t> text(wp.notes.begin(), wp.notes.begin() + std::min<size_t>(wp.notes.size(), kMaxInfoRecord - kInfoFixedPart - 1));
     text.push_back(0);
-    UserDb.info.WriteData(static_cast<int32_t>(id), static_cast<int16_t>(row), text);
+    UserDb.info.WriteData(static_cast<int32_t>(id), static_cast<int16_t>(number), text);
   }
   PointRecord point;
-  if (ReadPointRecord(id, static_cast<uint16_t>(row), point) != isam::NoError) {
-    util::OutputDebugString(util::Format("route editor: point %d of route %u not stored (not found)", row, id));
+  if (ReadPointRecord(id, static_cast<uint16_t>(number), point) != isam::NoError) {
+    util::OutputDebugString(util::Format("route editor: point %d of route %u not stored (not found)", number, id));
     return;
   }
   point.lat = DegreesToUnits(nrm2deg(wp.pos.y));

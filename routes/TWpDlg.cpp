@@ -263,7 +263,7 @@ void TWpDlg::InsertWaypoint(int row) {
   if (r.number != 0 && UserDb.point.isOpen()) {
     PointRecord stored;
     stored.id = static_cast<uint32_t>(r.number);
-    stored.number = static_cast<uint16_t>(row);
+    stored.number = static_cast<uint16_t>(StoredPointNumber(r, row - 1));
     stored.lat = DegreesToUnits(nrm2deg(fresh.pos.y));
     stored.lon = DegreesToUnits(nrm2deg(fresh.pos.x));
     InsertStoredPoint(stored);
@@ -277,10 +277,11 @@ void TWpDlg::InsertWaypoint(int row) {
 void TWpDlg::DeleteWaypoint(int row) {
   R_typ& r = *ActiveRoute;
   if (!editWaypoints || row <= 1 || row > r.count) return;
+  const int storedNumber = StoredPointNumber(r, row - 1);
   for (int i = row - 1; i + 1 < r.count; ++i) r.wp[i] = r.wp[i + 1];
   r.wp[r.count - 1] = WP_typ{};
   --r.count;
-  if (r.number != 0 && UserDb.point.isOpen()) DeleteStoredPoint(static_cast<uint32_t>(r.number), static_cast<uint16_t>(row));
+  if (r.number != 0 && UserDb.point.isOpen()) DeleteStoredPoint(static_cast<uint32_t>(r.number), static_cast<uint16_t>(storedNumber));
   // The panel's ETA waypoint keeps pointing at the same waypoint.
   if (&r == &PrimaryRoute && row - 1 < RouteMon.etaWaypoint) --RouteMon.etaWaypoint;
   LegTable.commitPending = true;

@@ -240,6 +240,49 @@ TEST_F(TWpDlgTest, InsertAndDeleteRenumberTheStoredWaypoints) {
 // Changed route defaults are stored with the first waypoint (radius, lane
 // and speed words), by themselves or together with a typed cell of another
 // row, whose own value is not lost.
+// A route loaded reversed: row r is stored point count - r + 1, so an
+// inserted point, a deleted one and a typed cell reach the stored points
+// from the other end.
+TEST_F(TWpDlgTest, AReversedRouteIsRenumberedFromTheOtherEnd) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-reversed");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  auto lat = [](int i) { return DegreesToUnits(nrm2deg(PrimaryRoute.wp[i].pos.y)); };
+  const int32_t p0 = lat(0), p1 = lat(1), p2 = lat(2);
+  for (uint16_t n = 1; n <= 3; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    PointBuffer.lat = lat(3 - n);
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  using Points = std::vector<std::pair<int, int>>;  // number, latitude
+  auto stored = [] {
+    Points points;
+    ReadObjectPoints(9, [&](const PointRecord& p) {
+      points.emplace_back(p.number, p.lat);
+      return true;
+    });
+    return points;
+  };
+  RouteDirectionForward = 0;
+  dlg_->editWaypoints = true;
+  dlg_->InsertWaypoint(2);
+  const int32_t middle = lat(1);
+  EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, middle}, {4, p0}}));
+  EditCell(6, 1);
+  Type("7.5\r");
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(9, 4, p), 0);
+  EXPECT_EQ(p.w[kPtSpeed], 75) << "row 1 is the last stored point";
+  dlg_->DeleteWaypoint(2);
+  EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, p0}}));
+  RouteDirectionForward = 1;
+  util::MainThread::Drain();
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
 TEST_F(TWpDlgTest, ChangedDefaultsAreStoredInTheFirstPoint) {
   kovren::testing::TempFolder folder("kovren-wpdlg-defaults");
   util::SetProgramFolder(folder.str());
