@@ -232,6 +232,7 @@ CellEditOutcome CommitCellEdit() {
     LegTable.editCol = 0;
   }
   LegTable.commitPending = false;
+  LegTable.routeChanged = true;
   const CellEditOutcome outcome = ApplyCellText(LegTable.editRow, LegTable.editCol, LegTable.editText);
   R_typ& r = *ActiveRoute;
   const int w = LegTable.editRow - 1;

@@ -57,6 +57,7 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
     LegTable.editText = value;
   };
   Grid->OnKeyPress = [this](TObject*, char& key) { GridKeyPress(key); };
+  OnHide = [this](TObject*) { FormHide(); };
   Grid->OnSelectCell = [this](TObject*, int, int, bool&) {
     if (LegTable.commitPending) CommitNow();
   };
@@ -288,6 +289,17 @@ void TWpDlg::DeleteWaypoint(int row) {
   LegTable.editRow = std::min(row, r.count);
   LegTable.editCol = 0;
   CommitNow();
+}
+
+void TWpDlg::FormHide() {
+  if (LegTable.editPending) {
+    LegTable.editPending = false;
+    LegTable.commitPending = true;
+    CommitCellEdit();
+  }
+  if (!LegTable.routeChanged) return;
+  LegTable.routeChanged = false;
+  if (ActiveRoute->number != 0) TouchStoredRoute(static_cast<uint32_t>(ActiveRoute->number));
 }
 
 }  // namespace kovren

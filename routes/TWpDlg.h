@@ -58,6 +58,10 @@ class TWpDlg : public vcl::TForm {
   void InsertWaypoint(int row);
   void DeleteWaypoint(int row);
 
+  // Hiding: a waiting edit is committed, and a route changed while shown
+  // gets its stored change time (TouchStoredRoute).
+  void FormHide();
+
  private:
   void GridKeyPress(char& key);
   void CommitNow();

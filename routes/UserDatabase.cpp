@@ -425,6 +425,18 @@ bool MovePoint(uint32_t id, uint16_t from, uint16_t to) {
 
 }  // namespace
 
+bool TouchStoredRoute(uint32_t id) {
+  IdRecord record;
+  int rc = UserDb.id.isOpen() ? ReadIdRecord(kObjRoute, id, record) : isam::NotOpen;
+  if (rc == isam::NoError) {
+    record.time = Now();
+    rc = UserDb.id.ReWriteRecord(record.Encode());
+  }
+  if (rc == isam::NoError) return true;
+  util::OutputDebugString(util::Format("user database: route %u change time not written (%d)", id, rc));
+  return false;
+}
+
 bool InsertStoredPoint(const PointRecord& fresh) {
   if (fresh.number < 1 || fresh.number > kLastWaypointNumber) {
     util::OutputDebugString(util::Format("user database: point %u/%u not inserted (number beyond 1..500)",

@@ -192,6 +192,11 @@ int ReadIdRecord(uint16_t type, uint32_t id, IdRecord& out);
 // by one. A point that cannot be moved is logged with its number and the
 // ISAM result, and the walk stops there (the points not yet moved keep
 // their numbers); false then.
+// Sets the `time` of the stored route `id` (Id record type 2) to now: the
+// editor marks a changed route so. False (logged) when it is not stored or
+// cannot be rewritten.
+bool TouchStoredRoute(uint32_t id);
+
 bool InsertStoredPoint(const PointRecord& fresh);
 bool DeleteStoredPoint(uint32_t id, uint16_t number);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -278,6 +279,39 @@ TEST_F(TWpDlgTest, AReversedRouteIsRenumberedFromTheOtherEnd) {
   dlg_->DeleteWaypoint(2);
   EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, p0}}));
   RouteDirectionForward = 1;
+  util::MainThread::Drain();
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
+// Hiding the editor commits a typed cell still waiting, and a route changed
+// while it was shown gets a new change time in its stored Id record; an
+// unchanged route keeps its time.
+TEST_F(TWpDlgTest, HidingCommitsAndMarksTheChangedRoute) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-hide");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  IdBuffer = {};
+  IdBuffer.type = kObjRoute;
+  IdBuffer.id = 9;
+  IdBuffer.time = 1000;
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  LegTable.routeChanged = false;
+  IdRecord route;
+  dlg_->Hide();
+  ASSERT_EQ(ReadIdRecord(kObjRoute, 9, route), 0);
+  EXPECT_EQ(route.time, 1000u) << "nothing changed";
+
+  dlg_->Show();
+  EditCell(6, 2);
+  Type("7.5");
+  EXPECT_EQ(PrimaryRoute.wp[1].speed, 0) << "still waiting";
+  const auto before = static_cast<uint32_t>(std::time(nullptr));
+  dlg_->Hide();
+  EXPECT_EQ(PrimaryRoute.wp[1].speed, 75);
+  ASSERT_EQ(ReadIdRecord(kObjRoute, 9, route), 0);
+  EXPECT_GE(route.time, before);
+  EXPECT_FALSE(LegTable.routeChanged);
   util::MainThread::Drain();
   CloseUserDatabase();
   util::SetProgramFolder("");
