@@ -226,6 +226,8 @@ class TForm1 : public vcl::TForm {
   void RunPendingChartRedraw();
   bool chartRedrawRequested = false;
   int chartRedrawCause = 0;
+  // The waypoint panel on the data panel (made with the route hooks).
+  class TWaypointPanel* WpPanel = nullptr;
 
   void WndProc(vcl::TMessage& Message) override;
 

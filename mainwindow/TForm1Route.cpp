@@ -2,9 +2,10 @@
 // (routes/RouteMonitor.h), whose hooks the window installs at start-up:
 // the chart redraw request (which holds monitoring back until the 100 ms
 // tick has redrawn), the engage question box, the object information
-// window for a critical point, the route output link and the
-// critical-point acknowledgement.
+// window for a critical point, the waypoint panel's refresh, the route
+// output link and the critical-point acknowledgement.
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/LineFiles.h"
@@ -53,6 +54,11 @@ void TForm1::InstallRouteHooks() {
   hooks.mayRun = [this] { return !chartRedrawRequested; };
   hooks.askEngage = [this] { return AskEngage(); };
   hooks.showCriticalPoint = [](int index) { ShowCriticalPointObject(index); };
+  if (!WpPanel) {
+    WpPanel = new TWaypointPanel(this);
+    WpPanel->Parent = MainPanel;
+  }
+  hooks.refreshPanel = [this] { WpPanel->Refresh(TWaypointPanel::CurrentInput()); };
 }
 
 }  // namespace kovren

@@ -14,6 +14,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WinUser.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
@@ -135,6 +136,9 @@ TEST_F(TForm1RouteTest, TheWindowsRouteHooks) {
   EXPECT_EQ(dialogs.Requests[0].flags, MB_OKCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
   EXPECT_TRUE(RouteMon.engageConfirmed);
   EXPECT_EQ(RouteMon.engageCountdown, 0);
+  ASSERT_NE(form.WpPanel, nullptr);
+  EXPECT_EQ(std::string(form.WpPanel->txXTE->Caption), form.WpPanel->Texts().crossTrack);
+  EXPECT_EQ(form.WpPanel->Texts().crossTrack, "3.00") << "the ticks refreshed the panel: 3 NM off the leg";
 
   PrimaryRoute.wp[1].cpKind = 2;
   PrimaryRoute.wp[1].cpValue = 1;
