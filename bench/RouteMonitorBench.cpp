@@ -9,7 +9,10 @@
 
 #include <GeographicLib/Rhumb.hpp>
 
+#include <vector>
+
 #include "platform/zeza/Geodesy.h"
+#include "routes/LegTableRows.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
@@ -90,6 +93,26 @@ void BM_TickAndLegTimes(benchmark::State& state) {
   if (PrimaryRoute.wp[kWaypoints - 1].secondsToGo <= 0) state.SkipWithError("no arrival times");
 }
 BENCHMARK(BM_TickAndLegTimes);
+
+// The leg table as the editor shows it: the arrival times with their ETA
+// texts, every cell text of the 500 rows and the caption (the grid widget
+// itself only receives the strings).
+void BM_LegTableTexts(benchmark::State& state) {
+  MakeRoute();
+  PrimaryRoute.state = 3;
+  RouteMon = RouteMonitor{};
+  RouteMon.toWaypoint = 1;
+  size_t cells = 0;
+  for (auto _ : state) {
+    LegTimesResult times;
+    if (!FillLegTimes(&times)) state.SkipWithError("no table");
+    const std::vector<LegTableRow> rows = LegTableRows(times);
+    cells = rows.size();
+    benchmark::DoNotOptimize(LegTableCaption(times));
+  }
+  if (cells != kWaypoints) state.SkipWithError("rows missing");
+}
+BENCHMARK(BM_LegTableTexts);
 
 void BM_RhumbInverseAnchor(benchmark::State& state) {
   const GeographicLib::Rhumb& rhumb = GeographicLib::Rhumb::WGS84();

@@ -278,6 +278,25 @@ class TForm1 : public vcl::TForm {
   // route point (501..550) of route 1.
   void MonitorRoute();
   void CheckCriticalPoints(int pointIndex, bool isWaypoint);
+  // The 10 s timer's walk over route 1's critical points.
+  void CheckRouteCriticalPoints();
+  // The 10 s timer's save of an edited route's line file (RouteSaveTick).
+  void RouteSaveStep();
+  // Start-up: route monitoring's hooks to this window, the route output
+  // link, the critical-point acknowledgement and the warning lead times.
+  void InstallRouteHooks();
+  // The engage question (language texts AuxText 20 caption, 21 text; OK or
+  // Cancel) with the route editor hidden first; true for OK.
+  bool AskEngage();
+  // A chart redraw for the next 100 ms tick, with the code of who asked
+  // (0 keeps the last code); route monitoring waits while one is pending.
+  void RequestChartRedraw(int cause);
+  // The 100 ms tick's redraw of a requested chart redraw; clears the flag.
+  void RunPendingChartRedraw();
+  bool chartRedrawRequested = false;
+  int chartRedrawCause = 0;
+  // The waypoint panel on the data panel (made with the route hooks).
+  class TWaypointPanel* WpPanel = nullptr;
 
   void WndProc(vcl::TMessage& Message) override;
 

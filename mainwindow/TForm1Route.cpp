@@ -1,7 +1,19 @@
 // The main window's route monitoring methods; the work is RouteMonitor's
-// (routes/RouteMonitor.h), whose hooks the window installs.
+// (routes/RouteMonitor.h), whose hooks the window installs at start-up:
+// the chart redraw request (which holds monitoring back until the 100 ms
+// tick has redrawn), the engage question box, the object information
+// window for a critical point, the waypoint panel's refresh, the route
+// output link and the critical-point acknowledgement.
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/LineFiles.h"
 #include "routes/RouteMonitor.h"
+#include "routes/RouteOutputLink.h"
+#include "routes/TQueryDlg.h"
+#include "routes/TWpDlg.h"
+#include "texts/NumberedMessages.h"
 
 namespace kovren {
 
@@ -9,6 +21,44 @@ void TForm1::MonitorRoute() { RouteMon.Tick(); }
 
 void TForm1::CheckCriticalPoints(int pointIndex, bool isWaypoint) {
   RouteMon.CheckCriticalPoint(pointIndex, isWaypoint);
+}
+
+void TForm1::CheckRouteCriticalPoints() { RouteMon.CheckCriticalPoints(); }
+
+void TForm1::RouteSaveStep() { RouteSaveTick(); }
+
+void TForm1::RequestChartRedraw(int cause) {
+  chartRedrawRequested = true;
+  if (cause != 0) chartRedrawCause = cause;
+}
+
+void TForm1::RunPendingChartRedraw() {
+  if (!chartRedrawRequested) return;
+  chartRedrawRequested = false;
+  if (MapBox) MapBox->Invalidate();
+}
+
+bool TForm1::AskEngage() {
+  if (WpDlg && WpDlg->Visible) WpDlg->Hide();
+  const std::string path = LanguageFilePath();
+  return MessageBox(0, LngMessageText(path, "AuxText", 21), LngMessageText(path, "AuxText", 20),
+                    MB_OKCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) == IDOK;
+}
+
+void TForm1::InstallRouteHooks() {
+  InstallRouteOutputLink();
+  InstallRouteAlertHooks();
+  RouteMon.SetWarningLeadTimes();
+  RouteMonitorHooks& hooks = RouteMon.hooks;
+  hooks.requestRedraw = [this](int cause) { RequestChartRedraw(cause); };
+  hooks.mayRun = [this] { return !chartRedrawRequested; };
+  hooks.askEngage = [this] { return AskEngage(); };
+  hooks.showCriticalPoint = [](int index) { ShowCriticalPointObject(index); };
+  if (!WpPanel) {
+    WpPanel = new TWaypointPanel(this);
+    WpPanel->Parent = MainPanel;
+  }
+  hooks.refreshPanel = [this] { WpPanel->Refresh(TWaypointPanel::CurrentInput()); };
 }
 
 }  // namespace kovren

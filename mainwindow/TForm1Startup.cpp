@@ -189,6 +189,7 @@ void TForm1::LoadInitials() {
       {"initial values", &TForm1::LoadInitialValues},
       {"tool buttons", &TForm1::HideUnusedToolButtons},
       {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
+      {"route hooks", &TForm1::InstallRouteHooks},
       {"sensor supervision", &TForm1::StartSensorSupervision},
       {"output threads", &TForm1::StartOutputThreadsStep},
       {"serial ports", &TForm1::OpenSerialPortsStep},
@@ -252,6 +253,8 @@ void TForm1::StartMainTimers() {
 
 void TForm1::iTimers1Timer4(TObject*) {
   if (!MainLoopReady) return;
+  RouteSaveStep();
+  CheckRouteCriticalPoints();
   if (++hourTicks_ > kHourTicks) {
     hourTicks_ = 0;
     SaveSettings(false);

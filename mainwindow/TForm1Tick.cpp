@@ -75,9 +75,11 @@ void TForm1::iTimers1Timer1(TObject*) {
       {"chart-set list", &TForm1::TickChartSetList},
       {"main scene", &TForm1::TickMainScene},
       {"overview scene", &TForm1::TickOverviewScene},
+      {"route monitoring", &TForm1::MonitorRoute},
       {"sensor input", &TForm1::TickReadSensorInputs},
       {"own-ship countdown", &TForm1::TickOwnShipCountdown},
       {"alert box", &TForm1::TickAlertBox},
+      {"chart redraw", &TForm1::RunPendingChartRedraw},
   };
   for (const Step& step : kSteps) (this->*step.run)();
   MainWindowReady = true;

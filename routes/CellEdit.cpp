@@ -8,12 +8,15 @@
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
+#include "routes/LineFiles.h"
 #include "routes/RouteTurnGeometry.h"
 #include "routes/UserDatabase.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
+#include "texts/NumberedMessages.h"
 
 namespace kovren {
 
@@ -131,9 +134,13 @@ CellEditOutcome ApplyCellText(int row, int col, const std::string& text) {
       return {true, {}};
     case 8: {
       const uint16_t radius = Clamp16(LeadingNumber(text) * 100 + 0.5);
-      if (TrackControlAvailable() && radius > 0 && radius < Settings.tc_radius_min)
+      if (TrackControlAvailable() && radius > 0 && radius < Settings.tc_radius_min) {
+        // The operator is told in the language file's words; nothing is stored.
+        MessageBox(0, LngMessageText(LanguageFilePath(), "AuxText", 16), "Warning !",
+                   MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);
         return Refused(8, util::Format("turn radius: %u is below the track-control minimum %u", radius,
                                        Settings.tc_radius_min));
+      }
       wp.turn = radius;
       r.changed = 1;
       return {true, {}};
@@ -163,14 +170,19 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
   if (r.number == 0 || row < 1 || !UserDb.point.isOpen()) return;
   const auto id = static_cast<uint32_t>(r.number);
   const WP_typ& wp = r.wp[row - 1];
+  const int number = StoredPointNumber(r, row - 1);
+  if (number < 1 || number > 500) {
+    util::OutputDebugString(util::Format("route editor: row %d of route %u not stored (point number %d)", row, id, number));
+    return;
+  }
   if (col == 12 && UserDb.info.isOpen()) {
     std::vector<uint8_t> text(wp.notes.begin(), wp.notes.begin() + std::min<size_t>(wp.notes.size(), kMaxInfoRecord - kInfoFixedPart - 1));
     text.push_back(0);
-    UserDb.info.WriteData(static_cast<int32_t>(id), static_cast<int16_t>(row), text);
+    UserDb.info.WriteData(static_cast<int32_t>(id), static_cast<int16_t>(number), text);
   }
   PointRecord point;
-  if (ReadPointRecord(id, static_cast<uint16_t>(row), point) != isam::NoError) {
-    util::OutputDebugString(util::Format("route editor: point %d of route %u not stored (not found)", row, id));
+  if (ReadPointRecord(id, static_cast<uint16_t>(number), point) != isam::NoError) {
+    util::OutputDebugString(util::Format("route editor: point %d of route %u not stored (not found)", number, id));
     return;
   }
   point.lat = DegreesToUnits(nrm2deg(wp.pos.y));
@@ -180,7 +192,14 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
   point.w[kPtLegType] = wp.legKind;
   point.w[kPtFlags] = wp.dangerFlags;
   point.w[kPtDelay] = static_cast<uint16_t>(wp.delay);
-  if (row > 1) point.w[kPtTurnRadius] = wp.turn;  // the first point holds the route's default radius
+  if (row > 1) {
+    point.w[kPtTurnRadius] = wp.turn;
+  } else {
+    // The first point holds the route's defaults: radius, lane and speed.
+    point.w[kPtTurnRadius] = static_cast<uint16_t>(r.stdTurn);
+    point.w[kPtCpKind] = static_cast<uint16_t>(r.stdLane);
+    point.w[kPtCpValue] = static_cast<uint16_t>(r.stdSpeed);
+  }
   PointBuffer = point;
   SavePoint();
 }
@@ -205,8 +224,15 @@ void UpdateLegRow(int index) {
 }
 
 CellEditOutcome CommitCellEdit() {
-  if (!LegTable.commitPending) return {};
+  const bool defaultsChanged = LegTable.defaultsChanged;
+  if (!LegTable.commitPending && !defaultsChanged) return {};
+  if (!LegTable.commitPending) {
+    // Changed defaults alone: stored with the first waypoint.
+    LegTable.editRow = 1;
+    LegTable.editCol = 0;
+  }
   LegTable.commitPending = false;
+  LegTable.routeChanged = true;
   const CellEditOutcome outcome = ApplyCellText(LegTable.editRow, LegTable.editCol, LegTable.editText);
   R_typ& r = *ActiveRoute;
   const int w = LegTable.editRow - 1;
@@ -217,7 +243,10 @@ CellEditOutcome CommitCellEdit() {
     CheckRouteTurnFlags();
     for (int i = 0; i < count; ++i) ComputeLegCourse(i);
     StoreEditedWaypoint(r, LegTable.editRow, LegTable.editCol);
+    RouteSaveCountdown = kRouteSaveTicks;
   }
+  // A typed cell of another row and changed defaults: both are stored.
+  if (defaultsChanged && LegTable.editRow != 1 && r.count > 0) StoreEditedWaypoint(r, 1, 0);
   LegTable.defaultsChanged = false;
   FillLegTimes();
   return outcome;
@@ -266,6 +295,7 @@ void SetRouteDefault(RouteDefault which, int position, bool shown) {
   }
   if (!shown) return;
   LegTable.defaultsChanged = true;
+  RouteSaveCountdown = kRouteSaveTicks;
   if (which != RouteDefault::Speed) r.changed = 1;
 }
 

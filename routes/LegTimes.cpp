@@ -26,8 +26,13 @@ double LegNm(const WP_typ& wp) { return wp.arcLength + wp.straight; }
 // Knots of the leg that starts at waypoint i.
 double OwnSpeed(const R_typ& r, int i) { return (r.wp[i].speed != 0 ? r.wp[i].speed : r.stdSpeed) * 0.1; }
 
+// The column's one conversion: local time of t less the ETA zone plus the
+// system's zone offset (seconds west of UTC, what the local conversion
+// takes off), so the standard offset cancels and the zone setting alone
+// moves the clock; a daylight-saving hour stays in.
+// FillLegTimes calls tzset first.
 std::string EtaText(int64_t t) {
-  const time_t shown = static_cast<time_t>(t - static_cast<int64_t>(Settings.wp_t_eta) * 3600);
+  const time_t shown = static_cast<time_t>(t - static_cast<int64_t>(Settings.wp_t_eta) * 3600 + timezone);
   tm local{};
   if (!localtime_r(&shown, &local)) return "---";
   return util::Format("%02d.  %02d:%02d", local.tm_mday, local.tm_hour, local.tm_min);
@@ -107,6 +112,7 @@ bool FillLegTimes(LegTimesResult* result) {
     if (LegTable.commitCellEdit) LegTable.commitCellEdit();
   }
   if (LegTable.commitPending) return false;
+  tzset();  // the zone offset EtaText adds
   const int64_t start = NowSeconds();
   // Queries in departure mode count from the route's own start.
   const bool fromDeparture = LegTable.departureMode;

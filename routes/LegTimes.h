@@ -26,6 +26,7 @@ struct LegTableState {
   bool commitPending = false;   // an edited cell waits: no recomputation
   bool editPending = false;     // a typed cell is to be committed first
   bool defaultsChanged = false;
+  bool routeChanged = false;    // a commit ran since the editor was shown
   // Stores the waiting cell edit into ActiveRoute (the editor's commit,
   // CommitCellEdit of routes/CellEdit.h, unless the editor installs its own).
   std::function<void()> commitCellEdit;

@@ -76,6 +76,13 @@ extern LineFileHooks LstHooks;
 // then stays whole.
 bool WriteRouteLst(int slot);
 
+// Route edits set the countdown to kRouteSaveTicks; the 10 s timer's
+// RouteSaveTick takes it down, and from 1 to 0 (with `unit_3` off) rewrites
+// the line file of the slot ActiveRoute points to (1 or 2).
+inline constexpr int kRouteSaveTicks = 6;
+extern int RouteSaveCountdown;
+void RouteSaveTick();
+
 // Where the reader's objects go.
 class LineFileStore {
  public:

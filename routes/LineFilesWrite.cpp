@@ -193,4 +193,13 @@ bool WriteRouteLst(int slot) {
   return true;
 }
 
+int RouteSaveCountdown = 0;
+
+void RouteSaveTick() {
+  if (RouteSaveCountdown <= 0) return;
+  if (--RouteSaveCountdown != 0 || Settings.unit_3) return;
+  if (ActiveRoute == &PrimaryRoute) WriteRouteLst(1);
+  else if (ActiveRoute == &SecondaryRoute) WriteRouteLst(2);
+}
+
 }  // namespace kovren

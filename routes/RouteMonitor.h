@@ -116,6 +116,10 @@ class RouteMonitor {
   void Publish(RouteMonitorValues& out) const;
   // Installs Publish as RouteLink's monitor hook.
   void InstallRouteLink();
+  // The acknowledgement of the critical-point alert (260): a pending point
+  // 1..550 is marked passed, the pending point becomes 0 and a chart
+  // redraw is requested (cause 36). Nothing happens without one.
+  void PassCriticalPoint();
 
  private:
   // What the steps of one tick hand on to the later ones.
@@ -157,6 +161,10 @@ inline constexpr int kAlertLastCourseChange = 541;
 inline constexpr int kAlertTrackEnd = 560;
 inline constexpr int kAlertCourseDifference = 563;
 inline constexpr int kAlertTrackEndWarning = 567;
+
+// Connects the alert manager's critical-point follow-up
+// (AlertLink.passCriticalPoint) to RouteMon.PassCriticalPoint.
+void InstallRouteAlertHooks();
 
 // Own ship's chosen position (OwnShipState, degrees) as a GeoPoint.
 GeoPoint OwnShipPosition();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/AlertHooks.h"
 #include "routes/RouteMonitor.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
@@ -155,6 +156,17 @@ void RouteMonitor::CheckCriticalPoints() {
   const int cpCount = std::clamp<int>(PrimaryRoute.cpCount, 0, kRouteSlots - 501);
   for (int i = 501; i < 501 + cpCount; ++i)
     if (!PrimaryRoute.wp[i].cpAlerted) CheckCriticalPoint(i, false);
+}
+
+void RouteMonitor::PassCriticalPoint() {
+  if (pendingCriticalPoint < 1 || pendingCriticalPoint > 550) return;
+  PrimaryRoute.wp[pendingCriticalPoint].cpAlerted = 1;
+  pendingCriticalPoint = 0;
+  Redraw(36);
+}
+
+void InstallRouteAlertHooks() {
+  AlertLink.passCriticalPoint = [] { RouteMon.PassCriticalPoint(); };
 }
 
 }  // namespace kovren

@@ -80,3 +80,13 @@ struct R_typ {
 extern R_typ PrimaryRoute;
 extern R_typ SecondaryRoute;
 extern R_typ* ActiveRoute;
+
+// 1 while ActiveRoute is in its stored order; 0 when it was loaded
+// reversed: the stored point number of waypoint index w is then count - w.
+extern uint8_t RouteDirectionForward;
+
+// The stored point number of waypoint `index` of `r` as RouteDirectionForward
+// has it.
+inline int StoredPointNumber(const R_typ& r, int index) {
+  return RouteDirectionForward ? index + 1 : r.count - index;
+}

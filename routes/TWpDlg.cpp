@@ -7,7 +7,10 @@
 #include "platform/util/Text.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/LegTableRows.h"
 #include "routes/LegTimes.h"
+#include "routes/RouteMonitor.h"
+#include "routes/UserDatabase.h"
 
 namespace kovren {
 
@@ -17,28 +20,17 @@ TWpDlg* WpDlg = nullptr;
 
 namespace {
 
-constexpr int kColumns = 14;
-constexpr const char* kHeadings[kColumns] = {"No", "",     "Latitude", "Longitude", "Dist.", "Course", "Speed",
-                                             "Lane", "Radius", "Rate", "ETA",      "Stop",  "Note",   ""};
+constexpr int kColumns = kLegTableColumns;
+// Columns 4..8 and 10..12 take the language file's texts when a language
+// is loaded; these stand until then.
+constexpr const char* kHeadings[kColumns] = {"wp",   "GC",     "Lat.", "Lon.", "Dist.", "Course", "Speed",
+                                             "Lane", "Radius", "ROT",  "ETA",  "Stop",  "Note",   ""};
 // Edit masks of the position and ETA columns.
 struct ColumnMask {
   int col;
   const char* mask;
 };
 constexpr ColumnMask kMasks[] = {{2, "! 90\xB0 90.999' >L;1;#"}, {3, "!990\xB0 90.999' >L;1;#"}, {10, "!00.  00:00;1;#"}};
-
-std::string PositionText(int32_t nrm, bool latitude) {
-  const double deg = std::fabs(nrm2deg(nrm));
-  int whole = static_cast<int>(deg);
-  int thousandths = static_cast<int>(std::lround((deg - whole) * 60000));
-  if (thousandths >= 60000) {
-    ++whole;
-    thousandths -= 60000;
-  }
-  const char h = latitude ? (nrm < 0 ? 'S' : 'N') : (nrm < 0 ? 'W' : 'E');
-  return util::Format(latitude ? " %02d\xB0 %02d.%03d' %c" : "%03d\xB0 %02d.%03d' %c", whole, thousandths / 1000,
-                      thousandths % 1000, h);
-}
 
 }  // namespace
 
@@ -65,6 +57,7 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
     LegTable.editText = value;
   };
   Grid->OnKeyPress = [this](TObject*, char& key) { GridKeyPress(key); };
+  OnHide = [this](TObject*) { FormHide(); };
   Grid->OnSelectCell = [this](TObject*, int, int, bool&) {
     if (LegTable.commitPending) CommitNow();
   };
@@ -127,6 +120,11 @@ void TWpDlg::GridKeyPress(char& key) {
   if (key == '\r') {
     LegTable.editPending = false;
     CommitNow();
+    // The grid writes the editor's text back after this key: the table's
+    // own texts follow once it has.
+    util::MainThread::Post([this, alive = std::weak_ptr<int>(lifetime_)] {
+      if (!alive.expired()) FillLegTable();
+    });
     return;
   }
   LegTable.commitPending = true;
@@ -135,7 +133,8 @@ void TWpDlg::GridKeyPress(char& key) {
                           (LegTable.editCol == 3 && (upper == 'E' || upper == 'W'));
   // The hemisphere letter completes a position: it is entered, then the
   // cell is committed.
-  if (hemisphere) util::MainThread::Post([this] {
+  if (hemisphere) util::MainThread::Post([this, alive = std::weak_ptr<int>(lifetime_)] {
+    if (alive.expired()) return;
     Grid->Perform(WM_KEYDOWN, VK_RETURN, 0);
     LegTable.editPending = false;
     CommitNow();
@@ -152,25 +151,13 @@ bool TWpDlg::FillLegTable() {
   LegTimesResult times;
   if (!FillLegTimes(&times)) return false;
   const R_typ& r = *ActiveRoute;
-  const int count = std::min(r.count, kMaxRouteWaypoints);
-  Grid->RowCount = std::max(count + 1, 2);
-  for (int i = 0; i < count; ++i) {
-    const WP_typ& wp = r.wp[i];
-    const int row = i + 1;
-    Grid->Cells[0][row] = std::to_string(row);
-    Grid->Cells[2][row] = PositionText(wp.pos.y, true);
-    Grid->Cells[3][row] = PositionText(wp.pos.x, false);
-    const bool last = i == count - 1;
-    Grid->Cells[4][row] = last ? "---" : util::Format("%.2f", wp.rlDistance);
-    Grid->Cells[5][row] = last ? "---" : util::Format("%05.1f", wp.course);
-    Grid->Cells[6][row] = util::Format("%.1f", (wp.speed ? wp.speed : r.stdSpeed) * 0.1);
-    Grid->Cells[7][row] = util::Format("%.2f", (wp.lane ? wp.lane : r.stdLane) * 0.01);
-    Grid->Cells[8][row] = util::Format("%.2f", (wp.turn ? wp.turn : r.stdTurn) * 0.01);
-    Grid->Cells[9][row] = i == 0 ? "---" : util::Format("%d", static_cast<int>(wp.rateOfTurn10 * 0.1 + 0.5));
-    Grid->Cells[10][row] = i < static_cast<int>(times.etaTexts.size()) ? times.etaTexts[i] : "---";
-    Grid->Cells[11][row] = wp.delay ? util::Format("%d min", wp.delay) : "---";
-    Grid->Cells[12][row] = wp.notes;
-  }
+  const std::vector<LegTableRow> rows = LegTableRows(times);
+  const int rowCount = std::max(static_cast<int>(rows.size()) + 1, 2);
+  if (Grid->Row >= rowCount) Grid->Row = rowCount - 1;
+  Grid->RowCount = rowCount;
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (int c = 0; c < kLegTableColumns; ++c) Grid->Cells[c][static_cast<int>(i) + 1] = rows[i][static_cast<size_t>(c)];
+  Caption = LegTableCaption(times);
   udSpd->Position = r.stdSpeed;
   udIdx->Position = r.stdLane;
   udTurn->Position = r.stdTurn;
@@ -274,6 +261,14 @@ void TWpDlg::InsertWaypoint(int row) {
   fresh.pos = GeoPoint{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x) / 2),
                        static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y) / 2)};
   ++r.count;
+  if (r.number != 0 && UserDb.point.isOpen()) {
+    PointRecord stored;
+    stored.id = static_cast<uint32_t>(r.number);
+    stored.number = static_cast<uint16_t>(StoredPointNumber(r, row - 1));
+    stored.lat = DegreesToUnits(nrm2deg(fresh.pos.y));
+    stored.lon = DegreesToUnits(nrm2deg(fresh.pos.x));
+    InsertStoredPoint(stored);
+  }
   LegTable.commitPending = true;
   LegTable.editRow = row;
   LegTable.editCol = 0;
@@ -283,13 +278,28 @@ void TWpDlg::InsertWaypoint(int row) {
 void TWpDlg::DeleteWaypoint(int row) {
   R_typ& r = *ActiveRoute;
   if (!editWaypoints || row <= 1 || row > r.count) return;
+  const int storedNumber = StoredPointNumber(r, row - 1);
   for (int i = row - 1; i + 1 < r.count; ++i) r.wp[i] = r.wp[i + 1];
   r.wp[r.count - 1] = WP_typ{};
   --r.count;
+  if (r.number != 0 && UserDb.point.isOpen()) DeleteStoredPoint(static_cast<uint32_t>(r.number), static_cast<uint16_t>(storedNumber));
+  // The panel's ETA waypoint keeps pointing at the same waypoint.
+  if (&r == &PrimaryRoute && row - 1 < RouteMon.etaWaypoint) --RouteMon.etaWaypoint;
   LegTable.commitPending = true;
   LegTable.editRow = std::min(row, r.count);
   LegTable.editCol = 0;
   CommitNow();
+}
+
+void TWpDlg::FormHide() {
+  if (LegTable.editPending) {
+    LegTable.editPending = false;
+    LegTable.commitPending = true;
+    CommitCellEdit();
+  }
+  if (!LegTable.routeChanged) return;
+  LegTable.routeChanged = false;
+  if (ActiveRoute->number != 0) TouchStoredRoute(static_cast<uint32_t>(ActiveRoute->number));
 }
 
 }  // namespace kovren

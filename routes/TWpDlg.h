@@ -13,6 +13,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <memory>
+
 #include "platform/instruments/TiKeyBoard.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
@@ -56,11 +58,18 @@ class TWpDlg : public vcl::TForm {
   void InsertWaypoint(int row);
   void DeleteWaypoint(int row);
 
+  // Hiding: a waiting edit is committed, and a route changed while shown
+  // gets its stored change time (TouchStoredRoute).
+  void FormHide();
+
  private:
   void GridKeyPress(char& key);
   void CommitNow();
   void DefaultTyped(RouteDefault which, vcl::TEdit* edit, vcl::TUpDown* upDown);
   void DefaultStepped(RouteDefault which, short position, vcl::TUpDownDirection direction);
+
+  // Expires with the form: work posted to the main loop checks it first.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 // The one instance, set by Application->CreateForm; null before.

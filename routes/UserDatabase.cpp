@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "platform/util/ByteReader.h"
 #include "platform/util/DebugOutput.h"
@@ -384,6 +385,87 @@ int ReadObjectPoints(uint32_t id, const std::function<bool(const PointRecord&)>&
   uint32_t none = 0;
   UserDb.point.DoBatch(isam::BatchMode::End, prefix, {}, none);
   return first;
+}
+
+// Waypoint renumbering ------------------------------------------------------
+
+namespace {
+
+inline constexpr uint16_t kLastWaypointNumber = 500;
+
+// The waypoint numbers of object `id` from `first` on, ascending.
+std::vector<uint16_t> StoredNumbersFrom(uint32_t id, uint16_t first) {
+  std::vector<uint16_t> numbers;
+  ReadObjectPoints(id, [&](const PointRecord& p) {
+    if (p.number > kLastWaypointNumber) return false;
+    if (p.number >= first) numbers.push_back(p.number);
+    return true;
+  });
+  return numbers;
+}
+
+// Point (id, from) becomes point (id, to): removed and added again, since
+// its number is part of its key.
+bool MovePoint(uint32_t id, uint16_t from, uint16_t to) {
+  std::array<uint8_t, kPointRecordSize> buffer{};
+  int rc = UserDb.point.GetRecord(UserDb.point.TransformKey(kPointKey, IdNumberKey(id, from)), buffer);
+  if (rc == isam::NoError) rc = UserDb.point.DeleteRecord();
+  if (rc == isam::NoError) {
+    PointRecord p = PointRecord::Decode(buffer);
+    p.number = to;
+    rc = UserDb.point.AddRecord(p.Encode());
+    // Put back under its old number rather than lose it.
+    if (rc != isam::NoError) UserDb.point.AddRecord(buffer);
+  }
+  if (rc == isam::NoError) return true;
+  util::OutputDebugString(
+      util::Format("user database: point %u/%u not renumbered to %u (%d)", id, from, to, rc));
+  return false;
+}
+
+}  // namespace
+
+bool TouchStoredRoute(uint32_t id) {
+  IdRecord record;
+  int rc = UserDb.id.isOpen() ? ReadIdRecord(kObjRoute, id, record) : isam::NotOpen;
+  if (rc == isam::NoError) {
+    record.time = Now();
+    rc = UserDb.id.ReWriteRecord(record.Encode());
+  }
+  if (rc == isam::NoError) return true;
+  util::OutputDebugString(util::Format("user database: route %u change time not written (%d)", id, rc));
+  return false;
+}
+
+bool InsertStoredPoint(const PointRecord& fresh) {
+  if (fresh.number < 1 || fresh.number > kLastWaypointNumber) {
+    util::OutputDebugString(util::Format("user database: point %u/%u not inserted (number beyond 1..500)",
+                                         fresh.id, fresh.number));
+    return false;
+  }
+  const std::vector<uint16_t> numbers = StoredNumbersFrom(fresh.id, fresh.number);
+  if (!numbers.empty() && numbers.back() >= kLastWaypointNumber) {
+    util::OutputDebugString(util::Format("user database: point %u/%u not inserted (point 500 is taken)",
+                                         fresh.id, fresh.number));
+    return false;
+  }
+  for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
+    if (!MovePoint(fresh.id, *n, static_cast<uint16_t>(*n + 1))) return false;
+  PointBuffer = fresh;
+  return SavePoint() != SavePointResult::Failed;
+}
+
+bool DeleteStoredPoint(uint32_t id, uint16_t number) {
+  std::array<uint8_t, kPointRecordSize> buffer{};
+  int rc = UserDb.point.GetRecord(UserDb.point.TransformKey(kPointKey, IdNumberKey(id, number)), buffer);
+  if (rc == isam::NoError) rc = UserDb.point.DeleteRecord();
+  if (rc != isam::NoError && rc != isam::NotFound) {
+    util::OutputDebugString(util::Format("user database: point %u/%u not deleted (%d)", id, number, rc));
+    return false;
+  }
+  for (uint16_t n : StoredNumbersFrom(id, static_cast<uint16_t>(number + 1)))
+    if (!MovePoint(id, n, static_cast<uint16_t>(n - 1))) return false;
+  return true;
 }
 
 // Own-ship track ------------------------------------------------------------

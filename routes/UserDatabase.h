@@ -185,6 +185,21 @@ int ReadPointRecord(uint32_t id, uint16_t number, PointRecord& out);
 // Reads Id record (type, id) into `out`; ISAM result.
 int ReadIdRecord(uint16_t type, uint32_t id, IdRecord& out);
 
+// Waypoint renumbering of a stored route or line (numbers 1..500; the
+// extra points 501.. keep theirs). InsertStoredPoint moves the points
+// numbered fresh.number and above up by one and stores `fresh`;
+// DeleteStoredPoint removes point `number` and moves the later points down
+// by one. A point that cannot be moved is logged with its number and the
+// ISAM result, and the walk stops there (the points not yet moved keep
+// their numbers); false then.
+// Sets the `time` of the stored route `id` (Id record type 2) to now: the
+// editor marks a changed route so. False (logged) when it is not stored or
+// cannot be rewritten.
+bool TouchStoredRoute(uint32_t id);
+
+bool InsertStoredPoint(const PointRecord& fresh);
+bool DeleteStoredPoint(uint32_t id, uint16_t number);
+
 // Database units from degrees, truncated toward zero.
 int32_t DegreesToUnits(double degrees);
 

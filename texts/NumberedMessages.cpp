@@ -22,13 +22,18 @@ std::string LngMessageText(const std::string& path, const std::string& caption, 
   return util::TIniFile(path).ReadString(caption, key, "Error:" + key);
 }
 
+std::string LanguageFilePath() {
+  const LngMessageHooks& hooks = Hooks();
+  std::string name = hooks.languageFileName ? hooks.languageFileName() : std::string();
+  if (name.empty()) name = "english.lng";
+  return util::ProgramPath(name);
+}
+
 void ShowLngMessage(const std::string& caption, int32_t number, int icon) {
   // Copied: a hook may replace the hooks (the exit command tears the main
   // window down).
   const LngMessageHooks hooks = Hooks();
-  std::string name = hooks.languageFileName ? hooks.languageFileName() : std::string();
-  if (name.empty()) name = "english.lng";
-  const std::string text = LngMessageText(util::ProgramPath(name), caption, number);
+  const std::string text = LngMessageText(LanguageFilePath(), caption, number);
 
   if (hooks.beforeBox) hooks.beforeBox();
   const UINT style = static_cast<UINT>(icon) | MB_OK | MB_TOPMOST;

@@ -39,6 +39,10 @@ void SetLngMessageHooks(LngMessageHooks hooks);
 // file, section or key; a negative number keeps its minus sign).
 std::string LngMessageText(const std::string& path, const std::string& caption, int32_t number);
 
+// The language file in use: the hook's name (else "english.lng") in the
+// program folder.
+std::string LanguageFilePath();
+
 // The box icons with a meaning here (Windows values).
 inline constexpr int kLngIconStop = 16;
 inline constexpr int kLngIconWarning = 48;

@@ -10,7 +10,11 @@
 #include <string>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/AlertHooks.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/WinUser.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
@@ -100,6 +104,59 @@ TEST_F(TForm1RouteTest, TheCriticalPointCheckRaisesOncePerPoint) {
   for (const TAlarm& a : alarms_.Alerts()) raised += a.id == kAlertCriticalPoint;
   EXPECT_EQ(raised, 1);
   EXPECT_EQ(RouteMon.criticalPointText, "Critical point at WP 2");
+}
+
+// The window's hooks: a requested chart redraw holds monitoring back until
+// the 100 ms tick has redrawn; off the lane the engage question is asked in
+// the language file's words; acknowledging the critical-point alert passes
+// the point and asks for a redraw with cause 36.
+TEST_F(TForm1RouteTest, TheWindowsRouteHooks) {
+  TForm1& form = Form();
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "form1route_lng";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "english.lng") << "[AuxText]\r\n20=Engage\r\n21=Start track control?\r\n";
+  util::SetProgramFolder(folder.string());
+  vcl::ScriptedDialogs dialogs;
+  dialogs.Answer(IDOK);
+  form.InstallRouteHooks();
+  Settings.select_wp_access = true;
+
+  ShipAt(DirPosComputation_f(At(59, 10.2), deg2rad(180), 3));
+  RouteMon.Activate(1);
+  form.RequestChartRedraw(13);
+  form.MonitorRoute();
+  EXPECT_EQ(RouteMon.engageCountdown, 3) << "no tick while a redraw is pending";
+  form.RunPendingChartRedraw();
+  EXPECT_FALSE(form.chartRedrawRequested);
+  EXPECT_EQ(form.chartRedrawCause, 13);
+  for (int i = 0; i < 3; ++i) form.MonitorRoute();
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Engage");
+  EXPECT_EQ(dialogs.Requests[0].text, "Start track control?");
+  EXPECT_EQ(dialogs.Requests[0].flags, MB_OKCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
+  EXPECT_TRUE(RouteMon.engageConfirmed);
+  EXPECT_EQ(RouteMon.engageCountdown, 0);
+  ASSERT_NE(form.WpPanel, nullptr);
+  EXPECT_EQ(std::string(form.WpPanel->txXTE->Caption), form.WpPanel->Texts().crossTrack);
+  EXPECT_EQ(form.WpPanel->Texts().crossTrack, "3.00") << "the ticks refreshed the panel: 3 NM off the leg";
+
+  PrimaryRoute.wp[1].cpKind = 2;
+  PrimaryRoute.wp[1].cpValue = 1;
+  ShipAt(DirPosComputation_f(At(59, 10.5), deg2rad(270), 0.5));
+  form.CheckRouteCriticalPoints();
+  EXPECT_EQ(RouteMon.pendingCriticalPoint, 1);
+  EXPECT_EQ(form.chartRedrawCause, 16);
+  form.RunPendingChartRedraw();
+  alarms_.AcknowledgeAlert(1, kAlertCriticalPoint);
+  EXPECT_EQ(RouteMon.pendingCriticalPoint, 0);
+  EXPECT_TRUE(form.chartRedrawRequested);
+  EXPECT_EQ(form.chartRedrawCause, 36);
+  form.RunPendingChartRedraw();
+
+  Settings.select_wp_access = false;
+  AlertLink = {};
+  RouteLink = {};
+  util::SetProgramFolder("");
 }
 
 // "ddmm.mmmm,N,dddmm.mmmm,E" of a position.

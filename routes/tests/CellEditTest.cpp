@@ -4,7 +4,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
 #include "shell/Settings.h"
@@ -100,13 +105,31 @@ TEST_F(CellEditTest, TurnRateSetsTheRadiusAndNeverDividesByZero) {
   EXPECT_EQ(Wp(1).turn, 65535) << "a radius beyond the field is clamped";
 }
 
+// A radius below the track-control minimum is refused with the language
+// file's warning box; the minimum itself and 0 (the default) are stored
+// without a box.
 TEST_F(CellEditTest, TrackControlMinimumRadius) {
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "celledit_lng";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "english.lng") << "[AuxText]\r\n16=Turn radius below the minimum\r\n";
+  util::SetProgramFolder(folder.string());
+  vcl::ScriptedDialogs dialogs;
   Settings.tc_ap_type = 0;
   Settings.tc_radius_min = 10;
   Wp(1).turn = 30;
   EXPECT_FALSE(ApplyCellText(1, 8, "0.05").stored);
   EXPECT_EQ(Wp(1).turn, 30);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Warning !");
+  EXPECT_EQ(dialogs.Requests[0].text, "Turn radius below the minimum");
+  EXPECT_EQ(dialogs.Requests[0].flags, MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);
+  EXPECT_TRUE(ApplyCellText(1, 8, "0.10").stored);
+  EXPECT_EQ(Wp(1).turn, 10);
   EXPECT_TRUE(ApplyCellText(1, 8, "0").stored) << "0: the route default";
+  Settings.tc_ap_type = 3;  // without track control any radius goes
+  EXPECT_TRUE(ApplyCellText(1, 8, "0.05").stored);
+  EXPECT_EQ(dialogs.Requests.size(), 1u);
+  util::SetProgramFolder("");
 }
 
 TEST_F(CellEditTest, TypedEtaIsLocalTimeWithTheZonesDaylightSaving) {

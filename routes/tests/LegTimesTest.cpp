@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -90,6 +92,16 @@ TEST_F(LegTimesTest, ArrivalOffsetsFollowSpeedsStopsAndTheWheelOver) {
   ASSERT_TRUE(FillLegTimes(&result));
   EXPECT_EQ(result.etaTexts[2], "14.  02:40");
   Settings.wp_t_eta = 0;
+  // The system's zone offset is added back: the standard offset cancels, a
+  // daylight-saving hour (July in New York) stays.
+  const std::pair<const char*, const char*> zones[] = {
+      {"Asia/Tokyo", "14.  04:40"}, {"America/New_York", "14.  05:40"}, {"Europe/Oslo", "14.  05:40"}};
+  for (const auto& [zone, text] : zones) {
+    setenv("TZ", zone, 1);
+    tzset();
+    ASSERT_TRUE(FillLegTimes(&result));
+    EXPECT_EQ(result.etaTexts[2], text) << zone;
+  }
   unsetenv("TZ");
   tzset();
 

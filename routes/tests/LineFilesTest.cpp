@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <map>
 #include <string>
@@ -440,6 +441,43 @@ TEST_F(LineFilesDatabaseTest, PrimaryRouteIsWrittenAtomicallyAndStartsTheTransfe
   EXPECT_FALSE(WriteRouteLst(3));
   EXPECT_EQ(transfers, 1);
   EXPECT_FALSE(WriteRouteLst(4));
+}
+
+// The 10 s save after a route edit: the active route's file is written
+// when the countdown reaches 0, not before, not again, and not with unit_3.
+TEST_F(LineFilesDatabaseTest, TheSaveCountdownWritesTheActiveRoutesFile) {
+  std::filesystem::create_directories(folder_.str() + "/Data");
+  struct Case {
+    R_typ* active;
+    bool unit3;
+    const char* written;  // the file expected, or null
+  };
+  const Case cases[] = {{&PrimaryRoute, false, "/Data/PrimaryRoute.lst"},
+                        {&SecondaryRoute, false, "/Data/SecondaryRoute.lst"},
+                        {&PrimaryRoute, true, nullptr}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder_.str() + "/Data/PrimaryRoute.lst");
+    std::filesystem::remove(folder_.str() + "/Data/SecondaryRoute.lst");
+    *c.active = R_typ{};
+    c.active->count = 1;
+    c.active->wp[0].pos = At(59.5, 5.25);
+    ActiveRoute = c.active;
+    Settings.unit_3 = c.unit3;
+    int transfers = 0;
+    LstHooks.connectFtpClient = [&transfers] { ++transfers; };
+    RouteSaveCountdown = 2;
+    RouteSaveTick();
+    EXPECT_EQ(transfers, 0) << "one tick to go";
+    RouteSaveTick();
+    RouteSaveTick();
+    EXPECT_EQ(RouteSaveCountdown, 0);
+    EXPECT_EQ(transfers, c.written ? 1 : 0) << "once";
+    for (const char* file : {"/Data/PrimaryRoute.lst", "/Data/SecondaryRoute.lst"})
+      EXPECT_EQ(std::filesystem::exists(folder_.str() + file), c.written && std::string(c.written) == file) << file;
+  }
+  Settings.unit_3 = false;
+  SecondaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/AlertHooks.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
@@ -249,6 +250,43 @@ TEST_F(RouteMonitorTest, CriticalPointsAlertOncePerPoint) {
   EXPECT_EQ(Listed(kAlertCriticalPoint), 2);
   EXPECT_EQ(shown, (std::vector<int>{501, 1}));
   EXPECT_EQ(RouteMon.pendingCriticalPoint, 1);
+}
+
+// Acknowledging alert 260 passes the pending point through the alert
+// manager's follow-up: it stays passed, the pending point is cleared and
+// the chart is redrawn with cause 36, once.
+TEST_F(RouteMonitorTest, AcknowledgingTheCriticalPointAlertPassesThePendingPoint) {
+  InstallRouteAlertHooks();
+  PrimaryRoute.wp[1].cpKind = 2;
+  PrimaryRoute.wp[1].cpValue = 1;
+  std::vector<int> redraws;
+  RouteMon.hooks.requestRedraw = [&redraws](int cause) { redraws.push_back(cause); };
+  Engage(onLeg_);
+  ShipAt(Offset(b_, 270, 0.8));
+  redraws.clear();
+  RouteMon.CheckCriticalPoints();
+  ASSERT_EQ(RouteMon.pendingCriticalPoint, 1);
+  PrimaryRoute.wp[1].cpAlerted = 0;  // only the acknowledgement marks it now
+  alarms_.AcknowledgeAlert(1, kAlertCriticalPoint);
+  EXPECT_EQ(RouteMon.pendingCriticalPoint, 0);
+  EXPECT_EQ(PrimaryRoute.wp[1].cpAlerted, 1);
+  EXPECT_EQ(redraws, (std::vector<int>{16, 36}));
+  RouteMon.PassCriticalPoint();  // nothing pending any more
+  EXPECT_EQ(redraws.size(), 2u);
+  AlertLink = {};
+}
+
+// Only points 1..550 are passed: none pending (-1), waypoint 0, beyond.
+TEST_F(RouteMonitorTest, PassingACriticalPointNeedsAPendingPoint) {
+  for (int pending : {-1, 0, 551}) {
+    int redraws = 0;
+    RouteMon.hooks.requestRedraw = [&redraws](int) { ++redraws; };
+    RouteMon.pendingCriticalPoint = pending;
+    RouteMon.PassCriticalPoint();
+    EXPECT_EQ(RouteMon.pendingCriticalPoint, pending) << pending;
+    EXPECT_EQ(redraws, 0) << pending;
+  }
+  EXPECT_EQ(PrimaryRoute.wp[0].cpAlerted, 0);
 }
 
 TEST_F(RouteMonitorTest, TheEngageCheckAsksOrWaitsWhenOffTheLane) {

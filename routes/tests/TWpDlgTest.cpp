@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/util/MainThread.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
+#include "routes/RouteMonitor.h"
 #include "platform/util/Paths.h"
 #include "routes/UserDatabase.h"
 #include "shell/Settings.h"
@@ -64,7 +68,8 @@ TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
   EXPECT_EQ(dlg_->Grid->RowCount, 4);
   EXPECT_EQ(dlg_->Grid->Cells[2][1], " 59\xB0 00.000' N");
   EXPECT_EQ(dlg_->Grid->Cells[3][2], "005\xB0 06.000' E");
-  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0 kn");
+  EXPECT_EQ(dlg_->Caption.get().substr(0, 13), "    3 wp     ");
   EXPECT_EQ(dlg_->Grid->Cells[4][3], "---");
 }
 
@@ -82,7 +87,8 @@ TEST_F(TWpDlgTest, EnterCommitsASpeedAndARefusedRateChangesNothing) {
   EditCell(6, 1);
   Type("12.5\r");
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 125);
-  EXPECT_EQ(dlg_->Grid->Cells[6][1], "12.5");
+  util::MainThread::Drain();
+  EXPECT_EQ(std::string(dlg_->Grid->Cells[6][1]), "12.5 kn");
   EditCell(9, 2);
   PrimaryRoute.wp[1].turn = 40;
   Type("0\r");
@@ -158,7 +164,8 @@ TEST_F(TWpDlgTest, RightClickTogglesBetweenOwnValueAndDefault) {
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 0) << "the route default applies";
   dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 100) << "the default copied into the waypoint";
-  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0");
+  EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0 kn");
+  EXPECT_EQ(dlg_->Caption.get().substr(0, 13), "    3 wp     ");
 }
 
 TEST_F(TWpDlgTest, GreatCircleOnlyForLegsBeyond300Nm) {
@@ -188,6 +195,163 @@ TEST_F(TWpDlgTest, WheelStepsWaitForTheCommit) {
   PrimaryRoute.wp[1].delay = 0;
   dlg_->WheelStep(11, 2, false);
   EXPECT_EQ(PrimaryRoute.wp[1].delay, 0) << "no stop below 0";
+}
+
+// Insert and Delete renumber the stored waypoints: the points after the
+// new one move up, those after a deleted one move down, the extra points
+// (501..) keep their numbers, and the positions stay with their points.
+TEST_F(TWpDlgTest, InsertAndDeleteRenumberTheStoredWaypoints) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-renumber");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  auto lat = [](int i) { return DegreesToUnits(nrm2deg(PrimaryRoute.wp[i].pos.y)); };
+  const int32_t a = lat(0), b = lat(1), c = lat(2);
+  for (uint16_t n : {1, 2, 3, 501}) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    PointBuffer.lat = n < 501 ? lat(n - 1) : 7;
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  using Points = std::vector<std::pair<int, int>>;  // number, latitude
+  auto stored = [] {
+    Points points;
+    ReadObjectPoints(9, [&](const PointRecord& p) {
+      points.emplace_back(p.number, p.lat);
+      return true;
+    });
+    return points;
+  };
+  dlg_->editWaypoints = true;
+  dlg_->InsertWaypoint(2);
+  const int32_t middle = lat(1);
+  ASSERT_NE(middle, b);
+  EXPECT_EQ(stored(), (Points{{1, a}, {2, middle}, {3, b}, {4, c}, {501, 7}}));
+  RouteMon.etaWaypoint = 3;
+  dlg_->DeleteWaypoint(3);  // the old second point
+  EXPECT_EQ(stored(), (Points{{1, a}, {2, middle}, {3, c}, {501, 7}}));
+  EXPECT_EQ(RouteMon.etaWaypoint, 2) << "still the last waypoint";
+  dlg_->DeleteWaypoint(2);
+  EXPECT_EQ(stored(), (Points{{1, a}, {2, c}, {501, 7}}));
+  RouteMon = RouteMonitor{};
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
+// Changed route defaults are stored with the first waypoint (radius, lane
+// and speed words), by themselves or together with a typed cell of another
+// row, whose own value is not lost.
+// A route loaded reversed: row r is stored point count - r + 1, so an
+// inserted point, a deleted one and a typed cell reach the stored points
+// from the other end.
+TEST_F(TWpDlgTest, AReversedRouteIsRenumberedFromTheOtherEnd) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-reversed");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  auto lat = [](int i) { return DegreesToUnits(nrm2deg(PrimaryRoute.wp[i].pos.y)); };
+  const int32_t p0 = lat(0), p1 = lat(1), p2 = lat(2);
+  for (uint16_t n = 1; n <= 3; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    PointBuffer.lat = lat(3 - n);
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  using Points = std::vector<std::pair<int, int>>;  // number, latitude
+  auto stored = [] {
+    Points points;
+    ReadObjectPoints(9, [&](const PointRecord& p) {
+      points.emplace_back(p.number, p.lat);
+      return true;
+    });
+    return points;
+  };
+  RouteDirectionForward = 0;
+  dlg_->editWaypoints = true;
+  dlg_->InsertWaypoint(2);
+  const int32_t middle = lat(1);
+  EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, middle}, {4, p0}}));
+  EditCell(6, 1);
+  Type("7.5\r");
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(9, 4, p), 0);
+  EXPECT_EQ(p.w[kPtSpeed], 75) << "row 1 is the last stored point";
+  dlg_->DeleteWaypoint(2);
+  EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, p0}}));
+  RouteDirectionForward = 1;
+  util::MainThread::Drain();
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
+// Hiding the editor commits a typed cell still waiting, and a route changed
+// while it was shown gets a new change time in its stored Id record; an
+// unchanged route keeps its time.
+TEST_F(TWpDlgTest, HidingCommitsAndMarksTheChangedRoute) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-hide");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  IdBuffer = {};
+  IdBuffer.type = kObjRoute;
+  IdBuffer.id = 9;
+  IdBuffer.time = 1000;
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  LegTable.routeChanged = false;
+  IdRecord route;
+  dlg_->Hide();
+  ASSERT_EQ(ReadIdRecord(kObjRoute, 9, route), 0);
+  EXPECT_EQ(route.time, 1000u) << "nothing changed";
+
+  dlg_->Show();
+  EditCell(6, 2);
+  Type("7.5");
+  EXPECT_EQ(PrimaryRoute.wp[1].speed, 0) << "still waiting";
+  const auto before = static_cast<uint32_t>(std::time(nullptr));
+  dlg_->Hide();
+  EXPECT_EQ(PrimaryRoute.wp[1].speed, 75);
+  ASSERT_EQ(ReadIdRecord(kObjRoute, 9, route), 0);
+  EXPECT_GE(route.time, before);
+  EXPECT_FALSE(LegTable.routeChanged);
+  util::MainThread::Drain();
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+}
+
+TEST_F(TWpDlgTest, ChangedDefaultsAreStoredInTheFirstPoint) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-defaults");
+  util::SetProgramFolder(folder.str());
+  ASSERT_TRUE(InitUserDatabase());
+  for (uint16_t n = 1; n <= 3; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = 9;
+    PointBuffer.number = n;
+    ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  }
+  auto typeDefault = [&](TEdit* edit, const char* text) {
+    edit->Text = text;
+    WORD key = '0';
+    edit->OnKeyUp(edit, key, TShiftState());
+  };
+  PointRecord p;
+  typeDefault(dlg_->edSpd, "12.5");
+  CommitCellEdit();
+  ASSERT_EQ(ReadPointRecord(9, 1, p), 0);
+  EXPECT_EQ(p.w[kPtCpValue], 125);
+  EXPECT_EQ(p.w[kPtCpKind], 10);
+  EXPECT_EQ(p.w[kPtTurnRadius], 10);
+  EXPECT_FALSE(LegTable.defaultsChanged);
+
+  typeDefault(dlg_->edIdx, "0.3");
+  EditCell(6, 3);
+  Type("7.5\r");
+  ASSERT_EQ(ReadPointRecord(9, 1, p), 0);
+  EXPECT_EQ(p.w[kPtCpKind], 30);
+  EXPECT_EQ(p.w[kPtCpValue], 125);
+  ASSERT_EQ(ReadPointRecord(9, 3, p), 0);
+  EXPECT_EQ(p.w[kPtSpeed], 75);
+  Settings.wp_index_std = 0;
+  CloseUserDatabase();
+  util::SetProgramFolder("");
 }
 
 TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
