@@ -127,7 +127,9 @@ TEST_F(ChartEventsTest, FramesFromDrawingThreadsAreNeverLost) {
   while (running > 0)
     if (TakeFlag(ChartEvents.mainViewFrameReady)) ++takes;
   for (auto& th : threads) th.join();
-  TakeFlag(ChartEvents.mainViewFrameReady);
+  // On a loaded machine the threads may finish before the loop above takes
+  // anything: the frames reported last are then seen by this take.
+  if (TakeFlag(ChartEvents.mainViewFrameReady)) ++takes;
   EXPECT_FALSE(ChartEvents.mainViewFrameReady);
   EXPECT_GT(takes, 0);
   EXPECT_EQ(ChartEvents.mainViewEvents - before, uint64_t{kThreads} * kFrames) << "the event count is exact";
