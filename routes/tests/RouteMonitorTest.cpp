@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -211,7 +212,10 @@ TEST_F(RouteMonitorTest, TheFinalWaypointAlertComesOnceAndAClosedRouteStartsAgai
   EXPECT_TRUE(Raised(2, kAlertFinalWaypoint));
   EXPECT_EQ(RouteMon.trackModeExitGrace, 3);
   alarms_.ClearAlert(2, kAlertFinalWaypoint);
-  alarms_.AcknowledgeAll();
+  // Every alert raised so far (the limit of a plain AcknowledgeAll is the
+  // time the list was last copied for display, which this test never does).
+  const double everything = std::numeric_limits<double>::max();
+  alarms_.AcknowledgeAll(&everything);
   RouteMon.Tick();
   EXPECT_FALSE(Raised(2, kAlertFinalWaypoint)) << "once per activation";
 
