@@ -98,6 +98,8 @@ struct SafetySettings {
 };
 // The chart display's defaults (30 m contours and depth, ...).
 void DefaultSafetySettings(SafetySettings* out);
+// The word of the record that goes to a display parameter, -1 for none.
+int SafetySettingsWord(int parameter);
 
 // The values a view is started with.
 struct TMapViewInitialValues {

@@ -63,6 +63,12 @@ constexpr uint32_t kPaletteIds[5] = {0, 3, 4, 3, 4};
 
 }  // namespace
 
+int SafetySettingsWord(int parameter) {
+  for (const SafetyWord& w : kSafetyWords)
+    if (w.param == parameter) return w.word;
+  return -1;
+}
+
 HRESULT MapView::SetDisplayParam(com::DISPID key, const com::Variant& value) {
   std::lock_guard<std::mutex> lock(paramsLock_);
   return AddDispParam(&displayParams_, key, &value);
