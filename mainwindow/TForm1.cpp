@@ -4,6 +4,8 @@
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "chartview/DisplayPresets.h"
+#include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
@@ -257,6 +259,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   MakeLabel(this, pnSafety, 6, 60, "Safety depth");
   edSafetyDepth = MakeEdit(this, pnSafety, 140, 56, 100);
 
+  BuildChartSettingsPanel();
+
   ckHideX = new TCheckBox(this);
   ckHideX->Parent = MainPanel;
   ckHideX->SetBounds(8, 468, 120, 20);
@@ -335,6 +339,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 TForm1::~TForm1() {
   SetStartupHooks({});
   SetLngMessageHooks({});
+  SetMapConfigHooks({});
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
   if (hatchBitmap_) DeleteObject(hatchBitmap_);
@@ -368,6 +373,10 @@ void TForm1::InstallShellHooks() {
     edSafetyDepth->Text = depth;
   };
   startup.closeSerialPorts = [] { CloseSerialPorts(); };
+  startup.loadDisplayPresets = [] {
+    CheckSdkVersion();
+    LoadDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion());
+  };
   SetStartupHooks(std::move(startup));
 
   LngMessageHooks messages;

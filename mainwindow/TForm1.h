@@ -48,16 +48,24 @@ namespace vcl {
 class TBitmap;
 class TButton;
 class TCheckBox;
+class TComboBox;
+class TDateTimePicker;
 class TEdit;
 class TLabel;
 class TPaintBox;
 class TPanel;
+class TRadioButton;
 class TRadioGroup;
 class TSpeedButton;
 class TStringList;
 class TToolBar;
 class TToolButton;
+class TUpDown;
 }  // namespace vcl
+
+namespace util {
+class TIniFile;
+}  // namespace util
 
 namespace instruments {
 class TiThreadTimers;
@@ -298,6 +306,73 @@ class TForm1 : public vcl::TForm {
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
 
+  // --- chart display settings (TForm1ChartDisplay.cpp) ------------------------------
+  // The preset buttons "B", "S", "1", "2", "3" (presets 0..4), the
+  // presentation buttons and the switches the safety values read.
+  vcl::TPanel* pnCSPresets;
+  vcl::TRadioButton *rbBase, *rbStd, *rbFull1, *rbFull2, *rbFull3;
+  vcl::TSpeedButton *btnS52, *btnInt1;
+  vcl::TCheckBox* ckNoAlarm;      // "Standby Mode"
+  vcl::TCheckBox* ckSafeHazards;  // "Auto danger display"
+  vcl::TPanel* pnChartTimer;      // seconds since the last application
+  // Pushes the current preset and the safety values to the main view, then
+  // to the overview; the alert "Refer to paper charts" follows the chart
+  // notice state.
+  void ApplyChartDisplaySettings();
+  void ApplyOverviewDisplaySettings();
+  void LockAutoDangerDisplay();
+  // The four date pickers and settings 28, 29, 31, 32 in step with the
+  // chosen periods and today; true when a picker was set.
+  bool UpdateDateDependentRange();
+  // Preset selection (radio buttons and the "Std" tool buttons).
+  void rbBaseClick(vcl::TObject* Sender);
+  void rbStdClick(vcl::TObject* Sender);
+  void rbFull1Click(vcl::TObject* Sender);
+  void StdExecute(vcl::TObject* Sender);
+  void SelectDisplayPreset(int preset);
+  void btnS52Click(vcl::TObject* Sender);
+  void btnInt1Click(vcl::TObject* Sender);
+  // The 1 s tick's part: the apply countdown, the periods, the overview.
+  void ChartDisplaySecondTick();
+  // Seconds to the next application after a settings change (0: none).
+  int ApplySettingsCountdown = 0;
+  // Any light setting on in the current preset (the light drawing reads it).
+  bool lightFeatures = false;
+  // The scale level index of the last application.
+  int lastAppliedScaleLevel = 17;
+  // 1 while the legend reports a chart of a kind that is not primary in use.
+  int ChartNoticeState = 0;
+  // The "Std" button's hint without its category text (language texts).
+  std::string StandardDisplayHint;
+  int chartTimerSeconds = 0;
+  // Applications made (tests count them).
+  uint64_t chartDisplayApplications = 0;
+  // The route range for "route date range" (null: today to today).
+  std::function<bool(double* first, double* last)> routeDateRange;
+  // --- the chart settings panel (TForm1ChartSettings.cpp) ---------------------------
+  vcl::TPanel* pnCSMain;
+  vcl::TPanel *pnCSPage1, *pnCSPage2, *pnCSPage3, *pnCSPage4;
+  vcl::TRadioButton *rbCSPage1, *rbCSPage2, *rbCSPage3, *rbCSPage4;
+  vcl::TLabel *lblCSPage, *lblCSFourShadesLine2, *lblCSContourShallowDeep, *lblCSDateDep, *lblCSUpdate,
+      *lblCSDateDash, *lblCSUpdateDash;
+  vcl::TEdit *edCSShallowCont, *edCSDeepCont;
+  vcl::TUpDown *udCSShallowCont, *udCSDeepCont;
+  vcl::TComboBox *cbCSDateDep, *cbCSUpdate;
+  vcl::TDateTimePicker *dtpCSDateDepStart, *dtpCSDateDepStop, *dtpCSUpdateStart, *dtpCSUpdateStop;
+  // The panel's check boxes by the id of their setting (null: none).
+  std::array<vcl::TCheckBox*, 34> csCheck{};
+  void ShowChartSettings();
+  void ShowChartSettingsPage(int page);
+  // Texts of the panel from a language file (null: nothing).
+  void LoadChartSettingsTexts(const util::TIniFile* languageFile);
+  void ckCSClick(vcl::TObject* Sender);
+  void cbCSChange(vcl::TObject* Sender);
+  void dtpCSChange(vcl::TObject* Sender);
+  void edCSContKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void udCSContChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void rbCSPageClick(vcl::TObject* Sender);
+  void TabChartShow(vcl::TObject* Sender);
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -345,6 +420,14 @@ class TForm1 : public vcl::TForm {
   // The start-up's initial values that exist: the settings-load error
   // state around them, the start position from the past track.
   void LoadInitialValues();
+  // The chart settings panel and the preset buttons (constructor).
+  void BuildChartSettingsPanel();
+  void AssignChartSettingTags();
+  // Start-up: the presets applied to the views once they exist.
+  void ApplyDisplayPresetsStep();
+  void UpdateDisplayModeButton();
+  uint64_t lastContourKeyMs_ = 0;
+  bool stdGuard_ = false;
 
   OwnShipCadence ownShipCadence_;
   uint64_t sentencesAtLastUpdate_ = 0;

@@ -117,6 +117,7 @@ void TForm1::iTimers1Timer3(TObject*) {
     StartupComplete = true;
     SendDisplayCommand(36);
     SetUpViewsForTheScreen();
+    ApplyDisplayPresetsStep();
     SplashProgress("System Ready");
     CentreViewsOnOwnShip();
     SplashProgress("Charts Ready");
@@ -141,6 +142,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   CountDownChartRelease();
   CountDownSensorTimeouts();
   CountOperatorInactivity();
+  ChartDisplaySecondTick();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 

@@ -217,6 +217,9 @@ void StartupInitialisation() {
   // monitor file.
   ReadSettingsFiles();
 
+  // 18. The display presets.
+  if (Hooks().loadDisplayPresets) Hooks().loadDisplayPresets();
+
   // 19. Safety fields of the main window.
   if (Hooks().showSafetyFields)
     Hooks().showSafetyFields(util::Format(" %.1f m", Settings.draught / 10.0),

@@ -42,6 +42,9 @@ struct StartupHooks {
   std::function<std::vector<std::string>()> hostAddresses;
   // Closes the serial ports (CloseDevices).
   std::function<void()> closeSerialPorts;
+  // Step 18: builds the five display presets and reads them from the
+  // program folder's "ViewGroups.ini" and "MapConfig.ini".
+  std::function<void()> loadDisplayPresets;
 };
 
 // Installs the hooks (an empty struct removes them).

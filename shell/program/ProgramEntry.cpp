@@ -18,6 +18,8 @@
 #include "charts/forms/TSupplementaryDlg.h"
 #include "charts/forms/TUpdateMsgDlg.h"
 #include "charts/forms/TdlgDBexport.h"
+#include "chartview/DisplayPresets.h"
+#include "chartview/KernelAccess.h"
 #include "chartview/forms/TDngHighlightDlg.h"
 #include "chartview/forms/TInt1Dic.h"
 #include "chartview/forms/TLegend.h"
@@ -166,6 +168,7 @@ void InstallProgramHandlers() {
   SettingsContext.routePlanningLinkExists = false;
   SaveSettingsHooks hooks;
   hooks.restoreSystemColours = &RestoreSystemColours;
+  hooks.saveDisplayPresets = [] { SaveDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion()); };
   SetSaveSettingsHooks(std::move(hooks));
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();

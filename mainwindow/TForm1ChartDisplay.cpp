@@ -1,0 +1,282 @@
+// The chart display settings application: the current display preset (its
+// viewing-group tree and settings table), the ship's safety values and a
+// few main-window switches pushed into the main view and the overview; the
+// preset selection; the display-mode ("Std") buttons; the date-dependent
+// and update-review periods; the 1 s tick's apply countdown.
+#include <cmath>
+#include <exception>
+
+#include "alerts/AlarmManager.h"
+#include "alerts/TAlarmList.h"
+#include "chartview/ChartDisplaySettings.h"
+#include "chartview/DisplayParameters.h"
+#include "chartview/DisplayPresets.h"
+#include "chartview/KernelAccess.h"
+#include "chartview/MapView.h"
+#include "chartview/TMapConfig.h"
+#include "chartview/TMapViewingGroup.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/TWaypointPanel.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TDateTimePicker.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "routes/RouteTypes.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+// The alert the chart notice state raises, and its instance (no instance:
+// the alert id + 1000).
+constexpr int kPaperChartsAlert = 1026;
+constexpr int kPaperChartsInstance = kPaperChartsAlert + 1000;
+
+// Today as a whole day number.
+double Today() { return std::floor(util::Now()); }
+
+}  // namespace
+
+// The active route checked again at the next chart refresh, unless it is
+// being edited: a new date-dependent period may show other dangers.
+void MarkActiveRouteForCheck() {
+  if (ActiveRoute && ActiveRoute->number != 0 && ActiveRoute->state != 3) ActiveRoute->checkCountdown = -1;
+}
+
+namespace {
+
+}  // namespace
+
+void TForm1::ApplyChartDisplaySettings() {
+  MapView* view = mainView();
+  if (!view || !CurrentMapConfig) return;
+  ++chartDisplayApplications;
+  TMapViewingGroup& tree = ViewingGroupPresets[CurrentPresetIndex];
+  view->BeginUpdate();
+  LockAutoDangerDisplay();
+  ChartSafetyValues values;
+  values.safetyContour = Settings.safety;
+  values.safetyDepth = Settings.safety_depth;
+  values.standby = ckNoAlarm->Checked;
+  values.harbourContour = Settings.harbour_mode_safety_contour;
+  values.connHeight = Settings.conn_height;
+  values.scaleLevelIndex = scaleLevel;
+  SafetySettings safety;
+  FillMainSafetySettings(*CurrentMapConfig, tree, values, &safety);
+  view->SetSafetySettings(safety);
+  chartTimerSeconds = 0;
+  ApplyOverviewDisplaySettings();
+  UpdateDisplayModeButton();
+  view->SetViewingGroups(tree);
+  if (CurrentMapConfig->SyncFromViewingGroup(tree)) ShowChartSettings();
+  DisplayParameters block;
+  block.Clear();
+  CurrentMapConfig->CollectParameterOverrides(&block);
+  view->SetDisplayParameters(block);
+  CurrentMapConfig->ApplyToView(view);
+  const TMapConfig& c = *CurrentMapConfig;
+  const double reviewStart = c.GetDouble(kCfgUpdRevStart);
+  const double reviewStop = c.GetDouble(kCfgUpdRevStop);
+  view->SetViewingDateRange(c.GetInt(kCfgUpdRevIndex) != 0, &reviewStart, c.GetInt(kCfgUpdRevIndex) != 10,
+                            &reviewStop);
+  // The route highlight joins while the route check shows its dangers
+  // (no route monitoring panel in view) or the alert list lists alerts.
+  const bool routePanelHidden = !WpPanel || !WpPanel->Visible;
+  const bool alertsListed =
+      AlarmList && AlarmList->Visible && AlarmManagerInstance && !AlarmManagerInstance->Alerts().empty();
+  const int32_t routeWord =
+      (Settings.routeHighlightSwitch && routePanelHidden) || alertsListed ? Settings.route_highlight : 0;
+  view->SetHighlightMode(Settings.agnd_highlight, routeWord);
+  if (MapView* over = overview()) over->SetDisplayOptions(OverviewDisplayOptions().data());
+  view->SetDisplayOptions(MainDisplayOptions(Settings.pres_mode == 0, rbBase->Checked).data());
+  view->EndUpdate();
+  ShowChartSettings();
+  lightFeatures = LightFeaturesOn(c);
+  lastAppliedScaleLevel = scaleLevel;
+  if (AlarmManagerInstance) {
+    if (ChartNoticeState == 1)
+      AlarmManagerInstance->RaiseAlert(kPaperChartsInstance, kPaperChartsAlert, "");
+    else
+      AlarmManagerInstance->ClearAlert(kPaperChartsInstance, kPaperChartsAlert);
+  }
+}
+
+void TForm1::ApplyOverviewDisplaySettings() {
+  MapView* over = overview();
+  if (!over || !CurrentMapConfig) return;
+  over->BeginUpdate();
+  ChartSafetyValues values;
+  values.safetyContour = Settings.safety;
+  values.safetyDepth = Settings.safety_depth;
+  values.standby = ckNoAlarm->Checked;
+  values.harbourContour = Settings.harbour_mode_safety_contour;
+  SafetySettings safety;
+  FillOverviewSafetySettings(*CurrentMapConfig, values, &safety);
+  over->SetSafetySettings(safety);
+  // The overview keeps its own category and never shows texts or the
+  // mariner's selections.
+  TMapViewingGroup tree;
+  if (over->GetViewingGroups(&tree)) {
+    tree.SwitchOff(1000, true, false);
+    tree.SwitchOff(2000, true, false);
+    over->SetViewingGroups(tree);
+  }
+  over->EndUpdate();
+}
+
+void TForm1::LockAutoDangerDisplay() {
+  if (!Settings.always_show_safe_hazards) return;
+  ckSafeHazards->Checked = true;
+  ckSafeHazards->Enabled = false;
+  Settings.auto_safe_haz = 1;
+}
+
+void TForm1::UpdateDisplayModeButton() {
+  const DisplayModeLook look = DisplayModeOf(ViewingGroupPresets[CurrentPresetIndex], CurrentPresetIndex);
+  for (TToolButton* b : {StdBtn, StdBtn2}) {
+    if (b->ImageIndex != look.image) {
+      b->ImageIndex = look.image;
+      b->Hint = std::string(look.hintPrefix) + StandardDisplayHint;
+    }
+    if (b->Down != look.down) b->Down = look.down;
+  }
+}
+
+bool TForm1::UpdateDateDependentRange() {
+  bool changed = false;
+  if (!CurrentMapConfig) return false;
+  TMapConfig& c = *CurrentMapConfig;
+  try {
+    const double today = Today();
+    // Sets a picker and its setting to `day` when either differs.
+    auto follow = [&](TDateTimePicker* picker, int id, double day) {
+      if (std::floor(double(picker->Date)) == day && c.GetDouble(id) == day) return false;
+      picker->Date = day;
+      c.SetDouble(id, day);
+      changed = true;
+      return true;
+    };
+    // The shown date of a custom period: the setting itself.
+    auto show = [&](TDateTimePicker* picker, double day) {
+      if (std::floor(double(picker->Date)) == day) return;
+      picker->Date = day;
+      changed = true;
+    };
+
+    const int dateDep = cbCSDateDep->ItemIndex;
+    if (dateDep == kPeriodCount - 1) {
+      show(dtpCSDateDepStart, c.GetDouble(kCfgDateDepStart));
+      show(dtpCSDateDepStop, c.GetDouble(kCfgDateDepStop));
+    } else {
+      std::optional<DayRange> route;
+      double first = 0, last = 0;
+      if (dateDep == kPeriodCount - 2 && routeDateRange && routeDateRange(&first, &last))
+        route = DayRange{std::floor(first), std::floor(last)};
+      const DayRange r = DateDependentPeriod(dateDep, today, route);
+      bool moved = follow(dtpCSDateDepStart, kCfgDateDepStart, r.start);
+      moved = follow(dtpCSDateDepStop, kCfgDateDepStop, r.stop) || moved;
+      if (moved) MarkActiveRouteForCheck();
+    }
+
+    const int review = cbCSUpdate->ItemIndex;
+    if (review == kPeriodCount - 1) {
+      // Day 0 shows as day 1 (31 December 1899); the settings stay.
+      show(dtpCSUpdateStart, c.GetDouble(kCfgUpdRevStart) == 0 ? 1.0 : c.GetDouble(kCfgUpdRevStart));
+      show(dtpCSUpdateStop, c.GetDouble(kCfgUpdRevStop) == 0 ? 1.0 : c.GetDouble(kCfgUpdRevStop));
+      dtpCSUpdateStart->Enabled = true;
+      dtpCSUpdateStop->Enabled = true;
+    } else if (review > 0) {
+      dtpCSUpdateStart->Enabled = false;
+      dtpCSUpdateStop->Enabled = false;
+      const DayRange r = UpdateReviewPeriod(review, today);
+      follow(dtpCSUpdateStart, kCfgUpdRevStart, r.start);
+      follow(dtpCSUpdateStop, kCfgUpdRevStop, r.stop);
+    }
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TForm1::UpdateDateDependentRange> ") + e.what());
+  }
+  return changed;
+}
+
+void TForm1::SelectDisplayPreset(int preset) {
+  MapView* view = mainView();
+  if (view) view->BeginUpdate();
+  SelectPreset(preset);
+  ShowChartSettings();
+  if (view) view->SetDisplayCategory(PresetCategory(preset));
+  ApplyChartDisplaySettings();
+  if (view) view->EndUpdate();
+}
+
+void TForm1::rbBaseClick(TObject*) { SelectDisplayPreset(0); }
+
+void TForm1::rbStdClick(TObject*) {
+  if (stdGuard_) return;
+  SelectDisplayPreset(1);
+}
+
+void TForm1::rbFull1Click(TObject*) {
+  int preset = 2;
+  if (rbFull2->Checked)
+    preset = 3;
+  else if (rbFull3->Checked)
+    preset = 4;
+  else if (!rbFull1->Checked)
+    rbFull1->Checked = true;  // fires this handler again, which selects preset 2
+  if (preset == 2 && !rbFull1->Checked) return;
+  SelectDisplayPreset(preset);
+}
+
+void TForm1::StdExecute(TObject*) {
+  // Preset 1 back to the standard display when its root is intact.
+  TMapViewingGroup& tree = ViewingGroupPresets[1];
+  if (tree.Number == 0 && !tree.Children.empty()) SetPresetDefaultCategory(&tree, 1);
+  stdGuard_ = true;
+  rbStd->Checked = true;
+  stdGuard_ = false;
+  SelectDisplayPreset(1);
+}
+
+void TForm1::btnS52Click(TObject*) {
+  Settings.pres_mode = 0;
+  if (mainView()) mainView()->SetPresentation(true);
+  ApplyChartDisplaySettings();
+}
+
+void TForm1::btnInt1Click(TObject*) {
+  Settings.pres_mode = 1;
+  if (mainView()) mainView()->SetPresentation(false);
+  ApplyChartDisplaySettings();
+}
+
+void TForm1::ChartDisplaySecondTick() {
+  ++chartTimerSeconds;
+  pnChartTimer->Caption = util::Format("%d", chartTimerSeconds);
+  if (ApplySettingsCountdown > 0 && --ApplySettingsCountdown == 0 && mainView()) {
+    mainView()->BeginUpdate();
+    ApplyChartDisplaySettings();
+    mainView()->EndUpdate();
+  }
+  UpdateDateDependentRange();
+  ApplyOverviewDisplaySettings();
+}
+
+void TForm1::ApplyDisplayPresetsStep() {
+  // The radio button of the current preset, checked without its click.
+  TRadioButton* buttons[kPresetCount] = {rbBase, rbStd, rbFull1, rbFull2, rbFull3};
+  TNotifyEvent saved = buttons[CurrentPresetIndex]->OnClick;
+  buttons[CurrentPresetIndex]->OnClick = nullptr;
+  buttons[CurrentPresetIndex]->Checked = true;
+  buttons[CurrentPresetIndex]->OnClick = saved;
+  if (mainView()) mainView()->SetDisplayCategory(PresetCategory(CurrentPresetIndex));
+  ApplyChartDisplaySettings();
+}
+
+}  // namespace kovren
