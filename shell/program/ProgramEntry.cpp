@@ -20,6 +20,7 @@
 #include "charts/forms/TdlgDBexport.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
+#include "platform/util/Paths.h"
 #include "chartview/forms/TDngHighlightDlg.h"
 #include "chartview/forms/TInt1Dic.h"
 #include "chartview/forms/TLegend.h"

@@ -1,0 +1,291 @@
+// The chart display settings through the real main window: the presets
+// read at start-up and applied to the views, the chart settings panel's
+// clicks reaching the views once two 1 s ticks later, the preset buttons,
+// the display-mode button, the safety values, the paper-charts alert and
+// the period lists.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "alerts/AlarmManager.h"
+#include "chartview/DisplayPresets.h"
+#include "chartview/MapView.h"
+#include "chartview/TMapConfig.h"
+#include "chartview/TMapViewingGroup.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TDateTimePicker.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TUpDown.h"
+#include "sensors/OutputThreads.h"
+#include "shell/Settings.h"
+#include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+class ChartDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    StartupComplete = false;
+    MainLoopReady = false;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupFailed = false;
+    for (auto& c : MapConfigs) c.BuildDefaults();
+    SelectPreset(2);
+    Write("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n");
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    MainLoopReady = false;
+    if (form_) form_->Free();
+    util::SetProgramFolder("");
+    for (auto& c : MapConfigs) c.BuildDefaults();
+    SelectPreset(2);
+    DisplayConfigChanged = false;
+    Settings.pres_mode = 0;
+  }
+  void Write(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/" + name, text).ok());
+  }
+  // Makes the window and runs the start-up to the main loop.
+  void Start() {
+    form_ = new TForm1(nullptr);
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    ASSERT_NE(form_->mainView(), nullptr);
+  }
+  TMapViewingGroup MainTree() const {
+    TMapViewingGroup t;
+    form_->mainView()->GetViewingGroups(&t);
+    return t;
+  }
+  float Param(MapView* v, int p) const {
+    com::Variant out;
+    v->GetDisplayParam(p, &out);
+    if (auto f = out.Get<VT_R4>()) return *f;
+    if (auto i = out.Get<VT_I4>()) return static_cast<float>(*i);
+    return -1;
+  }
+
+  kovren::testing::TempFolder folder_{"kovren-chartdisplay"};
+  ScriptedDialogs dialogs_;
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(ChartDisplayTest, StartUpReadsTheFivePresetsAndAppliesTheCurrentOne) {
+  Write("ViewGroups.ini", "[2]\r\n27070=0\r\n[3]\r\n1100=0\r\n");
+  Write("MapConfig.ini", "[2]\r\nlights_character=1\r\nshallow_contour=6\r\n[4]\r\ngrid_lines=1\r\n");
+  Start();
+  EXPECT_EQ(CurrentPresetIndex, 2);
+  EXPECT_TRUE(form_->rbFull1->Checked);
+  EXPECT_GE(form_->chartDisplayApplications, 1u);
+  // The preset's tree, with the setting's groups synchronised and applied.
+  EXPECT_TRUE(MapConfigs[2].GetBool(kCfgLightsCharacter) == ViewingGroupPresets[2].IsOn(1220, false));
+  EXPECT_FALSE(MapConfigs[3].GetBool(kCfgImportantText)) << "follows its own tree's 1100";
+  EXPECT_TRUE(MapConfigs[4].GetBool(kCfgGridLines));
+  const TMapViewingGroup tree = MainTree();
+  EXPECT_FALSE(tree.IsOn(27070, false));
+  EXPECT_TRUE(tree.IsOn(30000, false));
+  EXPECT_EQ(Param(form_->mainView(), 0), 6.0f) << "shallow contour";
+  // The overview never shows texts or mariner's selections.
+  TMapViewingGroup over;
+  ASSERT_TRUE(form_->overview()->GetViewingGroups(&over));
+  EXPECT_TRUE(over.IsOff(1000, true));
+  EXPECT_TRUE(over.IsOff(2000, true));
+  EXPECT_EQ(Param(form_->overview(), 0), 6.0f);
+  // The panel shows the table.
+  EXPECT_TRUE(form_->csCheck[kCfgGridLines] != nullptr);
+  EXPECT_EQ(form_->csCheck[kCfgLightsCharacter]->Checked.get(), MapConfigs[2].GetBool(kCfgLightsCharacter));
+  EXPECT_EQ(form_->udCSShallowCont->Position.get(), 6);
+}
+
+TEST_F(ChartDisplayTest, PanelClicksReachTheChartOnceTwoTicksLater) {
+  Start();
+  form_->iTimers1Timer3(nullptr);
+  form_->iTimers1Timer3(nullptr);
+  const uint64_t before = form_->chartDisplayApplications;
+  form_->csCheck[kCfgLightsCharacter]->Checked = true;
+  form_->csCheck[kCfgDangersAll]->Checked = true;
+  form_->csCheck[kCfgCablesAndPipes]->Checked = true;
+  EXPECT_EQ(form_->chartDisplayApplications, before) << "nothing reaches the chart at the click";
+  EXPECT_TRUE(DisplayConfigChanged);
+  EXPECT_TRUE(ViewingGroupPresets[2].IsOn(1220, false));
+  EXPECT_EQ(form_->ApplySettingsCountdown, 2);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->chartDisplayApplications, before);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->chartDisplayApplications, before + 1) << "one application for the three clicks";
+  EXPECT_TRUE(MainTree().IsOn(1220, false));
+  EXPECT_TRUE(MainTree().IsOn(12, false));
+  form_->iTimers1Timer3(nullptr);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->chartDisplayApplications, before + 1) << "nothing more to apply";
+}
+
+TEST_F(ChartDisplayTest, PresetButtonsAndTheDisplayModeButton) {
+  Start();
+  form_->StandardDisplayHint = "Display mode";
+  form_->rbBase->Checked = true;
+  EXPECT_EQ(CurrentPresetIndex, 0);
+  EXPECT_EQ(CurrentMapConfig, &MapConfigs[0]);
+  EXPECT_EQ(form_->mainView()->displayCategory(), 0);
+  EXPECT_EQ(form_->StdBtn->ImageIndex.get(), 38);
+  EXPECT_EQ(form_->StdBtn2->ImageIndex.get(), 38);
+  EXPECT_EQ(form_->StdBtn->Hint.get(), "Base display. Display mode");
+  EXPECT_FALSE(form_->StdBtn->Down);
+  EXPECT_FALSE(MainTree().IsOn(20000, false));
+
+  form_->StdExecute(form_->StdBtn);
+  EXPECT_EQ(CurrentPresetIndex, 1);
+  EXPECT_TRUE(form_->rbStd->Checked);
+  EXPECT_EQ(form_->StdBtn->ImageIndex.get(), 39);
+  EXPECT_EQ(form_->StdBtn->Hint.get(), "Standard display. Display mode");
+  EXPECT_TRUE(form_->StdBtn->Down);
+  EXPECT_TRUE(form_->StdBtn2->Down);
+
+  form_->rbFull3->Checked = true;
+  EXPECT_EQ(CurrentPresetIndex, 4);
+  EXPECT_EQ(form_->StdBtn->ImageIndex.get(), 1);
+  EXPECT_EQ(form_->StdBtn->Hint.get(), "Other display. Display mode");
+  EXPECT_FALSE(form_->StdBtn->Down);
+  // Each preset keeps its own settings.
+  form_->csCheck[kCfgGridLines]->Checked = true;
+  EXPECT_TRUE(MapConfigs[4].GetBool(kCfgGridLines));
+  form_->rbFull2->Checked = true;
+  EXPECT_EQ(CurrentPresetIndex, 3);
+  EXPECT_FALSE(form_->csCheck[kCfgGridLines]->Checked) << "the panel shows preset 3's table";
+}
+
+TEST_F(ChartDisplayTest, SafetyValuesScaleLevelPresentationAndThePaperChartsAlert) {
+  Start();
+  Settings.safety = 30;
+  Settings.harbour_mode_safety_contour = 5;
+  form_->ckNoAlarm->Checked = true;
+  form_->scaleLevel = 12;
+  form_->ApplyChartDisplaySettings();
+  EXPECT_EQ(Param(form_->mainView(), 1), 5.0f);
+  EXPECT_EQ(Param(form_->overview(), 1), 5.0f);
+  EXPECT_EQ(Param(form_->mainView(), 88), 1.0f);
+  form_->ckNoAlarm->Checked = false;
+  form_->scaleLevel = 13;
+  form_->ApplyChartDisplaySettings();
+  EXPECT_EQ(Param(form_->mainView(), 1), 30.0f);
+  EXPECT_EQ(Param(form_->mainView(), 88), 0.0f);
+  EXPECT_EQ(form_->lastAppliedScaleLevel, 13);
+
+  // INT 1: the position report names and berth numbers go off and grey.
+  form_->csCheck[kCfgPosReportNames]->Checked = true;
+  ASSERT_TRUE(CurrentMapConfig->GetBool(kCfgPosReportNames));
+  form_->btnInt1Click(form_->btnInt1);
+  EXPECT_FALSE(CurrentMapConfig->GetBool(kCfgPosReportNames));
+  EXPECT_FALSE(form_->csCheck[kCfgPosReportNames]->Checked);
+  EXPECT_FALSE(form_->csCheck[kCfgPosReportNames]->Enabled);
+  form_->btnS52Click(form_->btnS52);
+  EXPECT_TRUE(form_->csCheck[kCfgBerthNumber]->Enabled);
+  EXPECT_FALSE(CurrentMapConfig->GetBool(kCfgPosReportNames));
+
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  form_->ChartNoticeState = 1;
+  form_->ApplyChartDisplaySettings();
+  auto raised = AlarmManagerInstance->GetAlert(2026, 1026);
+  ASSERT_TRUE(raised.has_value());
+  EXPECT_TRUE(raised->active);
+  form_->ChartNoticeState = 0;
+  form_->ApplyChartDisplaySettings();
+  auto alert = AlarmManagerInstance->GetAlert(2026, 1026);
+  EXPECT_TRUE(!alert || !alert->active) << "rectified";
+}
+
+TEST_F(ChartDisplayTest, PeriodListsPickersAndContours) {
+  Start();
+  const double today = std::floor(util::Now());
+  EXPECT_EQ(form_->cbCSDateDep->Items->Strings[7], "2 weeks ahead");
+  EXPECT_EQ(form_->cbCSUpdate->Items->Strings[9], "1 year back");
+  EXPECT_EQ(form_->cbCSUpdate->Items->Strings[10], "custom date range");
+
+  form_->cbCSDateDep->ItemIndex = 6;
+  form_->cbCSChange(form_->cbCSDateDep);
+  EXPECT_EQ(CurrentMapConfig->GetInt(kCfgDateDepIndex), 6);
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgDateDepStart), today);
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgDateDepStop), today + 7);
+  EXPECT_EQ(std::floor(double(form_->dtpCSDateDepStop->Date)), today + 7);
+  EXPECT_FALSE(form_->dtpCSDateDepStart->Enabled);
+
+  // Update review "off": pickers hidden and left alone.
+  EXPECT_FALSE(form_->dtpCSUpdateStart->Visible);
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgUpdRevStart), 0.0);
+  form_->cbCSUpdate->ItemIndex = 10;
+  form_->cbCSChange(form_->cbCSUpdate);
+  EXPECT_TRUE(form_->dtpCSUpdateStart->Visible);
+  EXPECT_TRUE(form_->dtpCSUpdateStart->Enabled);
+  EXPECT_EQ(std::floor(double(form_->dtpCSUpdateStart->Date)), 1.0) << "31 December 1899";
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgUpdRevStart), 0.0) << "the settings stay";
+
+  // A stored index outside the list is clamped; the rest of the panel
+  // still follows the settings.
+  CurrentMapConfig->SetInt(kCfgDateDepIndex, 42);
+  CurrentMapConfig->SetBool(kCfgGridLines, true);
+  form_->ShowChartSettings();
+  EXPECT_EQ(form_->cbCSDateDep->ItemIndex.get(), 10);
+  EXPECT_EQ(CurrentMapConfig->GetInt(kCfgDateDepIndex), 10);
+  EXPECT_TRUE(form_->csCheck[kCfgGridLines]->Checked);
+  EXPECT_TRUE(form_->dtpCSDateDepStart->Enabled);
+
+  // A contour of 12.7 m shows as 12 and stays 12.7.
+  CurrentMapConfig->SetDouble(kCfgShallowContour, 12.7);
+  form_->ShowChartSettings();
+  EXPECT_EQ(form_->udCSShallowCont->Position.get(), 12);
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 12.7);
+  // Typing a contour: unit and comma taken, the setting follows.
+  for (auto [typed, metres] : {std::pair{"8 m", 8.0}, {"9,5", 9.0}, {"-3", 0.0}}) {
+    form_->edCSShallowCont->Text = typed;
+    WORD key = 0;
+    form_->edCSContKeyUp(form_->edCSShallowCont, key, {});
+    EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), metres) << typed;
+  }
+  form_->edCSShallowCont->Text = ",";
+  WORD key = 0;
+  form_->edCSContKeyUp(form_->edCSShallowCont, key, {});
+  EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), 0.0) << "nothing taken from \",\"";
+
+  // Page 4 shows page 1.
+  form_->rbCSPage4->Checked = true;
+  EXPECT_TRUE(form_->pnCSPage1->Visible);
+  EXPECT_FALSE(form_->pnCSPage4->Visible);
+  form_->rbCSPage3->Checked = true;
+  EXPECT_TRUE(form_->pnCSPage3->Visible);
+  EXPECT_FALSE(form_->pnCSPage1->Visible);
+}
+
+TEST_F(ChartDisplayTest, TheSettingsSaveWritesThePresetsWhenChanged) {
+  Start();
+  form_->csCheck[kCfgHighlightInfo]->Checked = true;
+  ASSERT_TRUE(DisplayConfigChanged);
+  ASSERT_TRUE(SaveDisplayPresets(folder_.str() + "/", 502));
+  util::TIniFile config(folder_.str() + "/MapConfig.ini");
+  EXPECT_EQ(config.ReadString("2", "highlight_info", ""), "1");
+  util::TIniFile groups(folder_.str() + "/ViewGroups.ini");
+  EXPECT_EQ(groups.ReadString("2", "31030", ""), "1");
+}
+
+}  // namespace
+}  // namespace kovren
