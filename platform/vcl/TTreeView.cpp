@@ -1,6 +1,8 @@
 #include "platform/vcl/TTreeView.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -343,6 +345,27 @@ TTreeNode* TTreeView::GetNodeAt(int X, int Y) const {
   auto* t = TreeOf(d_.get());
   QPoint p = t->viewport()->mapFrom(t, QPoint(X, Y));
   return NodeOf(t->itemAt(p));
+}
+
+THitTest TTreeView::GetHitTestInfoAt(int X, int Y) const {
+  auto* t = TreeOf(d_.get());
+  const QPoint p = t->viewport()->mapFrom(t, QPoint(X, Y));
+  QTreeWidgetItem* item = t->itemAt(p);
+  TTreeNode* node = NodeOf(item);
+  if (!item || !node) return htNowhere;
+  const QRect row = t->visualItemRect(item);
+  if (p.x() < row.left()) return htOnIndent;
+  int x = row.left();
+  if (images_ && node->ImageIndex >= 0) {
+    QSize icon = t->iconSize();
+    if (!icon.isValid() || icon.isEmpty()) icon = QSize(images_->Width, images_->Height);
+    // The picture with the item's frame margin on each side.
+    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    x += icon.width() + 2 * margin;
+    if (p.x() < x) return htOnIcon;
+  }
+  const int text = t->fontMetrics().horizontalAdvance(item->text(0)) + 8;
+  return p.x() < x + text ? htOnLabel : htToRight;
 }
 
 void TTreeView::FullExpand() { TreeOf(d_.get())->expandAll(); }

@@ -20,6 +20,9 @@ class TImageList;
 class TTreeNodes;
 class TTreeView;
 
+// Where a point lies on a tree view's row (GetHitTestInfoAt).
+enum THitTest { htNowhere, htOnIndent, htOnIcon, htOnLabel, htToRight };
+
 class TTreeNode {
  public:
   TTreeNode(TTreeNodes* owner, TTreeNode* parent);
@@ -140,6 +143,9 @@ class TTreeView : public TWinControl {
   TTVExpandedEvent OnCollapsed;
 
   TTreeNode* GetNodeAt(int X, int Y) const;
+  // The part of the row at (X, Y): the indent and expand button left of
+  // the node's picture, the picture, its text, or the row right of it.
+  THitTest GetHitTestInfoAt(int X, int Y) const;
   void FullExpand();
   void FullCollapse();
 
