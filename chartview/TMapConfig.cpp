@@ -116,6 +116,7 @@ int32_t OnOffForKind(bool on, int32_t kind) { return (kind == 2 ? !on : on) ? 1 
 }  // namespace
 
 void SetMapConfigHooks(MapConfigHooks hooks) { Hooks() = std::move(hooks); }
+MapConfigHooks GetMapConfigHooks() { return Hooks(); }
 
 TMapConfig::TMapConfig(TMapViewingGroup* tree) : tree_(tree) { BuildDefaults(); }
 

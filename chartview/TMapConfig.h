@@ -115,6 +115,7 @@ struct MapConfigHooks {
   std::function<void()> valueChanged;
 };
 void SetMapConfigHooks(MapConfigHooks hooks);
+MapConfigHooks GetMapConfigHooks();
 
 class TMapConfig {
  public:

@@ -339,7 +339,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 TForm1::~TForm1() {
   SetStartupHooks({});
   SetLngMessageHooks({});
-  SetMapConfigHooks({});
+  MapConfigHooks configHooks = GetMapConfigHooks();
+  configHooks.valueChanged = nullptr;
+  SetMapConfigHooks(configHooks);
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
   if (hatchBitmap_) DeleteObject(hatchBitmap_);

@@ -347,6 +347,8 @@ class TForm1 : public vcl::TForm {
   int chartTimerSeconds = 0;
   // Applications made (tests count them).
   uint64_t chartDisplayApplications = 0;
+  // A preset was selected (the viewing groups dialog follows it).
+  std::function<void()> presetSelected;
   // The route range for "route date range" (null: today to today).
   std::function<bool(double* first, double* last)> routeDateRange;
   // --- the chart settings panel (TForm1ChartSettings.cpp) ---------------------------

@@ -213,6 +213,7 @@ void TForm1::SelectDisplayPreset(int preset) {
   if (view) view->SetDisplayCategory(PresetCategory(preset));
   ApplyChartDisplaySettings();
   if (view) view->EndUpdate();
+  if (presetSelected) presetSelected();
 }
 
 void TForm1::rbBaseClick(TObject*) { SelectDisplayPreset(0); }

@@ -288,7 +288,7 @@ void TForm1::BuildChartSettingsPanel() {
   ShowChartSettingsPage(1);
 
   // The settings table tells the window of its changes.
-  MapConfigHooks hooks;
+  MapConfigHooks hooks = GetMapConfigHooks();
   hooks.valueChanged = [this] { ApplySettingsCountdown = 2; };
   SetMapConfigHooks(std::move(hooks));
   // The texts and values of the table until the first language loading.

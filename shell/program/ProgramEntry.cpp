@@ -21,6 +21,7 @@
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/TPanel.h"
 #include "chartview/forms/TDngHighlightDlg.h"
 #include "chartview/forms/TInt1Dic.h"
 #include "chartview/forms/TLegend.h"
@@ -160,6 +161,35 @@ bool HandleEntryException(const std::exception& e) {
   return true;
 }
 
+// The viewing groups dialog between the settings tables and the main
+// window.
+static void InstallDisplayConfigHooks() {
+  MapConfigHooks config = GetMapConfigHooks();
+  config.viewGroupsApplying = [] { return ViewGroupsDlg && ViewGroupsDlg->Applying; };
+  config.viewGroupsSwitched = [] {
+    if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(true);
+  };
+  SetMapConfigHooks(config);
+  if (!ViewGroupsDlg) return;
+  ViewGroupsDlgHooks& h = ViewGroupsDlg->hooks;
+  h.mainWindowExists = [] { return Form1 != nullptr; };
+  h.showChartSettings = [] {
+    if (Form1) Form1->ShowChartSettings();
+  };
+  h.startApplyCountdown = [] {
+    if (Form1) Form1->ApplySettingsCountdown = 2;
+  };
+  h.anchor = [](int* height, int* left) {
+    if (!Form1) return;
+    *height = Form1->Height;
+    *left = Form1->MainPanel->Left;
+  };
+  if (Form1)
+    Form1->presetSelected = [] {
+      if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(false);
+    };
+}
+
 void InstallProgramHandlers() {
   SetShellMessageHandler([](const std::string& text, const std::string& caption, uint32_t flags) {
     ::MessageBox(0, text, caption, flags);
@@ -171,6 +201,7 @@ void InstallProgramHandlers() {
   hooks.restoreSystemColours = &RestoreSystemColours;
   hooks.saveDisplayPresets = [] { SaveDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion()); };
   SetSaveSettingsHooks(std::move(hooks));
+  InstallDisplayConfigHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };
