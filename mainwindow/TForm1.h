@@ -347,6 +347,12 @@ class TForm1 : public vcl::TForm {
   int chartTimerSeconds = 0;
   // Applications made (tests count them).
   uint64_t chartDisplayApplications = 0;
+  // The route highlight word the main view takes with the look-ahead word:
+  // the route word while the route check shows its dangers (no route
+  // monitoring panel in view) or the alert list lists alerts, else 0.
+  int32_t RouteHighlightWord() const;
+  // The look-ahead highlight word to the main view at once, and a redraw.
+  void ApplyLookAheadHighlight();
   // A preset was selected (the viewing groups dialog follows it).
   std::function<void()> presetSelected;
   // The route range for "route date range" (null: today to today).

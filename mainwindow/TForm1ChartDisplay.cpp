@@ -86,14 +86,7 @@ void TForm1::ApplyChartDisplaySettings() {
   const double reviewStop = c.GetDouble(kCfgUpdRevStop);
   view->SetViewingDateRange(c.GetInt(kCfgUpdRevIndex) != 0, &reviewStart, c.GetInt(kCfgUpdRevIndex) != 10,
                             &reviewStop);
-  // The route highlight joins while the route check shows its dangers
-  // (no route monitoring panel in view) or the alert list lists alerts.
-  const bool routePanelHidden = !WpPanel || !WpPanel->Visible;
-  const bool alertsListed =
-      AlarmList && AlarmList->Visible && AlarmManagerInstance && !AlarmManagerInstance->Alerts().empty();
-  const int32_t routeWord =
-      (Settings.routeHighlightSwitch && routePanelHidden) || alertsListed ? Settings.route_highlight : 0;
-  view->SetHighlightMode(Settings.agnd_highlight, routeWord);
+  view->SetHighlightMode(Settings.agnd_highlight, RouteHighlightWord());
   if (MapView* over = overview()) over->SetDisplayOptions(OverviewDisplayOptions().data());
   view->SetDisplayOptions(MainDisplayOptions(Settings.pres_mode == 0, rbBase->Checked).data());
   view->EndUpdate();
@@ -106,6 +99,19 @@ void TForm1::ApplyChartDisplaySettings() {
     else
       AlarmManagerInstance->ClearAlert(kPaperChartsInstance, kPaperChartsAlert);
   }
+}
+
+int32_t TForm1::RouteHighlightWord() const {
+  const bool routePanelHidden = !WpPanel || !WpPanel->Visible;
+  const bool alertsListed =
+      AlarmList && AlarmList->Visible && AlarmManagerInstance && !AlarmManagerInstance->Alerts().empty();
+  return (Settings.routeHighlightSwitch && routePanelHidden) || alertsListed ? Settings.route_highlight : 0;
+}
+
+void TForm1::ApplyLookAheadHighlight() {
+  if (!mainView()) return;
+  mainView()->SetHighlightMode(Settings.agnd_highlight, RouteHighlightWord());
+  RequestChartRedraw(0);
 }
 
 void TForm1::ApplyOverviewDisplaySettings() {

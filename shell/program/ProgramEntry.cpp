@@ -184,6 +184,19 @@ static void InstallDisplayConfigHooks() {
     *height = Form1->Height;
     *left = Form1->MainPanel->Left;
   };
+  if (DngHighlightDlg) {
+    DngHighlightDlgHooks& d = DngHighlightDlg->hooks;
+    d.mainWindowExists = h.mainWindowExists;
+    d.startApplyCountdown = h.startApplyCountdown;
+    d.lookAheadChanged = [] {
+      if (Form1) Form1->ApplyLookAheadHighlight();
+    };
+    d.anchor = [](int* right, int* bottom) {
+      if (!Form1) return;
+      *right = Form1->Width - Form1->MainPanel->Width;
+      *bottom = AlarmList && AlarmList->Visible ? AlarmList->Top : Form1->Height;
+    };
+  }
   if (Form1)
     Form1->presetSelected = [] {
       if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(false);
