@@ -131,6 +131,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   iThreadTimers1->TimerInterval[2] = 200;
   iThreadTimers1->TimerEnabled[1] = false;
   iThreadTimers1->TimerEnabled[2] = false;
+  iThreadTimers1->OnTimer2 = Bind(this, &TForm1::iThreadTimers1Timer2);
 
   // The chart fills what the toolbar and the data panel leave.
   MapPanel = MakePanel(this, this, 0, kToolBarHeight, W - kMainPanelWidth, H - kToolBarHeight, clBlack);

@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include "chartview/DisplayBlink.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
@@ -357,6 +359,21 @@ class TForm1 : public vcl::TForm {
   std::function<void()> presetSelected;
   // The route range for "route date range" (null: today to today).
   std::function<bool(double* first, double* last)> routeDateRange;
+  // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
+  void iThreadTimers1Timer2(vcl::TObject* Sender);
+  // From the alert list: the top unacknowledged alert is an alarm; nothing
+  // unacknowledged blinks (no alarm or warning).
+  void UpdateAlertBlinkState();
+  bool alertTopIsAlarm = false;
+  bool alertNoBlink = true;
+  LightPhaseCounters lightPhases;
+  AlertBlink alertBlink;
+  HarbourRefresh harbourRefresh;
+  TripOdometer tripOdometer;
+  // The blink phase the alert list draws with (0 or 1).
+  int alertListBlinkPhase = 0;
+  // The harbour-mode panel's colours, taken every tenth tick in standby.
+  PanelColourPair harbourColours;
   // --- the chart settings panel (TForm1ChartSettings.cpp) ---------------------------
   vcl::TPanel* pnCSMain;
   vcl::TPanel *pnCSPage1, *pnCSPage2, *pnCSPage3, *pnCSPage4;

@@ -251,6 +251,7 @@ void TForm1::CheckOperatorPanels() {
 void TForm1::StartMainTimers() {
   iTimers1->TimerEnabled[1] = true;
   iTimers1->TimerEnabled[4] = true;
+  iThreadTimers1->TimerEnabled[2] = true;
 }
 
 void TForm1::iTimers1Timer4(TObject*) {
