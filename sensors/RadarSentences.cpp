@@ -145,6 +145,13 @@ uint32_t HandleRsd(const SentenceContext& ctx) {
   const bool followsRadar2 = ChartOrientationIndex() == kOrientationRadar2;
   const bool takeOrientation = cursor1 != cursor2 && (followsRadar2 ? cursor2 : cursor1);
   if (!takeOrientation) return 0;
+  // Field 11 is the radar's range scale; it also serves as the heading
+  // above, as the radar installations this input was made for send it.
+  const float rangeScale = radarHeading > 0 ? radarHeading : 1.0f;
+  if (rangeScale != RadarRangeScale) {
+    RadarRangeScale = rangeScale;
+    RadarRangeChanged = true;
+  }
   bool changed = false;
   if (radarHeading != c.radarHeadingDeg) {
     c.radarHeadingDeg = radarHeading;

@@ -6,6 +6,8 @@
 namespace kovren {
 
 RadarCursor_typ RadarCursorState;
+float RadarRangeScale = 1.0f;
+bool RadarRangeChanged = false;
 bool RadarOrientationChanged = false;
 bool ViewUpdateRequested = false;
 bool OwnAisHeard = false;

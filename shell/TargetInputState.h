@@ -29,6 +29,12 @@ extern RadarCursor_typ RadarCursorState;
 // Set when the radar's heading or display rotation changed; the main window
 // re-orients the chart and clears it.
 extern bool RadarOrientationChanged;
+// The range scale of the radar the chart orientation follows, from the same
+// field of its cursor sentence that gives its heading above (the sentence's
+// field 11; 1.0 while it is not positive), and the flag set when it
+// changed (the scale levels follow it in Auto mode; the reader clears it).
+extern float RadarRangeScale;
+extern bool RadarRangeChanged;
 // Set when the main window follows the radar's orientation and that changed:
 // the 100 ms tick redraws the main view and clears it.
 extern bool ViewUpdateRequested;

@@ -265,6 +265,18 @@ TEST_F(RadarSentencesTest, RsdHeadingAndRotationFollowTheChartOrientationRadar) 
   Send(Rsd("", "", "", "", "40.0", "N"), 1);
   EXPECT_FLOAT_EQ(RadarCursorState.radarHeadingDeg, 40.0f);
 
+  // The same field is the range scale the scale levels follow in Auto mode.
+  EXPECT_FLOAT_EQ(RadarRangeScale, 40.0f);
+  EXPECT_TRUE(RadarRangeChanged);
+  RadarRangeChanged = false;
+  Send(Rsd("", "", "", "", "40.0", "N"), 1);
+  EXPECT_FALSE(RadarRangeChanged) << "unchanged";
+  Send(Rsd("", "", "", "", "", "N"), 1);
+  EXPECT_FLOAT_EQ(RadarRangeScale, 1.0f) << "not positive: 1.0";
+  EXPECT_TRUE(RadarRangeChanged);
+  RadarRangeScale = 1.0f;
+  RadarRangeChanged = false;
+
   // A sentence that is both cursors (entry 10 on network buffer 6) takes
   // neither orientation.
   Entry(kEntryRadarCursor1, 18);
