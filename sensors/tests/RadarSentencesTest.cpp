@@ -274,6 +274,7 @@ TEST_F(RadarSentencesTest, RsdHeadingAndRotationFollowTheChartOrientationRadar) 
   Send(Rsd("", "", "", "", "", "N"), 1);
   EXPECT_FLOAT_EQ(RadarRangeScale, 1.0f) << "not positive: 1.0";
   EXPECT_TRUE(RadarRangeChanged);
+  Send(Rsd("", "", "", "", "40.0", "N"), 1);
   RadarRangeScale = 1.0f;
   RadarRangeChanged = false;
 
