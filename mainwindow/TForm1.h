@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "chartview/DisplayBlink.h"
+#include "chartview/ScaleBands.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "platform/gdi/GdiTypes.h"
@@ -359,6 +360,42 @@ class TForm1 : public vcl::TForm {
   std::function<void()> presetSelected;
   // The route range for "route date range" (null: today to today).
   std::function<bool(double* first, double* last)> routeDateRange;
+  // --- scale levels and scale bands (TForm1ScaleLevels.cpp) -------------------------
+  // The main view's scale from scaleLevel (step: the band's charts chosen
+  // for the step), or from the radar range in Auto mode.
+  void SetChartScaleLevel(bool step);
+  void UpdateOverviewScale();
+  // Band buttons: availability and pictures at the view centre (at own
+  // ship in Auto), and the band that fits the display scale pressed.
+  void UpdateScaleBandButtons();
+  // A band button: its level, then the scale (0 Global .. 7 Plan).
+  void SelectScaleBand(int band);
+  void ZoomInBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void ZoomOutBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // The 100 ms tick: a changed radar range rescales in Auto mode.
+  void TickRadarRangeScale();
+  std::array<std::pair<vcl::TToolButton*, vcl::TToolButton*>, 8> BandButtons() const;
+  int overviewScaleLevel = 17;
+  uint32_t lastOverviewScale = 0;
+  int scaleBandIndex = 17;
+  int scaleBandNumber = 0;
+  BandState bands;
+  // The legend rows the band choice reads (charts in use and their band).
+  struct BandLegendRow {
+    bool inUse = false;
+    int band = 0;
+    bool primaryKind = false;
+  };
+  std::function<std::vector<BandLegendRow>()> bandLegendRows;
+  bool primaryChartInUse = false;
+  bool nonPrimaryChartInUse = false;
+  // The band level the selected lights were kept at; set when it changed
+  // (the light selection is dropped).
+  int lightsKeptBandLevel = 17;
+  bool selectedLightsCleared = false;
+  bool zoomFrame = false;
+  int zoomFramesDrawn = 0;
+  int pointerX = 0, pointerY = 0;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing
@@ -452,6 +489,8 @@ class TForm1 : public vcl::TForm {
   void ApplyDisplayPresetsStep();
   void UpdateDisplayModeButton();
   uint64_t lastContourKeyMs_ = 0;
+  void DrawZoomFrame(double current, double next);
+  void InstallScaleHandlers();
   bool stdGuard_ = false;
 
   OwnShipCadence ownShipCadence_;

@@ -79,6 +79,7 @@ void TForm1::iTimers1Timer1(TObject*) {
       {"sensor input", &TForm1::TickReadSensorInputs},
       {"own-ship countdown", &TForm1::TickOwnShipCountdown},
       {"alert box", &TForm1::TickAlertBox},
+      {"radar range scale", &TForm1::TickRadarRangeScale},
       {"chart redraw", &TForm1::RunPendingChartRedraw},
   };
   for (const Step& step : kSteps) (this->*step.run)();

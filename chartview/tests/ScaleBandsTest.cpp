@@ -26,7 +26,7 @@ TEST(ScaleBandsTest, AutoScaleShowsTwiceTheRadarRange) {
   EXPECT_EQ(AutoScale(50000, 3.0f, 6.0, &level), 50000u);
   EXPECT_EQ(level, 8);
   EXPECT_EQ(AutoScale(50000, 0.0f, 6.0, &level), 16667u) << "range 0 counts as 1";
-  EXPECT_EQ(level, 8);
+  EXPECT_EQ(level, 6);
   EXPECT_EQ(AutoScale(10000000, 12.0f, 2.0, &level), 120000000u) << "the computed scale, not the table's";
   EXPECT_EQ(level, 18);
   EXPECT_EQ(FirstLevelNotBelow(22000), 6);

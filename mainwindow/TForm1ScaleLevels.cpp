@@ -1,0 +1,191 @@
+// The scale levels of the two chart views and the scale-band buttons: the
+// main view's scale from its level (or from the radar range in Auto mode),
+// the overview's scale, the band buttons' availability, pictures and the
+// band that fits the display scale, the zoom frame.
+#include <algorithm>
+#include <cmath>
+
+#include "chartview/MapView.h"
+#include "chartview/ScaleBands.h"
+#include "mainwindow/TForm1.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/TargetSentenceHooks.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/StartupState.h"
+#include "shell/TargetInputState.h"
+#include "texts/NumberedMessages.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+// The chart orientations that follow a radar (the chooser's fourth and
+// fifth entries).
+bool RadarLikeOrientation() { return ChartOrientationIndex() > 2; }
+
+}  // namespace
+
+std::array<std::pair<TToolButton*, TToolButton*>, 8> TForm1::BandButtons() const {
+  return {{{Wbtn, Wbtn2}, {Abtn, Abtn2}, {Bbtn, Bbtn2}, {Cbtn, Cbtn2}, {Dbtn, Dbtn2}, {Ebtn, Ebtn2}, {Fbtn, Fbtn2},
+           {Gbtn, Gbtn2}}};
+}
+
+void TForm1::SetChartScaleLevel(bool step) {
+  MapView* view = mainView();
+  if (!MainLoopReady || !view || !overview() || !view->Ready() || !overview()->Ready()) return;
+  if (scaleLevel < 0 || scaleLevel >= kScaleLevelCount) {
+    scaleLevel = std::clamp(scaleLevel, 0, kScaleLevelCount - 1);
+    return;
+  }
+  if (scaleLevel >= 14) step = false;
+  const double current = view->GetScale();
+  uint32_t scale = kScaleTable[scaleLevel];
+  if (RadarRangeChanged && RadarLikeOrientation() && AutoBtn->Down) {
+    RadarRangeChanged = false;
+    GeoRect area;
+    double extent = 0;
+    if (view->GetVisibleArea(&area)) {
+      zeza::InvPosComputation(GeoPoint{area.west, area.south}, GeoPoint{area.west, area.north}, &extent);
+    }
+    scale = AutoScale(std::round(current), RadarRangeScale, extent, &scaleLevel);
+  }
+  if (scaleBandIndex != lightsKeptBandLevel) {
+    lightsKeptBandLevel = scaleBandIndex;
+    selectedLightsCleared = true;
+  }
+  if (view->SetScale(scale, ChartSelectionScale(step, scaleBandIndex, scale)))
+    chartTimerSeconds = 0;
+  else
+    ShowLngMessage("Z-Eza", 109, kLngIconWarning);
+  if (Settings.pres_mode == 1 && (scaleLevel <= 12) != (lastAppliedScaleLevel <= 12)) ApplyChartDisplaySettings();
+  if (zoomFrame && current > 0) DrawZoomFrame(current, scale);
+  zoomFrame = true;
+}
+
+void TForm1::DrawZoomFrame(double current, double next) {
+  const int w = MapBox->Width, h = MapBox->Height;
+  const bool centred = AutoBtn->Down || next >= current;
+  const int cx = centred ? w / 2 : pointerX;
+  const int cy = centred ? h / 2 : pointerY;
+  const ZoomFrame z = ComputeZoomFrame(current, next, w, h, cx, cy);
+  TCanvas* c = MapBox->Canvas;
+  c->Pen->Width = 2;
+  c->Pen->Color = static_cast<TColor>(z.zoomIn ? CurrentColourScheme.chart.DNGHL : CurrentColourScheme.chart.CHBLK);
+  c->Brush->Style = bsClear;
+  c->Rectangle(z.left, z.top, z.right, z.bottom);
+  if (!z.zoomIn) {
+    const int corners[4][4] = {{0, 0, z.left, z.top}, {w, 0, z.right, z.top}, {0, h, z.left, z.bottom},
+                               {w, h, z.right, z.bottom}};
+    for (const auto& k : corners) {
+      c->MoveTo(k[0], k[1]);
+      c->LineTo(k[2], k[3]);
+    }
+  }
+  ++zoomFramesDrawn;
+}
+
+void TForm1::UpdateOverviewScale() {
+  if (!MainLoopReady || !overview()) return;
+  overviewScaleLevel = std::clamp(overviewScaleLevel, 0, kOverviewMaxLevel);
+  const uint32_t scale = kScaleTable[overviewScaleLevel];
+  if (scale == lastOverviewScale) return;
+  lastOverviewScale = scale;
+  if (!overview()->SetScale(scale, 0)) ShowLngMessage("Z-Eza", 110, kLngIconWarning);
+}
+
+void TForm1::UpdateScaleBandButtons() {
+  MapView* view = mainView();
+  if (!view) return;
+  std::vector<TMapScaleLevelItem> items;
+  const bool atShip = positionKnown && AutoBtn->Down;
+  const bool ok = view->GetScaleLevels(&items, false, atShip ? &OwnShipPoint : nullptr) != 0;
+  bands = ComputeBandState(items, ok);
+  const auto buttons = BandButtons();
+  for (int b = 0; b < 8; ++b) {
+    const size_t i = static_cast<size_t>(b);
+    auto [top, side] = buttons[i];
+    if (bands.known && b >= 1) {
+      const int image = bands.primary[i] && bands.available[i] ? kBands[i].imageWithPrimary : kBands[i].imageWithout;
+      top->ImageIndex = image;
+      side->ImageIndex = image;
+    }
+    top->Enabled = bands.available[i];
+    side->Enabled = bands.available[i];
+  }
+  int first = bands.firstBand;
+  if (bandLegendRows) {
+    nonPrimaryChartInUse = primaryChartInUse = false;
+    for (const BandLegendRow& row : bandLegendRows()) {
+      if (!row.inUse) continue;
+      first = row.band;
+      (row.primaryKind ? primaryChartInUse : nonPrimaryChartInUse) = true;
+    }
+  }
+  const int band = FittingBand(bands, first, view->GetScale());
+  for (int b = 0; b < 8; ++b) {
+    auto [top, side] = buttons[static_cast<size_t>(b)];
+    top->Down = b == band;
+    side->Down = b == band;
+  }
+  scaleBandNumber = band;
+  scaleBandIndex = kBands[static_cast<size_t>(band)].level;
+}
+
+void TForm1::SelectScaleBand(int band) {
+  if (band < 0 || band > 7) return;
+  scaleLevel = band == 0 ? kGlobalPressedLevel : kBands[static_cast<size_t>(band)].level;
+  scaleBandIndex = scaleLevel;
+  scaleBandNumber = band;
+  MapView* view = mainView();
+  if (view) view->BeginUpdate();
+  SetChartScaleLevel(false);
+  if (band >= 3 && AutoBtn->Down && view) view->CenterAt(&OwnShipPoint);
+  if (view) view->EndUpdate();
+}
+
+void TForm1::ZoomInBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+  if (scaleLevel > 0) --scaleLevel;
+  MapView* view = mainView();
+  if (view) view->BeginUpdate();
+  SetChartScaleLevel(true);
+  if (view) view->EndUpdate();
+}
+
+void TForm1::ZoomOutBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+  MapView* view = mainView();
+  if (scaleLevel < kScaleLevelCount - 1 && view &&
+      std::lround(view->GetScale()) == static_cast<long>(kScaleTable[std::clamp(scaleLevel, 0, 20)]))
+    ++scaleLevel;
+  if (view) view->BeginUpdate();
+  SetChartScaleLevel(true);
+  if (view) view->EndUpdate();
+}
+
+void TForm1::TickRadarRangeScale() {
+  if (RadarRangeChanged && RadarLikeOrientation() && AutoBtn->Down) SetChartScaleLevel(false);
+}
+
+void TForm1::InstallScaleHandlers() {
+  const auto buttons = BandButtons();
+  for (int b = 0; b < 8; ++b) {
+    auto [top, side] = buttons[static_cast<size_t>(b)];
+    auto click = [this, b](TObject*) { SelectScaleBand(b); };
+    top->OnClick = click;
+    side->OnClick = click;
+  }
+  for (TToolButton* z : {ZoomInBtn, ZoomInBtn2}) z->OnMouseDown = Bind(this, &TForm1::ZoomInBtnMouseDown);
+  for (TToolButton* z : {ZoomOutBtn, ZoomOutBtn2}) z->OnMouseDown = Bind(this, &TForm1::ZoomOutBtnMouseDown);
+  MapBox->OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
+    pointerX = x;
+    pointerY = y;
+  };
+}
+
+}  // namespace kovren
