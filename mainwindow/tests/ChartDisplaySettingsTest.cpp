@@ -287,5 +287,50 @@ TEST_F(ChartDisplayTest, TheSettingsSaveWritesThePresetsWhenChanged) {
   EXPECT_EQ(groups.ReadString("2", "31030", ""), "1");
 }
 
+TEST_F(ChartDisplayTest, ScaleLevelsOfTheMainViewAndTheOverview) {
+  Start();
+  MapView* view = form_->mainView();
+  // Out of range on entry: limited, and the view left alone.
+  view->SetScale(100000, 0);
+  for (auto [entry, kept] : {std::pair{21, 20}, {-1, 0}}) {
+    form_->scaleLevel = entry;
+    form_->SetChartScaleLevel(false);
+    EXPECT_EQ(form_->scaleLevel, kept);
+    EXPECT_EQ(std::lround(view->GetScale()), 100000);
+  }
+  form_->scaleLevel = 8;
+  form_->SetChartScaleLevel(false);
+  EXPECT_EQ(std::lround(view->GetScale()), 50000);
+  // The band buttons set their level.
+  form_->SelectScaleBand(4);
+  EXPECT_EQ(form_->scaleLevel, 10);
+  EXPECT_EQ(std::lround(view->GetScale()), 100000);
+  form_->SelectScaleBand(0);
+  EXPECT_EQ(form_->scaleLevel, 18) << "Global pressed by the operator";
+  // Under INT 1 a step across 12/13 applies the display settings again.
+  Settings.pres_mode = 1;
+  form_->scaleLevel = 12;
+  form_->SetChartScaleLevel(false);
+  form_->ApplyChartDisplaySettings();
+  uint64_t before = form_->chartDisplayApplications;
+  form_->scaleLevel = 13;
+  form_->SetChartScaleLevel(false);
+  EXPECT_EQ(form_->chartDisplayApplications, before + 1);
+  form_->scaleLevel = 14;
+  form_->SetChartScaleLevel(false);
+  EXPECT_EQ(form_->chartDisplayApplications, before + 1) << "13 to 14 stays on one side";
+  Settings.pres_mode = 0;
+  // The overview stops at 1:10 000 000.
+  form_->overviewScaleLevel = 19;
+  form_->UpdateOverviewScale();
+  EXPECT_EQ(form_->overviewScaleLevel, 17);
+  EXPECT_EQ(std::lround(form_->overview()->GetScale()), 10000000);
+  // No chart at the position: every band disabled, Global pressed.
+  form_->UpdateScaleBandButtons();
+  EXPECT_TRUE(form_->Wbtn->Down);
+  EXPECT_FALSE(form_->Dbtn->Enabled);
+  EXPECT_EQ(form_->scaleBandIndex, 17);
+}
+
 }  // namespace
 }  // namespace kovren
