@@ -356,6 +356,13 @@ class TForm1 : public vcl::TForm {
   int32_t RouteHighlightWord() const;
   // The look-ahead highlight word to the main view at once, and a redraw.
   void ApplyLookAheadHighlight();
+  // The two danger highlight notices from the highlight words; a change
+  // redraws the chart (reason 94).
+  void UpdateRouteHighlightNotice();
+  // Whether the anti-grounding dialog shows route check results and the
+  // route editor shows lanes (null: no).
+  std::function<bool()> alarmDlgShowsRouteResults;
+  std::function<bool()> routeLanesShown;
   // A preset was selected (the viewing groups dialog follows it).
   std::function<void()> presetSelected;
   // The route range for "route date range" (null: today to today).

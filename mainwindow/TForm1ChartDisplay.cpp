@@ -11,6 +11,7 @@
 #include "chartview/ChartDisplaySettings.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/DisplayPresets.h"
+#include "chartview/HighlightNotices.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapView.h"
 #include "chartview/TMapConfig.h"
@@ -112,6 +113,15 @@ void TForm1::ApplyLookAheadHighlight() {
   if (!mainView()) return;
   mainView()->SetHighlightMode(Settings.agnd_highlight, RouteHighlightWord());
   RequestChartRedraw(0);
+}
+
+void TForm1::UpdateRouteHighlightNotice() {
+  RouteNoticeContext c;
+  c.highlightSwitch = Settings.routeHighlightSwitch;
+  c.routePanelVisible = WpPanel && WpPanel->Visible;
+  c.alarmDlgShowsRoute = alarmDlgShowsRouteResults && alarmDlgShowsRouteResults();
+  c.lanesShown = routeLanesShown && routeLanesShown();
+  if (UpdateHighlightNotices(Settings.agnd_highlight, Settings.route_highlight, c)) RequestChartRedraw(94);
 }
 
 void TForm1::ApplyOverviewDisplaySettings() {

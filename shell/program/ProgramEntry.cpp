@@ -191,6 +191,9 @@ static void InstallDisplayConfigHooks() {
     d.lookAheadChanged = [] {
       if (Form1) Form1->ApplyLookAheadHighlight();
     };
+    d.updateNotices = [] {
+      if (Form1) Form1->UpdateRouteHighlightNotice();
+    };
     d.anchor = [](int* right, int* bottom) {
       if (!Form1) return;
       *right = Form1->Width - Form1->MainPanel->Width;
