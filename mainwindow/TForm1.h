@@ -403,6 +403,13 @@ class TForm1 : public vcl::TForm {
   bool zoomFrame = false;
   int zoomFramesDrawn = 0;
   int pointerX = 0, pointerY = 0;
+  // --- program colours (TForm1ChartColours.cpp) -------------------------------------
+  // The program colours from the main view's colour table of `palette`
+  // (0 day, 1 dusk, 2 night) and the symbol sheet's reserved entries.
+  void LoadChartColours(int palette);
+  // "symbols4.bmp" of the program folder (start-up).
+  void LoadSymbolSheet();
+  vcl::TBitmap* symbolSheet() const { return symbolSheet_.get(); }
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing
@@ -496,6 +503,7 @@ class TForm1 : public vcl::TForm {
   void ApplyDisplayPresetsStep();
   void UpdateDisplayModeButton();
   uint64_t lastContourKeyMs_ = 0;
+  std::unique_ptr<vcl::TBitmap> symbolSheet_;
   void DrawZoomFrame(double current, double next);
   void InstallScaleHandlers();
   bool stdGuard_ = false;
