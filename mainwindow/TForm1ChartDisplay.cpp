@@ -51,10 +51,6 @@ void MarkActiveRouteForCheck() {
   if (ActiveRoute && ActiveRoute->number != 0 && ActiveRoute->state != 3) ActiveRoute->checkCountdown = -1;
 }
 
-namespace {
-
-}  // namespace
-
 void TForm1::ApplyChartDisplaySettings() {
   MapView* view = mainView();
   if (!view || !CurrentMapConfig) return;
