@@ -63,12 +63,12 @@ bool RouteNotice(int32_t word, const RouteNoticeContext& c, std::string* text) {
 bool UpdateHighlightNotices(int32_t lookAheadWord, int32_t routeWord, const RouteNoticeContext& c) {
   const TKovNoticeStates before = KovNoticeStates;
   try {
-    std::string text = KovNoticeStates.lookAheadText;
-    KovNoticeStates.lookAheadShown = LookAheadNotice(lookAheadWord, &text);
-    KovNoticeStates.lookAheadText = text;
-    text = KovNoticeStates.routeText;
-    KovNoticeStates.routeShown = RouteNotice(routeWord, c, &text);
-    KovNoticeStates.routeText = text;
+    std::string text = KovNoticeStates.highlightsOffHint;
+    KovNoticeStates.highlightsOff = LookAheadNotice(lookAheadWord, &text);
+    KovNoticeStates.highlightsOffHint = text;
+    text = KovNoticeStates.routeHighlightsOffHint;
+    KovNoticeStates.routeHighlightsOff = RouteNotice(routeWord, c, &text);
+    KovNoticeStates.routeHighlightsOffHint = text;
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<UpdateRouteHighlightNotice> ") + e.what());
   }

@@ -9,21 +9,33 @@
 
 namespace kovren {
 
-// The display state of the chart notices (keys of the notice manager).
-// The highlight notices are written by UpdateHighlightNotices; the others
-// by the main window's tick.
+// The notice conditions: which chart notices the main window shows (keys of
+// NoticeManager). The highlight notices are written by
+// UpdateHighlightNotices; the others by the main window's tick.
 struct TKovNoticeStates {
-  bool scaleAtOwnShip = false;  // the scale notice says "At own ship" (else "At centre")
-  bool shown1 = false, shown2 = false, shown3 = false;
-  int32_t scale3 = 0;
-  bool flag4 = false, shown5 = false, shown6 = false, shown10 = false;
-  std::string notice6Text1, notice6Text2;
-  bool shown7 = false, shown9 = false, shown8 = false;
-  bool lookAheadShown = false;  // key 12
-  bool routeShown = false;      // key 11
-  std::string lookAheadText;
-  std::string routeText;
-  bool flag18 = false, flag19 = false, shown14 = false, shown15 = false, shown16 = false, shown17 = false;
+  bool atOwnShip = false;  // the better chart's scale refers to own ship (else the view centre)
+  bool noEnc = false;
+  bool nonEcdisPresentation = false;
+  bool betterEnc = false;
+  uint32_t betterEncScale = 0;
+  bool replayCopy = false;
+  bool encNotUpToDate = false;
+  bool chartInfoNotUpToDate = false;
+  std::string notUpToDateText;
+  std::string notUpToDateHint;
+  bool nonEncData = false;
+  bool notRealTime = false;
+  bool overlap = false;
+  bool highlightsOff = false;       // the look-ahead highlight notice (key 12)
+  bool routeHighlightsOff = false;  // the route highlight notice (key 11)
+  std::string highlightsOffHint;
+  std::string routeHighlightsOffHint;
+  bool updateReviewOn = false;
+  bool updateReviewCustom = false;
+  bool relativeVectors = false;
+  bool ecsMode = false;
+  bool brightnessAbove = false;
+  bool brightnessBelow = false;
   friend bool operator==(const TKovNoticeStates&, const TKovNoticeStates&) = default;
 };
 extern TKovNoticeStates KovNoticeStates;

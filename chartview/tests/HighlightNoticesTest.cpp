@@ -70,12 +70,12 @@ TEST(HighlightNoticesTest, UpdateReportsAChangeOnce) {
   KovNoticeStates = TKovNoticeStates{};
   RouteNoticeContext c;
   EXPECT_TRUE(UpdateHighlightNotices(0x30000, -1, c));
-  EXPECT_TRUE(KovNoticeStates.lookAheadShown);
-  EXPECT_FALSE(KovNoticeStates.routeShown);
+  EXPECT_TRUE(KovNoticeStates.highlightsOff);
+  EXPECT_FALSE(KovNoticeStates.routeHighlightsOff);
   EXPECT_FALSE(UpdateHighlightNotices(0x30000, -1, c));
   EXPECT_TRUE(UpdateHighlightNotices(-1, -1, c));
-  EXPECT_FALSE(KovNoticeStates.lookAheadShown);
-  EXPECT_FALSE(KovNoticeStates.lookAheadText.empty()) << "the text stays while hidden";
+  EXPECT_FALSE(KovNoticeStates.highlightsOff);
+  EXPECT_FALSE(KovNoticeStates.highlightsOffHint.empty()) << "the text stays while hidden";
   KovNoticeStates = TKovNoticeStates{};
 }
 
