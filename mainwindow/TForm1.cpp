@@ -6,6 +6,7 @@
 #include "mainwindow/TForm1Alarm.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
+#include "chartview/NoticeManager.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
@@ -294,15 +295,22 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
   MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
   MiniBox->OnMouseDown = MapBox->OnMouseDown;
+  // A click on a chart notice runs its action first.
+  MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int x, int y) {
+    NoteOperatorActivity(0);
+    Notices().Click(x, y);
+  };
   // The charts' paint boxes show their view's front scene whenever they
   // are painted (a new frame, or the window uncovered).
   MapBox->OnPaint = [this](TObject*) {
     if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
+    DrawChartNotices(false);
   };
   MiniBox->OnPaint = [this](TObject*) {
     if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
   };
   InstallScaleHandlers();
+  InstallNoticeActions();
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);

@@ -403,6 +403,12 @@ class TForm1 : public vcl::TForm {
   bool zoomFrame = false;
   int zoomFramesDrawn = 0;
   int pointerX = 0, pointerY = 0;
+  // --- chart notices (TForm1ChartNotices.cpp) ----------------------------------------
+  // The notices over the chart box (quick: the mouse drags the chart; none).
+  void DrawChartNotices(bool quick);
+  void InstallNoticeActions();
+  // Opens the danger highlight dialog on tab 0 (route) or 1 (look-ahead).
+  std::function<void(int tab)> showDangerHighlights;
   // --- program colours (TForm1ChartColours.cpp) -------------------------------------
   // The program colours from the main view's colour table of `palette`
   // (0 day, 1 dusk, 2 night) and the symbol sheet's reserved entries.

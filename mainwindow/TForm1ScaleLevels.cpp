@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "chartview/MapView.h"
+#include "chartview/NoticeManager.h"
 #include "chartview/ScaleBands.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCanvas.h"
@@ -185,6 +186,7 @@ void TForm1::InstallScaleHandlers() {
   MapBox->OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
     pointerX = x;
     pointerY = y;
+    Notices().UpdateHint(x, y, MapBox);
   };
 }
 

@@ -21,6 +21,7 @@
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "chartview/forms/TDngHighlightDlg.h"
 #include "chartview/forms/TInt1Dic.h"
@@ -200,6 +201,13 @@ static void InstallDisplayConfigHooks() {
       *bottom = AlarmList && AlarmList->Visible ? AlarmList->Top : Form1->Height;
     };
   }
+  if (Form1)
+    Form1->showDangerHighlights = [](int tab) {
+      if (!DngHighlightDlg) return;
+      DngHighlightDlg->tabMain->ActivePageIndex = tab;
+      DngHighlightDlg->Show();
+      DngHighlightDlg->tabMainChange(nullptr);
+    };
   if (Form1)
     Form1->presetSelected = [] {
       if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(false);
