@@ -89,6 +89,9 @@ void TForm1::ApplyChartDisplaySettings() {
   view->EndUpdate();
   ShowChartSettings();
   lightFeatures = LightFeaturesOn(c);
+  KovNoticeStates.nonEcdisPresentation = Settings.pres_mode == 1;
+  KovNoticeStates.updateReviewOn = c.GetInt(kCfgUpdRevIndex) != 0;
+  KovNoticeStates.updateReviewCustom = c.GetInt(kCfgUpdRevIndex) == kPeriodCount - 1;
   lastAppliedScaleLevel = scaleLevel;
   if (AlarmManagerInstance) {
     if (ChartNoticeState == 1)
