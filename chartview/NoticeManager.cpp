@@ -161,7 +161,7 @@ void NoticeManager::Draw(TCanvas* canvas, const TRect& area) {
   try {
     canvas->Font->Name = fontName;
     canvas->Font->Size = fontSize;
-    canvas->Font->Style = TFontStyles{fsBold};
+    canvas->Font->Style = TFontStyles() << fsBold;
     canvas->Pen->Style = psSolid;
     canvas->Pen->Width = 1;
     canvas->Brush->Style = bsSolid;

@@ -60,7 +60,7 @@ void InBulkUpdate(TTreeView* tree, const char* where, F step) {
 TViewGroupsDlg::TViewGroupsDlg(TComponent* Owner) : TForm(Owner) {
   Caption = "Chart viewing groups";
   FormStyle = fsStayOnTop;
-  BorderIcons = TBorderIcons{biSystemMenu};
+  BorderIcons = TBorderIcons() << biSystemMenu;
   SetBounds(0, 0, 320, 480);
   PanelBottom = new TPanel(this);
   PanelBottom->Parent = this;
@@ -76,7 +76,7 @@ TViewGroupsDlg::TViewGroupsDlg(TComponent* Owner) : TForm(Owner) {
   ButtonClose = new TButton(this);
   ButtonClose->Parent = PanelBottom;
   ButtonClose->SetBounds(PanelBottom->Width - 84, 3, 80, 24);
-  ButtonClose->Anchors = TAnchors{akTop, akRight};
+  ButtonClose->Anchors = TAnchors() << akTop << akRight;
   ButtonClose->Caption = "Close";
   ButtonClose->Default = true;
   ButtonClose->OnClick = Bind(this, &TViewGroupsDlg::ButtonCloseClick);

@@ -35,7 +35,9 @@ TEST(DisplayBlinkTest, TheBlinkCycleAndItsEnd) {
     std::vector<int> got;
     for (int t = 0; t < 14; ++t) got.push_back(b.Advance(k.noBlinkFrom >= 0 && t >= k.noBlinkFrom));
     EXPECT_EQ(got, k.pairs) << k.name;
-    if (k.noBlinkFrom >= 0) EXPECT_EQ(b.step, -1) << k.name;
+    if (k.noBlinkFrom >= 0) {
+      EXPECT_EQ(b.step, -1) << k.name;
+    }
   }
   HarbourRefresh h;
   int due = 0;

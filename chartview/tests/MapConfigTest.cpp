@@ -175,7 +175,7 @@ TEST(MapConfigTest, ParameterLinksReachTheViewWithTheirKinds) {
   EXPECT_EQ(p[54], "i1");
   EXPECT_EQ(p[55], "i1");
   EXPECT_EQ(p[60], "i1");
-  EXPECT_EQ(p.size(), 13u);
+  EXPECT_EQ(p.size(), 12u);  // 8 settings and 4 sub-toggles
 
   // No built-in setting writes a display parameter slot.
   DisplayParameters block;
@@ -271,10 +271,11 @@ TEST(DisplayPresetsTest, StartUpLoadsAllFiveAndTheSaveWritesThemBack) {
   EXPECT_EQ(CurrentMapConfig, &MapConfigs[1]);
   EXPECT_FALSE(SelectPreset(5));
   EXPECT_EQ(CurrentPresetIndex, 1);
-  CurrentMapConfig->SetBool(kCfgLightsCharacter, true);
-  EXPECT_TRUE(ViewingGroupPresets[1].IsOn(1220, false));
-  EXPECT_FALSE(ViewingGroupPresets[0].IsOn(1220, false));
-  EXPECT_FALSE(MapConfigs[2].GetBool(kCfgLightsCharacter));
+  ASSERT_FALSE(CurrentMapConfig->GetBool(kCfgDangersAll));
+  CurrentMapConfig->SetBool(kCfgDangersAll, true);
+  EXPECT_TRUE(ViewingGroupPresets[1].IsOn(13, false));
+  EXPECT_FALSE(ViewingGroupPresets[0].IsOn(13, false));
+  EXPECT_FALSE(MapConfigs[0].GetBool(kCfgDangersAll));
   ASSERT_TRUE(DisplayConfigChanged);
   EXPECT_TRUE(SaveDisplayPresets(folder, 502));
   EXPECT_FALSE(DisplayConfigChanged);
@@ -284,17 +285,18 @@ TEST(DisplayPresetsTest, StartUpLoadsAllFiveAndTheSaveWritesThemBack) {
     EXPECT_TRUE(config.SectionExists(std::to_string(i))) << i;
     EXPECT_TRUE(groups.SectionExists(std::to_string(i))) << i;
   }
-  EXPECT_EQ(config.ReadString("1", "lights_character", ""), "1");
-  EXPECT_EQ(config.ReadString("3", "lights_character", ""), "0");
-  EXPECT_EQ(groups.ReadString("1", "1220", ""), "1");
+  EXPECT_EQ(config.ReadString("1", "dangers_all", ""), "1");
+  EXPECT_EQ(config.ReadString("0", "dangers_all", ""), "0");
+  EXPECT_EQ(groups.ReadString("1", "13", ""), "1");
+  EXPECT_EQ(groups.ReadString("0", "13", ""), "0");
   EXPECT_EQ(groups.ReadString("4", "27070", ""), "0");
   EXPECT_EQ(groups.ReadString("4", "10000", "none"), "none");  // not selectable
 
   // A second start reads what was saved.
   for (auto& c : MapConfigs) c.BuildDefaults();
   ASSERT_TRUE(LoadDisplayPresets(folder, 502));
-  EXPECT_TRUE(MapConfigs[1].GetBool(kCfgLightsCharacter));
-  EXPECT_TRUE(ViewingGroupPresets[1].IsOn(1220, false));
+  EXPECT_TRUE(MapConfigs[1].GetBool(kCfgDangersAll));
+  EXPECT_TRUE(ViewingGroupPresets[1].IsOn(13, false));
   EXPECT_TRUE(MapConfigs[1].GetBool(kCfgGridLines));
 }
 
