@@ -57,7 +57,7 @@ void TForm1::iThreadTimers1Timer2(TObject*) {
     harbourColours = c;
   }
 
-  Settings.distance_odometer += tripOdometer.Advance(OwnShipState.sog, util::GetTickCount64());
+  Settings.distance_odometer += tripOdometer.Advance(OwnShipState.ownSog < 102.3f ? OwnShipState.ownSog : 0.0f, util::GetTickCount64());
 }
 
 }  // namespace kovren

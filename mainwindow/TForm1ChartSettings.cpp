@@ -311,8 +311,8 @@ void TForm1::LoadChartSettingsTexts(const util::TIniFile* lng) {
   const TMapConfig& c = *CurrentMapConfig;
   try {
     if (lng) {
-      lblCSPage->Caption = lng->ReadString(kSection, "0t", lblCSPage->Caption);
-      lblCSFourShadesLine2->Caption = lng->ReadString(kSection, "34t2", lblCSFourShadesLine2->Caption);
+      lblCSPage->Caption = lng->ReadString(kSection, "0t", lblCSPage->Caption.get());
+      lblCSFourShadesLine2->Caption = lng->ReadString(kSection, "34t2", lblCSFourShadesLine2->Caption.get());
     }
     for (int id : kTextOrder) {
       TCheckBox* box = csCheck[static_cast<size_t>(id)];

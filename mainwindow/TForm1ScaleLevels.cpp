@@ -53,7 +53,7 @@ void TForm1::SetChartScaleLevel(bool step) {
     GeoRect area;
     double extent = 0;
     if (view->GetVisibleArea(&area)) {
-      zeza::InvPosComputation(GeoPoint{area.west, area.south}, GeoPoint{area.west, area.north}, &extent);
+      InvPosComputation(GeoPoint{area.west, area.south}, GeoPoint{area.west, area.north}, &extent);
     }
     scale = AutoScale(std::round(current), RadarRangeScale, extent, &scaleLevel);
   }

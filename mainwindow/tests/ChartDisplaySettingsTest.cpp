@@ -27,6 +27,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
 #include "sensors/OutputThreads.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
