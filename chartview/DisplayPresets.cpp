@@ -61,8 +61,8 @@ bool LoadDisplayPresets(const std::string& folder, int kernelVersion) {
     // together and must agree whichever preset is current.
     MapConfigs[i].SyncFromViewingGroup(tree);
   }
-  // Reading the files is no change to save.
-  DisplayConfigChanged = false;
+  // A table that had to follow its tree was marked changed: the next save
+  // writes the two files in agreement.
   return true;
 }
 

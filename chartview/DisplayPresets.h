@@ -43,7 +43,8 @@ inline constexpr int kPresetKernelVersion = 502;
 // Start-up: for each preset in turn the catalogue tree with the preset's
 // default category, its states from "ViewGroups.ini", its settings from
 // "MapConfig.ini" and the settings' sync with the tree. `folder` ends with
-// a path separator. Older chart kernels leave the presets empty (false).
+// a path separator. A table that had to follow its tree marks the presets
+// changed. Older chart kernels leave the presets empty (false).
 bool LoadDisplayPresets(const std::string& folder, int kernelVersion);
 // The settings save: when DisplayConfigChanged is set, clears it and
 // writes every tree and table. False when nothing was written or a write

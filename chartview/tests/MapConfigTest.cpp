@@ -262,9 +262,10 @@ TEST(DisplayPresetsTest, StartUpLoadsAllFiveAndTheSaveWritesThemBack) {
   EXPECT_FALSE(ViewingGroupPresets[4].IsOn(27070, false));
   EXPECT_TRUE(MapConfigs[2].GetBool(kCfgDangersAll));   // 13 is under 30000
   EXPECT_FALSE(MapConfigs[0].GetBool(kCfgDangersAll));
-  EXPECT_FALSE(DisplayConfigChanged);
+  EXPECT_TRUE(DisplayConfigChanged) << "tables that followed their trees are saved";
+  EXPECT_TRUE(SaveDisplayPresets(folder, 502));
 
-  // Nothing changed: nothing written.
+  // Nothing changed since: nothing written.
   EXPECT_FALSE(SaveDisplayPresets(folder, 502));
   // A change on preset 1 leaves the other tables but writes all five.
   ASSERT_TRUE(SelectPreset(1));

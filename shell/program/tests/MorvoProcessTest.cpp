@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
@@ -240,6 +241,30 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   auto loaded = LoadSettingsBlockBytes(block, bytes, true);
   EXPECT_EQ(loaded.outcome, BlockLoadOutcome::Loaded);
   EXPECT_EQ(int32_t{block.mmsi}, 257123450);
+}
+
+// The five display presets are read at start-up, each settings table
+// following its viewing-group tree, and written back by the exit's save.
+TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
+  WriteText("ViewGroups.ini", "[2]\r\n1212=0\r\n[4]\r\n27070=0\r\n");
+  WriteText("MapConfig.ini", "[2]\r\nother_text=1\r\ngrid_lines=1\r\n[3]\r\nshallow_contour=7.5\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presets.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(2500ms);
+  CloseAndExpectCleanExit(morvo);
+  util::TIniFile config((folder_ / "MapConfig.ini").string());
+  util::TIniFile groups((folder_ / "ViewGroups.ini").string());
+  for (const char* section : {"0", "1", "2", "3", "4"}) {
+    EXPECT_TRUE(config.SectionExists(section)) << section << "\n" << morvo.Log();
+    EXPECT_TRUE(groups.SectionExists(section)) << section;
+  }
+  EXPECT_EQ(config.ReadString("2", "other_text", ""), "0") << "follows group 1212, which is off";
+  EXPECT_EQ(config.ReadString("2", "grid_lines", ""), "1");
+  EXPECT_EQ(config.ReadString("3", "shallow_contour", ""), "7.5");
+  EXPECT_EQ(groups.ReadString("2", "1212", ""), "0");
+  EXPECT_EQ(groups.ReadString("4", "27070", ""), "0");
+  EXPECT_EQ(groups.ReadString("0", "20000", ""), "0") << "the base preset's category";
 }
 
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
