@@ -30,11 +30,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "chartview/DisplayBlink.h"
+#include "chartview/MapRecords.h"
 #include "chartview/ScaleBands.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
@@ -509,6 +511,8 @@ class TForm1 : public vcl::TForm {
   void ApplyDisplayPresetsStep();
   void UpdateDisplayModeButton();
   uint64_t lastContourKeyMs_ = 0;
+  // The overview's safety settings as last handed over.
+  std::optional<SafetySettings> overviewSafety_;
   std::unique_ptr<vcl::TBitmap> symbolSheet_;
   void DrawZoomFrame(double current, double next);
   void InstallScaleHandlers();

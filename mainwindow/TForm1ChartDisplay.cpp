@@ -126,7 +126,6 @@ void TForm1::UpdateRouteHighlightNotice() {
 void TForm1::ApplyOverviewDisplaySettings() {
   MapView* over = overview();
   if (!over || !CurrentMapConfig) return;
-  over->BeginUpdate();
   ChartSafetyValues values;
   values.safetyContour = Settings.safety;
   values.safetyDepth = Settings.safety_depth;
@@ -134,11 +133,19 @@ void TForm1::ApplyOverviewDisplaySettings() {
   values.harbourContour = Settings.harbour_mode_safety_contour;
   SafetySettings safety;
   FillOverviewSafetySettings(*CurrentMapConfig, values, &safety);
+  TMapViewingGroup tree;
+  const bool haveTree = over->GetViewingGroups(&tree) != 0;
+  // The 1 s tick applies again and again: the overview is drawn anew only
+  // when its settings changed.
+  if (haveTree && overviewSafety_ && overviewSafety_->words == safety.words && tree.IsOff(1000, true) &&
+      tree.IsOff(2000, true))
+    return;
+  over->BeginUpdate();
   over->SetSafetySettings(safety);
+  overviewSafety_ = safety;
   // The overview keeps its own category and never shows texts or the
   // mariner's selections.
-  TMapViewingGroup tree;
-  if (over->GetViewingGroups(&tree)) {
+  if (haveTree) {
     tree.SwitchOff(1000, true, false);
     tree.SwitchOff(2000, true, false);
     over->SetViewingGroups(tree);
