@@ -296,9 +296,10 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
   MiniBox->OnMouseDown = MapBox->OnMouseDown;
   // A click on a chart notice runs its action first.
-  MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int x, int y) {
+  MapBox->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
     NoteOperatorActivity(0);
-    Notices().Click(x, y);
+    if (Notices().Click(x, y)) return;
+    ClickLightSector(button == mbRight ? 1 : 0, x, y);
   };
   // The charts' paint boxes show their view's front scene whenever they
   // are painted (a new frame, or the window uncovered).

@@ -37,6 +37,7 @@
 
 #include "chartview/DisplayBlink.h"
 #include "chartview/MapRecords.h"
+#include "chartview/MapViewLights.h"
 #include "chartview/ScaleBands.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
@@ -405,6 +406,28 @@ class TForm1 : public vcl::TForm {
   bool zoomFrame = false;
   int zoomFramesDrawn = 0;
   int pointerX = 0, pointerY = 0;
+  // --- light sectors (TForm1LightSectors.cpp) ----------------------------------------
+  // The 100 ms tick's light step: fetched on a new chart frame while a light
+  // feature is on (scale level below 14), sectors, flashes.
+  void TickLights();
+  bool LightsInUse() const;
+  void UpdateActiveLightSectors();
+  void RefreshLightSectors();
+  void DrawLightFlash(int index, bool lit);
+  // A click on the chart (mode 0 left, 1 right): picks or drops a light.
+  bool ClickLightSector(int mode, int x, int y);
+  std::string GetLightName(int index) const;
+  std::string GetLightDescription(int index) const;
+  bool UpdateHoverLight();
+  std::vector<LightSectorRecord> lights;
+  int lightCount = 0;
+  std::vector<std::string> lightNames;
+  std::vector<GeoPoint> lightNamePositions;
+  int lightNameCount = 0;
+  int hoverLight = -1;
+  std::string cameraCaption1, cameraCaption2;
+  bool flashRedraw = false;
+  int flashesDrawn = 0;
   // --- chart notices (TForm1ChartNotices.cpp) ----------------------------------------
   // The notices over the chart box (quick: the mouse drags the chart; none).
   void DrawChartNotices(bool quick);
@@ -511,6 +534,7 @@ class TForm1 : public vcl::TForm {
   void ApplyDisplayPresetsStep();
   void UpdateDisplayModeButton();
   uint64_t lastContourKeyMs_ = 0;
+  uint64_t lightsFetchedAt_ = ~uint64_t{0};
   // The overview's safety settings as last handed over.
   std::optional<SafetySettings> overviewSafety_;
   std::unique_ptr<vcl::TBitmap> symbolSheet_;

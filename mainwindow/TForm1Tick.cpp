@@ -80,6 +80,7 @@ void TForm1::iTimers1Timer1(TObject*) {
       {"own-ship countdown", &TForm1::TickOwnShipCountdown},
       {"alert box", &TForm1::TickAlertBox},
       {"radar range scale", &TForm1::TickRadarRangeScale},
+      {"lights", &TForm1::TickLights},
       {"chart redraw", &TForm1::RunPendingChartRedraw},
   };
   for (const Step& step : kSteps) (this->*step.run)();

@@ -1,0 +1,168 @@
+// The chart's lights on the main window: fetched with every new chart
+// frame while a light feature is on, their sectors tested against the
+// observer, flashes in the rhythm of their character, lights picked with
+// the mouse, and the light at the hover point named in the camera's
+// caption lines.
+#include <cmath>
+
+#include "chartview/LightSectors.h"
+#include "chartview/MapView.h"
+#include "chartview/ProgramColours.h"
+#include "chartview/TMapConfig.h"
+#include "chartview/DisplayPresets.h"
+#include "mainwindow/TForm1.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "routes/RouteTypes.h"
+#include "shell/GlobalTables.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+ColourRef FlashColour(int colourClass) {
+  switch (colourClass) {
+    case 1: return ProgramColour.token[kLITRD];
+    case 3: return ProgramColour.token[kLITGN];
+    case 4: return ProgramColour.token[kLITYW];
+    default: return ProgramColour.token[kCHMGD];
+  }
+}
+
+}  // namespace
+
+bool TForm1::LightsInUse() const { return lightFeatures && scaleLevel < 14 && mainView(); }
+
+void TForm1::TickLights() {
+  if (!LightsInUse()) {
+    lightCount = 0;
+    return;
+  }
+  if (lights.empty()) {
+    lights.resize(kLightCapacity);
+    lightNamePositions.resize(kLightCapacity);
+  }
+  // A new chart frame: the lights in view again.
+  if (mainScenesShown != lightsFetchedAt_) {
+    lightsFetchedAt_ = mainScenesShown;
+    if (!mainView()->GetLights(lights.data(), &lightCount, &lightNames, lightNamePositions.data(), &lightNameCount,
+                               2.0))
+      lightCount = 0;
+  }
+  UpdateActiveLightSectors();
+  if (CurrentMapConfig &&
+      (CurrentMapConfig->GetBool(kCfgLightsActive) || CurrentMapConfig->GetBool(kCfgLightsLeadSectors)))
+    RefreshLightSectors();
+}
+
+void TForm1::UpdateActiveLightSectors() {
+  if (lightCount <= 0 || !mainView()) return;
+  // The observer: own ship with a fix, else the view centre.
+  POINT observer{0, 0};
+  const bool ownShip = positionKnown && OwnShipState.ownFixQuality != 0;
+  if (ownShip)
+    GeoToScreen(mainView(), OwnShipPoint, &observer);
+  else
+    observer = POINT{MapBox->Width / 2, MapBox->Height / 2};
+  const bool lead = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsLeadSectors) && ownShip &&
+                    observer.x >= 0 && observer.y >= 0 && observer.x <= MapBox->Width && observer.y <= MapBox->Height;
+  if (UpdateSectors(lights.data(), lightCount, observer.x, observer.y, mainView()->rotation(), lead))
+    RequestChartRedraw(30);
+  UpdateHoverLight();
+}
+
+void TForm1::RefreshLightSectors() {
+  const bool active = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsActive);
+  bool erased = false;
+  for (int i = 0; i < lightCount; ++i) {
+    LightSectorRecord& r = lights[static_cast<size_t>(i)];
+    if (r.rhythmClass > 8) continue;
+    const bool lit = LightIsLit(r, lightPhases, active);
+    if (lit == (r.state2 != 0)) continue;
+    if (lit && (r.state1 || IsAllRound(r))) {
+      DrawLightFlash(i, true);
+    } else if (!lit && r.state2) {
+      DrawLightFlash(i, false);
+      erased = true;
+    }
+  }
+  // An unlit flash goes with the next paint of the chart.
+  if (erased) MapBox->Invalidate();
+  flashRedraw = true;
+}
+
+void TForm1::DrawLightFlash(int index, bool lit) {
+  LightSectorRecord& r = lights[static_cast<size_t>(index)];
+  if (r.screenX < 0 || r.screenY < 0 || r.screenX > MapBox->Width || r.screenY > MapBox->Height) return;
+  if (lit) {
+    TCanvas* c = MapBox->Canvas;
+    c->Pen->Width = 6;
+    c->Pen->Color = static_cast<TColor>(FlashColour(r.colourIndex));
+    c->Ellipse(r.screenX - 4, r.screenY - 5, r.screenX + 5, r.screenY + 4);
+    ++flashesDrawn;
+  }
+  r.state2 = lit ? 1 : 0;
+}
+
+bool TForm1::ClickLightSector(int mode, int x, int y) {
+  if (lightCount <= 0 || BearingBtn->Down) return false;
+  if (!ClickLight(SelectedLights, lights.data(), lightCount, mode, x, y, scaleBandIndex)) return false;
+  RequestChartRedraw(31);
+  return true;
+}
+
+std::string TForm1::GetLightName(int index) const {
+  if (index < 0 || index >= lightCount || lightNames.empty()) return {};
+  const GeoPoint& p = lights[static_cast<size_t>(index)].pos;
+  for (int i = 0; i < lightNameCount && i < static_cast<int>(lightNames.size()); ++i)
+    if (lightNamePositions[static_cast<size_t>(i)].x == p.x && lightNamePositions[static_cast<size_t>(i)].y == p.y)
+      return lightNames[static_cast<size_t>(i)];
+  return {};
+}
+
+std::string TForm1::GetLightDescription(int index) const {
+  if (index < 0 || index >= lightCount) return {};
+  return lights[static_cast<size_t>(index)].description;
+}
+
+bool TForm1::UpdateHoverLight() {
+  hoverLight = -1;
+  if (scaleBandIndex > 13 || lightCount <= 0) {
+    cameraCaption1.clear();
+    cameraCaption2.clear();
+    return false;
+  }
+  int second = -1;
+  const int best = ChooseHoverLight(lights.data(), lightCount, pointerX, pointerY, &second);
+  cameraCaption1.clear();
+  cameraCaption2.clear();
+  if (best < 0) return false;
+  hoverLight = best;
+  if (second < 0) {
+    cameraCaption1 = GetLightName(best);
+    if (!cameraCaption1.empty())
+      cameraCaption2 = GetLightDescription(best);
+    else
+      cameraCaption1 = GetLightDescription(best);
+    return true;
+  }
+  cameraCaption1 = GetLightDescription(best);
+  cameraCaption2 = GetLightDescription(second);
+  if (cameraCaption1.empty()) {
+    cameraCaption1 = GetLightName(second);
+    if (cameraCaption1.empty()) std::swap(cameraCaption1, cameraCaption2);
+  } else if (cameraCaption2.empty()) {
+    cameraCaption2 = cameraCaption1;
+    cameraCaption1 = GetLightName(second);
+    if (cameraCaption1.empty()) {
+      cameraCaption1 = cameraCaption2;
+      cameraCaption2.clear();
+    }
+  }
+  return true;
+}
+
+}  // namespace kovren
