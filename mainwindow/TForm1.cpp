@@ -305,6 +305,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   // are painted (a new frame, or the window uncovered).
   MapBox->OnPaint = [this](TObject*) {
     if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
+    DrawLightSectorLines(MapBox->Canvas);
     DrawChartNotices(false);
   };
   MiniBox->OnPaint = [this](TObject*) {

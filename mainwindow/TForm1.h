@@ -53,6 +53,7 @@ class MapView;
 namespace vcl {
 class TBitmap;
 class TButton;
+class TCanvas;
 class TCheckBox;
 class TComboBox;
 class TDateTimePicker;
@@ -419,6 +420,11 @@ class TForm1 : public vcl::TForm {
   std::string GetLightName(int index) const;
   std::string GetLightDescription(int index) const;
   bool UpdateHoverLight();
+  void DrawSectorLimitLine(vcl::TCanvas* canvas, int limit, int side, int colourClass, int range, int x, int y,
+                           const GeoPoint& position);
+  // The limit lines of picked lights (with their range circles), the full
+  // light lines, the active lead sectors and the hover light's label.
+  void DrawLightSectorLines(vcl::TCanvas* canvas);
   std::vector<LightSectorRecord> lights;
   int lightCount = 0;
   std::vector<std::string> lightNames;

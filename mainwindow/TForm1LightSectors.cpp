@@ -3,6 +3,7 @@
 // observer, flashes in the rhythm of their character, lights picked with
 // the mouse, and the light at the hover point named in the camera's
 // caption lines.
+#include <algorithm>
 #include <cmath>
 
 #include "chartview/LightSectors.h"
@@ -14,7 +15,9 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "shell/Settings.h"
 #include "shell/GlobalTables.h"
 
 namespace kovren {
@@ -163,6 +166,86 @@ bool TForm1::UpdateHoverLight() {
     }
   }
   return true;
+}
+
+}  // namespace kovren
+
+namespace kovren {
+
+using namespace vcl;
+
+void TForm1::DrawSectorLimitLine(TCanvas* c, int limit, int side, int colourClass, int range, int x, int y,
+                                 const GeoPoint& position) {
+  const GeoPoint end = DirPosComputation(position, deg2rad(limit / 10.0), range / 10.0, 0);
+  POINT e{};
+  if (!GeoToScreen(mainView(), end, &e)) return;
+  const int i = LimitOffsetIndex(limit, mainView()->rotation());
+  c->Pen->Color = static_cast<TColor>(colourClass == 0 ? ProgramColour.token[kCHBLK] : 0);
+  c->MoveTo(x, y);
+  c->LineTo(e.x, e.y);
+  if (colourClass == 0) return;
+  c->Pen->Color = static_cast<TColor>(colourClass == 1 || colourClass == 3 || colourClass == 4 || colourClass == 5
+                                          ? FlashColour(colourClass)
+                                          : 0);
+  const int dx = side * kLimitDx[i], dy = side * kLimitDy[i];
+  c->MoveTo(x + dx, y + dy);
+  c->LineTo(e.x + dx, e.y + dy);
+}
+
+void TForm1::DrawLightSectorLines(TCanvas* c) {
+  if (!c || !mainView() || !LightsInUse()) return;
+  c->Pen->Width = 1;
+  c->Pen->Style = psDash;
+  c->Brush->Style = bsClear;
+  for (TSelectedLight& s : SelectedLights) {
+    if (!s.on) continue;
+    POINT p{};
+    if (!GeoToScreen(mainView(), s.position, &p)) continue;
+    s.x = p.x;
+    s.y = p.y;
+    int range = 9999;
+    for (const LightSectorRecord& e : s.entries) {
+      if (!e.state2 || e.limit1 == e.limit2 || (e.colourIndex != 4 && s.mode != 1)) continue;
+      range = s.mode == 0 ? e.rangeTenths : std::min<int>(range, e.rangeTenths);
+      DrawSectorLimitLine(c, e.limit1, 1, e.colourIndex, range, s.x, s.y, s.position);
+      DrawSectorLimitLine(c, e.limit2, -1, e.colourIndex, range, s.x, s.y, s.position);
+    }
+    // Pixels per nautical mile at the light: a mile north of it on screen.
+    POINT mile{};
+    double pixelsPerNm = 0;
+    if (GeoToScreen(mainView(), DirPosComputation(s.position, 0.0, 1.0, 0), &mile))
+      pixelsPerNm = std::hypot(double(mile.x - s.x), double(mile.y - s.y));
+    const int r = RangeCircleRadius(pixelsPerNm, s.height, Settings.conn_height);
+    c->Pen->Color = static_cast<TColor>(ProgramColour.token[kLITYW]);
+    c->Ellipse(s.x - r, s.y - r, s.x + r, s.y + r);
+    c->Pen->Color = static_cast<TColor>(0);
+    c->Ellipse(s.x - r - 2, s.y - r - 2, s.x + r + 2, s.y + r + 2);
+  }
+  const bool full = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgFullLightLines);
+  const bool lead = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsLeadSectors);
+  for (int i = 0; (full || lead) && i < lightCount; ++i) {
+    const LightSectorRecord& r = lights[static_cast<size_t>(i)];
+    if (full && r.limit1 != r.limit2) {
+      DrawSectorLimitLine(c, r.limit1, 1, 0, r.rangeTenths, r.screenX, r.screenY, r.pos);
+      DrawSectorLimitLine(c, r.limit2, -1, 0, r.rangeTenths, r.screenX, r.screenY, r.pos);
+    }
+    if (lead && r.state1 && IsLeadSector(r)) {
+      DrawSectorLimitLine(c, r.limit1, 1, 4, r.rangeTenths, r.screenX, r.screenY, r.pos);
+      DrawSectorLimitLine(c, r.limit2, -1, 4, r.rangeTenths, r.screenX, r.screenY, r.pos);
+    }
+  }
+  c->Pen->Style = psSolid;
+  // The description of the light under the pointer.
+  if (CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsCursor) && hoverLight >= 0) {
+    c->Font->Color = static_cast<TColor>(ProgramColour.symbolSNDG2);
+    c->Brush->Style = bsSolid;
+    c->Brush->Color = clWindow;
+    const LightSectorRecord& r = lights[static_cast<size_t>(hoverLight)];
+    const std::string name = GetLightName(hoverLight);
+    if (!name.empty()) c->TextOut(r.screenX + 8, r.screenY - 19, name);
+    c->TextOut(r.screenX + 8, r.screenY, r.description);
+    c->Brush->Style = bsClear;
+  }
 }
 
 }  // namespace kovren
