@@ -6,6 +6,7 @@
 
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/LightSectors.h"
 #include "chartview/MapViewLights.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/zeza/Geodesy.h"
@@ -295,6 +296,48 @@ TEST(ManyLightsTest, ExactlyTheCapacityIsReturned) {
   ASSERT_TRUE(view.GetLights(records.data(), &count, &names, positions.data(), &nameCount, 1.0));
   EXPECT_EQ(count, kLightCapacity);  // all of them, not an empty list
   manager.RemoveView(27);
+}
+
+
+// The demo cell's three-sector light (red 280-355, white 355-5, green
+// 5-80 degrees from the light) seen from observers around it: the sector
+// that holds the observer, the narrow white lead sector across north, the
+// flash rhythm, the hover light and the light picked with all its sectors.
+TEST_F(ViewObjectsTest, TheSectoredLightSeenFromAnObserver) {
+  std::vector<LightSectorRecord> r(kLightCapacity);
+  std::vector<GeoPoint> positions(kLightCapacity);
+  std::vector<std::string> names;
+  int count = 0, nameCount = 0;
+  ASSERT_TRUE(view_.GetLights(r.data(), &count, &names, positions.data(), &nameCount, 2.0));
+  ASSERT_EQ(count, 3);
+  const int lx = r[0].screenX, ly = r[0].screenY;
+  // North-west: the red sector; entering it is no lead change.
+  EXPECT_FALSE(UpdateSectors(r.data(), count, lx - 100, ly - 100, view_.rotation(), true));
+  for (int i = 0; i < count; ++i) EXPECT_EQ(r[i].state1, r[i].colourIndex == 1 ? 1 : 0) << r[i].description;
+  // Due north: the white lead sector across north.
+  EXPECT_TRUE(UpdateSectors(r.data(), count, lx, ly - 100, view_.rotation(), true));
+  int white = -1;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(r[i].state1, r[i].colourIndex == 4 ? 1 : 0) << r[i].description;
+    if (r[i].colourIndex == 4) white = i;
+  }
+  ASSERT_GE(white, 0);
+  EXPECT_TRUE(IsLeadSector(r[white])) << "10 degrees white";
+  // A flashing light is dark part of its cycle and lit the rest.
+  LightPhaseCounters phases;
+  int lit = 0;
+  for (int t = 0; t < 75; ++t, phases.Advance()) lit += LightIsLit(r[white], phases, true);
+  EXPECT_GT(lit, 0);
+  EXPECT_LT(lit, 75);
+  int second = -1;
+  EXPECT_EQ(ChooseHoverLight(r.data(), count, lx + 3, ly - 3, &second), white);
+  EXPECT_STREQ(r[white].description, "Fl W 5s12m8M");
+  std::array<TSelectedLight, 3> slots{};
+  ASSERT_TRUE(ClickLight(slots, r.data(), count, 1, lx, ly, 10));
+  int inUse = 0;
+  for (const auto& e : slots[2].entries) inUse += e.state2;
+  EXPECT_EQ(inUse, 3) << "the light's three sectors";
+  EXPECT_EQ(slots[2].height, 120);
 }
 
 }  // namespace
