@@ -4,6 +4,7 @@
 // preset selection; the display-mode ("Std") buttons; the date-dependent
 // and update-review periods; the 1 s tick's apply countdown.
 #include <cmath>
+#include <filesystem>
 #include <exception>
 
 #include "alerts/AlarmManager.h"
@@ -20,6 +21,7 @@
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -28,6 +30,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "routes/RouteTypes.h"
 #include "shell/Settings.h"
+#include "texts/NumberedMessages.h"
 
 namespace kovren {
 
@@ -292,6 +295,16 @@ void TForm1::ChartDisplaySecondTick() {
 }
 
 void TForm1::ApplyDisplayPresetsStep() {
+  // The chart settings' captions and hints from the language file, and the
+  // display-mode button's own hint as the base of its category hints.
+  StandardDisplayHint = StdBtn->Hint;
+  const std::string language = LanguageFilePath();
+  std::error_code ec;
+  if (std::filesystem::exists(language, ec)) {
+    const util::TIniFile lng(language);
+    for (TMapConfig& c : MapConfigs) c.LoadTexts(&lng);
+    LoadChartSettingsTexts(&lng);
+  }
   // The radio button of the current preset, checked without its click.
   TRadioButton* buttons[kPresetCount] = {rbBase, rbStd, rbFull1, rbFull2, rbFull3};
   TNotifyEvent saved = buttons[CurrentPresetIndex]->OnClick;

@@ -23,6 +23,7 @@
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
@@ -117,6 +118,21 @@ TEST_F(ChartDisplayTest, StartUpReadsTheFivePresetsAndAppliesTheCurrentOne) {
   EXPECT_TRUE(form_->csCheck[kCfgGridLines] != nullptr);
   EXPECT_EQ(form_->csCheck[kCfgLightsCharacter]->Checked.get(), MapConfigs[2].GetBool(kCfgLightsCharacter));
   EXPECT_EQ(form_->udCSShallowCont->Position.get(), 6);
+}
+
+TEST_F(ChartDisplayTest, TheLanguageFileGivesThePanelItsTexts) {
+  Write("english.lng",
+        "[ChartSettings]\r\n17=Gitter\r\nh17=Gitterlinien\r\n27t1=heute\r\n27t2=voraus\r\n27t8=Wochen\r\n"
+        "0t=Seite\r\n");
+  Start();
+  EXPECT_EQ(form_->csCheck[kCfgGridLines]->Caption.get(), "Gitter");
+  EXPECT_EQ(form_->csCheck[kCfgGridLines]->Hint.get(), "Gitterlinien");
+  EXPECT_EQ(form_->csCheck[kCfgOtherText]->Caption.get(), "other text") << "missing keys keep the English text";
+  EXPECT_EQ(form_->lblCSPage->Caption.get(), "Seite");
+  EXPECT_EQ(form_->cbCSDateDep->Items->Strings[0], "heute");
+  EXPECT_EQ(form_->cbCSDateDep->Items->Strings[7], "2 Wochen voraus");
+  EXPECT_EQ(form_->cbCSDateDep->Items->Strings[1], "1 day voraus");
+  EXPECT_EQ(MapConfigs[4].GetCaption(kCfgGridLines), "Gitter") << "all five tables";
 }
 
 TEST_F(ChartDisplayTest, PanelClicksReachTheChartOnceTwoTicksLater) {
