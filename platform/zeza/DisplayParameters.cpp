@@ -53,6 +53,7 @@ DisplaySettings DisplaySettings::From(const com::DISPPARAMS* params) {
   s.dateDependent = Flag(params, GEODP_DATE_DEPENDENT, s.dateDependent);
   s.dateFirst = Real(params, GEODP_DATE_FIRST).value_or(s.dateFirst);
   s.dateLast = Real(params, GEODP_DATE_LAST).value_or(s.dateLast);
+  s.dateHighlight = Flag(params, GEODP_DATE_HIGHLIGHT, s.dateHighlight);
   if (auto p = Int(params, GEODP_PALETTE); p && *p >= 0 && *p <= 4) s.palette = *p;
   if (auto m = Int(params, GEODP_TEXT_GROUPS)) s.textMask = static_cast<uint32_t>(*m);
   if (auto c = Int(params, GEODP_DISPLAY_CATEGORY))

@@ -87,6 +87,7 @@ enum GeoDisplayParam : int32_t {
   GEODP_IGNORE_SCAMIN = 65,
   GEODP_SEABED_TEXT = 74,
   GEODP_SHALLOW_DANGERS = 75,
+  GEODP_DATE_HIGHLIGHT = 119,  // 'd' mark on date-dependent objects
   GEODP_PALETTE = 85,
   GEODP_TEXT_GROUPS = 131,
   GEODP_DISPLAY_CATEGORY = 200,
@@ -121,6 +122,7 @@ struct DisplaySettings {
   bool dateDependent = false;
   double dateFirst = 0;
   double dateLast = 0;
+  bool dateHighlight = false;   // parameter 119: 'd' mark on date-dependent objects
   int32_t palette = 0;          // 0..4
   uint32_t textMask = 0;        // parameter 131; bit 0 set when given
   int32_t displayCategory = GEOCAT_STANDARD;

@@ -431,17 +431,41 @@ struct Builder {
       Complex(complex, colour, 3, cat, group);
   }
 
-  void Run() {
+  // The marks any object may carry: 'i' for objects with information
+  // (group 31030) and with documents (31031), 'd' for objects valid only for
+  // a period while that highlight is on.
+  void Marks() {
+    static const S57Codes& c = S57Codes::Get();
+    static const int32_t inform = c.Attr("INFORM"), ninfom = c.Attr("NINFOM"), txtdsc = c.Attr("TXTDSC"),
+                         ntxtds = c.Attr("NTXTDS"), picrep = c.Attr("PICREP"), persta = c.Attr("PERSTA"),
+                         perend = c.Attr("PEREND");
+    if (!HasPosition() || KindOf(f.classCode) == K::Meta) return;
+    auto has = [&](int32_t code) { return code >= 0 && !f.Text(code).empty(); };
+    if (has(inform) || has(ninfom)) Symbol(SYM_INFORMATION, 8, GEOCAT_STANDARD, 31030);
+    if (has(txtdsc) || has(ntxtds) || has(picrep)) Symbol(SYM_INFORMATION, 8, GEOCAT_STANDARD, 31031);
+    if (ctx.settings->dateHighlight &&
+        (f.Attr(a.DATSTA) || f.Attr(a.DATEND) || has(persta) || has(perend)))
+      Symbol(SYM_DATE_DEPENDENT, 8, GEOCAT_BASE, 0);
+  }
+
+  // Objects valid only outside the viewing period are not shown.
+  bool HiddenByDate() const {
     const DisplaySettings& s = *ctx.settings;
-    if (s.dateDependent) {
-      // Objects valid only outside the viewing period are not shown.
-      const com::Variant* end = f.Attr(a.DATEND);
-      const com::Variant* start = f.Attr(a.DATSTA);
-      auto endDay = end ? end->As<VT_R8>() : std::nullopt;
-      auto startDay = start ? start->As<VT_R8>() : std::nullopt;
-      if (endDay && s.dateFirst > 0 && *endDay < s.dateFirst) return;
-      if (startDay && s.dateLast > 0 && *startDay > s.dateLast) return;
-    }
+    if (!s.dateDependent) return false;
+    const com::Variant* end = f.Attr(a.DATEND);
+    const com::Variant* start = f.Attr(a.DATSTA);
+    auto endDay = end ? end->As<VT_R8>() : std::nullopt;
+    auto startDay = start ? start->As<VT_R8>() : std::nullopt;
+    return (endDay && s.dateFirst > 0 && *endDay < s.dateFirst) || (startDay && s.dateLast > 0 && *startDay > s.dateLast);
+  }
+
+  void Run() {
+    if (HiddenByDate()) return;
+    RunClass();
+    Marks();
+  }
+
+  void RunClass() {
     K k = KindOf(f.classCode);
     switch (k) {
       case K::Meta:

@@ -47,6 +47,7 @@ constexpr Source kSources[] = {
     {SYM_NO_ENTRY, "c CHMGD w 2 r 0,0,26 l -18,0 18,0"},
     {SYM_CAUTION, "c CHMGD w 1 l -30,-20 30,-20 0,32 -30,-20 l 0,16 0,-4 R 0,-12,3"},
     {SYM_INFORMATION, "c CHMGD w 1 r 0,0,26 l 0,-14 0,6 R 0,14,3"},
+    {SYM_DATE_DEPENDENT, "c CHMGD w 1 r 0,0,26 r -4,-6,8 l 4,-14 4,14"},
     {SYM_FOG_SIGNAL,
      "c CHMGD w 1 l 14,26 22,18 26,8 26,-2 l 24,40 36,28 42,12 42,-4 l 34,54 50,38 58,18 58,-4"},
     {SYM_RACON, "c CHMGD w 1 r 0,0,45"},

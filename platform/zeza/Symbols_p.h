@@ -49,6 +49,7 @@ enum Symbol : uint16_t {
   SYM_TREE,
   SYM_SIGNAL_STATION,
   SYM_MOORING,
+  SYM_DATE_DEPENDENT,    // 'd': the object is valid only for a period
   SYM_COUNT,
 };
 
