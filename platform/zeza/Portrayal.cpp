@@ -431,7 +431,8 @@ struct Builder {
       Complex(complex, colour, 3, cat, group);
   }
 
-  // The marks any object may carry: 'i' for objects with information
+  // The marks any object may carry: the data quality marks, 'i' for objects
+  // with information
   // (group 31030) and with documents (31031), 'd' for objects valid only for
   // a period while that highlight is on.
   void Marks() {
@@ -439,8 +440,21 @@ struct Builder {
     static const int32_t inform = c.Attr("INFORM"), ninfom = c.Attr("NINFOM"), txtdsc = c.Attr("TXTDSC"),
                          ntxtds = c.Attr("NTXTDS"), picrep = c.Attr("PICREP"), persta = c.Attr("PERSTA"),
                          perend = c.Attr("PEREND");
-    if (!HasPosition() || KindOf(f.classCode) == K::Meta) return;
+    static const int32_t catzoc = c.Attr("CATZOC"), quapos = c.Attr("QUAPOS");
+    if (!HasPosition()) return;
     auto has = [&](int32_t code) { return code >= 0 && !f.Text(code).empty(); };
+    // Data quality: the zone of confidence of a quality area (31010) and
+    // the mark of an object positioned with low accuracy (31011).
+    if (f.acronym == "M_QUAL") {
+      if (catzoc >= 0)
+        if (auto zoc = f.Integer(catzoc); zoc && *zoc >= 1 && *zoc <= 6)
+          Symbol(static_cast<uint16_t>(SYM_ZOC_A1 + *zoc - 1), 8, GEOCAT_ALL, 31010);
+      return;
+    }
+    if (KindOf(f.classCode) == K::Meta) return;
+    if (quapos >= 0)
+      if (auto q = f.Integer(quapos); q && *q >= 2 && *q <= 9 && *q != 6)
+        Symbol(SYM_LOW_ACCURACY, 8, GEOCAT_ALL, 31011);
     if (has(inform) || has(ninfom)) Symbol(SYM_INFORMATION, 8, GEOCAT_STANDARD, 31030);
     if (has(txtdsc) || has(ntxtds) || has(picrep)) Symbol(SYM_INFORMATION, 8, GEOCAT_STANDARD, 31031);
     if (ctx.settings->dateHighlight &&

@@ -50,6 +50,15 @@ enum Symbol : uint16_t {
   SYM_SIGNAL_STATION,
   SYM_MOORING,
   SYM_DATE_DEPENDENT,    // 'd': the object is valid only for a period
+  // Zones of confidence A1, A2, B, C, D, U (CATZOC 1..6): six to one stars
+  // and the unassessed mark.
+  SYM_ZOC_A1,
+  SYM_ZOC_A2,
+  SYM_ZOC_B,
+  SYM_ZOC_C,
+  SYM_ZOC_D,
+  SYM_ZOC_U,
+  SYM_LOW_ACCURACY,      // position of low accuracy (QUAPOS)
   SYM_COUNT,
 };
 

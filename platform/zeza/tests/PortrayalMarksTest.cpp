@@ -71,6 +71,38 @@ TEST(PortrayalMarksTest, InformationDocumentAndDateMarks) {
   }
 }
 
+TEST(PortrayalMarksTest, QualityMarks) {
+  DisplaySettings settings;
+  PortrayalContext ctx;
+  ctx.settings = &settings;
+  // A quality area of zone of confidence B.
+  auto area = std::make_shared<ChartFeature>();
+  area->classCode = S57Codes::Get().Class("M_QUAL");
+  area->acronym = "M_QUAL";
+  area->kind = 3;
+  FeatureRing ring;
+  ring.points = {GeoPoint{0, 0}, GeoPoint{100, 0}, GeoPoint{100, 100}, GeoPoint{0, 100}, GeoPoint{0, 0}};
+  area->rings.push_back(ring);
+  GeoAttributeValue zoc;
+  zoc.code = S57Codes::Get().Attr("CATZOC");
+  zoc.value = com::Variant::Of<VT_I4>(3);
+  area->attributes.push_back(zoc);
+  std::vector<Instr> out;
+  Portray(*area, ctx, out);
+  EXPECT_EQ(Count(out, SYM_ZOC_B, 31010), 1);
+  // A beacon positioned approximately (QUAPOS 4), and one surveyed (1).
+  for (auto [quapos, marks] : {std::pair{4, 1}, {1, 0}}) {
+    auto beacon = Beacon({});
+    GeoAttributeValue q;
+    q.code = S57Codes::Get().Attr("QUAPOS");
+    q.value = com::Variant::Of<VT_I4>(quapos);
+    beacon->attributes.push_back(q);
+    out.clear();
+    Portray(*beacon, ctx, out);
+    EXPECT_EQ(Count(out, SYM_LOW_ACCURACY, 31011), marks) << quapos;
+  }
+}
+
 TEST(PortrayalMarksTest, Parameter119SwitchesTheDateMark) {
   EXPECT_FALSE(DisplaySettings::From(nullptr).dateHighlight);
   com::Variant value = com::Variant::Of<VT_I4>(1);
