@@ -4,6 +4,8 @@
 // program folder; the test process has its own message bus folder
 // (XDG_RUNTIME_DIR), so the copies of parallel tests never see each other.
 #include <gtest/gtest.h>
+
+#include <map>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -550,6 +552,62 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
   EXPECT_TRUE(shown) << "land samples " << land << ", depth samples " << depth << "\n" << morvo.Log();
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
+}
+
+
+// The chart settings reach the chart's pixels: the demo station's depth
+// area of 5 to 20 m (around own ship) takes the medium-shallow blue with
+// four depth shades and a shallow contour of 4 m, and the very-shallow blue
+// with two shades, the settings coming from preset 2 of MapConfig.ini.
+TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  // The most frequent water colour of the chart panel.
+  auto waterColour = [&](const std::string& shades, int run) -> uint32_t {
+    WriteText("MapConfig.ini", "[2]\r\nshallow_contour=4\r\nfour_shades=" + shades + "\r\n");
+    const std::string display = ":" + std::to_string(300 + (::getpid() + 7 * run + 3) % 600);
+    Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+                 "/NOSPLASH"},
+                Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
+    EXPECT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+    uint32_t dominant = 0;
+    WaitFor(
+        [&] {
+          com1.Write(gga);
+          com1.Drain(100);
+          const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+          if (cap.pixels.empty()) return false;
+          std::map<uint32_t, int> counts;
+          for (int y = 60; y < 1000; y += 4)
+            for (int x = 10; x < 1000; x += 4) {
+              const uint32_t c = cap.At(x, y) & 0xFFFFFF;
+              const int r = int(c >> 16 & 0xFF), b = int(c & 0xFF);
+              if (b > r + 20) ++counts[c];
+            }
+          int best = 0;
+          for (auto [c, n] : counts)
+            if (n > best) {
+              best = n;
+              dominant = c;
+            }
+          return best > 10000;
+        },
+        40s);
+    CloseAndExpectCleanExit(morvo);
+    return dominant;
+  };
+  const uint32_t four = waterColour("1", 0);
+  const uint32_t two = waterColour("0", 1);
+  ASSERT_NE(four, 0u);
+  ASSERT_NE(two, 0u);
+  EXPECT_NE(four, two) << std::hex << four << " " << two;
 }
 
 }  // namespace
