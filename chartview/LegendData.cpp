@@ -57,11 +57,7 @@ void ReadStatus(zeza::IGeoDataSet* dataSet, TMapLegendData* row) {
     if (auto i = v.As<VT_I4>()) row->property257Bit1 = (*i & 2) != 0;
 }
 
-com::ComPtr<zeza::IGeoInfo> FrontInfo(MapView* view) {
-  Scene::Key key;
-  if (!view->FrontSceneState(&key, nullptr, nullptr)) return nullptr;
-  return view->SceneAt(0).info;
-}
+com::ComPtr<zeza::IGeoInfo> FrontInfo(MapView* view) { return view->FrontSceneInfo(); }
 
 }  // namespace
 

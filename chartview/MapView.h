@@ -69,6 +69,7 @@ class IGeoSymbology;
 class IGeoDraw;
 class IViewingGroupFilter;
 class IDisplayList;
+class IGeoInfo;
 }  // namespace zeza
 
 namespace util {
@@ -248,6 +249,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool CopyFrontScene(HDC dc, int x, int y);
   // The view state of the front scene; false when there is none.
   bool FrontSceneState(Scene::Key* key, int* width, int* height) const;
+  // The front scene's record of what it drew; null without a front scene.
+  com::ComPtr<zeza::IGeoInfo> FrontSceneInfo() const;
   // Whether the thread is inside a frame, is being stopped, has a thread.
   bool Drawing() const { return drawing_.load(); }
   bool Stopping() const { return stopping_.load(); }

@@ -6,6 +6,7 @@
 #include "chartview/MapView.h"
 #include "chartview/ZoneDangerObjects.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/zeza/IGeoInfo.h"
 #include "platform/zeza/IGeoPresentation.h"
 
 namespace kovren {
@@ -78,6 +79,12 @@ void MapView::DrawFrameZoneMarks(const FrameHighlights& h, zeza::GeoCanvas* ctx)
         DrawZoneObjects(zone, contour, ctx->dc, &ctx->rect, ctx, mode);
       return true;
     });
+}
+
+com::ComPtr<zeza::IGeoInfo> MapView::FrontSceneInfo() const {
+  if (!swapLock_) return nullptr;
+  std::lock_guard<util::CritSection> guard(*swapLock_);
+  return front_.dc ? front_.info : nullptr;
 }
 
 void MapView::DrawWindowHighlights(HDC dc, int width, int height) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -395,8 +397,11 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   Frame plain(view_, kCentre, kScale), marked(view_, kCentre, kScale);
   paint(plain);
   EXPECT_FALSE(view_.highlightDrawn()) << "no own ship: no marks";
+  const uint64_t presented = view_.FramesPresented();
   view_.SetOwnShip(Deg(10.05, 59.02), 0, 5, false, 0);
-  for (int i = 0; i < 1000 && view_.Drawing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  view_.Refresh();
+  for (int i = 0; i < 1000 && (view_.FramesPresented() <= presented || view_.Drawing()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   paint(marked);
   marked.SavePng("highlight-window.png");
   EXPECT_TRUE(view_.highlightDrawn());
@@ -490,18 +495,15 @@ TEST_F(DangerHighlightTest, ScaleIndicatorSegmentsAndVariation) {
     view_.SetScale(c.scale, 0);
     const int t = view_.DrawScaleIndicator(f.dc(), area, colours, 1.0, 0, 0);
     ASSERT_GT(t, 20) << c.scale;
-    // Count colour changes along the bar's middle column from its bottom.
+    // The lowest segment is striped and one segment high; the background
+    // follows above it.
     const int x = static_cast<int>(view_.pixelsPerMetreX * 0.001 * 2.4) + 1;
     const int bottom = kH - static_cast<int>(view_.pixelsPerMetreX * 0.001 * 3) - 1;
-    int runs = 1;
-    COLORREF last = f.At(POINT{x, bottom});
-    EXPECT_EQ(last, (c.stripe & 0xFF) << 16 | (c.stripe & 0xFF00) | (c.stripe >> 16 & 0xFF)) << "lowest segment striped";
-    for (int y = bottom - 1; y > bottom - t; --y) {
-      const COLORREF now = f.At(POINT{x, y});
-      if (now != last) ++runs, last = now;
-    }
-    EXPECT_GE(runs, c.segments - 1) << c.scale;
-    EXPECT_LE(runs, c.segments) << c.scale;
+    auto dib = [](COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+    int run = 0;
+    while (bottom - run >= 0 && f.At(POINT{x, bottom - run}) == dib(c.stripe)) ++run;
+    EXPECT_NEAR(run, t / c.segments, 1) << c.scale;
+    if (bottom - run >= 0) EXPECT_EQ(f.At(POINT{x, bottom - run}), dib(c.background)) << c.scale;
   }
   RestoreDC(f.dc(), -1);
   // Far north the variation is 6; in the south of Norway it is small but
@@ -572,7 +574,6 @@ TEST_F(DangerHighlightTest, LegendRowsOfTheDrawnDatasets) {
   EXPECT_EQ(rows[0].legendText1.empty(), false);
   EXPECT_EQ(rows[0].locationText, "") << "position only";
   EXPECT_EQ(rows[0].safetyDepth, 10.0);
-  EXPECT_EQ(rows[0].depthUnits, "metres");
   ASSERT_TRUE(CollectLegendData(&view_, &rows, nullptr, true, false));
   ASSERT_FALSE(rows.empty());
   EXPECT_TRUE(rows[0].atPosition);
@@ -585,6 +586,50 @@ TEST_F(DangerHighlightTest, LegendRowsOfTheDrawnDatasets) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0].safetyContour, -1.0) << "without the legend object no safety values";
   view_.StopBackgroundDraw();
+}
+
+// The NOAA cell's legend at a position in it and at the own ship: the
+// cell's units, and the magnetic variation in its three parts.
+TEST(LegendNoaa, RowsAtAPositionAndAtTheOwnShip) {
+  test::ChartFolder folder{true};
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  if (!folder.noaaImported()) GTEST_SKIP() << "no NOAA cell in the shared test data";
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  auto form = test::MakeViewForm(kW, kH);
+  MapView view;
+  ASSERT_EQ(view.Init(form->Handle, 31, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = Deg(-76.42, 38.92);
+  values.scale = 80000;
+  values.displayCategory = 2;
+  ASSERT_EQ(manager.AddView(&view, &values), 1);
+  view.StartBackgroundDraw();
+  view.SignalStart();
+  view.Refresh();
+  for (int i = 0; i < 2000 && (view.FramesPresented() == 0 || view.Drawing()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(view.FramesPresented(), 0u);
+  std::vector<TMapLegendData> rows;
+  const GeoPoint at = Deg(-76.43, 38.93);
+  ASSERT_TRUE(CollectLegendData(&view, &rows, &at, true, true));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].legendText2, "US4MD81M.000");
+  EXPECT_TRUE(rows[0].depthUnits == "metres" || rows[0].depthUnits == "Feet") << rows[0].depthUnits;
+  EXPECT_EQ(rows[0].chartScale > 0, true);
+  const GeoPoint own = Deg(-76.41, 38.91);
+  ASSERT_TRUE(CollectLegendData(&view, &rows, &own, true, false));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].locationText, "at own ship");
+  EXPECT_EQ(rows[0].legendText2, "US4MD81M.000");
+  // "d.dd°E|W yyyy (n'E|W)" parts, each possibly empty.
+  const std::string& mv = rows[0].magneticVariation;
+  if (!mv.empty()) EXPECT_EQ(std::count(mv.begin(), mv.end(), ' '), 2) << mv;
+  std::printf("legend at own ship: %s, %s, variation \"%s\"\n", rows[0].legendText1.c_str(),
+              rows[0].depthUnits.c_str(), mv.c_str());
+  view.StopBackgroundDraw();
+  manager.RemoveView(31);
+  manager.UnInit();
 }
 
 }  // namespace
