@@ -298,7 +298,16 @@ void MapView::DrawHighlightedObject(HDC dc, const RECT* rect, const zeza::GeoCan
       }
     }
     SelectClipRgn(dc, nullptr);
-    if (highlightIcon && !(icon.x == -1 && icon.y == -1)) DrawIcon(dc, icon.x - 16, icon.y - 32, highlightIcon);
+    if (highlightIcon && !(icon.x == -1 && icon.y == -1)) {
+      // 16 pixels left of and 32 above the point on the screen, upright.
+      LPtoDP(dc, &icon, 1);
+      const int plain = SaveDC(dc);
+      SetMapMode(dc, MM_TEXT);
+      SetViewportOrgEx(dc, 0, 0, nullptr);
+      SetWindowOrgEx(dc, 0, 0, nullptr);
+      DrawIcon(dc, icon.x - 16, icon.y - 32, highlightIcon);
+      RestoreDC(dc, plain);
+    }
   } catch (...) {
   }
   RestoreDC(dc, saved);
@@ -399,7 +408,7 @@ int MapView::DrawScaleIndicator(HDC dc, const RECT& area, const COLORREF colours
   for (int i = 0; i < segments; i += 2)
     FillRectColour(dc, area.left + left, base - (i + 1) * t / segments, width, t / segments, stripe);
   if (mainViewVariation > 5) {
-    HFONT font = CreateFont(static_cast<int>(15 * labelFontScale), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0,
+    HFONT font = CreateFont(static_cast<int>(15 * labelFontScale), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0,
                             0, 0, "Arial Narrow");
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     const int mode = SetBkMode(dc, TRANSPARENT);

@@ -35,6 +35,7 @@
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/IGeoObjectIterator.h"
+#include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/ObjectEntry.h"
 
@@ -71,7 +72,13 @@ class Frame {
  public:
   Frame(MapView& view, GeoPoint centre, uint32_t scale) {
     dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDibSection(dc_, kW, kH, 32, &bits_);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kW;
+    bi.bmiHeader.biHeight = -kH;  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
     old_ = SelectObject(dc_, bitmap_);
     projection_ = zeza::GeoProjection::Create();
     zeza::TGeoProjectionInit init;
@@ -194,6 +201,8 @@ class DangerHighlightTest : public ::testing::Test {
 
   const GeoPoint kCentre = Deg(10.05, 59.05);
   static constexpr uint32_t kScale = 25000;
+  // Half the side of the hazard and highlight marker boxes (11.74 mm).
+  int MarkerHalf() const { return static_cast<int>(view_.pixelsPerMetreX * 0.001 * 11.74) / 2; }
   test::ChartFolder folder_{false, kHighlightCell};
   MapManager manager_;
   std::unique_ptr<vcl::TForm> form_;
@@ -215,23 +224,29 @@ TEST_F(DangerHighlightTest, HazardMarksLieInsideTheZone) {
   const auto before = f.Copy();
   view_.DrawZoneObjects(zone.get(), false, f.dc(), &f.canvas.rect, &f.canvas, 0xFFFFFFFFu);
   f.SavePng("highlight-hazards.png");
+  // Markers are hollow boxes: a point is looked for on its box's edge.
+  const int box = MarkerHalf();
   struct Case {
     const char* what;
     GeoPoint at;
+    int dx;
     bool marked;
   } cases[] = {
-      {"rock", Deg(10.050, 59.040), true},
-      {"wreck", Deg(10.060, 59.055), true},
-      {"bridge inside", Deg(10.045, 59.060), true},
-      {"bridge west of the zone", Deg(10.020, 59.060), false},
-      {"restricted area edge inside", Deg(10.050, 59.045), true},
-      {"restricted area edge outside", Deg(10.080, 59.045), false},
-      {"sounding 4.2", Deg(10.045, 59.050), true},
-      {"sounding 15", Deg(10.055, 59.050), false},
-      {"open water", Deg(10.040, 59.050), false},
+      {"rock", Deg(10.050, 59.040), box, true},
+      {"wreck", Deg(10.060, 59.055), box, true},
+      {"bridge inside", Deg(10.045, 59.060), 0, true},
+      {"bridge west of the zone", Deg(10.020, 59.060), 0, false},
+      {"restricted area edge inside", Deg(10.050, 59.045), 0, true},
+      {"restricted area edge outside", Deg(10.080, 59.045), 0, false},
+      {"sounding 4.2", Deg(10.045, 59.050), -box, true},
+      {"sounding 15", Deg(10.055, 59.050), box, false},
+      {"open water", Deg(10.040, 59.050), 0, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(f.ChangedNear(before, f.Pixel(c.at), 3) > 0, c.marked) << c.what;
+  for (const Case& c : cases) {
+    POINT p = f.Pixel(c.at);
+    p.x += c.dx;
+    EXPECT_EQ(f.ChangedNear(before, p, 3) > 0, c.marked) << c.what;
+  }
 }
 
 // The contour list is drawn only with category bit 17; depth areas get
@@ -299,21 +314,27 @@ TEST_F(DangerHighlightTest, ZoneMeasureDecidesWhetherAFrameHighlights) {
   const double perTenth = std::hypot(double(b.x - a.x), double(b.y - a.y));  // pixels per 0.1 NM
   zone->laneHalfWidth = 0;
   EXPECT_EQ(view_.GetZoneScreenSize(zone.get(), f.dc(), &f.canvas), 0) << "no lane width";
-  // Half-widths that give 20 and 21 pixels.
-  const double w20 = 20.0 / perTenth * 0.1 / 2, w21 = 20.6 / perTenth * 0.1 / 2;
-  zone->laneHalfWidth = w20 * 0.999;
-  EXPECT_EQ(view_.GetZoneScreenSize(zone.get(), f.dc(), &f.canvas), 20);
+  // The smallest half-width that measures 21 pixels, and one just below.
+  double w = 19.0 / perTenth * 0.1 / 2;
+  int measured = 0;
+  for (int i = 0; i < 20000 && measured < 21; ++i) {
+    w += 0.00001;
+    zone->laneHalfWidth = w;
+    measured = view_.GetZoneScreenSize(zone.get(), f.dc(), &f.canvas);
+  }
+  ASSERT_EQ(measured, 21);
   view_.SetRouteHighlight(1, 0, 1, zone);
   view_.SetHighlightMode(-1, -1);
   MapView::FrameHighlights h;
   view_.PrepareFrameHighlights(&h, kScale);
   ASSERT_EQ(h.copies.size(), 1u);
   view_.MeasureAndRedrawZones(&h, &f.canvas, nullptr);
-  EXPECT_FALSE(h.draw) << "20 pixels do not highlight";
-  zone->laneHalfWidth = w21;
-  EXPECT_EQ(view_.GetZoneScreenSize(zone.get(), f.dc(), &f.canvas), 21);
+  EXPECT_TRUE(h.draw) << "21 pixels highlight";
+  zone->laneHalfWidth = w - 0.00001;
+  EXPECT_EQ(view_.GetZoneScreenSize(zone.get(), f.dc(), &f.canvas), 20);
+  h.draw = false;
   view_.MeasureAndRedrawZones(&h, &f.canvas, nullptr);
-  EXPECT_TRUE(h.draw) << "21 do";
+  EXPECT_FALSE(h.draw) << "20 do not";
   // Above the highlight scale limit, or with the mode 0, nothing is copied.
   view_.PrepareFrameHighlights(&h, view_.highlightScaleLimit + 1);
   EXPECT_TRUE(h.copies.empty());
@@ -331,6 +352,13 @@ TEST_F(DangerHighlightTest, RedrawThroughThePresentationOncePerObject) {
   com::ComPtr<zeza::IGeoSymbology> symbology;
   ASSERT_EQ(unknown->QueryInterface(zeza::IGeoSymbology::iid, reinterpret_cast<void**>(symbology.ReleaseAndGetAddressOf())), S_OK);
   Frame f(view_, kCentre, kScale);
+  com::ComPtr<com::IUnknown> p;
+  ASSERT_EQ(view_.GetInterface(MVI_PRESENTATION, p.ReleaseAndGetAddressOf()), S_OK);
+  com::ComPtr<zeza::IGeoPresentation> presentation;
+  ASSERT_EQ(p->QueryInterface(zeza::IGeoPresentation::iid, reinterpret_cast<void**>(presentation.ReleaseAndGetAddressOf())), S_OK);
+  com::ComPtr<zeza::IGeoDraw> draw;
+  ASSERT_EQ(presentation->GetDrawObject(draw.ReleaseAndGetAddressOf()), S_OK);
+  f.canvas.draw = draw.get();
   auto first = Zone(10.040, 59.035, 10.060, 59.065, {30, 31});
   auto second = Zone(10.045, 59.035, 10.065, 59.060, {30});
   view_.DrawnObjects.clear();
@@ -406,7 +434,7 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   marked.SavePng("highlight-window.png");
   EXPECT_TRUE(view_.highlightDrawn());
   const POINT rock = marked.Pixel(Deg(10.050, 59.040));
-  EXPECT_GT(marked.ChangedNear(plain.Copy(), rock, 4), 0);
+  EXPECT_GT(marked.ChangedNear(plain.Copy(), POINT{rock.x + MarkerHalf(), rock.y}, 3), 0);
   view_.StopBackgroundDraw();
 }
 
@@ -432,7 +460,7 @@ TEST_F(DangerHighlightTest, HighlightedObjectMarkerAndIcon) {
   view_.DrawHighlightedObject(f.dc(), nullptr, &f.canvas);
   f.SavePng("highlight-object.png");
   const POINT rock = f.Pixel(Deg(10.050, 59.040));
-  EXPECT_GT(f.ChangedNear(before, rock, 8), 0) << "the marker";
+  EXPECT_GT(f.ChangedNear(before, POINT{rock.x - MarkerHalf(), rock.y}, 3), 0) << "the marker";
   EXPECT_EQ(f.At(POINT{rock.x - 16 + 8, rock.y - 32 + 8}), 0x0000FFu) << "the icon's top left at (-16, -32)";
   EXPECT_NE(f.At(POINT{rock.x + 16 + 2, rock.y - 32 + 8}), 0x0000FFu);
   view_.highlightIcon = nullptr;
@@ -445,8 +473,9 @@ TEST_F(DangerHighlightTest, HighlightedObjectMarkerAndIcon) {
   const std::vector<uint32_t> listed{0, 1};
   view_.SetHighlightedGeometry(keys_.at(32), false, &listed);
   view_.DrawHighlightedObject(f.dc(), nullptr, &f.canvas);
-  EXPECT_GT(f.ChangedNear(before, f.Pixel(Deg(10.045, 59.050)), 4), 0) << "4.2 m";
-  EXPECT_EQ(f.ChangedNear(before, f.Pixel(Deg(10.055, 59.050)), 4), 0) << "15 m is deeper than 10 m";
+  POINT shallow = f.Pixel(Deg(10.045, 59.050)), deep = f.Pixel(Deg(10.055, 59.050));
+  EXPECT_GT(f.ChangedNear(before, POINT{shallow.x - MarkerHalf(), shallow.y}, 3), 0) << "4.2 m";
+  EXPECT_EQ(f.ChangedNear(before, POINT{deep.x + MarkerHalf(), deep.y}, 3), 0) << "15 m is deeper than 10 m";
 }
 
 TEST_F(DangerHighlightTest, SoundingReaderRefusesOtherObjects) {
@@ -495,6 +524,7 @@ TEST_F(DangerHighlightTest, ScaleIndicatorSegmentsAndVariation) {
     view_.SetScale(c.scale, 0);
     const int t = view_.DrawScaleIndicator(f.dc(), area, colours, 1.0, 0, 0);
     ASSERT_GT(t, 20) << c.scale;
+    f.SavePng(c.segments == 10 ? "scale-indicator-mile.png" : "scale-indicator-ten-miles.png");
     // The lowest segment is striped and one segment high; the background
     // follows above it.
     const int x = static_cast<int>(view_.pixelsPerMetreX * 0.001 * 2.4) + 1;
@@ -512,12 +542,27 @@ TEST_F(DangerHighlightTest, ScaleIndicatorSegmentsAndVariation) {
   GeoPoint north = Deg(10.0, 70.2);
   view_.CenterAt(&north);
   EXPECT_DOUBLE_EQ(view_.GetScaleVariation(), 6.0);
-  GeoPoint equator = Deg(10.0, 0.0);
+  GeoPoint equator = Deg(10.0, 5.0);  // the view spans the equator
   view_.CenterAt(&equator);
   view_.SetScale(20000000, 0);
   const double v = view_.GetScaleVariation();
   EXPECT_GT(v, 0.0);
   EXPECT_LT(v, 50.0);
+}
+
+// Centring on a chart: the middle of its coverage at its compilation
+// scale; a database of another name does nothing.
+TEST_F(DangerHighlightTest, ShowChartCentresOnTheCoverageAtItsScale) {
+  ObjectKey dataSet = keys_.at(30);
+  std::fill(dataSet.bytes.begin(), dataSet.bytes.begin() + 8, 0);
+  GeoPoint away = Deg(10.2, 59.2);
+  view_.CenterAt(&away);
+  EXPECT_EQ(view_.ShowChart("World", &dataSet), 1);
+  EXPECT_EQ(view_.ShowChart(test::kS57Name, nullptr), E_INVALIDARG);
+  ASSERT_EQ(view_.ShowChart(test::kS57Name, &dataSet), 0);
+  EXPECT_NEAR(nrm2deg(view_.centre.x), 10.05, 1e-4);
+  EXPECT_NEAR(nrm2deg(view_.centre.y), 59.05, 1e-4);
+  EXPECT_EQ(view_.GetScale(), 22000.0);
 }
 
 // --- alert look-ups ----------------------------------------------------------------------
@@ -532,7 +577,8 @@ TEST_F(DangerHighlightTest, AlertLookUpsFindTheObjectAgain) {
   d.databaseName = test::kS57Name;
   com::Variant v;
   ASSERT_TRUE(view_.GetDangerObjectInfo(d, &v));
-  const com::SafeArray* a = v.As<VT_ARRAY | VT_UI1>();
+  ASSERT_EQ(v.vt(), VT_ARRAY | VT_UI1);
+  const com::SafeArray* a = v.array();
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->size(), 20u);
   const auto expected = zeza::MakeObjectEntry(db_.get(), keys_.at(31)).ToBytes();
