@@ -96,22 +96,51 @@ bool Project(const zeza::GeoCanvas* ctx, const GeoPoint* in, uint32_t n, POINT* 
   return true;
 }
 
-void TurnMetrics(const zeza::GeoCanvas* ctx, TMapMetrics* m) {
-  if (!ctx->viewport) return;
-  auto turn = [&](POINT* p, uint32_t n) {
-    std::vector<POINT> t(n);
-    if (SUCCEEDED(ctx->viewport->MapToWinPoints(n, p, t.data()))) std::memcpy(p, t.data(), n * sizeof(POINT));
+// The object's geometry in the DC's logical points (projection, then the
+// view's turn) as metrics: a point (false outside the clip rectangle), a
+// line's parts, an area's rings. Projected point by point: the kernel's
+// clipped screen metrics prepare a projection table per call, which costs
+// far more than the few points of the many small objects of a zone; the
+// clip regions of the drawing cut what lies outside.
+bool ProjectObject(zeza::IGeoObject* object, const zeza::GeoCanvas* ctx, const RECT& clip, TMapMetrics* m) {
+  auto g = ReadObjectGeometry(object, nullptr);
+  if (!g) return false;
+  auto add = [&](const std::vector<GeoPoint>& pts) {
+    if (pts.empty()) return;
+    std::vector<POINT> p(pts.size());
+    if (!Project(ctx, pts.data(), static_cast<uint32_t>(pts.size()), p.data())) return;
+    for (const POINT& q : p) m->points.push_back(TMapPoint{q.x, q.y});
+    m->polyPoints.push_back(static_cast<uint32_t>(p.size()));
   };
-  if (m->primitive == PMM_POINT) {
-    POINT p{m->point.x, m->point.y};
-    turn(&p, 1);
-    m->point = {p.x, p.y};
-  } else if (!m->points.empty()) {
-    std::vector<POINT> pts(m->points.size());
-    for (size_t i = 0; i < pts.size(); ++i) pts[i] = {m->points[i].x, m->points[i].y};
-    turn(pts.data(), static_cast<uint32_t>(pts.size()));
-    for (size_t i = 0; i < pts.size(); ++i) m->points[i] = {pts[i].x, pts[i].y};
+  switch (g->kind) {
+    case zeza::GEOKIND_POINT: {
+      POINT p;
+      if (FAILED(ctx->projection->GeoToMap(1, &g->point, &p))) return false;
+      if (p.x < clip.left || p.x > clip.right || p.y < clip.top || p.y > clip.bottom) return false;
+      if (ctx->viewport) {
+        POINT t;
+        if (FAILED(ctx->viewport->MapToWinPoints(1, &p, &t))) return false;
+        p = t;
+      }
+      m->primitive = PMM_POINT;
+      m->point = TMapPoint{p.x, p.y};
+      return true;
+    }
+    case zeza::GEOKIND_LINE:
+      m->primitive = PMM_LINE;
+      for (const zeza::GeoEdge& edge : g->edges) add(edge.points);
+      break;
+    case zeza::GEOKIND_AREA:
+      m->primitive = PMM_AREA;
+      for (const auto& face : AreaRings(*g))
+        for (const auto& ring : face) add(ring);
+      break;
+    default:
+      m->primitive = PMM_NONE;
+      return true;
   }
+  m->polyCount = static_cast<uint32_t>(m->polyPoints.size());
+  return true;
 }
 
 std::vector<POINT> MetricPoints(const TMapMetrics& m) {
@@ -267,8 +296,7 @@ void MapView::DrawZoneObjectList(const ZoneDangerObjects* zone, bool contourList
       int32_t kind = 0;
       if (FAILED(object->GetGeometryKind(&kind))) continue;
       TMapMetrics m;
-      if (FAILED(object->GetScreenMetrics(ctx->projection, &clip, &m))) continue;
-      TurnMetrics(ctx, &m);
+      if (kind != zeza::GEOKIND_MULTIPOINT && !ProjectObject(object.get(), ctx, clip, &m)) continue;
       if (kind == zeza::GEOKIND_POINT && m.primitive == PMM_POINT) {
         marker(POINT{m.point.x, m.point.y});
       } else if (kind == zeza::GEOKIND_LINE && m.primitive == PMM_LINE) {
