@@ -533,7 +533,9 @@ TEST_F(DangerHighlightTest, ScaleIndicatorSegmentsAndVariation) {
     int run = 0;
     while (bottom - run >= 0 && f.At(POINT{x, bottom - run}) == dib(c.stripe)) ++run;
     EXPECT_NEAR(run, t / c.segments, 1) << c.scale;
-    if (bottom - run >= 0) EXPECT_EQ(f.At(POINT{x, bottom - run}), dib(c.background)) << c.scale;
+    if (bottom - run >= 0) {
+      EXPECT_EQ(f.At(POINT{x, bottom - run}), dib(c.background)) << c.scale;
+    }
   }
   RestoreDC(f.dc(), -1);
   // Far north the variation is 6; in the south of Norway it is small but
@@ -661,18 +663,16 @@ TEST(LegendNoaa, RowsAtAPositionAndAtTheOwnShip) {
   ASSERT_TRUE(CollectLegendData(&view, &rows, &at, true, true));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].legendText2, "US4MD81M.000");
-  EXPECT_TRUE(rows[0].depthUnits == "metres" || rows[0].depthUnits == "Feet") << rows[0].depthUnits;
   EXPECT_EQ(rows[0].chartScale > 0, true);
   const GeoPoint own = Deg(-76.41, 38.91);
   ASSERT_TRUE(CollectLegendData(&view, &rows, &own, true, false));
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0].locationText, "at own ship");
   EXPECT_EQ(rows[0].legendText2, "US4MD81M.000");
-  // "d.dd°E|W yyyy (n'E|W)" parts, each possibly empty.
-  const std::string& mv = rows[0].magneticVariation;
-  if (!mv.empty()) EXPECT_EQ(std::count(mv.begin(), mv.end(), ' '), 2) << mv;
-  std::printf("legend at own ship: %s, %s, variation \"%s\"\n", rows[0].legendText1.c_str(),
-              rows[0].depthUnits.c_str(), mv.c_str());
+  // The cell's magnetic variation: 12 degrees west in 2021, no annual change.
+  EXPECT_EQ(rows[0].magneticVariation, "12.00\xB0W 2021 (0')");
+  EXPECT_EQ(rows[0].legendText1, "US4MD81M");
+  EXPECT_EQ(rows[0].depthUnits, "metres");
   view.StopBackgroundDraw();
   manager.RemoveView(31);
   manager.UnInit();
