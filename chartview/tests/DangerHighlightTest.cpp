@@ -392,6 +392,11 @@ TEST_F(DangerHighlightTest, AlarmHighlightSwitches) {
   view_.SetAlarmHighlight(true, false);
   EXPECT_FALSE(view_.windowPresentationHighlight());
   EXPECT_EQ(view_.RedrawCount(), redraws + 1) << "no change of the presentation switch";
+  MapView overview;
+  ASSERT_EQ(overview.Init(form_->Handle, 28, nullptr), 1);
+  EXPECT_TRUE(overview.windowPresentationHighlight()) << "the overview starts with it";
+  EXPECT_FALSE(overview.presentationHighlight());
+  overview.UnInit();
   view_.SetRadarOverlay(1);
   view_.SetAlarmHighlight(true, true);
   EXPECT_FALSE(view_.presentationHighlight());
@@ -476,6 +481,27 @@ TEST_F(DangerHighlightTest, HighlightedObjectMarkerAndIcon) {
   POINT shallow = f.Pixel(Deg(10.045, 59.050)), deep = f.Pixel(Deg(10.055, 59.050));
   EXPECT_GT(f.ChangedNear(before, POINT{shallow.x - MarkerHalf(), shallow.y}, 3), 0) << "4.2 m";
   EXPECT_EQ(f.ChangedNear(before, POINT{deep.x + MarkerHalf(), deep.y}, 3), 0) << "15 m is deeper than 10 m";
+}
+
+// Drawing limited to a dataset's coverage: east of the cell's coverage
+// (10.10 E) nothing changes.
+TEST_F(DangerHighlightTest, ClipToTheDatasetCoverage) {
+  Frame f(view_, Deg(10.10, 59.05), kScale);
+  const auto before = f.Copy();
+  com::ComPtr<zeza::IGeoObject> rock;
+  ASSERT_EQ(db_->GetObject(keys_.at(30), rock.ReleaseAndGetAddressOf()), S_OK);
+  com::ComPtr<zeza::IGeoDataSet> dataSet;
+  ASSERT_EQ(rock->GetDataSet(dataSet.ReleaseAndGetAddressOf()), S_OK);
+  SaveDC(f.dc());
+  view_.ClipToDatasetCoverage(f.dc(), nullptr, dataSet.get(), &f.canvas);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all = f.canvas.rect;
+  FillRect(f.dc(), &all, red);
+  DeleteObject(red);
+  RestoreDC(f.dc(), -1);
+  const POINT west = f.Pixel(Deg(10.09, 59.05)), east = f.Pixel(Deg(10.11, 59.05));
+  EXPECT_EQ(f.At(west), 0xFF0000u);
+  EXPECT_EQ(f.At(east), before[east.y * kW + east.x] & 0xFFFFFF);
 }
 
 TEST_F(DangerHighlightTest, SoundingReaderRefusesOtherObjects) {
