@@ -378,6 +378,21 @@ TEST_F(DangerHighlightTest, RedrawThroughThePresentationOncePerObject) {
   // Not remembered: drawn again by the window copy.
   view_.RedrawZoneObjects(first.get(), symbology.get(), &f.canvas, params, nullptr, 0xFFFFFFFFu, false, 1);
   EXPECT_EQ(view_.DrawnObjects.size(), 2u);
+  // A zone east of the cell's coverage: the rock's dataset does not meet
+  // it, so the rock (listed, whatever its place) is not redrawn.
+  view_.DrawnObjects.clear();
+  auto outside = Zone(10.103, 59.035, 10.110, 59.065, {30});
+  view_.RedrawZoneObjects(outside.get(), symbology.get(), &f.canvas, params, nullptr, 0xFFFFFFFFu, true, 1);
+  EXPECT_TRUE(view_.DrawnObjects.empty());
+  // A zone 5 pixels wide redraws nothing and leaves queue mode alone.
+  const double fivePixels = 5.0 / (f.Pixel(Deg(10.06, 59.05)).x - f.Pixel(Deg(10.04, 59.05)).x) * 0.02;
+  auto thin = Zone(10.05, 59.035, 10.05 + fivePixels * 0.99, 59.065, {30});
+  props->SetProperty(5, com::Variant::Of<VT_I4>(1));
+  view_.RedrawZoneObjects(thin.get(), symbology.get(), &f.canvas, params, nullptr, 0xFFFFFFFFu, true, 1);
+  EXPECT_TRUE(view_.DrawnObjects.empty());
+  ASSERT_EQ(props->GetProperty(5, &mode), S_OK);
+  EXPECT_EQ(mode.As<VT_I4>().value_or(-1), 1) << "not set back to 0: never touched";
+  props->SetProperty(5, com::Variant::Of<VT_I4>(0));
 }
 
 // With the radar overlay on, the alarm highlight leaves both switches
