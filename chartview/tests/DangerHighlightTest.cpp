@@ -19,6 +19,7 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/ZoneDangerObjects.h"
+#include "chartview/ZoneGeometry.h"
 #include "chartview/ZoneHighlight.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/com/SafeArray.h"
@@ -247,6 +248,43 @@ TEST_F(DangerHighlightTest, HazardMarksLieInsideTheZone) {
     p.x += c.dx;
     EXPECT_EQ(f.ChangedNear(before, p, 3) > 0, c.marked) << c.what;
   }
+}
+
+// In the day palette hazard markers get a wide outer frame; in another
+// palette (night) only the inner pen is drawn.
+TEST_F(DangerHighlightTest, NightPaletteDrawsNoOuterPen) {
+  auto zone = Zone(10.035, 59.035, 10.065, 59.065, {30});
+  auto changed = [&](int palette) {
+    EXPECT_EQ(manager_.LoadPalette(palette), S_OK);
+    Frame f(view_, kCentre, kScale);
+    const auto before = f.Copy();
+    view_.DrawZoneObjects(zone.get(), false, f.dc(), nullptr, &f.canvas, 0xFFFFFFFFu);
+    const POINT rock = f.Pixel(Deg(10.050, 59.040));
+    return f.ChangedNear(before, POINT{rock.x + MarkerHalf(), rock.y}, 6);
+  };
+  const int day = changed(0), night = changed(4);
+  EXPECT_GT(night, 0);
+  EXPECT_GT(day, night + 13) << "the outer frame is about twice as wide as the pen";
+}
+
+// The representative point of an area is its first ring's first vertex.
+TEST_F(DangerHighlightTest, RepresentativePointOfAnAreaIsItsFirstVertex) {
+  Frame f(view_, kCentre, kScale);
+  com::ComPtr<zeza::IGeoObject> area, rock;
+  ASSERT_EQ(db_->GetObject(keys_.at(50), area.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(db_->GetObject(keys_.at(30), rock.ReleaseAndGetAddressOf()), S_OK);
+  POINT p;
+  ASSERT_TRUE(view_.GetRepresentativePoint(&f.canvas, area.get(), &p));
+  LPtoDP(f.dc(), &p, 1);
+  // The first vertex as the geometry block stores the ring (the cell's
+  // reader may start the ring at another corner than the description).
+  std::vector<std::vector<std::vector<GeoPoint>>> rings;
+  ASSERT_TRUE(GetObjectAreaRings(area.get(), &rings));
+  const POINT first = f.Pixel(rings.at(0).at(0).at(0));
+  EXPECT_NEAR(p.x, first.x, 1);
+  EXPECT_NEAR(p.y, first.y, 1);
+  EXPECT_FALSE(view_.GetRepresentativePoint(&f.canvas, rock.get(), &p)) << "points have none";
+  EXPECT_EQ(p.x, -1);
 }
 
 // The contour list is drawn only with category bit 17; depth areas get
