@@ -496,6 +496,37 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   view_.StopBackgroundDraw();
 }
 
+// The drawing thread marks a route zone in the frame while the danger
+// highlight mode is on, and leaves it out with mode 0.
+TEST_F(DangerHighlightTest, FramesOfTheDrawingThreadMarkTheRouteZones) {
+  ASSERT_TRUE(view_.StartBackgroundDraw() || view_.BackgroundDrawRunning());
+  view_.SignalStart();
+  auto zone = Zone(10.035, 59.035, 10.065, 59.065, {30});
+  zone->laneHalfWidth = 0.5;
+  view_.SetRouteHighlight(1, 0, 1, zone);
+  auto frame = [&](int32_t mode, Frame& f) {
+    view_.SetHighlightMode(-1, mode);
+    const uint64_t presented = view_.FramesPresented();
+    view_.Refresh();
+    for (int i = 0; i < 1000 && (view_.FramesPresented() <= presented || view_.Drawing()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(view_.FramesPresented(), presented);
+    SaveDC(f.dc());
+    SetMapMode(f.dc(), MM_TEXT);
+    SetViewportOrgEx(f.dc(), 0, 0, nullptr);
+    ASSERT_TRUE(view_.CopyFrontScene(f.dc(), 0, 0));
+    RestoreDC(f.dc(), -1);
+  };
+  Frame plain(view_, kCentre, kScale), marked(view_, kCentre, kScale);
+  frame(0, plain);
+  frame(-1, marked);
+  marked.SavePng("highlight-frame.png");
+  const POINT rock = marked.Pixel(Deg(10.050, 59.040));
+  EXPECT_GT(marked.ChangedNear(plain.Copy(), POINT{rock.x + MarkerHalf(), rock.y}, 3), 0);
+  EXPECT_EQ(marked.ChangedNear(plain.Copy(), marked.Pixel(Deg(10.040, 59.050)), 3), 0);
+  view_.StopBackgroundDraw();
+}
+
 // --- the highlighted object -----------------------------------------------------------
 
 // A point object gets a marker box and the icon 16 pixels left of and 32
