@@ -272,6 +272,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ServBox->Align = alClient;
   Notice = MakePanel(this, MapPanel, 8, 8, 300, 24, clYellow);
   Notice->Visible = false;
+  CheckPanel = MakePanel(this, MapPanel, 8, 36, 200, 24);
+  CheckPanel->Visible = false;
 
   ckHide = new TCheckBox(this);
   ckHide->Parent = this;

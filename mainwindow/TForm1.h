@@ -138,6 +138,11 @@ class TForm1 : public vcl::TForm {
   // Starts the danger check of the active route on the main chart view
   // (TForm1RouteCheck.cpp).
   void CheckRoute();
+  // The 1 s tick's part of the route check: both routes' countdowns (the
+  // panel hides when one runs out), and a reported end: the main view
+  // redrawn, the panel hidden, the countdowns of the checked route ended
+  // and a check that waited for it (countdown -1) started.
+  void TickRouteCheck();
   vcl::TCheckBox* ckHide;   // top layout: chart over the whole screen height
   vcl::TCheckBox* ckHide2;  // side layout: no side toolbar
 

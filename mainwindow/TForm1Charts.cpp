@@ -116,6 +116,7 @@ void TForm1::InitCharts() {
   // tick copies what they present. The server view draws on request only.
   for (MapView* v : {mainView_.get(), overview_.get()})
     if (v->StartBackgroundDraw()) v->SignalStart();
+  mainChartView = mainView_.get();  // the route check runs on the main view
 
   // The main and overview views stay held until the redraw countdown of the
   // 1 s tick releases them; both scenes are marked for drawing now.
@@ -201,6 +202,7 @@ void TForm1::SetColourMode(int mode) {
 }
 
 void TForm1::FreeCharts() {
+  mainChartView = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
     (*v)->StopBackgroundDraw();

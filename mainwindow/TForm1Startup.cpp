@@ -139,6 +139,7 @@ void TForm1::iTimers1Timer3(TObject*) {
 
   // Steady work.
   CountDownChartRelease();
+  TickRouteCheck();
   CountDownSensorTimeouts();
   CountOperatorInactivity();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
