@@ -289,11 +289,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
   MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
   MiniBox->OnMouseDown = MapBox->OnMouseDown;
-  // The charts' paint boxes show their view's front scene whenever they
-  // are painted (a new frame, or the window uncovered).
-  MapBox->OnPaint = [this](TObject*) {
-    if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
-  };
+  // The chart's paint box shows the overlay pass's picture, the overview's
+  // its view's front scene, whenever they are painted.
+  MapBox->OnPaint = Bind(this, &TForm1::MapBoxPaint);
   MiniBox->OnPaint = [this](TObject*) {
     if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
   };

@@ -16,6 +16,7 @@
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
@@ -123,6 +124,7 @@ void TForm1::InitCharts() {
   for (MapView* v : {mainView_.get(), overview_.get()}) v->BeginUpdate();
   for (MapView* v : {mainView_.get(), overview_.get()}) v->EndUpdate(false);
   serverView_->EndUpdate(false);
+  ChartsReady = true;
 }
 
 void TForm1::SelectChartSets() {
@@ -201,6 +203,7 @@ void TForm1::SetColourMode(int mode) {
 }
 
 void TForm1::FreeCharts() {
+  ChartsReady = false;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
     (*v)->StopBackgroundDraw();

@@ -111,7 +111,7 @@ void TForm1::TickMainScene() {
   if (!TakeFlag(ChartEvents.mainViewFrameReady) || !StartupComplete || !mainView()) return;
   NoteTickStep("main scene");
   ++mainScenesShown;
-  MapBox->Invalidate();
+  ShowNewMainFrame();
 }
 
 void TForm1::TickOverviewScene() {
@@ -180,6 +180,7 @@ void TForm1::UpdateOwnShip() {
   // last report.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated) ExtrapolateTargets(ReplayMode, 0);
   ShowOwnShipOnViews();
+  DrawOwnShipPass();
   if (!ReplayMode) DeadReckonPositionSources();
   AgeLinesOfPosition(-1);
 
