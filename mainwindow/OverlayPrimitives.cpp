@@ -437,7 +437,7 @@ void DrawVector(TBitmap* bitmap, int mode, int /*index*/, GeoPoint position, dou
   e.y += dy;
   const int width = mode >= 20 ? mode - 18 : 3;
   const OwnShip_typ& o = OwnShipState;
-  if (mode < 0 && Settings.curved_vector && std::fabs(o.rateOfTurn) > 0.1) {
+  if (mode < 0 && Settings.curved_vector && std::fabs(o.rateOfTurn) > 0.1f) {
     // The first curved vector after straight ones turns at half the rate,
     // so that a turn just begun does not swing the vector round at once.
     // The ship's rate of turn itself is left as the sensor gave it.

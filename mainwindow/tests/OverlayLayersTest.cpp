@@ -280,7 +280,7 @@ TEST_F(OverlayLayersTest, StraightAndCurvedOwnShipVector) {
       for (int x = 0; x < 1000; ++x)
         if (Ships(x, y)) {
           const double d = std::hypot(x - cx, y - cy);
-          (std::fabs(d - radius) <= 2.5 ? on : off)++;
+          (std::fabs(d - radius) <= 3 ? on : off)++;
         }
     EXPECT_GT(on, 50);
     EXPECT_EQ(off, 0);

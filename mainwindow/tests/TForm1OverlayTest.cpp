@@ -70,7 +70,9 @@ class OverlayWindowTest : public ::testing::Test {
     ASSERT_TRUE(folder_.ok());
     util::SetProgramFolder(folder_.str());
     ResetStartup();
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n").ok());
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
+                    .ok());
     form_ = new TForm1(nullptr);
     form_->Show();
     MainLoopReady = true;
@@ -112,6 +114,11 @@ TEST_F(OverlayWindowTest, OwnShipUpdateDrawsTheSignAtTheShipsPixel) {
   ASSERT_TRUE(GeoToScreen(form_->mainView(), OwnShipPoint, &expect));
   EXPECT_EQ(OwnShipPixel.x, expect.x);
   EXPECT_EQ(OwnShipPixel.y, expect.y);
+  ASSERT_GT(picture->overlayBitmap()->Width, expect.x + 20) << expect.x << "," << expect.y;
+  ASSERT_GT(picture->overlayBitmap()->Height, expect.y + 20) << expect.x << "," << expect.y;
+  ASSERT_GT(expect.x, 20);
+  ASSERT_GT(expect.y, 20);
+  ASSERT_LT(ScreenMm(3, 12), 20) << "a 24 inch screen";
   TCanvas* c = picture->overlayBitmap()->Canvas;
   const TColor ships = static_cast<TColor>(OverlayColour(zeza::s52::SHIPS));
   const int r2 = ScreenMm(3, 12);
