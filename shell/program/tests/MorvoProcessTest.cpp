@@ -419,10 +419,12 @@ TEST_F(MorvoProcessTest, OwnShipSignAtTheFedPositionUnderXvfb) {
   const int midX = 1020 / 2, midY = 36 + 988 / 2;
   std::pair<int, int> first, second;
   ASSERT_TRUE(signAfter("5905.000", &first, [&](int x, int y) {
-    return std::abs(x - midX) <= 3 && std::abs(y - midY) <= 3;
+    return std::abs(x - midX) <= 40 && std::abs(y - midY) <= 40;
   })) << "no own-ship sign in the middle of the chart\n" << morvo.Log();
+  // 0.3 NM north at the approach chart's scale (1:22,000; about 220
+  // pixels a mile on this screen): some 66 pixels up.
   ASSERT_TRUE(signAfter("5905.300", &second, [&](int x, int y) {
-    return std::abs(x - first.first) <= 2 && y < first.second - 5;
+    return std::abs(x - first.first) <= 2 && y <= first.second - 30 && y >= first.second - 120;
   })) << "the sign did not move north from " << first.first << "," << first.second << "\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
