@@ -129,6 +129,29 @@ void BM_MainTickWhileDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_MainTickWhileDrawing)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
+// Only ticks that find a new frame: the wait for the frame is not timed.
+void BM_MainTickWithNewFrame(benchmark::State& state) {
+  Station& s = TheStation();
+  if (!s.error.empty()) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  MainChartPicture* picture = s.form->chartPicture();
+  const uint64_t renders = picture->renders;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.MoveChart(i++);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ChartEvents.mainViewFrameReady.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    state.ResumeTiming();
+    s.Tick();
+  }
+  state.counters["frames_shown_per_tick"] = double(picture->renders - renders) / double(state.iterations());
+}
+BENCHMARK(BM_MainTickWithNewFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 void BM_RenderAndFullPass(benchmark::State& state) {
   Station& s = TheStation();
   if (!s.error.empty()) {
