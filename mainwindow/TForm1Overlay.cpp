@@ -9,6 +9,7 @@
 // parts of the window they show (past track, bearing and range tools,
 // route editing, tools, targets, lights and labels, user objects, weather,
 // the info overlay and the overview's following of the main view).
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -185,6 +186,11 @@ void TForm1::DrawOverlays(bool full) {
     entry.right = std::max(entry.right, RedrawRect.right);
     entry.bottom = std::max(entry.bottom, RedrawRect.bottom);
   }
+  // Only what lies on the picture is copied.
+  entry.left = std::max<LONG>(entry.left, 0);
+  entry.top = std::max<LONG>(entry.top, 0);
+  entry.right = std::min<LONG>(entry.right, overlay->Width);
+  entry.bottom = std::min<LONG>(entry.bottom, overlay->Height);
   if (entry.right > entry.left && entry.bottom > entry.top)
     MapBox->Canvas->CopyRect(ToTRect(entry), canvas, ToTRect(entry));
 }

@@ -60,6 +60,9 @@ void ResetStartup() {
   StartupFailed = false;
   OwnShipState = OwnShip_typ{};
   for (auto& r : PositionSources) r = PosSource_typ{};
+  ChartDragging = false;
+  CursorMode = 0;
+  DragOffset = POINT{0, 0};
 }
 
 // A window started on an empty station (no chart set): the views exist
@@ -150,6 +153,39 @@ TEST_F(OverlayWindowTest, PassesFromAnotherThreadRunOnceOnTheMainThread) {
   util::MainThread::Drain();
   EXPECT_EQ(picture->passes, passes + 1);
   EXPECT_EQ(picture->TakeRequest(), -1);
+}
+
+// While the chart is dragged in pan mode nothing is rendered: each pass
+// shows the old picture shifted by the drag with a CHGRF margin, and the
+// next render after the drag puts the picture back. Without a scale a pass
+// draws nothing.
+TEST_F(OverlayWindowTest, DragShowsTheOldPictureShifted) {
+  form_->ShowNewMainFrame();
+  MainChartPicture* picture = form_->chartPicture();
+  TCanvas* chart = picture->chartBitmap()->Canvas;
+  chart->Brush->Color = clRed;
+  chart->Brush->Style = bsSolid;
+  chart->FillRect(TRect(100, 100, 140, 130));  // a mark on the picture
+  ChartDragging = true;
+  CursorMode = 0;
+  DragOffset = POINT{50, 30};
+  const uint64_t renders = picture->renders;
+  form_->RenderChart();
+  EXPECT_EQ(picture->renders, renders) << "no render during the drag";
+  form_->DrawOverlays(false);
+  TCanvas* overlay = picture->overlayBitmap()->Canvas;
+  const TColor margin = static_cast<TColor>(OverlayColour(zeza::s52::CHGRF));
+  EXPECT_EQ(static_cast<TColor>(overlay->Pixels[10][10]), margin);
+  EXPECT_EQ(static_cast<TColor>(overlay->Pixels[160][140]), clRed) << "the mark moved with the drag";
+  EXPECT_NE(static_cast<TColor>(overlay->Pixels[110][110]), clRed);
+  ChartDragging = false;
+  form_->RenderChart();
+  EXPECT_EQ(DragOffset.x, 0);
+  EXPECT_EQ(picture->renders, renders + 1);
+  ChartDisplay.chartScale = 0;
+  const uint64_t passes = picture->passes;
+  form_->DrawOverlays(true);
+  EXPECT_EQ(picture->passes, passes);
 }
 
 // A request queued by a thread after the window is gone does nothing.
