@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/InfoMarks.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
@@ -426,6 +427,70 @@ TEST_F(OverlayLayersTest, SegmentClippingAndLineLabels) {
   EXPECT_EQ(InfoLabelList[0].text, text);
   EXPECT_FALSE(DrawInfoLabel(bitmap_.Canvas, text, true, false, "", 0, 300, 300, 300, 200));
   EXPECT_EQ(InfoLabelList.size(), 1u) << "nothing recorded for a short line";
+}
+
+// A wide dashed circle keeps its dashes; a solid one is closed.
+TEST_F(OverlayLayersTest, GeometricEllipseKeepsTheDashes) {
+  auto ringCoverage = [&] {
+    int hit = 0;
+    for (int k = 0; k < 360; ++k) {
+      const double a = k * M_PI / 180;
+      bool on = false;
+      for (int dr = -2; dr <= 2 && !on; ++dr)
+        on = At(500 + static_cast<int>(std::lround((100 + dr) * std::cos(a))),
+                400 + static_cast<int>(std::lround((100 + dr) * std::sin(a)))) == clRed;
+      hit += on;
+    }
+    return hit;
+  };
+  bitmap_.Canvas->Pen->Color = clRed;
+  bitmap_.Canvas->Pen->Width = 3;
+  bitmap_.Canvas->Pen->Style = psDash;
+  DrawGeometricEllipse(bitmap_.Canvas, 400, 300, 600, 500);
+  const int dashed = ringCoverage();
+  EXPECT_GT(dashed, 120);
+  EXPECT_LT(dashed, 330) << "gaps between the dashes";
+  Clear();
+  bitmap_.Canvas->Pen->Style = psSolid;
+  DrawGeometricEllipse(bitmap_.Canvas, 400, 300, 600, 500);
+  EXPECT_EQ(ringCoverage(), 360);
+}
+
+TEST_F(OverlayLayersTest, AnchorSymbolKeepsThePenAndBrush) {
+  TCanvas* c = bitmap_.Canvas;
+  c->Pen->Color = clBlue;
+  c->Pen->Width = 5;
+  c->Brush->Style = bsSolid;
+  DrawAnchorSymbol(POINT{300, 300}, 3000, c);  // 3 pixels a millimetre
+  EXPECT_EQ(c->Pen->Width.get(), 5);
+  EXPECT_EQ(c->Brush->Style.get(), bsSolid);
+  // Ring of 3 (0.9 mm, at least 3), shank 9 pixels each way.
+  EXPECT_EQ(At(300, 300 + 3 + 5), clBlue) << "the shank below the ring";
+  EXPECT_EQ(At(300, 300 - 3 - 5), clBlue) << "the shank above";
+  EXPECT_NE(At(300, 300), clBlue) << "the ring is open";
+  EXPECT_NE(At(340, 300), clBlue);
+}
+
+// Cells of one mile for a cell size of 10 (tenths): at 100 pixels a mile,
+// heading north, lines every 100 pixels, numbered from the origin's cell.
+TEST_F(OverlayLayersTest, SarGridCells) {
+  SarPattern p;
+  p.origin = GeoPoint{deg2nrm(kLon), deg2nrm(kLat)};
+  p.cellTenths = 10;
+  p.orientation = 0;
+  DrawSarGrid(bitmap_.Canvas, p);
+  const TColor ninfo = static_cast<TColor>(OverlayColour(Colour::NINFO));
+  auto line = [&](int x, int y) { return At(x, y) == ninfo || At(x + 1, y) == ninfo || At(x, y + 1) == ninfo; };
+  EXPECT_TRUE(line(kShip.x, kShip.y - 30)) << "the first line along the orientation";
+  EXPECT_TRUE(line(kShip.x - 100, kShip.y - 30)) << "one cell to the left";
+  EXPECT_TRUE(line(kShip.x - 50, kShip.y - 100)) << "one cell up";
+  EXPECT_FALSE(line(kShip.x - 50, kShip.y - 70)) << "inside the first cell";
+  EXPECT_FALSE(line(kShip.x + 50, kShip.y - 30)) << "nothing right of the origin";
+  // Cell 1's number sits at the first cell's centre.
+  int text = 0;
+  for (int y = kShip.y - 60; y < kShip.y - 30; ++y)
+    for (int x = kShip.x - 60; x < kShip.x - 30; ++x) text += At(x, y) == ninfo;
+  EXPECT_GT(text, 3);
 }
 
 TEST(TimeTickTest, IntervalCodes) {
