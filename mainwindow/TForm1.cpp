@@ -326,11 +326,16 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   hatchBitmap_ = CreateBitmap(8, 8, 1, 1, kHatchBits);
   if (hatchBitmap_) hatchBrush_ = CreatePatternBrush(hatchBitmap_);
 
+  // Made here, on the main thread: a pass asked for on another thread
+  // only reads it.
+  chartPicture();
   InstallShellHooks();
   Resize();
 }
 
 TForm1::~TForm1() {
+  // The chart's paint box shows nothing more from the window being taken down.
+  MapBox->OnPaint = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});
   Screen->Cursor = crDefault;
@@ -342,6 +347,7 @@ TForm1::~TForm1() {
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
   FreeCharts();
+  picture_.reset();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
   DestroyMainVolumeManager();

@@ -204,6 +204,7 @@ void TForm1::SetColourMode(int mode) {
 
 void TForm1::FreeCharts() {
   ChartsReady = false;
+  ChartDisplay.toScreen = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
     (*v)->StopBackgroundDraw();
