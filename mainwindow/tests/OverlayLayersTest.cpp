@@ -493,6 +493,47 @@ TEST_F(OverlayLayersTest, SarGridCells) {
   EXPECT_GT(text, 3);
 }
 
+// Count 9 draws one head and ignores the chart rotation; other counts
+// turn with the chart and follow each other 8 pixels apart.
+TEST_F(OverlayLayersTest, ArrowHeads) {
+  auto picture = [&] {
+    std::vector<uint32_t> px;
+    for (int y = 250; y < 350; ++y) {
+      const auto* row = static_cast<const uint32_t*>(bitmap_.ScanLine[y]);
+      px.insert(px.end(), row + 250, row + 350);
+    }
+    return px;
+  };
+  bitmap_.Canvas->Pen->Color = clRed;
+  bitmap_.Canvas->Pen->Width = 1;
+  DrawArrowHead(bitmap_.Canvas, 1, 0.5, 300, 300);
+  const auto unturned = picture();
+  const int one = Painted();
+  Clear();
+  ChartDisplay.chartRotation = 90;
+  DrawArrowHead(bitmap_.Canvas, 9, 0.5, 300, 300);
+  EXPECT_EQ(picture(), unturned);
+  Clear();
+  DrawArrowHead(bitmap_.Canvas, 1, 0.5, 300, 300);
+  EXPECT_NE(picture(), unturned) << "turned with the chart";
+  Clear();
+  DrawArrowHead(bitmap_.Canvas, 3, 0.5, 300, 300);
+  EXPECT_GT(Painted(), 2 * one);
+}
+
+// The mark is a box around "MSI" in the mark's colour; the brush is left
+// clear.
+TEST_F(OverlayLayersTest, MsiMark) {
+  ChartDisplay.pixelsPerMm = 3;
+  DrawMsiMark(bitmap_.Canvas, 300, true, clRed, 300);
+  EXPECT_EQ(bitmap_.Canvas->Brush->Style.get(), bsClear);
+  const int w = bitmap_.Canvas->TextWidth("MSI");
+  int red = 0;
+  for (int x = 300 - w; x < 300 + w; ++x) red += At(x, 300) == clRed;
+  EXPECT_GT(red, 2) << "the box's sides and the text";
+  EXPECT_EQ(At(300 - w, 300), clWhite) << "nothing beyond the box";
+}
+
 TEST(TimeTickTest, IntervalCodes) {
   struct Case {
     int code, minute, hour;
