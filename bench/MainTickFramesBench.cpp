@@ -7,7 +7,7 @@
 // always busy with a frame; every tick that finds a new frame copies it
 // into the chart picture and runs a full overlay pass, and every 8th tick
 // the own-ship update runs its pass. The goal is well under the tick's
-// period of 100 ms. Beside it, the two pieces alone: copying a frame into
+// period of 100 ms. Beside it, the two steps alone: copying a frame into
 // the chart picture with the pass after it, and one overlay pass.
 #include <benchmark/benchmark.h>
 

@@ -16,6 +16,7 @@
 // TForm1Tick.cpp      the 100 ms tick's steps and the own-ship update
 // TForm1Charts.cpp    the chart initialisation: chart manager, chart sets,
 //                     the three views
+// TForm1Overlay.cpp   the chart picture and the overlay pass over it
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,
