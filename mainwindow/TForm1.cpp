@@ -291,11 +291,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
   MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
   MiniBox->OnMouseDown = MapBox->OnMouseDown;
-  // The charts' paint boxes show their view's front scene whenever they
-  // are painted (a new frame, or the window uncovered).
-  MapBox->OnPaint = [this](TObject*) {
-    if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
-  };
+  // The chart's paint box shows the overlay pass's picture, the overview's
+  // its view's front scene, whenever they are painted.
+  MapBox->OnPaint = Bind(this, &TForm1::MapBoxPaint);
   MiniBox->OnPaint = [this](TObject*) {
     if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
   };
@@ -330,11 +328,16 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   hatchBitmap_ = CreateBitmap(8, 8, 1, 1, kHatchBits);
   if (hatchBitmap_) hatchBrush_ = CreatePatternBrush(hatchBitmap_);
 
+  // Made here, on the main thread: a pass asked for on another thread
+  // only reads it.
+  chartPicture();
   InstallShellHooks();
   Resize();
 }
 
 TForm1::~TForm1() {
+  // The chart's paint box shows nothing more from the window being taken down.
+  MapBox->OnPaint = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});
   Screen->Cursor = crDefault;
@@ -346,6 +349,7 @@ TForm1::~TForm1() {
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
   FreeCharts();
+  picture_.reset();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
   DestroyMainVolumeManager();

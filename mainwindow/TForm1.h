@@ -16,6 +16,7 @@
 // TForm1Tick.cpp      the 100 ms tick's steps and the own-ship update
 // TForm1Charts.cpp    the chart initialisation: chart manager, chart sets,
 //                     the three views
+// TForm1Overlay.cpp   the chart picture and the overlay pass over it
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,
@@ -303,6 +304,21 @@ class TForm1 : public vcl::TForm {
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
 
+  // The chart picture and its overlays (TForm1Overlay.cpp): RenderChart
+  // copies the main view's finished scene into ChartBitmap; DrawOverlays
+  // rebuilds OverlayBitmap from it with the overlay layers and copies the
+  // changed area to MapBox. A pass asked for on another thread is queued
+  // to the main thread.
+  void RenderChart();
+  void DrawOverlays(bool full);
+  void MapBoxPaint(vcl::TObject* Sender);
+  // RenderChart and a full pass (a new frame of the main view, a redraw
+  // request), with the display values taken from the main view first.
+  void ShowNewMainFrame();
+  // The own-ship update's pass: the ship's pixel points again, a full pass.
+  void DrawOwnShipPass();
+  class MainChartPicture* chartPicture();
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -357,6 +373,10 @@ class TForm1 : public vcl::TForm {
   double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
   std::unique_ptr<MapManager> mapManager_;
   std::unique_ptr<MapView> mainView_, overview_, serverView_;
+  // The chart bitmaps of the overlay pass; shared with the tasks that run
+  // a queued pass, which find it gone after the window.
+  std::shared_ptr<class MainChartPicture> picture_;
+  void RefreshChartDisplay();
   int redrawCountdown_ = 0;
 
   bool exiting_ = false;

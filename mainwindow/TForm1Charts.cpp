@@ -16,6 +16,7 @@
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
@@ -124,6 +125,7 @@ void TForm1::InitCharts() {
   for (MapView* v : {mainView_.get(), overview_.get()}) v->BeginUpdate();
   for (MapView* v : {mainView_.get(), overview_.get()}) v->EndUpdate(false);
   serverView_->EndUpdate(false);
+  ChartsReady = true;
 }
 
 void TForm1::SelectChartSets() {
@@ -203,6 +205,8 @@ void TForm1::SetColourMode(int mode) {
 
 void TForm1::FreeCharts() {
   mainChartView = nullptr;
+  ChartsReady = false;
+  ChartDisplay.toScreen = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
     (*v)->StopBackgroundDraw();

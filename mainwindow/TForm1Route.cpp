@@ -35,7 +35,7 @@ void TForm1::RequestChartRedraw(int cause) {
 void TForm1::RunPendingChartRedraw() {
   if (!chartRedrawRequested) return;
   chartRedrawRequested = false;
-  if (MapBox) MapBox->Invalidate();
+  if (MapBox) ShowNewMainFrame();
 }
 
 bool TForm1::AskEngage() {
