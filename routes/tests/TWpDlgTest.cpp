@@ -222,7 +222,7 @@ TEST_F(TWpDlgTest, InsertAndDeleteRenumberTheStoredWaypoints) {
     });
     return points;
   };
-  dlg_->editWaypoints = true;
+  dlg_->ckEditWp->Checked = true;
   dlg_->InsertWaypoint(2);
   const int32_t middle = lat(1);
   ASSERT_NE(middle, b);
@@ -267,7 +267,7 @@ TEST_F(TWpDlgTest, AReversedRouteIsRenumberedFromTheOtherEnd) {
     return points;
   };
   RouteDirectionForward = 0;
-  dlg_->editWaypoints = true;
+  dlg_->ckEditWp->Checked = true;
   dlg_->InsertWaypoint(2);
   const int32_t middle = lat(1);
   EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, middle}, {4, p0}}));
@@ -357,7 +357,7 @@ TEST_F(TWpDlgTest, ChangedDefaultsAreStoredInTheFirstPoint) {
 TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
   dlg_->Grid->Row = 1;
   WORD insert = VK_INSERT;
-  dlg_->editWaypoints = true;
+  dlg_->ckEditWp->Checked = true;
   dlg_->Grid->OnKeyDown(dlg_->Grid, insert, TShiftState());
   EXPECT_EQ(PrimaryRoute.count, 3) << "nothing on row 1";
   const GeoPoint a = PrimaryRoute.wp[0].pos, b = PrimaryRoute.wp[1].pos;
@@ -369,7 +369,7 @@ TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
   dlg_->DeleteWaypoint(2);
   ASSERT_EQ(PrimaryRoute.count, 3);
   EXPECT_EQ(PrimaryRoute.wp[1].pos, b);
-  dlg_->editWaypoints = false;
+  dlg_->ckEditWp->Checked = false;
   dlg_->DeleteWaypoint(2);
   EXPECT_EQ(PrimaryRoute.count, 3) << "only with the Edit box";
 }
