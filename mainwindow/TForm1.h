@@ -285,6 +285,8 @@ class TForm1 : public vcl::TForm {
   // Start-up: route monitoring's hooks to this window, the route output
   // link, the critical-point acknowledgement and the warning lead times.
   void InstallRouteHooks();
+  // The route editor's view and window hooks (TForm1RouteEditor.cpp).
+  void InstallRouteEditorHooks();
   // The engage question (language texts AuxText 20 caption, 21 text; OK or
   // Cancel) with the route editor hidden first; true for OK.
   bool AskEngage();

@@ -4,6 +4,7 @@
 // tick has redrawn), the engage question box, the object information
 // window for a critical point, the waypoint panel's refresh, the route
 // output link and the critical-point acknowledgement.
+#include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/vcl/TCustomControl.h"
@@ -54,6 +55,10 @@ void TForm1::InstallRouteHooks() {
   hooks.mayRun = [this] { return !chartRedrawRequested; };
   hooks.askEngage = [this] { return AskEngage(); };
   hooks.showCriticalPoint = [](int index) { ShowCriticalPointObject(index); };
+  hooks.setChartScale = [this](int32_t scale) {
+    if (mainView()) mainView()->SetScale(scale, 0);
+  };
+  InstallRouteEditorHooks();
   if (!WpPanel) {
     WpPanel = new TWaypointPanel(this);
     WpPanel->Parent = MainPanel;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/LegTableLook.h"
+#include "routes/LegTimes.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
 #include "routes/TQueryDlg.h"

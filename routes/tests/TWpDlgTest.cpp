@@ -74,6 +74,7 @@ TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
 }
 
 TEST_F(TWpDlgTest, AHemisphereLetterCommitsTheTypedPosition) {
+  dlg_->ckEditWp->Checked = true;
   EditCell(2, 2);
   Type("4512345s");
   util::MainThread::Drain();
@@ -126,11 +127,17 @@ TEST_F(TWpDlgTest, EditsEndInTheUserDatabase) {
   }
   EditCell(6, 2);
   Type("7.5\r");
+  dlg_->ckEditWp->Checked = true;
   EditCell(3, 3);
   Type("00630000e");
   util::MainThread::Drain();
-  EditCell(12, 3);
-  Type("Pilot\r");
+  // The notes column is never the current cell: its text arrives through
+  // the object information form into the same commit.
+  LegTable.editRow = 3;
+  LegTable.editCol = 12;
+  LegTable.editText = "Pilot";
+  LegTable.commitPending = true;
+  CommitCellEdit();
   PointRecord p;
   ASSERT_EQ(ReadPointRecord(9, 2, p), 0);
   EXPECT_EQ(p.w[kPtSpeed], 75);
