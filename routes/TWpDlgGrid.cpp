@@ -109,8 +109,8 @@ void TWpDlg::FormShow() {
   const int nearest = RouteEditorLink.viewCentre && RouteEditorLink.viewCentre(&centre) ? NearestWaypoint(centre) : -1;
   FillLegTable();
   const int lastRow = Grid->RowCount - 1;
-  Grid->Row = nearest >= 0 ? std::min(nearest + 1 + 4, lastRow) : lastRow;
   Grid->Col = col;
+  Grid->Row = nearest >= 0 ? std::min(nearest + 1 + 4, lastRow) : lastRow;
   shown = true;
   if (RouteEditorLink.arrangePanels) RouteEditorLink.arrangePanels();
 }
@@ -148,8 +148,8 @@ bool TWpDlg::HandleDialogKey(WORD key) {
     else if (col <= 5) Grid->Col = 6;
     else if (col <= 10) Grid->Col = col + 1;
     else if (row < lastRow) {
-      Grid->Row = row + 1;
       Grid->Col = edit ? 2 : 6;
+      Grid->Row = row + 1;
       FollowRow(row + 1);
     }
     return true;
@@ -159,8 +159,8 @@ bool TWpDlg::HandleDialogKey(WORD key) {
     else if (col > 3) Grid->Col = col - 1;
     else Grid->Col = 2;
   } else {
-    Grid->Row = row - 1;
     Grid->Col = 11;
+    Grid->Row = row - 1;
     FollowRow(row - 1);
   }
   return true;

@@ -192,8 +192,10 @@ TEST_F(TWpDlgGridTest, TabKey) {
   };
   for (const Case& c : cases) {
     dlg_->ckEditWp->Checked = c.edit;
+    dlg_->Grid->Col = 6;
     dlg_->Grid->Row = c.row;
     dlg_->Grid->Col = c.col;
+    ASSERT_EQ(dlg_->Grid->Col, c.col);
     dlg_->shiftDown = c.back;
     EXPECT_EQ(dlg_->Perform(CM_DIALOGKEY, VK_TAB, 0), 1) << "consumed";
     EXPECT_EQ(dlg_->Grid->Col, c.toCol) << c.col << "," << c.row << (c.back ? " back" : "");
@@ -279,15 +281,20 @@ TEST_F(TWpDlgGridTest, ChartFollowsAWaypointOffTheChart) {
   PickedWaypointRow = 3;
   EXPECT_FALSE(dlg_->FollowRow(15));
   PickedWaypointRow = -1;
+  dlg_->Grid->Col = 6;
+  dlg_->Grid->Row = 1;
   const TRect cell = dlg_->Grid->CellRect(6, 1);
   dlg_->Grid->DoMouseDown(mbLeft, TShiftState(), cell.Left + 3, cell.Top + 3);
   EXPECT_EQ(centred, PrimaryRoute.wp[0].pos) << "a click on a row follows it";
   EXPECT_EQ(PanelFocus, 1);
 }
 
-bool HasColour(TBitmap& image, const TRect& r, TColor colour) {
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
+// Whether the form image has the colour inside the grid cell rectangle.
+bool HasColour(TWpDlg& dlg, TBitmap& image, const TRect& r, TColor colour) {
+  const TPoint o(dlg.Grid->ClientOrigin.get().x - dlg.ClientOrigin.get().x,
+                 dlg.Grid->ClientOrigin.get().y - dlg.ClientOrigin.get().y);
+  for (int y = r.Top + o.y; y < r.Bottom + o.y; ++y)
+    for (int x = r.Left + o.x; x < r.Right + o.x; ++x)
       if (image.Canvas->Pixels[x][y] == colour) return true;
   return false;
 }
@@ -305,11 +312,12 @@ TEST_F(TWpDlgGridTest, CellsAsPainted) {
   std::unique_ptr<TBitmap> image(dlg_->GetFormImage());
   ASSERT_TRUE(image);
   const TRect icon = dlg_->Grid->CellRect(1, 2);
-  EXPECT_TRUE(HasColour(*image, icon, clRed)) << "the marked leg's icon";
-  EXPECT_FALSE(HasColour(*image, dlg_->Grid->CellRect(1, 3), clRed)) << "an unmarked leg";
-  EXPECT_TRUE(HasColour(*image, dlg_->Grid->CellRect(6, 3), highlight)) << "the to-waypoint's row";
-  EXPECT_FALSE(HasColour(*image, dlg_->Grid->CellRect(6, 4), highlight));
-  EXPECT_EQ(image->Canvas->Pixels[icon.Right][icon.Top + 5], clGray) << "the frame outside the cell";
+  EXPECT_TRUE(HasColour(*dlg_, *image, icon, clRed)) << "the marked leg's icon";
+  EXPECT_FALSE(HasColour(*dlg_, *image, dlg_->Grid->CellRect(1, 3), clRed)) << "an unmarked leg";
+  EXPECT_TRUE(HasColour(*dlg_, *image, dlg_->Grid->CellRect(6, 3), highlight)) << "the to-waypoint's row";
+  EXPECT_FALSE(HasColour(*dlg_, *image, dlg_->Grid->CellRect(6, 4), highlight));
+  EXPECT_TRUE(HasColour(*dlg_, *image, TRect(icon.Right, icon.Top, icon.Right + 1, icon.Bottom), clGray))
+      << "the frame outside the cell";
   HighlightTextColour = clRed;
 }
 
