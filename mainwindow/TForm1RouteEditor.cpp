@@ -7,6 +7,7 @@
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
 #include "routes/RouteEditorLink.h"
 
 namespace kovren {
@@ -28,7 +29,7 @@ void TForm1::InstallRouteEditorHooks() {
   };
   link.chartRect = [this] {
     RECT client{};
-    if (mainView() && mainView()->window() && GetClientRect(mainView()->window(), &client))
+    if (mainView() && mainView()->window() && ::GetClientRect(mainView()->window(), &client))
       return vcl::TRect(client.left, client.top, client.right, client.bottom);
     return vcl::TRect();
   };
