@@ -1,14 +1,19 @@
 // The route editor's link to the main chart view and the main window
 // (routes/RouteEditorLink.h): the view's centre for the nearest waypoint,
 // the chart following of waypoints that are off the chart, the frame size
-// the editor docks to, the automatic following button and chart redraws.
+// the editor docks to, the alert form above it, the automatic following
+// button and chart redraws; and the editor's texts of the language file.
+#include "alerts/TAlarmDlg.h"
 #include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/util/IniFile.h"
 #include "routes/RouteEditorLink.h"
+#include "routes/TWpDlg.h"
+#include "texts/NumberedMessages.h"
 
 namespace kovren {
 
@@ -36,12 +41,16 @@ void TForm1::InstallRouteEditorHooks() {
   link.autoFollow = [this] { return AutoBtn && AutoBtn->Down; };
   link.chartMoved = [this] { RequestChartRedraw(0); };
   link.requestRedraw = [this] { RequestChartRedraw(0); };
+  link.dockAbove = [this](int editorHeight) {
+    if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Top = Height - AlarmDlg->Height - editorHeight;
+  };
   link.frameSize = [this](int* mainHeight, int* chartWidth) {
     if (!MapPanel) return false;
     *mainHeight = Height;
     *chartWidth = MapPanel->Width;
     return true;
   };
+  if (WpDlg) WpDlg->ApplyLanguage(util::TIniFile(LanguageFilePath()));
 }
 
 }  // namespace kovren

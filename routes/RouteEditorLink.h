@@ -50,6 +50,10 @@ struct RouteEditorHooks {
   // The main window's height and the chart panel's width (pixels), which
   // place the editor along the bottom of the chart; false when unknown.
   std::function<bool(int* mainHeight, int* chartWidth)> frameSize;
+  // The windows docked above the editor (the anti-grounding alert form
+  // and what goes with it) move up by the editor's height when it shows,
+  // and back down (0) when it hides.
+  std::function<void(int editorHeight)> dockAbove;
   // The main window's route-change mark (1 a cell was left, 2 a default or
   // the zone changed).
   std::function<void(int mark)> routeChangeMark;

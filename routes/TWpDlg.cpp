@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/util/IniFile.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
 #include "platform/util/Text.h"
@@ -120,26 +121,37 @@ void TWpDlg::MakeControls() {
     Grid->ColWidths[c] = kColumnWidths[c];
   }
 
+  gbDefault = new TGroupBox(this);
+  gbDefault->Parent = this;
+  gbDefault->SetBounds(ClientWidth - kDefaultsWidth + 2, 0, kDefaultsWidth - 4, ClientHeight - 36);
+  gbDefault->Caption = "Default";
   struct DefaultBox {
+    TLabel* TWpDlg::*label;
     TEdit* TWpDlg::*edit;
     TUpDown* TWpDlg::*upDown;
     RouteDefault which;
     short min, max;
+    const char* caption;
     const char* text;
   };
-  const DefaultBox boxes[] = {{&TWpDlg::edSpd, &TWpDlg::udSpd, RouteDefault::Speed, 1, 500, "23.5"},
-                              {&TWpDlg::edIdx, &TWpDlg::udIdx, RouteDefault::Lane, 1, 100, "0.15"},
-                              {&TWpDlg::edTurn, &TWpDlg::udTurn, RouteDefault::Turn, 1, 100, "0.85"},
-                              {&TWpDlg::edEta, &TWpDlg::udEta, RouteDefault::Zone, -12, 12, " +0"}};
-  int top = 4;
+  const DefaultBox boxes[] = {
+      {&TWpDlg::txSpd, &TWpDlg::edSpd, &TWpDlg::udSpd, RouteDefault::Speed, 1, 500, "Spd.", "23.5"},
+      {&TWpDlg::txLane, &TWpDlg::edIdx, &TWpDlg::udIdx, RouteDefault::Lane, 1, 100, "Lane", "0.15"},
+      {&TWpDlg::txTurn, &TWpDlg::edTurn, &TWpDlg::udTurn, RouteDefault::Turn, 1, 100, "Turn", "0.85"},
+      {&TWpDlg::txZone, &TWpDlg::edEta, &TWpDlg::udEta, RouteDefault::Zone, -12, 12, "Zone", " +0"}};
+  int top = 14;
   for (const DefaultBox& b : boxes) {
+    auto* label = new TLabel(this);
+    label->Parent = gbDefault;
+    label->SetBounds(6, top, 70, 14);
+    label->Caption = b.caption;
     auto* edit = new TEdit(this);
-    edit->Parent = this;
-    edit->SetBounds(ClientWidth - kDefaultsWidth + 6, top, 60, 21);
+    edit->Parent = gbDefault;
+    edit->SetBounds(6, top + 14, 56, 21);
     edit->Text = b.text;
     auto* upDown = new TUpDown(this);
-    upDown->Parent = this;
-    upDown->SetBounds(ClientWidth - kDefaultsWidth + 68, top, 17, 21);
+    upDown->Parent = gbDefault;
+    upDown->SetBounds(63, top + 14, 17, 21);
     upDown->Min = b.min;
     upDown->Max = b.max;
     upDown->Wrap = false;
@@ -153,9 +165,10 @@ void TWpDlg::MakeControls() {
       };
     }
     edit->OnKeyUp = [this, which, edit, upDown](TObject*, WORD&, TShiftState) { DefaultTyped(which, edit, upDown); };
+    this->*b.label = label;
     this->*b.edit = edit;
     this->*b.upDown = upDown;
-    top += 40;
+    top += 46;
   }
   udEta->Position = 0;
 
@@ -213,6 +226,23 @@ void TWpDlg::MakeControls() {
   // The keypad sends its keys to the grid once the grid has the focus.
   Grid->OnEnter = [this](TObject*) { iKeyBoard1->TargetHandle = 0; };
   FormResize();
+}
+
+void TWpDlg::ApplyLanguage(const util::TIniFile& languageFile) {
+  ckEditWp->Caption = languageFile.ReadString("WpDlg", "3", ckEditWp->Caption.get());
+  gbDefault->Caption = languageFile.ReadString("WpDlg", "6", gbDefault->Caption.get());
+  txSpd->Caption = languageFile.ReadString("WpDlg", "7", txSpd->Caption.get());
+  txLane->Caption = languageFile.ReadString("WpDlg", "8", txLane->Caption.get());
+  ckShowLanes->Caption = languageFile.ReadString("WpDlg", "8", ckShowLanes->Caption.get());
+  txTurn->Caption = languageFile.ReadString("WpDlg", "9", txTurn->Caption.get());
+  txZone->Caption = languageFile.ReadString("WpDlg", "10", txZone->Caption.get());
+  // Keys 11..18 head columns 4..8 and 10..12; column 9 is "ROT".
+  const int columns[] = {4, 5, 6, 7, 8, 10, 11, 12};
+  for (int i = 0; i < 8; ++i)
+    Grid->Cells[columns[i]][0] = languageFile.ReadString("WpDlg", std::to_string(11 + i), Grid->Cells[columns[i]][0].get());
+  Grid->Cells[9][0] = "ROT";
+  btnKbd->Click();
+  if (Visible) FillLegTable();
 }
 
 void TWpDlg::WndProc(TMessage& Message) {
@@ -424,6 +454,7 @@ void TWpDlg::FormHide() {
   PanelFocus = 0;
   if (RouteEditorLink.arrangePanels) RouteEditorLink.arrangePanels();
   if (QueryDlg && QueryDlg->Visible) QueryDlg->Hide();
+  if (RouteEditorLink.dockAbove) RouteEditorLink.dockAbove(0);
 }
 
 }  // namespace kovren

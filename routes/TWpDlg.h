@@ -28,18 +28,27 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TImageList.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TUpDown.h"
 #include "routes/CellEdit.h"
 
 namespace kovren {
+namespace util {
+class TIniFile;
+}
 
 class TWpDlg : public vcl::TForm {
  public:
   explicit TWpDlg(vcl::TComponent* Owner);
 
   vcl::TStringGrid* Grid;
+  // The route defaults: speed, lane, turn radius and the ETA zone, each a
+  // label, an edit box and an up-down.
+  vcl::TGroupBox* gbDefault;
+  vcl::TLabel *txSpd, *txLane, *txTurn, *txZone;
   vcl::TEdit* edSpd;
   vcl::TUpDown* udSpd;
   vcl::TEdit* edIdx;
@@ -93,6 +102,9 @@ class TWpDlg : public vcl::TForm {
   void InsertWaypoint(int row);
   void DeleteWaypoint(int row);
 
+  // The captions and column headers of the language file (section WpDlg);
+  // the keypad is shown again and a shown table refilled.
+  void ApplyLanguage(const util::TIniFile& languageFile);
   // Showing: placement, defaults from the route, the current cell.
   void FormShow();
   // Hiding: a waiting edit is committed, and a route changed while shown

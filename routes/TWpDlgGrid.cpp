@@ -113,6 +113,7 @@ void TWpDlg::FormShow() {
   Grid->Row = nearest >= 0 ? std::min(nearest + 1 + 4, lastRow) : lastRow;
   shown = true;
   if (RouteEditorLink.arrangePanels) RouteEditorLink.arrangePanels();
+  if (RouteEditorLink.dockAbove) RouteEditorLink.dockAbove(Height);
 }
 
 void TWpDlg::FormResize() {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/Messages.h"
@@ -18,6 +20,7 @@
 #include "routes/TWpDlg.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
 
 namespace kovren {
 namespace {
@@ -125,8 +128,9 @@ TEST_F(TWpDlgGridTest, ShowingMakesTheRowFourBelowTheNearestWaypointCurrent) {
     *width = 1100;
     return true;
   };
-  int arranged = 0;
+  int arranged = 0, docked = -1;
   RouteEditorLink.arrangePanels = [&] { ++arranged; };
+  RouteEditorLink.dockAbove = [&](int height) { docked = height; };
   dlg_->Show();
   EXPECT_EQ(dlg_->Grid->Row, 12);
   EXPECT_EQ(dlg_->Grid->Col, 10) << "no position editing";
@@ -134,7 +138,9 @@ TEST_F(TWpDlgGridTest, ShowingMakesTheRowFourBelowTheNearestWaypointCurrent) {
   EXPECT_EQ(dlg_->Top + dlg_->Height, 1000);
   EXPECT_EQ(dlg_->Width, 1100);
   EXPECT_EQ(arranged, 1);
+  EXPECT_EQ(docked, dlg_->Height) << "the alert form moves above the editor";
   dlg_->Hide();
+  EXPECT_EQ(docked, 0);
   EXPECT_EQ(dlg_->Grid->Row, 1);
   EXPECT_FALSE(dlg_->shown);
   EXPECT_EQ(arranged, 2);
@@ -290,6 +296,27 @@ TEST_F(TWpDlgGridTest, ChartFollowsAWaypointOffTheChart) {
 }
 
 // Whether the form image has the colour inside the grid cell rectangle.
+// The language file's captions and headers; a key the file lacks keeps the
+// design text, and column 9 is always "ROT".
+TEST_F(TWpDlgGridTest, LanguageTexts) {
+  kovren::testing::TempFolder folder("kovren-wpdlg-language");
+  const std::string path = folder.str() + "/norsk.lng";
+  ASSERT_TRUE(util::WriteFileAtomic(path, "[WpDlg]\r\n3=Rediger\r\n7=Fart\r\n8=Led\r\n11=Dist\r\n16=ETA lokal\r\n18=Merknad\r\n").ok());
+  dlg_->ApplyLanguage(util::TIniFile(path));
+  EXPECT_EQ(dlg_->ckEditWp->Caption.get(), "Rediger");
+  EXPECT_EQ(dlg_->txSpd->Caption.get(), "Fart");
+  EXPECT_EQ(dlg_->txLane->Caption.get(), "Led");
+  EXPECT_EQ(dlg_->ckShowLanes->Caption.get(), "Led");
+  EXPECT_EQ(dlg_->txTurn->Caption.get(), "Turn");
+  EXPECT_EQ(dlg_->gbDefault->Caption.get(), "Default");
+  EXPECT_EQ(dlg_->Grid->Cells[4][0], "Dist");
+  EXPECT_EQ(dlg_->Grid->Cells[9][0], "ROT");
+  EXPECT_EQ(dlg_->Grid->Cells[10][0], "ETA lokal");
+  EXPECT_EQ(dlg_->Grid->Cells[12][0], "Merknad");
+  EXPECT_EQ(dlg_->Grid->Cells[5][0], "Course");
+  EXPECT_TRUE(dlg_->iKeyBoard1->Visible) << "the language loading shows the keypad";
+}
+
 bool HasColour(TWpDlg& dlg, TBitmap& image, const TRect& r, TColor colour) {
   const TPoint o(dlg.Grid->ClientOrigin.get().x - dlg.ClientOrigin.get().x,
                  dlg.Grid->ClientOrigin.get().y - dlg.ClientOrigin.get().y);
