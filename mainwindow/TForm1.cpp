@@ -5,6 +5,7 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "chartview/MapManager.h"
+#include "routes/TrackRecording.h"
 #include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/GdiObjects.h"
@@ -349,6 +350,8 @@ TForm1::~TForm1() {
   DestroyMainVolumeManager();
   // The target input stores nothing more; the files close.
   if (TargetHooks.aisShips == &AisShips) TargetHooks.aisShips = nullptr;
+  // The recorded track ends at the present position.
+  EndTrackRecording();
   CloseUserDatabase();
   for (TBitmap*& glyph : glyphs_) {
     delete glyph;

@@ -282,6 +282,9 @@ class TForm1 : public vcl::TForm {
   void CheckRouteCriticalPoints();
   // The 10 s timer's save of an edited route's line file (RouteSaveTick).
   void RouteSaveStep();
+  // The 10 s timer's own-ship track: a new track object on a day change,
+  // a point once a minute under way (routes/TrackRecording.h).
+  void RecordOwnTrack();
   // Start-up: route monitoring's hooks to this window, the route output
   // link, the critical-point acknowledgement and the warning lead times.
   void InstallRouteHooks();
