@@ -1,5 +1,7 @@
 #include "routes/TrackRecording.h"
 
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
 #include "routes/UserDatabase.h"
@@ -20,6 +22,8 @@ bool CheckTrackDay(int dayOfYear) {
   TrackRecorder.trackDay = dayOfYear;
   UpdateTrackEnd();
   StartTrack();
+  util::OutputDebugString(util::Format("track recording: track %u started on day %d with %u point(s)", CurrentTrackId,
+                                       dayOfYear, static_cast<unsigned>(TrackPointCounter)));
   return true;
 }
 

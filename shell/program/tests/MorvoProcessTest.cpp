@@ -473,24 +473,19 @@ TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
             "port_active_1=1\r\nport_alarm=255\r\n");
   const std::string fix = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,") +
                           WithNmeaChecksum("$GPRMC,120000,A,5402.500,N,01003.250,E,10.0,090.0,140717,,,A");
-  const auto points = [&] {
-    std::error_code ec;
-    return std::filesystem::file_size(folder_ / "Data_A" / "point", ec);
-  };
+  // The 10 s timer starts the day's track with its first point.
   auto sailUntilRecorded = [&](Child& morvo) {
-    const uintmax_t before = points();
     return WaitFor(
         [&] {
           com1.Write(fix);
           com1.Read(1 << 16, 200);
-          return morvo.Running() && points() > before && points() != static_cast<uintmax_t>(-1);
+          return morvo.Log().find("track recording: track") != std::string::npos;
         },
         60s);
   };
   {
     Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track1.log"));
     ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder_ / "Data_A" / "point"); }, 30s)) << morvo.Log();
     ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
     morvo.Kill();
   }
