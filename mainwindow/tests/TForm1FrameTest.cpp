@@ -426,7 +426,7 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
 // steps after it do not run (no output threads, ports or timers), and the
 // program ends.
 TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
-  const std::vector<std::string> all = {"initial values",  "tool buttons",   "alert manager",
+  const std::vector<std::string> all = {"initial values",  "tool buttons",   "alert manager", "route hooks",
                                         "sensor supervision", "output threads", "serial ports",
                                         "operator panels", "timers"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers")}) {
