@@ -32,6 +32,11 @@ void TForm1::InstallRouteEditorHooks() {
     *pixel = vcl::TPoint(p);
     return true;
   };
+  link.pointerTo = [this](const vcl::TPoint& pixel) {
+    if (!mainView() || !mainView()->window()) return;
+    POINT p{pixel.x, pixel.y};
+    if (::ClientToScreen(mainView()->window(), &p)) ::SetCursorPos(p.x, p.y);
+  };
   link.chartRect = [this] {
     RECT client{};
     if (mainView() && mainView()->window() && ::GetClientRect(mainView()->window(), &client))

@@ -28,6 +28,8 @@ struct RouteEditorHooks {
   // The pixel of a position in the main chart view (GeoToScreen); false
   // when it cannot be converted.
   std::function<bool(const GeoPoint& position, vcl::TPoint* pixel)> geoToScreen;
+  // Places the mouse pointer on a pixel of the main chart view.
+  std::function<void(const vcl::TPoint& pixel)> pointerTo;
   // The chart panel's rectangle in the view's pixels.
   std::function<vcl::TRect()> chartRect;
   // True while the main window's automatic chart following (AutoBtn) is on:

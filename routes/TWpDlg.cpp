@@ -69,6 +69,13 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
   Grid->OnSelectCell = [this](TObject*, int col, int row, bool& canSelect) { canSelect = GridSelectCell(col, row); };
   Grid->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState) { GridDrawCell(col, row, rect); };
   Grid->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) { GridMouseDown(button, x, y); };
+  Grid->OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    // The leg type toggles when the left button is released on the column 1
+    // cell where it was pressed.
+    int col = 0, row = 0;
+    Grid->MouseToCell(x, y, col, row);
+    if (button == mbLeft && col == 1 && row > 0 && col == downCol && row == downRow) ToggleLegType(row);
+  };
   Grid->OnMouseMove = [](TObject*, TShiftState, int, int) {
     NoteOperatorActivity(0);
     CursorOwner = 2;
@@ -82,7 +89,15 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
     handled = true;
   };
   Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
+    NoteOperatorActivity(0);
     shiftDown = shift.Contains(ssShift);
+    // Up, Right and Down store a typed cell first and do nothing else.
+    if ((key == VK_UP || key == VK_RIGHT || key == VK_DOWN) && LegTable.editPending) {
+      LegTable.editPending = false;
+      CommitNow();
+      key = 0;
+      return;
+    }
     if (key == VK_INSERT) InsertWaypoint(Grid->Row);
     if (key == VK_DELETE) DeleteWaypoint(Grid->Row);
   };
@@ -258,12 +273,24 @@ void TWpDlg::GridKeyPress(char& key) {
   LegTable.editPending = true;
   if (key == '\r') {
     LegTable.editPending = false;
+    const int row = LegTable.editRow, col = LegTable.editCol;
     CommitNow();
-    // The grid writes the editor's text back after this key: the table's
-    // own texts follow once it has.
-    util::MainThread::Post([this, alive = std::weak_ptr<int>(lifetime_)] {
-      if (!alive.expired()) FillLegTable();
+    // The chart follows the waypoint and the pointer goes to it; a typed
+    // latitude moves on to its longitude, a longitude to the next row's
+    // latitude. The grid writes the editor's text back after this key: the
+    // table's own texts follow once it has.
+    FollowRow(row);
+    if (followPixelSet && RouteEditorLink.pointerTo) RouteEditorLink.pointerTo(followPixel);
+    util::MainThread::Post([this, row, col, alive = std::weak_ptr<int>(lifetime_)] {
+      if (alive.expired()) return;
+      FillLegTable();
+      if (col == 2) Grid->Col = 3;
+      if (col == 3 && row < Grid->RowCount - 1) {
+        Grid->Col = 2;
+        Grid->Row = row + 1;
+      }
     });
+    if (RouteEditorLink.routeChangeMark) RouteEditorLink.routeChangeMark(1);
     return;
   }
   LegTable.commitPending = true;

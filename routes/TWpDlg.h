@@ -82,8 +82,10 @@ class TWpDlg : public vcl::TForm {
   // Tick count of the last key typed in a default box: for 800 ms the box
   // keeps the text being typed.
   uint32_t lastKeyTime = 0;
-  // The pixel of the waypoint the chart last followed (GeoToScreen).
+  // The pixel of the waypoint the chart last followed (GeoToScreen), where
+  // Enter puts the mouse pointer; followPixelSet when it was converted.
   vcl::TPoint followPixel;
+  bool followPixelSet = false;
 
   // Rewrites the grid from ActiveRoute (and its arrival times); false when
   // the route has no table (FillLegTable).

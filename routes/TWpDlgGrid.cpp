@@ -170,6 +170,7 @@ bool TWpDlg::HandleDialogKey(WORD key) {
 bool TWpDlg::FollowRow(int row) {
   const RouteEditorHooks& link = RouteEditorLink;
   const R_typ& r = *ActiveRoute;
+  followPixelSet = false;
   if (row < 1 || row > std::min(r.count, kMaxRouteWaypoints)) return false;
   if ((link.autoFollow && link.autoFollow()) || PickedWaypointRow != -1) return false;
   if (!link.geoToScreen || !link.chartRect || !link.centerAt) return false;
@@ -179,10 +180,14 @@ bool TWpDlg::FollowRow(int row) {
   if (!link.geoToScreen(position, &pixel)) return false;
   const TRect chart = link.chartRect();
   const bool inside = pixel.x >= chart.Left && pixel.x < chart.Right && pixel.y >= chart.Top && pixel.y < chart.Bottom;
-  if (inside) return false;
-  const bool moved = link.centerAt(position) != 0;
-  if (moved && link.chartMoved) link.chartMoved();
-  if (!link.geoToScreen(position, &followPixel)) followPixel = TPoint();
+  bool moved = false;
+  if (!inside) {
+    moved = link.centerAt(position) != 0;
+    if (moved && link.chartMoved) link.chartMoved();
+    if (!link.geoToScreen(position, &pixel)) return moved;
+  }
+  followPixel = pixel;
+  followPixelSet = true;
   return moved;
 }
 
@@ -227,7 +232,6 @@ void TWpDlg::GridMouseDown(TMouseButton button, int x, int y) {
   }
   if (downCol > 1) FollowRow(downRow);
   PanelFocus = PanelFocusOf(downCol);
-  if (button == mbLeft && downCol == 1 && downRow > 0) ToggleLegType(downRow);
 }
 
 void TWpDlg::GridDrawCell(int col, int row, const TRect& rect) {

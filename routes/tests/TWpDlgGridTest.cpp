@@ -12,6 +12,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTableLook.h"
 #include "routes/LegTimes.h"
@@ -296,6 +297,55 @@ TEST_F(TWpDlgGridTest, ChartFollowsAWaypointOffTheChart) {
 }
 
 // Whether the form image has the colour inside the grid cell rectangle.
+// Enter stores the typed position, puts the pointer on the waypoint and
+// moves from the latitude to the longitude, then to the next row's
+// latitude. A press and release on a leg's icon toggles its type.
+TEST_F(TWpDlgGridTest, EnterWalksThePositionsAndTheIconTogglesTheLeg) {
+  std::vector<TPoint> pointer;
+  RouteEditorLink.geoToScreen = [](const GeoPoint&, TPoint* pixel) {
+    *pixel = TPoint(120, 80);
+    return true;
+  };
+  RouteEditorLink.chartRect = [] { return TRect(0, 0, 800, 600); };
+  RouteEditorLink.centerAt = [](const GeoPoint&) { return 0; };
+  RouteEditorLink.pointerTo = [&](const TPoint& p) { pointer.push_back(p); };
+  dlg_->Show();
+  dlg_->ckEditWp->Checked = true;
+  auto edit = [&](int col, int row, const char* keys) {
+    dlg_->Grid->Col = col;
+    dlg_->Grid->Row = row;
+    dlg_->Grid->SetFocus();
+    dlg_->Grid->Perform(WM_KEYDOWN, VK_F2, 0);
+    for (const char* k = keys; *k; ++k)
+      win::SendMessage(dlg_->Grid->Handle, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*k)), 0);
+    util::MainThread::Drain();
+  };
+  edit(2, 3, "5912000\r");
+  EXPECT_EQ(dlg_->Grid->Col, 3);
+  EXPECT_EQ(dlg_->Grid->Row, 3);
+  ASSERT_EQ(pointer.size(), 1u);
+  EXPECT_EQ(pointer[0].x, 120);
+  edit(3, 3, "00630000\r");
+  EXPECT_EQ(dlg_->Grid->Col, 2);
+  EXPECT_EQ(dlg_->Grid->Row, 4);
+
+  PrimaryRoute.wp[4].rlDistance = 400;
+  dlg_->Grid->Col = 6;
+  dlg_->Grid->Row = 5;
+  const TRect icon = dlg_->Grid->CellRect(1, 5);
+  dlg_->Grid->DoMouseDown(mbLeft, TShiftState(), icon.Left + 3, icon.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[4].legKind, 0) << "not on the press";
+  dlg_->Grid->DoMouseUp(mbLeft, TShiftState(), icon.Left + 3, icon.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[4].legKind, 0) << "not on a ready route";
+  PrimaryRoute.state = 3;
+  dlg_->Grid->DoMouseDown(mbLeft, TShiftState(), icon.Left + 3, icon.Top + 3);
+  dlg_->Grid->DoMouseUp(mbLeft, TShiftState(), icon.Left + 3, icon.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[4].legKind, 1) << "great circle beyond 300 NM";
+  dlg_->Grid->DoMouseDown(mbLeft, TShiftState(), icon.Left + 3, icon.Top + 3);
+  dlg_->Grid->DoMouseUp(mbLeft, TShiftState(), icon.Right + 40, icon.Top + 3);
+  EXPECT_EQ(PrimaryRoute.wp[4].legKind, 1) << "released elsewhere";
+}
+
 // The language file's captions and headers; a key the file lacks keeps the
 // design text, and column 9 is always "ROT".
 TEST_F(TWpDlgGridTest, LanguageTexts) {
