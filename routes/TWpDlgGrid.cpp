@@ -227,7 +227,14 @@ void TWpDlg::GridMouseDown(TMouseButton button, int x, int y) {
     UpdateLegRow(r.count);
   }
   if (button == mbRight) {
-    if (downRow > 0) ToggleOwnValue(downCol, downRow);
+    if (downRow <= 0) return;
+    ToggleOwnValue(downCol, downRow);
+    // The toggled cell becomes the current one.
+    if (downCol >= 6 && downCol <= 8) {
+      Grid->Col = downCol;
+      Grid->Row = downRow;
+      if (Grid->CanFocus()) Grid->SetFocus();
+    }
     return;
   }
   if (downCol > 1) FollowRow(downRow);

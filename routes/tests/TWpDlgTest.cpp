@@ -171,6 +171,8 @@ TEST_F(TWpDlgTest, RightClickTogglesBetweenOwnValueAndDefault) {
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 0) << "the route default applies";
   dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 100) << "the default copied into the waypoint";
+  EXPECT_EQ(dlg_->Grid->Col, 6) << "the toggled cell is current";
+  EXPECT_EQ(dlg_->Grid->Row, 1);
   EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0 kn");
   EXPECT_EQ(dlg_->Caption.get().substr(0, 13), "    3 wp     ");
 }
