@@ -186,7 +186,10 @@ void TWpDlg::MakeControls() {
     top += 46;
   }
   udEta->Position = 0;
+  MakeSwitches();
+}
 
+void TWpDlg::MakeSwitches() {
   const int bottom = ClientHeight - 30;
   ckEditWp = new TCheckBox(this);
   ckEditWp->Parent = this;

@@ -128,7 +128,10 @@ class TWpDlg : public vcl::TForm {
   void WndProc(vcl::TMessage& Message) override;
 
  private:
+  // The grid and the default boxes; the check boxes, keypad and its
+  // buttons along the bottom (MakeSwitches).
   void MakeControls();
+  void MakeSwitches();
   void MakeIcons();
   void GridMouseDown(vcl::TMouseButton button, int x, int y);
   void ZoneStepped(short position);
