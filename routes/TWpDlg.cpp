@@ -39,8 +39,6 @@ struct ColumnMask {
 };
 constexpr ColumnMask kMasks[] = {{2, "! 90\xB0 90.999' >L;1;#"}, {3, "!990\xB0 90.999' >L;1;#"}, {10, "!00.  00:00;1;#"}};
 constexpr int kColumnWidths[kColumns] = {26, 26, 111, 108, 63, 54, 60, 66, 65, 64, 73, 53, 62, 62};
-// The column of default boxes right of the grid.
-constexpr int kDefaultsWidth = 90;
 
 }  // namespace
 

@@ -132,6 +132,8 @@ class TWpDlg : public vcl::TForm {
   // buttons along the bottom (MakeSwitches).
   void MakeControls();
   void MakeSwitches();
+  // The column of default boxes right of the grid (pixels).
+  static constexpr int kDefaultsWidth = 90;
   void MakeIcons();
   void GridMouseDown(vcl::TMouseButton button, int x, int y);
   void ZoneStepped(short position);

@@ -36,8 +36,6 @@ TColor AttentionTextColour = static_cast<TColor>(0x0000A5FF);  // orange
 
 namespace {
 
-constexpr int kDefaultsWidth = 90;
-
 // The waypoint of ActiveRoute nearest (rhumb line) to `centre`; -1 when
 // the route has none.
 int NearestWaypoint(const GeoPoint& centre) {
