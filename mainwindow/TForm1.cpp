@@ -5,6 +5,8 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "chartview/MapManager.h"
+#include "routes/RouteEditorLink.h"
+#include "routes/TrackRecording.h"
 #include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/GdiObjects.h"
@@ -355,6 +357,10 @@ TForm1::~TForm1() {
   DestroyMainVolumeManager();
   // The target input stores nothing more; the files close.
   if (TargetHooks.aisShips == &AisShips) TargetHooks.aisShips = nullptr;
+  // The recorded track ends at the present position; the route editor no
+  // longer reaches this window.
+  EndTrackRecording();
+  RouteEditorLink = RouteEditorHooks{};
   CloseUserDatabase();
   for (TBitmap*& glyph : glyphs_) {
     delete glyph;

@@ -288,9 +288,14 @@ class TForm1 : public vcl::TForm {
   void CheckRouteCriticalPoints();
   // The 10 s timer's save of an edited route's line file (RouteSaveTick).
   void RouteSaveStep();
+  // The 10 s timer's own-ship track: a new track object on a day change,
+  // a point once a minute under way (routes/TrackRecording.h).
+  void RecordOwnTrack();
   // Start-up: route monitoring's hooks to this window, the route output
   // link, the critical-point acknowledgement and the warning lead times.
   void InstallRouteHooks();
+  // The route editor's view and window hooks (TForm1RouteEditor.cpp).
+  void InstallRouteEditorHooks();
   // The engage question (language texts AuxText 20 caption, 21 text; OK or
   // Cancel) with the route editor hidden first; true for OK.
   bool AskEngage();

@@ -256,6 +256,7 @@ void TForm1::iTimers1Timer4(TObject*) {
   if (!MainLoopReady) return;
   RouteSaveStep();
   CheckRouteCriticalPoints();
+  RecordOwnTrack();
   if (++hourTicks_ > kHourTicks) {
     hourTicks_ = 0;
     SaveSettings(false);

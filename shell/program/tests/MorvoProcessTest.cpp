@@ -29,6 +29,7 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
+#include "routes/UserDatabase.h"
 #include "targets/AisShipDatabase.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
@@ -95,6 +96,14 @@ class Child {
     return status_;
   }
   bool Running() { return !WaitExit(0ms); }
+  // Ends the process at once, as a power cut or a crash would.
+  void Kill() {
+    if (pid_ <= 0 || status_) return;
+    ::kill(-pid_, SIGKILL);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+    status_ = 128 + SIGKILL;
+  }
   std::string Log() const {
     std::string s;
     util::ReadFileString(log_, s);
@@ -526,6 +535,69 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
   ASSERT_TRUE(ships.Find(kMmsi, entry)) << morvo.Log();
   EXPECT_EQ(entry.block.imo, 9123456);
   EXPECT_EQ(std::string(entry.block.name).substr(0, 7), "SEAGULL");
+}
+
+// Own ship under way records its track in the user database. A program
+// killed while recording restarts with the track's points intact and
+// records on in a new track object.
+TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+            "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
+            "port_active_1=1\r\nport_alarm=255\r\n");
+  const std::string fix = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,") +
+                          WithNmeaChecksum("$GPRMC,120000,A,5402.500,N,01003.250,E,10.0,090.0,140717,,,A");
+  // The 10 s timer starts the day's track with its first point.
+  auto sailUntilRecorded = [&](Child& morvo) {
+    return WaitFor(
+        [&] {
+          com1.Write(fix);
+          com1.Read(1 << 16, 200);
+          return morvo.Log().find("track recording: track") != std::string::npos;
+        },
+        60s);
+  };
+  {
+    Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track1.log"));
+    ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
+    morvo.Kill();
+  }
+  auto tracks = [&] {
+    util::SetProgramFolder(folder_.str());
+    std::vector<std::pair<uint32_t, size_t>> found;  // track id, points
+    if (!InitUserDatabase()) return found;
+    for (uint32_t id = 1001; id < 11000 && found.size() < 10; ++id) {
+      IdRecord track;
+      if (ReadIdRecord(kObjTrack, id, track) != 0) continue;
+      size_t n = 0;
+      ReadObjectPoints(id, [&](const PointRecord& p) {
+        EXPECT_NEAR(p.lat, 54 * 600000 + 25000, 1) << "54 02.500 N";
+        ++n;
+        return true;
+      });
+      found.emplace_back(id, n);
+    }
+    CloseUserDatabase();
+    util::SetProgramFolder("");
+    return found;
+  };
+  const auto afterKill = tracks();
+  ASSERT_EQ(afterKill.size(), 1u);
+  EXPECT_GE(afterKill[0].second, 1u) << "the points written before the kill";
+  {
+    Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track2.log"));
+    ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
+    CloseAndExpectCleanExit(morvo);
+  }
+  const auto afterRestart = tracks();
+  ASSERT_EQ(afterRestart.size(), 2u);
+  EXPECT_EQ(afterRestart[0], afterKill[0]) << "the killed run's track is unchanged";
+  EXPECT_GE(afterRestart[1].second, 2u) << "the new track, closed at the end";
 }
 
 // The alert manager hears the alarm port: an alert command (ACN) for an
