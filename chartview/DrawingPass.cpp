@@ -79,6 +79,7 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
   uint32_t viewingGroups = 0;
   zeza::TGeoProjectionInit frame;
   if (ctx->projection) ctx->projection->GetInit(&frame);
+  FrameHighlights highlights;
   try {
     if (queryFilters_[0]) ApplyViewingGroups(&viewingGroups);
     DrawBackdrop(dc, presentation.get());
@@ -88,6 +89,7 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
       if (SUCCEEDED(ctx->info->QueryInterface(zeza::IGeoInfo::iid, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()))) && info)
         info->Clear();
     }
+    PrepareFrameHighlights(&highlights, frame.scale);
     DrawQueries(queries, ctx, frame, viewingGroups, scene);
     // Objects changed by chart updates come from the update list of the
     // chart manager; while its cache is empty nothing is collected.
@@ -95,6 +97,7 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
       com::ComPtr<zeza::IDisplayList> list;
       if (SUCCEEDED(ctx->draw->QueryInterface(zeza::IDisplayList::iid, reinterpret_cast<void**>(list.ReleaseAndGetAddressOf()))))
         scene->displayList = list;
+      MeasureAndRedrawZones(&highlights, ctx, scene);
       HRESULT hr = E_FAIL;
       try {
         hr = ctx->draw->Play(ctx, frameParams_.dispParams());
@@ -113,6 +116,7 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
     Report("<MapView->BackgroundDraw> QueryDraw Common exception");
   }
   RestoreDC(dc, saved);
+  DrawFrameZoneMarks(highlights, ctx);
   // Chart boundaries are drawn by the chart catalogue layer; a view without
   // it draws none.
   if (ctx->draw) ctx->draw->Finish();

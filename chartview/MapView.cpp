@@ -133,7 +133,10 @@ int MapView::Init(HWND window, int viewId, const TMapViewInitialValues* metrics)
     UnInit();
     return 0;
   }
-  if (viewId == 28) overviewSettings_ = {1, 0, 0};
+  if (viewId == 28) {
+    overviewSettings_ = {1, 0, 0};
+    windowPresentationHighlight_ = true;  // the overview redraws its alarm zone's objects
+  }
   InitAioLayers();
   initialised_ = 1;
   Report("<MapView::Init> Completed successfully");

@@ -44,6 +44,7 @@
 #include "chartview/Scene.h"
 #include "chartview/TMapViewingGroup.h"
 #include "chartview/ZoneDangerObjects.h"
+#include "chartview/ZoneHighlight.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/WinDefs.h"
@@ -53,6 +54,8 @@
 #include "platform/zeza/IGeoDraw.h"
 #include "platform/zeza/IGeoProjection.h"
 #include "platform/zeza/IMapViewport.h"
+
+struct TMapMetrics;
 
 namespace kovren {
 
@@ -65,6 +68,8 @@ class IGeoPresentation;
 class IGeoSymbology;
 class IGeoDraw;
 class IViewingGroupFilter;
+class IDisplayList;
+class IGeoInfo;
 }  // namespace zeza
 
 namespace util {
@@ -244,6 +249,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool CopyFrontScene(HDC dc, int x, int y);
   // The view state of the front scene; false when there is none.
   bool FrontSceneState(Scene::Key* key, int* width, int* height) const;
+  // The front scene's record of what it drew; null without a front scene.
+  com::ComPtr<zeza::IGeoInfo> FrontSceneInfo() const;
   // Whether the thread is inside a frame, is being stopped, has a thread.
   bool Drawing() const { return drawing_.load(); }
   bool Stopping() const { return stopping_.load(); }
@@ -576,6 +583,94 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   std::vector<TDangerObject> ContourDangerList, HazardDangerList;
   util::CritSection* dangerListLock() const { return dangerLock_.get(); }
 
+  using RouteHighlightMap = std::map<int32_t, std::map<int32_t, com::ComPtr<ZoneDangerObjects>>>;
+  // --- danger highlights (MapViewHighlights.cpp, MapViewRedrawZones.cpp) ------
+  // The on-screen length (pixels, rounded up) of the zone's lane width
+  // measured north from its first vertex; 0 for fewer than 3 vertices, no
+  // lane width, no projection, a zone outside the view or a device region
+  // of at most 5 pixels or outside the client area. A frame highlights its
+  // zones when one measures 21 or more.
+  int GetZoneScreenSize(const ZoneDangerObjects* zone, HDC dc, const zeza::GeoCanvas* ctx);
+  // Dot-pattern fill (colour 4) of the zone polygon: the zones of a check
+  // that found too many objects.
+  void FillZonePattern(const ZoneDangerObjects* zone, HDC dc, const zeza::GeoCanvas* ctx);
+  // Marks the objects of one entry list of the zone (contour list only
+  // with category bit 17; the hazard list with any other bit).
+  void DrawZoneObjects(const ZoneDangerObjects* zone, bool contourList, HDC dc, const RECT* rect,
+                       const zeza::GeoCanvas* ctx, uint32_t categories);
+  void DrawZoneObjectList(const ZoneDangerObjects* zone, bool contourList, HDC dc, HPEN pen,
+                          HPEN outerPen, HBRUSH brush, int markerSize, const RECT* rect,
+                          const zeza::GeoCanvas* ctx, uint32_t categories);
+  // Draws the zone's objects once more through the presentation, each
+  // limited to its dataset's part inside the zone (remember drawn: the
+  // drawing pass, which redraws an object once per frame).
+  void RedrawZoneObjects(const ZoneDangerObjects* zone, zeza::IGeoSymbology* presentation,
+                         const zeza::GeoCanvas* ctx, const CMDispParams& params,
+                         zeza::IDisplayList* sceneList, uint32_t categories, bool rememberDrawn,
+                         int mode);
+  // Presentation highlight = on and no radar overlay (a change redraws);
+  // window presentation highlight = windowHighlight and no radar overlay.
+  void SetAlarmHighlight(bool on, bool windowHighlight);
+  bool windowPresentationHighlight() const { return windowPresentationHighlight_; }
+  // The highlight steps of a frame (drawing thread): the measure and the
+  // redraw through the presentation before Play (before = true), the marks
+  // after it. `copies` holds the route highlight maps the frame shows.
+  struct FrameHighlights {
+    std::vector<RouteHighlightMap> copies;
+    bool draw = false;
+  };
+  void PrepareFrameHighlights(FrameHighlights* h, uint32_t frameScale);
+  void MeasureAndRedrawZones(FrameHighlights* h, zeza::GeoCanvas* ctx, Scene* scene);
+  void DrawFrameZoneMarks(const FrameHighlights& h, zeza::GeoCanvas* ctx);
+  // The alarm zone and the highlighted object over a copy of the front
+  // scene (main thread), in window pixels of a width x height copy.
+  void DrawWindowHighlights(HDC dc, int width, int height);
+  // Objects redrawn through the presentation in the current frame.
+  std::vector<ObjectKey> DrawnObjects;
+  // Frames above this scale denominator show no route-check highlights.
+  uint32_t highlightScaleLimit = 500000;
+  bool highlightDrawn() const { return highlightDrawn_.load(); }
+
+  // --- highlighted object and view aids (MapViewHighlightedObject.cpp) -------
+  // Marks the highlighted object (colour 36, the highlight pattern for
+  // areas; soundings inside highlightRect, or the listed ones no deeper
+  // than display parameter 1) and draws highlightIcon 16 pixels left of
+  // and 32 above its first point. dc in chart coordinates.
+  void DrawHighlightedObject(HDC dc, const RECT* rect, const zeza::GeoCanvas* ctx);
+  // Intersects the clip region of dc with the dataset's coverage (the
+  // frame's region of it, else its coverage areas); unchanged when none.
+  void ClipToDatasetCoverage(HDC dc, const RECT* rect, zeza::IGeoDataSet* dataSet,
+                             const zeza::GeoCanvas* ctx);
+  // The first vertex of a line's or area's first part on the screen;
+  // (-1, -1) and false otherwise.
+  bool GetRepresentativePoint(const zeza::GeoCanvas* ctx, zeza::IGeoObject* object, POINT* out);
+  // Centres the view on the dataset's coverage at its compilation scale:
+  // 0; 1 when not ready or no coverage area; E_INVALIDARG without key or
+  // coverage objects; a failing database call's result.
+  HRESULT ShowChart(const std::string& databaseName, const ObjectKey* dataSetKey);
+  // Percent by which the scale changes across the visible area (6 beyond
+  // 70 degrees of latitude; 0 when it cannot be told).
+  double GetScaleVariation();
+  // The scale indicator in the lower left corner of `area`: 10 segments
+  // of 0.1 NM up to 1:80,000, else 5 of 2 NM; nothing below 8 mm. With a
+  // main-view variation above 5 "at Centre" beside it. Returns the bar's
+  // height in pixels (0: not drawn).
+  int DrawScaleIndicator(HDC dc, const RECT& area, const COLORREF colours[5], double labelFontScale,
+                         COLORREF labelColour, double mainViewVariation);
+  // The soundings' area of the highlighted object (world: all) and the
+  // icon drawn above it (null: none; owned by the caller).
+  GeoRect highlightRect = GeoRect::World();
+  HICON highlightIcon = nullptr;
+
+  // --- object look-ups of the alert dialogs (MapViewObjects.cpp) -------------
+  // True when not ready, the object is gone (classes 0 and 112 are looked
+  // up), or IsAlertAreaClass accepts it for the categories.
+  bool CheckObjectFlags(const ObjectKey& key, uint32_t categories, int32_t classCode);
+  // The 20-byte object record (database handle, key) as VT_ARRAY|VT_UI1 of
+  // the object of a danger record or an alert list entry.
+  bool GetDangerObjectInfo(const TDangerObject& object, com::Variant* out);
+  bool GetAlarmObjectInfo(const ObjectKey& key, const std::string& databaseName, com::Variant* out);
+
   // --- route check (RouteCheckWorker.cpp) ------------------------------------
   // The pieces of the next check (leg lock).
   void ClearRouteCheckLegs();
@@ -598,7 +693,6 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void SetBothRoutesHighlight(bool on);
   void SetStandbyMode(bool on) { standbyMode_ = on; }
   void SwapRouteCheckResults();
-  using RouteHighlightMap = std::map<int32_t, std::map<int32_t, com::ComPtr<ZoneDangerObjects>>>;
   // A copy of a route's highlight map (1 or 2), under the route-map lock.
   RouteHighlightMap RouteHighlightCopy(int32_t route);
   int32_t selectedRoute() const { return selectedRoute_.load(); }
@@ -661,6 +755,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void Report(const std::string& line, int code = 3, int value = 0);
 
  private:
+  // One area object of DrawZoneObjectList: its part inside the zone (and
+  // its dataset's coverage) outlined, or a marker where it meets the zone.
+  using ZoneCoverageMap = std::map<std::pair<const void*, ObjectKey>, HRGN, DataSetKeyLess>;
+  void DrawZoneArea(const ZoneDangerObjects* zone, zeza::IGeoObject* object, const TMapMetrics& m, HDC dc,
+                    HPEN pen, HPEN outerPen, HBRUSH brush, const std::function<void(POINT)>& marker,
+                    HRGN zoneLogical, const DataSetRegions& regions, ZoneCoverageMap& coverage,
+                    const zeza::GeoCanvas* ctx);
   bool CreateKernelObjects();
   void MakeQueryFilters(zeza::IGeoDatabase* database);
   void ResetZoneResults();
@@ -807,6 +908,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool viewingDateOn_ = false, viewingEndOn_ = false;
   double viewingStart_ = 0, viewingEnd_ = 0;
   bool presentationHighlight_ = false, windowPresentationHighlight_ = false;
+  std::atomic<bool> highlightDrawn_{false};
 
   // --- queries
   ObjectKey highlighted_;

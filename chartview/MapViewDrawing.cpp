@@ -424,9 +424,8 @@ void MapView::BlitFrontScene(HDC dc) {
   int savedSrc = SaveDC(front_.dc);
   SetMapMode(front_.dc, MM_TEXT);
   SetViewportOrgEx(front_.dc, 0, 0, nullptr);
-  // The highlights of the own ship's zone are drawn over the copy once the
-  // anti-grounding results exist; until then the copy is the scene itself.
   BitBlt(dc, 0, 0, w, h, front_.dc, 0, 0, SRCCOPY);
+  DrawWindowHighlights(dc, w, h);
   RestoreDC(front_.dc, savedSrc);
   RestoreDC(dc, savedDst);
   GdiFlush();

@@ -5,6 +5,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/zeza/S52Colours.h"
+#include "routes/RouteEditorLink.h"
 
 namespace kovren {
 
@@ -274,6 +275,9 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   // theirs.
   SetSysColors(kSchemeColourCount, SchemeColourIndexes.data(),
                CurrentColourScheme.system.data());
+  // The route editor's highlighted row and attention cells.
+  HighlightTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
+  AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);
   AlertSummaryRefreshPending = true;
 }
 

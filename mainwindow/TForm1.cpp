@@ -8,6 +8,8 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/NoticeManager.h"
 #include "chartview/MapManager.h"
+#include "routes/RouteEditorLink.h"
+#include "routes/TrackRecording.h"
 #include "chartview/MapView.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/GdiObjects.h"
@@ -278,6 +280,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ServBox->Align = alClient;
   Notice = MakePanel(this, MapPanel, 8, 8, 300, 24, clYellow);
   Notice->Visible = false;
+  CheckPanel = MakePanel(this, MapPanel, 8, 36, 200, 24);
+  CheckPanel->Visible = false;
 
   ckHide = new TCheckBox(this);
   ckHide->Parent = this;
@@ -295,19 +299,15 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
   MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
   MiniBox->OnMouseDown = MapBox->OnMouseDown;
-  // A click on a chart notice runs its action first.
+  // A click on a chart notice runs its action first, then one on a light.
   MapBox->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
     NoteOperatorActivity(0);
     if (Notices().Click(x, y)) return;
     ClickLightSector(button == mbRight ? 1 : 0, x, y);
   };
-  // The charts' paint boxes show their view's front scene whenever they
-  // are painted (a new frame, or the window uncovered).
-  MapBox->OnPaint = [this](TObject*) {
-    if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
-    DrawLightSectorLines(MapBox->Canvas);
-    DrawChartNotices(false);
-  };
+  // The chart's paint box shows the overlay pass's picture, the overview's
+  // its view's front scene, whenever they are painted.
+  MapBox->OnPaint = Bind(this, &TForm1::MapBoxPaint);
   MiniBox->OnPaint = [this](TObject*) {
     if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
   };
@@ -344,11 +344,16 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   hatchBitmap_ = CreateBitmap(8, 8, 1, 1, kHatchBits);
   if (hatchBitmap_) hatchBrush_ = CreatePatternBrush(hatchBitmap_);
 
+  // Made here, on the main thread: a pass asked for on another thread
+  // only reads it.
+  chartPicture();
   InstallShellHooks();
   Resize();
 }
 
 TForm1::~TForm1() {
+  // The chart's paint box shows nothing more from the window being taken down.
+  MapBox->OnPaint = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});
   MapConfigHooks configHooks = GetMapConfigHooks();
@@ -363,11 +368,16 @@ TForm1::~TForm1() {
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
   FreeCharts();
+  picture_.reset();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
   DestroyMainVolumeManager();
   // The target input stores nothing more; the files close.
   if (TargetHooks.aisShips == &AisShips) TargetHooks.aisShips = nullptr;
+  // The recorded track ends at the present position; the route editor no
+  // longer reaches this window.
+  EndTrackRecording();
+  RouteEditorLink = RouteEditorHooks{};
   CloseUserDatabase();
   for (TBitmap*& glyph : glyphs_) {
     delete glyph;

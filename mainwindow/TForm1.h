@@ -16,6 +16,7 @@
 // TForm1Tick.cpp      the 100 ms tick's steps and the own-ship update
 // TForm1Charts.cpp    the chart initialisation: chart manager, chart sets,
 //                     the three views
+// TForm1Overlay.cpp   the chart picture and the overlay pass over it
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,
@@ -153,6 +154,11 @@ class TForm1 : public vcl::TForm {
   // Starts the danger check of the active route on the main chart view
   // (TForm1RouteCheck.cpp).
   void CheckRoute();
+  // The 1 s tick's part of the route check: both routes' countdowns (the
+  // panel hides when one runs out), and a reported end: the main view
+  // redrawn, the panel hidden, the countdowns of the checked route ended
+  // and a check that waited for it (countdown -1) started.
+  void TickRouteCheck();
   vcl::TCheckBox* ckHide;   // top layout: chart over the whole screen height
   vcl::TCheckBox* ckHide2;  // side layout: no side toolbar
 
@@ -297,9 +303,14 @@ class TForm1 : public vcl::TForm {
   void CheckRouteCriticalPoints();
   // The 10 s timer's save of an edited route's line file (RouteSaveTick).
   void RouteSaveStep();
+  // The 10 s timer's own-ship track: a new track object on a day change,
+  // a point once a minute under way (routes/TrackRecording.h).
+  void RecordOwnTrack();
   // Start-up: route monitoring's hooks to this window, the route output
   // link, the critical-point acknowledgement and the warning lead times.
   void InstallRouteHooks();
+  // The route editor's view and window hooks (TForm1RouteEditor.cpp).
+  void InstallRouteEditorHooks();
   // The engage question (language texts AuxText 20 caption, 21 text; OK or
   // Cancel) with the route editor hidden first; true for OK.
   bool AskEngage();
@@ -435,8 +446,9 @@ class TForm1 : public vcl::TForm {
   bool flashRedraw = false;
   int flashesDrawn = 0;
   // --- chart notices (TForm1ChartNotices.cpp) ----------------------------------------
-  // The notices over the chart box (quick: the mouse drags the chart; none).
-  void DrawChartNotices(bool quick);
+  // The notices over the chart on `canvas` (quick: the mouse drags the
+  // chart; none).
+  void DrawChartNotices(vcl::TCanvas* canvas, bool quick);
   void InstallNoticeActions();
   // Opens the danger highlight dialog on tab 0 (route) or 1 (look-ahead).
   std::function<void(int tab)> showDangerHighlights;
@@ -485,6 +497,20 @@ class TForm1 : public vcl::TForm {
   void udCSContChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void rbCSPageClick(vcl::TObject* Sender);
   void TabChartShow(vcl::TObject* Sender);
+  // The chart picture and its overlays (TForm1Overlay.cpp): RenderChart
+  // copies the main view's finished scene into ChartBitmap; DrawOverlays
+  // rebuilds OverlayBitmap from it with the overlay layers and copies the
+  // changed area to MapBox. A pass asked for on another thread is queued
+  // to the main thread.
+  void RenderChart();
+  void DrawOverlays(bool full);
+  void MapBoxPaint(vcl::TObject* Sender);
+  // RenderChart and a full pass (a new frame of the main view, a redraw
+  // request), with the display values taken from the main view first.
+  void ShowNewMainFrame();
+  // The own-ship update's pass: the ship's pixel points again, a full pass.
+  void DrawOwnShipPass();
+  class MainChartPicture* chartPicture();
 
   void WndProc(vcl::TMessage& Message) override;
 
@@ -554,6 +580,10 @@ class TForm1 : public vcl::TForm {
   double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
   std::unique_ptr<MapManager> mapManager_;
   std::unique_ptr<MapView> mainView_, overview_, serverView_;
+  // The chart bitmaps of the overlay pass; shared with the tasks that run
+  // a queued pass, which find it gone after the window.
+  std::shared_ptr<class MainChartPicture> picture_;
+  void RefreshChartDisplay();
   int redrawCountdown_ = 0;
 
   bool exiting_ = false;

@@ -56,7 +56,7 @@ void TForm1::InstallNoticeActions() {
     });
 }
 
-void TForm1::DrawChartNotices(bool quick) {
+void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
   NoticeManager& m = Notices();
   m.HideAll();
   if (quick) return;
@@ -67,7 +67,7 @@ void TForm1::DrawChartNotices(bool quick) {
   const int size = std::max(12, static_cast<int>(3.1 * ScreenWidth / 320.0));
   const PanelColourPair& pair = CurrentColourScheme.panels[kNoticePair];
   m.SetStyle("Arial Narrow", size, pair.text, pair.background);
-  m.Draw(MapBox->Canvas, TRect{0, 0, MapBox->Width, MapBox->Height});
+  m.Draw(canvas, TRect{0, 0, MapBox->Width, MapBox->Height});
 }
 
 }  // namespace kovren

@@ -16,6 +16,7 @@
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
@@ -116,6 +117,7 @@ void TForm1::InitCharts() {
   // tick copies what they present. The server view draws on request only.
   for (MapView* v : {mainView_.get(), overview_.get()})
     if (v->StartBackgroundDraw()) v->SignalStart();
+  mainChartView = mainView_.get();  // the route check runs on the main view
 
   // The main and overview views stay held until the redraw countdown of the
   // 1 s tick releases them; both scenes are marked for drawing now.
@@ -123,6 +125,7 @@ void TForm1::InitCharts() {
   for (MapView* v : {mainView_.get(), overview_.get()}) v->BeginUpdate();
   for (MapView* v : {mainView_.get(), overview_.get()}) v->EndUpdate(false);
   serverView_->EndUpdate(false);
+  ChartsReady = true;
 }
 
 void TForm1::SelectChartSets() {
@@ -202,6 +205,9 @@ void TForm1::SetColourMode(int mode) {
 }
 
 void TForm1::FreeCharts() {
+  mainChartView = nullptr;
+  ChartsReady = false;
+  ChartDisplay.toScreen = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
     (*v)->StopBackgroundDraw();

@@ -4,14 +4,19 @@
 // tick has redrawn), the engage question box, the object information
 // window for a critical point, the waypoint panel's refresh, the route
 // output link and the critical-point acknowledgement.
+#include "chartview/MapView.h"
+#include <ctime>
+
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/util/Ticks.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/LineFiles.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteOutputLink.h"
 #include "routes/TQueryDlg.h"
+#include "routes/TrackRecording.h"
 #include "routes/TWpDlg.h"
 #include "texts/NumberedMessages.h"
 
@@ -27,6 +32,14 @@ void TForm1::CheckRouteCriticalPoints() { RouteMon.CheckCriticalPoints(); }
 
 void TForm1::RouteSaveStep() { RouteSaveTick(); }
 
+void TForm1::RecordOwnTrack() {
+  const time_t now = static_cast<time_t>(util::WallClockMs() / 1000);
+  std::tm local{};
+  localtime_r(&now, &local);
+  CheckTrackDay(local.tm_yday + 1);
+  CheckTrackPoint(local.tm_min);
+}
+
 void TForm1::RequestChartRedraw(int cause) {
   chartRedrawRequested = true;
   if (cause != 0) chartRedrawCause = cause;
@@ -35,7 +48,7 @@ void TForm1::RequestChartRedraw(int cause) {
 void TForm1::RunPendingChartRedraw() {
   if (!chartRedrawRequested) return;
   chartRedrawRequested = false;
-  if (MapBox) MapBox->Invalidate();
+  if (MapBox) ShowNewMainFrame();
 }
 
 bool TForm1::AskEngage() {
@@ -54,6 +67,10 @@ void TForm1::InstallRouteHooks() {
   hooks.mayRun = [this] { return !chartRedrawRequested; };
   hooks.askEngage = [this] { return AskEngage(); };
   hooks.showCriticalPoint = [](int index) { ShowCriticalPointObject(index); };
+  hooks.setChartScale = [this](int32_t scale) {
+    if (mainView()) mainView()->SetScale(scale, 0);
+  };
+  InstallRouteEditorHooks();
   if (!WpPanel) {
     WpPanel = new TWaypointPanel(this);
     WpPanel->Parent = MainPanel;

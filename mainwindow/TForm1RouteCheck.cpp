@@ -1,5 +1,7 @@
 // TForm1::CheckRoute: the danger check of the active route, started from
 // the route buttons, route activation and the timer of a waiting check.
+#include "chartview/MapView.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/RouteCheckFrontEnd.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TPanel.h"
@@ -32,6 +34,26 @@ void TForm1::CheckRoute() {
   CheckPanel->Show();
   CheckPanel->BringToFront();
   CheckPanel->Repaint();
+}
+
+void TForm1::TickRouteCheck() {
+  for (R_typ* route : {&PrimaryRoute, &SecondaryRoute}) {
+    if (route->checkCountdown <= 0) continue;
+    if (--route->checkCountdown == 0 && CheckPanel) CheckPanel->Hide();
+  }
+  if (!ChartEvents.routeCheckDone.exchange(false)) return;
+  if (mainChartView) mainChartView->Refresh();
+  R_typ* const remembered = ActiveRoute;
+  // The route whose check reported: route 2 while its countdown runs.
+  if (SecondaryRoute.checkCountdown > 0) SecondaryRoute.checkCountdown = 0;
+  else PrimaryRoute.checkCountdown = 0;
+  if (CheckPanel) CheckPanel->Hide();
+  for (R_typ* waiting : {&PrimaryRoute, &SecondaryRoute}) {
+    if (waiting->checkCountdown != -1) continue;
+    ActiveRoute = waiting;
+    CheckRoute();
+  }
+  ActiveRoute = remembered;
 }
 
 }  // namespace kovren

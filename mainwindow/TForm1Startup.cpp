@@ -140,6 +140,7 @@ void TForm1::iTimers1Timer3(TObject*) {
 
   // Steady work.
   CountDownChartRelease();
+  TickRouteCheck();
   CountDownSensorTimeouts();
   CountOperatorInactivity();
   ChartDisplaySecondTick();
@@ -261,6 +262,7 @@ void TForm1::iTimers1Timer4(TObject*) {
   RouteSaveStep();
   CheckRouteCriticalPoints();
   UpdateScaleBandButtons();
+  RecordOwnTrack();
   if (++hourTicks_ > kHourTicks) {
     hourTicks_ = 0;
     SaveSettings(false);

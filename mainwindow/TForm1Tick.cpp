@@ -107,13 +107,13 @@ void TForm1::TickChartSetList() {
 
 // A finished frame of the main view is shown once the initial values are
 // loaded (before, the frame is dropped: the panel is not laid out yet): the
-// chart's paint box repaints, copying the front scene, which never waits
-// for a frame being drawn.
+// front scene is copied into the chart picture and a full overlay pass
+// runs (TForm1Overlay.cpp); neither waits for a frame being drawn.
 void TForm1::TickMainScene() {
   if (!TakeFlag(ChartEvents.mainViewFrameReady) || !StartupComplete || !mainView()) return;
   NoteTickStep("main scene");
   ++mainScenesShown;
-  MapBox->Invalidate();
+  ShowNewMainFrame();
 }
 
 void TForm1::TickOverviewScene() {
@@ -182,6 +182,7 @@ void TForm1::UpdateOwnShip() {
   // last report.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated) ExtrapolateTargets(ReplayMode, 0);
   ShowOwnShipOnViews();
+  DrawOwnShipPass();
   if (!ReplayMode) DeadReckonPositionSources();
   AgeLinesOfPosition(-1);
 

@@ -71,7 +71,7 @@ WaypointPanelInput TWaypointPanel::CurrentInput() {
   in.trackCourseAsCts = Settings.track_course_as_cts;
   in.etaAtCurrentSpeed = Settings.wp_eta_curr;
   in.timeZoneTenMinutes = Settings.time_zone;
-  in.etaHours = Settings.wp_t_eta;
+  in.etaHours = static_cast<int8_t>(Settings.wp_t_eta);  // signed hours in a byte
   in.wol = Settings.wol_dist * 0.01;
   in.etaReferenceRow = LegTable.etaRefRow;
   in.etaReferenceTime = LegTable.etaReferenceTime;

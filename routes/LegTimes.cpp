@@ -32,7 +32,7 @@ double OwnSpeed(const R_typ& r, int i) { return (r.wp[i].speed != 0 ? r.wp[i].sp
 // moves the clock; a daylight-saving hour stays in.
 // FillLegTimes calls tzset first.
 std::string EtaText(int64_t t) {
-  const time_t shown = static_cast<time_t>(t - static_cast<int64_t>(Settings.wp_t_eta) * 3600 + timezone);
+  const time_t shown = static_cast<time_t>(t - static_cast<int64_t>(static_cast<int8_t>(Settings.wp_t_eta)) * 3600 + timezone);
   tm local{};
   if (!localtime_r(&shown, &local)) return "---";
   return util::Format("%02d.  %02d:%02d", local.tm_mday, local.tm_hour, local.tm_min);

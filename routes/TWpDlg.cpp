@@ -3,14 +3,21 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/util/IniFile.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/Ticks.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTableRows.h"
 #include "routes/LegTimes.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/TQueryDlg.h"
 #include "routes/UserDatabase.h"
+#include "sensors/SensorSupervision.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -31,22 +38,19 @@ struct ColumnMask {
   const char* mask;
 };
 constexpr ColumnMask kMasks[] = {{2, "! 90\xB0 90.999' >L;1;#"}, {3, "!990\xB0 90.999' >L;1;#"}, {10, "!00.  00:00;1;#"}};
+constexpr int kColumnWidths[kColumns] = {26, 26, 111, 108, 63, 54, 60, 66, 65, 64, 73, 53, 62, 62};
 
 }  // namespace
 
 TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
   Caption = "Route";
-  ClientWidth = 760;
-  ClientHeight = 360;
-  Grid = new TStringGrid(this);
-  Grid->Parent = this;
-  Grid->SetBounds(4, 4, 752, 300);
-  Grid->ColCount = kColumns;
-  Grid->RowCount = 2;
-  Grid->FixedRows = 1;
-  Grid->FixedCols = 1;
-  Grid->Options = Grid->Options.get() << goEditing;
-  for (int c = 0; c < kColumns; ++c) Grid->Cells[c][0] = kHeadings[c];
+  FormStyle = fsStayOnTop;
+  BorderIcons = TBorderIcons() << biSystemMenu;
+  ClientWidth = 1202;
+  ClientHeight = 239;
+  lastKeyTime = util::GetTickCount() - 10000;
+  MakeControls();
+  MakeIcons();
   Grid->OnGetEditMask = [](TObject*, int col, int, std::string& mask) {
     for (const ColumnMask& m : kMasks)
       if (m.col == col) mask = m.mask;
@@ -57,15 +61,22 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
     LegTable.editText = value;
   };
   Grid->OnKeyPress = [this](TObject*, char& key) { GridKeyPress(key); };
+  OnShow = [this](TObject*) { FormShow(); };
   OnHide = [this](TObject*) { FormHide(); };
-  Grid->OnSelectCell = [this](TObject*, int, int, bool&) {
-    if (LegTable.commitPending) CommitNow();
-  };
-  Grid->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+  OnResize = [this](TObject*) { FormResize(); };
+  Grid->OnSelectCell = [this](TObject*, int col, int row, bool& canSelect) { canSelect = GridSelectCell(col, row); };
+  Grid->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState) { GridDrawCell(col, row, rect); };
+  Grid->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) { GridMouseDown(button, x, y); };
+  Grid->OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    // The leg type toggles when the left button is released on the column 1
+    // cell where it was pressed.
     int col = 0, row = 0;
     Grid->MouseToCell(x, y, col, row);
-    if (button == mbRight && row > 0) ToggleOwnValue(col, row);
-    if (button == mbLeft && col == 1 && row > 0) ToggleLegType(row);
+    if (button == mbLeft && col == 1 && row > 0 && col == downCol && row == downRow) ToggleLegType(row);
+  };
+  Grid->OnMouseMove = [](TObject*, TShiftState, int, int) {
+    NoteOperatorActivity(0);
+    CursorOwner = 2;
   };
   Grid->OnMouseWheelDown = [this](TObject*, TShiftState, TPoint, bool& handled) {
     WheelStep(Grid->Col, Grid->Row, false);
@@ -75,43 +86,187 @@ TWpDlg::TWpDlg(TComponent* Owner) : TForm(Owner) {
     WheelStep(Grid->Col, Grid->Row, true);
     handled = true;
   };
-  Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+  Grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
+    NoteOperatorActivity(0);
+    shiftDown = shift.Contains(ssShift);
+    // Up, Right and Down store a typed cell first and do nothing else.
+    if ((key == VK_UP || key == VK_RIGHT || key == VK_DOWN) && LegTable.editPending) {
+      LegTable.editPending = false;
+      CommitNow();
+      key = 0;
+      return;
+    }
     if (key == VK_INSERT) InsertWaypoint(Grid->Row);
     if (key == VK_DELETE) DeleteWaypoint(Grid->Row);
   };
+  Grid->OnKeyUp = [this](TObject*, WORD&, TShiftState shift) { shiftDown = shift.Contains(ssShift); };
+  OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    NoteOperatorActivity(0);
+    if (key == VK_ESCAPE) Hide();
+  };
+  OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+    // The wheel steps the default box that has the focus, without the
+    // arrows' range limit.
+    const std::pair<TEdit*, TUpDown*> boxes[] = {{edSpd, udSpd}, {edIdx, udIdx}, {edTurn, udTurn}, {edEta, udEta}};
+    for (const auto& [edit, upDown] : boxes) {
+      if (!edit->Focused()) continue;
+      const int position = upDown->Position + (delta > 0 ? 1 : -1);
+      if (upDown == udEta) ZoneStepped(static_cast<short>(position));
+      else DefaultStepped(upDown == udSpd ? RouteDefault::Speed : upDown == udIdx ? RouteDefault::Lane : RouteDefault::Turn,
+                          static_cast<short>(position), delta > 0 ? updUp : updDown);
+      handled = true;
+    }
+  };
+}
 
-  iKeyBoard1 = new instruments::TiKeyBoard(this);
-  iKeyBoard1->Parent = this;
-  iKeyBoard1->SetBounds(380, 308, 376, 48);
-  iKeyBoard1->Layout = instruments::klPositionPad;
+void TWpDlg::MakeControls() {
+  Grid = new TStringGrid(this);
+  Grid->Parent = this;
+  Grid->SetBounds(0, 0, ClientWidth - kDefaultsWidth, ClientHeight - 36);
+  Grid->ColCount = kColumns;
+  Grid->RowCount = 2;
+  Grid->FixedRows = 1;
+  Grid->FixedCols = 1;
+  Grid->ScrollBars = ssVertical;
+  Grid->Options = Grid->Options.get() << goEditing << goColSizing;
+  for (int c = 0; c < kColumns; ++c) {
+    Grid->Cells[c][0] = kHeadings[c];
+    Grid->ColWidths[c] = kColumnWidths[c];
+  }
 
+  gbDefault = new TGroupBox(this);
+  gbDefault->Parent = this;
+  gbDefault->SetBounds(ClientWidth - kDefaultsWidth + 2, 0, kDefaultsWidth - 4, ClientHeight - 36);
+  gbDefault->Caption = "Default";
   struct DefaultBox {
+    TLabel* TWpDlg::*label;
     TEdit* TWpDlg::*edit;
     TUpDown* TWpDlg::*upDown;
     RouteDefault which;
     short min, max;
-    int left;
+    const char* caption;
+    const char* text;
   };
-  const DefaultBox boxes[] = {{&TWpDlg::edSpd, &TWpDlg::udSpd, RouteDefault::Speed, 1, 500, 4},
-                              {&TWpDlg::edIdx, &TWpDlg::udIdx, RouteDefault::Lane, 1, 100, 124},
-                              {&TWpDlg::edTurn, &TWpDlg::udTurn, RouteDefault::Turn, 1, 100, 244}};
+  const DefaultBox boxes[] = {
+      {&TWpDlg::txSpd, &TWpDlg::edSpd, &TWpDlg::udSpd, RouteDefault::Speed, 1, 500, "Spd.", "23.5"},
+      {&TWpDlg::txLane, &TWpDlg::edIdx, &TWpDlg::udIdx, RouteDefault::Lane, 1, 100, "Lane", "0.15"},
+      {&TWpDlg::txTurn, &TWpDlg::edTurn, &TWpDlg::udTurn, RouteDefault::Turn, 1, 100, "Turn", "0.85"},
+      {&TWpDlg::txZone, &TWpDlg::edEta, &TWpDlg::udEta, RouteDefault::Zone, -12, 12, "Zone", " +0"}};
+  int top = 14;
   for (const DefaultBox& b : boxes) {
+    auto* label = new TLabel(this);
+    label->Parent = gbDefault;
+    label->SetBounds(6, top, 70, 14);
+    label->Caption = b.caption;
     auto* edit = new TEdit(this);
-    edit->Parent = this;
-    edit->SetBounds(b.left, 320, 80, 21);
+    edit->Parent = gbDefault;
+    edit->SetBounds(6, top + 14, 56, 21);
+    edit->Text = b.text;
     auto* upDown = new TUpDown(this);
-    upDown->Parent = this;
-    upDown->SetBounds(b.left + 82, 320, 17, 21);
+    upDown->Parent = gbDefault;
+    upDown->SetBounds(63, top + 14, 17, 21);
     upDown->Min = b.min;
     upDown->Max = b.max;
+    upDown->Wrap = false;
+    upDown->Cursor = crHandPoint;
     const RouteDefault which = b.which;
-    upDown->OnChangingEx = [this, which](TObject*, bool&, short value, TUpDownDirection direction) {
-      DefaultStepped(which, value, direction);
-    };
+    if (which == RouteDefault::Zone) {
+      upDown->OnChangingEx = [this](TObject*, bool&, short value, TUpDownDirection) { ZoneStepped(value); };
+    } else {
+      upDown->OnChangingEx = [this, which](TObject*, bool&, short value, TUpDownDirection direction) {
+        DefaultStepped(which, value, direction);
+      };
+    }
     edit->OnKeyUp = [this, which, edit, upDown](TObject*, WORD&, TShiftState) { DefaultTyped(which, edit, upDown); };
+    this->*b.label = label;
     this->*b.edit = edit;
     this->*b.upDown = upDown;
+    top += 46;
   }
+  udEta->Position = 0;
+  MakeSwitches();
+}
+
+void TWpDlg::MakeSwitches() {
+  const int bottom = ClientHeight - 30;
+  ckEditWp = new TCheckBox(this);
+  ckEditWp->Parent = this;
+  ckEditWp->SetBounds(4, bottom, 100, 21);
+  ckEditWp->Caption = " Edit wayp.";
+  ckEditWp->OnClick = [this](TObject*) { Grid->Col = ckEditWp->Checked ? 2 : 1; };
+  ckEditWp->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    if (RouteEditorLink.editWaypoints) RouteEditorLink.editWaypoints(ckEditWp->Checked);
+  };
+  ckShowLanes = new TCheckBox(this);
+  ckShowLanes->Parent = this;
+  ckShowLanes->SetBounds(110, bottom, 70, 21);
+  ckShowLanes->Caption = "Lane";
+  ckShowLanes->Checked = true;
+  ckShowLanes->OnClick = [](TObject*) {
+    if (RouteEditorLink.requestRedraw) RouteEditorLink.requestRedraw();
+    if (RouteEditorLink.lanesSwitched) RouteEditorLink.lanesSwitched();
+  };
+  ckShowInfo = new TCheckBox(this);
+  ckShowInfo->Parent = this;
+  ckShowInfo->SetBounds(184, bottom, 70, 21);
+  ckShowInfo->Caption = "Info";
+  ckShowInfo->Checked = true;
+  ckShowInfo->OnClick = [this](TObject*) {
+    Settings.info_lane = ckShowInfo->Checked;
+    if (RouteEditorLink.requestRedraw) RouteEditorLink.requestRedraw();
+  };
+
+  iKeyBoard1 = new instruments::TiKeyBoard(this);
+  iKeyBoard1->Parent = this;
+  iKeyBoard1->Visible = false;
+  iKeyBoard1->SetKeys({{{"Left", VK_LEFT}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Right", VK_RIGHT}},
+                       {{"7", VK_NUMPAD7}, {"8", VK_NUMPAD8}, {"9", VK_NUMPAD9}, {"Bksp", VK_BACK}},
+                       {{"4", VK_NUMPAD4}, {"5", VK_NUMPAD5}, {"6", VK_NUMPAD6}},
+                       {{"1", VK_NUMPAD1}, {"2", VK_NUMPAD2}, {"3", VK_NUMPAD3}, {"Enter", VK_RETURN}},
+                       {{"0", VK_NUMPAD0, 2}, {".", VK_OEM_PERIOD}}});
+  btnKbd = new TButton(this);
+  btnKbd->Parent = this;
+  btnKbd->Caption = "Keyboard";
+  btnKbd->OnClick = [this](TObject*) {
+    iKeyBoard1->Visible = true;
+    btnX->Visible = true;
+  };
+  btnX = new TButton(this);
+  btnX->Parent = this;
+  btnX->Caption = "X";
+  btnX->Visible = false;
+  btnX->OnClick = [this](TObject*) {
+    iKeyBoard1->Visible = false;
+    btnX->Visible = false;
+  };
+  // The keypad sends its keys to the grid once the grid has the focus.
+  Grid->OnEnter = [this](TObject*) { iKeyBoard1->TargetHandle = 0; };
+  FormResize();
+}
+
+void TWpDlg::ApplyLanguage(const util::TIniFile& languageFile) {
+  ckEditWp->Caption = languageFile.ReadString("WpDlg", "3", ckEditWp->Caption.get());
+  gbDefault->Caption = languageFile.ReadString("WpDlg", "6", gbDefault->Caption.get());
+  txSpd->Caption = languageFile.ReadString("WpDlg", "7", txSpd->Caption.get());
+  txLane->Caption = languageFile.ReadString("WpDlg", "8", txLane->Caption.get());
+  ckShowLanes->Caption = languageFile.ReadString("WpDlg", "8", ckShowLanes->Caption.get());
+  txTurn->Caption = languageFile.ReadString("WpDlg", "9", txTurn->Caption.get());
+  txZone->Caption = languageFile.ReadString("WpDlg", "10", txZone->Caption.get());
+  // Keys 11..18 head columns 4..8 and 10..12; column 9 is "ROT".
+  const int columns[] = {4, 5, 6, 7, 8, 10, 11, 12};
+  for (int i = 0; i < 8; ++i)
+    Grid->Cells[columns[i]][0] = languageFile.ReadString("WpDlg", std::to_string(11 + i), Grid->Cells[columns[i]][0].get());
+  Grid->Cells[9][0] = "ROT";
+  btnKbd->Click();
+  if (Visible) FillLegTable();
+}
+
+void TWpDlg::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_TAB && (ActiveControl == Grid || Grid->Focused())) {
+    Message.Result = HandleDialogKey(VK_TAB) ? 1 : 0;
+    return;
+  }
+  TForm::WndProc(Message);
 }
 
 void TWpDlg::GridKeyPress(char& key) {
@@ -119,12 +274,24 @@ void TWpDlg::GridKeyPress(char& key) {
   LegTable.editPending = true;
   if (key == '\r') {
     LegTable.editPending = false;
+    const int row = LegTable.editRow, col = LegTable.editCol;
     CommitNow();
-    // The grid writes the editor's text back after this key: the table's
-    // own texts follow once it has.
-    util::MainThread::Post([this, alive = std::weak_ptr<int>(lifetime_)] {
-      if (!alive.expired()) FillLegTable();
+    // The chart follows the waypoint and the pointer goes to it; a typed
+    // latitude moves on to its longitude, a longitude to the next row's
+    // latitude. The grid writes the editor's text back after this key: the
+    // table's own texts follow once it has.
+    FollowRow(row);
+    if (followPixelSet && RouteEditorLink.pointerTo) RouteEditorLink.pointerTo(followPixel);
+    util::MainThread::Post([this, row, col, alive = std::weak_ptr<int>(lifetime_)] {
+      if (alive.expired()) return;
+      FillLegTable();
+      if (col == 2) Grid->Col = 3;
+      if (col == 3 && row < Grid->RowCount - 1) {
+        Grid->Col = 2;
+        Grid->Row = row + 1;
+      }
     });
+    if (RouteEditorLink.routeChangeMark) RouteEditorLink.routeChangeMark(1);
     return;
   }
   LegTable.commitPending = true;
@@ -168,6 +335,8 @@ bool TWpDlg::FillLegTable() {
 }
 
 void TWpDlg::DefaultTyped(RouteDefault which, TEdit* edit, TUpDown* upDown) {
+  lastKeyTime = util::GetTickCount();
+  EditTypingCountdown = 2;
   const std::optional<int> position = TypedDefaultPosition(which, edit->Text.get());
   if (!position) return;
   upDown->Position = static_cast<short>(*position);
@@ -177,6 +346,12 @@ void TWpDlg::DefaultTyped(RouteDefault which, TEdit* edit, TUpDown* upDown) {
 void TWpDlg::DefaultStepped(RouteDefault which, short position, TUpDownDirection direction) {
   if (direction == updNone) return;
   SetRouteDefault(which, position, Visible);
+  // While the operator types, the box keeps the typed text.
+  if (util::GetTickCount() - lastKeyTime > 800) {
+    TEdit* edit = which == RouteDefault::Speed ? edSpd : which == RouteDefault::Lane ? edIdx : edTurn;
+    edit->Text = which == RouteDefault::Speed ? util::Format("%.1f", position * 0.1) : util::Format("%.2f", position * 0.01);
+  }
+  if (Visible && RouteEditorLink.routeChangeMark) RouteEditorLink.routeChangeMark(2);
 }
 
 namespace {
@@ -252,7 +427,7 @@ void TWpDlg::WheelStep(int col, int row, bool up) {
 
 void TWpDlg::InsertWaypoint(int row) {
   R_typ& r = *ActiveRoute;
-  if (!editWaypoints || row <= 1 || row > r.count || r.count >= kMaxRouteWaypoints) return;
+  if (!ckEditWp->Checked || row <= 1 || row > r.count || r.count >= kMaxRouteWaypoints) return;
   const int at = row - 1;
   for (int i = r.count; i > at; --i) r.wp[i] = r.wp[i - 1];
   WP_typ& fresh = r.wp[at];
@@ -277,7 +452,7 @@ void TWpDlg::InsertWaypoint(int row) {
 
 void TWpDlg::DeleteWaypoint(int row) {
   R_typ& r = *ActiveRoute;
-  if (!editWaypoints || row <= 1 || row > r.count) return;
+  if (!ckEditWp->Checked || row <= 1 || row > r.count) return;
   const int storedNumber = StoredPointNumber(r, row - 1);
   for (int i = row - 1; i + 1 < r.count; ++i) r.wp[i] = r.wp[i + 1];
   r.wp[r.count - 1] = WP_typ{};
@@ -297,9 +472,17 @@ void TWpDlg::FormHide() {
     LegTable.commitPending = true;
     CommitCellEdit();
   }
-  if (!LegTable.routeChanged) return;
-  LegTable.routeChanged = false;
-  if (ActiveRoute->number != 0) TouchStoredRoute(static_cast<uint32_t>(ActiveRoute->number));
+  if (LegTable.routeChanged) {
+    LegTable.routeChanged = false;
+    if (ActiveRoute->number != 0) TouchStoredRoute(static_cast<uint32_t>(ActiveRoute->number));
+  }
+  Grid->Row = 1;
+  Grid->Col = 10;
+  shown = false;
+  PanelFocus = 0;
+  if (RouteEditorLink.arrangePanels) RouteEditorLink.arrangePanels();
+  if (QueryDlg && QueryDlg->Visible) QueryDlg->Hide();
+  if (RouteEditorLink.dockAbove) RouteEditorLink.dockAbove(0);
 }
 
 }  // namespace kovren

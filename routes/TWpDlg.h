@@ -1,8 +1,16 @@
 // TWpDlg: the route editor of the active route: the leg table grid (one
 // row per waypoint) whose position, speed, lane, radius, turn rate, ETA,
 // stop and note cells are edited in place through their edit masks, and
-// the three route defaults (speed, lane, turn radius) with their edit
-// boxes and up-downs.
+// the three route defaults (speed, lane, turn radius) and the ETA zone with
+// their edit boxes and up-downs.
+//
+// Shown, it docks along the bottom of the chart and makes the row four
+// below the waypoint nearest the chart centre current; moving through the
+// table (mouse, Tab) brings a waypoint that is off the chart into view.
+// The grid draws the leg icons, the highlighted row, route defaults in grey
+// and the typed ETA and turns that do not fit in the attention colour
+// (TWpDlgGrid.cpp). What it needs of the chart view and the main window
+// comes through RouteEditorLink (routes/RouteEditorLink.h).
 //
 // A typed cell waits (LegTable.commitPending) until Enter, a hemisphere
 // letter or a cell change commits it into ActiveRoute (CommitCellEdit); the
@@ -16,30 +24,68 @@
 #include <memory>
 
 #include "platform/instruments/TiKeyBoard.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TImageList.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TUpDown.h"
 #include "routes/CellEdit.h"
 
 namespace kovren {
+namespace util {
+class TIniFile;
+}
 
 class TWpDlg : public vcl::TForm {
  public:
   explicit TWpDlg(vcl::TComponent* Owner);
 
   vcl::TStringGrid* Grid;
+  // The route defaults: speed, lane, turn radius and the ETA zone, each a
+  // label, an edit box and an up-down.
+  vcl::TGroupBox* gbDefault;
+  vcl::TLabel *txSpd, *txLane, *txTurn, *txZone;
   vcl::TEdit* edSpd;
   vcl::TUpDown* udSpd;
   vcl::TEdit* edIdx;
   vcl::TUpDown* udIdx;
   vcl::TEdit* edTurn;
   vcl::TUpDown* udTurn;
-  // The touch keypad: its keys go to the focused control (the cell editor).
+  // The ETA zone offset in hours (setting wp_t_eta).
+  vcl::TEdit* edEta;
+  vcl::TUpDown* udEta;
+  // " Edit wayp.": positions may be typed and waypoints inserted and
+  // deleted; "Lane": lanes drawn; "Info": setting info_lane.
+  vcl::TCheckBox* ckEditWp;
+  vcl::TCheckBox* ckShowLanes;
+  vcl::TCheckBox* ckShowInfo;
+  vcl::TButton* btnKbd;
+  vcl::TButton* btnX;
+  // The touch keypad (hidden until "Keyboard"): its keys go to the focused
+  // control (the cell editor).
   instruments::TiKeyBoard* iKeyBoard1;
+  // The 16 leg icons of column 1 (four kinds of leg in four mark groups).
+  vcl::TImageList* ImageList1;
 
-  // Waypoints may be inserted and deleted (the editor's "Edit" box).
-  bool editWaypoints = false;
+  // FormShow has completed; cleared on hide.
+  bool shown = false;
+  // The cell under the mouse at the last press, the last selected cell
+  // (drawn with an inner frame).
+  int downCol = 0, downRow = 0;
+  int selCol = 0, selRow = 0;
+  // Shift is held in the grid (Tab goes backward).
+  bool shiftDown = false;
+  // Tick count of the last key typed in a default box: for 800 ms the box
+  // keeps the text being typed.
+  uint32_t lastKeyTime = 0;
+  // The pixel of the waypoint the chart last followed (GeoToScreen), where
+  // Enter puts the mouse pointer; followPixelSet when it was converted.
+  vcl::TPoint followPixel;
+  bool followPixelSet = false;
 
   // Rewrites the grid from ActiveRoute (and its arrival times); false when
   // the route has no table (FillLegTable).
@@ -58,11 +104,39 @@ class TWpDlg : public vcl::TForm {
   void InsertWaypoint(int row);
   void DeleteWaypoint(int row);
 
+  // The captions and column headers of the language file (section WpDlg);
+  // the keypad is shown again and a shown table refilled.
+  void ApplyLanguage(const util::TIniFile& languageFile);
+  // Showing: placement, defaults from the route, the current cell.
+  void FormShow();
   // Hiding: a waiting edit is committed, and a route changed while shown
   // gets its stored change time (TouchStoredRoute).
   void FormHide();
+  void FormResize();
+  // The Tab key inside the grid: always consumed; moves the current cell
+  // in columns 2..11 (backward with Shift). True when consumed.
+  bool HandleDialogKey(WORD key);
+  // Brings waypoint row `row` into view when it is off the chart (no
+  // automatic following, no picked waypoint): true when the chart moved.
+  bool FollowRow(int row);
+  // Whether cell (col, row) may become the current cell; column 12 opens
+  // the waypoint's information instead.
+  bool GridSelectCell(int col, int row);
+  void GridDrawCell(int col, int row, const vcl::TRect& rect);
+  // Routes the Tab key's dialog-key message to HandleDialogKey while the
+  // grid has the focus.
+  void WndProc(vcl::TMessage& Message) override;
 
  private:
+  // The grid and the default boxes; the check boxes, keypad and its
+  // buttons along the bottom (MakeSwitches).
+  void MakeControls();
+  void MakeSwitches();
+  // The column of default boxes right of the grid (pixels).
+  static constexpr int kDefaultsWidth = 90;
+  void MakeIcons();
+  void GridMouseDown(vcl::TMouseButton button, int x, int y);
+  void ZoneStepped(short position);
   void GridKeyPress(char& key);
   void CommitNow();
   void DefaultTyped(RouteDefault which, vcl::TEdit* edit, vcl::TUpDown* upDown);

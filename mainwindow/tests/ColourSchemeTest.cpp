@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mainwindow/ColourScheme.h"
+#include "routes/RouteEditorLink.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -71,6 +72,10 @@ TEST(ColourSchemeTest, FixedSchemesSetTheProgramsSystemColours) {
     EXPECT_TRUE(AlertSummaryRefreshPending);
     for (auto [index, colour] : c.want) EXPECT_EQ(GetSysColor(index), colour) << "index " << index;
     for (size_t k = 0; k < std::size(outside); ++k) EXPECT_EQ(GetSysColor(outside[k]), before[k]);
+    // The route editor writes its highlighted row and attention cells in
+    // the mode's red and orange.
+    EXPECT_EQ(static_cast<uint32_t>(HighlightTextColour), CurrentColourScheme.glyphs[kGlyphRed]);
+    EXPECT_EQ(static_cast<uint32_t>(AttentionTextColour), CurrentColourScheme.glyphs[kGlyphOrange]);
   }
   // Back to day: the day colours again.
   ApplyColourScheme(kColourDay, true, chart);

@@ -30,6 +30,9 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
 #include "platform/win/sim/DriverSims.h"
+#include "routes/RouteEditorLink.h"
+#include "routes/RouteMonitor.h"
+#include "routes/TWpDlg.h"
 #include "sensors/OutputThreads.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -425,7 +428,7 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
 TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
   const std::vector<std::string> all = {"initial values",     "tool buttons",   "alert manager",
                                         "route hooks",        "sensor supervision", "output threads",
-                                        "serial ports",       "operator panels",    "timers"};
+                                        "serial ports",       "operator panels", "timers"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;
@@ -493,6 +496,50 @@ TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
 // The own-ship update hands the ship to the main view and the overview
 // while the primary source has a fix, and takes it away without one; the
 // curved vector reads the rate of turn and leaves it as it was.
+// The route editor and route monitoring reach the main chart view through
+// the hooks the start-up installs: the editor's nearest waypoint is measured
+// from the view's centre, a waypoint off the chart is brought into view
+// (and one on it is not), and a waypoint's chart scale is set on the view.
+TEST_F(StagesTest, RouteEditorAndMonitoringMoveTheMainView) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Ready());
+  GeoPoint centre;
+  ASSERT_TRUE(RouteEditorLink.viewCentre(&centre));
+  const vcl::TRect chart = RouteEditorLink.chartRect();
+  ASSERT_GT(chart.Right, 0);
+
+  PrimaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  PrimaryRoute.number = 4;
+  PrimaryRoute.state = 1;
+  PrimaryRoute.count = 2;
+  PrimaryRoute.wp[0].pos = GeoPoint{centre.x + 1, centre.y + 1};
+  PrimaryRoute.wp[1].pos = GeoPoint{centre.x + deg2nrm(3), centre.y + deg2nrm(3)};
+  vcl::TPoint pixel;
+  ASSERT_TRUE(RouteEditorLink.geoToScreen(PrimaryRoute.wp[1].pos, &pixel));
+  ASSERT_FALSE(pixel.x >= chart.Left && pixel.x < chart.Right && pixel.y >= chart.Top && pixel.y < chart.Bottom)
+      << "the second waypoint starts off the chart";
+  auto* editor = new TWpDlg(nullptr);
+  EXPECT_FALSE(editor->FollowRow(1)) << "on the chart";
+  EXPECT_TRUE(editor->FollowRow(2));
+  GeoPoint moved;
+  view->GetView(nullptr, &moved.x, &moved.y, nullptr, nullptr);
+  EXPECT_EQ(moved, PrimaryRoute.wp[1].pos);
+  EXPECT_NEAR(editor->followPixel.x, (chart.Left + chart.Right) / 2, 2);
+  EXPECT_NEAR(editor->followPixel.y, (chart.Top + chart.Bottom) / 2, 2);
+
+  ASSERT_TRUE(RouteMon.hooks.setChartScale);
+  RouteMon.hooks.setChartScale(25000);
+  EXPECT_DOUBLE_EQ(view->GetScale(), 25000);
+  editor->Free();
+  PrimaryRoute = R_typ{};
+}
+
 TEST_F(StagesTest, OwnShipUpdatePutsTheShipOnTheViews) {
   ScriptedDialogs dialogs;
   MainLoopReady = true;

@@ -91,6 +91,10 @@ TEST_F(LegTimesTest, ArrivalOffsetsFollowSpeedsStopsAndTheWheelOver) {
   Settings.wp_t_eta = 2;
   ASSERT_TRUE(FillLegTimes(&result));
   EXPECT_EQ(result.etaTexts[2], "14.  02:40");
+  // A zone west of the ship's is stored as a negative byte.
+  Settings.wp_t_eta = static_cast<uint8_t>(-3);
+  ASSERT_TRUE(FillLegTimes(&result));
+  EXPECT_EQ(result.etaTexts[2], "14.  07:40");
   Settings.wp_t_eta = 0;
   // The system's zone offset is added back: the standard offset cancels, a
   // daylight-saving hour (July in New York) stays.

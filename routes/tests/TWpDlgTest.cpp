@@ -74,6 +74,7 @@ TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
 }
 
 TEST_F(TWpDlgTest, AHemisphereLetterCommitsTheTypedPosition) {
+  dlg_->ckEditWp->Checked = true;
   EditCell(2, 2);
   Type("4512345s");
   util::MainThread::Drain();
@@ -126,11 +127,17 @@ TEST_F(TWpDlgTest, EditsEndInTheUserDatabase) {
   }
   EditCell(6, 2);
   Type("7.5\r");
+  dlg_->ckEditWp->Checked = true;
   EditCell(3, 3);
   Type("00630000e");
   util::MainThread::Drain();
-  EditCell(12, 3);
-  Type("Pilot\r");
+  // The notes column is never the current cell: its text arrives through
+  // the object information form into the same commit.
+  LegTable.editRow = 3;
+  LegTable.editCol = 12;
+  LegTable.editText = "Pilot";
+  LegTable.commitPending = true;
+  CommitCellEdit();
   PointRecord p;
   ASSERT_EQ(ReadPointRecord(9, 2, p), 0);
   EXPECT_EQ(p.w[kPtSpeed], 75);
@@ -164,6 +171,8 @@ TEST_F(TWpDlgTest, RightClickTogglesBetweenOwnValueAndDefault) {
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 0) << "the route default applies";
   dlg_->Grid->DoMouseDown(mbRight, TShiftState(), cell.Left + 3, cell.Top + 3);
   EXPECT_EQ(PrimaryRoute.wp[0].speed, 100) << "the default copied into the waypoint";
+  EXPECT_EQ(dlg_->Grid->Col, 6) << "the toggled cell is current";
+  EXPECT_EQ(dlg_->Grid->Row, 1);
   EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0 kn");
   EXPECT_EQ(dlg_->Caption.get().substr(0, 13), "    3 wp     ");
 }
@@ -222,7 +231,7 @@ TEST_F(TWpDlgTest, InsertAndDeleteRenumberTheStoredWaypoints) {
     });
     return points;
   };
-  dlg_->editWaypoints = true;
+  dlg_->ckEditWp->Checked = true;
   dlg_->InsertWaypoint(2);
   const int32_t middle = lat(1);
   ASSERT_NE(middle, b);
@@ -267,7 +276,7 @@ TEST_F(TWpDlgTest, AReversedRouteIsRenumberedFromTheOtherEnd) {
     return points;
   };
   RouteDirectionForward = 0;
-  dlg_->editWaypoints = true;
+  dlg_->ckEditWp->Checked = true;
   dlg_->InsertWaypoint(2);
   const int32_t middle = lat(1);
   EXPECT_EQ(stored(), (Points{{1, p2}, {2, p1}, {3, middle}, {4, p0}}));
@@ -357,7 +366,7 @@ TEST_F(TWpDlgTest, ChangedDefaultsAreStoredInTheFirstPoint) {
 TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
   dlg_->Grid->Row = 1;
   WORD insert = VK_INSERT;
-  dlg_->editWaypoints = true;
+  dlg_->ckEditWp->Checked = true;
   dlg_->Grid->OnKeyDown(dlg_->Grid, insert, TShiftState());
   EXPECT_EQ(PrimaryRoute.count, 3) << "nothing on row 1";
   const GeoPoint a = PrimaryRoute.wp[0].pos, b = PrimaryRoute.wp[1].pos;
@@ -369,7 +378,7 @@ TEST_F(TWpDlgTest, InsertAndDeleteWaypoints) {
   dlg_->DeleteWaypoint(2);
   ASSERT_EQ(PrimaryRoute.count, 3);
   EXPECT_EQ(PrimaryRoute.wp[1].pos, b);
-  dlg_->editWaypoints = false;
+  dlg_->ckEditWp->Checked = false;
   dlg_->DeleteWaypoint(2);
   EXPECT_EQ(PrimaryRoute.count, 3) << "only with the Edit box";
 }

@@ -15,6 +15,8 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -30,6 +32,7 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
+#include "routes/UserDatabase.h"
 #include "targets/AisShipDatabase.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
@@ -96,6 +99,14 @@ class Child {
     return status_;
   }
   bool Running() { return !WaitExit(0ms); }
+  // Ends the process at once, as a power cut or a crash would.
+  void Kill() {
+    if (pid_ <= 0 || status_) return;
+    ::kill(-pid_, SIGKILL);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+    status_ = 128 + SIGKILL;
+  }
   std::string Log() const {
     std::string s;
     util::ReadFileString(log_, s);
@@ -379,6 +390,81 @@ std::string ReadLineWith(const testing::Pty& pty, const std::string& text, std::
 // outside alert source on another: the source's warning is reported on the
 // alarm port, the bridge's acknowledgement (ACN) goes to the source, and
 // the source's acknowledged report is reported on again.
+// The own-ship sign on a captured screen: two circles of 6 and 12 pixels
+// (1.5 and 3 mm of a 24-inch 1280 x 1024 screen), dark (SHIPS), the chart
+// showing between them. Centres of all such signs in the chart panel.
+std::vector<std::pair<int, int>> FindOwnShipSigns(const ScreenCapture& cap) {
+  auto dark = [&](int x, int y) {
+    const uint32_t c = cap.At(x, y);
+    return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40;
+  };
+  auto ring = [&](int x, int y, int r) {
+    const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& v : d) {
+      bool hit = false;
+      for (int k = r - 1; k <= r + 1 && !hit; ++k) hit = dark(x + v[0] * k, y + v[1] * k);
+      if (!hit) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<int, int>> found;
+  for (int y = 60; y < 1000; ++y)
+    for (int x = 20; x < 1000; ++x)
+      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x, y) && !dark(x - 9, y) && !dark(x + 9, y) &&
+          !dark(x, y - 9) && !dark(x, y + 9))
+        found.emplace_back(x, y);
+  return found;
+}
+
+// Under Xvfb the own ship fed through a pseudo-terminal is drawn by the
+// overlay pass: the two-circle sign (no heading sensor) sits in the middle
+// of the chart panel, where the first fix centres the chart, and moves up
+// when the ship moves north.
+TEST_F(MorvoProcessTest, OwnShipSignAtTheFedPositionUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string display = ":" + std::to_string(300 + (::getpid() + 301) % 600);
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("ownship.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  auto signAfter = [&](const std::string& lat, std::pair<int, int>* at, const std::function<bool(int, int)>& where) {
+    const std::string gga = WithNmeaChecksum("$GPGGA,120000," + lat + ",N,01039.000,E,1,08,0.9,,M,,M,,");
+    return WaitFor(
+        [&] {
+          com1.Write(gga);
+          com1.Drain(100);
+          const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+          if (cap.pixels.empty()) return false;
+          for (const auto& p : FindOwnShipSigns(cap))
+            if (where(p.first, p.second)) {
+              *at = p;
+              return true;
+            }
+          return false;
+        },
+        40s);
+  };
+  // The chart panel: x 0..1019, y 36..1023 of the screen; its middle.
+  const int midX = 1020 / 2, midY = 36 + 988 / 2;
+  std::pair<int, int> first, second;
+  ASSERT_TRUE(signAfter("5905.000", &first, [&](int x, int y) {
+    return std::abs(x - midX) <= 40 && std::abs(y - midY) <= 40;
+  })) << "no own-ship sign in the middle of the chart\n" << morvo.Log();
+  // 0.3 NM north at the approach chart's scale (1:22,000; about 220
+  // pixels a mile on this screen): some 66 pixels up.
+  ASSERT_TRUE(signAfter("5905.300", &second, [&](int x, int y) {
+    return std::abs(x - first.first) <= 2 && y <= first.second - 30 && y >= first.second - 120;
+  })) << "the sign did not move north from " << first.first << "," << first.second << "\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledgement) {
   testing::Pty alarm, source;
   ASSERT_TRUE(alarm.ok() && source.ok());
@@ -476,6 +562,69 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
   ASSERT_TRUE(ships.Find(kMmsi, entry)) << morvo.Log();
   EXPECT_EQ(entry.block.imo, 9123456);
   EXPECT_EQ(std::string(entry.block.name).substr(0, 7), "SEAGULL");
+}
+
+// Own ship under way records its track in the user database. A program
+// killed while recording restarts with the track's points intact and
+// records on in a new track object.
+TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+            "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
+            "port_active_1=1\r\nport_alarm=255\r\n");
+  const std::string fix = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,") +
+                          WithNmeaChecksum("$GPRMC,120000,A,5402.500,N,01003.250,E,10.0,090.0,140717,,,A");
+  // The 10 s timer starts the day's track with its first point.
+  auto sailUntilRecorded = [&](Child& morvo) {
+    return WaitFor(
+        [&] {
+          com1.Write(fix);
+          com1.Read(1 << 16, 200);
+          return morvo.Log().find("track recording: track") != std::string::npos;
+        },
+        60s);
+  };
+  {
+    Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track1.log"));
+    ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
+    morvo.Kill();
+  }
+  auto tracks = [&] {
+    util::SetProgramFolder(folder_.str());
+    std::vector<std::pair<uint32_t, size_t>> found;  // track id, points
+    if (!InitUserDatabase()) return found;
+    for (uint32_t id = 1001; id < 11000 && found.size() < 10; ++id) {
+      IdRecord track;
+      if (ReadIdRecord(kObjTrack, id, track) != 0) continue;
+      size_t n = 0;
+      ReadObjectPoints(id, [&](const PointRecord& p) {
+        EXPECT_NEAR(p.lat, 54 * 600000 + 25000, 1) << "54 02.500 N";
+        ++n;
+        return true;
+      });
+      found.emplace_back(id, n);
+    }
+    CloseUserDatabase();
+    util::SetProgramFolder("");
+    return found;
+  };
+  const auto afterKill = tracks();
+  ASSERT_EQ(afterKill.size(), 1u);
+  EXPECT_GE(afterKill[0].second, 1u) << "the points written before the kill";
+  {
+    Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track2.log"));
+    ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
+    CloseAndExpectCleanExit(morvo);
+  }
+  const auto afterRestart = tracks();
+  ASSERT_EQ(afterRestart.size(), 2u);
+  EXPECT_EQ(afterRestart[0], afterKill[0]) << "the killed run's track is unchanged";
+  EXPECT_GE(afterRestart[1].second, 2u) << "the new track, closed at the end";
 }
 
 // The alert manager hears the alarm port: an alert command (ACN) for an

@@ -1,0 +1,222 @@
+// The main chart's picture: RenderChart copies the main view's finished
+// scene into ChartBitmap; DrawOverlays, the overlay pass, rebuilds
+// OverlayBitmap from it, draws the overlay layers in their order and copies
+// the redraw rectangle onto MapBox; MapBoxPaint shows OverlayBitmap whole.
+//
+// The layers of the pass that exist, in their numbers' order: 5 own-ship
+// vector end, 36 secondary antenna position, 37 own-ship symbol, 38
+// heading line, beam line and own-ship vector. The others come with the
+// parts of the window they show (past track, bearing and range tools,
+// route editing, tools, targets, lights and labels, user objects, weather,
+// the info overlay and the overview's following of the main view).
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "chartview/MapView.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/MainTick.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/MainThread.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/GlobalTables.h"
+#include "shell/SensorOffsets.h"
+#include "shell/StartupState.h"
+
+namespace kovren {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+namespace {
+
+// The redraw cause a render gives when nobody named one.
+constexpr int kRenderRedrawCause = 91;
+
+const std::vector<OverlayLayer>& PassLayers() {
+  static const std::vector<OverlayLayer> layers = OwnShipOverlayLayers();
+  return layers;
+}
+
+bool OwnShipDataMissing() {
+  if (ReplayMode) return false;
+  const int32_t* t = OwnShipState.sensorTimeouts;
+  return t[kSensorPosition1] < 1 && t[kSensorPosition2] < 1 && t[kSensorCogSog1] < 1 && t[kSensorCogSog2] < 1;
+}
+
+TRect ToTRect(const RECT& r) { return TRect(r.left, r.top, r.right, r.bottom); }
+
+}  // namespace
+
+MainChartPicture* TForm1::chartPicture() {
+  if (!picture_) picture_ = std::make_shared<MainChartPicture>();
+  return picture_.get();
+}
+
+void TForm1::RefreshChartDisplay() {
+  MapView* view = mainView();
+  ChartDisplay_typ& d = ChartDisplay;
+  d.viewRect = RECT{0, 0, MapBox->Width, MapBox->Height};
+  d.scaleLevel = scaleLevel;
+  if (!view) {
+    d.toScreen = nullptr;
+    return;
+  }
+  d.chartScale = static_cast<int32_t>(view->GetScale());
+  d.chartRotation = static_cast<float>(view->rotation());
+  d.pixelsPerMetre = view->pixelsPerMetreX;
+  d.pixelsPerMm = static_cast<float>(view->pixelsPerMetreX * 0.001);
+  d.toScreen = [view](GeoPoint g, POINT* p) { return GeoToScreen(view, g, p); };
+  // Pixels per mile: half the view's width against its length on the
+  // ground.
+  const POINT centre{d.viewRect.right / 2, d.viewRect.bottom / 2};
+  GeoPoint left{}, middle{};
+  ScreenToGeo(view, POINT{0, centre.y}, &left);
+  ScreenToGeo(view, centre, &middle);
+  double miles = 0;
+  InvPosComputation_f(left, middle, &miles);
+  if (miles > 0) d.pixelsPerMile = static_cast<float>(centre.x / miles);
+  // The overlay colours of the palette in use.
+  static constexpr int kTablePalette[3] = {zeza::s52::DAY_BRIGHT, zeza::s52::DUSK, zeza::s52::NIGHT};
+  const int mode = CurrentColourMode >= 0 && CurrentColourMode <= 2 ? CurrentColourMode : 0;
+  uint8_t table[189] = {};
+  if (view->GetColourTable(kTablePalette[mode], table)) {
+    for (int i = 0; i < zeza::s52::kStandardTokenCount; ++i)
+      OverlayColours[static_cast<size_t>(i)] = RGB(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
+    OverlayColours[zeza::s52::LAND2] = OverlayColours[zeza::s52::LANDA];
+  } else {
+    OverlayColours = zeza::s52::DefaultTable(kTablePalette[mode]);
+  }
+  if (positionKnown) {
+    d.toScreen(OwnShipPoint, &OwnShipPixel);
+    d.toScreen(ShipPlacement.secondaryShipPoint, &SecondaryShipPixel);
+  }
+}
+
+void TForm1::RenderChart() {
+  if (!util::MainThread::IsCurrent()) {
+    util::OutputDebugString("<TForm1::RenderChart> called off the main thread: queued as a full pass");
+    DrawOverlays(true);
+    return;
+  }
+  if (!ChartsReady || (ChartDragging && CursorMode == 0)) return;
+  MainChartPicture* picture = chartPicture();
+  DragOffset = POINT{0, 0};
+  MiniDragOffset = POINT{0, 0};
+  picture->Fit(MapBox->Width, MapBox->Height);
+  TBitmap* chart = picture->chartBitmap();
+  if (mainView()) mainView()->Paint(chart->Canvas->Handle);
+  ++picture->renders;
+  if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
+  // The route point the pointer moves to while a route is drawn comes with
+  // the route editing on the chart; the request is consumed here.
+  picture->movePointerToRoutePoint = false;
+  RedrawRect.left = 0;
+  RedrawRect.top = 0;
+  RedrawRect.right = chart->Width;
+  RedrawRect.bottom = chart->Height;
+  LastTickTime = LastTickTime_typ{};
+}
+
+void TForm1::DrawOverlays(bool full) {
+  if (!util::MainThread::IsCurrent()) {
+    // Off the main thread nothing is drawn: the pass runs once on the main
+    // thread, however often it was asked for until then.
+    if (!chartPicture()->NoteRequest(full)) return;
+    std::weak_ptr<MainChartPicture> weak = picture_;
+    util::MainThread::Post([this, weak] {
+      std::shared_ptr<MainChartPicture> picture = weak.lock();
+      if (!picture) return;  // the window is gone
+      const int request = picture->TakeRequest();
+      if (request >= 0) DrawOverlays(request == 1);
+    });
+    return;
+  }
+  if (!ChartsReady || ChartDisplay.chartScale == 0) return;
+  MainChartPicture* picture = chartPicture();
+  if (picture->renders == 0) return;  // no chart picture yet
+  TBitmap* overlay = picture->overlayBitmap();
+  TCanvas* canvas = overlay->Canvas;
+  RECT entry{};
+  {
+    std::lock_guard<util::CritSection> pass(picture->lock());
+    ++picture->passes;
+    const RECT& view = ChartDisplay.viewRect;
+    const bool draggingPan = ChartDragging && CursorMode == 0;
+    if (draggingPan) {
+      RedrawRect.left = RedrawRect.top = 0;
+      RedrawRect.right = view.right;
+      RedrawRect.bottom = view.bottom;
+      canvas->Brush->Color = static_cast<TColor>(OverlayColour(Colour::CHGRF));
+      canvas->Brush->Style = bsSolid;
+      canvas->FillRect(TRect(0, 0, view.right, view.bottom));
+      canvas->Brush->Style = bsClear;
+    }
+    entry = RECT{RedrawRect.left, RedrawRect.top, RedrawRect.right, RedrawRect.bottom};
+    try {
+      canvas->Draw(DragOffset.x, DragOffset.y, picture->chartBitmap());
+    } catch (...) {
+      util::OutputDebugString("<TForm1::DrawOverlays> the chart picture could not be copied");
+    }
+    const RedrawStart start = ChooseRedrawStart(full, ReplayMode, RedrawHold, ChartDisplay.courseUp, draggingPan,
+                                                OwnShipPixel, view);
+    RedrawRect.valid = start.full;
+    if (start.setRect) {
+      RedrawRect.left = start.rect.left;
+      RedrawRect.top = start.rect.top;
+      RedrawRect.right = start.rect.right;
+      RedrawRect.bottom = start.rect.bottom;
+    }
+    OverlayPassContext ctx;
+    ctx.bitmap = overlay;
+    ctx.canvas = canvas;
+    ctx.full = start.full;
+    ctx.ownShipKnown = positionKnown;
+    ctx.ownShipDataMissing = OwnShipDataMissing();
+    RunOverlayLayers(PassLayers(), ctx);
+    // The chart display's own layers: light sector lines and the chart
+    // notices (none while the chart is dragged).
+    DrawLightSectorLines(canvas);
+    DrawChartNotices(canvas, draggingPan);
+    entry.left = std::min(entry.left, RedrawRect.left);
+    entry.top = std::min(entry.top, RedrawRect.top);
+    entry.right = std::max(entry.right, RedrawRect.right);
+    entry.bottom = std::max(entry.bottom, RedrawRect.bottom);
+  }
+  // Only what lies on the picture is copied.
+  entry.left = std::max<LONG>(entry.left, 0);
+  entry.top = std::max<LONG>(entry.top, 0);
+  entry.right = std::min<LONG>(entry.right, overlay->Width);
+  entry.bottom = std::min<LONG>(entry.bottom, overlay->Height);
+  if (entry.right > entry.left && entry.bottom > entry.top)
+    MapBox->Canvas->CopyRect(ToTRect(entry), canvas, ToTRect(entry));
+}
+
+void TForm1::MapBoxPaint(TObject*) {
+  if (picture_ && picture_->renders > 0) {
+    MapBox->Canvas->Draw(0, 0, picture_->overlayBitmap());
+    return;
+  }
+  // Before the first picture: the view's front scene as it is.
+  if (mainView()) mainView()->Paint(MapBox->Canvas->Handle);
+}
+
+void TForm1::ShowNewMainFrame() {
+  RefreshChartDisplay();
+  RenderChart();
+  DrawOverlays(true);
+}
+
+void TForm1::DrawOwnShipPass() {
+  RefreshChartDisplay();
+  DrawOverlays(true);
+}
+
+}  // namespace kovren

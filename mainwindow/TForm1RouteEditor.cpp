@@ -1,0 +1,61 @@
+// The route editor's link to the main chart view and the main window
+// (routes/RouteEditorLink.h): the view's centre for the nearest waypoint,
+// the chart following of waypoints that are off the chart, the frame size
+// the editor docks to, the alert form above it, the automatic following
+// button and chart redraws; and the editor's texts of the language file.
+#include "alerts/TAlarmDlg.h"
+#include "chartview/MapView.h"
+#include "mainwindow/TForm1.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/util/IniFile.h"
+#include "routes/RouteEditorLink.h"
+#include "routes/TWpDlg.h"
+#include "texts/NumberedMessages.h"
+
+namespace kovren {
+
+void TForm1::InstallRouteEditorHooks() {
+  RouteEditorHooks& link = RouteEditorLink;
+  link.viewCentre = [this](GeoPoint* centre) {
+    MapView* view = mainView();
+    if (!view || !view->Ready()) return false;
+    view->GetView(nullptr, &centre->x, &centre->y, nullptr, nullptr);
+    return true;
+  };
+  link.centerAt = [this](const GeoPoint& position) { return mainView() ? mainView()->CenterAt(&position) : 0; };
+  link.geoToScreen = [this](const GeoPoint& position, vcl::TPoint* pixel) {
+    POINT p{};
+    if (!GeoToScreen(mainView(), position, &p)) return false;
+    *pixel = vcl::TPoint(p);
+    return true;
+  };
+  link.pointerTo = [this](const vcl::TPoint& pixel) {
+    if (!mainView() || !mainView()->window()) return;
+    POINT p{pixel.x, pixel.y};
+    if (::ClientToScreen(mainView()->window(), &p)) ::SetCursorPos(p.x, p.y);
+  };
+  link.chartRect = [this] {
+    RECT client{};
+    if (mainView() && mainView()->window() && ::GetClientRect(mainView()->window(), &client))
+      return vcl::TRect(client.left, client.top, client.right, client.bottom);
+    return vcl::TRect();
+  };
+  link.autoFollow = [this] { return AutoBtn && AutoBtn->Down; };
+  link.chartMoved = [this] { RequestChartRedraw(0); };
+  link.requestRedraw = [this] { RequestChartRedraw(0); };
+  link.dockAbove = [this](int editorHeight) {
+    if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Top = Height - AlarmDlg->Height - editorHeight;
+  };
+  link.frameSize = [this](int* mainHeight, int* chartWidth) {
+    if (!MapPanel) return false;
+    *mainHeight = Height;
+    *chartWidth = MapPanel->Width;
+    return true;
+  };
+  if (WpDlg) WpDlg->ApplyLanguage(util::TIniFile(LanguageFilePath()));
+}
+
+}  // namespace kovren

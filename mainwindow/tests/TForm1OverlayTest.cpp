@@ -1,0 +1,340 @@
+// The main window's chart picture and overlay pass on a started window:
+// the own-ship sign on the composed picture, passes asked for off the
+// main thread, and a main view whose drawing thread is held inside a frame
+// while the 100 ms ticks and view changes go on.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "chartview/MapView.h"
+#include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/TForm1.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/OutputThreads.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/StartupInitialisation.h"
+#include "shell/StartupState.h"
+#include "testsupport/Pump.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+using Clock = std::chrono::steady_clock;
+
+template <class Pred>
+bool WaitUntil(Pred pred, int ms = 15000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (!pred()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void ResetStartup() {
+  ScreenWidth = 1280;
+  ScreenHeight = 1024;
+  UseToolBar2 = false;
+  ServiceMode = false;
+  StartupComplete = false;
+  MainLoopReady = false;
+  StartupInitialisationDone = false;
+  SettingsLoaded = false;
+  StartupFailed = false;
+  OwnShipState = OwnShip_typ{};
+  for (auto& r : PositionSources) r = PosSource_typ{};
+  ChartDragging = false;
+  CursorMode = 0;
+  DragOffset = POINT{0, 0};
+}
+
+// A window started on an empty station (no chart set): the views exist
+// and show their background.
+class OverlayWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ResetStartup();
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
+                    .ok());
+    form_ = new TForm1(nullptr);
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    ASSERT_TRUE(ChartsReady);
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    MainLoopReady = false;
+    form_->Free();
+    EXPECT_FALSE(ChartsReady);
+    util::SetProgramFolder("");
+  }
+  // Own ship by dead reckoning at 59 N 10.65 E.
+  void PlaceOwnShip() {
+    OwnShipState.positionMode = 2;
+    PositionSources[2].pos = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+    PositionSources[2].fixWord = 11;
+    form_->UpdateOwnShip();
+  }
+
+  ScriptedDialogs dialogs_;
+  testing::TempFolder folder_{"kovren-overlay"};
+  TForm1* form_ = nullptr;
+};
+
+// The own-ship update composes the picture: the two-circle sign lies at
+// the own ship's pixel of the main view, and the copy reached MapBox.
+TEST_F(OverlayWindowTest, OwnShipUpdateDrawsTheSignAtTheShipsPixel) {
+  form_->ShowNewMainFrame();
+  MainChartPicture* picture = form_->chartPicture();
+  ASSERT_EQ(picture->renders, 1u);
+  const uint64_t passes = picture->passes;
+  PlaceOwnShip();
+  ASSERT_TRUE(form_->positionKnown);
+  EXPECT_GT(picture->passes, passes) << "the update ran a pass";
+  POINT expect{};
+  ASSERT_TRUE(GeoToScreen(form_->mainView(), OwnShipPoint, &expect));
+  EXPECT_EQ(OwnShipPixel.x, expect.x);
+  EXPECT_EQ(OwnShipPixel.y, expect.y);
+  ASSERT_GT(picture->overlayBitmap()->Width, expect.x + 20) << expect.x << "," << expect.y;
+  ASSERT_GT(picture->overlayBitmap()->Height, expect.y + 20) << expect.x << "," << expect.y;
+  ASSERT_GT(expect.x, 20);
+  ASSERT_GT(expect.y, 20);
+  ASSERT_LT(ScreenMm(3, 12), 20) << "a 24 inch screen";
+  TCanvas* c = picture->overlayBitmap()->Canvas;
+  const TColor ships = static_cast<TColor>(OverlayColour(zeza::s52::SHIPS));
+  const int r2 = ScreenMm(3, 12);
+  EXPECT_EQ(static_cast<TColor>(c->Pixels[expect.x - r2][expect.y]), ships);
+  EXPECT_EQ(static_cast<TColor>(c->Pixels[expect.x][expect.y - r2]), ships);
+  EXPECT_NE(static_cast<TColor>(c->Pixels[expect.x][expect.y]), ships);
+  // The chart bitmap itself holds no overlay.
+  EXPECT_NE(static_cast<TColor>(picture->chartBitmap()->Canvas->Pixels[expect.x - r2][expect.y]), ships);
+}
+
+// A pass asked for on another thread draws nothing there; it runs once on
+// the main thread, full when any of the requests was full.
+TEST_F(OverlayWindowTest, PassesFromAnotherThreadRunOnceOnTheMainThread) {
+  form_->ShowNewMainFrame();
+  MainChartPicture* picture = form_->chartPicture();
+  util::MainThread::Drain();
+  const uint64_t passes = picture->passes;
+  std::thread poll([&] {
+    for (int i = 0; i < 5; ++i) {
+      form_->DrawOverlays(false);
+      form_->DrawOverlays(i == 2);
+    }
+  });
+  poll.join();
+  EXPECT_EQ(picture->passes, passes) << "nothing drawn off the main thread";
+  EXPECT_EQ(picture->queuedRequests.load(), 10u);
+  util::MainThread::Drain();
+  EXPECT_EQ(picture->passes, passes + 1);
+  util::MainThread::Drain();
+  EXPECT_EQ(picture->passes, passes + 1);
+  EXPECT_EQ(picture->TakeRequest(), -1);
+}
+
+// While the chart is dragged in pan mode nothing is rendered: each pass
+// shows the old picture shifted by the drag with a CHGRF margin, and the
+// next render after the drag puts the picture back. Without a scale a pass
+// draws nothing.
+TEST_F(OverlayWindowTest, DragShowsTheOldPictureShifted) {
+  form_->ShowNewMainFrame();
+  MainChartPicture* picture = form_->chartPicture();
+  TCanvas* chart = picture->chartBitmap()->Canvas;
+  chart->Brush->Color = clRed;
+  chart->Brush->Style = bsSolid;
+  chart->FillRect(TRect(100, 100, 140, 130));  // a mark on the picture
+  ChartDragging = true;
+  CursorMode = 0;
+  DragOffset = POINT{50, 30};
+  const uint64_t renders = picture->renders;
+  form_->RenderChart();
+  EXPECT_EQ(picture->renders, renders) << "no render during the drag";
+  form_->DrawOverlays(false);
+  TCanvas* overlay = picture->overlayBitmap()->Canvas;
+  const TColor margin = static_cast<TColor>(OverlayColour(zeza::s52::CHGRF));
+  EXPECT_EQ(static_cast<TColor>(overlay->Pixels[10][10]), margin);
+  EXPECT_EQ(static_cast<TColor>(overlay->Pixels[160][140]), clRed) << "the mark moved with the drag";
+  EXPECT_NE(static_cast<TColor>(overlay->Pixels[110][110]), clRed);
+  ChartDragging = false;
+  form_->RenderChart();
+  EXPECT_EQ(DragOffset.x, 0);
+  EXPECT_EQ(picture->renders, renders + 1);
+  ChartDisplay.chartScale = 0;
+  const uint64_t passes = picture->passes;
+  form_->DrawOverlays(true);
+  EXPECT_EQ(picture->passes, passes);
+}
+
+// A request queued by a thread after the window is gone does nothing.
+TEST(OverlayWindowEndTest, QueuedPassAfterTheWindowIsGoneDoesNothing) {
+  testing::TempFolder folder("kovren-overlay");
+  util::SetProgramFolder(folder.str());
+  ResetStartup();
+  auto* form = new TForm1(nullptr);
+  std::thread([&] { form->DrawOverlays(true); }).join();
+  form->Free();
+  util::MainThread::Drain();  // the task finds the picture gone
+  util::SetProgramFolder("");
+}
+
+// The drawing thread stops at its first drawing step until opened.
+class Gate {
+ public:
+  void Arm() {
+    std::lock_guard<std::mutex> g(m_);
+    armed_ = true;
+    open_ = false;
+    held_ = false;
+  }
+  void Pass() {
+    std::unique_lock<std::mutex> g(m_);
+    if (!armed_) return;
+    held_ = true;
+    cv_.wait(g, [&] { return open_; });
+    armed_ = false;
+  }
+  bool Held() {
+    std::lock_guard<std::mutex> g(m_);
+    return held_ && !open_;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> g(m_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool armed_ = false, open_ = false, held_ = false;
+};
+
+// The window on a station with the synthetic chart set: the main view
+// draws on its own thread.
+class HeldFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    ResetStartup();
+    ASSERT_TRUE(util::WriteFileAtomic(charts_.path().string() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\n[SelectedChartDBs]\r\n(S57)=1\r\n")
+                    .ok());
+    form_ = new TForm1(nullptr);
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    form_->iTimers1Timer3(nullptr);  // the views' hold released
+    ASSERT_NE(form_->mainView(), nullptr);
+    ASSERT_EQ(form_->mainView()->UpdateLockCount(), 0);
+  }
+  void TearDown() override {
+    gate_.Open();
+    StopOutputThreads();
+    MainLoopReady = false;
+    if (form_) form_->Free();
+  }
+  // True once the front scene shows the main view's state.
+  bool FrontShowsView() {
+    MapView* v = form_->mainView();
+    Scene::Key k;
+    if (!v->FrontSceneState(&k, nullptr, nullptr)) return false;
+    return k.centre.x == v->centre.x && k.centre.y == v->centre.y && k.scale == static_cast<int32_t>(v->scale) &&
+           k.rotation == v->rotation();
+  }
+
+  test::ChartFolder charts_;
+  ScriptedDialogs dialogs_;
+  TForm1* form_ = nullptr;
+  Gate gate_;
+};
+
+// With the main view's drawing thread held inside a frame, 100 changes of
+// scale, centre and rotation are each taken at once and the 100 ms ticks
+// go on with their passes over the last picture (the gate opens only after
+// the loop: a tick that waited for the frame would never return). Once the
+// thread goes on, the next tick shows the last state.
+TEST_F(HeldFrameTest, TicksGoOnWhileAFrameIsHeldAndTheLastStateIsShown) {
+  MapView* view = form_->mainView();
+  view->BeginUpdate();
+  GeoPoint start{deg2nrm(10.65), deg2nrm(59.09)};
+  view->CenterAt(&start);
+  view->SetScale(30000, 0);
+  view->EndUpdate(false);
+  ASSERT_TRUE(WaitUntil([&] { return FrontShowsView() && !view->Drawing(); }));
+  form_->iTimers1Timer1(nullptr);
+  MainChartPicture* picture = form_->chartPicture();
+  ASSERT_GE(picture->renders, 1u) << "the tick took the new frame";
+
+  view->SetDrawStepObserver([this](int) { gate_.Pass(); });
+  gate_.Arm();
+  view->Refresh();
+  ASSERT_TRUE(WaitUntil([&] { return gate_.Held(); })) << "the drawing thread never reached its drawing steps";
+  const uint64_t presented = view->FramesPresented();
+  int ticks = 0;
+  form_->onTickStep = [&](const char* step) { ticks += std::string(step) == "sensor input"; };
+  const uint64_t passes = picture->passes;
+  for (int i = 1; i <= 100; ++i) {
+    view->BeginUpdate();
+    view->SetScale(20000 + 97 * i, 0);
+    GeoPoint c{deg2nrm(10.64 + 0.0002 * i), deg2nrm(59.085 + 0.0001 * i)};
+    view->CenterAt(&c);
+    view->SetRotation(static_cast<double>(i % 360) * 3.0);
+    view->EndUpdate(false);
+    EXPECT_EQ(view->rotation(), (i % 360) * 3.0) << "the change is taken at once";
+    form_->iTimers1Timer1(nullptr);
+    form_->DrawOverlays(false);  // a mouse move over the chart
+  }
+  EXPECT_EQ(ticks, 100);
+  EXPECT_GE(picture->passes, passes + 100);
+  EXPECT_TRUE(gate_.Held()) << "the frame ended while held";
+  EXPECT_EQ(view->FramesPresented(), presented);
+
+  view->SetDrawStepObserver(nullptr);
+  gate_.Open();
+  ASSERT_TRUE(WaitUntil([&] { return FrontShowsView() && !view->Drawing(); }));
+  EXPECT_GE(view->FramesDropped(), 1u) << "the held frame was for an old state";
+  ASSERT_TRUE(WaitUntil([&] { return ChartEvents.mainViewFrameReady.load(); }));
+  const uint64_t renders = picture->renders;
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_EQ(picture->renders, renders + 1);
+  EXPECT_EQ(ChartDisplay.chartRotation, 300.0f);
+  EXPECT_EQ(ChartDisplay.chartScale, 20000 + 9700);
+  // The chart picture is the front scene of the last state.
+  TBitmap front;
+  front.PixelFormat = pf32bit;
+  front.SetSize(picture->chartBitmap()->Width, picture->chartBitmap()->Height);
+  ASSERT_TRUE(view->CopyFrontScene(front.Canvas->Handle, 0, 0));
+  int differ = 0;
+  for (int y = 0; y < front.Height; y += 9)
+    for (int x = 0; x < front.Width; x += 9)
+      differ += static_cast<TColor>(front.Canvas->Pixels[x][y]) !=
+                static_cast<TColor>(picture->chartBitmap()->Canvas->Pixels[x][y]);
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+}  // namespace kovren

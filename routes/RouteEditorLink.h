@@ -1,0 +1,84 @@
+// What the route editor (TWpDlg) needs of the main chart view and the main
+// window, which sit above routes/: the main window fills RouteEditorLink at
+// start-up (mainwindow/TForm1RouteEditor.cpp). An unset hook means "not
+// there": no view centre, no chart following, buttons up, nothing to do.
+//
+// Also the program-wide edit state the editor shares with the main window
+// (picked waypoint row, keypad focus, cursor owner, typing countdown, the
+// loading pass's mark) and the two text colours of the colour scheme the
+// editor writes its highlighted row and attention cells in.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <functional>
+
+#include "platform/util/SharedTypes.h"
+#include "platform/vcl/TColor.h"
+#include "platform/vcl/Types.h"
+
+namespace kovren {
+
+struct RouteEditorHooks {
+  // The centre of the main chart view; false while the view is not ready.
+  std::function<bool(GeoPoint* centre)> viewCentre;
+  // Moves the main chart view's centre to the position (MapView::CenterAt):
+  // nonzero when the view moved.
+  std::function<int(const GeoPoint& position)> centerAt;
+  // The pixel of a position in the main chart view (GeoToScreen); false
+  // when it cannot be converted.
+  std::function<bool(const GeoPoint& position, vcl::TPoint* pixel)> geoToScreen;
+  // Places the mouse pointer on a pixel of the main chart view.
+  std::function<void(const vcl::TPoint& pixel)> pointerTo;
+  // The chart panel's rectangle in the view's pixels.
+  std::function<vcl::TRect()> chartRect;
+  // True while the main window's automatic chart following (AutoBtn) is on:
+  // the editor then leaves the chart alone.
+  std::function<bool()> autoFollow;
+  // The editor moved the chart: the main window resets its scroll mark.
+  std::function<void()> chartMoved;
+  // True while one of the main window's route drawing or editing buttons
+  // (draw, draw on, change) is down.
+  std::function<bool()> routeEditing;
+  // The " Edit wayp." box was released: true starts editing the route
+  // (change button down, RtEditExecute), false ends it (RtOkExecute).
+  std::function<void(bool edit)> editWaypoints;
+  // The main window lays out its panels again (ArrangePanels).
+  std::function<void()> arrangePanels;
+  // The lanes were switched on or off (UpdateRouteHighlightNotice).
+  std::function<void()> lanesSwitched;
+  // A chart redraw (ChartRedrawRequested).
+  std::function<void()> requestRedraw;
+  // The main window's height and the chart panel's width (pixels), which
+  // place the editor along the bottom of the chart; false when unknown.
+  std::function<bool(int* mainHeight, int* chartWidth)> frameSize;
+  // The windows docked above the editor (the anti-grounding alert form
+  // and what goes with it) move up by the editor's height when it shows,
+  // and back down (0) when it hides.
+  std::function<void(int editorHeight)> dockAbove;
+  // The main window's route-change mark (1 a cell was left, 2 a default or
+  // the zone changed).
+  std::function<void(int mark)> routeChangeMark;
+};
+extern RouteEditorHooks RouteEditorLink;
+
+// Waypoint index + 1 of the waypoint picked on the chart while a route is
+// edited; -1 none.
+extern int PickedWaypointRow;
+// Which part of a dialog the keypad's keys act on: the editor sets 0
+// (hidden, or columns 1, 4, 5), 1 (columns 6..11), 2 (notes), 3 (positions).
+extern int PanelFocus;
+// 2 while the mouse is over the editor's grid.
+extern int CursorOwner;
+// Set to 2 when a key is released in an edit box; the 1 s timer counts it
+// down.
+extern int EditTypingCountdown;
+// Set by the route loading pass: while set and the route is ready, the
+// position and note columns cannot be selected.
+extern bool LoadedRouteFlag;
+
+// The colour scheme's text colours of the editor (set by the colour scheme).
+extern vcl::TColor HighlightTextColour;
+extern vcl::TColor AttentionTextColour;
+
+}  // namespace kovren
