@@ -182,6 +182,9 @@ void TForm1::BuildChartSettingsPanel() {
   rbFull2 = radio(pnCSPresets, 116, 2, 36, "2", "User 2");
   rbFull3 = radio(pnCSPresets, 154, 2, 36, "3", "User 3");
   rbBase->OnClick = Bind(this, &TForm1::rbBaseClick);
+  // The display-mode buttons go back to the standard display.
+  for (TToolButton* b : {StdBtn, StdBtn2}) b->OnClick = Bind(this, &TForm1::StdExecute);
+  StdBtnX->OnClick = Bind(this, &TForm1::StdExecute);
   rbStd->OnClick = Bind(this, &TForm1::rbStdClick);
   for (TRadioButton* r : {rbFull1, rbFull2, rbFull3}) r->OnClick = Bind(this, &TForm1::rbFull1Click);
   btnS52 = new TSpeedButton(this);

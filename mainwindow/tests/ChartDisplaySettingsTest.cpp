@@ -176,7 +176,7 @@ TEST_F(ChartDisplayTest, PresetButtonsAndTheDisplayModeButton) {
   EXPECT_FALSE(form_->StdBtn->Down);
   EXPECT_FALSE(MainTree().IsOn(20000, false));
 
-  form_->StdExecute(form_->StdBtn);
+  form_->StdBtn->Click();
   EXPECT_EQ(CurrentPresetIndex, 1);
   EXPECT_TRUE(form_->rbStd->Checked);
   EXPECT_EQ(form_->StdBtn->ImageIndex.get(), 39);
