@@ -333,6 +333,11 @@ class TForm1 : public vcl::TForm {
   vcl::TCheckBox* ckNoAlarm;      // "Standby Mode"
   vcl::TCheckBox* ckSafeHazards;  // "Auto danger display"
   vcl::TPanel* pnChartTimer;      // seconds since the last application
+  // "More": the viewing groups dialog; "Select highlighting": the danger
+  // highlight dialog (each down while its dialog shows).
+  vcl::TSpeedButton *btnChartMore, *btnDangerHighlight;
+  std::function<void(bool show)> showViewGroups;
+  std::function<void(bool show)> showDangerHighlightDialog;
   // Pushes the current preset and the safety values to the main view, then
   // to the overview; the alert "Refer to paper charts" follows the chart
   // notice state.

@@ -200,6 +200,22 @@ void TForm1::BuildChartSettingsPanel() {
   btnInt1->Caption = "INT 1";
   btnInt1->GroupIndex = 7;
   btnInt1->OnClick = Bind(this, &TForm1::btnInt1Click);
+  auto toggle = [this](int left, const char* caption, std::function<void(bool)> TForm1::*show) {
+    auto* b = new TSpeedButton(this);
+    b->Parent = pnCSPresets;
+    b->SetBounds(left, 2, 40, 22);
+    b->Caption = caption;
+    b->AllowAllUp = true;
+    b->GroupIndex = left;  // a group of its own
+    b->OnClick = [this, b, show](TObject*) {
+      if (this->*show) (this->*show)(b->Down);
+    };
+    return b;
+  };
+  btnChartMore = toggle(192, "More", &TForm1::showViewGroups);
+  btnChartMore->Hint = "Chart viewing groups";
+  btnDangerHighlight = toggle(W - 84, "Hilite", &TForm1::showDangerHighlightDialog);
+  btnDangerHighlight->Hint = "Select highlighting";
   ckNoAlarm = new TCheckBox(this);
   ckNoAlarm->Parent = pnCSPresets;
   ckNoAlarm->SetBounds(104, 26, 110, 20);

@@ -208,6 +208,29 @@ static void InstallDisplayConfigHooks() {
       DngHighlightDlg->Show();
       DngHighlightDlg->tabMainChange(nullptr);
     };
+  h.hidden = [] {
+    if (Form1 && Form1->btnChartMore->Down) Form1->btnChartMore->Down = false;
+  };
+  if (Form1)
+    Form1->showViewGroups = [](bool show) {
+      if (!ViewGroupsDlg) return;
+      if (show)
+        ViewGroupsDlg->Show();
+      else
+        ViewGroupsDlg->Hide();
+    };
+  if (DngHighlightDlg) {
+    DngHighlightDlg->hooks.button = [](bool down) {
+      if (Form1 && Form1->btnDangerHighlight->Down != down) Form1->btnDangerHighlight->Down = down;
+    };
+    if (Form1)
+      Form1->showDangerHighlightDialog = [](bool show) {
+        if (show)
+          DngHighlightDlg->Show();
+        else
+          DngHighlightDlg->Hide();
+      };
+  }
   if (Form1)
     Form1->presetSelected = [] {
       if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(false);

@@ -1,6 +1,12 @@
 #include "shell/program/ProgramEntry.h"
 
 #include <gtest/gtest.h>
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TCheckBox.h"
+#include "chartview/forms/TViewGroupsDlg.h"
+#include "chartview/forms/TDngHighlightDlg.h"
+#include "chartview/DisplayPresets.h"
 
 #include <filesystem>
 #include <string>
@@ -87,6 +93,39 @@ TEST(ProgramEntry, FormsAreCreatedInTheProgramsOrderMainWindowFirst) {
       "TViewGroupsDlg", "TManage450Win", "TDngHighlightDlg", "TFormReport", "TDefaultsWin", "TRTZTransferDlg"};
   EXPECT_EQ(names, want);
   EXPECT_EQ(vcl::Application->MainForm.get(), Form1);
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// The main window's "More" and "Select highlighting" buttons show the
+// viewing groups and danger highlight dialogs, whose hiding releases them.
+TEST(ProgramEntry, ChartButtonsShowTheDisplayDialogs) {
+  testing::TempFolder folder("kovren-dialogs");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_NE(ViewGroupsDlg, nullptr);
+  ASSERT_NE(DngHighlightDlg, nullptr);
+  // As the operator's click: the button goes down, then its click runs.
+  Form1->btnChartMore->Down = true;
+  Form1->btnChartMore->Click();
+  EXPECT_TRUE(ViewGroupsDlg->Visible);
+  EXPECT_EQ(ViewGroupsDlg->ShownPreset, CurrentPresetIndex);
+  ViewGroupsDlg->ButtonCloseClick(nullptr);
+  EXPECT_FALSE(ViewGroupsDlg->Visible);
+  EXPECT_FALSE(Form1->btnChartMore->Down) << "hiding the dialog releases its button";
+  Form1->btnDangerHighlight->Down = true;
+  Form1->btnDangerHighlight->Click();
+  EXPECT_TRUE(DngHighlightDlg->Visible);
+  DngHighlightDlg->Hide();
+  EXPECT_FALSE(Form1->btnDangerHighlight->Down);
+  // The look-ahead highlight notice opens it on its "Anti grounding" tab.
+  ASSERT_TRUE(Form1->showDangerHighlights);
+  Form1->showDangerHighlights(1);
+  EXPECT_TRUE(DngHighlightDlg->Visible);
+  EXPECT_EQ(DngHighlightDlg->tabMain->ActivePageIndex.get(), 1);
+  EXPECT_FALSE(DngHighlightDlg->ckSfCnt->Enabled);
+  DngHighlightDlg->Hide();
   vcl::Application->Finalize();
   util::SetProgramFolder("");
 }
