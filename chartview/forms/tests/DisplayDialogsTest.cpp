@@ -13,7 +13,9 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TTreeView.h"
+#include "platform/vcl/WinUser.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -68,12 +70,21 @@ class ViewGroupsDlgTest : public ::testing::Test {
     }
     return false;
   }
+  // A click of the mouse at a point of the tree.
+  void MouseClick(int x, int y, TMouseButton button = mbLeft) {
+    const TPoint p = dlg_->GroupTree->ClientToScreen(TPoint(x, y));
+    SetCursorPos(p.x, p.y);
+    const bool right = button == mbRight;
+    mouse_event(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    Application->ProcessMessages();
+  }
   void ClickIcon(int number, TMouseButton button = mbLeft) {
     TTreeNode* node = NodeOf(number);
     ASSERT_NE(node, nullptr) << number;
     int x = 0, y = 0;
     ASSERT_TRUE(PointOn(node, htOnIcon, &x, &y)) << number;
-    dlg_->GroupTreeMouseDown(dlg_->GroupTree, button, {}, x, y);
+    MouseClick(x, y, button);
   }
 
   TViewGroupsDlg* dlg_ = nullptr;
@@ -119,7 +130,7 @@ TEST_F(ViewGroupsDlgTest, AClickOnAPictureSwitchesTheGroupAndSyncsTheSettings) {
   EXPECT_TRUE(ViewingGroupPresets[2].IsOn(1220, false));
   int x = 0, y = 0;
   ASSERT_TRUE(PointOn(NodeOf(1220), htOnLabel, &x, &y));
-  dlg_->GroupTreeMouseDown(dlg_->GroupTree, mbLeft, {}, x, y);
+  MouseClick(x, y);
   EXPECT_TRUE(ViewingGroupPresets[2].IsOn(1220, false));
   // The hint names the group under the pointer.
   dlg_->GroupTreeMouseMove(dlg_->GroupTree, {}, x, y);
