@@ -254,9 +254,10 @@ void TForm1::rbFull1Click(TObject*) {
     preset = 3;
   else if (rbFull3->Checked)
     preset = 4;
-  else if (!rbFull1->Checked)
-    rbFull1->Checked = true;  // fires this handler again, which selects preset 2
-  if (preset == 2 && !rbFull1->Checked) return;
+  else if (!rbFull1->Checked) {
+    rbFull1->Checked = true;  // its click runs this handler again and selects preset 2
+    return;
+  }
   SelectDisplayPreset(preset);
 }
 
