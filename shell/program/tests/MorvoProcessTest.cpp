@@ -721,7 +721,8 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
   // The most frequent water colour of the chart panel.
   auto waterColour = [&](const std::string& shades, int run) -> uint32_t {
     WriteText("MapConfig.ini", "[2]\r\nshallow_contour=4\r\nfour_shades=" + shades + "\r\n");
-    const std::string display = ":" + std::to_string(300 + (::getpid() + 7 * run + 3) % 600);
+    // Displays 900 and up: the other screen tests use 300 to 899.
+    const std::string display = ":" + std::to_string(900 + (2 * ::getpid() + run) % 600);
     Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
                  "/NOSPLASH"},
                 Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
