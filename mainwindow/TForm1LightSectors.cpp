@@ -11,7 +11,9 @@
 #include "chartview/ProgramColours.h"
 #include "chartview/TMapConfig.h"
 #include "chartview/DisplayPresets.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -79,33 +81,38 @@ void TForm1::UpdateActiveLightSectors() {
 
 void TForm1::RefreshLightSectors() {
   const bool active = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsActive);
-  bool erased = false;
   for (int i = 0; i < lightCount; ++i) {
     LightSectorRecord& r = lights[static_cast<size_t>(i)];
     if (r.rhythmClass > 8) continue;
     const bool lit = LightIsLit(r, lightPhases, active);
     if (lit == (r.state2 != 0)) continue;
-    if (lit && (r.state1 || IsAllRound(r))) {
+    if (lit && (r.state1 || IsAllRound(r)))
       DrawLightFlash(i, true);
-    } else if (!lit && r.state2) {
+    else if (!lit && r.state2)
       DrawLightFlash(i, false);
-      erased = true;
-    }
   }
-  // An unlit flash goes with the next paint of the chart.
-  if (erased) MapBox->Invalidate();
   flashRedraw = true;
 }
 
 void TForm1::DrawLightFlash(int index, bool lit) {
   LightSectorRecord& r = lights[static_cast<size_t>(index)];
   if (r.screenX < 0 || r.screenY < 0 || r.screenX > MapBox->Width || r.screenY > MapBox->Height) return;
+  // Chart-image pixels to the paint box: the drag offset.
+  const int x = r.screenX + DragOffset.x, y = r.screenY + DragOffset.y;
+  TCanvas* c = MapBox->Canvas;
   if (lit) {
-    TCanvas* c = MapBox->Canvas;
     c->Pen->Width = 6;
     c->Pen->Color = static_cast<TColor>(FlashColour(r.colourIndex));
-    c->Ellipse(r.screenX - 4, r.screenY - 5, r.screenX + 5, r.screenY + 4);
+    c->Ellipse(x - 4, y - 5, x + 5, y + 4);
     ++flashesDrawn;
+  } else {
+    // The clean chart picture under the flash: 15 x 15 pixels.
+    MainChartPicture* picture = chartPicture();
+    if (picture && picture->renders > 0)
+      c->CopyRect(TRect(x - 7, y - 8, x + 8, y + 7), picture->chartBitmap()->Canvas,
+                  TRect(r.screenX - 7, r.screenY - 8, r.screenX + 8, r.screenY + 7));
+    else
+      MapBox->Invalidate();
   }
   r.state2 = lit ? 1 : 0;
 }
