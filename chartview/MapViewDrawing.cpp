@@ -9,6 +9,7 @@
 // never waits for a frame. The blit lock guards the composition buffer and
 // the highlight lists a copy reads.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/util/Event.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDraw.h"
 #include "platform/zeza/IGeoInfo.h"
 #include "platform/zeza/IGeoPresentation.h"
@@ -307,6 +309,11 @@ void MapView::DrawOneFrame(zeza::GeoCanvas& ctx) {
   if (!dc) return;
   RECT centred = CentreRect(client);
   int originX = (client.right - client.left + 1) / 2, originY = (client.bottom - client.top) / 2;
+  frameOriginX_ = originX;
+  frameOriginY_ = originY;
+  frameWidth_ = client.right - client.left;
+  frameHeight_ = client.bottom - client.top;
+  frameScale_ = frame.scale;
   int saved = SaveDC(dc);
   try {
     FillBackground(dc, nullptr);
@@ -482,6 +489,44 @@ void MapView::Refresh() {
   if (!initialised_) return;
   BeginUpdate();
   EndUpdate(false);
+}
+
+}  // namespace kovren
+
+namespace kovren {
+
+// --- the frame being drawn (drawing thread) -------------------------------------
+
+bool MapView::FrameScale(double* scale, int* width, int* height) const {
+  if (!threadContext_ || !threadProjection_) return false;
+  if (scale) *scale = frameScale_;
+  if (width) *width = frameWidth_;
+  if (height) *height = frameHeight_;
+  return true;
+}
+
+bool MapView::FrameGeoToPixel(double lonDeg, double latDeg, double* x, double* y) const {
+  if (!threadContext_ || !threadProjection_ || !x || !y) return false;
+  const GeoPoint g{deg2nrm(lonDeg), deg2nrm(latDeg)};
+  POINT logical{}, device{};
+  if (FAILED(threadProjection_->GeoToMap(1, &g, &logical))) return false;
+  device = logical;
+  if (threadViewport_) threadViewport_->MapToWinPoints(1, &logical, &device);
+  *x = frameOriginX_ + device.x;
+  *y = frameOriginY_ - device.y;
+  return true;
+}
+
+bool MapView::FramePixelToGeo(double x, double y, double* lonDeg, double* latDeg) const {
+  if (!threadContext_ || !threadProjection_ || !lonDeg || !latDeg) return false;
+  const POINT device{static_cast<LONG>(std::lround(x - frameOriginX_)), static_cast<LONG>(std::lround(frameOriginY_ - y))};
+  POINT logical = device;
+  if (threadViewport_) threadViewport_->WinToMapPoints(1, &device, &logical);
+  GeoPoint g{};
+  if (FAILED(threadProjection_->MapToGeo(1, &logical, &g))) return false;
+  *lonDeg = nrm2deg(g.x);
+  *latDeg = nrm2deg(g.y);
+  return true;
 }
 
 }  // namespace kovren
