@@ -200,8 +200,10 @@ TEST_F(WeatherDrawTest, ValuesAndWaveArrowsAtGridPoints) {
   Clear(t);
   DrawWeather(t.dc(), View(), params_);
   EXPECT_FALSE(asked.empty());
-  EXPECT_GT(Count(t, 212, 200 - 14, 228, 202, ink), 3);  // at 1 E 50 N (220, 200)
-  EXPECT_EQ(Count(t, 172, 200 - 14, 188, 202, ink), 0);  // at 1 W: formatted empty
+  // Text is smoothed: count what is no longer white.
+  auto inked = [&](int x0, int y0, int x1, int y1) { return (x1 - x0) * (y1 - y0) - Count(t, x0, y0, x1, y1, kWhite); };
+  EXPECT_GT(inked(212, 200 - 14, 228, 202), 5);  // at 1 E 50 N (220, 200)
+  EXPECT_EQ(inked(172, 200 - 14, 188, 202), 0);  // at 1 W: formatted empty
 
   ForecastSpec spec;
   std::string error;
@@ -217,9 +219,10 @@ TEST_F(WeatherDrawTest, ValuesAndWaveArrowsAtGridPoints) {
   params_.classes[kTotalWaves] = {true, kLayerPoints, 2};
   Clear(t);
   EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
-  // Waves from the west run east: the arrow leaves (200, 200) eastward.
+  // Waves from the west run east: the arrow leaves (200, 200) eastward and
+  // ends short of the next grid point.
   EXPECT_EQ(t.Pixel(208, 200), ink);
-  EXPECT_EQ(t.Pixel(192, 200), kWhite);
+  EXPECT_EQ(t.Pixel(198, 200), kWhite);
 }
 
 // Highs and lows: a letter at a pressure extreme of the grid, none on a
