@@ -301,6 +301,14 @@ class WeatherManager2 {
   uint64_t generation_ = 0;
 };
 
+// The cursor box text of the records GetCursorInfo gave, by the weather
+// panel's cursor information mode (0 none, 1 cyclone, 2 visible, 3 all,
+// 4 detailed): one cyclone record shows its description; otherwise, in
+// modes 2 to 4 and while the panel's graph does not follow the cursor, one
+// line per record (mode 2 only the classes shown) joined with "\n";
+// empty when nothing is to be shown.
+std::string WeatherCursorText(const std::vector<TWValue>& records, int32_t mode, bool graphFollowsCursor);
+
 // The process-wide weather manager (null when there is none); set by the
 // main window's chart initialisation.
 extern WeatherManager2* WeatherManagerInstance;
