@@ -18,6 +18,7 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/MapViewEvents.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/util/Event.h"
 #include "platform/vcl/WinUser.h"
@@ -207,6 +208,9 @@ Scene::Key MapView::CurrentKey() const {
 void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
   zeza::GeoCanvas ctx;
   SinkLink sink;
+  // The layers drawn between the chart's steps (weather, radar capture,
+  // information overlay): connected to each drawing object the thread plays.
+  com::ComPtr<GeoDrawSink> layers;
   try {
     // The running flag is set by StartBackgroundDraw: a stop that came
     // before the thread got here must hold.
@@ -231,6 +235,9 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
           threadDraw_ = d;
           ctx.draw = threadDraw_.get();
           sink.Disconnect();
+          if (layers) layers->Disconnect();
+          layers = com::MakeCom<GeoDrawSink>(this);
+          if (!layers->Connect(ctx.draw)) layers = nullptr;
         }
       }
       std::function<void(int)> observer;
@@ -278,6 +285,7 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
   drawing_ = false;
   Report("<MapView::BK_Execute> Exited main loop", 3, 1);
   sink.Disconnect();
+  if (layers) layers->Disconnect();
   ReleaseThreadObjects(ctx);
   Report("<MapView::BK_Execute> Terminated", 3, 0);
 }

@@ -112,7 +112,7 @@ TEST_F(WeatherViewLayerTest, PressureAreasInTheViewFromHalfAMillionInThePalettes
 
   struct Case {
     double lon, lat;
-  } places[] = {{10.65, 59.09}, {10.4, 59.0}, {10.9, 59.2}};
+  } places[] = {{10.65, 59.09}, {10.3, 59.0}, {11.0, 59.2}};  // off the chart's own lines
   ASSERT_TRUE(NewFrame());
   for (const Case& p : places) {
     SCOPED_TRACE(p.lon);
