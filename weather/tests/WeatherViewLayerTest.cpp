@@ -19,6 +19,8 @@
 #include "platform/zeza/WeatherDraw.h"
 #include "platform/zeza/WeatherTopic.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
+#include "platform/util/MainThread.h"
+#include "weather/TGribLoadThread.h"
 #include "weather/WeatherViewLayer.h"
 
 namespace kovren {
@@ -137,6 +139,57 @@ TEST_F(WeatherViewLayerTest, PressureAreasInTheViewFromHalfAMillionInThePalettes
   weather.ShowOverlay();
   ASSERT_TRUE(NewFrame());
   EXPECT_TRUE(Near(PixelAt(10.65, 59.09), night));
+  ClearWeatherLayer(&view_);
+}
+
+// Loads on the load thread and class and time changes on the main thread
+// while the view draws 100 frames: every frame shows one forecast or the
+// other whole, or no weather, never a mix.
+TEST_F(WeatherViewLayerTest, FramesDuringLoadsAndChangesShowOneStateWhole) {
+  wx::ForecastSpec spec;
+  std::string error;
+  ASSERT_TRUE(wx::ParseForecastSpec("grid 9 58 12 60 0.05\ntimes 2026-12-17T00:00:00Z 3 3\nfield PRMSL 99000\n",
+                                    spec, error))
+      << error;
+  const std::string flat = (folder_.path() / "flat.prognosis.grb").string();
+  ASSERT_TRUE(wx::WriteGribForecast(spec, flat, error)) << error;
+  WeatherManager2 weather((folder_.path() / "Weather.ini").string());
+  ASSERT_EQ(weather.CreateComponents(WeatherHooksForView(&view_, &manager_)), S_OK);
+  ASSERT_EQ(weather.LoadForecast(forecast_), S_OK);
+  weather.SetClassActive(1, 1);
+  weather.SetClassMetrics(1, 4);
+  weather.ShowOverlay();
+  InstallWeatherLayer(&view_, &weather, nullptr, std::make_shared<std::atomic<int>>(0));
+  ASSERT_TRUE(NewFrame());
+  const COLORREF sloped = wx::RampColour(1, 101800 - 400 * 10.3, wx::WeatherPalette::Day);
+  const COLORREF level = wx::RampColour(1, 99000, wx::WeatherPalette::Day);
+  weather.HideOverlay();
+  ASSERT_TRUE(NewFrame());
+  const COLORREF none = PixelAt(10.3, 59.0);
+  weather.ShowOverlay();
+  int counts[3] = {0, 0, 0};
+  int loads = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    // A load while one runs is refused.
+    if (frame % 10 == 0 && TGribLoadThread::StartLoad(&weather, 0, frame % 20 == 0 ? flat : forecast_)) ++loads;
+    weather.SetClassMetrics(1, frame % 7 == 3 ? 0 : 4);
+    TDateTime first = 0;
+    if (weather.GetFirstTime(&first) == S_OK) weather.SetDisplayTime(first + (frame % 3) * 0.125, false);
+    util::MainThread::Drain();
+    ASSERT_TRUE(NewFrame());
+    const COLORREF c = PixelAt(10.3, 59.0);
+    if (Near(c, sloped)) ++counts[0];
+    else if (Near(c, level)) ++counts[1];
+    else if (c == none) ++counts[2];
+    else ADD_FAILURE() << "frame " << frame << ": " << std::hex << c;
+  }
+  for (int i = 0; i < 200 && weather.IsLoading(); ++i) {
+    util::MainThread::Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(weather.IsLoading());
+  EXPECT_GE(loads, 2);
+  EXPECT_GT(counts[0] + counts[1], 50);
   ClearWeatherLayer(&view_);
 }
 
