@@ -22,10 +22,13 @@ WeatherHooks WeatherHooksForView(MapView* view, MapManager* chartManager) {
   h.overlayShown = [view] {
     return view->initialised() && WeatherManagerInstance != nullptr && WeatherManagerInstance->IsOverlayShown();
   };
+  // The weather presentation topic's colours are the weather layer's own
+  // (LoadWeatherTopic, read when the layer is installed): the kernel's
+  // presentation makes symbologies of chart data only, so the topic is not
+  // handed to the chart manager as one. The current palette is reloaded
+  // into the views as after a registration.
   if (chartManager != nullptr)
-    h.registerTopics = [chartManager](const com::Guid& id) {
-      const HRESULT hr = chartManager->EnumTopics(id, true);
-      if (hr != S_OK) return hr;
+    h.registerTopics = [chartManager](const com::Guid&) {
       chartManager->LoadPalette(chartManager->currentPalette(), true);  // its result does not matter
       return S_OK;
     };

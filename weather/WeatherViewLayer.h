@@ -1,6 +1,6 @@
 // The weather manager on the main chart view: the hooks through which the
 // manager reaches the view and the chart manager (display parameters,
-// redraw, presentation topics and palette, centre and own ship), and the
+// redraw, the palette reload, centre and own ship), and the
 // view's weather layer, drawn on the view's drawing thread from the
 // manager's published overlay snapshot at 1:500 000 and smaller scales.
 #pragma once
