@@ -1,6 +1,7 @@
 #include "weather/WeatherViewLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -47,6 +48,55 @@ WeatherHooks WeatherHooksForView(MapView* view, MapManager* chartManager) {
   return h;
 }
 
+namespace {
+
+// Device pixels to degrees over one frame: exact conversions at the nodes
+// of a lattice kLatticeStep pixels apart, bilinear between them (the
+// projection bends far less than a pixel over a cell at the layer's
+// scales), so the hundred thousand look-ups of a frame's area fills do not
+// each go through the projection.
+class FrameLattice {
+ public:
+  static constexpr int kLatticeStep = 32;
+  FrameLattice(const MapView* view, int width, int height)
+      : nx_(width / kLatticeStep + 2), ny_(height / kLatticeStep + 2),
+        lon_(static_cast<size_t>(nx_) * ny_), lat_(lon_.size()), ok_(lon_.size()) {
+    for (int j = 0; j < ny_; ++j)
+      for (int i = 0; i < nx_; ++i) {
+        const size_t k = static_cast<size_t>(j) * nx_ + i;
+        ok_[k] = view->FramePixelToGeo(i * kLatticeStep, j * kLatticeStep, &lon_[k], &lat_[k]);
+      }
+  }
+  bool ToGeo(double x, double y, double& lon, double& lat) const {
+    if (x < 0 || y < 0) return false;
+    const int i = static_cast<int>(x / kLatticeStep), j = static_cast<int>(y / kLatticeStep);
+    if (i + 1 >= nx_ || j + 1 >= ny_) return false;
+    const size_t a = static_cast<size_t>(j) * nx_ + i, b = a + 1, c = a + nx_, d = c + 1;
+    if (!ok_[a] || !ok_[b] || !ok_[c] || !ok_[d]) return false;
+    const double fx = x / kLatticeStep - i, fy = y / kLatticeStep - j;
+    auto mix = [&](const std::vector<double>& v) {
+      return (v[a] * (1 - fx) + v[b] * fx) * (1 - fy) + (v[c] * (1 - fx) + v[d] * fx) * fy;
+    };
+    // Across the date line the corners' longitudes are made continuous.
+    double l[4] = {lon_[a], lon_[b], lon_[c], lon_[d]};
+    for (double& v : l)
+      if (v - l[0] > 180) v -= 360;
+      else if (l[0] - v > 180) v += 360;
+    lon = (l[0] * (1 - fx) + l[1] * fx) * (1 - fy) + (l[2] * (1 - fx) + l[3] * fx) * fy;
+    if (lon > 180) lon -= 360;
+    if (lon < -180) lon += 360;
+    lat = mix(lat_);
+    return true;
+  }
+
+ private:
+  int nx_, ny_;
+  std::vector<double> lon_, lat_;
+  std::vector<char> ok_;
+};
+
+}  // namespace
+
 void InstallWeatherLayer(MapView* view, const WeatherManager2* manager,
                          std::shared_ptr<const wx::WeatherTopicColours> colours,
                          std::shared_ptr<const std::atomic<int>> palette) {
@@ -58,9 +108,8 @@ void InstallWeatherLayer(MapView* view, const WeatherManager2* manager,
     wx::WeatherDrawView frame;
     frame.width = width;
     frame.height = height;
-    frame.toGeo = [view](double x, double y, double& lon, double& lat) {
-      return view->FramePixelToGeo(x, y, &lon, &lat);
-    };
+    auto lattice = std::make_shared<const FrameLattice>(view, width, height);
+    frame.toGeo = [lattice](double x, double y, double& lon, double& lat) { return lattice->ToGeo(x, y, lon, lat); };
     frame.toPixel = [view](double lon, double lat, double& x, double& y) {
       return view->FrameGeoToPixel(lon, lat, &x, &y);
     };

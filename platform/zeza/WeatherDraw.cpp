@@ -233,6 +233,60 @@ void Arrow(HDC dc, double x, double y, double dx, double dy) {
   LineTo(dc, static_cast<int>(ex - dx * kHead + dy * kHead), static_cast<int>(ey - dy * kHead - dx * kHead));
 }
 
+// The frame's extent in degrees, from its edges sampled through toGeo and
+// widened by a margin; unknown (no limit) when an edge point does not
+// convert or the frame spans the date line.
+struct FrameExtent {
+  bool known = false;
+  double west = 0, east = 0, south = 0, north = 0;
+  bool Holds(double lon, double lat) const {
+    return !known || (lon >= west && lon <= east && lat >= south && lat <= north);
+  }
+};
+
+FrameExtent ExtentOf(const WeatherDrawView& v) {
+  FrameExtent e;
+  e.west = e.south = 1e9;
+  e.east = e.north = -1e9;
+  auto take = [&](double x, double y) {
+    double lon = 0, lat = 0;
+    if (!v.toGeo(x, y, lon, lat)) return false;
+    e.west = std::min(e.west, lon);
+    e.east = std::max(e.east, lon);
+    e.south = std::min(e.south, lat);
+    e.north = std::max(e.north, lat);
+    return true;
+  };
+  constexpr int kStep = 32;
+  for (int x = 0; x <= v.width; x += kStep)
+    if (!take(std::min(x, v.width - 1), 0) || !take(std::min(x, v.width - 1), v.height - 1)) return {};
+  for (int y = 0; y <= v.height; y += kStep)
+    if (!take(0, std::min(y, v.height - 1)) || !take(v.width - 1, std::min(y, v.height - 1))) return {};
+  if (e.east - e.west > 180) return {};
+  const double margin = 0.1 * std::max(e.east - e.west, e.north - e.south) + 0.01;
+  e.west -= margin;
+  e.east += margin;
+  e.south -= margin;
+  e.north += margin;
+  e.known = true;
+  return e;
+}
+
+// A grid point of the series with its screen position inside the frame;
+// points outside the frame's extent are passed over without projecting.
+template <typename F>
+void ForEachGridPoint(const WeatherDrawView& v, const GridGeometry& geo, F&& f) {
+  const FrameExtent extent = ExtentOf(v);
+  for (int r = 0; r < geo.height; ++r)
+    for (int c = 0; c < geo.width; ++c) {
+      const double lon = geo.lon0 + c * geo.dlon, lat = geo.lat0 + r * geo.dlat;
+      if (!extent.Holds(lon, lat) && !extent.Holds(lon - 360, lat) && !extent.Holds(lon + 360, lat)) continue;
+      double x = 0, y = 0;
+      if (!v.toPixel(lon, lat, x, y) || x < 0 || y < 0 || x >= v.width || y >= v.height) continue;
+      f(r, c, lon, lat, x, y);
+    }
+}
+
 // Symbols at the data's grid points: barbs for wind, arrows for currents.
 int DrawVectors(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int32_t cls) {
   if (!p.content->grids) return 0;
@@ -242,33 +296,17 @@ int DrawVectors(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, in
   SelectObject(g.dc, g.Brush(Colours(p).barb));
   const GridGeometry& geo = u->geometry;
   int drawn = 0;
-  for (int r = 0; r < geo.height; ++r)
-    for (int c = 0; c < geo.width; ++c) {
-      const double lon = geo.lon0 + c * geo.dlon, lat = geo.lat0 + r * geo.dlat;
-      double x = 0, y = 0;
-      if (!v.toPixel(lon, lat, x, y) || x < 0 || y < 0 || x >= v.width || y >= v.height) continue;
-      auto speed = ValueAt(*p.content, cls, kValSpeed, p.displayTime, lon, lat);
-      auto dir = ValueAt(*p.content, cls, kValDirection, p.displayTime, lon, lat);
-      if (!speed || !dir) continue;
-      double dx = 0, dy = 0;
-      if (!ScreenDirection(v, lon, lat, *dir, dx, dy)) continue;
-      if (cls == kWind) Barb(g.dc, x, y, dx, dy, *speed * 1.94254);
-      else Arrow(g.dc, x, y, dx, dy);
-      ++drawn;
-    }
+  ForEachGridPoint(v, geo, [&](int, int, double lon, double lat, double x, double y) {
+    auto speed = ValueAt(*p.content, cls, kValSpeed, p.displayTime, lon, lat);
+    auto dir = ValueAt(*p.content, cls, kValDirection, p.displayTime, lon, lat);
+    if (!speed || !dir) return;
+    double dx = 0, dy = 0;
+    if (!ScreenDirection(v, lon, lat, *dir, dx, dy)) return;
+    if (cls == kWind) Barb(g.dc, x, y, dx, dy, *speed * 1.94254);
+    else Arrow(g.dc, x, y, dx, dy);
+    ++drawn;
+  });
   return drawn;
-}
-
-// A grid point of the series with its screen position inside the frame.
-template <typename F>
-void ForEachGridPoint(const WeatherDrawView& v, const GridGeometry& geo, F&& f) {
-  for (int r = 0; r < geo.height; ++r)
-    for (int c = 0; c < geo.width; ++c) {
-      const double lon = geo.lon0 + c * geo.dlon, lat = geo.lat0 + r * geo.dlat;
-      double x = 0, y = 0;
-      if (!v.toPixel(lon, lat, x, y) || x < 0 || y < 0 || x >= v.width || y >= v.height) continue;
-      f(r, c, lon, lat, x, y);
-    }
 }
 
 // Wave arrows at the grid points of a wave class, pointing where the waves
