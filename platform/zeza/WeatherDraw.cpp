@@ -91,20 +91,61 @@ int DrawAreas(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int3
   const Ramp* ramp = RampOf(cls);
   if (ramp == nullptr) return 0;
   std::unordered_map<COLORREF, HBRUSH> brushes;  // one brush per colour of the frame
-  int drawn = 0;
-  for (int y = 0; y < v.height; y += kFillBlock)
-    for (int x = 0; x < v.width; x += kFillBlock) {
+  // Values at the centres of every other block in both directions; the
+  // blocks between take the mean of their neighbours (the data is
+  // bilinear, far coarser than two blocks at the layer's scales), or their
+  // own value where a neighbour has none.
+  const int bx = (v.width + kFillBlock - 1) / kFillBlock, by = (v.height + kFillBlock - 1) / kFillBlock;
+  std::vector<double> values(static_cast<size_t>(bx) * by, NAN);
+  std::vector<char> known(values.size(), 0);
+  auto exact = [&](int i, int j) {
+    const size_t k = static_cast<size_t>(j) * bx + i;
+    if (!known[k]) {
+      known[k] = 1;
       double lon = 0, lat = 0;
-      if (!v.toGeo(x + kFillBlock / 2.0, y + kFillBlock / 2.0, lon, lat)) continue;
-      std::optional<double> value = ValueAt(*p.content, cls, ramp->valueId, p.displayTime, lon, lat);
-      if (!value) continue;
-      const COLORREF colour = RampColour(cls, *value, p.palette);
-      HBRUSH& b = brushes[colour];
-      if (b == nullptr) b = g.Brush(colour);
-      RECT r{x, y, std::min(x + kFillBlock, v.width), std::min(y + kFillBlock, v.height)};
+      if (v.toGeo(i * kFillBlock + kFillBlock / 2.0, j * kFillBlock + kFillBlock / 2.0, lon, lat))
+        if (auto val = ValueAt(*p.content, cls, ramp->valueId, p.displayTime, lon, lat)) values[k] = *val;
+    }
+    return values[k];
+  };
+  auto blockValue = [&](int i, int j) {
+    const int i0 = i - i % 2, j0 = j - j % 2, i1 = i % 2 ? i0 + 2 : i0, j1 = j % 2 ? j0 + 2 : j0;
+    if (i1 >= bx || j1 >= by) return exact(i, j);
+    const double a = exact(i0, j0), b = exact(i1, j0), c = exact(i0, j1), d = exact(i1, j1);
+    if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return exact(i, j);
+    return (a + b + c + d) / 4;
+  };
+  int drawn = 0;
+  // Blocks of one colour next to each other in a row are filled as one.
+  for (int y = 0; y < v.height; y += kFillBlock) {
+    int runStart = 0, runEnd = 0;
+    COLORREF runColour = CLR_INVALID;
+    auto flush = [&] {
+      if (runEnd <= runStart) return;
+      HBRUSH& b = brushes[runColour];
+      if (b == nullptr) b = g.Brush(runColour);
+      RECT r{runStart, y, std::min(runEnd, v.width), std::min(y + kFillBlock, v.height)};
       FillRect(g.dc, &r, b);
+      runStart = runEnd;
+    };
+    for (int x = 0; x < v.width; x += kFillBlock) {
+      const double value = blockValue(x / kFillBlock, y / kFillBlock);
+      if (std::isnan(value)) {
+        flush();
+        runStart = runEnd = x + kFillBlock;
+        continue;
+      }
+      const COLORREF colour = RampColour(cls, value, p.palette);
+      if (colour != runColour || runEnd != x) {
+        flush();
+        runStart = x;
+        runColour = colour;
+      }
+      runEnd = x + kFillBlock;
       ++drawn;
     }
+    flush();
+  }
   return drawn;
 }
 
@@ -127,12 +168,28 @@ int DrawContours(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, i
   if (!LineStepOf(cls, &valueId, &stepValue)) return 0;
   const int nx = v.width / kIsobarCell + 2, ny = v.height / kIsobarCell + 2;
   std::vector<double> grid(static_cast<size_t>(nx) * ny, NAN);
+  auto exact = [&](int i, int j) {
+    double lon = 0, lat = 0;
+    if (!v.toGeo(i * kIsobarCell, j * kIsobarCell, lon, lat)) return;
+    if (auto val = ValueAt(*p.content, cls, valueId, p.displayTime, lon, lat))
+      grid[static_cast<size_t>(j) * nx + i] = *val;
+  };
+  // Every other node in both directions exactly; the nodes between as the
+  // mean of their neighbours where all have a value (as the area fills).
+  for (int j = 0; j < ny; j += 2)
+    for (int i = 0; i < nx; i += 2) exact(i, j);
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
-      double lon = 0, lat = 0;
-      if (!v.toGeo(i * kIsobarCell, j * kIsobarCell, lon, lat)) continue;
-      if (auto val = ValueAt(*p.content, cls, valueId, p.displayTime, lon, lat))
-        grid[static_cast<size_t>(j) * nx + i] = *val;
+      if (i % 2 == 0 && j % 2 == 0) continue;
+      const int i0 = i - i % 2, j0 = j - j % 2, i1 = i % 2 ? i0 + 2 : i0, j1 = j % 2 ? j0 + 2 : j0;
+      if (i1 >= nx || j1 >= ny) {
+        exact(i, j);
+        continue;
+      }
+      auto at = [&](int a, int b) { return grid[static_cast<size_t>(b) * nx + a]; };
+      const double m = (at(i0, j0) + at(i1, j0) + at(i0, j1) + at(i1, j1)) / 4;
+      if (std::isnan(m)) exact(i, j);
+      else grid[static_cast<size_t>(j) * nx + i] = m;
     }
   const double kIsobarStepPa = stepValue;  // the step of this class
   SelectObject(g.dc, g.Pen(Colours(p).isobar, 1));
