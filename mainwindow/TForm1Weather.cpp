@@ -30,7 +30,9 @@ void TForm1::InitWeather() {
   }
   if (!weatherManager_->IsInitialized()) return;
   // The topic's colours are read once; the palette follows the colour scheme.
-  weatherPalette_ = std::make_shared<std::atomic<int>>(0);
+  // The chart manager's palette index: 0 day, 3 dusk, 4 night.
+  const int32_t index = mapManager_ ? mapManager_->currentPalette() : 0;
+  weatherPalette_ = std::make_shared<std::atomic<int>>(index == 4 ? 2 : index == 3 ? 1 : 0);
   InstallWeatherLayer(mainView_.get(), weatherManager_.get(),
                       std::make_shared<const wx::WeatherTopicColours>(wx::LoadWeatherTopic()), weatherPalette_);
 }
