@@ -56,11 +56,17 @@ class WeatherViewLayerTest : public ::testing::Test {
     manager_.RemoveView(27);
     manager_.UnInit();
   }
-  // Draws a new frame and waits until it is in front.
+  // Draws a new frame and waits until it is in front. A frame already
+  // being drawn may have begun before the last change: it is let finish
+  // first.
   bool NewFrame() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (view_.Drawing()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     const uint64_t before = view_.FramesPresented();
     view_.Refresh();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (view_.FramesPresented() <= before || view_.Drawing()) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -77,7 +83,8 @@ class WeatherViewLayerTest : public ::testing::Test {
     HGDIOBJ old = SelectObject(dc, bmp);
     COLORREF c = CLR_INVALID;
     if (view_.CopyFrontScene(dc, 0, 0) && x >= 0 && y >= 0 && x < kW && y < kH) {
-      const uint32_t p = static_cast<const uint32_t*>(bits)[y * kW + x];
+      // The section is bottom-up (a positive height).
+      const uint32_t p = static_cast<const uint32_t*>(bits)[(kH - 1 - y) * kW + x];
       c = RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
     }
     SelectObject(dc, old);
@@ -190,6 +197,51 @@ TEST_F(WeatherViewLayerTest, FramesDuringLoadsAndChangesShowOneStateWhole) {
   EXPECT_FALSE(weather.IsLoading());
   EXPECT_GE(loads, 2);
   EXPECT_GT(counts[0] + counts[1], 50);
+  ClearWeatherLayer(&view_);
+}
+
+// Isobars and barbs in the view: the 976 hPa isobar on the pixels of
+// 10.5 E, a barb on the pixel of its grid point.
+TEST_F(WeatherViewLayerTest, IsobarAndBarbOnTheirPixels) {
+  WeatherManager2 weather((folder_.path() / "Weather.ini").string());
+  ASSERT_EQ(weather.CreateComponents(WeatherHooksForView(&view_, &manager_)), S_OK);
+  ASSERT_EQ(weather.LoadForecast(forecast_), S_OK);
+  weather.SetClassActive(1, 1);
+  weather.SetClassMetrics(1, 2);
+  weather.ShowOverlay();
+  InstallWeatherLayer(&view_, &weather, nullptr, std::make_shared<std::atomic<int>>(0));
+  ASSERT_TRUE(NewFrame());
+  const COLORREF isobar = wx::ColoursOf(wx::WeatherPalette::Day).isobar;
+  auto around = [&](double lon, double lat, COLORREF c) {
+    int x = 0, y = 0;
+    view_.GeoToScreenDeg(lat, lon, &x, &y);
+    int n = 0;
+    for (int dx = -1; dx <= 1; ++dx) {
+      int32_t la = 0, lo = 0;
+      if (view_.ScreenToGeo(x + dx, y, &la, &lo) == S_OK) n += PixelAt(nrm2deg(lo), nrm2deg(la)) == c;
+    }
+    return n;
+  };
+  int hits = 0;
+  for (double lat : {58.95, 59.0, 59.05, 59.15, 59.2}) hits += around(10.5, lat, isobar) > 0;
+  EXPECT_GE(hits, 4);
+  EXPECT_EQ(around(10.55, 59.0, isobar) + around(10.45, 59.0, isobar), 0);
+
+  weather.SetClassMetrics(1, 0);
+  weather.SetClassActive(4, 1);
+  weather.SetClassMetrics(4, 1);
+  ASSERT_TRUE(NewFrame());
+  // Off the chart's own objects; the view's and the frame's roundings may
+  // part by a pixel.
+  const COLORREF barb = wx::ColoursOf(wx::WeatherPalette::Day).barb;
+  int x = 0, y = 0, near = 0;
+  view_.GeoToScreenDeg(59.0, 10.3, &x, &y);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      int32_t la = 0, lo = 0;
+      if (view_.ScreenToGeo(x + dx, y + dy, &la, &lo) == S_OK) near += PixelAt(nrm2deg(lo), nrm2deg(la)) == barb;
+    }
+  EXPECT_GE(near, 2);
   ClearWeatherLayer(&view_);
 }
 
