@@ -45,10 +45,10 @@ struct WeatherHooks {
   std::function<void()> refreshView;
   // The overlay is shown and the view initialised.
   std::function<bool()> overlayShown;
-  // Registers the weather data set's presentation topics with the chart
-  // manager and reloads the current palette (MapManager::EnumTopics with
-  // the data set's identifier, then LoadPalette); unset without a chart
-  // manager. A result other than S_OK ends CreateComponents.
+  // Makes the weather data set's presentation known to the views (the
+  // program's hook reloads the chart manager's current palette; the
+  // topic's colours are read by the weather layer itself); unset without a
+  // chart manager. A result other than S_OK ends CreateComponents.
   std::function<HRESULT(const com::Guid& dataSetId)> registerTopics;
   // The main view's centre and own-ship position (normalised units);
   // false when the view is missing, not initialised or holds no own ship.
