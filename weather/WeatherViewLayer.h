@@ -25,7 +25,9 @@ WeatherHooks WeatherHooksForView(MapView* view, MapManager* chartManager);
 
 // Sets the view's weatherLayerHook to draw the manager's layer in the
 // topic's colours of the palette `palette` holds (0 day, 1 dusk, 2 night);
-// the manager outlives the hook (ClearWeatherLayer first).
+// the manager outlives the hook (ClearWeatherLayer first). Both replace
+// the view's hook: call them before the view's drawing thread starts or
+// after it stopped (the main window does), or while it draws no frame.
 void InstallWeatherLayer(MapView* view, const WeatherManager2* manager,
                          std::shared_ptr<const zeza::weather::WeatherTopicColours> colours,
                          std::shared_ptr<const std::atomic<int>> palette);
