@@ -457,6 +457,12 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // and the radar echo); unset: nothing. Called on the drawing thread.
   static constexpr int32_t kWeatherLayerPriority = 3000;
   std::function<void(HDC dc)> weatherLayerHook;
+  // The frame being drawn, for weatherLayerHook on the drawing thread: its
+  // scale denominator and size in device pixels, and positions in degrees
+  // to the frame's device pixels and back. False outside a drawing.
+  bool FrameScale(double* scale, int* width, int* height) const;
+  bool FrameGeoToPixel(double lonDeg, double latDeg, double* x, double* y) const;
+  bool FramePixelToGeo(double x, double y, double* lonDeg, double* latDeg) const;
   // Draws information-overlay layer 0 or 1 into dc; unset: nothing.
   std::function<void(HDC dc, int layer)> aioLayerHook;
   std::atomic<bool> aioShown{false};
@@ -535,6 +541,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // Display parameters 13 and 63 (VARIANT times, whole milliseconds).
   void SetPresentationTimes(double time, double secondTime);
   bool ownShipSet() const { return ownShipSet_; }
+  GeoPoint ownShipPosition() const { return ownShip_; }
   double heading() const { return heading_; }
   int32_t safetyHeight() const { return safetyHeight_; }
   double corridorHalfWidth() const { return corridorHalfWidth_; }
@@ -803,6 +810,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   com::ComPtr<zeza::IMapViewport> threadViewport_;
   com::ComPtr<zeza::IGeoDraw> threadDraw_;
   zeza::GeoCanvas* threadContext_ = nullptr;
+  // The frame the drawing thread draws: device origin of the logical
+  // point (0, 0), size and scale (set by DrawOneFrame).
+  int frameOriginX_ = 0, frameOriginY_ = 0, frameWidth_ = 0, frameHeight_ = 0;
+  double frameScale_ = 0;
   zeza::GeoCanvas mainContext_;
   CMDispParams frameParams_;
   // Scale-level cache of GetScaleLevels.

@@ -4,6 +4,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "weather/WeatherManager2.h"  // complete for the owned manager
 #include "chartview/MapManager.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/TrackRecording.h"

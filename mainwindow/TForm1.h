@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@ namespace kovren {
 
 class MapManager;
 class MapView;
+class WeatherManager2;
 
 namespace vcl {
 class TBitmap;
@@ -354,6 +356,12 @@ class TForm1 : public vcl::TForm {
   void CountDownChartRelease();
   // The views and the manager freed (teardown).
   void FreeCharts();
+  // The weather manager of the chart initialisation (TForm1Weather.cpp):
+  // made with the main view, its layer drawn by the view's drawing thread;
+  // freed after the views, which writes Weather.ini.
+  void InitWeather();
+  void FreeWeather();
+  void SetWeatherPalette(int colourMode);
   // Stage 2: the views told the screen's size; the overview shows the base
   // category; both views centred on the own ship.
   void SetUpViewsForTheScreen();
@@ -382,6 +390,8 @@ class TForm1 : public vcl::TForm {
   // a queued pass, which find it gone after the window.
   std::shared_ptr<class MainChartPicture> picture_;
   void RefreshChartDisplay();
+  std::unique_ptr<WeatherManager2> weatherManager_;
+  std::shared_ptr<std::atomic<int>> weatherPalette_;  // the weather layer's palette (0 day, 1 dusk, 2 night)
   int redrawCountdown_ = 0;
 
   bool exiting_ = false;

@@ -4,9 +4,9 @@
 // attached with the same initial values and held by an update lock until
 // start-up releases it.
 //
-// The alert manager is made here too. The chart synchronizer link, the
-// radar and weather overlays and the route panels come with their
-// subsystems.
+// The alert manager and the weather manager are made here too. The chart
+// synchronizer link, the radar overlay and the route panels come with
+// their subsystems.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -113,6 +113,7 @@ void TForm1::InitCharts() {
     mapManager_->AddView(s.view, &values);
   }
   mapManager_->UseProductPalette(true);
+  InitWeather();
   // The main view and the overview draw on their own threads; the 100 ms
   // tick copies what they present. The server view draws on request only.
   for (MapView* v : {mainView_.get(), overview_.get()})
@@ -200,6 +201,7 @@ void TForm1::SetColourMode(int mode) {
   if (!haveTable && Settings.pres_mode != 1)
     util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
   ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
+  SetWeatherPalette(mode);
   Invalidate();
 }
 
@@ -214,6 +216,7 @@ void TForm1::FreeCharts() {
     (*v)->UnInit();
     v->reset();
   }
+  FreeWeather();  // the views that drew its layer are gone
   if (mapManager_) mapManager_->UnInit();
   if (MapManagerInstance == mapManager_.get()) MapManagerInstance = nullptr;
   mapManager_.reset();

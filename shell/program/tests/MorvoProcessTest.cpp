@@ -316,6 +316,14 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, true).outcome, BlockLoadOutcome::Loaded);
   EXPECT_EQ(int32_t{block.mmsi}, 257000001);
   EXPECT_EQ(int32_t{block.draught}, 65);
+  // The chart initialisation made the weather manager with the main view
+  // (its topics registered without a box); leaving, it wrote the display
+  // settings and the alarm sets.
+  std::string weather;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Weather.ini").string(), weather).ok()) << log;
+  EXPECT_NE(weather.find("[Weather Params]"), std::string::npos) << weather;
+  EXPECT_NE(weather.find("NumParams=17"), std::string::npos) << weather;
+  EXPECT_NE(weather.find("[Alarm Conditions]"), std::string::npos) << weather;
 }
 
 // Under a real X server the demo station starts without a box to answer:
