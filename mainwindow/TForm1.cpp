@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "chartview/MapManager.h"
@@ -16,6 +18,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
@@ -263,6 +266,24 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ckHideX->Caption = "Hide";
   ckHideX->OnClick = Bind(this, &TForm1::ckHideXClick);
 
+  // Depth and the current (set and drift), below the hide box.
+  MakeLabel(this, MainPanel, 8, 494, "Depth");
+  txDpt = MakeLabel(this, MainPanel, 80, 494, "---");
+  MakeLabel(this, MainPanel, 8, 514, "Drift");
+  txDriftSpd = MakeLabel(this, MainPanel, 80, 514, "");
+  txDriftDir = MakeLabel(this, MainPanel, 140, 514, "");
+
+  // The chart sets in use, and the anti-grounding check over the world.
+  ckWorldCheck = new TCheckBox(this);
+  ckWorldCheck->Parent = MainPanel;
+  ckWorldCheck->SetBounds(8, 540, 200, 20);
+  ckWorldCheck->Caption = "World check";
+  ckWorldCheck->OnClick = Bind(this, &TForm1::ckWorldCheckClick);
+  cklDataSet = new TCheckListBox(this);
+  cklDataSet->Parent = MainPanel;
+  cklDataSet->SetBounds(4, 564, kMainPanelWidth - 8, 8);
+  cklDataSet->Visible = false;
+
   SlavePanel = MakePanel(this, this, W - 160, kToolBarHeight, 160, 96);
   SlavePanel->Visible = false;
   ServPanel = MakePanel(this, this, 0, 0, 640, 480, clBlack);
@@ -354,6 +375,10 @@ TForm1::~TForm1() {
     delete glyph;
     glyph = nullptr;
   }
+  for (TBitmap*& b : chartImages) delete std::exchange(b, nullptr);
+  for (TBitmap*& b : overviewImages) delete std::exchange(b, nullptr);
+  delete std::exchange(serverImage, nullptr);
+  delete std::exchange(SymbolImages, nullptr);
   CloseDevices();
   if (Form1 == this) Form1 = nullptr;
 }

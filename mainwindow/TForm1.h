@@ -27,9 +27,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,11 +45,13 @@ namespace kovren {
 
 class MapManager;
 class MapView;
+struct TForm1TickTable;
 
 namespace vcl {
 class TBitmap;
 class TButton;
 class TCheckBox;
+class TCheckListBox;
 class TEdit;
 class TLabel;
 class TPaintBox;
@@ -129,6 +133,13 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel* ServPanel;   // the server view (never shown)
   vcl::TPaintBox* ServBox;
   vcl::TPanel* Notice;
+  // The depth below the surface (metres) and the current's speed (knots)
+  // and direction, on the data panel.
+  vcl::TLabel *txDpt, *txDriftSpd, *txDriftDir;
+  // Set and drift, taken by each own-ship update.
+  DriftEstimate drift;
+  // Local time of the last own-ship update (0 none).
+  double lastUpdateTime = 0;
   // "Checking route 1/2" while a route check runs (made by whoever lays out
   // the panels; null: nothing shown).
   vcl::TPanel* CheckPanel = nullptr;
@@ -171,6 +182,30 @@ class TForm1 : public vcl::TForm {
   void iTimers1Timer3(vcl::TObject* Sender);
   // 100 ms: the steps of TForm1Tick.cpp in their order.
   void iTimers1Timer1(vcl::TObject* Sender);
+  // The names of the tick's steps in their order (tests, diagnostics).
+  static std::vector<std::string> TickStepNames();
+  // Danger-object results taken (TakeDangerObjectResults): the last count
+  // and the view that reported it (main thread).
+  int32_t dangerZoneCount = 0;
+  MapView* dangerZoneView = nullptr;
+  // Ticks of 100 ms that the danger results hold a redraw for.
+  int redrawHoldTicks = 0;
+  // The main scene refresh: the chart panel's client rectangle, its centre,
+  // the view's limits in 1/600000 degree (north, south, west, east; widened
+  // by 8 degrees of latitude and 16 of longitude once the screen points
+  // are taken), pixels per nautical mile on the centre row and the scale.
+  RECT sceneClientRect{};
+  POINT sceneCentre{};
+  int32_t viewLimits[4] = {};
+  float pixelsPerMile = 0;
+  int32_t viewScale = 0;
+  // Screen points of the own ship's reference point and of the secondary
+  // antenna's reference point in the main view.
+  POINT ownShipScreen{}, secondaryShipScreen{};
+  // A colour scheme change waits for the next main scene.
+  bool paletteChanged = false;
+  // Depth last written to the depth label.
+  float shownDepth = 0;
   // The own-ship update of the 100 ms tick (run on OwnShipCadence).
   void UpdateOwnShip();
   // The anti-grounding look-ahead in seconds (-1 not chosen yet): the
@@ -207,6 +242,11 @@ class TForm1 : public vcl::TForm {
   };
   std::vector<ChartSetRow> chartSets;
   int redrawCountdown() const { return redrawCountdown_; }
+  // The chart sets as the operator sees them (rows of `chartSets`), and
+  // the anti-grounding check over the whole world.
+  vcl::TCheckListBox* cklDataSet;
+  vcl::TCheckBox* ckWorldCheck;
+  void ckWorldCheckClick(vcl::TObject* Sender);
   // Lists the chart manager's databases again: a database whose row was
   // marked the other way than `checkState` keeps that mark, every other
   // one (new ones included) gets `checkState`.
@@ -214,6 +254,21 @@ class TForm1 : public vcl::TForm {
   // The zoom buttons' level, an index into ScaleLevelTable.
   int scaleLevel = 0;
 
+  // The off-screen images of the charts (two each of the main chart and the
+  // overview, 32-bit, the size of their paint boxes; one of the server
+  // view) and the user-symbol sheet, made by "Load initials".
+  std::array<vcl::TBitmap*, 2> chartImages{};
+  std::array<vcl::TBitmap*, 2> overviewImages{};
+  vcl::TBitmap* serverImage = nullptr;
+  vcl::TBitmap* SymbolImages = nullptr;
+  // Working buffers of the chart painting: bytes, points, two text lists
+  // and the lock of the lists.
+  std::vector<uint8_t> workBuffer;
+  std::vector<POINT> workPoints;
+  std::unique_ptr<vcl::TStringList> workListA, workListB;
+  std::mutex workListLock;
+  // The route undo button may restore the route snapshot.
+  bool routeUndoAvailable = false;
   // The AIS ship database and the user database's info file, open from
   // stage 1 on when their files could be opened (else null).
   // 10 s: the hourly save of the settings and the NAVTEX store.
@@ -293,7 +348,7 @@ class TForm1 : public vcl::TForm {
   void RequestChartRedraw(int cause);
   // The 100 ms tick's redraw of a requested chart redraw; clears the flag.
   void RunPendingChartRedraw();
-  bool chartRedrawRequested = false;
+  std::atomic<bool> chartRedrawRequested{false};
   int chartRedrawCause = 0;
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
@@ -304,6 +359,7 @@ class TForm1 : public vcl::TForm {
   void Resize() override;
 
  private:
+  friend struct TForm1TickTable;
   // The exit from step "switch the computer off" on.
   void ShutDownComputer();
   // Back to work after a shutdown that failed.
@@ -314,16 +370,29 @@ class TForm1 : public vcl::TForm {
   void NoteTickStep(const char* name);
   void TickClampCursor();
   void TickChartSetList();
-  void TickMainScene();
   void TickOverviewScene();
   void TickReadSensorInputs();
-  void TickOwnShipCountdown();
-  void TickAlertBox();
+  void TickAlertSummary();
+  void TakeDangerObjectResults();
+  void RefreshMainScene();
+  void TakeSceneGeometry();
+  void TakeScreenPoints();
+  void TickOverlayRedraw();
+  void TickDepthLabel();
+  void TickDtrHold();
+  void TakeDrift();
+  bool CursorBeyondEdge();
+  bool MainSceneShowable();
+  bool OwnShipUpdateDue();
+  bool DepthChanged();
+  bool DtrHeld();
   void DeadReckonPositionSources();
   void ShowOwnShipOnViews();
   void TakeFirstScaleAtOwnShip();
   // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
   void SelectChartSets();
+  void ApplyWorldRule();
+  void ShowChartSetList(int rows, int margin);
   // The 1 s tick's countdown that releases the main and overview views.
   void CountDownChartRelease();
   // The views and the manager freed (teardown).
@@ -334,6 +403,8 @@ class TForm1 : public vcl::TForm {
   void CentreViewsOnOwnShip();
   // The steps of LoadInitials.
   void HideUnusedToolButtons();
+  void MakeImagesAndBuffers();
+  void DecideRouteUndo();
   void StartAlertManager();
   void StartSensorSupervision();
   void StartOutputThreadsStep();

@@ -15,7 +15,7 @@
 namespace kovren {
 
 AlertBoxCounters AlertCounters;
-bool AlertBoxRefreshPending = false;
+std::atomic<bool> AlertBoxRefreshPending{false};
 
 namespace {
 std::unique_ptr<VolumeManager> g_mainVolume;
@@ -49,9 +49,7 @@ void RefreshAlertBox() {
 }
 
 void RunPendingAlertBoxRefresh() {
-  if (!AlertBoxRefreshPending) return;
-  AlertBoxRefreshPending = false;
-  RefreshAlertBox();
+  if (AlertBoxRefreshPending.exchange(false)) RefreshAlertBox();
 }
 
 void CreateMainVolumeManager() {

@@ -17,13 +17,20 @@
 // language list, the colour scheme, the route reopening and the servers are
 // not part of the stages yet.
 #include <array>
+#include <exception>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TStrings.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "routes/UserDatabaseInfo.h"
@@ -63,6 +70,10 @@ namespace {
 constexpr int kHourTicks = 360;
 // The operator inactivity count stops counting after this many seconds.
 constexpr int kInactivityLimit = 29;
+// The user-symbol sheet and the painting's working buffers.
+constexpr const char* kSymbolSheetFile = "symbols4.bmp";
+constexpr size_t kWorkBufferBytes = 78000;
+constexpr size_t kWorkPointCount = 750;
 
 // The alert manager with the stored alert settings: legacy mode, the
 // change notification, the sentence output mode and the two area alert
@@ -84,6 +95,14 @@ void CountOperatorInactivity() {
   int32_t& inactivity = OwnShipState.operatorInactivity;
   if (inactivity < 0) return;
   if (++inactivity > kInactivityLimit) inactivity = -1;
+}
+
+// The folder of the program file, where the installation keeps its own
+// files.
+std::string InstalledFolder() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : exe.parent_path().string();
 }
 
 }  // namespace
@@ -188,6 +207,7 @@ void TForm1::LoadInitials() {
   static constexpr Step kSteps[] = {
       {"initial values", &TForm1::LoadInitialValues},
       {"tool buttons", &TForm1::HideUnusedToolButtons},
+      {"images and buffers", &TForm1::MakeImagesAndBuffers},
       {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
       {"route hooks", &TForm1::InstallRouteHooks},
       {"sensor supervision", &TForm1::StartSensorSupervision},
@@ -195,6 +215,7 @@ void TForm1::LoadInitials() {
       {"serial ports", &TForm1::OpenSerialPortsStep},
       {"operator panels", &TForm1::CheckOperatorPanels},
       {"timers", &TForm1::StartMainTimers},
+      {"route undo", &TForm1::DecideRouteUndo},
   };
   // A fatal message (which stops the timers and ends the program) ends the
   // phase: nothing after the step that showed it runs.
@@ -227,6 +248,58 @@ void TForm1::HideUnusedToolButtons() {
   ckHideXClick(this);
 }
 
+// The charts' off-screen images, the painting's buffers and the
+// user-symbol sheet. The sheet is the station's own copy in the program
+// folder, else the one installed beside the program file; without either
+// the program cannot draw user symbols and ends with the fatal "Load bmp".
+void TForm1::MakeImagesAndBuffers() {
+  const auto image = [this](TPaintBox* box, TPixelFormat format) {
+    auto* b = new TBitmap();
+    b->PixelFormat = format;
+    b->SetSize(box->Width, box->Height);
+    return b;
+  };
+  for (TBitmap*& b : chartImages) delete std::exchange(b, image(MapBox, pf32bit));
+  for (TBitmap*& b : overviewImages) delete std::exchange(b, image(MiniBox, pf32bit));
+  delete std::exchange(serverImage, image(ServBox, pfDevice));
+  workBuffer.assign(kWorkBufferBytes, 0);
+  workPoints.assign(kWorkPointCount, POINT{});
+  workListA = std::make_unique<TStringList>();
+  workListB = std::make_unique<TStringList>();
+
+  delete std::exchange(SymbolImages, new TBitmap());
+  std::string error = "not found";
+  for (const std::string& folder : {util::ProgramFolder(), InstalledFolder()}) {
+    const std::string path = folder + "/" + kSymbolSheetFile;
+    if (!std::filesystem::exists(path)) continue;
+    try {
+      SymbolImages->LoadFromFile(path);
+      return;
+    } catch (const std::exception& e) {
+      error = path + ": " + e.what();
+    }
+  }
+  util::OutputDebugString(std::string("<TForm1::LoadInitials> cannot load the symbol sheet ") + kSymbolSheetFile +
+                          ": " + error);
+  ShowLngMessage("Load bmp", 1, kLngIconStop);
+}
+
+// Route undo: only while both snapshot files exist and the snapshot has
+// not been restored yet; an unreadable snapshot leaves it unavailable.
+void TForm1::DecideRouteUndo() {
+  routeUndoAvailable = false;
+  const std::string data = util::ProgramFolder() + "/Data/";
+  try {
+    if (!std::filesystem::exists(data + "RouteSnapshot.id") || !std::filesystem::exists(data + "RouteSnapshot.lst"))
+      return;
+    util::TIniFile ini(data + "RouteSnapshot.id");
+    routeUndoAvailable = !ini.ReadBool("RouteSnapshot", "route_restored", false);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TForm1::LoadInitials> route snapshot unreadable: ") + e.what());
+    routeUndoAvailable = false;
+  }
+}
+
 void TForm1::StartAlertManager() { CreateAlarmManager(); }
 
 void TForm1::StartSensorSupervision() { InitSensorSupervision(); }
@@ -246,9 +319,13 @@ void TForm1::CheckOperatorPanels() {
   if (PanelDriver.TKKB2GetStat) CompactKeyboard2InUse = (PanelDriver.TKKB2GetStat() & 0xFF) == 4;
 }
 
+// The main loop's timers: 100 ms, 200 ms, 10 s and 5 s (the 1 s timer
+// already runs); the 20 ms panel poll when an operator panel is in use, and
+// the 200 ms thread timer.
 void TForm1::StartMainTimers() {
-  iTimers1->TimerEnabled[1] = true;
-  iTimers1->TimerEnabled[4] = true;
+  for (int n : {1, 2, 4, 5}) iTimers1->TimerEnabled[n] = true;
+  if (KeyboardPanelInUse || CompactKeyboardInUse || CompactKeyboard2InUse) iThreadTimers1->TimerEnabled[1] = true;
+  iThreadTimers1->TimerEnabled[2] = true;
 }
 
 void TForm1::iTimers1Timer4(TObject*) {

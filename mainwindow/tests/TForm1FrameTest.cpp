@@ -24,6 +24,8 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -281,6 +283,8 @@ class StagesTest : public FrameTest {
     SettingsLoaded = false;
     StartupFailed = false;
     ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n").ok());
+    // The station's user-symbol sheet.
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
   }
   void TearDown() override {
     StopOutputThreads();
@@ -423,10 +427,11 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
 // steps after it do not run (no output threads, ports or timers), and the
 // program ends.
 TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
-  const std::vector<std::string> all = {"initial values",  "tool buttons",   "alert manager",
-                                        "sensor supervision", "output threads", "serial ports",
-                                        "operator panels", "timers"};
-  for (const std::string& failing : {std::string("sensor supervision"), std::string("timers")}) {
+  const std::vector<std::string> all = {"initial values",  "tool buttons",       "images and buffers",
+                                        "alert manager",   "route hooks",        "sensor supervision",
+                                        "output threads",  "serial ports",       "operator panels",
+                                        "timers",          "route undo"};
+  for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;
     std::vector<std::string> ran;
@@ -447,12 +452,79 @@ TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
     EXPECT_FALSE(StartupComplete);
     EXPECT_FALSE(MainLoopReady) << "no other timer handler touches the forms";
     EXPECT_FALSE(AnyTimerOn());
-    const bool threadsStarted = failing == "timers";
+    const bool threadsStarted = failing != "sensor supervision";
     EXPECT_EQ(ComOutThreadInstance != nullptr, threadsStarted) << "the output threads start only in their step";
     ASSERT_FALSE(dialogs.Requests.empty());
     EXPECT_EQ(dialogs.Requests.back().caption, "Load bmp") << "the fatal box is the last one";
     StopOutputThreads();
   }
+}
+
+// Without the user-symbol sheet the program cannot draw user symbols: "Load
+// initials" shows the fatal "Load bmp" after making the images, and none of
+// its later steps runs (no output threads, ports or timers).
+TEST_F(StagesTest, MissingSymbolSheetIsFatalAndStopsLoadInitials) {
+  std::filesystem::remove(folder_.str() + "/symbols4.bmp");
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/symbols4.bmp", "BM not a bitmap").ok());
+  ScriptedDialogs dialogs;
+  std::vector<std::string> ran;
+  form_->onLoadInitialsStep = [&](const char* step) { ran.push_back(step); };
+  form_->iTimers1->TimerEnabled[3] = true;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(ran, (std::vector<std::string>{"initial values", "tool buttons", "images and buffers"}));
+  EXPECT_TRUE(StartupFailed);
+  EXPECT_FALSE(StartupComplete);
+  EXPECT_FALSE(AnyTimerOn());
+  EXPECT_EQ(ComOutThreadInstance, nullptr);
+  ASSERT_FALSE(dialogs.Requests.empty());
+  EXPECT_EQ(dialogs.Requests.back().caption, "Load bmp");
+}
+
+// "Load initials" makes the charts' images at their paint boxes' sizes,
+// loads the station's symbol sheet, switches the main loop's timers on and
+// decides from the route snapshot files whether route undo is possible.
+TEST_F(StagesTest, LoadInitialsMakesImagesTimersAndDecidesRouteUndo) {
+  struct Case {
+    const char* name;
+    bool idFile, lstFile;
+    const char* id;
+    bool undo;
+  };
+  const Case cases[] = {
+      {"no snapshot", false, false, "", false},
+      {"only the id file", true, false, "[RouteSnapshot]\r\nroute_restored=0\r\n", false},
+      {"not restored", true, true, "[RouteSnapshot]\r\nroute_restored=0\r\n", true},
+      {"key missing", true, true, "[RouteSnapshot]\r\n", true},
+      {"restored", true, true, "[RouteSnapshot]\r\nroute_restored=1\r\n", false},
+  };
+  std::filesystem::create_directories(folder_.str() + "/Data");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.str() + "/Data/RouteSnapshot.id");
+    std::filesystem::remove(folder_.str() + "/Data/RouteSnapshot.lst");
+    if (c.idFile) ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Data/RouteSnapshot.id", c.id).ok());
+    if (c.lstFile) ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Data/RouteSnapshot.lst", "").ok());
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    form_->routeUndoAvailable = !c.undo;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_EQ(form_->routeUndoAvailable, c.undo);
+    StopOutputThreads();
+  }
+  ASSERT_NE(form_->chartImages[0], nullptr);
+  EXPECT_EQ(form_->chartImages[1]->Width, form_->MapBox->Width);
+  EXPECT_EQ(form_->overviewImages[0]->Height, form_->MiniBox->Height);
+  ASSERT_NE(form_->SymbolImages, nullptr);
+  EXPECT_EQ(form_->SymbolImages->PixelFormat.get(), pf8bit) << "the 256-colour sheet";
+  EXPECT_EQ(form_->workBuffer.size(), 78000u);
+  EXPECT_EQ(form_->workPoints.size(), 750u);
+  for (int n : {1, 2, 4, 5}) EXPECT_TRUE(form_->iTimers1->TimerEnabled[n]) << n;
+  EXPECT_TRUE(form_->iThreadTimers1->TimerEnabled[2]);
+  EXPECT_FALSE(form_->iThreadTimers1->TimerEnabled[1]) << "no operator panel answers";
 }
 
 // Stage 1 makes the chart manager and the three views, attached and held;
