@@ -386,6 +386,7 @@ class TForm1 : public vcl::TForm {
   bool OwnShipUpdateDue();
   bool DepthChanged();
   bool DtrHeld();
+  bool RouteMonitored();
   void DeadReckonPositionSources();
   void ShowOwnShipOnViews();
   void TakeFirstScaleAtOwnShip();

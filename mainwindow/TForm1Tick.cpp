@@ -56,6 +56,7 @@
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
+#include "routes/RouteTypes.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
@@ -133,7 +134,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, nullptr, &TForm1::TickOverviewScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
     {12, "sensor input", nullptr, nullptr, &TForm1::TickReadSensorInputs},
-    {12, "route monitoring", nullptr, nullptr, &TForm1::MonitorRoute},
+    {12, "route monitoring", nullptr, &TForm1::RouteMonitored, &TForm1::MonitorRoute},
     {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
     {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
@@ -271,6 +272,9 @@ void TForm1::TickOverviewScene() {
 }
 
 bool TForm1::OwnShipUpdateDue() { return ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat); }
+
+// Route 1 is monitored once start-up has finished and it has a leg.
+bool TForm1::RouteMonitored() { return StartupComplete && PrimaryRoute.count >= 2; }
 
 bool TForm1::DepthChanged() { return OwnShipState.depthBelowSurface != shownDepth; }
 
