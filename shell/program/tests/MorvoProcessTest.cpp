@@ -157,6 +157,35 @@ ScreenCapture CaptureScreen(const std::string& display, int width, int height) {
   return cap;
 }
 
+// A click of mouse button 1 at (x, y) on X display `display`, through the
+// XTest extension loaded at run time; false when it cannot be sent.
+bool ClickOnScreen(const std::string& display, int x, int y) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+  bool sent = false;
+  if (x11 && xtst) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
+    auto motion = reinterpret_cast<FakeMotion>(::dlsym(xtst, "XTestFakeMotionEvent"));
+    auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
+    void* d = open && close && flush && motion && button ? open(display.c_str()) : nullptr;
+    if (d) {
+      sent = motion(d, -1, x, y, 0) && button(d, 1, 1, 0) && button(d, 1, 0, 0);
+      flush(d);
+      close(d);
+    }
+  }
+  if (xtst) ::dlclose(xtst);
+  if (x11) ::dlclose(x11);
+  return sent;
+}
+
 class MorvoProcessTest : public ::testing::Test {
  protected:
   // The message bus folder of this test process and its programs, set
@@ -524,6 +553,43 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
       40s);
   EXPECT_TRUE(shown) << "land samples " << land << ", depth samples " << depth << "\n" << morvo.Log();
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+// The operator's inactivity is counted by the program's 1 s tick: under
+// Xvfb, with the bridge watch (BNWAS) on COM1, a click on the chart after
+// ten quiet seconds is reported as operator activity ("$EIEVE,...Operator
+// activity"); a second click a moment later is not, since the count has
+// started again from 0.
+TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWatchPort) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nport_alarm=255\r\n[Setup]\r\nfitness_alarm_port=1\r\nfitness_alarm_mode=1\r\n");
+  const std::string display = ":" + std::to_string(300 + (::getpid() + 301) % 600);
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("bnwas.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  std::string out;
+  // The ports open with the second start-up stage; from then on the count
+  // runs. Ten quiet seconds after the port is there, a click is activity.
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(12s);
+  out += com1.Read(1 << 16, 100);
+  EXPECT_EQ(out.find("Operator activity"), std::string::npos) << "no activity without an operator";
+  ASSERT_TRUE(ClickOnScreen(display, 500, 500));
+  const std::string first = ReadLineWith(com1, "Operator activity", 10s, out);
+  ASSERT_FALSE(first.empty()) << out << "\n" << morvo.Log();
+  EXPECT_EQ(first.rfind("$EIEVE,,,Operator activity*", 0), 0u) << first;
+  // At once again: the count is below ten, nothing is reported.
+  ASSERT_TRUE(ClickOnScreen(display, 520, 500));
+  const std::string second = ReadLineWith(com1, "Operator activity", 4s, out);
+  EXPECT_TRUE(second.empty()) << second;
   CloseAndExpectCleanExit(morvo);
 }
 
