@@ -160,6 +160,13 @@ class TForm1 : public vcl::TForm {
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
   void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
 
+  // Places every floating dialog over the chart from what is visible now
+  // (TForm1Panels.cpp); nothing until the 100 ms timer runs.
+  void ArrangePanels();
+  // The panels moved since the frame was last painted.
+  bool layoutChanged = false;
+  // Half the window's width and height, rounded up.
+  POINT windowCentre{};
   // Sizes the toolbars for the screen (ScreenWidth x ScreenHeight) and the
   // count of visible tool buttons.
   void LayoutToolbars();

@@ -150,6 +150,7 @@ void TForm1::iTimers1Timer3(TObject*) {
     SlavePanel->BringToFront();
     MainPanel->BringToFront();
     ToolBar1->BringToFront();
+    ArrangePanels();
     if (frmSplash) frmSplash->btnOKClick(this);
     for (MapView* v : {mainView(), overview()})
       if (v && v->UpdateLockCount() > 0) v->EndUpdate(false);

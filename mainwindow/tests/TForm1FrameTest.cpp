@@ -13,7 +13,14 @@
 #include "alerts/AlarmManager.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "alerts/TAlarmDlg.h"
+#include "alerts/TAlarmList.h"
+#include "chartview/forms/TLegend.h"
 #include "mainwindow/ColourScheme.h"
+#include "routes/TQueryDlg.h"
+#include "routes/TWpDlg.h"
+#include "tools/TPositionDlg.h"
+#include "tools/TTideWin.h"
 #include "platform/gdi/GdiObjects.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
@@ -150,6 +157,68 @@ TEST_F(FrameTest, HideBoxesGiveTheChartTheDataPanelsWidth) {
   EXPECT_EQ(form_->MapPanel->Left.get(), form_->ToolBar2->Width.get());
   EXPECT_EQ(form_->MapPanel->Width.get(), 1280 - form_->ToolBar2->Width - form_->MainPanel->Width);
   EXPECT_EQ(form_->MapPanel->Top.get(), 0);
+}
+
+// The floating dialogs are placed from what is visible: the top row below
+// the top tool bar (or at the top, right of the side tool bar), the
+// right-aligned ones against the data panel, the bottom stacks above the
+// first docked dialog that shows; the alert dialog sits on the alert list.
+TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
+  PositionDlg = new TPositionDlg(nullptr);
+  QueryDlg = new TQueryDlg(nullptr);
+  WpDlg = new TWpDlg(nullptr);
+  TideWin = new TTideWin(nullptr);
+  AlarmDlg = new TAlarmDlg(nullptr);
+  AlarmList = new TAlarmList(nullptr);
+  Legend = new TLegend(nullptr);
+  PositionDlg->SetBounds(300, 300, 200, 100);
+  QueryDlg->SetBounds(0, 0, 400, 150);
+  WpDlg->SetBounds(0, 0, 400, 220);
+  TideWin->SetBounds(0, 0, 300, 120);
+  AlarmDlg->SetBounds(0, 0, 250, 90);
+  AlarmList->SetBounds(0, 0, 250, 200);
+  Legend->SetBounds(0, 0, 180, 300);
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top, 300) << "nothing moves before the main loop runs";
+  form_->iTimers1->TimerEnabled[1] = true;
+
+  form_->ArrangePanels();
+  const int bar = form_->ToolBar1->Height;
+  EXPECT_EQ(PositionDlg->Top, bar);
+  EXPECT_EQ(PositionDlg->Left, 0);
+  EXPECT_EQ(form_->MainPanel->Height, 1024 - bar);
+  EXPECT_EQ(Legend->Left, form_->MainPanel->Left - 180);
+  EXPECT_EQ(WpDlg->Width, form_->MainPanel->Left.get()) << "docked dialogs reach the data panel";
+
+  // Query and waypoint dialogs both showing: only the query dialog lifts
+  // the bottom stacks.
+  for (TControl* c : std::initializer_list<TControl*>{QueryDlg, WpDlg, TideWin, AlarmDlg, AlarmList}) c->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(TideWin->Top, 1024 - 150 - 120);
+  EXPECT_EQ(AlarmList->Top, 1024 - 150 - 200);
+  EXPECT_EQ(AlarmDlg->Top, AlarmList->Top - 90) << "directly above the alert list";
+  QueryDlg->Visible = false;
+  form_->ArrangePanels();
+  EXPECT_EQ(TideWin->Top, 1024 - 220 - 120) << "then the waypoint dialog's height";
+
+  // The side tool bar: everything at the top, right of the bar.
+  UseToolBar2 = true;
+  form_->ToolBar2->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top, 0);
+  EXPECT_EQ(PositionDlg->Left, form_->ToolBar2->Width.get());
+  UseToolBar2 = false;
+  const auto drop = [](auto*& form) {
+    form->Free();
+    form = nullptr;
+  };
+  drop(PositionDlg);
+  drop(QueryDlg);
+  drop(WpDlg);
+  drop(TideWin);
+  drop(AlarmDlg);
+  drop(AlarmList);
+  drop(Legend);
 }
 
 TEST(FrameMessages, MessageMap) {
