@@ -254,6 +254,10 @@ class TForm1 : public vcl::TForm {
   vcl::TCheckListBox* cklDataSet;
   vcl::TCheckBox* ckWorldCheck;
   void ckWorldCheckClick(vcl::TObject* Sender);
+  // The world rule over the chart set rows: the world chart set (or the
+  // professional one) alone in use forces the world check on and locks it;
+  // both in use, the plain world set is closed and unticked.
+  void ApplyWorldRule();
   // Lists the chart manager's databases again: a database whose row was
   // marked the other way than `checkState` keeps that mark, every other
   // one (new ones included) gets `checkState`.
@@ -399,7 +403,6 @@ class TForm1 : public vcl::TForm {
   void TakeFirstScaleAtOwnShip();
   // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
   void SelectChartSets();
-  void ApplyWorldRule();
   void ShowChartSetList(int rows, int margin);
   // The 1 s tick's countdown that releases the main and overview views.
   void CountDownChartRelease();

@@ -631,6 +631,48 @@ TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
   EXPECT_EQ(std::count(captions.begin(), captions.end(), "Z-Eza"), 2) << "no chart set installed, none in use";
 }
 
+// The world chart set alone is no chart to navigate by: alone in use (by
+// its bare name) it forces the world check on and locks it; together with
+// the professional world set it is closed and unticked (here it was never
+// opened, so its closing fails with warning 113). Names are exact.
+TEST_F(StagesTest, WorldChartSetRule) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_NE(form_->mapManager(), nullptr);
+  struct Case {
+    const char* name;
+    std::vector<TForm1::ChartSetRow> rows;
+    std::vector<bool> checked;
+    bool worldCheckForced;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"world alone", {{"World", true}, {"A", false}}, {true, false}, true, 0},
+      {"professional alone", {{"Professional+ [2]", true}}, {true}, true, 0},
+      {"both", {{"World", true}, {"Professional+", true}, {"A", true}}, {false, true, true}, false, 1},
+      {"world and another", {{"World", true}, {"A", true}}, {true, true}, false, 0},
+      {"other case", {{"world", true}}, {true}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_->ckWorldCheck->Checked = false;
+    form_->ckWorldCheck->Enabled = true;
+    Settings.ag_world = false;
+    dialogs.Requests.clear();
+    form_->chartSets = c.rows;
+    form_->ApplyWorldRule();
+    std::vector<bool> checked;
+    for (const auto& row : form_->chartSets) checked.push_back(row.checked);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(Settings.ag_world, c.worldCheckForced);
+    EXPECT_EQ(form_->ckWorldCheck->Checked.get(), c.worldCheckForced);
+    EXPECT_EQ(form_->ckWorldCheck->Enabled.get(), !c.worldCheckForced);
+    EXPECT_EQ(dialogs.Requests.size(), c.warnings);
+  }
+  Settings.ag_world = false;
+}
+
 // The own-ship update hands the ship to the main view and the overview
 // while the primary source has a fix, and takes it away without one; the
 // curved vector reads the rate of turn and leaves it as it was.
