@@ -284,6 +284,27 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   cklDataSet->SetBounds(4, 564, kMainPanelWidth - 8, 8);
   cklDataSet->Visible = false;
 
+  // The navigation panel.
+  GpsPanel = MakePanel(this, MainPanel, 4, 710, kMainPanelWidth - 8, 150);
+  struct NavRow {
+    const char* title;
+    TLabel** value;
+    TLabel** mark;
+  };
+  const NavRow navRows[] = {
+      {"Pos", &txGPS, &txSats}, {"Lat", &txLat, nullptr}, {"Lon", &txLon, nullptr}, {"COG", &txCOG, &txCOGref},
+      {"SOG", &txSOG, &txSOGref}, {"HDG", &txHDT, nullptr}, {"STW", &txSTW, nullptr},
+  };
+  int navTop = 4;
+  for (const NavRow& r : navRows) {
+    MakeLabel(this, GpsPanel, 6, navTop, r.title);
+    *r.value = MakeLabel(this, GpsPanel, 50, navTop, "---");
+    if (r.mark) *r.mark = MakeLabel(this, GpsPanel, 170, navTop, "");
+    navTop += 20;
+  }
+  txGPS->ShowHint = true;
+  txSats->ShowHint = true;
+
   SlavePanel = MakePanel(this, this, W - 160, kToolBarHeight, 160, 96);
   SlavePanel->Visible = false;
   ServPanel = MakePanel(this, this, 0, 0, 640, 480, clBlack);

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "mainwindow/MainTick.h"
+#include "mainwindow/NavigationPanel.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
@@ -133,6 +134,14 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel* ServPanel;   // the server view (never shown)
   vcl::TPaintBox* ServBox;
   vcl::TPanel* Notice;
+  // The navigation panel: satellites, position source, latitude and
+  // longitude, course and speed over ground with their reference marks,
+  // heading and speed through water.
+  vcl::TPanel* GpsPanel;
+  vcl::TLabel *txSats, *txGPS, *txLat, *txLon, *txCOG, *txCOGref, *txSOG, *txSOGref, *txHDT, *txSTW;
+  // Position status bits of the satellite caption (0x800 no position,
+  // 0x400 the second sensor).
+  uint32_t positionStatusBits = 0;
   // The depth below the surface (metres) and the current's speed (knots)
   // and direction, on the data panel.
   vcl::TLabel *txDpt, *txDriftSpd, *txDriftDir;
@@ -392,6 +401,10 @@ class TForm1 : public vcl::TForm {
   void TickDepthLabel();
   void TickDtrHold();
   void TakeDrift();
+  bool PositionStatusChanged();
+  void TickStatusPanel();
+  void ShowNavigationValues();
+  void ShowPositionLabels();
   bool CursorBeyondEdge();
   bool MainSceneShowable();
   bool OwnShipUpdateDue();
@@ -429,6 +442,9 @@ class TForm1 : public vcl::TForm {
   void LoadInitialValues();
 
   OwnShipCadence ownShipCadence_;
+  PositionStatusSnapshot shownPositionStatus_;
+  char shownStatusLetters_[13] = {'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'};
+  bool longitudeShifted_ = false;
   uint64_t sentencesAtLastUpdate_ = 0;
   std::pair<int, int> appliedSourcePair_{-2, -2};  // the source pair the offsets were computed for
   double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
@@ -450,6 +466,9 @@ class TForm1 : public vcl::TForm {
   // Recoloured glyphs of the colour schemes: 2 x 7 x 3, all empty so far.
   std::array<vcl::TBitmap*, 2 * 7 * 3> glyphs_{};
 };
+
+// The position comes from a continuous source (not dead reckoning).
+extern bool ContinuousSource;
 
 // The main window, set by Application->CreateForm; null before.
 extern TForm1* Form1;

@@ -5,6 +5,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
+#include "mainwindow/ColourScheme.h"
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
 #include "sensors/DisplayControl.h"
@@ -15,7 +16,7 @@
 namespace kovren {
 
 AlertBoxCounters AlertCounters;
-std::atomic<bool> AlertBoxRefreshPending{false};
+std::atomic<bool>& AlertBoxRefreshPending = AlertSummaryRefreshPending;
 
 namespace {
 std::unique_ptr<VolumeManager> g_mainVolume;

@@ -22,8 +22,9 @@ struct AlertBoxCounters {
 extern AlertBoxCounters AlertCounters;
 
 // Set by AlarmManagerChanged while the area check runs (on the thread that
-// changed the alerts); the 100 ms timer then refreshes the alert box.
-extern std::atomic<bool> AlertBoxRefreshPending;
+// changed the alerts) and by a colour-scheme change; the 100 ms timer then
+// refreshes the alert box. The same flag as AlertSummaryRefreshPending.
+extern std::atomic<bool>& AlertBoxRefreshPending;
 
 // The alert manager's change callback, called as (0, areaCheckBusy, 0, 0,
 // ""): kind 0 with state 1 defers the refresh to the 100 ms timer, any

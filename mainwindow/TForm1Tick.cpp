@@ -15,6 +15,7 @@
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
 //   chart redraw     a redraw that code on the main thread asked for
+//   status panel     the position sensor's status, when it changed
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
 //                    counted and logged), the IEC 61162-450 queues
@@ -32,7 +33,7 @@
 //
 // Not among the steps until their parts exist: the tool-bar glyph
 // recolouring, the automatic scale level, the screen-dump server's image,
-// the status panel of the position sensors, the user danger-object check,
+// the user danger-object check,
 // the cursor shapes over the chart, the name-base mark, the light sectors,
 // the alarm relay's break, the colour-scheme lists, the radar overlay's
 // switch-off, the standby auto-off and the panel key hold.
@@ -116,7 +117,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 13;
+  static constexpr int kCount = 14;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -133,6 +134,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {10, "overlay redraw", ChartFlag<&ChartEventFlags::mainViewOverlayRedraw>, nullptr, &TForm1::TickOverlayRedraw},
     {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, nullptr, &TForm1::TickOverviewScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
+    {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
     {12, "sensor input", nullptr, nullptr, &TForm1::TickReadSensorInputs},
     {12, "route monitoring", nullptr, &TForm1::RouteMonitored, &TForm1::MonitorRoute},
     {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
@@ -337,7 +339,9 @@ void TForm1::UpdateOwnShip() {
   const bool firstPosition = !positionKnown;
   positionKnown = true;
   if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
+  ShowNavigationValues();
   PlaceOwnShip(positionUnchanged != 0);
+  ShowPositionLabels();
   if (firstPosition && o.ownFixWord != 0) TakeFirstScaleAtOwnShip();
   // Replays lead the targets by their own step; live targets from their
   // last report.
