@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "alerts/AlarmManager.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -339,6 +340,19 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   MiniBox->OnPaint = [this](TObject*) {
     if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
   };
+  // The top alert on the notice panel, in the colours of its state.
+  ShowAlertBox = [this](const AlertBoxView& v) {
+    Notice->Caption = v.text;
+    Notice->Visible = !v.text.empty();
+    if (v.colourPair >= 0) {
+      const PanelColourPair& pair = CurrentColourScheme.panels[v.colourPair];
+      Notice->Color = static_cast<TColor>(pair.background);
+      Notice->Font->Color = static_cast<TColor>(pair.text);
+    } else {
+      Notice->Color = clBtnFace;
+      Notice->Font->Color = clWindowText;
+    }
+  };
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);
@@ -377,6 +391,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 TForm1::~TForm1() {
   SetStartupHooks({});
   SetLngMessageHooks({});
+  ShowAlertBox = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
   if (hatchBitmap_) DeleteObject(hatchBitmap_);

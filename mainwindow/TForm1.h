@@ -410,6 +410,8 @@ class TForm1 : public vcl::TForm {
   bool OwnShipUpdateDue();
   bool DepthChanged();
   bool DtrHeld();
+  bool RelayBreakRunning();
+  void TickRelayBreak();
   bool RouteMonitored();
   void DeadReckonPositionSources();
   void ShowOwnShipOnViews();

@@ -8,6 +8,8 @@
 #include "mainwindow/ColourScheme.h"
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
+#include "sensors/SerialPorts.h"
+#include "shell/DisplayState.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
@@ -43,10 +45,81 @@ int AlarmManagerChanged(int kind, int state, int, int, const std::string&) {
   return 0;
 }
 
+AlarmRelay_typ AlarmRelayState;
+int32_t PortBreakTicks = 0;
+AlertBoxView AlertBoxShown;
+std::function<void(const AlertBoxView&)> ShowAlertBox;
+
+namespace {
+
+// The panel colour pairs of the alert box.
+constexpr int kPairUnacknowledged = 0;
+constexpr int kPairAcknowledged = 5;
+constexpr int kPairAcknowledgedCaution = 6;
+constexpr int kCautionPriority = 1;
+// The relay stays off this long (ticks of 100 ms) to signal a new alarm.
+constexpr int32_t kRelayBreakTicks = 25;
+
+// The alert the box shows: the top unacknowledged one, else the most
+// urgent one still active; none when neither exists.
+const TAlarm* TopAlert(const AlarmManager& m) {
+  int instance = 0, id = 0;
+  if (m.FindTopUnacknowledged(instance, id))
+    for (const TAlarm& a : m.Alerts())
+      if (a.instance == instance && a.id == id) return &a;
+  const TAlarm* top = nullptr;
+  for (const TAlarm& a : m.Alerts())
+    if (a.active && (!top || a.priority > top->priority)) top = &a;
+  return top;
+}
+
+}  // namespace
+
+AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
+  AlertBoxView v;
+  if (!m) return v;
+  m->CountAlerts(&v.counters.alarms, &v.counters.warnings, &v.counters.cautions, &v.counters.unacknowledged);
+  const TAlarm* top = TopAlert(*m);
+  if (!top) return v;
+  v.text = top->boxText.empty() ? top->text : top->boxText;
+  v.textSize = top->boxTextSize;
+  const bool unacknowledged = !top->acknowledged;
+  if (unacknowledged)
+    v.colourPair = kPairUnacknowledged;
+  else if (!v.text.empty())
+    v.colourPair = top->priority <= kCautionPriority ? kPairAcknowledgedCaution : kPairAcknowledged;
+  return v;
+}
+
+// The alert box and the alarm relay on the alarm port (its break state):
+// on while there are alarms or unacknowledged alerts, never in standby; a
+// new alarm while it is on switches it off for 2.5 s, so that the new one
+// is signalled again. When the last unacknowledged alert is answered and
+// the alarm contact acknowledges (not silences), DTR is raised for 2.5 s.
 void RefreshAlertBox() {
-  AlertBoxCounters c;
-  if (AlarmManagerInstance) AlarmManagerInstance->CountAlerts(&c.alarms, &c.warnings, &c.cautions, &c.unacknowledged);
+  const AlertBoxView v = MakeAlertBoxView(AlarmManagerInstance);
+  const AlertBoxCounters& c = v.counters;
+  AlarmRelay_typ& relay = AlarmRelayState;
+  if (c.alarms > relay.shownAlarms && relay.on) {
+    SetPortBreak(Settings.port_alarm, false);
+    PortBreakTicks = kRelayBreakTicks;
+  }
+  relay.shownAlarms = c.alarms;
+  const bool on = (c.alarms > 0 || c.unacknowledged > 0) && !StandbyMode;
+  if (on != relay.on) {
+    relay.on = on;
+    if (PortBreakTicks == 0 || !on) SetPortBreak(Settings.port_alarm, on);
+  }
+  if (!Settings.remote_silence && c.unacknowledged == 0 && relay.unacknowledged) SetAlarmPortDtr(true);
+  relay.unacknowledged = c.unacknowledged > 0;
   AlertCounters = c;
+  AlertBoxShown = v;
+  if (ShowAlertBox) ShowAlertBox(v);
+}
+
+void CountDownRelayBreak() {
+  if (PortBreakTicks <= 0) return;
+  if (--PortBreakTicks == 0 && AlarmRelayState.on) SetPortBreak(Settings.port_alarm, true);
 }
 
 void RunPendingAlertBoxRefresh() {

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace kovren {
+
+class AlarmManager;
 
 // The alert counters the alert box shows (RefreshAlertBox): alarms
 // (priority 3 and above), warnings (2), cautions (1 and below).
@@ -30,8 +33,37 @@ extern std::atomic<bool>& AlertBoxRefreshPending;
 // ""): kind 0 with state 1 defers the refresh to the 100 ms timer, any
 // other state refreshes at once; other kinds are ignored. Returns 0.
 int AlarmManagerChanged(int kind, int state, int, int, const std::string&);
-// Re-reads the alert counters from the manager (all 0 without one).
+// What the alert box shows: the counters, the top alert's text and box
+// text size, and the panel colour pair of its state (-1: the window's own
+// colours, no text).
+struct AlertBoxView {
+  AlertBoxCounters counters;
+  std::string text;
+  int textSize = 0;
+  int colourPair = -1;
+};
+AlertBoxView MakeAlertBoxView(const AlarmManager* manager);
+extern AlertBoxView AlertBoxShown;
+// The main window shows the alert box (null: nothing shown).
+extern std::function<void(const AlertBoxView&)> ShowAlertBox;
+
+// The alarm relay on the alarm port: on, whether an alert was
+// unacknowledged at the last refresh, and the alarms counted then.
+struct AlarmRelay_typ {
+  bool on = false;
+  bool unacknowledged = false;
+  int shownAlarms = 0;
+};
+extern AlarmRelay_typ AlarmRelayState;
+// Ticks until the relay is switched on again after signalling a new alarm
+// (0 idle).
+extern int32_t PortBreakTicks;
+
+// Re-reads the alert box from the manager (all 0 without one) and drives
+// the alarm relay.
 void RefreshAlertBox();
+// The 100 ms tick's countdown of the relay's break.
+void CountDownRelayBreak();
 // The 100 ms timer: a deferred refresh, if one is pending.
 void RunPendingAlertBoxRefresh();
 

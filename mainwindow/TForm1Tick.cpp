@@ -30,12 +30,13 @@
 //                    mark button
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
+//   relay break      the alarm relay on again after signalling a new alarm
 //
 // Not among the steps until their parts exist: the tool-bar glyph
 // recolouring, the automatic scale level, the screen-dump server's image,
 // the user danger-object check,
 // the cursor shapes over the chart, the name-base mark, the light sectors,
-// the alarm relay's break, the colour-scheme lists, the radar overlay's
+// the colour-scheme lists, the radar overlay's
 // switch-off, the standby auto-off and the panel key hold.
 #include <algorithm>
 #include <atomic>
@@ -117,7 +118,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 14;
+  static constexpr int kCount = 15;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -140,6 +141,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
     {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
+    {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
 };
 
 std::vector<std::string> TForm1::TickStepNames() {
@@ -286,6 +288,12 @@ void TForm1::TickDepthLabel() {
   shownDepth = OwnShipState.depthBelowSurface;
   txDpt->Caption = FormatDepthLabel(shownDepth, OwnShipState.depthValid);
 }
+
+bool TForm1::RelayBreakRunning() { return PortBreakTicks > 0; }
+
+// The alarm relay, switched off for a moment to signal a new alarm, goes
+// on again.
+void TForm1::TickRelayBreak() { CountDownRelayBreak(); }
 
 bool TForm1::DtrHeld() { return DtrHoldTicks > 0; }
 

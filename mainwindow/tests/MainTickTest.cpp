@@ -202,8 +202,9 @@ TEST_F(TickTest, StepsByTickWithoutSensorData) {
 TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
-                                      "overlay redraw", "overview scene", "chart redraw", "sensor input",
-                                      "route monitoring", "own-ship update", "depth label", "DTR hold"}));
+                                      "overlay redraw", "overview scene", "chart redraw", "status panel", "sensor input",
+                                      "route monitoring", "own-ship update", "depth label", "DTR hold",
+                                      "relay break"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before
