@@ -34,6 +34,7 @@
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetInputHooks.h"
 #include "targets/AisShipDatabase.h"
+#include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -392,6 +393,7 @@ TForm1::~TForm1() {
   SetStartupHooks({});
   SetLngMessageHooks({});
   ShowAlertBox = nullptr;
+  InputHooks.acknowledgeAlarms = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
   if (hatchBitmap_) DeleteObject(hatchBitmap_);
@@ -420,6 +422,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::InstallShellHooks() {
+  // The alarm contact's acknowledge (a break or line error on the alarm
+  // contact port).
+  InputHooks.acknowledgeAlarms = [] { AcknowledgeAlarms(true, true, 0); };
   StartupHooks startup;
   startup.applyToolbarChoice = [this](bool rtz, bool side) { ApplyToolbarChoice(rtz, side); };
   startup.showSafetyFields = [this](const std::string& draught, const std::string& contour,

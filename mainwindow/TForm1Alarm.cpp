@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
+#include "alerts/TAlarmList.h"
 #include "sensors/SerialPorts.h"
+#include "shell/TargetTable.h"
 #include "shell/DisplayState.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DriverLibraries.h"
@@ -112,9 +115,69 @@ void RefreshAlertBox() {
   }
   if (!Settings.remote_silence && c.unacknowledged == 0 && relay.unacknowledged) SetAlarmPortDtr(true);
   relay.unacknowledged = c.unacknowledged > 0;
+  if (c.unacknowledged == 0) AllAcknowledged = true;
+  else AllAcknowledged = false;
   AlertCounters = c;
   AlertBoxShown = v;
   if (ShowAlertBox) ShowAlertBox(v);
+}
+
+bool AllAcknowledged = true;
+
+namespace {
+
+void DropLostTargets() {
+  for (int i = 0; i < kTargetSlotCount; ++i) DropLostTarget(i);
+}
+
+bool AlertListShown() { return AlarmList && AlarmList->Visible; }
+
+}  // namespace
+
+bool AcknowledgeAlarms(bool showList, bool byInstance, int32_t instance) {
+  AlarmManager* m = AlarmManagerInstance;
+  AlertBoxCounters c;
+  if (m) m->CountAlerts(&c.alarms, &c.warnings, &c.cautions, &c.unacknowledged);
+  if (c.alarms == 0 && c.warnings == 0) AllAcknowledged = true;
+  bool used = false;
+  if (AlertListShown() && !byInstance) {
+    if (AllAcknowledged) {
+      AlarmList->Hide();
+      used = true;
+    } else if (m) {
+      m->AcknowledgeTopAlert();
+      RefreshAlertBox();
+      used = true;
+      if (Settings.remote_silence && AlertCounters.unacknowledged == 0) SetAlarmPortDtr(true);
+    }
+  } else if (c.unacknowledged > 0 && m) {
+    if (byInstance && showList) {
+      m->AcknowledgeAll();
+      DropLostTargets();
+    }
+    if (Settings.remote_silence) SetAlarmPortDtr(true);
+    if (showList && c.unacknowledged > 1) {
+      if (AlarmList) AlarmList->Show();
+      return true;
+    }
+    if (byInstance) {
+      if (Settings.remote_silence) {
+        // Silencing goes by alert number: every alert of the instance.
+        std::vector<int32_t> numbers;
+        for (const TAlarm& a : m->Alerts())
+          if (a.instance == instance) numbers.push_back(a.number);
+        for (int32_t n : numbers) m->SilenceAlert(n);
+      } else {
+        m->AcknowledgeByInstance(instance);
+      }
+      return true;
+    }
+    if (Settings.remote_silence && AlarmRelayState.on) SetAlarmPortDtr(true);
+    m->AcknowledgeTopAlert();
+    return true;
+  }
+  DropLostTargets();
+  return used;
 }
 
 void CountDownRelayBreak() {

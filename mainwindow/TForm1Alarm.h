@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,18 @@ extern int32_t PortBreakTicks;
 void RefreshAlertBox();
 // The 100 ms tick's countdown of the relay's break.
 void CountDownRelayBreak();
+
+// No alert waits for an acknowledgement (as of the last refresh or key).
+extern bool AllAcknowledged;
+// The acknowledge key (keyboard, operator panel, alarm contact): with the
+// alert list showing, acknowledges the top alert or closes the list when
+// nothing is left; otherwise, with `byInstance` and `showList` every alert
+// raised so far is acknowledged, more than one unacknowledged alert opens
+// the list, `byInstance` acknowledges (with remote silencing: silences)
+// the alerts of `instance`, and otherwise the top alert is acknowledged.
+// Lost targets whose loss is acknowledged leave the table. True when the
+// key did something.
+bool AcknowledgeAlarms(bool showList, bool byInstance, int32_t instance);
 // The 100 ms timer: a deferred refresh, if one is pending.
 void RunPendingAlertBoxRefresh();
 
