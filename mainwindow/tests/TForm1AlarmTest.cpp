@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/TAlarmList.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DisplayState.h"
@@ -126,6 +127,40 @@ TEST_F(AlarmWindowTest, AlertBoxAndTheAlarmRelay) {
   EXPECT_EQ(AlertBoxShown.colourPair, -1);
   EXPECT_TRUE(AlertBoxShown.text.empty());
   AlarmRelayState = {};
+}
+
+// The acknowledge key: with the alert list showing and nothing left to
+// acknowledge it closes the list; with two unacknowledged alerts and the
+// list wanted it opens the list (after acknowledging every alert raised so
+// far when it goes by instance); otherwise the top alert is acknowledged.
+TEST_F(AlarmWindowTest, AcknowledgeKey) {
+  AlarmList = new TAlarmList(nullptr);
+  const auto ids = IdsByPriority();
+  const int alarm = ids.at(3)[0], warning = ids.at(2)[0];
+
+  AlarmList->Visible = true;
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0)) << "nothing to acknowledge: the list closes";
+  EXPECT_FALSE(AlarmList->Visible);
+
+  manager_->RaiseAlert(alarm + 1000, alarm, "");
+  manager_->RaiseAlert(warning + 1000, warning, "");
+  EXPECT_TRUE(AcknowledgeAlarms(true, false, 0));
+  EXPECT_TRUE(AlarmList->Visible) << "two unacknowledged: the list opens";
+  EXPECT_EQ(AlertCounters.unacknowledged, 2);
+
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0)) << "with the list showing: the top alert";
+  EXPECT_EQ(AlertCounters.unacknowledged, 1);
+  EXPECT_TRUE(manager_->GetAlert(alarm + 1000, alarm)->acknowledged) << "the alarm is the top alert";
+
+  AlarmList->Visible = false;
+  manager_->RaiseAlert(alarm + 1000 + 1, alarm, "");
+  EXPECT_TRUE(AcknowledgeAlarms(true, true, 0)) << "the alarm contact";
+  int unacknowledged = 0;
+  for (const TAlarm& a : manager_->Alerts()) unacknowledged += !a.acknowledged;
+  EXPECT_EQ(unacknowledged, 0) << "every alert raised so far";
+  EXPECT_TRUE(AlarmList->Visible);
+  AlarmList->Free();
+  AlarmList = nullptr;
 }
 
 TEST_F(AlarmWindowTest, SliderSetsTheVolumeSettingAndThePanelLevel) {
