@@ -218,6 +218,12 @@ class TForm1 : public vcl::TForm {
   // Screen points of the own ship's reference point and of the secondary
   // antenna's reference point in the main view.
   POINT ownShipScreen{}, secondaryShipScreen{};
+  // The outside name-base program's mark: its blink count, whether it shows
+  // now, its position and its screen point in the main view.
+  int nameBaseBlink = 0;
+  bool nameBaseMarkVisible = false;
+  GeoPoint nameBaseMark{};
+  POINT nameBaseMarkScreen{};
   // A colour scheme change waits for the next main scene.
   bool paletteChanged = false;
   // Depth last written to the depth label.
@@ -411,6 +417,9 @@ class TForm1 : public vcl::TForm {
   bool DepthChanged();
   bool DtrHeld();
   bool RelayBreakRunning();
+  bool NameBaseInUse();
+  void TickNameBase();
+  void SendNameBaseLimits();
   void TickRelayBreak();
   bool RouteMonitored();
   void DeadReckonPositionSources();
@@ -447,6 +456,7 @@ class TForm1 : public vcl::TForm {
   PositionStatusSnapshot shownPositionStatus_;
   char shownStatusLetters_[13] = {'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'};
   bool longitudeShifted_ = false;
+  int32_t lastNameBaseMark_[2] = {};
   uint64_t sentencesAtLastUpdate_ = 0;
   std::pair<int, int> appliedSourcePair_{-2, -2};  // the source pair the offsets were computed for
   double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none

@@ -30,12 +30,13 @@
 //                    mark button
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
+//   name-base link   the outside name-base program's mark, blinking
 //   relay break      the alarm relay on again after signalling a new alarm
 //
 // Not among the steps until their parts exist: the tool-bar glyph
 // recolouring, the automatic scale level, the screen-dump server's image,
 // the user danger-object check,
-// the cursor shapes over the chart, the name-base mark, the light sectors,
+// the cursor shapes over the chart, the light sectors,
 // the colour-scheme lists, the radar overlay's
 // switch-off, the standby auto-off and the panel key hold.
 #include <algorithm>
@@ -59,6 +60,7 @@
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "routes/RouteTypes.h"
+#include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
@@ -81,6 +83,10 @@ constexpr int kMaxTurnLookAheadS = 60;
 constexpr double kMaxVectorTurnDeg = 45.0;
 // The event mark needs the ship under way, knots.
 constexpr float kEventMarkMinSpeed = 0.2f;
+// The name-base mark's blink: a new mark starts at 9, shows from the
+// count passing 9 and hides at 7.
+constexpr int kNameBaseNewMark = 9;
+constexpr int kNameBaseShownTicks = 7;
 // A danger result holds the chart redraw for this many ticks.
 constexpr int kDangerRedrawHoldTicks = 38;
 // The view limits are widened by 8 degrees of latitude and 16 of longitude
@@ -118,7 +124,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 15;
+  static constexpr int kCount = 16;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -141,6 +147,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
     {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
+    {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
 };
 
@@ -216,6 +223,7 @@ bool TForm1::MainSceneShowable() { return StartupComplete && mainView(); }
 void TForm1::RefreshMainScene() {
   ++mainScenesShown;
   TakeSceneGeometry();
+  SendNameBaseLimits();
   TakeScreenPoints();
   if (paletteChanged) {
     paletteChanged = false;
@@ -287,6 +295,46 @@ bool TForm1::DepthChanged() { return OwnShipState.depthBelowSurface != shownDept
 void TForm1::TickDepthLabel() {
   shownDepth = OwnShipState.depthBelowSurface;
   txDpt->Caption = FormatDepthLabel(shownDepth, OwnShipState.depthValid);
+}
+
+// The name-base program learns the chart's extent: the view's limits and
+// a search range of 2.5 times the scale, at least 50000.
+void TForm1::SendNameBaseLimits() {
+  if (!NameBaseLinked) return;
+  constexpr int32_t kMinRange = 50000;
+  const int32_t range = std::max(kMinRange, static_cast<int32_t>(viewScale * 2.5));
+  NameBaseLink.TPutLimit(viewLimits[0], viewLimits[1], viewLimits[2], viewLimits[3], range);
+  nameBaseBlink = kNameBaseNewMark;
+}
+
+bool TForm1::NameBaseInUse() { return NameBaseLinked; }
+
+// The name-base program's mark blinks while the program is active: shown
+// for 7 ticks, hidden for 4. A mark that moved is shown from the second
+// tick on.
+void TForm1::TickNameBase() {
+  if (NameBaseLink.TGetActive() != 0) {
+    const int old = nameBaseBlink++;
+    if (old > kNameBaseNewMark) {
+      nameBaseBlink = 0;
+      nameBaseMarkVisible = true;
+      MapBox->Invalidate();
+    }
+    if (nameBaseBlink == kNameBaseShownTicks) {
+      nameBaseMarkVisible = false;
+      MapBox->Invalidate();
+    }
+  } else {
+    nameBaseMarkVisible = false;
+  }
+  int32_t lon = 0, lat = 0;
+  NameBaseLink.TGetMark(&lon, &lat);
+  if (lon == lastNameBaseMark_[0] && lat == lastNameBaseMark_[1]) return;
+  lastNameBaseMark_[0] = lon;
+  lastNameBaseMark_[1] = lat;
+  nameBaseMark = GeoPoint{deg2nrm(lon / 600000.0), deg2nrm(lat / 600000.0)};
+  if (mainView()) GeoToScreen(mainView(), nameBaseMark, &nameBaseMarkScreen);
+  nameBaseBlink = kNameBaseNewMark;
 }
 
 bool TForm1::RelayBreakRunning() { return PortBreakTicks > 0; }
