@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/Paths.h"
+#include "platform/win/NameBaseLibrary.h"
+#include "platform/win/sim/DriverSims.h"
+#include "shell/DriverLibraries.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SentenceInput.h"
@@ -260,6 +264,32 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
   ChartEvents.mainViewFrameReady = false;
   OwnShipState.depthBelowSurface = 0;
   AlarmManagerInstance = nullptr;
+}
+
+// The name-base program's mark blinks while the program is active: shown
+// for 7 ticks, hidden for 4; a new mark shows from the second tick on.
+TEST_F(TickTest, NameBaseMarkBlinks) {
+  ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
+  NameBaseLink = win::NameBaseLibrary::Load("XNAME.DLL");
+  ::unsetenv("KOVREN_LIBRARY_PATH");
+  ASSERT_TRUE(NameBaseLink.Linked()) << NameBaseLink.LoadError();
+  NameBaseLinked = true;
+  const auto* lib = NameBaseLink.Library();
+  lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(1);
+  lib->Get<win::sim::XNameSimSetMark>("XNameSimSetMark")(6000000, 32400000);
+  std::string shown;
+  for (int t = 1; t <= 14; ++t) {
+    Tick();
+    shown += form_->nameBaseMarkVisible ? 'T' : 'F';
+  }
+  EXPECT_EQ(shown, "FFTTTTTTTFFFFT");
+  EXPECT_NEAR(nrm2deg(form_->nameBaseMark.y), 54, 1e-6);
+  EXPECT_NEAR(nrm2deg(form_->nameBaseMark.x), 10, 1e-6);
+  lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(0);
+  Tick();
+  EXPECT_FALSE(form_->nameBaseMarkVisible) << "the program is not active";
+  NameBaseLinked = false;
+  NameBaseLink = win::NameBaseLibrary{};
 }
 
 TEST_F(TickTest, ChartLayerRequestIsServedOnceOnTheNextTick) {

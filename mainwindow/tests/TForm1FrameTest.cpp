@@ -16,6 +16,7 @@
 #include "alerts/TAlarmDlg.h"
 #include "alerts/TAlarmList.h"
 #include "chartview/forms/TLegend.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
 #include "routes/TQueryDlg.h"
 #include "routes/TWpDlg.h"
@@ -671,6 +672,35 @@ TEST_F(StagesTest, WorldChartSetRule) {
     EXPECT_EQ(dialogs.Requests.size(), c.warnings);
   }
   Settings.ag_world = false;
+}
+
+// Each shown main scene tells the name-base program the chart's limits
+// and a search range of 2.5 times the scale, at least 50000.
+TEST_F(StagesTest, MainSceneSendsTheLimitsToTheNameBase) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
+  NameBaseLink = win::NameBaseLibrary::Load("XNAME.DLL");
+  ::unsetenv("KOVREN_LIBRARY_PATH");
+  ASSERT_TRUE(NameBaseLink.Linked()) << NameBaseLink.LoadError();
+  NameBaseLinked = true;
+  const auto last = NameBaseLink.Library()->Get<win::sim::XNameSimLast>("XNameSimLast");
+  for (auto [scale, range] : {std::pair{10000.0, 50000}, std::pair{40000.0, 100000}}) {
+    SCOPED_TRACE(scale);
+    form_->mainView()->SetScale(scale, 0);
+    ChartEvents.mainViewFrameReady = true;
+    form_->iTimers1Timer1(nullptr);
+    EXPECT_EQ(form_->viewScale, static_cast<int32_t>(scale));
+    EXPECT_EQ(last(3, 0), range);
+    EXPECT_EQ(last(4, 0), form_->viewLimits[0] - 4800000) << "north before the margin";
+    EXPECT_EQ(form_->nameBaseBlink, 9);
+  }
+  EXPECT_EQ(form_->scaleLevel, 8) << "1:40,000 is level 8 (1:50,000)";
+  NameBaseLinked = false;
+  NameBaseLink = win::NameBaseLibrary{};
 }
 
 // The own-ship update hands the ship to the main view and the overview
