@@ -9,7 +9,7 @@
 #include "platform/util/Text.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
-#include "platform/vcl/TToolBar.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"

@@ -25,6 +25,7 @@
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "routes/TDbObj.h"
 #include "routes/TQueryDlg.h"
 #include "routes/TWpDlg.h"

@@ -58,6 +58,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
+#include "texts/NumberedMessages.h"
 #include "targets/AisShipDatabase.h"
 
 namespace kovren {

@@ -17,6 +17,7 @@
 #include "platform/vcl/TLabel.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
+#include "platform/util/DynamicLibrary.h"
 #include "platform/util/Paths.h"
 #include "platform/win/NameBaseLibrary.h"
 #include "platform/win/sim/DriverSims.h"
