@@ -49,6 +49,7 @@ int AlarmManagerChanged(int kind, int state, int, int, const std::string&) {
 }
 
 AlarmRelay_typ AlarmRelayState;
+std::vector<TAlarm> AlertListRows;
 int32_t PortBreakTicks = 0;
 AlertBoxView AlertBoxShown;
 std::function<void(const AlertBoxView&)> ShowAlertBox;
@@ -100,6 +101,10 @@ AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
 // is signalled again. When the last unacknowledged alert is answered and
 // the alarm contact acknowledges (not silences), DTR is raised for 2.5 s.
 void RefreshAlertBox() {
+  // The alert list window's rows; the copy's time is what "every alert
+  // raised so far" means to the acknowledge key.
+  if (AlarmManagerInstance) AlertListRows = AlarmManagerInstance->CopyAlertList();
+  else AlertListRows.clear();
   const AlertBoxView v = MakeAlertBoxView(AlarmManagerInstance);
   const AlertBoxCounters& c = v.counters;
   AlarmRelay_typ& relay = AlarmRelayState;

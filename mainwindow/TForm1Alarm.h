@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "alerts/TAlarm.h"
 
 namespace kovren {
 
@@ -45,6 +48,8 @@ struct AlertBoxView {
 };
 AlertBoxView MakeAlertBoxView(const AlarmManager* manager);
 extern AlertBoxView AlertBoxShown;
+// The alerts the alert list window shows, copied at each refresh.
+extern std::vector<TAlarm> AlertListRows;
 // The main window shows the alert box (null: nothing shown).
 extern std::function<void(const AlertBoxView&)> ShowAlertBox;
 

@@ -13,6 +13,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/vcl/TLabel.h"
 #include "mainwindow/MainTick.h"
@@ -167,6 +168,7 @@ class TickTest : public ::testing::Test {
     StartupComplete = false;
     ScreenWidth = 0;  // no cursor clamp
     form_ = new TForm1(nullptr);
+    AlertSummaryRefreshPending = false;
     form_->onTickStep = [this](const char* step) { steps_[tick_].push_back(step); };
     MainLoopReady = true;
   }
@@ -209,7 +211,7 @@ TEST_F(TickTest, StepOrder) {
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "chart redraw", "status panel", "sensor input",
                                       "route monitoring", "own-ship update", "depth label", "DTR hold",
-                                      "relay break"}));
+                                      "name-base link", "relay break"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before
@@ -237,10 +239,9 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
     std::vector<std::string> steps;
   };
   const Row rows[] = {
-      {2, {"redraw", "chart sets", "alerts", "danger"}, {"danger results", "alert summary", "chart-set list",
-                                                         "chart redraw", "sensor input"}},
+      {2, {"chart sets", "alerts", "danger"}, {"danger results", "alert summary", "chart-set list", "sensor input"}},
       {3, {}, {"chart redraw", "sensor input"}},  // asked for by the danger results
-      {4, {"frame"}, {"sensor input"}},
+      {4, {"frame", "redraw"}, {"chart redraw", "sensor input"}},
       {5, {"overlays", "overview", "dtr"}, {"overlay redraw", "overview scene", "sensor input", "DTR hold"}},
       {6, {"depth"}, {"sensor input", "depth label", "DTR hold"}},
       {7, {"alerts", "alerts"}, {"alert summary", "sensor input"}},
