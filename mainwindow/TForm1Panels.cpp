@@ -14,7 +14,7 @@
 // weather dialog's wide mode and pages, the weather routing dialog's
 // request page and the calculator's page) take no part yet: the weather
 // routing dialog counts as not showing its request page.
-#include <initializer_list>
+#include <vector>
 
 #include "alerts/TAlarmDlg.h"
 #include "alerts/TAlarmList.h"
@@ -56,14 +56,14 @@ bool Shown(const TControl* c) { return c && c->Visible; }
 
 // The groups of the layout, each a list of the places it moves (null
 // entries are forms the program has not made).
-std::initializer_list<TControl*> TopRow() { return {PositionDlg, ArpaDlg, SarDlg, DbObj, CRoutesDlg}; }
-std::initializer_list<TControl*> DockedBottom() {
+std::vector<TControl*> TopRow() { return {PositionDlg, ArpaDlg, SarDlg, DbObj, CRoutesDlg}; }
+std::vector<TControl*> DockedBottom() {
   return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, TideWin, RadarDlg, SWRoutingDlg};
 }
-std::initializer_list<TControl*> DockedBottomWide() {
+std::vector<TControl*> DockedBottomWide() {
   return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, SWRoutingDlg};
 }
-std::initializer_list<TControl*> RightAligned() {
+std::vector<TControl*> RightAligned() {
   return {Legend, ReplayDlg, AisDbDlg, BrgList, AisListDlg, AlarmDlg, AlarmList, SetupPort};
 }
 
