@@ -569,7 +569,10 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
   WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
   std::string ini;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nport_alarm=255\r\n[Setup]\r\nfitness_alarm_port=1\r\nfitness_alarm_mode=1\r\n");
+  const size_t setup = ini.find("[Setup]\r\n");
+  ASSERT_NE(setup, std::string::npos);
+  ini.insert(setup + 9, "fitness_alarm_port=1\r\nfitness_alarm_mode=1\r\n");
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nport_alarm=255\r\n");
   const std::string display = ":" + std::to_string(300 + (::getpid() + 301) % 600);
   Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
                "/NOSPLASH"},
