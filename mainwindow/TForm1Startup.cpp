@@ -39,6 +39,7 @@
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/TargetDisplayFilter.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
@@ -196,6 +197,9 @@ void TForm1::LoadInitialValues() {
   int32_t& index = SettingsBlock.pastTrackIndex;
   index = ClampPastTrackIndex(index);
   const GeoPoint start = PastTrackStartPosition(index);
+  // The operator is told when sleeping AIS targets are hidden by range.
+  ReportSleepingTargetsHidden();
+  ReportClassBHidden();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
