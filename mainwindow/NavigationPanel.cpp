@@ -33,6 +33,12 @@ constexpr LetterText kPlausibilityLetters[] = {
     {'V', "Not plausible", true},
 };
 
+constexpr LetterText kSpeedModes[] = {
+    {'E', "Estimated", true},
+    {'M', "Manual input", true},
+    {'W', "Measured", false},
+};
+
 void AddLine(StatusHint& h, const std::string& line, bool warning) {
   if (!h.text.empty()) h.text += "\n";
   h.text += line;
@@ -99,6 +105,17 @@ StatusHint PositionStatusHint(char statusLetter, bool continuous, bool fromInteg
     AddLetter(h, kIntegrityLetters, integrity);
     AddLetter(h, kPlausibilityLetters, plausibility);
   }
+  return h;
+}
+
+StatusHint ValueStatusHint(bool fromIntegratedSystem, const std::string& prefix, char integrity, char plausibility,
+                           char speedMode) {
+  StatusHint h;
+  if (!fromIntegratedSystem) return h;
+  if (!prefix.empty()) AddLine(h, prefix, false);
+  AddLetter(h, kSpeedModes, speedMode);
+  AddLetter(h, kIntegrityLetters, integrity);
+  AddLetter(h, kPlausibilityLetters, plausibility);
   return h;
 }
 

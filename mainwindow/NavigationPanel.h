@@ -51,6 +51,14 @@ struct StatusHint {
 StatusHint PositionStatusHint(char statusLetter, bool continuous, bool fromIntegratedSystem,
                               const std::string& prefix, char integrity, char plausibility);
 
+// The hint and warning of a value label (course and speed, heading, speed
+// through water, depth): when the value comes from the integrated
+// navigation system, the optional `prefix` line, the speed mode line
+// (`speedMode` 'W', 'E' or 'M'; 0 none) and the integrity and
+// plausibility lines.
+StatusHint ValueStatusHint(bool fromIntegratedSystem, const std::string& prefix, char integrity, char plausibility,
+                           char speedMode);
+
 // The position source's name by the primary source's system type and fix
 // quality ("GPS", "DGPS", ..., "D.R.", "---").
 std::string PositionSourceText(int32_t systemType, int32_t quality);

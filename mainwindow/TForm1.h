@@ -410,6 +410,7 @@ class TForm1 : public vcl::TForm {
   bool PositionStatusChanged();
   void TickStatusPanel();
   void ShowNavigationValues();
+  void ShowValueStatus(int insPort);
   void ShowPositionLabels();
   bool CursorBeyondEdge();
   bool MainSceneShowable();

@@ -2,6 +2,7 @@
 // rebuilt by the 100 ms tick only when it changed, and the own ship's
 // values, written by each own-ship update.
 #include <cstring>
+#include <vector>
 
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/NavigationPanel.h"
@@ -23,6 +24,8 @@ using namespace vcl;
 namespace {
 
 constexpr int kStatusLetterCount = 13;
+// The depth's integrity and plausibility letters in the status report.
+constexpr int kNsrDepthMark = 6;
 // The warning colours of the labels: the scheme's warning pair.
 constexpr int kWarningPair = 2;
 // A label that is not fresh.
@@ -83,6 +86,39 @@ void TForm1::TickStatusPanel() {
   ShowWarning(txGPS, h.warning);
   txGPS->Hint = h.text.empty() ? "No integrity info" : h.text;
   if (h.clearSatellites && std::string(txSats->Caption) == "OK") txSats->Caption = "";
+  ShowValueStatus(ins);
+}
+
+// The value labels' integrity from the integrated navigation system, each
+// when its value comes from the system's port.
+void TForm1::ShowValueStatus(int insPort) {
+  const OwnShip_typ& o = OwnShipState;
+  const char* m = NsrStatus.marks;
+  const auto fromIns = [&](int entry) { return Settings.sensor[entry].port == insPort; };
+  const auto fresh = [&](int type) { return o.sensorTimeouts[type] >= 1; };
+  const int primary = o.ownSourceIndex;
+  const bool cogSog = (primary == 0 && fresh(kSensorCogSog1) && fromIns(kEntryCogSog1)) ||
+                      ((primary == 1 || !fresh(kSensorCogSog1)) && fresh(kSensorCogSog2) && fromIns(kEntryCogSog2));
+  const bool heading = (fresh(kSensorHeading1) && fromIns(kEntryHeading1)) ||
+                       (!fresh(kSensorHeading1) && fresh(kSensorHeading2) && fromIns(kEntryHeading2));
+  struct Row {
+    std::vector<TLabel*> labels;
+    StatusHint hint;
+  };
+  const Row rows[] = {
+      {{txCOG, txSOG}, ValueStatusHint(cogSog, "", m[kNsrCogSogMark], m[kNsrCogSogMark + 1], 0)},
+      {{txHDT}, ValueStatusHint(heading, "", m[kNsrHeadingMark], m[kNsrHeadingMark + 1], 0)},
+      {{txSTW}, ValueStatusHint(fromIns(kEntryWaterSpeed), "", m[kNsrWaterSpeedMark], m[kNsrWaterSpeedMark + 1],
+                                m[kNsrWaterSpeedMark + 2])},
+      {{txDpt}, ValueStatusHint(fresh(kSensorDepth) && fromIns(kEntryDepth), "", m[kNsrDepthMark],
+                                m[kNsrDepthMark + 1], 0)},
+  };
+  for (const Row& r : rows)
+    for (TLabel* label : r.labels) {
+      ShowWarning(label, r.hint.warning);
+      label->Hint = r.hint.text.empty() ? "No integrity info" : r.hint.text;
+      label->ShowHint = true;
+    }
 }
 
 // The values of one own-ship update.

@@ -294,6 +294,30 @@ TEST_F(TickTest, NameBaseMarkBlinks) {
   NameBaseLink = win::NameBaseLibrary{};
 }
 
+// The status panel is rebuilt only when the position status or the
+// integrated system's first 13 status letters changed.
+TEST_F(TickTest, StatusPanelRebuildsOnChangesOnly) {
+  const auto rebuilds = [&](const std::function<void()>& change) {
+    change();
+    Tick();
+    const auto& s = steps_[tick_];
+    return std::count(s.begin(), s.end(), "status panel");
+  };
+  Tick();  // whatever the fixture left
+  OwnShipState.sensorTimeouts[kSensorPosition1] = 5;
+  EXPECT_EQ(rebuilds([] { OwnShipState.ownFixQuality = 1; }), 1);
+  EXPECT_EQ(std::string(form_->txSats->Caption), "OK");
+  EXPECT_EQ(rebuilds([] {}), 0) << "nothing changed";
+  EXPECT_EQ(rebuilds([] { OwnShipState.ownModeChar = 'C'; }), 1);
+  EXPECT_EQ(std::string(form_->txSats->Caption), "") << "the caution replaces OK";
+  EXPECT_EQ(std::string(form_->txGPS->Hint), "Nav.status: Caution");
+  EXPECT_EQ(rebuilds([] { NsrStatus.spare = 'X'; }), 0) << "beyond the 13 letters";
+  EXPECT_EQ(rebuilds([] { NsrStatus.marks[12] = 'F'; }), 1);
+  EXPECT_EQ(rebuilds([] { OwnShipState.ownFixByte2 = 7; }), 1);
+  EXPECT_EQ(std::string(form_->txSats->Caption), "7 sats") << "a count stays with the caution";
+  NsrStatus = NsrStatus_typ{};
+}
+
 TEST_F(TickTest, ChartLayerRequestIsServedOnceOnTheNextTick) {
   ChartEvents.chartSetListRefreshPending = true;
   Tick();

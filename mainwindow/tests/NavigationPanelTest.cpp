@@ -78,6 +78,18 @@ TEST(NavigationPanelTest, PositionHintAndWarning) {
   }
 }
 
+TEST(NavigationPanelTest, ValueHints) {
+  EXPECT_EQ(ValueStatusHint(false, "", 'F', 'V', 'E').text, "") << "not from the integrated system";
+  const StatusHint stw = ValueStatusHint(true, "", 'P', 'A', 'E');
+  EXPECT_EQ(stw.text, "Estimated\nIntegrity check passed\nPlausible");
+  EXPECT_TRUE(stw.warning) << "an estimated speed";
+  const StatusHint measured = ValueStatusHint(true, "", 'P', 'A', 'W');
+  EXPECT_EQ(measured.text, "Measured\nIntegrity check passed\nPlausible");
+  EXPECT_FALSE(measured.warning);
+  EXPECT_TRUE(ValueStatusHint(true, "", 'F', 'A', 0).warning);
+  EXPECT_EQ(ValueStatusHint(true, "COG/SOG 2:", 'N', 'N', 0).text, "COG/SOG 2:");
+}
+
 TEST(NavigationPanelTest, SourceNamesAndMarks) {
   const std::pair<std::pair<int, int>, const char*> sources[] = {
       {{0, 1}, "none"},  {{1, 1}, "GPS"},     {{1, 2}, "DGPS"},  {{1, 5}, "FRTK"}, {{1, 9}, "AIS"},
