@@ -268,26 +268,30 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ckHideX->Caption = "Hide";
   ckHideX->OnClick = Bind(this, &TForm1::ckHideXClick);
 
-  // Depth and the current (set and drift), below the hide box.
-  MakeLabel(this, MainPanel, 8, 494, "Depth");
-  txDpt = MakeLabel(this, MainPanel, 80, 494, "---");
-  MakeLabel(this, MainPanel, 8, 514, "Drift");
-  txDriftSpd = MakeLabel(this, MainPanel, 80, 514, "");
-  txDriftDir = MakeLabel(this, MainPanel, 140, 514, "");
+  // The navigation panel below the hide box, then the depth and the
+  // current (set and drift), stacked by UpdateDataPanels.
+  GpsPanel = MakePanel(this, MainPanel, 4, 494, kMainPanelWidth - 8, 179);
+  DepthPanel = MakePanel(this, MainPanel, 4, 673, kMainPanelWidth - 8, 26);
+  MakeLabel(this, DepthPanel, 6, 4, "Depth");
+  txDpt = MakeLabel(this, DepthPanel, 50, 4, "---");
+  DriftPanel = MakePanel(this, MainPanel, 4, 705, kMainPanelWidth - 8, 28);
+  MakeLabel(this, DriftPanel, 6, 6, "Drift");
+  txDriftSpd = MakeLabel(this, DriftPanel, 50, 6, "");
+  txDriftDir = MakeLabel(this, DriftPanel, 110, 6, "");
+  DriftPanel->Visible = false;
 
   // The chart sets in use, and the anti-grounding check over the world.
   ckWorldCheck = new TCheckBox(this);
   ckWorldCheck->Parent = MainPanel;
-  ckWorldCheck->SetBounds(8, 540, 200, 20);
+  ckWorldCheck->SetBounds(8, 745, 200, 20);
   ckWorldCheck->Caption = "World check";
   ckWorldCheck->OnClick = Bind(this, &TForm1::ckWorldCheckClick);
   cklDataSet = new TCheckListBox(this);
   cklDataSet->Parent = MainPanel;
-  cklDataSet->SetBounds(4, 564, kMainPanelWidth - 8, 8);
+  cklDataSet->SetBounds(4, 769, kMainPanelWidth - 8, 8);
   cklDataSet->Visible = false;
 
-  // The navigation panel.
-  GpsPanel = MakePanel(this, MainPanel, 4, 710, kMainPanelWidth - 8, 150);
+  // The navigation panel's rows.
   struct NavRow {
     const char* title;
     TLabel** value;

@@ -137,7 +137,7 @@ class TForm1 : public vcl::TForm {
   // The navigation panel: satellites, position source, latitude and
   // longitude, course and speed over ground with their reference marks,
   // heading and speed through water.
-  vcl::TPanel* GpsPanel;
+  vcl::TPanel *GpsPanel, *DepthPanel, *DriftPanel;
   vcl::TLabel *txSats, *txGPS, *txLat, *txLon, *txCOG, *txCOGref, *txSOG, *txSOGref, *txHDT, *txSTW;
   // Position status bits of the satellite caption (0x800 no position,
   // 0x400 the second sensor).
@@ -169,6 +169,11 @@ class TForm1 : public vcl::TForm {
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
   void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
 
+  // Stacks the navigation, depth and drift panels on the data panel; the
+  // drift panel only while course or speed over ground, heading and speed
+  // through water are all fresh. `expand` opens a large panel (none built
+  // yet).
+  void UpdateDataPanels(int expand);
   // Places every floating dialog over the chart from what is visible now
   // (TForm1Panels.cpp); nothing until the 100 ms timer runs.
   void ArrangePanels();
@@ -479,6 +484,10 @@ class TForm1 : public vcl::TForm {
   // Recoloured glyphs of the colour schemes: 2 x 7 x 3, all empty so far.
   std::array<vcl::TBitmap*, 2 * 7 * 3> glyphs_{};
 };
+
+// Set and drift can be computed: course or speed over ground, heading and
+// speed through water are all fresh.
+bool DriftAvailable();
 
 // The position comes from a continuous source (not dead reckoning).
 extern bool ContinuousSource;

@@ -142,4 +142,21 @@ void TForm1::ArrangePanels() {
   if (Shown(AlarmList) && Shown(AlarmDlg)) AlarmDlg->Top = AlarmList->Top - AlarmDlg->Height;
 }
 
+bool DriftAvailable() {
+  const int32_t* c = OwnShipState.sensorTimeouts;
+  return (c[kSensorCogSog1] > 0 || c[kSensorCogSog2] > 0) && (c[kSensorHeading1] > 0 || c[kSensorHeading2] > 0) &&
+         c[kSensorWaterSpeed] > 0;
+}
+
+void TForm1::UpdateDataPanels(int) {
+  constexpr int kDepthHeight = 28, kDriftHeight = 32, kGap = 4;
+  int y = GpsPanel->Top + GpsPanel->Height;
+  DepthPanel->Visible = true;
+  DepthPanel->Top = y;
+  y += kDepthHeight;
+  DriftPanel->Visible = DriftAvailable();
+  if (DriftPanel->Visible) DriftPanel->Top = y + kGap;
+  layoutChanged = true;
+}
+
 }  // namespace kovren

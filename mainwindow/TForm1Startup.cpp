@@ -156,12 +156,15 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (frmSplash) frmSplash->btnOKClick(this);
     for (MapView* v : {mainView(), overview()})
       if (v && v->UpdateLockCount() > 0) v->EndUpdate(false);
+    UpdateDataPanels(0);
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
 
   // Steady work.
   CountDownChartRelease();
   CountDownSensorTimeouts();
+  // The drift panel follows its sensors.
+  if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }

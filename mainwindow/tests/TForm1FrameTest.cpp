@@ -222,6 +222,31 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   drop(Legend);
 }
 
+// The depth panel sits below the navigation panel; the drift panel below
+// it only while course or speed over ground, heading and speed through
+// water are all fresh.
+TEST_F(FrameTest, DataPanelsStackBelowTheNavigationPanel) {
+  int32_t* c = OwnShipState.sensorTimeouts;
+  const int below = form_->GpsPanel->Top + form_->GpsPanel->Height;
+  struct Case {
+    int cogSog2, heading1, waterSpeed;
+    bool drift;
+  };
+  for (const Case& k : {Case{5, 5, 5, true}, Case{5, 5, 0, false}, Case{0, 5, 5, false}, Case{5, 0, 5, false}}) {
+    c[kSensorCogSog1] = 0;
+    c[kSensorCogSog2] = k.cogSog2;
+    c[kSensorHeading1] = k.heading1;
+    c[kSensorHeading2] = -1;
+    c[kSensorWaterSpeed] = k.waterSpeed;
+    form_->UpdateDataPanels(0);
+    EXPECT_EQ(form_->DepthPanel->Top, below);
+    EXPECT_TRUE(form_->DepthPanel->Visible);
+    EXPECT_EQ(form_->DriftPanel->Visible, k.drift);
+    if (k.drift) EXPECT_EQ(form_->DriftPanel->Top, below + 28 + 4);
+  }
+  OwnShipState = OwnShip_typ{};
+}
+
 TEST(FrameMessages, MessageMap) {
   EXPECT_EQ(RouteMainWindowMessage(0x4A), MainWindowMessage::CopyData);
   EXPECT_EQ(RouteMainWindowMessage(0x219), MainWindowMessage::DeviceChange);
