@@ -282,6 +282,8 @@ class TForm1 : public vcl::TForm {
   // marked the other way than `checkState` keeps that mark, every other
   // one (new ones included) gets `checkState`.
   void RefreshChartSetList(bool checkState);
+  // Shows the main view's scale on the tool bar's scale panel.
+  void UpdateScaleStatus(bool fromOperator);
   // The zoom buttons' level, an index into ScaleLevelTable.
   int scaleLevel = 0;
 

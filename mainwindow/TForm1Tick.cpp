@@ -232,7 +232,11 @@ void TForm1::RefreshMainScene() {
   }
   MapBox->Invalidate();
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
+  UpdateScaleStatus(false);
 }
+
+// The scale panel on the tool bar shows the main view's scale.
+void TForm1::UpdateScaleStatus(bool) { ZoomPanel->Caption = util::Format("1:%d", viewScale); }
 
 void TForm1::TakeSceneGeometry() {
   MapView* view = mainView();

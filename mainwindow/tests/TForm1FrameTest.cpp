@@ -722,6 +722,7 @@ TEST_F(StagesTest, MainSceneSendsTheLimitsToTheNameBase) {
     EXPECT_EQ(last(3, 0), range);
     EXPECT_EQ(last(4, 0), form_->viewLimits[0] - 4800000) << "north before the margin";
     EXPECT_EQ(form_->nameBaseBlink, 9);
+    EXPECT_EQ(std::string(form_->ZoomPanel->Caption), "1:" + std::to_string(static_cast<int>(scale)));
   }
   EXPECT_EQ(form_->scaleLevel, 8) << "1:40,000 is level 8 (1:50,000)";
   NameBaseLinked = false;
