@@ -259,6 +259,10 @@ void TForm1::SetColourMode(int mode) {
   if (!haveTable && Settings.pres_mode != 1)
     util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
   ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
+  // The status panel's warning colours come from the scheme: rebuilt on
+  // the next tick.
+  shownPositionStatus_ = PositionStatusSnapshot{};
+  shownPositionStatus_.satellites = 0xFF;
   Invalidate();
 }
 
