@@ -426,6 +426,7 @@ class TForm1 : public vcl::TForm {
   bool DtrHeld();
   bool RelayBreakRunning();
   bool NameBaseInUse();
+  void TickRadarOff();
   void TickNameBase();
   void SendNameBaseLimits();
   void TickRelayBreak();

@@ -32,13 +32,14 @@
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
 //   name-base link   the outside name-base program's mark, blinking
 //   relay break      the alarm relay on again after signalling a new alarm
+//   radar off        the radar overlay's buttons released when it went off
 //
 // Not among the steps until their parts exist: the tool-bar glyph
 // recolouring, the automatic scale level, the screen-dump server's image,
 // the user danger-object check,
 // the cursor shapes over the chart, the light sectors,
-// the colour-scheme lists, the radar overlay's
-// switch-off, the standby auto-off and the panel key hold.
+// the colour-scheme lists, the radar overlay manager's switch-off, the
+// standby auto-off and the panel key hold.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -125,7 +126,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 16;
+  static constexpr int kCount = 17;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -150,6 +151,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
+    {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
 };
 
 std::vector<std::string> TForm1::TickStepNames() {
@@ -347,6 +349,12 @@ bool TForm1::RelayBreakRunning() { return PortBreakTicks > 0; }
 // The alarm relay, switched off for a moment to signal a new alarm, goes
 // on again.
 void TForm1::TickRelayBreak() { CountDownRelayBreak(); }
+
+// The radar overlay switched itself off: its buttons are released.
+void TForm1::TickRadarOff() {
+  RadarBtn->Down = false;
+  RadarBtn2->Down = false;
+}
 
 bool TForm1::DtrHeld() { return DtrHoldTicks > 0; }
 

@@ -16,6 +16,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DynamicLibrary.h"
@@ -211,7 +212,7 @@ TEST_F(TickTest, StepOrder) {
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "chart redraw", "status panel", "sensor input",
                                       "route monitoring", "own-ship update", "depth label", "DTR hold",
-                                      "name-base link", "relay break"}));
+                                      "name-base link", "relay break", "radar off"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before
@@ -232,6 +233,7 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
       {"redraw", [this] { form_->RequestChartRedraw(5); }},
       {"dtr", [] { DtrHoldTicks = 2; }},
       {"depth", [] { OwnShipState.depthBelowSurface = 12.5f; OwnShipState.depthValid = 30; }},
+      {"radar", [this] { form_->RadarBtn->Down = true; ChartEvents.radarOffRequest = true; }},
   };
   struct Row {
     int tick;
@@ -244,7 +246,7 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
       {4, {"frame", "redraw"}, {"chart redraw", "sensor input"}},
       {5, {"overlays", "overview", "dtr"}, {"overlay redraw", "overview scene", "sensor input", "DTR hold"}},
       {6, {"depth"}, {"sensor input", "depth label", "DTR hold"}},
-      {7, {"alerts", "alerts"}, {"alert summary", "sensor input"}},
+      {7, {"alerts", "alerts", "radar"}, {"alert summary", "sensor input", "radar off"}},
       {23, {}, {"sensor input", "own-ship update"}},
   };
   std::map<int, Row> byTick;
@@ -263,6 +265,7 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
   EXPECT_EQ(form_->dangerZoneCount, 3);
   EXPECT_EQ(std::string(form_->txDpt->Caption), "12.5");
   EXPECT_EQ(DtrHoldTicks, 0);
+  EXPECT_FALSE(form_->RadarBtn->Down);
   ChartEvents.mainViewFrameReady = false;
   OwnShipState.depthBelowSurface = 0;
   AlarmManagerInstance = nullptr;
