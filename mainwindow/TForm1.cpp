@@ -398,6 +398,10 @@ TForm1::~TForm1() {
   SetLngMessageHooks({});
   ShowAlertBox = nullptr;
   InputHooks.acknowledgeAlarms = nullptr;
+  for (auto* hook : {&TargetHooks.aisButtonDown, &TargetHooks.arpa1ButtonDown, &TargetHooks.arpa2ButtonDown})
+    *hook = nullptr;
+  TargetHooks.pressAisButtons = nullptr;
+  TargetHooks.geoToScreen = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
   if (hatchBitmap_) DeleteObject(hatchBitmap_);
@@ -429,6 +433,20 @@ void TForm1::InstallShellHooks() {
   // The alarm contact's acknowledge (a break or line error on the alarm
   // contact port).
   InputHooks.acknowledgeAlarms = [] { AcknowledgeAlarms(true, true, 0); };
+  // The target input reads the target buttons, presses the AIS buttons for
+  // a distress transmitter and places targets on the main chart.
+  TargetHooks.aisButtonDown = [this] { return AisBtn->Down.get(); };
+  TargetHooks.arpa1ButtonDown = [this] { return Arpa1Btn->Down.get(); };
+  TargetHooks.arpa2ButtonDown = [this] { return Arpa2Btn->Down.get(); };
+  TargetHooks.pressAisButtons = [this] {
+    AisBtn->Down = true;
+    AisBtn2->Down = true;
+  };
+  TargetHooks.geoToScreen = [this](const GeoPoint& g) {
+    POINT p{};
+    if (mainView()) GeoToScreen(mainView(), g, &p);
+    return ScreenPoint{p.x, p.y};
+  };
   StartupHooks startup;
   startup.applyToolbarChoice = [this](bool rtz, bool side) { ApplyToolbarChoice(rtz, side); };
   startup.showSafetyFields = [this](const std::string& draught, const std::string& contour,

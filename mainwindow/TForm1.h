@@ -38,6 +38,7 @@
 
 #include "mainwindow/MainTick.h"
 #include "mainwindow/NavigationPanel.h"
+#include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
@@ -278,6 +279,13 @@ class TForm1 : public vcl::TForm {
   // professional one) alone in use forces the world check on and locks it;
   // both in use, the plain world set is closed and unticked.
   void ApplyWorldRule();
+  // The chart set rows as the settings save writes them to
+  // [SelectedChartDBs].
+  std::vector<ChartDatabaseListItem> ChartDatabaseList() const;
+  // The settings save's snapshot of the window: the target, track and
+  // symbol buttons' states and the colour scheme (restored by "Load
+  // initials").
+  void TakeSettingsSnapshot();
   // Lists the chart manager's databases again: a database whose row was
   // marked the other way than `checkState` keeps that mark, every other
   // one (new ones included) gets `checkState`.
@@ -448,6 +456,7 @@ class TForm1 : public vcl::TForm {
   // The steps of LoadInitials.
   void HideUnusedToolButtons();
   void MakeImagesAndBuffers();
+  void RestoreButtonStates();
   void DecideRouteUndo();
   void StartAlertManager();
   void StartSensorSupervision();

@@ -247,6 +247,12 @@ void TForm1::RefreshChartSetList(bool checkState) {
   ShowChartSetList(std::min(static_cast<int>(chartSets.size()), kRefreshRows), kRefreshListMargin);
 }
 
+std::vector<ChartDatabaseListItem> TForm1::ChartDatabaseList() const {
+  std::vector<ChartDatabaseListItem> rows;
+  for (const ChartSetRow& row : chartSets) rows.push_back({row.label, row.checked});
+  return rows;
+}
+
 void TForm1::SetColourMode(int mode) {
   if (mode < kColourDay || mode > kColourNight) mode = kColourNight;
   // The views' palette: day, dusk or night of the chart manager's palettes.

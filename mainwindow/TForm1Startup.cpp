@@ -38,6 +38,7 @@
 #include "shell/SettingsBlock.h"
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "platform/instruments/TiTimers.h"
@@ -224,6 +225,7 @@ void TForm1::LoadInitials() {
       {"serial ports", &TForm1::OpenSerialPortsStep},
       {"operator panels", &TForm1::CheckOperatorPanels},
       {"timers", &TForm1::StartMainTimers},
+      {"button states", &TForm1::RestoreButtonStates},
       {"route undo", &TForm1::DecideRouteUndo},
   };
   // A fatal message (which stops the timers and ends the program) ends the
@@ -291,6 +293,39 @@ void TForm1::MakeImagesAndBuffers() {
   util::OutputDebugString(std::string("<TForm1::LoadInitials> cannot load the symbol sheet ") + kSymbolSheetFile +
                           ": " + error);
   ShowLngMessage("Load bmp", 1, kLngIconStop);
+}
+
+namespace {
+
+// The tool buttons whose pressed state the settings block keeps, with
+// their twins on the side tool bar.
+struct StoredButton {
+  uint8_t SettingsBlock_typ::*field;
+  TToolButton* TForm1::*top;
+  TToolButton* TForm1::*side;
+};
+constexpr StoredButton kStoredButtons[] = {
+    {&SettingsBlock_typ::trackButtonDown, &TForm1::TrackBtn, &TForm1::TrackBtn2},
+    {&SettingsBlock_typ::symbolButtonDown, &TForm1::SymbolBtn, &TForm1::SymbolBtn2},
+    {&SettingsBlock_typ::aisButtonDown, &TForm1::AisBtn, &TForm1::AisBtn2},
+    {&SettingsBlock_typ::arpa1ButtonDown, &TForm1::Arpa1Btn, &TForm1::Arpa1Btn2},
+    {&SettingsBlock_typ::arpa2ButtonDown, &TForm1::Arpa2Btn, &TForm1::Arpa2Btn2},
+};
+
+}  // namespace
+
+// The target, track and symbol buttons as they were at the last save.
+void TForm1::RestoreButtonStates() {
+  for (const StoredButton& b : kStoredButtons) {
+    const bool down = SettingsBlock.*b.field != 0;
+    (this->*b.top)->Down = down;
+    (this->*b.side)->Down = down;
+  }
+}
+
+void TForm1::TakeSettingsSnapshot() {
+  for (const StoredButton& b : kStoredButtons) SettingsBlock.*b.field = (this->*b.top)->Down ? 1 : 0;
+  if (CurrentColourMode >= 0) SettingsBlock.displayState = static_cast<uint8_t>(CurrentColourMode);
 }
 
 // Route undo: only while both snapshot files exist and the snapshot has

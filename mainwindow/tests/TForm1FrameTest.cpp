@@ -525,7 +525,7 @@ TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
   const std::vector<std::string> all = {"initial values",  "tool buttons",       "images and buffers",
                                         "alert manager",   "route hooks",        "sensor supervision",
                                         "output threads",  "serial ports",       "operator panels",
-                                        "timers",          "route undo"};
+                                        "timers",          "button states",      "route undo"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;
@@ -620,6 +620,38 @@ TEST_F(StagesTest, LoadInitialsMakesImagesTimersAndDecidesRouteUndo) {
   for (int n : {1, 2, 4, 5}) EXPECT_TRUE(form_->iTimers1->TimerEnabled[n]) << n;
   EXPECT_TRUE(form_->iThreadTimers1->TimerEnabled[2]);
   EXPECT_FALSE(form_->iThreadTimers1->TimerEnabled[1]) << "no operator panel answers";
+}
+
+// The settings save keeps the target, track and symbol buttons' states and
+// the colour scheme in the settings block; "Load initials" presses the
+// buttons again (both tool bars).
+TEST_F(StagesTest, ButtonStatesSurviveTheSettingsBlock) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  form_->AisBtn->Down = true;
+  form_->TrackBtn->Down = true;
+  form_->Arpa1Btn->Down = false;
+  form_->TakeSettingsSnapshot();
+  EXPECT_EQ(SettingsBlock.aisButtonDown, 1);
+  EXPECT_EQ(SettingsBlock.trackButtonDown, 1);
+  EXPECT_EQ(SettingsBlock.arpa1ButtonDown, 0);
+  std::string error;
+  ASSERT_TRUE(SaveSettingsBlock(SettingsBlock, folder_.str() + "/dta4.res", &error)) << error;
+  StopOutputThreads();
+
+  form_->AisBtn->Down = false;
+  form_->TrackBtn->Down = false;
+  StartupInitialisationDone = false;
+  SettingsLoaded = false;
+  StartupComplete = false;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_TRUE(form_->AisBtn->Down);
+  EXPECT_TRUE(form_->AisBtn2->Down);
+  EXPECT_TRUE(form_->TrackBtn2->Down);
+  EXPECT_FALSE(form_->Arpa1Btn->Down);
+  EXPECT_FALSE(form_->SymbolBtn->Down);
 }
 
 // Stage 1 makes the chart manager and the three views, attached and held;
