@@ -224,6 +224,7 @@ void TForm1::LoadInitials() {
       {"output threads", &TForm1::StartOutputThreadsStep},
       {"serial ports", &TForm1::OpenSerialPortsStep},
       {"operator panels", &TForm1::CheckOperatorPanels},
+      {"user objects", &TForm1::TidyUserObjects},
       {"timers", &TForm1::StartMainTimers},
       {"button states", &TForm1::RestoreButtonStates},
       {"route undo", &TForm1::DecideRouteUndo},
@@ -313,6 +314,18 @@ constexpr StoredButton kStoredButtons[] = {
 };
 
 }  // namespace
+
+// The user object under number 0 (the selection starts there): when its
+// header is gone, the points and information left under it are removed
+// and the 10 s timer setting is reset.
+void TForm1::TidyUserObjects() {
+  constexpr uint16_t kUserObjectType = 1;
+  if (!UserDb.id.isOpen()) return;
+  IdRecord header;
+  if (ReadIdRecord(kUserObjectType, 0, header) == isam::NoError) return;
+  DeleteUserObject(kUserObjectType, 0);
+  SettingsBlock.timerSetting = -1;
+}
 
 // The target, track and symbol buttons as they were at the last save.
 void TForm1::RestoreButtonStates() {

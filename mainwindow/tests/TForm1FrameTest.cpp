@@ -19,6 +19,7 @@
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
 #include "routes/TQueryDlg.h"
+#include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
 #include "tools/TPositionDlg.h"
 #include "tools/TTideWin.h"
@@ -525,7 +526,8 @@ TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
   const std::vector<std::string> all = {"initial values",  "tool buttons",       "images and buffers",
                                         "alert manager",   "route hooks",        "sensor supervision",
                                         "output threads",  "serial ports",       "operator panels",
-                                        "timers",          "button states",      "route undo"};
+                                        "user objects",    "timers",             "button states",
+                                        "route undo"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;
@@ -652,6 +654,31 @@ TEST_F(StagesTest, ButtonStatesSurviveTheSettingsBlock) {
   EXPECT_TRUE(form_->TrackBtn2->Down);
   EXPECT_FALSE(form_->Arpa1Btn->Down);
   EXPECT_FALSE(form_->SymbolBtn->Down);
+}
+
+// Points left under user object 0 without its header are removed by "Load
+// initials", and the 10 s timer setting is reset.
+TEST_F(StagesTest, LeftoverPointsOfUserObjectZeroAreRemoved) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_EQ(SettingsBlock.timerSetting, -1);
+  PointBuffer = PointRecord{};
+  PointBuffer.id = 0;
+  PointBuffer.number = 1;
+  PointBuffer.lat = 54 * 600000;
+  ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  SettingsBlock.timerSetting = 5;
+  StopOutputThreads();
+  CloseUserDatabase();
+  StartupInitialisationDone = false;
+  SettingsLoaded = false;
+  StartupComplete = false;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  int points = 0;
+  ReadObjectPoints(0, [&](const PointRecord&) { return ++points, true; });
+  EXPECT_EQ(points, 0);
 }
 
 // Stage 1 makes the chart manager and the three views, attached and held;
