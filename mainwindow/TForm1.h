@@ -457,6 +457,7 @@ class TForm1 : public vcl::TForm {
   void HideUnusedToolButtons();
   void MakeImagesAndBuffers();
   void RestoreButtonStates();
+  void RestoreColourScheme();
   void TidyUserObjects();
   void DecideRouteUndo();
   void StartAlertManager();

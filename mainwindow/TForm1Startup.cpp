@@ -227,6 +227,7 @@ void TForm1::LoadInitials() {
       {"user objects", &TForm1::TidyUserObjects},
       {"timers", &TForm1::StartMainTimers},
       {"button states", &TForm1::RestoreButtonStates},
+      {"colour scheme", &TForm1::RestoreColourScheme},
       {"route undo", &TForm1::DecideRouteUndo},
   };
   // A fatal message (which stops the timers and ends the program) ends the
@@ -334,6 +335,14 @@ void TForm1::RestoreButtonStates() {
     (this->*b.top)->Down = down;
     (this->*b.side)->Down = down;
   }
+}
+
+// Day, dusk or night as at the last save (day when the stored value is
+// none of them): a bridge restarted at night stays dark, and the alert box
+// has its scheme's colours from the start.
+void TForm1::RestoreColourScheme() {
+  const int stored = SettingsBlock.displayState;
+  SetColourMode(stored >= kColourDay && stored <= kColourNight ? stored : kColourDay);
 }
 
 void TForm1::TakeSettingsSnapshot() {

@@ -527,7 +527,7 @@ TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
                                         "alert manager",   "route hooks",        "sensor supervision",
                                         "output threads",  "serial ports",       "operator panels",
                                         "user objects",    "timers",             "button states",
-                                        "route undo"};
+                                        "colour scheme",   "route undo"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;
@@ -626,15 +626,17 @@ TEST_F(StagesTest, LoadInitialsMakesImagesTimersAndDecidesRouteUndo) {
 
 // The settings save keeps the target, track and symbol buttons' states and
 // the colour scheme in the settings block; "Load initials" presses the
-// buttons again (both tool bars).
-TEST_F(StagesTest, ButtonStatesSurviveTheSettingsBlock) {
+// buttons again (both tool bars) and applies the scheme.
+TEST_F(StagesTest, ButtonStatesAndColourSchemeSurviveTheSettingsBlock) {
   MainLoopReady = true;
   form_->iTimers1Timer3(nullptr);
   ASSERT_TRUE(StartupComplete);
   form_->AisBtn->Down = true;
   form_->TrackBtn->Down = true;
   form_->Arpa1Btn->Down = false;
+  form_->SetColourMode(kColourNight);
   form_->TakeSettingsSnapshot();
+  EXPECT_EQ(SettingsBlock.displayState, kColourNight);
   EXPECT_EQ(SettingsBlock.aisButtonDown, 1);
   EXPECT_EQ(SettingsBlock.trackButtonDown, 1);
   EXPECT_EQ(SettingsBlock.arpa1ButtonDown, 0);
@@ -644,6 +646,7 @@ TEST_F(StagesTest, ButtonStatesSurviveTheSettingsBlock) {
 
   form_->AisBtn->Down = false;
   form_->TrackBtn->Down = false;
+  form_->SetColourMode(kColourDay);
   StartupInitialisationDone = false;
   SettingsLoaded = false;
   StartupComplete = false;
@@ -654,6 +657,8 @@ TEST_F(StagesTest, ButtonStatesSurviveTheSettingsBlock) {
   EXPECT_TRUE(form_->TrackBtn2->Down);
   EXPECT_FALSE(form_->Arpa1Btn->Down);
   EXPECT_FALSE(form_->SymbolBtn->Down);
+  EXPECT_EQ(CurrentColourMode, kColourNight) << "restarted at night, still dark";
+  form_->SetColourMode(kColourDay);
 }
 
 // Points left under user object 0 without its header are removed by "Load
