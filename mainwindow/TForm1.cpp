@@ -357,6 +357,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
       Notice->Color = clBtnFace;
       Notice->Font->Color = clWindowText;
     }
+    // An alarm brings back the data panel the operator hid.
+    if (v.unacknowledgedAlarm && ckHideX->Checked && !MainPanel->Visible) {
+      MainPanel->Visible = true;
+      SlavePanel->Visible = false;
+    }
   };
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);

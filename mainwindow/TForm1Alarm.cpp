@@ -61,6 +61,7 @@ constexpr int kPairUnacknowledged = 0;
 constexpr int kPairAcknowledged = 5;
 constexpr int kPairAcknowledgedCaution = 6;
 constexpr int kCautionPriority = 1;
+constexpr int kAlarmPriority = 3;
 // The relay stays off this long (ticks of 100 ms) to signal a new alarm.
 constexpr int32_t kRelayBreakTicks = 25;
 
@@ -88,6 +89,7 @@ AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
   v.text = top->boxText.empty() ? top->text : top->boxText;
   v.textSize = top->boxTextSize;
   const bool unacknowledged = !top->acknowledged;
+  v.unacknowledgedAlarm = unacknowledged && top->priority >= kAlarmPriority;
   if (unacknowledged)
     v.colourPair = kPairUnacknowledged;
   else if (!v.text.empty())

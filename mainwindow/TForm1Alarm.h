@@ -45,6 +45,7 @@ struct AlertBoxView {
   std::string text;
   int textSize = 0;
   int colourPair = -1;
+  bool unacknowledgedAlarm = false;  // the top alert is an alarm not yet acknowledged
 };
 AlertBoxView MakeAlertBoxView(const AlarmManager* manager);
 extern AlertBoxView AlertBoxShown;

@@ -248,6 +248,27 @@ TEST_F(FrameTest, DataPanelsStackBelowTheNavigationPanel) {
   OwnShipState = OwnShip_typ{};
 }
 
+// The top alert shows on the notice panel; an unacknowledged alarm brings
+// back the data panel that the operator hid.
+TEST_F(FrameTest, AlarmShowsOnTheNoticeAndBringsBackTheDataPanel) {
+  AlarmManager alarms;
+  alarms.SetChangeCallback(AlarmManagerChanged);
+  AlarmManagerInstance = &alarms;
+  form_->ckHideX->Checked = true;
+  form_->ckHideXClick(form_->ckHideX);
+  ASSERT_FALSE(form_->MainPanel->Visible);
+  alarms.RaiseAlert(1257, 257, "");
+  EXPECT_TRUE(form_->Notice->Visible);
+  EXPECT_FALSE(std::string(form_->Notice->Caption).empty());
+  EXPECT_TRUE(form_->MainPanel->Visible);
+  EXPECT_FALSE(form_->SlavePanel->Visible);
+  alarms.AcknowledgeAlert(1257, 257);
+  alarms.ClearAlert(1257, 257);
+  EXPECT_FALSE(form_->Notice->Visible) << "nothing left to show";
+  AlarmManagerInstance = nullptr;
+  AlarmRelayState = {};
+}
+
 TEST(FrameMessages, MessageMap) {
   EXPECT_EQ(RouteMainWindowMessage(0x4A), MainWindowMessage::CopyData);
   EXPECT_EQ(RouteMainWindowMessage(0x219), MainWindowMessage::DeviceChange);
