@@ -230,8 +230,6 @@ class TForm1 : public vcl::TForm {
   bool nameBaseMarkVisible = false;
   GeoPoint nameBaseMark{};
   POINT nameBaseMarkScreen{};
-  // A colour scheme change waits for the next main scene.
-  bool paletteChanged = false;
   // Depth last written to the depth label.
   float shownDepth = 0;
   // The own-ship update of the 100 ms tick (run on OwnShipCadence).

@@ -9,9 +9,9 @@
 //   alert summary    the alert box counters after a deferred change
 //   chart-set list   listed again when the chart layer asked for it
 //   main scene       a finished frame of the main view: the view's geometry,
-//                    the screen points of the ship and the targets, a
-//                    waiting colour-scheme change, the scale level; then
-//                    the chart panel repaints
+//                    the name-base program's limits, the screen points of
+//                    the ship and the targets, the scale level and its
+//                    panel; then the chart panel repaints
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
 //   chart redraw     a redraw that code on the main thread asked for
@@ -220,18 +220,14 @@ bool TForm1::MainSceneShowable() { return StartupComplete && mainView(); }
 
 // The main scene refresh: the view's geometry and the screen points are
 // taken before the scene is shown, so that the overlays of every later
-// tick draw at ready screen coordinates; a colour-scheme change waits for
-// this moment. The chart's paint box then repaints, copying the front
-// scene, which never waits for a frame being drawn.
+// tick draw at ready screen coordinates. The chart's paint box then
+// repaints, copying the front scene, which never waits for a frame being
+// drawn.
 void TForm1::RefreshMainScene() {
   ++mainScenesShown;
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
-  if (paletteChanged) {
-    paletteChanged = false;
-    SetColourMode(CurrentColourMode);
-  }
   MapBox->Invalidate();
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
   UpdateScaleStatus(false);
