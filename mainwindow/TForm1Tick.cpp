@@ -48,7 +48,6 @@
 #include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
-#include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
