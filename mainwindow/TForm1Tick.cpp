@@ -1,12 +1,13 @@
 // The 100 ms tick: its steps in their order, each under its request flag
-// and its condition (the table kTickSteps below). A request flag is read at
+// and its condition (the table TForm1TickTable below). A request flag is read at
 // the start of the tick and cleared by the step that serves it, so a
 // request that a step of this tick raises for a later step waits for the
 // next tick.
 //
 //   cursor clamp     keep the mouse pointer off the right screen edge
 //   danger results   the overview's danger-object results taken
-//   alert summary    the alert box counters after a deferred change
+//   alert summary    the alert box and the alarm relay after a deferred
+//                    change or a colour-scheme change
 //   chart-set list   listed again when the chart layer asked for it
 //   main scene       a finished frame of the main view: the view's geometry,
 //                    the name-base program's limits, the screen points of
@@ -36,10 +37,9 @@
 //
 // Not among the steps until their parts exist: the tool-bar glyph
 // recolouring, the automatic scale level, the screen-dump server's image,
-// the user danger-object check,
-// the cursor shapes over the chart, the light sectors,
-// the colour-scheme lists, the radar overlay manager's switch-off, the
-// standby auto-off and the panel key hold.
+// the user danger-object check, the cursor shapes over the chart, the
+// light sectors, the colour-scheme lists, the radar overlay manager's
+// switch-off, the standby auto-off and the panel key hold.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
