@@ -36,6 +36,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -737,6 +738,7 @@ TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
   EXPECT_EQ(form_->mainView()->UpdateLockCount(), 0) << "never below 0";
   EXPECT_EQ(form_->scaleLevel, 18) << "the first view's 1:20,000,000";
   EXPECT_TRUE(form_->chartSets.empty());
+  EXPECT_FALSE(form_->cklDataSet->Visible) << "no row: the list is hidden";
   std::vector<std::string> captions;
   for (const auto& r : dialogs.Requests) captions.push_back(r.caption);
   EXPECT_EQ(std::count(captions.begin(), captions.end(), "Z-Eza"), 2) << "no chart set installed, none in use";
