@@ -65,6 +65,8 @@ constexpr int kAlarmPriority = 3;
 // The relay stays off this long (ticks of 100 ms) to signal a new alarm.
 constexpr int32_t kRelayBreakTicks = 25;
 
+bool AlertListShown() { return AlarmList && AlarmList->Visible; }
+
 // The alert the box shows: the top unacknowledged one, else the most
 // urgent one still active; none when neither exists.
 const TAlarm* TopAlert(const AlarmManager& m) {
@@ -124,6 +126,8 @@ void RefreshAlertBox() {
   relay.unacknowledged = c.unacknowledged > 0;
   if (c.unacknowledged == 0) AllAcknowledged = true;
   else AllAcknowledged = false;
+  // With nothing left to list the alert list window closes.
+  if (v.text.empty() && c.alarms + c.warnings + c.cautions == 0 && AlertListShown()) AlarmList->Hide();
   AlertCounters = c;
   AlertBoxShown = v;
   if (ShowAlertBox) ShowAlertBox(v);
@@ -136,8 +140,6 @@ namespace {
 void DropLostTargets() {
   for (int i = 0; i < kTargetSlotCount; ++i) DropLostTarget(i);
 }
-
-bool AlertListShown() { return AlarmList && AlarmList->Visible; }
 
 }  // namespace
 

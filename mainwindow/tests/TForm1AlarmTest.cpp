@@ -159,6 +159,9 @@ TEST_F(AlarmWindowTest, AcknowledgeKey) {
   for (const TAlarm& a : manager_->Alerts()) unacknowledged += !a.acknowledged;
   EXPECT_EQ(unacknowledged, 0) << "every alert raised so far";
   EXPECT_TRUE(AlarmList->Visible);
+  // Every alert gone: the list closes by itself.
+  for (const TAlarm& a : std::vector<TAlarm>(manager_->Alerts())) manager_->ClearAlert(a.instance, a.id);
+  EXPECT_FALSE(AlarmList->Visible);
   AlarmList->Free();
   AlarmList = nullptr;
 }
