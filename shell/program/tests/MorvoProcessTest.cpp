@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "sensors/NmeaChecksum.h"
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
+#include "routes/UserDatabaseInfo.h"
 #include "targets/AisShipDatabase.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
@@ -422,9 +424,9 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
 
 // The program with COM1 on a pseudo-terminal: a position sensor and the AIS
 // station in, the RMC repeater out. What the program took in shows from
-// outside: the periodic RMC carries the position that was sent, and the
-// static report of a ship is in the AIS ship database after the program
-// has ended.
+// outside: the periodic RMC carries the position that was sent, and after
+// the program has ended the static report of a ship is in the AIS ship
+// database and its safety broadcast in the user database's info file.
 TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabase) {
   testing::Pty com1;
   ASSERT_TRUE(com1.ok());
@@ -469,8 +471,24 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
   com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0"));
   std::this_thread::sleep_for(500ms);
   com1.Write(vdm1 + vdm2);
+  // A safety broadcast of the same ship: kept in the user database's info
+  // file under the time it was stored.
+  testing::PayloadBuilder safety;
+  safety.U(14, 6).U(0, 2).U(kMmsi, 30).U(0, 2).T("ICE IN THE FAIRWAY", 18);
+  const int64_t sentAt = std::time(nullptr);
+  com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + safety.Armoured() + "," + std::to_string(safety.FillBits())));
   std::this_thread::sleep_for(1500ms);
   CloseAndExpectCleanExit(morvo);
+
+  UserDatabaseInfo info;
+  ASSERT_EQ(info.Open((folder_ / "Data_A" / "info").string()), 0);
+  std::string message;
+  for (int64_t t = sentAt - 2; t <= std::time(nullptr) && message.empty(); ++t) {
+    std::vector<uint8_t> data;
+    if (info.ReadData(static_cast<int32_t>(t), 0, data) == 0) message.assign(data.begin(), data.end());
+  }
+  info.Close();
+  EXPECT_NE(message.find("Bd.Safe\nICE IN THE FAIRWAY"), std::string::npos) << message;
 
   AisShipDatabase ships;
   ASSERT_EQ(ships.Open((folder_ / "Replay" / "aisinfo").string()), 0);
