@@ -48,6 +48,8 @@
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
@@ -706,6 +708,40 @@ TEST_F(StagesTest, LeftoverPointsOfUserObjectZeroAreRemoved) {
   int points = 0;
   ReadObjectPoints(0, [&](const PointRecord&) { return ++points, true; });
   EXPECT_EQ(points, 0);
+}
+
+// Ten selectable chart sets, none chosen: all are listed unticked, none is
+// opened and nothing is said; the list shows 8 rows, or 5 when the alarm
+// sound comes from this computer. The excluded test base is never listed.
+TEST_F(StagesTest, ChartSetListOfTenDatabases) {
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(zeza::RegisterInstalledDatabase(
+        {"DB" + std::to_string(i), folder_.str() + "/db" + std::to_string(i), zeza::GEODB_TYPE_DEFAULT, 1}, i == 0));
+  ASSERT_TRUE(zeza::RegisterInstalledDatabase({"TestBase", folder_.str() + "/tb", zeza::GEODB_TYPE_DEFAULT, 1}, false));
+  for (auto [soundPc, height] : {std::pair{0, 8 * 16 + 8}, std::pair{1, 5 * 16 + 8}}) {
+    SCOPED_TRACE(soundPc);
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\n[Options]\r\nalarm_sound_pc=" +
+                                          std::to_string(soundPc) + "\r\n")
+                    .ok());
+    ScriptedDialogs dialogs;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    ASSERT_EQ(form_->chartSets.size(), 10u);
+    for (const auto& row : form_->chartSets) {
+      EXPECT_FALSE(row.checked) << row.label;
+      EXPECT_NE(row.label, "TestBase");
+    }
+    EXPECT_TRUE(form_->mapManager()->databases().empty()) << "none opened";
+    EXPECT_TRUE(form_->cklDataSet->Visible);
+    EXPECT_EQ(form_->cklDataSet->Height, height);
+    for (const auto& r : dialogs.Requests) EXPECT_NE(r.caption, "Z-Eza") << r.text;
+    StopOutputThreads();
+  }
 }
 
 // Stage 1 makes the chart manager and the three views, attached and held;
