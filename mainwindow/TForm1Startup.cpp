@@ -1,21 +1,23 @@
 // The start-up stages of the 1 s timer and the work of the timers.
 //
-// Stage 1 (first tick): the start-up initialisation and the NAVTEX store.
-// Stage 2 ("Load initials", once the settings are loaded): the toolbars
-// and the hide boxes for the screen, the alert manager, sensor supervision, the output
-// threads, the serial ports, the operator panels and the main loop's
-// timers. Stage 3 ("Maximize", whenever the window is not maximised): full
-// screen, the panels in front, the splash closed. Then the steady work.
+// Stage 1 (first tick): the start-up initialisation, the NAVTEX store and
+// the chart initialisation. Stage 2 ("Load initials", once the settings are
+// loaded): the toolbars and the hide boxes for the screen, the charts'
+// images and the user-symbol sheet, the alert manager, sensor supervision,
+// the output threads, the serial ports, the operator panels, the user
+// object left under number 0, the main loop's timers, the stored button
+// states and colour scheme, and whether route undo is possible. Stage 3
+// ("Maximize", whenever the window is not maximised): full screen, the
+// panels in front and placed, the splash closed. Then the steady work.
 //
 // Stage 1 also opens the AIS ship database and the user database's info
 // file, which the target input fills. Stage 2 begins with the initial values
-// that exist (the start position from the past track) under the
-// settings-load error state 99, so an exception there is taken as a settings
-// block that cannot be applied.
+// that exist (the start position from the past track, the cautions for
+// hidden targets) under the settings-load error state 99, so an exception
+// there is taken as a settings block that cannot be applied.
 //
-// The chart managers and views, the initial values of the controls, the
-// language list, the colour scheme, the route reopening and the servers are
-// not part of the stages yet.
+// The initial values of most controls, the language list, the route
+// reopening and the servers are not part of the stages yet.
 #include <array>
 #include <exception>
 #include <filesystem>
