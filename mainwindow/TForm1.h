@@ -13,9 +13,13 @@
 //                     100 ms from the three position source records
 //                     (0 = position sensor 1, 1 = position sensor 2,
 //                     2 = dead reckoning) into the own-ship state
-// TForm1Tick.cpp      the 100 ms tick's steps and the own-ship update
+// TForm1Tick.cpp      the 100 ms tick's table of steps and the own-ship
+//                     update
 // TForm1Charts.cpp    the chart initialisation: chart manager, chart sets,
 //                     the three views
+// TForm1Panels.cpp    the places of the floating dialogs and the data
+//                     panel's stack
+// TForm1NavPanel.cpp  the navigation panel's status and values
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,
