@@ -44,6 +44,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
@@ -173,8 +174,14 @@ void TForm1::iTimers1Timer1(TObject*) {
     if (!asked[i]) continue;
     if (s.when && !(this->*s.when)()) continue;
     if (s.request) s.request(*this)->store(false);
-    NoteTickStep(s.name);
-    (this->*s.run)();
+    // A step that fails is reported and the tick goes on with the next
+    // one: no failure stops the tick.
+    try {
+      NoteTickStep(s.name);
+      (this->*s.run)();
+    } catch (const std::exception& e) {
+      util::OutputDebugString(util::Format("<100 ms tick> step \"%s\" failed: %s", s.name, e.what()));
+    }
   }
   MainWindowReady = true;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <map>
 #include <stdlib.h>
 #include <string>
@@ -319,6 +320,21 @@ TEST_F(TickTest, StatusPanelRebuildsOnChangesOnly) {
   EXPECT_EQ(rebuilds([] { OwnShipState.ownFixByte2 = 7; }), 1);
   EXPECT_EQ(std::string(form_->txSats->Caption), "7 sats") << "a count stays with the caution";
   NsrStatus = NsrStatus_typ{};
+}
+
+// A step that fails does not stop the tick: the later steps run, and the
+// next tick runs again.
+TEST_F(TickTest, FailingStepDoesNotStopTheTick) {
+  form_->onTickStep = [this](const char* step) {
+    steps_[tick_].push_back(step);
+    if (std::string(step) == "sensor input") throw std::runtime_error("port gone");
+  };
+  DtrHoldTicks = 2;
+  Tick();
+  Tick();
+  EXPECT_EQ(steps_[1], (std::vector<std::string>{"sensor input", "DTR hold"}));
+  EXPECT_EQ(steps_[2], (std::vector<std::string>{"sensor input", "DTR hold"}));
+  EXPECT_EQ(DtrHoldTicks, 0);
 }
 
 TEST_F(TickTest, ChartLayerRequestIsServedOnceOnTheNextTick) {
