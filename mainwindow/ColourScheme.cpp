@@ -21,7 +21,7 @@ const std::array<int, kSchemeColourCount> SchemeColourIndexes = {
 
 ColourScheme CurrentColourScheme;
 int CurrentColourMode = -1;
-bool AlertSummaryRefreshPending = false;
+std::atomic<bool> AlertSummaryRefreshPending{false};
 
 namespace {
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace kovren {
@@ -70,9 +71,10 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
 // The scheme in use and its mode (-1 before the first).
 extern ColourScheme CurrentColourScheme;
 extern int CurrentColourMode;
-// Set when a scheme was applied: the alert indicators are refreshed on the
-// next 100 ms tick.
-extern bool AlertSummaryRefreshPending;
+// Set when a scheme was applied, and by the alert manager's change
+// notification while an area check runs: the alert indicators are
+// refreshed on the next 100 ms tick.
+extern std::atomic<bool> AlertSummaryRefreshPending;
 
 // Makes the scheme and sets the process's system colours to it.
 void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart);

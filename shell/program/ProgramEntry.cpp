@@ -166,6 +166,11 @@ void InstallProgramHandlers() {
   SettingsContext.routePlanningLinkExists = false;
   SaveSettingsHooks hooks;
   hooks.restoreSystemColours = &RestoreSystemColours;
+  // The main window's chart set rows and its buttons' states.
+  hooks.chartDatabaseList = [] { return Form1 ? Form1->ChartDatabaseList() : std::vector<ChartDatabaseListItem>{}; };
+  hooks.takeSnapshot = [] {
+    if (Form1) Form1->TakeSettingsSnapshot();
+  };
   SetSaveSettingsHooks(std::move(hooks));
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
