@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "chartview/MapManager.h"
 #include "charts/LoaderFlags.h"
@@ -12,7 +13,12 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/CellUpdates.h"
+#include "platform/zeza/CellVerifier.h"
+#include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/S63Import.h"
+#include "platform/util/Paths.h"
 
 namespace kovren {
 
@@ -213,6 +219,257 @@ bool S57LoadThread::Run() {
   }
   Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
   return SUCCEEDED(hr);
+}
+
+
+// ---- S-63 load ---------------------------------------------------------------
+
+namespace {
+
+namespace s63 = zeza::s63;
+
+std::string TodayYmd() {
+  int y = 0, m = 0, d = 0;
+  util::DecodeDate(util::Date(), y, m, d);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, d);
+  return text;
+}
+
+// Copies encrypted cell files with their signature files into the cell's
+// kept folder of the database (encrypted as on the medium), so that update
+// media later apply to them. The names copied, or the reason of a failure.
+util::Result<std::vector<std::string>> KeepEncryptedFiles(const std::string& storeFolder, const std::string& cell,
+                                                          const std::vector<std::string>& files) {
+  const std::string kept = zeza::KeptCellFolder(storeFolder, cell);
+  if (!util::ForceFolders(kept)) return util::MakeError(kept + " cannot be made");
+  std::vector<std::string> written;
+  for (const auto& f : files) {
+    const std::string name = util::FileNameOf(f);
+    std::vector<std::pair<std::string, std::string>> pairs{{f, name}};
+    if (auto sig = util::FindPathNoCase(util::ParentFolder(f) + "/" + s63::SignatureFileName(name)))
+      pairs.emplace_back(*sig, s63::SignatureFileName(name));
+    for (const auto& [from, to] : pairs) {
+      std::string bytes;
+      if (!util::ReadFileString(from, bytes).ok()) return util::MakeError(from + " cannot be read");
+      if (auto r = util::WriteFileAtomic(kept + "/" + to, bytes); !r.ok())
+        return util::MakeError(kept + "/" + to + ": " + r.message);
+      written.push_back(kept + "/" + to);
+    }
+  }
+  return written;
+}
+
+S57_VerifyData VerifyDataOf(const zeza::S57ImportReport& report, const S63_Cell* base) {
+  S57_VerifyData v;
+  v.Edition = report.edition;
+  v.Update = report.update;
+  v.BaseEdition = report.edition;
+  v.BaseUpdate = 0;
+  if (base && !base->IssueDateNotGiven) v.IssueDate = base->IssueDate;
+  if (base && !base->UpdateApplicationDateNotGiven) v.UpdateApplicationDate = base->UpdateApplicationDate;
+  return v;
+}
+
+}  // namespace
+
+S63LoadThread::S63LoadThread(std::string logPath, std::string s63sysFolder, S63_CD medium, bool fullFinalize,
+                             LoadThreadSteps steps, std::function<void(const S63LoadOutcome&)> done)
+    : logPath_(std::move(logPath)),
+      s63sys_(std::move(s63sysFolder)),
+      medium_(std::move(medium)),
+      fullFinalize_(fullFinalize),
+      steps_(std::move(steps)),
+      done_(std::move(done)) {
+  outcome_.database = medium_.TargetDatabase();
+}
+
+S63LoadThread::~S63LoadThread() {
+  Terminate();
+  WaitFor();
+}
+
+void S63LoadThread::Log(const std::string& line) {
+  if (S63Progress) S63Progress->AddLogMessage(line);
+  if (!AppendImportLog(logPath_, line))
+    util::OutputDebugString("<S63LoadThread> cannot append to the import log " + logPath_);
+}
+
+void S63LoadThread::Execute() {
+  LoaderBusy = true;
+  StopRequested = false;
+  if (steps_.start) Synchronize(steps_.start);
+  bool ok = false;
+  try {
+    ok = Run();
+  } catch (...) {
+    Log("Critical Error: Unhandled exception occurred during chart loading!");
+  }
+  LoaderBusy = false;
+  if (done_) Synchronize([&] { done_(outcome_); });
+  if (steps_.end) Synchronize([&] { steps_.end(ok); });
+}
+
+bool S63LoadThread::Run() {
+  const std::string& database = outcome_.database;
+  Log("Loading S-63 exchange set: " + medium_.ProducerText() + " " + medium_.KindText + ", issue " +
+      medium_.Issue + ", " + medium_.CellCountText());
+  Log("Source " + medium_.Folder + ", chart database " + database);
+  std::vector<std::string> warnings;
+  auto station = s63::LoadS63Station(s63sys_, medium_.Folder, TodayYmd(), &warnings);
+  for (const auto& w : warnings) Log("Warning: permit file " + w);
+  if (!station) {
+    Log("Error: the load was not started: " + station.error());
+    return false;
+  }
+  // The signatures are checked under the certificate that confirmed the
+  // medium's keys at its analysis; without one every cell is refused (SSE 05).
+  station->sa.reset();
+  if (!medium_.SignerCertificate.empty()) {
+    auto c = s63::Certificate::ReadFile(medium_.SignerCertificate);
+    if (!c) {
+      Log("Error: the load was not started: " + medium_.SignerCertificate + ": " + c.error());
+      return false;
+    }
+    station->sa = std::move(c).value();
+    Log("Signatures checked under the certificate " + medium_.SignerName);
+  }
+  auto catalogue = zeza::ReadCatalogue031(medium_.ExchangeSetFolder);
+  if (!catalogue) {
+    Log("Error: the load was not started: CATALOG.031: " + catalogue.error());
+    return false;
+  }
+  zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
+  if (!manager) {
+    Log("Error: the S-57 importer is not initialised");
+    return false;
+  }
+
+  // The work: base cells with the updates beside them, and updates of cells
+  // whose base the database keeps.
+  std::vector<const S63_Cell*> bases;
+  std::map<std::string, std::vector<const S63_Cell*>> updatesOnly;
+  std::set<std::string> baseNames;
+  for (const auto& [name, c] : medium_.Cells)
+    if (c.IsBase()) baseNames.insert(c.CellName());
+  for (const auto& [name, c] : medium_.Cells) {
+    if (c.Skip) {
+      if (c.IsBase() || !baseNames.count(c.CellName())) ++outcome_.skipped;
+      continue;
+    }
+    if (c.IsBase())
+      bases.push_back(&c);
+    else if (!baseNames.count(c.CellName()))
+      updatesOnly[c.CellName()].push_back(&c);
+  }
+  const int total = static_cast<int>(bases.size() + updatesOnly.size());
+
+  bool made = false;
+  auto opened = zeza::OpenDatabaseStore(database, true, &made);
+  if (!opened) {
+    Log("Error: chart database " + database + ": " + opened.error());
+    return false;
+  }
+  std::shared_ptr<zeza::ChartStore> store = std::move(opened).value();
+  const std::string folder = store->folder();
+  if (made) Log("Chart database " + database + " created");
+  std::string error;
+  if (!WriteUpdateMarker(folder, database, &error)) {
+    Log("Error: the load was not started, the update marker cannot be written: " + error);
+    return false;
+  }
+  const std::string verifier = zeza::RegisteredCellVerifier().value_or("");
+
+  int index = 0;
+  auto refuse = [&](const std::string& text) {
+    ++outcome_.refused;
+    Log("Refused: " + text);
+  };
+  auto step = [&](const std::string& cell) {
+    ++index;
+    if (S63Progress)
+      S63Progress->SetProgress(index - 1, std::max(total, 1), "", "Loading " + cell + " (" + std::to_string(index) +
+                                                                   " of " + std::to_string(total) + ")");
+    Log("Cell " + cell + " (" + std::to_string(index) + " of " + std::to_string(total) + ")");
+  };
+  for (const S63_Cell* c : bases) {
+    if (StopRequested || Terminated()) break;
+    step(c->CellName());
+    if (c->Path.empty()) {
+      refuse(c->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect) + " (not on the medium)");
+      continue;
+    }
+    auto r = s63::ImportS63Cell(*store, *station, c->Path, verifier, {}, &*catalogue);
+    if (r.sse != s63::SseOk || !r.imported) {
+      refuse(r.text);
+      continue;
+    }
+    ++outcome_.loaded;
+    outcome_.imported[c->CellName()] = VerifyDataOf(r.report, c);
+    Log(c->CellName() + ": edition " + std::to_string(r.report.edition) + " update " +
+        std::to_string(r.report.update) + ", " + std::to_string(r.report.objectCount) + " objects");
+    std::vector<std::string> files{c->Path};
+    for (const auto& [name, u] : medium_.Cells)
+      if (!u.IsBase() && u.CellName() == c->CellName() && !u.Path.empty()) files.push_back(u.Path);
+    if (auto kept = KeepEncryptedFiles(folder, c->CellName(), files); !kept)
+      Log("Warning: " + c->CellName() + ": sources not kept, later updates need the base again: " + kept.error());
+  }
+  for (const auto& [cell, updates] : updatesOnly) {
+    if (StopRequested || Terminated()) break;
+    step(cell);
+    const std::string keptBase = zeza::KeptCellFolder(folder, cell) + "/" + cell + ".000";
+    if (!util::FindPathNoCase(keptBase)) {
+      refuse(cell + ": the base cell is not installed in " + database);
+      continue;
+    }
+    std::vector<std::string> files;
+    bool crcGood = true;
+    for (const S63_Cell* u : updates) {
+      const zeza::CatalogueEntry* e = catalogue->FindByBaseName(u->FileName);
+      if (u->Path.empty() || !e || !e->CrcMatches()) {
+        refuse(u->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect));
+        crcGood = false;
+        break;
+      }
+      files.push_back(u->Path);
+    }
+    if (!crcGood) continue;
+    auto kept = KeepEncryptedFiles(folder, cell, files);
+    if (!kept) {
+      refuse(cell + ": the update files cannot be kept: " + kept.error());
+      continue;
+    }
+    auto r = s63::ImportS63Cell(*store, *station, *util::FindPathNoCase(keptBase), verifier);
+    if (r.sse != s63::SseOk || !r.imported) {
+      for (const auto& f : *kept) std::filesystem::remove(f);  // the database keeps what it had
+      refuse(r.text);
+      continue;
+    }
+    ++outcome_.loaded;
+    outcome_.imported[cell] = VerifyDataOf(r.report, nullptr);
+    Log(cell + ": updated to update " + std::to_string(r.report.update));
+  }
+  outcome_.aborted = StopRequested;
+  if (outcome_.aborted) Log("Loading aborted by the operator");
+  Log(std::to_string(outcome_.loaded) + " cells loaded, " + std::to_string(outcome_.refused) + " refused, " +
+      std::to_string(outcome_.skipped) + " skipped");
+  store.reset();
+
+  if (S63Progress) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
+  HRESULT hr = manager->Finalize(util::AnsiToUtf16(database), util::Utf8ToUtf16(folder), fullFinalize_);
+  if (FAILED(hr)) {
+    Log(HexCode("Finalize Error: %#08x", hr));
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(folder) / kUpdateMarkerFile, ec);
+  if (ec) {
+    Log("Finalize Error: the update marker in " + folder + " cannot be removed: " + ec.message());
+    return false;
+  }
+  outcome_.finalized = true;
+  Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
+  return true;
 }
 
 }  // namespace kovren

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "charts/S63Medium.h"
 #include "platform/util/Thread.h"
 
 namespace kovren {
@@ -65,6 +67,49 @@ class S57LoadThread : public util::TThread {
   std::vector<std::string> cells_;
   bool ignoreErrors_, fullFinalize_;
   LoadThreadSteps steps_;
+};
+
+// What an S-63 load leaves for the main thread, which records it (the
+// database's contents, the installed media, the product folder).
+struct S63LoadOutcome {
+  std::string database;
+  std::map<std::string, S57_VerifyData> imported;  // by cell name
+  int loaded = 0;   // cells imported (a cell with its updates counts once)
+  int refused = 0;  // cells refused: signature, permit, decryption, CRC, verifier
+  int skipped = 0;  // cells marked to be skipped
+  bool aborted = false;
+  bool finalized = false;
+};
+
+// Loads an analysed S-63 exchange set into its database "(S63-XX)": each
+// base cell with its updates is checked (catalogue CRC, signature under the
+// certificate that confirmed the medium's keys, the cell permit opened with
+// the station's HW_ID, decryption) and imported from memory, so no clear
+// cell reaches the disk. A cell refused for any of these is never imported:
+// it is skipped, counted and logged with its SSE text. Updates whose base
+// is not on the medium apply to the encrypted sources the database keeps
+// of the cell. The update marker, ABORT between cells and the finalization
+// are as for the S-57 load. `done` runs on the main thread before the end
+// step.
+class S63LoadThread : public util::TThread {
+ public:
+  S63LoadThread(std::string logPath, std::string s63sysFolder, S63_CD medium, bool fullFinalize,
+                LoadThreadSteps steps, std::function<void(const S63LoadOutcome&)> done);
+  ~S63LoadThread() override;
+
+ protected:
+  void Execute() override;
+
+ private:
+  void Log(const std::string& line);
+  bool Run();
+
+  std::string logPath_, s63sys_;
+  S63_CD medium_;
+  bool fullFinalize_;
+  LoadThreadSteps steps_;
+  std::function<void(const S63LoadOutcome&)> done_;
+  S63LoadOutcome outcome_;
 };
 
 // The folder of an installed chart database; empty when it is not installed.

@@ -29,6 +29,8 @@ class TStrings;
 }
 
 // Per cell of a chart database's contents.
+struct S63_CD;
+
 struct S57_VerifyData {
   int32_t Edition = -1;
   int32_t Update = -1;
@@ -95,6 +97,10 @@ struct S63_PublicKey {
 class S63Manager {
  public:
   explicit S63Manager(std::string systemFolder = {});
+  ~S63Manager();
+
+  // The medium of the last analysis (S63Medium.h).
+  S63_CD& Medium() { return *medium_; }
 
   // Reads the installed-media list, the S-57 outdated list and the contents
   // of every database. 0, or a negative result code (-3 on an exception).
@@ -157,6 +163,7 @@ class S63Manager {
   std::map<std::string, InstalledCellRecord> installed_;
   std::vector<AvailableCell> available_;
   std::vector<S63_PublicKey> keys_;
+  std::unique_ptr<S63_CD> medium_;
 };
 
 // The one instance after the chart loader's initialisation; null before.

@@ -10,7 +10,9 @@
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
 #include "charts/S57Target.h"
+#include "charts/S63LoadGate.h"
 #include "charts/S63Manager.h"
+#include "charts/S63Medium.h"
 #include "charts/S63ProgressData.h"
 #include "charts/S63Results.h"
 #include "charts/SetupManager.h"
@@ -24,6 +26,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
+#include "shell/Settings.h"
 #include "shell/TfrmSplash.h"
 
 namespace kovren {
@@ -200,11 +203,48 @@ void TCIMainWin::BuildLoadChartsPage() {
   LabelNoSource->Align = alClient;
   LabelNoSource->Alignment = taCenter;
   LabelS63Name = label(TabChartS63, "");
-  ButtonLoadChartsS63 = new TButton(this);
-  ButtonLoadChartsS63->Parent = TabChartS63;
-  ButtonLoadChartsS63->Align = alBottom;
-  ButtonLoadChartsS63->Caption = "LOAD CHARTS";
+  LabelPubDate = label(TabChartS63, "");
+  LabelNumCells = label(TabChartS63, "");
+  LabelConfidence = label(TabChartS63, "");
+  MemoConfDetails = new TMemo(this);
+  MemoConfDetails->Parent = TabChartS63;
+  MemoConfDetails->Align = alClient;
+  MemoConfDetails->ReadOnly = true;
+  MemoConfDetails->Enabled = false;
+  LabelS63Stopped = label(TabChartS63, "");
+  LabelS63Stopped->Align = alBottom;
+  auto button = [this](TTabSheet* parent, const char* caption, bool visible) {
+    auto* b = new TButton(this);
+    b->Parent = parent;
+    b->Align = alBottom;
+    b->Caption = caption;
+    b->Visible = visible;
+    return b;
+  };
+  auto check = [this](TTabSheet* parent, const char* caption, bool checked, bool visible) {
+    auto* c = new TCheckBox(this);
+    c->Parent = parent;
+    c->Align = alBottom;
+    c->Caption = caption;
+    c->Checked = checked;
+    c->Visible = visible;
+    return c;
+  };
+  ButtonLoadChartsS63 = button(TabChartS63, "LOAD CHARTS", true);
   ButtonLoadChartsS63->Enabled = false;
+  ButtonLoadChartsS63->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63Click);
+  ButtonReadme = button(TabChartS63, "Show README.TXT", true);
+  ButtonReadme->Enabled = false;
+  ButtonReturn = button(TabChartS63, "RETURN TO MEDIA LIST", false);
+  ButtonResetDb = button(TabChartS63, "Remove Installed", false);
+  CheckBoxIgnoreErrors = check(TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxFullVerify = check(TabChartS63, "Perform full S-57 Verification", false, false);
+  if (!ChartLoaderVariant.dravel) {
+    cbUpdateMonitorDisable = check(TabChartS63, "Disable 1-click chart update monitoring", false, true);
+    cbUpdateMonitorDisable->OnClick = [this](TObject*) {
+      Settings.disable_chart_update_monitor = cbUpdateMonitorDisable->Checked;
+    };
+  }
   LabelS57Line1 = label(TabChartS57, "");
   LabelS57Line2 = label(TabChartS57, "");
   CheckListBoxS57Cells = new TCheckListBox(this);
@@ -858,8 +898,15 @@ void TCIMainWin::ExamineSource() {
       case ChartSourceKind::Cm93Database:
         ShowDatabaseSource(databaseFolder);
         break;
+      case ChartSourceKind::S63:
+      case ChartSourceKind::NavStick:
+      case ChartSourceKind::Nautisk:
+      case ChartSourceKind::ChartCo:
+        // The vendors' layouts hold S-63 exchange sets; without the vendor's
+        // components they load as such.
+        ShowS63Source(true);
+        break;
       default:
-        // Encrypted exchange sets: shown, loadable once they are analysed.
         LabelS63Name->Caption = std::string("Valid ") + ChartSourceKindName(SourceKind) +
                                 " data source found.";
         ButtonLoadChartsS63->Enabled = false;
@@ -931,6 +978,133 @@ void TCIMainWin::ShowDatabaseSource(const std::string& folder) {
   FoundHeader->Caption = "Z-EZA CM93v3 (Z-Eza) database";
   FoundText->Caption = m.DatabaseName + ", issue " + std::to_string(m.Issue) + " (" + folder + ")";
   PageControlChartRight->ActivePage = TabChartCM93v3;
+}
+
+void TCIMainWin::ShowS63Source(bool reread) {
+  if (!S63ManagerInstance) return;
+  S63_CD& medium = S63ManagerInstance->Medium();
+  if (reread) {
+    ShowNoSource("Valid S-63 data source found. Reading...");
+    TabLoadCharts->Repaint();
+    const int r = medium.ReadMedia(SourceFolder, false, false, false, S63ManagerInstance.get());
+    if (r < 0) {
+      ShowNoSource(S63ErrorText(r));
+      return;
+    }
+    medium.NavStick = SourceKind == ChartSourceKind::NavStick;
+    medium.Nautisk = SourceKind == ChartSourceKind::Nautisk;
+    medium.ChartCo = SourceKind == ChartSourceKind::ChartCo;
+  }
+  if (medium.SignatureFilesMissing && medium.Confidence <= 0) {
+    ShowNoSource(S63ErrorText(S63_E_NO_CHART_DATA));
+    return;
+  }
+  ButtonLoadChartsS63->Enabled = true;
+  ButtonReadme->Enabled = !medium.ReadmeFile.empty() && util::FindPathNoCase(medium.ReadmeFile).has_value();
+  LabelConfidence->Caption = "Confidence of authenticity is " + medium.ConfidenceLevelText();
+  MemoConfDetails->Lines->Clear();
+  std::vector<std::string> reasons;
+  medium.ListConfidenceReasons(reasons);
+  for (const auto& r : reasons) MemoConfDetails->Lines->Add(r);
+  for (const auto& p : medium.Problems) MemoConfDetails->Lines->Add(p);
+  LabelS63Name->Caption = medium.ProducerText() + " " + medium.KindText + " CD, Issue: " + medium.Issue;
+  LabelNumCells->Caption = medium.CellCountText();
+  LabelPubDate->Caption = medium.PublicationDate > 0 ? util::FormatDateTime("ddddd", medium.PublicationDate) : "";
+  LabelS63Stopped->Caption = "";
+  if (cbUpdateMonitorDisable) {
+    cbUpdateMonitorDisable->Checked = Settings.disable_chart_update_monitor;
+    cbUpdateMonitorDisable->Visible = true;
+  }
+  ReadmeFile = medium.ReadmeFile;
+  ButtonReturn->Visible = false;
+  ButtonResetDb->Visible = false;
+  ButtonLoadChartsS63->Visible = true;
+  CheckBoxIgnoreErrors->Visible = true;
+  PageControlChartRight->ActivePage = TabChartS63;
+}
+
+void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
+  try {
+    if (LoaderBusy || !S63ManagerInstance) return;
+    S63_CD& medium = S63ManagerInstance->Medium();
+    if (medium.Folder.empty() || medium.SerialFile.empty()) return;  // nothing analysed
+    S63SourceTrust trust;
+    trust.signedBySa = medium.SignedBySa;
+    trust.signedByTrusted = medium.SignedByTrusted;
+    trust.signedByIncluded = medium.SignedByIncluded;
+    trust.confidence = medium.Confidence;
+    trust.suppressLowWarningA = medium.SuppressLowWarningA;
+    trust.suppressLowWarningB = medium.SuppressLowWarningB;
+    std::string text;
+    switch (CheckS63LoadGate(trust, AutoLoading, &text)) {
+      case S63LoadGate::Proceed:
+        break;
+      case S63LoadGate::Refused:
+        if (AutoLoading) {
+          // Nobody is asked during an automatic load: it stops here, and the
+          // operator decides on this page.
+          LabelS63Stopped->Caption = text;
+          PageControlChartRight->ActivePage = TabChartS63;
+        } else {
+          Application->MessageBox(text, ChartLoaderProgramName(), MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        }
+        return;
+      case S63LoadGate::StoppedForOperator:
+        LabelS63Stopped->Caption = text;
+        PageControlChartRight->ActivePage = TabChartS63;
+        return;
+      case S63LoadGate::AskLowConfidence:
+        if (Application->MessageBox(text, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
+            IDYES)
+          return;
+        break;
+    }
+    LabelS63Stopped->Caption = "";
+    const std::string target = medium.TargetDatabase();
+    const bool dravel = ChartLoaderVariant.dravel;
+    if (!AutoLoading && !dravel && ChartLoaderHooks.IsChartDatabaseOpen &&
+        ChartLoaderHooks.IsChartDatabaseOpen(target)) {
+      const std::string question = "WARNING: The chart database " + target +
+                                   " will be unavailable while loading.\nAre you sure you want to load "
+                                   "charts now?";
+      if (Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
+          IDYES)
+        return;
+    }
+    if (!dravel) Settings.latest_chart_load_path = medium.Folder;
+    ReleaseTargetDatabase(target);
+    const bool full = FinalizePending && target == FinalizeDbName;
+    LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
+    auto done = [this, medium](const S63LoadOutcome& outcome) { RecordS63Load(outcome, medium); };
+    auto* thread = new S63LoadThread(ImportLogFile, S63ManagerInstance->SystemFolder(), medium, full,
+                                     std::move(steps), std::move(done));
+    thread->FreeOnTerminate = true;
+    thread->Start();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63Click> ") + e.what());
+  }
+}
+
+void TCIMainWin::RecordS63Load(const S63LoadOutcome& outcome, const S63_CD& medium) {
+  if (!S63ManagerInstance) return;
+  auto& manager = *S63ManagerInstance;
+  auto report = [this](const std::string& line) {
+    AddProcessingLine(line, false, true);
+    AppendImportLog(ImportLogFile, line);
+  };
+  if (!outcome.imported.empty()) {
+    std::map<std::string, S57_VerifyData> contents;
+    manager.LoadDatabaseContents(outcome.database, contents);  // a database new to S63SYS has none yet
+    for (const auto& [cell, data] : outcome.imported) contents[cell] = data;
+    if (int r = manager.SaveDatabaseContents(outcome.database, contents); r < 0)
+      report("Error: the contents of " + outcome.database + " cannot be recorded: " + S63ErrorText(r));
+  }
+  if (outcome.loaded == 0 || outcome.aborted) return;  // the medium counts as installed only when loaded
+  if (int r = manager.RegisterInstalledMedia(medium.MakeBaseEntry(outcome.database)); r < 0)
+    report("Error: the medium cannot be recorded as installed: " + S63ErrorText(r));
+  std::string error;
+  if (!WriteProductFolder(manager.SystemFolder(), medium, &error))
+    report("Error: the product files of " + medium.DataServer + " cannot be kept: " + error);
 }
 
 }  // namespace kovren

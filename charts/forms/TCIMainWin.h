@@ -83,7 +83,19 @@ class TCIMainWin : public vcl::TForm {
   vcl::TTabSheet* TabChartS63Media = nullptr;
   vcl::TLabel* LabelNoSource = nullptr;
   vcl::TLabel* LabelS63Name = nullptr;
+  vcl::TLabel* LabelPubDate = nullptr;
+  vcl::TLabel* LabelNumCells = nullptr;
+  vcl::TLabel* LabelConfidence = nullptr;
+  vcl::TMemo* MemoConfDetails = nullptr;
+  // Why an automatic load of this source stopped (empty otherwise).
+  vcl::TLabel* LabelS63Stopped = nullptr;
   vcl::TButton* ButtonLoadChartsS63 = nullptr;
+  vcl::TButton* ButtonReadme = nullptr;
+  vcl::TButton* ButtonReturn = nullptr;
+  vcl::TButton* ButtonResetDb = nullptr;
+  vcl::TCheckBox* CheckBoxIgnoreErrors = nullptr;
+  vcl::TCheckBox* CheckBoxFullVerify = nullptr;
+  vcl::TCheckBox* cbUpdateMonitorDisable = nullptr;  // main program only
   vcl::TLabel* LabelS57Line1 = nullptr;
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
@@ -153,6 +165,12 @@ class TCIMainWin : public vcl::TForm {
   void ButtonQuitClick(vcl::TObject* Sender);
   void TimerProgressTimer(vcl::TObject* Sender);
   void ButtonLoadChartsS57Click(vcl::TObject* Sender);
+  // LOAD CHARTS of the S-63 page: the certificate refusal and the
+  // low-confidence question (an automatic load stops on the page instead
+  // of asking), the database question, then the S-63 load thread.
+  void ButtonLoadChartsS63Click(vcl::TObject* Sender);
+  // The S-63 page for the current source (analysed again when `reread`).
+  void ShowS63Source(bool reread);
   void CheckBoxS57SelDBClick(vcl::TObject* Sender);
   void ComboBoxS57SelDBChange(vcl::TObject* Sender);
   void ButtonCertAddClick(vcl::TObject* Sender);
@@ -195,6 +213,9 @@ class TCIMainWin : public vcl::TForm {
   std::vector<double> logDates_;
   void ShowNoSource(const std::string& text);
   void ShowS57Source();
+  // Records what an S-63 load imported: the database's contents, the
+  // installed media and the product folder; failures go to the memo.
+  void RecordS63Load(const struct S63LoadOutcome& outcome, const struct S63_CD& medium);
   void ShowDatabaseSource(const std::string& folder);
   void BuildFinalizePage();
   void ShowFinalizePage();

@@ -1,0 +1,224 @@
+// The S-63 load from the chart loader window, offscreen: the source page,
+// the certificate refusal and the low-confidence question (and where an
+// automatic load stops instead), and a load whose spoiled cells are each
+// refused with their SSE text while the good one reaches the database,
+// its contents, the installed media and the product folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "charts/ChartLoadThreads.h"
+#include "charts/LoaderFlags.h"
+#include "charts/S63Manager.h"
+#include "charts/S63Medium.h"
+#include "charts/forms/TCIMainWin.h"
+#include "charts/tests/S63TestSets.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/Registry.h"
+#include "platform/zeza/ChartStore.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/controls/TDirAx.h"
+#include "shell/Settings.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vcl;
+using namespace testsets;
+
+class S63LoadWindowTest : public ::testing::Test {
+ protected:
+  S63LoadWindowTest() {
+    util::SetProgramFolder(tmp_.str());
+    win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  }
+  ~S63LoadWindowTest() override {
+    win_.reset();
+    LoaderBusy = false;
+    StopRequested = false;
+    util::SetProgramFolder("");
+  }
+  TCIMainWin* Make() {
+    win_ = std::make_unique<TCIMainWin>(nullptr);
+    win_->Init();
+    return win_.get();
+  }
+  void WriteStationHwId() {
+    fs::create_directories(tmp_ / "S63SYS");
+    ASSERT_TRUE(
+        util::WriteFileAtomic((tmp_ / "S63SYS" / "HW_ID.TXT").string(), s63::HwIdText(kStationHwId) + "\r\n").ok());
+  }
+  void InstallTrustedSa() {
+    ASSERT_TRUE(util::WriteFileAtomic((tmp_ / "IHO.crt").string(), Keys().saPem).ok());
+    std::string name, message;
+    ASSERT_TRUE(S63ManagerInstance->InstallCertificate((tmp_ / "IHO.crt").string(), name, message)) << message;
+    ASSERT_TRUE(S63ManagerInstance->TrustCertificate("IHO", message)) << message;
+  }
+  bool WaitForLoadEnd(TCIMainWin* w) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      util::MainThread::Drain();
+      if (!LoaderBusy && w->ButtonProcessingStop->Caption.get() == "Return") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  testing::TempFolder tmp_;
+  std::unique_ptr<TCIMainWin> win_;
+};
+
+TEST_F(S63LoadWindowTest, SpoiledCellsAreRefusedWithTheirTextsAndTheGoodOneIsLoaded) {
+  WriteStationHwId();
+  struct Spoil {
+    const char* cell;
+    std::function<void(const std::string& root, const std::string& file)> apply;
+    const char* text;  // the refusal in the memo and the import log
+  };
+  const s63::HwId otherStation{0x12, 0x34, 0x56, 0x78, 0x9B};
+  const std::vector<Spoil> spoils = {
+      {"XX5TAMP1", [](const std::string&, const std::string& f) { TamperByte(f); }, "SSE 16-"},
+      {"XX5NSIG1", nullptr, "no signature file"},
+      {"XX5NOSA1", [](const std::string&, const std::string& f) { SignWithUnsignedKey(f); }, "SSE 06-"},
+      {"XX5HWID1",
+       [&](const std::string& root, const std::string&) { OverridePermit(root, "XX5HWID1", "20991231", otherStation); },
+       "SSE 13-"},
+      {"XX5EXPD1",
+       [&](const std::string& root, const std::string&) { OverridePermit(root, "XX5EXPD1", "20200101", kStationHwId); },
+       "SSE 25-"},
+  };
+  std::vector<zeza::ExchangeSetCell> cells{MakeCell(tmp_ / "cells" / "good", "XX5GOOD1", 10.0)};
+  double lon = 10.2;
+  for (const auto& s : spoils) {
+    cells.push_back(MakeCell(tmp_ / "cells" / s.cell, s.cell, lon));
+    cells.back().files.resize(1);
+    lon += 0.2;
+  }
+  auto options = S63Options(false);
+  options.unsignedCells = {"XX5NSIG1"};
+  const std::string root = (tmp_ / "set").string();
+  auto set = zeza::WriteExchangeSet(root, cells, options);
+  ASSERT_TRUE(set.ok()) << set.error();
+  for (const auto& s : spoils)
+    if (s.apply) s.apply(root, set->encRoot + "/" + s.cell + "/" + s.cell + ".000");
+
+  auto* w = Make();
+  InstallTrustedSa();
+  ASSERT_TRUE(w->DirListCD->SetPath(root));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(w->LabelS63Name->Caption.get(), "XX BASE CD, Issue: WK50-26");
+  EXPECT_EQ(w->LabelNumCells->Caption.get(), "6 base cells,   1 updates");
+  // A changed cell and a missing signature file lower the confidence, so
+  // the operator is asked; this one answers yes.
+  EXPECT_EQ(w->LabelConfidence->Caption.get(), "Confidence of authenticity is Low (3)");
+  ASSERT_TRUE(w->ButtonLoadChartsS63->Enabled);
+  ScriptedDialogs dialogs;
+  dialogs.Answer(IDYES);
+  w->ButtonLoadChartsS63->Click();
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].text.rfind("Warning: Confidence of authenticity is low", 0), 0u);
+  EXPECT_TRUE(dialogs.Requests[0].flags & MB_SYSTEMMODAL);
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
+  for (const auto& s : spoils) {
+    SCOPED_TRACE(s.cell);
+    const size_t at = memo.find(std::string("Refused: ") + s.cell);
+    ASSERT_NE(at, std::string::npos) << memo;
+    EXPECT_NE(memo.substr(at, memo.find('\n', at) - at).find(s.text), std::string::npos)
+        << memo.substr(at, memo.find('\n', at) - at);
+    EXPECT_NE(log.find(std::string("Refused: ") + s.cell), std::string::npos);
+  }
+  EXPECT_NE(memo.find("1 cells loaded, 5 refused, 0 skipped"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Loading completed"), std::string::npos) << memo;
+  EXPECT_EQ(Settings.latest_chart_load_path, root);
+
+  // The database holds the good cell with its update, and nothing else.
+  auto db = zeza::FindInstalledDatabase("(S63-XX)");
+  ASSERT_TRUE(db.has_value());
+  EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+  auto store = zeza::ChartStore::Open(db->folder, false);
+  ASSERT_TRUE(store.ok()) << store.error();
+  auto sets = store.value()->DataSets();
+  ASSERT_TRUE(sets.ok());
+  ASSERT_EQ(sets.value()->size(), 1u);
+  // No clear cell on the disk: what the database keeps of the cell is the
+  // medium's encrypted file.
+  std::string kept, medium;
+  ASSERT_TRUE(util::ReadFileString(db->folder + "/cells/XX5GOOD1/XX5GOOD1.000", kept).ok());
+  ASSERT_TRUE(util::ReadFileString(set->encRoot + "/XX5GOOD1/XX5GOOD1.000", medium).ok());
+  EXPECT_EQ(kept, medium);
+
+  // Contents, installed media and the product folder.
+  std::map<std::string, S57_VerifyData> contents;
+  ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-XX)", contents), 0);
+  ASSERT_EQ(contents.size(), 1u);
+  EXPECT_EQ(contents["XX5GOOD1"].Edition, 3);
+  EXPECT_EQ(contents["XX5GOOD1"].Update, 1);
+  ASSERT_EQ(S63ManagerInstance->InstalledMedia().size(), 1u);
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia()[0].Database, "(S63-XX)");
+  EXPECT_EQ(S63ManagerInstance->InstalledCells().count("XXXX5GOOD1"), 1u);
+  EXPECT_TRUE(fs::exists(tmp_ / "S63SYS" / "Products" / "XX" / "SERIAL.ENC"));
+}
+
+TEST_F(S63LoadWindowTest, NoCertificateRefusesAndAnAutomaticLoadStopsOnThePage) {
+  WriteStationHwId();
+  auto cell = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
+  const std::string root = (tmp_ / "set").string();
+  ASSERT_TRUE(zeza::WriteExchangeSet(root, {cell}, S63Options(false)).ok());
+  auto* w = Make();
+  ASSERT_TRUE(w->DirListCD->SetPath(root));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63);
+
+  // The operator: the SSE 05 text, nothing starts.
+  {
+    ScriptedDialogs dialogs;
+    w->ButtonLoadChartsS63->Click();
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].text, S63ErrorText(S63_E_SA_CERT_MISSING));
+    EXPECT_EQ(dialogs.Requests[0].caption, "Brisca Chart Loading");
+    EXPECT_FALSE(LoaderBusy);
+    EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
+  }
+  // An automatic load asks nobody: it stops on the page with the text.
+  {
+    ScriptedDialogs dialogs;
+    w->AutoLoading = true;
+    w->ButtonLoadChartsS63->Click();
+    w->AutoLoading = false;
+    EXPECT_TRUE(dialogs.Requests.empty());
+    EXPECT_EQ(w->LabelS63Stopped->Caption.get(), S63ErrorText(S63_E_SA_CERT_MISSING));
+    EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63);
+    EXPECT_FALSE(zeza::FindInstalledDatabase("(S63-XX)").has_value());
+  }
+  // With the SA certificate on the medium only: low confidence. An
+  // operator's No starts nothing; an automatic load stops with the text.
+  const std::string root2 = (tmp_ / "set2").string();
+  ASSERT_TRUE(zeza::WriteExchangeSet(root2, {cell}, S63Options(true)).ok());
+  ASSERT_TRUE(w->DirListCD->SetPath(root2));
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Answer(IDNO);
+    w->ButtonLoadChartsS63->Click();
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_FALSE(LoaderBusy);
+    w->AutoLoading = true;
+    w->ButtonLoadChartsS63->Click();
+    w->AutoLoading = false;
+    EXPECT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(w->LabelS63Stopped->Caption.get().rfind("Warning: Confidence of authenticity is low", 0), 0u);
+    EXPECT_FALSE(zeza::FindInstalledDatabase("(S63-XX)").has_value());
+  }
+}
+
+}  // namespace
+}  // namespace kovren
