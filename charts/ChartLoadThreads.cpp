@@ -273,15 +273,17 @@ S57_VerifyData VerifyDataOf(const zeza::S57ImportReport& report, const S63_Cell*
 
 }  // namespace
 
-S63LoadThread::S63LoadThread(std::string logPath, std::string s63sysFolder, S63_CD medium, bool fullFinalize,
-                             LoadThreadSteps steps, std::function<void(const S63LoadOutcome&)> done)
+S63LoadThread::S63LoadThread(std::string logPath, std::string s63sysFolder, std::string database,
+                             std::vector<S63_CD> media, bool fullFinalize, LoadThreadSteps steps,
+                             std::function<void(const S63LoadOutcome&)> done)
     : logPath_(std::move(logPath)),
       s63sys_(std::move(s63sysFolder)),
-      medium_(std::move(medium)),
+      media_(std::move(media)),
       fullFinalize_(fullFinalize),
       steps_(std::move(steps)),
       done_(std::move(done)) {
-  outcome_.database = medium_.TargetDatabase();
+  outcome_.database = std::move(database);
+  outcome_.mediumLoaded.assign(media_.size(), false);
 }
 
 S63LoadThread::~S63LoadThread() {
@@ -312,58 +314,15 @@ void S63LoadThread::Execute() {
 
 bool S63LoadThread::Run() {
   const std::string& database = outcome_.database;
-  Log("Loading S-63 exchange set: " + medium_.ProducerText() + " " + medium_.KindText + ", issue " +
-      medium_.Issue + ", " + medium_.CellCountText());
-  Log("Source " + medium_.Folder + ", chart database " + database);
-  std::vector<std::string> warnings;
-  auto station = s63::LoadS63Station(s63sys_, medium_.Folder, TodayYmd(), &warnings);
-  for (const auto& w : warnings) Log("Warning: permit file " + w);
-  if (!station) {
-    Log("Error: the load was not started: " + station.error());
-    return false;
-  }
-  // The signatures are checked under the certificate that confirmed the
-  // medium's keys at its analysis; without one every cell is refused (SSE 05).
-  station->sa.reset();
-  if (!medium_.SignerCertificate.empty()) {
-    auto c = s63::Certificate::ReadFile(medium_.SignerCertificate);
-    if (!c) {
-      Log("Error: the load was not started: " + medium_.SignerCertificate + ": " + c.error());
-      return false;
-    }
-    station->sa = std::move(c).value();
-    Log("Signatures checked under the certificate " + medium_.SignerName);
-  }
-  auto catalogue = zeza::ReadCatalogue031(medium_.ExchangeSetFolder);
-  if (!catalogue) {
-    Log("Error: the load was not started: CATALOG.031: " + catalogue.error());
-    return false;
-  }
   zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
   if (!manager) {
     Log("Error: the S-57 importer is not initialised");
     return false;
   }
-
-  // The work: base cells with the updates beside them, and updates of cells
-  // whose base the database keeps.
-  std::vector<const S63_Cell*> bases;
-  std::map<std::string, std::vector<const S63_Cell*>> updatesOnly;
-  std::set<std::string> baseNames;
-  for (const auto& [name, c] : medium_.Cells)
-    if (c.IsBase()) baseNames.insert(c.CellName());
-  for (const auto& [name, c] : medium_.Cells) {
-    if (c.Skip) {
-      if (c.IsBase() || !baseNames.count(c.CellName())) ++outcome_.skipped;
-      continue;
-    }
-    if (c.IsBase())
-      bases.push_back(&c);
-    else if (!baseNames.count(c.CellName()))
-      updatesOnly[c.CellName()].push_back(&c);
+  for (const auto& m : media_) {
+    for (const auto& [name, c] : m.Cells)
+      if (c.IsBase() || !m.Cells.count(c.CellName() + ".000")) ++total_;
   }
-  const int total = static_cast<int>(bases.size() + updatesOnly.size());
-
   bool made = false;
   auto opened = zeza::OpenDatabaseStore(database, true, &made);
   if (!opened) {
@@ -378,76 +337,10 @@ bool S63LoadThread::Run() {
     Log("Error: the load was not started, the update marker cannot be written: " + error);
     return false;
   }
-  const std::string verifier = zeza::RegisteredCellVerifier().value_or("");
-
-  int index = 0;
-  auto refuse = [&](const std::string& text) {
-    ++outcome_.refused;
-    Log("Refused: " + text);
-  };
-  auto step = [&](const std::string& cell) {
-    ++index;
-    if (S63Progress)
-      S63Progress->SetProgress(index - 1, std::max(total, 1), "", "Loading " + cell + " (" + std::to_string(index) +
-                                                                   " of " + std::to_string(total) + ")");
-    Log("Cell " + cell + " (" + std::to_string(index) + " of " + std::to_string(total) + ")");
-  };
-  for (const S63_Cell* c : bases) {
-    if (StopRequested || Terminated()) break;
-    step(c->CellName());
-    if (c->Path.empty()) {
-      refuse(c->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect) + " (not on the medium)");
-      continue;
-    }
-    auto r = s63::ImportS63Cell(*store, *station, c->Path, verifier, {}, &*catalogue);
-    if (r.sse != s63::SseOk || !r.imported) {
-      refuse(r.text);
-      continue;
-    }
-    ++outcome_.loaded;
-    outcome_.imported[c->CellName()] = VerifyDataOf(r.report, c);
-    Log(c->CellName() + ": edition " + std::to_string(r.report.edition) + " update " +
-        std::to_string(r.report.update) + ", " + std::to_string(r.report.objectCount) + " objects");
-    std::vector<std::string> files{c->Path};
-    for (const auto& [name, u] : medium_.Cells)
-      if (!u.IsBase() && u.CellName() == c->CellName() && !u.Path.empty()) files.push_back(u.Path);
-    if (auto kept = KeepEncryptedFiles(folder, c->CellName(), files); !kept)
-      Log("Warning: " + c->CellName() + ": sources not kept, later updates need the base again: " + kept.error());
-  }
-  for (const auto& [cell, updates] : updatesOnly) {
-    if (StopRequested || Terminated()) break;
-    step(cell);
-    const std::string keptBase = zeza::KeptCellFolder(folder, cell) + "/" + cell + ".000";
-    if (!util::FindPathNoCase(keptBase)) {
-      refuse(cell + ": the base cell is not installed in " + database);
-      continue;
-    }
-    std::vector<std::string> files;
-    bool crcGood = true;
-    for (const S63_Cell* u : updates) {
-      const zeza::CatalogueEntry* e = catalogue->FindByBaseName(u->FileName);
-      if (u->Path.empty() || !e || !e->CrcMatches()) {
-        refuse(u->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect));
-        crcGood = false;
-        break;
-      }
-      files.push_back(u->Path);
-    }
-    if (!crcGood) continue;
-    auto kept = KeepEncryptedFiles(folder, cell, files);
-    if (!kept) {
-      refuse(cell + ": the update files cannot be kept: " + kept.error());
-      continue;
-    }
-    auto r = s63::ImportS63Cell(*store, *station, *util::FindPathNoCase(keptBase), verifier);
-    if (r.sse != s63::SseOk || !r.imported) {
-      for (const auto& f : *kept) std::filesystem::remove(f);  // the database keeps what it had
-      refuse(r.text);
-      continue;
-    }
-    ++outcome_.loaded;
-    outcome_.imported[cell] = VerifyDataOf(r.report, nullptr);
-    Log(cell + ": updated to update " + std::to_string(r.report.update));
+  for (size_t i = 0; i < media_.size() && !StopRequested && !Terminated(); ++i) {
+    const int before = outcome_.loaded;
+    LoadMedium(media_[i], *store);
+    outcome_.mediumLoaded[i] = outcome_.loaded > before && !StopRequested;
   }
   outcome_.aborted = StopRequested;
   if (outcome_.aborted) Log("Loading aborted by the operator");
@@ -470,6 +363,114 @@ bool S63LoadThread::Run() {
   outcome_.finalized = true;
   Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
   return true;
+}
+
+void S63LoadThread::Step(const std::string& cell) {
+  ++index_;
+  const std::string of = " (" + std::to_string(index_) + " of " + std::to_string(total_) + ")";
+  if (S63Progress) S63Progress->SetProgress(index_ - 1, std::max(total_, 1), "", "Loading " + cell + of);
+  Log("Cell " + cell + of);
+}
+
+void S63LoadThread::Refuse(const std::string& text) {
+  ++outcome_.refused;
+  Log("Refused: " + text);
+}
+
+void S63LoadThread::LoadMedium(const S63_CD& medium, zeza::ChartStore& store) {
+  Log("Loading S-63 exchange set: " + medium.ProducerText() + " " + medium.KindText + ", issue " + medium.Issue +
+      ", " + medium.CellCountText());
+  Log("Source " + medium.Folder + ", chart database " + outcome_.database);
+  auto refuseAll = [&](const std::string& why) {
+    Log("Error: the medium " + medium.Folder + " was not loaded: " + why);
+    for (const auto& [name, c] : medium.Cells)
+      if (c.IsBase() || !medium.Cells.count(c.CellName() + ".000")) ++outcome_.refused;
+  };
+  std::vector<std::string> warnings;
+  auto station = s63::LoadS63Station(s63sys_, medium.Folder, TodayYmd(), &warnings);
+  for (const auto& w : warnings) Log("Warning: permit file " + w);
+  if (!station) return refuseAll(station.error());
+  // The signatures are checked under the certificate that confirmed the
+  // medium's keys at its analysis; without one every cell is refused (SSE 05).
+  station->sa.reset();
+  if (!medium.SignerCertificate.empty()) {
+    auto c = s63::Certificate::ReadFile(medium.SignerCertificate);
+    if (!c) return refuseAll(medium.SignerCertificate + ": " + c.error());
+    station->sa = std::move(c).value();
+    Log("Signatures checked under the certificate " + medium.SignerName);
+  }
+  auto catalogue = zeza::ReadCatalogue031(medium.ExchangeSetFolder);
+  if (!catalogue) return refuseAll("CATALOG.031: " + catalogue.error());
+
+  // Base cells with the updates beside them, and updates of cells whose
+  // base the database keeps.
+  std::vector<const S63_Cell*> bases;
+  std::map<std::string, std::vector<const S63_Cell*>> updatesOnly;
+  for (const auto& [name, c] : medium.Cells) {
+    const bool baseHere = medium.Cells.count(c.CellName() + ".000") > 0;
+    if (c.Skip) {
+      if (c.IsBase() || !baseHere) ++outcome_.skipped;
+    } else if (c.IsBase()) {
+      bases.push_back(&c);
+    } else if (!baseHere) {
+      updatesOnly[c.CellName()].push_back(&c);
+    }
+  }
+  const std::string verifier = zeza::RegisteredCellVerifier().value_or("");
+  const std::string folder = store.folder();
+  for (const S63_Cell* c : bases) {
+    if (StopRequested || Terminated()) return;
+    Step(c->CellName());
+    if (c->Path.empty()) {
+      Refuse(c->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect) + " (not on the medium)");
+      continue;
+    }
+    auto r = s63::ImportS63Cell(store, *station, c->Path, verifier, {}, &*catalogue);
+    if (r.sse != s63::SseOk || !r.imported) {
+      Refuse(r.text);
+      continue;
+    }
+    ++outcome_.loaded;
+    outcome_.imported[c->CellName()] = VerifyDataOf(r.report, c);
+    Log(c->CellName() + ": edition " + std::to_string(r.report.edition) + " update " +
+        std::to_string(r.report.update) + ", " + std::to_string(r.report.objectCount) + " objects");
+    std::vector<std::string> files{c->Path};
+    for (const auto& [name, u] : medium.Cells)
+      if (!u.IsBase() && u.CellName() == c->CellName() && !u.Path.empty()) files.push_back(u.Path);
+    if (auto kept = KeepEncryptedFiles(folder, c->CellName(), files); !kept)
+      Log("Warning: " + c->CellName() + ": sources not kept, later updates need the base again: " + kept.error());
+  }
+  for (const auto& [cell, updates] : updatesOnly) {
+    if (StopRequested || Terminated()) return;
+    Step(cell);
+    ApplyUpdates(cell, updates, *catalogue, *station, store, verifier);
+  }
+}
+
+void S63LoadThread::ApplyUpdates(const std::string& cell, const std::vector<const S63_Cell*>& updates,
+                                 const zeza::ExchangeCatalogue& catalogue, const s63::S63Station& station,
+                                 zeza::ChartStore& store, const std::string& verifier) {
+  const std::string keptBase = zeza::KeptCellFolder(store.folder(), cell) + "/" + cell + ".000";
+  auto base = util::FindPathNoCase(keptBase);
+  if (!base) return Refuse(cell + ": the base cell is not installed in " + outcome_.database);
+  std::vector<std::string> files;
+  for (const S63_Cell* u : updates) {
+    const zeza::CatalogueEntry* e = catalogue.FindByBaseName(u->FileName);
+    if (u->Path.empty() || !e || !e->CrcMatches())
+      return Refuse(u->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect));
+    files.push_back(u->Path);
+  }
+  auto kept = KeepEncryptedFiles(store.folder(), cell, files);
+  if (!kept) return Refuse(cell + ": the update files cannot be kept: " + kept.error());
+  auto r = s63::ImportS63Cell(store, station, *base, verifier);
+  if (r.sse != s63::SseOk || !r.imported) {
+    std::error_code ec;
+    for (const auto& f : *kept) std::filesystem::remove(f, ec);  // the database keeps what it had
+    return Refuse(r.text);
+  }
+  ++outcome_.loaded;
+  outcome_.imported[cell] = VerifyDataOf(r.report, nullptr);
+  Log(cell + ": updated to update " + std::to_string(r.report.update));
 }
 
 }  // namespace kovren

@@ -143,7 +143,9 @@ int S63_CD::ReadMedia(const std::string& folder, bool s57Mode, bool aioMode, boo
 
   bool allFilesGood = true;
   for (const auto& e : catalogue->entries) {
-    if (!e.IsCellFile()) continue;
+    // ENC cells are 8.3 names; the signature files beside them ("S" and
+    // the cell's name) are not cells.
+    if (!e.IsCellFile() || e.BaseName().size() != 12 || e.BaseName()[8] != '.') continue;
     S63_Cell c;
     c.FileName = e.BaseName();
     c.Path = e.path;
@@ -280,6 +282,62 @@ InstalledMedium S63_CD::MakeBaseEntry(const std::string& database) const {
 
 std::string S63_CD::CellCountText() const {
   return std::to_string(CellCount) + " base cells,   " + std::to_string(TotalCount - CellCount) + " updates";
+}
+
+void S63_MediaListing::Clear() { *this = S63_MediaListing(); }
+
+int S63_MediaListing::Read(const std::string& folder, bool quick, const S63Manager* manager) {
+  Clear();
+  RootFolder = folder;
+  auto mediaTxt = util::FindPathNoCase(folder + "/MEDIA.TXT");
+  if (!mediaTxt) return S63_E_NO_CHART_DATA;
+  std::string text;
+  if (!util::ReadFileString(*mediaTxt, text).ok() || text.size() > zeza::kExchangeTextCap)
+    return S63_E_NO_CHART_DATA;
+  auto media = zeza::ParseMediaFile(text);
+  if (!media) {
+    Problems.push_back("MEDIA.TXT: " + media.error());
+    return S63_E_NO_CHART_DATA;
+  }
+  for (const auto& r : media->refused) Problems.push_back("MEDIA.TXT " + r);
+  Name = media->name;
+  Date = media->date;
+  Regional = media->region;
+  // The kinds of the media, where the listing has a status list.
+  std::map<std::string, std::string> kinds;
+  if (auto status = util::FindPathNoCase(folder + "/INFO/STATUS.LST")) {
+    std::string st;
+    if (util::ReadFileString(*status, st).ok() && st.size() <= zeza::kExchangeTextCap)
+      if (auto list = zeza::ParseStatusList(st)) {
+        for (const auto& e : list->media) kinds[Upper(e.folder)] = e.kind;
+        for (const auto& r : list->refused) Problems.push_back("STATUS.LST " + r);
+      }
+  }
+  for (const auto& m : media->media) {
+    S63_MediaListingEntry e;
+    e.Name = m.folder;
+    e.Description = m.description;
+    if (e.Description.empty() && kinds.count(Upper(m.folder))) e.Description = kinds[Upper(m.folder)];
+    auto joined = util::SafeJoin(folder, m.folder);
+    auto found = joined ? util::FindPathNoCase(*joined) : std::nullopt;
+    if (!joined) Problems.push_back("MEDIA.TXT: medium \"" + m.folder + "\" refused: not a folder inside the set");
+    if (found && e.Medium.ReadMedia(*found, false, false, quick, manager) == 0) {
+      e.Loadable = e.Selected = true;
+      e.CellCount = e.Medium.CellCount;
+      e.TotalCount = e.Medium.TotalCount;
+      if (DataServer.empty()) DataServer = e.Medium.DataServer;
+    }
+    Entries.push_back(std::move(e));
+  }
+  Valid = !DataServer.empty();
+  NameSuffix = DataServer;
+  return Valid ? 0 : S63_E_NO_CHART_DATA;
+}
+
+int S63_MediaListing::SelectedCount() const {
+  int n = 0;
+  for (const auto& e : Entries) n += e.Loadable && e.Selected;
+  return n;
 }
 
 bool WriteProductFolder(const std::string& s63sys, const S63_CD& medium, std::string* error) {

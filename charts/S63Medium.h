@@ -101,6 +101,36 @@ struct S63_CD {
   std::string CellCountText() const;
 };
 
+// One medium of a media listing.
+struct S63_MediaListingEntry {
+  std::string Name;         // its folder as the listing names it
+  std::string Description;
+  bool Loadable = false;    // analysed as a valid medium
+  bool Selected = false;    // to be loaded
+  int CellCount = 0, TotalCount = 0;
+  S63_CD Medium;
+};
+
+// An S-63 exchange set spread over several media: MEDIA.TXT names the
+// media (folders of the listing's root), INFO/STATUS.LST their kind.
+struct S63_MediaListing {
+  bool Valid = false;  // at least one medium is loadable
+  std::string Name, Date, Regional;
+  std::string NameSuffix;  // the target database is "(S63-<suffix>)"
+  std::string RootFolder;
+  std::string DataServer;
+  std::vector<S63_MediaListingEntry> Entries;
+  // Listing lines refused and media folders that resolve outside the root.
+  std::vector<std::string> Problems;
+
+  void Clear();
+  // 0, or -35 when there is no listing or no loadable medium in it. Each
+  // medium is analysed (S63_CD::ReadMedia, quick when asked); a loadable
+  // one starts selected.
+  int Read(const std::string& folder, bool quick, const S63Manager* manager);
+  int SelectedCount() const;
+};
+
 // Copies the product files of a loaded medium into
 // S63SYS/Products/<code>/ (SERIAL.ENC, INFO/PRODUCTS.TXT and ENC_ROOT with
 // the catalogue), each through WriteFileAtomic. False with the reason.

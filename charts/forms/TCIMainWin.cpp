@@ -1075,17 +1075,22 @@ void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
     ReleaseTargetDatabase(target);
     const bool full = FinalizePending && target == FinalizeDbName;
     LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
-    auto done = [this, medium](const S63LoadOutcome& outcome) { RecordS63Load(outcome, medium); };
-    auto* thread = new S63LoadThread(ImportLogFile, S63ManagerInstance->SystemFolder(), medium, full,
-                                     std::move(steps), std::move(done));
-    thread->FreeOnTerminate = true;
-    thread->Start();
+    StartS63Load(target, {medium}, full);
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63Click> ") + e.what());
   }
 }
 
-void TCIMainWin::RecordS63Load(const S63LoadOutcome& outcome, const S63_CD& medium) {
+void TCIMainWin::StartS63Load(const std::string& target, std::vector<S63_CD> media, bool full) {
+  LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
+  auto done = [this, media](const S63LoadOutcome& outcome) { RecordS63Load(outcome, media); };
+  auto* thread = new S63LoadThread(ImportLogFile, S63ManagerInstance->SystemFolder(), target, std::move(media), full,
+                                   std::move(steps), std::move(done));
+  thread->FreeOnTerminate = true;
+  thread->Start();
+}
+
+void TCIMainWin::RecordS63Load(const S63LoadOutcome& outcome, const std::vector<S63_CD>& media) {
   if (!S63ManagerInstance) return;
   auto& manager = *S63ManagerInstance;
   auto report = [this](const std::string& line) {
@@ -1099,12 +1104,16 @@ void TCIMainWin::RecordS63Load(const S63LoadOutcome& outcome, const S63_CD& medi
     if (int r = manager.SaveDatabaseContents(outcome.database, contents); r < 0)
       report("Error: the contents of " + outcome.database + " cannot be recorded: " + S63ErrorText(r));
   }
-  if (outcome.loaded == 0 || outcome.aborted) return;  // the medium counts as installed only when loaded
-  if (int r = manager.RegisterInstalledMedia(medium.MakeBaseEntry(outcome.database)); r < 0)
-    report("Error: the medium cannot be recorded as installed: " + S63ErrorText(r));
-  std::string error;
-  if (!WriteProductFolder(manager.SystemFolder(), medium, &error))
-    report("Error: the product files of " + medium.DataServer + " cannot be kept: " + error);
+  // A medium counts as installed when a cell of it was loaded and the load
+  // was not aborted.
+  for (size_t i = 0; i < media.size() && i < outcome.mediumLoaded.size(); ++i) {
+    if (!outcome.mediumLoaded[i]) continue;
+    if (int r = manager.RegisterInstalledMedia(media[i].MakeBaseEntry(outcome.database)); r < 0)
+      report("Error: the medium cannot be recorded as installed: " + S63ErrorText(r));
+    std::string error;
+    if (!WriteProductFolder(manager.SystemFolder(), media[i], &error))
+      report("Error: the product files of " + media[i].DataServer + " cannot be kept: " + error);
+  }
 }
 
 }  // namespace kovren

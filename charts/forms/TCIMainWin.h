@@ -215,7 +215,8 @@ class TCIMainWin : public vcl::TForm {
   void ShowS57Source();
   // Records what an S-63 load imported: the database's contents, the
   // installed media and the product folder; failures go to the memo.
-  void RecordS63Load(const struct S63LoadOutcome& outcome, const struct S63_CD& medium);
+  void RecordS63Load(const struct S63LoadOutcome& outcome, const std::vector<struct S63_CD>& media);
+  void StartS63Load(const std::string& target, std::vector<struct S63_CD> media, bool full);
   void ShowDatabaseSource(const std::string& folder);
   void BuildFinalizePage();
   void ShowFinalizePage();

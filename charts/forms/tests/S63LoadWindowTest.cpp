@@ -13,6 +13,8 @@
 #include "charts/LoaderFlags.h"
 #include "charts/S63Manager.h"
 #include "charts/S63Medium.h"
+#include "charts/S63Results.h"
+#include "chartview/MapManager.h"
 #include "charts/forms/TCIMainWin.h"
 #include "charts/tests/S63TestSets.h"
 #include "platform/util/FileIo.h"
@@ -117,7 +119,7 @@ TEST_F(S63LoadWindowTest, SpoiledCellsAreRefusedWithTheirTextsAndTheGoodOneIsLoa
   EXPECT_EQ(w->LabelNumCells->Caption.get(), "6 base cells,   1 updates");
   // A changed cell and a missing signature file lower the confidence, so
   // the operator is asked; this one answers yes.
-  EXPECT_EQ(w->LabelConfidence->Caption.get(), "Confidence of authenticity is Low (3)");
+  EXPECT_EQ(w->LabelConfidence->Caption.get(), "Confidence of authenticity is Low (1)");
   ASSERT_TRUE(w->ButtonLoadChartsS63->Enabled);
   ScriptedDialogs dialogs;
   dialogs.Answer(IDYES);
