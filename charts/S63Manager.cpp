@@ -129,6 +129,7 @@ S63Manager::S63Manager(std::string systemFolder)
     : folder_(systemFolder.empty() ? util::ProgramPath(".\\S63SYS") : std::move(systemFolder)) {
   while (!folder_.empty() && folder_.back() == '/') folder_.pop_back();
   medium_ = std::make_unique<S63_CD>();
+  listing_ = std::make_unique<S63_MediaListing>();
 }
 
 S63Manager::~S63Manager() = default;

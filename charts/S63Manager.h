@@ -30,6 +30,7 @@ class TStrings;
 
 // Per cell of a chart database's contents.
 struct S63_CD;
+struct S63_MediaListing;
 
 struct S57_VerifyData {
   int32_t Edition = -1;
@@ -101,6 +102,8 @@ class S63Manager {
 
   // The medium of the last analysis (S63Medium.h).
   S63_CD& Medium() { return *medium_; }
+  // The media listing of the last analysis of a multi-media set.
+  S63_MediaListing& MediaListing() { return *listing_; }
 
   // Reads the installed-media list, the S-57 outdated list and the contents
   // of every database. 0, or a negative result code (-3 on an exception).
@@ -164,6 +167,7 @@ class S63Manager {
   std::vector<AvailableCell> available_;
   std::vector<S63_PublicKey> keys_;
   std::unique_ptr<S63_CD> medium_;
+  std::unique_ptr<S63_MediaListing> listing_;
 };
 
 // The one instance after the chart loader's initialisation; null before.

@@ -239,6 +239,26 @@ void TCIMainWin::BuildLoadChartsPage() {
   ButtonResetDb = button(TabChartS63, "Remove Installed", false);
   CheckBoxIgnoreErrors = check(TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
   CheckBoxFullVerify = check(TabChartS63, "Perform full S-57 Verification", false, false);
+  ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
+  LabelS63MediaName = label(TabChartS63Media, "");
+  LabelS63MediaDate = label(TabChartS63Media, "");
+  LabelS63MediaRegional = label(TabChartS63Media, "");
+  CheckListBoxMedia = new TCheckListBox(this);
+  CheckListBoxMedia->Parent = TabChartS63Media;
+  CheckListBoxMedia->Align = alClient;
+  CheckListBoxMedia->ShowHint = true;
+  CheckListBoxMedia->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxMediaClickCheck);
+  CheckListBoxMedia->OnClick = Bind(this, &TCIMainWin::CheckListBoxMediaClick);
+  CheckListBoxMedia->OnMouseMove = Bind(this, &TCIMainWin::CheckListBoxMediaMouseMove);
+  ButtonLoadChartsS63Media = button(TabChartS63Media, "LOAD CHARTS", true);
+  ButtonLoadChartsS63Media->Enabled = false;
+  ButtonLoadChartsS63Media->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63MediaClick);
+  ButtonMediaDetails = button(TabChartS63Media, "SHOW DETAILS...", true);
+  ButtonMediaDetails->Enabled = false;
+  ButtonMediaDetails->OnClick = Bind(this, &TCIMainWin::ButtonMediaDetailsClick);
+  ButtonMediaSelect = button(TabChartS63Media, "SELECT ALL", true);
+  ButtonMediaSelect->OnClick = Bind(this, &TCIMainWin::ButtonMediaSelectClick);
+  CheckBoxIgnoreErrors3 = check(TabChartS63Media, "Ignore S-57 Import Errors / Warnings", true, true);
   if (!ChartLoaderVariant.dravel) {
     cbUpdateMonitorDisable = check(TabChartS63, "Disable 1-click chart update monitoring", false, true);
     cbUpdateMonitorDisable->OnClick = [this](TObject*) {
@@ -875,6 +895,7 @@ void TCIMainWin::ShowNoSource(const std::string& text) {
 void TCIMainWin::ExamineSource() {
   if (!S63ManagerInstance || SourceFolder.empty()) return;
   try {
+    S63ManagerInstance->MediaListing().Clear();
     ChartSourceContext context;
     context.navtorReady = false;  // the NAVTOR components are not part of this program
     context.isDatabaseMedium = [](const std::string& folder) {
@@ -897,6 +918,9 @@ void TCIMainWin::ExamineSource() {
         break;
       case ChartSourceKind::Cm93Database:
         ShowDatabaseSource(databaseFolder);
+        break;
+      case ChartSourceKind::S63MediaListing:
+        ShowS63MediaSource();
         break;
       case ChartSourceKind::S63:
       case ChartSourceKind::NavStick:
@@ -980,20 +1004,23 @@ void TCIMainWin::ShowDatabaseSource(const std::string& folder) {
   PageControlChartRight->ActivePage = TabChartCM93v3;
 }
 
-void TCIMainWin::ShowS63Source(bool reread) {
+void TCIMainWin::ShowS63Source(bool reread, int entry) {
   if (!S63ManagerInstance) return;
-  S63_CD& medium = S63ManagerInstance->Medium();
+  S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+  const bool forEntry = entry >= 0 && entry < static_cast<int>(listing.Entries.size());
+  S63_CD& medium = forEntry ? listing.Entries[static_cast<size_t>(entry)].Medium : S63ManagerInstance->Medium();
   if (reread) {
-    ShowNoSource("Valid S-63 data source found. Reading...");
+    ShowNoSource(forEntry ? "Reading S-63 data source details..." : "Valid S-63 data source found. Reading...");
     TabLoadCharts->Repaint();
-    const int r = medium.ReadMedia(SourceFolder, false, false, false, S63ManagerInstance.get());
+    const std::string folder = forEntry ? medium.Folder : SourceFolder;
+    const int r = medium.ReadMedia(folder, false, false, false, S63ManagerInstance.get());
     if (r < 0) {
       ShowNoSource(S63ErrorText(r));
       return;
     }
-    medium.NavStick = SourceKind == ChartSourceKind::NavStick;
-    medium.Nautisk = SourceKind == ChartSourceKind::Nautisk;
-    medium.ChartCo = SourceKind == ChartSourceKind::ChartCo;
+    medium.NavStick = !forEntry && SourceKind == ChartSourceKind::NavStick;
+    medium.Nautisk = !forEntry && SourceKind == ChartSourceKind::Nautisk;
+    medium.ChartCo = !forEntry && SourceKind == ChartSourceKind::ChartCo;
   }
   if (medium.SignatureFilesMissing && medium.Confidence <= 0) {
     ShowNoSource(S63ErrorText(S63_E_NO_CHART_DATA));
@@ -1012,15 +1039,148 @@ void TCIMainWin::ShowS63Source(bool reread) {
   LabelPubDate->Caption = medium.PublicationDate > 0 ? util::FormatDateTime("ddddd", medium.PublicationDate) : "";
   LabelS63Stopped->Caption = "";
   if (cbUpdateMonitorDisable) {
-    cbUpdateMonitorDisable->Checked = Settings.disable_chart_update_monitor;
-    cbUpdateMonitorDisable->Visible = true;
+    cbUpdateMonitorDisable->Visible = !forEntry;
+    if (!forEntry) cbUpdateMonitorDisable->Checked = Settings.disable_chart_update_monitor;
   }
   ReadmeFile = medium.ReadmeFile;
-  ButtonReturn->Visible = false;
+  ButtonReturn->Visible = forEntry;
   ButtonResetDb->Visible = false;
-  ButtonLoadChartsS63->Visible = true;
-  CheckBoxIgnoreErrors->Visible = true;
+  ButtonLoadChartsS63->Visible = !forEntry;
+  CheckBoxIgnoreErrors->Visible = !forEntry;
+  CheckBoxFullVerify->Visible = false;
   PageControlChartRight->ActivePage = TabChartS63;
+}
+
+void TCIMainWin::ShowS63MediaSource() {
+  ShowNoSource("Valid S-63 media found. Reading...");
+  TabLoadCharts->Repaint();
+  S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+  const int r = listing.Read(SourceFolder, false, S63ManagerInstance.get());
+  if (r < 0 || !listing.Valid) {
+    ShowNoSource(S63ErrorText(r < 0 ? r : S63_E_NO_CHART_DATA));
+    return;
+  }
+  // The current medium stands for the whole listing: the sums of the
+  // selected media.
+  S63_CD& sum = S63ManagerInstance->Medium();
+  sum.Clear();
+  for (const auto& e : listing.Entries)
+    if (e.Loadable && e.Selected) sum.CellCount += e.CellCount, sum.TotalCount += e.TotalCount;
+  LabelS63MediaName->Caption = listing.Name;
+  double date = 0;
+  if (listing.Date.size() == 8)
+    if (auto v = util::ParseInt32(listing.Date); v && util::TryEncodeDate(*v / 10000, *v / 100 % 100, *v % 100, date))
+      LabelS63MediaDate->Caption = util::FormatDateTime("ddddd", date);
+  LabelS63MediaRegional->Caption = listing.Regional;
+  CheckListBoxMedia->Items->BeginUpdate();
+  CheckListBoxMedia->Items->Clear();
+  for (const auto& e : listing.Entries) CheckListBoxMedia->Items->Add(e.Name + " (" + e.Description + ")");
+  CheckListBoxMedia->Items->EndUpdate();
+  for (size_t i = 0; i < listing.Entries.size() && static_cast<int>(i) < CheckListBoxMedia->Count; ++i) {
+    const auto& e = listing.Entries[i];
+    CheckListBoxMedia->ItemEnabled[static_cast<int>(i)] = e.Loadable;
+    CheckListBoxMedia->Checked[static_cast<int>(i)] = e.Loadable && e.Selected;
+  }
+  MediaHintItem = -1;
+  UpdateMediaButtons();
+  ButtonMediaSelect->Enabled = true;
+  ButtonMediaDetails->Enabled = false;
+  PageControlChartRight->ActivePage = TabChartS63Media;
+}
+
+void TCIMainWin::UpdateMediaButtons() {
+  int ticked = 0;
+  for (int i = 0; i < CheckListBoxMedia->Count; ++i) ticked += CheckListBoxMedia->Checked[i] ? 1 : 0;
+  ButtonMediaSelect->Caption = ticked > CheckListBoxMedia->Count / 2 ? "SELECT NONE" : "SELECT ALL";
+  ButtonLoadChartsS63Media->Enabled = ticked > 0;
+}
+
+void TCIMainWin::CheckListBoxMediaClickCheck(TObject*) {
+  if (!S63ManagerInstance) return;
+  auto& entries = S63ManagerInstance->MediaListing().Entries;
+  const int i = CheckListBoxMedia->ItemIndex;
+  if (i < 0 || i >= static_cast<int>(entries.size())) return;
+  entries[static_cast<size_t>(i)].Selected = CheckListBoxMedia->Checked[i];
+  UpdateMediaButtons();
+}
+
+void TCIMainWin::ButtonMediaSelectClick(TObject*) {
+  if (!S63ManagerInstance) return;
+  auto& entries = S63ManagerInstance->MediaListing().Entries;
+  int ticked = 0;
+  for (int i = 0; i < CheckListBoxMedia->Count; ++i) ticked += CheckListBoxMedia->Checked[i] ? 1 : 0;
+  const bool tick = ticked <= CheckListBoxMedia->Count / 2;
+  for (int i = 0; i < CheckListBoxMedia->Count && i < static_cast<int>(entries.size()); ++i) {
+    auto& e = entries[static_cast<size_t>(i)];
+    if (!e.Loadable) continue;
+    e.Selected = tick;
+    CheckListBoxMedia->Checked[i] = tick;
+  }
+  ButtonMediaSelect->Caption = tick ? "SELECT NONE" : "SELECT ALL";
+  ButtonLoadChartsS63Media->Enabled = tick;
+}
+
+void TCIMainWin::CheckListBoxMediaClick(TObject*) {
+  const int i = CheckListBoxMedia->ItemIndex;
+  const int n = S63ManagerInstance ? static_cast<int>(S63ManagerInstance->MediaListing().Entries.size()) : 0;
+  ButtonMediaDetails->Enabled = i >= 0 && i < n;
+}
+
+void TCIMainWin::CheckListBoxMediaMouseMove(TObject*, TShiftState, int X, int Y) {
+  if (CheckListBoxMedia->Count == 0) return;
+  const int i = CheckListBoxMedia->ItemAtPos(TPoint{X, Y}, true);
+  if (i < 0) return;
+  const std::string text = CheckListBoxMedia->Items->Strings[i];
+  const bool tooWide = CheckListBoxMedia->Canvas.get()->TextWidth(text) > CheckListBoxMedia->Width - 20;
+  CheckListBoxMedia->Hint = tooWide ? text : std::string();
+  if (i != MediaHintItem) {
+    Application->CancelHint();
+    MediaHintItem = i;
+  }
+}
+
+void TCIMainWin::ButtonReturnClick(TObject*) { PageControlChartRight->ActivePage = TabChartS63Media; }
+
+void TCIMainWin::ButtonMediaDetailsClick(TObject*) {
+  if (!S63ManagerInstance) return;
+  const auto& entries = S63ManagerInstance->MediaListing().Entries;
+  const int i = CheckListBoxMedia->ItemIndex;
+  if (i < 0 || i >= static_cast<int>(entries.size()) || !entries[static_cast<size_t>(i)].Loadable) return;
+  ShowS63Source(true, i);
+}
+
+bool TCIMainWin::PassS63Gate(const S63_CD& medium) {
+  S63SourceTrust trust;
+  trust.signedBySa = medium.SignedBySa;
+  trust.signedByTrusted = medium.SignedByTrusted;
+  trust.signedByIncluded = medium.SignedByIncluded;
+  trust.confidence = medium.Confidence;
+  trust.suppressLowWarningA = medium.SuppressLowWarningA;
+  trust.suppressLowWarningB = medium.SuppressLowWarningB;
+  std::string text;
+  const S63LoadGate gate = CheckS63LoadGate(trust, AutoLoading, &text);
+  if (gate == S63LoadGate::Proceed) return true;
+  if (gate == S63LoadGate::AskLowConfidence)
+    return Application->MessageBox(text, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) ==
+           IDYES;
+  if (gate == S63LoadGate::Refused && !AutoLoading) {
+    Application->MessageBox(text, ChartLoaderProgramName(), MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    return false;
+  }
+  // Nobody is asked during an automatic load: it stops on the source's
+  // page with the reason, and the operator decides there.
+  LabelS63Stopped->Caption = text;
+  return false;
+}
+
+bool TCIMainWin::ConfirmDatabaseUnavailable(const std::string& target) {
+  if (AutoLoading || ChartLoaderVariant.dravel || !ChartLoaderHooks.IsChartDatabaseOpen ||
+      !ChartLoaderHooks.IsChartDatabaseOpen(target))
+    return true;
+  const std::string question = "WARNING: The chart database " + target +
+                               " will be unavailable while loading.\nAre you sure you want to load charts now?";
+  return Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) ==
+         IDYES;
 }
 
 void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
@@ -1028,56 +1188,48 @@ void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
     if (LoaderBusy || !S63ManagerInstance) return;
     S63_CD& medium = S63ManagerInstance->Medium();
     if (medium.Folder.empty() || medium.SerialFile.empty()) return;  // nothing analysed
-    S63SourceTrust trust;
-    trust.signedBySa = medium.SignedBySa;
-    trust.signedByTrusted = medium.SignedByTrusted;
-    trust.signedByIncluded = medium.SignedByIncluded;
-    trust.confidence = medium.Confidence;
-    trust.suppressLowWarningA = medium.SuppressLowWarningA;
-    trust.suppressLowWarningB = medium.SuppressLowWarningB;
-    std::string text;
-    switch (CheckS63LoadGate(trust, AutoLoading, &text)) {
-      case S63LoadGate::Proceed:
-        break;
-      case S63LoadGate::Refused:
-        if (AutoLoading) {
-          // Nobody is asked during an automatic load: it stops here, and the
-          // operator decides on this page.
-          LabelS63Stopped->Caption = text;
-          PageControlChartRight->ActivePage = TabChartS63;
-        } else {
-          Application->MessageBox(text, ChartLoaderProgramName(), MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
-        }
-        return;
-      case S63LoadGate::StoppedForOperator:
-        LabelS63Stopped->Caption = text;
-        PageControlChartRight->ActivePage = TabChartS63;
-        return;
-      case S63LoadGate::AskLowConfidence:
-        if (Application->MessageBox(text, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
-            IDYES)
-          return;
-        break;
+    if (!PassS63Gate(medium)) {
+      PageControlChartRight->ActivePage = TabChartS63;
+      return;
     }
     LabelS63Stopped->Caption = "";
     const std::string target = medium.TargetDatabase();
-    const bool dravel = ChartLoaderVariant.dravel;
-    if (!AutoLoading && !dravel && ChartLoaderHooks.IsChartDatabaseOpen &&
-        ChartLoaderHooks.IsChartDatabaseOpen(target)) {
-      const std::string question = "WARNING: The chart database " + target +
-                                   " will be unavailable while loading.\nAre you sure you want to load "
-                                   "charts now?";
-      if (Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
-          IDYES)
-        return;
-    }
-    if (!dravel) Settings.latest_chart_load_path = medium.Folder;
+    if (!ConfirmDatabaseUnavailable(target)) return;
+    if (!ChartLoaderVariant.dravel) Settings.latest_chart_load_path = medium.Folder;
     ReleaseTargetDatabase(target);
-    const bool full = FinalizePending && target == FinalizeDbName;
-    LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
-    StartS63Load(target, {medium}, full);
+    StartS63Load(target, {medium}, FinalizePending && target == FinalizeDbName);
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63Click> ") + e.what());
+  }
+}
+
+void TCIMainWin::ButtonLoadChartsS63MediaClick(TObject*) {
+  try {
+    if (LoaderBusy || !S63ManagerInstance) return;
+    const S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+    std::vector<S63_CD> media;
+    for (const auto& e : listing.Entries)
+      if (e.Loadable && e.Selected) media.push_back(e.Medium);
+    if (!listing.Valid || media.empty()) return;
+    // The gate over the weakest of the chosen media: every one must have a
+    // certificate confirming its signatures, and the lowest score decides
+    // the question.
+    auto confirmed = [](const S63_CD& m) { return m.SignedBySa || m.SignedByTrusted || m.SignedByIncluded; };
+    const S63_CD* weakest = &media.front();
+    for (const auto& m : media)
+      if (confirmed(*weakest) && (!confirmed(m) || m.Confidence < weakest->Confidence)) weakest = &m;
+    LabelS63Stopped->Caption = "";
+    if (!PassS63Gate(*weakest)) {
+      if (AutoLoading) PageControlChartRight->ActivePage = TabChartS63Media;
+      return;
+    }
+    const std::string target = "(S63-" + listing.NameSuffix + ")";
+    if (!ConfirmDatabaseUnavailable(target)) return;
+    if (!ChartLoaderVariant.dravel) Settings.latest_chart_load_path = listing.RootFolder;
+    ReleaseTargetDatabase(target);
+    StartS63Load(target, std::move(media), FinalizePending && target == FinalizeDbName);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63MediaClick> ") + e.what());
   }
 }
 

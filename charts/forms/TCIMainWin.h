@@ -96,6 +96,14 @@ class TCIMainWin : public vcl::TForm {
   vcl::TCheckBox* CheckBoxIgnoreErrors = nullptr;
   vcl::TCheckBox* CheckBoxFullVerify = nullptr;
   vcl::TCheckBox* cbUpdateMonitorDisable = nullptr;  // main program only
+  vcl::TLabel* LabelS63MediaName = nullptr;
+  vcl::TLabel* LabelS63MediaDate = nullptr;
+  vcl::TLabel* LabelS63MediaRegional = nullptr;
+  vcl::TCheckListBox* CheckListBoxMedia = nullptr;
+  vcl::TButton* ButtonLoadChartsS63Media = nullptr;
+  vcl::TButton* ButtonMediaDetails = nullptr;
+  vcl::TButton* ButtonMediaSelect = nullptr;
+  vcl::TCheckBox* CheckBoxIgnoreErrors3 = nullptr;
   vcl::TLabel* LabelS57Line1 = nullptr;
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
@@ -169,8 +177,18 @@ class TCIMainWin : public vcl::TForm {
   // low-confidence question (an automatic load stops on the page instead
   // of asking), the database question, then the S-63 load thread.
   void ButtonLoadChartsS63Click(vcl::TObject* Sender);
-  // The S-63 page for the current source (analysed again when `reread`).
-  void ShowS63Source(bool reread);
+  // The S-63 page for the current source, or for entry `entry` of the
+  // media listing (analysed again when `reread`).
+  void ShowS63Source(bool reread, int entry = -1);
+  // The media listing page.
+  void ShowS63MediaSource();
+  void ButtonLoadChartsS63MediaClick(vcl::TObject* Sender);
+  void ButtonMediaDetailsClick(vcl::TObject* Sender);
+  void CheckListBoxMediaClickCheck(vcl::TObject* Sender);
+  void ButtonMediaSelectClick(vcl::TObject* Sender);
+  void CheckListBoxMediaClick(vcl::TObject* Sender);
+  void CheckListBoxMediaMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void ButtonReturnClick(vcl::TObject* Sender);
   void CheckBoxS57SelDBClick(vcl::TObject* Sender);
   void ComboBoxS57SelDBChange(vcl::TObject* Sender);
   void ButtonCertAddClick(vcl::TObject* Sender);
@@ -215,6 +233,12 @@ class TCIMainWin : public vcl::TForm {
   void ShowS57Source();
   // Records what an S-63 load imported: the database's contents, the
   // installed media and the product folder; failures go to the memo.
+  // The media page's select button and load button after a change of ticks.
+  void UpdateMediaButtons();
+  // The gate over a medium's authentication; false when the load stops.
+  bool PassS63Gate(const struct S63_CD& medium);
+  // The database question before loading into an open database.
+  bool ConfirmDatabaseUnavailable(const std::string& target);
   void RecordS63Load(const struct S63LoadOutcome& outcome, const std::vector<struct S63_CD>& media);
   void StartS63Load(const std::string& target, std::vector<struct S63_CD> media, bool full);
   void ShowDatabaseSource(const std::string& folder);

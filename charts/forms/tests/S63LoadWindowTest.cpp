@@ -24,6 +24,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/ChartStore.h"
+#include "platform/zeza/ExchangeSetFiles.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/controls/TDirAx.h"
 #include "shell/Settings.h"
@@ -220,6 +221,112 @@ TEST_F(S63LoadWindowTest, NoCertificateRefusesAndAnAutomaticLoadStopsOnThePage) 
     EXPECT_EQ(w->LabelS63Stopped->Caption.get().rfind("Warning: Confidence of authenticity is low", 0), 0u);
     EXPECT_FALSE(zeza::FindInstalledDatabase("(S63-XX)").has_value());
   }
+}
+
+// A set over two media (the base medium and an update medium carrying only
+// the cell's update) and a listed medium that is not there.
+TEST_F(S63LoadWindowTest, MediaListPageSelectsDetailsAndLoadsTwoMedia) {
+  WriteStationHwId();
+  const std::string root = (tmp_ / "media").string();
+  auto base = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
+  auto baseOnly = base;
+  baseOnly.files.resize(1);
+  auto updateOnly = base;
+  updateOnly.files.erase(updateOnly.files.begin());
+  auto o = S63Options(false);
+  ASSERT_TRUE(zeza::WriteExchangeSet(root + "/M01", {baseOnly}, o).ok());
+  o.kind = "UPDATE";
+  o.week = "WK51-26";
+  auto upd = zeza::WriteExchangeSet(root + "/M02", {updateOnly}, o);
+  ASSERT_TRUE(upd.ok()) << upd.error();
+  zeza::MediaFile listing;
+  listing.name = "XX test service";
+  listing.date = "20261217";
+  listing.region = "Test waters";
+  listing.media = {{"M01", "Base"}, {"M02", "Update"}, {"M03", "Not delivered"}};
+  ASSERT_TRUE(util::WriteFileAtomic(root + "/MEDIA.TXT", zeza::WriteMediaFile(listing)).ok());
+
+  auto* w = Make();
+  InstallTrustedSa();
+  ASSERT_TRUE(w->DirListCD->SetPath(root));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63Media) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(w->LabelS63MediaName->Caption.get(), "XX test service");
+  EXPECT_EQ(w->LabelS63MediaRegional->Caption.get(), "Test waters");
+  auto* list = w->CheckListBoxMedia;
+  ASSERT_EQ(list->Count.get(), 3);
+  EXPECT_EQ(list->Items->Strings[0].operator std::string(), "M01 (Base)");
+  EXPECT_TRUE(list->Checked[0]);
+  EXPECT_TRUE(list->Checked[1]);
+  EXPECT_FALSE(list->Checked[2]);
+  EXPECT_FALSE(list->ItemEnabled[2]);
+  // Two of three ticked is more than half.
+  EXPECT_EQ(w->ButtonMediaSelect->Caption.get(), "SELECT NONE");
+  EXPECT_TRUE(w->ButtonLoadChartsS63Media->Enabled);
+  EXPECT_FALSE(w->ButtonMediaDetails->Enabled);
+  w->ButtonMediaSelect->Click();
+  EXPECT_FALSE(list->Checked[0]);
+  EXPECT_FALSE(list->Checked[1]);
+  EXPECT_EQ(w->ButtonMediaSelect->Caption.get(), "SELECT ALL");
+  EXPECT_FALSE(w->ButtonLoadChartsS63Media->Enabled);
+  w->ButtonMediaSelect->Click();
+  EXPECT_TRUE(list->Checked[0]);
+  EXPECT_FALSE(list->Checked[2]);  // not loadable: keeps its tick
+  // Unticking one leaves one of three: "SELECT ALL", still loadable.
+  list->ItemIndex = 1;
+  list->Checked[1] = false;
+  w->CheckListBoxMediaClickCheck(nullptr);
+  EXPECT_EQ(w->ButtonMediaSelect->Caption.get(), "SELECT ALL");
+  EXPECT_TRUE(w->ButtonLoadChartsS63Media->Enabled);
+  list->Checked[1] = true;
+  w->CheckListBoxMediaClickCheck(nullptr);
+
+  // Details of the update medium, and back.
+  w->CheckListBoxMediaClick(nullptr);
+  EXPECT_TRUE(w->ButtonMediaDetails->Enabled);
+  w->ButtonMediaDetails->Click();
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63);
+  EXPECT_EQ(w->LabelS63Name->Caption.get(), "XX UPDATE CD, Issue: WK51-26");
+  EXPECT_TRUE(w->ButtonReturn->Visible);
+  EXPECT_FALSE(w->ButtonLoadChartsS63->Visible);
+  w->ButtonReturn->Click();
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63Media);
+  list->ItemIndex = 2;  // not loadable: no details
+  w->ButtonMediaDetailsClick(nullptr);
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63Media);
+
+  // The load of both media: the base, then its update from the second.
+  w->ButtonLoadChartsS63Media->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("XX5GOOD1: updated to update 1"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("2 cells loaded, 0 refused, 0 skipped"), std::string::npos) << memo;
+  std::map<std::string, S57_VerifyData> contents;
+  ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-XX)", contents), 0);
+  EXPECT_EQ(contents["XX5GOOD1"].Update, 1);
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia().size(), 2u);
+  EXPECT_EQ(Settings.latest_chart_load_path, root);
+}
+
+// An update medium whose cell's base the database does not hold: refused,
+// nothing loaded, the medium not recorded as installed.
+TEST_F(S63LoadWindowTest, UpdateWithoutItsBaseIsRefused) {
+  WriteStationHwId();
+  auto cell = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
+  cell.files.erase(cell.files.begin());
+  auto o = S63Options(false);
+  o.kind = "UPDATE";
+  const std::string root = (tmp_ / "upd").string();
+  ASSERT_TRUE(zeza::WriteExchangeSet(root, {cell}, o).ok());
+  auto* w = Make();
+  InstallTrustedSa();
+  ASSERT_TRUE(w->DirListCD->SetPath(root));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(w->LabelNumCells->Caption.get(), "0 base cells,   1 updates");
+  w->ButtonLoadChartsS63->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w));
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Refused: XX5GOOD1: the base cell is not installed in (S63-XX)"), std::string::npos) << memo;
+  EXPECT_TRUE(S63ManagerInstance->InstalledMedia().empty());
 }
 
 }  // namespace
