@@ -190,7 +190,8 @@ int S63_CD::ReadMedia(const std::string& folder, bool s57Mode, bool aioMode, boo
       keys.emplace(parsed->keyText, std::make_pair(parsed->saR, parsed->saS));
     }
   }
-  SignatureFilesMissing = unsignedFiles > 0;
+  // A set with no signature at all counts as missing them.
+  SignatureFilesMissing = unsignedFiles > 0 || (!quick && keys.empty());
 
   bool saUntrusted = false;
   const auto confirmers = CollectConfirmers(manager, folder, ExchangeSetFolder, &saUntrusted);
@@ -217,9 +218,14 @@ int S63_CD::ReadMedia(const std::string& folder, bool s57Mode, bool aioMode, boo
   SignedByIncluded = !SignedBySa && !SignedByTrusted && byIncluded > 0;
 
   // The score and its reasons.
-  Confidence = 1;
-  Reasons.push_back("Serial file and catalogue read (+1)");
-  if (!quick && allFilesGood) {
+  Confidence = 0;
+  if (TotalCount > 0) {
+    Confidence = 1;
+    Reasons.push_back("Serial file and catalogue read, listing cell files (+1)");
+  } else {
+    Reasons.push_back("The catalogue lists no cell file");
+  }
+  if (!quick && allFilesGood && TotalCount > 0) {
     ++Confidence;
     Reasons.push_back("Every file of the catalogue present with its CRC (+1)");
   } else if (!quick) {

@@ -6,7 +6,7 @@
 //
 // Confidence of authenticity (a score; below 4 is low, above 3 medium,
 // above 5 high):
-//   +1  the serial file and the catalogue were read
+//   +1  the serial file and the catalogue were read and list cell files
 //   +1  every file the catalogue lists is on the medium with its CRC
 //   +1  every cell file has a signature file that reads
 //   +3  every data server key is signed by the SA certificate of the

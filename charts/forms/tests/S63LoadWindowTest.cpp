@@ -24,6 +24,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/ChartStore.h"
+#include "platform/zeza/ExchangeCatalogue.h"
 #include "platform/zeza/ExchangeSetFiles.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/controls/TDirAx.h"
@@ -327,6 +328,35 @@ TEST_F(S63LoadWindowTest, UpdateWithoutItsBaseIsRefused) {
   const std::string memo = w->MemoProcessing->Lines->Text;
   EXPECT_NE(memo.find("Refused: XX5GOOD1: the base cell is not installed in (S63-XX)"), std::string::npos) << memo;
   EXPECT_TRUE(S63ManagerInstance->InstalledMedia().empty());
+}
+
+// Without any signature file a set is shown while its score is above 0
+// (here: read, and every file with its CRC); a set listing no cell scores 0
+// and is refused.
+TEST_F(S63LoadWindowTest, UnsignedSetIsShownWhileItScoresAndAnEmptyOneIsRefused) {
+  auto cell = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
+  auto o = S63Options(false);
+  o.unsignedCells = {"XX5GOOD1"};
+  const std::string unsignedSet = (tmp_ / "unsigned").string();
+  ASSERT_TRUE(zeza::WriteExchangeSet(unsignedSet, {cell}, o).ok());
+  const std::string empty = (tmp_ / "empty").string();
+  fs::create_directories(empty + "/ENC_ROOT");
+  zeza::SerialFile serial;
+  serial.dataServer = "XX";
+  serial.week = "WK50-26";
+  serial.date = "20261217";
+  serial.kind = "BASE";
+  ASSERT_TRUE(util::WriteFileAtomic(empty + "/SERIAL.ENC", zeza::WriteSerialFile(serial)).ok());
+  ASSERT_TRUE(util::WriteFileAtomic(empty + "/ENC_ROOT/CATALOG.031", zeza::WriteCatalogue031({})).ok());
+
+  auto* w = Make();
+  ASSERT_TRUE(w->DirListCD->SetPath(unsignedSet));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(w->LabelConfidence->Caption.get(), "Confidence of authenticity is Low (2)");
+  EXPECT_TRUE(w->ButtonLoadChartsS63->Enabled);
+  ASSERT_TRUE(w->DirListCD->SetPath(empty));
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNoSource);
+  EXPECT_EQ(w->LabelNoSource->Caption.get(), "No valid chart data found in selected location");
 }
 
 }  // namespace
