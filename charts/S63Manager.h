@@ -141,6 +141,20 @@ class S63Manager {
   // The first database whose folder holds kovren-updating.dat naming it.
   int FindUnfinishedUpdate(bool& found, std::string& name, std::string& folder) const;
 
+  // --- The S-57 verifier the kernel runs on each imported cell (the
+  // program registered as "Verifier" under HKLM SOFTWARE\Z-Eza\CM93v3).
+  // The two verifiers take turns at the registered path: the simple one is
+  // kept as S63SYS/simple.dat while the standard one is in place, the
+  // standard one as "<registered path>.standard" while the simple one is.
+  // Puts the asked verifier in place (saving the other first); true when
+  // it is in place afterwards, false when its copy is missing or a copy
+  // fails (the registered program is then unchanged).
+  bool SelectVerifier(bool simple);
+  // The registered verifier exists and is smaller than 80,000 bytes.
+  bool IsSimpleVerifierInstalled() const;
+  bool HasSimpleVerifierCopy() const;
+  bool HasStandardVerifierCopy() const;
+
   // --- Certificates.
   int LoadCertificate(const std::string& name);
   int ListLoadedCertificates(std::vector<std::string>& errors);

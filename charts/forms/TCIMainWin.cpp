@@ -159,15 +159,44 @@ void TCIMainWin::BuildControls() {
   PageControlMainSub->ActivePage = TabLoadCharts;
 }
 
+namespace {
+
+TLabel* AddLabel(TComponent* owner, TWinControl* parent, const char* caption) {
+  auto* l = new TLabel(owner);
+  l->Parent = parent;
+  l->Align = alTop;
+  l->WordWrap = true;
+  l->Caption = caption;
+  return l;
+}
+
+TButton* AddButton(TComponent* owner, TWinControl* parent, const char* caption, bool visible) {
+  auto* b = new TButton(owner);
+  b->Parent = parent;
+  b->Align = alBottom;
+  b->Caption = caption;
+  b->Visible = visible;
+  return b;
+}
+
+TCheckBox* AddCheck(TComponent* owner, TWinControl* parent, const char* caption, bool checked, bool visible) {
+  auto* c = new TCheckBox(owner);
+  c->Parent = parent;
+  c->Align = alBottom;
+  c->Caption = caption;
+  c->Checked = checked;
+  c->Visible = visible;
+  return c;
+}
+
+}  // namespace
+
 void TCIMainWin::BuildLoadChartsPage() {
   PanelChartsLeft = new TPanel(this);
   PanelChartsLeft->Parent = TabLoadCharts;
   PanelChartsLeft->Align = alLeft;
   PanelChartsLeft->Width = 300;
-  Label1 = new TLabel(this);
-  Label1->Parent = PanelChartsLeft;
-  Label1->Align = alTop;
-  Label1->Caption = "Select Chart CD or Update Location";
+  Label1 = AddLabel(this, PanelChartsLeft, "Select Chart CD or Update Location");
   DirListCD = new zeza::TDirAx(this);
   DirListCD->Parent = PanelChartsLeft;
   DirListCD->Align = alClient;
@@ -183,14 +212,6 @@ void TCIMainWin::BuildLoadChartsPage() {
     s->TabVisible = false;
     return s;
   };
-  auto label = [this](TTabSheet* parent, const char* caption) {
-    auto* l = new TLabel(this);
-    l->Parent = parent;
-    l->Align = alTop;
-    l->WordWrap = true;
-    l->Caption = caption;
-    return l;
-  };
   TabChartNoSource = page("No source");
   TabChartS63 = page("S-63");
   TabChartS57 = page("S-57");
@@ -198,51 +219,44 @@ void TCIMainWin::BuildLoadChartsPage() {
   TabChartNavSync = page("NavSync");
   TabChartS63Media = page("S-63 media");
   TabLoadCharts->OnShow = Bind(this, &TCIMainWin::TabLoadChartsShow);
+  OnKeyDown = Bind(this, &TCIMainWin::FormKeyDown);
 
-  LabelNoSource = label(TabChartNoSource, "Select Chart CD or Update Location");
+  LabelNoSource = AddLabel(this, TabChartNoSource, "Select Chart CD or Update Location");
   LabelNoSource->Align = alClient;
   LabelNoSource->Alignment = taCenter;
-  LabelS63Name = label(TabChartS63, "");
-  LabelPubDate = label(TabChartS63, "");
-  LabelNumCells = label(TabChartS63, "");
-  LabelConfidence = label(TabChartS63, "");
+  BuildS63Pages();
+  BuildS57Page();
+  FoundHeader = AddLabel(this, TabChartCM93v3, "");
+  FoundText = AddLabel(this, TabChartCM93v3, "");
+  PageControlChartRight->ActivePage = TabChartNoSource;
+}
+
+void TCIMainWin::BuildS63Pages() {
+  LabelS63Name = AddLabel(this, TabChartS63, "");
+  LabelPubDate = AddLabel(this, TabChartS63, "");
+  LabelNumCells = AddLabel(this, TabChartS63, "");
+  LabelConfidence = AddLabel(this, TabChartS63, "");
   MemoConfDetails = new TMemo(this);
   MemoConfDetails->Parent = TabChartS63;
   MemoConfDetails->Align = alClient;
   MemoConfDetails->ReadOnly = true;
   MemoConfDetails->Enabled = false;
-  LabelS63Stopped = label(TabChartS63, "");
+  LabelS63Stopped = AddLabel(this, TabChartS63, "");
   LabelS63Stopped->Align = alBottom;
-  auto button = [this](TTabSheet* parent, const char* caption, bool visible) {
-    auto* b = new TButton(this);
-    b->Parent = parent;
-    b->Align = alBottom;
-    b->Caption = caption;
-    b->Visible = visible;
-    return b;
-  };
-  auto check = [this](TTabSheet* parent, const char* caption, bool checked, bool visible) {
-    auto* c = new TCheckBox(this);
-    c->Parent = parent;
-    c->Align = alBottom;
-    c->Caption = caption;
-    c->Checked = checked;
-    c->Visible = visible;
-    return c;
-  };
-  ButtonLoadChartsS63 = button(TabChartS63, "LOAD CHARTS", true);
+  ButtonLoadChartsS63 = AddButton(this, TabChartS63, "LOAD CHARTS", true);
   ButtonLoadChartsS63->Enabled = false;
   ButtonLoadChartsS63->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63Click);
-  ButtonReadme = button(TabChartS63, "Show README.TXT", true);
+  ButtonReadme = AddButton(this, TabChartS63, "Show README.TXT", true);
   ButtonReadme->Enabled = false;
-  ButtonReturn = button(TabChartS63, "RETURN TO MEDIA LIST", false);
-  ButtonResetDb = button(TabChartS63, "Remove Installed", false);
-  CheckBoxIgnoreErrors = check(TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
-  CheckBoxFullVerify = check(TabChartS63, "Perform full S-57 Verification", false, false);
+  ButtonReturn = AddButton(this, TabChartS63, "RETURN TO MEDIA LIST", false);
   ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
-  LabelS63MediaName = label(TabChartS63Media, "");
-  LabelS63MediaDate = label(TabChartS63Media, "");
-  LabelS63MediaRegional = label(TabChartS63Media, "");
+  ButtonResetDb = AddButton(this, TabChartS63, "Remove Installed", false);
+  CheckBoxIgnoreErrors = AddCheck(this, TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxFullVerify = AddCheck(this, TabChartS63, "Perform full S-57 Verification", false, false);
+
+  LabelS63MediaName = AddLabel(this, TabChartS63Media, "");
+  LabelS63MediaDate = AddLabel(this, TabChartS63Media, "");
+  LabelS63MediaRegional = AddLabel(this, TabChartS63Media, "");
   CheckListBoxMedia = new TCheckListBox(this);
   CheckListBoxMedia->Parent = TabChartS63Media;
   CheckListBoxMedia->Align = alClient;
@@ -250,44 +264,124 @@ void TCIMainWin::BuildLoadChartsPage() {
   CheckListBoxMedia->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxMediaClickCheck);
   CheckListBoxMedia->OnClick = Bind(this, &TCIMainWin::CheckListBoxMediaClick);
   CheckListBoxMedia->OnMouseMove = Bind(this, &TCIMainWin::CheckListBoxMediaMouseMove);
-  ButtonLoadChartsS63Media = button(TabChartS63Media, "LOAD CHARTS", true);
+  ButtonLoadChartsS63Media = AddButton(this, TabChartS63Media, "LOAD CHARTS", true);
   ButtonLoadChartsS63Media->Enabled = false;
   ButtonLoadChartsS63Media->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63MediaClick);
-  ButtonMediaDetails = button(TabChartS63Media, "SHOW DETAILS...", true);
+  ButtonMediaDetails = AddButton(this, TabChartS63Media, "SHOW DETAILS...", true);
   ButtonMediaDetails->Enabled = false;
   ButtonMediaDetails->OnClick = Bind(this, &TCIMainWin::ButtonMediaDetailsClick);
-  ButtonMediaSelect = button(TabChartS63Media, "SELECT ALL", true);
+  ButtonMediaSelect = AddButton(this, TabChartS63Media, "SELECT ALL", true);
   ButtonMediaSelect->OnClick = Bind(this, &TCIMainWin::ButtonMediaSelectClick);
-  CheckBoxIgnoreErrors3 = check(TabChartS63Media, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxIgnoreErrors3 = AddCheck(this, TabChartS63Media, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxFullVerify3 = AddCheck(this, TabChartS63Media, "Perform full S-57 Verification", false, false);
   if (!ChartLoaderVariant.dravel) {
-    cbUpdateMonitorDisable = check(TabChartS63, "Disable 1-click chart update monitoring", false, true);
+    cbUpdateMonitorDisable = AddCheck(this, TabChartS63, "Disable 1-click chart update monitoring", false, true);
     cbUpdateMonitorDisable->OnClick = [this](TObject*) {
       Settings.disable_chart_update_monitor = cbUpdateMonitorDisable->Checked;
     };
   }
-  LabelS57Line1 = label(TabChartS57, "");
-  LabelS57Line2 = label(TabChartS57, "");
+}
+
+void TCIMainWin::BuildS57Page() {
+  LabelS57Line1 = AddLabel(this, TabChartS57, "");
+  LabelS57Line2 = AddLabel(this, TabChartS57, "");
   CheckListBoxS57Cells = new TCheckListBox(this);
   CheckListBoxS57Cells->Parent = TabChartS57;
   CheckListBoxS57Cells->Align = alClient;
-  ButtonLoadChartsS57 = new TButton(this);
-  ButtonLoadChartsS57->Parent = TabChartS57;
-  ButtonLoadChartsS57->Align = alBottom;
-  ButtonLoadChartsS57->Caption = "LOAD CHARTS";
+  CheckListBoxS57Cells->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxS57CellsClickCheck);
+  ButtonLoadChartsS57 = AddButton(this, TabChartS57, "LOAD CHARTS", true);
   ButtonLoadChartsS57->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS57Click);
-  CheckBoxS57SelDB = new TCheckBox(this);
-  CheckBoxS57SelDB->Parent = TabChartS57;
-  CheckBoxS57SelDB->Align = alBottom;
-  CheckBoxS57SelDB->Caption = "Specify chart database";
+  ButtonS57SelAll = AddButton(this, TabChartS57, "Select All", true);
+  ButtonS57SelAll->OnClick = Bind(this, &TCIMainWin::ButtonS57SelAllClick);
+  ButtonS57SelNone = AddButton(this, TabChartS57, "Select None", true);
+  ButtonS57SelNone->OnClick = Bind(this, &TCIMainWin::ButtonS57SelNoneClick);
+  CheckBoxS57LoadAll = AddCheck(this, TabChartS57, "Load all cells and updates", true, true);
+  CheckBoxS57LoadAll->OnClick = Bind(this, &TCIMainWin::CheckBoxS57LoadAllClick);
+  CheckBoxIgnoreErrors2 = AddCheck(this, TabChartS57, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxFullVerify2 = AddCheck(this, TabChartS57, "Perform full S-57 Verification", false, false);
+  CheckBoxS57SelDB = AddCheck(this, TabChartS57, "Specify chart database", false, true);
   CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
   ComboBoxS57SelDB = new TComboBox(this);
   ComboBoxS57SelDB->Parent = TabChartS57;
   ComboBoxS57SelDB->Align = alBottom;
   ComboBoxS57SelDB->Visible = false;
   ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
-  FoundHeader = label(TabChartCM93v3, "");
-  FoundText = label(TabChartCM93v3, "");
-  PageControlChartRight->ActivePage = TabChartNoSource;
+  for (TCheckBox* box : {CheckBoxIgnoreErrors, CheckBoxIgnoreErrors2, CheckBoxIgnoreErrors3})
+    box->OnClick = Bind(this, &TCIMainWin::CheckBoxIgnoreErrorsClick);
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3})
+    box->OnClick = Bind(this, &TCIMainWin::CheckBoxFullVerifyClick);
+}
+
+void TCIMainWin::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Key != 'S' || !Shift.Contains(ssCtrl)) return;
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Visible = true;
+  if (cbUpdateMonitorDisable) cbUpdateMonitorDisable->Visible = false;
+}
+
+void TCIMainWin::ApplyVerifierRule(TCheckBox* box) {
+  if (!S63ManagerInstance) return;
+  const bool full = !S63ManagerInstance->IsSimpleVerifierInstalled();
+  settingBoxes_ = true;
+  box->Checked = full;
+  settingBoxes_ = false;
+  box->Enabled = full ? S63ManagerInstance->HasSimpleVerifierCopy() : S63ManagerInstance->HasStandardVerifierCopy();
+}
+
+void TCIMainWin::SwitchVerifier(bool full) {
+  if (!S63ManagerInstance) return;
+  if (S63ManagerInstance->SelectVerifier(!full)) return;
+  // The switch failed: the boxes show the verifier really in place.
+  const bool inPlace = !S63ManagerInstance->IsSimpleVerifierInstalled();
+  settingBoxes_ = true;
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Checked = inPlace;
+  settingBoxes_ = false;
+}
+
+void TCIMainWin::CheckBoxFullVerifyClick(TObject* Sender) {
+  if (settingBoxes_) return;
+  auto* clicked = dynamic_cast<TCheckBox*>(Sender);
+  if (!clicked) return;
+  const bool full = clicked->Checked;
+  settingBoxes_ = true;
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Checked = full;
+  settingBoxes_ = false;
+  SwitchVerifier(full);
+}
+
+void TCIMainWin::CheckBoxIgnoreErrorsClick(TObject* Sender) {
+  if (settingBoxes_) return;
+  auto* clicked = dynamic_cast<TCheckBox*>(Sender);
+  if (!clicked) return;
+  const bool ignore = clicked->Checked;
+  settingBoxes_ = true;
+  for (TCheckBox* box : {CheckBoxIgnoreErrors, CheckBoxIgnoreErrors2, CheckBoxIgnoreErrors3}) box->Checked = ignore;
+  // Ignoring errors means no full verification.
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Checked = !ignore;
+  settingBoxes_ = false;
+  SwitchVerifier(!ignore);
+}
+
+void TCIMainWin::CheckBoxS57LoadAllClick(TObject*) {
+  const bool all = CheckBoxS57LoadAll->Checked;
+  CheckListBoxS57Cells->Visible = !all;
+  ButtonS57SelAll->Visible = !all;
+  ButtonS57SelNone->Visible = !all;
+}
+
+void TCIMainWin::ButtonS57SelAllClick(TObject*) {
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = true;
+  ButtonLoadChartsS57->Enabled = CheckListBoxS57Cells->Count > 0;
+}
+
+void TCIMainWin::ButtonS57SelNoneClick(TObject*) {
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = false;
+  ButtonLoadChartsS57->Enabled = false;
+}
+
+void TCIMainWin::CheckListBoxS57CellsClickCheck(TObject*) {
+  int ticked = 0;
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) ticked += CheckListBoxS57Cells->Checked[i] ? 1 : 0;
+  ButtonLoadChartsS57->Enabled = ticked > 0;
 }
 
 void TCIMainWin::BuildLogsPage() {
@@ -785,7 +879,8 @@ void TCIMainWin::ButtonLoadChartsS57Click(TObject*) {
   ReleaseTargetDatabase(target);
   const bool full = FinalizePending && target == FinalizeDbName;
   LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
-  auto* thread = new S57LoadThread(ImportLogFile, target, std::move(cells), true, full, std::move(steps));
+  auto* thread = new S57LoadThread(ImportLogFile, target, std::move(cells), CheckBoxIgnoreErrors2->Checked, full,
+                                   std::move(steps));
   thread->FreeOnTerminate = true;
   thread->Start();
 }
@@ -978,7 +1073,10 @@ void TCIMainWin::ShowS57Source() {
   CheckListBoxS57Cells->Items->Clear();
   for (const auto& f : S57Files) CheckListBoxS57Cells->Items->Add(fs::path(f).filename().string());
   CheckListBoxS57Cells->Items->EndUpdate();
-  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = true;
+  CheckBoxS57LoadAll->Checked = true;
+  CheckBoxS57LoadAllClick(nullptr);
+  ButtonS57SelAllClick(nullptr);
+  ApplyVerifierRule(CheckBoxFullVerify2);
   PageControlChartRight->ActivePage = TabChartS57;
 }
 
@@ -1047,7 +1145,7 @@ void TCIMainWin::ShowS63Source(bool reread, int entry) {
   ButtonResetDb->Visible = false;
   ButtonLoadChartsS63->Visible = !forEntry;
   CheckBoxIgnoreErrors->Visible = !forEntry;
-  CheckBoxFullVerify->Visible = false;
+  ApplyVerifierRule(CheckBoxFullVerify);
   PageControlChartRight->ActivePage = TabChartS63;
 }
 
@@ -1085,6 +1183,7 @@ void TCIMainWin::ShowS63MediaSource() {
   UpdateMediaButtons();
   ButtonMediaSelect->Enabled = true;
   ButtonMediaDetails->Enabled = false;
+  ApplyVerifierRule(CheckBoxFullVerify3);
   PageControlChartRight->ActivePage = TabChartS63Media;
 }
 

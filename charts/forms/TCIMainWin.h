@@ -109,6 +109,12 @@ class TCIMainWin : public vcl::TForm {
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
   vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
   vcl::TCheckBox* CheckBoxS57SelDB = nullptr;
+  vcl::TCheckBox* CheckBoxS57LoadAll = nullptr;
+  vcl::TButton* ButtonS57SelAll = nullptr;
+  vcl::TButton* ButtonS57SelNone = nullptr;
+  vcl::TCheckBox* CheckBoxIgnoreErrors2 = nullptr;
+  vcl::TCheckBox* CheckBoxFullVerify2 = nullptr;
+  vcl::TCheckBox* CheckBoxFullVerify3 = nullptr;
   vcl::TComboBox* ComboBoxS57SelDB = nullptr;
   vcl::TListBox* ListBoxLogDates = nullptr;
   vcl::TMemo* MemoLog = nullptr;
@@ -190,6 +196,17 @@ class TCIMainWin : public vcl::TForm {
   void CheckListBoxMediaMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
   void ButtonReturnClick(vcl::TObject* Sender);
   void CheckBoxS57SelDBClick(vcl::TObject* Sender);
+  // Ctrl+S shows the full-verification boxes (and hides the update
+  // monitoring box of the S-63 page).
+  void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  // The three boxes of a kind show one state; the state is the verifier in
+  // place (S63Manager::SelectVerifier).
+  void CheckBoxFullVerifyClick(vcl::TObject* Sender);
+  void CheckBoxIgnoreErrorsClick(vcl::TObject* Sender);
+  void CheckBoxS57LoadAllClick(vcl::TObject* Sender);
+  void ButtonS57SelAllClick(vcl::TObject* Sender);
+  void ButtonS57SelNoneClick(vcl::TObject* Sender);
+  void CheckListBoxS57CellsClickCheck(vcl::TObject* Sender);
   void ComboBoxS57SelDBChange(vcl::TObject* Sender);
   void ButtonCertAddClick(vcl::TObject* Sender);
   void ButtonCertTrustClick(vcl::TObject* Sender);
@@ -226,6 +243,13 @@ class TCIMainWin : public vcl::TForm {
   void BuildControls();
   void BuildProcessingPage();
   void BuildLoadChartsPage();
+  void BuildS63Pages();
+  void BuildS57Page();
+  // A full-verification box: ticked when the simple verifier is not the
+  // one in place, enabled when the other verifier is at hand.
+  void ApplyVerifierRule(vcl::TCheckBox* box);
+  void SwitchVerifier(bool full);
+  bool settingBoxes_ = false;
   void BuildCertificatesPage();
   void BuildLogsPage();
   std::vector<double> logDates_;
