@@ -1,4 +1,5 @@
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TFormReadme.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -248,6 +249,7 @@ void TCIMainWin::BuildS63Pages() {
   ButtonLoadChartsS63->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63Click);
   ButtonReadme = AddButton(this, TabChartS63, "Show README.TXT", true);
   ButtonReadme->Enabled = false;
+  ButtonReadme->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
   ButtonReturn = AddButton(this, TabChartS63, "RETURN TO MEDIA LIST", false);
   ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
   ButtonResetDb = AddButton(this, TabChartS63, "Remove Installed", false);
@@ -291,6 +293,9 @@ void TCIMainWin::BuildS57Page() {
   CheckListBoxS57Cells->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxS57CellsClickCheck);
   ButtonLoadChartsS57 = AddButton(this, TabChartS57, "LOAD CHARTS", true);
   ButtonLoadChartsS57->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS57Click);
+  ButtonReadme2 = AddButton(this, TabChartS57, "Show README.TXT", true);
+  ButtonReadme2->Enabled = false;
+  ButtonReadme2->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
   ButtonS57SelAll = AddButton(this, TabChartS57, "Select All", true);
   ButtonS57SelAll->OnClick = Bind(this, &TCIMainWin::ButtonS57SelAllClick);
   ButtonS57SelNone = AddButton(this, TabChartS57, "Select None", true);
@@ -1062,6 +1067,11 @@ void TCIMainWin::ShowS57Source() {
   LabelS57Line2->Caption = std::string(word) + "  " + std::to_string(cells) + "  cells and  " +
                            std::to_string(updates) + "  updates.";
   ButtonLoadChartsS57->Enabled = cells + updates != 0;
+  ReadmeFile.clear();
+  for (const std::string& folder : {SourceFolder, root})
+    if (ReadmeFile.empty())
+      if (auto r = util::FindPathNoCase(folder + "/README.TXT")) ReadmeFile = *r;
+  ButtonReadme2->Enabled = !ReadmeFile.empty();
   CheckBoxS57SelDB->Checked = false;
   ComboBoxS57SelDB->Items->Clear();
   std::vector<std::string> names;
@@ -1239,6 +1249,23 @@ void TCIMainWin::CheckListBoxMediaMouseMove(TObject*, TShiftState, int X, int Y)
 }
 
 void TCIMainWin::ButtonReturnClick(TObject*) { PageControlChartRight->ActivePage = TabChartS63Media; }
+
+void TCIMainWin::ButtonReadmeClick(TObject*) {
+  // A README larger than this is no README; it is not shown.
+  constexpr uintmax_t kMaxReadmeBytes = 4u << 20;
+  try {
+    if (!FormReadme || !S63ManagerInstance || ReadmeFile.empty()) return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(ReadmeFile, ec);
+    if (ec || size > kMaxReadmeBytes) return;
+    std::string text;
+    if (!util::ReadFileString(ReadmeFile, text).ok()) return;
+    FormReadme->MemoReadme->Lines->Text = text;
+    FormReadme->ShowModal();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonReadmeClick> ") + e.what());
+  }
+}
 
 void TCIMainWin::ButtonMediaDetailsClick(TObject*) {
   if (!S63ManagerInstance) return;

@@ -107,6 +107,7 @@ class TCIMainWin : public vcl::TForm {
   vcl::TLabel* LabelS57Line1 = nullptr;
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
+  vcl::TButton* ButtonReadme2 = nullptr;
   vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
   vcl::TCheckBox* CheckBoxS57SelDB = nullptr;
   vcl::TCheckBox* CheckBoxS57LoadAll = nullptr;
@@ -195,6 +196,8 @@ class TCIMainWin : public vcl::TForm {
   void CheckListBoxMediaClick(vcl::TObject* Sender);
   void CheckListBoxMediaMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
   void ButtonReturnClick(vcl::TObject* Sender);
+  // "Show README.TXT": ReadmeFile in the README viewer, modally.
+  void ButtonReadmeClick(vcl::TObject* Sender);
   void CheckBoxS57SelDBClick(vcl::TObject* Sender);
   // Ctrl+S shows the full-verification boxes (and hides the update
   // monitoring box of the S-63 page).

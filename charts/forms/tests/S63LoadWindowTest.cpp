@@ -16,6 +16,7 @@
 #include "charts/S63Results.h"
 #include "chartview/MapManager.h"
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TFormReadme.h"
 #include "charts/tests/S63TestSets.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
@@ -357,6 +358,27 @@ TEST_F(S63LoadWindowTest, UnsignedSetIsShownWhileItScoresAndAnEmptyOneIsRefused)
   ASSERT_TRUE(w->DirListCD->SetPath(empty));
   EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNoSource);
   EXPECT_EQ(w->LabelNoSource->Caption.get(), "No valid chart data found in selected location");
+}
+
+TEST_F(S63LoadWindowTest, ReadmeOfTheSetIsShownInTheViewer) {
+  auto cell = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
+  const std::string root = (tmp_ / "set").string();
+  ASSERT_TRUE(zeza::WriteExchangeSet(root, {cell}, S63Options(true)).ok());
+  ASSERT_TRUE(util::WriteFileAtomic(root + "/README.TXT", "Notes of this issue\r\nSecond line\r\n").ok());
+  auto viewer = std::make_unique<TFormReadme>(nullptr);
+  FormReadme = viewer.get();
+  auto* w = Make();
+  ASSERT_TRUE(w->DirListCD->SetPath(root));
+  ASSERT_TRUE(w->ButtonReadme->Enabled);
+  std::string shown;
+  viewer->OnShow = [&](TObject*) {
+    shown = viewer->MemoReadme->Lines->Strings[0];
+    util::MainThread::Post([&] { viewer->ButtonClose->Click(); });
+  };
+  w->ButtonReadme->Click();
+  EXPECT_EQ(shown, "Notes of this issue");
+  EXPECT_FALSE(viewer->Visible);
+  FormReadme = nullptr;
 }
 
 }  // namespace
