@@ -5,7 +5,13 @@
 // its contents, the installed media and the product folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 
@@ -24,6 +30,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/Registry.h"
+#include "platform/zeza/CellVerifier.h"
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/ExchangeCatalogue.h"
 #include "platform/zeza/ExchangeSetFiles.h"
@@ -379,6 +386,84 @@ TEST_F(S63LoadWindowTest, ReadmeOfTheSetIsShownInTheViewer) {
   EXPECT_EQ(shown, "Notes of this issue");
   EXPECT_FALSE(viewer->Visible);
   FormReadme = nullptr;
+}
+
+// The other half of the next test: run in a process of its own, it starts
+// an S-63 load whose verifier never finishes, and waits to be killed.
+TEST(S63KillChild, LoadsUntilKilled) {
+  const char* dir = std::getenv("KOVREN_S63_KILL_DIR");
+  if (!dir) GTEST_SKIP() << "run by S63LoadWindowTest.KilledLoadLeavesTheMarkerAndIsFinalizedAtTheNextStart";
+  util::SetProgramFolder(dir);
+  auto w = std::make_unique<TCIMainWin>(nullptr);
+  w->Init();
+  ASSERT_TRUE(w->DirListCD->SetPath(std::string(dir) + "/set"));
+  w->ButtonLoadChartsS63->Click();
+  for (;;) {  // until the parent kills the process
+    util::MainThread::Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+TEST_F(S63LoadWindowTest, KilledLoadLeavesTheMarkerAndIsFinalizedAtTheNextStart) {
+  WriteStationHwId();
+  const fs::path stall = tmp_ / "bin" / "stall";
+  fs::create_directories(stall.parent_path());
+  std::ofstream(stall) << "#!/bin/sh\nexec sleep 60\n";
+  fs::permissions(stall, fs::perms::owner_all);
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, stall.string());
+  auto cell = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
+  ASSERT_TRUE(zeza::WriteExchangeSet((tmp_ / "set").string(), {cell}, S63Options(false)).ok());
+  Make();
+  InstallTrustedSa();
+  win_.reset();
+
+  // The load in a process of its own group, killed once the marker is there.
+  std::vector<std::string> env{"KOVREN_S63_KILL_DIR=" + tmp_.str(), "QT_QPA_PLATFORM=offscreen"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "KOVREN_S63_KILL_DIR=", 20) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exe = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=S63KillChild.LoadsUntilKilled";
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, &attr, argv, envp.data()), 0);
+  posix_spawnattr_destroy(&attr);
+  const fs::path marker = tmp_ / "dbs" / "(S63-XX)" / kUpdateMarkerFile;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // inside the cell's verification
+  kill(-child, SIGKILL);  // the child's group: the load and its verifier
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(fs::exists(marker));
+  ASSERT_TRUE(WIFSIGNALED(status));
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, "");
+
+  // The next start: the finalize page; Postpone keeps the marker.
+  auto* w = Make();
+  ASSERT_TRUE(w->FinalizePending);
+  EXPECT_EQ(w->FinalizeDbName, "(S63-XX)");
+  w->LabelMessage->Caption = "";
+  w->Show();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabFinalize);
+  w->ButtonFinalizePostpone->Click();
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
+  EXPECT_TRUE(fs::exists(marker));
+  // "Finalize now" completes it.
+  w->PageControlMain->ActivePage = w->TabFinalize;
+  w->ButtonFinalize->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+  EXPECT_FALSE(w->FinalizePending);
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_NE(w->MemoProcessing->Lines->Text.get().find("Finalization completed"), std::string::npos);
+  w->Hide();
 }
 
 }  // namespace
