@@ -36,7 +36,6 @@ constexpr ResultText kResultTexts[] = {
     {S63_E_NO_CHART_DATA, "No valid chart data found in selected location"},
     {S63_E_SERIAL_FILE, "The serial file (SERIAL.ENC) of the exchange set cannot be read"},
     {S63_E_CATALOGUE, "The catalogue (CATALOG.031) of the exchange set cannot be read"},
-    {S63_E_NO_AIO_DATA, "No valid AIO data found in selected location"},
     {S63_E_SA_CERT_NOT_TRUSTED, "SA digital certificate has not yet been trusted"},
     {S63_E_CERT_NOT_TRUSTED, "Certificate has not yet been trusted"},
     {S63_E_CERT_EXPIRED, "Certificate has expired"},

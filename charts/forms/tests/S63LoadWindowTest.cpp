@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <fstream>
 #include <filesystem>
 #include <thread>
@@ -163,6 +164,15 @@ TEST_F(S63LoadWindowTest, SpoiledCellsAreRefusedWithTheirTextsAndTheGoodOneIsLoa
   auto sets = store.value()->DataSets();
   ASSERT_TRUE(sets.ok());
   ASSERT_EQ(sets.value()->size(), 1u);
+  EXPECT_EQ(sets.value()->front().name, "XX5GOOD1");
+  // Its objects as the update left them: the coverage, not the depth area
+  // the update deleted.
+  auto objects = store.value()->ObjectsAfter(sets.value()->front().id, 0, 100);
+  ASSERT_TRUE(objects.ok());
+  std::set<int32_t> classes;
+  for (const auto& o : *objects) classes.insert(o.classCode);
+  EXPECT_TRUE(classes.count(302)) << "M_COVR";
+  EXPECT_FALSE(classes.count(42)) << "DEPARE";
   // No clear cell on the disk: what the database keeps of the cell is the
   // medium's encrypted file.
   std::string kept, medium;
@@ -464,6 +474,39 @@ TEST_F(S63LoadWindowTest, KilledLoadLeavesTheMarkerAndIsFinalizedAtTheNextStart)
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_NE(w->MemoProcessing->Lines->Text.get().find("Finalization completed"), std::string::npos);
   w->Hide();
+}
+
+TEST_F(S63LoadWindowTest, AbortStopsTheS63LoadBetweenCells) {
+  WriteStationHwId();
+  const fs::path slow = tmp_ / "bin" / "slow";
+  fs::create_directories(slow.parent_path());
+  std::ofstream(slow) << "#!/bin/sh\ncat > /dev/null\nsleep 0.3\nexit 0\n";
+  fs::permissions(slow, fs::perms::owner_all);
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, slow.string());
+  std::vector<zeza::ExchangeSetCell> cells;
+  for (const char* name : {"XX5AAAA1", "XX5BBBB1", "XX5CCCC1"}) {
+    cells.push_back(MakeCell(tmp_ / "cells" / name, name, 10.0));
+    cells.back().files.resize(1);
+  }
+  ASSERT_TRUE(zeza::WriteExchangeSet((tmp_ / "set").string(), cells, S63Options(false)).ok());
+  auto* w = Make();
+  InstallTrustedSa();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  w->ButtonLoadChartsS63->Click();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (w->PageControlMain->ActivePage.get() != w->TabProcessing && std::chrono::steady_clock::now() < deadline)
+    util::MainThread::Drain();
+  ASSERT_TRUE(LoaderBusy);
+  w->ButtonProcessingStop->Click();
+  EXPECT_TRUE(StopRequested);
+  ASSERT_TRUE(WaitForLoadEnd(w));
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, "");
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Loading aborted by the operator"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("(3 of 3)"), std::string::npos) << memo;
+  // What was loaded is finalized and recorded; the medium is not installed.
+  EXPECT_FALSE(fs::exists(tmp_ / "dbs" / "(S63-XX)" / kUpdateMarkerFile));
+  EXPECT_TRUE(S63ManagerInstance->InstalledMedia().empty());
 }
 
 }  // namespace
