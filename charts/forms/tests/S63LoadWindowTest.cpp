@@ -509,5 +509,42 @@ TEST_F(S63LoadWindowTest, AbortStopsTheS63LoadBetweenCells) {
   EXPECT_TRUE(S63ManagerInstance->InstalledMedia().empty());
 }
 
+// The NOAA cell with its three updates as an S-63 set, loaded through the
+// window (skipped without the test data).
+TEST_F(S63LoadWindowTest, NoaaCellWithItsUpdatesLoadsAsAnS63Set) {
+  const char* override = std::getenv("KOVREN_TESTDATA");
+  const fs::path dir = fs::path(override ? override : KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  if (!fs::exists(dir / "US4MD81M.000")) GTEST_SKIP() << "no NOAA test cells in " << dir;
+  WriteStationHwId();
+  zeza::ExchangeSetCell noaa;
+  noaa.name = "US4MD81M";
+  for (const char* ext : {".000", ".001", ".002", ".003"}) noaa.files.push_back((dir / ("US4MD81M" + std::string(ext))).string());
+  auto o = S63Options(false);
+  o.dataServer = "US";
+  ASSERT_TRUE(zeza::WriteExchangeSet((tmp_ / "noaa").string(), {noaa}, o).ok());
+  auto* w = Make();
+  InstallTrustedSa();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "noaa").string()));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(w->LabelConfidence->Caption.get(), "Confidence of authenticity is High (6)");
+  EXPECT_EQ(w->LabelNumCells->Caption.get(), "1 base cells,   3 updates");
+  ScriptedDialogs dialogs;
+  w->ButtonLoadChartsS63->Click();
+  EXPECT_TRUE(dialogs.Requests.empty());  // high confidence, nothing to ask
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("1 cells loaded, 0 refused, 0 skipped"), std::string::npos) << memo;
+  std::map<std::string, S57_VerifyData> contents;
+  ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-US)", contents), 0);
+  EXPECT_EQ(contents["US4MD81M"].Update, 3);
+  auto db = zeza::FindInstalledDatabase("(S63-US)");
+  ASSERT_TRUE(db.has_value());
+  auto store = zeza::ChartStore::Open(db->folder, false);
+  ASSERT_TRUE(store.ok());
+  auto set = store.value()->FindDataSet("US4MD81M");
+  ASSERT_TRUE(set.ok() && set->has_value());
+  EXPECT_GT((*set)->objectCount, 100);
+}
+
 }  // namespace
 }  // namespace kovren
