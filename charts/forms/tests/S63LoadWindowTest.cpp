@@ -55,6 +55,7 @@ class S63LoadWindowTest : public ::testing::Test {
   }
   ~S63LoadWindowTest() override {
     win_.reset();
+    ChartLoaderVariant = {};
     LoaderBusy = false;
     StopRequested = false;
     util::SetProgramFolder("");
@@ -544,6 +545,30 @@ TEST_F(S63LoadWindowTest, NoaaCellWithItsUpdatesLoadsAsAnS63Set) {
   auto set = store.value()->FindDataSet("US4MD81M");
   ASSERT_TRUE(set.ok() && set->has_value());
   EXPECT_GT((*set)->objectCount, 100);
+}
+
+// The chart loader program refuses the same way, in its own caption, and
+// leaves the main program's load path alone.
+TEST_F(S63LoadWindowTest, ChartLoaderProgramRefusesInItsOwnCaption) {
+  auto cell = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
+  const std::string root = (tmp_ / "set").string();
+  ASSERT_TRUE(zeza::WriteExchangeSet(root, {cell}, S63Options(false)).ok());
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  Settings.latest_chart_load_path = "unchanged";
+  {
+    ScriptedDialogs init;  // the certificate warning at start-up
+    win_ = std::make_unique<TCIMainWin>(nullptr);
+  }
+  auto* w = win_.get();
+  EXPECT_EQ(w->cbUpdateMonitorDisable, nullptr);
+  ASSERT_TRUE(w->DirListCD->SetPath(root));
+  ScriptedDialogs dialogs;
+  w->ButtonLoadChartsS63->Click();
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Kovren Chart Loader");
+  EXPECT_EQ(dialogs.Requests[0].text.rfind("SSE 05", 0), 0u);
+  EXPECT_EQ(Settings.latest_chart_load_path, "unchanged");
 }
 
 }  // namespace
