@@ -40,7 +40,9 @@ class S63MediumTest : public ::testing::Test {
     ASSERT_TRUE(util::WriteFileAtomic((tmp_ / "IHO.crt").string(), Keys().saPem).ok());
     std::string name, message;
     ASSERT_TRUE(m.InstallCertificate((tmp_ / "IHO.crt").string(), name, message)) << message;
-    if (trusted) ASSERT_TRUE(m.TrustCertificate("IHO", message)) << message;
+    if (trusted) {
+      ASSERT_TRUE(m.TrustCertificate("IHO", message)) << message;
+    }
   }
   testing::TempFolder tmp_;
 };
@@ -112,7 +114,9 @@ TEST_F(S63MediumTest, ConfidenceFollowsTheCertificateThatConfirmsTheKeys) {
     S63SourceTrust trust{cd.SignedBySa, cd.SignedByTrusted, cd.SignedByIncluded, cd.Confidence};
     std::string text;
     EXPECT_EQ(CheckS63LoadGate(trust, false, &text), c.gate) << text;
-    if (c.gate == S63LoadGate::Refused) EXPECT_EQ(text.rfind("SSE 05", 0), 0u);
+    if (c.gate == S63LoadGate::Refused) {
+      EXPECT_EQ(text.rfind("SSE 05", 0), 0u);
+    }
     EXPECT_EQ(cd.SignerCertificate.empty(), c.gate == S63LoadGate::Refused);
   }
 }

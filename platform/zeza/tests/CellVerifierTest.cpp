@@ -98,7 +98,9 @@ TEST_F(CellVerifierTest, KernelVerifierProgramsAreToldApartBySizeAndKeepTheProto
   for (const char* v : {"VerifyCellStandard", "VerifyCellSimple"}) {
     ASSERT_TRUE(fs::exists(Bin(v))) << v;
 #if !defined(__SANITIZE_ADDRESS__)  // a sanitizer's instrumentation makes any program large
-    if (std::string(v) == "VerifyCellSimple") EXPECT_LT(fs::file_size(Bin(v)), 80'000u) << v;
+    if (std::string(v) == "VerifyCellSimple") {
+      EXPECT_LT(fs::file_size(Bin(v)), 80'000u) << v;
+    }
 #endif
     auto byFile = VerifyCellFile(Bin(v), cell_);
     EXPECT_TRUE(byFile.passed) << v << ": " << byFile.failure;
