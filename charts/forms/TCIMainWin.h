@@ -258,14 +258,14 @@ class TCIMainWin : public vcl::TForm {
   std::vector<double> logDates_;
   void ShowNoSource(const std::string& text);
   void ShowS57Source();
-  // Records what an S-63 load imported: the database's contents, the
-  // installed media and the product folder; failures go to the memo.
   // The media page's select button and load button after a change of ticks.
   void UpdateMediaButtons();
   // The gate over a medium's authentication; false when the load stops.
   bool PassS63Gate(const struct S63_CD& medium);
   // The database question before loading into an open database.
   bool ConfirmDatabaseUnavailable(const std::string& target);
+  // Records what an S-63 load imported: the database's contents, the
+  // installed media and the product folder; failures go to the memo.
   void RecordS63Load(const struct S63LoadOutcome& outcome, const std::vector<struct S63_CD>& media);
   void StartS63Load(const std::string& target, std::vector<struct S63_CD> media, bool full);
   void ShowDatabaseSource(const std::string& folder);
