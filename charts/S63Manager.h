@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/IUnknown.h"
+#include "platform/zeza/IAppearanceAX.h"
+
 namespace kovren {
 namespace vcl {
 class TStrings;
@@ -140,6 +143,16 @@ class S63Manager {
   int ListChartDatabases(std::vector<std::string>& names) const;
   // The first database whose folder holds kovren-updating.dat naming it.
   int FindUnfinishedUpdate(bool& found, std::string& name, std::string& folder) const;
+
+  // --- The chart kernel's folder list of the chart loader: its three
+  // fonts (headings, rows, notes) and its colour table.
+  zeza::AxFont DirListFonts[3] = {{"Haettenschweiler", 14, 400}, {"Arial Narrow", 10, 700}, {"Arial Narrow", 8, 400}};
+  // Hands the fonts to the control's appearance interface; false when it
+  // has none or refuses them.
+  bool ApplyDirListFonts(com::IUnknown* control) const;
+  // Hands the first 20 colours to the control when the table holds at
+  // least 20; failures are ignored.
+  void SetControlColours(com::IUnknown* control, const std::vector<uint32_t>& colours) const;
 
   // --- The S-57 verifier the kernel runs on each imported cell (the
   // program registered as "Verifier" under HKLM SOFTWARE\Z-Eza\CM93v3).

@@ -1,9 +1,11 @@
-// The choice of the S-57 verifier: the simple and the standard verifier
-// take turns at the path registered with the kernel.
+// The chart kernel's controls of the chart loader: the choice of the S-57
+// verifier (the simple and the standard verifier take turns at the path
+// registered with the kernel) and the folder list's fonts and colours.
 #include <filesystem>
 
 #include "charts/S63Manager.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/com/ComPtr.h"
 #include "platform/zeza/CellVerifier.h"
 
 namespace kovren {
@@ -30,6 +32,28 @@ bool CopyInPlace(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+namespace {
+
+com::ComPtr<zeza::IAppearanceAX> AppearanceOf(com::IUnknown* control) {
+  com::ComPtr<zeza::IAppearanceAX> appearance;
+  void* raw = nullptr;
+  if (control && SUCCEEDED(control->QueryInterface(zeza::IAppearanceAX::iid, &raw)) && raw)
+    appearance.Attach(static_cast<zeza::IAppearanceAX*>(raw));
+  return appearance;
+}
+
+}  // namespace
+
+bool S63Manager::ApplyDirListFonts(com::IUnknown* control) const {
+  auto appearance = AppearanceOf(control);
+  return appearance && SUCCEEDED(appearance->SetFonts(DirListFonts[0], DirListFonts[1], DirListFonts[2]));
+}
+
+void S63Manager::SetControlColours(com::IUnknown* control, const std::vector<uint32_t>& colours) const {
+  if (colours.size() < zeza::AXC_COUNT) return;
+  if (auto appearance = AppearanceOf(control)) appearance->SetColours(colours.data(), zeza::AXC_COUNT);
+}
 
 bool S63Manager::IsSimpleVerifierInstalled() const {
   auto v = zeza::RegisteredCellVerifier();

@@ -276,6 +276,8 @@ void TCIMainWin::BuildS63Pages() {
   ButtonMediaSelect->OnClick = Bind(this, &TCIMainWin::ButtonMediaSelectClick);
   CheckBoxIgnoreErrors3 = AddCheck(this, TabChartS63Media, "Ignore S-57 Import Errors / Warnings", true, true);
   CheckBoxFullVerify3 = AddCheck(this, TabChartS63Media, "Perform full S-57 Verification", false, false);
+  LabelS63MediaStopped = AddLabel(this, TabChartS63Media, "");
+  LabelS63MediaStopped->Align = alBottom;
   if (!ChartLoaderVariant.dravel) {
     cbUpdateMonitorDisable = AddCheck(this, TabChartS63, "Disable 1-click chart update monitoring", false, true);
     cbUpdateMonitorDisable->OnClick = [this](TObject*) {
@@ -967,9 +969,26 @@ void TCIMainWin::ButtonFinalizePostponeClick(TObject*) { PageControlMain->Active
 
 void TCIMainWin::ButtonQuitClick(TObject*) { Close(); }
 
+void TCIMainWin::ApplyDisplayColours(int palette, const std::vector<uint32_t>& colours) {
+  try {
+    if (auto control = DirListCD->ControlInterface(); control && S63ManagerInstance)
+      S63ManagerInstance->SetControlColours(control.get(), colours);
+    const bool day = palette <= 1;
+    ColourBadBack = day ? static_cast<TColor>(RGB(255, 180, 180)) : clWindow;
+    ColourWarnBack = day ? static_cast<TColor>(RGB(255, 255, 180)) : clWindow;
+    ColourGoodBack = day ? static_cast<TColor>(RGB(180, 255, 180)) : clWindow;
+    ColourBadText = ColourWarnText = ColourGoodText = clWindowText;
+    Repaint();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ApplyDisplayColours> ") + e.what());
+  }
+}
+
 void TCIMainWin::TabLoadChartsShow(TObject*) {
   FixedHeight = LoaderHeight();
   SetLoaderSize(LoaderWidth, LoaderHeight());
+  if (auto control = DirListCD->ControlInterface(); control && S63ManagerInstance)
+    S63ManagerInstance->ApplyDirListFonts(control.get());  // a refusal keeps the control's own fonts
   if (!SourceFolder.empty()) DirListCDChange(nullptr);
 }
 
@@ -1180,6 +1199,7 @@ void TCIMainWin::ShowS63MediaSource() {
     if (auto v = util::ParseInt32(listing.Date); v && util::TryEncodeDate(*v / 10000, *v / 100 % 100, *v % 100, date))
       LabelS63MediaDate->Caption = util::FormatDateTime("ddddd", date);
   LabelS63MediaRegional->Caption = listing.Regional;
+  LabelS63MediaStopped->Caption = "";
   CheckListBoxMedia->Items->BeginUpdate();
   CheckListBoxMedia->Items->Clear();
   for (const auto& e : listing.Entries) CheckListBoxMedia->Items->Add(e.Name + " (" + e.Description + ")");
@@ -1275,7 +1295,7 @@ void TCIMainWin::ButtonMediaDetailsClick(TObject*) {
   ShowS63Source(true, i);
 }
 
-bool TCIMainWin::PassS63Gate(const S63_CD& medium) {
+bool TCIMainWin::PassS63Gate(const S63_CD& medium, TLabel* stopped) {
   S63SourceTrust trust;
   trust.signedBySa = medium.SignedBySa;
   trust.signedByTrusted = medium.SignedByTrusted;
@@ -1295,7 +1315,7 @@ bool TCIMainWin::PassS63Gate(const S63_CD& medium) {
   }
   // Nobody is asked during an automatic load: it stops on the source's
   // page with the reason, and the operator decides there.
-  LabelS63Stopped->Caption = text;
+  stopped->Caption = text;
   return false;
 }
 
@@ -1314,7 +1334,7 @@ void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
     if (LoaderBusy || !S63ManagerInstance) return;
     S63_CD& medium = S63ManagerInstance->Medium();
     if (medium.Folder.empty() || medium.SerialFile.empty()) return;  // nothing analysed
-    if (!PassS63Gate(medium)) {
+    if (!PassS63Gate(medium, LabelS63Stopped)) {
       PageControlChartRight->ActivePage = TabChartS63;
       return;
     }
@@ -1344,8 +1364,8 @@ void TCIMainWin::ButtonLoadChartsS63MediaClick(TObject*) {
     const S63_CD* weakest = &media.front();
     for (const auto& m : media)
       if (confirmed(*weakest) && (!confirmed(m) || m.Confidence < weakest->Confidence)) weakest = &m;
-    LabelS63Stopped->Caption = "";
-    if (!PassS63Gate(*weakest)) {
+    LabelS63MediaStopped->Caption = "";
+    if (!PassS63Gate(*weakest, LabelS63MediaStopped)) {
       if (AutoLoading) PageControlChartRight->ActivePage = TabChartS63Media;
       return;
     }

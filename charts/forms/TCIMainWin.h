@@ -104,6 +104,8 @@ class TCIMainWin : public vcl::TForm {
   vcl::TButton* ButtonMediaDetails = nullptr;
   vcl::TButton* ButtonMediaSelect = nullptr;
   vcl::TCheckBox* CheckBoxIgnoreErrors3 = nullptr;
+  // Why an automatic load of the listing stopped (empty otherwise).
+  vcl::TLabel* LabelS63MediaStopped = nullptr;
   vcl::TLabel* LabelS57Line1 = nullptr;
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
@@ -226,6 +228,10 @@ class TCIMainWin : public vcl::TForm {
   void AddProcessingLine(const std::string& text, bool stamp, bool keep);
   // Appends to the last memo line.
   void AppendProcessingText(const std::string& text);
+  // The display colours of a palette (1 day, 2 dusk, 3 night): the folder
+  // list gets the first 20 colours of the calibrated table, the state
+  // colours of the media and certificate pages their day or plain form.
+  void ApplyDisplayColours(int palette, const std::vector<uint32_t>& colours);
   // Reopens the database released before a load (through the main window).
   void ReloadReleasedDatabase();
 
@@ -260,8 +266,9 @@ class TCIMainWin : public vcl::TForm {
   void ShowS57Source();
   // The media page's select button and load button after a change of ticks.
   void UpdateMediaButtons();
-  // The gate over a medium's authentication; false when the load stops.
-  bool PassS63Gate(const struct S63_CD& medium);
+  // The gate over a medium's authentication; false when the load stops
+  // (an automatic load's reason goes into `stopped`).
+  bool PassS63Gate(const struct S63_CD& medium, vcl::TLabel* stopped);
   // The database question before loading into an open database.
   bool ConfirmDatabaseUnavailable(const std::string& target);
   // Records what an S-63 load imported: the database's contents, the

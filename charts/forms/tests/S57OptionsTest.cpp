@@ -11,7 +11,10 @@
 #include "charts/forms/TCIMainWin.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/com/ComPtr.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/win/Registry.h"
+#include "platform/zeza/IAppearanceAX.h"
 #include "platform/zeza/CellVerifier.h"
 #include "platform/zeza/controls/TDirAx.h"
 #include "testsupport/TempFolder.h"
@@ -134,6 +137,31 @@ TEST_F(S57OptionsTest, CellSelectionEnablesTheLoadButton) {
   w->CheckBoxS57LoadAllClick(nullptr);
   EXPECT_TRUE(list->Checked[0]);
   EXPECT_FALSE(list->Checked[1]);
+}
+
+TEST_F(S57OptionsTest, DisplayColoursReachTheFolderListAndTheStateColours) {
+  auto* w = Make();
+  auto control = w->DirListCD->ControlInterface();
+  ASSERT_TRUE(control);
+  EXPECT_TRUE(S63ManagerInstance->ApplyDirListFonts(control.get()));
+  std::vector<uint32_t> table(24);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = 0x010203u * static_cast<uint32_t>(i + 1);
+  w->ApplyDisplayColours(2, table);  // dusk
+  com::ComPtr<zeza::IAppearanceAX> appearance;
+  void* raw = nullptr;
+  ASSERT_EQ(control->QueryInterface(zeza::IAppearanceAX::iid, &raw), S_OK);
+  appearance.Attach(static_cast<zeza::IAppearanceAX*>(raw));
+  std::vector<uint32_t> got(zeza::AXC_COUNT);
+  ASSERT_EQ(appearance->GetColours(got.data(), zeza::AXC_COUNT), S_OK);
+  EXPECT_EQ(got, std::vector<uint32_t>(table.begin(), table.begin() + zeza::AXC_COUNT));
+  EXPECT_EQ(w->ColourBadBack, clWindow);
+  EXPECT_EQ(w->ColourWarnText, clWindowText);
+  // The day palette; a table of fewer than 20 colours leaves the list alone.
+  w->ApplyDisplayColours(1, std::vector<uint32_t>(5, 0));
+  EXPECT_EQ(w->ColourBadBack, static_cast<TColor>(RGB(255, 180, 180)));
+  EXPECT_EQ(w->ColourGoodBack, static_cast<TColor>(RGB(180, 255, 180)));
+  ASSERT_EQ(appearance->GetColours(got.data(), zeza::AXC_COUNT), S_OK);
+  EXPECT_EQ(got[0], table[0]);
 }
 
 }  // namespace
