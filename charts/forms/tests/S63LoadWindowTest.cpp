@@ -300,6 +300,22 @@ TEST_F(S63LoadWindowTest, MediaListPageSelectsDetailsAndLoadsTwoMedia) {
   list->Checked[1] = true;
   w->CheckListBoxMediaClickCheck(nullptr);
 
+  // A text wider than the list becomes its hint; moving within the item
+  // keeps the hint, moving to another item starts again.
+  list->Width = 80;
+  const auto r0 = list->ItemRect(0), r1 = list->ItemRect(1);
+  w->CheckListBoxMediaMouseMove(list, TShiftState(), r0.Left + 5, (r0.Top + r0.Bottom) / 2);
+  EXPECT_EQ(list->Hint.get(), "M01 (Base)");
+  EXPECT_EQ(w->MediaHintItem, 0);
+  w->CheckListBoxMediaMouseMove(list, TShiftState(), r0.Left + 9, (r0.Top + r0.Bottom) / 2);
+  EXPECT_EQ(w->MediaHintItem, 0);
+  w->CheckListBoxMediaMouseMove(list, TShiftState(), r1.Left + 5, (r1.Top + r1.Bottom) / 2);
+  EXPECT_EQ(w->MediaHintItem, 1);
+  EXPECT_EQ(list->Hint.get(), "M02 (Update)");
+  list->Width = 2000;
+  w->CheckListBoxMediaMouseMove(list, TShiftState(), r1.Left + 5, (r1.Top + r1.Bottom) / 2);
+  EXPECT_EQ(list->Hint.get(), "");  // fits: no hint
+
   // Details of the update medium, and back.
   w->CheckListBoxMediaClick(nullptr);
   EXPECT_TRUE(w->ButtonMediaDetails->Enabled);
