@@ -302,6 +302,7 @@ TEST_F(S63LoadWindowTest, MediaListPageSelectsDetailsAndLoadsTwoMedia) {
 
   // A text wider than the list becomes its hint; moving within the item
   // keeps the hint, moving to another item starts again.
+  list->Align = alNone;
   list->Width = 80;
   const auto r0 = list->ItemRect(0), r1 = list->ItemRect(1);
   w->CheckListBoxMediaMouseMove(list, TShiftState(), r0.Left + 5, (r0.Top + r0.Bottom) / 2);
