@@ -197,6 +197,12 @@ void TForm1::SetColourMode(int mode) {
   if (!haveTable && Settings.pres_mode != 1)
     util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
   ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
+  if (ColourModeListener) {
+    std::vector<uint32_t> colours;
+    for (int i = 0; haveTable && i < 63; ++i)
+      colours.push_back(RGB(table[3 * i], table[3 * i + 1], table[3 * i + 2]));
+    ColourModeListener(mode, colours);
+  }
   Invalidate();
 }
 

@@ -8,6 +8,7 @@
 #include "chartview/MapManager.h"
 #include "chartview/forms/TLegend.h"
 #include "links/TFormReport.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
@@ -66,6 +67,11 @@ void HideChartWindows(bool includeLoader) {
 }  // namespace
 
 void InstallChartLoaderHooks() {
+  // The chart loader window follows the main window's colour mode
+  // (palette 1 day, 2 dusk, 3 night).
+  ColourModeListener = [](int mode, const std::vector<uint32_t>& colours) {
+    if (CIMainWin) CIMainWin->ApplyDisplayColours(mode + 1, colours);
+  };
   ChartLoaderHooks.ReleaseChartDatabase = ReleaseChartDatabase;
   ChartLoaderHooks.ReloadChartDatabase = ReloadChartDatabase;
   ChartLoaderHooks.IsChartDatabaseOpen = [](const std::string& name) {
