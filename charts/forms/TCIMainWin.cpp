@@ -28,6 +28,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/Settings.h"
+#include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 
 namespace kovren {
@@ -229,6 +230,22 @@ void TCIMainWin::BuildLoadChartsPage() {
   BuildS57Page();
   FoundHeader = AddLabel(this, TabChartCM93v3, "");
   FoundText = AddLabel(this, TabChartCM93v3, "");
+  lblAlternativer = AddLabel(this, TabChartCM93v3, "Alternatives:");
+  auto option = [this](const char* caption, const char* text, TLabel*& label) {
+    auto* r = new TRadioButton(this);
+    r->Parent = TabChartCM93v3;
+    r->Align = alTop;
+    r->Caption = caption;
+    label = AddLabel(this, TabChartCM93v3, text);
+    return r;
+  };
+  radInstall = option("Install", "Copy this Database to the harddrive.", lblInstall);
+  radUpdate = option("Update", "Update existing Database with new CD.", lblUpdate);
+  radRemove = option("Remove", "Delete this Database from the harddrive.", lblRemove);
+  btnDBExecute = AddButton(this, TabChartCM93v3, "Start", false);
+  for (TControl* c : std::initializer_list<TControl*>{FoundHeader, FoundText, lblAlternativer, radInstall, lblInstall,
+                                                     radUpdate, lblUpdate, radRemove, lblRemove})
+    c->Visible = false;
   PageControlChartRight->ActivePage = TabChartNoSource;
 }
 
@@ -1124,11 +1141,58 @@ void TCIMainWin::ComboBoxS57SelDBChange(TObject*) {
   if (changed) ComboBoxS57SelDB->Text = cleaned;
 }
 
-void TCIMainWin::ShowDatabaseSource(const std::string& folder) {
-  const auto& m = *SetupManagerInstance;
-  FoundHeader->Caption = "Z-EZA CM93v3 (Z-Eza) database";
-  FoundText->Caption = m.DatabaseName + ", issue " + std::to_string(m.Issue) + " (" + folder + ")";
+void TCIMainWin::ShowDatabaseSource(const std::string&) {
+  ShowDatabasePage();
   PageControlChartRight->ActivePage = TabChartCM93v3;
+}
+
+void TCIMainWin::ShowDatabasePage() {
+  struct StateRow {
+    int state;
+    const char* text;
+    TRadioButton* TCIMainWin::*choice;  // enabled and selected
+    bool choiceNeedsServiceMode;
+    bool removeInServiceMode;  // "Remove" enabled as well
+  };
+  static const StateRow kRows[] = {
+      {1, "This Database has not been installed yet.", &TCIMainWin::radInstall, false, false},
+      {2, "This Database has already been installed.", &TCIMainWin::radRemove, true, false},
+      {3, "This Database is a newer edition of an installed DB.", &TCIMainWin::radUpdate, false, true},
+      {4, "This Database is an older edition of an installed DB.", &TCIMainWin::radRemove, true, false},
+  };
+  TControl* all[] = {FoundHeader, FoundText, lblAlternativer, btnDBExecute, radInstall,
+                     lblInstall,  radUpdate, lblUpdate,       radRemove,    lblRemove};
+  for (TControl* c : all) c->Visible = false;
+  const std::pair<TRadioButton*, TLabel*> options[] = {
+      {radInstall, lblInstall}, {radUpdate, lblUpdate}, {radRemove, lblRemove}};
+  for (auto [r, l] : options) {
+    r->Enabled = false;
+    r->Checked = false;
+    l->Enabled = false;
+  }
+  if (!SetupManagerInstance) return;
+  const auto& m = *SetupManagerInstance;
+  if (m.State == -1) {
+    FoundHeader->Caption = "No Chart Database Found";
+    FoundText->Caption = "The specified drive does not contain any Databases.";
+    FoundHeader->Visible = FoundText->Visible = true;
+    return;
+  }
+  // The chart loader program has no service mode: removal is always offered.
+  const bool service = ServiceMode || ChartLoaderVariant.dravel;
+  auto enable = [&](TRadioButton* r, bool select) {
+    for (auto [o, l] : options)
+      if (o == r) o->Enabled = l->Enabled = true;
+    if (select) r->Checked = true;
+  };
+  for (const auto& row : kRows) {
+    if (row.state != m.State) continue;
+    if (!row.choiceNeedsServiceMode || service) enable(this->*row.choice, true);
+    if (row.removeInServiceMode && service) enable(radRemove, false);
+    FoundText->Caption = row.text;
+    for (TControl* c : all) c->Visible = true;
+    FoundHeader->Caption = "Found: " + m.DatabaseName + "(" + std::to_string(m.Issue) + ")";
+  }
 }
 
 void TCIMainWin::ShowS63Source(bool reread, int entry) {

@@ -127,6 +127,14 @@ class TCIMainWin : public vcl::TForm {
   vcl::TOpenDialog* OpenDialogCert = nullptr;
   vcl::TLabel* FoundHeader = nullptr;
   vcl::TLabel* FoundText = nullptr;
+  vcl::TLabel* lblAlternativer = nullptr;
+  vcl::TRadioButton* radInstall = nullptr;
+  vcl::TRadioButton* radUpdate = nullptr;
+  vcl::TRadioButton* radRemove = nullptr;
+  vcl::TLabel* lblInstall = nullptr;
+  vcl::TLabel* lblUpdate = nullptr;
+  vcl::TLabel* lblRemove = nullptr;
+  vcl::TButton* btnDBExecute = nullptr;
   vcl::TLabel* LabelProcessing = nullptr;
   vcl::TLabel* LabelETA = nullptr;
   vcl::TButton* ButtonProcessingStop = nullptr;
@@ -237,6 +245,9 @@ class TCIMainWin : public vcl::TForm {
 
   // Sizes the window by program (the resize rule lets it through).
   void SetLoaderSize(int width, int height);
+  // The database page from SetupManager's state: the header, the text and
+  // the actions that state allows.
+  void ShowDatabasePage();
   // Examines SourceFolder (chart source detection) and shows its page.
   void ExamineSource();
   void DirListCDChange(vcl::TObject* Sender);

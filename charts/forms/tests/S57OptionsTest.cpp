@@ -8,6 +8,8 @@
 
 #include "charts/LoaderFlags.h"
 #include "charts/S63Manager.h"
+#include "charts/SetupManager.h"
+#include "shell/StartupState.h"
 #include "charts/forms/TCIMainWin.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -162,6 +164,49 @@ TEST_F(S57OptionsTest, DisplayColoursReachTheFolderListAndTheStateColours) {
   EXPECT_EQ(w->ColourGoodBack, static_cast<TColor>(RGB(180, 255, 180)));
   ASSERT_EQ(appearance->GetColours(got.data(), zeza::AXC_COUNT), S_OK);
   EXPECT_EQ(got[0], table[0]);
+}
+
+// The database page by SetupManager's state, outside and in service mode.
+TEST_F(S57OptionsTest, DatabasePageOffersWhatTheStateAllows) {
+  auto* w = Make();
+  ASSERT_NE(SetupManagerInstance, nullptr);
+  SetupManagerInstance->DatabaseName = "World";
+  SetupManagerInstance->Issue = 12;
+  struct Case {
+    int state;
+    bool service;
+    const char* text;
+    bool install, update, remove;  // enabled
+    TRadioButton* selected;
+  } cases[] = {
+      {1, false, "This Database has not been installed yet.", true, false, false, w->radInstall},
+      {2, false, "This Database has already been installed.", false, false, false, nullptr},
+      {2, true, "This Database has already been installed.", false, false, true, w->radRemove},
+      {3, false, "This Database is a newer edition of an installed DB.", false, true, false, w->radUpdate},
+      {3, true, "This Database is a newer edition of an installed DB.", false, true, true, w->radUpdate},
+      {4, true, "This Database is an older edition of an installed DB.", false, false, true, w->radRemove},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + (c.service ? " service" : ""));
+    ServiceMode = c.service;
+    SetupManagerInstance->State = c.state;
+    w->ShowDatabasePage();
+    EXPECT_EQ(w->FoundHeader->Caption.get(), "Found: World(12)");
+    EXPECT_EQ(w->FoundText->Caption.get(), c.text);
+    EXPECT_TRUE(w->btnDBExecute->Visible);
+    EXPECT_TRUE(w->radUpdate->Visible);  // all three shown, some disabled
+    EXPECT_EQ(w->radInstall->Enabled.get(), c.install);
+    EXPECT_EQ(w->radUpdate->Enabled.get(), c.update);
+    EXPECT_EQ(w->radRemove->Enabled.get(), c.remove);
+    for (TRadioButton* r : {w->radInstall, w->radUpdate, w->radRemove}) EXPECT_EQ(r->Checked.get(), r == c.selected);
+  }
+  ServiceMode = false;
+  SetupManagerInstance->State = -1;
+  w->ShowDatabasePage();
+  EXPECT_EQ(w->FoundHeader->Caption.get(), "No Chart Database Found");
+  EXPECT_TRUE(w->FoundText->Visible);
+  EXPECT_FALSE(w->btnDBExecute->Visible);
+  EXPECT_FALSE(w->radInstall->Visible);
 }
 
 }  // namespace
