@@ -11,6 +11,7 @@
 #include "charts/S63Results.h"
 #include "charts/tests/S63TestSets.h"
 #include "platform/util/FileIo.h"
+#include "platform/zeza/ExchangeSetFiles.h"
 #include "platform/util/Paths.h"
 #include "testsupport/TempFolder.h"
 
@@ -148,6 +149,33 @@ TEST_F(S63MediumTest, ProductFolderHoldsSerialProductsAndCatalogue) {
   EXPECT_GT(serial.find('\r') == std::string::npos ? serial.size() : serial.find('\r'), 34u);
   EXPECT_TRUE(fs::exists(product + "/INFO/PRODUCTS.TXT"));
   EXPECT_TRUE(fs::exists(product + "/ENC_ROOT/CATALOG.031"));
+}
+
+// A listing naming media outside its folder: refused with the reason, the
+// medium inside still read; a listing with no loadable medium is no source.
+TEST_F(S63MediumTest, ListingMediaOutsideTheSetAreRefused) {
+  WriteSet("media/M01", false);
+  WriteSet("outside", false);
+  zeza::MediaFile listing;
+  listing.name = "Test";
+  listing.media = {{"M01", "Base"}, {"../outside", "Escape"}, {"/tmp", "Absolute"}};
+  const std::string root = (tmp_ / "media").string();
+  ASSERT_TRUE(util::WriteFileAtomic(root + "/MEDIA.TXT", zeza::WriteMediaFile(listing)).ok());
+  S63Manager m;
+  ASSERT_EQ(m.Init(), 0);
+  S63_MediaListing l;
+  ASSERT_EQ(l.Read(root, true, &m), 0);
+  ASSERT_EQ(l.Entries.size(), 1u);
+  EXPECT_TRUE(l.Entries[0].Loadable);
+  EXPECT_EQ(l.NameSuffix, "XX");
+  EXPECT_EQ(l.SelectedCount(), 1);
+  ASSERT_EQ(l.Problems.size(), 2u);
+  for (const auto& p : l.Problems) EXPECT_EQ(p.rfind("MEDIA.TXT line ", 0), 0u) << p;
+
+  listing.media = {{"../outside", "Escape"}};
+  ASSERT_TRUE(util::WriteFileAtomic(root + "/MEDIA.TXT", zeza::WriteMediaFile(listing)).ok());
+  EXPECT_EQ(l.Read(root, true, &m), S63_E_NO_CHART_DATA);
+  EXPECT_FALSE(l.Valid);
 }
 
 }  // namespace
