@@ -1240,6 +1240,7 @@ void TCIMainWin::ShowS63Source(bool reread, int entry) {
   ButtonLoadChartsS63->Visible = !forEntry;
   CheckBoxIgnoreErrors->Visible = !forEntry;
   ApplyVerifierRule(CheckBoxFullVerify);
+  if (forEntry) CheckBoxFullVerify->Visible = false;
   PageControlChartRight->ActivePage = TabChartS63;
 }
 
