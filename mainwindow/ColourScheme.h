@@ -9,6 +9,9 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -78,5 +81,9 @@ extern std::atomic<bool> AlertSummaryRefreshPending;
 
 // Makes the scheme and sets the process's system colours to it.
 void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart);
+
+// Told after each colour mode switch (the program sets it): the mode and the
+// view's calibrated colour table as COLORREFs (empty without a table).
+extern std::function<void(int mode, const std::vector<uint32_t>& colours)> ColourModeListener;
 
 }  // namespace kovren

@@ -274,6 +274,12 @@ void TForm1::SetColourMode(int mode) {
   // the next tick.
   shownPositionStatus_ = PositionStatusSnapshot{};
   shownPositionStatus_.satellites = 0xFF;
+  if (ColourModeListener) {
+    std::vector<uint32_t> colours;
+    for (int i = 0; haveTable && i < 63; ++i)
+      colours.push_back(RGB(table[3 * i], table[3 * i + 1], table[3 * i + 2]));
+    ColourModeListener(mode, colours);
+  }
   Invalidate();
 }
 

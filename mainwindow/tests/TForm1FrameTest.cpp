@@ -944,13 +944,20 @@ TEST_F(StagesTest, ColourModesSwitchTheProgramsColours) {
   Settings.pres_mode = 0;
   const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
   const std::pair<int, COLORREF> cases[] = {{kColourNight, 0x303030}, {kColourDusk, 0x202020}, {kColourDay, 0xC0C0C0}};
+  std::vector<int> told;
+  ColourModeListener = [&](int mode, const std::vector<uint32_t>& colours) {
+    told.push_back(mode);
+    EXPECT_TRUE(colours.empty());  // no colour table to pass on
+  };
   for (auto [mode, face] : cases) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
     EXPECT_EQ(CurrentColourMode, mode);
+    EXPECT_EQ(told.back(), mode);
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
     EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), desktop) << "the desktop keeps its colour";
   }
+  ColourModeListener = nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "alerts/TAlarmDlg.h"
 #include "alerts/TAlarmList.h"
 #include "charts/forms/TCIMainWin.h"
+#include "shell/program/ChartLoaderLink.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TDataServerQueryWin.h"
 #include "charts/forms/TFormCC.h"
@@ -135,6 +136,7 @@ void CreateProgramForms() {
   Application->CreateForm(FormReadme);
   Application->CreateForm(CIMainWin);
   SetChartLoaderInitialiser([] { if (CIMainWin) CIMainWin->Init(); });
+  InstallChartLoaderHooks();
   Application->CreateForm(ViewGroupsDlg);
   Application->CreateForm(Manage450Win);
   Application->CreateForm(DngHighlightDlg);
