@@ -3,9 +3,9 @@
 // The demo station's position, course and heading sensor: opens a
 // pseudo-terminal, points the given COM port of Ports.ini at it and plays a
 // short voyage into it, one GGA, VTG and HDT a second, as a GPS and a gyro
-// on one serial line would. The ship leaves the fairway buoys of the demo
-// cell at 6 knots towards the north-west and starts again from the buoys
-// after ten minutes. What the program writes to the port is read and
+// on one serial line would. The ship steams from the south of the demo
+// cell at 6 knots towards the north-west, up to the island's shoals, and
+// starts again after ten minutes. What the program writes to the port is read and
 // dropped, so its output never stalls.
 //
 // The player ends on SIGTERM, SIGINT or SIGHUP and when the process that
@@ -33,7 +33,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnStop(int) { stopRequested = 1; }
 
 // The voyage: start, course and speed, and how long before it starts again.
-constexpr double kStartLat = 59.0790, kStartLon = 10.6775;
+constexpr double kStartLat = 59.0745, kStartLon = 10.6700;
 constexpr double kCourse = 320.0, kSpeedKn = 6.0;
 constexpr int kLegSeconds = 600;
 
