@@ -148,6 +148,13 @@ struct TMapScaleLevelItem {
   bool available = true;
 };
 
+// The scale at which an area of spanX x spanY pixels at triedScale fills
+// the smaller side of the client area with a quarter to spare:
+// triedScale * 1.25 * max(span) / min(client) (the divisor taken as the
+// numerator when 0), clamped to 1 .. 500000000; 0 for an empty span.
+double FitAreaScale(uint32_t triedScale, double spanX, double spanY, int clientWidth,
+                    int clientHeight);
+
 // The query-scale band of an override scale.
 int32_t ScaleBand(uint32_t scale);
 
@@ -476,9 +483,18 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // The view's scale afterwards (0 when nothing was done).
   uint32_t ZoomToBestScale(const GeoPoint* position);
   uint32_t ZoomToLargestChartScale(bool excludeWorld, const GeoPoint* position);
-  // 0, or OLE_E_BLANK without window or viewport.
+  // Shows the area between the two corners (degrees): a single point is
+  // brought into the window when it lies outside it; otherwise the view is
+  // centred on the area's middle and, with fit, scaled so that the area's
+  // larger side spans the window's smaller side with a quarter to spare
+  // (FitAreaScale). 0, or OLE_E_BLANK without window or viewport.
   HRESULT ZoomToArea(double lat1, double lon1, double lat2, double lon2, bool fit);
+  // Whether the smallest-scale dataset at the position of some database
+  // has a newer edition (status bit value 2) or is not up to date.
   bool HasChartData(const GeoPoint* position);
+  // The scene object's catalogue filter state; 0 without a scene or when
+  // the scene object does not tell it.
+  int32_t GetCatalogueFilterState();
   // ComputeScaleLevels through a cache keyed by the arguments.
   int GetScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
                      const GeoPoint* position);
@@ -670,6 +686,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // covers it: its M_CSCL area holding p, else the dataset's own; 0 when
   // no chart covers p.
   uint32_t CompiledScaleAt(GeoPoint p);
+  // Sets the scale (same centre, rotation, query scale) and returns the
+  // view's scale afterwards; 0 for a chart scale of 0 or a failed set.
+  uint32_t ZoomToScale(uint32_t chartScale);
+  // The dataset of smallest compilation scale (not above 100000000; the
+  // later of equal ones) among the chart datasets of `db` at p.
+  bool SmallestScaleDatasetAt(zeza::IGeoDatabase* db, GeoPoint p, ObjectKey* key,
+                              uint32_t* scale = nullptr);
 
   // --- drawing thread and scenes (Part of the drawing machinery)
   friend class MapBGDrawThread;

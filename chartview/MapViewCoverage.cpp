@@ -11,6 +11,7 @@
 #include "platform/zeza/GeoCover.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
+#include "platform/zeza/Geodesy.h"
 
 namespace kovren {
 
@@ -144,10 +145,13 @@ uint32_t MapView::GetLargestChartScale(const GeoPoint* position, bool excludeWor
   int32_t bestBand = -1;
   uint32_t bestScale = 0xFFFFFFFFu;
   bool bestUnofficial = true, accepted = false;
+  // On screen the coverage polygons tell the charts apart; off screen the
+  // datasets whose area holds the position count.
+  const bool checkCoverage = IsPointVisible(p.x, p.y);
   for (const auto& d : databases_) {
     if (excludeWorld && (d.name == "World" || d.name == "Professional+")) continue;
     for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 0xFFFFFFFFu)) {
-      if (!IsInDatasetCoverage(p, key, d.database.get())) continue;
+      if (checkCoverage && !IsInDatasetCoverage(p, key, d.database.get())) continue;
       auto info = InfoOf(d.database.get(), key);
       if (!info || info->type != 0) continue;
       const bool unofficial = info->unofficial != 0;
@@ -165,10 +169,28 @@ uint32_t MapView::GetLargestChartScale(const GeoPoint* position, bool excludeWor
 }
 
 uint32_t MapView::GetBestScale(const GeoPoint* position) {
-  // Without a drawn scene to tell the chart on top, the largest-scale chart
-  // covering the position is the best one.
-  uint32_t s = GetLargestChartScale(position, false);
-  return s ? s : scale;
+  GeoPoint p = position ? *position : centre;
+  // The chart on screen at the position, else the first dataset a database
+  // has there.
+  com::ComPtr<zeza::IGeoDatabase> db;
+  ObjectKey key;
+  if (GetChartAt(nrm2deg(p.x), nrm2deg(p.y), db.ReleaseAndGetAddressOf(), &key) != S_OK) {
+    db = nullptr;
+    for (const auto& d : databases_) {
+      auto keys = DatasetsAt(d.database.get(), p, 0, 100000000);
+      if (keys.empty()) continue;
+      db = d.database;
+      key = keys.front();
+      break;
+    }
+  }
+  if (!db || key.isNone()) return scale;
+  auto info = InfoOf(db.get(), key);
+  if (!info) return scale;
+  // The compilation scale of the chart's own area at the position (its
+  // M_CSCL), else the dataset's.
+  if (uint32_t s = GetChartScaleAt(&p); s != 0) return s;
+  return info->scale;
 }
 
 uint32_t MapView::GetTopChartScale(const GeoPoint* position, bool skipFamilies) {
@@ -177,6 +199,7 @@ uint32_t MapView::GetTopChartScale(const GeoPoint* position, bool skipFamilies) 
 
 bool MapView::IsOfficialChartAt(const GeoPoint* position) {
   GeoPoint p = position ? *position : centre;
+  if (IsPointVisible(p.x, p.y)) return IsCatalogueChartOfficial(&p);
   for (const auto& d : databases_) {
     if (d.name == "World" || d.name == "Professional+") continue;
     for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 0xFFFFFFFFu)) {
@@ -189,6 +212,22 @@ bool MapView::IsOfficialChartAt(const GeoPoint* position) {
   return false;
 }
 
+bool MapView::SmallestScaleDatasetAt(zeza::IGeoDatabase* db, GeoPoint p, ObjectKey* key,
+                                     uint32_t* scaleOut) {
+  std::optional<uint32_t> kept;
+  for (const ObjectKey& k : DatasetsAt(db, p, 0, 100000000)) {
+    auto info = InfoOf(db, k);
+    // Chart data sets only: a tide data set beside a cell is no cell.
+    if (!info || info->scale > 100000000 || !IsChartType(info->type)) continue;
+    if (!kept || info->scale <= *kept) {
+      kept = info->scale;
+      *key = k;
+    }
+  }
+  if (kept && scaleOut) *scaleOut = *kept;
+  return kept.has_value();
+}
+
 bool MapView::GetCellNames(const GeoPoint* position, std::vector<std::string>* databaseNames,
                            std::vector<std::string>* cellNames, bool skipS63, bool skipS57,
                            bool onlyBracketed) {
@@ -199,18 +238,8 @@ bool MapView::GetCellNames(const GeoPoint* position, std::vector<std::string>* d
     if (skipS63 && d.name.size() >= 4 && d.name.starts_with("(S63")) continue;
     if (skipS57 && d.name.size() >= 4 && d.name.starts_with("(S57")) continue;
     if (onlyBracketed && !d.name.empty() && d.name[0] != '(') continue;
-    std::optional<zeza::DatasetInfo> kept;
     ObjectKey keptKey;
-    for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 100000000)) {
-      auto info = InfoOf(d.database.get(), key);
-      // Chart data sets only: a tide data set beside a cell is no cell.
-      if (!info || info->scale > 100000000 || !IsChartType(info->type)) continue;
-      if (!kept || info->scale <= kept->scale) {
-        kept = info;
-        keptKey = key;
-      }
-    }
-    if (!kept) continue;
+    if (!SmallestScaleDatasetAt(d.database.get(), p, &keptKey)) continue;
     databaseNames->push_back(d.name);
     std::string cell(reinterpret_cast<const char*>(keptKey.bytes.data() + 8), 8);
     cell.resize(std::strlen(cell.c_str()));
