@@ -199,7 +199,16 @@ uint32_t MapView::GetTopChartScale(const GeoPoint* position, bool skipFamilies) 
 
 bool MapView::IsOfficialChartAt(const GeoPoint* position) {
   GeoPoint p = position ? *position : centre;
-  if (IsPointVisible(p.x, p.y)) return IsCatalogueChartOfficial(&p);
+  if (IsPointVisible(p.x, p.y)) {
+    // On screen the chart drawn there answers; before the first frame (no
+    // scene to ask) the coverage walk below does.
+    com::ComPtr<zeza::IGeoDatabase> db;
+    ObjectKey key;
+    if (GetChartAt(nrm2deg(p.x), nrm2deg(p.y), db.ReleaseAndGetAddressOf(), &key) == S_OK) {
+      auto info = InfoOf(db.get(), key);
+      return info && Official(*info);
+    }
+  }
   for (const auto& d : databases_) {
     if (d.name == "World" || d.name == "Professional+") continue;
     for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 0xFFFFFFFFu)) {

@@ -80,11 +80,12 @@ TEST_F(ScaleQuestionsTest, ChartsOnScreenAnswerScaleQuestions) {
 
   // Drawn charts against the view's scale: a chart of larger scale than
   // the view on screen is overscaled (+1); with every drawn chart of
-  // smaller scale -1.
+  // smaller scale -1 (at 1:30000 the harbour chart fills the window, at
+  // 1:200000 the overview shows around it).
   const struct {
     double scale;
     int expected;
-  } drawn[] = {{30000, 1}, {5000, 1}, {200000, -1}};
+  } drawn[] = {{30000, -1}, {15000, 1}, {5000, 1}, {200000, -1}};
   for (const auto& c : drawn) {
     ShowAt(kApproach, c.scale);
     EXPECT_EQ(view_.CompareDrawnChartScales(), c.expected) << "at 1:" << c.scale;
@@ -92,10 +93,18 @@ TEST_F(ScaleQuestionsTest, ChartsOnScreenAnswerScaleQuestions) {
 
   // Zooms keep the centre and rotation.
   ShowAt(kApproach, 200000);
+  view_.SetRotation(30);
   EXPECT_EQ(view_.ZoomToLargestChartScale(true, &kApproach), 22000u);
   EXPECT_EQ(view_.centre, kApproach);
+  EXPECT_EQ(view_.rotation(), 30.0);
   ShowAt(kApproach, 200000);
-  EXPECT_EQ(view_.ZoomToBestScale(&kApproach), 90000u);  // the overview is on top at 1:200000
+  EXPECT_EQ(view_.ZoomToBestScale(&kApproach), 22000u);
+  // Beside the harbour chart the overview is on top.
+  const GeoPoint besides{deg2nrm(10.58), deg2nrm(59.09)};
+  ShowAt(besides, 30000);
+  ASSERT_EQ(view_.GetChartAt(10.58, 59.09, db.ReleaseAndGetAddressOf(), &key), S_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.bytes.data()) + 8, 8), "XX4OVER1");
+  EXPECT_EQ(view_.GetBestScale(&besides), 90000u);
 }
 
 TEST_F(ScaleQuestionsTest, OffScreenPositionsAreTestedAgainstCoverage) {
@@ -124,7 +133,7 @@ TEST_F(ScaleQuestionsTest, WithoutDatabasesTheQuestionsFallBack) {
   EXPECT_EQ(view_.CompareDrawnChartScales(), 0);
   std::vector<TMapScaleLevelItem> levels;
   EXPECT_EQ(view_.GetScaleLevels(&levels, false, &kApproach), 0);
-  EXPECT_EQ(view_.ZoomToBestScale(&kApproach), 0u);
+  EXPECT_EQ(view_.ZoomToBestScale(&kApproach), 30000u);  // the current scale stays
   EXPECT_EQ(view_.ZoomToLargestChartScale(false, &kApproach), 0u);
   EXPECT_FALSE(view_.HasChartData(&kApproach));
 }
