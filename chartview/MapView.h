@@ -394,14 +394,18 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // 0 when no chart covers the position.
   uint32_t GetLargestChartScale(const GeoPoint* position, bool excludeWorld);
   bool IsOfficialChartAt(const GeoPoint* position);
-  bool IsInDatasetCoverage(GeoPoint p, const ObjectKey& dataset, zeza::IGeoDatabase* database);
+  // Whether p lies inside the dataset's coverage polygons, projected with
+  // `projection` (null: the view's own, main thread only).
+  bool IsInDatasetCoverage(GeoPoint p, const ObjectKey& dataset, zeza::IGeoDatabase* database,
+                           zeza::IGeoProjection* projection = nullptr);
   bool GetCellNames(const GeoPoint* position, std::vector<std::string>* databaseNames,
                     std::vector<std::string>* cellNames, bool skipS63, bool skipS57,
                     bool onlyBracketed);
   // The scale levels at the position (items of superseded charts left out),
-  // appended to *items; 1 when any were found.
+  // appended to *items; 1 when any were found. `projection` as for
+  // IsInDatasetCoverage.
   int ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
-                         const GeoPoint* position);
+                         const GeoPoint* position, zeza::IGeoProjection* projection = nullptr);
 
   // --- zones, route-check results, viewing dates (MapViewZones.cpp) -------------
   // The zone of the last published anti-grounding check (a new array the
@@ -495,7 +499,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // The scene object's catalogue filter state; 0 without a scene or when
   // the scene object does not tell it.
   int32_t GetCatalogueFilterState();
-  // ComputeScaleLevels through a cache keyed by the arguments.
+  // The scale levels the query builder stored with its last frame when
+  // they were computed for the same arguments (excludeWorld, position),
+  // else ComputeScaleLevels into items.
   int GetScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
                      const GeoPoint* position);
   // The uncovered part of the window as a geographic rectangle.
@@ -727,7 +733,12 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   zeza::GeoCanvas* threadContext_ = nullptr;
   zeza::GeoCanvas mainContext_;
   CMDispParams frameParams_;
-  // Scale-level cache of GetScaleLevels.
+  // The scale levels the query builder computes before each query (at the
+  // own ship when it is set and in the frame, else at the centre) with the
+  // arguments they were computed for; read by GetScaleLevels. Under
+  // scaleLevelLock_ (drawing thread writes, main thread reads).
+  uint32_t RefreshQueryScaleLevels(zeza::IGeoProjection* projection, const RECT& area);
+  std::mutex scaleLevelLock_;
   std::vector<TMapScaleLevelItem> scaleLevelCache_;
   bool scaleLevelCacheValid_ = false, scaleLevelCacheExclude_ = false, scaleLevelCacheHasPos_ = false;
   GeoPoint scaleLevelCachePos_{0, 0};

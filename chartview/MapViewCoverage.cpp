@@ -105,9 +105,11 @@ std::optional<std::vector<CoveragePolygon>> ReadCoveragePolygons(std::span<const
   return polygons;
 }
 
-bool MapView::IsInDatasetCoverage(GeoPoint p, const ObjectKey& key, zeza::IGeoDatabase* db) {
+bool MapView::IsInDatasetCoverage(GeoPoint p, const ObjectKey& key, zeza::IGeoDatabase* db,
+                                  zeza::IGeoProjection* projection) {
   com::ComPtr<zeza::IGeoDatabase2> source;
-  if (!db || !canvasProjection_) return false;
+  if (!projection) projection = canvasProjection_.get();
+  if (!db || !projection) return false;
   com::ComPtr<zeza::IGeoDatabase> holder(db);
   if (FAILED(holder.As(source))) return false;
   com::Variant type;
@@ -126,10 +128,10 @@ bool MapView::IsInDatasetCoverage(GeoPoint p, const ObjectKey& key, zeza::IGeoDa
     return false;
   }
   POINT at;
-  canvasProjection_->GeoToMap(1, &p, &at);
+  projection->GeoToMap(1, &p, &at);
   auto inRing = [&](const std::vector<GeoPoint>& ring) {
     std::vector<POINT> pts(ring.size());
-    if (!ring.empty()) canvasProjection_->GeoToMap(static_cast<uint32_t>(ring.size()), ring.data(), pts.data());
+    if (!ring.empty()) projection->GeoToMap(static_cast<uint32_t>(ring.size()), ring.data(), pts.data());
     return IsPixelInRing(at.x, at.y, pts.data(), pts.size());
   };
   for (const auto& polygon : *polygons) {
@@ -259,14 +261,14 @@ bool MapView::GetCellNames(const GeoPoint* position, std::vector<std::string>* d
 }
 
 int MapView::ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
-                                const GeoPoint* position) {
+                                const GeoPoint* position, zeza::IGeoProjection* projection) {
   if (!items || !Ready()) return 0;
   GeoPoint p = position ? *position : centre;
   std::vector<TMapScaleLevelItem> found;
   for (const auto& d : databases_) {
     if (d.name.empty() || (excludeWorld && (d.name == "World" || d.name == "Professional+"))) continue;
     for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 100000000)) {
-      if (!IsInDatasetCoverage(p, key, d.database.get())) continue;
+      if (!IsInDatasetCoverage(p, key, d.database.get(), projection)) continue;
       auto info = InfoOf(d.database.get(), key);
       if (!info || (info->type != 0 && info->type != 189)) continue;
       TMapScaleLevelItem item;
@@ -297,6 +299,31 @@ int MapView::ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool exc
   for (const auto& i : found)
     if (!i.superseded) items->push_back(i);
   return items->size() > before ? 1 : 0;
+}
+
+uint32_t MapView::RefreshQueryScaleLevels(zeza::IGeoProjection* projection, const RECT& area) {
+  // At the own ship when it is set and inside the frame, else the centre.
+  GeoPoint at = centre;
+  const AntiGroundingValues own = AntiGroundingSnapshot();
+  if (viewId_ == 27 && own.ownShipSet && projection) {
+    POINT p{};
+    projection->GeoToMap(1, &own.ownShip, &p);
+    if (p.x >= area.left && p.x <= area.right && p.y >= area.top && p.y <= area.bottom) at = own.ownShip;
+  }
+  std::vector<TMapScaleLevelItem> levels;
+  ComputeScaleLevels(&levels, false, &at, projection);
+  // The smallest compilation scale among the official levels: the
+  // reference of the query distribution.
+  uint32_t reference = 0;
+  for (const auto& l : levels)
+    if (l.official && l.scale != 0 && (reference == 0 || l.scale < reference)) reference = l.scale;
+  std::lock_guard<std::mutex> guard(scaleLevelLock_);
+  scaleLevelCache_ = std::move(levels);
+  scaleLevelCacheValid_ = true;
+  scaleLevelCacheExclude_ = false;
+  scaleLevelCacheHasPos_ = true;
+  scaleLevelCachePos_ = at;
+  return reference;
 }
 
 }  // namespace kovren

@@ -237,19 +237,17 @@ int32_t MapView::GetCatalogueFilterState() {
 int MapView::GetScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
                             const GeoPoint* position) {
   if (!items) return 0;
-  bool hasPos = position != nullptr;
-  GeoPoint pos = hasPos ? *position : GeoPoint{0, 0};
-  if (!(scaleLevelCacheValid_ && scaleLevelCacheExclude_ == excludeWorld &&
-        scaleLevelCacheHasPos_ == hasPos && (!hasPos || (pos.x == scaleLevelCachePos_.x && pos.y == scaleLevelCachePos_.y)))) {
-    scaleLevelCache_.clear();
-    ComputeScaleLevels(&scaleLevelCache_, excludeWorld, position);
-    scaleLevelCacheValid_ = true;
-    scaleLevelCacheExclude_ = excludeWorld;
-    scaleLevelCacheHasPos_ = hasPos;
-    scaleLevelCachePos_ = pos;
+  {
+    std::lock_guard<std::mutex> guard(scaleLevelLock_);
+    const bool hasPos = position != nullptr;
+    if (scaleLevelCacheValid_ && !scaleLevelCache_.empty() && scaleLevelCacheExclude_ == excludeWorld &&
+        scaleLevelCacheHasPos_ == hasPos && (!hasPos || *position == scaleLevelCachePos_)) {
+      *items = scaleLevelCache_;
+      return 1;
+    }
   }
-  *items = scaleLevelCache_;
-  return items->empty() ? 0 : 1;
+  items->clear();
+  return ComputeScaleLevels(items, excludeWorld, position);
 }
 
 int MapView::GetVisibleArea(GeoRect* out) {

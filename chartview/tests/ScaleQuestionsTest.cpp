@@ -91,6 +91,25 @@ TEST_F(ScaleQuestionsTest, ChartsOnScreenAnswerScaleQuestions) {
     EXPECT_EQ(view_.CompareDrawnChartScales(), c.expected) << "at 1:" << c.scale;
   }
 
+  // The levels the frame's query builder stored at the centre, and fresh
+  // ones for any other position: never the stored list under another key.
+  ShowAt(kApproach, 30000);
+  std::vector<TMapScaleLevelItem> levels;
+  // The overview, then the harbour chart and the tide cell of its band
+  // and scale (equal levels both stay).
+  ASSERT_EQ(view_.GetScaleLevels(&levels, false, &kApproach), 1);
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[0].scale, 90000u);
+  EXPECT_EQ(levels[1].scale, 22000u);
+  EXPECT_EQ(levels[2].scale, 22000u);
+  EXPECT_EQ(view_.GetScaleLevels(&levels, false, &kNowhere), 0);
+  EXPECT_TRUE(levels.empty());
+  ASSERT_EQ(view_.GetScaleLevels(&levels, false, &kOverviewOnly), 1);
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].scale, 90000u);
+  ASSERT_EQ(view_.GetScaleLevels(&levels, false, &kApproach), 1);
+  EXPECT_EQ(levels.size(), 3u);
+
   // Zooms keep the centre and rotation.
   ShowAt(kApproach, 200000);
   view_.SetRotation(30);
