@@ -364,6 +364,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
                         bool onlyCoverage);
   // The objects at p as a VT_ARRAY | VT_UI1 of 20-byte entries.
   bool GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out);
+  // The tide or stream station within `radius` logical pixels of p into
+  // *special (and the objects of class 58600 there into *specialList):
+  // 1 when a station was found, 0 otherwise.
+  int GetObjectsNear(const GeoPoint* p, int radius, SpecialSearch* special,
+                     std::vector<ObjectKey>* specialList);
   uint32_t GetChartScaleAt(const GeoPoint* p);
   // The highlighted object by GUID text (null: none, redrawn when asked;
   // empty: none, quietly); 0 when the text is not a GUID.

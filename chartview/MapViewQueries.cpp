@@ -273,6 +273,12 @@ bool MapView::GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out) {
   return true;
 }
 
+int MapView::GetObjectsNear(const GeoPoint* p, int radius, SpecialSearch* special,
+                            std::vector<ObjectKey>* specialList) {
+  if (!p || radius <= 0 || (!special && !specialList)) return 0;
+  return SUCCEEDED(SearchObjects(*p, radius, nullptr, special, specialList, false)) ? 1 : 0;
+}
+
 uint32_t MapView::GetChartScaleAt(const GeoPoint* p) {
   if (!symbology_ || !canvasProjection_) return 0;
   GeoPoint at = p ? *p : centre;

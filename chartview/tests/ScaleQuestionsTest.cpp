@@ -253,5 +253,27 @@ TEST_F(ScaleQuestionsTest, ChartDataFollowsTheDatasetStatus) {
   }
 }
 
+// A click near a tide station finds it; elsewhere nothing is found.
+TEST_F(ScaleQuestionsTest, TideStationNearAPosition) {
+  Start();
+  ShowAt(kApproach, 30000);
+  const struct {
+    GeoPoint at;
+    int found;
+  } cases[] = {
+      {GeoPoint{deg2nrm(10.662), deg2nrm(59.097)}, 1},  // the harbour tide station
+      {GeoPoint{deg2nrm(10.675), deg2nrm(59.080)}, 0},  // the buoy
+  };
+  for (const auto& c : cases) {
+    SpecialSearch special;
+    EXPECT_EQ(view_.GetObjectsNear(&c.at, 10, &special, nullptr), c.found);
+    EXPECT_EQ(special.key.isNone(), c.found == 0);
+    EXPECT_FALSE(special.stream);
+  }
+  SpecialSearch special;
+  EXPECT_EQ(view_.GetObjectsNear(nullptr, 10, &special, nullptr), 0);
+  EXPECT_EQ(view_.GetObjectsNear(&kApproach, 0, &special, nullptr), 0);
+}
+
 }  // namespace
 }  // namespace kovren
