@@ -324,7 +324,13 @@ void MapView::DrawOneFrame(zeza::GeoCanvas& ctx) {
   frameScale_ = frame.scale;
   int saved = SaveDC(dc);
   try {
-    FillBackground(dc, nullptr);
+    // The drawing pass lays its backdrop over a screen-sized rectangle
+    // around the centre first; only a window larger than that needs the
+    // whole scene filled before (a full-frame fill costs milliseconds).
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const bool backdropCovers = originX - cx / 2 <= 0 && originX + cx / 2 >= client.right - client.left &&
+                                originY - cy / 2 <= 0 && originY + cy / 2 >= client.bottom - client.top;
+    if (!backdropCovers) FillBackground(dc, nullptr);
     PrepareDC(dc, originX, originY);
     ctx.info = back_.info.get();
     BackgroundDraw(&dc, &centred, &ctx, &back_);
