@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "chartview/MapManager.h"
 #include "charts/LoaderFlags.h"
@@ -12,7 +13,12 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
+#include "platform/zeza/CellUpdates.h"
+#include "platform/zeza/CellVerifier.h"
+#include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/S63Import.h"
+#include "platform/util/Paths.h"
 
 namespace kovren {
 
@@ -213,6 +219,258 @@ bool S57LoadThread::Run() {
   }
   Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
   return SUCCEEDED(hr);
+}
+
+
+// ---- S-63 load ---------------------------------------------------------------
+
+namespace {
+
+namespace s63 = zeza::s63;
+
+std::string TodayYmd() {
+  int y = 0, m = 0, d = 0;
+  util::DecodeDate(util::Date(), y, m, d);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, d);
+  return text;
+}
+
+// Copies encrypted cell files with their signature files into the cell's
+// kept folder of the database (encrypted as on the medium), so that update
+// media later apply to them. The names copied, or the reason of a failure.
+util::Result<std::vector<std::string>> KeepEncryptedFiles(const std::string& storeFolder, const std::string& cell,
+                                                          const std::vector<std::string>& files) {
+  const std::string kept = zeza::KeptCellFolder(storeFolder, cell);
+  if (!util::ForceFolders(kept)) return util::MakeError(kept + " cannot be made");
+  std::vector<std::string> written;
+  for (const auto& f : files) {
+    const std::string name = util::FileNameOf(f);
+    std::vector<std::pair<std::string, std::string>> pairs{{f, name}};
+    if (auto sig = util::FindPathNoCase(util::ParentFolder(f) + "/" + s63::SignatureFileName(name)))
+      pairs.emplace_back(*sig, s63::SignatureFileName(name));
+    for (const auto& [from, to] : pairs) {
+      std::string bytes;
+      if (!util::ReadFileString(from, bytes).ok()) return util::MakeError(from + " cannot be read");
+      if (auto r = util::WriteFileAtomic(kept + "/" + to, bytes); !r.ok())
+        return util::MakeError(kept + "/" + to + ": " + r.message);
+      written.push_back(kept + "/" + to);
+    }
+  }
+  return written;
+}
+
+S57_VerifyData VerifyDataOf(const zeza::S57ImportReport& report, const S63_Cell* base) {
+  S57_VerifyData v;
+  v.Edition = report.edition;
+  v.Update = report.update;
+  v.BaseEdition = report.edition;
+  v.BaseUpdate = 0;
+  if (base && !base->IssueDateNotGiven) v.IssueDate = base->IssueDate;
+  if (base && !base->UpdateApplicationDateNotGiven) v.UpdateApplicationDate = base->UpdateApplicationDate;
+  return v;
+}
+
+}  // namespace
+
+S63LoadThread::S63LoadThread(std::string logPath, std::string s63sysFolder, std::string database,
+                             std::vector<S63_CD> media, bool fullFinalize, LoadThreadSteps steps,
+                             std::function<void(const S63LoadOutcome&)> done)
+    : logPath_(std::move(logPath)),
+      s63sys_(std::move(s63sysFolder)),
+      media_(std::move(media)),
+      fullFinalize_(fullFinalize),
+      steps_(std::move(steps)),
+      done_(std::move(done)) {
+  outcome_.database = std::move(database);
+  outcome_.mediumLoaded.assign(media_.size(), false);
+}
+
+S63LoadThread::~S63LoadThread() {
+  Terminate();
+  WaitFor();
+}
+
+void S63LoadThread::Log(const std::string& line) {
+  if (S63Progress) S63Progress->AddLogMessage(line);
+  if (!AppendImportLog(logPath_, line))
+    util::OutputDebugString("<S63LoadThread> cannot append to the import log " + logPath_);
+}
+
+void S63LoadThread::Execute() {
+  LoaderBusy = true;
+  StopRequested = false;
+  if (steps_.start) Synchronize(steps_.start);
+  bool ok = false;
+  try {
+    ok = Run();
+  } catch (...) {
+    Log("Critical Error: Unhandled exception occurred during chart loading!");
+  }
+  LoaderBusy = false;
+  if (done_) Synchronize([&] { done_(outcome_); });
+  if (steps_.end) Synchronize([&] { steps_.end(ok); });
+}
+
+bool S63LoadThread::Run() {
+  const std::string& database = outcome_.database;
+  zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
+  if (!manager) {
+    Log("Error: the S-57 importer is not initialised");
+    return false;
+  }
+  for (const auto& m : media_) {
+    for (const auto& [name, c] : m.Cells)
+      if (c.IsBase() || !m.Cells.count(c.CellName() + ".000")) ++total_;
+  }
+  bool made = false;
+  auto opened = zeza::OpenDatabaseStore(database, true, &made);
+  if (!opened) {
+    Log("Error: chart database " + database + ": " + opened.error());
+    return false;
+  }
+  std::shared_ptr<zeza::ChartStore> store = std::move(opened).value();
+  const std::string folder = store->folder();
+  if (made) Log("Chart database " + database + " created");
+  std::string error;
+  if (!WriteUpdateMarker(folder, database, &error)) {
+    Log("Error: the load was not started, the update marker cannot be written: " + error);
+    return false;
+  }
+  for (size_t i = 0; i < media_.size() && !StopRequested && !Terminated(); ++i) {
+    const int before = outcome_.loaded;
+    LoadMedium(media_[i], *store);
+    outcome_.mediumLoaded[i] = outcome_.loaded > before && !StopRequested;
+  }
+  outcome_.aborted = StopRequested;
+  if (outcome_.aborted) Log("Loading aborted by the operator");
+  Log(std::to_string(outcome_.loaded) + " cells loaded, " + std::to_string(outcome_.refused) + " refused, " +
+      std::to_string(outcome_.skipped) + " skipped");
+  store.reset();
+
+  if (S63Progress) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
+  HRESULT hr = manager->Finalize(util::AnsiToUtf16(database), util::Utf8ToUtf16(folder), fullFinalize_);
+  if (FAILED(hr)) {
+    Log(HexCode("Finalize Error: %#08x", hr));
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(folder) / kUpdateMarkerFile, ec);
+  if (ec) {
+    Log("Finalize Error: the update marker in " + folder + " cannot be removed: " + ec.message());
+    return false;
+  }
+  outcome_.finalized = true;
+  Log(fullFinalize_ ? "Finalization completed" : "Loading completed");
+  return true;
+}
+
+void S63LoadThread::Step(const std::string& cell) {
+  ++index_;
+  const std::string of = " (" + std::to_string(index_) + " of " + std::to_string(total_) + ")";
+  if (S63Progress) S63Progress->SetProgress(index_ - 1, std::max(total_, 1), "", "Loading " + cell + of);
+  Log("Cell " + cell + of);
+}
+
+void S63LoadThread::Refuse(const std::string& text) {
+  ++outcome_.refused;
+  Log("Refused: " + text);
+}
+
+void S63LoadThread::LoadMedium(const S63_CD& medium, zeza::ChartStore& store) {
+  Log("Loading S-63 exchange set: " + medium.ProducerText() + " " + medium.KindText + ", issue " + medium.Issue +
+      ", " + medium.CellCountText());
+  Log("Source " + medium.Folder + ", chart database " + outcome_.database);
+  auto refuseAll = [&](const std::string& why) {
+    Log("Error: the medium " + medium.Folder + " was not loaded: " + why);
+    for (const auto& [name, c] : medium.Cells)
+      if (c.IsBase() || !medium.Cells.count(c.CellName() + ".000")) ++outcome_.refused;
+  };
+  std::vector<std::string> warnings;
+  auto station = s63::LoadS63Station(s63sys_, medium.Folder, TodayYmd(), &warnings);
+  for (const auto& w : warnings) Log("Warning: permit file " + w);
+  if (!station) return refuseAll(station.error());
+  // The signatures are checked under the certificate that confirmed the
+  // medium's keys at its analysis; without one every cell is refused (SSE 05).
+  station->sa.reset();
+  if (!medium.SignerCertificate.empty()) {
+    auto c = s63::Certificate::ReadFile(medium.SignerCertificate);
+    if (!c) return refuseAll(medium.SignerCertificate + ": " + c.error());
+    station->sa = std::move(c).value();
+    Log("Signatures checked under the certificate " + medium.SignerName);
+  }
+  auto catalogue = zeza::ReadCatalogue031(medium.ExchangeSetFolder);
+  if (!catalogue) return refuseAll("CATALOG.031: " + catalogue.error());
+
+  // Base cells with the updates beside them, and updates of cells whose
+  // base the database keeps.
+  std::vector<const S63_Cell*> bases;
+  std::map<std::string, std::vector<const S63_Cell*>> updatesOnly;
+  for (const auto& [name, c] : medium.Cells) {
+    const bool baseHere = medium.Cells.count(c.CellName() + ".000") > 0;
+    if (c.Skip) {
+      if (c.IsBase() || !baseHere) ++outcome_.skipped;
+    } else if (c.IsBase()) {
+      bases.push_back(&c);
+    } else if (!baseHere) {
+      updatesOnly[c.CellName()].push_back(&c);
+    }
+  }
+  const std::string verifier = zeza::RegisteredCellVerifier().value_or("");
+  const std::string folder = store.folder();
+  for (const S63_Cell* c : bases) {
+    if (StopRequested || Terminated()) return;
+    Step(c->CellName());
+    if (c->Path.empty()) {
+      Refuse(c->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect) + " (not on the medium)");
+      continue;
+    }
+    auto r = s63::ImportS63Cell(store, *station, c->Path, verifier, {}, &*catalogue);
+    if (r.sse != s63::SseOk || !r.imported) {
+      Refuse(r.text);
+      continue;
+    }
+    ++outcome_.loaded;
+    outcome_.imported[c->CellName()] = VerifyDataOf(r.report, c);
+    Log(c->CellName() + ": edition " + std::to_string(r.report.edition) + " update " +
+        std::to_string(r.report.update) + ", " + std::to_string(r.report.objectCount) + " objects");
+    std::vector<std::string> files{c->Path};
+    for (const auto& [name, u] : medium.Cells)
+      if (!u.IsBase() && u.CellName() == c->CellName() && !u.Path.empty()) files.push_back(u.Path);
+    if (auto kept = KeepEncryptedFiles(folder, c->CellName(), files); !kept)
+      Log("Warning: " + c->CellName() + ": sources not kept, later updates need the base again: " + kept.error());
+  }
+  for (const auto& [cell, updates] : updatesOnly) {
+    if (StopRequested || Terminated()) return;
+    Step(cell);
+    ApplyUpdates(cell, updates, *catalogue, *station, store, verifier);
+  }
+}
+
+void S63LoadThread::ApplyUpdates(const std::string& cell, const std::vector<const S63_Cell*>& updates,
+                                 const zeza::ExchangeCatalogue& catalogue, const s63::S63Station& station,
+                                 zeza::ChartStore& store, const std::string& verifier) {
+  const std::string keptBase = zeza::KeptCellFolder(store.folder(), cell) + "/" + cell + ".000";
+  auto base = util::FindPathNoCase(keptBase);
+  if (!base) return Refuse(cell + ": the base cell is not installed in " + outcome_.database);
+  std::vector<std::string> files;
+  for (const S63_Cell* u : updates) {
+    const zeza::CatalogueEntry* e = catalogue.FindByBaseName(u->FileName);
+    if (u->Path.empty() || !e || !e->CrcMatches())
+      return Refuse(u->FileName + ": " + s63::SseText(s63::Sse16CrcIncorrect));
+    files.push_back(u->Path);
+  }
+  auto kept = KeepEncryptedFiles(store.folder(), cell, files);
+  if (!kept) return Refuse(cell + ": the update files cannot be kept: " + kept.error());
+  auto r = s63::ImportS63Cell(store, station, *base, verifier);
+  if (r.sse != s63::SseOk || !r.imported) {
+    std::error_code ec;
+    for (const auto& f : *kept) std::filesystem::remove(f, ec);  // the database keeps what it had
+    return Refuse(r.text);
+  }
+  ++outcome_.loaded;
+  outcome_.imported[cell] = VerifyDataOf(r.report, nullptr);
+  Log(cell + ": updated to update " + std::to_string(r.report.update));
 }
 
 }  // namespace kovren

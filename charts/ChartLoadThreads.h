@@ -8,12 +8,21 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "charts/S63Medium.h"
 #include "platform/util/Thread.h"
 
 namespace kovren {
+namespace zeza {
+class ChartStore;
+struct ExchangeCatalogue;
+namespace s63 {
+struct S63Station;
+}
+}  // namespace zeza
 
 // Appends a line to the import log, behind a "dd.mm.yy hh:nn " stamp (the
 // Log folder is made when missing); false when it cannot be written.
@@ -65,6 +74,57 @@ class S57LoadThread : public util::TThread {
   std::vector<std::string> cells_;
   bool ignoreErrors_, fullFinalize_;
   LoadThreadSteps steps_;
+};
+
+// What an S-63 load leaves for the main thread, which records it (the
+// database's contents, the installed media, the product folder).
+struct S63LoadOutcome {
+  std::string database;
+  std::map<std::string, S57_VerifyData> imported;  // by cell name
+  std::vector<bool> mediumLoaded;  // per medium: a cell of it was loaded, no abort
+  int loaded = 0;   // cells imported (a cell with its updates counts once)
+  int refused = 0;  // cells refused: signature, permit, decryption, CRC, verifier
+  int skipped = 0;  // cells marked to be skipped
+  bool aborted = false;
+  bool finalized = false;
+};
+
+// Loads analysed S-63 media, one after the other, into their database
+// "(S63-XX)": each base cell with its updates is checked (catalogue CRC,
+// signature under the certificate that confirmed the medium's keys, the
+// cell permit opened with the station's HW_ID, decryption) and imported
+// from memory, so no clear cell reaches the disk. A cell refused for any of
+// these is never imported: it is skipped, counted and logged with its SSE
+// text. Updates whose base is not on their medium apply to the encrypted
+// sources the database keeps of the cell. The update marker, ABORT between
+// cells and the finalization are as for the S-57 load. `done` runs on the
+// main thread before the end step.
+class S63LoadThread : public util::TThread {
+ public:
+  S63LoadThread(std::string logPath, std::string s63sysFolder, std::string database, std::vector<S63_CD> media,
+                bool fullFinalize, LoadThreadSteps steps, std::function<void(const S63LoadOutcome&)> done);
+  ~S63LoadThread() override;
+
+ protected:
+  void Execute() override;
+
+ private:
+  void Log(const std::string& line);
+  bool Run();
+  void LoadMedium(const S63_CD& medium, zeza::ChartStore& store);
+  void ApplyUpdates(const std::string& cell, const std::vector<const S63_Cell*>& updates,
+                    const zeza::ExchangeCatalogue& catalogue, const zeza::s63::S63Station& station,
+                    zeza::ChartStore& store, const std::string& verifier);
+  void Step(const std::string& cell);
+  void Refuse(const std::string& text);
+
+  std::string logPath_, s63sys_;
+  std::vector<S63_CD> media_;
+  bool fullFinalize_;
+  LoadThreadSteps steps_;
+  std::function<void(const S63LoadOutcome&)> done_;
+  S63LoadOutcome outcome_;
+  int index_ = 0, total_ = 0;
 };
 
 // The folder of an installed chart database; empty when it is not installed.

@@ -5,6 +5,7 @@
 
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
+#include "charts/S63Medium.h"
 #include "charts/S63Results.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
@@ -127,7 +128,11 @@ bool ParseContentsRow(const std::string& row, std::string& cell, S57_VerifyData&
 S63Manager::S63Manager(std::string systemFolder)
     : folder_(systemFolder.empty() ? util::ProgramPath(".\\S63SYS") : std::move(systemFolder)) {
   while (!folder_.empty() && folder_.back() == '/') folder_.pop_back();
+  medium_ = std::make_unique<S63_CD>();
+  listing_ = std::make_unique<S63_MediaListing>();
 }
+
+S63Manager::~S63Manager() = default;
 
 int S63Manager::Init() {
   try {

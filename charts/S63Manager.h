@@ -23,12 +23,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/IUnknown.h"
+#include "platform/zeza/IAppearanceAX.h"
+
 namespace kovren {
 namespace vcl {
 class TStrings;
 }
 
 // Per cell of a chart database's contents.
+struct S63_CD;
+struct S63_MediaListing;
+
 struct S57_VerifyData {
   int32_t Edition = -1;
   int32_t Update = -1;
@@ -95,6 +101,12 @@ struct S63_PublicKey {
 class S63Manager {
  public:
   explicit S63Manager(std::string systemFolder = {});
+  ~S63Manager();
+
+  // The medium of the last analysis (S63Medium.h).
+  S63_CD& Medium() { return *medium_; }
+  // The media listing of the last analysis of a multi-media set.
+  S63_MediaListing& MediaListing() { return *listing_; }
 
   // Reads the installed-media list, the S-57 outdated list and the contents
   // of every database. 0, or a negative result code (-3 on an exception).
@@ -132,6 +144,30 @@ class S63Manager {
   // The first database whose folder holds kovren-updating.dat naming it.
   int FindUnfinishedUpdate(bool& found, std::string& name, std::string& folder) const;
 
+  // --- The chart kernel's folder list of the chart loader: its three
+  // fonts (headings, rows, notes) and its colour table.
+  zeza::AxFont DirListFonts[3] = {{"Haettenschweiler", 14, 400}, {"Arial Narrow", 10, 700}, {"Arial Narrow", 8, 400}};
+  // Hands the fonts to the control's appearance interface; false when it
+  // has none or refuses them.
+  bool ApplyDirListFonts(com::IUnknown* control) const;
+  // Hands the first 20 colours to the control when the table holds at
+  // least 20; failures are ignored.
+  void SetControlColours(com::IUnknown* control, const std::vector<uint32_t>& colours) const;
+
+  // --- The S-57 verifier the kernel runs on each imported cell (the
+  // program registered as "Verifier" under HKLM SOFTWARE\Z-Eza\CM93v3).
+  // The two verifiers take turns at the registered path: the simple one is
+  // kept as S63SYS/simple.dat while the standard one is in place, the
+  // standard one as "<registered path>.standard" while the simple one is.
+  // Puts the asked verifier in place (saving the other first); true when
+  // it is in place afterwards, false when its copy is missing or a copy
+  // fails (the registered program is then unchanged).
+  bool SelectVerifier(bool simple);
+  // The registered verifier exists and is smaller than 80,000 bytes.
+  bool IsSimpleVerifierInstalled() const;
+  bool HasSimpleVerifierCopy() const;
+  bool HasStandardVerifierCopy() const;
+
   // --- Certificates.
   int LoadCertificate(const std::string& name);
   int ListLoadedCertificates(std::vector<std::string>& errors);
@@ -157,6 +193,8 @@ class S63Manager {
   std::map<std::string, InstalledCellRecord> installed_;
   std::vector<AvailableCell> available_;
   std::vector<S63_PublicKey> keys_;
+  std::unique_ptr<S63_CD> medium_;
+  std::unique_ptr<S63_MediaListing> listing_;
 };
 
 // The one instance after the chart loader's initialisation; null before.

@@ -34,6 +34,8 @@ constexpr ResultText kResultTexts[] = {
      "SSE 05 - SA digital certificate (X509) file is not available. A valid certificate can be "
      "obtained from the IHO website or your data supplier."},
     {S63_E_NO_CHART_DATA, "No valid chart data found in selected location"},
+    {S63_E_SERIAL_FILE, "The serial file (SERIAL.ENC) of the exchange set cannot be read"},
+    {S63_E_CATALOGUE, "The catalogue (CATALOG.031) of the exchange set cannot be read"},
     {S63_E_SA_CERT_NOT_TRUSTED, "SA digital certificate has not yet been trusted"},
     {S63_E_CERT_NOT_TRUSTED, "Certificate has not yet been trusted"},
     {S63_E_CERT_EXPIRED, "Certificate has expired"},

@@ -22,6 +22,8 @@ enum S63Result : int {
   S63_E_SA_CERT_NOT_LOADED = -24,
   S63_E_SA_CERT_MISSING = -25,  // no certificate confirms the ENC signatures
   S63_E_NO_CHART_DATA = -35,
+  S63_E_SERIAL_FILE = -36,   // the exchange set's serial file cannot be read
+  S63_E_CATALOGUE = -37,     // its catalogue cannot be read
   S63_E_SA_CERT_NOT_TRUSTED = -42,
   S63_E_CERT_NOT_TRUSTED = -43,
   S63_E_CERT_EXPIRED = -47,

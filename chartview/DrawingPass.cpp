@@ -81,8 +81,10 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
   if (ctx->projection) ctx->projection->GetInit(&frame);
   FrameHighlights highlights;
   try {
-    if (queryFilters_[0]) ApplyViewingGroups(&viewingGroups);
+    // The backdrop first: it is the frame's whole background (DrawOneFrame
+    // fills nothing before it when it covers the window).
     DrawBackdrop(dc, presentation.get());
+    if (queryFilters_[0]) ApplyViewingGroups(&viewingGroups);
     createQueries(queries, q, 0, ctx->projection);
     if (ctx->info) {
       com::ComPtr<zeza::IGeoInfo> info;

@@ -225,6 +225,14 @@ void MapManager::RedrawAllViews() {
   }
 }
 
+int32_t MapManager::HighlightObjectInViews(int32_t viewId, const char16_t* key, int32_t redraw) {
+  int32_t result = 0;
+  for (MapView* v : views_)
+    if (v && v->initialised() && (viewId == 0 || v->viewId() == viewId))
+      result = v->SetHighlightedObject(key, redraw != 0, nullptr);
+  return result;
+}
+
 void MapManager::ReloadSymbologies(int32_t horizontal, int32_t vertical) {
   densityX_ = horizontal;
   densityY_ = vertical;

@@ -82,6 +82,11 @@ class MapManager {
   HRESULT AddDatabases(MapView* view);
   void Symbs2View(MapView* view, const TMapViewInitialValues* values);
   void RedrawAllViews();
+  // Highlights the object of a key text (a GUID in braces; null or empty
+  // clears) in every initialised view of the id (0: every view), redrawn
+  // when `redraw` is non-zero: the result of the last view asked, 0 when
+  // none was asked.
+  int32_t HighlightObjectInViews(int32_t viewId, const char16_t* key, int32_t redraw);
   void ReloadSymbologies(int32_t horizontal, int32_t vertical);
   MapView* FindView(int32_t viewId) const;
   const std::vector<MapView*>& views() const { return views_; }

@@ -325,7 +325,12 @@ int MapView::EndUpdate(bool quiet) {
   frontSceneDirty_ = true;
   if (count == 1) {
     ++redrawCount_;
-    scaleLevelCacheValid_ = false;
+    {
+      // The databases may have changed: the next frame computes the levels
+      // again.
+      std::lock_guard<std::mutex> levels(scaleLevelLock_);
+      scaleLevelCacheValid_ = false;
+    }
     RequestFrame();
   }
   return 0;

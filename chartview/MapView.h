@@ -153,6 +153,13 @@ struct TMapScaleLevelItem {
   bool available = true;
 };
 
+// The scale at which an area of spanX x spanY pixels at triedScale fills
+// the smaller side of the client area with a quarter to spare:
+// triedScale * 1.25 * max(span) / min(client) (the divisor taken as the
+// numerator when 0), clamped to 1 .. 500000000; 0 for an empty span.
+double FitAreaScale(uint32_t triedScale, double spanX, double spanY, int clientWidth,
+                    int clientHeight);
+
 // The query-scale band of an override scale.
 int32_t ScaleBand(uint32_t scale);
 
@@ -364,6 +371,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
                         bool onlyCoverage);
   // The objects at p as a VT_ARRAY | VT_UI1 of 20-byte entries.
   bool GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out);
+  // The tide or stream station within `radius` logical pixels of p into
+  // *special (and the objects of class 58600 there into *specialList):
+  // 1 when a station was found, 0 otherwise.
+  int GetObjectsNear(const GeoPoint* p, int radius, SpecialSearch* special,
+                     std::vector<ObjectKey>* specialList);
   uint32_t GetChartScaleAt(const GeoPoint* p);
   // The highlighted object by GUID text (null: none, redrawn when asked;
   // empty: none, quietly); 0 when the text is not a GUID.
@@ -394,14 +406,18 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // 0 when no chart covers the position.
   uint32_t GetLargestChartScale(const GeoPoint* position, bool excludeWorld);
   bool IsOfficialChartAt(const GeoPoint* position);
-  bool IsInDatasetCoverage(GeoPoint p, const ObjectKey& dataset, zeza::IGeoDatabase* database);
+  // Whether p lies inside the dataset's coverage polygons, projected with
+  // `projection` (null: the view's own, main thread only).
+  bool IsInDatasetCoverage(GeoPoint p, const ObjectKey& dataset, zeza::IGeoDatabase* database,
+                           zeza::IGeoProjection* projection = nullptr);
   bool GetCellNames(const GeoPoint* position, std::vector<std::string>* databaseNames,
                     std::vector<std::string>* cellNames, bool skipS63, bool skipS57,
                     bool onlyBracketed);
   // The scale levels at the position (items of superseded charts left out),
-  // appended to *items; 1 when any were found.
+  // appended to *items; 1 when any were found. `projection` as for
+  // IsInDatasetCoverage.
   int ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
-                         const GeoPoint* position);
+                         const GeoPoint* position, zeza::IGeoProjection* projection = nullptr);
 
   // --- zones, route-check results, viewing dates (MapViewZones.cpp) -------------
   // The zone of the last published anti-grounding check (a new array the
@@ -457,6 +473,12 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // and the radar echo); unset: nothing. Called on the drawing thread.
   static constexpr int32_t kWeatherLayerPriority = 3000;
   std::function<void(HDC dc)> weatherLayerHook;
+  // The frame being drawn, for weatherLayerHook on the drawing thread: its
+  // scale denominator and size in device pixels, and positions in degrees
+  // to the frame's device pixels and back. False outside a drawing.
+  bool FrameScale(double* scale, int* width, int* height) const;
+  bool FrameGeoToPixel(double lonDeg, double latDeg, double* x, double* y) const;
+  bool FramePixelToGeo(double x, double y, double* lonDeg, double* latDeg) const;
   // Draws information-overlay layer 0 or 1 into dc; unset: nothing.
   std::function<void(HDC dc, int layer)> aioLayerHook;
   std::atomic<bool> aioShown{false};
@@ -483,10 +505,21 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // The view's scale afterwards (0 when nothing was done).
   uint32_t ZoomToBestScale(const GeoPoint* position);
   uint32_t ZoomToLargestChartScale(bool excludeWorld, const GeoPoint* position);
-  // 0, or OLE_E_BLANK without window or viewport.
+  // Shows the area between the two corners (degrees): a single point is
+  // brought into the window when it lies outside it; otherwise the view is
+  // centred on the area's middle and, with fit, scaled so that the area's
+  // larger side spans the window's smaller side with a quarter to spare
+  // (FitAreaScale). 0, or OLE_E_BLANK without window or viewport.
   HRESULT ZoomToArea(double lat1, double lon1, double lat2, double lon2, bool fit);
+  // Whether the smallest-scale dataset at the position of some database
+  // has a newer edition (status bit value 2) or is not up to date.
   bool HasChartData(const GeoPoint* position);
-  // ComputeScaleLevels through a cache keyed by the arguments.
+  // The scene object's catalogue filter state; 0 without a scene or when
+  // the scene object does not tell it.
+  int32_t GetCatalogueFilterState();
+  // The scale levels the query builder stored with its last frame when
+  // they were computed for the same arguments (excludeWorld, position),
+  // else ComputeScaleLevels into items.
   int GetScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
                      const GeoPoint* position);
   // The uncovered part of the window as a geographic rectangle.
@@ -535,6 +568,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // Display parameters 13 and 63 (VARIANT times, whole milliseconds).
   void SetPresentationTimes(double time, double secondTime);
   bool ownShipSet() const { return ownShipSet_; }
+  GeoPoint ownShipPosition() const { return ownShip_; }
   double heading() const { return heading_; }
   int32_t safetyHeight() const { return safetyHeight_; }
   double corridorHalfWidth() const { return corridorHalfWidth_; }
@@ -771,6 +805,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // covers it: its M_CSCL area holding p, else the dataset's own; 0 when
   // no chart covers p.
   uint32_t CompiledScaleAt(GeoPoint p);
+  // Sets the scale (same centre, rotation, query scale) and returns the
+  // view's scale afterwards; 0 for a chart scale of 0 or a failed set.
+  uint32_t ZoomToScale(uint32_t chartScale);
+  // The dataset of smallest compilation scale (not above 100000000; the
+  // later of equal ones) among the chart datasets of `db` at p.
+  bool SmallestScaleDatasetAt(zeza::IGeoDatabase* db, GeoPoint p, ObjectKey* key,
+                              uint32_t* scale = nullptr);
 
   // --- drawing thread and scenes (Part of the drawing machinery)
   friend class MapBGDrawThread;
@@ -803,9 +844,18 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   com::ComPtr<zeza::IMapViewport> threadViewport_;
   com::ComPtr<zeza::IGeoDraw> threadDraw_;
   zeza::GeoCanvas* threadContext_ = nullptr;
+  // The frame the drawing thread draws: device origin of the logical
+  // point (0, 0), size and scale (set by DrawOneFrame).
+  int frameOriginX_ = 0, frameOriginY_ = 0, frameWidth_ = 0, frameHeight_ = 0;
+  double frameScale_ = 0;
   zeza::GeoCanvas mainContext_;
   CMDispParams frameParams_;
-  // Scale-level cache of GetScaleLevels.
+  // The scale levels the query builder computes before each query (at the
+  // own ship when it is set and in the frame, else at the centre) with the
+  // arguments they were computed for; read by GetScaleLevels. Under
+  // scaleLevelLock_ (drawing thread writes, main thread reads).
+  uint32_t RefreshQueryScaleLevels(zeza::IGeoProjection* projection, const RECT& area);
+  std::mutex scaleLevelLock_;
   std::vector<TMapScaleLevelItem> scaleLevelCache_;
   bool scaleLevelCacheValid_ = false, scaleLevelCacheExclude_ = false, scaleLevelCacheHasPos_ = false;
   GeoPoint scaleLevelCachePos_{0, 0};

@@ -11,6 +11,7 @@
 #include "platform/zeza/GeoCover.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDataSetIterator.h"
+#include "platform/zeza/Geodesy.h"
 
 namespace kovren {
 
@@ -104,9 +105,11 @@ std::optional<std::vector<CoveragePolygon>> ReadCoveragePolygons(std::span<const
   return polygons;
 }
 
-bool MapView::IsInDatasetCoverage(GeoPoint p, const ObjectKey& key, zeza::IGeoDatabase* db) {
+bool MapView::IsInDatasetCoverage(GeoPoint p, const ObjectKey& key, zeza::IGeoDatabase* db,
+                                  zeza::IGeoProjection* projection) {
   com::ComPtr<zeza::IGeoDatabase2> source;
-  if (!db || !canvasProjection_) return false;
+  if (!projection) projection = canvasProjection_.get();
+  if (!db || !projection) return false;
   com::ComPtr<zeza::IGeoDatabase> holder(db);
   if (FAILED(holder.As(source))) return false;
   com::Variant type;
@@ -125,10 +128,10 @@ bool MapView::IsInDatasetCoverage(GeoPoint p, const ObjectKey& key, zeza::IGeoDa
     return false;
   }
   POINT at;
-  canvasProjection_->GeoToMap(1, &p, &at);
+  projection->GeoToMap(1, &p, &at);
   auto inRing = [&](const std::vector<GeoPoint>& ring) {
     std::vector<POINT> pts(ring.size());
-    if (!ring.empty()) canvasProjection_->GeoToMap(static_cast<uint32_t>(ring.size()), ring.data(), pts.data());
+    if (!ring.empty()) projection->GeoToMap(static_cast<uint32_t>(ring.size()), ring.data(), pts.data());
     return IsPixelInRing(at.x, at.y, pts.data(), pts.size());
   };
   for (const auto& polygon : *polygons) {
@@ -144,10 +147,13 @@ uint32_t MapView::GetLargestChartScale(const GeoPoint* position, bool excludeWor
   int32_t bestBand = -1;
   uint32_t bestScale = 0xFFFFFFFFu;
   bool bestUnofficial = true, accepted = false;
+  // On screen the coverage polygons tell the charts apart; off screen the
+  // datasets whose area holds the position count.
+  const bool checkCoverage = IsPointVisible(p.x, p.y);
   for (const auto& d : databases_) {
     if (excludeWorld && (d.name == "World" || d.name == "Professional+")) continue;
     for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 0xFFFFFFFFu)) {
-      if (!IsInDatasetCoverage(p, key, d.database.get())) continue;
+      if (checkCoverage && !IsInDatasetCoverage(p, key, d.database.get())) continue;
       auto info = InfoOf(d.database.get(), key);
       if (!info || info->type != 0) continue;
       const bool unofficial = info->unofficial != 0;
@@ -165,10 +171,28 @@ uint32_t MapView::GetLargestChartScale(const GeoPoint* position, bool excludeWor
 }
 
 uint32_t MapView::GetBestScale(const GeoPoint* position) {
-  // Without a drawn scene to tell the chart on top, the largest-scale chart
-  // covering the position is the best one.
-  uint32_t s = GetLargestChartScale(position, false);
-  return s ? s : scale;
+  GeoPoint p = position ? *position : centre;
+  // The chart on screen at the position, else the first dataset a database
+  // has there.
+  com::ComPtr<zeza::IGeoDatabase> db;
+  ObjectKey key;
+  if (GetChartAt(nrm2deg(p.x), nrm2deg(p.y), db.ReleaseAndGetAddressOf(), &key) != S_OK) {
+    db = nullptr;
+    for (const auto& d : databases_) {
+      auto keys = DatasetsAt(d.database.get(), p, 0, 100000000);
+      if (keys.empty()) continue;
+      db = d.database;
+      key = keys.front();
+      break;
+    }
+  }
+  if (!db || key.isNone()) return scale;
+  auto info = InfoOf(db.get(), key);
+  if (!info) return scale;
+  // The compilation scale of the chart's own area at the position (its
+  // M_CSCL), else the dataset's.
+  if (uint32_t s = GetChartScaleAt(&p); s != 0) return s;
+  return info->scale;
 }
 
 uint32_t MapView::GetTopChartScale(const GeoPoint* position, bool skipFamilies) {
@@ -177,6 +201,16 @@ uint32_t MapView::GetTopChartScale(const GeoPoint* position, bool skipFamilies) 
 
 bool MapView::IsOfficialChartAt(const GeoPoint* position) {
   GeoPoint p = position ? *position : centre;
+  if (IsPointVisible(p.x, p.y)) {
+    // On screen the chart drawn there answers; before the first frame (no
+    // scene to ask) the coverage walk below does.
+    com::ComPtr<zeza::IGeoDatabase> db;
+    ObjectKey key;
+    if (GetChartAt(nrm2deg(p.x), nrm2deg(p.y), db.ReleaseAndGetAddressOf(), &key) == S_OK) {
+      auto info = InfoOf(db.get(), key);
+      return info && Official(*info);
+    }
+  }
   for (const auto& d : databases_) {
     if (d.name == "World" || d.name == "Professional+") continue;
     for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 0xFFFFFFFFu)) {
@@ -189,6 +223,22 @@ bool MapView::IsOfficialChartAt(const GeoPoint* position) {
   return false;
 }
 
+bool MapView::SmallestScaleDatasetAt(zeza::IGeoDatabase* db, GeoPoint p, ObjectKey* key,
+                                     uint32_t* scaleOut) {
+  std::optional<uint32_t> kept;
+  for (const ObjectKey& k : DatasetsAt(db, p, 0, 100000000)) {
+    auto info = InfoOf(db, k);
+    // Chart data sets only: a tide data set beside a cell is no cell.
+    if (!info || info->scale > 100000000 || !IsChartType(info->type)) continue;
+    if (!kept || info->scale <= *kept) {
+      kept = info->scale;
+      *key = k;
+    }
+  }
+  if (kept && scaleOut) *scaleOut = *kept;
+  return kept.has_value();
+}
+
 bool MapView::GetCellNames(const GeoPoint* position, std::vector<std::string>* databaseNames,
                            std::vector<std::string>* cellNames, bool skipS63, bool skipS57,
                            bool onlyBracketed) {
@@ -199,18 +249,8 @@ bool MapView::GetCellNames(const GeoPoint* position, std::vector<std::string>* d
     if (skipS63 && d.name.size() >= 4 && d.name.starts_with("(S63")) continue;
     if (skipS57 && d.name.size() >= 4 && d.name.starts_with("(S57")) continue;
     if (onlyBracketed && !d.name.empty() && d.name[0] != '(') continue;
-    std::optional<zeza::DatasetInfo> kept;
     ObjectKey keptKey;
-    for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 100000000)) {
-      auto info = InfoOf(d.database.get(), key);
-      // Chart data sets only: a tide data set beside a cell is no cell.
-      if (!info || info->scale > 100000000 || !IsChartType(info->type)) continue;
-      if (!kept || info->scale <= kept->scale) {
-        kept = info;
-        keptKey = key;
-      }
-    }
-    if (!kept) continue;
+    if (!SmallestScaleDatasetAt(d.database.get(), p, &keptKey)) continue;
     databaseNames->push_back(d.name);
     std::string cell(reinterpret_cast<const char*>(keptKey.bytes.data() + 8), 8);
     cell.resize(std::strlen(cell.c_str()));
@@ -221,14 +261,14 @@ bool MapView::GetCellNames(const GeoPoint* position, std::vector<std::string>* d
 }
 
 int MapView::ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
-                                const GeoPoint* position) {
+                                const GeoPoint* position, zeza::IGeoProjection* projection) {
   if (!items || !Ready()) return 0;
   GeoPoint p = position ? *position : centre;
   std::vector<TMapScaleLevelItem> found;
   for (const auto& d : databases_) {
     if (d.name.empty() || (excludeWorld && (d.name == "World" || d.name == "Professional+"))) continue;
     for (const ObjectKey& key : DatasetsAt(d.database.get(), p, 0, 100000000)) {
-      if (!IsInDatasetCoverage(p, key, d.database.get())) continue;
+      if (!IsInDatasetCoverage(p, key, d.database.get(), projection)) continue;
       auto info = InfoOf(d.database.get(), key);
       if (!info || (info->type != 0 && info->type != 189)) continue;
       TMapScaleLevelItem item;
@@ -259,6 +299,31 @@ int MapView::ComputeScaleLevels(std::vector<TMapScaleLevelItem>* items, bool exc
   for (const auto& i : found)
     if (!i.superseded) items->push_back(i);
   return items->size() > before ? 1 : 0;
+}
+
+uint32_t MapView::RefreshQueryScaleLevels(zeza::IGeoProjection* projection, const RECT& area) {
+  // At the own ship when it is set and inside the frame, else the centre.
+  GeoPoint at = centre;
+  const AntiGroundingValues own = AntiGroundingSnapshot();
+  if (viewId_ == 27 && own.ownShipSet && projection) {
+    POINT p{};
+    projection->GeoToMap(1, &own.ownShip, &p);
+    if (p.x >= area.left && p.x <= area.right && p.y >= area.top && p.y <= area.bottom) at = own.ownShip;
+  }
+  std::vector<TMapScaleLevelItem> levels;
+  ComputeScaleLevels(&levels, false, &at, projection);
+  // The smallest compilation scale among the official levels: the
+  // reference of the query distribution.
+  uint32_t reference = 0;
+  for (const auto& l : levels)
+    if (l.official && l.scale != 0 && (reference == 0 || l.scale < reference)) reference = l.scale;
+  std::lock_guard<std::mutex> guard(scaleLevelLock_);
+  scaleLevelCache_ = std::move(levels);
+  scaleLevelCacheValid_ = true;
+  scaleLevelCacheExclude_ = false;
+  scaleLevelCacheHasPos_ = true;
+  scaleLevelCachePos_ = at;
+  return reference;
 }
 
 }  // namespace kovren

@@ -9,6 +9,7 @@
 // never waits for a frame. The blit lock guards the composition buffer and
 // the highlight lists a copy reads.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -17,9 +18,11 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/MapViewEvents.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/util/Event.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDraw.h"
 #include "platform/zeza/IGeoInfo.h"
 #include "platform/zeza/IGeoPresentation.h"
@@ -205,6 +208,9 @@ Scene::Key MapView::CurrentKey() const {
 void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
   zeza::GeoCanvas ctx;
   SinkLink sink;
+  // The layers drawn between the chart's steps (weather, radar capture,
+  // information overlay): connected to each drawing object the thread plays.
+  com::ComPtr<GeoDrawSink> layers;
   try {
     // The running flag is set by StartBackgroundDraw: a stop that came
     // before the thread got here must hold.
@@ -229,6 +235,9 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
           threadDraw_ = d;
           ctx.draw = threadDraw_.get();
           sink.Disconnect();
+          if (layers) layers->Disconnect();
+          layers = com::MakeCom<GeoDrawSink>(this);
+          if (!layers->Connect(ctx.draw)) layers = nullptr;
         }
       }
       std::function<void(int)> observer;
@@ -276,6 +285,7 @@ void MapView::BK_Execute(const std::shared_ptr<DrawEvents>& events) {
   drawing_ = false;
   Report("<MapView::BK_Execute> Exited main loop", 3, 1);
   sink.Disconnect();
+  if (layers) layers->Disconnect();
   ReleaseThreadObjects(ctx);
   Report("<MapView::BK_Execute> Terminated", 3, 0);
 }
@@ -307,9 +317,20 @@ void MapView::DrawOneFrame(zeza::GeoCanvas& ctx) {
   if (!dc) return;
   RECT centred = CentreRect(client);
   int originX = (client.right - client.left + 1) / 2, originY = (client.bottom - client.top) / 2;
+  frameOriginX_ = originX;
+  frameOriginY_ = originY;
+  frameWidth_ = client.right - client.left;
+  frameHeight_ = client.bottom - client.top;
+  frameScale_ = frame.scale;
   int saved = SaveDC(dc);
   try {
-    FillBackground(dc, nullptr);
+    // The drawing pass lays its backdrop over a screen-sized rectangle
+    // around the centre first; only a window larger than that needs the
+    // whole scene filled before (a full-frame fill costs milliseconds).
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const bool backdropCovers = originX - cx / 2 <= 0 && originX + cx / 2 >= client.right - client.left &&
+                                originY - cy / 2 <= 0 && originY + cy / 2 >= client.bottom - client.top;
+    if (!backdropCovers) FillBackground(dc, nullptr);
     PrepareDC(dc, originX, originY);
     ctx.info = back_.info.get();
     BackgroundDraw(&dc, &centred, &ctx, &back_);
@@ -481,6 +502,44 @@ void MapView::Refresh() {
   if (!initialised_) return;
   BeginUpdate();
   EndUpdate(false);
+}
+
+}  // namespace kovren
+
+namespace kovren {
+
+// --- the frame being drawn (drawing thread) -------------------------------------
+
+bool MapView::FrameScale(double* scale, int* width, int* height) const {
+  if (!threadContext_ || !threadProjection_) return false;
+  if (scale) *scale = frameScale_;
+  if (width) *width = frameWidth_;
+  if (height) *height = frameHeight_;
+  return true;
+}
+
+bool MapView::FrameGeoToPixel(double lonDeg, double latDeg, double* x, double* y) const {
+  if (!threadContext_ || !threadProjection_ || !x || !y) return false;
+  const GeoPoint g{deg2nrm(lonDeg), deg2nrm(latDeg)};
+  POINT logical{}, device{};
+  if (FAILED(threadProjection_->GeoToMap(1, &g, &logical))) return false;
+  device = logical;
+  if (threadViewport_) threadViewport_->MapToWinPoints(1, &logical, &device);
+  *x = frameOriginX_ + device.x;
+  *y = frameOriginY_ - device.y;
+  return true;
+}
+
+bool MapView::FramePixelToGeo(double x, double y, double* lonDeg, double* latDeg) const {
+  if (!threadContext_ || !threadProjection_ || !lonDeg || !latDeg) return false;
+  const POINT device{static_cast<LONG>(std::lround(x - frameOriginX_)), static_cast<LONG>(std::lround(frameOriginY_ - y))};
+  POINT logical = device;
+  if (threadViewport_) threadViewport_->WinToMapPoints(1, &device, &logical);
+  GeoPoint g{};
+  if (FAILED(threadProjection_->MapToGeo(1, &logical, &g))) return false;
+  *lonDeg = nrm2deg(g.x);
+  *latDeg = nrm2deg(g.y);
+  return true;
 }
 
 }  // namespace kovren

@@ -115,6 +115,10 @@ HRESULT MapView::createQueries(TMapViewQueries& list, const RECT& area, int type
     band = ScaleBand(queryScaleOverride_);
   }
   uint32_t q = static_cast<uint32_t>(e * 0.83333333333333336);
+  // The view's scale levels at its position, stored for GetScaleLevels; the
+  // smallest official compilation scale among them is the distribution's
+  // reference.
+  const uint32_t referenceScale = RefreshQueryScaleLevels(projection, area);
   const int32_t flags = type == 0 ? 0 : 1;
   // One database, and databases that want queries of their own: a query
   // each. The others are pooled and re-cut by chart priority.
@@ -141,7 +145,7 @@ HRESULT MapView::createQueries(TMapViewQueries& list, const RECT& area, int type
     }
     uint32_t count = static_cast<uint32_t>(raw.size());
     std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> shuffled;
-    HRESULT hr = CM93v3_QueriesShuffle(&count, raw.data(), &shuffled, 0, mixed_);
+    HRESULT hr = CM93v3_QueriesShuffle(&count, raw.data(), &shuffled, referenceScale, mixed_);
     if (FAILED(hr))
       Report(util::Format("<MapView::createQueries> CM93v3_QueriesShuffle FAILED (cQueries=%d Result=0x%8x)",
                           static_cast<int>(raw.size()), static_cast<unsigned>(hr)),
@@ -267,6 +271,12 @@ bool MapView::GetObjectsAt(const GeoPoint* p, int radius, com::Variant* out) {
   array.UnaccessData();
   *out = com::Variant::Array(std::move(array));
   return true;
+}
+
+int MapView::GetObjectsNear(const GeoPoint* p, int radius, SpecialSearch* special,
+                            std::vector<ObjectKey>* specialList) {
+  if (!p || radius <= 0 || (!special && !specialList)) return 0;
+  return SUCCEEDED(SearchObjects(*p, radius, nullptr, special, specialList, false)) ? 1 : 0;
 }
 
 uint32_t MapView::GetChartScaleAt(const GeoPoint* p) {

@@ -11,6 +11,7 @@
 #include "platform/zeza/GeoCover.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoInfo.h"
 
 namespace kovren {
@@ -24,6 +25,26 @@ std::optional<zeza::DatasetInfo> DatasetInfoOf(zeza::IGeoDatabase* db, const Obj
   return zeza::DatasetInfo::FromBytes(
       std::span<const uint8_t>(static_cast<const uint8_t*>(record.data()), record.size()));
 }
+
+uint32_t HandleOf(zeza::IGeoDatabase* db) {
+  uint32_t handle = 0;
+  return db && SUCCEEDED(db->GetHandle(&handle)) ? handle : 0;
+}
+
+// Chart datasets: the types whose compilation scales the scale questions
+// compare.
+bool IsChartDatasetType(int32_t type) { return type == 0 || type == 1 || type == 2 || type == 189; }
+
+// The scene object's catalogue filter state (the kernel's scene object may
+// answer it; ours does not, and the state then reads 0).
+class ICatalogueFilterState : public com::IUnknown {
+ public:
+  static constexpr com::IID iid = com::Guid::Literal("{F7C18CDD-FDB8-460A-AA00-0E90D3AC06FD}");
+  virtual HRESULT GetState(int32_t* state) = 0;
+
+ protected:
+  ~ICatalogueFilterState() = default;
+};
 
 bool OfficialInfo(const zeza::DatasetInfo& info) {
   static constexpr uint32_t kForeign[] = {3000, 3001, 3005, 3008, 3011, 65535, 4294967295u};
@@ -39,16 +60,27 @@ HRESULT MapView::GetChartAt(double longitude, double latitude, zeza::IGeoDatabas
   *database = nullptr;
   *dataset = ObjectKey{};
   int x = 0, y = 0;
-  if (FAILED(GeoToScreenDeg(latitude, longitude, &x, &y))) return E_NOINTERFACE;
+  if (GeoToScreenDeg(latitude, longitude, &x, &y) != S_OK) return E_NOINTERFACE;
   com::ComPtr<zeza::IGeoInfo> info;
   {
     std::lock_guard<util::CritSection> guard(*swapLock_);
-    info = front_.info;
-    if (!front_.dc) info = nullptr;
+    if (front_.dc) info = front_.info;
   }
   if (!info) return E_NOINTERFACE;
-  if (info->GetDataSetAt(POINT{x, y}, database, dataset) != S_OK || !*database) return E_NOINTERFACE;
-  return S_OK;
+  // The scene tells the dataset on top at the pixel; of the attached
+  // databases the first in drawing order that has one there answers.
+  com::ComPtr<zeza::IGeoDatabase> drawn;
+  ObjectKey key;
+  if (info->GetDataSetAt(POINT{x, y}, drawn.ReleaseAndGetAddressOf(), &key) != S_OK || !drawn)
+    return E_NOINTERFACE;
+  for (const auto& d : databases_) {
+    if (!d.database || HandleOf(d.database.get()) != HandleOf(drawn.get())) continue;
+    *database = d.database.get();
+    (*database)->AddRef();
+    *dataset = key;
+    return S_OK;
+  }
+  return E_NOINTERFACE;
 }
 
 int MapView::CompareDrawnChartScales() {
@@ -58,26 +90,21 @@ int MapView::CompareDrawnChartScales() {
     if (front_.dc) info = front_.info;
   }
   if (!info) return 1;
-  uint32_t count = 0;
-  if (FAILED(info->GetDatabaseCount(&count)) || count == 0) return 0;
-  std::vector<zeza::IGeoDatabase*> dbs(count, nullptr);
-  info->GetDatabases(count, dbs.data());
-  bool larger = false, smaller = false;
-  for (zeza::IGeoDatabase* db : dbs) {
-    if (!db) continue;
+  int result = 0;
+  for (const auto& d : databases_) {
+    if (!d.database) continue;
     uint32_t n = 0;
-    if (SUCCEEDED(info->GetDataSetCount(db, &n)) && n) {
-      std::vector<ObjectKey> keys(n);
-      if (SUCCEEDED(info->GetDataSets(db, n, keys.data())))
-        for (const ObjectKey& k : keys)
-          if (auto i = DatasetInfoOf(db, k); i && i->scale) {
-            larger |= i->scale > scale;
-            smaller |= i->scale < scale;
-          }
+    if (FAILED(info->GetDataSetCount(d.database.get(), &n)) || n == 0) continue;
+    std::vector<ObjectKey> keys(n);
+    if (FAILED(info->GetDataSets(d.database.get(), n, keys.data()))) continue;
+    for (const ObjectKey& k : keys) {
+      auto i = DatasetInfoOf(d.database.get(), k);
+      if (!i || !IsChartDatasetType(i->type)) continue;
+      if (i->scale > scale) return 1;  // an overscaled chart on screen decides
+      if (i->scale < scale) result = -1;
     }
-    db->Release();
   }
-  return larger ? 1 : smaller ? -1 : 0;
+  return result;
 }
 
 int MapView::CompareWithBestScale(const GeoPoint* position, int byDefault) {
@@ -96,62 +123,131 @@ bool MapView::IsCatalogueChartOfficial(const GeoPoint* position) {
   return info && OfficialInfo(*info);
 }
 
+uint32_t MapView::ZoomToScale(uint32_t chartScale) {
+  if (chartScale == 0) return 0;
+  double current = 0, rotation = 0;
+  GeoPoint at;
+  uint32_t queryOverride = 0;
+  GetView(&current, &at.x, &at.y, &rotation, &queryOverride);
+  if (PutView(chartScale, at, rotation, queryOverride) != 0) return 0;
+  return static_cast<uint32_t>(scaleD_);
+}
+
 uint32_t MapView::ZoomToBestScale(const GeoPoint* position) {
   if (!initialised_ || !attached_) return 0;
-  uint32_t best = GetBestScale(position);
-  if (best == 0 || SetScale(best, 0) != 0) return 0;
-  return static_cast<uint32_t>(GetScale());
+  return ZoomToScale(GetBestScale(position));
 }
 
 uint32_t MapView::ZoomToLargestChartScale(bool excludeWorld, const GeoPoint* position) {
   if (!initialised_ || !attached_) return 0;
-  uint32_t s = GetLargestChartScale(position, excludeWorld);
-  if (s == 0 || SetScale(s, 0) != 0) return 0;
-  return static_cast<uint32_t>(GetScale());
+  return ZoomToScale(GetLargestChartScale(position, excludeWorld));
+}
+
+double FitAreaScale(uint32_t triedScale, double spanX, double spanY, int clientWidth,
+                    int clientHeight) {
+  const double numerator = triedScale * 1.25 * std::max(spanX, spanY);
+  double divisor = std::min(clientWidth, clientHeight);
+  if (divisor == 0) divisor = numerator;
+  if (numerator == 0) return 0;
+  return std::clamp(numerator / divisor, 1.0, static_cast<double>(kLargestScale));
 }
 
 HRESULT MapView::ZoomToArea(double lat1, double lon1, double lat2, double lon2, bool fit) {
   if (!window_ || !canvasViewport_ || !canvasProjection_) return kOleBlank;
-  RECT client = ClientRect();
-  int w = client.right - client.left, h = client.bottom - client.top;
-  if (w <= 0 || h <= 0) return kOleBlank;
-  GeoPoint a{deg2nrm(lon1), deg2nrm(lat1)}, b{deg2nrm(lon2), deg2nrm(lat2)};
-  GeoPoint mid{static_cast<int32_t>((int64_t(a.x) + b.x) / 2), static_cast<int32_t>((int64_t(a.y) + b.y) / 2)};
+  const RECT client = ClientRect();
+  const int w = client.right - client.left, h = client.bottom - client.top;
+  const GeoPoint a{deg2nrm(lon1), deg2nrm(lat1)}, b{deg2nrm(lon2), deg2nrm(lat2)};
+  if (a == b) {
+    // One point: moved into the uncovered part of the view only when it
+    // lies outside the window.
+    int x = 0, y = 0;
+    if (GeoToScreen(a.y, a.x, &x, &y) == S_OK && x >= 0 && x < w && y >= 0 && y < h) return S_OK;
+    BeginUpdate();
+    GeoPoint target = CentreForInsets(a);
+    CenterAt(&target);
+    EndUpdate();
+    return S_OK;
+  }
+  const GeoPoint mid{static_cast<int32_t>((int64_t(a.x) + b.x) / 2),
+                     static_cast<int32_t>((int64_t(a.y) + b.y) / 2)};
   BeginUpdate();
-  CenterAt(&mid);
-  POINT pa{}, pb{};
-  canvasProjection_->GeoToMap(1, &a, &pa);
-  canvasProjection_->GeoToMap(1, &b, &pb);
-  double spanX = std::abs(double(pb.x) - pa.x), spanY = std::abs(double(pb.y) - pa.y);
-  double ratio = std::max(spanX / w, spanY / h);
-  if (fit && ratio > 0) SetScale(GetScale() * 1.25 * ratio, 0);
+  double newScale = scaleD_;
+  if (fit) {
+    // The area's size in pixels at the first trial scale that shows it
+    // wider and higher than a pixel, taken on a copy of the projection.
+    static constexpr uint32_t kTrialScales[] = {10000, 50000, 300000, 500000, 3000000, 40000000};
+    zeza::TGeoProjectionInit trial;
+    canvasProjection_->GetInit(&trial);
+    trial.centre = mid;
+    com::ComPtr<zeza::IGeoProjection> copy = projection2_ ? projection2_ : canvasProjection_;
+    zeza::TGeoProjectionInit saved;
+    copy->GetInit(&saved);
+    uint32_t tried = 0;
+    double spanX = 0, spanY = 0;
+    for (uint32_t s : kTrialScales) {
+      tried = s;
+      trial.scale = s;
+      copy->SetInit(&trial);
+      const GeoPoint corners[2] = {a, b};
+      POINT px[2]{};
+      copy->GeoToMap(2, corners, px);
+      spanX = std::abs(double(px[1].x) - px[0].x);
+      spanY = std::abs(double(px[1].y) - px[0].y);
+      if (spanX != 0 && spanY != 0) break;
+    }
+    copy->SetInit(&saved);
+    if (double s = FitAreaScale(tried, spanX, spanY, w, h); s != 0) newScale = s;
+  }
+  PutView(newScale, mid, rotation_, queryScaleOverride_);
   EndUpdate();
   return S_OK;
 }
 
 bool MapView::HasChartData(const GeoPoint* position) {
   GeoPoint p = position ? *position : centre;
-  for (const auto& d : databases_)
-    if (d.database && GetLargestChartScale(&p, false) != 0) return true;
+  for (const auto& d : databases_) {
+    ObjectKey key;
+    if (!d.database || !SmallestScaleDatasetAt(d.database.get(), p, &key)) continue;
+    com::ComPtr<zeza::IGeoDataSet> ds;
+    if (FAILED(d.database->OpenDataSet(key, ds.ReleaseAndGetAddressOf())) || !ds) continue;
+    com::Variant status, upToDate;
+    if (SUCCEEDED(ds->GetProperty(zeza::GEODS_PROP_STATUS, &status)))
+      if (auto v = status.Get<VT_I4>(); v && (*v & 2)) return true;
+    if (SUCCEEDED(ds->GetProperty(zeza::GEODS_PROP_UP_TO_DATE, &upToDate)))
+      if (auto v = upToDate.Get<VT_I4>(); v && *v != -1) return true;
+  }
   return false;
+}
+
+int32_t MapView::GetCatalogueFilterState() {
+  com::ComPtr<zeza::IGeoInfo> info;
+  {
+    std::lock_guard<util::CritSection> guard(*swapLock_);
+    if (front_.dc) info = front_.info;
+  }
+  if (!info) return 0;
+  void* raw = nullptr;
+  if (FAILED(info->QueryInterface(ICatalogueFilterState::iid, &raw)) || !raw) return 0;
+  com::ComPtr<ICatalogueFilterState> state;
+  state.Attach(static_cast<ICatalogueFilterState*>(raw));
+  int32_t value = 0;
+  return SUCCEEDED(state->GetState(&value)) ? value : 0;
 }
 
 int MapView::GetScaleLevels(std::vector<TMapScaleLevelItem>* items, bool excludeWorld,
                             const GeoPoint* position) {
   if (!items) return 0;
-  bool hasPos = position != nullptr;
-  GeoPoint pos = hasPos ? *position : GeoPoint{0, 0};
-  if (!(scaleLevelCacheValid_ && scaleLevelCacheExclude_ == excludeWorld &&
-        scaleLevelCacheHasPos_ == hasPos && (!hasPos || (pos.x == scaleLevelCachePos_.x && pos.y == scaleLevelCachePos_.y)))) {
-    scaleLevelCache_.clear();
-    ComputeScaleLevels(&scaleLevelCache_, excludeWorld, position);
-    scaleLevelCacheValid_ = true;
-    scaleLevelCacheExclude_ = excludeWorld;
-    scaleLevelCacheHasPos_ = hasPos;
-    scaleLevelCachePos_ = pos;
+  {
+    std::lock_guard<std::mutex> guard(scaleLevelLock_);
+    const bool hasPos = position != nullptr;
+    if (scaleLevelCacheValid_ && !scaleLevelCache_.empty() && scaleLevelCacheExclude_ == excludeWorld &&
+        scaleLevelCacheHasPos_ == hasPos && (!hasPos || *position == scaleLevelCachePos_)) {
+      *items = scaleLevelCache_;
+      return 1;
+    }
   }
-  *items = scaleLevelCache_;
-  return items->empty() ? 0 : 1;
+  items->clear();
+  return ComputeScaleLevels(items, excludeWorld, position);
 }
 
 int MapView::GetVisibleArea(GeoRect* out) {

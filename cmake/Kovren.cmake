@@ -20,8 +20,11 @@ endif()
 
 set(KOVREN_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
-# Real outside data lives beside the checkout, never inside it.
-get_filename_component(KOVREN_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+# Real outside data lives beside the checkout, never inside it (a checkout
+# elsewhere names it with -DKOVREN_TESTDATA_DIR=...).
+if(NOT KOVREN_TESTDATA_DIR)
+  get_filename_component(KOVREN_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+endif()
 
 set(KOVREN_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstring>

@@ -9,6 +9,8 @@
 
 namespace kovren {
 
+std::function<void(int mode, const std::vector<uint32_t>& colours)> ColourModeListener;
+
 const std::array<int, kSchemeColourCount> SchemeColourIndexes = {
     COLOR_INFOBK,          COLOR_WINDOW,          COLOR_WINDOWTEXT,
     COLOR_CAPTIONTEXT,     COLOR_BTNTEXT,         COLOR_WINDOWFRAME,
@@ -21,7 +23,7 @@ const std::array<int, kSchemeColourCount> SchemeColourIndexes = {
 
 ColourScheme CurrentColourScheme;
 int CurrentColourMode = -1;
-bool AlertSummaryRefreshPending = false;
+std::atomic<bool> AlertSummaryRefreshPending{false};
 
 namespace {
 

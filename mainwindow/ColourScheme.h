@@ -9,7 +9,11 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace kovren {
@@ -70,11 +74,16 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
 // The scheme in use and its mode (-1 before the first).
 extern ColourScheme CurrentColourScheme;
 extern int CurrentColourMode;
-// Set when a scheme was applied: the alert indicators are refreshed on the
-// next 100 ms tick.
-extern bool AlertSummaryRefreshPending;
+// Set when a scheme was applied, and by the alert manager's change
+// notification while an area check runs: the alert indicators are
+// refreshed on the next 100 ms tick.
+extern std::atomic<bool> AlertSummaryRefreshPending;
 
 // Makes the scheme and sets the process's system colours to it.
 void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart);
+
+// Told after each colour mode switch (the program sets it): the mode and the
+// view's calibrated colour table as COLORREFs (empty without a table).
+extern std::function<void(int mode, const std::vector<uint32_t>& colours)> ColourModeListener;
 
 }  // namespace kovren

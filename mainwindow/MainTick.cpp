@@ -1,6 +1,7 @@
 #include "mainwindow/MainTick.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
@@ -126,6 +127,49 @@ int ScaleLevelForScale(double scale) {
   int level = 0;
   while (level < kHighestStartLevel && ScaleLevelTable[level] < scale) ++level;
   return level;
+}
+
+int SceneScaleLevel(uint32_t scale) {
+  constexpr int kLevels = 20;
+  for (int j = 0; j < kLevels; ++j)
+    if (scale <= ScaleLevelTable[j]) return j;
+  return kLevels;
+}
+
+std::string FormatDepthLabel(float depth, int freshness) {
+  constexpr float kWholeMetresFrom = 100.0f;
+  if (freshness == 0) return "---";
+  char text[32];
+  std::snprintf(text, sizeof text, depth < kWholeMetresFrom ? "%.1f" : "%.0f", depth);
+  return text;
+}
+
+void DriftEstimate::Update(double heading, double waterSpeed, double course, double groundSpeed) {
+  const double cosA = std::cos(std::fabs(heading - course) * M_PI / 180.0);
+  const double d2 = waterSpeed * waterSpeed + groundSpeed * groundSpeed - 2 * waterSpeed * groundSpeed * cosA;
+  const double d = d2 > 0 ? std::sqrt(d2) : 0.0;
+  if (d == 0 || groundSpeed == 0 || cosA == 1) {
+    speed = 0;
+    direction = 0;
+    return;
+  }
+  const double x = (d * d + groundSpeed * groundSpeed - waterSpeed * waterSpeed) / (2 * d * groundSpeed);
+  double delta = course - heading;
+  if (delta > 180) delta -= 360;
+  if (delta < -180) delta += 360;
+  if (x > -1 && x < 1) {
+    const double angle = std::acos(x) * 180.0 / M_PI;
+    direction = delta >= 0 ? course + angle : course - angle;
+  }
+  if (direction >= 360) direction -= 360;
+  if (direction < 0) direction += 360;
+  double sum = d;
+  for (int k = kSamples - 1; k > 0; --k) {
+    samples[k] = samples[k - 1];
+    sum += samples[k];
+  }
+  samples[0] = d;
+  speed = sum / kSamples;
 }
 
 int32_t ClampPastTrackIndex(int32_t index) { return index >= 0 && index < kPastTrackPoints ? index : 0; }

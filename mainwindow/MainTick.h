@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/util/SharedTypes.h"
 
@@ -77,6 +78,27 @@ inline constexpr uint32_t ScaleLevelTable[21] = {1500,    3000,    5000,    7500
                                                  30000,   50000,   75000,   100000,   150000,   200000,   300000,
                                                  500000,  1000000, 3000000, 10000000, 20000000, 40000000, 100000000};
 int ScaleLevelForScale(double scale);
+// The scale level of a shown scene: the first of levels 0..19 whose
+// denominator is at least `scale`, 20 when none is.
+int SceneScaleLevel(uint32_t scale);
+
+// The depth label: "---" while the depth is not fresh (`freshness` 0),
+// "%.1f" below 100 m, "%.0f" from 100 m.
+std::string FormatDepthLabel(float depth, int freshness);
+
+// Set and drift from the heading and speed through water against the
+// course and speed over ground: the current's speed is the length of the
+// difference of the two velocities, smoothed over the last 15 updates; its
+// direction the side of the difference. Without a difference (or without
+// ground speed, or heading equal to course) both are 0 and the samples
+// stay as they are.
+struct DriftEstimate {
+  static constexpr int kSamples = 15;
+  double samples[kSamples] = {};  // newest first
+  double speed = 0;               // knots
+  double direction = 0;           // degrees 0..360
+  void Update(double heading, double waterSpeed, double course, double groundSpeed);
+};
 
 // The past-track write index of the settings block as start-up takes it:
 // an index outside the track's slots (0..719) becomes 0.

@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "alerts/AlarmManager.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/NoticeManager.h"
+#include "weather/WeatherManager2.h"  // complete for the owned manager
 #include "chartview/MapManager.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/TrackRecording.h"
@@ -21,6 +25,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
@@ -35,6 +40,7 @@
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetInputHooks.h"
 #include "targets/AisShipDatabase.h"
+#include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -271,6 +277,49 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ckHideX->Caption = "Hide";
   ckHideX->OnClick = Bind(this, &TForm1::ckHideXClick);
 
+  // The navigation panel below the hide box, then the depth and the
+  // current (set and drift), stacked by UpdateDataPanels.
+  GpsPanel = MakePanel(this, MainPanel, 4, 494, kMainPanelWidth - 8, 179);
+  DepthPanel = MakePanel(this, MainPanel, 4, 673, kMainPanelWidth - 8, 26);
+  MakeLabel(this, DepthPanel, 6, 4, "Depth");
+  txDpt = MakeLabel(this, DepthPanel, 50, 4, "---");
+  DriftPanel = MakePanel(this, MainPanel, 4, 705, kMainPanelWidth - 8, 28);
+  MakeLabel(this, DriftPanel, 6, 6, "Drift");
+  txDriftSpd = MakeLabel(this, DriftPanel, 50, 6, "");
+  txDriftDir = MakeLabel(this, DriftPanel, 110, 6, "");
+  DriftPanel->Visible = false;
+
+  // The chart sets in use, and the anti-grounding check over the world.
+  ckWorldCheck = new TCheckBox(this);
+  ckWorldCheck->Parent = MainPanel;
+  ckWorldCheck->SetBounds(8, 745, 200, 20);
+  ckWorldCheck->Caption = "World check";
+  ckWorldCheck->OnClick = Bind(this, &TForm1::ckWorldCheckClick);
+  cklDataSet = new TCheckListBox(this);
+  cklDataSet->Parent = MainPanel;
+  cklDataSet->SetBounds(4, 769, kMainPanelWidth - 8, 8);
+  cklDataSet->Visible = false;
+
+  // The navigation panel's rows.
+  struct NavRow {
+    const char* title;
+    TLabel** value;
+    TLabel** mark;
+  };
+  const NavRow navRows[] = {
+      {"Pos", &txGPS, &txSats}, {"Lat", &txLat, nullptr}, {"Lon", &txLon, nullptr}, {"COG", &txCOG, &txCOGref},
+      {"SOG", &txSOG, &txSOGref}, {"HDG", &txHDT, nullptr}, {"STW", &txSTW, nullptr},
+  };
+  int navTop = 4;
+  for (const NavRow& r : navRows) {
+    MakeLabel(this, GpsPanel, 6, navTop, r.title);
+    *r.value = MakeLabel(this, GpsPanel, 50, navTop, "---");
+    if (r.mark) *r.mark = MakeLabel(this, GpsPanel, 170, navTop, "");
+    navTop += 20;
+  }
+  txGPS->ShowHint = true;
+  txSats->ShowHint = true;
+
   SlavePanel = MakePanel(this, this, W - 160, kToolBarHeight, 160, 96);
   SlavePanel->Visible = false;
   ServPanel = MakePanel(this, this, 0, 0, 640, 480, clBlack);
@@ -313,6 +362,24 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   };
   InstallScaleHandlers();
   InstallNoticeActions();
+  // The top alert on the notice panel, in the colours of its state.
+  ShowAlertBox = [this](const AlertBoxView& v) {
+    Notice->Caption = v.text;
+    Notice->Visible = !v.text.empty();
+    if (v.colourPair >= 0) {
+      const PanelColourPair& pair = CurrentColourScheme.panels[v.colourPair];
+      Notice->Color = static_cast<TColor>(pair.background);
+      Notice->Font->Color = static_cast<TColor>(pair.text);
+    } else {
+      Notice->Color = clBtnFace;
+      Notice->Font->Color = clWindowText;
+    }
+    // An alarm brings back the data panel the operator hid.
+    if (v.unacknowledgedAlarm && ckHideX->Checked && !MainPanel->Visible) {
+      MainPanel->Visible = true;
+      SlavePanel->Visible = false;
+    }
+  };
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);
@@ -359,6 +426,12 @@ TForm1::~TForm1() {
   MapConfigHooks configHooks = GetMapConfigHooks();
   configHooks.valueChanged = nullptr;
   SetMapConfigHooks(configHooks);
+  ShowAlertBox = nullptr;
+  InputHooks.acknowledgeAlarms = nullptr;
+  for (auto* hook : {&TargetHooks.aisButtonDown, &TargetHooks.arpa1ButtonDown, &TargetHooks.arpa2ButtonDown})
+    *hook = nullptr;
+  TargetHooks.pressAisButtons = nullptr;
+  TargetHooks.geoToScreen = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
   if (hatchBitmap_) DeleteObject(hatchBitmap_);
@@ -383,11 +456,32 @@ TForm1::~TForm1() {
     delete glyph;
     glyph = nullptr;
   }
+  for (TBitmap*& b : chartImages) delete std::exchange(b, nullptr);
+  for (TBitmap*& b : overviewImages) delete std::exchange(b, nullptr);
+  delete std::exchange(serverImage, nullptr);
+  delete std::exchange(SymbolImages, nullptr);
   CloseDevices();
   if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::InstallShellHooks() {
+  // The alarm contact's acknowledge (a break or line error on the alarm
+  // contact port).
+  InputHooks.acknowledgeAlarms = [] { AcknowledgeAlarms(true, true, 0); };
+  // The target input reads the target buttons, presses the AIS buttons for
+  // a distress transmitter and places targets on the main chart.
+  TargetHooks.aisButtonDown = [this] { return AisBtn->Down.get(); };
+  TargetHooks.arpa1ButtonDown = [this] { return Arpa1Btn->Down.get(); };
+  TargetHooks.arpa2ButtonDown = [this] { return Arpa2Btn->Down.get(); };
+  TargetHooks.pressAisButtons = [this] {
+    AisBtn->Down = true;
+    AisBtn2->Down = true;
+  };
+  TargetHooks.geoToScreen = [this](const GeoPoint& g) {
+    POINT p{};
+    if (mainView()) GeoToScreen(mainView(), g, &p);
+    return ScreenPoint{p.x, p.y};
+  };
   StartupHooks startup;
   startup.applyToolbarChoice = [this](bool rtz, bool side) { ApplyToolbarChoice(rtz, side); };
   startup.showSafetyFields = [this](const std::string& draught, const std::string& contour,

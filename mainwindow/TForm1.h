@@ -13,10 +13,14 @@
 //                     100 ms from the three position source records
 //                     (0 = position sensor 1, 1 = position sensor 2,
 //                     2 = dead reckoning) into the own-ship state
-// TForm1Tick.cpp      the 100 ms tick's steps and the own-ship update
+// TForm1Tick.cpp      the 100 ms tick's table of steps and the own-ship
+//                     update
 // TForm1Charts.cpp    the chart initialisation: chart manager, chart sets,
 //                     the three views
 // TForm1Overlay.cpp   the chart picture and the overlay pass over it
+// TForm1Panels.cpp    the places of the floating dialogs and the data
+//                     panel's stack
+// TForm1NavPanel.cpp  the navigation panel's status and values
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,
@@ -28,10 +32,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +48,8 @@
 #include "chartview/ScaleBands.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
+#include "mainwindow/NavigationPanel.h"
+#include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
@@ -50,6 +58,8 @@ namespace kovren {
 
 class MapManager;
 class MapView;
+class WeatherManager2;
+struct TForm1TickTable;
 
 namespace vcl {
 class TBitmap;
@@ -58,6 +68,7 @@ class TCanvas;
 class TCheckBox;
 class TComboBox;
 class TDateTimePicker;
+class TCheckListBox;
 class TEdit;
 class TLabel;
 class TPaintBox;
@@ -145,6 +156,21 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel* ServPanel;   // the server view (never shown)
   vcl::TPaintBox* ServBox;
   vcl::TPanel* Notice;
+  // The navigation panel: satellites, position source, latitude and
+  // longitude, course and speed over ground with their reference marks,
+  // heading and speed through water.
+  vcl::TPanel *GpsPanel, *DepthPanel, *DriftPanel;
+  vcl::TLabel *txSats, *txGPS, *txLat, *txLon, *txCOG, *txCOGref, *txSOG, *txSOGref, *txHDT, *txSTW;
+  // Position status bits of the satellite caption (0x800 no position,
+  // 0x400 the second sensor).
+  uint32_t positionStatusBits = 0;
+  // The depth below the surface (metres) and the current's speed (knots)
+  // and direction, on the data panel.
+  vcl::TLabel *txDpt, *txDriftSpd, *txDriftDir;
+  // Set and drift, taken by each own-ship update.
+  DriftEstimate drift;
+  // Local time of the last own-ship update (0 none).
+  double lastUpdateTime = 0;
   // "Checking route 1/2" while a route check runs (made by whoever lays out
   // the panels; null: nothing shown).
   vcl::TPanel* CheckPanel = nullptr;
@@ -170,6 +196,18 @@ class TForm1 : public vcl::TForm {
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
   void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
 
+  // Stacks the navigation, depth and drift panels on the data panel; the
+  // drift panel only while course or speed over ground, heading and speed
+  // through water are all fresh. `expand` opens a large panel (none built
+  // yet).
+  void UpdateDataPanels(int expand);
+  // Places every floating dialog over the chart from what is visible now
+  // (TForm1Panels.cpp); nothing until the 100 ms timer runs.
+  void ArrangePanels();
+  // The panels moved since the frame was last painted.
+  bool layoutChanged = false;
+  // Half the window's width and height, rounded up.
+  POINT windowCentre{};
   // Sizes the toolbars for the screen (ScreenWidth x ScreenHeight) and the
   // count of visible tool buttons.
   void LayoutToolbars();
@@ -192,6 +230,34 @@ class TForm1 : public vcl::TForm {
   void iTimers1Timer3(vcl::TObject* Sender);
   // 100 ms: the steps of TForm1Tick.cpp in their order.
   void iTimers1Timer1(vcl::TObject* Sender);
+  // The names of the tick's steps in their order (tests, diagnostics).
+  static std::vector<std::string> TickStepNames();
+  // Danger-object results taken (TakeDangerObjectResults): the last count
+  // and the view that reported it (main thread).
+  int32_t dangerZoneCount = 0;
+  MapView* dangerZoneView = nullptr;
+  // Ticks of 100 ms that the danger results hold a redraw for.
+  int redrawHoldTicks = 0;
+  // The main scene refresh: the chart panel's client rectangle, its centre,
+  // the view's limits in 1/600000 degree (north, south, west, east; widened
+  // by 8 degrees of latitude and 16 of longitude once the screen points
+  // are taken), pixels per nautical mile on the centre row and the scale.
+  RECT sceneClientRect{};
+  POINT sceneCentre{};
+  int32_t viewLimits[4] = {};
+  float pixelsPerMile = 0;
+  int32_t viewScale = 0;
+  // Screen points of the own ship's reference point and of the secondary
+  // antenna's reference point in the main view.
+  POINT ownShipScreen{}, secondaryShipScreen{};
+  // The outside name-base program's mark: its blink count, whether it shows
+  // now, its position and its screen point in the main view.
+  int nameBaseBlink = 0;
+  bool nameBaseMarkVisible = false;
+  GeoPoint nameBaseMark{};
+  POINT nameBaseMarkScreen{};
+  // Depth last written to the depth label.
+  float shownDepth = 0;
   // The own-ship update of the 100 ms tick (run on OwnShipCadence).
   void UpdateOwnShip();
   // The anti-grounding look-ahead in seconds (-1 not chosen yet): the
@@ -228,13 +294,46 @@ class TForm1 : public vcl::TForm {
   };
   std::vector<ChartSetRow> chartSets;
   int redrawCountdown() const { return redrawCountdown_; }
+  // The chart sets as the operator sees them (rows of `chartSets`), and
+  // the anti-grounding check over the whole world.
+  vcl::TCheckListBox* cklDataSet;
+  vcl::TCheckBox* ckWorldCheck;
+  void ckWorldCheckClick(vcl::TObject* Sender);
+  // The world rule over the chart set rows: the world chart set (or the
+  // professional one) alone in use forces the world check on and locks it;
+  // both in use, the plain world set is closed and unticked.
+  void ApplyWorldRule();
+  // The chart set rows as the settings save writes them to
+  // [SelectedChartDBs].
+  std::vector<ChartDatabaseListItem> ChartDatabaseList() const;
+  // The settings save's snapshot of the window: the target, track and
+  // symbol buttons' states and the colour scheme (restored by "Load
+  // initials").
+  void TakeSettingsSnapshot();
   // Lists the chart manager's databases again: a database whose row was
   // marked the other way than `checkState` keeps that mark, every other
   // one (new ones included) gets `checkState`.
   void RefreshChartSetList(bool checkState);
+  // Shows the main view's scale on the tool bar's scale panel.
+  void UpdateScaleStatus(bool fromOperator);
   // The zoom buttons' level, an index into ScaleLevelTable.
   int scaleLevel = 0;
 
+  // The off-screen images of the charts (two each of the main chart and the
+  // overview, 32-bit, the size of their paint boxes; one of the server
+  // view) and the user-symbol sheet, made by "Load initials".
+  std::array<vcl::TBitmap*, 2> chartImages{};
+  std::array<vcl::TBitmap*, 2> overviewImages{};
+  vcl::TBitmap* serverImage = nullptr;
+  vcl::TBitmap* SymbolImages = nullptr;
+  // Working buffers of the chart painting: bytes, points, two text lists
+  // and the lock of the lists.
+  std::vector<uint8_t> workBuffer;
+  std::vector<POINT> workPoints;
+  std::unique_ptr<vcl::TStringList> workListA, workListB;
+  std::mutex workListLock;
+  // The route undo button may restore the route snapshot.
+  bool routeUndoAvailable = false;
   // The AIS ship database and the user database's info file, open from
   // stage 1 on when their files could be opened (else null).
   // 10 s: the hourly save of the settings and the NAVTEX store.
@@ -319,7 +418,7 @@ class TForm1 : public vcl::TForm {
   void RequestChartRedraw(int cause);
   // The 100 ms tick's redraw of a requested chart redraw; clears the flag.
   void RunPendingChartRedraw();
-  bool chartRedrawRequested = false;
+  std::atomic<bool> chartRedrawRequested{false};
   int chartRedrawCause = 0;
   // The waypoint panel on the data panel (made with the route hooks).
   class TWaypointPanel* WpPanel = nullptr;
@@ -428,6 +527,9 @@ class TForm1 : public vcl::TForm {
   // feature is on (scale level below 14), sectors, flashes.
   void TickLights();
   bool LightsInUse() const;
+  // The tick's conditions of the light and radar range steps.
+  bool LightsWanted() { return LightsInUse() || lightCount != 0; }
+  bool RadarRangeScaleDue();
   void UpdateActiveLightSectors();
   void RefreshLightSectors();
   void DrawLightFlash(int index, bool lit);
@@ -523,6 +625,7 @@ class TForm1 : public vcl::TForm {
   void Resize() override;
 
  private:
+  friend struct TForm1TickTable;
   // The exit from step "switch the computer off" on.
   void ShutDownComputer();
   // Back to work after a shutdown that failed.
@@ -533,26 +636,61 @@ class TForm1 : public vcl::TForm {
   void NoteTickStep(const char* name);
   void TickClampCursor();
   void TickChartSetList();
-  void TickMainScene();
   void TickOverviewScene();
   void TickReadSensorInputs();
-  void TickOwnShipCountdown();
-  void TickAlertBox();
+  void TickAlertSummary();
+  void TakeDangerObjectResults();
+  void RefreshMainScene();
+  void TakeSceneGeometry();
+  void TakeScreenPoints();
+  void TickOverlayRedraw();
+  void TickDepthLabel();
+  void TickDtrHold();
+  void TakeDrift();
+  bool PositionStatusChanged();
+  void TickStatusPanel();
+  void ShowNavigationValues();
+  void ShowValueStatus(int insPort);
+  void ShowPositionLabels();
+  bool CursorBeyondEdge();
+  bool MainSceneShowable();
+  bool OwnShipUpdateDue();
+  bool DepthChanged();
+  bool DtrHeld();
+  bool RelayBreakRunning();
+  bool NameBaseInUse();
+  void TickRadarOff();
+  void TickNameBase();
+  void SendNameBaseLimits();
+  void TickRelayBreak();
+  bool RouteMonitored();
   void DeadReckonPositionSources();
   void ShowOwnShipOnViews();
   void TakeFirstScaleAtOwnShip();
   // Opens the chart sets chosen in [SelectedChartDBs] and lists them.
   void SelectChartSets();
+  void ShowChartSetList(int rows, int margin);
   // The 1 s tick's countdown that releases the main and overview views.
   void CountDownChartRelease();
   // The views and the manager freed (teardown).
   void FreeCharts();
+  // The weather manager of the chart initialisation (TForm1Weather.cpp):
+  // made with the main view, its layer drawn by the view's drawing thread;
+  // freed after the views, which writes Weather.ini.
+  void InitWeather();
+  void FreeWeather();
+  void SetWeatherPalette(int colourMode);
   // Stage 2: the views told the screen's size; the overview shows the base
   // category; both views centred on the own ship.
   void SetUpViewsForTheScreen();
   void CentreViewsOnOwnShip();
   // The steps of LoadInitials.
   void HideUnusedToolButtons();
+  void MakeImagesAndBuffers();
+  void RestoreButtonStates();
+  void RestoreColourScheme();
+  void TidyUserObjects();
+  void DecideRouteUndo();
   void StartAlertManager();
   void StartSensorSupervision();
   void StartOutputThreadsStep();
@@ -580,6 +718,10 @@ class TForm1 : public vcl::TForm {
   bool stdGuard_ = false;
 
   OwnShipCadence ownShipCadence_;
+  PositionStatusSnapshot shownPositionStatus_;
+  char shownStatusLetters_[13] = {'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'};
+  bool longitudeShifted_ = false;
+  int32_t lastNameBaseMark_[2] = {};
   uint64_t sentencesAtLastUpdate_ = 0;
   std::pair<int, int> appliedSourcePair_{-2, -2};  // the source pair the offsets were computed for
   double lastDeadReckoning_ = 0;  // ship time of the last source dead reckoning, 0 none
@@ -589,6 +731,8 @@ class TForm1 : public vcl::TForm {
   // a queued pass, which find it gone after the window.
   std::shared_ptr<class MainChartPicture> picture_;
   void RefreshChartDisplay();
+  std::unique_ptr<WeatherManager2> weatherManager_;
+  std::shared_ptr<std::atomic<int>> weatherPalette_;  // the weather layer's palette (0 day, 1 dusk, 2 night)
   int redrawCountdown_ = 0;
 
   bool exiting_ = false;
@@ -605,6 +749,13 @@ class TForm1 : public vcl::TForm {
   // Recoloured glyphs of the colour schemes: 2 x 7 x 3, all empty so far.
   std::array<vcl::TBitmap*, 2 * 7 * 3> glyphs_{};
 };
+
+// Set and drift can be computed: course or speed over ground, heading and
+// speed through water are all fresh.
+bool DriftAvailable();
+
+// The position comes from a continuous source (not dead reckoning).
+extern bool ContinuousSource;
 
 // The main window, set by Application->CreateForm; null before.
 extern TForm1* Form1;

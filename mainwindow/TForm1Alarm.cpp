@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
+#include "mainwindow/ColourScheme.h"
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
+#include "alerts/TAlarmList.h"
+#include "sensors/SerialPorts.h"
+#include "shell/TargetTable.h"
+#include "shell/DisplayState.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
@@ -15,7 +21,7 @@
 namespace kovren {
 
 AlertBoxCounters AlertCounters;
-bool AlertBoxRefreshPending = false;
+std::atomic<bool>& AlertBoxRefreshPending = AlertSummaryRefreshPending;
 
 namespace {
 std::unique_ptr<VolumeManager> g_mainVolume;
@@ -42,16 +48,154 @@ int AlarmManagerChanged(int kind, int state, int, int, const std::string&) {
   return 0;
 }
 
+AlarmRelay_typ AlarmRelayState;
+std::vector<TAlarm> AlertListRows;
+int32_t PortBreakTicks = 0;
+AlertBoxView AlertBoxShown;
+std::function<void(const AlertBoxView&)> ShowAlertBox;
+
+namespace {
+
+// The panel colour pairs of the alert box.
+constexpr int kPairUnacknowledged = 0;
+constexpr int kPairAcknowledged = 5;
+constexpr int kPairAcknowledgedCaution = 6;
+constexpr int kCautionPriority = 1;
+constexpr int kAlarmPriority = 3;
+// The relay stays off this long (ticks of 100 ms) to signal a new alarm.
+constexpr int32_t kRelayBreakTicks = 25;
+
+bool AlertListShown() { return AlarmList && AlarmList->Visible; }
+
+// The alert the box shows: the top unacknowledged one, else the most
+// urgent one still active; none when neither exists.
+const TAlarm* TopAlert(const AlarmManager& m) {
+  int instance = 0, id = 0;
+  if (m.FindTopUnacknowledged(instance, id))
+    for (const TAlarm& a : m.Alerts())
+      if (a.instance == instance && a.id == id) return &a;
+  const TAlarm* top = nullptr;
+  for (const TAlarm& a : m.Alerts())
+    if (a.active && (!top || a.priority > top->priority)) top = &a;
+  return top;
+}
+
+}  // namespace
+
+AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
+  AlertBoxView v;
+  if (!m) return v;
+  m->CountAlerts(&v.counters.alarms, &v.counters.warnings, &v.counters.cautions, &v.counters.unacknowledged);
+  const TAlarm* top = TopAlert(*m);
+  if (!top) return v;
+  v.text = top->boxText.empty() ? top->text : top->boxText;
+  v.textSize = top->boxTextSize;
+  const bool unacknowledged = !top->acknowledged;
+  v.unacknowledgedAlarm = unacknowledged && top->priority >= kAlarmPriority;
+  if (unacknowledged)
+    v.colourPair = kPairUnacknowledged;
+  else if (!v.text.empty())
+    v.colourPair = top->priority <= kCautionPriority ? kPairAcknowledgedCaution : kPairAcknowledged;
+  return v;
+}
+
+// The alert box and the alarm relay on the alarm port (its break state):
+// on while there are alarms or unacknowledged alerts, never in standby; a
+// new alarm while it is on switches it off for 2.5 s, so that the new one
+// is signalled again. When the last unacknowledged alert is answered and
+// the alarm contact acknowledges (not silences), DTR is raised for 2.5 s.
 void RefreshAlertBox() {
-  AlertBoxCounters c;
-  if (AlarmManagerInstance) AlarmManagerInstance->CountAlerts(&c.alarms, &c.warnings, &c.cautions, &c.unacknowledged);
+  // The alert list window's rows; the copy's time is what "every alert
+  // raised so far" means to the acknowledge key.
+  if (AlarmManagerInstance) AlertListRows = AlarmManagerInstance->CopyAlertList();
+  else AlertListRows.clear();
+  const AlertBoxView v = MakeAlertBoxView(AlarmManagerInstance);
+  const AlertBoxCounters& c = v.counters;
+  AlarmRelay_typ& relay = AlarmRelayState;
+  if (c.alarms > relay.shownAlarms && relay.on) {
+    SetPortBreak(Settings.port_alarm, false);
+    PortBreakTicks = kRelayBreakTicks;
+  }
+  relay.shownAlarms = c.alarms;
+  const bool on = (c.alarms > 0 || c.unacknowledged > 0) && !StandbyMode;
+  if (on != relay.on) {
+    relay.on = on;
+    if (PortBreakTicks == 0 || !on) SetPortBreak(Settings.port_alarm, on);
+  }
+  if (!Settings.remote_silence && c.unacknowledged == 0 && relay.unacknowledged) SetAlarmPortDtr(true);
+  relay.unacknowledged = c.unacknowledged > 0;
+  if (c.unacknowledged == 0) AllAcknowledged = true;
+  else AllAcknowledged = false;
+  // With nothing left to list the alert list window closes.
+  if (v.text.empty() && c.alarms + c.warnings + c.cautions == 0 && AlertListShown()) AlarmList->Hide();
   AlertCounters = c;
+  AlertBoxShown = v;
+  if (ShowAlertBox) ShowAlertBox(v);
+}
+
+bool AllAcknowledged = true;
+
+namespace {
+
+void DropLostTargets() {
+  for (int i = 0; i < kTargetSlotCount; ++i) DropLostTarget(i);
+}
+
+}  // namespace
+
+bool AcknowledgeAlarms(bool showList, bool byInstance, int32_t instance) {
+  AlarmManager* m = AlarmManagerInstance;
+  AlertBoxCounters c;
+  if (m) m->CountAlerts(&c.alarms, &c.warnings, &c.cautions, &c.unacknowledged);
+  if (c.alarms == 0 && c.warnings == 0) AllAcknowledged = true;
+  bool used = false;
+  if (AlertListShown() && !byInstance) {
+    if (AllAcknowledged) {
+      AlarmList->Hide();
+      used = true;
+    } else if (m) {
+      m->AcknowledgeTopAlert();
+      RefreshAlertBox();
+      used = true;
+      if (Settings.remote_silence && AlertCounters.unacknowledged == 0) SetAlarmPortDtr(true);
+    }
+  } else if (c.unacknowledged > 0 && m) {
+    if (byInstance && showList) {
+      m->AcknowledgeAll();
+      DropLostTargets();
+    }
+    if (Settings.remote_silence) SetAlarmPortDtr(true);
+    if (showList && c.unacknowledged > 1) {
+      if (AlarmList) AlarmList->Show();
+      return true;
+    }
+    if (byInstance) {
+      if (Settings.remote_silence) {
+        // Silencing goes by alert number: every alert of the instance.
+        std::vector<int32_t> numbers;
+        for (const TAlarm& a : m->Alerts())
+          if (a.instance == instance) numbers.push_back(a.number);
+        for (int32_t n : numbers) m->SilenceAlert(n);
+      } else {
+        m->AcknowledgeByInstance(instance);
+      }
+      return true;
+    }
+    if (Settings.remote_silence && AlarmRelayState.on) SetAlarmPortDtr(true);
+    m->AcknowledgeTopAlert();
+    return true;
+  }
+  DropLostTargets();
+  return used;
+}
+
+void CountDownRelayBreak() {
+  if (PortBreakTicks <= 0) return;
+  if (--PortBreakTicks == 0 && AlarmRelayState.on) SetPortBreak(Settings.port_alarm, true);
 }
 
 void RunPendingAlertBoxRefresh() {
-  if (!AlertBoxRefreshPending) return;
-  AlertBoxRefreshPending = false;
-  RefreshAlertBox();
+  if (AlertBoxRefreshPending.exchange(false)) RefreshAlertBox();
 }
 
 void CreateMainVolumeManager() {

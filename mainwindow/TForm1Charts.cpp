@@ -4,9 +4,9 @@
 // attached with the same initial values and held by an update lock until
 // start-up releases it.
 //
-// The alert manager is made here too. The chart synchronizer link, the
-// radar and weather overlays and the route panels come with their
-// subsystems.
+// The alert manager and the weather manager are made here too. The chart
+// synchronizer link, the radar overlay and the route panels come with
+// their subsystems.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -21,7 +21,10 @@
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/zeza/Geodesy.h"
@@ -43,6 +46,19 @@ namespace {
 constexpr const char* kSelectionSection = "SelectedChartDBs";
 // Never listed, opened or counted.
 constexpr const char* kExcludedDatabases[] = {"CHART SUPPLEMENTARY INFORMATION", "ChartletsBase", "TestBase"};
+
+// The world chart sets of the world rule.
+constexpr const char* kWorldDatabase = "World";
+constexpr const char* kProfessionalWorldDatabase = "Professional+";
+// The chart set list: rows of 16 pixels; at start-up up to 8 rows (5 when
+// the alarm sound comes from this computer) and 8 pixels more, when listed
+// again up to 5 rows and 6 pixels more.
+constexpr int kChartSetRowHeight = 16;
+constexpr int kStartRows = 8;
+constexpr int kStartRowsWithAlarmSound = 5;
+constexpr int kStartListMargin = 8;
+constexpr int kRefreshRows = 5;
+constexpr int kRefreshListMargin = 6;
 
 bool Excluded(const std::string& name) {
   for (const char* x : kExcludedDatabases)
@@ -113,6 +129,7 @@ void TForm1::InitCharts() {
     mapManager_->AddView(s.view, &values);
   }
   mapManager_->UseProductPalette(true);
+  InitWeather();
   // The main view and the overview draw on their own threads; the 100 ms
   // tick copies what they present. The server view draws on request only.
   for (MapView* v : {mainView_.get(), overview_.get()})
@@ -169,6 +186,51 @@ void TForm1::SelectChartSets() {
     chartSets.push_back({label, selected});
   }
   if (chartSets.empty()) ShowLngMessage("Z-Eza", 115, kLngIconWarning);
+  ApplyWorldRule();
+  const int rowLimit = Settings.alarm_sound_pc ? kStartRowsWithAlarmSound : kStartRows;
+  ShowChartSetList(std::min(static_cast<int>(chartSets.size()), rowLimit), kStartListMargin);
+}
+
+// The world chart alone is no chart to navigate by: when it (or the
+// professional world set) is the only chart set in use, the anti-grounding
+// check covers the whole world and the operator cannot turn that off. With
+// both in use, the professional set replaces the plain world set.
+void TForm1::ApplyWorldRule() {
+  int world = -1, professional = -1, ticked = 0;
+  for (int i = 0; i < static_cast<int>(chartSets.size()); ++i) {
+    const ChartSetRow& row = chartSets[i];
+    const std::string name = StripBracketSuffix(row.label);
+    if (row.checked) {
+      if (name == kWorldDatabase) world = i;
+      if (name == kProfessionalWorldDatabase) professional = i;
+      ++ticked;
+    }
+    if (world >= 0 && professional >= 0) break;
+  }
+  if (ticked == 1 && (world >= 0 || professional >= 0)) {
+    ckWorldCheck->Checked = true;
+    ckWorldCheckClick(this);
+    ckWorldCheck->Enabled = false;
+  }
+  if (world >= 0 && professional >= 0) {
+    chartSets[world].checked = false;
+    if (mapManager_->RemoveBase(StripBracketSuffix(chartSets[world].label)) == 0)
+      ShowLngMessage("Z-Eza", 113, kLngIconWarning);
+  }
+}
+
+void TForm1::ckWorldCheckClick(TObject*) { Settings.ag_world = ckWorldCheck->Checked; }
+
+// The chart set list shows `rows` rows (16 pixels each, plus `margin`) and
+// is hidden without any.
+void TForm1::ShowChartSetList(int rows, int margin) {
+  cklDataSet->Items->Clear();
+  for (const ChartSetRow& row : chartSets) {
+    const int index = cklDataSet->Items->Add(row.label);
+    cklDataSet->Checked[index] = row.checked;
+  }
+  cklDataSet->Height = rows * kChartSetRowHeight + margin;
+  cklDataSet->Visible = rows > 0;
 }
 
 void TForm1::RefreshChartSetList(bool checkState) {
@@ -186,6 +248,13 @@ void TForm1::RefreshChartSetList(bool checkState) {
     const bool flipped = std::find(different.begin(), different.end(), name) != different.end();
     chartSets.push_back({label, flipped ? !checkState : checkState});
   }
+  ShowChartSetList(std::min(static_cast<int>(chartSets.size()), kRefreshRows), kRefreshListMargin);
+}
+
+std::vector<ChartDatabaseListItem> TForm1::ChartDatabaseList() const {
+  std::vector<ChartDatabaseListItem> rows;
+  for (const ChartSetRow& row : chartSets) rows.push_back({row.label, row.checked});
+  return rows;
 }
 
 void TForm1::SetColourMode(int mode) {
@@ -201,6 +270,17 @@ void TForm1::SetColourMode(int mode) {
     util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
   ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
   LoadChartColours(mode);
+  SetWeatherPalette(mode);
+  // The status panel's warning colours come from the scheme: rebuilt on
+  // the next tick.
+  shownPositionStatus_ = PositionStatusSnapshot{};
+  shownPositionStatus_.satellites = 0xFF;
+  if (ColourModeListener) {
+    std::vector<uint32_t> colours;
+    for (int i = 0; haveTable && i < 63; ++i)
+      colours.push_back(RGB(table[3 * i], table[3 * i + 1], table[3 * i + 2]));
+    ColourModeListener(mode, colours);
+  }
   Invalidate();
 }
 
@@ -215,6 +295,7 @@ void TForm1::FreeCharts() {
     (*v)->UnInit();
     v->reset();
   }
+  FreeWeather();  // the views that drew its layer are gone
   if (mapManager_) mapManager_->UnInit();
   if (MapManagerInstance == mapManager_.get()) MapManagerInstance = nullptr;
   mapManager_.reset();

@@ -201,7 +201,18 @@ void TForm1::DrawOverlays(bool full) {
 
 void TForm1::MapBoxPaint(TObject*) {
   if (picture_ && picture_->renders > 0) {
-    MapBox->Canvas->Draw(0, 0, picture_->overlayBitmap());
+    TBitmap* shown = picture_->overlayBitmap();
+    if (shown->Width != MapBox->Width || shown->Height != MapBox->Height) {
+      // The panel changed its size (maximised, a side panel hidden): the
+      // picture is made again at the new size, which also asks the view
+      // for a frame of that size (it shows once drawn). Not from inside
+      // the paint itself.
+      std::weak_ptr<MainChartPicture> weak = picture_;
+      util::MainThread::Post([this, weak] {
+        if (weak.lock()) ShowNewMainFrame();
+      });
+    }
+    MapBox->Canvas->Draw(0, 0, shown);
     return;
   }
   // Before the first picture: the view's front scene as it is.

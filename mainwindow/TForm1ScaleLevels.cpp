@@ -172,8 +172,10 @@ void TForm1::ZoomOutBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) 
   if (view) view->EndUpdate();
 }
 
+bool TForm1::RadarRangeScaleDue() { return RadarRangeChanged && RadarLikeOrientation() && AutoBtn->Down; }
+
 void TForm1::TickRadarRangeScale() {
-  if (RadarRangeChanged && RadarLikeOrientation() && AutoBtn->Down) SetChartScaleLevel(false);
+  if (RadarRangeScaleDue()) SetChartScaleLevel(false);
 }
 
 void TForm1::InstallScaleHandlers() {

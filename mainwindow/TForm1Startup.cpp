@@ -1,29 +1,38 @@
 // The start-up stages of the 1 s timer and the work of the timers.
 //
-// Stage 1 (first tick): the start-up initialisation and the NAVTEX store.
-// Stage 2 ("Load initials", once the settings are loaded): the toolbars
-// and the hide boxes for the screen, the alert manager, sensor supervision, the output
-// threads, the serial ports, the operator panels and the main loop's
-// timers. Stage 3 ("Maximize", whenever the window is not maximised): full
-// screen, the panels in front, the splash closed. Then the steady work.
+// Stage 1 (first tick): the start-up initialisation, the NAVTEX store and
+// the chart initialisation. Stage 2 ("Load initials", once the settings are
+// loaded): the toolbars and the hide boxes for the screen, the charts'
+// images and the user-symbol sheet, the alert manager, sensor supervision,
+// the output threads, the serial ports, the operator panels, the user
+// object left under number 0, the main loop's timers, the stored button
+// states and colour scheme, and whether route undo is possible. Stage 3
+// ("Maximize", whenever the window is not maximised): full screen, the
+// panels in front and placed, the splash closed. Then the steady work.
 //
 // Stage 1 also opens the AIS ship database and the user database's info
 // file, which the target input fills. Stage 2 begins with the initial values
-// that exist (the start position from the past track) under the
-// settings-load error state 99, so an exception there is taken as a settings
-// block that cannot be applied.
+// that exist (the start position from the past track, the cautions for
+// hidden targets) under the settings-load error state 99, so an exception
+// there is taken as a settings block that cannot be applied.
 //
-// The chart managers and views, the initial values of the controls, the
-// language list, the colour scheme, the route reopening and the servers are
-// not part of the stages yet.
+// The initial values of most controls, the language list, the route
+// reopening and the servers are not part of the stages yet.
 #include <array>
+#include <exception>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TStrings.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "routes/UserDatabaseInfo.h"
@@ -31,7 +40,9 @@
 #include "shell/SettingsBlock.h"
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/TargetDisplayFilter.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
@@ -51,6 +62,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
+#include "texts/NumberedMessages.h"
 #include "targets/AisShipDatabase.h"
 
 namespace kovren {
@@ -63,6 +75,10 @@ namespace {
 constexpr int kHourTicks = 360;
 // The operator inactivity count stops counting after this many seconds.
 constexpr int kInactivityLimit = 29;
+// The user-symbol sheet and the painting's working buffers.
+constexpr const char* kSymbolSheetFile = "symbols4.bmp";
+constexpr size_t kWorkBufferBytes = 78000;
+constexpr size_t kWorkPointCount = 750;
 
 // The alert manager with the stored alert settings: legacy mode, the
 // change notification, the sentence output mode and the two area alert
@@ -84,6 +100,14 @@ void CountOperatorInactivity() {
   int32_t& inactivity = OwnShipState.operatorInactivity;
   if (inactivity < 0) return;
   if (++inactivity > kInactivityLimit) inactivity = -1;
+}
+
+// The folder of the program file, where the installation keeps its own
+// files.
+std::string InstalledFolder() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : exe.parent_path().string();
 }
 
 }  // namespace
@@ -132,9 +156,11 @@ void TForm1::iTimers1Timer3(TObject*) {
     SlavePanel->BringToFront();
     MainPanel->BringToFront();
     ToolBar1->BringToFront();
+    ArrangePanels();
     if (frmSplash) frmSplash->btnOKClick(this);
     for (MapView* v : {mainView(), overview()})
       if (v && v->UpdateLockCount() > 0) v->EndUpdate(false);
+    UpdateDataPanels(0);
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
 
@@ -142,6 +168,8 @@ void TForm1::iTimers1Timer3(TObject*) {
   CountDownChartRelease();
   TickRouteCheck();
   CountDownSensorTimeouts();
+  // The drift panel follows its sensors.
+  if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();
   ChartDisplaySecondTick();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
@@ -178,6 +206,9 @@ void TForm1::LoadInitialValues() {
   int32_t& index = SettingsBlock.pastTrackIndex;
   index = ClampPastTrackIndex(index);
   const GeoPoint start = PastTrackStartPosition(index);
+  // The operator is told when sleeping AIS targets are hidden by range.
+  ReportSleepingTargetsHidden();
+  ReportClassBHidden();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
@@ -193,13 +224,18 @@ void TForm1::LoadInitials() {
   static constexpr Step kSteps[] = {
       {"initial values", &TForm1::LoadInitialValues},
       {"tool buttons", &TForm1::HideUnusedToolButtons},
+      {"images and buffers", &TForm1::MakeImagesAndBuffers},
       {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
       {"route hooks", &TForm1::InstallRouteHooks},
       {"sensor supervision", &TForm1::StartSensorSupervision},
       {"output threads", &TForm1::StartOutputThreadsStep},
       {"serial ports", &TForm1::OpenSerialPortsStep},
       {"operator panels", &TForm1::CheckOperatorPanels},
+      {"user objects", &TForm1::TidyUserObjects},
       {"timers", &TForm1::StartMainTimers},
+      {"button states", &TForm1::RestoreButtonStates},
+      {"colour scheme", &TForm1::RestoreColourScheme},
+      {"route undo", &TForm1::DecideRouteUndo},
   };
   // A fatal message (which stops the timers and ends the program) ends the
   // phase: nothing after the step that showed it runs.
@@ -232,6 +268,111 @@ void TForm1::HideUnusedToolButtons() {
   ckHideXClick(this);
 }
 
+// The charts' off-screen images, the painting's buffers and the
+// user-symbol sheet. The sheet is the station's own copy in the program
+// folder, else the one installed beside the program file; without either
+// the program cannot draw user symbols and ends with the fatal "Load bmp".
+void TForm1::MakeImagesAndBuffers() {
+  const auto image = [this](TPaintBox* box, TPixelFormat format) {
+    auto* b = new TBitmap();
+    b->PixelFormat = format;
+    b->SetSize(box->Width, box->Height);
+    return b;
+  };
+  for (TBitmap*& b : chartImages) delete std::exchange(b, image(MapBox, pf32bit));
+  for (TBitmap*& b : overviewImages) delete std::exchange(b, image(MiniBox, pf32bit));
+  delete std::exchange(serverImage, image(ServBox, pfDevice));
+  workBuffer.assign(kWorkBufferBytes, 0);
+  workPoints.assign(kWorkPointCount, POINT{});
+  workListA = std::make_unique<TStringList>();
+  workListB = std::make_unique<TStringList>();
+
+  delete std::exchange(SymbolImages, new TBitmap());
+  std::string error = "not found";
+  for (const std::string& folder : {util::ProgramFolder(), InstalledFolder()}) {
+    const std::string path = folder + "/" + kSymbolSheetFile;
+    if (!std::filesystem::exists(path)) continue;
+    try {
+      SymbolImages->LoadFromFile(path);
+      return;
+    } catch (const std::exception& e) {
+      error = path + ": " + e.what();
+    }
+  }
+  util::OutputDebugString(std::string("<TForm1::LoadInitials> cannot load the symbol sheet ") + kSymbolSheetFile +
+                          ": " + error);
+  ShowLngMessage("Load bmp", 1, kLngIconStop);
+}
+
+namespace {
+
+// The tool buttons whose pressed state the settings block keeps, with
+// their twins on the side tool bar.
+struct StoredButton {
+  uint8_t SettingsBlock_typ::*field;
+  TToolButton* TForm1::*top;
+  TToolButton* TForm1::*side;
+};
+constexpr StoredButton kStoredButtons[] = {
+    {&SettingsBlock_typ::trackButtonDown, &TForm1::TrackBtn, &TForm1::TrackBtn2},
+    {&SettingsBlock_typ::symbolButtonDown, &TForm1::SymbolBtn, &TForm1::SymbolBtn2},
+    {&SettingsBlock_typ::aisButtonDown, &TForm1::AisBtn, &TForm1::AisBtn2},
+    {&SettingsBlock_typ::arpa1ButtonDown, &TForm1::Arpa1Btn, &TForm1::Arpa1Btn2},
+    {&SettingsBlock_typ::arpa2ButtonDown, &TForm1::Arpa2Btn, &TForm1::Arpa2Btn2},
+};
+
+}  // namespace
+
+// The user object under number 0 (the selection starts there): when its
+// header is gone, the points and information left under it are removed
+// and the 10 s timer setting is reset.
+void TForm1::TidyUserObjects() {
+  constexpr uint16_t kUserObjectType = 1;
+  if (!UserDb.id.isOpen()) return;
+  IdRecord header;
+  if (ReadIdRecord(kUserObjectType, 0, header) == isam::NoError) return;
+  DeleteUserObject(kUserObjectType, 0);
+  SettingsBlock.timerSetting = -1;
+}
+
+// The target, track and symbol buttons as they were at the last save.
+void TForm1::RestoreButtonStates() {
+  for (const StoredButton& b : kStoredButtons) {
+    const bool down = SettingsBlock.*b.field != 0;
+    (this->*b.top)->Down = down;
+    (this->*b.side)->Down = down;
+  }
+}
+
+// Day, dusk or night as at the last save (day when the stored value is
+// none of them): a bridge restarted at night stays dark, and the alert box
+// has its scheme's colours from the start.
+void TForm1::RestoreColourScheme() {
+  const int stored = SettingsBlock.displayState;
+  SetColourMode(stored >= kColourDay && stored <= kColourNight ? stored : kColourDay);
+}
+
+void TForm1::TakeSettingsSnapshot() {
+  for (const StoredButton& b : kStoredButtons) SettingsBlock.*b.field = (this->*b.top)->Down ? 1 : 0;
+  if (CurrentColourMode >= 0) SettingsBlock.displayState = static_cast<uint8_t>(CurrentColourMode);
+}
+
+// Route undo: only while both snapshot files exist and the snapshot has
+// not been restored yet; an unreadable snapshot leaves it unavailable.
+void TForm1::DecideRouteUndo() {
+  routeUndoAvailable = false;
+  const std::string data = util::ProgramFolder() + "/Data/";
+  try {
+    if (!std::filesystem::exists(data + "RouteSnapshot.id") || !std::filesystem::exists(data + "RouteSnapshot.lst"))
+      return;
+    util::TIniFile ini(data + "RouteSnapshot.id");
+    routeUndoAvailable = !ini.ReadBool("RouteSnapshot", "route_restored", false);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TForm1::LoadInitials> route snapshot unreadable: ") + e.what());
+    routeUndoAvailable = false;
+  }
+}
+
 void TForm1::StartAlertManager() { CreateAlarmManager(); }
 
 void TForm1::StartSensorSupervision() { InitSensorSupervision(); }
@@ -251,9 +392,12 @@ void TForm1::CheckOperatorPanels() {
   if (PanelDriver.TKKB2GetStat) CompactKeyboard2InUse = (PanelDriver.TKKB2GetStat() & 0xFF) == 4;
 }
 
+// The main loop's timers: 100 ms, 200 ms, 10 s and 5 s (the 1 s timer
+// already runs); the 20 ms panel poll when an operator panel is in use, and
+// the 200 ms thread timer.
 void TForm1::StartMainTimers() {
-  iTimers1->TimerEnabled[1] = true;
-  iTimers1->TimerEnabled[4] = true;
+  for (int n : {1, 2, 4, 5}) iTimers1->TimerEnabled[n] = true;
+  if (KeyboardPanelInUse || CompactKeyboardInUse || CompactKeyboard2InUse) iThreadTimers1->TimerEnabled[1] = true;
   iThreadTimers1->TimerEnabled[2] = true;
 }
 

@@ -1,26 +1,52 @@
-// The 100 ms tick: its steps in their order, each under its condition.
+// The 100 ms tick: its steps in their order, each under its request flag
+// and its condition (the table TForm1TickTable below). A request flag is read at
+// the start of the tick and cleared by the step that serves it, so a
+// request that a step of this tick raises for a later step waits for the
+// next tick.
 //
 //   cursor clamp     keep the mouse pointer off the right screen edge
+//   danger results   the overview's danger-object results taken
+//   alert summary    the alert box and the alarm relay after a deferred
+//                    change or a colour-scheme change
 //   chart-set list   listed again when the chart layer asked for it
-//   scenes           the frames the main view and the overview presented,
-//                    copied to their panels
+//   main scene       a finished frame of the main view: the view's geometry,
+//                    the name-base program's limits, the screen points of
+//                    the ship and the targets, the scale level and its
+//                    panel; then the chart panel repaints
+//   overlay redraw   the main view asked for its overlays again
+//   overview scene   a finished frame of the overview, to its panel
+//   chart redraw     a redraw that code on the main thread asked for
+//   status panel     the position sensor's status, when it changed
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
 //                    counted and logged), the IEC 61162-450 queues
+//   route monitoring one step of route 1's monitoring
 //   own-ship update  on the cadence of OwnShipCadence: the position and
 //                    course sources (sensor offsets again when the pair
 //                    changed), antennas, reference points and sensor
 //                    points, the targets led on from their last report,
 //                    the dead-reckoned source records with the position
 //                    text of the periodic output, the lines of position,
-//                    the output thread's wake-up, the event mark button
+//                    the output thread's wake-up, set and drift, the event
+//                    mark button
+//   depth label      the depth, when it changed
+//   DTR hold         the alarm port's DTR line dropped after its 2.5 s
+//   name-base link   the outside name-base program's mark, blinking
+//   relay break      the alarm relay on again after signalling a new alarm
+//   radar off        the radar overlay's buttons released when it went off
 //
-// The chart scenes, the overlays, the status panel and the small displays
-// come with the chart views.
+// Not among the steps until their parts exist: the tool-bar glyph
+// recolouring, the automatic scale level, the screen-dump server's image,
+// the user danger-object check, the cursor shapes over the chart, the
+// light sectors, the colour-scheme lists, the radar overlay manager's
+// switch-off, the standby auto-off and the panel key hold.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
+#include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/MainTick.h"
@@ -28,16 +54,20 @@
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
+#include "routes/RouteTypes.h"
+#include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SensorOffsets.h"
 #include "shell/StartupState.h"
+#include "shell/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -55,6 +85,18 @@ constexpr int kMaxTurnLookAheadS = 60;
 constexpr double kMaxVectorTurnDeg = 45.0;
 // The event mark needs the ship under way, knots.
 constexpr float kEventMarkMinSpeed = 0.2f;
+// The name-base mark's blink: a new mark starts at 9, shows from the
+// count passing 9 and hides at 7.
+constexpr int kNameBaseNewMark = 9;
+constexpr int kNameBaseShownTicks = 7;
+// A danger result holds the chart redraw for this many ticks.
+constexpr int kDangerRedrawHoldTicks = 38;
+// The view limits are widened by 8 degrees of latitude and 16 of longitude
+// (1/600000 degree) for the overlays' clipping.
+constexpr int32_t kLatitudeMargin = 4800000;
+constexpr int32_t kLongitudeMargin = 9600000;
+// Targets beyond this slot (the own ship's AIS record) are not drawn.
+constexpr int kDrawnTargetSlots = 2000;
 
 uint64_t TotalSentenceCount() {
   uint64_t total = 0;
@@ -62,28 +104,87 @@ uint64_t TotalSentenceCount() {
   return total;
 }
 
+template <std::atomic<bool> ChartEventFlags::*Flag>
+std::atomic<bool>* ChartFlag(TForm1&) {
+  return &(ChartEvents.*Flag);
+}
+std::atomic<bool>* AlertSummaryFlag(TForm1&) { return &AlertBoxRefreshPending; }
+std::atomic<bool>* RedrawFlag(TForm1& f) { return &f.chartRedrawRequested; }
+
 }  // namespace
+
+// The steps in their order. Numbers are those of the tick's full order;
+// the gaps are the steps whose parts do not exist yet (see the top).
+struct TForm1TickTable {
+  // One step. `request` names the flag that asks for the step (null:
+  // none); it is read at the start of the tick and cleared when the step
+  // runs. `when` is the step's further condition (null: none).
+  struct Step {
+    int number;  // the step's place in the tick's order
+    const char* name;
+    std::atomic<bool>* (*request)(TForm1&);
+    bool (TForm1::*when)();
+    void (TForm1::*run)();
+  };
+  static constexpr int kCount = 19;
+  static const Step steps[kCount];
+};
+using TickStep = TForm1TickTable::Step;
+
+const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
+    {2, "cursor clamp", nullptr, &TForm1::CursorBeyondEdge, &TForm1::TickClampCursor},
+    {3, "danger results", ChartFlag<&ChartEventFlags::dangerResultsPending>, nullptr,
+     &TForm1::TakeDangerObjectResults},
+    {4, "alert summary", AlertSummaryFlag, nullptr, &TForm1::TickAlertSummary},
+    {6, "chart-set list", ChartFlag<&ChartEventFlags::chartSetListRefreshPending>, nullptr,
+     &TForm1::TickChartSetList},
+    {9, "main scene", ChartFlag<&ChartEventFlags::mainViewFrameReady>, &TForm1::MainSceneShowable,
+     &TForm1::RefreshMainScene},
+    {10, "overlay redraw", ChartFlag<&ChartEventFlags::mainViewOverlayRedraw>, nullptr, &TForm1::TickOverlayRedraw},
+    {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, nullptr, &TForm1::TickOverviewScene},
+    {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
+    {10, "lights", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
+    {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
+    {12, "sensor input", nullptr, nullptr, &TForm1::TickReadSensorInputs},
+    {12, "route monitoring", nullptr, &TForm1::RouteMonitored, &TForm1::MonitorRoute},
+    {13, "radar range scale", nullptr, &TForm1::RadarRangeScaleDue, &TForm1::TickRadarRangeScale},
+    {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
+    {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
+    {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
+    {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
+    {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
+    {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
+};
+
+std::vector<std::string> TForm1::TickStepNames() {
+  std::vector<std::string> names;
+  for (const TickStep& s : TForm1TickTable::steps) names.emplace_back(s.name);
+  return names;
+}
 
 void TForm1::iTimers1Timer1(TObject*) {
   if (!MainLoopReady) return;
-  struct Step {
-    const char* name;
-    void (TForm1::*run)();
-  };
-  static constexpr Step kSteps[] = {
-      {"cursor clamp", &TForm1::TickClampCursor},
-      {"chart-set list", &TForm1::TickChartSetList},
-      {"main scene", &TForm1::TickMainScene},
-      {"overview scene", &TForm1::TickOverviewScene},
-      {"route monitoring", &TForm1::MonitorRoute},
-      {"sensor input", &TForm1::TickReadSensorInputs},
-      {"own-ship countdown", &TForm1::TickOwnShipCountdown},
-      {"alert box", &TForm1::TickAlertBox},
-      {"radar range scale", &TForm1::TickRadarRangeScale},
-      {"lights", &TForm1::TickLights},
-      {"chart redraw", &TForm1::RunPendingChartRedraw},
-  };
-  for (const Step& step : kSteps) (this->*step.run)();
+  constexpr int n = TForm1TickTable::kCount;
+  // The requests as they stand at the start of the tick.
+  bool asked[n];
+  for (int i = 0; i < n; ++i) {
+    const TickStep& s = TForm1TickTable::steps[i];
+    asked[i] = !s.request || s.request(*this)->load();
+  }
+  for (int i = 0; i < n; ++i) {
+    const TickStep& s = TForm1TickTable::steps[i];
+    if (!asked[i]) continue;
+    if (s.when && !(this->*s.when)()) continue;
+    if (s.request) s.request(*this)->store(false);
+    // A step that fails is reported and the tick goes on with the next
+    // one: no failure stops the tick.
+    try {
+      NoteTickStep(s.name);
+      (this->*s.run)();
+    } catch (const std::exception& e) {
+      util::OutputDebugString(util::Format("<100 ms tick> step \"%s\" failed: %s", s.name, e.what()));
+    }
+  }
   MainWindowReady = true;
 }
 
@@ -91,39 +192,186 @@ void TForm1::NoteTickStep(const char* name) {
   if (onTickStep) onTickStep(name);
 }
 
-void TForm1::TickClampCursor() {
-  if (ServiceMode || ScreenWidth <= kCursorEdgeMargin) return;
+bool TForm1::CursorBeyondEdge() {
+  if (ServiceMode || ScreenWidth <= kCursorEdgeMargin) return false;
   POINT p{};
-  if (!GetCursorPos(&p) || p.x <= ScreenWidth - kCursorEdgeMargin) return;
-  NoteTickStep("cursor clamp");
-  SetCursorPos(ScreenWidth - kCursorEdgeMargin, p.y);
+  return GetCursorPos(&p) && p.x > ScreenWidth - kCursorEdgeMargin;
 }
 
-void TForm1::TickChartSetList() {
-  if (!TakeFlag(ChartEvents.chartSetListRefreshPending)) return;
-  NoteTickStep("chart-set list");
-  RefreshChartSetList(true);
+void TForm1::TickClampCursor() {
+  POINT p{};
+  if (GetCursorPos(&p)) SetCursorPos(ScreenWidth - kCursorEdgeMargin, p.y);
 }
 
-// A finished frame of the main view is shown once the initial values are
-// loaded (before, the frame is dropped: the panel is not laid out yet): the
-// front scene is copied into the chart picture and a full overlay pass
-// runs (TForm1Overlay.cpp); neither waits for a frame being drawn.
-void TForm1::TickMainScene() {
-  if (!TakeFlag(ChartEvents.mainViewFrameReady) || !StartupComplete || !mainView()) return;
-  NoteTickStep("main scene");
+// The overview's danger-object results: the count and the reporting view
+// are taken; with an alert manager a result asks for a redraw of the chart
+// (held for 38 ticks) and is remembered for the zone outline.
+void TForm1::TakeDangerObjectResults() {
+  const int32_t count = ChartEvents.dangerResultCount.exchange(0);
+  MapView* view = ChartEvents.dangerResultView.exchange(nullptr);
+  if (!AlarmManagerInstance) return;
+  if (count != 0 || view) {
+    RequestChartRedraw(0);
+    redrawHoldTicks = kDangerRedrawHoldTicks;
+  }
+  dangerZoneCount = count;
+  dangerZoneView = view;
+}
+
+void TForm1::TickAlertSummary() { RefreshAlertBox(); }
+
+void TForm1::TickChartSetList() { RefreshChartSetList(true); }
+
+// A finished frame of the main view waits until the initial values are
+// loaded (the panel is laid out then).
+bool TForm1::MainSceneShowable() { return StartupComplete && mainView(); }
+
+// The main scene refresh: the view's geometry and the screen points are
+// taken before the scene is shown, so that the overlays of every later
+// tick draw at ready screen coordinates. The chart's paint box then
+// repaints, copying the front scene, which never waits for a frame being
+// drawn.
+void TForm1::RefreshMainScene() {
   ++mainScenesShown;
+  TakeSceneGeometry();
+  SendNameBaseLimits();
+  TakeScreenPoints();
   ShowNewMainFrame();
+  scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
+  UpdateScaleStatus(false);
+}
+
+// The scale panel on the tool bar shows the main view's scale.
+void TForm1::UpdateScaleStatus(bool) { ZoomPanel->Caption = util::Format("1:%d", viewScale); }
+
+void TForm1::TakeSceneGeometry() {
+  MapView* view = mainView();
+  sceneClientRect = RECT{0, 0, MapBox->Width, MapBox->Height};
+  GeoRect area{};
+  if (view->ScreenRectToGeo(&sceneClientRect, &area) == 0) ViewGeoRect = area;
+  sceneCentre = POINT{(sceneClientRect.right + 1) >> 1, (sceneClientRect.bottom + 1) >> 1};
+  const GeoRect& g = ViewGeoRect;
+  const auto units = [](int32_t nrm) { return static_cast<int32_t>(nrm2deg(nrm) * 600000.0); };
+  viewLimits[0] = units(g.north);
+  viewLimits[1] = units(g.south);
+  viewLimits[2] = units(g.west);
+  viewLimits[3] = units(g.east);
+  GeoPoint left{}, centre{};
+  ScreenToGeo(view, POINT{0, sceneCentre.y}, &left);
+  ScreenToGeo(view, sceneCentre, &centre);
+  double miles = 0;
+  InvPosComputation(left, centre, &miles);
+  pixelsPerMile = miles > 0 ? static_cast<float>(sceneCentre.x / miles) : 0.0f;
+  viewScale = static_cast<int32_t>(view->GetScale());
+}
+
+void TForm1::TakeScreenPoints() {
+  viewLimits[0] += kLatitudeMargin;
+  viewLimits[1] -= kLatitudeMargin;
+  viewLimits[2] -= kLongitudeMargin;
+  viewLimits[3] += kLongitudeMargin;
+  MapView* view = mainView();
+  if (positionKnown) {
+    GeoToScreen(view, OwnShipPoint, &ownShipScreen);
+    GeoToScreen(view, ShipPlacement.secondaryShipPoint, &secondaryShipScreen);
+  }
+  for (int i = 0; i < kDrawnTargetSlots; ++i) {
+    Arpa_typ& t = TargetTable[i];
+    if (t.number == -1) continue;
+    POINT p{};
+    GeoToScreen(view, t.pos, &p);
+    t.screenX = p.x;
+    t.screenY = p.y;
+  }
+}
+
+// The main view asked for its overlays to be drawn again: a full overlay
+// pass over the chart picture as it is.
+void TForm1::TickOverlayRedraw() {
+  RefreshChartDisplay();
+  DrawOverlays(true);
 }
 
 void TForm1::TickOverviewScene() {
-  if (!TakeFlag(ChartEvents.overviewFrameReady) || !overview()) return;
-  NoteTickStep("overview scene");
+  if (!overview()) return;
   if (MiniPanel->Height >= 11) MiniBox->Invalidate();
 }
 
+bool TForm1::OwnShipUpdateDue() { return ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat); }
+
+// Route 1 is monitored once start-up has finished and it has a leg.
+bool TForm1::RouteMonitored() { return StartupComplete && PrimaryRoute.count >= 2; }
+
+bool TForm1::DepthChanged() { return OwnShipState.depthBelowSurface != shownDepth; }
+
+// The depth label: "---" while the depth is not fresh, one decimal below
+// 100 m.
+void TForm1::TickDepthLabel() {
+  shownDepth = OwnShipState.depthBelowSurface;
+  txDpt->Caption = FormatDepthLabel(shownDepth, OwnShipState.depthValid);
+}
+
+// The name-base program learns the chart's extent: the view's limits and
+// a search range of 2.5 times the scale, at least 50000.
+void TForm1::SendNameBaseLimits() {
+  if (!NameBaseLinked) return;
+  constexpr int32_t kMinRange = 50000;
+  const int32_t range = std::max(kMinRange, static_cast<int32_t>(viewScale * 2.5));
+  NameBaseLink.TPutLimit(viewLimits[0], viewLimits[1], viewLimits[2], viewLimits[3], range);
+  nameBaseBlink = kNameBaseNewMark;
+}
+
+bool TForm1::NameBaseInUse() { return NameBaseLinked; }
+
+// The name-base program's mark blinks while the program is active: shown
+// for 7 ticks, hidden for 4. A mark that moved is shown from the second
+// tick on.
+void TForm1::TickNameBase() {
+  if (NameBaseLink.TGetActive() != 0) {
+    const int old = nameBaseBlink++;
+    if (old > kNameBaseNewMark) {
+      nameBaseBlink = 0;
+      nameBaseMarkVisible = true;
+      MapBox->Invalidate();
+    }
+    if (nameBaseBlink == kNameBaseShownTicks) {
+      nameBaseMarkVisible = false;
+      MapBox->Invalidate();
+    }
+  } else {
+    nameBaseMarkVisible = false;
+  }
+  int32_t lon = 0, lat = 0;
+  NameBaseLink.TGetMark(&lon, &lat);
+  if (lon == lastNameBaseMark_[0] && lat == lastNameBaseMark_[1]) return;
+  lastNameBaseMark_[0] = lon;
+  lastNameBaseMark_[1] = lat;
+  nameBaseMark = GeoPoint{deg2nrm(lon / 600000.0), deg2nrm(lat / 600000.0)};
+  if (mainView()) GeoToScreen(mainView(), nameBaseMark, &nameBaseMarkScreen);
+  nameBaseBlink = kNameBaseNewMark;
+}
+
+bool TForm1::RelayBreakRunning() { return PortBreakTicks > 0; }
+
+// The alarm relay, switched off for a moment to signal a new alarm, goes
+// on again.
+void TForm1::TickRelayBreak() { CountDownRelayBreak(); }
+
+// The radar overlay switched itself off: its buttons are released.
+void TForm1::TickRadarOff() {
+  RadarBtn->Down = false;
+  RadarBtn2->Down = false;
+}
+
+bool TForm1::DtrHeld() { return DtrHoldTicks > 0; }
+
+// The alarm port's DTR line, raised by an acknowledgement, drops when its
+// hold runs out.
+void TForm1::TickDtrHold() {
+  if (--DtrHoldTicks == 0) SetAlarmPortDtr(false);
+}
+
 void TForm1::TickReadSensorInputs() {
-  NoteTickStep("sensor input");
   for (int port = 0; port < kSerialPortCount; ++port)
     if (SerialPorts[port].open) ReadSerialPort(port);
   const NetworkPollResult r = PollNetworkInput(
@@ -151,15 +399,6 @@ void TForm1::TickReadSensorInputs() {
   if (total != sentencesAtLastUpdate_) newSensorData = true;
 }
 
-// An alert box refresh the alert manager deferred while an area check ran.
-void TForm1::TickAlertBox() { RunPendingAlertBoxRefresh(); }
-
-void TForm1::TickOwnShipCountdown() {
-  if (!ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat)) return;
-  NoteTickStep("own-ship update");
-  UpdateOwnShip();
-}
-
 void TForm1::UpdateOwnShip() {
   overlayBlinkPhase = !overlayBlinkPhase;
   newSensorData = false;
@@ -176,7 +415,9 @@ void TForm1::UpdateOwnShip() {
   const bool firstPosition = !positionKnown;
   positionKnown = true;
   if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
+  ShowNavigationValues();
   PlaceOwnShip(positionUnchanged != 0);
+  ShowPositionLabels();
   if (firstPosition && o.ownFixWord != 0) TakeFirstScaleAtOwnShip();
   // Replays lead the targets by their own step; live targets from their
   // last report.
@@ -191,6 +432,7 @@ void TForm1::UpdateOwnShip() {
     PublishPeriodicOutputInputs();
     SignalComOut();
   }
+  TakeDrift();
   const bool underWay = o.ownSog >= kEventMarkMinSpeed;
   EventMarkBtn->Enabled = underWay;
   EventMarkBtn2->Enabled = underWay;
@@ -247,6 +489,19 @@ void TForm1::DeadReckonPositionSources() {
       std::snprintf(o.positionText, sizeof o.positionText, "%s", text.c_str());
     }
   }
+}
+
+}  // namespace kovren
+
+namespace kovren {
+
+// Set and drift on the data panel, and the time of this update.
+void TForm1::TakeDrift() {
+  const OwnShip_typ& o = OwnShipState;
+  drift.Update(o.heading, o.speedThroughWater, o.ownCog, o.ownSog);
+  txDriftSpd->Caption = util::Format("%.1f", drift.speed);
+  txDriftDir->Caption = util::Format("%03.0f\xB0", drift.direction);
+  lastUpdateTime = ShipTimeNow();
 }
 
 }  // namespace kovren

@@ -283,4 +283,19 @@ HRESULT WeatherManager2::GetCursorInfo(double lonDeg, double latDeg, std::vector
   return S_OK;
 }
 
+std::string WeatherCursorText(const std::vector<TWValue>& records, int32_t mode, bool graphFollowsCursor) {
+  if (mode < 1 || records.empty()) return "";
+  if (records.size() == 1 && records.front().type == 17) return records.front().fullText;
+  if (mode < 2 || graphFollowsCursor) return "";
+  std::string text;
+  for (const TWValue& r : records) {
+    if (mode == 2 && !r.active) continue;
+    std::string line = r.shortName + ":";
+    if (!r.fullText.empty()) line += " " + (mode == 4 ? r.fullText : r.valueText);
+    if (!text.empty()) text += "\n";
+    text += line;
+  }
+  return text;
+}
+
 }  // namespace kovren

@@ -4,6 +4,8 @@
 // classes, time and alarm text (and a load may swap data in) meanwhile.
 #pragma once
 
+#include <string>
+
 #include "platform/zeza/WeatherDraw.h"
 #include "weather/WeatherManager2.h"
 
@@ -12,6 +14,11 @@ namespace kovren {
 // The drawing parameters of a snapshot (classes by number, palette given).
 zeza::weather::WeatherDrawParams WeatherDrawParamsOf(const WeatherOverlaySnapshot& s,
                                                      zeza::weather::WeatherPalette palette);
+
+// The text of a value at a grid point: from the data's unit into the unit
+// code given (class 4 in knots when the manager draws wind in knots);
+// empty when the value cannot be converted.
+std::string WeatherPointValueText(int32_t cls, double value, int32_t units);
 
 // Draws the weather layer when the overlay is visible, data is loaded and
 // no load runs; returns the number of elements drawn. Any thread.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
+#include <cstdio>
+#include <exception>
+#include <initializer_list>
 #include <thread>
 #include <limits>
 
@@ -141,12 +144,68 @@ WeatherManager2::~WeatherManager2() {
   alarms.SaveToIni(iniPath_);
 }
 
+WeatherManager2* WeatherManagerInstance = nullptr;
+
 HRESULT WeatherManager2::CreateComponents(WeatherHooks hooks) {
   hooks_ = std::move(hooks);
-  data_ = std::make_unique<wx::WeatherDataSet>();
+  try {
+    auto data = std::make_unique<wx::WeatherDataSet>();
+    if (hooks_.registerTopics) {
+      const HRESULT hr = hooks_.registerTopics(kWeatherDataSetId);
+      if (hr != S_OK) {
+        char text[96];
+        std::snprintf(text, sizeof text, "<WeatherManager2::CreateComponents> topics not registered: 0x%08X",
+                      static_cast<unsigned>(hr));
+        util::OutputDebugString(text);
+        return hr;
+      }
+    }
+    data_ = std::move(data);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<WeatherManager2::CreateComponents> ") + e.what());
+    data_.reset();
+    return E_UNEXPECTED;
+  }
   LoadSettings();
   DrawOverlay();
   return S_OK;
+}
+
+void WeatherManager2::ShowOverlay() {
+  const bool changed = !overlayVisible_;
+  SetOverlayVisible(true);
+  if (changed && hooks_.refreshView) hooks_.refreshView();
+}
+
+void WeatherManager2::HideOverlay() {
+  const bool changed = overlayVisible_;
+  SetOverlayVisible(false);
+  if (changed && hooks_.refreshView) hooks_.refreshView();
+}
+
+bool WeatherManager2::TakeNoCyclonesFlag() {
+  const bool was = noCyclonesInEffect_;
+  noCyclonesInEffect_ = false;
+  return was;
+}
+
+void WeatherManager2::ClearLoadErrors() {
+  forecastError_.clear();
+  cycloneError_.clear();
+}
+
+HRESULT WeatherManager2::GetDataSetId(com::Guid* out) const {
+  if (out == nullptr || !Initialized()) return E_FAIL;
+  *out = kWeatherDataSetId;
+  return S_OK;
+}
+
+bool WeatherManager2::GetMapCentre(GeoPoint* out) const {
+  return out != nullptr && hooks_.mapCentre && hooks_.mapCentre(out);
+}
+
+bool WeatherManager2::GetVesselPosition(GeoPoint* out) const {
+  return out != nullptr && hooks_.vesselPosition && hooks_.vesselPosition(out);
 }
 
 bool WeatherManager2::BeginLoad() {
@@ -390,7 +449,50 @@ void WeatherManager2::UpdateAlarmText(bool redraw) {
   if (redraw) Redraw();
 }
 
+HRESULT WeatherManager2::CountOverlayParams(int32_t* count) const {
+  if (count == nullptr) return E_INVALIDARG;
+  int32_t n = 0;
+  auto bits = [](int32_t metrics, std::initializer_list<int32_t> layers) {
+    int32_t k = 0;
+    for (int32_t b : layers)
+      if ((metrics & b) != 0) ++k;
+    return k;
+  };
+  for (int32_t type : itemTypes_)
+    if (const WeatherObjectClass* r = Row(type); r != nullptr && r->Active != 0) n += bits(r->Metrics, {4, 2, 1});
+  if (!alarmText_.empty())
+    if (const WeatherObjectClass* r = Row(wx::kAlarmZone)) n += bits(r->Metrics, {4, 1});
+  *count = n;
+  return S_OK;
+}
+
+void WeatherManager2::BuildOverlayParams() {
+  overlayParams_.clear();
+  int32_t n = 0;
+  CountOverlayParams(&n);
+  if (n == 0 && alarmText_.empty()) return;
+  overlayParams_.reserve(static_cast<size_t>(n) + 2);
+  overlayParams_.push_back({kOverlayKeyTime, com::Variant::Of<VT_DATE>(displayTime_)});
+  auto layers = [this](int32_t cls, int32_t metrics, bool lines) {
+    const auto v = com::Variant::Of<VT_UI2>(static_cast<uint16_t>(cls));
+    if ((metrics & 1) != 0) overlayParams_.push_back({kOverlayKeyPoints, v});
+    if (lines && (metrics & 2) != 0) overlayParams_.push_back({kOverlayKeyLines, v});
+    if ((metrics & 4) != 0) overlayParams_.push_back({kOverlayKeyAreas, v});
+  };
+  for (int32_t type : itemTypes_) {
+    if (type == 0) continue;
+    const WeatherObjectClass* r = Row(type);
+    if (r == nullptr || r->Active == 0) continue;
+    layers(type, r->Metrics, true);
+  }
+  if (alarmText_.empty()) return;
+  if (const WeatherObjectClass* r = Row(wx::kAlarmZone); r != nullptr && r->Active != 0)
+    layers(wx::kAlarmZone, r->Metrics, false);  // alarm zones have no lines
+  overlayParams_.push_back({kOverlayKeyAlarmText, com::Variant::Text(alarmText_)});
+}
+
 void WeatherManager2::DrawOverlay() {
+  BuildOverlayParams();
   auto s = std::make_shared<WeatherOverlaySnapshot>();
   s->visible = overlayVisible_ && dataLoaded_;
   s->displayTime = displayTime_;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/Guid.h"
+#include "platform/com/Variant.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/zeza/WeatherDataSet.h"
@@ -43,7 +45,32 @@ struct WeatherHooks {
   std::function<void()> refreshView;
   // The overlay is shown and the view initialised.
   std::function<bool()> overlayShown;
+  // Makes the weather data set's presentation known to the views (the
+  // program's hook reloads the chart manager's current palette; the
+  // topic's colours are read by the weather layer itself); unset without a
+  // chart manager. A result other than S_OK ends CreateComponents.
+  std::function<HRESULT(const com::Guid& dataSetId)> registerTopics;
+  // The main view's centre and own-ship position (normalised units);
+  // false when the view is missing, not initialised or holds no own ship.
+  std::function<bool(GeoPoint* out)> mapCentre;
+  std::function<bool(GeoPoint* out)> vesselPosition;
   int32_t chartKernelVersion = 500;
+};
+
+// The weather data set's identifier (its component class).
+inline constexpr com::Guid kWeatherDataSetId = com::Guid::Literal("{23038BC5-A41F-4B6E-B4FE-59A5C75B023F}");
+
+// Keys of the overlay drawing parameter set.
+enum WeatherOverlayKey : int32_t {
+  kOverlayKeyTime = 1,
+  kOverlayKeyAlarmText = 6,
+  kOverlayKeyPoints = 100,
+  kOverlayKeyLines = 101,
+  kOverlayKeyAreas = 102,
+};
+struct WeatherOverlayParam {
+  int32_t key = 0;
+  com::Variant value;
 };
 
 struct WeatherObjectClass {
@@ -108,6 +135,22 @@ struct TWRoutePoint {
   int32_t alarmState = 0;
 };
 
+// One row of the weather graph: up to three series and their values at
+// one position and time (the largest double where there is no value; the
+// alarm zone row holds the alarm state).
+struct TWGraphSeries {
+  uint32_t classCode = 0;
+  uint32_t attrCode = 0;
+  std::string label;
+};
+struct TWGraphParam {
+  std::array<TWGraphSeries, 3> series{};
+  std::string name, unitText;
+  int32_t seriesCount = 0;
+  bool checked = false;
+  std::array<double, 3> values{};
+};
+
 struct s_TimeSeriesPoint {
   double time = 0;
   double value = 0;  // the largest double where there is no value
@@ -121,8 +164,25 @@ class WeatherManager2 {
   WeatherManager2(const WeatherManager2&) = delete;
   WeatherManager2& operator=(const WeatherManager2&) = delete;
 
+  // Creates the data set, registers its presentation topics (hook) and
+  // reads the display settings; on a result other than S_OK the manager
+  // stays uninitialised and usable.
   HRESULT CreateComponents(WeatherHooks hooks);
   bool Initialized() const { return data_ != nullptr; }
+  bool IsInitialized() const { return Initialized(); }
+  bool IsDataLoaded() const { return Initialized() && dataLoaded_; }
+  bool IsOverlayShown() const { return IsDataLoaded() && overlayVisible_; }
+  // Switch the overlay; the view redraws when the state changed.
+  void ShowOverlay();
+  void HideOverlay();
+  // True once after a cyclone load that found no cyclones in effect.
+  bool TakeNoCyclonesFlag();
+  void ClearLoadErrors();
+  std::string GetAlarmText() const { return alarmText_; }
+  // E_FAIL for a null pointer or an uninitialised manager.
+  HRESULT GetDataSetId(com::Guid* out) const;
+  bool GetMapCentre(GeoPoint* out) const;
+  bool GetVesselPosition(GeoPoint* out) const;
   zeza::weather::WeatherDataSet* GetDataSet() const { return data_.get(); }
   bool IsLoading() const { return loading_.load(); }
 
@@ -179,8 +239,15 @@ class WeatherManager2 {
   // Rebuilds the alarm condition text from the sets; redraws when asked.
   void UpdateAlarmText(bool redraw);
   const std::string& AlarmText() const { return alarmText_; }
-  // Publishes the overlay snapshot (main thread).
+  // Rebuilds the overlay drawing parameter set and publishes the overlay
+  // snapshot (main thread).
   void DrawOverlay();
+  // The drawing parameter set: time, the layers of each active class per
+  // item, the alarm zone layers and the alarm text (empty when nothing is
+  // to be drawn).
+  const std::vector<WeatherOverlayParam>& GetOverlayParams() const { return overlayParams_; }
+  HRESULT CountOverlayParams(int32_t* count) const;
+  void ClearOverlayParams() { overlayParams_.clear(); }
   // Any thread: the last published snapshot.
   std::shared_ptr<const WeatherOverlaySnapshot> OverlaySnapshot() const;
 
@@ -192,6 +259,12 @@ class WeatherManager2 {
   // the points; directions relative to each point's course when asked.
   HRESULT GetTimeSeries(const std::vector<TWRoutePoint>* points, std::vector<TWAttribute>* attributes,
                         std::vector<std::vector<s_TimeSeriesPoint>>* series, bool relativeDirections) const;
+
+  // The current values of every graph row at a position (normalised
+  // units) and the display time; the alarm zone row gets the alarm state.
+  HRESULT GetGraphValuesAtPoint(GeoPoint position, std::vector<TWGraphParam>* rows);
+  // From the data's unit of the class to the class's display unit.
+  HRESULT ConvertToDisplayUnits(int32_t cls, double* value) const;
 
   // --- cursor ---
   HRESULT GetCursorInfo(double lonDeg, double latDeg, std::vector<TWValue>* out);
@@ -205,6 +278,7 @@ class WeatherManager2 {
   void SendUnits(const WeatherObjectClass& row);
   void SendPointSymbol(const WeatherObjectClass& row);
   void Redraw();
+  void BuildOverlayParams();
 
   std::string iniPath_;
   WeatherHooks hooks_;
@@ -221,10 +295,27 @@ class WeatherManager2 {
   std::string forecastFile_, cycloneFile_, forecastError_, cycloneError_;
   std::string alarmText_;
 
+  std::vector<WeatherOverlayParam> overlayParams_;
   mutable std::mutex snapshotMutex_;
   std::shared_ptr<const WeatherOverlaySnapshot> snapshot_;
   uint64_t generation_ = 0;
 };
+
+// The cursor box text of the records GetCursorInfo gave, by the weather
+// panel's cursor information mode (0 none, 1 cyclone, 2 visible, 3 all,
+// 4 detailed): one cyclone record shows its description; otherwise, in
+// modes 2 to 4 and while the panel's graph does not follow the cursor, one
+// line per record (mode 2 only the classes shown) joined with "\n";
+// empty when nothing is to be shown.
+std::string WeatherCursorText(const std::vector<TWValue>& records, int32_t mode, bool graphFollowsCursor);
+
+// The process-wide weather manager (null when there is none); set by the
+// main window's chart initialisation.
+extern WeatherManager2* WeatherManagerInstance;
+
+// The unit the data gives a class's values in (65536 Pa, 16 K, 128 m/s,
+// 4096 mm, 1024 m); 0 for classes whose values are passed on as they are.
+int32_t WeatherDataUnitOf(int32_t cls);
 
 // The load error text of a file property result; null for "leave as it was".
 const char* WeatherLoadErrorText(HRESULT hr);

@@ -1,4 +1,5 @@
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TFormReadme.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
 #include "charts/S57Target.h"
+#include "charts/S63LoadGate.h"
 #include "charts/S63Manager.h"
+#include "charts/S63Medium.h"
 #include "charts/S63ProgressData.h"
 #include "charts/S63Results.h"
 #include "charts/SetupManager.h"
@@ -24,6 +27,8 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
+#include "shell/Settings.h"
+#include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 
 namespace kovren {
@@ -156,15 +161,44 @@ void TCIMainWin::BuildControls() {
   PageControlMainSub->ActivePage = TabLoadCharts;
 }
 
+namespace {
+
+TLabel* AddLabel(TComponent* owner, TWinControl* parent, const char* caption) {
+  auto* l = new TLabel(owner);
+  l->Parent = parent;
+  l->Align = alTop;
+  l->WordWrap = true;
+  l->Caption = caption;
+  return l;
+}
+
+TButton* AddButton(TComponent* owner, TWinControl* parent, const char* caption, bool visible) {
+  auto* b = new TButton(owner);
+  b->Parent = parent;
+  b->Align = alBottom;
+  b->Caption = caption;
+  b->Visible = visible;
+  return b;
+}
+
+TCheckBox* AddCheck(TComponent* owner, TWinControl* parent, const char* caption, bool checked, bool visible) {
+  auto* c = new TCheckBox(owner);
+  c->Parent = parent;
+  c->Align = alBottom;
+  c->Caption = caption;
+  c->Checked = checked;
+  c->Visible = visible;
+  return c;
+}
+
+}  // namespace
+
 void TCIMainWin::BuildLoadChartsPage() {
   PanelChartsLeft = new TPanel(this);
   PanelChartsLeft->Parent = TabLoadCharts;
   PanelChartsLeft->Align = alLeft;
   PanelChartsLeft->Width = 300;
-  Label1 = new TLabel(this);
-  Label1->Parent = PanelChartsLeft;
-  Label1->Align = alTop;
-  Label1->Caption = "Select Chart CD or Update Location";
+  Label1 = AddLabel(this, PanelChartsLeft, "Select Chart CD or Update Location");
   DirListCD = new zeza::TDirAx(this);
   DirListCD->Parent = PanelChartsLeft;
   DirListCD->Align = alClient;
@@ -180,14 +214,6 @@ void TCIMainWin::BuildLoadChartsPage() {
     s->TabVisible = false;
     return s;
   };
-  auto label = [this](TTabSheet* parent, const char* caption) {
-    auto* l = new TLabel(this);
-    l->Parent = parent;
-    l->Align = alTop;
-    l->WordWrap = true;
-    l->Caption = caption;
-    return l;
-  };
   TabChartNoSource = page("No source");
   TabChartS63 = page("S-63");
   TabChartS57 = page("S-57");
@@ -195,39 +221,192 @@ void TCIMainWin::BuildLoadChartsPage() {
   TabChartNavSync = page("NavSync");
   TabChartS63Media = page("S-63 media");
   TabLoadCharts->OnShow = Bind(this, &TCIMainWin::TabLoadChartsShow);
+  OnKeyDown = Bind(this, &TCIMainWin::FormKeyDown);
 
-  LabelNoSource = label(TabChartNoSource, "Select Chart CD or Update Location");
+  LabelNoSource = AddLabel(this, TabChartNoSource, "Select Chart CD or Update Location");
   LabelNoSource->Align = alClient;
   LabelNoSource->Alignment = taCenter;
-  LabelS63Name = label(TabChartS63, "");
-  ButtonLoadChartsS63 = new TButton(this);
-  ButtonLoadChartsS63->Parent = TabChartS63;
-  ButtonLoadChartsS63->Align = alBottom;
-  ButtonLoadChartsS63->Caption = "LOAD CHARTS";
+  BuildS63Pages();
+  BuildS57Page();
+  FoundHeader = AddLabel(this, TabChartCM93v3, "");
+  FoundText = AddLabel(this, TabChartCM93v3, "");
+  lblAlternativer = AddLabel(this, TabChartCM93v3, "Alternatives:");
+  auto option = [this](const char* caption, const char* text, TLabel*& label) {
+    auto* r = new TRadioButton(this);
+    r->Parent = TabChartCM93v3;
+    r->Align = alTop;
+    r->Caption = caption;
+    label = AddLabel(this, TabChartCM93v3, text);
+    return r;
+  };
+  radInstall = option("Install", "Copy this Database to the harddrive.", lblInstall);
+  radUpdate = option("Update", "Update existing Database with new CD.", lblUpdate);
+  radRemove = option("Remove", "Delete this Database from the harddrive.", lblRemove);
+  btnDBExecute = AddButton(this, TabChartCM93v3, "Start", false);
+  btnDBExecute->Enabled = false;  // the database actions are not part of this program yet
+  for (TControl* c : std::initializer_list<TControl*>{FoundHeader, FoundText, lblAlternativer, radInstall, lblInstall,
+                                                     radUpdate, lblUpdate, radRemove, lblRemove})
+    c->Visible = false;
+  PageControlChartRight->ActivePage = TabChartNoSource;
+}
+
+void TCIMainWin::BuildS63Pages() {
+  LabelS63Name = AddLabel(this, TabChartS63, "");
+  LabelPubDate = AddLabel(this, TabChartS63, "");
+  LabelNumCells = AddLabel(this, TabChartS63, "");
+  LabelConfidence = AddLabel(this, TabChartS63, "");
+  MemoConfDetails = new TMemo(this);
+  MemoConfDetails->Parent = TabChartS63;
+  MemoConfDetails->Align = alClient;
+  MemoConfDetails->ReadOnly = true;
+  MemoConfDetails->Enabled = false;
+  LabelS63Stopped = AddLabel(this, TabChartS63, "");
+  LabelS63Stopped->Align = alBottom;
+  ButtonLoadChartsS63 = AddButton(this, TabChartS63, "LOAD CHARTS", true);
   ButtonLoadChartsS63->Enabled = false;
-  LabelS57Line1 = label(TabChartS57, "");
-  LabelS57Line2 = label(TabChartS57, "");
+  ButtonLoadChartsS63->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63Click);
+  ButtonReadme = AddButton(this, TabChartS63, "Show README.TXT", true);
+  ButtonReadme->Enabled = false;
+  ButtonReadme->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
+  ButtonReturn = AddButton(this, TabChartS63, "RETURN TO MEDIA LIST", false);
+  ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
+  ButtonResetDb = AddButton(this, TabChartS63, "Remove Installed", false);
+  CheckBoxIgnoreErrors = AddCheck(this, TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxFullVerify = AddCheck(this, TabChartS63, "Perform full S-57 Verification", false, false);
+
+  LabelS63MediaName = AddLabel(this, TabChartS63Media, "");
+  LabelS63MediaDate = AddLabel(this, TabChartS63Media, "");
+  LabelS63MediaRegional = AddLabel(this, TabChartS63Media, "");
+  CheckListBoxMedia = new TCheckListBox(this);
+  CheckListBoxMedia->Parent = TabChartS63Media;
+  CheckListBoxMedia->Align = alClient;
+  CheckListBoxMedia->ShowHint = true;
+  CheckListBoxMedia->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxMediaClickCheck);
+  CheckListBoxMedia->OnClick = Bind(this, &TCIMainWin::CheckListBoxMediaClick);
+  CheckListBoxMedia->OnMouseMove = Bind(this, &TCIMainWin::CheckListBoxMediaMouseMove);
+  ButtonLoadChartsS63Media = AddButton(this, TabChartS63Media, "LOAD CHARTS", true);
+  ButtonLoadChartsS63Media->Enabled = false;
+  ButtonLoadChartsS63Media->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63MediaClick);
+  ButtonMediaDetails = AddButton(this, TabChartS63Media, "SHOW DETAILS...", true);
+  ButtonMediaDetails->Enabled = false;
+  ButtonMediaDetails->OnClick = Bind(this, &TCIMainWin::ButtonMediaDetailsClick);
+  ButtonMediaSelect = AddButton(this, TabChartS63Media, "SELECT ALL", true);
+  ButtonMediaSelect->OnClick = Bind(this, &TCIMainWin::ButtonMediaSelectClick);
+  CheckBoxIgnoreErrors3 = AddCheck(this, TabChartS63Media, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxFullVerify3 = AddCheck(this, TabChartS63Media, "Perform full S-57 Verification", false, false);
+  LabelS63MediaStopped = AddLabel(this, TabChartS63Media, "");
+  LabelS63MediaStopped->Align = alBottom;
+  if (!ChartLoaderVariant.dravel) {
+    cbUpdateMonitorDisable = AddCheck(this, TabChartS63, "Disable 1-click chart update monitoring", false, true);
+    cbUpdateMonitorDisable->OnClick = [this](TObject*) {
+      Settings.disable_chart_update_monitor = cbUpdateMonitorDisable->Checked;
+    };
+  }
+}
+
+void TCIMainWin::BuildS57Page() {
+  LabelS57Line1 = AddLabel(this, TabChartS57, "");
+  LabelS57Line2 = AddLabel(this, TabChartS57, "");
   CheckListBoxS57Cells = new TCheckListBox(this);
   CheckListBoxS57Cells->Parent = TabChartS57;
   CheckListBoxS57Cells->Align = alClient;
-  ButtonLoadChartsS57 = new TButton(this);
-  ButtonLoadChartsS57->Parent = TabChartS57;
-  ButtonLoadChartsS57->Align = alBottom;
-  ButtonLoadChartsS57->Caption = "LOAD CHARTS";
+  CheckListBoxS57Cells->OnClickCheck = Bind(this, &TCIMainWin::CheckListBoxS57CellsClickCheck);
+  ButtonLoadChartsS57 = AddButton(this, TabChartS57, "LOAD CHARTS", true);
   ButtonLoadChartsS57->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS57Click);
-  CheckBoxS57SelDB = new TCheckBox(this);
-  CheckBoxS57SelDB->Parent = TabChartS57;
-  CheckBoxS57SelDB->Align = alBottom;
-  CheckBoxS57SelDB->Caption = "Specify chart database";
+  ButtonReadme2 = AddButton(this, TabChartS57, "Show README.TXT", true);
+  ButtonReadme2->Enabled = false;
+  ButtonReadme2->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
+  ButtonS57SelAll = AddButton(this, TabChartS57, "Select All", true);
+  ButtonS57SelAll->OnClick = Bind(this, &TCIMainWin::ButtonS57SelAllClick);
+  ButtonS57SelNone = AddButton(this, TabChartS57, "Select None", true);
+  ButtonS57SelNone->OnClick = Bind(this, &TCIMainWin::ButtonS57SelNoneClick);
+  CheckBoxS57LoadAll = AddCheck(this, TabChartS57, "Load all cells and updates", true, true);
+  CheckBoxS57LoadAll->OnClick = Bind(this, &TCIMainWin::CheckBoxS57LoadAllClick);
+  CheckBoxIgnoreErrors2 = AddCheck(this, TabChartS57, "Ignore S-57 Import Errors / Warnings", true, true);
+  CheckBoxFullVerify2 = AddCheck(this, TabChartS57, "Perform full S-57 Verification", false, false);
+  CheckBoxS57SelDB = AddCheck(this, TabChartS57, "Specify chart database", false, true);
   CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
   ComboBoxS57SelDB = new TComboBox(this);
   ComboBoxS57SelDB->Parent = TabChartS57;
   ComboBoxS57SelDB->Align = alBottom;
   ComboBoxS57SelDB->Visible = false;
   ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
-  FoundHeader = label(TabChartCM93v3, "");
-  FoundText = label(TabChartCM93v3, "");
-  PageControlChartRight->ActivePage = TabChartNoSource;
+  for (TCheckBox* box : {CheckBoxIgnoreErrors, CheckBoxIgnoreErrors2, CheckBoxIgnoreErrors3})
+    box->OnClick = Bind(this, &TCIMainWin::CheckBoxIgnoreErrorsClick);
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3})
+    box->OnClick = Bind(this, &TCIMainWin::CheckBoxFullVerifyClick);
+}
+
+void TCIMainWin::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Key != 'S' || !Shift.Contains(ssCtrl)) return;
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Visible = true;
+  if (cbUpdateMonitorDisable) cbUpdateMonitorDisable->Visible = false;
+}
+
+void TCIMainWin::ApplyVerifierRule(TCheckBox* box) {
+  if (!S63ManagerInstance) return;
+  const bool full = !S63ManagerInstance->IsSimpleVerifierInstalled();
+  settingBoxes_ = true;
+  box->Checked = full;
+  settingBoxes_ = false;
+  box->Enabled = full ? S63ManagerInstance->HasSimpleVerifierCopy() : S63ManagerInstance->HasStandardVerifierCopy();
+}
+
+void TCIMainWin::SwitchVerifier(bool full) {
+  if (!S63ManagerInstance) return;
+  if (S63ManagerInstance->SelectVerifier(!full)) return;
+  // The switch failed: the boxes show the verifier really in place.
+  const bool inPlace = !S63ManagerInstance->IsSimpleVerifierInstalled();
+  settingBoxes_ = true;
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Checked = inPlace;
+  settingBoxes_ = false;
+}
+
+void TCIMainWin::CheckBoxFullVerifyClick(TObject* Sender) {
+  if (settingBoxes_) return;
+  auto* clicked = dynamic_cast<TCheckBox*>(Sender);
+  if (!clicked) return;
+  const bool full = clicked->Checked;
+  settingBoxes_ = true;
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Checked = full;
+  settingBoxes_ = false;
+  SwitchVerifier(full);
+}
+
+void TCIMainWin::CheckBoxIgnoreErrorsClick(TObject* Sender) {
+  if (settingBoxes_) return;
+  auto* clicked = dynamic_cast<TCheckBox*>(Sender);
+  if (!clicked) return;
+  const bool ignore = clicked->Checked;
+  settingBoxes_ = true;
+  for (TCheckBox* box : {CheckBoxIgnoreErrors, CheckBoxIgnoreErrors2, CheckBoxIgnoreErrors3}) box->Checked = ignore;
+  // Ignoring errors means no full verification.
+  for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3}) box->Checked = !ignore;
+  settingBoxes_ = false;
+  SwitchVerifier(!ignore);
+}
+
+void TCIMainWin::CheckBoxS57LoadAllClick(TObject*) {
+  const bool all = CheckBoxS57LoadAll->Checked;
+  CheckListBoxS57Cells->Visible = !all;
+  ButtonS57SelAll->Visible = !all;
+  ButtonS57SelNone->Visible = !all;
+}
+
+void TCIMainWin::ButtonS57SelAllClick(TObject*) {
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = true;
+  ButtonLoadChartsS57->Enabled = CheckListBoxS57Cells->Count > 0;
+}
+
+void TCIMainWin::ButtonS57SelNoneClick(TObject*) {
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = false;
+  ButtonLoadChartsS57->Enabled = false;
+}
+
+void TCIMainWin::CheckListBoxS57CellsClickCheck(TObject*) {
+  int ticked = 0;
+  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) ticked += CheckListBoxS57Cells->Checked[i] ? 1 : 0;
+  ButtonLoadChartsS57->Enabled = ticked > 0;
 }
 
 void TCIMainWin::BuildLogsPage() {
@@ -725,7 +904,8 @@ void TCIMainWin::ButtonLoadChartsS57Click(TObject*) {
   ReleaseTargetDatabase(target);
   const bool full = FinalizePending && target == FinalizeDbName;
   LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
-  auto* thread = new S57LoadThread(ImportLogFile, target, std::move(cells), true, full, std::move(steps));
+  auto* thread = new S57LoadThread(ImportLogFile, target, std::move(cells), CheckBoxIgnoreErrors2->Checked, full,
+                                   std::move(steps));
   thread->FreeOnTerminate = true;
   thread->Start();
 }
@@ -807,9 +987,26 @@ void TCIMainWin::ButtonFinalizePostponeClick(TObject*) { PageControlMain->Active
 
 void TCIMainWin::ButtonQuitClick(TObject*) { Close(); }
 
+void TCIMainWin::ApplyDisplayColours(int palette, const std::vector<uint32_t>& colours) {
+  try {
+    if (auto control = DirListCD->ControlInterface(); control && S63ManagerInstance)
+      S63ManagerInstance->SetControlColours(control.get(), colours);
+    const bool day = palette <= 1;
+    ColourBadBack = day ? static_cast<TColor>(RGB(255, 180, 180)) : clWindow;
+    ColourWarnBack = day ? static_cast<TColor>(RGB(255, 255, 180)) : clWindow;
+    ColourGoodBack = day ? static_cast<TColor>(RGB(180, 255, 180)) : clWindow;
+    ColourBadText = ColourWarnText = ColourGoodText = clWindowText;
+    Repaint();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ApplyDisplayColours> ") + e.what());
+  }
+}
+
 void TCIMainWin::TabLoadChartsShow(TObject*) {
   FixedHeight = LoaderHeight();
   SetLoaderSize(LoaderWidth, LoaderHeight());
+  if (auto control = DirListCD->ControlInterface(); control && S63ManagerInstance)
+    S63ManagerInstance->ApplyDirListFonts(control.get());  // a refusal keeps the control's own fonts
   if (!SourceFolder.empty()) DirListCDChange(nullptr);
 }
 
@@ -835,6 +1032,7 @@ void TCIMainWin::ShowNoSource(const std::string& text) {
 void TCIMainWin::ExamineSource() {
   if (!S63ManagerInstance || SourceFolder.empty()) return;
   try {
+    S63ManagerInstance->MediaListing().Clear();
     ChartSourceContext context;
     context.navtorReady = false;  // the NAVTOR components are not part of this program
     context.isDatabaseMedium = [](const std::string& folder) {
@@ -858,8 +1056,18 @@ void TCIMainWin::ExamineSource() {
       case ChartSourceKind::Cm93Database:
         ShowDatabaseSource(databaseFolder);
         break;
+      case ChartSourceKind::S63MediaListing:
+        ShowS63MediaSource();
+        break;
+      case ChartSourceKind::S63:
+      case ChartSourceKind::NavStick:
+      case ChartSourceKind::Nautisk:
+      case ChartSourceKind::ChartCo:
+        // The vendors' layouts hold S-63 exchange sets; without the vendor's
+        // components they load as such.
+        ShowS63Source(true);
+        break;
       default:
-        // Encrypted exchange sets: shown, loadable once they are analysed.
         LabelS63Name->Caption = std::string("Valid ") + ChartSourceKindName(SourceKind) +
                                 " data source found.";
         ButtonLoadChartsS63->Enabled = false;
@@ -896,6 +1104,11 @@ void TCIMainWin::ShowS57Source() {
   LabelS57Line2->Caption = std::string(word) + "  " + std::to_string(cells) + "  cells and  " +
                            std::to_string(updates) + "  updates.";
   ButtonLoadChartsS57->Enabled = cells + updates != 0;
+  ReadmeFile.clear();
+  for (const std::string& folder : {SourceFolder, root})
+    if (ReadmeFile.empty())
+      if (auto r = util::FindPathNoCase(folder + "/README.TXT")) ReadmeFile = *r;
+  ButtonReadme2->Enabled = !ReadmeFile.empty();
   CheckBoxS57SelDB->Checked = false;
   ComboBoxS57SelDB->Items->Clear();
   std::vector<std::string> names;
@@ -907,7 +1120,10 @@ void TCIMainWin::ShowS57Source() {
   CheckListBoxS57Cells->Items->Clear();
   for (const auto& f : S57Files) CheckListBoxS57Cells->Items->Add(fs::path(f).filename().string());
   CheckListBoxS57Cells->Items->EndUpdate();
-  for (int i = 0; i < CheckListBoxS57Cells->Count; ++i) CheckListBoxS57Cells->Checked[i] = true;
+  CheckBoxS57LoadAll->Checked = true;
+  CheckBoxS57LoadAllClick(nullptr);
+  ButtonS57SelAllClick(nullptr);
+  ApplyVerifierRule(CheckBoxFullVerify2);
   PageControlChartRight->ActivePage = TabChartS57;
 }
 
@@ -926,11 +1142,342 @@ void TCIMainWin::ComboBoxS57SelDBChange(TObject*) {
   if (changed) ComboBoxS57SelDB->Text = cleaned;
 }
 
-void TCIMainWin::ShowDatabaseSource(const std::string& folder) {
-  const auto& m = *SetupManagerInstance;
-  FoundHeader->Caption = "Z-EZA CM93v3 (Z-Eza) database";
-  FoundText->Caption = m.DatabaseName + ", issue " + std::to_string(m.Issue) + " (" + folder + ")";
+void TCIMainWin::ShowDatabaseSource(const std::string&) {
+  ShowDatabasePage();
   PageControlChartRight->ActivePage = TabChartCM93v3;
+}
+
+void TCIMainWin::ShowDatabasePage() {
+  struct StateRow {
+    int state;
+    const char* text;
+    TRadioButton* TCIMainWin::*choice;  // enabled and selected
+    bool choiceNeedsServiceMode;
+    bool removeInServiceMode;  // "Remove" enabled as well
+  };
+  static const StateRow kRows[] = {
+      {1, "This Database has not been installed yet.", &TCIMainWin::radInstall, false, false},
+      {2, "This Database has already been installed.", &TCIMainWin::radRemove, true, false},
+      {3, "This Database is a newer edition of an installed DB.", &TCIMainWin::radUpdate, false, true},
+      {4, "This Database is an older edition of an installed DB.", &TCIMainWin::radRemove, true, false},
+  };
+  TControl* all[] = {FoundHeader, FoundText, lblAlternativer, btnDBExecute, radInstall,
+                     lblInstall,  radUpdate, lblUpdate,       radRemove,    lblRemove};
+  for (TControl* c : all) c->Visible = false;
+  const std::pair<TRadioButton*, TLabel*> options[] = {
+      {radInstall, lblInstall}, {radUpdate, lblUpdate}, {radRemove, lblRemove}};
+  for (auto [r, l] : options) {
+    r->Enabled = false;
+    r->Checked = false;
+    l->Enabled = false;
+  }
+  if (!SetupManagerInstance) return;
+  const auto& m = *SetupManagerInstance;
+  if (m.State == -1) {
+    FoundHeader->Caption = "No Chart Database Found";
+    FoundText->Caption = "The specified drive does not contain any Databases.";
+    FoundHeader->Visible = FoundText->Visible = true;
+    return;
+  }
+  // The chart loader program has no service mode: removal is always offered.
+  const bool service = ServiceMode || ChartLoaderVariant.dravel;
+  auto enable = [&](TRadioButton* r, bool select) {
+    for (auto [o, l] : options)
+      if (o == r) o->Enabled = l->Enabled = true;
+    if (select) r->Checked = true;
+  };
+  for (const auto& row : kRows) {
+    if (row.state != m.State) continue;
+    if (!row.choiceNeedsServiceMode || service) enable(this->*row.choice, true);
+    if (row.removeInServiceMode && service) enable(radRemove, false);
+    FoundText->Caption = row.text;
+    for (TControl* c : all) c->Visible = true;
+    FoundHeader->Caption = "Found: " + m.DatabaseName + "(" + std::to_string(m.Issue) + ")";
+  }
+}
+
+void TCIMainWin::ShowS63Source(bool reread, int entry) {
+  if (!S63ManagerInstance) return;
+  S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+  const bool forEntry = entry >= 0 && entry < static_cast<int>(listing.Entries.size());
+  S63_CD& medium = forEntry ? listing.Entries[static_cast<size_t>(entry)].Medium : S63ManagerInstance->Medium();
+  if (reread) {
+    ShowNoSource(forEntry ? "Reading S-63 data source details..." : "Valid S-63 data source found. Reading...");
+    TabLoadCharts->Repaint();
+    const std::string folder = forEntry ? medium.Folder : SourceFolder;
+    const int r = medium.ReadMedia(folder, false, false, false, S63ManagerInstance.get());
+    if (r < 0) {
+      ShowNoSource(S63ErrorText(r));
+      return;
+    }
+    medium.NavStick = !forEntry && SourceKind == ChartSourceKind::NavStick;
+    medium.Nautisk = !forEntry && SourceKind == ChartSourceKind::Nautisk;
+    medium.ChartCo = !forEntry && SourceKind == ChartSourceKind::ChartCo;
+  }
+  if (medium.SignatureFilesMissing && medium.Confidence <= 0) {
+    ShowNoSource(S63ErrorText(S63_E_NO_CHART_DATA));
+    return;
+  }
+  ButtonLoadChartsS63->Enabled = true;
+  ButtonReadme->Enabled = !medium.ReadmeFile.empty() && util::FindPathNoCase(medium.ReadmeFile).has_value();
+  LabelConfidence->Caption = "Confidence of authenticity is " + medium.ConfidenceLevelText();
+  MemoConfDetails->Lines->Clear();
+  std::vector<std::string> reasons;
+  medium.ListConfidenceReasons(reasons);
+  for (const auto& r : reasons) MemoConfDetails->Lines->Add(r);
+  for (const auto& p : medium.Problems) MemoConfDetails->Lines->Add(p);
+  LabelS63Name->Caption = medium.ProducerText() + " " + medium.KindText + " CD, Issue: " + medium.Issue;
+  LabelNumCells->Caption = medium.CellCountText();
+  LabelPubDate->Caption = medium.PublicationDate > 0 ? util::FormatDateTime("ddddd", medium.PublicationDate) : "";
+  LabelS63Stopped->Caption = "";
+  if (cbUpdateMonitorDisable) {
+    cbUpdateMonitorDisable->Visible = !forEntry;
+    if (!forEntry) cbUpdateMonitorDisable->Checked = Settings.disable_chart_update_monitor;
+  }
+  ReadmeFile = medium.ReadmeFile;
+  ButtonReturn->Visible = forEntry;
+  ButtonResetDb->Visible = false;
+  ButtonLoadChartsS63->Visible = !forEntry;
+  CheckBoxIgnoreErrors->Visible = !forEntry;
+  ApplyVerifierRule(CheckBoxFullVerify);
+  if (forEntry) CheckBoxFullVerify->Visible = false;
+  PageControlChartRight->ActivePage = TabChartS63;
+}
+
+void TCIMainWin::ShowS63MediaSource() {
+  ShowNoSource("Valid S-63 media found. Reading...");
+  TabLoadCharts->Repaint();
+  S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+  const int r = listing.Read(SourceFolder, false, S63ManagerInstance.get());
+  if (r < 0 || !listing.Valid) {
+    ShowNoSource(S63ErrorText(r < 0 ? r : S63_E_NO_CHART_DATA));
+    return;
+  }
+  // The current medium stands for the whole listing: the sums of the
+  // selected media.
+  S63_CD& sum = S63ManagerInstance->Medium();
+  sum.Clear();
+  for (const auto& e : listing.Entries)
+    if (e.Loadable && e.Selected) sum.CellCount += e.CellCount, sum.TotalCount += e.TotalCount;
+  LabelS63MediaName->Caption = listing.Name;
+  double date = 0;
+  if (listing.Date.size() == 8)
+    if (auto v = util::ParseInt32(listing.Date); v && util::TryEncodeDate(*v / 10000, *v / 100 % 100, *v % 100, date))
+      LabelS63MediaDate->Caption = util::FormatDateTime("ddddd", date);
+  LabelS63MediaRegional->Caption = listing.Regional;
+  LabelS63MediaStopped->Caption = "";
+  CheckListBoxMedia->Items->BeginUpdate();
+  CheckListBoxMedia->Items->Clear();
+  for (const auto& e : listing.Entries) CheckListBoxMedia->Items->Add(e.Name + " (" + e.Description + ")");
+  CheckListBoxMedia->Items->EndUpdate();
+  for (size_t i = 0; i < listing.Entries.size() && static_cast<int>(i) < CheckListBoxMedia->Count; ++i) {
+    const auto& e = listing.Entries[i];
+    CheckListBoxMedia->ItemEnabled[static_cast<int>(i)] = e.Loadable;
+    CheckListBoxMedia->Checked[static_cast<int>(i)] = e.Loadable && e.Selected;
+  }
+  MediaHintItem = -1;
+  UpdateMediaButtons();
+  ButtonMediaSelect->Enabled = true;
+  ButtonMediaDetails->Enabled = false;
+  ApplyVerifierRule(CheckBoxFullVerify3);
+  PageControlChartRight->ActivePage = TabChartS63Media;
+}
+
+void TCIMainWin::UpdateMediaButtons() {
+  int ticked = 0;
+  for (int i = 0; i < CheckListBoxMedia->Count; ++i) ticked += CheckListBoxMedia->Checked[i] ? 1 : 0;
+  ButtonMediaSelect->Caption = ticked > CheckListBoxMedia->Count / 2 ? "SELECT NONE" : "SELECT ALL";
+  ButtonLoadChartsS63Media->Enabled = ticked > 0;
+}
+
+void TCIMainWin::CheckListBoxMediaClickCheck(TObject*) {
+  if (!S63ManagerInstance) return;
+  auto& entries = S63ManagerInstance->MediaListing().Entries;
+  const int i = CheckListBoxMedia->ItemIndex;
+  if (i < 0 || i >= static_cast<int>(entries.size())) return;
+  entries[static_cast<size_t>(i)].Selected = CheckListBoxMedia->Checked[i];
+  UpdateMediaButtons();
+}
+
+void TCIMainWin::ButtonMediaSelectClick(TObject*) {
+  if (!S63ManagerInstance) return;
+  auto& entries = S63ManagerInstance->MediaListing().Entries;
+  int ticked = 0;
+  for (int i = 0; i < CheckListBoxMedia->Count; ++i) ticked += CheckListBoxMedia->Checked[i] ? 1 : 0;
+  const bool tick = ticked <= CheckListBoxMedia->Count / 2;
+  for (int i = 0; i < CheckListBoxMedia->Count && i < static_cast<int>(entries.size()); ++i) {
+    auto& e = entries[static_cast<size_t>(i)];
+    if (!e.Loadable) continue;
+    e.Selected = tick;
+    CheckListBoxMedia->Checked[i] = tick;
+  }
+  ButtonMediaSelect->Caption = tick ? "SELECT NONE" : "SELECT ALL";
+  ButtonLoadChartsS63Media->Enabled = tick;
+}
+
+void TCIMainWin::CheckListBoxMediaClick(TObject*) {
+  const int i = CheckListBoxMedia->ItemIndex;
+  const int n = S63ManagerInstance ? static_cast<int>(S63ManagerInstance->MediaListing().Entries.size()) : 0;
+  ButtonMediaDetails->Enabled = i >= 0 && i < n;
+}
+
+void TCIMainWin::CheckListBoxMediaMouseMove(TObject*, TShiftState, int X, int Y) {
+  if (CheckListBoxMedia->Count == 0) return;
+  const int i = CheckListBoxMedia->ItemAtPos(TPoint{X, Y}, true);
+  if (i < 0) return;
+  const std::string text = CheckListBoxMedia->Items->Strings[i];
+  const bool tooWide = CheckListBoxMedia->Canvas.get()->TextWidth(text) > CheckListBoxMedia->Width - 20;
+  CheckListBoxMedia->Hint = tooWide ? text : std::string();
+  if (i != MediaHintItem) {
+    Application->CancelHint();
+    MediaHintItem = i;
+  }
+}
+
+void TCIMainWin::ButtonReturnClick(TObject*) { PageControlChartRight->ActivePage = TabChartS63Media; }
+
+void TCIMainWin::ButtonReadmeClick(TObject*) {
+  // A README larger than this is no README; it is not shown.
+  constexpr uintmax_t kMaxReadmeBytes = 4u << 20;
+  try {
+    if (!FormReadme || !S63ManagerInstance || ReadmeFile.empty()) return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(ReadmeFile, ec);
+    if (ec || size > kMaxReadmeBytes) return;
+    std::string text;
+    if (!util::ReadFileString(ReadmeFile, text).ok()) return;
+    FormReadme->MemoReadme->Lines->Text = text;
+    FormReadme->ShowModal();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonReadmeClick> ") + e.what());
+  }
+}
+
+void TCIMainWin::ButtonMediaDetailsClick(TObject*) {
+  if (!S63ManagerInstance) return;
+  const auto& entries = S63ManagerInstance->MediaListing().Entries;
+  const int i = CheckListBoxMedia->ItemIndex;
+  if (i < 0 || i >= static_cast<int>(entries.size()) || !entries[static_cast<size_t>(i)].Loadable) return;
+  ShowS63Source(true, i);
+}
+
+bool TCIMainWin::PassS63Gate(const S63_CD& medium, TLabel* stopped) {
+  S63SourceTrust trust;
+  trust.signedBySa = medium.SignedBySa;
+  trust.signedByTrusted = medium.SignedByTrusted;
+  trust.signedByIncluded = medium.SignedByIncluded;
+  trust.confidence = medium.Confidence;
+  trust.suppressLowWarningA = medium.SuppressLowWarningA;
+  trust.suppressLowWarningB = medium.SuppressLowWarningB;
+  std::string text;
+  const S63LoadGate gate = CheckS63LoadGate(trust, AutoLoading, &text);
+  if (gate == S63LoadGate::Proceed) return true;
+  if (gate == S63LoadGate::AskLowConfidence)
+    return Application->MessageBox(text, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) ==
+           IDYES;
+  if (gate == S63LoadGate::Refused && !AutoLoading) {
+    Application->MessageBox(text, ChartLoaderProgramName(), MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    return false;
+  }
+  // Nobody is asked during an automatic load: it stops on the source's
+  // page with the reason, and the operator decides there.
+  stopped->Caption = text;
+  return false;
+}
+
+bool TCIMainWin::ConfirmDatabaseUnavailable(const std::string& target) {
+  if (AutoLoading || ChartLoaderVariant.dravel || !ChartLoaderHooks.IsChartDatabaseOpen ||
+      !ChartLoaderHooks.IsChartDatabaseOpen(target))
+    return true;
+  const std::string question = "WARNING: The chart database " + target +
+                               " will be unavailable while loading.\nAre you sure you want to load charts now?";
+  return Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) ==
+         IDYES;
+}
+
+void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
+  try {
+    if (LoaderBusy || !S63ManagerInstance) return;
+    S63_CD& medium = S63ManagerInstance->Medium();
+    if (medium.Folder.empty() || medium.SerialFile.empty()) return;  // nothing analysed
+    if (!PassS63Gate(medium, LabelS63Stopped)) {
+      PageControlChartRight->ActivePage = TabChartS63;
+      return;
+    }
+    LabelS63Stopped->Caption = "";
+    const std::string target = medium.TargetDatabase();
+    if (!ConfirmDatabaseUnavailable(target)) return;
+    if (!ChartLoaderVariant.dravel) Settings.latest_chart_load_path = medium.Folder;
+    ReleaseTargetDatabase(target);
+    StartS63Load(target, {medium}, FinalizePending && target == FinalizeDbName);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63Click> ") + e.what());
+  }
+}
+
+void TCIMainWin::ButtonLoadChartsS63MediaClick(TObject*) {
+  try {
+    if (LoaderBusy || !S63ManagerInstance) return;
+    const S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+    std::vector<S63_CD> media;
+    for (const auto& e : listing.Entries)
+      if (e.Loadable && e.Selected) media.push_back(e.Medium);
+    if (!listing.Valid || media.empty()) return;
+    // The gate over the weakest of the chosen media: every one must have a
+    // certificate confirming its signatures, and the lowest score decides
+    // the question.
+    auto confirmed = [](const S63_CD& m) { return m.SignedBySa || m.SignedByTrusted || m.SignedByIncluded; };
+    const S63_CD* weakest = &media.front();
+    for (const auto& m : media)
+      if (confirmed(*weakest) && (!confirmed(m) || m.Confidence < weakest->Confidence)) weakest = &m;
+    LabelS63MediaStopped->Caption = "";
+    if (!PassS63Gate(*weakest, LabelS63MediaStopped)) {
+      if (AutoLoading) PageControlChartRight->ActivePage = TabChartS63Media;
+      return;
+    }
+    const std::string target = "(S63-" + listing.NameSuffix + ")";
+    if (!ConfirmDatabaseUnavailable(target)) return;
+    if (!ChartLoaderVariant.dravel) Settings.latest_chart_load_path = listing.RootFolder;
+    ReleaseTargetDatabase(target);
+    StartS63Load(target, std::move(media), FinalizePending && target == FinalizeDbName);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonLoadChartsS63MediaClick> ") + e.what());
+  }
+}
+
+void TCIMainWin::StartS63Load(const std::string& target, std::vector<S63_CD> media, bool full) {
+  LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", full);
+  auto done = [this, media](const S63LoadOutcome& outcome) { RecordS63Load(outcome, media); };
+  auto* thread = new S63LoadThread(ImportLogFile, S63ManagerInstance->SystemFolder(), target, std::move(media), full,
+                                   std::move(steps), std::move(done));
+  thread->FreeOnTerminate = true;
+  thread->Start();
+}
+
+void TCIMainWin::RecordS63Load(const S63LoadOutcome& outcome, const std::vector<S63_CD>& media) {
+  if (!S63ManagerInstance) return;
+  auto& manager = *S63ManagerInstance;
+  auto report = [this](const std::string& line) {
+    AddProcessingLine(line, false, true);
+    AppendImportLog(ImportLogFile, line);
+  };
+  if (!outcome.imported.empty()) {
+    std::map<std::string, S57_VerifyData> contents;
+    manager.LoadDatabaseContents(outcome.database, contents);  // a database new to S63SYS has none yet
+    for (const auto& [cell, data] : outcome.imported) contents[cell] = data;
+    if (int r = manager.SaveDatabaseContents(outcome.database, contents); r < 0)
+      report("Error: the contents of " + outcome.database + " cannot be recorded: " + S63ErrorText(r));
+  }
+  // A medium counts as installed when a cell of it was loaded and the load
+  // was not aborted.
+  for (size_t i = 0; i < media.size() && i < outcome.mediumLoaded.size(); ++i) {
+    if (!outcome.mediumLoaded[i]) continue;
+    if (int r = manager.RegisterInstalledMedia(media[i].MakeBaseEntry(outcome.database)); r < 0)
+      report("Error: the medium cannot be recorded as installed: " + S63ErrorText(r));
+    std::string error;
+    if (!WriteProductFolder(manager.SystemFolder(), media[i], &error))
+      report("Error: the product files of " + media[i].DataServer + " cannot be kept: " + error);
+  }
 }
 
 }  // namespace kovren

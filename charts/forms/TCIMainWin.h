@@ -83,12 +83,41 @@ class TCIMainWin : public vcl::TForm {
   vcl::TTabSheet* TabChartS63Media = nullptr;
   vcl::TLabel* LabelNoSource = nullptr;
   vcl::TLabel* LabelS63Name = nullptr;
+  vcl::TLabel* LabelPubDate = nullptr;
+  vcl::TLabel* LabelNumCells = nullptr;
+  vcl::TLabel* LabelConfidence = nullptr;
+  vcl::TMemo* MemoConfDetails = nullptr;
+  // Why an automatic load of this source stopped (empty otherwise).
+  vcl::TLabel* LabelS63Stopped = nullptr;
   vcl::TButton* ButtonLoadChartsS63 = nullptr;
+  vcl::TButton* ButtonReadme = nullptr;
+  vcl::TButton* ButtonReturn = nullptr;
+  vcl::TButton* ButtonResetDb = nullptr;
+  vcl::TCheckBox* CheckBoxIgnoreErrors = nullptr;
+  vcl::TCheckBox* CheckBoxFullVerify = nullptr;
+  vcl::TCheckBox* cbUpdateMonitorDisable = nullptr;  // main program only
+  vcl::TLabel* LabelS63MediaName = nullptr;
+  vcl::TLabel* LabelS63MediaDate = nullptr;
+  vcl::TLabel* LabelS63MediaRegional = nullptr;
+  vcl::TCheckListBox* CheckListBoxMedia = nullptr;
+  vcl::TButton* ButtonLoadChartsS63Media = nullptr;
+  vcl::TButton* ButtonMediaDetails = nullptr;
+  vcl::TButton* ButtonMediaSelect = nullptr;
+  vcl::TCheckBox* CheckBoxIgnoreErrors3 = nullptr;
+  // Why an automatic load of the listing stopped (empty otherwise).
+  vcl::TLabel* LabelS63MediaStopped = nullptr;
   vcl::TLabel* LabelS57Line1 = nullptr;
   vcl::TLabel* LabelS57Line2 = nullptr;
   vcl::TButton* ButtonLoadChartsS57 = nullptr;
+  vcl::TButton* ButtonReadme2 = nullptr;
   vcl::TCheckListBox* CheckListBoxS57Cells = nullptr;
   vcl::TCheckBox* CheckBoxS57SelDB = nullptr;
+  vcl::TCheckBox* CheckBoxS57LoadAll = nullptr;
+  vcl::TButton* ButtonS57SelAll = nullptr;
+  vcl::TButton* ButtonS57SelNone = nullptr;
+  vcl::TCheckBox* CheckBoxIgnoreErrors2 = nullptr;
+  vcl::TCheckBox* CheckBoxFullVerify2 = nullptr;
+  vcl::TCheckBox* CheckBoxFullVerify3 = nullptr;
   vcl::TComboBox* ComboBoxS57SelDB = nullptr;
   vcl::TListBox* ListBoxLogDates = nullptr;
   vcl::TMemo* MemoLog = nullptr;
@@ -98,6 +127,14 @@ class TCIMainWin : public vcl::TForm {
   vcl::TOpenDialog* OpenDialogCert = nullptr;
   vcl::TLabel* FoundHeader = nullptr;
   vcl::TLabel* FoundText = nullptr;
+  vcl::TLabel* lblAlternativer = nullptr;
+  vcl::TRadioButton* radInstall = nullptr;
+  vcl::TRadioButton* radUpdate = nullptr;
+  vcl::TRadioButton* radRemove = nullptr;
+  vcl::TLabel* lblInstall = nullptr;
+  vcl::TLabel* lblUpdate = nullptr;
+  vcl::TLabel* lblRemove = nullptr;
+  vcl::TButton* btnDBExecute = nullptr;
   vcl::TLabel* LabelProcessing = nullptr;
   vcl::TLabel* LabelETA = nullptr;
   vcl::TButton* ButtonProcessingStop = nullptr;
@@ -153,7 +190,36 @@ class TCIMainWin : public vcl::TForm {
   void ButtonQuitClick(vcl::TObject* Sender);
   void TimerProgressTimer(vcl::TObject* Sender);
   void ButtonLoadChartsS57Click(vcl::TObject* Sender);
+  // LOAD CHARTS of the S-63 page: the certificate refusal and the
+  // low-confidence question (an automatic load stops on the page instead
+  // of asking), the database question, then the S-63 load thread.
+  void ButtonLoadChartsS63Click(vcl::TObject* Sender);
+  // The S-63 page for the current source, or for entry `entry` of the
+  // media listing (analysed again when `reread`).
+  void ShowS63Source(bool reread, int entry = -1);
+  // The media listing page.
+  void ShowS63MediaSource();
+  void ButtonLoadChartsS63MediaClick(vcl::TObject* Sender);
+  void ButtonMediaDetailsClick(vcl::TObject* Sender);
+  void CheckListBoxMediaClickCheck(vcl::TObject* Sender);
+  void ButtonMediaSelectClick(vcl::TObject* Sender);
+  void CheckListBoxMediaClick(vcl::TObject* Sender);
+  void CheckListBoxMediaMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void ButtonReturnClick(vcl::TObject* Sender);
+  // "Show README.TXT": ReadmeFile in the README viewer, modally.
+  void ButtonReadmeClick(vcl::TObject* Sender);
   void CheckBoxS57SelDBClick(vcl::TObject* Sender);
+  // Ctrl+S shows the full-verification boxes (and hides the update
+  // monitoring box of the S-63 page).
+  void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  // The three boxes of a kind show one state; the state is the verifier in
+  // place (S63Manager::SelectVerifier).
+  void CheckBoxFullVerifyClick(vcl::TObject* Sender);
+  void CheckBoxIgnoreErrorsClick(vcl::TObject* Sender);
+  void CheckBoxS57LoadAllClick(vcl::TObject* Sender);
+  void ButtonS57SelAllClick(vcl::TObject* Sender);
+  void ButtonS57SelNoneClick(vcl::TObject* Sender);
+  void CheckListBoxS57CellsClickCheck(vcl::TObject* Sender);
   void ComboBoxS57SelDBChange(vcl::TObject* Sender);
   void ButtonCertAddClick(vcl::TObject* Sender);
   void ButtonCertTrustClick(vcl::TObject* Sender);
@@ -170,11 +236,18 @@ class TCIMainWin : public vcl::TForm {
   void AddProcessingLine(const std::string& text, bool stamp, bool keep);
   // Appends to the last memo line.
   void AppendProcessingText(const std::string& text);
+  // The display colours of a palette (1 day, 2 dusk, 3 night): the folder
+  // list gets the first 20 colours of the calibrated table, the state
+  // colours of the media and certificate pages their day or plain form.
+  void ApplyDisplayColours(int palette, const std::vector<uint32_t>& colours);
   // Reopens the database released before a load (through the main window).
   void ReloadReleasedDatabase();
 
   // Sizes the window by program (the resize rule lets it through).
   void SetLoaderSize(int width, int height);
+  // The database page from SetupManager's state: the header, the text and
+  // the actions that state allows.
+  void ShowDatabasePage();
   // Examines SourceFolder (chart source detection) and shows its page.
   void ExamineSource();
   void DirListCDChange(vcl::TObject* Sender);
@@ -190,11 +263,29 @@ class TCIMainWin : public vcl::TForm {
   void BuildControls();
   void BuildProcessingPage();
   void BuildLoadChartsPage();
+  void BuildS63Pages();
+  void BuildS57Page();
+  // A full-verification box: ticked when the simple verifier is not the
+  // one in place, enabled when the other verifier is at hand.
+  void ApplyVerifierRule(vcl::TCheckBox* box);
+  void SwitchVerifier(bool full);
+  bool settingBoxes_ = false;
   void BuildCertificatesPage();
   void BuildLogsPage();
   std::vector<double> logDates_;
   void ShowNoSource(const std::string& text);
   void ShowS57Source();
+  // The media page's select button and load button after a change of ticks.
+  void UpdateMediaButtons();
+  // The gate over a medium's authentication; false when the load stops
+  // (an automatic load's reason goes into `stopped`).
+  bool PassS63Gate(const struct S63_CD& medium, vcl::TLabel* stopped);
+  // The database question before loading into an open database.
+  bool ConfirmDatabaseUnavailable(const std::string& target);
+  // Records what an S-63 load imported: the database's contents, the
+  // installed media and the product folder; failures go to the memo.
+  void RecordS63Load(const struct S63LoadOutcome& outcome, const std::vector<struct S63_CD>& media);
+  void StartS63Load(const std::string& target, std::vector<struct S63_CD> media, bool full);
   void ShowDatabaseSource(const std::string& folder);
   void BuildFinalizePage();
   void ShowFinalizePage();

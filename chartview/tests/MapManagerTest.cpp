@@ -14,6 +14,7 @@
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/util/IniFile.h"
+#include "platform/util/Text.h"
 #include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDatabaseChange.h"
@@ -295,6 +296,19 @@ TEST_F(MapManagerViewTest, CoverageAndScaleLevelsOverTwoCells) {
   EXPECT_EQ(cells, (std::vector<std::string>{"XX5TIDE1"}));
   bases.clear();
   EXPECT_FALSE(view_.GetCellNames(&approach, &bases, &cells, false, true, false));
+}
+
+// The manager hands a highlight to the views of an id (0: all), and
+// answers 0 when no view was asked.
+TEST_F(MapManagerViewTest, HighlightGoesToTheViewsOfTheId) {
+  const ObjectKey island = zeza::ObjectKeyOf(zeza::MakeLongName(550, 10, 1), "XX5DEMO1");
+  const std::u16string text = util::AnsiToUtf16(com::Guid::FromKey(island).ToString());
+  EXPECT_EQ(manager_.HighlightObjectInViews(28, text.c_str(), 0), 0);
+  EXPECT_TRUE(view_.highlightedObject().isNone());
+  EXPECT_EQ(manager_.HighlightObjectInViews(0, text.c_str(), 0), 1);
+  EXPECT_EQ(view_.highlightedObject(), island);
+  EXPECT_EQ(manager_.HighlightObjectInViews(27, nullptr, 1), 1);
+  EXPECT_TRUE(view_.highlightedObject().isNone());
 }
 
 // Reads display parameter `key` of the view as a double.

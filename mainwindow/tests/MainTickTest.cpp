@@ -5,14 +5,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <map>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
+#include "alerts/AlarmManager.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/TForm1Alarm.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/TForm1.h"
+#include "platform/util/DynamicLibrary.h"
 #include "platform/util/Paths.h"
+#include "platform/win/NameBaseLibrary.h"
+#include "platform/win/sim/DriverSims.h"
+#include "shell/DriverLibraries.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/NmeaChecksum.h"
 #include "sensors/SentenceInput.h"
@@ -158,6 +170,7 @@ class TickTest : public ::testing::Test {
     StartupComplete = false;
     ScreenWidth = 0;  // no cursor clamp
     form_ = new TForm1(nullptr);
+    AlertSummaryRefreshPending = false;
     form_->onTickStep = [this](const char* step) { steps_[tick_].push_back(step); };
     MainLoopReady = true;
   }
@@ -192,6 +205,136 @@ TEST_F(TickTest, StepsByTickWithoutSensorData) {
     EXPECT_EQ(steps_[t], (t == 23 || t == 34) ? update : input);
   }
   EXPECT_EQ(form_->ownShipUpdates, 2u);
+}
+
+// The steps of the tick in their order.
+TEST_F(TickTest, StepOrder) {
+  EXPECT_EQ(TForm1::TickStepNames(),
+            (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
+                                      "overlay redraw", "overview scene", "chart redraw", "lights", "status panel",
+                                      "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label", "DTR hold",
+                                      "name-base link", "relay break", "radar off"}));
+}
+
+// Ticks and the steps that run on them, with the requests raised before
+// the tick. A request runs its step once, in the step's place; a request
+// that a step raises for a later step of the same tick waits for the next
+// tick; the main scene waits until the initial values are loaded; the
+// own-ship update runs on its cadence (no sensor data: tick 23).
+TEST_F(TickTest, StepsByTickWithTheirRequests) {
+  AlarmManager alarms(false);
+  AlarmManagerInstance = &alarms;
+  const std::map<std::string, std::function<void()>> raise = {
+      {"danger", [] { ChartEvents.dangerResultCount = 3; ChartEvents.dangerResultsPending = true; }},
+      {"alerts", [] { AlertBoxRefreshPending = true; }},
+      {"chart sets", [] { ChartEvents.chartSetListRefreshPending = true; }},
+      {"frame", [] { ChartEvents.mainViewFrameReady = true; }},
+      {"overlays", [] { ChartEvents.mainViewOverlayRedraw = true; }},
+      {"overview", [] { ChartEvents.overviewFrameReady = true; }},
+      {"redraw", [this] { form_->RequestChartRedraw(5); }},
+      {"dtr", [] { DtrHoldTicks = 2; }},
+      {"depth", [] { OwnShipState.depthBelowSurface = 12.5f; OwnShipState.depthValid = 30; }},
+      {"radar", [this] { form_->RadarBtn->Down = true; ChartEvents.radarOffRequest = true; }},
+  };
+  struct Row {
+    int tick;
+    std::vector<std::string> raised;
+    std::vector<std::string> steps;
+  };
+  const Row rows[] = {
+      {2, {"chart sets", "alerts", "danger"}, {"danger results", "alert summary", "chart-set list", "sensor input"}},
+      {3, {}, {"chart redraw", "sensor input"}},  // asked for by the danger results
+      {4, {"frame", "redraw"}, {"chart redraw", "sensor input"}},
+      {5, {"overlays", "overview", "dtr"}, {"overlay redraw", "overview scene", "sensor input", "DTR hold"}},
+      {6, {"depth"}, {"sensor input", "depth label", "DTR hold"}},
+      {7, {"alerts", "alerts", "radar"}, {"alert summary", "sensor input", "radar off"}},
+      {23, {}, {"sensor input", "own-ship update"}},
+  };
+  std::map<int, Row> byTick;
+  for (const Row& r : rows) byTick[r.tick] = r;
+  for (int t = 1; t <= 24; ++t) {
+    if (byTick.count(t))
+      for (const std::string& name : byTick[t].raised) raise.at(name)();
+    Tick();
+  }
+  for (int t = 1; t <= 24; ++t) {
+    SCOPED_TRACE(t);
+    const std::vector<std::string> want = byTick.count(t) ? byTick[t].steps : std::vector<std::string>{"sensor input"};
+    EXPECT_EQ(steps_[t], want);
+  }
+  EXPECT_TRUE(ChartEvents.mainViewFrameReady) << "the frame waits for the initial values";
+  EXPECT_EQ(form_->dangerZoneCount, 3);
+  EXPECT_EQ(std::string(form_->txDpt->Caption), "12.5");
+  EXPECT_EQ(DtrHoldTicks, 0);
+  EXPECT_FALSE(form_->RadarBtn->Down);
+  ChartEvents.mainViewFrameReady = false;
+  OwnShipState.depthBelowSurface = 0;
+  AlarmManagerInstance = nullptr;
+}
+
+// The name-base program's mark blinks while the program is active: shown
+// for 7 ticks, hidden for 4; a new mark shows from the second tick on.
+TEST_F(TickTest, NameBaseMarkBlinks) {
+  ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
+  NameBaseLink = win::NameBaseLibrary::Load("XNAME.DLL");
+  ::unsetenv("KOVREN_LIBRARY_PATH");
+  ASSERT_TRUE(NameBaseLink.Linked()) << NameBaseLink.LoadError();
+  NameBaseLinked = true;
+  const auto* lib = NameBaseLink.Library();
+  lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(1);
+  lib->Get<win::sim::XNameSimSetMark>("XNameSimSetMark")(6000000, 32400000);
+  std::string shown;
+  for (int t = 1; t <= 14; ++t) {
+    Tick();
+    shown += form_->nameBaseMarkVisible ? 'T' : 'F';
+  }
+  EXPECT_EQ(shown, "FFTTTTTTTFFFFT");
+  EXPECT_NEAR(nrm2deg(form_->nameBaseMark.y), 54, 1e-6);
+  EXPECT_NEAR(nrm2deg(form_->nameBaseMark.x), 10, 1e-6);
+  lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(0);
+  Tick();
+  EXPECT_FALSE(form_->nameBaseMarkVisible) << "the program is not active";
+  NameBaseLinked = false;
+  NameBaseLink = win::NameBaseLibrary{};
+}
+
+// The status panel is rebuilt only when the position status or the
+// integrated system's first 13 status letters changed.
+TEST_F(TickTest, StatusPanelRebuildsOnChangesOnly) {
+  const auto rebuilds = [&](const std::function<void()>& change) {
+    change();
+    Tick();
+    const auto& s = steps_[tick_];
+    return std::count(s.begin(), s.end(), "status panel");
+  };
+  Tick();  // whatever the fixture left
+  OwnShipState.sensorTimeouts[kSensorPosition1] = 5;
+  EXPECT_EQ(rebuilds([] { OwnShipState.ownFixQuality = 1; }), 1);
+  EXPECT_EQ(std::string(form_->txSats->Caption), "OK");
+  EXPECT_EQ(rebuilds([] {}), 0) << "nothing changed";
+  EXPECT_EQ(rebuilds([] { OwnShipState.ownModeChar = 'C'; }), 1);
+  EXPECT_EQ(std::string(form_->txSats->Caption), "") << "the caution replaces OK";
+  EXPECT_EQ(std::string(form_->txGPS->Hint), "Nav.status: Caution");
+  EXPECT_EQ(rebuilds([] { NsrStatus.spare = 'X'; }), 0) << "beyond the 13 letters";
+  EXPECT_EQ(rebuilds([] { NsrStatus.marks[12] = 'F'; }), 1);
+  EXPECT_EQ(rebuilds([] { OwnShipState.ownFixByte2 = 7; }), 1);
+  EXPECT_EQ(std::string(form_->txSats->Caption), "7 sats") << "a count stays with the caution";
+  NsrStatus = NsrStatus_typ{};
+}
+
+// A step that fails does not stop the tick: the later steps run, and the
+// next tick runs again.
+TEST_F(TickTest, FailingStepDoesNotStopTheTick) {
+  form_->onTickStep = [this](const char* step) {
+    steps_[tick_].push_back(step);
+    if (std::string(step) == "sensor input") throw std::runtime_error("port gone");
+  };
+  DtrHoldTicks = 2;
+  Tick();
+  Tick();
+  EXPECT_EQ(steps_[1], (std::vector<std::string>{"sensor input", "DTR hold"}));
+  EXPECT_EQ(steps_[2], (std::vector<std::string>{"sensor input", "DTR hold"}));
+  EXPECT_EQ(DtrHoldTicks, 0);
 }
 
 TEST_F(TickTest, ChartLayerRequestIsServedOnceOnTheNextTick) {
@@ -369,6 +512,47 @@ TEST(ScaleLevelTest, FirstLevelAtLeastTheScale) {
   const std::pair<double, int> cases[] = {{0, 0},        {1500, 0},         {1501, 1},        {3000000, 16},
                                           {3000001, 17}, {20000000, 18},    {20000001, 18},   {1e9, 18}};
   for (auto [scale, level] : cases) EXPECT_EQ(ScaleLevelForScale(scale), level) << scale;
+}
+
+// A shown scene's level goes up to 20 (above 1:100,000,000).
+TEST(ScaleLevelTest, SceneLevel) {
+  const std::pair<uint32_t, int> cases[] = {{0, 0},          {1500, 0},          {1501, 1},
+                                            {40000000, 19},  {40000001, 20},    {100000000, 20},
+                                            {100000001, 20}, {0xFFFFFFFFu, 20}};
+  for (auto [scale, level] : cases) EXPECT_EQ(SceneScaleLevel(scale), level) << scale;
+}
+
+TEST(DepthLabelTest, Formats) {
+  EXPECT_EQ(FormatDepthLabel(12.34f, 30), "12.3");
+  EXPECT_EQ(FormatDepthLabel(99.94f, 1), "99.9");
+  EXPECT_EQ(FormatDepthLabel(100.4f, 30), "100");
+  EXPECT_EQ(FormatDepthLabel(12.3f, 0), "---") << "not fresh";
+}
+
+// Set and drift: the current is the difference of the water and ground
+// velocities; its speed the mean of the last 15 updates.
+TEST(DriftTest, CurrentFromWaterAndGroundVelocities) {
+  DriftEstimate d;
+  // Heading north at 10 kn through the water and 10 kn over ground on 090:
+  // a current of 14.1 kn setting south-east.
+  d.Update(0, 10, 90, 10);
+  EXPECT_NEAR(d.samples[0], std::sqrt(200.0), 1e-9);
+  EXPECT_NEAR(d.speed, std::sqrt(200.0) / 15, 1e-9) << "one sample of fifteen";
+  EXPECT_NEAR(d.direction, 135, 1e-6);
+  for (int i = 0; i < 20; ++i) d.Update(0, 10, 90, 10);
+  EXPECT_NEAR(d.speed, std::sqrt(200.0), 1e-9) << "fifteen equal samples";
+  // A current from the other side: ground course west of the heading.
+  DriftEstimate w;
+  w.Update(0, 10, 270, 10);
+  EXPECT_NEAR(w.direction, 225, 1e-6);
+  // Course over ground equal to the heading: no drift computed, samples kept.
+  d.Update(45, 8, 45, 10);
+  EXPECT_EQ(d.speed, 0);
+  EXPECT_EQ(d.direction, 0);
+  EXPECT_NEAR(d.samples[0], std::sqrt(200.0), 1e-9);
+  // No speed over ground: none either.
+  w.Update(0, 10, 90, 0);
+  EXPECT_EQ(w.speed, 0);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 // settings and the keyboard panel.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "alerts/TAlarmList.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "sensors/DisplayControl.h"
+#include "shell/DisplayState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
@@ -68,6 +71,99 @@ TEST_F(AlarmWindowTest, ChangeRefreshesTheCountersAtOnceOrOnTheNextFastTick) {
   AlertCounters.alarms = 5;
   RefreshAlertBox();
   EXPECT_EQ(AlertCounters.alarms, 0);
+}
+
+// Definition ids by the priority their alerts get (from a scratch manager).
+std::map<int, std::vector<int>> IdsByPriority() {
+  AlarmManager scratch;
+  std::map<int, std::vector<int>> ids;
+  for (const TAlarmBoxMsg& d : scratch.Definitions()) {
+    scratch.RaiseAlert(d.id + 1000, d.id, "");
+    if (auto a = scratch.GetAlert(d.id + 1000, d.id)) ids[a->priority].push_back(d.id);
+  }
+  return ids;
+}
+
+// The alert box shows the top alert in the colours of its state; the alarm
+// relay is on while alarms or unacknowledged alerts exist, is switched off
+// for 2.5 s when a new alarm comes, and stays off in standby.
+TEST_F(AlarmWindowTest, AlertBoxAndTheAlarmRelay) {
+  AlarmRelayState = {};
+  PortBreakTicks = 0;
+  StandbyMode = false;
+  const auto ids = IdsByPriority();
+  ASSERT_GE(ids.at(3).size(), 2u);
+  ASSERT_FALSE(ids.at(1).empty());
+  const int alarm1 = ids.at(3)[0], alarm2 = ids.at(3)[1], caution = ids.at(1)[0];
+
+  manager_->RaiseAlert(alarm1 + 1000, alarm1, "");
+  EXPECT_TRUE(AlarmRelayState.on);
+  EXPECT_EQ(PortBreakTicks, 0) << "the first alarm only switches the relay on";
+  EXPECT_EQ(AlertBoxShown.colourPair, 0) << "unacknowledged";
+  EXPECT_FALSE(AlertBoxShown.text.empty());
+
+  manager_->RaiseAlert(alarm2 + 1000, alarm2, "");
+  EXPECT_EQ(PortBreakTicks, 25) << "a new alarm is signalled again";
+  EXPECT_TRUE(AlarmRelayState.on);
+  for (int t = 0; t < 30; ++t) CountDownRelayBreak();
+  EXPECT_EQ(PortBreakTicks, 0);
+
+  manager_->AcknowledgeAll();
+  EXPECT_TRUE(AlarmRelayState.on) << "active alarms keep the relay on";
+  EXPECT_EQ(AlertBoxShown.colourPair, 5) << "acknowledged alarm";
+  manager_->ClearAlert(alarm1 + 1000, alarm1);
+  manager_->ClearAlert(alarm2 + 1000, alarm2);
+  manager_->RaiseAlert(caution + 1000, caution, "");
+  manager_->AcknowledgeAll();
+  EXPECT_FALSE(AlarmRelayState.on) << "no alarm, nothing unacknowledged";
+  EXPECT_EQ(AlertBoxShown.colourPair, 6) << "acknowledged caution";
+
+  StandbyMode = true;
+  manager_->RaiseAlert(alarm1 + 1000, alarm1, "");
+  EXPECT_FALSE(AlarmRelayState.on) << "standby: no relay";
+  StandbyMode = false;
+  AlarmManagerInstance = nullptr;
+  RefreshAlertBox();
+  EXPECT_EQ(AlertBoxShown.colourPair, -1);
+  EXPECT_TRUE(AlertBoxShown.text.empty());
+  AlarmRelayState = {};
+}
+
+// The acknowledge key: with the alert list showing and nothing left to
+// acknowledge it closes the list; with two unacknowledged alerts and the
+// list wanted it opens the list (after acknowledging every alert raised so
+// far when it goes by instance); otherwise the top alert is acknowledged.
+TEST_F(AlarmWindowTest, AcknowledgeKey) {
+  AlarmList = new TAlarmList(nullptr);
+  const auto ids = IdsByPriority();
+  const int alarm = ids.at(3)[0], warning = ids.at(2)[0];
+
+  AlarmList->Visible = true;
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0)) << "nothing to acknowledge: the list closes";
+  EXPECT_FALSE(AlarmList->Visible);
+
+  manager_->RaiseAlert(alarm + 1000, alarm, "");
+  manager_->RaiseAlert(warning + 1000, warning, "");
+  EXPECT_TRUE(AcknowledgeAlarms(true, false, 0));
+  EXPECT_TRUE(AlarmList->Visible) << "two unacknowledged: the list opens";
+  EXPECT_EQ(AlertCounters.unacknowledged, 2);
+
+  EXPECT_TRUE(AcknowledgeAlarms(false, false, 0)) << "with the list showing: the top alert";
+  EXPECT_EQ(AlertCounters.unacknowledged, 1);
+  EXPECT_TRUE(manager_->GetAlert(alarm + 1000, alarm)->acknowledged) << "the alarm is the top alert";
+
+  AlarmList->Visible = false;
+  manager_->RaiseAlert(alarm + 1000 + 1, alarm, "");
+  EXPECT_TRUE(AcknowledgeAlarms(true, true, 0)) << "the alarm contact";
+  int unacknowledged = 0;
+  for (const TAlarm& a : manager_->Alerts()) unacknowledged += !a.acknowledged;
+  EXPECT_EQ(unacknowledged, 0) << "every alert raised so far";
+  EXPECT_TRUE(AlarmList->Visible);
+  // Every alert gone: the list closes by itself.
+  for (const TAlarm& a : std::vector<TAlarm>(manager_->Alerts())) manager_->ClearAlert(a.instance, a.id);
+  EXPECT_FALSE(AlarmList->Visible);
+  AlarmList->Free();
+  AlarmList = nullptr;
 }
 
 TEST_F(AlarmWindowTest, SliderSetsTheVolumeSettingAndThePanelLevel) {

@@ -13,7 +13,16 @@
 #include "alerts/AlarmManager.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "alerts/TAlarmDlg.h"
+#include "alerts/TAlarmList.h"
+#include "chartview/forms/TLegend.h"
+#include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
+#include "routes/TQueryDlg.h"
+#include "routes/UserDatabase.h"
+#include "routes/TWpDlg.h"
+#include "tools/TPositionDlg.h"
+#include "tools/TTideWin.h"
 #include "platform/gdi/GdiObjects.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
@@ -24,7 +33,10 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -39,6 +51,8 @@
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
@@ -151,6 +165,114 @@ TEST_F(FrameTest, HideBoxesGiveTheChartTheDataPanelsWidth) {
   EXPECT_EQ(form_->MapPanel->Left.get(), form_->ToolBar2->Width.get());
   EXPECT_EQ(form_->MapPanel->Width.get(), 1280 - form_->ToolBar2->Width - form_->MainPanel->Width);
   EXPECT_EQ(form_->MapPanel->Top.get(), 0);
+}
+
+// The floating dialogs are placed from what is visible: the top row below
+// the top tool bar (or at the top, right of the side tool bar), the
+// right-aligned ones against the data panel, the bottom stacks above the
+// first docked dialog that shows; the alert dialog sits on the alert list.
+TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
+  PositionDlg = new TPositionDlg(nullptr);
+  QueryDlg = new TQueryDlg(nullptr);
+  WpDlg = new TWpDlg(nullptr);
+  TideWin = new TTideWin(nullptr);
+  AlarmDlg = new TAlarmDlg(nullptr);
+  AlarmList = new TAlarmList(nullptr);
+  Legend = new TLegend(nullptr);
+  PositionDlg->SetBounds(300, 300, 200, 100);
+  QueryDlg->SetBounds(0, 0, 400, 150);
+  WpDlg->SetBounds(0, 0, 400, 220);
+  TideWin->SetBounds(0, 0, 300, 120);
+  AlarmDlg->SetBounds(0, 0, 250, 90);
+  AlarmList->SetBounds(0, 0, 250, 200);
+  Legend->SetBounds(0, 0, 180, 300);
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top, 300) << "nothing moves before the main loop runs";
+  form_->iTimers1->TimerEnabled[1] = true;
+
+  form_->ArrangePanels();
+  const int bar = form_->ToolBar1->Height;
+  EXPECT_EQ(PositionDlg->Top, bar);
+  EXPECT_EQ(PositionDlg->Left, 0);
+  EXPECT_EQ(form_->MainPanel->Height, 1024 - bar);
+  EXPECT_EQ(Legend->Left, form_->MainPanel->Left - 180);
+  EXPECT_EQ(WpDlg->Width, form_->MainPanel->Left.get()) << "docked dialogs reach the data panel";
+
+  // Query and waypoint dialogs both showing: only the query dialog lifts
+  // the bottom stacks.
+  for (TControl* c : std::initializer_list<TControl*>{QueryDlg, WpDlg, TideWin, AlarmDlg, AlarmList}) c->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(TideWin->Top, 1024 - 150 - 120);
+  EXPECT_EQ(AlarmList->Top, 1024 - 150 - 200);
+  EXPECT_EQ(AlarmDlg->Top, AlarmList->Top - 90) << "directly above the alert list";
+  QueryDlg->Visible = false;
+  form_->ArrangePanels();
+  EXPECT_EQ(TideWin->Top, 1024 - 220 - 120) << "then the waypoint dialog's height";
+
+  // The side tool bar: everything at the top, right of the bar.
+  UseToolBar2 = true;
+  form_->ToolBar2->Visible = true;
+  form_->ArrangePanels();
+  EXPECT_EQ(PositionDlg->Top, 0);
+  EXPECT_EQ(PositionDlg->Left, form_->ToolBar2->Width.get());
+  UseToolBar2 = false;
+  const auto drop = [](auto*& form) {
+    form->Free();
+    form = nullptr;
+  };
+  drop(PositionDlg);
+  drop(QueryDlg);
+  drop(WpDlg);
+  drop(TideWin);
+  drop(AlarmDlg);
+  drop(AlarmList);
+  drop(Legend);
+}
+
+// The depth panel sits below the navigation panel; the drift panel below
+// it only while course or speed over ground, heading and speed through
+// water are all fresh.
+TEST_F(FrameTest, DataPanelsStackBelowTheNavigationPanel) {
+  int32_t* c = OwnShipState.sensorTimeouts;
+  const int below = form_->GpsPanel->Top + form_->GpsPanel->Height;
+  struct Case {
+    int cogSog2, heading1, waterSpeed;
+    bool drift;
+  };
+  for (const Case& k : {Case{5, 5, 5, true}, Case{5, 5, 0, false}, Case{0, 5, 5, false}, Case{5, 0, 5, false}}) {
+    c[kSensorCogSog1] = 0;
+    c[kSensorCogSog2] = k.cogSog2;
+    c[kSensorHeading1] = k.heading1;
+    c[kSensorHeading2] = -1;
+    c[kSensorWaterSpeed] = k.waterSpeed;
+    form_->UpdateDataPanels(0);
+    EXPECT_EQ(form_->DepthPanel->Top, below);
+    EXPECT_TRUE(form_->DepthPanel->Visible);
+    EXPECT_EQ(form_->DriftPanel->Visible, k.drift);
+    if (k.drift) EXPECT_EQ(form_->DriftPanel->Top, below + 28 + 4);
+  }
+  OwnShipState = OwnShip_typ{};
+}
+
+// The top alert shows on the notice panel; an unacknowledged alarm brings
+// back the data panel that the operator hid.
+TEST_F(FrameTest, AlarmShowsOnTheNoticeAndBringsBackTheDataPanel) {
+  AlarmManager alarms;
+  alarms.SetChangeCallback(AlarmManagerChanged);
+  AlarmManagerInstance = &alarms;
+  form_->ckHideX->Checked = true;
+  form_->ckHideXClick(form_->ckHideX);
+  ASSERT_FALSE(form_->MainPanel->Visible);
+  alarms.RaiseAlert(1257, 257, "");
+  EXPECT_TRUE(form_->Notice->Visible);
+  EXPECT_FALSE(std::string(form_->Notice->Caption).empty());
+  EXPECT_TRUE(form_->MainPanel->Visible);
+  EXPECT_FALSE(form_->SlavePanel->Visible);
+  alarms.AcknowledgeAlert(1257, 257);
+  alarms.ClearAlert(1257, 257);
+  EXPECT_FALSE(form_->Notice->Visible) << "nothing left to show";
+  AlarmManagerInstance = nullptr;
+  AlarmRelayState = {};
 }
 
 TEST(FrameMessages, MessageMap) {
@@ -284,6 +406,8 @@ class StagesTest : public FrameTest {
     SettingsLoaded = false;
     StartupFailed = false;
     ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n").ok());
+    // The station's user-symbol sheet.
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
   }
   void TearDown() override {
     StopOutputThreads();
@@ -426,10 +550,12 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
 // steps after it do not run (no output threads, ports or timers), and the
 // program ends.
 TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
-  const std::vector<std::string> all = {"initial values",     "tool buttons",   "alert manager",
-                                        "route hooks",        "sensor supervision", "output threads",
-                                        "serial ports",       "operator panels", "timers"};
-  for (const std::string& failing : {std::string("sensor supervision"), std::string("timers")}) {
+  const std::vector<std::string> all = {"initial values",  "tool buttons",       "images and buffers",
+                                        "alert manager",   "route hooks",        "sensor supervision",
+                                        "output threads",  "serial ports",       "operator panels",
+                                        "user objects",    "timers",             "button states",
+                                        "colour scheme",   "route undo"};
+  for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;
     std::vector<std::string> ran;
@@ -450,10 +576,173 @@ TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
     EXPECT_FALSE(StartupComplete);
     EXPECT_FALSE(MainLoopReady) << "no other timer handler touches the forms";
     EXPECT_FALSE(AnyTimerOn());
-    const bool threadsStarted = failing == "timers";
+    const bool threadsStarted = failing != "sensor supervision";
     EXPECT_EQ(ComOutThreadInstance != nullptr, threadsStarted) << "the output threads start only in their step";
     ASSERT_FALSE(dialogs.Requests.empty());
     EXPECT_EQ(dialogs.Requests.back().caption, "Load bmp") << "the fatal box is the last one";
+    StopOutputThreads();
+  }
+}
+
+// Without the user-symbol sheet the program cannot draw user symbols: "Load
+// initials" shows the fatal "Load bmp" after making the images, and none of
+// its later steps runs (no output threads, ports or timers).
+TEST_F(StagesTest, MissingSymbolSheetIsFatalAndStopsLoadInitials) {
+  std::filesystem::remove(folder_.str() + "/symbols4.bmp");
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/symbols4.bmp", "BM not a bitmap").ok());
+  ScriptedDialogs dialogs;
+  std::vector<std::string> ran;
+  form_->onLoadInitialsStep = [&](const char* step) { ran.push_back(step); };
+  form_->iTimers1->TimerEnabled[3] = true;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(ran, (std::vector<std::string>{"initial values", "tool buttons", "images and buffers"}));
+  EXPECT_TRUE(StartupFailed);
+  EXPECT_FALSE(StartupComplete);
+  EXPECT_FALSE(AnyTimerOn());
+  EXPECT_EQ(ComOutThreadInstance, nullptr);
+  ASSERT_FALSE(dialogs.Requests.empty());
+  EXPECT_EQ(dialogs.Requests.back().caption, "Load bmp");
+}
+
+// "Load initials" makes the charts' images at their paint boxes' sizes,
+// loads the station's symbol sheet, switches the main loop's timers on and
+// decides from the route snapshot files whether route undo is possible.
+TEST_F(StagesTest, LoadInitialsMakesImagesTimersAndDecidesRouteUndo) {
+  struct Case {
+    const char* name;
+    bool idFile, lstFile;
+    const char* id;
+    bool undo;
+  };
+  const Case cases[] = {
+      {"no snapshot", false, false, "", false},
+      {"only the id file", true, false, "[RouteSnapshot]\r\nroute_restored=0\r\n", false},
+      {"not restored", true, true, "[RouteSnapshot]\r\nroute_restored=0\r\n", true},
+      {"key missing", true, true, "[RouteSnapshot]\r\n", true},
+      {"restored", true, true, "[RouteSnapshot]\r\nroute_restored=1\r\n", false},
+  };
+  std::filesystem::create_directories(folder_.str() + "/Data");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.str() + "/Data/RouteSnapshot.id");
+    std::filesystem::remove(folder_.str() + "/Data/RouteSnapshot.lst");
+    if (c.idFile) ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Data/RouteSnapshot.id", c.id).ok());
+    if (c.lstFile) ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Data/RouteSnapshot.lst", "").ok());
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    form_->routeUndoAvailable = !c.undo;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    EXPECT_EQ(form_->routeUndoAvailable, c.undo);
+    StopOutputThreads();
+  }
+  ASSERT_NE(form_->chartImages[0], nullptr);
+  EXPECT_EQ(form_->chartImages[1]->Width, form_->MapBox->Width);
+  EXPECT_EQ(form_->overviewImages[0]->Height, form_->MiniBox->Height);
+  ASSERT_NE(form_->SymbolImages, nullptr);
+  EXPECT_EQ(form_->SymbolImages->PixelFormat.get(), pf8bit) << "the 256-colour sheet";
+  EXPECT_EQ(form_->workBuffer.size(), 78000u);
+  EXPECT_EQ(form_->workPoints.size(), 750u);
+  for (int n : {1, 2, 4, 5}) EXPECT_TRUE(form_->iTimers1->TimerEnabled[n]) << n;
+  EXPECT_TRUE(form_->iThreadTimers1->TimerEnabled[2]);
+  EXPECT_FALSE(form_->iThreadTimers1->TimerEnabled[1]) << "no operator panel answers";
+}
+
+// The settings save keeps the target, track and symbol buttons' states and
+// the colour scheme in the settings block; "Load initials" presses the
+// buttons again (both tool bars) and applies the scheme.
+TEST_F(StagesTest, ButtonStatesAndColourSchemeSurviveTheSettingsBlock) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  form_->AisBtn->Down = true;
+  form_->TrackBtn->Down = true;
+  form_->Arpa1Btn->Down = false;
+  form_->SetColourMode(kColourNight);
+  form_->TakeSettingsSnapshot();
+  EXPECT_EQ(SettingsBlock.displayState, kColourNight);
+  EXPECT_EQ(SettingsBlock.aisButtonDown, 1);
+  EXPECT_EQ(SettingsBlock.trackButtonDown, 1);
+  EXPECT_EQ(SettingsBlock.arpa1ButtonDown, 0);
+  std::string error;
+  ASSERT_TRUE(SaveSettingsBlock(SettingsBlock, folder_.str() + "/dta4.res", &error)) << error;
+  StopOutputThreads();
+
+  form_->AisBtn->Down = false;
+  form_->TrackBtn->Down = false;
+  form_->SetColourMode(kColourDay);
+  StartupInitialisationDone = false;
+  SettingsLoaded = false;
+  StartupComplete = false;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_TRUE(form_->AisBtn->Down);
+  EXPECT_TRUE(form_->AisBtn2->Down);
+  EXPECT_TRUE(form_->TrackBtn2->Down);
+  EXPECT_FALSE(form_->Arpa1Btn->Down);
+  EXPECT_FALSE(form_->SymbolBtn->Down);
+  EXPECT_EQ(CurrentColourMode, kColourNight) << "restarted at night, still dark";
+  form_->SetColourMode(kColourDay);
+}
+
+// Points left under user object 0 without its header are removed by "Load
+// initials", and the 10 s timer setting is reset.
+TEST_F(StagesTest, LeftoverPointsOfUserObjectZeroAreRemoved) {
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_EQ(SettingsBlock.timerSetting, -1);
+  PointBuffer = PointRecord{};
+  PointBuffer.id = 0;
+  PointBuffer.number = 1;
+  PointBuffer.lat = 54 * 600000;
+  ASSERT_EQ(SavePoint(), SavePointResult::Added);
+  SettingsBlock.timerSetting = 5;
+  StopOutputThreads();
+  CloseUserDatabase();
+  StartupInitialisationDone = false;
+  SettingsLoaded = false;
+  StartupComplete = false;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  int points = 0;
+  ReadObjectPoints(0, [&](const PointRecord&) { return ++points, true; });
+  EXPECT_EQ(points, 0);
+}
+
+// Ten selectable chart sets, none chosen: all are listed unticked, none is
+// opened and nothing is said; the list shows 8 rows, or 5 when the alarm
+// sound comes from this computer. The excluded test base is never listed.
+TEST_F(StagesTest, ChartSetListOfTenDatabases) {
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(zeza::RegisterInstalledDatabase(
+        {"DB" + std::to_string(i), folder_.str() + "/db" + std::to_string(i), zeza::GEODB_TYPE_DEFAULT, 1}, i == 0));
+  ASSERT_TRUE(zeza::RegisterInstalledDatabase({"TestBase", folder_.str() + "/tb", zeza::GEODB_TYPE_DEFAULT, 1}, false));
+  for (auto [soundPc, height] : {std::pair{0, 8 * 16 + 8}, std::pair{1, 5 * 16 + 8}}) {
+    SCOPED_TRACE(soundPc);
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\n[Options]\r\nalarm_sound_pc=" +
+                                          std::to_string(soundPc) + "\r\n")
+                    .ok());
+    ScriptedDialogs dialogs;
+    StartupInitialisationDone = false;
+    SettingsLoaded = false;
+    StartupComplete = false;
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    ASSERT_EQ(form_->chartSets.size(), 10u);
+    for (const auto& row : form_->chartSets) {
+      EXPECT_FALSE(row.checked) << row.label;
+      EXPECT_NE(row.label, "TestBase");
+    }
+    EXPECT_TRUE(form_->mapManager()->databases().empty()) << "none opened";
+    EXPECT_TRUE(form_->cklDataSet->Visible);
+    EXPECT_EQ(form_->cklDataSet->Height, height);
+    for (const auto& r : dialogs.Requests) EXPECT_NE(r.caption, "Z-Eza") << r.text;
     StopOutputThreads();
   }
 }
@@ -488,9 +777,82 @@ TEST_F(StagesTest, ChartViewsAreMadeHeldAndReleased) {
   EXPECT_EQ(form_->mainView()->UpdateLockCount(), 0) << "never below 0";
   EXPECT_EQ(form_->scaleLevel, 18) << "the first view's 1:20,000,000";
   EXPECT_TRUE(form_->chartSets.empty());
+  EXPECT_FALSE(form_->cklDataSet->Visible) << "no row: the list is hidden";
   std::vector<std::string> captions;
   for (const auto& r : dialogs.Requests) captions.push_back(r.caption);
   EXPECT_EQ(std::count(captions.begin(), captions.end(), "Z-Eza"), 2) << "no chart set installed, none in use";
+}
+
+// The world chart set alone is no chart to navigate by: alone in use (by
+// its bare name) it forces the world check on and locks it; together with
+// the professional world set it is closed and unticked (here it was never
+// opened, so its closing fails with warning 113). Names are exact.
+TEST_F(StagesTest, WorldChartSetRule) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_NE(form_->mapManager(), nullptr);
+  struct Case {
+    const char* name;
+    std::vector<TForm1::ChartSetRow> rows;
+    std::vector<bool> checked;
+    bool worldCheckForced;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"world alone", {{"World", true}, {"A", false}}, {true, false}, true, 0},
+      {"professional alone", {{"Professional+ [2]", true}}, {true}, true, 0},
+      {"both", {{"World", true}, {"Professional+", true}, {"A", true}}, {false, true, true}, false, 1},
+      {"world and another", {{"World", true}, {"A", true}}, {true, true}, false, 0},
+      {"other case", {{"world", true}}, {true}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_->ckWorldCheck->Checked = false;
+    form_->ckWorldCheck->Enabled = true;
+    Settings.ag_world = false;
+    dialogs.Requests.clear();
+    form_->chartSets = c.rows;
+    form_->ApplyWorldRule();
+    std::vector<bool> checked;
+    for (const auto& row : form_->chartSets) checked.push_back(row.checked);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(Settings.ag_world, c.worldCheckForced);
+    EXPECT_EQ(form_->ckWorldCheck->Checked.get(), c.worldCheckForced);
+    EXPECT_EQ(form_->ckWorldCheck->Enabled.get(), !c.worldCheckForced);
+    EXPECT_EQ(dialogs.Requests.size(), c.warnings);
+  }
+  Settings.ag_world = false;
+}
+
+// Each shown main scene tells the name-base program the chart's limits
+// and a search range of 2.5 times the scale, at least 50000.
+TEST_F(StagesTest, MainSceneSendsTheLimitsToTheNameBase) {
+  ScriptedDialogs dialogs;
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  ASSERT_NE(form_->mainView(), nullptr);
+  ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
+  NameBaseLink = win::NameBaseLibrary::Load("XNAME.DLL");
+  ::unsetenv("KOVREN_LIBRARY_PATH");
+  ASSERT_TRUE(NameBaseLink.Linked()) << NameBaseLink.LoadError();
+  NameBaseLinked = true;
+  const auto last = NameBaseLink.Library()->Get<win::sim::XNameSimLast>("XNameSimLast");
+  for (auto [scale, range] : {std::pair{10000.0, 50000}, std::pair{40000.0, 100000}}) {
+    SCOPED_TRACE(scale);
+    form_->mainView()->SetScale(scale, 0);
+    ChartEvents.mainViewFrameReady = true;
+    form_->iTimers1Timer1(nullptr);
+    EXPECT_EQ(form_->viewScale, static_cast<int32_t>(scale));
+    EXPECT_EQ(last(3, 0), range);
+    EXPECT_EQ(last(4, 0), form_->viewLimits[0] - 4800000) << "north before the margin";
+    EXPECT_EQ(form_->nameBaseBlink, 9);
+    EXPECT_EQ(std::string(form_->ZoomPanel->Caption), "1:" + std::to_string(static_cast<int>(scale)));
+  }
+  EXPECT_EQ(form_->scaleLevel, 8) << "1:40,000 is level 8 (1:50,000)";
+  NameBaseLinked = false;
+  NameBaseLink = win::NameBaseLibrary{};
 }
 
 // The own-ship update hands the ship to the main view and the overview
@@ -582,13 +944,20 @@ TEST_F(StagesTest, ColourModesSwitchTheProgramsColours) {
   Settings.pres_mode = 0;
   const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
   const std::pair<int, COLORREF> cases[] = {{kColourNight, 0x303030}, {kColourDusk, 0x202020}, {kColourDay, 0xC0C0C0}};
+  std::vector<int> told;
+  ColourModeListener = [&](int mode, const std::vector<uint32_t>& colours) {
+    told.push_back(mode);
+    EXPECT_TRUE(colours.empty());  // no colour table to pass on
+  };
   for (auto [mode, face] : cases) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
     EXPECT_EQ(CurrentColourMode, mode);
+    EXPECT_EQ(told.back(), mode);
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
     EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), desktop) << "the desktop keeps its colour";
   }
+  ColourModeListener = nullptr;
 }
 
 }  // namespace

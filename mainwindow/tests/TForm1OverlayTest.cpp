@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -76,6 +77,8 @@ class OverlayWindowTest : public ::testing::Test {
     ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
                                       "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
                     .ok());
+    // The station's user-symbol sheet, without which the start-up stops.
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
     form_ = new TForm1(nullptr);
     form_->Show();
     MainLoopReady = true;
@@ -242,6 +245,8 @@ class HeldFrameTest : public ::testing::Test {
     ASSERT_TRUE(util::WriteFileAtomic(charts_.path().string() + "/Pelagrin.ini",
                                       "[ShipData]\r\nmmsi=257123450\r\n[SelectedChartDBs]\r\n(S57)=1\r\n")
                     .ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, charts_.path().string() + "/symbols4.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
     form_ = new TForm1(nullptr);
     form_->Show();
     MainLoopReady = true;

@@ -41,6 +41,12 @@ class TForm1RouteTest : public ::testing::Test {
   void SetUp() override {
     Form();  // made first: its constructor sets the start-up state
     StartupComplete = true;
+    // The own ship as a fresh station has it (tests before may have chosen
+    // another position source).
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    ResetSentenceInput();
+    Settings.port_alarm = 255;  // COM1 is the GPS here, not the alarm contact
     Settings.tc_ap_type = 3;
     Settings.alarm_wp = true;
     Settings.wol_dist = 10;

@@ -25,10 +25,27 @@ namespace {
 
 std::string Utf8(const std::u16string& s) { return util::Utf16ToUtf8(s); }
 
-// The store of an installed database; with `create`, a new one in the
-// install folder, recorded under the name, when none is installed.
-util::Result<std::shared_ptr<ChartStore>> StoreOf(const std::string& name, bool create,
-                                                  bool* made) {
+// Appends a line to the catalogue log, "<TempFilesPath>V3CatMgr.log" (the
+// string value TempFilesPath of HKLM SOFTWARE\Z-Eza; no log without it).
+void AppendToLogFile(int32_t severity, const std::string& line) {
+  auto folder = win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza", "TempFilesPath");
+  if (!folder || folder->empty()) return;
+  std::string path = *folder + kCatalogueLogFile;
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) return;  // the log is a help, never a reason to fail an import
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%d.%m.%y %H:%M:%S", &tm);
+  static const char* kinds[] = {"", "warning: ", "error: "};
+  std::fprintf(f, "%s %s%s\n", stamp, kinds[std::clamp(severity, 0, 2)], line.c_str());
+  std::fclose(f);
+}
+
+}  // namespace
+
+util::Result<std::shared_ptr<ChartStore>> OpenDatabaseStore(const std::string& name, bool create, bool* made) {
   if (made) *made = false;
   std::lock_guard admin(DatabaseAdminLock());
   if (auto d = FindInstalledDatabase(name)) return ChartStore::Open(d->folder, false);
@@ -49,25 +66,6 @@ util::Result<std::shared_ptr<ChartStore>> StoreOf(const std::string& name, bool 
   return store;
 }
 
-// Appends a line to the catalogue log, "<TempFilesPath>V3CatMgr.log" (the
-// string value TempFilesPath of HKLM SOFTWARE\Z-Eza; no log without it).
-void AppendToLogFile(int32_t severity, const std::string& line) {
-  auto folder = win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza", "TempFilesPath");
-  if (!folder || folder->empty()) return;
-  std::string path = *folder + kCatalogueLogFile;
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) return;  // the log is a help, never a reason to fail an import
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%d.%m.%y %H:%M:%S", &tm);
-  static const char* kinds[] = {"", "warning: ", "error: "};
-  std::fprintf(f, "%s %s%s\n", stamp, kinds[std::clamp(severity, 0, 2)], line.c_str());
-  std::fclose(f);
-}
-
-}  // namespace
 
 std::vector<com::ComPtr<ICatalogueEvents>> CatalogueManager::Sinks() {
   std::lock_guard lk(lock_);
@@ -192,7 +190,7 @@ HRESULT CatalogueManager::Import(const std::u16string& database,
   } idle{busy_};
   std::string name = Utf8(database);
   bool made = false;
-  auto store = StoreOf(name, true, &made);
+  auto store = OpenDatabaseStore(name, true, &made);
   if (!store) {
     Log(CATALOGUE_ERROR, "database " + name + ": " + store.error());
     return E_FAIL;
@@ -236,7 +234,7 @@ HRESULT CatalogueManager::Finalize(const std::u16string& database, const std::u1
       return E_FAIL;
     }
   }
-  auto store = StoreOf(name, false, nullptr);
+  auto store = OpenDatabaseStore(name, false, nullptr);
   if (!store) {
     Log(CATALOGUE_ERROR, "finalization of " + name + ": " + store.error());
     return E_FAIL;
@@ -257,7 +255,7 @@ HRESULT CatalogueManager::DeleteCell(const std::u16string& database, const std::
   std::string name = Utf8(database), cellName = Utf8(cell);
   // "US5MA1AA.000" or "US5MA1AA": the data set name.
   if (auto dot = cellName.find('.'); dot != std::string::npos) cellName.resize(dot);
-  auto store = StoreOf(name, false, nullptr);
+  auto store = OpenDatabaseStore(name, false, nullptr);
   if (!store) {
     Log(CATALOGUE_ERROR, "delete " + cellName + ": " + store.error());
     return E_FAIL;

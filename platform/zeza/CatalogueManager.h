@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
+#include "platform/util/Result.h"
 
 namespace kovren::zeza {
 
@@ -22,6 +24,14 @@ inline constexpr com::CLSID CLSID_CatalogueManager =
 // appended to the string value TempFilesPath of HKLM SOFTWARE\Z-Eza
 // followed directly by this name (no log when the value is missing).
 inline constexpr const char* kCatalogueLogFile = "V3CatMgr.log";
+
+class ChartStore;
+
+// The store of an installed chart database; with `create`, a new one in the
+// install folder, registered under the name, when none is installed
+// (`made` tells which). The S-63 load of the chart loader imports through
+// it as the catalogue manager does.
+util::Result<std::shared_ptr<ChartStore>> OpenDatabaseStore(const std::string& name, bool create, bool* made);
 
 // Import already running (E_PENDING).
 inline constexpr HRESULT CATALOGUE_E_BUSY = static_cast<HRESULT>(0x8000000Au);

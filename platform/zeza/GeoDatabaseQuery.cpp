@@ -97,6 +97,15 @@ HRESULT GeoDatabaseQuery::Prepare() {
   }
   for (const StoredDataSet& d : *rows.value())
     if (TakesDataSet(d)) dataSets_.push_back(d);
+  // Best data first: a drawing claims each dataset's coverage in this
+  // order, so a harbour chart must come before the overview around it
+  // (the store lists its datasets by name, which puts the smaller usage
+  // bands first).
+  std::stable_sort(dataSets_.begin(), dataSets_.end(), [](const StoredDataSet& a, const StoredDataSet& b) {
+    if (a.info.intendedUsage != b.info.intendedUsage) return a.info.intendedUsage > b.info.intendedUsage;
+    const uint64_t sa = a.info.scale ? a.info.scale : UINT64_MAX, sb = b.info.scale ? b.info.scale : UINT64_MAX;
+    return sa < sb;
+  });
   prepared_ = true;
   return S_OK;
 }

@@ -366,27 +366,31 @@ const Renderer::Projected& Renderer::Geometry(const ChartFeature& f) {
 
   Projected& p = geometry_[&f];
   p.box = RECT{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  p.ptOffset = static_cast<uint32_t>(projectedPoints_.size());
+  p.countOffset = static_cast<uint32_t>(projectedCounts_.size());
   auto add = [&](const std::vector<GeoPoint>& src) {
-    size_t start = p.pts.size();
+    size_t start = projectedPoints_.size();
     for (size_t i = 0; i < src.size(); ++i) {
       POINT q = frame_.ProjectRounded(src[i]);
-      if (p.pts.size() > start) {
-        const POINT& last = p.pts.back();
+      if (projectedPoints_.size() > start) {
+        const POINT& last = projectedPoints_.back();
         // Points closer than a pixel to the last kept one add nothing.
         if (std::abs(q.x - last.x) + std::abs(q.y - last.y) < 1 && i + 1 < src.size()) continue;
       }
-      p.pts.push_back(q);
+      projectedPoints_.push_back(q);
       p.box.left = std::min(p.box.left, q.x);
       p.box.right = std::max(p.box.right, q.x);
       p.box.top = std::min(p.box.top, q.y);
       p.box.bottom = std::max(p.box.bottom, q.y);
     }
-    p.counts.push_back(static_cast<int>(p.pts.size() - start));
+    projectedCounts_.push_back(static_cast<int>(projectedPoints_.size() - start));
   };
   if (f.kind == 3 || f.kind == 2) {
     auto parts = f.Simplified(simplifyLevel_);
     for (const auto& part : *parts) add(part);
   }
+  p.ptCount = static_cast<uint32_t>(projectedPoints_.size() - p.ptOffset);
+  p.countCount = static_cast<uint32_t>(projectedCounts_.size() - p.countOffset);
   return p;
 }
 
@@ -438,8 +442,8 @@ void Renderer::Draw(const ChartFeature& f, const Instr& in) {
   }
 }
 
-void Renderer::FillPolygons(const std::vector<POINT>& pts, const std::vector<int>& counts,
-                            uint16_t colour, uint16_t pattern) {
+void Renderer::FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
+                            uint16_t pattern) {
   scratch_.clear();
   scratchCounts_.clear();
   std::vector<POINT> clipped;
@@ -490,7 +494,7 @@ void Renderer::FillPolygons(const std::vector<POINT>& pts, const std::vector<int
   SetBkColor(dc_, oldBk);
 }
 
-void Renderer::StrokePolygons(const std::vector<POINT>& pts, const std::vector<int>& counts,
+void Renderer::StrokePolygons(std::span<const POINT> pts, std::span<const int> counts,
                               uint16_t colour, uint8_t style, uint8_t width) {
   Select(Pen(colour, width, style), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
   Polylines(pts, counts, true);
@@ -498,12 +502,12 @@ void Renderer::StrokePolygons(const std::vector<POINT>& pts, const std::vector<i
 
 void Renderer::DrawArea(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.pts.empty() || !Meets(g.box, clip_)) return;
-  FillPolygons(g.pts, g.counts, in.colour, in.prim == Prim::AreaPattern ? in.symbol : 0);
+  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  FillPolygons(Points(g), Counts(g), in.colour, in.prim == Prim::AreaPattern ? in.symbol : 0);
 }
 
-void Renderer::Polylines(const std::vector<POINT>& pts, const std::vector<int>& counts,
-                         bool closed, bool thick) {
+void Renderer::Polylines(std::span<const POINT> pts, std::span<const int> counts, bool closed,
+                         bool thick) {
   scratch_.clear();
   scratchCounts_.clear();
   std::vector<POINT> ring;
@@ -534,18 +538,19 @@ void Renderer::Polylines(const std::vector<POINT>& pts, const std::vector<int>& 
 
 void Renderer::DrawLine(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.pts.empty() || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
   // Lines two pixels wide are three one-pixel passes (the wide pen's
   // outline stroking costs far more); dashed ones stay one pixel wide.
   bool thick = in.width == 2 && in.style == SOLID;
   Select(Pen(in.colour, thick || in.style != SOLID ? 1 : in.width, in.style),
          static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
-  Polylines(g.pts, g.counts, f.kind == 3, thick);
+  Polylines(Points(g), Counts(g), f.kind == 3, thick);
 }
 
 void Renderer::DrawComplexLine(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
-  if (g.pts.empty() || !Meets(g.box, clip_)) return;
+  if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
+  const std::span<const POINT> gPts = Points(g);
   double px = pxPerMm_;
   std::vector<POINT> pieces;
   std::vector<int> counts;
@@ -553,9 +558,9 @@ void Renderer::DrawComplexLine(const ChartFeature& f, const Instr& in) {
   size_t at = 0;
   std::vector<POINT> ring;
   size_t ringIndex = 0;
-  for (int c : g.counts) {
+  for (int c : Counts(g)) {
     if (c >= 2) {
-      const POINT* p = &g.pts[at];
+      const POINT* p = &gPts[at];
       size_t n = static_cast<size_t>(c);
       double s = 1;
       if (f.kind == 3) {

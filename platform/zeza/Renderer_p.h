@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -87,22 +88,31 @@ class Renderer {
   void Draw(const ChartFeature& f, const Instr& in);
   void FlushText();
   // Fills logical polygons (already projected) with a colour or a pattern.
-  void FillPolygons(const std::vector<POINT>& pts, const std::vector<int>& counts,
-                    uint16_t colour, uint16_t pattern);
+  void FillPolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
+                    uint16_t pattern);
   // Outlines of logical polygons (chart scale boundaries).
-  void StrokePolygons(const std::vector<POINT>& pts, const std::vector<int>& counts,
-                      uint16_t colour, uint8_t style, uint8_t width);
+  void StrokePolygons(std::span<const POINT> pts, std::span<const int> counts, uint16_t colour,
+                      uint8_t style, uint8_t width);
 
   // Pixels per millimetre of the screen.
   double pxPerMm() const { return pxPerMm_; }
 
  private:
+  // A feature's projected outline: its points and part sizes (rings or
+  // line parts) as ranges of the frame's shared point and count arrays, so
+  // that projecting a frame's features allocates no arrays of their own.
   struct Projected {
-    std::vector<POINT> pts;
-    std::vector<int> counts;  // rings or line parts
+    uint32_t ptOffset = 0, ptCount = 0;
+    uint32_t countOffset = 0, countCount = 0;
     RECT box{};
   };
   const Projected& Geometry(const ChartFeature& f);
+  std::span<const POINT> Points(const Projected& p) const {
+    return {projectedPoints_.data() + p.ptOffset, p.ptCount};
+  }
+  std::span<const int> Counts(const Projected& p) const {
+    return {projectedCounts_.data() + p.countOffset, p.countCount};
+  }
   void DrawArea(const ChartFeature& f, const Instr& in);
   void DrawLine(const ChartFeature& f, const Instr& in);
   void DrawComplexLine(const ChartFeature& f, const Instr& in);
@@ -123,7 +133,7 @@ class Renderer {
   bool BlockedByKeepClear(double x, double y, double radiusPx) const;
   // Polylines clipped to the clip rectangle, drawn with one call.
   // With `thick`, two pixels wide.
-  void Polylines(const std::vector<POINT>& pts, const std::vector<int>& counts, bool closed,
+  void Polylines(std::span<const POINT> pts, std::span<const int> counts, bool closed,
                  bool thick = false);
   // Labels blended straight into the frame's bitmap when it is a 32-bit
   // DIB section (false: the caller draws with TextOut).
@@ -155,6 +165,8 @@ class Renderer {
   int simplifyLevel_ = 0;
 
   std::unordered_map<const ChartFeature*, Projected> geometry_;
+  std::vector<POINT> projectedPoints_;
+  std::vector<int> projectedCounts_;
   std::unordered_map<uint32_t, HPEN> pens_;
   std::unordered_map<uint32_t, HBRUSH> brushes_;
   std::unordered_map<uint32_t, HBRUSH> patterns_;

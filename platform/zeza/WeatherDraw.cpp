@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/Text.h"
 #include "platform/zeza/WeatherConditions.h"
 
 namespace kovren::zeza::weather {
@@ -89,34 +91,107 @@ int DrawAreas(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int3
   const Ramp* ramp = RampOf(cls);
   if (ramp == nullptr) return 0;
   std::unordered_map<COLORREF, HBRUSH> brushes;  // one brush per colour of the frame
-  int drawn = 0;
-  for (int y = 0; y < v.height; y += kFillBlock)
-    for (int x = 0; x < v.width; x += kFillBlock) {
+  // Values at the centres of every other block in both directions; the
+  // blocks between take the mean of their neighbours (the data is
+  // bilinear, far coarser than two blocks at the layer's scales), or their
+  // own value where a neighbour has none.
+  const int bx = (v.width + kFillBlock - 1) / kFillBlock, by = (v.height + kFillBlock - 1) / kFillBlock;
+  std::vector<double> values(static_cast<size_t>(bx) * by, NAN);
+  std::vector<char> known(values.size(), 0);
+  auto exact = [&](int i, int j) {
+    const size_t k = static_cast<size_t>(j) * bx + i;
+    if (!known[k]) {
+      known[k] = 1;
       double lon = 0, lat = 0;
-      if (!v.toGeo(x + kFillBlock / 2.0, y + kFillBlock / 2.0, lon, lat)) continue;
-      std::optional<double> value = ValueAt(*p.content, cls, ramp->valueId, p.displayTime, lon, lat);
-      if (!value) continue;
-      const COLORREF colour = RampColour(cls, *value, p.palette);
-      HBRUSH& b = brushes[colour];
-      if (b == nullptr) b = g.Brush(colour);
-      RECT r{x, y, std::min(x + kFillBlock, v.width), std::min(y + kFillBlock, v.height)};
+      if (v.toGeo(i * kFillBlock + kFillBlock / 2.0, j * kFillBlock + kFillBlock / 2.0, lon, lat))
+        if (auto val = ValueAt(*p.content, cls, ramp->valueId, p.displayTime, lon, lat)) values[k] = *val;
+    }
+    return values[k];
+  };
+  auto blockValue = [&](int i, int j) {
+    const int i0 = i - i % 2, j0 = j - j % 2, i1 = i % 2 ? i0 + 2 : i0, j1 = j % 2 ? j0 + 2 : j0;
+    if (i1 >= bx || j1 >= by) return exact(i, j);
+    const double a = exact(i0, j0), b = exact(i1, j0), c = exact(i0, j1), d = exact(i1, j1);
+    if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return exact(i, j);
+    return (a + b + c + d) / 4;
+  };
+  int drawn = 0;
+  // Blocks of one colour next to each other in a row are filled as one.
+  for (int y = 0; y < v.height; y += kFillBlock) {
+    int runStart = 0, runEnd = 0;
+    COLORREF runColour = CLR_INVALID;
+    auto flush = [&] {
+      if (runEnd <= runStart) return;
+      HBRUSH& b = brushes[runColour];
+      if (b == nullptr) b = g.Brush(runColour);
+      RECT r{runStart, y, std::min(runEnd, v.width), std::min(y + kFillBlock, v.height)};
       FillRect(g.dc, &r, b);
+      runStart = runEnd;
+    };
+    for (int x = 0; x < v.width; x += kFillBlock) {
+      const double value = blockValue(x / kFillBlock, y / kFillBlock);
+      if (std::isnan(value)) {
+        flush();
+        runStart = runEnd = x + kFillBlock;
+        continue;
+      }
+      const COLORREF colour = RampColour(cls, value, p.palette);
+      if (colour != runColour || runEnd != x) {
+        flush();
+        runStart = x;
+        runColour = colour;
+      }
+      runEnd = x + kFillBlock;
       ++drawn;
     }
+    flush();
+  }
   return drawn;
 }
 
-// Isobars by marching squares over a pixel lattice of kIsobarCell.
-int DrawIsobars(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p) {
+struct LineStep {
+  int32_t cls, valueId;
+  double step;
+};
+constexpr LineStep kLineSteps[] = {
+    {kPressure, kValPressure, kIsobarStepPa},        {kTemperature, kValTemperature, kIsothermStepK},
+    {kDewPoint, kValTemperature, kIsothermStepK},    {kSeaTemperature, kValTemperature, kIsothermStepK},
+    {kSwellWaves, kValWaveHeight, kWaveLineStepM},   {kWindWaves, kValWaveHeight, kWaveLineStepM},
+    {kTotalWaves, kValWaveHeight, kWaveLineStepM},   {kWaterLevel, kValWaterLevel, 0.5},
+};
+
+// Contour lines of a class by marching squares over a pixel lattice of
+// kIsobarCell: isobars, isotherms, wave heights.
+int DrawContours(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int32_t cls) {
+  int32_t valueId = 0;
+  double stepValue = 0;
+  if (!LineStepOf(cls, &valueId, &stepValue)) return 0;
   const int nx = v.width / kIsobarCell + 2, ny = v.height / kIsobarCell + 2;
   std::vector<double> grid(static_cast<size_t>(nx) * ny, NAN);
+  auto exact = [&](int i, int j) {
+    double lon = 0, lat = 0;
+    if (!v.toGeo(i * kIsobarCell, j * kIsobarCell, lon, lat)) return;
+    if (auto val = ValueAt(*p.content, cls, valueId, p.displayTime, lon, lat))
+      grid[static_cast<size_t>(j) * nx + i] = *val;
+  };
+  // Every other node in both directions exactly; the nodes between as the
+  // mean of their neighbours where all have a value (as the area fills).
+  for (int j = 0; j < ny; j += 2)
+    for (int i = 0; i < nx; i += 2) exact(i, j);
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
-      double lon = 0, lat = 0;
-      if (!v.toGeo(i * kIsobarCell, j * kIsobarCell, lon, lat)) continue;
-      if (auto val = ValueAt(*p.content, kPressure, kValPressure, p.displayTime, lon, lat))
-        grid[static_cast<size_t>(j) * nx + i] = *val;
+      if (i % 2 == 0 && j % 2 == 0) continue;
+      const int i0 = i - i % 2, j0 = j - j % 2, i1 = i % 2 ? i0 + 2 : i0, j1 = j % 2 ? j0 + 2 : j0;
+      if (i1 >= nx || j1 >= ny) {
+        exact(i, j);
+        continue;
+      }
+      auto at = [&](int a, int b) { return grid[static_cast<size_t>(b) * nx + a]; };
+      const double m = (at(i0, j0) + at(i1, j0) + at(i0, j1) + at(i1, j1)) / 4;
+      if (std::isnan(m)) exact(i, j);
+      else grid[static_cast<size_t>(j) * nx + i] = m;
     }
+  const double kIsobarStepPa = stepValue;  // the step of this class
   SelectObject(g.dc, g.Pen(Colours(p).isobar, 1));
   int drawn = 0;
   auto at = [&](int i, int j) { return grid[static_cast<size_t>(j) * nx + i]; };
@@ -215,6 +290,60 @@ void Arrow(HDC dc, double x, double y, double dx, double dy) {
   LineTo(dc, static_cast<int>(ex - dx * kHead + dy * kHead), static_cast<int>(ey - dy * kHead - dx * kHead));
 }
 
+// The frame's extent in degrees, from its edges sampled through toGeo and
+// widened by a margin; unknown (no limit) when an edge point does not
+// convert or the frame spans the date line.
+struct FrameExtent {
+  bool known = false;
+  double west = 0, east = 0, south = 0, north = 0;
+  bool Holds(double lon, double lat) const {
+    return !known || (lon >= west && lon <= east && lat >= south && lat <= north);
+  }
+};
+
+FrameExtent ExtentOf(const WeatherDrawView& v) {
+  FrameExtent e;
+  e.west = e.south = 1e9;
+  e.east = e.north = -1e9;
+  auto take = [&](double x, double y) {
+    double lon = 0, lat = 0;
+    if (!v.toGeo(x, y, lon, lat)) return false;
+    e.west = std::min(e.west, lon);
+    e.east = std::max(e.east, lon);
+    e.south = std::min(e.south, lat);
+    e.north = std::max(e.north, lat);
+    return true;
+  };
+  constexpr int kStep = 32;
+  for (int x = 0; x <= v.width; x += kStep)
+    if (!take(std::min(x, v.width - 1), 0) || !take(std::min(x, v.width - 1), v.height - 1)) return {};
+  for (int y = 0; y <= v.height; y += kStep)
+    if (!take(0, std::min(y, v.height - 1)) || !take(v.width - 1, std::min(y, v.height - 1))) return {};
+  if (e.east - e.west > 180) return {};
+  const double margin = 0.1 * std::max(e.east - e.west, e.north - e.south) + 0.01;
+  e.west -= margin;
+  e.east += margin;
+  e.south -= margin;
+  e.north += margin;
+  e.known = true;
+  return e;
+}
+
+// A grid point of the series with its screen position inside the frame;
+// points outside the frame's extent are passed over without projecting.
+template <typename F>
+void ForEachGridPoint(const WeatherDrawView& v, const GridGeometry& geo, F&& f) {
+  const FrameExtent extent = ExtentOf(v);
+  for (int r = 0; r < geo.height; ++r)
+    for (int c = 0; c < geo.width; ++c) {
+      const double lon = geo.lon0 + c * geo.dlon, lat = geo.lat0 + r * geo.dlat;
+      if (!extent.Holds(lon, lat) && !extent.Holds(lon - 360, lat) && !extent.Holds(lon + 360, lat)) continue;
+      double x = 0, y = 0;
+      if (!v.toPixel(lon, lat, x, y) || x < 0 || y < 0 || x >= v.width || y >= v.height) continue;
+      f(r, c, lon, lat, x, y);
+    }
+}
+
 // Symbols at the data's grid points: barbs for wind, arrows for currents.
 int DrawVectors(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int32_t cls) {
   if (!p.content->grids) return 0;
@@ -224,20 +353,145 @@ int DrawVectors(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, in
   SelectObject(g.dc, g.Brush(Colours(p).barb));
   const GridGeometry& geo = u->geometry;
   int drawn = 0;
+  ForEachGridPoint(v, geo, [&](int, int, double lon, double lat, double x, double y) {
+    auto speed = ValueAt(*p.content, cls, kValSpeed, p.displayTime, lon, lat);
+    auto dir = ValueAt(*p.content, cls, kValDirection, p.displayTime, lon, lat);
+    if (!speed || !dir) return;
+    double dx = 0, dy = 0;
+    if (!ScreenDirection(v, lon, lat, *dir, dx, dy)) return;
+    if (cls == kWind) Barb(g.dc, x, y, dx, dy, *speed * 1.94254);
+    else Arrow(g.dc, x, y, dx, dy);
+    ++drawn;
+  });
+  return drawn;
+}
+
+// Wave arrows at the grid points of a wave class, pointing where the waves
+// go (the direction value tells where they come from).
+int DrawWaveArrows(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int32_t cls) {
+  if (!p.content->grids) return 0;
+  const FieldSeries* dirs = p.content->grids->Find(cls, kValWaveDirection, Component::Direction);
+  if (dirs == nullptr) dirs = p.content->grids->Find(cls, kValWaveDirection, Component::Scalar);
+  if (dirs == nullptr) return 0;
+  SelectObject(g.dc, g.Pen(Colours(p).barb, 1));
+  int drawn = 0;
+  ForEachGridPoint(v, dirs->geometry, [&](int, int, double lon, double lat, double x, double y) {
+    auto dir = ValueAt(*p.content, cls, kValWaveDirection, p.displayTime, lon, lat);
+    double dx = 0, dy = 0;
+    if (!dir || !ScreenDirection(v, lon, lat, std::fmod(*dir + 180.0, 360.0), dx, dy)) return;
+    Arrow(g.dc, x, y, dx, dy);
+    ++drawn;
+  });
+  return drawn;
+}
+
+// The value a class shows at its grid points (its first value of the
+// cursor list: speed for vectors, height for waves).
+int32_t PointValueOf(int32_t cls) {
+  switch (cls) {
+    case kPressure: return kValPressure;
+    case kTemperature: case kDewPoint: case kSeaTemperature: return kValTemperature;
+    case kWind: case kCurrent: return kValSpeed;
+    case kPrecipitation: return kValPrecipitation;
+    case kIce: return kValIce;
+    case kSwellWaves: case kWindWaves: case kTotalWaves: return kValWaveHeight;
+    case kCloudCover: return kValCloud;
+    case kWaterLevel: return kValWaterLevel;
+    default: return 0;
+  }
+}
+
+// The grid of the class's point value (any component) for its positions.
+const FieldSeries* PointSeriesOf(const WeatherGrids& grids, int32_t cls, int32_t valueId) {
+  for (Component c : {Component::Scalar, Component::U, Component::Direction})
+    if (const FieldSeries* f = grids.Find(cls, valueId, c)) return f;
+  return nullptr;
+}
+
+struct TextSetup {
+  HFONT font;
+  TextSetup(Gdi& g, COLORREF colour, int height, int weight) {
+    font = CreateFont(-height, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    g.made.push_back(font);
+    SelectObject(g.dc, font);
+    SetTextColor(g.dc, colour);
+    SetBkMode(g.dc, TRANSPARENT);
+    SetTextAlign(g.dc, TA_CENTER | TA_BASELINE);
+  }
+};
+
+// Values at the grid points of a class, in its display unit.
+int DrawValues(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, int32_t cls) {
+  const int32_t valueId = PointValueOf(cls);
+  if (!p.content->grids || valueId == 0) return 0;
+  const FieldSeries* series = PointSeriesOf(*p.content->grids, cls, valueId);
+  if (series == nullptr) return 0;
+  TextSetup text(g, Colours(p).barb, 11, 400);
+  int drawn = 0;
+  ForEachGridPoint(v, series->geometry, [&](int, int, double lon, double lat, double x, double y) {
+    auto value = ValueAt(*p.content, cls, valueId, p.displayTime, lon, lat);
+    if (!value) return;
+    std::string s;
+    if (p.formatValue) {
+      s = p.formatValue(cls, *value);
+    } else {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.1f", *value);
+      s = buf;
+    }
+    if (s.empty()) return;
+    TextOut(g.dc, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), s.c_str(),
+            static_cast<int>(s.size()));
+    ++drawn;
+  });
+  return drawn;
+}
+
+// Highs and lows of the pressure at the display time: "H" or "L" at a grid
+// point whose pressure is the strict extreme of the points around it.
+int DrawHighsAndLows(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p) {
+  if (!p.content->grids) return 0;
+  const FieldSeries* series = p.content->grids->Find(kPressure, kValPressure, Component::Scalar);
+  if (series == nullptr) return 0;
+  const GridGeometry& geo = series->geometry;
+  std::vector<double> values(static_cast<size_t>(geo.width) * geo.height, NAN);
   for (int r = 0; r < geo.height; ++r)
-    for (int c = 0; c < geo.width; ++c) {
-      const double lon = geo.lon0 + c * geo.dlon, lat = geo.lat0 + r * geo.dlat;
-      double x = 0, y = 0;
-      if (!v.toPixel(lon, lat, x, y) || x < 0 || y < 0 || x >= v.width || y >= v.height) continue;
-      auto speed = ValueAt(*p.content, cls, kValSpeed, p.displayTime, lon, lat);
-      auto dir = ValueAt(*p.content, cls, kValDirection, p.displayTime, lon, lat);
-      if (!speed || !dir) continue;
-      double dx = 0, dy = 0;
-      if (!ScreenDirection(v, lon, lat, *dir, dx, dy)) continue;
-      if (cls == kWind) Barb(g.dc, x, y, dx, dy, *speed * 1.94254);
-      else Arrow(g.dc, x, y, dx, dy);
+    for (int c = 0; c < geo.width; ++c)
+      if (auto val = ValueAt(*p.content, kPressure, kValPressure, p.displayTime, geo.lon0 + c * geo.dlon,
+                             geo.lat0 + r * geo.dlat))
+        values[static_cast<size_t>(r) * geo.width + c] = *val;
+  auto at = [&](int r, int c) { return values[static_cast<size_t>(r) * geo.width + c]; };
+  TextSetup text(g, Colours(p).highLow, 18, 700);
+  int drawn = 0;
+  ForEachGridPoint(v, geo, [&](int r, int c, double, double, double x, double y) {
+    const double centre = at(r, c);
+    if (std::isnan(centre)) return;
+    bool high = true, low = true;
+    double lowest = centre, highest = centre;
+    int neighbours = 0;
+    for (int dr = -kHighLowRadius; dr <= kHighLowRadius; ++dr)
+      for (int dc = -kHighLowRadius; dc <= kHighLowRadius; ++dc) {
+        const int rr = r + dr, cc = c + dc;
+        if ((dr == 0 && dc == 0) || rr < 0 || cc < 0 || rr >= geo.height || cc >= geo.width) continue;
+        const double n = at(rr, cc);
+        if (std::isnan(n)) continue;
+        ++neighbours;
+        if (n >= centre) high = false;
+        if (n <= centre) low = false;
+        lowest = std::min(lowest, n);
+        highest = std::max(highest, n);
+      }
+    // A point on the grid's edge may be the edge of a slope: only points
+    // with a full neighbourhood count.
+    if (neighbours < (2 * kHighLowRadius + 1) * (2 * kHighLowRadius + 1) - 1) return;
+    if (high && centre - lowest >= kHighLowMinPa) {
+      TextOut(g.dc, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)) + 7, "H", 1);
+      ++drawn;
+    } else if (low && highest - centre >= kHighLowMinPa) {
+      TextOut(g.dc, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)) + 7, "L", 1);
       ++drawn;
     }
+  });
   return drawn;
 }
 
@@ -321,6 +575,16 @@ const WeatherColours& ColoursOf(WeatherPalette palette) {
   return kColours[static_cast<int>(palette)];
 }
 
+bool LineStepOf(int32_t cls, int32_t* valueId, double* step) {
+  for (const LineStep& l : kLineSteps)
+    if (l.cls == cls) {
+      if (valueId) *valueId = l.valueId;
+      if (step) *step = l.step;
+      return true;
+    }
+  return false;
+}
+
 COLORREF RampColour(int32_t cls, double value, WeatherPalette palette) {
   const Ramp* ramp = RampOf(cls);
   if (ramp == nullptr || ramp->stops.empty()) return Shade(200, 200, 200, palette);
@@ -353,12 +617,19 @@ int DrawWeather(HDC dc, const WeatherDrawView& view, const WeatherDrawParams& pa
     // lines, symbols, the alarm zone and the cyclones on top.
     for (int32_t cls = 1; cls <= kWaterLevel; ++cls)
       if (on(cls, kLayerAreas)) drawn += DrawAreas(g, view, params, cls);
-    if (on(kPressure, kLayerLines)) drawn += DrawIsobars(g, view, params);
-    for (int32_t cls : {kWind, kCurrent}) {
+    for (const LineStep& l : kLineSteps)
+      if (on(l.cls, kLayerLines)) drawn += DrawContours(g, view, params, l.cls);
+    // Grid points: values where the class shows values, else its symbols.
+    for (int32_t cls = 1; cls <= kWaterLevel; ++cls) {
+      if (cls == kPressureHighLow || !on(cls, kLayerPoints)) continue;
       const WeatherClassDraw& c = params.classes[static_cast<size_t>(cls)];
-      if (c.active && (c.metrics & kLayerPoints) != 0 && c.pointSymbol != 1)
-        drawn += DrawVectors(g, view, params, cls);
+      const bool symbols = c.pointSymbol != 1;
+      if (symbols && (cls == kWind || cls == kCurrent)) drawn += DrawVectors(g, view, params, cls);
+      else if (symbols && (cls == kSwellWaves || cls == kWindWaves || cls == kTotalWaves))
+        drawn += DrawWaveArrows(g, view, params, cls);
+      else drawn += DrawValues(g, view, params, cls);
     }
+    if (on(kPressureHighLow, kLayerPoints)) drawn += DrawHighsAndLows(g, view, params);
     if (params.classes[kAlarmZone].active) drawn += DrawAlarmZone(g, view, params);
     drawn += DrawCyclones(g, view, params, params.classes[kCycloneTrack].active, params.classes[kCyclone].active);
   }

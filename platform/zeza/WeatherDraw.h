@@ -1,5 +1,7 @@
 // Drawing of the weather data set over a chart frame: area fills by colour
-// ramps, isobars every 4 hPa, wind barbs and arrows at grid points, the
+// ramps, contour lines (isobars every 4 hPa, isotherms, wave heights, water
+// level), wind barbs, current and wave arrows or values at grid points,
+// highs and lows of the pressure, the
 // alarm zone hatched where the condition text holds, cyclone tracks and
 // symbols; in the colours of the day, dusk or night palette.
 //
@@ -34,6 +36,10 @@ struct WeatherColours {
   COLORREF isobar, barb, hatch, cyclone, track, highLow;
 };
 
+// The text of a class's value at a grid point, in the class's display
+// unit (data units: Pa, K, m/s, mm, per cent, m); empty draws nothing.
+using WeatherValueFormatter = std::function<std::string(int32_t cls, double value)>;
+
 struct WeatherDrawParams {
   std::shared_ptr<const WeatherContent> content;
   double displayTime = 0;  // automation date, offset applied
@@ -42,6 +48,9 @@ struct WeatherDrawParams {
   WeatherPalette palette = WeatherPalette::Day;
   // The topic's colours of the palette (LoadWeatherTopic); null: built-in.
   const WeatherColours* colours = nullptr;
+  // Values at grid points (classes whose point symbol is 1); null: the
+  // value in data units with one decimal.
+  WeatherValueFormatter formatValue;
 };
 
 // The frame's geometry: device pixels (x right, y down) to degrees and back.
@@ -52,6 +61,10 @@ struct WeatherDrawView {
 };
 
 const WeatherColours& ColoursOf(WeatherPalette palette);
+// The contour step of a class's line layer and the value it follows;
+// false for classes without lines.
+bool LineStepOf(int32_t cls, int32_t* valueId, double* step);
+
 // Ramp colour of a class's value (area fills).
 COLORREF RampColour(int32_t cls, double value, WeatherPalette palette);
 
@@ -59,6 +72,14 @@ COLORREF RampColour(int32_t cls, double value, WeatherPalette palette);
 inline constexpr int kFillBlock = 4;
 inline constexpr int kIsobarCell = 8;
 inline constexpr double kIsobarStepPa = 400;  // 4 hPa
+// Contour steps of the other line layers: isotherms every 2 K, wave
+// heights every metre, water level every half metre.
+inline constexpr double kIsothermStepK = 2;
+inline constexpr double kWaveLineStepM = 1;
+// Highs and lows: a grid point whose pressure is the extreme of the grid
+// points within this many cells, by at least kHighLowMinPa.
+inline constexpr int kHighLowRadius = 3;
+inline constexpr double kHighLowMinPa = 100;
 
 // Draws into dc in device coordinates (the DC's mapping is saved and
 // restored). Returns the number of elements drawn.

@@ -6,6 +6,7 @@
 #include "alerts/TAlarmDlg.h"
 #include "alerts/TAlarmList.h"
 #include "charts/forms/TCIMainWin.h"
+#include "shell/program/ChartLoaderLink.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TDataServerQueryWin.h"
 #include "charts/forms/TFormCC.h"
@@ -140,6 +141,7 @@ void CreateProgramForms() {
   Application->CreateForm(FormReadme);
   Application->CreateForm(CIMainWin);
   SetChartLoaderInitialiser([] { if (CIMainWin) CIMainWin->Init(); });
+  InstallChartLoaderHooks();
   Application->CreateForm(ViewGroupsDlg);
   Application->CreateForm(Manage450Win);
   Application->CreateForm(DngHighlightDlg);
@@ -247,6 +249,11 @@ void InstallProgramHandlers() {
   SaveSettingsHooks hooks;
   hooks.restoreSystemColours = &RestoreSystemColours;
   hooks.saveDisplayPresets = [] { SaveDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion()); };
+  // The main window's chart set rows and its buttons' states.
+  hooks.chartDatabaseList = [] { return Form1 ? Form1->ChartDatabaseList() : std::vector<ChartDatabaseListItem>{}; };
+  hooks.takeSnapshot = [] {
+    if (Form1) Form1->TakeSettingsSnapshot();
+  };
   SetSaveSettingsHooks(std::move(hooks));
   InstallDisplayConfigHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {

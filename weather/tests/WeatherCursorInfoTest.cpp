@@ -135,3 +135,37 @@ TEST_F(WeatherCursorTest, RefusedWithoutData) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(WeatherCursorBox, TextByModeAndGraph) {
+  TWValue press{1, "Pressure", "Press   ", "1013.3 hPa", "1013.3 hPa", 0, 0, 1, true};
+  TWValue wind{4, "Wind", "Wind    ", "12.0 kn", "12.0 kn 270\xB0", 270, 0, 32, false};
+  TWValue odd{6, "Precipitation", "Precip  ", "", "", 0, 0, 4096, true};  // an answer that was no double
+  TWValue cyclone{17, "Cyclone", "Cycl", "", "Typhoon DELTA\n", 0, 0, 128, true};
+  const std::vector<TWValue> all = {press, wind, odd};
+  struct Case {
+    std::vector<TWValue> records;
+    int32_t mode;
+    bool graph;
+    std::string text;
+  } cases[] = {
+      {all, 0, false, ""},
+      {all, 1, false, ""},  // cyclones only
+      {all, 2, false, "Press   : 1013.3 hPa\nPrecip  :"},
+      {all, 3, false, "Press   : 1013.3 hPa\nWind    : 12.0 kn\nPrecip  :"},
+      {all, 4, false, "Press   : 1013.3 hPa\nWind    : 12.0 kn 270\xB0\nPrecip  :"},
+      {all, 3, true, ""},  // the graph follows the cursor
+      {{cyclone}, 1, true, "Typhoon DELTA\n"},
+      {{cyclone}, 0, false, ""},
+      {{}, 3, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.graph ? " graph" : ""));
+    EXPECT_EQ(WeatherCursorText(c.records, c.mode, c.graph), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace kovren

@@ -419,3 +419,140 @@ TEST_F(WeatherManagerTest, ManagerDestroyedDuringALoadWaitsForIt) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The overlay drawing parameter set as keys and values: "1:t" for the time,
+// "100:4" for a layer entry, "6:text" for the alarm text.
+std::vector<std::string> Keys(const WeatherManager2& m) {
+  std::vector<std::string> out;
+  for (const WeatherOverlayParam& p : m.GetOverlayParams()) {
+    std::string v;
+    if (auto t = p.value.Get<VT_DATE>()) v = "t";
+    else if (auto c = p.value.Get<VT_UI2>()) v = std::to_string(*c);
+    else if (auto s = p.value.AsText()) v = *s;
+    out.push_back(std::to_string(p.key) + ":" + v);
+  }
+  return out;
+}
+
+TEST_F(WeatherManagerTest, OverlayParameterSetFollowsClassesAndAlarmText) {
+  WeatherManager2 m(Path("Weather.ini"));
+  m.CreateComponents(Hooks());
+  ASSERT_EQ(m.LoadForecast(Path("forecast.grb")), S_OK);  // items: pressure, highs and lows, wind
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::vector<std::array<int32_t, 3>> classes;  // class, active, metrics
+    const char* alarmLine;                        // a set of Weather.ini, null: none
+    V keys;
+  } cases[] = {
+      {"nothing active, no alarm: empty", {}, nullptr, {}},
+      {"layers per item in bit order", {{1, 1, 6}, {4, 1, 1}, {2, 1, 1}}, nullptr,
+       {"1:t", "101:1", "102:1", "100:2", "100:4"}},
+      {"an inactive class gives nothing", {{1, 0, 7}, {4, 1, 4}}, nullptr, {"1:t", "102:4"}},
+      {"alarm text with class 15 inactive", {{15, 0, 7}}, "1;4,15,1,20.000000,32;",
+       {"1:t", "6:4,15,>,10.295798"}},
+      {"alarm zone layers without lines", {{15, 1, 7}}, "1;4,15,1,20.000000,32;",
+       {"1:t", "100:15", "102:15", "6:4,15,>,10.295798"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t cls = 1; cls <= 17; ++cls) {
+      m.SetClassActive(cls, 0);
+      m.SetClassMetrics(cls, 0);
+    }
+    for (const auto& [cls, active, metrics] : c.classes) {
+      m.SetClassActive(cls, active);
+      m.SetClassMetrics(cls, metrics);
+    }
+    m.alarms.Sets.clear();
+    if (c.alarmLine) {
+      TWAlarmSet set;
+      set.Owner = &m.alarms;
+      ASSERT_TRUE(set.ParseIniText(c.alarmLine));
+      m.alarms.Sets.push_back(set);
+      m.alarms.CheckAvailable();
+    }
+    m.UpdateAlarmText(false);
+    EXPECT_EQ(Keys(m), c.keys);
+    int32_t n = -1;
+    ASSERT_EQ(m.CountOverlayParams(&n), S_OK);
+    // The count is of the layer entries, the alarm zone's counted whatever
+    // its Active value.
+    int32_t layers = 0;
+    for (const std::string& k : c.keys) layers += k.rfind("10", 0) == 0;
+    if (c.alarmLine && c.classes[0][1] == 0) layers += 2;  // bits 4 and 1 of class 15's metrics 7
+    EXPECT_EQ(n, layers);
+  }
+  // The time entry carries the display time.
+  m.SetClassActive(1, 1);
+  m.SetClassMetrics(1, 4);
+  ASSERT_EQ(m.SetDisplayTime(kT0 + 0.25, false), S_OK);
+  EXPECT_EQ(m.GetOverlayParams().front().value.Get<VT_DATE>().value_or(0), kT0 + 0.25);
+}
+
+TEST_F(WeatherManagerTest, SwitchesIdentifierAndComponentFailure) {
+  WeatherManager2 m(Path("Weather.ini"));
+  com::Guid id{};
+  EXPECT_EQ(m.GetDataSetId(&id), E_FAIL);  // before CreateComponents
+  EXPECT_EQ(id, com::Guid{});
+
+  // A topic registration that answers S_FALSE ends it like a failure.
+  WeatherHooks refusing = Hooks();
+  refusing.registerTopics = [](const com::Guid&) { return S_FALSE; };
+  EXPECT_EQ(m.CreateComponents(refusing), S_FALSE);
+  EXPECT_FALSE(m.IsInitialized());
+  EXPECT_EQ(m.GetDataSetId(&id), E_FAIL);
+  EXPECT_EQ(m.LoadForecast(Path("forecast.grb")), E_ABORT);
+
+  com::Guid registered{};
+  WeatherHooks hooks = Hooks();
+  hooks.registerTopics = [&](const com::Guid& g) {
+    registered = g;
+    return S_OK;
+  };
+  ASSERT_EQ(m.CreateComponents(hooks), S_OK);
+  EXPECT_EQ(m.GetDataSetId(nullptr), E_FAIL);
+  ASSERT_EQ(m.GetDataSetId(&id), S_OK);
+  EXPECT_EQ(id, kWeatherDataSetId);
+  EXPECT_EQ(registered, kWeatherDataSetId);
+
+  // The overlay is shown only with data; a switch redraws only on a change.
+  m.ShowOverlay();
+  EXPECT_FALSE(m.IsOverlayShown());
+  ASSERT_EQ(m.LoadForecast(Path("forecast.grb")), S_OK);
+  EXPECT_TRUE(m.IsOverlayShown());
+  int before = refreshes_;
+  m.ShowOverlay();
+  EXPECT_EQ(refreshes_, before);
+  m.HideOverlay();
+  EXPECT_EQ(refreshes_, before + 1);
+  EXPECT_FALSE(m.IsOverlayShown());
+  EXPECT_TRUE(m.IsDataLoaded());
+
+  // No cyclones in effect: reported once.
+  EXPECT_EQ(m.LoadCyclones(Path("none.xml")), 1);
+  EXPECT_TRUE(m.TakeNoCyclonesFlag());
+  EXPECT_FALSE(m.TakeNoCyclonesFlag());
+  m.LoadForecast(Path("absent.grb"));
+  EXPECT_FALSE(m.ForecastError().empty());
+  m.ClearLoadErrors();
+  EXPECT_TRUE(m.ForecastError().empty());
+
+  GeoPoint p{};
+  EXPECT_FALSE(m.GetMapCentre(&p));  // no view hook
+  hooks.mapCentre = [](GeoPoint* out) {
+    *out = GeoPoint{1, 2};
+    return true;
+  };
+  WeatherManager2 withView(Path("Weather2.ini"));
+  withView.CreateComponents(hooks);
+  ASSERT_TRUE(withView.GetMapCentre(&p));
+  EXPECT_EQ(p.y, 2);
+  EXPECT_FALSE(withView.GetVesselPosition(&p));
+}
+
+}  // namespace
+}  // namespace kovren

@@ -32,7 +32,9 @@ class WeatherRoutesTest : public ::testing::Test {
                                       spec, error))
         << error;
     ASSERT_TRUE(wx::WriteGribForecast(spec, (dir_ / "f.grb").string(), error)) << error;
-    m_.CreateComponents({});
+    WeatherHooks hooks;
+    hooks.setDisplayParam = [](int32_t, int32_t) {};
+    m_.CreateComponents(hooks);
     ASSERT_EQ(m_.LoadForecast((dir_ / "f.grb").string()), S_OK);
   }
   testing::TempFolder dir_{"wx-routes"};
@@ -80,6 +82,65 @@ TEST_F(WeatherRoutesTest, TimeSeriesWithRelativeDirections) {
   EXPECT_NEAR(series[0][0].value, 270, 1e-6);
   std::vector<TWRoutePoint> none;
   EXPECT_EQ(m_.GetTimeSeries(&none, &attrs, &series, false), E_INVALIDARG);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TWGraphParam Row(std::initializer_list<std::pair<uint32_t, uint32_t>> series) {
+  TWGraphParam r;
+  for (auto [cls, attr] : series) r.series[static_cast<size_t>(r.seriesCount++)] = {cls, attr, ""};
+  r.values = {7, 7, 7};
+  return r;
+}
+
+// The graph's current values at a point: display units in the first slot,
+// the raw values in the others, the largest double where the data has
+// none, the alarm state in the alarm zone row.
+TEST_F(WeatherRoutesTest, GraphValuesAtAPoint) {
+  std::vector<TWGraphParam> rows = {
+      Row({{1, 5}}),                      // no pressure in the data
+      Row({{4, 15}, {4, 14}}),            // wind speed and direction
+      Row({{4, 15}}),                     // a second wind row keeps its values
+      Row({{10, 25}, {10, 24}, {10, 28}}),
+      Row({{15, 0}}),                     // the alarm zone
+  };
+  EXPECT_EQ(m_.GetGraphValuesAtPoint(GeoPoint{deg2nrm(6), deg2nrm(50)}, nullptr), E_INVALIDARG);
+  std::vector<TWGraphParam> empty;
+  EXPECT_EQ(m_.GetGraphValuesAtPoint(GeoPoint{}, &empty), E_INVALIDARG);
+
+  TWAlarmSet set;
+  set.Owner = &m_.alarms;
+  ASSERT_TRUE(set.ParseIniText("1;4,15,1,20.000000,32;"));  // wind above 20 kn
+  m_.alarms.Sets.push_back(set);
+  m_.alarms.CheckAvailable();
+  m_.UpdateAlarmText(false);
+  ASSERT_EQ(m_.SetClassUnits(4, 32), S_OK);  // wind shown in knots
+
+  struct Case {
+    double lon;
+    double speedKn;
+    double alarm;
+  } cases[] = {{6, 12 * 1.94254, 2}, {2, 4 * 1.94254, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lon);
+    ASSERT_EQ(m_.GetGraphValuesAtPoint(GeoPoint{deg2nrm(c.lon), deg2nrm(50)}, &rows), S_OK);
+    EXPECT_EQ(rows[0].values[0], DBL_MAX);
+    EXPECT_NEAR(rows[1].values[0], c.speedKn, 1e-4);
+    EXPECT_NEAR(rows[1].values[1], 270, 1e-6);  // from the west, raw degrees
+    EXPECT_EQ(rows[2].values[0], 7);
+    EXPECT_NEAR(rows[3].values[0], 2, 1e-6);
+    EXPECT_NEAR(rows[3].values[1], 340, 1e-6);
+    EXPECT_NEAR(rows[3].values[2], 7, 1e-6);
+    EXPECT_EQ(rows[4].values[0], c.alarm);
+  }
+  double v = 10;
+  EXPECT_EQ(m_.ConvertToDisplayUnits(4, &v), S_OK);
+  EXPECT_NEAR(v, 19.4254, 1e-9);
+  EXPECT_EQ(m_.ConvertToDisplayUnits(0, &v), E_INVALIDARG);
 }
 
 }  // namespace

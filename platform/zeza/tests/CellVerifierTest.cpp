@@ -91,11 +91,16 @@ TEST_F(CellVerifierTest, ChecksTellStructureFromContent) {
   }
 }
 
-TEST_F(CellVerifierTest, KernelVerifierProgramsAreSmallAndKeepTheProtocol) {
+// The chart loader takes a registered verifier under 80,000 bytes for the
+// simple one: the simple verifier is that small, the standard one is not.
+TEST_F(CellVerifierTest, KernelVerifierProgramsAreToldApartBySizeAndKeepTheProtocol) {
+  EXPECT_GE(fs::file_size(Bin("VerifyCellStandard")), 80'000u);
   for (const char* v : {"VerifyCellStandard", "VerifyCellSimple"}) {
     ASSERT_TRUE(fs::exists(Bin(v))) << v;
 #if !defined(__SANITIZE_ADDRESS__)  // a sanitizer's instrumentation makes any program large
-    EXPECT_LT(fs::file_size(Bin(v)), 80'000u) << v;
+    if (std::string(v) == "VerifyCellSimple") {
+      EXPECT_LT(fs::file_size(Bin(v)), 80'000u) << v;
+    }
 #endif
     auto byFile = VerifyCellFile(Bin(v), cell_);
     EXPECT_TRUE(byFile.passed) << v << ": " << byFile.failure;

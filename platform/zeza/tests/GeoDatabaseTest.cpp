@@ -442,7 +442,8 @@ TEST_F(GeoDatabaseTest, QueriesByAreaScaleAndFilter) {
 
   ComPtr<IGeoDataSetIterator> sets;
   ASSERT_EQ(q->GetDataSetIterator(sets.ReleaseAndGetAddressOf()), S_OK);
-  EXPECT_EQ(WalkNames(sets.get()), (std::vector<std::string>{"XX3COAS1", "XX5DEMO1"}));
+  // Best data first: the harbour chart before the coastal one.
+  EXPECT_EQ(WalkNames(sets.get()), (std::vector<std::string>{"XX5DEMO1", "XX3COAS1"}));
   ComPtr<IGeoDataSet> one;
   EXPECT_EQ(q->GetDataSet(one.ReleaseAndGetAddressOf()), S_FALSE);
 

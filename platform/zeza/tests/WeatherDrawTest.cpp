@@ -1,6 +1,11 @@
-// Drawing of the weather data set: pixels of area fills, isobars, barbs,
-// the alarm zone and cyclones on a memory DC, in day and night colours.
+// Drawing of the weather data set: pixels of area fills, contour lines,
+// barbs, values, wave arrows, highs and lows, the alarm zone and cyclones
+// on a memory DC, in day and night colours.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/util/DateTime.h"
 #include "platform/zeza/WeatherDraw.h"
@@ -148,6 +153,114 @@ TEST_F(WeatherDrawTest, CycloneSymbolAtItsInterpolatedPosition) {
   Clear(t);
   DrawWeather(t.dc(), View(), params_);
   EXPECT_EQ(Count(t, 0, 0, kSize, kSize, red), 0);
+}
+
+// Contour lines of the other classes: isotherms every 2 K and wave heights
+// every metre on their values.
+TEST_F(WeatherDrawTest, IsothermsAndWaveLinesLieOnTheirValues) {
+  ForecastSpec spec;
+  std::string error;
+  ASSERT_TRUE(ParseForecastSpec("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
+                                "field TMP 281 + lon\nfield HTSGW 3 + 0.25*lon\n",
+                                spec, error))
+      << error;
+  ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "t.grb").string(), error)) << error;
+  WeatherDataSet data;
+  ASSERT_EQ(data.LoadForecast((dir_ / "t.grb").string()), S_OK);
+  params_.content = data.Snapshot();
+  const COLORREF line = ColoursOf(WeatherPalette::Day).isobar;
+  struct Case {
+    int32_t cls;
+    int onX[2];     // columns with a line (282 K at 1 E, 284 K at 3 E; 3 m at 0 E, 4 m at 4 E)
+    int emptyX[2];  // a band without one
+  } cases[] = {{kTemperature, {220, 260}, {230, 250}}, {kTotalWaves, {200, 280}, {210, 270}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    params_.classes = {};
+    params_.classes[static_cast<size_t>(c.cls)] = {true, kLayerLines, 1};
+    test::RenderTarget t(kSize, kSize);
+    Clear(t);
+    EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+    for (int x : c.onX) EXPECT_GT(Count(t, x - 1, 20, x + 2, 380, line), 300) << x;
+    EXPECT_EQ(Count(t, c.emptyX[0], 20, c.emptyX[1], 380, line), 0);
+  }
+}
+
+// Grid points show the formatted value where the class shows values, and
+// wave arrows where it shows symbols.
+TEST_F(WeatherDrawTest, ValuesAndWaveArrowsAtGridPoints) {
+  const COLORREF ink = ColoursOf(WeatherPalette::Day).barb;
+  params_.classes[kPressure] = {true, kLayerPoints, 1};
+  std::vector<int32_t> asked;
+  params_.formatValue = [&](int32_t cls, double value) {
+    asked.push_back(cls);
+    return value < 101000 ? std::string("8") : std::string();  // east of 0 E only
+  };
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  EXPECT_FALSE(asked.empty());
+  // Text is smoothed: count what is no longer white.
+  auto inked = [&](int x0, int y0, int x1, int y1) { return (x1 - x0) * (y1 - y0) - Count(t, x0, y0, x1, y1, kWhite); };
+  EXPECT_GT(inked(212, 200 - 14, 228, 202), 5);  // at 1 E 50 N (220, 200)
+  EXPECT_EQ(inked(172, 200 - 14, 188, 202), 0);  // at 1 W: formatted empty
+
+  ForecastSpec spec;
+  std::string error;
+  ASSERT_TRUE(ParseForecastSpec("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 2\n"
+                                "field HTSGW 2\nfield DIRPW 270\nfield PERPW 7\n",
+                                spec, error))
+      << error;
+  ASSERT_TRUE(WriteGribForecast(spec, (dir_ / "w.grb").string(), error)) << error;
+  WeatherDataSet waves;
+  ASSERT_EQ(waves.LoadForecast((dir_ / "w.grb").string()), S_OK);
+  params_.content = waves.Snapshot();
+  params_.classes = {};
+  params_.classes[kTotalWaves] = {true, kLayerPoints, 2};
+  Clear(t);
+  EXPECT_GT(DrawWeather(t.dc(), View(), params_), 0);
+  // Waves from the west run east: the arrow leaves (200, 200) eastward and
+  // ends short of the next grid point.
+  EXPECT_EQ(t.Pixel(208, 200), ink);
+  EXPECT_EQ(t.Pixel(198, 200), kWhite);
+}
+
+// Highs and lows: a letter at a pressure extreme of the grid, none on a
+// plain slope.
+TEST_F(WeatherDrawTest, HighsAndLowsAtPressureExtremes) {
+  const COLORREF letter = ColoursOf(WeatherPalette::Day).highLow;
+  params_.classes[kPressureHighLow] = {true, kLayerPoints, 2};
+  test::RenderTarget t(kSize, kSize);
+  Clear(t);
+  DrawWeather(t.dc(), View(), params_);
+  EXPECT_EQ(Count(t, 0, 0, kSize, kSize, letter), 0) << "the pressure only falls eastward";
+
+  // A low at 0 E 50 N and a high at 5 E 45 N on a 1-degree grid.
+  FieldSeries p;
+  p.cls = kPressure;
+  p.valueId = kValPressure;
+  p.geometry = {21, 21, -10, 60, 1, -1};
+  p.times = {kT0, kT0 + 0.25};
+  std::vector<float> g(21 * 21);
+  for (int r = 0; r < 21; ++r)
+    for (int c = 0; c < 21; ++c) {
+      const double lon = -10 + c, lat = 60 - r;
+      const double low = 2000 * std::exp(-(lon * lon + (lat - 50) * (lat - 50)) / 8);
+      const double high = 1500 * std::exp(-((lon - 5) * (lon - 5) + (lat - 45) * (lat - 45)) / 8);
+      g[static_cast<size_t>(r) * 21 + c] = static_cast<float>(101000 - low + high);
+    }
+  p.grids = {g, g};
+  auto grids = std::make_shared<WeatherGrids>();
+  grids->fields.push_back(p);
+  auto content = std::make_shared<WeatherContent>();
+  content->grids = grids;
+  content->items = {{kPressure, kT0, kT0 + 0.25, true}, {kPressureHighLow, kT0, kT0 + 0.25, true}};
+  params_.content = content;
+  Clear(t);
+  EXPECT_EQ(DrawWeather(t.dc(), View(), params_), 2);
+  EXPECT_GT(Count(t, 190, 185, 211, 210, letter), 5);  // "L" at (200, 200)
+  EXPECT_GT(Count(t, 290, 285, 311, 310, letter), 5);  // "H" at (300, 300)
+  EXPECT_EQ(Count(t, 0, 0, 180, kSize, letter), 0);
 }
 
 // All layers in one frame; with KOVREN_WEATHER_PNG=path the frame is saved

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
 #include "routes/UserDatabase.h"
+#include "routes/UserDatabaseInfo.h"
 #include "targets/AisShipDatabase.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
@@ -171,6 +173,35 @@ ScreenCapture CaptureScreen(const std::string& display, int width, int height) {
   return cap;
 }
 
+// A click of mouse button 1 at (x, y) on X display `display`, through the
+// XTest extension loaded at run time; false when it cannot be sent.
+bool ClickOnScreen(const std::string& display, int x, int y) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+  bool sent = false;
+  if (x11 && xtst) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
+    auto motion = reinterpret_cast<FakeMotion>(::dlsym(xtst, "XTestFakeMotionEvent"));
+    auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
+    void* d = open && close && flush && motion && button ? open(display.c_str()) : nullptr;
+    if (d) {
+      sent = motion(d, -1, x, y, 0) && button(d, 1, 1, 0) && button(d, 1, 0, 0);
+      flush(d);
+      close(d);
+    }
+  }
+  if (xtst) ::dlclose(xtst);
+  if (x11) ::dlclose(x11);
+  return sent;
+}
+
 class MorvoProcessTest : public ::testing::Test {
  protected:
   // The message bus folder of this test process and its programs, set
@@ -256,30 +287,6 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   EXPECT_EQ(int32_t{block.mmsi}, 257123450);
 }
 
-// The five display presets are read at start-up, each settings table
-// following its viewing-group tree, and written back by the exit's save.
-TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
-  WriteText("ViewGroups.ini", "[2]\r\n1212=0\r\n[4]\r\n27070=0\r\n");
-  WriteText("MapConfig.ini", "[2]\r\nother_text=1\r\ngrid_lines=1\r\n[3]\r\nshallow_contour=7.5\r\n");
-  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presets.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(2500ms);
-  CloseAndExpectCleanExit(morvo);
-  util::TIniFile config((folder_ / "MapConfig.ini").string());
-  util::TIniFile groups((folder_ / "ViewGroups.ini").string());
-  for (const char* section : {"0", "1", "2", "3", "4"}) {
-    EXPECT_TRUE(config.SectionExists(section)) << section << "\n" << morvo.Log();
-    EXPECT_TRUE(groups.SectionExists(section)) << section;
-  }
-  EXPECT_EQ(config.ReadString("2", "other_text", ""), "0") << "follows group 1212, which is off";
-  EXPECT_EQ(config.ReadString("2", "grid_lines", ""), "1");
-  EXPECT_EQ(config.ReadString("3", "shallow_contour", ""), "7.5");
-  EXPECT_EQ(groups.ReadString("2", "1212", ""), "0");
-  EXPECT_EQ(groups.ReadString("4", "27070", ""), "0");
-  EXPECT_EQ(groups.ReadString("0", "20000", ""), "0") << "the base preset's category";
-}
-
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
   Child first({KOVREN_MORVO3, "/nosplash"}, Env(), LogPath("first.log"));
   ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << first.Log();
@@ -343,6 +350,14 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, true).outcome, BlockLoadOutcome::Loaded);
   EXPECT_EQ(int32_t{block.mmsi}, 257000001);
   EXPECT_EQ(int32_t{block.draught}, 65);
+  // The chart initialisation made the weather manager with the main view
+  // (its topics registered without a box); leaving, it wrote the display
+  // settings and the alarm sets.
+  std::string weather;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Weather.ini").string(), weather).ok()) << log;
+  EXPECT_NE(weather.find("[Weather Params]"), std::string::npos) << weather;
+  EXPECT_NE(weather.find("NumParams=17"), std::string::npos) << weather;
+  EXPECT_NE(weather.find("[Alarm Conditions]"), std::string::npos) << weather;
 }
 
 // Under a real X server the demo station starts without a box to answer:
@@ -506,9 +521,9 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
 
 // The program with COM1 on a pseudo-terminal: a position sensor and the AIS
 // station in, the RMC repeater out. What the program took in shows from
-// outside: the periodic RMC carries the position that was sent, and the
-// static report of a ship is in the AIS ship database after the program
-// has ended.
+// outside: the periodic RMC carries the position that was sent, and after
+// the program has ended the static report of a ship is in the AIS ship
+// database and its safety broadcast in the user database's info file.
 TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabase) {
   testing::Pty com1;
   ASSERT_TRUE(com1.ok());
@@ -553,8 +568,24 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
   com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0"));
   std::this_thread::sleep_for(500ms);
   com1.Write(vdm1 + vdm2);
+  // A safety broadcast of the same ship: kept in the user database's info
+  // file under the time it was stored.
+  testing::PayloadBuilder safety;
+  safety.U(14, 6).U(0, 2).U(kMmsi, 30).U(0, 2).T("ICE IN THE FAIRWAY", 18);
+  const int64_t sentAt = std::time(nullptr);
+  com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + safety.Armoured() + "," + std::to_string(safety.FillBits())));
   std::this_thread::sleep_for(1500ms);
   CloseAndExpectCleanExit(morvo);
+
+  UserDatabaseInfo info;
+  ASSERT_EQ(info.Open((folder_ / "Data_A" / "info").string()), 0);
+  std::string message;
+  for (int64_t t = sentAt - 2; t <= std::time(nullptr) && message.empty(); ++t) {
+    std::vector<uint8_t> data;
+    if (info.ReadData(static_cast<int32_t>(t), 0, data) == 0) message.assign(data.begin(), data.end());
+  }
+  info.Close();
+  EXPECT_NE(message.find("Bd.Safe\nICE IN THE FAIRWAY"), std::string::npos) << message;
 
   AisShipDatabase ships;
   ASSERT_EQ(ships.Open((folder_ / "Replay" / "aisinfo").string()), 0);
@@ -701,6 +732,71 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
   EXPECT_TRUE(shown) << "land samples " << land << ", depth samples " << depth << "\n" << morvo.Log();
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
+}
+
+// The operator's inactivity is counted by the program's 1 s tick: under
+// Xvfb, with the bridge watch (BNWAS) on COM1, a click on the chart after
+// ten quiet seconds is reported as operator activity ("$EIEVE,...Operator
+// activity"); a second click a moment later is not, since the count has
+// started again from 0.
+TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWatchPort) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  const size_t setup = ini.find("[Setup]\r\n");
+  ASSERT_NE(setup, std::string::npos);
+  ini.insert(setup + 9, "fitness_alarm_port=1\r\nfitness_alarm_mode=1\r\n");
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nport_alarm=255\r\n");
+  const std::string display = ":" + std::to_string(300 + (::getpid() + 301) % 600);
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("bnwas.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  std::string out;
+  // The ports open with the second start-up stage; from then on the count
+  // runs. Ten quiet seconds after the port is there, a click is activity.
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(12s);
+  out += com1.Read(1 << 16, 100);
+  EXPECT_EQ(out.find("Operator activity"), std::string::npos) << "no activity without an operator";
+  ASSERT_TRUE(ClickOnScreen(display, 500, 500));
+  const std::string first = ReadLineWith(com1, "Operator activity", 10s, out);
+  ASSERT_FALSE(first.empty()) << out << "\n" << morvo.Log();
+  EXPECT_EQ(first.rfind("$EIEVE,,,Operator activity*", 0), 0u) << first;
+  // At once again: the count is below ten, nothing is reported.
+  ASSERT_TRUE(ClickOnScreen(display, 520, 500));
+  const std::string second = ReadLineWith(com1, "Operator activity", 4s, out);
+  EXPECT_TRUE(second.empty()) << second;
+  CloseAndExpectCleanExit(morvo);
+}
+
+
+// The five display presets are read at start-up, each settings table
+// following its viewing-group tree, and written back by the exit's save.
+TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
+  WriteText("ViewGroups.ini", "[2]\r\n1212=0\r\n[4]\r\n27070=0\r\n");
+  WriteText("MapConfig.ini", "[2]\r\nother_text=1\r\ngrid_lines=1\r\n[3]\r\nshallow_contour=7.5\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presets.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(2500ms);
+  CloseAndExpectCleanExit(morvo);
+  util::TIniFile config((folder_ / "MapConfig.ini").string());
+  util::TIniFile groups((folder_ / "ViewGroups.ini").string());
+  for (const char* section : {"0", "1", "2", "3", "4"}) {
+    EXPECT_TRUE(config.SectionExists(section)) << section << "\n" << morvo.Log();
+    EXPECT_TRUE(groups.SectionExists(section)) << section;
+  }
+  EXPECT_EQ(config.ReadString("2", "other_text", ""), "0") << "follows group 1212, which is off";
+  EXPECT_EQ(config.ReadString("2", "grid_lines", ""), "1");
+  EXPECT_EQ(config.ReadString("3", "shallow_contour", ""), "7.5");
+  EXPECT_EQ(groups.ReadString("2", "1212", ""), "0");
+  EXPECT_EQ(groups.ReadString("4", "27070", ""), "0");
+  EXPECT_EQ(groups.ReadString("0", "20000", ""), "0") << "the base preset's category";
 }
 
 

@@ -1,0 +1,150 @@
+// PlayDemoVoyage <Ports.ini> <port number>
+//
+// The demo station's position, course and heading sensor: opens a
+// pseudo-terminal, points the given COM port of Ports.ini at it and plays a
+// short voyage into it, one GGA, VTG and HDT a second, as a GPS and a gyro
+// on one serial line would. The ship steams from the south of the demo
+// cell at 6 knots towards the north-west, up to the island's shoals, and
+// starts again after ten minutes. What the program writes to the port is read and
+// dropped, so its output never stalls.
+//
+// The player ends on SIGTERM, SIGINT or SIGHUP and when the process that
+// started it ends.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/util/FileIo.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStop(int) { stopRequested = 1; }
+
+// The voyage: start, course and speed, and how long before it starts again.
+constexpr double kStartLat = 59.0745, kStartLon = 10.6700;
+constexpr double kCourse = 320.0, kSpeedKn = 6.0;
+constexpr int kLegSeconds = 600;
+
+std::string WithChecksum(const std::string& body) {
+  unsigned sum = 0;
+  for (size_t i = 1; i < body.size(); ++i) sum ^= static_cast<unsigned char>(body[i]);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return body + tail;
+}
+
+// ddmm.mmmm with its hemisphere letter.
+std::string Angle(double deg, int degreeDigits, char positive, char negative) {
+  const char hemisphere = deg < 0 ? negative : positive;
+  deg = std::fabs(deg);
+  int whole = static_cast<int>(deg);
+  double minutes = (deg - whole) * 60.0;
+  if (minutes >= 59.99995) {
+    minutes = 0;
+    ++whole;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*d%07.4f,%c", degreeDigits, whole, minutes, hemisphere);
+  return text;
+}
+
+std::string Sentences(int second, std::time_t now) {
+  const double hours = (second % kLegSeconds) / 3600.0;
+  const double distanceNm = kSpeedKn * hours;
+  const double course = kCourse * M_PI / 180.0;
+  const double lat = kStartLat + distanceNm * std::cos(course) / 60.0;
+  const double lon = kStartLon + distanceNm * std::sin(course) / (60.0 * std::cos(lat * M_PI / 180.0));
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
+  char speed[64];
+  std::snprintf(speed, sizeof speed, "%.1f,T,,M,%.1f,N,%.1f,K,A", kCourse, kSpeedKn, kSpeedKn * 1.852);
+  char heading[32];
+  std::snprintf(heading, sizeof heading, "%.1f,T", kCourse);
+  return WithChecksum("$GPGGA," + std::string(time) + "," + Angle(lat, 2, 'N', 'S') + "," +
+                      Angle(lon, 3, 'E', 'W') + ",1,08,0.9,12.0,M,40.0,M,,") +
+         WithChecksum("$GPVTG," + std::string(speed)) + WithChecksum("$HEHDT," + std::string(heading));
+}
+
+// Ports.ini with the line of COM<port> replaced (or added) by the path.
+bool PointPortAt(const std::string& portsIni, int port, const std::string& path) {
+  std::string text;
+  if (!kovren::util::ReadFileString(portsIni, text).ok()) return false;
+  const std::string key = "COM" + std::to_string(port) + "=";
+  std::string out;
+  bool replaced = false;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(from, end - from);
+    if (line.rfind(key, 0) == 0) {
+      out += key + path + "\r\n";
+      replaced = true;
+    } else {
+      out += line;
+    }
+    from = end;
+  }
+  if (!replaced) out += key + path + "\r\n";
+  return kovren::util::WriteFileAtomic(portsIni, out).ok();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12>\n");
+    return 2;
+  }
+  const int port = std::atoi(argv[2]);
+  if (port < 1 || port > 12) {
+    std::fprintf(stderr, "PlayDemoVoyage: port number %s is not 1..12\n", argv[2]);
+    return 2;
+  }
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, OnStop);
+
+  int master = -1, slave = -1;
+  char name[128];
+  termios raw{};
+  cfmakeraw(&raw);
+  if (openpty(&master, &slave, name, &raw, nullptr) != 0) {
+    std::perror("PlayDemoVoyage: openpty");
+    return 1;
+  }
+  if (!PointPortAt(argv[1], port, name)) {
+    std::fprintf(stderr, "PlayDemoVoyage: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  std::fprintf(stderr, "PlayDemoVoyage: COM%d is %s\n", port, name);
+
+  for (int second = 0; !stopRequested; ++second) {
+    const std::string s = Sentences(second, std::time(nullptr));
+    if (write(master, s.data(), s.size()) < 0) break;
+    // A second of the program's own output on the port, read and dropped.
+    for (int waited = 0; waited < 1000 && !stopRequested; waited += 100) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) {
+        char buf[4096];
+        if (read(master, buf, sizeof buf) < 0) break;
+      }
+    }
+  }
+  close(slave);
+  close(master);
+  return 0;
+}

@@ -1,0 +1,162 @@
+// The places of the floating dialogs over the chart. Nothing places itself:
+// whenever a dialog opens or closes, a tool bar shows or the screen layout
+// changes, ArrangePanels works out every place again from what is visible.
+//
+//   top row          below the top tool bar, right of the left column
+//   docked bottom    along the bottom edge, right of the docking form,
+//                    as wide as the chart
+//   right-aligned    against the data panel (or the screen's right edge)
+//   bottom stacks    from the bottom line upwards, left and right
+//
+// The bars, panels and pages of the other subsystems that are not built
+// yet (route, symbol and line bars, the offset, dead-reckoning, ETA and
+// CPA panels, EBL and VRM panels, the radar panels, the message panel, the
+// weather dialog's wide mode and pages, the weather routing dialog's
+// request page and the calculator's page) take no part yet: the weather
+// routing dialog counts as not showing its request page.
+#include <vector>
+
+#include "alerts/TAlarmDlg.h"
+#include "alerts/TAlarmList.h"
+#include "chartview/forms/TLegend.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "links/TCRoutesDlg.h"
+#include "mainwindow/TForm1.h"
+#include "overlay/TNavtorAIOInspector.h"
+#include "platform/instruments/TiTimers.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "routes/TDbObj.h"
+#include "routes/TQueryDlg.h"
+#include "routes/TWpDlg.h"
+#include "sensors/TSetupPort.h"
+#include "shell/GlobalTables.h"
+#include "shell/StartupState.h"
+#include "targets/TAisDbDlg.h"
+#include "targets/TAisListDlg.h"
+#include "targets/TArpaDlg.h"
+#include "targets/TRadarDlg.h"
+#include "tools/TAPForm.h"
+#include "tools/TBrgList.h"
+#include "tools/TDockingForm.h"
+#include "tools/TNavtexDlg.h"
+#include "tools/TPositionDlg.h"
+#include "tools/TReplayDlg.h"
+#include "tools/TSarDlg.h"
+#include "tools/TTideWin.h"
+#include "weather/TSWRoutingDlg.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+bool Shown(const TControl* c) { return c && c->Visible; }
+
+// The groups of the layout, each a list of the places it moves (null
+// entries are forms the program has not made).
+std::vector<TControl*> TopRow() { return {PositionDlg, ArpaDlg, SarDlg, DbObj, CRoutesDlg}; }
+std::vector<TControl*> DockedBottom() {
+  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, TideWin, RadarDlg, SWRoutingDlg};
+}
+std::vector<TControl*> DockedBottomWide() {
+  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, SWRoutingDlg};
+}
+std::vector<TControl*> RightAligned() {
+  return {Legend, ReplayDlg, AisDbDlg, BrgList, AisListDlg, AlarmDlg, AlarmList, SetupPort};
+}
+
+}  // namespace
+
+void TForm1::ArrangePanels() {
+  // Nothing before the main loop runs.
+  if (!iTimers1->TimerEnabled[1]) return;
+  const bool side = UseToolBar2;
+
+  // The top line and the data panel below it.
+  const int top = ToolBar1->Visible && !side ? ToolBar1->Height.get() : 0;
+  for (TControl* c : TopRow())
+    if (c) c->Top = top;
+  MainPanel->Top = top;
+  SlavePanel->Top = top;
+  MainPanel->Height = ScreenHeight - top;
+  layoutChanged = true;
+
+  // The left line, and the top row right of it.
+  const int left = side && ToolBar2->Visible ? ToolBar2->Width.get() : 0;
+  if (DockingForm) DockingForm->Left = left + 4;
+  for (TControl* c : TopRow())
+    if (c) c->Left = left;
+
+  // The docked-bottom column, right of the docking form.
+  const int dockLeft = left + (Shown(DockingForm) ? DockingForm->Width - 10 : 0);
+  for (TControl* c : DockedBottom())
+    if (c) c->Left = dockLeft;
+
+  // Against the data panel.
+  int right = Shown(MainPanel) ? MainPanel->Left.get() : ScreenWidth;
+  for (TControl* c : RightAligned())
+    if (c) c->Left = right - c->Width;
+  if (APForm) {
+    if (APForm->Visible) right -= APForm->Width;
+    APForm->Left = right;
+  }
+
+  // The docked-bottom column's width: up to the right edge.
+  const int width = right - (side ? ToolBar2->Width.get() : 0) + (Shown(DockingForm) ? 10 - DockingForm->Width : 0);
+  for (TControl* c : DockedBottomWide())
+    if (c) c->Width = width;
+  if (CM93Inspector && (Shown(AlarmDlg) || Shown(AlarmList)) && AlarmDlg)
+    CM93Inspector->Width = CM93Inspector->Width - AlarmDlg->Width;
+
+  // The bottom line: above the first docked dialog that shows.
+  int bottom = ScreenHeight;
+  if (Shown(QueryDlg))
+    bottom -= QueryDlg->Height;
+  else if (Shown(CM93Inspector) && !Shown(AlarmList) && !Shown(AlarmDlg))
+    bottom -= CM93Inspector->Height;
+  else if (Shown(NavtorAIOInspector))
+    bottom -= NavtorAIOInspector->Height;
+  else if (Shown(WpDlg))
+    bottom -= WpDlg->Height;
+
+  // The bottom-left stack.
+  int u = bottom;
+  if (Shown(TideWin)) {
+    u -= TideWin->Height;
+    TideWin->Top = u;
+  }
+
+  // The bottom-right stack: the alert list, the alert dialog above it.
+  if (Shown(AlarmList)) {
+    bottom -= AlarmList->Height;
+    AlarmList->Top = bottom;
+  } else if (Shown(AlarmDlg)) {
+    bottom -= AlarmDlg->Height;
+    if (AlarmList) AlarmList->Top = bottom;
+  }
+
+  // The window's centre, read by the chart drawing.
+  windowCentre = POINT{(Width + 1) / 2, (Height + 1) / 2};
+  if (Shown(AlarmList) && Shown(AlarmDlg)) AlarmDlg->Top = AlarmList->Top - AlarmDlg->Height;
+}
+
+bool DriftAvailable() {
+  const int32_t* c = OwnShipState.sensorTimeouts;
+  return (c[kSensorCogSog1] > 0 || c[kSensorCogSog2] > 0) && (c[kSensorHeading1] > 0 || c[kSensorHeading2] > 0) &&
+         c[kSensorWaterSpeed] > 0;
+}
+
+void TForm1::UpdateDataPanels(int) {
+  constexpr int kDepthHeight = 28, kDriftHeight = 32, kGap = 4;
+  int y = GpsPanel->Top + GpsPanel->Height;
+  DepthPanel->Visible = true;
+  DepthPanel->Top = y;
+  y += kDepthHeight;
+  DriftPanel->Visible = DriftAvailable();
+  if (DriftPanel->Visible) DriftPanel->Top = y + kGap;
+  layoutChanged = true;
+}
+
+}  // namespace kovren

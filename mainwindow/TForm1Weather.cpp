@@ -1,0 +1,51 @@
+// The weather manager of the chart initialisation: made after the views
+// with the main view's hooks, its layer drawn by the main view's drawing
+// thread. A failure to make its components shows "Weather overlay
+// components failed to initialize." and start-up goes on without them.
+#include <atomic>
+#include <memory>
+
+#include "chartview/MapManager.h"
+#include "chartview/MapView.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/WinUser.h"
+#include "shell/TfrmSplash.h"
+#include "weather/WeatherManager2.h"
+#include "weather/WeatherViewLayer.h"
+
+namespace kovren {
+
+namespace wx = zeza::weather;
+
+void TForm1::InitWeather() {
+  if (!mainView_) return;
+  weatherManager_ = std::make_unique<WeatherManager2>(util::ProgramPath("Weather.ini"));
+  WeatherManagerInstance = weatherManager_.get();
+  SplashProgress("Loading Weather");
+  const HRESULT hr = weatherManager_->CreateComponents(WeatherHooksForView(mainView_.get(), mapManager_.get()));
+  if (hr < 0) {
+    ::MessageBox(0, "Weather overlay components failed to initialize.", "Weather Overlay Error", MB_OK);
+    return;
+  }
+  if (!weatherManager_->IsInitialized()) return;
+  // The topic's colours are read once; the palette follows the colour scheme.
+  // The chart manager's palette index: 0 day, 3 dusk, 4 night.
+  const int32_t index = mapManager_ ? mapManager_->currentPalette() : 0;
+  weatherPalette_ = std::make_shared<std::atomic<int>>(index == 4 ? 2 : index == 3 ? 1 : 0);
+  InstallWeatherLayer(mainView_.get(), weatherManager_.get(),
+                      std::make_shared<const wx::WeatherTopicColours>(wx::LoadWeatherTopic()), weatherPalette_);
+}
+
+void TForm1::SetWeatherPalette(int colourMode) {
+  if (weatherPalette_) weatherPalette_->store(colourMode, std::memory_order_relaxed);
+}
+
+void TForm1::FreeWeather() {
+  ClearWeatherLayer(mainView_.get());
+  if (WeatherManagerInstance == weatherManager_.get()) WeatherManagerInstance = nullptr;
+  weatherManager_.reset();  // writes Weather.ini
+  weatherPalette_.reset();
+}
+
+}  // namespace kovren
