@@ -563,9 +563,6 @@ class TForm1 : public vcl::TForm {
   // The program colours from the main view's colour table of `palette`
   // (0 day, 1 dusk, 2 night) and the symbol sheet's reserved entries.
   void LoadChartColours(int palette);
-  // "symbols4.bmp" of the program folder (start-up).
-  void LoadSymbolSheet();
-  vcl::TBitmap* symbolSheet() const { return symbolSheet_.get(); }
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing
@@ -712,7 +709,6 @@ class TForm1 : public vcl::TForm {
   uint64_t lightsFetchedAt_ = ~uint64_t{0};
   // The overview's safety settings as last handed over.
   std::optional<SafetySettings> overviewSafety_;
-  std::unique_ptr<vcl::TBitmap> symbolSheet_;
   void DrawZoomFrame(double current, double next);
   void InstallScaleHandlers();
   bool stdGuard_ = false;

@@ -212,7 +212,6 @@ void TForm1::LoadInitialValues() {
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
-  LoadSymbolSheet();
   UpdateRouteHighlightNotice();
 }
 

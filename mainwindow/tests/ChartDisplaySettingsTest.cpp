@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "alerts/AlarmManager.h"
@@ -53,6 +54,8 @@ class ChartDisplayTest : public ::testing::Test {
     for (auto& c : MapConfigs) c.BuildDefaults();
     SelectPreset(2);
     Write("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n");
+    // The station's user-symbol sheet.
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
   }
   void TearDown() override {
     StopOutputThreads();
