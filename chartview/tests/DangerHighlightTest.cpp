@@ -506,6 +506,9 @@ TEST_F(DangerHighlightTest, FramesOfTheDrawingThreadMarkTheRouteZones) {
   view_.SetRouteHighlight(1, 0, 1, zone);
   auto frame = [&](int32_t mode, Frame& f) {
     view_.SetHighlightMode(-1, mode);
+    // A frame begun before the change is let finish first: only a frame
+    // begun after it shows the new mode.
+    for (int i = 0; i < 1000 && view_.Drawing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const uint64_t presented = view_.FramesPresented();
     view_.Refresh();
     for (int i = 0; i < 1000 && (view_.FramesPresented() <= presented || view_.Drawing()); ++i)

@@ -14,6 +14,7 @@
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/TForm1.h"
@@ -24,6 +25,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
@@ -339,6 +341,42 @@ TEST_F(HeldFrameTest, TicksGoOnWhileAFrameIsHeldAndTheLastStateIsShown) {
       differ += static_cast<TColor>(front.Canvas->Pixels[x][y]) !=
                 static_cast<TColor>(picture->chartBitmap()->Canvas->Pixels[x][y]);
   EXPECT_EQ(differ, 0);
+}
+
+// On a station with its chart, day, dusk and night switch the views'
+// palette (the next frame's sea is drawn in that palette's colours) and the
+// program's own colours, which follow the chart colours of the palette.
+TEST_F(HeldFrameTest, DayDuskAndNightSwitchTheViewsPaletteAndTheProgramsColours) {
+  MapView* view = form_->mainView();
+  view->BeginUpdate();
+  GeoPoint sea{deg2nrm(10.62), deg2nrm(59.07)};  // deep water of the demo cell
+  view->CenterAt(&sea);
+  view->SetScale(30000, 0);
+  view->EndUpdate(false);
+  Settings.pres_mode = 0;
+  std::vector<COLORREF> seaColours, faces;
+  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    EXPECT_EQ(CurrentColourMode, mode);
+    ASSERT_TRUE(WaitUntil([&] { return !view->Drawing(); }));
+    const uint64_t presented = view->FramesPresented();
+    view->Refresh();
+    ASSERT_TRUE(WaitUntil([&] { return view->FramesPresented() > presented && !view->Drawing(); }));
+    TBitmap front;
+    front.PixelFormat = pf32bit;
+    const int w = form_->MapBox->Width, h = form_->MapBox->Height;
+    front.SetSize(w, h);
+    ASSERT_TRUE(view->CopyFrontScene(front.Canvas->Handle, 0, 0));
+    seaColours.push_back(static_cast<TColor>(front.Canvas->Pixels[w / 2][h / 2]));
+    faces.push_back(GetSysColor(COLOR_BTNFACE));
+  }
+  EXPECT_NE(seaColours[0], seaColours[2]) << "night sea differs from day sea";
+  EXPECT_NE(seaColours[0], seaColours[1]);
+  EXPECT_NE(faces[0], faces[2]);
+  EXPECT_LT(GetRValue(faces[2]) + GetGValue(faces[2]) + GetBValue(faces[2]),
+            GetRValue(faces[0]) + GetGValue(faces[0]) + GetBValue(faces[0]))
+      << "the night face is darker";
 }
 
 }  // namespace

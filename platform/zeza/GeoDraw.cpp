@@ -474,6 +474,9 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
 
   size_t next = 0;
   for (int p = 0; p <= 9; ++p) {
+    // The layers drawn between the steps see the caller's clip, not the
+    // last dataset's coverage.
+    clipTo(-1);
     d.Raise(GEODRAW_EVENT_STEP, dc, p * 1000 + kGeoDrawStepBase);
     while (next < d.items.size() && d.items[next].in.priority == p) {
       const FrameItem& it = d.items[next++];
