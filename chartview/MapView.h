@@ -565,6 +565,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   HRESULT SetAntiGroundingParams(int32_t safetyHeight, int32_t lookAheadSeconds, double corridorHalfWidth,
                                  int32_t resultHoldSeconds, double minimumSpeed, bool excludeOverview);
   void SetHighlightMode(int32_t windowCategories, int32_t dangerHighlightMode);
+  // The route-check highlight switch of the view; a change redraws it.
+  void SetDisplayCategoryFlag(bool on);
+  bool displayCategoryFlag() const { return displayCategoryFlag_.load(); }
   // Display parameters 13 and 63 (VARIANT times, whole milliseconds).
   void SetPresentationTimes(double time, double secondTime);
   bool ownShipSet() const { return ownShipSet_; }
@@ -922,6 +925,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool excludeOverview_ = false;
   int32_t windowCategories_ = -1;
   std::atomic<int32_t> dangerHighlightMode_{-1};
+  std::atomic<bool> displayCategoryFlag_{false};
 
   // --- presentation
   HPALETTE palette_ = nullptr;

@@ -115,6 +115,12 @@ void MapView::SetHighlightMode(int32_t windowCategories, int32_t mode) {
   }
 }
 
+void MapView::SetDisplayCategoryFlag(bool on) {
+  if (displayCategoryFlag_.exchange(on) == on || !initialised_) return;
+  BeginUpdate();
+  EndUpdate();
+}
+
 void MapView::SetPresentationTimes(double time, double secondTime) {
   // VARIANT times keep whole milliseconds.
   auto whole = [](double t) { return std::round(t * 86400000.0) / 86400000.0; };

@@ -87,6 +87,7 @@ void TForm1::ApplyChartDisplaySettings() {
   view->SetViewingDateRange(c.GetInt(kCfgUpdRevIndex) != 0, &reviewStart, c.GetInt(kCfgUpdRevIndex) != 10,
                             &reviewStop);
   view->SetHighlightMode(Settings.agnd_highlight, RouteHighlightWord());
+  view->SetDisplayCategoryFlag(Settings.routeHighlightSwitch);
   if (MapView* over = overview()) over->SetDisplayOptions(OverviewDisplayOptions().data());
   view->SetDisplayOptions(MainDisplayOptions(Settings.pres_mode == 0, rbBase->Checked).data());
   view->EndUpdate();

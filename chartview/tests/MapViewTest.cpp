@@ -322,6 +322,10 @@ TEST(MapViewSettersTest, OwnShipAntiGroundingAndHighlight) {
   view.SetHighlightMode(1, 4);
   view.SetHighlightMode(1, 4);
   EXPECT_EQ(view.RedrawCount(), redraws + 3);  // only a change redraws
+  view.SetDisplayCategoryFlag(true);
+  view.SetDisplayCategoryFlag(true);
+  EXPECT_TRUE(view.displayCategoryFlag());
+  EXPECT_EQ(view.RedrawCount(), redraws + 4);  // the route highlight switch: only a change redraws
   view.UnInit();
   EXPECT_FALSE(view.dangerWorker()->Running());
 }
