@@ -284,7 +284,9 @@ bool Present(const Member& m, const xmlBBase& e, bool sequence) {
       }
     default: break;
   }
-  if (sequence && m.mandatory) return true;
+  // A mandatory member is always written in a sequence; in a permutation a
+  // mandatory boolean too, since "false" is a value the reader must find.
+  if (m.mandatory && (sequence || m.kind == Kind::Boolean)) return true;
   switch (m.kind) {
     case Kind::Text: return static_cast<const xmlBText*>(m.field(e))->has_value();
     case Kind::Integer:
