@@ -2,7 +2,7 @@
 // Optimizer requests and responses come from a folder another program
 // writes: any byte sequence must end in a tree or a first error, never in a
 // crash, a read outside the text or a hang. A tree that was read prints,
-// and its copy prints alike.
+// reads back from its print, and its copy prints alike.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,6 +26,9 @@ void Check(std::string_view text, Accept accept) {
   xmlBStringBuffer again;
   copy->Print(again, nullptr, nullptr, 0);
   if (printed.View() != again.View()) __builtin_trap();
+  xmlBStringContext reread;
+  reread.AppendInput(printed.View());
+  if (!accept(reread)) __builtin_trap();  // what the binding writes it reads
 }
 
 }  // namespace

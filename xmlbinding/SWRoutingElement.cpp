@@ -270,25 +270,25 @@ void PutValue(xmlBBuffer& b, const Member& m, const xmlBBase& e) {
   }
 }
 
-bool Present(const Member& m, const xmlBBase& e, bool sequence) {
+// A mandatory value is always written, in a permutation too: the reader
+// requires its element, so leaving out a latitude of 0, a "false", a text
+// nobody set (a waypoint's Name) or an unset keyword would make the document
+// unreadable. An absent text is written as an empty element, which reads
+// back absent. Other members are written when present.
+bool Present(const Member& m, const xmlBBase& e) {
   switch (m.kind) {
     case Kind::Child: return m.get(e) != nullptr;
     case Kind::List: return m.list(e)->Count() > 0;
-    case Kind::Real:
-      if (m.mandatory) return true;  // 0 is a value, never an absence
-      if (m.flag)
-        return *m.flag(e) != 0 && (!m.nonZero || *static_cast<const double*>(m.field(e)) != 0);
-      {
-        const double v = *static_cast<const double*>(m.field(e));
-        return v != 0 && !std::isnan(v);
-      }
     default: break;
   }
-  // A mandatory member is always written in a sequence; in a permutation a
-  // mandatory boolean too, since "false" is a value the reader must find.
-  if (m.mandatory && (sequence || m.kind == Kind::Boolean)) return true;
+  if (m.mandatory) return true;
   switch (m.kind) {
     case Kind::Text: return static_cast<const xmlBText*>(m.field(e))->has_value();
+    case Kind::Real: {
+      const double v = *static_cast<const double*>(m.field(e));
+      if (m.flag) return *m.flag(e) != 0 && (!m.nonZero || v != 0);
+      return v != 0 && !std::isnan(v);
+    }
     case Kind::Integer:
     case Kind::Keyword:
     case Kind::Boolean: return *static_cast<const int32_t*>(m.field(e)) != 0;
@@ -422,9 +422,8 @@ void Element::PrintContent(xmlBBuffer& b) const {
     PutValue(b, s.members[0], *this);
     return;
   }
-  const bool sequence = s.model == Model::Sequence;
   for (const Member& m : s.members)
-    if (Present(m, *this, sequence)) PrintMember(b, m, *this);
+    if (Present(m, *this)) PrintMember(b, m, *this);
 }
 
 xmlBBase* Element::DeepClone(xmlBBase* target) const {

@@ -11,10 +11,10 @@
 // the few classes that differ (a declared attribute, a value content) say
 // so in the table too.
 //
-// Printing follows the binding's presence rules: a mandatory member of a
-// sequence is always written; every other member only when present. A
-// mandatory real is always written, also in a permutation, so that a
-// latitude or course of exactly 0 reads back.
+// Printing: a mandatory value member (text, real, integer, keyword,
+// boolean) is always written, in a permutation too, so that what the
+// binding writes it can read (a latitude of exactly 0, a "FALSE" flag, a
+// waypoint without a name); every other member only when present.
 #pragma once
 
 #include <cstdint>

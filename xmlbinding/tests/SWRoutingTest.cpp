@@ -402,6 +402,36 @@ TEST(SWRoutingElements, PresentFlagsAndDeepCopyIntoATarget) {
   EXPECT_NE(target->GetWaypoint(1), route->GetWaypoint(0));
 }
 
+TEST(SWRoutingElements, MandatoryValuesAreWrittenSoTheyReadBack) {
+  // As the client fills a waypoint: no name, latitude and course 0, the
+  // track flag "false"; and a performance waypoint whose flags are false.
+  auto w = A().Factory().NewWaypoint();
+  w->LegIsSpeedOptimizable = 2;
+  w->LegIsTrackOptimizable = 1;
+  w->LegType = 1;
+  w->WaypointType = 1;
+  w->Lon = 4;
+  w->SetTime(A().Factory().NewNillable_Value());
+  EXPECT_EQ(Printed(*w),
+            "<Waypoint><Lat>0.0</Lat><LegCourse>0.0</LegCourse><LegDistance>0.0</LegDistance>"
+            "<LegIsSpeedOptimizable>true</LegIsSpeedOptimizable><LegIsTrackOptimizable>false"
+            "</LegIsTrackOptimizable><LegType>RL</LegType><Lon>4.0</Lon><Name></Name>"
+            "<StoppageDuration>0.0</StoppageDuration><Time></Time><WaypointType>User</WaypointType>"
+            "</Waypoint>");
+  std::string error;
+  auto back = ParseAs(kWaypoint, "Waypoint", Printed(*w), &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_FALSE(static_cast<Waypoint&>(*back).Name);
+
+  auto pw = A().Factory().NewPerformanceWaypoint();
+  auto pwBack = ParseAs(kPerformanceWaypoint, "PerformanceWaypoint", Printed(*pw), &error);
+  ASSERT_TRUE(pwBack) << error;
+  EXPECT_EQ(Printed(*pwBack), Printed(*pw));
+  auto weather = ParseAs(kWeather, "LegWeather", Printed(*A().Factory().NewWeather()), &error);
+  ASSERT_TRUE(weather) << error;
+  EXPECT_EQ(static_cast<Weather&>(*weather).HasWindSpeed, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Roots
 
