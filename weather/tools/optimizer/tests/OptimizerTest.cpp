@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cmath>
@@ -351,6 +352,42 @@ TEST_F(SeaWareForecast, ProgramAnswersTheExchangeFolder) {
   // Nothing left under a temporary name.
   for (const auto& e : fs::directory_iterator(ex))
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+TEST(SeaWareOptimizerProgram, WatchesTheFolderAndWritesTheResponseLast) {
+  namespace fs = std::filesystem;
+  testing::TempFolder dir("seaware-watch");
+  const fs::path ex = dir.path();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("KOVREN_QUIET", "1", 1);
+    ::execl(SEAWARE_OPTIMIZER_PATH, SEAWARE_OPTIMIZER_PATH, "--exchange", ex.c_str(), "--poll-ms",
+            "20", "--delay-ms", "400", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string id = "3B4E28BA-2FA1-11D2-883F-0016D3CCA427";
+  auto q = MakeRequest(1, {{50, 0, 1, 0, false}, {50, 1, 1, 0, false}});
+  xmlBStringBuffer b;
+  q->Print(b, nullptr, nullptr, 0);
+  ASSERT_TRUE(SaveTextFileUtf16((ex / (id + ".req")).string(), b.View()));
+  // The processed request comes first; the response only after the delay.
+  bool sawPrcAlone = false;
+  for (int i = 0; i < 500 && !fs::exists(ex / (id + ".rsp")); ++i) {
+    if (fs::exists(ex / (id + ".prc"))) sawPrcAlone = true;
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(sawPrcAlone);
+  std::string text;
+  ASSERT_TRUE(LoadTextFileAnyEncoding((ex / (id + ".rsp")).string(), text));
+  xmlBStringContext c;
+  c.AppendInput(text);
+  auto r = SWRoutingAcceptor_::Instance().AcceptResponse(c);
+  ASSERT_TRUE(r) << c.message;
+  EXPECT_EQ(r->status, 3);
 }
 
 }  // namespace
