@@ -1,0 +1,601 @@
+// The optimizer document binding: keyword and value readers, the element
+// engine's sequences and permutations, every class read and printed back
+// byte for byte, the error texts, deep copies, the roots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "xmlbinding/SWRouting.h"
+
+using namespace SWRouting;
+
+namespace {
+
+struct Ctx : xmlBStringContext {
+  explicit Ctx(std::string_view text) { AppendInput(text); }
+};
+
+const SWRoutingAcceptor_& A() { return SWRoutingAcceptor_::Instance(); }
+
+std::string Printed(const xmlBBase& e, const char* start = nullptr, const char* end = nullptr) {
+  xmlBStringBuffer b;
+  e.Print(b, start, end, 0);
+  return b.Text();
+}
+
+// Reads one element of the class from `text`, which begins with "<" and
+// the name `name` (the parent's name for the classes that take it).
+std::unique_ptr<xmlBBase> ParseAs(int classIndex, const std::string& name, const std::string& text,
+                                  std::string* error = nullptr) {
+  Ctx c(text);
+  const std::string tag = "<" + name;
+  EXPECT_TRUE(c.MatchString(tag)) << text;
+  const std::string end = "</" + name + ">";
+  auto e = A().CreateAndParse(classIndex, c, end.c_str());
+  if (error) *error = c.errorFlag ? c.message : "";
+  return e;
+}
+
+// True when the recorded message begins with the expected text.
+::testing::AssertionResult Says(const std::string& message, const std::string& expected) {
+  if (message.compare(0, expected.size(), expected) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "message \"" << message << "\" expected \"" << expected << "\"";
+}
+
+// ---------------------------------------------------------------------------
+// Keywords
+
+TEST(SWRoutingKeywords, ReadersFollowTheirTables) {
+  struct Case {
+    Keywords table;
+    const char* text;
+    int32_t number;
+    const char* error;  // first line of the message, "" for none
+    int consumed;       // characters consumed, -1 not checked
+  };
+  const Case cases[] = {
+      {Keywords::LegType, "RL<", 1, "", 2},
+      {Keywords::LegType, "GC<", 2, "", 2},
+      {Keywords::LegType, "Transit<", 3, "", 7},
+      {Keywords::LegType, "GX<", 0, "", 1},
+      {Keywords::LegType, "RLX<", 1, "", 2},
+      {Keywords::LegType, "<", 0, "", 0},
+      {Keywords::WaypointType, "User<", 1, "", -1},
+      {Keywords::WaypointType, "Opt<", 2, "", -1},
+      {Keywords::WaypointType, "Perf<", 3, "", -1},
+      {Keywords::WaypointType, "Stop<", 4, "", -1},
+      {Keywords::CalculationStatus, "Idle<", 1, "", -1},
+      {Keywords::CalculationStatus, "Running<", 2, "", -1},
+      {Keywords::CalculationStatus, "CompletedWithSuccess<", 3, "", -1},
+      {Keywords::CalculationStatus, "CompletedWithError<", 4, "", -1},
+      {Keywords::CalculationStatus, "CompletedWithFailure<", 0, "Other character expected (113)", -1},
+      {Keywords::CalculationStatus, "CompletedWithSucces<", 3, "String expected: uccess", -1},
+      {Keywords::OptimizerAccuracy, "High<", 1, "", -1},
+      {Keywords::OptimizerAccuracy, "Normal<", 2, "", -1},
+      {Keywords::OptimizerAccuracy, "Low<", 3, "", -1},
+      {Keywords::OptimizerGeographicSpread, "Wide<", 1, "", -1},
+      {Keywords::OptimizerGeographicSpread, "Normal<", 2, "", -1},
+      {Keywords::OptimizerGeographicSpread, "Narrow<", 3, "", -1},
+      {Keywords::OptimizerGeographicSpread, "Nice<", 0, "Other character expected (121)", -1},
+      {Keywords::OptimizerPriority, "FixedTargetArrivalTime<", 1, "", -1},
+      {Keywords::OptimizerPriority, "ShortestSailingTime<", 2, "", -1},
+      {Keywords::OptimizerPriority, "LowestFuelConsumption<", 3, "", -1},
+      {Keywords::OptimizerPriority, "LowestTotalCost<", 4, "", -1},
+      {Keywords::OptimizerPriority, "LowestX<", 0, "Other character expected (126)", -1},
+      {Keywords::RequestType, "EvaluateRoute<", 1, "", 13},
+      {Keywords::RequestType, "EvaluateRouteWithDynamics<", 2, "", 25},
+      {Keywords::RequestType, "OptimizeRoute<", 3, "", -1},
+      {Keywords::RequestType, "OptimizeRouteWithDynamics<", 4, "", -1},
+      {Keywords::RequestType, "EvaluateRouteW</x>", 1, "", 14},
+      {Keywords::Boolean, "false<", 1, "", -1},
+      {Keywords::Boolean, "true<", 2, "", -1},
+      {Keywords::Boolean, "TRUE<", 0, "", 0},
+  };
+  for (const Case& k : cases) {
+    Ctx c(k.text);
+    EXPECT_EQ(SWRoutingAcceptor_::ReadKeyword(k.table, c), k.number) << k.text;
+    if (*k.error) EXPECT_TRUE(Says(c.message, k.error)) << k.text;
+    else EXPECT_EQ(c.errorFlag, 0) << k.text << c.message;
+    if (k.consumed >= 0) EXPECT_EQ(c.GetPos(), k.consumed) << k.text;
+  }
+}
+
+TEST(SWRoutingKeywords, WritersGiveTheKeywordOrNothing) {
+  EXPECT_STREQ(SWRoutingAcceptor_::LegTypeKeyword(2), "GC");
+  EXPECT_STREQ(SWRoutingAcceptor_::RequestTypeKeyword(4), "OptimizeRouteWithDynamics");
+  EXPECT_STREQ(SWRoutingAcceptor_::CalculationStatusKeyword(4), "CompletedWithError");
+  EXPECT_STREQ(SWRoutingAcceptor_::BooleanKeyword(1), "false");
+  for (Keywords k : {Keywords::LegType, Keywords::WaypointType, Keywords::CalculationStatus,
+                     Keywords::OptimizerAccuracy, Keywords::OptimizerGeographicSpread,
+                     Keywords::OptimizerPriority, Keywords::RequestType, Keywords::Boolean}) {
+    EXPECT_STREQ(SWRoutingAcceptor_::KeywordText(k, 0), "");
+    EXPECT_STREQ(SWRoutingAcceptor_::KeywordText(k, 5), "");
+    EXPECT_STREQ(SWRoutingAcceptor_::KeywordText(k, -1), "");
+  }
+}
+
+TEST(SWRoutingKeywords, BooleanReaderTakesTheSchemaSpellings) {
+  for (const char* t : {"true", "TRUE", "True", "1", "yes", "YES", "y", "on", "On", "ON"}) {
+    Ctx c(std::string(t) + "<");
+    EXPECT_EQ(SWRoutingAcceptor_::ReadBoolean(c), 1) << t;
+    EXPECT_EQ(c.errorFlag, 0) << t;
+    EXPECT_EQ(c.Current(), '<') << t;
+  }
+  for (const char* t : {"false", "FALSE", "False", "0", "no", "NO", "off", "Off", "OFF"}) {
+    Ctx c(std::string(t) + "<");
+    EXPECT_EQ(SWRoutingAcceptor_::ReadBoolean(c), 0) << t;
+    EXPECT_EQ(c.errorFlag, 0) << t;
+    EXPECT_EQ(c.Current(), '<') << t;
+  }
+  {
+    Ctx c("Yes<");
+    EXPECT_EQ(SWRoutingAcceptor_::ReadBoolean(c), 1);
+    EXPECT_EQ(c.Current(), 'e');  // "es" left for the end tag test to refuse
+  }
+  const std::pair<const char*, const char*> errors[] = {
+      {"maybe", "Other character expected (170)"}, {"Tx", "Other character expected (155)"},
+      {"Fx", "Other character expected (167)"},    {"ox", "Other character expected (146)"},
+      {"Ox", "Other character expected (161)"},    {"of<", "Char expected: f"},
+      {"trux", "String expected: rue"},            {"fals<", "String expected: alse"},
+  };
+  for (const auto& [text, message] : errors) {
+    Ctx c(text);
+    SWRoutingAcceptor_::ReadBoolean(c);
+    EXPECT_TRUE(Says(c.message, message)) << text;
+  }
+}
+
+TEST(SWRoutingKeywords, TextEntitiesAndEscaping) {
+  {
+    Ctx c(" a &amp; b&nbsp;<");
+    EXPECT_EQ(A().ReadText(c, -1, 0, 0), std::optional<std::string>(" a & b "));
+  }
+  {
+    Ctx c("<![CDATA[x<y]]><");
+    EXPECT_EQ(A().ReadText(c, -1, 0, 0), std::optional<std::string>("x<y"));
+  }
+  {
+    Ctx c("&#65;<");
+    EXPECT_FALSE(A().ReadText(c, -1, 0, 0));
+    EXPECT_EQ(c.message.substr(0, 30), "Other character expected (179)");
+  }
+  {
+    Ctx c("&ax;<");
+    A().ReadText(c, -1, 0, 0);
+    EXPECT_EQ(c.message.substr(0, 30), "Other character expected (178)");
+  }
+  xmlBStringBuffer b;
+  SWRoutingAcceptor_::PutEscaped(b, "a<b&c''d\"e>");
+  EXPECT_EQ(b.Text(), "a&lt;b&amp;c&apos;&apos;d&quot;e&gt;");
+}
+
+// ---------------------------------------------------------------------------
+// Every class read and printed back
+
+struct RoundTrip {
+  int classIndex;
+  const char* name;
+  const char* text;     // read
+  const char* printed;  // printed back; null: the same text
+};
+
+const char* const kWaypointText =
+    "<Waypoint><Lat>54.5</Lat><LegCourse>45.0</LegCourse><LegDistance>12.25</LegDistance>"
+    "<LegIsSpeedOptimizable>true</LegIsSpeedOptimizable><LegIsTrackOptimizable>false"
+    "</LegIsTrackOptimizable><LegSpeedSetting>12.5</LegSpeedSetting><LegType>GC</LegType>"
+    "<Lon>-3.5</Lon><Name>A &amp; B</Name><StoppageDuration>1.5</StoppageDuration>"
+    "<Time xsi:nil=\"true\"></Time><WaypointType>Stop</WaypointType></Waypoint>";
+
+const char* const kPerformanceWaypointText =
+    "<PerformanceWaypoint><Lat>1.0</Lat><LegCourse>90.0</LegCourse><LegDistance>60.0</LegDistance>"
+    "<LegDuration>PT5H</LegDuration><LegDurationHours>5.0</LegDurationHours>"
+    "<LegDynamics><Accelerations><Acceleration><Longitudinal><Advice><ArrayOfDouble><double>1.0"
+    "</double><double>2.0</double></ArrayOfDouble></Advice><Value>0.5</Value></Longitudinal>"
+    "<Position>3.0</Position></Acceleration></Accelerations><AdviceCourses><double>90.0</double>"
+    "</AdviceCourses><DynamicStabilities><SurfAndBroach><Advice><ArrayOfBoolean><boolean>TRUE"
+    "</boolean><boolean>FALSE</boolean></ArrayOfBoolean></Advice><Value>TRUE</Value>"
+    "</SurfAndBroach></DynamicStabilities><EffectiveHeelAngles><EffectiveHeelAngle><Position>2.0"
+    "</Position></EffectiveHeelAngle></EffectiveHeelAngles><GirderVerticalBendingMoments>"
+    "<MaxMoment><Coordinate>0.0</Coordinate></MaxMoment><Moments><BendingMoment><Amplitude><Value>"
+    "1.0</Value></Amplitude><Coordinate>4.0</Coordinate></BendingMoment></Moments>"
+    "</GirderVerticalBendingMoments><LngTankSloshings><LngTankSloshing><TankId>T1</TankId>"
+    "</LngTankSloshing></LngTankSloshings><RelativeMotions><GreenWater><Value>0.0</Value>"
+    "</GreenWater></RelativeMotions><RigidBodyMotions><Roll><Value>7.0</Value></Roll>"
+    "</RigidBodyMotions></LegDynamics>"
+    "<LegIsSpeedOptimizable>TRUE</LegIsSpeedOptimizable><LegIsTrackOptimizable>FALSE"
+    "</LegIsTrackOptimizable><LegPerformance><DORate>0.0</DORate>"
+    "<EnergyConsumption>1.0</EnergyConsumption><FORate>30.5</FORate><GasRate>0.0</GasRate>"
+    "<NBogRate>0.0</NBogRate><PropellerRPM>80.0</PropellerRPM><Speed>12.0</Speed></LegPerformance>"
+    "<LegSpeedSetting>12.0</LegSpeedSetting><LegType>RL</LegType><LegWeather><AirPressure>1013.25"
+    "</AirPressure><OceanCurrentDir>0.0</OceanCurrentDir><OceanCurrentSpeed>0.0</OceanCurrentSpeed>"
+    "<Precipitation>0.0</Precipitation><SeaSurfaceTemperature>15.0</SeaSurfaceTemperature>"
+    "<SwellDir>180.0</SwellDir><SwellHeight>1.5</SwellHeight><SwellMeanPeriod>8.0</SwellMeanPeriod>"
+    "<TotalSignWaveHeight>2.0</TotalSignWaveHeight><WindDir>270.0</WindDir><WindSpeed>20.0"
+    "</WindSpeed><WindWaveDir>270.0</WindWaveDir><WindWaveHeight>1.0</WindWaveHeight>"
+    "<WindWaveMeanPeriod>5.0</WindWaveMeanPeriod></LegWeather><Lon>2.0</Lon>"
+    "<StoppageDuration>2.0</StoppageDuration><Time>2026-12-17T10:00:00</Time>"
+    "<WaypointType>User</WaypointType></PerformanceWaypoint>";
+
+const RoundTrip kRoundTrips[] = {
+    {kRoute, "route",
+     "<route><ETD>2026-12-17T08:00:00</ETD><RouteId>R1</RouteId><RouteSpeedSetting>12.5"
+     "</RouteSpeedSetting><Waypoints></Waypoints></route>",
+     "<route><ETD>2026-12-17T08:00:00</ETD><RouteId>R1</RouteId><RouteSpeedSetting>12.5"
+     "</RouteSpeedSetting></route>"},
+    {kRoute, "route", "<route><ETD/><RouteId></RouteId><RouteSpeedSetting>0</RouteSpeedSetting></route>",
+     "<route><ETD></ETD><RouteSpeedSetting>0.0</RouteSpeedSetting></route>"},
+    {kWaypoint, "Waypoint", kWaypointText, nullptr},
+    // Any order in, table order out; a latitude and a course of 0 are written.
+    {kWaypoint, "Waypoint",
+     "<Waypoint> <WaypointType>User</WaypointType><Time/><StoppageDuration>0</StoppageDuration>"
+     "<Name>n</Name><Lon>0</Lon><LegType>RL</LegType><LegIsTrackOptimizable>true"
+     "</LegIsTrackOptimizable><LegIsSpeedOptimizable>false</LegIsSpeedOptimizable><LegDistance>3"
+     "</LegDistance><LegCourse>0</LegCourse><Lat>0</Lat></Waypoint>",
+     "<Waypoint><Lat>0.0</Lat><LegCourse>0.0</LegCourse><LegDistance>3.0</LegDistance>"
+     "<LegIsSpeedOptimizable>false</LegIsSpeedOptimizable><LegIsTrackOptimizable>true"
+     "</LegIsTrackOptimizable><LegType>RL</LegType><Lon>0.0</Lon><Name>n</Name><StoppageDuration>"
+     "0.0</StoppageDuration><Time></Time><WaypointType>User</WaypointType></Waypoint>"},
+    {kNillable_Value, "Time", "<Time xsi:nil='true'/>", "<Time xsi:nil=\"true\"></Time>"},
+    {kNillable_Value, "Time", "<Time xsi:nil=\"false\">12:00</Time>", "<Time>12:00</Time>"},
+    {kNillable_Value, "Time", "<Time xsi:nil =\"true\">x</Time>", "<Time>x</Time>"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Trim>0</Trim><TPI>1</TPI><NoOfContainersInStack>0"
+     "</NoOfContainersInStack><MeanDraught>9</MeanDraught><Lcg>2</Lcg><Displacement>50000"
+     "</Displacement></basicLoadingCondition>",
+     "<basicLoadingCondition><Displacement>50000.0</Displacement><Lcg>2.0</Lcg><MeanDraught>9.0"
+     "</MeanDraught><TPI>1.0</TPI><Trim>0.0</Trim></basicLoadingCondition>"},
+    {kTicket, "Ticket", "<Ticket/>", "<Ticket></Ticket>"},
+    {kTicket, "Ticket",
+     "<Ticket><Id>7</Id><Status><EstimatedSecsRemaining>30</EstimatedSecsRemaining><Status>Running"
+     "</Status></Status></Ticket>",
+     nullptr},
+    {kOptimizerSettings, "optSettings", "<optSettings/>", "<optSettings></optSettings>"},
+    {kOptimizerSettings, "optSettings",
+     "<optSettings><Accuracy>High</Accuracy><Costs><DayCost>1.0</DayCost><EarlyArrivalCost>0.0"
+     "</EarlyArrivalCost><GasCost>0.0</GasCost><HSDOCost>0.0</HSDOCost><HSFOCost>500.0</HSFOCost>"
+     "<LSDOCost>0.0</LSDOCost><LSFOCost>0.0</LSFOCost><LateArrivalCost>9.0</LateArrivalCost></Costs>"
+     "<GeographicSpread>Narrow</GeographicSpread><IsNaturalBoilOffFree>TRUE</IsNaturalBoilOffFree>"
+     "<MaxSpeed>15.0</MaxSpeed><MaxWaveHeightConstraint>4.0</MaxWaveHeightConstraint><MinSpeed>8.0"
+     "</MinSpeed><Priority>LowestTotalCost</Priority><TargetArrivalTime>2026-12-20T00:00:00"
+     "</TargetArrivalTime></optSettings>",
+     nullptr},
+    {kExtendedLoadingCondition, "extendedLoadingCondition", "<extendedLoadingCondition/>",
+     "<extendedLoadingCondition></extendedLoadingCondition>"},
+    {kExtendedLoadingCondition, "extendedLoadingCondition",
+     "<extendedLoadingCondition><GM>1.5</GM><LngTankFillLevels><LngTankFill><LngFillLevel>0.0"
+     "</LngFillLevel><TankId>1</TankId></LngTankFill></LngTankFillLevels><Trim>0.5</Trim>"
+     "<WeightDistribution><SectionWeight><R>0.0</R><RelWeight>1.0</RelWeight><VCG>2.0</VCG><X>3.0"
+     "</X></SectionWeight></WeightDistribution></extendedLoadingCondition>",
+     nullptr},
+    {kVesselPosition, "VesselPosition",
+     "<VesselPosition><X>0.0</X><Y>1.0</Y><Z>-2.0</Z></VesselPosition>", nullptr},
+    {kDynStabCriteria, "syncRollCrit", "<syncRollCrit/>", "<syncRollCrit></syncRollCrit>"},
+    {kDynStabCriteria, "broachCrit",
+     "<broachCrit><WaveHeight>3.0</WaveHeight><WaveLength>0</WaveLength></broachCrit>",
+     "<broachCrit><WaveHeight>3.0</WaveHeight></broachCrit>"},
+    {kEvaluatedRoute, "evaluatedRoute", "<evaluatedRoute/>", "<evaluatedRoute></evaluatedRoute>"},
+    {kEvaluatedRoute, "evaluatedRoute",
+     "<evaluatedRoute><RouteId>x</RouteId><TotalDistance>0</TotalDistance><AverageSpeed/>"
+     "</evaluatedRoute>",
+     "<evaluatedRoute><RouteId>x</RouteId><TotalDistance>0.0</TotalDistance></evaluatedRoute>"},
+    {kPerformanceWaypoint, "PerformanceWaypoint", kPerformanceWaypointText, nullptr},
+    {kArrayOfDoubleType, "ArrayOfDouble", "<ArrayOfDouble/>", "<ArrayOfDouble></ArrayOfDouble>"},
+    {kDynamics, "LegDynamics", "<LegDynamics/>", "<LegDynamics></LegDynamics>"},
+    {kDoubleMetric, "Longitudinal", "<Longitudinal><Advice/><Value>0</Value></Longitudinal>",
+     "<Longitudinal><Value>0.0</Value></Longitudinal>"},
+    {kLegTypeEnum, "LegTypeEnum", "<LegTypeEnum> GC </LegTypeEnum>", "<LegTypeEnum>GC</LegTypeEnum>"},
+    {kRequestTypeEnum, "RequestTypeEnum", "<RequestTypeEnum/>", "<RequestTypeEnum></RequestTypeEnum>"},
+    {kboolean_element, "boolean", "<boolean>yes</boolean>", "<boolean>TRUE</boolean>"},
+    {ksw_double, "double", "<double/>", "<double>0.0</double>"},
+};
+
+TEST(SWRoutingElements, ReadAndPrintBack) {
+  for (const RoundTrip& r : kRoundTrips) {
+    std::string error;
+    auto e = ParseAs(r.classIndex, r.name, r.text, &error);
+    ASSERT_TRUE(e) << r.text << "\n" << error;
+    const std::string start = std::string("<") + r.name, end = std::string("</") + r.name + ">";
+    const std::string printed = Printed(*e, start.c_str(), end.c_str());
+    EXPECT_EQ(printed, r.printed ? r.printed : r.text);
+    // What is printed reads back to the same print, and a deep copy prints alike.
+    auto again = ParseAs(r.classIndex, r.name, printed, &error);
+    ASSERT_TRUE(again) << printed << "\n" << error;
+    EXPECT_EQ(Printed(*again, start.c_str(), end.c_str()), printed);
+    std::unique_ptr<xmlBBase> copy(e->DeepClone(nullptr));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Printed(*copy, start.c_str(), end.c_str()), printed);
+    EXPECT_EQ(copy->classId, 7801 + r.classIndex);
+  }
+}
+
+struct Refusal {
+  int classIndex;
+  const char* name;
+  const char* text;
+  const char* error;  // first line
+};
+
+const Refusal kRefusals[] = {
+    {kRoute, "route", "<route/>", "Char expected: >"},
+    {kWaypoint, "Waypoint", "<Waypoint/>", "Char expected: >"},
+    {kRoute, "route", "<route><RouteSpeedSetting>1</RouteSpeedSetting></route>", "String expected: <ETD\n"},
+    {kRoute, "route", "<route><ETD>x</ETD><Foo/><RouteSpeedSetting>1</RouteSpeedSetting></route>",
+     "String expected: <RouteSpeedSetting\n"},
+    {kRoute, "route", "<route><ETD>x</ETD><RouteSpeedSetting>1</RouteSpeedSetting><Foo/></route>",
+     "String expected: </route>"},
+    {kWaypoint, "Waypoint", "<Waypoint><LegType>RL</LegType><LegType>GC</LegType></Waypoint>",
+     "Duplicate element in permutation: <LegType"},
+    {kWaypoint, "Waypoint", "<Waypoint><LatX>1</LatX></Waypoint>", "White space expected after TAG"},
+    {kWaypoint, "Waypoint", "<Waypoint><Lon>1</Lon></Waypoint>",
+     "Missing mandatory element in permutation: <Lat [0]"},
+    {kWaypoint, "Waypoint", "<Waypoint><LegIsSpeedOptimizable>TRUE</LegIsSpeedOptimizable></Waypoint>",
+     "String expected: </LegIsSpeedOptimizable>"},
+    {kNillable_Value, "Time", "<Time xsi:nil=\"true\" xsi:nil=\"true\"/>",
+     "Duplicate attribute: xsi:nil"},
+    {kNillable_Value, "Time", "<Time a=b/>", "Quote expected"},
+    {kBasicLoadingCondition, "basicLoadingCondition",
+     "<basicLoadingCondition><Lcg>1</Lcg></basicLoadingCondition>",
+     "Missing mandatory element in permutation: <Displacement [0]"},
+    {kSectionWeight, "SectionWeight", "<SectionWeight><X>1</X></SectionWeight>",
+     "String expected: <R\n"},
+    {kSectionWeight, "SectionWeight", "<SectionWeight><RelWeight>1</RelWeight></SectionWeight>",
+     "White space expected after TAG"},
+    {kOptimizerExplicitCosts, "Costs", "<Costs/>", "Char expected: >"},
+    {kOptimizerSettings, "optSettings", "<optSettings><Priority>LowestX</Priority></optSettings>",
+     "Other character expected (126)"},
+    {kDoubleMetric, "Longitudinal", "<Longitudinal/>", "Char expected: >"},
+    {kPerformance, "LegPerformance", "<LegPerformance></LegPerformance>",
+     "Missing mandatory element in permutation: <DORate [0]"},
+    {kWeather, "LegWeather", "<LegWeather><AirPressure>1</AirPressure><AirPressure>1</AirPressure>",
+     "Duplicate element in permutation: <AirPressure"},
+    {kWeather, "LegWeather", "<LegWeather/>", "Char expected: >"},
+    {kCalculationStatusEnum, "CalculationStatusEnum",
+     "<CalculationStatusEnum>CompletedWithFailure</CalculationStatusEnum>",
+     "Other character expected (113)"},
+    {kLegTypeEnum, "LegTypeEnum", "<LegTypeEnum>GX</LegTypeEnum>", "String expected: </LegTypeEnum>"},
+    {kRoute, "route", "<route><ETD a=\"x", "Unexpected end of file"},
+    {kRoute, "route", "<route><!-- x", "Unexpected end of file"},
+};
+
+TEST(SWRoutingElements, RefusedWithTheFirstError) {
+  for (const Refusal& r : kRefusals) {
+    std::string error;
+    EXPECT_FALSE(ParseAs(r.classIndex, r.name, r.text, &error)) << r.text;
+    EXPECT_TRUE(Says(error, r.error)) << r.text;
+  }
+}
+
+TEST(SWRoutingElements, FactoryGivesEveryClassItsId) {
+  for (int i = 0; i < kClassCount; ++i) {
+    auto e = A().Factory().NewByIndex(i);
+    ASSERT_TRUE(e) << i;
+    EXPECT_EQ(e->classId, 7801 + i);
+    EXPECT_FALSE(e->parent || e->firstChild || e->nextSibling || e->chain);
+  }
+  EXPECT_FALSE(A().Factory().NewByIndex(kClassCount));
+  EXPECT_EQ(A().Factory().NewWeather()->classId, 7830);
+  EXPECT_EQ(A().Factory().Newsw_double()->classId, 7841);
+}
+
+TEST(SWRoutingElements, PresentFlagsAndDeepCopyIntoATarget) {
+  std::string error;
+  auto w = ParseAs(kPerformanceWaypoint, "PerformanceWaypoint", kPerformanceWaypointText, &error);
+  ASSERT_TRUE(w) << error;
+  auto& pw = static_cast<PerformanceWaypoint&>(*w);
+  ASSERT_TRUE(pw.LegWeather);
+  EXPECT_EQ(pw.LegWeather->HasAirPressure, 1);
+  EXPECT_DOUBLE_EQ(pw.LegWeather->AirPressure, 1013.25);
+  EXPECT_EQ(pw.HasStoppageDuration, 1);
+  EXPECT_EQ(pw.HasStoppageDurationHours, 0);
+  EXPECT_EQ(pw.LegIsSpeedOptimizable, 1);
+  EXPECT_EQ(pw.LegWeather->parent, w.get());
+
+  // A target that holds waypoints keeps them and gets the copies appended.
+  auto route = A().Factory().NewRoute();
+  route->AddWaypoint(A().Factory().NewWaypoint());
+  route->AddWaypoint(A().Factory().NewWaypoint());
+  auto target = A().Factory().NewRoute();
+  target->AddWaypoint(A().Factory().NewWaypoint());
+  ASSERT_EQ(route->DeepClone(target.get()), target.get());
+  EXPECT_EQ(target->WaypointCount(), 3u);
+  EXPECT_NE(target->GetWaypoint(1), route->GetWaypoint(0));
+}
+
+TEST(SWRoutingElements, MandatoryValuesAreWrittenSoTheyReadBack) {
+  // As the client fills a waypoint: no name, latitude and course 0, the
+  // track flag "false"; and a performance waypoint whose flags are false.
+  auto w = A().Factory().NewWaypoint();
+  w->LegIsSpeedOptimizable = 2;
+  w->LegIsTrackOptimizable = 1;
+  w->LegType = 1;
+  w->WaypointType = 1;
+  w->Lon = 4;
+  w->SetTime(A().Factory().NewNillable_Value());
+  EXPECT_EQ(Printed(*w),
+            "<Waypoint><Lat>0.0</Lat><LegCourse>0.0</LegCourse><LegDistance>0.0</LegDistance>"
+            "<LegIsSpeedOptimizable>true</LegIsSpeedOptimizable><LegIsTrackOptimizable>false"
+            "</LegIsTrackOptimizable><LegType>RL</LegType><Lon>4.0</Lon><Name></Name>"
+            "<StoppageDuration>0.0</StoppageDuration><Time></Time><WaypointType>User</WaypointType>"
+            "</Waypoint>");
+  std::string error;
+  auto back = ParseAs(kWaypoint, "Waypoint", Printed(*w), &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_FALSE(static_cast<Waypoint&>(*back).Name);
+
+  auto pw = A().Factory().NewPerformanceWaypoint();
+  auto pwBack = ParseAs(kPerformanceWaypoint, "PerformanceWaypoint", Printed(*pw), &error);
+  ASSERT_TRUE(pwBack) << error;
+  EXPECT_EQ(Printed(*pwBack), Printed(*pw));
+  auto weather = ParseAs(kWeather, "LegWeather", Printed(*A().Factory().NewWeather()), &error);
+  ASSERT_TRUE(weather) << error;
+  EXPECT_EQ(static_cast<Weather&>(*weather).HasWindSpeed, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Roots
+
+TEST(SWRoutingRoots, RequestBuiltPrintedAndReadBack) {
+  const auto& f = A().Factory();
+  auto request = f.NewRequest();
+  request->SetHeaderText("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n");
+  request->SetXsiNamespace("http://www.w3.org/2001/XMLSchema-instance");
+  request->SetRequestID("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+  request->requestType = 3;
+  auto route = f.NewRoute();
+  route->SetETD("2026-12-17T08:00:00");
+  route->SetRouteId("Route <A> & 'B'");
+  route->RouteSpeedSetting = 12.5;
+  for (int i = 0; i < 3; ++i) {
+    auto w = f.NewWaypoint();
+    w->Lat = i == 0 ? 0.0 : 10.0 + i;  // latitude 0 must come back
+    w->Lon = -5.25 * i;
+    w->LegCourse = 0;
+    w->LegDistance = 1.5 * i;
+    w->LegIsSpeedOptimizable = 2;
+    w->LegIsTrackOptimizable = 1;
+    w->LegType = 2;
+    w->WaypointType = i == 1 ? 4 : 1;
+    w->StoppageDuration = i == 1 ? 0.5 : 0;
+    w->SetName("WP" + std::to_string(i));
+    auto t = f.NewNillable_Value();
+    t->Nil = 1;
+    w->SetTime(std::move(t));
+    route->AddWaypoint(std::move(w));
+  }
+  request->SetRoute(std::move(route));
+  auto settings = f.NewOptimizerSettings();
+  settings->Priority = 1;
+  settings->MinSpeed = 8;
+  settings->MaxSpeed = 14;
+  settings->SetTargetArrivalTime("2026-12-19T12:00:00");
+  request->SetOptSettings(std::move(settings));
+  auto blc = f.NewBasicLoadingCondition();
+  blc->Displacement = 40000;
+  blc->MeanDraught = 10;
+  request->SetBasicLoadingCondition(std::move(blc));
+
+  const std::string text = Printed(*request);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Request xmlns:xsi=\"http", 0), 0u);
+  Ctx c(text);
+  auto back = A().AcceptRequest(c);
+  ASSERT_TRUE(back) << c.message;
+  EXPECT_EQ(back->header, request->header);
+  EXPECT_EQ(back->xsiNamespace, request->xsiNamespace);
+  EXPECT_EQ(back->requestID, request->requestID);
+  EXPECT_EQ(back->requestType, 3);
+  ASSERT_TRUE(back->route);
+  EXPECT_EQ(back->route->RouteId, request->route->RouteId);
+  EXPECT_EQ(back->route->ETD, request->route->ETD);
+  EXPECT_EQ(back->route->RouteSpeedSetting, 12.5);
+  ASSERT_EQ(back->route->WaypointCount(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const Waypoint& a = *request->route->GetWaypoint(i);
+    const Waypoint& b = *back->route->GetWaypoint(i);
+    EXPECT_EQ(a.Lat, b.Lat);
+    EXPECT_EQ(a.Lon, b.Lon);
+    EXPECT_EQ(a.LegCourse, b.LegCourse);
+    EXPECT_EQ(a.LegDistance, b.LegDistance);
+    EXPECT_EQ(a.LegIsSpeedOptimizable, b.LegIsSpeedOptimizable);
+    EXPECT_EQ(a.LegIsTrackOptimizable, b.LegIsTrackOptimizable);
+    EXPECT_EQ(a.LegType, b.LegType);
+    EXPECT_EQ(a.WaypointType, b.WaypointType);
+    EXPECT_EQ(a.StoppageDuration, b.StoppageDuration);
+    EXPECT_EQ(a.Name, b.Name);
+    ASSERT_TRUE(b.Time);
+    EXPECT_EQ(b.Time->Nil, 1);
+    EXPECT_FALSE(b.Time->Value);
+  }
+  ASSERT_TRUE(back->optSettings);
+  EXPECT_EQ(back->optSettings->Priority, 1);
+  EXPECT_EQ(back->optSettings->MinSpeed, 8);
+  EXPECT_EQ(back->optSettings->TargetArrivalTime, request->optSettings->TargetArrivalTime);
+  ASSERT_TRUE(back->basicLoadingCondition);
+  EXPECT_EQ(back->basicLoadingCondition->Displacement, 40000);
+  EXPECT_EQ(Printed(*back), text);
+  std::unique_ptr<xmlBBase> copy(back->DeepClone(nullptr));
+  EXPECT_EQ(Printed(*copy), text);
+}
+
+TEST(SWRoutingRoots, ResponseWithEvaluatedRoute) {
+  const std::string text =
+      std::string("<Response><responseID>r</responseID><requestID>q</requestID><requestType>"
+                  "EvaluateRoute</requestType><status>CompletedWithSuccess</status><ticketID>"
+                  "</ticketID><evaluatedRoute><RouteId>x</RouteId><Waypoints>") +
+      kPerformanceWaypointText + kPerformanceWaypointText +
+      "</Waypoints><TotalDistance>120.0</TotalDistance></evaluatedRoute></Response>";
+  Ctx c("<?xml version=\"1.0\"?>\n" + text);
+  auto r = A().AcceptResponse(c);
+  ASSERT_TRUE(r) << c.message;
+  EXPECT_EQ(r->status, 3);
+  EXPECT_EQ(r->requestType, 1);
+  EXPECT_FALSE(r->ticketID);
+  ASSERT_TRUE(r->evaluatedRoute);
+  EXPECT_EQ(r->evaluatedRoute->PerformanceWaypointCount(), 2u);
+  EXPECT_EQ(r->evaluatedRoute->HasTotalDistance, 1);
+  EXPECT_EQ(Printed(*r), text);  // no header kept
+}
+
+TEST(SWRoutingRoots, RootErrorsAndAcceptAny) {
+  {
+    Ctx c("<Request><requestID/>");
+    EXPECT_FALSE(A().AcceptResponse(c));
+    EXPECT_TRUE(Says(c.message, "String expected: <Response\n"));
+  }
+  {
+    Ctx c("<Responses>");
+    EXPECT_FALSE(A().AcceptResponse(c));
+    EXPECT_TRUE(Says(c.message, "White space expected after TAG"));
+  }
+  {
+    // A failure deep inside gives nothing back.
+    Ctx c("<Response><responseID/><requestID/><requestType/><status/><ticketID/><evaluatedRoute>"
+          "<Waypoints><PerformanceWaypoint><Lat>1</Lat></Waypoints></evaluatedRoute></Response>");
+    EXPECT_FALSE(A().AcceptResponse(c));
+    EXPECT_TRUE(c.errorFlag);
+  }
+  {
+    Ctx c(" <RequestTypeEnum>OptimizeRoute</RequestTypeEnum>");
+    auto e = A().AcceptAny(c);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->classId, 7839);
+    EXPECT_EQ(static_cast<RequestTypeEnum&>(*e).value, 3);
+  }
+  {
+    Ctx c("<!-- c -->\n<Request><requestID>a</requestID><requestType>EvaluateRoute</requestType>"
+          "<route><ETD/><RouteSpeedSetting>1</RouteSpeedSetting></route></Request>");
+    auto e = A().AcceptAny(c);
+    ASSERT_TRUE(e) << c.message;
+    EXPECT_EQ(static_cast<Request&>(*e).header, std::optional<std::string>("<!-- c -->\n"));
+  }
+  const std::pair<const char*, const char*> errors[] = {
+      {"<X/>", "Other character expected (196)"},
+      {"x", "Other character expected (197)"},
+      {"<Rx", "Char expected: e"},
+      {"<Rex", "Other character expected (188)"},
+      {"<OptimizerX", "Other character expected (193)"},
+      {"<Tickets/>", "Unexpected end of file"},  // "s" starts an attribute without "="
+  };
+  for (const auto& [text, message] : errors) {
+    Ctx c(text);
+    EXPECT_FALSE(A().AcceptAny(c)) << text;
+    EXPECT_TRUE(Says(c.message, message)) << text;
+  }
+  const std::pair<const char*, int> roots[] = {
+      {"<LegTypeEnum>RL</LegTypeEnum>", 7833},
+      {"<WaypointTypeEnum>Opt</WaypointTypeEnum>", 7834},
+      {"<CalculationStatusEnum>Idle</CalculationStatusEnum>", 7835},
+      {"<OptimizerAccuracyEnum>Low</OptimizerAccuracyEnum>", 7836},
+      {"<OptimizerGeographicSpreadEnum>Wide</OptimizerGeographicSpreadEnum>", 7837},
+      {"<OptimizerPriorityEnum>ShortestSailingTime</OptimizerPriorityEnum>", 7838},
+      {"<Ticket/>", 7805},
+  };
+  for (const auto& [text, id] : roots) {
+    Ctx c(text);
+    auto e = A().AcceptAny(c);
+    ASSERT_TRUE(e) << text << c.message;
+    EXPECT_EQ(e->classId, id);
+  }
+}
+
+}  // namespace
