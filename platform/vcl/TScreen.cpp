@@ -16,6 +16,19 @@ namespace kovren::vcl {
 
 namespace {
 
+// The primary screen's dots per inch: the desktop's text size setting
+// (Xft.dpi) when it differs from 96, else the X screen's resolution (as
+// Xvfb -dpi sets it); 96 without a display.
+int ScreenDotsPerInch() {
+  EnsureWidgets();
+  if (HeadlessPlatform()) return 96;
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return 96;
+  const int logical = qRound(s->logicalDotsPerInch());
+  if (logical != 96) return logical;
+  return qRound(s->physicalDotsPerInch());
+}
+
 std::vector<TMonitor> MonitorList() {
   std::vector<TMonitor> v;
   if (!HeadlessPlatform()) {
@@ -103,7 +116,7 @@ TScreen::TScreen()
           throw EListError("List index out of bounds (" + std::to_string(i) + ")");
         return v[static_cast<size_t>(i)];
       }),
-      PixelsPerInch([] { return 96; }),
+      PixelsPerInch([] { return ScreenDotsPerInch(); }),
       Cursor([this] { return cursor_; },
              [this](const TCursor& c) {
                if (c == cursor_) return;

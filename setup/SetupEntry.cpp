@@ -1,0 +1,80 @@
+#include "setup/SetupEntry.h"
+
+#include <filesystem>
+
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TScreen.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
+#include "sensors/TManage450Win.h"
+#include "setup/SetupForms.h"
+#include "setup/TSetupMainWin.h"
+
+namespace kovren::setup {
+
+using vcl::Application;
+
+namespace {
+
+void RefusalMessage(const std::string& text, const std::string& caption) {
+  util::OutputDebugString("<Setup> " + caption + ": " + text);
+  ::MessageBox(0, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
+}
+
+}  // namespace
+
+StartRefusal CheckStart(int pixelsPerInch) {
+  if (pixelsPerInch != 96) return StartRefusal::WrongResolution;
+  // A running Setup publishes its application window as "Brisca Setup"; the
+  // older title is checked too, so a second copy never edits the same files.
+  if (win::FindWindow("TApplication", "Brisca / Pelagrin ECS Setup") ||
+      win::FindWindow("TApplication", "Brisca Setup"))
+    return StartRefusal::SetupRunning;
+  if (win::FindWindow("TApplication", "Brisca")) return StartRefusal::BriscaRunning;
+  if (win::FindWindow("TApplication", "Pelagrin ECS")) return StartRefusal::PelagrinRunning;
+  return StartRefusal::None;
+}
+
+void CreateSetupForms() {
+  Application->CreateForm(Form1);
+  Application->CreateForm(WaitWin);
+  Application->CreateForm(NmeaLog);
+  Application->CreateForm(NetConfigWin);
+  Application->CreateForm(Manage450Win);
+  Application->CreateForm(RTZConfigWin);
+}
+
+int SetupWinMain() {
+  switch (CheckStart(vcl::Screen->PixelsPerInch)) {
+    case StartRefusal::WrongResolution:
+      RefusalMessage("Set Windows text size to 96 dpi!", "Wrong resolution!");
+      return 0;
+    case StartRefusal::SetupRunning:
+      return 0;
+    case StartRefusal::BriscaRunning:
+      RefusalMessage("Stop Brisca and try again!", "Error !");
+      return 0;
+    case StartRefusal::PelagrinRunning:
+      RefusalMessage("Stop Pelagrin ECS and try again!", "Error !");
+      return 0;
+    case StartRefusal::None:
+      break;
+  }
+  // The program folder is the current directory at the start.
+  util::SetProgramFolder(std::filesystem::current_path().string());
+  try {
+    Application->Initialize();
+    Application->Title = "Brisca Setup";
+    CreateSetupForms();
+    Application->Run();
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  } catch (...) {
+    Application->ShowException(vcl::Exception(""));
+  }
+  return 0;
+}
+
+}  // namespace kovren::setup
