@@ -47,7 +47,9 @@ void CreateSetupForms() {
 }
 
 int SetupWinMain() {
-  switch (CheckStart(vcl::Screen->PixelsPerInch)) {
+  const int dpi = vcl::Screen->PixelsPerInch;
+  util::OutputDebugString("<Setup> the screen has " + std::to_string(dpi) + " dots per inch");
+  switch (CheckStart(dpi)) {
     case StartRefusal::WrongResolution:
       RefusalMessage("Set Windows text size to 96 dpi!", "Wrong resolution!");
       return 0;
