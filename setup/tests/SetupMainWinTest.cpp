@@ -1,0 +1,44 @@
+// The main window's shared routines: the local addresses of its caption and
+// the received sentence list.
+#include <gtest/gtest.h>
+
+#include "setup/TSetupMainWin.h"
+#include "testsupport/TempFolder.h"
+#include "platform/util/Paths.h"
+
+namespace kovren::setup {
+namespace {
+
+TEST(SetupCaption, AddressesAndTheLoopbackText) {
+  struct Case {
+    std::vector<std::string> addresses;
+    std::string text;
+    bool loopback;
+  } cases[] = {
+      {{"172.31.3.20"}, " [172.31.3.20]", false},
+      {{"172.31.3.20", "10.0.0.7"}, " [172.31.3.20] [10.0.0.7]", false},
+      {{"127.0.0.1"}, " [No network connection!]", true},
+  };
+  for (const Case& c : cases) {
+    bool loopback = !c.loopback;
+    EXPECT_EQ(TForm1::AddressCaption(c.addresses, loopback), c.text);
+    EXPECT_EQ(loopback, c.loopback);
+  }
+}
+
+TEST(SetupMainWindow, SixteenSentencesFillFourteenLabelsAndTheLastShowsTheNewest) {
+  testing::TempFolder folder("kovren-setupwin");
+  util::SetProgramFolder(folder.str());
+  TForm1 form(nullptr);
+  EXPECT_EQ(form.Caption.get(), kMainCaption);
+  EXPECT_FALSE(form.Timer1->Enabled) << "the input test waits for the first show";
+  EXPECT_EQ(form.markers[6].x, 10);
+  for (int i = 1; i <= 16; ++i) form.ShowReceivedSentence("GPG" + std::to_string(100 + i));
+  form.ShowReceivedSentence("GPG101");  // already listed: stays in its label
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(form.Tx[size_t(i)]->Caption.get(), "GPG" + std::to_string(101 + i));
+  EXPECT_EQ(form.Tx[14]->Caption.get(), "GPG116");
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren::setup
