@@ -135,13 +135,24 @@ void TForm1::ShowLocalAddresses() {
 }
 
 bool TForm1::SaveSettingsFiles() {
+  // Through the main program's own writers: the block with its checksum,
+  // then Pelagrin.ini key by key in one atomic write. Keys Setup does not
+  // write (the chart loader's use_navtor_sdk among them) stay as read.
+  SettingsToBlock(SettingsBlock);
   std::string error;
+  bool ok = true;
   if (!SaveSettingsBlock(SettingsBlock, SettingsBlockPath(), &error)) {
     // Reported as the main program's save reports it; nothing else lost.
     SetupMessage("The settings block file could not be written: " + error, "Warning !");
-    return false;
+    ok = false;
   }
-  return true;
+  error.clear();
+  if (!WriteMainSettingsFile(MainSettingsPath(), &error)) {
+    util::OutputDebugString("<TForm1::SaveSettingsFiles> " + error);
+    SetupMessage("If message is persistent call Support!", ".ini file write Error !");
+    ok = false;
+  }
+  return ok;
 }
 
 void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {

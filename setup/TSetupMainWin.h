@@ -57,7 +57,8 @@ class TForm1 : public vcl::TForm {
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
   void PageControl1Change(vcl::TObject* Sender);
 
-  // Writes dta4.res (and reports a failure). True when written.
+  // Writes dta4.res and Pelagrin.ini (a failure of either is reported). True
+  // when both were written.
   bool SaveSettingsFiles();
 
   // Enters a received sentence's identifier into the received sentence list.
