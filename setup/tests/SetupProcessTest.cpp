@@ -21,6 +21,9 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/win/MessageBus.h"
+#include "platform/util/Paths.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "testsupport/TempFolder.h"
 
@@ -212,6 +215,43 @@ TEST_F(SetupProcessTest, ACorruptBlockWithoutTheIniFileGivesTheBuiltInBlock) {
   SettingsBlock_typ block{};
   EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, false).outcome, BlockLoadOutcome::Loaded);
   EXPECT_EQ(int(block.boat_length), 100) << "the corrupt value was used";
+}
+
+// What Setup wrote is what the main program's start-up reads: the block,
+// then Pelagrin.ini over it. The chart loader's hidden choice in [Setup]
+// survives the save.
+TEST_F(SetupProcessTest, WrittenSettingsAreReadByTheMainProgramsStartUp) {
+  ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(),
+                                    "[ShipData]\r\nmmsi=257123450\r\n[Setup]\r\nuse_navtor_sdk=1\r\n")
+                  .ok());
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("round.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  CloseAndExpectCleanExit(setup);
+  EXPECT_FALSE(Contains(setup.Log(), "<MessageBox>")) << setup.Log();
+
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  EXPECT_TRUE(Contains(ini, "use_navtor_sdk=1")) << ini;
+  util::SetProgramFolder(folder_.str());
+  SettingsBlock_typ block{};
+  EXPECT_EQ(LoadSettingsBlock(block, SettingsBlockPath(), true).outcome, BlockLoadOutcome::Loaded);
+  SettingsBlock = block;
+  BlockToSettings(SettingsBlock);
+  EXPECT_TRUE(ReadMainSettings(MainSettingsPath()));
+  EXPECT_EQ(int32_t(Settings.mmsi), 257123450);
+  EXPECT_EQ(int32_t{block.mmsi}, 257123450) << "the block carries the ini's value too";
+  util::SetProgramFolder("");
+}
+
+// A settings block that cannot be written is reported; Pelagrin.ini is
+// still written.
+TEST_F(SetupProcessTest, ABlockThatCannotBeWrittenIsReported) {
+  std::filesystem::create_directory(folder_ / "dta4.res");
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("unwritable.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  CloseAndExpectCleanExit(setup);
+  EXPECT_TRUE(Contains(setup.Log(), "Warning !: The settings block file could not be written")) << setup.Log();
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "Pelagrin.ini"));
 }
 
 // On a screen at 120 dots per inch only the resolution message shows, even
