@@ -42,6 +42,21 @@ void CreateSetupForms() {
   Application->CreateForm(WaitWin);
   Application->CreateForm(NmeaLog);
   Application->CreateForm(NetConfigWin);
+  // The network input window as Setup has it: all tabs, every transmission
+  // group, its timer started by the main window's first show, and its own
+  // receiver (not the sentence input's).
+  Manage450WinVariant variant;
+  variant.setup = true;
+  variant.engine.checks = iec450::ProgramVariant::Setup;
+  variant.engine.waitForStartup = false;
+  variant.engine.timerEnabledAtStart = false;
+  variant.engine.filterAllGroups = true;
+  variant.engine.rebindLibrary = true;
+  variant.engine.publishReceiver = false;
+  variant.configureNetworks = [] {
+    if (NetConfigWin) NetConfigWin->Show();
+  };
+  TManage450Win::Variant = std::move(variant);
   Application->CreateForm(Manage450Win);
   Application->CreateForm(RTZConfigWin);
 }

@@ -6,8 +6,10 @@
 #include "charts/SetupManager.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/NetworkAddresses.h"
+#include "sensors/CaptureLibrary.h"
 #include "sensors/TManage450Win.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/SettingsBlock.h"
@@ -71,6 +73,12 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
   OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
   PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
+  TabSheet1->OnHide = [this](vcl::TObject*) {
+    // Leaving "Nmea Data" hides the network input window and centres the
+    // main window vertically again.
+    if (Manage450Win && Manage450Win->Visible) Manage450Win->Hide();
+    Top = (vcl::Screen->Height - Height) / 2;
+  };
 
   // The diagram markers start at (10, 10); the last key release lies ten
   // seconds back, so the first key release is read at once.
@@ -108,7 +116,7 @@ void TForm1::FormShow(vcl::TObject* Sender) {
   ShowLocalAddresses();
   Modified = false;
   Timer1->Enabled = true;
-  if (Manage450Win) Manage450Win->Timer1Sec->Enabled = true;
+  if (Manage450Win && iec450::IsCaptureLibraryBound()) Manage450Win->Timer1Sec->Enabled = true;
 }
 
 std::string TForm1::AddressCaption(const std::vector<std::string>& addresses, bool& loopback) {

@@ -2,6 +2,8 @@
 // the received sentence list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "setup/TSetupMainWin.h"
 #include "testsupport/TempFolder.h"
 #include "platform/util/Paths.h"
@@ -37,6 +39,38 @@ TEST(SetupMainWindow, SixteenSentencesFillFourteenLabelsAndTheLastShowsTheNewest
   form.ShowReceivedSentence("GPG101");  // already listed: stays in its label
   for (int i = 0; i < 14; ++i) EXPECT_EQ(form.Tx[size_t(i)]->Caption.get(), "GPG" + std::to_string(101 + i));
   EXPECT_EQ(form.Tx[14]->Caption.get(), "GPG116");
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren::setup
+
+namespace kovren::setup {
+namespace {
+
+// A change of the main page writes both files only when something was
+// changed; without a change the files are left alone.
+TEST(SetupMainWindow, APageChangeSavesOnlyPendingChanges) {
+  testing::TempFolder folder("kovren-setuppage");
+  util::SetProgramFolder(folder.str());
+  const auto block = std::filesystem::path(folder.str()) / "dta4.res";
+  const auto ini = std::filesystem::path(folder.str()) / "Pelagrin.ini";
+  {
+    TForm1 form(nullptr);
+    form.FormShow(&form);
+    EXPECT_FALSE(form.Modified);
+    form.PageControl1Change(form.PageControl1);
+    EXPECT_FALSE(std::filesystem::exists(block)) << "nothing changed, nothing written";
+    EXPECT_FALSE(std::filesystem::exists(ini));
+    form.SetModified();
+    form.PageControl1Change(form.PageControl1);
+    EXPECT_FALSE(form.Modified);
+    EXPECT_TRUE(std::filesystem::is_regular_file(block));
+    EXPECT_TRUE(std::filesystem::is_regular_file(ini));
+    const auto written = std::filesystem::last_write_time(block);
+    form.PageControl1Change(form.PageControl1);
+    EXPECT_EQ(std::filesystem::last_write_time(block), written);
+  }
   util::SetProgramFolder("");
 }
 
