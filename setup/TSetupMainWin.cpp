@@ -12,6 +12,7 @@
 #include "sensors/CaptureLibrary.h"
 #include "sensors/TManage450Win.h"
 #include "shell/MainSettingsFile.h"
+#include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 
 namespace kovren::setup {
@@ -86,6 +87,8 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   lastKeyTime = util::Now() - 10.0 / 86400.0;
   sfPort.fill(0);
   for (std::string& s : sfi) s.clear();
+
+  panelDriver = win::PanelDriverLibrary::Load("tfkb.dll");
 
   // The chart kernel's administration, for the chart installation page.
   SetupManagerInstance = std::make_unique<SetupManager>();
@@ -166,6 +169,12 @@ bool TForm1::SaveSettingsFiles() {
 void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   SaveSettingsFiles();
   SetupManagerInstance.reset();
+  // The panel driver learns the control unit's port (slot 27) when a panel
+  // is present.
+  const int controlUnitPort = Settings.sensor[28].port;  // slot 27
+  if (panelDriver.Loaded() && controlUnitPort != 0 && panelDriver.TFKBGetStat && panelDriver.TFKBPutSPort &&
+      panelDriver.TFKBGetStat() != 0)
+    panelDriver.TFKBPutSPort(controlUnitPort);
 }
 
 void TForm1::PageControl1Change(vcl::TObject*) {

@@ -23,6 +23,7 @@
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TTimer.h"
+#include "platform/win/PanelDriverLibrary.h"
 
 namespace kovren::setup {
 
@@ -79,6 +80,8 @@ class TForm1 : public vcl::TForm {
   std::array<uint16_t, kSensorSlots> sfPort{};
   std::array<std::string, kSensorSlots> sfi{};
   std::array<bool, 13> portOpen{};  // 1..12
+  // The panel driver: its status and serial-port entries are used at close.
+  win::PanelDriverLibrary panelDriver;
 
  private:
   void ShowLocalAddresses();

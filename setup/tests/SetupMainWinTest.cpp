@@ -7,6 +7,9 @@
 #include "setup/TSetupMainWin.h"
 #include "testsupport/TempFolder.h"
 #include "platform/util/Paths.h"
+#include "platform/util/DynamicLibrary.h"
+#include "shell/Settings.h"
+#include <stdlib.h>
 
 namespace kovren::setup {
 namespace {
@@ -70,6 +73,31 @@ TEST(SetupMainWindow, APageChangeSavesOnlyPendingChanges) {
     const auto written = std::filesystem::last_write_time(block);
     form.PageControl1Change(form.PageControl1);
     EXPECT_EQ(std::filesystem::last_write_time(block), written);
+  }
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren::setup
+
+namespace kovren::setup {
+namespace {
+
+// The close gives the panel driver the control unit's port.
+TEST(SetupMainWindow, CloseGivesThePanelDriverTheControlUnitsPort) {
+  ASSERT_EQ(::setenv("KOVREN_LIBRARY_PATH", KOVREN_BIN_DIR, 1), 0);
+  testing::TempFolder folder("kovren-setuppanel");
+  util::SetProgramFolder(folder.str());
+  {
+    TForm1 form(nullptr);
+    ASSERT_TRUE(form.panelDriver.Loaded()) << form.panelDriver.LoadError();
+    form.FormShow(&form);
+    Settings.sensor[28].port = 5;  // slot 27, the control unit
+    vcl::TCloseAction action = vcl::caFree;
+    form.FormClose(&form, action);
+    auto port = form.panelDriver.Library()->Get<int32_t (*)()>("TfkbSimSerialPort");
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port(), 5);
   }
   util::SetProgramFolder("");
 }
