@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "sensors/TManage450Win.h"
 #include "setup/TSetupMainWin.h"
 #include "testsupport/TempFolder.h"
 #include "platform/util/Paths.h"
@@ -104,3 +105,17 @@ TEST(SetupMainWindow, CloseGivesThePanelDriverTheControlUnitsPort) {
 
 }  // namespace
 }  // namespace kovren::setup
+
+namespace kovren {
+namespace {
+
+TEST(SetupNetworkInput, PortToGroupName) {
+  EXPECT_EQ(TManage450Win::PortToGroupName(60001), "MISC");
+  EXPECT_EQ(TManage450Win::PortToGroupName(60002), "TGTD");
+  EXPECT_EQ(TManage450Win::PortToGroupName(60016), "USR8");
+  EXPECT_EQ(TManage450Win::PortToGroupName(60000), "");
+  EXPECT_EQ(TManage450Win::PortToGroupName(60017), "");
+}
+
+}  // namespace
+}  // namespace kovren
