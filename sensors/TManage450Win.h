@@ -40,6 +40,7 @@
 #include "platform/vcl/TTimer.h"
 #include "sensors/NetworkInputManager.h"
 #include "sensors/NetworkInputPages.h"
+#include "sensors/TransmissionGroups.h"
 
 namespace kovren {
 
@@ -58,6 +59,10 @@ class TManage450Win : public vcl::TForm {
   // The variant the next window is made with; the setup program sets it
   // before Application->CreateForm(Manage450Win).
   static inline Manage450WinVariant Variant;
+
+  // The transmission group name of UDP ports 60001..60016 ("MISC" ..
+  // "USR8"); empty for any other port. Setup's input page shows it.
+  static std::string PortToGroupName(uint16_t port) { return iec450::GroupNameOfPort(port); }
 
   explicit TManage450Win(vcl::TComponent* Owner);
   // Stops the input (the capture thread is waited for) before the

@@ -104,6 +104,12 @@ struct SaveSettingsResult {
 // system colours back.
 SaveSettingsResult SaveSettings(bool restoreSystemColours);
 
+// Sets the keys marked for writing from `Settings` in the main settings
+// file at `path` and replaces the file in one atomic write; keys it does
+// not write stay as they are. False with `error` set when it failed (the
+// old file stays). The part of SaveSettings that the setup program uses.
+bool WriteMainSettingsFile(const std::string& path, std::string* error);
+
 // The section and key of a chart database list item: the text up to its
 // first "[", blanks trimmed, or the whole text when that is empty.
 std::string ChartDatabaseKey(const std::string& itemText);

@@ -249,6 +249,26 @@ std::string ChartDatabaseKey(const std::string& itemText) {
   return k.empty() ? itemText : k;
 }
 
+bool WriteMainSettingsFile(const std::string& path, std::string* error) {
+  util::TMemIniFile ini(path);
+  try {
+    WriteShipData(ini);
+    WriteSelectedChartDbs(ini);
+    WriteMenuSetup(ini);
+    WriteDialogs(ini);
+    WriteSetup(ini);
+    WriteAnchorGuard(ini);
+    WriteOptions(ini);
+    WriteInfo(ini);
+    WriteReports(ini);
+    ini.UpdateFile();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
 SaveSettingsResult SaveSettings(bool restoreSystemColours) {
   SaveSettingsResult result;
   if (!StartupComplete || saving) return result;
@@ -276,21 +296,10 @@ SaveSettingsResult SaveSettings(bool restoreSystemColours) {
                      "Warning !", kMbIconWarning | kMbTopmost | kMbTaskModal);
   blockWriteFailing = !result.blockWritten;
 
-  util::TMemIniFile ini(MainSettingsPath());
-  try {
-    WriteShipData(ini);
-    WriteSelectedChartDbs(ini);
-    WriteMenuSetup(ini);
-    WriteDialogs(ini);
-    WriteSetup(ini);
-    WriteAnchorGuard(ini);
-    WriteOptions(ini);
-    WriteInfo(ini);
-    WriteReports(ini);
-    ini.UpdateFile();
-    result.iniWritten = true;
-  } catch (const std::exception& e) {
-    util::OutputDebugString(std::string("<SaveSettings> ") + e.what());
+  std::string iniError;
+  result.iniWritten = WriteMainSettingsFile(MainSettingsPath(), &iniError);
+  if (!result.iniWritten) {
+    util::OutputDebugString("<SaveSettings> " + iniError);
     ShowShellMessage("If message is persistent call Support!", ".ini file write Error !",
                      kMbIconWarning | kMbTopmost | kMbTaskModal);
   }

@@ -1,0 +1,97 @@
+#include "setup/SetupEntry.h"
+
+#include <filesystem>
+
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TScreen.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/MessageBus.h"
+#include "sensors/TManage450Win.h"
+#include "setup/SetupForms.h"
+#include "setup/TSetupMainWin.h"
+
+namespace kovren::setup {
+
+using vcl::Application;
+
+namespace {
+
+void RefusalMessage(const std::string& text, const std::string& caption) {
+  util::OutputDebugString("<Setup> " + caption + ": " + text);
+  ::MessageBox(0, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
+}
+
+}  // namespace
+
+StartRefusal CheckStart(int pixelsPerInch) {
+  if (pixelsPerInch != 96) return StartRefusal::WrongResolution;
+  // A running Setup publishes its application window as "Brisca Setup"; the
+  // older title is checked too, so a second copy never edits the same files.
+  if (win::FindWindow("TApplication", "Brisca / Pelagrin ECS Setup") ||
+      win::FindWindow("TApplication", "Brisca Setup"))
+    return StartRefusal::SetupRunning;
+  if (win::FindWindow("TApplication", "Brisca")) return StartRefusal::BriscaRunning;
+  if (win::FindWindow("TApplication", "Pelagrin ECS")) return StartRefusal::PelagrinRunning;
+  return StartRefusal::None;
+}
+
+void CreateSetupForms() {
+  Application->CreateForm(Form1);
+  Application->CreateForm(WaitWin);
+  Application->CreateForm(NmeaLog);
+  Application->CreateForm(NetConfigWin);
+  // The network input window as Setup has it: all tabs, every transmission
+  // group, its timer started by the main window's first show, and its own
+  // receiver (not the sentence input's).
+  Manage450WinVariant variant;
+  variant.setup = true;
+  variant.engine.checks = iec450::ProgramVariant::Setup;
+  variant.engine.waitForStartup = false;
+  variant.engine.timerEnabledAtStart = false;
+  variant.engine.filterAllGroups = true;
+  variant.engine.rebindLibrary = true;
+  variant.engine.publishReceiver = false;
+  variant.configureNetworks = [] {
+    if (NetConfigWin) NetConfigWin->Show();
+  };
+  TManage450Win::Variant = std::move(variant);
+  Application->CreateForm(Manage450Win);
+  Application->CreateForm(RTZConfigWin);
+}
+
+int SetupWinMain() {
+  const int dpi = vcl::Screen->PixelsPerInch;
+  util::OutputDebugString("<Setup> the screen has " + std::to_string(dpi) + " dots per inch");
+  switch (CheckStart(dpi)) {
+    case StartRefusal::WrongResolution:
+      RefusalMessage("Set Windows text size to 96 dpi!", "Wrong resolution!");
+      return 0;
+    case StartRefusal::SetupRunning:
+      return 0;
+    case StartRefusal::BriscaRunning:
+      RefusalMessage("Stop Brisca and try again!", "Error !");
+      return 0;
+    case StartRefusal::PelagrinRunning:
+      RefusalMessage("Stop Pelagrin ECS and try again!", "Error !");
+      return 0;
+    case StartRefusal::None:
+      break;
+  }
+  // The program folder is the current directory at the start.
+  util::SetProgramFolder(std::filesystem::current_path().string());
+  try {
+    Application->Initialize();
+    Application->Title = "Brisca Setup";
+    CreateSetupForms();
+    Application->Run();
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  } catch (...) {
+    Application->ShowException(vcl::Exception(""));
+  }
+  return 0;
+}
+
+}  // namespace kovren::setup

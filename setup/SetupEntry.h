@@ -1,0 +1,34 @@
+// The setup program's entry: the refusals at start-up (a screen not at 96
+// dots per inch, a second Setup, a running main program of either edition),
+// then the application titled "Brisca Setup" (the main program refuses to
+// start while it exists), the forms in their order and the message loop.
+// Setup works in the current directory at its start: every settings file is
+// read and written there.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <string>
+
+namespace kovren::setup {
+
+// Why Setup must not start, checked in this order.
+enum class StartRefusal {
+  None,
+  WrongResolution,   // "Set Windows text size to 96 dpi!"
+  SetupRunning,      // ends without a message
+  BriscaRunning,     // "Stop Brisca and try again!"
+  PelagrinRunning,   // "Stop Pelagrin ECS and try again!"
+};
+
+// The first refusal that applies, from the screen's dots per inch and the
+// application windows of other programs on the message bus.
+StartRefusal CheckStart(int pixelsPerInch);
+
+// Creates the forms through the application object, main window first.
+void CreateSetupForms();
+
+// The entry; returns 0 in every case.
+int SetupWinMain();
+
+}  // namespace kovren::setup

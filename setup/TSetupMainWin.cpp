@@ -1,0 +1,200 @@
+#include "setup/TSetupMainWin.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "charts/SetupManager.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TScreen.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/win/NetworkAddresses.h"
+#include "sensors/CaptureLibrary.h"
+#include "sensors/TManage450Win.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+
+namespace kovren::setup {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Setup's own message boxes: no owner, OK, the warning icon, task-modal and
+// topmost. The text also goes to the debug output, so that a refused or
+// failed step is on record when no one is at the screen.
+void SetupMessage(const std::string& text, const std::string& caption) {
+  util::OutputDebugString("<Setup> " + caption + ": " + text);
+  ::MessageBox(0, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
+}
+
+vcl::TTabSheet* AddSheet(vcl::TComponent* owner, vcl::TPageControl* pages, const char* caption) {
+  auto* sheet = new vcl::TTabSheet(owner);
+  sheet->PageControl = pages;
+  sheet->Caption = caption;
+  return sheet;
+}
+
+}  // namespace
+
+TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
+  Caption = kMainCaption;
+  BorderStyle = vcl::bsDialog;
+  BorderIcons = vcl::TBorderIcons() << vcl::biSystemMenu;
+  Position = vcl::poScreenCenter;
+  ClientWidth = 885;
+  ClientHeight = 636;
+
+  PageControl1 = new vcl::TPageControl(this);
+  PageControl1->Parent = this;
+  PageControl1->SetBounds(0, 0, 885, 636);
+  TabSheet1 = AddSheet(this, PageControl1, "Nmea Data");
+  TabSheet2 = AddSheet(this, PageControl1, "Specification");
+  TabSheet3 = AddSheet(this, PageControl1, "Chart Installation / Misc");
+  TabSheet5 = AddSheet(this, PageControl1, "Track Control");
+  PageControl2 = new vcl::TPageControl(this);
+  PageControl2->Parent = TabSheet1;
+  PageControl2->SetBounds(0, 0, 877, 608);
+  tsInput = AddSheet(this, PageControl2, "Input");
+  tsOutput = AddSheet(this, PageControl2, "Output");
+  edExportIp = new vcl::TEdit(this);
+  edExportIp->Parent = TabSheet2;
+  edExportIp->SetBounds(560, 520, 120, 21);
+  for (int i = 0; i < kReceivedSentenceSlots; ++i) {
+    Tx[size_t(i)] = new vcl::TLabel(this);
+    Tx[size_t(i)]->Parent = tsInput;
+    Tx[size_t(i)]->SetBounds(700, 40 + 18 * i, 60, 16);
+    Tx[size_t(i)]->Caption = "";
+  }
+  Timer1 = new vcl::TTimer(this);
+  Timer1->Interval = 100;
+  Timer1->Enabled = false;
+
+  OnShow = [this](vcl::TObject* s) { FormShow(s); };
+  OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
+  PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
+  TabSheet1->OnHide = [this](vcl::TObject*) {
+    // Leaving "Nmea Data" hides the network input window and centres the
+    // main window vertically again.
+    if (Manage450Win && Manage450Win->Visible) Manage450Win->Hide();
+    Top = (vcl::Screen->Height - Height) / 2;
+  };
+
+  // The diagram markers start at (10, 10); the last key release lies ten
+  // seconds back, so the first key release is read at once.
+  for (Marker& m : markers) m = Marker{};
+  lastKeyTime = util::Now() - 10.0 / 86400.0;
+  sfPort.fill(0);
+  for (std::string& s : sfi) s.clear();
+
+  panelDriver = win::PanelDriverLibrary::Load("tfkb.dll");
+
+  // The chart kernel's administration, for the chart installation page.
+  SetupManagerInstance = std::make_unique<SetupManager>();
+  SetupManagerInstance->Init();
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::FormShow(vcl::TObject* Sender) {
+  // The settings block first, then Pelagrin.ini over it, by the shell's
+  // own rules: what morvo3 will read at its next start.
+  const bool iniExists = std::filesystem::exists(MainSettingsPath());
+  BlockLoadResult loaded = LoadSettingsBlock(SettingsBlock, SettingsBlockPath(), iniExists);
+  if (loaded.outcome == BlockLoadOutcome::DefaultsMismatch || loaded.outcome == BlockLoadOutcome::Unreadable) {
+    // The stored values failed their check and no Pelagrin.ini can supply
+    // them: the built-in block is used, never the corrupt one.
+    util::OutputDebugString("<TForm1::FormShow> " + loaded.report);
+    SetupMessage("Data file validation error!", "Error Encountered");
+  }
+  BlockToSettings(SettingsBlock);
+  ReadMainSettings(MainSettingsPath());
+
+  PageControl1->ActivePage = TabSheet1;
+  PageControl2->ActivePage = tsInput;
+  if (!Sender) return;
+  ShowLocalAddresses();
+  Modified = false;
+  Timer1->Enabled = true;
+  if (Manage450Win && iec450::IsCaptureLibraryBound()) Manage450Win->Timer1Sec->Enabled = true;
+}
+
+std::string TForm1::AddressCaption(const std::vector<std::string>& addresses, bool& loopback) {
+  std::string text;
+  loopback = false;
+  for (const std::string& a : addresses) {
+    if (a.find("127.0.0.1") != std::string::npos) {
+      loopback = true;
+      text += " [No network connection!]";
+    } else {
+      text += " [" + a + "]";
+    }
+  }
+  return text;
+}
+
+void TForm1::ShowLocalAddresses() {
+  if (win::GetHostName().empty()) return;
+  const std::vector<std::string> addresses = win::GetHostAddresses();
+  if (addresses.empty()) return;
+  bool loopback = false;
+  Caption = std::string(kMainCaption) + AddressCaption(addresses, loopback);
+  if (loopback) edExportIp->Color = vcl::clRed;
+}
+
+bool TForm1::SaveSettingsFiles() {
+  // Through the main program's own writers: the block with its checksum,
+  // then Pelagrin.ini key by key in one atomic write. Keys Setup does not
+  // write (the chart loader's use_navtor_sdk among them) stay as read.
+  SettingsToBlock(SettingsBlock);
+  std::string error;
+  bool ok = true;
+  if (!SaveSettingsBlock(SettingsBlock, SettingsBlockPath(), &error)) {
+    // Reported as the main program's save reports it; nothing else lost.
+    SetupMessage("The settings block file could not be written: " + error, "Warning !");
+    ok = false;
+  }
+  error.clear();
+  if (!WriteMainSettingsFile(MainSettingsPath(), &error)) {
+    util::OutputDebugString("<TForm1::SaveSettingsFiles> " + error);
+    SetupMessage("If message is persistent call Support!", ".ini file write Error !");
+    ok = false;
+  }
+  return ok;
+}
+
+void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
+  SaveSettingsFiles();
+  SetupManagerInstance.reset();
+  // The panel driver learns the control unit's port (slot 27) when a panel
+  // is present.
+  const int controlUnitPort = Settings.sensor[28].port;  // slot 27
+  if (panelDriver.Loaded() && controlUnitPort != 0 && panelDriver.TFKBGetStat && panelDriver.TFKBPutSPort &&
+      panelDriver.TFKBGetStat() != 0)
+    panelDriver.TFKBPutSPort(controlUnitPort);
+}
+
+void TForm1::PageControl1Change(vcl::TObject*) {
+  if (Modified) {
+    Modified = false;
+    SaveSettingsFiles();
+  }
+}
+
+void TForm1::ShowReceivedSentence(const std::string& identifier) {
+  const std::string id = identifier.substr(0, 6);
+  int slot = kReceivedSentenceSlots - 1;
+  for (int i = 0; i < kReceivedSentenceSlots - 1; ++i) {
+    if (received_[size_t(i)].empty() || received_[size_t(i)] == id) {
+      slot = i;
+      break;
+    }
+  }
+  received_[size_t(slot)] = id;
+  Tx[size_t(slot)]->Caption = id;
+}
+
+}  // namespace kovren::setup

@@ -1,0 +1,97 @@
+// The setup program's main window (`setup::TForm1`): its pages ("Nmea
+// Data" with the sub-pages "Input" and "Output", "Specification", "Chart
+// Installation / Misc", "Track Control"), the show sequence (settings read,
+// local addresses in the caption), the close sequence (settings written,
+// the chart kernel's administration freed, the control unit's port given
+// to the panel driver), the saving of pending changes at a change of the
+// main page, the received sentence list and the mouse wheel.
+//
+// The window works on the shell's settings: the settings block
+// (`SettingsBlock`) and `Settings`, read and written through the shell's
+// own reader and writer, so the main program reads exactly what Setup wrote.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/util/DateTime.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TTimer.h"
+#include "platform/win/PanelDriverLibrary.h"
+
+namespace kovren::setup {
+
+inline constexpr int kSensorSlots = 30;
+inline constexpr int kReceivedSentenceSlots = 15;
+inline constexpr int kDiagramMarkers = 7;
+
+class TForm1 : public vcl::TForm {
+ public:
+  explicit TForm1(vcl::TComponent* Owner);
+  ~TForm1() override;
+
+  vcl::TPageControl* PageControl1;
+  vcl::TTabSheet* TabSheet1;  // "Nmea Data"
+  vcl::TTabSheet* TabSheet2;  // "Specification"
+  vcl::TTabSheet* TabSheet3;  // "Chart Installation / Misc"
+  vcl::TTabSheet* TabSheet5;  // "Track Control"
+  vcl::TPageControl* PageControl2;
+  vcl::TTabSheet* tsInput;
+  vcl::TTabSheet* tsOutput;
+  vcl::TEdit* edExportIp;  // the other station's address (Specification page)
+  std::array<vcl::TLabel*, kReceivedSentenceSlots> Tx{};
+  vcl::TTimer* Timer1;
+
+  // The modified mark: set by every handler that changes a setting.
+  bool Modified = false;
+  void SetModified() { Modified = true; }
+
+  // Reads both settings files into the settings (with the start-up extras
+  // when `Sender` is the form).
+  void FormShow(vcl::TObject* Sender);
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  void PageControl1Change(vcl::TObject* Sender);
+
+  // Writes dta4.res and Pelagrin.ini (a failure of either is reported). True
+  // when both were written.
+  bool SaveSettingsFiles();
+
+  // Enters a received sentence's identifier into the received sentence list.
+  void ShowReceivedSentence(const std::string& identifier);
+  const std::array<std::string, kReceivedSentenceSlots>& ReceivedSentences() const { return received_; }
+
+  // The caption's addresses part from the station's addresses: " [a.b.c.d]"
+  // each, "No network connection!" for a loopback address. `loopback` is set
+  // when one was.
+  static std::string AddressCaption(const std::vector<std::string>& addresses, bool& loopback);
+
+  // State kept by the window.
+  struct Marker {
+    int x = 10, y = 10;
+  };
+  std::array<Marker, kDiagramMarkers> markers{};
+  util::TDateTime lastKeyTime = 0;
+  std::array<uint16_t, kSensorSlots> sfPort{};
+  std::array<std::string, kSensorSlots> sfi{};
+  std::array<bool, 13> portOpen{};  // 1..12
+  // The panel driver: its status and serial-port entries are used at close.
+  win::PanelDriverLibrary panelDriver;
+
+ private:
+  void ShowLocalAddresses();
+  std::array<std::string, kReceivedSentenceSlots> received_{};
+};
+
+// The one instance, set by Application->CreateForm; null before.
+extern TForm1* Form1;
+
+// The caption of the main window before the addresses.
+inline constexpr const char* kMainCaption = "Brisca / Pelagrin ECS Setup,     local Ip:";
+
+}  // namespace kovren::setup

@@ -1,0 +1,279 @@
+// Setup as a process on a test program folder (its current directory): the
+// refusals at start-up through the message bus and the screen's resolution,
+// a clean start and close that leaves a settings block the main program's
+// own reader takes, and a corrupt block that is never used. The test process
+// has its own message bus folder, so parallel tests never see each other.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "platform/win/MessageBus.h"
+#include "platform/util/Paths.h"
+#include "shell/MainSettingsFile.h"
+#include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+#include "testsupport/TempFolder.h"
+
+extern char** environ;
+
+namespace kovren {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A started program, in folder `cwd`, with its output in a file.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& cwd,
+        const std::string& logPath)
+      : log_(logPath) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string s(*e);
+      bool replaced = false;
+      for (const std::string& x : extraEnv)
+        if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+      if (!replaced && s.rfind("MORVO_FOLDER=", 0) != 0) env.push_back(s);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> cargv, cenv;
+    for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    for (const std::string& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
+    cenv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // A group of its own, so that xvfb-run's server goes with it on a kill.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    if (posix_spawnp(&pid_, cargv[0], &actions, &attr, cargv.data(), cenv.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  ~Child() { Kill(); }
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (!status_ && pid_ > 0) {
+      int st = 0;
+      if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    return status_;
+  }
+  void Kill() {
+    if (pid_ <= 0 || status_) return;
+    ::kill(-pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    status_ = 128 + SIGKILL;
+  }
+  std::string Log() const {
+    std::string s;
+    util::ReadFileString(log_, s);
+    return s;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string log_;
+};
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+class SetupProcessTest : public ::testing::Test {
+ protected:
+  static const std::string& BusFolder() {
+    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
+    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
+    static const std::string path = set ? bus->str() : std::string();
+    return path;
+  }
+  void SetUp() override {
+    ASSERT_FALSE(BusFolder().empty());
+    ASSERT_TRUE(folder_.ok());
+  }
+  std::vector<std::string> Env(const char* platform = "offscreen") const {
+    return {"XDG_RUNTIME_DIR=" + BusFolder(), std::string("QT_QPA_PLATFORM=").append(platform),
+            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  }
+  std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
+  static win::HWND RunningSetup() { return win::FindWindow("TApplication", "Brisca Setup"); }
+  // Another program's application window, published by this process.
+  static win::HWND Publish(const char* title) {
+    return win::CreateTopLevelWindow("TApplication", title,
+                                     [](win::UINT, win::WPARAM, win::LPARAM) -> win::LRESULT { return 0; });
+  }
+  void CloseAndExpectCleanExit(Child& setup) {
+    win::HWND app = RunningSetup();
+    ASSERT_NE(app, 0u);
+    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+    auto code = setup.WaitExit(30s);
+    ASSERT_TRUE(code.has_value()) << "still running after the close\n" << setup.Log();
+    EXPECT_EQ(*code, 0) << setup.Log();
+  }
+
+  testing::TempFolder folder_{"kovren-setup"};
+};
+
+// A running program of either edition, or a second Setup, ends Setup before
+// any window: with its message, or silently for Setup; nothing is written.
+TEST_F(SetupProcessTest, RunningProgramsAreRefused) {
+  struct Case {
+    const char* window;
+    const char* message;  // empty: no message at all
+  } cases[] = {
+      {"Brisca", "Error !: Stop Brisca and try again!"},
+      {"Pelagrin ECS", "Error !: Stop Pelagrin ECS and try again!"},
+      {"Brisca Setup", ""},
+      {"Brisca / Pelagrin ECS Setup", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    win::HWND other = Publish(c.window);
+    ASSERT_NE(other, 0u) << win::MessageBusError();
+    Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("refused.log"));
+    auto code = setup.WaitExit(30s);
+    ASSERT_TRUE(code.has_value()) << setup.Log();
+    EXPECT_EQ(*code, 0);
+    const std::string log = setup.Log();
+    if (*c.message) {
+      EXPECT_TRUE(Contains(log, std::string("<MessageBox> ") + c.message)) << log;
+    } else {
+      EXPECT_FALSE(Contains(log, "<MessageBox>")) << log;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "dta4.res")) << "nothing written";
+    win::DestroyWindow(other);
+  }
+}
+
+// Started on a folder without settings, Setup comes up as "Brisca Setup"
+// (the main program's refusal sees it), and its close writes a settings
+// block that the main program's own reader takes whole.
+TEST_F(SetupProcessTest, StartsAndItsCloseWritesABlockTheMainProgramReads) {
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("run.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(setup.WaitExit(0ms).has_value()) << setup.Log();
+  CloseAndExpectCleanExit(setup);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << setup.Log();
+  SettingsBlock_typ block{};
+  EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, false).outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(int(block.boat_length), 100);
+  EXPECT_FALSE(Contains(setup.Log(), "<MessageBox>")) << setup.Log();
+}
+
+// A block whose checksum is wrong, without Pelagrin.ini, is never used: the
+// validation error is shown and the close writes the built-in block.
+TEST_F(SetupProcessTest, ACorruptBlockWithoutTheIniFileGivesTheBuiltInBlock) {
+  SettingsBlock_typ stored{};
+  stored.boat_length = 333;
+  const std::string path = (folder_ / "dta4.res").string();
+  std::string error;
+  ASSERT_TRUE(SaveSettingsBlock(stored, path, &error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes(path, bytes).ok());
+  bytes[bytes.size() - 1] ^= 0x5A;  // the stored checksum
+  ASSERT_TRUE(util::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end())).ok());
+
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("crc.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitFor([&] { return Contains(setup.Log(), "Data file validation error!"); }, 10s)) << setup.Log();
+  CloseAndExpectCleanExit(setup);
+  ASSERT_TRUE(util::ReadFileBytes(path, bytes).ok());
+  SettingsBlock_typ block{};
+  EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, false).outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(int(block.boat_length), 100) << "the corrupt value was used";
+}
+
+// What Setup wrote is what the main program's start-up reads: the block,
+// then Pelagrin.ini over it. The chart loader's hidden choice in [Setup]
+// survives the save.
+TEST_F(SetupProcessTest, WrittenSettingsAreReadByTheMainProgramsStartUp) {
+  ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(),
+                                    "[ShipData]\r\nmmsi=257123450\r\n[Setup]\r\nuse_navtor_sdk=1\r\n")
+                  .ok());
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("round.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  CloseAndExpectCleanExit(setup);
+  EXPECT_FALSE(Contains(setup.Log(), "<MessageBox>")) << setup.Log();
+
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  EXPECT_TRUE(Contains(ini, "use_navtor_sdk=1")) << ini;
+  util::SetProgramFolder(folder_.str());
+  SettingsBlock_typ block{};
+  EXPECT_EQ(LoadSettingsBlock(block, SettingsBlockPath(), true).outcome, BlockLoadOutcome::Loaded);
+  SettingsBlock = block;
+  BlockToSettings(SettingsBlock);
+  EXPECT_TRUE(ReadMainSettings(MainSettingsPath()));
+  EXPECT_EQ(int32_t(Settings.mmsi), 257123450);
+  EXPECT_EQ(int32_t{block.mmsi}, 257123450) << "the block carries the ini's value too";
+  util::SetProgramFolder("");
+}
+
+// A settings block that cannot be written is reported; Pelagrin.ini is
+// still written.
+TEST_F(SetupProcessTest, ABlockThatCannotBeWrittenIsReported) {
+  std::filesystem::create_directory(folder_ / "dta4.res");
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("unwritable.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  CloseAndExpectCleanExit(setup);
+  EXPECT_TRUE(Contains(setup.Log(), "Warning !: The settings block file could not be written")) << setup.Log();
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "Pelagrin.ini"));
+}
+
+// On a screen at 120 dots per inch only the resolution message shows, even
+// while the main program runs; no Setup window comes up.
+TEST_F(SetupProcessTest, WrongResolutionIsRefusedFirstUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  win::HWND brisca = Publish("Brisca");
+  ASSERT_NE(brisca, 0u);
+  Child setup({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -dpi 120", KOVREN_SETUP}, Env("xcb"),
+              folder_.str(), LogPath("dpi.log"));
+  // Under a real display the box waits for its OK; the refusal is on record
+  // in the diagnostic output.
+  ASSERT_TRUE(WaitFor([&] { return Contains(setup.Log(), "Set Windows text size to 96 dpi!"); }, 30s))
+      << setup.Log();
+  std::this_thread::sleep_for(500ms);
+  const std::string log = setup.Log();
+  EXPECT_TRUE(Contains(log, "Wrong resolution!: Set Windows text size to 96 dpi!")) << log;
+  EXPECT_FALSE(Contains(log, "Stop Brisca")) << log;
+  EXPECT_EQ(RunningSetup(), 0u) << "no application window";
+  setup.Kill();
+  win::DestroyWindow(brisca);
+}
+
+}  // namespace
+}  // namespace kovren
