@@ -84,6 +84,19 @@ bool IsNonEncBaseName(const std::string& name);
 // instead of raising an alert of their own.
 bool IsHazardObjectClass(int code);
 
+// What the alert box shows (AlarmManager::GetAlertBoxText).
+struct AlertBoxChoice {
+  bool alarmShown = false;          // an alarm, or the summary "ALARMS" / "  Replay !"
+  bool cautionShown = false;        // an acknowledged caution
+  bool unacknowledgedAlarm = false; // an alarm neither acknowledged nor silenced exists
+  bool unacknowledgedWarning = false;
+  bool shownAcknowledged = true;    // also for the summaries and when nothing is shown
+  bool hazardAlertActive = false;   // 257, 538 or 1034 active
+  std::string boxText;
+  int boxTextSize = 0;
+  std::optional<TAlarm> shownAlert;
+};
+
 struct TALCEntry {
   std::string mnemonic;
   int identifier = 0;
@@ -143,6 +156,12 @@ class AlarmManager {
   void RunAcknowledgeFollowUp(int instance, int id);
   // A copy of the list for display; its time limits AcknowledgeAll.
   std::vector<TAlarm> CopyAlertList();
+
+  // The alert box: the top unacknowledged warning or alarm; else the one
+  // acknowledged alarm; else, with no alarm, the latest acknowledged alert
+  // of the last 30 s; else "  Replay !" during replay or "ALARMS" with two
+  // or more alarms. False when there is nothing to show.
+  bool GetAlertBoxText(AlertBoxChoice& out) const;
 
   // The alert of `id` and `instance`, if listed (a copy).
   std::optional<TAlarm> GetAlert(int instance, int id) const;
