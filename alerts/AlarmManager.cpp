@@ -545,16 +545,6 @@ std::vector<TAlarm> AlarmManager::CopyAlertList() {
 // ---------------------------------------------------------------------------
 // Sensor states
 
-void AlarmManager::SetSensorState(int type, bool valid) {
-  if (type < 0 || type >= 24) return;
-  if (sensorValid_[type] == valid) return;
-  sensorValid_[type] = valid;
-  ++sensorChanges_[type];
-  // Without autopilot data the outside alert source is taken as gone:
-  // commands on its alerts are applied here again instead of forwarded.
-  if (type == kAlertSensorAutopilot && !valid) externalSourcePresent_ = false;
-}
-
 bool AlarmManager::GetSensorState(int type) const { return type >= 0 && type < 24 && sensorValid_[type]; }
 
 int AlarmManager::SensorStateChanges(int type) const { return type >= 0 && type < 24 ? sensorChanges_[type] : 0; }

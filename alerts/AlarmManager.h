@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "alerts/TAlarm.h"
+#include "platform/util/SharedTypes.h"
 #include "platform/util/CritSection.h"
 
 namespace kovren {
@@ -57,6 +58,45 @@ inline constexpr int kMaxAlcEntriesPerSentence = 10;
 inline constexpr int kAlertSensorHeartbeat = 20;
 inline constexpr int kAlertSensorAutopilot = 16;
 
+// One object of an anti-grounding result list as the area check reads it:
+// the chart object's identity, its chart base and S-57 class, and the
+// class's English name (the alert text of a special-condition area). The
+// main window makes these from the chart view's danger records.
+struct AreaCheckObject {
+  AlertKey key{};
+  std::string databaseName;
+  int classCode = 0;
+  std::string className;
+};
+
+// The chart view's own-ship record as far as the area check compares it.
+struct AreaCheckOwnShip {
+  GeoPoint position;
+  double course = 0;  // degrees
+  double speed = 0;   // knots
+  bool valid = false;
+};
+
+// The chart bases that hold no ENC data ("World", "Professional+",
+// "OVERVIEW"): left out of the area check unless asked for.
+bool IsNonEncBaseName(const std::string& name);
+// The S-57 classes that count towards the one navigational-hazard alert
+// instead of raising an alert of their own.
+bool IsHazardObjectClass(int code);
+
+// What the alert box shows (AlarmManager::GetAlertBoxText).
+struct AlertBoxChoice {
+  bool alarmShown = false;          // an alarm, or the summary "ALARMS" / "  Replay !"
+  bool cautionShown = false;        // an acknowledged caution
+  bool unacknowledgedAlarm = false; // an alarm neither acknowledged nor silenced exists
+  bool unacknowledgedWarning = false;
+  bool shownAcknowledged = true;    // also for the summaries and when nothing is shown
+  bool hazardAlertActive = false;   // 257, 538 or 1034 active
+  std::string boxText;
+  int boxTextSize = 0;
+  std::optional<TAlarm> shownAlert;
+};
+
 struct TALCEntry {
   std::string mnemonic;
   int identifier = 0;
@@ -85,8 +125,12 @@ class AlarmManager {
   // discarded). A value outside 0..2 is ignored.
   void SetOutputMode(int mode);
   int OutputMode() const { return outputMode_; }
-  void SetSpecialAreaAlertMode(bool warning) { specialAreaWarning_ = warning; }
-  void SetHazardAlertMode(bool warning) { hazardWarning_ = warning; }
+  // The level of the special-area alerts (warning 524 or caution 1033) and
+  // of the navigational-hazard summary (warning 538 or caution 1034): the
+  // alerts of the level left are closed; the next area check raises them
+  // again at the new level.
+  void SetSpecialAreaAlertMode(bool warning);
+  void SetHazardAlertMode(bool warning);
   bool SpecialAreaWarning() const { return specialAreaWarning_; }
   bool HazardWarning() const { return hazardWarning_; }
   bool LegacyMode() const { return legacyMode_; }
@@ -112,6 +156,12 @@ class AlarmManager {
   void RunAcknowledgeFollowUp(int instance, int id);
   // A copy of the list for display; its time limits AcknowledgeAll.
   std::vector<TAlarm> CopyAlertList();
+
+  // The alert box: the top unacknowledged warning or alarm; else the one
+  // acknowledged alarm; else, with no alarm, the latest acknowledged alert
+  // of the last 30 s; else "  Replay !" during replay or "ALARMS" with two
+  // or more alarms. False when there is nothing to show.
+  bool GetAlertBoxText(AlertBoxChoice& out) const;
 
   // The alert of `id` and `instance`, if listed (a copy).
   std::optional<TAlarm> GetAlert(int instance, int id) const;
@@ -177,9 +227,24 @@ class AlarmManager {
   int TrackControlWatchdog() const { return trackControlWatchdog_; }
 
   // --- Sensor states (sensor supervision) -----------------------------
+  // A change of a sensor's validity raises or clears its loss alerts (the
+  // choice follows the legacy mode and track control); the same state
+  // twice, or a type outside 0..23, does nothing.
   void SetSensorState(int type, bool valid);
   bool GetSensorState(int type) const;
   int SensorStateChanges(int type) const;
+
+  // --- Chart dangers ----------------------------------------------------
+  // After each anti-grounding check, with the two lists taken from the main
+  // chart view (objects whose safety contour the look-ahead area crosses;
+  // special-condition areas inside it; null = not given): the safety
+  // contour alarm 257, one special-area alert per area object and one
+  // navigational-hazard summary. Non-ENC bases count only with
+  // `checkNonEncBases`. Nothing happens during replay.
+  void UpdateAreaAndHazardAlerts(const std::vector<AreaCheckObject>* contour,
+                                 const std::vector<AreaCheckObject>* areas, bool checkNonEncBases);
+  bool AreaCheckBusy() const { return areaCheckBusy_ != 0; }
+  const AreaCheckOwnShip& LastCheckedView() const { return lastCheckedView_; }
 
   // --- Alert sentences received ----------------------------------------
   // ACK from the alert panel: the alert number, -1 when none. Mode 1 only.
@@ -261,6 +326,22 @@ class AlarmManager {
   // External alerts.
   void StoreExternalReport(double now);
 
+  // Sensor and area conditions (AlarmManagerConditions.cpp).
+  void SensorLost(int type);
+  void SensorValid(int type);
+  void PositionSensorChange(int type, bool valid);
+  void HeadingSensorChange(int type, bool valid);
+  void WaterSpeedSensorChange(bool valid);
+  void AutopilotSensorChange(bool valid);
+  void MarkTargetsLost(int firstKind, int lastKind, int minNumber, int maxNumber);
+  bool AreaCheckHold(const std::vector<AreaCheckObject>* areas, bool anchorWatch);
+  void ContourCheck(const std::vector<AreaCheckObject>& contour, bool hold, bool anchorWatch,
+                    bool checkNonEnc);
+  bool AreaAlertsCheck(const std::vector<AreaCheckObject>& areas, bool checkNonEnc, bool& hazard);
+  bool CloseAlertsOfLevel(int id);
+  void RaiseOwn(int id, const std::string& text = "") { RaiseAlert(id + 1000, id, text); }
+  void ClearOwn(int id) { ClearAlert(id + 1000, id); }
+
   ChangeCallback changeCallback_;
   bool externalSourcePresent_ = false;
   double escalationBase_ = 30.0 / 86400.0;
@@ -297,6 +378,10 @@ class AlarmManager {
   std::atomic<bool> warningRepeatDue_{false};
   int trackControlWatchdog_ = -1;
   bool recentWarningPresent_ = false;
+  bool aisReceived_ = false;
+  int contourRaiseCount_ = 0;
+  int contourClearCount_ = 0;
+  AreaCheckOwnShip lastCheckedView_;
 };
 
 // The one alert manager, null while none exists.

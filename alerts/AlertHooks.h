@@ -11,6 +11,8 @@
 
 namespace kovren {
 
+struct AreaCheckOwnShip;
+
 struct AlertHooks {
   // The buzzer and panel reminders: an alarm or a warning sounds.
   std::function<void(bool alarmSounding, bool warningSounding)> setMonitorAlarmState;
@@ -30,6 +32,18 @@ struct AlertHooks {
   // from the target table (DropLostAisTargets): the program's views follow
   // (target window, chart redraw).
   std::function<void()> dropLostTargets;
+  // A position sensor came back with track control available: the stop of
+  // the track-control sentences is lifted.
+  std::function<void()> resumeTrackControl;
+
+  // What the area check reads of the main window and the main chart view.
+  // The main view's own-ship record; false when there is no main view.
+  std::function<bool(AreaCheckOwnShip&)> mainViewOwnShip;
+  // Whether a chart database is open (false without a chart manager).
+  std::function<bool()> chartDatabaseOpen;
+  // Whether the anchor-watch window is open and does not report dragging
+  // (unset: no anchor-watch window).
+  std::function<bool()> anchorWatchHolding;
 };
 
 extern AlertHooks AlertLink;

@@ -35,7 +35,7 @@ int OnMapManagerEvent(int kind, int, void*, int, const std::string&) {
   return 0;
 }
 
-int OnMainViewEvent(int kind, int value, MapView*, int, const std::string&) {
+int OnMainViewEvent(int kind, int value, MapView* view, int, const std::string&) {
   ++ChartEvents.mainViewEvents;
   ChartEvents.chartDrawSeconds = -1;
   switch (kind) {
@@ -52,6 +52,12 @@ int OnMainViewEvent(int kind, int value, MapView*, int, const std::string&) {
       break;
     case kViewEventChartSets:
       ChartEvents.chartSetListRefreshPending = true;
+      break;
+    case kViewEventDangerResults:
+      // The main view's anti-grounding check: its lists go to the alerts.
+      ChartEvents.dangerResultCount = value;
+      ChartEvents.dangerResultView = view;
+      ChartEvents.dangerResultsPending = true;
       break;
     default:
       break;

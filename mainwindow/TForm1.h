@@ -637,6 +637,8 @@ class TForm1 : public vcl::TForm {
   void TickReadSensorInputs();
   void TickAlertSummary();
   void TakeDangerObjectResults();
+  // TForm1AreaAlerts.cpp: the anti-grounding lists to the alert manager.
+  void HandOverAreaResults(MapView* view);
   void RefreshMainScene();
   void TakeSceneGeometry();
   void TakeScreenPoints();
@@ -749,6 +751,8 @@ class TForm1 : public vcl::TForm {
 // Set and drift can be computed: course or speed over ground, heading and
 // speed through water are all fresh.
 bool DriftAvailable();
+// Fills the alert hooks the area check reads (TForm1AreaAlerts.cpp).
+void InstallAreaCheckHooks();
 
 // The position comes from a continuous source (not dead reckoning).
 extern bool ContinuousSource;

@@ -58,44 +58,35 @@ namespace {
 
 // The panel colour pairs of the alert box.
 constexpr int kPairUnacknowledged = 0;
+constexpr int kPairUnacknowledgedWarning = 2;
+constexpr int kPairAlarmAnswered = 4;
 constexpr int kPairAcknowledged = 5;
 constexpr int kPairAcknowledgedCaution = 6;
-constexpr int kCautionPriority = 1;
-constexpr int kAlarmPriority = 3;
 // The relay stays off this long (ticks of 100 ms) to signal a new alarm.
 constexpr int32_t kRelayBreakTicks = 25;
 
 bool AlertListShown() { return AlarmList && AlarmList->Visible; }
 
-// The alert the box shows: the top unacknowledged one, else the most
-// urgent one still active; none when neither exists.
-const TAlarm* TopAlert(const AlarmManager& m) {
-  int instance = 0, id = 0;
-  if (m.FindTopUnacknowledged(instance, id))
-    for (const TAlarm& a : m.Alerts())
-      if (a.instance == instance && a.id == id) return &a;
-  const TAlarm* top = nullptr;
-  for (const TAlarm& a : m.Alerts())
-    if (a.active && (!top || a.priority > top->priority)) top = &a;
-  return top;
-}
-
 }  // namespace
 
+// The alert box: the manager's choice, in the colour pair of what it
+// shows (an unacknowledged alarm or warning, an alarm with none left
+// unanswered, an acknowledged warning or caution).
 AlertBoxView MakeAlertBoxView(const AlarmManager* m) {
   AlertBoxView v;
   if (!m) return v;
   m->CountAlerts(&v.counters.alarms, &v.counters.warnings, &v.counters.cautions, &v.counters.unacknowledged);
-  const TAlarm* top = TopAlert(*m);
-  if (!top) return v;
-  v.text = top->boxText.empty() ? top->text : top->boxText;
-  v.textSize = top->boxTextSize;
-  const bool unacknowledged = !top->acknowledged;
-  v.unacknowledgedAlarm = unacknowledged && top->priority >= kAlarmPriority;
-  if (unacknowledged)
-    v.colourPair = kPairUnacknowledged;
-  else if (!v.text.empty())
-    v.colourPair = top->priority <= kCautionPriority ? kPairAcknowledgedCaution : kPairAcknowledged;
+  AlertBoxChoice c;
+  if (!m->GetAlertBoxText(c)) return v;
+  v.text = c.boxText;
+  v.textSize = c.boxTextSize;
+  v.unacknowledgedAlarm = c.alarmShown && !c.shownAcknowledged;
+  if (c.alarmShown)
+    v.colourPair = c.unacknowledgedAlarm ? kPairUnacknowledged : kPairAlarmAnswered;
+  else if (!c.shownAcknowledged)
+    v.colourPair = kPairUnacknowledgedWarning;
+  else
+    v.colourPair = c.cautionShown ? kPairAcknowledgedCaution : kPairAcknowledged;
   return v;
 }
 

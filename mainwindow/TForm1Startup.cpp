@@ -91,6 +91,7 @@ void CreateAlarmManager() {
   manager->SetSpecialAreaAlertMode(Settings.warning_special);
   manager->SetHazardAlertMode(Settings.warning_navhazards);
   AlarmManagerInstance = manager;
+  InstallAreaCheckHooks();
   CentreWaveOutputVolume();
 }
 

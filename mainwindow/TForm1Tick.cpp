@@ -216,6 +216,7 @@ void TForm1::TakeDangerObjectResults() {
   }
   dangerZoneCount = count;
   dangerZoneView = view;
+  if (view) HandOverAreaResults(view);
 }
 
 void TForm1::TickAlertSummary() { RefreshAlertBox(); }

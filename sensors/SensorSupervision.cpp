@@ -37,6 +37,7 @@ void InstallAlertHooks() {
   };
   AlertLink.noteOperatorActivity = [](int seconds) { NoteOperatorActivity(seconds); };
   AlertLink.stopTrackControl = [] { TrackControlStopped = true; };
+  AlertLink.resumeTrackControl = [] { TrackControlStopped = false; };
 }
 
 void InitSensorSupervision() {

@@ -72,6 +72,7 @@ TEST_F(ChartEventsTest, WhatEachEventRecords) {
       {"route check", OnMainViewEvent, kViewEventRouteCheck, 0, &ChartEvents.routeCheckDone},
       {"main chart sets", OnMainViewEvent, kViewEventChartSets, 0, &ChartEvents.chartSetListRefreshPending},
       {"main text", OnMainViewEvent, kViewEventText, 0, nullptr},
+      {"main danger results", OnMainViewEvent, kViewEventDangerResults, 2, &ChartEvents.dangerResultsPending},
       {"manager chart sets", Sender(OnMapManagerEvent), 4, 0, &ChartEvents.chartSetListRefreshPending},
       {"manager log", Sender(OnMapManagerEvent), 0, 0, nullptr},
       {"overview frame", OnOverviewEvent, kViewEventFrame, 1, &ChartEvents.overviewFrameReady},

@@ -110,7 +110,7 @@ TEST_F(AlarmWindowTest, AlertBoxAndTheAlarmRelay) {
 
   manager_->AcknowledgeAll();
   EXPECT_TRUE(AlarmRelayState.on) << "active alarms keep the relay on";
-  EXPECT_EQ(AlertBoxShown.colourPair, 5) << "acknowledged alarm";
+  EXPECT_EQ(AlertBoxShown.colourPair, 4) << "an alarm shown, none unanswered";
   manager_->ClearAlert(alarm1 + 1000, alarm1);
   manager_->ClearAlert(alarm2 + 1000, alarm2);
   manager_->RaiseAlert(caution + 1000, caution, "");

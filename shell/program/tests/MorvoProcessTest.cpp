@@ -689,6 +689,59 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
   CloseAndExpectCleanExit(morvo);
 }
 
+// A position sensor that stops: once its time-out has run out the alert
+// manager reports the loss of position 1 (alarm 263, identifier 10263, in the default legacy
+// mode) on the alarm port in ALF mode, and again as rectified when the
+// sensor sends once more.
+TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) {
+  testing::Pty com1, com2;
+  ASSERT_TRUE(com1.ok() && com2.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\nCOM2=" + com2.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nalarm_com_type=2\r\n"
+            "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\n"
+            "port_active_2=1\r\nport_alarm=1\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("poslost.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
+  std::string alarmOut;
+  // The manager runs: its heartbeat is on the alarm port.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        com1.Write(gga);
+        alarmOut += com2.Read(1 << 16, 200);
+        return alarmOut.find("$EIHBT,") != std::string::npos;
+      },
+      30s))
+      << alarmOut << morvo.Log();
+  for (int i = 0; i < 10; ++i) {
+    com1.Write(gga);
+    alarmOut += com2.Read(1 << 16, 200);
+  }
+  EXPECT_EQ(alarmOut.find(",KOV,10263,"), std::string::npos) << "no loss while the sensor sends:\n" << alarmOut;
+  // The sensor stops: within its 10 s time-out and a tick the alert comes.
+  const std::string lost = ReadLineWith(com2, ",KOV,10263,", 25s, alarmOut);
+  ASSERT_FALSE(lost.empty()) << alarmOut << morvo.Log();
+  EXPECT_EQ(lost.rfind("$EIALF,", 0), 0u) << lost;
+  EXPECT_NE(lost.find(",A,V,"), std::string::npos) << "an active alarm: " << lost;
+  // It sends again: the alert is reported rectified.
+  std::string back;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        com1.Write(gga);
+        alarmOut += com2.Read(1 << 16, 200);
+        for (size_t at = alarmOut.find(",KOV,10263,"); at != std::string::npos; at = alarmOut.find(",KOV,10263,", at + 1)) {
+          const size_t start = alarmOut.rfind('$', at);
+          const std::string line = alarmOut.substr(start, alarmOut.find('\n', at) - start);
+          if (line.rfind("$EIALF,", 0) == 0 && line.find(",A,U,") != std::string::npos) back = line;
+        }
+        return !back.empty();
+      },
+      20s))
+      << alarmOut;
+  CloseAndExpectCleanExit(morvo);
+}
+
 // Under Xvfb the demo station with its own ship in the synthetic cell
 // (position sentences on a pseudo-terminal) reaches the ready state and
 // the screen shows the chart: the island's land colour and the depth areas'
