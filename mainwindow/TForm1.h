@@ -560,7 +560,7 @@ class TForm1 : public vcl::TForm {
   void DrawSectorLimitLine(vcl::TCanvas* canvas, int limit, int side, int colourClass, int range, int x, int y,
                            const GeoPoint& position);
   // The limit lines of picked lights (with their range circles), the full
-  // light lines, the active lead sectors and the hover light's label.
+  // light lines and the active lead sectors.
   void DrawLightSectorLines(vcl::TCanvas* canvas);
   std::vector<LightSectorRecord> lights;
   int lightCount = 0;
