@@ -21,6 +21,17 @@ using namespace vcl;
 using zeza::s52::Colour;
 
 std::vector<infolabeltyp> InfoLabelList;
+std::vector<RECT> ReservedLabelRects;
+
+void ReserveLabelRect(const RECT& r) {
+  if (r.right > r.left && r.bottom > r.top) ReservedLabelRects.push_back(r);
+}
+
+bool LabelRectFree(const RECT& r) {
+  for (const RECT& o : ReservedLabelRects)
+    if (r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) return false;
+  return true;
+}
 LastTickTime_typ LastTickTime;
 int16_t TrackTickCodes[2] = {1, 1};
 bool LastVectorCurved = false;

@@ -37,6 +37,12 @@ struct infolabeltyp {
 };
 // The line labels of the last info overlay pass, read for label hover.
 extern std::vector<infolabeltyp> InfoLabelList;
+// The rectangles of the labels drawn in the current overlay pass (cleared
+// when the pass starts): a label placed later keeps clear of them.
+extern std::vector<RECT> ReservedLabelRects;
+void ReserveLabelRect(const RECT& r);
+// Whether `r` overlaps none of the reserved label rectangles.
+bool LabelRectFree(const RECT& r);
 
 // The (minute, hour) of the last time tick drawn; (-1, -1) none.
 struct LastTickTime_typ {

@@ -532,7 +532,26 @@ class TForm1 : public vcl::TForm {
   bool RadarRangeScaleDue();
   void UpdateActiveLightSectors();
   void RefreshLightSectors();
+  // Draws (lit) or erases the flash of record `index`: on the chart's
+  // paint box with the drag offset, or on `canvas` with `offset`.
   void DrawLightFlash(int index, bool lit);
+  void DrawLightFlash(vcl::TCanvas* canvas, int index, bool lit, POINT offset);
+  // Fetches the lights of a chart frame not yet fetched.
+  void FetchLights();
+  // The label of record `index`: hover labels (name and description) on the
+  // overlay image beside the light, the plain description on the clean
+  // chart image. Returns the widest text drawn (0 none); `box` is widened
+  // by the drawn labels.
+  int DrawLightLabel(int index, bool hover, bool* hasName, bool* drawn, bool suppressName, int offsetY, int offsetX,
+                     RECT* box = nullptr);
+  // The rendering pass's light steps on the clean chart image.
+  void DrawLightsOnChart(vcl::TCanvas* chart);
+  // The overlay pass's light steps: flashes again and the hover labels.
+  void DrawLightsOnOverlay(vcl::TCanvas* overlay, bool full);
+  // The records within 20 pixels of the pointer (setting 12 on, scale
+  // level index below 14), kept by the pointer-move handler.
+  void UpdateHoverLightList(int x, int y);
+  std::vector<int> hoverLightList;
   // A click on the chart (mode 0 left, 1 right): picks or drops a light.
   bool ClickLightSector(int mode, int x, int y);
   std::string GetLightName(int index) const;
@@ -541,7 +560,7 @@ class TForm1 : public vcl::TForm {
   void DrawSectorLimitLine(vcl::TCanvas* canvas, int limit, int side, int colourClass, int range, int x, int y,
                            const GeoPoint& position);
   // The limit lines of picked lights (with their range circles), the full
-  // light lines, the active lead sectors and the hover light's label.
+  // light lines and the active lead sectors.
   void DrawLightSectorLines(vcl::TCanvas* canvas);
   std::vector<LightSectorRecord> lights;
   int lightCount = 0;

@@ -12,6 +12,7 @@
 #include "chartview/TMapConfig.h"
 #include "chartview/DisplayPresets.h"
 #include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/GlobalTables.h"
 
@@ -46,6 +48,18 @@ void TForm1::TickLights() {
     lightCount = 0;
     return;
   }
+  FetchLights();
+  UpdateActiveLightSectors();
+  if (CurrentMapConfig &&
+      (CurrentMapConfig->GetBool(kCfgLightsActive) || CurrentMapConfig->GetBool(kCfgLightsLeadSectors)))
+    RefreshLightSectors();
+}
+
+void TForm1::FetchLights() {
+  if (!LightsInUse()) {
+    lightCount = 0;
+    return;
+  }
   if (lights.empty()) {
     lights.resize(kLightCapacity);
     lightNamePositions.resize(kLightCapacity);
@@ -53,14 +67,11 @@ void TForm1::TickLights() {
   // A new chart frame: the lights in view again.
   if (mainScenesShown != lightsFetchedAt_) {
     lightsFetchedAt_ = mainScenesShown;
+    hoverLightList.clear();
     if (!mainView()->GetLights(lights.data(), &lightCount, &lightNames, lightNamePositions.data(), &lightNameCount,
                                2.0))
       lightCount = 0;
   }
-  UpdateActiveLightSectors();
-  if (CurrentMapConfig &&
-      (CurrentMapConfig->GetBool(kCfgLightsActive) || CurrentMapConfig->GetBool(kCfgLightsLeadSectors)))
-    RefreshLightSectors();
 }
 
 void TForm1::UpdateActiveLightSectors() {
@@ -94,16 +105,19 @@ void TForm1::RefreshLightSectors() {
   flashRedraw = true;
 }
 
-void TForm1::DrawLightFlash(int index, bool lit) {
+void TForm1::DrawLightFlash(int index, bool lit) { DrawLightFlash(MapBox->Canvas, index, lit, DragOffset); }
+
+void TForm1::DrawLightFlash(TCanvas* c, int index, bool lit, POINT offset) {
+  if (!c || index < 0 || index >= lightCount) return;
   LightSectorRecord& r = lights[static_cast<size_t>(index)];
   if (r.screenX < 0 || r.screenY < 0 || r.screenX > MapBox->Width || r.screenY > MapBox->Height) return;
-  // Chart-image pixels to the paint box: the drag offset.
-  const int x = r.screenX + DragOffset.x, y = r.screenY + DragOffset.y;
-  TCanvas* c = MapBox->Canvas;
+  // Chart-image pixels to the canvas: the offset.
+  const int x = r.screenX + offset.x, y = r.screenY + offset.y;
   if (lit) {
     c->Pen->Width = 6;
     c->Pen->Color = static_cast<TColor>(FlashColour(r.colourIndex));
     c->Ellipse(x - 4, y - 5, x + 5, y + 4);
+    c->Pen->Width = 1;
     ++flashesDrawn;
   } else {
     // The clean chart picture under the flash: 15 x 15 pixels.
@@ -242,16 +256,118 @@ void TForm1::DrawLightSectorLines(TCanvas* c) {
     }
   }
   c->Pen->Style = psSolid;
-  // The description of the light under the pointer.
-  if (CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsCursor) && hoverLight >= 0) {
-    c->Font->Color = static_cast<TColor>(ProgramColour.symbolSNDG2);
-    c->Brush->Style = bsSolid;
-    c->Brush->Color = clWindow;
-    const LightSectorRecord& r = lights[static_cast<size_t>(hoverLight)];
-    const std::string name = GetLightName(hoverLight);
-    if (!name.empty()) c->TextOut(r.screenX + 8, r.screenY - 19, name);
-    c->TextOut(r.screenX + 8, r.screenY, r.description);
-    c->Brush->Style = bsClear;
+}
+
+int TForm1::DrawLightLabel(int index, bool hover, bool* hasName, bool* drawn, bool suppressName, int offsetY,
+                           int offsetX, RECT* box) {
+  if (hasName) *hasName = false;
+  if (drawn) *drawn = false;
+  if (index < 0 || index >= lightCount) return 0;
+  MainChartPicture* picture = chartPicture();
+  TCanvas* c = hover ? picture->overlayBitmap()->Canvas : picture->chartBitmap()->Canvas;
+  const LightSectorRecord& r = lights[static_cast<size_t>(index)];
+  const int x = r.screenX + offsetX, y = r.screenY + offsetY;
+  const bool cursorInfo = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsCursor);
+  const TColor colour = static_cast<TColor>(ProgramColour.symbolSNDG2);
+  int widest = 0;
+  auto label = [&](const std::string& text, int lx, int ly, TColor back) {
+    const int w = DrawBoxedLabel(c, lx, colour, text, back, ly);
+    widest = std::max(widest, w);
+    if (box) {
+      const RECT drawnRect{lx, ly, lx + w + 4, ly + c->TextExtent(text).cy};
+      if (box->right <= box->left) {
+        *box = drawnRect;
+      } else {
+        box->left = std::min(box->left, drawnRect.left);
+        box->top = std::min(box->top, drawnRect.top);
+        box->right = std::max(box->right, drawnRect.right);
+        box->bottom = std::max(box->bottom, drawnRect.bottom);
+      }
+    }
+  };
+  if (hover && cursorInfo && !suppressName) {
+    for (int i = 0; i < lightNameCount && i < static_cast<int>(lightNames.size()); ++i) {
+      const GeoPoint& p = lightNamePositions[static_cast<size_t>(i)];
+      if (p.x != r.pos.x || p.y != r.pos.y) continue;
+      const std::string& name = lightNames[static_cast<size_t>(i)];
+      if (name.empty()) continue;
+      label(name, x + 8, y - 19, clWindow);
+      if (hasName) *hasName = true;
+    }
+  }
+  if (hover && !cursorInfo) return widest;
+  // A sectored light is described only while the observer is in the sector.
+  if (!IsAllRound(r) && !r.state1) return widest;
+  if (drawn) *drawn = true;
+  if (hover)
+    label(r.description, x + 8, y, clWindow);
+  else
+    label(r.description, x + 15, y - 6, clNone);
+  return widest;
+}
+
+void TForm1::DrawLightsOnChart(TCanvas* chart) {
+  flashRedraw = false;
+  FetchLights();
+  if (lightCount <= 0 || !chart) return;
+  UpdateActiveLightSectors();
+  DrawLightSectorLines(chart);
+  const bool character = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsCharacter);
+  const bool active = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsActive);
+  const bool lead = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgLightsLeadSectors);
+  for (int i = 0; i < lightCount; ++i) {
+    const LightSectorRecord& r = lights[static_cast<size_t>(i)];
+    if (!r.state1 && !IsAllRound(r)) continue;
+    // Fixed lights, and every light while only lead sectors are shown,
+    // stay lit on the chart picture.
+    if ((r.litchrByte == 1 && (active || lead)) || (!active && lead)) DrawLightFlash(chart, i, true, POINT{0, 0});
+    // A light that does not flash gets its character written beside it
+    // unless the chart writes the light characters itself.
+    if (!character && active && r.rhythmClass == 9 && r.litchrByte != 1)
+      DrawLightLabel(i, false, nullptr, nullptr, false, 0, 0);
+  }
+}
+
+void TForm1::UpdateHoverLightList(int x, int y) {
+  hoverLightList.clear();
+  if (!CurrentMapConfig || !CurrentMapConfig->GetBool(kCfgLightsCursor) || scaleLevel >= 14) return;
+  for (int i = 0; i < lightCount; ++i) {
+    const LightSectorRecord& r = lights[static_cast<size_t>(i)];
+    if (std::abs(x - r.screenX) < 20 && std::abs(y - r.screenY) < 20) hoverLightList.push_back(i);
+  }
+}
+
+void TForm1::DrawLightsOnOverlay(TCanvas* overlay, bool full) {
+  if (lightCount <= 0 || !overlay || !CurrentMapConfig) return;
+  const bool cursorInfo = CurrentMapConfig->GetBool(kCfgLightsCursor);
+  const bool active = CurrentMapConfig->GetBool(kCfgLightsActive);
+  const bool lead = CurrentMapConfig->GetBool(kCfgLightsLeadSectors);
+  if (scaleLevel < 13 && (cursorInfo || active || lead)) {
+    if (full) UpdateActiveLightSectors();
+    if ((active || lead) && flashRedraw)
+      for (int i = 0; i < lightCount; ++i)
+        if (lights[static_cast<size_t>(i)].state2) DrawLightFlash(overlay, i, true, DragOffset);
+  }
+  // The labels of the lights under the pointer, stacked 20 pixels apart,
+  // the name only once; each label's area is kept clear of later labels.
+  if (hoverLightList.empty()) return;
+  const int first = hoverLightList.front();
+  if (first < 0 || first >= lightCount) return;
+  const GeoPoint at = lights[static_cast<size_t>(first)].pos;
+  int dy = 0;
+  bool named = false;
+  for (int i : hoverLightList) {
+    if (i < 0 || i >= lightCount) break;
+    const LightSectorRecord& r = lights[static_cast<size_t>(i)];
+    if (r.pos.x != at.x || r.pos.y != at.y) break;
+    bool hasName = false, drawn = false;
+    RECT box{};
+    DrawLightLabel(i, true, &hasName, &drawn, named, DragOffset.y + dy, DragOffset.x, &box);
+    named = named || hasName;
+    if (drawn) dy += 20;
+    if (box.right <= box.left) continue;
+    ReserveLabelRect(box);
+    AddDirtyRect(box.left, box.top, box.right, box.bottom);
   }
 }
 

@@ -114,6 +114,9 @@ void TForm1::RenderChart() {
   TBitmap* chart = picture->chartBitmap();
   if (mainView()) mainView()->Paint(chart->Canvas->Handle);
   ++picture->renders;
+  // The lights' lines, steady flashes and character labels belong to the
+  // clean chart picture: they move with it when it is dragged.
+  DrawLightsOnChart(chart->Canvas);
   if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
   // The route point the pointer moves to while a route is drawn comes with
   // the route editing on the chart; the request is consumed here.
@@ -174,6 +177,7 @@ void TForm1::DrawOverlays(bool full) {
       RedrawRect.right = start.rect.right;
       RedrawRect.bottom = start.rect.bottom;
     }
+    ReservedLabelRects.clear();
     OverlayPassContext ctx;
     ctx.bitmap = overlay;
     ctx.canvas = canvas;
@@ -181,9 +185,10 @@ void TForm1::DrawOverlays(bool full) {
     ctx.ownShipKnown = positionKnown;
     ctx.ownShipDataMissing = OwnShipDataMissing();
     RunOverlayLayers(PassLayers(), ctx);
-    // The chart display's own layers: light sector lines and the chart
-    // notices (none while the chart is dragged).
-    DrawLightSectorLines(canvas);
+    // The chart display's own layers: light flashes and the labels of the
+    // lights under the pointer, and the chart notices (none while the
+    // chart is dragged).
+    DrawLightsOnOverlay(canvas, start.full);
     DrawChartNotices(canvas, draggingPan);
     entry.left = std::min(entry.left, RedrawRect.left);
     entry.top = std::min(entry.top, RedrawRect.top);

@@ -192,6 +192,10 @@ void TForm1::InstallScaleHandlers() {
     pointerX = x;
     pointerY = y;
     Notices().UpdateHint(x, y, MapBox);
+    // The labels of the lights under the pointer follow it.
+    const std::vector<int> before = hoverLightList;
+    UpdateHoverLightList(x, y);
+    if (hoverLightList != before) DrawOverlays(true);
   };
 }
 

@@ -6,12 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "alerts/AlarmManager.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
+#include "chartview/MapViewLights.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TBitmap.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/OverlayPass.h"
+#include "chartview/ProgramColours.h"
 #include "chartview/TMapConfig.h"
 #include "chartview/TMapViewingGroup.h"
 #include "mainwindow/TForm1.h"
@@ -355,6 +362,93 @@ TEST_F(ChartDisplayTest, ScaleLevelsOfTheMainViewAndTheOverview) {
   EXPECT_TRUE(form_->Wbtn->Down);
   EXPECT_FALSE(form_->Dbtn->Enabled);
   EXPECT_EQ(form_->scaleBandIndex, 17);
+}
+
+
+// Light labels: a light that does not flash gets its character written on
+// the clean chart picture (unless the chart writes light characters); the
+// lights under the pointer get their name once and their descriptions
+// stacked 20 pixels apart on the overlay, each label's area reserved.
+TEST_F(ChartDisplayTest, LightLabelsOnTheChartPictureAndUnderThePointer) {
+  Start();
+  TMapConfig* config = CurrentMapConfig;
+  ASSERT_NE(config, nullptr);
+  form_->lightFeatures = true;
+  form_->scaleLevel = 10;
+  form_->FetchLights();  // this frame's lights fetched: the list below stays
+  form_->lights.resize(kLightCapacity);
+  form_->lightNamePositions.resize(kLightCapacity);
+  const GeoPoint at{1000, 2000};
+  for (int i = 0; i < 2; ++i) {
+    LightSectorRecord& r = form_->lights[static_cast<size_t>(i)];
+    r = LightSectorRecord{};
+    r.limit1 = r.limit2 = 1800;  // all-round
+    r.rhythmClass = 9;
+    r.litchrByte = 2;
+    r.screenX = 200;
+    r.screenY = 200;
+    r.pos = at;
+    std::snprintf(r.description, sizeof r.description, "%s", i == 0 ? "Fl(2)W 10s12m9M" : "Fl R 3s");
+  }
+  form_->lightCount = 2;
+  form_->lightNames = {"Tallinn leading light"};
+  form_->lightNamePositions[0] = at;
+  form_->lightNameCount = 1;
+
+  // The label colour, one no chart uses.
+  struct KeepColour {
+    ColourRef saved = ProgramColour.symbolSNDG2;
+    ~KeepColour() { ProgramColour.symbolSNDG2 = saved; }
+  } keep;
+  ProgramColour.symbolSNDG2 = RGB(1, 2, 3);
+  TBitmap* chart = form_->chartPicture()->chartBitmap();
+  auto labelPixels = [&] {
+    int n = 0;
+    for (int x = 215; x < 330; ++x)
+      for (int y = 190; y < 215; ++y)
+        if (chart->Canvas->Pixels[x][y] == static_cast<TColor>(ProgramColour.symbolSNDG2)) ++n;
+    return n;
+  };
+  struct Case {
+    bool character, active;
+    bool labelled;
+  } cases[] = {{true, true, false}, {false, false, false}, {false, true, true}};
+  for (const Case& c : cases) {
+    config->SetBool(kCfgLightsCharacter, c.character);
+    config->SetBool(kCfgLightsActive, c.active);
+    config->SetBool(kCfgLightsLeadSectors, false);
+    // A chart view without a frame leaves the picture as it was: start blank.
+    chart->Canvas->Brush->Color = clWhite;
+    chart->Canvas->FillRect(TRect(0, 0, chart->Width, chart->Height));
+    form_->ShowNewMainFrame();
+    ASSERT_EQ(form_->lightCount, 2);
+    EXPECT_EQ(labelPixels() > 10, c.labelled) << "character " << c.character << " active " << c.active;
+  }
+
+  // The pointer over the light: name and both descriptions, one below the
+  // other, each reserved.
+  config->SetBool(kCfgLightsCursor, true);
+  form_->UpdateHoverLightList(210, 195);
+  ASSERT_EQ(form_->hoverLightList.size(), 2u);
+  form_->DrawOverlays(true);
+  ASSERT_EQ(ReservedLabelRects.size(), 2u);
+  EXPECT_EQ(ReservedLabelRects[0].left, 208);
+  EXPECT_EQ(ReservedLabelRects[0].top, 200 - 19) << "the name above the first description";
+  EXPECT_GE(ReservedLabelRects[0].bottom, 210);
+  EXPECT_EQ(ReservedLabelRects[1].top, 220) << "the second description 20 pixels below, no second name";
+  EXPECT_FALSE(LabelRectFree(RECT{250, 222, 260, 230}));
+  EXPECT_TRUE(LabelRectFree(RECT{600, 600, 610, 610}));
+  TCanvas* overlay = form_->chartPicture()->overlayBitmap()->Canvas;
+  int ink = 0;
+  for (int x = 208; x < 300; ++x)
+    if (overlay->Pixels[x][226] == static_cast<TColor>(ProgramColour.symbolSNDG2)) ++ink;
+  EXPECT_GT(ink, 0) << "the second description is on the overlay";
+
+  // Away from the light: no label, nothing reserved.
+  form_->UpdateHoverLightList(600, 600);
+  EXPECT_TRUE(form_->hoverLightList.empty());
+  form_->DrawOverlays(true);
+  EXPECT_TRUE(ReservedLabelRects.empty());
 }
 
 }  // namespace
