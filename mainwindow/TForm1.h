@@ -705,6 +705,7 @@ class TForm1 : public vcl::TForm {
   // The steps of LoadInitials.
   void HideUnusedToolButtons();
   void MakeImagesAndBuffers();
+  void StartViewsAntiGrounding();
   void RestoreButtonStates();
   void RestoreColourScheme();
   void TidyUserObjects();

@@ -41,6 +41,7 @@
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "platform/instruments/TiTimers.h"
@@ -225,6 +226,7 @@ void TForm1::LoadInitials() {
       {"initial values", &TForm1::LoadInitialValues},
       {"tool buttons", &TForm1::HideUnusedToolButtons},
       {"images and buffers", &TForm1::MakeImagesAndBuffers},
+      {"anti-grounding", &TForm1::StartViewsAntiGrounding},
       {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
       {"route hooks", &TForm1::InstallRouteHooks},
       {"sensor supervision", &TForm1::StartSensorSupervision},
@@ -245,6 +247,29 @@ void TForm1::LoadInitials() {
     (this->*step.run)();
     if (StartupFailed) return;
   }
+}
+
+// The anti-grounding check of the views: the overview's look-ahead worker
+// starts with its 2 s period, and both views take the ship's height and
+// the stored look-ahead time and corridor half-width (the safety page's
+// choices [MenuSetup] safe_fwd and safe_sector); then the danger highlight
+// words and the route highlight switch.
+void TForm1::StartViewsAntiGrounding() {
+  MapView* main = mainView();
+  MapView* over = overview();
+  if (!main || !over) return;
+  constexpr int32_t kLookAheadPeriodMs = 2000;
+  constexpr double kMinimumSpeedKn = 0.2;
+  over->StartAntiGrounding(kLookAheadPeriodMs);
+  const int32_t lookAhead = LookAheadSecondsForChoice(Settings.safe_fwd);
+  const double halfWidth = CorridorHalfWidthForChoice(Settings.safe_sector);
+  main->SetAntiGroundingParams(Settings.boat_height, lookAhead, halfWidth, 0, kMinimumSpeedKn, !Settings.ag_world);
+  // The overview excludes the non-ENC bases while the own ship lies inside
+  // the main view (the 1 s tick keeps that up to date; not yet known here).
+  over->SetAntiGroundingParams(Settings.boat_height, lookAhead, halfWidth, 0, kMinimumSpeedKn, false);
+  main->SetHighlightMode(Settings.agnd_highlight, RouteHighlightWord());
+  main->SetDisplayCategoryFlag(Settings.routeHighlightSwitch);
+  UpdateRouteHighlightNotice();
 }
 
 void TForm1::HideUnusedToolButtons() {

@@ -550,11 +550,10 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
 // steps after it do not run (no output threads, ports or timers), and the
 // program ends.
 TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
-  const std::vector<std::string> all = {"initial values",  "tool buttons",       "images and buffers",
-                                        "alert manager",   "route hooks",        "sensor supervision",
-                                        "output threads",  "serial ports",       "operator panels",
-                                        "user objects",    "timers",             "button states",
-                                        "colour scheme",   "route undo"};
+  const std::vector<std::string> all = {"initial values", "tool buttons",    "images and buffers", "anti-grounding",
+                                        "alert manager",  "route hooks",     "sensor supervision", "output threads",
+                                        "serial ports",   "operator panels", "user objects",       "timers",
+                                        "button states",  "colour scheme",   "route undo"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);
     ScriptedDialogs dialogs;

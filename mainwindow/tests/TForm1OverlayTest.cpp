@@ -17,6 +17,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/util/FileIo.h"
@@ -377,6 +378,31 @@ TEST_F(HeldFrameTest, DayDuskAndNightSwitchTheViewsPaletteAndTheProgramsColours)
   EXPECT_LT(GetRValue(faces[2]) + GetGValue(faces[2]) + GetBValue(faces[2]),
             GetRValue(faces[0]) + GetGValue(faces[0]) + GetBValue(faces[0]))
       << "the night face is darker";
+}
+
+// The start-up starts the overview's look-ahead worker on its 2 s period
+// and gives both views the stored look-ahead time and corridor half-width
+// (the safety page's first items here: 10 s, 1 m).
+TEST_F(HeldFrameTest, StartUpStartsTheLookAheadCheckOfTheViews) {
+  MapView* over = form_->overview();
+  ASSERT_NE(over, nullptr);
+  ASSERT_NE(over->dangerWorker(), nullptr);
+  EXPECT_TRUE(over->dangerWorker()->Running());
+  EXPECT_EQ(over->dangerWorker()->waitPeriod.load(), 2000);
+  EXPECT_EQ(over->dangerWorker()->parameter.load(), 10.0);
+  EXPECT_DOUBLE_EQ(over->corridorHalfWidth(), 1 / 1852.0);
+  EXPECT_DOUBLE_EQ(form_->mainView()->corridorHalfWidth(), 1 / 1852.0);
+  EXPECT_EQ(form_->mainView()->displayCategoryFlag(), Settings.routeHighlightSwitch);
+  // The choices' tables: an index outside a list takes its nearest item.
+  const struct {
+    int index;
+    int32_t seconds;
+    double halfWidth;
+  } choices[] = {{-1, 10, 1 / 1852.0}, {3, 60, 20 / 1852.0}, {7, 300, 0.1}, {11, 1200, 1.0}, {12, 1800, 1.0}, {40, 1800, 1.0}};
+  for (const auto& c : choices) {
+    EXPECT_EQ(LookAheadSecondsForChoice(c.index), c.seconds) << c.index;
+    EXPECT_DOUBLE_EQ(CorridorHalfWidthForChoice(c.index), c.halfWidth) << c.index;
+  }
 }
 
 }  // namespace
