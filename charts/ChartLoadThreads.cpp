@@ -47,25 +47,17 @@ bool AppendImportLog(const std::string& logPath, const std::string& line) {
   return static_cast<bool>(out);
 }
 
-FinalizeDBThread::FinalizeDBThread(std::string logPath, std::string folder, std::string database,
-                                   LoadThreadSteps steps)
-    : logPath_(std::move(logPath)),
-      folder_(std::move(folder)),
-      database_(std::move(database)),
-      steps_(std::move(steps)) {}
+ChartLoadThread::ChartLoadThread(const char* name, const char* failureText, std::string logPath,
+                                 LoadThreadSteps steps)
+    : logPath_(std::move(logPath)), steps_(std::move(steps)), name_(name), failureText_(failureText) {}
 
-FinalizeDBThread::~FinalizeDBThread() {
-  Terminate();
-  WaitFor();
-}
-
-void FinalizeDBThread::Log(const std::string& line) {
+void ChartLoadThread::Log(const std::string& line) {
   if (S63Progress) S63Progress->AddLogMessage(line);
   if (!AppendImportLog(logPath_, line))
-    util::OutputDebugString("<FinalizeDBThread> cannot append to the import log " + logPath_);
+    util::OutputDebugString(std::string("<") + name_ + "> cannot append to the import log " + logPath_);
 }
 
-void FinalizeDBThread::Execute() {
+void ChartLoadThread::Execute() {
   LoaderBusy = true;
   StopRequested = false;
   if (steps_.start) Synchronize(steps_.start);
@@ -73,10 +65,24 @@ void FinalizeDBThread::Execute() {
   try {
     ok = Run();
   } catch (...) {
-    Log("Critical Error: Unhandled exception occurred during finalization process!");
+    Log(failureText_);
   }
   LoaderBusy = false;
+  Finished();
   if (steps_.end) Synchronize([&] { steps_.end(ok); });
+}
+
+FinalizeDBThread::FinalizeDBThread(std::string logPath, std::string folder, std::string database,
+                                   LoadThreadSteps steps)
+    : ChartLoadThread("FinalizeDBThread",
+                      "Critical Error: Unhandled exception occurred during finalization process!",
+                      std::move(logPath), std::move(steps)),
+      folder_(std::move(folder)),
+      database_(std::move(database)) {}
+
+FinalizeDBThread::~FinalizeDBThread() {
+  Terminate();
+  WaitFor();
 }
 
 bool FinalizeDBThread::Run() {
@@ -130,36 +136,16 @@ bool WriteUpdateMarker(const std::string& folder, const std::string& database, s
 
 S57LoadThread::S57LoadThread(std::string logPath, std::string database, std::vector<std::string> cells,
                              bool ignoreErrors, bool fullFinalize, LoadThreadSteps steps)
-    : logPath_(std::move(logPath)),
+    : ChartLoadThread("S57LoadThread", "Critical Error: Unhandled exception occurred during chart loading!",
+                      std::move(logPath), std::move(steps)),
       database_(std::move(database)),
       cells_(std::move(cells)),
       ignoreErrors_(ignoreErrors),
-      fullFinalize_(fullFinalize),
-      steps_(std::move(steps)) {}
+      fullFinalize_(fullFinalize) {}
 
 S57LoadThread::~S57LoadThread() {
   Terminate();
   WaitFor();
-}
-
-void S57LoadThread::Log(const std::string& line) {
-  if (S63Progress) S63Progress->AddLogMessage(line);
-  if (!AppendImportLog(logPath_, line))
-    util::OutputDebugString("<S57LoadThread> cannot append to the import log " + logPath_);
-}
-
-void S57LoadThread::Execute() {
-  LoaderBusy = true;
-  StopRequested = false;
-  if (steps_.start) Synchronize(steps_.start);
-  bool ok = false;
-  try {
-    ok = Run();
-  } catch (...) {
-    Log("Critical Error: Unhandled exception occurred during chart loading!");
-  }
-  LoaderBusy = false;
-  if (steps_.end) Synchronize([&] { steps_.end(ok); });
 }
 
 bool S57LoadThread::Run() {
@@ -276,11 +262,11 @@ S57_VerifyData VerifyDataOf(const zeza::S57ImportReport& report, const S63_Cell*
 S63LoadThread::S63LoadThread(std::string logPath, std::string s63sysFolder, std::string database,
                              std::vector<S63_CD> media, bool fullFinalize, LoadThreadSteps steps,
                              std::function<void(const S63LoadOutcome&)> done)
-    : logPath_(std::move(logPath)),
+    : ChartLoadThread("S63LoadThread", "Critical Error: Unhandled exception occurred during chart loading!",
+                      std::move(logPath), std::move(steps)),
       s63sys_(std::move(s63sysFolder)),
       media_(std::move(media)),
       fullFinalize_(fullFinalize),
-      steps_(std::move(steps)),
       done_(std::move(done)) {
   outcome_.database = std::move(database);
   outcome_.mediumLoaded.assign(media_.size(), false);
@@ -291,25 +277,8 @@ S63LoadThread::~S63LoadThread() {
   WaitFor();
 }
 
-void S63LoadThread::Log(const std::string& line) {
-  if (S63Progress) S63Progress->AddLogMessage(line);
-  if (!AppendImportLog(logPath_, line))
-    util::OutputDebugString("<S63LoadThread> cannot append to the import log " + logPath_);
-}
-
-void S63LoadThread::Execute() {
-  LoaderBusy = true;
-  StopRequested = false;
-  if (steps_.start) Synchronize(steps_.start);
-  bool ok = false;
-  try {
-    ok = Run();
-  } catch (...) {
-    Log("Critical Error: Unhandled exception occurred during chart loading!");
-  }
-  LoaderBusy = false;
+void S63LoadThread::Finished() {
   if (done_) Synchronize([&] { done_(outcome_); });
-  if (steps_.end) Synchronize([&] { steps_.end(ok); });
 }
 
 bool S63LoadThread::Run() {

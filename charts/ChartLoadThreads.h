@@ -34,21 +34,39 @@ struct LoadThreadSteps {
   std::function<void(bool ok)> end;     // the run is over
 };
 
-class FinalizeDBThread : public util::TThread {
+// What the chart loading threads share: the import log (also shown on the
+// progress page), the loader's busy flag and the stop request, the start
+// and end steps on the main thread, and an exception out of the run logged
+// as a critical error instead of ending the program. Each thread's own
+// destructor waits for it, before its members go.
+class ChartLoadThread : public util::TThread {
+ protected:
+  ChartLoadThread(const char* name, const char* failureText, std::string logPath, LoadThreadSteps steps);
+  void Execute() override;
+  void Log(const std::string& line);
+  // The load itself; true when it succeeded.
+  virtual bool Run() = 0;
+  // Runs on the thread after the run, before the end step.
+  virtual void Finished() {}
+
+  std::string logPath_;
+  LoadThreadSteps steps_;
+
+ private:
+  const char* name_;
+  const char* failureText_;
+};
+
+class FinalizeDBThread : public ChartLoadThread {
  public:
   FinalizeDBThread(std::string logPath, std::string folder, std::string database,
                    LoadThreadSteps steps);
   ~FinalizeDBThread() override;
 
- protected:
-  void Execute() override;
-
  private:
-  void Log(const std::string& line);
-  bool Run();
+  bool Run() override;
 
-  std::string logPath_, folder_, database_;
-  LoadThreadSteps steps_;
+  std::string folder_, database_;
 };
 
 // Loads S-57 base cells (each with the updates beside it) into a chart
@@ -57,23 +75,18 @@ class FinalizeDBThread : public util::TThread {
 // after the import the database is finalized (fully when `fullFinalize`)
 // and the marker goes. ABORT stops between cells (StopRequested and the
 // importer's abort).
-class S57LoadThread : public util::TThread {
+class S57LoadThread : public ChartLoadThread {
  public:
   S57LoadThread(std::string logPath, std::string database, std::vector<std::string> cells,
                 bool ignoreErrors, bool fullFinalize, LoadThreadSteps steps);
   ~S57LoadThread() override;
 
- protected:
-  void Execute() override;
-
  private:
-  void Log(const std::string& line);
-  bool Run();
+  bool Run() override;
 
-  std::string logPath_, database_;
+  std::string database_;
   std::vector<std::string> cells_;
   bool ignoreErrors_, fullFinalize_;
-  LoadThreadSteps steps_;
 };
 
 // What an S-63 load leaves for the main thread, which records it (the
@@ -99,18 +112,15 @@ struct S63LoadOutcome {
 // sources the database keeps of the cell. The update marker, ABORT between
 // cells and the finalization are as for the S-57 load. `done` runs on the
 // main thread before the end step.
-class S63LoadThread : public util::TThread {
+class S63LoadThread : public ChartLoadThread {
  public:
   S63LoadThread(std::string logPath, std::string s63sysFolder, std::string database, std::vector<S63_CD> media,
                 bool fullFinalize, LoadThreadSteps steps, std::function<void(const S63LoadOutcome&)> done);
   ~S63LoadThread() override;
 
- protected:
-  void Execute() override;
-
  private:
-  void Log(const std::string& line);
-  bool Run();
+  bool Run() override;
+  void Finished() override;
   void LoadMedium(const S63_CD& medium, zeza::ChartStore& store);
   void ApplyUpdates(const std::string& cell, const std::vector<const S63_Cell*>& updates,
                     const zeza::ExchangeCatalogue& catalogue, const zeza::s63::S63Station& station,
@@ -118,10 +128,9 @@ class S63LoadThread : public util::TThread {
   void Step(const std::string& cell);
   void Refuse(const std::string& text);
 
-  std::string logPath_, s63sys_;
+  std::string s63sys_;
   std::vector<S63_CD> media_;
   bool fullFinalize_;
-  LoadThreadSteps steps_;
   std::function<void(const S63LoadOutcome&)> done_;
   S63LoadOutcome outcome_;
   int index_ = 0, total_ = 0;
