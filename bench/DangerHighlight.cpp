@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ViewBench.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/ZoneDangerObjects.h"
@@ -48,33 +49,13 @@ std::string HazardCell() {
 
 struct Station {
   test::ChartFolder folder{false, HazardCell()};
-  MapManager manager;
-  std::unique_ptr<vcl::TForm> form;
-  MapView view;
+  bench::ViewBench bench;
+  MapView& view = bench.view;
+  std::string& error = bench.error;
   com::ComPtr<ZoneDangerObjects> zone;
-  std::string error;
   Station() {
-    if (!folder.ok()) {
-      error = folder.error();
-      return;
-    }
-    if (manager.Init(test::kS57Name) != 1) {
-      error = "the chart manager did not start";
-      return;
-    }
-    form = test::MakeViewForm(1920, 1080);
-    if (view.Init(form->Handle, 27, nullptr) != 1) {
-      error = "the view did not start";
-      return;
-    }
-    TMapViewInitialValues values;
-    values.centre = GeoPoint{deg2nrm(10.05), deg2nrm(59.05)};
-    values.scale = 20000;
-    values.displayCategory = 2;
-    if (manager.AddView(&view, &values) != 1) {
-      error = "the view was not attached";
-      return;
-    }
+    if (!bench.Attach(folder, 1920, 1080, 10.05, 59.05, 20000)) return;
+    MapManager& manager = bench.manager;
     auto db = manager.databases().front().database;
     zone = com::MakeCom<ZoneDangerObjects>();
     for (auto [x, y] : {std::pair{10.0, 59.0}, {10.1, 59.0}, {10.1, 59.1}, {10.0, 59.1}, {10.0, 59.0}})
@@ -103,18 +84,6 @@ struct Station {
     zone->iterators[db.get()] = it;
     if (zone->hazardEntries.size() != 500) error = "the cell does not hold 500 hazards";
   }
-  ~Station() {
-    manager.RemoveView(27);
-    manager.UnInit();
-  }
-  bool NextFrame(uint64_t after) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (view.FramesPresented() <= after) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    return true;
-  }
 };
 
 Station& TheStation() {
@@ -130,20 +99,7 @@ void Frames(benchmark::State& state, bool highlighted) {
   }
   s.view.SetHighlightMode(-1, highlighted ? -1 : 0);
   s.view.SetRouteHighlight(1, 0, 1, highlighted ? s.zone : nullptr);
-  while (s.view.Drawing()) std::this_thread::yield();
-  const uint64_t cpuBefore = s.view.FrameCpuNanoseconds();
-  for (auto _ : state) {
-    uint64_t presented = s.view.FramesPresented();
-    s.view.Refresh();
-    if (!s.NextFrame(presented)) {
-      state.SkipWithError("no frame within 10 s");
-      return;
-    }
-  }
-  while (s.view.Drawing()) std::this_thread::yield();
-  const double cpuMs = double(s.view.FrameCpuNanoseconds() - cpuBefore) / 1e6;
-  state.counters["frame_cpu_ms"] = cpuMs / double(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  s.bench.TimeFrames(state);
 }
 
 void BM_FrameWith500Highlights(benchmark::State& state) { Frames(state, true); }

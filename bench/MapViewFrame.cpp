@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/ViewBench.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
@@ -24,45 +25,8 @@ using namespace kovren;
 
 struct Station {
   test::ChartFolder folder{true};
-  MapManager manager;
-  std::unique_ptr<vcl::TForm> form;
-  MapView view;
-  std::string error;
-  Station() {
-    if (!folder.ok()) {
-      error = folder.error();
-      return;
-    }
-    if (manager.Init(test::kS57Name) != 1) {
-      error = "the chart manager did not start";
-      return;
-    }
-    form = test::MakeViewForm(1920, 1080);
-    if (view.Init(form->Handle, 27, nullptr) != 1) {
-      error = "the view did not start";
-      return;
-    }
-    TMapViewInitialValues values;
-    values.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
-    values.scale = 30000;
-    values.displayCategory = 2;
-    if (manager.AddView(&view, &values) != 1) error = "the view was not attached";
-  }
-  ~Station() {
-    manager.RemoveView(27);
-    manager.UnInit();
-  }
-  // Waits for the next frame in front.
-  bool NextFrame(uint64_t after) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (view.FramesPresented() <= after) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      // Sleeps rather than spins: the drawing thread has the lowest
-      // priority and would wait for the waiter's core.
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    return true;
-  }
+  bench::ViewBench bench;
+  Station() { bench.Attach(folder, 1920, 1080, 10.65, 59.09, 30000); }
 };
 
 Station& TheStation() {
@@ -72,32 +36,18 @@ Station& TheStation() {
 
 void Frames(benchmark::State& state, double lon, double lat, uint32_t scale) {
   Station& s = TheStation();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
+  MapView& view = s.bench.view;
+  if (!s.bench.error.empty()) {
+    state.SkipWithError(s.bench.error.c_str());
     return;
   }
   GeoPoint c{deg2nrm(lon), deg2nrm(lat)};
-  s.view.BeginUpdate();
-  s.view.CenterAt(&c);
-  s.view.SetScale(scale, 0);
-  s.view.EndUpdate();
-  while (s.view.Drawing() || s.view.IsViewUnchanged(0) != 1) std::this_thread::yield();
-  const uint64_t cpuBefore = s.view.FrameCpuNanoseconds();
-  for (auto _ : state) {
-    uint64_t presented = s.view.FramesPresented();
-    s.view.Refresh();
-    if (!s.NextFrame(presented)) {
-      state.SkipWithError("no frame within 10 s");
-      return;
-    }
-  }
-  while (s.view.Drawing()) std::this_thread::yield();
-  // The drawing thread's own CPU time a frame: the figure that does not
-  // depend on how busy the machine is (the thread runs at the lowest
-  // priority, so the wall time includes waiting for a core).
-  const double cpuMs = double(s.view.FrameCpuNanoseconds() - cpuBefore) / 1e6;
-  state.counters["frame_cpu_ms"] = cpuMs / double(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  view.BeginUpdate();
+  view.CenterAt(&c);
+  view.SetScale(scale, 0);
+  view.EndUpdate();
+  while (view.Drawing() || view.IsViewUnchanged(0) != 1) std::this_thread::yield();
+  s.bench.TimeFrames(state);
 }
 
 void BM_MapViewFrameDemo(benchmark::State& state) { Frames(state, 10.65, 59.09, 30000); }

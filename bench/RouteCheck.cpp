@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/ViewBench.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -68,42 +69,19 @@ std::vector<TRouteCheckLeg> Pieces() {
 
 struct Station {
   test::ChartFolder folder{true};
-  MapManager manager;
-  std::unique_ptr<vcl::TForm> form;
-  MapView view;
-  std::string error;
+  bench::ViewBench bench;
+  MapView& view = bench.view;
+  std::string& error = bench.error;
   Station() {
-    if (!folder.ok()) {
-      error = folder.error();
-      return;
-    }
-    if (!folder.noaaImported()) {
+    if (folder.ok() && !folder.noaaImported()) {
       error = "no NOAA cell in the shared test data";
       return;
     }
-    if (manager.Init(test::kS57Name) != 1) {
-      error = "the chart manager did not start";
-      return;
-    }
-    form = test::MakeViewForm(800, 600);
-    if (view.Init(form->Handle, 27, nullptr) != 1) {
-      error = "the view did not start";
-      return;
-    }
-    TMapViewInitialValues values;
-    values.centre = GeoPoint{deg2nrm(-76.40), deg2nrm(38.80)};
-    values.scale = 80000;
-    values.displayCategory = 2;
-    if (manager.AddView(&view, &values) != 1) error = "the view was not attached";
+    if (!bench.Attach(folder, 800, 600, -76.40, 38.80, 80000)) return;
     view.SetDisplayParam(1, com::Variant::Of<VT_R4>(10.0f));
     view.SetDisplayParam(7, com::Variant::Of<VT_R4>(10.0f));
     view.SetAntiGroundingParams(10, 360, 0.25, 0, 0.2, false);
     view.callback = OnViewEvent;
-  }
-  ~Station() {
-    view.callback = nullptr;
-    manager.RemoveView(27);
-    manager.UnInit();
   }
 };
 

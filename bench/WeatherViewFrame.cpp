@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/ViewBench.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
@@ -26,34 +27,14 @@ namespace wx = zeza::weather;
 
 struct Station {
   test::ChartFolder folder;
-  MapManager manager;
-  std::unique_ptr<vcl::TForm> form;
-  MapView view;
+  bench::ViewBench bench;
+  MapView& view = bench.view;
+  std::string& error = bench.error;
   std::unique_ptr<WeatherManager2> weather;
   std::shared_ptr<std::atomic<int>> palette = std::make_shared<std::atomic<int>>(0);
-  std::string error;
   Station() {
-    if (!folder.ok()) {
-      error = folder.error();
-      return;
-    }
-    if (manager.Init(test::kS57Name) != 1) {
-      error = "the chart manager did not start";
-      return;
-    }
-    form = test::MakeViewForm(1920, 1080);
-    if (view.Init(form->Handle, 27, nullptr) != 1) {
-      error = "the view did not start";
-      return;
-    }
-    TMapViewInitialValues values;
-    values.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
-    values.scale = 500000;
-    values.displayCategory = 2;
-    if (manager.AddView(&view, &values) != 1) {
-      error = "the view was not attached";
-      return;
-    }
+    if (!bench.Attach(folder, 1920, 1080, 10.65, 59.09, 500000)) return;
+    MapManager& manager = bench.manager;
     wx::ForecastSpec spec;
     const std::string path = (folder.path() / "frame.prognosis.grb").string();
     if (!wx::ParseForecastSpec("grid 5 55 16 63 0.05\ntimes 2026-12-17T00:00:00Z 3 3\n"
@@ -73,19 +54,7 @@ struct Station {
     weather->SetClassMetrics(4, 1);
     weather->ShowOverlay();
   }
-  ~Station() {
-    ClearWeatherLayer(&view);
-    manager.RemoveView(27);
-    manager.UnInit();
-  }
-  bool NextFrame(uint64_t after) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (view.FramesPresented() <= after) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    return true;
-  }
+  ~Station() { ClearWeatherLayer(&view); }
 };
 
 Station& TheStation() {
@@ -101,19 +70,7 @@ void Frames(benchmark::State& state, bool withWeather) {
   }
   if (withWeather) InstallWeatherLayer(&s.view, s.weather.get(), nullptr, s.palette);
   else ClearWeatherLayer(&s.view);
-  while (s.view.Drawing()) std::this_thread::yield();
-  const uint64_t cpuBefore = s.view.FrameCpuNanoseconds();
-  for (auto _ : state) {
-    uint64_t presented = s.view.FramesPresented();
-    s.view.Refresh();
-    if (!s.NextFrame(presented)) {
-      state.SkipWithError("no frame within 20 s");
-      return;
-    }
-  }
-  while (s.view.Drawing()) std::this_thread::yield();
-  const double cpuMs = double(s.view.FrameCpuNanoseconds() - cpuBefore) / 1e6;
-  state.counters["frame_cpu_ms"] = cpuMs / double(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
+  s.bench.TimeFrames(state, 20);
   ClearWeatherLayer(&s.view);
 }
 
