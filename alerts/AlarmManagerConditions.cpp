@@ -73,6 +73,21 @@ bool Tc3() { return TrackControlAvailable() && Settings.tc_ap_type >= 3; }
 bool TrackSteering() { return Autopilot.state == 'T'; }
 bool CounterLost(int type) { return OwnShipState.sensorTimeouts[type] < 1; }
 
+// Whether a simple sensor alert applies on this station now.
+bool SimpleAlertApplies(SimpleCondition when, bool legacyMode) {
+  switch (when) {
+    case SimpleCondition::kAlways:
+      return true;
+    case SimpleCondition::kLegacyOnly:
+      return legacyMode && !Tc2();
+    case SimpleCondition::kMonitorAlarm:
+      return Settings.monitor_alarm;
+    case SimpleCondition::kAutopilotAlertLink:
+      return TrackControlAvailable() && Settings.tc_ap_type == 2;
+  }
+  return false;
+}
+
 // The hazard classes: beacons, buoys, bridges, overhead cables and pipes,
 // lights, obstructions, platforms, soundings, rocks, wrecks and new objects.
 constexpr int kHazardClasses[] = {5,  6,  7,  8,  9,  11, 14, 15, 16, 17, 18, 19, 21,  34,  39,  55,  66,
@@ -115,12 +130,7 @@ void AlarmManager::SetSensorState(int type, bool valid) {
 void AlarmManager::SensorLost(int type) {
   for (const auto& s : kSimpleSensorAlerts) {
     if (s.type != type) continue;
-    const bool on = s.when == SimpleCondition::kAlways ||
-                    (s.when == SimpleCondition::kLegacyOnly && legacyMode_ && !Tc2()) ||
-                    (s.when == SimpleCondition::kMonitorAlarm && Settings.monitor_alarm) ||
-                    (s.when == SimpleCondition::kAutopilotAlertLink && TrackControlAvailable() &&
-                     Settings.tc_ap_type == 2);
-    if (on) RaiseOwn(s.id, s.text);
+    if (SimpleAlertApplies(s.when, legacyMode_)) RaiseOwn(s.id, s.text);
     return;
   }
   switch (type) {
@@ -156,12 +166,7 @@ void AlarmManager::SensorLost(int type) {
 void AlarmManager::SensorValid(int type) {
   for (const auto& s : kSimpleSensorAlerts) {
     if (s.type != type) continue;
-    const bool on = s.when == SimpleCondition::kAlways ||
-                    (s.when == SimpleCondition::kLegacyOnly && legacyMode_ && !Tc2()) ||
-                    (s.when == SimpleCondition::kMonitorAlarm && Settings.monitor_alarm) ||
-                    (s.when == SimpleCondition::kAutopilotAlertLink && TrackControlAvailable() &&
-                     Settings.tc_ap_type == 2);
-    if (on) ClearOwn(s.id);
+    if (SimpleAlertApplies(s.when, legacyMode_)) ClearOwn(s.id);
     return;
   }
   switch (type) {
