@@ -1,9 +1,15 @@
 #include "platform/navtor/Components_p.h"
 
+#include "platform/navtor/SencBuilder.h"
+#include "platform/navtor/SencWorkspace.h"
+
 namespace sdk::detail {
 
 std::vector<std::pair<std::string, SDKComponentFactory>> BuiltInComponents() {
-  return {};
+  return {
+      {gdb::kSencWorkspaceFactoryCID, gdb::CreateSencWorkspaceFactory},
+      {gdb::senc::kSencBuilderCID, gdb::senc::CreateSencBuilder},
+  };
 }
 
 }  // namespace sdk::detail

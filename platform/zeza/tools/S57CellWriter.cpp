@@ -217,7 +217,10 @@ util::Result<CellDesc> Parse(std::string_view text) {
             s = c == std::string_view::npos ? std::string_view{} : s.substr(c + 1);
           }
         } else {
-          if (!dict.FindAttribute(k))
+          // An attribute outside the kernel's dictionary (an overlay's
+          // ENCAFF) is checked against the S-57 writer's dictionary when the
+          // object is written.
+          if (!dict.FindAttribute(k) && (k.empty() || k.size() > 6))
             return util::MakeError(Err(lineNo, "unknown attribute '" + k + "'"));
           o.attributes.push_back(Attribute{k, v});
         }

@@ -1,0 +1,62 @@
+// The conversion of S-57 exchange sets into a SENC database file: what the
+// converter program (tools/s57_senc_converter) runs for the SENC builder.
+//
+// Every cell (*.000 with its updates applied) under the source folders is
+// read through GDAL's S-57 reader with the SDK's dictionary; the text and
+// picture files of the sets (*.TXT, *.TIF, *.TIFF) are stored as named raw
+// files. A cell that cannot be read is reported and left out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/navtor/Sdk.h"
+#include "platform/util/Result.h"
+
+namespace sdk::gdb::senc {
+
+// Stage identifiers of the progress reports.
+constexpr uint32_t kStageReadCells = 1;
+constexpr uint32_t kStageRawFiles = 2;
+constexpr uint32_t kStageFinish = 3;
+constexpr uint32_t kStageInstall = 4;
+constexpr uint32_t kStageValidate = 5;
+
+// Message kinds (as the loader's listeners keep them).
+constexpr uint32_t kMessageBuilder = 1;
+constexpr uint32_t kMessageConverter = 2;
+constexpr uint32_t kMessageMaker = 3;
+constexpr uint32_t kMessageStage = 4;
+
+class ConvertSink {
+ public:
+  virtual ~ConvertSink() = default;
+  virtual void Progress(uint32_t source, uint32_t sources, uint32_t stage, uint32_t step,
+                        uint32_t steps, uint32_t percent) = 0;
+  virtual void Message(uint32_t kind, bool error, SDKResult code, const std::string& text) = 0;
+  virtual bool Cancelled() = 0;
+};
+
+struct ConvertSummary {
+  uint32_t cells = 0;
+  uint32_t skipped = 0;
+  uint32_t features = 0;
+  uint32_t rawFiles = 0;
+  std::string producer;  // of the first cell
+};
+
+// Writes a new database file at `output` (which must not exist). On failure
+// or cancellation the file is removed.
+kovren::util::Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sources,
+                                                         const std::string& output,
+                                                         ConvertSink& sink);
+
+// The cell files and raw files under a folder (names compared without case).
+struct SourceFiles {
+  std::vector<std::string> cells;
+  std::vector<std::string> rawFiles;
+};
+SourceFiles FindSourceFiles(const std::string& folder);
+
+}  // namespace sdk::gdb::senc

@@ -1,0 +1,62 @@
+// s57_senc_converter <output database file> <source folder>...
+//
+// The SDK's converter program: reads the S-57 exchange sets in the source
+// folders into a new SENC database file for the SENC builder, which starts
+// it and reads its report lines from standard output:
+//   P <source> <sources> <stage> <step> <steps> <percent>
+//   M <kind> <error 0|1> <code hex> <text>
+//   R <cells read> <producer code or ->
+// Exit code 0 when the file was written, 1 otherwise (the file is removed).
+#include <cpl_error.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/navtor/SencConvert.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+class StdoutSink final : public sdk::gdb::senc::ConvertSink {
+ public:
+  void Progress(uint32_t source, uint32_t sources, uint32_t stage, uint32_t step, uint32_t steps,
+                uint32_t percent) override {
+    std::printf("P %u %u %u %u %u %u\n", source, sources, stage, step, steps, percent);
+    std::fflush(stdout);
+  }
+  void Message(uint32_t kind, bool error, sdk::SDKResult code, const std::string& text) override {
+    std::string line = text;
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::printf("M %u %d %x %s\n", kind, error ? 1 : 0, static_cast<unsigned>(code), line.c_str());
+    std::fflush(stdout);
+  }
+  bool Cancelled() override { return stopRequested.load(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <output database file> <source folder>...\n", argv[0]);
+    return 1;
+  }
+  // A stop request ends the conversion between cells; the output is removed.
+  struct sigaction sa {};
+  sa.sa_handler = [](int) { stopRequested = true; };
+  sigaction(SIGTERM, &sa, nullptr);
+  CPLSetErrorHandler(CPLQuietErrorHandler);
+  std::vector<std::string> sources(argv + 2, argv + argc);
+  StdoutSink sink;
+  auto r = sdk::gdb::senc::ConvertExchangeSets(sources, argv[1], sink);
+  if (!r) {
+    sink.Message(sdk::gdb::senc::kMessageConverter, true, sdk::SDK_E_INTERNAL, r.error());
+    return 1;
+  }
+  std::printf("R %u %s\n", r.value().cells, r.value().producer.empty() ? "-" : r.value().producer.c_str());
+  return 0;
+}
