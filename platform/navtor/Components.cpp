@@ -1,5 +1,6 @@
 #include "platform/navtor/Components_p.h"
 
+#include "platform/navtor/Graphics.h"
 #include "platform/navtor/SencBuilder.h"
 #include "platform/navtor/SencWorkspace.h"
 
@@ -9,6 +10,7 @@ std::vector<std::pair<std::string, SDKComponentFactory>> BuiltInComponents() {
   return {
       {gdb::kSencWorkspaceFactoryCID, gdb::CreateSencWorkspaceFactory},
       {gdb::senc::kSencBuilderCID, gdb::senc::CreateSencBuilder},
+      {vis::scene::kGraphicContextFactoryCID, vis::scene::CreateGraphicContextFactory},
   };
 }
 

@@ -1,5 +1,7 @@
 #include "platform/navtor/GeometryPath.h"
 
+#include "platform/navtor/GeometryPath_p.h"
+
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
@@ -273,6 +275,19 @@ class Factory final : public SDKObject<I2DGeometryPathFactory, I2DGeometryPathFa
 };
 
 }  // namespace
+
+bool detail::PathContent(ISDKComponent* path, QPainterPath& areas, std::vector<QPolygonF>& lines,
+                         bool& infinite) {
+  SDKRefPtr<I2DGeometryPath> gp;
+  if (!path || SDKFailed(SDKQuery(path, gp))) return false;
+  auto* p = dynamic_cast<Path*>(gp.Get());
+  if (!p) return false;
+  infinite = p->shape.infinite;
+  areas = p->shape.areas;
+  lines.clear();
+  for (const Line& l : p->shape.lines) lines.emplace_back(l.begin(), l.end());
+  return true;
+}
 
 SDKRefPtr<I2DGeometryPathFactory> CreateGeometryPathFactory() {
   return SDKRefPtr<I2DGeometryPathFactory>(static_cast<I2DGeometryPathFactory*>(new Factory));
