@@ -2,6 +2,7 @@
 
 #include "platform/navtor/Graphics.h"
 #include "platform/navtor/SencBuilder.h"
+#include "platform/navtor/Sdl.h"
 #include "platform/navtor/SencWorkspace.h"
 
 namespace sdk::detail {
@@ -11,6 +12,7 @@ std::vector<std::pair<std::string, SDKComponentFactory>> BuiltInComponents() {
       {gdb::kSencWorkspaceFactoryCID, gdb::CreateSencWorkspaceFactory},
       {gdb::senc::kSencBuilderCID, gdb::senc::CreateSencBuilder},
       {vis::scene::kGraphicContextFactoryCID, vis::scene::CreateGraphicContextFactory},
+      {vis::sdl::kSDLCatalogFactoryID, vis::sdl::CreateSymbolSetCatalogFactory},
   };
 }
 

@@ -1,6 +1,9 @@
 #include "platform/navtor/Graphics.h"
 
 #include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -366,6 +369,25 @@ class RenderTarget final : public SDKObject<I2DRenderTarget> {
     if (!out) return SDK_E_ARGUMENT;
     *out = SDKRefPtr<I2DRenderTargetFactory>(factory_).Detach();
     return SDK_OK;
+  }
+  SDKResult DrawText(const SDKString* text, float pixelSize, const PointF* at,
+                     I2DRenderTargetBrush* brush) override {
+    auto* b = dynamic_cast<Brush*>(brush);
+    if (!text || !at || !b) return SDK_E_POINTER;
+    if (!(pixelSize > 0) || pixelSize > 1000) return SDK_E_ARGUMENT;
+    if (!qGuiApp) return SDK_E_NOT_INITIALIZED;  // fonts need the GUI application
+    QString t = QString::fromUtf16(SDKStringText(text).data(), static_cast<qsizetype>(text->length));
+    return Paint([&](QPainter& p) {
+      QPointF centre = p.transform().map(QPointF(at->x, at->y));
+      p.resetTransform();
+      QFont font;
+      font.setPixelSize(std::max(1, static_cast<int>(pixelSize + 0.5f)));
+      p.setFont(font);
+      p.setPen(QPen(b->brush, 1));
+      QRectF box = p.fontMetrics().boundingRect(t);
+      p.drawText(QPointF(centre.x() - box.width() / 2, centre.y() + p.fontMetrics().ascent() / 2.0 - 1), t);
+      return SDK_OK;
+    });
   }
 
  private:

@@ -104,6 +104,10 @@ class I2DRenderTarget : public ISDKComponent {
   virtual SDKResult CreateBitmapBrush(I2DRenderTargetBitmap* bitmap, uint32_t extendX,
                                       uint32_t extendY, I2DRenderTargetBrush** out) = 0;
   virtual SDKResult GetFactory(I2DRenderTargetFactory** out) = 0;
+  // Text centred on `at` (target space), `pixelSize` pixels high, in the
+  // brush's colour, upright whatever the transformation's y direction.
+  virtual SDKResult DrawText(const SDKString* text, float pixelSize, const PointF* at,
+                             I2DRenderTargetBrush* brush) = 0;
 };
 
 class I2DRenderTargetFactory : public ISDKComponent {

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -245,6 +247,45 @@ class XmlNode final : public SDKObject<ISDKXMLNode> {
 
 constexpr uint64_t kMaxXmlBytes = 16u << 20;
 
+class MemoryStream final : public SDKObject<ISDKStream> {
+ public:
+  SDKResult Read(void* buffer, uint32_t size, uint32_t* read) override {
+    if (!read) return SDK_E_ARGUMENT;
+    *read = 0;
+    if (!buffer && size) return SDK_E_POINTER;
+    size_t n = std::min<size_t>(size, bytes_.size() - std::min(pos_, bytes_.size()));
+    if (n) std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    *read = static_cast<uint32_t>(n);
+    return n == 0 && size ? SDK_EOF : SDK_OK;
+  }
+  SDKResult Write(const void* buffer, uint32_t size, uint32_t* written) override {
+    if (written) *written = 0;
+    if (!buffer && size) return SDK_E_POINTER;
+    if (pos_ + size > bytes_.size()) bytes_.resize(pos_ + size);
+    if (size) std::memcpy(bytes_.data() + pos_, buffer, size);
+    pos_ += size;
+    if (written) *written = size;
+    return SDK_OK;
+  }
+  SDKResult Seek(int64_t offset, uint32_t origin, uint64_t* position) override {
+    int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(pos_) : origin == 2 ? int64_t(bytes_.size()) : -1;
+    if (base < 0 || base + offset < 0) return SDK_E_ARGUMENT;
+    pos_ = static_cast<size_t>(base + offset);
+    if (position) *position = pos_;
+    return SDK_OK;
+  }
+  SDKResult GetSize(uint64_t* size) override {
+    if (!size) return SDK_E_ARGUMENT;
+    *size = bytes_.size();
+    return SDK_OK;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t pos_ = 0;
+};
+
 }  // namespace
 
 SDKResult SDKGetResource(const char* provider, const char* kind, const SDKString* path,
@@ -262,6 +303,14 @@ SDKResult SDKGetResource(const char* provider, const char* kind, const SDKString
   auto* r = new FileResource(native);
   r->AddRef();
   *out = r;
+  return SDK_OK;
+}
+
+SDKResult SDKCreateMemoryStream(ISDKStream** out) {
+  if (!out) return SDK_E_ARGUMENT;
+  auto* m = new MemoryStream;
+  m->AddRef();
+  *out = m;
   return SDK_OK;
 }
 

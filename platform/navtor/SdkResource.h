@@ -54,6 +54,9 @@ class ISDKResource : public ISDKComponent {
 SDKResult SDKGetResource(const char* provider, const char* kind, const SDKString* path,
                          uint32_t reserved1, uint32_t reserved2, ISDKResource** out);
 
+// A stream over memory: reads and writes at its position, grows on write.
+SDKResult SDKCreateMemoryStream(ISDKStream** out);
+
 // The file-system path of an SDK path ('\' to '/', UTF-16 to UTF-8).
 std::string SDKNativePath(std::u16string_view path);
 
