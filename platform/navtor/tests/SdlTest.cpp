@@ -1,10 +1,15 @@
 #include "platform/navtor/Sdl.h"
 
+#include "platform/navtor/SdkConfig.h"
+#include "platform/navtor/tools/PortrayalWriter.h"
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +227,96 @@ TEST(SdlCatalog, MalformedOrRepeatedSetsRegisterNothing) {
   SDKRefPtr<base::ISDKStream> params;
   EXPECT_EQ(catalog->ParseCommand(0, b.Get(), &resource, params.Put()), SDK_E_NOT_FOUND);
   EXPECT_EQ(resource, 0);
+}
+
+}  // namespace
+}  // namespace sdk::vis::sdl
+
+namespace sdk::vis::sdl {
+namespace {
+
+// The portrayal files the tool writes load the way the overlay loads them
+// (configuration -> PCT -> PSC -> catalogue) and draw every command of the
+// overlay's style table in every palette.
+TEST_F(SdlTest, PortrayalFilesLoadThroughTheConfiguration) {
+  kovren::testing::TempFolder dir{"navtor-portrayal"};
+  ASSERT_TRUE(tools::WritePortrayalFiles((dir / "portrayal").string()));
+  std::ofstream(dir / "sdk_config.xml")
+      << "<navtor_sdk><global><program_files><root_path>" << dir.str()
+      << "</root_path></program_files></global><portrayal><root_path>portrayal</root_path>"
+         "<s52><path>s52/s52.pct</path></s52><aio><path>aio/aio.pct</path></aio></portrayal>"
+         "</navtor_sdk>";
+  base::SDKSetConfigFile((dir / "sdk_config.xml").string());
+  auto value = [](const char* key) {
+    SDKRefPtr<base::ISDKConfiguration> cfg;
+    base::SDKGetConfig(nullptr, nullptr, nullptr, 0, cfg.Put());
+    SDKStringHandler k(std::string_view{key});
+    SDKAnyHandler v;
+    cfg->GetValue(k.Get(), v.Get());
+    return v.String();
+  };
+  std::u16string folder = value("global/program_files/root_path") + u"/" +
+                          value("portrayal/root_path") + u"/";
+  SDKRefPtr<ISymbolSetCatalogFactory> factory;
+  ASSERT_EQ(SDKCreateInstance(kSDLCatalogFactoryID, factory), SDK_OK);
+  SDKRefPtr<ISymbolSetCatalog> cat;
+  ASSERT_EQ(factory->CreateCatalog(cat.Put()), SDK_OK);
+  for (const char* key : {"portrayal/s52/path", "portrayal/aio/path"}) {
+    SCOPED_TRACE(key);
+    auto open = [](const std::u16string& path, SDKRefPtr<base::ISDKStream>& s, std::u16string& dirOut) {
+      SDKStringHandler p(path);
+      SDKRefPtr<base::ISDKResource> res;
+      ASSERT_EQ(base::SDKGetResource("file-system", "entity", p.Get(), 0, 0, res.Put()), SDK_OK);
+      ASSERT_EQ(res->OpenStream(base::kStreamRead, 0, s.Put()), SDK_OK);
+      SDKRefPtr<base::ISDKResourceInfo> info;
+      ASSERT_EQ(res->GetInfo(info.Put()), SDK_OK);
+      SDKStringHandler d;
+      info->GetFolderPath(d.Get());
+      dirOut = d.Text();
+    };
+    SDKRefPtr<base::ISDKStream> pct;
+    std::u16string pctFolder;
+    open(folder + value(key), pct, pctFolder);
+    SDKRefPtr<ISDKComponent> reader;
+    ASSERT_EQ(base::SDKCreateResourceReader(pct.Get(), 1, reader.Put()), SDK_OK);
+    SDKRefPtr<base::ISDKXMLNode> node;
+    ASSERT_EQ(SDKQuery(reader.Get(), node), SDK_OK);
+    for (const char* name : {"portrayal", "symbol_set", "path"}) {
+      SDKStringHandler n(std::string_view{name});
+      SDKRefPtr<base::ISDKXMLNode> child;
+      ASSERT_EQ(node->GetChild(n.Get(), child.Put()), SDK_OK);
+      node = child;
+    }
+    SDKStringHandler pscName;
+    node->GetText(pscName.Get());
+    SDKRefPtr<base::ISDKStream> psc;
+    std::u16string pscFolder;
+    open(pctFolder + u"/" + pscName.Text(), psc, pscFolder);
+    SDKStringHandler f(pscFolder + u"/"), setName;
+    ASSERT_EQ(cat->RegisterSymbolSet(f.Get(), psc.Get(), setName.Get()), SDK_OK);
+  }
+  base::SDKSetConfigFile("");
+  catalog = cat;
+  symbolizer.Reset();
+  ASSERT_EQ(catalog->CreateSymbolizer(symbolizer.Put()), SDK_OK);
+  const char* commands[] = {
+      "SDL(aio.AP_AOI_NOTICE;WIDTH:width=\"3\";COLOR:color=\"s52.CHGRF\")",
+      "SDL(aio.AP_AOI_NOTICE;WIDTH:width=\"0\";COLOR:color=\"s52.RESBL\")",
+      "SDL(s52.LS;WIDTH:width=\"5\";COLOR:color=\"s52.CHGRD\")",
+      "SDL(s52.LS;WIDTH:width=\"5\";COLOR:color=\"s52.CHGRN\")",
+      "SDL(s52.LC_QUESMRK1)",
+      "SDL(s52.QUESMRK1)",
+      "SDL(s52.LS;WIDTH:width=\"5\";COLOR:color=\"s52.CHRED\")",
+  };
+  std::vector<std::array<int, 3>> edges;
+  for (const char* palette : {"DAY", "DUSK", "NIGHT"}) {
+    SDKStringHandler p(std::string_view{palette});
+    ASSERT_EQ(symbolizer->SetPalette(p.Get()), SDK_OK) << palette;
+    for (const char* c : commands) EXPECT_EQ(Run(c), SDK_OK) << palette << " " << c;
+    edges.push_back(Pixel(30, 20));
+  }
+  // CHRED differs between the day and night tables.
+  EXPECT_NE(edges[0], edges[2]);
 }
 
 }  // namespace
