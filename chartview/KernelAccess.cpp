@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/navtor/SdkConfig.h"
+#include "platform/navtor/SdkResource.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/ChartKernelVersion.h"
@@ -50,10 +52,26 @@ int SdkLevelOfVersion(const std::string& v) {
   return 150;
 }
 
+// A text value of the NAVTOR SDK's configuration; empty when absent.
+std::u16string SdkConfigText(const char* key) {
+  sdk::SDKRefPtr<sdk::base::ISDKConfiguration> cfg;
+  if (sdk::SDKFailed(sdk::base::SDKGetConfig(nullptr, nullptr, nullptr, 0, cfg.Put())) || !cfg)
+    return {};
+  sdk::SDKStringHandler k{std::string_view(key)};
+  sdk::SDKAnyHandler v;
+  if (sdk::SDKFailed(cfg->GetValue(k.Get(), v.Get()))) return {};
+  return v.String();
+}
+
 void CheckSdkVersion() {
-  sdkLevel = 0;  // no overlay SDK is installed with this program
+  sdkLevel = 0;
   std::error_code ec;
   std::filesystem::remove(util::ProgramPath(".\\base_library_error.log"), ec);
+  // The SDK counts as installed when its configuration names a converter
+  // program that exists.
+  std::string converter = sdk::base::SDKNativePath(SdkConfigText("tools/s57_senc_converter"));
+  if (!converter.empty() && std::filesystem::is_regular_file(converter, ec))
+    sdkLevel = SdkLevelOfVersion(util::Utf16ToUtf8(SdkConfigText("global/version/sdk_version")));
   int major = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMajor").value_or(""), 4);
   int minor = util::StrToIntDef(zeza::ChartKernelProductProperty("VersionMinor").value_or(""), 2);
   checkedVersion = major * 100 + minor;

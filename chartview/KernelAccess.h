@@ -30,8 +30,11 @@ KernelObjectFactory SetKernelObjectFactory(KernelObjectFactory factory);
 
 // The start-up version check: reads the chart kernel's product record
 // (major * 100 + minor and its text; a missing or non-numeric major counts
-// as 4 and minor as 2) and the overlay SDK's level (0: no SDK installed
-// here). Deletes "base_library_error.log" in the program folder.
+// as 4 and minor as 2) and the overlay SDK's level: 0 unless the NAVTOR
+// SDK's configuration names an existing converter program under
+// "tools/s57_senc_converter", then the level of its
+// "global/version/sdk_version". Deletes "base_library_error.log" in the
+// program folder. Start-up runs it whether or not the splash is shown.
 void CheckSdkVersion();
 // The chart kernel's product version: 402 until CheckSdkVersion has run.
 // A test may set the value (0: the checked one again).

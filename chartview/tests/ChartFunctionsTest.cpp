@@ -120,6 +120,11 @@ TEST(CThreadDataTest, StartsStopsAndStartsAgain) {
 
 #include "chartview/KernelAccess.h"
 
+#include <fstream>
+
+#include "platform/navtor/SdkConfig.h"
+#include "testsupport/TempFolder.h"
+
 namespace kovren {
 namespace {
 
@@ -137,6 +142,38 @@ TEST(VersionCheckTest, SdkLevelsAndTheKernelsProductVersion) {
   SetChartKernelVersionOverride(402);
   EXPECT_EQ(ChartKernelVersion(), 402);
   SetChartKernelVersionOverride(0);
+}
+
+// The SDK is found through its configuration: a converter program that
+// exists and a version.
+TEST(VersionCheckTest, SdkLevelFromTheSdkConfiguration) {
+  testing::TempFolder dir{"sdk-check"};
+  std::ofstream(dir / "s57_senc_converter") << "#!/bin/sh\n";
+  auto config = [&](const std::string& converter, const std::string& version) {
+    std::ofstream(dir / "sdk_config.xml")
+        << "<navtor_sdk><global><version><sdk_version>" << version
+        << "</sdk_version></version></global><tools><s57_senc_converter kind=\"path\">"
+        << converter << "</s57_senc_converter></tools></navtor_sdk>";
+  };
+  sdk::base::SDKSetConfigFile((dir / "sdk_config.xml").string());
+  const struct {
+    const char* converter;
+    const char* version;
+    int level;
+  } cases[] = {{"s57_senc_converter", "1.5.4", 154},
+               {"s57_senc_converter", "1.5.2.7", 152},
+               {"s57_senc_converter", "", 0},
+               {"missing_converter", "1.5.4", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.converter) + " " + c.version);
+    config(c.converter, c.version);
+    CheckSdkVersion();
+    EXPECT_EQ(SdkLevel(), c.level);
+  }
+  sdk::base::SDKSetConfigFile((dir / "none.xml").string());  // no configuration at all
+  CheckSdkVersion();
+  EXPECT_EQ(SdkLevel(), 0);
+  sdk::base::SDKSetConfigFile("");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -238,6 +239,37 @@ SDKResult ValidateFolder(const std::string& folder, Events& ev) {
   return result;
 }
 
+// One job at a time per database folder: an exclusive lock on a file in
+// the folder, released when the job ends (or its process dies). Under the
+// lock, temporary files of earlier jobs that were killed are removed.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder) {
+    fd_ = ::open((folder + "/build.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ < 0) return;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.starts_with("senc-") && name.ends_with(".sqlite.tmp"))
+        std::filesystem::remove(it->path(), ec);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 class Builder final : public SDKObject<ISENCBuilder> {
  public:
   SDKResult CheckSourceDatabase(const SDKAny* path, bool* found, uint64_t* attributes) override {
@@ -290,6 +322,11 @@ class Builder final : public SDKObject<ISENCBuilder> {
                  "the SENC converter program '" + converter + "' is not installed");
       return SDK_E_NOT_EXIST;
     }
+    FolderLock lock(folder);
+    if (!lock.held()) {
+      ev.Message(kMessageMaker, SDK_E_CANNOT, true, folder + ": another job is building this database");
+      return SDK_E_CANNOT;
+    }
     std::vector<std::string> list;
     for (uint32_t i = 0; i < count; ++i) list.push_back(base::SDKNativePath(SDKStringText(&sources[i])));
     std::string tmp = folder + "/senc-" + RandomTag() + ".sqlite.tmp";
@@ -320,6 +357,11 @@ class Builder final : public SDKObject<ISENCBuilder> {
     if (r != SDK_OK) return r;
     std::string folder;
     if (SDKFailed(r = TargetFolder(name, folder, ev))) return r;
+    FolderLock lock(folder);
+    if (!lock.held()) {
+      ev.Message(kMessageMaker, SDK_E_CANNOT, true, folder + ": another job is building this database");
+      return SDK_E_CANNOT;
+    }
     auto cat = ReadCatalogueFile(from);
     std::string tmp = folder + "/senc-" + RandomTag() + ".sqlite.tmp";
     auto removeTmp = kovren::util::ScopeExit([&] { ::unlink(tmp.c_str()); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -467,14 +469,26 @@ TEST_F(SencDatabaseTest, FailedOrCancelledBuildsKeepTheOldDatabase) {
   std::filesystem::create_directories(dir / "ES3");
   EXPECT_EQ(Build({(dir / "ES3").string()}, "AIO", &empty), SDK_E_LOAD);
   EXPECT_EQ(Build({es2}, "../outside", nullptr), SDK_E_ARGUMENT);
+  {
+    // Another job holds the database: this one is refused at once.
+    int fd = ::open((root + "/AIO/build.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    Listener busy;
+    EXPECT_EQ(Build({es2}, "AIO", &busy), SDK_E_CANNOT);
+    EXPECT_NE(busy.Errors().find("another job"), std::string::npos);
+    ::close(fd);
+  }
   EXPECT_FALSE(std::filesystem::exists(dir / "outside"));
 
   std::string after;
   kovren::util::ReadFileString(root + "/AIO/root.cat", after);
   EXPECT_EQ(after, before);
-  size_t files = 0;
-  for (auto& e : std::filesystem::directory_iterator(root + "/AIO")) (void)e, ++files;
-  EXPECT_EQ(files, 2u);  // root.cat and the one database file: no leftovers
+  std::set<std::string> files;
+  for (auto& e : std::filesystem::directory_iterator(root + "/AIO"))
+    files.insert(e.path().extension().string());
+  // root.cat, the lock and the one database file: no leftovers.
+  EXPECT_EQ(files, (std::set<std::string>{".cat", ".lock", ".sqlite"}));
   SDKRefPtr<IWorkspace> ws;
   ASSERT_EQ(OpenSencWorkspace(root + "/AIO", ws), SDK_OK);
   EXPECT_EQ(AllFeatures(ws.Get(), nullptr).size(), 1u);
@@ -532,10 +546,12 @@ TEST_F(SencDatabaseTest, BuildKilledMidwayLeavesTheOldDatabase) {
   EXPECT_EQ(AttrText(features[0].Get(), 116), "T 1/26 Across");
   Listener v;
   EXPECT_EQ(Validate(root + "/AIO", &v), SDK_OK) << v.Errors();
-  // A later build replaces it and clears nothing it should keep.
+  // A later build replaces it and removes the killed build's file.
   ASSERT_EQ(Build({es2}, "AIO", nullptr), SDK_OK);
   ASSERT_EQ(OpenSencWorkspace(root + "/AIO", ws), SDK_OK);
   EXPECT_GT(AllFeatures(ws.Get(), nullptr).size(), 1u);
+  for (auto& e : std::filesystem::directory_iterator(root + "/AIO"))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 }  // namespace
