@@ -285,8 +285,10 @@ class RenderTarget final : public SDKObject<I2DRenderTarget> {
     world_ = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
     return SDK_OK;
   }
-  SDKResult PushTransform() override {
+  SDKResult PushTransform(const float* m) override {
+    if (!m) return SDK_E_POINTER;
     stack_.push_back(world_);
+    world_ = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * world_;
     return SDK_OK;
   }
   SDKResult PopTransform() override {

@@ -90,7 +90,9 @@ class I2DRenderTarget : public ISDKComponent {
   virtual SDKResult EndDraw() = 0;
   // (m11, m12, m21, m22, dx, dy).
   virtual SDKResult SetTransform(const float* matrix) = 0;
-  virtual SDKResult PushTransform() = 0;
+  // Saves the transformation and applies `matrix` before it (a text
+  // anchor's translation); PopTransform restores the saved one.
+  virtual SDKResult PushTransform(const float* matrix) = 0;
   virtual SDKResult PopTransform() = 0;
   virtual SDKResult Clear(const ColorF* colour) = 0;
   virtual SDKResult StrokePath(ISDKComponent* path, float width, I2DRenderTargetBrush* brush,

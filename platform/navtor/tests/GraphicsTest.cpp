@@ -117,6 +117,21 @@ TEST_F(GraphicsTest, FillOnATextureOfTheSceneAndCopyBack) {
   EXPECT_EQ(out.At(10, 20), (std::array<uint8_t, 4>{200, 100, 50, 255}));
   EXPECT_EQ(out.bits[40 * 4], 0xEE);  // row padding untouched
 
+  // A pushed matrix moves what follows until it is popped.
+  SDKRefPtr<I2DRenderTargetBrush> green;
+  ColorF greenColour{0, 1, 0, 1};
+  ASSERT_EQ(rt->CreateSolidColorBrush(&greenColour, green.Put()), SDK_OK);
+  auto dot = Polygon({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}});
+  const float anchor[6] = {1, 0, 0, 1, 30, -20};  // the point (30, -20): pixel (30, 20)
+  ASSERT_EQ(rt->PushTransform(anchor), SDK_OK);
+  ASSERT_EQ(rt->FillPath(dot.Get(), green.Get()), SDK_OK);
+  ASSERT_EQ(rt->PopTransform(), SDK_OK);
+  EXPECT_EQ(rt->PopTransform(), SDK_E_CANNOT);
+  ASSERT_EQ(tex->CopyOut(&all, kPixelFormatBgra, s.stride, 1, out.bits.size(), out.bits.data()),
+            SDK_OK);
+  EXPECT_EQ(out.At(30, 20), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(out.At(10, 10), (std::array<uint8_t, 4>{0, 0, 255, 255}));  // earlier fill kept
+
   // A half-transparent fill blends with the scene.
   SDKRefPtr<I2DRenderTargetBrush> glass;
   ColorF half{0, 0, 0, 0.5f};
