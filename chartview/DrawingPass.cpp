@@ -93,8 +93,10 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
     }
     PrepareFrameHighlights(&highlights, frame.scale);
     DrawQueries(queries, ctx, frame, viewingGroups, scene);
-    // Objects changed by chart updates come from the update list of the
-    // chart manager; while its cache is empty nothing is collected.
+    // Objects changed by chart updates within the update review period
+    // are marked by the kernel itself: each object keeps the date of its
+    // last update, and display parameters 127 to 129 (set with the view's
+    // viewing date range) are in the frame's parameters.
     if (ctx->draw) {
       com::ComPtr<zeza::IDisplayList> list;
       if (SUCCEEDED(ctx->draw->QueryInterface(zeza::IDisplayList::iid, reinterpret_cast<void**>(list.ReleaseAndGetAddressOf()))))

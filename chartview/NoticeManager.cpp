@@ -1,9 +1,11 @@
 #include "chartview/NoticeManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "chartview/HighlightNotices.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCanvas.h"
@@ -292,6 +294,20 @@ void ShowChartNotices(NoticeManager& m, const NoticeInputs& in) {
     m.Show(6);
     m.SetTexts(6, s.notUpToDateText, s.notUpToDateHint);
   }
+}
+
+std::string ViewingRangeHint(double start, double end) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  auto text = [](double day) {
+    int y = 0, m = 0, d = 0;
+    util::DecodeDate(std::floor(day), y, m, d);
+    return util::Format("%02d %s %04d", d, kMonths[std::clamp(m, 1, 12) - 1], y);
+  };
+  if (std::floor(start) == std::floor(end))
+    return util::Format("Display is based on date %s. Click to extend range to current date.", text(start).c_str());
+  return util::Format("Display is based on viewing date range from %s to %s.\nClick to extend range to current date.",
+                      text(start).c_str(), text(end).c_str());
 }
 
 }  // namespace kovren

@@ -97,5 +97,8 @@ struct NoticeInputs {
   std::string viewingRangeHint;
 };
 void ShowChartNotices(NoticeManager& m, const NoticeInputs& in);
+// The hint of notice 9 for a viewing date range (days): "from .. to .."
+// with the dates as "dd mmm yyyy", or the one date when both are equal.
+std::string ViewingRangeHint(double start, double end);
 
 }  // namespace kovren

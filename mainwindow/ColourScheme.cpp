@@ -263,7 +263,9 @@ ColourScheme MakeColourScheme(int mode, bool fixedColours, const ChartColours& c
     s.glyphs = FixedGlyphColours(mode);
     FixChartCopies(mode, s.chart, s.glyphs[kGlyphOrange]);
     s.system = FixedSystemColours(mode, chart);
+    s.ownShip = mode == kColourDay ? 0x000000 : s.glyphs[kGlyphSecondWhite];
   } else {
+    s.ownShip = chart.CHBLK;
     s.glyphs = DerivedGlyphColours(mode, chart, d);
     s.system = DerivedSystemColours(mode, chart, d);
   }

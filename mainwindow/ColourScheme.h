@@ -61,6 +61,11 @@ struct ColourScheme {
   std::array<PanelColourPair, 16> panels{};
   std::array<ColourValue, kGlyphColourCount> glyphs{};
   ChartColours chart{};  // the program's copies, fixed ones put in with presentation mode 1
+  // The own ship's colour under presentation mode 1: black by day, the
+  // second white glyph colour (a light grey) at dusk and night, where the
+  // chart's SHIPS and PSTRK would not stand out from the dark background;
+  // the chart's CHBLK with presentation mode 0.
+  ColourValue ownShip = 0;
 };
 
 // The chart colours from a view's 63-colour table (RGB triples in the S-52

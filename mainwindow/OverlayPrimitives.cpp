@@ -24,7 +24,11 @@ std::vector<infolabeltyp> InfoLabelList;
 std::vector<RECT> ReservedLabelRects;
 
 void ReserveLabelRect(const RECT& r) {
-  if (r.right > r.left && r.bottom > r.top) ReservedLabelRects.push_back(r);
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  // A label measured before the pass and drawn at its end is kept once.
+  for (const RECT& o : ReservedLabelRects)
+    if (o.left == r.left && o.top == r.top && o.right == r.right && o.bottom == r.bottom) return;
+  ReservedLabelRects.push_back(r);
 }
 
 bool LabelRectFree(const RECT& r) {
@@ -82,16 +86,20 @@ double ResFactMapFactor() {
 
 // ---- labels -----------------------------------------------------------------------
 
+TSize MeasureBoxedLabel(TCanvas* canvas, const std::string& text) {
+  canvas->Font->Name = "Arial Narrow";
+  canvas->Font->Size = Trunc(15 * ResFactMapFactor());
+  canvas->Font->Style = TFontStyles() << fsBold;
+  return canvas->TextExtent(text);
+}
+
 int DrawBoxedLabel(TCanvas* canvas, int x, TColor colour, const std::string& text, TColor back, int y) {
   canvas->Pen->Color = colour;
   canvas->Pen->Width = 1;
   canvas->Brush->Color = back;
   canvas->Brush->Style = back == clNone ? bsClear : bsSolid;
-  canvas->Font->Name = "Arial Narrow";
-  canvas->Font->Size = Trunc(15 * ResFactMapFactor());
-  canvas->Font->Style = TFontStyles() << fsBold;
+  const TSize size = MeasureBoxedLabel(canvas, text);
   canvas->Font->Color = colour;
-  const TSize size = canvas->TextExtent(text);
   if (back != clNone) canvas->RoundRect(x, y + 2, x + size.cx + 4, y + size.cy - 2, 6, 4);
   canvas->Brush->Style = bsClear;
   canvas->TextOut(x + 2, y, text);
@@ -275,18 +283,33 @@ bool DrawInfoLabel(TCanvas* canvas, const std::string& text1, bool record, bool 
     *w = s.cx / 2;
     *t = s.cy / 2;
   };
+  // A text keeps clear of the labels placed before it in this pass: it
+  // moves away from the line a text height at a time (three tries) and is
+  // left out when it finds no free place. Its own place is reserved.
+  const int away = h > 0 ? 1 : -1;
+  auto place = [&](const std::string& text, POINT* c, int direction, int w, int t) {
+    for (int tries = 0; tries < 4; ++tries) {
+      const RECT r{c->x - w, c->y - t, c->x + w, c->y + t};
+      if (LabelRectFree(r)) {
+        canvas->TextOut(c->x - w, c->y - t, text);
+        ReserveLabelRect(r);
+        return true;
+      }
+      c->y += direction * std::max(2 * t, 1);
+    }
+    return false;
+  };
   int w = 0, t = 0;
   halves(text1, &w, &t);
   if (w > 25) c1.x -= w - 25;
   if (t > 15) c1.y -= t - 15;
-  if (!text1.empty()) canvas->TextOut(c1.x - w, c1.y - t, text1);
-  if (record) InfoLabelList.push_back({text1, c1.x, c1.y});
+  const bool placed1 = text1.empty() || place(text1, &c1, -away, w, t);
+  if (record && placed1) InfoLabelList.push_back({text1, c1.x, c1.y});
   if (!text2.empty()) {
     halves(text2, &w, &t);
     if (w > 25) c2.x += w - 25;
     if (t > 15) c2.y += t - 15;
-    canvas->TextOut(c2.x - w, c2.y - t, text2);
-    if (record) InfoLabelList.push_back({text2, c2.x, c2.y});
+    if (place(text2, &c2, away, w, t) && record) InfoLabelList.push_back({text2, c2.x, c2.y});
   }
   return true;
 }

@@ -54,6 +54,8 @@ extern LastTickTime_typ LastTickTime;
 // The [Monitor] ResFactMap setting / 100 (1 when unset).
 double ResFactMapFactor();
 
+// The size of a boxed label's text (the canvas takes its font).
+vcl::TSize MeasureBoxedLabel(vcl::TCanvas* canvas, const std::string& text);
 // A label in a rounded box ("Arial Narrow", bold, 15 x ResFactMap points);
 // no box with back colour clNone. Returns the text width.
 int DrawBoxedLabel(vcl::TCanvas* canvas, int x, vcl::TColor colour, const std::string& text, vcl::TColor back,
@@ -89,7 +91,9 @@ void DrawStyledLine(vcl::TCanvas* canvas, vcl::TColor colour, int style, int x1,
 bool ClipSegmentToArea(const RECT& area, bool anyLength, POINT* a, POINT* b, POINT* mid);
 
 // Labels at the middle of a line (text 1 left of it, text 2 right),
-// recorded in InfoLabelList when `record`. True when drawn.
+// recorded in InfoLabelList when `record`. Each text keeps clear of the
+// reserved label rectangles (moved away from the line, or left out) and
+// reserves its own. True when the line is on the chart area.
 bool DrawInfoLabel(vcl::TCanvas* canvas, const std::string& text1, bool record, bool anyLength,
                    const std::string& text2, double bearing, int xA, int yA, int xB, int yB);
 // `count` arrow heads 8 pixels apart pointing along `direction` (radians);

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "chartview/DisplayBlink.h"
+#include "chartview/LegendData.h"
 #include "chartview/MapRecords.h"
 #include "chartview/MapViewLights.h"
 #include "chartview/ScaleBands.h"
@@ -541,9 +542,14 @@ class TForm1 : public vcl::TForm {
   // The label of record `index`: hover labels (name and description) on the
   // overlay image beside the light, the plain description on the clean
   // chart image. Returns the widest text drawn (0 none); `box` is widened
-  // by the drawn labels.
+  // by the drawn labels. With `measureOnly` nothing is drawn: the box and
+  // the widths are what a drawing would give.
   int DrawLightLabel(int index, bool hover, bool* hasName, bool* drawn, bool suppressName, int offsetY, int offsetX,
-                     RECT* box = nullptr);
+                     RECT* box = nullptr, bool measureOnly = false);
+  // The hover labels of the lights under the pointer (stacked 20 pixels
+  // apart, the name only once), drawn or only measured; each label's box
+  // is reserved for the overlap avoidance of the other labels.
+  void PlaceHoverLightLabels(bool draw);
   // The rendering pass's light steps on the clean chart image.
   void DrawLightsOnChart(vcl::TCanvas* chart);
   // The overlay pass's light steps: flashes again and the hover labels.
@@ -578,10 +584,27 @@ class TForm1 : public vcl::TForm {
   void InstallNoticeActions();
   // Opens the danger highlight dialog on tab 0 (route) or 1 (look-ahead).
   std::function<void(int tab)> showDangerHighlights;
+  // After each new frame of the main view: the legend rows at own ship
+  // (while the chart follows it) or at the view centre, judged into the
+  // notice conditions of the cells not up to date; a change redraws.
+  void UpdateCellNotices();
+  std::vector<TMapLegendData> legendRows;
+  // Whether the anti-grounding check reported a result in an outdated
+  // S-57 cell (the program fills it once the alert dialog lists cells).
+  std::function<bool()> alertResultInOutdatedCell;
+  // The relative-vectors option (the AIS page's "Relative COG vectors"):
+  // the setting, the notice condition and a chart redraw.
+  void SetRelativeVectors(bool on);
+  // Notice 9: moves the date-dependent viewing range of a route or custom
+  // period to take in today, and applies it.
+  void ExtendViewingDateRange();
   // --- program colours (TForm1ChartColours.cpp) -------------------------------------
   // The program colours from the main view's colour table of `palette`
   // (0 day, 1 dusk, 2 night) and the symbol sheet's reserved entries.
   void LoadChartColours(int palette);
+  // Lets the target window recolour its panels for the palette while it is
+  // shown (the program fills it once the target window has its panels).
+  std::function<void()> recolourTargetWindow;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing

@@ -14,6 +14,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/zeza/S52Colours.h"
 #include "shell/Settings.h"
+#include "targets/TArpaDlg.h"
 
 namespace kovren {
 
@@ -23,10 +24,19 @@ void TForm1::LoadChartColours(int palette) {
   static constexpr int kTablePalette[3] = {zeza::s52::DAY_BRIGHT, zeza::s52::DUSK, zeza::s52::NIGHT};
   if (palette < 0 || palette > 2) palette = 2;
   uint8_t table[kColourTableTokens * 3] = {};
-  // Without a table the colours stay as they were.
-  if (!mainView() || !mainView()->GetColourTable(kTablePalette[palette], table)) return;
-  LoadProgramColours(table, Settings.pres_mode, palette, &ProgramColour);
-  ProgramColour.symbol245 = CurrentColourScheme.glyphs[kGlyphOrange];
+  // Without a table the chart's colours stay as they were.
+  const bool haveTable = mainView() && mainView()->GetColourTable(kTablePalette[palette], table);
+  if (haveTable) {
+    LoadProgramColours(table, Settings.pres_mode, palette, &ProgramColour);
+    ProgramColour.symbol245 = CurrentColourScheme.glyphs[kGlyphOrange];
+  }
+  // Under INT 1 at dusk and night the own ship and its past track take the
+  // scheme's own-ship colour.
+  if (Settings.pres_mode == 1 && palette >= 1)
+    ProgramColour.token[kSHIPS] = ProgramColour.token[kPSTRK] = CurrentColourScheme.ownShip;
+  // The target window recolours its panels while it is shown.
+  if (ArpaDlg && ArpaDlg->Visible && recolourTargetWindow) recolourTargetWindow();
+  if (!haveTable) return;
   // The user-symbol sheet loaded at start-up (LoadInitials).
   if (!SymbolImages || SymbolImages->Empty() || SymbolImages->PixelFormat != pf8bit) return;
   for (auto [index, colour] : SymbolSheetEntries(ProgramColour)) {

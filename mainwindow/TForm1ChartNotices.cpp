@@ -2,12 +2,23 @@
 // on every paint of the chart box, their hints under the pointer and their
 // click actions.
 #include <algorithm>
+#include <cmath>
 
+#include "chartview/ChartDisplaySettings.h"
+#include "chartview/DisplayPresets.h"
+#include "chartview/DisplayedCells.h"
 #include "chartview/HighlightNotices.h"
+#include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
+#include "chartview/TMapConfig.h"
+#include "charts/S63Manager.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
+#include "routes/TWpDlg.h"
+#include "platform/util/DateTime.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/DisplayControl.h"
@@ -27,6 +38,8 @@ constexpr int kNoticePair = 10;
 
 }  // namespace
 
+void MarkActiveRouteForCheck();  // TForm1ChartDisplay.cpp
+
 void TForm1::InstallNoticeActions() {
   NoticeManager& m = Notices();
   m.SetAction(2, [this] {
@@ -40,12 +53,35 @@ void TForm1::InstallNoticeActions() {
     mainView()->SetScale(KovNoticeStates.betterEncScale, 0);
     return true;
   });
-  for (int key : {11, 12})
-    m.SetAction(key, [this, key] {
-      if (!showDangerHighlights) return false;
-      showDangerHighlights(key == 11 ? 0 : 1);
-      return true;
-    });
+  // The route notice's state reads the route editor's "Lane" box.
+  if (!routeLanesShown) routeLanesShown = [] { return WpDlg && WpDlg->ckShowLanes->Checked; };
+  m.SetAction(11, [this] {
+    // Unless routes are always highlighted, the route lanes are switched
+    // on first where neither the alert dialog's route results nor the
+    // lanes show the route's dangers.
+    const bool dialogShowsRoute = alarmDlgShowsRouteResults && alarmDlgShowsRouteResults();
+    if (!Settings.routeHighlightSwitch && !dialogShowsRoute && !(WpDlg && WpDlg->ckShowLanes->Checked)) {
+      if (WpDlg) WpDlg->ckShowLanes->Checked = true;
+      RequestChartRedraw(0);
+    }
+    if (!showDangerHighlights) return false;
+    showDangerHighlights(0);
+    return true;
+  });
+  m.SetAction(12, [this] {
+    if (!showDangerHighlights) return false;
+    showDangerHighlights(1);
+    return true;
+  });
+  m.SetAction(9, [this] {
+    ExtendViewingDateRange();
+    return true;
+  });
+  m.SetAction(14, [this] {
+    SetRelativeVectors(false);
+    DrawOverlays(false);
+    return true;
+  });
   for (int key : {16, 17})
     m.SetAction(key, [] {
       if (CurrentColourMode < 0 || CurrentColourMode > 2) return false;
@@ -56,6 +92,84 @@ void TForm1::InstallNoticeActions() {
     });
 }
 
+void TForm1::UpdateCellNotices() {
+  MapView* view = mainView();
+  S63Manager* manager = S63ManagerInstance.get();
+  if (!view || !manager) return;
+  legendRows.clear();
+  const bool atOwnShip = AutoBtn && AutoBtn->Down;
+  const GeoPoint own = OwnShipPoint;
+  // A failed collection leaves no rows: only the other checks count.
+  CollectLegendData(view, &legendRows, atOwnShip ? &own : nullptr, true, false);
+  DisplayedCellsSources src;
+  src.manager = true;
+  src.anyInstalled = !manager->InstalledCells().empty();
+  src.installed = [manager](const std::string& key) -> std::optional<std::pair<int, int>> {
+    const auto& cells = manager->InstalledCells();
+    auto it = cells.find(key);
+    if (it == cells.end()) return std::nullopt;
+    return std::pair<int, int>{it->second.Edition, it->second.Update};
+  };
+  src.s57Outdated = [manager](const std::string& database, const std::string& cell) {
+    return manager->IsS57CellOutdated(database, cell);
+  };
+  src.outdatedAtOwnShip = [this, view, manager] {
+    if (!MapManagerInstance || !MapManagerInstance->HasNonS63Base() || !positionKnown) return false;
+    if (view->IsPointVisible(OwnShipPoint.x, OwnShipPoint.y)) return false;
+    GeoPoint at = OwnShipPoint;
+    if (view->HasChartData(&at)) return true;
+    std::vector<std::string> databases, cells;
+    if (!view->GetCellNames(&at, &databases, &cells, false, false, false)) return false;
+    if (databases.empty() || databases.size() != cells.size()) return false;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (databases[i].rfind("(S57", 0) != 0) continue;
+      std::string cell = cells[i];
+      if (cell.size() >= 4 && cell.compare(cell.size() - 4, 4, ".000") == 0) cell.resize(cell.size() - 4);
+      if (manager->IsS57CellOutdated(databases[i], cell)) return true;
+    }
+    return false;
+  };
+  src.outdatedInAlertResults = alertResultInOutdatedCell;
+  DisplayedCells cells;
+  GetDisplayedCells(legendRows, src, &cells);
+  if (ApplyDisplayedCells(cells, &KovNoticeStates)) RequestChartRedraw(0);
+}
+
+void TForm1::SetRelativeVectors(bool on) {
+  Settings.targets_show_relcrs = on;
+  KovNoticeStates.relativeVectors = on;
+  RequestChartRedraw(0);
+}
+
+void TForm1::ExtendViewingDateRange() {
+  if (!CurrentMapConfig) return;
+  TMapConfig& c = *CurrentMapConfig;
+  const int route = kPeriodCount - 2, custom = kPeriodCount - 1;
+  const int period = cbCSDateDep->ItemIndex;
+  if (period != route && period != custom) return;
+  double start = c.GetDouble(kCfgDateDepStart), stop = c.GetDouble(kCfgDateDepStop);
+  if (period == route) {
+    // The route's range becomes a custom one that can be moved.
+    cbCSDateDep->ItemIndex = custom;
+    c.SetInt(kCfgDateDepIndex, custom);
+    double first = 0, last = 0;
+    if (routeDateRange && routeDateRange(&first, &last)) {
+      start = std::floor(first);
+      stop = std::floor(last);
+    }
+  }
+  const double today = std::floor(double(util::Now()));
+  if (today < start)
+    start = today;
+  else if (today > stop)
+    stop = today;
+  c.SetDouble(kCfgDateDepStart, start);
+  c.SetDouble(kCfgDateDepStop, stop);
+  MarkActiveRouteForCheck();
+  ShowChartSettings();
+  ApplyChartDisplaySettings();
+}
+
 void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
   NoticeManager& m = Notices();
   m.HideAll();
@@ -63,6 +177,9 @@ void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
   NoticeInputs in;
   in.replay = ReplayMode;
   in.int1Presentation = Settings.pres_mode != 0;
+  if (CurrentMapConfig)
+    in.viewingRangeHint =
+        ViewingRangeHint(CurrentMapConfig->GetDouble(kCfgDateDepStart), CurrentMapConfig->GetDouble(kCfgDateDepStop));
   ShowChartNotices(m, in);
   const int size = std::max(12, static_cast<int>(3.1 * ScreenWidth / 320.0));
   const PanelColourPair& pair = CurrentColourScheme.panels[kNoticePair];

@@ -259,7 +259,7 @@ void TForm1::DrawLightSectorLines(TCanvas* c) {
 }
 
 int TForm1::DrawLightLabel(int index, bool hover, bool* hasName, bool* drawn, bool suppressName, int offsetY,
-                           int offsetX, RECT* box) {
+                           int offsetX, RECT* box, bool measureOnly) {
   if (hasName) *hasName = false;
   if (drawn) *drawn = false;
   if (index < 0 || index >= lightCount) return 0;
@@ -271,10 +271,11 @@ int TForm1::DrawLightLabel(int index, bool hover, bool* hasName, bool* drawn, bo
   const TColor colour = static_cast<TColor>(ProgramColour.symbolSNDG2);
   int widest = 0;
   auto label = [&](const std::string& text, int lx, int ly, TColor back) {
-    const int w = DrawBoxedLabel(c, lx, colour, text, back, ly);
+    const TSize size = MeasureBoxedLabel(c, text);
+    const int w = measureOnly ? size.cx : DrawBoxedLabel(c, lx, colour, text, back, ly);
     widest = std::max(widest, w);
     if (box) {
-      const RECT drawnRect{lx, ly, lx + w + 4, ly + c->TextExtent(text).cy};
+      const RECT drawnRect{lx, ly, lx + w + 4, ly + size.cy};
       if (box->right <= box->left) {
         *box = drawnRect;
       } else {
@@ -348,9 +349,11 @@ void TForm1::DrawLightsOnOverlay(TCanvas* overlay, bool full) {
       for (int i = 0; i < lightCount; ++i)
         if (lights[static_cast<size_t>(i)].state2) DrawLightFlash(overlay, i, true, DragOffset);
   }
-  // The labels of the lights under the pointer, stacked 20 pixels apart,
-  // the name only once; each label's area is kept clear of later labels.
-  if (hoverLightList.empty()) return;
+  PlaceHoverLightLabels(true);
+}
+
+void TForm1::PlaceHoverLightLabels(bool draw) {
+  if (lightCount <= 0 || !CurrentMapConfig || hoverLightList.empty()) return;
   const int first = hoverLightList.front();
   if (first < 0 || first >= lightCount) return;
   const GeoPoint at = lights[static_cast<size_t>(first)].pos;
@@ -362,12 +365,12 @@ void TForm1::DrawLightsOnOverlay(TCanvas* overlay, bool full) {
     if (r.pos.x != at.x || r.pos.y != at.y) break;
     bool hasName = false, drawn = false;
     RECT box{};
-    DrawLightLabel(i, true, &hasName, &drawn, named, DragOffset.y + dy, DragOffset.x, &box);
+    DrawLightLabel(i, true, &hasName, &drawn, named, DragOffset.y + dy, DragOffset.x, &box, !draw);
     named = named || hasName;
     if (drawn) dy += 20;
     if (box.right <= box.left) continue;
     ReserveLabelRect(box);
-    AddDirtyRect(box.left, box.top, box.right, box.bottom);
+    if (draw) AddDirtyRect(box.left, box.top, box.right, box.bottom);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "chartview/MapView.h"
+#include "chartview/ProgramColours.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPass.h"
@@ -28,6 +29,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
+#include "shell/Settings.h"
 #include "shell/StartupState.h"
 
 namespace kovren {
@@ -93,6 +95,12 @@ void TForm1::RefreshChartDisplay() {
     OverlayColours[zeza::s52::LAND2] = OverlayColours[zeza::s52::LANDA];
   } else {
     OverlayColours = zeza::s52::DefaultTable(kTablePalette[mode]);
+  }
+  // INT 1 at dusk and night: own ship and past track in the program's
+  // own-ship colour (LoadChartColours).
+  if (Settings.pres_mode == 1 && mode >= 1) {
+    OverlayColours[zeza::s52::SHIPS] = ProgramColour.token[kSHIPS];
+    OverlayColours[zeza::s52::PSTRK] = ProgramColour.token[kPSTRK];
   }
   if (positionKnown) {
     d.toScreen(OwnShipPoint, &OwnShipPixel);
@@ -177,7 +185,10 @@ void TForm1::DrawOverlays(bool full) {
       RedrawRect.right = start.rect.right;
       RedrawRect.bottom = start.rect.bottom;
     }
+    // The hover labels of the lights are drawn last, on top; their places
+    // are reserved first so that the other labels keep clear of them.
     ReservedLabelRects.clear();
+    PlaceHoverLightLabels(false);
     OverlayPassContext ctx;
     ctx.bitmap = overlay;
     ctx.canvas = canvas;

@@ -46,6 +46,8 @@ void TForm1::InstallRouteEditorHooks() {
   link.autoFollow = [this] { return AutoBtn && AutoBtn->Down; };
   link.chartMoved = [this] { RequestChartRedraw(0); };
   link.requestRedraw = [this] { RequestChartRedraw(0); };
+  // The "Lane" box decides whether the route highlight notice shows.
+  link.lanesSwitched = [this] { UpdateRouteHighlightNotice(); };
   link.dockAbove = [this](int editorHeight) {
     if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Top = Height - AlarmDlg->Height - editorHeight;
   };

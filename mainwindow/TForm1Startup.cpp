@@ -58,6 +58,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/NavtexStore.h"
+#include "chartview/HighlightNotices.h"
 #include "shell/Settings.h"
 #include "shell/ShellMessages.h"
 #include "shell/StartupInitialisation.h"
@@ -215,6 +216,8 @@ void TForm1::LoadInitialValues() {
   if (StartupFailed) return;
   if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
   UpdateRouteHighlightNotice();
+  // The "Relative vectors" notice follows the stored option.
+  KovNoticeStates.relativeVectors = Settings.targets_show_relcrs;
 }
 
 void TForm1::LoadInitials() {

@@ -237,6 +237,7 @@ void TForm1::RefreshMainScene() {
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
+  UpdateCellNotices();
   ShowNewMainFrame();
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
   UpdateScaleStatus(false);

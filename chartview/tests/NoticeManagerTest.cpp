@@ -6,6 +6,7 @@
 
 #include "chartview/HighlightNotices.h"
 #include "chartview/NoticeManager.h"
+#include "platform/util/DateTime.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TPanel.h"
 
@@ -103,6 +104,14 @@ TEST(NoticeManagerTest, HitsHintsAndClicks) {
   EXPECT_EQ(m.Find(6)->hint, "A New Edition, Re-issue or Update for this cell is missing");
   m.SetHint(9, "");
   EXPECT_EQ(m.Find(9)->hint, "");
+}
+
+TEST(NoticeManagerTest, ViewingRangeHints) {
+  EXPECT_EQ(ViewingRangeHint(util::EncodeDate(2024, 3, 5), util::EncodeDate(2024, 12, 31) + 0.7),
+            "Display is based on viewing date range from 05 Mar 2024 to 31 Dec 2024.\n"
+            "Click to extend range to current date.");
+  EXPECT_EQ(ViewingRangeHint(util::EncodeDate(2025, 1, 9), util::EncodeDate(2025, 1, 9) + 0.5),
+            "Display is based on date 09 Jan 2025. Click to extend range to current date.");
 }
 
 TEST(NoticeManagerTest, TheWindowShowsNoticesFromTheConditions) {

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/ChartDisplaySettings.h"
 #include "chartview/DisplayPresets.h"
+#include "chartview/HighlightNotices.h"
+#include "chartview/NoticeManager.h"
 #include "chartview/MapView.h"
 #include "chartview/MapViewLights.h"
 #include "platform/vcl/TCanvas.h"
@@ -21,6 +24,7 @@
 #include "chartview/ProgramColours.h"
 #include "chartview/TMapConfig.h"
 #include "chartview/TMapViewingGroup.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
@@ -449,6 +453,156 @@ TEST_F(ChartDisplayTest, LightLabelsOnTheChartPictureAndUnderThePointer) {
   EXPECT_TRUE(form_->hoverLightList.empty());
   form_->DrawOverlays(true);
   EXPECT_TRUE(ReservedLabelRects.empty());
+}
+
+// A click on notice 9 ("Display not real time") moves the date-dependent
+// viewing range of a route or custom period to take in today.
+TEST_F(ChartDisplayTest, NoticeNineExtendsTheViewingRangeToToday) {
+  Start();
+  TMapConfig& c = *CurrentMapConfig;
+  const double today = std::floor(util::Now());
+  const int route = kPeriodCount - 2, custom = kPeriodCount - 1;
+  form_->routeDateRange = [&](double* first, double* last) {
+    *first = today + 3.4;
+    *last = today + 7.2;
+    return true;
+  };
+  // The notice as the window lays it out, clicked in its middle.
+  auto click = [&] {
+    NoticeManager& m = Notices();
+    m.HideAll();
+    m.Show(9);
+    std::vector<int> widths(m.Notices().size(), 0);
+    for (size_t i = 0; i < widths.size(); ++i)
+      if (m.Notices()[i].key == 9) widths[i] = 150;
+    m.Layout(1000, 20, widths);
+    const TRect r = m.Find(9)->rect;
+    const bool ran = m.Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    m.HideAll();
+    return ran;
+  };
+  struct Case {
+    const char* what;
+    int period;
+    double start, stop;
+    int periodAfter;
+    double startAfter, stopAfter;
+  };
+  const Case cases[] = {
+      {"custom, in the past: the end comes to today", custom, today - 20, today - 10, custom, today - 20, today},
+      {"custom, in the future: the start comes back", custom, today + 5, today + 9, custom, today, today + 9},
+      {"custom, over today: unchanged", custom, today - 1, today + 1, custom, today - 1, today + 1},
+      {"route: becomes custom with the route's days", route, 0, 0, custom, today, today + 7},
+      {"one week ahead: not extended", 6, today, today + 7, 6, today, today + 7},
+  };
+  for (const Case& k : cases) {
+    form_->cbCSDateDep->ItemIndex = k.period;
+    c.SetInt(kCfgDateDepIndex, k.period);
+    c.SetDouble(kCfgDateDepStart, k.start);
+    c.SetDouble(kCfgDateDepStop, k.stop);
+    EXPECT_TRUE(click()) << k.what;
+    EXPECT_EQ(form_->cbCSDateDep->ItemIndex.get(), k.periodAfter) << k.what;
+    EXPECT_EQ(c.GetInt(kCfgDateDepIndex), k.periodAfter) << k.what;
+    EXPECT_EQ(c.GetDouble(kCfgDateDepStart), k.startAfter) << k.what;
+    EXPECT_EQ(c.GetDouble(kCfgDateDepStop), k.stopAfter) << k.what;
+  }
+  // The panel shows the range it keeps.
+  form_->cbCSDateDep->ItemIndex = custom;
+  c.SetInt(kCfgDateDepIndex, custom);
+  c.SetDouble(kCfgDateDepStart, today - 20);
+  c.SetDouble(kCfgDateDepStop, today - 10);
+  EXPECT_TRUE(click());
+  EXPECT_EQ(std::floor(double(form_->dtpCSDateDepStop->Date)), today);
+}
+
+// A click on notice 14 ("Relative vectors") sets true vectors.
+TEST_F(ChartDisplayTest, NoticeFourteenSetsTrueVectors) {
+  Settings.targets_show_relcrs = true;
+  Start();
+  EXPECT_TRUE(KovNoticeStates.relativeVectors) << "the stored option shows the notice";
+  NoticeManager& m = Notices();
+  m.HideAll();
+  m.Show(14);
+  std::vector<int> widths(m.Notices().size(), 0);
+  for (size_t i = 0; i < widths.size(); ++i)
+    if (m.Notices()[i].key == 14) widths[i] = 120;
+  m.Layout(1000, 20, widths);
+  const TRect r = m.Find(14)->rect;
+  EXPECT_TRUE(m.Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  m.HideAll();
+  EXPECT_FALSE(Settings.targets_show_relcrs);
+  EXPECT_FALSE(KovNoticeStates.relativeVectors);
+  EXPECT_TRUE(form_->chartRedrawRequested);
+  KovNoticeStates = TKovNoticeStates{};
+}
+
+// Notices 11 and 12 open the danger highlight dialog on its route and
+// look-ahead tabs; 11 first asks for a redraw with the route lanes unless
+// routes are always highlighted.
+TEST_F(ChartDisplayTest, HighlightNoticesOpenTheirTabs) {
+  Start();
+  std::vector<int> tabs;
+  auto click = [&](int key) {
+    NoticeManager& m = Notices();
+    m.HideAll();
+    m.Show(key);
+    std::vector<int> widths(m.Notices().size(), 0);
+    for (size_t i = 0; i < widths.size(); ++i)
+      if (m.Notices()[i].key == key) widths[i] = 120;
+    m.Layout(1000, 20, widths);
+    const TRect r = m.Find(key)->rect;
+    const bool ran = m.Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    m.HideAll();
+    return ran;
+  };
+  EXPECT_FALSE(click(12)) << "no dialog to open";
+  form_->showDangerHighlights = [&](int tab) { tabs.push_back(tab); };
+  Settings.routeHighlightSwitch = false;
+  form_->chartRedrawRequested = false;
+  EXPECT_TRUE(click(11));
+  EXPECT_TRUE(form_->chartRedrawRequested) << "the lanes were not shown";
+  Settings.routeHighlightSwitch = true;
+  form_->chartRedrawRequested = false;
+  EXPECT_TRUE(click(11));
+  EXPECT_FALSE(form_->chartRedrawRequested) << "routes are always highlighted";
+  EXPECT_TRUE(click(12));
+  EXPECT_EQ(tabs, (std::vector<int>{0, 0, 1}));
+}
+
+// Under INT 1 at dusk and night the own ship and its past track take the
+// colour scheme's own-ship colour; by day and under S-52 the chart's.
+TEST_F(ChartDisplayTest, Int1OwnShipColourAtDuskAndNight) {
+  Start();
+  struct Case {
+    int presMode, mode;
+    bool override;
+  } cases[] = {{1, 0, false}, {1, 1, true}, {1, 2, true}, {0, 2, false}};
+  for (const Case& k : cases) {
+    Settings.pres_mode = k.presMode;
+    form_->SetColourMode(k.mode);
+    form_->ShowNewMainFrame();
+    const std::string what = "pres_mode " + std::to_string(k.presMode) + " mode " + std::to_string(k.mode);
+    static constexpr int kTablePalette[3] = {zeza::s52::DAY_BRIGHT, zeza::s52::DUSK, zeza::s52::NIGHT};
+    // The chart's colours: the view's table, or the standard ones when it
+    // has none (no presentation in this folder).
+    uint8_t table[189] = {};
+    const bool haveTable = form_->mainView()->GetColourTable(kTablePalette[k.mode], table);
+    auto chart = [&](int token) {
+      return haveTable ? RGB(table[3 * token], table[3 * token + 1], table[3 * token + 2])
+                       : zeza::s52::DefaultColour(kTablePalette[k.mode], token);
+    };
+    const ColourRef own = CurrentColourScheme.glyphs[kGlyphSecondWhite];
+    const ColourRef ships = k.override ? own : chart(kSHIPS), track = k.override ? own : chart(kPSTRK);
+    if (k.override || haveTable) {
+      EXPECT_EQ(ProgramColour.token[kSHIPS], ships) << what;
+      EXPECT_EQ(ProgramColour.token[kPSTRK], track) << what;
+    }
+    EXPECT_EQ(OverlayColour(zeza::s52::SHIPS), ships) << what;
+    EXPECT_EQ(OverlayColour(zeza::s52::PSTRK), track) << what;
+    if (k.override) EXPECT_NE(own, chart(kSHIPS)) << what << ": the own-ship colour is not the chart's";
+  }
+  Settings.pres_mode = 0;
+  form_->SetColourMode(0);
 }
 
 }  // namespace

@@ -418,6 +418,7 @@ TEST_F(OverlayLayersTest, SegmentClippingAndLineLabels) {
 
   // A label on a northbound line ends at the line's middle.
   InfoLabelList.clear();
+  ReservedLabelRects.clear();
   const std::string text = "Leg 12: 10.4 NM";
   ASSERT_TRUE(DrawInfoLabel(bitmap_.Canvas, text, true, false, "", 0, 300, 600, 300, 200));
   ASSERT_EQ(InfoLabelList.size(), 1u);
@@ -427,6 +428,48 @@ TEST_F(OverlayLayersTest, SegmentClippingAndLineLabels) {
   EXPECT_EQ(InfoLabelList[0].text, text);
   EXPECT_FALSE(DrawInfoLabel(bitmap_.Canvas, text, true, false, "", 0, 300, 300, 300, 200));
   EXPECT_EQ(InfoLabelList.size(), 1u) << "nothing recorded for a short line";
+}
+
+// A line label keeps clear of the labels reserved before it in the pass
+// (the lights' hover labels): it moves away from its line a text height at
+// a time, or is left out when no place is free.
+TEST_F(OverlayLayersTest, LineLabelsKeepClearOfReservedLabels) {
+  const std::string text = "Leg 12: 10.4 NM";
+  auto draw = [&] {
+    InfoLabelList.clear();
+    Clear();
+    return DrawInfoLabel(bitmap_.Canvas, text, true, false, "", 0, 300, 600, 300, 200);
+  };
+  ReservedLabelRects.clear();
+  ASSERT_TRUE(draw());
+  ASSERT_EQ(InfoLabelList.size(), 1u);
+  const infolabeltyp alone = InfoLabelList[0];
+  ASSERT_EQ(ReservedLabelRects.size(), 1u) << "the label reserves its own place";
+  const RECT taken = ReservedLabelRects[0];
+
+  const TColor ink = static_cast<TColor>(OverlayColour(Colour::NINFO));
+  auto inkIn = [&](const RECT& r) {
+    int n = 0;
+    for (int y = std::max<int>(r.top, 0); y < r.bottom; ++y)
+      for (int x = std::max<int>(r.left, 0); x < r.right; ++x) n += At(x, y) == ink;
+    return n;
+  };
+  ReservedLabelRects = {taken};
+  ASSERT_TRUE(draw());
+  ASSERT_EQ(InfoLabelList.size(), 1u);
+  EXPECT_EQ(InfoLabelList[0].x, alone.x);
+  EXPECT_LT(InfoLabelList[0].y, alone.y) << "moved up, away from the line it lies left of";
+  ASSERT_EQ(ReservedLabelRects.size(), 2u);
+  EXPECT_TRUE(ReservedLabelRects[1].bottom <= taken.top || ReservedLabelRects[1].top >= taken.bottom);
+  EXPECT_EQ(inkIn(taken), 0) << "nothing written over the reserved label";
+  EXPECT_GT(inkIn(ReservedLabelRects[1]), 0);
+
+  // No free place: the text is left out and not offered for hovering.
+  ReservedLabelRects = {RECT{0, 0, 1000, 800}};
+  EXPECT_TRUE(draw()) << "the line is still on the chart";
+  EXPECT_TRUE(InfoLabelList.empty());
+  EXPECT_EQ(Painted(), 0);
+  ReservedLabelRects.clear();
 }
 
 // A wide dashed circle keeps its dashes; a solid one is closed.

@@ -10,6 +10,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "platform/util/DateTime.h"
 #include "platform/util/Paths.h"
 #include "platform/util/ScopeExit.h"
 #include "platform/zeza/IGeoObject.h"
@@ -48,7 +49,8 @@ const char* const kSchema[] = {
          master BLOB,
          parts BLOB,
          attributes BLOB NOT NULL,
-         geometry BLOB))",
+         geometry BLOB,
+         update_date REAL NOT NULL DEFAULT 0))",
     "CREATE UNIQUE INDEX IF NOT EXISTS object_key ON object(dataset, lnam)",
     // One entry per object with bounds; an object whose bounds cross 180
     // degrees has two, the second with the negated object id as its id.
@@ -82,7 +84,7 @@ const char* const kCorrectionSchema[] = {
 
 constexpr const char* kObjectColumns =
     "id, dataset, lnam, class, kind, flags, west, south, east, north, scamin, scamax, master,"
-    " parts, attributes, geometry";
+    " parts, attributes, geometry, update_date";
 
 std::string SqlError(sqlite3* db, const std::string& what) {
   return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
@@ -210,6 +212,7 @@ StoredObject ReadObject(sqlite3_stmt* s) {
   }
   o.attributes = BlobColumn(s, 14);
   o.geometry = BlobColumn(s, 15);
+  o.updateDate = sqlite3_column_double(s, 16);
   return o;
 }
 
@@ -318,6 +321,30 @@ std::optional<int64_t> ReadGeneration(Connection& c) {
   if (rc == SQLITE_ROW) return sqlite3_column_int64(g, 0);
   if (rc == SQLITE_DONE) return 0;
   return std::nullopt;
+}
+
+// Whether the object table has the update date column.
+std::optional<bool> HasUpdateDateColumn(Connection& c) {
+  sqlite3_stmt* s = c.Prepare("SELECT 1 FROM pragma_table_info('object') WHERE name = 'update_date'");
+  if (!s) return std::nullopt;
+  StatementScope scope(s);
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
+  return rc == SQLITE_ROW;
+}
+
+// Stores made before objects kept their update date get the column (every
+// object then has none) once, under the write lock.
+bool EnsureUpdateDateColumn(Connection& c) {
+  auto has = HasUpdateDateColumn(c);
+  if (!has) return false;
+  if (*has) return true;
+  if (!c.Exec("BEGIN IMMEDIATE")) return false;
+  has = HasUpdateDateColumn(c);
+  bool ok = has && (*has || c.Exec("ALTER TABLE object ADD COLUMN update_date REAL NOT NULL DEFAULT 0"));
+  ok = ok && c.Exec("COMMIT");
+  if (!ok) c.Exec("ROLLBACK");
+  return ok;
 }
 
 // Counts the writes: readers keep their dataset list while it stays.
@@ -472,6 +499,8 @@ util::Result<std::shared_ptr<ChartStore>> ChartStore::Open(const std::string& fo
   if (creating && !c.Exec("COMMIT"))
     return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "'"));
   rollback.release();
+  if (!EnsureUpdateDateColumn(c))
+    return util::MakeError(SqlError(c.db, "chart store '" + impl->path + "': object update dates"));
   impl->idle.push_back(std::move(conn.value()));
   return std::shared_ptr<ChartStore>(new ChartStore(std::move(impl)));
 }
@@ -699,6 +728,32 @@ std::vector<ImportChange> DiffImport(const std::string& name, std::span<const St
   return out;
 }
 
+// The objects of an import with their update dates against the imported
+// objects they replace: added and changed ones take the dataset's update
+// date (its issue date, else today, when it has none), the others keep
+// the date they had.
+std::vector<StoredObject> DateImportedObjects(const StoredDataSet& ds, std::span<const StoredObject> before,
+                                              std::span<const ImportChange> changes,
+                                              std::span<const StoredObject> after) {
+  double date = ds.updateDate;
+  if (date <= 0 && ds.info.issueDate != 0) date = FileTimeToOleDate(ds.info.issueDate);
+  if (date <= 0) date = double(util::Date());
+  std::map<LongName, double> kept;
+  for (const StoredObject& o : before) kept[o.longName] = o.updateDate;
+  std::set<LongName> changed;
+  for (const ImportChange& ch : changes)
+    if (ch.status != GEOSTATUS_DELETED) changed.insert(ch.longName);
+  std::vector<StoredObject> out(after.begin(), after.end());
+  for (StoredObject& o : out) {
+    if (changed.count(o.longName)) {
+      o.updateDate = std::max(o.updateDate, date);
+    } else if (auto it = kept.find(o.longName); it != kept.end()) {
+      o.updateDate = std::max(o.updateDate, it->second);
+    }
+  }
+  return out;
+}
+
 bool WriteImportChanges(Connection& c, const std::string& name,
                         std::span<const ImportChange> changes) {
   sqlite3_stmt* clear = c.Prepare("DELETE FROM import_change WHERE dataset = ?");
@@ -739,8 +794,9 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
   auto corrections = ReadCorrections(c, ds.name);
   if (!corrections) return util::MakeError(corrections.error());
   // The old dataset of the name goes first; what the import changes
-  // against its imported objects is noted.
+  // against its imported objects is noted, and dates the objects.
   std::vector<ImportChange> changes;
+  std::optional<std::vector<StoredObject>> dated;
   {
     sqlite3_stmt* find = c.Prepare("SELECT id FROM dataset WHERE name = ?");
     if (!find) return fail("dataset " + ds.name);
@@ -753,8 +809,9 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
       auto rows = ReadAllRows(c, old);
       auto kept = ReadAllRows(c, -old);
       if (!rows || !kept) return fail("objects of the old dataset " + ds.name);
-      changes = DiffImport(ds.name, ImportedObjects(std::move(*rows), *kept, *corrections),
-                           cell.objects);
+      std::vector<StoredObject> before = ImportedObjects(std::move(*rows), *kept, *corrections);
+      changes = DiffImport(ds.name, before, cell.objects);
+      dated = DateImportedObjects(ds, before, changes, cell.objects);
       if (!DeleteDataSetRows(c, old)) return fail("cannot remove the old dataset " + ds.name);
     } else if (rc != SQLITE_DONE) {
       return fail("dataset " + ds.name);
@@ -781,9 +838,11 @@ util::Result<void> WriteDataSetRows(Connection& c, const CellContent& cell,
     if (sqlite3_step(s) != SQLITE_DONE) return fail("cannot write dataset " + ds.name);
     dataSetId = sqlite3_last_insert_rowid(c.db);
   }
+  const std::vector<StoredObject>& objects = dated ? *dated : cell.objects;
   if (corrections->empty())
-    return WriteObjectRows(c, cell.objects, ds.name, dataSetId, progress, done, allObjects);
-  CorrectedObjects corrected = ApplyCorrections(cell.objects, *corrections);
+    return WriteObjectRows(c, objects, ds.name, dataSetId, progress, done, allObjects);
+  CorrectedObjects corrected =
+      dated ? ApplyCorrections(std::move(*dated), *corrections) : ApplyCorrections(cell.objects, *corrections);
   auto written =
       WriteObjectRows(c, corrected.objects, ds.name, dataSetId, progress, done, allObjects);
   if (!written) return written;
@@ -802,7 +861,7 @@ util::Result<void> WriteObjectRows(Connection& c, std::span<const StoredObject> 
   } ds{name};
   auto fail = [&](const std::string& what) { return util::MakeError(SqlError(c.db, what)); };
   sqlite3_stmt* insert = c.Prepare(detail::Cat(
-      {"INSERT INTO object(", kObjectColumns, ") VALUES(NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"}));
+      {"INSERT INTO object(", kObjectColumns, ") VALUES(NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"}));
   sqlite3_stmt* index = c.Prepare(
       "INSERT INTO object_index(id, min_x, max_x, min_y, max_y, object, dataset)"
       " VALUES(?,?,?,?,?,?,?)");
@@ -846,6 +905,7 @@ util::Result<void> WriteObjectRows(Connection& c, std::span<const StoredObject> 
       else
         sqlite3_bind_blob(insert, 15, o.geometry.data(), static_cast<int>(o.geometry.size()),
                           SQLITE_STATIC);
+      sqlite3_bind_double(insert, 16, o.updateDate);
       if (sqlite3_step(insert) != SQLITE_DONE)
         return fail("cannot write object " + std::to_string(i + 1) + " of " + ds.name);
     }
@@ -1018,7 +1078,7 @@ bool SameRow(const StoredObject& a, const StoredObject& b) {
   return a.longName == b.longName && a.classCode == b.classCode && a.kind == b.kind &&
          a.flags == b.flags && a.bounds == b.bounds && a.scaleMin == b.scaleMin &&
          a.scaleMax == b.scaleMax && a.attributes == b.attributes && a.geometry == b.geometry &&
-         a.master == b.master && a.parts == b.parts;
+         a.master == b.master && a.parts == b.parts && a.updateDate == b.updateDate;
 }
 
 // Turns the rows `before` of dataset id `dataSetId` into `after`: rows that

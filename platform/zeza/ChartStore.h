@@ -48,6 +48,10 @@ struct StoredObject {
   std::vector<uint8_t> geometry;    // GeometryBlock bytes, empty = none
   std::optional<LongName> master;   // the object's master
   std::vector<LongName> parts;      // its parts, in the cell's order
+  // OLE date of the object's last change by an imported update (the
+  // dataset's update date, property 260) or by a manual correction (its
+  // commit date); 0 when neither changed it.
+  double updateDate = 0;
 };
 
 // One dataset as an import writes it (ids are the store's to give).
@@ -169,7 +173,10 @@ class ChartStore {
 
   // Writes of datasets lay the corrections kept for their names over the
   // cell's objects (ManualCorrections.h) and note what the import changed
-  // against the dataset it replaces (ImportChanges).
+  // against the dataset it replaces (ImportChanges). An object the import
+  // added or changed takes the dataset's update date (its issue date when
+  // the dataset has none) as its updateDate; an unchanged one keeps the
+  // date it had; a dataset imported for the first time gives 0 to all.
 
   // Removes a dataset and its objects; false when there was none.
   util::Result<bool> RemoveDataSet(std::string_view name);

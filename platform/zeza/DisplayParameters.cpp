@@ -54,6 +54,9 @@ DisplaySettings DisplaySettings::From(const com::DISPPARAMS* params) {
   s.dateFirst = Real(params, GEODP_DATE_FIRST).value_or(s.dateFirst);
   s.dateLast = Real(params, GEODP_DATE_LAST).value_or(s.dateLast);
   s.dateHighlight = Flag(params, GEODP_DATE_HIGHLIGHT, s.dateHighlight);
+  s.updateReview = Flag(params, GEODP_UPDATE_REVIEW, s.updateReview);
+  s.reviewFirst = Real(params, GEODP_REVIEW_FIRST).value_or(s.reviewFirst);
+  s.reviewLast = Real(params, GEODP_REVIEW_LAST).value_or(s.reviewLast);
   if (auto p = Int(params, GEODP_PALETTE); p && *p >= 0 && *p <= 4) s.palette = *p;
   if (auto m = Int(params, GEODP_TEXT_GROUPS)) s.textMask = static_cast<uint32_t>(*m);
   if (auto c = Int(params, GEODP_DISPLAY_CATEGORY))

@@ -35,6 +35,16 @@
 //  74   nature of seabed text (group 25) (1)                     int     0
 //  75   isolated dangers also in water shallower than the        int     0
 //       safety contour (1)
+// 119   'd' mark on objects valid only for a period (1)          int     0
+// 127   update review (1): objects whose last update date lies    int     0
+//       within 128..129 (both included) get the update mark: an
+//       orange (CHCOR) double ring at their position, and their
+//       lines or area boundaries dashed in CHCOR over the rest;
+//       the date is the dataset's update date for objects an
+//       imported update added or changed, the commit date for
+//       objects a manual correction added or changed
+// 128   first day of the update review period, OLE date          real    0
+// 129   end of the update review period, OLE date                real    0
 //  85   palette: 0 day bright, 1 day black background, 2 day     int     0
 //       white background, 3 dusk, 4 night
 // 131   text group mask (bit 0 set: the mask rules text; then    int     0
@@ -53,7 +63,7 @@
 //
 // The views also pass 10, 12-14, 16-27, 31-34, 37, 39-44, 46, 49, 54, 55,
 // 57, 58, 62-64, 66, 69, 70, 72, 76-84, 86-88, 90, 91, 92, 99-102, 108,
-// 110-116, 118, 119, 122-125, 128-130 and others; this presentation does
+// 110-116, 118, 122-125, 130 and others; this presentation does
 // not use them.
 //
 // The safety search's contour object takes its own parameters 1 to 6
@@ -88,6 +98,9 @@ enum GeoDisplayParam : int32_t {
   GEODP_SEABED_TEXT = 74,
   GEODP_SHALLOW_DANGERS = 75,
   GEODP_DATE_HIGHLIGHT = 119,  // 'd' mark on date-dependent objects
+  GEODP_UPDATE_REVIEW = 127,
+  GEODP_REVIEW_FIRST = 128,
+  GEODP_REVIEW_LAST = 129,
   GEODP_PALETTE = 85,
   GEODP_TEXT_GROUPS = 131,
   GEODP_DISPLAY_CATEGORY = 200,
@@ -123,6 +136,9 @@ struct DisplaySettings {
   double dateFirst = 0;
   double dateLast = 0;
   bool dateHighlight = false;   // parameter 119: 'd' mark on date-dependent objects
+  bool updateReview = false;    // parameter 127: mark objects updated within 128..129
+  double reviewFirst = 0;
+  double reviewLast = 0;        // 0: no end
   int32_t palette = 0;          // 0..4
   uint32_t textMask = 0;        // parameter 131; bit 0 set when given
   int32_t displayCategory = GEOCAT_STANDARD;

@@ -102,6 +102,7 @@ StoredObject RecordRow(const Correction& c, bool hidden) {
   r.geometry = c.geometry;
   r.master = c.target;
   r.parts = c.parts;
+  r.updateDate = c.date;
   return r;
 }
 
@@ -143,6 +144,7 @@ CorrectedObjects ApplyCorrections(std::vector<StoredObject> imported,
       o.bounds = BoundsOf(c.geometry);
       o.attributes = ChartAttributes(c.attributes);
       o.geometry = c.geometry;
+      o.updateDate = c.date;
       for (const LongName& p : c.parts) {
         auto it = chartOfRecord.find(p);
         if (it != chartOfRecord.end()) o.parts.push_back(it->second);
@@ -153,6 +155,7 @@ CorrectedObjects ApplyCorrections(std::vector<StoredObject> imported,
     StoredObject* t = rows.Find(c.target);
     if (!t) continue;  // not in this edition of the cell
     keepOriginal(*t);
+    t->updateDate = std::max(t->updateDate, c.date);
     if (c.operation == CORRECTION_DELETE) {
       t->flags |= GEOSTATUS_DELETED;
     } else {

@@ -16,7 +16,8 @@
 // changed chart object takes the change: an added object is a new row
 // (long name `target`), a deleted one keeps its row with GEOSTATUS_DELETED,
 // a hidden one GEOSTATUS_REMOVED; rows with either flag and update objects
-// are not drawn. The imported row of every chart object a record changed
+// are not drawn. An object a record adds or changes takes the record's
+// commit date as its update date. The imported row of every chart object a record changed
 // is kept beside ("original"), so the corrections can be taken back.
 #pragma once
 

@@ -462,6 +462,17 @@ struct Builder {
       Symbol(SYM_DATE_DEPENDENT, 8, GEOCAT_BASE, 0);
   }
 
+  // Objects changed by an update within the update review period: the
+  // orange double ring at their position, their lines dashed in orange.
+  void UpdateMark() {
+    const DisplaySettings& s = *ctx.settings;
+    const double d = f.row.updateDate;
+    if (!s.updateReview || d <= 0 || d < s.reviewFirst || (s.reviewLast > 0 && d > s.reviewLast)) return;
+    if (KindOf(f.classCode) == K::Meta) return;
+    Line(CHCOR, DASH, 2, 9, GEOCAT_BASE, 0);
+    if (HasPosition()) Symbol(SYM_UPDATE_REVIEW, 9, GEOCAT_BASE, 0);
+  }
+
   // Objects valid only outside the viewing period are not shown.
   bool HiddenByDate() const {
     const DisplaySettings& s = *ctx.settings;
@@ -477,6 +488,7 @@ struct Builder {
     if (HiddenByDate()) return;
     RunClass();
     Marks();
+    UpdateMark();
   }
 
   void RunClass() {

@@ -59,6 +59,7 @@ enum Symbol : uint16_t {
   SYM_ZOC_D,
   SYM_ZOC_U,
   SYM_LOW_ACCURACY,      // position of low accuracy (QUAPOS)
+  SYM_UPDATE_REVIEW,     // orange double ring: changed by an update within the review period
   SYM_COUNT,
 };
 
