@@ -16,6 +16,8 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "testsupport/TempFolder.h"
+#include "platform/zeza/WeatherDataSet.h"
+#include "weather/tools/centre/WeatherCentre.h"
 #include "xmlbinding/TextFiles.h"
 
 namespace kovren {
@@ -410,6 +412,97 @@ TEST_F(WeatherDLManagerTest, DeliveriesMatchedByStampOrFileTime) {
   EXPECT_EQ(m.NewFiles[0].FileName, newer);  // the newest file to the first product
   EXPECT_EQ(m.NewFiles[1].FileName, older);
   EXPECT_EQ(m.NewFiles[1].Objects[0].Name, "WAVE");
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+const char kCatalogue[] =
+    "# two models\n"
+    "model 12 GFS Global forecast\n"
+    "area -20 40 30 70 400\n"
+    "steps 6 12\nperiods 1 2\nhistory 3\n"
+    "param 1 2.5 100 PRMSL PRESSURE Air pressure at sea level\n"
+    "param 2 1.5 50 TMP TEMP Air temperature\n"
+    "value PRMSL 101000 + 10*lon\n"
+    "value TMP 280 - 0.5*lat\n"
+    "model 9 WW3 Wave model\n"
+    "steps 6\nperiods 1\n"
+    "param 3 1 10 HTSGW WAVE Significant wave height\n"
+    "value HTSGW 1.5 + 0.25*h\n";
+
+TEST_F(WeatherDLManagerTest, WeatherCentreRepliesImportedOneByOne) {
+  weathercentre::Catalogue catalogue;
+  std::string error;
+  ASSERT_TRUE(weathercentre::ParseCatalogue(kCatalogue, catalogue, error)) << error;
+  weathercentre::Catalogue bad;
+  EXPECT_FALSE(weathercentre::ParseCatalogue("steps 6\n", bad, error));
+  EXPECT_EQ(error, "line 1: \"steps\" before the first model");
+
+  KernelVersion v(450);
+  WeatherDLManager m;
+  Start(m);
+  // The subscription first: its reply replaces Subscription.xml.
+  ASSERT_EQ(m.RequestSubscription(), S_OK) << m.LastError;
+  std::string request;
+  ASSERT_TRUE(LoadTextFileAnyEncoding((dir / "Requests/Request.xml").string(), request));
+  weathercentre::ReplyOptions options;
+  options.kernelVersion = 450;
+  options.steps = 3;
+  std::vector<zeza::DataCentreReply> replies;
+  ASSERT_TRUE(weathercentre::AnswerRequest(catalogue, request, options, replies, error)) << error;
+  ASSERT_EQ(replies.size(), 3u);
+  for (size_t i = 0; i < replies.size(); ++i) {
+    const std::string path = (dir / ("s" + std::to_string(i) + ".dcr")).string();
+    ASSERT_TRUE(util::WriteFileAtomic(path, zeza::EncodeReplyFile(replies[i])).ok());
+    EXPECT_EQ(m.ContinueRequest(path), S_OK) << m.LastError;
+  }
+  EXPECT_FALSE(m.RequestPending);
+  ASSERT_TRUE(m.Subscription.LoadXmlFile((dir / "Weather/Subscription/Subscription.xml").string()));
+  EXPECT_EQ(m.Subscription.Product(12)->Objects.at(1).Name, "PRESSURE");
+  EXPECT_EQ(m.Subscription.Product(12)->HistoryDays, 3);
+
+  // Then data: two parameters of GFS over a small area, one day at 6 h.
+  WeatherRequestProduct p = Product(12, {1, 2});
+  p.West = 0;
+  p.East = 4;
+  p.South = 50;
+  p.North = 54;
+  p.Period = 1;
+  ASSERT_EQ(m.RequestData(Order({p})), S_OK) << m.LastError;
+  ASSERT_TRUE(LoadTextFileAnyEncoding((dir / "Requests/Request.xml").string(), request));
+  options.steps = 2;
+  options.firstTimeUnix = 1797552000;  // 2026-12-18T00:00:00Z
+  ASSERT_TRUE(weathercentre::AnswerRequest(catalogue, request, options, replies, error)) << error;
+  ASSERT_EQ(replies.size(), 2u);
+  const std::string half = (dir / "d1.dcr").string(), full = (dir / "d2.dcr").string();
+  ASSERT_TRUE(util::WriteFileAtomic(half, zeza::EncodeReplyFile(replies[0])).ok());
+  ASSERT_TRUE(util::WriteFileAtomic(full, zeza::EncodeReplyFile(replies[1])).ok());
+  EXPECT_EQ(m.ContinueRequest(half), S_OK);
+  EXPECT_EQ(m.DataRequest.Percentage, 50);
+  ASSERT_EQ(m.ContinueRequest(full), S_OK) << m.LastError;
+  ASSERT_EQ(m.NewFiles.size(), 1u);
+  const WeatherFileInfo& info = m.NewFiles[0];
+  EXPECT_EQ(info.Name, "GFS");
+  ASSERT_EQ(info.Objects.size(), 2u);
+  EXPECT_EQ(info.Objects[0].Name, "PRESSURE");
+
+  // The kernel reads the delivered forecast with the catalogue's values.
+  zeza::weather::WeatherDataSet set;
+  ASSERT_EQ(set.Open(), S_OK);
+  ASSERT_EQ(set.LoadForecast(info.FileName), S_OK) << set.LastError();
+  auto content = set.Snapshot();
+  ASSERT_TRUE(content && content->grids);
+  EXPECT_FALSE(content->items.empty());
+  // Pressure 101000 + 10 * lon Pa at 2 E, at the first time.
+  zeza::weather::WeatherQueryRecord r{zeza::weather::kPressure, zeza::weather::kValPressure, -1,
+                                      util::EncodeDate(2026, 12, 18), 2.0, 52.0, 0, {}};
+  ASSERT_EQ(set.QueryValues({&r, 1}), S_OK);
+  ASSERT_FALSE(r.value.isEmpty());
+  EXPECT_NEAR(r.value.Get<VT_R8>().value_or(0), 101020.0, 1.0);
 }
 
 }  // namespace
