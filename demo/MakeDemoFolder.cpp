@@ -23,6 +23,7 @@
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/S57Import.h"
+#include "platform/win/Registry.h"
 
 namespace fs = std::filesystem;
 using namespace kovren;
@@ -90,6 +91,18 @@ int main(int argc, char** argv) {
   if (auto r = zeza::WriteDefaultPalFiles(colours.string()); !r) return Fail(r.error());
   if (auto r = zeza::RegisterPresentationTopics(colours.string()); !r) return Fail(r.error());
   if (auto r = zeza::weather::RegisterWeatherTopic(colours.string()); !r) return Fail(r.error());
+  // The kernel's system identity, which the weather download hands to the
+  // data-centre control.
+  {
+    win::HKEY key = 0;
+    const std::string id = "DEMO-STATION-0001";
+    if (win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", win::KEY_ALL_ACCESS, &key) !=
+            win::ERROR_SUCCESS ||
+        win::RegSetValueEx(key, "SystemID", win::REG_SZ, reinterpret_cast<const uint8_t*>(id.c_str()),
+                           static_cast<win::DWORD>(id.size() + 1)) != win::ERROR_SUCCESS)
+      return Fail("cannot register the system identity");
+    win::RegCloseKey(key);
+  }
   std::printf("demo folder ready: %s\n", demo.c_str());
   return 0;
 }

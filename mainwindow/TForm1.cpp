@@ -11,6 +11,7 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/NoticeManager.h"
 #include "weather/WeatherManager2.h"  // complete for the owned manager
+#include "weather/WeatherDLManager.h"  // complete for the owned download manager
 #include "chartview/MapManager.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/TrackRecording.h"

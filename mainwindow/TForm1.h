@@ -60,6 +60,7 @@ namespace kovren {
 class MapManager;
 class MapView;
 class WeatherManager2;
+class WeatherDLManager;
 struct TForm1TickTable;
 
 namespace vcl {
@@ -720,6 +721,8 @@ class TForm1 : public vcl::TForm {
   // freed after the views, which writes Weather.ini.
   void InitWeather();
   void FreeWeather();
+  // The exit command's close of the weather download manager.
+  void CloseWeatherDownload();
   void SetWeatherPalette(int colourMode);
   // Stage 2: the views told the screen's size; the overview shows the base
   // category; both views centred on the own ship.
@@ -773,6 +776,7 @@ class TForm1 : public vcl::TForm {
   std::shared_ptr<class MainChartPicture> picture_;
   void RefreshChartDisplay();
   std::unique_ptr<WeatherManager2> weatherManager_;
+  std::unique_ptr<WeatherDLManager> weatherDownload_;
   std::shared_ptr<std::atomic<int>> weatherPalette_;  // the weather layer's palette (0 day, 1 dusk, 2 night)
   int redrawCountdown_ = 0;
 

@@ -49,6 +49,7 @@ void TForm1::ExitExecute(TObject* Sender) {
       return;
   }
   SaveSettings(!ServiceMode || Sender != nullptr);
+  CloseWeatherDownload();
 
   SetMonitorAlarmState(false, false);
   Pause(100);

@@ -2,6 +2,10 @@
 // with the main view's hooks, its layer drawn by the main view's drawing
 // thread. A failure to make its components shows "Weather overlay
 // components failed to initialize." and start-up goes on without them.
+// The weather download manager follows it ("Brisca" and the program's
+// version as the client), started at once; its result is not shown (the
+// weather panel reports its failures when it is used). The exit command
+// closes it, storing a pending request for the next start.
 #include <atomic>
 #include <memory>
 
@@ -11,6 +15,8 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/TfrmSplash.h"
+#include "shell/MainSettingsFile.h"
+#include "weather/WeatherDLManager.h"
 #include "weather/WeatherManager2.h"
 #include "weather/WeatherViewLayer.h"
 
@@ -22,6 +28,14 @@ void TForm1::InitWeather() {
   if (!mainView_) return;
   weatherManager_ = std::make_unique<WeatherManager2>(util::ProgramPath("Weather.ini"));
   WeatherManagerInstance = weatherManager_.get();
+  weatherDownload_ = std::make_unique<WeatherDLManager>();
+  weatherDownload_->ClientName = "Brisca";
+  weatherDownload_->ClientVersion = kProgramVersionText;
+  weatherDownload_->hooks.loadedForecast = [] {
+    return WeatherManagerInstance ? WeatherManagerInstance->ForecastFile() : std::string();
+  };
+  WeatherDLManagerInstance = weatherDownload_.get();
+  weatherDownload_->Init();
   SplashProgress("Loading Weather");
   const HRESULT hr = weatherManager_->CreateComponents(WeatherHooksForView(mainView_.get(), mapManager_.get()));
   if (hr < 0) {
@@ -41,8 +55,14 @@ void TForm1::SetWeatherPalette(int colourMode) {
   if (weatherPalette_) weatherPalette_->store(colourMode, std::memory_order_relaxed);
 }
 
+void TForm1::CloseWeatherDownload() {
+  if (weatherDownload_) weatherDownload_->Close();
+}
+
 void TForm1::FreeWeather() {
   ClearWeatherLayer(mainView_.get());
+  if (WeatherDLManagerInstance == weatherDownload_.get()) WeatherDLManagerInstance = nullptr;
+  weatherDownload_.reset();  // closes first
   if (WeatherManagerInstance == weatherManager_.get()) WeatherManagerInstance = nullptr;
   weatherManager_.reset();  // writes Weather.ini
   weatherPalette_.reset();

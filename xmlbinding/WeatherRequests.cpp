@@ -105,7 +105,8 @@ constexpr ChildSpec kMainNewChildren[] = {
 };
 constexpr ElementSpec kMainNew{&kWeatherBinding, 16, "DataCenter_Requests", "DataCenter_Requests",
                                "Weather_Req_Main_New", kMainNewAttrs, {}, kMainNewChildren, false,
-                               &MemberOf<&MN::header>};
+                               &MemberOf<&MN::header>, true, nullptr, true, false,
+                               "DCAM_Requests"};
 }  // namespace
 
 Weather_Req_Object::Weather_Req_Object() : xmlBElement(kObject) {}

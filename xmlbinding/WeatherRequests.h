@@ -2,8 +2,10 @@
 // (one "SentRequest" of "SentProduct" elements) and the newer
 // "DataCenter_Requests" (an optional "Admin" block and "SentRequest"
 // elements of "Product" elements). Classes 9 to 16 of the weather binding.
-// Outside the program the newer root is also named "DCAM_Requests"; the
-// download renames it around printing and parsing.
+// Outside the program the newer root is also named "DCAM_Requests": its
+// table names that as the root's second name, so the acceptor
+// (AcceptDataCenterRequests) takes either, and printing with the tag texts
+// "<DCAM_Requests" and "</DCAM_Requests>" writes the other.
 #pragma once
 
 #include "xmlbinding/WeatherFileInfo.h"

@@ -44,7 +44,8 @@ std::unique_ptr<Weather_Req_Main> WeatherxmlAcceptor_::AcceptDCAMRequests(xmlBCo
 }
 std::unique_ptr<Weather_Req_Main_New> WeatherxmlAcceptor_::AcceptDataCenterRequests(
     xmlBContext& context) const {
-  return AcceptAs<Weather_Req_Main_New>(16, "DataCenter_Requests", context);
+  return std::unique_ptr<Weather_Req_Main_New>(static_cast<Weather_Req_Main_New*>(
+      xmlb::AcceptRootOrAlias(kWeatherBinding, 16, context).release()));
 }
 std::unique_ptr<Weather_Sub_Req_Main> WeatherxmlAcceptor_::AcceptSubscription(
     xmlBContext& context) const {

@@ -34,6 +34,8 @@ class WeatherxmlAcceptor_ : public xmlBTextOps {
   std::unique_ptr<Weather_Sub_Main> AcceptSavedWeatherDownloadSubscription(xmlBContext& context) const;
   std::unique_ptr<Weather_File_Info> AcceptWeatherFileInfo(xmlBContext& context) const;
   std::unique_ptr<Weather_Req_Main> AcceptDCAMRequests(xmlBContext& context) const;
+  // Root "DataCenter_Requests", also when the document names it
+  // "DCAM_Requests" (the end tag then has that name too).
   std::unique_ptr<Weather_Req_Main_New> AcceptDataCenterRequests(xmlBContext& context) const;
   std::unique_ptr<Weather_Sub_Req_Main> AcceptSubscription(xmlBContext& context) const;
   std::unique_ptr<Weather_Cfg_Main> AcceptSavedConfiguration(xmlBContext& context) const;

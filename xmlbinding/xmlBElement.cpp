@@ -256,6 +256,35 @@ std::unique_ptr<xmlBBase> AcceptRoot(const Binding& binding, int classIndex, con
   return root;
 }
 
+std::unique_ptr<xmlBBase> AcceptRootOrAlias(const Binding& binding, int classIndex,
+                                            xmlBContext& context) {
+  std::unique_ptr<xmlBBase> probe = binding.create(classIndex);
+  auto* e = dynamic_cast<xmlBElement*>(probe.get());
+  if (!e) return nullptr;
+  const ElementSpec& s = e->spec();
+  const int32_t start = context.GetPos();
+  context.SkipBlanks();
+  if (context.errorFlag) return nullptr;
+  const int32_t tagPos = context.GetPos();
+  const char* name = s.element;
+  if (!context.MatchString(StartTagOf(s.element))) {
+    if (s.rootAlias && context.MatchString(StartTagOf(s.rootAlias))) {
+      name = s.rootAlias;
+    } else {
+      context.ErrorF("String expected: %s\n", StartTagOf(s.element).c_str());
+      return nullptr;
+    }
+  }
+  if (xmlBContext::IsAlnum(context.Current())) {
+    context.Error("White space expected after TAG");
+    return nullptr;
+  }
+  const std::string end = EndTagOf(name);
+  std::unique_ptr<xmlBBase> root = CreateAndParse(binding, classIndex, context, end.c_str(), 0);
+  TakeHeader(root.get(), context, start, tagPos);
+  return root;
+}
+
 void ForEachText(xmlBBase& element, const std::function<void(xmlBText&)>& fn) {
   auto* e = dynamic_cast<xmlBElement*>(&element);
   if (!e) return;
@@ -359,7 +388,8 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
   ParseContent(c);
   c.SkipBlanks();
   if (c.errorFlag) return;
-  const std::string end = (s.typeValue && endTag) ? std::string(endTag) : EndTagOf(s.element);
+  const std::string end =
+      ((s.typeValue || s.rootAlias) && endTag) ? std::string(endTag) : EndTagOf(s.element);
   if (!c.MatchString(end)) c.ErrorF("String expected: %s\n", end.c_str());
 }
 
@@ -429,7 +459,7 @@ void xmlBElement::Print(xmlBBuffer& buf, const char* startTag, const char* endTa
     const xmlBText& h = *s.header(*this);
     if (h) buf.PutString(*h);
   }
-  const bool useTagArgs = s.typeValue && endTag;
+  const bool useTagArgs = (s.typeValue || s.rootAlias) && endTag;
   if (useTagArgs && startTag) {
     buf.PutString(startTag);
   } else {

@@ -127,6 +127,11 @@ struct ElementSpec {
   const char* typeValue = nullptr;
   bool newlineAfterEndTag = true;     // Lines layout
   bool blanksAfterContent = false;    // SkipBlanks after the children
+  // A root that also goes by a second name: the acceptor takes either name
+  // and then wants the end tag of the name it met, and Print writes the
+  // tag texts it is given (start tag without ">", whole end tag) in place
+  // of the element's own name.
+  const char* rootAlias = nullptr;
 };
 
 // What the generic code needs of a binding.
@@ -150,6 +155,10 @@ std::unique_ptr<xmlBBase> CreateAndParse(const Binding& binding, int classIndex,
 // root; the skipped text becomes the root's header.
 std::unique_ptr<xmlBBase> AcceptRoot(const Binding& binding, int classIndex, const char* element,
                                      xmlBContext& context);
+// As AcceptRoot for a root whose table names a `rootAlias`: the document's
+// root may carry either name.
+std::unique_ptr<xmlBBase> AcceptRootOrAlias(const Binding& binding, int classIndex,
+                                            xmlBContext& context);
 // Stores the text between two positions as the root's header (nothing when
 // empty or no root).
 void TakeHeader(xmlBBase* root, xmlBContext& context, int32_t start, int32_t tagPos);

@@ -34,6 +34,17 @@ class xmlBTextOps {
   // The text with ", &, ', <, > written as entities.
   static void PutEscaped(xmlBBuffer& buffer, std::string_view text);
 
+  // For bindings that hold attribute values raw (the weather documents):
+  // the value as it must stand between quotes (", &, ', <, > as named
+  // entities; CR, LF and TAB as "&#13;", "&#10;", "&#9;", so that a line
+  // break never stands inside a value) ...
+  static std::string EscapedAttribute(std::string_view text);
+  // ... and a raw value read from a document back as text: the named
+  // entities above and decimal or hexadecimal character references (a code
+  // point beyond 8-bit text becomes its Windows-1252 form or '?'). An
+  // "&" that starts no known reference is kept as it stands.
+  static std::string UnescapedAttribute(std::string_view raw);
+
  private:
   int afterAmpA_;
   int afterAmp_;

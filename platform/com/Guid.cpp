@@ -1,6 +1,29 @@
 #include "platform/com/Guid.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
+
 namespace kovren::com {
+
+HRESULT CoCreateGuid(Guid* out) {
+  if (!out) return E_POINTER;
+  std::array<uint8_t, 16> bytes{};
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return E_FAIL;
+    }
+    got += static_cast<size_t>(n);
+  }
+  bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4 (Data3's high nibble)
+  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  *out = Guid::FromBytes(bytes);
+  return S_OK;
+}
+
 
 util::Result<Guid> Guid::Parse(std::string_view text) {
   std::string_view why;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/HResult.h"
 #include "platform/util/Result.h"
 #include "platform/util/SharedTypes.h"
 
@@ -61,6 +62,10 @@ struct Guid {
   static constexpr std::optional<Guid> TryParse(std::string_view text,
                                                 std::string_view* why) noexcept;
 };
+
+// A new random GUID (version 4, RFC 4122 variant) from the system's
+// random source: S_OK, or E_FAIL when none could be read.
+HRESULT CoCreateGuid(Guid* out);
 
 // Interface identifiers are GUIDs.
 using IID = Guid;

@@ -1,0 +1,304 @@
+#include "platform/zeza/DataCentreControl.h"
+
+#include <charconv>
+#include <deque>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ErrorInfo.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Text.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string F(const char* id, const char* value) {
+  return std::string("<field ID=\"") + id + "\" caption=\"" + id + "\" value=\"" + value + "\"/>";
+}
+std::string G(const char* id, const std::string& content) {
+  return std::string("<group ID=\"") + id + "\" caption=\"" + id + "\" filter=\"\">" + content + "</group>";
+}
+std::string Proxy() {
+  return G("HTTPProxy", F("HTTPProxyServer", "") + F("HTTPProxyPort", "3128") + F("HTTPProxyAuthType", "2") +
+                            G("HTTPProxyCredentials", F("HTTPProxyUser", "") + F("HTTPProxyPassword", "")));
+}
+std::string Mail() {
+  return G("SMTP", F("ReplyToAddress", "") + F("SMTPServerName", "") + F("SMTPServerPort", "25") +
+                       F("SMTPUserName", "") + F("SMTPPassword", "")) +
+         G("POP3", F("POP3ServerName", "") + F("POP3ServerPort", "110") + F("POP3UserName", "") +
+                       F("POP3Password", ""));
+}
+
+// The control's own document before the program has configured it.
+std::string DefaultConfiguration(int32_t version) {
+  if (version < 405)
+    return "<Saved_Configuration>" + F("ProtocolType", "1") + F("Host", "1") + F("Timeout", "30") +
+           F("AttachmentSize", "1000") +
+           G("HTTPGroup", F("HttpAutoSendReceive", "true") + F("EnableBreakRecovery", "true") +
+                              F("HTTPProxyType", "0") + Proxy()) +
+           G("MAIL", F("SmtpAutoSendReceive", "true") + F("POP3CheckReplyInterval", "5") + Mail()) +
+           G("Folder", F("SendPath", "") + F("ReceivePath", "") + F("FldRmAftDwnld", "true")) +
+           G("File", F("FileRmAftDwnld", "true")) + "</Saved_Configuration>";
+  return "<Saved_Configuration>" + F("ProtocolType", "1") +
+         G("HTTPGroup", F("HttpHost", "") + F("HttpTimeout", "30") + F("HttpAutoSendReceive", "true") +
+                            F("EnableBreakRecovery", "true") + F("HttpCheckReplyInterval", "20") +
+                            F("HTTPProxyType", "0") + Proxy()) +
+         G("SMTPPOP3Group", F("SmtpMailAddress", "") + F("SmtpTimeout", "30") + F("SmtpAutoSendReceive", "true") +
+                                F("POP3CheckReplyInterval", "5") + F("SmtpAttachmentSize", "1000") + Mail()) +
+         G("MAPIGroup", F("MapiMailAddress", "") + F("MapiAttachmentSize", "1000") +
+                            F("MapiCheckReplyInterval", "5")) +
+         G("FOLDERGroup", F("SendPath", "") + F("ReceivePath", "") + F("FolderAttachmentSize", "1000")) +
+         G("FILEGroup", F("FileAttachmentSize", "1000")) + "</Saved_Configuration>";
+}
+
+// The value of the field with ID `id` in a configuration document, found
+// by a bounded scan of its "<field" tags.
+std::string FieldValue(std::string_view doc, std::string_view id) {
+  const std::string key = "ID=\"" + std::string(id) + "\"";
+  for (size_t at = 0; (at = doc.find("<field", at)) != std::string_view::npos; ++at) {
+    const size_t end = doc.find('>', at);
+    if (end == std::string_view::npos) break;
+    const std::string_view tag = doc.substr(at, end - at);
+    if (tag.find(key) == std::string_view::npos) continue;
+    const size_t v = tag.find(" value=\"");
+    if (v == std::string_view::npos) return {};
+    const size_t q = tag.find('"', v + 8);
+    return q == std::string_view::npos ? std::string() : std::string(tag.substr(v + 8, q - v - 8));
+  }
+  return {};
+}
+
+HRESULT Fail(HRESULT hr, const std::string& why) {
+  com::SetErrorInfo(com::CreateErrorInfo(why).get());
+  return hr;
+}
+
+std::string Unmarked(const std::string& text) {
+  return !text.empty() && text[0] == kDataCentreTextMarker ? text.substr(1) : text;
+}
+
+bool SafeName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPointContainer> {
+ public:
+  explicit DataCentreControl(int32_t version)
+      : version_(version), events_(DIID_IDCAMControlEvents), configuration_(DefaultConfiguration(version)) {}
+
+  HRESULT FindConnectionPoint(const com::IID& riid, com::IConnectionPoint** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (riid != DIID_IDCAMControlEvents) return com::CONNECT_E_NOCONNECTION;
+    *out = &events_;
+    return S_OK;
+  }
+
+  HRESULT Initialize(const std::string& systemId, const std::string& dataFolder, const std::string& clientName,
+                     const std::string& clientVersion) override {
+    if (systemId.empty()) return Fail(E_INVALIDARG, "No system identity was given.");
+    if (dataFolder.empty()) return Fail(E_INVALIDARG, "No data folder was given.");
+    std::error_code ec;
+    fs::create_directories(dataFolder, ec);
+    if (!fs::is_directory(dataFolder, ec))
+      return Fail(E_FAIL, "The data folder '" + dataFolder + "' cannot be created.");
+    // The configuration stored in the data folder (the program keeps it
+    // there) is the one in force.
+    std::string stored;
+    if (util::ReadTextFile((fs::path(dataFolder) / "configuration.xml").string(), stored).ok() &&
+        stored.find("<Saved_Configuration") != std::string::npos)
+      configuration_ = stored;
+    systemId_ = systemId;
+    dataFolder_ = dataFolder;
+    clientName_ = clientName;
+    clientVersion_ = clientVersion;
+    initialized_ = true;
+    return S_OK;
+  }
+
+  HRESULT SetConfiguration(const std::string& document) override {
+    if (!initialized_) return NotReady();
+    const std::string doc = Unmarked(document);
+    if (doc.find("<Saved_Configuration") == std::string::npos)
+      return Fail(E_INVALIDARG, "The configuration is not a Saved_Configuration document.");
+    configuration_ = doc;
+    return S_OK;
+  }
+
+  HRESULT GetConfiguration(std::string& document) override {
+    document = kDataCentreTextMarker + configuration_;
+    return S_OK;
+  }
+
+  HRESULT SendRequest(const std::string& document) override {
+    if (!initialized_) return NotReady();
+    int32_t protocol = 0;
+    const std::string p = FieldValue(configuration_, "ProtocolType");
+    std::from_chars(p.data(), p.data() + p.size(), protocol);
+    if (protocol == 1)
+      return Fail(E_FAIL, "The Internet transport is not available here: choose E-Mail and exchange "
+                          "request and reply files by hand.");
+    if (protocol != 5) return Fail(E_FAIL, "Transport " + p + " is not supported by this data-centre control.");
+    return SaveRequestFile(Unmarked(document));
+  }
+
+  HRESULT PeekResponse(std::string& document) override {
+    if (!initialized_) return NotReady();
+    if (replies_.empty() || replies_.back().peeked) return S_FALSE;
+    replies_.back().peeked = true;
+    document = Marked(replies_.back().reply.status);
+    return S_OK;
+  }
+
+  HRESULT GetResponse(std::string& document, const std::string* folder) override {
+    if (!initialized_) return NotReady();
+    const std::string doc = Unmarked(document);
+    auto it = replies_.begin();
+    while (it != replies_.end() && it->reply.status != doc) ++it;
+    if (!folder) {
+      if (it != replies_.end()) replies_.erase(it);
+      else replies_.clear();  // a request document: the request is given up
+      return S_OK;
+    }
+    if (it == replies_.end()) return Fail(E_INVALIDARG, "No delivery belongs to that response.");
+    std::error_code ec;
+    fs::create_directories(*folder, ec);
+    if (!fs::is_directory(*folder, ec)) return Fail(E_FAIL, "The folder '" + *folder + "' cannot be created.");
+    for (const auto& [name, bytes] : it->reply.files) {
+      const std::string target = (fs::path(*folder) / name).string();
+      const util::FileResult r = util::WriteFileAtomic(target, bytes);
+      if (!r.ok()) return Fail(E_FAIL, r.message);
+    }
+    document = Marked(it->reply.status);
+    replies_.erase(it);
+    return S_OK;
+  }
+
+  HRESULT ImportResponseFile(const std::string& path) override {
+    if (!initialized_) return NotReady();
+    std::string bytes;
+    const util::FileResult r = util::ReadFileString(path, bytes);
+    if (!r.ok()) return Fail(E_INVALIDARG, r.message);
+    Pending entry;
+    std::string why;
+    if (!DecodeReplyFile(bytes, entry.reply, why))
+      return Fail(E_INVALIDARG, "'" + path + "' is no reply file of the data centre: " + why);
+    replies_.push_back(std::move(entry));
+    return S_OK;
+  }
+
+  HRESULT ResumeRequest() override { return initialized_ ? S_OK : NotReady(); }
+
+ private:
+  struct Pending {
+    DataCentreReply reply;
+    bool peeked = false;
+  };
+
+  HRESULT NotReady() { return Fail(E_FAIL, "The data-centre control has not been initialised."); }
+
+  std::string Marked(const std::string& text) const {
+    return version_ >= 405 ? kDataCentreTextMarker + text : text;
+  }
+
+  // Event 3 (send folder), event 1 (the path), the file, event 5.
+  HRESULT SaveRequestFile(const std::string& document) {
+    std::u16string sendFolder;
+    std::vector<com::Variant> args{com::Variant::ByRef(&sendFolder)};
+    events_.Fire(3, args);
+    std::string folder = sendFolder.empty() ? dataFolder_ : util::Utf16ToAnsi(sendFolder);
+    std::u16string path = util::AnsiToUtf16((fs::path(folder) / "Request.xml").string());
+    std::vector<com::Variant> ask{com::Variant::ByRef(&path)};
+    const HRESULT asked = events_.Fire(1, ask);
+    if (FAILED(asked)) return Fail(asked, "No path was given for the request file.");
+    const std::string target = util::Utf16ToAnsi(path);
+    if (target.empty()) return Fail(E_FAIL, "No path was given for the request file.");
+    const util::FileResult r = util::WriteFileAtomic(target, util::Utf16ToBytes(util::AnsiToUtf16(document),
+                                                                                util::ByteOrder::LittleEndian, true));
+    if (!r.ok()) return Fail(E_FAIL, r.message);
+    // Arguments in DISPPARAMS order: the last one first.
+    std::vector<com::Variant> saved{com::Variant::Text(""), com::Variant::Text(target)};
+    events_.Fire(5, saved);
+    return S_OK;
+  }
+
+  int32_t version_;
+  com::ConnectionPoint events_;
+  std::string configuration_;
+  std::string systemId_, dataFolder_, clientName_, clientVersion_;
+  bool initialized_ = false;
+  std::deque<Pending> replies_;
+};
+
+}  // namespace
+
+com::ComPtr<IDCAMControl> CreateDataCentreControl(int32_t kernelVersion) {
+  return com::ComPtr<IDCAMControl>(com::MakeCom<DataCentreControl>(kernelVersion));
+}
+
+std::string EncodeReplyFile(const DataCentreReply& reply) {
+  std::string out = "DCAM-REPLY 1\n";
+  out += "S " + std::to_string(reply.status.size()) + "\n" + reply.status + "\n";
+  for (const auto& [name, bytes] : reply.files)
+    out += "F " + std::to_string(bytes.size()) + " " + name + "\n" + bytes + "\n";
+  out += "E\n";
+  return out;
+}
+
+bool DecodeReplyFile(std::string_view in, DataCentreReply& out, std::string& error) {
+  constexpr std::string_view kHeader = "DCAM-REPLY 1\n";
+  DataCentreReply reply;
+  if (in.substr(0, kHeader.size()) != kHeader) {
+    error = "the header is not \"DCAM-REPLY 1\"";
+    return false;
+  }
+  size_t at = kHeader.size();
+  bool haveStatus = false;
+  for (;;) {
+    const size_t eol = in.find('\n', at);
+    if (eol == std::string_view::npos) {
+      error = "the end mark is missing";
+      return false;
+    }
+    const std::string_view line = in.substr(at, eol - at);
+    at = eol + 1;
+    if (line == "E") break;
+    if (line.size() < 3 || (line[0] != 'S' && line[0] != 'F') || line[1] != ' ') {
+      error = "unknown block at byte " + std::to_string(at);
+      return false;
+    }
+    size_t length = 0;
+    const char* first = line.data() + 2;
+    const char* last = line.data() + line.size();
+    const auto [ptr, ec] = std::from_chars(first, last, length);
+    if (ec != std::errc() || length > in.size() - at || in.size() - at - length < 1 || in[at + length] != '\n') {
+      error = "a block's length does not match the file";
+      return false;
+    }
+    const std::string_view bytes = in.substr(at, length);
+    at += length + 1;
+    if (line[0] == 'S') {
+      reply.status = std::string(bytes);
+      haveStatus = true;
+      continue;
+    }
+    if (ptr == last || *ptr != ' ' || !SafeName(std::string_view(ptr + 1, static_cast<size_t>(last - ptr - 1)))) {
+      error = "a delivered file's name is not a plain file name";
+      return false;
+    }
+    reply.files.emplace_back(std::string(ptr + 1, last), std::string(bytes));
+  }
+  if (!haveStatus) {
+    error = "the status document is missing";
+    return false;
+  }
+  out = std::move(reply);
+  return true;
+}
+
+}  // namespace kovren::zeza
