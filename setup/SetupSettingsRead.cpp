@@ -18,9 +18,11 @@ namespace kovren::setup {
 
 namespace {
 
+// Through the model's message function, which puts it on record; without
+// one, on record only.
 void Say(SetupModel& m, const std::string& text, const std::string& caption) {
-  util::OutputDebugString("<Setup> " + caption + ": " + text);
   if (m.message) m.message(text, caption);
+  else util::OutputDebugString("<Setup> " + caption + ": " + text);
 }
 
 // Reads the keys of one section for fields of the block or of Setup's

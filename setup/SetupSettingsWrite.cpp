@@ -17,8 +17,8 @@ namespace kovren::setup {
 namespace {
 
 void Say(SetupModel& m, const std::string& text, const std::string& caption) {
-  util::OutputDebugString("<Setup> " + caption + ": " + text);
   if (m.message) m.message(text, caption);
+  else util::OutputDebugString("<Setup> " + caption + ": " + text);
 }
 
 class KeyWriter {

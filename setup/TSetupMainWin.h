@@ -18,10 +18,12 @@
 #include <string>
 
 #include "platform/util/DateTime.h"
+#include "platform/vcl/TButton.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/win/PanelDriverLibrary.h"
 #include "setup/SetupSettings.h"
@@ -48,6 +50,11 @@ class TForm1 : public vcl::TForm {
   vcl::TEdit* edExportIp;  // the other station's address (Specification page)
   std::array<vcl::TLabel*, kReceivedSentenceSlots> Tx{};
   vcl::TLabel* txVersion;  // the program's version (Chart Installation / Misc)
+  // The monitor tools (Chart Installation / Misc): "Monitor Connection
+  // Tests..." and "Identify Monitor and Load Automatic Calibration".
+  vcl::TButton* btnMonitorConnectionTests;
+  vcl::TButton* btnIdentifyMonitor;
+  vcl::TPanel* pnIp;  // the network input test's activity lamp
   vcl::TTimer* Timer1;
 
   // The modified mark: set by every handler that changes a setting.
@@ -58,7 +65,27 @@ class TForm1 : public vcl::TForm {
   // when `Sender` is the form).
   void FormShow(vcl::TObject* Sender);
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  // A change of the main page: the waypoint warning list for the autopilot
+  // type when "Track Control" is shown, then the save of pending changes.
   void PageControl1Change(vcl::TObject* Sender);
+  // With the Output tab shown: the route sentence check lists (cklAPB,
+  // cklRMB, cklRMC, cklWPL; item p - 1 for COM p) enabled for the ports free
+  // for route sentences and checked from their transmit words, and the
+  // model's output port rules (SetupModel::ApplyOutputPortRules). Output
+  // handlers call it with no sender after a port change.
+  void PageControl2Change(vcl::TObject* Sender);
+  // The monitor tool buttons are enabled when the "Monitor ctrl." input is
+  // on COM 1..11 and the input test holds that port open; the lamp turns
+  // grey.
+  void UpdateMonitorToolButtons();
+  // The wheel changes the focused control of those named in the main
+  // window's wheel list (the input grid `sgInput`; the boxes `cbInputType`,
+  // `cbSentence`, `cbPort`, `cbBaud`, `cbWpWarning`, `cbLaneDelta`; the
+  // track control spin edits): one row, item or unit per event, a box
+  // leaving its list going to its first item. The pages give these controls
+  // their names. Always handled.
+  void FormMouseWheel(vcl::TObject* Sender, vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos,
+                      bool& Handled);
 
   // Writes dta4.res and Pelagrin.ini (a failure of either is reported). True
   // when both were written.

@@ -64,9 +64,12 @@ TEST_F(SetupSettingsFiles, NoFilesGiveSetupsDefaultsAndTheSaveWritesBothFiles) {
   EXPECT_EQ(model.values.exportId, "Brisca 2");
   EXPECT_EQ(model.values.exportId2, "Brisca 3");
   EXPECT_EQ(model.values.offCourseLimitDegrees, 90);
-  // The migration: the Navtex input has no port, the alarm input without a
-  // port listens to "Digi", the fixed inputs their sentences.
-  EXPECT_EQ(model.SlotId(kSlotAlarmCtrl), 17);
+  // The migration: the Navtex input has no port, the alarm input takes
+  // the alarm port (0, counted from 0: COM 1), the fixed inputs their
+  // sentences, the others "- - -".
+  EXPECT_EQ(model.SlotPort(kSlotNavtex), 0);
+  EXPECT_EQ(model.SlotPort(kSlotAlarmCtrl), 1);
+  EXPECT_EQ(model.SlotId(kSlotAlarmCtrl), 49);
   EXPECT_EQ(model.SlotId(kSlotTrackControl), 38);
   EXPECT_EQ(model.SlotId(kSlotMonitorCtrl), 48);
 
@@ -186,7 +189,8 @@ TEST_F(SetupSettingsFiles, KeyRulesAsATable) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(folder / "dta4.res");
     WriteIni(c.ini);
-    model = SetupModel{};
+    model.block = SettingsBlock_typ{};
+    model.values = SetupValues{};
     ReadSettingsFiles(model);
     c.check(model);
     if (!c.section) continue;
@@ -263,7 +267,7 @@ TEST_F(SetupSettingsFiles, ABlockWithAWrongChecksum) {
     std::filesystem::remove(folder / "Pelagrin.ini");
     if (withIni) WriteIni("[ShipData]\nboat_width=30\n");
     messages.clear();
-    model = SetupModel{};
+    model.block = SettingsBlock_typ{};
     ReadSettingsFiles(model);
     EXPECT_EQ(Count("Data file validation error!"), 1);
     EXPECT_NE(model.block.boat_length, 150);
