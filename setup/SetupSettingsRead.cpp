@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/util/DebugOutput.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
@@ -289,6 +290,13 @@ ReadResult ReadSettingsFiles(SetupModel& m) {
   // block's, or for Setup's own values the one they hold (their starting
   // values at the first show, the values before a restore after one).
   try {
+    // A file that is there but cannot be read would give every key its
+    // default without a word: it is reported as a reading error instead.
+    if (iniExists) {
+      std::vector<uint8_t> bytes;
+      const util::FileResult readable = util::ReadFileBytes(iniPath, bytes);
+      if (!readable.ok()) throw std::runtime_error(readable.message);
+    }
     const util::TIniFile ini(iniPath);
     ReadNmeaPort(ini, m);
     ReadShipData(ini, m);

@@ -309,6 +309,17 @@ TEST_F(SetupSettingsFiles, ABlockThatCannotBeWrittenIsReportedAndTheIniStillWrit
   EXPECT_TRUE(std::filesystem::exists(folder / "Pelagrin.ini"));
 }
 
+TEST_F(SetupSettingsFiles, AnIniFileThatCannotBeReadIsReported) {
+  std::filesystem::create_directory(folder / "Pelagrin.ini");
+  const ReadResult r = ReadSettingsFiles(model);
+  EXPECT_TRUE(r.iniReadFailed);
+  EXPECT_EQ(Count(".ini file read Error !"), 1);
+  EXPECT_EQ(messages.back().text, "Check Pelagrin.ini file !");
+  // Nothing replaces what could not be read.
+  EXPECT_FALSE(Save().iniWritten);
+  EXPECT_EQ(Count(".ini file write Error !"), 1);
+}
+
 TEST_F(SetupSettingsFiles, NetworkInputsOnOneAddressAndPort) {
   ReadSettingsFiles(model);
   EXPECT_EQ(model.StoreIpInput(1, "10,0,0,5", 2001), 2001);
