@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "platform/util/DebugOutput.h"
 
 namespace kovren::setup {
 
@@ -37,7 +40,11 @@ std::string CommasToPoints(std::string text) {
 int SetupModel::SlotPort(int slot) const { return ValidSlot(slot) ? block.sensor_port[slot] : 0; }
 
 void SetupModel::SetSlotPort(int slot, int portCode) {
-  if (!ValidSlot(slot) || portCode < 0 || portCode > kPortSf) return;
+  if (!ValidSlot(slot) || portCode < 0 || portCode > kPortSf) {
+    util::OutputDebugString("<SetupModel::SetSlotPort> slot " + std::to_string(slot) + ": port code " +
+                            std::to_string(portCode) + " refused (0..17)");
+    return;
+  }
   block.sensor_port[slot] = static_cast<uint8_t>(portCode);
   if (portCode != kPortSf) {
     values.sfPort[size_t(slot)] = 0;
@@ -48,7 +55,11 @@ void SetupModel::SetSlotPort(int slot, int portCode) {
 int SetupModel::SlotId(int slot) const { return ValidSlot(slot) ? block.sensor_id[slot] : 0; }
 
 void SetupModel::SetSlotId(int slot, int sentenceCode) {
-  if (!ValidSlot(slot) || sentenceCode < 0 || sentenceCode > 255) return;
+  if (!ValidSlot(slot) || sentenceCode < 0 || sentenceCode > 255) {
+    util::OutputDebugString("<SetupModel::SetSlotId> slot " + std::to_string(slot) + ": sentence code " +
+                            std::to_string(sentenceCode) + " refused");
+    return;
+  }
   block.sensor_id[slot] = static_cast<uint8_t>(sentenceCode);
 }
 
