@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
@@ -207,6 +208,50 @@ std::string NetworkInputManager::BuildReceiverQueues() {
   }
 }
 
+std::string NetworkInputManager::RebuildReceiverQueues(const std::vector<SlotSource>& slots) {
+  const int count = std::min<int>(static_cast<int>(slots.size()), kSensorEntryCount);
+  std::string failure;
+  try {
+    for (int e = 1; e <= kSensorEntryCount; ++e) SensorQueueIndex[e] = -1;
+    receiver_.ClearQueues();
+    std::vector<SlotSource> pairs;
+    for (int i = 0; i < count; ++i)
+      if (slots[size_t(i)].port != 0 && slots[size_t(i)].sfi.size() == 6) pairs.push_back(slots[size_t(i)]);
+    auto less = [](const SlotSource& a, const SlotSource& b) {
+      return a.port != b.port ? a.port < b.port : a.sfi < b.sfi;
+    };
+    auto same = [](const SlotSource& a, const SlotSource& b) { return a.port == b.port && a.sfi == b.sfi; };
+    std::sort(pairs.begin(), pairs.end(), less);
+    pairs.erase(std::unique(pairs.begin(), pairs.end(), same), pairs.end());
+    size_t added = 0;
+    for (const SlotSource& p : pairs) {
+      if (!receiver_.AddQueue(p.port, p.sfi)) {
+        failure = "Failed to add receiver queues from config.";
+        SetStatus(failure, true);
+        util::OutputDebugString("<RebuildReceiverQueues> the receiver refused port " + std::to_string(p.port) +
+                                " source " + p.sfi);
+        break;
+      }
+      ++added;
+    }
+    for (int i = 0; i < count; ++i) {
+      const SlotSource& s = slots[size_t(i)];
+      if (s.port == 0 || s.sfi.size() != 6) continue;
+      for (size_t q = 0; q < added; ++q)
+        if (same(pairs[q], s)) SensorQueueIndex[i + 1] = static_cast<int32_t>(q);
+      if (SensorQueueIndex[i + 1] < 0) {
+        failure = "Receiver queue SF sensor mapping failure.";
+        SetStatus(failure, true);
+      }
+    }
+    queueCount_ = receiver_.QueueCount();
+  } catch (const std::exception&) {
+    receiver_.ClearQueues();
+    queueCount_ = 0;
+  }
+  return failure;
+}
+
 bool NetworkInputManager::OpenInput(int32_t mode, const std::string& fileName) {
   bool ok = false;
   if (!thread_) {
@@ -346,7 +391,7 @@ void NetworkInputManager::Timer1SecTimer() {
       receiver_.allowUngroupedMultiSentence = true;
       receiver_.acceptOtherDestinations = false;
       receiver_.ClearQueues();
-      const std::string failure = BuildReceiverQueues();
+      const std::string failure = variant_.buildQueues ? variant_.buildQueues() : BuildReceiverQueues();
       // A failed build stays on show instead of being covered by success.
       SetStatus(failure.empty() ? "Config loaded" : failure, false);
       configLoaded_ = true;

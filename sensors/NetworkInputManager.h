@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win/MainLoopTimer.h"
 #include "platform/win/WinMessages.h"
@@ -57,6 +58,10 @@ struct NetworkInputVariant {
   // Runs first when the configuration is loaded (Setup re-reads its
   // network settings here).
   std::function<void()> beforeConfigLoad;
+  // Builds the receiver queues when the configuration is loaded, returning
+  // the failure shown (empty: none). Unset: BuildReceiverQueues from the
+  // main program's sensor entries; Setup builds them from its own slots.
+  std::function<std::string()> buildQueues;
   // The window the capture thread posts its messages to. 0: the engine
   // makes a message window of its own; otherwise the owner of that window
   // hands the capture messages to Dispatch and outlives the engine.
@@ -105,6 +110,20 @@ class NetworkInputManager : public TCaptureOwner {
   // transmission group gets no queue (its entries keep -1) and is reported;
   // the others are built. Returns the failure text shown, empty when none.
   std::string BuildReceiverQueues();
+  // The setup program's queue set-up over its 30 sensor slots (slot i is
+  // sensor entry i + 1 of SensorQueueIndex): every index to -1 and the
+  // receiver emptied; one queue per distinct (SF port, SFI) pair with a port
+  // and a 6-character SFI, in (port, SFI) order. A pair the receiver refuses
+  // shows "Failed to add receiver queues from config." and no further queue
+  // is added; each slot then gets its pair's queue, and a slot left without
+  // one shows "Receiver queue SF sensor mapping failure.". The number of
+  // queues is stored in every case; an exception empties the receiver.
+  // Returns the failure shown, empty when none.
+  struct SlotSource {
+    int32_t port = 0;
+    std::string sfi;
+  };
+  std::string RebuildReceiverQueues(const std::vector<SlotSource>& slots);
   // Asks the capture thread to open the input (mode CAP_LIVE, CAP_LIVE_LOG
   // with `fileName`, or CAP_REPLAY of `fileName`, a file-system path) on
   // the address in use. True: asked; the outcome arrives later.

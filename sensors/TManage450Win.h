@@ -118,6 +118,11 @@ class TManage450Win : public vcl::TForm {
   void SetStatus(const std::string& text, bool log) { engine_->SetStatus(text, log); }
   bool TrimLogFile() { return engine_->TrimLogFile(); }
   std::string BuildReceiverQueues() { return engine_->BuildReceiverQueues(); }
+  // The setup program's queue set-up from its 30 slots' (SF port, SFI)
+  // (NetworkInputManager::RebuildReceiverQueues).
+  std::string RebuildReceiverQueues(const std::vector<iec450::NetworkInputManager::SlotSource>& slots) {
+    return engine_->RebuildReceiverQueues(slots);
+  }
   bool OpenInput(int32_t mode, const std::string& fileName) { return engine_->OpenInput(mode, fileName); }
   void CloseInput() { engine_->CloseInput(); }
   void Reconfigure() { engine_->Reconfigure(); }

@@ -10,6 +10,7 @@
 #include "platform/win/MessageBus.h"
 #include "sensors/TManage450Win.h"
 #include "setup/SetupForms.h"
+#include "setup/SetupSettings.h"
 #include "setup/TSetupMainWin.h"
 
 namespace kovren::setup {
@@ -53,6 +54,14 @@ void CreateSetupForms() {
   variant.engine.filterAllGroups = true;
   variant.engine.rebindLibrary = true;
   variant.engine.publishReceiver = false;
+  // Its receiver queues come from Setup's slots, as the input page edits
+  // them.
+  variant.engine.buildQueues = [] {
+    std::vector<iec450::NetworkInputManager::SlotSource> slots(kSlotCount);
+    for (int i = 0; i < kSlotCount; ++i)
+      slots[size_t(i)] = {Model.values.sfPort[size_t(i)], Model.values.sfi[size_t(i)]};
+    return Manage450Win ? Manage450Win->RebuildReceiverQueues(slots) : std::string();
+  };
   variant.configureNetworks = [] {
     if (NetConfigWin) NetConfigWin->Show();
   };

@@ -1,19 +1,21 @@
 #include "setup/TSetupMainWin.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "charts/SetupManager.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TScreen.h"
+#include "platform/vcl/TStringGrid.h"
+#include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/NetworkAddresses.h"
 #include "sensors/CaptureLibrary.h"
+#include "sensors/Iec450Input.h"
 #include "sensors/TManage450Win.h"
-#include "shell/MainSettingsFile.h"
-#include "shell/Settings.h"
-#include "shell/SettingsBlock.h"
 
 namespace kovren::setup {
 
@@ -67,6 +69,24 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
     Tx[size_t(i)]->SetBounds(700, 40 + 18 * i, 60, 16);
     Tx[size_t(i)]->Caption = "";
   }
+  txVersion = new vcl::TLabel(this);
+  txVersion->Parent = TabSheet3;
+  txVersion->SetBounds(16, 590, 120, 16);
+  txVersion->Caption = kSetupVersionText;
+  btnMonitorConnectionTests = new vcl::TButton(this);
+  btnMonitorConnectionTests->Parent = TabSheet3;
+  btnMonitorConnectionTests->SetBounds(560, 420, 290, 25);
+  btnMonitorConnectionTests->Caption = "Monitor Connection Tests...";
+  btnMonitorConnectionTests->Enabled = false;
+  btnIdentifyMonitor = new vcl::TButton(this);
+  btnIdentifyMonitor->Parent = TabSheet3;
+  btnIdentifyMonitor->SetBounds(560, 452, 290, 25);
+  btnIdentifyMonitor->Caption = "Identify Monitor and Load Automatic Calibration";
+  btnIdentifyMonitor->Enabled = false;
+  pnIp = new vcl::TPanel(this);
+  pnIp->Parent = tsInput;
+  pnIp->SetBounds(700, 330, 16, 16);
+  pnIp->Color = vcl::clGray;
   Timer1 = new vcl::TTimer(this);
   Timer1->Interval = 100;
   Timer1->Enabled = false;
@@ -74,6 +94,11 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
   OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
   PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
+  PageControl2->OnChange = [this](vcl::TObject* s) { PageControl2Change(s); };
+  TabSheet3->OnShow = [this](vcl::TObject*) { UpdateMonitorToolButtons(); };
+  OnMouseWheel = [this](vcl::TObject* s, vcl::TShiftState sh, int d, vcl::TPoint p, bool& h) {
+    FormMouseWheel(s, sh, d, p, h);
+  };
   TabSheet1->OnHide = [this](vcl::TObject*) {
     // Leaving "Nmea Data" hides the network input window and centres the
     // main window vertically again.
@@ -85,10 +110,16 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   // seconds back, so the first key release is read at once.
   for (Marker& m : markers) m = Marker{};
   lastKeyTime = util::Now() - 10.0 / 86400.0;
-  sfPort.fill(0);
-  for (std::string& s : sfi) s.clear();
+  // Every slot starts without an IEC 61162-450 source and without a
+  // receiver queue.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    Model.values.sfPort[size_t(slot)] = 0;
+    Model.values.sfi[size_t(slot)].clear();
+    SensorQueueIndex[slot + 1] = -1;
+  }
 
   panelDriver = win::PanelDriverLibrary::Load("tfkb.dll");
+  Model.message = SetupMessage;
 
   // The chart kernel's administration, for the chart installation page.
   SetupManagerInstance = std::make_unique<SetupManager>();
@@ -100,18 +131,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormShow(vcl::TObject* Sender) {
-  // The settings block first, then Pelagrin.ini over it, by the shell's
-  // own rules: what morvo3 will read at its next start.
-  const bool iniExists = std::filesystem::exists(MainSettingsPath());
-  BlockLoadResult loaded = LoadSettingsBlock(SettingsBlock, SettingsBlockPath(), iniExists);
-  if (loaded.outcome == BlockLoadOutcome::DefaultsMismatch || loaded.outcome == BlockLoadOutcome::Unreadable) {
-    // The stored values failed their check and no Pelagrin.ini can supply
-    // them: the built-in block is used, never the corrupt one.
-    util::OutputDebugString("<TForm1::FormShow> " + loaded.report);
-    SetupMessage("Data file validation error!", "Error Encountered");
-  }
-  BlockToSettings(SettingsBlock);
-  ReadMainSettings(MainSettingsPath());
+  // The settings block first, then Pelagrin.ini over it, with Setup's
+  // reading rules; the pages fill their controls from the model.
+  ReadSettingsFiles(Model);
 
   PageControl1->ActivePage = TabSheet1;
   PageControl2->ActivePage = tsInput;
@@ -142,28 +164,16 @@ void TForm1::ShowLocalAddresses() {
   if (addresses.empty()) return;
   bool loopback = false;
   Caption = std::string(kMainCaption) + AddressCaption(addresses, loopback);
-  if (loopback) edExportIp->Color = vcl::clRed;
+  if (loopback) {
+    // Only the loopback address: the other station cannot be reached.
+    edExportIp->Color = vcl::clRed;
+    util::OutputDebugString("<Setup> No network connection!: the other station's address box is red");
+  }
 }
 
 bool TForm1::SaveSettingsFiles() {
-  // Through the main program's own writers: the block with its checksum,
-  // then Pelagrin.ini key by key in one atomic write. Keys Setup does not
-  // write (the chart loader's use_navtor_sdk among them) stay as read.
-  SettingsToBlock(SettingsBlock);
-  std::string error;
-  bool ok = true;
-  if (!SaveSettingsBlock(SettingsBlock, SettingsBlockPath(), &error)) {
-    // Reported as the main program's save reports it; nothing else lost.
-    SetupMessage("The settings block file could not be written: " + error, "Warning !");
-    ok = false;
-  }
-  error.clear();
-  if (!WriteMainSettingsFile(MainSettingsPath(), &error)) {
-    util::OutputDebugString("<TForm1::SaveSettingsFiles> " + error);
-    SetupMessage("If message is persistent call Support!", ".ini file write Error !");
-    ok = false;
-  }
-  return ok;
+  const SaveResult r = WriteSettingsFiles(Model, SaveContext{txVersion->Caption, Caption});
+  return r.blockWritten && r.iniWritten;
 }
 
 void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
@@ -171,16 +181,88 @@ void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   SetupManagerInstance.reset();
   // The panel driver learns the control unit's port (slot 27) when a panel
   // is present.
-  const int controlUnitPort = Settings.sensor[28].port;  // slot 27
+  const int controlUnitPort = Model.SlotPort(kSlotControlUnit);
   if (panelDriver.Loaded() && controlUnitPort != 0 && panelDriver.TFKBGetStat && panelDriver.TFKBPutSPort &&
       panelDriver.TFKBGetStat() != 0)
     panelDriver.TFKBPutSPort(controlUnitPort);
 }
 
 void TForm1::PageControl1Change(vcl::TObject*) {
+  if (PageControl1->ActivePage.get() == TabSheet5) {
+    // The waypoint warnings the autopilot type knows, the stored one chosen.
+    if (auto* box = dynamic_cast<vcl::TComboBox*>(FindComponent("cbWpWarning"))) {
+      box->Items->Clear();
+      for (const std::string& item : WaypointWarningItems(Model.block.tc_ap_type)) box->Items->Add(item);
+      box->ItemIndex = Model.block.tc_warning;
+    }
+  }
   if (Modified) {
     Modified = false;
     SaveSettingsFiles();
+  }
+}
+
+void TForm1::PageControl2Change(vcl::TObject*) {
+  if (PageControl2->ActivePage.get() != tsOutput) return;
+  Model.ApplyOutputPortRules();
+  const std::array<bool, 13> free = Model.RouteSentencePortsFree();
+  static constexpr const char* kLists[4] = {"cklAPB", "cklRMB", "cklRMC", "cklWPL"};
+  for (int bit = 0; bit < 4; ++bit) {
+    auto* list = dynamic_cast<vcl::TCheckListBox*>(FindComponent(kLists[bit]));
+    if (!list) continue;
+    for (int p = 1; p <= kPortComLast && p - 1 < list->Items->Count; ++p) {
+      list->ItemEnabled[p - 1] = free[size_t(p)];
+      if (free[size_t(p)]) list->Checked[p - 1] = (Model.block.port_xmit[p - 1] >> bit) & 1;
+    }
+  }
+}
+
+void TForm1::UpdateMonitorToolButtons() {
+  const int port = Model.SlotPort(kSlotMonitorCtrl);
+  const bool usable = port >= 1 && port <= 11 && portOpen[size_t(port)];
+  btnMonitorConnectionTests->Enabled = usable;
+  btnIdentifyMonitor->Enabled = usable;
+  pnIp->Color = vcl::clGray;
+}
+
+namespace {
+
+// The controls the wheel changes, by kind.
+bool Named(const vcl::TComponent* c, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (c->Name.get() == n) return true;
+  return false;
+}
+
+}  // namespace
+
+void TForm1::FormMouseWheel(vcl::TObject*, vcl::TShiftState, int WheelDelta, vcl::TPoint, bool& Handled) {
+  Handled = true;
+  const int step = WheelDelta > 0 ? 1 : -1;
+  // The control with the input focus while this window is active.
+  vcl::TWinControl* focused = ActiveControl;
+  if (!focused) return;
+  if (auto* grid = dynamic_cast<vcl::TStringGrid*>(focused); grid && Named(grid, {"sgInput"})) {
+    const int row = std::clamp(grid->Row + step, int(grid->FixedRows), grid->RowCount - 1);
+    grid->Row = row;
+    return;
+  }
+  if (auto* box = dynamic_cast<vcl::TComboBox*>(focused);
+      box && Named(box, {"cbInputType", "cbSentence", "cbPort", "cbBaud", "cbWpWarning", "cbLaneDelta"})) {
+    int index = box->ItemIndex + step;
+    if (index < 0 || index >= box->Items->Count) index = 0;
+    box->ItemIndex = index;
+    // The box's own handler stores the choice (the waypoint warning and
+    // lane boxes too: a value shown is a value stored).
+    if (box->OnSelect) box->OnSelect(box);
+    else if (box->OnChange) box->OnChange(box);
+    return;
+  }
+  if (auto* spin = dynamic_cast<vcl::TSpinEdit*>(focused);
+      spin && Named(spin, {"seCrsDelta", "seSpeedMin", "seSpdStd", "seIndexStd", "seTurnStd", "seRadiusMin",
+                           "seMaxWol", "seHDTdifference", "sePosDifference"})) {
+    const int value = std::clamp(spin->Value + step, int(spin->MinValue), int(spin->MaxValue));
+    if (value != spin->Value) spin->Value = value;  // runs the edit's change handler
   }
 }
 

@@ -6,9 +6,9 @@
 // to the panel driver), the saving of pending changes at a change of the
 // main page, the received sentence list and the mouse wheel.
 //
-// The window works on the shell's settings: the settings block
-// (`SettingsBlock`) and `Settings`, read and written through the shell's
-// own reader and writer, so the main program reads exactly what Setup wrote.
+// The window works on Setup's settings model (setup/SetupSettings.h): the
+// settings block and Setup's own values, read and written with Setup's
+// rules over the shell's block layout and writers.
 //
 // Threads: main thread only.
 #pragma once
@@ -18,12 +18,15 @@
 #include <string>
 
 #include "platform/util/DateTime.h"
+#include "platform/vcl/TButton.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/win/PanelDriverLibrary.h"
+#include "setup/SetupSettings.h"
 
 namespace kovren::setup {
 
@@ -46,6 +49,12 @@ class TForm1 : public vcl::TForm {
   vcl::TTabSheet* tsOutput;
   vcl::TEdit* edExportIp;  // the other station's address (Specification page)
   std::array<vcl::TLabel*, kReceivedSentenceSlots> Tx{};
+  vcl::TLabel* txVersion;  // the program's version (Chart Installation / Misc)
+  // The monitor tools (Chart Installation / Misc): "Monitor Connection
+  // Tests..." and "Identify Monitor and Load Automatic Calibration".
+  vcl::TButton* btnMonitorConnectionTests;
+  vcl::TButton* btnIdentifyMonitor;
+  vcl::TPanel* pnIp;  // the network input test's activity lamp
   vcl::TTimer* Timer1;
 
   // The modified mark: set by every handler that changes a setting.
@@ -56,7 +65,27 @@ class TForm1 : public vcl::TForm {
   // when `Sender` is the form).
   void FormShow(vcl::TObject* Sender);
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  // A change of the main page: the waypoint warning list for the autopilot
+  // type when "Track Control" is shown, then the save of pending changes.
   void PageControl1Change(vcl::TObject* Sender);
+  // With the Output tab shown: the route sentence check lists (cklAPB,
+  // cklRMB, cklRMC, cklWPL; item p - 1 for COM p) enabled for the ports free
+  // for route sentences and checked from their transmit words, and the
+  // model's output port rules (SetupModel::ApplyOutputPortRules). Output
+  // handlers call it with no sender after a port change.
+  void PageControl2Change(vcl::TObject* Sender);
+  // The monitor tool buttons are enabled when the "Monitor ctrl." input is
+  // on COM 1..11 and the input test holds that port open; the lamp turns
+  // grey.
+  void UpdateMonitorToolButtons();
+  // The wheel changes the focused control of those named in the main
+  // window's wheel list (the input grid `sgInput`; the boxes `cbInputType`,
+  // `cbSentence`, `cbPort`, `cbBaud`, `cbWpWarning`, `cbLaneDelta`; the
+  // track control spin edits): one row, item or unit per event, a box
+  // leaving its list going to its first item. The pages give these controls
+  // their names. Always handled.
+  void FormMouseWheel(vcl::TObject* Sender, vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos,
+                      bool& Handled);
 
   // Writes dta4.res and Pelagrin.ini (a failure of either is reported). True
   // when both were written.
@@ -77,8 +106,6 @@ class TForm1 : public vcl::TForm {
   };
   std::array<Marker, kDiagramMarkers> markers{};
   util::TDateTime lastKeyTime = 0;
-  std::array<uint16_t, kSensorSlots> sfPort{};
-  std::array<std::string, kSensorSlots> sfi{};
   std::array<bool, 13> portOpen{};  // 1..12
   // The panel driver: its status and serial-port entries are used at close.
   win::PanelDriverLibrary panelDriver;
@@ -90,6 +117,9 @@ class TForm1 : public vcl::TForm {
 
 // The one instance, set by Application->CreateForm; null before.
 extern TForm1* Form1;
+
+// The version label's text ([Info] Setup; `release_ver` is read from it).
+inline constexpr const char* kSetupVersionText = "ver. 2.8.3.2";
 
 // The caption of the main window before the addresses.
 inline constexpr const char* kMainCaption = "Brisca / Pelagrin ECS Setup,     local Ip:";

@@ -198,6 +198,44 @@ TEST_F(ManagerTest, QueueBuildSkipsWhatCannotBeQueuedAndSaysSo) {
             "( dst port 60004 and dst host 239.192.0.4 ) )");
 }
 
+// Setup's queue set-up from its slots: one queue per pair in (port, SFI)
+// order; a refused pair stops the adding, and the slots left without a
+// queue say so.
+TEST_F(ManagerTest, SetupRebuildsTheQueuesFromItsSlots) {
+  using Slot = NetworkInputManager::SlotSource;
+  NetworkInputVariant variant;
+  std::vector<Slot> slots(30);
+  slots[0] = {60004, "GP0001"};
+  slots[1] = {60004, "GP0001"};
+  slots[5] = {60002, "AI0001"};
+  slots[6] = {60004, "GP001"};  // not six characters: no queue, no failure
+  slots[29] = {60004, "AB0001"};
+  variant.buildQueues = [&] { return manager->RebuildReceiverQueues(slots); };
+  Make(std::move(variant));
+  Tick();
+  EXPECT_EQ(manager->QueueCount(), 3);
+  EXPECT_EQ(CaptionCount("Config loaded"), 1u);
+  EXPECT_EQ(SensorQueueIndex[6], 0);   // slot 5: 60002
+  EXPECT_EQ(SensorQueueIndex[30], 1);  // slot 29: 60004 AB0001
+  EXPECT_EQ(SensorQueueIndex[1], 2);
+  EXPECT_EQ(SensorQueueIndex[2], 2);
+  EXPECT_EQ(SensorQueueIndex[7], -1);
+  EXPECT_EQ(SensorQueueIndex[3], -1);
+
+  // A pair below the first group port is refused: nothing after it is
+  // added, and its slots and the later ones have no queue.
+  slots[10] = {59000, "XX0001"};
+  EXPECT_EQ(manager->RebuildReceiverQueues(slots), "Receiver queue SF sensor mapping failure.");
+  EXPECT_EQ(manager->QueueCount(), 0);
+  EXPECT_EQ(SensorQueueIndex[1], -1);
+  EXPECT_EQ(SensorQueueIndex[11], -1);
+  EXPECT_EQ(CaptionCount("Failed to add receiver queues from config."), 1u);
+  const auto log = LogLines();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_NE(log[0].find("Failed to add receiver queues from config."), std::string::npos);
+  EXPECT_NE(log[1].find("Receiver queue SF sensor mapping failure."), std::string::npos);
+}
+
 TEST_F(ManagerTest, StatusLinesInTheLogFile) {
   Make();
   manager->SetStatus("Something happened", true);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
 #include "platform/win/MessageBus.h"
 #include "platform/util/Paths.h"
 #include "shell/MainSettingsFile.h"
@@ -191,7 +192,11 @@ TEST_F(SetupProcessTest, StartsAndItsCloseWritesABlockTheMainProgramReads) {
   SettingsBlock_typ block{};
   EXPECT_EQ(LoadSettingsBlockBytes(block, bytes, false).outcome, BlockLoadOutcome::Loaded);
   EXPECT_EQ(int(block.boat_length), 100);
-  EXPECT_FALSE(Contains(setup.Log(), "<MessageBox>")) << setup.Log();
+  EXPECT_EQ(block.marker, 0) << "only the main program marks a block valid";
+  // No block yet: the validation message, and no other.
+  const std::string log = setup.Log();
+  EXPECT_TRUE(Contains(log, "<MessageBox> Data file validation error!")) << log;
+  EXPECT_EQ(log.find("<MessageBox>"), log.rfind("<MessageBox>")) << log;
 }
 
 // A block whose checksum is wrong, without Pelagrin.ini, is never used: the
@@ -227,7 +232,7 @@ TEST_F(SetupProcessTest, WrittenSettingsAreReadByTheMainProgramsStartUp) {
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("round.log"));
   ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
-  EXPECT_FALSE(Contains(setup.Log(), "<MessageBox>")) << setup.Log();
+  EXPECT_FALSE(Contains(setup.Log(), "Check Pelagrin.ini")) << setup.Log();
 
   std::string ini;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
@@ -273,6 +278,28 @@ TEST_F(SetupProcessTest, WrongResolutionIsRefusedFirstUnderXvfb) {
   EXPECT_EQ(RunningSetup(), 0u) << "no application window";
   setup.Kill();
   win::DestroyWindow(brisca);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// In a network namespace of its own, where the station has no address but
+// loopback, the caption says so and the other station's address box turns
+// red; the close writes the caption to Pelagrin.ini with round brackets.
+TEST_F(SetupProcessTest, OnlyTheLoopbackAddressInAPrivateNetworkNamespace) {
+  if (std::system("unshare -r -n true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no private network namespace here (unshare -r -n refused)";
+  Child setup({"unshare", "-r", "-n", KOVREN_SETUP}, Env(), folder_.str(), LogPath("netns.log"));
+  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  CloseAndExpectCleanExit(setup);
+  const std::string log = setup.Log();
+  EXPECT_TRUE(Contains(log, "No network connection!: the other station's address box is red")) << log;
+  util::TIniFile ini((folder_ / "Pelagrin.ini").string());
+  EXPECT_EQ(ini.ReadString("Info", "Caption", ""),
+            "Brisca / Pelagrin ECS Setup,     local Ip: (No network connection!)");
 }
 
 }  // namespace
