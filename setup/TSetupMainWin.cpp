@@ -11,6 +11,10 @@
 #include "platform/win/NetworkAddresses.h"
 #include "sensors/CaptureLibrary.h"
 #include "sensors/TManage450Win.h"
+#include "setup/InputPage.h"
+#include "setup/OutputPage.h"
+#include "setup/ShipPage.h"
+#include "setup/TrackControlPage.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
@@ -67,6 +71,17 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
     Tx[size_t(i)]->SetBounds(700, 40 + 18 * i, 60, 16);
     Tx[size_t(i)]->Caption = "";
   }
+  // The input grid fills the left half of "Nmea Data", the sub-pages the
+  // right half.
+  PageControl2->SetBounds(480, 0, 397, 608);
+  inputPage = std::make_unique<InputPage>(*this, TabSheet1, tsInput);
+  outputPage = std::make_unique<OutputPage>(*this, tsOutput);
+  trackPage = std::make_unique<TrackControlPage>(*this, TabSheet5);
+  shipPage = std::make_unique<ShipPage>(*this, TabSheet2);
+  PageControl2->OnChange = [this](vcl::TObject*) {
+    if (PageControl2->ActivePage.get() == tsOutput) outputPage->Refresh();
+  };
+  TabSheet5->OnShow = [this](vcl::TObject*) { trackPage->PageShown(); };
   Timer1 = new vcl::TTimer(this);
   Timer1->Interval = 100;
   Timer1->Enabled = false;
@@ -97,6 +112,9 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+  // The controls go first: their last events still find the pages.
+  SetDestroying();
+  DestroyComponents();
 }
 
 void TForm1::FormShow(vcl::TObject* Sender) {
@@ -115,6 +133,7 @@ void TForm1::FormShow(vcl::TObject* Sender) {
 
   PageControl1->ActivePage = TabSheet1;
   PageControl2->ActivePage = tsInput;
+  RefreshInputGrid();
   if (!Sender) return;
   ShowLocalAddresses();
   Modified = false;
@@ -178,9 +197,24 @@ void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
 }
 
 void TForm1::PageControl1Change(vcl::TObject*) {
+  if (PageControl1->ActivePage.get() == TabSheet5) trackPage->FillWaypointWarnings();
   if (Modified) {
     Modified = false;
     SaveSettingsFiles();
+  }
+}
+
+void TForm1::RefreshInputGrid() {
+  inputPage->RefreshGrid();
+  outputPage->LoadFromSettings();
+  trackPage->LoadFromSettings();
+  shipPage->LoadFromSettings();
+}
+
+void TForm1::ClearReceivedSentences() {
+  for (int i = 0; i < kReceivedSentenceSlots; ++i) {
+    received_[size_t(i)].clear();
+    Tx[size_t(i)]->Caption = "";
   }
 }
 

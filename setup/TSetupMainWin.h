@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/util/DateTime.h"
@@ -30,6 +31,11 @@ namespace kovren::setup {
 inline constexpr int kSensorSlots = 30;
 inline constexpr int kReceivedSentenceSlots = 15;
 inline constexpr int kDiagramMarkers = 7;
+
+class InputPage;
+class OutputPage;
+class TrackControlPage;
+class ShipPage;
 
 class TForm1 : public vcl::TForm {
  public:
@@ -64,6 +70,8 @@ class TForm1 : public vcl::TForm {
 
   // Enters a received sentence's identifier into the received sentence list.
   void ShowReceivedSentence(const std::string& identifier);
+  // Empties the received sentence list and its labels.
+  void ClearReceivedSentences();
   const std::array<std::string, kReceivedSentenceSlots>& ReceivedSentences() const { return received_; }
 
   // The caption's addresses part from the station's addresses: " [a.b.c.d]"
@@ -82,6 +90,15 @@ class TForm1 : public vcl::TForm {
   std::array<bool, 13> portOpen{};  // 1..12
   // The panel driver: its status and serial-port entries are used at close.
   win::PanelDriverLibrary panelDriver;
+
+  // The pages (setup/InputPage.h, OutputPage.h, TrackControlPage.h,
+  // ShipPage.h).
+  std::unique_ptr<InputPage> inputPage;
+  std::unique_ptr<OutputPage> outputPage;
+  std::unique_ptr<TrackControlPage> trackPage;
+  std::unique_ptr<ShipPage> shipPage;
+  // Fills every page's controls from the settings.
+  void RefreshInputGrid();
 
  private:
   void ShowLocalAddresses();
