@@ -10,7 +10,6 @@
 #include "sensors/TManage450Win.h"
 #include "setup/TSetupMainWin.h"
 #include "setup/TrackControlPage.h"
-#include "shell/Settings.h"
 
 namespace kovren::setup {
 
@@ -52,17 +51,7 @@ const InputRowSpec kInputRows[kInputRowCount] = {
 
 namespace {
 
-// Slots of the control inputs.
-constexpr int kSlotAlarmCtrl = 20;
-constexpr int kSlotNavtex = 25;
-constexpr int kSlotCamera = 26;
-constexpr int kSlotControlUnit = 27;
-constexpr int kSlotTrackControl = 28;
-constexpr int kSlotMonitorCtrl = 29;
 constexpr int kRowControlUnit = 18;
-
-// Baud codes.
-constexpr int kBaudNone = 0, kBaud4800 = 1, kBaud9600 = 2, kBaud38400 = 3, kBaud19200 = 4;
 
 // What choosing a sentence does beyond storing its code: the info text it
 // writes and, for the four autopilots, the autopilot type.
@@ -94,23 +83,6 @@ void Refuse(const std::string& text, const std::string& caption) {
   ::MessageBox(0, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
 }
 
-std::string SlotText(int slot) {
-  const SensorEntry_typ& e = Settings.sensor[slot + 1];
-  return std::string(e.txt, strnlen(e.txt, sizeof e.txt));
-}
-
-void SetSlotText(int slot, const std::string& text) {
-  SensorEntry_typ& e = Settings.sensor[slot + 1];
-  const size_t n = std::min(text.size(), sizeof e.txt - 1);
-  std::memset(e.txt, 0, sizeof e.txt);
-  std::memcpy(e.txt, text.data(), n);
-}
-
-std::string SlotSfi(int slot) {
-  const SensorEntry_typ& e = Settings.sensor[slot + 1];
-  return std::string(e.iecSfi, strnlen(e.iecSfi, sizeof e.iecSfi));
-}
-
 // A decimal number at the start of a text (leading blanks allowed), or 0
 // when there is none.
 int LeadingNumber(const std::string& text) {
@@ -139,23 +111,16 @@ vcl::TLabel* NewLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const ch
 std::string PortGridText(int code) {
   if (code >= 1 && code <= 12) return "Com" + std::to_string(code);
   if (code >= 13 && code <= 16) return "IP" + std::to_string(code - 12);
-  if (code == kSfPortCode) return "SF";
+  if (code == kPortSf) return "SF";
   return "- - -";
 }
 
 std::string PortPickerText(int code) {
   if (code >= 1 && code <= 12) return "COM " + std::to_string(code);
   if (code >= 13 && code <= 16) return "IP " + std::to_string(code - 12);
-  if (code == kSfPortCode) return "SF";
+  if (code == kPortSf) return "SF";
   return "----";
 }
-
-int SlotPortCode(int slot) {
-  const int v = Settings.sensor[slot + 1].port;
-  return v == kIec450PortNumber ? kSfPortCode : v;
-}
-
-void SetSlotPortCode(int slot, int code) { Settings.sensor[slot + 1].port = uint8_t(code); }
 
 int RowOfSlot(int slot) {
   for (int r = 0; r < kInputRowCount; ++r)
@@ -303,16 +268,16 @@ void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* p
 }
 
 void InputPage::FillPortPicker(bool withSf) {
-  const bool hasSf = cbPort->Items->Count == kSfPortCode + 1;
+  const bool hasSf = cbPort->Items->Count == kPortSf + 1;
   if (cbPort->Items->Count == 0) {
     for (int code = 0; code <= 16; ++code) cbPort->Items->Add(PortPickerText(code));
   }
-  if (withSf && !hasSf) cbPort->Items->Add(PortPickerText(kSfPortCode));
-  if (!withSf && cbPort->Items->Count == kSfPortCode + 1) cbPort->Items->Delete(kSfPortCode);
+  if (withSf && !hasSf) cbPort->Items->Add(PortPickerText(kPortSf));
+  if (!withSf && cbPort->Items->Count == kPortSf + 1) cbPort->Items->Delete(kPortSf);
 }
 
 void InputPage::ShowPortPickerValue() {
-  const int code = SlotPortCode(currentSlot);
+  const int code = Model.SlotPort(currentSlot);
   cbPort->ItemIndex = code < cbPort->Items->Count ? code : 0;
 }
 
@@ -322,21 +287,21 @@ void InputPage::RefreshGrid() {
   for (int r = 1; r <= kInputRowCount; ++r) {
     const InputRowSpec& row = kInputRows[r - 1];
     const int s = row.slot;
-    const int code = SlotPortCode(s);
-    const int id = Settings.sensor[s + 1].id;
+    const int code = Model.SlotPort(s);
+    const int id = Model.SlotId(s);
     sgInput->Cells[0][r] = row.type;
     sgInput->Cells[1][r] = id < kSentenceCount ? kSentenceNames[id] : "";
     sgInput->Cells[2][r] = PortGridText(code);
-    sgInput->Cells[5][r] = SlotText(s);
+    sgInput->Cells[5][r] = Model.SlotText(s);
     if (code >= 13 && code <= 16) {
       const int ip = code - 12;
-      sgInput->Cells[3][r] = std::string(Settings.tcp_adr[ip], strnlen(Settings.tcp_adr[ip], 16));
-      sgInput->Cells[4][r] = Settings.tcp_port[ip] > 0 ? std::to_string(Settings.tcp_port[ip]) : "----";
-    } else if (code == kSfPortCode) {
-      sgInput->Cells[3][r] = SlotSfi(s);
-      sgInput->Cells[4][r] = TManage450Win::PortToGroupName(uint16_t(Settings.sensor[s + 1].iecPort));
+      sgInput->Cells[3][r] = Model.Address(ip);
+      sgInput->Cells[4][r] = Model.AddressPort(ip) > 0 ? std::to_string(Model.AddressPort(ip)) : "----";
+    } else if (code == kPortSf) {
+      sgInput->Cells[3][r] = Model.values.sfi[size_t(s)];
+      sgInput->Cells[4][r] = TManage450Win::PortToGroupName(uint16_t(Model.values.sfPort[size_t(s)]));
     } else {
-      const int baud = code >= 1 && code <= 12 ? Settings.port_baud[code] : 0;
+      const int baud = code >= 1 && code <= kPortComLast ? Model.block.port_baud[code - 1] : 0;
       sgInput->Cells[3][r] = baud <= 4 ? kBaudTexts[baud] : "";
       sgInput->Cells[4][r] = "";
     }
@@ -362,7 +327,7 @@ void InputPage::sgInputSelectCell(int, int ARow, bool&) {
   currentRow_ = ARow;
   currentSlot = row.slot;
   cbInputType->ItemIndex = ARow - 1;
-  edSensorText->Text = SlotText(currentSlot);
+  edSensorText->Text = Model.SlotText(currentSlot);
 
   cbSentence->Items->Clear();
   int selected = -1;
@@ -385,7 +350,7 @@ void InputPage::ApplySentenceEffects(int code) {
     if (e.code != code) continue;
     edSensorText->Text = e.info;
     if (e.apType >= 0) {
-      Settings.tc_ap_type = uint8_t(e.apType);
+      Model.block.tc_ap_type = uint8_t(e.apType);
       cbBaud->ItemIndex = e.apType == 3 ? kBaud38400 : kBaud4800;
     }
     return;
@@ -397,14 +362,14 @@ void InputPage::cbSentenceSelect() {
   const int index = cbSentence->ItemIndex;
   if (index < 0 || index >= row.codeCount) return;
   const int code = row.codes[size_t(index)];
-  Settings.sensor[currentSlot + 1].id = uint8_t(code);
+  Model.SetSlotId(currentSlot, code);
   // The two radar target inputs always take the same sentence.
-  if (currentSlot == 7) Settings.sensor[9].id = uint8_t(code);
-  if (currentSlot == 8) Settings.sensor[8].id = uint8_t(code);
+  if (currentSlot == kSlotRadarTargets1) Model.SetSlotId(kSlotRadarTargets2, code);
+  if (currentSlot == kSlotRadarTargets2) Model.SetSlotId(kSlotRadarTargets1, code);
   ApplySentenceEffects(code);
   const bool autopilot = code == 38 || code == 45 || code == 46 || code == 26;
   if (form_.trackPage) form_.trackPage->ShowAutopilotType();
-  SetSlotText(currentSlot, edSensorText->Text);
+  Model.SetSlotText(currentSlot, edSensorText->Text);
   if (autopilot)
     cbBaudSelect();
   else
@@ -416,15 +381,17 @@ void InputPage::cbPortSelect() {
   const int n = cbPort->ItemIndex;
   if (n > 0) {
     const char* refusal = nullptr;
-    if (Settings.fitness_alarm_mode == 0 && n == Settings.fitness_alarm_port)
+    const SetupValues& v = Model.values;
+    const int bnwasPort = Model.block.fitness_alarm_port;
+    if (v.bnwasMode == 0 && n == bnwasPort)
       refusal = "Port is set for BNWAS use.";
-    else if (n == Settings.monitor_forward_port)
+    else if (n == v.monitorForwardPort)
       refusal = "Port is set for monitor forwarding (See Pelagrin.ini).";
-    else if (currentSlot >= 15 && n == Settings.vdr_port)
+    else if (currentSlot >= 15 && n == v.vdrPort)
       refusal = "Port is set for alarm VDR use.";
-    else if (currentSlot >= 15 && n == Settings.ins_port)
+    else if (currentSlot >= 15 && n == v.insPort)
       refusal = "Port is set for alarm INS use.";
-    else if (currentSlot >= 15 && Settings.fitness_alarm_mode == 1 && n == Settings.fitness_alarm_port)
+    else if (currentSlot >= 15 && v.bnwasMode == 1 && n == bnwasPort)
       refusal = "Port is set for BNWAS use.";
     if (refusal) {
       Refuse(refusal, "Not allowed selection !");
@@ -432,24 +399,23 @@ void InputPage::cbPortSelect() {
       return;
     }
   }
-  SetSlotPortCode(currentSlot, n);
+  Model.SetSlotPort(currentSlot, n);
   form_.RefreshInputGrid();
   ShowPortPanel(currentRow_);
   if (currentRow_ == kRowControlUnit && form_.panelDriver.Loaded() && n >= 1 && n <= 12 &&
       form_.panelDriver.TFKBGetStat && form_.panelDriver.TFKBPutSPort && form_.panelDriver.TFKBGetStat() != 0)
     form_.panelDriver.TFKBPutSPort(n);
-  if (currentSlot == kSlotNavtex) Settings.show_navtex = n > 0 ? 1 : 0;
+  if (currentSlot == kSlotNavtex) Model.block.show_navtex = n > 0 ? 1 : 0;
   form_.SetModified();
-  if (n == kSfPortCode && networkSourcesChanged) networkSourcesChanged();
+  if (n == kPortSf && networkSourcesChanged) networkSourcesChanged();
 }
 
 void InputPage::ShowPortPanel(int row) {
   (void)row;
-  const int code = SlotPortCode(currentSlot);
-  SensorEntry_typ& e = Settings.sensor[currentSlot + 1];
+  const int code = Model.SlotPort(currentSlot);
   const bool serial = code <= 12;
   const bool network = code >= 13 && code <= 16;
-  const bool sf = code == kSfPortCode;
+  const bool sf = code == kPortSf;
   lbBaud->Visible = serial;
   cbBaud->Visible = serial;
   pnTcp->Visible = network;
@@ -460,17 +426,16 @@ void InputPage::ShowPortPanel(int row) {
   pnSF->Visible = sf;
   if (!sf) {
     // A serial or network source leaves no IEC 61162-450 source behind.
-    const bool hadSource = e.iecPort != 0 || e.iecSfi[0] != 0;
-    e.iecPort = 0;
-    std::memset(e.iecSfi, 0, sizeof e.iecSfi);
+    const bool hadSource = Model.values.sfPort[size_t(currentSlot)] != 0 || !Model.values.sfi[size_t(currentSlot)].empty();
+    Model.SetSlotSource(currentSlot, 0, "");
     if (hadSource && networkSourcesChanged) networkSourcesChanged();
   }
   if (serial) {
-    const int baud = code >= 1 ? Settings.port_baud[code] : kBaudNone;
+    const int baud = code >= 1 ? Model.block.port_baud[code - 1] : kBaudNone;
     int shown = baud;
     switch (currentSlot) {
       case kSlotTrackControl:
-        shown = Settings.tc_ap_type == 3 ? kBaud38400 : Settings.tc_ap_type == 2 ? baud : kBaud4800;
+        shown = Model.block.tc_ap_type == 3 ? kBaud38400 : Model.block.tc_ap_type == 2 ? baud : kBaud4800;
         break;
       case kSlotAlarmCtrl:
       case kSlotCamera: shown = kBaud4800; break;
@@ -481,9 +446,9 @@ void InputPage::ShowPortPanel(int row) {
     cbBaud->ItemIndex = shown <= 4 ? shown : -1;
     if (pnTest->Color == vcl::clBtnFace) pnTest->Color = vcl::clCream;
   } else if (sf) {
-    const int group = e.iecPort - kFirstSfPort;
+    const int group = Model.values.sfPort[size_t(currentSlot)] - kFirstSfPort;
     cbSfPort->ItemIndex = group >= 1 && group <= 16 ? group : 0;
-    edSFI->Text = SlotSfi(currentSlot);
+    edSFI->Text = Model.values.sfi[size_t(currentSlot)];
   } else {
     edTcpIp->Text = sgInput->Cells[3][currentRow_].get();
     std::string port = sgInput->Cells[4][currentRow_].get();
@@ -500,7 +465,7 @@ void InputPage::ShowPortPanel(int row) {
 }
 
 void InputPage::cbBaudSelect() {
-  const int code = SlotPortCode(currentSlot);
+  const int code = Model.SlotPort(currentSlot);
   if (code == 0) {
     cbBaud->ItemIndex = kBaudNone;
   } else {
@@ -508,9 +473,9 @@ void InputPage::cbBaudSelect() {
     switch (currentSlot) {
       case kSlotControlUnit: chosen = kBaud19200; break;
       case kSlotTrackControl:
-        if (Settings.tc_ap_type == 3)
+        if (Model.block.tc_ap_type == 3)
           chosen = kBaud38400;
-        else if (Settings.tc_ap_type != 2)
+        else if (Model.block.tc_ap_type != 2)
           chosen = kBaud4800;
         break;
       case kSlotAlarmCtrl:
@@ -521,7 +486,7 @@ void InputPage::cbBaudSelect() {
       default: break;
     }
     cbBaud->ItemIndex = chosen;
-    if (code >= 1 && code <= 12 && chosen >= 0) Settings.port_baud[code] = uint8_t(chosen);
+    if (code >= 1 && code <= kPortComLast && chosen >= 0) Model.block.port_baud[code - 1] = uint8_t(chosen);
   }
   form_.RefreshInputGrid();
   btnClearClick();
@@ -529,34 +494,19 @@ void InputPage::cbBaudSelect() {
 }
 
 void InputPage::edSensorTextKeyUp() {
-  SetSlotText(currentSlot, edSensorText->Text.get().substr(0, 20));
+  Model.SetSlotText(currentSlot, edSensorText->Text.get().substr(0, 20));
   form_.RefreshInputGrid();
   form_.SetModified();
 }
 
 void InputPage::StoreIpInput() {
-  const int code = SlotPortCode(currentSlot);
-  if (code < 13 || code > 16) return;
-  const int ip = code - 12;
-  std::string address = edTcpIp->Text.get();
-  for (char& c : address)
-    if (c == ',') c = '.';
-  if (address.size() > 15) address.resize(15);
-  int port = LeadingNumber(edIpPort->Text.get());
-  // One address and port number feed one network input only: a pair that
-  // another input already holds leaves this one without a port.
-  for (int other = 1; other <= 4; ++other) {
-    if (other == ip) continue;
-    const std::string held(Settings.tcp_adr[other], strnlen(Settings.tcp_adr[other], 16));
-    if (held == address && Settings.tcp_port[other] == port) {
-      port = 0;
-      edIpPort->Text = "0";
-      break;
-    }
-  }
-  std::memset(Settings.tcp_adr[ip], 0, sizeof Settings.tcp_adr[ip]);
-  std::memcpy(Settings.tcp_adr[ip], address.data(), address.size());
-  Settings.tcp_port[ip] = port;
+  const int code = Model.SlotPort(currentSlot);
+  if (code < kPortIpFirst || code > kPortIpLast) return;
+  // One address and port number feed one network input only: the model
+  // gives a pair that another input already holds no port.
+  const int32_t typed = LeadingNumber(edIpPort->Text.get());
+  const int32_t stored = Model.StoreIpInput(code - kPortIpFirst + 1, edTcpIp->Text.get(), typed);
+  if (stored != typed) edIpPort->Text = std::to_string(stored);
 }
 
 void InputPage::edTcpIpKeyUp() {
@@ -576,7 +526,7 @@ void InputPage::rbUDPMouseUp() {
 
 void InputPage::cbSfPortSelect() {
   const int entry = cbSfPort->ItemIndex;
-  Settings.sensor[currentSlot + 1].iecPort = entry >= 1 && entry <= 16 ? kFirstSfPort + entry : 0;
+  Model.values.sfPort[size_t(currentSlot)] = entry >= 1 && entry <= 16 ? kFirstSfPort + entry : 0;
   form_.RefreshInputGrid();
   ShowPortPanel(currentRow_);
   if (networkSourcesChanged) networkSourcesChanged();
@@ -586,9 +536,9 @@ void InputPage::cbSfPortSelect() {
 void InputPage::edSFIKeyUp() {
   const std::string text = edSFI->Text.get();
   if (text.size() == 6) {
-    SensorEntry_typ& e = Settings.sensor[currentSlot + 1];
-    for (size_t i = 0; i < 6; ++i) e.iecSfi[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
-    e.iecSfi[6] = 0;
+    std::string sfi = text;
+    for (char& c : sfi) c = char(std::toupper(static_cast<unsigned char>(c)));
+    Model.SetSlotSource(currentSlot, Model.values.sfPort[size_t(currentSlot)], sfi);
   }
   form_.RefreshInputGrid();
   ShowPortPanel(currentRow_);
@@ -620,18 +570,18 @@ void InputPage::ComputeConflictMarks() {
   conflict.fill(false);
   const int controlSlots[] = {kSlotAlarmCtrl, kSlotCamera, kSlotControlUnit, kSlotTrackControl, kSlotMonitorCtrl};
   for (int s : controlSlots) {
-    const int code = SlotPortCode(s);
+    const int code = Model.SlotPort(s);
     if (code == 0) continue;
     int users = 0;
     for (const InputRowSpec& row : kInputRows)
-      if (SlotPortCode(row.slot) == code) ++users;
+      if (Model.SlotPort(row.slot) == code) ++users;
     if (users < 2) continue;
     for (int r = 0; r < kInputRowCount; ++r)
-      if (SlotPortCode(kInputRows[r].slot) == code) conflict[size_t(r)] = true;
+      if (Model.SlotPort(kInputRows[r].slot) == code) conflict[size_t(r)] = true;
   }
-  if (Settings.monitor_forward_port > 0) {
+  if (const int forward = Model.values.monitorForwardPort; forward > 0) {
     for (int r = 0; r < kInputRowCount; ++r)
-      if (SlotPortCode(kInputRows[r].slot) == Settings.monitor_forward_port) conflict[size_t(r)] = true;
+      if (Model.SlotPort(kInputRows[r].slot) == forward) conflict[size_t(r)] = true;
   }
 }
 

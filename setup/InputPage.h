@@ -5,14 +5,9 @@
 //
 // The rows, the sentences each row offers and the sentence names are data
 // (kInputRows, kSentenceNames). Every handler stores its value at once in
-// the settings in memory (`Settings`, shell/Settings.h; slot s is
-// `Settings.sensor[s + 1]`) and sets the main window's modified mark; the
-// settings files are written by the main window at the next page change or
-// at close.
-//
-// Port codes of a slot: 0 none, 1..12 COM 1..COM 12, 13..16 network inputs
-// IP 1..IP 4, 17 the IEC 61162-450 input "SF" (SlotPortCode reads the
-// main program's in-memory 19 for it as 17 too).
+// Setup's settings model (`Model`, setup/SetupSettings.h) and sets the main
+// window's modified mark; the settings files are written by the main window
+// at the next page change or at close.
 //
 // Threads: main thread only.
 #pragma once
@@ -30,6 +25,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStringGrid.h"
+#include "setup/SetupSettings.h"
 
 namespace kovren::setup {
 
@@ -37,7 +33,6 @@ class TForm1;
 
 inline constexpr int kInputRowCount = 25;
 inline constexpr int kSentenceCount = 51;
-inline constexpr int kSfPortCode = 17;
 
 // The sentence names by sentence code (several codes share a name; the
 // code, not the name, is what a slot stores).
@@ -62,11 +57,6 @@ inline constexpr const char* kBaudTexts[5] = {" - - - -", "4800", "9600", "38400
 // the port picker ("COM 3", "IP 1", "SF", "----").
 std::string PortGridText(int code);
 std::string PortPickerText(int code);
-
-// The slot's port code as Setup shows it (the in-memory 19 of the main
-// program's reader is 17 here) and its setter.
-int SlotPortCode(int slot);
-void SetSlotPortCode(int slot, int code);
 
 // The grid row (1..25) of a slot, 0 when the slot has no row.
 int RowOfSlot(int slot);

@@ -6,14 +6,15 @@
 #include "platform/vcl/WinUser.h"
 #include "setup/InputPage.h"
 #include "setup/TSetupMainWin.h"
-#include "shell/Settings.h"
+#include "setup/SetupSettings.h"
 
 namespace kovren::setup {
 
 namespace {
 
 // The slots of the control inputs whose ports carry no sentence output.
-constexpr int kControlInputSlots[] = {20, 25, 27, 28, 29};
+constexpr int kControlInputSlots[] = {kSlotAlarmCtrl, kSlotNavtex, kSlotControlUnit, kSlotTrackControl,
+                                      kSlotMonitorCtrl};
 
 constexpr const char* kListCaptions[4] = {"APB", "RMB", "RMC", "WPL+RTE"};
 
@@ -43,9 +44,9 @@ int PickerIndex(int port) { return port >= 0 && port <= 12 ? port : 0; }
 
 bool PortFreeForOutput(int p) {
   for (int s : kControlInputSlots)
-    if (SlotPortCode(s) == p) return false;
-  return p != Settings.fitness_alarm_port && p != Settings.vdr_port && p != Settings.monitor_forward_port &&
-         p != Settings.ins_port;
+    if (Model.SlotPort(s) == p) return false;
+  const SetupValues& v = Model.values;
+  return p != Model.block.fitness_alarm_port && p != v.vdrPort && p != v.monitorForwardPort && p != v.insPort;
 }
 
 OutputPage::OutputPage(TForm1& form, vcl::TWinControl* parent) : form_(form) {
@@ -87,10 +88,10 @@ void OutputPage::Refresh() {
   for (int p = 1; p <= 12; ++p) {
     const bool free = PortFreeForOutput(p);
     available[size_t(p)] = free;
-    if (!free) Settings.port_xmit[p] = 0;
+    if (!free) Model.block.port_xmit[p - 1] = 0;
     for (int i = 0; i < 4; ++i) {
       lists[size_t(i)]->ItemEnabled[p - 1] = free;
-      lists[size_t(i)]->Checked[p - 1] = free && (Settings.port_xmit[p] & (1 << i)) != 0;
+      lists[size_t(i)]->Checked[p - 1] = free && (Model.block.port_xmit[p - 1] & (1 << i)) != 0;
     }
   }
   // A port that only sends runs at 4800 baud.
@@ -98,8 +99,8 @@ void OutputPage::Refresh() {
     if (!available[size_t(p)]) continue;
     bool input = false;
     for (const InputRowSpec& row : kInputRows)
-      if (SlotPortCode(row.slot) == p) input = true;
-    if (!input) Settings.port_baud[p] = 1;
+      if (Model.SlotPort(row.slot) == p) input = true;
+    if (!input) Model.block.port_baud[p - 1] = kBaud4800;
   }
 }
 
@@ -113,46 +114,44 @@ void OutputPage::ListClickCheck(int list) {
   const int bit = 1 << list;
   for (int p = 1; p <= 12; ++p) {
     if (!lists[size_t(list)]->ItemEnabled[p - 1]) continue;
-    if (lists[size_t(list)]->Checked[p - 1])
-      Settings.port_xmit[p] |= bit;
-    else
-      Settings.port_xmit[p] &= ~bit;
+    const int32_t word = Model.block.port_xmit[p - 1];
+    Model.block.port_xmit[p - 1] = lists[size_t(list)]->Checked[p - 1] ? word | bit : word & ~bit;
   }
   form_.SetModified();
 }
 
 void OutputPage::ckConningServerClick() {
   if (loading_) return;
-  Settings.conning_ip = ckConningServer->Checked;
+  Model.block.conning_ip = ckConningServer->Checked ? 1 : 0;
   form_.SetModified();
 }
 
 void OutputPage::cbVdrPortChange() {
   const int n = cbVdrPort->ItemIndex;
-  if (n > 0 && n != Settings.vdr_port && !available[size_t(n)]) {
+  if (n > 0 && n != Model.values.vdrPort && !available[size_t(n)]) {
     Refuse("Output on selected port is already in use!", "Not allowed as VDR output port !");
     cbVdrPort->ItemIndex = 0;
   }
-  Settings.vdr_port = cbVdrPort->ItemIndex < 0 ? 0 : cbVdrPort->ItemIndex.get();
+  Model.values.vdrPort = cbVdrPort->ItemIndex < 0 ? 0 : cbVdrPort->ItemIndex.get();
   RefreshIfShown();
 }
 
 void OutputPage::cbInsPortChange() {
   const int n = cbInsPort->ItemIndex;
-  if (n > 0 && n != Settings.ins_port && !available[size_t(n)]) {
+  if (n > 0 && n != Model.values.insPort && !available[size_t(n)]) {
     Refuse("Output on selected port is already in use!", "Not allowed as INS output port !");
     cbInsPort->ItemIndex = 0;
   }
-  Settings.ins_port = cbInsPort->ItemIndex < 0 ? 0 : cbInsPort->ItemIndex.get();
+  Model.values.insPort = cbInsPort->ItemIndex < 0 ? 0 : cbInsPort->ItemIndex.get();
   RefreshIfShown();
 }
 
 void OutputPage::cbBnwasPortChange() {
   const int n = cbBnwasPort->ItemIndex;
-  if (n > 0 && n != Settings.fitness_alarm_port) {
-    if (Settings.fitness_alarm_mode == 0) {
+  if (n > 0 && n != Model.block.fitness_alarm_port) {
+    if (Model.values.bnwasMode == 0) {
       // The contact lines need a port that nothing else uses at all.
-      if (Settings.port_active[n] || !available[size_t(n)]) {
+      if (Model.PortActive(n) || !available[size_t(n)]) {
         Refuse("Selected port is already in use!", "Not allowed as digital BNWAS port !");
         cbBnwasPort->ItemIndex = 0;
       }
@@ -161,35 +160,35 @@ void OutputPage::cbBnwasPortChange() {
       cbBnwasPort->ItemIndex = 0;
     }
   }
-  Settings.fitness_alarm_port = cbBnwasPort->ItemIndex < 0 ? 0 : cbBnwasPort->ItemIndex.get();
+  Model.block.fitness_alarm_port = cbBnwasPort->ItemIndex < 0 ? 0 : cbBnwasPort->ItemIndex.get();
   RefreshIfShown();
 }
 
 void OutputPage::cbBnwasModeChange() {
-  Settings.fitness_alarm_mode = cbBnwasMode->ItemIndex == 1 ? 1 : 0;
+  Model.values.bnwasMode = cbBnwasMode->ItemIndex == 1 ? 1 : 0;
   // The port stays: it is not tested again under the new mode.
-  cbBnwasPort->ItemIndex = PickerIndex(Settings.fitness_alarm_port);
+  cbBnwasPort->ItemIndex = PickerIndex(Model.block.fitness_alarm_port);
   cbBnwasPortChange();
 }
 
 void OutputPage::cbGGAoutportChange(vcl::TComboBox* picker) {
   const int n = picker->ItemIndex;
-  if (n > 0 && n != SlotPortCode(19) && !available[size_t(n)]) {
+  if (n > 0 && n != Model.SlotPort(kSlotNp5500Position) && !available[size_t(n)]) {
     Refuse("Output on selected port is already in use!", "Not allowed as NP5500 GGA output port !");
     picker->ItemIndex = 0;
   }
-  SetSlotPortCode(19, picker->ItemIndex < 0 ? 0 : picker->ItemIndex.get());
+  Model.SetSlotPort(kSlotNp5500Position, picker->ItemIndex < 0 ? 0 : picker->ItemIndex.get());
   form_.SetModified();
 }
 
 void OutputPage::LoadFromSettings() {
   loading_ = true;
-  ckConningServer->Checked = Settings.conning_ip;
+  ckConningServer->Checked = Model.block.conning_ip != 0;
   loading_ = false;
-  cbVdrPort->ItemIndex = PickerIndex(Settings.vdr_port);
-  cbInsPort->ItemIndex = PickerIndex(Settings.ins_port);
-  cbBnwasPort->ItemIndex = PickerIndex(Settings.fitness_alarm_port);
-  cbBnwasMode->ItemIndex = Settings.fitness_alarm_mode == 1 ? 1 : 0;
+  cbVdrPort->ItemIndex = PickerIndex(Model.values.vdrPort);
+  cbInsPort->ItemIndex = PickerIndex(Model.values.insPort);
+  cbBnwasPort->ItemIndex = PickerIndex(Model.block.fitness_alarm_port);
+  cbBnwasMode->ItemIndex = Model.values.bnwasMode == 1 ? 1 : 0;
 }
 
 }  // namespace kovren::setup

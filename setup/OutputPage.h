@@ -28,7 +28,7 @@ inline constexpr int kXmitRmb = 1 << 1;
 inline constexpr int kXmitRmc = 1 << 2;
 inline constexpr int kXmitWpl = 1 << 3;
 
-// Whether COM port p (1..12) may carry sentence output, from the settings.
+// Whether COM port p (1..12) may carry sentence output, from the model.
 bool PortFreeForOutput(int p);
 
 class OutputPage {

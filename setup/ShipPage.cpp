@@ -8,8 +8,7 @@
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "setup/TSetupMainWin.h"
-#include "shell/Settings.h"
-#include "shell/SettingsBlock.h"
+#include "setup/SetupSettings.h"
 
 namespace kovren::setup {
 
@@ -29,9 +28,9 @@ struct ShipRowSpec {
   int x, y;
 };
 
-#define KOVREN_SHIP_FIELD(f) [] { return int(Settings.f); }, [](int v) { Settings.f = int16_t(v); }
+#define KOVREN_SHIP_FIELD(f) [] { return int(Model.block.f); }, [](int v) { Model.block.f = int16_t(v); }
 // The anchor's values are kept as 32-bit numbers widened from 16 bits.
-#define KOVREN_SHIP_FIELD32(f) [] { return int(Settings.f); }, [](int v) { Settings.f = int32_t(int16_t(v)); }
+#define KOVREN_SHIP_FIELD32(f) [] { return int(Model.values.f); }, [](int v) { Model.values.f = int32_t(int16_t(v)); }
 
 const ShipRowSpec kShipRows[kShipRowCount] = {
     {" Ship size (m.) ", "Length", 1, 500, KOVREN_SHIP_FIELD(boat_length), true, true, true, 10, 24},
@@ -48,8 +47,8 @@ const ShipRowSpec kShipRows[kShipRowCount] = {
     {nullptr, "m. center -> starbrd.", -50, 50, KOVREN_SHIP_FIELD(radar_stbd1), true, true, true, 400, 50},
     {" Radar antenna 2 ", "m. from bow", 1, 500, KOVREN_SHIP_FIELD(radar_bow2), true, true, true, 400, 94},
     {nullptr, "m. center -> starbrd.", -50, 50, KOVREN_SHIP_FIELD(radar_stbd2), true, true, true, 400, 120},
-    {" Anchor ", "m. from bow", 1, 500, KOVREN_SHIP_FIELD32(anchor_bow), true, true, true, 400, 164},
-    {nullptr, "m. center -> starbrd.", -50, 50, KOVREN_SHIP_FIELD32(anchor_stbd), true, true, true, 400, 190},
+    {" Anchor ", "m. from bow", 1, 500, KOVREN_SHIP_FIELD32(anchorBow), true, true, true, 400, 164},
+    {nullptr, "m. center -> starbrd.", -50, 50, KOVREN_SHIP_FIELD32(anchorStbd), true, true, true, 400, 190},
     {" Depth transducer ", "m. from bow", 1, 500, KOVREN_SHIP_FIELD(dpt_bow), true, true, true, 400, 234},
     {" Monitor size,  main menu ", "\"", 19, 26, KOVREN_SHIP_FIELD(screen_size), true, false, false, 10, 250},
 };
@@ -60,20 +59,25 @@ const ShipRowSpec kShipRows[kShipRowCount] = {
 struct ShipCheckSpec {
   vcl::TCheckBox* ShipPage::*box;
   const char* caption;
-  bool Settings_typ::*setting;
+  bool (*get)();
+  void (*set)(bool);
   int x, y;
 };
+#define KOVREN_SHIP_FLAG(f) [] { return Model.block.f != 0; }, [](bool v) { Model.block.f = v ? 1 : 0; }
+#define KOVREN_SHIP_VALUE(f) [] { return Model.values.f; }, [](bool v) { Model.values.f = v; }
 const ShipCheckSpec kShipChecks[] = {
-    {&ShipPage::ckTrueRadar, "Radar use true EBL reference", &Settings_typ::true_radar, 10, 330},
-    {&ShipPage::ckRadarAtConning, "Radar targets are conning referenced", &Settings_typ::conning_radar, 10, 350},
-    {&ShipPage::ckHDTalarm, "Alarm if HDT1-HDT2>2.5\xC2\xB0", &Settings_typ::HDTalarm, 10, 430},
-    {&ShipPage::ckRemoteSilence, "Remote silence only", &Settings_typ::remote_silence, 10, 450},
-    {&ShipPage::ckShiphandle, "Allow Harbour mode", &Settings_typ::alarm_lane, 10, 410},
-    {&ShipPage::ckSelectWpAccess, "Allow route activation entry lane", &Settings_typ::select_wp_access, 10, 390},
-    {&ShipPage::ckBackward, "backward (gyro - 180\xC2\xB0)", &Settings_typ::backward, 10, 300},
-    {&ShipPage::ckCTSTrackCourse, "Show Track Course as CTS", &Settings_typ::track_course_as_cts, 10, 370},
-    {&ShipPage::ckUnit3, "This unit is Brisca3 (or above)", &Settings_typ::unit_3, 10, 470},
+    {&ShipPage::ckTrueRadar, "Radar use true EBL reference", KOVREN_SHIP_FLAG(true_radar), 10, 330},
+    {&ShipPage::ckRadarAtConning, "Radar targets are conning referenced", KOVREN_SHIP_FLAG(conning_radar), 10, 350},
+    {&ShipPage::ckHDTalarm, "Alarm if HDT1-HDT2>2.5\xC2\xB0", KOVREN_SHIP_FLAG(HDTalarm), 10, 430},
+    {&ShipPage::ckRemoteSilence, "Remote silence only", KOVREN_SHIP_FLAG(remote_silence), 10, 450},
+    {&ShipPage::ckShiphandle, "Allow Harbour mode", KOVREN_SHIP_FLAG(alarm_lane), 10, 410},
+    {&ShipPage::ckSelectWpAccess, "Allow route activation entry lane", KOVREN_SHIP_FLAG(select_wp_access), 10, 390},
+    {&ShipPage::ckBackward, "backward (gyro - 180\xC2\xB0)", KOVREN_SHIP_FLAG(backward), 10, 300},
+    {&ShipPage::ckCTSTrackCourse, "Show Track Course as CTS", KOVREN_SHIP_VALUE(trackCourseAsCts), 10, 370},
+    {&ShipPage::ckUnit3, "This unit is Brisca3 (or above)", KOVREN_SHIP_VALUE(unit3), 10, 470},
 };
+#undef KOVREN_SHIP_FLAG
+#undef KOVREN_SHIP_VALUE
 
 constexpr const char* kVideoItems[9] = {" VGA ", " Composite", " S-Video", " RGB", " DVI",
                                         " input 6", " input 7", " input 8", " input 9"};
@@ -184,7 +188,7 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
   for (const char* t : kMenuItems) cmbMenu->Items->Add(t);
   cmbMenu->OnChange = [this](vcl::TObject*) {
     if (loading_) return;
-    Settings.menu_toolbar = int16_t(cmbMenu->ItemIndex.get());
+    Model.block.menu_toolbar = int16_t(cmbMenu->ItemIndex.get());
     Changed();
   };
   for (const ShipCheckSpec& c : kShipChecks) {
@@ -196,7 +200,7 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
     const ShipCheckSpec* spec = &c;
     box->OnClick = [this, spec, box](vcl::TObject*) {
       if (loading_) return;
-      Settings.*spec->setting = box->Checked;
+      spec->set(box->Checked);
       // The unit mark is taken as it is at the next save.
       if (spec->box != &ShipPage::ckUnit3) Changed();
     };
@@ -214,7 +218,7 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
   cmbVideo->Enabled = false;
   cmbVideo->OnChange = [this](vcl::TObject*) {
     if (loading_) return;
-    Settings.other_video_source[0] = cmbVideo->ItemIndex;
+    Model.values.otherVideoSource = cmbVideo->ItemIndex;
     Changed();
   };
   ckSeries1 = new vcl::TCheckBox(&form_);
@@ -224,7 +228,7 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
   ckSeries1->Enabled = false;
   ckSeries1->OnClick = [this](vcl::TObject*) {
     if (loading_) return;
-    Settings.video_source_alt_protocol = ckSeries1->Checked;
+    Model.values.videoAltProtocol = ckSeries1->Checked;
     Changed();
   };
 
@@ -236,8 +240,7 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
     if (loading_) return;
     std::string name = edName->Text.get().substr(0, 20);
     for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    std::memset(Settings.name, 0, sizeof Settings.name);
-    std::memcpy(Settings.name, name.data(), name.size());
+    Model.SetShipName(name);
     Changed();
   };
   NewLabel(&form_, parent, "MMSI", 600, 326);
@@ -250,7 +253,7 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
     int64_t v = 0;
     for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1000000000; ++i)
       v = v * 10 + (text[i] - '0');
-    Settings.mmsi = int32_t(v);
+    Model.block.mmsi = int32_t(v);
     Changed();
   };
 
@@ -267,24 +270,16 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
   // The station names and addresses are taken as they are at the next save.
   auto storeStations = [this](vcl::TObject*) {
     if (loading_) return;
-    Settings.export_id = edExportId->Text;
-    Settings.export_id2 = edExportId2->Text;
-    const vcl::TEdit* boxes[2] = {edExportIp2, form_.edExportIp};  // entries 5 and 6
-    for (int i = 0; i < 2; ++i) {
-      std::string a = boxes[i]->Text.get().substr(0, 15);
-      for (char& ch : a)
-        if (ch == ',') ch = '.';
-      std::memset(Settings.tcp_adr[5 + i], 0, sizeof Settings.tcp_adr[5 + i]);
-      std::memcpy(Settings.tcp_adr[5 + i], a.data(), a.size());
-    }
+    Model.values.exportId = edExportId->Text;
+    Model.values.exportId2 = edExportId2->Text;
+    Model.SetAddress(5, edExportIp2->Text);
+    Model.SetAddress(6, form_.edExportIp->Text);
   };
   edExportId->OnChange = storeStations;
   edExportId2->OnChange = storeStations;
   edExportIp2->OnChange = storeStations;
   form_.edExportIp->OnChange = storeStations;
 
-  auto* version = NewLabel(&form_, parent, "ver. 2.8.3.2", 780, 560, 90);
-  version->Name = "txVersion";
   btnTrackErase = new vcl::TButton(&form_);
   btnTrackErase->Parent = parent;
   btnTrackErase->Caption = "Erase Secondary past track";
@@ -355,41 +350,41 @@ void ShipPage::DecimalChanging(DecimalBox box, bool& allow, short value) {
   const bool direction = value != u->Position && value >= u->Min && value <= u->Max;
   switch (box) {
     case kDepthMin:
-      if (value > Settings.draught_max) {
+      if (value > Model.block.draught_max) {
         allow = false;
         return;
       }
       if (!direction) return;
-      Settings.draught_min = value;
+      Model.block.draught_min = value;
       Changed();
-      if (Settings.safe_depth * 10 < value) udSafeDepth->Position = short(std::ceil(value * 0.1));
+      if (Model.block.safe_depth * 10 < value) udSafeDepth->Position = short(std::ceil(value * 0.1));
       if (KeyPause()) edDepthMin->Text = util::Format("%.1f", value * 0.1);
       return;
     case kDepthMax:
-      if (value < Settings.draught_min) {
+      if (value < Model.block.draught_min) {
         allow = false;
         return;
       }
       if (!direction) return;
-      Settings.draught_max = value;
+      Model.block.draught_max = value;
       Changed();
       if (KeyPause()) edDepthMax->Text = util::Format("%.1f", value * 0.1);
       return;
     case kSafeDepth:
-      if (value * 10 < Settings.draught_min) {
+      if (value * 10 < Model.block.draught_min) {
         allow = false;
         // Back to the minimum draught in whole metres, rounded up, unless
         // the operator is typing.
-        if (KeyPause()) udSafeDepth->Position = short(std::ceil(Settings.draught_min * 0.0999999000001));
+        if (KeyPause()) udSafeDepth->Position = short(std::ceil(Model.block.draught_min * 0.0999999000001));
         return;
       }
       if (!direction) return;
-      Settings.safe_depth = value;
+      Model.block.safe_depth = value;
       Changed();
       return;
     case kDptDpt:
       if (!direction) return;
-      Settings.boat_transducer = int32_t(value);
+      Model.block.boat_transducer = int32_t(value);
       Changed();
       if (KeyPause()) edDptDpt->Text = util::Format("%.1f", value * 0.1);
       return;
@@ -416,8 +411,8 @@ void ShipPage::DecimalKeyUp(DecimalBox box) {
 
 void ShipPage::btnTrackEraseClick() {
   // The past track goes with the next save; nothing else changes.
-  SettingsBlock.pastTrackIndex = 0;
-  std::memset(static_cast<void*>(SettingsBlock.pastTrack), 0, sizeof SettingsBlock.pastTrack);
+  Model.block.pastTrackIndex = 0;
+  std::memset(static_cast<void*>(Model.block.pastTrack), 0, sizeof Model.block.pastTrack);
 }
 
 void ShipPage::ckVideoClick() {
@@ -426,23 +421,24 @@ void ShipPage::ckVideoClick() {
   cmbVideo->Enabled = on;
   ckSeries1->Enabled = on;
   if (!on) cmbVideo->ItemIndex = -1;
-  Settings.other_video_source[0] = cmbVideo->ItemIndex;
+  Model.values.otherVideoSource = cmbVideo->ItemIndex;
   Changed();
 }
 
 void ShipPage::DrawShipDiagram() {
-  const int length = Settings.boat_length;
-  const int width = Settings.boat_width;
+  const SettingsBlock_typ& b = Model.block;
+  const int length = b.boat_length;
+  const int width = b.boat_width;
   // A stored length or width of 0 (a settings file may hold it) places no
   // marker.
   if (length == 0 || width == 0) return;
   struct Place {
     int bow, stbd;
   };
-  const Place places[7] = {{Settings.conn_bow, Settings.conn_stbd},     {Settings.gps_bow1, Settings.gps_stbd1},
-                           {Settings.gps_bow2, Settings.gps_stbd2},     {Settings.dpt_bow, 0},
-                           {Settings.radar_bow1, Settings.radar_stbd1}, {Settings.radar_bow2, Settings.radar_stbd2},
-                           {Settings.anchor_bow, Settings.anchor_stbd}};
+  const Place places[7] = {{b.conn_bow, b.conn_stbd},     {b.gps_bow1, b.gps_stbd1},
+                           {b.gps_bow2, b.gps_stbd2},     {b.dpt_bow, 0},
+                           {b.radar_bow1, b.radar_stbd1}, {b.radar_bow2, b.radar_stbd2},
+                           {Model.values.anchorBow, Model.values.anchorStbd}};
   vcl::TCanvas* c = Ship->Picture->Bitmap->Canvas;
   const vcl::TRect square(0, 0, 20, 20);
   auto around = [](int x, int y) { return vcl::TRect(x - 10, y - 10, x + 10, y + 10); };
@@ -496,24 +492,27 @@ void ShipPage::LoadFromSettings() {
   for (int i = 0; i < kShipRowCount; ++i) ud[size_t(i)]->Position = short(kShipRows[i].get());
   // The decimal boxes through their handlers: the minimum after the
   // maximum, so neither refuses the other's stored value.
-  udDepthMax->Position = Settings.draught_max;
-  udDepthMin->Position = Settings.draught_min;
-  udSafeDepth->Position = Settings.safe_depth;
-  udDptDpt->Position = short(Settings.boat_transducer);
-  cmbMenu->ItemIndex = Settings.menu_toolbar >= 0 && Settings.menu_toolbar <= 2 ? Settings.menu_toolbar : -1;
-  for (const ShipCheckSpec& c : kShipChecks) (this->*c.box)->Checked = Settings.*c.setting;
-  const int video = Settings.other_video_source[0];
+  const SettingsBlock_typ& b = Model.block;
+  const SetupValues& v = Model.values;
+  udDepthMax->Position = b.draught_max;
+  udDepthMin->Position = b.draught_min;
+  udSafeDepth->Position = b.safe_depth;
+  udDptDpt->Position = short(b.boat_transducer);
+  const int menu = b.menu_toolbar;
+  cmbMenu->ItemIndex = menu >= 0 && menu <= 2 ? menu : -1;
+  for (const ShipCheckSpec& c : kShipChecks) (this->*c.box)->Checked = c.get();
+  const int video = v.otherVideoSource;
   ckVideo->Checked = video >= 0;
   cmbVideo->Enabled = video >= 0;
   ckSeries1->Enabled = video >= 0;
   cmbVideo->ItemIndex = video >= 0 && video <= 8 ? video : -1;
-  ckSeries1->Checked = Settings.video_source_alt_protocol;
-  edName->Text = std::string(Settings.name, strnlen(Settings.name, sizeof Settings.name));
-  edMmsi->Text = std::to_string(Settings.mmsi);
-  edExportId->Text = Settings.export_id;
-  edExportId2->Text = Settings.export_id2;
-  edExportIp2->Text = std::string(Settings.tcp_adr[5], strnlen(Settings.tcp_adr[5], 16));
-  form_.edExportIp->Text = std::string(Settings.tcp_adr[6], strnlen(Settings.tcp_adr[6], 16));
+  ckSeries1->Checked = v.videoAltProtocol;
+  edName->Text = Model.ShipName();
+  edMmsi->Text = std::to_string(b.mmsi);
+  edExportId->Text = v.exportId;
+  edExportId2->Text = v.exportId2;
+  edExportIp2->Text = Model.Address(5);
+  form_.edExportIp->Text = Model.Address(6);
   loading_ = false;
   DrawShipDiagram();
 }

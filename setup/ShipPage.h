@@ -13,8 +13,9 @@
 // depth guard each other: a minimum above the maximum, a maximum below the
 // minimum or a safe depth below the minimum draught is refused.
 //
-// Every handler stores its value at once in `Settings` and sets the main
-// window's modified mark.
+// Every handler stores its value at once in Setup's settings model
+// (`Model`, setup/SetupSettings.h) and sets the main window's modified
+// mark.
 //
 // Threads: main thread only.
 #pragma once

@@ -10,14 +10,12 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/NetworkAddresses.h"
 #include "sensors/CaptureLibrary.h"
+#include "sensors/Iec450Input.h"
 #include "sensors/TManage450Win.h"
 #include "setup/InputPage.h"
 #include "setup/OutputPage.h"
 #include "setup/ShipPage.h"
 #include "setup/TrackControlPage.h"
-#include "shell/MainSettingsFile.h"
-#include "shell/Settings.h"
-#include "shell/SettingsBlock.h"
 
 namespace kovren::setup {
 
@@ -71,6 +69,10 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
     Tx[size_t(i)]->SetBounds(700, 40 + 18 * i, 60, 16);
     Tx[size_t(i)]->Caption = "";
   }
+  txVersion = new vcl::TLabel(this);
+  txVersion->Parent = TabSheet3;
+  txVersion->SetBounds(16, 590, 120, 16);
+  txVersion->Caption = kSetupVersionText;
   // The input grid fills the left half of "Nmea Data", the sub-pages the
   // right half.
   PageControl2->SetBounds(480, 0, 397, 608);
@@ -100,10 +102,16 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   // seconds back, so the first key release is read at once.
   for (Marker& m : markers) m = Marker{};
   lastKeyTime = util::Now() - 10.0 / 86400.0;
-  sfPort.fill(0);
-  for (std::string& s : sfi) s.clear();
+  // Every slot starts without an IEC 61162-450 source and without a
+  // receiver queue.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    Model.values.sfPort[size_t(slot)] = 0;
+    Model.values.sfi[size_t(slot)].clear();
+    SensorQueueIndex[slot + 1] = -1;
+  }
 
   panelDriver = win::PanelDriverLibrary::Load("tfkb.dll");
+  Model.message = SetupMessage;
 
   // The chart kernel's administration, for the chart installation page.
   SetupManagerInstance = std::make_unique<SetupManager>();
@@ -118,18 +126,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormShow(vcl::TObject* Sender) {
-  // The settings block first, then Pelagrin.ini over it, by the shell's
-  // own rules: what morvo3 will read at its next start.
-  const bool iniExists = std::filesystem::exists(MainSettingsPath());
-  BlockLoadResult loaded = LoadSettingsBlock(SettingsBlock, SettingsBlockPath(), iniExists);
-  if (loaded.outcome == BlockLoadOutcome::DefaultsMismatch || loaded.outcome == BlockLoadOutcome::Unreadable) {
-    // The stored values failed their check and no Pelagrin.ini can supply
-    // them: the built-in block is used, never the corrupt one.
-    util::OutputDebugString("<TForm1::FormShow> " + loaded.report);
-    SetupMessage("Data file validation error!", "Error Encountered");
-  }
-  BlockToSettings(SettingsBlock);
-  ReadMainSettings(MainSettingsPath());
+  // The settings block first, then Pelagrin.ini over it, with Setup's
+  // reading rules; the pages fill their controls from the model.
+  ReadSettingsFiles(Model);
 
   PageControl1->ActivePage = TabSheet1;
   PageControl2->ActivePage = tsInput;
@@ -165,24 +164,8 @@ void TForm1::ShowLocalAddresses() {
 }
 
 bool TForm1::SaveSettingsFiles() {
-  // Through the main program's own writers: the block with its checksum,
-  // then Pelagrin.ini key by key in one atomic write. Keys Setup does not
-  // write (the chart loader's use_navtor_sdk among them) stay as read.
-  SettingsToBlock(SettingsBlock);
-  std::string error;
-  bool ok = true;
-  if (!SaveSettingsBlock(SettingsBlock, SettingsBlockPath(), &error)) {
-    // Reported as the main program's save reports it; nothing else lost.
-    SetupMessage("The settings block file could not be written: " + error, "Warning !");
-    ok = false;
-  }
-  error.clear();
-  if (!WriteMainSettingsFile(MainSettingsPath(), &error)) {
-    util::OutputDebugString("<TForm1::SaveSettingsFiles> " + error);
-    SetupMessage("If message is persistent call Support!", ".ini file write Error !");
-    ok = false;
-  }
-  return ok;
+  const SaveResult r = WriteSettingsFiles(Model, SaveContext{txVersion->Caption, Caption});
+  return r.blockWritten && r.iniWritten;
 }
 
 void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
@@ -190,7 +173,7 @@ void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   SetupManagerInstance.reset();
   // The panel driver learns the control unit's port (slot 27) when a panel
   // is present.
-  const int controlUnitPort = Settings.sensor[28].port;  // slot 27
+  const int controlUnitPort = Model.SlotPort(kSlotControlUnit);
   if (panelDriver.Loaded() && controlUnitPort != 0 && panelDriver.TFKBGetStat && panelDriver.TFKBPutSPort &&
       panelDriver.TFKBGetStat() != 0)
     panelDriver.TFKBPutSPort(controlUnitPort);

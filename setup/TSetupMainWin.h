@@ -6,9 +6,9 @@
 // to the panel driver), the saving of pending changes at a change of the
 // main page, the received sentence list and the mouse wheel.
 //
-// The window works on the shell's settings: the settings block
-// (`SettingsBlock`) and `Settings`, read and written through the shell's
-// own reader and writer, so the main program reads exactly what Setup wrote.
+// The window works on Setup's settings model (setup/SetupSettings.h): the
+// settings block and Setup's own values, read and written with Setup's
+// rules over the shell's block layout and writers.
 //
 // Threads: main thread only.
 #pragma once
@@ -25,6 +25,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/win/PanelDriverLibrary.h"
+#include "setup/SetupSettings.h"
 
 namespace kovren::setup {
 
@@ -52,6 +53,7 @@ class TForm1 : public vcl::TForm {
   vcl::TTabSheet* tsOutput;
   vcl::TEdit* edExportIp;  // the other station's address (Specification page)
   std::array<vcl::TLabel*, kReceivedSentenceSlots> Tx{};
+  vcl::TLabel* txVersion;  // the program's version (Chart Installation / Misc)
   vcl::TTimer* Timer1;
 
   // The modified mark: set by every handler that changes a setting.
@@ -85,8 +87,6 @@ class TForm1 : public vcl::TForm {
   };
   std::array<Marker, kDiagramMarkers> markers{};
   util::TDateTime lastKeyTime = 0;
-  std::array<uint16_t, kSensorSlots> sfPort{};
-  std::array<std::string, kSensorSlots> sfi{};
   std::array<bool, 13> portOpen{};  // 1..12
   // The panel driver: its status and serial-port entries are used at close.
   win::PanelDriverLibrary panelDriver;
@@ -107,6 +107,9 @@ class TForm1 : public vcl::TForm {
 
 // The one instance, set by Application->CreateForm; null before.
 extern TForm1* Form1;
+
+// The version label's text ([Info] Setup; `release_ver` is read from it).
+inline constexpr const char* kSetupVersionText = "ver. 2.8.3.2";
 
 // The caption of the main window before the addresses.
 inline constexpr const char* kMainCaption = "Brisca / Pelagrin ECS Setup,     local Ip:";

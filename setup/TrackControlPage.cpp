@@ -6,7 +6,7 @@
 #include "setup/InputPage.h"
 #include "setup/OutputPage.h"
 #include "setup/TSetupMainWin.h"
-#include "shell/Settings.h"
+#include "setup/SetupSettings.h"
 
 namespace kovren::setup {
 
@@ -17,20 +17,20 @@ namespace {
 struct TrackSpinSpec {
   const char* caption;
   int min, max, formValue;
-  uint8_t Settings_typ::*setting;
+  uint8_t SettingsBlock_typ::*setting;
   int x, y;
 };
 constexpr TrackSpinSpec kTrackSpinFields[kTrackSpinCount] = {
-    {"max course deviation", 5, 45, 5, &Settings_typ::tc_crs_delta, 16, 40},
-    {"min. speed", 2, 12, 5, &Settings_typ::tc_speed_min, 16, 100},
-    {"speed kn", 5, 60, 10, &Settings_typ::tc_spd_std, 16, 170},
-    {"lane x 0.01 NM", 5, 100, 10, &Settings_typ::tc_index_std, 16, 200},
-    {"turn radius x 0.1 NM", 1, 10, 10, &Settings_typ::tc_turn_std, 16, 230},
-    {"min. allowed turn radius x 0.01 NM", 1, 100, 10, &Settings_typ::tc_radius_min, 16, 290},
-    {"max. allowed WOL distance x 0.01 NM", 10, 100, 10, &Settings_typ::tc_max_wol, 16, 320},
-    {"Alarm limit difference primary and secondary heading", 1, 30, 10, &Settings_typ::tc_heading_diff, 16, 400},
+    {"max course deviation", 5, 45, 5, &SettingsBlock_typ::tc_crs_delta, 16, 40},
+    {"min. speed", 2, 12, 5, &SettingsBlock_typ::tc_speed_min, 16, 100},
+    {"speed kn", 5, 60, 10, &SettingsBlock_typ::tc_spd_std, 16, 170},
+    {"lane x 0.01 NM", 5, 100, 10, &SettingsBlock_typ::tc_index_std, 16, 200},
+    {"turn radius x 0.1 NM", 1, 10, 10, &SettingsBlock_typ::tc_turn_std, 16, 230},
+    {"min. allowed turn radius x 0.01 NM", 1, 100, 10, &SettingsBlock_typ::tc_radius_min, 16, 290},
+    {"max. allowed WOL distance x 0.01 NM", 10, 100, 10, &SettingsBlock_typ::tc_max_wol, 16, 320},
+    {"Alarm limit difference primary and secondary heading", 1, 30, 10, &SettingsBlock_typ::tc_heading_diff, 16, 400},
     {"Alarm limit difference primary and secondary position x 0.01 NM", 1, 100, 10,
-     &Settings_typ::tc_position_diff, 16, 430},
+     &SettingsBlock_typ::tc_position_diff, 16, 430},
 };
 
 constexpr const char* kApNames[4] = {"Anschutz NP2025", "Emri SEM200/FAP-2000", "Anschutz NP5500", "Simrad AP80"};
@@ -58,14 +58,6 @@ vcl::TGroupBox* NewGroup(vcl::TComponent* owner, vcl::TWinControl* parent, const
 }  // namespace
 
 int TurnRadiusLowerBound(int radiusMin) { return int(std::trunc(radiusMin * 0.1 + 0.9)); }
-
-std::vector<std::string> WaypointWarningItems(int apType) {
-  if (apType == 2 || apType == 3)
-    return {" Warning 3 min. before WOL", " Warning 4 min. before WOL", " Warning 5 min. before WOL",
-            " Warning 6 min. before WOL"};
-  return {" Warning 1 min.  Alarm 30 sec.", " Warning 2 min,  Alarm 30 sec.", " Warning 3 min.  Alarm 40 sec.",
-          " Warning 4 min.  Alarm 50 sec.", " Warning 5 min.  Alarm 60 sec."};
-}
 
 TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : form_(form) {
   NewGroup(&form_, parent, " Starting requirements ", 8, 8, 420, 130);
@@ -162,67 +154,69 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
 void TrackControlPage::SpinChange(TrackSpin field) {
   if (loading_) return;
   vcl::TSpinEdit* se = spin[size_t(field)];
-  Settings.*kTrackSpinFields[field].setting = uint8_t(se->Value.get());
+  Model.block.*kTrackSpinFields[field].setting = uint8_t(se->Value.get());
   if (field == kSpinRadiusMin) {
     // The default turn radius (0.1 NM) is never below the minimum radius.
     const int bound = TurnRadiusLowerBound(se->Value);
     seTurnStd->MinValue = bound;
     if (seTurnStd->Value < bound) seTurnStd->Value = bound;
-    if (Settings.tc_turn_std < bound) Settings.tc_turn_std = uint8_t(bound);
+    if (Model.block.tc_turn_std < bound) Model.block.tc_turn_std = uint8_t(bound);
   }
   form_.SetModified();
 }
 
 void TrackControlPage::cbLaneDeltaChange() {
   if (loading_ || cbLaneDelta->ItemIndex < 0) return;
-  Settings.tc_lane_delta = uint8_t(cbLaneDelta->ItemIndex.get());
+  Model.block.tc_lane_delta = uint8_t(cbLaneDelta->ItemIndex.get());
   form_.SetModified();
 }
 
 void TrackControlPage::cbWpWarningChange() {
   if (loading_ || cbWpWarning->ItemIndex < 0) return;
-  Settings.tc_warning = uint8_t(cbWpWarning->ItemIndex.get());
+  Model.block.tc_warning = uint8_t(cbWpWarning->ItemIndex.get());
   form_.SetModified();
 }
 
 void TrackControlPage::udRotMaxChangingEx(bool&, short NewValue) {
   if (loading_) return;
-  Settings.tc_rot_max = uint8_t(NewValue);
+  Model.block.tc_rot_max = uint8_t(NewValue);
   edRotMax->Text = util::Format("%d \xC2\xB0/min.", NewValue * 10);
   form_.SetModified();
 }
 
 void TrackControlPage::ckAWClick() {
   // Written at the next save; the mark stays as it is.
-  if (!loading_) Settings.tc_class_AW = ckAW->Checked;
+  if (!loading_) Model.block.tc_class_AW = ckAW->Checked ? 1 : 0;
 }
 
 void TrackControlPage::seCourseDiffAlertLimitChange() {
   if (loading_) return;
-  Settings.off_course_alarm_limit = float(seCourseDiffAlertLimit->Value.get());
+  Model.values.offCourseLimitDegrees = seCourseDiffAlertLimit->Value;
   form_.SetModified();
 }
 
 void TrackControlPage::cbNP5500VersionChange() {
   if (loading_) return;
-  Settings.tc_np5000_update_state = cbNP5500Version->ItemIndex < 0 ? 0 : cbNP5500Version->ItemIndex.get();
+  Model.values.np5500UpdateState = cbNP5500Version->ItemIndex < 0 ? 0 : cbNP5500Version->ItemIndex.get();
   form_.SetModified();
 }
 
 void TrackControlPage::LoadFromSettings() {
   loading_ = true;
-  seRadiusMin->Value = Settings.tc_radius_min;
+  const SettingsBlock_typ& b = Model.block;
+  const SetupValues& v = Model.values;
+  seRadiusMin->Value = b.tc_radius_min;
   seTurnStd->MinValue = TurnRadiusLowerBound(seRadiusMin->Value);
   for (int i = 0; i < kTrackSpinCount; ++i)
-    if (i != kSpinRadiusMin) spin[size_t(i)]->Value = Settings.*kTrackSpinFields[i].setting;
-  cbLaneDelta->ItemIndex = Settings.tc_lane_delta < 6 ? Settings.tc_lane_delta : -1;
-  const int degrees = int(std::trunc(Settings.off_course_alarm_limit));
-  if (degrees >= 5 && degrees <= 90) seCourseDiffAlertLimit->Value = degrees;
-  ckAW->Checked = Settings.tc_class_AW;
-  udRotMax->Position = Settings.tc_rot_max;
-  cbNP5500Version->ItemIndex =
-      Settings.tc_np5000_update_state >= 0 && Settings.tc_np5000_update_state <= 2 ? Settings.tc_np5000_update_state : 0;
-  const int gga = SlotPortCode(19);
+    if (i != kSpinRadiusMin) spin[size_t(i)]->Value = b.*kTrackSpinFields[i].setting;
+  cbLaneDelta->ItemIndex = b.tc_lane_delta < 6 ? int(b.tc_lane_delta) : -1;
+  // A limit outside 5..90 leaves the field as it is.
+  if (v.offCourseLimitDegrees >= 5 && v.offCourseLimitDegrees <= 90)
+    seCourseDiffAlertLimit->Value = v.offCourseLimitDegrees;
+  ckAW->Checked = b.tc_class_AW != 0;
+  udRotMax->Position = b.tc_rot_max;
+  cbNP5500Version->ItemIndex = v.np5500UpdateState >= 0 && v.np5500UpdateState <= 2 ? v.np5500UpdateState : 0;
+  const int gga = Model.SlotPort(kSlotNp5500Position);
   cbGGAoutport->ItemIndex = gga >= 0 && gga <= 12 ? gga : 0;
   loading_ = false;
   FillWaypointWarnings();
@@ -230,24 +224,25 @@ void TrackControlPage::LoadFromSettings() {
 }
 
 void TrackControlPage::ShowAutopilotType() {
-  const int type = Settings.tc_ap_type;
+  const int type = Model.block.tc_ap_type;
   for (int t = 0; t < 4; ++t) txAP[size_t(t)]->Enabled = t == type;
-  const bool limitShown = type == 2 || type == 3 || Settings.off_course_alarm_enabled;
+  const bool limitShown = type == 2 || type == 3 || Model.values.offCourseAlarmEnabled;
   seCourseDiffAlertLimit->Visible = limitShown;
   lbCourseDiffAlertLimit->Visible = limitShown;
 }
 
 void TrackControlPage::PageShown() {
-  gbAnschutz2025->Visible = Settings.tc_ap_type == 0;
-  gbNP5500->Visible = Settings.tc_ap_type == 2;
+  gbAnschutz2025->Visible = Model.block.tc_ap_type == 0;
+  gbNP5500->Visible = Model.block.tc_ap_type == 2;
 }
 
 void TrackControlPage::FillWaypointWarnings() {
   loading_ = true;
   cbWpWarning->Items->Clear();
-  const std::vector<std::string> items = WaypointWarningItems(Settings.tc_ap_type);
+  const std::vector<std::string> items = WaypointWarningItems(Model.block.tc_ap_type);
   for (const std::string& item : items) cbWpWarning->Items->Add(item);
-  cbWpWarning->ItemIndex = Settings.tc_warning < items.size() ? int(Settings.tc_warning) : -1;
+  const size_t stored = Model.block.tc_warning;
+  cbWpWarning->ItemIndex = stored < items.size() ? int(stored) : -1;
   loading_ = false;
 }
 

@@ -5,8 +5,9 @@
 // alarm limits between primary and secondary sensors.
 //
 // The spin fields are a table (kTrackSpinFields): control name, range,
-// form value and the setting each stores. Every handler stores its value at
-// once in `Settings` and sets the main window's modified mark.
+// form value and the block field each stores. Every handler stores its
+// value at once in Setup's settings model (`Model`, setup/SetupSettings.h)
+// and sets the main window's modified mark.
 //
 // Threads: main thread only.
 #pragma once
@@ -33,9 +34,6 @@ enum TrackSpin {
 // The lower bound of the default turn radius (0.1 NM) from the minimum turn
 // radius (0.01 NM): a remainder counts as a full step.
 int TurnRadiusLowerBound(int radiusMin);
-
-// The items of the waypoint warning list for an autopilot type.
-std::vector<std::string> WaypointWarningItems(int apType);
 
 class TrackControlPage {
  public:

@@ -122,6 +122,10 @@ BlockLoadResult LoadSettingsBlock(SettingsBlock_typ& block, const std::string& p
 
 bool SaveSettingsBlock(SettingsBlock_typ& block, const std::string& path, std::string* error) {
   block.marker = kSettingsBlockMarker;
+  return WriteSettingsBlockFile(block, path, error);
+}
+
+bool WriteSettingsBlockFile(const SettingsBlock_typ& block, const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes(kSettingsBlockFileSize);
   std::memcpy(bytes.data(), &block, kSettingsBlockSize);
   const uint32_t crc = SettingsBlockChecksum(block);
@@ -225,7 +229,8 @@ void BlockToSettings(const SettingsBlock_typ& b) {
     s.port_xmit[n] = b.port_xmit[n - 1];
   }
   for (int n = 1; n <= kSensorEntryCount; ++n) {
-    s.sensor[n].port = b.sensor_port[n - 1];
+    // A stored 17 is the IEC 61162-450 input (the setup program's code).
+    s.sensor[n].port = b.sensor_port[n - 1] == 17 ? kIec450PortNumber : b.sensor_port[n - 1];
     s.sensor[n].id = b.sensor_id[n - 1];
     CopyText(s.sensor[n].txt, b.sensor_txt[n - 1], sizeof b.sensor_txt[n - 1]);
   }

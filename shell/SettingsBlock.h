@@ -471,6 +471,11 @@ BlockLoadResult LoadSettingsBlock(SettingsBlock_typ& block, const std::string& p
 // written.
 bool SaveSettingsBlock(SettingsBlock_typ& block, const std::string& path, std::string* error);
 
+// Writes the block as it stands (its marker too) and its checksum to `path`
+// in the same way. The setup program's save: only the main program marks
+// a block valid.
+bool WriteSettingsBlockFile(const SettingsBlock_typ& block, const std::string& path, std::string* error);
+
 // Moves a block file whose settings could not be applied aside as
 // "<path>.bad" (replacing an older one) instead of deleting it, so the past
 // track and the settings can still be recovered. The folder is flushed

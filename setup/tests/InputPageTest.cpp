@@ -24,7 +24,7 @@ class InputPageTest : public SetupPageTest {
     page().cbPort->ItemIndex = code;
     page().cbPortSelect();
   }
-  std::string SlotText(int slot) { return Settings.sensor[slot + 1].txt; }
+  std::string SlotText(int slot) { return Model.SlotText(slot); }
 };
 
 TEST_F(InputPageTest, TheTableOffersEachRowItsSentencesAndSfOnlyToTheSensorRows) {
@@ -37,7 +37,7 @@ TEST_F(InputPageTest, TheTableOffersEachRowItsSentencesAndSfOnlyToTheSensorRows)
     EXPECT_EQ(sf, row <= 15) << "row " << row;
   }
   // A control input whose stored port is the network input shows none.
-  Settings.sensor[30].port = kSfPortCode;  // slot 29, "Monitor ctrl."
+  Model.SetSlotPort(kSlotMonitorCtrl, kPortSf);
   form->RefreshInputGrid();
   page().SelectRow(16);
   EXPECT_EQ(page().cbPort->Text.get(), "----");
@@ -47,23 +47,23 @@ TEST_F(InputPageTest, TheTableOffersEachRowItsSentencesAndSfOnlyToTheSensorRows)
 TEST_F(InputPageTest, TtdForTheSecondRadarTargetsAlsoSetsTheFirst) {
   page().SelectRow(9);
   ChooseSentence("TTD");
-  EXPECT_EQ(Settings.sensor[9].id, 50);
-  EXPECT_EQ(Settings.sensor[8].id, 50);
+  EXPECT_EQ(Model.SlotId(8), 50);
+  EXPECT_EQ(Model.SlotId(7), 50);
   EXPECT_EQ(page().sgInput->Cells[1][8].get(), "TTD");
   EXPECT_TRUE(form->Modified);
   page().SelectRow(8);
   ChooseSentence("TTM");
-  EXPECT_EQ(Settings.sensor[9].id, 9);
+  EXPECT_EQ(Model.SlotId(8), 9);
 }
 
 TEST_F(InputPageTest, NavtexOnAPortShowsTheNavtexStore) {
   page().SelectRow(20);
   ASSERT_EQ(page().currentSlot, 25);
   ChoosePort(3);
-  EXPECT_EQ(Settings.show_navtex, 1);
+  EXPECT_EQ(int(Model.block.show_navtex), 1);
   EXPECT_EQ(page().sgInput->Cells[2][20].get(), "Com3");
   ChoosePort(0);
-  EXPECT_EQ(Settings.show_navtex, 0);
+  EXPECT_EQ(int(Model.block.show_navtex), 0);
 }
 
 TEST_F(InputPageTest, TwoControlInputsOnOnePortAreRedTwoSensorsAreNot) {
@@ -72,7 +72,7 @@ TEST_F(InputPageTest, TwoControlInputsOnOnePortAreRedTwoSensorsAreNot) {
     bool red;
   } cases[] = {{17, 21, true}, {1, 2, false}, {1, 17, true}};
   for (const Case& c : cases) {
-    for (auto& e : Settings.sensor) e.port = 0;
+    for (int s = 0; s < kSlotCount; ++s) Model.SetSlotPort(s, 0);
     page().SelectRow(c.rowA);
     ChoosePort(5);
     page().SelectRow(c.rowB);
@@ -93,10 +93,10 @@ TEST_F(InputPageTest, Ap80OnASerialPortIsAutopilotTypeThreeAt38400) {
   ASSERT_EQ(page().currentSlot, 28);
   ChoosePort(4);
   ChooseSentence("AP80");
-  EXPECT_EQ(Settings.tc_ap_type, 3);
+  EXPECT_EQ(int(Model.block.tc_ap_type), 3);
   EXPECT_EQ(SlotText(28), "Simrad AP80");
-  EXPECT_EQ(Settings.sensor[29].id, 26);
-  EXPECT_EQ(Settings.port_baud[4], 3);
+  EXPECT_EQ(Model.SlotId(28), 26);
+  EXPECT_EQ(int(Model.block.port_baud[3]), 3);
   EXPECT_EQ(page().cbBaud->Text.get(), "38400");
   EXPECT_EQ(page().sgInput->Cells[3][19].get(), "38400");
   // The track control page follows: the AP80 label alone, both autopilot
@@ -111,11 +111,11 @@ TEST_F(InputPageTest, Ap80OnASerialPortIsAutopilotTypeThreeAt38400) {
   // A baud chosen by hand for the autopilot is forced back.
   page().cbBaud->ItemIndex = 1;
   page().cbBaudSelect();
-  EXPECT_EQ(Settings.port_baud[4], 3);
+  EXPECT_EQ(int(Model.block.port_baud[3]), 3);
   // The NP2025 runs at 4800.
   ChooseSentence("2025");
-  EXPECT_EQ(Settings.tc_ap_type, 0);
-  EXPECT_EQ(Settings.port_baud[4], 1);
+  EXPECT_EQ(int(Model.block.tc_ap_type), 0);
+  EXPECT_EQ(int(Model.block.port_baud[3]), 1);
   EXPECT_EQ(SlotText(28), "Anschutz NP2025");
 }
 
@@ -127,8 +127,8 @@ TEST_F(InputPageTest, NetworkAddressesTakePointsAndAPairFeedsOneInputOnly) {
   page().edTcpIp->Text = "10,0,0,5";
   page().edIpPort->Text = "4001";
   page().edTcpIpKeyUp();
-  EXPECT_STREQ(Settings.tcp_adr[1], "10.0.0.5");
-  EXPECT_EQ(Settings.tcp_port[1], 4001);
+  EXPECT_EQ(Model.Address(1), "10.0.0.5");
+  EXPECT_EQ(Model.AddressPort(1), 4001);
   EXPECT_EQ(page().sgInput->Cells[3][1].get(), "10.0.0.5");
   EXPECT_EQ(page().sgInput->Cells[4][1].get(), "4001");
 
@@ -138,30 +138,30 @@ TEST_F(InputPageTest, NetworkAddressesTakePointsAndAPairFeedsOneInputOnly) {
   page().edTcpIp->Text = "10.0.0.5";
   page().edIpPort->Text = "4001";
   page().edTcpIpKeyUp();
-  EXPECT_STREQ(Settings.tcp_adr[2], "10.0.0.5");
-  EXPECT_EQ(Settings.tcp_port[2], 0);
+  EXPECT_EQ(Model.Address(2), "10.0.0.5");
+  EXPECT_EQ(Model.AddressPort(2), 0);
   EXPECT_EQ(page().edIpPort->Text.get(), "0");
   EXPECT_EQ(page().sgInput->Cells[4][2].get(), "----");
   // Another port number on the same address is a second input.
   page().edIpPort->Text = "4002";
   page().edTcpIpKeyUp();
-  EXPECT_EQ(Settings.tcp_port[2], 4002);
+  EXPECT_EQ(Model.AddressPort(2), 4002);
   // A long address is cut to 15 characters; no number stores 0.
   page().edTcpIp->Text = "192.168.100.100.7";
   page().edIpPort->Text = "port";
   page().edTcpIpKeyUp();
-  EXPECT_STREQ(Settings.tcp_adr[2], "192.168.100.100");
-  EXPECT_EQ(Settings.tcp_port[2], 0);
+  EXPECT_EQ(Model.Address(2), "192.168.100.100");
+  EXPECT_EQ(Model.AddressPort(2), 0);
   // UDP: the address becomes 0.0.0.0 and cannot be typed.
   page().rbUDP->Checked = true;
   page().rbUDPMouseUp();
-  EXPECT_STREQ(Settings.tcp_adr[2], "0.0.0.0");
+  EXPECT_EQ(Model.Address(2), "0.0.0.0");
   EXPECT_FALSE(page().edTcpIp->Enabled);
 }
 
 TEST_F(InputPageTest, SfiIsStoredUpperCasedOnlyWithSixCharacters) {
   page().SelectRow(5);  // Heading 1
-  ChoosePort(kSfPortCode);
+  ChoosePort(kPortSf);
   EXPECT_TRUE(page().pnSF->Visible);
   EXPECT_FALSE(page().cbBaud->Visible);
   int rebuilt = 0;
@@ -172,24 +172,24 @@ TEST_F(InputPageTest, SfiIsStoredUpperCasedOnlyWithSixCharacters) {
     page().edSFI->Text = typed;
     page().edSFIKeyUp();
     EXPECT_EQ(page().edSFI->Text.get(), typed);
-    EXPECT_STREQ(Settings.sensor[5].iecSfi, "");
+    EXPECT_EQ(Model.values.sfi[4], "");
   }
   page().edSFI->Text = "gp0001";
   page().edSFIKeyUp();
-  EXPECT_STREQ(Settings.sensor[5].iecSfi, "GP0001");
+  EXPECT_EQ(Model.values.sfi[4], "GP0001");
   page().edSFI->Text = "GP002";
   page().edSFIKeyUp();
-  EXPECT_STREQ(Settings.sensor[5].iecSfi, "GP0001");
+  EXPECT_EQ(Model.values.sfi[4], "GP0001");
   page().cbSfPort->ItemIndex = 4;
   page().cbSfPortSelect();
-  EXPECT_EQ(Settings.sensor[5].iecPort, 60004);
+  EXPECT_EQ(Model.values.sfPort[4], 60004);
   EXPECT_EQ(page().sgInput->Cells[4][5].get(), "NAVD");
   EXPECT_EQ(page().sgInput->Cells[3][5].get(), "GP0001");
   EXPECT_EQ(rebuilt, 8);
   // Back on a serial port: the network source is gone.
   ChoosePort(2);
-  EXPECT_EQ(Settings.sensor[5].iecPort, 0);
-  EXPECT_STREQ(Settings.sensor[5].iecSfi, "");
+  EXPECT_EQ(Model.values.sfPort[4], 0);
+  EXPECT_EQ(Model.values.sfi[4], "");
   EXPECT_FALSE(page().pnSF->Visible);
 }
 
@@ -209,26 +209,26 @@ TEST_F(InputPageTest, PortsHeldByOutputsAreRefusedAndTheSlotKeepsItsPort) {
       {25, 0, 0, 0, 9, 0, 9, "Port is set for alarm INS use."},
   };
   for (const Case& c : cases) {
-    Settings.fitness_alarm_mode = c.bnwasMode;
-    Settings.fitness_alarm_port = c.bnwasPort;
-    Settings.vdr_port = c.vdrPort;
-    Settings.ins_port = c.insPort;
-    Settings.monitor_forward_port = c.forwardPort;
+    Model.values.bnwasMode = c.bnwasMode;
+    Model.block.fitness_alarm_port = c.bnwasPort;
+    Model.values.vdrPort = c.vdrPort;
+    Model.values.insPort = c.insPort;
+    Model.values.monitorForwardPort = c.forwardPort;
     page().SelectRow(c.row);
     const int slot = page().currentSlot;
-    SetSlotPortCode(slot, 1);
+    Model.SetSlotPort(slot, 1);
     page().SelectRow(c.row);
     dialogs->Requests.clear();
     ChoosePort(c.chosen);
     if (*c.text) {
       EXPECT_EQ(LastBox(), std::string("Not allowed selection ! | ") + c.text) << "row " << c.row;
-      EXPECT_EQ(SlotPortCode(slot), 1) << "row " << c.row;
+      EXPECT_EQ(Model.SlotPort(slot), 1) << "row " << c.row;
       EXPECT_EQ(page().cbPort->ItemIndex, 1);
     } else {
       EXPECT_TRUE(dialogs->Requests.empty()) << LastBox();
-      EXPECT_EQ(SlotPortCode(slot), c.chosen) << "row " << c.row;
+      EXPECT_EQ(Model.SlotPort(slot), c.chosen) << "row " << c.row;
     }
-    SetSlotPortCode(slot, 0);
+    Model.SetSlotPort(slot, 0);
   }
 }
 
@@ -249,10 +249,10 @@ TEST_F(InputPageTest, ControlInputsShowTheirFixedSpeeds) {
   for (const Case& c : cases) {
     page().SelectRow(c.row);
     ChoosePort(6);
-    Settings.port_baud[6] = uint8_t(c.stored);
+    Model.block.port_baud[5] = uint8_t(c.stored);
     page().cbBaud->ItemIndex = c.chosen;
     page().cbBaudSelect();
-    EXPECT_EQ(Settings.port_baud[6], c.stores) << "row " << c.row;
+    EXPECT_EQ(int(Model.block.port_baud[5]), c.stores) << "row " << c.row;
     ChoosePort(0);
     page().cbBaud->ItemIndex = 2;
     page().cbBaudSelect();

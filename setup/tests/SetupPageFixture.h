@@ -1,5 +1,5 @@
-// A Setup main window on an empty program folder, with the settings reset
-// and every message box answered and recorded.
+// A Setup main window shown on an empty program folder (the settings of a
+// new station), every message box answered and recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +9,8 @@
 
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "setup/SetupSettings.h"
 #include "setup/TSetupMainWin.h"
-#include "shell/Settings.h"
-#include "shell/SettingsBlock.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren::setup {
@@ -19,8 +18,8 @@ namespace kovren::setup {
 class SetupPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Settings = Settings_typ{};
-    SettingsBlock = SettingsBlock_typ{};
+    Model.block = SettingsBlock_typ{};
+    Model.values = SetupValues{};
     util::SetProgramFolder(folder.str());
     dialogs = std::make_unique<vcl::ScriptedDialogs>();
     form = std::make_unique<TForm1>(nullptr);

@@ -38,19 +38,19 @@ class ShipPageTest : public SetupPageTest {
 };
 
 TEST_F(ShipPageTest, TheConningMarkerOfAHundredByTwentyShipSitsAtRow36Column43) {
-  Settings.conn_bow = 25;
-  Settings.conn_stbd = 5;
-  Settings.gps_bow1 = 50;
-  Settings.gps_stbd1 = 0;
-  Settings.gps_bow2 = 80;
-  Settings.gps_stbd2 = -10;
-  Settings.dpt_bow = 60;
-  Settings.radar_bow1 = 30;
-  Settings.radar_bow2 = 31;
-  Settings.anchor_bow = 5;
+  Model.block.conn_bow = 25;
+  Model.block.conn_stbd = 5;
+  Model.block.gps_bow1 = 50;
+  Model.block.gps_stbd1 = 0;
+  Model.block.gps_bow2 = 80;
+  Model.block.gps_stbd2 = -10;
+  Model.block.dpt_bow = 60;
+  Model.block.radar_bow1 = 30;
+  Model.block.radar_bow2 = 31;
+  Model.values.anchorBow = 5;
   Dimensions(100, 20);
-  EXPECT_EQ(Settings.boat_length, 100);
-  EXPECT_EQ(Settings.boat_width, 20);
+  EXPECT_EQ(int(Model.block.boat_length), 100);
+  EXPECT_EQ(int(Model.block.boat_width), 20);
   EXPECT_EQ(form->markers[0].y, 36);
   EXPECT_EQ(form->markers[0].x, 43);
   EXPECT_EQ(form->markers[1].x, 29) << "position sensor 1 on the centre line";
@@ -75,20 +75,20 @@ TEST_F(ShipPageTest, ADecimalBoxWaitsForTheNumberToBeComplete) {
   page().udDepthMax->Position = 80;
   Pause();
   Type(page().edDepthMin, ShipPage::kDepthMin, "5");
-  EXPECT_EQ(Settings.draught_min, 50);
+  EXPECT_EQ(int(Model.block.draught_min), 50);
   Type(page().edDepthMin, ShipPage::kDepthMin, "5,");
-  EXPECT_EQ(Settings.draught_min, 50);
+  EXPECT_EQ(int(Model.block.draught_min), 50);
   EXPECT_EQ(page().edDepthMin->Text.get(), "5,") << "the box is not rewritten while typing";
   Type(page().edDepthMin, ShipPage::kDepthMin, "5,5");
-  EXPECT_EQ(Settings.draught_min, 55);
+  EXPECT_EQ(int(Model.block.draught_min), 55);
   EXPECT_EQ(page().edDepthMin->Text.get(), "5,5");
   Type(page().edDepthMin, ShipPage::kDepthMin, "5,x");
-  EXPECT_EQ(Settings.draught_min, 55) << "no number, no change";
+  EXPECT_EQ(int(Model.block.draught_min), 55) << "no number, no change";
   EXPECT_TRUE(form->Modified);
   // Once the operator paused, the arrows rewrite the box.
   Pause();
   page().udDepthMin->ClickButton(vcl::btNext);
-  EXPECT_EQ(Settings.draught_min, 56);
+  EXPECT_EQ(int(Model.block.draught_min), 56);
   EXPECT_EQ(page().edDepthMin->Text.get(), "5.6");
 }
 
@@ -97,56 +97,56 @@ TEST_F(ShipPageTest, DraughtsAndSafeDepthGuardEachOther) {
   page().udDepthMax->Position = 80;
   page().udDepthMin->Position = 50;
   page().udSafeDepth->Position = 5;
-  ASSERT_EQ(Settings.draught_max, 80);
-  ASSERT_EQ(Settings.draught_min, 50);
-  ASSERT_EQ(Settings.safe_depth, 5);
+  ASSERT_EQ(int(Model.block.draught_max), 80);
+  ASSERT_EQ(int(Model.block.draught_min), 50);
+  ASSERT_EQ(int(Model.block.safe_depth), 5);
   // The maximum's down arrow stops at the minimum.
   page().udDepthMax->Position = 50;
   page().udDepthMax->ClickButton(vcl::btPrev);
-  EXPECT_EQ(Settings.draught_max, 50);
+  EXPECT_EQ(int(Model.block.draught_max), 50);
   EXPECT_EQ(page().udDepthMax->Position, 50);
   page().udDepthMax->Position = 80;
   // Raising the minimum to 7.2 m raises the safe depth to 8.
   Type(page().edDepthMin, ShipPage::kDepthMin, "7.2");
-  EXPECT_EQ(Settings.draught_min, 72);
-  EXPECT_EQ(Settings.safe_depth, 8);
+  EXPECT_EQ(int(Model.block.draught_min), 72);
+  EXPECT_EQ(int(Model.block.safe_depth), 8);
   EXPECT_EQ(page().edSafeDepth->Text.get(), "8");
   // A minimum above the maximum is refused.
   Type(page().edDepthMin, ShipPage::kDepthMin, "8.5");
-  EXPECT_EQ(Settings.draught_min, 72);
+  EXPECT_EQ(int(Model.block.draught_min), 72);
 
   // With a minimum of 5.5 m the safe depth stays at 6 or more.
   Type(page().edDepthMin, ShipPage::kDepthMin, "5.5");
-  EXPECT_EQ(Settings.draught_min, 55);
+  EXPECT_EQ(int(Model.block.draught_min), 55);
   Pause();
   page().udSafeDepth->Position = 6;
-  EXPECT_EQ(Settings.safe_depth, 6);
+  EXPECT_EQ(int(Model.block.safe_depth), 6);
   Type(page().edSafeDepth, ShipPage::kSafeDepth, "3");
-  EXPECT_EQ(Settings.safe_depth, 6);
+  EXPECT_EQ(int(Model.block.safe_depth), 6);
   Pause();
   page().udSafeDepth->ClickButton(vcl::btPrev);
-  EXPECT_EQ(Settings.safe_depth, 6);
+  EXPECT_EQ(int(Model.block.safe_depth), 6);
   EXPECT_EQ(page().udSafeDepth->Position, 6);
   page().udSafeDepth->ClickButton(vcl::btNext);
-  EXPECT_EQ(Settings.safe_depth, 7);
+  EXPECT_EQ(int(Model.block.safe_depth), 7);
 }
 
 TEST_F(ShipPageTest, TheTransducerHeightIsKeptInTenths) {
   Pause();
   Type(page().edDptDpt, ShipPage::kDptDpt, "1,5");
-  EXPECT_EQ(Settings.boat_transducer, 15);
+  EXPECT_EQ(int(Model.block.boat_transducer), 15);
   Pause();
   page().udDptDpt->ClickButton(vcl::btNext);
-  EXPECT_EQ(Settings.boat_transducer, 16);
+  EXPECT_EQ(int(Model.block.boat_transducer), 16);
   EXPECT_EQ(page().edDptDpt->Text.get(), "1.6");
 }
 
 TEST_F(ShipPageTest, ErasingThePastTrackLeavesItZeroInTheWrittenBlock) {
   for (int i = 0; i < kPastTrackPoints; ++i) {
-    SettingsBlock.pastTrack[i].time = 1700000000u + uint32_t(i);
-    SettingsBlock.pastTrack[i].cog10 = 123;
+    Model.block.pastTrack[i].time = 1700000000u + uint32_t(i);
+    Model.block.pastTrack[i].cog10 = 123;
   }
-  SettingsBlock.pastTrackIndex = 417;
+  Model.block.pastTrackIndex = 417;
   form->Modified = false;
   page().btnTrackErase->Click();
   EXPECT_FALSE(form->Modified) << "the erased ring goes with the next save";
@@ -164,12 +164,12 @@ TEST_F(ShipPageTest, ClearingTheVideoToggleClearsTheVideoSource) {
   EXPECT_TRUE(page().ckSeries1->Enabled);
   page().cmbVideo->ItemIndex = 3;
   page().cmbVideo->OnChange(page().cmbVideo);
-  EXPECT_EQ(Settings.other_video_source[0], 3);
+  EXPECT_EQ(Model.values.otherVideoSource, 3);
   page().ckVideo->Checked = false;
   EXPECT_EQ(page().cmbVideo->ItemIndex, -1);
   EXPECT_FALSE(page().cmbVideo->Enabled);
   EXPECT_FALSE(page().ckSeries1->Enabled);
-  EXPECT_EQ(Settings.other_video_source[0], -1);
+  EXPECT_EQ(Model.values.otherVideoSource, -1);
   EXPECT_TRUE(form->Modified);
 }
 
@@ -181,12 +181,12 @@ TEST_F(ShipPageTest, OptionsNameAndMmsiAreStoredAsTheyChange) {
   page().edName->Text = "nordic star";
   page().edMmsi->Text = "257123450";
   form->edExportIp->Text = "10,0,0,9";
-  EXPECT_TRUE(Settings.backward);
-  EXPECT_FALSE(Settings.alarm_lane);
-  EXPECT_EQ(Settings.menu_toolbar, 1);
-  EXPECT_STREQ(Settings.name, "NORDIC STAR");
-  EXPECT_EQ(Settings.mmsi, 257123450);
-  EXPECT_STREQ(Settings.tcp_adr[6], "10.0.0.9");
+  EXPECT_EQ(int(Model.block.backward), 1);
+  EXPECT_EQ(int(Model.block.alarm_lane), 0);
+  EXPECT_EQ(int(Model.block.menu_toolbar), 1);
+  EXPECT_EQ(Model.ShipName(), "NORDIC STAR");
+  EXPECT_EQ(int(Model.block.mmsi), 257123450);
+  EXPECT_EQ(Model.Address(6), "10.0.0.9");
   EXPECT_TRUE(form->Modified);
 }
 
