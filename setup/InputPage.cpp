@@ -8,6 +8,7 @@
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/WinUser.h"
 #include "sensors/TManage450Win.h"
+#include "setup/SetupForms.h"
 #include "setup/TSetupMainWin.h"
 #include "setup/TrackControlPage.h"
 
@@ -258,6 +259,9 @@ void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* p
   btnLog->Parent = pickerParent;
   btnLog->Caption = "Log";
   btnLog->SetBounds(316, 190, 70, 24);
+  btnLog->OnClick = [](vcl::TObject*) {
+    if (NmeaLog) NmeaLog->Show();
+  };
 
   pnTcp->Visible = false;
   edTcpIp->Visible = false;
@@ -340,6 +344,7 @@ void InputPage::sgInputSelectCell(int, int ARow, bool&) {
 
   FillPortPicker(row.sfOffered);
   ShowPortPickerValue();
+  pnTest->Color = vcl::clBtnFace;
   ShowPortPanel(ARow);
 }
 
@@ -401,6 +406,7 @@ void InputPage::cbPortSelect() {
   }
   Model.SetSlotPort(currentSlot, n);
   form_.RefreshInputGrid();
+  pnTest->Color = vcl::clBtnFace;
   ShowPortPanel(currentRow_);
   if (currentRow_ == kRowControlUnit && form_.panelDriver.Loaded() && n >= 1 && n <= 12 &&
       form_.panelDriver.TFKBGetStat && form_.panelDriver.TFKBPutSPort && form_.panelDriver.TFKBGetStat() != 0)

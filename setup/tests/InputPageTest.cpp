@@ -121,7 +121,9 @@ TEST_F(InputPageTest, Ap80OnASerialPortIsAutopilotTypeThreeAt38400) {
 
 TEST_F(InputPageTest, NetworkAddressesTakePointsAndAPairFeedsOneInputOnly) {
   page().SelectRow(1);
+  EXPECT_EQ(page().pnTest->Color, vcl::clCream) << "a serial input's test panel";
   ChoosePort(13);  // IP 1
+  EXPECT_EQ(page().pnTest->Color, vcl::clBtnFace);
   EXPECT_TRUE(page().edTcpIp->Visible);
   EXPECT_FALSE(page().cbBaud->Visible);
   page().edTcpIp->Text = "10,0,0,5";
