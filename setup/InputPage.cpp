@@ -269,6 +269,22 @@ void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* p
   lbIpPort->Visible = false;
   btnTest->Visible = false;
   pnSF->Visible = false;
+  NameControls();
+}
+
+void InputPage::NameControls() {
+  // The main window finds the wheel's controls by name.
+  sgInput->Name = "sgInput";
+  cbInputType->Name = "cbInputType";
+  cbSentence->Name = "cbSentence";
+  cbPort->Name = "cbPort";
+  cbBaud->Name = "cbBaud";
+  edSensorText->Name = "edSensorText";
+  edTcpIp->Name = "edTcpIp";
+  edIpPort->Name = "edIpPort";
+  cbSfPort->Name = "cbSfPort";
+  edSFI->Name = "edSFI";
+  pnTest->Name = "pnTest";
 }
 
 void InputPage::FillPortPicker(bool withSf) {

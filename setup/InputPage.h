@@ -137,6 +137,7 @@ class InputPage {
  private:
   void sgInputDrawCell(int ACol, int ARow, const vcl::TRect& Rect, vcl::TGridDrawState State);
   void CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* pickerParent);
+  void NameControls();
   void FillPortPicker(bool withSf);
   void ShowPortPickerValue();
   void ApplySentenceEffects(int code);

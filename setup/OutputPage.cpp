@@ -17,6 +17,7 @@ constexpr int kControlInputSlots[] = {kSlotAlarmCtrl, kSlotNavtex, kSlotControlU
                                       kSlotMonitorCtrl};
 
 constexpr const char* kListCaptions[4] = {"APB", "RMB", "RMC", "WPL+RTE"};
+constexpr const char* kListNames[4] = {"cklAPB", "cklRMB", "cklRMC", "cklWPL"};
 
 void Refuse(const std::string& text, const std::string& caption) {
   util::OutputDebugString("<Setup> " + caption + ": " + text);
@@ -58,6 +59,7 @@ OutputPage::OutputPage(TForm1& form, vcl::TWinControl* parent) : form_(form) {
     l->SetBounds(8 + 100 * i, 8, 90, 16);
     auto* list = new vcl::TCheckListBox(&form_);
     list->Parent = parent;
+    list->Name = kListNames[i];
     list->SetBounds(8 + 100 * i, 26, 90, 130);
     for (int p = 1; p <= 12; ++p) list->Items->Add(std::to_string(p));
     list->OnClickCheck = [this, i](vcl::TObject*) { ListClickCheck(i); };

@@ -15,21 +15,22 @@ namespace {
 // One spin field: its caption, range, the value of the form's design and
 // the setting it stores.
 struct TrackSpinSpec {
+  const char* name;
   const char* caption;
   int min, max, formValue;
   uint8_t SettingsBlock_typ::*setting;
   int x, y;
 };
 constexpr TrackSpinSpec kTrackSpinFields[kTrackSpinCount] = {
-    {"max course deviation", 5, 45, 5, &SettingsBlock_typ::tc_crs_delta, 16, 40},
-    {"min. speed", 2, 12, 5, &SettingsBlock_typ::tc_speed_min, 16, 100},
-    {"speed kn", 5, 60, 10, &SettingsBlock_typ::tc_spd_std, 16, 170},
-    {"lane x 0.01 NM", 5, 100, 10, &SettingsBlock_typ::tc_index_std, 16, 200},
-    {"turn radius x 0.1 NM", 1, 10, 10, &SettingsBlock_typ::tc_turn_std, 16, 230},
-    {"min. allowed turn radius x 0.01 NM", 1, 100, 10, &SettingsBlock_typ::tc_radius_min, 16, 290},
-    {"max. allowed WOL distance x 0.01 NM", 10, 100, 10, &SettingsBlock_typ::tc_max_wol, 16, 320},
-    {"Alarm limit difference primary and secondary heading", 1, 30, 10, &SettingsBlock_typ::tc_heading_diff, 16, 400},
-    {"Alarm limit difference primary and secondary position x 0.01 NM", 1, 100, 10,
+    {"seCrsDelta", "max course deviation", 5, 45, 5, &SettingsBlock_typ::tc_crs_delta, 16, 40},
+    {"seSpeedMin", "min. speed", 2, 12, 5, &SettingsBlock_typ::tc_speed_min, 16, 100},
+    {"seSpdStd", "speed kn", 5, 60, 10, &SettingsBlock_typ::tc_spd_std, 16, 170},
+    {"seIndexStd", "lane x 0.01 NM", 5, 100, 10, &SettingsBlock_typ::tc_index_std, 16, 200},
+    {"seTurnStd", "turn radius x 0.1 NM", 1, 10, 10, &SettingsBlock_typ::tc_turn_std, 16, 230},
+    {"seRadiusMin", "min. allowed turn radius x 0.01 NM", 1, 100, 10, &SettingsBlock_typ::tc_radius_min, 16, 290},
+    {"seMaxWol", "max. allowed WOL distance x 0.01 NM", 10, 100, 10, &SettingsBlock_typ::tc_max_wol, 16, 320},
+    {"seHDTdifference", "Alarm limit difference primary and secondary heading", 1, 30, 10, &SettingsBlock_typ::tc_heading_diff, 16, 400},
+    {"sePosDifference", "Alarm limit difference primary and secondary position x 0.01 NM", 1, 100, 10,
      &SettingsBlock_typ::tc_position_diff, 16, 430},
 };
 
@@ -67,6 +68,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
     NewLabel(&form_, parent, f.caption, f.x + 70, f.y + 3, 340);
     auto* se = new vcl::TSpinEdit(&form_);
     se->Parent = parent;
+    se->Name = f.name;
     se->SetBounds(f.x, f.y, 60, 22);
     se->MinValue = f.min;
     se->MaxValue = f.max;
@@ -78,6 +80,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   NewLabel(&form_, parent, "max lane deviation", 86, 73);
   cbLaneDelta = new vcl::TComboBox(&form_);
   cbLaneDelta->Parent = parent;
+  cbLaneDelta->Name = "cbLaneDelta";
   cbLaneDelta->Style = vcl::csDropDownList;
   cbLaneDelta->SetBounds(16, 70, 60, 21);
   for (const char* t : kLaneItems) cbLaneDelta->Items->Add(t);
@@ -86,6 +89,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   NewLabel(&form_, parent, "WP warning and alarm time", 236, 263);
   cbWpWarning = new vcl::TComboBox(&form_);
   cbWpWarning->Parent = parent;
+  cbWpWarning->Name = "cbWpWarning";
   cbWpWarning->Style = vcl::csDropDownList;
   cbWpWarning->SetBounds(16, 260, 210, 21);
   cbWpWarning->OnChange = [this](vcl::TObject*) { cbWpWarningChange(); };
@@ -142,6 +146,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   NewLabel(&form_, gbNP5500, "Output port common position $GPGGA nmea to AP", 110, 57);
   cbGGAoutport = new vcl::TComboBox(&form_);
   cbGGAoutport->Parent = gbNP5500;
+  cbGGAoutport->Name = "cbGGAoutport";
   cbGGAoutport->Style = vcl::csDropDownList;
   cbGGAoutport->SetBounds(16, 54, 80, 21);
   for (int p = 0; p <= 12; ++p) cbGGAoutport->Items->Add(PortPickerText(p));

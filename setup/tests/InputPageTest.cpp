@@ -2,8 +2,10 @@
 // source pickers of a selected row, the conflict marks of the grid and the
 // refusals of ports that outputs hold.
 #include <cstring>
+#include <utility>
 
 #include "setup/InputPage.h"
+#include "setup/OutputPage.h"
 #include "setup/TrackControlPage.h"
 #include "setup/tests/SetupPageFixture.h"
 
@@ -273,6 +275,26 @@ TEST_F(InputPageTest, InfoTextAndOptionSentencesFillTheInfoColumn) {
   page().edSensorTextKeyUp();
   EXPECT_EQ(SlotText(21), "Bridge wing sensor");
   EXPECT_EQ(page().sgInput->Cells[5][22].get(), "Bridge wing sensor");
+}
+
+}  // namespace
+}  // namespace kovren::setup
+
+namespace kovren::setup {
+namespace {
+
+// The main window's mouse wheel and output tab refresh find the pages'
+// controls by their names.
+TEST_F(SetupPageTest, TheMainWindowFindsThePagesControlsByName) {
+  const std::pair<const char*, vcl::TComponent*> named[] = {
+      {"sgInput", form->inputPage->sgInput},         {"cbInputType", form->inputPage->cbInputType},
+      {"cbSentence", form->inputPage->cbSentence},   {"cbPort", form->inputPage->cbPort},
+      {"cbBaud", form->inputPage->cbBaud},           {"cbWpWarning", form->trackPage->cbWpWarning},
+      {"cbLaneDelta", form->trackPage->cbLaneDelta}, {"seCrsDelta", form->trackPage->seCrsDelta},
+      {"sePosDifference", form->trackPage->sePosDifference}, {"cklAPB", form->outputPage->cklAPB},
+      {"cklWPL", form->outputPage->cklWPL},
+  };
+  for (const auto& [name, control] : named) EXPECT_EQ(form->FindComponent(name), control) << name;
 }
 
 }  // namespace
