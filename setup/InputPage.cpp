@@ -433,7 +433,6 @@ void InputPage::cbPortSelect() {
 }
 
 void InputPage::ShowPortPanel(int row) {
-  (void)row;
   const int code = Model.SlotPort(currentSlot);
   const bool serial = code <= 12;
   const bool network = code >= 13 && code <= 16;
@@ -472,8 +471,8 @@ void InputPage::ShowPortPanel(int row) {
     cbSfPort->ItemIndex = group >= 1 && group <= 16 ? group : 0;
     edSFI->Text = Model.values.sfi[size_t(currentSlot)];
   } else {
-    edTcpIp->Text = sgInput->Cells[3][currentRow_].get();
-    std::string port = sgInput->Cells[4][currentRow_].get();
+    edTcpIp->Text = sgInput->Cells[3][row].get();
+    std::string port = sgInput->Cells[4][row].get();
     if (port < "0") port = "0";
     edIpPort->Text = port;
     edTcpIp->Enabled = edTcpIp->Text.get() != "0.0.0.0";
