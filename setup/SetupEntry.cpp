@@ -38,6 +38,13 @@ StartRefusal CheckStart(int pixelsPerInch) {
   return StartRefusal::None;
 }
 
+std::string RebuildSetupReceiverQueues() {
+  std::vector<iec450::NetworkInputManager::SlotSource> slots(kSlotCount);
+  for (int i = 0; i < kSlotCount; ++i)
+    slots[size_t(i)] = {Model.values.sfPort[size_t(i)], Model.values.sfi[size_t(i)]};
+  return Manage450Win ? Manage450Win->RebuildReceiverQueues(slots) : std::string();
+}
+
 void CreateSetupForms() {
   Application->CreateForm(Form1);
   Application->CreateForm(WaitWin);
@@ -56,12 +63,7 @@ void CreateSetupForms() {
   variant.engine.publishReceiver = false;
   // Its receiver queues come from Setup's slots, as the input page edits
   // them.
-  variant.engine.buildQueues = [] {
-    std::vector<iec450::NetworkInputManager::SlotSource> slots(kSlotCount);
-    for (int i = 0; i < kSlotCount; ++i)
-      slots[size_t(i)] = {Model.values.sfPort[size_t(i)], Model.values.sfi[size_t(i)]};
-    return Manage450Win ? Manage450Win->RebuildReceiverQueues(slots) : std::string();
-  };
+  variant.engine.buildQueues = RebuildSetupReceiverQueues;
   variant.configureNetworks = [] {
     if (NetConfigWin) NetConfigWin->Show();
   };

@@ -28,6 +28,10 @@ StartRefusal CheckStart(int pixelsPerInch);
 // Creates the forms through the application object, main window first.
 void CreateSetupForms();
 
+// Rebuilds the network input window's receiver queues from the SF ports and
+// source identifiers of Setup's sensor slots; an empty text on success.
+std::string RebuildSetupReceiverQueues();
+
 // The entry; returns 0 in every case.
 int SetupWinMain();
 

@@ -163,34 +163,6 @@ void SetupModel::DerivePortFields() {
   if (alarm >= 1 && alarm <= kPortComLast) b.port_xmit[alarm - 1] = 0;
 }
 
-std::array<bool, 13> SetupModel::RouteSentencePortsFree() const {
-  std::array<bool, 13> free{};
-  for (int p = 1; p <= kPortComLast; ++p) free[size_t(p)] = true;
-  auto take = [&free](int p) {
-    if (p >= 1 && p <= kPortComLast) free[size_t(p)] = false;
-  };
-  for (int slot : {kSlotAlarmCtrl, kSlotNavtex, kSlotControlUnit, kSlotTrackControl, kSlotMonitorCtrl})
-    take(block.sensor_port[slot]);
-  take(block.fitness_alarm_port);
-  take(values.vdrPort);
-  take(values.monitorForwardPort);
-  take(values.insPort);
-  return free;
-}
-
-void SetupModel::ApplyOutputPortRules() {
-  const std::array<bool, 13> free = RouteSentencePortsFree();
-  for (int p = 1; p <= kPortComLast; ++p) {
-    if (!free[size_t(p)]) {
-      block.port_xmit[p - 1] = 0;
-      continue;
-    }
-    bool read = false;
-    for (int slot : kShownSlots) read = read || block.sensor_port[slot] == p;
-    if (!read) block.port_baud[p - 1] = kBaud4800;
-  }
-}
-
 int32_t ReleaseVerFromLabel(const std::string& label) {
   const std::string last = label.size() >= 2 ? label.substr(label.size() - 2) : label;
   int32_t value = 0;

@@ -195,15 +195,6 @@ struct SetupModel {
 
   bool PortActive(int port) const;  // 1..16
 
-  // The COM ports 1..12 (index 0 unused) free for route sentences: not the
-  // port of the alarm, Navtex, control unit, track control or monitor
-  // input, nor the BNWAS, VDR, monitor forward or INS port.
-  std::array<bool, 13> RouteSentencePortsFree() const;
-  // What showing the Output tab settles: a port not free loses its route
-  // sentences (transmit word 0); a free port that no shown slot reads gets
-  // 4800 baud.
-  void ApplyOutputPortRules();
-
   // The port fields derived from the slots before every save: the active
   // flags, the baud codes and transmit words of the ports of the monitor,
   // track control, control unit, camera and Navtex inputs, and the alarm

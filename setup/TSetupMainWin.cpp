@@ -1,5 +1,7 @@
 #include "setup/TSetupMainWin.h"
 
+#include "setup/SetupEntry.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,10 @@
 #include "sensors/CaptureLibrary.h"
 #include "sensors/Iec450Input.h"
 #include "sensors/TManage450Win.h"
+#include "setup/InputPage.h"
+#include "setup/OutputPage.h"
+#include "setup/ShipPage.h"
+#include "setup/TrackControlPage.h"
 
 namespace kovren::setup {
 
@@ -87,6 +93,17 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   pnIp->Parent = tsInput;
   pnIp->SetBounds(700, 330, 16, 16);
   pnIp->Color = vcl::clGray;
+  // The input grid fills the left half of "Nmea Data", the sub-pages the
+  // right half.
+  PageControl2->SetBounds(480, 0, 397, 608);
+  inputPage = std::make_unique<InputPage>(*this, TabSheet1, tsInput);
+  // A changed SF port or source identifier rebuilds the network input's
+  // receiver queues.
+  inputPage->networkSourcesChanged = [] { RebuildSetupReceiverQueues(); };
+  outputPage = std::make_unique<OutputPage>(*this, tsOutput);
+  trackPage = std::make_unique<TrackControlPage>(*this, TabSheet5);
+  shipPage = std::make_unique<ShipPage>(*this, TabSheet2);
+  TabSheet5->OnShow = [this](vcl::TObject*) { trackPage->PageShown(); };
   Timer1 = new vcl::TTimer(this);
   Timer1->Interval = 100;
   Timer1->Enabled = false;
@@ -128,6 +145,9 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+  // The controls go first: their last events still find the pages.
+  SetDestroying();
+  DestroyComponents();
 }
 
 void TForm1::FormShow(vcl::TObject* Sender) {
@@ -137,6 +157,7 @@ void TForm1::FormShow(vcl::TObject* Sender) {
 
   PageControl1->ActivePage = TabSheet1;
   PageControl2->ActivePage = tsInput;
+  RefreshInputGrid();
   if (!Sender) return;
   ShowLocalAddresses();
   Modified = false;
@@ -188,14 +209,7 @@ void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
 }
 
 void TForm1::PageControl1Change(vcl::TObject*) {
-  if (PageControl1->ActivePage.get() == TabSheet5) {
-    // The waypoint warnings the autopilot type knows, the stored one chosen.
-    if (auto* box = dynamic_cast<vcl::TComboBox*>(FindComponent("cbWpWarning"))) {
-      box->Items->Clear();
-      for (const std::string& item : WaypointWarningItems(Model.block.tc_ap_type)) box->Items->Add(item);
-      box->ItemIndex = Model.block.tc_warning;
-    }
-  }
+  if (PageControl1->ActivePage.get() == TabSheet5) trackPage->FillWaypointWarnings();
   if (Modified) {
     Modified = false;
     SaveSettingsFiles();
@@ -203,18 +217,9 @@ void TForm1::PageControl1Change(vcl::TObject*) {
 }
 
 void TForm1::PageControl2Change(vcl::TObject*) {
-  if (PageControl2->ActivePage.get() != tsOutput) return;
-  Model.ApplyOutputPortRules();
-  const std::array<bool, 13> free = Model.RouteSentencePortsFree();
-  static constexpr const char* kLists[4] = {"cklAPB", "cklRMB", "cklRMC", "cklWPL"};
-  for (int bit = 0; bit < 4; ++bit) {
-    auto* list = dynamic_cast<vcl::TCheckListBox*>(FindComponent(kLists[bit]));
-    if (!list) continue;
-    for (int p = 1; p <= kPortComLast && p - 1 < list->Items->Count; ++p) {
-      list->ItemEnabled[p - 1] = free[size_t(p)];
-      if (free[size_t(p)]) list->Checked[p - 1] = (Model.block.port_xmit[p - 1] >> bit) & 1;
-    }
-  }
+  // The Output tab shows which ports may send route sentences and sets the
+  // ports that only send to 4800 baud.
+  if (PageControl2->ActivePage.get() == tsOutput) outputPage->Refresh();
 }
 
 void TForm1::UpdateMonitorToolButtons() {
@@ -263,6 +268,20 @@ void TForm1::FormMouseWheel(vcl::TObject*, vcl::TShiftState, int WheelDelta, vcl
                            "seMaxWol", "seHDTdifference", "sePosDifference"})) {
     const int value = std::clamp(spin->Value + step, int(spin->MinValue), int(spin->MaxValue));
     if (value != spin->Value) spin->Value = value;  // runs the edit's change handler
+  }
+}
+
+void TForm1::RefreshInputGrid() {
+  inputPage->RefreshGrid();
+  outputPage->LoadFromSettings();
+  trackPage->LoadFromSettings();
+  shipPage->LoadFromSettings();
+}
+
+void TForm1::ClearReceivedSentences() {
+  for (int i = 0; i < kReceivedSentenceSlots; ++i) {
+    received_[size_t(i)].clear();
+    Tx[size_t(i)]->Caption = "";
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/util/DateTime.h"
@@ -33,6 +34,11 @@ namespace kovren::setup {
 inline constexpr int kSensorSlots = 30;
 inline constexpr int kReceivedSentenceSlots = 15;
 inline constexpr int kDiagramMarkers = 7;
+
+class InputPage;
+class OutputPage;
+class TrackControlPage;
+class ShipPage;
 
 class TForm1 : public vcl::TForm {
  public:
@@ -68,11 +74,8 @@ class TForm1 : public vcl::TForm {
   // A change of the main page: the waypoint warning list for the autopilot
   // type when "Track Control" is shown, then the save of pending changes.
   void PageControl1Change(vcl::TObject* Sender);
-  // With the Output tab shown: the route sentence check lists (cklAPB,
-  // cklRMB, cklRMC, cklWPL; item p - 1 for COM p) enabled for the ports free
-  // for route sentences and checked from their transmit words, and the
-  // model's output port rules (SetupModel::ApplyOutputPortRules). Output
-  // handlers call it with no sender after a port change.
+  // With the Output tab shown: the output page refreshes its route sentence
+  // lists and port rules (OutputPage::Refresh).
   void PageControl2Change(vcl::TObject* Sender);
   // The monitor tool buttons are enabled when the "Monitor ctrl." input is
   // on COM 1..11 and the input test holds that port open; the lamp turns
@@ -93,6 +96,8 @@ class TForm1 : public vcl::TForm {
 
   // Enters a received sentence's identifier into the received sentence list.
   void ShowReceivedSentence(const std::string& identifier);
+  // Empties the received sentence list and its labels.
+  void ClearReceivedSentences();
   const std::array<std::string, kReceivedSentenceSlots>& ReceivedSentences() const { return received_; }
 
   // The caption's addresses part from the station's addresses: " [a.b.c.d]"
@@ -109,6 +114,15 @@ class TForm1 : public vcl::TForm {
   std::array<bool, 13> portOpen{};  // 1..12
   // The panel driver: its status and serial-port entries are used at close.
   win::PanelDriverLibrary panelDriver;
+
+  // The pages (setup/InputPage.h, OutputPage.h, TrackControlPage.h,
+  // ShipPage.h).
+  std::unique_ptr<InputPage> inputPage;
+  std::unique_ptr<OutputPage> outputPage;
+  std::unique_ptr<TrackControlPage> trackPage;
+  std::unique_ptr<ShipPage> shipPage;
+  // Fills every page's controls from the settings.
+  void RefreshInputGrid();
 
  private:
   void ShowLocalAddresses();
