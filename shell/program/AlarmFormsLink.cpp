@@ -7,6 +7,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/vcl/TColor.h"
 

@@ -272,6 +272,32 @@ TEST_F(TAlarmDlgTest, TurnMarksFollowTheRouteDirectionAndLegsBeyondTheRouteAreSk
   }
 }
 
+// After a filter change the route page is rebuilt keeping the selected
+// result: the same object on leg 3 and in the turn at waypoint 3 is told
+// apart by leg and turn flag.
+TEST_F(TAlarmDlgTest, HighlightSelectedResultKeepsLegAndTurn) {
+  MakeRoute({Deg(10.61, 59.07), Deg(10.62, 59.07), Deg(10.63, 59.07), Deg(10.64, 59.07)});
+  AlarmFormsLink.chartView = nullptr;
+  dlg_->route1Specials = {Record(5, 2, 1, false), Record(5, 2, 0, false, true), Record(6, 1, 1, false)};
+  dlg_->page = 1;
+  dlg_->Show();
+  dlg_->RefreshResults(false);
+  ASSERT_EQ(dlg_->Grid->RowCount, 4);  // (1, 1, 6), (2, 0, 5 turn), (2, 1, 5)
+  ASSERT_EQ(Cell(0, 2).rfind("3 +  ", 0), 0u);
+  for (int row : {2, 3}) {
+    SCOPED_TRACE(row);
+    dlg_->Grid->Row = row;
+    dlg_->HighlightSelectedResult();
+    EXPECT_EQ(dlg_->Grid->Row, row);
+    EXPECT_EQ(dlg_->selectedLeg, 2);
+  }
+  // The object gone from the lists: the selection stays where it is.
+  dlg_->route1Specials = {Record(6, 1, 1, false), Record(7, 2, 1, false)};
+  dlg_->HighlightSelectedResult();
+  EXPECT_EQ(dlg_->Grid->RowCount, 3);
+  EXPECT_EQ(dlg_->Grid->Row, 2) << "row 3 no longer exists: the last row";
+}
+
 TEST_F(TAlarmDlgTest, LegButtonsWalkTheRoute) {
   MakeRoute({Deg(10.615, 59.070), Deg(10.650, 59.088), Deg(10.690, 59.115), Deg(10.695, 59.070)});
   dlg_->route1Specials = {Record(1, 0, 1, false), Record(2, 2, 1, false)};
