@@ -537,9 +537,21 @@ void AlarmManager::RunAcknowledgeFollowUp(int instance, int id) {
   }
 }
 
-std::vector<TAlarm> AlarmManager::CopyAlertList() {
+void AlarmManager::CopyAlertList(std::vector<TAlarm>* list, double* copyTime) {
+  if (!list) return;
+  // The acknowledge-all limit covers every alert listed, also one whose
+  // raise time lies after the clock (a clock set back since).
   lastListCopyTime_ = ShipTimeNow();
-  return alerts_;
+  for (const TAlarm& a : alerts_) lastListCopyTime_ = std::max(lastListCopyTime_, a.raiseTime);
+  list->insert(list->end(), alerts_.begin(), alerts_.end());
+  std::reverse(list->begin(), list->end());
+  if (copyTime) *copyTime = ShipTimeNow();
+}
+
+std::vector<TAlarm> AlarmManager::CopyAlertList() {
+  std::vector<TAlarm> list;
+  CopyAlertList(&list);
+  return list;
 }
 
 // ---------------------------------------------------------------------------

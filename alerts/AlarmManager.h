@@ -154,7 +154,13 @@ class AlarmManager {
   void SilenceAllAlarms();
   void EscalateAlert(int instance, int id, int priority, int newId, int newInstance, const std::string& text);
   void RunAcknowledgeFollowUp(int instance, int id);
-  // A copy of the list for display; its time limits AcknowledgeAll.
+  // Appends full copies of every alert to *list and reverses the whole of
+  // *list, so the newest alert comes first (callers empty it first). The
+  // copy's time, the later of now and the newest raise, is what
+  // AcknowledgeAll takes without a limit. *copyTime, when given, gets now.
+  // A null list does nothing.
+  void CopyAlertList(std::vector<TAlarm>* list, double* copyTime = nullptr);
+  // The same into a new list.
   std::vector<TAlarm> CopyAlertList();
 
   // The alert box: the top unacknowledged warning or alarm; else the one

@@ -9,7 +9,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
-#include "alerts/TAlarmList.h"
+#include "alerts/forms/TAlarmList.h"
 #include "sensors/SerialPorts.h"
 #include "shell/TargetTable.h"
 #include "shell/DisplayState.h"
@@ -119,6 +119,8 @@ void RefreshAlertBox() {
   else AllAcknowledged = false;
   // With nothing left to list the alert list window closes.
   if (v.text.empty() && c.alarms + c.warnings + c.cautions == 0 && AlertListShown()) AlarmList->Hide();
+  // A list on screen follows the box.
+  if (AlertListShown()) AlarmList->RefreshList();
   AlertCounters = c;
   AlertBoxShown = v;
   if (ShowAlertBox) ShowAlertBox(v);

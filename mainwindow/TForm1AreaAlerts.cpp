@@ -4,10 +4,12 @@
 // anchor watch).
 #include "alerts/AlarmManager.h"
 #include "alerts/AlertHooks.h"
+#include "alerts/forms/TAlarmDlg.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/TForm1AlarmDlg.h"
 #include "shell/Settings.h"
 
 namespace kovren {
@@ -46,7 +48,7 @@ void InstallAreaCheckHooks() {
 
 // The two anti-grounding lists of the reporting view (else the main view)
 // go to the alert manager's area check with the "Check non-ENC bases"
-// switch; the view keeps empty lists.
+// switch, then to the anti-grounding dialog; the view keeps empty lists.
 void TForm1::HandOverAreaResults(MapView* view) {
   if (!view) view = mainView();
   if (!view || !AlarmManagerInstance) return;
@@ -55,6 +57,10 @@ void TForm1::HandOverAreaResults(MapView* view) {
   const auto contourObjects = AreaCheckObjects(contour);
   const auto areaObjects = AreaCheckObjects(areas);
   AlarmManagerInstance->UpdateAreaAndHazardAlerts(&contourObjects, &areaObjects, Settings.ag_world);
+  // The lists go on to the anti-grounding dialog by exchange; what it
+  // held before is freed here.
+  LastAreaHandOverHadDanger = !contour.empty() || !areas.empty();
+  if (AlarmDlg) AlarmDlg->SetAreaResults(contour, areas);
 }
 
 }  // namespace kovren

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "alerts/AlarmManager.h"
-#include "alerts/TAlarmList.h"
+#include "alerts/forms/TAlarmList.h"
 #include "chartview/ChartDisplaySettings.h"
 #include "chartview/DisplayParameters.h"
 #include "chartview/DisplayPresets.h"

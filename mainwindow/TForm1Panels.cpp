@@ -16,8 +16,8 @@
 // routing dialog counts as not showing its request page.
 #include <vector>
 
-#include "alerts/TAlarmDlg.h"
-#include "alerts/TAlarmList.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "alerts/forms/TAlarmList.h"
 #include "chartview/forms/TLegend.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "links/TCRoutesDlg.h"

@@ -3,6 +3,7 @@
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/RouteCheckFrontEnd.h"
+#include "mainwindow/TForm1AlarmDlg.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TPanel.h"
 #include "routes/RouteTurnGeometry.h"
@@ -37,6 +38,7 @@ void TForm1::CheckRoute() {
 }
 
 void TForm1::TickRouteCheck() {
+  TickAlarmDlg();
   for (R_typ* route : {&PrimaryRoute, &SecondaryRoute}) {
     if (route->checkCountdown <= 0) continue;
     if (--route->checkCountdown == 0 && CheckPanel) CheckPanel->Hide();
@@ -45,9 +47,10 @@ void TForm1::TickRouteCheck() {
   if (mainChartView) mainChartView->Refresh();
   R_typ* const remembered = ActiveRoute;
   // The route whose check reported: route 2 while its countdown runs.
-  if (SecondaryRoute.checkCountdown > 0) SecondaryRoute.checkCountdown = 0;
-  else PrimaryRoute.checkCountdown = 0;
+  R_typ& checked = SecondaryRoute.checkCountdown > 0 ? SecondaryRoute : PrimaryRoute;
+  checked.checkCountdown = 0;
   if (CheckPanel) CheckPanel->Hide();
+  AlarmDlgTakeRouteCheck(checked);
   for (R_typ* waiting : {&PrimaryRoute, &SecondaryRoute}) {
     if (waiting->checkCountdown != -1) continue;
     ActiveRoute = waiting;

@@ -3,7 +3,7 @@
 // the chart following of waypoints that are off the chart, the frame size
 // the editor docks to, the alert form above it, the automatic following
 // button and chart redraws; and the editor's texts of the language file.
-#include "alerts/TAlarmDlg.h"
+#include "alerts/forms/TAlarmDlg.h"
 #include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCustomControl.h"

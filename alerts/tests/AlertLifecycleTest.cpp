@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "alerts/tests/AlertTestSupport.h"
+#include "shell/TextFormats.h"
 
 using namespace kovren;
 using namespace kovren::testing;
@@ -134,6 +135,34 @@ TEST_F(AlertLifecycleTest, AcknowledgeAllStopsAtTheListCopy) {
   m.AcknowledgeAll();
   EXPECT_EQ(State(m, 1257, 257), "A");
   EXPECT_EQ(State(m, 1263, 263), "V");
+}
+
+// The copy for display: appended after what the caller holds, the whole
+// list reversed (newest first), the time output now; a raise that lies
+// after the clock (the clock was set back) still counts as copied.
+TEST_F(AlertLifecycleTest, CopyAlertListNewestFirstAndItsTime) {
+  AlarmManager m;
+  m.CopyAlertList(nullptr);  // no list: nothing, no crash
+  m.RaiseAlert(1263, 263, "");
+  Advance(m, 1, false);
+  m.RaiseAlert(1264, 264, "");
+  std::vector<TAlarm> list;
+  double copied = 0;
+  m.CopyAlertList(&list, &copied);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id, 264) << "newest first";
+  EXPECT_EQ(list[1].id, 263);
+  EXPECT_DOUBLE_EQ(copied, ShipTimeNow());
+
+  // The clock goes back 10 s: the two alerts lie in its future, and the
+  // acknowledge-all limit of the copy still covers them.
+  util::FreezeClockAt(kStartWallMs - 10000);
+  list.clear();
+  m.CopyAlertList(&list, &copied);
+  EXPECT_DOUBLE_EQ(copied, ShipTimeNow());
+  m.AcknowledgeAll();
+  EXPECT_EQ(State(m, 1263, 263), "A");
+  EXPECT_EQ(State(m, 1264, 264), "A") << "raised after the clock, listed, acknowledged";
 }
 
 TEST_F(AlertLifecycleTest, FollowUpsOfAcknowledgement) {

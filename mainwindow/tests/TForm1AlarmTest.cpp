@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
-#include "alerts/TAlarmList.h"
+#include "alerts/forms/TAlarmList.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DisplayState.h"
@@ -151,6 +151,11 @@ TEST_F(AlarmWindowTest, AcknowledgeKey) {
   EXPECT_TRUE(AcknowledgeAlarms(false, false, 0)) << "with the list showing: the top alert";
   EXPECT_EQ(AlertCounters.unacknowledged, 1);
   EXPECT_TRUE(manager_->GetAlert(alarm + 1000, alarm)->acknowledged) << "the alarm is the top alert";
+  // The list on screen follows the box: its copy shows the acknowledgement.
+  ASSERT_EQ(AlarmList->alertCopy.size(), 2u);
+  EXPECT_EQ(AlarmList->Grid->RowCount, 3);
+  for (const TAlarm& a : AlarmList->alertCopy)
+    if (a.id == alarm) EXPECT_TRUE(a.acknowledged);
 
   AlarmList->Visible = false;
   manager_->RaiseAlert(alarm + 1000 + 1, alarm, "");

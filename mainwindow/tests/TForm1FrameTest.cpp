@@ -13,8 +13,8 @@
 #include "alerts/AlarmManager.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
-#include "alerts/TAlarmDlg.h"
-#include "alerts/TAlarmList.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "alerts/forms/TAlarmList.h"
 #include "chartview/forms/TLegend.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
@@ -200,10 +200,12 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
 
   // Query and waypoint dialogs both showing: only the query dialog lifts
   // the bottom stacks.
-  for (TControl* c : std::initializer_list<TControl*>{QueryDlg, WpDlg, TideWin, AlarmDlg, AlarmList}) c->Visible = true;
+  // (The alert list sizes itself when shown and hides the alert dialog;
+  // the dialog, shown after it without a chart view, leaves it.)
+  for (TControl* c : std::initializer_list<TControl*>{QueryDlg, WpDlg, TideWin, AlarmList, AlarmDlg}) c->Visible = true;
   form_->ArrangePanels();
   EXPECT_EQ(TideWin->Top, 1024 - 150 - 120);
-  EXPECT_EQ(AlarmList->Top, 1024 - 150 - 200);
+  EXPECT_EQ(AlarmList->Top, 1024 - 150 - AlarmList->Height.get());
   EXPECT_EQ(AlarmDlg->Top, AlarmList->Top - 90) << "directly above the alert list";
   QueryDlg->Visible = false;
   form_->ArrangePanels();

@@ -4,6 +4,7 @@
 // countdown runs out.
 #include <gtest/gtest.h>
 
+#include "alerts/forms/TAlarmDlg.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TPanel.h"
@@ -27,6 +28,7 @@ class TForm1RouteCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form_ = new TForm1(nullptr);
+    AlarmDlg = new TAlarmDlg(nullptr);
     TwoPointRoute(PrimaryRoute, 59.0);
     TwoPointRoute(SecondaryRoute, 60.0);
     ChartEvents.routeCheckDone = false;
@@ -36,6 +38,8 @@ class TForm1RouteCheckTest : public ::testing::Test {
     SecondaryRoute = R_typ{};
     ActiveRoute = &PrimaryRoute;
     ChartEvents.routeCheckDone = false;
+    AlarmDlg->Free();
+    AlarmDlg = nullptr;
     form_->Free();
   }
   TForm1* form_ = nullptr;
@@ -65,6 +69,11 @@ TEST_F(TForm1RouteCheckTest, ReportedEndHidesThePanelAndStartsTheWaitingCheck) {
   EXPECT_TRUE(form_->CheckPanel->Visible);
   EXPECT_EQ(std::string(form_->CheckPanel->Caption), "Checking route 2");
   EXPECT_EQ(ActiveRoute, &SecondaryRoute) << "the active route as it was";
+  // The anti-grounding dialog shows route 1's results (no view here: the
+  // route is clear).
+  EXPECT_EQ(AlarmDlg->page, 1);
+  ASSERT_EQ(AlarmDlg->shownResults.size(), 1u);
+  EXPECT_EQ(AlarmDlg->shownResults[0].classCode, kRouteClearClass);
   EXPECT_FALSE(ChartEvents.routeCheckDone.load());
   // Route 2's end: the route whose countdown runs is the one that ended.
   OnMainViewEvent(kViewEventRouteCheck, 0, nullptr, 0, std::string());

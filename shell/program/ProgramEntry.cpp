@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "alerts/TAlarmDlg.h"
-#include "alerts/TAlarmList.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "alerts/forms/TAlarmList.h"
+#include "shell/program/AlarmFormsLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "charts/forms/TCM93Inspector.h"
@@ -256,6 +257,7 @@ void InstallProgramHandlers() {
   };
   SetSaveSettingsHooks(std::move(hooks));
   InstallDisplayConfigHooks();
+  InstallAlarmFormsHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };
