@@ -591,7 +591,7 @@ class TForm1 : public vcl::TForm {
   void UpdateCellNotices();
   std::vector<TMapLegendData> legendRows;
   // Whether the anti-grounding check reported a result in an outdated
-  // S-57 cell (the program fills it once the alert dialog lists cells).
+  // S-57 cell (the program asks the anti-grounding dialog).
   std::function<bool()> alertResultInOutdatedCell;
   // The relative-vectors option (the AIS page's "Relative COG vectors"):
   // the setting, the notice condition and a chart redraw.

@@ -241,7 +241,10 @@ TEST_F(SetupMainWindowControls, TheMouseWheel) {
 }
 
 TEST_F(SetupMainWindowControls, WaypointWarningsFollowTheAutopilotType) {
-  auto* box = Add<vcl::TComboBox>("cbWpWarning", form->TabSheet5);
+  // The track control page's own box, found by its name as the window's
+  // rules find it.
+  auto* box = dynamic_cast<vcl::TComboBox*>(form->FindComponent("cbWpWarning"));
+  ASSERT_NE(box, nullptr);
   struct Case {
     int type, warning;
     int count;
@@ -264,8 +267,9 @@ TEST_F(SetupMainWindowControls, TheOutputTabsRouteSentencePorts) {
   std::array<vcl::TCheckListBox*, 4> lists{};
   const char* names[4] = {"cklAPB", "cklRMB", "cklRMC", "cklWPL"};
   for (int i = 0; i < 4; ++i) {
-    lists[size_t(i)] = Add<vcl::TCheckListBox>(names[i], form->tsOutput);
-    for (int p = 1; p <= 12; ++p) lists[size_t(i)]->Items->Add("COM " + std::to_string(p));
+    lists[size_t(i)] = dynamic_cast<vcl::TCheckListBox*>(form->FindComponent(names[i]));
+    ASSERT_NE(lists[size_t(i)], nullptr) << names[i];
+    ASSERT_EQ(lists[size_t(i)]->Items->Count, 12) << names[i];
   }
   for (int s = 0; s < kSlotCount; ++s) Model.SetSlotPort(s, 0);
   Model.SetSlotPort(kSlotPosition1, 1);

@@ -63,8 +63,12 @@ void InstallAlarmFormsHooks() {
       default: return Pair(CurrentColourScheme.panels[2]);
     }
   };
-  if (Form1)
+  if (Form1) {
     Form1->alarmDlgShowsRouteResults = [] { return AlarmDlg && AlarmDlg->Visible && AlarmDlg->page != 0; };
+    // The chart notice of cells not up to date also counts the cells the
+    // route and look-ahead checks found their results in.
+    Form1->alertResultInOutdatedCell = [] { return AlarmDlg && AlarmDlg->GetResultCells(); };
+  }
   if (DngHighlightDlg)
     DngHighlightDlg->hooks.routeChanged = [] {
       if (AlarmDlg) AlarmDlg->HighlightSelectedResult();
