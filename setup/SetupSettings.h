@@ -17,7 +17,7 @@
 // - Address entries are counted 1..6 (1..4 the network inputs, 5 the second
 //   other station, 6 the first): Address / SetAddress / StoreIpInput.
 // - A page that keeps values only in its controls until the save (the
-//   Specification page's up/downs) registers a copy in `Model.hooks.
+//   ship page's up/downs) registers a copy in `Model.hooks.
 //   storeControls`; a page that shows values registers its filling in
 //   `Model.hooks.fillControls`, run after every reading (first show and
 //   restore). Both run in the order registered.

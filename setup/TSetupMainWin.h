@@ -53,7 +53,7 @@ class TForm1 : public vcl::TForm {
   vcl::TPageControl* PageControl2;
   vcl::TTabSheet* tsInput;
   vcl::TTabSheet* tsOutput;
-  vcl::TEdit* edExportIp;  // the other station's address (Specification page)
+  vcl::TEdit* edExportIp;  // the other station's address (ship page)
   std::array<vcl::TLabel*, kReceivedSentenceSlots> Tx{};
   vcl::TLabel* txVersion;  // the program's version (Chart Installation / Misc)
   // The monitor tools (Chart Installation / Misc): "Monitor Connection

@@ -42,7 +42,7 @@ constexpr uint32_t kCatalogProducerCodes = 0;
 //   8 edition (catalogue entries: 32-bit unsigned), 9 update number
 //     (catalogue entries); datasets: 8 issue date, 9 update date (times)
 //   10 compilation scale (32-bit unsigned)
-//   11 product specification number (32-bit unsigned)
+//   11 data product code, the cell's PRSP field (32-bit unsigned)
 constexpr uint32_t kPropProducerCode = 1;
 constexpr uint32_t kPropAgency = 2;
 constexpr uint32_t kPropName = 3;
@@ -235,7 +235,7 @@ class IWorkspace : public ISDKComponent {
   // A feature dataset by cell name or a raw file by file name (either case).
   virtual SDKResult GetDatasetByName(const SDKString* name, IDataset** out) = 0;
   virtual SDKResult GetFeature(const ObjectID& id, IFeature** out) = 0;
-  // The class catalogue of a product specification (every number gives the
+  // The class catalogue of a data product code (every code gives the
   // database's one catalogue).
   virtual SDKResult GetClassCatalog(uint32_t productSpec, IClassCatalog** out) = 0;
 };

@@ -15,7 +15,7 @@
 // leaves the database that was there before.
 //
 // SQLite tables: dataset (one row per cell: name, edition, update, dates,
-// product specification, agency, producer, scale, envelope, coverage
+// data product code, agency, producer, scale, envelope, coverage
 // geometry, checksum), feature (dataset, record id, class, geometry,
 // envelope), feature_env (an R*Tree of feature envelopes, two rows for an
 // envelope crossing 180 degrees), attribute (feature, code, value kind,

@@ -90,7 +90,7 @@ TEST(SetupMainWindow, APageChangeSavesOnlyPendingChanges) {
     form.PageControl1Change(form.PageControl1);
     EXPECT_FALSE(std::filesystem::exists(block)) << "nothing changed, nothing written";
     EXPECT_FALSE(std::filesystem::exists(ini));
-    // A change on the Specification page, then another page: both files at once.
+    // A change on the ship page, then another page: both files at once.
     Model.block.boat_length = 123;
     form.SetModified();
     form.PageControl1->ActivePage = form.TabSheet3;

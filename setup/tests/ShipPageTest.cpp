@@ -1,4 +1,4 @@
-// The ship specification page: the diagram's markers on the picture, the
+// The ship page: the diagram's markers on the picture, the
 // decimal boxes as the operator types, the draughts and safe depth guarding
 // each other, the past track's erasing and the video toggle.
 #include <filesystem>
