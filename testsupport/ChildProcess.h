@@ -25,7 +25,9 @@ namespace kovren::testing {
 class ChildProcess {
  public:
   // `extraEnv` ("NAME=value") replaces the test's own variables of the same
-  // names; the rest of the test's environment is passed on.
+  // names, and a bare "NAME" leaves that variable out; the rest of the
+  // test's environment is passed on. The program runs in a process group of
+  // its own, so that a server it starts (xvfb-run's) goes with it on a kill.
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& cwd,
                const std::string& logPath)
       : log_(logPath) {
@@ -33,11 +35,14 @@ class ChildProcess {
     for (char** e = environ; *e; ++e) {
       const std::string s(*e);
       bool replaced = false;
-      for (const std::string& x : extraEnv)
-        if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+      for (const std::string& x : extraEnv) {
+        const std::string name = x.substr(0, x.find('='));
+        if (s.size() > name.size() && s.compare(0, name.size(), name) == 0 && s[name.size()] == '=') replaced = true;
+      }
       if (!replaced) env.push_back(s);
     }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    for (const std::string& x : extraEnv)
+      if (x.find('=') != std::string::npos) env.push_back(x);
     std::vector<char*> cargv, cenv;
     for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
@@ -77,6 +82,8 @@ class ChildProcess {
     }
     return status_;
   }
+  bool Running() { return !WaitExit(std::chrono::milliseconds(0)); }
+  // Ends the process group at once, as a power cut or a crash would.
   void Kill() {
     if (pid_ <= 0 || status_) return;
     ::kill(-pid_, SIGKILL);

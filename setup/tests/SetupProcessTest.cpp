@@ -26,89 +26,30 @@
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
-
-extern char** environ;
 
 namespace kovren {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A started program, in folder `cwd`, with its output in a file.
-class Child {
+// A started program, in folder `cwd`, with its output in a file; it never
+// sees the test's own MORVO_FOLDER.
+class Child : public testing::ChildProcess {
  public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& cwd,
+  Child(const std::vector<std::string>& argv, std::vector<std::string> extraEnv, const std::string& cwd,
         const std::string& logPath)
-      : log_(logPath) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string s(*e);
-      bool replaced = false;
-      for (const std::string& x : extraEnv)
-        if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-      if (!replaced && s.rfind("MORVO_FOLDER=", 0) != 0) env.push_back(s);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> cargv, cenv;
-    for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
-    for (const std::string& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
-    cenv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A group of its own, so that xvfb-run's server goes with it on a kill.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    if (posix_spawnp(&pid_, cargv[0], &actions, &attr, cargv.data(), cenv.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-  ~Child() { Kill(); }
-  std::optional<int> WaitExit(std::chrono::milliseconds timeout) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (!status_ && pid_ > 0) {
-      int st = 0;
-      if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        break;
-      }
-      if (std::chrono::steady_clock::now() > end) break;
-      std::this_thread::sleep_for(20ms);
-    }
-    return status_;
-  }
-  void Kill() {
-    if (pid_ <= 0 || status_) return;
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    status_ = 128 + SIGKILL;
-  }
-  std::string Log() const {
-    std::string s;
-    util::ReadFileString(log_, s);
-    return s;
-  }
+      : ChildProcess(argv, WithoutProgramFolder(std::move(extraEnv)), cwd, logPath) {}
 
  private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  std::string log_;
+  static std::vector<std::string> WithoutProgramFolder(std::vector<std::string> env) {
+    env.push_back("MORVO_FOLDER");
+    return env;
+  }
 };
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
+using testing::WaitUntil;
 
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
@@ -183,7 +124,7 @@ TEST_F(SetupProcessTest, RunningProgramsAreRefused) {
 // block that the main program's own reader takes whole.
 TEST_F(SetupProcessTest, StartsAndItsCloseWritesABlockTheMainProgramReads) {
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("run.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(setup.WaitExit(0ms).has_value()) << setup.Log();
   CloseAndExpectCleanExit(setup);
@@ -213,8 +154,8 @@ TEST_F(SetupProcessTest, ACorruptBlockWithoutTheIniFileGivesTheBuiltInBlock) {
   ASSERT_TRUE(util::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end())).ok());
 
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("crc.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
-  ASSERT_TRUE(WaitFor([&] { return Contains(setup.Log(), "Data file validation error!"); }, 10s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Data file validation error!"); }, 10s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   ASSERT_TRUE(util::ReadFileBytes(path, bytes).ok());
   SettingsBlock_typ block{};
@@ -230,7 +171,7 @@ TEST_F(SetupProcessTest, WrittenSettingsAreReadByTheMainProgramsStartUp) {
                                     "[ShipData]\r\nmmsi=257123450\r\n[Setup]\r\nuse_navtor_sdk=1\r\n")
                   .ok());
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("round.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   EXPECT_FALSE(Contains(setup.Log(), "Check Pelagrin.ini")) << setup.Log();
 
@@ -253,7 +194,7 @@ TEST_F(SetupProcessTest, WrittenSettingsAreReadByTheMainProgramsStartUp) {
 TEST_F(SetupProcessTest, ABlockThatCannotBeWrittenIsReported) {
   std::filesystem::create_directory(folder_ / "dta4.res");
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("unwritable.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   EXPECT_TRUE(Contains(setup.Log(), "Warning !: The settings block file could not be written")) << setup.Log();
   EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "Pelagrin.ini"));
@@ -269,7 +210,7 @@ TEST_F(SetupProcessTest, WrongResolutionIsRefusedFirstUnderXvfb) {
               folder_.str(), LogPath("dpi.log"));
   // Under a real display the box waits for its OK; the refusal is on record
   // in the diagnostic output.
-  ASSERT_TRUE(WaitFor([&] { return Contains(setup.Log(), "Set Windows text size to 96 dpi!"); }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Set Windows text size to 96 dpi!"); }, 30s))
       << setup.Log();
   std::this_thread::sleep_for(500ms);
   const std::string log = setup.Log();
@@ -293,7 +234,7 @@ TEST_F(SetupProcessTest, OnlyTheLoopbackAddressInAPrivateNetworkNamespace) {
   if (std::system("unshare -r -n true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no private network namespace here (unshare -r -n refused)";
   Child setup({"unshare", "-r", "-n", KOVREN_SETUP}, Env(), folder_.str(), LogPath("netns.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   const std::string log = setup.Log();
   EXPECT_TRUE(Contains(log, "No network connection!: the other station's address box is red")) << log;

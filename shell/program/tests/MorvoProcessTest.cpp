@@ -37,98 +37,23 @@
 #include "routes/UserDatabaseInfo.h"
 #include "targets/AisShipDatabase.h"
 #include "testsupport/Pty.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
 
-extern char** environ;
 
 namespace kovren {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A started program with its output in a file.
-class Child {
+// A started program with its output in a file, in the test's folder.
+class Child : public testing::ChildProcess {
  public:
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& logPath)
-      : log_(logPath) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string s(*e);
-      bool replaced = false;
-      for (const std::string& x : extraEnv)
-        if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-      if (!replaced) env.push_back(s);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> cargv, cenv;
-    for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
-    for (const std::string& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
-    cenv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A group of its own, so that xvfb-run's server goes with it on a kill.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    if (posix_spawnp(&pid_, cargv[0], &actions, &attr, cargv.data(), cenv.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-  ~Child() {
-    if (pid_ > 0 && !status_) {
-      ::kill(-pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  // The exit code once ended within `timeout`; none when still running.
-  std::optional<int> WaitExit(std::chrono::milliseconds timeout) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (!status_) {
-      int st = 0;
-      pid_t r = ::waitpid(pid_, &st, WNOHANG);
-      if (r == pid_) {
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        break;
-      }
-      if (std::chrono::steady_clock::now() > end) break;
-      std::this_thread::sleep_for(20ms);
-    }
-    return status_;
-  }
-  bool Running() { return !WaitExit(0ms); }
-  // Ends the process at once, as a power cut or a crash would.
-  void Kill() {
-    if (pid_ <= 0 || status_) return;
-    ::kill(-pid_, SIGKILL);
-    int st = 0;
-    ::waitpid(pid_, &st, 0);
-    status_ = 128 + SIGKILL;
-  }
-  std::string Log() const {
-    std::string s;
-    util::ReadFileString(log_, s);
-    return s;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  std::string log_;
+      : ChildProcess(argv, extraEnv, ".", logPath) {}
 };
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
+using testing::WaitUntil;
 
 // The root window of X display `display` as 0x00RRGGBB pixels, read
 // through libX11 loaded at run time (the tests link no X library); empty
@@ -269,10 +194,10 @@ class MorvoProcessTest : public ::testing::Test {
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("first.log"));
   ASSERT_TRUE(morvo.started());
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
   // The first 1 s tick runs the start-up initialisation: the data folders
   // appear, and the settings are loaded.
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(1500ms);
   EXPECT_TRUE(morvo.Running());
   CloseAndExpectCleanExit(morvo);
@@ -289,7 +214,7 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
 
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
   Child first({KOVREN_MORVO3, "/nosplash"}, Env(), LogPath("first.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << first.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << first.Log();
   Child second({KOVREN_MORVO3}, Env(), LogPath("second.log"));
   auto code = second.WaitExit(10s);
   ASSERT_TRUE(code.has_value()) << "the second copy did not end\n" << second.Log();
@@ -330,11 +255,11 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "Color" / "S52.pal"));
 
   Child morvo({KOVREN_MORVO3}, Env(), LogPath("demo.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   // "Load initials" opens the user database, creating its files.
   for (const char* name : {"Data_A/id", "Data_A/point", "Data_A/info", "Replay/aisinfo"})
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(folder_ / name); }, 30s)) << name << "\n" << morvo.Log();
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / name); }, 30s)) << name << "\n" << morvo.Log();
   std::this_thread::sleep_for(1500ms);
   // The first start-up step initialised the chart loader: its system folder.
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "S63SYS" / "CERT")) << morvo.Log();
@@ -368,8 +293,8 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
   Child morvo({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KOVREN_MORVO3}, Env("xcb"),
               LogPath("xvfb.log"));
   ASSERT_TRUE(morvo.started());
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(1500ms);
   EXPECT_TRUE(morvo.Running());
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
@@ -448,10 +373,10 @@ TEST_F(MorvoProcessTest, OwnShipSignAtTheFedPositionUnderXvfb) {
   Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
                "/NOSPLASH"},
               Env("xcb"), LogPath("ownship.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   auto signAfter = [&](const std::string& lat, std::pair<int, int>* at, const std::function<bool(int, int)>& where) {
     const std::string gga = WithNmeaChecksum("$GPGGA,120000," + lat + ",N,01039.000,E,1,08,0.9,,M,,M,,");
-    return WaitFor(
+    return WaitUntil(
         [&] {
           com1.Write(gga);
           com1.Drain(100);
@@ -490,8 +415,8 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
             "port_baud_2=1\r\nsensor_port_29=2\r\n"
             "[Setup]\r\ntc_ap_type=2\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alf.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
 
   // The source reports a warning until the alarm port tells of it (the
   // ports open with the start-up's second stage).
@@ -533,14 +458,14 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
             "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
             "port_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("ports.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
 
   // GGA at 54 02.500 N, 010 03.250 E until an RMC with that position and
   // time comes back on the port. (Without port_alarm the port of a new
   // station's settings block, COM1, would be the alarm contact port.)
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
   std::string out;
-  const bool moved = WaitFor(
+  const bool moved = WaitUntil(
       [&] {
         com1.Write(gga);
         out += com1.Read(1 << 16, 200);
@@ -610,7 +535,7 @@ TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
                           WithNmeaChecksum("$GPRMC,120000,A,5402.500,N,01003.250,E,10.0,090.0,140717,,,A");
   // The 10 s timer starts the day's track with its first point.
   auto sailUntilRecorded = [&](Child& morvo) {
-    return WaitFor(
+    return WaitUntil(
         [&] {
           com1.Write(fix);
           com1.Read(1 << 16, 200);
@@ -620,7 +545,7 @@ TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
   };
   {
     Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track1.log"));
-    ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
     ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
     morvo.Kill();
   }
@@ -648,7 +573,7 @@ TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
   EXPECT_GE(afterKill[0].second, 1u) << "the points written before the kill";
   {
     Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track2.log"));
-    ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
     ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
     CloseAndExpectCleanExit(morvo);
   }
@@ -668,10 +593,10 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
             "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nalarm_com_type=2\r\n"
             "[NmeaPort]\r\nport_active_1=1\r\nport_alarm=0\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alarm.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
   // The manager's first alert list and heartbeat: it is running.
   std::string out;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitUntil(
       [&] {
         out += com1.Read(1 << 16, 200);
         return out.find("$EIHBT,") != std::string::npos;
@@ -679,7 +604,7 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
       30s))
       << out << morvo.Log();
   com1.Write(WithNmeaChecksum("$IIACN,120000,,10001,1,A,C"));
-  const bool answered = WaitFor(
+  const bool answered = WaitUntil(
       [&] {
         out += com1.Read(1 << 16, 200);
         return out.find(",10001,1,A*") != std::string::npos && out.find("$EIARC,") != std::string::npos;
@@ -702,11 +627,11 @@ TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) 
             "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\n"
             "port_active_2=1\r\nport_alarm=1\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("poslost.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
   std::string alarmOut;
   // The manager runs: its heartbeat is on the alarm port.
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitUntil(
       [&] {
         com1.Write(gga);
         alarmOut += com2.Read(1 << 16, 200);
@@ -726,7 +651,7 @@ TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) 
   EXPECT_NE(lost.find(",A,V,"), std::string::npos) << "an active alarm: " << lost;
   // It sends again: the alert is reported rectified.
   std::string back;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitUntil(
       [&] {
         com1.Write(gga);
         alarmOut += com2.Read(1 << 16, 200);
@@ -760,11 +685,11 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
   Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
                "/NOSPLASH"},
               Env("xcb"), LogPath("screen.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // South of the island, inside the cell.
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   int land = 0, depth = 0;
-  const bool shown = WaitFor(
+  const bool shown = WaitUntil(
       [&] {
         com1.Write(gga);
         com1.Drain(100);
@@ -808,11 +733,11 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
   Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
                "/NOSPLASH"},
               Env("xcb"), LogPath("bnwas.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   std::string out;
   // The ports open with the second start-up stage; from then on the count
   // runs. Ten quiet seconds after the port is there, a click is activity.
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(12s);
   out += com1.Read(1 << 16, 100);
   EXPECT_EQ(out.find("Operator activity"), std::string::npos) << "no activity without an operator";
@@ -834,8 +759,8 @@ TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
   WriteText("ViewGroups.ini", "[2]\r\n1212=0\r\n[4]\r\n27070=0\r\n");
   WriteText("MapConfig.ini", "[2]\r\nother_text=1\r\ngrid_lines=1\r\n[3]\r\nshallow_contour=7.5\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presets.log"));
-  ASSERT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(2500ms);
   CloseAndExpectCleanExit(morvo);
   util::TIniFile config((folder_ / "MapConfig.ini").string());
@@ -875,9 +800,9 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
     Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
                  "/NOSPLASH"},
                 Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
-    EXPECT_TRUE(WaitFor([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+    EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     uint32_t dominant = 0;
-    WaitFor(
+    WaitUntil(
         [&] {
           com1.Write(gga);
           com1.Drain(100);
