@@ -14,7 +14,7 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/zeza/S52Colours.h"
 #include "shell/Settings.h"
-#include "targets/TArpaDlg.h"
+#include "targets/forms/TArpaDlg.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "targets/TPiracyInfo.h"
+#include "targets/forms/TPiracyInfo.h"
 
 namespace kovren {
 

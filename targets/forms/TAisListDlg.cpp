@@ -1,4 +1,4 @@
-#include "targets/TAisListDlg.h"
+#include "targets/forms/TAisListDlg.h"
 
 namespace kovren {
 

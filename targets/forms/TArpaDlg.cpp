@@ -1,4 +1,4 @@
-#include "targets/TArpaDlg.h"
+#include "targets/forms/TArpaDlg.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "targets/TRadarDlg.h"
+#include "targets/forms/TRadarDlg.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "targets/TAisDbDlg.h"
+#include "targets/forms/TAisDbDlg.h"
 
 namespace kovren {
 
