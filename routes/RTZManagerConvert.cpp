@@ -87,6 +87,227 @@ std::string NameOf(const char (&field)[kRouteNameSize]) {
   return std::string(field, std::find(std::begin(field), std::end(field), '\0'));
 }
 
+// The waypoint list in document order, each waypoint starting from the
+// default waypoint's values; byId maps a waypoint id to its index. False
+// with error set at the first waypoint that cannot be read.
+bool ReadWaypointRecords(const RTZ::WaypointsType& wps, const RTZWpInfo& tmpl, std::vector<RTZWpInfo>& records,
+                         std::map<int32_t, size_t>& byId, std::string& error) {
+  for (size_t i = 0; i < wps.WaypointCount(); ++i) {
+    const int n = static_cast<int>(i + 1);
+    RTZWpInfo rec = tmpl;
+    const RTZ::WaypointType* wp = wps.GetWaypoint(i);
+    if (!wp) {
+      error = Format("RTZManager::RTZtoRTYP: <waypoints> error reading waypoint %d", n);
+      return false;
+    }
+    if (!wp->id) {
+      error = Format("RTZManager::RTZtoRTYP: <waypoint> %d id missing", n);
+      return false;
+    }
+    rec.id = kovren::util::ParseInt32(*wp->id).value_or(0);
+    if (wp->radius) rec.radius = Scaled(*wp->radius, 100);
+    if (wp->name) rec.name = *wp->name;
+    if (!wp->position) {
+      error = Format("RTZManager::RTZtoRTYP: <waypoint> %d position missing", n);
+      return false;
+    }
+    if (wp->position->lat) rec.lat = DecimalOf(*wp->position->lat);
+    if (wp->position->lon) rec.lon = DecimalOf(*wp->position->lon);
+    if (wp->leg) ReadLeg(*wp->leg, rec);
+    byId[rec.id] = records.size();
+    records.push_back(std::move(rec));
+  }
+  return true;
+}
+
+// Speeds and stays of the first schedule's manual and calculated elements
+// onto the waypoints they name; elements naming no waypoint are skipped.
+bool ApplySchedule(const RTZ::route& doc, std::vector<RTZWpInfo>& records, const std::map<int32_t, size_t>& byId,
+                   std::string& error) {
+  if (!doc.schedules || doc.schedules->ScheduleCount() == 0) return true;
+  const RTZ::ScheduleType* s = doc.schedules->GetSchedule(0);
+  if (!s) {
+    error = "RTZManager::RTZtoRTYP: error reading schedule";
+    return false;
+  }
+  auto pass = [&](const xmlBList<RTZ::ScheduleElementType>& items, bool manual) {
+    for (size_t m = 0; m < items.Count(); ++m) {
+      const RTZ::ScheduleElementType* e = items.Get(m);
+      if (!e || !e->waypointId) continue;
+      const int32_t id = kovren::util::ParseInt32(*e->waypointId).value_or(-1);
+      if (id == -1) continue;
+      auto it = byId.find(id);
+      if (it == byId.end()) continue;
+      RTZWpInfo& rec = records[it->second];
+      if (e->speed) (manual ? rec.manualSpeed : rec.calculatedSpeed) = Scaled(*e->speed, 10);
+      if (e->stay && e->stay->size() > 7) {
+        const std::string& stay = *e->stay;
+        const int64_t minutes = int64_t{FieldToInteger(stay, 0, 2)} * 1440 +
+                                int64_t{FieldToInteger(stay, 3, 5)} * 60 + FieldToInteger(stay, 6, 8);
+        (manual ? rec.manualStay : rec.calculatedStay) = minutes;
+      }
+    }
+  };
+  if (s->manual) pass(s->manual->scheduleElementList, true);
+  if (s->calculated) pass(s->calculated->scheduleElementList, false);
+  return true;
+}
+
+// Values that do not fit their 16-bit fields are clamped; each clamp is
+// reported on its own line of the warnings.
+struct FieldFitter {
+  std::string& warnings;
+
+  int64_t operator()(int64_t value, int64_t high, const char* what, int waypoint) {
+    const int64_t low = 0;
+    if (value >= low && value <= high) return value;
+    const int64_t clamped = value < low ? low : high;
+    if (!warnings.empty()) warnings += "\r\n";
+    if (waypoint > 0)
+      warnings += Format("RTZManager::RTZtoRTYP: <waypoint> %d %s %lld does not fit, set to %lld", waypoint, what,
+                         static_cast<long long>(value), static_cast<long long>(clamped));
+    else
+      warnings += Format("RTZManager::RTZtoRTYP: default %s %lld does not fit, set to %lld", what,
+                         static_cast<long long>(value), static_cast<long long>(clamped));
+    return clamped;
+  }
+};
+
+// A route name beginning with digits gives the route number; the rest is
+// the name.
+void SplitRouteName(const std::string& routeName, R_typ& r) {
+  std::string numberText, name;
+  if (!routeName.empty() && routeName[0] >= '0' && routeName[0] <= '9') {
+    size_t k = 0;
+    while (k < routeName.size() && routeName[k] >= '0' && routeName[k] <= '9') ++k;
+    numberText = kovren::util::Trim(routeName.substr(0, k));
+    name = kovren::util::Trim(routeName.substr(k));
+  } else {
+    name = routeName;
+  }
+  if (!name.empty()) name = RTZManager::UnescapeText(name);
+  r.number = numberText.empty() ? 0 : kovren::util::ParseInt32(numberText).value_or(0);
+  CopyName(r.name, name);
+}
+
+// Route information lines of the first waypoint's leg text. A line break
+// may arrive raw (files of older writers) or as the character references
+// this writer puts there. Labelled lines fill the route's from, to, owner
+// and tags; the lines left stay the waypoint's own note.
+void ReadRouteInfoLines(RTZWpInfo& first, R_typ& r) {
+  if (first.legInfo.empty()) return;
+  std::string resolved = first.legInfo;
+  for (size_t p; (p = resolved.find("&#13;&#10;")) != std::string::npos;) resolved.replace(p, 10, "\r\n");
+  if (resolved.find("\r\n") == std::string::npos) return;
+  static const char* const kLabels[] = {"Route from: ", "Route to: ", "Route owner: ", "Route tags: "};
+  std::string* const targets[] = {&r.from, &r.to, &r.owner, &r.tags};
+  std::vector<std::string> kept;
+  for (const std::string& raw : rtzmanager::SplitLines(resolved)) {
+    std::string line = RTZManager::UnescapeText(raw);
+    bool labelled = false;
+    for (int l = 0; l < 4 && !labelled; ++l) {
+      if (line.find(kLabels[l]) == std::string::npos) continue;
+      RemoveAll(line, kLabels[l]);
+      *targets[l] = line;
+      labelled = true;
+    }
+    if (!labelled) kept.push_back(line);
+  }
+  // Joined as they were written (no line break is added after the last).
+  std::string joined;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    if (k) joined += "\r\n";
+    joined += kept[k];
+  }
+  first.legInfo = joined;
+}
+
+// The route's standard turn radius, lane and speed: the default waypoint's,
+// else the most frequent among the waypoints, else the program's defaults,
+// else 1.
+void ChooseRouteDefaults(const RTZWpInfo& tmpl, const std::vector<RTZWpInfo>& records,
+                         const RTZManager::RouteDefaults& program, FieldFitter& fit, R_typ& r) {
+  int64_t defaultTurn = tmpl.radius;
+  int64_t defaultLane = std::min(tmpl.portsideXtd, tmpl.starboardXtd);
+  int64_t defaultSpeed = std::min(tmpl.speedMax, tmpl.speedMin);
+  if (defaultSpeed == 0) defaultSpeed = std::max(tmpl.speedMax, tmpl.speedMin);
+  auto mostFrequent = [&records](auto value) -> int64_t {
+    std::vector<int32_t> values;
+    for (const RTZWpInfo& rec : records) {
+      const int64_t v = value(rec);
+      if (v != 0) values.push_back(static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
+    }
+    const int i = MostFrequentValueIndex(values);
+    return i < 0 ? 0 : values[static_cast<size_t>(i)];
+  };
+  if (defaultTurn == 0) defaultTurn = mostFrequent([](const RTZWpInfo& x) { return x.radius; });
+  if (defaultLane == 0)
+    defaultLane = mostFrequent([](const RTZWpInfo& x) { return std::min(x.starboardXtd, x.portsideXtd); });
+  if (defaultSpeed == 0) defaultSpeed = mostFrequent([](const RTZWpInfo& x) { return SelectLegSpeed(x); });
+  if (defaultTurn == 0) defaultTurn = program.turn;
+  if (defaultLane == 0) defaultLane = program.lane;
+  if (defaultSpeed == 0) defaultSpeed = program.speed;
+  if (defaultTurn == 0) defaultTurn = 1;
+  if (defaultLane == 0) defaultLane = 1;
+  if (defaultSpeed == 0) defaultSpeed = 1;
+  r.stdTurn = static_cast<int16_t>(fit(defaultTurn, INT16_MAX, "radius", 0));
+  r.stdLane = static_cast<int16_t>(fit(defaultLane, INT16_MAX, "cross-track limit", 0));
+  r.stdSpeed = static_cast<int16_t>(fit(defaultSpeed, INT16_MAX, "speed", 0));
+}
+
+// A waypoint's notes: its name followed by the leg's texts under their
+// headings, or the leg information alone when it has nothing else.
+std::string WaypointNotes(const RTZWpInfo& rec) {
+  std::string notes;
+  if (rec.name.empty() && rec.legReport.empty() && rec.legNote1.empty() && rec.legNote2.empty()) {
+    notes = rec.legInfo;
+  } else {
+    notes = rec.name;
+    const std::pair<const std::string*, const char*> parts[] = {
+        {&rec.legReport, "\r\nReporting Information:\r\n"},
+        {&rec.legInfo, "\r\nNice to know:\r\n"},
+        {&rec.legNote1, "\r\nETD/ETA notes:\r\n"},
+        {&rec.legNote2, "\r\nLocal remarks:\r\n"},
+    };
+    for (const auto& [text, heading] : parts) {
+      if (text->empty()) continue;
+      if (!notes.empty()) notes += heading;
+      notes += *text;
+    }
+  }
+  if (!notes.empty()) notes = RTZManager::UnescapeText(notes);
+  return notes;
+}
+
+// The record's waypoints; values equal to the route's standard ones stay
+// unset. A leg's lane, speed and kind belong to the waypoint it starts at.
+void FillWaypoints(const std::vector<RTZWpInfo>& records, FieldFitter& fit, R_typ& r) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    const RTZWpInfo& rec = records[i];
+    WP_typ& w = r.wp[i];
+    const int n = static_cast<int>(i + 1);
+    w.pos.x = deg2nrm(rec.lon);
+    w.pos.y = deg2nrm(rec.lat);
+    if (rec.radius != r.stdTurn) w.turn = static_cast<uint16_t>(fit(rec.radius, UINT16_MAX, "radius", n));
+    int64_t delay = rec.calculatedStay;
+    if (rec.manualStay > 0) delay = rec.manualStay;
+    w.delay = static_cast<int16_t>(fit(delay, INT16_MAX, "stay", n));
+    w.dangerFlags = 1;
+    w.notes = WaypointNotes(rec);
+    if (i >= 1) {
+      WP_typ& prev = r.wp[i - 1];
+      const int64_t lane = std::min(rec.starboardXtd, rec.portsideXtd);
+      if (lane != r.stdLane) prev.lane = static_cast<uint16_t>(fit(lane, UINT16_MAX, "cross-track limit", n));
+      const int64_t speed = SelectLegSpeed(rec);
+      if (speed != r.stdSpeed) prev.speed = static_cast<uint16_t>(fit(speed, UINT16_MAX, "speed", n));
+      double distanceNm = 0;
+      RL_InvPosComputation(prev.pos, w.pos, &distanceNm, nullptr);
+      prev.legKind = (rec.greatCircle == 1 && distanceNm >= 300) ? 1 : 0;
+    }
+  }
+  r.count = static_cast<int32_t>(records.size());
+}
+
 std::string Nm(int value) { return Format("%.2f", value / 100.0); }
 std::string Kn(int value) { return Format("%.1f", value / 10.0); }
 
@@ -140,61 +361,8 @@ bool RTZManager::ConvertToRoute(R_typ& r, const RTZ::route& doc) {
 
   std::vector<RTZWpInfo> records;
   std::map<int32_t, size_t> byId;
-  for (size_t i = 0; i < wps.WaypointCount(); ++i) {
-    const int n = static_cast<int>(i + 1);
-    RTZWpInfo rec = tmpl;
-    ErrorText.clear();
-    const RTZ::WaypointType* wp = wps.GetWaypoint(i);
-    if (!wp) {
-      ErrorText = Format("RTZManager::RTZtoRTYP: <waypoints> error reading waypoint %d", n);
-      break;
-    }
-    if (!wp->id) {
-      ErrorText = Format("RTZManager::RTZtoRTYP: <waypoint> %d id missing", n);
-      break;
-    }
-    rec.id = kovren::util::ParseInt32(*wp->id).value_or(0);
-    if (wp->radius) rec.radius = Scaled(*wp->radius, 100);
-    if (wp->name) rec.name = *wp->name;
-    if (!wp->position) {
-      ErrorText = Format("RTZManager::RTZtoRTYP: <waypoint> %d position missing", n);
-      break;
-    }
-    if (wp->position->lat) rec.lat = DecimalOf(*wp->position->lat);
-    if (wp->position->lon) rec.lon = DecimalOf(*wp->position->lon);
-    if (wp->leg) ReadLeg(*wp->leg, rec);
-    byId[rec.id] = records.size();
-    records.push_back(std::move(rec));
-  }
-  if (!ErrorText.empty()) return false;
-
-  if (doc.schedules && doc.schedules->ScheduleCount() > 0) {
-    const RTZ::ScheduleType* s = doc.schedules->GetSchedule(0);
-    if (!s) {
-      ErrorText = "RTZManager::RTZtoRTYP: error reading schedule";
-      return false;
-    }
-    auto pass = [&](const xmlBList<RTZ::ScheduleElementType>& items, bool manual) {
-      for (size_t m = 0; m < items.Count(); ++m) {
-        const RTZ::ScheduleElementType* e = items.Get(m);
-        if (!e || !e->waypointId) continue;
-        const int32_t id = kovren::util::ParseInt32(*e->waypointId).value_or(-1);
-        if (id == -1) continue;
-        auto it = byId.find(id);
-        if (it == byId.end()) continue;
-        RTZWpInfo& rec = records[it->second];
-        if (e->speed) (manual ? rec.manualSpeed : rec.calculatedSpeed) = Scaled(*e->speed, 10);
-        if (e->stay && e->stay->size() > 7) {
-          const std::string& stay = *e->stay;
-          const int64_t minutes = int64_t{FieldToInteger(stay, 0, 2)} * 1440 +
-                                  int64_t{FieldToInteger(stay, 3, 5)} * 60 + FieldToInteger(stay, 6, 8);
-          (manual ? rec.manualStay : rec.calculatedStay) = minutes;
-        }
-      }
-    };
-    if (s->manual) pass(s->manual->scheduleElementList, true);
-    if (s->calculated) pass(s->calculated->scheduleElementList, false);
-  }
+  if (!ReadWaypointRecords(wps, tmpl, records, byId, ErrorText)) return false;
+  if (!ApplySchedule(doc, records, byId, ErrorText)) return false;
 
   if (records.empty()) {
     ErrorText = "RTZManager::RTZtoRTYP: No waypoint data read from RTZ";
@@ -208,143 +376,11 @@ bool RTZManager::ConvertToRoute(R_typ& r, const RTZ::route& doc) {
     return false;
   }
 
-  // Values that do not fit their 16-bit fields are clamped; each clamp is
-  // reported.
-  auto fit = [this](int64_t value, int64_t high, const char* what, int waypoint) -> int64_t {
-    int64_t low = 0;
-    if (value >= low && value <= high) return value;
-    const int64_t clamped = value < low ? low : high;
-    if (!WarningText.empty()) WarningText += "\r\n";
-    if (waypoint > 0)
-      WarningText += Format("RTZManager::RTZtoRTYP: <waypoint> %d %s %lld does not fit, set to %lld", waypoint,
-                            what, static_cast<long long>(value), static_cast<long long>(clamped));
-    else
-      WarningText += Format("RTZManager::RTZtoRTYP: default %s %lld does not fit, set to %lld", what,
-                            static_cast<long long>(value), static_cast<long long>(clamped));
-    return clamped;
-  };
-
-  // Route number and name.
-  const std::string routeName = kovren::util::Trim(*doc.routeInfo->routeName);
-  std::string numberText, name;
-  if (!routeName.empty() && routeName[0] >= '0' && routeName[0] <= '9') {
-    size_t k = 0;
-    while (k < routeName.size() && routeName[k] >= '0' && routeName[k] <= '9') ++k;
-    numberText = kovren::util::Trim(routeName.substr(0, k));
-    name = kovren::util::Trim(routeName.substr(k));
-  } else {
-    name = routeName;
-  }
-  if (!name.empty()) name = UnescapeText(name);
-  r.number = numberText.empty() ? 0 : kovren::util::ParseInt32(numberText).value_or(0);
-  CopyName(r.name, name);
-
-  // Route information lines of the first waypoint's leg text. A line break
-  // may arrive raw (files of older writers) or as the character references
-  // this writer puts there.
-  {
-    std::string info = records.front().legInfo;
-    if (!info.empty()) {
-      std::string resolved = info;
-      for (size_t p; (p = resolved.find("&#13;&#10;")) != std::string::npos;) resolved.replace(p, 10, "\r\n");
-      if (resolved.find("\r\n") != std::string::npos) {
-        static const char* const kLabels[] = {"Route from: ", "Route to: ", "Route owner: ", "Route tags: "};
-        std::string* const targets[] = {&r.from, &r.to, &r.owner, &r.tags};
-        std::vector<std::string> kept;
-        for (const std::string& raw : rtzmanager::SplitLines(resolved)) {
-          std::string line = UnescapeText(raw);
-          bool labelled = false;
-          for (int l = 0; l < 4 && !labelled; ++l) {
-            if (line.find(kLabels[l]) == std::string::npos) continue;
-            RemoveAll(line, kLabels[l]);
-            *targets[l] = line;
-            labelled = true;
-          }
-          if (!labelled) kept.push_back(line);
-        }
-        // The lines left are the waypoint's own note, joined as they were
-        // written (no line break is added after the last).
-        std::string joined;
-        for (size_t k = 0; k < kept.size(); ++k) {
-          if (k) joined += "\r\n";
-          joined += kept[k];
-        }
-        records.front().legInfo = joined;
-      }
-    }
-  }
-
-  // Route defaults.
-  int64_t defaultTurn = tmpl.radius;
-  int64_t defaultLane = std::min(tmpl.portsideXtd, tmpl.starboardXtd);
-  int64_t defaultSpeed = std::min(tmpl.speedMax, tmpl.speedMin);
-  if (defaultSpeed == 0) defaultSpeed = std::max(tmpl.speedMax, tmpl.speedMin);
-  auto mostFrequent = [&records](auto value) -> int64_t {
-    std::vector<int32_t> values;
-    for (const RTZWpInfo& rec : records) {
-      const int64_t v = value(rec);
-      if (v != 0) values.push_back(static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
-    }
-    const int i = MostFrequentValueIndex(values);
-    return i < 0 ? 0 : values[static_cast<size_t>(i)];
-  };
-  if (defaultTurn == 0) defaultTurn = mostFrequent([](const RTZWpInfo& x) { return x.radius; });
-  if (defaultLane == 0)
-    defaultLane = mostFrequent([](const RTZWpInfo& x) { return std::min(x.starboardXtd, x.portsideXtd); });
-  if (defaultSpeed == 0) defaultSpeed = mostFrequent([](const RTZWpInfo& x) { return SelectLegSpeed(x); });
-  if (defaultTurn == 0) defaultTurn = Defaults.turn;
-  if (defaultLane == 0) defaultLane = Defaults.lane;
-  if (defaultSpeed == 0) defaultSpeed = Defaults.speed;
-  if (defaultTurn == 0) defaultTurn = 1;
-  if (defaultLane == 0) defaultLane = 1;
-  if (defaultSpeed == 0) defaultSpeed = 1;
-  r.stdTurn = static_cast<int16_t>(fit(defaultTurn, INT16_MAX, "radius", 0));
-  r.stdLane = static_cast<int16_t>(fit(defaultLane, INT16_MAX, "cross-track limit", 0));
-  r.stdSpeed = static_cast<int16_t>(fit(defaultSpeed, INT16_MAX, "speed", 0));
-
-  // Waypoints.
-  for (size_t i = 0; i < records.size(); ++i) {
-    const RTZWpInfo& rec = records[i];
-    WP_typ& w = r.wp[i];
-    const int n = static_cast<int>(i + 1);
-    w.pos.x = deg2nrm(rec.lon);
-    w.pos.y = deg2nrm(rec.lat);
-    if (rec.radius != r.stdTurn) w.turn = static_cast<uint16_t>(fit(rec.radius, UINT16_MAX, "radius", n));
-    int64_t delay = rec.calculatedStay;
-    if (rec.manualStay > 0) delay = rec.manualStay;
-    w.delay = static_cast<int16_t>(fit(delay, INT16_MAX, "stay", n));
-    w.dangerFlags = 1;
-    std::string notes;
-    if (rec.name.empty() && rec.legReport.empty() && rec.legNote1.empty() && rec.legNote2.empty()) {
-      notes = rec.legInfo;
-    } else {
-      notes = rec.name;
-      const std::pair<const std::string*, const char*> parts[] = {
-          {&rec.legReport, "\r\nReporting Information:\r\n"},
-          {&rec.legInfo, "\r\nNice to know:\r\n"},
-          {&rec.legNote1, "\r\nETD/ETA notes:\r\n"},
-          {&rec.legNote2, "\r\nLocal remarks:\r\n"},
-      };
-      for (const auto& [text, heading] : parts) {
-        if (text->empty()) continue;
-        if (!notes.empty()) notes += heading;
-        notes += *text;
-      }
-    }
-    if (!notes.empty()) notes = UnescapeText(notes);
-    w.notes = std::move(notes);
-    if (i >= 1) {
-      WP_typ& prev = r.wp[i - 1];
-      const int64_t lane = std::min(rec.starboardXtd, rec.portsideXtd);
-      if (lane != r.stdLane) prev.lane = static_cast<uint16_t>(fit(lane, UINT16_MAX, "cross-track limit", n));
-      const int64_t speed = SelectLegSpeed(rec);
-      if (speed != r.stdSpeed) prev.speed = static_cast<uint16_t>(fit(speed, UINT16_MAX, "speed", n));
-      double distanceNm = 0;
-      RL_InvPosComputation(prev.pos, w.pos, &distanceNm, nullptr);
-      prev.legKind = (rec.greatCircle == 1 && distanceNm >= 300) ? 1 : 0;
-    }
-  }
-  r.count = static_cast<int32_t>(records.size());
+  FieldFitter fit{WarningText};
+  SplitRouteName(kovren::util::Trim(*doc.routeInfo->routeName), r);
+  ReadRouteInfoLines(records.front(), r);
+  ChooseRouteDefaults(tmpl, records, Defaults, fit, r);
+  FillWaypoints(records, fit, r);
   return true;
 }
 
