@@ -311,6 +311,188 @@ void FillWaypoints(const std::vector<RTZWpInfo>& records, FieldFitter& fit, R_ty
 std::string Nm(int value) { return Format("%.2f", value / 100.0); }
 std::string Kn(int value) { return Format("%.1f", value / 10.0); }
 
+// The RTZ route name: the route number and name, the name's extension
+// after " - "; a name carrying the old "id: n" or "id# n" marks gives the
+// number alone.
+std::string ExportRouteName(const R_typ& r) {
+  const std::string name = NameOf(r.name), name2 = NameOf(r.nameExt);
+  const std::string idColon = Format("id: %ld", static_cast<long>(r.number));
+  const std::string idHash = Format("id# %ld", static_cast<long>(r.number));
+  if (kovren::util::AnsiFindText(name, idColon) != std::string::npos ||
+      kovren::util::AnsiFindText(name, idHash) != std::string::npos)
+    return r.number != 0 ? Format("%d", r.number) : "Unnamed route";
+  std::string routeName;
+  if (!name.empty() || !name2.empty()) routeName = r.number != 0 ? Format("%d %s", r.number, name.c_str()) : name;
+  if (!name2.empty()) routeName += Format(" - %s", name2.c_str());
+  if (routeName.empty() && r.number != 0) routeName = Format("%d", r.number);
+  return routeName;
+}
+
+// The default waypoint from the route's standard turn radius, lane and
+// speed; none when all three are 0.
+bool AddDefaultWaypoint(const RTZ::RTZFactory& f, const R_typ& r, RTZ::WaypointsType& waypoints,
+                        std::string& error) {
+  if (r.stdTurn == 0 && r.stdLane == 0 && r.stdSpeed == 0) return true;
+  auto dw = f.NewDefaultWaypointType();
+  if (!dw) {
+    error = "RTZManager::RTYPtoRTZ: could not create defaultWaypointType";
+    return false;
+  }
+  if (r.stdTurn != 0) dw->SetRadius(Nm(r.stdTurn));
+  if (r.stdLane != 0 || r.stdSpeed != 0) {
+    auto leg = f.NewLegType();
+    if (!leg) {
+      error = "RTZManager::RTYPtoRTZ: could not create legType (def.wp)";
+      return false;
+    }
+    if (r.stdLane != 0) {
+      leg->SetStarboardXTD(Nm(r.stdLane));
+      leg->SetPortsideXTD(Nm(r.stdLane));
+    }
+    if (r.stdSpeed != 0) leg->SetSpeedMin(Kn(r.stdSpeed));
+    dw->SetLeg(std::move(leg));
+  }
+  waypoints.SetDefaultWaypoint(std::move(dw));
+  return true;
+}
+
+// Which schedules the export needs: manual for set leg speeds and stays,
+// calculated for legs at the route's standard speed.
+struct ScheduleNeeds {
+  bool manual = false;
+  bool calculated = false;
+};
+
+// The route information lines the first waypoint's leg text carries.
+std::string RouteInfoLines(const R_typ& r) {
+  std::string text;
+  if (!r.from.empty()) text += Format("Route from: %s\r\n", r.from.c_str());
+  if (!r.to.empty()) text += Format("Route to: %s\r\n", r.to.c_str());
+  if (!r.owner.empty()) text += Format("Route owner: %s\r\n", r.owner.c_str());
+  if (!r.tags.empty()) text += Format("Route tags: %s\r\n", r.tags.c_str());
+  return text;
+}
+
+// One RTZ waypoint per route waypoint that is not a marker (leg kind 2 and
+// above), numbered from 1; a leg's values come from the waypoint it
+// starts at, the last one exported.
+bool AddWaypoints(const RTZ::RTZFactory& f, const R_typ& r, int count, RTZ::WaypointsType& waypoints,
+                  ScheduleNeeds& needs, std::string& error) {
+  int id = 0, p = 0;
+  for (int i = 0; i < count; ++i) {
+    const WP_typ& w = r.wp[i];
+    if (w.legKind >= 2) continue;
+    ++id;
+    auto wp = f.NewWaypointType();
+    auto pos = f.NewGM_PointType();
+    auto leg = f.NewLegType();
+    if (!wp || !pos || !leg) {
+      error = !wp    ? "RTZManager::RTYPtoRTZ: could not create waypointType"
+              : !pos ? "RTZManager::RTYPtoRTZ: could not create GM_PointType"
+                     : "RTZManager::RTYPtoRTZ: could not create legType";
+      return false;
+    }
+    wp->SetId(Format("%d", id));
+    if (i != 0 && w.turn != 0) wp->SetRadius(Nm(w.turn));
+    pos->SetLat(Format("%.7f", nrm2deg(w.pos.y)));
+    pos->SetLon(Format("%.7f", nrm2deg(w.pos.x)));
+    wp->SetPosition(std::move(pos));
+    if (i != 0) {
+      const WP_typ& from = r.wp[p];
+      if (from.lane != 0) {
+        leg->SetStarboardXTD(Nm(from.lane));
+        leg->SetPortsideXTD(Nm(from.lane));
+      }
+      if (from.speed != 0) {
+        leg->SetSpeedMin(Kn(from.speed));
+        leg->SetSpeedMax(Kn(from.speed));
+        needs.manual = true;
+      } else {
+        needs.calculated = true;
+      }
+      if (from.legKind == 1) leg->geometryType = RTZ::kOrthodrome;
+    }
+    std::string legText = i == 0 ? RouteInfoLines(r) : std::string();
+    legText += w.notes;
+    if (!legText.empty()) leg->SetLegInfo(RTZManager::EscapeText(legText));
+    wp->SetLeg(std::move(leg));
+    if (w.delay != 0) needs.manual = true;
+    waypoints.AddWaypoint(std::move(wp));
+    p = i;
+  }
+  return true;
+}
+
+// A stay in minutes as "DD:HH:MM".
+std::string StayText(int d) {
+  const int days = static_cast<int>(std::floor(d / 1440.0));
+  const int hours = static_cast<int>(std::floor((d - days * 1440) / 60.0));
+  const int minutes = d - days * 1440 - hours * 60;
+  return Format("%02d:%02d:%02d", days, hours, minutes);
+}
+
+// The manual schedule: an element for each exported waypoint with a stay
+// or reached by a leg with a set speed.
+bool AddManualSchedule(const RTZ::RTZFactory& f, const R_typ& r, int count, RTZ::ScheduleType& schedule,
+                       std::string& error) {
+  auto manual = f.NewManualType();
+  if (!manual) {
+    error = "RTZManager::RTYPtoRTZ: could not create manualType";
+    return false;
+  }
+  int mid = 0, p = 0;
+  for (int i = 0; i < count; ++i) {
+    const WP_typ& w = r.wp[i];
+    if (w.legKind >= 2) continue;
+    ++mid;
+    const bool legSpeed = i != p && r.wp[p].speed != 0;
+    if (w.delay != 0 || legSpeed) {
+      auto item = f.NewScheduleElementType();
+      if (!item) {
+        error = "RTZManager::RTYPtoRTZ: could not create scheduleElementType";
+        return false;
+      }
+      item->SetWaypointId(Format("%d", mid));
+      if (w.delay != 0) item->SetStay(StayText(w.delay));
+      if (legSpeed) item->SetSpeed(Kn(r.wp[p].speed));
+      manual->AddScheduleElement(std::move(item));
+    }
+    p = i;
+  }
+  schedule.SetManual(std::move(manual));
+  return true;
+}
+
+// The calculated schedule: the route's standard speed for each exported
+// waypoint reached by a leg without a speed of its own.
+bool AddCalculatedSchedule(const RTZ::RTZFactory& f, const R_typ& r, int count, RTZ::ScheduleType& schedule,
+                           std::string& error) {
+  auto calculated = f.NewCalculatedType();
+  if (!calculated) {
+    error = "RTZManager::RTYPtoRTZ: could not create calculatedType";
+    return false;
+  }
+  int cid = 0, p = 0;
+  for (int i = 0; i < count; ++i) {
+    const WP_typ& w = r.wp[i];
+    if (w.legKind >= 2) continue;
+    ++cid;
+    if (i != 0 && r.wp[p].speed == 0) {
+      auto item = f.NewScheduleElementType();
+      if (!item) {
+        error = "RTZManager::RTYPtoRTZ: could not create scheduleElementType";
+        return false;
+      }
+      item->SetWaypointId(Format("%d", cid));
+      item->SetSpeed(Kn(r.stdSpeed));
+      calculated->AddScheduleElement(std::move(item));
+    }
+    p = i;
+  }
+  schedule.SetCalculated(std::move(calculated));
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -426,26 +608,12 @@ bool RTZManager::ConvertFromRoute(const R_typ& r, RtzDocument& target) {
   doc->SetXmlns(std::string(RTZ::Spelling::kXmlnsRtz));
   doc->SetVersion(std::string("1.0"));
 
-  // Route name.
-  const std::string name = NameOf(r.name), name2 = NameOf(r.nameExt);
-  std::string routeName;
-  const std::string idColon = Format("id: %ld", static_cast<long>(r.number));
-  const std::string idHash = Format("id# %ld", static_cast<long>(r.number));
-  if (kovren::util::AnsiFindText(name, idColon) != std::string::npos ||
-      kovren::util::AnsiFindText(name, idHash) != std::string::npos) {
-    routeName = r.number != 0 ? Format("%d", r.number) : "Unnamed route";
-  } else {
-    if (!name.empty() || !name2.empty())
-      routeName = r.number != 0 ? Format("%d %s", r.number, name.c_str()) : name;
-    if (!name2.empty()) routeName += Format(" - %s", name2.c_str());
-    if (routeName.empty() && r.number != 0) routeName = Format("%d", r.number);
-  }
   auto info = f.NewRouteInfoType();
   if (!info) {
     ErrorText = "RTZManager::RTYPtoRTZ: could not create RTZ routeInfo";
     return false;
   }
-  info->SetRouteName(EscapeText(routeName));
+  info->SetRouteName(EscapeText(ExportRouteName(r)));
   doc->SetRouteInfo(std::move(info));
 
   auto waypoints = f.NewWaypointsType();
@@ -453,89 +621,13 @@ bool RTZManager::ConvertFromRoute(const R_typ& r, RtzDocument& target) {
     ErrorText = "RTZManager::RTYPtoRTZ: could not create waypointsType";
     return false;
   }
-  if (r.stdTurn != 0 || r.stdLane != 0 || r.stdSpeed != 0) {
-    auto dw = f.NewDefaultWaypointType();
-    if (!dw) {
-      ErrorText = "RTZManager::RTYPtoRTZ: could not create defaultWaypointType";
-      return false;
-    }
-    if (r.stdTurn != 0) dw->SetRadius(Nm(r.stdTurn));
-    if (r.stdLane != 0 || r.stdSpeed != 0) {
-      auto leg = f.NewLegType();
-      if (!leg) {
-        ErrorText = "RTZManager::RTYPtoRTZ: could not create legType (def.wp)";
-        return false;
-      }
-      if (r.stdLane != 0) {
-        leg->SetStarboardXTD(Nm(r.stdLane));
-        leg->SetPortsideXTD(Nm(r.stdLane));
-      }
-      if (r.stdSpeed != 0) leg->SetSpeedMin(Kn(r.stdSpeed));
-      dw->SetLeg(std::move(leg));
-    }
-    waypoints->SetDefaultWaypoint(std::move(dw));
-  }
-
+  if (!AddDefaultWaypoint(f, r, *waypoints, ErrorText)) return false;
   const int count = std::clamp(r.count, 0, kMaxRouteWaypoints);
-  bool manualNeeded = false, calculatedNeeded = false;
-  int id = 0, p = 0;
-  for (int i = 0; i < count; ++i) {
-    const WP_typ& w = r.wp[i];
-    if (w.legKind >= 2) continue;
-    ++id;
-    auto wp = f.NewWaypointType();
-    if (!wp) {
-      ErrorText = "RTZManager::RTYPtoRTZ: could not create waypointType";
-      break;
-    }
-    wp->SetId(Format("%d", id));
-    if (i != 0 && w.turn != 0) wp->SetRadius(Nm(w.turn));
-    auto pos = f.NewGM_PointType();
-    if (!pos) {
-      ErrorText = "RTZManager::RTYPtoRTZ: could not create GM_PointType";
-      break;
-    }
-    pos->SetLat(Format("%.7f", nrm2deg(w.pos.y)));
-    pos->SetLon(Format("%.7f", nrm2deg(w.pos.x)));
-    wp->SetPosition(std::move(pos));
-    auto leg = f.NewLegType();
-    if (!leg) {
-      ErrorText = "RTZManager::RTYPtoRTZ: could not create legType";
-      break;
-    }
-    if (i != 0) {
-      const WP_typ& from = r.wp[p];
-      if (from.lane != 0) {
-        leg->SetStarboardXTD(Nm(from.lane));
-        leg->SetPortsideXTD(Nm(from.lane));
-      }
-      if (from.speed != 0) {
-        leg->SetSpeedMin(Kn(from.speed));
-        leg->SetSpeedMax(Kn(from.speed));
-        manualNeeded = true;
-      } else {
-        calculatedNeeded = true;
-      }
-      if (from.legKind == 1) leg->geometryType = RTZ::kOrthodrome;
-    }
-    std::string legText;
-    if (i == 0) {
-      if (!r.from.empty()) legText += Format("Route from: %s\r\n", r.from.c_str());
-      if (!r.to.empty()) legText += Format("Route to: %s\r\n", r.to.c_str());
-      if (!r.owner.empty()) legText += Format("Route owner: %s\r\n", r.owner.c_str());
-      if (!r.tags.empty()) legText += Format("Route tags: %s\r\n", r.tags.c_str());
-    }
-    legText += w.notes;
-    if (!legText.empty()) leg->SetLegInfo(EscapeText(legText));
-    wp->SetLeg(std::move(leg));
-    if (w.delay != 0) manualNeeded = true;
-    waypoints->AddWaypoint(std::move(wp));
-    p = i;
-  }
-  if (!ErrorText.empty()) return false;
+  ScheduleNeeds needs;
+  if (!AddWaypoints(f, r, count, *waypoints, needs, ErrorText)) return false;
   doc->SetWaypoints(std::move(waypoints));
 
-  if (manualNeeded || calculatedNeeded) {
+  if (needs.manual || needs.calculated) {
     auto schedules = f.NewSchedulesType();
     if (!schedules) {
       ErrorText = "RTZManager::RTYPtoRTZ: could not create schedulesType";
@@ -547,66 +639,8 @@ bool RTZManager::ConvertFromRoute(const R_typ& r, RtzDocument& target) {
       return false;
     }
     schedule->SetId(std::string("1"));
-    if (manualNeeded) {
-      auto manual = f.NewManualType();
-      if (!manual) {
-        ErrorText = "RTZManager::RTYPtoRTZ: could not create manualType";
-        return false;
-      }
-      int mid = 0;
-      p = 0;
-      for (int i = 0; i < count; ++i) {
-        const WP_typ& w = r.wp[i];
-        if (w.legKind >= 2) continue;
-        ++mid;
-        const bool legSpeed = i != p && r.wp[p].speed != 0;
-        if (w.delay != 0 || legSpeed) {
-          auto item = f.NewScheduleElementType();
-          if (!item) {
-            ErrorText = "RTZManager::RTYPtoRTZ: could not create scheduleElementType";
-            return false;
-          }
-          item->SetWaypointId(Format("%d", mid));
-          if (w.delay != 0) {
-            const int d = w.delay;
-            const int days = static_cast<int>(std::floor(d / 1440.0));
-            const int hours = static_cast<int>(std::floor((d - days * 1440) / 60.0));
-            const int minutes = d - days * 1440 - hours * 60;
-            item->SetStay(Format("%02d:%02d:%02d", days, hours, minutes));
-          }
-          if (legSpeed) item->SetSpeed(Kn(r.wp[p].speed));
-          manual->AddScheduleElement(std::move(item));
-        }
-        p = i;
-      }
-      schedule->SetManual(std::move(manual));
-    }
-    if (calculatedNeeded) {
-      auto calculated = f.NewCalculatedType();
-      if (!calculated) {
-        ErrorText = "RTZManager::RTYPtoRTZ: could not create calculatedType";
-        return false;
-      }
-      int cid = 0;
-      p = 0;
-      for (int i = 0; i < count; ++i) {
-        const WP_typ& w = r.wp[i];
-        if (w.legKind >= 2) continue;
-        ++cid;
-        if (i != 0 && r.wp[p].speed == 0) {
-          auto item = f.NewScheduleElementType();
-          if (!item) {
-            ErrorText = "RTZManager::RTYPtoRTZ: could not create scheduleElementType";
-            return false;
-          }
-          item->SetWaypointId(Format("%d", cid));
-          item->SetSpeed(Kn(r.stdSpeed));
-          calculated->AddScheduleElement(std::move(item));
-        }
-        p = i;
-      }
-      schedule->SetCalculated(std::move(calculated));
-    }
+    if (needs.manual && !AddManualSchedule(f, r, count, *schedule, ErrorText)) return false;
+    if (needs.calculated && !AddCalculatedSchedule(f, r, count, *schedule, ErrorText)) return false;
     schedules->AddSchedule(std::move(schedule));
     doc->SetSchedules(std::move(schedules));
   }
