@@ -756,6 +756,8 @@ class TForm1 : public vcl::TForm {
   void InstallInputHandlers();
   // The chart settings panel and the preset buttons (constructor).
   void BuildChartSettingsPanel();
+  void BuildChartPresetBar(int W);
+  void BuildChartSettingsPages(int W);
   void AssignChartSettingTags();
   // Start-up: the presets applied to the views once they exist.
   void ApplyDisplayPresetsStep();
