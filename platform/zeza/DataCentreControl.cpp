@@ -18,8 +18,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string F(const char* id, const char* value) {
-  return std::string("<field ID=\"") + id + "\" caption=\"" + id + "\" value=\"" + value + "\"/>";
+std::string Escaped(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string F(const char* id, std::string_view value) {
+  return std::string("<field ID=\"") + id + "\" caption=\"" + id + "\" value=\"" + Escaped(value) + "\"/>";
 }
 std::string G(const char* id, const std::string& content) {
   return std::string("<group ID=\"") + id + "\" caption=\"" + id + "\" filter=\"\">" + content + "</group>";
@@ -35,8 +50,9 @@ std::string Mail() {
                        F("POP3Password", ""));
 }
 
-// The control's own document before the program has configured it.
-std::string DefaultConfiguration(int32_t version) {
+// The control's own document before the program has configured it; the
+// web service's address is the platform setting.
+std::string DefaultConfiguration(int32_t version, const std::string& httpHost = "") {
   if (version < 405)
     return "<Saved_Configuration>" + F("ProtocolType", "1") + F("Host", "1") + F("Timeout", "30") +
            F("AttachmentSize", "1000") +
@@ -46,7 +62,7 @@ std::string DefaultConfiguration(int32_t version) {
            G("Folder", F("SendPath", "") + F("ReceivePath", "") + F("FldRmAftDwnld", "true")) +
            G("File", F("FileRmAftDwnld", "true")) + "</Saved_Configuration>";
   return "<Saved_Configuration>" + F("ProtocolType", "1") +
-         G("HTTPGroup", F("HttpHost", "") + F("HttpTimeout", "30") + F("HttpAutoSendReceive", "true") +
+         G("HTTPGroup", F("HttpHost", httpHost) + F("HttpTimeout", "30") + F("HttpAutoSendReceive", "true") +
                             F("EnableBreakRecovery", "true") + F("HttpCheckReplyInterval", "20") +
                             F("HTTPProxyType", "0") + Proxy()) +
          G("SMTPPOP3Group", F("SmtpMailAddress", "") + F("SmtpTimeout", "30") + F("SmtpAutoSendReceive", "true") +
@@ -159,6 +175,9 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     if (util::ReadTextFile((fs::path(dataFolder) / "configuration.xml").string(), stored).ok() &&
         stored.find("<Saved_Configuration") != std::string::npos)
       configuration_ = stored;
+    else
+      configuration_ = DefaultConfiguration(
+          version_, win::RegReadString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "HttpHost").value_or(""));
     systemId_ = systemId;
     dataFolder_ = dataFolder;
     clientName_ = clientName;

@@ -18,6 +18,7 @@
 #include "platform/win/Registry.h"
 #include "platform/zeza/WeatherCyclones.h"
 #include "platform/zeza/WeatherDataSet.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
 #include "weather/WeatherDLManager.h"
 #include "weather/WeatherDownloadHelpers.h"
@@ -49,6 +50,22 @@ const char kCatalogue[] =
     "cyclone ALPHA 3 51 2 45 10 40\n";
 
 const char kSystem[] = "SYS-0001";
+
+// The dialog's timer: TimerMethod until polling ends (20 s at most); the
+// percentages seen on the way.
+HRESULT PollToTheEnd(WeatherDLManager& m, std::vector<int>* seen = nullptr) {
+  bool keep = true;
+  HRESULT hr = S_OK;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (keep && std::chrono::steady_clock::now() < end) {
+    hr = m.TimerMethod(keep);
+    if (hr == S_OK && seen) seen->push_back(m.SubRequestPending ? m.SubRequest.Percentage : m.DataRequest.Percentage);
+    if (keep) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(keep) << "still polling";
+  if (!keep) m.RequestPending = m.SubRequestPending = false;  // as the dialog does
+  return hr;
+}
 
 class WeatherDLHttpTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -103,21 +120,7 @@ class WeatherDLHttpTest : public ::testing::TestWithParam<bool> {
     ASSERT_EQ(m.SetConfig(), S_OK) << m.LastError;
   }
 
-  // The dialog's timer: TimerMethod until polling ends (20 s at most);
-  // the percentages seen on the way.
-  HRESULT Poll(WeatherDLManager& m, std::vector<int>* seen = nullptr) {
-    bool keep = true;
-    HRESULT hr = S_OK;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (keep && std::chrono::steady_clock::now() < end) {
-      hr = m.TimerMethod(keep);
-      if (hr == S_OK && seen) seen->push_back(m.SubRequestPending ? m.SubRequest.Percentage : m.DataRequest.Percentage);
-      if (keep) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_FALSE(keep) << "still polling";
-    if (!keep) m.RequestPending = m.SubRequestPending = false;  // as the dialog does
-    return hr;
-  }
+  HRESULT Poll(WeatherDLManager& m, std::vector<int>* seen = nullptr) { return PollToTheEnd(m, seen); }
 
   // Polls until the centre has the request (its first status arrived).
   static void FirstStatus(WeatherDLManager& m) {
@@ -381,6 +384,47 @@ TEST_P(WeatherDLHttpTest, FirstFormTakesTheAddressFromThePlatformSetting) {
   ASSERT_EQ(Poll(m), S_OK) << m.LastError;
   ASSERT_EQ(m.NewFiles.size(), 1u);
   ExpectPressure(m.NewFiles[0].FileName);
+}
+
+// The program: certificates, the service over HTTPS and its address in a
+// program folder's settings, which a manager started there uses.
+TEST(WeatherCentreProgram, ServesOverHttpsAtTheRegisteredAddress) {
+  testing::TempFolder dir;
+  const std::string bin = std::string(KOVREN_BIN_DIR) + "/WeatherCentre";
+  const fs::path program = dir / "program", certs = dir / "certs";
+  fs::create_directories(program / "Weather");
+  fs::create_directories(certs);
+  ASSERT_TRUE(util::WriteFileAtomic((dir / "catalogue.txt").string(), kCatalogue).ok());
+  {
+    testing::ChildProcess make({bin, "--make-certificates", certs.string()}, {}, dir.str(), (dir / "make.log").string());
+    ASSERT_EQ(make.WaitExit(std::chrono::seconds(60)), 0) << make.Log();
+  }
+  testing::ChildProcess centre({bin, "--serve", "--catalogue", (dir / "catalogue.txt").string(), "--system-id", kSystem,
+                                "--tls-cert", (certs / "server.pem").string(), "--tls-key",
+                                (certs / "server.key").string(), "--tls-ca", (certs / "ca.pem").string(), "--register",
+                                program.string(), "--address-file", (dir / "address.txt").string(), "--steps", "1"},
+                               {}, dir.str(), (dir / "centre.log").string());
+  ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(dir / "address.txt"); }, std::chrono::seconds(30)))
+      << centre.Log();
+  std::string address;
+  ASSERT_TRUE(util::ReadFileString((dir / "address.txt").string(), address).ok());
+  address.pop_back();
+  EXPECT_EQ(address.rfind("https://127.0.0.1:", 0), 0u) << address;
+
+  KernelVersion v(450);
+  util::SetProgramFolder(program.string());
+  {
+    WeatherDLManager m;
+    m.hooks.systemId = [] { return std::string(kSystem); };
+    ASSERT_EQ(m.Init(), S_OK) << m.LastError;
+    EXPECT_EQ(m.Config.HttpHost, address);  // the control's first configuration names it
+    m.Config.HTTPProxyType = 1;
+    ASSERT_EQ(m.SetConfig(), S_OK) << m.LastError;
+    ASSERT_EQ(m.RequestSubscription(), S_OK) << m.LastError;
+    EXPECT_EQ(PollToTheEnd(m), S_OK) << m.LastError;
+    EXPECT_TRUE(fs::exists(program / "Weather/Subscription/Subscription.xml"));
+  }
+  util::SetProgramFolder("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, WeatherDLHttpTest, ::testing::Values(false, true),

@@ -7,10 +7,14 @@
 // one on the weather panel. Exit code 0, or 1 with the reason on stderr.
 //
 // WeatherCentre --serve --catalogue CATALOGUE [--port N] [--system-id ID]...
-//               [--tls-cert PEM --tls-key PEM] [--address-file FILE]
+//               [--tls-cert PEM --tls-key PEM [--tls-ca PEM]] [--address-file FILE]
+//               [--register PROGRAM_FOLDER]
 //               [--kernel-version N] [--steps N] [--grid-step DEGREES]
 // runs the data centre's web service on 127.0.0.1 until SIGINT or SIGTERM;
-// its address goes to stdout and, when asked, into FILE.
+// its address goes to stdout and, when asked, into FILE. --register makes
+// it the web-service address of a program folder (the platform setting
+// HKLM SOFTWARE\Z-Eza\DataCenter "HttpHost" of the folder's registry,
+// and "CAFile" the authority of --tls-ca).
 //
 // WeatherCentre --proxy [--port N] [--address-file FILE]
 // runs a forwarding proxy to 127.0.0.1 that wants the login given in the
@@ -26,6 +30,8 @@
 #include <string>
 
 #include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/win/Registry.h"
 #include "weather/tools/centre/CentreServer.h"
 #include "weather/tools/centre/WeatherCentre.h"
 #include "xmlbinding/TextFiles.h"
@@ -55,7 +61,22 @@ int Reply(const std::string& request, const weathercentre::Catalogue& catalogue,
   return 0;
 }
 
-int Serve(weathercentre::ServerOptions options, const std::string& addressFile) {
+struct Registration {
+  std::string folder, caFile;
+};
+
+// The server's address (and authority) as the program folder's settings.
+bool Register(const Registration& r, const std::string& url, std::string& error) {
+  if (r.folder.empty()) return true;
+  util::SetProgramFolder(r.folder);
+  constexpr const char* key = "SOFTWARE\\Z-Eza\\DataCenter";
+  if (win::RegWriteString(win::HKEY_LOCAL_MACHINE, key, "HttpHost", url) != 0 ||
+      (!r.caFile.empty() && win::RegWriteString(win::HKEY_LOCAL_MACHINE, key, "CAFile", r.caFile) != 0))
+    return error = "cannot write the registry of " + r.folder, false;
+  return true;
+}
+
+int Serve(weathercentre::ServerOptions options, const std::string& addressFile, const Registration& registration) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGINT);
@@ -66,6 +87,7 @@ int Serve(weathercentre::ServerOptions options, const std::string& addressFile) 
   if (!server.Start(error)) return Fail(error);
   std::printf("%s\n", server.Url().c_str());
   std::fflush(stdout);
+  if (!Register(registration, server.Url(), error)) return Fail(error);
   if (!addressFile.empty()) {
     const util::FileResult r = util::WriteFileAtomic(addressFile, server.Url() + "\n");
     if (!r.ok()) return Fail(r.message);
@@ -81,6 +103,7 @@ int Serve(weathercentre::ServerOptions options, const std::string& addressFile) 
 int main(int argc, char** argv) {
   std::string request, catalogueFile, out, addressFile, certFolder;
   bool serve = false, proxy = false;
+  Registration registration;
   weathercentre::ServerOptions server;
   weathercentre::ReplyOptions& options = server.reply;
   for (int i = 1; i < argc; ++i) {
@@ -106,6 +129,8 @@ int main(int argc, char** argv) {
     else if (key == "--tls-cert") server.certFile = value;
     else if (key == "--tls-key") server.keyFile = value;
     else if (key == "--address-file") addressFile = value;
+    else if (key == "--register") registration.folder = value;
+    else if (key == "--tls-ca") registration.caFile = value;
     else if (key == "--make-certificates") certFolder = value;
     else return Fail("unknown option " + key);
   }
@@ -122,7 +147,7 @@ int main(int argc, char** argv) {
     server.proxy = true;
     server.proxyUser = text.substr(0, colon);
     server.proxyPassword = text.substr(colon + 1);
-    return Serve(std::move(server), addressFile);
+    return Serve(std::move(server), addressFile, Registration{});
   }
   if (catalogueFile.empty() || (!serve && (request.empty() || out.empty())))
     return Fail("usage: WeatherCentre --reply REQUEST --catalogue CATALOGUE --out FOLDER | --serve --catalogue "
@@ -131,6 +156,6 @@ int main(int argc, char** argv) {
   if (!util::ReadFileString(catalogueFile, catalogueText).ok()) return Fail("cannot read " + catalogueFile);
   if (!weathercentre::ParseCatalogue(catalogueText, server.catalogue, error))
     return Fail(catalogueFile + ": " + error);
-  if (serve) return Serve(std::move(server), addressFile);
+  if (serve) return Serve(std::move(server), addressFile, registration);
   return Reply(request, server.catalogue, out, options);
 }
