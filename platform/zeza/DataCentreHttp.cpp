@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <vector>
 
 #include "platform/util/CritSection.h"
@@ -25,17 +24,55 @@ namespace kovren::zeza {
 
 namespace fs = std::filesystem;
 
-bool IsPlainTransferName(const std::string& name) {
+bool IsPlainTransferName(std::string_view name) {
   if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
   return true;
 }
 
+bool IsPlainTicket(std::string_view ticket) {
+  if (ticket.empty() || ticket.size() > 64) return false;
+  for (unsigned char c : ticket)
+    if (!std::isalnum(c) && c != '-' && c != '_') return false;
+  return true;
+}
+
+bool ParseDeliveryList(std::string_view text, std::vector<std::pair<std::string, uint64_t>>& files,
+                       std::string& error) {
+  constexpr size_t kMaxFiles = 1000;
+  std::vector<std::pair<std::string, uint64_t>> out;
+  size_t number = 0;
+  while (!text.empty()) {
+    const size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    const auto fail = [&](const char* why) {
+      error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    const size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return fail("SIZE NAME expected");
+    uint64_t size = 0;
+    const auto [p, ec] = std::from_chars(line.data(), line.data() + blank, size);
+    if (ec != std::errc() || p != line.data() + blank) return fail("the size is not a whole number");
+    const std::string_view name = line.substr(blank + 1);
+    if (!IsPlainTransferName(name)) return fail("the name is not a plain file name");
+    for (const auto& f : out)
+      if (f.first == name) return fail("the name is repeated");
+    if (out.size() >= kMaxFiles) return fail("more than 1000 files");
+    out.emplace_back(std::string(name), size);
+  }
+  files = std::move(out);
+  return true;
+}
+
 namespace {
 
 constexpr size_t kMaxDocument = 8u << 20;  // a status document or file list
-constexpr size_t kMaxFiles = 1000;
 constexpr int kTransferAttempts = 4;
 const HRESULT kTimeout = static_cast<HRESULT>(0x80070000u | win::ERROR_TIMEOUT);
 
@@ -73,6 +110,7 @@ struct Call {
 
 struct FileSink {
   std::FILE* file = nullptr;
+  uint64_t room = 0;  // bytes the file may still take
   bool failed = false;
 };
 
@@ -83,7 +121,7 @@ struct HttpTransport::Impl : util::TThread {
     std::string stored;
     if (util::ReadFileString(TicketFile(), stored).ok()) {
       while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
-      if (IsPlainTransferName(stored)) ticket = stored;
+      if (IsPlainTicket(stored)) ticket = stored;
     }
   }
   ~Impl() override {
@@ -104,6 +142,7 @@ struct HttpTransport::Impl : util::TThread {
   std::optional<std::string> published;  // newest status, not yet handed out
   std::string handedOut;                 // the status handed out last
   std::string ready;                     // status whose delivery is complete
+  std::vector<std::string> readyFiles;   // its files, whole in the staging folder
   std::optional<std::pair<HRESULT, std::string>> failure;
   std::atomic<uint64_t> generation{0};  // changes when the transfer is replaced
 
@@ -120,6 +159,7 @@ struct HttpTransport::Impl : util::TThread {
     published.reset();
     handedOut.clear();
     ready.clear();
+    readyFiles.clear();
     failure.reset();
     pollWanted = false;
     ++generation;
@@ -180,11 +220,9 @@ struct HttpTransport::Impl : util::TThread {
     util::AutoLockCritSection lock(cs);
     if (job.generation == generation) failure = {hr, text};
   }
-  void Publish(const Job& job, const std::string& status, bool delivered) {
+  void Publish(const Job& job, const std::string& status) {
     util::AutoLockCritSection lock(cs);
-    if (job.generation != generation) return;
-    published = status;
-    if (delivered) ready = status;
+    if (job.generation == generation) published = status;
   }
 
   void RunCancel(const Job& job) {
@@ -199,7 +237,7 @@ struct HttpTransport::Impl : util::TThread {
     Call c;
     if (!Perform(job, "SendRequest", job.document, true, nullptr, 0, c)) return Fail(job, Result(c), Describe(job, c));
     const std::string t = c.headers["x-dcam-ticket"];
-    if (!IsPlainTransferName(t))
+    if (!IsPlainTicket(t))
       return Fail(job, E_FAIL, "The data centre at " + Shown(job.settings.host) +
                                    " answered the request without a usable ticket.");
     {
@@ -215,44 +253,40 @@ struct HttpTransport::Impl : util::TThread {
       const util::FileResult r = util::WriteFileAtomic(TicketFile(), t + "\n");
       if (!r.ok()) util::OutputDebugString("<HttpTransport::Send> the transfer is not kept: " + r.message + "\n");
     }
-    if (!c.body.empty()) Publish(job, c.body, false);
+    if (!c.body.empty()) Publish(job, c.body);
   }
 
   void RunPoll(const Job& job) {
     Call c;
     if (!Perform(job, "Status?ticket=" + Escaped(job.ticket), "", false, nullptr, 0, c))
       return Fail(job, Result(c), Describe(job, c));
-    if (Lower(c.headers["x-dcam-delivery"]) != "ready") return Publish(job, c.body, false);
+    if (Lower(c.headers["x-dcam-delivery"]) != "ready") return Publish(job, c.body);
     std::string error;
-    if (!FetchDelivery(job, error)) {
+    std::vector<std::pair<std::string, uint64_t>> files;
+    if (!FetchDelivery(job, files, error)) {
       if (!error.empty()) Fail(job, E_FAIL, error);
       return;
     }
-    Publish(job, c.body, true);
+    util::AutoLockCritSection lock(cs);
+    if (job.generation != generation) return;
+    published = c.body;
+    ready = c.body;
+    readyFiles.clear();
+    for (const auto& f : files) readyFiles.push_back(f.first);
   }
 
   // Every file of the delivery complete in the staging folder; false with
   // the reason (empty when the transfer was replaced or stopped).
-  bool FetchDelivery(const Job& job, std::string& error) {
+  bool FetchDelivery(const Job& job, std::vector<std::pair<std::string, uint64_t>>& files, std::string& error) {
     Call list;
     if (!Perform(job, "Files?ticket=" + Escaped(job.ticket), "", false, nullptr, 0, list)) {
       error = Describe(job, list);
       return false;
     }
-    std::vector<std::pair<std::string, uint64_t>> files;
-    std::istringstream in(list.body);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;
-      const size_t blank = line.find(' ');
-      uint64_t size = 0;
-      const auto [p, ec] = std::from_chars(line.data(), line.data() + (blank == std::string::npos ? 0 : blank), size);
-      const std::string name = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-      if (ec != std::errc() || p != line.data() + blank || !IsPlainTransferName(name) || files.size() >= kMaxFiles) {
-        error = "The data centre's list of delivered files is malformed at \"" + line.substr(0, 80) + "\".";
-        return false;
-      }
-      files.emplace_back(name, size);
+    std::string why;
+    if (!ParseDeliveryList(list.body, files, why)) {
+      error = "The data centre's list of delivered files is malformed: " + why + ".";
+      return false;
     }
     const std::string staging = Staging(job.ticket);
     std::error_code ec;
@@ -274,6 +308,7 @@ struct HttpTransport::Impl : util::TThread {
       uint64_t have = fs::is_regular_file(part, ec) ? fs::file_size(part, ec) : 0;
       if (!job.settings.breakRecovery || have > size) have = 0;
       FileSink sink;
+      sink.room = size - have;
       sink.file = std::fopen(part.c_str(), have ? "ab" : "wb");
       if (!sink.file) {
         error = "The delivered file '" + part.string() + "' cannot be written.";
@@ -319,6 +354,8 @@ struct HttpTransport::Impl : util::TThread {
   static size_t ToFile(char* data, size_t size, size_t count, void* user) {
     FileSink& s = *static_cast<FileSink*>(user);
     const size_t n = size * count;
+    if (n > s.room) return 0;  // more than the list announced
+    s.room -= n;
     if (std::fwrite(data, 1, n, s.file) != n) {
       s.failed = true;
       return 0;
@@ -416,6 +453,7 @@ struct HttpTransport::Impl : util::TThread {
     } else if (s.proxyType == 3) {
       proxy = s.proxyServer;
       curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+      curl_easy_setopt(h, CURLOPT_NOPROXY, "");  // the operator's proxy, whatever no_proxy says
       curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(s.proxyPort));
       if (s.proxyLogin) {
         // The login goes in its own options, never into a URL.
@@ -527,17 +565,19 @@ HRESULT HttpTransport::Deliver(const std::string& status, const std::string& fol
     error = "The folder '" + folder + "' cannot be created.";
     return E_FAIL;
   }
-  for (const auto& entry : fs::directory_iterator(staging, ec)) {
-    const fs::path target = fs::path(folder) / entry.path().filename();
-    fs::rename(entry.path(), target, ec);
+  for (const std::string& name : d_->readyFiles) {
+    const fs::path source = fs::path(staging) / name;
+    const fs::path target = fs::path(folder) / name;
+    if (!fs::exists(source, ec)) continue;  // moved by an earlier call that failed later
+    fs::rename(source, target, ec);
     if (ec) {  // another file system: copy, then remove
       std::error_code copyError;
-      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, copyError);
+      fs::copy_file(source, target, fs::copy_options::overwrite_existing, copyError);
       if (copyError) {
         error = "The delivered file '" + target.string() + "' cannot be stored: " + copyError.message();
         return E_FAIL;
       }
-      fs::remove(entry.path(), ec);
+      fs::remove(source, ec);
     }
   }
   d_->ForgetTransfer();

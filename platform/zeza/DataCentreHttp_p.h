@@ -28,6 +28,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/com/HResult.h"
 
@@ -79,8 +82,16 @@ class HttpTransport {
   std::unique_ptr<Impl> d_;
 };
 
-// The ticket and file names of the web service are plain names: letters,
-// digits, '.', '-', '_', '{', '}', at most 200 characters, not "." or "..".
-bool IsPlainTransferName(const std::string& name);
+// A delivered file's name is a plain name: 1 to 200 characters, no control
+// characters, no '/' or '\', not "." or "..".
+bool IsPlainTransferName(std::string_view name);
+// A ticket: 1 to 64 letters, digits, '-' or '_' (it names a folder).
+bool IsPlainTicket(std::string_view ticket);
+
+// The web service's list of delivered files ("SIZE NAME" a line, LF or
+// CR LF, at most 1000 files, names plain and not repeated). False with the
+// line and the reason.
+bool ParseDeliveryList(std::string_view text, std::vector<std::pair<std::string, uint64_t>>& files,
+                       std::string& error);
 
 }  // namespace kovren::zeza
