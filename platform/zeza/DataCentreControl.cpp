@@ -1,6 +1,8 @@
 #include "platform/zeza/DataCentreControl.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <deque>
 #include <filesystem>
 #include <system_error>
@@ -139,6 +141,8 @@ HRESULT Fail(HRESULT hr, const std::string& why) {
 
 constexpr const char* kDataCentreKey = "SOFTWARE\\Z-Eza\\DataCenter";
 
+constexpr const char* kSubscriptionFile = "Subscription.xml";
+
 std::string Unmarked(const std::string& text) {
   return !text.empty() && text[0] == kDataCentreTextMarker ? text.substr(1) : text;
 }
@@ -249,16 +253,32 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     }
     if (it == replies_.end()) {
       std::string error;
-      const HRESULT hr = http_->Deliver(doc, *folder, error);
+      std::vector<std::string> names;
+      const HRESULT hr = http_->Deliver(doc, *folder, error, names);
       if (FAILED(hr)) return Fail(hr, error);
-      if (hr == S_FALSE) return Fail(E_INVALIDARG, "No delivery belongs to that response.");
+      if (hr == S_FALSE) return heldSubscription_ ? HandOverSubscription(document, *folder)
+                                                  : Fail(E_INVALIDARG, "No delivery belongs to that response.");
+      if (HoldsSubscription(names)) {
+        const std::string path = (fs::path(*folder) / kSubscriptionFile).string();
+        std::string bytes;
+        if (util::ReadFileString(path, bytes).ok()) heldSubscription_ = std::move(bytes);
+        std::error_code ec;
+        fs::remove(path, ec);
+      }
       document = Marked(doc);
       return S_OK;
     }
     std::error_code ec;
     fs::create_directories(*folder, ec);
     if (!fs::is_directory(*folder, ec)) return Fail(E_FAIL, "The folder '" + *folder + "' cannot be created.");
+    std::vector<std::string> names;
+    for (const auto& file : it->reply.files) names.push_back(file.first);
+    const bool hold = HoldsSubscription(names);
     for (const auto& [name, bytes] : it->reply.files) {
+      if (hold && name == kSubscriptionFile) {
+        heldSubscription_ = bytes;
+        continue;
+      }
       const std::string target = (fs::path(*folder) / name).string();
       const util::FileResult r = util::WriteFileAtomic(target, bytes);
       if (!r.ok()) return Fail(E_FAIL, r.message);
@@ -317,6 +337,23 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     return s;
   }
 
+  // Before kernel 405 the program fetches the subscription that came with
+  // forecast data by a second GetResponse: such a delivery's subscription
+  // file is held back for it.
+  bool HoldsSubscription(const std::vector<std::string>& names) const {
+    return version_ < 405 && names.size() > 1 &&
+           std::find(names.begin(), names.end(), kSubscriptionFile) != names.end();
+  }
+  HRESULT HandOverSubscription(std::string& document, const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const util::FileResult r = util::WriteFileAtomic((fs::path(folder) / kSubscriptionFile).string(), *heldSubscription_);
+    if (!r.ok()) return Fail(E_FAIL, r.message);
+    heldSubscription_.reset();
+    document = Marked(Unmarked(document));
+    return S_OK;
+  }
+
   HRESULT NotReady() { return Fail(E_FAIL, "The data-centre control has not been initialised."); }
 
   std::string Marked(const std::string& text) const {
@@ -351,6 +388,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
   bool initialized_ = false;
   std::deque<Pending> replies_;
   std::unique_ptr<HttpTransport> http_;  // the web service's transfers
+  std::optional<std::string> heldSubscription_;
 };
 
 }  // namespace

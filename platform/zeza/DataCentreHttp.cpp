@@ -555,7 +555,8 @@ HRESULT HttpTransport::Peek(std::string& status, std::string& error) {
   return S_FALSE;
 }
 
-HRESULT HttpTransport::Deliver(const std::string& status, const std::string& folder, std::string& error) {
+HRESULT HttpTransport::Deliver(const std::string& status, const std::string& folder, std::string& error,
+                               std::vector<std::string>& names) {
   util::AutoLockCritSection lock(d_->cs);
   if (d_->ready.empty() || status != d_->ready) return S_FALSE;
   const std::string staging = d_->Staging(d_->ticket);
@@ -580,6 +581,7 @@ HRESULT HttpTransport::Deliver(const std::string& status, const std::string& fol
       fs::remove(source, ec);
     }
   }
+  names = d_->readyFiles;
   d_->ForgetTransfer();
   return S_OK;
 }

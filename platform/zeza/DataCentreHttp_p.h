@@ -70,9 +70,10 @@ class HttpTransport {
   // transfer with its text.
   HRESULT Peek(std::string& status, std::string& error);
   // The status handed out last, when it is the one whose delivery is
-  // complete: moves its files into `folder` and ends the transfer.
-  // S_FALSE when `status` is not that document.
-  HRESULT Deliver(const std::string& status, const std::string& folder, std::string& error);
+  // complete: moves its files into `folder` (their names in `names`) and
+  // ends the transfer. S_FALSE when `status` is not that document.
+  HRESULT Deliver(const std::string& status, const std::string& folder, std::string& error,
+                  std::vector<std::string>& names);
   // Forgets the status handed out last when it is `status` (true); else
   // gives the whole request up (the web service is told on the thread).
   bool Drop(const std::string& status);

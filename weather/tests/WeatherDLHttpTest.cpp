@@ -367,7 +367,8 @@ TEST_P(WeatherDLHttpTest, ManualProxyWithLogin) {
 }
 
 // The first form of the configuration names no address: the platform
-// setting is the web service's address.
+// setting is the web service's address. Before 405 the subscription that
+// came with the data is fetched by a second call and replaces the old one.
 TEST_P(WeatherDLHttpTest, FirstFormTakesTheAddressFromThePlatformSetting) {
   KernelVersion v(404);
   StartCentre(404);
@@ -380,10 +381,18 @@ TEST_P(WeatherDLHttpTest, FirstFormTakesTheAddressFromThePlatformSetting) {
   EXPECT_EQ(m.RequestData(Order({1})), E_FAIL);
   EXPECT_NE(m.LastError.find("(HttpHost) is configured"), std::string::npos) << m.LastError;
   ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "HttpHost", centre->Url()), 0);
+  const std::string subscription = (dir / "Weather/Subscription/Subscription.xml").string();
+  ASSERT_TRUE(util::WriteFileAtomic(subscription, "old").ok());
+  m.LastError.clear();
   ASSERT_EQ(m.RequestData(Order({1})), S_OK) << m.LastError;
   ASSERT_EQ(Poll(m), S_OK) << m.LastError;
+  EXPECT_EQ(m.LastError, "");
   ASSERT_EQ(m.NewFiles.size(), 1u);
   ExpectPressure(m.NewFiles[0].FileName);
+  WeatherSub sub;
+  ASSERT_TRUE(sub.LoadXmlFile(subscription));
+  EXPECT_EQ(sub.Product(12)->Objects.at(1).Name, "PRESSURE");
+  EXPECT_FALSE(fs::exists(dir / "Weather/Subscription.xml"));
 }
 
 // The program: certificates, the service over HTTPS and its address in a

@@ -221,7 +221,10 @@ bool AnswerRequest(const Catalogue& catalogue, const std::string& requestText, c
           last.files.emplace_back(Stamp(stamp) + model->name + ".cyclones.xml", CycloneDocument(*model, o));
       }
     }
-    if (o.kernelVersion >= 500) last.files.emplace_back("Subscription.xml", SubscriptionDocument(catalogue, valid));
+    // The subscription comes with the data: in the database folder from
+    // 500 on, and before 405 for the program's second fetch.
+    if (o.kernelVersion >= 500 || o.kernelVersion < 405)
+      last.files.emplace_back("Subscription.xml", SubscriptionDocument(catalogue, valid));
     for (int s = o.startingReply ? 0 : 1; s <= steps; ++s) {
       WeatherRequest status = data;
       status.Percentage = s * 100 / steps;

@@ -3,8 +3,9 @@
 // its product catalogue: a subscription request with "Subscription.xml",
 // a data request with "<stamp>_<model>.prognosis.grb" per product (made by
 // the GRIB writer over the ordered area, period, time step and parameters,
-// with the catalogue's values) or, for kernel 500 and later, the files of
-// the request's database folder ("weather.grb" and "Subscription.xml").
+// with the catalogue's values) and "Subscription.xml" before kernel 405
+// or, for kernel 500 and later, the files of the request's database folder
+// ("weather.grb" and "Subscription.xml").
 // Replies go out as reply files of the data-centre control (request files
 // by hand), progressing in steps.
 //
