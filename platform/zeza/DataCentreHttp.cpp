@@ -234,6 +234,10 @@ struct HttpTransport::Impl : util::TThread {
   }
 
   void RunSend(const Job& job) {
+    // Parts of transfers given up while their file was being written.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(HttpFolder(), ec))
+      if (entry.is_directory(ec)) fs::remove_all(entry.path(), ec);
     Call c;
     if (!Perform(job, "SendRequest", job.document, true, nullptr, 0, c)) return Fail(job, Result(c), Describe(job, c));
     const std::string t = c.headers["x-dcam-ticket"];
@@ -248,7 +252,6 @@ struct HttpTransport::Impl : util::TThread {
         return;
       }
       ticket = t;
-      std::error_code ec;
       fs::create_directories(HttpFolder(), ec);
       const util::FileResult r = util::WriteFileAtomic(TicketFile(), t + "\n");
       if (!r.ok()) util::OutputDebugString("<HttpTransport::Send> the transfer is not kept: " + r.message + "\n");

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "chartview/KernelAccess.h"
@@ -50,6 +52,29 @@ const char kCatalogue[] =
     "cyclone ALPHA 3 51 2 45 10 40\n";
 
 const char kSystem[] = "SYS-0001";
+
+// Environment variables set (empty: removed) for a scope; the control's
+// thread reads them only inside the transfers the test starts afterwards.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(std::vector<std::pair<std::string, std::string>> vars) {
+    for (auto& [name, value] : vars) {
+      const char* old = std::getenv(name.c_str());
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      if (value.empty()) ::unsetenv(name.c_str());
+      else ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~ScopedEnv() {
+    for (auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 // The dialog's timer: TimerMethod until polling ends (20 s at most); the
 // percentages seen on the way.
@@ -129,6 +154,11 @@ class WeatherDLHttpTest : public ::testing::TestWithParam<bool> {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(m.DataRequest.Percentage, 0);
   }
+
+  // Deliveries are named after their request's send time in seconds: a
+  // second request waits for the next second so as not to replace the
+  // first one's files.
+  static void NextSecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
 
   static WeatherRequest Order(std::vector<int32_t> objects, int period = 1) {
     WeatherRequestProduct p;
@@ -364,6 +394,27 @@ TEST_P(WeatherDLHttpTest, ManualProxyWithLogin) {
   EXPECT_EQ(centre->Counts().sends, 1);
   for (const std::string& line : proxy.Seen()) EXPECT_EQ(line.find("pa&ss"), std::string::npos) << line;
   for (const std::string& line : centre->Seen()) EXPECT_EQ(line.find("proxy-authorization"), std::string::npos);
+
+  // Type 0: the environment's proxy (its login in its URL, as there).
+  const int forwarded = proxy.Counts().forwarded;
+  ScopedEnv env({{Tls() ? "https_proxy" : "http_proxy",
+                  "http://ship:pa%26ss%22%3Cw%3Erd@127.0.0.1:" + std::to_string(proxy.Port())},
+                 {"no_proxy", ""}, {"NO_PROXY", ""}, {"HTTPS_PROXY", ""}, {"ALL_PROXY", ""}, {"all_proxy", ""}});
+  m.Config.HTTPProxyType = 0;
+  ASSERT_EQ(m.SetConfig(), S_OK);
+  NextSecond();
+  ASSERT_EQ(m.RequestData(Order({1})), S_OK);
+  ASSERT_EQ(Poll(m), S_OK) << m.LastError;
+  EXPECT_GE(proxy.Counts().forwarded, forwarded + 3);
+  // Type 1 goes direct, whatever the environment says.
+  m.Config.HTTPProxyType = 1;
+  ASSERT_EQ(m.SetConfig(), S_OK);
+  const int before = proxy.Counts().forwarded;
+  NextSecond();
+  ASSERT_EQ(m.RequestData(Order({1})), S_OK);
+  ASSERT_EQ(Poll(m), S_OK) << m.LastError;
+  EXPECT_EQ(proxy.Counts().forwarded, before);
+  EXPECT_EQ(centre->Counts().sends, 3);
 }
 
 // The first form of the configuration names no address: the platform

@@ -238,6 +238,12 @@ struct CentreServer::Impl {
           ++it;
         }
       }
+      if (openFds.size() >= 64) {  // a small server: the rest wait for a retry
+        static const std::string busy = Answer("503 Service Unavailable", "");
+        ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
+        ::close(fd);
+        continue;
+      }
       openFds.push_back(fd);
       workers.emplace_back(std::thread([this, fd, done] {
         // A peer that went away makes a write fail with EPIPE instead of
