@@ -281,6 +281,35 @@ TEST_P(WeatherDLHttpTest, PendingRequestSurvivesARestartAndCancelTellsTheCentre)
   EXPECT_FALSE(keep);
 }
 
+// Closing while a status call waits on the centre breaks the call off; the
+// next start goes on with the same transfer.
+TEST_P(WeatherDLHttpTest, CloseBreaksOffARunningCallAndTheNextStartGoesOn) {
+  KernelVersion v(450);
+  StartCentre(450);
+  {
+    WeatherDLManager m;
+    Start(m);
+    ASSERT_EQ(m.RequestData(Order({1})), S_OK) << m.LastError;
+    FirstStatus(m);
+    ServerFaults late;
+    late.lateMs = 8000;
+    centre->SetFaults(late);
+    bool keep = true;
+    EXPECT_EQ(m.TimerMethod(keep), S_FALSE);  // the status call starts
+    ASSERT_TRUE(testing::WaitUntil([&] { return centre->Counts().statusCalls == 1; }, std::chrono::seconds(10)));
+    m.Close();
+  }
+  centre->SetFaults({});
+  WeatherDLManager again;
+  Wire(again);
+  ASSERT_EQ(again.Init(), S_OK) << again.LastError;
+  ASSERT_TRUE(again.RequestPending);
+  ASSERT_EQ(again.ContinueRequest(), S_OK);
+  ASSERT_EQ(Poll(again), S_OK) << again.LastError;
+  ASSERT_EQ(again.NewFiles.size(), 1u);
+  EXPECT_EQ(centre->Counts().sends, 1);
+}
+
 TEST_P(WeatherDLHttpTest, BrokenTransferGoesOnFromWhereItBroke) {
   KernelVersion v(450);
   StartCentre(450);
