@@ -24,8 +24,10 @@
 // proxy), 1 (direct), 3 (HTTPProxyServer / HTTPProxyPort, with
 // HTTPProxyAuthType 1 the login HTTPProxyUser / HTTPProxyPassword); HTTPS
 // verifies the server against the system's authorities or the platform
-// setting "CAFile". Other values are kept in the configuration and refused
-// when sending, with a text.
+// setting "CAFile". The web service is asked for a status when the program
+// peeks and none is on its way, so HttpCheckReplyInterval and
+// HttpAutoSendReceive are kept, not acted on. Other values are kept in the
+// configuration and refused when sending, with a text.
 //
 // Returned texts (GetConfiguration always; PeekResponse and GetResponse
 // from kernel version 405) carry one marker character (0xFF) in front,
