@@ -212,6 +212,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     (*d.side)->Wrap = true;
   }
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
+  CreateRadarPanel();
   ExitBtn2->OnClick = Bind(this, &TForm1::ExitExecute);
   tbSeparator = new TToolButton(this);
   tbSeparator->Parent = ToolBar1;
@@ -441,6 +442,7 @@ TForm1::~TForm1() {
   labelList_.reset();
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
+  FreeRadar();  // its threads draw into the main view: gone before it
   FreeCharts();
   picture_.reset();
   delete AlarmManagerInstance;
