@@ -359,8 +359,11 @@ bool RadarManager3::BuildEchoImage(HDC dc) {
         open = false;
         continue;
       }
-      if (open && v == Y) {  // equal levels merge into one segment
+      if (open && (v >> 4) == (Y >> 4)) {
+        // Levels of one sixteenth band merge into one segment, drawn with
+        // the highest of them.
         X += SampleSpacingNm;
+        if (v > Y) Y = v;
         continue;
       }
       if (open) draw();

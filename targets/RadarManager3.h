@@ -161,6 +161,11 @@ class RadarManager3 {
   RadarImage BackgroundImage, FrameImage, OutputImage;
   int ImageWidth = 0, ImageHeight = 0;
 
+  // The composition alone: OutputImage from LevelImage over the captured
+  // chart and frame (ImageLock held). The last step of BuildEchoImage;
+  // public for the benchmark that measures it on its own.
+  void Compose();
+
   RadarThread* ConnectionThread() const { return connection_.get(); }
   RadarDrawThread* DrawThread() const { return drawing_.get(); }
 
@@ -173,7 +178,6 @@ class RadarManager3 {
   void DrawSegment(double W, double X, uint8_t Y, bool far, double beta, double s, double c,
                    double Kx, double Ky, double Dx, double Dy, const GeoPoint& P, int cx, int cy,
                    double arcStep, double thresholdDist, int minWidth);
-  void Compose();
 
   RadarViewHooks view_;
   bool viewAttached_ = false;

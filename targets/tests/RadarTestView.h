@@ -22,7 +22,7 @@ struct RadarTestView {
   HBITMAP bitmap = nullptr;
   uint32_t* pixels = nullptr;
 
-  RadarTestView() {
+  explicit RadarTestView(int width = 400, int height = 300) : w(width), h(height) {
     dc = CreateCompatibleDC(nullptr);
     BITMAPINFO bi{};
     bi.bmiHeader.biWidth = w;
