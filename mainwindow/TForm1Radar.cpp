@@ -66,7 +66,17 @@ RadarViewHooks RadarHooksFor(MapView* view) {
     view->GetView(nullptr, &lon, &lat, nullptr, nullptr);
     return GeoPoint{lon, lat};
   };
-  h.visibleArea = [view](GeoRect* r) { return view->GetVisibleArea(r) != 0; };
+  // The whole client area through the front scene's projection (no
+  // window look-ups: this runs on the overlay's drawing thread).
+  h.visibleArea = [view, size](GeoRect* r) {
+    int w, ht;
+    if (!size(&w, &ht)) return false;
+    const RECT client{0, 0, w, ht};
+    GeoRect out = GeoRect::World();
+    if (!view->ScreenRectToGeo(&client, &out)) return false;
+    *r = out;
+    return true;
+  };
   h.setRadarMode = [view](bool on) { view->SetRadarOverlay(on ? 1 : 0); };
   h.redraw = [view] {
     view->BeginUpdate();
