@@ -43,6 +43,11 @@ ScenePoint Offset(ScenePoint a, double nm, double bearingDeg) {
   return p;
 }
 
+ScenePoint AntennaAt(const Scene& scene, double seconds) {
+  if (scene.radarLoopSeconds > 0) seconds = std::fmod(seconds, scene.radarLoopSeconds);
+  return Offset(scene.radar, scene.radarSpeedKn * seconds / 3600.0, scene.radarCourseDeg);
+}
+
 ScenePoint TargetAt(const SceneTarget& t, double seconds) {
   return Offset(t.start, t.speedKn * seconds / 3600.0, t.courseDeg);
 }
@@ -71,6 +76,17 @@ bool ParseScene(const std::string& text, Scene* out, std::string* error) {
         return fail("radar needs a latitude and a longitude");
       scene.haveRadar = true;
       scene.radar = {lat, lon};
+      double course, speed, loop;
+      if (Number(in, &course)) {
+        if (!Number(in, &speed) || course < 0 || course > 360 || speed < 0 || speed > 100)
+          return fail("radar course and speed out of range");
+        scene.radarCourseDeg = course;
+        scene.radarSpeedKn = speed;
+        if (Number(in, &loop)) {
+          if (loop < 0) return fail("radar loop seconds out of range");
+          scene.radarLoopSeconds = loop;
+        }
+      }
     } else if (word == "area") {
       double level;
       if (!Number(in, &level) || level < 1 || level > 255 || level != std::floor(level))
@@ -127,6 +143,7 @@ void RenderSweep(const Scene& scene, double seconds, double bearingDeg, double s
       s = std::max(s, level);
     }
   };
+  const ScenePoint antenna = AntennaAt(scene, seconds);
   std::vector<double> hits;
   for (const EchoArea& a : scene.areas) {
     // Where the ray crosses the polygon's edges; inside between pairs.
@@ -134,8 +151,8 @@ void RenderSweep(const Scene& scene, double seconds, double bearingDeg, double s
     const size_t n = a.corners.size();
     for (size_t i = 0; i < n; ++i) {
       double x1, y1, x2, y2;
-      Local(scene.radar, a.corners[i], &x1, &y1);
-      Local(scene.radar, a.corners[(i + 1) % n], &x2, &y2);
+      Local(antenna, a.corners[i], &x1, &y1);
+      Local(antenna, a.corners[(i + 1) % n], &x2, &y2);
       const double ex = x2 - x1, ey = y2 - y1;
       const double den = dx * ey - dy * ex;
       if (den == 0) continue;
@@ -156,7 +173,7 @@ void RenderSweep(const Scene& scene, double seconds, double bearingDeg, double s
   }
   for (const SceneTarget& t : scene.targets) {
     double x, y;
-    Local(scene.radar, TargetAt(t, seconds), &x, &y);
+    Local(antenna, TargetAt(t, seconds), &x, &y);
     const double along = x * dx + y * dy;
     const double across = x * dy - y * dx;
     if (along <= 0 || std::fabs(across) > t.radiusNm) continue;
@@ -204,7 +221,7 @@ std::vector<std::string> TargetSentences(const Scene& scene, double seconds, dou
   std::string tlb = "$RATLB";
   for (const SceneTarget& t : scene.targets) {
     double nm, brg;
-    RangeBearing(scene.radar, TargetAt(t, seconds), &nm, &brg);
+    RangeBearing(AntennaAt(scene, seconds), TargetAt(t, seconds), &nm, &brg);
     char body[160];
     std::snprintf(body, sizeof body, "$RATTM,%02d,%.2f,%.1f,T,%.1f,%.1f,T,,,N,%s,T,,%s,A",
                   t.number % 100, nm, brg, t.speedKn, t.courseDeg, t.label.c_str(), time);

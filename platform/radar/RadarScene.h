@@ -5,7 +5,9 @@
 //
 // Scene file, one item a line; '#' begins a comment; numbers in degrees
 // (latitude north positive, longitude east positive), knots and NM:
-//   radar LAT LON                         the antenna's position
+//   radar LAT LON [COURSE SPEED [LOOP]]   the antenna's position at time 0,
+//                                          moving at course and speed and
+//                                          back at the start every LOOP s
 //   area LEVEL LAT LON LAT LON LAT LON...  a polygon of echo level 1..255,
 //                                          at least three corners
 //   target NUMBER LAT LON COURSE SPEED [LABEL]
@@ -41,6 +43,7 @@ struct SceneTarget {
 struct Scene {
   bool haveRadar = false;
   ScenePoint radar;
+  double radarCourseDeg = 0, radarSpeedKn = 0, radarLoopSeconds = 0;
   std::vector<EchoArea> areas;
   std::vector<SceneTarget> targets;
 };
@@ -51,6 +54,8 @@ bool ParseScene(const std::string& text, Scene* out, std::string* error);
 // The range scale in NM of a range code 0..18 (0 for others).
 double RangeCodeNm(int code);
 
+// The antenna's position `seconds` after time 0.
+ScenePoint AntennaAt(const Scene& scene, double seconds);
 // A target's position `seconds` after time 0.
 ScenePoint TargetAt(const SceneTarget& t, double seconds);
 // Distance (NM) and true bearing (degrees 0..360) from a to b, on a flat

@@ -24,6 +24,8 @@ TEST(RadarScene, BadScenesNameTheLineAndTheReason) {
       {"radar 54 10\ntarget 1 54 10 0\n",
        "line 2: target needs number, latitude, longitude, course and speed"},
       {"radar 54 10\nbuoy 1 2\n", "line 2: unknown item 'buoy'"},
+      {"radar 54 10 400 5\n", "line 1: radar course and speed out of range"},
+      {"radar 54 10 90\n", "line 1: radar course and speed out of range"},
   };
   for (const Case& c : cases) {
     Scene s;
@@ -66,6 +68,17 @@ TEST(RadarScene, SweepsShowAreasAndTargetsAtTheirDistance) {
   EXPECT_EQ(samples[300], 0);
   RenderSweep(s, 60, std::atan2(1.0, 3.0) * 180 / M_PI, 0.01, samples);
   EXPECT_EQ(samples[316], 255);
+  // The antenna moving east at 60 kn, back every 90 s: after a minute the
+  // land band is 1 NM nearer; after 90 s it is where it was.
+  ASSERT_TRUE(ParseScene("radar 0 0 90 60 90\narea 180 -0.5 0.016667 0.5 0.016667 0.5 0.033333 "
+                         "-0.5 0.033333\n",
+                         &s, &error))
+      << error;
+  RenderSweep(s, 60, 90, 0.01, samples);
+  EXPECT_EQ(samples[1], 180);
+  EXPECT_EQ(samples[101], 0);
+  RenderSweep(s, 90, 90, 0.01, samples);
+  EXPECT_EQ(samples[100], 180);
   // The antenna inside an area: echoes from the first sample on.
   ASSERT_TRUE(ParseScene("radar 0 0\narea 99 -1 -1 1 -1 1 1 -1 1\n", &s, &error));
   RenderSweep(s, 0, 30, 0.5, samples);
