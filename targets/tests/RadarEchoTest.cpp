@@ -189,3 +189,33 @@ TEST_F(RadarEchoTest, AWidthThresholdPastTheSamplesReadsWithinThem) {
   ASSERT_TRUE(m_->BuildEchoImage(view_.dc));
   EXPECT_TRUE(Near(0, 41, kGreen));  // 248.5 / 600 NM
 }
+
+// The composition rules on a level image set by hand: the fill rule, the
+// lower level, the opaque colour, and a frame pixel that differs from the
+// captured chart only in its top byte.
+TEST_F(RadarEchoTest, CompositionRules) {
+  Frame();
+  const int w = view_.w;
+  auto index = [&](int x, int y) { return static_cast<size_t>((view_.h / 2 - y) * w + ((w + 1) / 2 + x)); };
+  std::lock_guard<util::CritSection> lock(m_->ImageLock);
+  std::fill(m_->LevelImage.begin(), m_->LevelImage.end(), 0);
+  // A gap among eight full neighbours is filled; with four it stays.
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      if (dx || dy) m_->LevelImage[index(20 + dx, 20 + dy)] = 255;
+  for (auto [x, y] : {std::pair{-51, 10}, {-49, 10}, {-50, 11}, {-50, 9}}) m_->LevelImage[index(x, y)] = 255;
+  m_->LevelImage[index(50, 0)] = 134;  // the lower level: not drawn
+  m_->LevelImage[index(51, 0)] = 135;  // one above: blended a little
+  m_->LevelImage[index(52, 0)] = 246;  // the upper level: the opaque colour
+  // Only the top byte differs between frame and chart: counts as equal.
+  m_->FrameImage.pixels[index(52, 0)] |= 0xFF000000u;
+  std::memcpy(m_->OutputImage.pixels, m_->BackgroundImage.pixels, static_cast<size_t>(w) * view_.h * 4);
+  m_->Compose();
+  auto out = [&](int x, int y) { return m_->OutputImage.pixels[index(x, y)] & 0xFFFFFF; };
+  EXPECT_EQ(out(20, 20), kGreen);
+  EXPECT_EQ(out(-50, 10), kChart);  // exactly four full pixels among the nine
+  EXPECT_EQ(out(-51, 10), kGreen);
+  EXPECT_EQ(out(50, 0), kChart);
+  EXPECT_NE(out(51, 0), kChart);
+  EXPECT_EQ(out(52, 0), kGreen);
+}
