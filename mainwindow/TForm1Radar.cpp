@@ -131,10 +131,10 @@ void TForm1::InitRadar() {
   MapView* view = mainView();
   if (!view) return;
   RadarManager = new RadarManager3();
-  RadarManager->StatusCallback = [](int code, int stage, int error, int reserved,
-                                    const std::string& text) {
+  // RadarStatusReceiver: the codes become the radar message states.
+  RadarManager->StatusCallback = [](int code, int stage, int error, int, const std::string& text) {
     if (!RadarManager) return 0;
-    return OnRadarOverlayEvent(code, stage, nullptr, error + 0 * reserved, text);
+    return OnRadarOverlayEvent(code, stage, nullptr, error, text);
   };
   // The view calls the manager while it draws.
   view->radarHooks.drawOverlay = [](HDC dc, int32_t) {

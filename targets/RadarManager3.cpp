@@ -221,8 +221,12 @@ void RadarManager3::LoadColourFile(const std::string& path, int palette) {
 
 void RadarManager3::AttachView(const RadarViewHooks& view, const std::string& preferredAddress) {
   if (finished_) return;
-  view_ = view;
-  viewAttached_ = true;
+  // The overlay stays on the view it was first attached to (the main
+  // view): its drawing thread reads these hooks without a lock.
+  if (!viewAttached_) {
+    view_ = view;
+    viewAttached_ = true;
+  }
   Stopped = false;
   // The drawing thread exists before the first sweep can arrive.
   if (!drawing_) {

@@ -181,7 +181,7 @@ class RadarManager3 {
 
   RadarViewHooks view_;
   bool viewAttached_ = false;
-  bool finished_ = false;
+  std::atomic<bool> finished_{false};
   std::unique_ptr<RadarThread> connection_;
   std::unique_ptr<RadarDrawThread> drawing_;
   // Shared with posted tasks: false once the manager is finishing.

@@ -75,7 +75,6 @@ IPAddressAndSubnet ChooseRadarAddress(const std::vector<IPAddressAndSubnet>& can
     }
     if (best) return *best;
   }
-  if (!usable.empty() && preferred == 0) return usable.front();
   if (!usable.empty()) return usable.front();
   return {preferred, 0xFFFFFF00u};
 }

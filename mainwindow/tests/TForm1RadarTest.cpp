@@ -2,7 +2,8 @@
 // RadarSource on loopback: the overlay button starts the connection, the
 // echoes of the island's coast appear over the chart at the island's
 // pixels (upright and with the chart turned 30 degrees), standby and
-// silence bring their messages, and silence releases the button.
+// silence bring their messages, silence releases the button, and a new
+// press reconnects.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/radar/RadarLibrary.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
@@ -215,6 +217,22 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   }));
   EXPECT_FALSE(form_->pnRadar->Visible);
   EXPECT_TRUE(RadarManager->Stopped);
+
+  // The radar back and the button pressed again: it reconnects.
+  source_->Command("transmit");
+  // Heard again (its host datagram comes once a second) before the press:
+  // a search that finds nothing is not retried by itself.
+  ASSERT_TRUE(Run([&] {
+    int16_t hosts = 0;
+    return radar::GetSensorHostCount(&hosts) == radar::kOk && hosts > 0;
+  }));
+  form_->RadarBtn->Down = true;
+  form_->RadarExecute(form_->RadarBtn);
+  // Only the host search runs again, so "connecting" may be replaced by
+  // the connection within the same second: the overlay is what shows it.
+  ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0 && !form_->pnRadarMsg->Visible; }));
+  EXPECT_FALSE(RadarManager->Stopped);
+  EXPECT_TRUE(form_->RadarBtn->Down);
 }
 
 }  // namespace
