@@ -1,6 +1,7 @@
 // RadarSource run by a test: its standard input is a pipe the test writes
 // commands into, its output goes to a file the test can wait on ("ready",
-// "turn N"). Killed with its process group when the test lets go of it.
+// "turn N"). Killed with its process group when the test lets go of it;
+// it also ends by itself when the test process is gone (its input closes).
 // The group, port and interface come from the Platform.ini the test wrote;
 // the interface is always loopback unless the test runs inside a network
 // namespace of its own.
@@ -32,6 +33,7 @@ class RadarSourceProcess {
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("--until-eof");  // ends with this test process
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);

@@ -9,12 +9,13 @@
 //               [--period-ms 2500] [--sweeps 2048] [--range-code 11]
 //               [--samples 512] [--samples-per-range 496] [--standby]
 //               [--nmea udp:127.0.0.1:10028 | --nmea serial:/dev/pts/N]
-//               [--turns N]
+//               [--turns N] [--until-eof]
 //
 // Standard input, one command a line: "transmit", "standby", "silent"
 // (sends nothing until "transmit" or "standby"), "range N" (range code
-// 0..18), "stop". It prints "ready" once it sends and "turn N" after each
-// turn, so a test can follow it.
+// 0..18), "stop". With --until-eof the end of its standard input stops it
+// too (a test that started it has gone). It prints "ready" once it sends
+// and "turn N" after each turn, so a test can follow it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -49,6 +50,7 @@ struct Options {
   int port = 0, periodMs = 2500, sweeps = 2048, rangeCode = 11, samples = 512, spr = 496,
       turns = 0;
   bool standby = false;
+  bool untilEof = false;
 };
 
 std::atomic<int> gMode{2};  // 2 transmit, 1 standby, 0 silent
@@ -96,6 +98,7 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
     else if (a == "--samples-per-range") ok = number(&o->spr, 0, 1024);
     else if (a == "--turns") ok = number(&o->turns, 0, 1000000);
     else if (a == "--standby") o->standby = true;
+    else if (a == "--until-eof") o->untilEof = true;
     else {
       *error = "unknown option " + a;
       ok = false;
@@ -148,9 +151,13 @@ struct NmeaOut {
   }
 };
 
-void ReadCommands() {
+void ReadCommands(bool untilEof) {
   std::string line;
-  while (!gStop && std::getline(std::cin, line)) {
+  while (!gStop) {
+    if (!std::getline(std::cin, line)) {
+      if (untilEof) gStop = true;
+      return;
+    }
     if (line == "transmit") gMode = 2;
     else if (line == "standby") gMode = 1;
     else if (line == "silent") gMode = 0;
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
 
   gMode = o.standby ? 1 : 2;
   gRange = o.rangeCode;
-  std::thread(ReadCommands).detach();
+  std::thread(ReadCommands, o.untilEof).detach();
 
   uint32_t sequence = 0;
   auto send = [&](const std::vector<uint8_t>& d) {
