@@ -260,7 +260,24 @@ bool RadarManager3::BuildEchoImage(HDC dc) {
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
   if (BackgroundImage.pixels)
     std::memcpy(OutputImage.pixels, BackgroundImage.pixels, n * 4);
-  if (util::Now() - LastRotationTime.load() > kStaleDays) return false;  // stale echoes
+  if (util::Now() - LastRotationTime.load() > kStaleDays) {
+    // Stale echoes are not drawn, and those an earlier build left in the
+    // front scene go: the frame as the view presented it is put back.
+    if (FrameImage.bitmap) {
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(mem, FrameImage.bitmap);
+      const int saved = SaveDC(dc);
+      SelectClipRgn(dc, nullptr);
+      SetMapMode(dc, MM_TEXT);
+      SetViewportOrgEx(dc, 0, 0, nullptr);
+      SetWindowOrgEx(dc, 0, 0, nullptr);
+      BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+      RestoreDC(dc, saved);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+    }
+    return false;
+  }
 
   // The radar position, the echo area and the view's scales.
   GeoPoint P = RadarPosition;

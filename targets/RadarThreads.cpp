@@ -267,8 +267,11 @@ RadarDrawThread::~RadarDrawThread() {
 void RadarDrawThread::Execute() {
   if (!Manager) return;
   while (!TerminateRequested) {
-    if (WakeEvent.WaitFor(5000) != util::WAIT_OBJECT_0) continue;
+    // Woken by a frame or a rotation; every 5 s without either, a pass
+    // while the overlay is shown clears echoes that have gone stale.
+    const bool woken = WakeEvent.WaitFor(5000) == util::WAIT_OBJECT_0;
     if (TerminateRequested) break;
+    if (!woken && !Manager->OverlayOn) continue;
     WakeEvent.Reset();
     const RadarViewHooks& view = Manager->View();
     if (view.drawRadarOverlay) view.drawRadarOverlay();

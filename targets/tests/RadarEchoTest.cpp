@@ -154,7 +154,11 @@ TEST_F(RadarEchoTest, NoEchoesSixteenSecondsAfterTheLastTurn) {
   Frame();
   ASSERT_TRUE(m_->BuildEchoImage(view_.dc));
   EXPECT_TRUE(Near(0, 49, kGreen));
+  // No new chart frame: the build itself takes the old echoes away.
   util::AdvanceFrozenClock(16000);
+  EXPECT_FALSE(m_->BuildEchoImage(view_.dc));
+  EXPECT_EQ(Count(kGreen), 0);
+  EXPECT_EQ(view_.At(0, 49) & 0xFFFFFF, kChart);
   Frame();
   EXPECT_FALSE(m_->BuildEchoImage(view_.dc));
   EXPECT_EQ(Count(kGreen), 0);
