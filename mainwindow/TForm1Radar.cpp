@@ -171,9 +171,17 @@ void TForm1::InitRadar() {
 void TForm1::FreeRadar() {
   if (!RadarManager) return;
   RadarManager->SwitchOff();
-  if (MapView* view = mainView()) view->radarHooks = {};
-  delete RadarManager;  // Finish: both threads end before anything is freed
-  RadarManager = nullptr;
+  MapView* view = mainView();
+  // The main view calls the manager from its drawing thread: its radar
+  // mode goes off and that thread ends before the manager goes.
+  if (view) {
+    view->SetRadarOverlay(0);
+    view->StopBackgroundDraw();
+  }
+  RadarManager3* manager = RadarManager;
+  RadarManager = nullptr;  // the library's callback and the status reports see none
+  delete manager;          // Finish: both threads end before anything is freed
+  if (view) view->radarHooks = {};
 }
 
 bool TForm1::RadarOverlayShown() { return RadarBtn && RadarBtn->Down; }
