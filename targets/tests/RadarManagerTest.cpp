@@ -23,13 +23,8 @@ class RadarManagerTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/" + name, text).ok());
   }
-  // A manager that believes it has a view (no threads run: the view hooks
-  // are set through a manager that never attaches).
   kovren::testing::TempFolder folder_{"radar-manager"};
 };
-
-// Sets the manager's view without starting its threads.
-struct ViewOnly : RadarManager3 {};
 
 }  // namespace
 
@@ -94,8 +89,8 @@ TEST_F(RadarManagerTest, TransparencyAndColourFile) {
     *c = token == 33 ? RGB(255, 0, 0) : RGB(0, 235, 0);
     return true;
   };
-  // The view without threads: the connection needs a radar network.
-  Write("Platform.ini", "[Radar]\r\nGroup=1.2.3.4\r\n");  // never opens
+  // A radar network that never opens: only the view matters here.
+  Write("Platform.ini", "[Radar]\r\nGroup=1.2.3.4\r\n");
   m.AttachView(view, "");
   m.SetTransparency(1.5f);
   EXPECT_EQ(m.Transparency, 1.0f);
