@@ -115,9 +115,9 @@ struct NmeaOut {
   int fd = -1;
   sockaddr_in to{};
   bool udp = false;
-  bool Open(const std::string& spec, std::string* error) {
-    if (spec.rfind("udp:", 0) == 0) {
-      const std::string rest = spec.substr(4);
+  bool Open(const std::string& where, std::string* error) {
+    if (where.rfind("udp:", 0) == 0) {
+      const std::string rest = where.substr(4);
       const auto colon = rest.rfind(':');
       if (colon == std::string::npos) return *error = "--nmea udp:HOST:PORT", false;
       to.sin_family = AF_INET;
@@ -128,9 +128,9 @@ struct NmeaOut {
       udp = true;
       return fd >= 0 || (*error = "no UDP socket", false);
     }
-    if (spec.rfind("serial:", 0) == 0) {
-      fd = ::open(spec.c_str() + 7, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) return *error = "cannot open " + spec.substr(7), false;
+    if (where.rfind("serial:", 0) == 0) {
+      fd = ::open(where.c_str() + 7, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) return *error = "cannot open " + where.substr(7), false;
       termios t{};
       if (tcgetattr(fd, &t) == 0) {
         cfmakeraw(&t);
