@@ -325,6 +325,7 @@ int MapView::EndUpdate(bool quiet) {
   frontSceneDirty_ = true;
   if (count == 1) {
     ++redrawCount_;
+    if (radarHooks.newDrawing) radarHooks.newDrawing();
     {
       // The databases may have changed: the next frame computes the levels
       // again.

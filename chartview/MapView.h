@@ -249,7 +249,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void PrepareDC(HDC dc, int x, int y);
   // Fills r (null: the screen) with the view's background colour.
   void FillBackground(HDC dc, const RECT* r);
-  // Draws the radar echo into the front scene (radar drawing thread).
+  // Draws the radar echo into the front scene (radar drawing thread) and
+  // then raises the frame-ready notification with the scene-swapped mark
+  // (1 when the scenes were swapped since the last one); while the radar
+  // mode is on, PresentFrame leaves that notification to this.
   void DrawRadarOverlay();
   // Copies the front scene (its client-sized picture, device pixels) into
   // dc at (x, y) under the swap lock; false when there is no front scene.
@@ -466,6 +469,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   struct RadarHooks {
     std::function<void(HDC dc, int32_t priority)> drawOverlay;  // copies the chart so far
     std::function<void()> updateColourTable;
+    // The presented frame (drawing thread, swap lock held).
+    std::function<void(HDC dc)> paintOverlay;
+    // Draws the echoes into the front scene (radar drawing thread, swap
+    // lock held); false when it gave up.
+    std::function<bool(HDC dc)> buildEchoImage;
+    // A new chart drawing is requested: a running echo build is useless.
+    std::function<void()> newDrawing;
   };
   RadarHooks radarHooks;
   // Draws the weather layer into dc once per drawing, at the first step of
@@ -940,7 +950,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   DisplayParameters displayParameters_;
   std::array<int, 6> displayOptions_{0, 1, 0, 1, 1, 0};
   int displayFlags_ = 0;
-  int radarOverlayMode_ = 0;
+  std::atomic<int> radarOverlayMode_{0};
+  std::atomic<bool> sceneSwappedMark_{false};
   std::string presentationName_;
 
   // --- viewing groups

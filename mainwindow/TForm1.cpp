@@ -259,6 +259,7 @@ void TForm1::CreateToolBars(int W, int H) {
     (*d.side)->Wrap = true;
   }
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
+  CreateRadarPanel();
   ExitBtn2->OnClick = Bind(this, &TForm1::ExitExecute);
   tbSeparator = new TToolButton(this);
   tbSeparator->Parent = ToolBar1;
@@ -467,6 +468,7 @@ TForm1::~TForm1() {
   labelList_.reset();
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
+  FreeRadar();  // its threads draw into the main view: gone before it
   FreeCharts();
   picture_.reset();
   delete AlarmManagerInstance;

@@ -81,6 +81,7 @@ class TSpeedButton;
 class TStringList;
 class TToolBar;
 class TToolButton;
+class TTrackBar;
 class TUpDown;
 }  // namespace vcl
 
@@ -659,6 +660,21 @@ class TForm1 : public vcl::TForm {
   void DrawOwnShipPass();
   class MainChartPicture* chartPicture();
 
+  // The radar overlay (TForm1Radar.cpp): its panel with the colour and
+  // transparency sliders, the message panel, the overlay buttons' action,
+  // and the correction dialog's toggle (the setup list's item 8).
+  vcl::TPanel* pnRadar = nullptr;
+  vcl::TTrackBar* slRadarHiLi = nullptr;   // 0 multi-colour, 1 low, 2 high
+  vcl::TTrackBar* slRadarTrans = nullptr;  // 0..6: radar_transp - 4
+  vcl::TPanel* pnRadarCol = nullptr;
+  vcl::TPanel* pnRadarMsg = nullptr;
+  void RadarExecute(vcl::TObject* Sender);
+  void slRadarHiLiPositionChangeUser(vcl::TObject* Sender);
+  void slRadarTransPositionChangeFinished(vcl::TObject* Sender);
+  void ToggleRadarDlg();
+  // The radar message panel's countdown, once a second.
+  void TickRadarMessages();
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -666,6 +682,7 @@ class TForm1 : public vcl::TForm {
 
  private:
   friend struct TForm1TickTable;
+  int radarMessageCountdown_ = 0;  // seconds the radar message stays
   // The exit from step "switch the computer off" on.
   void ShutDownComputer();
   // Back to work after a shutdown that failed.
@@ -702,6 +719,14 @@ class TForm1 : public vcl::TForm {
   bool RelayBreakRunning();
   bool NameBaseInUse();
   void TickRadarOff();
+  // The radar overlay: made by InitCharts after the views (InitRadar),
+  // switched off and deleted by the destructor (FreeRadar); the 100 ms
+  // tick writes its radar position and shows its build time.
+  void CreateRadarPanel();
+  void InitRadar();
+  void FreeRadar();
+  bool RadarOverlayShown();
+  void TickRadarPosition();
   void TickNameBase();
   void SendNameBaseLimits();
   void TickRelayBreak();

@@ -135,6 +135,7 @@ void TForm1::InitCharts() {
   for (MapView* v : {mainView_.get(), overview_.get()})
     if (v->StartBackgroundDraw()) v->SignalStart();
   mainChartView = mainView_.get();  // the route check runs on the main view
+  InitRadar();
 
   // The main and overview views stay held until the redraw countdown of the
   // 1 s tick releases them; both scenes are marked for drawing now.
