@@ -1,9 +1,734 @@
 #include "targets/forms/TArpaDlg.h"
 
+#include <cstring>
+
+#include "alerts/AlarmManager.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TStringGrid.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/UserDatabase.h"
+#include "sensors/AisPortOutput.h"
+#include "sensors/AisSentences.h"
+#include "sensors/TargetInputHooks.h"
+#include "sensors/TargetSentenceHooks.h"
+#include "sensors/target_connector.h"
+#include "shell/TargetTable.h"
+#include "shell/TextFormats.h"
+#include "targets/TargetSelection.h"
+#include "targets/TargetWindowTexts.h"
+
 namespace kovren {
 
-TArpaDlg* ArpaDlg = nullptr;
+using namespace vcl;
 
-TArpaDlg::TArpaDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+TArpaDlg* ArpaDlg = nullptr;
+TargetWindowHooks TargetWindowLink;
+
+namespace {
+
+constexpr int kClientWidth = 281;
+constexpr int kClientHeight = 580;
+constexpr int kOwnSlot = kOwnAisSlot;
+constexpr const char* kAlarmCaption = "ALARM -- ALARM -- ALARM -- ALARM";
+
+bool ValidIndex(int index) { return index >= 0 && index < kTargetTableSize; }
+bool IsAisWindowKind(int kind) { return kind >= kTargetKindAis && kind <= kTargetKindOwnAis; }
+
+TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int left, int top, const char* caption,
+                  int width = 0) {
+  auto* l = new TLabel(owner);
+  l->Parent = parent;
+  l->Left = left;
+  l->Top = top;
+  if (width > 0) {
+    l->AutoSize = false;
+    l->Width = width;
+    l->Height = 20;
+  }
+  l->Caption = caption;
+  return l;
+}
+
+TButton* MakeButton(TComponent* owner, TWinControl* parent, int left, int top, int width, const char* caption) {
+  auto* b = new TButton(owner);
+  b->Parent = parent;
+  b->SetBounds(left, top, width, 25);
+  b->Caption = caption;
+  return b;
+}
+
+TPanel* MakePanel(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
+  auto* p = new TPanel(owner);
+  p->Parent = parent;
+  p->SetBounds(left, top, width, height);
+  p->BevelOuter = bvNone;
+  return p;
+}
+
+// A row of a lower pane: caption at the left, value beside it.
+TLabel* PaneRow(TComponent* owner, TPanel* pane, int row, const char* caption) {
+  MakeLabel(owner, pane, 4, 4 + row * 22, caption);
+  return MakeLabel(owner, pane, 90, 4 + row * 22, "", 185);
+}
+
+Arpa_typ& Record(int index) { return TargetTable[index]; }
+
+}  // namespace
+
+TArpaDlg::TArpaDlg(TComponent* Owner) : TForm(Owner) {
+  Caption = "Target";
+  FormStyle = fsStayOnTop;
+  BorderStyle = bsSingle;
+  BorderIcons = TBorderIcons();
+  Font->Name = "Haettenschweiler";
+  Font->Height = -16;
+  ClientWidth = kClientWidth;
+  ClientHeight = kClientHeight;
+  FullHeight = Height;
+  InfoHeight = FullHeight - 139;
+  BasicHeight = FullHeight - 371;
+
+  txArpaId = MakeLabel(this, this, 4, 4, "", 60);
+  txId = MakeLabel(this, this, 66, 4, "", 70);
+  edArpaId = new TEdit(this);
+  edArpaId->Parent = this;
+  edArpaId->SetBounds(140, 2, 136, 22);
+  edArpaId->MaxLength = 31;
+  edArpaId->Hint = "Target info text";
+  edArpaId->ShowHint = true;
+  edArpaId->OnChange = Bind(this, &TArpaDlg::edArpaIdChange);
+  BuildKinematics(Panel1, 28, false);
+  BuildKinematics(Panel1X, 28, true);
+  BuildControls();
+  BuildPanes();
+  OnShow = Bind(this, &TArpaDlg::FormShow);
+  OnHide = Bind(this, &TArpaDlg::FormHide);
+  InstallHooks();
+}
+
+TArpaDlg::~TArpaDlg() {
+  if (ArpaDlg == this) {
+    TargetHooks.targetWindowVisible = nullptr;
+    TargetHooks.targetWindowSlot = nullptr;
+    TargetHooks.setTargetWindowSlot = nullptr;
+    TargetHooks.repaintTargetWindow = nullptr;
+    TargetHooks.refreshTargetWindow = nullptr;
+    TargetHooks.showTargetMessage = nullptr;
+    TargetSentenceLink.showNotice = nullptr;
+  }
+}
+
+void TArpaDlg::BuildKinematics(Kinematics& k, int top, bool second) {
+  k.panel = MakePanel(this, this, 0, top, kClientWidth, 200);
+  TPanel* p = k.panel;
+  // The second layout puts the values in one wide column, larger.
+  const int valueLeft = second ? 120 : 70;
+  const int unitLeft = second ? 230 : 180;
+  if (second) p->Font->Height = -19;
+  int row = 0;
+  auto next = [&row] { return 4 + 21 * row++; };
+  int y = next();
+  k.labelBrg = MakeLabel(this, p, 4, y, "BRG:");
+  k.txArpaBrg = MakeLabel(this, p, valueLeft, y, "", 100);
+  y = next();
+  k.labelDst = MakeLabel(this, p, 4, y, "DIST:");
+  k.txArpaDst = MakeLabel(this, p, valueLeft, y, "", 100);
+  k.unitDst = MakeLabel(this, p, unitLeft, y, "NM");
+  y = next();
+  k.labelCog = MakeLabel(this, p, 4, y, "COG:");
+  k.txArpaCrs = MakeLabel(this, p, valueLeft, y, "", 100);
+  y = next();
+  k.labelSog = MakeLabel(this, p, 4, y, "SOG:");
+  k.txArpaSog = MakeLabel(this, p, valueLeft, y, "", 100);
+  k.unitSog = MakeLabel(this, p, unitLeft, y, "kn");
+  y = next();
+  k.labelPos = MakeLabel(this, p, 4, y, "Pos.:");
+  k.txArpaLat = MakeLabel(this, p, valueLeft, y, "", 110);
+  k.txArpaPosQual = MakeLabel(this, p, unitLeft + 20, y, "", 30);
+  y = next();
+  k.txArpaLon = MakeLabel(this, p, valueLeft, y, "", 110);
+  y = next();
+  k.labelCpa = MakeLabel(this, p, 4, y, "CPA:");
+  k.txArpaCpa = MakeLabel(this, p, valueLeft, y, "", 100);
+  k.unitCpa = MakeLabel(this, p, unitLeft, y, "NM");
+  y = next();
+  k.labelTcpa = MakeLabel(this, p, 4, y, "TCPA:");
+  k.txArpaTcpa = MakeLabel(this, p, valueLeft, y, "", 100);
+  k.unitTcpa = MakeLabel(this, p, unitLeft, y, "min");
+  y = next();
+  k.labelHdg = MakeLabel(this, p, 4, y, "HDG:");
+  k.txArpaHDG = MakeLabel(this, p, valueLeft, y, "", 109 - valueLeft + 40);
+  y = next();
+  k.labelRot = MakeLabel(this, p, 4, y, "ROT:");
+  k.txArpaROT = MakeLabel(this, p, valueLeft, y, "", 100);
+  k.unitRot = MakeLabel(this, p, unitLeft, y, "\xB0/min");
+  y = next();
+  k.labelStatus = MakeLabel(this, p, 4, y, "Status:");
+  k.txStatus = MakeLabel(this, p, valueLeft, y, "", 200);
+  const auto click = second ? Bind(this, &TArpaDlg::Panel1XClick) : Bind(this, &TArpaDlg::Panel1Click);
+  p->OnClick = click;
+  for (TLabel* l : {k.labelBrg, k.labelDst, k.labelCog, k.labelSog, k.labelPos, k.labelCpa, k.labelTcpa,
+                    k.labelHdg, k.labelRot, k.labelStatus, k.txArpaBrg, k.txArpaDst, k.txArpaCrs, k.txArpaSog,
+                    k.txArpaCpa, k.txArpaTcpa, k.txArpaLat, k.txArpaLon, k.txArpaHDG, k.txArpaROT,
+                    k.txArpaPosQual, k.txStatus})
+    l->OnClick = click;
+  if (second) p->Visible = false;
+}
+
+void TArpaDlg::BuildControls() {
+  pnCtrls = MakePanel(this, this, 0, 232, kClientWidth, 96);
+  txOwnAis = MakeLabel(this, pnCtrls, 4, 4, "", 100);
+  btnOwn = MakeButton(this, pnCtrls, 4, 4, 60, "Change");
+  btnMess = new TSpeedButton(this);
+  btnAis = new TSpeedButton(this);
+  int left = 110;
+  for (auto [b, caption] : {std::pair{btnMess, "Message"}, std::pair{btnAis, "I N F O"}}) {
+    b->Parent = pnCtrls;
+    b->SetBounds(left, 4, 80, 25);
+    b->Caption = caption;
+    b->GroupIndex = 1;
+    b->AllowAllUp = true;
+    left += 84;
+  }
+  btnMess->OnClick = Bind(this, &TArpaDlg::btnMessClick);
+  btnAis->OnClick = Bind(this, &TArpaDlg::btnAisClick);
+  btnOwn->OnClick = [](TObject*) {};  // the own voyage data pane comes with its editing
+  gbTrack = MakePanel(this, pnCtrls, 4, 32, 200, 60);
+  gbTrack->BevelOuter = bvLowered;
+  Save = MakeButton(this, gbTrack, 4, 4, 50, "Save");
+  Delete = MakeButton(this, gbTrack, 58, 4, 50, "Clear");
+  ckActive = new TCheckBox(this);
+  ckActive->Parent = gbTrack;
+  ckActive->SetBounds(112, 6, 84, 20);
+  ckActive->Caption = "Activate";
+  for (int i = 0; i < 6; ++i) {
+    colourPanels[static_cast<size_t>(i)] = MakePanel(this, gbTrack, 4 + i * 32, 34, 28, 20);
+    colourPanels[static_cast<size_t>(i)]->OnClick = [this, i](TObject*) { ColourPanelClick(i + 1); };
+  }
+  Save->OnClick = Bind(this, &TArpaDlg::SaveClick);
+  Delete->OnClick = Bind(this, &TArpaDlg::DeleteClick);
+  ckActive->OnClick = Bind(this, &TArpaDlg::ckActiveClick);
+  ckCPA = new TCheckBox(this);
+  ckCPA->Parent = pnCtrls;
+  ckCPA->SetBounds(210, 36, 66, 20);
+  ckCPA->Caption = "CPA";
+  ckCPA->Hint = "Display CPA on chart";
+  ckCPA->ShowHint = true;
+  btnOK = MakeButton(this, pnCtrls, 210, 64, 66, "Close");
+  btnOK->OnClick = Bind(this, &TArpaDlg::btnOKClick);
+  btnNextPage = MakeButton(this, this, 4, 204, 90, "Next page");
+  btnNextPage->OnClick = Bind(this, &TArpaDlg::btnNextPageClick);
+  btnNextAssociated = MakeButton(this, this, 186, 204, 90, "Associated");
+  btnNextAssociated->OnClick = Bind(this, &TArpaDlg::btnNextAssociatedClick);
+}
+
+void TArpaDlg::BuildPanes() {
+  const int top = 330;
+  const int height = kClientHeight - top;
+  auto pane = [&] { return MakePanel(this, this, 0, top, kClientWidth, height); };
+  pnAis = pane();
+  pnMmsi = PaneRow(this, pnAis, 0, "MMSI:");
+  pnCall = PaneRow(this, pnAis, 1, "Call:");
+  pnImo = PaneRow(this, pnAis, 2, "IMO:");
+  pnType = PaneRow(this, pnAis, 3, "Type:");
+  pnCargo = PaneRow(this, pnAis, 4, "Cargo:");
+  pnSize = PaneRow(this, pnAis, 5, "Size:");
+  pnDest = PaneRow(this, pnAis, 6, "Dest.:");
+  pnEta = PaneRow(this, pnAis, 7, "ETA:");
+  LabelSecCh = MakeLabel(this, pnAis, 4, 4 + 8 * 22, "Sec./ Ch.");
+  pnUtc = MakeLabel(this, pnAis, 90, 4 + 8 * 22, "", 40);
+  pnChannel = MakeLabel(this, pnAis, 140, 4 + 8 * 22, "", 40);
+
+  pnRadar = pane();
+  pnStatusRadar = PaneRow(this, pnRadar, 0, "Status:");
+  pnTypeRadar = PaneRow(this, pnRadar, 1, "Type:");
+  pnAcqRadar = PaneRow(this, pnRadar, 2, "Acquired:");
+  pnMmsiRadar = PaneRow(this, pnRadar, 3, "MMSI:");
+  pnAlertRadar = PaneRow(this, pnRadar, 4, "Alert:");
+
+  pnAtoN = pane();
+  txMmsiAtoN = PaneRow(this, pnAtoN, 0, "MMSI:");
+  txTypeAtoN = PaneRow(this, pnAtoN, 1, "Type:");
+  txSizeAtoN = PaneRow(this, pnAtoN, 2, "Size:");
+  MakeLabel(this, pnAtoN, 250, 4 + 2 * 22, "m");
+  txStatusAtoN = PaneRow(this, pnAtoN, 3, "Status:");
+
+  pnMeto = pane();
+  gdAtoN = new TStringGrid(this);
+  gdAtoN->Parent = pnMeto;
+  gdAtoN->Align = alClient;
+  gdAtoN->ColCount = 2;
+  gdAtoN->FixedCols = 0;
+  gdAtoN->FixedRows = 0;
+
+  pnMess = pane();
+  cmbMess = new TComboBox(this);
+  cmbMess->Parent = pnMess;
+  cmbMess->SetBounds(4, 4, 272, 24);
+  memoTxt = new TMemo(this);
+  memoTxt->Parent = pnMess;
+  memoTxt->SetBounds(4, 32, 272, 150);
+  memoTxt->ReadOnly = true;
+  btnNew = MakeButton(this, pnMess, 4, 188, 60, "New");
+  btnSend = MakeButton(this, pnMess, 70, 188, 60, "Send");
+  btnConfirm = MakeButton(this, pnMess, 136, 188, 60, "Ack.");
+  btnConfirm->Font->Color = clRed;
+  btnConfirm->Enabled = false;
+  btnConfirm->OnClick = Bind(this, &TArpaDlg::btnConfirmClick);
+
+  pnOwn = pane();
+  pnOwn->Visible = false;
+}
+
+void TArpaDlg::InstallHooks() {
+  TargetHooks.targetWindowVisible = [this] { return Visible.get(); };
+  TargetHooks.targetWindowSlot = [] { return SelectedTargetIndex; };
+  TargetHooks.setTargetWindowSlot = [](int slot) { SelectedTargetIndex = slot; };
+  TargetHooks.repaintTargetWindow = [this] { Update(); };
+  TargetHooks.refreshTargetWindow = [this] { Update(); };
+  TargetHooks.showTargetMessage = [this](int slot, const std::string& header, const std::string& text) {
+    ShowMessage(slot, header, text);
+  };
+  TargetSentenceLink.showNotice = [this](const InputNotice& n) {
+    if (n.kind == InputNotice::Kind::kAisAlarm) {
+      ShowAisAlarm(n.alarmNumber, n.text);
+    } else {
+      SelectedTargetIndex = kOwnSlot;
+      ShowMessage(kOwnSlot, n.caption, n.text);
+    }
+  };
+}
+
+bool TArpaDlg::MetoVisibleFor(int index) const {
+  const Arpa_typ& t = Record(index);
+  return t.kind == kTargetKindAisOther &&
+         (t.aisDynamic.shipType == 11 || t.aisStatic.epfdType == kStationDataStored);
+}
+
+void TArpaDlg::RequestRedraw() {
+  if (TargetWindowLink.requestOverlayRedraw) TargetWindowLink.requestOverlayRedraw();
+}
+
+void TArpaDlg::SetInfoHeight(int height) { Height = height; }
+
+void TArpaDlg::ShowTarget() {
+  if (EditLock) return;
+  btnMess->Down = false;
+  const int index = SelectedTargetIndex;
+  if (!ValidIndex(index)) return;
+  // The target's alert is acknowledged by looking at it.
+  if (AlarmManagerInstance) {
+    const int instance = 3000 + index;
+    for (const TAlarm& a : AlarmManagerInstance->CopyAlertList()) {
+      if (a.instance != instance) continue;
+      DropLostTarget(index);
+      AlarmManagerInstance->AcknowledgeByInstance(instance);
+      break;
+    }
+  }
+  Arpa_typ& t = Record(index);
+  edArpaId->Text = std::string(t.text, strnlen(t.text, sizeof t.text));
+  SettingActive = true;
+  ckActive->Checked = t.tracked != 0;
+  SettingActive = false;
+  if (t.kind == kTargetKindSimulated) ckCPA->Checked = false;
+  if (!Visible) Show();
+  if (IsAisWindowKind(t.kind) && (btnAis->Down || btnMess->Down)) {
+    SetInfoHeight(InfoHeight);
+    if (btnAis->Down) pnAis->BringToFront();
+  } else {
+    SetInfoHeight(BasicHeight);
+  }
+  if (t.associationFlags > 0) {
+    if (index < kTargetSlotCount && TargetConnector.IsShown(index)) AssociationShownIndex = index;
+  } else {
+    AssociationShownIndex = -1;
+  }
+  pnMeto->Visible = MetoVisibleFor(index);
+  pnRadar->Visible = t.kind == kTargetKindRadar;
+  Update();
+}
+
+void TArpaDlg::Update() {
+  if (EditLock) return;
+  const int index = SelectedTargetIndex;
+  if (!ValidIndex(index)) return;
+  Arpa_typ& t = Record(index);
+  if (index == kOwnSlot) {
+    // The own ship's record is kept in raw AIS units only.
+    t.pos = GeoPoint{deg2nrm(t.aisDynamic.aisLon / 600000.0), deg2nrm(t.aisDynamic.aisLat / 600000.0)};
+    t.sog = static_cast<float>(t.aisDynamic.sogRaw * 0.1);
+    t.cog = static_cast<float>(t.aisDynamic.cogRaw * 0.1);
+    t.number = t.aisDynamic.mmsi;
+  }
+  const bool sar = IsSarAircraft(t);
+  AisPartnerIndex = -1;
+  if (t.kind == kTargetKindRadar && t.associationFlags > 0 && t.aisDynamic.headingRaw < 4095 &&
+      index < kTargetSlotCount)
+    AisPartnerIndex = TargetConnector.AssociatedAis(index);
+  const int shown = AisPartnerIndex >= 0 ? AisPartnerIndex : index;
+
+  UpdateVisibility(index, sar, shown);
+  const std::string radar1 = TargetWindowLink.radarName ? TargetWindowLink.radarName(0) : "";
+  const std::string radar2 = TargetWindowLink.radarName ? TargetWindowLink.radarName(1) : "";
+  Caption = TargetCaption(t, radar1, radar2, Caption.get());
+  const TargetIdTexts id = TargetIdentifier(t);
+  txArpaId->Caption = id.id;
+  txId->Caption = id.label;
+  UpdateTrackTools(index, sar);
+  txOwnAis->Caption = "";
+  UpdateKinematics(index, sar);
+  UpdateAtoN(index);
+  if (btnAis->Down) {
+    if (pnMeto->Visible) {
+      // The station grid is filled by the station data display.
+    } else if (pnRadar->Visible) {
+      UpdateRadarPage(index);
+    }
+    UpdateAisPage(index, shown);
+  }
+  if (!InInfoUpdate && t.kind != kTargetKindOwnAis) btnAisClick(this);
+  if (Panel1X.panel->Visible) CopyToSecondLayout();
+}
+
+void TArpaDlg::UpdateVisibility(int index, bool /*sar*/, int shown) {
+  const Arpa_typ& t = Record(index);
+  pnMeto->Visible = MetoVisibleFor(index);
+  if (shown == index) pnRadar->Visible = t.kind == kTargetKindRadar;
+  btnAis->Visible = pnRadar->Visible || AisPartnerIndex >= 0 || IsAisWindowKind(t.kind) ||
+                    (t.kind == kTargetKindAisOther && pnMeto->Visible);
+  btnMess->Visible = IsAisWindowKind(t.kind);
+  btnOwn->Visible = t.kind == kTargetKindOwnAis;
+  btnNextAssociated->Visible = t.associationFlags > 0;
+  btnNextPage->Visible = btnAis->Down && AisPartnerIndex >= 0;
+}
+
+void TArpaDlg::UpdateTrackTools(int index, bool sar) {
+  const Arpa_typ& t = Record(index);
+  const bool otherMember = t.associationFlags > 0 && AssociationShownIndex != index;
+  const bool tools = t.kind <= kTargetKindAisStatic && !otherMember;
+  gbTrack->Visible = tools;
+  const bool colours = TargetWindowLink.showColourPanels && TargetWindowLink.showColourPanels();
+  for (TPanel* p : colourPanels) p->Visible = colours;
+  const bool cpa = t.kind <= kTargetKindAisStatic && t.tcpa < 1023 && t.cpa < 1023 && !otherMember;
+  if (!cpa) ckCPA->Checked = false;
+  ckCPA->Visible = cpa;
+  ckActive->Enabled = t.associationFlags < 1;
+  ckActive->Visible = !otherMember && !sar;
+}
+
+void TArpaDlg::UpdateKinematics(int index, bool sar) {
+  const Arpa_typ& t = Record(index);
+  Kinematics& k = Panel1;
+  k.txArpaLat->Caption = FormatLatLon(static_cast<int32_t>(nrm2deg(t.pos.y) * 600000), false);
+  k.txArpaLon->Caption = FormatLatLon(static_cast<int32_t>(nrm2deg(t.pos.x) * 600000), true);
+  k.txArpaBrg->Caption = BearingText(t.bearing);
+  k.txArpaDst->Caption = util::Format("%.1f", t.range);
+
+  const bool station = t.kind == kTargetKindAisOther;
+  const bool radar = t.kind == kTargetKindRadar;
+  for (TLabel* l : {k.labelCog, k.txArpaCrs, k.labelSog, k.txArpaSog, k.unitSog}) l->Visible = !station;
+  k.labelCog->Caption = radar && (t.radarFlags & kRadarFlagCourseThroughWater) ? "CTW:" : "COG:";
+  k.txArpaCrs->Caption = CourseText(t.cog);
+  k.labelSog->Caption = radar && (t.radarFlags & kRadarFlagSpeedThroughWater) ? "STW:" : "SOG:";
+  k.txArpaSog->Caption = SpeedText(t);
+
+  const bool cpa = !station && t.kind != kTargetKindSimulated && !sar;
+  for (TLabel* l : {k.labelCpa, k.txArpaCpa, k.unitCpa, k.labelTcpa, k.txArpaTcpa, k.unitTcpa}) l->Visible = cpa;
+  k.txArpaCpa->Caption = CpaText(t.cpa);
+  k.txArpaTcpa->Caption = TcpaText(t.tcpa);
+
+  const uint16_t heading = t.aisDynamic.headingRaw;
+  if (sar) {
+    k.labelHdg->Caption = "ALT:";
+    k.txArpaHDG->Caption = AltitudeText(heading);
+    k.labelHdg->Visible = k.txArpaHDG->Visible = true;
+  } else {
+    const bool show = (radar || IsAisWindowKind(t.kind)) && heading <= 4094;
+    k.labelHdg->Caption = "HDG:";
+    k.txArpaHDG->Caption = HeadingText(heading);
+    k.labelHdg->Visible = k.txArpaHDG->Visible = show;
+  }
+
+  const bool rot = IsAisWindowKind(t.kind) && !sar;
+  for (TLabel* l : {k.labelRot, k.txArpaROT, k.unitRot}) l->Visible = rot;
+  k.txArpaROT->Caption = RateOfTurnText(t.aisDynamic.rot);
+
+  const Arpa_typ* statusOf = nullptr;
+  if (IsAisWindowKind(t.kind) && !sar) statusOf = &t;
+  if (radar && heading <= 4094 && AisPartnerIndex >= 0) statusOf = &Record(AisPartnerIndex);
+  k.labelStatus->Visible = k.txStatus->Visible = statusOf != nullptr;
+  if (statusOf) {
+    const int nav = statusOf->aisDynamic.shipType;
+    if (nav == 14 || nav == 15) {
+      k.txStatus->Caption = std::string(statusOf->text, strnlen(statusOf->text, sizeof statusOf->text));
+    } else {
+      StatusIndex = NavStatusIndex(nav);
+      k.txStatus->Caption = NavStatusEntry(StatusIndex);
+    }
+  }
+  const bool quality = t.kind >= kTargetKindAis && t.kind <= kTargetKindAisOther;
+  k.txArpaPosQual->Visible = quality;
+  k.txArpaPosQual->Caption = t.aisDynamic.posAccuracy == 1 ? "HQ" : "LQ";
+}
+
+void TArpaDlg::UpdateAtoN(int index) {
+  const Arpa_typ& t = Record(index);
+  pnAtoN->Visible = t.kind == kTargetKindAisOther;
+  if (!pnAtoN->Visible) return;
+  txMmsiAtoN->Caption = util::Format("%d", t.aisStatic.staticMmsi);
+  if (const char* type = AtonTypeText(t.aisStatic.vesselType)) txTypeAtoN->Caption = type;
+  txStatusAtoN->Caption = AtonStatusText(t.aisDynamic.channel);
+  txSizeAtoN->Caption = AtonSizeText(t.aisStatic);
+}
+
+void TArpaDlg::UpdateRadarPage(int index) {
+  const Arpa_typ& t = Record(index);
+  pnStatusRadar->Caption = RadarStatusText(t);
+  pnTypeRadar->Caption = RadarTypeText(t);
+  pnAlertRadar->Caption = RadarAlertText(t);
+  pnAcqRadar->Caption = AcquisitionText(t.acquisition);
+  pnMmsiRadar->Caption = RadarMmsiText(t);
+}
+
+void TArpaDlg::UpdateAisPage(int index, int shown) {
+  Arpa_typ& s = Record(shown);
+  AisStaticBlock& b = s.aisStatic;
+  pnCall->Caption = CallSignText(b);
+  pnImo->Caption = ImoText(b);
+  const bool self = shown == index;
+  pnMmsi->Caption = util::Format("%09d", self ? Record(index).number : Record(index).aisStatic.staticMmsi);
+  pnUtc->Visible = pnChannel->Visible = LabelSecCh->Visible = self;
+  if (self) {
+    pnUtc->Caption = util::Format("%02d", s.aisDynamic.utcSecond);
+    pnChannel->Caption = s.aisDynamic.channel >= 32 ? std::string(1, static_cast<char>(s.aisDynamic.channel)) : "";
+  }
+  TypeIndex = ShipTypeIndexOf(b.vesselType);
+  pnType->Caption = ShipTypeEntry(TypeIndex);
+  CargoIndex = CargoIndexOf(b.vesselType);
+  pnCargo->Caption = CargoText(b.vesselType);
+  pnDest->Caption = DestinationText(b);
+  pnEta->Caption = EtaText(b);
+  if (b.draught == 255) b.draught = 0;
+  pnSize->Caption = ShipSizeText(b);
+}
+
+void TArpaDlg::btnAisClick(TObject*) {
+  EditLock = false;
+  if (btnAis->Visible && btnAis->Down) {
+    SetInfoHeight(InfoHeight);
+    if (pnMeto->Visible)
+      pnMeto->BringToFront();
+    else if (pnRadar->Visible)
+      pnRadar->BringToFront();
+    else
+      pnAis->BringToFront();
+    InInfoUpdate = true;
+    try {
+      Update();
+    } catch (...) {
+      // The window keeps its previous texts.
+    }
+    InInfoUpdate = false;
+  } else if (btnMess->Visible && btnMess->Down) {
+    if (Height < InfoHeight) SetInfoHeight(InfoHeight);
+    pnMess->BringToFront();
+  } else {
+    SetInfoHeight(BasicHeight);
+  }
+  PendingAckNumber = -1;
+}
+
+void TArpaDlg::btnMessClick(TObject*) {
+  EditLock = false;
+  btnConfirm->Enabled = false;
+  btnNew->Enabled = true;
+  cmbMess->Enabled = true;
+  PendingAckNumber = -1;
+  if (btnMess->Down) {
+    if (Height < InfoHeight) SetInfoHeight(InfoHeight);
+    pnMess->BringToFront();
+  } else {
+    SetInfoHeight(BasicHeight);
+  }
+}
+
+void TArpaDlg::ShowMessage(int slot, const std::string& header, const std::string& text) {
+  if (ValidIndex(slot)) SelectedTargetIndex = slot;
+  ShowTarget();
+  btnMess->Down = true;
+  btnMessClick(this);
+  cmbMess->Text = header;
+  memoTxt->Lines->Text = text;
+}
+
+void TArpaDlg::ShowAisAlarm(int alarmNumber, const std::string& text) {
+  PendingAckNumber = alarmNumber;
+  SelectedTargetIndex = kOwnSlot;
+  Record(kOwnSlot).kind = kTargetKindOwnAis;
+  EditLock = false;
+  ShowTarget();
+  btnMess->Down = true;
+  btnNew->Enabled = false;
+  btnSend->Enabled = false;
+  cmbMess->Enabled = false;
+  btnConfirm->Enabled = true;
+  pnMess->BringToFront();
+  SetInfoHeight(FullHeight);
+  cmbMess->Text = kAlarmCaption;
+  memoTxt->Lines->Text = text;
+}
+
+void TArpaDlg::btnConfirmClick(TObject*) {
+  if (PendingAckNumber >= 0) WriteToAisPort(util::Format("$AIACK,%d", PendingAckNumber));
+  PendingAckNumber = -1;
+  ConfirmAisAlarm();
+  btnConfirm->Enabled = false;
+  SetInfoHeight(BasicHeight);
+  btnMess->Down = false;
+  Hide();
+}
+
+void TArpaDlg::btnNextPageClick(TObject*) {
+  const int index = SelectedTargetIndex;
+  if (!ValidIndex(index)) return;
+  const Arpa_typ& t = Record(index);
+  if (t.kind != kTargetKindRadar || t.associationFlags < 1 || t.aisDynamic.headingRaw > 4094) return;
+  pnRadar->Visible = !pnRadar->Visible;
+  if (pnRadar->Visible)
+    pnRadar->BringToFront();
+  else
+    pnAis->BringToFront();
+}
+
+void TArpaDlg::btnNextAssociatedClick(TObject*) {
+  if (SelectedTargetIndex < 0 || SelectedTargetIndex >= kTargetSlotCount) return;
+  const int next = TargetConnector.NextAssociated(SelectedTargetIndex);
+  if (next == -1) return;
+  SelectedTargetIndex = next;
+  ShowTarget();
+}
+
+void TArpaDlg::Panel1Click(TObject*) {
+  Panel1X.panel->Visible = true;
+  Panel1.panel->Visible = false;
+  Panel1X.panel->BringToFront();
+  CopyToSecondLayout();
+}
+
+void TArpaDlg::Panel1XClick(TObject*) {
+  Panel1.panel->Visible = true;
+  Panel1.panel->BringToFront();
+  Panel1X.panel->Visible = false;
+}
+
+void TArpaDlg::CopyToSecondLayout() {
+  const Kinematics& a = Panel1;
+  Kinematics& b = Panel1X;
+  const std::pair<TLabel*, TLabel*> visible[] = {
+      {a.labelBrg, b.labelBrg},   {a.labelDst, b.labelDst},     {a.unitDst, b.unitDst},
+      {a.labelPos, b.labelPos},   {a.labelCog, b.labelCog},     {a.txArpaCrs, b.txArpaCrs},
+      {a.labelSog, b.labelSog},   {a.unitSog, b.unitSog},       {a.txArpaSog, b.txArpaSog},
+      {a.labelHdg, b.labelHdg},   {a.txArpaHDG, b.txArpaHDG},   {a.txArpaLat, b.txArpaLat},
+      {a.txArpaLon, b.txArpaLon}, {a.txArpaPosQual, b.txArpaPosQual}, {a.labelCpa, b.labelCpa},
+      {a.unitCpa, b.unitCpa},     {a.txArpaCpa, b.txArpaCpa},   {a.labelTcpa, b.labelTcpa},
+      {a.unitTcpa, b.unitTcpa},   {a.txArpaTcpa, b.txArpaTcpa}, {a.labelRot, b.labelRot},
+      {a.unitRot, b.unitRot},     {a.txArpaROT, b.txArpaROT}};
+  for (auto [from, to] : visible) to->Visible = from->Visible.get();
+  const std::pair<TLabel*, TLabel*> texts[] = {
+      {a.txArpaBrg, b.txArpaBrg}, {a.txArpaDst, b.txArpaDst}, {a.txArpaCrs, b.txArpaCrs},
+      {a.txArpaSog, b.txArpaSog}, {a.txArpaHDG, b.txArpaHDG}, {a.txArpaLat, b.txArpaLat},
+      {a.txArpaLon, b.txArpaLon}, {a.txArpaPosQual, b.txArpaPosQual}, {a.txArpaCpa, b.txArpaCpa},
+      {a.txArpaTcpa, b.txArpaTcpa}, {a.txArpaROT, b.txArpaROT}};
+  for (auto [from, to] : texts) to->Caption = from->Caption.get();
+  b.labelCog->Caption = a.labelCog->Caption.get();
+  b.labelSog->Caption = a.labelSog->Caption.get();
+  b.labelHdg->Caption = a.labelHdg->Caption.get();
+}
+
+void TArpaDlg::edArpaIdChange(TObject*) {
+  if (!ValidIndex(SelectedTargetIndex)) return;
+  SetTargetText(Record(SelectedTargetIndex), edArpaId->Text.get().c_str());
+  RequestRedraw();
+}
+
+void TArpaDlg::ckActiveClick(TObject*) {
+  if (SettingActive || !ValidIndex(SelectedTargetIndex)) return;
+  Arpa_typ& t = Record(SelectedTargetIndex);
+  t.tracked = ckActive->Checked ? 1 : 0;
+  t.manualActivation = 1;
+  RequestRedraw();
+}
+
+void TArpaDlg::ColourPanelClick(int colour) {
+  if (!ValidIndex(SelectedTargetIndex)) return;
+  Record(SelectedTargetIndex).colour = static_cast<uint8_t>(colour);
+  RequestRedraw();
+}
+
+void TArpaDlg::SaveClick(TObject*) {
+  if (!ValidIndex(SelectedTargetIndex)) return;
+  StoreTargetTrack(SelectedTargetIndex);
+  RequestRedraw();
+  Hide();
+}
+
+void TArpaDlg::DeleteClick(TObject*) {
+  if (!ValidIndex(SelectedTargetIndex)) return;
+  Record(SelectedTargetIndex).histCount = 0;
+  RequestRedraw();
+}
+
+void TArpaDlg::ApplyPalette(bool apply) {
+  if (!apply || !TargetWindowLink.userColour) return;
+  for (int i = 0; i < 6; ++i)
+    colourPanels[static_cast<size_t>(i)]->Color = static_cast<TColor>(TargetWindowLink.userColour(i + 1));
+}
+
+void TArpaDlg::FormShow(TObject*) {
+  Panel1XClick(this);
+  gbTrack->Visible = false;
+  ApplyPalette(true);
+  const bool colours = TargetWindowLink.showColourPanels && TargetWindowLink.showColourPanels();
+  for (TPanel* p : colourPanels) p->Visible = colours;
+  btnMess->Down = false;
+  pnAtoN->BringToFront();
+  EditLock = false;
+}
+
+void TArpaDlg::FormHide(TObject*) {
+  const int index = SelectedTargetIndex;
+  if (index >= 0 && index < kTargetSlotCount && TargetTable[index].status == 'L') {
+    TargetTable[index].number = -1;
+    NoteTargetTableChanged();
+    RequestRedraw();
+  }
+  PendingAckNumber = -1;
+  EditLock = false;
+}
+
+void TArpaDlg::btnOKClick(TObject*) {
+  const int index = SelectedTargetIndex;
+  if (index >= 0 && index < kTargetSlotCount) {
+    Arpa_typ& t = TargetTable[index];
+    if (t.alertState == 1) t.alertState = 5;
+    if (t.status == 'X' || t.alertState == 2 || t.alertState == 3) {
+      t.number = -1;
+      t.aisDynamic.repeatCount = 3;
+      t.alertState = 0;
+      NoteTargetTableChanged();
+      RequestRedraw();
+      if (TargetWindowLink.refreshAlertList) TargetWindowLink.refreshAlertList();
+    }
+  }
+  Hide();
+}
 
 }  // namespace kovren

@@ -1,0 +1,35 @@
+#include "sensors/AisPortOutput.h"
+
+#include "platform/util/Text.h"
+#include "sensors/NmeaChecksum.h"
+#include "sensors/SerialPorts.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+AisPortHooks AisPortLink;
+
+namespace {
+
+constexpr int kLastSerialPort = 11;
+constexpr int kFirstSocketPort = 12;
+constexpr int kLastSocketPort = 15;
+
+std::string Complete(const std::string& body) { return WithNmeaChecksum(body); }
+
+}  // namespace
+
+int AisPort() { return static_cast<int>(Settings.sensor[kEntryAis].port) - 1; }
+
+bool WriteToAisPort(const std::string& body) {
+  const int port = AisPort();
+  const std::string sentence = Complete(body);
+  if (port >= 0 && port <= kLastSerialPort) return WriteSerialPort(port, sentence);
+  if (port >= kFirstSocketPort && port <= kLastSocketPort && AisPortLink.writeNetworkSocket)
+    return AisPortLink.writeNetworkSocket(port - kFirstSocketPort, sentence);
+  return false;
+}
+
+std::string AisAckSentence(int alarmNumber) { return Complete(util::Format("$AIACK,%d", alarmNumber)); }
+
+}  // namespace kovren
