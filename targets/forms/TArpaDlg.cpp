@@ -36,6 +36,15 @@ namespace {
 constexpr int kClientWidth = 281;
 constexpr int kClientHeight = 580;
 constexpr int kOwnSlot = kOwnAisSlot;
+// The window's bands: header, kinematics and controls make the basic
+// height (the form height less 371), the lower panes the info height (less
+// 139), the editing panes the full height.
+constexpr int kHeaderHeight = 26;
+constexpr int kKinematicsRow = 20;
+constexpr int kKinematicsHeight = 6 * kKinematicsRow + 2;
+constexpr int kControlsTop = kHeaderHeight + kKinematicsHeight;
+constexpr int kControlsHeight = 60;
+constexpr int kPanesTop = kControlsTop + kControlsHeight + 1;
 constexpr const char* kAlarmCaption = "ALARM -- ALARM -- ALARM -- ALARM";
 
 bool ValidIndex(int index) { return index >= 0 && index < kTargetTableSize; }
@@ -104,8 +113,8 @@ TArpaDlg::TArpaDlg(TComponent* Owner) : TForm(Owner) {
   edArpaId->Hint = "Target info text";
   edArpaId->ShowHint = true;
   edArpaId->OnChange = Bind(this, &TArpaDlg::edArpaIdChange);
-  BuildKinematics(Panel1, 28, false);
-  BuildKinematics(Panel1X, 28, true);
+  BuildKinematics(Panel1, kHeaderHeight, false);
+  BuildKinematics(Panel1X, kHeaderHeight, true);
   BuildControls();
   BuildPanes();
   OnShow = Bind(this, &TArpaDlg::FormShow);
@@ -126,52 +135,41 @@ TArpaDlg::~TArpaDlg() {
 }
 
 void TArpaDlg::BuildKinematics(Kinematics& k, int top, bool second) {
-  k.panel = MakePanel(this, this, 0, top, kClientWidth, 200);
+  k.panel = MakePanel(this, this, 0, top, kClientWidth, kKinematicsHeight);
   TPanel* p = k.panel;
-  // The second layout puts the values in one wide column, larger.
-  const int valueLeft = second ? 120 : 70;
-  const int unitLeft = second ? 230 : 180;
-  if (second) p->Font->Height = -19;
-  int row = 0;
-  auto next = [&row] { return 4 + 21 * row++; };
-  int y = next();
-  k.labelBrg = MakeLabel(this, p, 4, y, "BRG:");
-  k.txArpaBrg = MakeLabel(this, p, valueLeft, y, "", 100);
-  y = next();
-  k.labelDst = MakeLabel(this, p, 4, y, "DIST:");
-  k.txArpaDst = MakeLabel(this, p, valueLeft, y, "", 100);
-  k.unitDst = MakeLabel(this, p, unitLeft, y, "NM");
-  y = next();
-  k.labelCog = MakeLabel(this, p, 4, y, "COG:");
-  k.txArpaCrs = MakeLabel(this, p, valueLeft, y, "", 100);
-  y = next();
-  k.labelSog = MakeLabel(this, p, 4, y, "SOG:");
-  k.txArpaSog = MakeLabel(this, p, valueLeft, y, "", 100);
-  k.unitSog = MakeLabel(this, p, unitLeft, y, "kn");
-  y = next();
-  k.labelPos = MakeLabel(this, p, 4, y, "Pos.:");
-  k.txArpaLat = MakeLabel(this, p, valueLeft, y, "", 110);
-  k.txArpaPosQual = MakeLabel(this, p, unitLeft + 20, y, "", 30);
-  y = next();
-  k.txArpaLon = MakeLabel(this, p, valueLeft, y, "", 110);
-  y = next();
-  k.labelCpa = MakeLabel(this, p, 4, y, "CPA:");
-  k.txArpaCpa = MakeLabel(this, p, valueLeft, y, "", 100);
-  k.unitCpa = MakeLabel(this, p, unitLeft, y, "NM");
-  y = next();
-  k.labelTcpa = MakeLabel(this, p, 4, y, "TCPA:");
-  k.txArpaTcpa = MakeLabel(this, p, valueLeft, y, "", 100);
-  k.unitTcpa = MakeLabel(this, p, unitLeft, y, "min");
-  y = next();
-  k.labelHdg = MakeLabel(this, p, 4, y, "HDG:");
-  k.txArpaHDG = MakeLabel(this, p, valueLeft, y, "", 109 - valueLeft + 40);
-  y = next();
-  k.labelRot = MakeLabel(this, p, 4, y, "ROT:");
-  k.txArpaROT = MakeLabel(this, p, valueLeft, y, "", 100);
-  k.unitRot = MakeLabel(this, p, unitLeft, y, "\xB0/min");
-  y = next();
-  k.labelStatus = MakeLabel(this, p, 4, y, "Status:");
-  k.txStatus = MakeLabel(this, p, valueLeft, y, "", 200);
+  // Two columns of rows: caption, value and unit. The second layout shows
+  // the values larger, captions and units small beside them.
+  struct Row {
+    TLabel** caption;
+    TLabel** value;
+    TLabel** unit;
+    const char* captionText;
+    const char* unitText;
+    int column, row, valueWidth;
+  };
+  const Row rows[] = {
+      {&k.labelBrg, &k.txArpaBrg, nullptr, "BRG:", "", 0, 0, 80},
+      {&k.labelDst, &k.txArpaDst, &k.unitDst, "DIST:", "NM", 0, 1, 56},
+      {&k.labelCog, &k.txArpaCrs, nullptr, "COG:", "", 0, 2, 80},
+      {&k.labelSog, &k.txArpaSog, &k.unitSog, "SOG:", "kn", 0, 3, 56},
+      {&k.labelHdg, &k.txArpaHDG, nullptr, "HDG:", "", 0, 4, 80},
+      {&k.labelRot, &k.txArpaROT, &k.unitRot, "ROT:", "\xB0/min", 0, 5, 56},
+      {&k.labelCpa, &k.txArpaCpa, &k.unitCpa, "CPA:", "NM", 1, 0, 56},
+      {&k.labelTcpa, &k.txArpaTcpa, &k.unitTcpa, "TCPA:", "min", 1, 1, 56},
+      {&k.labelPos, &k.txArpaLat, nullptr, "Pos.:", "", 1, 2, 108},
+      {nullptr, &k.txArpaLon, nullptr, "", "", 1, 3, 108},
+      {nullptr, &k.txArpaPosQual, nullptr, "", "", 1, 4, 30},
+      {&k.labelStatus, &k.txStatus, nullptr, "Status:", "", 1, 5, 100},
+  };
+  for (const Row& r : rows) {
+    const int x = r.column == 0 ? 2 : 130;
+    const int valueX = x + (r.column == 0 ? 40 : r.caption == &k.labelStatus ? 46 : 42);
+    const int y = 2 + r.row * kKinematicsRow;
+    if (r.caption) *r.caption = MakeLabel(this, p, x, y, r.captionText);
+    *r.value = MakeLabel(this, p, valueX, y - (second ? 1 : 0), "", r.valueWidth);
+    if (second) (*r.value)->Font->Height = -17;
+    if (r.unit) *r.unit = MakeLabel(this, p, valueX + r.valueWidth, y, r.unitText);
+  }
   const auto click = second ? Bind(this, &TArpaDlg::Panel1XClick) : Bind(this, &TArpaDlg::Panel1Click);
   p->OnClick = click;
   for (TLabel* l : {k.labelBrg, k.labelDst, k.labelCog, k.labelSog, k.labelPos, k.labelCpa, k.labelTcpa,
@@ -183,33 +181,35 @@ void TArpaDlg::BuildKinematics(Kinematics& k, int top, bool second) {
 }
 
 void TArpaDlg::BuildControls() {
-  pnCtrls = MakePanel(this, this, 0, 232, kClientWidth, 96);
-  txOwnAis = MakeLabel(this, pnCtrls, 4, 4, "", 100);
-  btnOwn = MakeButton(this, pnCtrls, 4, 4, 60, "Change");
+  // Under the kinematics: the pane buttons and Close, then the track tools.
+  pnCtrls = MakePanel(this, this, 0, kControlsTop, kClientWidth, kControlsHeight);
+  txOwnAis = MakeLabel(this, pnCtrls, 2, 6, "", 60);
+  btnOwn = MakeButton(this, pnCtrls, 2, 2, 60, "Change");
   btnMess = new TSpeedButton(this);
   btnAis = new TSpeedButton(this);
-  int left = 110;
+  int left = 64;
   for (auto [b, caption] : {std::pair{btnMess, "Message"}, std::pair{btnAis, "I N F O"}}) {
     b->Parent = pnCtrls;
-    b->SetBounds(left, 4, 80, 25);
+    b->SetBounds(left, 2, 80, 25);
     b->Caption = caption;
     b->GroupIndex = 1;
     b->AllowAllUp = true;
-    left += 84;
+    left += 82;
   }
   btnMess->OnClick = Bind(this, &TArpaDlg::btnMessClick);
   btnAis->OnClick = Bind(this, &TArpaDlg::btnAisClick);
   btnOwn->OnClick = [](TObject*) {};  // the own voyage data pane comes with its editing
-  gbTrack = MakePanel(this, pnCtrls, 4, 32, 200, 60);
-  gbTrack->BevelOuter = bvLowered;
-  Save = MakeButton(this, gbTrack, 4, 4, 50, "Save");
-  Delete = MakeButton(this, gbTrack, 58, 4, 50, "Clear");
+  btnOK = MakeButton(this, pnCtrls, 228, 2, 51, "Close");
+  btnOK->OnClick = Bind(this, &TArpaDlg::btnOKClick);
+  gbTrack = MakePanel(this, pnCtrls, 2, 30, 224, 27);
+  Save = MakeButton(this, gbTrack, 0, 1, 44, "Save");
+  Delete = MakeButton(this, gbTrack, 46, 1, 44, "Clear");
   ckActive = new TCheckBox(this);
   ckActive->Parent = gbTrack;
-  ckActive->SetBounds(112, 6, 84, 20);
+  ckActive->SetBounds(94, 4, 70, 20);
   ckActive->Caption = "Activate";
   for (int i = 0; i < 6; ++i) {
-    colourPanels[static_cast<size_t>(i)] = MakePanel(this, gbTrack, 4 + i * 32, 34, 28, 20);
+    colourPanels[static_cast<size_t>(i)] = MakePanel(this, gbTrack, 166 + i * 10, 4, 9, 19);
     colourPanels[static_cast<size_t>(i)]->OnClick = [this, i](TObject*) { ColourPanelClick(i + 1); };
   }
   Save->OnClick = Bind(this, &TArpaDlg::SaveClick);
@@ -217,20 +217,19 @@ void TArpaDlg::BuildControls() {
   ckActive->OnClick = Bind(this, &TArpaDlg::ckActiveClick);
   ckCPA = new TCheckBox(this);
   ckCPA->Parent = pnCtrls;
-  ckCPA->SetBounds(210, 36, 66, 20);
+  ckCPA->SetBounds(230, 34, 50, 20);
   ckCPA->Caption = "CPA";
   ckCPA->Hint = "Display CPA on chart";
   ckCPA->ShowHint = true;
-  btnOK = MakeButton(this, pnCtrls, 210, 64, 66, "Close");
-  btnOK->OnClick = Bind(this, &TArpaDlg::btnOKClick);
-  btnNextPage = MakeButton(this, this, 4, 204, 90, "Next page");
+  // Paging sits on the lower panes' top edge.
+  btnNextPage = MakeButton(this, this, 2, kPanesTop, 90, "Next page");
   btnNextPage->OnClick = Bind(this, &TArpaDlg::btnNextPageClick);
-  btnNextAssociated = MakeButton(this, this, 186, 204, 90, "Associated");
+  btnNextAssociated = MakeButton(this, this, 188, kPanesTop, 90, "Associated");
   btnNextAssociated->OnClick = Bind(this, &TArpaDlg::btnNextAssociatedClick);
 }
 
 void TArpaDlg::BuildPanes() {
-  const int top = 330;
+  const int top = kPanesTop + 27;
   const int height = kClientHeight - top;
   auto pane = [&] { return MakePanel(this, this, 0, top, kClientWidth, height); };
   pnAis = pane();
@@ -640,13 +639,14 @@ void TArpaDlg::CopyToSecondLayout() {
       {a.txArpaLon, b.txArpaLon}, {a.txArpaPosQual, b.txArpaPosQual}, {a.labelCpa, b.labelCpa},
       {a.unitCpa, b.unitCpa},     {a.txArpaCpa, b.txArpaCpa},   {a.labelTcpa, b.labelTcpa},
       {a.unitTcpa, b.unitTcpa},   {a.txArpaTcpa, b.txArpaTcpa}, {a.labelRot, b.labelRot},
-      {a.unitRot, b.unitRot},     {a.txArpaROT, b.txArpaROT}};
+      {a.unitRot, b.unitRot},     {a.txArpaROT, b.txArpaROT}, {a.labelStatus, b.labelStatus},
+      {a.txStatus, b.txStatus}};
   for (auto [from, to] : visible) to->Visible = from->Visible.get();
   const std::pair<TLabel*, TLabel*> texts[] = {
       {a.txArpaBrg, b.txArpaBrg}, {a.txArpaDst, b.txArpaDst}, {a.txArpaCrs, b.txArpaCrs},
       {a.txArpaSog, b.txArpaSog}, {a.txArpaHDG, b.txArpaHDG}, {a.txArpaLat, b.txArpaLat},
       {a.txArpaLon, b.txArpaLon}, {a.txArpaPosQual, b.txArpaPosQual}, {a.txArpaCpa, b.txArpaCpa},
-      {a.txArpaTcpa, b.txArpaTcpa}, {a.txArpaROT, b.txArpaROT}};
+      {a.txArpaTcpa, b.txArpaTcpa}, {a.txArpaROT, b.txArpaROT}, {a.txStatus, b.txStatus}};
   for (auto [from, to] : texts) to->Caption = from->Caption.get();
   b.labelCog->Caption = a.labelCog->Caption.get();
   b.labelSog->Caption = a.labelSog->Caption.get();

@@ -1,0 +1,233 @@
+// The target information window on targets fed as real sentences through
+// a pseudo-terminal on the AIS port: the pages of an AIS ship, the station
+// alarm acknowledged with $AIACK on the same port, a received safety text
+// in the message pane, closing and releasing targets, and the window
+// rendered offscreen to PNG.
+#include "targets/forms/TArpaDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "platform/util/Ticks.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TPngImage.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "sensors/AisSentences.h"
+#include "sensors/SentenceInput.h"
+#include "sensors/tests/PtyPorts.h"
+#include "sensors/tests/TargetTestSupport.h"
+#include "targets/TargetSelection.h"
+
+namespace kovren::testing {
+namespace {
+
+using namespace vcl;
+
+// The slot of a target number, -1 none.
+int SlotOf(int32_t number) {
+  for (int i = 0; i < kTargetSlotCount; ++i)
+    if (TargetTable[i].number == number) return i;
+  return -1;
+}
+
+class TArpaDlgTest : public PtyPortsTest<1> {
+ protected:
+  void SetUp() override {
+    PtyPortsTest<1>::SetUp();
+    ResetTargetGlobals();
+    MainWindowReady = true;
+    Settings.aisSleepingRangeNm = 9999;
+    Settings.aisClassBRangeNm = 9999;
+    Settings.aisActivationRangeNm = 9999;
+    Settings.ais_alarm_watch = 1;
+    Entry(kEntryAis, 1);
+    OpenPort(1);
+    OwnShipState.ownLat = 40.6;
+    OwnShipState.ownLon = -74.0;
+    SelectedTargetIndex = -1;
+    PendingAckNumber = -1;
+    TargetWindowLink = TargetWindowHooks{};
+    TargetWindowLink.radarName = [](int radar) { return std::string(radar == 0 ? "S-band" : "X-band"); };
+    dlg_ = std::make_unique<TArpaDlg>(nullptr);
+    ArpaDlg = dlg_.get();
+  }
+  void TearDown() override {
+    ArpaDlg = nullptr;
+    dlg_.reset();
+    TargetWindowLink = TargetWindowHooks{};
+    ResetAisSentences();
+    ResetTargetGlobals();
+    PtyPortsTest<1>::TearDown();
+  }
+
+  // Writes sentences as the AIS unit would and lets the input read them
+  // until `done` holds (at most two seconds).
+  void FromAisUnit(const std::string& bytes, const std::function<bool()>& done) {
+    Pty(1).Write(bytes);
+    const uint32_t start = util::GetTickCount();
+    while (!done() && util::GetTickCount() - start < 2000) {
+      ReadSerialPort(0);
+      usleep(2000);
+    }
+    ASSERT_TRUE(done()) << "the input did not take " << bytes;
+  }
+  static std::string Vdm(const std::string& payload, int fill = 0) {
+    return S("!AIVDM,1,1,,A," + payload + "," + std::to_string(fill));
+  }
+
+  std::unique_ptr<TArpaDlg> dlg_;
+};
+
+TEST_F(TArpaDlgTest, AnAisShipFromTheAisPortShowsItsPages) {
+  PayloadBuilder b;
+  // Type 1: moored, ROT 20, SOG not computed (1022), heading 181.
+  b.U(1, 6).U(0, 2).U(351759000, 30).U(5, 4).S(20, 8).U(1022, 10).U(1, 1);
+  b.S(std::llround(-74.01 * 600000), 28).S(std::llround(40.61 * 600000), 27);
+  b.U(510, 12).U(181, 9).U(42, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+  FromAisUnit(Vdm(b.Armoured()), [] { return SlotOf(351759000) >= 0; });
+  // Its static and voyage data in two sentences.
+  FromAisUnit(S("!AIVDM,2,1,3,B,55?MbV02;H;s<HtKR20EHE:0@T4@Dn2222222216L961O5Gf0NSQEp6ClRp8,0") +
+                  S("!AIVDM,2,2,3,B,88888888880,2"),
+              [] { return TargetTable[SlotOf(351759000)].aisStatic.imo == 9134270; });
+
+  const int slot = SlotOf(351759000);
+  SelectedTargetIndex = slot;
+  dlg_->btnAis->Down = true;
+  dlg_->ShowTarget();
+  EXPECT_TRUE(dlg_->Visible.get());
+  EXPECT_EQ(dlg_->Caption.get(), "AIS target");
+  EXPECT_EQ(dlg_->txId->Caption.get(), "  3FOF8");
+  EXPECT_EQ(dlg_->edArpaId->Text.get(), "EVER DIADEM");
+  const TArpaDlg::Kinematics& k = dlg_->Panel1;
+  EXPECT_EQ(k.txArpaSog->Caption.get(), ">102.1");
+  EXPECT_EQ(k.txArpaCrs->Caption.get(), "051.0 \xB0");
+  EXPECT_EQ(k.txArpaHDG->Caption.get(), "181.0 \xB0");
+  EXPECT_EQ(k.txArpaROT->Caption.get(), "17.9");
+  EXPECT_EQ(k.txStatus->Caption.get(), "Moored");
+  EXPECT_EQ(k.txArpaPosQual->Caption.get(), "HQ");
+  EXPECT_EQ(k.txArpaLat->Caption.get(), " 40\xB0 36.600' N");
+  EXPECT_EQ(dlg_->pnMmsi->Caption.get(), "351759000");
+  EXPECT_EQ(dlg_->pnCall->Caption.get(), "3FOF8");
+  EXPECT_EQ(dlg_->pnImo->Caption.get(), "009134270");
+  EXPECT_EQ(dlg_->pnType->Caption.get(), "70  Cargo ship");
+  EXPECT_EQ(dlg_->pnCargo->Caption.get(), "---");
+  EXPECT_EQ(dlg_->pnDest->Caption.get(), "NEW YORK");
+  EXPECT_EQ(dlg_->pnEta->Caption.get(), "15/05 14:00");
+  EXPECT_EQ(dlg_->pnSize->Caption.get(), "L:295   B:32   D:12.2 m");
+  EXPECT_EQ(dlg_->pnUtc->Caption.get(), "42");
+  EXPECT_EQ(dlg_->pnChannel->Caption.get(), "A");
+  EXPECT_EQ(dlg_->Height.get(), dlg_->InfoHeight);
+  EXPECT_FALSE(dlg_->pnRadar->Visible.get());
+
+  // The second layout carries the same texts.
+  dlg_->Panel1Click(nullptr);
+  EXPECT_TRUE(dlg_->Panel1X.panel->Visible.get());
+  EXPECT_EQ(dlg_->Panel1X.txArpaROT->Caption.get(), "17.9");
+  EXPECT_EQ(dlg_->Panel1X.txArpaSog->Caption.get(), ">102.1");
+  EXPECT_EQ(dlg_->Panel1X.txStatus->Caption.get(), "Moored");
+
+  // The info text edit writes the record's text, cut to 31 characters.
+  dlg_->edArpaId->Text = "A VERY LONG INFO TEXT OF FORTY CHARACTERS";
+  EXPECT_STREQ(TargetTable[slot].text, "A VERY LONG INFO TEXT OF FORTY ");
+
+  // Rendered offscreen.
+  std::unique_ptr<TBitmap> image(dlg_->GetFormImage());
+  ASSERT_TRUE(image);
+  TempFolder out{"arpadlg"};
+  TPngImage png;
+  png.Assign(image.get());
+  png.SaveToFile((out / "ais-target.png").string());
+  if (const char* keep = getenv("ARPADLG_PNG")) png.SaveToFile(keep);
+  TPngImage back;
+  back.LoadFromFile((out / "ais-target.png").string());
+  EXPECT_EQ(back.Width.get(), image->Width.get());
+  EXPECT_GT(back.Height.get(), 200);
+}
+
+TEST_F(TArpaDlgTest, AnAlarmOfTheAisUnitIsAcknowledgedOnItsPort) {
+  FromAisUnit(S("$AIALR,123456.00,007,A,V,AIS: Tx malfunction"), [] { return AisAlarmShown(); });
+  EXPECT_TRUE(dlg_->Visible.get());
+  EXPECT_EQ(SelectedTargetIndex, kOwnAisSlot);
+  EXPECT_EQ(TargetTable[kOwnAisSlot].kind, kTargetKindOwnAis);
+  EXPECT_EQ(dlg_->Caption.get(), "Own ship AIS data");
+  EXPECT_EQ(PendingAckNumber, 7);
+  EXPECT_EQ(dlg_->cmbMess->Text.get(), "ALARM -- ALARM -- ALARM -- ALARM");
+  EXPECT_EQ(dlg_->memoTxt->Lines->Text.get().substr(0, 19), "AIS: Tx malfunction");
+  EXPECT_TRUE(dlg_->btnConfirm->Enabled.get());
+  EXPECT_FALSE(dlg_->btnNew->Enabled.get());
+  EXPECT_FALSE(dlg_->btnSend->Enabled.get());
+  EXPECT_EQ(dlg_->Height.get(), dlg_->FullHeight);
+
+  dlg_->btnConfirm->Click();
+  const std::string ack = S("$AIACK,7");
+  EXPECT_EQ(Pty(1).Read(ack.size()), ack);
+  EXPECT_FALSE(AisAlarmShown());
+  EXPECT_EQ(PendingAckNumber, -1);
+  EXPECT_FALSE(dlg_->Visible.get());
+
+  // The next alarm is shown again.
+  FromAisUnit(S("$AIALR,123500.00,008,A,V,AIS: Antenna VSWR exceeds limit"), [] { return AisAlarmShown(); });
+  EXPECT_EQ(PendingAckNumber, 8);
+}
+
+TEST_F(TArpaDlgTest, ASafetyTextFromAnotherStationOpensTheMessagePane) {
+  PayloadBuilder b;
+  b.U(14, 6).U(0, 2).U(211000077, 30).U(0, 2).T("STORM WARNING", 13);
+  FromAisUnit(Vdm(b.Armoured()), [this] { return dlg_->Visible.get(); });
+  EXPECT_EQ(SelectedTargetIndex, kOwnAisSlot);  // no such target: the own ship's record
+  EXPECT_TRUE(dlg_->btnMess->Down.get());
+  EXPECT_NE(dlg_->cmbMess->Text.get().find("211000077  Bd.Safe"), std::string::npos);
+  EXPECT_EQ(dlg_->memoTxt->Lines->Text.get().substr(0, 13), "STORM WARNING");
+}
+
+TEST_F(TArpaDlgTest, ClosingAcknowledgesAlarmsAndReleasesLostTargets) {
+  struct Case {
+    const char* what;
+    int8_t alertState;
+    char status;
+    bool released;
+    int8_t alertAfter;
+  };
+  const Case cases[] = {
+      {"active CPA alarm: acknowledged, kept", 1, 'T', false, 5},
+      {"lost (2): released", 2, 'T', true, 0},
+      {"lost (3): released", 3, 'T', true, 0},
+      {"to be removed: released", 0, 'X', true, 0},
+      {"tracked, no alarm: kept", 0, 'T', false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReceivedTarget = ReceivedTarget_typ{};
+    ASSERT_EQ(ParseTtmSentence(0, 1000, "$RATTM,11,1.0,045.0,T,10.0,090.0,T,0.5,12.0,N,,T,,,"), 2);
+    const int slot = SlotOf(1011);
+    TargetTable[slot].alertState = c.alertState;
+    TargetTable[slot].status = c.status;
+    SelectedTargetIndex = slot;
+    dlg_->ShowTarget();
+    EXPECT_EQ(dlg_->Caption.get(), "S-band target");
+    dlg_->btnOK->Click();
+    EXPECT_FALSE(dlg_->Visible.get());
+    EXPECT_EQ(TargetTable[slot].number, c.released ? -1 : 1011);
+    EXPECT_EQ(TargetTable[slot].alertState, c.alertAfter);
+    if (c.released) {
+      EXPECT_EQ(TargetTable[slot].aisDynamic.repeatCount, 3);
+      // The freed slot is the first a new target takes.
+      ASSERT_EQ(ParseTtmSentence(0, 1000, "$RATTM,12,1.0,045.0,T,,,,,,N,,T,,,"), 2);
+      EXPECT_EQ(SlotOf(1012), slot);
+    }
+    InitTargetTable();
+  }
+}
+
+}  // namespace
+}  // namespace kovren::testing
