@@ -353,6 +353,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   MapBox->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
     NoteOperatorActivity(0);
     if (Notices().Click(x, y)) return;
+    if (button == mbLeft && chartTargetClick && chartTargetClick(x, y)) return;
     ClickLightSector(button == mbRight ? 1 : 0, x, y);
   };
   // The chart's paint box shows the overlay pass's picture, the overview's

@@ -606,6 +606,9 @@ class TForm1 : public vcl::TForm {
   // Lets the target window recolour its panels for the palette while it is
   // shown (the program fills it once the target window has its panels).
   std::function<void()> recolourTargetWindow;
+  // A left click on the chart at (x, y) offered to the target window; true
+  // when it picked a target (the program fills it).
+  std::function<bool(int x, int y)> chartTargetClick;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace kovren {
 
@@ -18,5 +19,10 @@ extern int32_t AssociationShownIndex;
 // The alarm number of an unacknowledged alarm of the AIS unit that the
 // message pane acknowledges, -1 none.
 extern int32_t PendingAckNumber;
+
+// The target nearest to the screen point (x, y) of the main view, within
+// `radius` pixels: a slot 0..1999 in use for which `drawn` holds; the lower
+// slot of two at the same distance; -1 none.
+int TargetAtScreenPoint(int x, int y, int radius, const std::function<bool(int slot)>& drawn);
 
 }  // namespace kovren

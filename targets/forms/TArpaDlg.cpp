@@ -699,6 +699,7 @@ void TArpaDlg::FormShow(TObject*) {
   const bool colours = TargetWindowLink.showColourPanels && TargetWindowLink.showColourPanels();
   for (TPanel* p : colourPanels) p->Visible = colours;
   btnMess->Down = false;
+  if (TargetWindowLink.arrangePanels) TargetWindowLink.arrangePanels();
   pnAtoN->BringToFront();
   EditLock = false;
 }
@@ -711,6 +712,7 @@ void TArpaDlg::FormHide(TObject*) {
     RequestRedraw();
   }
   PendingAckNumber = -1;
+  if (TargetWindowLink.arrangePanels) TargetWindowLink.arrangePanels();
   EditLock = false;
 }
 

@@ -47,6 +47,7 @@ struct TargetWindowHooks {
   std::function<uint32_t(int colour)> userColour;   // 1 red .. 6 black, colour reference
   std::function<void()> requestOverlayRedraw;
   std::function<void()> refreshAlertList;           // the alert list window, when visible
+  std::function<void()> arrangePanels;              // the main window places its floating windows
 };
 extern TargetWindowHooks TargetWindowLink;
 
