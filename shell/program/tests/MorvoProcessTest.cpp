@@ -3,7 +3,6 @@
 // running setup program is refused with its message. Each test has its own
 // program folder; the test process has its own message bus folder
 // (XDG_RUNTIME_DIR), so the copies of parallel tests never see each other.
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +14,7 @@
 #include <unistd.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
