@@ -81,6 +81,14 @@ bool UserDatabaseInfo::ReadStationRecord(uint32_t key, uint8_t* out, size_t size
   return true;
 }
 
+int UserDatabaseInfo::ReadStationRecordBytes(uint32_t key, uint8_t* out, size_t size) {
+  std::vector<uint8_t> data;
+  if (ReadData(static_cast<int32_t>(key), 0, data) != isam::NoError) return -1;
+  const size_t n = std::min(size, data.size());
+  std::memcpy(out, data.data(), n);
+  return static_cast<int>(n);
+}
+
 bool UserDatabaseInfo::WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) {
   return WriteData(static_cast<int32_t>(key), 0, std::span<const uint8_t>(record, size)) == isam::NoError;
 }

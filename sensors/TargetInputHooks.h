@@ -50,6 +50,12 @@ class AisInfoStore {
   // True when a station record exists; up to `size` bytes of it are copied
   // to `out` (the rest of `out` is left as it is).
   virtual bool ReadStationRecord(uint32_t key, uint8_t* out, size_t size) = 0;
+  // The same, telling how many bytes were copied (the record's length, at
+  // most `size`); -1 when there is no record. A store that cannot tell the
+  // length answers `size`.
+  virtual int ReadStationRecordBytes(uint32_t key, uint8_t* out, size_t size) {
+    return ReadStationRecord(key, out, size) ? static_cast<int>(size) : -1;
+  }
   // Writes the station record: replaces an existing one, else adds one.
   virtual bool WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) = 0;
   // Adds a message text under `unixTime`. False when it could not be added

@@ -62,6 +62,13 @@ class MemoryInfoStore : public AisInfoStore {
     std::memcpy(out, it->second.data(), std::min(size, it->second.size()));
     return true;
   }
+  int ReadStationRecordBytes(uint32_t key, uint8_t* out, size_t size) override {
+    auto it = stations.find(key);
+    if (it == stations.end()) return -1;
+    const size_t n = std::min(size, it->second.size());
+    std::memcpy(out, it->second.data(), n);
+    return static_cast<int>(n);
+  }
   bool WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) override {
     stations[key].assign(record, record + size);
     return true;

@@ -36,6 +36,8 @@ void InstallTargetFormsHooks() {
       default: return c.CHBLK;
     }
   };
+  // Stale station data in the scheme's red.
+  h.alertTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHRED); };
   h.arrangePanels = [] {
     if (Form1) Form1->ArrangePanels();
   };

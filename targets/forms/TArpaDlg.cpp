@@ -5,6 +5,7 @@
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
@@ -22,6 +23,7 @@
 #include "shell/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "targets/TargetSelection.h"
+#include "targets/StationData.h"
 #include "targets/TargetWindowTexts.h"
 
 namespace kovren {
@@ -266,6 +268,11 @@ void TArpaDlg::BuildPanes() {
   gdAtoN->ColCount = 2;
   gdAtoN->FixedCols = 0;
   gdAtoN->FixedRows = 0;
+  gdAtoN->RowCount = 1;
+  gdAtoN->ColWidths[0] = 130;
+  gdAtoN->ColWidths[1] = 145;
+  gdAtoN->DefaultRowHeight = 20;
+  gdAtoN->OnDrawCell = Bind(this, &TArpaDlg::gdAtoNDrawCell);
 
   pnMess = pane();
   cmbMess = new TComboBox(this);
@@ -387,7 +394,7 @@ void TArpaDlg::Update() {
   UpdateAtoN(index);
   if (btnAis->Down) {
     if (pnMeto->Visible) {
-      // The station grid is filled by the station data display.
+      ShowStationData();
     } else if (pnRadar->Visible) {
       UpdateRadarPage(index);
     }
@@ -523,8 +530,10 @@ void TArpaDlg::btnAisClick(TObject*) {
   EditLock = false;
   if (btnAis->Visible && btnAis->Down) {
     SetInfoHeight(InfoHeight);
-    if (pnMeto->Visible)
+    if (pnMeto->Visible) {
+      ShowStationData();
       pnMeto->BringToFront();
+    }
     else if (pnRadar->Visible)
       pnRadar->BringToFront();
     else
@@ -593,6 +602,39 @@ void TArpaDlg::btnConfirmClick(TObject*) {
   SetInfoHeight(BasicHeight);
   btnMess->Down = false;
   Hide();
+}
+
+void TArpaDlg::ShowStationData() {
+  gdAtoN->RowCount = 1;
+  if (!ValidIndex(SelectedTargetIndex) || !TargetHooks.infoFile) return;
+  // The station's record, under its station key (the target's MMSI field).
+  uint8_t record[kStationRecordSize] = {};
+  const int length = TargetHooks.infoFile->ReadStationRecordBytes(
+      static_cast<uint32_t>(Record(SelectedTargetIndex).aisDynamic.mmsi), record, sizeof record);
+  if (length < 0) return;
+  const std::vector<StationRow> rows = StationRows(record, static_cast<size_t>(length));
+  if (rows.empty()) return;
+  StationDay = record[0];
+  StationHour = record[1];
+  StationMinute = record[2];
+  gdAtoN->RowCount = static_cast<int>(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    gdAtoN->Cells[0][static_cast<int>(i)] = rows[i].caption;
+    gdAtoN->Cells[1][static_cast<int>(i)] = rows[i].value;
+  }
+}
+
+void TArpaDlg::gdAtoNDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState) {
+  if (ACol != 1 || ARow != 0 || StationDay == 0) return;
+  const double age = StationDataAgeHours(StationDay, StationHour, StationMinute, CurrentShipUtc());
+  if (age < kStationStaleHours) return;
+  TCanvas* canvas = gdAtoN->Canvas;
+  const TColor normal = canvas->Font->Color;
+  canvas->Font->Color =
+      static_cast<TColor>(TargetWindowLink.alertTextColour ? TargetWindowLink.alertTextColour() : 0x0000FF);
+  canvas->FillRect(Rect);
+  canvas->TextOut(Rect.Left + 2, Rect.Top + 2, gdAtoN->Cells[1][0]);
+  canvas->Font->Color = normal;
 }
 
 void TArpaDlg::btnNextPageClick(TObject*) {

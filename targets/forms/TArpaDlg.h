@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TStringGrid.h"
 
 namespace kovren {
 
@@ -48,6 +49,7 @@ struct TargetWindowHooks {
   std::function<void()> requestOverlayRedraw;
   std::function<void()> refreshAlertList;           // the alert list window, when visible
   std::function<void()> arrangePanels;              // the main window places its floating windows
+  std::function<uint32_t()> alertTextColour;        // stale station data; unset: red
 };
 extern TargetWindowHooks TargetWindowLink;
 
@@ -92,8 +94,14 @@ class TArpaDlg : public vcl::TForm {
   int FullHeight = 0, InfoHeight = 0, BasicHeight = 0;
   int TypeIndex = 22, StatusIndex = 0, CargoIndex = 0;
   bool EditLock = false, SettingActive = false, InInfoUpdate = false;
+  // The observation time (day, hour, minute) of the station data shown; day
+  // 0: none.
+  int StationDay = 0, StationHour = 0, StationMinute = 0;
 
   void ShowTarget();
+  // Fills the station grid gdAtoN from the stored record of the station
+  // shown; the grid keeps one row when there is none.
+  void ShowStationData();
   // Refills every field from the record (the VCL's Update of the control).
   void Update();
   void ApplyPalette(bool apply);
@@ -120,6 +128,7 @@ class TArpaDlg : public vcl::TForm {
   void Panel1Click(vcl::TObject* Sender);
   void Panel1XClick(vcl::TObject* Sender);
   void ColourPanelClick(int colour);
+  void gdAtoNDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
 
  private:
   void BuildKinematics(Kinematics& k, int top, bool second);

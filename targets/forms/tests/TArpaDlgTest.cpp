@@ -190,6 +190,71 @@ TEST_F(TArpaDlgTest, ASafetyTextFromAnotherStationOpensTheMessagePane) {
   EXPECT_EQ(dlg_->memoTxt->Lines->Text.get().substr(0, 13), "STORM WARNING");
 }
 
+// Message 8 (DAC 1, FI 11) of a meteorological and hydrographic station.
+std::string MeteoFi11(int32_t mmsi, double latDeg, double lonDeg) {
+  PayloadBuilder b;
+  b.U(8, 6).U(0, 2).U(static_cast<uint64_t>(mmsi), 30).U(0, 2).U(1, 10).U(11, 6);
+  b.S(std::llround(latDeg * 60000), 24).S(std::llround(lonDeg * 60000), 25);
+  b.U(12, 5).U(13, 5).U(14, 6);     // observed on the 12th at 13:14 UTC
+  b.U(25, 7).U(127, 7);             // wind speed, gust not available
+  b.U(270, 9).U(360, 9);            // wind direction, gust direction not available
+  b.U(750, 11).U(101, 7).U(1023, 10);  // air temperature, humidity and dew point not available
+  b.U(213, 9).U(3, 2).U(99, 8);     // pressure, tendency not available, visibility
+  b.U(511, 9).U(3, 2);              // water level and trend not available
+  b.U(255, 8).U(360, 9);            // no surface current
+  b.U(255, 8).U(360, 9).U(31, 5);   // no current 2
+  b.U(255, 8).U(360, 9).U(31, 5);   // no current 3
+  b.U(255, 8).U(63, 6).U(360, 9);   // no waves
+  b.U(255, 8).U(63, 6).U(360, 9);   // no swell
+  b.U(4, 4).U(1023, 10).U(7, 3).U(511, 9).U(3, 2).U(0, 6);  // sea state 4; nothing else
+  return b.Armoured();
+}
+
+TEST_F(TArpaDlgTest, AStationsObservationsFillTheGridAndAgeMarksTheDate) {
+  MemoryInfoStore info;
+  TargetHooks.infoFile = &info;
+  OwnShipState.ownLat = 54.5;
+  OwnShipState.ownLon = 10.5;
+  FromAisUnit(Vdm(MeteoFi11(219004700, 54.4, 10.3)), [] { return SlotOf(219004700) >= 0; });
+  SelectedTargetIndex = SlotOf(219004700);
+  // The ship's clock: the 12th, 15:00 UTC, two hours after the observation.
+  OwnShipState.sensorYear = 2026, OwnShipState.sensorMonth = 12, OwnShipState.sensorDay = 12;
+  OwnShipState.utcHour = 15;
+  dlg_->btnAis->Down = true;
+  dlg_->ShowTarget();
+  EXPECT_EQ(dlg_->Caption.get(), "AIS Aid to Navigation");
+  ASSERT_TRUE(dlg_->pnMeto->Visible.get());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Date and time UTC", "12. 13:14"}, {"Avg. wind speed", "25 kt"},      {"Wind direction", "270 \xB0"},
+      {"Air temperature", "15.0 \xB0" "C"}, {"Air pressure", "1013 hPa"}, {"Visibility", "9.9 NM"},
+      {"Sea state", "4 B"}};
+  ASSERT_EQ(dlg_->gdAtoN->RowCount.get(), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(dlg_->gdAtoN->Cells[0][static_cast<int>(i)], expected[i].first);
+    EXPECT_EQ(dlg_->gdAtoN->Cells[1][static_cast<int>(i)], expected[i].second);
+  }
+  // The date cell turns red once the observation is 7 hours old, also when
+  // a new day has begun in between.
+  auto redPixels = [this] {
+    std::unique_ptr<TBitmap> image(dlg_->GetFormImage());
+    TPngImage png;
+    png.Assign(image.get());
+    int red = 0;
+    for (int y = 0; y < png.Height.get(); ++y)
+      for (int x = 0; x < png.Width.get(); ++x) red += (png.Pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return red;
+  };
+  EXPECT_EQ(redPixels(), 0);
+  OwnShipState.sensorDay = 13, OwnShipState.utcHour = 2;  // 12 h 46 min later
+  dlg_->gdAtoN->Invalidate();
+  EXPECT_GT(redPixels(), 10);
+  // A station without a stored record leaves one row.
+  info.stations.clear();
+  dlg_->ShowStationData();
+  EXPECT_EQ(dlg_->gdAtoN->RowCount.get(), 1);
+  TargetHooks.infoFile = nullptr;
+}
+
 TEST_F(TArpaDlgTest, ClosingAcknowledgesAlarmsAndReleasesLostTargets) {
   struct Case {
     const char* what;
