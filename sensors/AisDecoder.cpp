@@ -457,10 +457,16 @@ bool ConvertAisPosition(int source, bool lowResolution) {
   return true;
 }
 
+std::string AisMessageTimeText(time_t when) {
+  std::tm t{};
+  localtime_r(&when, &t);
+  return util::Format("%02d.%02d.%02d  %02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100, t.tm_hour, t.tm_min);
+}
+
 void ShowAisTextMessage(int32_t senderMmsi, int32_t destinationMmsi, int messageType,
                         const std::string& text) {
   if (messageType == 12 && destinationMmsi != OwnMmsi()) return;
-  const std::string header = util::FormatDateTime("ddddd  t", util::Now()) +
+  const std::string header = AisMessageTimeText(std::time(nullptr)) +
                              util::Format("  %09d  ", senderMmsi) +
                              (messageType == 12 ? "Ad.Safe" : "Bd.Safe");
   int slot = -1;
