@@ -77,6 +77,13 @@ class MemoryInfoStore : public AisInfoStore {
     messages.emplace_back(unixTime, std::string(text));
     return true;
   }
+  std::vector<StoredMessage> ListMessages(uint32_t newestId, uint32_t deleteBefore) override {
+    std::vector<StoredMessage> out;
+    std::erase_if(messages, [&](const auto& m) { return m.first > 1000000000u && m.first < deleteBefore; });
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+      if (it->first > 1000000000u && it->first <= newestId) out.push_back({it->first, 0, it->second});
+    return out;
+  }
   std::map<uint32_t, std::vector<uint8_t>> stations;
   std::vector<std::pair<uint32_t, std::string>> messages;
 };
