@@ -21,14 +21,15 @@ std::string Complete(const std::string& body) { return WithNmeaChecksum(body); }
 
 int AisPort() { return static_cast<int>(Settings.sensor[kEntryAis].port) - 1; }
 
-bool WriteToAisPort(const std::string& body) {
+bool WriteSentencesToAisPort(const std::string& sentences) {
   const int port = AisPort();
-  const std::string sentence = Complete(body);
-  if (port >= 0 && port <= kLastSerialPort) return WriteSerialPort(port, sentence);
+  if (port >= 0 && port <= kLastSerialPort) return WriteSerialPort(port, sentences);
   if (port >= kFirstSocketPort && port <= kLastSocketPort && AisPortLink.writeNetworkSocket)
-    return AisPortLink.writeNetworkSocket(port - kFirstSocketPort, sentence);
+    return AisPortLink.writeNetworkSocket(port - kFirstSocketPort, sentences);
   return false;
 }
+
+bool WriteToAisPort(const std::string& body) { return WriteSentencesToAisPort(Complete(body)); }
 
 std::string AisAckSentence(int alarmNumber) { return Complete(util::Format("$AIACK,%d", alarmNumber)); }
 

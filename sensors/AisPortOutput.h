@@ -25,6 +25,10 @@ int AisPort();
 // CR LF and writes it to the AIS port. True only when it was written.
 bool WriteToAisPort(const std::string& body);
 
+// Writes complete sentences (with checksums and CR LF) to the AIS port in
+// one write. True only when they were written.
+bool WriteSentencesToAisPort(const std::string& sentences);
+
 // The acknowledgement of an alarm of the AIS unit, "$AIACK,<number>*hh\r\n".
 std::string AisAckSentence(int alarmNumber);
 

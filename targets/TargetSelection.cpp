@@ -8,6 +8,8 @@ int32_t SelectedTargetIndex = -1;
 int32_t AisPartnerIndex = -1;
 int32_t AssociationShownIndex = -1;
 int32_t PendingAckNumber = -1;
+int SequentialMessageId = 0;
+std::array<std::string, 10> DestinationHistory;
 
 int TargetAtScreenPoint(int x, int y, int radius, const std::function<bool(int slot)>& drawn) {
   int best = -1;

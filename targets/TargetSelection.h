@@ -4,7 +4,9 @@
 // Threads: main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <functional>
 
 namespace kovren {
@@ -19,6 +21,10 @@ extern int32_t AssociationShownIndex;
 // The alarm number of an unacknowledged alarm of the AIS unit that the
 // message pane acknowledges, -1 none.
 extern int32_t PendingAckNumber;
+// The sequential message identifier of the next AIS text message, 0..3.
+extern int SequentialMessageId;
+// The last ten destinations sent in the own voyage data, newest first.
+extern std::array<std::string, 10> DestinationHistory;
 
 // The target nearest to the screen point (x, y) of the main view, within
 // `radius` pixels: a slot 0..1999 in use for which `drawn` holds; the lower

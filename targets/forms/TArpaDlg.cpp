@@ -1,6 +1,9 @@
 #include "targets/forms/TArpaDlg.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
@@ -17,12 +20,15 @@
 #include "routes/UserDatabase.h"
 #include "sensors/AisPortOutput.h"
 #include "sensors/AisSentences.h"
+#include "sensors/TargetRecords.h"
+#include "shell/Settings.h"
 #include "sensors/TargetInputHooks.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "sensors/target_connector.h"
 #include "shell/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "targets/TargetSelection.h"
+#include "targets/AisMessages.h"
 #include "targets/StationData.h"
 #include "targets/TargetWindowTexts.h"
 
@@ -200,7 +206,6 @@ void TArpaDlg::BuildControls() {
   }
   btnMess->OnClick = Bind(this, &TArpaDlg::btnMessClick);
   btnAis->OnClick = Bind(this, &TArpaDlg::btnAisClick);
-  btnOwn->OnClick = [](TObject*) {};  // the own voyage data pane comes with its editing
   btnOK = MakeButton(this, pnCtrls, 228, 2, 51, "Close");
   btnOK->OnClick = Bind(this, &TArpaDlg::btnOKClick);
   gbTrack = MakePanel(this, pnCtrls, 2, 30, 224, 27);
@@ -275,23 +280,104 @@ void TArpaDlg::BuildPanes() {
   gdAtoN->OnDrawCell = Bind(this, &TArpaDlg::gdAtoNDrawCell);
 
   pnMess = pane();
+  BuildMessagePane();
+  pnOwn = MakePanel(this, this, 0, kPanesTop, kClientWidth, kClientHeight - kPanesTop);
+  BuildOwnPane();
+}
+
+void TArpaDlg::BuildMessagePane() {
   cmbMess = new TComboBox(this);
   cmbMess->Parent = pnMess;
   cmbMess->SetBounds(4, 4, 272, 24);
+  cmbMess->DropDownCount = 12;
+  cmbMess->OnChange = Bind(this, &TArpaDlg::cmbMessChange);
   memoTxt = new TMemo(this);
   memoTxt->Parent = pnMess;
-  memoTxt->SetBounds(4, 32, 272, 150);
+  memoTxt->SetBounds(4, 32, 272, 110);
   memoTxt->ReadOnly = true;
-  btnNew = MakeButton(this, pnMess, 4, 188, 60, "New");
-  btnSend = MakeButton(this, pnMess, 70, 188, 60, "Send");
-  btnConfirm = MakeButton(this, pnMess, 136, 188, 60, "Ack.");
+  memoTxt->WordWrap = true;
+  memoTxt->OnKeyPress = Bind(this, &TArpaDlg::memoTxtKeyPress);
+  memoTxt->OnChange = Bind(this, &TArpaDlg::memoTxtChange);
+  // Channel and type.
+  auto radio = [this](const char* caption, int left, int top) {
+    auto* r = new TRadioButton(this);
+    r->Parent = pnMess;
+    r->SetBounds(left, top, 56, 20);
+    r->Caption = caption;
+    return r;
+  };
+  auto* channel = MakePanel(this, pnMess, 4, 146, 150, 24);
+  (void)channel;
+  rbA = radio("A", 4, 148);
+  rbB = radio("B", 52, 148);
+  rbAB = radio("A+B", 100, 148);
+  auto* type = new TPanel(this);  // a parent of its own keeps the two groups apart
+  type->Parent = pnMess;
+  type->SetBounds(160, 146, 116, 48);
+  type->BevelOuter = bvNone;
+  rbNormal = new TRadioButton(this);
+  rbNormal->Parent = type;
+  rbNormal->SetBounds(0, 2, 80, 20);
+  rbNormal->Caption = "Normal";
+  rbSafety = new TRadioButton(this);
+  rbSafety->Parent = type;
+  rbSafety->SetBounds(0, 24, 80, 20);
+  rbSafety->Caption = "Safety";
+  btnNew = MakeButton(this, pnMess, 4, 176, 60, "New");
+  btnSend = MakeButton(this, pnMess, 68, 176, 60, "Send");
+  btnConfirm = MakeButton(this, pnMess, 4, 204, 60, "Ack.");
   btnConfirm->Font->Color = clRed;
   btnConfirm->Enabled = false;
+  btnNew->OnClick = Bind(this, &TArpaDlg::btnNewClick);
+  btnSend->OnClick = Bind(this, &TArpaDlg::btnSendClick);
   btnConfirm->OnClick = Bind(this, &TArpaDlg::btnConfirmClick);
-
-  pnOwn = pane();
-  pnOwn->Visible = false;
+  btnSend->Enabled = false;
 }
+
+void TArpaDlg::BuildOwnPane() {
+  pnOwn->Visible = false;
+  auto combo = [this](int top, const char* caption, TComboBoxStyle style) {
+    MakeLabel(this, pnOwn, 4, top + 3, caption);
+    auto* c = new TComboBox(this);
+    c->Parent = pnOwn;
+    c->SetBounds(80, top, 196, 24);
+    c->Style = style;
+    c->OnChange = Bind(this, &TArpaDlg::VoyageFieldChange);
+    return c;
+  };
+  cmbType = combo(4, "Type:", csDropDownList);
+  for (int i = 0; i < kShipTypeEntries; ++i) cmbType->Items->Add(ShipTypeEntry(i));
+  cmbType->OnChange = Bind(this, &TArpaDlg::cmbTypeChange);
+  Label26 = MakeLabel(this, pnOwn, 4, 35, "Cargo:");
+  cmbCargo = combo(32, "", csDropDownList);
+  for (int i = 0; i < kCargoEntries; ++i) cmbCargo->Items->Add(CargoEntry(i));
+  cmbStatus = combo(60, "Status:", csDropDownList);
+  for (int i = 0; i < kNavStatusEntries; ++i) cmbStatus->Items->Add(NavStatusEntry(i));
+  cmbDest = combo(88, "Dest.:", csDropDown);
+  cmbDest->DropDownCount = 10;
+  auto mask = [this](int top, const char* caption, const char* editMask, int width) {
+    MakeLabel(this, pnOwn, 4, top + 3, caption);
+    auto* e = new TMaskEdit(this);
+    e->Parent = pnOwn;
+    e->SetBounds(80, top, width, 24);
+    e->EditMask = editMask;
+    e->OnChange = Bind(this, &TArpaDlg::VoyageFieldChange);
+    return e;
+  };
+  edEta = mask(116, "ETA:", "!00/00  00:00;1;_", 110);
+  edDraught = mask(144, "Draught:", "99.9;1;_", 50);
+  edDraught->OnChange = Bind(this, &TArpaDlg::edDraughtChange);
+  edPersons = mask(172, "Persons:", "9999;1;_", 50);
+  edPersons->OnChange = Bind(this, &TArpaDlg::edPersonsChange);
+  btnSet = MakeButton(this, pnOwn, 80, 204, 90, "Set");
+  btnSet->Hint = "Change AIS voyage related data";
+  btnSet->ShowHint = true;
+  btnSet->OnClick = Bind(this, &TArpaDlg::btnSetClick);
+  btnCancel = MakeButton(this, pnOwn, 186, 204, 90, "Cancel");
+  btnCancel->OnClick = Bind(this, &TArpaDlg::btnCancelClick);
+  btnOwn->OnClick = Bind(this, &TArpaDlg::btnOwnClick);
+}
+
 
 void TArpaDlg::InstallHooks() {
   TargetHooks.targetWindowVisible = [this] { return Visible.get(); };
@@ -556,16 +642,187 @@ void TArpaDlg::btnAisClick(TObject*) {
 
 void TArpaDlg::btnMessClick(TObject*) {
   EditLock = false;
-  btnConfirm->Enabled = false;
-  btnNew->Enabled = true;
-  cmbMess->Enabled = true;
-  PendingAckNumber = -1;
-  if (btnMess->Down) {
+  if (btnMess->Visible && btnMess->Down) {
     if (Height < InfoHeight) SetInfoHeight(InfoHeight);
     pnMess->BringToFront();
   } else {
     SetInfoHeight(BasicHeight);
   }
+  if (ValidIndex(SelectedTargetIndex)) {
+    const uint8_t channel = Record(SelectedTargetIndex).aisDynamic.channel;
+    if (channel == 'A') rbA->Checked = true;
+    if (channel == 'B') rbB->Checked = true;
+  }
+  rbNormal->Checked = true;
+  cmbMess->Enabled = true;
+  btnNew->Enabled = true;
+  btnSend->Enabled = false;
+  btnConfirm->Enabled = false;
+  PendingAckNumber = -1;
+  memoTxt->ReadOnly = true;
+  memoTxt->Color = clBtnFace;
+  ListMessages();
+  cmbMess->ItemIndex = ListedMessages.empty() ? -1 : 0;
+  cmbMessChange(this);
+}
+
+void TArpaDlg::ListMessages() {
+  ListedMessages.clear();
+  cmbMess->Items->Clear();
+  if (!TargetHooks.infoFile || !ValidIndex(SelectedTargetIndex)) return;
+  // Everything stored up to now, newest first; messages past their keeping
+  // time go. The clock itself is only read.
+  const uint32_t now = static_cast<uint32_t>(std::time(nullptr)) + 1;
+  const bool own = SelectedTargetIndex == kOwnSlot;
+  const int32_t mmsi = Record(SelectedTargetIndex).aisDynamic.mmsi;
+  for (const AisInfoStore::StoredMessage& m : TargetHooks.infoFile->ListMessages(now, now - kMessageKeepSeconds)) {
+    const std::string first = m.text.substr(0, m.text.find('\n'));
+    const int32_t listed = FirstLineMmsi(first);
+    if (!own && (listed == 0 || listed != mmsi)) continue;
+    ListedMessages.push_back(m.text);
+    cmbMess->Items->Add(first);
+  }
+}
+
+void TArpaDlg::cmbMessChange(TObject*) {
+  const int index = cmbMess->ItemIndex;
+  if (index < 0 || index >= static_cast<int>(ListedMessages.size())) {
+    if (ListedMessages.empty()) memoTxt->Lines->Text = "";
+    return;
+  }
+  const std::string& text = ListedMessages[static_cast<size_t>(index)];
+  const size_t newline = text.find('\n');
+  memoTxt->Lines->Text = newline == std::string::npos ? std::string() : text.substr(newline + 1);
+}
+
+void TArpaDlg::btnNewClick(TObject*) {
+  memoTxt->ReadOnly = false;
+  memoTxt->Color = clWindow;
+  memoTxt->Lines->Text = "";
+  if (memoTxt->CanFocus()) memoTxt->SetFocus();
+  SetInfoHeight(FullHeight);
+  cmbMess->Text = SelectedTargetIndex == kOwnSlot ? "Broadcast message" : "Message to " + pnMmsi->Caption.get();
+}
+
+void TArpaDlg::memoTxtKeyPress(TObject*, char& Key) {
+  Key = static_cast<char>(std::toupper(static_cast<unsigned char>(Key)));
+  const int code = static_cast<unsigned char>(Key);
+  const bool control = Key == 3 || Key == 8 || Key == 22 || Key == ' ';
+  if (!control && (code < 33 || code > 96)) Key = 0;
+  if (static_cast<int>(memoTxt->Text.get().size()) > kMaxMessageText - 1 && Key != 8) Key = 0;
+  btnSend->Enabled = true;
+}
+
+void TArpaDlg::memoTxtChange(TObject*) {
+  if (memoTxt->ReadOnly || cleaningText_) return;
+  // Pasted text follows the rules of typed keys.
+  std::string text = memoTxt->Text;
+  const std::string clean = CleanMessageText(text);
+  if (clean != text) {
+    cleaningText_ = true;
+    memoTxt->Text = clean;
+    cleaningText_ = false;
+  }
+  btnSend->Enabled = !clean.empty();
+}
+
+void TArpaDlg::btnSendClick(TObject*) {
+  if (!ValidIndex(SelectedTargetIndex)) return;
+  AisTextMessage m;
+  m.text = CleanMessageText(memoTxt->Text);
+  m.safety = rbSafety->Checked;
+  m.broadcast = SelectedTargetIndex == kOwnSlot;
+  m.mmsi = Record(SelectedTargetIndex).aisDynamic.mmsi;
+  m.channel = rbA->Checked ? 1 : rbB->Checked ? 2 : rbAB->Checked ? 3 : 0;
+  m.sequence = SequentialMessageId;
+  m.ownMmsi = OwnAisReport.aisDynamic.mmsi != 0 ? OwnAisReport.aisDynamic.mmsi : Settings.mmsi;
+  std::string sentences;
+  for (const std::string& sentence : AisTextSentences(m)) sentences += sentence;
+  const bool written = WriteSentencesToAisPort(sentences);
+  const time_t now = std::time(nullptr);
+  if (TargetHooks.infoFile)
+    TargetHooks.infoFile->AddMessage(static_cast<uint32_t>(now), SentMessageFirstLine(now, m, written) + "\n" + m.text);
+  SequentialMessageId = (SequentialMessageId + 1) % 4;
+  SetInfoHeight(BasicHeight);
+  btnMess->Down = false;
+  memoTxt->ReadOnly = true;
+  btnSend->Enabled = false;
+}
+
+void TArpaDlg::btnOwnClick(TObject*) {
+  SetInfoHeight(FullHeight);
+  EditLock = true;
+  pnOwn->Visible = true;
+  pnOwn->BringToFront();
+  edPersons->Text = std::to_string(Settings.ais_persons);
+  cmbType->ItemIndex = TypeIndex;
+  cmbStatus->ItemIndex = StatusIndex < kNavStatusEntries ? StatusIndex : kNavStatusEntries - 1;
+  const AisStaticBlock& own = Record(kOwnSlot).aisStatic;
+  cmbDest->Text = std::string(own.destination, strnlen(own.destination, sizeof own.destination));
+  cmbDest->Items->Clear();
+  for (const std::string& d : DestinationHistory) cmbDest->Items->Add(d);
+  if (CargoIndex == 6) CargoIndex = 0;
+  const bool cargo = TypeIndex == 0 || TypeIndex == 9 || (TypeIndex >= 18 && TypeIndex <= 21);
+  if (!cargo) CargoIndex = 0;
+  cmbCargo->Enabled = cargo;
+  Label26->Enabled = cargo;
+  cmbCargo->ItemIndex = CargoIndex;
+  const uint8_t draught = own.draught == 255 ? 0 : own.draught;
+  edDraught->Text = util::Format("%4.1f", draught * 0.1);
+  btnSet->Enabled = false;
+}
+
+void TArpaDlg::VoyageFieldChange(TObject* Sender) {
+  btnSet->Enabled = true;
+  if (auto* control = dynamic_cast<TControl*>(Sender))
+    control->Font->Color =
+        static_cast<TColor>(TargetWindowLink.alertTextColour ? TargetWindowLink.alertTextColour() : 0x0000FF);
+}
+
+void TArpaDlg::edPersonsChange(TObject* Sender) {
+  const std::string text = edPersons->Text;
+  if (ClampPersonsText(text) != text) edPersons->Text = ClampPersonsText(text);
+  VoyageFieldChange(Sender);
+}
+
+void TArpaDlg::edDraughtChange(TObject* Sender) {
+  const std::string text = edDraught->Text;
+  if (ClampDraughtText(text) != text) edDraught->Text = ClampDraughtText(text);
+  VoyageFieldChange(Sender);
+}
+
+void TArpaDlg::cmbTypeChange(TObject* Sender) {
+  const int index = cmbType->ItemIndex;
+  cmbCargo->ItemIndex = 0;
+  cmbCargo->Enabled = index == 0 || index == 9 || (index >= 18 && index <= 21);
+  Label26->Enabled = cmbCargo->Enabled.get();
+  VoyageFieldChange(Sender);
+}
+
+void TArpaDlg::btnCancelClick(TObject*) {
+  btnAis->Down = true;
+  EditLock = false;
+  pnOwn->Visible = false;
+  pnAis->BringToFront();
+  SetInfoHeight(InfoHeight);
+}
+
+void TArpaDlg::btnSetClick(TObject*) {
+  btnCancelClick(this);
+  if (CargoIndex == 6) CargoIndex = 0;
+  Settings.ais_persons = std::atoi(edPersons->Text.get().c_str());
+  VoyageData v;
+  v.typeIndex = cmbType->ItemIndex;
+  v.cargoIndex = cmbCargo->ItemIndex < 0 ? 0 : cmbCargo->ItemIndex.get();
+  v.draught = std::atof(edDraught->Text.get().c_str());
+  v.persons = Settings.ais_persons;
+  v.destination = cmbDest->Text;
+  v.eta = edEta->EditText;
+  v.navStatus = cmbStatus->ItemIndex < 0 ? 0 : cmbStatus->ItemIndex.get();
+  WriteSentencesToAisPort(VsdSentence(v));
+  for (size_t i = DestinationHistory.size() - 1; i > 0; --i) DestinationHistory[i] = DestinationHistory[i - 1];
+  DestinationHistory[0] = v.destination.substr(0, 20);
+  EditLock = false;
 }
 
 void TArpaDlg::ShowMessage(int slot, const std::string& header, const std::string& text) {
@@ -573,6 +830,7 @@ void TArpaDlg::ShowMessage(int slot, const std::string& header, const std::strin
   ShowTarget();
   btnMess->Down = true;
   btnMessClick(this);
+  rbSafety->Checked = true;  // received texts are safety messages
   cmbMess->Text = header;
   memoTxt->Lines->Text = text;
 }
@@ -595,7 +853,7 @@ void TArpaDlg::ShowAisAlarm(int alarmNumber, const std::string& text) {
 }
 
 void TArpaDlg::btnConfirmClick(TObject*) {
-  if (PendingAckNumber >= 0) WriteToAisPort(util::Format("$AIACK,%d", PendingAckNumber));
+  if (PendingAckNumber >= 0) WriteSentencesToAisPort(AisAckSentence(PendingAckNumber));
   PendingAckNumber = -1;
   ConfirmAisAlarm();
   btnConfirm->Enabled = false;

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TStringGrid.h"
@@ -34,6 +35,8 @@ class TCheckBox;
 class TComboBox;
 class TEdit;
 class TLabel;
+class TMaskEdit;
+class TRadioButton;
 class TMemo;
 class TPanel;
 class TSpeedButton;
@@ -90,6 +93,13 @@ class TArpaDlg : public vcl::TForm {
   vcl::TComboBox* cmbMess;
   vcl::TMemo* memoTxt;
   vcl::TButton *btnNew, *btnSend, *btnConfirm;
+  vcl::TRadioButton *rbA, *rbB, *rbAB, *rbNormal, *rbSafety;
+  vcl::TComboBox *cmbType, *cmbCargo, *cmbStatus, *cmbDest;
+  vcl::TMaskEdit *edEta, *edDraught, *edPersons;
+  vcl::TLabel* Label26;
+  vcl::TButton *btnSet, *btnCancel;
+  // The messages listed in cmbMess, in its order: "first line\ntext".
+  std::vector<std::string> ListedMessages;
 
   int FullHeight = 0, InfoHeight = 0, BasicHeight = 0;
   int TypeIndex = 22, StatusIndex = 0, CargoIndex = 0;
@@ -123,6 +133,18 @@ class TArpaDlg : public vcl::TForm {
   void btnAisClick(vcl::TObject* Sender);
   void btnMessClick(vcl::TObject* Sender);
   void btnConfirmClick(vcl::TObject* Sender);
+  void cmbMessChange(vcl::TObject* Sender);
+  void btnNewClick(vcl::TObject* Sender);
+  void memoTxtKeyPress(vcl::TObject* Sender, char& Key);
+  void memoTxtChange(vcl::TObject* Sender);
+  void btnSendClick(vcl::TObject* Sender);
+  void btnOwnClick(vcl::TObject* Sender);
+  void btnCancelClick(vcl::TObject* Sender);
+  void btnSetClick(vcl::TObject* Sender);
+  void edPersonsChange(vcl::TObject* Sender);
+  void edDraughtChange(vcl::TObject* Sender);
+  void cmbTypeChange(vcl::TObject* Sender);
+  void VoyageFieldChange(vcl::TObject* Sender);
   void btnNextAssociatedClick(vcl::TObject* Sender);
   void btnNextPageClick(vcl::TObject* Sender);
   void Panel1Click(vcl::TObject* Sender);
@@ -134,6 +156,9 @@ class TArpaDlg : public vcl::TForm {
   void BuildKinematics(Kinematics& k, int top, bool second);
   void BuildControls();
   void BuildPanes();
+  void BuildMessagePane();
+  void BuildOwnPane();
+  void ListMessages();
   void InstallHooks();
   void UpdateKinematics(int index, bool sar);
   void UpdateVisibility(int index, bool sar, int shown);
@@ -143,6 +168,7 @@ class TArpaDlg : public vcl::TForm {
   void UpdateRadarPage(int index);
   void SetInfoHeight(int height);
   bool MetoVisibleFor(int index) const;
+  bool cleaningText_ = false;
   void RequestRedraw();
 };
 

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "platform/util/Ticks.h"
+#include "platform/vcl/TCheckBox.h"
+#include "routes/UserDatabaseInfo.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TComboBox.h"
@@ -56,6 +58,8 @@ class TArpaDlgTest : public PtyPortsTest<1> {
     OwnShipState.ownLon = -74.0;
     SelectedTargetIndex = -1;
     PendingAckNumber = -1;
+    SequentialMessageId = 0;
+    DestinationHistory = {};
     TargetWindowLink = TargetWindowHooks{};
     TargetWindowLink.radarName = [](int radar) { return std::string(radar == 0 ? "S-band" : "X-band"); };
     dlg_ = std::make_unique<TArpaDlg>(nullptr);
@@ -253,6 +257,108 @@ TEST_F(TArpaDlgTest, AStationsObservationsFillTheGridAndAgeMarksTheDate) {
   dlg_->ShowStationData();
   EXPECT_EQ(dlg_->gdAtoN->RowCount.get(), 1);
   TargetHooks.infoFile = nullptr;
+}
+
+// Messages typed in the message pane go to the AIS unit as ABM and BBM and
+// into the user database's info file, whose list outlives a restart.
+TEST_F(TArpaDlgTest, MessagesAreSentOnTheAisPortAndListedAfterARestart) {
+  TempFolder db{"arpadlg-info"};
+  auto info = std::make_unique<UserDatabaseInfo>();
+  ASSERT_EQ(info->Open((db / "info").string()), 0);
+  TargetHooks.infoFile = info.get();
+  PayloadBuilder b;
+  b.U(1, 6).U(0, 2).U(244000123, 30).U(0, 4).S(0, 8).U(100, 10).U(1, 1);
+  b.S(std::llround(-74.01 * 600000), 28).S(std::llround(40.61 * 600000), 27);
+  b.U(900, 12).U(90, 9).U(10, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+  FromAisUnit(Vdm(b.Armoured()), [] { return SlotOf(244000123) >= 0; });
+  const int slot = SlotOf(244000123);
+
+  auto send = [this](const std::string& typed, bool safety) {
+    dlg_->btnMess->Down = true;
+    dlg_->btnMessClick(nullptr);
+    dlg_->btnNewClick(nullptr);
+    dlg_->memoTxt->Text = typed;  // pasted
+    (safety ? dlg_->rbSafety : dlg_->rbNormal)->Checked = true;
+    dlg_->btnSend->Click();
+  };
+  SelectedTargetIndex = slot;
+  dlg_->ShowTarget();
+  send("hello\t{there}", true);
+  // Channel A from the target's report; safety to a target: message 12.
+  // The tab and the braces were not taken.
+  const std::string first = S("!AIABM,1,1,0,244000123,1,12,85<<?D85B5,0");
+  EXPECT_EQ(Pty(1).Read(first.size()), first);
+  EXPECT_EQ(SequentialMessageId, 1);
+
+  // A broadcast of 60 characters from the own ship's record: two BBM.
+  SelectedTargetIndex = kOwnAisSlot;
+  TargetTable[kOwnAisSlot].kind = kTargetKindOwnAis;
+  dlg_->ShowTarget();
+  send(std::string(60, 'W'), false);
+  const std::string two = Pty(1).Read(200, 500);
+  const size_t second = two.find("!AIBBM,2,2,1,,,");
+  EXPECT_EQ(two.rfind("!AIBBM,2,1,1,1,8,", 0), 0u) << two;  // channel A kept from before
+  ASSERT_NE(second, std::string::npos) << two;
+  EXPECT_NE(two.find(",2*", second), std::string::npos) << "two fill bits in the last sentence: " << two;
+
+  // Without an AIS port the message is kept, marked as not sent.
+  Settings.sensor[kEntryAis].port = 0;
+  send("NOBODY HEARS", false);
+  EXPECT_EQ(SequentialMessageId, 3);
+
+  // A restart: a new window over the reopened file lists the target's
+  // messages, newest first, with the MMSI at character 17.
+  ArpaDlg = nullptr;
+  dlg_.reset();
+  info->Close();
+  ASSERT_EQ(info->Open((db / "info").string()), 0);
+  dlg_ = std::make_unique<TArpaDlg>(nullptr);
+  ArpaDlg = dlg_.get();
+  SelectedTargetIndex = slot;
+  dlg_->ShowTarget();
+  dlg_->btnMess->Down = true;
+  dlg_->btnMessClick(nullptr);
+  ASSERT_EQ(dlg_->cmbMess->Items->Count.get(), 1);
+  EXPECT_EQ(std::string(dlg_->cmbMess->Items->Strings[0]).substr(15), "  244000123  Tx Safe");
+  EXPECT_EQ(dlg_->memoTxt->Text.get(), "HELLOTHERE");
+  SelectedTargetIndex = kOwnAisSlot;
+  dlg_->ShowTarget();
+  dlg_->btnMess->Down = true;
+  dlg_->btnMessClick(nullptr);
+  ASSERT_EQ(dlg_->cmbMess->Items->Count.get(), 3);
+  EXPECT_EQ(std::string(dlg_->cmbMess->Items->Strings[0]).substr(15), "  Broadcast   Not sent");
+  EXPECT_EQ(std::string(dlg_->cmbMess->Items->Strings[1]).substr(15), "  Broadcast   Tx");
+  TargetHooks.infoFile = nullptr;
+  info->Close();
+}
+
+TEST_F(TArpaDlgTest, TheOwnVoyageDataGoOutAsVsdWithTheirClamps) {
+  SelectedTargetIndex = kOwnAisSlot;
+  TargetTable[kOwnAisSlot].kind = kTargetKindOwnAis;
+  dlg_->ShowTarget();
+  dlg_->btnOwnClick(nullptr);
+  EXPECT_TRUE(dlg_->EditLock);
+  EXPECT_EQ(dlg_->Height.get(), dlg_->FullHeight);
+  dlg_->cmbType->ItemIndex = 19;
+  dlg_->cmbTypeChange(nullptr);
+  EXPECT_TRUE(dlg_->cmbCargo->Enabled.get());
+  dlg_->cmbCargo->ItemIndex = 2;
+  dlg_->edPersons->Text = "9000";
+  EXPECT_EQ(dlg_->edPersons->Text.get(), "8191");
+  dlg_->edDraught->Text = "30.0";
+  EXPECT_EQ(dlg_->edDraught->Text.get(), "25.5");
+  dlg_->edDraught->Text = "12.2";
+  dlg_->edEta->Text = "31/12  25:30";
+  EXPECT_EQ(dlg_->edEta->EditText.get(), "31/12  25:30");
+  dlg_->cmbDest->Text = "ROTTERDAM EUROPOORT MAAS";
+  dlg_->cmbStatus->ItemIndex = 5;
+  EXPECT_TRUE(dlg_->btnSet->Enabled.get());
+  dlg_->btnSet->Click();
+  const std::string vsd = S("$AIVSD,72,12.2,8191,ROTTERDAM EUROPOORT MAAS,246000,31,12,5,");
+  EXPECT_EQ(Pty(1).Read(vsd.size()), vsd);
+  EXPECT_FALSE(dlg_->EditLock);
+  EXPECT_EQ(DestinationHistory[0], "ROTTERDAM EUROPOORT ");
+  EXPECT_EQ(Settings.ais_persons, 8191);
 }
 
 TEST_F(TArpaDlgTest, ClosingAcknowledgesAlarmsAndReleasesLostTargets) {
