@@ -6,13 +6,42 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "targets/TargetSelection.h"
+#include "targets/forms/TAisListDlg.h"
 #include "targets/forms/TArpaDlg.h"
+#include "chartview/MapView.h"
+#include "platform/vcl/TSpeedButton.h"
 
 namespace kovren {
 
 namespace {
 // How far from a target's drawn position a click still picks it, pixels.
 constexpr int kTargetPickRadius = 12;
+
+void InstallAisListHooks() {
+  AisListHooks& h = AisListLink;
+  h.targetDrawn = [](int slot) { return IsTargetShown(slot, false, 0); };
+  h.pointVisible = [](const GeoPoint& p) {
+    return !Form1 || !Form1->mainView() || Form1->mainView()->IsPointVisible(p.x, p.y);
+  };
+  // Centring on a target ends the own ship's following, as the Auto
+  // buttons' release does.
+  h.centreChartAt = [](const GeoPoint& p) {
+    if (!Form1 || !Form1->mainView()) return;
+    for (vcl::TToolButton* b : {Form1->AutoBtn, Form1->AutoBtn2}) {
+      if (!b || !b->Down) continue;
+      b->Down = false;
+      if (b->OnClick) b->OnClick(b);
+    }
+    Form1->mainView()->CenterAt(&p);
+  };
+  h.mainWindowHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  h.alertTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHRED); };
+  h.activeTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHGRN); };
+  h.showTarget = [] {
+    if (ArpaDlg) ArpaDlg->ShowTarget();
+  };
+}
+
 }  // namespace
 
 void InstallTargetFormsHooks() {
@@ -41,7 +70,18 @@ void InstallTargetFormsHooks() {
   h.arrangePanels = [] {
     if (Form1) Form1->ArrangePanels();
   };
+  InstallAisListHooks();
   if (!Form1) return;
+  // The right button on either AIS tool button shows or hides the list.
+  for (vcl::TControl* button : {static_cast<vcl::TControl*>(Form1->AisBtn), static_cast<vcl::TControl*>(Form1->AisBtn2)})
+    if (button)
+      button->OnMouseDown = [](vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState, int, int) {
+        if (b != vcl::mbRight || !AisListDlg) return;
+        if (AisListDlg->Visible)
+          AisListDlg->Hide();
+        else
+          AisListDlg->Show();
+      };
   Form1->recolourTargetWindow = [] {
     if (ArpaDlg) ArpaDlg->ApplyPalette(true);
   };
