@@ -211,6 +211,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     *d.side = MakeToolButton(this, ToolBar2, d.caption, d.hint, d.check);
     (*d.side)->Wrap = true;
   }
+  btnAisDb = MakeToolButton(this, ToolBar1, "AisDb", "Query ais database", true);
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
   ExitBtn2->OnClick = Bind(this, &TForm1::ExitExecute);
   tbSeparator = new TToolButton(this);

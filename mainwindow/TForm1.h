@@ -133,6 +133,9 @@ class TForm1 : public vcl::TForm {
       *Ebtn2, *Fbtn2, *Gbtn2, *StdBtn2, *UserBtn2, *RouteBtn2, *QueryBtn2, *BearingBtn2, *CalcBtn2, *TrackBtn2,
       *SymbolBtn2, *AisBtn2, *Arpa1Btn2, *Arpa2Btn2, *RadarBtn2, *WeatherBtn2, *NavtexBtn2, *ConningBtn2,
       *EventMarkBtn2, *ToolBtn2, *DefBtn2;
+  // "Query ais database": down while the AIS ship database window shows
+  // (the program fills its click).
+  vcl::TToolButton* btnAisDb;
   vcl::TToolButton* tbSeparator;  // fills ToolBar1 up to the scale panel
   vcl::TPanel* ZoomPanel;         // the displayed scale, on ToolBar1
   vcl::TPanel* pnLogo;            // below the side toolbar's buttons on a tall screen

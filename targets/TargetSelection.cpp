@@ -9,6 +9,8 @@ int32_t AisPartnerIndex = -1;
 int32_t AssociationShownIndex = -1;
 int32_t PendingAckNumber = -1;
 int SequentialMessageId = 0;
+int32_t ReplayFocusMmsi = -1;
+double ReplayStartTime = 0;
 std::array<std::string, 10> DestinationHistory;
 
 int TargetAtScreenPoint(int x, int y, int radius, const std::function<bool(int slot)>& drawn) {

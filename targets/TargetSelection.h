@@ -21,6 +21,11 @@ extern int32_t AssociationShownIndex;
 // The alarm number of an unacknowledged alarm of the AIS unit that the
 // message pane acknowledges, -1 none.
 extern int32_t PendingAckNumber;
+// The AIS vessel the replay centres the chart on when it reaches it, -1
+// none; and the local date-time (days) the replay is to start at, set by
+// the ship database window for the replay window.
+extern int32_t ReplayFocusMmsi;
+extern double ReplayStartTime;
 // The sequential message identifier of the next AIS text message, 0..3.
 extern int SequentialMessageId;
 // The last ten destinations sent in the own voyage data, newest first.

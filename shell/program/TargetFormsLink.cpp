@@ -6,6 +6,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "targets/TargetSelection.h"
+#include "targets/forms/TAisDbDlg.h"
 #include "targets/forms/TAisListDlg.h"
 #include "targets/forms/TArpaDlg.h"
 #include "chartview/MapView.h"
@@ -82,6 +83,19 @@ void InstallTargetFormsHooks() {
         else
           AisListDlg->Show();
       };
+  // The AIS ship database window shows while its tool button is down.
+  if (Form1->btnAisDb)
+    Form1->btnAisDb->OnClick = [](vcl::TObject*) {
+      if (!AisDbDlg || !Form1) return;
+      if (Form1->btnAisDb->Down)
+        AisDbDlg->Show();
+      else
+        AisDbDlg->Hide();
+    };
+  AisDbLink.mainWindowHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  AisDbLink.hidden = [] {
+    if (Form1 && Form1->btnAisDb) Form1->btnAisDb->Down = false;
+  };
   Form1->recolourTargetWindow = [] {
     if (ArpaDlg) ArpaDlg->ApplyPalette(true);
   };
