@@ -19,7 +19,8 @@ namespace kovren {
 bool IsSarAircraft(const Arpa_typ& t);
 
 // The window caption; `current` is returned for kinds above 8 (the
-// caption stays as it was).
+// caption stays as it was). A radar target of a radar without a name is
+// a "Radar target".
 std::string TargetCaption(const Arpa_typ& t, const std::string& radar1Name, const std::string& radar2Name,
                           const std::string& current);
 

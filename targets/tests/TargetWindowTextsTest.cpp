@@ -48,6 +48,7 @@ TEST(TargetWindowTextsTest, CaptionsByKindNumberAndRepeat) {
     t.aisDynamic.repeatCount = c.repeat;
     EXPECT_EQ(TargetCaption(t, "Bridge S", "Bridge X", "previous"), c.caption);
   }
+  EXPECT_EQ(TargetCaption(Target(0, 1001), "", "", ""), "Radar target");
 }
 
 TEST(TargetWindowTextsTest, IdentifierByKindAndCallSignLength) {
