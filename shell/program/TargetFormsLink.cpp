@@ -6,6 +6,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "targets/TargetSelection.h"
+#include "tools/TSimDlg.h"
 #include "targets/forms/TAisDbDlg.h"
 #include "targets/forms/TAisListDlg.h"
 #include "targets/forms/TArpaDlg.h"
@@ -68,6 +69,13 @@ void InstallTargetFormsHooks() {
   };
   // Stale station data in the scheme's red.
   h.alertTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHRED); };
+  h.simulatedTargetWindow = [](bool show) {
+    if (!SimDlg) return;
+    if (show)
+      SimDlg->Show();
+    else if (SimDlg->Visible)
+      SimDlg->Hide();
+  };
   h.arrangePanels = [] {
     if (Form1) Form1->ArrangePanels();
   };

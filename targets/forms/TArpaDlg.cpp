@@ -16,6 +16,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStringGrid.h"
+#include "platform/vcl/TTimer.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
 #include "sensors/AisPortOutput.h"
@@ -127,6 +128,12 @@ TArpaDlg::TArpaDlg(TComponent* Owner) : TForm(Owner) {
   BuildPanes();
   OnShow = Bind(this, &TArpaDlg::FormShow);
   OnHide = Bind(this, &TArpaDlg::FormHide);
+  RefreshTimer = new TTimer(this);
+  RefreshTimer->Interval = 100;
+  RefreshTimer->OnTimer = [this](TObject*) {
+    const int index = SelectedTargetIndex;
+    if (Visible && index >= 0 && index < kTargetSlotCount && Record(index).kind != kTargetKindAisOther) Update();
+  };
   InstallHooks();
 }
 
@@ -432,6 +439,8 @@ void TArpaDlg::ShowTarget() {
   SettingActive = false;
   if (t.kind == kTargetKindSimulated) ckCPA->Checked = false;
   if (!Visible) Show();
+  if (t.kind == kTargetKindSimulated && TargetWindowLink.simulatedTargetWindow)
+    TargetWindowLink.simulatedTargetWindow(true);
   if (IsAisWindowKind(t.kind) && (btnAis->Down || btnMess->Down)) {
     SetInfoHeight(InfoHeight);
     if (btnAis->Down) pnAis->BringToFront();
@@ -1030,6 +1039,7 @@ void TArpaDlg::btnOKClick(TObject*) {
       if (TargetWindowLink.refreshAlertList) TargetWindowLink.refreshAlertList();
     }
   }
+  if (TargetWindowLink.simulatedTargetWindow) TargetWindowLink.simulatedTargetWindow(false);
   Hide();
 }
 

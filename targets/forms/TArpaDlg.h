@@ -41,6 +41,7 @@ class TMemo;
 class TPanel;
 class TSpeedButton;
 class TStringGrid;
+class TTimer;
 }  // namespace vcl
 
 // What the window needs of the program above it; unset parts are absent
@@ -53,6 +54,7 @@ struct TargetWindowHooks {
   std::function<void()> refreshAlertList;           // the alert list window, when visible
   std::function<void()> arrangePanels;              // the main window places its floating windows
   std::function<uint32_t()> alertTextColour;        // stale station data; unset: red
+  std::function<void(bool show)> simulatedTargetWindow;  // shows or hides it
 };
 extern TargetWindowHooks TargetWindowLink;
 
@@ -97,6 +99,9 @@ class TArpaDlg : public vcl::TForm {
   vcl::TComboBox *cmbType, *cmbCargo, *cmbStatus, *cmbDest;
   vcl::TMaskEdit *edEta, *edDraught, *edPersons;
   vcl::TLabel* Label26;
+  // Refreshes the shown target every 100 ms while the window is visible
+  // (not for stations, whose data come by message).
+  vcl::TTimer* RefreshTimer;
   vcl::TButton *btnSet, *btnCancel;
   // The messages listed in cmbMess, in its order: "first line\ntext".
   std::vector<std::string> ListedMessages;

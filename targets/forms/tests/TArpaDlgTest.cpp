@@ -361,6 +361,27 @@ TEST_F(TArpaDlgTest, TheOwnVoyageDataGoOutAsVsdWithTheirClamps) {
   EXPECT_EQ(Settings.ais_persons, 8191);
 }
 
+// A simulated target: its own caption and identifier, no CPA, the
+// simulated-target window beside the target window until Close.
+TEST_F(TArpaDlgTest, ASimulatedTargetOpensTheSimulatedTargetWindow) {
+  std::vector<bool> simulated;
+  TargetWindowLink.simulatedTargetWindow = [&](bool show) { simulated.push_back(show); };
+  TargetTable[5].number = 7;
+  TargetTable[5].kind = kTargetKindSimulated;
+  TargetTable[5].cpa = 0.5f;
+  TargetTable[5].tcpa = 4;
+  NoteTargetTableChanged();
+  SelectedTargetIndex = 5;
+  dlg_->ckCPA->Checked = true;
+  dlg_->ShowTarget();
+  EXPECT_EQ(dlg_->Caption.get(), "Simulated target");
+  EXPECT_EQ(dlg_->txArpaId->Caption.get(), "s7");
+  EXPECT_FALSE(dlg_->ckCPA->Checked.get());
+  EXPECT_FALSE(dlg_->Panel1.txArpaCpa->Visible.get());
+  dlg_->btnOK->Click();
+  EXPECT_EQ(simulated, (std::vector<bool>{true, false}));
+}
+
 TEST_F(TArpaDlgTest, ClosingAcknowledgesAlarmsAndReleasesLostTargets) {
   struct Case {
     const char* what;
