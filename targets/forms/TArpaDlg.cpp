@@ -138,15 +138,14 @@ TArpaDlg::TArpaDlg(TComponent* Owner) : TForm(Owner) {
 }
 
 TArpaDlg::~TArpaDlg() {
-  if (ArpaDlg == this) {
-    TargetHooks.targetWindowVisible = nullptr;
-    TargetHooks.targetWindowSlot = nullptr;
-    TargetHooks.setTargetWindowSlot = nullptr;
-    TargetHooks.repaintTargetWindow = nullptr;
-    TargetHooks.refreshTargetWindow = nullptr;
-    TargetHooks.showTargetMessage = nullptr;
-    TargetSentenceLink.showNotice = nullptr;
-  }
+  // The hooks hold this window: nothing may reach it once it is gone.
+  TargetHooks.targetWindowVisible = nullptr;
+  TargetHooks.targetWindowSlot = nullptr;
+  TargetHooks.setTargetWindowSlot = nullptr;
+  TargetHooks.repaintTargetWindow = nullptr;
+  TargetHooks.refreshTargetWindow = nullptr;
+  TargetHooks.showTargetMessage = nullptr;
+  TargetSentenceLink.showNotice = nullptr;
 }
 
 void TArpaDlg::BuildKinematics(Kinematics& k, int top, bool second) {

@@ -26,6 +26,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/AisSentences.h"
 #include "sensors/SentenceInput.h"
+#include "sensors/TargetSentenceHooks.h"
 #include "sensors/tests/PtyPorts.h"
 #include "sensors/tests/TargetTestSupport.h"
 #include "targets/TargetSelection.h"
@@ -380,6 +381,17 @@ TEST_F(TArpaDlgTest, ASimulatedTargetOpensTheSimulatedTargetWindow) {
   EXPECT_FALSE(dlg_->Panel1.txArpaCpa->Visible.get());
   dlg_->btnOK->Click();
   EXPECT_EQ(simulated, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TArpaDlgTest, TheWindowsHooksEndWithIt) {
+  EXPECT_TRUE(TargetHooks.showTargetMessage && TargetSentenceLink.showNotice && TargetHooks.targetWindowVisible);
+  ArpaDlg = nullptr;
+  dlg_.reset();
+  EXPECT_FALSE(TargetHooks.showTargetMessage || TargetSentenceLink.showNotice || TargetHooks.targetWindowVisible);
+  // An alarm of the AIS unit now reaches no window and is not taken as shown.
+  FromAisUnit(S("$AIALR,123456.00,009,A,V,AIS: Tx malfunction"), [] { return true; });
+  for (int i = 0; i < 20; ++i) ReadSerialPort(0);
+  EXPECT_FALSE(AisAlarmShown());
 }
 
 TEST_F(TArpaDlgTest, ClosingAcknowledgesAlarmsAndReleasesLostTargets) {
