@@ -69,4 +69,22 @@ std::string PiracySummary(const std::string& vesselName, const std::string& vess
   return s;
 }
 
+PiracyViewFilter NewPiracyViewFilter(util::TDateTime now) {
+  PiracyViewFilter f;
+  f.period = PiracyLatestWeeks(now, 12);
+  return f;
+}
+
+bool PiracyIncidentShown(const PiracyIncident& incident, const PiracyViewFilter& filter) {
+  if (!PiracyDateInPeriod(incident.date, filter.period)) return false;
+  if (incident.type < 1 || incident.type > 8) return true;
+  return filter.typeShown[static_cast<size_t>(incident.type - 1)];
+}
+
+int CountShownIncidents(const std::vector<PiracyIncident>& incidents, PiracyViewFilter& filter) {
+  filter.shownCount = 0;
+  for (const PiracyIncident& i : incidents) filter.shownCount += PiracyIncidentShown(i, filter) ? 1 : 0;
+  return filter.shownCount;
+}
+
 }  // namespace kovren

@@ -12,7 +12,10 @@
 // (util::TDateTime).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/util/DateTime.h"
 
@@ -46,5 +49,29 @@ const char* PiracySelectAllCaption(int typesShown);
 // not 00:00; "&amp;" reads " and ".
 std::string PiracySummary(const std::string& vesselName, const std::string& vesselType,
                           const std::string& flagState, util::TDateTime date);
+
+// One piracy incident (an object of class 58600 of the piracy data set).
+struct PiracyIncident {
+  util::TDateTime date = 0;  // local
+  int type = 0;              // 1..8, 0 no valid type
+  std::string vesselName, vesselType, flagState, reference, description;
+  std::array<uint8_t, 16> objectId{};
+};
+
+// The piracy filter a chart view draws by: the period, the eight type
+// switches (index = type - 1) and how many incidents passed at the last
+// drawing. A new view shows the latest 12 weeks and all types.
+struct PiracyViewFilter {
+  PiracyPeriod period;
+  std::array<bool, 8> typeShown{true, true, true, true, true, true, true, true};
+  int shownCount = 0;
+};
+PiracyViewFilter NewPiracyViewFilter(util::TDateTime now);
+
+// Whether an incident passes the filter (its period and its type's switch;
+// an incident without a valid type passes on its period alone).
+bool PiracyIncidentShown(const PiracyIncident& incident, const PiracyViewFilter& filter);
+// Counts, into the filter's shownCount, the incidents that pass.
+int CountShownIncidents(const std::vector<PiracyIncident>& incidents, PiracyViewFilter& filter);
 
 }  // namespace kovren
