@@ -134,6 +134,9 @@ class TForm1 : public vcl::TForm {
       *Ebtn2, *Fbtn2, *Gbtn2, *StdBtn2, *UserBtn2, *RouteBtn2, *QueryBtn2, *BearingBtn2, *CalcBtn2, *TrackBtn2,
       *SymbolBtn2, *AisBtn2, *Arpa1Btn2, *Arpa2Btn2, *RadarBtn2, *WeatherBtn2, *NavtexBtn2, *ConningBtn2,
       *EventMarkBtn2, *ToolBtn2, *DefBtn2;
+  // "Query ais database": down while the AIS ship database window shows
+  // (the program fills its click).
+  vcl::TToolButton* btnAisDb;
   vcl::TToolButton* tbSeparator;  // fills ToolBar1 up to the scale panel
   vcl::TPanel* ZoomPanel;         // the displayed scale, on ToolBar1
   vcl::TPanel* pnLogo;            // below the side toolbar's buttons on a tall screen
@@ -607,6 +610,9 @@ class TForm1 : public vcl::TForm {
   // Lets the target window recolour its panels for the palette while it is
   // shown (the program fills it once the target window has its panels).
   std::function<void()> recolourTargetWindow;
+  // A left click on the chart at (x, y) offered to the target window; true
+  // when it picked a target (the program fills it).
+  std::function<bool(int x, int y)> chartTargetClick;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -752,6 +753,58 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
   CloseAndExpectCleanExit(morvo);
 }
 
+
+// The AIS unit on COM1 raises an alarm: the target window opens on the own
+// ship's AIS data with the alarm and its red "Ack." button; a click on it
+// sends the acknowledgement back to the AIS unit on the same port.
+TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string display = ":" + std::to_string(300 + (::getpid() + 457) % 600);
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("aisalarm.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+
+  // The alarm until the window shows its red acknowledge caption (the port
+  // opens with the start-up's second stage).
+  const std::string alr = Nmea("$AIALR,120000.00,006,A,V,AIS: Tx malfunction");
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  const bool shown = WaitUntil(
+      [&] {
+        com1.Write(alr);
+        std::this_thread::sleep_for(700ms);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.width == 0) return false;
+        // The window stands at the main window's left edge, under the top
+        // toolbar; the caption is the only pure red in it.
+        for (int y = 0; y < 700; ++y)
+          for (int x = 0; x < 300; ++x)
+            if (cap.At(x, y) == 0xFF0000) {
+              left = std::min(left, x), right = std::max(right, x);
+              top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        return right >= 0 && right - left < 60 && bottom - top < 30;
+      },
+      30s);
+  ASSERT_TRUE(shown) << "no acknowledge button on the screen (" << left << "," << top << " .. " << right << ","
+                     << bottom << ")\n"
+                     << morvo.Log();
+  std::string out = com1.Read(1 << 16, 100);
+  EXPECT_EQ(out.find("$AIACK"), std::string::npos) << "nothing is acknowledged before the click";
+  ASSERT_TRUE(ClickOnScreen(display, (left + right) / 2, (top + bottom) / 2));
+  const std::string ack = ReadLineWith(com1, "$AIACK", 10s, out);
+  ASSERT_FALSE(ack.empty()) << out << "\n" << morvo.Log();
+  EXPECT_EQ(ack, Nmea("$AIACK,6"));
+  CloseAndExpectCleanExit(morvo);
+}
 
 // The five display presets are read at start-up, each settings table
 // following its viewing-group tree, and written back by the exit's save.
