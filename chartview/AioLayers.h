@@ -61,7 +61,7 @@ class AioFeatureRenderer : public AioTextRenderer {
   virtual void Select(AioFeatureId id) = 0;
   virtual void ClearSelection() = 0;
   // Moves the view's centre to the middle of the feature's envelope.
-  virtual bool CenterOn(AioFeatureId id, MapView* view) { return false; }
+  virtual bool CenterOn(AioFeatureId, MapView*) { return false; }
 };
 
 class AioLayerManager {

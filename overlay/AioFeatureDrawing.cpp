@@ -143,7 +143,9 @@ SDKResult NavtorAIOLayerRenderer::QueryFeatures(sdk::gdb::IWorkspace* workspace,
   datasets->Reset();
   for (;;) {
     SDKRefPtr<sdk::gdb::IDataset> dataset;
-    if (sdk::SDKFailed(datasets->Next(dataset.Put()))) return sdk::SDK_E_INTERNAL;
+    const SDKResult next = datasets->Next(dataset.Put());
+    if (next == sdk::SDK_E_NOT_FOUND) break;  // the SDK's end of an enumeration
+    if (sdk::SDKFailed(next)) return sdk::SDK_E_INTERNAL;
     if (!dataset) break;
     SDKRefPtr<sdk::gdb::IFeatureDataset> featureDataset;
     if (sdk::SDKFailed(sdk::SDKQuery(dataset.Get(), featureDataset)) || !featureDataset)
