@@ -96,15 +96,15 @@ SDKResult CopySceneBack(sdk::vis::scene::ITexture* texture, const SceneBitmap& s
   const uint64_t bytes = uint64_t(stride) * uint32_t(scene.height);
   if (!scene.bottomUp)
     return texture->CopyOut(&all, sdk::vis::scene::kPixelFormatBgra, stride, 1, bytes, scene.bits);
-  std::vector<uint8_t> rows(bytes);
-  SDKResult r =
-      texture->CopyOut(&all, sdk::vis::scene::kPixelFormatBgra, stride, 1, bytes, rows.data());
-  if (sdk::SDKFailed(r)) return r;
+  // Bottom-up rows: each texture row goes straight to its bitmap row.
   const auto h = static_cast<uint32_t>(scene.height);
-  for (uint32_t row = 0; row < h; ++row)
-    std::memcpy(scene.bits + size_t(h - 1 - row) * stride, rows.data() + size_t(row) * stride,
-                stride);
-  return r;
+  for (uint32_t row = 0; row < h; ++row) {
+    const sdk::RectI line{0, static_cast<int32_t>(row), scene.width, static_cast<int32_t>(row + 1)};
+    const SDKResult r = texture->CopyOut(&line, sdk::vis::scene::kPixelFormatBgra, stride, 1, stride,
+                                         scene.bits + size_t(h - 1 - row) * stride);
+    if (sdk::SDKFailed(r)) return r;
+  }
+  return sdk::SDK_OK;
 }
 
 SDKResult CreateOverlayGraphicContext(sdk::SDKRefPtr<sdk::vis::scene::IGraphicContext>* out,

@@ -73,6 +73,7 @@ void NavtorAIOLayerRenderer::ClearPassCaches() {
   visibleAvcs_.clear();
   clippingRectanglePath_.Reset();
   datasetPaths_.clear();
+  clipPaths_.clear();
 }
 
 // --- the feature query ------------------------------------------------------------------

@@ -290,6 +290,10 @@ SDKResult NavtorAIOLayerRenderer::GetClippingPath(const std::set<std::u16string>
   if (!out) return sdk::SDK_E_POINTER;
   out->Reset();
   if (!canvas || !canvas->dc || !factory) return sdk::SDK_E_POINTER;
+  if (auto it = clipPaths_.find(names); it != clipPaths_.end()) {
+    *out = it->second;
+    return sdk::SDK_OK;
+  }
   for (const std::u16string& name : names) {
     SDKRefPtr<geo::I2DGeometryPath> bounds;
     if (sdk::SDKFailed(GetAvcsDatasetBoundingPath(name, canvas, factory, &bounds)))
@@ -313,16 +317,17 @@ SDKResult NavtorAIOLayerRenderer::GetClippingPath(const std::set<std::u16string>
     return sdk::SDK_E_INTERNAL;
   if (!*out) {
     *out = rectangle;
-    return sdk::SDK_OK;
+  } else {
+    SDKRefPtr<geo::I2DGeometryPathTransform> transform;
+    if (sdk::SDKFailed(sdk::SDKQuery(out->Get(), transform)) || !transform) return sdk::SDK_E_INTERNAL;
+    SDKRefPtr<geo::I2DGeometryPath> clipped;
+    if (sdk::SDKFailed(transform->Combine(rectangle.Get(), kIdentityMatrix,
+                                          geo::kCombineIntersection, clipped.Put())) ||
+        !clipped)
+      return sdk::SDK_E_INTERNAL;
+    *out = clipped;
   }
-  SDKRefPtr<geo::I2DGeometryPathTransform> transform;
-  if (sdk::SDKFailed(sdk::SDKQuery(out->Get(), transform)) || !transform) return sdk::SDK_E_INTERNAL;
-  SDKRefPtr<geo::I2DGeometryPath> clipped;
-  if (sdk::SDKFailed(transform->Combine(rectangle.Get(), kIdentityMatrix,
-                                        geo::kCombineIntersection, clipped.Put())) ||
-      !clipped)
-    return sdk::SDK_E_INTERNAL;
-  *out = clipped;
+  clipPaths_[names] = *out;
   return sdk::SDK_OK;
 }
 

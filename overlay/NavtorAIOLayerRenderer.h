@@ -195,6 +195,9 @@ class NavtorAIOLayerRenderer : public IAIOLayerRenderer {
   AVCSDatasetMap visibleAvcs_;
   sdk::SDKRefPtr<sdk::geometry::I2DGeometryPath> clippingRectanglePath_;
   std::map<uint32_t, sdk::SDKRefPtr<sdk::geometry::I2DGeometryPath>> datasetPaths_;
+  // Clipping paths of the pass by the set of cells they follow: the notices
+  // that name the same cells share one.
+  std::map<std::set<std::u16string>, sdk::SDKRefPtr<sdk::geometry::I2DGeometryPath>> clipPaths_;
   sdk::ColorF selectionColour_{0, 0, 0, 0};
   sdk::SDKRefPtr<sdk::gfx::I2DRenderTargetBrush> selectionBrush_;
   RenderedFeatureMap renderedFeatures_;
