@@ -8,8 +8,14 @@
 #include <algorithm>
 #include <random>
 
+#include "chartview/tests/ChartViewTestSupport.h"
 #include "overlay/NavtorAIOLayerManager.h"
 #include "overlay/tests/OverlayTestSupport.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/GeoInfo.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
@@ -395,6 +401,120 @@ TEST(AioCoveragePathTest, WholeWorldEnvelopeIsTheInfinitePathAndIsCachedPerPass)
             sdk::SDK_OK);
   EXPECT_FALSE(path);
   EXPECT_EQ(dataset->envelopeReads, 0);
+}
+
+// --- the visible cells of a frame and their bounds ------------------------------------------
+
+// The frame record of a "(S63-GB)" database of the two synthetic cells,
+// filled as the kernel fills it, and a device context with the view's
+// mapping (origin at the centre of 400 x 300, y up).
+class AioVisibleCellsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    database_ = kovren::zeza::GeoDatabase::Create();
+    ASSERT_EQ(database_->OpenFolder(charts_.charts().string(), "(S63-GB)", false), S_OK);
+    manager_ = GetAIOManager();
+    ASSERT_TRUE(manager_);
+    renderer_ = sdk::SDKMakeRef<NavtorAIOLayerRenderer>(manager_);
+    dc_ = CreateCompatibleDC(nullptr);
+    SetMapMode(dc_, MM_ANISOTROPIC);
+    SetWindowExtEx(dc_, 1, 1, nullptr);
+    SetViewportExtEx(dc_, 1, -1, nullptr);
+    SetViewportOrgEx(dc_, 200, 150, nullptr);
+    canvas_.dc = dc_;
+  }
+  void TearDown() override { DeleteDC(dc_); }
+  static std::vector<uint8_t> Region(uint32_t count, std::vector<RECT> rects) {
+    RGNDATAHEADER h;
+    h.nCount = count;
+    std::vector<uint8_t> bytes(sizeof h + rects.size() * sizeof(RECT));
+    std::memcpy(bytes.data(), &h, sizeof h);
+    if (!rects.empty()) std::memcpy(bytes.data() + sizeof h, rects.data(), rects.size() * sizeof(RECT));
+    return bytes;
+  }
+  ULONG References() {
+    const ULONG n = database_->AddRef();
+    database_->Release();
+    return n;
+  }
+
+  test::SdkInstall sdk_;
+  kovren::test::ChartFolder charts_{false, {}, "(S63-GB)"};
+  kovren::com::ComPtr<kovren::zeza::GeoDatabase> database_;
+  kovren::com::ComPtr<kovren::zeza::GeoInfo> info_ = kovren::zeza::GeoInfo::Create();
+  NavtorAIOManagerSP manager_;
+  NavtorAIOLayerRendererSP renderer_;
+  HDC dc_ = nullptr;
+  kovren::zeza::GeoCanvas canvas_;
+};
+
+TEST_F(AioVisibleCellsTest, EntriesHoldTheirDatabaseAndAFailedWalkIsLogged) {
+  info_->AddDataSet(database_.get(), kovren::zeza::DataSetKey("XX5DEMO1"), Region(1, {{0, 0, 10, 10}}), {}, {});
+  info_->AddDataSet(database_.get(), kovren::zeza::DataSetKey("NOSUCH01"), Region(0, {}), {}, {});
+  info_->AddDataSet(database_.get(), kovren::zeza::DataSetKey("XX4OVER1"), Region(0, {}), {}, {});
+  std::vector<std::string> lines;
+  kovren::util::SetDebugOutputHook([&](std::string_view l) { lines.emplace_back(l); });
+  const ULONG before = References();
+  AVCSDatasetMap& table = renderer_->visibleAvcsDatasets();
+  EXPECT_EQ(renderer_->CollectVisibleAvcsDatasets(info_.get(), &table), sdk::SDK_OK);
+  kovren::util::SetDebugOutputHook(nullptr);
+  // The walk ends at the dataset that cannot be opened: the first entry
+  // stays, the failure is in the diagnostic output.
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.count(u"XX5DEMO1"), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Failed to obtain dataset by GUID"), std::string::npos) << lines[0];
+  // The entry counts its database (and its dataset holds one more).
+  EXPECT_EQ(References(), before + 2);
+  table.clear();
+  EXPECT_EQ(References(), before);
+}
+
+TEST_F(AioVisibleCellsTest, BoundsAreConvertedOnlyWhenTheArrayHoldsEveryRectangle) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> region;
+    sdk::SDKResult result;
+    bool path;
+  } cases[] = {
+      {"no rectangles", Region(0, {}), sdk::SDK_OK, false},
+      {"a count of one without its rectangle", Region(1, {}), sdk::SDK_E_INTERNAL, false},
+      {"a count beyond the rectangles given", Region(3, {{0, 0, 10, 10}}), sdk::SDK_E_INTERNAL, false},
+      {"a count that would wrap", Region(0x10000001u, {{0, 0, 10, 10}}), sdk::SDK_E_INTERNAL, false},
+      {"one rectangle", Region(1, {{100, 50, 300, 250}}), sdk::SDK_OK, true},
+  };
+  auto factory = sdk::geometry::CreateGeometryPathFactory();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    info_->Clear();
+    info_->AddDataSet(database_.get(), kovren::zeza::DataSetKey("XX5DEMO1"), c.region, {}, {});
+    AVCSDatasetMap& table = renderer_->visibleAvcsDatasets();
+    ASSERT_EQ(renderer_->CollectVisibleAvcsDatasets(info_.get(), &table), sdk::SDK_OK);
+    ASSERT_EQ(table.size(), 1u);
+    SDKRefPtr<sdk::geometry::I2DGeometryPath> path;
+    EXPECT_EQ(renderer_->GetAvcsDatasetBoundingPath(u"XX5DEMO1", &canvas_, factory.Get(), &path), c.result);
+    EXPECT_EQ(static_cast<bool>(path), c.path);
+    if (!path) continue;
+    // Device (100..300, 50..250) is logical (-100..100, -100..100), y up.
+    SDKRefPtr<sdk::geometry::I2DGeometryPathUtils> utils;
+    ASSERT_EQ(sdk::SDKQuery(path.Get(), utils), sdk::SDK_OK);
+    sdk::RectF b;
+    ASSERT_EQ(utils->GetBounds(&b), sdk::SDK_OK);
+    EXPECT_EQ(b.left, -100.0f);
+    EXPECT_EQ(b.right, 100.0f);
+    EXPECT_EQ(b.top, -100.0f);
+    EXPECT_EQ(b.bottom, 100.0f);
+    // Asked again in the pass: the kept path, the kernel is not asked.
+    info_->Clear();
+    SDKRefPtr<sdk::geometry::I2DGeometryPath> again;
+    EXPECT_EQ(renderer_->GetAvcsDatasetBoundingPath(u"XX5DEMO1", &canvas_, factory.Get(), &again), sdk::SDK_OK);
+    EXPECT_EQ(again.Get(), path.Get());
+  }
+  SDKRefPtr<sdk::geometry::I2DGeometryPath> none;
+  EXPECT_EQ(renderer_->GetAvcsDatasetBoundingPath(u"", &canvas_, factory.Get(), &none), sdk::SDK_E_ARGUMENT);
+  EXPECT_EQ(renderer_->GetAvcsDatasetBoundingPath(u"XX9NONE1", &canvas_, factory.Get(), &none),
+            sdk::SDK_E_INTERNAL);
 }
 
 }  // namespace
