@@ -16,6 +16,8 @@
 #include "overlay/tests/OverlayTestSupport.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/GeoProjection.h"
+#include "platform/zeza/MapViewport.h"
 #include "platform/zeza/S52Colours.h"
 
 // Qt last: its keyword macros must not meet the program's headers.
@@ -41,7 +43,8 @@ const std::vector<std::string> kNotices = {
     "aiotmp area 10.660,59.082 10.690,59.082 10.690,59.090 10.660,59.090 OBJNAM=\"T 6/26\" "
     "ENCAFF=\"XX9NONE1\" id=6\n"
     "aioprl area 10.680,59.104 10.700,59.104 10.700,59.114 10.680,59.114 OBJNAM=\"P 7/26\" id=7\n"
-    "aiotmp point 10.640,59.095 OBJNAM=\"T 8/26\" id=8\n",
+    "aiotmp point 10.640,59.095 OBJNAM=\"T 8/26\" id=8\n"
+    "RESARE area 10.640,59.062 10.660,59.062 10.660,59.072 10.640,59.072 OBJNAM=\"R 10\" id=10\n",
     "cell GB800002 agency=540\n"
     "aiotmp area 179.9,10.0 -179.9,10.0 -179.9,10.1 179.9,10.1 OBJNAM=\"T 9/26\"\n"};
 
@@ -326,6 +329,61 @@ TEST_F(OverlayViewTest, CentringOnANoticeAndAcross180) {
   ASSERT_TRUE(view_.CenterOnAioFeature(far));
   EXPECT_GT(std::abs(nrm2deg(view_.centre.x)), 179.99);
   EXPECT_NEAR(nrm2deg(view_.centre.y), 10.05, 1e-3);
+}
+
+TEST_F(OverlayViewTest, AnotherClassIsDrawnWithTheQuestionMark) {
+  // The feature query lists the overlay's three classes only; a feature of
+  // any other class handed to the drawing gets the question-mark pair: the
+  // dashed outline and the "?" in CHMGD.
+  NavtorAIOManagerSP m = GetAIOManager();
+  auto renderer = sdk::SDKMakeRef<NavtorAIOLayerRenderer>(m);
+  SDKRefPtr<NavtorAIOWorkspaceProvider> provider;
+  SDKRefPtr<sdk::gdb::IWorkspace> ws;
+  ASSERT_EQ(m->GetWorkspaceProvider(&provider), sdk::SDK_OK);
+  ASSERT_EQ(provider->GetWorkspace(&ws), sdk::SDK_OK);
+  const kovren::AioFeatureId id = FeatureNamed("GB800001", u"R 10");
+  ASSERT_NE(id, kovren::AioFeatureId{});
+  SDKRefPtr<sdk::gdb::IFeature> feature;
+  ASSERT_EQ(ws->GetFeature({static_cast<uint32_t>(id.high), static_cast<uint32_t>(id.low)}, feature.Put()),
+            sdk::SDK_OK);
+  // A transparent texture of the view's size, the view's projection.
+  SDKRefPtr<sdk::vis::scene::IGraphicContext> context;
+  std::string failure;
+  ASSERT_EQ(CreateOverlayGraphicContext(&context, &failure), sdk::SDK_OK) << failure;
+  SDKRefPtr<sdk::vis::scene::ITexture> texture;
+  SDKRefPtr<sdk::gfx::I2DRenderTarget> target;
+  ASSERT_EQ(context->CreateTexture(1, kWidth, kHeight, texture.Put()), sdk::SDK_OK);
+  ASSERT_EQ(context->CreateRenderTarget(texture.Get(), target.Put()), sdk::SDK_OK);
+  SDKRefPtr<sdk::gfx::I2DRenderTargetFactory> targets;
+  ASSERT_EQ(context->GetRenderTargetFactory(targets.Put()), sdk::SDK_OK);
+  SDKRefPtr<sdk::geometry::I2DGeometryPathFactory> paths;
+  ASSERT_EQ(context->GetGeometryPathFactory(paths.Put()), sdk::SDK_OK);
+  auto projection = kovren::zeza::GeoProjection::Create();
+  kovren::zeza::TGeoProjectionInit init = view_;
+  ASSERT_EQ(projection->SetInit(&init), S_OK);
+  auto viewport = kovren::zeza::MapViewport::Create();
+  kovren::zeza::GeoCanvas canvas;
+  canvas.dc = CreateCompatibleDC(nullptr);
+  canvas.projection = projection.get();
+  canvas.viewport = viewport.get();
+  canvas.rect = RECT{-kWidth / 2, -kHeight / 2, kWidth / 2, kHeight / 2};
+  RenderedFeatureMap pass;
+  const sdk::SDKResult r =
+      renderer->RenderFeature(feature.Get(), &canvas, target.Get(), targets.Get(), paths.Get(), &pass, kNoFeature);
+  DeleteDC(canvas.dc);
+  ASSERT_EQ(r, sdk::SDK_OK);
+  EXPECT_EQ(pass.size(), 1u);
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+  const sdk::RectI all{0, 0, kWidth, kHeight};
+  ASSERT_EQ(texture->CopyOut(&all, 2, kWidth * 4, 1, pixels.size() * 4, pixels.data()), sdk::SDK_OK);
+  const COLORREF magenta = Colour(s52::CHMGD);
+  int drawn = 0;
+  for (uint32_t p : pixels)
+    if ((p >> 24) != 0 && std::abs(int(p >> 16 & 0xFF) - int(GetRValue(magenta))) <= 2 &&
+        std::abs(int(p >> 8 & 0xFF) - int(GetGValue(magenta))) <= 2 &&
+        std::abs(int(p & 0xFF) - int(GetBValue(magenta))) <= 2)
+      ++drawn;
+  EXPECT_GT(drawn, 50);
 }
 
 }  // namespace
