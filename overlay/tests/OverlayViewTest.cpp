@@ -386,5 +386,24 @@ TEST_F(OverlayViewTest, AnotherClassIsDrawnWithTheQuestionMark) {
   EXPECT_GT(drawn, 50);
 }
 
+TEST_F(OverlayViewTest, DayPalettesAreDayAndThePresentationReloadsThePortrayal) {
+  // The chart manager's palette 1 (a day palette): the notices keep their
+  // day colours, not the dusk ones.
+  ASSERT_EQ(manager_.LoadPalette(1), S_OK);
+  ASSERT_TRUE(NextFrame());
+  EXPECT_GT(Count(10.610, 59.100, 10.630, 59.110, s52::DefaultColour(s52::DAY_BRIGHT, s52::CHRED)), 50);
+  EXPECT_LT(Count(10.610, 59.100, 10.630, 59.110, s52::DefaultColour(s52::DUSK, s52::CHRED)), 5);
+  // Another presentation, and back: the catalogue is loaded anew each time.
+  NavtorAIOManagerSP m = GetAIOManager();
+  SDKRefPtr<sdk::vis::sdl::ISymbolSetCatalog> a, b, c;
+  ASSERT_EQ(m->GetSymbolSetCatalog(&a), sdk::SDK_OK);
+  view_.setPresentationName("Z-Eza");
+  ASSERT_EQ(m->GetSymbolSetCatalog(&b), sdk::SDK_OK);
+  EXPECT_NE(a.Get(), b.Get());
+  view_.setPresentationName("S52");
+  ASSERT_EQ(m->GetSymbolSetCatalog(&c), sdk::SDK_OK);
+  EXPECT_NE(b.Get(), c.Get());
+}
+
 }  // namespace
 }  // namespace navtor
