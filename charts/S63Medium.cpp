@@ -87,6 +87,171 @@ std::vector<Confirmer> CollectConfirmers(const S63Manager* manager, const std::s
   return out;
 }
 
+// The serial file's fields into the medium: 0, or S63_E_SERIAL_FILE when it
+// cannot be read or parsed.
+int ReadSerialInto(S63_CD& cd, const std::string& serial) {
+  std::string text;
+  if (!util::ReadFileString(serial, text).ok() || text.size() > zeza::kExchangeTextCap) return S63_E_SERIAL_FILE;
+  auto s = zeza::ParseSerialFile(text);
+  if (!s) {
+    cd.Problems.push_back(util::FileNameOf(serial) + ": " + s.error());
+    return S63_E_SERIAL_FILE;
+  }
+  cd.SerialFile = serial;
+  cd.DataServer = s->dataServer;
+  cd.Issue = s->week;
+  cd.KindText = s->kind;
+  cd.SetNumber = s->setNumber;
+  cd.SetCount = s->setCount;
+  if (auto d = ParseYmd(s->date)) cd.PublicationDate = *d;
+  cd.DbSuffix = cd.DataServer;
+  return 0;
+}
+
+// Editions and dates of the product list by cell name, where the set has
+// one.
+std::map<std::string, zeza::ProductEntry> ReadProductList(S63_CD& cd, const std::string& folder) {
+  std::map<std::string, zeza::ProductEntry> products;
+  auto p = util::FindPathNoCase(folder + "/INFO/PRODUCTS.TXT");
+  if (!p) return products;
+  std::string text;
+  if (util::ReadFileString(*p, text).ok() && text.size() <= zeza::kExchangeTextCap)
+    if (auto f = zeza::ParseProductsFile(text)) {
+      cd.ProductsFile = *p;
+      for (auto& e : f->cells) products[Upper(e.cell)] = e;
+    }
+  return products;
+}
+
+// The catalogue's cell files into the medium's cells; false when one is
+// missing or (unless quick) has another CRC than the catalogue's.
+bool ListCatalogueCells(S63_CD& cd, const zeza::ExchangeCatalogue& catalogue,
+                        const std::map<std::string, zeza::ProductEntry>& products, bool quick) {
+  bool allFilesGood = true;
+  for (const auto& e : catalogue.entries) {
+    // ENC cells are 8.3 names; the signature files beside them ("S" and
+    // the cell's name) are not cells.
+    if (!e.IsCellFile() || e.BaseName().size() != 12 || e.BaseName()[8] != '.') continue;
+    S63_Cell c;
+    c.FileName = e.BaseName();
+    c.Path = e.path;
+    c.Update = util::ParseInt32(c.FileName.substr(c.FileName.size() - 3)).value_or(-1);
+    if (auto p = products.find(c.CellName()); p != products.end()) {
+      c.Edition = p->second.edition;
+      if (auto d = ParseYmd(p->second.issueDate)) c.IssueDate = *d, c.IssueDateNotGiven = false;
+      if (auto d = ParseYmd(p->second.updateApplicationDate))
+        c.UpdateApplicationDate = *d, c.UpdateApplicationDateNotGiven = false;
+    }
+    if (c.Path.empty()) {
+      cd.Problems.push_back(c.FileName + ": listed in the catalogue but not on the medium");
+      allFilesGood = false;
+    } else if (!quick && !e.CrcMatches()) {
+      cd.Problems.push_back(c.FileName + ": CRC " + e.crc + " expected by the catalogue");
+      allFilesGood = false;
+    }
+    ++cd.TotalCount;
+    if (c.IsBase()) ++cd.CellCount;
+    cd.Cells[c.FileName] = std::move(c);
+  }
+  return allFilesGood;
+}
+
+// The data server keys the cells' signature files carry, each once, with
+// their SA signature (key text -> R and S); cells without a readable
+// signature file are counted.
+using SignatureKeys = std::map<std::string, std::pair<std::string, std::string>>;
+SignatureKeys CollectSignatureKeys(S63_CD& cd, int& unsignedFiles) {
+  SignatureKeys keys;
+  for (const auto& [name, c] : cd.Cells) {
+    if (c.Path.empty()) continue;
+    auto sig = util::FindPathNoCase(util::ParentFolder(c.Path) + "/" + s63::SignatureFileName(name));
+    std::string text;
+    if (!sig || !util::ReadFileString(*sig, text).ok()) {
+      ++unsignedFiles;
+      continue;
+    }
+    auto parsed = s63::ParseSignatureFile(text);
+    if (!parsed) {
+      ++unsignedFiles;
+      cd.Problems.push_back(util::FileNameOf(*sig) + ": " + parsed.error());
+      continue;
+    }
+    keys.emplace(parsed->keyText, std::make_pair(parsed->saR, parsed->saS));
+  }
+  return keys;
+}
+
+// How the keys were confirmed: by the SA certificate of the store, by
+// another trusted one, only by one on the medium, or not at all.
+struct KeyConfirmation {
+  int bySa = 0, byTrusted = 0, byIncluded = 0, unconfirmed = 0;
+  bool saUntrusted = false;
+};
+
+KeyConfirmation ConfirmKeys(S63_CD& cd, const SignatureKeys& keys, const S63Manager* manager) {
+  KeyConfirmation k;
+  const auto confirmers = CollectConfirmers(manager, cd.Folder, cd.ExchangeSetFolder, &k.saUntrusted);
+  for (const auto& [keyText, saSig] : keys) {
+    const Confirmer* by = nullptr;
+    for (const auto& c : confirmers)
+      if (c.certificate.key().Verify(keyText, saSig.first, saSig.second)) {
+        by = &c;
+        break;
+      }
+    if (!by) {
+      ++k.unconfirmed;
+      continue;
+    }
+    (by->kind == Confirmer::Sa ? k.bySa : by->kind == Confirmer::Trusted ? k.byTrusted : k.byIncluded)++;
+    if (cd.SignerCertificate.empty() || by->kind == Confirmer::Sa) {
+      cd.SignerCertificate = by->path;
+      cd.SignerName = by->name;
+    }
+  }
+  cd.SignedBySa = k.bySa > 0;
+  cd.SignedByTrusted = !cd.SignedBySa && k.byTrusted > 0;
+  cd.SignedByIncluded = !cd.SignedBySa && !cd.SignedByTrusted && k.byIncluded > 0;
+  return k;
+}
+
+// The confidence score and its reasons.
+void ScoreConfidence(S63_CD& cd, bool quick, bool allFilesGood, bool haveKeys, int unsignedFiles,
+                     const KeyConfirmation& k) {
+  cd.Confidence = 0;
+  if (cd.TotalCount > 0) {
+    cd.Confidence = 1;
+    cd.Reasons.push_back("Serial file and catalogue read, listing cell files (+1)");
+  } else {
+    cd.Reasons.push_back("The catalogue lists no cell file");
+  }
+  if (!quick && allFilesGood && cd.TotalCount > 0) {
+    ++cd.Confidence;
+    cd.Reasons.push_back("Every file of the catalogue present with its CRC (+1)");
+  } else if (!quick) {
+    cd.Reasons.push_back("Files missing or with another CRC than the catalogue's");
+  }
+  if (!quick && !cd.SignatureFilesMissing && haveKeys) {
+    ++cd.Confidence;
+    cd.Reasons.push_back("Every cell file has its signature file (+1)");
+  } else if (cd.SignatureFilesMissing) {
+    cd.Reasons.push_back(std::to_string(unsignedFiles) + " cell files without a readable signature file");
+  }
+  const bool allConfirmedByStore = haveKeys && k.unconfirmed == 0 && k.byIncluded == 0;
+  if (allConfirmedByStore && k.byTrusted == 0) {
+    cd.Confidence += k.saUntrusted ? 1 : 3;
+    cd.Reasons.push_back(k.saUntrusted ? "Signatures confirmed by the SA certificate, not yet trusted (+1)"
+                                       : "Signatures confirmed by the trusted SA certificate (+3)");
+  } else if (allConfirmedByStore) {
+    cd.Confidence += 2;
+    cd.Reasons.push_back("Signatures confirmed by a trusted certificate of the store (+2)");
+  } else if (k.byIncluded > 0) {
+    cd.Reasons.push_back("Signatures confirmed only by a certificate on the medium");
+  }
+  if (k.unconfirmed > 0)
+    cd.Reasons.push_back(std::to_string(k.unconfirmed) + " data server keys confirmed by no certificate");
+  if (cd.SignatureFilesMissing || k.unconfirmed > 0 || k.byIncluded > 0) cd.Confidence = std::min(cd.Confidence, 3);
+}
+
 }  // namespace
 
 void S63_CD::Clear() { *this = S63_CD(); }
@@ -103,22 +268,7 @@ int S63_CD::ReadMedia(const std::string& folder, bool s57Mode, bool aioMode, boo
   const std::string cataloguePath = zeza::FindCatalogue031(folder);
   if ((!serial && !s57Mode) || cataloguePath.empty()) return S63_E_NO_CHART_DATA;
   if (serial) {
-    std::string text;
-    if (!util::ReadFileString(*serial, text).ok() || text.size() > zeza::kExchangeTextCap)
-      return S63_E_SERIAL_FILE;
-    auto s = zeza::ParseSerialFile(text);
-    if (!s) {
-      Problems.push_back(util::FileNameOf(*serial) + ": " + s.error());
-      return S63_E_SERIAL_FILE;
-    }
-    SerialFile = *serial;
-    DataServer = s->dataServer;
-    Issue = s->week;
-    KindText = s->kind;
-    SetNumber = s->setNumber;
-    SetCount = s->setCount;
-    if (auto d = ParseYmd(s->date)) PublicationDate = *d;
-    DbSuffix = DataServer;
+    if (int rc = ReadSerialInto(*this, *serial); rc != 0) return rc;
   }
   auto catalogue = zeza::ReadCatalogue031(util::ParentFolder(cataloguePath));
   if (!catalogue) {
@@ -130,127 +280,15 @@ int S63_CD::ReadMedia(const std::string& folder, bool s57Mode, bool aioMode, boo
   for (const auto& r : catalogue->refused) Problems.push_back(r.file + ": " + r.reason);
   if (auto r = FindInSet(folder, "README.TXT")) ReadmeFile = *r;
 
-  // Editions and dates of the product list, where the set has one.
-  std::map<std::string, zeza::ProductEntry> products;
-  if (auto p = util::FindPathNoCase(folder + "/INFO/PRODUCTS.TXT")) {
-    std::string text;
-    if (util::ReadFileString(*p, text).ok() && text.size() <= zeza::kExchangeTextCap)
-      if (auto f = zeza::ParseProductsFile(text)) {
-        ProductsFile = *p;
-        for (auto& e : f->cells) products[Upper(e.cell)] = e;
-      }
-  }
-
-  bool allFilesGood = true;
-  for (const auto& e : catalogue->entries) {
-    // ENC cells are 8.3 names; the signature files beside them ("S" and
-    // the cell's name) are not cells.
-    if (!e.IsCellFile() || e.BaseName().size() != 12 || e.BaseName()[8] != '.') continue;
-    S63_Cell c;
-    c.FileName = e.BaseName();
-    c.Path = e.path;
-    c.Update = util::ParseInt32(c.FileName.substr(c.FileName.size() - 3)).value_or(-1);
-    if (auto p = products.find(c.CellName()); p != products.end()) {
-      c.Edition = p->second.edition;
-      if (auto d = ParseYmd(p->second.issueDate)) c.IssueDate = *d, c.IssueDateNotGiven = false;
-      if (auto d = ParseYmd(p->second.updateApplicationDate))
-        c.UpdateApplicationDate = *d, c.UpdateApplicationDateNotGiven = false;
-    }
-    if (c.Path.empty()) {
-      Problems.push_back(c.FileName + ": listed in the catalogue but not on the medium");
-      allFilesGood = false;
-    } else if (!quick && !e.CrcMatches()) {
-      Problems.push_back(c.FileName + ": CRC " + e.crc + " expected by the catalogue");
-      allFilesGood = false;
-    }
-    ++TotalCount;
-    if (c.IsBase()) ++CellCount;
-    Cells[c.FileName] = std::move(c);
-  }
+  const bool allFilesGood = ListCatalogueCells(*this, *catalogue, ReadProductList(*this, folder), quick);
   if (!serial) return 0;  // plain S-57: nothing to authenticate
 
-  // Signatures: the data server keys they carry, each confirmed once.
-  std::map<std::string, std::pair<std::string, std::string>> keys;  // key text -> SA signature
   int unsignedFiles = 0;
-  if (!quick) {
-    for (const auto& [name, c] : Cells) {
-      if (c.Path.empty()) continue;
-      auto sig = util::FindPathNoCase(util::ParentFolder(c.Path) + "/" + s63::SignatureFileName(name));
-      std::string text;
-      if (!sig || !util::ReadFileString(*sig, text).ok()) {
-        ++unsignedFiles;
-        continue;
-      }
-      auto parsed = s63::ParseSignatureFile(text);
-      if (!parsed) {
-        ++unsignedFiles;
-        Problems.push_back(util::FileNameOf(*sig) + ": " + parsed.error());
-        continue;
-      }
-      keys.emplace(parsed->keyText, std::make_pair(parsed->saR, parsed->saS));
-    }
-  }
+  const SignatureKeys keys = quick ? SignatureKeys() : CollectSignatureKeys(*this, unsignedFiles);
   // A set with no signature at all counts as missing them.
   SignatureFilesMissing = unsignedFiles > 0 || (!quick && keys.empty());
-
-  bool saUntrusted = false;
-  const auto confirmers = CollectConfirmers(manager, folder, ExchangeSetFolder, &saUntrusted);
-  int bySa = 0, byTrusted = 0, byIncluded = 0, unconfirmed = 0;
-  for (const auto& [keyText, saSig] : keys) {
-    const Confirmer* by = nullptr;
-    for (const auto& c : confirmers)
-      if (c.certificate.key().Verify(keyText, saSig.first, saSig.second)) {
-        by = &c;
-        break;
-      }
-    if (!by) {
-      ++unconfirmed;
-      continue;
-    }
-    (by->kind == Confirmer::Sa ? bySa : by->kind == Confirmer::Trusted ? byTrusted : byIncluded)++;
-    if (SignerCertificate.empty() || by->kind == Confirmer::Sa) {
-      SignerCertificate = by->path;
-      SignerName = by->name;
-    }
-  }
-  SignedBySa = bySa > 0;
-  SignedByTrusted = !SignedBySa && byTrusted > 0;
-  SignedByIncluded = !SignedBySa && !SignedByTrusted && byIncluded > 0;
-
-  // The score and its reasons.
-  Confidence = 0;
-  if (TotalCount > 0) {
-    Confidence = 1;
-    Reasons.push_back("Serial file and catalogue read, listing cell files (+1)");
-  } else {
-    Reasons.push_back("The catalogue lists no cell file");
-  }
-  if (!quick && allFilesGood && TotalCount > 0) {
-    ++Confidence;
-    Reasons.push_back("Every file of the catalogue present with its CRC (+1)");
-  } else if (!quick) {
-    Reasons.push_back("Files missing or with another CRC than the catalogue's");
-  }
-  if (!quick && !SignatureFilesMissing && !keys.empty()) {
-    ++Confidence;
-    Reasons.push_back("Every cell file has its signature file (+1)");
-  } else if (SignatureFilesMissing) {
-    Reasons.push_back(std::to_string(unsignedFiles) + " cell files without a readable signature file");
-  }
-  const bool allConfirmedByStore = !keys.empty() && unconfirmed == 0 && byIncluded == 0;
-  if (allConfirmedByStore && byTrusted == 0) {
-    Confidence += saUntrusted ? 1 : 3;
-    Reasons.push_back(saUntrusted ? "Signatures confirmed by the SA certificate, not yet trusted (+1)"
-                                  : "Signatures confirmed by the trusted SA certificate (+3)");
-  } else if (allConfirmedByStore) {
-    Confidence += 2;
-    Reasons.push_back("Signatures confirmed by a trusted certificate of the store (+2)");
-  } else if (byIncluded > 0) {
-    Reasons.push_back("Signatures confirmed only by a certificate on the medium");
-  }
-  if (unconfirmed > 0)
-    Reasons.push_back(std::to_string(unconfirmed) + " data server keys confirmed by no certificate");
-  if (SignatureFilesMissing || unconfirmed > 0 || byIncluded > 0) Confidence = std::min(Confidence, 3);
+  const KeyConfirmation confirmation = ConfirmKeys(*this, keys, manager);
+  ScoreConfidence(*this, quick, allFilesGood, !keys.empty(), unsignedFiles, confirmation);
   return 0;
 }
 

@@ -85,6 +85,59 @@ bool ProjectPoint(const zeza::GeoCanvas* ctx, GeoPoint g, POINT* out) {
 
 bool HasPosition(GeoPoint p) { return p.x != INT32_MAX && p.y != INT32_MAX; }
 
+// The geographic rectangle on the screen (inclusive bounds); everything for
+// the whole world or when it cannot be projected.
+RECT ScreenRectOf(const GeoRect& g, const zeza::GeoCanvas* ctx) {
+  RECT area{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  if (g == GeoRect::World()) return area;
+  RECT mapped;
+  if (FAILED(ctx->projection->GeoToMapRects(1, &g, &mapped))) return area;
+  area = mapped;
+  if (ctx->viewport) {
+    RECT turned;
+    if (SUCCEEDED(ctx->viewport->MapToWinRects(1, &mapped, &turned))) area = turned;
+  }
+  return area;
+}
+
+// Metric points through the viewport, in place.
+void MapToWindow(const zeza::GeoCanvas* ctx, std::vector<POINT>& pts) {
+  if (!ctx->viewport || pts.empty()) return;
+  std::vector<POINT> t(pts.size());
+  if (SUCCEEDED(ctx->viewport->MapToWinPoints(static_cast<uint32_t>(pts.size()), pts.data(), t.data())))
+    pts.swap(t);
+}
+
+// The polygons filled with the monochrome pattern brush so that the chart
+// shows through its clear bits: the set bits are masked out first, then
+// merged in the highlight colour.
+void FillWithPattern(HDC dc, std::vector<POINT>& pts, std::vector<int>& counts, HBRUSH brush, COLORREF colour) {
+  SelectObject(dc, brush);
+  const COLORREF text = SetTextColor(dc, RGB(255, 255, 255));
+  const COLORREF back = SetBkColor(dc, RGB(0, 0, 0));
+  SetROP2(dc, R2_MASKPEN);
+  PolyPolygon(dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkColor(dc, colour);
+  SetROP2(dc, R2_MERGEPEN);
+  PolyPolygon(dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
+  SetTextColor(dc, text);
+  SetBkColor(dc, back);
+  SetROP2(dc, R2_COPYPEN);
+}
+
+// The icon 16 pixels left of and 32 above the logical point, upright
+// whatever the device context's mapping.
+void DrawIconAbove(HDC dc, POINT at, HICON icon) {
+  LPtoDP(dc, &at, 1);
+  const int plain = SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  DrawIcon(dc, at.x - 16, at.y - 32, icon);
+  RestoreDC(dc, plain);
+}
+
 }  // namespace
 
 // --- representative point and dataset clip ------------------------------------------
@@ -204,18 +257,7 @@ void MapView::DrawHighlightedObject(HDC dc, const RECT* rect, const zeza::GeoCan
     }
     TMapMetrics m;
     if (object->GetScreenMetrics(ctx->projection, &clip, &m) != S_OK) throw 0;
-    // The highlight rectangle on the screen (inclusive bounds).
-    RECT area{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    if (!(highlightRect == GeoRect::World())) {
-      RECT mapped;
-      if (SUCCEEDED(ctx->projection->GeoToMapRects(1, &highlightRect, &mapped))) {
-        area = mapped;
-        if (ctx->viewport) {
-          RECT turned;
-          if (SUCCEEDED(ctx->viewport->MapToWinRects(1, &mapped, &turned))) area = turned;
-        }
-      }
-    }
+    const RECT area = ScreenRectOf(highlightRect, ctx);
     const COLORREF colour =
         PALETTEINDEX(colourMap_.size() > 36 ? colourMap_[36] : static_cast<uint16_t>(36));
     pen = CreatePen(PS_SOLID, Px(ppm, 1.2), colour);
@@ -229,13 +271,7 @@ void MapView::DrawHighlightedObject(HDC dc, const RECT* rect, const zeza::GeoCan
     if (GetDisplayParam(1, &p1) == S_OK) {
       if (auto f = p1.As<VT_R4>()) depthLimit = *f;
     }
-    // Metric points through the viewport.
-    auto turn = [&](std::vector<POINT>& pts) {
-      if (!ctx->viewport || pts.empty()) return;
-      std::vector<POINT> t(pts.size());
-      if (SUCCEEDED(ctx->viewport->MapToWinPoints(static_cast<uint32_t>(pts.size()), pts.data(), t.data())))
-        pts.swap(t);
-    };
+    auto turn = [ctx](std::vector<POINT>& points) { MapToWindow(ctx, points); };
     std::vector<POINT> pts(m.points.size());
     for (size_t i = 0; i < pts.size(); ++i) pts[i] = {m.points[i].x, m.points[i].y};
     turn(pts);
@@ -257,18 +293,7 @@ void MapView::DrawHighlightedObject(HDC dc, const RECT* rect, const zeza::GeoCan
     } else if (m.primitive == PMM_AREA) {
       GetRepresentativePoint(ctx, object.get(), &icon);
       std::vector<int> counts(m.polyPoints.begin(), m.polyPoints.end());
-      SelectObject(dc, brush);
-      const COLORREF text = SetTextColor(dc, RGB(255, 255, 255));
-      const COLORREF back = SetBkColor(dc, RGB(0, 0, 0));
-      SetROP2(dc, R2_MASKPEN);
-      PolyPolygon(dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
-      SetTextColor(dc, RGB(0, 0, 0));
-      SetBkColor(dc, colour);
-      SetROP2(dc, R2_MERGEPEN);
-      PolyPolygon(dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
-      SetTextColor(dc, text);
-      SetBkColor(dc, back);
-      SetROP2(dc, R2_COPYPEN);
+      FillWithPattern(dc, pts, counts, brush, colour);
       SelectObject(dc, pen);
     } else if (kind == zeza::GEOKIND_MULTIPOINT) {
       C3DObjectHelper soundings(object.get());
@@ -298,16 +323,7 @@ void MapView::DrawHighlightedObject(HDC dc, const RECT* rect, const zeza::GeoCan
       }
     }
     SelectClipRgn(dc, nullptr);
-    if (highlightIcon && !(icon.x == -1 && icon.y == -1)) {
-      // 16 pixels left of and 32 above the point on the screen, upright.
-      LPtoDP(dc, &icon, 1);
-      const int plain = SaveDC(dc);
-      SetMapMode(dc, MM_TEXT);
-      SetViewportOrgEx(dc, 0, 0, nullptr);
-      SetWindowOrgEx(dc, 0, 0, nullptr);
-      DrawIcon(dc, icon.x - 16, icon.y - 32, highlightIcon);
-      RestoreDC(dc, plain);
-    }
+    if (highlightIcon && !(icon.x == -1 && icon.y == -1)) DrawIconAbove(dc, icon, highlightIcon);
   } catch (...) {
   }
   RestoreDC(dc, saved);

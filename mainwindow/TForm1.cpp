@@ -127,6 +127,49 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   SetBounds(0, 0, W, H);
 
   CreateMainVolumeManager();
+  CreateTimers();
+  CreateToolBars(W, H);
+  CreateDataPanel(W, H);
+  CreateSidePanels(W, H);
+  InstallInputHandlers();
+
+  // What the window does when it is made, before any settings are read.
+  StartupComplete = false;
+  ckHide->Visible = false;
+  ckHide2->Visible = false;
+  if (::chdir(util::NativeFromAnsi(util::ProgramFolder()).c_str()) != 0)
+    util::OutputDebugString("<TForm1> cannot make the program folder the current folder");
+  if (frmSplash) {
+    frmSplash->SetProgressText("Main form");
+    Height = frmSplash->Height;
+    Width = frmSplash->Width;
+  }
+  labelList_ = std::make_unique<TStringList>();
+  Screen->HintFont->Name = "Haettenschweiler";
+  Screen->HintFont->Size = 14;
+  KeyPreview = true;
+  SplashProgress("Aux. forms");
+  Settings.mmsi = kDefaultMmsi;
+  const char* videoNames[kVideoSourceCount] = {"Video", "Video 2", "Video 3", "Video 4"};
+  for (int i = 0; i < kVideoSourceCount; ++i) Settings.other_video_source_name[i] = videoNames[i];
+  LocalAddress = "0.0.0.0";
+  ToolBar1->BringToFront();
+  ToolBar2->BringToFront();
+  pnLogo->BringToFront();
+  Application->ShowHint = true;
+  hatchBitmap_ = CreateBitmap(8, 8, 1, 1, kHatchBits);
+  if (hatchBitmap_) hatchBrush_ = CreatePatternBrush(hatchBitmap_);
+
+  // Made here, on the main thread: a pass asked for on another thread
+  // only reads it.
+  chartPicture();
+  InstallShellHooks();
+  Resize();
+}
+
+// The 100 ms, 200 ms, 1 s, 10 s and 5 s window timers and the 20 ms and
+// 200 ms thread timers, all stopped until the start-up starts them.
+void TForm1::CreateTimers() {
   iTimers1 = new TiTimers(this);
   const int intervals[5] = {100, 200, 1000, 10000, 5000};
   for (int n = 1; n <= 5; ++n) {
@@ -142,7 +185,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   iThreadTimers1->TimerEnabled[1] = false;
   iThreadTimers1->TimerEnabled[2] = false;
   iThreadTimers1->OnTimer2 = Bind(this, &TForm1::iThreadTimers1Timer2);
+}
 
+// The chart's panel, the top and side toolbars with their buttons, the
+// zoom panel, the logo and the standard-settings button.
+void TForm1::CreateToolBars(int W, int H) {
   // The chart fills what the toolbar and the data panel leave.
   MapPanel = MakePanel(this, this, 0, kToolBarHeight, W - kMainPanelWidth, H - kToolBarHeight, clBlack);
   MapPanel->BevelOuter = bvNone;
@@ -229,7 +276,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   StdBtnX->Parent = pnStdBtnX;
   StdBtnX->SetBounds(0, 0, 40, kToolBarHeight - 4);
   StdBtnX->Caption = "Std";
+}
 
+// The data panel: overview chart, user data functions, safety values, the
+// chart settings, the navigation, depth and drift panels, the data sets.
+void TForm1::CreateDataPanel(int W, int H) {
   // The data panel: overview chart, user data functions, safety values.
   MainPanel = MakePanel(this, this, W - kMainPanelWidth, kToolBarHeight, kMainPanelWidth, H - kToolBarHeight);
   MiniPanel = MakePanel(this, MainPanel, 4, 4, kMainPanelWidth - 8, 200, clBlack);
@@ -320,7 +371,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   }
   txGPS->ShowHint = true;
   txSats->ShowHint = true;
+}
 
+// The slave, service, notice and check panels over the chart and the two
+// hide boxes.
+void TForm1::CreateSidePanels(int W, int H) {
   SlavePanel = MakePanel(this, this, W - 160, kToolBarHeight, 160, 96);
   SlavePanel->Visible = false;
   ServPanel = MakePanel(this, this, 0, 0, 640, 480, clBlack);
@@ -343,7 +398,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   ckHide2->SetBounds(0, H - 20, 56, 20);
   ckHide2->Caption = "Hide";
   ckHide2->OnClick = Bind(this, &TForm1::ckHideXClick);
+}
 
+// Keys, chart presses and paints, the scale and notice handlers, the alert
+// box and the form's own events.
+void TForm1::InstallInputHandlers() {
   // Every key (the form previews them) and every press on the chart is an
   // operator action for the bridge watch.
   OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
@@ -384,39 +443,6 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   OnShow = Bind(this, &TForm1::FormShow);
   OnClose = Bind(this, &TForm1::FormClose);
   OnCloseQuery = Bind(this, &TForm1::FormCloseQuery);
-
-  // What the window does when it is made, before any settings are read.
-  StartupComplete = false;
-  ckHide->Visible = false;
-  ckHide2->Visible = false;
-  if (::chdir(util::NativeFromAnsi(util::ProgramFolder()).c_str()) != 0)
-    util::OutputDebugString("<TForm1> cannot make the program folder the current folder");
-  if (frmSplash) {
-    frmSplash->SetProgressText("Main form");
-    Height = frmSplash->Height;
-    Width = frmSplash->Width;
-  }
-  labelList_ = std::make_unique<TStringList>();
-  Screen->HintFont->Name = "Haettenschweiler";
-  Screen->HintFont->Size = 14;
-  KeyPreview = true;
-  SplashProgress("Aux. forms");
-  Settings.mmsi = kDefaultMmsi;
-  const char* videoNames[kVideoSourceCount] = {"Video", "Video 2", "Video 3", "Video 4"};
-  for (int i = 0; i < kVideoSourceCount; ++i) Settings.other_video_source_name[i] = videoNames[i];
-  LocalAddress = "0.0.0.0";
-  ToolBar1->BringToFront();
-  ToolBar2->BringToFront();
-  pnLogo->BringToFront();
-  Application->ShowHint = true;
-  hatchBitmap_ = CreateBitmap(8, 8, 1, 1, kHatchBits);
-  if (hatchBitmap_) hatchBrush_ = CreatePatternBrush(hatchBitmap_);
-
-  // Made here, on the main thread: a pass asked for on another thread
-  // only reads it.
-  chartPicture();
-  InstallShellHooks();
-  Resize();
 }
 
 TForm1::~TForm1() {

@@ -747,8 +747,17 @@ class TForm1 : public vcl::TForm {
   // The start-up's initial values that exist: the settings-load error
   // state around them, the start position from the past track.
   void LoadInitialValues();
+  // The constructor's phases: timers, toolbars, data panel, the panels
+  // over the chart, input handlers.
+  void CreateTimers();
+  void CreateToolBars(int W, int H);
+  void CreateDataPanel(int W, int H);
+  void CreateSidePanels(int W, int H);
+  void InstallInputHandlers();
   // The chart settings panel and the preset buttons (constructor).
   void BuildChartSettingsPanel();
+  void BuildChartPresetBar(int W);
+  void BuildChartSettingsPages(int W);
   void AssignChartSettingTags();
   // Start-up: the presets applied to the views once they exist.
   void ApplyDisplayPresetsStep();

@@ -145,35 +145,60 @@ std::optional<int> TypedContour(const std::string& text) {
 // change is no change of the setting then (12.7 m shows as 12 and stays).
 bool g_showingContour = false;
 
+// The chart settings panel's plain controls.
+TPanel* CsPanel(TComponent* owner, TWinControl* parent, int l, int t, int w, int h) {
+  auto* p = new TPanel(owner);
+  p->Parent = parent;
+  p->SetBounds(l, t, w, h);
+  p->Caption = "";
+  p->BevelOuter = bvNone;
+  return p;
+}
+
+TLabel* CsLabel(TComponent* owner, TWinControl* parent, int l, int t, const char* text) {
+  auto* x = new TLabel(owner);
+  x->Parent = parent;
+  x->Left = l;
+  x->Top = t;
+  x->Caption = text;
+  return x;
+}
+
+TRadioButton* CsRadio(TComponent* owner, TWinControl* parent, int l, int t, int w, const char* text,
+                      const char* hint) {
+  auto* r = new TRadioButton(owner);
+  r->Parent = parent;
+  r->SetBounds(l, t, w, 20);
+  r->Caption = text;
+  r->Hint = hint;
+  return r;
+}
+
 }  // namespace
 
 void TForm1::BuildChartSettingsPanel() {
-  auto panel = [this](TWinControl* parent, int l, int t, int w, int h) {
-    auto* p = new TPanel(this);
-    p->Parent = parent;
-    p->SetBounds(l, t, w, h);
-    p->Caption = "";
-    p->BevelOuter = bvNone;
-    return p;
-  };
-  auto label = [this](TWinControl* parent, int l, int t, const char* text) {
-    auto* x = new TLabel(this);
-    x->Parent = parent;
-    x->Left = l;
-    x->Top = t;
-    x->Caption = text;
-    return x;
-  };
-  auto radio = [this](TWinControl* parent, int l, int t, int w, const char* text, const char* hint) {
-    auto* r = new TRadioButton(this);
-    r->Parent = parent;
-    r->SetBounds(l, t, w, 20);
-    r->Caption = text;
-    r->Hint = hint;
-    return r;
-  };
   const int W = MainPanel->Width - 8;
+  BuildChartPresetBar(W);
+  BuildChartSettingsPages(W);
 
+  AssignChartSettingTags();
+  ShowChartSettingsPage(1);
+
+  // The settings table tells the window of its changes.
+  MapConfigHooks hooks = GetMapConfigHooks();
+  hooks.valueChanged = [this] { ApplySettingsCountdown = 2; };
+  SetMapConfigHooks(std::move(hooks));
+  // The texts and values of the table until the first language loading.
+  LoadChartSettingsTexts(nullptr);
+}
+
+// The preset buttons, the presentation buttons and the switches above the
+// settings pages.
+void TForm1::BuildChartPresetBar(int W) {
+  auto panel = [this](TWinControl* parent, int l, int t, int w, int h) { return CsPanel(this, parent, l, t, w, h); };
+  auto radio = [this](TWinControl* parent, int l, int t, int w, const char* text, const char* hint) {
+    return CsRadio(this, parent, l, t, w, text, hint);
+  };
   // The preset buttons, the presentation buttons and the switches.
   pnCSPresets = panel(MainPanel, 4, 496, W, 52);
   rbBase = radio(pnCSPresets, 2, 2, 36, "B", "Base");
@@ -227,7 +252,16 @@ void TForm1::BuildChartSettingsPanel() {
   ckSafeHazards->SetBounds(6, pnSafety->Height - 2, 160, 20);
   ckSafeHazards->Caption = "Auto danger display";
   ckSafeHazards->Visible = false;
+}
 
+// The settings pages under their page selector: switches, contours,
+// periods.
+void TForm1::BuildChartSettingsPages(int W) {
+  auto panel = [this](TWinControl* parent, int l, int t, int w, int h) { return CsPanel(this, parent, l, t, w, h); };
+  auto label = [this](TWinControl* parent, int l, int t, const char* text) { return CsLabel(this, parent, l, t, text); };
+  auto radio = [this](TWinControl* parent, int l, int t, int w, const char* text, const char* hint) {
+    return CsRadio(this, parent, l, t, w, text, hint);
+  };
   // The panel: page selector, then the four pages over each other.
   pnCSMain = panel(MainPanel, 4, 550, W, 250);
   TPanel* pnCSPageCtrl = panel(pnCSMain, 0, 0, W, 22);
@@ -302,16 +336,6 @@ void TForm1::BuildChartSettingsPanel() {
   period(132, lblCSUpdate, cbCSUpdate, dtpCSUpdateStart, lblCSUpdateDash, dtpCSUpdateStop);
   FillPeriodList(cbCSDateDep, kDateDepList, nullptr);
   FillPeriodList(cbCSUpdate, kUpdateList, nullptr);
-
-  AssignChartSettingTags();
-  ShowChartSettingsPage(1);
-
-  // The settings table tells the window of its changes.
-  MapConfigHooks hooks = GetMapConfigHooks();
-  hooks.valueChanged = [this] { ApplySettingsCountdown = 2; };
-  SetMapConfigHooks(std::move(hooks));
-  // The texts and values of the table until the first language loading.
-  LoadChartSettingsTexts(nullptr);
 }
 
 void TForm1::AssignChartSettingTags() {

@@ -149,7 +149,7 @@ bool DriftAvailable() {
 }
 
 void TForm1::UpdateDataPanels(int) {
-  constexpr int kDepthHeight = 28, kDriftHeight = 32, kGap = 4;
+  constexpr int kDepthHeight = 28, kGap = 4;
   int y = GpsPanel->Top + GpsPanel->Height;
   DepthPanel->Visible = true;
   DepthPanel->Top = y;

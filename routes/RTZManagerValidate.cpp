@@ -92,6 +92,51 @@ const AttrCheck<T>* FirstInvalid(const T& e, const AttrCheck<T> (&checks)[N]) {
 
 const char* Text(const xmlBText& t) { return t ? t->c_str() : ""; }
 
+// The first fault of the waypoint at 1-based position pos; empty when it
+// is valid.
+std::string WaypointError(const RTZ::WaypointType* wp, int pos) {
+  if (!wp) return Format("RTZManager::ValidateRTZ: <waypoints> error reading waypoint %d", pos);
+  if (!wp->id) return Format("RTZManager::ValidateRTZ: <waypoint> %d id missing", pos);
+  const char* id = wp->id->c_str();
+  if (!IsUnsignedInteger(*wp->id)) return Format("RTZManager::ValidateRTZ: <waypoint> %d invalid id '%s'", pos, id);
+  if (wp->revision && !IsUnsignedInteger(*wp->revision))
+    return Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid revision '%s'", id, wp->revision->c_str());
+  if (wp->radius && !RadiusOk(*wp->radius))
+    return Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid radius '%s'", id, wp->radius->c_str());
+  if (!wp->position) return Format("RTZManager::ValidateRTZ: <waypoint> id %s missing position", id);
+  const RTZ::GM_PointType& p = *wp->position;
+  if (!p.lat) return Format("RTZManager::ValidateRTZ: <waypoint> id %s position missing lat", id);
+  if (!LatOk(*p.lat)) return Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid lat '%s'", id, p.lat->c_str());
+  if (!p.lon) return Format("RTZManager::ValidateRTZ: <waypoint> id %s position missing lon", id);
+  if (!LonOk(*p.lon)) return Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid lon '%s'", id, p.lon->c_str());
+  if (wp->leg) {
+    if (auto* c = FirstInvalid(*wp->leg, kLegChecks))
+      return Format("RTZManager::ValidateRTZ: <waypoint> id %s <leg> invalid %s '%s'", id, c->name,
+                    Text(wp->leg.get()->*c->member));
+  }
+  return {};
+}
+
+// The first fault in one schedule list (part "manual" or "calculated") of
+// schedule sid; empty when it is valid. An element that cannot be read
+// ends the list.
+std::string ScheduleListError(const xmlBList<SE>& list, const char* sid, const char* part) {
+  for (size_t m = 1; m <= list.Count(); ++m) {
+    const SE* e = list.Get(m - 1);
+    if (!e) return {};
+    if (!e->waypointId)
+      return Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement %d missing waypointId", sid, part,
+                    static_cast<int>(m));
+    if (!IsUnsignedInteger(*e->waypointId))
+      return Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement %d invalid waypointId '%s'", sid,
+                    part, static_cast<int>(m), e->waypointId->c_str());
+    if (auto* c = FirstInvalid(*e, kScheduleElementChecks))
+      return Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement id %s invalid %s '%s'", sid, part,
+                    e->waypointId->c_str(), c->name, Text(e->*c->member));
+  }
+  return {};
+}
+
 }  // namespace
 
 bool RTZManager::ValidateRTZ(RtzDocument* slot) {
@@ -140,58 +185,8 @@ bool RTZManager::ValidateDocument(const RTZ::route* doc) {
   if (wps.WaypointCount() < 2) return fail("RTZManager::ValidateRTZ: <waypoints> too few <waypoint> entries");
 
   for (size_t n = 1; n <= wps.WaypointCount(); ++n) {
-    ErrorText.clear();
-    const int pos = static_cast<int>(n);
-    const RTZ::WaypointType* wp = wps.GetWaypoint(n - 1);
-    if (!wp) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoints> error reading waypoint %d", pos);
-      break;
-    }
-    if (!wp->id) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> %d id missing", pos);
-      break;
-    }
-    const char* id = wp->id->c_str();
-    if (!IsUnsignedInteger(*wp->id)) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> %d invalid id '%s'", pos, id);
-      break;
-    }
-    if (wp->revision && !IsUnsignedInteger(*wp->revision)) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid revision '%s'", id, wp->revision->c_str());
-      break;
-    }
-    if (wp->radius && !RadiusOk(*wp->radius)) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid radius '%s'", id, wp->radius->c_str());
-      break;
-    }
-    if (!wp->position) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s missing position", id);
-      break;
-    }
-    const RTZ::GM_PointType& p = *wp->position;
-    if (!p.lat) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s position missing lat", id);
-      break;
-    }
-    if (!LatOk(*p.lat)) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid lat '%s'", id, p.lat->c_str());
-      break;
-    }
-    if (!p.lon) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s position missing lon", id);
-      break;
-    }
-    if (!LonOk(*p.lon)) {
-      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s invalid lon '%s'", id, p.lon->c_str());
-      break;
-    }
-    if (wp->leg) {
-      if (auto* c = FirstInvalid(*wp->leg, kLegChecks)) {
-        ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> id %s <leg> invalid %s '%s'", id, c->name,
-                           Text(wp->leg.get()->*c->member));
-        break;
-      }
-    }
+    ErrorText = WaypointError(wps.GetWaypoint(n - 1), static_cast<int>(n));
+    if (!ErrorText.empty()) break;
   }
   if (!ErrorText.empty()) return false;
 
@@ -208,29 +203,13 @@ bool RTZManager::ValidateDocument(const RTZ::route* doc) {
         return fail(Format("RTZManager::ValidateRTZ: <schedule> id %s <manual> missing sheduleElement", sid));
       // A failure inside a list ends that list only; a later failure
       // replaces the message.
-      auto checkList = [&](const xmlBList<SE>& list, const char* part) {
-        for (size_t m = 1; m <= list.Count(); ++m) {
-          const SE* e = list.Get(m - 1);
-          if (!e) return;
-          if (!e->waypointId) {
-            ErrorText = Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement %d missing waypointId",
-                               sid, part, static_cast<int>(m));
-            return;
-          }
-          if (!IsUnsignedInteger(*e->waypointId)) {
-            ErrorText = Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement %d invalid waypointId '%s'",
-                               sid, part, static_cast<int>(m), e->waypointId->c_str());
-            return;
-          }
-          if (auto* c = FirstInvalid(*e, kScheduleElementChecks)) {
-            ErrorText = Format("RTZManager::ValidateRTZ: <schedule> id %s <%s> sheduleElement id %s invalid %s '%s'",
-                               sid, part, e->waypointId->c_str(), c->name, Text(e->*c->member));
-            return;
-          }
-        }
-      };
-      if (s->manual) checkList(s->manual->scheduleElementList, "manual");
-      if (s->calculated) checkList(s->calculated->scheduleElementList, "calculated");
+      for (const auto& [list, part] : {std::pair{s->manual ? &s->manual->scheduleElementList : nullptr, "manual"},
+                                       std::pair{s->calculated ? &s->calculated->scheduleElementList : nullptr,
+                                                 "calculated"}}) {
+        if (!list) continue;
+        std::string error = ScheduleListError(*list, sid, part);
+        if (!error.empty()) ErrorText = std::move(error);
+      }
     }
   }
   return ErrorText.empty();

@@ -134,8 +134,24 @@ InputPage::InputPage(TForm1& form, vcl::TWinControl* gridParent, vcl::TWinContro
 }
 
 void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* pickerParent) {
+  CreateInputGrid(gridParent);
+  CreatePickers(pickerParent);
+  CreateNetworkControls(pickerParent);
+  CreateSfControls(pickerParent);
+  CreateTestPanel(pickerParent);
+  pnTcp->Visible = false;
+  edTcpIp->Visible = false;
+  edIpPort->Visible = false;
+  lbIpPort->Visible = false;
+  btnTest->Visible = false;
+  pnSF->Visible = false;
+  NameControls();
+}
+
+// The grid of inputs, one row each.
+void InputPage::CreateInputGrid(vcl::TWinControl* parent) {
   sgInput = new vcl::TStringGrid(&form_);
-  sgInput->Parent = gridParent;
+  sgInput->Parent = parent;
   sgInput->SetBounds(4, 4, 470, 570);
   sgInput->ColCount = 6;
   sgInput->RowCount = kInputRowCount + 1;
@@ -150,47 +166,53 @@ void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* p
   sgInput->OnDrawCell = [this](vcl::TObject*, int c, int r, vcl::TRect rect, vcl::TGridDrawState st) {
     sgInputDrawCell(c, r, rect, st);
   };
+}
 
-  NewLabel(&form_, pickerParent, "Input type", 8, 8);
+// Input type, sentence, port, baud rate and the sensor's text.
+void InputPage::CreatePickers(vcl::TWinControl* parent) {
+  NewLabel(&form_, parent, "Input type", 8, 8);
   cbInputType = new vcl::TComboBox(&form_);
-  cbInputType->Parent = pickerParent;
+  cbInputType->Parent = parent;
   cbInputType->Style = vcl::csDropDownList;
   cbInputType->SetBounds(8, 26, 150, 21);
   for (const InputRowSpec& row : kInputRows) cbInputType->Items->Add(row.type);
   cbInputType->OnChange = [this](vcl::TObject*) { cbInputTypeChange(); };
 
-  NewLabel(&form_, pickerParent, "Sentence", 170, 8);
+  NewLabel(&form_, parent, "Sentence", 170, 8);
   cbSentence = new vcl::TComboBox(&form_);
-  cbSentence->Parent = pickerParent;
+  cbSentence->Parent = parent;
   cbSentence->Style = vcl::csDropDownList;
   cbSentence->SetBounds(170, 26, 90, 21);
   cbSentence->OnSelect = [this](vcl::TObject*) { cbSentenceSelect(); };
 
-  NewLabel(&form_, pickerParent, "Port", 272, 8);
+  NewLabel(&form_, parent, "Port", 272, 8);
   cbPort = new vcl::TComboBox(&form_);
-  cbPort->Parent = pickerParent;
+  cbPort->Parent = parent;
   cbPort->Style = vcl::csDropDownList;
   cbPort->SetBounds(272, 26, 80, 21);
   FillPortPicker(true);
   cbPort->OnSelect = [this](vcl::TObject*) { cbPortSelect(); };
 
-  lbBaud = NewLabel(&form_, pickerParent, "Baud", 8, 56);
+  lbBaud = NewLabel(&form_, parent, "Baud", 8, 56);
   cbBaud = new vcl::TComboBox(&form_);
-  cbBaud->Parent = pickerParent;
+  cbBaud->Parent = parent;
   cbBaud->Style = vcl::csDropDownList;
   cbBaud->SetBounds(8, 74, 90, 21);
   for (const char* t : kBaudTexts) cbBaud->Items->Add(t);
   cbBaud->OnSelect = [this](vcl::TObject*) { cbBaudSelect(); };
 
-  NewLabel(&form_, pickerParent, "Info", 8, 104);
+  NewLabel(&form_, parent, "Info", 8, 104);
   edSensorText = new vcl::TEdit(&form_);
-  edSensorText->Parent = pickerParent;
+  edSensorText->Parent = parent;
   edSensorText->SetBounds(8, 122, 180, 21);
   edSensorText->MaxLength = 20;
   edSensorText->OnKeyUp = [this](vcl::TObject*, WORD&, vcl::TShiftState) { edSensorTextKeyUp(); };
+}
 
+// TCP or UDP, address, port and the test button of a network input.
+void InputPage::CreateNetworkControls(vcl::TWinControl* parent) {
   pnTcp = new vcl::TPanel(&form_);
-  pnTcp->Parent = pickerParent;
+  pnTcp->Parent = parent;
   pnTcp->SetBounds(110, 56, 100, 44);
   pnTcp->Caption = "";
   rbTCP = new vcl::TRadioButton(&form_);
@@ -205,21 +227,25 @@ void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* p
   rbUDP->OnClick = [this](vcl::TObject*) { rbUDPClick(); };
   rbUDP->OnMouseUp = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { rbUDPMouseUp(); };
   edTcpIp = new vcl::TEdit(&form_);
-  edTcpIp->Parent = pickerParent;
+  edTcpIp->Parent = parent;
   edTcpIp->SetBounds(216, 60, 120, 21);
   edTcpIp->OnKeyUp = [this](vcl::TObject*, WORD&, vcl::TShiftState) { edTcpIpKeyUp(); };
-  lbIpPort = NewLabel(&form_, pickerParent, "port", 340, 62);
+  lbIpPort = NewLabel(&form_, parent, "port", 340, 62);
   edIpPort = new vcl::TEdit(&form_);
-  edIpPort->Parent = pickerParent;
+  edIpPort->Parent = parent;
   edIpPort->SetBounds(370, 60, 56, 21);
   edIpPort->OnKeyUp = [this](vcl::TObject*, WORD&, vcl::TShiftState) { edTcpIpKeyUp(); };
   btnTest = new vcl::TButton(&form_);
-  btnTest->Parent = pickerParent;
+  btnTest->Parent = parent;
   btnTest->Caption = "Test";
   btnTest->SetBounds(216, 86, 60, 22);
+}
 
+// The multicast group (MISC, TGTD...), the sender's SFI and the button
+// for more of an IEC 61162-450 input.
+void InputPage::CreateSfControls(vcl::TWinControl* parent) {
   pnSF = new vcl::TPanel(&form_);
-  pnSF->Parent = pickerParent;
+  pnSF->Parent = parent;
   pnSF->SetBounds(110, 56, 300, 44);
   pnSF->Caption = "";
   cbSfPort = new vcl::TComboBox(&form_);
@@ -240,9 +266,12 @@ void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* p
   btnSfMore->AllowAllUp = true;
   btnSfMore->SetBounds(186, 10, 40, 21);
   btnSfMore->OnClick = [this](vcl::TObject*) { btnSfMoreClick(); };
+}
 
+// The input test's lamps, its clear button and the sentence log's.
+void InputPage::CreateTestPanel(vcl::TWinControl* parent) {
   pnTest = new vcl::TPanel(&form_);
-  pnTest->Parent = pickerParent;
+  pnTest->Parent = parent;
   pnTest->SetBounds(8, 160, 300, 300);
   pnTest->Caption = "";
   pnTest->Color = vcl::clBtnFace;
@@ -251,25 +280,17 @@ void InputPage::CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* p
     form_.Tx[i]->SetBounds(8, 6 + 18 * int(i), 80, 16);
   }
   btnClear = new vcl::TButton(&form_);
-  btnClear->Parent = pickerParent;
+  btnClear->Parent = parent;
   btnClear->Caption = "Clear";
   btnClear->SetBounds(316, 160, 70, 24);
   btnClear->OnClick = [this](vcl::TObject*) { btnClearClick(); };
   btnLog = new vcl::TButton(&form_);
-  btnLog->Parent = pickerParent;
+  btnLog->Parent = parent;
   btnLog->Caption = "Log";
   btnLog->SetBounds(316, 190, 70, 24);
   btnLog->OnClick = [](vcl::TObject*) {
     if (NmeaLog) NmeaLog->Show();
   };
-
-  pnTcp->Visible = false;
-  edTcpIp->Visible = false;
-  edIpPort->Visible = false;
-  lbIpPort->Visible = false;
-  btnTest->Visible = false;
-  pnSF->Visible = false;
-  NameControls();
 }
 
 void InputPage::NameControls() {

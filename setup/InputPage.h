@@ -137,6 +137,11 @@ class InputPage {
  private:
   void sgInputDrawCell(int ACol, int ARow, const vcl::TRect& Rect, vcl::TGridDrawState State);
   void CreateControls(vcl::TWinControl* gridParent, vcl::TWinControl* pickerParent);
+  void CreateInputGrid(vcl::TWinControl* parent);
+  void CreatePickers(vcl::TWinControl* parent);
+  void CreateNetworkControls(vcl::TWinControl* parent);
+  void CreateSfControls(vcl::TWinControl* parent);
+  void CreateTestPanel(vcl::TWinControl* parent);
   void NameControls();
   void FillPortPicker(bool withSf);
   void ShowPortPickerValue();

@@ -205,6 +205,22 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
       if (spec->box != &ShipPage::ckUnit3) Changed();
     };
   }
+  CreateVideoOptions(parent);
+  CreateIdentity(parent);
+  CreateExportStations(parent);
+  btnTrackErase = new vcl::TButton(&form_);
+  btnTrackErase->Parent = parent;
+  btnTrackErase->Caption = "Erase Secondary past track";
+  btnTrackErase->SetBounds(600, 460, 200, 25);
+  btnTrackErase->OnClick = [this](vcl::TObject*) { btnTrackEraseClick(); };
+  btnReadDefaults = new vcl::TButton(&form_);
+  btnReadDefaults->Parent = parent;
+  btnReadDefaults->Caption = "Restore saved default values";
+  btnReadDefaults->SetBounds(600, 492, 200, 25);
+}
+
+// The video toggle, its source and the alternative display protocol.
+void ShipPage::CreateVideoOptions(vcl::TWinControl* parent) {
   ckVideo = new vcl::TCheckBox(&form_);
   ckVideo->Parent = parent;
   ckVideo->Caption = "Video toggle";
@@ -231,7 +247,10 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
     Model.values.videoAltProtocol = ckSeries1->Checked;
     Changed();
   };
+}
 
+// The ship's name and MMSI.
+void ShipPage::CreateIdentity(vcl::TWinControl* parent) {
   NewLabel(&form_, parent, "Name", 600, 300);
   edName = NewEdit(&form_, parent, 650, 300, 180);
   edName->CharCase = vcl::ecUpperCase;
@@ -256,7 +275,10 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
     Model.block.mmsi = int32_t(v);
     Changed();
   };
+}
 
+// The other stations that data is exported to: names and addresses.
+void ShipPage::CreateExportStations(vcl::TWinControl* parent) {
   NewLabel(&form_, parent, "Other Brisca station(s) data export:", 600, 360, 250);
   NewLabel(&form_, parent, "Name:", 600, 384, 40);
   edExportId = NewEdit(&form_, parent, 640, 384, 80);
@@ -279,16 +301,6 @@ void ShipPage::CreateOptions(vcl::TWinControl* parent) {
   edExportId2->OnChange = storeStations;
   edExportIp2->OnChange = storeStations;
   form_.edExportIp->OnChange = storeStations;
-
-  btnTrackErase = new vcl::TButton(&form_);
-  btnTrackErase->Parent = parent;
-  btnTrackErase->Caption = "Erase Secondary past track";
-  btnTrackErase->SetBounds(600, 460, 200, 25);
-  btnTrackErase->OnClick = [this](vcl::TObject*) { btnTrackEraseClick(); };
-  btnReadDefaults = new vcl::TButton(&form_);
-  btnReadDefaults->Parent = parent;
-  btnReadDefaults->Caption = "Restore saved default values";
-  btnReadDefaults->SetBounds(600, 492, 200, 25);
 }
 
 void ShipPage::CreateDiagram(vcl::TWinControl* parent) {

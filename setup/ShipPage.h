@@ -101,6 +101,9 @@ class ShipPage {
   void CreateRows(vcl::TWinControl* parent);
   void CreateDecimalBoxes(vcl::TWinControl* parent);
   void CreateOptions(vcl::TWinControl* parent);
+  void CreateVideoOptions(vcl::TWinControl* parent);
+  void CreateIdentity(vcl::TWinControl* parent);
+  void CreateExportStations(vcl::TWinControl* parent);
   void CreateDiagram(vcl::TWinControl* parent);
   void RowUpDownChanging(ShipRow row, short value);
   void RowEditChange(ShipRow row);

@@ -427,6 +427,9 @@ TEST_F(ZoneViewTest, PublishedRecordGivesTheZoneAndCentresOnItsObjects) {
 TEST_F(ZoneViewTest, PublishingMovesEntriesAndReleasesTheOldOnce) {
   ObjectKey buoyKey;
   ASSERT_TRUE(ObjectAt(kBuoy, 17, &buoyKey));
+  // The view's drawing thread holds references to the database while it
+  // draws: detach the view so that the counts below are this test's alone.
+  manager_.RemoveView(27);
   auto refs = [&] {
     db_->AddRef();
     return db_->Release();

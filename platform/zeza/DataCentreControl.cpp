@@ -1,6 +1,8 @@
 #include "platform/zeza/DataCentreControl.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <deque>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +11,8 @@
 #include "platform/com/ErrorInfo.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
+#include "platform/win/Registry.h"
+#include "platform/zeza/DataCentreHttp_p.h"
 
 namespace kovren::zeza {
 
@@ -16,8 +20,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string F(const char* id, const char* value) {
-  return std::string("<field ID=\"") + id + "\" caption=\"" + id + "\" value=\"" + value + "\"/>";
+std::string Escaped(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string F(const char* id, std::string_view value) {
+  return std::string("<field ID=\"") + id + "\" caption=\"" + id + "\" value=\"" + Escaped(value) + "\"/>";
 }
 std::string G(const char* id, const std::string& content) {
   return std::string("<group ID=\"") + id + "\" caption=\"" + id + "\" filter=\"\">" + content + "</group>";
@@ -33,8 +52,9 @@ std::string Mail() {
                        F("POP3Password", ""));
 }
 
-// The control's own document before the program has configured it.
-std::string DefaultConfiguration(int32_t version) {
+// The control's own document before the program has configured it; the
+// web service's address is the platform setting.
+std::string DefaultConfiguration(int32_t version, const std::string& httpHost = "") {
   if (version < 405)
     return "<Saved_Configuration>" + F("ProtocolType", "1") + F("Host", "1") + F("Timeout", "30") +
            F("AttachmentSize", "1000") +
@@ -44,7 +64,7 @@ std::string DefaultConfiguration(int32_t version) {
            G("Folder", F("SendPath", "") + F("ReceivePath", "") + F("FldRmAftDwnld", "true")) +
            G("File", F("FileRmAftDwnld", "true")) + "</Saved_Configuration>";
   return "<Saved_Configuration>" + F("ProtocolType", "1") +
-         G("HTTPGroup", F("HttpHost", "") + F("HttpTimeout", "30") + F("HttpAutoSendReceive", "true") +
+         G("HTTPGroup", F("HttpHost", httpHost) + F("HttpTimeout", "30") + F("HttpAutoSendReceive", "true") +
                             F("EnableBreakRecovery", "true") + F("HttpCheckReplyInterval", "20") +
                             F("HTTPProxyType", "0") + Proxy()) +
          G("SMTPPOP3Group", F("SmtpMailAddress", "") + F("SmtpTimeout", "30") + F("SmtpAutoSendReceive", "true") +
@@ -53,6 +73,39 @@ std::string DefaultConfiguration(int32_t version) {
                             F("MapiCheckReplyInterval", "5")) +
          G("FOLDERGroup", F("SendPath", "") + F("ReceivePath", "") + F("FolderAttachmentSize", "1000")) +
          G("FILEGroup", F("FileAttachmentSize", "1000")) + "</Saved_Configuration>";
+}
+
+// An attribute value with its character references replaced.
+std::string Unescaped(std::string_view in) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (size_t i = 0; i < in.size();) {
+    bool done = false;
+    if (in[i] == '&') {
+      for (const auto& [name, c] : kNamed)
+        if (in.substr(i, name.size()) == name) {
+          out += c;
+          i += name.size();
+          done = true;
+          break;
+        }
+      const size_t semi = in.find(';', i);
+      if (!done && in.substr(i, 2) == "&#" && semi != std::string_view::npos && semi - i < 12) {
+        const bool hex = i + 2 < in.size() && (in[i + 2] == 'x' || in[i + 2] == 'X');
+        const char* first = in.data() + i + (hex ? 3 : 2);
+        unsigned code = 0;
+        const auto [p, ec] = std::from_chars(first, in.data() + semi, code, hex ? 16 : 10);
+        if (ec == std::errc() && p == in.data() + semi && code > 0 && code < 256) {
+          out += static_cast<char>(code);
+          i = semi + 1;
+          done = true;
+        }
+      }
+    }
+    if (!done) out += in[i++];
+  }
+  return out;
 }
 
 // The value of the field with ID `id` in a configuration document, found
@@ -67,15 +120,28 @@ std::string FieldValue(std::string_view doc, std::string_view id) {
     const size_t v = tag.find(" value=\"");
     if (v == std::string_view::npos) return {};
     const size_t q = tag.find('"', v + 8);
-    return q == std::string_view::npos ? std::string() : std::string(tag.substr(v + 8, q - v - 8));
+    return q == std::string_view::npos ? std::string() : Unescaped(tag.substr(v + 8, q - v - 8));
   }
   return {};
+}
+
+// A configuration number; `fallback` for a value that is missing or not a
+// whole number.
+int32_t FieldNumber(std::string_view doc, std::string_view id, int32_t fallback) {
+  const std::string text = FieldValue(doc, id);
+  int32_t value = 0;
+  const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return text.empty() || ec != std::errc() || p != text.data() + text.size() ? fallback : value;
 }
 
 HRESULT Fail(HRESULT hr, const std::string& why) {
   com::SetErrorInfo(com::CreateErrorInfo(why).get());
   return hr;
 }
+
+constexpr const char* kDataCentreKey = "SOFTWARE\\Z-Eza\\DataCenter";
+
+constexpr const char* kSubscriptionFile = "Subscription.xml";
 
 std::string Unmarked(const std::string& text) {
   return !text.empty() && text[0] == kDataCentreTextMarker ? text.substr(1) : text;
@@ -113,10 +179,15 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     if (util::ReadTextFile((fs::path(dataFolder) / "configuration.xml").string(), stored).ok() &&
         stored.find("<Saved_Configuration") != std::string::npos)
       configuration_ = stored;
+    else
+      configuration_ = DefaultConfiguration(
+          version_, win::RegReadString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "HttpHost").value_or(""));
     systemId_ = systemId;
     dataFolder_ = dataFolder;
     clientName_ = clientName;
     clientVersion_ = clientVersion;
+    http_ = std::make_unique<HttpTransport>(dataFolder);
+    http_->Configure(HttpConfiguration());
     initialized_ = true;
     return S_OK;
   }
@@ -127,6 +198,7 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     if (doc.find("<Saved_Configuration") == std::string::npos)
       return Fail(E_INVALIDARG, "The configuration is not a Saved_Configuration document.");
     configuration_ = doc;
+    http_->Configure(HttpConfiguration());
     return S_OK;
   }
 
@@ -140,19 +212,30 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     int32_t protocol = 0;
     const std::string p = FieldValue(configuration_, "ProtocolType");
     std::from_chars(p.data(), p.data() + p.size(), protocol);
-    if (protocol == 1)
-      return Fail(E_FAIL, "The Internet transport is not available here: choose E-Mail and exchange "
-                          "request and reply files by hand.");
+    if (protocol == 1) {
+      const HttpSettings settings = HttpConfiguration();
+      if (settings.host.empty())
+        return Fail(E_FAIL, "No address of the data centre's web service (HttpHost) is configured.");
+      http_->Configure(settings);
+      http_->Send(Unmarked(document));
+      return S_OK;
+    }
     if (protocol != 5) return Fail(E_FAIL, "Transport " + p + " is not supported by this data-centre control.");
     return SaveRequestFile(Unmarked(document));
   }
 
   HRESULT PeekResponse(std::string& document) override {
     if (!initialized_) return NotReady();
-    if (replies_.empty() || replies_.back().peeked) return S_FALSE;
-    replies_.back().peeked = true;
-    document = Marked(replies_.back().reply.status);
-    return S_OK;
+    if (!replies_.empty() && !replies_.back().peeked) {
+      replies_.back().peeked = true;
+      document = Marked(replies_.back().reply.status);
+      return S_OK;
+    }
+    std::string status, error;
+    const HRESULT hr = http_->Peek(status, error);
+    if (FAILED(hr)) return Fail(hr, error);
+    if (hr == S_OK) document = Marked(status);
+    return hr;
   }
 
   HRESULT GetResponse(std::string& document, const std::string* folder) override {
@@ -161,15 +244,41 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     auto it = replies_.begin();
     while (it != replies_.end() && it->reply.status != doc) ++it;
     if (!folder) {
-      if (it != replies_.end()) replies_.erase(it);
-      else replies_.clear();  // a request document: the request is given up
+      if (it != replies_.end()) {
+        replies_.erase(it);
+      } else {  // a status handed out last, or a request document: the request is given up
+        if (!http_->Drop(doc)) replies_.clear();
+      }
       return S_OK;
     }
-    if (it == replies_.end()) return Fail(E_INVALIDARG, "No delivery belongs to that response.");
+    if (it == replies_.end()) {
+      std::string error;
+      std::vector<std::string> names;
+      const HRESULT hr = http_->Deliver(doc, *folder, error, names);
+      if (FAILED(hr)) return Fail(hr, error);
+      if (hr == S_FALSE) return heldSubscription_ ? HandOverSubscription(document, *folder)
+                                                  : Fail(E_INVALIDARG, "No delivery belongs to that response.");
+      if (HoldsSubscription(names)) {
+        const std::string path = (fs::path(*folder) / kSubscriptionFile).string();
+        std::string bytes;
+        if (util::ReadFileString(path, bytes).ok()) heldSubscription_ = std::move(bytes);
+        std::error_code ec;
+        fs::remove(path, ec);
+      }
+      document = Marked(doc);
+      return S_OK;
+    }
     std::error_code ec;
     fs::create_directories(*folder, ec);
     if (!fs::is_directory(*folder, ec)) return Fail(E_FAIL, "The folder '" + *folder + "' cannot be created.");
+    std::vector<std::string> names;
+    for (const auto& file : it->reply.files) names.push_back(file.first);
+    const bool hold = HoldsSubscription(names);
     for (const auto& [name, bytes] : it->reply.files) {
+      if (hold && name == kSubscriptionFile) {
+        heldSubscription_ = bytes;
+        continue;
+      }
       const std::string target = (fs::path(*folder) / name).string();
       const util::FileResult r = util::WriteFileAtomic(target, bytes);
       if (!r.ok()) return Fail(E_FAIL, r.message);
@@ -192,13 +301,58 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
     return S_OK;
   }
 
-  HRESULT ResumeRequest() override { return initialized_ ? S_OK : NotReady(); }
+  HRESULT ResumeRequest() override {
+    if (!initialized_) return NotReady();
+    http_->Resume();
+    return S_OK;
+  }
 
  private:
   struct Pending {
     DataCentreReply reply;
     bool peeked = false;
   };
+
+  // The web-service settings of the configuration in force. The address
+  // and the trusted authorities default to the platform settings
+  // (HKLM SOFTWARE\Z-Eza\DataCenter "HttpHost" and "CAFile").
+  HttpSettings HttpConfiguration() const {
+    const std::string_view doc = configuration_;
+    HttpSettings s;
+    s.host = FieldValue(doc, "HttpHost");
+    if (s.host.empty()) s.host = win::RegReadString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "HttpHost").value_or("");
+    s.caFile = win::RegReadString(win::HKEY_LOCAL_MACHINE, kDataCentreKey, "CAFile").value_or("");
+    s.timeoutSeconds = FieldNumber(doc, version_ < 405 ? "Timeout" : "HttpTimeout", 30);
+    if (s.timeoutSeconds <= 0) s.timeoutSeconds = 30;
+    s.breakRecovery = FieldValue(doc, "EnableBreakRecovery") == "true";
+    s.proxyType = FieldNumber(doc, "HTTPProxyType", 0);
+    s.proxyServer = FieldValue(doc, "HTTPProxyServer");
+    s.proxyPort = FieldNumber(doc, "HTTPProxyPort", 3128);
+    s.proxyLogin = FieldNumber(doc, "HTTPProxyAuthType", 2) == 1;
+    s.proxyUser = FieldValue(doc, "HTTPProxyUser");
+    s.proxyPassword = FieldValue(doc, "HTTPProxyPassword");
+    s.systemId = systemId_;
+    s.clientName = clientName_;
+    s.clientVersion = clientVersion_;
+    return s;
+  }
+
+  // Before kernel 405 the program fetches the subscription that came with
+  // forecast data by a second GetResponse: such a delivery's subscription
+  // file is held back for it.
+  bool HoldsSubscription(const std::vector<std::string>& names) const {
+    return version_ < 405 && names.size() > 1 &&
+           std::find(names.begin(), names.end(), kSubscriptionFile) != names.end();
+  }
+  HRESULT HandOverSubscription(std::string& document, const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const util::FileResult r = util::WriteFileAtomic((fs::path(folder) / kSubscriptionFile).string(), *heldSubscription_);
+    if (!r.ok()) return Fail(E_FAIL, r.message);
+    heldSubscription_.reset();
+    document = Marked(Unmarked(document));
+    return S_OK;
+  }
 
   HRESULT NotReady() { return Fail(E_FAIL, "The data-centre control has not been initialised."); }
 
@@ -233,6 +387,8 @@ class DataCentreControl : public com::ComObject<IDCAMControl, com::IConnectionPo
   std::string systemId_, dataFolder_, clientName_, clientVersion_;
   bool initialized_ = false;
   std::deque<Pending> replies_;
+  std::unique_ptr<HttpTransport> http_;  // the web service's transfers
+  std::optional<std::string> heldSubscription_;
 };
 
 }  // namespace

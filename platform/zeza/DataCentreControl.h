@@ -12,9 +12,22 @@
 // Transports (ProtocolType of the configuration document): 5, request
 // files by hand: SendRequest saves the request as a file (events 3, 1, 5)
 // and ImportResponseFile takes the reply files of the data centre, one at
-// a time (format below). 1, the data centre's web service, is not part of
-// this control yet: SendRequest refuses it with a text. Other values are
-// kept in the configuration and refused when sending, with a text.
+// a time (format below). 1, the data centre's web service over HTTP or
+// HTTPS (DataCentreHttp_p.h): SendRequest queues the request for the
+// control's own transfer thread and returns at once; PeekResponse hands out
+// only status documents that have arrived, the one that completes the
+// request only once its files are whole in the data folder, so GetResponse
+// moves local files; a failure of the transfer comes out of PeekResponse.
+// The settings are those of the configuration in force: HttpHost (else the
+// platform setting HKLM SOFTWARE\Z-Eza\DataCenter "HttpHost"), Timeout /
+// HttpTimeout, EnableBreakRecovery, HTTPProxyType 0 (the environment's
+// proxy), 1 (direct), 3 (HTTPProxyServer / HTTPProxyPort, with
+// HTTPProxyAuthType 1 the login HTTPProxyUser / HTTPProxyPassword); HTTPS
+// verifies the server against the system's authorities or the platform
+// setting "CAFile". The web service is asked for a status when the program
+// peeks and none is on its way, so HttpCheckReplyInterval and
+// HttpAutoSendReceive are kept, not acted on. Other values are kept in the
+// configuration and refused when sending, with a text.
 //
 // Returned texts (GetConfiguration always; PeekResponse and GetResponse
 // from kernel version 405) carry one marker character (0xFF) in front,

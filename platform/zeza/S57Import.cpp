@@ -471,12 +471,215 @@ struct PendingObject {
   std::vector<std::pair<LongName, int>> references;  // (target, relation indicator)
 };
 
+// What the feature walk gathers beside the objects: the coverage polygons
+// of the cell's M_COVR areas and the bounds of all its objects.
+struct FeatureWalk {
+  std::vector<PendingObject> objects;
+  int32_t coveragePolygons = 0;
+  std::vector<int32_t> coverage;
+  detail::BoundsBuilder objectBounds;
+  bool haveDsid = false;
+};
+
+// The cell's identification from its DSID feature.
+void ReadDsidFeature(OGRFeature& f, StoredDataSet& dset) {
+  DatasetInfo& info = dset.info;
+  info.fileName = FieldText(f, "DSID_DSNM");
+  info.edition = static_cast<uint16_t>(ParseNumber<int>(FieldText(f, "DSID_EDTN")).value_or(0));
+  info.update = static_cast<uint16_t>(ParseNumber<int>(FieldText(f, "DSID_UPDN")).value_or(0));
+  info.updateDate = DateToFileTime(FieldText(f, "DSID_UADT"));
+  info.issueDate = DateToFileTime(FieldText(f, "DSID_ISDT"));
+  dset.updateDate = DateToOle(FieldText(f, "DSID_UADT"));
+  info.agency = static_cast<int32_t>(FieldInt(f, "DSID_AGEN"));
+  info.sourceAgency = info.agency;
+  info.unofficial = FieldInt(f, "DSID_PRSP") == 1 ? 0 : 1;
+  info.intendedUsage = static_cast<int32_t>(FieldInt(f, "DSID_INTU"));
+  info.scale = static_cast<uint32_t>(FieldInt(f, "DSPM_CSCL"));
+}
+
+// The object's attributes in the dictionary's types; a value that cannot be
+// converted is dropped and reported with the object and attribute.
+void ReadObjectAttributes(OGRFeature& f, const LayerFields& fields, const OGRFeatureDefn& defn,
+                          StoredObject& so, std::vector<std::string>& messages) {
+  const GeoDictionary& dict = GeoDictionary::Shared();
+  const GeoAttributeInfo* scamin = dict.FindAttribute("SCAMIN");
+  const GeoAttributeInfo* scamax = dict.FindAttribute("SCAMAX");
+  std::vector<GeoAttributeValue> attributes;
+  for (const FieldMap& fm : fields.attributes) {
+    if (!f.IsFieldSetAndNotNull(fm.field)) continue;
+    std::string why;
+    std::optional<com::Variant> v = ConvertValue(f, fm, why);
+    if (!v) {
+      if (!why.empty())
+        messages.push_back(detail::Cat({defn.GetName(), " ", LongNameText(so.longName), ": attribute ",
+                                        fm.attribute->acronym, " dropped: ", why}));
+      continue;
+    }
+    // Whole numbers by the dictionary; a dictionary that types them
+    // otherwise leaves the scale limits unset rather than misread.
+    if (auto n = v->Get<VT_UI4>()) {
+      if (fm.attribute == scamin) so.scaleMin = *n;
+      if (fm.attribute == scamax) so.scaleMax = *n;
+    }
+    attributes.push_back(GeoAttributeValue{fm.attribute->code, std::move(*v)});
+  }
+  WriteAttributeList(attributes, so.attributes);
+}
+
+// One feature of an object layer: class, long name, attributes, the
+// references to other objects and the geometry block.
+void ReadObjectFeature(OGRFeature& f, const LayerFields& fields, const OGRFeatureDefn& defn, FeatureWalk& walk,
+                       std::vector<std::string>& messages) {
+  PendingObject o;
+  StoredObject& so = o.stored;
+  so.classCode = static_cast<int32_t>(f.GetFieldAsInteger(fields.objl));
+  o.recordId = fields.rcid >= 0 ? f.GetFieldAsInteger(fields.rcid) : 0;
+  so.longName =
+      MakeLongName(static_cast<uint32_t>(fields.agen >= 0 ? f.GetFieldAsInteger(fields.agen) : 0),
+                   static_cast<uint32_t>(fields.fidn >= 0 ? f.GetFieldAsInteger64(fields.fidn) : 0),
+                   static_cast<uint32_t>(fields.fids >= 0 ? f.GetFieldAsInteger(fields.fids) : 0));
+  ReadObjectAttributes(f, fields, defn, so, messages);
+
+  if (fields.refs >= 0 && f.IsFieldSetAndNotNull(fields.refs)) {
+    char** refs = f.GetFieldAsStringList(fields.refs);
+    int rindCount = 0;
+    const int* rind = fields.rind >= 0 ? f.GetFieldAsIntegerList(fields.rind, &rindCount) : nullptr;
+    for (int i = 0; refs && refs[i]; ++i) {
+      auto target = ParseLongNameText(refs[i]);
+      if (!target) continue;
+      o.references.emplace_back(*target, rind && i < rindCount ? rind[i] : 0);
+    }
+  }
+
+  ObjectKey key;  // the cell name is filled in later, once known
+  GeoGeometry g = ToGeometry(f.GetGeometryRef(), key);
+  so.kind = g.kind;
+  if (g.kind != GEOKIND_NONE) {
+    so.bounds = GeometryBounds(g);
+    walk.objectBounds.Add(*so.bounds);
+    if (so.classCode == kClassCoverage && GeoDictionary::Shared().FindAttribute("CATCOV")) {
+      int i = f.GetFieldIndex("CATCOV");
+      if (i >= 0 && f.IsFieldSetAndNotNull(i) && f.GetFieldAsInteger(i) == 1)
+        AppendCoverage(g, walk.coverage, walk.coveragePolygons);
+    }
+    so.geometry = WriteGeometryBlock(g);
+  }
+  walk.objects.push_back(std::move(o));
+}
+
+// Every layer of the opened cell: the DSID into the data set, the objects
+// of the feature layers into the walk.
+void WalkLayers(GDALDataset& ds, StoredDataSet& dset, FeatureWalk& walk, std::vector<std::string>& messages) {
+  const GeoDictionary& dict = GeoDictionary::Shared();
+  for (OGRLayer* layer : ds.GetLayers()) {
+    OGRFeatureDefn* defn = layer->GetLayerDefn();
+    if (std::string_view(defn->GetName()) == "DSID") {
+      std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
+      if (!f) continue;
+      walk.haveDsid = true;
+      ReadDsidFeature(*f, dset);
+      continue;
+    }
+    LayerFields fields = MapLayer(*defn, dict);
+    if (fields.objl < 0) continue;  // not a feature layer
+    layer->ResetReading();
+    while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()})
+      ReadObjectFeature(*f, fields, *defn, walk, messages);
+  }
+}
+
+// Long names unique within the cell: a missing or repeated one is replaced
+// by one made of the record id, and reported.
+void MakeLongNamesUnique(std::vector<PendingObject>& objects, std::vector<std::string>& messages) {
+  std::unordered_set<uint64_t> seen;
+  seen.reserve(objects.size() * 2);
+  for (PendingObject& o : objects) {
+    uint64_t bits = LongNameBits(o.stored.longName);
+    if (bits == 0 || !seen.insert(bits).second) {
+      LongName replacement = MakeLongName(0xFFFF, static_cast<uint32_t>(o.recordId), 0);
+      messages.push_back(detail::Cat({"object record ", std::to_string(o.recordId),
+                                      bits == 0 ? " has no long name" : " repeats long name ",
+                                      bits == 0 ? "" : LongNameText(o.stored.longName), "; named ",
+                                      LongNameText(replacement)}));
+      o.stored.longName = replacement;
+      seen.insert(LongNameBits(replacement));
+    }
+  }
+}
+
+// Relations: a target with indicator 2 is a slave (a part whose master is
+// the pointing object), 1 the pointing object's own master; a collection's
+// peers are its members. A reference to an object the cell does not hold
+// is reported and skipped.
+void ResolveRelations(std::vector<PendingObject>& objects, std::vector<std::string>& messages) {
+  std::unordered_map<uint64_t, size_t> byName;
+  byName.reserve(objects.size() * 2);
+  for (size_t i = 0; i < objects.size(); ++i) byName.emplace(LongNameBits(objects[i].stored.longName), i);
+  for (PendingObject& o : objects) {
+    bool collection = o.stored.classCode >= kFirstCollection && o.stored.classCode <= kLastCollection;
+    for (const auto& [target, rind] : o.references) {
+      auto it = byName.find(LongNameBits(target));
+      if (it == byName.end()) {
+        messages.push_back(detail::Cat({"object ", LongNameText(o.stored.longName), " refers to ",
+                                        LongNameText(target), ", which the cell does not hold"}));
+        continue;
+      }
+      StoredObject& t = objects[it->second].stored;
+      if (rind == 1) {
+        if (!o.stored.master) o.stored.master = target;
+      } else if (rind == 2 || collection) {
+        o.stored.parts.push_back(target);
+        if (rind == 2 && !t.master) t.master = o.stored.longName;
+      }
+    }
+  }
+}
+
+// The data set's coverage: the cell's coverage polygons, else the
+// rectangle around its objects.
+void SetCoverage(const FeatureWalk& walk, StoredDataSet& dset) {
+  DatasetInfo& info = dset.info;
+  dset.coverage.clear();
+  info.bounds = walk.objectBounds.rect();
+  if (walk.coveragePolygons > 0) {
+    dset.coverage.push_back(walk.coveragePolygons);
+    dset.coverage.insert(dset.coverage.end(), walk.coverage.begin(), walk.coverage.end());
+  } else if (!walk.objectBounds.empty()) {
+    const GeoRect& b = info.bounds;
+    dset.coverage = {1,      0,       5,      b.west,  b.south, b.west, b.north,
+                     b.east, b.north, b.east, b.south, b.west,  b.south};
+  }
+}
+
+// The reader's DSID is the base cell's with the last update's number and
+// issue date. The record wants the edition's issue date (the base cell's
+// own) and the date of the last update: read both files' DSID alone.
+void ReadUpdateDates(const std::string& path, StoredDataSet& dset, std::vector<std::string>& messages) {
+  DatasetInfo& info = dset.info;
+  if (info.update == 0) return;
+  if (auto base = ReadDsidOnly(path)) info.issueDate = DateToFileTime(base->isdt);
+  char ext[8];
+  std::snprintf(ext, sizeof ext, ".%03u", static_cast<unsigned>(info.update));
+  std::string last = path;
+  if (size_t dot = last.rfind('.'); dot != std::string::npos && last.find('/', dot) == std::string::npos)
+    last.resize(dot);
+  last += ext;
+  if (auto upd = ReadDsidOnly(last)) {
+    if (DateToFileTime(upd->isdt) != 0) {
+      info.updateDate = DateToFileTime(upd->isdt);
+      dset.updateDate = DateToOle(upd->isdt);
+    }
+    if (upd->edtn == "0") dset.status |= 1;  // a cancellation: withdrawn
+  } else {
+    messages.push_back(detail::Cat({"update file '", last, "' has no data set identification"}));
+  }
+}
+
 }  // namespace
 
 util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* reportOut) {
   RegisterReader();
   S57ImportReport report;
-  const GeoDictionary& dict = GeoDictionary::Shared();
   std::unique_ptr<GDALDataset, DatasetCloser> ds;
   {
     GdalMessages capture(report.messages);
@@ -498,100 +701,9 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   CellContent cell;
   StoredDataSet& dset = cell.dataSet;
   DatasetInfo& info = dset.info;
-  bool haveDsid = false;
-  int32_t coveragePolygons = 0;
-  std::vector<int32_t> coverage;
-  detail::BoundsBuilder objectBounds;
-  const GeoAttributeInfo* catcov = dict.FindAttribute("CATCOV");
-  const GeoAttributeInfo* scamin = dict.FindAttribute("SCAMIN");
-  const GeoAttributeInfo* scamax = dict.FindAttribute("SCAMAX");
-
-  std::vector<PendingObject> objects;
-  std::vector<GeoAttributeValue> attributes;
-  for (OGRLayer* layer : ds->GetLayers()) {
-    OGRFeatureDefn* defn = layer->GetLayerDefn();
-    if (std::string_view(defn->GetName()) == "DSID") {
-      std::unique_ptr<OGRFeature> f(layer->GetNextFeature());
-      if (!f) continue;
-      haveDsid = true;
-      info.fileName = FieldText(*f, "DSID_DSNM");
-      info.edition =
-          static_cast<uint16_t>(ParseNumber<int>(FieldText(*f, "DSID_EDTN")).value_or(0));
-      info.update = static_cast<uint16_t>(ParseNumber<int>(FieldText(*f, "DSID_UPDN")).value_or(0));
-      info.updateDate = DateToFileTime(FieldText(*f, "DSID_UADT"));
-      info.issueDate = DateToFileTime(FieldText(*f, "DSID_ISDT"));
-      dset.updateDate = DateToOle(FieldText(*f, "DSID_UADT"));
-      info.agency = static_cast<int32_t>(FieldInt(*f, "DSID_AGEN"));
-      info.sourceAgency = info.agency;
-      info.unofficial = FieldInt(*f, "DSID_PRSP") == 1 ? 0 : 1;
-      info.intendedUsage = static_cast<int32_t>(FieldInt(*f, "DSID_INTU"));
-      info.scale = static_cast<uint32_t>(FieldInt(*f, "DSPM_CSCL"));
-      continue;
-    }
-    LayerFields fields = MapLayer(*defn, dict);
-    if (fields.objl < 0) continue;  // not a feature layer
-    layer->ResetReading();
-    while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
-      PendingObject o;
-      StoredObject& so = o.stored;
-      so.classCode = static_cast<int32_t>(f->GetFieldAsInteger(fields.objl));
-      o.recordId = fields.rcid >= 0 ? f->GetFieldAsInteger(fields.rcid) : 0;
-      so.longName = MakeLongName(
-          static_cast<uint32_t>(fields.agen >= 0 ? f->GetFieldAsInteger(fields.agen) : 0),
-          static_cast<uint32_t>(fields.fidn >= 0 ? f->GetFieldAsInteger64(fields.fidn) : 0),
-          static_cast<uint32_t>(fields.fids >= 0 ? f->GetFieldAsInteger(fields.fids) : 0));
-
-      attributes.clear();
-      for (const FieldMap& fm : fields.attributes) {
-        if (!f->IsFieldSetAndNotNull(fm.field)) continue;
-        std::string why;
-        std::optional<com::Variant> v = ConvertValue(*f, fm, why);
-        if (!v) {
-          if (!why.empty())
-            report.messages.push_back(
-                detail::Cat({defn->GetName(), " ", LongNameText(so.longName), ": attribute ",
-                             fm.attribute->acronym, " dropped: ", why}));
-          continue;
-        }
-        // Whole numbers by the dictionary; a dictionary that types them
-        // otherwise leaves the scale limits unset rather than misread.
-        if (auto n = v->Get<VT_UI4>()) {
-          if (fm.attribute == scamin) so.scaleMin = *n;
-          if (fm.attribute == scamax) so.scaleMax = *n;
-        }
-        attributes.push_back(GeoAttributeValue{fm.attribute->code, std::move(*v)});
-      }
-      WriteAttributeList(attributes, so.attributes);
-
-      if (fields.refs >= 0 && f->IsFieldSetAndNotNull(fields.refs)) {
-        char** refs = f->GetFieldAsStringList(fields.refs);
-        int rindCount = 0;
-        const int* rind =
-            fields.rind >= 0 ? f->GetFieldAsIntegerList(fields.rind, &rindCount) : nullptr;
-        for (int i = 0; refs && refs[i]; ++i) {
-          auto target = ParseLongNameText(refs[i]);
-          if (!target) continue;
-          o.references.emplace_back(*target, rind && i < rindCount ? rind[i] : 0);
-        }
-      }
-
-      ObjectKey key;  // the cell name is filled in below, once known
-      GeoGeometry g = ToGeometry(f->GetGeometryRef(), key);
-      so.kind = g.kind;
-      if (g.kind != GEOKIND_NONE) {
-        so.bounds = GeometryBounds(g);
-        objectBounds.Add(*so.bounds);
-        if (so.classCode == kClassCoverage && catcov) {
-          int i = f->GetFieldIndex("CATCOV");
-          if (i >= 0 && f->IsFieldSetAndNotNull(i) && f->GetFieldAsInteger(i) == 1)
-            AppendCoverage(g, coverage, coveragePolygons);
-        }
-        so.geometry = WriteGeometryBlock(g);
-      }
-      objects.push_back(std::move(o));
-    }
-  }
-  if (!haveDsid)
+  FeatureWalk walk;
+  WalkLayers(*ds, dset, walk, report.messages);
+  if (!walk.haveDsid)
     return util::MakeError(detail::Cat({"S-57 cell '", path, "' has no data set identification"}));
 
   // The dataset's name.
@@ -605,57 +717,15 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   info.band = ScaleBandOf(info.scale);
   info.type = 0;
 
-  // Unique long names within the cell.
-  std::unordered_set<uint64_t> seen;
-  seen.reserve(objects.size() * 2);
-  for (PendingObject& o : objects) {
-    uint64_t bits = LongNameBits(o.stored.longName);
-    if (bits == 0 || !seen.insert(bits).second) {
-      LongName replacement = MakeLongName(0xFFFF, static_cast<uint32_t>(o.recordId), 0);
-      report.messages.push_back(
-          detail::Cat({"object record ", std::to_string(o.recordId),
-                       bits == 0 ? " has no long name" : " repeats long name ",
-                       bits == 0 ? "" : LongNameText(o.stored.longName), "; named ",
-                       LongNameText(replacement)}));
-      o.stored.longName = replacement;
-      seen.insert(LongNameBits(replacement));
-    }
-  }
-
-  // Relations: a target with indicator 2 is a slave (a part whose master is
-  // the pointing object), 1 the pointing object's own master; a collection's
-  // peers are its members.
-  std::unordered_map<uint64_t, size_t> byName;
-  byName.reserve(objects.size() * 2);
-  for (size_t i = 0; i < objects.size(); ++i)
-    byName.emplace(LongNameBits(objects[i].stored.longName), i);
-  for (PendingObject& o : objects) {
-    bool collection =
-        o.stored.classCode >= kFirstCollection && o.stored.classCode <= kLastCollection;
-    for (const auto& [target, rind] : o.references) {
-      auto it = byName.find(LongNameBits(target));
-      if (it == byName.end()) {
-        report.messages.push_back(
-            detail::Cat({"object ", LongNameText(o.stored.longName), " refers to ",
-                         LongNameText(target), ", which the cell does not hold"}));
-        continue;
-      }
-      StoredObject& t = objects[it->second].stored;
-      if (rind == 1) {
-        if (!o.stored.master) o.stored.master = target;
-      } else if (rind == 2 || collection) {
-        o.stored.parts.push_back(target);
-        if (rind == 2 && !t.master) t.master = o.stored.longName;
-      }
-    }
-  }
+  MakeLongNamesUnique(walk.objects, report.messages);
+  ResolveRelations(walk.objects, report.messages);
 
   // Keys of points and multipoints carry the cell name: patch the key bytes
   // 8 to 15 in the blocks written above.
   ObjectKey nameKey;
   std::memcpy(nameKey.bytes.data() + 8, name.data(), name.size());
-  cell.objects.reserve(objects.size());
-  for (PendingObject& o : objects) {
+  cell.objects.reserve(walk.objects.size());
+  for (PendingObject& o : walk.objects) {
     StoredObject& so = o.stored;
     if ((so.kind == GEOKIND_POINT || so.kind == GEOKIND_MULTIPOINT) && so.geometry.size() >= 24) {
       std::memcpy(&so.geometry[8], so.longName.data(), 8);
@@ -665,41 +735,10 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
     cell.objects.push_back(std::move(so));
   }
 
-  dset.coverage.clear();
-  info.bounds = objectBounds.rect();
-  if (coveragePolygons > 0) {
-    dset.coverage.push_back(coveragePolygons);
-    dset.coverage.insert(dset.coverage.end(), coverage.begin(), coverage.end());
-  } else if (!objectBounds.empty()) {
-    const GeoRect& b = info.bounds;
-    dset.coverage = {1,      0,       5,      b.west,  b.south, b.west, b.north,
-                     b.east, b.north, b.east, b.south, b.west,  b.south};
-  }
+  SetCoverage(walk, dset);
   dset.status = 0;
   dset.upToDate = -1;
-  // The reader's DSID is the base cell's with the last update's number and
-  // issue date. The record wants the edition's issue date (the base cell's
-  // own) and the date of the last update: read both files' DSID alone.
-  if (info.update > 0) {
-    if (auto base = ReadDsidOnly(path)) info.issueDate = DateToFileTime(base->isdt);
-    char ext[8];
-    std::snprintf(ext, sizeof ext, ".%03u", static_cast<unsigned>(info.update));
-    std::string last = path;
-    if (size_t dot = last.rfind('.');
-        dot != std::string::npos && last.find('/', dot) == std::string::npos)
-      last.resize(dot);
-    last += ext;
-    if (auto upd = ReadDsidOnly(last)) {
-      if (DateToFileTime(upd->isdt) != 0) {
-        info.updateDate = DateToFileTime(upd->isdt);
-        dset.updateDate = DateToOle(upd->isdt);
-      }
-      if (upd->edtn == "0") dset.status |= 1;  // a cancellation: withdrawn
-    } else {
-      report.messages.push_back(
-          detail::Cat({"update file '", last, "' has no data set identification"}));
-    }
-  }
+  ReadUpdateDates(path, dset, report.messages);
   dset.objectCount = static_cast<int64_t>(cell.objects.size());
 
   report.dataSetName = name;

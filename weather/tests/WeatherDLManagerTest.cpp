@@ -247,7 +247,9 @@ TEST_F(WeatherDLManagerTest, RefusedTransportsAndReplies) {
   m.Config.ProtocolType = 1;
   ASSERT_EQ(m.SetConfig(), S_OK);
   EXPECT_EQ(m.RequestSubscription(), E_FAIL);
-  EXPECT_NE(m.LastError.find("Internet transport is not available"), std::string::npos);
+  EXPECT_NE(m.LastError.find("No address of the data centre's web service (HttpHost) is configured."),
+            std::string::npos)
+      << m.LastError;
   EXPECT_FALSE(m.RequestPending);
   m.Config.ProtocolType = 7;  // kept, refused when sending
   ASSERT_EQ(m.SetConfig(), S_OK);

@@ -61,6 +61,11 @@ bool ParseLine(const std::string& line, Catalogue& out, std::string& why) {
       return why = "param ID WEIGHT HEADER_WEIGHT ELEMENT NAME DESCRIPTION expected", false;
     p.description = Rest(in);
     m.params.push_back(std::move(p));
+  } else if (key == "cyclone") {
+    CatalogueCyclone c;
+    if (!(in >> c.name >> c.category >> c.lat >> c.lon >> c.course >> c.speed >> c.maxWind))
+      return why = "cyclone NAME CATEGORY LAT LON COURSE SPEED MAX_WIND expected", false;
+    m.cyclones.push_back(std::move(c));
   } else if (key == "value") {
     zeza::weather::ForecastFieldSpec f;
     if (!(in >> f.element)) return why = "value ELEMENT EXPRESSION expected", false;
@@ -90,7 +95,39 @@ std::string Stamp(util::TDateTime t) {
   return text;
 }
 
-// One product's GRIB file as bytes.
+int64_t FirstTime(const ReplyOptions& o) {
+  return o.firstTimeUnix ? o.firstTimeUnix : (std::time(nullptr) / 3600) * 3600;
+}
+
+bool OrdersCyclones(const CatalogueModel& model, const WeatherRequestProduct& p) {
+  for (int32_t id : p.Objects)
+    for (const auto& param : model.params)
+      if (param.id == id && param.element == kCycloneElement) return true;
+  return false;
+}
+
+// The model's cyclone file: each storm observed at the first forecast time
+// and forecast 24 h on along its course.
+std::string CycloneDocument(const CatalogueModel& model, const ReplyOptions& o) {
+  const double first = util::UnixToDateTime(FirstTime(o));
+  std::string doc = "<Cyclones version=\"1\">";
+  for (const auto& c : model.cyclones) {
+    const double km = c.speed * 86.4;  // m/s over 24 h
+    const double rad = c.course * M_PI / 180;
+    const double lat = c.lat + km * std::cos(rad) / 111.2;
+    const double lon = c.lon + km * std::sin(rad) / (111.2 * std::max(0.1, std::cos(c.lat * M_PI / 180)));
+    auto fix = [&](double t, double la, double lo, int status) {
+      return "<Fix time=\"" + RequestTimeText(t) + "\" lat=\"" + Num(la) + "\" lon=\"" + Num(lo) + "\" course=\"" +
+             Num(c.course) + "\" speed=\"" + Num(c.speed) + "\" maxWind=\"" + Num(c.maxWind) + "\" maxGust=\"" +
+             Num(c.maxWind * 1.3) + "\" status=\"" + std::to_string(status) + "\"/>";
+    };
+    doc += "<Cyclone" + Attr("name", c.name) + " wmo=\"WTXX00 KOVR\" category=\"" + std::to_string(c.category) +
+           "\">" + fix(first, c.lat, c.lon, 3) + fix(first + 1, lat, lon, 2) + "</Cyclone>";
+  }
+  return doc + "</Cyclones>";
+}
+
+// One product's GRIB file as bytes; empty when only cyclones are ordered.
 bool Grib(const CatalogueModel& model, const WeatherRequestProduct& p, const ReplyOptions& o, std::string& bytes,
           std::string& error) {
   zeza::weather::ForecastSpec spec;
@@ -99,17 +136,20 @@ bool Grib(const CatalogueModel& model, const WeatherRequestProduct& p, const Rep
   spec.east = p.East;
   spec.north = p.North;
   spec.step = o.gridStep;
-  spec.firstTimeUnix = o.firstTimeUnix ? o.firstTimeUnix : (std::time(nullptr) / 3600) * 3600;
+  spec.firstTimeUnix = FirstTime(o);
   spec.stepHours = std::max(1, p.TimeStep);
   spec.timeCount = std::max(1, p.Period * 24 / spec.stepHours + 1);
   for (int32_t id : p.Objects) {
     auto param = std::find_if(model.params.begin(), model.params.end(), [&](const auto& c) { return c.id == id; });
     if (param == model.params.end()) return error = "parameter " + std::to_string(id) + " is not offered", false;
+    if (param->element == kCycloneElement) continue;
     zeza::weather::ForecastFieldSpec field{param->element, {}};
     for (const auto& v : model.values)
       if (v.element == param->element) field.value = v.value;
     spec.fields.push_back(field);
   }
+  bytes.clear();
+  if (spec.fields.empty()) return true;
   char dir[] = "/tmp/weathercentre-XXXXXX";
   if (!::mkdtemp(dir)) return error = "no temporary folder", false;
   const std::string path = std::string(dir) + "/f.grb";
@@ -174,16 +214,21 @@ bool AnswerRequest(const Catalogue& catalogue, const std::string& requestText, c
       std::string bytes;
       if (!Grib(*model, p, o, bytes, error)) return false;
       if (o.kernelVersion >= 500) {
-        if (i == 0) last.files.emplace_back("weather.grb", std::move(bytes));
+        if (i == 0 && !bytes.empty()) last.files.emplace_back("weather.grb", std::move(bytes));
       } else {
-        last.files.emplace_back(Stamp(stamp) + model->name + ".prognosis.grb", std::move(bytes));
+        if (!bytes.empty()) last.files.emplace_back(Stamp(stamp) + model->name + ".prognosis.grb", std::move(bytes));
+        if (OrdersCyclones(*model, p))
+          last.files.emplace_back(Stamp(stamp) + model->name + ".cyclones.xml", CycloneDocument(*model, o));
       }
     }
-    if (o.kernelVersion >= 500) last.files.emplace_back("Subscription.xml", SubscriptionDocument(catalogue, valid));
-    for (int s = 1; s <= steps; ++s) {
+    // The subscription comes with the data: in the database folder from
+    // 500 on, and before 405 for the program's second fetch.
+    if (o.kernelVersion >= 500 || o.kernelVersion < 405)
+      last.files.emplace_back("Subscription.xml", SubscriptionDocument(catalogue, valid));
+    for (int s = o.startingReply ? 0 : 1; s <= steps; ++s) {
       WeatherRequest status = data;
       status.Percentage = s * 100 / steps;
-      status.State = s == steps ? 2 : 1;
+      status.State = s == steps ? 2 : s == 0 ? 0 : 1;
       status.StartDate = std::floor(util::Now());
       zeza::DataCentreReply r = s == steps ? std::move(last) : zeza::DataCentreReply{};
       if (!status.BuildXml(r.status)) return error = "the status document cannot be made", false;
@@ -193,10 +238,10 @@ bool AnswerRequest(const Catalogue& catalogue, const std::string& requestText, c
   }
   WeatherSubRequest sub;
   if (!sub.ParseXml(requestText)) return error = "the text is no request of the weather download", false;
-  for (int s = 1; s <= steps; ++s) {
+  for (int s = o.startingReply ? 0 : 1; s <= steps; ++s) {
     WeatherSubRequest status = sub;
     status.Percentage = s * 100 / steps;
-    status.State = s == steps ? 2 : 1;
+    status.State = s == steps ? 2 : s == 0 ? 0 : 1;
     zeza::DataCentreReply r;
     if (!status.BuildXml(r.status)) return error = "the status document cannot be made", false;
     if (s == steps) r.files.emplace_back("Subscription.xml", SubscriptionDocument(catalogue, valid));

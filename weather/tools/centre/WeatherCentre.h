@@ -3,8 +3,9 @@
 // its product catalogue: a subscription request with "Subscription.xml",
 // a data request with "<stamp>_<model>.prognosis.grb" per product (made by
 // the GRIB writer over the ordered area, period, time step and parameters,
-// with the catalogue's values) or, for kernel 500 and later, the files of
-// the request's database folder ("weather.grb" and "Subscription.xml").
+// with the catalogue's values) and "Subscription.xml" before kernel 405
+// or, for kernel 500 and later, the files of the request's database folder
+// ("weather.grb" and "Subscription.xml").
 // Replies go out as reply files of the data-centre control (request files
 // by hand), progressing in steps.
 //
@@ -15,6 +16,10 @@
 //   steps HOURS...            periods DAYS...          history DAYS
 //   param ID WEIGHT HEADER_WEIGHT ELEMENT NAME DESCRIPTION...
 //   value ELEMENT EXPRESSION   (as the GRIB writer reads it)
+//   cyclone NAME CATEGORY LAT LON COURSE SPEED_MS MAX_WIND_MS
+// A parameter whose element is "cyclones" orders the model's cyclone file
+// "<stamp><model>.cyclones.xml" (each storm observed at the first forecast
+// time and forecast along its course 24 h later) instead of a GRIB field.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +37,14 @@ struct CatalogueParam {
   std::string element, name, description;
 };
 
+struct CatalogueCyclone {
+  std::string name;
+  int category = 0;
+  double lat = 0, lon = 0, course = 0, speed = 0, maxWind = 0;
+};
+
+inline constexpr const char* kCycloneElement = "cyclones";
+
 struct CatalogueModel {
   int32_t id = 0;
   std::string name, description;
@@ -40,6 +53,7 @@ struct CatalogueModel {
   int32_t historyDays = 0;
   std::vector<CatalogueParam> params;
   std::vector<zeza::weather::ForecastFieldSpec> values;
+  std::vector<CatalogueCyclone> cyclones;
 };
 
 struct Catalogue {
@@ -59,6 +73,7 @@ struct ReplyOptions {
   int steps = 2;             // replies: steps - 1 progress replies, then the delivery
   double gridStep = 1.0;     // degrees between grid points
   int64_t firstTimeUnix = 0; // first forecast time (0: now, to the hour)
+  bool startingReply = false; // a reply at 0 % before the steps
 };
 
 // The reply files for one request document (the text of a request file).
