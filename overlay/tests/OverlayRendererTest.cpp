@@ -403,6 +403,98 @@ TEST(AioCoveragePathTest, WholeWorldEnvelopeIsTheInfinitePathAndIsCachedPerPass)
   EXPECT_EQ(dataset->envelopeReads, 0);
 }
 
+// Geometries the test builds: a point collection of n points (reading may
+// fail), and a collection of such members.
+struct FakePoints final : sdk::SDKObject<sdk::geometry::IPointCollection> {
+  uint32_t n = 0;
+  bool readFails = false;
+  sdk::SDKResult GetCount(uint32_t* count) override { return *count = n, sdk::SDK_OK; }
+  sdk::SDKResult GetPoints(uint32_t first, uint32_t count, uint32_t format, void* out) override {
+    if (readFails || format != sdk::geometry::kPointFormat2D) return sdk::SDK_E_INTERNAL;
+    auto* p = static_cast<sdk::GeoIntPoint*>(out);
+    for (uint32_t i = 0; i < count; ++i) p[i] = {int32_t(first + i + 1), int32_t(n)};
+    return sdk::SDK_OK;
+  }
+};
+// A geometry that is itself a point collection.
+struct FakePointGeometry final : sdk::SDKObject<sdk::geometry::IGeometry> {
+  SDKRefPtr<FakePoints> points;
+  sdk::SDKResult GetType(int32_t* t) override { return *t = 8, sdk::SDK_OK; }
+  sdk::SDKResult GetEnvelope(sdk::geometry::IEnvelope**) override { return sdk::SDK_E_NOT_IMPLEMENTED; }
+  sdk::SDKResult GetPointCollection(uint32_t, sdk::geometry::IPointCollection** out) override {
+    SDKRefPtr<FakePoints> copy = points;
+    *out = copy.Detach();
+    return sdk::SDK_OK;
+  }
+};
+// A collection of member geometries.
+struct FakeGeometry final : sdk::SDKObject<sdk::geometry::IGeometry, sdk::geometry::IGeometryCollection> {
+  std::vector<SDKRefPtr<sdk::geometry::IGeometry>> members;
+  sdk::SDKResult GetType(int32_t* t) override { return *t = 3, sdk::SDK_OK; }
+  sdk::SDKResult GetEnvelope(sdk::geometry::IEnvelope**) override { return sdk::SDK_E_NOT_IMPLEMENTED; }
+  sdk::SDKResult GetPointCollection(uint32_t, sdk::geometry::IPointCollection**) override {
+    return sdk::SDK_E_NOT_FOUND;
+  }
+  sdk::SDKResult GetCount(uint32_t* count) override {
+    return *count = static_cast<uint32_t>(members.size()), sdk::SDK_OK;
+  }
+  sdk::SDKResult GetGeometry(uint32_t index, sdk::geometry::IGeometry** out) override {
+    if (index >= members.size()) return sdk::SDK_E_NOT_FOUND;
+    SDKRefPtr<sdk::geometry::IGeometry> copy = members[index];
+    *out = copy.Detach();
+    return sdk::SDK_OK;
+  }
+};
+
+SDKRefPtr<sdk::geometry::IGeometry> PointsOf(uint32_t n, bool readFails = false) {
+  auto g = sdk::SDKMakeRef<FakePointGeometry>();
+  g->points = sdk::SDKMakeRef<FakePoints>();
+  g->points->n = n;
+  g->points->readFails = readFails;
+  return SDKRefPtr<sdk::geometry::IGeometry>(g.Get());
+}
+
+TEST(AioCrackingTest, CollectionsOfPointCollections) {
+  auto renderer = sdk::SDKMakeRef<NavtorAIOLayerRenderer>(NavtorAIOManagerSP());
+  auto two = sdk::SDKMakeRef<FakeGeometry>();
+  two->members = {PointsOf(5), PointsOf(4)};
+  auto secondFails = sdk::SDKMakeRef<FakeGeometry>();
+  secondFails->members = {PointsOf(5), PointsOf(4, true), PointsOf(3)};
+  auto emptyMember = sdk::SDKMakeRef<FakeGeometry>();
+  emptyMember->members = {PointsOf(0)};
+  auto multi = sdk::SDKMakeRef<FakeGeometry>();
+  multi->members = {SDKRefPtr<sdk::geometry::IGeometry>(two.Get()), SDKRefPtr<sdk::geometry::IGeometry>(two.Get())};
+  struct Case {
+    const char* what;
+    SDKRefPtr<sdk::geometry::IGeometry> g;
+    int32_t type;
+    sdk::SDKResult result;
+    std::vector<uint32_t> parts;
+    size_t points;
+  } cases[] = {
+      {"two members of 5 and 4 points", SDKRefPtr<sdk::geometry::IGeometry>(two.Get()), 3, sdk::SDK_OK, {5, 4}, 9},
+      {"itself a point collection", PointsOf(6), 8, sdk::SDK_OK, {6}, 6},
+      {"a collection without points", SDKRefPtr<sdk::geometry::IGeometry>(emptyMember.Get()), 3, sdk::SDK_E_INTERNAL, {}, 0},
+      {"reading the second member fails", SDKRefPtr<sdk::geometry::IGeometry>(secondFails.Get()), 4, sdk::SDK_E_INTERNAL, {5, 4}, 9},
+      {"a multipolygon of two such collections", SDKRefPtr<sdk::geometry::IGeometry>(multi.Get()), 12, sdk::SDK_OK, {5, 4, 5, 4}, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<sdk::GeoIntPoint> points;
+    std::vector<uint32_t> parts;
+    EXPECT_EQ(renderer->CrackGeometry(c.g.Get(), c.type, &points, &parts), c.result);
+    EXPECT_EQ(parts, c.parts);
+    EXPECT_EQ(points.size(), c.points);
+  }
+  // The failed member's points are zeros after the first member's.
+  std::vector<sdk::GeoIntPoint> points;
+  std::vector<uint32_t> parts;
+  renderer->CrackGeometry(secondFails.Get(), 4, &points, &parts);
+  ASSERT_EQ(points.size(), 9u);
+  EXPECT_EQ(points[4], (sdk::GeoIntPoint{5, 5}));
+  EXPECT_EQ(points[5], (sdk::GeoIntPoint{0, 0}));
+}
+
 // --- the visible cells of a frame and their bounds ------------------------------------------
 
 // The frame record of a "(S63-GB)" database of the two synthetic cells,
