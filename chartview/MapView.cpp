@@ -37,7 +37,11 @@ MapView::MapView() {
   }
 }
 
+std::atomic<MapView*> MainMapView{nullptr};
+
 MapView::~MapView() {
+  MapView* self = this;
+  MainMapView.compare_exchange_strong(self, nullptr);
   // The workers and the kernel objects go first; then the members in the
   // order the workers' results depend on each other.
   UnInit();

@@ -784,10 +784,14 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void ClearAioCellList();
   // `which` 0 the feature layer, 1 the text layer.
   void DrawAioLayer(HDC dc, int which);
-  int PickAioFeatures(GeoPoint position, std::vector<AioFeature>* features, AioFeatureId* selected);
+  // The features drawn last and, in *selected, the first of them under a
+  // point given in pixels from the view's centre (y up); 0 without
+  // renderers or when they cannot answer.
+  int PickAioFeatures(POINT offset, std::vector<AioFeature>* features, AioFeatureId* selected);
   int SetAioDisplayFlags(const std::array<bool, 7>& flags);
   void SelectAioFeature(AioFeatureId id);
   void ClearAioSelection();
+  bool CenterOnAioFeature(AioFeatureId id);
   // The compilation scale of the last dataset of an official overlay base
   // ("(S63-GB)", "CAES") covering the position whose name holds one of
   // `cellNames`; 0 when none.
@@ -1012,6 +1016,10 @@ bool AttributeListContains(zeza::IGeoObject* object, int32_t attribute, uint16_t
 // the area-alert categories whose bit is set; true without an object to
 // tell the class.
 bool IsAlertAreaClass(zeza::IGeoObject* object, uint32_t categories, int32_t code);
+
+// The main chart view (view id 27) while it exists; set by the main
+// window's chart initialisation. Read by the overlay on any thread.
+extern std::atomic<MapView*> MainMapView;
 
 // The window point conversions the rest of the program uses.
 bool ScreenToGeo(const MapView* view, POINT p, GeoPoint* out);
