@@ -928,10 +928,11 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   std::string ini;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
   WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-  // The radar network on loopback, on a port of this test process.
+  // The radar network on loopback, on a group and port of this test
+  // process (the other radar tests use ports 20000 to 39999).
   std::string platform;
   (void)util::ReadFileString((folder_ / "Platform.ini").string(), platform);
-  WriteText("Platform.ini", platform + "[Radar]\r\nGroup=239.255.31.3\r\nPort=" +
+  WriteText("Platform.ini", platform + "[Radar]\r\nGroup=239.255.31.7\r\nPort=" +
                                 std::to_string(40000 + ::getpid() % 20000) + "\r\nInterface=127.0.0.1\r\n");
   // The demo's echo areas (the island's coast) around an antenna standing
   // at the own ship's position.
@@ -1035,7 +1036,9 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   const int radarX = 21 * kButtonWidth + kButtonWidth / 2, radarY = 18;
   ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
   int connecting = 0;
-  ASSERT_TRUE(watch([&] { return (connecting = message()) > 0; }, 10s)) << "no \"connecting\"\n" << state();
+  ASSERT_TRUE(watch([&] { return (connecting = message()) > 0; }, 10s))
+      << "no \"connecting\" after the click at (" << radarX << ", " << radarY << "): has the toolbar changed?\n"
+      << state();
   ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 20s)) << state();
   EXPECT_LT(seaChanged, 20) << state();
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-overlay.png");
