@@ -20,6 +20,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
@@ -125,6 +126,8 @@ void TForm1::RenderChart() {
   // The lights' lines, steady flashes and character labels belong to the
   // clean chart picture: they move with it when it is dragged.
   DrawLightsOnChart(chart->Canvas);
+  // Routes 1 and 2 lie on the chart picture below every overlay.
+  DrawRoutesOnChart(chart->Canvas);
   if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
   // The route point the pointer moves to while a route is drawn comes with
   // the route editing on the chart; the request is consumed here.
