@@ -94,6 +94,7 @@ RedrawStart ChooseRedrawStart(bool full, bool replay, int32_t redrawHold, bool c
 struct OverlayPassContext {
   vcl::TBitmap* bitmap = nullptr;  // OverlayBitmap
   vcl::TCanvas* canvas = nullptr;  // its canvas
+  vcl::TBitmap* chart = nullptr;   // ChartBitmap (layers that also draw on the chart picture)
   bool full = false;               // the full branch of step 7
   bool ownShipKnown = false;       // the own ship has a position
   bool ownShipDataMissing = false; // no replay and no position or course sensor alive

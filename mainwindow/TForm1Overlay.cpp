@@ -20,13 +20,16 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/Ticks.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
@@ -44,7 +47,13 @@ namespace {
 constexpr int kRenderRedrawCause = 91;
 
 const std::vector<OverlayLayer>& PassLayers() {
-  static const std::vector<OverlayLayer> layers = OwnShipOverlayLayers();
+  static const std::vector<OverlayLayer> layers = [] {
+    std::vector<OverlayLayer> all = OwnShipOverlayLayers();
+    for (OverlayLayer& l : PastTrackOverlayLayers()) all.push_back(std::move(l));
+    std::stable_sort(all.begin(), all.end(),
+                     [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
+    return all;
+  }();
   return layers;
 }
 
@@ -107,6 +116,7 @@ void TForm1::RefreshChartDisplay() {
     d.toScreen(OwnShipPoint, &OwnShipPixel);
     d.toScreen(ShipPlacement.secondaryShipPoint, &SecondaryShipPixel);
   }
+  ProjectPastTrackPoints();
 }
 
 void TForm1::RenderChart() {
@@ -128,6 +138,9 @@ void TForm1::RenderChart() {
   DrawLightsOnChart(chart->Canvas);
   // Routes 1 and 2 lie on the chart picture below every overlay.
   DrawRoutesOnChart(chart->Canvas);
+  // The past track from the settings block's ring, below the overlays.
+  PastTrack.trackButton = TrackBtn && TrackBtn->Down;
+  DrawPastTrackOnChart(chart->Canvas, static_cast<uint32_t>(util::WallClockMs() / 1000));
   if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
   // The route point the pointer moves to while a route is drawn comes with
   // the route editing on the chart; the request is consumed here.
@@ -195,6 +208,8 @@ void TForm1::DrawOverlays(bool full) {
     OverlayPassContext ctx;
     ctx.bitmap = overlay;
     ctx.canvas = canvas;
+    ctx.chart = picture->chartBitmap();
+    PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;
     ctx.ownShipDataMissing = OwnShipDataMissing();
