@@ -48,6 +48,8 @@ struct ChartDisplay_typ {
   // Geographic position to window pixels of the main view; false when it
   // cannot be converted (the point keeps its value).
   std::function<bool(GeoPoint, POINT*)> toScreen;
+  // Window pixels to a geographic position; false when outside the chart.
+  std::function<bool(POINT, GeoPoint*)> fromScreen;
 };
 extern ChartDisplay_typ ChartDisplay;
 

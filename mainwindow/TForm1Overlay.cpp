@@ -15,6 +15,7 @@
 
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPass.h"
@@ -50,6 +51,7 @@ const std::vector<OverlayLayer>& PassLayers() {
   static const std::vector<OverlayLayer> layers = [] {
     std::vector<OverlayLayer> all = OwnShipOverlayLayers();
     for (OverlayLayer& l : PastTrackOverlayLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : BearingToolLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;
@@ -79,6 +81,7 @@ void TForm1::RefreshChartDisplay() {
   d.scaleLevel = scaleLevel;
   if (!view) {
     d.toScreen = nullptr;
+    d.fromScreen = nullptr;
     return;
   }
   d.chartScale = static_cast<int32_t>(view->GetScale());
@@ -86,6 +89,7 @@ void TForm1::RefreshChartDisplay() {
   d.pixelsPerMetre = view->pixelsPerMetreX;
   d.pixelsPerMm = static_cast<float>(view->pixelsPerMetreX * 0.001);
   d.toScreen = [view](GeoPoint g, POINT* p) { return GeoToScreen(view, g, p); };
+  d.fromScreen = [view](POINT p, GeoPoint* g) { return ScreenToGeo(view, p, g); };
   // Pixels per mile: half the view's width against its length on the
   // ground.
   const POINT centre{d.viewRect.right / 2, d.viewRect.bottom / 2};
