@@ -7,6 +7,7 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/UserObjects.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/NoticeManager.h"
@@ -486,6 +487,7 @@ TForm1::~TForm1() {
   for (TBitmap*& b : chartImages) delete std::exchange(b, nullptr);
   for (TBitmap*& b : overviewImages) delete std::exchange(b, nullptr);
   delete std::exchange(serverImage, nullptr);
+  UserObjectState.symbolSheet = nullptr;
   delete std::exchange(SymbolImages, nullptr);
   CloseDevices();
   if (Form1 == this) Form1 = nullptr;

@@ -410,9 +410,10 @@ class TForm1 : public vcl::TForm {
   // Start-up: route monitoring's hooks to this window, the route output
   // link, the critical-point acknowledgement and the warning lead times.
   void InstallRouteHooks();
-  // The sensor input window's past-track hooks (track button, secondary
-  // track emptied).
-  void InstallPastTrackHooks();
+  // What the overlay layers need of the window and its dialogs: the sensor
+  // input window's past-track hooks (track button, secondary track
+  // emptied), the symbol sheet of the user objects.
+  void InstallOverlayHooks();
   // The route editor's view and window hooks (TForm1RouteEditor.cpp).
   void InstallRouteEditorHooks();
   // The engage question (language texts AuxText 20 caption, 21 text; OK or

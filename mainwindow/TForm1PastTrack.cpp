@@ -9,6 +9,7 @@
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/UserObjects.h"
 #include "sensors/TSetupPort.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TBitmap.h"
@@ -269,7 +270,8 @@ std::vector<OverlayLayer> PastTrackOverlayLayers() {
   return layers;
 }
 
-void TForm1::InstallPastTrackHooks() {
+void TForm1::InstallOverlayHooks() {
+  UserObjectState.symbolSheet = SymbolImages;
   if (!SetupPort) return;
   TSetupPortModel::Hooks& hooks = SetupPort->model.hooks;
   hooks.pastTrackEnabled = [this] { return TrackBtn && TrackBtn->Down; };
