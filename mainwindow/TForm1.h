@@ -328,6 +328,9 @@ class TForm1 : public vcl::TForm {
   std::array<vcl::TBitmap*, 2> overviewImages{};
   vcl::TBitmap* serverImage = nullptr;
   vcl::TBitmap* SymbolImages = nullptr;
+  // "Invalid turn !": the active route has a waypoint whose turn does not
+  // fit (shown and hidden by the overlay pass).
+  vcl::TPanel* WpErrPanel = nullptr;
   // Working buffers of the chart painting: bytes, points, two text lists
   // and the lock of the lists.
   std::vector<uint8_t> workBuffer;

@@ -22,6 +22,7 @@
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/PastTrack.h"
+#include "mainwindow/RouteEditing.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
@@ -52,6 +53,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     std::vector<OverlayLayer> all = OwnShipOverlayLayers();
     for (OverlayLayer& l : PastTrackOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : BearingToolLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : RouteEditLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;

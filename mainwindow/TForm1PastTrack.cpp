@@ -8,7 +8,9 @@
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/PastTrack.h"
+#include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "platform/vcl/TPanel.h"
 #include "mainwindow/UserObjects.h"
 #include "sensors/TSetupPort.h"
 #include "platform/util/Ticks.h"
@@ -272,6 +274,23 @@ std::vector<OverlayLayer> PastTrackOverlayLayers() {
 
 void TForm1::InstallOverlayHooks() {
   UserObjectState.symbolSheet = SymbolImages;
+  if (!WpErrPanel) {
+    WpErrPanel = new TPanel(this);
+    WpErrPanel->Parent = MapPanel;
+    WpErrPanel->Caption = "Invalid turn !";
+    WpErrPanel->SetBounds(8, 8, 140, 26);
+    WpErrPanel->Visible = false;
+  }
+  RouteEditLink.errorPanelShown = [this] { return static_cast<bool>(WpErrPanel->Visible); };
+  RouteEditLink.errorPanel = [this](bool show) {
+    WpErrPanel->Visible = show;
+    if (show) {
+      WpErrPanel->BringToFront();
+      WpErrPanel->Repaint();
+    }
+    ArrangePanels();
+  };
+  RouteEditLink.routingSlot = [] { return -1; };
   if (!SetupPort) return;
   TSetupPortModel::Hooks& hooks = SetupPort->model.hooks;
   hooks.pastTrackEnabled = [this] { return TrackBtn && TrackBtn->Down; };
