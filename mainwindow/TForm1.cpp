@@ -7,6 +7,7 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
@@ -488,6 +489,8 @@ TForm1::~TForm1() {
   for (TBitmap*& b : overviewImages) delete std::exchange(b, nullptr);
   delete std::exchange(serverImage, nullptr);
   UserObjectState.symbolSheet = nullptr;
+  ToolPreview.nameBaseVisible = nullptr;
+  ToolPreview.nameBasePixel = nullptr;
   delete std::exchange(SymbolImages, nullptr);
   CloseDevices();
   if (Form1 == this) Form1 = nullptr;

@@ -23,6 +23,7 @@
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteEditing.h"
+#include "mainwindow/ToolPreviews.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
@@ -54,6 +55,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : PastTrackOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : BearingToolLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : RouteEditLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : ToolPreviewLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;

@@ -10,6 +10,7 @@
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolPreviews.h"
 #include "platform/vcl/TPanel.h"
 #include "mainwindow/UserObjects.h"
 #include "sensors/TSetupPort.h"
@@ -274,6 +275,8 @@ std::vector<OverlayLayer> PastTrackOverlayLayers() {
 
 void TForm1::InstallOverlayHooks() {
   UserObjectState.symbolSheet = SymbolImages;
+  ToolPreview.nameBaseVisible = &nameBaseMarkVisible;
+  ToolPreview.nameBasePixel = &nameBaseMarkScreen;
   if (!WpErrPanel) {
     WpErrPanel = new TPanel(this);
     WpErrPanel->Parent = MapPanel;

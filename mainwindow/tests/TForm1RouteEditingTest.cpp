@@ -15,6 +15,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolPreviews.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -26,6 +27,7 @@
 #include "routes/RouteTurnGeometry.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
+#include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
@@ -228,6 +230,68 @@ TEST_F(RouteEditWindowTest, WheelOverSightLines) {
   Settings.wol_dist = 9000;  // 90 NM: longer than the leg
   EXPECT_FALSE(DrawWheelOverSightLines(c, 1, 0, 0));
   Settings.wol_dist = 0;
+}
+
+TEST(TypedLineBearingTest, ThreeCharactersAtMost360) {
+  const struct {
+    const char* text;
+    int bearing;
+    const char* left;
+  } cases[] = {{"---", 0, "---"}, {"90", 90, "90"}, {"180", 180, "180"}, {"400", 0, ""}, {"0909", 90, "0909"}};
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(TypedLineBearing(&text), c.bearing) << c.text;
+    EXPECT_EQ(text, c.left) << c.text;
+  }
+}
+
+// The tools in progress: a circle being drawn with 90 typed into the cross
+// panel runs to the point on 270 (the cursor moves there), in the line
+// colour and with a redraw square of 1.5 times its pixel size; a symbol
+// being placed sits at the cursor.
+TEST_F(RouteEditWindowTest, ToolPreviews) {
+  ToolPreview = ToolPreview_typ{};
+  const GeoPoint anchor = At(59.0, 10.6), cursor = At(59.005, 10.6);  // 0.3 NM north
+  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    ToolPreview.lineBarVisible = ToolPreview.lineToolActive = true;
+    RouteEdit.lineKind = 2;  // circle
+    RouteEdit.lineColour = 2;
+    RouteEdit.editPointIndex = 1;
+    BearingTools.anchorGeo = anchor;
+    BearingTools.anchorPixel = Px(anchor);
+    BearingTools.cursorGeo = cursor;
+    CursorPixel = Px(cursor);
+    BearingTools.crossText = "90";
+    form_->ShowNewMainFrame();
+    double d = 0, az = 0;
+    InvPosComputation(anchor, BearingTools.cursorGeo, &d, &az);
+    EXPECT_NEAR(az * 180 / M_PI, 270, 0.5);
+    EXPECT_NEAR(d, 0.3, 0.01);
+    EXPECT_LT(CursorPixel.x, Px(anchor).x - 20);
+    const POINT a = Px(anchor);
+    const int r = std::abs(CursorPixel.x - a.x);
+    EXPECT_GT(Count(POINT{a.x, a.y - r}, 2, Colour::UINFB), 0) << "the circle in UINFB";
+    EXPECT_LE(RedrawRect.left, a.x - (r * 3) / 2);
+    RouteEdit = RouteEdit_typ{};
+    ToolPreview.lineBarVisible = false;
+    BearingTools.crossText.clear();
+    ToolPreview.symbolPlacing = 1;
+    ToolPreview.symbolCode = 3;
+    ToolPreview.symbolColour = 1;
+    CursorPixel = Px(cursor);
+    form_->ShowNewMainFrame();
+    TCanvas* c = form_->chartPicture()->overlayBitmap()->Canvas;
+    int changed = 0;
+    for (int y = -8; y < 8; ++y)
+      for (int x = -8; x < 8; ++x)
+        changed += static_cast<TColor>(c->Pixels[CursorPixel.x + x][CursorPixel.y + y]) !=
+                   static_cast<TColor>(form_->chartPicture()->chartBitmap()->Canvas->Pixels[CursorPixel.x + x][CursorPixel.y + y]);
+    EXPECT_GT(changed, 20) << "the glyph at the cursor";
+    ToolPreview.symbolPlacing = 0;
+  }
+  ToolPreview = ToolPreview_typ{};
 }
 
 }  // namespace
