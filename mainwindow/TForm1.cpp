@@ -420,7 +420,11 @@ void TForm1::InstallInputHandlers() {
   // its view's front scene, whenever they are painted.
   MapBox->OnPaint = Bind(this, &TForm1::MapBoxPaint);
   MiniBox->OnPaint = [this](TObject*) {
-    if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
+    // The composed mini chart (PaintMiniChart), else the overview's scene.
+    if (miniComposed_ && overviewImages[1])
+      MiniBox->Canvas->Draw(0, 0, overviewImages[1]);
+    else if (overview())
+      overview()->Paint(MiniBox->Canvas->Handle);
   };
   InstallScaleHandlers();
   InstallNoticeActions();

@@ -331,6 +331,18 @@ class TForm1 : public vcl::TForm {
   // "Invalid turn !": the active route has a waypoint whose turn does not
   // fit (shown and hidden by the overlay pass).
   vcl::TPanel* WpErrPanel = nullptr;
+  // Auto mode: re-centres the main view when the own ship has moved far
+  // enough (or `force`); true when it did. Once per chart picture.
+  bool AutoScrollChart(bool force);
+  // A floating form kept inside the chart area.
+  void KeepFormInMapArea(vcl::TForm* form);
+  // Composes the overview mini chart (the overview's picture, the own ship
+  // and, in Auto mode, the main chart's frame) and repaints MiniBox; false
+  // when nothing was painted.
+  bool PaintMiniChart();
+  bool miniFrameDrawn_ = false;  // the last mini chart carries the main chart's frame
+  bool miniComposed_ = false;
+  bool autoScrollDone_ = false;
   // Working buffers of the chart painting: bytes, points, two text lists
   // and the lock of the lists.
   std::vector<uint8_t> workBuffer;

@@ -138,6 +138,7 @@ void TForm1::RenderChart() {
   DragOffset = POINT{0, 0};
   MiniDragOffset = POINT{0, 0};
   picture->Fit(MapBox->Width, MapBox->Height);
+  autoScrollDone_ = false;  // the new picture may be followed again
   TBitmap* chart = picture->chartBitmap();
   if (mainView()) mainView()->Paint(chart->Canvas->Handle);
   ++picture->renders;
@@ -268,6 +269,7 @@ void TForm1::ShowNewMainFrame() {
 }
 
 void TForm1::DrawOwnShipPass() {
+  AutoScrollChart(false);
   RefreshChartDisplay();
   DrawOverlays(true);
 }
