@@ -91,7 +91,7 @@ std::vector<PastTrackPixel> PastTrackPolyline(uint32_t after);
 // button is down: the last 7 days (the last hour, or 12 hours with the long
 // setting, of the secondary position under secondary tracking) up to the
 // present position, with time ticks when they are on. `now` seconds since
-// 1970.
-void DrawPastTrackOnChart(vcl::TCanvas* chart, uint32_t now);
+// 1970; the track window's start (0 none) limits the 7 days further.
+void DrawPastTrackOnChart(vcl::TCanvas* chart, uint32_t now, uint32_t windowStart = 0);
 
 }  // namespace kovren

@@ -343,6 +343,11 @@ class TForm1 : public vcl::TForm {
   bool miniFrameDrawn_ = false;  // the last mini chart carries the main chart's frame
   bool miniComposed_ = false;
   bool autoScrollDone_ = false;
+  // The info overlay pass on the chart picture (quick: while dragging, no
+  // north arrow).
+  void DrawInfoOverlay(vcl::TCanvas* canvas, bool quick);
+  // Trail dots per target.
+  int TrailDotCount = 5;
   // Working buffers of the chart painting: bytes, points, two text lists
   // and the lock of the lists.
   std::vector<uint8_t> workBuffer;

@@ -145,11 +145,9 @@ void TForm1::RenderChart() {
   // The lights' lines, steady flashes and character labels belong to the
   // clean chart picture: they move with it when it is dragged.
   DrawLightsOnChart(chart->Canvas);
-  // Routes 1 and 2 lie on the chart picture below every overlay.
-  DrawRoutesOnChart(chart->Canvas);
-  // The past track from the settings block's ring, below the overlays.
-  PastTrack.trackButton = TrackBtn && TrackBtn->Down;
-  DrawPastTrackOnChart(chart->Canvas, static_cast<uint32_t>(util::WallClockMs() / 1000));
+  // Routes, the past track, target trails and the north arrow lie on the
+  // chart picture below every overlay.
+  DrawInfoOverlay(chart->Canvas, false);
   if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
   // The route point the pointer moves to while a route is drawn comes with
   // the route editing on the chart; the request is consumed here.

@@ -224,11 +224,12 @@ std::vector<PastTrackPixel> PastTrackPolyline(uint32_t after) {
   return out;
 }
 
-void DrawPastTrackOnChart(TCanvas* chart, uint32_t now) {
+void DrawPastTrackOnChart(TCanvas* chart, uint32_t now, uint32_t windowStart) {
   if (!chart || !PastTrack.trackButton) return;
   constexpr uint32_t kWeek = 604800;
   const bool secondary = SecondaryTracking();
-  const uint32_t after = secondary ? now - (PastTrack.options.secondaryLong ? 43200u : 3600u) : now - kWeek;
+  uint32_t after = secondary ? now - (PastTrack.options.secondaryLong ? 43200u : 3600u) : now - kWeek;
+  if (!secondary && after < windowStart) after = windowStart;
   std::vector<PastTrackPixel> pts = PastTrackPolyline(after);
   const OwnShip_typ& o = OwnShipState;
   const bool sensorLive = o.sensorTimeouts[kSensorPosition1] > 0 || o.sensorTimeouts[kSensorPosition2] > 0;

@@ -274,6 +274,7 @@ TEST_F(PastTrackWindowTest, TrackFromTheRingAfterARestart) {
   b.pastTrack[2] = PastTrackPoint_typ{p2, 0, 0, now - 300};
   b.pastTrack[3] = PastTrackPoint_typ{p3, 0, 0, now - 60};
   b.pastTrackIndex = 4;
+  Settings.track_select_last_num_days = 3;  // the track window: the last 3 days
   for (int mode : {kColourDay, kColourNight}) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
