@@ -5,9 +5,14 @@
 // payloads in a fixed order. BM_AisDecodeOnly stops at the target table's
 // gate (the decoding alone); BM_AisDecodeIntoTable also finds or takes the
 // slot and updates it, as the input does on a ship.
+// BM_AisStationsIntoTable: class A position reports of 200, 2,000 and
+// 20,000 stations into the 2,000-slot table, side by side; with 20,000
+// most stations find the table full, and each such report must be turned
+// away as cheaply as a known station is updated.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -109,7 +114,54 @@ void Run(benchmark::State& state, bool intoTable) {
 void BM_AisDecodeOnly(benchmark::State& state) { Run(state, false); }
 void BM_AisDecodeIntoTable(benchmark::State& state) { Run(state, true); }
 
+// Position reports of `stations` stations spread over a circle of 20 NM,
+// each station in turn in a shuffled order, kMessages in all.
+std::vector<std::string> StationTraffic(int stations) {
+  std::mt19937 rng(4711);
+  std::uniform_real_distribution<double> dlat(-0.3, 0.3), dlon(-0.5, 0.5);
+  std::vector<std::string> reports;
+  reports.reserve(static_cast<size_t>(stations));
+  for (int i = 0; i < stations; ++i) {
+    bench::AisPayloadBuilder b;
+    b.U(1, 6).U(0, 2).U(static_cast<uint64_t>(230000000 + i * 13), 30).U(0, 4).S(0, 8).U(125, 10).U(1, 1);
+    b.S(std::llround((kOwnLon + dlon(rng)) * 600000), 28).S(std::llround((kOwnLat + dlat(rng)) * 600000), 27);
+    b.U(2345, 12).U(234, 9).U(i % 60, 6).U(0, 25);
+    reports.push_back(b.Armoured());
+  }
+  std::vector<std::string> out;
+  out.reserve(kMessages);
+  std::vector<int> order(static_cast<size_t>(stations));
+  for (int i = 0; i < stations; ++i) order[static_cast<size_t>(i)] = i;
+  while (static_cast<int>(out.size()) < kMessages) {
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int i : order) {
+      if (static_cast<int>(out.size()) == kMessages) break;
+      out.push_back(reports[static_cast<size_t>(i)]);
+    }
+  }
+  return out;
+}
+
+void BM_AisStationsIntoTable(benchmark::State& state) {
+  const int stations = static_cast<int>(state.range(0));
+  const std::vector<std::string> traffic = StationTraffic(stations);
+  int64_t stored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Prepare(true);
+    state.ResumeTiming();
+    stored = 0;
+    for (const std::string& p : traffic) stored += DecodeAisMessage(kAisFromVdm, 'A', p);
+  }
+  if (stored == 0) state.SkipWithError("nothing reached the target table");
+  int used = 0;
+  for (int i = 0; i < kTargetSlotCount; ++i) used += TargetTable[i].number != -1;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
+  state.counters["slots_used"] = used;
+}
+
 BENCHMARK(BM_AisDecodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AisStationsIntoTable)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AisDecodeIntoTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "chartview/InstalledCellRecord.h"
 #include "platform/com/IUnknown.h"
 #include "platform/zeza/IAppearanceAX.h"
 
@@ -44,20 +45,6 @@ struct S57_VerifyData {
   double UpdateApplicationDate = 1.0;  // date-time in days
 };
 
-// The installed-cell record: the value of the installed-cell maps, keyed
-// by cell name.
-struct InstalledCellRecord {
-  std::string CellName;
-  std::string UpdateText;  // "000" when read from a contents file
-  int32_t Edition = -1;
-  int32_t Update = -1;
-  int32_t BaseEdition = -1;
-  int32_t BaseUpdate = -1;
-  int32_t Reserved = 0;
-  double IssueDate = 1.0;
-  double UpdateApplicationDate = 1.0;
-  bool Flag = false;
-};
 
 // One cell available to the system: producer code ("GB") and cell name.
 struct AvailableCell {

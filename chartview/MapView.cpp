@@ -37,7 +37,11 @@ MapView::MapView() {
   }
 }
 
+std::atomic<MapView*> MainMapView{nullptr};
+
 MapView::~MapView() {
+  MapView* self = this;
+  MainMapView.compare_exchange_strong(self, nullptr);
   // The workers and the kernel objects go first; then the members in the
   // order the workers' results depend on each other.
   UnInit();
@@ -325,6 +329,7 @@ int MapView::EndUpdate(bool quiet) {
   frontSceneDirty_ = true;
   if (count == 1) {
     ++redrawCount_;
+    if (radarHooks.newDrawing) radarHooks.newDrawing();
     {
       // The databases may have changed: the next frame computes the levels
       // again.

@@ -249,7 +249,10 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void PrepareDC(HDC dc, int x, int y);
   // Fills r (null: the screen) with the view's background colour.
   void FillBackground(HDC dc, const RECT* r);
-  // Draws the radar echo into the front scene (radar drawing thread).
+  // Draws the radar echo into the front scene (radar drawing thread) and
+  // then raises the frame-ready notification with the scene-swapped mark
+  // (1 when the scenes were swapped since the last one); while the radar
+  // mode is on, PresentFrame leaves that notification to this.
   void DrawRadarOverlay();
   // Copies the front scene (its client-sized picture, device pixels) into
   // dc at (x, y) under the swap lock; false when there is no front scene.
@@ -466,6 +469,13 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   struct RadarHooks {
     std::function<void(HDC dc, int32_t priority)> drawOverlay;  // copies the chart so far
     std::function<void()> updateColourTable;
+    // The presented frame (drawing thread, swap lock held).
+    std::function<void(HDC dc)> paintOverlay;
+    // Draws the echoes into the front scene (radar drawing thread, swap
+    // lock held); false when it gave up.
+    std::function<bool(HDC dc)> buildEchoImage;
+    // A new chart drawing is requested: a running echo build is useless.
+    std::function<void()> newDrawing;
   };
   RadarHooks radarHooks;
   // Draws the weather layer into dc once per drawing, at the first step of
@@ -774,10 +784,14 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void ClearAioCellList();
   // `which` 0 the feature layer, 1 the text layer.
   void DrawAioLayer(HDC dc, int which);
-  int PickAioFeatures(GeoPoint position, std::vector<AioFeature>* features, AioFeatureId* selected);
+  // The features drawn last and, in *selected, the first of them under a
+  // point given in pixels from the view's centre (y up); 0 without
+  // renderers or when they cannot answer.
+  int PickAioFeatures(POINT offset, std::vector<AioFeature>* features, AioFeatureId* selected);
   int SetAioDisplayFlags(const std::array<bool, 7>& flags);
   void SelectAioFeature(AioFeatureId id);
   void ClearAioSelection();
+  bool CenterOnAioFeature(AioFeatureId id);
   // The compilation scale of the last dataset of an official overlay base
   // ("(S63-GB)", "CAES") covering the position whose name holds one of
   // `cellNames`; 0 when none.
@@ -940,7 +954,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   DisplayParameters displayParameters_;
   std::array<int, 6> displayOptions_{0, 1, 0, 1, 1, 0};
   int displayFlags_ = 0;
-  int radarOverlayMode_ = 0;
+  std::atomic<int> radarOverlayMode_{0};
+  std::atomic<bool> sceneSwappedMark_{false};
   std::string presentationName_;
 
   // --- viewing groups
@@ -1001,6 +1016,10 @@ bool AttributeListContains(zeza::IGeoObject* object, int32_t attribute, uint16_t
 // the area-alert categories whose bit is set; true without an object to
 // tell the class.
 bool IsAlertAreaClass(zeza::IGeoObject* object, uint32_t categories, int32_t code);
+
+// The main chart view (view id 27) while it exists; set by the main
+// window's chart initialisation. Read by the overlay on any thread.
+extern std::atomic<MapView*> MainMapView;
 
 // The window point conversions the rest of the program uses.
 bool ScreenToGeo(const MapView* view, POINT p, GeoPoint* out);

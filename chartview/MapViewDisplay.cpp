@@ -135,7 +135,8 @@ int MapView::SetPaletteType(int t) {
   t = std::clamp(t, 0, 2);
   int number = t == 1 ? 3 : (t == 2 ? 4 : 0);
   int result = owner_->LoadPalette(number, true) == S_OK ? 1 : 0;
-  // The radar echo colours follow with the radar overlay (not built here).
+  // The radar echo colours follow the palette while the overlay is on.
+  if (radarOverlayMode_ != 0 && radarHooks.updateColourTable) radarHooks.updateColourTable();
   EndUpdate();
   return result;
 }

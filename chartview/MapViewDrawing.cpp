@@ -363,7 +363,13 @@ void MapView::PresentFrame(bool swap, int) {
     framePresented_ = true;
     ++framesPresented_;
   }
-  if (callback && framePresented_.load()) {
+  if (radarOverlayMode_ != 0 && radarHooks.paintOverlay && front_.dc) {
+    // The radar overlay takes the frame and raises the notification after
+    // its echoes are drawn over it.
+    if (framePresented_.load()) sceneSwappedMark_ = true;
+    framePresented_ = false;
+    radarHooks.paintOverlay(front_.dc);
+  } else if (callback && framePresented_.load()) {
     callback(1, 1, nullptr, 0, std::string());
     framePresented_ = false;
   }
@@ -421,6 +427,8 @@ int MapView::Paint(HDC dc) {
     fits = front_.dc && front_.width == client.right - client.left &&
            front_.height == client.bottom - client.top;
   }
+  // The copy holds the swap lock, under which the radar echo build writes
+  // the front scene: it never copies a half-drawn echo frame.
   if (fits) BlitFrontScene(dc);
   return 0;
 }
@@ -493,7 +501,15 @@ const Scene& MapView::SceneAt(int which) const {
 void MapView::DrawRadarOverlay() {
   // The radar manager draws its echo into the front scene under the swap
   // lock; without a radar manager there is nothing to draw.
-  if (!initialised_ || stopping_.load() || !swapLock_) return;
+  if (!initialised_ || stopping_.load() || !swapLock_ || radarOverlayMode_ == 0 ||
+      !radarHooks.buildEchoImage)
+    return;
+  {
+    std::lock_guard<util::CritSection> guard(*swapLock_);
+    if (front_.dc) radarHooks.buildEchoImage(front_.dc);
+  }
+  const bool swapped = sceneSwappedMark_.exchange(false);
+  if (callback) callback(1, swapped ? 1 : 0, nullptr, 0, std::string());
 }
 
 // --- update lock -------------------------------------------------------------------

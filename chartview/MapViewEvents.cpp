@@ -45,7 +45,10 @@ HRESULT MapView::GeoDrawSink::Invoke(com::DISPID dispid, const com::DISPPARAMS* 
   if (view_->aioShown) {
     auto draw = [&](int layer) {
       view_->aioLayerDrawn[layer] = true;
-      if (view_->aioLayerHook) view_->aioLayerHook(dc, layer);
+      if (view_->aioLayerHook)
+        view_->aioLayerHook(dc, layer);
+      else
+        view_->DrawAioLayer(dc, layer);
     };
     if (!view_->aioLayerDrawn[0] && p >= 4100)
       draw(0);

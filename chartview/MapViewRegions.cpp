@@ -116,49 +116,67 @@ void MapView::InitAioLayers() {
   }
   std::shared_ptr<AioFeatureRenderer> features;
   std::shared_ptr<AioTextRenderer> texts;
-  if (!aioManager_->MakeRenderers(&features, &texts) || !features || !texts) {
-    aioLayersOn_ = false;
+  const AioLayerManager::Result made = aioManager_->MakeRenderers(&features, &texts);
+  // The renderers replace the old ones whatever the overlay data says; a
+  // view without overlay data keeps its layers off.
+  aioFeatures_ = std::move(features);
+  aioTexts_ = std::move(texts);
+  aioLayersOn_ = false;
+  aioShown = false;
+  if (made == AioLayerManager::Result::kFailed || !aioFeatures_ || !aioTexts_) {
     aioDrawRequested_ = false;
     Report("<MapView::InitAioLayers> The overlay renderers could not be made");
     return;
   }
-  aioFeatures_ = std::move(features);
-  aioTexts_ = std::move(texts);
-  aioLayersOn_ = true;
-  if (!aioFeatures_->FillCellList(&aioCells_)) {
-    aioLayersOn_ = false;
-    Report("<MapView::InitAioLayers> The overlay cell list could not be filled");
+  if (made == AioLayerManager::Result::kNoOverlayData) {
+    Report("<MapView::InitAioLayers> No overlay data installed");
+    return;
   }
+  if (!aioFeatures_->FillCellList(&aioCells_)) {
+    Report("<MapView::InitAioLayers> The overlay cell list could not be filled");
+    return;
+  }
+  aioLayersOn_ = true;
+  aioShown = true;
 }
 
 void MapView::ClearAioCellList() {
   aioCells_.clear();
   aioLayersOn_ = false;
+  aioShown = false;
   aioDrawRequested_ = false;
 }
 
 void MapView::DrawAioLayer(HDC dc, int which) {
-  if (!aioLayersOn_ || !canvasProjection_ || !dc) return;
+  if (!aioLayersOn_ || !dc) return;
   AioTextRenderer* r =
       which == 0 ? static_cast<AioTextRenderer*>(aioFeatures_.get()) : aioTexts_.get();
   if (!r) return;
   zeza::GeoCanvas canvas;
+  if (threadContext_ && threadProjection_) {
+    // On the drawing thread: the frame's own projection, viewport and
+    // record of what it drew.
+    canvas = *threadContext_;
+  } else {
+    if (!canvasProjection_) return;
+    canvas.draw = canvasDraw_.get();
+    canvas.projection = canvasProjection_.get();
+    canvas.viewport = canvasViewport_.get();
+    canvas.info = mainContext_.info;
+  }
   canvas.dc = dc;
-  canvas.rect = ClientRect();
-  canvas.draw = canvasDraw_.get();
-  canvas.projection = canvasProjection_.get();
-  canvas.viewport = canvasViewport_.get();
+  canvas.rect = CentreRect(ClientRect());
   r->Draw(canvas, dc);
 }
 
-int MapView::PickAioFeatures(GeoPoint position, std::vector<AioFeature>* features,
+int MapView::PickAioFeatures(POINT offset, std::vector<AioFeature>* features,
                              AioFeatureId* selected) {
   if (features) features->clear();
   if (selected) *selected = AioFeatureId{};
   if (!aioFeatures_ || !features) return 0;
   if (!aioFeatures_->RenderedFeatures(features)) return 0;
   std::vector<AioFeatureId> hits;
-  if (!aioFeatures_->HitTest(position, &hits)) return 0;
+  if (!aioFeatures_->HitTest(offset, &hits)) return 0;
   if (!hits.empty() && selected) *selected = hits.front();
   return 1;
 }
@@ -168,15 +186,21 @@ int MapView::SetAioDisplayFlags(const std::array<bool, 7>& flags) {
 }
 
 void MapView::SelectAioFeature(AioFeatureId id) {
-  if (aioFeatures_) aioFeatures_->Select(id);
+  if (!aioFeatures_) return;
+  aioFeatures_->Select(id);
   BeginUpdate();
   EndUpdate();
 }
 
 void MapView::ClearAioSelection() {
-  if (aioFeatures_) aioFeatures_->ClearSelection();
+  if (!aioFeatures_) return;
+  aioFeatures_->ClearSelection();
   BeginUpdate();
   EndUpdate();
+}
+
+bool MapView::CenterOnAioFeature(AioFeatureId id) {
+  return aioFeatures_ && aioFeatures_->CenterOn(id, this);
 }
 
 uint32_t MapView::GetOverlayCellScaleAt(GeoPoint position,

@@ -260,7 +260,9 @@ void TForm1::CreateToolBars(int W, int H) {
     *d.side = MakeToolButton(this, ToolBar2, d.caption, d.hint, d.check);
     (*d.side)->Wrap = true;
   }
+  btnAisDb = MakeToolButton(this, ToolBar1, "AisDb", "Query ais database", true);
   ExitBtn->OnClick = Bind(this, &TForm1::ExitExecute);
+  CreateRadarPanel();
   ExitBtn2->OnClick = Bind(this, &TForm1::ExitExecute);
   tbSeparator = new TToolButton(this);
   tbSeparator->Parent = ToolBar1;
@@ -414,6 +416,7 @@ void TForm1::InstallInputHandlers() {
   MapBox->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
     NoteOperatorActivity(0);
     if (Notices().Click(x, y)) return;
+    if (button == mbLeft && chartTargetClick && chartTargetClick(x, y)) return;
     ClickLightSector(button == mbRight ? 1 : 0, x, y);
   };
   // The chart's paint box shows the overlay pass's picture, the overview's
@@ -473,6 +476,7 @@ TForm1::~TForm1() {
   labelList_.reset();
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
+  FreeRadar();  // its threads draw into the main view: gone before it
   FreeCharts();
   picture_.reset();
   delete AlarmManagerInstance;

@@ -81,6 +81,7 @@ class TSpeedButton;
 class TStringList;
 class TToolBar;
 class TToolButton;
+class TTrackBar;
 class TUpDown;
 }  // namespace vcl
 
@@ -133,6 +134,9 @@ class TForm1 : public vcl::TForm {
       *Ebtn2, *Fbtn2, *Gbtn2, *StdBtn2, *UserBtn2, *RouteBtn2, *QueryBtn2, *BearingBtn2, *CalcBtn2, *TrackBtn2,
       *SymbolBtn2, *AisBtn2, *Arpa1Btn2, *Arpa2Btn2, *RadarBtn2, *WeatherBtn2, *NavtexBtn2, *ConningBtn2,
       *EventMarkBtn2, *ToolBtn2, *DefBtn2;
+  // "Query ais database": down while the AIS ship database window shows
+  // (the program fills its click).
+  vcl::TToolButton* btnAisDb;
   vcl::TToolButton* tbSeparator;  // fills ToolBar1 up to the scale panel
   vcl::TPanel* ZoomPanel;         // the displayed scale, on ToolBar1
   vcl::TPanel* pnLogo;            // below the side toolbar's buttons on a tall screen
@@ -630,6 +634,9 @@ class TForm1 : public vcl::TForm {
   // Lets the target window recolour its panels for the palette while it is
   // shown (the program fills it once the target window has its panels).
   std::function<void()> recolourTargetWindow;
+  // A left click on the chart at (x, y) offered to the target window; true
+  // when it picked a target (the program fills it).
+  std::function<bool(int x, int y)> chartTargetClick;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing
@@ -683,6 +690,21 @@ class TForm1 : public vcl::TForm {
   void DrawOwnShipPass();
   class MainChartPicture* chartPicture();
 
+  // The radar overlay (TForm1Radar.cpp): its panel with the colour and
+  // transparency sliders, the message panel, the overlay buttons' action,
+  // and the correction dialog's toggle (the setup list's item 8).
+  vcl::TPanel* pnRadar = nullptr;
+  vcl::TTrackBar* slRadarHiLi = nullptr;   // 0 multi-colour, 1 low, 2 high
+  vcl::TTrackBar* slRadarTrans = nullptr;  // 0..6: radar_transp - 4
+  vcl::TPanel* pnRadarCol = nullptr;
+  vcl::TPanel* pnRadarMsg = nullptr;
+  void RadarExecute(vcl::TObject* Sender);
+  void slRadarHiLiPositionChangeUser(vcl::TObject* Sender);
+  void slRadarTransPositionChangeFinished(vcl::TObject* Sender);
+  void ToggleRadarDlg();
+  // The radar message panel's countdown, once a second.
+  void TickRadarMessages();
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -690,6 +712,7 @@ class TForm1 : public vcl::TForm {
 
  private:
   friend struct TForm1TickTable;
+  int radarMessageCountdown_ = 0;  // seconds the radar message stays
   // The exit from step "switch the computer off" on.
   void ShutDownComputer();
   // Back to work after a shutdown that failed.
@@ -726,6 +749,14 @@ class TForm1 : public vcl::TForm {
   bool RelayBreakRunning();
   bool NameBaseInUse();
   void TickRadarOff();
+  // The radar overlay: made by InitCharts after the views (InitRadar),
+  // switched off and deleted by the destructor (FreeRadar); the 100 ms
+  // tick writes its radar position and shows its build time.
+  void CreateRadarPanel();
+  void InitRadar();
+  void FreeRadar();
+  bool RadarOverlayShown();
+  void TickRadarPosition();
   void TickNameBase();
   void SendNameBaseLimits();
   void TickRelayBreak();

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "overlay/NavtorAIOLayerManager.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
@@ -94,9 +96,13 @@ void TForm1::InitCharts() {
   for (auto& [view, callback] : views) {
     *view = std::make_unique<MapView>();
     (*view)->callback = callback;
+    // Every view holds an overlay layer manager; only the main view asks it
+    // for the information overlay's layers (with the NAVTOR SDK found).
+    (*view)->SetAioSupport(SdkLevel(), std::make_shared<navtor::AioViewLayerManager>());
     (*view)->BeginUpdate();  // no drawing while the view is set up
   }
 
+  MainMapView = mainView_.get();  // the overlay reads the main view's colours
   SplashProgress("Z-Eza manager init");
   if (!mapManager_->Init("")) {
     ShowLngMessage("Z-Eza", 104, kLngIconStop);
@@ -135,6 +141,7 @@ void TForm1::InitCharts() {
   for (MapView* v : {mainView_.get(), overview_.get()})
     if (v->StartBackgroundDraw()) v->SignalStart();
   mainChartView = mainView_.get();  // the route check runs on the main view
+  InitRadar();
 
   // The main and overview views stay held until the redraw countdown of the
   // 1 s tick releases them; both scenes are marked for drawing now.
@@ -286,6 +293,7 @@ void TForm1::SetColourMode(int mode) {
 
 void TForm1::FreeCharts() {
   mainChartView = nullptr;
+  MainMapView = nullptr;
   ChartsReady = false;
   ChartDisplay.toScreen = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {

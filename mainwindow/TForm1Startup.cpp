@@ -175,6 +175,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();
   ChartDisplaySecondTick();
+  TickRadarMessages();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 

@@ -126,7 +126,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 19;
+  static constexpr int kCount = 20;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -150,6 +150,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {13, "radar range scale", nullptr, &TForm1::RadarRangeScaleDue, &TForm1::TickRadarRangeScale},
     {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
     {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
+    {16, "radar position", nullptr, &TForm1::RadarOverlayShown, &TForm1::TickRadarPosition},
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
@@ -363,6 +364,7 @@ void TForm1::TickRelayBreak() { CountDownRelayBreak(); }
 void TForm1::TickRadarOff() {
   RadarBtn->Down = false;
   RadarBtn2->Down = false;
+  RadarExecute(RadarBtn);  // switches the overlay off
 }
 
 bool TForm1::DtrHeld() { return DtrHoldTicks > 0; }

@@ -9,6 +9,11 @@
 namespace kovren {
 
 namespace {
+constexpr int16_t kMessagesPerSecond = 100;
+constexpr uint32_t kFirstStoredMessageId = 1000000000u;
+}  // namespace
+
+namespace {
 // The key fields as the record holds them at offset 2: id, then number.
 std::array<uint8_t, 6> IdAndNumber(int32_t id, int16_t number) {
   std::array<uint8_t, 6> bytes{};
@@ -81,6 +86,14 @@ bool UserDatabaseInfo::ReadStationRecord(uint32_t key, uint8_t* out, size_t size
   return true;
 }
 
+int UserDatabaseInfo::ReadStationRecordBytes(uint32_t key, uint8_t* out, size_t size) {
+  std::vector<uint8_t> data;
+  if (ReadData(static_cast<int32_t>(key), 0, data) != isam::NoError) return -1;
+  const size_t n = std::min(size, data.size());
+  std::memcpy(out, data.data(), n);
+  return static_cast<int>(n);
+}
+
 bool UserDatabaseInfo::WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) {
   return WriteData(static_cast<int32_t>(key), 0, std::span<const uint8_t>(record, size)) == isam::NoError;
 }
@@ -93,7 +106,37 @@ bool UserDatabaseInfo::AddMessage(uint32_t unixTime, std::string_view text) {
     data.resize(kMaxInfoRecord - kInfoFixedPart);
     data.back() = 0;
   }
-  return AddData(static_cast<int32_t>(unixTime), 0, data) == isam::NoError;
+  // Messages of one second are kept apart by their sequence number.
+  for (int16_t number = 0; number < kMessagesPerSecond; ++number) {
+    const int rc = AddData(static_cast<int32_t>(unixTime), number, data);
+    if (rc != isam::DuplicateKey) return rc == isam::NoError;
+  }
+  return false;
+}
+
+std::vector<AisInfoStore::StoredMessage> UserDatabaseInfo::ListMessages(uint32_t newestId, uint32_t deleteBefore) {
+  std::vector<StoredMessage> out;
+  if (!file_.isOpen()) return out;
+  std::array<uint8_t, kInfoFixedPart> fixed{};
+  int rc = file_.GetLTERecord(KeyOf(static_cast<int32_t>(newestId), INT16_MAX), fixed);
+  while (rc == isam::NoError) {
+    const auto id = static_cast<uint32_t>(util::GetU32le(&fixed[2]));
+    const auto number = static_cast<int16_t>(util::GetU16le(&fixed[6]));
+    if (id <= kFirstStoredMessageId) break;
+    if (id < deleteBefore) {
+      file_.DeleteVRecord();
+      rc = file_.GetLTRecord(KeyOf(static_cast<int32_t>(id), number), fixed);
+      continue;
+    }
+    const uint32_t length = std::min(file_.GetVLen(), kMaxInfoRecord);
+    std::vector<uint8_t> whole(length);
+    if (file_.ReReadVRecord(whole) == isam::NoError && whole.size() > kInfoFixedPart) {
+      const char* text = reinterpret_cast<const char*>(whole.data() + kInfoFixedPart);
+      out.push_back({id, number, std::string(text, strnlen(text, whole.size() - kInfoFixedPart))});
+    }
+    rc = file_.PreviousRecord(kInfoKey, fixed);
+  }
+  return out;
 }
 
 }  // namespace kovren

@@ -50,9 +50,11 @@ class UserDatabaseInfo : public AisInfoStore {
   int AddData(int32_t id, int16_t number, std::span<const uint8_t> data);
 
   bool ReadStationRecord(uint32_t key, uint8_t* out, size_t size) override;
+  int ReadStationRecordBytes(uint32_t key, uint8_t* out, size_t size) override;
   bool WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) override;
   // Stores the text with its terminating zero.
   bool AddMessage(uint32_t unixTime, std::string_view text) override;
+  std::vector<StoredMessage> ListMessages(uint32_t newestId, uint32_t deleteBefore) override;
 
  private:
   isam::IsamKey KeyOf(int32_t id, int16_t number) const;

@@ -42,6 +42,8 @@ class Fields {
   explicit Fields(std::string_view payload) : p_(payload) {}
   uint32_t U(int first, int count) const { return ReadPayloadBits(p_, first, count); }
   std::string Text(int first, int chars) const { return ReadPayloadText(p_, first, chars); }
+  // Names, call signs, destinations and vendor ids end at their first '@'.
+  std::string Name(int first, int chars) const { return ReadSixBitName(p_, first, chars); }
   int Bits() const { return static_cast<int>(p_.size()) * 6; }
   int Chars() const { return static_cast<int>(p_.size()); }
 
@@ -144,8 +146,8 @@ int DecodeStaticData(int source, const Fields& f) {
   ClearStaticBlock(mmsi);
   AisStaticBlock& s = AisReport.aisStatic;
   s.imo = static_cast<int32_t>(f.U(40, 30));
-  CopyFixedText(s.callSign, f.Text(70, 7).c_str());
-  CopyFixedText(s.name, f.Text(112, 20).c_str());
+  CopyFixedText(s.callSign, f.Name(70, 7).c_str());
+  CopyFixedText(s.name, f.Name(112, 20).c_str());
   s.vesselType = static_cast<uint8_t>(f.U(232, 8));
   s.dimBow = static_cast<uint16_t>(f.U(240, 9));
   s.dimStern = static_cast<uint16_t>(f.U(249, 9));
@@ -157,7 +159,7 @@ int DecodeStaticData(int source, const Fields& f) {
   s.etaHour = static_cast<uint8_t>(f.U(283, 5));
   s.etaMinute = static_cast<uint8_t>(f.U(288, 6));
   s.draught = static_cast<uint8_t>(f.U(294, 8));
-  CopyFixedText(s.destination, f.Text(302, 20).c_str());
+  CopyFixedText(s.destination, f.Name(302, 20).c_str());
   s.dte = static_cast<int16_t>(f.U(422, 1));
   if (source == kAisFromVdm) {
     PrepareReceivedTarget(mmsi);
@@ -340,7 +342,7 @@ int DecodeAidToNavigation(int source, const Fields& f) {
   ClearStaticBlock(mmsi);
   AisStaticBlock& s = AisReport.aisStatic;
   s.vesselType = static_cast<uint8_t>(f.U(38, 5));
-  CopyFixedText(s.name, f.Text(43, 20).c_str());
+  CopyFixedText(s.name, f.Name(43, 20).c_str());
   d.posAccuracy = static_cast<uint8_t>(f.U(163, 1));
   d.aisLon = static_cast<int32_t>(f.U(164, 28));
   d.aisLat = static_cast<int32_t>(f.U(192, 27));
@@ -377,14 +379,14 @@ int DecodeClassBStatic(int source, const Fields& f) {
   s.draught = 255;
   PrepareReceivedTarget(mmsi);
   if (part == 0) {
-    CopyFixedText(s.name, f.Text(40, 20).c_str());
+    CopyFixedText(s.name, f.Name(40, 20).c_str());
     CopyFixedText(ReceivedTarget.name, s.name);
     s.imo = 1;
   } else {
     s.vesselType = static_cast<uint8_t>(f.U(40, 8));
-    const std::string destination = f.Text(48, 7) + " AiS class B";
+    const std::string destination = f.Name(48, 7) + " AiS class B";
     CopyFixedText(s.destination, destination.c_str());
-    CopyFixedText(s.callSign, f.Text(90, 7).c_str());
+    CopyFixedText(s.callSign, f.Name(90, 7).c_str());
     s.dimBow = static_cast<uint16_t>(f.U(132, 9));
     s.dimStern = static_cast<uint16_t>(f.U(141, 9));
     s.dimPort = static_cast<uint8_t>(f.U(150, 6));
@@ -455,10 +457,16 @@ bool ConvertAisPosition(int source, bool lowResolution) {
   return true;
 }
 
+std::string AisMessageTimeText(time_t when) {
+  std::tm t{};
+  localtime_r(&when, &t);
+  return util::Format("%02d.%02d.%02d  %02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100, t.tm_hour, t.tm_min);
+}
+
 void ShowAisTextMessage(int32_t senderMmsi, int32_t destinationMmsi, int messageType,
                         const std::string& text) {
   if (messageType == 12 && destinationMmsi != OwnMmsi()) return;
-  const std::string header = util::FormatDateTime("ddddd  t", util::Now()) +
+  const std::string header = AisMessageTimeText(std::time(nullptr)) +
                              util::Format("  %09d  ", senderMmsi) +
                              (messageType == 12 ? "Ad.Safe" : "Bd.Safe");
   int slot = -1;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,12 @@ int DecodeAisMessage(int source, char channel);
 // range and 50 NM. A VDO position also goes into the position source whose
 // sensor is the own AIS.
 bool ConvertAisPosition(int source, bool lowResolution);
+
+// The date and time that begin the first line of a stored AIS message, in
+// local time: "dd.mm.yy  hh:mm", always 15 characters, so the MMSI that
+// follows two blanks stands at character 17 (counted from 0) whatever the
+// system's regional formats.
+std::string AisMessageTimeText(time_t when);
 
 // Shows a received safety text message (type 12 only when addressed to the
 // own MMSI) in the target window and stores it in the info file.

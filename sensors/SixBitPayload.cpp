@@ -56,4 +56,11 @@ std::string ReadSixBitText(std::string_view payload, int charIndex, int bitIndex
   return out;
 }
 
+std::string ReadSixBitName(std::string_view payload, int firstBit, int charCount) {
+  std::string out = ReadPayloadText(payload, firstBit, charCount);
+  if (const size_t at = out.find('@'); at != std::string::npos) out.resize(at);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 }  // namespace kovren

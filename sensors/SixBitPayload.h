@@ -43,6 +43,11 @@ int32_t ReadPayloadSigned(std::string_view payload, int firstBit, int count);
 // a text made only of those is empty.
 std::string ReadSixBitText(std::string_view payload, int charIndex, int bitIndex, int charCount);
 
+// The text of a name, call sign, destination or vendor field: '@' is the
+// "no character" of the AIS character set, so the field ends at its first
+// '@' (whatever stands after it is filler), and trailing blanks go.
+std::string ReadSixBitName(std::string_view payload, int firstBit, int charCount);
+
 inline std::string ReadPayloadText(std::string_view payload, int firstBit, int charCount) {
   if (firstBit < 0) return {};
   return ReadSixBitText(payload, firstBit / 6, 5 - firstBit % 6, charCount);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/util/SharedTypes.h"
 #include "shell/TargetTable.h"
@@ -50,11 +51,30 @@ class AisInfoStore {
   // True when a station record exists; up to `size` bytes of it are copied
   // to `out` (the rest of `out` is left as it is).
   virtual bool ReadStationRecord(uint32_t key, uint8_t* out, size_t size) = 0;
+  // The same, telling how many bytes were copied (the record's length, at
+  // most `size`); -1 when there is no record. A store that cannot tell the
+  // length answers `size`.
+  virtual int ReadStationRecordBytes(uint32_t key, uint8_t* out, size_t size) {
+    return ReadStationRecord(key, out, size) ? static_cast<int>(size) : -1;
+  }
   // Writes the station record: replaces an existing one, else adds one.
   virtual bool WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) = 0;
-  // Adds a message text under `unixTime`. False when it could not be added
-  // (for example a second message in the same second).
+  // Adds a message text under `unixTime`; a second message in the same
+  // second takes the next sequence number. False when it could not be added.
   virtual bool AddMessage(uint32_t unixTime, std::string_view text) = 0;
+  // The stored messages with ids above 1,000,000,000 and at most
+  // `newestId`, newest first; those older than `deleteBefore` are deleted
+  // instead. A store without messages answers none.
+  struct StoredMessage {
+    uint32_t id = 0;
+    int16_t number = 0;
+    std::string text;  // "first line\ntext"
+  };
+  virtual std::vector<StoredMessage> ListMessages(uint32_t newestId, uint32_t deleteBefore) {
+    (void)newestId;
+    (void)deleteBefore;
+    return {};
+  }
 };
 
 struct TargetInputHooks {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unordered_map>
 
 #include "alerts/AlarmManager.h"
 #include "platform/util/Text.h"
@@ -12,6 +11,7 @@
 #include "sensors/TargetInputHooks.h"
 #include "sensors/TargetMotion.h"
 #include "sensors/TargetRecords.h"
+#include "sensors/TargetSlotIndex.h"
 #include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
@@ -69,49 +69,21 @@ bool IsAisKind(int kind) {
   return kind == kReportAisPosition || kind == kReportAisStatic || kind == kReportAisOther;
 }
 
-bool Matches(const Arpa_typ& t, int32_t key, bool ais, bool reclaims) {
-  return (reclaims && t.aisDynamic.mmsi == key) || (t.number == key && IsAisKind(t.kind) == ais);
-}
-
-// The slot each key was last found in. The table is written elsewhere too
-// (slots are freed and taken by other parts), so a remembered slot is only
-// a hint: it is used when it still holds the key, else the table is
-// scanned. Keys are unique in the table, so the hinted slot is the one the
-// scan would stop at.
-std::unordered_map<int32_t, int> SlotHints;
-constexpr size_t kMaxSlotHints = 8192;
-
-void RememberSlot(int32_t key, int slot) {
-  if (SlotHints.size() >= kMaxSlotHints) SlotHints.clear();
-  SlotHints[key] = slot;
-}
+// Where each key stands and which slots are free, so that neither a known
+// station nor one that finds the table full costs a pass over the table.
+TargetSlotIndex SlotIndex;
 
 int FindSlot(int kind, int32_t key) {
-  const bool ais = IsAisKind(kind);
   // Only a report with a position brings a ship back into a freed slot.
   const bool reclaims = kind == kReportAisPosition || kind == kReportAisOther;
-  int found = -1;
-  if (auto it = SlotHints.find(key); it != SlotHints.end() && Matches(TargetTable[it->second], key, ais, reclaims)) {
-    // A freed slot of the same key earlier in the table would be the scan's
-    // answer; the hint stands only for a slot in use or the first of them.
-    found = it->second;
-    if (TargetTable[found].number != key) found = -1;
-  }
-  if (found < 0) {
-    for (int i = 0; i < kTargetSlotCount; ++i) {
-      // An MMSI and a radar or position target number never denote the same
-      // target, even when their values meet.
-      if (Matches(TargetTable[i], key, ais, reclaims)) {
-        found = i;
-        break;
-      }
-    }
-  }
+  const int found = SlotIndex.Find(key, IsAisKind(kind), reclaims);
   if (found < 0) return -1;
   Arpa_typ& t = TargetTable[found];
   // A ship that returns gets its old slot, with its old data, back.
-  if (reclaims && t.aisDynamic.mmsi == key && t.number == -1) t.number = key;
-  RememberSlot(key, found);
+  if (reclaims && t.aisDynamic.mmsi == key && t.number == -1) {
+    t.number = key;
+    SlotIndex.Sync(found);
+  }
   return found;
 }
 
@@ -171,13 +143,7 @@ void InitialiseSlot(Arpa_typ& t, int kind, int32_t key) {
 
 // The free slot a new report takes, -1 when none may be taken.
 int AllocateSlot(int kind) {
-  int slot = -1;
-  for (int i = 0; i < kTargetSlotCount; ++i) {
-    if (TargetTable[i].number == -1) {
-      slot = i;
-      break;
-    }
-  }
+  const int slot = SlotIndex.LowestFree();
   if (slot < 0) return -1;
   if (slot > kNearSlotLimit) {
     float range = -1;
@@ -414,6 +380,22 @@ int UpdateRadar(Arpa_typ& t, int slot) {
   return 2;
 }
 
+int UpdateByKind(Arpa_typ& t, int slot, int kind, bool isNew, char oldStatus) {
+  switch (kind) {
+    case kReportAisPosition:
+    case kReportAisOther:
+      return UpdateAis(t, slot, kind, isNew, oldStatus);
+    case kReportAisStatic:
+      return UpdateAisStatic(t, slot);
+    case kReportPosition:
+      return UpdatePositionTarget(t);
+    case kReportRadar:
+      return UpdateRadar(t, slot);
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 int UpdateTargetTable(int kind) {
@@ -443,7 +425,6 @@ int UpdateTargetTable(int kind) {
     if (slot < 0) return 0;
     if (TargetWindowSlot() == slot && TargetHooks.setTargetWindowSlot) TargetHooks.setTargetWindowSlot(-1);
     InitialiseSlot(TargetTable[slot], kind, key);
-    RememberSlot(key, slot);
     isNew = true;
   }
   Arpa_typ& t = TargetTable[slot];
@@ -458,19 +439,9 @@ int UpdateTargetTable(int kind) {
   else if (t.alertState == -2 || t.alertState == 3)
     t.alertState = 1;
 
-  switch (kind) {
-    case kReportAisPosition:
-    case kReportAisOther:
-      return UpdateAis(t, slot, kind, isNew, oldStatus);
-    case kReportAisStatic:
-      return UpdateAisStatic(t, slot);
-    case kReportPosition:
-      return UpdatePositionTarget(t);
-    case kReportRadar:
-      return UpdateRadar(t, slot);
-    default:
-      return 0;
-  }
+  const int result = UpdateByKind(t, slot, kind, isNew, oldStatus);
+  SlotIndex.Sync(slot);
+  return result;
 }
 
 }  // namespace kovren

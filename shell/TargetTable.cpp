@@ -5,6 +5,7 @@
 namespace kovren {
 
 Arpa_typ TargetTable[kTargetTableSize];
+uint32_t TargetTableGeneration = 0;
 
 void InitTargetTable() {
   for (int i = 0; i < kTargetTableSize; ++i) {
@@ -19,6 +20,7 @@ void InitTargetTable() {
       t.number = 0;
     }
   }
+  NoteTargetTableChanged();
 }
 
 void CopyFixedText(char* field, size_t size, const char* text) {
@@ -38,6 +40,7 @@ bool DropLostTarget(int index) {
   if (t.alertState != 2 && t.alertState != 3 && t.alertState != -2) return false;
   t.number = -1;
   t.alertState = 0;
+  NoteTargetTableChanged();
   return true;
 }
 

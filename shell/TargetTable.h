@@ -174,6 +174,14 @@ inline constexpr int kTargetTableSize = 2001;
 
 extern Arpa_typ TargetTable[kTargetTableSize];
 
+// Counts changes of slot keys (a slot's `number`, kind or AIS MMSI) made
+// outside the target input's own update: InitTargetTable and DropLostTarget
+// count one. The target input keeps an index from key to slot and rebuilds
+// it when this count moved; code that writes those fields directly calls
+// NoteTargetTableChanged afterwards.
+extern uint32_t TargetTableGeneration;
+inline void NoteTargetTableChanged() { ++TargetTableGeneration; }
+
 // The start-up state: every slot cleared, and slots 0..1999 free (number
 // -1, mmsi 0, alert state 0, repeat indicator 3).
 void InitTargetTable();

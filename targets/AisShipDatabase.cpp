@@ -1,5 +1,7 @@
 #include "targets/AisShipDatabase.h"
 
+#include <cstdlib>
+
 #include <cstring>
 
 #include "platform/util/ByteReader.h"
@@ -80,6 +82,47 @@ bool AisShipDatabase::Store(const AisShipEntry& entry) {
   buffer_.fill(0);
   Encode(entry, buffer_);
   return file_.AddRecord(buffer_) == isam::NoError;
+}
+
+std::vector<uint8_t> AisSearchValue(int key, const std::string& typed) {
+  auto text = [&](size_t width) {
+    std::vector<uint8_t> v(width, 0);
+    for (size_t i = 0; i < width && i < typed.size(); ++i) v[i] = static_cast<uint8_t>(typed[i]);
+    return v;
+  };
+  auto number = [&] {
+    const int32_t n = static_cast<int32_t>(std::strtol(typed.c_str(), nullptr, 10));
+    const auto bytes = Le32(n);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  switch (key) {
+    case kAisKeyName: return text(12);
+    case kAisKeyCallSign: return text(8);
+    default: return number();
+  }
+}
+
+bool AisShipDatabase::SearchFrom(int key, const std::string& typed, bool up, AisShipEntry& out) {
+  if (!file_.isOpen() || key < kAisKeyName || key > kAisKeyCallSign) return false;
+  const isam::IsamKey k = file_.TransformKey(key, AisSearchValue(key, typed));
+  const int rc = up ? file_.GetGTERecord(k, buffer_) : file_.GetLTERecord(k, buffer_);
+  if (rc != isam::NoError) return false;
+  out = Decode(buffer_);
+  return true;
+}
+
+bool AisShipDatabase::Step(int key, int32_t mmsi, bool up, AisShipEntry& out) {
+  if (!file_.isOpen() || key < kAisKeyName || key > kAisKeyCallSign) return false;
+  const auto value = Le32(mmsi);
+  const isam::IsamKey k = file_.TransformKey(kAisKeyMmsi, value);
+  int rc = file_.GetRecord(k, buffer_);
+  if (rc == isam::NoError)
+    rc = up ? file_.NextRecord(key, buffer_) : file_.PreviousRecord(key, buffer_);
+  else
+    rc = file_.GetGTERecord(k, buffer_);
+  if (rc != isam::NoError) return false;
+  out = Decode(buffer_);
+  return true;
 }
 
 AisShipDatabase& AisShips = *new AisShipDatabase;

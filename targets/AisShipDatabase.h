@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/isam/IsamFile.h"
 #include "routes/UserDatabase.h"
@@ -55,10 +56,25 @@ class AisShipDatabase : public AisShipStore {
   bool Find(int32_t mmsi, AisShipEntry& out) override;
   bool Store(const AisShipEntry& entry) override;
 
+  // The search of the ship database window, in the order of `key` (11
+  // name, 12 MMSI, 13 IMO, 14 call sign) from the value typed for it (the
+  // name's first 12 and the call sign's first 8 characters; the MMSI and
+  // IMO number as leading decimal digits, 0 without any): `up` gives the
+  // first vessel at or after the value, else the last at or before it.
+  // False when there is none (`out` is left as it was).
+  bool SearchFrom(int key, const std::string& typed, bool up, AisShipEntry& out);
+  // A step from the vessel with `mmsi` to the next (`up`) or previous one
+  // in the order of `key`. A vessel that is not in the file is replaced by
+  // the first at or after its MMSI. False when there is none.
+  bool Step(int key, int32_t mmsi, bool up, AisShipEntry& out);
+
  private:
   isam::IsamFile file_;
   AisRecord buffer_{};  // the file's record buffer
 };
+
+// The search value of `key` for a typed text, as SearchFrom uses it.
+std::vector<uint8_t> AisSearchValue(int key, const std::string& typed);
 
 // The program's AIS ship database, opened with the user database at
 // start-up: InitUserDatabase(AisShipFile()) opens it in the user

@@ -50,9 +50,10 @@ class ChartFolder {
  public:
   // With `noaa`, the NOAA cell of the shared test data goes into the same
   // database when it is there (noaaImported() tells).
-  // `extraCell`: a further cell description imported beside the others.
-  explicit ChartFolder(bool noaa = false, std::string extraCell = {})
-      : noaa_(noaa), extra_(std::move(extraCell)) {
+  // `extraCell`: a further cell description imported beside the others;
+  // `name`: the database's name.
+  explicit ChartFolder(bool noaa = false, std::string extraCell = {}, std::string name = kS57Name)
+      : noaa_(noaa), extra_(std::move(extraCell)), name_(std::move(name)) {
     ok_ = Build();
   }
   bool noaaImported() const { return noaaImported_; }
@@ -75,7 +76,7 @@ class ChartFolder {
     std::filesystem::create_directories(charts());
     std::filesystem::create_directories(tmp_ / "Color");
     auto db = zeza::GeoDatabase::Create();
-    if (db->OpenFolder(charts().string(), kS57Name, true) != S_OK) return Fail("store not made");
+    if (db->OpenFolder(charts().string(), name_, true) != S_OK) return Fail("store not made");
     std::string tides;
     util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-tides.txt",
                          tides);
@@ -96,7 +97,7 @@ class ChartFolder {
       noaaImported_ = true;
     }
     db = nullptr;
-    if (!zeza::RegisterInstalledDatabase({kS57Name, charts().string(), zeza::GEODB_TYPE_DEFAULT, 1},
+    if (!zeza::RegisterInstalledDatabase({name_, charts().string(), zeza::GEODB_TYPE_DEFAULT, 1},
                                          true))
       return Fail("database not registered");
     if (auto r = zeza::WriteDefaultPalFiles((tmp_ / "Color").string()); !r) return Fail(r.error());
@@ -108,6 +109,7 @@ class ChartFolder {
   testing::TempFolder tmp_{"chartview"};
   bool noaa_ = false;
   std::string extra_;
+  std::string name_;
   bool noaaImported_ = false;
   bool ok_ = false;
   std::string error_;

@@ -168,14 +168,14 @@ struct FakeRenderers : AioFeatureRenderer {
   bool Draw(const zeza::GeoCanvas&, HDC) override { return ++draws, true; }
   bool FillCellList(AioCellList* cells) override {
     if (!fillOk) return false;
-    (*cells)["GB5X01NE"] = {"a", "b"};
+    (*cells)["GB5X01NE"].CellName = "GB5X01NE";
     return true;
   }
   bool RenderedFeatures(std::vector<AioFeature>* f) override {
-    f->push_back(AioFeature{{3, 4}, "notice"});
+    f->push_back(AioFeature{{3, 4}, "notice", 21385});
     return true;
   }
-  bool HitTest(GeoPoint, std::vector<AioFeatureId>* hits) override {
+  bool HitTest(POINT, std::vector<AioFeatureId>* hits) override {
     *hits = {{3, 4}, {5, 6}};
     return true;
   }
@@ -187,13 +187,14 @@ struct FakeRenderers : AioFeatureRenderer {
 };
 
 struct FakeManager : AioLayerManager {
-  bool MakeRenderers(std::shared_ptr<AioFeatureRenderer>* f,
-                     std::shared_ptr<AioTextRenderer>* t) override {
+  Result MakeRenderers(std::shared_ptr<AioFeatureRenderer>* f,
+                       std::shared_ptr<AioTextRenderer>* t) override {
     ++made;
     *f = renderers;
     *t = std::make_shared<FakeRenderers>();
-    return true;
+    return result;
   }
+  Result result = Result::kAvailable;
   std::shared_ptr<FakeRenderers> renderers = std::make_shared<FakeRenderers>();
   int made = 0;
 };
@@ -204,19 +205,24 @@ TEST_F(MapViewRegionsTest, OverlayLayersOnlyOnTheMainViewWithTheSdk) {
     const char* what;
     int viewId, sdk;
     bool fillOk, on;
+    AioLayerManager::Result made = AioLayerManager::Result::kAvailable;
   } cases[] = {
       {"main view with the SDK", 27, 1, true, true},
       {"overview view", 28, 1, true, false},
       {"SDK level 0", 27, 0, true, false},
       {"cell list not filled", 27, 1, false, false},
+      {"no overlay data installed", 27, 1, true, false, AioLayerManager::Result::kNoOverlayData},
+      {"renderers not made", 27, 1, true, false, AioLayerManager::Result::kFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MapView view;
     manager->renderers->fillOk = c.fillOk;
+    manager->result = c.made;
     view.SetAioSupport(c.sdk, manager);
     ASSERT_EQ(view.Init(0, c.viewId, nullptr), 1);  // Init makes the layers
     EXPECT_EQ(view.aioLayersOn(), c.on);
+    EXPECT_EQ(view.aioShown.load(), c.on);
     int before = manager->renderers->draws;
     view.DrawAioLayer(dc_, 0);
     EXPECT_EQ(manager->renderers->draws - before, c.on ? 1 : 0);
@@ -228,9 +234,9 @@ TEST_F(MapViewRegionsTest, OverlayLayersOnlyOnTheMainViewWithTheSdk) {
 }
 
 TEST_F(MapViewRegionsTest, PickingOverlayFeatures) {
-  std::vector<AioFeature> features{AioFeature{{1, 1}, "stale"}};
+  std::vector<AioFeature> features{AioFeature{{1, 1}, "stale", 0}};
   AioFeatureId selected{7, 7};
-  EXPECT_EQ(view_.PickAioFeatures(GeoPoint{}, &features, &selected), 0);  // no renderer
+  EXPECT_EQ(view_.PickAioFeatures(POINT{}, &features, &selected), 0);  // no renderer
   EXPECT_TRUE(features.empty());
   EXPECT_EQ(selected, AioFeatureId{});
 
@@ -238,7 +244,7 @@ TEST_F(MapViewRegionsTest, PickingOverlayFeatures) {
   MapView view;
   view.SetAioSupport(2, manager);
   ASSERT_EQ(view.Init(0, 27, nullptr), 1);
-  EXPECT_EQ(view.PickAioFeatures(GeoPoint{}, &features, &selected), 1);
+  EXPECT_EQ(view.PickAioFeatures(POINT{}, &features, &selected), 1);
   ASSERT_EQ(features.size(), 1u);
   EXPECT_EQ(selected, (AioFeatureId{3, 4}));
   EXPECT_EQ(view.SetAioDisplayFlags({true, false, true, false, true, false, true}), 1);

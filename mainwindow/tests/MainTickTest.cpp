@@ -212,8 +212,8 @@ TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "chart redraw", "lights", "status panel",
-                                      "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label", "DTR hold",
-                                      "name-base link", "relay break", "radar off"}));
+                                      "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
+                                      "radar position", "DTR hold", "name-base link", "relay break", "radar off"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before
@@ -247,7 +247,8 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
       {4, {"frame", "redraw"}, {"chart redraw", "sensor input"}},
       {5, {"overlays", "overview", "dtr"}, {"overlay redraw", "overview scene", "sensor input", "DTR hold"}},
       {6, {"depth"}, {"sensor input", "depth label", "DTR hold"}},
-      {7, {"alerts", "alerts", "radar"}, {"alert summary", "sensor input", "radar off"}},
+      // The overlay button down: the radar position, then the switch-off.
+      {7, {"alerts", "alerts", "radar"}, {"alert summary", "sensor input", "radar position", "radar off"}},
       {23, {}, {"sensor input", "own-ship update"}},
   };
   std::map<int, Row> byTick;

@@ -1,3 +1,4 @@
+#include <mutex>
 #include "platform/navtor/Graphics.h"
 
 #include <QBrush>
@@ -42,12 +43,54 @@ SDKResult Give(I** out, C* made) {
   return SDK_OK;
 }
 
+// The image of the last texture of a frame's size that was released: the
+// next texture of that size takes it instead of new pages (the overlay makes
+// two frame-sized textures a frame).
+class ImagePool {
+ public:
+  QImage Take(int w, int h) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (it->width() == w && it->height() == h) {
+        QImage i = std::move(*it);
+        kept_.erase(it);
+        return i;
+      }
+    return QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  }
+  void Keep(QImage&& i) {
+    if (i.isNull() || i.sizeInBytes() < (qsizetype(1) << 20) || !i.isDetached()) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (kept_.size() >= 2) kept_.erase(kept_.begin());
+    kept_.push_back(std::move(i));
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<QImage> kept_;
+};
+
+ImagePool& Pool() {
+  static ImagePool* pool = new ImagePool;  // kept to the end of the process
+  return *pool;
+}
+
 class Texture final : public SDKObject<ITexture> {
  public:
-  Texture(uint32_t w, uint32_t h)
-      : image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied) {
-    image.fill(Qt::transparent);
+  Texture(uint32_t w, uint32_t h) : image(Pool().Take(static_cast<int>(w), static_cast<int>(h))) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+      image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   }
+  // The pixels, transparent until set up or drawn on (the clearing waits
+  // for the first use: a texture set up from a picture never needs it).
+  QImage& Pixels() {
+    if (blank) {
+      image.fill(Qt::transparent);
+      blank = false;
+    }
+    return image;
+  }
+  ~Texture() override { Pool().Keep(std::move(image)); }
   SDKResult GetSize(uint32_t* w, uint32_t* h) override {
     if (!w || !h) return SDK_E_ARGUMENT;
     *w = static_cast<uint32_t>(image.width());
@@ -63,18 +106,25 @@ class Texture final : public SDKObject<ITexture> {
       return SDK_E_ARGUMENT;
     if (pixels->elementSize != 1 || uint64_t(pixels->count) < uint64_t(stride) * h)
       return SDK_E_BUFFER;
-    // The picture is opaque: its alpha bytes are not used.
-    QImage opaque(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    // The picture is opaque: its alpha bytes are not used. The texture's
+    // own pixels take it (same size and depth: no new image).
+    if (!image.reinterpretAsFormat(QImage::Format_RGB32))
+      image = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    // Opaque as RGB32 keeps its pixels: alpha 0xFF, set as the rows are copied.
     const auto* src = static_cast<const uint8_t*>(pixels->data);
-    for (uint32_t y = 0; y < h; ++y)
-      std::memcpy(opaque.scanLine(static_cast<int>(y)), src + size_t(y) * stride, size_t(w) * 4);
-    image = std::move(opaque);
+    for (uint32_t y = 0; y < h; ++y) {
+      auto* to = reinterpret_cast<uint32_t*>(image.scanLine(static_cast<int>(y)));
+      std::memcpy(to, src + size_t(y) * stride, size_t(w) * 4);
+      for (uint32_t x = 0; x < w; ++x) to[x] |= 0xFF000000u;
+    }
+    blank = false;
     return SDK_OK;
   }
   SDKResult CopyOut(const RectI* rect, uint32_t format, uint32_t stride, uint32_t count,
                     uint64_t byteCount, void* dst) override {
     if (!rect || !dst) return SDK_E_POINTER;
     if (format != vis::scene::kPixelFormatBgra || count != 1) return SDK_E_NOT_SUPPORTED;
+    Pixels();
     QRect r(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
     if (r.isEmpty() || !image.rect().contains(r)) return static_cast<SDKResult>(0x80000022u);
     uint64_t row = uint64_t(r.width()) * 4;
@@ -86,13 +136,12 @@ class Texture final : public SDKObject<ITexture> {
     for (int y = 0; y < r.height(); ++y) {
       const uint8_t* line = out.constScanLine(r.top() + y) + size_t(r.left()) * 4;
       uint8_t* to = d + size_t(y) * stride;
-      std::memcpy(to, line, row);
-      if (image.format() == QImage::Format_RGB32)
-        for (uint64_t x = 3; x < row; x += 4) to[x] = 0xFF;
+      std::memcpy(to, line, row);  // RGB32 pixels carry alpha 0xFF already
     }
     return SDK_OK;
   }
   QImage image;
+  bool blank = true;
 };
 
 class Brush final : public SDKObject<I2DRenderTargetBrush> {
@@ -272,7 +321,7 @@ class RenderTarget final : public SDKObject<I2DRenderTarget> {
   SDKResult GetSize(uint32_t* w, uint32_t* h) override { return tex_->GetSize(w, h); }
   SDKResult BeginDraw() override {
     if (painter_) return SDK_E_CANNOT;
-    painter_ = std::make_unique<QPainter>(&tex_->image);
+    painter_ = std::make_unique<QPainter>(&tex_->Pixels());
     return painter_->isActive() ? SDK_OK : (painter_.reset(), SDK_E_INTERNAL);
   }
   SDKResult EndDraw() override {
@@ -302,7 +351,7 @@ class RenderTarget final : public SDKObject<I2DRenderTarget> {
     return Paint([&](QPainter& p) {
       p.resetTransform();
       p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.fillRect(tex_->image.rect(), ToQColor(*c));
+      p.fillRect(tex_->Pixels().rect(), ToQColor(*c));
       return SDK_OK;
     });
   }
@@ -335,7 +384,7 @@ class RenderTarget final : public SDKObject<I2DRenderTarget> {
     return Paint([&](QPainter& p) {
       if (infinite) {
         p.resetTransform();
-        p.fillRect(tex_->image.rect(), b->brush);
+        p.fillRect(tex_->Pixels().rect(), b->brush);
       } else {
         p.fillPath(areas, b->brush);
       }
@@ -356,7 +405,7 @@ class RenderTarget final : public SDKObject<I2DRenderTarget> {
     if (!texture || SDKFailed(SDKQuery(texture, t))) return SDK_E_POINTER;
     auto* impl = dynamic_cast<Texture*>(t.Get());
     if (!impl) return SDK_E_POINTER;
-    return Give(out, new Bitmap(impl->image.copy()));
+    return Give(out, new Bitmap(impl->Pixels().copy()));
   }
   SDKResult CreateBitmapBrush(I2DRenderTargetBitmap* bitmap, uint32_t extendX, uint32_t extendY,
                               I2DRenderTargetBrush** out) override {
@@ -401,13 +450,13 @@ class RenderTarget final : public SDKObject<I2DRenderTarget> {
     std::unique_ptr<QPainter> own;
     QPainter* p = painter_.get();
     if (!p) {
-      own = std::make_unique<QPainter>(&tex_->image);
+      own = std::make_unique<QPainter>(&tex_->Pixels());
       if (!own->isActive()) return SDK_E_INTERNAL;
       p = own.get();
     }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, antiAlias_);
-    QTransform base(1, 0, 0, -1, tex_->image.width() / 2.0, tex_->image.height() / 2.0);
+    QTransform base(1, 0, 0, -1, tex_->Pixels().width() / 2.0, tex_->Pixels().height() / 2.0);
     p->setTransform(world_ * base);
     SDKResult r = draw(*p);
     p->restore();

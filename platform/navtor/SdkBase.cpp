@@ -1,3 +1,5 @@
+#include <cstring>
+#include <vector>
 #include "platform/navtor/SdkBase.h"
 
 #include <charconv>
@@ -81,6 +83,48 @@ uint32_t ElementSize(uint16_t type) {
 }
 }  // namespace
 
+namespace {
+
+// Large arrays (a frame's pixels) are made and freed once or twice a frame:
+// up to two freed blocks of 1 MiB or more are kept for the next array of
+// their size, so a frame does not fault in fresh pages for each of them.
+class LargeBlocks {
+ public:
+  static constexpr size_t kMinimum = size_t(1) << 20;
+  void* Take(size_t bytes) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (it->second == bytes) {
+        void* p = it->first;
+        kept_.erase(it);
+        return p;
+      }
+    return nullptr;
+  }
+  // False when the block is not kept (the caller frees it).
+  bool Keep(void* p, size_t bytes) {
+    if (bytes < kMinimum) return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (kept_.size() >= 2) {
+      std::free(kept_.front().first);
+      kept_.erase(kept_.begin());
+    }
+    kept_.emplace_back(p, bytes);
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::pair<void*, size_t>> kept_;
+};
+
+LargeBlocks& Blocks() {
+  static LargeBlocks* blocks = new LargeBlocks;  // kept to the end of the process
+  return *blocks;
+}
+
+}  // namespace
+
 SDKResult SDKArrayCreate(uint16_t elementType, uint32_t dimensions, const uint32_t* sizes,
                          SDKArray** out) {
   if (!out) return SDK_E_ARGUMENT;
@@ -96,7 +140,11 @@ SDKResult SDKArrayCreate(uint16_t elementType, uint32_t dimensions, const uint32
   a->dimensions = 1;
   a->count = sizes[0];
   a->elementSize = size;
-  a->data = std::calloc(std::max<size_t>(1, size_t(sizes[0]) * size), 1);
+  const size_t bytes = std::max<size_t>(1, size_t(sizes[0]) * size);
+  if (bytes >= LargeBlocks::kMinimum && (a->data = Blocks().Take(bytes)))
+    std::memset(a->data, 0, bytes);
+  else
+    a->data = std::calloc(bytes, 1);
   if (!a->data) {
     delete a;
     return SDK_E_MEMORY;
@@ -107,7 +155,8 @@ SDKResult SDKArrayCreate(uint16_t elementType, uint32_t dimensions, const uint32
 
 SDKResult SDKArrayDelete(SDKArray* array) {
   if (!array) return SDK_E_POINTER;
-  std::free(array->data);
+  const size_t bytes = std::max<size_t>(1, size_t(array->count) * array->elementSize);
+  if (!array->data || !Blocks().Keep(array->data, bytes)) std::free(array->data);
   delete array;
   return SDK_OK;
 }

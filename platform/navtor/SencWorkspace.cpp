@@ -111,7 +111,11 @@ struct DatasetRow {
 
 struct Store {
   std::mutex lock;
+  // The statements a feature is loaded with, prepared on first use and kept
+  // (a frame loads every feature in view); declared after db so they are
+  // finalised before it closes.
   senc::Db db;
+  senc::Stmt featureRow, featureAttributes;
   std::string folder;
   senc::CatalogueFile catalogue;
   std::vector<DatasetRow> datasets;  // read at open; the file never changes
@@ -709,12 +713,29 @@ SDKRefPtr<IFeatureDataset> DatasetById(Workspace* ws, int64_t id) {
 SDKRefPtr<IFeature> LoadFeature(Workspace* ws, int64_t featureId) {
   Store& st = ws->store();
   std::lock_guard<std::mutex> guard(st.lock);
-  senc::Stmt f = senc::Prepare(st.db.get(),
-                               "SELECT dataset_id, class_code, geometry, west, south, east, north "
-                               "FROM feature WHERE id=?");
-  senc::Stmt a = senc::Prepare(
-      st.db.get(), "SELECT code, kind, value, mask FROM attribute WHERE feature_id=? ORDER BY code");
-  if (!f || !a) return {};
+  if (!st.featureRow)
+    st.featureRow = senc::Prepare(st.db.get(),
+                                  "SELECT dataset_id, class_code, geometry, west, south, east, north "
+                                  "FROM feature WHERE id=?");
+  if (!st.featureAttributes)
+    st.featureAttributes = senc::Prepare(
+        st.db.get(), "SELECT code, kind, value, mask FROM attribute WHERE feature_id=? ORDER BY code");
+  if (!st.featureRow || !st.featureAttributes) return {};
+  sqlite3_stmt* fs = st.featureRow.get();
+  sqlite3_stmt* as = st.featureAttributes.get();
+  // Reset when this load ends, whichever way.
+  struct Reset {
+    sqlite3_stmt* a;
+    sqlite3_stmt* b;
+    ~Reset() {
+      sqlite3_reset(a);
+      sqlite3_reset(b);
+    }
+  } reset{fs, as};
+  struct Borrowed {
+    sqlite3_stmt* s;
+    sqlite3_stmt* get() const { return s; }
+  } f{fs}, a{as};
   sqlite3_bind_int64(f.get(), 1, featureId);
   if (sqlite3_step(f.get()) != SQLITE_ROW) return {};
   const auto* b = static_cast<const uint8_t*>(sqlite3_column_blob(f.get(), 2));

@@ -936,6 +936,53 @@ void Renderer::DrawFlare(const Instr& in) {
   FillShape(shape, in.colour, CHBLK);
 }
 
+namespace {
+
+// Buoy and beacon outlines in millimetres from the position: a polygon, a
+// circle standing on the position, or a stake. The last row of each table
+// is the shape of every symbol code the table does not list.
+enum class OutlineKind : uint8_t { kPolygon, kCircle, kStake };
+struct OutlineRow {
+  int symbol;
+  OutlineKind kind;
+  float radius;  // circles
+  int count;     // polygon corners
+  float xy[16];
+};
+
+constexpr OutlineRow kBuoyOutlines[] = {
+    {1, OutlineKind::kPolygon, 0, 3, {-1.5f, 0, 1.5f, 0, 0, 3.6f}},                          // conical
+    {2, OutlineKind::kPolygon, 0, 4, {-1.3f, 0, 1.3f, 0, 1.3f, 3.0f, -1.3f, 3.0f}},          // can
+    {8, OutlineKind::kPolygon, 0, 4, {-1.3f, 0, 1.3f, 0, 1.3f, 3.0f, -1.3f, 3.0f}},          // ice buoy
+    {3, OutlineKind::kCircle, 1.6f, 0, {}},                                                   // spherical
+    {5, OutlineKind::kPolygon, 0, 4, {-0.45f, 0, 0.45f, 0, 0.45f, 5.0f, -0.45f, 5.0f}},      // spar
+    {6, OutlineKind::kPolygon, 0, 8,                                                          // barrel
+     {-2.0f, 0.3f, -1.6f, 0, 1.6f, 0, 2.0f, 0.3f, 2.0f, 2.1f, 1.6f, 2.4f, -1.6f, 2.4f, -2.0f, 2.1f}},
+    {7, OutlineKind::kPolygon, 0, 4, {-2.5f, 0, 2.5f, 0, 2.5f, 3.0f, -2.5f, 3.0f}},          // super-buoy
+    {4, OutlineKind::kPolygon, 0, 4, {-1.6f, 0, 1.6f, 0, 0.6f, 4.6f, -0.6f, 4.6f}},          // pillar
+};
+
+constexpr OutlineRow kBeaconOutlines[] = {
+    {1, OutlineKind::kStake, 0, 0, {}},
+    {2, OutlineKind::kStake, 0, 0, {}},  // withy
+    {5, OutlineKind::kStake, 0, 0, {}},
+    {7, OutlineKind::kStake, 0, 0, {}},
+    {6, OutlineKind::kCircle, 1.4f, 0, {}},                                          // cairn
+    {3, OutlineKind::kPolygon, 0, 4, {-1.3f, 0, 1.3f, 0, 0.7f, 5.0f, -0.7f, 5.0f}},  // tower, lattice
+};
+
+// The simplified (bold) symbol of either: a disc.
+constexpr OutlineRow kSimplifiedOutline = {0, OutlineKind::kCircle, 1.3f, 0, {}};
+
+template <size_t N>
+const OutlineRow& OutlineOf(const OutlineRow (&table)[N], int symbol) {
+  for (const OutlineRow& row : table)
+    if (row.symbol == symbol) return row;
+  return table[N - 1];
+}
+
+}  // namespace
+
 void Renderer::DrawBuoy(const Instr& in, bool beacon) {
   double x, y;
   frame_.Project(in.at, &x, &y);
@@ -945,63 +992,19 @@ void Renderer::DrawBuoy(const Instr& in, bool beacon) {
   auto P = [&](double sx, double sy) {
     return POINT{static_cast<LONG>(std::lround(x + sx * mm)), static_cast<LONG>(std::lround(y + sy * mm))};
   };
+  const OutlineRow& outline = in.bold    ? kSimplifiedOutline
+                              : beacon   ? OutlineOf(kBeaconOutlines, in.symbol)
+                                         : OutlineOf(kBuoyOutlines, in.symbol);
   std::vector<POINT> shape;
-  bool stake = false;
-  if (in.bold) {  // simplified: a disc
+  if (outline.kind == OutlineKind::kCircle) {
     for (int i = 0; i < 16; ++i) {
       double a = 2 * std::numbers::pi * i / 16;
-      shape.push_back(P(1.3 * std::cos(a), 1.3 + 1.3 * std::sin(a)));
-    }
-  } else if (!beacon) {
-    switch (in.symbol) {
-      case 1:  // conical
-        shape = {P(-1.5, 0), P(1.5, 0), P(0, 3.6)};
-        break;
-      case 2:  // can
-      case 8:  // ice buoy
-        shape = {P(-1.3, 0), P(1.3, 0), P(1.3, 3.0), P(-1.3, 3.0)};
-        break;
-      case 3:  // spherical
-        for (int i = 0; i < 16; ++i) {
-          double a = 2 * std::numbers::pi * i / 16;
-          shape.push_back(P(1.6 * std::cos(a), 1.6 + 1.6 * std::sin(a)));
-        }
-        break;
-      case 5:  // spar
-        shape = {P(-0.45, 0), P(0.45, 0), P(0.45, 5.0), P(-0.45, 5.0)};
-        break;
-      case 6:  // barrel
-        shape = {P(-2.0, 0.3), P(-1.6, 0), P(1.6, 0), P(2.0, 0.3), P(2.0, 2.1), P(1.6, 2.4),
-                 P(-1.6, 2.4), P(-2.0, 2.1)};
-        break;
-      case 7:  // super-buoy
-        shape = {P(-2.5, 0), P(2.5, 0), P(2.5, 3.0), P(-2.5, 3.0)};
-        break;
-      case 4:  // pillar
-      default:
-        shape = {P(-1.6, 0), P(1.6, 0), P(0.6, 4.6), P(-0.6, 4.6)};
-        break;
-    }
-  } else {
-    switch (in.symbol) {
-      case 1:
-      case 2:
-      case 5:
-      case 7:
-        stake = true;
-        break;
-      case 6:  // cairn
-        for (int i = 0; i < 16; ++i) {
-          double a = 2 * std::numbers::pi * i / 16;
-          shape.push_back(P(1.4 * std::cos(a), 1.4 + 1.4 * std::sin(a)));
-        }
-        break;
-      default:  // tower, lattice
-        shape = {P(-1.3, 0), P(1.3, 0), P(0.7, 5.0), P(-0.7, 5.0)};
-        break;
+      shape.push_back(P(outline.radius * std::cos(a), outline.radius + outline.radius * std::sin(a)));
     }
   }
-  if (stake) {
+  for (int i = 0; i < outline.count; ++i) shape.push_back(P(outline.xy[2 * i], outline.xy[2 * i + 1]));
+
+  if (outline.kind == OutlineKind::kStake) {
     HBRUSH nullBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     Select(Pen(first == CHWHT ? static_cast<uint16_t>(CHBLK) : first, 2, SOLID), nullBrush);
     POINT l[2] = {P(0, 0), P(0, 5.0)};
@@ -1012,35 +1015,7 @@ void Renderer::DrawBuoy(const Instr& in, bool beacon) {
       Polyline(dc_, b1, 3);
     }
   } else if (in.colourCount >= 2 && (in.colourPattern == 1 || in.colourPattern == 2)) {
-    // Bands (horizontal, listed from the top) or stripes (vertical).
-    LONG x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
-    for (const POINT& p : shape) {
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    std::vector<POINT> piece;
-    int n = in.colourCount;
-    for (int i = 0; i < n; ++i) {
-      RECT slab;
-      if (in.colourPattern == 1) {
-        double h = static_cast<double>(y1 - y0) / n;
-        slab = RECT{x0 - 1, static_cast<LONG>(std::lround(y1 - (i + 1) * h)), x1 + 1,
-                    static_cast<LONG>(std::lround(y1 - i * h))};
-      } else {
-        double w = static_cast<double>(x1 - x0) / n;
-        slab = RECT{static_cast<LONG>(std::lround(x0 + i * w)), y0 - 1,
-                    static_cast<LONG>(std::lround(x0 + (i + 1) * w)), y1 + 1};
-      }
-      ClipPolygon(shape.data(), shape.size(), slab, piece);
-      if (piece.size() >= 3) {
-        Select(static_cast<HPEN>(GetStockObject(NULL_PEN)), Brush(in.colours[i]));
-        Polygon(dc_, piece.data(), static_cast<int>(piece.size()));
-      }
-    }
-    Select(Pen(CHBLK, 1, SOLID), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
-    std::vector<POINT> closed = shape;
-    closed.push_back(shape.front());
-    Polyline(dc_, closed.data(), static_cast<int>(closed.size()));
+    FillBanded(shape, in);
   } else {
     FillShape(shape, first, CHBLK);
   }
@@ -1053,6 +1028,41 @@ void Renderer::DrawBuoy(const Instr& in, bool beacon) {
   }
   Select(Pen(CHBLK, 1, SOLID), Brush(CHWHT));
   Polygon(dc_, ring.data(), static_cast<int>(ring.size()));
+}
+
+// Bands (colour pattern 1: horizontal, listed from the top) or stripes (2:
+// vertical) of the instruction's colours across the shape, outlined in
+// black.
+void Renderer::FillBanded(const std::vector<POINT>& shape, const Instr& in) {
+  if (shape.empty()) return;
+  LONG x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
+  for (const POINT& p : shape) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  std::vector<POINT> piece;
+  int n = in.colourCount;
+  for (int i = 0; i < n; ++i) {
+    RECT slab;
+    if (in.colourPattern == 1) {
+      double h = static_cast<double>(y1 - y0) / n;
+      slab = RECT{x0 - 1, static_cast<LONG>(std::lround(y1 - (i + 1) * h)), x1 + 1,
+                  static_cast<LONG>(std::lround(y1 - i * h))};
+    } else {
+      double w = static_cast<double>(x1 - x0) / n;
+      slab = RECT{static_cast<LONG>(std::lround(x0 + i * w)), y0 - 1, static_cast<LONG>(std::lround(x0 + (i + 1) * w)),
+                  y1 + 1};
+    }
+    ClipPolygon(shape.data(), shape.size(), slab, piece);
+    if (piece.size() >= 3) {
+      Select(static_cast<HPEN>(GetStockObject(NULL_PEN)), Brush(in.colours[i]));
+      Polygon(dc_, piece.data(), static_cast<int>(piece.size()));
+    }
+  }
+  Select(Pen(CHBLK, 1, SOLID), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+  std::vector<POINT> closed = shape;
+  closed.push_back(shape.front());
+  Polyline(dc_, closed.data(), static_cast<int>(closed.size()));
 }
 
 void Renderer::DrawTopmark(const Instr& in) {

@@ -121,6 +121,7 @@ class Renderer {
   void DrawLightSectors(const Instr& in);
   void DrawFlare(const Instr& in);
   void DrawBuoy(const Instr& in, bool beacon);
+  void FillBanded(const std::vector<POINT>& shape, const Instr& in);
   void DrawTopmark(const Instr& in);
   void QueueText(const Instr& in);
 

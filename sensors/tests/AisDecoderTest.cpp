@@ -159,6 +159,48 @@ TEST_F(AisDecoderTest, AnAllAtSignNameIsEmpty) {
   EXPECT_STREQ(TargetTable[SlotOf(211000001)].aisStatic.name, "");
 }
 
+// '@' is the AIS "no character": every name, call sign, destination and
+// vendor text ends at its first '@', whatever follows it.
+TEST_F(AisDecoderTest, TextsEndAtTheirFirstAtSign) {
+  OwnShipAt(54.0, 10.0);
+  // Message 21, an aid to navigation.
+  PayloadBuilder aton;
+  aton.U(21, 6).U(0, 2).U(992110001, 30).U(14, 5).T("IBC G BUOY@?????????", 20).U(1, 1);
+  aton.S(std::llround(10.05 * 600000), 28).S(std::llround(54.01 * 600000), 27);
+  aton.U(5, 9).U(5, 9).U(2, 6).U(2, 6).U(1, 4).U(60, 6).U(0, 1).U(0, 8).U(0, 1).U(0, 1).U(0, 1).U(0, 1);
+  ASSERT_EQ(Vdm(aton.Armoured()), 2);
+  EXPECT_STREQ(TargetTable[SlotOf(992110001)].aisStatic.name, "IBC G BUOY");
+  EXPECT_STREQ(TargetTable[SlotOf(992110001)].text, "IBC G BUOY");
+
+  // Message 5: call sign, name and destination.
+  ASSERT_EQ(Vdm(PositionReport(211000002, 54.0, 10.1)), 2);
+  PayloadBuilder b5;
+  b5.U(5, 6).U(0, 2).U(211000002, 30).U(0, 2).U(9134270, 30).T("DK@ABCD", 7).T("EVER @DIADEM", 20);
+  b5.U(70, 8).U(100, 9).U(20, 9).U(5, 6).U(5, 6).U(1, 4).U(5, 4).U(15, 5).U(14, 5).U(0, 6).U(80, 8);
+  b5.T("HAMBURG@@@X?Y", 20).U(0, 1).U(0, 1);
+  Vdm(b5.Armoured());
+  const Arpa_typ& ship = TargetTable[SlotOf(211000002)];
+  EXPECT_STREQ(ship.aisStatic.callSign, "DK");
+  EXPECT_STREQ(ship.aisStatic.name, "EVER");
+  EXPECT_STREQ(ship.text, "EVER");
+  EXPECT_STREQ(ship.aisStatic.destination, "HAMBURG");
+  EXPECT_STREQ(ships_.entries.at(211000002).block.name, "EVER");  // the ship database gets the clean name
+
+  // Message 24, parts A and B.
+  ASSERT_EQ(Vdm(PositionReport(211000003, 54.0, 10.2)), 2);
+  PayloadBuilder a;
+  a.U(24, 6).U(0, 2).U(211000003, 30).U(0, 2).T("SEA@ BIRD???", 20);
+  Vdm(a.Armoured());
+  PayloadBuilder b;
+  b.U(24, 6).U(0, 2).U(211000003, 30).U(1, 2).U(37, 8).T("ACME@?1", 7).T("OZ2@XY", 7);
+  b.U(10, 9).U(5, 9).U(2, 6).U(2, 6).U(0, 6);
+  Vdm(b.Armoured());
+  const Arpa_typ& classB = TargetTable[SlotOf(211000003)];
+  EXPECT_STREQ(classB.aisStatic.name, "SEA");
+  EXPECT_STREQ(classB.aisStatic.callSign, "OZ2");
+  EXPECT_STREQ(classB.aisStatic.destination, "ACME AiS class B");
+}
+
 TEST_F(AisDecoderTest, PositionFieldLimits) {
   OwnShipAt(0.5, 0.5);
   struct Case {

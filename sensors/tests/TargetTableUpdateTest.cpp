@@ -65,6 +65,7 @@ TEST_F(TargetTableUpdateTest, FarAisTargetsGetNoSlotAbove500) {
     TargetTable[i].number = 100000 + i;
     TargetTable[i].kind = kTargetKindSimulated;
   }
+  NoteTargetTableChanged();
   Settings.aisSleepingRangeNm = 20;
   Settings.aisClassBRangeNm = 30;
   EXPECT_EQ(AisAt(219000001, Offset(54, 10, 90, 200)), 0);
@@ -73,8 +74,45 @@ TEST_F(TargetTableUpdateTest, FarAisTargetsGetNoSlotAbove500) {
   EXPECT_EQ(SlotOf(219000002), 501);
   // Below the limit a far target still gets a slot.
   TargetTable[300].number = -1;
+  NoteTargetTableChanged();
   EXPECT_EQ(AisAt(219000003, Offset(54, 10, 90, 200)), 2);
   EXPECT_EQ(SlotOf(219000003), 300);
+}
+
+// A full table turns new stations away and keeps its known ones; a slot
+// freed as lost goes to the next new station, lowest slot first, and a
+// freed ship coming back before that gets its own slot again.
+TEST_F(TargetTableUpdateTest, AFullTableKeepsItsStationsAndHandsOutFreedSlotsLowestFirst) {
+  Settings.aisSleepingRangeNm = 9999;
+  Settings.aisClassBRangeNm = 9999;
+  for (int i = 0; i < kTargetSlotCount; ++i) ASSERT_EQ(AisAt(200000000 + i, Offset(54, 10, 90, 1)), 2);
+  EXPECT_EQ(AisAt(299999999, Offset(54, 10, 90, 1)), 0);  // full
+  EXPECT_EQ(SlotOf(299999999), -1);
+  EXPECT_EQ(AisAt(200001234, Offset(54, 10, 80, 1)), 2);  // known: updated in place
+  EXPECT_EQ(LastUpdatedSlot, 1234);
+
+  for (int slot : {1500, 40, 700}) {
+    TargetTable[slot].alertState = 2;  // lost
+    ASSERT_TRUE(DropLostTarget(slot));
+  }
+  struct Case {
+    int32_t mmsi;
+    int slot;
+  };
+  const Case cases[] = {
+      {200000700, 700},   // the ship of slot 700 returns to it
+      {299999001, 40},    // new stations: the lowest free slot first
+      {299999002, 1500},
+      {299999003, -1},    // full again
+      {200000040, -1},    // slot 40's ship lost its slot to a newcomer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mmsi);
+    EXPECT_EQ(AisAt(c.mmsi, Offset(54, 10, 90, 1)), c.slot < 0 ? 0 : 2);
+    EXPECT_EQ(SlotOf(c.mmsi), c.slot);
+  }
+  // Slot 40's new station keeps its key after the reuse.
+  EXPECT_EQ(TargetTable[40].aisDynamic.mmsi, 299999001);
 }
 
 TEST_F(TargetTableUpdateTest, DeviceNamesBySearchAndRescueStatus) {

@@ -62,6 +62,13 @@ class MemoryInfoStore : public AisInfoStore {
     std::memcpy(out, it->second.data(), std::min(size, it->second.size()));
     return true;
   }
+  int ReadStationRecordBytes(uint32_t key, uint8_t* out, size_t size) override {
+    auto it = stations.find(key);
+    if (it == stations.end()) return -1;
+    const size_t n = std::min(size, it->second.size());
+    std::memcpy(out, it->second.data(), n);
+    return static_cast<int>(n);
+  }
   bool WriteStationRecord(uint32_t key, const uint8_t* record, size_t size) override {
     stations[key].assign(record, record + size);
     return true;
@@ -69,6 +76,13 @@ class MemoryInfoStore : public AisInfoStore {
   bool AddMessage(uint32_t unixTime, std::string_view text) override {
     messages.emplace_back(unixTime, std::string(text));
     return true;
+  }
+  std::vector<StoredMessage> ListMessages(uint32_t newestId, uint32_t deleteBefore) override {
+    std::vector<StoredMessage> out;
+    std::erase_if(messages, [&](const auto& m) { return m.first > 1000000000u && m.first < deleteBefore; });
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+      if (it->first > 1000000000u && it->first <= newestId) out.push_back({it->first, 0, it->second});
+    return out;
   }
   std::map<uint32_t, std::vector<uint8_t>> stations;
   std::vector<std::pair<uint32_t, std::string>> messages;

@@ -6,6 +6,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
+#include "shell/program/TargetFormsLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "charts/forms/TCM93Inspector.h"
@@ -258,6 +259,7 @@ void InstallProgramHandlers() {
   SetSaveSettingsHooks(std::move(hooks));
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
+  InstallTargetFormsHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };

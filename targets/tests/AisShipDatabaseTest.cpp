@@ -68,6 +68,55 @@ TEST_F(AisShipDatabaseTest, RecordLayout) {
   EXPECT_EQ(back.imoField, 2);
 }
 
+// Searches by each key from a typed value, steps in a key's order, and
+// reads that find nothing.
+TEST_F(AisShipDatabaseTest, SearchesAndStepsInTheOrderOfEachKey) {
+  ASSERT_TRUE(db_.Store(Entry(257100000, "nordic star", "LAXY", 9000003)));
+  ASSERT_TRUE(db_.Store(Entry(211000001, "ALBATROS", "DABC", 1234567)));
+  ASSERT_TRUE(db_.Store(Entry(244000001, "NORDIC STARLIGHT", "PBCD", 9000001)));
+  ASSERT_TRUE(db_.Store(Entry(230000001, "ZEPHYR", "OJAB", 9000002)));
+  struct Case {
+    int key;
+    const char* typed;
+    bool up;
+    int32_t mmsi;  // 0: nothing found
+  };
+  const Case cases[] = {
+      {kAisKeyMmsi, "257", true, 211000001},      // the smallest MMSI at or above 257
+      {kAisKeyMmsi, "244000001", false, 244000001},
+      {kAisKeyMmsi, "240000000", false, 230000001},
+      {kAisKeyMmsi, "999999999", true, 0},
+      {kAisKeyMmsi, "abc", false, 0},             // no digits: 0, and nothing is at or below 0
+      {kAisKeyName, "Nordic Star", true, 257100000},            // case-free
+      {kAisKeyName, "NORDIC STARLIGHT EXPRESS", false, 244000001},  // its first 12 characters
+      {kAisKeyName, "nordic", true, 257100000},
+      {kAisKeyName, "Z", false, 244000001},
+      {kAisKeyImo, "1234567", true, 211000001},
+      {kAisKeyImo, "9000002", false, 230000001},
+      {kAisKeyCallSign, "pbcd-extra", true, 0},    // first 8: "PBCD-EXT" sorts after "PBCD"
+      {kAisKeyCallSign, "P", true, 244000001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.up ? " up" : " down"));
+    AisShipEntry out;
+    out.block.staticMmsi = -7;
+    EXPECT_EQ(db_.SearchFrom(c.key, c.typed, c.up, out), c.mmsi != 0);
+    EXPECT_EQ(out.block.staticMmsi, c.mmsi != 0 ? c.mmsi : -7);  // untouched when nothing found
+  }
+  // Steps by name: ALBATROS, nordic star, NORDIC STARLIGHT, ZEPHYR.
+  AisShipEntry out;
+  ASSERT_TRUE(db_.Step(kAisKeyName, 211000001, true, out));
+  EXPECT_EQ(out.block.staticMmsi, 257100000);
+  ASSERT_TRUE(db_.Step(kAisKeyName, 230000001, false, out));
+  EXPECT_EQ(out.block.staticMmsi, 244000001);
+  EXPECT_FALSE(db_.Step(kAisKeyName, 230000001, true, out));  // past the last
+  // An MMSI not in the file: the first at or after it, whatever the direction.
+  ASSERT_TRUE(db_.Step(kAisKeyName, 240000000, false, out));
+  EXPECT_EQ(out.block.staticMmsi, 244000001);
+  EXPECT_EQ(AisSearchValue(kAisKeyName, "AB").size(), 12u);
+  EXPECT_EQ(AisSearchValue(kAisKeyCallSign, "ABCDEFGHIJ").size(), 8u);
+}
+
 TEST_F(AisShipDatabaseTest, StoreAddsThenReplacesAndKeepsTheLeadingBytes) {
   ASSERT_TRUE(db_.Store(Entry(211000001, "FIRST", "DABC", 1)));
   ASSERT_TRUE(db_.Store(Entry(211000002, "SECOND", "DABD", 2)));

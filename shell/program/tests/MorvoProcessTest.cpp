@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -186,6 +187,28 @@ class MorvoProcessTest : public ::testing::Test {
     Child make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
                LogPath("make.log"));
     ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+
+  // The NAVTOR SDK of the demo as scripts/demo installs it: the
+  // configuration, the converter program, the portrayal files and the
+  // overlay database "AIO" built from demo/overlay-notices.txt.
+  void MakeDemoOverlay() {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::filesystem::path sdk = folder_ / "NavtorSDK";
+    std::filesystem::create_directories(sdk / "bin");
+    std::filesystem::create_directories(sdk / "OverlayCells");
+    std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/sdk_config.xml", sdk / "sdk_config.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(bin + "/s57_senc_converter", sdk / "bin" / "s57_senc_converter",
+                               std::filesystem::copy_options::overwrite_existing);
+    Child portrayal({bin + "/MakePortrayal", (sdk / "portrayal").string()}, Env(), LogPath("portrayal.log"));
+    ASSERT_EQ(portrayal.WaitExit(60s).value_or(-1), 0) << portrayal.Log();
+    std::vector<std::string> env = Env();
+    env.push_back("NAVTOR_SDK_CONFIG=" + (sdk / "sdk_config.xml").string());
+    Child overlay({bin + "/MakeOverlayCells", "--database", "AIO",
+                   std::string(KOVREN_SOURCE_DIR) + "/demo/overlay-notices.txt", (sdk / "OverlayCells").string()},
+                  env, LogPath("overlay.log"));
+    ASSERT_EQ(overlay.WaitExit(120s).value_or(-1), 0) << overlay.Log();
   }
 
   testing::TempFolder folder_{"kovren-morvo"};
@@ -712,6 +735,56 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// Under Xvfb the demo station shows the information overlay's notices over
+// the demo chart, with and without the splash ("/NOSPLASH" must not switch
+// the overlay off): the EP notice's blue (RESBL) and the T notice's red
+// (CHRED) hatching in the chart panel, which the chart alone never has in
+// such amounts.
+TEST_F(MorvoProcessTest, OverlayNoticesOnTheDemoChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  MakeDemoOverlay();
+  for (const char* splash : {"/NOSPLASH", ""}) {
+    SCOPED_TRACE(*splash ? splash : "with the splash");
+    testing::Pty com1;
+    ASSERT_TRUE(com1.ok());
+    WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+    std::string ini;
+    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+    if (ini.find("[NmeaPort]") == std::string::npos)
+      WriteText("Pelagrin.ini",
+                ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+    const std::string display = ":" + std::to_string(300 + (::getpid() + (*splash ? 0 : 1)) % 600);
+    std::vector<std::string> argv = {"/usr/bin/xvfb-run", "-n", display.substr(1), "-s",
+                                     "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3};
+    if (*splash) argv.push_back(splash);
+    Child morvo(argv, Env("xcb"), LogPath(*splash ? "overlay-nosplash.log" : "overlay-splash.log"));
+    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+    // The own ship in the middle of the notices.
+    const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+    int blue = 0, red = 0;
+    const bool shown = WaitUntil(
+        [&] {
+          com1.Write(gga);
+          com1.Drain(100);
+          const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+          if (cap.pixels.empty()) return false;
+          blue = red = 0;
+          for (int y = 60; y < 1000; y += 2)
+            for (int x = 10; x < 1000; x += 2) {
+              const uint32_t c = cap.At(x, y);
+              const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+              if (std::abs(r - 58) <= 3 && std::abs(g - 120) <= 3 && std::abs(b - 240) <= 3) ++blue;
+              if (std::abs(r - 241) <= 3 && std::abs(g - 84) <= 3 && std::abs(b - 105) <= 3) ++red;
+            }
+          return blue > 100 && red > 100;
+        },
+        40s);
+    EXPECT_TRUE(shown) << "RESBL samples " << blue << ", CHRED samples " << red << "\n" << morvo.Log();
+    CloseAndExpectCleanExit(morvo);
+  }
+}
+
 // The operator's inactivity is counted by the program's 1 s tick: under
 // Xvfb, with the bridge watch (BNWAS) on COM1, a click on the chart after
 // ten quiet seconds is reported as operator activity ("$EIEVE,...Operator
@@ -752,6 +825,58 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
   CloseAndExpectCleanExit(morvo);
 }
 
+
+// The AIS unit on COM1 raises an alarm: the target window opens on the own
+// ship's AIS data with the alarm and its red "Ack." button; a click on it
+// sends the acknowledgement back to the AIS unit on the same port.
+TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string display = ":" + std::to_string(300 + (::getpid() + 457) % 600);
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("aisalarm.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+
+  // The alarm until the window shows its red acknowledge caption (the port
+  // opens with the start-up's second stage).
+  const std::string alr = Nmea("$AIALR,120000.00,006,A,V,AIS: Tx malfunction");
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  const bool shown = WaitUntil(
+      [&] {
+        com1.Write(alr);
+        std::this_thread::sleep_for(700ms);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.width == 0) return false;
+        // The window stands at the main window's left edge, under the top
+        // toolbar; the caption is the only pure red in it.
+        for (int y = 0; y < 700; ++y)
+          for (int x = 0; x < 300; ++x)
+            if (cap.At(x, y) == 0xFF0000) {
+              left = std::min(left, x), right = std::max(right, x);
+              top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        return right >= 0 && right - left < 60 && bottom - top < 30;
+      },
+      30s);
+  ASSERT_TRUE(shown) << "no acknowledge button on the screen (" << left << "," << top << " .. " << right << ","
+                     << bottom << ")\n"
+                     << morvo.Log();
+  std::string out = com1.Read(1 << 16, 100);
+  EXPECT_EQ(out.find("$AIACK"), std::string::npos) << "nothing is acknowledged before the click";
+  ASSERT_TRUE(ClickOnScreen(display, (left + right) / 2, (top + bottom) / 2));
+  const std::string ack = ReadLineWith(com1, "$AIACK", 10s, out);
+  ASSERT_FALSE(ack.empty()) << out << "\n" << morvo.Log();
+  EXPECT_EQ(ack, Nmea("$AIACK,6"));
+  CloseAndExpectCleanExit(morvo);
+}
 
 // The five display presets are read at start-up, each settings table
 // following its viewing-group tree, and written back by the exit's save.

@@ -1,0 +1,239 @@
+// The radar overlay in the main window on the synthetic chart, against
+// RadarSource on loopback: the overlay button starts the connection, the
+// echoes of the island's coast appear over the chart at the island's
+// pixels (upright and with the chart turned 30 degrees), standby and
+// silence bring their messages, silence releases the button, and a new
+// press reconnects.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "chartview/MapView.h"
+#include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/TForm1.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/radar/RadarLibrary.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TPngImage.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/OutputThreads.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/StartupState.h"
+#include "targets/RadarManager3.h"
+#include "targets/RadarThreads.h"
+#include "testsupport/RadarSourceProcess.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+using Clock = std::chrono::steady_clock;
+
+// The antenna south of the island, and the island's middle.
+constexpr double kRadarLat = 59.0833, kRadarLon = 10.65;
+constexpr double kIslandLat = 59.0965, kIslandLon = 10.651;  // below its name
+
+class RadarWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    const std::string folder = charts_.path().string();
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    const int port = 20000 + ::getpid() % 20000;
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Platform.ini",
+                                      "[Radar]\r\nGroup=239.255.31.3\r\nPort=" + std::to_string(port) +
+                                          "\r\nInterface=127.0.0.1\r\n")
+                    .ok());
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[SelectedChartDBs]\r\n(S57)=1\r\n")
+                    .ok());
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/scene.txt",
+                                      "radar 59.0833 10.65\n"
+                                      "area 230 59.095 10.640 59.093 10.652 59.100 10.658 59.104 10.646\n")
+                    .ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder + "/symbols4.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+    RadarThread::SettlePauseMs = 1200;
+    RadarThread::PollPeriodMs = 300;
+    source_ = std::make_unique<kovren::testing::RadarSourceProcess>(
+        KOVREN_BIN_DIR "/RadarSource",
+        std::vector<std::string>{"--scene", folder + "/scene.txt", "--platform-ini", folder + "/Platform.ini",
+                                 "--period-ms", "1000", "--sweeps", "1024", "--range-code", "6"},
+        folder + "/source.log");
+    ASSERT_TRUE(source_->WaitFor("ready", 5000)) << source_->Output();
+    form_ = new TForm1(nullptr);
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    form_->iTimers1Timer3(nullptr);  // the views' hold released
+    ASSERT_NE(RadarManager, nullptr) << "made with the views";
+    view_ = form_->mainView();
+    // The own ship (dead reckoning) at the antenna; the view follows it.
+    OwnShipState.positionMode = 2;
+    PositionSources[2].pos = GeoPoint{deg2nrm(kRadarLon), deg2nrm(kRadarLat)};
+    PositionSources[2].fixWord = 11;
+    form_->UpdateOwnShip();
+    OwnShipState.radarAntenna1 = GeoPoint{deg2nrm(kRadarLon), deg2nrm(kRadarLat)};
+    view_->BeginUpdate();
+    const GeoPoint centre{deg2nrm(kRadarLon), deg2nrm(kRadarLat + 0.008)};
+    view_->CenterAt(&centre);
+    view_->SetScale(25000, 0);
+    view_->EndUpdate(false);
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    MainLoopReady = false;
+    if (form_) form_->Free();
+    EXPECT_EQ(RadarManager, nullptr) << "deleted with the window";
+    RadarThread::SettlePauseMs = 5000;
+    RadarThread::PollPeriodMs = 5000;
+  }
+  // Runs the main thread's work (posted tasks, the ticks) until `done`.
+  template <class Pred>
+  bool Run(Pred done, int ms = 20000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    auto lastSecond = Clock::now();
+    while (!done()) {
+      if (Clock::now() > end) return false;
+      util::MainThread::Drain();
+      form_->iTimers1Timer1(nullptr);
+      if (Clock::now() - lastSecond > std::chrono::seconds(1)) {
+        lastSecond = Clock::now();
+        form_->iTimers1Timer3(nullptr);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // The front scene's pixel at a position (0x00RRGGBB), or ~0u.
+  uint32_t FrontPixel(double lat, double lon) {
+    TBitmap front;
+    front.PixelFormat = pf32bit;
+    const RECT r = ClientRect();
+    front.SetSize(r.right, r.bottom);
+    if (!view_->CopyFrontScene(front.Canvas->Handle, 0, 0)) return ~0u;
+    POINT p{};
+    if (!GeoToScreen(view_, GeoPoint{deg2nrm(lon), deg2nrm(lat)}, &p)) return ~0u;
+    const COLORREF c = GetPixel(front.Canvas->Handle, p.x, p.y);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  }
+  RECT ClientRect() {
+    RECT r{};
+    GetClientRect(view_->window(), &r);
+    return r;
+  }
+  // True once the front scene shows the main view's state.
+  bool FrontShowsView() {
+    Scene::Key k;
+    if (!view_->FrontSceneState(&k, nullptr, nullptr)) return false;
+    return k.centre.x == view_->centre.x && k.centre.y == view_->centre.y &&
+           k.scale == static_cast<int32_t>(view_->scale) && k.rotation == view_->rotation();
+  }
+  // Waits for a frame of the current view state, then for the echoes.
+  bool EchoOnTheIsland(uint32_t chartColour) {
+    return Run([&] {
+      const uint32_t now = FrontPixel(kIslandLat, kIslandLon);
+      return now != ~0u && now != chartColour;
+    });
+  }
+  void SaveScreenshot(const std::string& path) {
+    TBitmap front;
+    front.PixelFormat = pf32bit;
+    const RECT r = ClientRect();
+    front.SetSize(r.right, r.bottom);
+    ASSERT_TRUE(view_->CopyFrontScene(front.Canvas->Handle, 0, 0));
+    TPngImage png;
+    png.Assign(&front);
+    png.SaveToFile(path);
+  }
+
+  test::ChartFolder charts_;
+  std::unique_ptr<kovren::testing::RadarSourceProcess> source_;
+  TForm1* form_ = nullptr;
+  MapView* view_ = nullptr;
+};
+
+TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
+  // The chart alone first.
+  ASSERT_TRUE(Run([&] { return FrontShowsView() && !view_->Drawing(); }));
+  const uint32_t land = FrontPixel(kIslandLat, kIslandLon);
+  const uint32_t sea = FrontPixel(kRadarLat - 0.004, kRadarLon - 0.01);
+
+  form_->RadarBtn->Down = true;
+  form_->RadarExecute(form_->RadarBtn);
+  EXPECT_TRUE(form_->pnRadar->Visible);
+  ASSERT_TRUE(Run([&] { return form_->pnRadarMsg->Visible && form_->pnRadarMsg->Caption.get() == "Radar overlay connecting"; }));
+  ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0; })) << source_->Output();
+  ASSERT_TRUE(EchoOnTheIsland(land)) << "land " << std::hex << land << " now " << FrontPixel(kIslandLat, kIslandLon)
+                                     << std::dec << ", echo builds " << RadarManager->DrawThread()->Passes;
+  EXPECT_FALSE(form_->pnRadarMsg->Visible) << "transmitting hides the message";
+  // Open sea beside the antenna shows no echo.
+  EXPECT_EQ(FrontPixel(kRadarLat - 0.004, kRadarLon - 0.01), sea);
+  SaveScreenshot(charts_.path().string() + "/radar-overlay.png");
+  if (const char* keep = std::getenv("KOVREN_RADAR_SCREENSHOT"))
+    std::filesystem::copy_file(charts_.path() / "radar-overlay.png", keep,
+                               std::filesystem::copy_options::overwrite_existing);
+
+  // The chart turned 30 degrees: the echoes follow the island.
+  view_->BeginUpdate();
+  view_->SetRotation(30);
+  view_->EndUpdate(false);
+  ASSERT_TRUE(Run([&] {
+    const uint32_t now = FrontPixel(kIslandLat, kIslandLon);
+    return view_->rotation() == 30 && !view_->Drawing() && now != ~0u && now != land;
+  }));
+
+  // Standby: the echoes go, the message comes.
+  source_->Command("standby");
+  ASSERT_TRUE(Run([&] { return form_->pnRadarMsg->Visible && form_->pnRadarMsg->Caption.get() == "Radar is in Stand-by"; }));
+  ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() == 0; }));
+  EXPECT_TRUE(form_->RadarBtn->Down) << "standby keeps the button";
+  // Transmitting again, then silent: the connection is lost and the
+  // button released.
+  source_->Command("transmit");
+  ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0; }));
+  source_->Command("silent");
+  ASSERT_TRUE(Run([&] { return !form_->RadarBtn->Down; }));
+  ASSERT_TRUE(Run([&] {
+    return form_->pnRadarMsg->Visible && form_->pnRadarMsg->Caption.get() == "Radar overlay lost connection to radar";
+  }));
+  EXPECT_FALSE(form_->pnRadar->Visible);
+  EXPECT_TRUE(RadarManager->Stopped);
+
+  // The radar back and the button pressed again: it reconnects.
+  source_->Command("transmit");
+  // Heard again (its host datagram comes once a second) before the press:
+  // a search that finds nothing is not retried by itself.
+  ASSERT_TRUE(Run([&] {
+    int16_t hosts = 0;
+    return radar::GetSensorHostCount(&hosts) == radar::kOk && hosts > 0;
+  }));
+  form_->RadarBtn->Down = true;
+  form_->RadarExecute(form_->RadarBtn);
+  // Only the host search runs again, so "connecting" may be replaced by
+  // the connection within the same second: the overlay is what shows it.
+  ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0 && !form_->pnRadarMsg->Visible; }));
+  EXPECT_FALSE(RadarManager->Stopped);
+  EXPECT_TRUE(form_->RadarBtn->Down);
+}
+
+}  // namespace
+}  // namespace kovren

@@ -1,0 +1,267 @@
+// Scenes, sweeps and target sentences of the radar source (RadarScene.h).
+#include "platform/radar/RadarScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace kovren::radar {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRangeNm[19] = {0.125, 0.25, 0.5, 0.75, 1,  1.5, 2,  3,  4,  6,
+                                 8,     12,   16,  24,   32, 48,  72, 96, 120};
+
+// Flat local coordinates in NM around `origin`: x east, y north.
+void Local(ScenePoint origin, ScenePoint p, double* x, double* y) {
+  *x = (p.lon - origin.lon) * 60.0 * std::cos(origin.lat * kPi / 180.0);
+  *y = (p.lat - origin.lat) * 60.0;
+}
+
+bool Number(std::istringstream& in, double* v) { return static_cast<bool>(in >> *v); }
+
+}  // namespace
+
+double RangeCodeNm(int code) { return code >= 0 && code <= 18 ? kRangeNm[code] : 0.0; }
+
+void RangeBearing(ScenePoint a, ScenePoint b, double* nm, double* bearingDeg) {
+  double x, y;
+  Local(a, b, &x, &y);
+  *nm = std::hypot(x, y);
+  double brg = std::atan2(x, y) * 180.0 / kPi;
+  if (brg < 0) brg += 360.0;
+  *bearingDeg = brg;
+}
+
+ScenePoint Offset(ScenePoint a, double nm, double bearingDeg) {
+  const double b = bearingDeg * kPi / 180.0;
+  ScenePoint p;
+  p.lat = a.lat + nm * std::cos(b) / 60.0;
+  p.lon = a.lon + nm * std::sin(b) / (60.0 * std::cos(a.lat * kPi / 180.0));
+  return p;
+}
+
+ScenePoint AntennaAt(const Scene& scene, double seconds) {
+  if (scene.radarLoopSeconds > 0) seconds = std::fmod(seconds, scene.radarLoopSeconds);
+  return Offset(scene.radar, scene.radarSpeedKn * seconds / 3600.0, scene.radarCourseDeg);
+}
+
+ScenePoint TargetAt(const SceneTarget& t, double seconds) {
+  return Offset(t.start, t.speedKn * seconds / 3600.0, t.courseDeg);
+}
+
+bool ParseScene(const std::string& text, Scene* out, std::string* error) {
+  Scene scene;
+  std::istringstream lines(text);
+  std::string line;
+  int n = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(n) + ": " + why;
+    return false;
+  };
+  auto latLon = [](double lat, double lon) {
+    return lat >= -85 && lat <= 85 && lon >= -180 && lon <= 180;
+  };
+  while (std::getline(lines, line)) {
+    ++n;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream in(line);
+    std::string word;
+    if (!(in >> word)) continue;
+    if (word == "radar") {
+      double lat, lon;
+      if (!Number(in, &lat) || !Number(in, &lon) || !latLon(lat, lon))
+        return fail("radar needs a latitude and a longitude");
+      scene.haveRadar = true;
+      scene.radar = {lat, lon};
+      double course, speed, loop;
+      if (Number(in, &course)) {
+        if (!Number(in, &speed) || course < 0 || course > 360 || speed < 0 || speed > 100)
+          return fail("radar course and speed out of range");
+        scene.radarCourseDeg = course;
+        scene.radarSpeedKn = speed;
+        if (Number(in, &loop)) {
+          if (loop < 0) return fail("radar loop seconds out of range");
+          scene.radarLoopSeconds = loop;
+        }
+      }
+    } else if (word == "area") {
+      double level;
+      if (!Number(in, &level) || level < 1 || level > 255 || level != std::floor(level))
+        return fail("area needs a level 1..255");
+      EchoArea a;
+      a.level = static_cast<uint8_t>(level);
+      double lat, lon;
+      while (Number(in, &lat)) {
+        if (!Number(in, &lon)) return fail("area corner without longitude");
+        if (!latLon(lat, lon)) return fail("area corner out of range");
+        a.corners.push_back({lat, lon});
+      }
+      if (!in.eof()) return fail("area corner is not a number");
+      if (a.corners.size() < 3) return fail("area needs three corners or more");
+      scene.areas.push_back(std::move(a));
+    } else if (word == "target") {
+      double number, lat, lon, course, speed;
+      if (!Number(in, &number) || !Number(in, &lat) || !Number(in, &lon) ||
+          !Number(in, &course) || !Number(in, &speed))
+        return fail("target needs number, latitude, longitude, course and speed");
+      if (number < 1 || number > 999 || number != std::floor(number) || !latLon(lat, lon) ||
+          course < 0 || course > 360 || speed < 0 || speed > 100)
+        return fail("target value out of range");
+      SceneTarget t;
+      t.number = static_cast<int>(number);
+      t.start = {lat, lon};
+      t.courseDeg = course;
+      t.speedKn = speed;
+      in >> t.label;
+      scene.targets.push_back(std::move(t));
+    } else {
+      return fail("unknown item '" + word + "'");
+    }
+  }
+  if (!scene.haveRadar) return fail("no radar line");
+  *out = std::move(scene);
+  return true;
+}
+
+void RenderSweep(const Scene& scene, double seconds, double bearingDeg, double spacingNm,
+                 std::span<uint8_t> samples) {
+  std::fill(samples.begin(), samples.end(), 0);
+  if (samples.empty() || spacingNm <= 0) return;
+  const double b = bearingDeg * kPi / 180.0;
+  const double dx = std::sin(b), dy = std::cos(b);
+  const double maxT = spacingNm * static_cast<double>(samples.size());
+  auto paint = [&](double t0, double t1, uint8_t level) {
+    // Samples whose middle lies within [t0, t1].
+    const double first = std::ceil(t0 / spacingNm - 0.5);
+    const double last = std::floor(t1 / spacingNm - 0.5);
+    for (double j = std::max(0.0, first); j <= last && j < static_cast<double>(samples.size());
+         ++j) {
+      uint8_t& s = samples[static_cast<size_t>(j)];
+      s = std::max(s, level);
+    }
+  };
+  const ScenePoint antenna = AntennaAt(scene, seconds);
+  std::vector<double> hits;
+  for (const EchoArea& a : scene.areas) {
+    // Where the ray crosses the polygon's edges; inside between pairs.
+    hits.clear();
+    const size_t n = a.corners.size();
+    for (size_t i = 0; i < n; ++i) {
+      double x1, y1, x2, y2;
+      Local(antenna, a.corners[i], &x1, &y1);
+      Local(antenna, a.corners[(i + 1) % n], &x2, &y2);
+      const double ex = x2 - x1, ey = y2 - y1;
+      const double den = dx * ey - dy * ex;
+      if (den == 0) continue;
+      const double t = (x1 * ey - y1 * ex) / den;  // along the ray
+      const double u = (x1 * dy - y1 * dx) / den;  // along the edge
+      if (t >= 0 && u >= 0 && u < 1) hits.push_back(t);
+    }
+    std::sort(hits.begin(), hits.end());
+    const bool startsInside = hits.size() % 2 == 1;
+    double from = 0;
+    bool inside = startsInside;
+    for (double t : hits) {
+      if (inside) paint(from, std::min(t, maxT), a.level);
+      inside = !inside;
+      from = t;
+      if (t > maxT) break;
+    }
+  }
+  for (const SceneTarget& t : scene.targets) {
+    double x, y;
+    Local(antenna, TargetAt(t, seconds), &x, &y);
+    const double along = x * dx + y * dy;
+    const double across = x * dy - y * dx;
+    if (along <= 0 || std::fabs(across) > t.radiusNm) continue;
+    const double half = std::sqrt(t.radiusNm * t.radiusNm - across * across);
+    paint(along - half, along + half, 255);
+  }
+}
+
+std::string WithChecksum(const std::string& body) {
+  uint8_t sum = 0;
+  for (size_t i = 1; i < body.size(); ++i) sum ^= static_cast<uint8_t>(body[i]);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return body + tail;
+}
+
+namespace {
+
+// Six-bit armour of a bit string (IEC 61162-1 encapsulation).
+std::string Armour(const std::vector<bool>& bits, int* fill) {
+  std::string s;
+  for (size_t i = 0; i < bits.size(); i += 6) {
+    int v = 0;
+    for (size_t k = 0; k < 6; ++k) v = v << 1 | (i + k < bits.size() && bits[i + k] ? 1 : 0);
+    s.push_back(static_cast<char>(v < 40 ? v + 48 : v + 56));
+  }
+  *fill = static_cast<int>((6 - bits.size() % 6) % 6);
+  return s;
+}
+
+void PutBits(std::vector<bool>& bits, uint32_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+}
+
+}  // namespace
+
+std::vector<std::string> TargetSentences(const Scene& scene, double seconds, double utcSeconds,
+                                         double rangeNm) {
+  std::vector<std::string> out;
+  const int day = static_cast<int>(std::fmod(std::max(0.0, utcSeconds), 86400.0) * 100);
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d%02d%02d.%02d", day / 360000, day / 6000 % 60,
+                day / 100 % 60, day % 100);
+  std::vector<bool> ttd;
+  std::string tlb = "$RATLB";
+  for (const SceneTarget& t : scene.targets) {
+    double nm, brg;
+    RangeBearing(AntennaAt(scene, seconds), TargetAt(t, seconds), &nm, &brg);
+    char body[160];
+    std::snprintf(body, sizeof body, "$RATTM,%02d,%.2f,%.1f,T,%.1f,%.1f,T,,,N,%s,T,,%s,A",
+                  t.number % 100, nm, brg, t.speedKn, t.courseDeg, t.label.c_str(), time);
+    out.push_back(WithChecksum(body));
+    PutBits(ttd, 0, 2);
+    PutBits(ttd, static_cast<uint32_t>(t.number), 10);
+    PutBits(ttd, static_cast<uint32_t>(std::lround(brg * 10)) % 3600, 12);
+    PutBits(ttd, static_cast<uint32_t>(std::lround(t.speedKn * 10)), 12);
+    PutBits(ttd, static_cast<uint32_t>(std::lround(t.courseDeg * 10)) % 3600, 12);
+    PutBits(ttd, 4095, 12);  // heading not available
+    PutBits(ttd, 3, 3);      // tracking
+    PutBits(ttd, 0, 1);      // operation mode: autonomous
+    PutBits(ttd, static_cast<uint32_t>(std::min(16382.0, std::round(nm * 100))), 14);
+    PutBits(ttd, 0, 1);  // true speed and course
+    PutBits(ttd, 0, 1);  // over ground
+    PutBits(ttd, 0, 2);
+    PutBits(ttd, 0, 8);  // no correlation
+    if (!t.label.empty()) tlb += "," + std::to_string(t.number) + "," + t.label;
+  }
+  if (!scene.targets.empty()) {
+    // 90 bits (15 characters) a target, at most 4 targets a sentence.
+    const size_t perSentence = 4 * 90;
+    const size_t parts = (ttd.size() + perSentence - 1) / perSentence;
+    for (size_t p = 0; p < parts; ++p) {
+      std::vector<bool> part(ttd.begin() + static_cast<std::ptrdiff_t>(p * perSentence),
+                             ttd.begin() + static_cast<std::ptrdiff_t>(
+                                               std::min(ttd.size(), (p + 1) * perSentence)));
+      int fill = 0;
+      const std::string payload = Armour(part, &fill);
+      char body[120];
+      std::snprintf(body, sizeof body, "!RATTD,%02X,%02X,%s,%s,%d", static_cast<unsigned>(parts),
+                    static_cast<unsigned>(p + 1), parts > 1 ? "1" : "", payload.c_str(), fill);
+      out.push_back(WithChecksum(body));
+    }
+    if (tlb.size() > 6) out.push_back(WithChecksum(tlb));
+  }
+  char rsd[120];
+  std::snprintf(rsd, sizeof rsd, "$RARSD,,,,,,,,,,,%.3g,N,N", rangeNm);
+  out.push_back(WithChecksum(rsd));
+  return out;
+}
+
+}  // namespace kovren::radar

@@ -1,0 +1,83 @@
+// What a radar sees: a scene of echo areas (polygons, such as a coast) and
+// moving targets around the antenna, turned into sweeps and into the
+// target sentences a radar sends (TTM, TTD, TLB, RSD). RadarSource sends
+// them; tests and benchmarks build sweeps from the same scene.
+//
+// Scene file, one item a line; '#' begins a comment; numbers in degrees
+// (latitude north positive, longitude east positive), knots and NM:
+//   radar LAT LON [COURSE SPEED [LOOP]]   the antenna's position at time 0,
+//                                          moving at course and speed and
+//                                          back at the start every LOOP s
+//   area LEVEL LAT LON LAT LON LAT LON...  a polygon of echo level 1..255,
+//                                          at least three corners
+//   target NUMBER LAT LON COURSE SPEED [LABEL]
+//                                          a target of number 1..999 at its
+//                                          position at time 0, moving at
+//                                          course (0..360) and speed (knots)
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kovren::radar {
+
+struct ScenePoint {
+  double lat = 0, lon = 0;  // degrees
+};
+
+struct EchoArea {
+  uint8_t level = 230;
+  std::vector<ScenePoint> corners;
+};
+
+struct SceneTarget {
+  int number = 1;
+  ScenePoint start;
+  double courseDeg = 0, speedKn = 0;
+  std::string label;
+  double radiusNm = 0.03;  // the size of its echo
+};
+
+struct Scene {
+  bool haveRadar = false;
+  ScenePoint radar;
+  double radarCourseDeg = 0, radarSpeedKn = 0, radarLoopSeconds = 0;
+  std::vector<EchoArea> areas;
+  std::vector<SceneTarget> targets;
+};
+
+// Reads a scene file's text; false with "line N: reason" in *error.
+bool ParseScene(const std::string& text, Scene* out, std::string* error);
+
+// The range scale in NM of a range code 0..18 (0 for others).
+double RangeCodeNm(int code);
+
+// The antenna's position `seconds` after time 0.
+ScenePoint AntennaAt(const Scene& scene, double seconds);
+// A target's position `seconds` after time 0.
+ScenePoint TargetAt(const SceneTarget& t, double seconds);
+// Distance (NM) and true bearing (degrees 0..360) from a to b, on a flat
+// local chart around a (good to a few metres within 50 NM).
+void RangeBearing(ScenePoint a, ScenePoint b, double* nm, double* bearingDeg);
+// The position at `nm` and bearing `bearingDeg` from a (same model).
+ScenePoint Offset(ScenePoint a, double nm, double bearingDeg);
+
+// The echo levels of one sweep: sample j covers distances
+// [j, j + 1) × spacingNm from the antenna at true bearing `bearingDeg`;
+// each sample gets the highest level of what covers its middle (0: none).
+void RenderSweep(const Scene& scene, double seconds, double bearingDeg, double spacingNm,
+                 std::span<uint8_t> samples);
+
+// Target sentences at `seconds` (UTC time of day `utcSeconds` in their
+// time fields), each with its checksum and "\r\n": one TTM per target, one
+// TTD with all targets (several sentences when long), one TLB, one RSD with
+// the range scale `rangeNm`.
+std::vector<std::string> TargetSentences(const Scene& scene, double seconds, double utcSeconds,
+                                         double rangeNm);
+
+// "$BODY*hh\r\n" for "$BODY" (or "!BODY").
+std::string WithChecksum(const std::string& body);
+
+}  // namespace kovren::radar

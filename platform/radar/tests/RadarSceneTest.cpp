@@ -1,0 +1,113 @@
+// Scene files, the sweeps drawn from them and the target sentences.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/radar/RadarScene.h"
+
+using namespace kovren::radar;
+
+TEST(RadarScene, BadScenesNameTheLineAndTheReason) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"area 200 54 10 54.1 10 54.1 10.1\n", "line 1: no radar line"},
+      {"radar 54\n", "line 1: radar needs a latitude and a longitude"},
+      {"radar 54 10\narea 0 54 10 54.1 10 54.1 10.1\n", "line 2: area needs a level 1..255"},
+      {"radar 54 10\narea 256 54 10 54.1 10 54.1 10.1\n", "line 2: area needs a level 1..255"},
+      {"radar 54 10\narea 200 54 10 54.1 10\n", "line 2: area needs three corners or more"},
+      {"radar 54 10\narea 200 54 10 54.1 10 54.1\n", "line 2: area corner without longitude"},
+      {"radar 54 10\narea 200 54 10 54.1 x 54.1 10\n", "line 2: area corner without longitude"},
+      {"radar 54 10\n\n# note\ntarget 0 54 10 0 0\n", "line 4: target value out of range"},
+      {"radar 54 10\ntarget 1 54 10 0\n",
+       "line 2: target needs number, latitude, longitude, course and speed"},
+      {"radar 54 10\nbuoy 1 2\n", "line 2: unknown item 'buoy'"},
+      {"radar 54 10 400 5\n", "line 1: radar course and speed out of range"},
+      {"radar 54 10 90\n", "line 1: radar course and speed out of range"},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    std::string error;
+    EXPECT_FALSE(ParseScene(c.text, &s, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+  Scene s;
+  std::string error;
+  ASSERT_TRUE(ParseScene("radar 54 10 # antenna\narea 200 54 10.1 54.1 10.1 54.1 10.2\n"
+                         "target 3 54.05 10 90 12 TUG\n",
+                         &s, &error))
+      << error;
+  ASSERT_EQ(s.areas.size(), 1u);
+  EXPECT_EQ(s.areas[0].level, 200);
+  ASSERT_EQ(s.targets.size(), 1u);
+  EXPECT_EQ(s.targets[0].label, "TUG");
+}
+
+TEST(RadarScene, SweepsShowAreasAndTargetsAtTheirDistance) {
+  Scene s;
+  std::string error;
+  // A band of land from 1 to 2 NM east of the antenna, and a target 3 NM
+  // north moving east at 60 kn (1 NM a minute).
+  ASSERT_TRUE(ParseScene("radar 0 0\narea 180 -0.5 0.016667 0.5 0.016667 0.5 0.033333 "
+                         "-0.5 0.033333\ntarget 1 0.05 0 90 60\n",
+                         &s, &error))
+      << error;
+  std::vector<uint8_t> samples(400);
+  RenderSweep(s, 0, 90, 0.01, samples);  // east: sample j covers j/100 NM
+  EXPECT_EQ(samples[98], 0);
+  EXPECT_EQ(samples[100], 180);
+  EXPECT_EQ(samples[199], 180);
+  EXPECT_EQ(samples[201], 0);
+  RenderSweep(s, 0, 0, 0.01, samples);  // north: the target at 3 NM
+  EXPECT_EQ(samples[300], 255);
+  EXPECT_EQ(samples[250], 0);
+  // A minute later it is 1 NM east of there: bearing atan(1/3).
+  RenderSweep(s, 60, 0, 0.01, samples);
+  EXPECT_EQ(samples[300], 0);
+  RenderSweep(s, 60, std::atan2(1.0, 3.0) * 180 / M_PI, 0.01, samples);
+  EXPECT_EQ(samples[316], 255);
+  // The antenna moving east at 60 kn, back every 90 s: after a minute the
+  // land band is 1 NM nearer; after 90 s it is where it was.
+  ASSERT_TRUE(ParseScene("radar 0 0 90 60 90\narea 180 -0.5 0.016667 0.5 0.016667 0.5 0.033333 "
+                         "-0.5 0.033333\n",
+                         &s, &error))
+      << error;
+  RenderSweep(s, 60, 90, 0.01, samples);
+  EXPECT_EQ(samples[1], 180);
+  EXPECT_EQ(samples[101], 0);
+  RenderSweep(s, 90, 90, 0.01, samples);
+  EXPECT_EQ(samples[100], 180);
+  // The antenna inside an area: echoes from the first sample on.
+  ASSERT_TRUE(ParseScene("radar 0 0\narea 99 -1 -1 1 -1 1 1 -1 1\n", &s, &error));
+  RenderSweep(s, 0, 30, 0.5, samples);
+  EXPECT_EQ(samples[0], 99);
+  EXPECT_EQ(samples[100], 99);  // 50 NM: inside the 60 NM square
+  EXPECT_EQ(samples[180], 0);   // 90 NM: out past its north edge (69.3 NM)
+}
+
+TEST(RadarScene, TargetSentencesCarryTheTargets) {
+  Scene s;
+  std::string error;
+  ASSERT_TRUE(ParseScene("radar 0 0\ntarget 5 0.05 0 90 12.5 TUG\n", &s, &error));
+  const auto lines = TargetSentences(s, 0, 3723.5, 12);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("$RATTM,05,3.00,0.0,T,12.5,90.0,T,,,N,TUG,T,,010203.50,A*", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("!RATTD,01,01,,", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("$RATLB,5,TUG*", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("$RARSD,,,,,,,,,,,12,N,N*", 0), 0u) << lines[3];
+  for (const std::string& l : lines) {
+    ASSERT_GE(l.size(), 5u);
+    EXPECT_EQ(l.substr(l.size() - 2), "\r\n");
+    EXPECT_EQ(WithChecksum(l.substr(0, l.size() - 5)), l);
+  }
+  // The TTD payload: 15 characters for the one target, its number in bits 2..11.
+  const std::string& ttd = lines[1];
+  const auto p = ttd.find(",,") + 2;
+  const std::string payload = ttd.substr(p, ttd.find(',', p) - p);
+  EXPECT_EQ(payload.size(), 15u);
+  auto six = [](char c) { return c - 48 > 39 ? c - 56 : c - 48; };
+  EXPECT_EQ(((six(payload[0]) & 0xF) << 6) | six(payload[1]), 5);
+}

@@ -1,0 +1,294 @@
+#include "targets/StationData.h"
+
+#include <functional>
+
+#include "platform/util/Text.h"
+#include "shell/GlobalTables.h"
+
+namespace kovren {
+
+namespace {
+
+using util::Format;
+
+constexpr int kLaterVersionMark = 85;
+
+// A field of the record: its offset and width (1 or 2 bytes, little-endian).
+struct Field {
+  int offset, width;
+};
+
+// Formats a present value; returns false for a value that gives no row.
+using RowFormat = std::function<bool(unsigned v, bool later, std::string& out)>;
+
+struct RowRule {
+  const char* caption;
+  Field field;
+  RowFormat format;
+};
+
+bool Degrees(unsigned v, bool, std::string& out) {
+  if (v >= 360) return false;
+  out = Format("%u \xB0", v);
+  return true;
+}
+
+bool WindKnots(unsigned v, bool, std::string& out) {
+  if (v >= 127) return false;
+  out = v == 126 ? "126 kt or greater" : Format("%u kt", v);
+  return true;
+}
+
+bool CurrentKnots(unsigned v, bool, std::string& out) {
+  if (v >= 252) return false;
+  out = v == 251 ? Format("%.1f kt or greater", 25.1) : Format("%.1f kt", v * 0.1);
+  return true;
+}
+
+bool Metres(unsigned v, bool, std::string& out) {
+  if (v >= 252) return false;
+  out = v == 251 ? Format("%.1f m or greater", 25.1) : Format("%.1f m", v * 0.1);
+  return true;
+}
+
+bool Seconds(unsigned v, bool, std::string& out) {
+  if (v >= 61) return false;
+  out = Format("%u s", v);
+  return true;
+}
+
+bool Level(unsigned v, bool, std::string& out) {
+  if (v >= 31) return false;
+  out = Format("%u m below surface", v);
+  return true;
+}
+
+bool Trend(unsigned v, const char* const (&texts)[3], std::string& out) {
+  if (v >= 3) return false;
+  out = texts[v];
+  return true;
+}
+
+// A later-version signed field of `wrap` codes: v x 0.1 below `lowEnd`,
+// (v - `wrap`) x 0.1 above `highStart`; the band between, and codes the
+// field cannot hold, give no row.
+bool SignedTenths(unsigned v, unsigned lowEnd, unsigned highStart, unsigned wrap, double& value) {
+  if (v < lowEnd) {
+    value = v * 0.1;
+    return true;
+  }
+  if (v > highStart && v < wrap) {
+    value = (static_cast<double>(v) - wrap) * 0.1;
+    return true;
+  }
+  return false;
+}
+
+bool AirTemperature(unsigned v, bool later, std::string& out) {
+  double value = 0;
+  if (later) {
+    if (!SignedTenths(v, 601, 1447, 2048, value)) return false;
+  } else {
+    if (v >= 2047) return false;
+    value = (static_cast<double>(v) - 600) * 0.1;
+  }
+  out = Format("%.1f \xB0" "C", value);
+  return true;
+}
+
+bool DewPoint(unsigned v, bool later, std::string& out) {
+  double value = 0;
+  if (later) {
+    if (!SignedTenths(v, 501, 823, 1024, value)) return false;
+  } else {
+    if (v >= 1023) return false;
+    value = v * 0.1 - 20.0;
+  }
+  out = Format("%.1f \xB0" "C", value);
+  return true;
+}
+
+bool WaterTemperature(unsigned v, bool later, std::string& out) {
+  double value = 0;
+  if (later) {
+    if (!SignedTenths(v, 501, 923, 1024, value)) return false;
+  } else {
+    if (v >= 1023) return false;
+    value = (static_cast<double>(v) - 100) * 0.1;
+  }
+  out = Format("%.1f \xB0" "C", value);
+  return true;
+}
+
+bool AirPressure(unsigned v, bool later, std::string& out) {
+  if (!later) {
+    if (v >= 511) return false;
+    out = Format("%u hPa", v + 800);
+    return true;
+  }
+  if (v >= 403) return false;
+  out = v == 0 ? "799 hPa or less" : v == 402 ? "1201 hPa or greater" : Format("%u hPa", v + 799);
+  return true;
+}
+
+bool Visibility(unsigned v, bool later, std::string& out) {
+  if (!later) {
+    if (v == 255) return false;
+    out = Format("%.1f NM", v * 0.1);
+    return true;
+  }
+  if (v == 127) return false;
+  out = v >= 128 ? Format("%.1f NM or greater", (v - 128) * 0.1) : Format("%.1f NM", v * 0.1);
+  return true;
+}
+
+bool WaterLevel(unsigned v, bool later, std::string& out) {
+  if (!later) {
+    if (v >= 511) return false;
+    const double value = (static_cast<double>(v) - 100) * 0.1;
+    out = Format(v >= 100 ? "+%.1f m from chart" : "%.1f m from chart", value);
+    return true;
+  }
+  if (v >= 4001) return false;
+  const double value = v * 0.01 - 10.0;
+  out = Format(v >= 1000 ? "+%.2f m from chart" : "%.2f m from chart", value);
+  return true;
+}
+
+bool Precipitation(unsigned v, bool later, std::string& out) {
+  static const char* const kEarlier[7] = {"liquid",          "frozen",          "freezing",
+                                          "liquid/frozen",   "liquid/freezing", "frozen/freezing",
+                                          "liq./frozen/freezing"};
+  static const char* const kLater[6] = {"", "rain", "thunderstorm", "freezing rain", "mixed / ice", "snow"};
+  if (later) {
+    if (v < 1 || v > 5) return false;
+    out = kLater[v];
+    return true;
+  }
+  if (v >= 7) return false;
+  out = kEarlier[v];
+  return true;
+}
+
+bool Salinity(unsigned v, bool, std::string& out) {
+  if (v >= 502) return false;
+  out = v == 501 ? Format("%.1f \xB0/oo or greater", 50.1) : Format("%.1f \xB0/oo", v * 0.1);
+  return true;
+}
+
+const std::vector<RowRule>& Rules() {
+  static const char* const kPressureTrend[3] = {" steady", " decreasing", " increasing"};
+  static const char* const kLevelTrend[3] = {"steady", "decreasing", "increasing"};
+  static const std::vector<RowRule> rules = {
+      {"Avg. wind speed", {30, 1}, WindKnots},
+      {"Wind gust", {31, 1}, WindKnots},
+      {"Wind direction", {4, 2}, Degrees},
+      {"Gust direction", {6, 2}, Degrees},
+      {"Air temperature", {8, 2}, AirTemperature},
+      {"Rel. humidity", {32, 1},
+       [](unsigned v, bool, std::string& out) {
+         if (v >= 101) return false;
+         out = Format("%u %%", v);
+         return true;
+       }},
+      {"Dewpoint", {10, 2}, DewPoint},
+      {"Air pressure", {12, 2}, AirPressure},
+      {"Pressure trend", {33, 1}, [](unsigned v, bool, std::string& out) { return Trend(v, kPressureTrend, out); }},
+      {"Visibility", {34, 1}, Visibility},
+      {"Water level (incl.tide)", {14, 2}, WaterLevel},
+      {"Water level trend", {35, 1}, [](unsigned v, bool, std::string& out) { return Trend(v, kLevelTrend, out); }},
+      {"Surface current", {36, 1}, CurrentKnots},
+      {"Surface current dir.", {18, 2}, Degrees},
+      {"Current 2", {37, 1}, CurrentKnots},
+      {"Current 2 dir.", {16, 2}, Degrees},
+      {"Cur.2 level", {38, 1}, Level},
+      {"Current 3", {39, 1}, CurrentKnots},
+      {"Current 3 dir.", {20, 2}, Degrees},
+      {"Cur.3 level", {40, 1}, Level},
+      {"Wave height", {41, 1}, Metres},
+      {"Wave period", {42, 1}, Seconds},
+      {"Wave direction", {22, 2}, Degrees},
+      {"Swell height", {43, 1}, Metres},
+      {"Swell period", {44, 1}, Seconds},
+      {"Swell dir.", {24, 2}, Degrees},
+      {"Sea state", {45, 1},
+       [](unsigned v, bool, std::string& out) {
+         if (v >= 13) return false;
+         out = Format("%u B", v);
+         return true;
+       }},
+      {"Water temp.", {26, 2}, WaterTemperature},
+      {"Precipitation", {46, 1}, Precipitation},
+      {"Salinity", {28, 2}, Salinity},
+      {"Ice", {47, 1},
+       [](unsigned v, bool, std::string& out) {
+         if (v >= 2) return false;
+         out = v ? "Yes" : "No";
+         return true;
+       }},
+  };
+  return rules;
+}
+
+}  // namespace
+
+std::vector<StationRow> StationRows(const uint8_t* record, size_t length) {
+  std::vector<StationRow> rows;
+  if (!record || length < 3) return rows;
+  if (length > kStationRecordSize) length = kStationRecordSize;
+  // The buffer starts cleared, so nothing of another record shows through.
+  uint8_t r[kStationRecordSize] = {};
+  for (size_t i = 0; i < length; ++i) r[i] = record[i];
+  rows.push_back({"Date and time UTC", Format("%d. %02d:%02d", r[0], r[1], r[2])});
+  const bool later = length > 48 && r[48] >= kLaterVersionMark;
+  for (const RowRule& rule : Rules()) {
+    if (static_cast<size_t>(rule.field.offset + rule.field.width) > length) continue;
+    unsigned v = r[rule.field.offset];
+    if (rule.field.width == 2) v |= static_cast<unsigned>(r[rule.field.offset + 1]) << 8;
+    std::string value;
+    if (rule.format(v, later, value)) rows.push_back({rule.caption, value});
+  }
+  return rows;
+}
+
+std::tm CurrentShipUtc() {
+  std::tm t{};
+  const OwnShip_typ& o = OwnShipState;
+  if (o.sensorYear > 0 && o.sensorMonth >= 1 && o.sensorDay >= 1) {
+    t.tm_year = (o.sensorYear < 100 ? o.sensorYear + 2000 : o.sensorYear) - 1900;
+    t.tm_mon = o.sensorMonth - 1;
+    t.tm_mday = o.sensorDay;
+    t.tm_hour = o.utcHour;
+    t.tm_min = o.utcMinute;
+    t.tm_sec = o.utcSecond;
+    return t;
+  }
+  const time_t now = std::time(nullptr);
+  gmtime_r(&now, &t);
+  return t;
+}
+
+double StationDataAgeHours(int day, int hour, int minute, const std::tm& nowUtc) {
+  std::tm now = nowUtc;
+  const time_t nowSeconds = timegm(&now);
+  // This month's day, or the last earlier month that has it.
+  std::tm obs = nowUtc;
+  obs.tm_hour = hour;
+  obs.tm_min = minute;
+  obs.tm_sec = 0;
+  for (int back = 0; back < 12; ++back) {
+    std::tm candidate = obs;
+    candidate.tm_mon = nowUtc.tm_mon - back;
+    candidate.tm_mday = day;
+    candidate.tm_isdst = 0;
+    std::tm check = candidate;
+    const time_t t = timegm(&check);
+    // timegm normalises a day the month lacks into the next month.
+    if (check.tm_mday != day) continue;
+    const bool sameDay = back == 0 && day == nowUtc.tm_mday;
+    if (t <= nowSeconds || sameDay) return static_cast<double>(nowSeconds - t) / 3600.0;
+  }
+  return 0;
+}
+
+}  // namespace kovren

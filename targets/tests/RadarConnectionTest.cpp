@@ -1,0 +1,329 @@
+// The radar connection: the address choice, the start stages against
+// RadarSource with the codes the main window gets, the poll's transmit,
+// standby and silence, and the end that joins both threads. The address
+// cases with real adapters run in a network namespace of their own.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/radar/RadarLibrary.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "targets/RadarManager3.h"
+#include "targets/RadarThreads.h"
+#include "testsupport/RadarSourceProcess.h"
+#include "testsupport/TempFolder.h"
+
+using namespace kovren;
+
+namespace {
+
+uint32_t A(const char* dotted) { return ParseDottedAddress(dotted); }
+
+struct Code {
+  int code, stage, error;
+  friend bool operator==(const Code&, const Code&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Code& c) {
+  return o << "{" << c.code << "," << c.stage << "," << c.error << "}";
+}
+
+class RadarConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    port_ = 20000 + ::getpid() % 20000;
+    const char* iface = std::getenv("KOVREN_RADAR_NETNS") ? "" : "127.0.0.1";
+    WriteIni("239.255.31.3", iface);
+    util::SetProgramFolder(folder_.str());
+    RadarThread::SettlePauseMs = 1200;
+    RadarThread::PollPeriodMs = 200;
+  }
+  void TearDown() override {
+    delete RadarManager;
+    RadarManager = nullptr;
+    util::SetProgramFolder("");
+  }
+  void WriteIni(const std::string& group, const std::string& iface) {
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Platform.ini",
+                                      "[Radar]\r\nGroup=" + group + "\r\nPort=" +
+                                          std::to_string(port_) + "\r\nInterface=" + iface +
+                                          "\r\n")
+                    .ok());
+  }
+  void Make() {
+    RadarManager = new RadarManager3();
+    RadarManager->StatusCallback = [this](int code, int stage, int error, int, const std::string&) {
+      std::lock_guard<std::mutex> lk(m_);
+      codes_.push_back({code, stage, error});
+      return 0;
+    };
+  }
+  std::unique_ptr<kovren::testing::RadarSourceProcess> Source(
+      const std::string& name, std::vector<std::string> extra = {},
+      const std::string& iface = "127.0.0.1") {
+    const std::string scene = folder_.str() + "/scene.txt";
+    EXPECT_TRUE(util::WriteFileAtomic(scene, "radar 54 10\n").ok());
+    std::vector<std::string> args = {"--scene", scene, "--name", name, "--platform-ini",
+                                     folder_.str() + "/Platform.ini", "--interface", iface,
+                                     "--period-ms", "500", "--sweeps", "64"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto s = std::make_unique<kovren::testing::RadarSourceProcess>(
+        KOVREN_BIN_DIR "/RadarSource", args, folder_.str() + "/source-" + name + ".log");
+    EXPECT_TRUE(s->WaitFor("ready", 5000)) << s->Output();
+    return s;
+  }
+  std::vector<Code> Codes() {
+    std::lock_guard<std::mutex> lk(m_);
+    return codes_;
+  }
+  void ClearCodes() {
+    std::lock_guard<std::mutex> lk(m_);
+    codes_.clear();
+  }
+  bool WaitForCode(int code, int ms = 8000) {
+    for (int i = 0; i < ms / 20; ++i) {
+      for (const Code& c : Codes())
+        if (c.code == code) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  bool WaitForStage(int stage, int ms = 8000) {
+    for (int i = 0; i < ms / 20; ++i) {
+      if (RadarManager->ConnectionThread() && RadarManager->ConnectionThread()->Stage == stage &&
+          !RadarManager->ConnectionThread()->StartRequested)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  kovren::testing::TempFolder folder_{"radar-connection"};
+  int port_ = 0;
+  std::mutex m_;
+  std::vector<Code> codes_;
+  std::vector<bool> modes_;
+};
+
+}  // namespace
+
+TEST(RadarAddressChoice, CandidatesAndNodeNames) {
+  const struct {
+    std::vector<IPAddressAndSubnet> candidates;
+    const char* preferred;
+    const char* address;
+    const char* mask;
+    const char* node;
+  } cases[] = {
+      {{{A("10.0.0.5"), A("255.0.0.0")}, {A("172.31.3.7"), A("255.255.255.0")}},
+       "",
+       "172.31.3.7",
+       "255.255.255.0",
+       "KOVRN007"},
+      {{{A("172.31.3.1"), A("255.255.255.0")},
+        {A("172.31.3.6"), A("255.255.255.0")},
+        {A("10.0.0.5"), A("255.0.0.0")}},
+       "10.0.0.1",
+       "172.31.3.6",
+       "255.255.255.0",
+       "KOVRN006"},
+      {{{A("192.168.1.20"), A("255.255.255.0")}, {A("192.168.2.30"), A("255.255.255.0")}},
+       "192.168.2.1",
+       "192.168.2.30",
+       "255.255.255.0",
+       "KOVRN030"},
+      {{{A("192.168.1.20"), A("255.255.255.0")}, {A("10.1.2.3"), A("255.0.0.0")}},
+       "",
+       "192.168.1.20",
+       "255.255.255.0",
+       "KOVRN020"},
+      {{{A("192.168.1.20"), 0}, {A("172.31.3.9"), 0}, {0, A("255.0.0.0")}},  // no mask: unusable
+       "",
+       "0.0.0.0",
+       "255.255.255.0",
+       "KOVRN000"},
+      {{}, "192.168.5.77", "192.168.5.77", "255.255.255.0", "KOVRN077"},
+      {{}, "not an address", "0.0.0.0", "255.255.255.0", "KOVRN000"},
+  };
+  for (const auto& c : cases) {
+    const IPAddressAndSubnet chosen = ChooseRadarAddress(c.candidates, A(c.preferred));
+    EXPECT_EQ(chosen.address, A(c.address)) << c.address;
+    EXPECT_EQ(chosen.mask, A(c.mask)) << c.address;
+    const std::string node = RadarNodeName(chosen.address);
+    ASSERT_EQ(node.size(), 9u);
+    EXPECT_EQ(node.back(), '\0');
+    EXPECT_EQ(std::string(node.c_str()), c.node);
+  }
+}
+
+TEST_F(RadarConnectionTest, StagesTransmitStandbySilenceAndTheEnd) {
+  auto source = Source("RADAR", {"--standby"});
+  Make();
+  RadarViewHooks view;
+  std::vector<bool> modes;
+  std::mutex modesLock;
+  view.setRadarMode = [&](bool on) {
+    std::lock_guard<std::mutex> lk(modesLock);
+    modes.push_back(on);
+  };
+  RadarManager->AttachView(view, "");
+  ASSERT_TRUE(WaitForStage(13)) << RadarManager->ConnectionThread()->Stage << " "
+                                << RadarManager->ConnectionThread()->Status;
+  ASSERT_TRUE(WaitForCode(8));
+  // Standby is reported once, however often it is polled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(Codes(), (std::vector<Code>{{7, 0, 0}, {8, 0, 0}}));
+  EXPECT_FALSE(RadarManager->OverlayOn);
+
+  source->Command("transmit");
+  ASSERT_TRUE(WaitForCode(0));
+  EXPECT_TRUE(RadarManager->OverlayOn);
+  ASSERT_TRUE(WaitForCode(0));
+  // Sweeps arrive: rotations are counted.
+  for (int i = 0; i < 200 && RadarManager->RotationCount < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(RadarManager->RotationCount, 2);
+
+  source->Command("standby");
+  for (int i = 0; i < 200 && RadarManager->OverlayOn; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(RadarManager->OverlayOn);
+  source->Command("transmit");
+  for (int i = 0; i < 200 && !RadarManager->OverlayOn; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ClearCodes();
+  source->Command("silent");
+  ASSERT_TRUE(WaitForCode(1, 6000));
+  EXPECT_EQ(Codes(), (std::vector<Code>{{1, 0, 0}}));
+  EXPECT_FALSE(RadarManager->OverlayOn);
+  {
+    std::lock_guard<std::mutex> lk(modesLock);
+    ASSERT_FALSE(modes.empty());
+    EXPECT_FALSE(modes.back());
+  }
+
+  // The end: both threads joined, the library closed; no sweep reaches a
+  // manager that is gone.
+  RadarThread* connection = RadarManager->ConnectionThread();
+  RadarDrawThread* drawing = RadarManager->DrawThread();
+  ASSERT_NE(connection, nullptr);
+  ASSERT_NE(drawing, nullptr);
+  RadarManager->Finish();
+  EXPECT_EQ(RadarManager->ConnectionThread(), nullptr);
+  EXPECT_EQ(RadarManager->DrawThread(), nullptr);
+  int16_t count;
+  EXPECT_EQ(radar::GetSensorHostCount(&count), radar::kErrState);
+}
+
+TEST_F(RadarConnectionTest, HostNotFoundAndFailedStages) {
+  auto source = Source("RADAR12");
+  Make();
+  RadarManager->SelectRadar(0, 2);  // "RADAR1": only a longer name is there
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(WaitForCode(6));
+  EXPECT_EQ(Codes(), (std::vector<Code>{{7, 0, 0}, {6, 0, 0}}));
+  EXPECT_EQ(RadarManager->ConnectionThread()->Stage, 11);
+  // The next start runs from stage 11: the radar is found once it is there.
+  auto right = Source("RADAR1");
+  ClearCodes();
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(WaitForStage(13));
+  EXPECT_EQ(Codes().front(), (Code{7, 0, 0}));
+  delete RadarManager;
+  RadarManager = nullptr;
+
+  // A group that is not multicast: the network stage fails with its result.
+  WriteIni("10.1.2.3", "127.0.0.1");
+  codes_.clear();
+  Make();
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(WaitForCode(5));
+  EXPECT_EQ(Codes(), (std::vector<Code>{{7, 0, 0}, {5, 3, radar::kErrNetwork}}));
+  // Retried from stage 3 by the next start.
+  WriteIni("239.255.31.3", "127.0.0.1");
+  ClearCodes();
+  RadarManager->SwitchOff();
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(WaitForCode(6));  // no RADAR source any more (only RADAR1)
+  EXPECT_EQ(RadarManager->ConnectionThread()->Stage, 11);
+}
+
+TEST_F(RadarConnectionTest, ChoosingAnotherRadarWhileShownRestartsTheHostSearch) {
+  auto one = Source("RADAR");
+  auto two = Source("RADAR3");
+  Make();
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(WaitForCode(0));
+  ClearCodes();
+  RadarManager->SelectRadar(0, 4);  // RADAR3
+  ASSERT_TRUE(WaitForStage(13));
+  ASSERT_FALSE(Codes().empty());
+  EXPECT_EQ(Codes().front(), (Code{7, 0, 0}));
+  int16_t state = 0;
+  EXPECT_EQ(radar::GetTxStandby(0, &state, nullptr, nullptr, nullptr), radar::kOk);
+  // The same name again does not restart.
+  ClearCodes();
+  RadarManager->SelectRadar(0, 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Codes().empty());
+}
+
+TEST_F(RadarConnectionTest, ShowAndHideArePostedToTheMainThread) {
+  Make();
+  std::vector<std::function<void()>> posted;
+  std::vector<bool> modes;
+  RadarViewHooks view;
+  view.postToMain = [&](std::function<void()> f) { posted.push_back(std::move(f)); };
+  view.setRadarMode = [&](bool on) { modes.push_back(on); };
+  WriteIni("10.1.2.3", "127.0.0.1");  // no network: only the view matters here
+  RadarManager->AttachView(view, "");
+  ASSERT_TRUE(WaitForCode(5));
+  RadarManager->ShowOverlay();
+  EXPECT_TRUE(RadarManager->OverlayOn);
+  EXPECT_TRUE(modes.empty());  // not on the caller's thread
+  ASSERT_EQ(posted.size(), 1u);
+  posted[0]();
+  EXPECT_EQ(modes, (std::vector<bool>{true}));
+  RadarManager->HideOverlay();
+  RadarManager->Finish();
+  ASSERT_EQ(posted.size(), 2u);
+  posted[1]();  // after the end: nothing
+  EXPECT_EQ(modes, (std::vector<bool>{true}));
+}
+
+// The address choice with real adapters: run inside a network namespace
+// carrying 172.31.3.1 and 172.31.3.6 (the outer test starts this one there).
+TEST_F(RadarConnectionTest, InsideTheNamespace) {
+  if (!std::getenv("KOVREN_RADAR_NETNS")) GTEST_SKIP() << "runs inside the namespace only";
+  auto source = Source("RADAR", {}, "172.31.3.1");
+  Make();
+  RadarManager->AttachView(RadarViewHooks{}, "");
+  ASSERT_TRUE(WaitForCode(0)) << ::testing::PrintToString(Codes());
+  const IPAddressAndSubnet chosen = RadarManager->ConnectionThread()->ChosenAddress();
+  EXPECT_EQ(chosen.address, A("172.31.3.6"));
+  EXPECT_EQ(chosen.mask, A("255.255.255.0"));
+  EXPECT_EQ(std::string(RadarManager->ConnectionThread()->NodeName().c_str()), "KOVRN006");
+}
+
+TEST(RadarNamespace, AddressChoiceWithTwoRadarNetworkAddresses) {
+  if (std::getenv("KOVREN_RADAR_NETNS")) GTEST_SKIP() << "the outer test";
+  if (std::system("unshare -r -n true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no user namespaces here";
+  char self[4096] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string script =
+      "ip link set lo up && ip link add r0 type veth peer name r1 && "
+      "ip addr add 172.31.3.1/24 dev r0 && ip addr add 172.31.3.6/24 dev r0 && "
+      "ip link set r0 up && ip link set r1 up && "
+      "KOVREN_RADAR_NETNS=1 exec " +
+      std::string(self) + " --gtest_filter=RadarConnectionTest.InsideTheNamespace";
+  const std::string command = "unshare -r -n sh -c '" + script + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
