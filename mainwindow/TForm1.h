@@ -352,6 +352,9 @@ class TForm1 : public vcl::TForm {
   void DrawInfoOverlay(vcl::TCanvas* canvas, bool quick);
   // Trail dots per target.
   int TrailDotCount = 5;
+  // The target buttons, the blink phase and the target window's choice for
+  // the target pass.
+  void FillTargetDrawSwitches();
   // Working buffers of the chart painting: bytes, points, two text lists
   // and the lock of the lists.
   std::vector<uint8_t> workBuffer;

@@ -23,6 +23,7 @@
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteEditing.h"
+#include "mainwindow/TargetDrawing.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
@@ -56,6 +57,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : BearingToolLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : RouteEditLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : ToolPreviewLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : TargetLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;
@@ -216,6 +218,7 @@ void TForm1::DrawOverlays(bool full) {
     ctx.bitmap = overlay;
     ctx.canvas = canvas;
     ctx.chart = picture->chartBitmap();
+    FillTargetDrawSwitches();
     PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;
