@@ -3,7 +3,10 @@
 // The demo station's position, course and heading sensor: opens a
 // pseudo-terminal, points the given COM port of Ports.ini at it and plays a
 // short voyage into it, one GGA, VTG and HDT a second, as a GPS and a gyro
-// on one serial line would. The ship steams from the south of the demo
+// on one serial line would, and every ten seconds the AIS position reports
+// (VDM type 1) of three vessels under way near the own ship's track and the
+// report (type 21) of an aid to navigation, as an AIS station on the same
+// line would. The ship steams from the south of the demo
 // cell at 6 knots towards the north-west, up to the island's shoals, and
 // starts again after ten minutes. What the program writes to the port is read and
 // dropped, so its output never stalls.
@@ -19,11 +22,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/util/FileIo.h"
 
@@ -43,6 +48,69 @@ std::string WithChecksum(const std::string& body) {
   char tail[8];
   std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
   return body + tail;
+}
+
+// AIS payload bits, most significant first, and their six-bit armour.
+class AisBits {
+ public:
+  AisBits& U(uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) bits_.push_back(static_cast<uint8_t>((v >> i) & 1));
+    return *this;
+  }
+  AisBits& S(int64_t v, int n) { return U(static_cast<uint64_t>(v) & ((uint64_t{1} << n) - 1), n); }
+  AisBits& T(const std::string& t, int n) {
+    for (int i = 0; i < n; ++i) U(static_cast<uint8_t>(i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : '@') & 0x3F, 6);
+    return *this;
+  }
+  // One VDM sentence (a single part; channel A).
+  std::string Sentence() const {
+    std::string armour;
+    for (size_t i = 0; i < bits_.size(); i += 6) {
+      int v = 0;
+      for (size_t k = 0; k < 6; ++k) v = (v << 1) | (i + k < bits_.size() ? bits_[i + k] : 0);
+      armour.push_back(static_cast<char>(v < 40 ? v + 48 : v + 56));
+    }
+    const int fill = static_cast<int>((6 - bits_.size() % 6) % 6);
+    return WithChecksum("!AIVDM,1,1,,A," + armour + "," + std::to_string(fill));
+  }
+
+ private:
+  std::vector<uint8_t> bits_;
+};
+
+// The demo's AIS vessels: MMSI, start, course and speed (knots).
+struct DemoVessel {
+  uint32_t mmsi;
+  double lat, lon, course, speed;
+};
+constexpr DemoVessel kVessels[] = {{257100001, 59.0900, 10.6300, 135.0, 9.0},
+                                   {257100002, 59.0650, 10.6450, 20.0, 7.5},
+                                   {257100003, 59.0820, 10.6900, 250.0, 11.0}};
+// The aid to navigation: a north cardinal buoy.
+constexpr uint32_t kAtonMmsi = 992570001;
+constexpr double kAtonLat = 59.0800, kAtonLon = 10.6550;
+constexpr int kAisPeriodSeconds = 10;
+
+std::string AisSentences(int second) {
+  std::string out;
+  const double hours = (second % kLegSeconds) / 3600.0;
+  for (const DemoVessel& v : kVessels) {
+    const double d = v.speed * hours, c = v.course * M_PI / 180.0;
+    const double lat = v.lat + d * std::cos(c) / 60.0;
+    const double lon = v.lon + d * std::sin(c) / (60.0 * std::cos(lat * M_PI / 180.0));
+    AisBits b;
+    b.U(1, 6).U(0, 2).U(v.mmsi, 30).U(0, 4).S(0, 8).U(static_cast<uint64_t>(v.speed * 10), 10).U(1, 1);
+    b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
+    b.U(static_cast<uint64_t>(v.course * 10), 12).U(static_cast<uint64_t>(v.course), 9).U(second % 60, 6);
+    b.U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+    out += b.Sentence();
+  }
+  AisBits a;
+  a.U(21, 6).U(0, 2).U(kAtonMmsi, 30).U(20, 5).T("DEMO NORTH", 20).U(1, 1);
+  a.S(std::llround(kAtonLon * 600000), 28).S(std::llround(kAtonLat * 600000), 27);
+  a.U(0, 9).U(0, 9).U(0, 6).U(0, 6).U(0, 4).U(second % 60, 6).U(0, 1).U(0, 8).U(0, 1).U(0, 1).U(0, 1).U(0, 1);
+  out += a.Sentence();
+  return out;
 }
 
 // ddmm.mmmm with its hemisphere letter.
@@ -133,7 +201,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "PlayDemoVoyage: COM%d is %s\n", port, name);
 
   for (int second = 0; !stopRequested; ++second) {
-    const std::string s = Sentences(second, std::time(nullptr));
+    std::string s = Sentences(second, std::time(nullptr));
+    if (second % kAisPeriodSeconds == 0) s += AisSentences(second);
     if (write(master, s.data(), s.size()) < 0) break;
     // A second of the program's own output on the port, read and dropped.
     for (int waited = 0; waited < 1000 && !stopRequested; waited += 100) {

@@ -48,6 +48,8 @@ struct ChartDisplay_typ {
   // Geographic position to window pixels of the main view; false when it
   // cannot be converted (the point keeps its value).
   std::function<bool(GeoPoint, POINT*)> toScreen;
+  // Window pixels to a geographic position; false when outside the chart.
+  std::function<bool(POINT, GeoPoint*)> fromScreen;
 };
 extern ChartDisplay_typ ChartDisplay;
 
@@ -94,6 +96,7 @@ RedrawStart ChooseRedrawStart(bool full, bool replay, int32_t redrawHold, bool c
 struct OverlayPassContext {
   vcl::TBitmap* bitmap = nullptr;  // OverlayBitmap
   vcl::TCanvas* canvas = nullptr;  // its canvas
+  vcl::TBitmap* chart = nullptr;   // ChartBitmap (layers that also draw on the chart picture)
   bool full = false;               // the full branch of step 7
   bool ownShipKnown = false;       // the own ship has a position
   bool ownShipDataMissing = false; // no replay and no position or course sensor alive

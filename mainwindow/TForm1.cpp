@@ -7,6 +7,8 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/ToolPreviews.h"
+#include "mainwindow/UserObjects.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/NoticeManager.h"
@@ -421,7 +423,11 @@ void TForm1::InstallInputHandlers() {
   // its view's front scene, whenever they are painted.
   MapBox->OnPaint = Bind(this, &TForm1::MapBoxPaint);
   MiniBox->OnPaint = [this](TObject*) {
-    if (overview()) overview()->Paint(MiniBox->Canvas->Handle);
+    // The composed mini chart (PaintMiniChart), else the overview's scene.
+    if (miniComposed_ && overviewImages[1])
+      MiniBox->Canvas->Draw(0, 0, overviewImages[1]);
+    else if (overview())
+      overview()->Paint(MiniBox->Canvas->Handle);
   };
   InstallScaleHandlers();
   InstallNoticeActions();
@@ -490,6 +496,9 @@ TForm1::~TForm1() {
   for (TBitmap*& b : chartImages) delete std::exchange(b, nullptr);
   for (TBitmap*& b : overviewImages) delete std::exchange(b, nullptr);
   delete std::exchange(serverImage, nullptr);
+  UserObjectState.symbolSheet = nullptr;
+  ToolPreview.nameBaseVisible = nullptr;
+  ToolPreview.nameBasePixel = nullptr;
   delete std::exchange(SymbolImages, nullptr);
   CloseDevices();
   if (Form1 == this) Form1 = nullptr;

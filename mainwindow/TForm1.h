@@ -332,6 +332,29 @@ class TForm1 : public vcl::TForm {
   std::array<vcl::TBitmap*, 2> overviewImages{};
   vcl::TBitmap* serverImage = nullptr;
   vcl::TBitmap* SymbolImages = nullptr;
+  // "Invalid turn !": the active route has a waypoint whose turn does not
+  // fit (shown and hidden by the overlay pass).
+  vcl::TPanel* WpErrPanel = nullptr;
+  // Auto mode: re-centres the main view when the own ship has moved far
+  // enough (or `force`); true when it did. Once per chart picture.
+  bool AutoScrollChart(bool force);
+  // A floating form kept inside the chart area.
+  void KeepFormInMapArea(vcl::TForm* form);
+  // Composes the overview mini chart (the overview's picture, the own ship
+  // and, in Auto mode, the main chart's frame) and repaints MiniBox; false
+  // when nothing was painted.
+  bool PaintMiniChart();
+  bool miniFrameDrawn_ = false;  // the last mini chart carries the main chart's frame
+  bool miniComposed_ = false;
+  bool autoScrollDone_ = false;
+  // The info overlay pass on the chart picture (quick: while dragging, no
+  // north arrow).
+  void DrawInfoOverlay(vcl::TCanvas* canvas, bool quick);
+  // Trail dots per target.
+  int TrailDotCount = 5;
+  // The target buttons, the blink phase and the target window's choice for
+  // the target pass.
+  void FillTargetDrawSwitches();
   // Working buffers of the chart painting: bytes, points, two text lists
   // and the lock of the lists.
   std::vector<uint8_t> workBuffer;
@@ -414,6 +437,10 @@ class TForm1 : public vcl::TForm {
   // Start-up: route monitoring's hooks to this window, the route output
   // link, the critical-point acknowledgement and the warning lead times.
   void InstallRouteHooks();
+  // What the overlay layers need of the window and its dialogs: the sensor
+  // input window's past-track hooks (track button, secondary track
+  // emptied), the symbol sheet of the user objects.
+  void InstallOverlayHooks();
   // The route editor's view and window hooks (TForm1RouteEditor.cpp).
   void InstallRouteEditorHooks();
   // The engage question (language texts AuxText 20 caption, 21 text; OK or

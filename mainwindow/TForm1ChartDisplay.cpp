@@ -17,6 +17,7 @@
 #include "chartview/MapView.h"
 #include "chartview/TMapConfig.h"
 #include "chartview/TMapViewingGroup.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/util/DateTime.h"
@@ -294,6 +295,7 @@ void TForm1::ChartDisplaySecondTick() {
   }
   UpdateDateDependentRange();
   ApplyOverviewDisplaySettings();
+  CountDownSensorBearing();
 }
 
 void TForm1::ApplyDisplayPresetsStep() {

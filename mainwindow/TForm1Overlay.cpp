@@ -15,17 +15,25 @@
 
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/PastTrack.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/TargetDrawing.h"
+#include "mainwindow/ToolPreviews.h"
+#include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
+#include "platform/util/Ticks.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
@@ -43,7 +51,17 @@ namespace {
 constexpr int kRenderRedrawCause = 91;
 
 const std::vector<OverlayLayer>& PassLayers() {
-  static const std::vector<OverlayLayer> layers = OwnShipOverlayLayers();
+  static const std::vector<OverlayLayer> layers = [] {
+    std::vector<OverlayLayer> all = OwnShipOverlayLayers();
+    for (OverlayLayer& l : PastTrackOverlayLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : BearingToolLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : RouteEditLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : ToolPreviewLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : TargetLayers()) all.push_back(std::move(l));
+    std::stable_sort(all.begin(), all.end(),
+                     [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
+    return all;
+  }();
   return layers;
 }
 
@@ -69,6 +87,7 @@ void TForm1::RefreshChartDisplay() {
   d.scaleLevel = scaleLevel;
   if (!view) {
     d.toScreen = nullptr;
+    d.fromScreen = nullptr;
     return;
   }
   d.chartScale = static_cast<int32_t>(view->GetScale());
@@ -76,6 +95,7 @@ void TForm1::RefreshChartDisplay() {
   d.pixelsPerMetre = view->pixelsPerMetreX;
   d.pixelsPerMm = static_cast<float>(view->pixelsPerMetreX * 0.001);
   d.toScreen = [view](GeoPoint g, POINT* p) { return GeoToScreen(view, g, p); };
+  d.fromScreen = [view](POINT p, GeoPoint* g) { return ScreenToGeo(view, p, g); };
   // Pixels per mile: half the view's width against its length on the
   // ground.
   const POINT centre{d.viewRect.right / 2, d.viewRect.bottom / 2};
@@ -106,6 +126,7 @@ void TForm1::RefreshChartDisplay() {
     d.toScreen(OwnShipPoint, &OwnShipPixel);
     d.toScreen(ShipPlacement.secondaryShipPoint, &SecondaryShipPixel);
   }
+  ProjectPastTrackPoints();
 }
 
 void TForm1::RenderChart() {
@@ -119,12 +140,16 @@ void TForm1::RenderChart() {
   DragOffset = POINT{0, 0};
   MiniDragOffset = POINT{0, 0};
   picture->Fit(MapBox->Width, MapBox->Height);
+  autoScrollDone_ = false;  // the new picture may be followed again
   TBitmap* chart = picture->chartBitmap();
   if (mainView()) mainView()->Paint(chart->Canvas->Handle);
   ++picture->renders;
   // The lights' lines, steady flashes and character labels belong to the
   // clean chart picture: they move with it when it is dragged.
   DrawLightsOnChart(chart->Canvas);
+  // Routes, the past track, target trails and the north arrow lie on the
+  // chart picture below every overlay.
+  DrawInfoOverlay(chart->Canvas, false);
   if (chartRedrawCause == 0) chartRedrawCause = kRenderRedrawCause;
   // The route point the pointer moves to while a route is drawn comes with
   // the route editing on the chart; the request is consumed here.
@@ -192,6 +217,9 @@ void TForm1::DrawOverlays(bool full) {
     OverlayPassContext ctx;
     ctx.bitmap = overlay;
     ctx.canvas = canvas;
+    ctx.chart = picture->chartBitmap();
+    FillTargetDrawSwitches();
+    PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;
     ctx.ownShipDataMissing = OwnShipDataMissing();
@@ -242,6 +270,7 @@ void TForm1::ShowNewMainFrame() {
 }
 
 void TForm1::DrawOwnShipPass() {
+  AutoScrollChart(false);
   RefreshChartDisplay();
   DrawOverlays(true);
 }

@@ -233,6 +233,7 @@ void TForm1::LoadInitials() {
       {"anti-grounding", &TForm1::StartViewsAntiGrounding},
       {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
       {"route hooks", &TForm1::InstallRouteHooks},
+      {"overlay hooks", &TForm1::InstallOverlayHooks},
       {"sensor supervision", &TForm1::StartSensorSupervision},
       {"output threads", &TForm1::StartOutputThreadsStep},
       {"serial ports", &TForm1::OpenSerialPortsStep},

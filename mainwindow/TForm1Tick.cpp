@@ -301,7 +301,7 @@ void TForm1::TickOverlayRedraw() {
 
 void TForm1::TickOverviewScene() {
   if (!overview()) return;
-  if (MiniPanel->Height >= 11) MiniBox->Invalidate();
+  PaintMiniChart();
 }
 
 bool TForm1::OwnShipUpdateDue() { return ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat); }

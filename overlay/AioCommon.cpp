@@ -141,4 +141,22 @@ void LogAioFailure(const char* component, const std::string& text, SDKResult cod
   kovren::util::OutputDebugString(std::string("<") + component + "> " + text + " (0x" + hex + ")");
 }
 
+int32_t LockedCountUp(kovren::util::CritSection& lock, int32_t& count) noexcept {
+  try {
+    kovren::util::cLock guard(&lock);
+    return ++count;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::optional<int32_t> LockedCountDown(kovren::util::CritSection& lock, int32_t& count) noexcept {
+  try {
+    kovren::util::cLock guard(&lock);
+    return --count;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace navtor

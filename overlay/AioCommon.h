@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/navtor/Gdb.h"
 #include "platform/navtor/Graphics.h"
+#include "platform/util/CritSection.h"
 #include "platform/zeza/IGeoDraw.h"
 
 namespace navtor {
@@ -183,5 +185,11 @@ sdk::SDKResult CreateOverlayGraphicContext(sdk::SDKRefPtr<sdk::vis::scene::IGrap
 // Writes a failure description of an overlay component to the program's
 // diagnostic output: "<component> text (0x........)".
 void LogAioFailure(const char* component, const std::string& text, sdk::SDKResult code);
+
+// The overlay components' reference counts, kept under the component's
+// own lock (which also guards its other state). LockedCountDown gives the
+// count left, or nothing when the lock could not be taken.
+int32_t LockedCountUp(kovren::util::CritSection& lock, int32_t& count) noexcept;
+std::optional<int32_t> LockedCountDown(kovren::util::CritSection& lock, int32_t& count) noexcept;
 
 }  // namespace navtor

@@ -11,27 +11,13 @@ NavtorAIOLayerManager::NavtorAIOLayerManager() : aioManager_(GetAIOManager()) {}
 
 NavtorAIOLayerManager::~NavtorAIOLayerManager() { aioManager_.Reset(); }
 
-int32_t NavtorAIOLayerManager::AddRef() {
-  try {
-    kovren::util::cLock guard(&lock_);
-    return ++refCount_;
-  } catch (...) {
-    return 0;
-  }
-}
+int32_t NavtorAIOLayerManager::AddRef() { return LockedCountUp(lock_, refCount_); }
 
 int32_t NavtorAIOLayerManager::Release() {
-  try {
-    int32_t n;
-    {
-      kovren::util::cLock guard(&lock_);
-      n = --refCount_;
-    }
-    if (n == 0) delete this;
-    return n;
-  } catch (...) {
-    return 0;
-  }
+  const std::optional<int32_t> n = LockedCountDown(lock_, refCount_);
+  if (!n) return 0;
+  if (*n == 0) delete this;
+  return *n;
 }
 
 SDKResult NavtorAIOLayerManager::QueryInterface(const sdk::SDKInterfaceId&, sdk::ISDKComponent**) {

@@ -15,27 +15,13 @@ NavtorAIOTextLayerRenderer::NavtorAIOTextLayerRenderer(NavtorAIOManagerSP manage
 
 NavtorAIOTextLayerRenderer::~NavtorAIOTextLayerRenderer() = default;
 
-int32_t NavtorAIOTextLayerRenderer::AddRef() {
-  try {
-    kovren::util::cLock guard(&lock_);
-    return ++refCount_;
-  } catch (...) {
-    return 0;
-  }
-}
+int32_t NavtorAIOTextLayerRenderer::AddRef() { return LockedCountUp(lock_, refCount_); }
 
 int32_t NavtorAIOTextLayerRenderer::Release() {
-  try {
-    int32_t n;
-    {
-      kovren::util::cLock guard(&lock_);
-      n = --refCount_;
-    }
-    if (n == 0) delete this;
-    return n;
-  } catch (...) {
-    return 0;
-  }
+  const std::optional<int32_t> n = LockedCountDown(lock_, refCount_);
+  if (!n) return 0;
+  if (*n == 0) delete this;
+  return *n;
 }
 
 SDKResult NavtorAIOTextLayerRenderer::QueryInterface(const sdk::SDKInterfaceId& id,

@@ -54,6 +54,22 @@ bool Inside(RadarPixel p, RadarPixel lo, RadarPixel hi) {
   return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
+// The bitmap's w x h pixels onto the device context at its device origin,
+// whatever mapping and clip the context has.
+void CopyToDevice(HDC dc, HBITMAP bitmap, int w, int h) {
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  const int saved = SaveDC(dc);
+  SelectClipRgn(dc, nullptr);
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  RestoreDC(dc, saved);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
 }  // namespace
 
 // --- geometry ---------------------------------------------------------------------------
@@ -264,17 +280,7 @@ bool RadarManager3::BuildEchoImage(HDC dc) {
     // Stale echoes are not drawn, and those an earlier build left in the
     // front scene go: the frame as the view presented it is put back.
     if (FrameImage.bitmap) {
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(mem, FrameImage.bitmap);
-      const int saved = SaveDC(dc);
-      SelectClipRgn(dc, nullptr);
-      SetMapMode(dc, MM_TEXT);
-      SetViewportOrgEx(dc, 0, 0, nullptr);
-      SetWindowOrgEx(dc, 0, 0, nullptr);
-      BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-      RestoreDC(dc, saved);
-      SelectObject(mem, old);
-      DeleteDC(mem);
+      CopyToDevice(dc, FrameImage.bitmap, w, h);
     }
     return false;
   }
@@ -396,17 +402,7 @@ bool RadarManager3::BuildEchoImage(HDC dc) {
   bool result = !AbortBuild;
   if (result) {
     Compose();
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, OutputImage.bitmap);
-    const int saved = SaveDC(dc);
-    SelectClipRgn(dc, nullptr);
-    SetMapMode(dc, MM_TEXT);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    RestoreDC(dc, saved);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    CopyToDevice(dc, OutputImage.bitmap, w, h);
     LastBuildMs = static_cast<int>(util::GetTickCount() - started);
   }
   AbortBuild = false;

@@ -1,0 +1,55 @@
+// The main chart following the own ship in Auto mode: whether the ship has
+// moved far enough from the chart centre (or towards the edge ahead) and
+// where the new centre goes, with the ship behind the centre in its
+// direction of travel; the same rules for a position the operator clicks;
+// and keeping a floating form inside the chart area.
+//
+// Pure functions on pixel values; the main window applies them
+// (TForm1::AutoScrollChart, TForm1::KeepFormInMapArea).
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+
+namespace kovren {
+
+// The auto-scroll settings: "To show further ahead" and "How frequent to
+// change chart display" (track bar positions 0..10).
+struct AutoScrollSettings {
+  int showAhead = 5;
+  int sensitivity = 5;
+};
+extern AutoScrollSettings AutoScrollSetting;
+
+// True when point p, on course `courseDeg`, lies beyond `margin` pixels
+// from the chart edge it heads to (reference point `ref`, usually the
+// chart centre, the chart turned by `rotationDeg`).
+bool PointPastEdgeAhead(POINT p, double courseDeg, double rotationDeg, POINT ref, int margin, const RECT& chart);
+
+struct AutoScrollInput {
+  bool force = false;
+  int scaleLevel = 0;
+  float sog = 0, cog = 0;   // knots, degrees
+  float rotation = 0;       // chart rotation, degrees
+  bool rotatedDisplay = false;  // the display mode is not north-up
+  RECT chart{};             // right and bottom serve as width and height
+  POINT centre{};           // chart centre
+  POINT ship{};             // own ship's pixel
+  AutoScrollSettings settings;
+};
+struct AutoScrollDecision {
+  bool recentre = false;
+  POINT centre{};
+  bool lookAhead = false;
+  int margin = 1;
+};
+// Steps 2 to 4 of the auto-scroll: look ahead at 1.2 kn and more below
+// scale level 14 (not at 0.8 kn or less, or from level 14; between the
+// two the force argument decides).
+AutoScrollDecision DecideAutoScroll(const AutoScrollInput& in);
+
+// A floating form's place inside the chart area: its top not above the
+// chart panel, its left not left of it, and (with the data panel shown) no
+// wider than the data panel's left edge and its right edge not beyond it.
+RECT KeepRectInMapArea(RECT form, int mapTop, int mapLeft, bool mainPanelVisible, int mainPanelLeft);
+
+}  // namespace kovren

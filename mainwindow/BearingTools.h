@@ -1,0 +1,86 @@
+// The navigator's bearing and range tools on the main chart: the bearing
+// tool (from own ship or a fixed point to the cursor, a stored end or a
+// typed bearing and range) with its range ring, the two electronic bearing
+// lines (EBL) and the two variable range markers (VRM), each from own ship
+// or a floating origin, and the bearing line reported by a sensor (shown
+// 10 s after its sentence). Layers 3, 6, 7, 9 and 10 of the overlay pass.
+//
+// DrawRangeRing draws a range circle: 72 segments 5 degrees apart for a
+// centre in the view, else only the visible sector (at least 9 segments).
+//
+// Threads: main thread only (inside the overlay pass and the 1 s tick).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mainwindow/OverlayPass.h"
+
+namespace kovren {
+
+namespace vcl {
+class TCanvas;
+}  // namespace vcl
+
+// The tools' state, set by the bearing panel, the EBL/VRM controls, the
+// operator panel and the chart mouse handlers.
+struct BearingTools_typ {
+  bool bearingButton = false;  // the bearing tool is on
+  bool fromPoint = false;      // it starts at anchorGeo instead of own ship
+  bool endFixed = false;       // its far end is fixed (own ship from a point, else endGeo)
+  bool relative = false;       // the typed bearing is relative to the heading
+  GeoPoint anchorGeo;
+  POINT anchorPixel{0, 0};
+  GeoPoint endGeo;
+  POINT endPixel{0, 0};
+  GeoPoint cursorGeo;
+  // The bearing panel: shown, and its bearing (degrees) and range (NM).
+  bool panelShown = false;
+  float panelBearing = 0, panelRange = 0;
+  // The cross panel beside the tool's start and its typed number.
+  bool crossPanelShown = false;
+  std::string crossText;
+  bool calculatorShown = false;
+  uint8_t lopInputMode = 0;  // 7..9 a bearing LOP, 10..12 a range LOP being taken
+  // EBL 1 and 2, VRM 1 and 2.
+  bool eblShown[2] = {false, false};
+  bool eblFloats[2] = {false, false};
+  POINT eblOrigin[2] = {};
+  float eblBearing[2] = {0, 0};
+  bool vrmShown[2] = {false, false};
+  bool vrmFloats[2] = {false, false};
+  POINT vrmOriginPixel[2] = {};
+  GeoPoint vrmOrigin[2];
+  float vrmRange[2] = {0, 0};
+  // The sensor's bearing and the seconds it stays shown.
+  float sensorBearing = 0;
+  int8_t sensorBearingLife = 0;
+};
+extern BearingTools_typ BearingTools;
+
+// Seconds a sensor bearing stays on the chart after its sentence.
+inline constexpr int8_t kSensorBearingSeconds = 10;
+// A sensor sentence's bearing (degrees): shown for 10 s.
+void NoteSensorBearing(float bearingDeg);
+// The 1 s tick's countdown of the sensor bearing.
+void CountDownSensorBearing();
+
+// The end of a screen line of bearing `bearingDeg` from (x, y), `length`
+// pixels long, the chart rotation taken off.
+POINT BearingLineEnd(int x, int y, double bearingDeg, int length = 1600);
+
+// The number typed into the cross panel: above 360 the text is cleared
+// and the number is 0.
+double TakeCrossPanelNumber(std::string* text);
+
+// Draws a range ring of `radiusNm` around `centre` with the canvas's pen,
+// starting opposite `startBearingDeg`. Returns the pixel points walked
+// (the first repeated last when the whole ring was walked).
+std::vector<POINT> DrawRangeRing(vcl::TCanvas* canvas, const GeoPoint& centre, double startBearingDeg,
+                                 double radiusNm);
+
+// The layers 3, 6, 7, 9 and 10 in their pass order.
+std::vector<OverlayLayer> BearingToolLayers();
+
+}  // namespace kovren

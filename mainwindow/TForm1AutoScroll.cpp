@@ -1,0 +1,181 @@
+// Auto-scroll of the main chart, floating forms kept in the chart area and
+// the overview mini chart (see AutoScroll.h).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "chartview/MapView.h"
+#include "mainwindow/AutoScroll.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/OwnShipLayers.h"
+#include "mainwindow/TForm1.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/GlobalTables.h"
+
+namespace kovren {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+AutoScrollSettings AutoScrollSetting;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kTopLevel = 20;
+constexpr int kLookAheadBelowLevel = 14;
+constexpr float kLookAheadKn = 1.2f, kNoLookAheadKn = 0.8f;
+constexpr int kMiniMinHeight = 11;
+
+int Trunc(double v) { return static_cast<int>(v); }
+
+}  // namespace
+
+bool PointPastEdgeAhead(POINT p, double courseDeg, double rotationDeg, POINT ref, int m, const RECT&) {
+  double a = courseDeg - rotationDeg;
+  while (a < 0) a += 360;
+  while (a >= 360) a -= 360;
+  const int dx = p.x - ref.x, dy = p.y - ref.y;
+  if (a > 350 || a < 10) return dy < m;
+  if (a > 170 && a < 190) return -m < dy;
+  if (a > 80 && a < 100) return -m < dx;
+  if (a > 260 && a < 280) return dx < m;
+  // The slanted line through the reference point at right angles to the
+  // course, moved `m` pixels back: the ship is past it when it lies ahead.
+  const double r = a * kPi / 180, sx = std::sin(r), sy = -std::cos(r);  // screen direction of travel
+  const double ahead = dx * sx + dy * sy;
+  return ahead > -m;
+}
+
+AutoScrollDecision DecideAutoScroll(const AutoScrollInput& in) {
+  AutoScrollDecision d;
+  const int R = in.chart.right, B = in.chart.bottom;
+  bool look = in.force;
+  if (in.sog >= kLookAheadKn && in.scaleLevel < kLookAheadBelowLevel) look = true;
+  if (in.sog <= kNoLookAheadKn || in.scaleLevel >= kLookAheadBelowLevel) look = false;
+  d.lookAhead = look;
+  const int off = in.settings.showAhead, sens = in.settings.sensitivity;
+  const POINT o = in.ship, c = in.centre;
+  if (look) {
+    d.margin = std::max(1, Trunc(sens * B * off * 0.004));
+    d.recentre = in.force || std::abs(o.x - c.x) > Trunc(R * 0.45) || std::abs(o.y - c.y) > Trunc(B * 0.45) ||
+                 PointPastEdgeAhead(o, in.cog, in.rotation, c, d.margin, in.chart);
+    if (!d.recentre) return d;
+    if (in.force) {
+      d.centre = POINT{o.x, Trunc(o.y - (off + 1) * B * 0.04)};
+    } else {
+      const double a = (in.cog - in.rotation) * kPi / 180;
+      const int dy = Trunc((off + 1) * B * 0.04);
+      const int dx = in.rotatedDisplay ? dy : Trunc((off + 1) * R * 0.04);
+      d.centre = POINT{o.x + Trunc(std::sin(a) * dx), o.y - Trunc(std::cos(a) * dy)};
+    }
+    return d;
+  }
+  const int tx = Trunc(R * 0.02 * (11 - sens)), ty = Trunc(B * 0.02 * (11 - sens));
+  d.recentre = in.force || std::abs(o.x - c.x) > tx || std::abs(o.y - c.y) > ty;
+  d.centre = o;
+  return d;
+}
+
+RECT KeepRectInMapArea(RECT f, int mapTop, int mapLeft, bool mainPanelVisible, int mainPanelLeft) {
+  const int w = f.right - f.left, h = f.bottom - f.top;
+  int top = std::max<int>(f.top, mapTop), left = std::max<int>(f.left, mapLeft), width = w;
+  if (mainPanelVisible) {
+    if (width > mainPanelLeft) {
+      width = mainPanelLeft;
+    } else if (left + width > mainPanelLeft) {
+      left = mainPanelLeft - width;
+    }
+  }
+  return RECT{left, top, left + width, top + h};
+}
+
+bool TForm1::AutoScrollChart(bool force) {
+  MapView* view = mainView();
+  if (!view || !AutoBtn || !AutoBtn->Down || scaleLevel >= kTopLevel || autoScrollDone_) return false;
+  AutoScrollInput in;
+  in.force = force;
+  in.scaleLevel = scaleLevel;
+  in.sog = OwnShipState.ownSog;
+  in.cog = OwnShipState.ownCog;
+  in.rotation = static_cast<float>(view->rotation());
+  in.rotatedDisplay = ChartDisplay.courseUp;
+  in.chart = RECT{0, 0, MapBox->Width, MapBox->Height};
+  in.centre = POINT{MapBox->Width / 2, MapBox->Height / 2};
+  in.ship = OwnShipPixel;
+  in.settings = AutoScrollSetting;
+  const AutoScrollDecision d = DecideAutoScroll(in);
+  if (!d.recentre) return false;
+  autoScrollDone_ = true;
+  view->BeginUpdate();
+  view->CenterAtPoint(d.centre);
+  view->EndUpdate();
+  return true;
+}
+
+void TForm1::KeepFormInMapArea(TForm* form) {
+  if (!form || !form->Visible) return;
+  const RECT r = KeepRectInMapArea(RECT{form->Left, form->Top, form->Left + form->Width, form->Top + form->Height},
+                                   MapPanel->Top, MapPanel->Left, MainPanel->Visible, MainPanel->Left);
+  form->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+bool TForm1::PaintMiniChart() {
+  TBitmap* picture = overviewImages[0];
+  TBitmap* mini = overviewImages[1];
+  MapView* over = overview();
+  if (!picture || !mini || !over || MiniPanel->Height < kMiniMinHeight || ChartDragging) return false;
+  if (picture->Width != MiniBox->Width || picture->Height != MiniBox->Height) {
+    picture->SetSize(MiniBox->Width, MiniBox->Height);
+    mini->SetSize(MiniBox->Width, MiniBox->Height);
+  }
+  over->Paint(picture->Canvas->Handle);
+  TCanvas* c = mini->Canvas;
+  c->Draw(0, 0, picture);
+  if (positionKnown) {
+    POINT s{}, e{};
+    GeoToScreen(over, OwnShipPoint, &s);
+    GeoToScreen(over, OwnVectorEnd.x || OwnVectorEnd.y ? OwnVectorEnd : OwnShipPoint, &e);
+    DrawStyledLine(c, static_cast<TColor>(OverlayColour(Colour::ARPAT)), 0, e.x, e.y, s.x, s.y, 2);
+    c->Brush->Style = bsClear;
+    c->Pen->Width = 3;
+    c->Pen->Color = static_cast<TColor>(OverlayColour(Colour::DNGHL));
+    c->Ellipse(s.x - 8, s.y - 8, s.x + 8, s.y + 8);
+    c->Pen->Width = 1;
+    c->Pen->Color = static_cast<TColor>(OverlayColour(Colour::SNDG2));
+    c->Ellipse(s.x - 6, s.y - 6, s.x + 6, s.y + 6);
+  }
+  miniFrameDrawn_ = false;
+  if (mainView() && AutoBtn && AutoBtn->Down) {
+    // The main chart's area: its corners through the main view to
+    // positions and back through the overview.
+    const int w = MapBox->Width, h = MapBox->Height;
+    const POINT corners[4] = {{DragOffset.x, DragOffset.y}, {w + DragOffset.x, DragOffset.y},
+                              {w + DragOffset.x, h + DragOffset.y}, {DragOffset.x, h + DragOffset.y}};
+    POINT frame[4];
+    bool ok = true;
+    for (int k = 0; k < 4; ++k) {
+      GeoPoint g;
+      ok = ok && ScreenToGeo(mainView(), corners[k], &g) && GeoToScreen(over, g, &frame[k]);
+      frame[k].x += MiniDragOffset.x;
+      frame[k].y += MiniDragOffset.y;
+    }
+    if (ok) {
+      const TColor arpat = static_cast<TColor>(OverlayColour(Colour::ARPAT));
+      for (int k = 0; k < 4; ++k)
+        DrawStyledLine(c, arpat, 0, frame[k].x, frame[k].y, frame[(k + 1) % 4].x, frame[(k + 1) % 4].y, 2);
+      miniFrameDrawn_ = true;
+    }
+  }
+  miniComposed_ = true;
+  MiniBox->Invalidate();
+  return true;
+}
+
+}  // namespace kovren

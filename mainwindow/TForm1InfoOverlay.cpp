@@ -1,0 +1,162 @@
+// The info overlay pass on the chart picture (see InfoOverlay.h).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "chartview/MapView.h"
+#include "mainwindow/InfoOverlay.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/PastTrack.h"
+#include "mainwindow/RouteDrawing.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/TargetDisplayFilter.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/Ticks.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/TargetTable.h"
+
+namespace kovren {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+SelectionWindow ObjectWindow, TrackWindow;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kDay = 86400;
+// The north arrow's polar points (radius, degrees) around (50, 50).
+constexpr struct {
+  int r, a;
+} kArrow[6] = {{7, 0}, {32, 90}, {7, 180}, {7, 0}, {32, 270}, {42, 270}};
+constexpr int kArrowCentre = 50;
+
+TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
+
+uint32_t ToTime(double dateTime) { return static_cast<uint32_t>(util::DateTimeToUnix(dateTime)); }
+
+}  // namespace
+
+SelectionWindow TrackSelectionWindow(bool fixed, uint32_t from, uint32_t to, uint32_t after, double days,
+                                     uint32_t now) {
+  SelectionWindow w;
+  if (fixed) {
+    w.from = from;
+    w.to = to;
+    w.after = w.start = after;
+    return w;
+  }
+  if (days >= 1000 && days < 2000) return w;  // all tracks
+  if (days > 0 && days < 1) {
+    w.after = now;
+    w.start = now - static_cast<uint32_t>(std::floor(days * kDay));
+    return w;
+  }
+  w.after = w.start = now - static_cast<uint32_t>(days * kDay);
+  return w;
+}
+
+POINT DrawNorthArrow(TCanvas* canvas, float rotation) {
+  TPoint p[6];
+  for (int k = 0; k < 6; ++k) {
+    const double a = (kArrow[k].a - rotation) * kPi / 180;
+    p[k] = TPoint(static_cast<int>(std::cos(a) * kArrow[k].r + 0.5) + kArrowCentre,
+                  static_cast<int>(std::sin(a) * kArrow[k].r + 0.5) + kArrowCentre);
+  }
+  canvas->Pen->Color = static_cast<TColor>(clWindowText);
+  canvas->Pen->Width = 1;
+  canvas->Brush->Color = Token(Colour::UINFB);
+  canvas->Brush->Style = bsSolid;
+  canvas->Polygon(std::span<const TPoint>(p, 5));
+  TPoint north[5] = {p[0], p[4], p[2], p[3], p[4]};
+  canvas->Brush->Color = Token(Colour::DNGHL);
+  canvas->Polygon(north);
+  canvas->Brush->Style = bsClear;
+  canvas->TextOut(p[5].x - 5, p[5].y - 9, "N");
+  return POINT{p[4].x, p[4].y};
+}
+
+int DrawTargetTrails(TCanvas* canvas, const TrailSwitches& s) {
+  canvas->Pen->Width = 1;
+  canvas->Brush->Style = bsSolid;
+  int dots = 0;
+  for (int i = 0; i < kTargetSlotCount; ++i) {
+    Arpa_typ& t = TargetTable[i];
+    if (t.number == -1 || t.kind == kTargetKindSimulated || t.kind == kTargetKindAisOther ||
+        t.kind == kTargetKindPosition || ReplayMode || !IsTargetShown(i, true, s.displayCategory))
+      continue;
+    const int count = std::clamp<int>(t.histCount, 0, kHistoryPoints);
+    for (int k = 0; k < count; ++k) {
+      POINT p{t.histScreen[k].x, t.histScreen[k].y};
+      if (ChartDisplay.toScreen) ChartDisplay.toScreen(t.history[k], &p);
+      t.histScreen[k] = ScreenPoint{p.x, p.y};
+    }
+    const bool radarOn = (s.arpa1 && t.number < 3000) || (s.arpa2 && t.number >= 3000);
+    const bool on = (t.kind < kTargetKindAis && t.showTrack && radarOn) || (t.kind == kTargetKindAis && s.ais && t.showTrack);
+    if (!on || s.dots < 1) continue;
+    const TColor colour = s.s52 ? Token(Colour::ARPAT) : static_cast<TColor>(OverlayColour(Colour::ARPAT));
+    canvas->Pen->Color = colour;
+    canvas->Brush->Color = colour;
+    int drawn = 0;
+    for (int k = count - 1; k >= 1 && drawn < s.dots; --k, ++drawn) {
+      const ScreenPoint& p = t.histScreen[k];
+      canvas->Ellipse(p.x - 3, p.y - 3, p.x + 2, p.y + 2);
+    }
+    dots += drawn;
+    if (s.trackLine && !s.s52 && count >= 2) {
+      std::vector<TPoint> line;
+      for (int k = count - 1; k >= 0 && static_cast<int>(line.size()) <= s.dots; --k)
+        line.emplace_back(t.histScreen[k].x, t.histScreen[k].y);
+      canvas->Pen->Width = 2;
+      canvas->Polyline(line);
+      DrawStyledLine(canvas, colour, 0, t.screenX, t.screenY, t.histScreen[count - 1].x, t.histScreen[count - 1].y, 2);
+      canvas->Pen->Width = 1;
+    }
+  }
+  canvas->Brush->Style = bsClear;
+  return dots;
+}
+
+void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
+  if (!canvas) return;
+  // Step 1.
+  InfoLabelList.clear();
+  const uint32_t now = static_cast<uint32_t>(util::WallClockMs() / 1000);
+  // Steps 5 and 6: the selection windows of the user database.
+  const Settings_typ& s = Settings;
+  ObjectWindow = SelectionWindow{};
+  if (s.obj_sel_fixed) {
+    ObjectWindow.from = ToTime(s.obj_sel_from);
+    ObjectWindow.to = ToTime(s.obj_sel_to);
+    ObjectWindow.after = ToTime(s.obj_sel_after);
+  }
+  // The fixed track dates are the track dialog's choice; until it offers
+  // them the window follows the days setting.
+  constexpr bool kTrackDatesFixed = false;
+  TrackWindow = TrackSelectionWindow(kTrackDatesFixed, ToTime(s.trk_sel_from), ToTime(s.trk_sel_to),
+                                     ToTime(s.trk_sel_after), s.track_select_last_num_days, now);
+  // Step 8: routes 1 and 2.
+  DrawRoutesOnChart(canvas);
+  // Step 13: the own past track from the ring.
+  PastTrack.trackButton = TrackBtn && TrackBtn->Down;
+  DrawPastTrackOnChart(canvas, now, TrackWindow.start == kNoTimeLimit ? 0 : TrackWindow.start);
+  // Step 15: target trails.
+  TrailSwitches trails;
+  trails.arpa1 = Arpa1Btn && Arpa1Btn->Down;
+  trails.arpa2 = Arpa2Btn && Arpa2Btn->Down;
+  trails.ais = AisBtn && AisBtn->Down;
+  trails.s52 = s.pres_mode == 0;
+  trails.trackLine = s.ais_track_line;
+  trails.dots = TrailDotCount;
+  DrawTargetTrails(canvas, trails);
+  // Step 27: the north arrow in the program's own presentation.
+  if (s.pres_mode == 1 && !quick) DrawNorthArrow(canvas, ChartDisplay.chartRotation);
+}
+
+}  // namespace kovren

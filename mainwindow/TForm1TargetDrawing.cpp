@@ -1,0 +1,527 @@
+// Targets on the main chart (see TargetDrawing.h).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "alerts/AlarmManager.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/TargetDisplayFilter.h"
+#include "mainwindow/TargetDrawing.h"
+#include "mainwindow/UserObjects.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/Geometry.h"
+#include "shell/GlobalTables.h"
+#include "shell/SensorOffsets.h"
+#include "shell/Settings.h"
+#include "shell/TargetTable.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TArpaDlg.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TSpeedButton.h"
+
+namespace kovren {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+TargetDrawSwitches TargetDraw;
+int TargetCount = 0;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kNotAvailable = 1023;
+constexpr int kNearCursor = 12;
+constexpr uint32_t kSartFirst = 970000000, kSartLast = 974999999;
+constexpr int kSarAircraftStatus = 109, kSarVesselType = 51;
+// Capacity alerts: more than 1900 and 2000 or more used slots.
+constexpr int kCapacityWarnSlots = 1900, kCapacityFullSlots = 2000;
+constexpr int kAlertNearlyFull = 548, kAlertFull = 549;
+
+struct SymbolRadii {
+  double tip, corner;
+};
+constexpr SymbolRadii kDangerRadii{16.67, 11.78}, kExpandedRadii{15.0, 10.6}, kNormalRadii{11.25, 7.95};
+
+int Trunc(double v) { return static_cast<int>(v); }
+TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
+double Rad(double d) { return d * kPi / 180; }
+
+void Dirty(POINT p, int r) { AddDirtyRect(p.x - r, p.y - r, p.x + r, p.y + r); }
+
+POINT Rotate(POINT c, double dx, double dy, double a) {
+  return POINT{c.x + Trunc(dx * std::cos(a) - dy * std::sin(a)), c.y + Trunc(dy * std::cos(a) + dx * std::sin(a))};
+}
+
+void Polyline(TCanvas* canvas, const std::vector<POINT>& pts) {
+  std::vector<TPoint> t(pts.begin(), pts.end());
+  canvas->Polyline(t);
+}
+
+void DrawSarVesselSymbol(TCanvas* canvas, POINT c, double s, double a) {
+  if (!canvas) return;
+  const double h = s / 3, g = s * 2 * h / (2 * h + 2 * std::sqrt(s * s + h * h));
+  const double r = std::max(std::floor(g), 4.0), hp = r * h / g;
+  canvas->Pen->Width = 1;
+  canvas->Brush->Style = bsClear;
+  const int ri = Trunc(r);
+  canvas->Ellipse(c.x - ri, c.y - ri, c.x + ri, c.y + ri);
+  const double q = std::cos(kPi / 4) * r;
+  canvas->MoveTo(Trunc(c.x - q), Trunc(c.y - q));
+  canvas->LineTo(Trunc(c.x + q), Trunc(c.y + q));
+  canvas->MoveTo(Trunc(c.x - q), Trunc(c.y + q));
+  canvas->LineTo(Trunc(c.x + q), Trunc(c.y - q));
+  canvas->Pen->Width = 3;
+  const double k = 1;
+  const double pts[4][2] = {{-hp - k, r + k}, {hp + k, r + k}, {0, r - 3 * hp - k}, {-hp - k, r + k}};
+  std::vector<POINT> tri;
+  for (const auto& p : pts) tri.push_back(Rotate(c, p[0], p[1], a));
+  Polyline(canvas, tri);
+  canvas->Pen->Width = 1;
+}
+
+void DrawSarAircraftSymbol(TCanvas* canvas, POINT centre, double resolution, double a) {
+  if (!canvas) return;
+  const double b = resolution * 0.001;
+  const int c = Trunc(b), e = Trunc(0.75 * b), f = 3 * c;
+  canvas->Pen->Width = std::max(Trunc(0.3 * b), 1);
+  const int pts[14][2] = {{0, -f},   {-e, e - f}, {-e, -e}, {-f, c},     {-e, c}, {-e, 2 * c}, {-2 * e, f},
+                          {2 * e, f}, {e, 2 * c},  {e, c},   {f, c},      {e, -e}, {e, e - f},  {0, -f}};
+  std::vector<POINT> out;
+  for (const auto& p : pts) out.push_back(Rotate(centre, p[0], p[1], a));
+  Polyline(canvas, out);
+  canvas->Pen->Width = 1;
+}
+
+void Cone(TCanvas* canvas, int x, int apexY, int baseY, int p) {
+  canvas->MoveTo(x, apexY);
+  canvas->LineTo(x + p, baseY);
+  canvas->LineTo(x - p, baseY);
+  canvas->LineTo(x, apexY);
+}
+
+void Topmark(TCanvas* canvas, int x, int y, int d, int p, int type) {
+  if (type >= 9 && type <= 19) type += 11;  // beacons as buoys
+  const int t = y - d - 1;
+  switch (type) {
+    case 2:
+      canvas->Brush->Style = bsSolid;
+      canvas->Brush->Color = canvas->Pen->Color;
+      canvas->Ellipse(x - p, t - 2 * p, x + p, t);
+      canvas->Brush->Style = bsClear;
+      canvas->Ellipse(x - p, t - 2 * p, x + p, t);
+      break;
+    case 20: Cone(canvas, x, t - p, t, p); Cone(canvas, x, t - 2 * p, t - p, p); break;
+    case 21: Cone(canvas, x, t, t - p, p); Cone(canvas, x, t - 2 * p, t - p, p); break;
+    case 22: Cone(canvas, x, t, t - p, p); Cone(canvas, x, t - p, t - 2 * p, p); break;
+    case 23: Cone(canvas, x, t - p, t, p); Cone(canvas, x, t - p, t - 2 * p, p); break;
+    case 24:
+    case 26: {
+      const int p2 = Trunc(p * 0.5);
+      canvas->MoveTo(x - p2, t);
+      canvas->LineTo(x + p2, t);
+      canvas->LineTo(x + p2, t - 4 * p2);
+      canvas->LineTo(x - p2, t - 4 * p2);
+      canvas->LineTo(x - p2, t);
+      break;
+    }
+    case 25:
+    case 27: Cone(canvas, x, t - p, t, p); break;
+    case 28: {
+      const int p2 = Trunc(p * 0.8);
+      canvas->Ellipse(x - p2, y - d - 2 * p2, x + p2, y - d);
+      canvas->Ellipse(x - p2, y - d - 4 * p2 + 1, x + p2, y - d - 2 * p2 + 1);
+      break;
+    }
+    case 29: canvas->Ellipse(x - p, y - d - 2 * p, x + p, y - d); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::vector<POINT> AisSymbolPoints(POINT p, double h, bool dangerous, bool expanded, int rotCode) {
+  const SymbolRadii r = dangerous ? kDangerRadii : expanded ? kExpandedRadii : kNormalRadii;
+  const struct {
+    double radius, angle;
+  } table[6] = {{r.tip, -90}, {r.corner, 45}, {r.corner, 135}, {r.tip, -90}, {135, -90}, {136, rotCode < 1 ? -97.0 : -83.0}};
+  std::vector<POINT> out;
+  for (const auto& e : table) {
+    const double a = Rad(h + e.angle);
+    out.push_back(POINT{p.x + Trunc(std::cos(a) * e.radius + 0.5), p.y + Trunc(std::sin(a) * e.radius + 0.5)});
+  }
+  return out;
+}
+
+const char* DrawAtonSymbol(TCanvas* canvas, int x, int y, bool highlighted, uint8_t bits, int type) {
+  const double size = ChartDisplay.pixelsPerMm * 4.28;
+  const int d = Trunc(size), p = Trunc(size * 0.4);
+  const TColor target = Token(Colour::ARPAT);
+  canvas->Pen->Color = target;
+  canvas->Pen->Width = 1;
+  canvas->Brush->Style = bsClear;
+  const bool virtualAid = bits & 0x01, offPosition = bits & 0x02;
+  if (virtualAid != offPosition) {
+    canvas->MoveTo(x - p + 1, y);
+    canvas->LineTo(x + p, y);
+    canvas->MoveTo(x, y - p + 1);
+    canvas->LineTo(x, y + p);
+  }
+  if (virtualAid) {
+    canvas->Pen->Style = psDot;
+    bits &= static_cast<uint8_t>(~0x0C);
+  }
+  auto diamond = [&](int h) {
+    canvas->MoveTo(x, y - h);
+    canvas->LineTo(x + h, y);
+    canvas->LineTo(x, y + h);
+    canvas->LineTo(x - h, y);
+    canvas->LineTo(x, y - h);
+  };
+  if (offPosition) {
+    if (TargetDraw.palette == 0) {
+      canvas->Pen->Color = clBlack;
+      diamond(d + 1);
+      diamond(d - 1);
+    }
+    canvas->Pen->Color = Token(Colour::LITYW);
+  }
+  diamond(d);
+  canvas->Pen->Color = target;
+  canvas->Pen->Style = psSolid;
+  const char* text = "";
+  if (virtualAid && offPosition)
+    text = "Missing";
+  else if (offPosition)
+    text = "Off Posn";
+  else if (bits & 0x04)
+    text = "Unlit";
+  else if (bits & 0x08)
+    text = "Racon err";
+  if (bits & 0x0E) {
+    canvas->Font->Name = "Arial Narrow";
+    canvas->Font->Size = Trunc(d * 0.4 + 4);
+    const int w = canvas->TextWidth(text), q = Trunc(d * 2.2);
+    canvas->Brush->Style = bsClear;
+    if (TargetDraw.palette == 0) {
+      canvas->Font->Color = clBlack;
+      for (int oy = -1; oy <= 1; ++oy)
+        for (int ox = -1; ox <= 1; ++ox)
+          if (ox || oy) canvas->TextOut(x - w + ox, y - q + oy, text);
+    }
+    canvas->Font->Color = Token(Colour::LITYW);
+    canvas->TextOut(x - w, y - q, text);
+    canvas->Font->Color = clBlack;
+  }
+  AddDirtyRect(x - 2 * d, y - 2 * d, x + 2 * d, y + d);
+  if ((highlighted && !(bits & 0x0E)) || (virtualAid && !offPosition)) Topmark(canvas, x, y, d, p, type);
+  return text;
+}
+
+void DrawTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int dx, int dy) {
+  if (index < 0 || index >= kTargetSlotCount) return;
+  Arpa_typ& t = TargetTable[index];
+  if (!dangerous && !IsTargetShown(index, false, 0)) return;
+  const TargetDrawSwitches& w = TargetDraw;
+  const Settings_typ& s = Settings;
+  const bool near = std::abs(t.screenX - CursorPixel.x) < kNearCursor && std::abs(t.screenY - CursorPixel.y) < kNearCursor;
+  bool expanded = (w.targetWindowVisible && index == w.selected) || near ||
+                  (w.targetWindowVisible && t.associationFlags != 0 && index == w.associated);
+  const uint32_t mmsi = static_cast<uint32_t>(t.aisDynamic.mmsi);
+  const int status = t.aisDynamic.shipType;
+  const bool sart = t.kind == kTargetKindAis && (status == 14 || status == 15) && mmsi >= kSartFirst && mmsi <= kSartLast;
+  const bool sarAircraft = t.kind == kTargetKindAis && status == kSarAircraftStatus;
+  const POINT P{t.screenX + dx, t.screenY + dy};
+  const int n = std::clamp<int>(t.histCount, 0, kHistoryPoints);
+  const bool int1 = s.pres_mode == 1;
+  const TColor track = UserColour(t.colour);
+  auto historyPoint = [&](int k) { return POINT{t.histScreen[k].x + dx, t.histScreen[k].y + dy}; };
+  // Past positions.
+  if (expanded && t.kind < kTargetKindOwnAis && !ReplayMode) {
+    const TColor c = s.ais_track_line && int1 ? track : Token(Colour::ARPAT);
+    canvas->Pen->Width = 1;
+    canvas->Pen->Color = c;
+    canvas->Brush->Color = c;
+    canvas->Brush->Style = bsSolid;
+    for (int k = n - 1; k >= 1; --k) {
+      const POINT h = historyPoint(k);
+      canvas->Ellipse(h.x - 3, h.y - 3, h.x + 2, h.y + 2);
+      Dirty(h, 2);
+    }
+    canvas->Brush->Style = bsClear;
+    if (s.ais_track_line && int1 && n >= 1) {
+      canvas->Pen->Width = 2;
+      canvas->Pen->Color = track;
+      const POINT first = historyPoint(n - 1);
+      canvas->MoveTo(first.x, first.y);
+      for (int k = n - 1; k >= 1; --k) {
+        const POINT h = historyPoint(k);
+        canvas->LineTo(h.x, h.y);
+        Dirty(h, 2);
+      }
+      DrawStyledLine(canvas, track, 0, P.x, P.y, first.x, first.y, 2);
+    }
+  } else if (t.tracked && n >= 1 && !ReplayMode && s.ais_track_line && int1 && t.kind != kTargetKindAisOther) {
+    const POINT first = historyPoint(n - 1);
+    DrawStyledLine(canvas, track, 0, P.x, P.y, first.x, first.y, 2);
+  }
+  if (t.tracked) expanded = true;
+  TColor colour = Token(Colour::ARPAT);
+  switch (t.kind) {
+    case 1: colour = UserColour(2); break;
+    case 2: colour = UserColour(7); break;
+    case 3: colour = UserColour(6); break;
+    case 8: colour = UserColour(5); break;
+    default: break;
+  }
+  double course = t.cog, speed = t.sog;
+  if (s.targets_show_relcrs && course < kNotAvailable && speed < kNotAvailable) {
+    const double vx = std::sin(Rad(course)) * speed - std::sin(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
+    const double vy = std::cos(Rad(course)) * speed - std::cos(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
+    if (vx == 0 && vy == 0) {
+      course = speed = 0;
+    } else {
+      course = std::atan2(vx, vy) * 180 / kPi;
+      speed = std::hypot(vx, vy);
+    }
+  }
+  if (t.kind == kTargetKindPosition) {
+    expanded = true;
+    dangerous = false;
+  }
+  int step = 0;
+  const bool vectorKnown = course < kNotAvailable && speed < kNotAvailable && !sart && !sarAircraft &&
+                           t.aisDynamic.cogRaw < 3600;
+  if (dangerous) {
+    expanded = true;
+    colour = Token(Colour::DNGHL);
+    if (t.alertState < 4) step = w.blinkPhase ? -1 : 1;
+    if (vectorKnown) DrawVector(bitmap, 21 + step, index, t.pos, course, speed, dx, dy);
+  } else if (expanded && t.status == 'T' && vectorKnown) {
+    DrawVector(bitmap, t.kind, index, t.pos, course, speed, dx, dy);
+  }
+  canvas->Pen->Color = colour;
+  canvas->Brush->Style = bsClear;
+  const uint16_t heading10 = t.aisDynamic.headingRaw;
+  const bool aisSymbol = t.kind == kTargetKindAis || t.kind == kTargetKindPosition || (t.kind == 0 && heading10 < 4095);
+  int letterOffset = 11;
+  if (!aisSymbol) {
+    if (t.kind == kTargetKindAisOther) {
+      DrawAtonSymbol(canvas, P.x, P.y, near || (w.targetWindowVisible && index == w.selected), t.aisDynamic.channel,
+                     t.aisStatic.vesselType);
+    } else {
+      int radius = dangerous ? 12 : 7;
+      canvas->Pen->Width = step + 2;
+      if (t.status == 'Q') {
+        canvas->Pen->Width = step + 1;
+        canvas->Pen->Style = psDot;
+        radius = 12;
+      }
+      canvas->Ellipse(P.x - radius, P.y - radius, P.x + radius, P.y + radius);
+      canvas->Pen->Style = psSolid;
+      letterOffset = radius == 12 ? 16 : 11;
+      Dirty(P, radius + 3);
+    }
+  } else if (sarAircraft) {
+    const double a = course < kNotAvailable ? Rad(course - ChartDisplay.chartRotation) : 0;
+    DrawSarAircraftSymbol(canvas, P, ChartDisplay.pixelsPerMetre, a);
+    Dirty(P, 20);
+  } else if (sart) {
+    canvas->Pen->Width = 3;
+    canvas->Ellipse(P.x - 10, P.y - 10, P.x + 10, P.y + 10);
+    canvas->Pen->Width = 2;
+    canvas->MoveTo(P.x - 6, P.y - 6);
+    canvas->LineTo(P.x + 6, P.y + 6);
+    canvas->MoveTo(P.x - 6, P.y + 6);
+    canvas->LineTo(P.x + 6, P.y - 6);
+    Dirty(P, 12);
+  } else {
+    canvas->Pen->Width = step + 3;
+    const double h = heading10 >= 3600 || t.kind == kTargetKindPosition ? (course < kNotAvailable ? course : 0) : heading10 * 0.1;
+    const bool noDirection = heading10 >= 3600 && t.aisDynamic.cogRaw == 4095;
+    const double shown = h - (noDirection ? 0 : ChartDisplay.chartRotation);
+    const std::vector<POINT> pts = AisSymbolPoints(P, shown, dangerous, expanded, t.aisDynamic.rot);
+    for (const POINT& q : pts) Dirty(q, 4);
+    if (t.kind == kTargetKindAis && t.aisStatic.vesselType == kSarVesselType) {
+      DrawSarVesselSymbol(canvas, P, ChartDisplay.pixelsPerMm * (dangerous ? 7.3 : 5.8), Rad(shown));
+    } else {
+      Polyline(canvas, {pts[0], pts[1], pts[2], pts[3]});
+    }
+    letterOffset = 10;
+    if (expanded && t.status == 'T' && t.kind != kTargetKindPosition && heading10 < 3600) {
+      DrawStyledLine(canvas, colour, 0, pts[0].x, pts[0].y, pts[4].x, pts[4].y, step + 1);
+      const int rot = std::abs(static_cast<int>(t.aisDynamic.rot));
+      if (rot >= 9 && rot != 128) DrawStyledLine(canvas, colour, 0, pts[4].x, pts[4].y, pts[5].x, pts[5].y, 1);
+    }
+  }
+  canvas->Pen->Width = 1;
+  if (t.kind == 0 && (t.radarFlags & 0x03)) {
+    const char* letters = (t.radarFlags & 0x03) == 0x03 ? "XR" : (t.radarFlags & 0x02) ? "X" : "R";
+    canvas->Font->Size = 10;
+    canvas->Font->Color = colour;
+    canvas->Brush->Style = bsClear;
+    canvas->TextOut(P.x - letterOffset - 7, P.y + letterOffset - 3, letters);
+  }
+  if (t.status == 'L' || t.status == 'X') {
+    canvas->Pen->Color = UserColour(6);
+    canvas->Pen->Width = 3;
+    canvas->MoveTo(P.x + 12, P.y + 12);
+    canvas->LineTo(P.x - 12, P.y - 12);
+    canvas->MoveTo(P.x + 12, P.y - 12);
+    canvas->LineTo(P.x - 12, P.y + 12);
+    canvas->Pen->Width = 1;
+    Dirty(P, 14);
+  }
+  if ((w.targetWindowVisible && index == w.selected) || (t.associationFlags != 0 && index == w.associated)) {
+    canvas->Pen->Color = UserColour(6);
+    canvas->Pen->Width = 1;
+    for (int sx : {-1, 1})
+      for (int sy : {-1, 1}) {
+        canvas->MoveTo(P.x + 20 * sx, P.y + 10 * sy);
+        canvas->LineTo(P.x + 20 * sx, P.y + 20 * sy);
+        canvas->LineTo(P.x + 10 * sx, P.y + 20 * sy);
+      }
+    Dirty(P, 22);
+  }
+  // CPA points.
+  const bool cpaWanted = (s.ais_show_cpa && dangerous) ||
+                         (w.cpaChecked && index == w.selected && (w.targetWindowVisible || t.tcpa > 0)) ||
+                         (s.targets_cpa_pos_all && t.tracked &&
+                          (w.targetWindowVisible ? index == w.selected : t.tcpa > 0));
+  if (cpaWanted && t.cog < kNotAvailable && t.sog < kNotAvailable && t.tcpa < kNotAvailable && t.cpa < kNotAvailable) {
+    const TColor arpat = Token(Colour::ARPAT);
+    auto along = [&](const GeoPoint& from, double courseDeg, double knots) {
+      double d = knots * t.tcpa / 60, c = courseDeg;
+      if (d < 0) {
+        d = -d;
+        c += 180;
+      }
+      POINT q{};
+      if (ChartDisplay.toScreen) ChartDisplay.toScreen(DirPosComputation(from, Rad(c), d), &q);
+      return POINT{q.x + dx, q.y + dy};
+    };
+    const POINT q = along(OwnShipPoint, OwnShipState.ownCog, OwnShipState.ownSog);
+    DrawStyledLine(canvas, arpat, 2, q.x, q.y, OwnShipPixel.x + dx, OwnShipPixel.y + dy, 1);
+    canvas->Pen->Width = 2;
+    canvas->Pen->Color = arpat;
+    canvas->Ellipse(q.x - 5, q.y - 5, q.x + 5, q.y + 5);
+    Dirty(q, 7);
+    const POINT tc = along(t.pos, t.cog, t.sog);
+    canvas->Pen->Width = 1;
+    canvas->Rectangle(tc.x - 4, tc.y - 4, tc.x + 4, tc.y + 4);
+    DrawStyledLine(canvas, arpat, 2, tc.x, tc.y, P.x, P.y, 1);
+    Dirty(tc, 6);
+  }
+  // Label.
+  const TColor window = static_cast<TColor>(clWindow);
+  if (t.kind == kTargetKindAisOther) {
+    if (near) {
+      const int width = DrawSmallBoxedLabel(canvas, P.x + 6, colour, t.text, window, P.y + 14);
+      AddDirtyRect(P.x - 16, P.y - 1, P.x + width + 13, P.y + 38);
+    } else {
+      Dirty(P, 16);
+    }
+    return;
+  }
+  if (near || (t.tracked && s.targets_show_name)) {
+    char text[40];
+    if (t.text[0])
+      std::snprintf(text, sizeof text, "%.31s", t.text);
+    else
+      std::snprintf(text, sizeof text, t.kind < kTargetKindAis ? "%d" : "%09d", t.number);
+    int width = 0;
+    if (near) {
+      width = DrawBoxedLabel(canvas, P.x + 6, colour, text, window, P.y + 6);
+      const bool simulatedSelected = w.selected >= 0 && w.selected < kTargetSlotCount &&
+                                     TargetTable[w.selected].kind == kTargetKindSimulated;
+      if (s.ais_show_cpa && !simulatedSelected && t.cpa < kNotAvailable && t.tcpa < kNotAvailable) {
+        char cpa[64];
+        std::snprintf(cpa, sizeof cpa, "CPA: %.2f NM  TCPA: %.1f min.", t.cpa, t.tcpa);
+        DrawSmallBoxedLabel(canvas, P.x + 6, colour, cpa, window, P.y + 23);
+        AddDirtyRect(P.x - 16, P.y - 1, P.x + width + 13, P.y + 47);
+      }
+    } else if (t.kind != kTargetKindPosition) {
+      width = DrawSmallBoxedLabel(canvas, P.x + 6, colour, text, int1 ? window : static_cast<TColor>(clNone), P.y + 6);
+    }
+    AddDirtyRect(P.x - 16, P.y - 16, P.x + width + 13, P.y + 30);
+  } else if (t.kind == 0 && t.status == 'Q') {
+    AddDirtyRect(P.x - 23, P.y - 16, P.x + 16, P.y + 23);
+  } else {
+    Dirty(P, 16);
+  }
+}
+
+void RunTargetPass(OverlayPassContext& ctx) {
+  TCanvas* canvas = ctx.canvas;
+  const std::string fontName = canvas->Font->Name;
+  const int fontSize = canvas->Font->Size;
+  const TargetDrawSwitches& w = TargetDraw;
+  const GeoPoint own = OwnShipPoint;
+  int used = 0;
+  for (int i = 0; i < kTargetSlotCount; ++i) {
+    Arpa_typ& t = TargetTable[i];
+    if (t.number == -1) continue;
+    ++used;
+    const bool qualifies = (t.kind > 0 || (t.aisDynamic.headingRaw < 4095 && t.acquisition == 'N')) &&
+                           t.kind != kTargetKindAisOther && t.cog < kNotAvailable && t.sog < kNotAvailable &&
+                           !(t.kind == kTargetKindAis && t.aisDynamic.shipType == kSarAircraftStatus);
+    if (qualifies) {
+      if (ctx.ownShipDataMissing) {
+        t.cpa = t.tcpa = kNotAvailable;
+      } else {
+        ComputeCpaTcpa(own, OwnShipState.ownCog, OwnShipState.ownSog, t.pos, t.cog, t.sog, t.tcpa, t.cpa);
+      }
+    }
+    if (t.kind == 0 && (t.radarFlags & kRadarFlagFedByTtd) && (t.radarFlags & kRadarFlagCpaAlarm)) {
+      t.alertState = 5;
+      DrawTarget(canvas, ctx.bitmap, i, true, DragOffset.x, DragOffset.y);
+      continue;
+    }
+    if (t.alertState == 5) t.alertState = 0;
+    if (t.alertState == 3) t.alertState = 2;
+    if (t.kind < kTargetKindAis) {
+      if (w.arpa1 && t.number < 3000) DrawTarget(canvas, ctx.bitmap, i, false, DragOffset.x, DragOffset.y);
+      if (w.arpa2 && t.number >= 3000) DrawTarget(canvas, ctx.bitmap, i, false, DragOffset.x, DragOffset.y);
+    }
+    if (w.ais && (t.kind == kTargetKindAis || t.kind == kTargetKindAisOther))
+      DrawTarget(canvas, ctx.bitmap, i, t.alertState == 1, DragOffset.x, DragOffset.y);
+    if (t.kind == kTargetKindPosition) DrawTarget(canvas, ctx.bitmap, i, false, DragOffset.x, DragOffset.y);
+  }
+  const int p = TargetCount;
+  if (AlarmManager* alarms = AlarmManagerInstance) {
+    if (p < kCapacityFullSlots && used >= kCapacityFullSlots) alarms->RaiseAlert(1000 + kAlertFull, kAlertFull, "");
+    if (p >= kCapacityFullSlots && used < kCapacityFullSlots) alarms->ClearAlert(1000 + kAlertFull, kAlertFull);
+    if (p <= kCapacityWarnSlots && used > kCapacityWarnSlots) alarms->RaiseAlert(1000 + kAlertNearlyFull, kAlertNearlyFull, "");
+    if (p > kCapacityWarnSlots && used <= kCapacityWarnSlots) alarms->ClearAlert(1000 + kAlertNearlyFull, kAlertNearlyFull);
+  }
+  TargetCount = used;
+  canvas->Font->Name = fontName;
+  canvas->Font->Size = fontSize;
+}
+
+std::vector<OverlayLayer> TargetLayers() {
+  std::vector<OverlayLayer> layers;
+  layers.push_back({31, "target pass and target-capacity alerts", true, nullptr, RunTargetPass});
+  return layers;
+}
+
+void TForm1::FillTargetDrawSwitches() {
+  TargetDrawSwitches& s = TargetDraw;
+  s.arpa1 = Arpa1Btn && Arpa1Btn->Down;
+  s.arpa2 = Arpa2Btn && Arpa2Btn->Down;
+  s.ais = AisBtn && AisBtn->Down;
+  s.blinkPhase = overlayBlinkPhase;
+  s.targetWindowVisible = ArpaDlg && ArpaDlg->Visible;
+  s.selected = SelectedTargetIndex;
+  s.associated = SelectedTargetIndex;
+  s.cpaChecked = ArpaDlg && ArpaDlg->ckCPA && ArpaDlg->ckCPA->Checked;
+  s.palette = CurrentColourMode;
+}
+
+}  // namespace kovren

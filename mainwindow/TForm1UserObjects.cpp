@@ -1,0 +1,298 @@
+// User symbols and object segments on the main chart (see UserObjects.h).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/UserObjects.h"
+#include "platform/gdi/Bitmaps.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/RhumbBearingDistance.h"
+
+namespace kovren {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+UserObjectContext UserObjectState;
+
+namespace {
+
+// The object colour table: the user colours 1..7 of the tools and targets,
+// then further chart colours.
+constexpr std::array<Colour, kUserColourCount> kUserColourTokens = {
+    Colour::CHBLK, Colour::DNGHL, Colour::UINFB, Colour::ARPAT, Colour::CHYLW, Colour::UINFM, Colour::SNDG2,
+    Colour::UINFO, Colour::CHGRD, Colour::CHBRN, Colour::CHGRN, Colour::CHMGD, Colour::LITRD, Colour::LITGN,
+    Colour::LITYW, Colour::CHWHT, Colour::PSTRK, Colour::SYTRK, Colour::NINFO, Colour::RESBL, Colour::TRFCD};
+
+constexpr int kOutlineFirst = 21, kOutlineLast = 40;
+// Object types.
+constexpr int kCircle = 6, kArea = 7, kBearingLine = 8, kDashedLine = 9, kRouteLeg = 10, kCircleMarked = 66;
+// Marker symbols.
+constexpr int kMarkInfo = 53, kMarkCorner = 10, kMarkCircle12 = 12;
+
+TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
+bool ToScreen(GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); }
+
+void FixTime(TCanvas* canvas, int x, int y) {
+  const time_t t = static_cast<time_t>(UserObjectState.objectTime);
+  struct tm local {};
+  localtime_r(&t, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", local.tm_hour * 100 + local.tm_min);
+  canvas->Font->Color = Token(Colour::NINFO);
+  canvas->Brush->Style = bsClear;
+  canvas->TextOut(x - 30, y - 34, text);
+}
+
+bool DrawGlyph(TCanvas* canvas, int column, int colour, int x, int y) {
+  TBitmap* sheet = UserObjectState.symbolSheet;
+  if (!sheet || sheet->Empty()) return false;
+  const int row = (colour == 0 ? 1 : colour) * kSymbolCell;
+  if (column + kSymbolGlyph > sheet->Width || row + kSymbolGlyph > sheet->Height) return false;
+  HDC src = sheet->Canvas->Handle;
+  BitBlt(canvas->Handle, x - 8, y - 8, kSymbolGlyph, kSymbolGlyph, src, column, 0, SRCAND);
+  BitBlt(canvas->Handle, x - 8, y - 8, kSymbolGlyph, kSymbolGlyph, src, column, row, SRCPAINT);
+  return true;
+}
+
+// The disc of a circle hatched with the chart showing between the hatch
+// lines.
+void HatchedEllipse(TCanvas* canvas, TColor colour, int l, int t, int r, int b) {
+  HDC dc = canvas->Handle;
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  canvas->Brush->Color = colour;
+  canvas->Brush->Style = bsBDiagonal;
+  canvas->Pen->Style = psClear;
+  canvas->Ellipse(l, t, r, b);
+  canvas->Pen->Style = psSolid;
+  SetBkMode(dc, mode);
+}
+
+void HatchedPolygon(TCanvas* canvas, TColor colour, const TPoint (&pts)[4]) {
+  HDC dc = canvas->Handle;
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  canvas->Brush->Color = colour;
+  canvas->Brush->Style = bsBDiagonal;
+  canvas->Polygon(pts);
+  SetBkMode(dc, mode);
+}
+
+double Deg(int32_t v) { return nrm2deg(v); }
+
+}  // namespace
+
+TColor UserColour(int index) {
+  if (index < 0 || index >= kUserColourCount) return Token(Colour::NINFO);
+  return Token(kUserColourTokens[static_cast<size_t>(index)]);
+}
+
+int NormaliseUserColour(int colour) {
+  if (colour >= 100) colour -= 100;
+  return colour >= 0 && colour <= kOutlineLast ? colour : -1;
+}
+
+bool DrawUserSymbol(TCanvas* canvas, int code, int colour, int x, int y) {
+  if (!canvas) return false;
+  colour = NormaliseUserColour(colour);
+  if (colour < 0) {
+    util::OutputDebugString("<DrawUserSymbol> symbol " + std::to_string(code) + ": colour index out of range, not drawn");
+    return false;
+  }
+  if (colour >= kOutlineFirst) colour -= 20;
+  const TColor c = UserColour(colour);
+  canvas->Pen->Width = 2;
+  canvas->Pen->Color = c;
+  canvas->Pen->Style = psSolid;
+  const bool fixMark = code == 50 || (code == 51 && colour != 6 && colour != 7) || code == 54 || code == 55;
+  if (fixMark) {
+    canvas->Pen->Color = colour == 1 ? Token(Colour::DNGHL) : Token(Colour::NINFO);
+    FixTime(canvas, x, y);
+  }
+  if (code == 52 || code == 53) {
+    canvas->Font->Color = c;
+    canvas->Brush->Style = bsClear;
+  }
+  switch (code) {
+    case 50:
+      canvas->Brush->Style = bsClear;
+      canvas->Rectangle(x - 10, y - 10, x + 11, y + 11);
+      canvas->MoveTo(x + 10, y - 10);
+      canvas->LineTo(x - 10, y + 10);
+      break;
+    case 51:
+    case 54:
+    case 55:
+      if (colour == 7) canvas->Pen->Color = Token(Colour::SYTRK);
+      canvas->Brush->Style = bsClear;
+      canvas->Ellipse(x - 10, y - 10, x + 10, y + 10);
+      canvas->MoveTo(x + 10, y);
+      canvas->LineTo(x - 10, y);
+      canvas->MoveTo(x, y + 10);
+      canvas->LineTo(x, y - 10);
+      if (code != 51) canvas->TextOut(x - 28, y + 7, code == 54 ? "EP" : "DR");
+      break;
+    case 52:
+      canvas->Ellipse(x - 11, y - 12, x + 11, y + 12);
+      canvas->TextOut(x - 1, y - 13, "!");
+      break;
+    case 53:
+      canvas->Rectangle(x - 9, y - 9, x + 11, y + 11);
+      canvas->TextOut(x - 2, y - 12, "i");
+      break;
+    case 60:
+      return DrawGlyph(canvas, 850, colour, x, y);
+    default:
+      return DrawGlyph(canvas, code * kSymbolCell, colour, x, y);
+  }
+  canvas->Pen->Width = 1;
+  return true;
+}
+
+GeoPoint LimitRectangleArea(const GeoPoint& a, const GeoPoint& b, double maxArea) {
+  const double dLat = std::fabs(Deg(b.y) - Deg(a.y)), dLon = std::fabs(Deg(b.x) - Deg(a.x));
+  if (dLat == 0 || dLon == 0 || dLat * dLon < maxArea) return b;
+  const double lon = std::sqrt(dLon * maxArea / dLat), lat = dLat * lon / dLon;
+  const double north = Deg(b.y) >= Deg(a.y) ? 1 : -1, east = Deg(b.x) >= Deg(a.x) ? 1 : -1;
+  return GeoPoint{deg2nrm(Deg(a.x) + east * lon), deg2nrm(Deg(a.y) + north * lat)};
+}
+
+bool DrawUserObject(TCanvas* canvas, const GeoPoint* first, int dy, int dx, int colour, int type,
+                    const GeoPoint* second) {
+  if (!canvas || !first || !second) return false;
+  UserObjectContext& s = UserObjectState;
+  if (type == kRouteLeg && !s.legOfRoutes) return false;
+  const bool marked = type == kCircleMarked;
+  if (marked) type = kCircle;
+  colour = NormaliseUserColour(colour);
+  if (colour < 0) {
+    util::OutputDebugString("<DrawUserObject> object of type " + std::to_string(type) +
+                            ": colour index out of range, not drawn");
+    return false;
+  }
+  GeoPoint a = *first, b = *second;
+  // A weather area being picked: clamped into the allowed rectangle and
+  // limited to the largest area.
+  if (type == kArea && s.weatherPick) {
+    const GeoRect& w = s.weatherLimits;
+    b.x = std::clamp(b.x, w.west, w.east);
+    b.y = std::clamp(b.y, w.south, w.north);
+    b = LimitRectangleArea(a, b, s.weatherMaxArea);
+    if (s.pickedCorner) *s.pickedCorner = b;
+    colour = 1;
+  }
+  POINT p1{}, p2{};
+  ToScreen(a, &p1);
+  ToScreen(b, &p2);
+  if (p1.x == p2.x && p1.y == p2.y) return false;
+  p1.x += dx;
+  p1.y += dy;
+  p2.x += dx;
+  p2.y += dy;
+  const bool hatched = colour <= 20;
+  const TColor c = UserColour(hatched ? colour : colour - 20);
+  canvas->Pen->Width = hatched ? (type == kBearingLine ? 2 : 1) : 2;
+  canvas->Pen->Color = c;
+  canvas->Pen->Style = psSolid;
+  canvas->Brush->Style = bsClear;
+  bool offScreen = false;
+  const RECT& view = ChartDisplay.viewRect;
+  if (type == kCircle) {
+    const int r = static_cast<int>(std::hypot(p2.x - p1.x, p2.y - p1.y));
+    if (hatched) HatchedEllipse(canvas, c, p1.x - r, p1.y - r, p1.x + r, p1.y + r);
+    canvas->Brush->Style = bsClear;
+    canvas->Pen->Color = c;
+    canvas->Ellipse(p1.x - r, p1.y - r, p1.x + r, p1.y + r);
+    if (colour == 1 || marked) {
+      const int mark = marked ? kMarkCircle12 : kMarkCorner;
+      if (!marked) DrawUserSymbol(canvas, kMarkInfo, colour, p1.x, p1.y);
+      DrawUserSymbol(canvas, mark, colour, p1.x, p1.y);
+      for (const POINT q : {POINT{p1.x, p1.y - r}, POINT{p1.x + r, p1.y}, POINT{p1.x, p1.y + r}, POINT{p1.x - r, p1.y}})
+        DrawUserSymbol(canvas, mark, colour, q.x, q.y);
+    }
+  } else if (type == kArea) {
+    offScreen = (p1.x < view.left && p2.x < view.left) || (p1.x > view.right && p2.x > view.right) ||
+                (p1.y < view.top && p2.y < view.top) || (p1.y > view.bottom && p2.y > view.bottom);
+    if (!offScreen) {
+      TPoint corners[4];
+      if (s.rotated) {
+        // The geographic rectangle's four corners, a quadrilateral on a
+        // rotated chart.
+        const GeoPoint g[4] = {a, GeoPoint{b.x, a.y}, b, GeoPoint{a.x, b.y}};
+        for (int k = 0; k < 4; ++k) {
+          POINT q{};
+          ToScreen(g[k], &q);
+          corners[k] = TPoint(q.x + dx, q.y + dy);
+        }
+      } else {
+        const int l = std::clamp<int>(std::min(p1.x, p2.x), -1, view.right), r = std::clamp<int>(std::max(p1.x, p2.x), -1, view.right);
+        const int t = std::clamp<int>(std::min(p1.y, p2.y), -1, view.bottom), bt = std::clamp<int>(std::max(p1.y, p2.y), -1, view.bottom);
+        corners[0] = TPoint(l, t);
+        corners[1] = TPoint(r, t);
+        corners[2] = TPoint(r, bt);
+        corners[3] = TPoint(l, bt);
+      }
+      if (hatched) {
+        HatchedPolygon(canvas, colour == 4 ? Token(Colour::LANDA) : c, corners);
+      } else {
+        canvas->Brush->Style = bsClear;
+        canvas->Polygon(corners);
+      }
+      if (colour == 1 && !s.weatherPick) {
+        DrawUserSymbol(canvas, kMarkInfo, colour, p1.x, p1.y);
+        for (const TPoint& q : corners) DrawUserSymbol(canvas, kMarkCorner, colour, q.x, q.y);
+      }
+    }
+  }
+  canvas->Brush->Style = bsClear;
+  canvas->Pen->Color = c;
+  canvas->Pen->Width = hatched ? (type == kBearingLine ? 2 : 1) : 2;
+  if (type == kDashedLine) {
+    DrawStyledLine(canvas, c, 1, p1.x, p1.y, p2.x, p2.y, 1);
+  } else if (type == kRouteLeg) {
+    DrawStyledLine(canvas, Token(Colour::UINFM), 4, p1.x, p1.y, p2.x, p2.y, s.legOfEditedRoute ? 1 : 2);
+  } else if (type == kBearingLine || type >= 11) {
+    canvas->MoveTo(p1.x, p1.y);
+    canvas->LineTo(p2.x, p2.y);
+  }
+  canvas->Pen->Style = psSolid;
+  if (type == kRouteLeg) {
+    if (s.routeIndexMarks) canvas->Rectangle(p2.x - 3, p2.y - 3, p2.x + 4, p2.y + 4);
+  } else if (type != kBearingLine && !offScreen) {
+    canvas->Rectangle(p1.x - 3, p1.y - 3, p1.x + 4, p1.y + 4);
+  }
+  if (!offScreen && (type == kBearingLine || type == kRouteLeg)) {
+    float distance = 0;
+    double bearing = 0;
+    RhumbBearingDistance(distance, bearing, b, a);
+    bearing -= 0.05;
+    char text1[48], text2[16] = "";
+    if (type == kBearingLine) {
+      double reciprocal = bearing + 180;
+      if (reciprocal >= 360) reciprocal -= 360;
+      std::snprintf(text1, sizeof text1, "%05.1f (%05.1f)", bearing, reciprocal);
+      canvas->Brush->Color = c;
+      canvas->Brush->Style = bsSolid;
+      canvas->Ellipse(p1.x - 4, p1.y - 4, p1.x + 4, p1.y + 4);
+      canvas->Brush->Style = bsClear;
+      DrawInfoLabel(canvas, text1, false, false, "", bearing, p2.x, p2.y, p1.x, p1.y);
+    } else {
+      std::snprintf(text1, sizeof text1, "%.2f NM", s.legDistance100 / 100.0);
+      if (s.courseLabels) std::snprintf(text2, sizeof text2, "%03dT", static_cast<int>(s.legCourse + 0.5));
+      DrawInfoLabel(canvas, text1, true, false, text2, bearing, p2.x, p2.y, p1.x, p1.y);
+    }
+  } else if (!offScreen && colour == 1 && type != kCircle && type != kArea) {
+    DrawUserSymbol(canvas, kMarkCorner, colour, p1.x, p1.y);
+  }
+  canvas->Pen->Width = 1;
+  return true;
+}
+
+}  // namespace kovren

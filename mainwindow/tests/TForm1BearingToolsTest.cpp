@@ -1,0 +1,217 @@
+// Bearing tool, EBL, VRM and range rings: the ring's points on a plain
+// projection (1 NM = 100 pixels), the typed number of the cross panel, and
+// on a started window (offscreen) in day, dusk and night the EBL and VRM
+// in NINFO, the VRM hidden from scale level 18 while the EBL stays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "chartview/MapView.h"
+#include "mainwindow/BearingTools.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/OutputThreads.h"
+#include "shell/GlobalTables.h"
+#include "shell/SensorOffsets.h"
+#include "shell/Settings.h"
+#include "shell/StartupInitialisation.h"
+#include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+constexpr double kLat = 59.0, kLon = 10.0;
+
+GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+
+class RangeRingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bitmap_.PixelFormat = pf32bit;
+    bitmap_.SetSize(1000, 800);
+    ChartDisplay = ChartDisplay_typ{};
+    ChartDisplay.viewRect = RECT{0, 0, 1000, 800};
+    ChartDisplay.pixelsPerMile = 100;
+    ChartDisplay.toScreen = [](GeoPoint g, POINT* p) {
+      const double n = (nrm2deg(g.y) - kLat) * 60, e = (nrm2deg(g.x) - kLon) * 60 * std::cos(kLat * M_PI / 180);
+      p->x = 500 + static_cast<int>(std::lround(e * 100));
+      p->y = 400 - static_cast<int>(std::lround(n * 100));
+      return true;
+    };
+    ChartDisplay.fromScreen = [](POINT p, GeoPoint* g) {
+      const double n = (400 - p.y) / 100.0, e = (p.x - 500) / 100.0;
+      *g = At(kLat + n / 60, kLon + e / 60 / std::cos(kLat * M_PI / 180));
+      return true;
+    };
+    OverlayColours = zeza::s52::DefaultTable(zeza::s52::DAY_BRIGHT);
+    DragOffset = POINT{0, 0};
+    RedrawRect = RedrawRect_typ{};
+  }
+  void TearDown() override { ChartDisplay = ChartDisplay_typ{}; }
+  TBitmap bitmap_;
+};
+
+// Centre in view: 73 points 5 degrees apart on the radius, the first
+// opposite the given bearing and repeated last (a closed 72-sided ring).
+TEST_F(RangeRingTest, RingAroundAPointInViewIs72Segments) {
+  const std::vector<POINT> pts = DrawRangeRing(bitmap_.Canvas, At(kLat, kLon), 30, 2.0);
+  ASSERT_EQ(pts.size(), 73u);
+  EXPECT_EQ(pts.front().x, pts.back().x);
+  EXPECT_EQ(pts.front().y, pts.back().y);
+  for (const POINT& p : pts) EXPECT_NEAR(std::hypot(p.x - 500, p.y - 400), 200, 2.5);
+  // Bearing 210 first: south-west of the centre.
+  EXPECT_LT(pts[0].x, 500);
+  EXPECT_GT(pts[0].y, 400);
+  EXPECT_NEAR(std::atan2(pts[0].x - 500.0, 400.0 - pts[0].y) * 180 / M_PI + 360, 210, 1.5);
+  // Centre far outside (20 NM west): only the visible sector, at least 9
+  // segments, every point near the view.
+  const GeoPoint far = At(kLat, kLon - 20.0 / 60 / std::cos(kLat * M_PI / 180));
+  const std::vector<POINT> sector = DrawRangeRing(bitmap_.Canvas, far, 0, 22.0);
+  EXPECT_GE(sector.size(), 10u);
+  EXPECT_LT(sector.size(), 181u);
+  for (const POINT& p : sector) EXPECT_GT(p.x, -200);
+}
+
+TEST(CrossPanelTest, TypedNumberAbove360IsCleared) {
+  const struct {
+    const char* text;
+    double value;
+    const char* left;
+  } cases[] = {{"90", 90, "90"}, {"360", 360, "360"}, {"400", 0, ""}, {"", 0, ""}, {"abc", 0, "abc"}};
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(TakeCrossPanelNumber(&text), c.value) << c.text;
+    EXPECT_EQ(text, c.left) << c.text;
+  }
+}
+
+class BearingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    ChartDragging = false;
+    CursorMode = 0;
+    DragOffset = POINT{0, 0};
+    BearingTools = BearingTools_typ{};
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
+                    .ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
+    form_ = new TForm1(nullptr);
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    MapView* view = form_->mainView();
+    view->BeginUpdate();
+    GeoPoint centre = At(59.0, 10.6);
+    view->CenterAt(&centre);
+    view->SetScale(50000, 0);
+    view->EndUpdate(false);
+    form_->scaleLevel = 8;
+  }
+  void TearDown() override {
+    BearingTools = BearingTools_typ{};
+    StopOutputThreads();
+    MainLoopReady = false;
+    form_->Free();
+    util::SetProgramFolder("");
+  }
+  int Ninfo(POINT c, int half) {
+    TCanvas* canvas = form_->chartPicture()->overlayBitmap()->Canvas;
+    const TColor ninfo = static_cast<TColor>(OverlayColour(Colour::NINFO));
+    int n = 0;
+    for (int y = c.y - half; y <= c.y + half; ++y)
+      for (int x = c.x - half; x <= c.x + half; ++x) n += static_cast<TColor>(canvas->Pixels[x][y]) == ninfo;
+    return n;
+  }
+
+  ScriptedDialogs dialogs_;
+  testing::TempFolder folder_{"kovren-bearing"};
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(BearingWindowTest, EblAndVrmInNinfoVrmHiddenFromLevel18) {
+  OwnShipState.positionMode = 2;
+  PositionSources[2].pos = At(59.0, 10.6);
+  PositionSources[2].fixWord = 11;
+  BearingTools.eblShown[0] = true;
+  BearingTools.eblBearing[0] = 90;
+  BearingTools.vrmShown[0] = true;
+  BearingTools.vrmRange[0] = 1.0;
+  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    form_->scaleLevel = 8;
+    form_->ShowNewMainFrame();
+    form_->UpdateOwnShip();
+    const POINT ship = OwnShipPixel;
+    const int r = static_cast<int>(ChartDisplay.pixelsPerMile + 0.5);
+    ASSERT_GT(r, 60);
+    EXPECT_GT(Ninfo(POINT{ship.x, ship.y - r}, 3), 0) << "VRM north";
+    EXPECT_GT(Ninfo(POINT{ship.x - r, ship.y}, 3), 0) << "VRM west";
+    EXPECT_GT(Ninfo(POINT{ship.x + r / 2, ship.y}, 12), 0) << "EBL east";
+    EXPECT_EQ(Ninfo(POINT{ship.x - r / 2, ship.y}, 3), 0) << "nothing west inside the ring";
+    form_->scaleLevel = 18;
+    form_->ShowNewMainFrame();
+    form_->UpdateOwnShip();
+    EXPECT_EQ(Ninfo(POINT{ship.x, ship.y - r}, 3), 0) << "VRM hidden at level 18";
+    EXPECT_GT(Ninfo(POINT{ship.x + r / 2, ship.y}, 12), 0) << "EBL kept";
+  }
+}
+
+// The bearing tool from a point to the cursor with 90 typed into the cross
+// panel: the end lies at the cursor's distance on bearing 270 (the typed
+// bearing is the bearing to the start); 400 is cleared and the end stays
+// at the cursor.
+TEST_F(BearingWindowTest, TypedBearingOfTheBearingTool) {
+  OwnShipState.positionMode = 2;
+  PositionSources[2].pos = At(59.0, 10.6);
+  PositionSources[2].fixWord = 11;
+  form_->ShowNewMainFrame();
+  form_->UpdateOwnShip();
+  BearingTools_typ& t = BearingTools;
+  t.bearingButton = true;
+  t.fromPoint = true;
+  t.anchorGeo = At(59.0, 10.6);
+  GeoToScreen(form_->mainView(), t.anchorGeo, &t.anchorPixel);
+  t.cursorGeo = At(59.01, 10.6);  // 0.6 NM north
+  GeoToScreen(form_->mainView(), t.cursorGeo, &CursorPixel);
+  t.crossPanelShown = true;
+  t.crossText = "90";
+  form_->DrawOverlays(false);
+  double d = 0, az = 0;
+  InvPosComputation(t.anchorGeo, t.endGeo, &d, &az);
+  EXPECT_NEAR(d, 0.6, 0.01);
+  EXPECT_NEAR(az * 180 / M_PI, 270, 0.5);
+  EXPECT_LT(t.endPixel.x, t.anchorPixel.x - 40);
+  t.crossText = "400";
+  form_->DrawOverlays(false);
+  EXPECT_EQ(t.crossText, "");
+  EXPECT_EQ(t.endPixel.x, CursorPixel.x);
+  EXPECT_EQ(t.endPixel.y, CursorPixel.y);
+}
+
+}  // namespace
+}  // namespace kovren

@@ -1,0 +1,184 @@
+// User symbols and object segments on real 32-bit bitmaps with the built
+// symbol sheet, in the day, dusk and night overlay colours: a glyph drawn
+// through its mask and colour rows, colour indexes out of range, hatched
+// circles that keep the chart between their hatch lines, outlines of
+// colours 21..40, areas on a rotated chart and the weather area limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/UserObjects.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/SensorOffsets.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+constexpr double kLat = 59.0, kLon = 10.0;
+constexpr int kPalettes[] = {zeza::s52::DAY_BRIGHT, zeza::s52::DUSK, zeza::s52::NIGHT};
+
+GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+// `n` NM north and `e` NM east of the reference point.
+GeoPoint Off(double n, double e) { return At(kLat + n / 60, kLon + e / 60 / std::cos(kLat * M_PI / 180)); }
+
+class UserObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sheet_.LoadFromFile(KOVREN_SYMBOL_SHEET);
+    bitmap_.PixelFormat = pf32bit;
+    bitmap_.SetSize(800, 600);
+    ChartDisplay = ChartDisplay_typ{};
+    ChartDisplay.viewRect = RECT{0, 0, 800, 600};
+    Project(0);
+    UserObjectState = UserObjectContext{};
+    UserObjectState.symbolSheet = &sheet_;
+    RedrawRect = RedrawRect_typ{};
+  }
+  void TearDown() override {
+    ChartDisplay = ChartDisplay_typ{};
+    UserObjectState = UserObjectContext{};
+  }
+  // 1 NM = 100 pixels around (400, 300), the chart turned by `rotation`
+  // degrees.
+  void Project(double rotation) {
+    ChartDisplay.chartRotation = static_cast<float>(rotation);
+    ChartDisplay.toScreen = [rotation](GeoPoint g, POINT* p) {
+      const double n = (nrm2deg(g.y) - kLat) * 60, e = (nrm2deg(g.x) - kLon) * 60 * std::cos(kLat * M_PI / 180);
+      const double a = rotation * M_PI / 180, x = e * std::cos(a) - n * std::sin(a), y = e * std::sin(a) + n * std::cos(a);
+      p->x = 400 + static_cast<int>(std::lround(x * 100));
+      p->y = 300 - static_cast<int>(std::lround(y * 100));
+      return true;
+    };
+  }
+  void Fill(TColor c) {
+    bitmap_.Canvas->Brush->Color = c;
+    bitmap_.Canvas->Brush->Style = bsSolid;
+    bitmap_.Canvas->FillRect(TRect(0, 0, 800, 600));
+  }
+  TColor At(int x, int y) { return bitmap_.Canvas->Pixels[x][y]; }
+
+  TBitmap sheet_, bitmap_;
+};
+
+// Every pixel of a glyph's cell is the colour row's pixel where the mask is
+// black and the chart's pixel where it is white.
+TEST_F(UserObjectsTest, GlyphThroughMaskAndColourRows) {
+  ASSERT_FALSE(sheet_.Empty());
+  ASSERT_GE(sheet_.Width, 52 * kSymbolCell);
+  const TColor chart = RGB(10, 200, 30);
+  for (int code : {3, 11, 21}) {
+    for (int colour : {1, 3, 103}) {
+      SCOPED_TRACE(testing::Message() << "code " << code << " colour " << colour);
+      Fill(chart);
+      ASSERT_TRUE(DrawUserSymbol(bitmap_.Canvas, code, colour, 200, 150));
+      const int row = (colour % 100) * kSymbolCell;
+      int glyph = 0;
+      for (int y = 0; y < kSymbolGlyph; ++y)
+        for (int x = 0; x < kSymbolGlyph; ++x) {
+          const bool inGlyph = static_cast<TColor>(sheet_.Canvas->Pixels[code * kSymbolCell + x][y]) == clBlack;
+          const TColor want = inGlyph ? static_cast<TColor>(sheet_.Canvas->Pixels[code * kSymbolCell + x][row + y]) : chart;
+          glyph += inGlyph;
+          ASSERT_EQ(At(192 + x, 142 + y), want) << x << "," << y;
+        }
+      EXPECT_GT(glyph, 20);
+    }
+  }
+}
+
+// 100 is taken off an index of 100 or more; above 40 after that nothing is
+// drawn (an object read from storage or a peer may carry such an index).
+TEST_F(UserObjectsTest, ColourIndexesOutOfRangeDrawNothing) {
+  const struct {
+    int colour, want;
+  } cases[] = {{0, 0}, {20, 20}, {21, 21}, {40, 40}, {41, -1}, {99, -1}, {100, 0}, {140, 40}, {141, -1}, {255, -1}, {-1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(NormaliseUserColour(c.colour), c.want) << c.colour;
+  Fill(clWhite);
+  const GeoPoint a = Off(0, 0), b = Off(0, 1);
+  EXPECT_FALSE(DrawUserSymbol(bitmap_.Canvas, 3, 141, 200, 150));
+  EXPECT_FALSE(DrawUserObject(bitmap_.Canvas, &a, 0, 0, 45, 6, &b));
+  EXPECT_FALSE(DrawUserObject(bitmap_.Canvas, &a, 0, 0, 141, 11, &b));
+  for (int y = 0; y < 600; y += 3)
+    for (int x = 0; x < 800; x += 3) ASSERT_EQ(At(x, y), clWhite) << x << "," << y;
+  EXPECT_TRUE(DrawUserObject(bitmap_.Canvas, &a, 0, 0, 140, 11, &b));
+}
+
+// A hatched circle (colour 2): hatch lines of UINFB inside, the chart's
+// pixels between them, the outline at the radius; colour 25 is the outline
+// of colour 5 without hatching, two pixels wide.
+TEST_F(UserObjectsTest, CirclesHatchedAndOutlined) {
+  const TColor chart = RGB(10, 200, 30);
+  for (int palette : kPalettes) {
+    SCOPED_TRACE(palette);
+    OverlayColours = zeza::s52::DefaultTable(palette);
+    const TColor uinfb = static_cast<TColor>(OverlayColour(Colour::UINFB));
+    const TColor uinfm = static_cast<TColor>(OverlayColour(Colour::UINFM));
+    Fill(chart);
+    const GeoPoint c = Off(0, 0), edge = Off(0, 1);  // 100 pixels
+    ASSERT_TRUE(DrawUserObject(bitmap_.Canvas, &c, 0, 0, 2, 6, &edge));
+    int hatch = 0, kept = 0;
+    for (int y = 250; y < 350; ++y)
+      for (int x = 350; x < 450; ++x) {
+        hatch += At(x, y) == uinfb;
+        kept += At(x, y) == chart;
+      }
+    EXPECT_GT(hatch, 300);
+    EXPECT_GT(kept, 5000) << "the chart shows between the hatch lines";
+    EXPECT_EQ(At(400, 200), uinfb) << "outline north";
+    EXPECT_EQ(At(499, 300), uinfb) << "outline east (GDI boxes exclude their right and bottom edges)";
+    Fill(chart);
+    ASSERT_TRUE(DrawUserObject(bitmap_.Canvas, &c, 0, 0, 25, 6, &edge));
+    int outline = 0, inside = 0;
+    for (int y = 195; y <= 205; ++y) outline += At(400, y) == uinfm;
+    for (int y = 250; y < 350; ++y)
+      for (int x = 350; x < 450; ++x) inside += At(x, y) != chart && (std::abs(x - 400) > 4 || std::abs(y - 300) > 4);
+    EXPECT_GE(outline, 2) << "two pixels wide";
+    EXPECT_EQ(inside, 0) << "no hatching";
+    // Both points on one pixel: nothing.
+    const GeoPoint near = Off(0, 0.001);
+    EXPECT_FALSE(DrawUserObject(bitmap_.Canvas, &c, 0, 0, 2, 6, &near));
+  }
+}
+
+// An area on a chart turned by 30 degrees is the rotated quadrilateral of
+// its corners, not a screen rectangle.
+TEST_F(UserObjectsTest, AreaOnARotatedChartIsAQuadrilateral) {
+  Project(30);
+  UserObjectState.rotated = true;
+  OverlayColours = zeza::s52::DefaultTable(zeza::s52::DAY_BRIGHT);
+  Fill(clWhite);
+  const GeoPoint a = Off(1, -1), b = Off(-1, 1);
+  ASSERT_TRUE(DrawUserObject(bitmap_.Canvas, &a, 0, 0, 22, 7, &b));  // outline of colour 2
+  const TColor uinfb = static_cast<TColor>(OverlayColour(Colour::UINFB));
+  const GeoPoint corners[4] = {a, GeoPoint{b.x, a.y}, b, GeoPoint{a.x, b.y}};
+  RECT box{10000, 10000, -10000, -10000};
+  for (const GeoPoint& g : corners) {
+    POINT p{};
+    ChartDisplay.toScreen(g, &p);
+    box = RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+    int near = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) near += At(p.x + dx, p.y + dy) == uinfb;
+    EXPECT_GT(near, 0) << "geographic corner " << p.x << "," << p.y;
+  }
+  // The corners of the box around the quadrilateral lie outside it.
+  EXPECT_EQ(At(box.left + 3, box.top + 3), clWhite);
+  EXPECT_EQ(At(box.right - 3, box.bottom - 3), clWhite);
+}
+
+TEST(LimitRectangleAreaTest, KeepsProportionsAndSize) {
+  const GeoPoint a = At(50, 0);
+  const GeoPoint big = LimitRectangleArea(a, At(46, 8), 8.0);  // 4 x 8 = 32 square degrees
+  EXPECT_NEAR(nrm2deg(big.y), 48, 1e-4);
+  EXPECT_NEAR(nrm2deg(big.x), 4, 1e-4);
+  const GeoPoint small = At(49, 1);
+  EXPECT_EQ(LimitRectangleArea(a, small, 8.0), small);
+}
+
+}  // namespace
+}  // namespace kovren
