@@ -1,0 +1,80 @@
+#include "platform/zeza/S57Registry.h"
+
+#include <cpl_conv.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <unistd.h>
+
+#include "platform/util/FileIo.h"
+
+namespace kovren::zeza {
+
+namespace {
+
+// Rows appended to GDAL's catalogue files, in their column orders:
+// objects "Code","ObjectClass","Acronym","Attribute_A","Attribute_B",
+// "Attribute_C","Class","Primitives"; attributes "Code","Attribute",
+// "Acronym","Attributetype","Class".
+constexpr std::string_view kExtraClasses =
+    "58600,Piracy incident,pirinc,pirtx1;pirtx2;pirtx4;pirtyp;DATSTA;TIMSTA;NATION;OBJNAM;,INFORM;,SORDAT;,G,Point;\n"
+    "58601,Piracy information,pirinf,OBJNAM;,INFORM;,,G,Point;Area;\n";
+constexpr std::string_view kExtraAttributes =
+    "58600,Incident text 1,pirtx1,S,F\n"
+    "58601,Incident text 2,pirtx2,S,F\n"
+    "58602,Incident text 4,pirtx4,S,F\n"
+    "58603,Incident type,pirtyp,E,F\n";
+
+struct CatalogueFile {
+  const char* name;
+  std::string_view extra;
+};
+constexpr CatalogueFile kFiles[] = {
+    {"s57objectclasses.csv", kExtraClasses},
+    {"s57attributes.csv", kExtraAttributes},
+    {"s57expectedinput.csv", {}},
+    {"s57agencies.csv", {}},
+};
+
+std::string folderToRemove;
+
+void RemoveFolder() {
+  std::error_code ec;
+  if (!folderToRemove.empty()) std::filesystem::remove_all(folderToRemove, ec);
+}
+
+std::string Build() {
+  const char* found = CPLFindFile("gdal", "s57objectclasses.csv");
+  if (!found) return "GDAL's S-57 catalogue (s57objectclasses.csv) was not found";
+  const std::string source = std::filesystem::path(found).parent_path().string();
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "kovren-s57-XXXXXX").string();
+  if (ec) pattern = "/tmp/kovren-s57-XXXXXX";
+  if (!mkdtemp(pattern.data())) return "no folder for the S-57 catalogue: " + pattern;
+  folderToRemove = pattern;
+  std::atexit(RemoveFolder);
+  for (const CatalogueFile& f : kFiles) {
+    std::string text;
+    if (!util::ReadFileString(source + "/" + f.name, text))
+      return std::string("GDAL's S-57 catalogue file ") + f.name + " was not read";
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += f.extra;
+    if (!util::WriteFileAtomic(pattern + "/" + f.name, text))
+      return std::string("the S-57 catalogue file ") + f.name + " was not written";
+  }
+  CPLSetConfigOption("S57_CSV", pattern.c_str());
+  return {};
+}
+
+}  // namespace
+
+const std::string& UseProgramS57Catalogue() {
+  static std::once_flag once;
+  static std::string failure;
+  std::call_once(once, [] { failure = Build(); });
+  return failure;
+}
+
+}  // namespace kovren::zeza
