@@ -597,7 +597,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   HPALETTE palette() const { return palette_; }
   int displayOption(int i) const { return displayOptions_[static_cast<size_t>(i)]; }
   int displayFlags() const { return displayFlags_; }
-  bool anyDisplayParameter() const { return anyDisplayParameter_.load() || piracyLayer_.load(); }
+  bool anyDisplayParameter() const { return anyDisplayParameter_.load(); }
   // The view answers its queries' per-object question (QueryObjectVisibility)
   // while a class display parameter is set or the piracy layer is drawn: the
   // piracy period and types filter the incidents even when no class

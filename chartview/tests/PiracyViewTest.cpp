@@ -105,6 +105,8 @@ TEST_F(PiracyViewTest, TheDataSetIsListedAndItsNoteRead) {
                              [](const TMapSupplementaryData& d) { return d.type == kPiracyDataType; });
   ASSERT_NE(piracy, list.end());
   EXPECT_EQ(piracy->title, "Piracy information");
+  EXPECT_TRUE(piracy->visible);
+  EXPECT_TRUE(view_.piracyLayer()) << "a data set shown from the start filters its incidents";
   EXPECT_EQ(manager_.piracyBaseName(), test::kS57Name);
   EXPECT_EQ(manager_.piracyInformation(),
             "Piracy reports of the synthetic area.|Report every incident to the coastal authority.");
