@@ -39,10 +39,13 @@ constexpr CatalogueFile kFiles[] = {
 };
 
 std::string folderToRemove;
+pid_t folderOwner = 0;
 
+// At exit of the process that made the folder (a forked child leaving
+// through exit() keeps it).
 void RemoveFolder() {
   std::error_code ec;
-  if (!folderToRemove.empty()) std::filesystem::remove_all(folderToRemove, ec);
+  if (!folderToRemove.empty() && getpid() == folderOwner) std::filesystem::remove_all(folderToRemove, ec);
 }
 
 std::string Build() {
@@ -54,6 +57,7 @@ std::string Build() {
   if (ec) pattern = "/tmp/kovren-s57-XXXXXX";
   if (!mkdtemp(pattern.data())) return "no folder for the S-57 catalogue: " + pattern;
   folderToRemove = pattern;
+  folderOwner = getpid();
   std::atexit(RemoveFolder);
   for (const CatalogueFile& f : kFiles) {
     std::string text;
