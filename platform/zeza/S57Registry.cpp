@@ -48,10 +48,31 @@ void RemoveFolder() {
   if (!folderToRemove.empty() && getpid() == folderOwner) std::filesystem::remove_all(folderToRemove, ec);
 }
 
+// The rows of `extra` whose code (the first field) the catalogue text does
+// not hold yet.
+std::string MissingRows(const std::string& text, std::string_view extra) {
+  std::string out;
+  while (!extra.empty()) {
+    const size_t end = extra.find('\n');
+    std::string_view row = extra.substr(0, end == std::string_view::npos ? extra.size() : end + 1);
+    extra.remove_prefix(row.size());
+    const std::string code(row.substr(0, row.find(',') + 1));
+    if (text.find("\n" + code) == std::string::npos) out += row;
+  }
+  return out;
+}
+
 std::string Build() {
-  const char* found = CPLFindFile("gdal", "s57objectclasses.csv");
-  if (!found) return "GDAL's S-57 catalogue (s57objectclasses.csv) was not found";
-  const std::string source = std::filesystem::path(found).parent_path().string();
+  // A catalogue another part of the process prepared already (the overlay
+  // SDK's classes) is extended rather than replaced.
+  std::string source;
+  if (const char* current = CPLGetConfigOption("S57_CSV", nullptr); current && *current) {
+    source = current;
+  } else {
+    const char* found = CPLFindFile("gdal", "s57objectclasses.csv");
+    if (!found) return "GDAL's S-57 catalogue (s57objectclasses.csv) was not found";
+    source = std::filesystem::path(found).parent_path().string();
+  }
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "kovren-s57-XXXXXX").string();
   if (ec) pattern = "/tmp/kovren-s57-XXXXXX";
@@ -64,7 +85,7 @@ std::string Build() {
     if (!util::ReadFileString(source + "/" + f.name, text))
       return std::string("GDAL's S-57 catalogue file ") + f.name + " was not read";
     if (!text.empty() && text.back() != '\n') text += '\n';
-    text += f.extra;
+    text += MissingRows(text, f.extra);
     if (!util::WriteFileAtomic(pattern + "/" + f.name, text))
       return std::string("the S-57 catalogue file ") + f.name + " was not written";
   }

@@ -17,7 +17,9 @@
 namespace kovren::zeza {
 
 // Writes the extended catalogue into a private folder of the process
-// (removed at exit) and points GDAL's "S57_CSV" option at it. When GDAL's
+// (removed at exit) and points GDAL's "S57_CSV" option at it. A catalogue
+// the option names already (another extension, such as the overlay SDK's)
+// is the base, so both extensions hold. When GDAL's
 // catalogue files cannot be found or the folder cannot be written, GDAL
 // keeps its own catalogue and the supplementary classes are not read; the
 // reason is returned by every call (empty on success).
