@@ -67,7 +67,11 @@ namespace {
 
 // The chart datasets of a query as records; a dataset whose information
 // cannot be read is skipped.
-HRESULT Collect(zeza::IGeoDatabaseQuery* q, uint32_t index, std::vector<ShuffleRecord>& out) {
+// The chart datasets of the query into `out`; the keys of its other datasets
+// (tide stations, piracy incidents, ...), which take no part in the priority
+// order, into `others`.
+HRESULT Collect(zeza::IGeoDatabaseQuery* q, uint32_t index, std::vector<ShuffleRecord>& out,
+                std::vector<ObjectKey>& others) {
   com::ComPtr<zeza::IGeoDataSetIterator> it;
   HRESULT hr = q->GetDataSetIterator(it.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
@@ -88,7 +92,11 @@ HRESULT Collect(zeza::IGeoDatabaseQuery* q, uint32_t index, std::vector<ShuffleR
     auto info = zeza::DatasetInfo::FromBytes(std::span<const uint8_t>(
         static_cast<const uint8_t*>(record.array()->data()), record.array()->size()));
     if (!info) continue;
-    if (info->type != 0 && info->type != 1 && info->type != 2 && info->type != 189) continue;
+    if (info->type != 0 && info->type != 1 && info->type != 2 && info->type != 189) {
+      ObjectKey key;
+      if (SUCCEEDED(ds->GetKey(&key))) others.push_back(key);
+      continue;
+    }
     r.band = static_cast<uint32_t>(info->band);
     r.scale = info->scale;
     r.unofficial = static_cast<uint32_t>(info->unofficial);
@@ -113,13 +121,18 @@ HRESULT CM93v3_QueriesShuffle(uint32_t* count, zeza::IGeoDatabaseQuery* const* q
   if (!queries || !out) return E_POINTER;
   out->clear();
   std::vector<ShuffleRecord> records;
+  // Per query, its datasets outside the chart order: kept, drawn after the
+  // charts by a query of their own.
+  std::vector<std::vector<ObjectKey>> others(*count);
   if (*count > 1) {
     for (uint32_t i = 0; i < *count; ++i) {
       if (!queries[i]) return E_POINTER;
-      HRESULT hr = Collect(queries[i], i, records);
+      HRESULT hr = Collect(queries[i], i, records, others[i]);
       if (FAILED(hr)) return hr;
     }
-    if (records.empty()) return E_FAIL;
+    bool anyOthers = false;
+    for (const auto& keys : others) anyOthers = anyOthers || !keys.empty();
+    if (records.empty() && !anyOthers) return E_FAIL;
     std::stable_sort(records.begin(), records.end(), [&](const ShuffleRecord& a, const ShuffleRecord& b) {
       return ShuffleRecordLess(a, b, referenceScale, byScale);
     });
@@ -133,18 +146,27 @@ HRESULT CM93v3_QueriesShuffle(uint32_t* count, zeza::IGeoDatabaseQuery* const* q
     return S_FALSE;
   }
   std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> made;
-  for (size_t start = 0; start < records.size();) {
-    size_t end = start;
-    while (end < records.size() && records[end].queryIndex == records[start].queryIndex) ++end;
+  auto restricted = [&](uint32_t queryIndex, const std::vector<ObjectKey>& keys) -> HRESULT {
     com::ComPtr<zeza::IGeoDatabaseQuery> clone;
-    HRESULT hr = queries[records[start].queryIndex]->Clone(clone.ReleaseAndGetAddressOf());
+    HRESULT hr = queries[queryIndex]->Clone(clone.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
     std::vector<com::Variant> names;
-    for (size_t i = start; i < end; ++i)
-      names.push_back(com::Variant::Text(com::Guid::FromKey(records[i].key).ToString()));
+    for (const ObjectKey& key : keys) names.push_back(com::Variant::Text(com::Guid::FromKey(key).ToString()));
     if (FAILED(hr = clone->RestrictDataSets(names))) return hr;
     made.push_back(std::move(clone));
+    return S_OK;
+  };
+  for (size_t start = 0; start < records.size();) {
+    size_t end = start;
+    std::vector<ObjectKey> keys;
+    for (; end < records.size() && records[end].queryIndex == records[start].queryIndex; ++end)
+      keys.push_back(records[end].key);
+    if (HRESULT hr = restricted(records[start].queryIndex, keys); FAILED(hr)) return hr;
     start = end;
+  }
+  for (uint32_t i = 0; i < *count; ++i) {
+    if (others[i].empty()) continue;
+    if (HRESULT hr = restricted(i, others[i]); FAILED(hr)) return hr;
   }
   *out = std::move(made);
   *count = static_cast<uint32_t>(out->size());

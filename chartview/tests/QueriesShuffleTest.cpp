@@ -9,6 +9,7 @@
 #include "platform/zeza/IGeoDataSetIterator.h"
 #include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/S57Import.h"
 
 namespace kovren {
 namespace {
@@ -99,12 +100,44 @@ TEST_F(QueriesShuffleTest, InterleavedDatabasesAreRecutIntoRuns) {
   uint32_t count = 2;
   std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> out;
   ASSERT_EQ(CM93v3_QueriesShuffle(&count, in, &out, 0, false), S_OK);
-  // 1:22,000 (A), 1:50,000 (B), 1:90,000 (A): three runs.
-  ASSERT_EQ(count, 3u);
-  ASSERT_EQ(out.size(), 3u);
+  // 1:22,000 (A), 1:50,000 (B), 1:90,000 (A): three runs; then A's tide
+  // stations, which take no part in the chart order but are drawn.
+  ASSERT_EQ(count, 4u);
+  ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(Names(out[0].get()), (std::vector<std::u16string>{u"XX5DEMO1", u"XX5TIDE1"}));
   EXPECT_EQ(Names(out[1].get()), (std::vector<std::u16string>{u"XX4MIDL1"}));
   EXPECT_EQ(Names(out[2].get()), (std::vector<std::u16string>{u"XX4OVER1"}));
+  const std::string tides = zeza::TideDataSetName("XX5TIDE1");
+  EXPECT_EQ(Names(out[3].get()), (std::vector<std::u16string>{std::u16string(tides.begin(), tides.end())}));
+}
+
+// Datasets outside the chart order (here the piracy incidents beside the
+// 1:50,000 chart) are not dropped by the recut: a query of their own,
+// after the charts.
+TEST_F(QueriesShuffleTest, DatasetsOutsideTheChartOrderAreKept) {
+  auto piracy = zeza::tools::WriteS57Cells(
+      "cell XX5PIRA1 scale=22000\n"
+      "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
+      "pirinc point 10.65,59.08 DATSTA=20100331 pirtyp=5 id=10\n",
+      (folder_.path() / "cells").string());
+  ASSERT_TRUE(piracy) << piracy.error();
+  ASSERT_TRUE(zeza::ImportS57Cell(*b_->store(), piracy->front()));
+  auto qa = Query(a_.get()), qb = Query(b_.get());
+  zeza::IGeoDatabaseQuery* in[2] = {qa.get(), qb.get()};
+  uint32_t count = 2;
+  std::vector<com::ComPtr<zeza::IGeoDatabaseQuery>> out;
+  ASSERT_EQ(CM93v3_QueriesShuffle(&count, in, &out, 0, false), S_OK);
+  // The chart runs as before, the piracy cell's own chart among them; then
+  // A's tide stations and B's piracy incidents.
+  ASSERT_EQ(count, 5u);
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(Names(out[0].get()), (std::vector<std::u16string>{u"XX5DEMO1", u"XX5TIDE1"}));
+  EXPECT_EQ(Names(out[1].get()), (std::vector<std::u16string>{u"XX5PIRA1", u"XX4MIDL1"}));
+  EXPECT_EQ(Names(out[2].get()), (std::vector<std::u16string>{u"XX4OVER1"}));
+  const std::string tides = zeza::TideDataSetName("XX5TIDE1");
+  EXPECT_EQ(Names(out[3].get()), (std::vector<std::u16string>{std::u16string(tides.begin(), tides.end())}));
+  const std::string piracyName = zeza::PiracyDataSetName("XX5PIRA1");
+  EXPECT_EQ(Names(out[4].get()), (std::vector<std::u16string>{std::u16string(piracyName.begin(), piracyName.end())}));
 }
 
 TEST_F(QueriesShuffleTest, NothingToRecut) {
