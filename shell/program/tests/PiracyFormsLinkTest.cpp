@@ -46,7 +46,7 @@ class PiracyFormsLinkTest : public ::testing::Test {
     const std::string folder = charts_.path().string();
     StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
     ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini", "[SelectedChartDBs]\r\n(S57)=1\r\n").ok());
-    std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/mainwindow/resources/symbols4.bmp",
+    std::filesystem::copy_file(std::string(KOVREN_BIN_DIR) + "/symbols4.bmp",
                                folder + "/symbols4.bmp", std::filesystem::copy_options::overwrite_existing);
     Form1 = new TForm1(nullptr);
     Form1->Show();
