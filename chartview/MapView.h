@@ -843,8 +843,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void SetKeepClearRegion(zeza::GeoCanvas* ctx, Scene* scene);
   bool PiracyTest(zeza::IGeoObject* object);
   std::atomic<int32_t> piracyCount_{0};
-  double piracyFrom_ = 0, piracyTo_ = 1e9;
-  std::array<bool, 8> piracyTypes_{true, true, true, true, true, true, true, true};
+  // Set on the main thread, read by the drawing thread's filter.
+  std::atomic<double> piracyFrom_{0}, piracyTo_{1e9};
+  std::atomic<uint8_t> piracyTypeBits_{0xFF};  // bit n-1: type n shown
   Scene::Key CurrentKey() const;
   void RequestFrame();
   void ReleaseThreadObjects(zeza::GeoCanvas& ctx);

@@ -75,7 +75,7 @@ bool MapView::PiracyTest(zeza::IGeoObject* object) {
   if (auto date = AttributeValue(object, kAttrDatsta)) {
     com::Variant d = *date;
     if (SUCCEEDED(d.ChangeType(VT_DATE))) {
-      if (auto day = d.Get<VT_DATE>(); day && (*day < piracyFrom_ || *day > piracyTo_)) return false;
+      if (auto day = d.Get<VT_DATE>(); day && (*day < piracyFrom_.load() || *day > piracyTo_.load())) return false;
     }
   }
   if (auto type = AttributeValue(object, kAttrPiracyType)) {
@@ -83,7 +83,7 @@ bool MapView::PiracyTest(zeza::IGeoObject* object) {
     if (SUCCEEDED(t.ChangeType(VT_I4))) {
       if (auto v = t.Get<VT_I4>()) {
         int32_t n = static_cast<int16_t>(*v & 0xFFFF);
-        if (n < 1 || n > 8 || !piracyTypes_[static_cast<size_t>(n - 1)]) return false;
+        if (n < 1 || n > 8 || !((piracyTypeBits_.load() >> (n - 1)) & 1u)) return false;
       }
     }
   }
@@ -95,7 +95,10 @@ void MapView::SetPiracyFilter(bool on, double from, double to, const std::array<
   piracyLayer_ = on;
   piracyFrom_ = from;
   piracyTo_ = to;
-  piracyTypes_ = types;
+  uint8_t bits = 0;
+  for (size_t i = 0; i < types.size(); ++i)
+    if (types[i]) bits |= static_cast<uint8_t>(1u << i);
+  piracyTypeBits_ = bits;
 }
 
 HRESULT MapView::QueryObjectVisibility(zeza::IGeoObject* object, int32_t* verdict) {
