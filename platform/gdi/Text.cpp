@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kDefaultEmPixels = 13;
+constexpr size_t kTextCacheEntries = 8192;
 
 // A font realised at one device size, for one thread.
 struct QtFont {
@@ -42,17 +44,30 @@ struct QtFont {
   bool symbol = false;
   std::string face;  // requested face
   std::unique_ptr<QFontMetrics> metrics;
+  // Advance of each single-byte character, measured on first use (-1 not
+  // yet): labels measure the same few characters over and over.
+  std::array<int, 256> charAdvance;
+  // Widths of whole strings already measured (cleared when it grows): the
+  // overlay measures the same labels on every pass.
+  std::unordered_map<std::string, int> textWidth;
+  QtFont() { charAdvance.fill(-1); }
 };
 
+// A realised font depends on the logical font's fields at the device size,
+// not on which font object carries them: the key is the record with the
+// device height and width in place of the logical ones (escapement and
+// orientation are applied when drawing). Canvases create a new font object
+// whenever a property changes, so keying by object would miss every time.
 struct CacheKey {
-  uint64_t serial;
-  int height;
-  int width;
-  friend bool operator==(const CacheKey&, const CacheKey&) = default;
+  LOGFONTA lf;
+  friend bool operator==(const CacheKey& a, const CacheKey& b) {
+    return std::memcmp(&a.lf, &b.lf, sizeof(LOGFONTA)) == 0;
+  }
 };
 struct CacheKeyHash {
   size_t operator()(const CacheKey& k) const {
-    return std::hash<uint64_t>()(k.serial * 1000003u + uint64_t(k.height) * 131u + uint64_t(k.width));
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(&k.lf), sizeof(LOGFONTA)));
   }
 };
 
@@ -75,7 +90,13 @@ QtFont* Realise(const DeviceContext* dc) {
                            : static_cast<int>(std::lround(lf.lfHeight * sy));
   if (lf.lfHeight != 0 && h == 0) h = lf.lfHeight < 0 ? -1 : 1;
   int w = static_cast<int>(std::lround(std::abs(lf.lfWidth) * sx));
-  CacheKey key{fo->serial, h, w};
+  CacheKey key{lf};
+  key.lf.lfHeight = h;
+  key.lf.lfWidth = w;
+  key.lf.lfEscapement = key.lf.lfOrientation = 0;
+  // Bytes after the face name's end do not name anything.
+  const size_t faceLen = strnlen(lf.lfFaceName, LF_FACESIZE);
+  std::memset(key.lf.lfFaceName + faceLen, 0, LF_FACESIZE - faceLen);
   auto it = t_fonts.find(key);
   if (it != t_fonts.end()) return it->second.get();
   if (t_fonts.size() > 64) t_fonts.clear();
@@ -134,21 +155,28 @@ QString ToQString(const QtFont& f, std::string_view text) {
 
 // Device advances of each character of text (dx given in logical units, or
 // the font's own advances).
-std::vector<int> Advances(const DeviceContext* dc, const QtFont& f, std::string_view text,
+std::vector<int> Advances(const DeviceContext* dc, QtFont& f, std::string_view text,
                           const int* dx) {
   std::vector<int> adv(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (dx) {
       adv[i] = dc->lengthToDevice(dx[i]);
     } else {
-      adv[i] = f.metrics->horizontalAdvance(ToQString(f, text.substr(i, 1)));
+      int& known = f.charAdvance[static_cast<unsigned char>(text[i])];
+      if (known < 0) known = f.metrics->horizontalAdvance(ToQString(f, text.substr(i, 1)));
+      adv[i] = known;
     }
   }
   return adv;
 }
 
-int TextWidth(const QtFont& f, std::string_view text) {
-  return f.metrics->horizontalAdvance(ToQString(f, text));
+int TextWidth(QtFont& f, std::string_view text) {
+  auto it = f.textWidth.find(std::string(text));
+  if (it != f.textWidth.end()) return it->second;
+  if (f.textWidth.size() >= kTextCacheEntries) f.textWidth.clear();
+  const int w = f.metrics->horizontalAdvance(ToQString(f, text));
+  f.textWidth.emplace(std::string(text), w);
+  return w;
 }
 
 int ToLogicalX(const DeviceContext* dc, int v) {
