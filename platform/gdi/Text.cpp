@@ -50,6 +50,10 @@ struct QtFont {
   // Widths of whole strings already measured (cleared when it grows): the
   // overlay measures the same labels on every pass.
   std::unordered_map<std::string, int> textWidth;
+  // Glyph coverage masks already rendered, keyed by the text and everything
+  // that places it in the mask (angle, origin inside the mask, mask size):
+  // the overlay draws the same labels at the same sub-pixel phase each pass.
+  std::unordered_map<std::string, QImage> masks;
   QtFont() { charAdvance.fill(-1); }
 };
 
@@ -194,15 +198,16 @@ void BlendMask(Target& t, const QImage& mask, int left, int top, uint32_t rgb,
   bool smooth = t.buf.bpp >= 24;
   uint32_t px = RgbToPixel(t.buf, rgb);
   int tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
-  for (int j = 0; j < mask.height(); ++j) {
+  const int maskW = mask.width(), maskH = mask.height();
+  for (int j = 0; j < maskH; ++j) {
     int y = top + j;
     if (clipRect && (y < clipRect->top || y >= clipRect->bottom)) continue;
     const uchar* line = mask.constScanLine(j);
     int i = 0;
-    while (i < mask.width()) {
-      while (i < mask.width() && line[i] == 0) ++i;
+    while (i < maskW) {
+      while (i < maskW && line[i] == 0) ++i;
       int runStart = i;
-      while (i < mask.width() && line[i] != 0) ++i;
+      while (i < maskW && line[i] != 0) ++i;
       if (runStart == i) break;
       int x0 = left + runStart, x1 = left + i;
       if (clipRect) {
@@ -349,9 +354,9 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
   const RECT& cb = t.clip.bounds();
   if (left >= cb.right || top >= cb.bottom || left + w <= cb.left || top + hh <= cb.top) return TRUE;
   if (w <= 0 || hh <= 0 || int64_t(w) * hh > (int64_t(1) << 26)) return TRUE;
-  QImage mask(w, hh, QImage::Format_Alpha8);
-  mask.fill(0);
-  {
+  auto render = [&] {
+    QImage mask(w, hh, QImage::Format_Alpha8);
+    mask.fill(0);
     QPainter p(&mask);
     p.setFont(f->font);
     p.setPen(QColor(0, 0, 0, 255));
@@ -366,7 +371,22 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
         pos += adv[i];
       }
     }
+    p.end();
+    return mask;
+  };
+  if (dx) {
+    BlendMask(t, render(), left, top, dc->rgb(dc->s.textColor), clipRect);
+    return TRUE;
   }
+  const double place[5] = {angle, ox - left, oy - top, double(w), double(hh)};
+  std::string key(s);
+  key.append(reinterpret_cast<const char*>(place), sizeof(place));
+  auto found = f->masks.find(key);
+  if (found == f->masks.end()) {
+    if (f->masks.size() >= kTextCacheEntries) f->masks.clear();
+    found = f->masks.emplace(std::move(key), render()).first;
+  }
+  const QImage& mask = found->second;
   BlendMask(t, mask, left, top, dc->rgb(dc->s.textColor), clipRect);
   return TRUE;
 }
