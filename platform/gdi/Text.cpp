@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kDefaultEmPixels = 13;
+constexpr size_t kTextCacheEntries = 8192;
 
 // A font realised at one device size, for one thread.
 struct QtFont {
@@ -42,17 +44,34 @@ struct QtFont {
   bool symbol = false;
   std::string face;  // requested face
   std::unique_ptr<QFontMetrics> metrics;
+  // Advance of each single-byte character, measured on first use (-1 not
+  // yet): labels measure the same few characters over and over.
+  std::array<int, 256> charAdvance;
+  // Widths of whole strings already measured (cleared when it grows): the
+  // overlay measures the same labels on every pass.
+  std::unordered_map<std::string, int> textWidth;
+  // Glyph coverage masks already rendered, keyed by the text and everything
+  // that places it in the mask (angle, origin inside the mask, mask size):
+  // the overlay draws the same labels at the same sub-pixel phase each pass.
+  std::unordered_map<std::string, QImage> masks;
+  QtFont() { charAdvance.fill(-1); }
 };
 
+// A realised font depends on the logical font's fields at the device size,
+// not on which font object carries them: the key is the record with the
+// device height and width in place of the logical ones (escapement and
+// orientation are applied when drawing). Canvases create a new font object
+// whenever a property changes, so keying by object would miss every time.
 struct CacheKey {
-  uint64_t serial;
-  int height;
-  int width;
-  friend bool operator==(const CacheKey&, const CacheKey&) = default;
+  LOGFONTA lf;
+  friend bool operator==(const CacheKey& a, const CacheKey& b) {
+    return std::memcmp(&a.lf, &b.lf, sizeof(LOGFONTA)) == 0;
+  }
 };
 struct CacheKeyHash {
   size_t operator()(const CacheKey& k) const {
-    return std::hash<uint64_t>()(k.serial * 1000003u + uint64_t(k.height) * 131u + uint64_t(k.width));
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(&k.lf), sizeof(LOGFONTA)));
   }
 };
 
@@ -75,7 +94,13 @@ QtFont* Realise(const DeviceContext* dc) {
                            : static_cast<int>(std::lround(lf.lfHeight * sy));
   if (lf.lfHeight != 0 && h == 0) h = lf.lfHeight < 0 ? -1 : 1;
   int w = static_cast<int>(std::lround(std::abs(lf.lfWidth) * sx));
-  CacheKey key{fo->serial, h, w};
+  CacheKey key{lf};
+  key.lf.lfHeight = h;
+  key.lf.lfWidth = w;
+  key.lf.lfEscapement = key.lf.lfOrientation = 0;
+  // Bytes after the face name's end do not name anything.
+  const size_t faceLen = strnlen(lf.lfFaceName, LF_FACESIZE);
+  std::memset(key.lf.lfFaceName + faceLen, 0, LF_FACESIZE - faceLen);
   auto it = t_fonts.find(key);
   if (it != t_fonts.end()) return it->second.get();
   if (t_fonts.size() > 64) t_fonts.clear();
@@ -134,21 +159,28 @@ QString ToQString(const QtFont& f, std::string_view text) {
 
 // Device advances of each character of text (dx given in logical units, or
 // the font's own advances).
-std::vector<int> Advances(const DeviceContext* dc, const QtFont& f, std::string_view text,
+std::vector<int> Advances(const DeviceContext* dc, QtFont& f, std::string_view text,
                           const int* dx) {
   std::vector<int> adv(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (dx) {
       adv[i] = dc->lengthToDevice(dx[i]);
     } else {
-      adv[i] = f.metrics->horizontalAdvance(ToQString(f, text.substr(i, 1)));
+      int& known = f.charAdvance[static_cast<unsigned char>(text[i])];
+      if (known < 0) known = f.metrics->horizontalAdvance(ToQString(f, text.substr(i, 1)));
+      adv[i] = known;
     }
   }
   return adv;
 }
 
-int TextWidth(const QtFont& f, std::string_view text) {
-  return f.metrics->horizontalAdvance(ToQString(f, text));
+int TextWidth(QtFont& f, std::string_view text) {
+  auto it = f.textWidth.find(std::string(text));
+  if (it != f.textWidth.end()) return it->second;
+  if (f.textWidth.size() >= kTextCacheEntries) f.textWidth.clear();
+  const int w = f.metrics->horizontalAdvance(ToQString(f, text));
+  f.textWidth.emplace(std::string(text), w);
+  return w;
 }
 
 int ToLogicalX(const DeviceContext* dc, int v) {
@@ -166,15 +198,16 @@ void BlendMask(Target& t, const QImage& mask, int left, int top, uint32_t rgb,
   bool smooth = t.buf.bpp >= 24;
   uint32_t px = RgbToPixel(t.buf, rgb);
   int tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
-  for (int j = 0; j < mask.height(); ++j) {
+  const int maskW = mask.width(), maskH = mask.height();
+  for (int j = 0; j < maskH; ++j) {
     int y = top + j;
     if (clipRect && (y < clipRect->top || y >= clipRect->bottom)) continue;
     const uchar* line = mask.constScanLine(j);
     int i = 0;
-    while (i < mask.width()) {
-      while (i < mask.width() && line[i] == 0) ++i;
+    while (i < maskW) {
+      while (i < maskW && line[i] == 0) ++i;
       int runStart = i;
-      while (i < mask.width() && line[i] != 0) ++i;
+      while (i < maskW && line[i] != 0) ++i;
       if (runStart == i) break;
       int x0 = left + runStart, x1 = left + i;
       if (clipRect) {
@@ -321,9 +354,9 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
   const RECT& cb = t.clip.bounds();
   if (left >= cb.right || top >= cb.bottom || left + w <= cb.left || top + hh <= cb.top) return TRUE;
   if (w <= 0 || hh <= 0 || int64_t(w) * hh > (int64_t(1) << 26)) return TRUE;
-  QImage mask(w, hh, QImage::Format_Alpha8);
-  mask.fill(0);
-  {
+  auto render = [&] {
+    QImage mask(w, hh, QImage::Format_Alpha8);
+    mask.fill(0);
     QPainter p(&mask);
     p.setFont(f->font);
     p.setPen(QColor(0, 0, 0, 255));
@@ -338,7 +371,22 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
         pos += adv[i];
       }
     }
+    p.end();
+    return mask;
+  };
+  if (dx) {
+    BlendMask(t, render(), left, top, dc->rgb(dc->s.textColor), clipRect);
+    return TRUE;
   }
+  const double place[5] = {angle, ox - left, oy - top, double(w), double(hh)};
+  std::string key(s);
+  key.append(reinterpret_cast<const char*>(place), sizeof(place));
+  auto found = f->masks.find(key);
+  if (found == f->masks.end()) {
+    if (f->masks.size() >= kTextCacheEntries) f->masks.clear();
+    found = f->masks.emplace(std::move(key), render()).first;
+  }
+  const QImage& mask = found->second;
   BlendMask(t, mask, left, top, dc->rgb(dc->s.textColor), clipRect);
   return TRUE;
 }

@@ -85,6 +85,41 @@ constexpr double kH0 = 1 + kN2 / 4 + kN4 / 64;
 constexpr std::array<double, 4> kH = {-1.5 * (kN - kN3 / 8), 15.0 / 16 * (kN2 - kN4 / 4),
                                       -35.0 / 48 * kN3, 315.0 / 512 * kN4};
 
+// The isometric latitude difference dPsi between latitudes phi1 and phi2
+// (radians, inside (-pi/2, pi/2)) and the ratio dM / dPsi of the meridian
+// distance to it, from their half difference and half sum.
+void RhumbDifferences(double phi1, double phi2, double half, double mid, double& dPsi,
+                      double& dMdPsi) {
+  const double s1 = std::sin(phi1), c1 = std::cos(phi1);
+  const double s2 = std::sin(phi2), c2 = std::cos(phi2);
+  dPsi = 0;
+  if (half == 0) {
+    dMdPsi = kWgs84A * c1 / std::sqrt(1 - kE2 * s1 * s1);  // N cos(phi)
+    return;
+  }
+  const double sMid = std::sin(mid), cMid = std::cos(mid);
+  const double sHalf = std::sin(half), cHalf = std::cos(half);
+  const double dSin = 2 * cMid * sHalf;  // sin(phi2) - sin(phi1)
+  // psi = asinh(tan phi) - e atanh(e sin phi), differenced term by term.
+  dPsi = std::asinh(dSin / (c1 * c2)) - kE * std::atanh(kE * dSin / (1 - kE2 * s1 * s2));
+  // sin 2k phi2 - sin 2k phi1 = 2 cos(2k mid) sin(2k half); both factors
+  // by the Chebyshev recurrences from cos 2mid and cos 2half.
+  const double cos2Mid = (cMid - sMid) * (cMid + sMid);
+  const double cos2Half = (cHalf - sHalf) * (cHalf + sHalf);
+  double cosK = cos2Mid, cosPrev = 1, sinK = 2 * sHalf * cHalf, sinPrev = 0;
+  double series = kH0 * 2 * half;
+  for (const double h : kH) {
+    series += h * 2 * cosK * sinK;
+    const double cosNext = 2 * cos2Mid * cosK - cosPrev;
+    const double sinNext = 2 * cos2Half * sinK - sinPrev;
+    cosPrev = cosK;
+    cosK = cosNext;
+    sinPrev = sinK;
+    sinK = sinNext;
+  }
+  dMdPsi = kMeridianScale * series / dPsi;
+}
+
 // Distance in metres and course in [0, 2*pi) of the rhumb line between two
 // points with latitudes inside (-90, 90) degrees, given in normalised units;
 // dx is the longitude difference in units, in [-2^31, 2^31].
@@ -95,39 +130,32 @@ void RhumbInverse(int32_t y1, int32_t y2, int64_t dx, double& metres, double& co
   // Half difference and half sum, exact from the integer units.
   const double half = static_cast<double>(int64_t{y2} - y1) * (kRadPerUnit / 2);
   const double mid = static_cast<double>(int64_t{y1} + y2) * (kRadPerUnit / 2);
-  const double s1 = std::sin(phi1), c1 = std::cos(phi1);
-  const double s2 = std::sin(phi2), c2 = std::cos(phi2);
   double dPsi = 0, dMdPsi = 0;
-  if (half == 0) {
-    dMdPsi = kWgs84A * c1 / std::sqrt(1 - kE2 * s1 * s1);  // N cos(phi)
-  } else {
-    const double sMid = std::sin(mid), cMid = std::cos(mid);
-    const double sHalf = std::sin(half), cHalf = std::cos(half);
-    const double dSin = 2 * cMid * sHalf;  // sin(phi2) - sin(phi1)
-    // psi = asinh(tan phi) - e atanh(e sin phi), differenced term by term.
-    dPsi = std::asinh(dSin / (c1 * c2)) - kE * std::atanh(kE * dSin / (1 - kE2 * s1 * s2));
-    // sin 2k phi2 - sin 2k phi1 = 2 cos(2k mid) sin(2k half); both factors
-    // by the Chebyshev recurrences from cos 2mid and cos 2half.
-    const double cos2Mid = (cMid - sMid) * (cMid + sMid);
-    const double cos2Half = (cHalf - sHalf) * (cHalf + sHalf);
-    double cosK = cos2Mid, cosPrev = 1, sinK = 2 * sHalf * cHalf, sinPrev = 0;
-    double series = kH0 * 2 * half;
-    for (const double h : kH) {
-      series += h * 2 * cosK * sinK;
-      const double cosNext = 2 * cos2Mid * cosK - cosPrev;
-      const double sinNext = 2 * cos2Half * sinK - sinPrev;
-      cosPrev = cosK;
-      cosK = cosNext;
-      sinPrev = sinK;
-      sinK = sinNext;
-    }
-    dMdPsi = kMeridianScale * series / dPsi;
-  }
+  RhumbDifferences(phi1, phi2, half, mid, dPsi, dMdPsi);
   metres = dMdPsi * std::sqrt(dLambda * dLambda + dPsi * dPsi);
   const double a = std::atan2(dLambda, dPsi);
   const double wrapped = a < 0 ? a + kTwoPi : a;
   // Within rounding of a full turn is north; + 0.0 turns -0.0 into +0.0.
   courseRad = wrapped >= kTwoPi ? 0.0 : wrapped + 0.0;
+}
+
+// Meridian distance from the equator to latitude phi (Helmert's series).
+double MeridianDistance(double phi) {
+  double m = kH0 * phi;
+  for (size_t k = 0; k < kH.size(); ++k) m += kH[k] * std::sin(2.0 * double(k + 1) * phi);
+  return kMeridianScale * m;
+}
+
+// Its inverse: the latitude at meridian distance m through the rectifying
+// latitude mu and the footpoint series to n^4 (first term left out of order
+// n^5, below a micrometre on the ground).
+constexpr std::array<double, 4> kFoot = {1.5 * kN - 27.0 / 32 * kN3, 21.0 / 16 * kN2 - 55.0 / 32 * kN4,
+                                         151.0 / 96 * kN3, 1097.0 / 512 * kN4};
+double RectifyingLatitude(double m) { return m / (kMeridianScale * kH0); }
+double LatitudeFromRectifying(double mu) {
+  double phi = mu;
+  for (size_t k = 0; k < kFoot.size(); ++k) phi += kFoot[k] * std::sin(2.0 * double(k + 1) * mu);
+  return phi;
 }
 
 }  // namespace
@@ -238,6 +266,26 @@ int RL_DirPosComputation(const GeoPoint& from, GeoPoint* to, double courseRad, d
   if (!std::isfinite(courseRad) || !std::isfinite(metres)) return -1;
   if (metres == 0) {
     *to = GeoPoint{from.x, std::clamp(from.y, -kLat90, kLat90)};
+    return 0;
+  }
+  const int32_t y1 = std::clamp(from.y, -kLat90, kLat90);
+  if (y1 != kLat90 && y1 != -kLat90) {
+    // Closed form: the meridian distance grows by s cos(alpha), and the
+    // longitude by s sin(alpha) / (dM / dPsi), the same ratio the inverse
+    // uses (its limit N cos(phi) on a parallel), so an east-west course keeps
+    // full precision. A start at a pole is left to GeographicLib below.
+    const double phi1 = deg2rad(latDeg(from));
+    const double mu2 = RectifyingLatitude(MeridianDistance(phi1) + metres * std::cos(courseRad));
+    if (std::fabs(mu2) >= kPi / 2) {
+      const bool exact = std::fabs(mu2) == kPi / 2;
+      *to = GeoPoint{from.x, mu2 > 0 ? kLat90 : -kLat90};
+      return exact ? 0 : 1;
+    }
+    const double phi2 = std::clamp(LatitudeFromRectifying(mu2), -kPi / 2, kPi / 2);
+    double dPsi = 0, dMdPsi = 0;
+    RhumbDifferences(phi1, phi2, (phi2 - phi1) / 2, (phi1 + phi2) / 2, dPsi, dMdPsi);
+    const double dLambda = metres * std::sin(courseRad) / dMdPsi;
+    *to = fromDegrees(rad2deg(phi2), std::remainder(lonDeg(from) + rad2deg(dLambda), 360.0));
     return 0;
   }
   double lat2 = 0, lon2 = 0;

@@ -6,6 +6,8 @@
 #include <QRawFont>
 
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -172,6 +174,41 @@ TEST(Text, DrawTextBreaksWordsAndMeasures) {
 
 // Every face of the table resolves to a font that is installed, and every
 // symbol the symbol faces map to exists in the font they are drawn with.
+// Labels drawn again (a new font object with the same fields, as a canvas
+// makes one per property change) come out pixel for pixel as the first time,
+// in another colour at the same places, moved by whole pixels with the
+// position, and a different text of the same length differs.
+TEST(Text, RepeatedLabelsDrawTheSamePixels) {
+  auto draw = [](const char* text, int x, UINT align, uint32_t colour, int escapement = 0) {
+    auto d = std::make_unique<Dib32>(160, 60, kWhite);
+    HFONT font = CreateFontA(-13, 0, escapement, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
+                             DEFAULT_QUALITY, 0, "MS Sans Serif");
+    Selected f(d->dc(), font);
+    SetBkMode(d->dc(), TRANSPARENT);
+    SetTextAlign(d->dc(), align);
+    SetTextColor(d->dc(), colour);
+    TextOutA(d->dc(), x, 20, text, static_cast<int>(std::strlen(text)));
+    return d;
+  };
+  for (UINT align : {UINT(TA_LEFT), UINT(TA_CENTER)}) {
+    SCOPED_TRACE(align);
+    const auto first = draw("257000123", 60, align, RGB(0, 0, 0));
+    ASSERT_GT(first->countNot(kWhite), 30);
+    EXPECT_EQ(draw("257000123", 60, align, RGB(0, 0, 0))->snapshot(), first->snapshot());
+    const auto red = draw("257000123", 60, align, RGB(255, 0, 0));
+    const auto moved = draw("257000123", 63, align, RGB(0, 0, 0));
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x + 3 < 160; ++x) {
+        ASSERT_EQ(red->px(x, y) == kWhite, first->px(x, y) == kWhite) << x << "," << y;
+        ASSERT_EQ(moved->px(x + 3, y), first->px(x, y)) << x << "," << y;
+      }
+    EXPECT_NE(draw("257000124", 60, align, RGB(0, 0, 0))->snapshot(), first->snapshot());
+  }
+  const auto turned = draw("257000123", 60, TA_LEFT, RGB(0, 0, 0), 900);
+  EXPECT_EQ(draw("257000123", 60, TA_LEFT, RGB(0, 0, 0), 900)->snapshot(), turned->snapshot());
+  EXPECT_NE(turned->snapshot(), draw("257000123", 60, TA_LEFT, RGB(0, 0, 0))->snapshot());
+}
+
 TEST(FontTable, EveryFaceResolvesToAnInstalledFont) {
   ASSERT_TRUE(EnsureGraphicsRuntime());
   const QStringList families = QFontDatabase::families();

@@ -512,6 +512,36 @@ TEST(GeodesyRhumb, ClosedFormMatchesGeographicLibOnRandomLegs) {
   }
 }
 
+TEST(GeodesyRhumb, DirectClosedFormMatchesGeographicLib) {
+  // Random legs up to 5000 NM, and courses within a hair of east and west
+  // where the latitude barely changes; the end agrees with GeographicLib's
+  // rhumb line to a few units (a unit is about 9 mm of latitude).
+  std::mt19937 rng(7723);
+  std::uniform_real_distribution<double> lat(-85, 85), lon(-180, 180), course(0, 360),
+      nm(0.001, 5000), hair(-1e-9, 1e-9);
+  for (int i = 0; i < 4000; ++i) {
+    const double lat1 = lat(rng), lon1 = lon(rng);
+    double c = course(rng);
+    if (i % 4 == 1) c = 90 + hair(rng);
+    if (i % 4 == 2) c = 270;
+    const double d = i % 8 == 3 ? 0.01 : nm(rng);
+    double lat2 = 0, lon2 = 0;
+    GeographicLib::Rhumb::WGS84().Direct(lat1, lon1, c, d * 1852, lat2, lon2);
+    // Over the pole GeographicLib leaves the longitude undefined; the pole
+    // cases are the next test's.
+    if (std::fabs(lat2) >= 89.99 || !std::isfinite(lon2)) continue;
+    GeoPoint to{};
+    ASSERT_EQ(RL_DirPosComputation(At(lat1, lon1), &to, c * kPi / 180, d), 0) << i;
+    EXPECT_LE(UnitsApart(to.y, deg2nrm(lat2)), 4) << i << " lat " << lat1 << " course " << c << " nm " << d;
+    // East-west in metres on the end's parallel: near a pole a long leg turns
+    // through many degrees of longitude that both sides carry alike.
+    const double unitMetres = 180.0 / 2147483648.0 * 60 * 1852;
+    EXPECT_LE(UnitsApart(to.x, deg2nrm(lon2)) * unitMetres * std::cos(lat2 * kPi / 180),
+              0.01 + 1e-8 * d * 1852)
+        << i << " lat " << lat1 << " course " << c << " nm " << d;
+  }
+}
+
 TEST(GeodesyRhumb, PolesKeepGeographicLibsConvention) {
   // At a pole the isometric latitude is infinite; the results stay those of
   // GeographicLib, which takes it as a large finite value.
