@@ -241,6 +241,8 @@ void MapManager::ApplyStoredSupplementary(const std::string& name) {
     else if (stored == 0 && entry.visible)
       entry.visible = SetSupplementaryVisible(name, entry.type, false, true);
     if (entry.type == kWideScaleDataType && IsVendorChartFamily(name)) SetWideScaleLimit(entry.visible);
+    // A piracy data set shown from the start filters like one switched on.
+    if (entry.type == kPiracyDataType) SetPiracyLayer(name, entry.visible);
   }
 }
 

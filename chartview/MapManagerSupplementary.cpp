@@ -22,6 +22,7 @@
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/IGeoObjectIterator.h"
 #include "platform/zeza/IGeoProperties.h"
+#include "platform/zeza/TidePrediction.h"
 
 namespace kovren {
 
@@ -321,8 +322,17 @@ HRESULT MapManager::ReadObjectAttributes(const std::vector<ObjectKey>& ids,
     TMapPiracy rec;
     rec.position = PointOf(o.get());
     rec.date = 1.0;
-    for (int32_t attr : {86, 169})
-      if (auto d = Attribute(o.get(), attr).As<VT_DATE>()) rec.date = *d;
+    // The start date (86), replaced by the start date and time (169), which
+    // S-57 cells carry as text (CCYYMMDDThhmmss).
+    for (int32_t attr : {86, 169}) {
+      com::Variant v = Attribute(o.get(), attr);
+      if (v.isEmpty()) continue;  // absent: an empty value would read as day 0
+      if (auto text = v.text()) {
+        if (auto parsed = zeza::tide::ParseS57DateTime(*text)) rec.date = parsed.value();
+      } else if (auto d = v.As<VT_DATE>()) {
+        rec.date = *d;
+      }
+    }
     if (auto t = Attribute(o.get(), 58603).As<VT_I4>()) {
       int32_t kind = *t & 0xFFFF;
       rec.incidentType = kind >= 1 && kind <= 8 ? kind : 0;

@@ -598,6 +598,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   int displayOption(int i) const { return displayOptions_[static_cast<size_t>(i)]; }
   int displayFlags() const { return displayFlags_; }
   bool anyDisplayParameter() const { return anyDisplayParameter_.load(); }
+  // The view answers its queries' per-object question (QueryObjectVisibility)
+  // while a class display parameter is set or the piracy layer is drawn: the
+  // piracy period and types filter the incidents even when no class
+  // parameter is set.
+  bool QueryFilterAttached() const { return anyDisplayParameter_.load() || piracyLayer_.load(); }
   const ObjectKey& highlightedObject() const { return highlighted_; }
   zeza::IViewingGroupFilter* queryFilter(int i) const;
   CThreadData* dangerWorker() const { return dangerWorker_.get(); }

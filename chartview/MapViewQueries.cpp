@@ -76,7 +76,7 @@ HRESULT MapView::SetUpQuery(zeza::IGeoDatabaseQuery* q, const TMapViewDatabase& 
   else if (is2 && queryFilters_[2]) filter = queryFilters_[2].get();
   else filter = queryFilters_[0].get();
   if (SUCCEEDED(hr) && filter) hr = filter->ApplyToQuery(q);
-  if (SUCCEEDED(hr) && anyDisplayParameter_) hr = q->SetFilter(this);
+  if (SUCCEEDED(hr) && QueryFilterAttached()) hr = q->SetFilter(this);
   if (SUCCEEDED(hr)) {
     const bool wideOverride = override > 7200001 && wideScaleLimit_;
     if (override < 0)

@@ -289,9 +289,13 @@ void TForm1::TakeScreenPoints() {
 }
 
 // The main view asked for its overlays to be drawn again: a full overlay
-// pass over the chart picture as it is.
+// pass over the chart picture as it is. While the radar overlay is on, the
+// view draws each turn's echoes into its front scene without a new frame
+// and asks for this pass: the chart picture takes the front scene again
+// first, or the echoes would not reach the screen.
 void TForm1::TickOverlayRedraw() {
   RefreshChartDisplay();
+  if (MapView* view = mainView(); view && view->radarOverlayMode() != 0) RenderChart();
   DrawOverlays(true);
 }
 

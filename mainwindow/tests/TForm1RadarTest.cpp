@@ -13,6 +13,7 @@
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/radar/RadarLibrary.h"
@@ -135,6 +136,15 @@ class RadarWindowTest : public ::testing::Test {
     const COLORREF c = GetPixel(front.Canvas->Handle, p.x, p.y);
     return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   }
+  // The chart picture the window shows, at a position (0x00RRGGBB), or ~0u.
+  uint32_t PicturePixel(double lat, double lon) {
+    POINT p{};
+    if (!GeoToScreen(view_, GeoPoint{deg2nrm(lon), deg2nrm(lat)}, &p)) return ~0u;
+    TBitmap* chart = form_->chartPicture()->chartBitmap();
+    if (p.x < 0 || p.y < 0 || p.x >= chart->Width || p.y >= chart->Height) return ~0u;
+    const COLORREF c = GetPixel(chart->Canvas->Handle, p.x, p.y);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  }
   RECT ClientRect() {
     RECT r{};
     GetClientRect(view_->window(), &r);
@@ -185,6 +195,12 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   ASSERT_TRUE(EchoOnTheIsland(land)) << "land " << std::hex << land << " now " << FrontPixel(kIslandLat, kIslandLon)
                                      << std::dec << ", echo builds " << RadarManager->DrawThread()->Passes;
   EXPECT_FALSE(form_->pnRadarMsg->Visible) << "transmitting hides the message";
+  // The window shows them too: each turn's echoes come into the front scene
+  // without a new chart frame, and the chart picture takes them from there.
+  EXPECT_TRUE(Run([&] {
+    const uint32_t shown = PicturePixel(kIslandLat, kIslandLon);
+    return shown != ~0u && shown != land;
+  })) << "the window still shows " << std::hex << PicturePixel(kIslandLat, kIslandLon);
   // Open sea beside the antenna shows no echo.
   EXPECT_EQ(FrontPixel(kRadarLat - 0.004, kRadarLon - 0.01), sea);
   SaveScreenshot(charts_.path().string() + "/radar-overlay.png");

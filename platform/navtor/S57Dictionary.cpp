@@ -49,8 +49,13 @@ void Prepare(Prepared& p) {
     return;
   }
   std::string folder = buf.data();
+  // A dictionary another part of the process prepared already (the chart
+  // kernel's supplier classes) is extended rather than replaced.
+  const char* current = CPLGetConfigOption("S57_CSV", nullptr);
+  const std::string base = current && *current ? current : "";
   for (const char* name : files) {
-    const char* found = CPLFindFile("gdal", name);
+    const std::string chained = base.empty() ? std::string() : base + "/" + name;
+    const char* found = base.empty() ? CPLFindFile("gdal", name) : chained.c_str();
     std::string text;
     if (!found || !kovren::util::ReadFileString(found, text)) {
       p.error = std::string("GDAL's S-57 dictionary file ") + name + " was not found";

@@ -30,7 +30,7 @@ enum class K : uint8_t {
   FSHFAC, MARCUL, TSSLPT, TSSBND, TSELNE, TSEZNE, TSSRON, TSSCRS, PRCARE, TWRTPT, DWRTPT,
   RECTRC, NAVLNE, RCRTCL, RCTLPT, FERYRT, FAIRWY, DWRTCL, RESARE, CTNARE, MIPARE, SUBTLN,
   SPLARE, OSPARE, ACHARE, ACHBRT, DMPGRD, CBLARE, PIPARE, CBLSUB, PIPSOL, HRBFAC, BERTHS,
-  ADMARE, HRBARE, TIDSTA, TSTSTA, Other,
+  ADMARE, HRBARE, TIDSTA, TSTSTA, PIRINC, Other,
 };
 
 struct ClassEntry {
@@ -129,6 +129,8 @@ K KindOf(int32_t classCode) {
   if (classCode == TIDE_CLASS_STREAM_HARMONIC || classCode == TIDE_CLASS_STREAM_FIXED ||
       classCode == TIDE_CLASS_STREAM_SERIES)
     return K::TSTSTA;
+  // The incidents of a piracy data set.
+  if (classCode == 58600) return K::PIRINC;
   const auto& m = ClassMap();
   auto it = m.find(classCode);
   return it == m.end() ? K::Unknown : it->second;
@@ -798,6 +800,9 @@ struct Builder {
         return;
       case K::TSTSTA:
         if (HasPosition()) Symbol(SYM_CURRENT_ARROW, 5, GEOCAT_ALL, 33060, StreamDirection());
+        return;
+      case K::PIRINC:
+        if (HasPosition()) Symbol(SYM_CAUTION, 8, GEOCAT_ALL, 21010);
         return;
       case K::DISMAR:
         Symbol(SYM_POSITION, 7, GEOCAT_STANDARD, 27030);

@@ -1,5 +1,6 @@
 #include "platform/zeza/S57Import.h"
 
+#include <algorithm>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -22,6 +23,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeometryBlock.h"
 #include "platform/zeza/ICMCLTides.h"
+#include "platform/zeza/S57Registry.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/Strings_p.h"
 
@@ -35,7 +37,10 @@ constexpr int32_t kLastCollection = 402;
 
 void RegisterReader() {
   static std::once_flag once;
-  std::call_once(once, [] { RegisterOGRS57(); });
+  std::call_once(once, [] {
+    UseProgramS57Catalogue();
+    RegisterOGRS57();
+  });
 }
 
 struct DatasetCloser {
@@ -810,46 +815,73 @@ std::string TideDataSetName(std::string_view cellName) {
   return name;
 }
 
-std::optional<CellContent> SplitTideStations(CellContent& cell) {
-  CellContent tide;
+namespace {
+// Moves the objects `take` accepts (after it has changed them) out of the
+// cell into a data set of its own of type `type` named `name`, with the
+// cell's record otherwise; nothing when none is taken.
+template <typename Take>
+std::optional<CellContent> SplitOff(CellContent& cell, int32_t type, const std::string& name, Take take) {
+  CellContent part;
   std::vector<StoredObject> kept;
   detail::BoundsBuilder bounds;
   for (StoredObject& o : cell.objects) {
-    const TideClassMap* m = TideClassOf(o.classCode);
-    if (!m) {
+    if (!take(o)) {
       kept.push_back(std::move(o));
       continue;
     }
-    o.classCode = m->tideClass;
-    AddStationAttributes(o, *m);
     o.master.reset();
     o.parts.clear();
     if (o.bounds) bounds.Add(*o.bounds);
-    tide.objects.push_back(std::move(o));
+    part.objects.push_back(std::move(o));
   }
   cell.objects = std::move(kept);
-  if (tide.objects.empty()) return std::nullopt;
+  if (part.objects.empty()) return std::nullopt;
   cell.dataSet.objectCount = static_cast<int64_t>(cell.objects.size());
 
-  StoredDataSet& ds = tide.dataSet;
-  ds.name = TideDataSetName(cell.dataSet.name);
+  StoredDataSet& ds = part.dataSet;
+  ds.name = name;
   ds.info = cell.dataSet.info;
-  ds.info.type = GEODS_TYPE_TIDE;
+  ds.info.type = type;
   ds.info.title = ds.name;
   ds.info.bounds = bounds.rect();
-  ds.coverage = {0};  // no coverage polygons: stations lie over charts
+  ds.coverage = {0};  // no coverage polygons: the objects lie over charts
   ds.status = cell.dataSet.status;
   ds.upToDate = cell.dataSet.upToDate;
   ds.updateDate = cell.dataSet.updateDate;
-  ds.objectCount = static_cast<int64_t>(tide.objects.size());
+  ds.objectCount = static_cast<int64_t>(part.objects.size());
   // Keys of points carry the data set's name (as ReadS57Cell wrote the
   // cell's).
   ObjectKey nameKey;
-  std::memcpy(nameKey.bytes.data() + 8, ds.name.data(), ds.name.size());
-  for (StoredObject& o : tide.objects)
+  std::memcpy(nameKey.bytes.data() + 8, ds.name.data(), std::min<size_t>(ds.name.size(), 8));
+  for (StoredObject& o : part.objects)
     if ((o.kind == GEOKIND_POINT || o.kind == GEOKIND_MULTIPOINT) && o.geometry.size() >= 24)
       std::memcpy(&o.geometry[16], nameKey.bytes.data() + 8, 8);
-  return tide;
+  return part;
+}
+}  // namespace
+
+std::optional<CellContent> SplitTideStations(CellContent& cell) {
+  return SplitOff(cell, GEODS_TYPE_TIDE, TideDataSetName(cell.dataSet.name), [](StoredObject& o) {
+    const TideClassMap* m = TideClassOf(o.classCode);
+    if (!m) return false;
+    o.classCode = m->tideClass;
+    AddStationAttributes(o, *m);
+    return true;
+  });
+}
+
+std::string PiracyDataSetName(std::string_view cellName) {
+  uint32_t crc = util::Crc32(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(cellName.data()), cellName.size()));
+  char name[16];
+  std::snprintf(name, sizeof name, "^%07x", static_cast<unsigned>(crc & 0x0FFFFFFFu));
+  return name;
+}
+
+std::optional<CellContent> SplitPiracyData(CellContent& cell) {
+  return SplitOff(cell, GEODS_TYPE_PIRACY, PiracyDataSetName(cell.dataSet.name), [](const StoredObject& o) {
+    return o.classCode == GEO_CLASS_PIRACY_INCIDENT || o.classCode == GEO_CLASS_PIRACY_INFORMATION;
+  });
 }
 
 util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string& path,
@@ -865,7 +897,15 @@ util::Result<S57ImportReport> StoreS57Cell(ChartStore& store, CellContent conten
   std::vector<CellContent> cells;
   std::vector<std::string> remove;
   std::optional<CellContent> tide = SplitTideStations(content);
+  std::optional<CellContent> piracy = SplitPiracyData(content);
   cells.push_back(std::move(content));
+  if (piracy) {
+    report.messages.push_back(detail::Cat({std::to_string(piracy->objects.size()),
+                                           " piracy objects in data set ", piracy->dataSet.name}));
+    cells.push_back(std::move(*piracy));
+  } else {
+    remove.push_back(PiracyDataSetName(report.dataSetName));
+  }
   if (tide) {
     report.messages.push_back(detail::Cat({std::to_string(tide->objects.size()),
                                            " tide and stream stations in data set ",

@@ -67,10 +67,23 @@ std::string TideDataSetName(std::string_view cellName);
 // one). Nothing when the cell has no stations.
 std::optional<CellContent> SplitTideStations(CellContent& cell);
 
+// The piracy data set of a cell carrying piracy incidents (class 58600,
+// "pirinc") and piracy information (58601, "pirinf"; its INFORM is the
+// data set's general note): supplementary data of type 229, named "^" and
+// seven hexadecimal digits of the CRC-32 of the cell's name.
+inline constexpr int32_t GEODS_TYPE_PIRACY = 229;
+inline constexpr int32_t GEO_CLASS_PIRACY_INCIDENT = 58600;
+inline constexpr int32_t GEO_CLASS_PIRACY_INFORMATION = 58601;
+std::string PiracyDataSetName(std::string_view cellName);
+// Moves the cell's piracy objects, unchanged, into its piracy data set.
+// Nothing when the cell has none.
+std::optional<CellContent> SplitPiracyData(CellContent& cell);
+
 // Reads the cell (ReadS57Cell) and writes it into the store in one
 // transaction, replacing a dataset of the same name, together with its
-// tide data set (SplitTideStations; a tide data set of an earlier import
-// of the cell goes when the cell has no stations now); then writes the
+// tide and piracy data sets (SplitTideStations, SplitPiracyData; such a
+// data set of an earlier import of the cell goes when the cell has none of
+// its objects now); then writes the
 // report's messages as the import log "<NAME>.LLL" in the store's folder
 // (an empty log when there were none). Nothing of the dataset changes when
 // the import fails, is cancelled through `progress` or is killed before its

@@ -6,6 +6,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
+#include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
@@ -260,6 +261,7 @@ void InstallProgramHandlers() {
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
   InstallTargetFormsHooks();
+  InstallPiracyFormsHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };

@@ -13,6 +13,7 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/zeza/GeoDictionary.h"
+#include "platform/zeza/S57Registry.h"
 
 namespace kovren::zeza::tools {
 
@@ -498,7 +499,10 @@ struct DatasetCloser {
 util::Result<std::vector<std::string>> WriteS57Cells(std::string_view description,
                                                      const std::string& folder) {
   static std::once_flag once;
-  std::call_once(once, [] { RegisterOGRS57(); });
+  std::call_once(once, [] {
+    UseProgramS57Catalogue();
+    RegisterOGRS57();
+  });
   auto parsed = Parse(description);
   if (!parsed) return util::MakeError(parsed.error());
   const CellDesc& cell = parsed.value();

@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <dlfcn.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,8 +39,11 @@
 #include "routes/UserDatabase.h"
 #include "routes/UserDatabaseInfo.h"
 #include "targets/AisShipDatabase.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TPngImage.h"
 #include "testsupport/Pty.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/RadarSourceProcess.h"
 #include "testsupport/TempFolder.h"
 
 
@@ -881,6 +883,191 @@ TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnd
   CloseAndExpectCleanExit(morvo);
 }
 
+// The screen as a PNG file (a test artefact).
+void SaveScreen(const ScreenCapture& cap, const std::string& path) {
+  vcl::TBitmap bmp;
+  bmp.PixelFormat = vcl::pf32bit;
+  bmp.SetSize(cap.width, cap.height);
+  for (int y = 0; y < cap.height; ++y) {
+    auto* row = static_cast<uint32_t*>(bmp.ScanLine[y]);
+    for (int x = 0; x < cap.width; ++x) row[x] = cap.At(x, y);
+  }
+  vcl::TPngImage png;
+  png.Assign(&bmp);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  png.SaveToFile(path);
+}
+
+// The columns of a panel's caption on the screen: the first and last column
+// of dark (text) pixels inside the rectangle, or {-1, -1} when the rectangle
+// shows no text on the button face.
+std::pair<int, int> CaptionColumns(const ScreenCapture& cap, int left, int top, int right, int bottom) {
+  int first = -1, last = -1;
+  for (int x = left; x < right; ++x)
+    for (int y = top; y < bottom; ++y) {
+      const uint32_t c = cap.At(x, y);
+      if ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) < 200) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  return {first, last};
+}
+
+// RadarSource on loopback beside morvo3 on the demo folder under Xvfb: a
+// click on the toolbar's "Radar" button connects the overlay ("Radar
+// overlay connecting"), and the echoes of the island's coast cover its
+// land on the screen while the open sea stays as it was; standby and
+// silence bring their messages, silence releases the button, and a new
+// click reconnects. The screen with the echoes is kept as a test artefact.
+TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  // The radar network on loopback, on a group and port of this test
+  // process (the other radar tests use ports 20000 to 39999).
+  std::string platform;
+  (void)util::ReadFileString((folder_ / "Platform.ini").string(), platform);
+  WriteText("Platform.ini", platform + "[Radar]\r\nGroup=239.255.31.7\r\nPort=" +
+                                std::to_string(40000 + ::getpid() % 20000) + "\r\nInterface=127.0.0.1\r\n");
+  // The demo's echo areas (the island's coast) around an antenna standing
+  // at the own ship's position.
+  std::string demoScene, scene = "radar 59.0833 10.65\n";
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/radar-scene.txt", demoScene).ok());
+  for (size_t at = 0, nl; at < demoScene.size(); at = nl + 1) {
+    nl = demoScene.find('\n', at);
+    if (nl == std::string::npos) nl = demoScene.size();
+    if (demoScene.compare(at, 5, "area ") == 0) scene += demoScene.substr(at, nl - at) + "\n";
+  }
+  ASSERT_NE(scene.find("\narea "), std::string::npos) << demoScene;
+  WriteText("radar-scene.txt", scene);
+  testing::RadarSourceProcess radar(
+      std::string(KOVREN_BIN_DIR) + "/RadarSource",
+      {"--scene", (folder_ / "radar-scene.txt").string(), "--platform-ini", (folder_ / "Platform.ini").string(),
+       "--period-ms", "1000", "--sweeps", "1024", "--range-code", "6"},
+      LogPath("radar.log"));
+  ASSERT_TRUE(radar.WaitFor("ready", 5000)) << radar.Output();
+
+  const std::string display = ":" + std::to_string(300 + (::getpid() + 173) % 600);
+  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+               "/NOSPLASH"},
+              Env("xcb"), LogPath("radar-screen.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+
+  // The own ship kept at the antenna while the screen is watched.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  ScreenCapture cap;
+  auto watch = [&](const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return WaitUntil(
+        [&] {
+          com1.Write(gga);
+          com1.Drain(100);
+          cap = CaptureScreen(display, 1280, 1024);
+          return !cap.pixels.empty() && done();
+        },
+        timeout);
+  };
+  // The chart panel right of the radar panel and below the message panel.
+  constexpr int kLeft = 200, kTop = 100, kRight = 960, kBottom = 1000;
+  // The island's land (its buff), sampled from the chart alone.
+  std::vector<std::pair<int, int>> land;
+  ScreenCapture chart;
+  ASSERT_TRUE(watch(
+      [&] {
+        land.clear();
+        for (int y = kTop; y < kBottom; y += 2)
+          for (int x = kLeft; x < kRight; x += 2) {
+            const uint32_t c = cap.At(x, y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > b + 40 && g > b + 40) land.emplace_back(x, y);
+          }
+        // The same picture twice: the chart is drawn and settled.
+        const bool settled = chart.pixels == cap.pixels;
+        chart = cap;
+        return land.size() > 500 && settled;
+      },
+      40s))
+      << land.size() << " land samples\n" << morvo.Log();
+  int left = kRight, top = kBottom, right = kLeft, bottom = kTop;
+  for (auto [x, y] : land) {
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  // Echoes: most of the land changed; the sea away from the island
+  // (the chart panel outside the island's box and a margin) as it was.
+  int echoed = 0, seaChanged = 0;
+  auto echoes = [&] {
+    echoed = 0;
+    for (auto [x, y] : land) echoed += cap.At(x, y) != chart.At(x, y);
+    seaChanged = 0;
+    for (int y = kTop; y < kBottom; y += 4)
+      for (int x = kLeft; x < kRight; x += 4)
+        if ((x < left - 40 || x > right + 40 || y < top - 40 || y > bottom + 40) && cap.At(x, y) != chart.At(x, y))
+          ++seaChanged;
+    return echoed * 10 > int(land.size()) * 7;
+  };
+  auto noEchoes = [&] {
+    echoes();
+    return echoed * 20 < int(land.size());
+  };
+  // The radar message panel: its caption centred in it (a notice standing
+  // behind the hidden panel has its text elsewhere). The caption's width,
+  // 0 while no message shows.
+  constexpr int kMsgLeft = 163, kMsgTop = 42, kMsgRight = 478, kMsgBottom = 66;
+  auto message = [&] {
+    const auto [first, last] = CaptionColumns(cap, kMsgLeft, kMsgTop, kMsgRight, kMsgBottom);
+    const int centre = (first + last) / 2;
+    return first >= 0 && std::abs(centre - (kMsgLeft + kMsgRight) / 2) <= 6 ? last - first : 0;
+  };
+  auto state = [&] {
+    return "message width " + std::to_string(message()) + ", echoed " + std::to_string(echoed) + " of " +
+           std::to_string(land.size()) + " land samples, sea changed " + std::to_string(seaChanged) + "\n" +
+           radar.Output() + "\n" + morvo.Log();
+  };
+
+  // "Radar": 28 tool buttons share 1280 - 202 pixels at 1280 x 1024 (the
+  // ARPA buttons leave without ARPA inputs); it is the 22nd.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  const int radarX = 21 * kButtonWidth + kButtonWidth / 2, radarY = 18;
+  ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
+  int connecting = 0;
+  ASSERT_TRUE(watch([&] { return (connecting = message()) > 0; }, 10s))
+      << "no \"connecting\" after the click at (" << radarX << ", " << radarY << "): has the toolbar changed?\n"
+      << state();
+  ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 20s)) << state();
+  EXPECT_LT(seaChanged, 20) << state();
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-overlay.png");
+
+  // Standby: a shorter caption than "Radar overlay connecting", and the
+  // echoes go.
+  radar.Command("standby");
+  ASSERT_TRUE(watch([&] { return message() > 0 && message() < connecting - 10; }, 15s)) << "no standby\n" << state();
+  EXPECT_TRUE(watch(noEchoes, 10s)) << state();
+  radar.Command("transmit");
+  ASSERT_TRUE(watch(echoes, 15s)) << state();
+  // Silence: "Radar overlay lost connection to radar", a longer caption,
+  // and the overlay off.
+  radar.Command("silent");
+  ASSERT_TRUE(watch([&] { return message() > connecting + 30; }, 20s)) << "no lost connection\n" << state();
+  EXPECT_TRUE(watch(noEchoes, 10s)) << state();
+
+  // The radar back (heard within its 3 s) and the button clicked again
+  // (silence released it): the echoes return and the message goes.
+  radar.Command("transmit");
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
+  EXPECT_TRUE(watch([&] { return echoes() && message() == 0; }, 20s)) << "no reconnection\n" << state();
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-reconnected.png");
+  CloseAndExpectCleanExit(morvo);
+}
+
 // The five display presets are read at start-up, each settings table
 // following its viewing-group tree, and written back by the exit's save.
 TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
@@ -962,44 +1149,6 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
   EXPECT_NE(four, two) << std::hex << four << " " << two;
 }
 
-// A screen capture as an 8-bit RGB PNG at `path` (its folder is made).
-bool SaveCapturePng(const ScreenCapture& cap, const std::filesystem::path& path) {
-  std::vector<uint8_t> raw;
-  raw.reserve(size_t(cap.height) * (1 + 3 * size_t(cap.width)));
-  for (int y = 0; y < cap.height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < cap.width; ++x) {
-      const uint32_t c = cap.At(x, y);
-      raw.push_back(uint8_t(c >> 16));
-      raw.push_back(uint8_t(c >> 8));
-      raw.push_back(uint8_t(c));
-    }
-  }
-  uLongf zlen = compressBound(uLong(raw.size()));
-  std::vector<uint8_t> z(zlen);
-  if (compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), 6) != Z_OK) return false;
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  auto be32 = [](std::string& s, uint32_t v) {
-    for (int i = 3; i >= 0; --i) s += char((v >> (8 * i)) & 0xFF);
-  };
-  auto chunk = [&](const char* type, const std::string& data) {
-    be32(png, uint32_t(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    png += body;
-    be32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-  };
-  std::string ihdr;
-  be32(ihdr, uint32_t(cap.width));
-  be32(ihdr, uint32_t(cap.height));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  chunk("IHDR", ihdr);
-  chunk("IDAT", std::string(z.begin(), z.begin() + zlen));
-  chunk("IEND", "");
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  return util::WriteFileAtomic(path.string(), png).ok();
-}
-
 // Centres of two-circle signs (radii 6 and 12, the chart between them
 // but where the past track runs in from the south; the track may share the
 // sign's colour) of colour `colour` in the chart panel.
@@ -1040,7 +1189,7 @@ std::vector<std::pair<int, int>> PixelsOfColourNear(const ScreenCapture& cap, ui
 // day colours of the presentation's colour file. The program restarted with
 // the night scheme stored (as the bridge's last choice is kept) and driven
 // the same way shows the same pixels in the night table's colours. Both
-// captures are kept under the build folder's artifacts.
+// captures are kept as test artefacts.
 TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
@@ -1091,7 +1240,6 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
     std::snprintf(lat, sizeof lat, "59%06.3f", latMin);
     return WithNmeaChecksum(std::string("$GPGGA,120000,") + lat + ",N,01039.000,E,1,08,0.9,,M,,M,,");
   };
-  const std::filesystem::path artifacts = std::filesystem::path(KOVREN_BIN_DIR).parent_path() / "artifacts";
 
   struct Run {
     ScreenCapture cap;
@@ -1162,8 +1310,9 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
                            << "\n" << morvo.Log();
     }
     if (!r.cap.pixels.empty()) {
-      const auto png = artifacts / ("demo-voyage-" + std::string(name) + ".png");
-      EXPECT_TRUE(SaveCapturePng(r.cap, png)) << png;
+      const std::string png = std::string(KOVREN_ARTEFACT_DIR) + "/demo-voyage-" + name + ".png";
+      SaveScreen(r.cap, png);
+      EXPECT_TRUE(std::filesystem::exists(png)) << png;
       std::printf("capture: %s\n", png.c_str());
     }
     CloseAndExpectCleanExit(morvo);
