@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <ctime>
@@ -31,6 +32,7 @@
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/S52Colours.h"
 #include "sensors/NmeaChecksum.h"
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
@@ -1145,6 +1147,242 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
   ASSERT_NE(four, 0u);
   ASSERT_NE(two, 0u);
   EXPECT_NE(four, two) << std::hex << four << " " << two;
+}
+
+// Centres of two-circle signs (radii 6 and 12, the chart between them
+// but where the past track runs in from the south; the track may share the
+// sign's colour) of colour `colour` in the chart panel.
+std::vector<std::pair<int, int>> FindSignsOfColour(const ScreenCapture& cap, uint32_t colour) {
+  auto is = [&](int x, int y) { return cap.At(x, y) == colour; };
+  auto ring = [&](int x, int y, int r) {
+    const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& v : d) {
+      bool hit = false;
+      for (int k = r - 1; k <= r + 1 && !hit; ++k) hit = is(x + v[0] * k, y + v[1] * k);
+      if (!hit) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<int, int>> found;
+  for (int y = 60; y < 1000; ++y)
+    for (int x = 20; x < 1000; ++x)
+      if (ring(x, y, 12) && ring(x, y, 6) && !is(x - 9, y) && !is(x + 9, y) && !is(x, y - 9))
+        found.emplace_back(x, y);
+  return found;
+}
+
+// Pixels of `colour` within `radius` of (x, y).
+std::vector<std::pair<int, int>> PixelsOfColourNear(const ScreenCapture& cap, uint32_t colour, int x, int y,
+                                                    int radius) {
+  std::vector<std::pair<int, int>> found;
+  for (int yy = std::max(0, y - radius); yy <= std::min(cap.height - 1, y + radius); ++yy)
+    for (int xx = std::max(0, x - radius); xx <= std::min(cap.width - 1, x + radius); ++xx)
+      if (cap.At(xx, yy) == colour) found.emplace_back(xx, yy);
+  return found;
+}
+
+// The demo voyage under Xvfb: own ship steams 0.2' north over the demo cell
+// (positions through a pseudo-terminal on COM1, as the demo's player sends
+// them) with three AIS vessels around it. The capture shows the own-ship
+// sign, the past track behind it and each target's symbol at the pixels
+// computed from the chart's scale (measured from the sign's move), in the
+// day colours of the presentation's colour file. The program restarted with
+// the night scheme stored (as the bridge's last choice is kept) and driven
+// the same way shows the same pixels in the night table's colours. Both
+// captures are kept as test artefacts.
+TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
+                                  "port_active_1=1\r\nport_alarm=255\r\n");
+  // The colours of the presentation's colour file, as 0xRRGGBB.
+  const std::string pal = (folder_ / "Color" / "S52.pal").string();
+  auto colourOf = [&](int palette, int token) -> uint32_t {
+    const std::vector<COLORREF> list = zeza::ReadPalColours(pal, zeza::kS52Topic, palette);
+    if (size_t(token) >= list.size()) return 0xFFFFFFFF;
+    const COLORREF c = list[size_t(token)];
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  struct Scheme {
+    uint32_t ships, pstrk, arpat;
+  };
+  const Scheme day{colourOf(zeza::s52::DAY_BRIGHT, zeza::s52::SHIPS), colourOf(zeza::s52::DAY_BRIGHT, zeza::s52::PSTRK),
+                   colourOf(zeza::s52::DAY_BRIGHT, zeza::s52::ARPAT)};
+  const Scheme night{colourOf(zeza::s52::NIGHT, zeza::s52::SHIPS), colourOf(zeza::s52::NIGHT, zeza::s52::PSTRK),
+                     colourOf(zeza::s52::NIGHT, zeza::s52::ARPAT)};
+  ASSERT_NE(day.ships, 0xFFFFFFFFu) << pal;
+  ASSERT_NE(night.ships, 0xFFFFFFFFu) << pal;
+  for (auto [d, n] : {std::pair{day.ships, night.ships}, {day.pstrk, night.pstrk}, {day.arpat, night.arpat}})
+    ASSERT_NE(d, n) << "the night table must differ from the day table";
+
+  // Three AIS vessels (heading 045, stopped) at minutes of latitude and
+  // longitude from the own ship's last position, 59 05.000 N 010 39.000 E.
+  struct Vessel {
+    int32_t mmsi;
+    double dLat, dLon;
+  };
+  const Vessel vessels[] = {{211000001, 0.10, 0.30}, {211000002, -0.05, -0.40}, {211000003, 0.22, -0.15}};
+  std::string ais;
+  for (const Vessel& v : vessels) {
+    testing::PayloadBuilder b;
+    b.U(1, 6).U(0, 2).U(uint64_t(v.mmsi), 30).U(0, 4).S(-128, 8).U(0, 10).U(1, 1);
+    b.S(std::llround((10 + (39.0 + v.dLon) / 60) * 600000), 28).S(std::llround((59 + (5.0 + v.dLat) / 60) * 600000), 27);
+    b.U(450, 12).U(45, 9).U(30, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+    ais += WithNmeaChecksum("!AIVDM,1,1,,A," + b.Armoured() + ",0");
+  }
+  auto gga = [](double latMin) {
+    char lat[16];
+    std::snprintf(lat, sizeof lat, "59%06.3f", latMin);
+    return WithNmeaChecksum(std::string("$GPGGA,120000,") + lat + ",N,01039.000,E,1,08,0.9,,M,,M,,");
+  };
+
+  struct Run {
+    ScreenCapture cap;
+    std::pair<int, int> start{-1, -1}, ship{-1, -1};
+    std::vector<std::pair<int, int>> targets;  // computed pixels
+  };
+  auto voyage = [&](const Scheme& c, int run, const char* name) {
+    Run r;
+    // A display of 300 to 899 that no server holds now.
+    int number = 300 + (3 * ::getpid() + 7 + run) % 600;
+    for (int i = 0; i < 600 && std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
+      number = 300 + (number - 300 + 1) % 600;
+    const std::string display = ":" + std::to_string(number);
+    Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+                 "/NOSPLASH"},
+                Env("xcb"), LogPath(std::string(name) + ".log"));
+    EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+    // The first fix centres the chart: the sign in the middle of the panel.
+    const int midX = 1020 / 2, midY = 36 + 988 / 2;
+    const bool started = WaitUntil(
+        [&] {
+          com1.Write(gga(4.8));
+          com1.Drain(100);
+          r.cap = CaptureScreen(display, 1280, 1024);
+          if (r.cap.pixels.empty()) return false;
+          for (const auto& p : FindSignsOfColour(r.cap, c.ships))
+            if (std::abs(p.first - midX) <= 40 && std::abs(p.second - midY) <= 40) r.start = p;
+          return r.start.first >= 0;
+        },
+        40s);
+    EXPECT_TRUE(started) << name << ": no own-ship sign in the middle of the chart\n" << morvo.Log();
+    if (started) {
+      for (int step = 1; step <= 20; ++step) {
+        com1.Write(gga(4.8 + 0.01 * step) + ais);
+        com1.Drain(100);
+        std::this_thread::sleep_for(150ms);
+      }
+      // The sign 0.2' north of its start gives the chart's pixels per
+      // minute of latitude; a minute of longitude is cos(latitude) of that.
+      // The ship is taken where it rests for three captures (the dead
+      // reckoning between fixes settles on the last one).
+      std::pair<int, int> previous{-1, -1};
+      int resting = 0;
+      const bool arrived = WaitUntil(
+          [&] {
+            com1.Write(gga(5.0) + ais);
+            com1.Drain(100);
+            r.cap = CaptureScreen(display, 1280, 1024);
+            if (r.cap.pixels.empty()) return false;
+            r.ship = {-1, -1};
+            for (const auto& p : FindSignsOfColour(r.cap, c.ships))
+              if (std::abs(p.first - r.start.first) <= 2 && p.second < r.start.second - 20) r.ship = p;
+            resting = r.ship == previous ? resting + 1 : 0;
+            previous = r.ship;
+            if (r.ship.first < 0 || resting < 2) return false;
+            const double perLatMinute = (r.start.second - r.ship.second) / 0.2;
+            const double perLonMinute = perLatMinute * std::cos((59 + 5.0 / 60) * M_PI / 180);
+            r.targets.clear();
+            for (const Vessel& v : vessels)
+              r.targets.emplace_back(r.ship.first + int(std::lround(v.dLon * perLonMinute)),
+                                     r.ship.second - int(std::lround(v.dLat * perLatMinute)));
+            for (const auto& t : r.targets)
+              if (PixelsOfColourNear(r.cap, c.arpat, t.first, t.second, 14).size() < 10) return false;
+            return true;
+          },
+          40s);
+      EXPECT_TRUE(arrived) << name << ": own ship or targets missing; sign " << r.ship.first << "," << r.ship.second
+                           << "\n" << morvo.Log();
+    }
+    if (!r.cap.pixels.empty()) {
+      const std::string png = std::string(KOVREN_ARTEFACT_DIR) + "/demo-voyage-" + name + ".png";
+      SaveScreen(r.cap, png);
+      EXPECT_TRUE(std::filesystem::exists(png)) << png;
+      std::printf("capture: %s\n", png.c_str());
+    }
+    CloseAndExpectCleanExit(morvo);
+    return r;
+  };
+
+  // The past track: pixels of `colour` on the column of the sign between
+  // its start and the outer circle at its end.
+  auto trackPixels = [](const Run& r, uint32_t colour) {
+    std::vector<std::pair<int, int>> found;
+    for (int y = r.ship.second + 16; y <= r.start.second; ++y)
+      for (int x = r.ship.first - 2; x <= r.ship.first + 2; ++x)
+        if (r.cap.At(x, y) == colour) found.emplace_back(x, y);
+    return found;
+  };
+
+  // The bridge's choices as the settings block keeps them between runs: a
+  // first start writes the block, then the AIS and track buttons are down
+  // (and the scheme is day, then night).
+  auto storeChoices = [&](int scheme) {
+    SettingsBlock_typ block{};
+    const std::string path = (folder_ / "dta4.res").string();
+    ASSERT_EQ(LoadSettingsBlock(block, path, true).outcome, BlockLoadOutcome::Loaded);
+    block.aisButtonDown = 1;
+    block.trackButtonDown = 1;
+    block.displayState = uint8_t(scheme);
+    std::string error;
+    ASSERT_TRUE(WriteSettingsBlockFile(block, path, &error)) << error;
+  };
+  {
+    Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("first.log"));
+    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+    // The exit saves the block once the start-up has completed.
+    std::this_thread::sleep_for(5s);
+    CloseAndExpectCleanExit(morvo);
+  }
+  storeChoices(0);
+  const Run d = voyage(day, 0, "day");
+  ASSERT_GE(d.ship.first, 0);
+  ASSERT_EQ(d.targets.size(), 3u);
+  const auto dayTrack = trackPixels(d, day.pstrk);
+  EXPECT_GE(int(dayTrack.size()), (d.start.second - d.ship.second - 16) * 8 / 10)
+      << "past track from " << d.start.second << " to " << d.ship.second;
+
+  // Night as the bridge left it: the stored display state.
+  storeChoices(2);
+  const Run n = voyage(night, 1, "night");
+  ASSERT_GE(n.ship.first, 0);
+  EXPECT_EQ(n.start, d.start);
+  // The last fix is the same; the sign's pixels are compared where each
+  // run's sign rests (a few pixels apart: the shown position settles on the
+  // fixes through the dead reckoning between them).
+  EXPECT_LE(std::abs(n.ship.first - d.ship.first) + std::abs(n.ship.second - d.ship.second), 4)
+      << n.ship.first << "," << n.ship.second << " at night, " << d.ship.first << "," << d.ship.second << " by day";
+  const int shiftX = n.ship.first - d.ship.first, shiftY = n.ship.second - d.ship.second;
+  // The same pixels in the night colours: own-ship sign, track, targets.
+  auto sameIn = [&](const std::vector<std::pair<int, int>>& dayPixels, uint32_t nightColour, int dx = 0,
+                    int dy = 0) {
+    int same = 0;
+    for (const auto& p : dayPixels) same += n.cap.At(p.first + dx, p.second + dy) == nightColour;
+    return same;
+  };
+  const auto daySign = PixelsOfColourNear(d.cap, day.ships, d.ship.first, d.ship.second, 13);
+  ASSERT_GE(daySign.size(), 40u);
+  EXPECT_GE(sameIn(daySign, night.ships, shiftX, shiftY) * 10, int(daySign.size()) * 9) << "own-ship sign";
+  EXPECT_GE(sameIn(dayTrack, night.pstrk) * 10, int(dayTrack.size()) * 9) << "past track";
+  for (size_t i = 0; i < d.targets.size(); ++i) {
+    const auto dayTarget = PixelsOfColourNear(d.cap, day.arpat, d.targets[i].first, d.targets[i].second, 14);
+    EXPECT_GE(sameIn(dayTarget, night.arpat) * 10, int(dayTarget.size()) * 9) << "target " << i;
+  }
 }
 
 }  // namespace
