@@ -11,7 +11,7 @@
 #include <map>
 
 #include "platform/navtor/Geometry.h"
-#include "platform/navtor/S57Dictionary.h"
+#include "platform/s57/S57Catalogue.h"
 #include "platform/navtor/SencStore_p.h"
 #include "platform/navtor/SencWorkspace.h"
 #include "platform/util/FileIo.h"
@@ -458,7 +458,7 @@ SourceFiles FindSourceFiles(const std::string& folder) {
 
 Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sources,
                                            const std::string& output, ConvertSink& sink) {
-  auto dictFolder = PrepareS57Dictionary();
+  auto dictFolder = kovren::s57::UseProgramS57Catalogue();
   if (!dictFolder) return MakeError(dictFolder.error());
   GDALAllRegister();
   auto created = CreateDatabase(output);

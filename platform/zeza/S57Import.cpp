@@ -23,7 +23,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/GeometryBlock.h"
 #include "platform/zeza/ICMCLTides.h"
-#include "platform/zeza/S57Registry.h"
+#include "platform/s57/S57Catalogue.h"
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/Strings_p.h"
 
@@ -38,7 +38,7 @@ constexpr int32_t kLastCollection = 402;
 void RegisterReader() {
   static std::once_flag once;
   std::call_once(once, [] {
-    UseProgramS57Catalogue();
+    (void)s57::UseProgramS57Catalogue();
     RegisterOGRS57();
   });
 }

@@ -12,7 +12,6 @@
 
 #include "platform/navtor/Gdb.h"
 #include "platform/navtor/SdkConfig.h"
-#include "platform/navtor/S57Dictionary.h"
 #include "platform/navtor/SencBuilder.h"
 #include "platform/navtor/SencConvert.h"
 #include "platform/navtor/SencWorkspace.h"
@@ -264,7 +263,7 @@ TEST_F(SencDatabaseTest, BuiltDatabaseReadsBack) {
   }
   IFeature* t = byKey["21385:4"].Get();
   EXPECT_EQ(AttrText(t, 116), "T 12/26 Buoy moved");
-  EXPECT_EQ(AttrText(t, senc::kAttributeEncaff), "GB5X01SW GB5X01NW");
+  EXPECT_EQ(AttrText(t, 22284 /* ENCAFF */), "GB5X01SW GB5X01NW");
   EXPECT_EQ(AttrText(byKey["21386:1"].Get(), 116), "P 7/26 (EP) Works");
   EXPECT_EQ(AttrText(byKey["21384:3"].Get(), 116), "<none>");
   // Depths of soundings in millimetres.

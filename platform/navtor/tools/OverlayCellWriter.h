@@ -6,8 +6,8 @@
 //   cell GB800001 scale=90000 agency=540
 //   aiotmp area 10,55 10.2,55 10.2,55.1 OBJNAM="T 12/26" ENCAFF="GB5X01SW GB5X01NW"
 //
-// The SDK's extended dictionary is set up first (PrepareS57Dictionary), so
-// the writer must run before the process opens any other S-57 cell.
+// The program's extended S-57 catalogue (platform/s57) is set up first, so
+// the overlay classes are written like any other class.
 #pragma once
 
 #include <string>

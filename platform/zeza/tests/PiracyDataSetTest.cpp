@@ -17,7 +17,7 @@
 #include "platform/zeza/IGeoObject.h"
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/S57Import.h"
-#include "platform/zeza/S57Registry.h"
+#include "platform/s57/S57Catalogue.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 #include "platform/zeza/tests/ChartTestSupport.h"
 
@@ -35,7 +35,7 @@ std::string SamplePiracyCell() {
 class PiracyDataSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(UseProgramS57Catalogue(), "");
+    ASSERT_TRUE(s57::UseProgramS57Catalogue().ok());
     std::filesystem::create_directories(tmp_ / "cells");
     const std::string text = SamplePiracyCell();
     ASSERT_FALSE(text.empty());
@@ -148,7 +148,7 @@ TEST_F(PiracyDataSetTest, ReimportWithoutIncidentsRemovesThePiracyDataSet) {
 }
 
 TEST(PiracyCellWriterTest, ThePiracyClassesKeepTheirAttributeChecks) {
-  ASSERT_EQ(UseProgramS57Catalogue(), "");
+  ASSERT_TRUE(s57::UseProgramS57Catalogue().ok());
   test::TempFolder tmp;
   auto bad = tools::WriteS57Cells("cell XX5PIRA2\npirinc point 10.6,59.1 VALSOU=3 id=5\n", tmp.path());
   ASSERT_FALSE(bad);

@@ -13,7 +13,7 @@
 
 #include "platform/util/FileIo.h"
 #include "platform/zeza/GeoDictionary.h"
-#include "platform/zeza/S57Registry.h"
+#include "platform/s57/S57Catalogue.h"
 
 namespace kovren::zeza::tools {
 
@@ -500,7 +500,7 @@ util::Result<std::vector<std::string>> WriteS57Cells(std::string_view descriptio
                                                      const std::string& folder) {
   static std::once_flag once;
   std::call_once(once, [] {
-    UseProgramS57Catalogue();
+    (void)s57::UseProgramS57Catalogue();
     RegisterOGRS57();
   });
   auto parsed = Parse(description);

@@ -1,4 +1,4 @@
-#include "platform/zeza/S57Registry.h"
+#include "platform/s57/S57Catalogue.h"
 
 #include <cpl_conv.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/util/FileIo.h"
 
-namespace kovren::zeza {
+namespace kovren::s57 {
 
 namespace {
 
@@ -20,12 +20,19 @@ namespace {
 // "Acronym","Attributetype","Class".
 constexpr std::string_view kExtraClasses =
     "58600,Piracy incident,pirinc,pirtx1;pirtx2;pirtx4;pirtyp;DATSTA;TIMSTA;NATION;OBJNAM;,INFORM;,SORDAT;,G,Point;\n"
-    "58601,Piracy information,pirinf,OBJNAM;,INFORM;,,G,Point;Area;\n";
+    "58601,Piracy information,pirinf,OBJNAM;,INFORM;,,G,Point;Area;\n"
+    "21384,AIO no information,aionin,ENCAFF;NOBJNM;OBJNAM;,INFORM;NINFOM;NTXTDS;PICREP;"
+    "SCAMAX;SCAMIN;TXTDSC;,RECDAT;RECIND;SORDAT;SORIND;,G,Point;Line;Area;\n"
+    "21385,AIO temporary notice,aiotmp,ENCAFF;NOBJNM;OBJNAM;,INFORM;NINFOM;NTXTDS;PICREP;"
+    "SCAMAX;SCAMIN;TXTDSC;,RECDAT;RECIND;SORDAT;SORIND;,G,Point;Line;Area;\n"
+    "21386,AIO preliminary notice,aioprl,ENCAFF;NOBJNM;OBJNAM;,INFORM;NINFOM;NTXTDS;PICREP;"
+    "SCAMAX;SCAMIN;TXTDSC;,RECDAT;RECIND;SORDAT;SORIND;,G,Point;Line;Area;\n";
 constexpr std::string_view kExtraAttributes =
     "58600,Incident text 1,pirtx1,S,F\n"
     "58601,Incident text 2,pirtx2,S,F\n"
     "58602,Incident text 4,pirtx4,S,F\n"
-    "58603,Incident type,pirtyp,E,F\n";
+    "58603,Incident type,pirtyp,E,F\n"
+    "22284,ENC affected,ENCAFF,S,F\n";
 
 struct CatalogueFile {
   const char* name;
@@ -63,8 +70,7 @@ std::string MissingRows(const std::string& text, std::string_view extra) {
 }
 
 std::string Build() {
-  // A catalogue another part of the process prepared already (the overlay
-  // SDK's classes) is extended rather than replaced.
+  // A catalogue folder named already (by the environment) is the base.
   std::string source;
   if (const char* current = CPLGetConfigOption("S57_CSV", nullptr); current && *current) {
     source = current;
@@ -95,11 +101,12 @@ std::string Build() {
 
 }  // namespace
 
-const std::string& UseProgramS57Catalogue() {
+util::Result<std::string> UseProgramS57Catalogue() {
   static std::once_flag once;
   static std::string failure;
   std::call_once(once, [] { failure = Build(); });
-  return failure;
+  if (!failure.empty()) return util::MakeError(failure);
+  return folderToRemove;
 }
 
-}  // namespace kovren::zeza
+}  // namespace kovren::s57
