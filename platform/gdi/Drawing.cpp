@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/gdi/Draw_p.h"
+#include "platform/gdi/StrokeCache_p.h"
 
 namespace kovren::gdi {
 
@@ -324,6 +325,7 @@ void StrokePathsD(Target& t, const std::vector<std::vector<PointD>>& paths,
   spec.caps = pi.caps;
   spec.joins = pi.joins;
   spec.dashes = pi.dashes;
+  if (PaintRememberedStroke(t, paths, closed, spec, on)) return;
   PolygonScanner& sc = ScratchScanner();
   for (const auto& poly : StrokeOutline(paths, closed, spec)) {
     std::vector<FixPt> f = ToFixPath(poly);

@@ -1,0 +1,157 @@
+#include "platform/gdi/StrokeCache_p.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace kovren::gdi {
+
+namespace {
+
+// Paths reaching further from their first point are stroked directly: their
+// spans would be many and rarely drawn again.
+constexpr double kMaxReach = 1024;
+constexpr size_t kMaxPoints = 1024;
+// Origins far out are left to the direct stroke (its coordinate clamp).
+constexpr double kMaxOrigin = double(1 << 20);
+// Remembered spans per thread; all are forgotten when they exceed this.
+constexpr size_t kByteBudget = size_t(8) << 20;
+constexpr size_t kMaxShapes = 16384;
+
+struct RelSpan {
+  int32_t y, x0, x1;
+};
+
+struct Shape {
+  std::vector<char> key;
+  std::vector<RelSpan> spans;
+};
+
+struct Memo {
+  std::unordered_map<uint64_t, Shape> shapes;
+  size_t bytes = 0;
+  std::vector<char> key;
+  std::vector<std::vector<PointD>> moved;
+};
+
+Memo& TheMemo() {
+  thread_local Memo m;
+  return m;
+}
+
+template <class T>
+void Append(std::vector<char>& k, const T& v) {
+  const char* p = reinterpret_cast<const char*>(&v);
+  k.insert(k.end(), p, p + sizeof(T));
+}
+
+uint64_t Hash(const std::vector<char>& k) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (char c : k) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The key of the moved paths and the pen geometry; false when the path is
+// not to be remembered.
+bool MakeKey(Memo& m, const std::vector<std::vector<PointD>>& paths, const std::vector<bool>& closed,
+             const StrokeSpec& spec, double* ox, double* oy) {
+  const PointD* first = nullptr;
+  size_t points = 0;
+  for (const auto& p : paths) {
+    if (!first && !p.empty()) first = &p[0];
+    points += p.size();
+  }
+  if (!first || points > kMaxPoints) return false;
+  if (!std::isfinite(first->x) || !std::isfinite(first->y)) return false;
+  *ox = std::floor(first->x);
+  *oy = std::floor(first->y);
+  if (std::fabs(*ox) > kMaxOrigin || std::fabs(*oy) > kMaxOrigin) return false;
+  std::vector<char>& k = m.key;
+  k.clear();
+  Append(k, spec.width);
+  Append(k, spec.caps);
+  Append(k, spec.joins);
+  Append(k, spec.dashes.size());
+  for (double d : spec.dashes) Append(k, d);
+  Append(k, paths.size());
+  m.moved.resize(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const auto& p = paths[i];
+    auto& q = m.moved[i];
+    q.resize(p.size());
+    const bool c = i < closed.size() && closed[i];
+    Append(k, p.size());
+    Append(k, c);
+    for (size_t j = 0; j < p.size(); ++j) {
+      // Whole-pixel moves of coordinates this close are exact.
+      const double x = p[j].x - *ox, y = p[j].y - *oy;
+      if (!(std::fabs(x) <= kMaxReach) || !(std::fabs(y) <= kMaxReach)) return false;
+      q[j] = PointD{x, y};
+      Append(k, x);
+      Append(k, y);
+    }
+  }
+  return true;
+}
+
+void Scan(Memo& m, const std::vector<bool>& closed, const StrokeSpec& spec, std::vector<RelSpan>* out) {
+  PolygonScanner& sc = ScratchScanner();
+  thread_local std::vector<FixPt> fix;
+  for (const auto& poly : StrokeOutline(m.moved, closed, spec)) {
+    fix.resize(poly.size());
+    for (size_t i = 0; i < poly.size(); ++i) fix[i] = ToFix(poly[i].x, poly[i].y);
+    sc.addPolygon(fix.data(), fix.size());
+  }
+  sc.scan(WINDING, INT_MIN / 2, INT_MAX / 2,
+          [&](int y, int x0, int x1) { out->push_back(RelSpan{y, x0, x1}); });
+}
+
+}  // namespace
+
+bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& paths,
+                           const std::vector<bool>& closed, const StrokeSpec& spec,
+                           const Paint& paint) {
+  Memo& m = TheMemo();
+  double fx = 0, fy = 0;
+  if (!MakeKey(m, paths, closed, spec, &fx, &fy)) return false;
+  const uint64_t h = Hash(m.key);
+  auto it = m.shapes.find(h);
+  if (it == m.shapes.end() || it->second.key != m.key) {
+    if (m.bytes > kByteBudget || m.shapes.size() >= kMaxShapes) {
+      m.shapes.clear();
+      m.bytes = 0;
+    }
+    Shape s;
+    s.key = m.key;
+    Scan(m, closed, spec, &s.spans);
+    s.spans.shrink_to_fit();
+    if (it != m.shapes.end()) m.bytes -= it->second.key.size() + it->second.spans.size() * sizeof(RelSpan);
+    m.bytes += s.key.size() + s.spans.size() * sizeof(RelSpan);
+    it = m.shapes.insert_or_assign(h, std::move(s)).first;
+  }
+  const int ox = static_cast<int>(fx), oy = static_cast<int>(fy);
+  const RECT& b = t.clip.bounds();
+  SpanPainter sp(t.buf, t.clip, paint);
+  for (const RelSpan& s : it->second.spans) {
+    const int y = s.y + oy;
+    if (y < b.top) continue;
+    if (y >= b.bottom) break;
+    sp.span(y, s.x0 + ox, s.x1 + ox);
+  }
+  return true;
+}
+
+void ForgetRememberedStrokes() {
+  Memo& m = TheMemo();
+  m.shapes.clear();
+  m.bytes = 0;
+}
+
+size_t RememberedStrokeCount() { return TheMemo().shapes.size(); }
+
+}  // namespace kovren::gdi

@@ -1,0 +1,168 @@
+// Wide pens draw remembered strokes: the pixels must be those of stroking
+// the path directly where it is (outline from the stroker, scanned with the
+// winding rule), for every pen geometry, place and clip.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/gdi/Lines_p.h"
+#include "platform/gdi/Scan_p.h"
+#include "platform/gdi/StrokeCache_p.h"
+#include "platform/gdi/tests/GdiTestUtil.h"
+
+namespace kovren::gdi::test {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kInk = 0x302010;  // RGB(0x30, 0x20, 0x10) in pixel order 0x00RRGGBB
+
+struct PenCase {
+  const char* name;
+  bool extended;  // ExtCreatePen (else CreatePen: round caps and joins)
+  UINT caps, joins, dash;
+};
+
+struct PathCase {
+  const char* name;
+  std::vector<POINT> pts;
+  bool closed;  // drawn with Polygon and a null brush
+};
+
+// The direct stroke: outline of the path where it is, scanned and painted
+// inside `clip`.
+void PaintDirect(Dib32& d, const std::vector<POINT>& pts, bool closed, const StrokeSpec& spec,
+                 const RECT& clip) {
+  std::vector<PointD> path;
+  for (const POINT& p : pts) path.push_back(PointD{double(p.x), double(p.y)});
+  PolygonScanner sc;
+  for (const auto& poly : StrokeOutline({path}, {closed}, spec)) {
+    std::vector<FixPt> f;
+    for (const PointD& q : poly) f.push_back(ToFix(q.x, q.y));
+    sc.addPolygon(f.data(), f.size());
+  }
+  sc.scan(WINDING, clip.top, clip.bottom, [&](int y, int x0, int x1) {
+    for (int x = std::max<int>(x0, clip.left); x < std::min<int>(x1, clip.right); ++x) d.set(x, y, kInk);
+  });
+}
+
+StrokeSpec SpecOf(const PenCase& p, int width) {
+  StrokeSpec s;
+  s.width = width;
+  s.caps = p.extended ? p.caps : PS_ENDCAP_ROUND;
+  s.joins = p.extended ? p.joins : PS_JOIN_ROUND;
+  const double w = width;
+  if (p.extended) {
+    switch (p.dash) {
+      case PS_DASH: s.dashes = {3 * w, w}; break;
+      case PS_DOT: s.dashes = {w, w}; break;
+      case PS_DASHDOT: s.dashes = {3 * w, w, w, w}; break;
+      case PS_DASHDOTDOT: s.dashes = {3 * w, w, w, w, w, w}; break;
+      default: break;
+    }
+  }
+  return s;
+}
+
+HPEN MakePen(const PenCase& p, int width) {
+  if (!p.extended) return CreatePen(PS_SOLID, width, RGB(0x30, 0x20, 0x10));
+  LOGBRUSH lb{BS_SOLID, RGB(0x30, 0x20, 0x10), 0};
+  return ExtCreatePen(PS_GEOMETRIC | p.dash | p.caps | p.joins, DWORD(width), &lb, 0, nullptr);
+}
+
+void DrawThroughGdi(Dib32& d, const PenCase& pen, int width, const PathCase& path, POINT at, const RECT* clip) {
+  std::vector<POINT> pts = path.pts;
+  for (POINT& p : pts) p = POINT{p.x + at.x, p.y + at.y};
+  HRGN rgn = clip ? CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom) : nullptr;
+  if (rgn) SelectClipRgn(d.dc(), rgn);
+  Selected p(d.dc(), MakePen(pen, width));
+  if (path.closed) {
+    Selected b(d.dc(), GetStockObject(NULL_BRUSH));
+    Polygon(d.dc(), pts.data(), int(pts.size()));
+  } else {
+    Polyline(d.dc(), pts.data(), int(pts.size()));
+  }
+  if (rgn) {
+    SelectClipRgn(d.dc(), nullptr);
+    DeleteObject(rgn);
+  }
+}
+
+std::string FirstDifference(const Dib32& a, const Dib32& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.px(x, y) != b.px(x, y))
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.px(x, y)) +
+               " against " + std::to_string(b.px(x, y));
+  return "";
+}
+
+TEST(Stroke, RememberedWidePenStrokesMatchTheDirectStrokeEverywhere) {
+  const PenCase pens[] = {
+      {"CreatePen (round caps and joins)", false, 0, 0, PS_SOLID},
+      {"flat caps, round joins", true, PS_ENDCAP_FLAT, PS_JOIN_ROUND, PS_SOLID},
+      {"square caps, mitre joins", true, PS_ENDCAP_SQUARE, PS_JOIN_MITER, PS_SOLID},
+      {"flat caps, bevel joins", true, PS_ENDCAP_FLAT, PS_JOIN_BEVEL, PS_SOLID},
+      {"round caps, dashed", true, PS_ENDCAP_ROUND, PS_JOIN_ROUND, PS_DASH},
+      {"flat caps, dotted", true, PS_ENDCAP_FLAT, PS_JOIN_ROUND, PS_DOT},
+      {"square caps, bevel, dash-dot", true, PS_ENDCAP_SQUARE, PS_JOIN_BEVEL, PS_DASHDOT},
+      {"flat caps, round joins, dash-dot-dot", true, PS_ENDCAP_FLAT, PS_JOIN_ROUND, PS_DASHDOTDOT},
+  };
+  const PathCase paths[] = {
+      {"horizontal", {{10, 40}, {90, 40}}, false},
+      {"vertical", {{40, 10}, {40, 90}}, false},
+      {"45 degrees", {{10, 10}, {80, 80}}, false},
+      {"near horizontal", {{5, 30}, {150, 33}}, false},
+      {"near vertical", {{60, 5}, {62, 95}}, false},
+      {"short", {{20, 20}, {21, 22}}, false},
+      {"triangle closed by its first point", {{50, 10}, {65, 45}, {35, 45}, {50, 10}}, false},
+      {"triangle as a polygon", {{50, 10}, {65, 45}, {35, 45}}, true},
+      {"zigzag with a sharp turn", {{10, 60}, {40, 20}, {45, 70}, {46, 20}, {90, 55}}, false},
+  };
+  const RECT clip{30, 20, 120, 75};
+  struct Place {
+    const char* name;
+    POINT at;
+    const RECT* clip;
+  } const places[] = {
+      {"at its place", {0, 0}, nullptr},
+      {"moved", {37, 11}, nullptr},
+      {"over the top left edge", {-25, -15}, nullptr},
+      {"over the bottom right edge", {90, 50}, nullptr},
+      {"inside a clip region", {5, 3}, &clip},
+  };
+  ForgetRememberedStrokes();
+  for (const PenCase& pen : pens)
+    for (int width = 2; width <= 5; ++width)
+      for (const PathCase& path : paths)
+        for (const Place& place : places) {
+          SCOPED_TRACE(std::string(pen.name) + ", width " + std::to_string(width) + ", " + path.name + ", " +
+                       place.name);
+          Dib32 want(180, 110, kWhite), got(180, 110, kWhite);
+          std::vector<POINT> pts = path.pts;
+          for (POINT& p : pts) p = POINT{p.x + place.at.x, p.y + place.at.y};
+          PaintDirect(want, pts, path.closed, SpecOf(pen, width), place.clip ? *place.clip : RECT{0, 0, 180, 110});
+          DrawThroughGdi(got, pen, width, path, place.at, place.clip);
+          EXPECT_EQ(FirstDifference(got, want), "");
+          if (place.at.x >= 0 && !place.clip) ASSERT_NE(want.countNot(kWhite), 0);
+        }
+  // Every shape was remembered once and drawn again from memory.
+  EXPECT_GT(RememberedStrokeCount(), 100u);
+  EXPECT_LT(RememberedStrokeCount(), 8u * 4u * 9u + 1u);
+}
+
+TEST(Stroke, PathsReachingFarAreStrokedDirectly) {
+  // A vector running 3000 pixels out of the bitmap: not remembered, drawn
+  // the same.
+  ForgetRememberedStrokes();
+  const PenCase pen{"round", false, 0, 0, PS_SOLID};
+  const PathCase path{"long", {{20, 30}, {3020, 1030}}, false};
+  Dib32 want(120, 80, kWhite), got(120, 80, kWhite);
+  PaintDirect(want, path.pts, false, SpecOf(pen, 3), RECT{0, 0, 120, 80});
+  DrawThroughGdi(got, pen, 3, path, POINT{0, 0}, nullptr);
+  EXPECT_EQ(FirstDifference(got, want), "");
+  EXPECT_EQ(RememberedStrokeCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kovren::gdi::test
