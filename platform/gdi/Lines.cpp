@@ -34,6 +34,7 @@ CosmeticLiner::CosmeticLiner(SpanPainter& on, SpanPainter* gap, std::vector<int>
     : on_(on), gap_(gap), dashes_(std::move(dashes)), bounds_(bounds) {
   for (int v : dashes_) total_ += v;
   if (total_ == 0) dashes_.clear();
+  skip(0);
 }
 
 void CosmeticLiner::flush() {
@@ -41,36 +42,53 @@ void CosmeticLiner::flush() {
   haveRun_ = false;
 }
 
+void CosmeticLiner::skip(long long n) {
+  if (dashes_.empty()) return;
+  phase_ = static_cast<int>((phase_ + n % total_) % total_);
+  // The element holding the pixel (empty elements hold none).
+  int p = phase_;
+  dash_ = 0;
+  while (p >= dashes_[dash_]) {
+    p -= dashes_[dash_];
+    ++dash_;
+  }
+  left_ = dashes_[dash_] - p;
+}
+
 void CosmeticLiner::plot(int x, int y) {
-  if (dashes_.empty()) {
-    if (haveRun_ && y == runY_) {
-      if (x == runX1_) {
-        ++runX1_;
-        return;
-      }
-      if (x == runX0_ - 1) {
-        --runX0_;
-        return;
-      }
+  if (!dashes_.empty()) {
+    const bool on = (dash_ & 1) == 0;
+    // Next pixel's place in the pattern.
+    if (++phase_ == total_) phase_ = 0;
+    if (--left_ == 0) {
+      do {
+        if (++dash_ == dashes_.size()) dash_ = 0;
+        left_ = dashes_[dash_];
+      } while (left_ == 0);
     }
-    flush();
-    haveRun_ = true;
-    runY_ = y;
-    runX0_ = x;
-    runX1_ = x + 1;
-    return;
+    if (!on) {
+      if (gap_) {
+        flush();  // pixels in the order the line passes them
+        gap_->pixel(x, y);
+      }
+      return;
+    }
   }
-  long long p = pos_++ % total_;
-  bool on = true;
-  for (int v : dashes_) {
-    if (p < v) break;
-    p -= v;
-    on = !on;
+  if (haveRun_ && y == runY_) {
+    if (x == runX1_) {
+      ++runX1_;
+      return;
+    }
+    if (x == runX0_ - 1) {
+      --runX0_;
+      return;
+    }
   }
-  if (on)
-    on_.pixel(x, y);
-  else if (gap_)
-    gap_->pixel(x, y);
+  flush();
+  haveRun_ = true;
+  runY_ = y;
+  runX0_ = x;
+  runX1_ = x + 1;
 }
 
 void CosmeticLiner::line(POINT a, POINT b) {
@@ -100,10 +118,10 @@ void CosmeticLiner::line(POINT a, POINT b) {
     i1 = std::min(i1, ma - lo + 1);
   }
   if (i0 >= i1) {
-    if (!dashes_.empty()) pos_ += n;
+    skip(n);
     return;
   }
-  if (!dashes_.empty()) pos_ += i0;
+  skip(i0);
   // Minor offset of step i: floor((2 i minor + major) / (2 major)).
   long long twoMajor = 2 * major;
   long long num = 2 * i0 * minor + major;
@@ -130,7 +148,7 @@ void CosmeticLiner::line(POINT a, POINT b) {
       ++off;
     }
   }
-  if (!dashes_.empty()) pos_ += n - i1;
+  skip(n - i1);
 }
 
 std::vector<std::vector<PointD>> StrokeOutline(const std::vector<std::vector<PointD>>& paths,

@@ -32,14 +32,20 @@ class CosmeticLiner {
  private:
   void plot(int x, int y);
   void flush();
-  // Solid lines gather neighbouring pixels of a row into one span.
+  // Moves the dash position on by n pixels.
+  void skip(long long n);
+  // Neighbouring pixels of a row painted alike are gathered into one span.
   bool haveRun_ = false;
   int runY_ = 0, runX0_ = 0, runX1_ = 0;
   SpanPainter& on_;
   SpanPainter* gap_;
   std::vector<int> dashes_;
   int total_ = 0;
-  long long pos_ = 0;
+  // Dash position: pixel `phase_` of the pattern, inside element `dash_`,
+  // which has `left_` pixels to go (never 0).
+  int phase_ = 0;
+  size_t dash_ = 0;
+  int left_ = 0;
   RECT bounds_;
 };
 

@@ -179,6 +179,8 @@ class Clipper {
       fn(a, e);
     }
   }
+  // No clip region: the bounds are the whole drawable area.
+  bool rectangular() const { return clip_ == nullptr; }
   bool visible(int x, int y) {
     bool v = false;
     clipSpan(y, x, x + 1, [&](int, int) { v = true; });
@@ -195,8 +197,25 @@ class Clipper {
 // Painter of spans of one drawing call: clip then paint.
 class SpanPainter {
  public:
-  SpanPainter(const PixelBuffer& b, Clipper& c, const Paint& p) : buf_(b), clip_(c), paint_(p) {}
+  SpanPainter(const PixelBuffer& b, Clipper& c, const Paint& p)
+      : buf_(b),
+        clip_(c),
+        paint_(p),
+        // Lines and small shapes paint short spans by the thousand: a solid
+        // copy into a 32-bit buffer inside a plain rectangle is written here.
+        direct_(b.bpp == 32 && !p.patterned && p.rop2 == R2_COPYPEN && c.rectangular()),
+        colour_(p.pixel & 0x00FFFFFFu) {}
   void span(int y, int x0, int x1) {
+    if (direct_) {
+      const RECT& r = clip_.bounds();
+      if (y < r.top || y >= r.bottom) return;
+      if (x0 < r.left) x0 = r.left;
+      if (x1 > r.right) x1 = r.right;
+      if (x0 >= x1) return;
+      uint32_t* row = reinterpret_cast<uint32_t*>(buf_.row(y));
+      for (int x = x0; x < x1; ++x) row[x] = colour_;
+      return;
+    }
     clip_.clipSpan(y, x0, x1, [&](int a, int e) { PaintSpan(buf_, y, a, e, paint_); });
   }
   void pixel(int x, int y) { span(y, x, x + 1); }
@@ -205,6 +224,8 @@ class SpanPainter {
   const PixelBuffer& buf_;
   Clipper& clip_;
   const Paint& paint_;
+  bool direct_;
+  uint32_t colour_;
 };
 
 }  // namespace kovren::gdi

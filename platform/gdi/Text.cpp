@@ -31,6 +31,32 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kDefaultEmPixels = 13;
 constexpr size_t kTextCacheEntries = 8192;
 
+// The covered pixels of a rendered text (Alpha8 mask): runs of non-zero
+// coverage, row by row, and their coverage bytes. Labels' masks are mostly
+// margin, which the runs leave out.
+struct GlyphMask {
+  struct Run {
+    int row, x0, x1;  // columns [x0, x1) of the mask's row
+    size_t at;        // coverage of column x0 in `coverage`
+  };
+  std::vector<Run> runs;
+  std::vector<uint8_t> coverage;
+  explicit GlyphMask(const QImage& mask) {
+    for (int j = 0; j < mask.height(); ++j) {
+      const uchar* line = mask.constScanLine(j);
+      const int w = mask.width();
+      for (int i = 0; i < w;) {
+        while (i < w && line[i] == 0) ++i;
+        const int start = i;
+        while (i < w && line[i] != 0) ++i;
+        if (start == i) break;
+        runs.push_back(Run{j, start, i, coverage.size()});
+        coverage.insert(coverage.end(), line + start, line + i);
+      }
+    }
+  }
+};
+
 // A font realised at one device size, for one thread.
 struct QtFont {
   QFont font;
@@ -53,7 +79,7 @@ struct QtFont {
   // Glyph coverage masks already rendered, keyed by the text and everything
   // that places it in the mask (angle, origin inside the mask, mask size):
   // the overlay draws the same labels at the same sub-pixel phase each pass.
-  std::unordered_map<std::string, QImage> masks;
+  std::unordered_map<std::string, GlyphMask> masks;
   QtFont() { charAdvance.fill(-1); }
 };
 
@@ -192,49 +218,62 @@ int ToLogicalY(const DeviceContext* dc, int v) {
   return static_cast<int>(std::lround(v / (s > 0 ? s : 1)));
 }
 
-// Blends a coverage mask (Alpha8) into the target at (left, top).
-void BlendMask(Target& t, const QImage& mask, int left, int top, uint32_t rgb,
+// Blends a coverage mask into the target at (left, top).
+void BlendMask(Target& t, const GlyphMask& mask, int left, int top, uint32_t rgb,
                const RECT* clipRect) {
   bool smooth = t.buf.bpp >= 24;
   uint32_t px = RgbToPixel(t.buf, rgb);
   int tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
-  const int maskW = mask.width(), maskH = mask.height();
-  for (int j = 0; j < maskH; ++j) {
-    int y = top + j;
+  for (const GlyphMask::Run& run : mask.runs) {
+    const int y = top + run.row;
     if (clipRect && (y < clipRect->top || y >= clipRect->bottom)) continue;
-    const uchar* line = mask.constScanLine(j);
-    int i = 0;
-    while (i < maskW) {
-      while (i < maskW && line[i] == 0) ++i;
-      int runStart = i;
-      while (i < maskW && line[i] != 0) ++i;
-      if (runStart == i) break;
-      int x0 = left + runStart, x1 = left + i;
-      if (clipRect) {
-        x0 = std::max(x0, static_cast<int>(clipRect->left));
-        x1 = std::min(x1, static_cast<int>(clipRect->right));
-        if (x0 >= x1) continue;
-      }
-      t.clip.clipSpan(y, x0, x1, [&](int a, int e) {
-        for (int x = a; x < e; ++x) {
-          int cov = line[x - left];
-          if (!smooth) {
-            if (cov >= 128) WritePixel(t.buf, x, y, px);
-            continue;
-          }
-          if (cov >= 255) {
-            WritePixel(t.buf, x, y, rgb);
-            continue;
-          }
-          uint32_t d = ReadPixel(t.buf, x, y);
-          int dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-          dr += ((tr - dr) * cov + 127) / 255;
-          dg += ((tg - dg) * cov + 127) / 255;
-          db += ((tb - db) * cov + 127) / 255;
-          WritePixel(t.buf, x, y, (uint32_t(dr) << 16) | (uint32_t(dg) << 8) | uint32_t(db));
-        }
-      });
+    int x0 = left + run.x0, x1 = left + run.x1;
+    if (clipRect) {
+      x0 = std::max(x0, static_cast<int>(clipRect->left));
+      x1 = std::min(x1, static_cast<int>(clipRect->right));
+      if (x0 >= x1) continue;
     }
+    // Coverage of device column x: cov[x - x00].
+    const uint8_t* cov = mask.coverage.data() + run.at;
+    const int x00 = left + run.x0;
+    t.clip.clipSpan(y, x0, x1, [&](int a, int e) {
+      if (t.buf.bpp == 32) {
+        // The usual target: the same blend on the row's words.
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.buf.row(y));
+        for (int x = a; x < e; ++x) {
+          const int c = cov[x - x00];
+          uint32_t& p = row[x];
+          if (c >= 255) {
+            p = (p & 0xFF000000u) | (rgb & 0x00FFFFFFu);
+            continue;
+          }
+          const uint32_t d = p;
+          int dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+          dr += ((tr - dr) * c + 127) / 255;
+          dg += ((tg - dg) * c + 127) / 255;
+          db += ((tb - db) * c + 127) / 255;
+          p = (d & 0xFF000000u) | (uint32_t(dr) << 16) | (uint32_t(dg) << 8) | uint32_t(db);
+        }
+        return;
+      }
+      for (int x = a; x < e; ++x) {
+        const int c = cov[x - x00];
+        if (!smooth) {
+          if (c >= 128) WritePixel(t.buf, x, y, px);
+          continue;
+        }
+        if (c >= 255) {
+          WritePixel(t.buf, x, y, rgb);
+          continue;
+        }
+        uint32_t d = ReadPixel(t.buf, x, y);
+        int dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+        dr += ((tr - dr) * c + 127) / 255;
+        dg += ((tg - dg) * c + 127) / 255;
+        db += ((tb - db) * c + 127) / 255;
+        WritePixel(t.buf, x, y, (uint32_t(dr) << 16) | (uint32_t(dg) << 8) | uint32_t(db));
+      }
+    });
   }
 }
 
@@ -375,7 +414,7 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
     return mask;
   };
   if (dx) {
-    BlendMask(t, render(), left, top, dc->rgb(dc->s.textColor), clipRect);
+    BlendMask(t, GlyphMask(render()), left, top, dc->rgb(dc->s.textColor), clipRect);
     return TRUE;
   }
   const double place[5] = {angle, ox - left, oy - top, double(w), double(hh)};
@@ -384,9 +423,9 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
   auto found = f->masks.find(key);
   if (found == f->masks.end()) {
     if (f->masks.size() >= kTextCacheEntries) f->masks.clear();
-    found = f->masks.emplace(std::move(key), render()).first;
+    found = f->masks.emplace(std::move(key), GlyphMask(render())).first;
   }
-  const QImage& mask = found->second;
+  const GlyphMask& mask = found->second;
   BlendMask(t, mask, left, top, dc->rgb(dc->s.textColor), clipRect);
   return TRUE;
 }

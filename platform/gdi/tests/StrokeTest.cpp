@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "platform/gdi/Lines_p.h"
@@ -162,6 +163,68 @@ TEST(Stroke, PathsReachingFarAreStrokedDirectly) {
   DrawThroughGdi(got, pen, 3, path, POINT{0, 0}, nullptr);
   EXPECT_EQ(FirstDifference(got, want), "");
   EXPECT_EQ(RememberedStrokeCount(), 0u);
+}
+
+// One-pixel styled lines: the dash position runs on over the segments of a
+// polyline and over the steps that fall outside the bitmap; empty elements
+// of a user style take no pixel. The model walks every step of every
+// segment and looks the dash up from the start of the pattern.
+TEST(Stroke, CosmeticDashesRunOnAcrossSegmentsAndClippedSteps) {
+  constexpr uint32_t kGap = 0xFF0000, kPaper = 0xFFFFFF;
+  struct Case {
+    const char* name;
+    std::vector<DWORD> style;  // empty: PS_DOT
+    std::vector<POINT> pts;
+    bool opaque;
+  } const cases[] = {
+      {"user 3-2, zigzag leaving the left edge", {3, 2}, {{-17, 5}, {30, 20}, {34, 50}, {70, 44}}, true},
+      {"empty element", {1, 0, 2, 3}, {{5, 5}, {60, 9}, {20, 55}}, true},
+      {"odd count: one long dash", {5}, {{2, 40}, {75, 2}}, false},
+      {"dots, steep, out at the bottom and back", {}, {{40, 10}, {45, 90}, {50, 30}}, true},
+      {"long pattern beginning outside", {7, 1, 1, 4, 2, 2}, {{-40, -30}, {70, 50}, {-5, 52}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib32 got(80, 60, kPaper), want(80, 60, kPaper);
+    LOGBRUSH lb{BS_SOLID, RGB(0x30, 0x20, 0x10), 0};
+    HPEN pen = c.style.empty() ? CreatePen(PS_DOT, 1, RGB(0x30, 0x20, 0x10))
+                               : ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, DWORD(c.style.size()), c.style.data());
+    {
+      Selected p(got.dc(), pen);
+      SetBkMode(got.dc(), c.opaque ? OPAQUE : TRANSPARENT);
+      SetBkColor(got.dc(), RGB(255, 0, 0));
+      Polyline(got.dc(), c.pts.data(), int(c.pts.size()));
+    }
+    std::vector<int> dashes = c.style.empty() ? std::vector<int>{3, 3} : std::vector<int>(c.style.begin(), c.style.end());
+    if (dashes.size() % 2) dashes.push_back(0);
+    int total = 0;
+    for (int v : dashes) total += v;
+    long long pos = 0;
+    for (size_t k = 0; k + 1 < c.pts.size(); ++k) {
+      const POINT a = c.pts[k], b = c.pts[k + 1];
+      const long long dx = std::llabs(b.x - a.x), dy = std::llabs(b.y - a.y);
+      const long long major = std::max(dx, dy), minor = std::min(dx, dy);
+      const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
+      for (long long i = 0; i < major; ++i, ++pos) {
+        const long long off = (2 * i * minor + major) / (2 * major);
+        const long long x = dx >= dy ? a.x + sx * i : a.x + sx * off;
+        const long long y = dx >= dy ? a.y + sy * off : a.y + sy * i;
+        long long p = pos % total;
+        bool on = true;
+        for (int v : dashes) {
+          if (p < v) break;
+          p -= v;
+          on = !on;
+        }
+        if (x < 0 || y < 0 || x >= 80 || y >= 60) continue;
+        if (on)
+          want.set(int(x), int(y), kInk);
+        else if (c.opaque)
+          want.set(int(x), int(y), kGap);
+      }
+    }
+    EXPECT_EQ(FirstDifference(got, want), "");
+  }
 }
 
 }  // namespace
