@@ -81,7 +81,7 @@ void ComputeCpaTcpa(const GeoPoint& ownPos, float ownCourseDeg, float ownSpeedKn
   const double tvN = otherSpeedKn * kMetresPerSecondPerKnot * std::cos(tc);
   const double tvE = otherSpeedKn * kMetresPerSecondPerKnot * std::sin(tc);
   double distNm = 0, az = 0;
-  InvPosComputation(ownPos, otherPos, &distNm, &az);
+  InvPosComputationNear(ownPos, otherPos, &distNm, &az);
   const double pN = distNm * kMetresPerNm * std::cos(az);
   const double pE = distNm * kMetresPerNm * std::sin(az);
   const double rvN = ovN - tvN, rvE = ovE - tvE;

@@ -252,6 +252,54 @@ double InvPosComputation(const GeoPoint& from, const GeoPoint& to, double* dista
   return nm;
 }
 
+double InvPosComputationNear(const GeoPoint& from, const GeoPoint& to, double* distanceNm,
+                             double* azimuthRad_) {
+  // WGS-84: a, f; e^2 = f (2 - f), e'^2 = e^2 / (1 - e^2).
+  constexpr double a = 6378137.0, f = 1 / 298.257223563;
+  constexpr double e2 = f * (2 - f), ep2 = e2 / (1 - e2);
+  constexpr double kNearMetres = 100 * kMetresPerNm;
+  constexpr int32_t kLat89 = 0x3F49F49F;  // 89 degrees
+  const int32_t y1 = std::clamp(from.y, -kLat90, kLat90), y2 = std::clamp(to.y, -kLat90, kLat90);
+  if (std::abs(y1) > kLat89 || std::abs(y2) > kLat89)
+    return InvPosComputation(from, to, distanceNm, azimuthRad_);
+  if (samePosition(from, to)) {
+    if (distanceNm) *distanceNm = 0;
+    if (azimuthRad_) *azimuthRad_ = 0;
+    return 0;
+  }
+  const double phi1 = nrm2rad(y1), phi2 = nrm2rad(y2);
+  // Longitude difference wrapped by the integer units (2^32 is a turn).
+  const double dLambda = nrm2rad(static_cast<int32_t>(static_cast<uint32_t>(to.x) - static_cast<uint32_t>(from.x)));
+  const double s1 = std::sin(phi1), c1 = std::cos(phi1);
+  const double s2 = std::sin(phi2), c2 = std::cos(phi2);
+  const double sl = std::sin(dLambda), cl = std::cos(dLambda);
+  const double n1 = a / std::sqrt(1 - e2 * s1 * s1), n2 = a / std::sqrt(1 - e2 * s2 * s2);
+  // Earth-centred coordinates with `from` on the zero meridian, the chord
+  // and its east, north and up parts in the horizon of `from`.
+  const double dX = n2 * c2 * cl - n1 * c1, dY = n2 * c2 * sl, dZ = (1 - e2) * (n2 * s2 - n1 * s1);
+  const double chord = std::sqrt(dX * dX + dY * dY + dZ * dZ);
+  if (chord > kNearMetres) return InvPosComputation(from, to, distanceNm, azimuthRad_);
+  const double east = dY, north = c1 * dZ - s1 * dX;
+  const double h2 = east * east + north * north;
+  if (!(h2 > 0)) return InvPosComputation(from, to, distanceNm, azimuthRad_);
+  const double cos2 = north * north / h2, sin2 = 1 - cos2, sinCos2 = 2 * east * north / h2;
+  // Radii of curvature at the middle latitude: sin^2 = (1 - cos(phi1 + phi2)) / 2.
+  const double sm2 = (1 - (c1 * c2 - s1 * s2)) / 2, w = 1 - e2 * sm2;
+  const double m = a * (1 - e2) / (w * std::sqrt(w)), n = a / std::sqrt(w);
+  // The normal section's arc over the chord: s = c (1 + (ck)^2 / 24 + 3 (ck)^4 / 640).
+  const double k = cos2 / m + sin2 / n, x2 = chord * k * chord * k;
+  const double s = chord * (1 + x2 / 24 + 3 * x2 * x2 / 640);
+  // The geodesic leaves `from` turned from the normal section by
+  // -e'^2 s^2 cos^2(phi1) sin(2 alpha) / (12 N1^2).
+  double az = std::atan2(east, north) - ep2 * s * s * c1 * c1 * sinCos2 / (12 * n1 * n1);
+  if (az < 0) az += kTwoPi;
+  if (az >= kTwoPi) az -= kTwoPi;
+  const double nm = s / kMetresPerNm;
+  if (distanceNm) *distanceNm = nm;
+  if (azimuthRad_) *azimuthRad_ = az + 0.0;
+  return nm;
+}
+
 double InvPosComputation_f(const GeoPoint& from, const GeoPoint& to, double* distanceNm,
                            double* azimuthRad_, int method) {
   return InvPosComputation(from, to, distanceNm, azimuthRad_, method);

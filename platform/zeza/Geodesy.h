@@ -96,6 +96,16 @@ double InvPosComputation_f(const GeoPoint& from, const GeoPoint& to,
                            double* distanceNm = nullptr, double* azimuthRad = nullptr,
                            int method = 0);
 
+// The same geodesic for near points, as the target pass needs it for every
+// target: points up to 100 NM apart (neither beyond 89 degrees of latitude)
+// from the straight chord through the ellipsoid, lengthened by the normal
+// section's curvature at the middle latitude, and the chord's azimuth in
+// the horizon of `from` turned from the normal section onto the geodesic.
+// Within a millimetre of InvPosComputation in length and sideways at the far
+// end, about ten times faster; other points go through InvPosComputation.
+double InvPosComputationNear(const GeoPoint& from, const GeoPoint& to,
+                             double* distanceNm = nullptr, double* azimuthRad = nullptr);
+
 // ---------------------------------------------------------------------------
 // Rhumb line (loxodrome) on the WGS-84 ellipsoid
 // ---------------------------------------------------------------------------

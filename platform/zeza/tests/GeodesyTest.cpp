@@ -12,6 +12,8 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/zeza/TGeoPolygone.h"
 
@@ -332,6 +334,60 @@ TEST(GeodesyGreatCircle, DirectRefusesNonFiniteInput) {
 
 // ---------------------------------------------------------------------------
 // Rhumb line against GeographicLib's published RhumbSolve values
+
+TEST(GeodesyGreatCircle, NearInverseWithinAMillimetreOfTheGeodesic) {
+  // Random lines up to 100 NM anywhere below 89 degrees (fixed seed), and
+  // lines along the axes, across the 180-degree meridian and of a few units.
+  std::mt19937 rng(2417);
+  std::uniform_real_distribution<double> lat(-88.9, 88.9), lon(-180, 180), az(0, 2 * kPi), nm(0, 100);
+  std::vector<std::pair<GeoPoint, GeoPoint>> lines;
+  for (int i = 0; i < 20000; ++i) {
+    const GeoPoint a = At(lat(rng), lon(rng));
+    lines.push_back({a, DirPosComputation_f(a, az(rng), nm(rng))});
+  }
+  for (double course : {0.0, 90.0, 180.0, 270.0, 45.0})
+    for (double d : {0.001, 1.0, 30.0, 99.0}) {
+      const GeoPoint a = At(59, 179.9);
+      lines.push_back({a, DirPosComputation_f(a, course * kPi / 180, d)});
+    }
+  lines.push_back({At(10, 20), Moved(At(10, 20), 1, 0)});
+  lines.push_back({At(-45, -30), Moved(At(-45, -30), 0, -3)});
+  double worstLength = 0, worstSideways = 0;
+  for (const auto& [a, b] : lines) {
+    double want = 0, wantAz = 0, got = 0, gotAz = 0;
+    InvPosComputation(a, b, &want, &wantAz);
+    EXPECT_EQ(InvPosComputationNear(a, b, &got, &gotAz), got);
+    ASSERT_GE(gotAz, 0);
+    ASSERT_LT(gotAz, 2 * kPi);
+    worstLength = std::max(worstLength, std::fabs(got - want) * 1852);
+    worstSideways = std::max(worstSideways, std::fabs(std::remainder(gotAz - wantAz, 2 * kPi)) * want * 1852);
+  }
+  EXPECT_LT(worstLength, 1e-3);
+  EXPECT_LT(worstSideways, 1e-3);
+}
+
+TEST(GeodesyGreatCircle, NearInverseLeavesOtherLinesToTheGeodesic) {
+  struct Case {
+    const char* name;
+    GeoPoint a, b;
+  } const cases[] = {
+      {"101 NM", At(30, 5), DirPosComputation_f(At(30, 5), 1.0, 101)},
+      {"across the world", At(30, 5), At(-20, 150)},
+      {"start beyond 89 degrees", At(89.5, 5), At(89.2, 40)},
+      {"end beyond 89 degrees", At(88.9, 5), At(-89.1, 5)},
+      {"at a pole", At(90, 0), At(89.99, 90)},
+      {"equal points", At(12, 34), At(12, 34)},
+      {"one pole, two longitudes", At(90, 10), At(90, -50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double want = -1, wantAz = -1, got = -1, gotAz = -1;
+    InvPosComputation(c.a, c.b, &want, &wantAz);
+    InvPosComputationNear(c.a, c.b, &got, &gotAz);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(gotAz, wantAz);
+  }
+}
 
 TEST(GeodesyRhumb, InverseAndDirectMatchReferenceCases) {
   struct Case {
