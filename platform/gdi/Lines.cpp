@@ -91,6 +91,55 @@ void CosmeticLiner::plot(int x, int y) {
   runX1_ = x + 1;
 }
 
+bool CosmeticLiner::lineDirect(POINT a, POINT b, long long i0, long long i1) {
+  if (!on_.direct() || (gap_ && !gap_->direct())) return false;
+  const RECT& r = on_.bounds();
+  if (std::min(a.x, b.x) < r.left || std::max(a.x, b.x) >= r.right || std::min(a.y, b.y) < r.top ||
+      std::max(a.y, b.y) >= r.bottom)
+    return false;
+  flush();
+  const long long dx = std::llabs((long long)b.x - a.x), dy = std::llabs((long long)b.y - a.y);
+  const bool xMajor = dx >= dy;
+  const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
+  const long long twoMajor = 2 * major, num = 2 * i0 * minor + major;
+  long long rem = num % twoMajor;
+  const long long off = num / twoMajor;
+  int x = static_cast<int>(xMajor ? a.x + sx * i0 : a.x + sx * off);
+  int y = static_cast<int>(xMajor ? a.y + sy * off : a.y + sy * i0);
+  const uint32_t onColour = on_.colour(), gapColour = gap_ ? gap_->colour() : 0;
+  const bool dashed = !dashes_.empty();
+  for (long long i = i0; i < i1; ++i) {
+    bool on = true;
+    if (dashed) {
+      on = (dash_ & 1) == 0;
+      if (++phase_ == total_) phase_ = 0;
+      if (--left_ == 0) {
+        do {
+          if (++dash_ == dashes_.size()) dash_ = 0;
+          left_ = dashes_[dash_];
+        } while (left_ == 0);
+      }
+    }
+    if (on)
+      on_.row(y)[x] = onColour;
+    else if (gap_)
+      gap_->row(y)[x] = gapColour;
+    // The next step: along the major axis, and across when the error says.
+    rem += 2 * minor;
+    const bool across = rem >= twoMajor;
+    if (across) rem -= twoMajor;
+    if (xMajor) {
+      x += sx;
+      if (across) y += sy;
+    } else {
+      y += sy;
+      if (across) x += sx;
+    }
+  }
+  return true;
+}
+
 void CosmeticLiner::line(POINT a, POINT b) {
   long long dx = std::llabs((long long)b.x - a.x);
   long long dy = std::llabs((long long)b.y - a.y);
@@ -122,6 +171,10 @@ void CosmeticLiner::line(POINT a, POINT b) {
     return;
   }
   skip(i0);
+  if (lineDirect(a, b, i0, i1)) {
+    skip(n - i1);
+    return;
+  }
   // Minor offset of step i: floor((2 i minor + major) / (2 major)).
   long long twoMajor = 2 * major;
   long long num = 2 * i0 * minor + major;

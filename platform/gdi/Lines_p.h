@@ -34,6 +34,9 @@ class CosmeticLiner {
   void flush();
   // Moves the dash position on by n pixels.
   void skip(long long n);
+  // Paints steps [i0, i1) straight into the rows when the painters allow it
+  // and the line lies inside their bounds; false, painting nothing, else.
+  bool lineDirect(POINT a, POINT b, long long i0, long long i1);
   // Neighbouring pixels of a row painted alike are gathered into one span.
   bool haveRun_ = false;
   int runY_ = 0, runX0_ = 0, runX1_ = 0;

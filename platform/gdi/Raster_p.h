@@ -219,6 +219,13 @@ class SpanPainter {
     clip_.clipSpan(y, x0, x1, [&](int a, int e) { PaintSpan(buf_, y, a, e, paint_); });
   }
   void pixel(int x, int y) { span(y, x, x + 1); }
+  // Whether spans are plain 32-bit words written inside bounds(): then
+  // callers that checked their pixels lie inside may write `colour()` to
+  // `row(y)` themselves.
+  bool direct() const { return direct_; }
+  const RECT& bounds() const { return clip_.bounds(); }
+  uint32_t colour() const { return colour_; }
+  uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(buf_.row(y)); }
 
  private:
   const PixelBuffer& buf_;
