@@ -109,7 +109,13 @@ bool CosmeticLiner::lineDirect(POINT a, POINT b, long long i0, long long i1) {
   int y = static_cast<int>(xMajor ? a.y + sy * off : a.y + sy * i0);
   const uint32_t onColour = on_.colour(), gapColour = gap_ ? gap_->colour() : 0;
   const bool dashed = !dashes_.empty();
-  for (long long i = i0; i < i1; ++i) {
+  // A steep line is in a new row at every step, far apart in memory: ask
+  // for the row a few steps on (its column is at most that many away).
+  constexpr int kAhead = 8;
+  const int aheadLimit = xMajor ? 0 : static_cast<int>(std::min<long long>(i1 - i0, 1 << 30)) - kAhead;
+  int step = 0;
+  for (long long i = i0; i < i1; ++i, ++step) {
+    if (step < aheadLimit) __builtin_prefetch(on_.row(y + sy * kAhead) + x, 1);
     bool on = true;
     if (dashed) {
       on = (dash_ & 1) == 0;

@@ -31,9 +31,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kDefaultEmPixels = 13;
 constexpr size_t kTextCacheEntries = 8192;
 
-// The covered pixels of a rendered text (Alpha8 mask): runs of non-zero
-// coverage, row by row, and their coverage bytes. Labels' masks are mostly
-// margin, which the runs leave out.
+// The covered part of a rendered text (Alpha8 mask): per row the columns
+// from the first to the last covered pixel, and their coverage bytes.
+// Labels' masks are mostly margin, which the runs leave out; the gaps
+// between glyphs stay in (coverage 0 leaves a pixel as it is), so that a
+// row is one run.
 struct GlyphMask {
   struct Run {
     int row, x0, x1;  // columns [x0, x1) of the mask's row
@@ -44,15 +46,12 @@ struct GlyphMask {
   explicit GlyphMask(const QImage& mask) {
     for (int j = 0; j < mask.height(); ++j) {
       const uchar* line = mask.constScanLine(j);
-      const int w = mask.width();
-      for (int i = 0; i < w;) {
-        while (i < w && line[i] == 0) ++i;
-        const int start = i;
-        while (i < w && line[i] != 0) ++i;
-        if (start == i) break;
-        runs.push_back(Run{j, start, i, coverage.size()});
-        coverage.insert(coverage.end(), line + start, line + i);
-      }
+      int first = 0, last = mask.width();
+      while (first < last && line[first] == 0) ++first;
+      while (last > first && line[last - 1] == 0) --last;
+      if (first == last) continue;
+      runs.push_back(Run{j, first, last, coverage.size()});
+      coverage.insert(coverage.end(), line + first, line + last);
     }
   }
 };
@@ -224,7 +223,20 @@ void BlendMask(Target& t, const GlyphMask& mask, int left, int top, uint32_t rgb
   bool smooth = t.buf.bpp >= 24;
   uint32_t px = RgbToPixel(t.buf, rgb);
   int tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
-  for (const GlyphMask::Run& run : mask.runs) {
+  const bool prefetch = t.buf.bpp == 32;
+  for (size_t k = 0; k < mask.runs.size(); ++k) {
+    const GlyphMask::Run& run = mask.runs[k];
+    if (prefetch && k + 2 < mask.runs.size()) {
+      // Rows lie far apart in memory: ask for the row after next while this
+      // one is blended.
+      const GlyphMask::Run& ahead = mask.runs[k + 2];
+      const int ay = top + ahead.row, ax0 = left + ahead.x0, ax1 = left + ahead.x1;
+      if (ay >= 0 && ay < t.buf.height && ax0 >= 0 && ax1 <= t.buf.width) {
+        const uint8_t* r = t.buf.row(ay);
+        for (int x = ax0; x < ax1; x += 16) __builtin_prefetch(r + size_t(x) * 4, 1);
+        __builtin_prefetch(r + size_t(ax1 - 1) * 4, 1);
+      }
+    }
     const int y = top + run.row;
     if (clipRect && (y < clipRect->top || y >= clipRect->bottom)) continue;
     int x0 = left + run.x0, x1 = left + run.x1;
@@ -242,6 +254,7 @@ void BlendMask(Target& t, const GlyphMask& mask, int left, int top, uint32_t rgb
         uint32_t* row = reinterpret_cast<uint32_t*>(t.buf.row(y));
         for (int x = a; x < e; ++x) {
           const int c = cov[x - x00];
+          if (c == 0) continue;
           uint32_t& p = row[x];
           if (c >= 255) {
             p = (p & 0xFF000000u) | (rgb & 0x00FFFFFFu);
@@ -258,6 +271,7 @@ void BlendMask(Target& t, const GlyphMask& mask, int left, int top, uint32_t rgb
       }
       for (int x = a; x < e; ++x) {
         const int c = cov[x - x00];
+        if (c == 0) continue;
         if (!smooth) {
           if (c >= 128) WritePixel(t.buf, x, y, px);
           continue;
