@@ -78,6 +78,8 @@ void StrokePaths(Target& t, const std::vector<std::vector<POINT>>& paths,
                  const std::vector<bool>& closed);
 void StrokePathsD(Target& t, const std::vector<std::vector<PointD>>& paths,
                   const std::vector<bool>& closed);
+// The same for one open segment (a line to), without building paths.
+void StrokeSegment(Target& t, POINT a, POINT b);
 
 // A region given in logical coordinates mapped to device pixels.
 Region RegionToDevice(const DeviceContext* dc, const Region& r);

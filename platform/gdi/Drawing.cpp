@@ -22,7 +22,7 @@ struct PenInfo {
   bool insideFrame = false;
   UINT caps = PS_ENDCAP_ROUND;
   UINT joins = PS_JOIN_ROUND;
-  std::vector<int> cosmeticDashes;
+  DashList cosmeticDashes;
   std::vector<double> dashes;
 };
 
@@ -59,7 +59,7 @@ PenInfo GetPenInfo(const DeviceContext* dc) {
   }
   int w = p->width == 0 ? 1 : dc->lengthToDevice(p->width);
   if (w <= 1) {
-    pi.cosmeticDashes = dash == PS_INSIDEFRAME ? std::vector<int>{} : CosmeticDashes(dash, {});
+    if (dash != PS_INSIDEFRAME) pi.cosmeticDashes = CosmeticDashes(dash, {});
     return pi;
   }
   pi.cosmetic = false;
@@ -277,6 +277,24 @@ void FillRegionSpans(Target& t, const Region& rgn, const Paint& paint) {
   }
 }
 
+namespace {
+
+// Draws one-pixel lines with the DC's pen: `lines(liner)` calls liner.line
+// for each segment.
+template <class Lines>
+void StrokeCosmetic(Target& t, const PenInfo& pi, const Paint& on, Lines&& lines) {
+  SpanPainter onP(t.buf, t.clip, on);
+  Paint gap;
+  gap.rop2 = t.dc->s.rop2;
+  gap.pixel = t.dc->devicePixel(t.buf, t.dc->s.bkColor);
+  SpanPainter gapP(t.buf, t.clip, gap);
+  bool opaqueGaps = t.dc->s.bkMode == OPAQUE && !pi.cosmeticDashes.empty();
+  CosmeticLiner liner(onP, opaqueGaps ? &gapP : nullptr, pi.cosmeticDashes, t.clip.bounds());
+  lines(liner);
+}
+
+}  // namespace
+
 void StrokePaths(Target& t, const std::vector<std::vector<POINT>>& paths,
                  const std::vector<bool>& closed) {
   PenInfo pi = GetPenInfo(t.dc);
@@ -293,19 +311,26 @@ void StrokePaths(Target& t, const std::vector<std::vector<POINT>>& paths,
     StrokePathsD(t, dp, closed);
     return;
   }
-  SpanPainter onP(t.buf, t.clip, on);
-  Paint gap;
-  gap.rop2 = t.dc->s.rop2;
-  gap.pixel = t.dc->devicePixel(t.buf, t.dc->s.bkColor);
-  SpanPainter gapP(t.buf, t.clip, gap);
-  bool opaqueGaps = t.dc->s.bkMode == OPAQUE && !pi.cosmeticDashes.empty();
-  CosmeticLiner liner(onP, opaqueGaps ? &gapP : nullptr, pi.cosmeticDashes, t.clip.bounds());
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const auto& p = paths[i];
-    if (p.empty()) continue;
-    for (size_t k = 0; k + 1 < p.size(); ++k) liner.line(p[k], p[k + 1]);
-    if (i < closed.size() && closed[i] && p.size() > 2) liner.line(p.back(), p.front());
+  StrokeCosmetic(t, pi, on, [&](CosmeticLiner& liner) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const auto& p = paths[i];
+      if (p.empty()) continue;
+      for (size_t k = 0; k + 1 < p.size(); ++k) liner.line(p[k], p[k + 1]);
+      if (i < closed.size() && closed[i] && p.size() > 2) liner.line(p.back(), p.front());
+    }
+  });
+}
+
+void StrokeSegment(Target& t, POINT a, POINT b) {
+  PenInfo pi = GetPenInfo(t.dc);
+  if (pi.null) return;
+  if (!pi.cosmetic) {
+    StrokePaths(t, {{a, b}}, {false});
+    return;
   }
+  Paint on;
+  if (!t.dc->penPaint(t.buf, t.dc->s.rop2, &on)) return;
+  StrokeCosmetic(t, pi, on, [&](CosmeticLiner& liner) { liner.line(a, b); });
 }
 
 void StrokePathsD(Target& t, const std::vector<std::vector<PointD>>& paths,
@@ -373,7 +398,7 @@ BOOL LineTo(HDC h, int x, int y) {
   POINT b = dc->toDevice(x, y);
   dc->s.curPos = POINT{x, y};
   Target t(dc);
-  if (t.ok()) StrokePaths(t, {{a, b}}, {false});
+  if (t.ok()) StrokeSegment(t, a, b);
   return TRUE;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kovren::gdi {
 
-std::vector<int> CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userStyle) {
+DashList CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userStyle) {
   switch (dashStyle) {
     case PS_DASH: return {18, 6};
     case PS_DOT: return {3, 3};
@@ -17,11 +17,14 @@ std::vector<int> CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userSt
     case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
     case PS_ALTERNATE: return {1, 1};
     case PS_USERSTYLE: {
-      std::vector<int> d;
-      for (DWORD v : userStyle) d.push_back(static_cast<int>(std::min<DWORD>(v, 1 << 20)));
-      if (d.size() % 2) d.push_back(0);
+      DashList d;
+      d.resize(userStyle.size() + userStyle.size() % 2);
       int sum = 0;
-      for (int v : d) sum += v;
+      for (size_t i = 0; i < userStyle.size(); ++i) {
+        d[i] = static_cast<int>(std::min<DWORD>(userStyle[i], 1 << 20));
+        sum += d[i];
+      }
+      if (userStyle.size() % 2) d[userStyle.size()] = 0;
       if (sum == 0) return {};
       return d;
     }
@@ -29,11 +32,11 @@ std::vector<int> CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userSt
   }
 }
 
-CosmeticLiner::CosmeticLiner(SpanPainter& on, SpanPainter* gap, std::vector<int> dashes,
+CosmeticLiner::CosmeticLiner(SpanPainter& on, SpanPainter* gap, const DashList& dashes,
                              const RECT& bounds)
-    : on_(on), gap_(gap), dashes_(std::move(dashes)), bounds_(bounds) {
-  for (int v : dashes_) total_ += v;
-  if (total_ == 0) dashes_.clear();
+    : on_(on), gap_(gap), dashes_(dashes), bounds_(bounds) {
+  for (size_t i = 0; i < dashes_.size(); ++i) total_ += dashes_[i];
+  if (total_ == 0) dashes_.resize(0);
   skip(0);
 }
 

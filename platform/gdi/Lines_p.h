@@ -15,8 +15,9 @@ struct PointD {
 };
 
 // Dash lengths in pixels (on, off, on, ...) of a cosmetic pen style; empty
-// for solid lines.
-std::vector<int> CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userStyle);
+// for solid lines. Kept inline: lines are drawn by the thousand.
+using DashList = SmallVec<int, 16>;
+DashList CosmeticDashes(UINT dashStyle, const std::vector<DWORD>& userStyle);
 
 // Draws one-pixel lines: Bresenham steps along the major axis from the
 // start point up to, not including, the end point. The dash position runs
@@ -25,7 +26,7 @@ class CosmeticLiner {
  public:
   // `gap` paints the gaps of a styled line (OPAQUE background), null leaves
   // them untouched.
-  CosmeticLiner(SpanPainter& on, SpanPainter* gap, std::vector<int> dashes, const RECT& bounds);
+  CosmeticLiner(SpanPainter& on, SpanPainter* gap, const DashList& dashes, const RECT& bounds);
   ~CosmeticLiner() { flush(); }
   void line(POINT a, POINT b);
 
@@ -42,7 +43,7 @@ class CosmeticLiner {
   int runY_ = 0, runX0_ = 0, runX1_ = 0;
   SpanPainter& on_;
   SpanPainter* gap_;
-  std::vector<int> dashes_;
+  DashList dashes_;
   int total_ = 0;
   // Dash position: pixel `phase_` of the pattern, inside element `dash_`,
   // which has `left_` pixels to go (never 0).

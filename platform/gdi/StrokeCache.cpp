@@ -25,14 +25,14 @@ struct RelSpan {
 };
 
 struct Shape {
-  std::vector<char> key;
+  std::vector<uint64_t> key;
   std::vector<RelSpan> spans;
 };
 
 struct Memo {
   std::unordered_map<uint64_t, Shape> shapes;
   size_t bytes = 0;
-  std::vector<char> key;
+  std::vector<uint64_t> key;
   std::vector<std::vector<PointD>> moved;
 };
 
@@ -41,19 +41,19 @@ Memo& TheMemo() {
   return m;
 }
 
-template <class T>
-void Append(std::vector<char>& k, const T& v) {
-  const char* p = reinterpret_cast<const char*>(&v);
-  k.insert(k.end(), p, p + sizeof(T));
+uint64_t Bits(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
 }
 
-uint64_t Hash(const std::vector<char>& k) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (char c : k) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+uint64_t Hash(const std::vector<uint64_t>& k) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ k.size();
+  for (uint64_t w : k) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
   }
-  return h;
+  return h ^ (h >> 33);
 }
 
 // The key of the moved paths and the pen geometry; false when the path is
@@ -71,29 +71,28 @@ bool MakeKey(Memo& m, const std::vector<std::vector<PointD>>& paths, const std::
   *ox = std::floor(first->x);
   *oy = std::floor(first->y);
   if (std::fabs(*ox) > kMaxOrigin || std::fabs(*oy) > kMaxOrigin) return false;
-  std::vector<char>& k = m.key;
+  std::vector<uint64_t>& k = m.key;
   k.clear();
-  Append(k, spec.width);
-  Append(k, spec.caps);
-  Append(k, spec.joins);
-  Append(k, spec.dashes.size());
-  for (double d : spec.dashes) Append(k, d);
-  Append(k, paths.size());
+  k.reserve(4 + spec.dashes.size() + paths.size() + 2 * points);
+  k.push_back(Bits(spec.width));
+  k.push_back(uint64_t(spec.caps) << 32 | spec.joins);
+  k.push_back(spec.dashes.size());
+  for (double d : spec.dashes) k.push_back(Bits(d));
+  k.push_back(paths.size());
   m.moved.resize(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
     const auto& p = paths[i];
     auto& q = m.moved[i];
     q.resize(p.size());
     const bool c = i < closed.size() && closed[i];
-    Append(k, p.size());
-    Append(k, c);
+    k.push_back(uint64_t(p.size()) << 1 | (c ? 1 : 0));
     for (size_t j = 0; j < p.size(); ++j) {
       // Whole-pixel moves of coordinates this close are exact.
       const double x = p[j].x - *ox, y = p[j].y - *oy;
       if (!(std::fabs(x) <= kMaxReach) || !(std::fabs(y) <= kMaxReach)) return false;
       q[j] = PointD{x, y};
-      Append(k, x);
-      Append(k, y);
+      k.push_back(Bits(x));
+      k.push_back(Bits(y));
     }
   }
   return true;
@@ -130,8 +129,9 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
     s.key = m.key;
     Scan(m, closed, spec, &s.spans);
     s.spans.shrink_to_fit();
-    if (it != m.shapes.end()) m.bytes -= it->second.key.size() + it->second.spans.size() * sizeof(RelSpan);
-    m.bytes += s.key.size() + s.spans.size() * sizeof(RelSpan);
+    auto size = [](const Shape& e) { return e.key.size() * sizeof(uint64_t) + e.spans.size() * sizeof(RelSpan); };
+    if (it != m.shapes.end()) m.bytes -= size(it->second);
+    m.bytes += size(s);
     it = m.shapes.insert_or_assign(h, std::move(s)).first;
   }
   const int ox = static_cast<int>(fx), oy = static_cast<int>(fy);
