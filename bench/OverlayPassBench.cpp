@@ -4,8 +4,10 @@
 // of 100 waypoints with lanes, a full 720-point past track, EBL, VRM and two
 // range rings, with the chart picture copied in and the whole view copied
 // out. Goal: 15 ms median on one core. Anchors in the same run: the pass's
-// fixed cost alone (the two copies) and the CPA/TCPA of 2000 targets
-// (goal 1 ms or less).
+// fixed cost alone (the two copies), the same pass with the drawing layer's
+// remembered wide-pen strokes forgotten before each pass (every target
+// symbol stroked anew, as when all of them turned), and the CPA/TCPA of
+// 2000 targets (goal 1 ms or less).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TargetDrawing.h"
+#include "platform/gdi/StrokeCache_p.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
@@ -182,6 +185,15 @@ void BM_OverlayPass(benchmark::State& state) {
   state.SetLabel("2000 targets, 2 x 100 waypoints, 720 track points, EBL, VRM, rings");
 }
 BENCHMARK(BM_OverlayPass)->Unit(benchmark::kMillisecond);
+
+void BM_OverlayPassStrokesForgotten(benchmark::State& state) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    gdi::ForgetRememberedStrokes();
+    s.Pass();
+  }
+}
+BENCHMARK(BM_OverlayPassStrokesForgotten)->Unit(benchmark::kMillisecond);
 
 void BM_OverlayPassFixedCost(benchmark::State& state) {
   Scene& s = TheScene();
