@@ -124,6 +124,7 @@ bool PaintRememberedStroke(Target& t, const std::vector<std::vector<PointD>>& pa
     if (m.bytes > kByteBudget || m.shapes.size() >= kMaxShapes) {
       m.shapes.clear();
       m.bytes = 0;
+      it = m.shapes.end();
     }
     Shape s;
     s.key = m.key;

@@ -165,6 +165,28 @@ TEST(Stroke, PathsReachingFarAreStrokedDirectly) {
   EXPECT_EQ(RememberedStrokeCount(), 0u);
 }
 
+TEST(Stroke, RememberedStrokesAreForgottenWhenTooManyAndDrawnAgain) {
+  // More distinct shapes than are kept: the memory starts again, and a
+  // shape drawn after that still has the direct stroke's pixels.
+  ForgetRememberedStrokes();
+  const PenCase pen{"round", false, 0, 0, PS_SOLID};
+  Dib32 scratch(64, 64, kWhite);
+  size_t most = 0;
+  for (int i = 0; i < 17000; ++i) {
+    const PathCase path{"line", {{2, 2}, {2 + i % 131, 2 + i / 131}}, false};
+    DrawThroughGdi(scratch, pen, 2, path, POINT{0, 0}, nullptr);
+    most = std::max(most, RememberedStrokeCount());
+  }
+  EXPECT_LE(most, 16384u);
+  EXPECT_LT(RememberedStrokeCount(), most);
+  const PathCase path{"zigzag", {{10, 60}, {40, 20}, {45, 70}}, false};
+  Dib32 want(80, 80, kWhite), got(80, 80, kWhite);
+  PaintDirect(want, path.pts, false, SpecOf(pen, 4), RECT{0, 0, 80, 80});
+  DrawThroughGdi(got, pen, 4, path, POINT{0, 0}, nullptr);
+  DrawThroughGdi(got, pen, 4, path, POINT{0, 0}, nullptr);
+  EXPECT_EQ(FirstDifference(got, want), "");
+}
+
 // One-pixel styled lines: the dash position runs on over the segments of a
 // polyline and over the steps that fall outside the bitmap; empty elements
 // of a user style take no pixel. The model walks every step of every
