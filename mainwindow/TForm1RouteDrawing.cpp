@@ -1,5 +1,6 @@
 // Route legs on the main chart (see RouteDrawing.h).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -162,23 +163,52 @@ GeoPoint Offset(const GeoPoint& g, double courseDeg, int side, double nm) {
 // The lane segments of the leg from waypoint i near its start (turn end to
 // 2 NM on) or near its end (2 NM before the next turn start to it), at
 // cross-track limit `nm` on `side` (+1 starboard, -1 port).
-void LaneSegmentNearStart(const R_typ& r, int i, int side, GeoPoint* a, GeoPoint* b) {
+// Each leg's lanes need the segments of the leg before and after it, so
+// every segment is asked for twice on consecutive legs: the last few are
+// kept with everything they are computed from.
+struct LaneSegmentMemo {
+  GeoPoint s, e;
+  double course = 0, lane = 0;
+  int side = 0;
+  bool nearStart = false;
+  GeoPoint a, b;
+};
+
+template <class Compute>
+void LaneSegment(const R_typ& r, int i, int side, bool nearStart, GeoPoint* a, GeoPoint* b, Compute&& compute) {
+  thread_local std::array<LaneSegmentMemo, 8> memo{};
+  thread_local size_t next = 0;
   const GeoPoint s = LegStart(r, i), e = LegEnd(r, i + 1);
   const double course = r.wp[i].course, lane = LaneNm(r, i);
+  for (const LaneSegmentMemo& m : memo)
+    if (m.side == side && m.nearStart == nearStart && m.course == course && m.lane == lane && m.s.x == s.x &&
+        m.s.y == s.y && m.e.x == e.x && m.e.y == e.y) {
+      *a = m.a;
+      *b = m.b;
+      return;
+    }
   double length = 0;
   RL_InvPosComputation(s, e, &length);
-  const GeoPoint near = length > kJoinNm ? RL_DirPosComputation(s, Rad(course), kJoinNm) : e;
-  *a = Offset(s, course, side, lane);
-  *b = Offset(near, course, side, lane);
+  compute(s, e, course, lane, length, a, b);
+  memo[next] = LaneSegmentMemo{s, e, course, lane, side, nearStart, *a, *b};
+  next = (next + 1) % memo.size();
+}
+
+void LaneSegmentNearStart(const R_typ& r, int i, int side, GeoPoint* a, GeoPoint* b) {
+  LaneSegment(r, i, side, true, a, b,
+              [&](GeoPoint s, GeoPoint e, double course, double lane, double length, GeoPoint* pa, GeoPoint* pb) {
+                const GeoPoint near = length > kJoinNm ? RL_DirPosComputation(s, Rad(course), kJoinNm) : e;
+                *pa = Offset(s, course, side, lane);
+                *pb = Offset(near, course, side, lane);
+              });
 }
 void LaneSegmentNearEnd(const R_typ& r, int i, int side, GeoPoint* a, GeoPoint* b) {
-  const GeoPoint s = LegStart(r, i), e = LegEnd(r, i + 1);
-  const double course = r.wp[i].course, lane = LaneNm(r, i);
-  double length = 0;
-  RL_InvPosComputation(s, e, &length);
-  const GeoPoint near = length > kJoinNm ? RL_DirPosComputation(e, Rad(course + 180), kJoinNm) : s;
-  *a = Offset(near, course, side, lane);
-  *b = Offset(e, course, side, lane);
+  LaneSegment(r, i, side, false, a, b,
+              [&](GeoPoint s, GeoPoint e, double course, double lane, double length, GeoPoint* pa, GeoPoint* pb) {
+                const GeoPoint near = length > kJoinNm ? RL_DirPosComputation(e, Rad(course + 180), kJoinNm) : s;
+                *pa = Offset(near, course, side, lane);
+                *pb = Offset(e, course, side, lane);
+              });
 }
 
 bool SmallTurn(const R_typ& r, int i) {
