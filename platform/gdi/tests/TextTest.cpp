@@ -209,6 +209,66 @@ TEST(Text, RepeatedLabelsDrawTheSamePixels) {
   EXPECT_NE(turned->snapshot(), draw("257000123", 60, TA_LEFT, RGB(0, 0, 0))->snapshot());
 }
 
+TEST(Text, BlendsAlikeOnThirtyTwoAndTwentyFourBitSurfaces) {
+  // The label over a background that changes from pixel to pixel: 32-bit
+  // surfaces blend on their rows, 24-bit ones pixel by pixel; the colours
+  // must agree, and a clip region keeps the text inside it.
+  constexpr int kW = 140, kH = 40;
+  auto background = [](int x, int y) { return uint32_t((x * 7 % 256) << 16 | (y * 13 % 256) << 8 | ((x + y) * 5 % 256)); };
+  auto label = [](HDC dc) {
+    Selected f(dc, MakeFont("Arial", -20));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(200, 40, 10));
+    TextOutA(dc, 8, 10, "257000123 Wg", 12);
+  };
+  Dib32 whole(kW, kH), clipped(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      whole.set(x, y, background(x, y));
+      clipped.set(x, y, background(x, y));
+    }
+  label(whole.dc());
+  HRGN rgn = CreateRectRgn(30, 0, 70, kH);
+  SelectClipRgn(clipped.dc(), rgn);
+  DeleteObject(rgn);
+  label(clipped.dc());
+
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = kW;
+  bi.bmiHeader.biHeight = -kH;
+  bi.bmiHeader.biBitCount = 24;
+  HDC dc24 = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bmp24 = CreateDIBSection(dc24, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bmp24, nullptr);
+  HGDIOBJ old = SelectObject(dc24, bmp24);
+  const int stride = (kW * 3 + 3) & ~3;
+  auto* b = static_cast<uint8_t*>(bits);
+  auto at24 = [&](int x, int y) { return b + y * stride + x * 3; };
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t v = background(x, y);
+      at24(x, y)[0] = v & 0xFF;
+      at24(x, y)[1] = (v >> 8) & 0xFF;
+      at24(x, y)[2] = (v >> 16) & 0xFF;
+    }
+  label(dc24);
+  int inked = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = at24(x, y);
+      const uint32_t v24 = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      ASSERT_EQ(whole.px(x, y), v24) << x << "," << y;
+      inked += whole.px(x, y) != background(x, y);
+      const bool inside = x >= 30 && x < 70;
+      ASSERT_EQ(clipped.px(x, y), inside ? whole.px(x, y) : background(x, y)) << x << "," << y;
+    }
+  EXPECT_GT(inked, 60);
+  SelectObject(dc24, old);
+  DeleteObject(bmp24);
+  DeleteDC(dc24);
+}
+
 TEST(FontTable, EveryFaceResolvesToAnInstalledFont) {
   ASSERT_TRUE(EnsureGraphicsRuntime());
   const QStringList families = QFontDatabase::families();
