@@ -60,16 +60,7 @@ void CosmeticLiner::skip(long long n) {
 
 void CosmeticLiner::plot(int x, int y) {
   if (!dashes_.empty()) {
-    const bool on = (dash_ & 1) == 0;
-    // Next pixel's place in the pattern.
-    if (++phase_ == total_) phase_ = 0;
-    if (--left_ == 0) {
-      do {
-        if (++dash_ == dashes_.size()) dash_ = 0;
-        left_ = dashes_[dash_];
-      } while (left_ == 0);
-    }
-    if (!on) {
+    if (!nextDashOn()) {
       if (gap_) {
         flush();  // pixels in the order the line passes them
         gap_->pixel(x, y);
@@ -119,17 +110,7 @@ bool CosmeticLiner::lineDirect(POINT a, POINT b, long long i0, long long i1) {
   int step = 0;
   for (long long i = i0; i < i1; ++i, ++step) {
     if (step < aheadLimit) __builtin_prefetch(on_.row(y + sy * kAhead) + x, 1);
-    bool on = true;
-    if (dashed) {
-      on = (dash_ & 1) == 0;
-      if (++phase_ == total_) phase_ = 0;
-      if (--left_ == 0) {
-        do {
-          if (++dash_ == dashes_.size()) dash_ = 0;
-          left_ = dashes_[dash_];
-        } while (left_ == 0);
-      }
-    }
+    const bool on = !dashed || nextDashOn();
     if (on)
       on_.row(y)[x] = onColour;
     else if (gap_)

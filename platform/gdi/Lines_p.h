@@ -35,6 +35,18 @@ class CosmeticLiner {
   void flush();
   // Moves the dash position on by n pixels.
   void skip(long long n);
+  // Whether the pixel at the dash position is drawn; moves on by one.
+  bool nextDashOn() {
+    const bool on = (dash_ & 1) == 0;
+    if (++phase_ == total_) phase_ = 0;
+    if (--left_ == 0) {
+      do {
+        if (++dash_ == dashes_.size()) dash_ = 0;
+        left_ = dashes_[dash_];
+      } while (left_ == 0);
+    }
+    return on;
+  }
   // Paints steps [i0, i1) straight into the rows when the painters allow it
   // and the line lies inside their bounds; false, painting nothing, else.
   bool lineDirect(POINT a, POINT b, long long i0, long long i1);
