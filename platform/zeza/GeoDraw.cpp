@@ -231,6 +231,89 @@ double DrawnSafetyContour(const std::vector<std::shared_ptr<const ChartFeature>>
   return best < 1e300 ? best : wanted;
 }
 
+// The clip of the dataset being drawn, kept within the caller's own clip
+// region; selected again only when the dataset changes.
+class DataSetClip {
+ public:
+  DataSetClip(HDC dc, const std::vector<FrameDataSet>& sets)
+      : dc_(dc), sets_(sets), caller_(CreateRectRgn(0, 0, 0, 0)), work_(CreateRectRgn(0, 0, 0, 0)) {
+    hasCaller_ = GetClipRgn(dc, caller_) == 1;
+  }
+  ~DataSetClip() {
+    DeleteObject(work_);
+    DeleteObject(caller_);
+  }
+  DataSetClip(const DataSetClip&) = delete;
+  DataSetClip& operator=(const DataSetClip&) = delete;
+
+  // Dataset `ds` (index into the frame's datasets), or -1: the caller's
+  // clip alone.
+  void To(int64_t ds) {
+    if (ds == selected_) return;
+    selected_ = ds;
+    HRGN r = ds >= 0 && !sets_[static_cast<size_t>(ds)].full ? sets_[static_cast<size_t>(ds)].region : nullptr;
+    if (!r) {
+      SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+      return;
+    }
+    CombineRgn(work_, r, r, RGN_COPY);
+    if (hasCaller_) CombineRgn(work_, work_, caller_, RGN_AND);
+    SelectClipRgn(dc_, work_);
+  }
+  // The caller's own clip again, as the frame leaves it.
+  void Restore() {
+    SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+    selected_ = -1;
+  }
+  // A region of the caller's choice (device bytes; empty: none) within the
+  // caller's clip.
+  void ToRegion(const std::vector<uint8_t>& bytes) {
+    HRGN r = RegionFromBytes(bytes);
+    if (r) {
+      if (hasCaller_) CombineRgn(r, r, caller_, RGN_AND);
+      SelectClipRgn(dc_, r);
+      DeleteObject(r);
+    } else {
+      SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+    }
+    selected_ = -2;
+  }
+
+ private:
+  HDC dc_;
+  const std::vector<FrameDataSet>& sets_;
+  HRGN caller_, work_;
+  bool hasCaller_ = false;
+  int64_t selected_ = -2;  // dataset whose clip is selected; -1 none
+};
+
+// The last step of a frame: the overscale indication and the chart
+// boundaries (with the standard display), then the highlighted objects on
+// top, each in its own clip.
+void DrawBoundariesAndHighlights(detail::Renderer& renderer, DataSetClip& clip, const std::vector<FrameDataSet>& sets,
+                                 const std::vector<Highlight>& highlights, const detail::FrameTransform& t,
+                                 const DisplaySettings& settings) {
+  Instr boundary;
+  boundary.category = GEOCAT_STANDARD;
+  boundary.group = 21030;
+  if (detail::CategoryShows(settings, boundary)) {
+    for (size_t i = 0; i < sets.size(); ++i) {
+      const FrameDataSet& ds = sets[i];
+      if (ds.compilationScale != 0 && t.init().scale < ds.compilationScale) {
+        clip.To(static_cast<int64_t>(i));
+        renderer.FillPolygons(ds.cover, ds.coverCounts, s52::CHGRF, detail::PAT_OVERSCALE);
+      }
+    }
+    clip.To(-1);
+    for (const FrameDataSet& ds : sets) renderer.StrokePolygons(ds.cover, ds.coverCounts, s52::CHGRD, detail::SOLID, 1);
+  }
+  for (const Highlight& h : highlights) {
+    clip.ToRegion(h.region);
+    for (const Instr& in : h.instructions) renderer.Draw(*h.feature, in);
+  }
+  renderer.FlushText();
+}
+
 uint64_t SortKey(const Instr& in, uint32_t dataSet, uint64_t seq) {
   return (static_cast<uint64_t>(in.priority) << 60) | (static_cast<uint64_t>(in.layer) << 56) |
          (static_cast<uint64_t>(dataSet & 0xFFF) << 44) | (seq & 0xFFFFFFFFFFFull);
@@ -476,23 +559,8 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
   renderer.SetSafetyDepth(settings.safetyDepthM);
 
   // The caller's clip region stays in force under the datasets' own.
-  HRGN callerClip = CreateRectRgn(0, 0, 0, 0);
-  bool hasCallerClip = GetClipRgn(dc, callerClip) == 1;
-  HRGN work = CreateRectRgn(0, 0, 0, 0);
-  int64_t clipped = -2;  // dataset whose clip is selected; -1 none
-  auto clipTo = [&](int64_t ds) {
-    if (ds == clipped) return;
-    clipped = ds;
-    HRGN r = ds >= 0 && !d.dataSets[static_cast<size_t>(ds)].full ? d.dataSets[static_cast<size_t>(ds)].region
-                                                                   : nullptr;
-    if (!r) {
-      SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
-      return;
-    }
-    CombineRgn(work, r, r, RGN_COPY);
-    if (hasCallerClip) CombineRgn(work, work, callerClip, RGN_AND);
-    SelectClipRgn(dc, work);
-  };
+  DataSetClip clip(dc, d.dataSets);
+  auto clipTo = [&](int64_t ds) { clip.To(ds); };
   auto inRegion = [&](const FrameItem& it) {
     const FrameDataSet& ds = d.dataSets[it.dataSet];
     if (ds.full || !it.in.hasAt) return true;
@@ -523,41 +591,9 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
       clipTo(-1);
       renderer.FlushText();
     }
-    if (p == 9) {
-      // Overscale indication and the chart boundaries.
-      Instr boundary;
-      boundary.category = GEOCAT_STANDARD;
-      boundary.group = 21030;
-      if (detail::CategoryShows(settings, boundary)) {
-        for (size_t i = 0; i < d.dataSets.size(); ++i) {
-          const FrameDataSet& ds = d.dataSets[i];
-          if (ds.compilationScale != 0 && d.transform->init().scale < ds.compilationScale) {
-            clipTo(static_cast<int64_t>(i));
-            renderer.FillPolygons(ds.cover, ds.coverCounts, s52::CHGRF, detail::PAT_OVERSCALE);
-          }
-        }
-        clipTo(-1);
-        for (const FrameDataSet& ds : d.dataSets)
-          renderer.StrokePolygons(ds.cover, ds.coverCounts, s52::CHGRD, detail::SOLID, 1);
-      }
-      for (const Highlight& h : d.highlights) {
-        HRGN r = RegionFromBytes(h.region);
-        if (r) {
-          if (hasCallerClip) CombineRgn(r, r, callerClip, RGN_AND);
-          SelectClipRgn(dc, r);
-          DeleteObject(r);
-        } else {
-          SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
-        }
-        clipped = -2;
-        for (const Instr& in : h.instructions) renderer.Draw(*h.feature, in);
-      }
-      renderer.FlushText();
-    }
+    if (p == 9) DrawBoundariesAndHighlights(renderer, clip, d.dataSets, d.highlights, *d.transform, settings);
   }
-  SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
-  DeleteObject(work);
-  DeleteObject(callerClip);
+  clip.Restore();
   d.played = true;
   d.Raise(GEODRAW_EVENT_DONE, dc, 0);
   return S_OK;
