@@ -3,7 +3,9 @@
 // APLRT), the turn arc at the turn radius, lanes at the cross-track limit
 // in ARPAT (DNGHL for a leg with a danger), the wheel-over label in NINFO;
 // and the leg walk on a plain projection: legs of a whole number of
-// sections end, a great-circle leg is a polyline off the rhumb line.
+// sections end, a great-circle leg is a polyline off the rhumb line, and a
+// route being drawn takes a leg's course over to the leg after the
+// waypoint monitoring heads for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -289,6 +291,35 @@ TEST_F(RouteLegWalkTest, GreatCircleLegsAndPointLegs) {
   EXPECT_EQ(onParallel, 0);
   EXPECT_GT(north, 0);
   RouteBeingDrawn = nullptr;
+}
+
+// North, east, north-east: only a route being drawn (state 2) has the course of
+// the leg into the waypoint monitoring heads for copied to the leg after
+// it; the other legs keep theirs.
+TEST_F(RouteLegWalkTest, RouteBeingDrawnCarriesTheCourseOnPastTheApproachedWaypoint) {
+  Project(10, 8);
+  const struct Case {
+    int32_t state;
+    int approached;
+    int changedWaypoint;  // -1 none
+  } cases[] = {{2, 1, 1}, {2, 2, 2}, {2, 3, 3}, {2, 0, -1}, {2, -1, -1}, {1, 1, -1}, {3, 1, -1}, {0, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "state " << c.state << ", heading for " << c.approached);
+    R_typ r;
+    MakeRoute(r, 5, {At(50, 0), At(50.1, 0), At(50.1, 0.2), At(50.2, 0.4)});
+    r.state = c.state;
+    float before[4];
+    for (int k = 0; k < 4; ++k) before[k] = r.wp[k].course;
+    ASSERT_NEAR(before[0], 0, 0.01);
+    ASSERT_NEAR(before[1], 90, 0.01);
+    RouteDrawState.approachedWaypoint = c.approached;
+    DrawRouteLegs(bitmap_.Canvas, r, true, 0, 0);
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(r.wp[k].course, k == c.changedWaypoint ? before[k - 1] : before[k]);
+    }
+  }
+  RouteDrawState = RouteDrawSwitches{};
 }
 
 }  // namespace
