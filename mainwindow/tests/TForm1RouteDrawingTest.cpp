@@ -31,7 +31,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -75,60 +75,25 @@ int ColourNear(TCanvas* c, POINT a, POINT b, TColor colour, int tol, int width, 
   return n;
 }
 
-class RouteWindowTest : public ::testing::Test {
+class RouteWindowTest : public testing::StartedWindowTest {
  protected:
+  RouteWindowTest() : StartedWindowTest("kovren-routes") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ChartDragging = false;
-    CursorMode = 0;
-    DragOffset = POINT{0, 0};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+    StartWindow();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(ChartsReady);
-    MapView* view = form_->mainView();
-    view->BeginUpdate();
-    GeoPoint centre = At(59.0, 10.6);
-    view->CenterAt(&centre);
-    view->SetScale(50000, 0);
-    view->EndUpdate(false);
-    form_->scaleLevel = 8;  // the zoom level of 1:50,000
+    CentreMainView();  // scale level 8: the zoom level of 1:50,000
   }
   void TearDown() override {
     PrimaryRoute = R_typ{};
     SecondaryRoute = R_typ{};
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
-  }
-  POINT Px(const GeoPoint& g) {
-    POINT p{};
-    EXPECT_TRUE(GeoToScreen(form_->mainView(), g, &p));
-    return p;
+    StartedWindowTest::TearDown();
   }
   int Near(TCanvas* c, POINT a, POINT b, Colour token, int tol = 2) {
     TBitmap* bmp = form_->chartPicture()->overlayBitmap();
     return ColourNear(c, a, b, static_cast<TColor>(OverlayColour(token)), tol, bmp->Width, bmp->Height);
   }
 
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-routes"};
-  TForm1* form_ = nullptr;
 };
 
 // Route 1 east then north-east with a danger on its second leg, route 2

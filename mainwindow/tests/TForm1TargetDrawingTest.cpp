@@ -29,7 +29,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -133,39 +133,15 @@ TEST(CameraCaptionTest, AimFollowsItsTargetUnlessHeld) {
   }
 }
 
-class TargetWindowTest : public ::testing::Test {
+class TargetWindowTest : public testing::StartedWindowTest {
  protected:
+  TargetWindowTest() : StartedWindowTest("kovren-targets") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
     for (auto& t : TargetTable) t = Arpa_typ{};
-    ChartDragging = false;
-    DragOffset = POINT{0, 0};
     CursorPixel = POINT{-500, -500};
     TargetCount = 0;
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    MapView* view = form_->mainView();
-    view->BeginUpdate();
-    GeoPoint centre = GeoAt(59.0, 10.6);
-    view->CenterAt(&centre);
-    view->SetScale(50000, 0);
-    view->EndUpdate(false);
-    form_->scaleLevel = 8;
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     OwnShipState.positionMode = 2;
     PositionSources[2].pos = GeoAt(58.99, 10.6);
     PositionSources[2].fixWord = 11;
@@ -175,10 +151,7 @@ class TargetWindowTest : public ::testing::Test {
   void TearDown() override {
     for (auto& t : TargetTable) t = Arpa_typ{};
     TargetCount = 0;
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+    StartedWindowTest::TearDown();
   }
   Arpa_typ& Target(int i, uint8_t kind, int32_t number, const GeoPoint& pos) {
     Arpa_typ& t = TargetTable[i];
@@ -199,18 +172,7 @@ class TargetWindowTest : public ::testing::Test {
     form_->ShowNewMainFrame();
     form_->UpdateOwnShip();
   }
-  TColor Pixel(int x, int y) { return form_->chartPicture()->overlayBitmap()->Canvas->Pixels[x][y]; }
-  int Count(POINT c, int half, Colour token) {
-    const TColor want = static_cast<TColor>(OverlayColour(token));
-    int n = 0;
-    for (int y = c.y - half; y <= c.y + half; ++y)
-      for (int x = c.x - half; x <= c.x + half; ++x) n += Pixel(x, y) == want;
-    return n;
-  }
-
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-targets"};
-  TForm1* form_ = nullptr;
+  int Count(POINT c, int half, Colour token) { return CountOverlay(c, half, token); }
 };
 
 TEST_F(TargetWindowTest, AisTriangleAtItsPolarPoints) {
