@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +346,36 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_NE(weather.find("[Weather Params]"), std::string::npos) << weather;
   EXPECT_NE(weather.find("NumParams=17"), std::string::npos) << weather;
   EXPECT_NE(weather.find("[Alarm Conditions]"), std::string::npos) << weather;
+}
+
+// The demo folder's settings block: a new station's block with the AIS and
+// Track buttons down. Made again over a folder whose block is damaged, the
+// folder says so and keeps that file as it was (the past track may still
+// be recovered from it).
+TEST_F(MorvoProcessTest, DemoFolderStoresTheButtonsAndKeepsADamagedBlock) {
+  MakeDemo();
+  const std::string path = (folder_ / "dta4.res").string();
+  SettingsBlock_typ block{};
+  ASSERT_EQ(LoadSettingsBlock(block, path, true).outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(block.aisButtonDown, 1);
+  EXPECT_EQ(block.trackButtonDown, 1);
+  EXPECT_EQ(block.arpa1ButtonDown, 0);
+  EXPECT_EQ(int32_t{block.marker}, kSettingsBlockMarker);
+  EXPECT_EQ(int16_t{block.boat_length}, 100) << "a new station's block";
+
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes(path, bytes).ok());
+  bytes[100] ^= 0xFF;
+  ASSERT_TRUE(util::WriteFileAtomic(path, std::span<const uint8_t>(bytes)).ok());
+  const std::string bin = KOVREN_BIN_DIR;
+  Child make({bin + "/MakeDemoFolder", folder_.str(), (folder_ / "Cells").string(),
+              std::string(KOVREN_SOURCE_DIR) + "/demo"},
+             Env(), LogPath("remake.log"));
+  EXPECT_EQ(make.WaitExit(60s).value_or(-1), 1);
+  EXPECT_NE(make.Log().find("dta4.res does not load whole"), std::string::npos) << make.Log();
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(util::ReadFileBytes(path, after).ok());
+  EXPECT_EQ(after, bytes);
 }
 
 // Under a real X server the demo station starts without a box to answer:
