@@ -9,7 +9,10 @@
 //   registered as the default database in the folder's registry (the chart
 //   manager tells imported S-57 data by the name's "(S57" start);
 // - the colour files go to <demo folder>/Color and the presentation topic
-//   is registered.
+//   is registered;
+// - the settings block dta4.res is a new station's block with the AIS and
+//   Track buttons down, so the first start shows the targets and the past
+//   track (the program keeps the buttons' states there between runs).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,6 +27,7 @@
 #include "platform/zeza/S52Colours.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/win/Registry.h"
+#include "shell/SettingsBlock.h"
 
 namespace fs = std::filesystem;
 using namespace kovren;
@@ -102,6 +106,21 @@ int main(int argc, char** argv) {
                            static_cast<win::DWORD>(id.size() + 1)) != win::ERROR_SUCCESS)
       return Fail("cannot register the system identity");
     win::RegCloseKey(key);
+  }
+  // The block as the program makes it without a file (or the folder's own
+  // block), with the buttons down, saved as the program saves it. A block
+  // file that does not load whole is left as it is.
+  {
+    const std::string path = (demo / "dta4.res").string();
+    static SettingsBlock_typ block{};
+    const BlockLoadResult loaded = LoadSettingsBlock(block, path, true);
+    if (loaded.outcome != BlockLoadOutcome::Missing && loaded.outcome != BlockLoadOutcome::Loaded)
+      return Fail(path + " does not load whole (checksum or read failure) and is left as it is" +
+                  (loaded.report.empty() ? std::string() : ": " + loaded.report));
+    block.aisButtonDown = 1;
+    block.trackButtonDown = 1;
+    std::string error;
+    if (!SaveSettingsBlock(block, path, &error)) return Fail("cannot write dta4.res: " + error);
   }
   std::printf("demo folder ready: %s\n", demo.c_str());
   return 0;

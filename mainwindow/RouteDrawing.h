@@ -37,6 +37,7 @@ struct RouteDrawSwitches {
   bool trackControl = false;      // track control enabled (course labels)
   bool infoLane = false;          // setting info_lane (course labels)
   int currentLeg = -1;            // leg of route 1 monitoring runs on (-1 none)
+  int approachedWaypoint = -1;    // waypoint route monitoring heads for (-1 none)
   bool wheelOver = false;         // route 1 monitored with the wheel-over display
   int wheelOverSetting = -1;      // 0.01 NM, negative none
   int wheelOverTime = -1;         // printed as "WO %04d"; negative none
@@ -44,8 +45,10 @@ struct RouteDrawSwitches {
 extern RouteDrawSwitches RouteDrawState;
 
 // The route the leg functions draw (PrimaryRoute, SecondaryRoute or a
-// route of the user database) and whether it is route 1.
-extern const R_typ* RouteBeingDrawn;
+// route of the user database) and whether it is route 1. Drawing a route
+// that is being drawn (state 2) writes into it: the leg after the waypoint
+// monitoring heads for takes the course of the leg into that waypoint.
+extern R_typ* RouteBeingDrawn;
 extern bool RouteBeingDrawnIsPrimary;
 
 // The section length and the length limit of the first section for the

@@ -468,6 +468,7 @@ TForm1::~TForm1() {
     *hook = nullptr;
   TargetHooks.pressAisButtons = nullptr;
   TargetHooks.geoToScreen = nullptr;
+  if (TargetDraw.camera == &camera) TargetDraw.camera = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
   if (hatchBitmap_) DeleteObject(hatchBitmap_);

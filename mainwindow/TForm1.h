@@ -50,6 +50,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/NavigationPanel.h"
+#include "mainwindow/TargetDrawing.h"
 #include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
@@ -606,7 +607,9 @@ class TForm1 : public vcl::TForm {
   std::vector<GeoPoint> lightNamePositions;
   int lightNameCount = 0;
   int hoverLight = -1;
-  std::string cameraCaption1, cameraCaption2;
+  // The camera aim: the followed target, the aim point and its two texts
+  // (the target drawing and the light hover fill them).
+  CameraAim camera;
   bool flashRedraw = false;
   int flashesDrawn = 0;
   // --- chart notices (TForm1ChartNotices.cpp) ----------------------------------------

@@ -155,35 +155,35 @@ std::string TForm1::GetLightDescription(int index) const {
 bool TForm1::UpdateHoverLight() {
   hoverLight = -1;
   if (scaleBandIndex > 13 || lightCount <= 0) {
-    cameraCaption1.clear();
-    cameraCaption2.clear();
+    camera.caption.clear();
+    camera.secondText.clear();
     return false;
   }
   int second = -1;
   const int best = ChooseHoverLight(lights.data(), lightCount, pointerX, pointerY, &second);
-  cameraCaption1.clear();
-  cameraCaption2.clear();
+  camera.caption.clear();
+  camera.secondText.clear();
   if (best < 0) return false;
   hoverLight = best;
   if (second < 0) {
-    cameraCaption1 = GetLightName(best);
-    if (!cameraCaption1.empty())
-      cameraCaption2 = GetLightDescription(best);
+    camera.caption = GetLightName(best);
+    if (!camera.caption.empty())
+      camera.secondText = GetLightDescription(best);
     else
-      cameraCaption1 = GetLightDescription(best);
+      camera.caption = GetLightDescription(best);
     return true;
   }
-  cameraCaption1 = GetLightDescription(best);
-  cameraCaption2 = GetLightDescription(second);
-  if (cameraCaption1.empty()) {
-    cameraCaption1 = GetLightName(second);
-    if (cameraCaption1.empty()) std::swap(cameraCaption1, cameraCaption2);
-  } else if (cameraCaption2.empty()) {
-    cameraCaption2 = cameraCaption1;
-    cameraCaption1 = GetLightName(second);
-    if (cameraCaption1.empty()) {
-      cameraCaption1 = cameraCaption2;
-      cameraCaption2.clear();
+  camera.caption = GetLightDescription(best);
+  camera.secondText = GetLightDescription(second);
+  if (camera.caption.empty()) {
+    camera.caption = GetLightName(second);
+    if (camera.caption.empty()) std::swap(camera.caption, camera.secondText);
+  } else if (camera.secondText.empty()) {
+    camera.secondText = camera.caption;
+    camera.caption = GetLightName(second);
+    if (camera.caption.empty()) {
+      camera.caption = camera.secondText;
+      camera.secondText.clear();
     }
   }
   return true;

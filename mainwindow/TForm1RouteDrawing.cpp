@@ -27,7 +27,7 @@ using namespace vcl;
 using zeza::s52::Colour;
 
 RouteDrawSwitches RouteDrawState;
-const R_typ* RouteBeingDrawn = nullptr;
+R_typ* RouteBeingDrawn = nullptr;
 bool RouteBeingDrawnIsPrimary = true;
 GeoPoint NearestGreatCirclePoint;
 int HighestRoutePixel = 0;
@@ -372,7 +372,7 @@ LegSectionRule LegSections(int scaleLevel, float pixelsPerMile, int viewWidth) {
 
 LegDrawResult DrawRoute(TCanvas* canvas, int i, bool withLanes, int dx, int dy) {
   LegDrawResult result;
-  const R_typ* route = RouteBeingDrawn;
+  R_typ* route = RouteBeingDrawn;
   if (!canvas || !route || i < 0 || i + 1 >= route->count || i + 1 >= kMaxRouteWaypoints) return result;
   const R_typ& r = *route;
   const WP_typ& w = r.wp[i];
@@ -393,6 +393,9 @@ LegDrawResult DrawRoute(TCanvas* canvas, int i, bool withLanes, int dx, int dy) 
   const POINT ps = Screen(g.s, dx, dy), pe = Screen(g.e, dx, dy);
   if (ps.x == pe.x && ps.y == pe.y) return result;
   RL_InvPosComputation(g.s, g.e, &g.distance, &g.bearingRad);
+  // While a route is being drawn, the leg after the waypoint monitoring
+  // heads for runs on in the course of the leg into it.
+  if (r.state == 2 && i + 1 == RouteDrawState.approachedWaypoint) route->wp[i + 1].course = w.course;
   const RECT& view = ChartDisplay.viewRect;
   // Turn arc at waypoint i with its turn start and end marks.
   if (i >= 1) {
@@ -513,7 +516,7 @@ void DrawRouteLegs(TCanvas* canvas, R_typ& route, bool primary, int dx, int dy) 
     route.wp[k].screenX = p.x;
     route.wp[k].screenY = p.y;
   }
-  const R_typ* previous = RouteBeingDrawn;
+  R_typ* previous = RouteBeingDrawn;
   const bool previousPrimary = RouteBeingDrawnIsPrimary;
   RouteBeingDrawn = &route;
   RouteBeingDrawnIsPrimary = primary;
@@ -533,6 +536,7 @@ void DrawRoutesOnChart(TCanvas* canvas) {
   s.infoLane = Settings.info_lane;
   const bool monitored = PrimaryRoute.state == 1 && PrimaryRoute.count >= 2;
   s.currentLeg = monitored ? RouteMon.toWaypoint - 1 : -1;
+  s.approachedWaypoint = RouteMon.toWaypoint;
   s.wheelOver = monitored;
   s.wheelOverSetting = Settings.wol_dist;
   const double hours = RouteMon.values.timeToWheelOver;

@@ -75,7 +75,7 @@ void DrawActiveLeg(TCanvas* canvas, int i) {
 }
 
 struct ActiveRouteDrawn {
-  const R_typ* previous;
+  R_typ* previous;
   bool previousPrimary;
   ActiveRouteDrawn() : previous(RouteBeingDrawn), previousPrimary(RouteBeingDrawnIsPrimary) {
     RouteBeingDrawn = ActiveRoute;

@@ -1,5 +1,7 @@
 // Targets on the main chart (see TargetDrawing.h).
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,9 @@
 #include "mainwindow/UserObjects.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "shell/DriverLibraries.h"
 #include "shell/Geometry.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
@@ -224,10 +228,42 @@ const char* DrawAtonSymbol(TCanvas* canvas, int x, int y, bool highlighted, uint
   return text;
 }
 
-void DrawTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int dx, int dy) {
-  if (index < 0 || index >= kTargetSlotCount) return;
+std::string CameraCaption(const Arpa_typ& t, const std::string& radar1Name, const std::string& radar2Name) {
+  const size_t nameLength = strnlen(t.text, sizeof t.text);
+  if (nameLength > 0) return std::string(t.text, nameLength);
+  if (t.kind >= kTargetKindAis) return util::Format("MMSI %09d", t.number);
+  if (t.kind >= 1) return util::Format("TARGET ID %d", t.number);
+  // Radar targets are numbered in ranges by the radar and its input.
+  struct Range {
+    int32_t first, last;
+    const std::string* name;
+  };
+  const Range ranges[] = {{1000, 1999, &radar1Name}, {2000, 2999, &radar1Name}, {3000, 3999, &radar2Name},
+                          {4000, INT32_MAX, &radar2Name}};
+  for (const Range& r : ranges)
+    if (t.number >= r.first && t.number <= r.last)
+      return util::Format("%.8s ARPA %02d", r.name->c_str(), t.number - r.first);
+  return util::Format("%.8s ARPA %02d", "", t.number);
+}
+
+void FollowTargetWithCamera(CameraAim& aim, int index, const Arpa_typ& t, const std::string& radar1Name,
+                            const std::string& radar2Name) {
+  if (index != aim.targetIndex || aim.held) return;
+  aim.geo = t.pos;
+  aim.pixel = POINT{t.screenX, t.screenY};
+  if (!aim.controlPresent) return;
+  aim.caption = CameraCaption(t, radar1Name, radar2Name);
+  aim.secondText = t.kind == kTargetKindAis
+                       ? std::string(t.aisStatic.destination, strnlen(t.aisStatic.destination, sizeof t.aisStatic.destination))
+                       : std::string();
+}
+
+namespace {
+
+// Past positions, vector, symbol, status marks, CPA points and label of a
+// target the caller decided to draw.
+void PaintTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int dx, int dy) {
   Arpa_typ& t = TargetTable[index];
-  if (!dangerous && !IsTargetShown(index, false, 0)) return;
   const TargetDrawSwitches& w = TargetDraw;
   const Settings_typ& s = Settings;
   const bool near = std::abs(t.screenX - CursorPixel.x) < kNearCursor && std::abs(t.screenY - CursorPixel.y) < kNearCursor;
@@ -457,6 +493,16 @@ void DrawTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int
   }
 }
 
+}  // namespace
+
+void DrawTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int dx, int dy) {
+  if (index < 0 || index >= kTargetSlotCount) return;
+  if (!dangerous && !IsTargetShown(index, false, 0)) return;
+  PaintTarget(canvas, bitmap, index, dangerous, dx, dy);
+  const TargetDrawSwitches& w = TargetDraw;
+  if (w.camera) FollowTargetWithCamera(*w.camera, index, TargetTable[index], w.radar1Name, w.radar2Name);
+}
+
 void RunTargetPass(OverlayPassContext& ctx) {
   TCanvas* canvas = ctx.canvas;
   const std::string fontName = canvas->Font->Name;
@@ -522,6 +568,10 @@ void TForm1::FillTargetDrawSwitches() {
   s.associated = SelectedTargetIndex;
   s.cpaChecked = ArpaDlg && ArpaDlg->ckCPA && ArpaDlg->ckCPA->Checked;
   s.palette = CurrentColourMode;
+  camera.controlPresent = PanelDriver.TNN3PutCmd != nullptr;
+  s.camera = &camera;
+  s.radar1Name = Settings.sensor[kEntryRadarTargets1].txt;
+  s.radar2Name = Settings.sensor[kEntryRadarTargets2].txt;
 }
 
 }  // namespace kovren

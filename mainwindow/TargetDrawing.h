@@ -9,15 +9,47 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mainwindow/OverlayPass.h"
 
 namespace kovren {
 
+struct Arpa_typ;
+
 namespace vcl {
 class TCanvas;
 }  // namespace vcl
+
+// Where the camera looks, as the main window keeps it: the target it
+// follows, the point it aims at and the two texts sent to the camera head.
+// The target drawing moves the aim with the followed target; the chart
+// mouse handling and the light hover fill the rest.
+struct CameraAim {
+  int targetIndex = -1;      // slot of the followed target (-1 none)
+  int secondIndex = -1;      // a second index kept with it (-1 none)
+  bool held = false;         // following held: the aim stays where it is
+  GeoPoint geo{};            // aim point
+  POINT pixel{};             // its main-view pixel, without drag offset
+  std::string caption;       // first text: what the camera looks at
+  std::string secondText;    // second text: an AIS vessel's destination
+  bool controlPresent = false;  // a camera is linked: the texts are kept
+};
+
+// The camera caption of target `t`: its name when it has one; else
+// "MMSI %09d" (kinds 4 and up), "TARGET ID %d" (kinds 1 to 3), and for a
+// radar target "%.8s ARPA %02d" with the radar's name and the number
+// within its range (1000-1999 and 2000-2999 the first radar, 3000-3999
+// and from 4000 the second; below 1000 no name and the number itself).
+std::string CameraCaption(const Arpa_typ& t, const std::string& radar1Name, const std::string& radar2Name);
+
+// Moves `aim` with target `index` (drawn from `t`) when it is the followed
+// target and following is not held; with a camera linked, the caption and
+// the second text follow too (the destination of an AIS vessel, else
+// empty).
+void FollowTargetWithCamera(CameraAim& aim, int index, const Arpa_typ& t, const std::string& radar1Name,
+                            const std::string& radar2Name);
 
 // What the target drawing reads of the main window and the target window,
 // filled by the window before each pass.
@@ -29,6 +61,8 @@ struct TargetDrawSwitches {
   int associated = -1;          // the associated target it shows
   bool cpaChecked = false;      // its CPA check box
   int palette = 0;              // 0 day, 1 dusk, 2 night
+  CameraAim* camera = nullptr;  // the main window's camera aim (none: no camera follow)
+  std::string radar1Name, radar2Name;  // the radar inputs' descriptions
 };
 extern TargetDrawSwitches TargetDraw;
 

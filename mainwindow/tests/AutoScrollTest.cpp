@@ -24,7 +24,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -111,29 +111,12 @@ TEST(KeepFormInMapAreaTest, Cases) {
   }
 }
 
-class MiniChartTest : public ::testing::Test {
+class MiniChartTest : public testing::StartedWindowTest {
  protected:
+  MiniChartTest() : StartedWindowTest("kovren-minichart") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ChartDragging = false;
-    DragOffset = POINT{0, 0};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+    StartWindow();
+    if (HasFatalFailure()) return;
     GeoPoint centre{deg2nrm(10.6), deg2nrm(59.0)};
     for (MapView* v : {form_->mainView(), form_->overview()}) {
       v->BeginUpdate();
@@ -143,12 +126,6 @@ class MiniChartTest : public ::testing::Test {
     form_->mainView()->SetScale(50000, 0);
     form_->overview()->SetScale(400000, 0);
   }
-  void TearDown() override {
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
-  }
   int Arpat() {
     TBitmap* mini = form_->overviewImages[1];
     const TColor arpat = static_cast<TColor>(OverlayColour(zeza::s52::ARPAT));
@@ -157,9 +134,6 @@ class MiniChartTest : public ::testing::Test {
       for (int x = 0; x < mini->Width; ++x) n += static_cast<TColor>(mini->Canvas->Pixels[x][y]) == arpat;
     return n;
   }
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-minichart"};
-  TForm1* form_ = nullptr;
 };
 
 TEST_F(MiniChartTest, MainChartFrameOnlyInAutoMode) {

@@ -25,7 +25,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -98,58 +98,18 @@ TEST(CrossPanelTest, TypedNumberAbove360IsCleared) {
   }
 }
 
-class BearingWindowTest : public ::testing::Test {
+class BearingWindowTest : public testing::StartedWindowTest {
  protected:
+  BearingWindowTest() : StartedWindowTest("kovren-bearing") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ChartDragging = false;
-    CursorMode = 0;
-    DragOffset = POINT{0, 0};
     BearingTools = BearingTools_typ{};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    MapView* view = form_->mainView();
-    view->BeginUpdate();
-    GeoPoint centre = At(59.0, 10.6);
-    view->CenterAt(&centre);
-    view->SetScale(50000, 0);
-    view->EndUpdate(false);
-    form_->scaleLevel = 8;
+    StartedWindowTest::SetUp();
   }
   void TearDown() override {
     BearingTools = BearingTools_typ{};
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+    StartedWindowTest::TearDown();
   }
-  int Ninfo(POINT c, int half) {
-    TCanvas* canvas = form_->chartPicture()->overlayBitmap()->Canvas;
-    const TColor ninfo = static_cast<TColor>(OverlayColour(Colour::NINFO));
-    int n = 0;
-    for (int y = c.y - half; y <= c.y + half; ++y)
-      for (int x = c.x - half; x <= c.x + half; ++x) n += static_cast<TColor>(canvas->Pixels[x][y]) == ninfo;
-    return n;
-  }
-
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-bearing"};
-  TForm1* form_ = nullptr;
+  int Ninfo(POINT c, int half) { return CountOverlay(c, half, Colour::NINFO); }
 };
 
 TEST_F(BearingWindowTest, EblAndVrmInNinfoVrmHiddenFromLevel18) {

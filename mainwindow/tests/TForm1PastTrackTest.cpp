@@ -31,7 +31,7 @@
 #include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -166,60 +166,28 @@ TEST_F(PastTrackRecordingTest, NewestSegmentOnBothBitmaps) {
 }
 
 // A started window (empty station) with its view at 59 N 10.6 E, 1:50,000.
-class PastTrackWindowTest : public ::testing::Test {
+class PastTrackWindowTest : public testing::StartedWindowTest {
  protected:
+  PastTrackWindowTest() : StartedWindowTest("kovren-pasttrack") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ChartDragging = false;
-    CursorMode = 0;
-    DragOffset = POINT{0, 0};
     PastTrack = PastTrackState{};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    SetupPort = new TSetupPort(nullptr);  // the sensor window, made after the main window
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    MapView* view = form_->mainView();
-    view->BeginUpdate();
-    GeoPoint centre = At(59.0, 10.6);
-    view->CenterAt(&centre);
-    view->SetScale(50000, 0);
-    view->EndUpdate(false);
-    form_->scaleLevel = 8;
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     form_->TrackBtn->Down = true;
     PastTrack.options.timeMarks = false;
   }
+  // The sensor window, made after the main window.
+  void FormMade() override { SetupPort = new TSetupPort(nullptr); }
   void TearDown() override {
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
+    StartedWindowTest::TearDown();
     delete SetupPort;
     SetupPort = nullptr;
-    util::SetProgramFolder("");
   }
   void ShipAt(double lat, double lon) {
     OwnShipState.positionMode = 2;
     PositionSources[2].pos = At(lat, lon);
     PositionSources[2].fixWord = 11;
     form_->UpdateOwnShip();
-  }
-  POINT Px(const GeoPoint& g) {
-    POINT p{};
-    EXPECT_TRUE(GeoToScreen(form_->mainView(), g, &p));
-    return p;
   }
   // Pixels of PSTRK within 1 pixel of the segment a-b on `c`.
   static int Pstrk(TCanvas* c, POINT a, POINT b) {
@@ -232,9 +200,6 @@ class PastTrackWindowTest : public ::testing::Test {
     return n;
   }
 
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-pasttrack"};
-  TForm1* form_ = nullptr;
 };
 
 TEST_F(PastTrackWindowTest, NewestSegmentInThePalettesColour) {

@@ -3,7 +3,9 @@
 // APLRT), the turn arc at the turn radius, lanes at the cross-track limit
 // in ARPAT (DNGHL for a leg with a danger), the wheel-over label in NINFO;
 // and the leg walk on a plain projection: legs of a whole number of
-// sections end, a great-circle leg is a polyline off the rhumb line.
+// sections end, a great-circle leg is a polyline off the rhumb line, and a
+// route being drawn takes a leg's course over to the leg after the
+// waypoint monitoring heads for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +31,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -73,60 +75,25 @@ int ColourNear(TCanvas* c, POINT a, POINT b, TColor colour, int tol, int width, 
   return n;
 }
 
-class RouteWindowTest : public ::testing::Test {
+class RouteWindowTest : public testing::StartedWindowTest {
  protected:
+  RouteWindowTest() : StartedWindowTest("kovren-routes") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ChartDragging = false;
-    CursorMode = 0;
-    DragOffset = POINT{0, 0};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+    StartWindow();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(ChartsReady);
-    MapView* view = form_->mainView();
-    view->BeginUpdate();
-    GeoPoint centre = At(59.0, 10.6);
-    view->CenterAt(&centre);
-    view->SetScale(50000, 0);
-    view->EndUpdate(false);
-    form_->scaleLevel = 8;  // the zoom level of 1:50,000
+    CentreMainView();  // scale level 8: the zoom level of 1:50,000
   }
   void TearDown() override {
     PrimaryRoute = R_typ{};
     SecondaryRoute = R_typ{};
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
-  }
-  POINT Px(const GeoPoint& g) {
-    POINT p{};
-    EXPECT_TRUE(GeoToScreen(form_->mainView(), g, &p));
-    return p;
+    StartedWindowTest::TearDown();
   }
   int Near(TCanvas* c, POINT a, POINT b, Colour token, int tol = 2) {
     TBitmap* bmp = form_->chartPicture()->overlayBitmap();
     return ColourNear(c, a, b, static_cast<TColor>(OverlayColour(token)), tol, bmp->Width, bmp->Height);
   }
 
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-routes"};
-  TForm1* form_ = nullptr;
 };
 
 // Route 1 east then north-east with a danger on its second leg, route 2
@@ -289,6 +256,35 @@ TEST_F(RouteLegWalkTest, GreatCircleLegsAndPointLegs) {
   EXPECT_EQ(onParallel, 0);
   EXPECT_GT(north, 0);
   RouteBeingDrawn = nullptr;
+}
+
+// North, east, north-east: only a route being drawn (state 2) has the course of
+// the leg into the waypoint monitoring heads for copied to the leg after
+// it; the other legs keep theirs.
+TEST_F(RouteLegWalkTest, RouteBeingDrawnCarriesTheCourseOnPastTheApproachedWaypoint) {
+  Project(10, 8);
+  const struct Case {
+    int32_t state;
+    int approached;
+    int changedWaypoint;  // -1 none
+  } cases[] = {{2, 1, 1}, {2, 2, 2}, {2, 3, 3}, {2, 0, -1}, {2, -1, -1}, {1, 1, -1}, {3, 1, -1}, {0, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "state " << c.state << ", heading for " << c.approached);
+    R_typ r;
+    MakeRoute(r, 5, {At(50, 0), At(50.1, 0), At(50.1, 0.2), At(50.2, 0.4)});
+    r.state = c.state;
+    float before[4];
+    for (int k = 0; k < 4; ++k) before[k] = r.wp[k].course;
+    ASSERT_NEAR(before[0], 0, 0.01);
+    ASSERT_NEAR(before[1], 90, 0.01);
+    RouteDrawState.approachedWaypoint = c.approached;
+    DrawRouteLegs(bitmap_.Canvas, r, true, 0, 0);
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(r.wp[k].course, k == c.changedWaypoint ? before[k - 1] : before[k]);
+    }
+  }
+  RouteDrawState = RouteDrawSwitches{};
 }
 
 }  // namespace

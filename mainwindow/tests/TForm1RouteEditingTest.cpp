@@ -31,7 +31,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -49,39 +49,14 @@ TEST(WaypointNoteTest, FirstLineAtMost80Characters) {
   for (const auto& c : cases) EXPECT_EQ(WaypointNoteLabel(c.note), c.label) << c.note;
 }
 
-class RouteEditWindowTest : public ::testing::Test {
+class RouteEditWindowTest : public testing::StartedWindowTest {
  protected:
+  RouteEditWindowTest() : StartedWindowTest("kovren-routeedit") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ChartDragging = false;
-    CursorMode = 0;
-    DragOffset = POINT{0, 0};
     RouteEdit = RouteEdit_typ{};
     BearingTools = BearingTools_typ{};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    MapView* view = form_->mainView();
-    view->BeginUpdate();
-    GeoPoint centre = At(59.0, 10.6);
-    view->CenterAt(&centre);
-    view->SetScale(50000, 0);
-    view->EndUpdate(false);
-    form_->scaleLevel = 8;
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     PrimaryRoute = R_typ{};
     ActiveRoute = &PrimaryRoute;
   }
@@ -89,24 +64,9 @@ class RouteEditWindowTest : public ::testing::Test {
     RouteEdit = RouteEdit_typ{};
     BearingTools = BearingTools_typ{};
     PrimaryRoute = R_typ{};
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+    StartedWindowTest::TearDown();
   }
-  POINT Px(const GeoPoint& g) {
-    POINT p{};
-    EXPECT_TRUE(GeoToScreen(form_->mainView(), g, &p));
-    return p;
-  }
-  int Count(POINT c, int half, Colour token) {
-    TCanvas* canvas = form_->chartPicture()->overlayBitmap()->Canvas;
-    const TColor want = static_cast<TColor>(OverlayColour(token));
-    int n = 0;
-    for (int y = c.y - half; y <= c.y + half; ++y)
-      for (int x = c.x - half; x <= c.x + half; ++x) n += static_cast<TColor>(canvas->Pixels[x][y]) == want;
-    return n;
-  }
+  int Count(POINT c, int half, Colour token) { return CountOverlay(c, half, token); }
   void Route(std::initializer_list<GeoPoint> points, int32_t number = 7) {
     R_typ& r = PrimaryRoute;
     r = R_typ{};
@@ -121,10 +81,6 @@ class RouteEditWindowTest : public ::testing::Test {
     for (int i = 0; i + 1 < r.count; ++i) RhumbBearingDistance(r.wp[i].rlDistance, r.wp[i].course, r.wp[i].pos, r.wp[i + 1].pos);
     for (int i = 0; i < r.count; ++i) ComputeWaypointTurn(i);
   }
-
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-routeedit"};
-  TForm1* form_ = nullptr;
 };
 
 // Drawing the first leg: the leg to the cursor in PLRTE and the label "2"

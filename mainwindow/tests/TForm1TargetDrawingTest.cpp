@@ -2,8 +2,8 @@
 // vessel's triangle at its polar points (chart rotation 0 and 30), a radar
 // target with the alert-enabled and CPA-alarm bits as a DNGHL circle of
 // radius 12, an aid to navigation off position with its text, the label
-// when the pointer rests on a target, and the capacity alerts 548 and 549
-// by used slots.
+// when the pointer rests on a target, the capacity alerts 548 and 549 by
+// used slots, and the camera aim following its target.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,10 +25,11 @@
 #include "platform/zeza/Geodesy.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
-#include "testsupport/TempFolder.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 
 namespace kovren {
 namespace {
@@ -38,39 +39,109 @@ using zeza::s52::Colour;
 
 GeoPoint GeoAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
-class TargetWindowTest : public ::testing::Test {
+Arpa_typ TargetOf(uint8_t kind, int32_t number, const char* name = "") {
+  Arpa_typ t;
+  t.kind = kind;
+  t.number = number;
+  SetTargetText(t, name);
+  return t;
+}
+
+TEST(CameraCaptionTest, NameElseNumberByKindAndRadarRange) {
+  const struct Case {
+    uint8_t kind;
+    int32_t number;
+    const char* name;
+    const char* radar1;
+    const char* radar2;
+    const char* want;
+  } cases[] = {
+      {kTargetKindAis, 257000001, "NORDLYS", "S-band", "X-band", "NORDLYS"},
+      {kTargetKindRadar, 1005, "PILOT", "S-band", "X-band", "PILOT"},
+      {kTargetKindAis, 257000001, "", "", "", "MMSI 257000001"},
+      {kTargetKindAisStatic, 12345, "", "", "", "MMSI 000012345"},
+      {kTargetKindAisOther, 992570001, "", "", "", "MMSI 992570001"},
+      {kTargetKindPosition, 77, "", "", "", "MMSI 000000077"},
+      {1, 1005, "", "S-band", "", "TARGET ID 1005"},
+      {kTargetKindSimulated, 7, "", "", "", "TARGET ID 7"},
+      // Radar targets: the radar's name (at most 8 characters) and the
+      // number within its range.
+      {kTargetKindRadar, 1005, "", "S-band", "X-band", "S-band ARPA 05"},
+      {kTargetKindRadar, 1999, "", "S-band", "X-band", "S-band ARPA 999"},
+      {kTargetKindRadar, 2000, "", "S-band", "X-band", "S-band ARPA 00"},
+      {kTargetKindRadar, 2042, "", "Bridge radar one", "X-band", "Bridge r ARPA 42"},
+      {kTargetKindRadar, 3012, "", "S-band", "X-band", "X-band ARPA 12"},
+      {kTargetKindRadar, 4001, "", "S-band", "X-band", "X-band ARPA 01"},
+      {kTargetKindRadar, 4123, "", "S-band", "X-band", "X-band ARPA 123"},
+      {kTargetKindRadar, 999, "", "S-band", "X-band", " ARPA 999"},
+      {kTargetKindRadar, 7, "", "S-band", "X-band", " ARPA 07"},
+      {kTargetKindRadar, 1005, "", "", "", " ARPA 05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.kind) << " " << c.number << " '" << c.name << "'");
+    EXPECT_EQ(CameraCaption(TargetOf(c.kind, c.number, c.name), c.radar1, c.radar2), c.want);
+  }
+}
+
+TEST(CameraCaptionTest, AimFollowsItsTargetUnlessHeld) {
+  Arpa_typ vessel = TargetOf(kTargetKindAis, 257000001);
+  vessel.pos = GeoAt(59.01, 10.61);
+  vessel.screenX = 300;
+  vessel.screenY = 200;
+  CopyFixedText(vessel.aisStatic.destination, "OSLO");
+  Arpa_typ radar = TargetOf(kTargetKindRadar, 3004);
+  radar.pos = GeoAt(59.02, 10.62);
+  radar.screenX = 310;
+  radar.screenY = 190;
+  const GeoPoint before = GeoAt(58.0, 10.0);
+  const struct Case {
+    const char* what;
+    int aimed;
+    bool held, control;
+    const Arpa_typ* target;
+    bool moves;
+    const char* caption;
+    const char* second;
+  } cases[] = {
+      {"another target", 5, false, true, &vessel, false, "old", "old text"},
+      {"held", 4, true, true, &vessel, false, "old", "old text"},
+      {"no camera linked", 4, false, false, &vessel, true, "old", "old text"},
+      {"AIS vessel", 4, false, true, &vessel, true, "MMSI 257000001", "OSLO"},
+      {"radar target", 4, false, true, &radar, true, "X-band ARPA 04", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CameraAim aim;
+    aim.targetIndex = c.aimed;
+    aim.held = c.held;
+    aim.controlPresent = c.control;
+    aim.geo = before;
+    aim.pixel = POINT{1, 2};
+    aim.caption = "old";
+    aim.secondText = "old text";
+    FollowTargetWithCamera(aim, 4, *c.target, "S-band", "X-band");
+    if (c.moves) {
+      EXPECT_EQ(aim.geo, c.target->pos);
+      EXPECT_EQ(aim.pixel.x, c.target->screenX);
+      EXPECT_EQ(aim.pixel.y, c.target->screenY);
+    } else {
+      EXPECT_EQ(aim.geo, before);
+      EXPECT_EQ(aim.pixel.x, 1);
+    }
+    EXPECT_EQ(aim.caption, c.caption);
+    EXPECT_EQ(aim.secondText, c.second);
+  }
+}
+
+class TargetWindowTest : public testing::StartedWindowTest {
  protected:
+  TargetWindowTest() : StartedWindowTest("kovren-targets") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
     for (auto& t : TargetTable) t = Arpa_typ{};
-    ChartDragging = false;
-    DragOffset = POINT{0, 0};
     CursorPixel = POINT{-500, -500};
     TargetCount = 0;
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    MapView* view = form_->mainView();
-    view->BeginUpdate();
-    GeoPoint centre = GeoAt(59.0, 10.6);
-    view->CenterAt(&centre);
-    view->SetScale(50000, 0);
-    view->EndUpdate(false);
-    form_->scaleLevel = 8;
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     OwnShipState.positionMode = 2;
     PositionSources[2].pos = GeoAt(58.99, 10.6);
     PositionSources[2].fixWord = 11;
@@ -80,10 +151,7 @@ class TargetWindowTest : public ::testing::Test {
   void TearDown() override {
     for (auto& t : TargetTable) t = Arpa_typ{};
     TargetCount = 0;
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+    StartedWindowTest::TearDown();
   }
   Arpa_typ& Target(int i, uint8_t kind, int32_t number, const GeoPoint& pos) {
     Arpa_typ& t = TargetTable[i];
@@ -104,18 +172,7 @@ class TargetWindowTest : public ::testing::Test {
     form_->ShowNewMainFrame();
     form_->UpdateOwnShip();
   }
-  TColor Pixel(int x, int y) { return form_->chartPicture()->overlayBitmap()->Canvas->Pixels[x][y]; }
-  int Count(POINT c, int half, Colour token) {
-    const TColor want = static_cast<TColor>(OverlayColour(token));
-    int n = 0;
-    for (int y = c.y - half; y <= c.y + half; ++y)
-      for (int x = c.x - half; x <= c.x + half; ++x) n += Pixel(x, y) == want;
-    return n;
-  }
-
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-targets"};
-  TForm1* form_ = nullptr;
+  int Count(POINT c, int half, Colour token) { return CountOverlay(c, half, token); }
 };
 
 TEST_F(TargetWindowTest, AisTriangleAtItsPolarPoints) {
@@ -209,6 +266,47 @@ TEST_F(TargetWindowTest, CapacityAlertsByUsedSlots) {
     const auto alert = AlarmManagerInstance->GetAlert(1000 + id, id);
     EXPECT_TRUE(!alert || !alert->active) << id;
   }
+}
+
+// The window's camera aim follows the target it names through the overlay
+// pass, at the target's pixel without the drag offset; a held aim stays,
+// and a target the pass does not draw does not move it.
+TEST_F(TargetWindowTest, CameraAimFollowsItsTargetThroughThePass) {
+  Arpa_typ& followed = Target(4, kTargetKindAis, 257000001, GeoAt(59.0, 10.6));
+  Target(5, kTargetKindAis, 257000002, GeoAt(59.01, 10.58));
+  form_->camera = CameraAim{};
+  form_->camera.targetIndex = 4;
+  Pass();  // the own ship known: the target pass runs
+  form_->camera = CameraAim{};
+  form_->camera.targetIndex = 4;
+  DragOffset = POINT{15, -10};
+  form_->DrawOverlays(true);
+  EXPECT_EQ(form_->camera.geo, followed.pos);
+  EXPECT_EQ(form_->camera.pixel.x, followed.screenX);
+  EXPECT_EQ(form_->camera.pixel.y, followed.screenY);
+  DragOffset = POINT{0, 0};
+
+  const POINT first = form_->camera.pixel;
+  auto moveTarget = [&](double lat) {
+    followed.pos = GeoAt(lat, 10.6);
+    POINT p{};
+    GeoToScreen(form_->mainView(), followed.pos, &p);
+    followed.screenX = p.x;
+    followed.screenY = p.y;
+  };
+  moveTarget(59.005);
+  form_->camera.held = true;
+  form_->DrawOverlays(true);
+  EXPECT_EQ(form_->camera.pixel.y, first.y) << "held";
+  form_->camera.held = false;
+  form_->AisBtn->Down = false;
+  form_->DrawOverlays(true);
+  EXPECT_EQ(form_->camera.pixel.y, first.y) << "AIS targets not drawn";
+  form_->AisBtn->Down = true;
+  form_->DrawOverlays(true);
+  EXPECT_EQ(form_->camera.pixel.y, followed.screenY);
+  EXPECT_LT(followed.screenY, first.y);
+  form_->camera = CameraAim{};
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,8 +217,42 @@ class MorvoProcessTest : public ::testing::Test {
     ASSERT_EQ(overlay.WaitExit(120s).value_or(-1), 0) << overlay.Log();
   }
 
+  // COM1 of the folder on `com1` (Ports.ini), and the [NmeaPort] keys
+  // `nmeaPort` (CR LF each) added to the folder's Pelagrin.ini unless it
+  // has that section already.
+  void SerialPortOnPty(const testing::Pty& com1, const std::string& nmeaPort) {
+    ASSERT_TRUE(com1.ok());
+    WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+    std::string ini;
+    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+    if (ini.find("[NmeaPort]") == std::string::npos) WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\n" + nmeaPort);
+  }
+
+  // An X display (":n") of base .. base + 599, from base + offset % 600 on,
+  // that no X server holds now (no lock file). The screen tests use 300 to
+  // 899, the depth shade test 900 and up.
+  static std::string FreeDisplay(int offset, int base = 300) {
+    int number = base + offset % 600;
+    for (int i = 0; i < 600 && std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
+      number = base + (number - base + 1) % 600;
+    return ":" + std::to_string(number);
+  }
+
+  // The command line of morvo3 under xvfb-run on `display`: a 1280 x 1024
+  // screen that this process may read without the server's cookie (-ac).
+  static std::vector<std::string> MorvoUnderXvfb(const std::string& display,
+                                                 std::vector<std::string> args = {"/NOSPLASH"}) {
+    std::vector<std::string> argv = {"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
+                                     KOVREN_MORVO3};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+
   testing::TempFolder folder_{"kovren-morvo"};
 };
+
+// The [NmeaPort] keys of a GPS on COM1 (no alarm port).
+constexpr const char* kGpsOnCom1 = "sensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n";
 
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("first.log"));
@@ -313,6 +348,36 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_NE(weather.find("[Alarm Conditions]"), std::string::npos) << weather;
 }
 
+// The demo folder's settings block: a new station's block with the AIS and
+// Track buttons down. Made again over a folder whose block is damaged, the
+// folder says so and keeps that file as it was (the past track may still
+// be recovered from it).
+TEST_F(MorvoProcessTest, DemoFolderStoresTheButtonsAndKeepsADamagedBlock) {
+  MakeDemo();
+  const std::string path = (folder_ / "dta4.res").string();
+  SettingsBlock_typ block{};
+  ASSERT_EQ(LoadSettingsBlock(block, path, true).outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(block.aisButtonDown, 1);
+  EXPECT_EQ(block.trackButtonDown, 1);
+  EXPECT_EQ(block.arpa1ButtonDown, 0);
+  EXPECT_EQ(int32_t{block.marker}, kSettingsBlockMarker);
+  EXPECT_EQ(int16_t{block.boat_length}, 100) << "a new station's block";
+
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes(path, bytes).ok());
+  bytes[100] ^= 0xFF;
+  ASSERT_TRUE(util::WriteFileAtomic(path, std::span<const uint8_t>(bytes)).ok());
+  const std::string bin = KOVREN_BIN_DIR;
+  Child make({bin + "/MakeDemoFolder", folder_.str(), (folder_ / "Cells").string(),
+              std::string(KOVREN_SOURCE_DIR) + "/demo"},
+             Env(), LogPath("remake.log"));
+  EXPECT_EQ(make.WaitExit(60s).value_or(-1), 1);
+  EXPECT_NE(make.Log().find("dta4.res does not load whole"), std::string::npos) << make.Log();
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(util::ReadFileBytes(path, after).ok());
+  EXPECT_EQ(after, bytes);
+}
+
 // Under a real X server the demo station starts without a box to answer:
 // its chart set is installed and chosen.
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
@@ -360,7 +425,9 @@ std::string ReadLineWith(const testing::Pty& pty, const std::string& text, std::
 // the source's acknowledged report is reported on again.
 // The own-ship sign on a captured screen: two circles of 6 and 12 pixels
 // (1.5 and 3 mm of a 24-inch 1280 x 1024 screen), dark (SHIPS), the chart
-// showing between them. Centres of all such signs in the chart panel.
+// showing between them. Centres of all such signs in the chart panel. The
+// centre and the gap south of it are not looked at: the past track (on in
+// the demo) comes in from there while the ship steams north.
 std::vector<std::pair<int, int>> FindOwnShipSigns(const ScreenCapture& cap) {
   auto dark = [&](int x, int y) {
     const uint32_t c = cap.At(x, y);
@@ -378,8 +445,7 @@ std::vector<std::pair<int, int>> FindOwnShipSigns(const ScreenCapture& cap) {
   std::vector<std::pair<int, int>> found;
   for (int y = 60; y < 1000; ++y)
     for (int x = 20; x < 1000; ++x)
-      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x, y) && !dark(x - 9, y) && !dark(x + 9, y) &&
-          !dark(x, y - 9) && !dark(x, y + 9))
+      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
         found.emplace_back(x, y);
   return found;
 }
@@ -392,15 +458,9 @@ TEST_F(MorvoProcessTest, OwnShipSignAtTheFedPositionUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
   testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-  std::string ini;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-  const std::string display = ":" + std::to_string(300 + (::getpid() + 301) % 600);
-  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-               "/NOSPLASH"},
-              Env("xcb"), LogPath("ownship.log"));
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 301);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("ownship.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   auto signAfter = [&](const std::string& lat, std::pair<int, int>* at, const std::function<bool(int, int)>& where) {
     const std::string gga = WithNmeaChecksum("$GPGGA,120000," + lat + ",N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -703,16 +763,9 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
   testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-  std::string ini;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-  const std::string display = ":" + std::to_string(300 + ::getpid() % 600);
-  // -ac: this test process reads the screen without the server's cookie.
-  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-               "/NOSPLASH"},
-              Env("xcb"), LogPath("screen.log"));
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid());
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("screen.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // South of the island, inside the cell.
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -752,18 +805,10 @@ TEST_F(MorvoProcessTest, OverlayNoticesOnTheDemoChartUnderXvfb) {
   for (const char* splash : {"/NOSPLASH", ""}) {
     SCOPED_TRACE(*splash ? splash : "with the splash");
     testing::Pty com1;
-    ASSERT_TRUE(com1.ok());
-    WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-    std::string ini;
-    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-    if (ini.find("[NmeaPort]") == std::string::npos)
-      WriteText("Pelagrin.ini",
-                ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-    const std::string display = ":" + std::to_string(300 + (::getpid() + (*splash ? 0 : 1)) % 600);
-    std::vector<std::string> argv = {"/usr/bin/xvfb-run", "-n", display.substr(1), "-s",
-                                     "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3};
-    if (*splash) argv.push_back(splash);
-    Child morvo(argv, Env("xcb"), LogPath(*splash ? "overlay-nosplash.log" : "overlay-splash.log"));
+    SerialPortOnPty(com1, kGpsOnCom1);
+    const std::string display = FreeDisplay(::getpid() + (*splash ? 0 : 1));
+    Child morvo(MorvoUnderXvfb(display, *splash ? std::vector<std::string>{splash} : std::vector<std::string>{}),
+                Env("xcb"), LogPath(*splash ? "overlay-nosplash.log" : "overlay-splash.log"));
     ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     // The own ship in the middle of the notices.
     const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -798,19 +843,16 @@ TEST_F(MorvoProcessTest, OverlayNoticesOnTheDemoChartUnderXvfb) {
 TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWatchPort) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
-  testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
   std::string ini;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
   const size_t setup = ini.find("[Setup]\r\n");
   ASSERT_NE(setup, std::string::npos);
   ini.insert(setup + 9, "fitness_alarm_port=1\r\nfitness_alarm_mode=1\r\n");
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nport_alarm=255\r\n");
-  const std::string display = ":" + std::to_string(300 + (::getpid() + 301) % 600);
-  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-               "/NOSPLASH"},
-              Env("xcb"), LogPath("bnwas.log"));
+  WriteText("Pelagrin.ini", ini);
+  testing::Pty com1;
+  SerialPortOnPty(com1, "port_alarm=255\r\n");
+  const std::string display = FreeDisplay(::getpid() + 301);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bnwas.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   std::string out;
   // The ports open with the second start-up stage; from then on the count
@@ -838,15 +880,9 @@ TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnd
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
   testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-  std::string ini;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-  const std::string display = ":" + std::to_string(300 + (::getpid() + 457) % 600);
-  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-               "/NOSPLASH"},
-              Env("xcb"), LogPath("aisalarm.log"));
+  SerialPortOnPty(com1, "sensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string display = FreeDisplay(::getpid() + 457);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aisalarm.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
 
@@ -925,11 +961,7 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
   testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-  std::string ini;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  SerialPortOnPty(com1, kGpsOnCom1);
   // The radar network on loopback, on a group and port of this test
   // process (the other radar tests use ports 20000 to 39999).
   std::string platform;
@@ -954,10 +986,8 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
       LogPath("radar.log"));
   ASSERT_TRUE(radar.WaitFor("ready", 5000)) << radar.Output();
 
-  const std::string display = ":" + std::to_string(300 + (::getpid() + 173) % 600);
-  Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-               "/NOSPLASH"},
-              Env("xcb"), LogPath("radar-screen.log"));
+  const std::string display = FreeDisplay(::getpid() + 173);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("radar-screen.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
 
@@ -1101,20 +1131,14 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
   testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-  std::string ini;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  SerialPortOnPty(com1, kGpsOnCom1);
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   // The most frequent water colour of the chart panel.
   auto waterColour = [&](const std::string& shades, int run) -> uint32_t {
     WriteText("MapConfig.ini", "[2]\r\nshallow_contour=4\r\nfour_shades=" + shades + "\r\n");
     // Displays 900 and up: the other screen tests use 300 to 899.
-    const std::string display = ":" + std::to_string(900 + (2 * ::getpid() + run) % 600);
-    Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-                 "/NOSPLASH"},
-                Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
+    const std::string display = FreeDisplay(2 * ::getpid() + run, 900);
+    Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
     EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     uint32_t dominant = 0;
     WaitUntil(
@@ -1183,23 +1207,20 @@ std::vector<std::pair<int, int>> PixelsOfColourNear(const ScreenCapture& cap, ui
 
 // The demo voyage under Xvfb: own ship steams 0.2' north over the demo cell
 // (positions through a pseudo-terminal on COM1, as the demo's player sends
-// them) with three AIS vessels around it. The capture shows the own-ship
-// sign, the past track behind it and each target's symbol at the pixels
-// computed from the chart's scale (measured from the sign's move), in the
-// day colours of the presentation's colour file. The program restarted with
-// the night scheme stored (as the bridge's last choice is kept) and driven
-// the same way shows the same pixels in the night table's colours. Both
-// captures are kept as test artefacts.
+// them) with three AIS vessels around it. The demo folder as made keeps the
+// AIS and Track buttons down, so the first start's capture shows the
+// own-ship sign, the past track behind it and each target's symbol at the
+// pixels computed from the chart's scale (measured from the sign's move),
+// in the day colours of the presentation's colour file, without a press.
+// The program restarted with the dusk, then the night scheme stored (as the
+// bridge's last choice is kept) and driven the same way shows the same
+// pixels in the dusk and the night table's colours. The three captures are
+// kept as test artefacts.
 TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
   testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-  std::string ini;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
-                                  "port_active_1=1\r\nport_alarm=255\r\n");
+  SerialPortOnPty(com1, "sensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
   // The colours of the presentation's colour file, as 0xRRGGBB.
   const std::string pal = (folder_ / "Color" / "S52.pal").string();
   auto colourOf = [&](int palette, int token) -> uint32_t {
@@ -1213,12 +1234,16 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
   };
   const Scheme day{colourOf(zeza::s52::DAY_BRIGHT, zeza::s52::SHIPS), colourOf(zeza::s52::DAY_BRIGHT, zeza::s52::PSTRK),
                    colourOf(zeza::s52::DAY_BRIGHT, zeza::s52::ARPAT)};
+  const Scheme dusk{colourOf(zeza::s52::DUSK, zeza::s52::SHIPS), colourOf(zeza::s52::DUSK, zeza::s52::PSTRK),
+                    colourOf(zeza::s52::DUSK, zeza::s52::ARPAT)};
   const Scheme night{colourOf(zeza::s52::NIGHT, zeza::s52::SHIPS), colourOf(zeza::s52::NIGHT, zeza::s52::PSTRK),
                      colourOf(zeza::s52::NIGHT, zeza::s52::ARPAT)};
   ASSERT_NE(day.ships, 0xFFFFFFFFu) << pal;
-  ASSERT_NE(night.ships, 0xFFFFFFFFu) << pal;
-  for (auto [d, n] : {std::pair{day.ships, night.ships}, {day.pstrk, night.pstrk}, {day.arpat, night.arpat}})
-    ASSERT_NE(d, n) << "the night table must differ from the day table";
+  for (const Scheme* other : {&dusk, &night}) {
+    ASSERT_NE(other->ships, 0xFFFFFFFFu) << pal;
+    for (auto [d, o] : {std::pair{day.ships, other->ships}, {day.pstrk, other->pstrk}, {day.arpat, other->arpat}})
+      ASSERT_NE(d, o) << "the dusk and night tables must differ from the day table";
+  }
 
   // Three AIS vessels (heading 045, stopped) at minutes of latitude and
   // longitude from the own ship's last position, 59 05.000 N 010 39.000 E.
@@ -1248,14 +1273,8 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
   };
   auto voyage = [&](const Scheme& c, int run, const char* name) {
     Run r;
-    // A display of 300 to 899 that no server holds now.
-    int number = 300 + (3 * ::getpid() + 7 + run) % 600;
-    for (int i = 0; i < 600 && std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
-      number = 300 + (number - 300 + 1) % 600;
-    const std::string display = ":" + std::to_string(number);
-    Child morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-                 "/NOSPLASH"},
-                Env("xcb"), LogPath(std::string(name) + ".log"));
+    const std::string display = FreeDisplay(3 * ::getpid() + 7 + run);
+    Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath(std::string(name) + ".log"));
     EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     // The first fix centres the chart: the sign in the middle of the panel.
     const int midX = 1020 / 2, midY = 36 + 988 / 2;
@@ -1329,27 +1348,24 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
     return found;
   };
 
-  // The bridge's choices as the settings block keeps them between runs: a
-  // first start writes the block, then the AIS and track buttons are down
-  // (and the scheme is day, then night).
-  auto storeChoices = [&](int scheme) {
+  // The block as the last run saved it, with the scheme the bridge chose;
+  // the AIS and Track buttons are still down.
+  const std::string blockPath = (folder_ / "dta4.res").string();
+  auto storeScheme = [&](int scheme) {
     SettingsBlock_typ block{};
-    const std::string path = (folder_ / "dta4.res").string();
-    ASSERT_EQ(LoadSettingsBlock(block, path, true).outcome, BlockLoadOutcome::Loaded);
-    block.aisButtonDown = 1;
-    block.trackButtonDown = 1;
+    ASSERT_EQ(LoadSettingsBlock(block, blockPath, true).outcome, BlockLoadOutcome::Loaded);
+    EXPECT_EQ(block.aisButtonDown, 1);
+    EXPECT_EQ(block.trackButtonDown, 1);
     block.displayState = uint8_t(scheme);
     std::string error;
-    ASSERT_TRUE(WriteSettingsBlockFile(block, path, &error)) << error;
+    ASSERT_TRUE(WriteSettingsBlockFile(block, blockPath, &error)) << error;
   };
   {
-    Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("first.log"));
-    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-    // The exit saves the block once the start-up has completed.
-    std::this_thread::sleep_for(5s);
-    CloseAndExpectCleanExit(morvo);
+    SettingsBlock_typ block{};
+    ASSERT_EQ(LoadSettingsBlock(block, blockPath, true).outcome, BlockLoadOutcome::Loaded) << "made with the folder";
+    ASSERT_EQ(block.aisButtonDown, 1);
+    ASSERT_EQ(block.trackButtonDown, 1);
   }
-  storeChoices(0);
   const Run d = voyage(day, 0, "day");
   ASSERT_GE(d.ship.first, 0);
   ASSERT_EQ(d.targets.size(), 3u);
@@ -1357,31 +1373,38 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
   EXPECT_GE(int(dayTrack.size()), (d.start.second - d.ship.second - 16) * 8 / 10)
       << "past track from " << d.start.second << " to " << d.ship.second;
 
-  // Night as the bridge left it: the stored display state.
-  storeChoices(2);
-  const Run n = voyage(night, 1, "night");
-  ASSERT_GE(n.ship.first, 0);
-  EXPECT_EQ(n.start, d.start);
-  // The last fix is the same; the sign's pixels are compared where each
-  // run's sign rests (a few pixels apart: the shown position settles on the
-  // fixes through the dead reckoning between them).
-  EXPECT_LE(std::abs(n.ship.first - d.ship.first) + std::abs(n.ship.second - d.ship.second), 4)
-      << n.ship.first << "," << n.ship.second << " at night, " << d.ship.first << "," << d.ship.second << " by day";
-  const int shiftX = n.ship.first - d.ship.first, shiftY = n.ship.second - d.ship.second;
-  // The same pixels in the night colours: own-ship sign, track, targets.
-  auto sameIn = [&](const std::vector<std::pair<int, int>>& dayPixels, uint32_t nightColour, int dx = 0,
-                    int dy = 0) {
-    int same = 0;
-    for (const auto& p : dayPixels) same += n.cap.At(p.first + dx, p.second + dy) == nightColour;
-    return same;
-  };
+  // Dusk and night as the bridge left them: the stored display state. Each
+  // run starts at the day run's pixel, and its sign ends within 4 pixels of
+  // the day sign (the shown position settles on the fixes through the dead
+  // reckoning between them); the day run's pixels of the sign (where each
+  // run's sign rests), the track and the targets take the scheme's colours.
+  const struct {
+    const Scheme* colours;
+    int scheme, run;
+    const char* name;
+  } later[] = {{&dusk, 1, 1, "dusk"}, {&night, 2, 2, "night"}};
   const auto daySign = PixelsOfColourNear(d.cap, day.ships, d.ship.first, d.ship.second, 13);
   ASSERT_GE(daySign.size(), 40u);
-  EXPECT_GE(sameIn(daySign, night.ships, shiftX, shiftY) * 10, int(daySign.size()) * 9) << "own-ship sign";
-  EXPECT_GE(sameIn(dayTrack, night.pstrk) * 10, int(dayTrack.size()) * 9) << "past track";
-  for (size_t i = 0; i < d.targets.size(); ++i) {
-    const auto dayTarget = PixelsOfColourNear(d.cap, day.arpat, d.targets[i].first, d.targets[i].second, 14);
-    EXPECT_GE(sameIn(dayTarget, night.arpat) * 10, int(dayTarget.size()) * 9) << "target " << i;
+  for (const auto& l : later) {
+    SCOPED_TRACE(l.name);
+    storeScheme(l.scheme);
+    const Run n = voyage(*l.colours, l.run, l.name);
+    ASSERT_GE(n.ship.first, 0);
+    EXPECT_EQ(n.start, d.start);
+    EXPECT_LE(std::abs(n.ship.first - d.ship.first) + std::abs(n.ship.second - d.ship.second), 4)
+        << n.ship.first << "," << n.ship.second << " now, " << d.ship.first << "," << d.ship.second << " by day";
+    const int shiftX = n.ship.first - d.ship.first, shiftY = n.ship.second - d.ship.second;
+    auto sameIn = [&](const std::vector<std::pair<int, int>>& dayPixels, uint32_t colour, int dx = 0, int dy = 0) {
+      int same = 0;
+      for (const auto& p : dayPixels) same += n.cap.At(p.first + dx, p.second + dy) == colour;
+      return same;
+    };
+    EXPECT_GE(sameIn(daySign, l.colours->ships, shiftX, shiftY) * 10, int(daySign.size()) * 9) << "own-ship sign";
+    EXPECT_GE(sameIn(dayTrack, l.colours->pstrk) * 10, int(dayTrack.size()) * 9) << "past track";
+    for (size_t i = 0; i < d.targets.size(); ++i) {
+      const auto dayTarget = PixelsOfColourNear(d.cap, day.arpat, d.targets[i].first, d.targets[i].second, 14);
+      EXPECT_GE(sameIn(dayTarget, l.colours->arpat) * 10, int(dayTarget.size()) * 9) << "target " << i;
+    }
   }
 }
 

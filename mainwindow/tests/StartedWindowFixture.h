@@ -1,0 +1,113 @@
+// The started main window the painting tests draw on (offscreen): a fresh
+// program folder with a configured ship and the symbol sheet, the process
+// state the window reads reset, the window made, shown and taken through
+// the start-up's first tick; by default its main view centred at 59 N
+// 10.6 E at 1:50,000 (scale level 8). Fixtures derive from it and add
+// their own state before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "chartview/MapView.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/OutputThreads.h"
+#include "shell/GlobalTables.h"
+#include "shell/StartupInitialisation.h"
+#include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren::testing {
+
+class StartedWindowTest : public ::testing::Test {
+ protected:
+  explicit StartedWindowTest(const char* folderName) : folder_(folderName) {}
+
+  void SetUp() override {
+    StartWindow();
+    if (HasFatalFailure()) return;
+    CentreMainView();
+  }
+  void TearDown() override { StopWindow(); }
+
+  // The form between its making and its showing (windows the program makes
+  // right after the main window).
+  virtual void FormMade() {}
+
+  void StartWindow() {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
+    OwnShipState = OwnShip_typ{};
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    ChartDragging = false;
+    CursorMode = 0;
+    DragOffset = POINT{0, 0};
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
+                    .ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
+    form_ = new TForm1(nullptr);
+    FormMade();
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+  }
+
+  // The main view at (lat, lon) and `scale`, with the window's scale level.
+  void CentreMainView(double lat = 59.0, double lon = 10.6, int scale = 50000, int level = 8) {
+    MapView* view = form_->mainView();
+    view->BeginUpdate();
+    GeoPoint centre{deg2nrm(lon), deg2nrm(lat)};
+    view->CenterAt(&centre);
+    view->SetScale(scale, 0);
+    view->EndUpdate(false);
+    form_->scaleLevel = level;
+  }
+
+  void StopWindow() {
+    StopOutputThreads();
+    MainLoopReady = false;
+    if (form_) form_->Free();
+    form_ = nullptr;
+    util::SetProgramFolder("");
+  }
+
+  // The main view's pixel of `g`.
+  POINT Px(const GeoPoint& g) {
+    POINT p{};
+    EXPECT_TRUE(GeoToScreen(form_->mainView(), g, &p));
+    return p;
+  }
+
+  // Pixels of `token`'s overlay colour in the square of half size `half`
+  // around `c` on the composition bitmap.
+  int CountOverlay(POINT c, int half, zeza::s52::Colour token) {
+    vcl::TCanvas* canvas = form_->chartPicture()->overlayBitmap()->Canvas;
+    const vcl::TColor want = static_cast<vcl::TColor>(OverlayColour(token));
+    int n = 0;
+    for (int y = c.y - half; y <= c.y + half; ++y)
+      for (int x = c.x - half; x <= c.x + half; ++x) n += static_cast<vcl::TColor>(canvas->Pixels[x][y]) == want;
+    return n;
+  }
+
+  vcl::ScriptedDialogs dialogs_;
+  TempFolder folder_;
+  TForm1* form_ = nullptr;
+};
+
+}  // namespace kovren::testing
