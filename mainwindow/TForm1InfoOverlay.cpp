@@ -3,7 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
+#include "chartview/NoticeManager.h"
+#include "chartview/TMapConfig.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
@@ -14,10 +18,15 @@
 #include "platform/util/DateTime.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/SimulatorState.h"
+#include "shell/StartupState.h"
 #include "shell/TargetTable.h"
 
 namespace kovren {
@@ -26,6 +35,7 @@ using namespace vcl;
 using zeza::s52::Colour;
 
 SelectionWindow ObjectWindow, TrackWindow;
+UserDatabaseHooks UserDatabaseLink;
 
 namespace {
 
@@ -123,11 +133,130 @@ int DrawTargetTrails(TCanvas* canvas, const TrailSwitches& s) {
   return dots;
 }
 
+namespace {
+
+constexpr int kSimulationLetterGap = 47;
+// The cross panel beside the bearing tool's start.
+constexpr POINT kCrossPanelSide{48, -30}, kCrossPanelBelow{-34, 4};
+
+// Step 3: the simulator's "S" left of the dead-reckoning panel (or the
+// data panel).
+void DrawSimulationLetter(TForm1& f, TCanvas* canvas) {
+  if (!SimulatorMode) return;
+  int x = (f.pnDR && f.pnDR->Visible ? f.pnDR->Left : f.MainPanel->Left) - kSimulationLetterGap;
+  if (f.ToolBar2 && f.ToolBar2->Visible) x -= f.ToolBar2->Width;
+  canvas->Font->Name = "Arial";
+  canvas->Font->Size = 48;
+  canvas->Font->Style = TFontStyles();
+  canvas->Font->Color = Token(Colour::DNGHL);
+  canvas->Brush->Style = bsClear;
+  canvas->TextOut(x, 0, "S");
+}
+
+// Steps 8.3 and 8.4 for one route: its waypoints projected, route 1's
+// length, and a pending danger check started.
+void TakeRoute(TForm1& f, R_typ& route, bool primary) {
+  if (route.number == 0) return;
+  const int count = std::min(route.count, kMaxRouteWaypoints);
+  for (int k = 0; k < count; ++k) {
+    POINT p{route.wp[k].screenX, route.wp[k].screenY};
+    if (ChartDisplay.toScreen) ChartDisplay.toScreen(route.wp[k].pos, &p);
+    route.wp[k].screenX = p.x;
+    route.wp[k].screenY = p.y;
+  }
+  if (primary) Route1LengthNm = RouteLengthNm(route);
+  if (route.checkPending && count > 0) {
+    route.checkPending = 0;
+    R_typ* const remembered = ActiveRoute;
+    ActiveRoute = &route;
+    f.CheckRoute();
+    ActiveRoute = remembered;
+  }
+}
+
+// Steps 10 and 11: the bearing tool's start and the floating EBL and VRM
+// origins to their pixels on the new picture; the cross panel's place.
+void ProjectToolPoints() {
+  BearingTools_typ& t = BearingTools;
+  if (!ChartDisplay.toScreen) return;
+  if ((t.bearingButton || t.fromPoint) && t.fromPoint) {
+    ChartDisplay.toScreen(t.anchorGeo, &t.anchorPixel);
+    if (t.crossPanelShown) {
+      const POINT d = UseToolBar2 ? kCrossPanelSide : kCrossPanelBelow;
+      t.crossPanelPlace = POINT{t.anchorPixel.x + d.x, t.anchorPixel.y + d.y};
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (t.eblShown[k] && t.eblFloats[k]) ChartDisplay.toScreen(t.eblOriginGeo[k], &t.eblOrigin[k]);
+    if (t.vrmShown[k] && t.vrmFloats[k]) ChartDisplay.toScreen(t.vrmOrigin[k], &t.vrmOriginPixel[k]);
+  }
+}
+
+// Step 18: the anchor watch circle from [AnchorGuard] and the docking
+// window.
+void DrawAnchorWatchStep(TCanvas* canvas) {
+  AnchorWatchCircle a;
+  a.up = Settings.anchor_up;
+  a.mode = Settings.anchor_mode;
+  a.anchor = Settings.anchorPos;
+  const AnchorWatchHooks& link = AnchorWatchLink;
+  a.rangeNm = link.rangeNm ? link.rangeNm() : AnchorRangeNm(Settings.anchor_range);
+  a.alarm = link.alarm && link.alarm();
+  a.suppressed = link.suppressed && link.suppressed();
+  DrawAnchorWatch(canvas, a, ChartDisplay.pixelsPerMetre);
+}
+
+// Step 28: the weather areas, at 1:500,000 and smaller.
+void DrawWeatherAreasStep(TCanvas* canvas, MapView* view) {
+  if (!view || ChartDisplay.chartScale < kWeatherHatchMinScale || !ChartDisplay.toScreen) return;
+  for (int k = 0; k < 2; ++k) {
+    const WeatherArea& a = WeatherAreas[k];
+    if (!a.shown) continue;
+    POINT p{}, q{};
+    if (!ChartDisplay.toScreen(a.first, &p) || !ChartDisplay.toScreen(a.second, &q)) continue;
+    DrawWeatherAreaHatching(canvas, k, p, q, ChartDisplay.viewRect);
+  }
+}
+
+}  // namespace
+
+void TForm1::DrawScaleBar(TCanvas* canvas) {
+  MapView* view = mainView();
+  if (!canvas || !view) return;
+  const bool own = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgGridLines) && !(rbBase && rbBase->Checked) &&
+                   !ChartDisplay.courseUp;
+  if (!own) {
+    const COLORREF colours[5] = {OverlayColour(Colour::SNDG1), OverlayColour(Colour::SNDG2),
+                                 OverlayColour(Colour::CHCOR), OverlayColour(Colour::CHGRD),
+                                 OverlayColour(Colour::CHBLK)};
+    view->DrawScaleIndicator(canvas->Handle, ChartDisplay.viewRect, colours, ResFactMapFactor(),
+                             OverlayColour(Colour::CHBLK), view->GetScaleVariation());
+    return;
+  }
+  GeoRect extent;
+  if (!view->GetVisibleArea(&extent)) return;
+  ScaleBarInput in;
+  in.chart = ChartDisplay.viewRect;
+  in.scaleLevel = scaleLevel;
+  in.rotation = ChartDisplay.chartRotation;
+  in.west = nrm2deg(extent.west);
+  in.south = nrm2deg(extent.south);
+  in.east = nrm2deg(extent.east);
+  in.north = nrm2deg(extent.north);
+  DrawLatitudeScaleBar(canvas, in);
+}
+
 void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   if (!canvas) return;
   // Step 1.
   InfoLabelList.clear();
   const uint32_t now = static_cast<uint32_t>(util::WallClockMs() / 1000);
+  DrawSimulationLetter(*this, canvas);
+  // Step 4: the font of the texts that follow.
+  canvas->Font->Name = "Arial Narrow";
+  canvas->Font->Size = std::max(1, static_cast<int>(15 * ResFactMapFactor()));
+  canvas->Font->Style = TFontStyles() << fsBold;
+  canvas->Font->Color = static_cast<TColor>(clWindowText);
   // Steps 5 and 6: the selection windows of the user database.
   const Settings_typ& s = Settings;
   ObjectWindow = SelectionWindow{};
@@ -141,8 +270,16 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   constexpr bool kTrackDatesFixed = false;
   TrackWindow = TrackSelectionWindow(kTrackDatesFixed, ToTime(s.trk_sel_from), ToTime(s.trk_sel_to),
                                      ToTime(s.trk_sel_after), s.track_select_last_num_days, now);
+  // Step 7: the user database's layers below the routes.
+  DrawUserDatabaseLayers(canvas, {106, 107, 108, 110, 103});
   // Step 8: routes 1 and 2.
+  TakeRoute(*this, PrimaryRoute, true);
+  TakeRoute(*this, SecondaryRoute, false);
   DrawRoutesOnChart(canvas);
+  // Steps 10 and 11.
+  ProjectToolPoints();
+  // Step 12: the user database's tracks.
+  DrawUserDatabaseLayers(canvas, {101});
   // Step 13: the own past track from the ring.
   PastTrack.trackButton = TrackBtn && TrackBtn->Down;
   DrawPastTrackOnChart(canvas, now, TrackWindow.start == kNoTimeLimit ? 0 : TrackWindow.start);
@@ -155,8 +292,31 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   trails.trackLine = s.ais_track_line;
   trails.dots = TrailDotCount;
   DrawTargetTrails(canvas, trails);
+  // Step 18: the anchor watch circle.
+  DrawAnchorWatchStep(canvas);
+  // Step 21: the user database's layer above the tools' lines.
+  canvas->Font->Style = TFontStyles();
+  DrawUserDatabaseLayers(canvas, {105});
   // Step 27: the north arrow in the program's own presentation.
+  canvas->Font->Color = Token(Colour::NINFO);
   if (s.pres_mode == 1 && !quick) DrawNorthArrow(canvas, ChartDisplay.chartRotation);
+  // Step 28: the weather areas.
+  DrawWeatherAreasStep(canvas, mainView());
+  // Step 29: the scale bar.
+  if (!quick) DrawScaleBar(canvas);
+  // Step 30: the notices are drawn over the overlays by every pass (on
+  // top of them, where their hit rectangles are); none while dragging.
+  if (quick) Notices().HideAll();
+  // Step 32: the depth unit label at the chart's bottom right corner.
+  if (!quick) {
+    const int right = (MainPanel->Visible ? MainPanel->Left : ClientWidth) - MapPanel->Left;
+    DrawDepthUnitLabel(canvas, std::min<int>(right, MapBox->Width), MapPanel->Height);
+  }
+}
+
+void TForm1::DrawUserDatabaseLayers(TCanvas* canvas, std::initializer_list<int> layers) {
+  if (!UserDatabaseLink.drawLayer) return;
+  for (int layer : layers) UserDatabaseLink.drawLayer(canvas, layer);
 }
 
 }  // namespace kovren

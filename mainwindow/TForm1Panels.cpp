@@ -96,6 +96,11 @@ void TForm1::ArrangePanels() {
 
   // Against the data panel.
   int right = Shown(MainPanel) ? MainPanel->Left.get() : ScreenWidth;
+  // The dead-reckoning panel: below the slave panel, against the data panel.
+  if (pnDR) {
+    pnDR->Top = top + (Shown(SlavePanel) ? SlavePanel->Height.get() : 0);
+    pnDR->Left = right - pnDR->Width;
+  }
   for (TControl* c : RightAligned())
     if (c) c->Left = right - c->Width;
   if (APForm) {

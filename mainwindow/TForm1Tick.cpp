@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
@@ -218,6 +219,17 @@ void TForm1::TakeDangerObjectResults() {
   dangerZoneCount = count;
   dangerZoneView = view;
   if (view) HandOverAreaResults(view);
+  TakeLookAheadZone();
+}
+
+// The overview's look-ahead zone outline (its first five points), drawn on
+// the overview chart and by the overlay pass.
+void TForm1::TakeLookAheadZone() {
+  if (!overview()) return;
+  int32_t n = 0;
+  std::unique_ptr<GeoPoint[]> zone(overview()->GetAntiGroundingZone(&n));
+  LookAheadZoneValid = zone && n >= 5;
+  if (LookAheadZoneValid) std::copy(zone.get(), zone.get() + 5, LookAheadZonePoints);
 }
 
 void TForm1::TickAlertSummary() { RefreshAlertBox(); }

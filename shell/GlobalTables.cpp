@@ -19,6 +19,7 @@ bool AlarmOutputOn = false;
 GeoPoint OwnShipPoint;
 GeoPoint OverlayWorkPoints[kOverlayWorkPointCount];
 GeoPoint LookAheadZonePoints[5];
+bool LookAheadZoneValid = false;
 GeoPoint LopPointsA[kLopPointCount];
 GeoPoint LopPointsB[kLopPointCount];
 ScreenPoint ObjectScreenPoints[kObjectPointCount];
