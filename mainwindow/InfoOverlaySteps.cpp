@@ -3,6 +3,8 @@
 // and the depth unit label, and route 1's length.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "mainwindow/InfoMarks.h"
 #include "mainwindow/InfoOverlay.h"
@@ -186,7 +188,7 @@ int DrawLatitudeScaleBar(TCanvas* c, const ScaleBarInput& in) {
     bottom = B - kRotatedBottomGap;
     GeoPoint g;
     if (!ChartDisplay.fromScreen(POINT{x0, bottom}, &g)) return 0;
-    const double bearing = -in.rotation * kPi / 180;
+    const double bearing = in.rotation * kPi / 180;  // the chart's up direction
     POINT from{x0, bottom};
     double y = bottom;
     while (y > T) {
