@@ -364,6 +364,10 @@ class TForm1 : public vcl::TForm {
   void ClearPositionSources();
   // The constructor's part: the track bars and the dead-reckoning panel.
   void CreateFollowControls();
+  // The 1 s tick's part: a position sensor that just ran out while other
+  // sentences still arrive (no replay) brings up the dead-reckoning panel.
+  void TickDeadReckoningPanel();
+  uint64_t sentencesAtPositionLoss = 0;  // the input seen up to the last loss of a position sensor
   // Composes the overview mini chart (the overview's picture, the own ship
   // and, in Auto mode, the main chart's frame) and repaints MiniBox; false
   // when nothing was painted.

@@ -19,6 +19,8 @@
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
 #include "routes/RouteMonitor.h"
+#include "sensors/SentenceInput.h"
+#include "shell/StartupState.h"
 #include "shell/Settings.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
@@ -228,6 +230,15 @@ void TForm1::ShowDeadReckoningPanel() {
   if (edDRspd->Height != kDrEditHeight) edDRspd->Height = kDrEditHeight;
   positionKnown = true;
   RouteMon.positionEstablished = true;
+}
+
+void TForm1::TickDeadReckoningPanel() {
+  const int32_t* t = OwnShipState.sensorTimeouts;
+  if (t[kSensorPosition1] != 0 && t[kSensorPosition2] != 0) return;
+  uint64_t total = 0;
+  for (uint64_t c : SentenceCounts) total += c;
+  if (total != sentencesAtPositionLoss && !ReplayMode && pnDR) ShowDeadReckoningPanel();
+  sentencesAtPositionLoss = total;
 }
 
 void TForm1::ClearPositionSources() {

@@ -172,6 +172,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   CountDownChartRelease();
   TickRouteCheck();
   CountDownSensorTimeouts();
+  TickDeadReckoningPanel();
   // The drift panel follows its sensors.
   if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();

@@ -24,6 +24,7 @@
 #include "platform/vcl/TTrackBar.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/OutputThreads.h"
+#include "sensors/SentenceInput.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
@@ -192,6 +193,35 @@ TEST_F(FollowControlsTest, DeadReckoningPanelBySensors) {
       if (form_->MainPanel->Visible) EXPECT_EQ(form_->pnDR->Left + form_->pnDR->Width, form_->MainPanel->Left);
     }
   }
+}
+
+// The 1 s tick brings up the dead-reckoning panel when a position sensor
+// has just run out while sentences still arrive; not in a replay, not
+// without input since the last loss.
+TEST_F(FollowControlsTest, PositionLossWithInputShowsTheDeadReckoningPanel) {
+  const struct {
+    const char* what;
+    bool replay, input;
+    int32_t counter;  // position sensor 1's counter before the tick
+    bool shown;
+  } cases[] = {{"lost with input", false, true, 1, true},
+               {"lost, no input since", false, false, 1, false},
+               {"lost in a replay", true, true, 1, false},
+               {"still valid", false, true, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_->pnDR->Visible = false;
+    ReplayMode = c.replay;
+    OwnShipState.sensorTimeouts[kSensorPosition1] = c.counter;
+    OwnShipState.sensorTimeouts[kSensorPosition2] = -1;
+    uint64_t total = 0;
+    for (uint64_t n : SentenceCounts) total += n;
+    form_->sentencesAtPositionLoss = total;
+    if (c.input) ++SentenceCounts[0];
+    form_->iTimers1Timer3(nullptr);
+    EXPECT_EQ(static_cast<bool>(form_->pnDR->Visible), c.shown);
+  }
+  ReplayMode = false;
 }
 
 // Outside Auto mode the overview chart outlines the look-ahead zone
