@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "mainwindow/OverlayPass.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 
@@ -145,6 +147,13 @@ struct ScaleBarInput {
 // SNDG1 border lines with a foot line. Returns the segments drawn (0 for
 // an extent of no or 180 degrees or more of latitude).
 int DrawLatitudeScaleBar(vcl::TCanvas* canvas, const ScaleBarInput& in);
+
+// --- the look-ahead zone on the chart ----------------------------------------------
+
+// Layer 35 of the overlay pass: the anti-grounding look-ahead zone outlined
+// dotted while the check found something in it (DNGHL with dangers, else
+// SYTRK).
+std::vector<OverlayLayer> LookAheadZoneLayers();
 
 // --- the depth unit label ---------------------------------------------------------
 

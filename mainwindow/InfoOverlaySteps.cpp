@@ -14,6 +14,8 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "shell/GlobalTables.h"
+#include "shell/SensorOffsets.h"
 
 namespace kovren {
 
@@ -214,6 +216,35 @@ int DrawLatitudeScaleBar(TCanvas* c, const ScaleBarInput& in) {
   c->MoveTo(L, bottom);
   c->LineTo(L + kFootLength, bottom);
   return segments;
+}
+
+std::vector<OverlayLayer> LookAheadZoneLayers() {
+  OverlayLayer zone;
+  zone.number = 35;
+  zone.name = "look-ahead zone";
+  zone.needsOwnShip = true;
+  zone.condition = [](const OverlayPassContext&) {
+    return LookAheadZoneValid && (LookAheadZoneDangers != 0 || LookAheadZoneOtherHits != 0) &&
+           ChartDisplay.toScreen;
+  };
+  zone.draw = [](OverlayPassContext& ctx) {
+    TCanvas* c = ctx.canvas;
+    c->Pen->Width = 1;
+    c->Pen->Color = Token(LookAheadZoneDangers > 0 ? Colour::DNGHL : Colour::SYTRK);
+    c->Pen->Style = psDot;
+    for (int k = 0; k < 5; ++k) {
+      POINT p{};
+      ChartDisplay.toScreen(LookAheadZonePoints[k], &p);
+      ApplyDragOffset(&p, p.x, p.y);
+      if (k == 0)
+        c->MoveTo(p.x, p.y);
+      else
+        c->LineTo(p.x, p.y);
+      AddDirtyRect(p.x - 2, p.y - 2, p.x + 2, p.y + 2);
+    }
+    c->Pen->Style = psSolid;
+  };
+  return {zone};
 }
 
 int DrawDepthUnitLabel(TCanvas* canvas, int right, int bottom) {

@@ -210,6 +210,7 @@ void TForm1::TickClampCursor() {
 // (held for 38 ticks) and is remembered for the zone outline.
 void TForm1::TakeDangerObjectResults() {
   const int32_t count = ChartEvents.dangerResultCount.exchange(0);
+  const int32_t other = ChartEvents.dangerResultOther.exchange(0);
   MapView* view = ChartEvents.dangerResultView.exchange(nullptr);
   if (!AlarmManagerInstance) return;
   if (count != 0 || view) {
@@ -219,6 +220,8 @@ void TForm1::TakeDangerObjectResults() {
   dangerZoneCount = count;
   dangerZoneView = view;
   if (view) HandOverAreaResults(view);
+  LookAheadZoneDangers = count;
+  LookAheadZoneOtherHits = other;
   TakeLookAheadZone();
 }
 

@@ -434,5 +434,52 @@ TEST_F(InfoOverlayWindowTest, RouteLengthAndPendingCheck) {
   EXPECT_EQ(r.checkCountdown, 60);
 }
 
+// The overlay pass outlines the look-ahead zone dotted while the check
+// found something in it: DNGHL with dangers, SYTRK with other hits only,
+// nothing with neither; on the overlay bitmap and on MapBox.
+TEST_F(InfoOverlayWindowTest, LookAheadZoneOnTheChartWithItsHits) {
+  form_->positionKnown = true;
+  OwnShipPoint = At(59.0, 10.6);
+  const GeoPoint zone[5] = {At(59.0, 10.59), At(59.01, 10.585), At(59.012, 10.6), At(59.01, 10.615),
+                            At(59.0, 10.61)};
+  for (int k = 0; k < 5; ++k) LookAheadZonePoints[k] = zone[k];
+  LookAheadZoneValid = true;
+  const struct {
+    int32_t dangers, others;
+    int colour;  // -1 nothing
+  } cases[] = {{2, 0, Colour::DNGHL}, {2, 3, Colour::DNGHL}, {0, 3, Colour::SYTRK}, {0, 0, -1}};
+  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+    form_->SetColourMode(mode);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << mode << " " << c.dangers << "/" << c.others);
+      LookAheadZoneDangers = c.dangers;
+      LookAheadZoneOtherHits = c.others;
+      form_->ShowNewMainFrame();
+      // The zone's far edge, from its second to its third point.
+      const POINT a = Px(zone[1]), b = Px(zone[2]);
+      const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+      ASSERT_GT(steps, 20);
+      TBitmap* overlay = form_->chartPicture()->overlayBitmap();
+      for (TCanvas* canvas : {overlay->Canvas.get(), static_cast<TCanvas*>(form_->MapBox->Canvas)}) {
+        int on = 0;
+        for (int s = 0; s <= steps; ++s) {
+          const int x = a.x + (b.x - a.x) * s / steps, y = a.y + (b.y - a.y) * s / steps;
+          for (int colour : {Colour::DNGHL, Colour::SYTRK})
+            on += (c.colour < 0 || colour == c.colour) && static_cast<TColor>(canvas->Pixels[x][y]) == Token(colour);
+        }
+        if (c.colour >= 0) {
+          EXPECT_GT(on, steps / 4) << "dotted along the edge";
+          EXPECT_LT(on, steps) << "dotted, not solid";
+        } else {
+          EXPECT_EQ(on, 0);
+        }
+      }
+    }
+  }
+  LookAheadZoneValid = false;
+  LookAheadZoneDangers = LookAheadZoneOtherHits = 0;
+  form_->positionKnown = false;
+}
+
 }  // namespace
 }  // namespace kovren
