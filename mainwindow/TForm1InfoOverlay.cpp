@@ -179,7 +179,9 @@ void TakeRoute(TForm1& f, R_typ& route, bool primary) {
 void ProjectToolPoints() {
   BearingTools_typ& t = BearingTools;
   if (!ChartDisplay.toScreen) return;
-  if ((t.bearingButton || t.fromPoint) && t.fromPoint) {
+  // The tool's fixed start is its bearing point (the far end follows the
+  // cursor or the own ship, placed by the overlay pass).
+  if (t.fromPoint) {
     ChartDisplay.toScreen(t.anchorGeo, &t.anchorPixel);
     if (t.crossPanelShown) {
       const POINT d = UseToolBar2 ? kCrossPanelSide : kCrossPanelBelow;
