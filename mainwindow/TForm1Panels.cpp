@@ -88,6 +88,8 @@ void TForm1::ArrangePanels() {
   if (DockingForm) DockingForm->Left = left + 4;
   for (TControl* c : TopRow())
     if (c) c->Left = left;
+  // The route generator's dialog stays within the chart.
+  if (CRoutesDlg) KeepFormInMapArea(CRoutesDlg);
 
   // The docked-bottom column, right of the docking form.
   const int dockLeft = left + (Shown(DockingForm) ? DockingForm->Width - 10 : 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "chartview/MapView.h"
+#include "links/TCRoutesDlg.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
@@ -193,6 +194,24 @@ TEST_F(FollowControlsTest, DeadReckoningPanelBySensors) {
       if (form_->MainPanel->Visible) EXPECT_EQ(form_->pnDR->Left + form_->pnDR->Width, form_->MainPanel->Left);
     }
   }
+}
+
+// Laying out the panels keeps the route generator's dialog in the chart
+// area: wider than the space left of the data panel, it is narrowed to it;
+// hidden, it is left alone.
+TEST_F(FollowControlsTest, RouteGeneratorDialogKeptInTheChartArea) {
+  ASSERT_TRUE(form_->MainPanel->Visible);
+  const int space = form_->MainPanel->Left;
+  CRoutesDlg = new TCRoutesDlg(nullptr);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    CRoutesDlg->SetBounds(200, 300, space + 100, 200);
+    CRoutesDlg->Visible = shown;
+    form_->ArrangePanels();
+    EXPECT_EQ(CRoutesDlg->Width, shown ? space : space + 100);
+  }
+  CRoutesDlg->Free();
+  CRoutesDlg = nullptr;
 }
 
 // The 1 s tick brings up the dead-reckoning panel when a position sensor
