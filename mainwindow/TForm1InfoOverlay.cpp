@@ -157,15 +157,9 @@ void DrawSimulationLetter(TForm1& f, TCanvas* canvas) {
 // length, and a pending danger check started.
 void TakeRoute(TForm1& f, R_typ& route, bool primary) {
   if (route.number == 0) return;
-  const int count = std::min(route.count, kMaxRouteWaypoints);
-  for (int k = 0; k < count; ++k) {
-    POINT p{route.wp[k].screenX, route.wp[k].screenY};
-    if (ChartDisplay.toScreen) ChartDisplay.toScreen(route.wp[k].pos, &p);
-    route.wp[k].screenX = p.x;
-    route.wp[k].screenY = p.y;
-  }
+  ProjectRouteWaypoints(route);
   if (primary) Route1LengthNm = RouteLengthNm(route);
-  if (route.checkPending && count > 0) {
+  if (route.checkPending && route.count > 0) {
     route.checkPending = 0;
     R_typ* const remembered = ActiveRoute;
     ActiveRoute = &route;
@@ -272,8 +266,12 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   constexpr bool kTrackDatesFixed = false;
   TrackWindow = TrackSelectionWindow(kTrackDatesFixed, ToTime(s.trk_sel_from), ToTime(s.trk_sel_to),
                                      ToTime(s.trk_sel_after), s.track_select_last_num_days, now);
-  // Step 7: the user database's layers below the routes.
+  // Step 7: the user database's layers below the routes (the edit modes
+  // that swap layers 103 and 101 for 3 and 1 come with its window), and
+  // layer 2 while the active route is drawn or edited.
   DrawUserDatabaseLayers(canvas, {106, 107, 108, 110, 103});
+  canvas->CopyMode = cmSrcCopy;
+  if (ActiveRoute && ActiveRoute->state >= 2) DrawUserDatabaseLayers(canvas, {2});
   // Step 8: routes 1 and 2.
   TakeRoute(*this, PrimaryRoute, true);
   TakeRoute(*this, SecondaryRoute, false);
