@@ -139,8 +139,8 @@ constexpr int kSimulationLetterGap = 47;
 // The cross panel beside the bearing tool's start.
 constexpr POINT kCrossPanelSide{48, -30}, kCrossPanelBelow{-34, 4};
 
-// Step 3: the simulator's "S" left of the dead-reckoning panel (or the
-// data panel).
+// The simulator's "S" left of the dead-reckoning panel (or the data
+// panel).
 void DrawSimulationLetter(TForm1& f, TCanvas* canvas) {
   if (!SimulatorMode) return;
   int x = (f.pnDR && f.pnDR->Visible ? f.pnDR->Left : f.MainPanel->Left) - kSimulationLetterGap;
@@ -153,8 +153,8 @@ void DrawSimulationLetter(TForm1& f, TCanvas* canvas) {
   canvas->TextOut(x, 0, "S");
 }
 
-// Steps 8.3 and 8.4 for one route: its waypoints projected, route 1's
-// length, and a pending danger check started.
+// One route: its waypoints projected, route 1's length, and a pending
+// danger check started.
 void TakeRoute(TForm1& f, R_typ& route, bool primary) {
   if (route.number == 0) return;
   ProjectRouteWaypoints(route);
@@ -168,8 +168,8 @@ void TakeRoute(TForm1& f, R_typ& route, bool primary) {
   }
 }
 
-// Steps 10 and 11: the bearing tool's start and the floating EBL and VRM
-// origins to their pixels on the new picture; the cross panel's place.
+// The bearing tool's start and the floating EBL and VRM origins to their
+// pixels on the new picture; the cross panel's place.
 void ProjectToolPoints() {
   BearingTools_typ& t = BearingTools;
   if (!ChartDisplay.toScreen) return;
@@ -188,8 +188,7 @@ void ProjectToolPoints() {
   }
 }
 
-// Step 18: the anchor watch circle from [AnchorGuard] and the docking
-// window.
+// The anchor watch circle from [AnchorGuard] and the docking window.
 void DrawAnchorWatchStep(TCanvas* canvas) {
   AnchorWatchCircle a;
   a.up = Settings.anchor_up;
@@ -202,7 +201,7 @@ void DrawAnchorWatchStep(TCanvas* canvas) {
   DrawAnchorWatch(canvas, a, ChartDisplay.pixelsPerMetre);
 }
 
-// Step 28: the weather areas, at 1:500,000 and smaller.
+// The weather areas, at 1:500,000 and smaller.
 void DrawWeatherAreasStep(TCanvas* canvas, MapView* view) {
   if (!view || ChartDisplay.chartScale < kWeatherHatchMinScale || !ChartDisplay.toScreen) return;
   for (int k = 0; k < 2; ++k) {
@@ -244,16 +243,16 @@ void TForm1::DrawScaleBar(TCanvas* canvas) {
 
 void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   if (!canvas) return;
-  // Step 1.
+  // Labels of the last pass go.
   InfoLabelList.clear();
   const uint32_t now = static_cast<uint32_t>(util::WallClockMs() / 1000);
   DrawSimulationLetter(*this, canvas);
-  // Step 4: the font of the texts that follow.
+  // The font of the texts that follow.
   canvas->Font->Name = "Arial Narrow";
   canvas->Font->Size = std::max(1, static_cast<int>(15 * ResFactMapFactor()));
   canvas->Font->Style = TFontStyles() << fsBold;
   canvas->Font->Color = static_cast<TColor>(clWindowText);
-  // Steps 5 and 6: the selection windows of the user database.
+  // The selection windows of the user database.
   const Settings_typ& s = Settings;
   ObjectWindow = SelectionWindow{};
   if (s.obj_sel_fixed) {
@@ -266,24 +265,24 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   constexpr bool kTrackDatesFixed = false;
   TrackWindow = TrackSelectionWindow(kTrackDatesFixed, ToTime(s.trk_sel_from), ToTime(s.trk_sel_to),
                                      ToTime(s.trk_sel_after), s.track_select_last_num_days, now);
-  // Step 7: the user database's layers below the routes (the edit modes
-  // that swap layers 103 and 101 for 3 and 1 come with its window), and
-  // layer 2 while the active route is drawn or edited.
+  // The user database's layers below the routes (the edit modes that swap
+  // layers 103 and 101 for 3 and 1 come with its window), and layer 2
+  // while the active route is drawn or edited.
   DrawUserDatabaseLayers(canvas, {106, 107, 108, 110, 103});
   canvas->CopyMode = cmSrcCopy;
   if (ActiveRoute && ActiveRoute->state >= 2) DrawUserDatabaseLayers(canvas, {2});
-  // Step 8: routes 1 and 2.
+  // Routes 1 and 2.
   TakeRoute(*this, PrimaryRoute, true);
   TakeRoute(*this, SecondaryRoute, false);
   DrawRoutesOnChart(canvas);
-  // Steps 10 and 11.
+  // The tools' points on the new picture.
   ProjectToolPoints();
-  // Step 12: the user database's tracks.
+  // The user database's tracks.
   DrawUserDatabaseLayers(canvas, {101});
-  // Step 13: the own past track from the ring.
+  // The own past track from the ring.
   PastTrack.trackButton = TrackBtn && TrackBtn->Down;
   DrawPastTrackOnChart(canvas, now, TrackWindow.start == kNoTimeLimit ? 0 : TrackWindow.start);
-  // Step 15: target trails.
+  // Target trails.
   TrailSwitches trails;
   trails.arpa1 = Arpa1Btn && Arpa1Btn->Down;
   trails.arpa2 = Arpa2Btn && Arpa2Btn->Down;
@@ -292,22 +291,22 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   trails.trackLine = s.ais_track_line;
   trails.dots = TrailDotCount;
   DrawTargetTrails(canvas, trails);
-  // Step 18: the anchor watch circle.
+  // The anchor watch circle.
   DrawAnchorWatchStep(canvas);
-  // Step 21: the user database's layer above the tools' lines.
+  // The user database's layer above the tools' lines.
   canvas->Font->Style = TFontStyles();
   DrawUserDatabaseLayers(canvas, {105});
-  // Step 27: the north arrow in the program's own presentation.
+  // The north arrow in the program's own presentation.
   canvas->Font->Color = Token(Colour::NINFO);
   if (s.pres_mode == 1 && !quick) DrawNorthArrow(canvas, ChartDisplay.chartRotation);
-  // Step 28: the weather areas.
+  // The weather areas.
   DrawWeatherAreasStep(canvas, mainView());
-  // Step 29: the scale bar.
+  // The scale bar.
   if (!quick) DrawScaleBar(canvas);
-  // Step 30: the notices are drawn over the overlays by every pass (on
-  // top of them, where their hit rectangles are); none while dragging.
+  // The notices are drawn over the overlays by every pass (on top of them,
+  // where their hit rectangles are); none while dragging.
   if (quick) Notices().HideAll();
-  // Step 32: the depth unit label at the chart's bottom right corner.
+  // The depth unit label at the chart's bottom right corner.
   if (!quick) {
     const int right = (MainPanel->Visible ? MainPanel->Left : ClientWidth) - MapPanel->Left;
     DrawDepthUnitLabel(canvas, std::min<int>(right, MapBox->Width), MapPanel->Height);
