@@ -16,6 +16,7 @@
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
 #include "chartview/TMapConfig.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
@@ -432,6 +433,43 @@ TEST_F(InfoOverlayWindowTest, RouteLengthAndPendingCheck) {
   MarkActiveRouteForCheck();
   form_->ShowNewMainFrame();
   EXPECT_EQ(r.checkCountdown, 60);
+}
+
+// A new chart picture puts the tools' fixed points where their positions
+// now are: the bearing tool's start (with the cross panel beside it: left
+// of and below it, right of and above it in the side toolbar layout) and
+// the floating EBL and VRM origins.
+TEST_F(InfoOverlayWindowTest, ToolPointsFollowTheChart) {
+  const GeoPoint start = At(59.005, 10.59), ebl = At(58.995, 10.61), vrm = At(59.01, 10.62);
+  BearingTools_typ& t = BearingTools;
+  t.fromPoint = true;
+  t.anchorGeo = start;
+  t.crossPanelShown = true;
+  t.eblShown[1] = t.eblFloats[1] = true;
+  t.eblOriginGeo[1] = ebl;
+  t.vrmShown[0] = t.vrmFloats[0] = true;
+  t.vrmOrigin[0] = vrm;
+  for (const auto& [centreLon, side] : {std::pair{10.6, false}, std::pair{10.61, true}}) {
+    SCOPED_TRACE(centreLon);
+    UseToolBar2 = side;
+    MapView* view = form_->mainView();
+    view->BeginUpdate();
+    GeoPoint centre = At(59.0, centreLon);
+    view->CenterAt(&centre);
+    view->EndUpdate(false);
+    form_->ShowNewMainFrame();
+    const POINT a = Px(start), e = Px(ebl), v = Px(vrm);
+    EXPECT_EQ(t.anchorPixel.x, a.x);
+    EXPECT_EQ(t.anchorPixel.y, a.y);
+    EXPECT_EQ(t.eblOrigin[1].x, e.x);
+    EXPECT_EQ(t.eblOrigin[1].y, e.y);
+    EXPECT_EQ(t.vrmOriginPixel[0].x, v.x);
+    EXPECT_EQ(t.vrmOriginPixel[0].y, v.y);
+    EXPECT_EQ(t.crossPanelPlace.x, a.x + (side ? 48 : -34));
+    EXPECT_EQ(t.crossPanelPlace.y, a.y + (side ? -30 : 4));
+  }
+  UseToolBar2 = false;
+  BearingTools = BearingTools_typ{};
 }
 
 // The overlay pass outlines the look-ahead zone dotted while the check
