@@ -209,11 +209,14 @@ TEST_F(InfoOverlayWindowTest, LatitudeScaleBarOfMileSegments) {
       EXPECT_NEAR(runs[k], ChartDisplay.pixelsPerMile, ChartDisplay.pixelsPerMile * 0.03 + 2) << k;
   }
   Scale(50000, 8);
+  form_->ShowNewMainFrame();
   ChartDisplay.courseUp = true;
-  TBitmap bar;
+  TBitmap bar, clean;
   CleanChart(&bar);
+  CleanChart(&clean);
   form_->DrawScaleBar(bar.Canvas);
   EXPECT_EQ(CountIn(&bar, RECT{7, 0, 13, bar.Height - 40}, Token(Colour::DNGHL)), 0) << "no latitude bar course up";
+  EXPECT_GT(DifferIn(&clean, &bar, RECT{0, bar.Height / 2, 40, bar.Height}), 20) << "the view's indicator";
   ChartDisplay.courseUp = false;
 }
 
