@@ -191,7 +191,8 @@ TEST_F(FollowControlsTest, DeadReckoningPanelBySensors) {
       EXPECT_EQ(form_->edDRcrs->Height, 25);
       EXPECT_TRUE(form_->positionKnown);
       EXPECT_EQ(static_cast<COLORREF>(form_->pnDR->Color), CurrentColourScheme.panels[0].background);
-      if (form_->MainPanel->Visible) EXPECT_EQ(form_->pnDR->Left + form_->pnDR->Width, form_->MainPanel->Left);
+      ASSERT_TRUE(form_->MainPanel->Visible);
+      EXPECT_EQ(form_->pnDR->Left + form_->pnDR->Width, form_->MainPanel->Left) << "against the data panel";
     }
   }
 }
