@@ -28,6 +28,8 @@
 #include "shell/SimulatorState.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
+#include "tools/TMarCalc.h"
+#include "tools/TPositionDlg.h"
 
 namespace kovren {
 
@@ -201,6 +203,25 @@ void DrawAnchorWatchStep(TCanvas* canvas) {
   DrawAnchorWatch(canvas, a, ChartDisplay.pixelsPerMetre);
 }
 
+// The cross at the cursor's position while a position is being typed or
+// taken: the position dialog or the navigation calculator shows.
+bool DrawCursorCross(TCanvas* canvas) {
+  const bool picking = (PositionDlg && PositionDlg->Visible) || (MarCalc && MarCalc->Visible);
+  if (!picking || !ChartDisplay.toScreen) return false;
+  POINT p{};
+  if (!ChartDisplay.toScreen(BearingTools.cursorGeo, &p)) return false;
+  canvas->Pen->Color = Token(Colour::DNGHL);
+  canvas->Pen->Width = 1;
+  canvas->Pen->Style = psSolid;
+  canvas->Brush->Style = bsClear;
+  canvas->MoveTo(p.x - 20, p.y);
+  canvas->LineTo(p.x + 20, p.y);
+  canvas->MoveTo(p.x, p.y - 20);
+  canvas->LineTo(p.x, p.y + 20);
+  canvas->Ellipse(p.x - 10, p.y - 10, p.x + 10, p.y + 10);
+  return true;
+}
+
 // The weather areas, at 1:500,000 and smaller.
 void DrawWeatherAreasStep(TCanvas* canvas, MapView* view) {
   if (!view || ChartDisplay.chartScale < kWeatherHatchMinScale || !ChartDisplay.toScreen) return;
@@ -296,6 +317,7 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   // The user database's layer above the tools' lines.
   canvas->Font->Style = TFontStyles();
   DrawUserDatabaseLayers(canvas, {105});
+  DrawCursorCross(canvas);
   // The north arrow in the program's own presentation.
   canvas->Font->Color = Token(Colour::NINFO);
   if (s.pres_mode == 1 && !quick) DrawNorthArrow(canvas, ChartDisplay.chartRotation);

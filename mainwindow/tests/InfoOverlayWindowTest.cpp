@@ -39,6 +39,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "testsupport/TempFolder.h"
+#include "tools/TPositionDlg.h"
 
 namespace kovren {
 
@@ -472,6 +473,38 @@ TEST_F(InfoOverlayWindowTest, ToolPointsFollowTheChart) {
     EXPECT_EQ(t.crossPanelPlace.y, a.y + (side ? -30 : 4));
   }
   UseToolBar2 = false;
+  BearingTools = BearingTools_typ{};
+}
+
+// While the position dialog shows, a DNGHL cross with a ring marks the
+// cursor's position on the chart picture; hidden, nothing.
+TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
+  const GeoPoint at = At(59.004, 10.607);
+  BearingTools.cursorGeo = at;
+  PositionDlg = new TPositionDlg(nullptr);
+  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+    form_->SetColourMode(mode);
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << mode << " " << shown);
+      PositionDlg->Visible = shown;
+      form_->ShowNewMainFrame();
+      const POINT p = Px(at);
+      const TColor red = Token(Colour::DNGHL);
+      int arms = 0;
+      for (int d = 12; d <= 19; ++d)
+        for (POINT q : {POINT{p.x + d, p.y}, POINT{p.x - d, p.y}, POINT{p.x, p.y + d}, POINT{p.x, p.y - d}})
+          arms += static_cast<TColor>(Chart()->Canvas->Pixels[q.x][q.y]) == red;
+      const int ring = CountIn(Chart(), RECT{p.x + 6, p.y + 6, p.x + 9, p.y + 9}, red);
+      if (shown) {
+        EXPECT_EQ(arms, 32) << "four arms of 20 pixels";
+        EXPECT_GT(ring, 0) << "the ring of radius 10";
+      } else {
+        EXPECT_EQ(arms, 0);
+      }
+    }
+  }
+  PositionDlg->Free();
+  PositionDlg = nullptr;
   BearingTools = BearingTools_typ{};
 }
 
