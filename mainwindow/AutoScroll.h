@@ -13,12 +13,11 @@
 namespace kovren {
 
 // The auto-scroll settings: "To show further ahead" and "How frequent to
-// change chart display" (track bar positions 0..10).
+// change chart display" (the main window's track bar positions 0..10).
 struct AutoScrollSettings {
   int showAhead = 5;
   int sensitivity = 5;
 };
-extern AutoScrollSettings AutoScrollSetting;
 
 // True when point p, on course `courseDeg`, lies beyond `margin` pixels
 // from the chart edge it heads to (reference point `ref`, usually the

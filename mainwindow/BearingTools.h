@@ -41,12 +41,17 @@ struct BearingTools_typ {
   // The cross panel beside the tool's start and its typed number.
   bool crossPanelShown = false;
   std::string crossText;
+  // Where the cross panel goes beside the tool's start (left, top), set by
+  // each chart picture: right of and above the start in the side toolbar
+  // layout, left of and below it otherwise.
+  POINT crossPanelPlace{0, 0};
   bool calculatorShown = false;
   uint8_t lopInputMode = 0;  // 7..9 a bearing LOP, 10..12 a range LOP being taken
   // EBL 1 and 2, VRM 1 and 2.
   bool eblShown[2] = {false, false};
   bool eblFloats[2] = {false, false};
   POINT eblOrigin[2] = {};
+  GeoPoint eblOriginGeo[2];  // a floating origin's position (projected by each chart picture)
   float eblBearing[2] = {0, 0};
   bool vrmShown[2] = {false, false};
   bool vrmFloats[2] = {false, false};

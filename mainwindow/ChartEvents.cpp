@@ -35,7 +35,7 @@ int OnMapManagerEvent(int kind, int, void*, int, const std::string&) {
   return 0;
 }
 
-int OnMainViewEvent(int kind, int value, MapView* view, int, const std::string&) {
+int OnMainViewEvent(int kind, int value, MapView* view, int extra, const std::string&) {
   ++ChartEvents.mainViewEvents;
   ChartEvents.chartDrawSeconds = -1;
   switch (kind) {
@@ -56,6 +56,7 @@ int OnMainViewEvent(int kind, int value, MapView* view, int, const std::string&)
     case kViewEventDangerResults:
       // The main view's anti-grounding check: its lists go to the alerts.
       ChartEvents.dangerResultCount = value;
+      ChartEvents.dangerResultOther = extra;
       ChartEvents.dangerResultView = view;
       ChartEvents.dangerResultsPending = true;
       break;
@@ -65,7 +66,7 @@ int OnMainViewEvent(int kind, int value, MapView* view, int, const std::string&)
   return 0;
 }
 
-int OnOverviewEvent(int kind, int value, MapView* view, int, const std::string&) {
+int OnOverviewEvent(int kind, int value, MapView* view, int extra, const std::string&) {
   ++ChartEvents.overviewEvents;
   if (!SettingsLoaded) return 0;
   if (kind == kViewEventFrame) {
@@ -73,6 +74,7 @@ int OnOverviewEvent(int kind, int value, MapView* view, int, const std::string&)
   } else if (kind == kViewEventDangerResults) {
     // The count and view first: the tick reads them once it sees the flag.
     ChartEvents.dangerResultCount = value;
+    ChartEvents.dangerResultOther = extra;
     ChartEvents.dangerResultView = view;
     ChartEvents.dangerResultsPending = true;
   }

@@ -32,6 +32,7 @@ struct ChartEventFlags {
   std::atomic<bool> serverViewFrameReady{false};
   std::atomic<bool> dangerResultsPending{false};
   std::atomic<int32_t> dangerResultCount{0};
+  std::atomic<int32_t> dangerResultOther{0};  // the hazards beside the contour results
   std::atomic<MapView*> dangerResultView{nullptr};
   std::atomic<bool> chartSetListRefreshPending{false};
   std::atomic<bool> routeCheckDone{false};

@@ -1,16 +1,27 @@
 // The info overlay pass on the chart picture (TForm1::DrawInfoOverlay):
 // what lies beneath the own ship and the targets of the overlay pass,
-// drawn once per new chart picture: routes 1 and 2, the own past track
-// from the settings block's ring, target trails and the north arrow (in
-// the program's own presentation). It also works out the selection windows
-// of the user database's objects and tracks.
+// drawn once per new chart picture: the simulator's "S", routes 1 and 2,
+// the own past track from the settings block's ring, target trails, the
+// anchor watch circle, the north arrow (in the program's own
+// presentation), the weather areas' hatching, the latitude scale bar and
+// the depth unit label. It also works out the selection windows of the
+// user database's objects and tracks, projects the routes' waypoints and
+// the tools' origins, sums route 1's length and starts a pending route
+// check. While the chart is dragged (quick) the arrow, the scale bar and
+// the label are left out.
 //
 // Threads: main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "mainwindow/OverlayPass.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/util/SharedTypes.h"
+
+struct R_typ;
 
 namespace kovren {
 
@@ -51,5 +62,104 @@ struct TrailSwitches {
 // Trails of the shown targets: the newest `dots` history points as dots.
 // Returns the number of dots drawn.
 int DrawTargetTrails(vcl::TCanvas* canvas, const TrailSwitches& s);
+
+// The user database's drawing of a layer (routes, tracks, objects by their
+// layer code), filled by the user database's window; the pass asks for
+// layers 106, 107, 108, 110 and 103 below the routes, 101 (tracks) below
+// the own past track and 105 above the tools' lines.
+struct UserDatabaseHooks {
+  std::function<void(vcl::TCanvas* canvas, int layer)> drawLayer;
+};
+extern UserDatabaseHooks UserDatabaseLink;
+
+// Route 1's length (NM): the sum of its legs, taken by every pass.
+extern float Route1LengthNm;
+
+// The sum of the leg lengths of waypoints 0..count-2 of `route` (NM).
+float RouteLengthNm(const ::R_typ& route);
+
+// --- the anchor watch circle ------------------------------------------------------
+
+// What the docking window tells the anchor watch circle (each optional):
+// the watch range in nautical miles, whether the anchor drags (alarm) and
+// whether the circle is suppressed.
+struct AnchorWatchHooks {
+  std::function<double()> rangeNm;
+  std::function<bool()> alarm;
+  std::function<bool()> suppressed;
+};
+extern AnchorWatchHooks AnchorWatchLink;
+
+// The circle's inputs: the anchor-up flag and mode of [AnchorGuard], the
+// anchor position, the range and the alarm.
+struct AnchorWatchCircle {
+  bool up = false;
+  int mode = 0;
+  bool suppressed = false;
+  GeoPoint anchor;
+  double rangeNm = 0;
+  bool alarm = false;
+};
+// The watch range of the stored range slider (steps of 10 m): NM.
+double AnchorRangeNm(int sliderPosition);
+// The anchor watch circle (UINFB, DNGHL while the anchor drags) with the
+// anchor symbol at its centre, sized by `pixelsPerMetre` of screen; the
+// radius drawn, -1 when nothing was drawn (anchor up, watch off, display
+// suppressed, no projection).
+int DrawAnchorWatch(vcl::TCanvas* canvas, const AnchorWatchCircle& a, int pixelsPerMetre);
+
+// --- the weather areas -----------------------------------------------------------
+
+// The two weather areas of the main window, set by the weather panel: area
+// 0 hatches its outside (the area a forecast covers), area 1 its inside.
+// `first` is the north-west corner, `second` the south-east one.
+struct WeatherArea {
+  bool shown = false;
+  GeoPoint first, second;
+};
+extern WeatherArea WeatherAreas[2];
+// The hatching of weather area `area` (0 or 1) with its corners on screen
+// at p (north-west) and q; p.x > q.x is an area across the chart's
+// east-west edge. Returns the rectangles hatched (none when p equals q).
+int DrawWeatherAreaHatching(vcl::TCanvas* canvas, int area, POINT p, POINT q, const RECT& chart);
+// The hatching is drawn at 1:500,000 and smaller scales only.
+inline constexpr int32_t kWeatherHatchMinScale = 500000;
+
+// --- the latitude scale bar -----------------------------------------------------
+
+// The bar's segment (1/18000 degree: 300 = 1 NM) and colour token by the
+// scale level index.
+struct ScaleBarStep {
+  int32_t units;
+  int colour;
+};
+ScaleBarStep ScaleBarStepForLevel(int scaleLevel);
+// What the bar is drawn from: the chart area, the scale level, the chart
+// rotation and the visible extent in degrees (west, south, east, north).
+struct ScaleBarInput {
+  RECT chart{};
+  int scaleLevel = 0;
+  float rotation = 0;
+  double west = 0, south = 0, east = 0, north = 0;
+};
+// The program's latitude scale bar at the chart's left edge: alternating
+// segments of the level's length in its colour and clWindow, between two
+// SNDG1 border lines with a foot line. Returns the segments drawn (0 for
+// an extent of no or 180 degrees or more of latitude).
+int DrawLatitudeScaleBar(vcl::TCanvas* canvas, const ScaleBarInput& in);
+
+// --- the look-ahead zone on the chart ----------------------------------------------
+
+// Layer 35 of the overlay pass: the anti-grounding look-ahead zone outlined
+// dotted while the check found something in it (DNGHL with dangers, else
+// SYTRK).
+std::vector<OverlayLayer> LookAheadZoneLayers();
+
+// --- the depth unit label ---------------------------------------------------------
+
+// "meter" in SNDG2 on clBtnFace at the chart's bottom right corner: `right`
+// is the data panel's left edge, `bottom` the chart panel's height. Returns
+// the label's left edge.
+int DrawDepthUnitLabel(vcl::TCanvas* canvas, int right, int bottom);
 
 }  // namespace kovren

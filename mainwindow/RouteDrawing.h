@@ -84,6 +84,9 @@ bool DrawGreatCircleLegs(vcl::TCanvas* canvas, int leg, int dx, int dy, int penW
 extern GeoPoint NearestGreatCirclePoint;
 extern int HighestRoutePixel;
 
+// The waypoints of `route` (at most 500) into their screen fields; a
+// waypoint that does not project keeps its last point.
+void ProjectRouteWaypoints(R_typ& route);
 // Projects the waypoints of `route` into their screen fields and draws all
 // its legs (a great-circle leg along the great circle, else as a rhumb
 // line) with lanes. Nothing for a route without a number or with fewer than

@@ -133,6 +133,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateToolBars(W, H);
   CreateDataPanel(W, H);
   CreateSidePanels(W, H);
+  CreateFollowControls();
   InstallInputHandlers();
 
   // What the window does when it is made, before any settings are read.

@@ -35,6 +35,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <mutex>
@@ -341,16 +342,48 @@ class TForm1 : public vcl::TForm {
   bool AutoScrollChart(bool force);
   // A floating form kept inside the chart area.
   void KeepFormInMapArea(vcl::TForm* form);
+  // The auto-scroll rules for a clicked point and course: true and the
+  // centre the chart should take when the point should be re-centred.
+  bool ProposeAutoCentre(POINT point, double courseDeg, POINT* centre);
+  // "To show further ahead" and "How frequent to change chart display"
+  // (0..10, [MenuSetup] boat_off and boat_sens): the auto-scroll's offset
+  // and sensitivity. Kept by the window until the tool page's Boat tab
+  // shows them.
+  vcl::TTrackBar* tbBoatOff = nullptr;
+  vcl::TTrackBar* tbBoatSens = nullptr;
+  void tbBoatOffChange(vcl::TObject* Sender);
+  void tbBoatSensChange(vcl::TObject* Sender);
+  // The dead-reckoning panel over the chart's top right corner: the course
+  // and speed captions ("COG"/"HDT", "SOG"/"STW") and their edits.
+  vcl::TPanel* pnDR = nullptr;
+  vcl::TLabel *txDRcrs = nullptr, *txDRspd = nullptr;
+  vcl::TEdit *edDRcrs = nullptr, *edDRspd = nullptr;
+  // Shows the dead-reckoning panel in the scheme's colours with the sources
+  // of course and speed marked, and lets the own ship be drawn.
+  void ShowDeadReckoningPanel();
+  // The three position source records cleared, no source selected.
+  void ClearPositionSources();
+  // The constructor's part: the track bars and the dead-reckoning panel.
+  void CreateFollowControls();
+  // The 1 s tick's part: a position sensor that just ran out while other
+  // sentences still arrive (no replay) brings up the dead-reckoning panel.
+  void TickDeadReckoningPanel();
+  uint64_t sentencesAtPositionLoss = 0;  // the input seen up to the last loss of a position sensor
   // Composes the overview mini chart (the overview's picture, the own ship
   // and, in Auto mode, the main chart's frame) and repaints MiniBox; false
   // when nothing was painted.
   bool PaintMiniChart();
   bool miniFrameDrawn_ = false;  // the last mini chart carries the main chart's frame
   bool miniComposed_ = false;
+  bool miniZoneDrawn_ = false;  // the last mini chart carries the look-ahead zone
   bool autoScrollDone_ = false;
   // The info overlay pass on the chart picture (quick: while dragging, no
-  // north arrow).
+  // north arrow, scale bar or depth label).
   void DrawInfoOverlay(vcl::TCanvas* canvas, bool quick);
+  // The latitude scale bar at the chart's left edge (lat/long grid on, not
+  // the base display, north up), else the main view's scale indicator.
+  void DrawScaleBar(vcl::TCanvas* canvas);
+  void DrawUserDatabaseLayers(vcl::TCanvas* canvas, std::initializer_list<int> layers);
   // Trail dots per target.
   int TrailDotCount = 5;
   // The target buttons, the blink phase and the target window's choice for
@@ -733,6 +766,7 @@ class TForm1 : public vcl::TForm {
   void TickReadSensorInputs();
   void TickAlertSummary();
   void TakeDangerObjectResults();
+  void TakeLookAheadZone();
   // TForm1AreaAlerts.cpp: the anti-grounding lists to the alert manager.
   void HandOverAreaResults(MapView* view);
   void RefreshMainScene();

@@ -13,7 +13,15 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TTrackBar.h"
+#include "mainwindow/ColourScheme.h"
+#include "routes/RouteMonitor.h"
+#include "sensors/SentenceInput.h"
+#include "shell/StartupState.h"
+#include "shell/Settings.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
@@ -22,8 +30,6 @@ namespace kovren {
 
 using namespace vcl;
 using zeza::s52::Colour;
-
-AutoScrollSettings AutoScrollSetting;
 
 namespace {
 
@@ -34,6 +40,48 @@ constexpr float kLookAheadKn = 1.2f, kNoLookAheadKn = 0.8f;
 constexpr int kMiniMinHeight = 11;
 
 int Trunc(double v) { return static_cast<int>(v); }
+
+constexpr int kTrackBarMax = 10;
+constexpr int kDrEditHeight = 25;
+// The panel pair the dead-reckoning panel takes from the colour scheme.
+constexpr int kDrPanelPair = 0;
+// The dead-reckoning record's talker while the panel shows.
+constexpr int16_t kDeadReckoningTalker = 11;
+
+int Position(const TTrackBar* t) { return t ? std::clamp<int>(t->Position, 0, kTrackBarMax) : 0; }
+
+AutoScrollSettings FollowSettings(const TForm1& f) {
+  AutoScrollSettings s;
+  s.showAhead = Position(f.tbBoatOff);
+  s.sensitivity = Position(f.tbBoatSens);
+  return s;
+}
+
+TTrackBar* MakeFollowBar(TForm1* owner, int top, const char* hint) {
+  auto* t = new TTrackBar(owner);
+  t->Parent = owner->MainPanel;
+  t->SetBounds(4, top, 150, 28);
+  t->Min = 0;
+  t->Max = kTrackBarMax;
+  t->Hint = hint;
+  t->Visible = false;
+  return t;
+}
+
+TLabel* MakeDrLabel(TForm1* owner, int top, const char* caption) {
+  auto* l = new TLabel(owner);
+  l->Parent = owner->pnDR;
+  l->SetBounds(4, top + 4, 40, 20);
+  l->Caption = caption;
+  return l;
+}
+
+TEdit* MakeDrEdit(TForm1* owner, int top) {
+  auto* e = new TEdit(owner);
+  e->Parent = owner->pnDR;
+  e->SetBounds(48, top, 60, kDrEditHeight);
+  return e;
+}
 
 }  // namespace
 
@@ -109,7 +157,7 @@ bool TForm1::AutoScrollChart(bool force) {
   in.chart = RECT{0, 0, MapBox->Width, MapBox->Height};
   in.centre = POINT{MapBox->Width / 2, MapBox->Height / 2};
   in.ship = OwnShipPixel;
-  in.settings = AutoScrollSetting;
+  in.settings = FollowSettings(*this);
   const AutoScrollDecision d = DecideAutoScroll(in);
   if (!d.recentre) return false;
   autoScrollDone_ = true;
@@ -117,6 +165,85 @@ bool TForm1::AutoScrollChart(bool force) {
   view->CenterAtPoint(d.centre);
   view->EndUpdate();
   return true;
+}
+
+bool TForm1::ProposeAutoCentre(POINT point, double courseDeg, POINT* centre) {
+  AutoScrollInput in;
+  in.scaleLevel = scaleLevel;
+  // A clicked point has no speed: it is looked ahead of below level 14.
+  in.sog = scaleLevel < kLookAheadBelowLevel ? kLookAheadKn : 0;
+  in.cog = static_cast<float>(courseDeg);
+  in.rotation = ChartDisplay.chartRotation;
+  in.rotatedDisplay = ChartDisplay.courseUp;
+  in.chart = RECT{0, 0, MapBox->Width, MapBox->Height};
+  in.centre = POINT{MapBox->Width / 2, MapBox->Height / 2};
+  in.ship = point;
+  in.settings = FollowSettings(*this);
+  const AutoScrollDecision d = DecideAutoScroll(in);
+  if (!d.recentre) return false;
+  if (centre) *centre = d.centre;
+  return true;
+}
+
+void TForm1::CreateFollowControls() {
+  tbBoatOff = MakeFollowBar(this, 4, "To show further ahead");
+  tbBoatOff->OnChange = Bind(this, &TForm1::tbBoatOffChange);
+  tbBoatSens = MakeFollowBar(this, 36, "How frequent to change chart display");
+  tbBoatSens->OnChange = Bind(this, &TForm1::tbBoatSensChange);
+  pnDR = new TPanel(this);
+  pnDR->Parent = this;
+  pnDR->SetBounds(0, 0, 112, 60);
+  pnDR->Visible = false;
+  txDRcrs = MakeDrLabel(this, 2, "COG");
+  edDRcrs = MakeDrEdit(this, 2);
+  txDRspd = MakeDrLabel(this, 31, "SOG");
+  edDRspd = MakeDrEdit(this, 31);
+}
+
+void TForm1::tbBoatOffChange(TObject*) { Settings.boat_off = tbBoatOff->Position; }
+
+void TForm1::tbBoatSensChange(TObject*) { Settings.boat_sens = tbBoatSens->Position; }
+
+void TForm1::ShowDeadReckoningPanel() {
+  PosSource_typ& dr = PositionSources[2];
+  dr.frozen = 0;
+  dr.fixWord = kDeadReckoningTalker;
+  OwnShipState.ownFixWord = kDeadReckoningTalker;
+  dr.modeChar = ' ';
+  const PanelColourPair& pair = CurrentColourScheme.panels[kDrPanelPair];
+  pnDR->Color = static_cast<TColor>(pair.background);
+  pnDR->Font->Color = static_cast<TColor>(pair.text);
+  // Course: the heading while it is fresh (a correction typed from +0.0),
+  // else the course over ground.
+  const bool heading = OwnShipState.headingValid > 0;
+  txDRcrs->Caption = heading ? "HDT" : "COG";
+  dr.cogMark = heading ? 'D' : 'X';
+  if (heading) edDRcrs->Text = "+0.0";
+  const bool log = OwnShipState.stwValid > 0;
+  txDRspd->Caption = log ? "STW" : "SOG";
+  dr.sogMark = log ? 'D' : 'X';
+  if (log) edDRspd->Text = "+0.0";
+  pnDR->Show();
+  pnDR->BringToFront();
+  ArrangePanels();
+  if (edDRcrs->Height != kDrEditHeight) edDRcrs->Height = kDrEditHeight;
+  if (edDRspd->Height != kDrEditHeight) edDRspd->Height = kDrEditHeight;
+  positionKnown = true;
+  RouteMon.positionEstablished = true;
+}
+
+void TForm1::TickDeadReckoningPanel() {
+  const int32_t* t = OwnShipState.sensorTimeouts;
+  if (t[kSensorPosition1] != 0 && t[kSensorPosition2] != 0) return;
+  uint64_t total = 0;
+  for (uint64_t c : SentenceCounts) total += c;
+  if (total != sentencesAtPositionLoss && !ReplayMode && pnDR) ShowDeadReckoningPanel();
+  sentencesAtPositionLoss = total;
+}
+
+void TForm1::ClearPositionSources() {
+  for (PosSource_typ& r : PositionSources) r = PosSource_typ{};
+  OwnShipState.ownSourceIndex = -1;
 }
 
 void TForm1::KeepFormInMapArea(TForm* form) {
@@ -150,6 +277,17 @@ bool TForm1::PaintMiniChart() {
     c->Pen->Width = 1;
     c->Pen->Color = static_cast<TColor>(OverlayColour(Colour::SNDG2));
     c->Ellipse(s.x - 6, s.y - 6, s.x + 6, s.y + 6);
+    // Outside Auto mode the look-ahead zone shows where the check looks.
+    miniZoneDrawn_ = false;
+    if (!(AutoBtn && AutoBtn->Down) && LookAheadZoneValid) {
+      POINT zone[5];
+      for (int k = 0; k < 5; ++k) GeoToScreen(over, LookAheadZonePoints[k], &zone[k]);
+      c->Pen->Style = psDot;
+      c->MoveTo(zone[0].x, zone[0].y);
+      for (int k = 1; k < 5; ++k) c->LineTo(zone[k].x, zone[k].y);
+      c->Pen->Style = psSolid;
+      miniZoneDrawn_ = true;
+    }
   }
   miniFrameDrawn_ = false;
   if (mainView() && AutoBtn && AutoBtn->Down) {

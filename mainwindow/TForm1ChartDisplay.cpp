@@ -52,7 +52,7 @@ double Today() { return std::floor(util::Now()); }
 // The active route checked again at the next chart refresh, unless it is
 // being edited: a new date-dependent period may show other dangers.
 void MarkActiveRouteForCheck() {
-  if (ActiveRoute && ActiveRoute->number != 0 && ActiveRoute->state != 3) ActiveRoute->checkCountdown = -1;
+  if (ActiveRoute && ActiveRoute->number != 0 && ActiveRoute->state != 3) ActiveRoute->checkPending = 1;
 }
 
 void TForm1::ApplyChartDisplaySettings() {

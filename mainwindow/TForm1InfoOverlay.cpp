@@ -3,7 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
+#include "chartview/NoticeManager.h"
+#include "chartview/TMapConfig.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
@@ -14,11 +18,18 @@
 #include "platform/util/DateTime.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/SimulatorState.h"
+#include "shell/StartupState.h"
 #include "shell/TargetTable.h"
+#include "tools/TMarCalc.h"
+#include "tools/TPositionDlg.h"
 
 namespace kovren {
 
@@ -26,6 +37,7 @@ using namespace vcl;
 using zeza::s52::Colour;
 
 SelectionWindow ObjectWindow, TrackWindow;
+UserDatabaseHooks UserDatabaseLink;
 
 namespace {
 
@@ -123,12 +135,145 @@ int DrawTargetTrails(TCanvas* canvas, const TrailSwitches& s) {
   return dots;
 }
 
+namespace {
+
+constexpr int kSimulationLetterGap = 47;
+// The cross panel beside the bearing tool's start.
+constexpr POINT kCrossPanelSide{48, -30}, kCrossPanelBelow{-34, 4};
+
+// The simulator's "S" left of the dead-reckoning panel (or the data
+// panel).
+void DrawSimulationLetter(TForm1& f, TCanvas* canvas) {
+  if (!SimulatorMode) return;
+  int x = (f.pnDR && f.pnDR->Visible ? f.pnDR->Left : f.MainPanel->Left) - kSimulationLetterGap;
+  if (f.ToolBar2 && f.ToolBar2->Visible) x -= f.ToolBar2->Width;
+  canvas->Font->Name = "Arial";
+  canvas->Font->Size = 48;
+  canvas->Font->Style = TFontStyles();
+  canvas->Font->Color = Token(Colour::DNGHL);
+  canvas->Brush->Style = bsClear;
+  canvas->TextOut(x, 0, "S");
+}
+
+// One route: its waypoints projected, route 1's length, and a pending
+// danger check started.
+void TakeRoute(TForm1& f, R_typ& route, bool primary) {
+  if (route.number == 0) return;
+  ProjectRouteWaypoints(route);
+  if (primary) Route1LengthNm = RouteLengthNm(route);
+  if (route.checkPending && route.count > 0) {
+    route.checkPending = 0;
+    R_typ* const remembered = ActiveRoute;
+    ActiveRoute = &route;
+    f.CheckRoute();
+    ActiveRoute = remembered;
+  }
+}
+
+// The bearing tool's start and the floating EBL and VRM origins to their
+// pixels on the new picture; the cross panel's place.
+void ProjectToolPoints() {
+  BearingTools_typ& t = BearingTools;
+  if (!ChartDisplay.toScreen) return;
+  // The tool's fixed start is its bearing point (the far end follows the
+  // cursor or the own ship, placed by the overlay pass).
+  if (t.fromPoint) {
+    ChartDisplay.toScreen(t.anchorGeo, &t.anchorPixel);
+    if (t.crossPanelShown) {
+      const POINT d = UseToolBar2 ? kCrossPanelSide : kCrossPanelBelow;
+      t.crossPanelPlace = POINT{t.anchorPixel.x + d.x, t.anchorPixel.y + d.y};
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (t.eblShown[k] && t.eblFloats[k]) ChartDisplay.toScreen(t.eblOriginGeo[k], &t.eblOrigin[k]);
+    if (t.vrmShown[k] && t.vrmFloats[k]) ChartDisplay.toScreen(t.vrmOrigin[k], &t.vrmOriginPixel[k]);
+  }
+}
+
+// The anchor watch circle from [AnchorGuard] and the docking window.
+void DrawAnchorWatchStep(TCanvas* canvas) {
+  AnchorWatchCircle a;
+  a.up = Settings.anchor_up;
+  a.mode = Settings.anchor_mode;
+  a.anchor = Settings.anchorPos;
+  const AnchorWatchHooks& link = AnchorWatchLink;
+  a.rangeNm = link.rangeNm ? link.rangeNm() : AnchorRangeNm(Settings.anchor_range);
+  a.alarm = link.alarm && link.alarm();
+  a.suppressed = link.suppressed && link.suppressed();
+  DrawAnchorWatch(canvas, a, ChartDisplay.pixelsPerMetre);
+}
+
+// The cross at the cursor's position while a position is being typed or
+// taken: the position dialog or the navigation calculator shows.
+bool DrawCursorCross(TCanvas* canvas) {
+  const bool picking = (PositionDlg && PositionDlg->Visible) || (MarCalc && MarCalc->Visible);
+  if (!picking || !ChartDisplay.toScreen) return false;
+  POINT p{};
+  if (!ChartDisplay.toScreen(BearingTools.cursorGeo, &p)) return false;
+  canvas->Pen->Color = Token(Colour::DNGHL);
+  canvas->Pen->Width = 1;
+  canvas->Pen->Style = psSolid;
+  canvas->Brush->Style = bsClear;
+  canvas->MoveTo(p.x - 20, p.y);
+  canvas->LineTo(p.x + 20, p.y);
+  canvas->MoveTo(p.x, p.y - 20);
+  canvas->LineTo(p.x, p.y + 20);
+  canvas->Ellipse(p.x - 10, p.y - 10, p.x + 10, p.y + 10);
+  return true;
+}
+
+// The weather areas, at 1:500,000 and smaller.
+void DrawWeatherAreasStep(TCanvas* canvas, MapView* view) {
+  if (!view || ChartDisplay.chartScale < kWeatherHatchMinScale || !ChartDisplay.toScreen) return;
+  for (int k = 0; k < 2; ++k) {
+    const WeatherArea& a = WeatherAreas[k];
+    if (!a.shown) continue;
+    POINT p{}, q{};
+    if (!ChartDisplay.toScreen(a.first, &p) || !ChartDisplay.toScreen(a.second, &q)) continue;
+    DrawWeatherAreaHatching(canvas, k, p, q, ChartDisplay.viewRect);
+  }
+}
+
+}  // namespace
+
+void TForm1::DrawScaleBar(TCanvas* canvas) {
+  MapView* view = mainView();
+  if (!canvas || !view) return;
+  const bool own = CurrentMapConfig && CurrentMapConfig->GetBool(kCfgGridLines) && !(rbBase && rbBase->Checked) &&
+                   !ChartDisplay.courseUp;
+  if (!own) {
+    const COLORREF colours[5] = {OverlayColour(Colour::SNDG1), OverlayColour(Colour::SNDG2),
+                                 OverlayColour(Colour::CHCOR), OverlayColour(Colour::CHGRD),
+                                 OverlayColour(Colour::CHBLK)};
+    view->DrawScaleIndicator(canvas->Handle, ChartDisplay.viewRect, colours, ResFactMapFactor(),
+                             OverlayColour(Colour::CHBLK), view->GetScaleVariation());
+    return;
+  }
+  GeoRect extent;
+  if (!view->GetVisibleArea(&extent)) return;
+  ScaleBarInput in;
+  in.chart = ChartDisplay.viewRect;
+  in.scaleLevel = scaleLevel;
+  in.rotation = ChartDisplay.chartRotation;
+  in.west = nrm2deg(extent.west);
+  in.south = nrm2deg(extent.south);
+  in.east = nrm2deg(extent.east);
+  in.north = nrm2deg(extent.north);
+  DrawLatitudeScaleBar(canvas, in);
+}
+
 void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   if (!canvas) return;
-  // Step 1.
+  // Labels of the last pass go.
   InfoLabelList.clear();
   const uint32_t now = static_cast<uint32_t>(util::WallClockMs() / 1000);
-  // Steps 5 and 6: the selection windows of the user database.
+  DrawSimulationLetter(*this, canvas);
+  // The font of the texts that follow.
+  canvas->Font->Name = "Arial Narrow";
+  canvas->Font->Size = std::max(1, static_cast<int>(15 * ResFactMapFactor()));
+  canvas->Font->Style = TFontStyles() << fsBold;
+  canvas->Font->Color = static_cast<TColor>(clWindowText);
+  // The selection windows of the user database.
   const Settings_typ& s = Settings;
   ObjectWindow = SelectionWindow{};
   if (s.obj_sel_fixed) {
@@ -141,12 +286,24 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   constexpr bool kTrackDatesFixed = false;
   TrackWindow = TrackSelectionWindow(kTrackDatesFixed, ToTime(s.trk_sel_from), ToTime(s.trk_sel_to),
                                      ToTime(s.trk_sel_after), s.track_select_last_num_days, now);
-  // Step 8: routes 1 and 2.
+  // The user database's layers below the routes (the edit modes that swap
+  // layers 103 and 101 for 3 and 1 come with its window), and layer 2
+  // while the active route is drawn or edited.
+  DrawUserDatabaseLayers(canvas, {106, 107, 108, 110, 103});
+  canvas->CopyMode = cmSrcCopy;
+  if (ActiveRoute && ActiveRoute->state >= 2) DrawUserDatabaseLayers(canvas, {2});
+  // Routes 1 and 2.
+  TakeRoute(*this, PrimaryRoute, true);
+  TakeRoute(*this, SecondaryRoute, false);
   DrawRoutesOnChart(canvas);
-  // Step 13: the own past track from the ring.
+  // The tools' points on the new picture.
+  ProjectToolPoints();
+  // The user database's tracks.
+  DrawUserDatabaseLayers(canvas, {101});
+  // The own past track from the ring.
   PastTrack.trackButton = TrackBtn && TrackBtn->Down;
   DrawPastTrackOnChart(canvas, now, TrackWindow.start == kNoTimeLimit ? 0 : TrackWindow.start);
-  // Step 15: target trails.
+  // Target trails.
   TrailSwitches trails;
   trails.arpa1 = Arpa1Btn && Arpa1Btn->Down;
   trails.arpa2 = Arpa2Btn && Arpa2Btn->Down;
@@ -155,8 +312,32 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   trails.trackLine = s.ais_track_line;
   trails.dots = TrailDotCount;
   DrawTargetTrails(canvas, trails);
-  // Step 27: the north arrow in the program's own presentation.
+  // The anchor watch circle.
+  DrawAnchorWatchStep(canvas);
+  // The user database's layer above the tools' lines.
+  canvas->Font->Style = TFontStyles();
+  DrawUserDatabaseLayers(canvas, {105});
+  DrawCursorCross(canvas);
+  // The north arrow in the program's own presentation.
+  canvas->Font->Color = Token(Colour::NINFO);
   if (s.pres_mode == 1 && !quick) DrawNorthArrow(canvas, ChartDisplay.chartRotation);
+  // The weather areas.
+  DrawWeatherAreasStep(canvas, mainView());
+  // The scale bar.
+  if (!quick) DrawScaleBar(canvas);
+  // The notices are drawn over the overlays by every pass (on top of them,
+  // where their hit rectangles are); none while dragging.
+  if (quick) Notices().HideAll();
+  // The depth unit label at the chart's bottom right corner.
+  if (!quick) {
+    const int right = (MainPanel->Visible ? MainPanel->Left : ClientWidth) - MapPanel->Left;
+    DrawDepthUnitLabel(canvas, std::min<int>(right, MapBox->Width), MapPanel->Height);
+  }
+}
+
+void TForm1::DrawUserDatabaseLayers(TCanvas* canvas, std::initializer_list<int> layers) {
+  if (!UserDatabaseLink.drawLayer) return;
+  for (int layer : layers) UserDatabaseLink.drawLayer(canvas, layer);
 }
 
 }  // namespace kovren

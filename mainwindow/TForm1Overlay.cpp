@@ -17,6 +17,7 @@
 #include "chartview/ProgramColours.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/InfoOverlay.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
@@ -58,6 +59,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : RouteEditLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : ToolPreviewLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : TargetLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : LookAheadZoneLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;

@@ -88,6 +88,8 @@ void TForm1::ArrangePanels() {
   if (DockingForm) DockingForm->Left = left + 4;
   for (TControl* c : TopRow())
     if (c) c->Left = left;
+  // The route generator's dialog stays within the chart.
+  if (CRoutesDlg) KeepFormInMapArea(CRoutesDlg);
 
   // The docked-bottom column, right of the docking form.
   const int dockLeft = left + (Shown(DockingForm) ? DockingForm->Width - 10 : 0);
@@ -96,6 +98,11 @@ void TForm1::ArrangePanels() {
 
   // Against the data panel.
   int right = Shown(MainPanel) ? MainPanel->Left.get() : ScreenWidth;
+  // The dead-reckoning panel: below the slave panel, against the data panel.
+  if (pnDR) {
+    pnDR->Top = top + (Shown(SlavePanel) ? SlavePanel->Height.get() : 0);
+    pnDR->Left = right - pnDR->Width;
+  }
   for (TControl* c : RightAligned())
     if (c) c->Left = right - c->Width;
   if (APForm) {

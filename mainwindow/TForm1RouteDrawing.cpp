@@ -507,8 +507,7 @@ bool DrawGreatCircleLegs(TCanvas* canvas, int i, int dx, int dy, int penWidth) {
   return true;
 }
 
-void DrawRouteLegs(TCanvas* canvas, R_typ& route, bool primary, int dx, int dy) {
-  if (!canvas || route.number == 0 || route.count < 2) return;
+void ProjectRouteWaypoints(R_typ& route) {
   const int count = std::min(route.count, kMaxRouteWaypoints);
   for (int k = 0; k < count; ++k) {
     POINT p{route.wp[k].screenX, route.wp[k].screenY};
@@ -516,6 +515,12 @@ void DrawRouteLegs(TCanvas* canvas, R_typ& route, bool primary, int dx, int dy) 
     route.wp[k].screenX = p.x;
     route.wp[k].screenY = p.y;
   }
+}
+
+void DrawRouteLegs(TCanvas* canvas, R_typ& route, bool primary, int dx, int dy) {
+  if (!canvas || route.number == 0 || route.count < 2) return;
+  const int count = std::min(route.count, kMaxRouteWaypoints);
+  ProjectRouteWaypoints(route);
   R_typ* previous = RouteBeingDrawn;
   const bool previousPrimary = RouteBeingDrawnIsPrimary;
   RouteBeingDrawn = &route;

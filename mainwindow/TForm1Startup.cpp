@@ -40,6 +40,7 @@
 #include "shell/SettingsBlock.h"
 #include "targets/AisShipDatabase.h"
 #include "mainwindow/TForm1.h"
+#include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1Alarm.h"
@@ -171,6 +172,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   CountDownChartRelease();
   TickRouteCheck();
   CountDownSensorTimeouts();
+  TickDeadReckoningPanel();
   // The drift panel follows its sensors.
   if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();
@@ -215,7 +217,11 @@ void TForm1::LoadInitialValues() {
   ReportClassBHidden();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
+  ClearPositionSources();
   if (start.x != 0 || start.y != 0) SetOwnPosition(start, 0);
+  // The chart following's track bars from [MenuSetup].
+  if (tbBoatOff) tbBoatOff->Position = Settings.boat_off;
+  if (tbBoatSens) tbBoatSens->Position = Settings.boat_sens;
   UpdateRouteHighlightNotice();
   // The "Relative vectors" notice follows the stored option.
   KovNoticeStates.relativeVectors = Settings.targets_show_relcrs;

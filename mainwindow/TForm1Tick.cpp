@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
@@ -209,6 +210,7 @@ void TForm1::TickClampCursor() {
 // (held for 38 ticks) and is remembered for the zone outline.
 void TForm1::TakeDangerObjectResults() {
   const int32_t count = ChartEvents.dangerResultCount.exchange(0);
+  const int32_t other = ChartEvents.dangerResultOther.exchange(0);
   MapView* view = ChartEvents.dangerResultView.exchange(nullptr);
   if (!AlarmManagerInstance) return;
   if (count != 0 || view) {
@@ -218,6 +220,19 @@ void TForm1::TakeDangerObjectResults() {
   dangerZoneCount = count;
   dangerZoneView = view;
   if (view) HandOverAreaResults(view);
+  LookAheadZoneDangers = count;
+  LookAheadZoneOtherHits = other;
+  TakeLookAheadZone();
+}
+
+// The overview's look-ahead zone outline (its first five points), drawn on
+// the overview chart and by the overlay pass.
+void TForm1::TakeLookAheadZone() {
+  if (!overview()) return;
+  int32_t n = 0;
+  std::unique_ptr<GeoPoint[]> zone(overview()->GetAntiGroundingZone(&n));
+  LookAheadZoneValid = zone && n >= 5;
+  if (LookAheadZoneValid) std::copy(zone.get(), zone.get() + 5, LookAheadZonePoints);
 }
 
 void TForm1::TickAlertSummary() { RefreshAlertBox(); }

@@ -62,6 +62,7 @@ struct R_typ {
   int32_t count = 0;             // waypoints in slots 0..499
   int32_t state = 0;             // 0 none, 1 complete (monitored as route 1), 2 drawn, 3 edited
   int32_t checkCountdown = 0;
+  uint8_t checkPending = 0;      // a danger check starts with the next chart picture
   int16_t stdSpeed = 0;          // default leg speed, 0.1 kn
   int16_t stdLane = 0;           // default cross-track limit, 0.01 NM
   int16_t stdTurn = 0;           // default turn radius, 0.01 NM

@@ -19,6 +19,8 @@ bool AlarmOutputOn = false;
 GeoPoint OwnShipPoint;
 GeoPoint OverlayWorkPoints[kOverlayWorkPointCount];
 GeoPoint LookAheadZonePoints[5];
+bool LookAheadZoneValid = false;
+int32_t LookAheadZoneDangers = 0, LookAheadZoneOtherHits = 0;
 GeoPoint LopPointsA[kLopPointCount];
 GeoPoint LopPointsB[kLopPointCount];
 ScreenPoint ObjectScreenPoints[kObjectPointCount];

@@ -224,6 +224,11 @@ extern GeoPoint OverlayWorkPoints[kOverlayWorkPointCount];
 // Outline of the anti-grounding look-ahead zone (the overview view's first
 // five zone points), drawn while a danger result is held.
 extern GeoPoint LookAheadZonePoints[5];
+// The points above hold a zone (the overview view reported at least five).
+extern bool LookAheadZoneValid;
+// What the last check found in the zone: dangers (safety contour results)
+// and other hits (hazards).
+extern int32_t LookAheadZoneDangers, LookAheadZoneOtherHits;
 // Start and end points of the navigation calculator's six lines of position
 // (0..5) and of their copies moved with the ship (6..11); a point with
 // latitude 0 is unset.

@@ -171,6 +171,13 @@ class TickTest : public ::testing::Test {
     ScreenWidth = 0;  // no cursor clamp
     form_ = new TForm1(nullptr);
     AlertSummaryRefreshPending = false;
+    // The views of a window an earlier test started may have left a frame
+    // event behind (the flags are the process's).
+    ChartEvents.mainViewFrameReady = false;
+    ChartEvents.mainViewOverlayRedraw = false;
+    ChartEvents.overviewFrameReady = false;
+    ChartEvents.dangerResultsPending = false;
+    ChartEvents.chartSetListRefreshPending = false;
     form_->onTickStep = [this](const char* step) { steps_[tick_].push_back(step); };
     MainLoopReady = true;
   }

@@ -331,16 +331,20 @@ TEST_F(HeldFrameTest, TicksGoOnWhileAFrameIsHeldAndTheLastStateIsShown) {
   EXPECT_EQ(picture->renders, renders + 1);
   EXPECT_EQ(ChartDisplay.chartRotation, 300.0f);
   EXPECT_EQ(ChartDisplay.chartScale, 20000 + 9700);
-  // The chart picture is the front scene of the last state.
+  // The chart picture is the front scene of the last state (outside the
+  // scale indicator at the left edge and the depth unit label at the
+  // bottom right corner, which the info overlay draws on it).
   TBitmap front;
   front.PixelFormat = pf32bit;
   front.SetSize(picture->chartBitmap()->Width, picture->chartBitmap()->Height);
   ASSERT_TRUE(view->CopyFrontScene(front.Canvas->Handle, 0, 0));
   int differ = 0;
   for (int y = 0; y < front.Height; y += 9)
-    for (int x = 0; x < front.Width; x += 9)
+    for (int x = 0; x < front.Width; x += 9) {
+      if (x < 40 || (x > front.Width - 120 && y > front.Height - 50)) continue;
       differ += static_cast<TColor>(front.Canvas->Pixels[x][y]) !=
                 static_cast<TColor>(picture->chartBitmap()->Canvas->Pixels[x][y]);
+    }
   EXPECT_EQ(differ, 0);
 }
 

@@ -1,0 +1,289 @@
+// The chart following's controls on a started window (offscreen): the two
+// track bars from [MenuSetup] feeding the proposed centre of a clicked
+// point, no auto-scroll at level 20, the dead-reckoning panel's captions
+// by the fresh sensors, the position sources cleared at start-up, and the
+// look-ahead zone on the overview chart outside Auto mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "chartview/MapView.h"
+#include "links/TCRoutesDlg.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TTrackBar.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/OutputThreads.h"
+#include "sensors/SentenceInput.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/StartupInitialisation.h"
+#include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+
+class FollowControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
+    OwnShipState = OwnShip_typ{};
+    // What a previous run left in the position sources: start-up clears it.
+    for (auto& r : PositionSources) r = PosSource_typ{};
+    PositionSources[0].pos = At(60, 5);
+    PositionSources[1].fixQuality = 2;
+    OwnShipState.ownSourceIndex = 1;
+    ChartDragging = false;
+    DragOffset = POINT{0, 0};
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+                                      "[MenuSetup]\r\nboat_off=7\r\nboat_sens=3\r\n")
+                    .ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
+    form_ = new TForm1(nullptr);
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    GeoPoint centre = At(59.0, 10.6);
+    for (MapView* v : {form_->mainView(), form_->overview()}) {
+      v->BeginUpdate();
+      v->CenterAt(&centre);
+      v->EndUpdate(false);
+    }
+    form_->mainView()->SetScale(50000, 0);
+    form_->overview()->SetScale(400000, 0);
+  }
+  void TearDown() override {
+    LookAheadZoneValid = false;
+    StopOutputThreads();
+    MainLoopReady = false;
+    form_->Free();
+    util::SetProgramFolder("");
+  }
+  ScriptedDialogs dialogs_;
+  testing::TempFolder folder_{"kovren-follow"};
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(FollowControlsTest, TrackBarsFromTheSettingsAndBack) {
+  EXPECT_EQ(form_->tbBoatOff->Position, 7);
+  EXPECT_EQ(form_->tbBoatSens->Position, 3);
+  form_->tbBoatSens->Position = 10;
+  EXPECT_EQ(Settings.boat_sens, 10);
+  form_->tbBoatOff->Position = 2;
+  EXPECT_EQ(Settings.boat_off, 2);
+}
+
+TEST_F(FollowControlsTest, PositionSourcesClearedAtStartUp) {
+  for (const PosSource_typ& r : PositionSources) {
+    EXPECT_EQ(r.pos.x, 0);
+    EXPECT_EQ(r.fixQuality, 0);
+  }
+  EXPECT_EQ(OwnShipState.ownSourceIndex, -1);
+}
+
+// The proposed centre of a clicked point: with "How frequent" at 10 the
+// plain tolerance is 2 % of the chart's width and height (level 14, no
+// look-ahead); below level 14 the point is looked ahead of, the centre
+// placed (offset + 1) x 4 % of the height ahead of it.
+TEST_F(FollowControlsTest, ProposedCentreByTheTrackBars) {
+  const int w = form_->MapBox->Width, h = form_->MapBox->Height;
+  const POINT c{w / 2, h / 2};
+  const int tx = static_cast<int>(w * 0.02), ty = static_cast<int>(h * 0.02);
+  const int margin = static_cast<int>(10 * h * 5 * 0.004);  // sensitivity x height x offset
+  form_->tbBoatSens->Position = 10;
+  form_->tbBoatOff->Position = 5;
+  const struct {
+    const char* what;
+    int level;
+    POINT point;
+    double course;
+    bool recentre;
+    POINT centre;
+  } cases[] = {
+      {"2 % across: stays", 14, {c.x + tx, c.y}, 0, false, {}},
+      {"beyond 2 % across", 14, {c.x + tx + 1, c.y}, 0, true, {c.x + tx + 1, c.y}},
+      {"2 % down: stays", 14, {c.x, c.y + ty}, 0, false, {}},
+      {"beyond 2 % down", 14, {c.x, c.y + ty + 1}, 90, true, {c.x, c.y + ty + 1}},
+      {"north past the centre line, looked ahead of", 8, {c.x, c.y - 10}, 0, true,
+       {c.x, c.y - 10 - static_cast<int>(6 * h * 0.04)}},
+      {"north within the margin behind the centre", 8, {c.x, c.y + margin - 1}, 0, true,
+       {c.x, c.y + margin - 1 - static_cast<int>(6 * h * 0.04)}},
+      {"north, the margin behind the centre", 8, {c.x, c.y + margin}, 0, false, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    form_->scaleLevel = k.level;
+    POINT centre{-1, -1};
+    EXPECT_EQ(form_->ProposeAutoCentre(k.point, k.course, &centre), k.recentre);
+    if (k.recentre) {
+      EXPECT_EQ(centre.x, k.centre.x);
+      EXPECT_EQ(centre.y, k.centre.y);
+    }
+  }
+}
+
+// At level 20 the chart never scrolls, even when asked to; at level 8 the
+// Auto command re-centres it.
+TEST_F(FollowControlsTest, NoAutoScrollAtLevel20) {
+  form_->AutoBtn->Down = true;
+  OwnShipPixel = POINT{10, 10};
+  form_->scaleLevel = 20;
+  EXPECT_FALSE(form_->AutoScrollChart(true));
+  form_->scaleLevel = 8;
+  EXPECT_TRUE(form_->AutoScrollChart(true));
+}
+
+// The dead-reckoning panel captions the course "HDT" (a correction from
+// +0.0) while the heading is fresh, else "COG"; the speed "STW" while the
+// log is fresh, else "SOG"; it shows in the scheme's colours against the
+// data panel, and the own ship may be drawn.
+TEST_F(FollowControlsTest, DeadReckoningPanelBySensors) {
+  const struct {
+    int8_t heading, log;
+    const char *course, *speed;
+    char courseMark, speedMark;
+  } cases[] = {{0, 0, "COG", "SOG", 'X', 'X'},
+               {10, 0, "HDT", "SOG", 'D', 'X'},
+               {0, 5, "COG", "STW", 'X', 'D'},
+               {10, 5, "HDT", "STW", 'D', 'D'}};
+  for (int mode : {kColourDay, kColourNight}) {
+    form_->SetColourMode(mode);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << mode << " " << c.course << " " << c.speed);
+      form_->pnDR->Visible = false;
+      form_->edDRcrs->Text = "";
+      form_->edDRspd->Text = "";
+      form_->positionKnown = false;
+      OwnShipState.headingValid = c.heading;
+      OwnShipState.stwValid = c.log;
+      form_->ShowDeadReckoningPanel();
+      EXPECT_TRUE(form_->pnDR->Visible);
+      EXPECT_EQ(std::string(form_->txDRcrs->Caption), c.course);
+      EXPECT_EQ(std::string(form_->txDRspd->Caption), c.speed);
+      EXPECT_EQ(PositionSources[2].cogMark, c.courseMark);
+      EXPECT_EQ(PositionSources[2].sogMark, c.speedMark);
+      EXPECT_EQ(std::string(form_->edDRcrs->Text), c.courseMark == 'D' ? "+0.0" : "");
+      EXPECT_EQ(std::string(form_->edDRspd->Text), c.speedMark == 'D' ? "+0.0" : "");
+      EXPECT_EQ(form_->edDRcrs->Height, 25);
+      EXPECT_TRUE(form_->positionKnown);
+      EXPECT_EQ(static_cast<COLORREF>(form_->pnDR->Color), CurrentColourScheme.panels[0].background);
+      ASSERT_TRUE(form_->MainPanel->Visible);
+      EXPECT_EQ(form_->pnDR->Left + form_->pnDR->Width, form_->MainPanel->Left) << "against the data panel";
+    }
+  }
+}
+
+// Laying out the panels keeps the route generator's dialog in the chart
+// area: wider than the space left of the data panel, it is narrowed to it;
+// hidden, it is left alone.
+TEST_F(FollowControlsTest, RouteGeneratorDialogKeptInTheChartArea) {
+  ASSERT_TRUE(form_->MainPanel->Visible);
+  const int space = form_->MainPanel->Left;
+  CRoutesDlg = new TCRoutesDlg(nullptr);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    CRoutesDlg->SetBounds(200, 300, space + 100, 200);
+    CRoutesDlg->Visible = shown;
+    form_->ArrangePanels();
+    EXPECT_EQ(CRoutesDlg->Width, shown ? space : space + 100);
+  }
+  CRoutesDlg->Free();
+  CRoutesDlg = nullptr;
+}
+
+// The 1 s tick brings up the dead-reckoning panel when a position sensor
+// has just run out while sentences still arrive; not in a replay, not
+// without input since the last loss.
+TEST_F(FollowControlsTest, PositionLossWithInputShowsTheDeadReckoningPanel) {
+  const struct {
+    const char* what;
+    bool replay, input;
+    int32_t counter;  // position sensor 1's counter before the tick
+    bool shown;
+  } cases[] = {{"lost with input", false, true, 1, true},
+               {"lost, no input since", false, false, 1, false},
+               {"lost in a replay", true, true, 1, false},
+               {"still valid", false, true, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_->pnDR->Visible = false;
+    ReplayMode = c.replay;
+    OwnShipState.sensorTimeouts[kSensorPosition1] = c.counter;
+    OwnShipState.sensorTimeouts[kSensorPosition2] = -1;
+    uint64_t total = 0;
+    for (uint64_t n : SentenceCounts) total += n;
+    form_->sentencesAtPositionLoss = total;
+    if (c.input) ++SentenceCounts[0];
+    form_->iTimers1Timer3(nullptr);
+    EXPECT_EQ(static_cast<bool>(form_->pnDR->Visible), c.shown);
+  }
+  ReplayMode = false;
+}
+
+// Outside Auto mode the overview chart outlines the look-ahead zone
+// dotted; in Auto mode it does not.
+TEST_F(FollowControlsTest, LookAheadZoneOnTheOverviewOutsideAuto) {
+  form_->positionKnown = true;
+  OwnShipPoint = At(59.0, 10.6);
+  const GeoPoint zone[5] = {At(59.0, 10.58), At(59.05, 10.56), At(59.06, 10.6), At(59.05, 10.64), At(59.0, 10.62)};
+  for (int k = 0; k < 5; ++k) LookAheadZonePoints[k] = zone[k];
+  for (int mode : {kColourDay, kColourDusk, kColourNight}) {
+    SCOPED_TRACE(mode);
+    form_->SetColourMode(mode);
+    form_->AutoBtn->Down = false;
+    LookAheadZoneValid = false;
+    ASSERT_TRUE(form_->PaintMiniChart());
+    EXPECT_FALSE(form_->miniZoneDrawn_);
+    TBitmap before;
+    before.Assign(form_->overviewImages[1]);
+    LookAheadZoneValid = true;
+    ASSERT_TRUE(form_->PaintMiniChart());
+    EXPECT_TRUE(form_->miniZoneDrawn_);
+    // The zone's edge from its second to its third point carries the pen.
+    POINT a{}, b{};
+    ASSERT_TRUE(GeoToScreen(form_->overview(), zone[1], &a));
+    ASSERT_TRUE(GeoToScreen(form_->overview(), zone[2], &b));
+    TBitmap* mini = form_->overviewImages[1];
+    const TColor pen = static_cast<TColor>(OverlayColour(zeza::s52::SNDG2));
+    int on = 0;
+    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    for (int s = 0; s <= steps; ++s) {
+      const int x = a.x + (b.x - a.x) * s / std::max(steps, 1), y = a.y + (b.y - a.y) * s / std::max(steps, 1);
+      if (x < 0 || y < 0 || x >= mini->Width || y >= mini->Height) continue;
+      on += static_cast<TColor>(mini->Canvas->Pixels[x][y]) == pen &&
+            mini->Canvas->Pixels[x][y] != before.Canvas->Pixels[x][y];
+    }
+    EXPECT_GT(on, steps / 4) << "dotted along the edge";
+    EXPECT_LT(on, steps) << "dotted, not solid";
+    form_->AutoBtn->Down = true;
+    ASSERT_TRUE(form_->PaintMiniChart());
+    EXPECT_FALSE(form_->miniZoneDrawn_);
+  }
+}
+
+}  // namespace
+}  // namespace kovren
