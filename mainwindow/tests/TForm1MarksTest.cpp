@@ -246,6 +246,35 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   ObjectDrawing.pointCounter = 1;
   ASSERT_TRUE(Form().AddUserObjectPoint(At(57, 8), 13, false));
   EXPECT_EQ(Objects(kObjLine).back().Name(), "S.A.R.");
+
+  // A generated route's point: a route named after the route record, its
+  // first leg field from the generator, no dialog.
+  QueryDlg->Hide();
+  PrimaryRoute = R_typ{};
+  std::strcpy(PrimaryRoute.name, "Generated");
+  MarkLink.generatedLegValue = [] { return uint16_t{321}; };
+  ObjectDrawing.pointCounter = 1;
+  ASSERT_TRUE(Form().AddUserObjectPoint(At(56, 7), 9, false));
+  const IdRecord generated = Objects(kObjRoute).back();
+  EXPECT_EQ(generated.Name(), "Generated");
+  EXPECT_EQ(generated.id, static_cast<uint32_t>(PrimaryRoute.number));
+  EXPECT_EQ(Points(generated.id).at(0).w[kPtLane], 321);
+  EXPECT_FALSE(QueryDlg->Visible);
+}
+
+TEST_F(TForm1MarksTest, APickedTrackTakesTheTrackColour) {
+  IdBuffer = {};
+  IdBuffer.type = kObjTrack;
+  IdBuffer.id = 1005;
+  IdBuffer.kind = 1;
+  ASSERT_EQ(AddIdRecordMovingEast(), isam::NoError);
+  SelectedObject = IdBuffer;
+  ObjectDrawing.trackColour = 5;
+  Form().RecolourPickedTrack();
+  IdRecord track;
+  ASSERT_EQ(ReadIdRecord(kObjTrack, 1005, track), isam::NoError);
+  EXPECT_EQ(track.kind, 5);
+  SelectedObject = IdRecord{};
 }
 
 // A stored route of five points with texts on points 4 and 5; waypoint 4
