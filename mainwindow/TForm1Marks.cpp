@@ -33,7 +33,10 @@ MarkHooks MarkLink;
 
 namespace {
 
+// Points a renumbering walks: a route's waypoints (its extra points from
+// 501 keep their numbers), every point below 1000 of a line.
 constexpr int kLastWaypointNumber = 500;
+constexpr int kLastLinePointNumber = 999;
 constexpr int kFirstExtraPoint = 501;
 constexpr uint16_t kPolygonPointMark = 9999;
 constexpr int kLineToolDraw = 2;
@@ -91,11 +94,11 @@ bool MoveStoredPoint(uint32_t id, int from, int to) {
   return true;
 }
 
-// The waypoint numbers (1..500) of object `id` at or above `first`.
-std::vector<int> StoredWaypointNumbers(uint32_t id, int first) {
+// The point numbers of object `id` from `first` up to `last`.
+std::vector<int> StoredPointNumbers(uint32_t id, int first, int last) {
   std::vector<int> numbers;
   ReadObjectPoints(id, [&](const PointRecord& p) {
-    if (p.number > kLastWaypointNumber) return false;
+    if (p.number > last) return false;
     if (p.number >= first) numbers.push_back(p.number);
     return true;
   });
@@ -336,14 +339,15 @@ void TForm1::RenumberStoredWaypoints(int n, bool insert) {
   }
   if (id == 0) return;
   const bool routeEdit = !lineEdit;
+  const int last = routeEdit ? kLastWaypointNumber : kLastLinePointNumber;
 
   if (insert) {
-    const std::vector<int> numbers = StoredWaypointNumbers(id, n + 1);
+    const std::vector<int> numbers = StoredPointNumbers(id, n + 1, last);
     for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
       if (!MoveStoredPoint(id, *it, *it + 1)) return;
       if (routeEdit && storedOrder && *it < kMaxRouteWaypoints) route.wp[*it] = route.wp[*it - 1];
     }
-    RenumberExtraPointRefs(id, n, true);
+    if (routeEdit) RenumberExtraPointRefs(id, n, true);
     // The new waypoint (slot n) takes the leg values of its predecessor.
     if (routeEdit && n >= 1 && n < kMaxRouteWaypoints) CopyLegValues(route.wp[n], route.wp[n - 1]);
     PointBuffer = {};
@@ -359,12 +363,12 @@ void TForm1::RenumberStoredWaypoints(int n, bool insert) {
   PointRecord removed;
   if (ReadPointRecord(id, static_cast<uint16_t>(n), removed) == isam::NoError) UserDb.point.DeleteRecord();
   MoveInfoRecord(id, n, -1);
-  for (int number : StoredWaypointNumbers(id, n + 1)) {
+  for (int number : StoredPointNumbers(id, n + 1, last)) {
     if (!MoveStoredPoint(id, number, number - 1)) return;
     if (routeEdit && storedOrder && number - 1 < kRouteSlots) route.wp[number - 2] = route.wp[number - 1];
   }
-  RenumberExtraPointRefs(id, n, false);
   if (!routeEdit) return;
+  RenumberExtraPointRefs(id, n, false);
   // Every leg's course again, from its first waypoint to the next.
   for (int i = 0; i + 1 < route.count && i + 1 < kMaxRouteWaypoints; ++i) {
     float distance = 0;

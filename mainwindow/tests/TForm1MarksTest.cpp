@@ -262,6 +262,50 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   EXPECT_FALSE(QueryDlg->Visible);
 }
 
+TEST_F(TForm1MarksTest, ALineBeingEditedIsRenumberedWithoutTouchingTheRoute) {
+  // A route with an attached object at waypoint index 1.
+  for (int i = 1; i <= 3; ++i) {
+    ObjectDrawing.pointCounter = i;
+    ASSERT_TRUE(Form().AddUserObjectPoint(At(55, 9 + i * 0.1), kObjRoute, false));
+  }
+  IdBuffer = {};
+  IdBuffer.type = kObjRouteAttached;
+  IdBuffer.id = AllocateUserObjectId(10);
+  IdBuffer.time = static_cast<uint32_t>(PrimaryRoute.number);
+  IdBuffer.kind = 1;
+  ASSERT_EQ(AddIdRecordMovingEast(), isam::NoError);
+  // A line of three points with texts, in the line tool's edit mode.
+  for (int i = 1; i <= 3; ++i) {
+    ObjectDrawing.pointCounter = i;
+    ASSERT_TRUE(Form().AddUserObjectPoint(At(56 + i * 0.1, 8), kObjLine, false));
+  }
+  const uint32_t line = ObjectDrawing.objectId;
+  PutText(line, 2, "two");
+  PutText(line, 3, "three");
+  RouteEdit.lineToolMode = 3;
+  BearingTools.anchorGeo = At(56.15, 8);
+  const GeoPoint routeSlot2 = PrimaryRoute.wp[2].pos;
+
+  Form().RenumberStoredWaypoints(1, true);
+  std::vector<PointRecord> points = Points(line);
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_NEAR(points[1].lat, UnitsOf(56.15), 1);
+  EXPECT_NEAR(points[3].lat, UnitsOf(56.3), 1);
+  EXPECT_EQ(Text(line, 3), "two");
+  EXPECT_EQ(Text(line, 4), "three");
+
+  Form().RenumberStoredWaypoints(3, false);
+  points = Points(line);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_NEAR(points[2].lat, UnitsOf(56.3), 1);
+  EXPECT_EQ(Text(line, 3), "three");
+
+  EXPECT_EQ(PrimaryRoute.wp[2].pos, routeSlot2) << "the route's slots stay";
+  ASSERT_EQ(Objects(kObjRouteAttached).size(), 1u);
+  EXPECT_EQ(Objects(kObjRouteAttached)[0].kind, 1) << "the route's attached object stays";
+  EXPECT_EQ(Points(static_cast<uint32_t>(PrimaryRoute.number)).size(), 3u);
+}
+
 TEST_F(TForm1MarksTest, APickedTrackTakesTheTrackColour) {
   IdBuffer = {};
   IdBuffer.type = kObjTrack;
