@@ -1,5 +1,6 @@
 // Stored marks and user object points (see mainwindow/Marks.h), and the
 // delivery of the bearing and user-data sentences to the main window.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -323,6 +324,72 @@ bool TForm1::AddReceivedUserLine(GeoPoint first, GeoPoint second) {
   return stored;
 }
 
+namespace {
+
+// The object a renumbering works on.
+struct RenumberTarget {
+  R_typ& route;      // the edited route (its slots follow a route's points)
+  uint32_t id;
+  bool routeEdit;    // a route, not a line being edited
+  bool storedOrder;  // the route is shown in its stored order
+  int last;          // highest point number walked
+};
+
+void InsertStoredWaypoint(const RenumberTarget& t, int n) {
+  R_typ& route = t.route;
+  const std::vector<int> numbers = StoredPointNumbers(t.id, n + 1, t.last);
+  for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
+    if (!MoveStoredPoint(t.id, *it, *it + 1)) return;
+    if (t.routeEdit && t.storedOrder && *it < kMaxRouteWaypoints) route.wp[*it] = route.wp[*it - 1];
+  }
+  if (t.routeEdit) {
+    RenumberExtraPointRefs(t.id, n, true);
+    // The new waypoint's slot takes the leg values of the one before it;
+    // shown reversed, the new waypoint stands at the mirrored place and
+    // the slots from the end down to it move up first.
+    int slot = n;
+    if (!t.storedOrder) {
+      slot = route.count - n;
+      if (slot >= 0 && route.count < kMaxRouteWaypoints)
+        for (int i = route.count - 1; i >= slot; --i) route.wp[i + 1] = route.wp[i];
+    }
+    if (slot >= 1 && slot < kMaxRouteWaypoints) CopyLegValues(route.wp[slot], route.wp[slot - 1]);
+  }
+  PointBuffer = {};
+  PointBuffer.id = t.id;
+  PointBuffer.number = static_cast<uint16_t>(n + 1);
+  PointBuffer.lat = Units(BearingTools.anchorGeo.y);
+  PointBuffer.lon = Units(BearingTools.anchorGeo.x);
+  PointBuffer.time = ShipSecondsNow();
+  SavePoint();
+}
+
+void RemoveStoredWaypoint(const RenumberTarget& t, int n) {
+  R_typ& route = t.route;
+  PointRecord removed;
+  if (ReadPointRecord(t.id, static_cast<uint16_t>(n), removed) == isam::NoError) UserDb.point.DeleteRecord();
+  MoveInfoRecord(t.id, n, -1);
+  for (int number : StoredPointNumbers(t.id, n + 1, t.last)) {
+    if (!MoveStoredPoint(t.id, number, number - 1)) return;
+    if (t.routeEdit && t.storedOrder && number - 1 < kRouteSlots) route.wp[number - 2] = route.wp[number - 1];
+  }
+  if (!t.routeEdit) return;
+  // Shown reversed, stored number n stands at slot count - n.
+  if (!t.storedOrder)
+    for (int i = std::max(0, route.count - n); i + 1 < route.count && i + 1 < kMaxRouteWaypoints; ++i)
+      route.wp[i] = route.wp[i + 1];
+  RenumberExtraPointRefs(t.id, n, false);
+  // Every leg's course again, from its first waypoint to the next.
+  for (int i = 0; i + 1 < route.count && i + 1 < kMaxRouteWaypoints; ++i) {
+    float distance = 0;
+    double course = 0;
+    RhumbBearingDistance(distance, course, route.wp[i + 1].pos, route.wp[i].pos);
+    route.wp[i].course = static_cast<float>(course);
+  }
+}
+
+}  // namespace
+
 void TForm1::RenumberStoredWaypoints(int n, bool insert) {
   R_typ& route = *ActiveRoute;
   const bool lineEdit = RouteEdit.lineToolMode == kLineToolEdit;
@@ -338,44 +405,9 @@ void TForm1::RenumberStoredWaypoints(int n, bool insert) {
     AdjustAttachedObjects(id, n, insert);
   }
   if (id == 0) return;
-  const bool routeEdit = !lineEdit;
-  const int last = routeEdit ? kLastWaypointNumber : kLastLinePointNumber;
-
-  if (insert) {
-    const std::vector<int> numbers = StoredPointNumbers(id, n + 1, last);
-    for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
-      if (!MoveStoredPoint(id, *it, *it + 1)) return;
-      if (routeEdit && storedOrder && *it < kMaxRouteWaypoints) route.wp[*it] = route.wp[*it - 1];
-    }
-    if (routeEdit) RenumberExtraPointRefs(id, n, true);
-    // The new waypoint (slot n) takes the leg values of its predecessor.
-    if (routeEdit && n >= 1 && n < kMaxRouteWaypoints) CopyLegValues(route.wp[n], route.wp[n - 1]);
-    PointBuffer = {};
-    PointBuffer.id = id;
-    PointBuffer.number = static_cast<uint16_t>(n + 1);
-    PointBuffer.lat = Units(BearingTools.anchorGeo.y);
-    PointBuffer.lon = Units(BearingTools.anchorGeo.x);
-    PointBuffer.time = ShipSecondsNow();
-    SavePoint();
-    return;
-  }
-
-  PointRecord removed;
-  if (ReadPointRecord(id, static_cast<uint16_t>(n), removed) == isam::NoError) UserDb.point.DeleteRecord();
-  MoveInfoRecord(id, n, -1);
-  for (int number : StoredPointNumbers(id, n + 1, last)) {
-    if (!MoveStoredPoint(id, number, number - 1)) return;
-    if (routeEdit && storedOrder && number - 1 < kRouteSlots) route.wp[number - 2] = route.wp[number - 1];
-  }
-  if (!routeEdit) return;
-  RenumberExtraPointRefs(id, n, false);
-  // Every leg's course again, from its first waypoint to the next.
-  for (int i = 0; i + 1 < route.count && i + 1 < kMaxRouteWaypoints; ++i) {
-    float distance = 0;
-    double course = 0;
-    RhumbBearingDistance(distance, course, route.wp[i + 1].pos, route.wp[i].pos);
-    route.wp[i].course = static_cast<float>(course);
-  }
+  const RenumberTarget target{route, id, !lineEdit, storedOrder, lineEdit ? kLastLinePointNumber : kLastWaypointNumber};
+  if (insert) InsertStoredWaypoint(target, n);
+  else RemoveStoredWaypoint(target, n);
 }
 
 void TForm1::RecolourPickedTrack() {

@@ -262,6 +262,48 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   EXPECT_FALSE(QueryDlg->Visible);
 }
 
+// A route of five stored points shown reversed: slot i holds stored
+// point 5 - i.
+TEST_F(TForm1MarksTest, ARouteShownReversedMirrorsTheRemovalAndMovesItsSlots) {
+  GeoPoint stored[6];
+  for (int i = 1; i <= 5; ++i) {
+    ObjectDrawing.pointCounter = i;
+    stored[i] = At(57 + i * 0.1, 9);
+    ASSERT_TRUE(Form().AddUserObjectPoint(stored[i], kObjRoute, false));
+  }
+  const uint32_t id = static_cast<uint32_t>(PrimaryRoute.number);
+  for (int i = 0; i < 5; ++i) PrimaryRoute.wp[i].pos = stored[5 - i];
+  RouteDirectionForward = 0;
+  PutText(id, 4, "four");
+  PutText(id, 5, "five");
+
+  // Removing the second waypoint shown is removing stored point 4.
+  Form().RenumberStoredWaypoints(2, false);
+  std::vector<PointRecord> points = Points(id);
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_NEAR(points[3].lat, UnitsOf(57.5), 1);
+  EXPECT_EQ(Text(id, 4), "five");
+  EXPECT_EQ(PrimaryRoute.wp[0].pos, stored[5]);
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, stored[3]);
+  EXPECT_EQ(PrimaryRoute.wp[3].pos, stored[1]);
+
+  // Inserting stored point 3 after 2 of the four: the slots from the end
+  // down to the mirrored place (4 - 2 = 2) move up, the new slot takes the
+  // legs of the one before it.
+  PrimaryRoute.count = 4;
+  PrimaryRoute.wp[1].speed = 77;
+  BearingTools.anchorGeo = At(57.25, 9);
+  Form().RenumberStoredWaypoints(2, true);
+  points = Points(id);
+  ASSERT_EQ(points.size(), 5u);
+  EXPECT_NEAR(points[2].lat, UnitsOf(57.25), 1);
+  EXPECT_NEAR(points[3].lat, UnitsOf(57.3), 1);
+  EXPECT_EQ(PrimaryRoute.wp[3].pos, stored[2]);
+  EXPECT_EQ(PrimaryRoute.wp[4].pos, stored[1]);
+  EXPECT_EQ(PrimaryRoute.wp[2].speed, 77);
+  RouteDirectionForward = 1;
+}
+
 TEST_F(TForm1MarksTest, ALineBeingEditedIsRenumberedWithoutTouchingTheRoute) {
   // A route with an attached object at waypoint index 1.
   for (int i = 1; i <= 3; ++i) {
