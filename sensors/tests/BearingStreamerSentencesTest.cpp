@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "sensors/PeriodicOutput.h"
 #include "shell/BearingStreamerState.h"
 #include "shell/TargetTable.h"
+#include "testsupport/ZoneScope.h"
 
 using namespace kovren;
 
@@ -116,29 +115,8 @@ TEST_F(BearingStreamerSentencesTest, OpticalDeviceStatusMarksTheBearingInvalidAn
   EXPECT_EQ(bearingChanges_, 2);
 }
 
-// The process's zone for one test: TZ set, put back afterwards.
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
-
 TEST_F(BearingStreamerSentencesTest, OpticalBearingsReachTheCalculatorOrTheBearingList) {
-  ZoneGuard zone("<+02>-2");  // two hours east of UTC
+  kovren::testing::ZoneScope zone("<+02>-2");  // two hours east of UTC
   struct Delivery {
     std::string to;
     int device = 0;
