@@ -338,6 +338,13 @@ struct RenumberTarget {
 void InsertStoredWaypoint(const RenumberTarget& t, int n) {
   R_typ& route = t.route;
   const std::vector<int> numbers = StoredPointNumbers(t.id, n + 1, t.last);
+  // A full route has no room: its last waypoint would become an extra
+  // point.
+  if (t.routeEdit && !numbers.empty() && numbers.back() >= kLastWaypointNumber) {
+    util::OutputDebugString(util::Format("<RenumberStoredWaypoints> waypoint %d of route %u not inserted (%d is taken)",
+                                         n + 1, t.id, kLastWaypointNumber));
+    return;
+  }
   for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
     if (!MoveStoredPoint(t.id, *it, *it + 1)) return;
     if (t.routeEdit && t.storedOrder && *it < kMaxRouteWaypoints) route.wp[*it] = route.wp[*it - 1];

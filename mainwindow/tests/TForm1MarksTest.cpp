@@ -402,6 +402,26 @@ TEST_F(TForm1MarksTest, InsertAfterWaypointThreeRenumbersFiveThenFourWithTheirTe
   EXPECT_EQ(PrimaryRoute.wp[4].pos, At(58, 9.4));
 }
 
+TEST_F(TForm1MarksTest, AFullRouteTakesNoFurtherWaypoint) {
+  PrimaryRoute.number = 4242;
+  for (int number : {1, 2, 3, 500}) {
+    PointBuffer = {};
+    PointBuffer.id = 4242;
+    PointBuffer.number = static_cast<uint16_t>(number);
+    PointBuffer.lat = number;
+    SavePoint();
+  }
+  BearingTools.anchorGeo = At(50, 5);
+  Form().RenumberStoredWaypoints(2, true);
+  std::vector<int> numbers, lats;
+  for (const PointRecord& p : Points(4242)) {
+    numbers.push_back(p.number);
+    lats.push_back(p.lat);
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 500}));
+  EXPECT_EQ(lats, (std::vector<int>{1, 2, 3, 500})) << "no point overwritten";
+}
+
 TEST_F(TForm1MarksTest, RemovingWaypointTwoDeletesItsTextAndRenumbersTheRest) {
   for (int i = 1; i <= 5; ++i) {
     ObjectDrawing.pointCounter = i;
