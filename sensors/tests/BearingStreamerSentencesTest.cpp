@@ -113,6 +113,12 @@ TEST_F(BearingStreamerSentencesTest, OpticalDeviceStatusMarksTheBearingInvalidAn
   EXPECT_FLOAT_EQ(ExternalBearing.bearing, 40);
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(bearingChanges_, 2);
+  // A fresh bearing ages with the 1 s tick; an invalid one stays marked.
+  CountDownSensorTimeouts();
+  EXPECT_EQ(ExternalBearing.valid, -1);
+  SendSum("$POBLN,E,A,1,,40,,0");
+  for (int s = 0; s < kExternalBearingFresh; ++s) CountDownSensorTimeouts();
+  EXPECT_EQ(ExternalBearing.valid, 0);
 }
 
 TEST_F(BearingStreamerSentencesTest, OpticalBearingsReachTheCalculatorOrTheBearingList) {
