@@ -744,6 +744,21 @@ class TForm1 : public vcl::TForm {
   // The radar message panel's countdown, once a second.
   void TickRadarMessages();
 
+  // --- stored marks and user object points (TForm1Marks.cpp, Marks.h) -------------
+  // A mark at `point`: symbol and colour, its time (0 now, ship time).
+  void AddFixPoint(GeoPoint point, int symbolCode, double dateTime, int colour);
+  // Point ObjectDrawing.pointCounter of the object of `typeCode` being
+  // drawn (1..10 the object types, 9 a generated route's point, above 10
+  // a search pattern of type code - 10); true when stored.
+  bool AddUserObjectPoint(GeoPoint point, int typeCode, bool stopOnFailure);
+  // A received two-point line, stored in the received-line style.
+  bool AddReceivedUserLine(GeoPoint first, GeoPoint second);
+  // After waypoint n + 1 was inserted (insert) or waypoint n removed.
+  void RenumberStoredWaypoints(int n, bool insert);
+  void RecolourPickedTrack();
+  // Start-up: the bearing, streamer and user-data sentences' deliveries.
+  void InstallBearingInputHooks();
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:

@@ -411,7 +411,12 @@ void TForm1::DecideRouteUndo() {
 
 void TForm1::StartAlertManager() { CreateAlarmManager(); }
 
-void TForm1::StartSensorSupervision() { InitSensorSupervision(); }
+// The supervision, and the main window's part in the sentences of the
+// bearing and streamer devices.
+void TForm1::StartSensorSupervision() {
+  InitSensorSupervision();
+  InstallBearingInputHooks();
+}
 
 void TForm1::StartOutputThreadsStep() { StartOutputThreads(); }
 

@@ -5,6 +5,7 @@
 #include "sensors/DisplayControl.h"
 #include "sensors/TrackControlSentences.h"
 #include "shell/GlobalTables.h"
+#include "shell/BearingStreamerState.h"
 
 namespace kovren {
 
@@ -21,11 +22,14 @@ void NoteOperatorActivity(int seconds) {
 }
 
 void CountDownSensorTimeouts() {
+  if (ExternalBearing.valid > 0) --ExternalBearing.valid;
   for (int type = 0; type < kSensorTypeCount; ++type) {
     int32_t& c = OwnShipState.sensorTimeouts[type];
     if (c < 0) continue;
     --c;
     if (c < 1 && AlarmManagerInstance) AlarmManagerInstance->SetSensorState(type, false);
+    // Streamer positions are not shown once their system falls silent.
+    if (c == 0 && (type == kSensorTrinavStreamers || type == kSensorOrcaStreamers)) ClearStreamerPoints();
   }
 }
 

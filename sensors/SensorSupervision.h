@@ -21,7 +21,9 @@ void SetSensorTimeout(int type, int seconds);
 void NoteOperatorActivity(int seconds);
 
 // The 1 s tick's supervision step: every counter that is 0 or more loses
-// one, and one that falls below 1 is reported lost.
+// one, and one that falls below 1 is reported lost; the streamer points
+// are cleared when either streamer system's counter runs out, and the
+// external bearing's freshness counts down.
 void CountDownSensorTimeouts();
 
 // Installs what the alert manager calls of the sensor layer (AlertLink in

@@ -3,6 +3,7 @@
 #include "sensors/AisSentences.h"
 #include "sensors/AlertSentences.h"
 #include "sensors/AutopilotSentences.h"
+#include "sensors/BearingStreamerSentences.h"
 #include "sensors/NavtexSentences.h"
 #include "sensors/OwnShipSentences.h"
 #include "sensors/RadarSentences.h"
@@ -70,9 +71,15 @@ uint32_t DispatchSentence(const SentenceContext& ctx) {
     case 37: return HandleTlb(ctx);
     case 39: return HandleNrm(ctx);
 
-    // Not handled yet, each by the input part it belongs to:
-    //   bearings, streamers and user data: 26 BRG, 87 $PRHO, 90 $PKVRP/$PKVRS,
-    //     92 $POLOP, 93 $POBLN, 94 $PRTNS, 95 $DNCN/$DNPS/$DNPE;
+    // Bearings, streamers and user data.
+    case 26: return HandleBrg(ctx);
+    case 87: return HandlePrho(ctx);
+    case 90: return HandleUserData(ctx);
+    case 92: return HandlePolop(ctx);
+    case 93: return HandlePobln(ctx);
+    case 94: return HandlePrtns(ctx);
+    case 95: return HandleOrca(ctx);
+
     default:
       if (ctx.number > 0 && ctx.number < 100) ++UnhandledSentenceCounts[ctx.number];
       return 0;

@@ -16,6 +16,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/Settings.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/ZoneScope.h"
 
 namespace kovren {
 namespace {
@@ -50,26 +51,7 @@ struct RecordingStore : LineFileStore {
   }
 };
 
-// Sets TZ for the test's life.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using kovren::testing::ZoneScope;
 
 GeoPoint At(double latDeg, double lonDeg) { return GeoPoint{deg2nrm(lonDeg), deg2nrm(latDeg)}; }
 

@@ -137,7 +137,6 @@ TEST_F(SentenceInputTest, MissingChecksumOnlyForStreamerAndAutopilotSentences) {
   EXPECT_EQ(Count(3), 0u);
   Feed(0, "$PRTNS,C,1,2\r\n");
   EXPECT_EQ(Count(94), 1u);
-  EXPECT_EQ(UnhandledSentenceCounts[94], 1u);
   Feed(0, "$DNCN,1\r\n");
   EXPECT_EQ(Count(95), 1u);
   Feed(0, S("$PRHO,1") + S("$PKVRS,1") + S("$PKVRP,2") + S("$POLOP,1") + S("$POBLN,1"));
@@ -169,9 +168,9 @@ TEST_F(SentenceInputTest, AutopilotSentencesOnlyOnTheTrackControlPort) {
 }
 
 TEST_F(SentenceInputTest, SentencesOfLaterHandlersAreCountedNotParsed) {
-  Feed(0, S("$IIBRG,123.4,T") + S("$PRHO,1,2,3"));
-  EXPECT_EQ(UnhandledSentenceCounts[26], 1u);
-  EXPECT_EQ(UnhandledSentenceCounts[87], 1u);
+  // User data sentences wait for the user database's receiver.
+  Feed(0, S("$PKVRS,1") + S("$HEHDT,12.0,T"));
+  EXPECT_EQ(UnhandledSentenceCounts[90], 1u);
   EXPECT_EQ(UnhandledSentenceCounts[6], 0u);
 }
 

@@ -1408,5 +1408,83 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
   }
 }
 
+
+// The bearing and streamer devices on a serial port of the running
+// program: an optical bearing device's question ($POLOP with '?') is
+// answered on its port with the AIS target on that bearing, and a Trinav
+// line ($PRTNS,L) is stored in the user database as a two-point line.
+TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+            "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
+            "port_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("bearings.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+
+  // Own ship at 54 02.500 N, 010 03.250 E (its RMC comes back once taken).
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
+  std::string out;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        out += com1.Read(1 << 16, 200);
+        return out.find("$EIRMC,120000,A,5402.500,N,01003.250,E,") != std::string::npos;
+      },
+      40s))
+      << morvo.Log();
+
+  // A ship 0.2' north and 0.25' east: about 36 degrees true.
+  constexpr int32_t kMmsi = 211222334;
+  testing::PayloadBuilder position;
+  position.U(1, 6).U(0, 2).U(kMmsi, 30).U(0, 4).S(-128, 8).U(100, 10).U(1, 1);
+  position.S(std::llround((10 + 3.5 / 60) * 600000), 28).S(std::llround((54 + 2.7 / 60) * 600000), 27);
+  position.U(900, 12).U(511, 9).U(30, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+  const std::string vdm = WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0");
+  const std::string question = WithNmeaChecksum("$POLOP,12,x,?,CAM1,1,2,3,x,37.5,T,0,12,0,0,A");
+  out.clear();
+  std::string reply;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga + vdm + question);
+        out += com1.Read(1 << 16, 300);
+        const size_t at = out.find("$POAIS,12,M,");
+        if (at == std::string::npos) return false;
+        reply = out.substr(at, out.find('\n', at) - at);
+        return true;
+      },
+      40s))
+      << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n" << morvo.Log();
+  EXPECT_NE(reply.find(std::to_string(kMmsi)), std::string::npos) << reply;
+
+  // A Trinav line (streamer sentences need no checksum).
+  com1.Write("$PRTNS,L,0,3,54.05,10.06,54.06,10.07\r\n");
+  std::this_thread::sleep_for(1500ms);
+  CloseAndExpectCleanExit(morvo);
+
+  util::SetProgramFolder(folder_.str());
+  ASSERT_TRUE(InitUserDatabase());
+  std::vector<IdRecord> lines;
+  for (uint32_t id = 10001; id < 10100; ++id) {
+    IdRecord line;
+    if (ReadIdRecord(kObjLine, id, line) == 0) lines.push_back(line);
+  }
+  std::vector<PointRecord> points;
+  if (!lines.empty())
+    ReadObjectPoints(lines[0].id, [&](const PointRecord& p) {
+      points.push_back(p);
+      return true;
+    });
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+  ASSERT_EQ(lines.size(), 1u) << morvo.Log();
+  EXPECT_EQ(lines[0].kind, 4) << "the received line style";
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_NEAR(points[0].lat, 54.05 * 600000, 1);
+  EXPECT_NEAR(points[1].lon, 10.07 * 600000, 1);
+}
+
 }  // namespace
 }  // namespace kovren
