@@ -64,6 +64,7 @@ void TForm1::ExitExecute(TObject* Sender) {
   if (ServiceMode) {
     exiting_ = true;
     StopTimers();
+    StopNetworkSockets();
     if (Settings.show_navtex) SaveNavtexMessages();
     Pause(500);
     // The watchdog launcher would start the program again.
@@ -79,6 +80,7 @@ void TForm1::ExitExecute(TObject* Sender) {
     return;
   exiting_ = true;
   StopTimers();
+  StopNetworkSockets();
   if (Settings.show_navtex) SaveNavtexMessages();
   CloseDevices();
   Pause(500);
