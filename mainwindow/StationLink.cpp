@@ -214,6 +214,12 @@ StationExchangeSettings ReadStationExchangeSettings(const std::string& folder) {
   else
     util::OutputDebugString("<StationExchange> " + platform + " [StationExchange] FtpPort \"" + port +
                             "\": not a port number 1..65535; 21 is used");
+  const std::string viewPort = ini.ReadString("StationExchange", "RemoteViewPort", "2006");
+  if (ToLong(viewPort, number) && number >= 1 && number <= 65535)
+    s.remoteViewPort = static_cast<int>(number);
+  else
+    util::OutputDebugString("<StationExchange> " + platform + " [StationExchange] RemoteViewPort \"" + viewPort +
+                            "\": not a port number 1..65535; 2006 is used");
   std::string viewers = ini.ReadString("StationExchange", "RemoteViewers", "");
   for (char& c : viewers)
     if (c == ',' || c == ';') c = ' ';

@@ -101,13 +101,16 @@ bool RemoteViewerAllowed(const std::string& peer, const std::string& station5, c
                          const std::vector<std::string>& allowedViewers);
 
 // The station exchange settings of Platform.ini [StationExchange] in the
-// program folder: FtpPort (21 unless set), RemoteViewers (addresses
-// separated by commas or blanks; none unless set). The login comes from
+// program folder: FtpPort (21 unless set), RemoteViewPort (the remote view
+// server's port and the peer's port of route confirmations; 2006 unless
+// set: both stations keep the same), RemoteViewers (addresses separated by
+// commas or blanks; none unless set). The login comes from
 // StationLogin.ini [Login] User and Password in the program folder, and is
 // taken only while that file is not readable by group or others; there is
 // no built-in login, so without it nobody logs in and nothing is sent.
 struct StationExchangeSettings {
   std::string ftpPort = "21";
+  int remoteViewPort = 2006;
   std::vector<std::string> remoteViewers;
   std::string user;
   std::string password;

@@ -171,7 +171,7 @@ void TForm1::FtpServer1BuildFilePath(ftp::TFtpServer*, ftp::TFtpCtrlSocket*, con
   if (!RouteReplicationOn || WSocket6->State() != win::wsClosed) return;
   try {
     WSocket6->Addr = Settings.tcp_adr[6];
-    WSocket6->Port = "2006";
+    WSocket6->Port = std::to_string(stationExchange().remoteViewPort);
     WSocket6->LocalAddr = LocalAddress.empty() ? std::string("0.0.0.0") : LocalAddress;
     WSocket6->Connect();
   } catch (const std::exception& e) {
@@ -210,7 +210,7 @@ bool TForm1::ConnectFtpClient() {
   return true;
 }
 
-void TForm1::FtpClient1RequestDone(int, uint16_t errCode) {
+void TForm1::FtpClient1RequestDone(int rqType, uint16_t errCode) {
   ftp::TFtpClient& c = *FtpClient1;
   if (errCode != 0) {
     if (ftpSessionCountdown <= 0) return;
@@ -222,31 +222,28 @@ void TForm1::FtpClient1RequestDone(int, uint16_t errCode) {
     Try("quit", [&] { c.QuitAsync(); });
     return;
   }
-  switch (c.StatusCode()) {
-    case 220:
-      ftpSessionCountdown = kFtpSessionSeconds;
-      c.UserName = stationExchange().user;
-      Try("user", [&] { c.UserAsync(); });
-      break;
-    case 331:
-      c.PassWord = stationExchange().password;
-      Try("password", [&] { c.PassAsync(); });
-      break;
-    case 230:
-      c.LocalFileName = transferFilePath;
-      c.HostDirName.clear();
-      c.HostFileName = std::filesystem::path(transferFilePath).filename().string();
-      Try("put", [&] { c.PutAsync(); });
-      break;
-    case 226:
-      if (ftpSessionCountdown > 0) {
-        Try("quit", [&] { c.QuitAsync(); });
-        ftpSessionCountdown = 0;
-      }
-      if (rgDataData) rgDataData->ItemIndex = kDataCopyIn;
-      break;
-    default:
-      break;
+  // Each reply code is taken from the request it answers: a quit that ends
+  // a session early keeps the greeting's code, which must not start the
+  // session again.
+  const int code = c.StatusCode();
+  if (code == 220 && rqType == ftp::ftpOpenAsync) {
+    ftpSessionCountdown = kFtpSessionSeconds;
+    c.UserName = stationExchange().user;
+    Try("user", [&] { c.UserAsync(); });
+  } else if (code == 331 && rqType == ftp::ftpUserAsync) {
+    c.PassWord = stationExchange().password;
+    Try("password", [&] { c.PassAsync(); });
+  } else if (code == 230 && (rqType == ftp::ftpUserAsync || rqType == ftp::ftpPassAsync)) {
+    c.LocalFileName = transferFilePath;
+    c.HostDirName.clear();
+    c.HostFileName = std::filesystem::path(transferFilePath).filename().string();
+    Try("put", [&] { c.PutAsync(); });
+  } else if (code == 226 && rqType == ftp::ftpPutAsync) {
+    if (ftpSessionCountdown > 0) {
+      Try("quit", [&] { c.QuitAsync(); });
+      ftpSessionCountdown = 0;
+    }
+    if (rgDataData) rgDataData->ItemIndex = kDataCopyIn;
   }
 }
 

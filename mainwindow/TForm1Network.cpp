@@ -7,11 +7,13 @@
 //
 // The remote view server serves only the station addresses (tcp_adr_5 and
 // tcp_adr_6) and the allowed viewers of the station exchange settings;
-// other clients are closed and logged. Each client's bytes are gathered to
+// other clients are closed and logged. Route confirmations are taken from
+// the stations only. Each client's bytes are gathered to
 // whole lines (at most 4 KiB) before a command is read.
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "chartview/DisplayParameters.h"
@@ -68,8 +70,15 @@ bool SocketClosed(const win::TWSocket& s) {
 
 std::string LocalAddressOrAny() { return LocalAddress.empty() ? std::string("0.0.0.0") : LocalAddress; }
 
-void NoteSocketFailure(const char* what, const std::exception& e) {
-  util::OutputDebugString(util::Format("<TForm1::SetupNetworkSockets> %s: %s", what, e.what()));
+// The last failure logged per socket: a socket retried every second logs
+// a failure once, and again only when it changes.
+std::map<std::string, std::string> LoggedSocketFailures;
+
+void NoteSocketFailure(const std::string& what, const std::exception& e) {
+  std::string& last = LoggedSocketFailures[what];
+  if (last == e.what()) return;
+  last = e.what();
+  util::OutputDebugString(util::Format("<TForm1::SetupNetworkSockets> %s: %s", what.c_str(), e.what()));
 }
 
 }  // namespace
@@ -148,9 +157,13 @@ void TForm1::StartStationServers() {
   ReadStationExchange();
   DecideRouteReplication();
   try {
-    if (!ServerSocket3->Active()) ServerSocket3->Open();
+    if (!ServerSocket3->Active()) {
+      ServerSocket3->Port = stationExchange_->remoteViewPort;
+      ServerSocket3->Open();
+    }
   } catch (const std::exception& e) {
-    util::OutputDebugString(std::string("<TForm1> remote view server on port 2006 not started: ") + e.what());
+    util::OutputDebugString(util::Format("<TForm1> remote view server on port %d not started: %s",
+                                         ServerSocket3->Port, e.what()));
   }
   StartFtpServer();
 }
@@ -187,7 +200,7 @@ void TForm1::SetupNetworkSockets() {
       }
       if (s.Proto == "tcp" && s.State() == win::wsConnected) s.SendStr("<<>>");
     } catch (const std::exception& e) {
-      NoteSocketFailure(util::Format("network input %d", n).c_str(), e);
+      NoteSocketFailure(util::Format("network input %d", n), e);
       s.Close();
     }
   }
@@ -273,7 +286,10 @@ void TForm1::HandleRemoteCommand(win::TCustomWinSocket* socket, const std::strin
     return;
   }
   if (c->letter == 'Z' && c->digit == '8') {
-    if (RouteReplicationOn) ConfirmTransferredRoutes(text);
+    // Only a station confirms routes; a viewer does not.
+    const std::string peer = socket->RemoteAddress();
+    if (RouteReplicationOn && RemoteViewerAllowed(peer, Settings.tcp_adr[5], Settings.tcp_adr[6], {}))
+      ConfirmTransferredRoutes(text);
     return;
   }
   MapView* view = serverView();

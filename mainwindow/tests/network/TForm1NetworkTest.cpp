@@ -7,7 +7,9 @@
 // commands, refused clients) and the FTP exchange between stations
 // (login, transfer file, foreign flag, route confirmations).
 //
-// Ports 2000 and 2006 are fixed: these tests hold one CTest resource lock.
+// The conning server's port 2000 is fixed: these tests hold one CTest
+// resource lock. The FTP and remote view ports are station exchange
+// settings, here free ports of the test.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -121,6 +123,7 @@ class NetworkTest : public ::testing::Test {
     OwnShipState = OwnShip_typ{};
     for (auto& s : NetInputLines) s.clear();
     ftpPort_ = 21000 + ::getpid() % 20000;
+    viewPort_ = ftpPort_ + 1;
     WriteSettings("");
     ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/StationLogin.ini", std::string("[Login]\r\nUser=") + kUser +
                                                                          "\r\nPassword=" + kPassword + "\r\n"));
@@ -154,7 +157,8 @@ class NetworkTest : public ::testing::Test {
   }
   void WriteSettings(const std::string& exchange) {
     ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/Platform.ini", "[StationExchange]\r\nFtpPort=" +
-                                                                     std::to_string(ftpPort_) + "\r\n" + exchange));
+                                                                     std::to_string(ftpPort_) + "\r\nRemoteViewPort=" +
+                                                                     std::to_string(viewPort_) + "\r\n" + exchange));
   }
   void Second() { form_->iTimers1Timer3(nullptr); }
   // Serves the main thread and the 100 ms tick until `done`.
@@ -188,6 +192,7 @@ class NetworkTest : public ::testing::Test {
   test::ChartFolder charts_;
   std::string folder_;
   int ftpPort_ = 0;
+  int viewPort_ = 0;
   TForm1* form_ = nullptr;
 };
 
@@ -294,7 +299,7 @@ TEST_F(NetworkTest, ScreenDumpIsAHeaderAndThatManyJpegBytesThenClose) {
   // One write, or split inside the command.
   for (const std::vector<std::string>& writes :
        {std::vector<std::string>{"$PKVRQ,1\r\n"}, std::vector<std::string>{"$PKV", "RQ,1\r\n"}}) {
-    RawClient client(2006);
+    RawClient client(viewPort_);
     ASSERT_TRUE(client.connected());
     for (const std::string& w : writes) {
       client.Send(w);
@@ -320,7 +325,7 @@ TEST_F(NetworkTest, ScreenDumpIsAHeaderAndThatManyJpegBytesThenClose) {
 TEST_F(NetworkTest, PositionModeZeroCentresTheServerViewOnOwnShipAndItsFrameIsSent) {
   OwnShipState.ownLat = 59.1;
   OwnShipState.ownLon = 10.66;
-  RawClient client(2006);
+  RawClient client(viewPort_);
   client.Send("$PKVRQ,2,0,5000.000,N,00500.000,E\r\n");
   ASSERT_TRUE(PumpUntil([&] { return ScreenDumpRequests == 10; }));
   EXPECT_TRUE(form_->IpRqPanel->Visible);
@@ -339,7 +344,7 @@ TEST_F(NetworkTest, PositionModeZeroCentresTheServerViewOnOwnShipAndItsFrameIsSe
 }
 
 TEST_F(NetworkTest, ViewCommandsOutsideTheirBoundsChangeNothing) {
-  RawClient client(2006);
+  RawClient client(viewPort_);
   double before = 0;
   form_->serverView()->GetView(&before, nullptr, nullptr, nullptr, nullptr);
   client.Send("$PKVRZ,1,1,0,0,640,480,0,0\r\n$PKVRZ,1,1,7,0,640,480,9000,0\r\n$PKVRZ,3,10,10,1\r\n");
@@ -357,7 +362,7 @@ TEST_F(NetworkTest, ViewCommandsOutsideTheirBoundsChangeNothing) {
 
 TEST_F(NetworkTest, AnUnlistedClientIsRefusedAnAllowedViewerServed) {
   {
-    RawClient stranger(2006, "127.0.0.2");
+    RawClient stranger(viewPort_, "127.0.0.2");
     ASSERT_TRUE(stranger.connected());
     stranger.Send("$PKVRQ,1\r\n");
     ASSERT_TRUE(PumpUntil([&] { return stranger.Read(); }));
@@ -365,7 +370,7 @@ TEST_F(NetworkTest, AnUnlistedClientIsRefusedAnAllowedViewerServed) {
   }
   WriteSettings("RemoteViewers=127.0.0.2\r\n");
   form_->ReadStationExchange();
-  RawClient viewer(2006, "127.0.0.2");
+  RawClient viewer(viewPort_, "127.0.0.2");
   viewer.Send("$PKVRQ,1\r\n");
   ASSERT_TRUE(PumpUntil([&] { return viewer.Read(); }, 10000));
   EXPECT_EQ(viewer.got.rfind("$SCDMP,", 0), 0u);
@@ -467,23 +472,33 @@ TEST_F(NetworkTest, OtherNamesAreStoredAsReceivedAndNotImported) {
 TEST_F(NetworkTest, ThreeConfirmationsInOneTextMarkThreeRoutesDelivered) {
   RouteReplicationOn = true;
   const uint32_t a = AddRoute(901, 27), b = AddRoute(902, 27), c = AddRoute(903, 27), d = AddRoute(904, 2);
-  RawClient peer(2006);
+  RawClient peer(viewPort_);
   peer.Send("$PKVRZ,8,901\r\n$PKVRZ,8,902\r\n$PKVRZ,8,903\r\n$PKVRZ,8,904\r\n$PKVRZ,8,999\r\n");
   ASSERT_TRUE(PumpUntil([&] { return RouteState(c) == 28; }));
   EXPECT_EQ(RouteState(a), 28);
   EXPECT_EQ(RouteState(b), 28);
   EXPECT_EQ(RouteState(d), 2) << "only routes waiting for the peer";
-  // Without replication confirmations change nothing.
+  // Without replication confirmations change nothing; nor do they from a
+  // viewer that is not a station.
   RouteReplicationOn = false;
   const uint32_t e = AddRoute(905, 27);
   peer.Send("$PKVRZ,8,905\r\n");
   PumpFor(200);
   EXPECT_EQ(RouteState(e), 27);
+  RouteReplicationOn = true;
+  WriteSettings("RemoteViewers=127.0.0.2\r\n");
+  form_->ReadStationExchange();
+  RawClient viewer(viewPort_, "127.0.0.2");
+  viewer.Send("$PKVRZ,8,905\r\n");
+  PumpFor(200);
+  EXPECT_EQ(RouteState(e), 27);
+  peer.Send("$PKVRZ,8,905\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return RouteState(e) == 28; }));
 }
 
 // The whole exchange on one station talking to itself as its own peer:
 // the client uploads the transfer file, the server takes it, opens the
-// confirmation link to the peer's port 2006, the import confirms a route,
+// confirmation link to the peer's remote view port, the import confirms a route,
 // and the remote view server marks it delivered.
 TEST_F(NetworkTest, TransferUploadImportAndConfirmationRoundTrip) {
   RouteReplicationOn = true;
@@ -505,6 +520,49 @@ TEST_F(NetworkTest, TransferUploadImportAndConfirmationRoundTrip) {
   // The link closes 60 s after its last change.
   for (int i = 0; i < 60; ++i) form_->FtpSecondTick();
   EXPECT_EQ(form_->WSocket6->State(), win::wsClosed);
+}
+
+// A partner that greets and then answers nothing: the session is quit 60 s
+// after the greeting, and a new transfer may start.
+TEST_F(NetworkTest, ASessionHangingAfterTheGreetingIsQuitAfterSixtySeconds) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(ftpPort_));
+  ::inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
+  int one = 1;
+  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ::fcntl(listener, F_SETFL, O_NONBLOCK);
+  std::strcpy(Settings.tcp_adr[6], "127.0.0.2");
+  ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/Temp/TransferData.zip", "routes"));
+  ASSERT_TRUE(form_->ConnectFtpClient());
+  int session = -1;
+  ASSERT_TRUE(PumpUntil([&] { return (session = ::accept(listener, nullptr, nullptr)) >= 0; }));
+  ::send(session, "220 hello\r\n", 11, MSG_NOSIGNAL);
+  std::string got;
+  const auto read = [&] {
+    char b[512];
+    const ssize_t n = ::recv(session, b, sizeof b, MSG_DONTWAIT);
+    if (n > 0) got.append(b, static_cast<size_t>(n));
+    return n == 0;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    read();
+    return got.find("USER bridge") != std::string::npos;
+  }));
+  EXPECT_EQ(form_->ftpSessionCountdown, 60);
+  for (int i = 0; i < 59; ++i) form_->FtpSecondTick();
+  PumpFor(100);
+  EXPECT_FALSE(read()) << "still open one second before";
+  EXPECT_FALSE(form_->ConnectFtpClient());
+  form_->FtpSecondTick();
+  EXPECT_TRUE(PumpUntil(read)) << "quit at 60 s";
+  EXPECT_EQ(form_->ftpSessionCountdown, 0);
+  ::close(session);
+  ::close(listener);
+  std::strcpy(Settings.tcp_adr[6], "127.0.0.1");
 }
 
 TEST_F(NetworkTest, NoTransferWithoutPeerAddressOrLogin) {
