@@ -113,6 +113,8 @@ void TForm1::ResumeAfterFailedShutdown() {
   if (StartupComplete) {
     for (int port : OpenConfiguredSerialPorts())
       util::OutputDebugString(util::Format("<TForm1::ExitExecute> port COM%d could not be opened again", port));
+    // The station servers again; the 1 s tick reopens the other sockets.
+    StartStationServers();
   }
   for (int n = 1; n <= 5; ++n) iTimers1->TimerEnabled[n] = timersBeforeExit_[static_cast<size_t>(n - 1)];
   iThreadTimers1->TimerEnabled[2] = timersBeforeExit_[5];

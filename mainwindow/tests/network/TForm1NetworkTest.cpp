@@ -36,6 +36,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TJPEGImage.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TStream.h"
@@ -296,9 +297,9 @@ TEST_F(NetworkTest, TheThirdConningClientIsTurnedAway) {
 // --- remote view server -------------------------------------------------------------
 
 TEST_F(NetworkTest, ScreenDumpIsAHeaderAndThatManyJpegBytesThenClose) {
-  // One write, or split inside the command.
+  // One write, or split inside the command after a line that is no command.
   for (const std::vector<std::string>& writes :
-       {std::vector<std::string>{"$PKVRQ,1\r\n"}, std::vector<std::string>{"$PKV", "RQ,1\r\n"}}) {
+       {std::vector<std::string>{"$PKVRQ,1\r\n"}, std::vector<std::string>{"not a command\r\n$PKV", "RQ,1\r\n"}}) {
     RawClient client(viewPort_);
     ASSERT_TRUE(client.connected());
     for (const std::string& w : writes) {
@@ -374,6 +375,27 @@ TEST_F(NetworkTest, AnUnlistedClientIsRefusedAnAllowedViewerServed) {
   viewer.Send("$PKVRQ,1\r\n");
   ASSERT_TRUE(PumpUntil([&] { return viewer.Read(); }, 10000));
   EXPECT_EQ(viewer.got.rfind("$SCDMP,", 0), 0u);
+}
+
+// The exit stops the station servers with the other sockets; when the
+// computer cannot be switched off the program goes on, serving again.
+TEST_F(NetworkTest, ExitStopsTheServersAndAFailedShutdownStartsThemAgain) {
+  ScriptedDialogs dialogs;
+  WriteSettings("[System]\r\nShutdownCommand=false\r\n");
+  form_->ExitExecute(nullptr);
+  ASSERT_EQ(dialogs.Requests.size(), 1u) << "the failure is reported";
+  {
+    RawClient viewer(viewPort_);
+    ASSERT_TRUE(viewer.connected());
+    viewer.Send("$PKVRQ,1\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return viewer.Read(); }, 10000));
+    EXPECT_EQ(viewer.got.rfind("$SCDMP,", 0), 0u);
+  }
+  WriteSettings("[System]\r\nShutdownCommand=true\r\n");
+  form_->ExitExecute(nullptr);
+  ASSERT_TRUE(form_->Exiting());
+  EXPECT_FALSE(RawClient(viewPort_).connected());
+  EXPECT_FALSE(RawClient(ftpPort_).connected());
 }
 
 // --- FTP exchange and route confirmations -------------------------------------------
