@@ -233,6 +233,13 @@ StationExchangeSettings ReadStationExchangeSettings(const std::string& folder) {
                               "\" is not an IPv4 address; left out");
   }
 
+  const std::string route = ini.ReadString("Radar", "RouteAddress", s.radarRouteAddress);
+  if (IsIpv4(route))
+    s.radarRouteAddress = route;
+  else
+    util::OutputDebugString("<StationExchange> " + platform + " [Radar] RouteAddress \"" + route +
+                            "\": not an IPv4 address; " + s.radarRouteAddress + " is used");
+
   const std::string login = folder + "/StationLogin.ini";
   struct stat st {};
   if (::stat(login.c_str(), &st) != 0) return s;

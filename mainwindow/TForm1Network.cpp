@@ -206,6 +206,7 @@ void TForm1::SetupNetworkSockets() {
   }
   try {
     if (SocketClosed(*WSocket5)) {
+      WSocket5->Addr = stationExchange_->radarRouteAddress;
       WSocket5->Port = std::to_string(Settings.route_to_radar_port);
       WSocket5->LocalAddr = Settings.route_to_radar_local_ip;
       WSocket5->Connect();

@@ -136,10 +136,9 @@ class NetworkTest : public ::testing::Test {
     fs::copy_file(KOVREN_SYMBOL_SHEET, folder_ + "/symbols4.bmp", fs::copy_options::overwrite_existing);
     fs::create_directories(folder_ + "/Temp");
     form_ = new TForm1(nullptr);
-    // Nothing leaves loopback: the radar route sender's broadcast address
-    // and the sockets' local address are the loopback's.
-    form_->WSocket5->Addr = "127.0.0.1";
     form_->Show();
+    // Nothing leaves loopback: the sockets' local address is the loopback's
+    // (the radar route sender's address is in Platform.ini).
     LocalAddress = "127.0.0.1";
     MainLoopReady = true;
     form_->iTimers1Timer3(nullptr);
@@ -156,10 +155,14 @@ class NetworkTest : public ::testing::Test {
     }
     RouteReplicationOn = false;
   }
+  // Platform.ini: the route sentences for the radar on loopback, the
+  // station exchange on the test's ports, then `exchange` (more keys of
+  // [StationExchange], or further sections).
   void WriteSettings(const std::string& exchange) {
-    ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/Platform.ini", "[StationExchange]\r\nFtpPort=" +
-                                                                     std::to_string(ftpPort_) + "\r\nRemoteViewPort=" +
-                                                                     std::to_string(viewPort_) + "\r\n" + exchange));
+    ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/Platform.ini",
+                                      "[Radar]\r\nRouteAddress=127.0.0.1\r\n[StationExchange]\r\nFtpPort=" +
+                                          std::to_string(ftpPort_) + "\r\nRemoteViewPort=" +
+                                          std::to_string(viewPort_) + "\r\n" + exchange));
   }
   void Second() { form_->iTimers1Timer3(nullptr); }
   // Serves the main thread and the 100 ms tick until `done`.
@@ -225,6 +228,9 @@ TEST_F(NetworkTest, TcpInputSentencesReachTheShipAndTheLinkIsKeptAlive) {
   Second();
   Second();
   ASSERT_TRUE(PumpUntil([&] { return fromForm.find("<<>><<>>") != std::string::npos; })) << fromForm;
+  // The radar route sender is open towards its configured address.
+  EXPECT_EQ(form_->WSocket5->Addr, "127.0.0.1");
+  EXPECT_TRUE(PumpUntil([&] { return form_->WSocket5->State() == win::wsConnected; }));
 }
 
 // The radars' datagrams come from fixed addresses: they are sent from
@@ -262,6 +268,13 @@ TEST_F(NetworkTest, RadarDatagramsAreSortedBySource) {
   EXPECT_EQ(NetInputLines[4], "$RATTM,01,radar1\r\n");
   EXPECT_EQ(NetInputLines[5], "$RATTM,02,radar2\r\n");
   EXPECT_EQ(NetInputLines[0], "$RATTM,03,otherport\r\n$RATTM,04,other\r\n");
+  // A radar's buffer is capped like the others.
+  NetInputLines[5] = std::string(kNetInputCap + 1, 'x');
+  send("172.31.3.7", kRadarPort, "$RATTM,05,radar2\r\n");
+  send("127.0.0.1", kRadarPort, "$RATTM,06,marker\r\n");
+  ASSERT_TRUE(PumpUntil([] { return NetInputLines[0].find("marker") != std::string::npos; }));
+  PumpFor(100);
+  EXPECT_EQ(NetInputLines[5].size(), kNetInputCap + 1);
 }
 
 TEST(NetworkNamespace, RadarDatagramsFromTheRadarAddresses) {
