@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "mainwindow/StationLink.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/Paths.h"
+#include "routes/UserDatabase.h"
+#include "shell/Settings.h"
 #include "platform/util/FileIo.h"
 #include "testsupport/TempFolder.h"
 
@@ -182,6 +187,31 @@ TEST(StationLinkTest, StationExchangeSettingsAndTheLoginFile) {
   ASSERT_TRUE(util::WriteFileAtomic(f + "/Platform.ini", "[StationExchange]\r\nFtpPort=99999\r\nRemoteViewPort=0\r\n"));
   EXPECT_EQ(ReadStationExchangeSettings(f).ftpPort, "21");
   EXPECT_EQ(ReadStationExchangeSettings(f).remoteViewPort, 2006);
+}
+
+// Route replication: off on a third station whatever else; on with the
+// marker file; without it as it was.
+TEST(StationLinkTest, RouteReplicationFollowsTheMarkerFileAndTheThirdStation) {
+  testing::TempFolder folder;
+  util::SetProgramFolder(folder.str());
+  struct Case {
+    bool unit3, marker, before, after;
+  };
+  const Case cases[] = {
+      {false, true, false, true}, {false, false, false, false}, {false, false, true, true},
+      {true, true, true, false},  {true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    Settings.unit_3 = c.unit3;
+    std::filesystem::remove(folder / "SetRtReplicateActive.txt");
+    if (c.marker) ASSERT_TRUE(util::WriteFileAtomic((folder / "SetRtReplicateActive.txt").string(), ""));
+    RouteReplicationOn = c.before;
+    DecideRouteReplication();
+    EXPECT_EQ(RouteReplicationOn, c.after) << c.unit3 << c.marker << c.before;
+  }
+  Settings.unit_3 = false;
+  RouteReplicationOn = false;
+  util::SetProgramFolder("");
 }
 
 }  // namespace

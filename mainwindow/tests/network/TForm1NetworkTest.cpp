@@ -600,6 +600,34 @@ TEST_F(NetworkTest, ASessionHangingAfterTheGreetingIsQuitAfterSixtySeconds) {
   std::strcpy(Settings.tcp_adr[6], "127.0.0.1");
 }
 
+// The 10 s tick: the transfer hold-off counts down (not while a session
+// runs); at its end, with replication on, the transfer data is exported
+// and uploaded.
+TEST_F(NetworkTest, TheTransferGoesOutWhenItsHoldOffEnds) {
+  RouteReplicationOn = true;
+  int exports = 0, imports = 0;
+  form_->transferHooks.exportTransfer = [&] {
+    ++exports;
+    return util::WriteFileAtomic(folder_ + "/Temp/TransferData.zip", "held routes").ok();
+  };
+  form_->transferHooks.importTransfer = [&](const std::string&, bool) { ++imports; };
+  form_->transferHoldOffTicks = 2;
+  form_->ftpSessionCountdown = 5;  // a session runs: no counting
+  form_->TransferTenSecondTick();
+  EXPECT_EQ(form_->transferHoldOffTicks, 2);
+  form_->ftpSessionCountdown = 0;
+  form_->TransferTenSecondTick();
+  EXPECT_EQ(exports, 0);
+  form_->TransferTenSecondTick();
+  EXPECT_EQ(exports, 1);
+  ASSERT_TRUE(PumpUntil([&] { return imports == 1; }, 10000)) << "uploaded to the peer (this station)";
+  std::string bytes;
+  ASSERT_TRUE(util::ReadFileString(folder_ + "/Data/TransferData.zip", bytes));
+  EXPECT_EQ(bytes, "held routes");
+  form_->TransferTenSecondTick();
+  EXPECT_EQ(exports, 1) << "once per hold-off";
+}
+
 TEST_F(NetworkTest, NoTransferWithoutPeerAddressOrLogin) {
   std::strcpy(Settings.tcp_adr[6], "");
   EXPECT_FALSE(form_->ConnectFtpClient());
