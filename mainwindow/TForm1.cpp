@@ -487,6 +487,15 @@ TForm1::~TForm1() {
   StopOutputThreads();
   SetOutputSockets(nullptr, nullptr);
   LstHooks.connectFtpClient = nullptr;
+  // The sockets end while the window is whole: their events reach it.
+  StopNetworkSockets();
+  FtpClient1.reset();
+  FtpServer1.reset();
+  WSocket6.reset();
+  ServerSocket3.reset();
+  WSocketServer1.reset();
+  WSocket5.reset();
+  for (auto& s : WSocketIn) s.reset();
   FreeRadar();  // its threads draw into the main view: gone before it
   FreeCharts();
   picture_.reset();

@@ -304,6 +304,13 @@ TEST_F(NetworkTest, TheThirdConningClientIsTurnedAway) {
   EXPECT_EQ(b.got, "Welcome to TcpSrv\r\n");
   EXPECT_EQ(c.got, "Sorry, too many clients\r\n");
   EXPECT_TRUE(ConningClientConnected);
+  // A heading that arrives goes on to the conning displays.
+  NetInputLines[0] = WithChecksum("$HEHDT,45.0,T");
+  ASSERT_TRUE(Run([&] {
+    a.Read();
+    b.Read();
+    return a.got.find("HDT,045.0,T") != std::string::npos && b.got.find("HDT,045.0,T") != std::string::npos;
+  })) << a.got;
   Settings.conning_ip = false;
 }
 
