@@ -51,6 +51,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/NavigationPanel.h"
+#include "mainwindow/StationLink.h"
 #include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
@@ -798,6 +799,17 @@ class TForm1 : public vcl::TForm {
  private:
   friend struct TForm1TickTable;
   std::unique_ptr<StationExchangeSettings> stationExchange_;
+  // A checked command of the remote view server for the server view:
+  // 'P' centre on a position, '1' view, '2' display settings, '3' point.
+  struct ServerViewCommand {
+    char kind = 0;
+    RemotePosition position;
+    RemoteNumbers numbers;
+  };
+  static std::optional<ServerViewCommand> ReadServerViewCommand(const RemoteCommand& c, const std::string& text,
+                                                                std::string& why);
+  void ApplyServerViewCommand(MapView& view, const ServerViewCommand& command);
+  static void ApplyServerDisplaySettings(MapView& view, const RemoteNumbers& numbers);
   std::map<win::TCustomWinSocket*, std::unique_ptr<RemoteCommandBuffer>> remoteInput_;
   bool ServerSceneShowable();
   void TickServerScene();

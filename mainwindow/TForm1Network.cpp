@@ -295,97 +295,129 @@ void TForm1::HandleRemoteCommand(win::TCustomWinSocket* socket, const std::strin
   }
   MapView* view = serverView();
   if (!view) return;
-  const auto refuse = [&](const char* why) {
-    util::OutputDebugString("<TForm1::ServerSocket3> " + socket->RemoteAddress() + ": \"" + text.substr(0, 80) +
-                            "\" refused: " + why);
-  };
-  // The command's values, read before anything changes.
-  std::optional<RemotePosition> position;
-  std::optional<RemoteNumbers> numbers;
-  if (c->letter == 'Q' && c->digit == '2') {
-    position = ParseRemotePosition(text);
-    if (!position) return refuse("no mode");
-    if (position->mode != 0 && position->mode != 1 && !position->hasPosition) return refuse("bad position");
-  } else if (c->letter == 'Z' && c->digit == '1') {
-    numbers = ParseRemoteNumbers(text, 0, 7);
-    if (!numbers) return refuse("seven integers wanted");
-    const auto& v = numbers->ints;
-    if (v[1] < kColourDay || v[1] > kColourNight) return refuse("palette not 0..2");
-    if (v[3] < kMinServerSide || v[3] > kMaxServerSide || v[4] < kMinServerSide || v[4] > kMaxServerSide)
-      return refuse("view size out of 16..4096");
-    if (v[5] <= 0 || v[5] > kMaxServerScale) return refuse("scale out of range");
-  } else if (c->letter == 'Z' && c->digit == '2') {
-    numbers = ParseRemoteNumbers(text, 4, 14);
-    if (!numbers) return refuse("4 decimals and 14 integers wanted");
-  } else if (c->letter == 'Z' && c->digit == '3') {
-    numbers = ParseRemoteNumbers(text, 0, 4);
-    if (!numbers) return refuse("four integers wanted");
-    if (numbers->ints[1] > 0 && (numbers->ints[3] <= 0 || numbers->ints[3] > kMaxServerScale))
-      return refuse("scale out of range");
-  } else {
+  std::string why;
+  const std::optional<ServerViewCommand> command = ReadServerViewCommand(*c, text, why);
+  if (!command) {
+    if (!why.empty())
+      util::OutputDebugString("<TForm1::ServerSocket3> " + socket->RemoteAddress() + ": \"" + text.substr(0, 80) +
+                              "\" refused: " + why);
     return;
   }
-
   IpRqPanel->Visible = true;
   IpRqPanel->BringToFront();
   ScreenDumpRequests = kRemoteRequestSeconds;
   // The reply is a frame drawn after this command.
   ChartEvents.serverViewFrameReady = false;
   view->BeginUpdate();
-  if (position) {
-    GeoPoint target{};
-    if (position->mode == 0) {
-      target = GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
-    } else if (position->mode == 1 && mainView()) {
-      int32_t lon = 0, lat = 0;
-      mainView()->GetView(nullptr, &lon, &lat, nullptr, nullptr);
-      target = GeoPoint{lon, lat};
-    } else {
-      target = GeoPoint{deg2nrm(position->lon), deg2nrm(position->lat)};
-    }
-    view->CenterAt(&target);
-  } else if (c->digit == '1') {
-    const auto& v = numbers->ints;
-    ServPanel->SetBounds(ServPanel->Left, ServPanel->Top, static_cast<int>(v[3]), static_cast<int>(v[4]));
-    if (serverImage) serverImage->SetSize(static_cast<int>(v[3]), static_cast<int>(v[4]));
-    ScreenDumpPalette = static_cast<int>(v[1]);
-    view->SetPresentation(v[0] != 0);
-    view->SetScale(static_cast<double>(v[5]), 0);
-    view->SetRotation(std::fmod(static_cast<double>(v[6]), 360.0));
-  } else if (c->digit == '2') {
-    const auto& r = numbers->reals;
-    const auto& v = numbers->ints;
-    SafetySettings s;
-    DefaultSafetySettings(&s);
-    const auto word = [](int setting) { return SafetySettingsWord(setting); };
-    s.SetInt(word(5), 1);
-    for (int setting : {34, 39, 40, 41, 44, 54, 55}) s.SetInt(word(setting), 0);
-    constexpr int kViewSwitchWord = 16;
-    s.SetInt(kViewSwitchWord, 0);
-    s.SetDouble(word(51), 0);
-    s.SetDouble(word(52), 0);
-    const int realSettings[4] = {0, 1, 2, 7};
-    for (int i = 0; i < 4; ++i) s.SetFloat(word(realSettings[i]), static_cast<float>(r[static_cast<size_t>(i)]));
-    // Integer i goes to this setting; -1: not a setting (the second is
-    // unused, the eleventh switches the highlight below).
-    constexpr int kIntSettings[14] = {10, -1, 22, 9, 8, 64, 62, 17, 19, 14, -1, 74, 11, 60};
-    for (size_t i = 0; i < 14; ++i)
-      if (kIntSettings[i] >= 0) s.SetInt(word(kIntSettings[i]), static_cast<int32_t>(v[i]));
-    view->SetDisplayCategory(2);
-    view->SetSafetySettings(s);
-    DisplayParameters p;
-    p.Clear();
-    const int32_t highlight = v[10] != 0 ? 0 : -1;
-    for (int slot : {20, 22, 92, 94}) p.slots[static_cast<size_t>(slot)] = highlight;
-    p.slots[172] = -1;
-    view->SetDisplayParameters(p);
-  } else {
-    const auto& v = numbers->ints;
-    view->CenterAtPoint(POINT{static_cast<int>(v[0]), static_cast<int>(v[1])});
-    if (v[2] > 0) view->SetScale(static_cast<double>(v[3]), 0);
-  }
+  ApplyServerViewCommand(*view, *command);
   if (ScreenDumpPalette != CurrentColourMode) view->SetPaletteType(ScreenDumpPalette);
   view->EndUpdate(false);
+}
+
+// A view command's values, checked before anything changes. Nothing (with
+// the reason) for a command that is refused; nothing without a reason for a
+// command this server does not know.
+std::optional<TForm1::ServerViewCommand> TForm1::ReadServerViewCommand(const RemoteCommand& c, const std::string& text,
+                                                                       std::string& why) {
+  ServerViewCommand command;
+  command.kind = c.digit;
+  if (c.letter == 'Q' && c.digit == '2') {
+    std::optional<RemotePosition> p = ParseRemotePosition(text);
+    if (!p) return why = "no mode", std::nullopt;
+    if (p->mode != 0 && p->mode != 1 && !p->hasPosition) return why = "bad position", std::nullopt;
+    command.kind = 'P';
+    command.position = *p;
+    return command;
+  }
+  if (c.letter != 'Z') return std::nullopt;
+  std::optional<RemoteNumbers> n;
+  if (c.digit == '1') {
+    n = ParseRemoteNumbers(text, 0, 7);
+    if (!n) return why = "seven integers wanted", std::nullopt;
+    const auto& v = n->ints;
+    if (v[1] < kColourDay || v[1] > kColourNight) return why = "palette not 0..2", std::nullopt;
+    if (v[3] < kMinServerSide || v[3] > kMaxServerSide || v[4] < kMinServerSide || v[4] > kMaxServerSide)
+      return why = "view size out of 16..4096", std::nullopt;
+    if (v[5] <= 0 || v[5] > kMaxServerScale) return why = "scale out of range", std::nullopt;
+  } else if (c.digit == '2') {
+    n = ParseRemoteNumbers(text, 4, 14);
+    if (!n) return why = "4 decimals and 14 integers wanted", std::nullopt;
+  } else if (c.digit == '3') {
+    n = ParseRemoteNumbers(text, 0, 4);
+    if (!n) return why = "four integers wanted", std::nullopt;
+    if (n->ints[2] > 0 && (n->ints[3] <= 0 || n->ints[3] > kMaxServerScale))
+      return why = "scale out of range", std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  command.numbers = std::move(*n);
+  return command;
+}
+
+void TForm1::ApplyServerViewCommand(MapView& view, const ServerViewCommand& command) {
+  const auto& v = command.numbers.ints;
+  switch (command.kind) {
+    case 'P': {  // centre: own ship (mode 0), the main view's centre (1), else the position
+      const RemotePosition& p = command.position;
+      GeoPoint target{deg2nrm(p.lon), deg2nrm(p.lat)};
+      if (p.mode == 0) {
+        target = GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
+      } else if (p.mode == 1 && mainView()) {
+        mainView()->GetView(nullptr, &target.x, &target.y, nullptr, nullptr);
+      }
+      view.CenterAt(&target);
+      break;
+    }
+    case '1':  // presentation, palette, (unused), width, height, scale, rotation
+      ServPanel->SetBounds(ServPanel->Left, ServPanel->Top, static_cast<int>(v[3]), static_cast<int>(v[4]));
+      if (serverImage) serverImage->SetSize(static_cast<int>(v[3]), static_cast<int>(v[4]));
+      ScreenDumpPalette = static_cast<int>(v[1]);
+      view.SetPresentation(v[0] != 0);
+      view.SetScale(static_cast<double>(v[5]), 0);
+      view.SetRotation(std::fmod(static_cast<double>(v[6]), 360.0));
+      break;
+    case '2':
+      ApplyServerDisplaySettings(view, command.numbers);
+      break;
+    case '3':  // centre on a pixel, then the scale when asked
+      view.CenterAtPoint(POINT{static_cast<int>(v[0]), static_cast<int>(v[1])});
+      if (v[2] > 0) view.SetScale(static_cast<double>(v[3]), 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// The display settings of the server view: the chart display's defaults
+// with the remote's four depths and its integers, all categories, and the
+// highlight switch as display parameters.
+void TForm1::ApplyServerDisplaySettings(MapView& view, const RemoteNumbers& n) {
+  const auto& r = n.reals;
+  const auto& v = n.ints;
+  SafetySettings s;
+  DefaultSafetySettings(&s);
+  const auto word = [](int setting) { return SafetySettingsWord(setting); };
+  s.SetInt(word(5), 1);
+  for (int setting : {34, 39, 40, 41, 44, 54, 55}) s.SetInt(word(setting), 0);
+  constexpr int kViewSwitchWord = 16;
+  s.SetInt(kViewSwitchWord, 0);
+  s.SetDouble(word(51), 0);
+  s.SetDouble(word(52), 0);
+  const int realSettings[4] = {0, 1, 2, 7};
+  for (int i = 0; i < 4; ++i) s.SetFloat(word(realSettings[i]), static_cast<float>(r[static_cast<size_t>(i)]));
+  // Integer i goes to this setting; -1: not a setting (the second is
+  // unused, the eleventh switches the highlight below).
+  constexpr int kIntSettings[14] = {10, -1, 22, 9, 8, 64, 62, 17, 19, 14, -1, 74, 11, 60};
+  for (size_t i = 0; i < 14; ++i)
+    if (kIntSettings[i] >= 0) s.SetInt(word(kIntSettings[i]), static_cast<int32_t>(v[i]));
+  view.SetDisplayCategory(2);
+  view.SetSafetySettings(s);
+  DisplayParameters p;
+  p.Clear();
+  const int32_t highlight = v[10] != 0 ? 0 : -1;
+  for (int slot : {20, 22, 92, 94}) p.slots[static_cast<size_t>(slot)] = highlight;
+  p.slots[172] = -1;
+  view.SetDisplayParameters(p);
 }
 
 // The whole screen as a JPEG: "$SCDMP,<n>\r\n", then the n bytes, then the

@@ -381,6 +381,29 @@ TEST_F(NetworkTest, ViewCommandsOutsideTheirBoundsChangeNothing) {
   EXPECT_EQ(form_->ServPanel->Width, 640);
 }
 
+// The display settings command: the four depths and the integers to their
+// chart display settings, all categories.
+TEST_F(NetworkTest, DisplaySettingsCommandReachesTheServerView) {
+  MapView* view = form_->serverView();
+  const auto param = [&](int p) {
+    com::Variant out;
+    view->GetDisplayParam(p, &out);
+    if (auto f = out.Get<VT_R4>()) return static_cast<double>(*f);
+    if (auto i = out.Get<VT_I4>()) return static_cast<double>(*i);
+    return -1.0;
+  };
+  RawClient client(viewPort_);
+  client.Send("$PKVRZ,2,2.5,12.5,20,8,1,0,0,0,0,0,0,0,0,0,1,3,0,0\r\n");
+  ASSERT_TRUE(PumpUntil([] { return ScreenDumpRequests == 10; }));
+  EXPECT_EQ(view->displayCategory(), 2);
+  EXPECT_DOUBLE_EQ(param(0), 2.5);   // shallow contour
+  EXPECT_DOUBLE_EQ(param(1), 12.5);  // safety contour
+  EXPECT_DOUBLE_EQ(param(2), 20);    // deep contour
+  EXPECT_DOUBLE_EQ(param(7), 8);     // safety depth
+  EXPECT_DOUBLE_EQ(param(74), 3);    // the twelfth integer
+  EXPECT_DOUBLE_EQ(param(5), 1);
+}
+
 TEST_F(NetworkTest, AnUnlistedClientIsRefusedAnAllowedViewerServed) {
   {
     RawClient stranger(viewPort_, "127.0.0.2");
