@@ -168,7 +168,7 @@ void TForm1::FtpServer1BuildFilePath(ftp::TFtpServer*, ftp::TFtpCtrlSocket*, con
   outFileName = DataFolder() + kTransferFileName;
   ftpReceivePending = true;
   importFilePath = DataFolder() + kTransferFileName;
-  if (!RouteReplicationOn || WSocket6->State() != win::wsClosed) return;
+  if (!RouteReplicationOn || WSocket6->State() != win::wsClosed || !StationAddressSet(Settings.tcp_adr[6])) return;
   try {
     WSocket6->Addr = Settings.tcp_adr[6];
     WSocket6->Port = std::to_string(stationExchange().remoteViewPort);
