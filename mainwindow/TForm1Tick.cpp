@@ -52,7 +52,9 @@
 #include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
+#include "mainwindow/StationLink.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/util/DebugOutput.h"
@@ -230,8 +232,16 @@ void TForm1::TickAlertSummary() { RefreshAlertBox(); }
 void TForm1::TickChartSetList() { RefreshChartSetList(true); }
 
 // A finished frame of the main view waits until the initial values are
-// loaded (the panel is laid out then).
-bool TForm1::MainSceneShowable() { return StartupComplete && mainView(); }
+// loaded (the panel is laid out then). While a remote view client waits for
+// the server view in another colour scheme, the chart manager's palette is
+// that scheme's: a main frame drawn meanwhile is dropped, not shown.
+bool TForm1::MainSceneShowable() {
+  if (ScreenDumpRequests >= 1 && CurrentColourMode != ScreenDumpPalette) {
+    ChartEvents.mainViewFrameReady = false;
+    return false;
+  }
+  return StartupComplete && mainView();
+}
 
 // The main scene refresh: the view's geometry and the screen points are
 // taken before the scene is shown, so that the overlays of every later

@@ -29,6 +29,8 @@
 
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/StationLink.h"
 #include "mainwindow/TForm1.h"
 #include "platform/ftp/FtpClient.h"
@@ -402,6 +404,24 @@ TEST_F(NetworkTest, DisplaySettingsCommandReachesTheServerView) {
   EXPECT_DOUBLE_EQ(param(7), 8);     // safety depth
   EXPECT_DOUBLE_EQ(param(74), 3);    // the twelfth integer
   EXPECT_DOUBLE_EQ(param(5), 1);
+}
+
+// While a remote client waits for the server view in another colour
+// scheme, the shared palette is that scheme's: main frames are dropped.
+TEST_F(NetworkTest, MainFramesAreDroppedWhileTheServerViewIsInAnotherScheme) {
+  const int own = CurrentColourMode;
+  ScreenDumpPalette = own == 2 ? 0 : 2;
+  ScreenDumpRequests = 5;
+  const uint64_t shown = form_->mainScenesShown;
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_FALSE(ChartEvents.mainViewFrameReady);
+  EXPECT_EQ(form_->mainScenesShown, shown);
+  ScreenDumpPalette = own;
+  ChartEvents.mainViewFrameReady = true;
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_EQ(form_->mainScenesShown, shown + 1) << "the same scheme: shown";
+  ScreenDumpRequests = 0;
 }
 
 TEST_F(NetworkTest, AnUnlistedClientIsRefusedAnAllowedViewerServed) {
