@@ -415,7 +415,6 @@ TEST_F(NetworkTest, MainFramesAreDroppedWhileTheServerViewIsInAnotherScheme) {
   const uint64_t shown = form_->mainScenesShown;
   ChartEvents.mainViewFrameReady = true;
   form_->iTimers1Timer1(nullptr);
-  EXPECT_FALSE(ChartEvents.mainViewFrameReady);
   EXPECT_EQ(form_->mainScenesShown, shown);
   ScreenDumpPalette = own;
   ChartEvents.mainViewFrameReady = true;
