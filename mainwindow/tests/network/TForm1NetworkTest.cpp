@@ -125,7 +125,7 @@ class NetworkTest : public ::testing::Test {
     StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
     OwnShipState = OwnShip_typ{};
     for (auto& s : NetInputLines) s.clear();
-    ftpPort_ = 21000 + ::getpid() % 20000;
+    ftpPort_ = 21000 + (::getpid() % 10000) * 2;  // a pair of ports per process
     viewPort_ = ftpPort_ + 1;
     WriteSettings("");
     ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/StationLogin.ini", std::string("[Login]\r\nUser=") + kUser +
