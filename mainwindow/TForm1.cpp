@@ -39,7 +39,15 @@
 #include "platform/vcl/WinUser.h"
 #include "routes/UserDatabase.h"
 #include "routes/UserDatabaseInfo.h"
+#include "mainwindow/StationLink.h"
+#include "platform/ftp/FtpClient.h"
+#include "platform/ftp/FtpServer.h"
+#include "platform/win/ServerSocket.h"
+#include "platform/win/WSocket.h"
+#include "platform/win/WSocketServer.h"
+#include "routes/LineFiles.h"
 #include "sensors/OutputThreads.h"
+#include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetInputHooks.h"
 #include "targets/AisShipDatabase.h"
@@ -135,6 +143,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateSidePanels(W, H);
   CreateFollowControls();
   InstallInputHandlers();
+  CreateNetworkComponents();
 
   // What the window does when it is made, before any settings are read.
   StartupComplete = false;
@@ -478,6 +487,17 @@ TForm1::~TForm1() {
   labelList_.reset();
   // The output threads drain the alert manager's queues: they end first.
   StopOutputThreads();
+  SetOutputSockets(nullptr, nullptr);
+  LstHooks.connectFtpClient = nullptr;
+  // The sockets end while the window is whole: their events reach it.
+  StopNetworkSockets();
+  FtpClient1.reset();
+  FtpServer1.reset();
+  WSocket6.reset();
+  ServerSocket3.reset();
+  WSocketServer1.reset();
+  WSocket5.reset();
+  for (auto& s : WSocketIn) s.reset();
   FreeRadar();  // its threads draw into the main view: gone before it
   FreeCharts();
   picture_.reset();

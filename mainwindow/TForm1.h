@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <mutex>
@@ -51,6 +52,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/NavigationPanel.h"
+#include "mainwindow/StationLink.h"
 #include "mainwindow/TargetDrawing.h"
 #include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
@@ -90,6 +92,22 @@ class TUpDown;
 namespace util {
 class TIniFile;
 }  // namespace util
+
+namespace win {
+class TCustomWinSocket;
+class TServerSocket;
+class TWSocket;
+class TWSocketServer;
+}  // namespace win
+
+namespace ftp {
+class TFtpClient;
+class TFtpCtrlSocket;
+class TFtpServer;
+}  // namespace ftp
+
+class RemoteCommandBuffer;
+struct StationExchangeSettings;
 
 namespace instruments {
 class TiThreadTimers;
@@ -758,6 +776,70 @@ class TForm1 : public vcl::TForm {
   void RecolourPickedTrack();
   // Start-up: the bearing, streamer and user-data sentences' deliveries.
   void InstallBearingInputHooks();
+  // --- network sockets and the remote view server (TForm1Network.cpp) ---
+  // Sentence inputs 1..4 (TCP client or UDP listener), the UDP sender of
+  // route sentences to the radar, the conning server (port 2000) and the
+  // remote view server (port 2006).
+  std::array<std::unique_ptr<win::TWSocket>, 4> WSocketIn;
+  std::array<bool, 4> netInputUdp{};
+  std::shared_ptr<win::TWSocket> WSocket5;
+  std::shared_ptr<win::TWSocketServer> WSocketServer1;
+  std::unique_ptr<win::TServerSocket> ServerSocket3;
+  vcl::TPanel* IpRqPanel = nullptr;  // "IP": a remote view command is being served
+  std::string dumpHeader;            // the last screen-dump header sent
+  void CreateNetworkComponents();
+  void SetupNetworkSockets();
+  // Start-up: the FTP server and the remote view server; exit: both
+  // stopped with the other sockets.
+  void StartStationServers();
+  void StopNetworkSockets();
+  void NetInputDataAvailable(int index);
+  void ServerSocket3ClientConnect(win::TServerSocket* Sender, win::TCustomWinSocket* Socket);
+  void ServerSocket3ClientRead(win::TServerSocket* Sender, win::TCustomWinSocket* Socket);
+  void ServerSocket3ClientDisconnect(win::TServerSocket* Sender, win::TCustomWinSocket* Socket);
+  void HandleRemoteCommand(win::TCustomWinSocket* socket, const std::string& text);
+  void SendScreenDump(win::TCustomWinSocket* socket);
+  void ConfirmTransferredRoutes(const std::string& text);
+  void NetworkSecondTick();
+  const StationExchangeSettings& stationExchange() const { return *stationExchange_; }
+  // Re-reads the station exchange settings (start-up; tests).
+  void ReadStationExchange();
+
+  // --- FTP exchange between stations (TForm1Ftp.cpp) ---
+  std::unique_ptr<ftp::TFtpServer> FtpServer1;
+  std::unique_ptr<ftp::TFtpClient> FtpClient1;
+  std::unique_ptr<win::TWSocket> WSocket6;  // route confirmations to the peer's port 2006
+  int ftpSessionCountdown = 0;              // seconds; 0: no client session
+  int confirmLinkCountdown = 0;             // seconds until WSocket6 closes
+  bool ftpReceivePending = false;           // "TransferData.zip" is being received
+  bool foreignTransfer = false;             // the last transfer came from another than the peer
+  int transferHoldOffTicks = 0;             // 10 s ticks before the transfer data goes out
+  std::string transferFilePath;             // the file ConnectFtpClient uploads
+  std::string importFilePath;               // the received transfer file
+  // The user data import and export of the transfer file (the route
+  // subsystem fills them): import(path, foreign) after a transfer arrived;
+  // export() writes the transfer file, true when there is one to send;
+  // editedRouteId() the route in the route editor (0 none).
+  struct StationTransferHooks {
+    std::function<void(const std::string& path, bool foreign)> importTransfer;
+    std::function<bool()> exportTransfer;
+    std::function<uint32_t()> editedRouteId;
+  } transferHooks;
+  bool ConnectFtpClient();
+  // Sends "$PKVRZ,8,<id>" to the peer while the confirmation link is
+  // connected; false when it is not (or the send failed, which closes it).
+  bool SendRouteConfirmation(uint32_t routeId);
+  void FtpServer1Authenticate(ftp::TFtpServer* Sender, ftp::TFtpCtrlSocket* Client, const std::string& UserName,
+                              const std::string& Password, bool& Authenticated);
+  void FtpServer1BuildFilePath(ftp::TFtpServer* Sender, ftp::TFtpCtrlSocket* Client, const std::string& Directory,
+                               const std::string& FileName, std::string& OutFileName);
+  void FtpServer1ClientDisconnect(ftp::TFtpServer* Sender, ftp::TFtpCtrlSocket* Client, uint16_t Error);
+  void FtpClient1RequestDone(int RqType, uint16_t ErrCode);
+  void FtpSecondTick();
+  void TransferTenSecondTick();
+  void CreateFtpComponents();
+  void StartFtpServer();
+  void StopFtpServer();
 
   void WndProc(vcl::TMessage& Message) override;
 
@@ -766,6 +848,21 @@ class TForm1 : public vcl::TForm {
 
  private:
   friend struct TForm1TickTable;
+  std::unique_ptr<StationExchangeSettings> stationExchange_;
+  // A checked command of the remote view server for the server view:
+  // 'P' centre on a position, '1' view, '2' display settings, '3' point.
+  struct ServerViewCommand {
+    char kind = 0;
+    RemotePosition position;
+    RemoteNumbers numbers;
+  };
+  static std::optional<ServerViewCommand> ReadServerViewCommand(const RemoteCommand& c, const std::string& text,
+                                                                std::string& why);
+  void ApplyServerViewCommand(MapView& view, const ServerViewCommand& command);
+  static void ApplyServerDisplaySettings(MapView& view, const RemoteNumbers& numbers);
+  std::map<win::TCustomWinSocket*, std::unique_ptr<RemoteCommandBuffer>> remoteInput_;
+  bool ServerSceneShowable();
+  void TickServerScene();
   int radarMessageCountdown_ = 0;  // seconds the radar message stays
   // The exit from step "switch the computer off" on.
   void ShutDownComputer();
@@ -917,6 +1014,11 @@ class TForm1 : public vcl::TForm {
 // Set and drift can be computed: course or speed over ground, heading and
 // speed through water are all fresh.
 bool DriftAvailable();
+// Route replication between stations (RouteReplicationOn): off on a third
+// station (unit_3), on when "SetRtReplicateActive.txt" is in the program
+// folder, else as it was (TForm1Ftp.cpp).
+void DecideRouteReplication();
+
 // Fills the alert hooks the area check reads (TForm1AreaAlerts.cpp).
 void InstallAreaCheckHooks();
 

@@ -64,6 +64,7 @@ void TForm1::ExitExecute(TObject* Sender) {
   if (ServiceMode) {
     exiting_ = true;
     StopTimers();
+    StopNetworkSockets();
     if (Settings.show_navtex) SaveNavtexMessages();
     Pause(500);
     // The watchdog launcher would start the program again.
@@ -79,6 +80,7 @@ void TForm1::ExitExecute(TObject* Sender) {
     return;
   exiting_ = true;
   StopTimers();
+  StopNetworkSockets();
   if (Settings.show_navtex) SaveNavtexMessages();
   CloseDevices();
   Pause(500);
@@ -111,6 +113,8 @@ void TForm1::ResumeAfterFailedShutdown() {
   if (StartupComplete) {
     for (int port : OpenConfiguredSerialPorts())
       util::OutputDebugString(util::Format("<TForm1::ExitExecute> port COM%d could not be opened again", port));
+    // The station servers again; the 1 s tick reopens the other sockets.
+    StartStationServers();
   }
   for (int n = 1; n <= 5; ++n) iTimers1->TimerEnabled[n] = timersBeforeExit_[static_cast<size_t>(n - 1)];
   iThreadTimers1->TimerEnabled[2] = timersBeforeExit_[5];

@@ -16,8 +16,11 @@
 // hidden targets) under the settings-load error state 99, so an exception
 // there is taken as a settings block that cannot be applied.
 //
-// The initial values of most controls, the language list, the route
-// reopening and the servers are not part of the stages yet.
+// Stage 1 ends with the FTP server and the remote view server started; the
+// steady work opens the other sockets once a second.
+//
+// The initial values of most controls, the language list and the route
+// reopening are not part of the stages yet.
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -129,6 +132,7 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (Settings.show_navtex) LoadNavtexMessages();
     InitCharts();
     if (StartupFailed) return;
+    StartStationServers();
     // Held until stage 3.
     for (MapView* v : {mainView(), overview()})
       if (v) v->BeginUpdate();
@@ -169,6 +173,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   }
 
   // Steady work.
+  if (StartupComplete) NetworkSecondTick();
   CountDownChartRelease();
   TickRouteCheck();
   CountDownSensorTimeouts();
@@ -448,6 +453,7 @@ void TForm1::iTimers1Timer4(TObject*) {
   CheckRouteCriticalPoints();
   UpdateScaleBandButtons();
   RecordOwnTrack();
+  TransferTenSecondTick();
   if (++hourTicks_ > kHourTicks) {
     hourTicks_ = 0;
     SaveSettings(false);

@@ -15,6 +15,9 @@
 //                    panel; then the chart panel repaints
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
+//   server scene     a finished frame of the server view, sent to the
+//                    remote view clients waiting for it (and saved as
+//                    Screens/server.jpg)
 //   chart redraw     a redraw that code on the main thread asked for
 //   status panel     the position sensor's status, when it changed
 //   sensor input     the open serial ports, the six network buffers (one
@@ -36,7 +39,7 @@
 //   radar off        the radar overlay's buttons released when it went off
 //
 // Not among the steps until their parts exist: the tool-bar glyph
-// recolouring, the automatic scale level, the screen-dump server's image,
+// recolouring, the automatic scale level,
 // the user danger-object check, the cursor shapes over the chart, the
 // light sectors, the colour-scheme lists, the radar overlay manager's
 // switch-off, the standby auto-off and the panel key hold.
@@ -50,7 +53,9 @@
 #include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/MainTick.h"
+#include "mainwindow/StationLink.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/util/DebugOutput.h"
@@ -127,7 +132,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 20;
+  static constexpr int kCount = 21;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -143,6 +148,8 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
      &TForm1::RefreshMainScene},
     {10, "overlay redraw", ChartFlag<&ChartEventFlags::mainViewOverlayRedraw>, nullptr, &TForm1::TickOverlayRedraw},
     {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, nullptr, &TForm1::TickOverviewScene},
+    {10, "server scene", ChartFlag<&ChartEventFlags::serverViewFrameReady>, &TForm1::ServerSceneShowable,
+     &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
     {10, "lights", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
     {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
@@ -240,8 +247,16 @@ void TForm1::TickAlertSummary() { RefreshAlertBox(); }
 void TForm1::TickChartSetList() { RefreshChartSetList(true); }
 
 // A finished frame of the main view waits until the initial values are
-// loaded (the panel is laid out then).
-bool TForm1::MainSceneShowable() { return StartupComplete && mainView(); }
+// loaded (the panel is laid out then). While a remote view client waits for
+// the server view in another colour scheme, the chart manager's palette is
+// that scheme's: a main frame drawn meanwhile is dropped, not shown.
+bool TForm1::MainSceneShowable() {
+  if (ScreenDumpRequests >= 1 && CurrentColourMode != ScreenDumpPalette) {
+    ChartEvents.mainViewFrameReady = false;
+    return false;
+  }
+  return StartupComplete && mainView();
+}
 
 // The main scene refresh: the view's geometry and the screen points are
 // taken before the scene is shown, so that the overlays of every later

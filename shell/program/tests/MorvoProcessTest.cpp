@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <dlfcn.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1484,6 +1487,83 @@ TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
   ASSERT_EQ(points.size(), 2u);
   EXPECT_NEAR(points[0].lat, 54.05 * 600000, 1);
   EXPECT_NEAR(points[1].lon, 10.07 * 600000, 1);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A free TCP port of the loopback, for a setting of the started program.
+int FreeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// Sends `request` from `from` to the loopback port and reads until the
+// program closes the connection (or 20 s pass). Nothing when it cannot
+// connect.
+std::optional<std::string> AskRemoteView(int port, const char* from, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from, &local.sin_addr);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  timeval timeout{20, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string got;
+  char b[65536];
+  for (ssize_t n; (n = ::recv(fd, b, sizeof b, 0)) > 0;) got.append(b, static_cast<size_t>(n));
+  ::close(fd);
+  return got;
+}
+
+// The remote view server of the running program, asked from outside: an
+// allowed viewer gets "$SCDMP,n" and n JPEG bytes of the screen, then the
+// connection closes; a client of another address gets nothing.
+TEST_F(MorvoProcessTest, RemoteViewerGetsAScreenDumpOfTheRunningProgram) {
+  const int viewPort = FreeLoopbackPort(), ftpPort = FreeLoopbackPort();
+  ASSERT_GT(viewPort, 0);
+  WriteText("Platform.ini", "[StationExchange]\r\nFtpPort=" + std::to_string(ftpPort) +
+                                "\r\nRemoteViewPort=" + std::to_string(viewPort) +
+                                "\r\nRemoteViewers=127.0.0.1\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("remote.log"));
+  ASSERT_TRUE(morvo.started());
+  std::optional<std::string> dump;
+  ASSERT_TRUE(WaitUntil([&] { return (dump = AskRemoteView(viewPort, "127.0.0.1", "$PKVRQ,1\r\n")).has_value(); },
+                        60s))
+      << morvo.Log();
+  const size_t end = dump->find("\r\n");
+  ASSERT_NE(end, std::string::npos) << morvo.Log();
+  int n = 0;
+  ASSERT_EQ(std::sscanf(dump->c_str(), "$SCDMP,%d", &n), 1) << dump->substr(0, 40);
+  ASSERT_EQ(dump->size() - end - 2, static_cast<size_t>(n));
+  EXPECT_EQ(static_cast<unsigned char>((*dump)[end + 2]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>((*dump)[end + 3]), 0xD8);
+  const std::optional<std::string> stranger = AskRemoteView(viewPort, "127.0.0.2", "$PKVRQ,1\r\n");
+  ASSERT_TRUE(stranger.has_value());
+  EXPECT_EQ(*stranger, "");
+  EXPECT_NE(morvo.Log().find("client 127.0.0.2 refused"), std::string::npos) << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
 }
 
 }  // namespace
