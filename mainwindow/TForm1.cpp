@@ -42,6 +42,7 @@
 #include "sensors/OutputThreads.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetInputHooks.h"
+#include "sensors/TargetSentenceHooks.h"
 #include "targets/AisShipDatabase.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
@@ -133,6 +134,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateToolBars(W, H);
   CreateDataPanel(W, H);
   CreateSidePanels(W, H);
+  CreateDisplayCommandControls();
   InstallInputHandlers();
 
   // What the window does when it is made, before any settings are read.
@@ -457,6 +459,7 @@ void TForm1::InstallInputHandlers() {
 TForm1::~TForm1() {
   // The chart's paint box shows nothing more from the window being taken down.
   MapBox->OnPaint = nullptr;
+  TargetSentenceLink.chartOrientationIndex = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});
   MapConfigHooks configHooks = GetMapConfigHooks();

@@ -199,6 +199,7 @@ void TForm1::RadarExecute(TObject* Sender) {
     if (WeatherBtn->Down) {
       WeatherBtn->Down = false;
       WeatherBtn2->Down = false;
+      WeatherExecute(nullptr);
     }
     if (MapView* view = mainView()) {
       view->SetAlarmHighlight(false, false);
@@ -207,6 +208,7 @@ void TForm1::RadarExecute(TObject* Sender) {
     pnRadarCol->Color = Settings.radar_multicol ? clFuchsia : clLime;
     slRadarHiLiPositionChangeUser(nullptr);
     pnRadar->Visible = true;
+    ArrangePanels();
   } else {
     RadarManager->SwitchOff();
     if (RadarDlg) RadarDlg->Hide();
