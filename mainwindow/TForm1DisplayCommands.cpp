@@ -92,10 +92,12 @@ TComboBox* MakeCombo(TComponent* owner, TWinControl* parent, int left, int top, 
 }  // namespace
 
 void TForm1::CreateDisplayCommandControls() {
-  const int left = ZoomPanel->Left - 170;
-  Daylight = MakeCombo(this, ToolBar1, left, 6, 80, {"Day", "Dusk", "Night"}, "Colours");
-  DispMode = MakeCombo(this, ToolBar1, left + 84, 6, 80, {"North up", "Head up", "Course up", "RM 1", "RM 2"},
+  // The top toolbar's buttons share its whole length: the top layout's
+  // choosers sit in the overview chart's upper corner.
+  Daylight = MakeCombo(this, MiniPanel, 0, 0, 72, {"Day", "Dusk", "Night"}, "Colours");
+  DispMode = MakeCombo(this, MiniPanel, 74, 0, 90, {"North up", "Head up", "Course up", "RM 1", "RM 2"},
                        "Orientation");
+  const int left = MainPanel->Left - 264;
   const int bottom = ToolBar2->Height;
   Daylight2 = MakeCombo(this, ToolBar2, 2, bottom - 150, ToolBar2->Width - 4, {"Day", "Dusk", "Night"}, "Colours");
   DispMode2 = MakeCombo(this, ToolBar2, 2, bottom - 124, ToolBar2->Width - 4,
