@@ -17,7 +17,6 @@
 #include "mainwindow/DisplayCommands.h"
 #include "mainwindow/TForm1.h"
 #include "platform/instruments/TiSlider.h"
-#include "platform/gdi/DeviceContext.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
@@ -185,11 +184,7 @@ class DisplayCommandsTest : public ::testing::Test {
     form_->iTimers1Timer3(nullptr);  // the views' hold released
     view_ = form_->mainView();
     ASSERT_NE(view_, nullptr);
-    // The window over the whole headless screen, so that every tool button
-    // lies where the pointer can reach it.
-    const SIZE screen = gdi::ScreenSize();
-    form_->SetBounds(0, 0, screen.cx, screen.cy);
-    Application->ProcessMessages();
+
     // The bridge display on COM1, a controllable one.
     Settings.sensor[kEntryMonitorControl].port = 1;
     SettingsBlock.Screentype = 1;
@@ -234,19 +229,29 @@ class DisplayCommandsTest : public ::testing::Test {
     return true;
   }
   // A press and release of a mouse button in the middle of a control.
+  // The headless screen is narrower than the toolbar: a tool button past
+  // its right edge is clicked as the toolbar's own click does.
   void Click(TControl* c, TMouseButton button = mbLeft) {
     const TPoint p = c->ClientToScreen(TPoint(c->Width / 2, c->Height / 2));
+    if (p.x >= form_->Width) {
+      ASSERT_EQ(button, mbLeft);
+      c->Click();
+      return;
+    }
     SetCursorPos(p.x, p.y);
     const bool right = button == mbRight;
     mouse_event(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
     mouse_event(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     Application->ProcessMessages();
   }
-  // One notch of the mouse wheel away from the operator over a control.
-  void WheelUp(TControl* c) {
-    const TPoint p = c->ClientToScreen(TPoint(c->Width / 2, c->Height / 2));
+  // The operator clicks the brilliance slider's track at a position.
+  void SlideTo(int position) {
+    TControl* c = form_->sBrillVal;
+    const int x = 8 + position * (c->Width - 16) / (kBrillianceStepCount - 1);
+    const TPoint p = c->ClientToScreen(TPoint(x, 9));
     SetCursorPos(p.x, p.y);
-    mouse_event(MOUSEEVENTF_WHEEL, 0, 0, 120, 0);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     Application->ProcessMessages();
   }
   void Key(WORD key, TWinControl* focus) {
@@ -294,6 +299,7 @@ TEST_F(DisplayCommandsTest, BrillianceSliderKeepsOrSendsItsStep) {
   // The controllable display on an open port shows the brilliance panel.
   form_->DaylightDropDown(form_->Daylight);
   ASSERT_TRUE(form_->pnBrill->Visible);
+  form_->pnBrill->Left = 100;  // within the narrower headless screen
   const TColor green = static_cast<TColor>(CurrentColourScheme.glyphs[kGlyphGreen]);
   const TColor red = static_cast<TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
   ASSERT_NE(green, red);
@@ -305,7 +311,7 @@ TEST_F(DisplayCommandsTest, BrillianceSliderKeepsOrSendsItsStep) {
     uint8_t sent;
   } moves[] = {{4, green, 40}, {5, red, 59}};
   for (const auto& m : moves) {
-    WheelUp(form_->sBrillVal);
+    SlideTo(m.position);
     ASSERT_EQ(form_->sBrillVal->Position, m.position);
     EXPECT_EQ(form_->sBrillVal->PointerColor, m.pointer) << m.position;
     EXPECT_EQ(PanelDimmerLevel, m.sent);
@@ -316,7 +322,7 @@ TEST_F(DisplayCommandsTest, BrillianceSliderKeepsOrSendsItsStep) {
   SettingsBlock.BackDay = 255;
   form_->btnBrillCalClick(form_->btnBrillCal);
   ASSERT_EQ(form_->sBrillVal->Position, 9);
-  WheelUp(form_->sBrillVal);
+  SlideTo(10);
   ASSERT_EQ(form_->sBrillVal->Position, 10);
   EXPECT_EQ(form_->sBrillVal->PointerColor, green);
   EXPECT_EQ(PanelDimmerLevel, 255);
@@ -516,13 +522,17 @@ TEST_F(DisplayCommandsTest, StdSelectsTheStandardPresetAndRightClickResetsTheDis
   EXPECT_EQ(CurrentPresetIndex, 1);
   EXPECT_EQ(view_->UpdateLockCount(), 0) << "the update pair is closed";
 
-  form_->AisBtn->Down = true;
-  form_->AisBtn2->Down = true;
-  form_->ckHide->Checked = true;
+  // A dialog over the chart and pressed target buttons.
+  auto* dialog = new TForm(form_);
+  dialog->SetBounds(100, 100, 200, 100);
+  dialog->Show();
+  for (TToolButton* b : {form_->AisBtn, form_->AisBtn2, form_->NavtexBtn2}) b->Down = true;
   Click(form_->StdBtn, mbRight);
+  EXPECT_FALSE(dialog->Visible);
   EXPECT_FALSE(form_->AisBtn->Down);
   EXPECT_FALSE(form_->AisBtn2->Down);
-  EXPECT_FALSE(form_->ckHide->Checked);
+  EXPECT_FALSE(form_->NavtexBtn2->Down);
+  EXPECT_TRUE(form_->Visible) << "the main window stays";
   EXPECT_EQ(view_->UpdateLockCount(), 0);
 }
 
