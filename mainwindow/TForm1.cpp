@@ -135,6 +135,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateDataPanel(W, H);
   CreateSidePanels(W, H);
   CreateDisplayCommandControls();
+  CreateSymbolAndLineBars();
   InstallInputHandlers();
 
   // What the window does when it is made, before any settings are read.

@@ -600,6 +600,58 @@ class TForm1 : public vcl::TForm {
   struct ViewCommandHooks {
     std::function<void()> legend, positionDialog, nextToolPage, ownVideoSource, waypointDialog, keyZ;
   } viewCommandHooks;
+  // --- tool commands (TForm1ToolCommands.cpp) -------------------------------------
+  // The symbol bar (own symbols: four fixed buttons, thirteen chosen
+  // through the symbol choice bar, colours, delete, change, new, finish)
+  // and the line bar (kinds, colours, list, delete, edit, draw, finish);
+  // each "Finish" ends the tool first and closes the bar when pressed again.
+  vcl::TPanel *SymbBar, *SymbSelection, *LineBar;
+  vcl::TSpeedButton* SymbSelBtn;
+  std::array<vcl::TSpeedButton*, 18> SyBtn{};        // 1..17
+  std::array<vcl::TSpeedButton*, 7> btnSyColour{};   // 1 red .. 6 black
+  vcl::TSpeedButton *btnSyDel, *btnSyEdit, *btnSyDraw, *btnSyOk;
+  vcl::TSpeedButton *btnLine, *btnPoly, *btnCircle, *btnRect, *btnPosLine, *btnCurrent1, *btnCurrent2;
+  std::array<vcl::TSpeedButton*, 7> btnLiColour{};   // 1 red .. 6 black
+  vcl::TSpeedButton *btnLiList, *btnLiDel, *btnLiEdit, *btnLiDraw, *btnLiOk;
+  void QueryExecute(vcl::TObject* Sender);
+  void Arpa1Execute(vcl::TObject* Sender);
+  void Arpa2Execute(vcl::TObject* Sender);
+  void Arpa1BtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void Arpa2BtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void RouteExecute(vcl::TObject* Sender);
+  void TrackExecute(vcl::TObject* Sender);
+  void SymbolExecute(vcl::TObject* Sender);
+  void CalcBtnClick(vcl::TObject* Sender);
+  void NavtexBtnClick(vcl::TObject* Sender);
+  void NavtexBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void ToolsExecute(vcl::TObject* Sender);
+  void SyBtnFixedClick(vcl::TObject* Sender);  // SyBtn1..SyBtn4
+  void SyExecute(vcl::TObject* Sender);        // SyBtn5..SyBtn17
+  void SyChange(vcl::TObject* Sender);
+  void SyColourExecute(vcl::TObject* Sender);
+  void sy_delExecute(vcl::TObject* Sender);
+  void sy_editExecute(vcl::TObject* Sender);
+  void sy_drawExecute(vcl::TObject* Sender);
+  void SyOkExecute(vcl::TObject* Sender);
+  void LiKindExecute(vcl::TObject* Sender);    // line, polygon, circle, rectangle
+  void LiFixedKindClick(vcl::TObject* Sender); // position line, current arrows
+  void LiColourExecute(vcl::TObject* Sender);
+  void btnLiListClick(vcl::TObject* Sender);
+  void LiDdelExecute(vcl::TObject* Sender);
+  void LiEditExecute(vcl::TObject* Sender);
+  void LiDrawExecute(vcl::TObject* Sender);
+  void LiOkExecute(vcl::TObject* Sender);
+  // What the tool commands reach in windows built elsewhere: the tool
+  // pages (shown or hidden), the route bar (visible, shown or hidden), the
+  // user data copy options (null: nothing).
+  struct ToolCommandHooks {
+    std::function<void(bool show)> toolPages;
+    std::function<bool()> routeBarVisible;
+    std::function<void(bool show)> showRouteBar;
+    std::function<void()> dataCopyOptions;
+  } toolHooks;
+  // The overlays are drawn again on the next 100 ms tick.
+  bool overlayRefresh = false;
   // --- scale levels and scale bands (TForm1ScaleLevels.cpp) -------------------------
   // The main view's scale from scaleLevel (step: the band's charts chosen
   // for the step), or from the radar range in Auto mode.
@@ -894,6 +946,10 @@ class TForm1 : public vcl::TForm {
   void CreateSidePanels(int W, int H);
   // The presentation commands' controls and handlers (TForm1DisplayCommands.cpp).
   void CreateDisplayCommandControls();
+  void CreateSymbolAndLineBars();
+  void FinishSymbolBar();
+  void FinishLineBar();
+  void ReleaseQueryButton();
   void SetRadarSelection(int radar);
   void TickBrillPanel();
   void RestoreStandardPresentation();
