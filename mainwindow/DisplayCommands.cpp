@@ -84,7 +84,7 @@ ViewCommandEntry ViewCommandFor(int code) {
   if (code == 9) return {ViewCommand::Legend, 0};
   if (code >= 10 && code <= 13) return {ViewCommand::Preset, code - 10};
   static constexpr ViewCommand kSingles[] = {ViewCommand::Escape,           ViewCommand::PositionDialog,
-                                             ViewCommand::NextToolPage,     ViewCommand::OwnVideoSource,
+                                             ViewCommand::NextToolPage,     ViewCommand::VideoSource0,
                                              ViewCommand::NextColourScheme, ViewCommand::WaypointDialog,
                                              ViewCommand::KeyZ};
   if (code >= 14 && code <= 20) return {kSingles[code - 14], 0};

@@ -74,7 +74,7 @@ enum class ViewCommand {
   Escape,           // 14
   PositionDialog,   // 15
   NextToolPage,     // 16
-  OwnVideoSource,   // 17
+  VideoSource0,     // 17: the display's first video source
   NextColourScheme, // 18
   WaypointDialog,   // 19
   KeyZ,             // 20

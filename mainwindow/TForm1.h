@@ -594,11 +594,11 @@ class TForm1 : public vcl::TForm {
   // A cached value of the 1 s tick's panels (-1: repaint them).
   int cachedPanelValue = -1;
   // What the view commands reach in windows built elsewhere: the legend,
-  // the position dialog, the next tool page, the display's own video
-  // source, the waypoint dialog of the route editor, the key action "z"
-  // (null: nothing happens).
+  // the position dialog, the next tool page, the display switched to its
+  // first video source, the waypoint dialog of the route editor, the key
+  // action "z" (null: nothing happens).
   struct ViewCommandHooks {
-    std::function<void()> legend, positionDialog, nextToolPage, ownVideoSource, waypointDialog, keyZ;
+    std::function<void()> legend, positionDialog, nextToolPage, videoSource0, waypointDialog, keyZ;
   } viewCommandHooks;
   // --- tool commands (TForm1ToolCommands.cpp) -------------------------------------
   // The symbol bar (own symbols: four fixed buttons, thirteen chosen

@@ -429,7 +429,7 @@ void TForm1::ExecuteViewCommand(int code) {
       break;
     case ViewCommand::PositionDialog: call(viewCommandHooks.positionDialog); break;
     case ViewCommand::NextToolPage: call(viewCommandHooks.nextToolPage); break;
-    case ViewCommand::OwnVideoSource: call(viewCommandHooks.ownVideoSource); break;
+    case ViewCommand::VideoSource0: call(viewCommandHooks.videoSource0); break;
     case ViewCommand::NextColourScheme:
       Daylight->ItemIndex = (Daylight->ItemIndex + 1) % 3;
       DaylightChange(nullptr);

@@ -193,6 +193,8 @@ void TForm1::RadarExecute(TObject* Sender) {
   if (!RadarManager) {
     RadarBtn->Down = false;
     RadarBtn2->Down = false;
+    // Without the overlay the display can show the radar's own picture.
+    if (Settings.other_video_source[0] >= 0 && viewCommandHooks.videoSource0) viewCommandHooks.videoSource0();
     return;
   }
   if (RadarBtn->Down) {
@@ -205,7 +207,7 @@ void TForm1::RadarExecute(TObject* Sender) {
       view->SetAlarmHighlight(false, false);
       RadarManager->AttachView(RadarHooksFor(view), "");
     }
-    pnRadarCol->Color = Settings.radar_multicol ? clFuchsia : clLime;
+    pnRadarCol->Color = Settings.radar_multicol ? clFuchsia : clGreen;
     slRadarHiLiPositionChangeUser(nullptr);
     pnRadar->Visible = true;
     ArrangePanels();

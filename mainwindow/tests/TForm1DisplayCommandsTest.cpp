@@ -414,7 +414,7 @@ TEST_F(DisplayCommandsTest, ViewCommandCodes) {
   h.legend = note("legend");
   h.positionDialog = note("position");
   h.nextToolPage = note("tool page");
-  h.ownVideoSource = note("video");
+  h.videoSource0 = note("video");
   h.waypointDialog = note("waypoints");
   h.keyZ = note("z");
   int escapes = 0;
