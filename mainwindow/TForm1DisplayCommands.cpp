@@ -15,6 +15,7 @@
 #include "mainwindow/DisplayCommands.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
@@ -295,6 +296,15 @@ void TForm1::ResetDisplayToStandard(TObject*) {
       b->Down = false;
     WeatherBtn->Down = false;
     WeatherBtn2->Down = false;
+    // An open symbol or line bar is finished: its active tool first, then
+    // the bar.
+    if (SymbBar->Visible) {
+      if (ToolEditing.objectEdit) SyOkExecute(nullptr);
+      SyOkExecute(nullptr);
+    } else if (LineBar->Visible) {
+      if (ToolEditing.objectEdit) LiOkExecute(nullptr);
+      LiOkExecute(nullptr);
+    }
     // The stored supplementary layers of every chart database.
     if (MapManager* m = mapManager()) {
       for (int32_t i = 0; i < m->GetDatabaseCount(); ++i) {

@@ -16,6 +16,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/DisplayCommands.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
@@ -527,7 +528,13 @@ TEST_F(DisplayCommandsTest, StdSelectsTheStandardPresetAndRightClickResetsTheDis
   dialog->SetBounds(100, 100, 200, 100);
   dialog->Show();
   for (TToolButton* b : {form_->AisBtn, form_->AisBtn2, form_->NavtexBtn2}) b->Down = true;
+  // The symbol bar with a symbol being placed.
+  form_->SymbBar->Visible = true;
+  form_->sy_drawExecute(form_->btnSyDraw);
+  ASSERT_TRUE(ToolEditing.symbolDraw);
   Click(form_->StdBtn, mbRight);
+  EXPECT_FALSE(ToolEditing.symbolDraw);
+  EXPECT_FALSE(form_->SymbBar->Visible);
   EXPECT_FALSE(dialog->Visible);
   EXPECT_FALSE(form_->AisBtn->Down);
   EXPECT_FALSE(form_->AisBtn2->Down);
