@@ -543,5 +543,19 @@ TEST_F(DisplayCommandsTest, StdSelectsTheStandardPresetAndRightClickResetsTheDis
   EXPECT_EQ(view_->UpdateLockCount(), 0);
 }
 
+TEST_F(DisplayCommandsTest, UserButtonAppliesTheStoredPresentation) {
+  const struct {
+    uint8_t userChart;
+    int preset;
+  } cases[] = {{2, 3}, {0x10 | 3, 1}, {0, 0}, {3 | 0x04, 4}};
+  for (const auto& c : cases) {
+    Settings.user_chart = c.userChart;
+    Click(form_->UserBtn);
+    EXPECT_EQ(CurrentPresetIndex, c.preset) << int(c.userChart);
+    EXPECT_EQ(form_->UserBtn2->Down, form_->UserBtn->Down.get());
+  }
+  Settings.user_chart = 0;
+}
+
 }  // namespace
 }  // namespace kovren

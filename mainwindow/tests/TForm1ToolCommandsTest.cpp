@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/UserDatabase.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TArpaDlg.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"
@@ -96,10 +99,11 @@ class ToolBarsTest : public ::testing::Test {
     util::SetProgramFolder("");
   }
   // A left click in the middle of a control; a tool button past the
-  // narrower headless screen's edge is clicked as its toolbar does.
+  // narrower headless screen's edge (or hidden on a station without its
+  // sensors) is clicked as its toolbar does.
   void Click(TControl* c) {
     const TPoint p = c->ClientToScreen(TPoint(c->Width / 2, c->Height / 2));
-    if (p.x >= form_->Width) {
+    if (p.x >= form_->Width || !c->Visible) {
       c->Click();
       return;
     }
@@ -255,6 +259,39 @@ TEST_F(ToolBarsTest, OpeningTheRouteBarFinishesTheSymbolTool) {
   Click(form_->RouteBtn);
   EXPECT_FALSE(routeBar);
   EXPECT_FALSE(form_->RouteBtn2->Down);
+}
+
+TEST_F(ToolBarsTest, ToolPagesFollowAnyOfTheThreeToolButtons) {
+  std::vector<bool> shown;
+  form_->toolHooks.toolPages = [&](bool show) { shown.push_back(show); };
+  form_->ToolBtnX->Visible = true;
+  Click(form_->ToolBtnX);
+  EXPECT_TRUE(form_->ToolBtn->Down);
+  EXPECT_TRUE(form_->ToolBtn2->Down);
+  EXPECT_FALSE(form_->ToolBtnX->Visible) << "hidden while the pages show";
+  Click(form_->ToolBtn);
+  EXPECT_FALSE(form_->ToolBtn2->Down);
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ToolBarsTest, EachArpaButtonClosesTheTargetWindowOfItsSet) {
+  auto dialog = std::make_unique<TArpaDlg>(nullptr);
+  ArpaDlg = dialog.get();
+  const struct {
+    int target;
+    TToolButton* TForm1::*button;
+    bool closes;
+  } cases[] = {{1500, &TForm1::Arpa2Btn, false}, {1500, &TForm1::Arpa1Btn, true},
+               {2000, &TForm1::Arpa1Btn, false}, {2500, &TForm1::Arpa2Btn2, true}};
+  for (const auto& c : cases) {
+    SelectedTargetIndex = c.target;
+    ArpaDlg->Show();
+    Click(form_->*c.button);
+    EXPECT_EQ(ArpaDlg->Visible, !c.closes) << c.target;
+  }
+  EXPECT_EQ(form_->Arpa2Btn->Down, form_->Arpa2Btn2->Down.get()) << "twins in step";
+  ArpaDlg = nullptr;
+  SelectedTargetIndex = -1;
 }
 
 }  // namespace
