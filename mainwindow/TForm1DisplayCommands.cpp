@@ -6,6 +6,37 @@
 // sender's state.
 #include <exception>
 
+#include "alerts/forms/TAlarmDlg.h"
+#include "alerts/forms/TAlarmList.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "charts/forms/TFormMU.h"
+#include "chartview/forms/TLegend.h"
+#include "chartview/forms/TViewGroupsDlg.h"
+#include "overlay/TNavtorAIOInspector.h"
+#include "routes/TDbObj.h"
+#include "routes/TDlgFileEdit.h"
+#include "routes/TListDlg.h"
+#include "routes/TQueryDlg.h"
+#include "routes/TSymbDlg.h"
+#include "routes/TTrackDlg.h"
+#include "routes/TWpDlg.h"
+#include "sensors/TSetupPort.h"
+#include "targets/forms/TAisDbDlg.h"
+#include "targets/forms/TAisListDlg.h"
+#include "targets/forms/TArpaDlg.h"
+#include "targets/forms/TPiracyInfo.h"
+#include "targets/forms/TRadarDlg.h"
+#include "tools/TAPForm.h"
+#include "tools/TBrgList.h"
+#include "tools/TDockingForm.h"
+#include "tools/TMarCalc.h"
+#include "tools/TNavtexDlg.h"
+#include "tools/TPositionDlg.h"
+#include "tools/TReplayDlg.h"
+#include "tools/TSarDlg.h"
+#include "tools/TScreenDlg.h"
+#include "tools/TTideWin.h"
+#include "tools/TZocDlg.h"
 #include "chartview/ChartFunctions.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapManager.h"
@@ -24,7 +55,6 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
-#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "sensors/DisplayControl.h"
@@ -273,11 +303,15 @@ void TForm1::SelectStandardPresentation() {
 
 void TForm1::ResetDisplayToStandard(TObject*) {
   InViewUpdate(mainView(), "ResetDisplayToStandard", [&] {
-    // Every dialog over the chart closes.
-    for (int i = 0; i < Screen->FormCount; ++i) {
-      TForm* form = Screen->Forms[i];
-      if (form && form != this && form->Visible) form->Hide();
-    }
+    // The working dialogs over the chart close.
+    TForm* const dialogs[] = {AisDbDlg,  AlarmDlg,  AlarmList, APForm,     ArpaDlg,     CM93Inspector,
+                              FormMU,    NavtorAIOInspector,   DlgFileEdit, DockingForm, Legend,
+                              ListDlg,   MarCalc,   PositionDlg, QueryDlg,  RadarDlg,    ReplayDlg,
+                              SarDlg,    SetupPort, SymbDlg,   TideWin,    TrackDlg,    WpDlg,
+                              AisListDlg, BrgList,  ZocDlg,    ScreenDlg,  PiracyInfo,  NavtexDlg,
+                              WeatherDlg2, ViewGroupsDlg};
+    for (TForm* form : dialogs)
+      if (form && form->Visible) form->Hide();
     pnBrill->Visible = false;
     if (ckHideX->Checked) {
       ckHideX->Checked = false;

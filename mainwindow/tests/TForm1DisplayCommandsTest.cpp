@@ -41,6 +41,7 @@
 #include "shell/StartupState.h"
 #include "targets/RadarManager3.h"
 #include "testsupport/Pty.h"
+#include "tools/TZocDlg.h"
 
 namespace kovren {
 namespace {
@@ -524,9 +525,12 @@ TEST_F(DisplayCommandsTest, StdSelectsTheStandardPresetAndRightClickResetsTheDis
   EXPECT_EQ(view_->UpdateLockCount(), 0) << "the update pair is closed";
 
   // A dialog over the chart and pressed target buttons.
-  auto* dialog = new TForm(form_);
+  auto* dialog = new TZocDlg(form_);
+  ZocDlg = dialog;
+  auto* other = new TForm(form_);  // not one of the working dialogs
   dialog->SetBounds(100, 100, 200, 100);
   dialog->Show();
+  other->Show();
   for (TToolButton* b : {form_->AisBtn, form_->AisBtn2, form_->NavtexBtn2}) b->Down = true;
   // The symbol bar with a symbol being placed.
   form_->SymbBar->Visible = true;
@@ -536,6 +540,8 @@ TEST_F(DisplayCommandsTest, StdSelectsTheStandardPresetAndRightClickResetsTheDis
   EXPECT_FALSE(ToolEditing.symbolDraw);
   EXPECT_FALSE(form_->SymbBar->Visible);
   EXPECT_FALSE(dialog->Visible);
+  EXPECT_TRUE(other->Visible);
+  ZocDlg = nullptr;
   EXPECT_FALSE(form_->AisBtn->Down);
   EXPECT_FALSE(form_->AisBtn2->Down);
   EXPECT_FALSE(form_->NavtexBtn2->Down);
