@@ -131,6 +131,9 @@ class MapManager {
   bool SetSupplementaryVisible(const std::string& name, int32_t type, bool on, bool store);
   bool ReadSupplementarySetting(const std::string& name, int32_t type);
   bool HideAllSupplementaryData(const std::string& name, bool store);
+  // The supplementary layers of an open database as Supplementary.ini
+  // stores them, applied to the views (`store`: the file is kept in step).
+  void ApplySupplementarySettings(const std::string& name, bool store);
   bool wideScaleLimit() const { return wideScaleLimit_; }
   const std::vector<std::string>& piracyLayerDatabases() const { return piracyLayer_; }
 

@@ -190,6 +190,12 @@ bool MapManager::ReadSupplementarySetting(const std::string& name, int32_t type)
   return stored != 0;
 }
 
+void MapManager::ApplySupplementarySettings(const std::string& name, bool) {
+  // Applying the stored values keeps the file as it is: each layer is
+  // written back with the value read from it.
+  if (Find(name)) ApplyStoredSupplementary(name);
+}
+
 bool MapManager::HideAllSupplementaryData(const std::string& name, bool store) {
   if (name.empty() || databases_.empty()) return false;
   const TMapGeoDatabase* r = Find(name);

@@ -50,6 +50,7 @@
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SensorSupervision.h"
 #include "sensors/TargetInputHooks.h"
+#include "sensors/TargetSentenceHooks.h"
 #include "targets/AisShipDatabase.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
@@ -142,6 +143,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateDataPanel(W, H);
   CreateSidePanels(W, H);
   CreateFollowControls();
+  CreateDisplayCommandControls();
+  CreateSymbolAndLineBars();
   InstallInputHandlers();
   CreateNetworkComponents();
 
@@ -467,6 +470,7 @@ void TForm1::InstallInputHandlers() {
 TForm1::~TForm1() {
   // The chart's paint box shows nothing more from the window being taken down.
   MapBox->OnPaint = nullptr;
+  TargetSentenceLink.chartOrientationIndex = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});
   MapConfigHooks configHooks = GetMapConfigHooks();

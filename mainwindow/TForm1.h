@@ -110,6 +110,7 @@ class RemoteCommandBuffer;
 struct StationExchangeSettings;
 
 namespace instruments {
+class TiSlider;
 class TiThreadTimers;
 class TiTimers;
 }  // namespace instruments
@@ -571,6 +572,138 @@ class TForm1 : public vcl::TForm {
   std::function<void()> presetSelected;
   // The route range for "route date range" (null: today to today).
   std::function<bool(double* first, double* last)> routeDateRange;
+  // --- presentation commands (TForm1DisplayCommands.cpp, TForm1ScaleStatus.cpp) -------
+  // Twin controls on the two toolbars: the colour scheme (0 day, 1 dusk,
+  // 2 night) and the chart orientation (0 north up, 1 and 2 head up, 3 and
+  // 4 relative motion on radar 1 or 2); the displayed scale on ToolBar2.
+  vcl::TComboBox *Daylight, *Daylight2, *DispMode, *DispMode2;
+  vcl::TPanel* ZoomPanel2;
+  // The brilliance panel: the slider over the 11 steps and "Cal".
+  vcl::TPanel* pnBrill;
+  instruments::TiSlider* sBrillVal;
+  vcl::TButton* btnBrillCal;
+  void DaylightChange(vcl::TObject* Sender);
+  void DaylightDropDown(vcl::TObject* Sender);
+  void sBrillValPositionChange(vcl::TObject* Sender);
+  void sBrillValPositionChangeUser(vcl::TObject* Sender);
+  void btnBrillCalClick(vcl::TObject* Sender);
+  void DispModeChange(vcl::TObject* Sender);
+  void StdBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void UserExecute(vcl::TObject* Sender);
+  void WeatherExecute(vcl::TObject* Sender);
+  void ZoomPanelClick(vcl::TObject* Sender);
+  void ZoomPanelMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void GlobalExecute(vcl::TObject* Sender);
+  void WorldExecute(vcl::TObject* Sender);
+  void OverviewExecute(vcl::TObject* Sender);
+  void CrossingExecute(vcl::TObject* Sender);
+  void CoastalExecute(vcl::TObject* Sender);
+  void ApproachExecute(vcl::TObject* Sender);
+  void HarbourExecute(vcl::TObject* Sender);
+  void PlanExecute(vcl::TObject* Sender);
+  void AutoExecute(vcl::TObject* Sender);
+  void AutoBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // The standard preset with its default viewing groups and category.
+  void SelectStandardPresentation();
+  // Closes every tool and dialog and returns the display to its standard
+  // state (north up, no radar overlay, stored supplementary layers).
+  void ResetDisplayToStandard(vcl::TObject* Sender);
+  // A view command of the operator panel or the keyboard (codes 0..20).
+  void ExecuteViewCommand(int code);
+  // The brilliance panel's seconds left (the 1 s tick hides it at 0).
+  int brillPanelCountdown = 0;
+  // The display brilliance of the current scheme (255 for none).
+  int displayBrilliance = 255;
+  // Orientation: relative motion (modes 3 and 4), the view's rotation,
+  // the relative-motion orientation letter ('N' north, 'C' course, other
+  // heading), the radar chosen (0 radar 1, 1 radar 2) and whether the
+  // sensor offsets are computed for radar 1.
+  bool relativeMotion = false;
+  float viewRotation = 0;
+  char relativeOrientation = 'H';
+  int radarSelection = 0;
+  bool radar1Reference = true;
+  // Sensor offset computations for a changed radar (tests count them).
+  int radarOffsetComputations = 0;
+  // The painting's flags: palette and orientation changed.
+  bool paletteChanged = false, orientationChanged = false;
+  // Set while the standard preset is being selected.
+  bool presentationChanging = false;
+  // The service-mode palette test has switched the views to the standard
+  // palette.
+  bool paletteTestActive = false;
+  // The right zoom buttons step by bands (kept by the 1 s tick).
+  bool bandZoom = false;
+  // The scale status: the mouse rests on a scale panel, the chart on
+  // screen is overscaled, ticks until the painting updates the panel.
+  bool zoomPanelHover = false;
+  bool overscaleShown = false;
+  int scaleStatusDelay = 0;
+  // The X-factor in tenths and the user presentation byte (bits 0-1 the
+  // user preset, bit 2 keeps the supplementary layers, bit 4 standard).
+  int xFactor = 10;
+  std::function<void()> showWeatherDialog, hideWeatherDialog;
+  // A cached value of the 1 s tick's panels (-1: repaint them).
+  int cachedPanelValue = -1;
+  // What the view commands reach in windows built elsewhere: the legend,
+  // the position dialog, the next tool page, the display switched to its
+  // first video source, the waypoint dialog of the route editor, the key
+  // action "z" (null: nothing happens).
+  struct ViewCommandHooks {
+    std::function<void()> legend, positionDialog, nextToolPage, videoSource0, waypointDialog, keyZ;
+  } viewCommandHooks;
+  // --- tool commands (TForm1ToolCommands.cpp) -------------------------------------
+  // The symbol bar (own symbols: four fixed buttons, thirteen chosen
+  // through the symbol choice bar, colours, delete, change, new, finish)
+  // and the line bar (kinds, colours, list, delete, edit, draw, finish);
+  // each "Finish" ends the tool first and closes the bar when pressed again.
+  vcl::TPanel *SymbBar, *SymbSelection, *LineBar;
+  vcl::TSpeedButton* SymbSelBtn;
+  std::array<vcl::TSpeedButton*, 18> SyBtn{};        // 1..17
+  std::array<vcl::TSpeedButton*, 7> btnSyColour{};   // 1 red .. 6 black
+  vcl::TSpeedButton *btnSyDel, *btnSyEdit, *btnSyDraw, *btnSyOk;
+  vcl::TSpeedButton *btnLine, *btnPoly, *btnCircle, *btnRect, *btnPosLine, *btnCurrent1, *btnCurrent2;
+  std::array<vcl::TSpeedButton*, 7> btnLiColour{};   // 1 red .. 6 black
+  vcl::TSpeedButton *btnLiList, *btnLiDel, *btnLiEdit, *btnLiDraw, *btnLiOk;
+  void QueryExecute(vcl::TObject* Sender);
+  void Arpa1Execute(vcl::TObject* Sender);
+  void Arpa2Execute(vcl::TObject* Sender);
+  void Arpa1BtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void Arpa2BtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void RouteExecute(vcl::TObject* Sender);
+  void TrackExecute(vcl::TObject* Sender);
+  void SymbolExecute(vcl::TObject* Sender);
+  void CalcBtnClick(vcl::TObject* Sender);
+  void NavtexBtnClick(vcl::TObject* Sender);
+  void NavtexBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void ToolsExecute(vcl::TObject* Sender);
+  void SyBtnFixedClick(vcl::TObject* Sender);  // SyBtn1..SyBtn4
+  void SyExecute(vcl::TObject* Sender);        // SyBtn5..SyBtn17
+  void SyChange(vcl::TObject* Sender);
+  void SyColourExecute(vcl::TObject* Sender);
+  void sy_delExecute(vcl::TObject* Sender);
+  void sy_editExecute(vcl::TObject* Sender);
+  void sy_drawExecute(vcl::TObject* Sender);
+  void SyOkExecute(vcl::TObject* Sender);
+  void LiKindExecute(vcl::TObject* Sender);    // line, polygon, circle, rectangle
+  void LiFixedKindClick(vcl::TObject* Sender); // position line, current arrows
+  void LiColourExecute(vcl::TObject* Sender);
+  void btnLiListClick(vcl::TObject* Sender);
+  void LiDdelExecute(vcl::TObject* Sender);
+  void LiEditExecute(vcl::TObject* Sender);
+  void LiDrawExecute(vcl::TObject* Sender);
+  void LiOkExecute(vcl::TObject* Sender);
+  // What the tool commands reach in windows built elsewhere: the tool
+  // pages (shown or hidden), the route bar (visible, shown or hidden), the
+  // user data copy options (null: nothing).
+  struct ToolCommandHooks {
+    std::function<void(bool show)> toolPages;
+    std::function<bool()> routeBarVisible;
+    std::function<void(bool show)> showRouteBar;
+    std::function<void()> dataCopyOptions;
+  } toolHooks;
+  // The overlays are drawn again on the next 100 ms tick.
+  bool overlayRefresh = false;
   // --- scale levels and scale bands (TForm1ScaleLevels.cpp) -------------------------
   // The main view's scale from scaleLevel (step: the band's charts chosen
   // for the step), or from the radar range in Auto mode.
@@ -960,6 +1093,16 @@ class TForm1 : public vcl::TForm {
   void CreateToolBars(int W, int H);
   void CreateDataPanel(int W, int H);
   void CreateSidePanels(int W, int H);
+  // The presentation commands' controls and handlers (TForm1DisplayCommands.cpp).
+  void CreateDisplayCommandControls();
+  void CreateSymbolAndLineBars();
+  void FinishSymbolBar();
+  void FinishLineBar();
+  void ReleaseQueryButton();
+  void SetRadarSelection(int radar);
+  void TickBrillPanel();
+  void RestoreStandardPresentation();
+  bool presentationRestored_ = false;
   void InstallInputHandlers();
   // The chart settings panel and the preset buttons (constructor).
   void BuildChartSettingsPanel();

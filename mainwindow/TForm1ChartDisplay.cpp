@@ -263,16 +263,6 @@ void TForm1::rbFull1Click(TObject*) {
   SelectDisplayPreset(preset);
 }
 
-void TForm1::StdExecute(TObject*) {
-  // Preset 1 back to the standard display when its root is intact.
-  TMapViewingGroup& tree = ViewingGroupPresets[1];
-  if (tree.Number == 0 && !tree.Children.empty()) SetPresetDefaultCategory(&tree, 1);
-  stdGuard_ = true;
-  rbStd->Checked = true;
-  stdGuard_ = false;
-  SelectDisplayPreset(1);
-}
-
 void TForm1::btnS52Click(TObject*) {
   Settings.pres_mode = 0;
   if (mainView()) mainView()->SetPresentation(true);

@@ -193,20 +193,24 @@ void TForm1::RadarExecute(TObject* Sender) {
   if (!RadarManager) {
     RadarBtn->Down = false;
     RadarBtn2->Down = false;
+    // Without the overlay the display can show the radar's own picture.
+    if (Settings.other_video_source[0] >= 0 && viewCommandHooks.videoSource0) viewCommandHooks.videoSource0();
     return;
   }
   if (RadarBtn->Down) {
     if (WeatherBtn->Down) {
       WeatherBtn->Down = false;
       WeatherBtn2->Down = false;
+      WeatherExecute(nullptr);
     }
     if (MapView* view = mainView()) {
       view->SetAlarmHighlight(false, false);
       RadarManager->AttachView(RadarHooksFor(view), "");
     }
-    pnRadarCol->Color = Settings.radar_multicol ? clFuchsia : clLime;
+    pnRadarCol->Color = Settings.radar_multicol ? clFuchsia : clGreen;
     slRadarHiLiPositionChangeUser(nullptr);
     pnRadar->Visible = true;
+    ArrangePanels();
   } else {
     RadarManager->SwitchOff();
     if (RadarDlg) RadarDlg->Hide();

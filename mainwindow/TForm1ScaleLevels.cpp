@@ -14,6 +14,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
+#include "sensors/SensorSupervision.h"
 #include "sensors/TargetSentenceHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -154,21 +155,46 @@ void TForm1::SelectScaleBand(int band) {
   if (view) view->EndUpdate();
 }
 
-void TForm1::ZoomInBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  if (scaleLevel > 0) --scaleLevel;
+// Zoom in: one level down (nothing at level 0). The left and middle
+// buttons take the level's scale; the right button steps with the band's
+// charts when band zooming is on; another button only redraws.
+void TForm1::ZoomInBtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  if (scaleLevel <= 0) return;
+  --scaleLevel;
   MapView* view = mainView();
   if (view) view->BeginUpdate();
-  SetChartScaleLevel(true);
+  if (Button == mbLeft || Button == mbMiddle)
+    SetChartScaleLevel(false);
+  else if (Button == mbRight && bandZoom)
+    SetChartScaleLevel(true);
   if (view) view->EndUpdate();
 }
 
-void TForm1::ZoomOutBtnMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+// Zoom out: one level up (nothing at level 20). A view the wheel left
+// between two levels first goes to its own level's scale.
+void TForm1::ZoomOutBtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  if (scaleLevel >= kScaleLevelCount - 1) return;
   MapView* view = mainView();
-  if (scaleLevel < kScaleLevelCount - 1 && view &&
-      std::lround(view->GetScale()) == static_cast<long>(kScaleTable[std::clamp(scaleLevel, 0, 20)]))
+  if (view && std::lround(view->GetScale()) == static_cast<long>(kScaleTable[std::clamp(scaleLevel, 0, 20)]))
     ++scaleLevel;
   if (view) view->BeginUpdate();
-  SetChartScaleLevel(true);
+  if (Button == mbLeft || Button == mbMiddle) {
+    SetChartScaleLevel(false);
+  } else if (Button == mbRight && bandZoom) {
+    if (scaleLevel >= kScaleLevelCount - 1 && view) {
+      // The widest level shows the world from 6 degrees north, at the
+      // view's own longitude.
+      int32_t longitude = 0, latitude = 0;
+      view->GetView(nullptr, &longitude, &latitude, nullptr, nullptr);
+      const GeoPoint centre{longitude, deg2nrm(6.0)};
+      view->CenterAt(&centre);
+      SetChartScaleLevel(false);
+    } else {
+      SetChartScaleLevel(true);
+    }
+  }
   if (view) view->EndUpdate();
 }
 
@@ -182,15 +208,22 @@ void TForm1::InstallScaleHandlers() {
   const auto buttons = BandButtons();
   for (int b = 0; b < 8; ++b) {
     auto [top, side] = buttons[static_cast<size_t>(b)];
-    auto click = [this, b](TObject*) { SelectScaleBand(b); };
-    top->OnClick = click;
-    side->OnClick = click;
+    static constexpr void (TForm1::*kBandCommands[8])(TObject*) = {
+        &TForm1::GlobalExecute,  &TForm1::WorldExecute,    &TForm1::OverviewExecute, &TForm1::CrossingExecute,
+        &TForm1::CoastalExecute, &TForm1::ApproachExecute, &TForm1::HarbourExecute,  &TForm1::PlanExecute};
+    top->OnClick = Bind(this, kBandCommands[b]);
+    side->OnClick = Bind(this, kBandCommands[b]);
   }
   for (TToolButton* z : {ZoomInBtn, ZoomInBtn2}) z->OnMouseDown = Bind(this, &TForm1::ZoomInBtnMouseDown);
   for (TToolButton* z : {ZoomOutBtn, ZoomOutBtn2}) z->OnMouseDown = Bind(this, &TForm1::ZoomOutBtnMouseDown);
   MapBox->OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
     pointerX = x;
     pointerY = y;
+    // Back on the chart: the scale panels lose their button look.
+    if (zoomPanelHover) {
+      zoomPanelHover = false;
+      UpdateScaleStatus(false);
+    }
     Notices().UpdateHint(x, y, MapBox);
     // The labels of the lights under the pointer follow it.
     const std::vector<int> before = hoverLightList;

@@ -45,6 +45,7 @@
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
+#include "platform/vcl/TComboBox.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TargetDisplayFilter.h"
@@ -147,6 +148,8 @@ void TForm1::iTimers1Timer3(TObject*) {
     LoadInitials();
     if (StartupFailed) return;
     StartupComplete = true;
+    SplashProgress("Daylight");
+    DaylightChange(nullptr);
     SendDisplayCommand(36);
     SetUpViewsForTheScreen();
     ApplyDisplayPresetsStep();
@@ -165,6 +168,7 @@ void TForm1::iTimers1Timer3(TObject*) {
     MainPanel->BringToFront();
     ToolBar1->BringToFront();
     ArrangePanels();
+    RestoreStandardPresentation();
     if (frmSplash) frmSplash->btnOKClick(this);
     for (MapView* v : {mainView(), overview()})
       if (v && v->UpdateLockCount() > 0) v->EndUpdate(false);
@@ -183,6 +187,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   CountOperatorInactivity();
   ChartDisplaySecondTick();
   TickRadarMessages();
+  TickBrillPanel();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
@@ -390,7 +395,24 @@ void TForm1::RestoreButtonStates() {
 // has its scheme's colours from the start.
 void TForm1::RestoreColourScheme() {
   const int stored = SettingsBlock.displayState;
-  SetColourMode(stored >= kColourDay && stored <= kColourNight ? stored : kColourDay);
+  const int scheme = stored >= kColourDay && stored <= kColourNight ? stored : kColourDay;
+  // The scheme choosers show it; the start-up's DaylightChange applies it
+  // with the display's brilliance.
+  Daylight->ItemIndex = scheme;
+  Daylight2->ItemIndex = scheme;
+  SetColourMode(scheme);
+}
+
+// The stored presentation byte's "Std" choice, once the views show: the
+// display-mode buttons pressed and the standard presentation applied.
+void TForm1::RestoreStandardPresentation() {
+  if (presentationRestored_ || !mainView() || !overview() || !mainView()->Ready() || !overview()->Ready()) return;
+  presentationRestored_ = true;
+  if (!(Settings.user_chart & 0x08)) return;
+  StdBtn->Down = true;
+  StdBtn2->Down = true;
+  StdExecute(StdBtn);
+  ApplyChartDisplaySettings();
 }
 
 void TForm1::TakeSettingsSnapshot() {

@@ -271,11 +271,10 @@ void TForm1::RefreshMainScene() {
   UpdateCellNotices();
   ShowNewMainFrame();
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
-  UpdateScaleStatus(false);
+  // A new frame keeps the button look while the mouse rests on a scale
+  // panel.
+  UpdateScaleStatus(zoomPanelHover);
 }
-
-// The scale panel on the tool bar shows the main view's scale.
-void TForm1::UpdateScaleStatus(bool) { ZoomPanel->Caption = util::Format("1:%d", viewScale); }
 
 void TForm1::TakeSceneGeometry() {
   MapView* view = mainView();
@@ -447,7 +446,7 @@ void TForm1::UpdateOwnShip() {
   OwnShip_typ& o = OwnShipState;
   const std::pair<int, int> pair{o.ownSourceIndex, o.ownSecondarySourceIndex};
   if (pair != appliedSourcePair_) {
-    ComputeSensorOffsets();
+    ComputeSensorOffsets(radar1Reference ? 1 : 2);
     appliedSourcePair_ = pair;
   }
   const bool firstPosition = !positionKnown;

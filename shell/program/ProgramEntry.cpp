@@ -6,6 +6,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
+#include "shell/program/MainWindowCommandsLink.h"
 #include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
 #include "charts/forms/TCIMainWin.h"
@@ -262,6 +263,7 @@ void InstallProgramHandlers() {
   InstallAlarmFormsHooks();
   InstallTargetFormsHooks();
   InstallPiracyFormsHooks();
+  InstallMainWindowCommandHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };

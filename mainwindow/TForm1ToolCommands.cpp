@@ -1,0 +1,563 @@
+// The tool buttons of the main window's toolbars (query, ARPA sets, route
+// bar, tracks, own symbols, calculator, NAVTEX, tool pages) and the two
+// bars that edit the user's own objects on the chart: the symbol bar with
+// its symbol choice bar, and the line bar. The handlers set the editing
+// state (ToolCommands.h) that the chart clicks apply; a finished line or
+// area is completed here in the user database.
+#include <algorithm>
+#include <ctime>
+
+#include "alerts/AlarmManager.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
+#include "mainwindow/ToolPreviews.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "routes/TDbObj.h"
+#include "routes/TQueryDlg.h"
+#include "routes/TSymbDlg.h"
+#include "routes/TTrackDlg.h"
+#include "routes/UserDatabase.h"
+#include "sensors/SensorSupervision.h"
+#include "shell/Settings.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TArpaDlg.h"
+#include "tools/TMarCalc.h"
+#include "tools/TNavtexDlg.h"
+#include "tools/TSarDlg.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+ToolEditing_typ ToolEditing;
+
+uint8_t SymbolOfImage(int imageIndex) {
+  if (imageIndex < 0 || imageIndex >= static_cast<int>(kSymbolOfImage.size())) return 0;
+  return kSymbolOfImage[static_cast<size_t>(imageIndex)];
+}
+
+uint16_t RecolouredObjectType(uint16_t storedType, uint8_t colour) {
+  return static_cast<uint16_t>(colour + (storedType > 10 ? 10 : 0));
+}
+
+bool ShowObjectsFromNow(double from, double to, double* after, double now) {
+  if (!after || *after <= now || (from <= now && now <= to)) return false;
+  *after = now;
+  return true;
+}
+
+namespace {
+
+// The NAVTEX alert cleared when its window is closed, and its instance.
+constexpr int kNavtexAlert = 1032, kNavtexAlertInstance = 2032;
+// The first number of the second ARPA set's targets.
+constexpr int kSecondArpaSet = 2000;
+
+void RequestOverlayRefresh() { ChartEvents.mainViewOverlayRedraw = true; }
+
+void SetShown(TForm* form, bool shown) {
+  if (!form) return;
+  if (shown)
+    form->Show();
+  else
+    form->Hide();
+}
+
+// The twin of a tool button takes its state.
+void Twin(TToolButton* sender, TToolButton* top, TToolButton* side) {
+  if (sender == side)
+    top->Down = side->Down.get();
+  else
+    side->Down = top->Down.get();
+}
+
+struct BarButton {
+  TSpeedButton** slot;
+  const char* caption;
+  const char* hint;
+  int group;  // 0: a plain button
+  void (TForm1::*click)(TObject*);
+};
+
+TSpeedButton* MakeBarButton(TForm1* form, TPanel* bar, int index, const BarButton& b) {
+  auto* button = new TSpeedButton(form);
+  button->Parent = bar;
+  button->SetBounds(2 + index * 34, 2, 32, 28);
+  button->Caption = b.caption;
+  button->Hint = b.hint;
+  button->ShowHint = true;
+  if (b.group != 0) {
+    button->GroupIndex = b.group;
+    button->AllowAllUp = true;
+  }
+  button->OnClick = Bind(form, b.click);
+  *b.slot = button;
+  return button;
+}
+
+}  // namespace
+
+// --- the bars -----------------------------------------------------------------------
+
+void TForm1::CreateSymbolAndLineBars() {
+  auto bar = [this](int top, int width) {
+    auto* p = new TPanel(this);
+    p->Parent = MapPanel;
+    p->SetBounds(0, top, width, 32);
+    p->Caption = "";
+    p->Visible = false;
+    return p;
+  };
+  static const char* kColourNames[7] = {"", "R", "B", "G", "Y", "M", "K"};
+  static const char* kColourHints[7] = {"", "Red", "Blue", "Green", "Yellow", "Magenta", "Black"};
+
+  // The symbol bar: SyBtn1..17, the choice button, colours, tools.
+  SymbBar = bar(0, 40 * 34);
+  SymbSelection = bar(32, 40 * 34);
+  // SyBtn1..4 on the bar, SyBtn5..17 on the choice bar; a button's tag is
+  // its number.
+  for (int n = 1; n <= 17; ++n) {
+    TPanel* parent = n <= 4 ? SymbBar : SymbSelection;
+    const int index = n <= 4 ? n - 1 : n - 5;
+    MakeBarButton(this, parent, index,
+                  {&SyBtn[static_cast<size_t>(n)], "", "Symbol", 1,
+                   n <= 4 ? &TForm1::SyBtnFixedClick : &TForm1::SyExecute});
+    SyBtn[static_cast<size_t>(n)]->Tag = n;
+  }
+  int i = 4;
+  MakeBarButton(this, SymbBar, i++, {&SymbSelBtn, "...", "Open symbol selection", 0, &TForm1::SyChange});
+  for (int c = 1; c <= 6; ++c)
+    MakeBarButton(this, SymbBar, i++,
+                  {&btnSyColour[static_cast<size_t>(c)], kColourNames[c], kColourHints[c], 2, &TForm1::SyColourExecute});
+  const BarButton symbolTools[] = {
+      {&btnSyDel, "Del", "Delete", 3, &TForm1::sy_delExecute},
+      {&btnSyEdit, "Chg", "Change / Move symbol", 3, &TForm1::sy_editExecute},
+      {&btnSyDraw, "New", "New symbol", 3, &TForm1::sy_drawExecute},
+      {&btnSyOk, "Fin", "Finish", 0, &TForm1::SyOkExecute},
+  };
+  for (const BarButton& b : symbolTools) MakeBarButton(this, SymbBar, i++, b);
+  SymbSelBtn->AllowAllUp = true;
+  SymbSelBtn->GroupIndex = 9;
+
+  // The line bar.
+  LineBar = bar(0, 24 * 34);
+  i = 0;
+  const BarButton kinds[] = {
+      {&btnLine, "Line", "Line", 4, &TForm1::LiKindExecute},
+      {&btnPoly, "Area", "Area", 4, &TForm1::LiKindExecute},
+      {&btnCircle, "Circ", "Circle", 4, &TForm1::LiKindExecute},
+      {&btnRect, "Rect", "Rectangle", 4, &TForm1::LiKindExecute},
+      {&btnPosLine, "LOP", "Position line", 4, &TForm1::LiFixedKindClick},
+      {&btnCurrent1, "Cur1", "Current 1", 4, &TForm1::LiFixedKindClick},
+      {&btnCurrent2, "Cur2", "Current 2", 4, &TForm1::LiFixedKindClick},
+  };
+  for (const BarButton& b : kinds) MakeBarButton(this, LineBar, i++, b);
+  for (int c = 1; c <= 6; ++c)
+    MakeBarButton(this, LineBar, i++,
+                  {&btnLiColour[static_cast<size_t>(c)], kColourNames[c], kColourHints[c], 5, &TForm1::LiColourExecute});
+  const BarButton lineTools[] = {
+      {&btnLiList, "List", "Objects", 7, &TForm1::btnLiListClick},
+      {&btnLiDel, "Del", "Delete", 6, &TForm1::LiDdelExecute},
+      {&btnLiEdit, "Edit", "Edit", 6, &TForm1::LiEditExecute},
+      {&btnLiDraw, "Draw", "Draw new", 6, &TForm1::LiDrawExecute},
+      {&btnLiOk, "Fin", "Finish", 0, &TForm1::LiOkExecute},
+  };
+  for (const BarButton& b : lineTools) MakeBarButton(this, LineBar, i++, b);
+
+  // The tool buttons.
+  for (TToolButton* b : {QueryBtn, QueryBtn2}) b->OnClick = Bind(this, &TForm1::QueryExecute);
+  for (TToolButton* b : {Arpa1Btn, Arpa1Btn2}) {
+    b->OnClick = Bind(this, &TForm1::Arpa1Execute);
+    b->OnMouseDown = Bind(this, &TForm1::Arpa1BtnMouseDown);
+  }
+  for (TToolButton* b : {Arpa2Btn, Arpa2Btn2}) {
+    b->OnClick = Bind(this, &TForm1::Arpa2Execute);
+    b->OnMouseDown = Bind(this, &TForm1::Arpa2BtnMouseDown);
+  }
+  for (TToolButton* b : {RouteBtn, RouteBtn2}) b->OnClick = Bind(this, &TForm1::RouteExecute);
+  for (TToolButton* b : {TrackBtn, TrackBtn2}) b->OnClick = Bind(this, &TForm1::TrackExecute);
+  for (TToolButton* b : {SymbolBtn, SymbolBtn2}) b->OnClick = Bind(this, &TForm1::SymbolExecute);
+  for (TToolButton* b : {CalcBtn, CalcBtn2}) b->OnClick = Bind(this, &TForm1::CalcBtnClick);
+  for (TToolButton* b : {NavtexBtn, NavtexBtn2}) {
+    b->OnClick = Bind(this, &TForm1::NavtexBtnClick);
+    b->OnMouseDown = Bind(this, &TForm1::NavtexBtnMouseDown);
+  }
+  for (TToolButton* b : {ToolBtn, ToolBtn2}) b->OnClick = Bind(this, &TForm1::ToolsExecute);
+  ToolBtnX->OnClick = Bind(this, &TForm1::ToolsExecute);
+}
+
+// --- tool buttons -------------------------------------------------------------------
+
+void TForm1::ReleaseQueryButton() {
+  if (!QueryBtn->Down) return;
+  QueryBtn->Down = false;
+  QueryBtn2->Down = false;
+  QueryExecute(nullptr);
+}
+
+void TForm1::QueryExecute(TObject* Sender) {
+  Twin(dynamic_cast<TToolButton*>(Sender), QueryBtn, QueryBtn2);
+  if (QueryBtn->Down) return;
+  for (TForm* f : std::initializer_list<TForm*>{CM93Inspector, QueryDlg}) {
+    if (f && f->Visible) f->Hide();
+  }
+  if (TrackBtn->Down) RequestOverlayRefresh();
+}
+
+void TForm1::Arpa1Execute(TObject* Sender) {
+  Twin(dynamic_cast<TToolButton*>(Sender), Arpa1Btn, Arpa1Btn2);
+  if (ArpaDlg && ArpaDlg->Visible && SelectedTargetIndex < kSecondArpaSet) ArpaDlg->Hide();
+  RequestOverlayRefresh();
+}
+
+void TForm1::Arpa2Execute(TObject* Sender) {
+  Twin(dynamic_cast<TToolButton*>(Sender), Arpa2Btn, Arpa2Btn2);
+  if (ArpaDlg && ArpaDlg->Visible && SelectedTargetIndex >= kSecondArpaSet) ArpaDlg->Hide();
+  RequestOverlayRefresh();
+}
+
+void TForm1::Arpa1BtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  if (Button == mbRight) SetRadarSelection(0);
+}
+
+void TForm1::Arpa2BtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  if (Button == mbRight) SetRadarSelection(1);
+}
+
+void TForm1::RouteExecute(TObject* Sender) {
+  Twin(dynamic_cast<TToolButton*>(Sender), RouteBtn, RouteBtn2);
+  if (DbObj) DbObj->Hide();
+  if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
+  const bool open = toolHooks.routeBarVisible && toolHooks.routeBarVisible();
+  if (!open) {
+    RouteBtn->Down = true;
+    RouteBtn2->Down = true;
+    // The symbol and line tools end before the route bar opens.
+    if (SymbBar->Visible) {
+      FinishSymbolBar();
+      SymbBar->Visible = false;
+      SymbSelection->Visible = false;
+      SymbSelBtn->Down = false;
+    }
+    if (LineBar->Visible) {
+      FinishLineBar();
+      LineBar->Visible = false;
+    }
+    if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
+    ArrangePanels();
+    ToolEditing.objectEdit = false;
+    ReleaseQueryButton();
+    CursorMode = kCursorNothing;
+    ToolEditing.pending = false;
+    return;
+  }
+  ToolEditing.objectEdit = false;
+  if (toolHooks.showRouteBar) toolHooks.showRouteBar(false);
+  RouteBtn->Down = false;
+  RouteBtn2->Down = false;
+  ArrangePanels();
+  RequestOverlayRefresh();
+  RouteEdit.editPointIndex = 0;
+  ToolEditing.objectListPickMode = 0;
+}
+
+void TForm1::TrackExecute(TObject*) {
+  ReleaseQueryButton();
+  if (CursorMode == kCursorTrack) {
+    CursorMode = kCursorNothing;
+    ToolEditing.pending = false;
+  }
+  TrackBtn->Down = true;
+  TrackBtn2->Down = true;
+  if (TrackDlg) TrackDlg->Show();
+  if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
+}
+
+void TForm1::SymbolExecute(TObject*) {
+  FinishSymbolBar();
+  FinishLineBar();
+  if (DbObj) DbObj->Hide();
+  if (ToolEditing.objectListPickMode != 0) {
+    ToolEditing.objectListPickMode = 0;
+    ToolEditing.objectEdit = false;
+  }
+  ReleaseQueryButton();
+  SymbolBtn->Down = true;
+  SymbolBtn2->Down = true;
+  if (SymbDlg) SymbDlg->Show();
+  if (toolHooks.dataCopyOptions) toolHooks.dataCopyOptions();
+}
+
+void TForm1::CalcBtnClick(TObject* Sender) {
+  Twin(dynamic_cast<TToolButton*>(Sender), CalcBtn, CalcBtn2);
+  SetShown(MarCalc, CalcBtn->Down);
+}
+
+void TForm1::NavtexBtnClick(TObject* Sender) {
+  Twin(dynamic_cast<TToolButton*>(Sender), NavtexBtn, NavtexBtn2);
+  if (!NavtexBtn->Down && NavtexDlg && !NavtexDlg->Visible && AlarmManagerInstance)
+    AlarmManagerInstance->ClearAlert(kNavtexAlertInstance, kNavtexAlert);
+  SetShown(NavtexDlg, NavtexBtn->Down);
+  RequestOverlayRefresh();
+}
+
+void TForm1::NavtexBtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  if (Button != mbRight || !NavtexBtn->Down || !NavtexDlg) return;
+  SetShown(NavtexDlg, !NavtexDlg->Visible);
+}
+
+void TForm1::ToolsExecute(TObject* Sender) {
+  if (Sender == ToolBtnX) {
+    ToolBtn->Down = !ToolBtn->Down;
+    ToolBtn2->Down = ToolBtn->Down.get();
+  } else {
+    Twin(dynamic_cast<TToolButton*>(Sender), ToolBtn, ToolBtn2);
+  }
+  const bool shown = ToolBtn->Down;
+  if (toolHooks.toolPages) toolHooks.toolPages(shown);
+  // The small tool button on the overview stays hidden while the pages show.
+  if (shown) ToolBtnX->Visible = false;
+  layoutChanged = true;
+}
+
+// --- symbol bar ---------------------------------------------------------------------
+
+void TForm1::SyBtnFixedClick(TObject* Sender) {
+  auto* b = dynamic_cast<TSpeedButton*>(Sender);
+  if (!b) return;
+  ToolEditing.symbol = static_cast<uint8_t>(50 + b->Tag - 1);
+  ToolEditing.symbolColour = kToolYellow;
+  btnSyColour[kToolYellow]->Down = true;
+  SymbSelection->Visible = false;
+  SymbSelBtn->Down = false;
+}
+
+void TForm1::SyExecute(TObject* Sender) {
+  auto* b = dynamic_cast<TSpeedButton*>(Sender);
+  if (!b) return;
+  // The button shows the symbol sheet's image the station chose for it.
+  ToolEditing.symbolButtonTag = b->Tag;
+  const int n = std::clamp(static_cast<int>(b->Tag), 1, kSymbolButtonCount);
+  ToolEditing.symbol = SymbolOfImage(Settings.symb_imsge[n]);
+  for (int n = 1; n <= 4; ++n)
+    if (SyBtn[static_cast<size_t>(n)]->Down) {
+      SymbSelection->Visible = false;
+      SymbSelBtn->Down = false;
+      break;
+    }
+}
+
+void TForm1::SyChange(TObject*) {
+  SymbSelection->Visible = !SymbSelection->Visible;
+  SymbSelBtn->Down = SymbSelection->Visible.get();
+  if (SymbSelection->Visible) SymbSelection->BringToFront();
+}
+
+void TForm1::SyColourExecute(TObject* Sender) {
+  for (int c = 1; c <= 6; ++c)
+    if (Sender == btnSyColour[static_cast<size_t>(c)]) ToolEditing.symbolColour = static_cast<uint8_t>(c);
+}
+
+void TForm1::sy_delExecute(TObject*) {
+  ToolEditing.objectEdit = true;
+  ToolEditing.symbolDraw = ToolEditing.symbolEdit = false;
+  CursorMode = kCursorSymbol;
+  RequestOverlayRefresh();
+}
+
+void TForm1::sy_editExecute(TObject*) {
+  ToolEditing.objectEdit = true;
+  ToolEditing.symbolEdit = true;
+  ToolEditing.symbolDraw = false;
+  CursorMode = kCursorNothing;
+  ToolEditing.pending = false;
+}
+
+void TForm1::sy_drawExecute(TObject*) {
+  ToolEditing.objectEdit = true;
+  ToolEditing.symbolDraw = true;
+  ToolEditing.symbolEdit = false;
+  CursorMode = kCursorNothing;
+  ShowObjectsFromNow(Settings.obj_sel_from, Settings.obj_sel_to, &Settings.obj_sel_after, util::Now());
+}
+
+// The first press of "Finish": the active symbol tool ends, the bar stays.
+void TForm1::FinishSymbolBar() {
+  btnSyOk->Down = false;
+  if (!ToolEditing.objectEdit) return;
+  ToolEditing.objectEdit = ToolEditing.symbolDraw = ToolEditing.symbolEdit = ToolEditing.pending = false;
+  for (TSpeedButton* b : {btnSyDel, btnSyEdit, btnSyDraw}) b->Down = false;
+  CursorMode = kCursorNothing;
+  ToolEditing.currentObjectId = 0;
+  RequestOverlayRefresh();
+}
+
+void TForm1::SyOkExecute(TObject*) {
+  if (ToolEditing.objectEdit) {
+    FinishSymbolBar();
+    return;
+  }
+  btnSyOk->Down = false;
+  SymbBar->Visible = false;
+  SymbSelection->Visible = false;
+  SymbSelBtn->Down = false;
+  ArrangePanels();
+  RequestOverlayRefresh();
+  UpdateDataPanels(0);
+}
+
+// --- line bar -----------------------------------------------------------------------
+
+void TForm1::LiKindExecute(TObject* Sender) {
+  const TSpeedButton* kinds[4] = {btnLine, btnPoly, btnCircle, btnRect};
+  for (int k = 0; k < 4; ++k)
+    if (Sender == kinds[k]) RouteEdit.lineKind = static_cast<uint8_t>(k);
+}
+
+void TForm1::LiFixedKindClick(TObject* Sender) {
+  const TSpeedButton* kinds[3] = {btnPosLine, btnCurrent1, btnCurrent2};
+  for (int k = 0; k < 3; ++k)
+    if (Sender == kinds[k]) RouteEdit.lineKind = static_cast<uint8_t>(4 + k);
+  RouteEdit.lineColour = kToolYellow;
+  btnLiColour[kToolYellow]->Down = true;
+}
+
+void TForm1::LiColourExecute(TObject* Sender) {
+  for (int c = 1; c <= 6; ++c)
+    if (Sender == btnLiColour[static_cast<size_t>(c)]) RouteEdit.lineColour = static_cast<uint8_t>(c);
+}
+
+void TForm1::btnLiListClick(TObject*) {
+  if (!DbObj) return;
+  if (btnLiList->Down) {
+    DbObj->SetBounds(LineBar->Width, MapPanel->Top, DbObj->Width, DbObj->Height);
+    DbObj->Show();
+  } else {
+    DbObj->Hide();
+  }
+}
+
+void TForm1::LiDdelExecute(TObject*) {
+  ToolEditing.objectEdit = true;
+  CursorMode = kCursorLine;
+  RouteEdit.lineToolMode = kLineToolNone;
+}
+
+void TForm1::LiEditExecute(TObject*) {
+  ToolEditing.objectEdit = true;
+  CursorMode = kCursorNothing;
+  ToolEditing.pending = false;
+  RouteEdit.lineToolMode = kLineToolEdit;
+  ToolEditing.objectListPickMode = 3;
+}
+
+void TForm1::LiDrawExecute(TObject*) {
+  ToolEditing.objectEdit = true;
+  CursorMode = kCursorNothing;
+  ToolEditing.pending = false;
+  RouteEdit.editPointIndex = 0;
+  RouteEdit.lineToolMode = kLineToolDraw;
+  ShowObjectsFromNow(Settings.obj_sel_from, Settings.obj_sel_to, &Settings.obj_sel_after, util::Now());
+}
+
+namespace {
+
+// A recoloured line or area: its type follows the chosen colour and it
+// counts as changed now.
+void RecolourStoredLine(uint32_t id, uint8_t colour) {
+  IdRecord record;
+  int rc = ReadIdRecord(kObjLine, id, record);
+  if (rc != isam::NoError) {
+    util::OutputDebugString(util::Format("<TForm1::LiOkExecute> line %u not found (%d)", id, rc));
+    return;
+  }
+  record.kind = RecolouredObjectType(record.kind, colour);
+  record.length = 0;
+  record.time = static_cast<uint32_t>(std::time(nullptr));
+  rc = UserDb.id.ReWriteRecord(record.Encode());
+  if (rc != isam::NoError)
+    util::OutputDebugString(util::Format("<TForm1::LiOkExecute> line %u not rewritten (%d)", id, rc));
+}
+
+// An area is closed by its first point added once more as its last.
+void CloseStoredArea(uint32_t id) {
+  PointRecord first, last;
+  bool any = false;
+  ReadObjectPoints(id, [&](const PointRecord& p) {
+    if (!any) first = p;
+    any = true;
+    last = p;
+    return true;
+  });
+  if (!any) return;
+  PointRecord closing = first;
+  closing.number = static_cast<uint16_t>(last.number + 1);
+  int rc = UserDb.point.AddRecord(closing.Encode());
+  if (rc != isam::NoError) {
+    util::OutputDebugString(util::Format("<TForm1::LiOkExecute> area %u not closed (%d)", id, rc));
+    return;
+  }
+  IdRecord record;
+  if (ReadIdRecord(kObjLine, id, record) == isam::NoError) {
+    record.count = closing.number;
+    UserDb.id.ReWriteRecord(record.Encode());
+  }
+}
+
+}  // namespace
+
+// The first press of "Finish": the line being drawn or edited is stored
+// as finished and the tool ends; the bar stays.
+void TForm1::FinishLineBar() {
+  const uint32_t id = ToolEditing.currentObjectId;
+  if (RouteEdit.lineToolMode == kLineToolEdit && RouteEdit.lineKind <= 1 && CursorMode == kCursorNothing && id != 0)
+    RecolourStoredLine(id, RouteEdit.lineColour);
+  if (RouteEdit.lineToolMode == kLineToolDraw && id != 0) {
+    if (RouteEdit.editPointIndex == 1) {
+      // A line of one point is no line.
+      DeleteUserObject(kObjLine, id);
+    } else if (RouteEdit.lineKind == 1 && RouteEdit.editPointIndex > 1) {
+      ++RouteEdit.editPointIndex;
+      CloseStoredArea(id);
+    }
+  }
+  btnLiOk->Down = false;
+  btnLiList->Down = false;
+  if (DbObj) DbObj->Hide();
+  if (!ToolEditing.objectEdit) return;
+  ToolEditing.objectEdit = false;
+  CursorMode = kCursorNothing;
+  ToolEditing.pending = false;
+  ToolEditing.objectListPickMode = 0;
+  if (!(SarDlg && SarDlg->Visible)) ToolEditing.currentObjectId = 0;
+  RouteEdit.editPointIndex = 0;
+  for (TSpeedButton* b : {btnLiDel, btnLiEdit, btnLiDraw}) b->Down = false;
+  if (RouteEdit.lineToolMode > 1) {
+    RouteEdit.lineToolMode = kLineToolNone;
+    RequestOverlayRefresh();
+  }
+}
+
+void TForm1::LiOkExecute(TObject*) {
+  const bool toolWasOn = ToolEditing.objectEdit;
+  FinishLineBar();
+  if (!toolWasOn) {
+    LineBar->Visible = false;
+    ArrangePanels();
+    RequestOverlayRefresh();
+  }
+  UpdateDataPanels(0);
+}
+
+}  // namespace kovren

@@ -1,0 +1,298 @@
+// The tool commands: the symbol numbers, recolouring and the object
+// window's time filter as tables, then the symbol and line bars of a
+// started main window clicked with the mouse, with lines and areas in its
+// user database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/UserDatabase.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TArpaDlg.h"
+#include "sensors/OutputThreads.h"
+#include "shell/GlobalTables.h"
+#include "shell/StartupState.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+TEST(ToolCommandsTest, SymbolNumbersOfTheButtonImages) {
+  const struct {
+    int image;
+    int symbol;
+  } cases[] = {{0, 30}, {1, 1}, {10, 0}, {25, 11}, {34, 40}, {39, 17}, {40, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(SymbolOfImage(c.image), c.symbol) << c.image;
+}
+
+TEST(ToolCommandsTest, RecolouringKeepsAreasAreas) {
+  const struct {
+    uint16_t stored;
+    uint8_t colour;
+    uint16_t result;
+  } cases[] = {{3, 1, 1}, {13, 1, 11}, {11, 6, 16}, {10, 2, 2}, {16, 4, 14}};
+  for (const auto& c : cases) EXPECT_EQ(RecolouredObjectType(c.stored, c.colour), c.result) << c.stored;
+}
+
+TEST(ToolCommandsTest, NewObjectsStayInTheObjectWindow) {
+  const double now = 1000.5;
+  const struct {
+    double from, to, after;
+    bool moved;
+  } cases[] = {
+      {990, 999, 1001, true},     // after in the future, now outside from..to
+      {990, 1001, 1001, false},   // now within from..to
+      {990, 999, 1000, false},    // after already past
+  };
+  for (const auto& c : cases) {
+    double after = c.after;
+    EXPECT_EQ(ShowObjectsFromNow(c.from, c.to, &after, now), c.moved) << c.after;
+    EXPECT_EQ(after, c.moved ? now : c.after);
+  }
+}
+
+class ToolBarsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
+    OwnShipState = OwnShip_typ{};
+    ToolEditing = ToolEditing_typ{};
+    RouteEdit = RouteEdit_typ{};
+    CursorMode = 0;
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
+                    .ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
+    form_ = new TForm1(nullptr);
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    ASSERT_TRUE(UserDb.id.isOpen());
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    MainLoopReady = false;
+    form_->Free();
+    util::SetProgramFolder("");
+  }
+  // A left click in the middle of a control; a tool button past the
+  // narrower headless screen's edge (or hidden on a station without its
+  // sensors) is clicked as its toolbar does.
+  void Click(TControl* c) {
+    const TPoint p = c->ClientToScreen(TPoint(c->Width / 2, c->Height / 2));
+    if (p.x >= form_->Width || !c->Visible) {
+      c->Click();
+      return;
+    }
+    SetCursorPos(p.x, p.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    Application->ProcessMessages();
+  }
+  void ShowBar(TPanel* bar) {
+    bar->Visible = true;
+    bar->BringToFront();
+    Application->ProcessMessages();
+  }
+  // A stored line (or area, type above 10) with `points` points.
+  void StoreLine(uint32_t id, uint16_t type, int points) {
+    IdRecord r;
+    r.type = kObjLine;
+    r.id = id;
+    r.kind = type;
+    r.count = static_cast<uint16_t>(points);
+    r.lat1 = 59 * 600000 + static_cast<int32_t>(id % 1000);  // the key holds the first position
+    r.lon1 = 10 * 600000;
+    ASSERT_EQ(UserDb.id.AddRecord(r.Encode()), isam::NoError);
+    for (int n = 1; n <= points; ++n) {
+      PointRecord p;
+      p.id = id;
+      p.number = static_cast<uint16_t>(n);
+      p.lat = r.lat1 + n * 600;
+      p.lon = r.lon1 + (n % 2) * 900;
+      ASSERT_EQ(UserDb.point.AddRecord(p.Encode()), isam::NoError);
+    }
+  }
+  std::vector<PointRecord> Points(uint32_t id) {
+    std::vector<PointRecord> out;
+    ReadObjectPoints(id, [&](const PointRecord& p) {
+      out.push_back(p);
+      return true;
+    });
+    return out;
+  }
+  // The line tool drawing object `id` with `clicks` points placed.
+  void Drawing(uint32_t id, TSpeedButton* kind, int clicks) {
+    Click(kind);
+    Click(form_->btnLiDraw);
+    ASSERT_TRUE(ToolEditing.objectEdit);
+    ASSERT_EQ(RouteEdit.lineToolMode, kLineToolDraw);
+    ToolEditing.currentObjectId = id;
+    RouteEdit.editPointIndex = clicks;
+  }
+
+  ScriptedDialogs dialogs_;
+  testing::TempFolder folder_{"kovren-toolbars"};
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(ToolBarsTest, FinishingAOnePointLineDeletesIt) {
+  ShowBar(form_->LineBar);
+  StoreLine(4000001, 3, 1);
+  Drawing(4000001, form_->btnLine, 1);
+  Click(form_->btnLiOk);
+  IdRecord r;
+  EXPECT_NE(ReadIdRecord(kObjLine, 4000001, r), isam::NoError) << "no line of one point";
+  EXPECT_TRUE(Points(4000001).empty());
+  // The first press ended the tool; the bar stays until the second.
+  EXPECT_FALSE(ToolEditing.objectEdit);
+  EXPECT_EQ(RouteEdit.lineToolMode, kLineToolNone);
+  EXPECT_EQ(ToolEditing.currentObjectId, 0u);
+  EXPECT_TRUE(form_->LineBar->Visible);
+  Click(form_->btnLiOk);
+  EXPECT_FALSE(form_->LineBar->Visible);
+}
+
+TEST_F(ToolBarsTest, FinishingAnAreaClosesItWithItsFirstPoint) {
+  ShowBar(form_->LineBar);
+  StoreLine(4000002, 13, 3);
+  Drawing(4000002, form_->btnPoly, 3);
+  Click(form_->btnLiOk);
+  const std::vector<PointRecord> points = Points(4000002);
+  ASSERT_EQ(points.size(), 4u) << "an area of three clicks has four points";
+  EXPECT_EQ(points[3].number, 4);
+  EXPECT_EQ(points[3].lat, points[0].lat);
+  EXPECT_EQ(points[3].lon, points[0].lon);
+  IdRecord r;
+  ASSERT_EQ(ReadIdRecord(kObjLine, 4000002, r), isam::NoError);
+  EXPECT_EQ(r.count, 4);
+}
+
+TEST_F(ToolBarsTest, EditedLinesAndAreasTakeTheChosenColour) {
+  ShowBar(form_->LineBar);
+  const struct {
+    uint32_t id;
+    uint16_t stored, recoloured;
+    TSpeedButton* kind;
+  } cases[] = {{4000003, 13, 11, form_->btnPoly}, {4000004, 3, 1, form_->btnLine}};
+  for (const auto& c : cases) {
+    StoreLine(c.id, c.stored, 3);
+    Click(c.kind);
+    Click(form_->btnLiEdit);
+    EXPECT_EQ(ToolEditing.objectListPickMode, 3);
+    Click(form_->btnLiColour[1]);  // red
+    ToolEditing.currentObjectId = c.id;
+    Click(form_->btnLiOk);
+    IdRecord r;
+    ASSERT_EQ(ReadIdRecord(kObjLine, c.id, r), isam::NoError);
+    EXPECT_EQ(r.kind, c.recoloured) << c.stored;
+    EXPECT_EQ(r.length, 0);
+    EXPECT_NE(r.time, 0u);
+  }
+}
+
+TEST_F(ToolBarsTest, SymbolBarChoosesSymbolsAndFinishesInTwoPresses) {
+  ShowBar(form_->SymbBar);
+  Click(form_->SymbSelBtn);
+  EXPECT_TRUE(form_->SymbSelection->Visible);
+  EXPECT_TRUE(form_->SymbSelBtn->Down);
+  Click(form_->SymbSelBtn);
+  EXPECT_FALSE(form_->SymbSelection->Visible);
+
+  Click(form_->SyBtn[2]);
+  EXPECT_EQ(ToolEditing.symbol, 51);
+  EXPECT_EQ(ToolEditing.symbolColour, kToolYellow);
+  EXPECT_TRUE(form_->btnSyColour[kToolYellow]->Down);
+  Click(form_->btnSyColour[5]);
+  EXPECT_EQ(ToolEditing.symbolColour, 5);
+
+  Click(form_->btnSyDel);
+  EXPECT_EQ(CursorMode, kCursorSymbol);
+  Click(form_->btnSyDraw);
+  EXPECT_TRUE(ToolEditing.symbolDraw);
+  EXPECT_EQ(CursorMode, kCursorNothing);
+  Click(form_->btnSyOk);
+  EXPECT_FALSE(ToolEditing.objectEdit);
+  EXPECT_FALSE(ToolEditing.symbolDraw);
+  EXPECT_TRUE(form_->SymbBar->Visible);
+  Click(form_->btnSyOk);
+  EXPECT_FALSE(form_->SymbBar->Visible);
+}
+
+TEST_F(ToolBarsTest, OpeningTheRouteBarFinishesTheSymbolTool) {
+  bool routeBar = false;
+  form_->toolHooks.routeBarVisible = [&] { return routeBar; };
+  form_->toolHooks.showRouteBar = [&](bool show) { routeBar = show; };
+  ShowBar(form_->SymbBar);
+  Click(form_->btnSyDraw);
+  ASSERT_TRUE(ToolEditing.symbolDraw);
+  Click(form_->RouteBtn);
+  EXPECT_TRUE(routeBar);
+  EXPECT_TRUE(form_->RouteBtn->Down);
+  EXPECT_TRUE(form_->RouteBtn2->Down);
+  EXPECT_FALSE(ToolEditing.symbolDraw);
+  EXPECT_FALSE(form_->SymbBar->Visible);
+  EXPECT_EQ(CursorMode, kCursorNothing);
+  Click(form_->RouteBtn);
+  EXPECT_FALSE(routeBar);
+  EXPECT_FALSE(form_->RouteBtn2->Down);
+}
+
+TEST_F(ToolBarsTest, ToolPagesFollowAnyOfTheThreeToolButtons) {
+  std::vector<bool> shown;
+  form_->toolHooks.toolPages = [&](bool show) { shown.push_back(show); };
+  form_->ToolBtnX->Visible = true;
+  Click(form_->ToolBtnX);
+  EXPECT_TRUE(form_->ToolBtn->Down);
+  EXPECT_TRUE(form_->ToolBtn2->Down);
+  EXPECT_FALSE(form_->ToolBtnX->Visible) << "hidden while the pages show";
+  Click(form_->ToolBtn);
+  EXPECT_FALSE(form_->ToolBtn2->Down);
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ToolBarsTest, EachArpaButtonClosesTheTargetWindowOfItsSet) {
+  auto dialog = std::make_unique<TArpaDlg>(nullptr);
+  ArpaDlg = dialog.get();
+  const struct {
+    int target;
+    TToolButton* TForm1::*button;
+    bool closes;
+  } cases[] = {{1500, &TForm1::Arpa2Btn, false}, {1500, &TForm1::Arpa1Btn, true},
+               {2000, &TForm1::Arpa1Btn, false}, {2500, &TForm1::Arpa2Btn2, true}};
+  for (const auto& c : cases) {
+    SelectedTargetIndex = c.target;
+    ArpaDlg->Show();
+    Click(form_->*c.button);
+    EXPECT_EQ(ArpaDlg->Visible, !c.closes) << c.target;
+  }
+  EXPECT_EQ(form_->Arpa2Btn->Down, form_->Arpa2Btn2->Down.get()) << "twins in step";
+  ArpaDlg = nullptr;
+  SelectedTargetIndex = -1;
+}
+
+}  // namespace
+}  // namespace kovren

@@ -1,0 +1,38 @@
+#include "shell/program/MainWindowCommandsLink.h"
+
+#include "chartview/forms/TLegend.h"
+#include "mainwindow/TForm1.h"
+#include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
+#include "tools/TPositionDlg.h"
+
+namespace kovren {
+
+namespace {
+
+// Route state: being edited.
+constexpr int kRouteEdited = 3;
+
+void Toggle(vcl::TForm* form) {
+  if (!form) return;
+  if (form->Visible)
+    form->Hide();
+  else
+    form->Show();
+}
+
+}  // namespace
+
+void InstallMainWindowCommandHooks() {
+  if (!Form1) return;
+  TForm1::ViewCommandHooks& h = Form1->viewCommandHooks;
+  h.legend = [] { Toggle(Legend); };
+  h.positionDialog = [] {
+    if (PositionDlg) PositionDlg->Show();
+  };
+  h.waypointDialog = [] {
+    if (ActiveRoute && ActiveRoute->state == kRouteEdited) Toggle(WpDlg);
+  };
+}
+
+}  // namespace kovren
