@@ -4,6 +4,7 @@
 // the overlays must be redrawn, the auto-hidden toolbars and data panel;
 // and the overview's zoom clicks.
 #include <cstdlib>
+#include <vector>
 
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/ToolPreviews.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
@@ -50,6 +52,18 @@ constexpr int kLogoScreenHeight = 1199;
 bool Near(int x, int y, int px, int py) { return std::abs(x - px) < kHoverReach && std::abs(y - py) < kHoverReach; }
 
 bool RouteIndexValid(const R_typ* r, int index) { return r && index >= 0 && index < kMaxRouteWaypoints; }
+
+// Point `index` of the user line's pixel points takes `pixel`; the point
+// after the last one extends the line. False for any other index.
+bool SetLinePoint(int index, POINT pixel) {
+  std::vector<POINT>& points = ToolPreview.editPoints;
+  if (index < 0 || static_cast<size_t>(index) > points.size()) return false;
+  if (static_cast<size_t>(index) == points.size())
+    points.push_back(pixel);
+  else
+    points[static_cast<size_t>(index)] = pixel;
+  return true;
+}
 
 }  // namespace
 
@@ -107,6 +121,8 @@ void TForm1::MapBoxMouseMove(TObject*, TShiftState, int X, int Y) {
       if (k > 0) ChartClickLink.waypointRowChanged(k - 1);
     }
   }
+  // A user line being drawn: its next point follows the pointer.
+  if (RouteEdit.lineToolMode == 2) SetLinePoint(RouteEdit.editPointIndex, CursorPixel);
   if (ChartClickLink.tideValues) ChartClickLink.tideValues();
   ShowCursorPosition(tools.cursorGeo.x, tools.cursorGeo.y);
 
@@ -149,6 +165,10 @@ void TForm1::MapBoxMouseMove(TObject*, TShiftState, int X, int Y) {
       if (n > 1) ChartClickLink.waypointRowChanged(n - 2);
       ChartClickLink.waypointRowChanged(n - 1);
     }
+  }
+  if (n > 0 && RouteEdit.lineToolMode == 3 && SetLinePoint(n - 1, CursorPixel)) {
+    const std::vector<POINT>& points = ToolPreview.editPoints;
+    tools.anchorPixel = points[static_cast<size_t>(n > 1 ? n - 2 : n - 1)];
   }
   const bool manualUpdateFollows = ChartClickLink.manualUpdateFollows && ChartClickLink.manualUpdateFollows();
   if (manualUpdateFollows && ChartClickLink.manualUpdateCursor) ChartClickLink.manualUpdateCursor(tools.cursorGeo);

@@ -26,6 +26,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
@@ -218,6 +219,72 @@ TEST_F(ChartMouseTest, LightsAndWaypointsUnderThePointer) {
   MoveTo(620, 500);
   MoveTo(630, 500);
   EXPECT_EQ(ChartPointer.overlayRedraws, redraws + 2);
+}
+
+// The leg being drawn and the waypoint being moved follow the pointer;
+// the anchor of the moved waypoint is the one before it (itself for the
+// first).
+TEST_F(ChartMouseTest, DrawnLegAndMovedWaypointFollowThePointer) {
+  R_typ* saved = ActiveRoute;
+  ActiveRoute = &SecondaryRoute;
+  SecondaryRoute.count = 3;
+  for (int i = 0; i < 3; ++i) {
+    SecondaryRoute.wp[i].screenX = 100 + 50 * i;
+    SecondaryRoute.wp[i].screenY = 100;
+  }
+  std::vector<int> rows;
+  ChartClickLink.waypointRowChanged = [&](int k) { rows.push_back(k); };
+  SecondaryRoute.state = 2;
+  RouteEdit.editPointIndex = 3;
+  MoveTo(333, 222);
+  EXPECT_EQ(SecondaryRoute.wp[3].screenX, 333);
+  EXPECT_EQ(SecondaryRoute.wp[3].pos.x, GeoOf(333, 222).x);
+  EXPECT_EQ(rows, (std::vector<int>{3, 2}));
+  RouteEdit.editPointIndex = kMaxRouteWaypoints;  // no slot after a full route
+  MoveTo(334, 222);
+  EXPECT_EQ(SecondaryRoute.wp[3].screenX, 333);
+  const struct {
+    int live;
+    int movedIndex;
+    LONG anchorX;
+  } cases[] = {{2, 1, 100}, {1, 0, 340}};
+  SecondaryRoute.state = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.live);
+    ChartPointer.livePoint = c.live;
+    MoveTo(340, 250 + c.live);
+    EXPECT_EQ(SecondaryRoute.wp[c.movedIndex].screenX, 340);
+    EXPECT_EQ(BearingTools.anchorPixel.x, c.anchorX);
+  }
+  SecondaryRoute.state = 0;
+  SecondaryRoute.count = 0;
+  ChartPointer.livePoint = -1;
+  ActiveRoute = saved;
+}
+
+// With "Hide" on the data panel, the pointer on the chart hides it and the
+// readouts go to the slave panel; at the screen's right edge, or while an
+// alarm holds it, the data panel comes back.
+TEST_F(ChartMouseTest, DataPanelHidesAndComesBack) {
+  form_->ckHideX->Checked = true;
+  ASSERT_GE(form_->MapBox->Width.get(), ScreenWidth);
+  MoveTo(ScreenWidth - 15, 300);
+  EXPECT_TRUE(form_->MainPanel->Visible);
+  EXPECT_FALSE(form_->SlavePanel->Visible);
+  MoveTo(600, 300);
+  EXPECT_FALSE(form_->MainPanel->Visible);
+  EXPECT_TRUE(form_->SlavePanel->Visible);
+  const GeoPoint g = GeoOf(600, 300);
+  EXPECT_EQ(form_->readouts.txCursLat2->Caption.get(), FormatLatLon(std::lround(nrm2deg(g.y) * 600000), false));
+  AlarmOutputOn = true;
+  MoveTo(610, 300);
+  EXPECT_TRUE(form_->MainPanel->Visible);
+  MoveTo(620, 300);
+  EXPECT_TRUE(form_->MainPanel->Visible);
+  AlarmOutputOn = false;
+  MoveTo(630, 300);
+  EXPECT_FALSE(form_->MainPanel->Visible);
+  form_->ckHideX->Checked = false;
 }
 
 // Own ship 11 pixels beside the click is hit (the target window shows it
