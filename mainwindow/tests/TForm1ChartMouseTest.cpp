@@ -33,6 +33,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
@@ -374,6 +375,61 @@ TEST_F(ChartMouseTest, ClickZoomsInAroundTheClickOnlyFromTheMouse) {
   form_->HandleChartClick(nullptr, mbLeft, TShiftState(), CursorPixel.x, CursorPixel.y);
   EXPECT_EQ(form_->scaleLevel, 5);
   EXPECT_EQ(ChartPointer.zoomInClicks, 1u);
+}
+
+// Clicks that move the view: an edge cursor or the middle button centre
+// the view on the click without zooming, release Auto and mark the view as
+// moved by the operator.
+TEST_F(ChartMouseTest, EdgeAndMiddleClicksRecentre) {
+  const struct {
+    TCursor cursor;
+    DWORD down, up;
+  } cases[] = {{kFirstEdgeCursor, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+               {kLastEdgeCursor, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+               {crDefault, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cursor);
+    GeoPoint centre = At(kLat, kLon);
+    view_->CenterAt(&centre);
+    form_->scaleLevel = 6;
+    form_->MapBox->Cursor = c.cursor;
+    form_->AutoBtn->Down = true;
+    ChartPointer.viewMovedByUser = false;
+    const GeoPoint target = GeoOf(350, 280);
+    ClickAt(350, 280, c.down, c.up);
+    const GeoPoint now = ViewCentre();
+    EXPECT_NEAR(nrm2deg(now.x), nrm2deg(target.x), 1e-6);
+    EXPECT_NEAR(nrm2deg(now.y), nrm2deg(target.y), 1e-6);
+    EXPECT_EQ(form_->scaleLevel, 6);
+    EXPECT_FALSE(form_->AutoBtn->Down);
+    EXPECT_FALSE(form_->AutoBtn2->Down);
+    EXPECT_TRUE(ChartPointer.viewMovedByUser);
+  }
+  form_->MapBox->Cursor = crDefault;
+}
+
+// A waypoint of the monitored route clicked from the to-waypoint on
+// becomes the ETA waypoint; one already passed leaves it; the click is
+// taken either way (no zoom).
+TEST_F(ChartMouseTest, MonitoredRouteWaypointBecomesTheEtaWaypoint) {
+  PrimaryRoute.state = 1;
+  PrimaryRoute.count = 3;
+  for (int i = 0; i < 3; ++i) {
+    PrimaryRoute.wp[i].screenX = 200 + 100 * i;
+    PrimaryRoute.wp[i].screenY = 300;
+  }
+  RouteMon.toWaypoint = 1;
+  RouteMon.etaWaypoint = -1;
+  form_->scaleLevel = 6;
+  ClickAt(408, 290);
+  EXPECT_EQ(RouteMon.etaWaypoint, 2);
+  EXPECT_EQ(ChartPointer.etaEnd, 2);
+  ClickAt(195, 305);
+  EXPECT_EQ(RouteMon.etaWaypoint, 2);
+  EXPECT_EQ(form_->scaleLevel, 6);
+  ClickAt(311, 300);  // 11 pixels: not this waypoint, the click zooms
+  EXPECT_EQ(RouteMon.etaWaypoint, 2);
+  EXPECT_EQ(form_->scaleLevel, 5);
 }
 
 // The query with only chart objects under the pointer: the inspector at
