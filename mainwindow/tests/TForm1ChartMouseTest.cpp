@@ -533,6 +533,42 @@ TEST_F(ChartMouseTest, CursorDistanceReadout) {
   }
 }
 
+// The bearing tool from a set point: an empty cross-bearing entry, 0 or
+// 400 (cleared) make the EBL run to the pointer; 90 ends it on bearing 270
+// at the pointer's distance. Bearings relative to the heading.
+TEST_F(ChartMouseTest, EblReadoutsOfTheBearingTool) {
+  CursorReadouts& r = form_->readouts;
+  BearingTools_typ& t = BearingTools;
+  form_->BearingBtn->Down = true;
+  t.fromPoint = true;
+  t.anchorGeo = At(kLat, kLon);
+  t.cursorGeo = At(kLat + 0.6 / 60, kLon);
+  t.crossPanelShown = true;
+  const struct {
+    const char* typed;
+    const char* left;
+    const char* ebl;
+  } cases[] = {{"", "", "000.0\xB0"}, {"0", "0", "000.0\xB0"}, {"400", "", "000.0\xB0"}, {"90", "90", "270.0\xB0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    t.crossText = c.typed;
+    form_->UpdateCursorBearing(false);
+    EXPECT_EQ(t.crossText, c.left);
+    EXPECT_EQ(r.txEbl->Caption.get(), c.ebl);
+    EXPECT_EQ(r.txVrm->Caption.get(), "0.60");
+    EXPECT_EQ(r.btnEblNm->Caption.get(), "NM");
+  }
+  // Relative to a heading of 20: the cursor bearing 000 reads 340.
+  OwnShipState.ownLat = kLat;
+  OwnShipState.ownLon = kLon;
+  OwnShipState.heading = 20;
+  r.cursorRelative = true;
+  form_->UpdateCursorBearing(false);
+  EXPECT_EQ(r.txCursBrg->Caption.get(), "340.0\xB0");
+  form_->BearingBtn->Down = false;
+  t = BearingTools_typ{};
+}
+
 // ETA and CPA at the pointer: nothing at exactly 1 kn; the time to go from
 // the anchor point; the CPA of a point passed abeam.
 TEST_F(ChartMouseTest, EtaAndCpaReadouts) {
