@@ -30,6 +30,7 @@ namespace com {
 class Variant;
 }  // namespace com
 struct AioFeature;
+struct SpecialSearch;
 
 // Pixels within which the pointer rests on a light, waypoint or label
 // (absolute difference below this in x and in y).
@@ -160,8 +161,8 @@ struct ChartClickHooks {
   // The NAVTEX messages on the chart: true when a message at the pointer
   // was picked and shown.
   std::function<bool(POINT pixel)> navtexPick;
-  // The tide or stream station at the pointer: true when one was opened.
-  std::function<bool(GeoPoint position)> tidePick;
+  // The tide window opened on the tide or stream station at the pointer.
+  std::function<void(const SpecialSearch& station)> showTideStation;
   // The piracy incidents at the click: true when some were shown.
   std::function<bool(POINT click)> piracyPick;
   // The manual-update window: visible and following the pointer, the

@@ -750,6 +750,7 @@ class TForm1 : public vcl::TForm {
   void ShowPickReport();
   bool TargetChartClick(POINT click, bool ownShipHit);
   bool MonitoredRouteClick();
+  bool TideStationClick();
 
   void WndProc(vcl::TMessage& Message) override;
 

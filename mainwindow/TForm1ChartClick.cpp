@@ -121,7 +121,7 @@ bool TForm1::LeftChartClick(TObject* Sender, POINT click, bool ownShipHit) {
   if (TargetChartClick(click, ownShipHit)) return false;
   if (link.navtexPick && link.navtexPick(CursorPixel)) return false;
   if (MonitoredRouteClick()) return false;
-  if (link.tidePick && link.tidePick(cursor)) return false;
+  if (TideStationClick()) return false;
   if (link.piracyPick && link.piracyPick(click)) return false;
   if (link.manualUpdateClick && link.manualUpdateClick(0, cursor)) {
     RequestChartRedraw(0);
@@ -334,6 +334,18 @@ bool TForm1::MonitoredRouteClick() {
     return true;
   }
   return false;
+}
+
+// A tide or stream station near the pointer opens in the tide window.
+bool TForm1::TideStationClick() {
+  MapView* view = mainView();
+  if (!view || !ChartClickLink.showTideStation) return false;
+  const GeoPoint cursor = BearingTools.cursorGeo;
+  SpecialSearch station;
+  std::vector<ObjectKey> others;
+  if (view->GetObjectsNear(&cursor, kChartPickRadius, &station, &others) != 1) return false;
+  ChartClickLink.showTideStation(station);
+  return true;
 }
 
 // The right button: tool endings, the query switched off, light sectors,
