@@ -34,6 +34,8 @@ constexpr int kWestLabelShift = 7;
 constexpr double kMinimumEtaSpeedKn = 1.0;
 // The degree sign of the program's texts (Windows-1252).
 constexpr const char* kDegree = "\xB0";
+// The EBL and VRM texts while the bearing tool serves an event mark.
+constexpr vcl::TColor kEventMarkColour = vcl::clRed;
 
 std::string Format(const char* format, double value) {
   char buffer[64];
@@ -270,7 +272,7 @@ void TForm1::ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int k
   double bearing = 0;
   RhumbBearingDistance(distance, bearing, to, from);
   const bool main = MainPanel->Visible;
-  const TColor eblColour = r.eventMarkMode ? clRed : clWindowText;
+  const TColor eblColour = r.eventMarkMode ? kEventMarkColour : clWindowText;
   switch (kind) {
     case 1: {
       if (r.cursorRelative) {

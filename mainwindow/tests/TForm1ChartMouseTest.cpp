@@ -37,6 +37,7 @@
 #include "routes/RouteTypes.h"
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
+#include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
@@ -470,6 +471,53 @@ TEST_F(ChartMouseTest, QueryCyclesThroughOverlappingObjects) {
   ChartClickLink.showObjectInformation = [&](int) { informed.push_back(ChartPointer.pickedId); };
   for (int i = 0; i < 3; ++i) ClickAt(420, 330);
   EXPECT_EQ(informed, (std::vector<int>{5, 7, 5}));
+}
+
+// A past-track sample under the query's pointer is reported, and the next
+// click at the same place gives the chart's objects their turn (then the
+// sample again). An AIS target's history point (not its newest, index 0)
+// opens the target.
+TEST_F(ChartMouseTest, QueryPicksPastTrackAndHistoryPoints) {
+  form_->QueryBtn->Down = true;
+  form_->AisBtn->Down = false;
+  for (auto& sample : SettingsBlock.pastTrack) sample = PastTrackPoint_typ{};
+  SettingsBlock.pastTrack[17].pos = GeoOf(420, 330);
+  SettingsBlock.pastTrack[17].time = 1700000000;
+  std::vector<int> informed;
+  int reports = 0;
+  ChartClickLink.showObjectInformation = [&](int sample) { informed.push_back(sample); };
+  ChartClickLink.showChartObjects = [&](const com::Variant&) { ++reports; };
+  ClickAt(428, 322);
+  EXPECT_EQ(informed, std::vector<int>{17});
+  EXPECT_EQ(ChartPointer.lastReportedId, kPastTrackReportId);
+  ClickAt(428, 322);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(ChartPointer.lastReportedId, 0);
+  ClickAt(428, 322);
+  EXPECT_EQ(informed, (std::vector<int>{17, 17}));
+  ClickAt(428, 322);
+  EXPECT_EQ(reports, 2);
+  ClickAt(431, 330);  // 11 pixels off: not the sample
+  EXPECT_EQ(informed.size(), 2u);
+  EXPECT_EQ(reports, 3);
+  SettingsBlock.pastTrack[17] = PastTrackPoint_typ{};
+
+  form_->AisBtn->Down = true;
+  Arpa_typ& t = TargetTable[5];
+  t.number = 105;
+  t.kind = kTargetKindAis;
+  t.tracked = 1;
+  t.screenX = 900;
+  t.screenY = 700;
+  t.histCount = 3;
+  t.histScreen[0] = ScreenPoint{300, 200};
+  t.histScreen[1] = ScreenPoint{500, 200};
+  ClickAt(300, 200);
+  EXPECT_TRUE(shownTargets_.empty()) << "the first history point is not picked";
+  EXPECT_EQ(reports, 4);
+  ClickAt(509, 209);
+  EXPECT_EQ(shownTargets_, std::vector<int>{5});
+  EXPECT_EQ(SelectedTargetIndex, 5);
 }
 
 // Overview clicks: left at level 2 does nothing (not even recentring),
