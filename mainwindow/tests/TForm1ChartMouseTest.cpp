@@ -473,6 +473,47 @@ TEST_F(ChartMouseTest, QueryCyclesThroughOverlappingObjects) {
   EXPECT_EQ(informed, (std::vector<int>{5, 7, 5}));
 }
 
+// A query click on the position symbol 54 while the navigation
+// calculator's EP-fix button is down fixes the own ship there: the query
+// ends, dead reckoning takes the position; with the button up the symbol
+// is only reported.
+TEST_F(ChartMouseTest, PositionSymbolFixesTheOwnShip) {
+  const GeoPoint fix = At(kLat + 0.01, kLon + 0.02);
+  ChartClickLink.pickUserObject = [&](UserObjectPick category, POINT, GeoPoint) {
+    UserObjectHit hit;
+    if (category != UserObjectPick::Symbols) return hit;
+    hit.id = 41;
+    hit.kind = 5;
+    hit.symbol = 54;
+    hit.position = fix;
+    return hit;
+  };
+  bool epFix = false;
+  std::vector<GeoPoint> fixed;
+  int informed = 0;
+  ChartClickLink.epFixDown = [&] { return epFix; };
+  ChartClickLink.positionFixed = [&](GeoPoint p) { fixed.push_back(p); };
+  ChartClickLink.showObjectInformation = [&](int) { ++informed; };
+  form_->SymbolBtn->Down = true;
+  form_->QueryBtn->Down = true;
+  ClickAt(420, 330);
+  EXPECT_EQ(informed, 1);
+  EXPECT_TRUE(fixed.empty());
+  EXPECT_TRUE(form_->QueryBtn->Down);
+  epFix = true;
+  ChartPointer.lastReportedId = 0;
+  form_->newSensorData = true;
+  ClickAt(420, 330);
+  ASSERT_EQ(fixed.size(), 1u);
+  EXPECT_EQ(fixed[0], fix);
+  EXPECT_EQ(PositionSources[2].pos, fix);
+  EXPECT_EQ(OwnShipState.positionMode, 2);
+  EXPECT_FALSE(form_->newSensorData);
+  EXPECT_FALSE(form_->QueryBtn->Down);
+  EXPECT_FALSE(form_->QueryBtn2->Down);
+  EXPECT_EQ(informed, 1);
+}
+
 // A past-track sample under the query's pointer is reported, and the next
 // click at the same place gives the chart's objects their turn (then the
 // sample again). An AIS target's history point (not its newest, index 0)
