@@ -229,7 +229,7 @@ void TForm1::AutoHideOnPointer(int X, int Y) {
         MainPanel->Visible = false;
         SlavePanel->Visible = true;
       }
-    } else if ((X > limit + kDataPanelHysteresis && !MainPanel->Visible) || held) {
+    } else if ((X > limit + kDataPanelHysteresis || held) && !MainPanel->Visible) {
       MainPanel->Visible = true;
       SlavePanel->Visible = false;
       if (!ToolBar1->Visible) SlavePanel->Top = ToolBar1->Height;
