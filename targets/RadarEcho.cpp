@@ -211,10 +211,11 @@ void RadarManager3::PaintOverlay(HDC dc) {
 
 // --- the echo build -------------------------------------------------------------------------
 
-void RadarManager3::DrawSegment(double W, double X, uint8_t Y, bool far, double beta, double s,
-                                double c, double Kx, double Ky, double Dx, double Dy,
-                                const GeoPoint& P, int cx, int cy, double arcStep,
-                                double thresholdDist, int minWidth) {
+void RadarManager3::DrawSegment(const EchoGeometry& g, double W, double X, uint8_t Y, bool far, double beta,
+                                double s, double c, double Ky) {
+  const GeoPoint& P = g.P;
+  const double Kx = g.Kx, Dx = g.Dx, Dy = g.Dy;
+  const int cx = g.cx, cy = g.cy;
   RadarPixel p1, p2;
   bool placed = false;
   if (far && PrevFarEchoCount < MaxGpEchoesCount && view_.geoToPixel) {
@@ -244,12 +245,128 @@ void RadarManager3::DrawSegment(double W, double X, uint8_t Y, bool far, double 
       return;
     }
     default: {
-      const int width = W + X > thresholdDist
-                            ? std::max(1, static_cast<int>(std::ceil(3 * (W + X) * arcStep)))
-                            : minWidth;
+      const int width = W + X > g.thresholdDist
+                            ? std::max(1, static_cast<int>(std::ceil(3 * (W + X) * g.arcStep)))
+                            : g.minWidth;
       PlotThickLine(LevelImage, w, h, cx + p1.x, cy - p1.y, cx + p2.x, cy - p2.y, Y, width);
     }
   }
+}
+
+// The radar position (own ship or the view centre when unset), its pixel
+// and the view's scales around it. False when the echo area lies off the
+// view or the view cannot project.
+bool RadarManager3::ProjectEchoGeometry(EchoGeometry& g) {
+  GeoPoint P = RadarPosition;
+  if (P.x == 0 && P.y == 0) {
+    if (!(view_.ownShip && view_.ownShip(&P))) P = view_.centre ? view_.centre() : GeoPoint{};
+  }
+  g.P = P;
+  const GeoPoint sw = DirPosComputation(P, 3.92699, 2.5 * RangeNm);
+  const GeoPoint ne = DirPosComputation(P, 0.785398, 2.5 * RangeNm);
+  GeoRect visible;
+  if (view_.visibleArea && view_.visibleArea(&visible)) {
+    const GeoRect echoes{sw.x, sw.y, ne.x, ne.y};
+    if (!cross__GeoRect_GeoRect(&visible, &echoes)) return false;
+  }
+  g.theta = view_.rotationRad ? view_.rotationRad() : 0.0;
+  const double thetaDeg = rad2deg(g.theta);
+  g.R = static_cast<int16_t>(std::floor(g.theta * StepsPerRad));
+  if (!view_.geoToPixel || !view_.geoToPixel(P, &g.Dx, &g.Dy)) return false;
+  g.Dx = std::trunc(g.Dx);
+  g.Dy = std::trunc(g.Dy);
+  double Qx, Qy;
+  const GeoPoint Q = DirPosComputation(P, 0.0, RangeNm);
+  if (!view_.geoToPixel(Q, &Qx, &Qy)) return false;
+  const double J = std::clamp(std::fabs(Qy - g.Dy), 10.0, 50000.0);
+  auto scaleTo = [&](double x, double y) {
+    GeoPoint p;
+    if (!view_.pixelToGeo || !view_.pixelToGeo(x, y, &p)) return 0.0;
+    const double d = InvPosComputation(P, p);
+    return d > 0 ? J / d : 0.0;
+  };
+  g.Kx = scaleTo(g.Dx + J, g.Dy);
+  g.Kup = g.Kdown = g.Kx;
+  if (std::fabs(thetaDeg) < 10 || std::fabs(thetaDeg) > 350) {
+    g.Kup = scaleTo(g.Dx, g.Dy + J);
+    g.Kdown = scaleTo(g.Dx, g.Dy - J);
+  }
+  g.arcStep = g.Kx * AngleStepRad;
+  return true;
+}
+
+// A record of another range or sample count sets the sample spacing and
+// distances again (and clears the level image); the first record also
+// sets the constant-width threshold.
+void RadarManager3::TakeSweepRange(const SweepRecord& r, EchoGeometry& g) {
+  if (r.RangeCode != LastRangeCode) {
+    RangeNm = RadarRangeNm(r.RangeCode, r.SampleCount, RangeNm);
+    SampleSpacingNm = r.SamplesPerRange ? RangeNm / r.SamplesPerRange : RangeNm * 0.0020161290322580645;
+    HalfSpacingNm = SampleSpacingNm * 0.5;
+  }
+  if (DistancesDirty || r.RangeCode != LastRangeCode || r.SampleCount != LastSampleCount) {
+    DistancesDirty = false;
+    SampleDistance.resize(r.SampleCount);
+    for (size_t j = 0; j < r.SampleCount; ++j)
+      SampleDistance[j] = std::max(0.0, static_cast<double>(j) * SampleSpacingNm + RangeTrimNm[0] - HalfSpacingNm);
+    std::fill(LevelImage.begin(), LevelImage.end(), 0);
+  }
+  LastRangeCode = static_cast<int16_t>(r.RangeCode);
+  LastSampleCount = static_cast<int16_t>(r.SampleCount);
+  if (g.thresholdSet) return;
+  g.thresholdSet = true;
+  // The threshold index stays below the record's own sample count.
+  int T = ConstWidthThreshold == -1
+              ? r.SamplesPerRange
+              : std::min<int>(r.SampleCount - 1,
+                              static_cast<int>(std::floor(r.SampleCount * ConstWidthThreshold * 0.01)));
+  T = std::min<int>(T, static_cast<int>(r.SampleCount) - 1);
+  g.thresholdDist = T >= 0 ? SampleDistance[static_cast<size_t>(T)] : 0.0;
+  g.minWidth = std::max(1, static_cast<int>(std::ceil(g.thresholdDist * 3 * g.arcStep)));
+}
+
+// One spoke: runs of samples above the lower level, split where the level
+// leaves its sixteenth band, each drawn as one segment.
+void RadarManager3::DrawSweepRecord(const SweepRecord& r, const EchoGeometry& g) {
+  int i = r.Angle + r.AngleOffset + HeadingTrimSteps[0] - g.R;
+  while (i < 0) i += 8192;
+  while (i >= 8192) i -= 8192;
+  const double s = SinTable[i], c = CosTable[i];
+  double beta = (r.Angle + r.AngleOffset) * AngleStepRad + HeadingTrimRad[0];
+  while (beta < 0) beta += 2 * M_PI;
+  while (beta > 2 * M_PI) beta -= 2 * M_PI;
+  double delta = std::fmod(rad2deg(beta - g.theta), 360.0);
+  if (delta < 0) delta += 360.0;
+  const double Ky = delta > 90 && delta < 270 ? g.Kdown : g.Kup;
+
+  bool open = false;
+  double W = 0, X = 0;
+  uint8_t Y = 0;
+  bool far = false;
+  auto draw = [&] { DrawSegment(g, W, X, Y, far, beta, s, c, Ky); };
+  for (size_t j = 0; j < r.SampleCount && !AbortBuild; ++j) {
+    const uint8_t v = r.Samples[j];
+    if (v <= LowerLevel) {
+      if (open) draw();  // a gap ends the segment
+      open = false;
+      continue;
+    }
+    if (open && (v >> 4) == (Y >> 4)) {
+      // Levels of one sixteenth band merge into one segment, drawn with
+      // the highest of them.
+      X += SampleSpacingNm;
+      if (v > Y) Y = v;
+      continue;
+    }
+    if (open) draw();
+    open = true;
+    W = SampleDistance[j];
+    X = SampleSpacingNm;
+    Y = v;
+    far = W > GpThresholdNm;
+    if (far) ++FarEchoCount;
+  }
+  if (open) draw();
 }
 
 bool RadarManager3::BuildEchoImage(HDC dc) {
@@ -285,119 +402,15 @@ bool RadarManager3::BuildEchoImage(HDC dc) {
     return false;
   }
 
-  // The radar position, the echo area and the view's scales.
-  GeoPoint P = RadarPosition;
-  if (P.x == 0 && P.y == 0) {
-    if (!(view_.ownShip && view_.ownShip(&P))) P = view_.centre ? view_.centre() : GeoPoint{};
-  }
-  const GeoPoint sw = DirPosComputation(P, 3.92699, 2.5 * RangeNm);
-  const GeoPoint ne = DirPosComputation(P, 0.785398, 2.5 * RangeNm);
-  GeoRect visible;
-  if (view_.visibleArea && view_.visibleArea(&visible)) {
-    const GeoRect echoes{sw.x, sw.y, ne.x, ne.y};
-    if (!cross__GeoRect_GeoRect(&visible, &echoes)) return false;
-  }
-  const double theta = view_.rotationRad ? view_.rotationRad() : 0.0;
-  const double thetaDeg = rad2deg(theta);
-  const auto R = static_cast<int16_t>(std::floor(theta * StepsPerRad));
-  double Dx = 0, Dy = 0;
-  if (!view_.geoToPixel || !view_.geoToPixel(P, &Dx, &Dy)) return false;
-  Dx = std::trunc(Dx);
-  Dy = std::trunc(Dy);
-  double Qx, Qy;
-  const GeoPoint Q = DirPosComputation(P, 0.0, RangeNm);
-  if (!view_.geoToPixel(Q, &Qx, &Qy)) return false;
-  const double J = std::clamp(std::fabs(Qy - Dy), 10.0, 50000.0);
-  auto scaleTo = [&](double x, double y) {
-    GeoPoint g;
-    if (!view_.pixelToGeo || !view_.pixelToGeo(x, y, &g)) return 0.0;
-    const double d = InvPosComputation(P, g);
-    return d > 0 ? J / d : 0.0;
-  };
-  const double Kx = scaleTo(Dx + J, Dy);
-  double Kup = Kx, Kdown = Kx;
-  if (std::fabs(thetaDeg) < 10 || std::fabs(thetaDeg) > 350) {
-    Kup = scaleTo(Dx, Dy + J);
-    Kdown = scaleTo(Dx, Dy - J);
-  }
-  const double arcStep = Kx * AngleStepRad;
-  const int cx = (w + 1) / 2, cy = h / 2;
-
-  double thresholdDist = 0;
-  int minWidth = 1;
-  bool thresholdSet = false;
+  EchoGeometry g;
+  g.cx = (w + 1) / 2;
+  g.cy = h / 2;
+  if (!ProjectEchoGeometry(g)) return false;
   for (int k = 0; k < kSweepRecords && !AbortBuild; ++k) {
     const SweepRecord& r = (*SweepSnapshot)[static_cast<size_t>(k)];
-    if (r.RangeCode != LastRangeCode) {
-      RangeNm = RadarRangeNm(r.RangeCode, r.SampleCount, RangeNm);
-      SampleSpacingNm = r.SamplesPerRange ? RangeNm / r.SamplesPerRange
-                                          : RangeNm * 0.0020161290322580645;
-      HalfSpacingNm = SampleSpacingNm * 0.5;
-    }
-    if (DistancesDirty || r.RangeCode != LastRangeCode || r.SampleCount != LastSampleCount) {
-      DistancesDirty = false;
-      SampleDistance.resize(r.SampleCount);
-      for (size_t j = 0; j < r.SampleCount; ++j)
-        SampleDistance[j] =
-            std::max(0.0, static_cast<double>(j) * SampleSpacingNm + RangeTrimNm[0] - HalfSpacingNm);
-      std::fill(LevelImage.begin(), LevelImage.end(), 0);
-    }
-    LastRangeCode = static_cast<int16_t>(r.RangeCode);
-    LastSampleCount = static_cast<int16_t>(r.SampleCount);
-    if (!thresholdSet) {
-      thresholdSet = true;
-      // The threshold index stays below the record's own sample count.
-      int T = ConstWidthThreshold == -1
-                  ? r.SamplesPerRange
-                  : std::min<int>(r.SampleCount - 1,
-                                  static_cast<int>(std::floor(r.SampleCount * ConstWidthThreshold * 0.01)));
-      T = std::min<int>(T, static_cast<int>(r.SampleCount) - 1);
-      thresholdDist = T >= 0 ? SampleDistance[static_cast<size_t>(T)] : 0.0;
-      minWidth = std::max(1, static_cast<int>(std::ceil(thresholdDist * 3 * arcStep)));
-    }
+    TakeSweepRange(r, g);
     if (r.SampleCount == 0) continue;
-    int i = r.Angle + r.AngleOffset + HeadingTrimSteps[0] - R;
-    while (i < 0) i += 8192;
-    while (i >= 8192) i -= 8192;
-    const double s = SinTable[i], c = CosTable[i];
-    double beta = (r.Angle + r.AngleOffset) * AngleStepRad + HeadingTrimRad[0];
-    while (beta < 0) beta += 2 * M_PI;
-    while (beta > 2 * M_PI) beta -= 2 * M_PI;
-    double delta = std::fmod(rad2deg(beta - theta), 360.0);
-    if (delta < 0) delta += 360.0;
-    const double Ky = delta > 90 && delta < 270 ? Kdown : Kup;
-
-    bool open = false;
-    double W = 0, X = 0;
-    uint8_t Y = 0;
-    bool far = false;
-    auto draw = [&] {
-      DrawSegment(W, X, Y, far, beta, s, c, Kx, Ky, Dx, Dy, P, cx, cy, arcStep, thresholdDist,
-                  minWidth);
-    };
-    for (size_t j = 0; j < r.SampleCount && !AbortBuild; ++j) {
-      const uint8_t v = r.Samples[j];
-      if (v <= LowerLevel) {
-        if (open) draw();  // a gap ends the segment
-        open = false;
-        continue;
-      }
-      if (open && (v >> 4) == (Y >> 4)) {
-        // Levels of one sixteenth band merge into one segment, drawn with
-        // the highest of them.
-        X += SampleSpacingNm;
-        if (v > Y) Y = v;
-        continue;
-      }
-      if (open) draw();
-      open = true;
-      W = SampleDistance[j];
-      X = SampleSpacingNm;
-      Y = v;
-      far = W > GpThresholdNm;
-      if (far) ++FarEchoCount;
-    }
-    if (open) draw();
+    DrawSweepRecord(r, g);
   }
   bool result = !AbortBuild;
   if (result) {

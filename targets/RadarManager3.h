@@ -175,9 +175,25 @@ class RadarManager3 {
   void FreeImages();
   bool CreateImages(int w, int h);
   void PostOrRun(std::function<void()> task);
-  void DrawSegment(double W, double X, uint8_t Y, bool far, double beta, double s, double c,
-                   double Kx, double Ky, double Dx, double Dy, const GeoPoint& P, int cx, int cy,
-                   double arcStep, double thresholdDist, int minWidth);
+  // What one echo build projects with: the radar position P and its pixel
+  // (Dx, Dy), the view's rotation, pixels per mile across (Kx) and along
+  // the vertical up and down (Kup, Kdown), the arc per angle step and the
+  // image centre; the constant-width threshold comes with the first record.
+  struct EchoGeometry {
+    GeoPoint P{};
+    double theta = 0;
+    int16_t R = 0;
+    double Dx = 0, Dy = 0, Kx = 0, Kup = 0, Kdown = 0, arcStep = 0;
+    int cx = 0, cy = 0;
+    double thresholdDist = 0;
+    int minWidth = 1;
+    bool thresholdSet = false;
+  };
+  bool ProjectEchoGeometry(EchoGeometry& g);
+  void TakeSweepRange(const SweepRecord& r, EchoGeometry& g);
+  void DrawSweepRecord(const SweepRecord& r, const EchoGeometry& g);
+  void DrawSegment(const EchoGeometry& g, double W, double X, uint8_t Y, bool far, double beta, double s,
+                   double c, double Ky);
 
   RadarViewHooks view_;
   bool viewAttached_ = false;

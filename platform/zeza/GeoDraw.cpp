@@ -113,6 +113,207 @@ struct QueuedObject {
   ObjectKey dataSet;
 };
 
+// Claims the dataset's share of the frame for `fd`: its coverage (the
+// whole frame for a data set that is no chart), less what `claimed` holds
+// from datasets collected before it, which then takes it. `fd.region` stays
+// null when nothing is left.
+HRESULT ClaimFrameRegion(HDC dc, const RECT& frameRect, HRGN claimed, const StoredDataSet& dataSet,
+                         const detail::FrameTransform& t, FrameDataSet& fd) {
+  // A data set that is no chart (tide stations, type 183) has no coverage
+  // of its own: it shows over the whole frame and claims none of it.
+  const bool chart = dataSet.info.type == 0;
+  RECT frameDevice = DeviceRect(dc, frameRect);
+  HRGN region = nullptr;
+  if (chart) {
+    CoverageRings(dataSet, t, fd.cover, fd.coverCounts);
+    std::vector<POINT> device = fd.cover;
+    LPtoDP(dc, device.data(), static_cast<int>(device.size()));
+    region = CreatePolyPolygonRgn(device.data(), fd.coverCounts.data(),
+                                  static_cast<int>(fd.coverCounts.size()), ALTERNATE);
+  } else {
+    region = CreateRectRgnIndirect(&frameDevice);
+  }
+  HRGN frame = CreateRectRgnIndirect(&frameDevice);
+  if (!region || !frame) {
+    if (region) DeleteObject(region);
+    if (frame) DeleteObject(frame);
+    return E_OUTOFMEMORY;
+  }
+  CombineRgn(region, region, frame, RGN_AND);
+  HRGN own = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(own, region, region, RGN_COPY);
+  int kind = chart ? CombineRgn(region, region, claimed, RGN_DIFF)
+                   : CombineRgn(region, region, region, RGN_COPY);
+  // The dataset's objects lie within its coverage: a clip is needed only
+  // where datasets drawn before took part of it.
+  fd.full = EqualRgn(region, own) != 0;
+  DeleteObject(own);
+  DeleteObject(frame);
+  if (kind == NULLREGION || kind == ERROR) {
+    DeleteObject(region);
+    return S_OK;
+  }
+  if (chart) CombineRgn(claimed, claimed, region, RGN_OR);
+  fd.region = region;
+  return S_OK;
+}
+
+// The objects the queries select within the frame, each with the viewing
+// groups of the query that selected it.
+struct Selection {
+  std::vector<std::shared_ptr<const ChartFeature>> features;
+  std::vector<const detail::ViewingGroupState*> groups;
+};
+
+bool SelectObjects(const DatabaseContext& context, const StoredDataSet& dataSet, IGeoDatabaseQuery* const* queries,
+                   uint32_t count, const detail::FrameTransform& t, const DisplaySettings& settings,
+                   Selection& out) {
+  std::unordered_set<int64_t> seen;
+  auto cache = detail::FeatureCache::Of(*context.store);
+  for (uint32_t qi = 0; qi < count; ++qi) {
+    auto* q = dynamic_cast<GeoDatabaseQuery*>(queries[qi]);
+    if (!q) continue;
+    if (q->ended() || !q->TakesDataSet(dataSet)) continue;
+    std::vector<GeoRect> rects = q->AreaRects();
+    // Only what the frame shows is read.
+    for (GeoRect& r : rects) {
+      GeoRect v = t.viewBounds();
+      if (v.west <= v.east) {
+        r.west = std::max(r.west, v.west);
+        r.east = std::min(r.east, v.east);
+      }
+      r.south = std::max(r.south, v.south);
+      r.north = std::min(r.north, v.north);
+    }
+    std::erase_if(rects, [](const GeoRect& r) { return r.west > r.east || r.south > r.north; });
+    if (rects.empty()) continue;
+    auto found = cache->ObjectsInArea(*context.store, rects, dataSet.id, dataSet.name);
+    if (!found) {
+      util::OutputDebugString(detail::Cat({"presentation: dataset ", dataSet.name, ": ", found.error()}));
+      return false;
+    }
+    uint32_t scale = settings.ignoreScamin ? 0 : q->queryScale();
+    IGeoDatabaseQueryFilter* filter = q->filter();
+    const detail::ViewingGroupState* groups = q->viewingGroups().get();
+    for (auto& f : found.value()) {
+      if (!seen.insert(f->row.id).second) continue;
+      if (scale != 0) {
+        if (f->row.scaleMin != 0 && scale > f->row.scaleMin) continue;
+        if (f->row.scaleMax != 0 && scale < f->row.scaleMax) continue;
+      }
+      if (filter) {
+        auto object = com::MakeCom<GeoObject>(context, dataSet.name, f->row);
+        int32_t verdict = GEOFILTER_INCLUDE;
+        HRESULT hr = filter->QueryObjectVisibility(object.get(), &verdict);
+        if (SUCCEEDED(hr) && verdict == GEOFILTER_STOP) break;
+        if (SUCCEEDED(hr) && verdict == GEOFILTER_EXCLUDE) continue;
+      }
+      out.features.push_back(f);
+      out.groups.push_back(groups);
+    }
+  }
+  return true;
+}
+
+// The depth areas among the selected objects, and the safety contour the
+// frame draws: the shallowest contour at or deeper than the one wanted, or
+// the wanted value when the frame has none.
+double DrawnSafetyContour(const std::vector<std::shared_ptr<const ChartFeature>>& selected, double wanted,
+                          std::vector<std::shared_ptr<const ChartFeature>>& depthAreas) {
+  std::vector<double> contours;
+  for (const auto& f : selected) {
+    if (detail::IsDepthArea(*f)) depthAreas.push_back(f);
+    detail::ContourValues(*f, contours);
+  }
+  double best = 1e300;
+  for (double v : contours)
+    if (v >= wanted - 1e-9 && v < best) best = v;
+  return best < 1e300 ? best : wanted;
+}
+
+// The clip of the dataset being drawn, kept within the caller's own clip
+// region; selected again only when the dataset changes.
+class DataSetClip {
+ public:
+  DataSetClip(HDC dc, const std::vector<FrameDataSet>& sets)
+      : dc_(dc), sets_(sets), caller_(CreateRectRgn(0, 0, 0, 0)), work_(CreateRectRgn(0, 0, 0, 0)) {
+    hasCaller_ = GetClipRgn(dc, caller_) == 1;
+  }
+  ~DataSetClip() {
+    DeleteObject(work_);
+    DeleteObject(caller_);
+  }
+  DataSetClip(const DataSetClip&) = delete;
+  DataSetClip& operator=(const DataSetClip&) = delete;
+
+  // Dataset `ds` (index into the frame's datasets), or -1: the caller's
+  // clip alone.
+  void To(int64_t ds) {
+    if (ds == selected_) return;
+    selected_ = ds;
+    HRGN r = ds >= 0 && !sets_[static_cast<size_t>(ds)].full ? sets_[static_cast<size_t>(ds)].region : nullptr;
+    if (!r) {
+      SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+      return;
+    }
+    CombineRgn(work_, r, r, RGN_COPY);
+    if (hasCaller_) CombineRgn(work_, work_, caller_, RGN_AND);
+    SelectClipRgn(dc_, work_);
+  }
+  // The caller's own clip again, as the frame leaves it.
+  void Restore() {
+    SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+    selected_ = -1;
+  }
+  // A region of the caller's choice (device bytes; empty: none) within the
+  // caller's clip.
+  void ToRegion(const std::vector<uint8_t>& bytes) {
+    HRGN r = RegionFromBytes(bytes);
+    if (r) {
+      if (hasCaller_) CombineRgn(r, r, caller_, RGN_AND);
+      SelectClipRgn(dc_, r);
+      DeleteObject(r);
+    } else {
+      SelectClipRgn(dc_, hasCaller_ ? caller_ : nullptr);
+    }
+    selected_ = -2;
+  }
+
+ private:
+  HDC dc_;
+  const std::vector<FrameDataSet>& sets_;
+  HRGN caller_, work_;
+  bool hasCaller_ = false;
+  int64_t selected_ = -2;  // dataset whose clip is selected; -1 none
+};
+
+// The last step of a frame: the overscale indication and the chart
+// boundaries (with the standard display), then the highlighted objects on
+// top, each in its own clip.
+void DrawBoundariesAndHighlights(detail::Renderer& renderer, DataSetClip& clip, const std::vector<FrameDataSet>& sets,
+                                 const std::vector<Highlight>& highlights, const detail::FrameTransform& t,
+                                 const DisplaySettings& settings) {
+  Instr boundary;
+  boundary.category = GEOCAT_STANDARD;
+  boundary.group = 21030;
+  if (detail::CategoryShows(settings, boundary)) {
+    for (size_t i = 0; i < sets.size(); ++i) {
+      const FrameDataSet& ds = sets[i];
+      if (ds.compilationScale != 0 && t.init().scale < ds.compilationScale) {
+        clip.To(static_cast<int64_t>(i));
+        renderer.FillPolygons(ds.cover, ds.coverCounts, s52::CHGRF, detail::PAT_OVERSCALE);
+      }
+    }
+    clip.To(-1);
+    for (const FrameDataSet& ds : sets) renderer.StrokePolygons(ds.cover, ds.coverCounts, s52::CHGRD, detail::SOLID, 1);
+  }
+  for (const Highlight& h : highlights) {
+    clip.ToRegion(h.region);
+    for (const Instr& in : h.instructions) renderer.Draw(*h.feature, in);
+  }
+  renderer.FlushText();
+}
+
 uint64_t SortKey(const Instr& in, uint32_t dataSet, uint64_t seq) {
   return (static_cast<uint64_t>(in.priority) << 60) | (static_cast<uint64_t>(in.layer) << 56) |
          (static_cast<uint64_t>(dataSet & 0xFFF) << 44) | (seq & 0xFFFFFFFFFFFull);
@@ -263,112 +464,23 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
   DisplaySettings settings = DisplaySettings::From(params);
   const detail::FrameTransform& t = *d.transform;
 
-  // Where the dataset shows: its coverage, less what datasets collected
-  // before it cover.
   FrameDataSet fd;
   fd.database = com::ComPtr<IGeoDatabase>(context.database->geoDatabase());
   fd.handle = DatabaseHandle(fd.database.get());
   fd.key = DataSetKey(dataSet.name);
   fd.compilationScale = dataSet.info.scale;
-  // A data set that is no chart (tide stations, type 183) has no coverage
-  // of its own: it shows over the whole frame and claims none of it.
-  const bool chart = dataSet.info.type == 0;
-  RECT frameDevice = DeviceRect(canvas.dc, d.rect);
-  HRGN region = nullptr;
-  if (chart) {
-    CoverageRings(dataSet, t, fd.cover, fd.coverCounts);
-    std::vector<POINT> device = fd.cover;
-    LPtoDP(canvas.dc, device.data(), static_cast<int>(device.size()));
-    region = CreatePolyPolygonRgn(device.data(), fd.coverCounts.data(),
-                                  static_cast<int>(fd.coverCounts.size()), ALTERNATE);
-  } else {
-    region = CreateRectRgnIndirect(&frameDevice);
-  }
-  HRGN frame = CreateRectRgnIndirect(&frameDevice);
-  if (!region || !frame) {
-    if (region) DeleteObject(region);
-    if (frame) DeleteObject(frame);
-    return E_OUTOFMEMORY;
-  }
-  CombineRgn(region, region, frame, RGN_AND);
-  HRGN own = CreateRectRgn(0, 0, 0, 0);
-  CombineRgn(own, region, region, RGN_COPY);
-  int kind = chart ? CombineRgn(region, region, d.claimed, RGN_DIFF)
-                   : CombineRgn(region, region, region, RGN_COPY);
-  // The dataset's objects lie within its coverage: a clip is needed only
-  // where datasets drawn before took part of it.
-  fd.full = EqualRgn(region, own) != 0;
-  DeleteObject(own);
-  DeleteObject(frame);
-  if (kind == NULLREGION || kind == ERROR) {
-    DeleteObject(region);
-    return S_OK;  // covered by better data, or off the frame
-  }
-  if (chart) CombineRgn(d.claimed, d.claimed, region, RGN_OR);
-  fd.region = region;
+  HRESULT claimed = ClaimFrameRegion(canvas.dc, d.rect, d.claimed, dataSet, t, fd);
+  if (FAILED(claimed)) return claimed;
+  if (!fd.region) return S_OK;  // covered by better data, or off the frame
 
-  // The objects the queries select.
-  std::vector<std::shared_ptr<const ChartFeature>> selected;
-  std::vector<const detail::ViewingGroupState*> selectedGroups;
-  std::unordered_set<int64_t> seen;
-  auto cache = detail::FeatureCache::Of(*context.store);
-  for (uint32_t qi = 0; qi < count; ++qi) {
-    auto* q = dynamic_cast<GeoDatabaseQuery*>(queries[qi]);
-    if (!q) continue;
-    if (q->ended() || !q->TakesDataSet(dataSet)) continue;
-    std::vector<GeoRect> rects = q->AreaRects();
-    // Only what the frame shows is read.
-    for (GeoRect& r : rects) {
-      GeoRect v = t.viewBounds();
-      if (v.west <= v.east) {
-        r.west = std::max(r.west, v.west);
-        r.east = std::min(r.east, v.east);
-      }
-      r.south = std::max(r.south, v.south);
-      r.north = std::min(r.north, v.north);
-    }
-    std::erase_if(rects, [](const GeoRect& r) { return r.west > r.east || r.south > r.north; });
-    if (rects.empty()) continue;
-    auto found = cache->ObjectsInArea(*context.store, rects, dataSet.id, dataSet.name);
-    if (!found) {
-      util::OutputDebugString(detail::Cat({"presentation: dataset ", dataSet.name, ": ", found.error()}));
-      return E_FAIL;
-    }
-    uint32_t scale = settings.ignoreScamin ? 0 : q->queryScale();
-    IGeoDatabaseQueryFilter* filter = q->filter();
-    const detail::ViewingGroupState* groups = q->viewingGroups().get();
-    for (auto& f : found.value()) {
-      if (!seen.insert(f->row.id).second) continue;
-      if (scale != 0) {
-        if (f->row.scaleMin != 0 && scale > f->row.scaleMin) continue;
-        if (f->row.scaleMax != 0 && scale < f->row.scaleMax) continue;
-      }
-      if (filter) {
-        auto object = com::MakeCom<GeoObject>(context, dataSet.name, f->row);
-        int32_t verdict = GEOFILTER_INCLUDE;
-        HRESULT hr = filter->QueryObjectVisibility(object.get(), &verdict);
-        if (SUCCEEDED(hr) && verdict == GEOFILTER_STOP) break;
-        if (SUCCEEDED(hr) && verdict == GEOFILTER_EXCLUDE) continue;
-      }
-      selected.push_back(f);
-      selectedGroups.push_back(groups);
-    }
-  }
+  Selection selection;
+  if (!SelectObjects(context, dataSet, queries, count, t, settings, selection)) return E_FAIL;
+  const auto& selected = selection.features;
+  const auto& selectedGroups = selection.groups;
 
   // The frame's depth areas and the safety contour drawn.
   std::vector<std::shared_ptr<const ChartFeature>> depthAreas;
-  std::vector<double> contours;
-  for (const auto& f : selected) {
-    if (detail::IsDepthArea(*f)) depthAreas.push_back(f);
-    detail::ContourValues(*f, contours);
-  }
-  double safety = settings.safetyContourM;
-  {
-    double best = 1e300;
-    for (double v : contours)
-      if (v >= settings.safetyContourM - 1e-9 && v < best) best = v;
-    if (best < 1e300) safety = best;
-  }
+  const double safety = DrawnSafetyContour(selected, settings.safetyContourM, depthAreas);
   int32_t drval1 = detail::S57Codes::Get().Attr("DRVAL1");
   detail::PortrayalContext ctx;
   ctx.settings = &settings;
@@ -447,23 +559,8 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
   renderer.SetSafetyDepth(settings.safetyDepthM);
 
   // The caller's clip region stays in force under the datasets' own.
-  HRGN callerClip = CreateRectRgn(0, 0, 0, 0);
-  bool hasCallerClip = GetClipRgn(dc, callerClip) == 1;
-  HRGN work = CreateRectRgn(0, 0, 0, 0);
-  int64_t clipped = -2;  // dataset whose clip is selected; -1 none
-  auto clipTo = [&](int64_t ds) {
-    if (ds == clipped) return;
-    clipped = ds;
-    HRGN r = ds >= 0 && !d.dataSets[static_cast<size_t>(ds)].full ? d.dataSets[static_cast<size_t>(ds)].region
-                                                                   : nullptr;
-    if (!r) {
-      SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
-      return;
-    }
-    CombineRgn(work, r, r, RGN_COPY);
-    if (hasCallerClip) CombineRgn(work, work, callerClip, RGN_AND);
-    SelectClipRgn(dc, work);
-  };
+  DataSetClip clip(dc, d.dataSets);
+  auto clipTo = [&](int64_t ds) { clip.To(ds); };
   auto inRegion = [&](const FrameItem& it) {
     const FrameDataSet& ds = d.dataSets[it.dataSet];
     if (ds.full || !it.in.hasAt) return true;
@@ -494,41 +591,9 @@ HRESULT GeoDraw::Play(const GeoCanvas* canvas, const com::DISPPARAMS* params) {
       clipTo(-1);
       renderer.FlushText();
     }
-    if (p == 9) {
-      // Overscale indication and the chart boundaries.
-      Instr boundary;
-      boundary.category = GEOCAT_STANDARD;
-      boundary.group = 21030;
-      if (detail::CategoryShows(settings, boundary)) {
-        for (size_t i = 0; i < d.dataSets.size(); ++i) {
-          const FrameDataSet& ds = d.dataSets[i];
-          if (ds.compilationScale != 0 && d.transform->init().scale < ds.compilationScale) {
-            clipTo(static_cast<int64_t>(i));
-            renderer.FillPolygons(ds.cover, ds.coverCounts, s52::CHGRF, detail::PAT_OVERSCALE);
-          }
-        }
-        clipTo(-1);
-        for (const FrameDataSet& ds : d.dataSets)
-          renderer.StrokePolygons(ds.cover, ds.coverCounts, s52::CHGRD, detail::SOLID, 1);
-      }
-      for (const Highlight& h : d.highlights) {
-        HRGN r = RegionFromBytes(h.region);
-        if (r) {
-          if (hasCallerClip) CombineRgn(r, r, callerClip, RGN_AND);
-          SelectClipRgn(dc, r);
-          DeleteObject(r);
-        } else {
-          SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
-        }
-        clipped = -2;
-        for (const Instr& in : h.instructions) renderer.Draw(*h.feature, in);
-      }
-      renderer.FlushText();
-    }
+    if (p == 9) DrawBoundariesAndHighlights(renderer, clip, d.dataSets, d.highlights, *d.transform, settings);
   }
-  SelectClipRgn(dc, hasCallerClip ? callerClip : nullptr);
-  DeleteObject(work);
-  DeleteObject(callerClip);
+  clip.Restore();
   d.played = true;
   d.Raise(GEODRAW_EVENT_DONE, dc, 0);
   return S_OK;

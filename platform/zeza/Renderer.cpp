@@ -547,6 +547,71 @@ void Renderer::DrawLine(const ChartFeature& f, const Instr& in) {
   Polylines(Points(g), Counts(g), f.kind == 3, thick);
 }
 
+namespace {
+
+POINT Rounded(double x, double y) { return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))}; }
+
+// A cable's wave along each clipped piece: 4 mm long, 0.6 mm high.
+void CableWave(const std::vector<POINT>& pieces, const std::vector<int>& counts, double px, std::vector<POINT>& wave,
+               std::vector<DWORD>& waveCounts) {
+  const double lambda = 4.0 * px, amp = 0.6 * px, step = std::max(1.5, lambda / 8);
+  size_t start = 0;
+  for (int c : counts) {
+    size_t before = wave.size();
+    double s = 0;
+    Walk(&pieces[start], static_cast<size_t>(c), step, 0, [&](double x, double y, double ux, double uy) {
+      double a = amp * std::sin(2 * std::numbers::pi * s / lambda);
+      wave.push_back(Rounded(x - uy * a, y + ux * a));
+      s += step;
+    });
+    if (wave.size() - before >= 2)
+      waveCounts.push_back(static_cast<DWORD>(wave.size() - before));
+    else
+      wave.resize(before);
+    start += static_cast<size_t>(c);
+  }
+}
+
+// The marks along a dashed complex line, towards the side each piece
+// gives (+1 left): small circles for a pipeline, T marks for a restricted
+// area's edge, ticks otherwise.
+void LineMarks(uint16_t symbol, const std::vector<POINT>& pieces, const std::vector<int>& counts,
+               const std::vector<double>& side, double px, std::vector<POINT>& marks, std::vector<DWORD>& markCounts) {
+  const double spacing = (symbol == CL_PIPELINE ? 10.0 : 8.0) * px;
+  size_t start = 0;
+  for (size_t k = 0; k < counts.size(); ++k) {
+    const double s = side[k];
+    Walk(&pieces[start], static_cast<size_t>(counts[k]), spacing, spacing / 2,
+         [&](double x, double y, double ux, double uy) {
+           double nx = -uy * s, ny = ux * s;  // towards the inside
+           if (symbol == CL_PIPELINE) {
+             double r = 0.6 * px;
+             for (int i = 0; i <= 8; ++i) {
+               double a = i * std::numbers::pi / 4;
+               marks.push_back(Rounded(x + r * std::cos(a), y + r * std::sin(a)));
+             }
+             markCounts.push_back(9);
+           } else if (symbol == CL_RESTRICTED) {
+             double len = 1.6 * px, half = 0.8 * px;
+             marks.push_back(Rounded(x, y));
+             marks.push_back(Rounded(x + nx * len, y + ny * len));
+             markCounts.push_back(2);
+             marks.push_back(Rounded(x + nx * len - ux * half, y + ny * len - uy * half));
+             marks.push_back(Rounded(x + nx * len + ux * half, y + ny * len + uy * half));
+             markCounts.push_back(2);
+           } else {
+             double len = 1.0 * px;
+             marks.push_back(Rounded(x, y));
+             marks.push_back(Rounded(x + nx * len, y + ny * len));
+             markCounts.push_back(2);
+           }
+         });
+    start += static_cast<size_t>(counts[k]);
+  }
+}
+
+}  // namespace
+
 void Renderer::DrawComplexLine(const ChartFeature& f, const Instr& in) {
   const Projected& g = Geometry(f);
   if (g.ptCount == 0 || !Meets(g.box, clip_)) return;
@@ -585,27 +650,9 @@ void Renderer::DrawComplexLine(const ChartFeature& f, const Instr& in) {
   if (counts.empty()) return;
   HBRUSH nullBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   if (in.symbol == CL_CABLE) {
-    // A wave along the line.
     std::vector<POINT> wave;
     std::vector<DWORD> waveCounts;
-    size_t start = 0;
-    double lambda = 4.0 * px, amp = 0.6 * px;
-    for (int c : counts) {
-      size_t before = wave.size();
-      double s = 0;
-      Walk(&pieces[start], static_cast<size_t>(c), std::max(1.5, lambda / 8), 0,
-           [&](double x, double y, double ux, double uy) {
-             double a = amp * std::sin(2 * std::numbers::pi * s / lambda);
-             wave.push_back(POINT{static_cast<LONG>(std::lround(x - uy * a)),
-                                  static_cast<LONG>(std::lround(y + ux * a))});
-             s += std::max(1.5, lambda / 8);
-           });
-      if (wave.size() - before >= 2)
-        waveCounts.push_back(static_cast<DWORD>(wave.size() - before));
-      else
-        wave.resize(before);
-      start += static_cast<size_t>(c);
-    }
+    CableWave(pieces, counts, px, wave, waveCounts);
     Select(Pen(in.colour, 1, SOLID), nullBrush);
     if (!waveCounts.empty())
       PolyPolyline(dc_, wave.data(), waveCounts.data(), static_cast<DWORD>(waveCounts.size()));
@@ -620,42 +667,7 @@ void Renderer::DrawComplexLine(const ChartFeature& f, const Instr& in) {
   Select(Pen(in.colour, 1, SOLID), nullBrush);
   std::vector<POINT> marks;
   std::vector<DWORD> markCounts;
-  size_t start = 0;
-  for (size_t k = 0; k < counts.size(); ++k) {
-    double s = side[k];
-    double spacing = (in.symbol == CL_PIPELINE ? 10.0 : 8.0) * px;
-    Walk(&pieces[start], static_cast<size_t>(counts[k]), spacing, spacing / 2,
-         [&](double x, double y, double ux, double uy) {
-           double nx = -uy * s, ny = ux * s;  // towards the inside
-           if (in.symbol == CL_PIPELINE) {
-             double r = 0.6 * px;
-             for (int i = 0; i <= 8; ++i) {
-               double a = i * std::numbers::pi / 4;
-               marks.push_back(POINT{static_cast<LONG>(std::lround(x + r * std::cos(a))),
-                                     static_cast<LONG>(std::lround(y + r * std::sin(a)))});
-             }
-             markCounts.push_back(9);
-           } else if (in.symbol == CL_RESTRICTED) {
-             double len = 1.6 * px, half = 0.8 * px;
-             marks.push_back(POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))});
-             marks.push_back(POINT{static_cast<LONG>(std::lround(x + nx * len)),
-                                   static_cast<LONG>(std::lround(y + ny * len))});
-             markCounts.push_back(2);
-             marks.push_back(POINT{static_cast<LONG>(std::lround(x + nx * len - ux * half)),
-                                   static_cast<LONG>(std::lround(y + ny * len - uy * half))});
-             marks.push_back(POINT{static_cast<LONG>(std::lround(x + nx * len + ux * half)),
-                                   static_cast<LONG>(std::lround(y + ny * len + uy * half))});
-             markCounts.push_back(2);
-           } else {
-             double len = 1.0 * px;
-             marks.push_back(POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))});
-             marks.push_back(POINT{static_cast<LONG>(std::lround(x + nx * len)),
-                                   static_cast<LONG>(std::lround(y + ny * len))});
-             markCounts.push_back(2);
-           }
-         });
-    start += static_cast<size_t>(counts[k]);
-  }
+  LineMarks(in.symbol, pieces, counts, side, px, marks, markCounts);
   if (!markCounts.empty())
     PolyPolyline(dc_, marks.data(), markCounts.data(), static_cast<DWORD>(markCounts.size()));
 }
@@ -768,6 +780,34 @@ const DigitStamps& Stamps(double cell) {
 
 }  // namespace
 
+namespace {
+
+// A depth as charts write it: whole metres, and the tenth below 31 m
+// (-1: none).
+struct SoundingForm {
+  long whole;
+  int tenth;
+};
+SoundingForm SoundingDigits(double depth) {
+  if (depth >= 31.0) return {static_cast<long>(std::floor(depth + 1e-6)), -1};
+  const double t = std::floor(depth * 10.0 + 1e-6);
+  const long whole = static_cast<long>(t / 10);
+  const int tenth = static_cast<int>(t - whole * 10.0);
+  return {whole, tenth != 0 ? tenth : -1};
+}
+
+// A closed ring of `steps` chords around (x, y).
+std::vector<POINT> CirclePoints(double x, double y, double r, int steps) {
+  std::vector<POINT> ring;
+  for (int i = 0; i <= steps; ++i) {
+    const double a = 2 * std::numbers::pi * i / steps;
+    ring.push_back(Rounded(x + r * std::cos(a), y + r * std::sin(a)));
+  }
+  return ring;
+}
+
+}  // namespace
+
 void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
   double px = pxPerMm_;
   double height = 2.4 * px;  // digit height
@@ -820,17 +860,7 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
     int style = depth <= safetyDepth_ ? 1 : 0;
     bool drying = depth < 0;
     double d = std::fabs(depth);
-    // Whole metres, and tenths below 31 m (S-52 sounding form).
-    long whole;
-    int tenth = -1;
-    if (d < 31.0) {
-      double t = std::floor(d * 10.0 + 1e-6);
-      whole = static_cast<long>(t / 10);
-      int tn = static_cast<int>(t - whole * 10.0);
-      if (tn != 0) tenth = tn;
-    } else {
-      whole = static_cast<long>(std::floor(d + 1e-6));
-    }
+    const auto [whole, tenth] = SoundingDigits(d);
     char digits[24];
     std::snprintf(digits, sizeof digits, "%ld", whole);
     size_t n = std::strlen(digits);
@@ -847,13 +877,7 @@ void Renderer::DrawSoundings(const ChartFeature& f, const Instr& in) {
     }
     if (in.style == DOT) {
       // The danger's dotted ring.
-      double r = 3.2 * px;
-      std::vector<POINT> ring;
-      for (int i = 0; i <= 24; ++i) {
-        double a = 2 * std::numbers::pi * i / 24;
-        ring.push_back(POINT{static_cast<LONG>(std::lround(x + r * std::cos(a))),
-                             static_cast<LONG>(std::lround(y + r * std::sin(a)))});
-      }
+      const std::vector<POINT> ring = CirclePoints(x, y, 3.2 * px, 24);
       Select(Pen(CHBLK, 1, DOT), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
       Polyline(dc_, ring.data(), static_cast<int>(ring.size()));
     }
