@@ -23,6 +23,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/com/Variant.h"
+#include "platform/util/DynamicLibrary.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -36,6 +37,8 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "sensors/OutputThreads.h"
+#include "platform/win/sim/DriverSims.h"
+#include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupInitialisation.h"
@@ -559,6 +562,30 @@ TEST_F(ChartMouseTest, QueryPicksPastTrackAndHistoryPoints) {
   ClickAt(509, 209);
   EXPECT_EQ(shownTargets_, std::vector<int>{5});
   EXPECT_EQ(SelectedTargetIndex, 5);
+}
+
+// While the name-base program takes positions (active 2) a chart click
+// sends it the pointer's position in 1/600000 degree; while it is only
+// active (1) nothing is sent.
+TEST_F(ChartMouseTest, NameBaseProgramTakesTheClickedPosition) {
+  ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
+  NameBaseLink = win::NameBaseLibrary::Load("XNAME.DLL");
+  ::unsetenv("KOVREN_LIBRARY_PATH");
+  ASSERT_TRUE(NameBaseLink.Linked()) << NameBaseLink.LoadError();
+  const auto* lib = NameBaseLink.Library();
+  lib->Get<win::sim::XNameSimReset>("XNameSimReset")();
+  auto last = lib->Get<win::sim::XNameSimLast>("XNameSimLast");
+  form_->scaleLevel = 0;
+  lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(1);
+  ClickAt(380, 260);
+  EXPECT_EQ(last(0, 0), 0);
+  lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(2);
+  ClickAt(380, 260);
+  const GeoPoint g = GeoOf(380, 260);
+  EXPECT_EQ(last(0, 0), std::lround(nrm2deg(g.y) * 600000));
+  EXPECT_EQ(last(0, 1), std::lround(nrm2deg(g.x) * 600000));
+  lib->Get<win::sim::XNameSimSetActive>("XNameSimSetActive")(0);
+  NameBaseLink = win::NameBaseLibrary{};
 }
 
 // Overview clicks: left at level 2 does nothing (not even recentring),
