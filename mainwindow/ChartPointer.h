@@ -123,11 +123,16 @@ struct UserObjectHit {
 struct ChartClickHooks {
   // The tools of the chart (route, line, symbol and track editing; the
   // bearing, LOP, area, anchor, route-generator and index-line tools): the
-  // left chain's tool branches before and after the query, the right
-  // chain's tool endings before and after the query is switched off, and
-  // the middle chain's tool uses. True when a tool took the click.
+  // left chain's tool branches before the query (anchor move, area
+  // selection), after it (object states, symbols, object selection, the
+  // route-generator points, LOP and bearing tools) and after the name-base
+  // program's position (line shapes, line and route drawing and editing,
+  // index lines); the right chain's tool endings before and after the
+  // query is switched off, and the middle chain's tool uses. True when a
+  // tool took the click.
   std::function<bool(int button, POINT click)> toolBeforeQuery;
   std::function<bool(int button, POINT click)> toolAfterQuery;
+  std::function<bool(int button, POINT click)> drawingTool;
   std::function<bool(int button, POINT click)> rightToolBeforeQuery;
   std::function<bool(int button, POINT click)> rightToolAfterQuery;
   std::function<bool(POINT click)> middleTool;

@@ -118,6 +118,7 @@ bool TForm1::LeftChartClick(TObject* Sender, POINT click, bool ownShipHit) {
   if (link.toolAfterQuery && link.toolAfterQuery(0, click)) return false;
   if (NameBaseLink.TGetActive && NameBaseLink.TPut_Cursor && NameBaseLink.TGetActive() == kNameBaseTakesPositions)
     NameBaseLink.TPut_Cursor(To600000(cursor.y), To600000(cursor.x));
+  if (link.drawingTool && link.drawingTool(0, click)) return false;
   if (TargetChartClick(click, ownShipHit)) return false;
   if (link.navtexPick && link.navtexPick(CursorPixel)) return false;
   if (MonitoredRouteClick()) return false;
