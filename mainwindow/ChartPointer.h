@@ -81,9 +81,9 @@ struct ChartPointer_typ {
   // --- the click ---
   // The main view was moved by the operator (recentring, zoom).
   bool viewMovedByUser = false;
-  // Chart changes counted by the 1 s tick; a successful recentre on a
-  // click resets it.
-  int32_t chartChangeCount = 0;
+  // Seconds since the chart was last moved (the 1 s tick counts them up);
+  // a successful recentre by a click sets it back to 0.
+  int32_t chartMovedSeconds = 0;
   // The last reported object id of the query (repeated clicks on
   // overlapping objects go on to the next category), and the last pick.
   int32_t lastReportedId = 0;

@@ -78,7 +78,7 @@ void TForm1::HandleChartClick(TObject* Sender, TMouseButton Button, TShiftState,
   // chart there.
   const TCursor cursor = MapBox->Cursor;
   if (cursor >= kFirstEdgeCursor && cursor <= kLastEdgeCursor) {
-    if (MapView* view = mainView(); view && view->CenterAtPoint(click)) p.chartChangeCount = 0;
+    if (MapView* view = mainView(); view && view->CenterAtPoint(click)) p.chartMovedSeconds = 0;
     AutoBtn->Down = false;
     AutoBtn2->Down = false;
     p.viewMovedByUser = true;
@@ -142,7 +142,7 @@ bool TForm1::LeftChartClick(TObject* Sender, POINT click, bool ownShipHit) {
     if (view) view->BeginUpdate();
     --scaleLevel;
     SetChartScaleLevel(false);
-    if (onChart && view->CenterAt(&clicked)) p.chartChangeCount = 0;
+    if (onChart && view->CenterAt(&clicked)) p.chartMovedSeconds = 0;
     if (view) view->EndUpdate();
     ++p.zoomInClicks;
   }
@@ -379,7 +379,7 @@ bool TForm1::MiddleChartClick(POINT click) {
   ChartClickHooks& link = ChartClickLink;
   if (link.middleTool && link.middleTool(click)) return false;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(BearingTools.cursorGeo);
-  if (MapView* view = mainView(); view && view->CenterAtPoint(click)) ChartPointer.chartChangeCount = 0;
+  if (MapView* view = mainView(); view && view->CenterAtPoint(click)) ChartPointer.chartMovedSeconds = 0;
   return true;
 }
 
