@@ -145,6 +145,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateFollowControls();
   CreateDisplayCommandControls();
   CreateSymbolAndLineBars();
+  CreateCursorPanels();
   InstallInputHandlers();
   CreateNetworkComponents();
 
@@ -423,15 +424,13 @@ void TForm1::InstallInputHandlers() {
   // Every key (the form previews them) and every press on the chart is an
   // operator action for the bridge watch.
   OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
-  MapBox->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); };
-  MiniBox->OnMouseDown = MapBox->OnMouseDown;
-  // A click on a chart notice runs its action first, then one on a light.
-  MapBox->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
-    NoteOperatorActivity(0);
-    if (Notices().Click(x, y)) return;
-    if (button == mbLeft && chartTargetClick && chartTargetClick(x, y)) return;
-    ClickLightSector(button == mbRight ? 1 : 0, x, y);
-  };
+  // A press on the chart is a click at once (TForm1ChartClick.cpp); the
+  // pointer's moves are tracked (TForm1ChartMouse.cpp).
+  MapBox->OnMouseDown = Bind(this, &TForm1::MapBoxMouseDown);
+  MapBox->OnMouseUp = Bind(this, &TForm1::MapBoxMouseUp);
+  MapBox->OnMouseMove = Bind(this, &TForm1::MapBoxMouseMove);
+  MiniBox->OnMouseDown = Bind(this, &TForm1::MiniBoxMouseDown);
+  MiniBox->OnMouseUp = Bind(this, &TForm1::MiniBoxMouseUp);
   // The chart's paint box shows the overlay pass's picture, the overview's
   // its view's front scene, whenever they are painted.
   MapBox->OnPaint = Bind(this, &TForm1::MapBoxPaint);

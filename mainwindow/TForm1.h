@@ -50,6 +50,7 @@
 #include "chartview/MapViewLights.h"
 #include "chartview/ScaleBands.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/CursorReadouts.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/NavigationPanel.h"
 #include "mainwindow/StationLink.h"
@@ -824,9 +825,6 @@ class TForm1 : public vcl::TForm {
   // Lets the target window recolour its panels for the palette while it is
   // shown (the program fills it once the target window has its panels).
   std::function<void()> recolourTargetWindow;
-  // A left click on the chart at (x, y) offered to the target window; true
-  // when it picked a target (the program fills it).
-  std::function<bool(int x, int y)> chartTargetClick;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing
@@ -973,6 +971,51 @@ class TForm1 : public vcl::TForm {
   void CreateFtpComponents();
   void StartFtpServer();
   void StopFtpServer();
+  // --- the chart mouse (TForm1ChartMouse.cpp, TForm1ChartClick.cpp) ----------------
+  // Every press on the chart is a click at the moment of the press (any
+  // button, no dragging); a release is operator activity only.
+  void MapBoxMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void MapBoxMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // The pointer over the chart (MapBox client pixels): the pointer's
+  // position and what it rests on, the live drawings under it, the
+  // readouts, the overlays when they must change, and the auto-hidden
+  // toolbars and data panel.
+  void MapBoxMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void MiniBoxMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void MiniBoxMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // A press on the overview: recentred on own ship, left zooms in (not at
+  // level 2 or less), right out (not at 13 or more), middle only recentres.
+  void MiniChartClick(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // The one entry of a click on the main chart (X, Y in MapBox pixels).
+  // Sender null: a click made by a key, the operator panel or the position
+  // dialog at the pointer, which never zooms in.
+  void HandleChartClick(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // --- the pointer's readouts (TForm1CursorPanels.cpp) -------------------------------
+  CursorReadouts readouts;
+  // The pointer's position (normalised coordinates) on the cursor panel,
+  // or on the slave panel while the data panel is hidden.
+  void ShowCursorPosition(int32_t longitude, int32_t latitude);
+  // Bearing and distance from own ship to the pointer, the bearing tool's
+  // EBL and VRM, and with `routeLeg` the leg of a route being drawn.
+  void UpdateCursorBearing(bool routeLeg);
+  // Rhumb-line bearing and distance from `from` to `to` into the readouts
+  // of `kind`: 1 the pointer (with ETA or CPA), 2 the EBL/VRM, 3 the route
+  // leg.
+  void ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int kind);
+  void CreateCursorPanels();
+  // The parts of the chart mouse handling.
+  void AutoHideOnPointer(int X, int Y);
+  bool LeftChartClick(vcl::TObject* Sender, POINT click, bool ownShipHit);
+  bool RightChartClick(POINT click);
+  bool MiddleChartClick(POINT click);
+  void QueryChartClick();
+  bool PastTrackPick();
+  bool HistoryPointPick();
+  bool OverlayFeaturePick();
+  void ShowPickReport();
+  bool TargetChartClick(POINT click, bool ownShipHit);
+  bool MonitoredRouteClick();
+  bool TideStationClick();
 
   void WndProc(vcl::TMessage& Message) override;
 

@@ -243,6 +243,8 @@ void TForm1::DrawOverlays(bool full) {
   entry.bottom = std::min<LONG>(entry.bottom, overlay->Height);
   if (entry.right > entry.left && entry.bottom > entry.top)
     MapBox->Canvas->CopyRect(ToTRect(entry), canvas, ToTRect(entry));
+  // The own ship may have moved: the pointer's bearing and distance again.
+  UpdateCursorBearing(false);
 }
 
 void TForm1::MapBoxPaint(TObject*) {

@@ -216,20 +216,6 @@ void TForm1::InstallScaleHandlers() {
   }
   for (TToolButton* z : {ZoomInBtn, ZoomInBtn2}) z->OnMouseDown = Bind(this, &TForm1::ZoomInBtnMouseDown);
   for (TToolButton* z : {ZoomOutBtn, ZoomOutBtn2}) z->OnMouseDown = Bind(this, &TForm1::ZoomOutBtnMouseDown);
-  MapBox->OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
-    pointerX = x;
-    pointerY = y;
-    // Back on the chart: the scale panels lose their button look.
-    if (zoomPanelHover) {
-      zoomPanelHover = false;
-      UpdateScaleStatus(false);
-    }
-    Notices().UpdateHint(x, y, MapBox);
-    // The labels of the lights under the pointer follow it.
-    const std::vector<int> before = hoverLightList;
-    UpdateHoverLightList(x, y);
-    if (hoverLightList != before) DrawOverlays(true);
-  };
 }
 
 }  // namespace kovren

@@ -343,6 +343,9 @@ void ControlSurface::flush() {
 
 ControlWidget::ControlWidget(TControl::Impl* i, QWidget* parent) : QWidget(parent), impl(i) {
   setMouseTracking(true);
+  // A control's mouse events are its own: the control under the pointer
+  // gets them and its parent does not see them again in its coordinates.
+  setAttribute(Qt::WA_NoMousePropagation);
 }
 
 void ControlWidget::paintEvent(QPaintEvent* e) {

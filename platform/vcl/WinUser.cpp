@@ -305,6 +305,18 @@ void mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_PTR) {
   QWidget* target = win->childAt(win->mapFromGlobal(global));
   if (!target) target = win;
   QPointF local = target->mapFromGlobal(QPointF(global));
+  // Synthetic events made on the stack may reuse an address: a fresh time
+  // stamp keeps the controls from taking one for an event already seen.
+  static ulong stamp = 0;
+  static Qt::MouseButtons held;
+  // A window system reports the move of its pointer to the widget under it
+  // by itself (X warps the pointer and sends the motion); without one the
+  // move event is given here, before the buttons.
+  if ((dwFlags & MOUSEEVENTF_MOVE) && HeadlessPlatform()) {
+    QMouseEvent e(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, held, QApplication::keyboardModifiers());
+    e.setTimestamp(++stamp);
+    QCoreApplication::sendEvent(target, &e);
+  }
   struct Step {
     DWORD flag;
     QEvent::Type type;
@@ -318,7 +330,6 @@ void mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_PTR) {
       {MOUSEEVENTF_MIDDLEDOWN, QEvent::MouseButtonPress, Qt::MiddleButton},
       {MOUSEEVENTF_MIDDLEUP, QEvent::MouseButtonRelease, Qt::MiddleButton},
   };
-  static Qt::MouseButtons held;
   for (const Step& s : steps) {
     if (!(dwFlags & s.flag)) continue;
     if (s.type == QEvent::MouseButtonPress)
@@ -326,12 +337,14 @@ void mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_PTR) {
     else
       held &= ~s.button;
     QMouseEvent e(s.type, local, QPointF(global), s.button, held, QApplication::keyboardModifiers());
+    e.setTimestamp(++stamp);
     QCoreApplication::sendEvent(target, &e);
   }
   if (dwFlags & MOUSEEVENTF_WHEEL) {
     int delta = static_cast<int32_t>(dwData);
     QWheelEvent e(local, QPointF(global), QPoint(), QPoint(0, delta), held, QApplication::keyboardModifiers(),
                   Qt::NoScrollPhase, false);
+    e.setTimestamp(++stamp);
     QCoreApplication::sendEvent(target, &e);
   }
 }

@@ -169,5 +169,7 @@ inline constexpr DWORD MOUSEEVENTF_ABSOLUTE = 0x8000;
 void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
 // Mouse buttons, moves (relative, or absolute in 0..65535 screen units)
 // and wheel turns (dwData: the delta) at the pointer's position, given to
-// the window there.
+// the window there. A move reaches the control under the pointer as a
+// mouse-move event (without a window system it is given at once, before
+// the buttons of the same call).
 void mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_PTR dwExtraInfo);

@@ -7,6 +7,7 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TCheckBox.h"
@@ -163,10 +164,7 @@ void InstallPiracyFormsHooks() {
   ApplyPiracyFilterToMainView();
   if (!Form1) return;
   // A click that no target takes opens the window on the incidents near it.
-  Form1->chartTargetClick = [targetClick = std::move(Form1->chartTargetClick)](int x, int y) {
-    if (targetClick && targetClick(x, y)) return true;
-    return PiracyClick(x, y);
-  };
+  ChartClickLink.piracyPick = [](POINT click) { return PiracyClick(click.x, click.y); };
 }
 
 }  // namespace kovren

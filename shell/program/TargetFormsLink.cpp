@@ -3,6 +3,7 @@
 #include "alerts/forms/TAlarmList.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "targets/TargetSelection.h"
@@ -16,9 +17,6 @@
 namespace kovren {
 
 namespace {
-// How far from a target's drawn position a click still picks it, pixels.
-constexpr int kTargetPickRadius = 12;
-
 void InstallAisListHooks() {
   AisListHooks& h = AisListLink;
   h.targetDrawn = [](int slot) { return IsTargetShown(slot, false, 0); };
@@ -107,14 +105,10 @@ void InstallTargetFormsHooks() {
   Form1->recolourTargetWindow = [] {
     if (ArpaDlg) ArpaDlg->ApplyPalette(true);
   };
-  // A click on a target drawn on the chart opens the target window on it.
-  Form1->chartTargetClick = [](int x, int y) {
-    const int slot =
-        TargetAtScreenPoint(x, y, kTargetPickRadius, [](int i) { return IsTargetShown(i, false, 0); });
-    if (slot < 0 || !ArpaDlg) return false;
-    SelectedTargetIndex = slot;
-    ArpaDlg->ShowTarget();
-    return true;
+  // A click on a target drawn on the chart (or on a history point) opens
+  // the target window on the target the click selected.
+  ChartClickLink.showTarget = [] {
+    if (ArpaDlg) ArpaDlg->ShowTarget();
   };
 }
 

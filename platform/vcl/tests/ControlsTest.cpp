@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCheckBox.h"
@@ -517,6 +518,49 @@ TEST_F(ControlsTest, MouseButtonsReachOnMessageFirst) {
   Application->OnMessage = nullptr;
   EXPECT_EQ(seen, std::vector<UINT>{WM_LBUTTONDOWN});
   EXPECT_TRUE(log.empty());
+}
+
+// A move of the pointer reaches the paint box under it as a mouse move, in
+// its own coordinates: relative and absolute moves, two moves in a row to
+// the same place both arrive, a move with the left button held carries it
+// in the shift state, and a move off the box reaches the form instead.
+TEST_F(ControlsTest, PointerMovesReachTheControlUnderThePointer) {
+  form->BorderStyle = bsNone;
+  form->SetBounds(100, 100, 300, 200);
+  auto* box = Make<TPaintBox>();
+  box->SetBounds(20, 30, 200, 100);
+  std::vector<std::string> log;
+  box->OnMouseMove = [&](TObject*, TShiftState shift, int x, int y) {
+    log.push_back(std::to_string(x) + "," + std::to_string(y) + (shift.Contains(ssLeft) ? " left" : ""));
+  };
+  box->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  std::vector<std::string> formLog;
+  form->OnMouseMove = [&](TObject*, TShiftState, int x, int y) {
+    formLog.push_back(std::to_string(x) + "," + std::to_string(y));
+  };
+  form->Show();
+  SetCursorPos(100 + 20 + 5, 100 + 30 + 6);
+  mouse_event(MOUSEEVENTF_MOVE, 1, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, 2, 2, 0, 0);
+  mouse_event(MOUSEEVENTF_MOVE, 1, 1, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  POINT p{};
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 129);
+  EXPECT_EQ(p.y, 139);
+  EXPECT_EQ(log, (std::vector<std::string>{"6,6", "6,6", "8,8", "down 8,8", "9,9 left"}));
+  EXPECT_TRUE(formLog.empty());
+  // Absolute: 0..65535 over the screen; a place beside the box on the form.
+  const SIZE screen = gdi::ScreenSize();
+  log.clear();
+  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, static_cast<DWORD>((100 + 250) * 65536 / screen.cx + 1),
+              static_cast<DWORD>((100 + 150) * 65536 / screen.cy + 1), 0, 0);
+  EXPECT_TRUE(log.empty());
+  ASSERT_EQ(formLog.size(), 1u);
+  EXPECT_EQ(formLog[0], "250,150");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "chartview/KernelAccess.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
@@ -98,7 +99,7 @@ class PiracyFormsLinkTest : public ::testing::Test {
   void WaitForFrame() { ASSERT_TRUE(Run([&] { return view_->FramesPresented() > 0; })); }
   bool ClickAt(double lon, double lat) {
     const POINT p = ScreenOf(lon, lat);
-    return Form1->chartTargetClick(p.x, p.y);
+    return ChartClickLink.piracyPick(p);
   }
   POINT ScreenOf(double lon, double lat) {
     POINT p{};
