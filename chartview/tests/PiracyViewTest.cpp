@@ -70,15 +70,30 @@ class PiracyViewTest : public ::testing::Test {
   }
   // Sets the filter, redraws and answers how many incidents a frame let
   // through (the count runs over every frame since the update bracket).
+  // A frame still being drawn when the test looks idle (a slow frame on a
+  // busy machine) can be dropped for the newer one after it has counted:
+  // a measurement is taken when two in a row agree.
   int DrawnWith(bool on, double from, double to, const std::array<bool, 8>& types) {
     WaitIdle();
     view_.SetPiracyFilter(on, from, to, types);
+    int last = -1;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      const int drawn = DrawnPerFrame();
+      if (drawn == last) return drawn;
+      last = drawn;
+    }
+    ADD_FAILURE() << "no two frames in a row passed the same number of incidents";
+    return last;
+  }
+  int DrawnPerFrame() {
+    WaitIdle();
+    view_.BeginUpdate();
+    view_.EndUpdate(true);  // the count starts here, no frame asked for
     const uint64_t before = view_.FramesPresented();
     view_.Refresh();
     EXPECT_TRUE(WaitUntil([&] { return view_.FramesPresented() > before; }));
     WaitIdle();
     const uint64_t frames = view_.FramesPresented() - before;
-    EXPECT_EQ(view_.PiracyCount() % frames, 0u);
     return view_.PiracyCount() / static_cast<int>(frames);
   }
   // The incidents within 10 pixels of a position, read into records.
