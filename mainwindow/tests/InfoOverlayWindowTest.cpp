@@ -7,9 +7,11 @@
 // area across the chart's edge on a plain bitmap.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <tuple>
 
 #include "chartview/DisplayPresets.h"
@@ -22,8 +24,11 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Ticks.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
@@ -124,6 +129,20 @@ class InfoOverlayWindowTest : public ::testing::Test {
     view->EndUpdate(false);
     form_->scaleLevel = level;
   }
+  // The main view draws on its own thread: a new chart picture is made
+  // from a frame of the view's present size, scale and palette.
+  void ShowNewFrame() {
+    MapView* view = form_->mainView();
+    const uint64_t frames = view->FramesPresented();
+    view->Refresh();
+    const uint64_t start = util::GetTickCount64();
+    while ((view->FramesPresented() == frames || view->Drawing()) && util::GetTickCount64() - start < 10000) {
+      util::MainThread::Drain();
+      Application->ProcessMessages();
+      util::Sleep(10);
+    }
+    form_->ShowNewMainFrame();
+  }
   TBitmap* Chart() { return form_->chartPicture()->chartBitmap(); }
   POINT Px(const GeoPoint& g) {
     POINT p{};
@@ -156,7 +175,7 @@ TEST_F(InfoOverlayWindowTest, QuickPassLeavesOutLabelBarArrowAndNotices) {
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
-    form_->ShowNewMainFrame();
+    ShowNewFrame();
     TBitmap clean, quick, full;
     CleanChart(&clean);
     CleanChart(&quick);
@@ -186,7 +205,7 @@ TEST_F(InfoOverlayWindowTest, LatitudeScaleBarOfMileSegments) {
   for (double rotation : {0.0, 30.0}) {
     SCOPED_TRACE(rotation);
     Scale(50000, 8, rotation);
-    form_->ShowNewMainFrame();
+    ShowNewFrame();
     TBitmap* chart = Chart();
     const TColor red = Token(Colour::DNGHL), white = static_cast<TColor>(ColorToRGB(clWindow));
     // The runs of one colour up the bar's middle column.
@@ -210,7 +229,7 @@ TEST_F(InfoOverlayWindowTest, LatitudeScaleBarOfMileSegments) {
       EXPECT_NEAR(runs[k], ChartDisplay.pixelsPerMile, ChartDisplay.pixelsPerMile * 0.03 + 2) << k;
   }
   Scale(50000, 8);
-  form_->ShowNewMainFrame();
+  ShowNewFrame();
   ChartDisplay.courseUp = true;
   TBitmap bar, clean;
   CleanChart(&bar);
@@ -336,7 +355,7 @@ TEST_F(InfoOverlayWindowTest, AnchorWatchCircle) {
       Settings.anchor_up = c.up;
       const bool alarm = c.alarm;
       AnchorWatchLink.alarm = [alarm] { return alarm; };
-      form_->ShowNewMainFrame();
+      ShowNewFrame();
       TBitmap clean;
       CleanChart(&clean);
       const POINT a = Px(anchor);
@@ -373,7 +392,7 @@ TEST_F(InfoOverlayWindowTest, WeatherHatchingOnlyAtSmallScales) {
     for (const auto& [scale, level, hatched] : {std::tuple{300000.0, 13, false}, std::tuple{1000000.0, 15, true}}) {
       SCOPED_TRACE(scale);
       Scale(scale, level);
-      form_->ShowNewMainFrame();
+      ShowNewFrame();
       const POINT p = Px(WeatherAreas[1].first), q = Px(WeatherAreas[1].second);
       const RECT middle{(p.x + q.x) / 2 - 8, (p.y + q.y) / 2 - 8, (p.x + q.x) / 2 + 8, (p.y + q.y) / 2 + 8};
       const int n = CountIn(Chart(), middle, Token(Colour::DNGHL));
@@ -391,7 +410,7 @@ TEST_F(InfoOverlayWindowTest, SimulatorLetter) {
   const RECT letter{x - 2, 0, x + 45, 60};
   for (bool simulated : {false, true}) {
     SimulatorMode = simulated;
-    form_->ShowNewMainFrame();
+    ShowNewFrame();
     const int n = CountIn(Chart(), letter, Token(Colour::DNGHL));
     if (simulated)
       EXPECT_GT(n, 100);
@@ -418,7 +437,7 @@ TEST_F(InfoOverlayWindowTest, RouteLengthAndPendingCheck) {
     sum += r.wp[i].rlDistance;
   }
   r.checkPending = 1;
-  form_->ShowNewMainFrame();
+  ShowNewFrame();
   EXPECT_NEAR(Route1LengthNm, sum, 1e-4);
   EXPECT_EQ(r.checkPending, 0);
   EXPECT_EQ(r.checkCountdown, 60) << "the check started";
@@ -429,13 +448,13 @@ TEST_F(InfoOverlayWindowTest, RouteLengthAndPendingCheck) {
   SecondaryRoute = R_typ{};
   SecondaryRoute.number = 8;
   SecondaryRoute.checkPending = 1;
-  form_->ShowNewMainFrame();
+  ShowNewFrame();
   EXPECT_EQ(SecondaryRoute.checkPending, 1) << "no waypoints yet";
 
   r.checkCountdown = 0;
   ActiveRoute = &PrimaryRoute;
   MarkActiveRouteForCheck();
-  form_->ShowNewMainFrame();
+  ShowNewFrame();
   EXPECT_EQ(r.checkCountdown, 60);
 }
 
@@ -461,7 +480,7 @@ TEST_F(InfoOverlayWindowTest, ToolPointsFollowTheChart) {
     GeoPoint centre = At(59.0, centreLon);
     view->CenterAt(&centre);
     view->EndUpdate(false);
-    form_->ShowNewMainFrame();
+    ShowNewFrame();
     const POINT a = Px(start), e = Px(ebl), v = Px(vrm);
     EXPECT_EQ(t.anchorPixel.x, a.x);
     EXPECT_EQ(t.anchorPixel.y, a.y);
@@ -487,7 +506,7 @@ TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
     for (bool shown : {false, true}) {
       SCOPED_TRACE(::testing::Message() << mode << " " << shown);
       PositionDlg->Visible = shown;
-      form_->ShowNewMainFrame();
+      ShowNewFrame();
       const POINT p = Px(at);
       const TColor red = Token(Colour::DNGHL);
       int arms = 0;
@@ -528,7 +547,7 @@ TEST_F(InfoOverlayWindowTest, LookAheadZoneOnTheChartWithItsHits) {
       SCOPED_TRACE(::testing::Message() << mode << " " << c.dangers << "/" << c.others);
       LookAheadZoneDangers = c.dangers;
       LookAheadZoneOtherHits = c.others;
-      form_->ShowNewMainFrame();
+      ShowNewFrame();
       // The zone's far edge, from its second to its third point.
       const POINT a = Px(zone[1]), b = Px(zone[2]);
       const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));

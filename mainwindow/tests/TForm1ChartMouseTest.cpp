@@ -609,7 +609,9 @@ TEST_F(ChartMouseTest, OverviewClicks) {
     SCOPED_TRACE(::testing::Message() << c.button << " at " << c.level);
     mini->CenterAt(&away);
     form_->overviewScaleLevel = c.level;
-    const TPoint s = form_->MiniBox->ClientToScreen(TPoint(20, 20));
+    // The middle of the overview: its upper corner holds the colour scheme
+    // and orientation choosers in the top toolbar layout.
+    const TPoint s = form_->MiniBox->ClientToScreen(TPoint(form_->MiniBox->Width / 2, form_->MiniBox->Height / 2));
     SetCursorPos(s.x, s.y);
     const DWORD down = c.button == mbLeft ? MOUSEEVENTF_LEFTDOWN : c.button == mbRight ? MOUSEEVENTF_RIGHTDOWN
                                                                                         : MOUSEEVENTF_MIDDLEDOWN;
