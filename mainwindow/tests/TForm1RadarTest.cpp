@@ -194,7 +194,9 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0; })) << source_->Output();
   ASSERT_TRUE(EchoOnTheIsland(land)) << "land " << std::hex << land << " now " << FrontPixel(kIslandLat, kIslandLon)
                                      << std::dec << ", echo builds " << RadarManager->DrawThread()->Passes;
-  EXPECT_FALSE(form_->pnRadarMsg->Visible) << "transmitting hides the message";
+  // The message is hidden by the main thread when the radar reports
+  // transmitting, which may come a moment after the first echoes.
+  EXPECT_TRUE(Run([&] { return !form_->pnRadarMsg->Visible; })) << "transmitting hides the message";
   // The window shows them too: each turn's echoes come into the front scene
   // without a new chart frame, and the chart picture takes them from there.
   EXPECT_TRUE(Run([&] {
