@@ -30,6 +30,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -39,34 +40,22 @@ using namespace vcl;
 
 GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
-class FollowControlsTest : public ::testing::Test {
+class FollowControlsTest : public testing::StartedWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    // What a previous run left in the position sources: start-up clears it.
-    for (auto& r : PositionSources) r = PosSource_typ{};
+  FollowControlsTest() : StartedWindowTest("kovren-follow") {}
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+           "[MenuSetup]\r\nboat_off=7\r\nboat_sens=3\r\n";
+  }
+  // What a previous run left in the position sources: start-up clears it.
+  void BeforeStart() override {
     PositionSources[0].pos = At(60, 5);
     PositionSources[1].fixQuality = 2;
     OwnShipState.ownSourceIndex = 1;
-    ChartDragging = false;
-    DragOffset = POINT{0, 0};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
-                                      "[MenuSetup]\r\nboat_off=7\r\nboat_sens=3\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+  }
+  void SetUp() override {
+    StartWindow();
+    if (HasFatalFailure()) return;
     GeoPoint centre = At(59.0, 10.6);
     for (MapView* v : {form_->mainView(), form_->overview()}) {
       v->BeginUpdate();
@@ -78,14 +67,8 @@ class FollowControlsTest : public ::testing::Test {
   }
   void TearDown() override {
     LookAheadZoneValid = false;
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+    StopWindow();
   }
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-follow"};
-  TForm1* form_ = nullptr;
 };
 
 TEST_F(FollowControlsTest, TrackBarsFromTheSettingsAndBack) {

@@ -43,6 +43,7 @@
 #include "shell/SimulatorState.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
 #include "tools/TPositionDlg.h"
 
@@ -77,30 +78,12 @@ int DifferIn(TBitmap* a, TBitmap* b, RECT r) {
   return n;
 }
 
-class InfoOverlayWindowTest : public ::testing::Test {
+class InfoOverlayWindowTest : public testing::StartedWindowTest {
  protected:
+  InfoOverlayWindowTest() : StartedWindowTest("kovren-infooverlay") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ChartDragging = false;
-    CursorMode = 0;
-    DragOffset = POINT{0, 0};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+    StartWindow();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(ChartsReady);
     Scale(50000, 8);
   }
@@ -114,10 +97,7 @@ class InfoOverlayWindowTest : public ::testing::Test {
     AnchorWatchLink = AnchorWatchHooks{};
     WeatherAreas[0] = WeatherAreas[1] = WeatherArea{};
     SimulatorMode = false;
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+    StopWindow();
   }
   void Scale(double scale, int level, double rotation = 0) {
     MapView* view = form_->mainView();
@@ -144,11 +124,6 @@ class InfoOverlayWindowTest : public ::testing::Test {
     form_->ShowNewMainFrame();
   }
   TBitmap* Chart() { return form_->chartPicture()->chartBitmap(); }
-  POINT Px(const GeoPoint& g) {
-    POINT p{};
-    EXPECT_TRUE(GeoToScreen(form_->mainView(), g, &p));
-    return p;
-  }
   // The clean chart (the view's scene) in `out`, the size of the picture.
   void CleanChart(TBitmap* out) {
     out->PixelFormat = pf32bit;
@@ -156,9 +131,6 @@ class InfoOverlayWindowTest : public ::testing::Test {
     form_->mainView()->Paint(out->Canvas->Handle);
   }
 
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-infooverlay"};
-  TForm1* form_ = nullptr;
 };
 
 // The depth unit label sits in the chart's bottom right corner, SNDG2 on

@@ -42,6 +42,11 @@ class StartedWindowTest : public ::testing::Test {
   // The form between its making and its showing (windows the program makes
   // right after the main window).
   virtual void FormMade() {}
+  // The program folder's Pelagrin.ini.
+  virtual std::string ProgramIni() const { return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"; }
+  // Process state a fixture sets after the common reset, before the window
+  // is made.
+  virtual void BeforeStart() {}
 
   void StartWindow() {
     ASSERT_TRUE(folder_.ok());
@@ -56,9 +61,8 @@ class StartedWindowTest : public ::testing::Test {
     ChartDragging = false;
     CursorMode = 0;
     DragOffset = POINT{0, 0};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
+    BeforeStart();
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", ProgramIni()).ok());
     std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
     form_ = new TForm1(nullptr);
     FormMade();

@@ -46,6 +46,7 @@
 #include "shell/TargetTable.h"
 #include "shell/TextFormats.h"
 #include "targets/TargetSelection.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -57,18 +58,10 @@ constexpr double kLat = 59.0, kLon = 10.6;
 
 GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
-class ChartMouseTest : public ::testing::Test {
+class ChartMouseTest : public testing::StartedWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
+  ChartMouseTest() : StartedWindowTest("kovren-chartmouse") {}
+  void BeforeStart() override {
     for (auto& t : TargetTable) t = Arpa_typ{};
     SelectedTargetIndex = -1;
     PrimaryRoute.state = 0;
@@ -77,25 +70,14 @@ class ChartMouseTest : public ::testing::Test {
     ChartPointer = ChartPointer_typ{};
     ChartClickLink = ChartClickHooks{};
     RouteEdit = RouteEdit_typ{};
-    DragOffset = POINT{0, 0};
     CursorPixel = POINT{0, 0};
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+  }
+  void SetUp() override {
+    StartWindow();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(ChartsReady);
+    CentreMainView(kLat, kLon);
     view_ = form_->mainView();
-    view_->BeginUpdate();
-    GeoPoint centre = At(kLat, kLon);
-    view_->CenterAt(&centre);
-    view_->SetScale(50000, 0);
-    view_->EndUpdate(false);
-    form_->scaleLevel = 8;
     ChartClickLink.showTarget = [this] { shownTargets_.push_back(SelectedTargetIndex); };
     if (!CM93Inspector) {
       inspector_ = new TCM93Inspector(nullptr);
@@ -111,10 +93,7 @@ class ChartMouseTest : public ::testing::Test {
     for (auto& t : TargetTable) t = Arpa_typ{};
     PrimaryRoute.state = 0;
     PrimaryRoute.count = 0;
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+    StopWindow();
   }
   // The pointer to a pixel of the chart, as the mouse moves it there.
   void MoveTo(int x, int y) {
@@ -143,9 +122,6 @@ class ChartMouseTest : public ::testing::Test {
     return GeoPoint{lon, lat};
   }
 
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-chartmouse"};
-  TForm1* form_ = nullptr;
   MapView* view_ = nullptr;
   TCM93Inspector* inspector_ = nullptr;
   std::vector<int> shownTargets_;
