@@ -506,4 +506,20 @@ void DrawVector(TBitmap* bitmap, int mode, int /*index*/, GeoPoint position, dou
   }
 }
 
+bool NarrowToRect(double dx, double dy, const double q[4], double* t0, double* t1) {
+  const double p[4] = {-dx, dx, -dy, dy};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0)
+      *t0 = std::max(*t0, t);
+    else
+      *t1 = std::min(*t1, t);
+  }
+  return true;
+}
+
 }  // namespace kovren

@@ -124,4 +124,11 @@ void DrawDashedArc(vcl::TBitmap* bitmap, int x, int y, bool counterClockwise, in
 // One pixel into a row of `format` (24 or 32-bit; others unchanged).
 void PutPixelRgb(vcl::TPixelFormat format, void* scanline, int x, vcl::TColor colour);
 
+// The parameter range [t0, t1] of the line a + t (dx, dy) narrowed to the
+// part that lies inside the slabs q (distances of a from the left, right,
+// top and bottom edges, positive inside; Liang-Barsky). False when the
+// line runs parallel outside an edge; otherwise the caller compares t0 and
+// t1.
+bool NarrowToRect(double dx, double dy, const double q[4], double* t0, double* t1);
+
 }  // namespace kovren

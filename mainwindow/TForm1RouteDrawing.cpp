@@ -73,24 +73,10 @@ double CourseChange(const R_typ& r, int i) {
 }
 
 bool SegmentMeetsRect(POINT a, POINT b, const RECT& r) {
-  // Liang-Barsky on the closed rectangle.
+  // The closed segment against the closed rectangle.
   double t0 = 0, t1 = 1;
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {double(a.x - r.left), double(r.right - a.x), double(a.y - r.top), double(r.bottom - a.y)};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0) {
-      if (q[k] < 0) return false;
-      continue;
-    }
-    const double t = q[k] / p[k];
-    if (p[k] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
+  return NarrowToRect(b.x - a.x, b.y - a.y, q, &t0, &t1) && t0 <= t1;
 }
 
 // The pen of route lines: route 1 dashed width 2, others dotted width 1.

@@ -98,20 +98,8 @@ bool ClipToView(POINT a, POINT b, bool ray, POINT* p1, POINT* p2) {
   double t0 = ray ? 1.0 : -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
   const double dx = b.x - a.x, dy = b.y - a.y;
   if (dx == 0 && dy == 0) return false;
-  const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {double(a.x - v.left), double(v.right - 1 - a.x), double(a.y - v.top), double(v.bottom - 1 - a.y)};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0) {
-      if (q[k] < 0) return false;
-      continue;
-    }
-    const double t = q[k] / p[k];
-    if (p[k] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-  }
-  if (!(t0 < t1)) return false;
+  if (!NarrowToRect(dx, dy, q, &t0, &t1) || !(t0 < t1)) return false;
   *p1 = POINT{static_cast<int>(a.x + t0 * dx), static_cast<int>(a.y + t0 * dy)};
   *p2 = POINT{static_cast<int>(a.x + t1 * dx), static_cast<int>(a.y + t1 * dy)};
   return true;
