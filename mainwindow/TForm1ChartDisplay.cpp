@@ -282,6 +282,8 @@ void TForm1::ChartDisplaySecondTick() {
     mainView()->BeginUpdate();
     ApplyChartDisplaySettings();
     mainView()->EndUpdate();
+    // What was applied is saved two seconds later.
+    SettingsSaveDelay = 2;
   }
   UpdateDateDependentRange();
   ApplyOverviewDisplaySettings();
