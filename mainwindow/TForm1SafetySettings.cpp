@@ -258,9 +258,6 @@ void TForm1::udSafetyContourChangingEx(TObject*, bool& AllowChange, short NewVal
     standbyMode = false;
     Settings.safety_depth = static_cast<int16_t>(contour);
     udSafetyDepth->Position = static_cast<short>(contour);
-    // The up-down stays at the contour taken, so its next click steps
-    // from there.
-    AllowChange = contour == v;
   }
   if (EditQuiet()) {
     edSafetyContour->Text = Metres(standbyMode ? harbour : Settings.safety);
@@ -364,8 +361,11 @@ void TForm1::ckNoAlarmClick(TObject*) {
     TCheckBox* box = csCheck[static_cast<size_t>(id)];
     if (box && box->Checked != on) box->Checked = on;  // its click runs ckCSClick
   };
+  // The contour edit shows the contour in use, unless it is being typed
+  // into.
+  const bool rewrite = EditQuiet();
   if (standbyMode) {
-    edSafetyContour->Text = Metres(Settings.harbour_mode_safety_contour);
+    if (rewrite) edSafetyContour->Text = Metres(Settings.harbour_mode_safety_contour);
     AlarmOffPanel->Left = MainPanel->Left - AlarmOffPanel->Width;
     AlarmOffPanel->Visible = true;
     AlarmOffPanel->BringToFront();
@@ -391,7 +391,7 @@ void TForm1::ckNoAlarmClick(TObject*) {
     }
     if (mainView()) mainView()->SetStandbyMode(true);
   } else {
-    edSafetyContour->Text = Metres(Settings.safety);
+    if (rewrite) edSafetyContour->Text = Metres(Settings.safety);
     if (cbFwd->ItemIndex == 0 && savedLookAheadIndex >= 0) {
       cbFwd->ItemIndex = savedLookAheadIndex;
       cbFwdChange(nullptr);

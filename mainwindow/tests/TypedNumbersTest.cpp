@@ -39,7 +39,8 @@ TEST(TypedNumbers, DegreeSignAndSeveralUnits) {
   EXPECT_EQ(ParseTypedNumber("359,9\xC2\xB0"), 359.9);
   const TypedNumberRule distance{{"NM", "m."}};
   EXPECT_EQ(ParseTypedNumber("0.50 NM", distance), 0.5);
-  EXPECT_EQ(ParseTypedNumber("1,2 m.", distance), 1.2);
+  EXPECT_EQ(ParseTypedNumber("1,2NM", distance), 1.2);
+  EXPECT_EQ(ParseTypedNumber("1,2 m.", distance), std::nullopt) << "a last \".\" is still being typed";
 }
 
 // The same answers under a locale whose decimal mark is the comma, and
