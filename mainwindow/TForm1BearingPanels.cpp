@@ -314,9 +314,10 @@ void TForm1::edEBLKeyUp(TObject*, WORD&, TShiftState) {
   BearingTools.panelBearing = readouts.eblSetting;
   const int source = eblInputSource;
   eblInputSource = 3;
-  iKnobEBL->Position = std::trunc(ebl);
   udEBL->Position = static_cast<short>(std::clamp(std::floor(ebl * 10 + 0.5), 0.0, 32767.0));
-  // The up-down's handler took the value to tenths again: keep the typed one.
+  // The up-down's handler moved the knob and took the value to its tenths:
+  // the knob shows the whole degrees and the typed value stays.
+  iKnobEBL->Position = std::trunc(ebl);
   readouts.eblSetting = static_cast<float>(ebl);
   BearingTools.panelBearing = readouts.eblSetting;
   eblInputSource = source;
@@ -415,7 +416,10 @@ void TForm1::EventMark(char key) {
   const GeoPoint own = OwnPosition();
   if (key == 'y') {
     AddFixPoint(own, kEventMarkSymbol, 0, kEventMarkKind);
-    eventMarkObject = static_cast<int32_t>(IdBuffer.id);
+    // Remembered only when it was stored, so an undo deletes nothing else.
+    const uint32_t id = IdBuffer.id;
+    IdRecord stored;
+    eventMarkObject = ReadIdRecord(kObjSymbol, id, stored) == isam::NoError ? static_cast<int32_t>(id) : 0;
     if (AutoBtn->Down) {
       AutoBtn->Down = false;
       AutoBtn2->Down = false;
@@ -523,17 +527,21 @@ void TForm1::edDRspdKeyUp(TObject*, WORD&, TShiftState) {
 void TForm1::mePosOffsNChange(TObject* Sender) {
   auto* field = dynamic_cast<TEdit*>(Sender);
   if (!field) return;
+  // "m.mmm' X": the minutes before the apostrophe, the side letter last.
+  // (Read up to the apostrophe, so offsets of 10' and more read back too.)
   const std::string text = field->Text;
-  if (text.size() < 8) return;
-  const std::optional<double> minutes = ParseTypedNumber(text.substr(0, 5));
-  if (!minutes) return;
+  const size_t mark = text.find('\'');
+  const size_t side = text.find_last_not_of(' ');
+  if (mark == std::string::npos || side == std::string::npos || side <= mark) return;
+  const std::optional<double> minutes = ParseTypedNumber(text.substr(0, mark));
+  if (!minutes || *minutes < 0) return;
   const double degrees = *minutes / 60;
-  switch (text[7]) {
+  switch (text[side]) {
     case 'N': latitudeOffset = degrees; break;
     case 'S': latitudeOffset = -degrees; break;
     case 'E': longitudeOffset = degrees; break;
     case 'W': longitudeOffset = -degrees; break;
-    default: break;
+    default: return;
   }
 }
 

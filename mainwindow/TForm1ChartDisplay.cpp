@@ -300,6 +300,7 @@ void TForm1::ApplyDisplayPresetsStep() {
     const util::TIniFile lng(language);
     for (TMapConfig& c : MapConfigs) c.LoadTexts(&lng);
     LoadChartSettingsTexts(&lng);
+    LoadAuxMenuTexts(&lng);
   }
   // The radio button of the current preset, checked without its click.
   TRadioButton* buttons[kPresetCount] = {rbBase, rbStd, rbFull1, rbFull2, rbFull3};

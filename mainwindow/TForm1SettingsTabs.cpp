@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "chartview/DisplayPresets.h"
+#include "chartview/TMapConfig.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
@@ -279,6 +281,10 @@ void TForm1::SettingsSecondTick() {
     edSafetyDepth->Text = util::Format(" %d m", int(Settings.safety_depth));
     const int wol = udWheelover->Position;
     edWheelover->Text = wol < 0 ? "------" : util::Format("%.2f NM", wol / 100.0);
+    if (CurrentMapConfig) {
+      edCSShallowCont->Text = util::Format(" %g", CurrentMapConfig->GetDouble(kCfgShallowContour));
+      edCSDeepCont->Text = util::Format(" %g", CurrentMapConfig->GetDouble(kCfgDeepContour));
+    }
   }
   if (RouteRecheckDelay > 0 && --RouteRecheckDelay == 0) {
     for (R_typ* route : {&PrimaryRoute, &SecondaryRoute})
