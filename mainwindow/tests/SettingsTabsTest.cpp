@@ -58,8 +58,8 @@ class SettingsTabsTest : public testing::StartedWindowTest {
   std::string ProgramIni() const override {
     return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
            "[MenuSetup]\r\nsafety=5\r\nsafety_depth=5\r\nsafe_fwd=7\r\nsafe_sector=9\r\nwol_dist=-1\r\n"
-           "[Setup]\r\ndraught=40\r\ndraught_min=10\r\ndraught_max=200\r\nsafe_depth=" +
-           std::to_string(safeDepth_) + "\r\ndraught_set_to_desi=1\r\n"
+           "[Setup]\r\ndraught=40\r\ndraught_min=10\r\ndraught_max=" +
+           std::to_string(draughtMax_) + "\r\nsafe_depth=" + std::to_string(safeDepth_) + "\r\ndraught_set_to_desi=1\r\n"
            "[Options]\r\nstandby_mode_max_speed=0\r\nstandby_mode_max_time=0\r\nharbour_mode_safety_contour=1000\r\n";
   }
   void SetUp() override {
@@ -84,6 +84,7 @@ class SettingsTabsTest : public testing::StartedWindowTest {
   void LetTypingSettle() { form_->LastEditKeyTime = util::GetTickCount64() - 1000; }
 
   int safeDepth_ = 0;
+  int draughtMax_ = 200;
 };
 
 TEST_F(SettingsTabsTest, StartUpPutsTheSettingsIntoTheSafetyTab) {
@@ -150,6 +151,20 @@ TEST_F(SafeDepthTest, DraughtRaisesToTheLowestSafetyValueWhenMore) {
   TypeInto(form_->edDraught, "8,6");
   EXPECT_EQ(Settings.safety, 12);
   EXPECT_EQ(Settings.safety_depth, 12);
+}
+
+// A station without a draught maximum: the draught is not held at 0.
+class NoDraughtMaximumTest : public SettingsTabsTest {
+ protected:
+  NoDraughtMaximumTest() { draughtMax_ = 0; }
+};
+
+TEST_F(NoDraughtMaximumTest, DraughtKeepsWhatIsTyped) {
+  TypeInto(form_->edDraught, "31,5");
+  EXPECT_EQ(Settings.draught, 315);
+  EXPECT_EQ(Settings.safety, 32);
+  TypeInto(form_->edDraught, "0.5");
+  EXPECT_EQ(Settings.draught, 10) << "[Setup] draught_min 1.0 m";
 }
 
 TEST_F(SettingsTabsTest, StandbyGivesBackLookAheadAndSectorUnlessChangedMeanwhile) {
