@@ -1006,9 +1006,8 @@ class TForm1 : public vcl::TForm {
   vcl::TTrackBar* tbAlarmVolume = nullptr;
   vcl::TCheckBox *ckHints = nullptr, *ckScrollWheel = nullptr, *ckCamera = nullptr;
   vcl::TComboBox* cmbAux = nullptr;
-  // The sensor input status window and the function key panel (null:
-  // nothing), and the database status export (null: nothing).
-  std::function<void(bool show)> showSensorStatus;
+  // The function key panel and the database status export (windows of
+  // their own; null: nothing).
   std::function<void()> showFunctionKeyPanel, exportDatabaseStatus;
   bool cameraControl = false;
   int cameraState = 0;                 // 2 following, 0 off (with a camera link)

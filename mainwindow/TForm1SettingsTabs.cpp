@@ -40,6 +40,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "platform/zeza/Geodesy.h"
 #include "sensors/DisplayControl.h"
+#include "sensors/TSetupPort.h"
 #include "routes/RouteTypes.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -271,6 +272,9 @@ void TForm1::LoadSettingsIntoTabs() {
   else
     udWheelover->Position = wheelover;
   LoadSafetySettingsIntoTab();
+  // The sensor status window lets its button up when it hides.
+  if (SetupPort && !SetupPort->model.hooks.releaseNmeaDataButton)
+    SetupPort->model.hooks.releaseNmeaDataButton = [this] { btnNmeaData->Down = false; };
 }
 
 void TForm1::SettingsSecondTick() {
@@ -292,13 +296,18 @@ void TForm1::SettingsSecondTick() {
     RequestChartRedraw(0);
   }
   if (SettingsSaveDelay > 0 && --SettingsSaveDelay == 0) SaveSettings(false);
+  if (SetupPort && SetupPort->Visible) SetupPort->Update();
   TickEventMark();
 }
 
 // --- Setup tab ---------------------------------------------------------------------
 
 void TForm1::btnNmeaDataClick(TObject*) {
-  if (showSensorStatus) showSensorStatus(btnNmeaData->Down);
+  if (!SetupPort) return;
+  if (btnNmeaData->Down)
+    SetupPort->Show();
+  else
+    SetupPort->Hide();
 }
 
 void TForm1::btnPosOffsetClick(TObject*) {

@@ -27,6 +27,7 @@
 #include "platform/vcl/TTrackBar.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
+#include "sensors/TSetupPort.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 
@@ -70,9 +71,14 @@ class SettingsTabsTest : public testing::StartedWindowTest {
     form_->ToolsExecute(form_->ToolBtn);
     form_->ToolDlg->ActivePage = form_->TabSafety;
   }
+  // The sensor status window, made after the main window.
+  void FormMade() override { SetupPort = new TSetupPort(nullptr); }
   void TearDown() override {
     SelectPreset(2);
     StartedWindowTest::TearDown();
+    delete SetupPort;
+    SetupPort = nullptr;
+    util::ReleaseClock();
   }
   // Clears `edit` and types `text` into it.
   void TypeInto(TEdit* edit, const std::string& text) {
@@ -227,6 +233,31 @@ TEST_F(SettingsTabsTest, StandbyEndsAboveItsSpeedAndCannotStartThere) {
   form_->TickStandbyLimits();
   EXPECT_TRUE(form_->ckNoAlarm->Enabled);
   Settings.standby_mode_max_speed = 0;
+}
+
+TEST_F(SettingsTabsTest, StandbyEndsAfterItsTime) {
+  Settings.standby_mode_max_time = 30;  // minutes
+  util::FreezeClock();
+  form_->ckNoAlarm->Checked = true;
+  ASSERT_TRUE(form_->standbyMode);
+  util::AdvanceFrozenClock(29 * 60 * 1000);
+  form_->TickStandbyLimits();
+  EXPECT_TRUE(form_->standbyMode);
+  util::AdvanceFrozenClock(2 * 60 * 1000);
+  form_->TickStandbyLimits();
+  EXPECT_FALSE(form_->standbyMode);
+  EXPECT_EQ(form_->cbFwd->ItemIndex, 7);
+  Settings.standby_mode_max_time = 0;
+}
+
+// The Setup tab's button and the sensor status window follow each other.
+TEST_F(SettingsTabsTest, SensorStatusWindowFollowsItsButton) {
+  form_->ToolDlg->ActivePage = form_->TabSetup;
+  form_->btnNmeaData->Down = true;
+  form_->btnNmeaDataClick(form_->btnNmeaData);
+  EXPECT_TRUE(SetupPort->Visible);
+  SetupPort->Hide();
+  EXPECT_FALSE(form_->btnNmeaData->Down) << "released by the window";
 }
 
 TEST_F(SettingsTabsTest, AlarmVolumeFromTheSoundRange) {
