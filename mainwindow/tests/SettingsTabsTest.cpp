@@ -6,7 +6,9 @@
 // settings saved to Pelagrin.ini after a change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
@@ -27,7 +29,10 @@
 #include "platform/vcl/TTrackBar.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
 #include "sensors/TSetupPort.h"
+#include "sensors/DisplayControl.h"
+#include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 
@@ -260,14 +265,27 @@ TEST_F(SettingsTabsTest, SensorStatusWindowFollowsItsButton) {
   EXPECT_FALSE(form_->btnNmeaData->Down) << "released by the window";
 }
 
+// The control panel's texts, as its driver gets them.
+std::vector<std::string> g_panelTexts;
+void CapturePanelText(const char* text) { g_panelTexts.emplace_back(text); }
+
 TEST_F(SettingsTabsTest, AlarmVolumeFromTheSoundRange) {
   ASSERT_EQ(SettingsBlock.soundMinValue, 10000);
   ASSERT_EQ(SettingsBlock.soundMaxValue, 50000);
+  const auto savedEntry = PanelPutStringEntry.load();
+  const bool savedInUse = KeyboardPanelInUse;
+  PanelPutStringEntry = &CapturePanelText;
+  KeyboardPanelInUse = true;
+  g_panelTexts.clear();
   const int volumes[] = {10000, 20000, 30000, 40000, 50000};
   for (int position : {4, 0, 1, 2, 3}) {
     form_->tbAlarmVolume->Position = position;
     EXPECT_EQ(Settings.alarm_volume, volumes[position]) << position;
   }
+  // The panel's volume level is the position + 3.
+  EXPECT_EQ(g_panelTexts, (std::vector<std::string>{"A02,6,7", "A02,6,3", "A02,6,4", "A02,6,5", "A02,6,6"}));
+  PanelPutStringEntry = savedEntry;
+  KeyboardPanelInUse = savedInUse;
 }
 
 TEST_F(SettingsTabsTest, WheelOverDistance) {
@@ -313,6 +331,23 @@ TEST_F(SettingsTabsTest, BoatAndSetupSwitchesWriteTheirSettings) {
   form_->cmbAuxChange(form_->cmbAux);
   EXPECT_EQ(form_->cmbAux->ItemIndex, 0);
   EXPECT_EQ(form_->conningStatusWord & 1u, 1u);
+}
+
+// Without a camera link the camera looks a quarter screen ahead of the
+// ship along its heading.
+TEST_F(SettingsTabsTest, CameraControlAimsAhead) {
+  ASSERT_EQ(PanelDriver.TNN3PutCmd, nullptr);
+  OwnShipState.ownLat = 59.0;
+  OwnShipState.ownLon = 10.6;
+  OwnShipState.DisplayHeading = 90;
+  form_->pixelsPerMile = 100;
+  form_->ckCamera->Checked = true;
+  EXPECT_TRUE(form_->cameraControl);
+  double distance = 0, azimuth = 0;
+  InvPosComputation(GeoPoint{deg2nrm(10.6), deg2nrm(59.0)}, form_->camera.geo, &distance, &azimuth);
+  EXPECT_NEAR(distance, std::min(ScreenWidth, ScreenHeight) * 0.25 / 100, 0.01);
+  EXPECT_NEAR(azimuth * 180 / 3.14159265358979323846, 90, 0.5);
+  EXPECT_EQ(form_->cameraPreviousPixel.x, -1);
 }
 
 // A change is applied and then saved: the new contour reaches Pelagrin.ini.
