@@ -87,6 +87,13 @@ std::string OffsetText(double degrees, char positive, char negative) {
   return util::Format("%5.3f' %c", std::fabs(degrees) * 60, degrees >= 0 ? positive : negative);
 }
 
+// The focus goes to the scale panel of the tool bar in use (none when it
+// cannot take it).
+void FocusZoomPanel(TForm1& f) {
+  TPanel* panel = f.ToolBar2->Visible ? f.ZoomPanel2 : f.ZoomPanel;
+  if (panel && panel->CanFocus()) panel->SetFocus();
+}
+
 GeoPoint OwnPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
 }  // namespace
@@ -231,7 +238,7 @@ void TForm1::btnBrgNmXClick(TObject*) {
   SetTwins({r.btnBrgNm, r.btnBrgNmB, r.btnBrgNmX, r.btnBrgNmY, r.btnBearNm2}, r.cursorMetric ? "m" : "NM",
            r.cursorMetric ? "Change to NM" : "Change to metres");
   Clear({r.txCursDst, r.txCursDstB, r.txCursDstX, r.txCursDstY});
-  ZoomPanel->SetFocus();
+  FocusZoomPanel(*this);
 }
 
 void TForm1::btnEblNmXClick(TObject*) {
@@ -241,7 +248,7 @@ void TForm1::btnEblNmXClick(TObject*) {
            r.eblMetric ? "Change to NM" : "Change to metres");
   r.edVRM->Text = "---";
   Clear({r.txVrm, r.txVrmX});
-  ZoomPanel->SetFocus();
+  FocusZoomPanel(*this);
 }
 
 void TForm1::btnRouteNmClick(TObject*) {
@@ -249,7 +256,7 @@ void TForm1::btnRouteNmClick(TObject*) {
   r.routeMetric = !r.routeMetric;
   SetTwins({r.btnRouteNm}, r.routeMetric ? "m" : "NM", r.routeMetric ? "Change to NM" : "Change to metres");
   Clear({r.txRouteDst});
-  ZoomPanel->SetFocus();
+  FocusZoomPanel(*this);
 }
 
 // Relative bearings need a heading: without one a click sets true.
@@ -259,7 +266,7 @@ void TForm1::btnBearTRClick(TObject*) {
   SetTwins({btnBrgTrue, btnBrgTrueX, btnBrgTrueY}, r.cursorRelative ? "R" : "T",
            r.cursorRelative ? "Change to true" : "Change to relative");
   Clear({r.txCursBrg, r.txCursBrgB, r.txCursBrgX, r.txCursBrgY});
-  ZoomPanel->SetFocus();
+  FocusZoomPanel(*this);
 }
 
 void TForm1::btnEblTrueXClick(TObject*) {
@@ -270,7 +277,7 @@ void TForm1::btnEblTrueXClick(TObject*) {
            r.eblRelative ? "Change to true" : "Change to relative");
   Clear({r.txEbl, r.txEblX});
   if (EditRefreshDelay <= 0) r.edEBL->Text = "---";
-  ZoomPanel->SetFocus();
+  FocusZoomPanel(*this);
 }
 
 void TForm1::btnWindKnotClick(TObject*) {

@@ -173,6 +173,8 @@ TEST_F(BearingPanelsTest, ReferenceButtonsNeedAHeading) {
   form_->btnEblTrueXClick(form_->btnEblTrueY);
   EXPECT_EQ(form_->btnEblTrue->Caption.get(), "R");
   EXPECT_TRUE(BearingTools.relative);
+  // With the scale panel out of sight the click still works.
+  form_->ZoomPanel->Visible = false;
   form_->btnBrgNmXClick(form_->readouts.btnBrgNm);
   EXPECT_EQ(form_->readouts.btnBrgNmY->Caption.get(), "m");
   EXPECT_EQ(form_->readouts.txCursDst->Caption.get(), "---");
