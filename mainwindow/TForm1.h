@@ -1099,15 +1099,10 @@ class TForm1 : public vcl::TForm {
   int32_t eventMarkObject = 0;
   int32_t eventMarkCountdown = -1;
   bool eventMarkOn = false;
-  // The Bearing button's list window (null: none) and the user object id
-  // the last fix point got (the marks' code fills it).
+  // The bearing list window, shown or hidden by the Bearing button's right
+  // click (a window of its own issue; null: nothing).
   std::function<void(bool show)> showBearingList;
-  std::function<int32_t()> lastFixPointId;
-  // The symbol the symbol bar has chosen (the symbol window fills it).
-  std::function<int()> chosenSymbol;
   void CreateBearingPanels();
-  void btnPositionClick(vcl::TObject* Sender);
-  std::function<void(bool show)> showPositionDialog;
   void btnBrgNmXClick(vcl::TObject* Sender);
   void btnEblNmXClick(vcl::TObject* Sender);
   void btnRouteNmClick(vcl::TObject* Sender);

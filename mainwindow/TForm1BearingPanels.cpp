@@ -9,6 +9,7 @@
 
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
 #include "mainwindow/TypedNumbers.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/util/Text.h"
@@ -224,10 +225,6 @@ void TForm1::BrgPanelXClick(TObject*) {
     break;
   }
   UpdateDataPanels(0);
-}
-
-void TForm1::btnPositionClick(TObject*) {
-  if (showPositionDialog) showPositionDialog(true);
 }
 
 // --- unit and reference buttons ----------------------------------------------------
@@ -447,7 +444,7 @@ void TForm1::EventMark(char key) {
   } else {
     const int symbol = key == 'z' ? kPositionMarkSymbol
                        : key == '{' ? kEventMarkSymbol
-                                    : (chosenSymbol ? chosenSymbol() : kEventMarkSymbol);
+                                    : (ToolEditing.symbol != 0 ? ToolEditing.symbol : kEventMarkSymbol);
     AddFixPoint(own, symbol, 0, kMarkKind);
   }
   SymbolBtn->Down = true;
