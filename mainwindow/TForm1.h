@@ -1083,11 +1083,8 @@ class TForm1 : public vcl::TForm {
   vcl::TPanel* OffsetPanel = nullptr;
   vcl::TSpeedButton *btnBrgTrue = nullptr, *btnBrgTrueX = nullptr, *btnBrgTrueY = nullptr;
   vcl::TSpeedButton *btnEblTrue = nullptr, *btnEblTrueX = nullptr, *btnEblTrueY = nullptr;
-  vcl::TSpeedButton* btnWindKnot = nullptr;
-  vcl::TLabel* txWindSpd = nullptr;
   // Which EBL control the operator touched last: 1 knob, 2 up-down, 3 edit.
   int eblInputSource = 2;
-  bool windInKnots = false;
   // Dead reckoning: course (degrees) and speed (knots), 'X' entered
   // directly or 'D' an offset on the heading / speed through water.
   float drCourse = 0, drSpeed = 0;
@@ -1108,7 +1105,6 @@ class TForm1 : public vcl::TForm {
   void btnRouteNmClick(vcl::TObject* Sender);
   void btnBearTRClick(vcl::TObject* Sender);
   void btnEblTrueXClick(vcl::TObject* Sender);
-  void btnWindKnotClick(vcl::TObject* Sender);
   void iKnobEBLPositionChange(vcl::TObject* Sender);
   void iKnobEBLMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void udEBLChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);

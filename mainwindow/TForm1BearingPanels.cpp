@@ -121,10 +121,6 @@ void TForm1::CreateBearingPanels() {
   r.btnRouteNm->OnClick = Bind(this, &TForm1::btnRouteNmClick);
   for (TPanel* p : {r.CursPanel, r.CursPanelB, r.CursPanelX, r.CursPanelY}) p->OnClick = Bind(this, &TForm1::CursPanelXClick);
   for (TPanel* p : {r.BrgPanel, r.BrgPanelX, r.BrgPanelY}) p->OnClick = Bind(this, &TForm1::BrgPanelXClick);
-  // The wind speed's unit.
-  btnWindKnot = SmallButton(this, DriftPanel, DriftPanel->Width - 34, 4, "m/s");
-  btnWindKnot->Width = 30;
-  btnWindKnot->OnClick = Bind(this, &TForm1::btnWindKnotClick);
 
   // The bearing-mode EBL: knob, up-down (tenths of a degree) and edit; the
   // VRM: up-down clicks and edit.
@@ -275,12 +271,6 @@ void TForm1::btnEblTrueXClick(TObject*) {
   Clear({r.txEbl, r.txEblX});
   if (EditRefreshDelay <= 0) r.edEBL->Text = "---";
   FocusZoomPanel(*this);
-}
-
-void TForm1::btnWindKnotClick(TObject*) {
-  windInKnots = !windInKnots;
-  btnWindKnot->Caption = windInKnots ? "kn" : "m/s";
-  if (txWindSpd) txWindSpd->Caption = "---";
 }
 
 // --- bearing-mode EBL and VRM ------------------------------------------------------
