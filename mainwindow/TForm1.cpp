@@ -146,6 +146,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateDisplayCommandControls();
   CreateSymbolAndLineBars();
   CreateCursorPanels();
+  CreateSettingsTabs();
+  CreateSafetyTab();
+  CreateBearingPanels();
   InstallInputHandlers();
   CreateNetworkComponents();
 

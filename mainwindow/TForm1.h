@@ -79,11 +79,14 @@ class TCheckListBox;
 class TEdit;
 class TLabel;
 class TPaintBox;
+class TPageControl;
 class TPanel;
 class TRadioButton;
 class TRadioGroup;
 class TSpeedButton;
 class TStringList;
+class TTabSheet;
+class TTimer;
 class TToolBar;
 class TToolButton;
 class TTrackBar;
@@ -111,6 +114,7 @@ class RemoteCommandBuffer;
 struct StationExchangeSettings;
 
 namespace instruments {
+class TiKnob;
 class TiSlider;
 class TiThreadTimers;
 class TiTimers;
@@ -971,6 +975,161 @@ class TForm1 : public vcl::TForm {
   void CreateFtpComponents();
   void StartFtpServer();
   void StopFtpServer();
+  // --- settings tabs and bearing panels (TForm1SettingsTabs.cpp: the tool pages,
+  //     Setup and Boat tabs; TForm1SafetySettings.cpp: the Safety tab and standby;
+  //     TForm1BearingPanels.cpp: cursor, bearing, EBL, VRM and dead-reckoning panels) --
+  // The tool pages over the chart (shown while ToolBtn is down) and their
+  // three settings tabs.
+  vcl::TPageControl* ToolDlg = nullptr;
+  vcl::TTabSheet *TabSetup = nullptr, *TabBoat = nullptr, *TabSafety = nullptr;
+  void CreateSettingsTabs();
+  // Puts the settings into the tabs' controls without running their
+  // handlers, then hands the look-ahead and sector to the views (stage 2).
+  void LoadSettingsIntoTabs();
+  // The numeric edits' typing clock: the time of the last key-up in a
+  // setting edit (ms of util::GetTickCount64) and the countdowns of the
+  // 1 s tick: edits rewritten from their settings (EditRefreshDelay), the
+  // routes checked again (RouteRecheckDelay), the settings saved
+  // (SettingsSaveDelay). The display apply countdown is
+  // ApplySettingsCountdown.
+  uint64_t LastEditKeyTime = 0;
+  int EditRefreshDelay = 0, RouteRecheckDelay = 0, SettingsSaveDelay = 0;
+  // More than 800 ms since the last key-up in a setting edit: an up-down
+  // may rewrite its edit.
+  bool EditQuiet() const;
+  // Step 1 of every numeric edit's key-up.
+  void NoteEditKey();
+  // The 1 s tick's part: the three countdowns above.
+  void SettingsSecondTick();
+  // Setup tab.
+  vcl::TSpeedButton *btnNmeaData = nullptr, *btnPosOffset = nullptr;
+  vcl::TTrackBar* tbAlarmVolume = nullptr;
+  vcl::TCheckBox *ckHints = nullptr, *ckScrollWheel = nullptr, *ckCamera = nullptr;
+  vcl::TComboBox* cmbAux = nullptr;
+  // The function key panel and the database status export (windows of
+  // their own; null: nothing).
+  std::function<void()> showFunctionKeyPanel, exportDatabaseStatus;
+  bool cameraControl = false;
+  int cameraState = 0;                 // 2 following, 0 off (with a camera link)
+  POINT cameraPreviousPixel{-1, -1};   // the camera target's last pixel (-1 none)
+  // Bits 0 and 1 of the conning status word are the auxiliary menu's.
+  uint32_t conningStatusWord = 0;
+  void btnNmeaDataClick(vcl::TObject* Sender);
+  void btnPosOffsetClick(vcl::TObject* Sender);
+  void tbAlarmVolumeChange(vcl::TObject* Sender);
+  void cmbAuxChange(vcl::TObject* Sender);
+  void ckScrollWheelClick(vcl::TObject* Sender);
+  void ckHintsClick(vcl::TObject* Sender);
+  void ckCameraClick(vcl::TObject* Sender);
+  void TabSetupShow(vcl::TObject* Sender);
+  // The auxiliary menu's items from the language file's [MenuSetup] (null:
+  // the built-in texts).
+  void LoadAuxMenuTexts(const util::TIniFile* languageFile);
+  // Boat tab.
+  vcl::TComboBox* cbBoatVector = nullptr;
+  vcl::TCheckBox *ckCurvedVector = nullptr, *ckShipsign = nullptr, *ckShipoutline = nullptr,
+                 *ckRouteActivate = nullptr;
+  vcl::TUpDown* udWheelover = nullptr;
+  vcl::TEdit* edWheelover = nullptr;
+  void cbBoatVectorChange(vcl::TObject* Sender);
+  void BoatSwitchClick(vcl::TObject* Sender);  // the four Boat check boxes (their settings table)
+  void udWheeloverChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void edWheeloverKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void TabBoatShow(vcl::TObject* Sender);
+  // Safety tab.
+  vcl::TUpDown *udDraught = nullptr, *udSafetyContour = nullptr, *udSafetyDepth = nullptr;
+  vcl::TComboBox *cbFwd = nullptr, *cbSector = nullptr;
+  vcl::TCheckBox *ckAlarmWp = nullptr, *ckSpesAreWarn = nullptr, *ckNavHazWarn = nullptr,
+                 *ckShortWarnInterval = nullptr;
+  // "HARBOUR MODE" over the chart while standby is on.
+  vcl::TPanel* AlarmOffPanel = nullptr;
+  vcl::TLabel* lblHarbourContour = nullptr;
+  // Standby: on, its start (ship's local time), and what it saved to give
+  // back (-1: nothing saved).
+  bool standbyMode = false;
+  double standbyStart = 0;
+  int savedLookAheadIndex = -1, savedSectorIndex = -1, savedAllContours = -1, savedFourShades = -1;
+  double savedShallowContour = -1, savedDeepContour = -1;
+  // The sector half-width (NM) and the overview's non-ENC exclusion flag
+  // handed to the views with the look-ahead.
+  double sectorHalfWidth = 1 / 1852.0;
+  bool overviewExcludesNonEnc = false;
+  // Start-up fixes the overview's scale: the look-ahead does not set it.
+  bool overviewScaleFixed = false;
+  void udDraughtChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void edDraughtKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void udSafetyContourChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void edSafetyContourKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void udSafetyDepthChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void edSafetyDepthKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void cbFwdChange(vcl::TObject* Sender);
+  void cbSectorChange(vcl::TObject* Sender);
+  void SafetySwitchClick(vcl::TObject* Sender);  // the plain Safety check boxes (their settings table)
+  void ckNoAlarmClick(vcl::TObject* Sender);
+  void AlarmOffPanelClick(vcl::TObject* Sender);
+  // The 100 ms tick's part: standby ends by time or speed, and its box is
+  // disabled while the ship is faster than the standby limit.
+  void TickStandbyLimits();
+  bool StandbyLimitsDue();
+  void CreateSafetyTab();
+  void LoadSafetySettingsIntoTab();
+  // Hands the look-ahead, sector and non-ENC choices to a view.
+  void SetViewAntiGrounding(MapView* view, bool excludeNonEnc);
+  // Bearing, EBL, VRM and dead-reckoning panels: see TForm1BearingPanels.cpp.
+  instruments::TiKnob* iKnobEBL = nullptr;
+  vcl::TUpDown *udEBL = nullptr, *udVRM = nullptr, *udDRcrs = nullptr, *udDRspd = nullptr;
+  vcl::TUpDown *udLatOffs = nullptr, *udLonOffs = nullptr;
+  vcl::TEdit *mePosOffsN = nullptr, *mePosOffsE = nullptr;
+  vcl::TPanel* OffsetPanel = nullptr;
+  vcl::TSpeedButton *btnBrgTrue = nullptr, *btnBrgTrueX = nullptr, *btnBrgTrueY = nullptr;
+  vcl::TSpeedButton *btnEblTrue = nullptr, *btnEblTrueX = nullptr, *btnEblTrueY = nullptr;
+  // Which EBL control the operator touched last: 1 knob, 2 up-down, 3 edit.
+  int eblInputSource = 2;
+  // Dead reckoning: course (degrees) and speed (knots), 'X' entered
+  // directly or 'D' an offset on the heading / speed through water.
+  float drCourse = 0, drSpeed = 0;
+  char drCourseMode = 'X', drSpeedMode = 'X';
+  // The manual position offset (degrees, north and east positive).
+  double latitudeOffset = 0, longitudeOffset = 0;
+  // The event mark: its user object (0 none), seconds left to undo it
+  // (-1 idle), and whether it started the bearing mode.
+  int32_t eventMarkObject = 0;
+  int32_t eventMarkCountdown = -1;
+  bool eventMarkOn = false;
+  // The bearing list window, shown or hidden by the Bearing button's right
+  // click (a window of its own issue; null: nothing).
+  std::function<void(bool show)> showBearingList;
+  void CreateBearingPanels();
+  void btnBrgNmXClick(vcl::TObject* Sender);
+  void btnEblNmXClick(vcl::TObject* Sender);
+  void btnRouteNmClick(vcl::TObject* Sender);
+  void btnBearTRClick(vcl::TObject* Sender);
+  void btnEblTrueXClick(vcl::TObject* Sender);
+  void iKnobEBLPositionChange(vcl::TObject* Sender);
+  void iKnobEBLMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void udEBLChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void udEBLMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void edEBLKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void edEBLMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void udVRMChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void edVRMKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void BearingExecute(vcl::TObject* Sender);
+  void BearingBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void EventMarkExecute(vcl::TObject* Sender);
+  void EventMarkBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // 'y' event mark, 'z' position mark, '{' MOB, other: the chosen symbol.
+  void EventMark(char key);
+  // The 1 s tick's count of the event mark: the button goes up at 0.
+  void TickEventMark();
+  void CursPanelXClick(vcl::TObject* Sender);
+  void BrgPanelXClick(vcl::TObject* Sender);
+  void udDRcrsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void udDRspdChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void edDRcrsKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void edDRspdKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void mePosOffsNChange(vcl::TObject* Sender);
+  void udLatOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void udLonOffsChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   // --- the chart mouse (TForm1ChartMouse.cpp, TForm1ChartClick.cpp) ----------------
   // Every press on the chart is a click at the moment of the press (any
   // button, no dragging); a release is operator activity only.
@@ -1146,6 +1305,9 @@ class TForm1 : public vcl::TForm {
   void TickBrillPanel();
   void RestoreStandardPresentation();
   bool presentationRestored_ = false;
+  vcl::TTimer* monitorCalibrationTimer_ = nullptr;
+  int monitorCalibrationNext_ = 0;
+  bool standbySwitching_ = false;
   void InstallInputHandlers();
   // The chart settings panel and the preset buttons (constructor).
   void BuildChartSettingsPanel();

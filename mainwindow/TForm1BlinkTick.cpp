@@ -55,6 +55,10 @@ void TForm1::iThreadTimers1Timer2(TObject*) {
   if (harbourRefresh.Advance() && ckNoAlarm->Checked) {
     const PanelColourPair& c = CurrentColourScheme.panels[kHarbourPair];
     harbourColours = c;
+    if (AlarmOffPanel) {
+      AlarmOffPanel->Color = static_cast<TColor>(c.background);
+      AlarmOffPanel->Font->Color = static_cast<TColor>(c.text);
+    }
   }
 
   Settings.distance_odometer += tripOdometer.Advance(OwnShipState.ownSog < 102.3f ? OwnShipState.ownSog : 0.0f, util::GetTickCount64());

@@ -282,6 +282,8 @@ void TForm1::ChartDisplaySecondTick() {
     mainView()->BeginUpdate();
     ApplyChartDisplaySettings();
     mainView()->EndUpdate();
+    // What was applied is saved two seconds later.
+    SettingsSaveDelay = 2;
   }
   UpdateDateDependentRange();
   ApplyOverviewDisplaySettings();
@@ -298,6 +300,7 @@ void TForm1::ApplyDisplayPresetsStep() {
     const util::TIniFile lng(language);
     for (TMapConfig& c : MapConfigs) c.LoadTexts(&lng);
     LoadChartSettingsTexts(&lng);
+    LoadAuxMenuTexts(&lng);
   }
   // The radio button of the current preset, checked without its click.
   TRadioButton* buttons[kPresetCount] = {rbBase, rbStd, rbFull1, rbFull2, rbFull3};

@@ -226,8 +226,6 @@ void TForm1::ApplyWorldRule() {
   }
 }
 
-void TForm1::ckWorldCheckClick(TObject*) { Settings.ag_world = ckWorldCheck->Checked; }
-
 // The chart set list shows `rows` rows (16 pixels each, plus `margin`) and
 // is hidden without any.
 void TForm1::ShowChartSetList(int rows, int margin) {

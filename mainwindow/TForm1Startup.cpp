@@ -186,6 +186,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();
   ChartDisplaySecondTick();
+  SettingsSecondTick();
   TickRadarMessages();
   TickBrillPanel();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
@@ -232,6 +233,8 @@ void TForm1::LoadInitialValues() {
   // The chart following's track bars from [MenuSetup].
   if (tbBoatOff) tbBoatOff->Position = Settings.boat_off;
   if (tbBoatSens) tbBoatSens->Position = Settings.boat_sens;
+  // The settings tabs' controls, and the look-ahead and sector to the views.
+  LoadSettingsIntoTabs();
   UpdateRouteHighlightNotice();
   // The "Relative vectors" notice follows the stored option.
   KovNoticeStates.relativeVectors = Settings.targets_show_relcrs;

@@ -19,6 +19,8 @@
 //                    remote view clients waiting for it (and saved as
 //                    Screens/server.jpg)
 //   chart redraw     a redraw that code on the main thread asked for
+//   standby limits   standby ends by time or speed; its box is disabled
+//                    while the ship is faster than the standby limit
 //   status panel     the position sensor's status, when it changed
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
@@ -42,7 +44,7 @@
 // recolouring, the automatic scale level,
 // the user danger-object check, the cursor shapes over the chart, the
 // light sectors, the colour-scheme lists, the radar overlay manager's
-// switch-off, the standby auto-off and the panel key hold.
+// switch-off and the panel key hold.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -132,7 +134,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 21;
+  static constexpr int kCount = 22;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -152,6 +154,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
      &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
     {10, "lights", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
+    {10, "standby limits", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
     {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
     {12, "sensor input", nullptr, nullptr, &TForm1::TickReadSensorInputs},
     {12, "route monitoring", nullptr, &TForm1::RouteMonitored, &TForm1::MonitorRoute},

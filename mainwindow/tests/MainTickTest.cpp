@@ -219,7 +219,7 @@ TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "server scene", "chart redraw", "lights",
-                                      "status panel",
+                                      "standby limits", "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
                                       "radar position", "DTR hold", "name-base link", "relay break", "radar off"}));
 }

@@ -1,0 +1,229 @@
+// The cursor, bearing, EBL, VRM, dead-reckoning and position offset panels
+// on a started window (offscreen): the bearing-mode EBL typed through
+// keybd_event and its knob and up-down in step, the VRM's steps by unit and
+// size, the dead-reckoning course around the circle and its offsets, the
+// reference buttons needing a heading, the position offset's sign read
+// back and applied to the own position, and the event mark with its undo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "mainwindow/BearingTools.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/instruments/TiSlider.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TUpDown.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/UserDatabase.h"
+#include "shell/GlobalTables.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+void Type(const std::string& text) {
+  for (char c : text) {
+    BYTE vk = 0;
+    if (c >= '0' && c <= '9') vk = static_cast<BYTE>(c);
+    else if (c == ',') vk = VK_OEM_COMMA;
+    else if (c == '.') vk = VK_OEM_PERIOD;
+    else if (c == '-') vk = VK_OEM_MINUS;
+    else if (c == ' ') vk = VK_SPACE;
+    else if (c == 'm') vk = 'M';
+    ASSERT_NE(vk, 0) << "no key for '" << c << "'";
+    keybd_event(vk, 0, 0, 0);
+    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  }
+}
+
+class BearingPanelsTest : public testing::StartedWindowTest {
+ protected:
+  BearingPanelsTest() : StartedWindowTest("kovren-bearingpanels") {}
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    OwnShipState.ownLat = 59.0;
+    OwnShipState.ownLon = 10.6;
+    form_->positionKnown = true;
+  }
+  void TearDown() override {
+    BearingTools = BearingTools_typ{};
+    StartedWindowTest::TearDown();
+  }
+  void TypeInto(TEdit* edit, const std::string& text) {
+    edit->SetFocus();
+    edit->Text = "";
+    Type(text);
+  }
+  // Bearing on, then the panel cycled to its set bearing and range.
+  void ShowSetBearingPanel() {
+    form_->BearingBtn->Down = true;
+    form_->BearingExecute(form_->BearingBtn);
+    ASSERT_TRUE(form_->readouts.BrgPanel->Visible);
+    form_->BrgPanelXClick(form_->readouts.BrgPanel);
+    form_->BrgPanelXClick(form_->readouts.BrgPanelX);
+    ASSERT_TRUE(form_->readouts.BrgPanelY->Visible);
+  }
+};
+
+TEST_F(BearingPanelsTest, TypedEblMovesKnobAndUpDown) {
+  ShowSetBearingPanel();
+  EXPECT_EQ(form_->readouts.vrmSetting, 1.0f) << "the set range starts at 1 NM";
+  struct Case {
+    const char* typed;
+    double ebl;
+    double knob;
+    int updown;
+  } cases[] = {{"12.5", 12.5, 12, 125}, {"12.", 12.0, 12, 120}, {"90,04", 90.0, 90, 900}, {"-4", 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypeInto(form_->readouts.edEBL, c.typed);
+    EXPECT_NEAR(form_->readouts.eblSetting, c.ebl, 1e-4);
+    EXPECT_NEAR(BearingTools.panelBearing, c.ebl, 1e-4) << "the chart's bearing line";
+    EXPECT_EQ(form_->iKnobEBL->Position, c.knob);
+    EXPECT_EQ(form_->udEBL->Position, c.updown);
+  }
+  // The up-down's last step is 359.9, never 360.0.
+  form_->udEBL->Position = 3599;
+  form_->udEBL->ClickButton(btNext);
+  EXPECT_NEAR(form_->readouts.eblSetting, 359.9, 1e-4);
+  EXPECT_NEAR(form_->iKnobEBL->Position, 359.9, 1e-4);
+  // The knob drives the up-down only while it is the control in use.
+  form_->iKnobEBLMouseDown(form_->iKnobEBL, mbLeft, TShiftState(), 0, 0);
+  form_->iKnobEBL->Position = 45.0;
+  EXPECT_EQ(form_->udEBL->Position, 450);
+  EXPECT_NEAR(form_->readouts.eblSetting, 45.0, 1e-4);
+}
+
+TEST_F(BearingPanelsTest, VrmStepsByUnitAndSize) {
+  struct Case {
+    bool metric;
+    double start, want;
+    TUDBtnType button;
+  } cases[] = {
+      {true, 0.09, 0.09 + 1 / 1852.0, btNext},   {true, 0.5, 0.5 + 10 / 1852.0, btNext},
+      {true, 2.0, 2.0 + 100 / 1852.0, btNext},   {false, 23.99, 24.0, btNext},
+      {false, 24.0, 24.1, btNext},               {false, 240.0, 241.0, btNext},
+      {false, 0.005, 0.0, btPrev},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    form_->readouts.eblMetric = c.metric;
+    form_->readouts.vrmSetting = static_cast<float>(c.start);
+    form_->udVRM->ClickButton(c.button);
+    EXPECT_NEAR(form_->readouts.vrmSetting, c.want, 1e-5);
+    EXPECT_EQ(form_->udVRM->Position, 0) << "only the click's direction counts";
+  }
+  // Typed in metres or km.
+  ShowSetBearingPanel();
+  form_->readouts.eblMetric = true;
+  form_->readouts.btnEblNmY->Caption = "m";
+  TypeInto(form_->readouts.edVRM, "926 m");
+  EXPECT_NEAR(form_->readouts.vrmSetting, 0.5, 1e-6);
+  form_->readouts.btnEblNmY->Caption = "km";
+  TypeInto(form_->readouts.edVRM, "1,852");
+  EXPECT_NEAR(form_->readouts.vrmSetting, 1.852 * 0.5399568034557235, 1e-6);
+}
+
+TEST_F(BearingPanelsTest, DeadReckoningCourseAndSpeed) {
+  form_->ShowDeadReckoningPanel();
+  PositionSources[2].cogMark = 'X';
+  PositionSources[2].sogMark = 'X';
+  form_->udDRcrs->Position = 359;
+  form_->udDRcrs->ClickButton(btNext);
+  EXPECT_EQ(form_->drCourse, 0.0f);
+  EXPECT_EQ(form_->udDRcrs->Position, 0);
+  form_->udDRcrs->ClickButton(btPrev);
+  EXPECT_EQ(form_->drCourse, 359.0f);
+  EXPECT_EQ(form_->udDRcrs->Position, 359);
+  TypeInto(form_->edDRspd, "12,3");
+  EXPECT_NEAR(form_->drSpeed, 12.3, 1e-5);
+  EXPECT_EQ(form_->udDRspd->Position, 123);
+  EXPECT_NEAR(PositionSources[2].sog, 12.3, 1e-5) << "the dead-reckoning record moves by it";
+  // Offsets on the heading and on the speed through water.
+  PositionSources[2].cogMark = 'D';
+  PositionSources[2].sogMark = 'D';
+  OwnShipState.heading = 350;
+  OwnShipState.speedThroughWater = 10;
+  TypeInto(form_->edDRcrs, "20");
+  EXPECT_EQ(form_->drCourse, 10.0f) << "350 + 20 around north";
+  form_->udDRcrs->Position = 45;
+  EXPECT_EQ(form_->drCourse, 20.0f) << "offsets up to 30 degrees";
+  TypeInto(form_->edDRspd, "-2.5");
+  EXPECT_NEAR(form_->drSpeed, 7.5, 1e-5);
+}
+
+TEST_F(BearingPanelsTest, ReferenceButtonsNeedAHeading) {
+  OwnShipState.headingValid = 0;
+  form_->btnBearTRClick(form_->btnBrgTrue);
+  EXPECT_EQ(form_->btnBrgTrue->Caption.get(), "T");
+  EXPECT_FALSE(form_->readouts.cursorRelative);
+  OwnShipState.headingValid = 10;
+  form_->btnBearTRClick(form_->btnBrgTrue);
+  for (TSpeedButton* b : {form_->btnBrgTrue, form_->btnBrgTrueX, form_->btnBrgTrueY})
+    EXPECT_EQ(b->Caption.get(), "R");
+  EXPECT_TRUE(form_->readouts.cursorRelative);
+  form_->btnEblTrueXClick(form_->btnEblTrueY);
+  EXPECT_EQ(form_->btnEblTrue->Caption.get(), "R");
+  EXPECT_TRUE(BearingTools.relative);
+  // With the scale panel out of sight the click still works.
+  form_->ZoomPanel->Visible = false;
+  form_->btnBrgNmXClick(form_->readouts.btnBrgNm);
+  EXPECT_EQ(form_->readouts.btnBrgNmY->Caption.get(), "m");
+  EXPECT_EQ(form_->readouts.txCursDst->Caption.get(), "---");
+}
+
+TEST_F(BearingPanelsTest, PositionOffsetKeepsItsSignAndMovesTheOwnShip) {
+  form_->udLatOffs->ClickButton(btPrev);
+  EXPECT_EQ(form_->mePosOffsN->Text.get(), "0.001' S");
+  EXPECT_LT(form_->latitudeOffset, 0) << "read back from the field";
+  form_->mePosOffsE->Text = "12.500' W";
+  EXPECT_NEAR(form_->longitudeOffset, -12.5 / 60, 1e-9) << "ten minutes and more read back too";
+  form_->mePosOffsN->Text = "0.600' N";
+  // The own-ship update adds the offsets to the chosen position.
+  PositionSources[0].pos = GeoPoint{deg2nrm(10.6), deg2nrm(59.0)};
+  OwnShipState.sensorTimeouts[kSensorPosition1] = 10;
+  OwnShipState.positionMode = 0;
+  form_->UpdateOwnShipSources();
+  EXPECT_NEAR(OwnShipState.ownLat, 59.01, 1e-6);
+  EXPECT_NEAR(OwnShipState.ownLon, 10.6 - 12.5 / 60, 1e-6);
+}
+
+TEST_F(BearingPanelsTest, EventMarkAndItsUndo) {
+  form_->EventMarkBtn->Down = true;
+  form_->EventMarkExecute(form_->EventMarkBtn);
+  const uint32_t mark = static_cast<uint32_t>(form_->eventMarkObject);
+  ASSERT_NE(mark, 0u);
+  IdRecord stored;
+  ASSERT_EQ(ReadIdRecord(kObjSymbol, mark, stored), isam::NoError);
+  EXPECT_EQ(stored.count, 50) << "the event mark symbol";
+  EXPECT_TRUE(form_->BearingBtn->Down) << "the bearing mode starts at the mark";
+  EXPECT_EQ(form_->eventMarkCountdown, 20);
+  // Pressed again within 20 s: the mark is undone.
+  form_->EventMarkBtn->Down = false;
+  form_->EventMarkExecute(form_->EventMarkBtn);
+  EXPECT_NE(ReadIdRecord(kObjSymbol, mark, stored), isam::NoError);
+  EXPECT_FALSE(form_->BearingBtn->Down);
+  EXPECT_EQ(form_->eventMarkCountdown, -1);
+  // A mark left alone: the button goes up after 20 s and the mark stays.
+  form_->EventMarkBtn->Down = true;
+  form_->EventMarkExecute(form_->EventMarkBtn);
+  const uint32_t second = static_cast<uint32_t>(form_->eventMarkObject);
+  for (int s = 0; s < 20; ++s) form_->TickEventMark();
+  EXPECT_FALSE(form_->EventMarkBtn->Down);
+  EXPECT_EQ(ReadIdRecord(kObjSymbol, second, stored), isam::NoError);
+  // MOB from the right button: a mark of its own, kind 4.
+  form_->EventMarkBtnMouseDown(form_->EventMarkBtn, mbRight, TShiftState(), 0, 0);
+  EXPECT_EQ(IdBuffer.count, 50);
+  EXPECT_EQ(IdBuffer.kind, 4);
+}
+
+}  // namespace
+}  // namespace kovren

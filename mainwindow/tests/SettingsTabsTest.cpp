@@ -1,0 +1,363 @@
+// The Safety, Setup and Boat tabs on a started window (offscreen), driven
+// by typing into their edits through keybd_event and by their controls:
+// typed numbers with either decimal mark, the draught raising the safety
+// contour and depth, standby giving back the look-ahead and sector unless
+// changed meanwhile, the alarm volumes, the wheel-over distance, and the
+// settings saved to Pelagrin.ini after a change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chartview/DisplayPresets.h"
+#include "chartview/MapView.h"
+#include "chartview/TMapConfig.h"
+#include "mainwindow/SafetyChoices.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Ticks.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TTrackBar.h"
+#include "platform/vcl/TUpDown.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/TSetupPort.h"
+#include "sensors/DisplayControl.h"
+#include "shell/DriverLibraries.h"
+#include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+// Types `text` into the focused control, key by key.
+void Type(const std::string& text) {
+  for (char c : text) {
+    BYTE vk = 0;
+    if (c >= '0' && c <= '9') vk = static_cast<BYTE>(c);
+    else if (c >= 'a' && c <= 'z') vk = static_cast<BYTE>(c - 'a' + 'A');
+    else if (c == ',') vk = VK_OEM_COMMA;
+    else if (c == '.') vk = VK_OEM_PERIOD;
+    else if (c == '-') vk = VK_OEM_MINUS;
+    else if (c == ' ') vk = VK_SPACE;
+    else if (c == '\b') vk = VK_BACK;
+    ASSERT_NE(vk, 0) << "no key for '" << c << "'";
+    keybd_event(vk, 0, 0, 0);
+    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  }
+}
+
+class SettingsTabsTest : public testing::StartedWindowTest {
+ protected:
+  SettingsTabsTest() : StartedWindowTest("kovren-settingtabs") {}
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+           "[MenuSetup]\r\nsafety=5\r\nsafety_depth=5\r\nsafe_fwd=7\r\nsafe_sector=9\r\nwol_dist=-1\r\n"
+           "[Setup]\r\ndraught=40\r\ndraught_min=10\r\ndraught_max=" +
+           std::to_string(draughtMax_) + "\r\nsafe_depth=" + std::to_string(safeDepth_) + "\r\ndraught_set_to_desi=1\r\n"
+           "[Options]\r\nstandby_mode_max_speed=0\r\nstandby_mode_max_time=0\r\nharbour_mode_safety_contour=1000\r\n";
+  }
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The pages open as the Tools button opens them.
+    form_->ToolBtn->Down = true;
+    form_->ToolsExecute(form_->ToolBtn);
+    form_->ToolDlg->ActivePage = form_->TabSafety;
+  }
+  // The sensor status window, made after the main window.
+  void FormMade() override { SetupPort = new TSetupPort(nullptr); }
+  void TearDown() override {
+    SelectPreset(2);
+    StartedWindowTest::TearDown();
+    delete SetupPort;
+    SetupPort = nullptr;
+    util::ReleaseClock();
+  }
+  // Clears `edit` and types `text` into it.
+  void TypeInto(TEdit* edit, const std::string& text) {
+    edit->SetFocus();
+    edit->Text = "";
+    Type(text);
+  }
+  // The up-downs rewrite their edits only after a quiet while.
+  void LetTypingSettle() { form_->LastEditKeyTime = util::GetTickCount64() - 1000; }
+
+  int safeDepth_ = 0;
+  int draughtMax_ = 200;
+};
+
+TEST_F(SettingsTabsTest, StartUpPutsTheSettingsIntoTheSafetyTab) {
+  EXPECT_EQ(form_->udDraught->Position, 40);
+  EXPECT_EQ(form_->udSafetyContour->Position, 5);
+  EXPECT_EQ(form_->udSafetyContour->Min, 4) << "never shallower than the draught";
+  EXPECT_EQ(form_->cbFwd->ItemIndex, 7);
+  EXPECT_EQ(form_->cbSector->ItemIndex, 9);
+  EXPECT_EQ(form_->lookAheadSeconds, 300);
+  EXPECT_DOUBLE_EQ(form_->overview()->corridorHalfWidth(), 0.3);
+  EXPECT_EQ(form_->edWheelover->Text.get(), "------");
+}
+
+// Either decimal mark, whatever the locale; half-typed numbers wait (the
+// text is read at every key); the whole metres are taken.
+TEST_F(SettingsTabsTest, SafetyContourTypedWithEitherDecimalMark) {
+  struct Case {
+    const char* typed;
+    int contour;
+  } cases[] = {{"12,5 m", 12}, {"12.5 m", 12}, {"20", 20}, {",5", 20}, {"x1", 20}, {"12,", 12}, {"7.9", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypeInto(form_->edSafetyContour, c.typed);
+    EXPECT_EQ(Settings.safety, c.contour);
+    EXPECT_EQ(Settings.safety_depth, c.contour) << "the depth follows the contour";
+  }
+  EXPECT_EQ(form_->edSafetyContour->Text.get(), "7.9") << "no rewrite while typing";
+  EXPECT_EQ(form_->RouteRecheckDelay, 3);
+  // Typed shallower than the draught (4.0 m): the draught's metres.
+  TypeInto(form_->edSafetyContour, "3");
+  EXPECT_EQ(Settings.safety, 4);
+  // The 1 s tick rewrites the edit once the typing is over.
+  form_->iTimers1Timer3(nullptr);
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->edSafetyContour->Text.get(), " 4 m");
+}
+
+// The draught raises the contour and the depth to its whole metres, or to
+// the lowest safety value when that is more.
+TEST_F(SettingsTabsTest, DraughtRaisesContourAndDepth) {
+  TypeInto(form_->edDraught, "8.6");
+  EXPECT_EQ(Settings.draught, 86);
+  EXPECT_EQ(Settings.safety, 9);
+  EXPECT_EQ(Settings.safety_depth, 9);
+  EXPECT_EQ(form_->edSafetyContour->Text.get(), " 9 m");
+  EXPECT_EQ(form_->edSafetyDepth->Text.get(), " 9 m");
+  EXPECT_EQ(form_->udSafetyContour->Min, 9);
+  // The draught's limits: [Setup] draught_max 20.0 m.
+  TypeInto(form_->edDraught, "31,5");
+  EXPECT_EQ(Settings.draught, 200);
+  EXPECT_EQ(Settings.safety, 20);
+  // A shallower draught leaves a deeper contour.
+  TypeInto(form_->edDraught, "2");
+  EXPECT_EQ(Settings.draught, 20);
+  EXPECT_EQ(Settings.safety, 20);
+}
+
+class SafeDepthTest : public SettingsTabsTest {
+ protected:
+  SafeDepthTest() { safeDepth_ = 12; }
+};
+
+TEST_F(SafeDepthTest, DraughtRaisesToTheLowestSafetyValueWhenMore) {
+  TypeInto(form_->edDraught, "8,6");
+  EXPECT_EQ(Settings.safety, 12);
+  EXPECT_EQ(Settings.safety_depth, 12);
+}
+
+// A station without a draught maximum: the draught is not held at 0.
+class NoDraughtMaximumTest : public SettingsTabsTest {
+ protected:
+  NoDraughtMaximumTest() { draughtMax_ = 0; }
+};
+
+TEST_F(NoDraughtMaximumTest, DraughtKeepsWhatIsTyped) {
+  TypeInto(form_->edDraught, "31,5");
+  EXPECT_EQ(Settings.draught, 315);
+  EXPECT_EQ(Settings.safety, 32);
+  TypeInto(form_->edDraught, "0.5");
+  EXPECT_EQ(Settings.draught, 10) << "[Setup] draught_min 1.0 m";
+}
+
+TEST_F(SettingsTabsTest, StandbyGivesBackLookAheadAndSectorUnlessChangedMeanwhile) {
+  TMapConfig& config = *CurrentMapConfig;
+  config.SetDouble(kCfgShallowContour, 3);
+  config.SetDouble(kCfgDeepContour, 30);
+  form_->csCheck[kCfgFourShades]->Checked = false;
+  TypeInto(form_->edSafetyContour, "15");
+  LetTypingSettle();
+  form_->ckNoAlarm->Checked = true;
+  EXPECT_TRUE(form_->standbyMode);
+  EXPECT_TRUE(form_->mainView()->standbyMode());
+  EXPECT_TRUE(form_->AlarmOffPanel->Visible);
+  EXPECT_EQ(form_->edSafetyContour->Text.get(), " 1000 m");
+  EXPECT_EQ(form_->cbFwd->ItemIndex, 0);
+  EXPECT_EQ(form_->cbSector->ItemIndex, 0);
+  EXPECT_EQ(form_->lookAheadSeconds, 10);
+  EXPECT_DOUBLE_EQ(form_->overview()->corridorHalfWidth(), 1 / 1852.0);
+  EXPECT_TRUE(form_->csCheck[kCfgFourShades]->Checked);
+  EXPECT_EQ(config.GetDouble(kCfgShallowContour), 15);
+  EXPECT_EQ(config.GetDouble(kCfgDeepContour), 15);
+  // The operator takes another sector during standby: it stays.
+  form_->cbSector->ItemIndex = 3;
+  form_->cbSectorChange(form_->cbSector);
+  // A click on the harbour panel ends standby.
+  form_->AlarmOffPanelClick(form_->AlarmOffPanel);
+  EXPECT_FALSE(form_->ckNoAlarm->Checked);
+  EXPECT_FALSE(form_->standbyMode);
+  EXPECT_FALSE(form_->mainView()->standbyMode());
+  EXPECT_FALSE(form_->AlarmOffPanel->Visible);
+  EXPECT_EQ(form_->cbFwd->ItemIndex, 7) << "given back";
+  EXPECT_EQ(form_->lookAheadSeconds, 300);
+  EXPECT_EQ(form_->cbSector->ItemIndex, 3) << "changed during standby: kept";
+  EXPECT_DOUBLE_EQ(form_->overview()->corridorHalfWidth(), 20 / 1852.0);
+  EXPECT_FALSE(form_->csCheck[kCfgFourShades]->Checked);
+  EXPECT_EQ(config.GetDouble(kCfgShallowContour), 3);
+  EXPECT_EQ(config.GetDouble(kCfgDeepContour), 30);
+  EXPECT_EQ(form_->edSafetyContour->Text.get(), " 15 m");
+  // Standby again, then a new contour typed: standby ends with it.
+  form_->ckNoAlarm->Checked = true;
+  ASSERT_TRUE(form_->standbyMode);
+  TypeInto(form_->edSafetyContour, "18");
+  EXPECT_FALSE(form_->ckNoAlarm->Checked);
+  EXPECT_FALSE(form_->standbyMode);
+  EXPECT_EQ(Settings.safety, 18);
+  EXPECT_EQ(form_->cbFwd->ItemIndex, 7);
+}
+
+TEST_F(SettingsTabsTest, StandbyEndsAboveItsSpeedAndCannotStartThere) {
+  Settings.standby_mode_max_speed = 5;
+  form_->ckNoAlarm->Checked = true;
+  ASSERT_TRUE(form_->standbyMode);
+  OwnShipState.ownSog = 6;
+  form_->TickStandbyLimits();
+  EXPECT_FALSE(form_->standbyMode);
+  EXPECT_FALSE(form_->ckNoAlarm->Enabled);
+  form_->ckNoAlarm->Checked = true;
+  EXPECT_FALSE(form_->ckNoAlarm->Checked) << "too fast to start";
+  OwnShipState.ownSog = 4;
+  form_->TickStandbyLimits();
+  EXPECT_TRUE(form_->ckNoAlarm->Enabled);
+  Settings.standby_mode_max_speed = 0;
+}
+
+TEST_F(SettingsTabsTest, StandbyEndsAfterItsTime) {
+  Settings.standby_mode_max_time = 30;  // minutes
+  util::FreezeClock();
+  form_->ckNoAlarm->Checked = true;
+  ASSERT_TRUE(form_->standbyMode);
+  util::AdvanceFrozenClock(29 * 60 * 1000);
+  form_->TickStandbyLimits();
+  EXPECT_TRUE(form_->standbyMode);
+  util::AdvanceFrozenClock(2 * 60 * 1000);
+  form_->TickStandbyLimits();
+  EXPECT_FALSE(form_->standbyMode);
+  EXPECT_EQ(form_->cbFwd->ItemIndex, 7);
+  Settings.standby_mode_max_time = 0;
+}
+
+// The Setup tab's button and the sensor status window follow each other.
+TEST_F(SettingsTabsTest, SensorStatusWindowFollowsItsButton) {
+  form_->ToolDlg->ActivePage = form_->TabSetup;
+  form_->btnNmeaData->Down = true;
+  form_->btnNmeaDataClick(form_->btnNmeaData);
+  EXPECT_TRUE(SetupPort->Visible);
+  SetupPort->Hide();
+  EXPECT_FALSE(form_->btnNmeaData->Down) << "released by the window";
+}
+
+// The control panel's texts, as its driver gets them.
+std::vector<std::string> g_panelTexts;
+void CapturePanelText(const char* text) { g_panelTexts.emplace_back(text); }
+
+TEST_F(SettingsTabsTest, AlarmVolumeFromTheSoundRange) {
+  ASSERT_EQ(SettingsBlock.soundMinValue, 10000);
+  ASSERT_EQ(SettingsBlock.soundMaxValue, 50000);
+  const auto savedEntry = PanelPutStringEntry.load();
+  const bool savedInUse = KeyboardPanelInUse;
+  PanelPutStringEntry = &CapturePanelText;
+  KeyboardPanelInUse = true;
+  g_panelTexts.clear();
+  const int volumes[] = {10000, 20000, 30000, 40000, 50000};
+  for (int position : {4, 0, 1, 2, 3}) {
+    form_->tbAlarmVolume->Position = position;
+    EXPECT_EQ(Settings.alarm_volume, volumes[position]) << position;
+  }
+  // The panel's volume level is the position + 3.
+  EXPECT_EQ(g_panelTexts, (std::vector<std::string>{"A02,6,7", "A02,6,3", "A02,6,4", "A02,6,5", "A02,6,6"}));
+  PanelPutStringEntry = savedEntry;
+  KeyboardPanelInUse = savedInUse;
+}
+
+TEST_F(SettingsTabsTest, WheelOverDistance) {
+  form_->ToolDlg->ActivePage = form_->TabBoat;
+  struct Case {
+    const char* typed;
+    int wol;  // [MenuSetup] wol_dist after the typing
+  } cases[] = {{"0.5", 50}, {"0,3.", 30}, {"-", -1}, {"0,25", 25}, {"5\b", -1}, {"2", -1}, {"------", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypeInto(form_->edWheelover, c.typed);
+    EXPECT_EQ(Settings.wol_dist, c.wol);
+  }
+  // The up-down's clicks show the distance, or "------" for none.
+  LetTypingSettle();
+  form_->udWheelover->ClickButton(btNext);
+  EXPECT_EQ(form_->edWheelover->Text.get(), "0.00 NM");
+  form_->udWheelover->ClickButton(btPrev);
+  EXPECT_EQ(form_->edWheelover->Text.get(), "------");
+  EXPECT_EQ(Settings.wol_dist, -1);
+}
+
+TEST_F(SettingsTabsTest, BoatAndSetupSwitchesWriteTheirSettings) {
+  struct Row {
+    TCheckBox* box;
+    bool* setting;
+  } rows[] = {{form_->ckShipsign, &Settings.shipsign},       {form_->ckShipoutline, &Settings.shipoutline},
+              {form_->ckRouteActivate, &Settings.rt_activate}, {form_->ckCurvedVector, &Settings.curved_vector},
+              {form_->ckScrollWheel, &Settings.wheel_zoom},    {form_->ckHints, &Settings.hints}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.box->Name.get());
+    r.box->Checked = !*r.setting;
+    EXPECT_EQ(*r.setting, r.box->Checked.get());
+    r.box->Checked = !r.box->Checked;
+    EXPECT_EQ(*r.setting, r.box->Checked.get());
+  }
+  form_->cbBoatVector->ItemIndex = 12;
+  form_->cbBoatVectorChange(form_->cbBoatVector);
+  EXPECT_EQ(Settings.boat_vector, 12);
+  EXPECT_EQ(Settings.vectorMinutes, 30);
+  // The auxiliary menu always shows its title again.
+  form_->cmbAux->ItemIndex = 2;
+  form_->cmbAuxChange(form_->cmbAux);
+  EXPECT_EQ(form_->cmbAux->ItemIndex, 0);
+  EXPECT_EQ(form_->conningStatusWord & 1u, 1u);
+}
+
+// Without a camera link the camera looks a quarter screen ahead of the
+// ship along its heading.
+TEST_F(SettingsTabsTest, CameraControlAimsAhead) {
+  ASSERT_EQ(PanelDriver.TNN3PutCmd, nullptr);
+  OwnShipState.ownLat = 59.0;
+  OwnShipState.ownLon = 10.6;
+  OwnShipState.DisplayHeading = 90;
+  form_->pixelsPerMile = 100;
+  form_->ckCamera->Checked = true;
+  EXPECT_TRUE(form_->cameraControl);
+  double distance = 0, azimuth = 0;
+  InvPosComputation(GeoPoint{deg2nrm(10.6), deg2nrm(59.0)}, form_->camera.geo, &distance, &azimuth);
+  EXPECT_NEAR(distance, std::min(ScreenWidth, ScreenHeight) * 0.25 / 100, 0.01);
+  EXPECT_NEAR(azimuth * 180 / 3.14159265358979323846, 90, 0.5);
+  EXPECT_EQ(form_->cameraPreviousPixel.x, -1);
+}
+
+// A change is applied and then saved: the new contour reaches Pelagrin.ini.
+TEST_F(SettingsTabsTest, ChangedSafetyValuesAreSaved) {
+  TypeInto(form_->edSafetyContour, "14");
+  for (int s = 0; s < 5; ++s) form_->iTimers1Timer3(nullptr);
+  const util::TIniFile ini(folder_.str() + "/Pelagrin.ini");
+  EXPECT_EQ(ini.ReadInteger("MenuSetup", "safety", 0), 14);
+  EXPECT_EQ(ini.ReadInteger("MenuSetup", "safety_depth", 0), 14);
+}
+
+}  // namespace
+}  // namespace kovren
