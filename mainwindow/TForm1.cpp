@@ -148,6 +148,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateCursorPanels();
   InstallInputHandlers();
   CreateNetworkComponents();
+  CreateToolPages();
+  CreateMiscControls();
 
   // What the window does when it is made, before any settings are read.
   StartupComplete = false;
