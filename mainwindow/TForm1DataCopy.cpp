@@ -5,6 +5,7 @@
 // since a date. The copy itself is the user data copy routine's
 // (dataCopyHooks.importUserData); the transfer to a station goes through
 // the FTP client (TForm1Ftp.cpp).
+#include <algorithm>
 #include <string>
 
 #include "mainwindow/BearingTools.h"
@@ -72,6 +73,11 @@ void TForm1::CreateToolPages() {
   CreateLogPage();
   if (!toolHooks.toolPages)
     toolHooks.toolPages = [this](bool show) {
+      if (show) {
+        // Over the data panel, and inside the window however narrow it is.
+        ToolDlg->Left = std::max(0, std::min(MainPanel->Left.get(), ClientWidth - ToolDlg->Width));
+        ToolDlg->Top = MainPanel->Top;
+      }
       ToolDlg->Visible = show;
       if (show) ToolDlg->BringToFront();
       ArrangePanels();

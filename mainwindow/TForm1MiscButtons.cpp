@@ -143,6 +143,14 @@ void TForm1::CreateMiscControls() {
   // The handlers on controls made elsewhere.
   OnMouseMove = Bind(this, &TForm1::FormMouseMove);
   ToolBar2->OnMouseMove = Bind(this, &TForm1::ToolBar2MouseMove);
+  // The side toolbar's buttons fill it to the screen edge: a move over one
+  // is a move over the toolbar at that place.
+  for (int i = 0; i < ToolBar2->ButtonCount; ++i) {
+    TToolButton* b = ToolBar2->Buttons[i];
+    b->OnMouseMove = [this, b](TObject* s, TShiftState shift, int x, int y) {
+      ToolBar2MouseMove(s, shift, x + b->Left, y + b->Top);
+    };
+  }
   MainPanel->OnMouseMove = Bind(this, &TForm1::MainPanelMouseMove);
   for (TToolButton* b : {RadarBtn, RadarBtn2}) b->OnMouseDown = Bind(this, &TForm1::RadarBtnMouseDown);
   for (TToolButton* b : {ConningBtn, ConningBtn2}) {
