@@ -471,6 +471,7 @@ void TForm1::InstallInputHandlers() {
 TForm1::~TForm1() {
   // The chart's paint box shows nothing more from the window being taken down.
   MapBox->OnPaint = nullptr;
+  Application->OnShowHint = nullptr;
   TargetSentenceLink.chartOrientationIndex = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});
