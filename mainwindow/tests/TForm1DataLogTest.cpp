@@ -34,6 +34,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/TDlgFileEdit.h"
+#include "tools/TDockingForm.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/SerialPorts.h"
 #include "shell/DisplayState.h"
@@ -468,6 +469,78 @@ TEST_F(DataLogTest, DiagnosticMemoSavedInTheProgramFolder) {
   form_->Panel1Click(form_->Panel1);
   EXPECT_FALSE(form_->Memo1->Visible);
   EXPECT_EQ(form_->Label18->Caption.get(), "");
+}
+
+// The conning button: a first release from the anchor watch view changes to
+// the docking view and keeps the window; the next release closes it. A
+// right press from the docking view goes back to the anchor watch view.
+TEST_F(DataLogTest, ConningButtonStepsThroughTheViews) {
+  DockingForm = new TDockingForm(nullptr);
+  bool docking = false;
+  form_->conningHooks.dockingView = [&] { return docking; };
+  form_->conningHooks.setDockingView = [&](bool on) { docking = on; };
+  // The conning buttons lie past the narrow window's edge: pressed as the
+  // toolbar presses them.
+  form_->ConningBtn->Click();
+  EXPECT_TRUE(DockingForm->Visible);
+  EXPECT_TRUE(form_->ConningBtn2->Down);
+  form_->ConningBtn->Click();
+  EXPECT_TRUE(DockingForm->Visible) << "the first release changes the view";
+  EXPECT_TRUE(docking);
+  EXPECT_TRUE(form_->ConningBtn->Down);
+  EXPECT_TRUE(form_->ConningBtn2->Down);
+  form_->ConningBtn->OnMouseDown(form_->ConningBtn, mbRight, TShiftState(), 4, 4);
+  EXPECT_FALSE(docking) << "back to the anchor watch";
+  EXPECT_TRUE(DockingForm->Visible);
+  form_->ConningBtn->Click();
+  EXPECT_TRUE(docking);
+  form_->ConningBtn->Click();
+  EXPECT_FALSE(DockingForm->Visible) << "the second release closes it";
+  EXPECT_FALSE(form_->ConningBtn2->Down);
+  DockingForm->Free();
+  DockingForm = nullptr;
+}
+
+// A click on the CPA panel shows the ETA panel instead and back; the ETA
+// panel ignores clicks while the bearing runs from a fixed point.
+TEST_F(DataLogTest, EtaAndCpaPanelsSwapOnClicks) {
+  form_->toolHooks.toolPages(false);
+  SidePanelIntoView();
+  Settings.show_bearing_cpa = false;
+  BearingTools.fromPoint = false;
+  TPanel* eta = form_->readouts.EtaPanel;
+  TPanel* cpa = form_->readouts.CpaPanel;
+  // Both sit low on the data panel, below the short offscreen window.
+  eta->Top = 600;
+  cpa->Top = 600;
+  eta->Visible = true;
+  eta->BringToFront();
+  Application->ProcessMessages();
+  Click(eta);
+  EXPECT_TRUE(Settings.show_bearing_cpa);
+  EXPECT_TRUE(cpa->Visible);
+  EXPECT_FALSE(eta->Visible);
+  Click(cpa);
+  EXPECT_FALSE(Settings.show_bearing_cpa);
+  EXPECT_TRUE(eta->Visible);
+  EXPECT_FALSE(cpa->Visible);
+  BearingTools.fromPoint = true;
+  Click(eta);
+  EXPECT_FALSE(Settings.show_bearing_cpa) << "no change while the bearing is from a point";
+  BearingTools.fromPoint = false;
+}
+
+// The window's hint handler keeps a hint over the data panel inside it.
+TEST_F(DataLogTest, HintOverTheDataPanelStaysInside) {
+  ASSERT_TRUE(Application->OnShowHint);
+  THintInfo info;
+  info.HintPos = TPoint(form_->MainPanel->Left + 100, 300);
+  info.HintMaxWidth = 600;
+  std::string hint = "Left: ECDIS Standard chart settings, Right: Show chart and route only";
+  bool show = true;
+  Application->OnShowHint(hint, show, info);
+  EXPECT_EQ(info.HintPos.x, form_->MainPanel->Left);
+  EXPECT_EQ(info.HintMaxWidth, form_->MainPanel->Width);
 }
 
 // The display on COM1, a pseudo-terminal: the bridge monitor's video input.
