@@ -249,6 +249,25 @@ TEST_F(DataLogTest, CopyInTakesTheChosenFile) {
   EXPECT_EQ(copies_.size(), 1u);
 }
 
+// To a station: the station transfer file is written out (not "to a
+// file") and becomes the file the FTP client sends.
+TEST_F(DataLogTest, ToStationWritesTheTransferFile) {
+  Stations("127.0.0.2", "127.0.0.3");
+  ChooseItem(3);  // the third station
+  ASSERT_EQ(form_->dataFunction, kDataToStation);
+  form_->ckDataArea->Checked = false;
+  form_->rbDataAll->Checked = true;
+  form_->cklDataCopy->Checked[0] = true;
+  Click(form_->btnDataExecute);
+  ASSERT_EQ(copies_.size(), 1u);
+  const std::string transfer = folder_.str() + "/Temp/TransferData.zip";
+  EXPECT_EQ(copies_[0].path, transfer);
+  EXPECT_TRUE(copies_[0].writeOut);
+  EXPECT_FALSE(copies_[0].toFile || copies_[0].deleteData || copies_[0].limitedArea);
+  EXPECT_TRUE(copies_[0].routes);
+  EXPECT_EQ(form_->transferFilePath, transfer);
+}
+
 // A date without its replay file disables the three logs made from it,
 // while the ENC list stays; the DR log needs its own file.
 TEST_F(DataLogTest, LogButtonsFollowTheFilesOfTheDate) {
