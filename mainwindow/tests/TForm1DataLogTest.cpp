@@ -481,6 +481,13 @@ TEST_F(DataLogTest, DiagnosticMemoSavedInTheProgramFolder) {
   ASSERT_TRUE(util::ReadFileString(folder_.str() + "/alog.txt", saved).ok());
   EXPECT_EQ(saved, "line 1\r\nline 2\r\n");
   EXPECT_FALSE(std::filesystem::exists(elsewhere.str() + "/alog.txt"));
+  // A write that fails half-way leaves the saved file as it was.
+  form_->Memo1->Lines->Add("line 3");
+  util::SetFileWriteFaultHook([](util::FileWriteStage s) { return s == util::FileWriteStage::Write ? 28 : 0; });
+  Click(form_->Button1);
+  util::SetFileWriteFaultHook({});
+  ASSERT_TRUE(util::ReadFileString(folder_.str() + "/alog.txt", saved).ok());
+  EXPECT_EQ(saved, "line 1\r\nline 2\r\n");
   // A click on the memo clears it; one on the panel hides the memo.
   Click(form_->Memo1);
   EXPECT_EQ(form_->Memo1->Lines->Count, 0);
