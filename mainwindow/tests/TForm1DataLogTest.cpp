@@ -323,6 +323,25 @@ TEST_F(DataLogTest, LogButtonOpensAndClosesTheTextWindow) {
   DlgFileEdit = nullptr;
 }
 
+// "Info" opens a data info file in the text window, editable.
+TEST_F(DataLogTest, DataInfoOpensAnEditableTextWindow) {
+  DlgFileEdit = new TDlgFileEdit(nullptr);
+  ASSERT_TRUE(form_->btnDataInfo->Visible);
+  const std::string file = folder_.str() + "/Data/info.txt";
+  dialogs_.AnswerFile(file);
+  Click(form_->btnDataInfo);
+  ASSERT_EQ(dialogs_.Requests.back().kind, DialogKind::OpenFile);
+  EXPECT_EQ(dialogs_.Requests.back().filter, "Data info files|*.txt");
+  EXPECT_EQ(dialogs_.Requests.back().initialDir, folder_.str() + "/Data");
+  EXPECT_EQ(form_->lastTextFile.path, file);
+  EXPECT_FALSE(form_->lastTextFile.readOnly);
+  EXPECT_TRUE(DlgFileEdit->Visible);
+  EXPECT_EQ(DlgFileEdit->Width, 735);
+  EXPECT_EQ(DlgFileEdit->Height, 250);
+  DlgFileEdit->Free();
+  DlgFileEdit = nullptr;
+}
+
 // Starting and stopping a replay both leave the target table empty; the
 // replay mode follows the button and alerts are suspended meanwhile.
 TEST_F(DataLogTest, ReplayStartAndStopEmptyTheTargetTable) {
