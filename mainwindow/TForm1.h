@@ -1076,6 +1076,7 @@ class TForm1 : public vcl::TForm {
   void btnDataInfoClick(vcl::TObject* Sender);
   void sbRTZTransferClick(vcl::TObject* Sender);
   void UpdateDataCopyOptions();
+  bool updatingDataOptions_ = false;
   // A left click on the chart while an area is to be drawn: the first
   // corner, then the second, which runs the copy. True when it took the
   // click. A right click ends the area drawing.

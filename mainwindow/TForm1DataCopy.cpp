@@ -170,9 +170,8 @@ void TForm1::UpdateDataCopyOptions() {
   if (!SettingsLoaded || !cklDataCopy) return;
   // Checking a box below runs the selection handler, which comes back
   // here: the outer run finishes the work.
-  static bool updating = false;
-  if (updating) return;
-  updating = true;
+  if (updatingDataOptions_) return;
+  updatingDataOptions_ = true;
   DataCopyTools tools;
   tools.allChecked = rbDataAll->Checked;
   tools.routeHasWaypoints = ActiveRoute && ActiveRoute->count > 0;
@@ -192,7 +191,7 @@ void TForm1::UpdateDataCopyOptions() {
     if (!c.kindEnabled[i]) cklDataCopy->Checked[i] = false;
   cklDataCopy->Invalidate();
   dataSelectionBits = (ckDataArea->Checked ? 4 : 0) + (rbDataShown->Checked ? 2 : 0) + (rbDataAll->Checked ? 1 : 0);
-  updating = false;
+  updatingDataOptions_ = false;
 }
 
 void TForm1::btnDataExecuteClick(TObject* Sender) {
