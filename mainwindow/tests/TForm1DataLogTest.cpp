@@ -209,9 +209,14 @@ TEST_F(DataLogTest, RightClickEndsTheDeleteArea) {
   Stations("", "");
   ChooseItem(2);
   ASSERT_EQ(form_->dataFunction, kDataDelete);
+  Settings.hints = true;
   dialogs_.Answer(IDOK);
   Click(form_->btnDataExecute);
+  Settings.hints = false;
   ASSERT_TRUE(form_->dataAreaPending);
+  EXPECT_TRUE(form_->pnBrgHint->Visible) << "the mouse buttons' hint while the area is drawn";
+  EXPECT_EQ(form_->txBrgHintC->Caption.get(), "Pan");
+  EXPECT_EQ(form_->txBrgHintR->Caption.get(), "Cancel");
   ClickChart(300, 260);
   ClickChart(200, 200);
   ASSERT_EQ(copies_.size(), 1u);
@@ -220,6 +225,7 @@ TEST_F(DataLogTest, RightClickEndsTheDeleteArea) {
   EXPECT_TRUE(form_->dataAreaPending) << "another area may be deleted";
   ClickChart(250, 250, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   EXPECT_FALSE(form_->dataAreaPending);
+  EXPECT_FALSE(form_->pnBrgHint->Visible);
   EXPECT_EQ(form_->rgDataData->ItemIndex, 1);
   EXPECT_EQ(form_->dataFunction, kDataCopyIn);
 }
