@@ -594,6 +594,34 @@ TEST_F(DataLogTest, HintOverTheDataPanelStaysInside) {
   EXPECT_EQ(info.HintMaxWidth, form_->MainPanel->Width);
 }
 
+// A right press on a route tool that is down toggles its "show all
+// routes" option: the select tools one, the edit tools the other.
+TEST_F(DataLogTest, RouteToolRightPressTogglesShowAllRoutes) {
+  TSpeedButton tool(nullptr);
+  tool.GroupIndex = 5;
+  tool.AllowAllUp = true;
+  Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
+  const struct {
+    bool down;
+    TMouseButton button;
+    bool selectTool;
+    bool select, edit;  // the options after the press
+  } cases[] = {
+      {true, mbRight, true, true, false},
+      {true, mbRight, false, true, true},
+      {false, mbRight, true, true, true},  // a tool that is up: nothing
+      {true, mbLeft, false, true, true},   // the left button: nothing
+      {true, mbRight, true, false, true},
+  };
+  for (const auto& c : cases) {
+    tool.Down = c.down;
+    form_->RouteToolMouseDown(&tool, c.button, c.selectTool);
+    EXPECT_EQ(Settings.show_all_routes_select, c.select);
+    EXPECT_EQ(Settings.show_all_routes_edit, c.edit);
+  }
+  Settings.show_all_routes_select = Settings.show_all_routes_edit = false;
+}
+
 // The display on COM1, a pseudo-terminal: the bridge monitor's video input.
 class DisplayInputTest : public DataLogTest {
  protected:
