@@ -151,6 +151,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateBearingPanels();
   InstallInputHandlers();
   CreateNetworkComponents();
+  CreateToolPages();
+  CreateMiscControls();
 
   // What the window does when it is made, before any settings are read.
   StartupComplete = false;
@@ -472,6 +474,7 @@ void TForm1::InstallInputHandlers() {
 TForm1::~TForm1() {
   // The chart's paint box shows nothing more from the window being taken down.
   MapBox->OnPaint = nullptr;
+  Application->OnShowHint = nullptr;
   TargetSentenceLink.chartOrientationIndex = nullptr;
   SetStartupHooks({});
   SetLngMessageHooks({});

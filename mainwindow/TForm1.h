@@ -51,6 +51,7 @@
 #include "chartview/ScaleBands.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/CursorReadouts.h"
+#include "mainwindow/DataCopy.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/NavigationPanel.h"
 #include "mainwindow/StationLink.h"
@@ -77,9 +78,12 @@ class TComboBox;
 class TDateTimePicker;
 class TCheckListBox;
 class TEdit;
+class TGroupBox;
+struct THintInfo;
 class TLabel;
-class TPaintBox;
+class TMemo;
 class TPageControl;
+class TPaintBox;
 class TPanel;
 class TRadioButton;
 class TRadioGroup;
@@ -115,6 +119,7 @@ struct StationExchangeSettings;
 
 namespace instruments {
 class TiKnob;
+class TiOdometer;
 class TiSlider;
 class TiThreadTimers;
 class TiTimers;
@@ -982,6 +987,8 @@ class TForm1 : public vcl::TForm {
   // three settings tabs.
   vcl::TPageControl* ToolDlg = nullptr;
   vcl::TTabSheet *TabSetup = nullptr, *TabBoat = nullptr, *TabSafety = nullptr;
+  // Makes the page control the first time a set of pages needs it.
+  void MakeToolPageControl();
   void CreateSettingsTabs();
   // Puts the settings into the tabs' controls without running their
   // handlers, then hands the look-ahead and sector to the views (stage 2).
@@ -1175,6 +1182,153 @@ class TForm1 : public vcl::TForm {
   bool TargetChartClick(POINT click, bool ownShipHit);
   bool MonitoredRouteClick();
   bool TideStationClick();
+
+  // --- data copy, log book and replay, miscellaneous buttons ------------------------
+  // (TForm1DataCopy.cpp, TForm1LogButtons.cpp, TForm1MiscButtons.cpp)
+  // The tool pages over the top of the data panel (shown by the tool
+  // buttons) with the Data page (the user data functions) and the Log page
+  // (logs, replay, AIS ship database, screenshots).
+  vcl::TTabSheet *TabData = nullptr, *TabLog = nullptr;
+  void CreateToolPages();
+  // The Data page: the kinds of data, the selection, the start date, the
+  // old format box, Execute; the hint panel of the mouse buttons over the
+  // chart while an area is drawn.
+  vcl::TCheckListBox* cklDataCopy = nullptr;  // routes, tracks, symbols, lines/areas
+  vcl::TGroupBox* gbDataSelection = nullptr;
+  vcl::TCheckBox* ckDataArea = nullptr;
+  vcl::TRadioButton *rbDataAll = nullptr, *rbDataShown = nullptr;
+  vcl::TDateTimePicker* dtCopyFrom = nullptr;
+  vcl::TCheckBox* ckOldFormat = nullptr;
+  vcl::TButton* btnDataExecute = nullptr;
+  vcl::TPanel* pnBrgHint = nullptr;
+  vcl::TLabel *txBrgHintC = nullptr, *txBrgHintR = nullptr;
+  // The copy function (DataFunction), the selection bits (1 All, 2 Display
+  // selection, 4 Limited area), an area to be drawn on the chart, the area
+  // drawn (its corners clicked: 0 or 1 so far) and the copy file.
+  int dataFunction = kDataCopyIn;
+  int dataSelectionBits = 1;
+  bool dataAreaPending = false;
+  int dataAreaClicks = 0;
+  GeoPoint dataAreaAnchor{};
+  DataCopyArea dataArea;
+  std::string copyFilePath;
+  // The user data copy routine and the text file window (null: a copy is
+  // only logged; the text window is the bare file window).
+  struct DataCopyHooks {
+    std::function<void(const UserDataCopyRequest&)> importUserData;
+    std::function<void(const TextFileRequest&)> showTextFile;
+    std::function<bool()> routePickDown;  // the route bar's route selection button is down
+  } dataCopyHooks;
+  // Opens the text window on a file (the hook's window, else the bare file
+  // window sized as asked).
+  void ShowTextFile(const TextFileRequest& request);
+  // The function group's items from the language file and the stations set.
+  void LoadDataFunctionItems();
+  // "Load initials": the function items, the offered kinds and the log
+  // date's files.
+  void LoadDataAndLogPages();
+  void rgDataDataClick(vcl::TObject* Sender);
+  void rbDataAllClick(vcl::TObject* Sender);
+  void cklDataCopyClick(vcl::TObject* Sender);
+  void btnDataExecuteClick(vcl::TObject* Sender);
+  void btnDataInfoClick(vcl::TObject* Sender);
+  void sbRTZTransferClick(vcl::TObject* Sender);
+  void UpdateDataCopyOptions();
+  bool updatingDataOptions_ = false;
+  // A left click on the chart while an area is to be drawn: the first
+  // corner, then the second, which runs the copy. True when it took the
+  // click. A right click ends the area drawing.
+  bool DataAreaChartClick();
+  bool DataAreaRightClick();
+  // The Log page.
+  vcl::TDateTimePicker* dtLogDate = nullptr;
+  vcl::TComboBox* cbLogHr = nullptr;
+  vcl::TButton *btnLogLog = nullptr, *btnLogNoon = nullptr, *btnLogDetail = nullptr, *btn12hENC = nullptr,
+               *btnDRfix = nullptr;
+  vcl::TSpeedButton *btnReplay = nullptr, *btnScreenshots = nullptr;
+  instruments::TiOdometer* iOdometer1 = nullptr;
+  // The log writers of the four generated logs (null: the file is shown as
+  // it is), the replay's stop and the replay window's time reset.
+  struct LogHooks {
+    std::function<void(LogWriter writer, const std::string& path)> writeLog;
+    std::function<void()> stopReplay;
+    std::function<void()> resetReplayTime;
+  } logHooks;
+  void CreateLogPage();
+  void dtLogDateChange(vcl::TObject* Sender);
+  void LogButtonClick(vcl::TObject* Sender);
+  void btnReplayClick(vcl::TObject* Sender);
+  void btnScreenshotsClick(vcl::TObject* Sender);
+  void iOdometer1Click(vcl::TObject* Sender);
+  // The text window asked for last (tests).
+  TextFileRequest lastTextFile;
+  // Bridge monitor input switching: the alternative input index last
+  // selected (0..3) and whether the monitor shows it now.
+  int selectedAlternativeInput = 0;
+  bool alternativeInputSelected = false;
+  void SelectDisplayInput(int index);
+  void RestoreOwnDisplayInput();
+  void RadarBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // Edge touches and hints.
+  void FormMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void ToolBar2MouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void MainPanelMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+  void PlaceHint(std::string& HintStr, bool& CanShow, vcl::THintInfo& HintInfo);
+  // Seconds the route bar opened by the edge stays without route work (the
+  // route bar's own countdown takes it; null: not kept).
+  std::function<void(int seconds)> routeBarIdle;
+  // Data panels, conning window, route tool options, ETA and CPA panels.
+  vcl::TSpeedButton *btnDepthDn = nullptr, *btnWindDn = nullptr, *btnDriftDn = nullptr, *btnDepthUp = nullptr,
+                    *btnWindUp = nullptr, *btnDriftUp = nullptr, *btnTR = nullptr;
+  void btnDepthDnClick(vcl::TObject* Sender);
+  void btnWindDnClick(vcl::TObject* Sender);
+  void btnDriftDnClick(vcl::TObject* Sender);
+  void btnDepthUpClick(vcl::TObject* Sender);
+  void btnTRClick(vcl::TObject* Sender);
+  // The wind display draws its value again on the next tick.
+  bool windRedrawDue = false;
+  void ConningBtnClick(vcl::TObject* Sender);
+  void ConningBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // The conning window's two views (null: it has one).
+  struct ConningViewHooks {
+    std::function<bool()> dockingView;
+    std::function<void(bool docking)> setDockingView;
+  } conningHooks;
+  // A right click on a route tool while it is down: the select tools
+  // (btnPickRt, btnAddRt) toggle show_all_routes_select, the edit tools
+  // (btnDrawRt, btnDrawPlusRt, btnChangeRt) show_all_routes_edit.
+  void RouteToolMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, bool selectTool);
+  void txEtaEtaClick(vcl::TObject* Sender);
+  void txCpaCpaClick(vcl::TObject* Sender);
+  // The route panel's ETA label and the ETA list's time mode.
+  vcl::TLabel* txWpEta = nullptr;
+  int etaTimeMode = 0;
+  void txWpEtaClick(vcl::TObject* Sender);
+  // The waypoint check speed in tenths of a knot (up-down and edit).
+  vcl::TPanel* pnChkWp = nullptr;
+  vcl::TEdit* edChkWp = nullptr;
+  vcl::TUpDown* udChkWp = nullptr;
+  void udChkWpChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void edChkWpKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  // The waypoint check panel takes a speed (tenths of a knot, -1 its own).
+  std::function<void(int speed10)> updateWaypointCheckPanel;
+  void NoticeClick(vcl::TObject* Sender);
+  // The diagnostic panel: five labels and the memo; "save" writes the memo
+  // to alog.txt in the program folder.
+  vcl::TPanel* Panel1 = nullptr;
+  vcl::TLabel *Label18 = nullptr, *Label21 = nullptr, *Label31 = nullptr, *Label8 = nullptr, *Label10 = nullptr;
+  vcl::TMemo* Memo1 = nullptr;
+  vcl::TButton* Button1 = nullptr;
+  void Panel1Click(vcl::TObject* Sender);
+  void Memo1Click(vcl::TObject* Sender);
+  void Button1Click(vcl::TObject* Sender);
+  // The 10 s tick's monitor input switching decision and the 1 s tick's
+  // overlay hold-off and odometer.
+  void TickMonitorInputSwitching();
+  void MiscSecondTick();
+  // The constructor's part: the data panel buttons, the diagnostic panel,
+  // the waypoint check speed and the handlers of this block.
+  void CreateMiscControls();
 
   void WndProc(vcl::TMessage& Message) override;
 

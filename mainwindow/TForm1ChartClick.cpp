@@ -110,6 +110,7 @@ bool TForm1::LeftChartClick(TObject* Sender, POINT click, bool ownShipHit) {
   ChartClickHooks& link = ChartClickLink;
   const GeoPoint cursor = BearingTools.cursorGeo;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(cursor);
+  if (DataAreaChartClick()) return false;
   if (link.toolBeforeQuery && link.toolBeforeQuery(0, click)) return false;
   if (Down(QueryBtn)) {
     QueryChartClick();
@@ -367,6 +368,7 @@ bool TForm1::RightChartClick(POINT click) {
     return false;
   }
   if (link.rightToolAfterQuery && link.rightToolAfterQuery(1, click)) return false;
+  if (DataAreaRightClick()) return false;
   if (ClickLightSector(1, CursorPixel.x, CursorPixel.y)) return false;
   if (link.manualUpdateClick && link.manualUpdateClick(1, cursor)) return false;
   if (AcknowledgeAlarms(true, false, 0)) return false;

@@ -42,8 +42,8 @@ constexpr int kConfirmLinkSeconds = 60;
 constexpr int kFtpMaxClients = 2;
 // The alert "Lost backup link to other Brisca".
 constexpr int kBackupLinkAlert = 539;
-// The data function items of rgDataData: copy in, another station, the third station.
-constexpr int kDataCopyIn = 1;
+// The data function items of rgDataData: another station, the third
+// station (copy in, item 1, is kDataCopyIn).
 constexpr int kDataSecondStation = 2;
 constexpr int kDataThirdStation = 3;
 

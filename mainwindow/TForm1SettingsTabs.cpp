@@ -59,7 +59,7 @@ namespace {
 
 constexpr uint64_t kEditQuietMs = 800;
 constexpr int kEditHeight = 25;
-constexpr int kToolPagesWidth = 300, kToolPagesHeight = 330;
+constexpr int kToolPagesWidth = 300;
 
 // A bool setting edited by a check box: the control, its caption, the
 // setting.
@@ -139,11 +139,7 @@ void TForm1::NoteEditKey() {
 }
 
 void TForm1::CreateSettingsTabs() {
-  ToolDlg = new TPageControl(this);
-  ToolDlg->Parent = this;
-  ToolDlg->Name = "ToolDlg";
-  ToolDlg->SetBounds(MainPanel->Left - kToolPagesWidth, MainPanel->Top + 4, kToolPagesWidth, kToolPagesHeight);
-  ToolDlg->Visible = false;
+  MakeToolPageControl();
   TabSetup = Sheet(this, ToolDlg, "TabSetup", "Setup");
   TabBoat = Sheet(this, ToolDlg, "TabBoat", "Boat");
   TabSafety = Sheet(this, ToolDlg, "TabSafety", "Safe");
@@ -228,16 +224,6 @@ void TForm1::CreateSettingsTabs() {
     udWheeloverChangingEx(s, allow, v, static_cast<int>(d));
   };
 
-  // The tool command shows and hides the pages (unless a window of its own
-  // took them over).
-  if (!toolHooks.toolPages)
-    toolHooks.toolPages = [this](bool show) {
-      ToolDlg->Visible = show;
-      if (!show) return;
-      for (TEdit* e : {edDraught, edSafetyContour, edSafetyDepth, edWheelover})
-        if (e && e->Height != kEditHeight) e->Height = kEditHeight;
-      ToolDlg->BringToFront();
-    };
 }
 
 void TForm1::LoadSettingsIntoTabs() {

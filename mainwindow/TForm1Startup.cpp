@@ -189,6 +189,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   SettingsSecondTick();
   TickRadarMessages();
   TickBrillPanel();
+  MiscSecondTick();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
@@ -262,6 +263,7 @@ void TForm1::LoadInitials() {
       {"button states", &TForm1::RestoreButtonStates},
       {"colour scheme", &TForm1::RestoreColourScheme},
       {"route undo", &TForm1::DecideRouteUndo},
+      {"data and log pages", &TForm1::LoadDataAndLogPages},
   };
   // A fatal message (which stops the timers and ends the program) ends the
   // phase: nothing after the step that showed it runs.
@@ -479,6 +481,7 @@ void TForm1::iTimers1Timer4(TObject*) {
   UpdateScaleBandButtons();
   RecordOwnTrack();
   TransferTenSecondTick();
+  TickMonitorInputSwitching();
   if (++hourTicks_ > kHourTicks) {
     hourTicks_ = 0;
     SaveSettings(false);

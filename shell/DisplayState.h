@@ -26,6 +26,9 @@ extern int32_t BacklightLevel;
 extern int32_t AlternativeVideoInput;
 // Standby (harbour) mode: no audible alarms.
 extern bool StandbyMode;
+// The monitor's video input may be switched: this computer has a network
+// address other than 127.0.0.1 (kept by the main window's 10 s tick).
+extern bool MonitorInputSwitching;
 
 // What the display reported: its type text (empty until it answers a type
 // query; taken once per run), its brightness, and whether it identified
