@@ -292,8 +292,12 @@ void TForm1::btnRtUndoClick(TObject*) {
 }
 
 void TForm1::btnRtBackExecute(TObject*) {
-  if (ActiveRoute == &PrimaryRoute && !ConfirmRouteDeactivate()) return;
   R_typ& r = *ActiveRoute;
+  // The deactivation clears route 1's id, but the reversed route is the
+  // same stored route: it is loaded again by its id.
+  const int32_t id = r.number;
+  if (ActiveRoute == &PrimaryRoute && !ConfirmRouteDeactivate()) return;
+  r.number = id;
   r.count = 0;
   if (ActiveRoute == &PrimaryRoute) trackControlHold = 2;
   r.state = 0;
