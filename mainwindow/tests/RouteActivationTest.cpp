@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/RhumbBearingDistance.h"
 #include "testsupport/TempFolder.h"
+#include "weather/SWRoutingManager.h"
+#include "xmlbinding/SWRouting.h"
+#include "xmlbinding/SWRoutingAcceptor_.h"
+#include "xmlbinding/xmlBBuffer.h"
 
 namespace kovren {
 namespace {
@@ -143,6 +148,63 @@ TEST(RouteActivationTest, WeatherRoutingNamesStayInTheRoutingFolder) {
   EXPECT_EQ(WeatherRoutingFile("..\\x", ".rsp"), folder.str() + "/Routing/x.rsp");
   EXPECT_EQ(WeatherRoutingFile("..", ".req"), "");
   util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The weather-routing results of the two routes: only a completed response
+// with a route is a result; the reason of a refusal is kept.
+TEST(WeatherRoutingResultsTest, OnlyCompletedResponsesAreResults) {
+  kovren::testing::TempFolder folder("kovren-sw-results");
+  ASSERT_TRUE(folder.ok());
+  const auto& factory = SWRouting::SWRoutingAcceptor_::Instance().Factory();
+  auto write = [&folder](const std::string& name, const xmlBBase& e) {
+    xmlBStringBuffer b;
+    e.Print(b, nullptr, nullptr, 0);
+    std::ofstream(folder.str() + "/" + name) << b.Text();
+    return folder.str() + "/" + name;
+  };
+  auto good = factory.NewResponse();
+  good->status = 3;
+  good->SetEvaluatedRoute(factory.NewEvaluatedRoute());
+  auto failed = factory.NewResponse();
+  failed->status = 4;
+  failed->SetErrorMessage(std::string("No forecast for the route"));
+  auto request = factory.NewRequest();
+  const std::string goodFile = write("good.rsp", *good);
+  const std::string failedFile = write("failed.rsp", *failed);
+  const std::string requestFile = write("request.rsp", *request);
+
+  SWRoutingManager m;
+  const struct {
+    std::string file;
+    int slot;
+    bool loaded;
+    const char* error;  // the start of the reason
+  } cases[] = {
+      {goodFile, 1, true, ""},
+      {failedFile, 2, false, "No forecast for the route"},
+      {requestFile, 2, false, "Not an optimizer response"},
+      {folder.str() + "/missing.rsp", 2, false, "Cannot read"},
+      {goodFile, 3, false, "No such route slot"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m.LoadResponse(c.file, c.slot), c.loaded) << c.file;
+    EXPECT_EQ(m.GetLastError().rfind(c.error, 0), 0u) << m.GetLastError();
+    if (c.slot <= 2) EXPECT_EQ(m.HasRoute(c.slot), c.loaded);
+  }
+  EXPECT_TRUE(m.HasRoute(0)) << "slot 1 is the current slot";
+  m.SwapSlots();
+  EXPECT_FALSE(m.HasRoute(1));
+  EXPECT_TRUE(m.HasRoute(2));
+  m.SelectSlot(2);
+  EXPECT_TRUE(m.HasRoute(0));
+  EXPECT_TRUE(m.LoadResponse("", 2));
+  EXPECT_FALSE(m.HasRoute(2));
 }
 
 }  // namespace

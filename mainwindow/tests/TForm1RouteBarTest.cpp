@@ -578,3 +578,25 @@ TEST_F(RouteBarTrackControlTest, ActivationTellsTheAutopilot) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The 1 s tick: an idle route bar finishes itself after 60 s; a route
+// action in progress or an open leg table keeps it open.
+TEST_F(RouteBarTest, AnIdleRouteBarClosesAfterAMinute) {
+  OpenRouteBar();
+  form_->routeActionInProgress = true;
+  for (int i = 0; i < 100; ++i) form_->RouteBarSecondTick();
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  EXPECT_EQ(form_->routeBarIdle, 60);
+  form_->routeActionInProgress = false;
+  for (int i = 0; i < 59; ++i) form_->RouteBarSecondTick();
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  form_->RouteBarSecondTick();
+  EXPECT_FALSE(form_->RouteBar->Visible);
+  EXPECT_FALSE(form_->RouteBtn->Down);
+}
+
+}  // namespace
+}  // namespace kovren
