@@ -19,7 +19,9 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/ByteReader.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -27,6 +29,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
+#include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
@@ -596,6 +599,144 @@ TEST_F(RouteBarTest, AnIdleRouteBarClosesAfterAMinute) {
   form_->RouteBarSecondTick();
   EXPECT_FALSE(form_->RouteBar->Visible);
   EXPECT_FALSE(form_->RouteBtn->Down);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// Delete with no route: the pick mode opens the list; the route chosen
+// there is activated, and activation in the pick mode asks for it and
+// deletes it.
+TEST_F(RouteBarTest, ARoutePickedForDeletionIsAskedForAndDeleted) {
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  StoreRoute(PrimaryRoute, kStoredRouteId);
+  const R_typ stored = PrimaryRoute;
+  PrimaryRoute = R_typ{};
+  bool listOpen = false;
+  form_->routeBarHooks.openRouteList = [&listOpen](bool) { listOpen = true; };
+  form_->routeBarHooks.routeListOpen = [&listOpen] { return listOpen; };
+  // The list's choice: the stored route becomes the active route and its
+  // activation is pending.
+  form_->routeBarHooks.takeRouteListChoice = [&] {
+    *ActiveRoute = stored;
+    listOpen = false;
+    form_->routeActivationPending = true;
+  };
+  OpenRouteBar();
+  Click(form_->btnDelRt);
+  ASSERT_TRUE(form_->routeDeletePickMode);
+  ASSERT_TRUE(listOpen);
+  form_->routeBarHooks.takeRouteListChoice();
+  dialogs_.Answer(IDYES);
+  Tick();
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text, "Delete the route?");
+  EXPECT_EQ(StoredRoutes().count(kStoredRouteId), 0u);
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_FALSE(form_->routeDeletePickMode);
+  EXPECT_FALSE(form_->routeMonitoringOn);
+}
+
+// Editing route 1 while the autopilot steers it edits a copy in route 2;
+// OK copies it back unless a turn in it cannot be sailed.
+TEST_F(RouteBarTest, EditingTheSteeredRouteEditsACopy) {
+  const struct {
+    const char* what;
+    bool invalidTurn;
+  } cases[] = {{"turns sailable", false}, {"a turn that cannot be sailed", true}};
+  Settings.tc_ap_type = 0;
+  OpenRouteBar();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    MakeRouteOne();
+    ShipAt(At(59, 10.2), 90);
+    form_->routeMonitoringOn = false;
+    Activate();
+    Autopilot.state = 'T';
+    Click(form_->btnChangeRt);
+    EXPECT_TRUE(form_->routeEditCopy);
+    EXPECT_EQ(ActiveRoute, &SecondaryRoute);
+    EXPECT_EQ(SecondaryRoute.count, 3);
+    EXPECT_EQ(SecondaryRoute.state, 3);
+    EXPECT_EQ(PrimaryRoute.state, 1) << "route 1 stays monitored";
+    SecondaryRoute.wp[2].pos = At(59.3, 10.5);
+    SecondaryRoute.wp[1].noTurnArc = c.invalidTurn;
+    Click(form_->btnRtOk);
+    if (c.invalidTurn) {
+      EXPECT_EQ(ActiveRoute, &SecondaryRoute);
+      EXPECT_TRUE(form_->routeEditCopy);
+      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, At(59.25, 10.5).y);
+    } else {
+      EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+      EXPECT_FALSE(form_->routeEditCopy);
+      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, At(59.3, 10.5).y);
+      EXPECT_EQ(SecondaryRoute.number, 0);
+      EXPECT_EQ(SecondaryRoute.count, 0);
+    }
+    form_->routeEditCopy = false;
+    ActiveRoute = &PrimaryRoute;
+    Click(form_->btnR1);
+  }
+  Autopilot.state = '-';
+}
+
+// The report's title: both names joined, the first alone, or "Waypoint list".
+TEST_F(RouteBarTest, TheRouteReportsTitle) {
+  std::vector<std::string> titles;
+  form_->routeBarHooks.showRouteReport = [&titles](const std::string& title, const std::string&) {
+    titles.push_back(title);
+  };
+  int hidden = 0;
+  form_->routeBarHooks.hideRouteReport = [&hidden] { ++hidden; };
+  OpenRouteBar();
+  const struct {
+    const char *first, *second;
+  } cases[] = {{"North", "South"}, {"North", ""}, {"", "South"}};
+  for (const auto& c : cases) {
+    std::snprintf(PrimaryRoute.name, sizeof PrimaryRoute.name, "%s", c.first);
+    std::snprintf(SecondaryRoute.name, sizeof SecondaryRoute.name, "%s", c.second);
+    Click(form_->btnPrintRt);  // down: shown
+    Click(form_->btnPrintRt);  // up: hidden
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"North /--/ South", "North", "Waypoint list"}));
+  EXPECT_EQ(hidden, 3);
+}
+
+// Undo with a snapshot: Yes deletes the route of the snapshot, imports the
+// snapshot's route file, and the restored route is loaded and activated.
+TEST_F(RouteBarTest, UndoRestoresTheSnapshot) {
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  StoreRoute(PrimaryRoute, kStoredRouteId);
+  PrimaryRoute.state = 1;
+  WriteFile("Data/RouteSnapshot.id", util::Format("[RouteSnapshot]\r\nroute_num=%u\r\nroute_operation=delete\r\n",
+                                                  kStoredRouteId));
+  WriteFile("Data/RouteSnapshot.lst", "$PKVRR,0,3,Skagerrak\r\n");
+  std::string imported;
+  form_->routeBarHooks.importUserData = [&imported](const std::string& path) {
+    imported = path;
+    ActiveRoute->number = 4242;
+  };
+  form_->routeUndoAvailable = true;
+  OpenRouteBar();
+  form_->btnRtUndo->Enabled = true;
+  dialogs_.Answer(IDYES);
+  Click(form_->btnRtUndo);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text,
+            util::Format("Undo delete operation on the route with id '%u'?\nThe restored route will be selected.",
+                         kStoredRouteId));
+  EXPECT_EQ(StoredRoutes().count(kStoredRouteId), 0u);
+  EXPECT_EQ(imported, ProgramFile("Data/RouteSnapshot.lst"));
+  EXPECT_EQ(PrimaryRoute.number, 4242);
+  EXPECT_EQ(PrimaryRoute.count, 0);
+  EXPECT_TRUE(form_->routeActivationPending);
+  EXPECT_FALSE(form_->routeUndoAvailable);
+  EXPECT_TRUE(util::TIniFile(ProgramFile("Data/RouteSnapshot.id")).ReadBool("RouteSnapshot", "route_restored", false));
 }
 
 }  // namespace
