@@ -18,6 +18,7 @@
 
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/instruments/TiTimers.h"
 #include "platform/util/ByteReader.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
@@ -68,6 +69,15 @@ class RouteBarTest : public testing::StartedWindowTest {
     LngTexts[28] = "Delete the route?";
     LngTexts[33] = "Store a copy of the route?";
     LngTexts[37] = "Stop monitoring route 1?";
+  }
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The tests run the window's ticks themselves, each where it belongs:
+    // the timers' own ticks would serve a pending activation at any
+    // moment the event loop runs.
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
   }
   void TearDown() override {
     StartedWindowTest::TearDown();
