@@ -1048,6 +1048,9 @@ class TForm1 : public vcl::TForm {
   uint32_t routeToShowAgain = 0;        // the route the list shows again when closed without a choice
   int legTableCountdown = 0;            // seconds until the leg table is refilled after OK
   std::string routeInfoText;            // the info text of the last route whose result was loaded
+  // Per route slot, the route and file whose weather-routing result could
+  // not be loaded, reported once (tried again on every change, not shown again).
+  std::array<std::string, 2> weatherRoutingFailure;
   // Activation of the active route: its file, rates of turn, and for route 1
   // the "to" waypoint, monitoring, track control and the route transfer.
   void ActivateRoute();

@@ -202,6 +202,7 @@ void TForm1::LoadWeatherRoutingResult() {
       }
       continue;
     }
+    std::string& reported = weatherRoutingFailure[static_cast<size_t>(s.slot - 1)];
     if (manager->HasRoute(s.slot)) continue;
     routeInfoText = ReadRouteInfo(r.number);
     const RouteInfoTags tags = SplitRouteInfoTags(routeInfoText);
@@ -212,8 +213,15 @@ void TForm1::LoadWeatherRoutingResult() {
       reason = "the request name \"" + tags.weatherRouting + "\" names no file";
     else if (!manager->LoadResponse(file, s.slot))
       reason = manager->GetLastError();
-    else
+    else {
+      reported.clear();
       continue;
+    }
+    // Activation and the tick try again several times a change; the
+    // operator is told once about the same route and file.
+    const std::string failure = std::to_string(r.number) + "|" + tags.weatherRouting + "|" + reason;
+    if (failure == reported) continue;
+    reported = failure;
     util::OutputDebugString(util::Format("<route activation> route %d: weather routing result not loaded: %s",
                                          r.number, reason.c_str()));
     MessageBox(0, "Failed to load routing data. Reason: " + reason, "Info !",

@@ -542,9 +542,12 @@ TEST_F(RouteBarTest, WeatherRoutingResultsFollowTheRoutes) {
   Activate();
   EXPECT_TRUE(SWRoutingMgr->HasRoute(1));
   EXPECT_FALSE(SWRoutingMgr->HasRoute(2));
-  ASSERT_FALSE(dialogs_.Requests.empty());
-  EXPECT_EQ(dialogs_.Requests.back().text.rfind("Failed to load routing data. Reason: ", 0), 0u)
-      << dialogs_.Requests.back().text;
+  // Reported once, though activation and the tick try it three times.
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text.rfind("Failed to load routing data. Reason: ", 0), 0u)
+      << dialogs_.Requests[0].text;
+  Tick();
+  EXPECT_EQ(dialogs_.Requests.size(), 1u);
 
   dialogs_.Answer(IDYES);
   Click(form_->btnDelRt);
