@@ -32,6 +32,7 @@
 #include "routes/UserDatabase.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
+#include "shell/NetworkSettings.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "testsupport/Pty.h"
@@ -66,6 +67,7 @@ class RouteBarTest : public testing::StartedWindowTest {
     Settings.sensor[kEntryTrackControl].port = 0;
     Settings.port_active[2] = false;
     Settings.last_sel_r1_route = 0;
+    RtzTransferEnabled = false;
     LngTexts[28] = "Delete the route?";
     LngTexts[33] = "Store a copy of the route?";
     LngTexts[37] = "Stop monitoring route 1?";
@@ -217,6 +219,12 @@ TEST_F(RouteBarTest, ActivationPicksTheWaypointAheadAndTheRatesOfTurn) {
       // Waypoint 2 is the nearest, but its leg ran east: it lies behind.
       {"past the turn, heading north", At(59.05, 10.5), 0, 2},
   };
+  // The route transfer is offered the route with the "to" waypoint's number.
+  RtzTransferEnabled = true;
+  std::vector<std::array<int, 3>> offered;
+  form_->routeBarHooks.sendRtzRoute = [&offered](const R_typ& r, int flag, int toNumber) {
+    offered.push_back({r.number, flag, toNumber});
+  };
   OpenRouteBar();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,14 +232,17 @@ TEST_F(RouteBarTest, ActivationPicksTheWaypointAheadAndTheRatesOfTurn) {
     MakeRouteOne();
     form_->routeMonitoringOn = false;
     ShipAt(c.ship, c.heading);
+    offered.clear();
     Activate();
     EXPECT_EQ(RouteMon.toWaypoint, c.to);
+    EXPECT_EQ(offered, (std::vector<std::array<int, 3>>{{7, 1, c.to + 1}}));
     EXPECT_EQ(PrimaryRoute.state, 1);
     EXPECT_TRUE(form_->routeMonitoringOn);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(PrimaryRoute.wp[i].rateOfTurn10, 229) << i;
     EXPECT_TRUE(Has(Tick(), "route monitoring"));
   }
   EXPECT_TRUE(std::filesystem::exists(ProgramFile("Data/PrimaryRoute.lst")));
+  RtzTransferEnabled = false;
 }
 
 // With "Auto route activate" off, finishing only shows the route; the
