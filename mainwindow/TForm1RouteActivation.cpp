@@ -156,7 +156,9 @@ int TForm1::FirstActiveWaypoint() {
 }
 
 bool TForm1::ConfirmRouteDeactivate() {
-  if (routeMonitoringOn) {
+  // Asked while route 1 is shown as the monitored route; once it was
+  // replaced there is nothing left to stop.
+  if (routeMonitoringOn && PrimaryRoute.state == 1) {
     MoveCursorToMessageAnchor();
     const std::string caption = ActiveRoute ? std::string(ActiveRoute->name, strnlen(ActiveRoute->name, kRouteNameSize)) : "";
     if (MessageBox(0, LngTexts[kDeactivateQuestion], caption,

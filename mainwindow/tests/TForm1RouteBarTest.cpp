@@ -292,6 +292,9 @@ TEST_F(RouteBarTest, RefusingTheQuestionKeepsRouteOneMonitored) {
   EXPECT_EQ(form_->trackControlHold, 3);
   EXPECT_TRUE(form_->routeActionInProgress);
   EXPECT_FALSE(Has(Tick(), "route monitoring"));
+  // Nothing is monitored now: nothing more is asked.
+  EXPECT_TRUE(form_->ConfirmRouteDeactivate());
+  EXPECT_EQ(dialogs_.Requests.size(), 2u);
 }
 
 // Swapping while route 1 is monitored asks first; Yes exchanges the routes
