@@ -1065,7 +1065,7 @@ class TForm1 : public vcl::TForm {
   void TickRouteActivation();
   // The 1 s tick's part: the route bar's buttons and its idle countdown.
   void RouteBarSecondTick();
-  // What routes part 2 and the route transfer window connect; each call is
+  // What the route subsystem and the route transfer window connect; each call is
   // skipped while its hook is unset.
   struct RouteBarHooks {
     // Saves the active route for undo under the operation's name.
