@@ -768,3 +768,26 @@ TEST_F(RouteBarTest, UndoRestoresTheSnapshot) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A route made from the bearing line is not stored: deleting it clears the
+// record and touches no stored route, not even one that has its number.
+TEST_F(RouteBarTest, DeletingABearingLineRouteLeavesTheStoredRoutes) {
+  MakeRouteOne(65535);
+  StoreRoute(PrimaryRoute, 65535, "{SW}plan7\r\n");
+  WriteFile("Routing/plan7.rsp", "x");
+  PrimaryRoute.state = 1;
+  OpenRouteBar();
+  dialogs_.Answer(IDYES);
+  Click(form_->btnDelRt);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_EQ(PrimaryRoute.state, 0);
+  EXPECT_EQ(StoredRoutes().count(65535), 1u);
+  EXPECT_TRUE(std::filesystem::exists(ProgramFile("Routing/plan7.rsp")));
+}
+
+}  // namespace
+}  // namespace kovren
