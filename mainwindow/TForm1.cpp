@@ -145,6 +145,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateFollowControls();
   CreateDisplayCommandControls();
   CreateSymbolAndLineBars();
+  CreateRouteBar();
   CreateCursorPanels();
   CreateSettingsTabs();
   CreateSafetyTab();

@@ -61,6 +61,8 @@
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
 
+struct R_typ;
+
 namespace kovren {
 
 class MapManager;
@@ -1329,6 +1331,107 @@ class TForm1 : public vcl::TForm {
   // The constructor's part: the data panel buttons, the diagnostic panel,
   // the waypoint check speed and the handlers of this block.
   void CreateMiscControls();
+  // --- route activation and the route bar (TForm1RouteActivation.cpp,
+  // TForm1RouteBar.cpp, TForm1RouteBarStore.cpp) ------------------------------------
+  // The route bar over the chart, opened by the Route button: route 1 or 2,
+  // swap, draw, continue drawing, edit, select, add, delete, copy, undo,
+  // reverse, leg table, print, check, index lines, route generator,
+  // weather routing, search pattern, activate and finish.
+  vcl::TPanel* RouteBar = nullptr;
+  vcl::TSpeedButton *btnR1 = nullptr, *btnR2 = nullptr, *btnRx = nullptr, *btnDrawRt = nullptr,
+                    *btnDrawPlusRt = nullptr, *btnChangeRt = nullptr, *btnPickRt = nullptr, *btnAddRt = nullptr,
+                    *btnDelRt = nullptr, *btnCopyRt = nullptr, *btnRtUndo = nullptr, *btnRtBack = nullptr,
+                    *btnCalcRt = nullptr, *btnPrintRt = nullptr, *btnRtDng = nullptr, *btnRtIndex = nullptr,
+                    *btnCRoutes = nullptr, *btnSWRouting = nullptr, *btnSar = nullptr, *btnActivate = nullptr,
+                    *btnRtOk = nullptr;
+  // The route state the route bar, the chart clicks and activation share.
+  bool routeActionInProgress = false;   // set by every editing command, cleared by OK
+  bool routeActivationPending = false;  // the 100 ms tick then runs ActivateRoute
+  bool routeActivationRequested = false;  // the Activate button asked for monitoring
+  int routeBarMode = 0;                 // 2: choosing in the object list
+  bool routeDeletePickMode = false;     // the next chosen route is deleted
+  bool routeEditCopy = false;           // route 1 was copied into route 2 for editing under track control
+  int trackControlHold = 0;             // 3 blocks the track button; the output counts 2 and 1 down
+  int routeBarIdle = 0;                 // seconds until an idle route bar finishes itself
+  bool routeMonitoringOn = false;       // route 1's monitoring display is on
+  bool monitorRestartRequested = false; // route monitoring asked for a new start waypoint
+  int requestedStartWaypoint = -1;      // a start waypoint asked for by the route transfer, -1 none
+  bool receivedRouteWaiting = false;    // the received route is still being imported
+  uint32_t routeToShowAgain = 0;        // the route the list shows again when closed without a choice
+  int legTableCountdown = 0;            // seconds until the leg table is refilled after OK
+  std::string routeInfoText;            // the info text of the last route whose result was loaded
+  // Per route slot, the route and file whose weather-routing result could
+  // not be loaded, reported once (tried again on every change, not shown again).
+  std::array<std::string, 2> weatherRoutingFailure;
+  // Activation of the active route: its file, rates of turn, and for route 1
+  // the "to" waypoint, monitoring, track control and the route transfer.
+  void ActivateRoute();
+  // From the "to" waypoint on, the first waypoint with a stop; else the last.
+  int FirstActiveWaypoint();
+  // Asks before a monitored route 1 is replaced; false when refused.
+  bool ConfirmRouteDeactivate();
+  // The weather-routing results of route 1 and route 2 as their info texts name them.
+  void LoadWeatherRoutingResult();
+  // The 100 ms tick's step: a pending activation once the route is drawn.
+  bool RouteActivationDue();
+  void TickRouteActivation();
+  // The 1 s tick's part: the route bar's buttons and its idle countdown.
+  void RouteBarSecondTick();
+  // What the route subsystem and the route transfer window connect; each call is
+  // skipped while its hook is unset.
+  struct RouteBarHooks {
+    // Saves the active route for undo under the operation's name.
+    std::function<void(const std::string& operation)> saveRouteSnapshot;
+    // Imports a route list file into the user database and selects the
+    // imported route as the active route's id.
+    std::function<void(const std::string& path)> importUserData;
+    // Turns the picked track into the edited route.
+    std::function<void()> simplifyPolyline;
+    // Queues the route for the route transfer with the flag and the "to" waypoint number.
+    std::function<void(const R_typ& route, int flag, int toWaypointNumber)> sendRtzRoute;
+    // Loads the stored route into the record (slots and counts); false when not found.
+    std::function<bool(R_typ& route, uint32_t id)> loadStoredRoute;
+    // The object list in route mode: open (choice mode from a click), open?,
+    // a route chosen?, take the choice, confirm, clear the selection, hide.
+    std::function<void(bool choiceMode)> openRouteList;
+    std::function<bool()> routeListOpen;
+    std::function<bool()> routeListHasChoice;
+    std::function<void()> takeRouteListChoice;
+    std::function<void()> confirmRouteList;
+    std::function<void()> clearRouteListSelection;
+    std::function<void()> hideRouteList;
+    // The route generator, search-pattern and report windows (null: absent).
+    std::function<void(bool show)> showRouteGenerator;
+    std::function<bool()> routeGeneratorShown;
+    std::function<void()> showSearchPattern;
+    std::function<void(const std::string& title, const std::string& path)> showRouteReport;
+    std::function<void()> hideRouteReport;
+  } routeBarHooks;
+  // The route bar's commands (sender null: called from code).
+  void Rt1Execute(vcl::TObject* Sender);
+  void Rt2Execute(vcl::TObject* Sender);
+  void RtSwapExecute(vcl::TObject* Sender);
+  void RtPrintExecute(vcl::TObject* Sender);
+  void btnRtDngClick(vcl::TObject* Sender);
+  void RtAddExecute(vcl::TObject* Sender);
+  void RtSelectExecute(vcl::TObject* Sender);
+  void RtCalcExecute(vcl::TObject* Sender);
+  void btnRtIndexExecute(vcl::TObject* Sender);
+  void RtEditExecute(vcl::TObject* Sender);
+  void RtDrawPlusExecute(vcl::TObject* Sender);
+  void RtDrawExecute(vcl::TObject* Sender);
+  void btnCRoutesClick(vcl::TObject* Sender);
+  void btnSWRoutingClick(vcl::TObject* Sender);
+  void RtSarExecute(vcl::TObject* Sender);
+  void btnActivateClick(vcl::TObject* Sender);
+  void RtOkExecute(vcl::TObject* Sender);
+  void RtDelExecute(vcl::TObject* Sender);
+  void RtCopyExecute(vcl::TObject* Sender);
+  void btnRtUndoClick(vcl::TObject* Sender);
+  void btnRtBackExecute(vcl::TObject* Sender);
+  // Constructor: the route bar and its buttons; start-up: its hooks.
+  void CreateRouteBar();
+  void InstallRouteBarHooks();
 
   void WndProc(vcl::TMessage& Message) override;
 

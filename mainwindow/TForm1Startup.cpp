@@ -180,6 +180,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   if (StartupComplete) NetworkSecondTick();
   CountDownChartRelease();
   TickRouteCheck();
+  RouteBarSecondTick();
   CountDownSensorTimeouts();
   TickDeadReckoningPanel();
   // The drift panel follows its sensors.
@@ -253,6 +254,7 @@ void TForm1::LoadInitials() {
       {"anti-grounding", &TForm1::StartViewsAntiGrounding},
       {"alert manager", &TForm1::StartAlertManager},  // made by InitCharts; here when that stopped early
       {"route hooks", &TForm1::InstallRouteHooks},
+      {"route bar hooks", &TForm1::InstallRouteBarHooks},
       {"overlay hooks", &TForm1::InstallOverlayHooks},
       {"sensor supervision", &TForm1::StartSensorSupervision},
       {"output threads", &TForm1::StartOutputThreadsStep},

@@ -38,6 +38,8 @@
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
 //   name-base link   the outside name-base program's mark, blinking
 //   relay break      the alarm relay on again after signalling a new alarm
+//   route activation a pending activation of the active route, after the
+//                    leg table and the chart display settings
 //   radar off        the radar overlay's buttons released when it went off
 //
 // Not among the steps until their parts exist: the tool-bar glyph
@@ -165,6 +167,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
+    {22, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
 };
 
@@ -339,7 +342,12 @@ void TForm1::TickOverviewScene() {
 bool TForm1::OwnShipUpdateDue() { return ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat); }
 
 // Route 1 is monitored once start-up has finished and it has a leg.
-bool TForm1::RouteMonitored() { return StartupComplete && PrimaryRoute.count >= 2; }
+// Route 1 is monitored while it is shown as the monitored route (state 1),
+// or while it is the route received from outside, which has no stored id.
+// A route being drawn, edited or deleted is not followed.
+bool TForm1::RouteMonitored() {
+  return StartupComplete && PrimaryRoute.count >= 2 && (PrimaryRoute.state == 1 || PrimaryRoute.number == 65535);
+}
 
 bool TForm1::DepthChanged() { return OwnShipState.depthBelowSurface != shownDepth; }
 

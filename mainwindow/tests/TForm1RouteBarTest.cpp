@@ -1,0 +1,793 @@
+// The route bar of a started main window, clicked with the mouse, its
+// questions answered by the scripted dialogs: activation of route 1 (the
+// "to" waypoint, the rates of turn, monitoring, the track-control sentence
+// on the autopilot's port), the question before a monitored route is
+// replaced or swapped, copy, delete with the weather-routing files of the
+// route, finishing an edited route, undo without a snapshot, reverse, and
+// the weather-routing results loaded for the routes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/instruments/TiTimers.h"
+#include "platform/util/ByteReader.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/RouteMonitor.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
+#include "shell/AutopilotState.h"
+#include "shell/GlobalTables.h"
+#include "shell/NetworkSettings.h"
+#include "shell/RhumbBearingDistance.h"
+#include "shell/Settings.h"
+#include "testsupport/Pty.h"
+#include "weather/SWRoutingManager.h"
+#include "xmlbinding/SWRouting.h"
+#include "xmlbinding/SWRoutingAcceptor_.h"
+#include "xmlbinding/xmlBBuffer.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+
+constexpr uint32_t kStoredRouteId = 2000123;
+
+class RouteBarTest : public testing::StartedWindowTest {
+ protected:
+  RouteBarTest() : StartedWindowTest("kovren-routebar") {}
+
+  void BeforeStart() override {
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    RouteDirectionForward = 1;
+    RouteMon = RouteMonitor{};
+    RouteEdit = RouteEdit_typ{};
+    Settings.rt_activate = false;
+    Settings.unit_3 = false;
+    Settings.tc_ap_type = 3;  // no track control unless a test configures it
+    Settings.sensor[kEntryTrackControl].port = 0;
+    Settings.port_active[2] = false;
+    Settings.last_sel_r1_route = 0;
+    RtzTransferEnabled = false;
+    LngTexts[28] = "Delete the route?";
+    LngTexts[33] = "Store a copy of the route?";
+    LngTexts[37] = "Stop monitoring route 1?";
+  }
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The tests run the window's ticks themselves, each where it belongs:
+    // the timers' own ticks would serve a pending activation at any
+    // moment the event loop runs.
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
+  }
+  void TearDown() override {
+    StartedWindowTest::TearDown();
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    RouteMon = RouteMonitor{};
+    Settings.tc_ap_type = 0;
+    for (int i : {28, 33, 37}) LngTexts[i].clear();
+  }
+
+  // A left click in the middle of a control, as the mouse makes it.
+  void Click(TControl* c) {
+    // What the work before left for the event loop (layout, enabling) is
+    // done first, as it would be before the operator's hand arrives.
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    ASSERT_TRUE(c->Visible);
+    ASSERT_TRUE(c->Enabled);
+    const TPoint p = c->ClientToScreen(TPoint(c->Width / 2, c->Height / 2));
+    SetCursorPos(p.x, p.y);
+    // The pointer arrives over the control before the button goes down.
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    Application->ProcessMessages();
+  }
+  void OpenRouteBar() {
+    form_->RouteExecute(form_->RouteBtn);
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    ASSERT_TRUE(form_->RouteBar->Visible);
+    dialogs_.Requests.clear();
+  }
+  // One 100 ms tick; the names of the steps that ran.
+  std::vector<std::string> Tick() {
+    std::vector<std::string> ran;
+    form_->onTickStep = [&ran](const char* name) { ran.emplace_back(name); };
+    form_->iTimers1Timer1(nullptr);
+    form_->onTickStep = nullptr;
+    return ran;
+  }
+  static bool Has(const std::vector<std::string>& steps, const std::string& name) {
+    for (const std::string& s : steps)
+      if (s == name) return true;
+    return false;
+  }
+
+  // Route 1 east along 59 N from 10.0 E to 10.5 E, then north to 59.25 N;
+  // 12.0 kn and 0.5 NM turns by default, none of its own.
+  void MakeRouteOne(int32_t number = 7) {
+    R_typ& r = PrimaryRoute;
+    r.number = number;
+    std::snprintf(r.name, sizeof r.name, "Skagerrak");
+    r.count = 3;
+    r.stdSpeed = 120;
+    r.stdTurn = 50;
+    r.stdLane = 20;
+    const GeoPoint points[] = {At(59, 10), At(59, 10.5), At(59.25, 10.5)};
+    for (int i = 0; i < 3; ++i) r.wp[i].pos = points[i];
+    for (int i = 0; i < 2; ++i) {
+      double course = 0;
+      RhumbBearingDistance(r.wp[i].rlDistance, course, r.wp[i + 1].pos, r.wp[i].pos);
+      r.wp[i].course = static_cast<float>(course);
+    }
+    r.wp[2].course = r.wp[1].course;
+    r.wp[1].notes = "Turn north";
+  }
+  void ShipAt(const GeoPoint& p, float heading) {
+    OwnShipState.ownLat = nrm2deg(p.y);
+    OwnShipState.ownLon = nrm2deg(p.x);
+    OwnShipState.DisplayHeading = heading;
+  }
+  // The Activate button and the tick that runs the pending activation.
+  void Activate() {
+    Click(form_->btnActivate);
+    EXPECT_TRUE(form_->routeActivationPending);
+    EXPECT_TRUE(Has(Tick(), "route activation"));
+    EXPECT_FALSE(form_->routeActivationPending);
+  }
+
+  // Stores `r` as route `id` in the user database, with `info` as its info.
+  void StoreRoute(const R_typ& r, uint32_t id, const std::string& info = "") {
+    IdBuffer = {};
+    IdBuffer.type = kObjRoute;
+    IdBuffer.id = id;
+    IdBuffer.lat1 = static_cast<int32_t>(nrm2deg(r.wp[0].pos.y) * kUnitsPerDegree);
+    IdBuffer.lon1 = static_cast<int32_t>(nrm2deg(r.wp[0].pos.x) * kUnitsPerDegree);
+    IdBuffer.count = static_cast<uint16_t>(r.count);
+    IdBuffer.SetName(r.name);
+    ASSERT_EQ(AddIdRecordMovingEast(), isam::NoError);
+    for (int i = 0; i < r.count; ++i) {
+      PointBuffer = {};
+      PointBuffer.id = id;
+      PointBuffer.number = static_cast<uint16_t>(i + 1);
+      PointBuffer.lat = static_cast<int32_t>(nrm2deg(r.wp[i].pos.y) * kUnitsPerDegree);
+      PointBuffer.lon = static_cast<int32_t>(nrm2deg(r.wp[i].pos.x) * kUnitsPerDegree);
+      ASSERT_NE(SavePoint(), SavePointResult::Failed);
+    }
+    if (!info.empty()) {
+      std::vector<uint8_t> text(info.begin(), info.end());
+      text.push_back(0);
+      ASSERT_EQ(UserDb.info.WriteData(static_cast<int32_t>(id), 1, text), isam::NoError);
+    }
+  }
+  // The ids of the stored routes.
+  static std::set<uint32_t> StoredRoutes() {
+    std::set<uint32_t> ids;
+    std::array<uint8_t, 6> key{};
+    util::PutU16le(&key[0], kObjRoute);
+    std::array<uint8_t, kIdRecordSize> buffer{};
+    int rc = UserDb.id.GetGTERecord(UserDb.id.TransformKey(kIdKeyTypeId, key), buffer);
+    while (rc == isam::NoError) {
+      const IdRecord r = IdRecord::Decode(buffer);
+      if (r.type != kObjRoute) break;
+      ids.insert(r.id);
+      rc = UserDb.id.NextRecord(kIdKeyTypeId, buffer);
+    }
+    return ids;
+  }
+  std::string ProgramFile(const std::string& relative) { return folder_.str() + "/" + relative; }
+  void WriteFile(const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(ProgramFile(relative)).parent_path());
+    std::ofstream(ProgramFile(relative)) << text;
+  }
+};
+
+// Activation picks the waypoint ahead (never one behind the ship), writes
+// the rates of turn and the route file, and starts monitoring.
+TEST_F(RouteBarTest, ActivationPicksTheWaypointAheadAndTheRatesOfTurn) {
+  const struct {
+    const char* what;
+    GeoPoint ship;
+    float heading;
+    int to;
+  } cases[] = {
+      {"behind the first waypoint, heading for it", At(59, 9.8), 90, 1},
+      {"near the end of the first leg", At(59, 10.45), 90, 1},
+      // Waypoint 2 is the nearest, but its leg ran east: it lies behind.
+      {"past the turn, heading north", At(59.05, 10.5), 0, 2},
+  };
+  // The route transfer is offered the route with the "to" waypoint's number.
+  RtzTransferEnabled = true;
+  std::vector<std::array<int, 3>> offered;
+  form_->routeBarHooks.sendRtzRoute = [&offered](const R_typ& r, int flag, int toNumber) {
+    offered.push_back({r.number, flag, toNumber});
+  };
+  OpenRouteBar();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimaryRoute = R_typ{};
+    MakeRouteOne();
+    form_->routeMonitoringOn = false;
+    ShipAt(c.ship, c.heading);
+    offered.clear();
+    Activate();
+    EXPECT_EQ(RouteMon.toWaypoint, c.to);
+    EXPECT_EQ(offered, (std::vector<std::array<int, 3>>{{7, 1, c.to + 1}}));
+    EXPECT_EQ(PrimaryRoute.state, 1);
+    EXPECT_TRUE(form_->routeMonitoringOn);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PrimaryRoute.wp[i].rateOfTurn10, 229) << i;
+    EXPECT_TRUE(Has(Tick(), "route monitoring"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(ProgramFile("Data/PrimaryRoute.lst")));
+  RtzTransferEnabled = false;
+}
+
+// With "Auto route activate" off, finishing only shows the route; the
+// Activate button starts monitoring. A route of one waypoint gets "to" 1.
+TEST_F(RouteBarTest, WithoutAutoActivationTheRouteIsOnlyShown) {
+  MakeRouteOne();
+  PrimaryRoute.count = 1;
+  ShipAt(At(58.9, 10), 0);
+  form_->routeActivationPending = true;
+  Tick();
+  EXPECT_EQ(PrimaryRoute.state, 1);
+  EXPECT_FALSE(form_->routeMonitoringOn);
+  OpenRouteBar();
+  Activate();
+  EXPECT_TRUE(form_->routeMonitoringOn);
+  EXPECT_EQ(RouteMon.toWaypoint, 1);
+}
+
+// The question before a monitored route 1 is replaced: No keeps route 1,
+// its monitoring and raises the draw button; Yes clears route 1 and
+// drawing starts.
+TEST_F(RouteBarTest, RefusingTheQuestionKeepsRouteOneMonitored) {
+  MakeRouteOne();
+  ShipAt(At(59, 10.2), 90);
+  OpenRouteBar();
+  Activate();
+  ASSERT_TRUE(form_->routeMonitoringOn);
+
+  dialogs_.Answer(IDNO);
+  Click(form_->btnDrawRt);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text, "Stop monitoring route 1?");
+  EXPECT_EQ(dialogs_.Requests[0].caption, "Skagerrak");
+  EXPECT_FALSE(form_->btnDrawRt->Down);
+  EXPECT_EQ(PrimaryRoute.number, 7);
+  EXPECT_EQ(PrimaryRoute.count, 3);
+  EXPECT_EQ(PrimaryRoute.state, 1);
+  EXPECT_TRUE(form_->routeMonitoringOn);
+  EXPECT_TRUE(Has(Tick(), "route monitoring"));
+
+  dialogs_.Answer(IDYES);
+  Click(form_->btnDrawRt);
+  EXPECT_TRUE(form_->btnDrawRt->Down);
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_EQ(PrimaryRoute.count, 0);
+  EXPECT_EQ(PrimaryRoute.state, 2);
+  EXPECT_EQ(form_->trackControlHold, 3);
+  EXPECT_TRUE(form_->routeActionInProgress);
+  EXPECT_FALSE(Has(Tick(), "route monitoring"));
+  // Nothing is monitored now: nothing more is asked.
+  EXPECT_TRUE(form_->ConfirmRouteDeactivate());
+  EXPECT_EQ(dialogs_.Requests.size(), 2u);
+}
+
+// Swapping while route 1 is monitored asks first; Yes exchanges the routes
+// and switches monitoring off.
+TEST_F(RouteBarTest, SwapAsksWhileRouteOneIsMonitored) {
+  MakeRouteOne();
+  SecondaryRoute.number = 8;
+  SecondaryRoute.count = 2;
+  SecondaryRoute.wp[0].pos = At(58, 10);
+  SecondaryRoute.wp[1].pos = At(58, 11);
+  ShipAt(At(59, 10.2), 90);
+  OpenRouteBar();
+  Activate();
+
+  dialogs_.Answer(IDNO);
+  Click(form_->btnRx);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].caption, "???");
+  EXPECT_EQ(PrimaryRoute.number, 7);
+  EXPECT_TRUE(form_->routeMonitoringOn);
+
+  dialogs_.Answer(IDYES);
+  Click(form_->btnRx);
+  EXPECT_EQ(dialogs_.Requests.size(), 2u);
+  EXPECT_EQ(PrimaryRoute.number, 8);
+  EXPECT_EQ(SecondaryRoute.number, 7);
+  EXPECT_EQ(SecondaryRoute.count, 3);
+  EXPECT_FALSE(form_->routeMonitoringOn);
+  EXPECT_EQ(form_->trackControlHold, 3);
+  // Not monitored: the swapped route is shown, and swapping again asks nothing.
+  EXPECT_EQ(PrimaryRoute.state, 1);
+  Click(form_->btnRx);
+  EXPECT_EQ(dialogs_.Requests.size(), 2u);
+  EXPECT_EQ(PrimaryRoute.number, 7);
+}
+
+// Copy stores a new route with the waypoints, the defaults on the first
+// point and the notes; Cancel stores nothing.
+TEST_F(RouteBarTest, CopyStoresANewRoute) {
+  MakeRouteOne(kStoredRouteId);
+  StoreRoute(PrimaryRoute, kStoredRouteId);
+  OpenRouteBar();
+  const std::set<uint32_t> before = StoredRoutes();
+
+  dialogs_.Answer(IDCANCEL);
+  Click(form_->btnCopyRt);
+  EXPECT_EQ(StoredRoutes(), before);
+  EXPECT_EQ(PrimaryRoute.number, static_cast<int32_t>(kStoredRouteId));
+
+  dialogs_.Answer(IDOK);
+  Click(form_->btnCopyRt);
+  ASSERT_EQ(dialogs_.Requests.size(), 2u);
+  EXPECT_EQ(dialogs_.Requests[1].text, "Store a copy of the route?");
+  const std::set<uint32_t> after = StoredRoutes();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  const auto id = static_cast<uint32_t>(PrimaryRoute.number);
+  EXPECT_NE(id, kStoredRouteId);
+  EXPECT_TRUE(after.count(id));
+  IdRecord copy;
+  ASSERT_EQ(ReadIdRecord(kObjRoute, id, copy), isam::NoError);
+  EXPECT_EQ(copy.Name(), "Skagerrak");
+  EXPECT_EQ(copy.count, 3);
+  std::vector<PointRecord> points;
+  ReadObjectPoints(id, [&points](const PointRecord& p) {
+    points.push_back(p);
+    return true;
+  });
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[0].w[kPtTurnRadius], 50);
+  EXPECT_EQ(points[0].w[kPtCpValue], 120);
+  EXPECT_EQ(points[2].lat, static_cast<int32_t>(std::lround(59.25 * kUnitsPerDegree)));
+  std::vector<uint8_t> note;
+  ASSERT_EQ(UserDb.info.ReadData(static_cast<int32_t>(id), 2, note), isam::NoError);
+  EXPECT_STREQ(reinterpret_cast<const char*>(note.data()), "Turn north");
+}
+
+// Delete asks; Yes removes the route and the request and response files
+// its info names, inside the Routing folder only.
+TEST_F(RouteBarTest, DeleteRemovesTheRouteAndItsRoutingFiles) {
+  const struct {
+    const char* what;
+    const char* sw;
+    int answer;
+    std::vector<const char*> gone, kept;
+  } cases[] = {
+      {"No", "plan7", IDNO, {}, {"Routing/plan7.req", "Routing/plan7.rsp"}},
+      {"Yes", "plan7", IDYES, {"Routing/plan7.req", "Routing/plan7.rsp"}, {"Routing/other.req"}},
+      {"Yes, a name leading out of the folder", "..\\..\\secret", IDYES, {"Routing/secret.rsp"},
+       {"secret.rsp", "Data/secret.rsp"}},
+  };
+  OpenRouteBar();
+  uint32_t id = kStoredRouteId;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"Routing/plan7.req", "Routing/plan7.rsp", "Routing/other.req", "Routing/secret.rsp",
+                          "secret.rsp", "Data/secret.rsp"})
+      WriteFile(f, "x");
+    PrimaryRoute = R_typ{};
+    MakeRouteOne(static_cast<int32_t>(++id));
+    PrimaryRoute.state = 1;
+    Settings.last_sel_r1_route = static_cast<int32_t>(id);
+    StoreRoute(PrimaryRoute, id, std::string("{FR}Oslo\r\n{SW}") + c.sw + "\r\n");
+    dialogs_.Answer(c.answer);
+    Click(form_->btnDelRt);
+    EXPECT_EQ(dialogs_.Requests.back().text, "Delete the route?");
+    EXPECT_EQ(dialogs_.Requests.back().caption, "Skagerrak");
+    const bool deleted = c.answer == IDYES;
+    EXPECT_EQ(StoredRoutes().count(id), deleted ? 0u : 1u);
+    EXPECT_EQ(PrimaryRoute.number, deleted ? 0 : static_cast<int32_t>(id));
+    EXPECT_EQ(Settings.last_sel_r1_route, deleted ? 0 : static_cast<int32_t>(id));
+    EXPECT_FALSE(form_->btnDelRt->Down);
+    EXPECT_FALSE(form_->routeActionInProgress);
+    for (const char* f : c.gone) EXPECT_FALSE(std::filesystem::exists(ProgramFile(f))) << f;
+    for (const char* f : c.kept) EXPECT_TRUE(std::filesystem::exists(ProgramFile(f))) << f;
+  }
+}
+
+// Delete with no route chosen asks nothing: it enters the pick mode and
+// opens the route choice.
+TEST_F(RouteBarTest, DeleteWithoutARouteEntersThePickMode) {
+  bool listOpened = false;
+  form_->routeBarHooks.openRouteList = [&listOpened](bool) { listOpened = true; };
+  OpenRouteBar();
+  Click(form_->btnDelRt);
+  EXPECT_TRUE(dialogs_.Requests.empty());
+  EXPECT_TRUE(form_->routeDeletePickMode);
+  EXPECT_TRUE(listOpened);
+  EXPECT_EQ(form_->routeBarMode, 2);
+}
+
+// Editing and finishing: a route made from the bearing line (never stored)
+// keeps its waypoints and is shown; a stored route of one point is deleted
+// when finished.
+TEST_F(RouteBarTest, FinishingAnEditedRoute) {
+  OpenRouteBar();
+  const std::set<uint32_t> before = StoredRoutes();
+  MakeRouteOne(65535);
+  PrimaryRoute.state = 1;
+  Click(form_->btnChangeRt);
+  EXPECT_EQ(PrimaryRoute.state, 3);
+  EXPECT_TRUE(form_->routeActionInProgress);
+  Click(form_->btnRtOk);
+  EXPECT_EQ(PrimaryRoute.number, 65535);
+  EXPECT_EQ(PrimaryRoute.count, 3);
+  EXPECT_EQ(PrimaryRoute.state, 1);
+  EXPECT_TRUE(form_->routeActivationPending);
+  EXPECT_FALSE(form_->btnChangeRt->Down);
+  EXPECT_EQ(StoredRoutes(), before);
+
+  PrimaryRoute = R_typ{};
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  PrimaryRoute.count = 1;
+  PrimaryRoute.state = 1;
+  StoreRoute(PrimaryRoute, kStoredRouteId);
+  form_->routeActivationPending = false;
+  Click(form_->btnChangeRt);
+  Click(form_->btnRtOk);
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_EQ(PrimaryRoute.state, 0);
+  EXPECT_EQ(StoredRoutes().count(kStoredRouteId), 0u);
+  // OK with no action in progress closes the bar.
+  Click(form_->btnRtOk);
+  EXPECT_FALSE(form_->RouteBar->Visible);
+  EXPECT_FALSE(form_->RouteBtn->Down);
+}
+
+TEST_F(RouteBarTest, FirstActiveWaypointCutsTheCount) {
+  const struct {
+    int count, to, stopAt;
+    int first, countAfter, toAfter;
+  } cases[] = {
+      {500, 0, -1, 498, 499, 0},   // a count above 499 is cut
+      {3, 1, -1, 2, 3, 1},         // no stop: the last waypoint
+      {5, 1, 3, 3, 5, 1},          // the first stop from the "to" waypoint on
+      {5, 4, 3, 4, 5, 4},          // a stop behind the "to" waypoint is passed
+      {5, 900, -1, 4, 5, 499},     // the "to" waypoint held within the slots
+      {0, -5, -1, -1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.count = c.count;
+    if (c.stopAt >= 0) PrimaryRoute.wp[c.stopAt].delay = 10;
+    RouteMon.toWaypoint = c.to;
+    EXPECT_EQ(form_->FirstActiveWaypoint(), c.first) << c.count << " " << c.to;
+    EXPECT_EQ(PrimaryRoute.count, c.countAfter);
+    EXPECT_EQ(RouteMon.toWaypoint, c.toAfter);
+  }
+}
+
+// Undo without both snapshot files says so; a snapshot of route 0 does nothing.
+TEST_F(RouteBarTest, UndoWithoutASnapshot) {
+  OpenRouteBar();
+  form_->btnRtUndo->Enabled = true;
+  Click(form_->btnRtUndo);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text, "No route snapshots have been made yet, there is nothing to undo.");
+  WriteFile("Data/RouteSnapshot.id", "[RouteSnapshot]\r\nroute_num=0\r\nroute_name=Old\r\n");
+  WriteFile("Data/RouteSnapshot.lst", "");
+  Click(form_->btnRtUndo);
+  EXPECT_EQ(dialogs_.Requests.size(), 1u);
+
+  WriteFile("Data/RouteSnapshot.id", "[RouteSnapshot]\r\nroute_num=41\r\nroute_name=Old\r\nroute_operation=edit\r\n");
+  dialogs_.Answer(IDNO);
+  Click(form_->btnRtUndo);
+  ASSERT_EQ(dialogs_.Requests.size(), 2u);
+  EXPECT_EQ(dialogs_.Requests[1].caption, "Undo route operation?");
+  EXPECT_EQ(dialogs_.Requests[1].text, "Undo edit operation on the route 'Old'?\nThe restored route will be selected.");
+}
+
+// Reversing twice restores the stored order; each asks for the route to be
+// loaded again and activated.
+TEST_F(RouteBarTest, ReversingTwiceRestoresTheOrder) {
+  std::vector<uint8_t> loadedForward;
+  form_->routeBarHooks.loadStoredRoute = [&loadedForward](R_typ& r, uint32_t) {
+    loadedForward.push_back(RouteDirectionForward);
+    r.count = 3;
+    return true;
+  };
+  OpenRouteBar();
+  form_->RouteBarSecondTick();
+  EXPECT_FALSE(form_->btnRtBack->Enabled) << "no stored route shown";
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  PrimaryRoute.state = 1;
+  form_->RouteBarSecondTick();
+  for (int i = 0; i < 2; ++i) {
+    Click(form_->btnRtBack);
+    EXPECT_EQ(PrimaryRoute.count, 0);
+    EXPECT_TRUE(form_->routeActivationPending);
+    EXPECT_EQ(PrimaryRoute.number, static_cast<int32_t>(kStoredRouteId)) << "the same stored route";
+    Tick();
+    EXPECT_EQ(PrimaryRoute.count, 3);
+    EXPECT_EQ(PrimaryRoute.state, 1);
+    form_->RouteBarSecondTick();
+  }
+  EXPECT_EQ(loadedForward, (std::vector<uint8_t>{0, 1}));
+  EXPECT_EQ(RouteDirectionForward, 1);
+}
+
+// The weather-routing result a route's info names is loaded when the route
+// is activated; an unreadable one is reported; a deleted route's is dropped.
+TEST_F(RouteBarTest, WeatherRoutingResultsFollowTheRoutes) {
+  auto response = SWRouting::SWRoutingAcceptor_::Instance().Factory().NewResponse();
+  response->status = 3;
+  response->SetRequestID(std::string("plan7"));
+  response->SetEvaluatedRoute(SWRouting::SWRoutingAcceptor_::Instance().Factory().NewEvaluatedRoute());
+  xmlBStringBuffer text;
+  response->Print(text, nullptr, nullptr, 0);
+  WriteFile("Routing/plan7.rsp", text.Text());
+  WriteFile("Routing/broken.rsp", "<Response><status>");
+
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  StoreRoute(PrimaryRoute, kStoredRouteId, "{FR}Oslo\r\n{SW}plan7\r\n");
+  SecondaryRoute = PrimaryRoute;
+  SecondaryRoute.number = static_cast<int32_t>(kStoredRouteId + 1);
+  StoreRoute(SecondaryRoute, kStoredRouteId + 1, "{SW}broken\r\n");
+  ASSERT_NE(SWRoutingMgr, nullptr);
+  ShipAt(At(59, 10.2), 90);
+  OpenRouteBar();
+  Activate();
+  EXPECT_TRUE(SWRoutingMgr->HasRoute(1));
+  EXPECT_FALSE(SWRoutingMgr->HasRoute(2));
+  // Reported once, though activation and the tick try it three times.
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text.rfind("Failed to load routing data. Reason: ", 0), 0u)
+      << dialogs_.Requests[0].text;
+  Tick();
+  EXPECT_EQ(dialogs_.Requests.size(), 1u);
+
+  dialogs_.Answer(IDYES);
+  Click(form_->btnDelRt);
+  EXPECT_FALSE(SWRoutingMgr->HasRoute(1));
+  EXPECT_FALSE(std::filesystem::exists(ProgramFile("Routing/plan7.rsp")));
+}
+
+// The track-control sentence of kind 5 reaches the autopilot's port when
+// route 1 is activated with track control configured.
+class RouteBarTrackControlTest : public RouteBarTest {
+ protected:
+  void BeforeStart() override {
+    RouteBarTest::BeforeStart();
+    ASSERT_TRUE(autopilot_.ok());
+    std::ofstream(folder_.str() + "/Ports.ini") << "[Ports]\r\nCOM2=" << autopilot_.path() << "\r\n";
+  }
+  std::string ProgramIni() const override {
+    return RouteBarTest::ProgramIni() +
+           "[NmeaPort]\r\nsensor_port_29=2\r\nport_active_2=1\r\n[Setup]\r\ntc_ap_type=0\r\n";
+  }
+  void TearDown() override {
+    RouteBarTest::TearDown();
+    Settings.sensor[kEntryTrackControl].port = 0;
+    Settings.port_active[2] = false;
+  }
+  kovren::testing::Pty autopilot_;
+};
+
+TEST_F(RouteBarTrackControlTest, ActivationTellsTheAutopilot) {
+  ASSERT_EQ(Settings.sensor[kEntryTrackControl].port, 2);
+  MakeRouteOne();
+  ShipAt(At(59, 10.2), 90);
+  OpenRouteBar();
+  Activate();
+  const std::string written = autopilot_.Read(4096, 1500);
+  const size_t at = written.find("$EIHTD,");
+  ASSERT_NE(at, std::string::npos) << written;
+  const size_t end = written.find("\r\n", at);
+  ASSERT_NE(end, std::string::npos);
+  const std::string sentence = written.substr(at, end - at);
+  EXPECT_EQ(sentence.substr(0, 18), "$EIHTD,,,,,,,,,,,0");
+  EXPECT_EQ(sentence[sentence.size() - 3], '*');
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The 1 s tick: an idle route bar finishes itself after 60 s; a route
+// action in progress or an open leg table keeps it open.
+TEST_F(RouteBarTest, AnIdleRouteBarClosesAfterAMinute) {
+  OpenRouteBar();
+  form_->routeActionInProgress = true;
+  for (int i = 0; i < 100; ++i) form_->RouteBarSecondTick();
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  EXPECT_EQ(form_->routeBarIdle, 60);
+  form_->routeActionInProgress = false;
+  for (int i = 0; i < 59; ++i) form_->RouteBarSecondTick();
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  form_->RouteBarSecondTick();
+  EXPECT_FALSE(form_->RouteBar->Visible);
+  EXPECT_FALSE(form_->RouteBtn->Down);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// Delete with no route: the pick mode opens the list; the route chosen
+// there is activated, and activation in the pick mode asks for it and
+// deletes it.
+TEST_F(RouteBarTest, ARoutePickedForDeletionIsAskedForAndDeleted) {
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  StoreRoute(PrimaryRoute, kStoredRouteId);
+  const R_typ stored = PrimaryRoute;
+  PrimaryRoute = R_typ{};
+  bool listOpen = false;
+  form_->routeBarHooks.openRouteList = [&listOpen](bool) { listOpen = true; };
+  form_->routeBarHooks.routeListOpen = [&listOpen] { return listOpen; };
+  // The list's choice: the stored route becomes the active route and its
+  // activation is pending.
+  form_->routeBarHooks.takeRouteListChoice = [&] {
+    *ActiveRoute = stored;
+    listOpen = false;
+    form_->routeActivationPending = true;
+  };
+  OpenRouteBar();
+  Click(form_->btnDelRt);
+  ASSERT_TRUE(form_->routeDeletePickMode);
+  ASSERT_TRUE(listOpen);
+  form_->routeBarHooks.takeRouteListChoice();
+  dialogs_.Answer(IDYES);
+  Tick();
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text, "Delete the route?");
+  EXPECT_EQ(StoredRoutes().count(kStoredRouteId), 0u);
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_FALSE(form_->routeDeletePickMode);
+  EXPECT_FALSE(form_->routeMonitoringOn);
+}
+
+// Editing route 1 while the autopilot steers it edits a copy in route 2;
+// OK copies it back unless a turn in it cannot be sailed.
+TEST_F(RouteBarTest, EditingTheSteeredRouteEditsACopy) {
+  const struct {
+    const char* what;
+    bool invalidTurn;
+  } cases[] = {{"turns sailable", false}, {"a turn that cannot be sailed", true}};
+  Settings.tc_ap_type = 0;
+  OpenRouteBar();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    MakeRouteOne();
+    ShipAt(At(59, 10.2), 90);
+    form_->routeMonitoringOn = false;
+    Activate();
+    Autopilot.state = 'T';
+    Click(form_->btnChangeRt);
+    EXPECT_TRUE(form_->routeEditCopy);
+    EXPECT_EQ(ActiveRoute, &SecondaryRoute);
+    EXPECT_EQ(SecondaryRoute.count, 3);
+    EXPECT_EQ(SecondaryRoute.state, 3);
+    EXPECT_EQ(PrimaryRoute.state, 1) << "route 1 stays monitored";
+    SecondaryRoute.wp[2].pos = At(59.3, 10.5);
+    SecondaryRoute.wp[1].noTurnArc = c.invalidTurn;
+    Click(form_->btnRtOk);
+    if (c.invalidTurn) {
+      EXPECT_EQ(ActiveRoute, &SecondaryRoute);
+      EXPECT_TRUE(form_->routeEditCopy);
+      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, At(59.25, 10.5).y);
+    } else {
+      EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+      EXPECT_FALSE(form_->routeEditCopy);
+      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, At(59.3, 10.5).y);
+      EXPECT_EQ(SecondaryRoute.number, 0);
+      EXPECT_EQ(SecondaryRoute.count, 0);
+    }
+    form_->routeEditCopy = false;
+    ActiveRoute = &PrimaryRoute;
+    Click(form_->btnR1);
+  }
+  Autopilot.state = '-';
+}
+
+// The report's title: both names joined, the first alone, or "Waypoint list".
+TEST_F(RouteBarTest, TheRouteReportsTitle) {
+  std::vector<std::string> titles;
+  form_->routeBarHooks.showRouteReport = [&titles](const std::string& title, const std::string&) {
+    titles.push_back(title);
+  };
+  int hidden = 0;
+  form_->routeBarHooks.hideRouteReport = [&hidden] { ++hidden; };
+  OpenRouteBar();
+  const struct {
+    const char *first, *second;
+  } cases[] = {{"North", "South"}, {"North", ""}, {"", "South"}};
+  for (const auto& c : cases) {
+    std::snprintf(PrimaryRoute.name, sizeof PrimaryRoute.name, "%s", c.first);
+    std::snprintf(SecondaryRoute.name, sizeof SecondaryRoute.name, "%s", c.second);
+    Click(form_->btnPrintRt);  // down: shown
+    Click(form_->btnPrintRt);  // up: hidden
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"North /--/ South", "North", "Waypoint list"}));
+  EXPECT_EQ(hidden, 3);
+}
+
+// Undo with a snapshot: Yes deletes the route of the snapshot, imports the
+// snapshot's route file, and the restored route is loaded and activated.
+TEST_F(RouteBarTest, UndoRestoresTheSnapshot) {
+  MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
+  StoreRoute(PrimaryRoute, kStoredRouteId);
+  PrimaryRoute.state = 1;
+  WriteFile("Data/RouteSnapshot.id", util::Format("[RouteSnapshot]\r\nroute_num=%u\r\nroute_operation=delete\r\n",
+                                                  kStoredRouteId));
+  WriteFile("Data/RouteSnapshot.lst", "$PKVRR,0,3,Skagerrak\r\n");
+  std::string imported;
+  form_->routeBarHooks.importUserData = [&imported](const std::string& path) {
+    imported = path;
+    ActiveRoute->number = 4242;
+  };
+  form_->routeUndoAvailable = true;
+  OpenRouteBar();
+  form_->btnRtUndo->Enabled = true;
+  dialogs_.Answer(IDYES);
+  Click(form_->btnRtUndo);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text,
+            util::Format("Undo delete operation on the route with id '%u'?\nThe restored route will be selected.",
+                         kStoredRouteId));
+  EXPECT_EQ(StoredRoutes().count(kStoredRouteId), 0u);
+  EXPECT_EQ(imported, ProgramFile("Data/RouteSnapshot.lst"));
+  EXPECT_EQ(PrimaryRoute.number, 4242);
+  EXPECT_EQ(PrimaryRoute.count, 0);
+  EXPECT_TRUE(form_->routeActivationPending);
+  EXPECT_FALSE(form_->routeUndoAvailable);
+  EXPECT_TRUE(util::TIniFile(ProgramFile("Data/RouteSnapshot.id")).ReadBool("RouteSnapshot", "route_restored", false));
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A route made from the bearing line is not stored: deleting it clears the
+// record and touches no stored route, not even one that has its number.
+TEST_F(RouteBarTest, DeletingABearingLineRouteLeavesTheStoredRoutes) {
+  MakeRouteOne(65535);
+  StoreRoute(PrimaryRoute, 65535, "{SW}plan7\r\n");
+  WriteFile("Routing/plan7.rsp", "x");
+  PrimaryRoute.state = 1;
+  OpenRouteBar();
+  dialogs_.Answer(IDYES);
+  Click(form_->btnDelRt);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(PrimaryRoute.number, 0);
+  EXPECT_EQ(PrimaryRoute.state, 0);
+  EXPECT_EQ(StoredRoutes().count(65535), 1u);
+  EXPECT_TRUE(std::filesystem::exists(ProgramFile("Routing/plan7.rsp")));
+}
+
+}  // namespace
+}  // namespace kovren
