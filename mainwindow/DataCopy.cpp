@@ -84,23 +84,6 @@ const std::vector<LogButtonDef>& LogButtonTable() {
   return table;
 }
 
-std::optional<double> ParseTypedNumber(std::string_view text, std::string_view unit) {
-  if (text.empty() || text.front() == '.' || text.front() == ',' || text.back() == ',') return std::nullopt;
-  std::string s(text);
-  if (!unit.empty())
-    for (size_t at = s.find(unit); at != std::string::npos; at = s.find(unit, at)) s.erase(at, unit.size());
-  s = util::Trim(s);
-  // Either mark is the decimal point; from_chars reads it the same way
-  // whatever the program's locale is.
-  std::replace(s.begin(), s.end(), ',', '.');
-  size_t start = s.empty() || s.front() != '+' ? 0 : 1;
-  if (start >= s.size()) return std::nullopt;
-  double v = 0;
-  const auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::fixed);
-  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 std::string EtaLabelText(int mode, int offsetHours) {
   switch (mode) {
     case 1: return "ETA (UTC):";

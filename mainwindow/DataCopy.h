@@ -115,12 +115,6 @@ struct TextFileRequest {
   bool routeReport = false;
 };
 
-// A typed number of a small numeric edit: `unit` removed, blanks trimmed,
-// "." and "," both taken as the decimal mark whatever the locale. Nothing
-// for a half-typed number (empty, starting with a mark, ending with ",")
-// or a text that is no number.
-std::optional<double> ParseTypedNumber(std::string_view text, std::string_view unit);
-
 // The route panel's ETA label for the ETA list's time mode (0 local, 1 UTC,
 // 2 with the ETA time offset in hours).
 std::string EtaLabelText(int mode, int offsetHours);

@@ -1276,9 +1276,6 @@ class TForm1 : public vcl::TForm {
   void ToolBar2MouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
   void MainPanelMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
   void PlaceHint(std::string& HintStr, bool& CanShow, vcl::THintInfo& HintInfo);
-  // Seconds the route bar opened by the edge stays without route work (the
-  // route bar's own countdown takes it; null: not kept).
-  std::function<void(int seconds)> routeBarIdle;
   // Data panels, conning window, route tool options, ETA and CPA panels.
   vcl::TSpeedButton *btnDepthDn = nullptr, *btnWindDn = nullptr, *btnDriftDn = nullptr, *btnDepthUp = nullptr,
                     *btnWindUp = nullptr, *btnDriftUp = nullptr, *btnTR = nullptr;

@@ -12,6 +12,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/TypedNumbers.h"
 #include "platform/instruments/TiDisplay.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
@@ -217,8 +218,8 @@ void TForm1::ToolBar2MouseMove(TObject*, TShiftState, int X, int Y) {
   if (!ToolBar1->Visible && !ToolBar2->Visible) return;
   const bool routeBar = toolHooks.routeBarVisible && toolHooks.routeBarVisible();
   if (SymbBar->Visible || LineBar->Visible || routeBar) return;
-  if (routeBarIdle) routeBarIdle(kEdgeRouteBarSeconds);
   if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
+  routeBarIdle = kEdgeRouteBarSeconds;  // opened by a touch: closes sooner
   ArrangePanels();
 }
 
@@ -347,7 +348,7 @@ void TForm1::udChkWpChangingEx(TObject*, bool&, short NewValue, int) {
 // A typed speed in knots (either decimal mark) sets the up-down in tenths,
 // within its range.
 void TForm1::edChkWpKeyUp(TObject*, WORD&, TShiftState) {
-  const std::optional<double> v = ParseTypedNumber(edChkWp->Text.get(), "kn");
+  const std::optional<double> v = ParseTypedNumber(edChkWp->Text.get(), {{"kn"}});
   if (!v) return;
   const double tenths = std::floor(*v * 10);
   const short position = static_cast<short>(tenths < udChkWp->Min ? udChkWp->Min.get()

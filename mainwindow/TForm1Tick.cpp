@@ -136,7 +136,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 22;
+  static constexpr int kCount = 23;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/DataCopy.h"
+#include "mainwindow/TypedNumbers.h"
 #include "platform/zeza/Geodesy.h"
 
 namespace kovren {
@@ -111,7 +112,7 @@ TEST(DataCopyTest, TypedNumbersTakeEitherDecimalMark) {
       {"5,", std::nullopt},   // half-typed: a trailing comma
       {"kn", std::nullopt},   {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"1e3", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseTypedNumber(c.text, "kn"), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(ParseTypedNumber(c.text, {{"kn"}}), c.value) << '"' << c.text << '"';
 }
 
 TEST(DataCopyTest, EtaLabelByTimeMode) {

@@ -416,10 +416,8 @@ TEST_F(DataLogTest, EdgesOpenTheRouteBarAndTheToolPages) {
   form_->ToolBar2->Visible = true;
   form_->ToolBar2->BringToFront();
   bool routeBar = false;
-  int idle = 0;
   form_->toolHooks.routeBarVisible = [&] { return routeBar; };
   form_->toolHooks.showRouteBar = [&](bool show) { routeBar = show; };
-  form_->routeBarIdle = [&](int seconds) { idle = seconds; };
   // The toolbar's buttons take the moves offscreen; the toolbar's own
   // handler is given them as the toolbar would report them.
   const auto barMove = [&](int x, int y) { form_->ToolBar2->OnMouseMove(form_->ToolBar2, TShiftState(), x, y); };
@@ -436,7 +434,7 @@ TEST_F(DataLogTest, EdgesOpenTheRouteBarAndTheToolPages) {
   form_->SymbBar->Visible = false;
   barMove(4, 389);
   EXPECT_TRUE(routeBar);
-  EXPECT_EQ(idle, 20);
+  EXPECT_EQ(form_->routeBarIdle, 20);
 
   form_->ToolBtn->Down = false;
   SidePanelIntoView();
