@@ -107,9 +107,9 @@ void StepWaypointCheckRange(int i, int etaTarget, int32_t* first, int32_t* last)
     f = l = -1;
   } else if (std::abs(i - f) < std::abs(i - l)) {
     f = i;
-  } else if (f == etaTarget) {
-    f = i;
   } else {
+    // Nearer the last (or halfway): the last moves in, also when the first
+    // is the ETA target, which keeps the range anchored there.
     l = i;
   }
   if (f >= 0 && f == l) f = l = -1;
