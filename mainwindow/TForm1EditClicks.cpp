@@ -173,7 +173,7 @@ bool TForm1::LeftEditingClick(TObject* Sender) {
     PlaceSymbol();
     return true;
   }
-  if (ToolEditing.symbolEdit && SymbolBtn->Down && MoveSymbolClick()) return true;
+  if (ToolEditing.symbolEdit && SymbolBtn->Down) return MoveSymbolClick();
   return ObjectSelectClick(Sender);
 }
 
@@ -219,7 +219,7 @@ bool TForm1::MoveSymbolClick() {
   UserObjectPickResult pick;
   if (!Pick(kObjectPick + kObjSymbol, pick)) {
     s.heldSymbol = 0;
-    return false;
+    return true;
   }
   if (s.heldSymbol == 0) {
     s.heldSymbol = pick.id;

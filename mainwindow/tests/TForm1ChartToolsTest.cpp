@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,8 @@ class ChartToolsTest : public testing::StartedWindowTest {
     ASSERT_TRUE(InitUserDatabase());
     view_ = form_->mainView();
     for (TToolButton* b : {form_->BearingBtn, form_->BearingBtn2, form_->QueryBtn, form_->QueryBtn2}) b->Down = false;
+    // The start-up's own boxes (no chart set installed) are not the tools'.
+    dialogs_.Requests.clear();
   }
   void TearDown() override {
     CloseUserDatabase();
@@ -493,6 +497,306 @@ TEST_F(ChartToolsTest, RightClickWithNoToolZoomsOut) {
   view_->GetView(&scale, &lon, &lat, &rotation, &over);
   EXPECT_NEAR(nrm2deg(lon), nrm2deg(clicked.x), 1e-3);
   EXPECT_NEAR(nrm2deg(lat), nrm2deg(clicked.y), 1e-3);
+}
+
+// Selecting a route whose stored waypoint numbers have a gap: the numbers
+// are repaired from the first on and the operator told where; a right
+// click in select mode loads the route reversed with the reverse caption.
+TEST_F(ChartToolsTest, ASelectedRouteIsRepairedAndARightClickTakesItReversed) {
+  constexpr uint32_t kRoute = 1234;
+  IdRecord head;
+  head.type = kObjRoute;
+  head.id = kRoute;
+  head.SetName("Alpha");
+  ASSERT_EQ(UserDb.id.AddRecord(head.Encode()), isam::NoError);
+  for (int n : {1, 2, 4, 5, 501}) {
+    PointRecord p;
+    p.id = kRoute;
+    p.number = static_cast<uint16_t>(n);
+    p.lat = 35400000 + n;
+    ASSERT_EQ(UserDb.point.AddRecord(p.Encode()), isam::NoError);
+  }
+  std::vector<std::pair<uint32_t, bool>> loads;
+  ChartToolLink.drawObjects = [](int code, UserObjectPickResult& r) {
+    r.picked = code == kObjectSelect + kObjRoute;
+    r.id = kRoute;
+    return r.picked;
+  };
+  ChartToolLink.loadRoute = [&](uint32_t id, bool storedOrder) {
+    loads.emplace_back(id, storedOrder);
+    std::strcpy(ActiveRoute->name, "Alpha");
+  };
+  ChartToolLink.reverseCaption = [] { return std::string("Reversed"); };
+  ChartTools.selectMode = kObjRoute;
+  dialogs_.Answer(IDOK);
+  ClickAt(400, 300);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text, "WP 3 is repaired. Check route onward from this wp!");
+  EXPECT_EQ(dialogs_.Requests[0].caption, "Warning !");
+  std::vector<int> numbers;
+  for (const PointRecord& p : Points(kRoute)) numbers.push_back(p.number);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 501})) << "the extra point keeps its number";
+  EXPECT_EQ(Points(kRoute)[2].lat, 35400004) << "the point itself moved, not a copy";
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0], std::make_pair(kRoute, true));
+  EXPECT_EQ(ChartTools.selectMode, 0);
+
+  PrimaryRoute.number = 0;
+  ChartTools.selectMode = kObjRoute;
+  dialogs_.Requests.clear();
+  RightClickAt(400, 300);
+  EXPECT_TRUE(dialogs_.Requests.empty()) << "nothing left to repair";
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_FALSE(loads[1].second) << "a right click takes the route reversed";
+  EXPECT_STREQ(PrimaryRoute.name, "Alpha (Reversed)");
+  EXPECT_EQ(RouteDirectionForward, 0);
+}
+
+// The symbol-moving tool: the first pick holds the symbol, the next click
+// puts it at the pointer with the current colour; a click that picks
+// nothing lets it go.
+TEST_F(ChartToolsTest, AHeldSymbolIsMovedToTheNextClick) {
+  form_->AddFixPoint(GeoOf(300, 300), 12, 0, 3);
+  const uint32_t symbol = Objects(kObjSymbol).at(0).id;
+  bool underPointer = true;
+  ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+    r.picked = underPointer && code == kObjectPick + kObjSymbol;
+    r.id = symbol;
+    return r.picked;
+  };
+  form_->SymbolBtn->Down = true;
+  form_->SymbBar->Visible = true;
+  form_->btnSyEdit->Click();
+  form_->btnSyColour[5]->Click();
+  ClickAt(300, 300);
+  EXPECT_EQ(ChartTools.heldSymbol, symbol);
+  ClickAt(480, 330);
+  EXPECT_EQ(ChartTools.heldSymbol, 0u);
+  IdRecord moved;
+  ASSERT_EQ(ReadIdRecord(kObjSymbol, symbol, moved), isam::NoError);
+  EXPECT_EQ(moved.lat1, UnitsOf(GeoOf(480, 330).y));
+  EXPECT_EQ(moved.lon1, UnitsOf(GeoOf(480, 330).x));
+  EXPECT_EQ(moved.kind, 5);
+  ClickAt(300, 300);
+  underPointer = false;
+  const int level = form_->scaleLevel;
+  ClickAt(200, 200);
+  EXPECT_EQ(ChartTools.heldSymbol, 0u);
+  EXPECT_EQ(form_->scaleLevel, level) << "the tool takes the click";
+  IdRecord after;
+  ASSERT_EQ(ReadIdRecord(kObjSymbol, symbol, after), isam::NoError);
+  EXPECT_EQ(after.lon1, moved.lon1) << "let go unchanged";
+}
+
+// A click near a leg of the edited route inserts a waypoint there, stored
+// between the leg's ends, and makes it live.
+TEST_F(ChartToolsTest, AClickOnALegInsertsAWaypoint) {
+  const uint32_t id = DrawRoute({{300, 300}, {400, 300}, {500, 300}});
+  PrimaryRoute.state = 3;
+  ChartToolLink.drawObject = [&](int code, uint32_t object, UserObjectPickResult& r) {
+    r.picked = code == kObjectSelect + kObjRoute && object == id;
+    r.waypoint = 0;
+    r.nearLeg = true;
+    return r.picked;
+  };
+  ClickAt(350, 306);
+  EXPECT_EQ(ChartPointer.livePoint, 2);
+  EXPECT_EQ(PrimaryRoute.count, 4);
+  const std::vector<PointRecord> stored = Points(id);
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_NEAR(stored[1].lon, UnitsOf(GeoOf(350, 306).x), 1);
+  EXPECT_NEAR(stored[2].lon, UnitsOf(GeoOf(400, 300).x), 1) << "the old second waypoint is third";
+  EXPECT_EQ(PrimaryRoute.wp[2].screenX, 400);
+}
+
+// The points of an edited user line: a live point is dropped at the
+// pointer, a right click deletes the point the object window picks.
+TEST_F(ChartToolsTest, LinePointsAreMovedAndDeleted) {
+  form_->LineBar->Visible = true;
+  form_->btnLine->Click();
+  form_->btnLiDraw->Click();
+  for (int x : {300, 360, 420}) ClickAt(x, 300);
+  const uint32_t line = ObjectDrawing.objectId;
+  ASSERT_EQ(Points(line).size(), 3u);
+  form_->btnLiOk->Click();
+  form_->btnLiEdit->Click();
+  ASSERT_EQ(RouteEdit.lineToolMode, kLineToolEdit);
+  ObjectDrawing.objectId = line;
+  ToolPreview.editPoints = {{300, 300}, {360, 300}, {420, 300}};
+  ChartToolLink.drawObject = [&](int code, uint32_t object, UserObjectPickResult& r) {
+    r.picked = code == kObjectSelect + kObjLine && object == line;
+    r.waypoint = 1;
+    return r.picked;
+  };
+  ClickAt(361, 301);
+  EXPECT_EQ(ChartPointer.livePoint, 2);
+  ClickAt(370, 340);
+  EXPECT_EQ(ChartPointer.livePoint, -1);
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(line, 2, p), isam::NoError);
+  EXPECT_EQ(p.lat, UnitsOf(GeoOf(370, 340).y));
+  EXPECT_EQ(ToolPreview.editPoints[1].y, 340);
+  RightClickAt(370, 340);
+  const std::vector<PointRecord> left = Points(line);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1].number, 2);
+  EXPECT_NEAR(left[1].lon, UnitsOf(GeoOf(420, 300).x), 1);
+}
+
+// Lines of position: the first click starts LOP n at the click with the
+// bearing tool held from there, the second ends it.
+TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
+  int stamped = -1;
+  ChartToolLink.stampLopTime = [&](int lop) { stamped = lop; };
+  ChartTools.lopStep = 2;
+  ClickAt(380, 310);
+  EXPECT_EQ(ChartTools.lopStep, 8);
+  EXPECT_EQ(ChartTools.lops[1].start, GeoOf(380, 310));
+  EXPECT_FALSE(ChartTools.lops[1].placed);
+  EXPECT_TRUE(form_->BearingBtn->Down);
+  EXPECT_FALSE(form_->BearingBtn->Enabled);
+  EXPECT_TRUE(BearingTools.fromPoint);
+  EXPECT_TRUE(BearingTools.crossPanelShown);
+  // The bearing tool's end as the overlay keeps it.
+  BearingTools.endGeo = GeoOf(450, 250);
+  ClickAt(450, 250);
+  EXPECT_EQ(ChartTools.lopStep, 0);
+  EXPECT_TRUE(ChartTools.lops[1].placed);
+  EXPECT_EQ(ChartTools.lops[1].end, GeoOf(450, 250));
+  EXPECT_EQ(stamped, 0);
+  EXPECT_FALSE(form_->BearingBtn->Down);
+  EXPECT_TRUE(form_->BearingBtn->Enabled);
+  EXPECT_FALSE(BearingTools.crossPanelShown);
+}
+
+// A parallel index line on a leg of the monitored route: stored with the
+// leg, its course and its offset; a right click deletes through the
+// object window.
+TEST_F(ChartToolsTest, AnIndexLineIsStoredWithItsLeg) {
+  const uint32_t id = DrawRoute({{300, 300}, {500, 300}});
+  PrimaryRoute.state = 1;
+  PrimaryRoute.wp[0].course = 90;
+  form_->btnRtIndex = new TSpeedButton(form_);
+  form_->btnRtIndex->GroupIndex = 20;
+  form_->btnRtIndex->AllowAllUp = true;
+  form_->btnRtIndex->Down = true;
+  ASSERT_TRUE(form_->btnRtIndex->Down);
+  std::vector<int> codes;
+  ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+    codes.push_back(code);
+    r.picked = false;
+    return false;
+  };
+  ChartToolLink.drawObject = [&](int code, uint32_t object, UserObjectPickResult& r) {
+    r.picked = code == kObjectSelect + kObjRoute && object == id;
+    r.waypoint = 0;
+    r.nearLeg = true;
+    return r.picked;
+  };
+  ClickAt(400, 302);
+  EXPECT_EQ(ChartTools.indexLineState, 1);
+  EXPECT_EQ(ChartTools.indexWaypoint, 0);
+  // The ends the painting keeps beside the leg.
+  BearingTools.anchorGeo = GeoOf(300, 340);
+  BearingTools.endGeo = GeoOf(500, 340);
+  ClickAt(400, 340);
+  EXPECT_EQ(ChartTools.indexLineState, 0);
+  const std::vector<IdRecord> lines = Objects(kObjRouteAttached);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].time, id);
+  EXPECT_EQ(lines[0].kind, 0);
+  EXPECT_EQ(lines[0].count, 90);
+  float d = 0;
+  double b = 0;
+  RhumbBearingDistance(d, b, GeoOf(400, 340), PrimaryRoute.wp[0].pos);
+  EXPECT_EQ(lines[0].length, IndexLineOffset(b, 90, d));
+  EXPECT_GT(lines[0].length, 0);
+  EXPECT_EQ(PrimaryRoute.wp[0].ixLinked, 1);
+  RightClickAt(400, 340);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), kObjectDelete + kObjRouteAttached);
+}
+
+// The middle button with the bearing tool: a bearing from the fixed
+// origin, from the radar point near the pointer, or from own ship.
+TEST_F(ChartToolsTest, MiddleClicksAddBearings) {
+  std::vector<int> kinds;
+  ChartToolLink.addBearing = [&](int kind, double) { kinds.push_back(kind); };
+  POINT radar{700, 700};
+  ChartToolLink.radarPoint = [&](POINT* p) {
+    *p = radar;
+    return true;
+  };
+  form_->BearingBtn->Down = true;
+  const struct {
+    bool fixed;
+    POINT radar;
+    int kind;
+  } cases[] = {{true, {410, 300}, 2}, {false, {410, 300}, 4}, {false, {700, 700}, 1}};
+  for (const auto& c : cases) {
+    BearingTools.fromPoint = c.fixed;
+    radar = c.radar;
+    ClickAt(400, 300, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{2, 4, 1}));
+}
+
+// Route monitoring asks for a new start: a click on a waypoint of route 1
+// drops the waypoints before it and starts the route at own ship.
+TEST_F(ChartToolsTest, ARestartPickStartsRouteOneAtOwnShip) {
+  OwnShipState.ownLat = 59.0;
+  OwnShipState.ownLon = 10.6;
+  PrimaryRoute.state = 1;
+  PrimaryRoute.count = 5;
+  for (int i = 0; i < 5; ++i) PrimaryRoute.wp[i].pos = GeoOf(200 + i * 60, 300);
+  ChartTools.monitorRestartRequest = true;
+  ChartToolLink.drawObjects = [](int code, UserObjectPickResult& r) {
+    r.picked = code == kObjectPick + kObjRoute;
+    r.waypoint = 2;
+    return r.picked;
+  };
+  ClickAt(320, 300);
+  EXPECT_FALSE(ChartTools.monitorRestartRequest);
+  ASSERT_EQ(PrimaryRoute.count, 4);
+  EXPECT_EQ(PrimaryRoute.wp[0].pos, (GeoPoint{deg2nrm(10.6), deg2nrm(59.0)}));
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, GeoOf(320, 300));
+  EXPECT_EQ(PrimaryRoute.wp[3].pos, GeoOf(440, 300));
+  EXPECT_EQ(ChartPointer.etaTarget, 3);
+  EXPECT_EQ(PrimaryRoute.changed, 1);
+}
+
+// Editing a copy of the followed route: the waypoints around the
+// to-waypoint cannot be taken.
+TEST_F(ChartToolsTest, AroundTheToWaypointOfAFollowedRouteNothingIsTaken) {
+  RouteMon.toWaypoint = 4;
+  ChartTools.copyOfFollowedRoute = true;
+  const struct {
+    int index, trackState;
+    bool locked;
+  } cases[] = {{2, 0, false}, {3, 0, true}, {4, 0, true}, {5, 0, true}, {6, 0, false}, {6, 2, true}, {7, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    ChartTools.trackControlState = c.trackState;
+    EXPECT_EQ(form_->FollowedRouteWaypointLocked(c.index), c.locked);
+  }
+  ChartTools.copyOfFollowedRoute = false;
+  EXPECT_FALSE(form_->FollowedRouteWaypointLocked(4));
+}
+
+// The camera aim point: a click on it toggles whether it follows the
+// pointer.
+TEST_F(ChartToolsTest, TheCameraAimPointToggles) {
+  form_->camera.controlPresent = true;
+  form_->camera.pixel = POINT{300, 300};
+  form_->camera.targetIndex = 7;
+  form_->camera.caption = "MMSI 257000001";
+  ClickAt(306, 296);
+  EXPECT_TRUE(ChartTools.cameraFollowsCursor);
+  EXPECT_TRUE(form_->camera.caption.empty());
+  EXPECT_TRUE(ChartTools.cameraChanged);
+  ClickAt(306, 296);
+  EXPECT_FALSE(ChartTools.cameraFollowsCursor);
+  EXPECT_EQ(form_->camera.targetIndex, -1);
 }
 
 }  // namespace
