@@ -9,9 +9,9 @@
 //
 // Windows above the main window's layer (the chart object inspector, the
 // overlay inspector, the tide window, the NAVTEX window, the manual-update
-// window, the tools that take chart clicks) are reached through
-// ChartClickLink, which the program fills; an empty hook is a window that
-// is not there.
+// window) are reached through ChartClickLink, which the program fills; an
+// empty hook is a window that is not there. The editing and pointing tools
+// that take chart clicks are the main window's own (ChartTools.h).
 //
 // Threads: main thread only.
 #pragma once

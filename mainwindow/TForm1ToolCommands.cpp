@@ -10,6 +10,8 @@
 #include "alerts/AlarmManager.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/Marks.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
@@ -275,9 +277,10 @@ void TForm1::RouteExecute(TObject* Sender) {
 
 void TForm1::TrackExecute(TObject*) {
   ReleaseQueryButton();
-  if (CursorMode == kCursorTrack) {
+  if (CursorMode == kCursorTrack || ChartTools.trackCut) {
     CursorMode = kCursorNothing;
     ToolEditing.pending = false;
+    ChartTools.trackCut = false;
   }
   TrackBtn->Down = true;
   TrackBtn2->Down = true;
@@ -397,6 +400,7 @@ void TForm1::sy_drawExecute(TObject*) {
 // The first press of "Finish": the active symbol tool ends, the bar stays.
 void TForm1::FinishSymbolBar() {
   btnSyOk->Down = false;
+  ChartTools.heldSymbol = 0;
   if (!ToolEditing.objectEdit) return;
   ToolEditing.objectEdit = ToolEditing.symbolDraw = ToolEditing.symbolEdit = ToolEditing.pending = false;
   for (TSpeedButton* b : {btnSyDel, btnSyEdit, btnSyDraw}) b->Down = false;
@@ -535,6 +539,7 @@ void TForm1::FinishLineBar() {
   }
   btnLiOk->Down = false;
   btnLiList->Down = false;
+  ChartPointer.livePoint = -1;
   if (DbObj) DbObj->Hide();
   if (!ToolEditing.objectEdit) return;
   ToolEditing.objectEdit = false;
