@@ -297,6 +297,7 @@ void TForm1::ShowPickReport() {
 // click was taken.
 bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
   if (Down(AisBtn) && ownShipHit) {
+    if (CameraAimClick()) return true;
     SelectedTargetIndex = kOwnAisSlot;
     TargetTable[kOwnAisSlot].kind = kOwnShipTargetKind;
     if (ChartClickLink.showTarget) ChartClickLink.showTarget();
@@ -310,6 +311,24 @@ bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
     const bool radar = t.kind < kTargetKindAis && ((Down(Arpa1Btn) && t.number < kSecondRadarNumbers) ||
                                                    (Down(Arpa2Btn) && t.number >= kSecondRadarNumbers));
     if (!(ais || radar || t.kind == kTargetKindPosition) || !IsTargetShown(slot, false, 0)) continue;
+    if (camera.controlPresent && slot == camera.targetIndex) {
+      // The camera target clicked again: the aim point follows the
+      // pointer once more.
+      camera.targetIndex = camera.secondIndex = -1;
+      camera.caption.clear();
+      camera.secondText.clear();
+      ChartTools.cameraChanged = true;
+      ChartTools.cameraFollowsCursor = true;
+      return true;
+    }
+    if (camera.controlPresent && ChartTools.cameraFollowsCursor) {
+      camera.targetIndex = slot;
+      ChartTools.cameraFollowsCursor = false;
+      ChartTools.cameraChanged = true;
+      SelectedTargetIndex = slot;
+      if (ChartClickLink.showTarget) ChartClickLink.showTarget();
+      return true;
+    }
     if (slot == SelectedTargetIndex) {
       // A second click on stacked targets goes on to the next one.
       selectedUnderClick = true;
