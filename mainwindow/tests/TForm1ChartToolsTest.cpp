@@ -226,6 +226,10 @@ TEST_F(ChartToolsTest, RouteClicksThreePixelsApartAreOneWaypointFiveApartTwo) {
   EXPECT_EQ(ChartTools.routeZoomLevel, form_->scaleLevel);
   ASSERT_NE(form_->readouts.RoutePanel, nullptr);
   EXPECT_TRUE(form_->readouts.RoutePanel->Visible) << "the leg's course and distance show";
+  // The points are in the files: a fresh opening reads them back.
+  CloseUserDatabase();
+  ASSERT_TRUE(InitUserDatabase());
+  EXPECT_EQ(Points(id).size(), 2u);
 }
 
 // The 500th click of a route or a line ends the drawing instead of adding
@@ -286,6 +290,36 @@ TEST_F(ChartToolsTest, ALiveWaypointIsMovedAndStored) {
   // 11 pixels from every waypoint nothing becomes live.
   ClickAt(511, 300);
   EXPECT_LE(ChartPointer.livePoint, 0);
+}
+
+// A route shown reversed: the first waypoint on the chart is the last
+// stored one, and that is the record the dropped point rewrites. The
+// index lines on the legs at the moved waypoint go; others stay.
+TEST_F(ChartToolsTest, AMovedWaypointOfAReversedRouteRewritesItsStoredPoint) {
+  const uint32_t id = DrawRoute({{300, 300}, {400, 300}, {500, 300}});
+  std::swap(PrimaryRoute.wp[0], PrimaryRoute.wp[2]);
+  RouteDirectionForward = 0;
+  PrimaryRoute.state = 3;
+  for (uint16_t leg : {0, 1}) {
+    IdBuffer = IdRecord{};
+    IdBuffer.type = kObjRouteAttached;
+    IdBuffer.id = 7000 + leg;
+    IdBuffer.time = id;
+    IdBuffer.kind = leg;
+    IdBuffer.lat1 = 1000 + leg;
+    ASSERT_EQ(UserDb.id.AddRecord(IdBuffer.Encode()), isam::NoError);
+  }
+  ClickAt(500, 300);  // shown first, stored third
+  ASSERT_EQ(ChartPointer.livePoint, 1);
+  ClickAt(520, 340);
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(id, 3, p), isam::NoError);
+  EXPECT_EQ(p.lat, UnitsOf(GeoOf(520, 340).y));
+  ASSERT_EQ(ReadPointRecord(id, 1, p), isam::NoError);
+  EXPECT_NEAR(p.lon, UnitsOf(GeoOf(300, 300).x), 1) << "the first stored point stays";
+  const std::vector<IdRecord> left = Objects(kObjRouteAttached);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].kind, 1) << "the line on leg 0 (at the moved waypoint) went";
 }
 
 // Right click while editing deletes the waypoint under the pointer, from
@@ -485,18 +519,27 @@ TEST_F(ChartToolsTest, CheckRangeClicksFiveNineSevenGiveThreeToSeven) {
   }
 }
 
-// A right click with no tool zooms out one level, centred on the click.
+// A right click with no tool zooms out one level, centred on the click;
+// at a scale between the table's levels it first snaps to its level's
+// scale.
 TEST_F(ChartToolsTest, RightClickWithNoToolZoomsOut) {
-  CentreMainView(59.0, 10.6, static_cast<int>(ScaleLevelTable[8]), 8);
-  const GeoPoint clicked = GeoOf(500, 300);
-  RightClickAt(500, 300);
-  EXPECT_EQ(form_->scaleLevel, 9);
-  double scale = 0, rotation = 0;
-  int32_t lon = 0, lat = 0;
-  uint32_t over = 0;
-  view_->GetView(&scale, &lon, &lat, &rotation, &over);
-  EXPECT_NEAR(nrm2deg(lon), nrm2deg(clicked.x), 1e-3);
-  EXPECT_NEAR(nrm2deg(lat), nrm2deg(clicked.y), 1e-3);
+  const struct {
+    int scale, wantLevel;
+  } cases[] = {{static_cast<int>(ScaleLevelTable[8]), 9}, {static_cast<int>(ScaleLevelTable[8]) + 3000, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    CentreMainView(59.0, 10.6, c.scale, 8);
+    const GeoPoint clicked = GeoOf(500, 300);
+    RightClickAt(500, 300);
+    EXPECT_EQ(form_->scaleLevel, c.wantLevel);
+    double scale = 0, rotation = 0;
+    int32_t lon = 0, lat = 0;
+    uint32_t over = 0;
+    view_->GetView(&scale, &lon, &lat, &rotation, &over);
+    EXPECT_NEAR(scale, ScaleLevelTable[c.wantLevel], 1);
+    EXPECT_NEAR(nrm2deg(lon), nrm2deg(clicked.x), 1e-3);
+    EXPECT_NEAR(nrm2deg(lat), nrm2deg(clicked.y), 1e-3);
+  }
 }
 
 // Selecting a route whose stored waypoint numbers have a gap: the numbers
