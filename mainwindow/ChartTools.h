@@ -104,13 +104,9 @@ struct ChartTools_typ {
   bool anchorHeld = false;
 
   // --- area selection ---
-  // On while an area is drawn for the data copy; the weather variant draws
-  // the weather download area.
-  bool areaSelect = false;
-  bool weatherArea = false;
-  // The weather dialog's rectangle the first corner must lie in.
-  GeoRect weatherLimits{};
-  bool weatherLimitsSet = false;
+  // The area-selection flag is ToolPreview.areaPickMode (ToolPreviews.h)
+  // and its weather variant UserObjectState.weatherPick with the permitted
+  // rectangle and largest area (UserObjects.h).
   // The last area drawn: limits in 1/600000 degree.
   int32_t areaNorth = 0, areaSouth = 0, areaEast = 0, areaWest = 0;
   // The data function's area state (3: a limited-area delete is drawn).

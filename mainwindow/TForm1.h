@@ -1069,6 +1069,8 @@ class TForm1 : public vcl::TForm {
   void ShowCrossPanel();
   void HideBearingPanels();
   void SetBearingButtons(bool down, bool enabled);
+  // The overlay pass's previews of the drawing tools from their state.
+  void FillToolPreviewSwitches();
   // --- called by the chart tools, built with the route bar, the data copy
   // and the waypoint-check panel (TForm1ChartToolCalls.cpp holds the least
   // each needs until those land) ---

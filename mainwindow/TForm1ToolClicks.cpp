@@ -21,6 +21,7 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
+#include "mainwindow/ToolCommands.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/util/DebugOutput.h"
@@ -182,6 +183,16 @@ void TForm1::SetBearingButtons(bool down, bool enabled) {
   BearingTools.bearingButton = down;
 }
 
+// The drawing tools' previews follow the tools' state (each overlay pass).
+void TForm1::FillToolPreviewSwitches() {
+  ToolPreview_typ& p = ToolPreview;
+  p.lineBarVisible = LineBar && LineBar->Visible;
+  p.lineToolActive = ToolEditing.objectEdit && (RouteEdit.lineToolMode >= 2 || CursorMode == kCursorLine);
+  p.symbolPlacing = ToolEditing.symbolDraw ? 1 : 0;
+  p.symbolCode = ToolEditing.symbol;
+  p.symbolColour = ToolEditing.symbolColour;
+}
+
 // --- left button --------------------------------------------------------------------
 
 // Before the query: the anchor plot's move and the area selection.
@@ -207,12 +218,14 @@ bool TForm1::AnchorPlotClick() {
 }
 
 bool TForm1::AreaSelectionClick() {
+  if (!ToolPreview.areaPickMode) return false;
   ChartTools_typ& s = ChartTools;
-  if (!s.areaSelect && !s.weatherArea) return false;
+  UserObjectContext& weather = UserObjectState;
   BearingTools_typ& t = BearingTools;
   int32_t& counter = RouteEdit.editPointIndex;
-  if (s.weatherArea && counter == 0 && s.weatherLimitsSet) {
-    const GeoRect& w = s.weatherLimits;
+  const GeoRect& w = weather.weatherLimits;
+  const bool limited = w.north > w.south;
+  if (weather.weatherPick && counter == 0 && limited) {
     const GeoPoint c = t.cursorGeo;
     if (c.y < w.south || c.y > w.north || c.x < w.west || c.x > w.east) return true;
   }
@@ -229,20 +242,22 @@ bool TForm1::AreaSelectionClick() {
   s.areaWest = a.west;
   counter = 0;
   DrawOverlays(false);
-  if (s.weatherArea) {
-    s.areaSelect = false;
-    ToolPreview.areaPickMode = false;
-    // The corner the painting keeps for the area being picked (limited to
-    // the permitted size), else the click itself.
-    const GeoPoint corner = UserObjectState.pickedCorner ? *UserObjectState.pickedCorner : t.cursorGeo;
+  ToolPreview.areaPickMode = false;
+  if (weather.weatherPick) {
+    // The corner as the painting keeps it for the area being picked: inside
+    // the permitted rectangle and no larger than the largest area.
+    GeoPoint corner = t.cursorGeo;
+    if (limited) {
+      corner.x = std::clamp(corner.x, w.west, w.east);
+      corner.y = std::clamp(corner.y, w.south, w.north);
+    }
+    if (weather.weatherMaxArea > 0) corner = LimitRectangleArea(t.anchorGeo, corner, weather.weatherMaxArea);
     if (ChartToolLink.setDownloadArea) ChartToolLink.setDownloadArea(WeatherAreaFromCorners(t.anchorGeo, corner));
     if (ChartToolLink.setAreaSelectMode) ChartToolLink.setAreaSelectMode(true);
   } else {
-    s.areaSelect = false;
-    ToolPreview.areaPickMode = false;
     btnDataExecuteClick(nullptr);
   }
-  s.weatherArea = false;
+  weather.weatherPick = false;
   return true;
 }
 

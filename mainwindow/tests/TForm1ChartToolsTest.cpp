@@ -459,13 +459,12 @@ TEST_F(ChartToolsTest, AreaCornersInEitherOrder) {
   const POINT se{520, 400}, nw{360, 220};
   AreaLimits first{};
   for (const auto& [a, b] : {std::pair{se, nw}, std::pair{nw, se}}) {
-    ChartTools.areaSelect = true;
     ToolPreview.areaPickMode = true;
     ClickAt(a.x, a.y);
     EXPECT_EQ(RouteEdit.editPointIndex, 1);
     ClickAt(b.x, b.y);
     EXPECT_EQ(RouteEdit.editPointIndex, 0);
-    EXPECT_FALSE(ChartTools.areaSelect);
+    EXPECT_FALSE(ToolPreview.areaPickMode);
     const AreaLimits got{ChartTools.areaNorth, ChartTools.areaSouth, ChartTools.areaEast, ChartTools.areaWest};
     if (first.north == 0) {
       first = got;
@@ -481,21 +480,30 @@ TEST_F(ChartToolsTest, AreaCornersInEitherOrder) {
     }
   }
   // The weather variant ignores a first corner outside its permitted
-  // rectangle and hands the area to the weather dialog.
+  // rectangle and hands the area, kept inside that rectangle, to the
+  // weather dialog.
   GeoRect given{};
+  bool selectMode = false;
   ChartToolLink.setDownloadArea = [&](const GeoRect& r) { given = r; };
-  ChartTools.weatherArea = true;
-  const GeoPoint inside = GeoOf(400, 300);
-  ChartTools.weatherLimits = GeoRect{inside.x - deg2nrm(0.01), inside.y - deg2nrm(0.01), inside.x + deg2nrm(0.5),
-                                     inside.y + deg2nrm(0.5)};
-  ChartTools.weatherLimitsSet = true;
+  ChartToolLink.setAreaSelectMode = [&](bool on) { selectMode = on; };
+  ToolPreview.areaPickMode = true;
+  UserObjectState.weatherPick = true;
+  const GeoPoint inside = GeoOf(400, 300), beyond = GeoOf(450, 250);
+  UserObjectState.weatherLimits =
+      GeoRect{inside.x - deg2nrm(0.01), inside.y - deg2nrm(0.01), beyond.x - 100, beyond.y - 100};
+  UserObjectState.weatherMaxArea = 0;
   ClickAt(200, 500);
   EXPECT_EQ(RouteEdit.editPointIndex, 0) << "outside the permitted rectangle";
   ClickAt(400, 300);
   ClickAt(450, 250);
   EXPECT_EQ(given.south, inside.y);
-  EXPECT_EQ(given.north, GeoOf(450, 250).y);
-  EXPECT_FALSE(ChartTools.weatherArea);
+  EXPECT_EQ(given.west, inside.x);
+  EXPECT_EQ(given.north, beyond.y - 100) << "kept inside the permitted rectangle";
+  EXPECT_EQ(given.east, beyond.x - 100);
+  EXPECT_TRUE(selectMode);
+  EXPECT_FALSE(UserObjectState.weatherPick);
+  EXPECT_FALSE(ToolPreview.areaPickMode);
+  UserObjectState.weatherLimits = GeoRect{};
 }
 
 // Right clicks on waypoints 5, 9 and 7 of the monitored route (ETA target
