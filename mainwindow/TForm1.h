@@ -60,6 +60,8 @@
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
 
+struct R_typ;
+
 namespace kovren {
 
 class MapManager;
@@ -1049,6 +1051,7 @@ class TForm1 : public vcl::TForm {
   bool WaypointCheckRangeClick();
   bool IndexLineClick();
   void StoreIndexLine();
+  void IndexLineEnds(const R_typ& route, int waypoint);
   void MarkRouteForTransfer(uint32_t routeId);
   bool ObjectDeleteClick();
   void PlaceSymbol();

@@ -404,12 +404,30 @@ bool TForm1::IndexLineClick() {
   return true;
 }
 
+// The ends of a new index line: the picked leg's ends moved square to the
+// leg to the pointer's side and distance (the line the painting shows).
+void TForm1::IndexLineEnds(const R_typ& route, int waypoint) {
+  constexpr double kPi = 3.14159265358979323846;
+  BearingTools_typ& t = BearingTools;
+  const WP_typ& leg = route.wp[waypoint];
+  const WP_typ& ref = leg.noTurnArc ? route.wp[waypoint + 1] : leg;
+  float distance = 0;
+  double bearing = 0;
+  RhumbBearingDistance(distance, bearing, t.cursorGeo, ref.pos);
+  const double across = std::sin((bearing - leg.course) * kPi / 180) * distance;
+  const double side = (leg.course + (across >= 0 ? 90 : -90)) * kPi / 180;
+  t.anchorGeo = DirPosComputation_f(leg.pos, side, std::fabs(across));
+  t.endGeo = DirPosComputation_f(route.wp[waypoint + 1].pos, side, std::fabs(across));
+}
+
 // The second click of an index line: the line from the anchor to the
 // second point is stored, attached to its leg.
 void TForm1::StoreIndexLine() {
   ChartTools_typ& s = ChartTools;
   BearingTools_typ& t = BearingTools;
   R_typ* route = ActiveRoute;
+  if (s.indexLineState == 1 && route && s.indexWaypoint >= 0 && s.indexWaypoint + 1 < std::min(route->count, kMaxRouteWaypoints))
+    IndexLineEnds(*route, s.indexWaypoint);
   IdBuffer = IdRecord{};
   IdBuffer.type = kIndexLineKind;
   IdBuffer.id = AllocateUserObjectId(IdRangeForType(kIndexLineKind));

@@ -747,9 +747,6 @@ TEST_F(ChartToolsTest, AnIndexLineIsStoredWithItsLeg) {
   ClickAt(400, 302);
   EXPECT_EQ(ChartTools.indexLineState, 1);
   EXPECT_EQ(ChartTools.indexWaypoint, 0);
-  // The ends the painting keeps beside the leg.
-  BearingTools.anchorGeo = GeoOf(300, 340);
-  BearingTools.endGeo = GeoOf(500, 340);
   ClickAt(400, 340);
   EXPECT_EQ(ChartTools.indexLineState, 0);
   const std::vector<IdRecord> lines = Objects(kObjRouteAttached);
@@ -763,6 +760,11 @@ TEST_F(ChartToolsTest, AnIndexLineIsStoredWithItsLeg) {
   EXPECT_EQ(lines[0].length, IndexLineOffset(b, 90, d));
   EXPECT_GT(lines[0].length, 0);
   EXPECT_EQ(PrimaryRoute.wp[0].ixLinked, 1);
+  // Its ends: the leg's ends moved across to the click's side.
+  EXPECT_NEAR(lines[0].lat1, UnitsOf(GeoOf(300, 340).y), 60);
+  EXPECT_NEAR(lines[0].lon1, UnitsOf(GeoOf(300, 340).x), 60);
+  EXPECT_NEAR(lines[0].lat2, UnitsOf(GeoOf(500, 340).y), 60);
+  EXPECT_NEAR(lines[0].lon2, UnitsOf(GeoOf(500, 340).x), 60);
   RightClickAt(400, 340);
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.back(), kObjectDelete + kObjRouteAttached);
