@@ -609,7 +609,12 @@ bool TForm1::RouteRestartClick() {
   if (k < 0 || k >= r.count) return true;
   // The waypoints before k go; the own ship becomes the first waypoint.
   const int kept = r.count - k;
-  for (int i = 0; i < kept && i + 1 < kMaxRouteWaypoints; ++i) r.wp[i + 1] = r.wp[i + k];
+  // Waypoint k moves to index 1: down for k above 1, up by one for k = 0.
+  if (k >= 1) {
+    for (int i = 0; i < kept && i + 1 < kMaxRouteWaypoints; ++i) r.wp[i + 1] = r.wp[i + k];
+  } else {
+    for (int i = std::min(kept, kMaxRouteWaypoints - 1) - 1; i >= 0; --i) r.wp[i + 1] = r.wp[i];
+  }
   r.wp[0].pos = OwnShipGeo();
   r.wp[0].screenX = OwnShipPixel.x;
   r.wp[0].screenY = OwnShipPixel.y;
@@ -666,8 +671,8 @@ bool TForm1::RightToolBeforeQuery(POINT click) {
     RtOkExecute(nullptr);
     return true;
   }
-  const bool lineTool = RouteEdit.lineToolMode == kLineToolDraw || CursorMode == kCursorLine ||
-                        (ToolEditing.objectEdit && RouteEdit.lineKind >= kFirstTwoPointShape);
+  // Line drawing (two-point shapes included) and line delete.
+  const bool lineTool = RouteEdit.lineToolMode == kLineToolDraw || CursorMode == kCursorLine;
   if ((Shown(LineBar) && lineTool) || s.selectMode == kObjLine) {
     btnLiOk->Down = true;
     LiOkExecute(btnLiOk);

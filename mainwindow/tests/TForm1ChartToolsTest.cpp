@@ -795,27 +795,40 @@ TEST_F(ChartToolsTest, MiddleClicksAddBearings) {
 }
 
 // Route monitoring asks for a new start: a click on a waypoint of route 1
-// drops the waypoints before it and starts the route at own ship.
+// drops the waypoints before it and starts the route at own ship; a click
+// on a leg puts its new first waypoint at the click.
 TEST_F(ChartToolsTest, ARestartPickStartsRouteOneAtOwnShip) {
   OwnShipState.ownLat = 59.0;
   OwnShipState.ownLon = 10.6;
-  PrimaryRoute.state = 1;
-  PrimaryRoute.count = 5;
-  for (int i = 0; i < 5; ++i) PrimaryRoute.wp[i].pos = GeoOf(200 + i * 60, 300);
-  ChartTools.monitorRestartRequest = true;
-  ChartToolLink.drawObjects = [](int code, UserObjectPickResult& r) {
-    r.picked = code == kObjectPick + kObjRoute;
-    r.waypoint = 2;
-    return r.picked;
-  };
-  ClickAt(320, 300);
-  EXPECT_FALSE(ChartTools.monitorRestartRequest);
-  ASSERT_EQ(PrimaryRoute.count, 4);
-  EXPECT_EQ(PrimaryRoute.wp[0].pos, (GeoPoint{deg2nrm(10.6), deg2nrm(59.0)}));
-  EXPECT_EQ(PrimaryRoute.wp[1].pos, GeoOf(320, 300));
-  EXPECT_EQ(PrimaryRoute.wp[3].pos, GeoOf(440, 300));
-  EXPECT_EQ(ChartPointer.etaTarget, 3);
-  EXPECT_EQ(PrimaryRoute.changed, 1);
+  const struct {
+    int picked;
+    bool leg;
+    int count;
+    int secondFrom;  // the old waypoint that becomes waypoint 2 (index 2)
+  } cases[] = {{2, false, 4, 3}, {0, false, 6, 1}, {1, true, 5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picked);
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.state = 1;
+    PrimaryRoute.count = 5;
+    for (int i = 0; i < 5; ++i) PrimaryRoute.wp[i].pos = GeoOf(200 + i * 60, 300);
+    ChartTools.monitorRestartRequest = true;
+    ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+      r.picked = code == kObjectPick + kObjRoute;
+      r.waypoint = c.picked;
+      r.nearLeg = c.leg;
+      return r.picked;
+    };
+    ClickAt(350, 320);
+    EXPECT_FALSE(ChartTools.monitorRestartRequest);
+    ASSERT_EQ(PrimaryRoute.count, c.count);
+    EXPECT_EQ(PrimaryRoute.wp[0].pos, (GeoPoint{deg2nrm(10.6), deg2nrm(59.0)}));
+    EXPECT_EQ(PrimaryRoute.wp[1].pos, c.leg ? GeoOf(350, 320) : GeoOf(200 + c.picked * 60, 300));
+    EXPECT_EQ(PrimaryRoute.wp[2].pos, GeoOf(200 + c.secondFrom * 60, 300));
+    EXPECT_EQ(PrimaryRoute.wp[c.count - 1].pos, GeoOf(440, 300)) << "the last waypoint stays last";
+    EXPECT_EQ(ChartPointer.etaTarget, c.count - 1);
+    EXPECT_EQ(PrimaryRoute.changed, 1);
+  }
 }
 
 // Editing a copy of the followed route: the waypoints around the
