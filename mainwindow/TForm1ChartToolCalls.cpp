@@ -32,9 +32,8 @@ bool TForm1::ConfirmRouteDeactivate() {
     SetCursorPos(MessageAnchor.x - 25, MessageAnchor.y + 60);
     util::TIniFile ini(LanguageFilePath());
     const std::string text = ini.ReadString("Messages", std::to_string(kStopMonitoringMessage), "");
-    if (MessageBox(0, text, ActiveRoute ? ActiveRoute->name : "", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST) !=
-        IDYES)
-      return false;
+    const std::string caption = ActiveRoute ? ActiveRoute->name : "";
+    if (MessageBox(0, text, caption, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST) != IDYES) return false;
   }
   r.number = 0;
   r.state = 0;

@@ -201,10 +201,10 @@ void TForm1::PlaceSymbol() {
   const GeoPoint at = BearingTools.cursorGeo;
   AddFixPoint(at, ToolEditing.symbol, 0, ToolEditing.symbolColour);
   // Drawn at once on both chart images and on the chart itself.
+  const int symbol = ToolEditing.symbol, colour = ToolEditing.symbolColour;
   for (TBitmap* image : chartImages)
-    if (image) DrawUserSymbol(image->Canvas, ToolEditing.symbol, ToolEditing.symbolColour, CursorPixel.x, CursorPixel.y);
-  if (MapBox && MapBox->Canvas)
-    DrawUserSymbol(MapBox->Canvas, ToolEditing.symbol, ToolEditing.symbolColour, CursorPixel.x, CursorPixel.y);
+    if (image) DrawUserSymbol(image->Canvas, symbol, colour, CursorPixel.x, CursorPixel.y);
+  if (MapBox && MapBox->Canvas) DrawUserSymbol(MapBox->Canvas, symbol, colour, CursorPixel.x, CursorPixel.y);
   if (ChartToolLink.epButtonDown && ChartToolLink.epButtonDown()) {
     ToolEditing.symbolDraw = false;
     if (ChartToolLink.releaseEpButton) ChartToolLink.releaseEpButton();

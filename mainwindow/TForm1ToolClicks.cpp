@@ -426,8 +426,8 @@ void TForm1::StoreIndexLine() {
   ChartTools_typ& s = ChartTools;
   BearingTools_typ& t = BearingTools;
   R_typ* route = ActiveRoute;
-  if (s.indexLineState == 1 && route && s.indexWaypoint >= 0 && s.indexWaypoint + 1 < std::min(route->count, kMaxRouteWaypoints))
-    IndexLineEnds(*route, s.indexWaypoint);
+  const int legs = route ? std::min(route->count, kMaxRouteWaypoints) - 1 : 0;
+  if (s.indexLineState == 1 && s.indexWaypoint >= 0 && s.indexWaypoint < legs) IndexLineEnds(*route, s.indexWaypoint);
   IdBuffer = IdRecord{};
   IdBuffer.type = kIndexLineKind;
   IdBuffer.id = AllocateUserObjectId(IdRangeForType(kIndexLineKind));

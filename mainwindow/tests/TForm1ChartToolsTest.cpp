@@ -94,7 +94,8 @@ TEST(AreaCornersTest, WeatherAreaAcrossTheDateLine) {
   const Case cases[] = {{170, -170, 170, -170}, {-170, 170, 170, -170}, {10, 20, 10, 20}, {20, 10, 10, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lonA);
-    const GeoRect r = WeatherAreaFromCorners(GeoPoint{deg2nrm(c.lonA), deg2nrm(10)}, GeoPoint{deg2nrm(c.lonB), deg2nrm(-5)});
+    const GeoPoint a{deg2nrm(c.lonA), deg2nrm(10)}, b{deg2nrm(c.lonB), deg2nrm(-5)};
+    const GeoRect r = WeatherAreaFromCorners(a, b);
     EXPECT_EQ(r.west, deg2nrm(c.west));
     EXPECT_EQ(r.east, deg2nrm(c.east));
     EXPECT_EQ(r.south, deg2nrm(-5));
