@@ -21,6 +21,9 @@
 // TForm1Panels.cpp    the places of the floating dialogs and the data
 //                     panel's stack
 // TForm1NavPanel.cpp  the navigation panel's status and values
+// TForm1EditClicks.cpp, TForm1ToolClicks.cpp
+//                     the editing and pointing tools' chart clicks
+//                     (ChartTools.h)
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,

@@ -473,7 +473,11 @@ void TForm1::StoreIndexLine() {
 
 void TForm1::MarkRouteForTransfer(uint32_t routeId) {
   IdRecord r;
-  if (ReadIdRecord(kObjRoute, routeId, r) != isam::NoError) return;
+  if (const int rc = ReadIdRecord(kObjRoute, routeId, r); rc != isam::NoError) {
+    util::OutputDebugString(
+        util::Format("<index line> route %u not found to mark for the other station (%d)", routeId, rc));
+    return;
+  }
   r.kind = kTransferWaiting;
   if (UserDb.id.ReWriteRecord(r.Encode()) != isam::NoError)
     util::OutputDebugString(util::Format("<index line> route %u not marked for the other station", routeId));

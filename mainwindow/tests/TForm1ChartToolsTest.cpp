@@ -866,5 +866,32 @@ TEST_F(ChartToolsTest, TheCameraAimPointToggles) {
   EXPECT_EQ(form_->camera.targetIndex, -1);
 }
 
+// A click on own ship with the bearing tool measures from own ship again;
+// a right click there freezes the line only while the origin is fixed.
+TEST_F(ChartToolsTest, OwnShipClicksOfTheBearingTool) {
+  const GeoPoint own = GeoOf(400, 300);
+  OwnShipState.ownLat = nrm2deg(own.y);
+  OwnShipState.ownLon = nrm2deg(own.x);
+  OwnShipState.ownFixWord = 1;
+  OwnShipPixel = POINT{400, 300};
+  form_->BearingBtn->Down = true;
+  BearingTools.fromPoint = true;
+  BearingTools.endFixed = true;
+  ClickAt(408, 306);
+  EXPECT_FALSE(BearingTools.fromPoint);
+  EXPECT_FALSE(BearingTools.endFixed);
+  EXPECT_EQ(ChartTools.brgHintCentre, "Save");
+  EXPECT_EQ(ChartTools.brgHintRight, "Target");
+  for (bool fixed : {false, true}) {
+    BearingTools.fromPoint = fixed;
+    BearingTools.endFixed = !fixed;
+    dialogs_.Requests.clear();
+    RightClickAt(405, 303);
+    EXPECT_EQ(BearingTools.endFixed, fixed);
+    EXPECT_TRUE(dialogs_.Requests.empty()) << "no route is offered on own ship";
+  }
+  OwnShipState = OwnShip_typ{};
+}
+
 }  // namespace
 }  // namespace kovren
