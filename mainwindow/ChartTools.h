@@ -11,6 +11,9 @@
 // of points placed, which is also the number the next stored point takes
 // once a click has counted it. The live point is ChartPointer.livePoint.
 //
+// The route state shared with the route bar stays the window's own
+// (TForm1::routeEditCopy, monitorRestartRequested, routeToShowAgain).
+//
 // The user database's picks (which stored object lies under the pointer),
 // the loading of a picked route and the windows of the navigation tools
 // belong to windows above the main window: ChartToolLink reaches them; an
@@ -67,19 +70,10 @@ struct ChartTools_typ {
   // The route bar's pick option: while on, routes are picked while
   // btnPickRt or btnAddRt is down (right press on either, saved).
   bool routeBarPickOption = false;
-  // The route kept by the add-route command to be shown again when the
-  // list closes without a new choice (0 none).
-  uint32_t savedRouteId = 0;
-  // Route 1 is edited as a copy in route 2 while the ship follows it under
-  // track control.
-  bool copyOfFollowedRoute = false;
   // The zoom level index the last waypoint was drawn at.
   int16_t routeZoomLevel = 0;
   // The last two-point shape stored (the object-information window shows it).
   uint32_t lastShapeId = 0;
-  // Route monitoring asks for a new start: a click on route 1 picks the
-  // waypoint or leg it restarts from (cleared by activation).
-  bool monitorRestartRequest = false;
   // The track-control state of route monitoring (2: the autopilot steers
   // along the route).
   int32_t trackControlState = 0;

@@ -1081,6 +1081,12 @@ class TForm1 : public vcl::TForm {
   // and the waypoint-check panel (TForm1ChartToolCalls.cpp holds the least
   // each needs until those land) ---
   vcl::TSpeedButton *btnPickRt = nullptr, *btnAddRt = nullptr, *btnRtIndex = nullptr;
+  // Route 1 is edited as a copy in route 2 while the ship follows it under
+  // track control; route monitoring asks for a new start waypoint; the
+  // route the object list shows again when it closes without a choice.
+  bool routeEditCopy = false;
+  bool monitorRestartRequested = false;
+  uint32_t routeToShowAgain = 0;
   vcl::TPanel* pnChkWp = nullptr;
   vcl::TEdit* edChkWp = nullptr;
   bool ConfirmRouteDeactivate();

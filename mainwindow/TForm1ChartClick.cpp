@@ -126,7 +126,7 @@ bool TForm1::LeftChartClick(TObject* Sender, POINT click, bool ownShipHit) {
   if (link.navtexPick && link.navtexPick(CursorPixel)) return false;
   // While route monitoring asks for a new start, a click on route 1 picks
   // it instead of an ETA waypoint.
-  if (ChartTools.monitorRestartRequest && PrimaryRoute.state == 1) {
+  if (monitorRestartRequested && PrimaryRoute.state == 1) {
     if (RouteRestartClick()) return false;
   } else if (MonitoredRouteClick()) {
     return false;

@@ -39,7 +39,7 @@ bool TForm1::ConfirmRouteDeactivate() {
   r.state = 0;
   ChartPointer.etaTarget = ChartPointer.etaEnd = -1;
   ChartTools.checkFirst = ChartTools.checkLast = -1;
-  ChartTools.monitorRestartRequest = false;
+  monitorRestartRequested = false;
   if (pnChkWp) pnChkWp->Visible = false;
   return true;
 }

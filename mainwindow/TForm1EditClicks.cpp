@@ -315,8 +315,8 @@ void TForm1::TakeSelectedRoute(bool picked, bool storedOrder) {
       std::strncpy(name, text.c_str(), kRouteNameSize - 1);
       name[kRouteNameSize - 1] = 0;
     }
-  } else if (route.number == 0 && s.savedRouteId != 0) {
-    route.number = static_cast<int32_t>(s.savedRouteId);
+  } else if (route.number == 0 && routeToShowAgain != 0) {
+    route.number = static_cast<int32_t>(routeToShowAgain);
     route.state = 1;
     LoadWeatherRoutingResult();
     FillLegTable();
@@ -530,7 +530,7 @@ void TForm1::InsertedWaypointInTable(int k) {
 // one after the to-waypoint, and the second after it under track control
 // mode 2, cannot be taken.
 bool TForm1::FollowedRouteWaypointLocked(int index) const {
-  if (!ChartTools.copyOfFollowedRoute) return false;
+  if (!routeEditCopy) return false;
   const int to = RouteMon.toWaypoint;
   if (index >= to - 1 && index <= to + 1) return true;
   return ChartTools.trackControlState == 2 && index == to + 2;
@@ -601,7 +601,7 @@ void TForm1::DeleteIndexLinesAt(uint32_t routeId, int index) {
 
 bool TForm1::RouteRestartClick() {
   R_typ& r = PrimaryRoute;
-  if (!ChartTools.monitorRestartRequest || r.state != 1) return false;
+  if (!monitorRestartRequested || r.state != 1) return false;
   UserObjectPickResult pick;
   if (!Pick(kObjectPick + kObjRoute, pick)) return false;
   int k = pick.waypoint;
@@ -637,7 +637,7 @@ bool TForm1::RouteRestartClick() {
   CheckRoute();
   ChartTools.waypointDialogEditState = 2;
   ChartPointer.etaTarget = r.count - 1;
-  ChartTools.monitorRestartRequest = false;
+  monitorRestartRequested = false;
   return true;
 }
 

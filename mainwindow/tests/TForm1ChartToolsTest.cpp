@@ -813,7 +813,7 @@ TEST_F(ChartToolsTest, ARestartPickStartsRouteOneAtOwnShip) {
     PrimaryRoute.state = 1;
     PrimaryRoute.count = 5;
     for (int i = 0; i < 5; ++i) PrimaryRoute.wp[i].pos = GeoOf(200 + i * 60, 300);
-    ChartTools.monitorRestartRequest = true;
+    form_->monitorRestartRequested = true;
     ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
       r.picked = code == kObjectPick + kObjRoute;
       r.waypoint = c.picked;
@@ -821,7 +821,7 @@ TEST_F(ChartToolsTest, ARestartPickStartsRouteOneAtOwnShip) {
       return r.picked;
     };
     ClickAt(350, 320);
-    EXPECT_FALSE(ChartTools.monitorRestartRequest);
+    EXPECT_FALSE(form_->monitorRestartRequested);
     ASSERT_EQ(PrimaryRoute.count, c.count);
     EXPECT_EQ(PrimaryRoute.wp[0].pos, (GeoPoint{deg2nrm(10.6), deg2nrm(59.0)}));
     EXPECT_EQ(PrimaryRoute.wp[1].pos, c.leg ? GeoOf(350, 320) : GeoOf(200 + c.picked * 60, 300));
@@ -836,7 +836,7 @@ TEST_F(ChartToolsTest, ARestartPickStartsRouteOneAtOwnShip) {
 // to-waypoint cannot be taken.
 TEST_F(ChartToolsTest, AroundTheToWaypointOfAFollowedRouteNothingIsTaken) {
   RouteMon.toWaypoint = 4;
-  ChartTools.copyOfFollowedRoute = true;
+  form_->routeEditCopy = true;
   const struct {
     int index, trackState;
     bool locked;
@@ -846,7 +846,7 @@ TEST_F(ChartToolsTest, AroundTheToWaypointOfAFollowedRouteNothingIsTaken) {
     ChartTools.trackControlState = c.trackState;
     EXPECT_EQ(form_->FollowedRouteWaypointLocked(c.index), c.locked);
   }
-  ChartTools.copyOfFollowedRoute = false;
+  form_->routeEditCopy = false;
   EXPECT_FALSE(form_->FollowedRouteWaypointLocked(4));
 }
 
