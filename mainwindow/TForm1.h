@@ -1050,7 +1050,7 @@ class TForm1 : public vcl::TForm {
   bool BearingToolLeftClick(POINT click, bool ownShipHit);
   bool BearingToolRightClick(POINT click, bool ownShipHit);
   void AskRouteFromBearingLine();
-  bool DataAreaRightClick();
+  bool DataSelectionRightClick();
   bool WaypointCheckRangeClick();
   bool IndexLineClick();
   void StoreIndexLine();

@@ -720,7 +720,7 @@ bool TForm1::RightToolAfterQuery(POINT click, bool ownShipHit) {
     return true;
   }
   if (BearingToolRightClick(click, ownShipHit)) return true;
-  if (DataAreaRightClick()) return true;
+  if (DataSelectionRightClick()) return true;
   if (btnRtIndex && btnRtIndex->Down) {
     UserObjectPickResult pick;
     Pick(kObjectDelete + kObjRouteAttached, pick);

@@ -570,7 +570,7 @@ void TForm1::AskRouteFromBearingLine() {
   RequestChartRedraw(0);
 }
 
-bool TForm1::DataAreaRightClick() {
+bool TForm1::DataSelectionRightClick() {
   if (ChartTools.dataAreaState != 3 || !rgDataData) return false;
   rgDataData->ItemIndex = 1;
   ChartTools.brgHintShown = false;
