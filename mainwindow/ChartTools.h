@@ -85,9 +85,6 @@ struct ChartTools_typ {
   bool bearingLocked = false;
   // The bearing tool shows the CPA at the pointer instead of the ETA.
   bool cpaReadout = false;
-  // The bearing hint panel: shown, and its centre and right button texts.
-  bool brgHintShown = false;
-  std::string brgHintCentre, brgHintRight;
 
   // --- lines of position ---
   // 0 off, 1..6 placing LOP n, 7..12 the end of LOP n - 6.
@@ -115,9 +112,6 @@ struct ChartTools_typ {
   int32_t indexLineState = 0;
   int32_t indexWaypoint = -1;
   uint32_t indexLineId = 0;  // the existing line picked (state 2)
-
-  // --- waypoint-check range of route 1 ---
-  int32_t checkFirst = -1, checkLast = -1;
 
   // --- camera aim point ---
   bool cameraFollowsCursor = false;

@@ -1087,8 +1087,14 @@ class TForm1 : public vcl::TForm {
   bool routeEditCopy = false;
   bool monitorRestartRequested = false;
   uint32_t routeToShowAgain = 0;
+  // The waypoint-check panel and its range of route 1 (first and last
+  // waypoint, -1 none); the bearing hint panel with the texts of the centre
+  // and right mouse buttons.
   vcl::TPanel* pnChkWp = nullptr;
   vcl::TEdit* edChkWp = nullptr;
+  int32_t wpCheckFirst = -1, wpCheckLast = -1;
+  vcl::TPanel* pnBrgHint = nullptr;
+  vcl::TLabel *txBrgHintC = nullptr, *txBrgHintR = nullptr;
   bool ConfirmRouteDeactivate();
   void RtOkExecute(vcl::TObject* Sender);
   int FirstActiveWaypoint();

@@ -38,7 +38,7 @@ bool TForm1::ConfirmRouteDeactivate() {
   r.number = 0;
   r.state = 0;
   ChartPointer.etaTarget = ChartPointer.etaEnd = -1;
-  ChartTools.checkFirst = ChartTools.checkLast = -1;
+  wpCheckFirst = wpCheckLast = -1;
   monitorRestartRequested = false;
   if (pnChkWp) pnChkWp->Visible = false;
   return true;

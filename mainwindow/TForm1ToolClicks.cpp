@@ -27,6 +27,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
@@ -76,6 +77,10 @@ bool Within(POINT a, int x, int y, int reach = kToolReach) {
 }
 
 bool Shown(const TControl* c) { return c && c->Visible; }
+
+void SetCaption(TLabel* label, const char* text) {
+  if (label) label->Caption = text;
+}
 
 int32_t Units(int32_t normalised) { return DegreesToUnits(nrm2deg(normalised)); }
 
@@ -172,7 +177,7 @@ void TForm1::HideBearingPanels() {
   BearingTools.crossPanelShown = false;
   if (readouts.EtaPanel) readouts.EtaPanel->Visible = false;
   if (readouts.CpaPanel) readouts.CpaPanel->Visible = false;
-  ChartTools.brgHintShown = false;
+  if (pnBrgHint) pnBrgHint->Visible = false;
 }
 
 void TForm1::SetBearingButtons(bool down, bool enabled) {
@@ -355,8 +360,8 @@ bool TForm1::BearingToolLeftClick(POINT, bool ownShipHit) {
       }
     }
     t.crossPanelShown = false;
-    s.brgHintCentre = "Save";
-    s.brgHintRight = "Target";
+    SetCaption(txBrgHintC, "Save");
+    SetCaption(txBrgHintR, "Target");
   } else {
     t.fromPoint = true;
     if (ChartTools.cpaReadout && readouts.CpaPanel && readouts.EtaPanel) {
@@ -371,8 +376,8 @@ bool TForm1::BearingToolLeftClick(POINT, bool ownShipHit) {
     t.crossPanelPlace = UseToolBar2 ? POINT{t.anchorPixel.x + 48, t.anchorPixel.y - 30}
                                     : POINT{t.anchorPixel.x - 34, t.anchorPixel.y + 4};
     if (ChartToolLink.bearingListShown && ChartToolLink.bearingListShown()) ShowCrossPanel();
-    s.brgHintCentre = "Save";
-    if (!Shown(readouts.BrgPanelY)) s.brgHintRight = "WP 2";
+    SetCaption(txBrgHintC, "Save");
+    if (!Shown(readouts.BrgPanelY)) SetCaption(txBrgHintR, "WP 2");
     RequestChartRedraw(0);
   }
   ArrangePanels();
@@ -573,7 +578,7 @@ void TForm1::AskRouteFromBearingLine() {
 bool TForm1::DataSelectionRightClick() {
   if (ChartTools.dataAreaState != 3 || !rgDataData) return false;
   rgDataData->ItemIndex = 1;
-  ChartTools.brgHintShown = false;
+  if (pnBrgHint) pnBrgHint->Visible = false;
   RouteEdit.editPointIndex = 0;
   return true;
 }
@@ -586,8 +591,8 @@ bool TForm1::WaypointCheckRangeClick() {
     const WP_typ& w = PrimaryRoute.wp[i];
     if (!Within(CursorPixel, w.screenX, w.screenY)) continue;
     if (p.etaTarget < 0) p.etaTarget = FirstActiveWaypoint();
-    StepWaypointCheckRange(i, p.etaTarget, &s.checkFirst, &s.checkLast);
-    const bool both = s.checkFirst >= 0 && s.checkLast >= 0;
+    StepWaypointCheckRange(i, p.etaTarget, &wpCheckFirst, &wpCheckLast);
+    const bool both = wpCheckFirst >= 0 && wpCheckLast >= 0;
     if (pnChkWp) pnChkWp->Visible = both;
     if (edChkWp && edChkWp->Height != 25) edChkWp->Height = 25;
     UpdateWaypointCheckPanel(-1);

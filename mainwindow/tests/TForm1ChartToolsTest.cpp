@@ -27,6 +27,7 @@
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -523,8 +524,8 @@ TEST_F(ChartToolsTest, CheckRangeClicksFiveNineSevenGiveThreeToSeven) {
   for (const auto& c : clicks) {
     SCOPED_TRACE(c.waypoint);
     RightClickAt(200 + c.waypoint * 40 + 3, 397);
-    EXPECT_EQ(ChartTools.checkFirst, c.first);
-    EXPECT_EQ(ChartTools.checkLast, c.last);
+    EXPECT_EQ(form_->wpCheckFirst, c.first);
+    EXPECT_EQ(form_->wpCheckLast, c.last);
   }
 }
 
@@ -877,11 +878,13 @@ TEST_F(ChartToolsTest, OwnShipClicksOfTheBearingTool) {
   form_->BearingBtn->Down = true;
   BearingTools.fromPoint = true;
   BearingTools.endFixed = true;
+  form_->txBrgHintC = new TLabel(form_);
+  form_->txBrgHintR = new TLabel(form_);
   ClickAt(408, 306);
   EXPECT_FALSE(BearingTools.fromPoint);
   EXPECT_FALSE(BearingTools.endFixed);
-  EXPECT_EQ(ChartTools.brgHintCentre, "Save");
-  EXPECT_EQ(ChartTools.brgHintRight, "Target");
+  EXPECT_EQ(form_->txBrgHintC->Caption.get(), "Save");
+  EXPECT_EQ(form_->txBrgHintR->Caption.get(), "Target");
   for (bool fixed : {false, true}) {
     BearingTools.fromPoint = fixed;
     BearingTools.endFixed = !fixed;
