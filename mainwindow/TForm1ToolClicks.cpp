@@ -586,7 +586,6 @@ bool TForm1::DataSelectionRightClick() {
 bool TForm1::WaypointCheckRangeClick() {
   if (PrimaryRoute.state != 1) return false;
   ChartPointer_typ& p = ChartPointer;
-  ChartTools_typ& s = ChartTools;
   for (int i = 0; i < PrimaryRoute.count && i < kMaxRouteWaypoints; ++i) {
     const WP_typ& w = PrimaryRoute.wp[i];
     if (!Within(CursorPixel, w.screenX, w.screenY)) continue;
