@@ -37,6 +37,7 @@
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 namespace {
@@ -894,6 +895,34 @@ TEST_F(ChartToolsTest, OwnShipClicksOfTheBearingTool) {
     EXPECT_TRUE(dialogs_.Requests.empty()) << "no route is offered on own ship";
   }
   OwnShipState = OwnShip_typ{};
+}
+
+// With recentring on, a waypoint drawn near the chart's edge brings the
+// chart after it and ends the Auto mode.
+TEST_F(ChartToolsTest, AWaypointNearTheEdgeRecentresTheChart) {
+  Settings.route_draw_recenter_enabled = true;
+  form_->AutoBtn->Down = true;
+  form_->AutoBtn2->Down = true;
+  auto centre = [this] {
+    double scale = 0, rotation = 0;
+    int32_t lon = 0, lat = 0;
+    uint32_t over = 0;
+    view_->GetView(&scale, &lon, &lat, &rotation, &over);
+    return GeoPoint{lon, lat};
+  };
+  DrawRoute({{400, 300}, {420, 310}});
+  form_->AutoBtn->Down = true;
+  form_->AutoBtn2->Down = true;
+  const GeoPoint before = centre();
+  const int x = form_->MapBox->Width - 12;
+  ClickAt(x, 310);
+  ASSERT_EQ(PrimaryRoute.count, 3);
+  EXPECT_NE(centre(), before);
+  EXPECT_GT(nrm2deg(centre().x), nrm2deg(before.x)) << "the chart moves towards the new waypoint";
+  EXPECT_FALSE(form_->AutoBtn->Down);
+  EXPECT_FALSE(form_->AutoBtn2->Down);
+  EXPECT_TRUE(ChartPointer.viewMovedByUser);
+  Settings.route_draw_recenter_enabled = false;
 }
 
 }  // namespace
