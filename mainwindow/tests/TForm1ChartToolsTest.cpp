@@ -925,5 +925,49 @@ TEST_F(ChartToolsTest, AWaypointNearTheEdgeRecentresTheChart) {
   Settings.route_draw_recenter_enabled = false;
 }
 
+// The delete modes ask the object window to delete under the pointer, kind
+// by kind in their order; the track colour mode recolours the picked
+// track's stored record.
+TEST_F(ChartToolsTest, DeleteModesAndTrackColour) {
+  std::vector<int> codes;
+  uint32_t pickTrack = 0;
+  ChartToolLink.drawObjects = [&](int code, UserObjectPickResult& r) {
+    codes.push_back(code);
+    r.picked = pickTrack != 0 && code == kObjectPick + kObjTrack;
+    r.id = pickTrack;
+    return r.picked;
+  };
+  const struct {
+    int mode;
+    std::vector<int> codes;
+  } cases[] = {{kCursorTrack, {301}}, {kCursorLine, {303, 306, 307, 308, 309, 310}}, {kCursorSymbol, {305}}};
+  const int level = form_->scaleLevel;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    codes.clear();
+    CursorMode = c.mode;
+    ClickAt(400, 300);
+    EXPECT_EQ(codes, c.codes);
+  }
+  CursorMode = kCursorNothing;
+  EXPECT_EQ(form_->scaleLevel, level) << "the delete modes take the click";
+
+  IdRecord track;
+  track.type = kObjTrack;
+  track.id = 4321;
+  track.kind = 1;
+  ASSERT_EQ(UserDb.id.AddRecord(track.Encode()), isam::NoError);
+  ChartTools.trackColour = true;
+  ObjectDrawing.trackColour = 5;
+  pickTrack = 4321;
+  ClickAt(400, 300);
+  IdRecord stored;
+  ASSERT_EQ(ReadIdRecord(kObjTrack, 4321, stored), isam::NoError);
+  EXPECT_EQ(stored.kind, 5);
+  // A right click ends the track modes.
+  RightClickAt(400, 300);
+  EXPECT_FALSE(ChartTools.trackColour);
+}
+
 }  // namespace
 }  // namespace kovren
