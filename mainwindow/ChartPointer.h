@@ -9,9 +9,9 @@
 //
 // Windows above the main window's layer (the chart object inspector, the
 // overlay inspector, the tide window, the NAVTEX window, the manual-update
-// window, the tools that take chart clicks) are reached through
-// ChartClickLink, which the program fills; an empty hook is a window that
-// is not there.
+// window) are reached through ChartClickLink, which the program fills; an
+// empty hook is a window that is not there. The editing and pointing tools
+// that take chart clicks are the main window's own (ChartTools.h).
 //
 // Threads: main thread only.
 #pragma once
@@ -121,23 +121,6 @@ struct UserObjectHit {
 
 // What the chart click needs of the windows above the main window.
 struct ChartClickHooks {
-  // The tools of the chart (route, line, symbol and track editing; the
-  // bearing, LOP, area, anchor, route-generator and index-line tools): the
-  // left chain's tool branches before the query (anchor move, area
-  // selection), after it (object states, symbols, object selection, the
-  // route-generator points, LOP and bearing tools) and after the name-base
-  // program's position (line shapes, line and route drawing and editing,
-  // index lines); the right chain's tool endings before and after the
-  // query is switched off, and the middle chain's tool uses. True when a
-  // tool took the click.
-  std::function<bool(int button, POINT click)> toolBeforeQuery;
-  std::function<bool(int button, POINT click)> toolAfterQuery;
-  std::function<bool(int button, POINT click)> drawingTool;
-  std::function<bool(int button, POINT click)> rightToolBeforeQuery;
-  std::function<bool(int button, POINT click)> rightToolAfterQuery;
-  std::function<bool(POINT click)> middleTool;
-  // The zoom-out click of the right chain.
-  std::function<void(POINT click)> zoomOut;
   // The query was switched off by a right click (the navigation
   // calculator's EP-fix button goes up).
   std::function<void()> queryEnded;

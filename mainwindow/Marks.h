@@ -20,12 +20,12 @@
 
 namespace kovren {
 
-// The user object being drawn: the number its next point takes (1 for the
-// first point of a new object), the id of the object (not a route; a
+// The user object being drawn: the id of the object (not a route; a
 // route's id is in its route record), and the colour tracks are recoloured
-// with.
+// with. The number its next point takes is the point counter of the
+// drawing tools, RouteEdit.editPointIndex (RouteEditing.h): 1 for the
+// first point of a new object.
 struct ObjectDrawing_typ {
-  int32_t pointCounter = 1;
   uint32_t objectId = 0;
   uint8_t trackColour = 3;
 };

@@ -29,7 +29,11 @@ struct RouteEdit_typ {
   int32_t lineToolMode = 0;   // user line tool: 2 drawing
   uint8_t lineKind = 0;       // 0 line, 1 polyline (rubber band), 2 and above other objects
   uint8_t lineColour = 1;     // user colour index
-  int32_t editPointIndex = 0; // route drawing: waypoint at the cursor; line drawing: points placed
+  // The drawing tools' point counter: points placed of the route, line,
+  // two-point shape or area being drawn; the next stored point takes this
+  // number once a click has counted it, and a route's slot at this index
+  // follows the pointer.
+  int32_t editPointIndex = 0;
   int32_t pointerOverWaypointGrid = 0;  // 2 while the mouse is over the waypoint dialog's grid
   int32_t movedWaypoint = -1;  // 1-based number of the waypoint held while editing; -1 none
   int32_t hoverWaypoint = -1;  // index of the waypoint whose note is shown; -1 none

@@ -21,6 +21,9 @@
 // TForm1Panels.cpp    the places of the floating dialogs and the data
 //                     panel's stack
 // TForm1NavPanel.cpp  the navigation panel's status and values
+// TForm1EditClicks.cpp, TForm1ToolClicks.cpp
+//                     the editing and pointing tools' chart clicks
+//                     (ChartTools.h)
 //
 // The frame: the top toolbar ToolBar1 (or the side toolbar ToolBar2 in the
 // alternative layout), the chart panel MapPanel with its paint box MapBox,
@@ -907,7 +910,8 @@ class TForm1 : public vcl::TForm {
   // --- stored marks and user object points (TForm1Marks.cpp, Marks.h) -------------
   // A mark at `point`: symbol and colour, its time (0 now, ship time).
   void AddFixPoint(GeoPoint point, int symbolCode, double dateTime, int colour);
-  // Point ObjectDrawing.pointCounter of the object of `typeCode` being
+  // Point RouteEdit.editPointIndex (the drawing tools' one point counter)
+  // of the object of `typeCode` being
   // drawn (1..10 the object types, 9 a generated route's point, above 10
   // a search pattern of type code - 10); true when stored.
   bool AddUserObjectPoint(GeoPoint point, int typeCode, bool stopOnFailure);
@@ -1174,7 +1178,7 @@ class TForm1 : public vcl::TForm {
   // The parts of the chart mouse handling.
   void AutoHideOnPointer(int X, int Y);
   bool LeftChartClick(vcl::TObject* Sender, POINT click, bool ownShipHit);
-  bool RightChartClick(POINT click);
+  bool RightChartClick(POINT click, bool ownShipHit);
   bool MiddleChartClick(POINT click);
   void QueryChartClick();
   bool PastTrackPick();
@@ -1184,6 +1188,61 @@ class TForm1 : public vcl::TForm {
   bool TargetChartClick(POINT click, bool ownShipHit);
   bool MonitoredRouteClick();
   bool TideStationClick();
+  // --- chart tools by click (TForm1EditClicks.cpp, TForm1ToolClicks.cpp) -------------
+  // The left chain's tool branches: before the query (anchor plot, area
+  // selection), after it (object states, symbols, object selection; then
+  // restriction lines, lines of position, the bearing list, the
+  // calculator's LOP moves and the bearing tool), and after the name-base
+  // link (two-point shapes, route and line drawing and editing, index
+  // lines); the camera aim point and the monitored route's restart pick.
+  // True when the tool took the click.
+  bool LeftToolBeforeQuery(POINT click);
+  bool LeftEditingClick(vcl::TObject* Sender);
+  bool LeftToolClick(POINT click, bool ownShipHit);
+  bool LeftDrawingClick();
+  bool CameraAimClick();
+  bool RouteRestartClick();
+  // The right chain's tool endings before and after the query is switched
+  // off, the zoom-out click, and the middle button's bearing uses.
+  bool RightToolBeforeQuery(POINT click);
+  bool RightToolAfterQuery(POINT click, bool ownShipHit);
+  void ZoomOutClick(POINT click);
+  bool MiddleToolClick(POINT click);
+  // Their parts.
+  bool AnchorPlotClick();
+  bool AreaSelectionClick();
+  bool RestrictionLineClick();
+  bool LopStepClick();
+  bool BearingToolLeftClick(POINT click, bool ownShipHit);
+  bool BearingToolRightClick(POINT click, bool ownShipHit);
+  void AskRouteFromBearingLine();
+  bool DataSelectionRightClick();
+  bool WaypointCheckRangeClick();
+  bool IndexLineClick();
+  void StoreIndexLine();
+  void IndexLineEnds(const R_typ& route, int waypoint);
+  void MarkRouteForTransfer(uint32_t routeId);
+  bool ObjectDeleteClick();
+  void PlaceSymbol();
+  bool MoveSymbolClick();
+  bool ObjectSelectClick(vcl::TObject* Sender);
+  void TakeSelectedRoute(bool picked, bool storedOrder);
+  bool TwoPointShapeClick();
+  void StoreTwoPointShape();
+  void DrawingClick(bool route);
+  void DrawRoutePoint();
+  void TakeLivePoint(bool route);
+  void InsertedWaypointInTable(int k);
+  bool FollowedRouteWaypointLocked(int index) const;
+  void DropLivePoint(bool route);
+  void DeleteIndexLinesAt(uint32_t routeId, int index);
+  void DeleteWaypointsAtPointer();
+  void SnapToDrawnLight(GeoPoint* geo, POINT* pixel);
+  void ShowCrossPanel();
+  void HideBearingPanels();
+  void SetBearingButtons(bool down, bool enabled);
+  // The overlay pass's previews of the drawing tools from their state.
+  void FillToolPreviewSwitches();
 
   // --- data copy, log book and replay, miscellaneous buttons ------------------------
   // (TForm1DataCopy.cpp, TForm1LogButtons.cpp, TForm1MiscButtons.cpp)

@@ -15,6 +15,7 @@
 #include "links/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
@@ -89,7 +90,7 @@ void TForm1::HandleChartClick(TObject* Sender, TMouseButton Button, TShiftState,
   bool closing = false;
   switch (Button) {
     case mbLeft: closing = LeftChartClick(Sender, click, ownShipHit); break;
-    case mbRight: closing = RightChartClick(click); break;
+    case mbRight: closing = RightChartClick(click, ownShipHit); break;
     case mbMiddle: closing = MiddleChartClick(click); break;
   }
   if (!closing) return;
@@ -111,18 +112,26 @@ bool TForm1::LeftChartClick(TObject* Sender, POINT click, bool ownShipHit) {
   const GeoPoint cursor = BearingTools.cursorGeo;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(cursor);
   if (DataAreaChartClick()) return false;
-  if (link.toolBeforeQuery && link.toolBeforeQuery(0, click)) return false;
+  if (LeftToolBeforeQuery(click)) return false;
   if (Down(QueryBtn)) {
     QueryChartClick();
     return false;
   }
-  if (link.toolAfterQuery && link.toolAfterQuery(0, click)) return false;
+  if (LeftEditingClick(Sender)) return false;
+  if (LeftToolClick(click, ownShipHit)) return false;
   if (NameBaseLink.TGetActive && NameBaseLink.TPut_Cursor && NameBaseLink.TGetActive() == kNameBaseTakesPositions)
     NameBaseLink.TPut_Cursor(To600000(cursor.y), To600000(cursor.x));
-  if (link.drawingTool && link.drawingTool(0, click)) return false;
+  if (LeftDrawingClick()) return false;
   if (TargetChartClick(click, ownShipHit)) return false;
+  if (CameraAimClick()) return false;
   if (link.navtexPick && link.navtexPick(CursorPixel)) return false;
-  if (MonitoredRouteClick()) return false;
+  // While route monitoring asks for a new start, a click on route 1 picks
+  // it instead of an ETA waypoint.
+  if (monitorRestartRequested && PrimaryRoute.state == 1) {
+    if (RouteRestartClick()) return false;
+  } else if (MonitoredRouteClick()) {
+    return false;
+  }
   if (TideStationClick()) return false;
   if (link.piracyPick && link.piracyPick(click)) return false;
   if (link.manualUpdateClick && link.manualUpdateClick(0, cursor)) {
@@ -289,6 +298,7 @@ void TForm1::ShowPickReport() {
 // click was taken.
 bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
   if (Down(AisBtn) && ownShipHit) {
+    if (CameraAimClick()) return true;
     SelectedTargetIndex = kOwnAisSlot;
     TargetTable[kOwnAisSlot].kind = kOwnShipTargetKind;
     if (ChartClickLink.showTarget) ChartClickLink.showTarget();
@@ -302,6 +312,24 @@ bool TForm1::TargetChartClick(POINT click, bool ownShipHit) {
     const bool radar = t.kind < kTargetKindAis && ((Down(Arpa1Btn) && t.number < kSecondRadarNumbers) ||
                                                    (Down(Arpa2Btn) && t.number >= kSecondRadarNumbers));
     if (!(ais || radar || t.kind == kTargetKindPosition) || !IsTargetShown(slot, false, 0)) continue;
+    if (camera.controlPresent && slot == camera.targetIndex) {
+      // The camera target clicked again: the aim point follows the
+      // pointer once more.
+      camera.targetIndex = camera.secondIndex = -1;
+      camera.caption.clear();
+      camera.secondText.clear();
+      ChartTools.cameraChanged = true;
+      ChartTools.cameraFollowsCursor = true;
+      return true;
+    }
+    if (camera.controlPresent && ChartTools.cameraFollowsCursor) {
+      camera.targetIndex = slot;
+      ChartTools.cameraFollowsCursor = false;
+      ChartTools.cameraChanged = true;
+      SelectedTargetIndex = slot;
+      if (ChartClickLink.showTarget) ChartClickLink.showTarget();
+      return true;
+    }
     if (slot == SelectedTargetIndex) {
       // A second click on stacked targets goes on to the next one.
       selectedUnderClick = true;
@@ -352,11 +380,11 @@ bool TForm1::TideStationClick() {
 
 // The right button: tool endings, the query switched off, light sectors,
 // the manual-update window, the alerts, then the zoom-out.
-bool TForm1::RightChartClick(POINT click) {
+bool TForm1::RightChartClick(POINT click, bool ownShipHit) {
   ChartClickHooks& link = ChartClickLink;
   const GeoPoint cursor = BearingTools.cursorGeo;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(cursor);
-  if (link.rightToolBeforeQuery && link.rightToolBeforeQuery(1, click)) return false;
+  if (RightToolBeforeQuery(click)) return false;
   if (Down(QueryBtn)) {
     QueryBtn->Down = false;
     QueryBtn2->Down = false;
@@ -367,19 +395,19 @@ bool TForm1::RightChartClick(POINT click) {
     RequestChartRedraw(0);
     return false;
   }
-  if (link.rightToolAfterQuery && link.rightToolAfterQuery(1, click)) return false;
+  if (RightToolAfterQuery(click, ownShipHit)) return false;
   if (DataAreaRightClick()) return false;
   if (ClickLightSector(1, CursorPixel.x, CursorPixel.y)) return false;
   if (link.manualUpdateClick && link.manualUpdateClick(1, cursor)) return false;
   if (AcknowledgeAlarms(true, false, 0)) return false;
-  if (link.zoomOut) link.zoomOut(click);
+  ZoomOutClick(click);
   return true;
 }
 
 // The middle button: the tools' uses, else the chart centred on the click.
 bool TForm1::MiddleChartClick(POINT click) {
   ChartClickHooks& link = ChartClickLink;
-  if (link.middleTool && link.middleTool(click)) return false;
+  if (MiddleToolClick(click)) return false;
   if (Shown(CRoutesDlg) && link.routeGeneratorPoint) link.routeGeneratorPoint(BearingTools.cursorGeo);
   if (MapView* view = mainView(); view && view->CenterAtPoint(click)) ChartPointer.chartMovedSeconds = 0;
   return true;

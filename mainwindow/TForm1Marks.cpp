@@ -238,7 +238,7 @@ bool TForm1::AddUserObjectPoint(GeoPoint point, int typeCode, bool stopOnFailure
   R_typ& edited = *ActiveRoute;
   const bool drawing = RouteEdit.lineToolMode == kLineToolDraw;
   const bool polygon = drawing && RouteEdit.lineKind == kLineKindPolygon;
-  const int counter = ObjectDrawing.pointCounter;
+  const int counter = RouteEdit.editPointIndex;
   if (counter < 1 || (route && counter > kMaxRouteWaypoints)) {
     util::OutputDebugString(util::Format("<AddUserObjectPoint> point number %d refused (1..%d)", counter,
                                          route ? kMaxRouteWaypoints : 65535));
@@ -311,16 +311,16 @@ bool TForm1::AddUserObjectPoint(GeoPoint point, int typeCode, bool stopOnFailure
 
 bool TForm1::AddReceivedUserLine(GeoPoint first, GeoPoint second) {
   const uint8_t colour = RouteEdit.lineColour;
-  const int32_t counter = ObjectDrawing.pointCounter;
+  const int32_t counter = RouteEdit.editPointIndex;
   RouteEdit.lineColour = kReceivedLineColour;
-  ObjectDrawing.pointCounter = 1;
+  RouteEdit.editPointIndex = 1;
   bool stored = AddUserObjectPoint(first, kObjLine, true);
   if (stored) {
-    ObjectDrawing.pointCounter = 2;
+    RouteEdit.editPointIndex = 2;
     stored = AddUserObjectPoint(second, kObjLine, false);
   }
   RouteEdit.lineColour = colour;
-  ObjectDrawing.pointCounter = counter;
+  RouteEdit.editPointIndex = counter;
   return stored;
 }
 

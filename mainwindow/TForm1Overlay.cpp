@@ -221,6 +221,7 @@ void TForm1::DrawOverlays(bool full) {
     ctx.canvas = canvas;
     ctx.chart = picture->chartBitmap();
     FillTargetDrawSwitches();
+    FillToolPreviewSwitches();
     PastTrack.trackButton = TrackBtn && TrackBtn->Down;
     ctx.full = start.full;
     ctx.ownShipKnown = positionKnown;

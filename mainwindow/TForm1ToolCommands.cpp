@@ -10,6 +10,9 @@
 #include "alerts/AlarmManager.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
+#include "mainwindow/Marks.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
@@ -20,6 +23,7 @@
 #include "platform/util/Text.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
 #include "routes/TDbObj.h"
 #include "routes/TQueryDlg.h"
 #include "routes/TSymbDlg.h"
@@ -273,9 +277,10 @@ void TForm1::RouteExecute(TObject* Sender) {
 
 void TForm1::TrackExecute(TObject*) {
   ReleaseQueryButton();
-  if (CursorMode == kCursorTrack) {
+  if (CursorMode == kCursorTrack || ChartTools.trackCut) {
     CursorMode = kCursorNothing;
     ToolEditing.pending = false;
+    ChartTools.trackCut = false;
   }
   TrackBtn->Down = true;
   TrackBtn2->Down = true;
@@ -395,6 +400,7 @@ void TForm1::sy_drawExecute(TObject*) {
 // The first press of "Finish": the active symbol tool ends, the bar stays.
 void TForm1::FinishSymbolBar() {
   btnSyOk->Down = false;
+  ChartTools.heldSymbol = 0;
   if (!ToolEditing.objectEdit) return;
   ToolEditing.objectEdit = ToolEditing.symbolDraw = ToolEditing.symbolEdit = ToolEditing.pending = false;
   for (TSpeedButton* b : {btnSyDel, btnSyEdit, btnSyDraw}) b->Down = false;
@@ -490,27 +496,26 @@ void RecolourStoredLine(uint32_t id, uint8_t colour) {
     util::OutputDebugString(util::Format("<TForm1::LiOkExecute> line %u not rewritten (%d)", id, rc));
 }
 
-// An area is closed by its first point added once more as its last.
-void CloseStoredArea(uint32_t id) {
-  PointRecord first, last;
+// An area is closed by its first point added once more as its last point
+// (the point counter already counts it).
+void CloseStoredArea(TForm1& form, uint32_t id) {
+  PointRecord first;
   bool any = false;
   ReadObjectPoints(id, [&](const PointRecord& p) {
-    if (!any) first = p;
+    first = p;
     any = true;
-    last = p;
-    return true;
+    return false;
   });
   if (!any) return;
-  PointRecord closing = first;
-  closing.number = static_cast<uint16_t>(last.number + 1);
-  int rc = UserDb.point.AddRecord(closing.Encode());
-  if (rc != isam::NoError) {
-    util::OutputDebugString(util::Format("<TForm1::LiOkExecute> area %u not closed (%d)", id, rc));
+  ObjectDrawing.objectId = id;
+  const GeoPoint at{deg2nrm(first.lon / kUnitsPerDegree), deg2nrm(first.lat / kUnitsPerDegree)};
+  if (!form.AddUserObjectPoint(at, kObjLine, false)) {
+    util::OutputDebugString(util::Format("<TForm1::LiOkExecute> area %u not closed", id));
     return;
   }
   IdRecord record;
   if (ReadIdRecord(kObjLine, id, record) == isam::NoError) {
-    record.count = closing.number;
+    record.count = static_cast<uint16_t>(RouteEdit.editPointIndex);
     UserDb.id.ReWriteRecord(record.Encode());
   }
 }
@@ -529,11 +534,12 @@ void TForm1::FinishLineBar() {
       DeleteUserObject(kObjLine, id);
     } else if (RouteEdit.lineKind == 1 && RouteEdit.editPointIndex > 1) {
       ++RouteEdit.editPointIndex;
-      CloseStoredArea(id);
+      CloseStoredArea(*this, id);
     }
   }
   btnLiOk->Down = false;
   btnLiList->Down = false;
+  ChartPointer.livePoint = -1;
   if (DbObj) DbObj->Hide();
   if (!ToolEditing.objectEdit) return;
   ToolEditing.objectEdit = false;

@@ -161,7 +161,7 @@ TEST_F(TForm1MarksTest, ASecondObjectAtOnePlaceMovesOneUnitEast) {
 
   // Lines: the same without the stop flag; with it the point is refused.
   for (bool stop : {false, false, true}) {
-    ObjectDrawing.pointCounter = 1;
+    RouteEdit.editPointIndex = 1;
     const bool stored = Form().AddUserObjectPoint(At(61, 6), kObjLine, stop);
     EXPECT_EQ(stored, !stop);
   }
@@ -172,7 +172,7 @@ TEST_F(TForm1MarksTest, ASecondObjectAtOnePlaceMovesOneUnitEast) {
 
 TEST_F(TForm1MarksTest, AFailureOtherThanADuplicatePlaceIsReportedNotRetried) {
   UserDb.id.Close();  // every add now fails with "not open"
-  ObjectDrawing.pointCounter = 1;
+  RouteEdit.editPointIndex = 1;
   EXPECT_FALSE(Form().AddUserObjectPoint(At(61, 6), kObjLine, false));
   EXPECT_EQ(IdBuffer.lon1, UnitsOf(6)) << "no east moves for a file that is not open";
   QueryDlg->Hide();
@@ -194,7 +194,7 @@ TEST_F(TForm1MarksTest, SelectionByColourShowsTheNewColour) {
   Form().chartRedrawRequested = false;
   UserObjectSelection.linesShown = true;
   RouteEdit.lineColour = 1;
-  ObjectDrawing.pointCounter = 1;
+  RouteEdit.editPointIndex = 1;
   ASSERT_TRUE(Form().AddUserObjectPoint(At(59.5, 10), kObjLine, false));
   EXPECT_FALSE(Form().chartRedrawRequested);
 }
@@ -205,7 +205,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   RouteEdit.lineKind = 1;
   RouteEdit.lineColour = 2;
   for (int i = 1; i <= 3; ++i) {
-    ObjectDrawing.pointCounter = i;
+    RouteEdit.editPointIndex = i;
     ASSERT_TRUE(Form().AddUserObjectPoint(At(59 + i * 0.01, 10), kObjLine, false));
     if (i == 1) EXPECT_TRUE(QueryDlg->Visible) << "a new line opens its dialog";
   }
@@ -227,7 +227,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   Settings.ag_world = false;
   QueryDlg->Hide();
   for (int i = 1; i <= 2; ++i) {
-    ObjectDrawing.pointCounter = i;
+    RouteEdit.editPointIndex = i;
     ASSERT_TRUE(Form().AddUserObjectPoint(At(58, 9 + i * 0.1), kObjRoute, false));
   }
   const uint32_t routeId = static_cast<uint32_t>(PrimaryRoute.number);
@@ -243,7 +243,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   EXPECT_EQ(waypoints[1].w[kPtSafety], 0);
 
   // A search pattern stored as lines is named so.
-  ObjectDrawing.pointCounter = 1;
+  RouteEdit.editPointIndex = 1;
   ASSERT_TRUE(Form().AddUserObjectPoint(At(57, 8), 13, false));
   EXPECT_EQ(Objects(kObjLine).back().Name(), "S.A.R.");
 
@@ -253,7 +253,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   PrimaryRoute = R_typ{};
   std::strcpy(PrimaryRoute.name, "Generated");
   MarkLink.generatedLegValue = [] { return uint16_t{321}; };
-  ObjectDrawing.pointCounter = 1;
+  RouteEdit.editPointIndex = 1;
   ASSERT_TRUE(Form().AddUserObjectPoint(At(56, 7), 9, false));
   const IdRecord generated = Objects(kObjRoute).back();
   EXPECT_EQ(generated.Name(), "Generated");
@@ -267,7 +267,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
 TEST_F(TForm1MarksTest, ARouteShownReversedMirrorsTheRemovalAndMovesItsSlots) {
   GeoPoint stored[6];
   for (int i = 1; i <= 5; ++i) {
-    ObjectDrawing.pointCounter = i;
+    RouteEdit.editPointIndex = i;
     stored[i] = At(57 + i * 0.1, 9);
     ASSERT_TRUE(Form().AddUserObjectPoint(stored[i], kObjRoute, false));
   }
@@ -307,7 +307,7 @@ TEST_F(TForm1MarksTest, ARouteShownReversedMirrorsTheRemovalAndMovesItsSlots) {
 TEST_F(TForm1MarksTest, ALineBeingEditedIsRenumberedWithoutTouchingTheRoute) {
   // A route with an attached object at waypoint index 1.
   for (int i = 1; i <= 3; ++i) {
-    ObjectDrawing.pointCounter = i;
+    RouteEdit.editPointIndex = i;
     ASSERT_TRUE(Form().AddUserObjectPoint(At(55, 9 + i * 0.1), kObjRoute, false));
   }
   IdBuffer = {};
@@ -318,7 +318,7 @@ TEST_F(TForm1MarksTest, ALineBeingEditedIsRenumberedWithoutTouchingTheRoute) {
   ASSERT_EQ(AddIdRecordMovingEast(), isam::NoError);
   // A line of three points with texts, in the line tool's edit mode.
   for (int i = 1; i <= 3; ++i) {
-    ObjectDrawing.pointCounter = i;
+    RouteEdit.editPointIndex = i;
     ASSERT_TRUE(Form().AddUserObjectPoint(At(56 + i * 0.1, 8), kObjLine, false));
   }
   const uint32_t line = ObjectDrawing.objectId;
@@ -367,7 +367,7 @@ TEST_F(TForm1MarksTest, APickedTrackTakesTheTrackColour) {
 // is inserted after waypoint 3.
 TEST_F(TForm1MarksTest, InsertAfterWaypointThreeRenumbersFiveThenFourWithTheirTexts) {
   for (int i = 1; i <= 5; ++i) {
-    ObjectDrawing.pointCounter = i;
+    RouteEdit.editPointIndex = i;
     ASSERT_TRUE(Form().AddUserObjectPoint(At(58, 9 + i * 0.1), kObjRoute, false));
   }
   const uint32_t id = static_cast<uint32_t>(PrimaryRoute.number);
@@ -424,7 +424,7 @@ TEST_F(TForm1MarksTest, AFullRouteTakesNoFurtherWaypoint) {
 
 TEST_F(TForm1MarksTest, RemovingWaypointTwoDeletesItsTextAndRenumbersTheRest) {
   for (int i = 1; i <= 5; ++i) {
-    ObjectDrawing.pointCounter = i;
+    RouteEdit.editPointIndex = i;
     ASSERT_TRUE(Form().AddUserObjectPoint(At(58 + i * 0.1, 9), kObjRoute, false));
   }
   const uint32_t id = static_cast<uint32_t>(PrimaryRoute.number);
@@ -488,7 +488,7 @@ TEST_F(TForm1MarksTest, TheSentencesReachTheChartAndTheUserDatabase) {
   // A Trinav line is stored as a two-point line of colour 4; the line
   // tool's colour and point counter are left as they were.
   RouteEdit.lineColour = 2;
-  ObjectDrawing.pointCounter = 7;
+  RouteEdit.editPointIndex = 7;
   feed("$PRTNS,L,0,3,60.1,4.5,60.2,-4.6\r\n");
   const std::vector<IdRecord> lines = Objects(kObjLine);
   ASSERT_EQ(lines.size(), 1u);
@@ -497,7 +497,7 @@ TEST_F(TForm1MarksTest, TheSentencesReachTheChartAndTheUserDatabase) {
   ASSERT_EQ(points.size(), 2u);
   EXPECT_NEAR(points[1].lon, UnitsOf(-4.6), 1);
   EXPECT_EQ(RouteEdit.lineColour, 2);
-  EXPECT_EQ(ObjectDrawing.pointCounter, 7);
+  EXPECT_EQ(RouteEdit.editPointIndex, 7);
   BearingInput = BearingInputHooks{};
 }
 

@@ -15,6 +15,7 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
 #include "mainwindow/ToolPreviews.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
@@ -211,7 +212,11 @@ TEST_F(RouteEditWindowTest, ToolPreviews) {
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
-    ToolPreview.lineBarVisible = ToolPreview.lineToolActive = true;
+    // The line bar's circle tool drawing (the pass takes the previews from
+    // the tools' state).
+    form_->LineBar->Visible = true;
+    ToolEditing.objectEdit = true;
+    RouteEdit.lineToolMode = 2;
     RouteEdit.lineKind = 2;  // circle
     RouteEdit.lineColour = 2;
     RouteEdit.editPointIndex = 1;
@@ -231,11 +236,11 @@ TEST_F(RouteEditWindowTest, ToolPreviews) {
     EXPECT_GT(Count(POINT{a.x, a.y - r}, 2, Colour::UINFB), 0) << "the circle in UINFB";
     EXPECT_LE(RedrawRect.left, a.x - (r * 3) / 2);
     RouteEdit = RouteEdit_typ{};
-    ToolPreview.lineBarVisible = false;
+    form_->LineBar->Visible = false;
     BearingTools.crossText.clear();
-    ToolPreview.symbolPlacing = 1;
-    ToolPreview.symbolCode = 3;
-    ToolPreview.symbolColour = 1;
+    ToolEditing.symbolDraw = true;
+    ToolEditing.symbol = 3;
+    ToolEditing.symbolColour = 1;
     CursorPixel = Px(cursor);
     form_->ShowNewMainFrame();
     TCanvas* c = form_->chartPicture()->overlayBitmap()->Canvas;
@@ -245,7 +250,7 @@ TEST_F(RouteEditWindowTest, ToolPreviews) {
         changed += static_cast<TColor>(c->Pixels[CursorPixel.x + x][CursorPixel.y + y]) !=
                    static_cast<TColor>(form_->chartPicture()->chartBitmap()->Canvas->Pixels[CursorPixel.x + x][CursorPixel.y + y]);
     EXPECT_GT(changed, 20) << "the glyph at the cursor";
-    ToolPreview.symbolPlacing = 0;
+    ToolEditing = ToolEditing_typ{};
   }
   ToolPreview = ToolPreview_typ{};
 }
