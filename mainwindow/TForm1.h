@@ -95,6 +95,7 @@ class TIniFile;
 }  // namespace util
 
 namespace win {
+class MountWatcher;
 class TCustomWinSocket;
 class TServerSocket;
 class TWSocket;
@@ -1017,6 +1018,27 @@ class TForm1 : public vcl::TForm {
   bool MonitoredRouteClick();
   bool TideStationClick();
 
+  // --- service mode, watchdog start and drive arrival (TForm1ServiceMode.cpp) ---
+  // "Servicemode", left of the data panel while a service medium is in.
+  vcl::TPanel* ServiceModePanel = nullptr;
+  // The chart loader's update monitor, started on the folders charts and
+  // the information overlay were last loaded from (in the form they are
+  // stored) when a volume arrives; unset: there is no monitor to start.
+  std::function<void(const std::string& chartFolder, const std::string& overlayFolder)> startUpdateMonitor;
+  // The service-medium check: route replication decided, service mode set
+  // from the marker file in the root of C: to G: (the panel shown or
+  // hidden), and outside service mode the watchdog launcher supervised and
+  // started from its Run entry when its window is missing. Returns service
+  // mode when the NAVTOR SDK is there, else false.
+  bool CheckServiceMode();
+  // WM_DEVICECHANGE: a volume arrived (the check, then the update monitor
+  // on the last-load folders moved to the new drive) or went (the check).
+  // The result is always 1.
+  void OnDeviceChange(vcl::TMessage& Message);
+  // Starts telling the window about volumes arriving and going (FormShow).
+  void StartDriveWatcher();
+  bool DriveWatcherRunning() const { return driveWatcher_ != nullptr; }
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -1024,6 +1046,10 @@ class TForm1 : public vcl::TForm {
 
  private:
   friend struct TForm1TickTable;
+  // Service mode (TForm1ServiceMode.cpp).
+  std::unique_ptr<win::MountWatcher> driveWatcher_;
+  void CreateServiceModePanel();
+  void SuperviseWatchdog();
   std::unique_ptr<StationExchangeSettings> stationExchange_;
   // A checked command of the remote view server for the server view:
   // 'P' centre on a position, '1' view, '2' display settings, '3' point.
@@ -1204,6 +1230,19 @@ bool DriftAvailable();
 // station (unit_3), on when "SetRtReplicateActive.txt" is in the program
 // folder, else as it was (TForm1Ftp.cpp).
 void DecideRouteReplication();
+
+// This program started the watchdog launcher at the last service-medium
+// check (TForm1ServiceMode.cpp).
+extern bool WatchdogStarted;
+// The service medium's marker file name: Platform.ini [ServiceMode]
+// MarkerFile when it has the form of five letters, a dot and three letters,
+// else "brumf.qsy".
+std::string ServiceMarkerFileName();
+// A folder of the last chart or overlay load after the volume lettered
+// `letter` arrived: a drive-letter folder ("E:\Charts") takes the new
+// letter in place of its own; a file-system folder on a volume this run
+// has seen moves to the new volume's root. Other folders stay.
+std::string FollowArrivedVolume(const std::string& folder, char letter);
 
 // Fills the alert hooks the area check reads (TForm1AreaAlerts.cpp).
 void InstallAreaCheckHooks();

@@ -22,8 +22,9 @@ struct DriveState {
   std::mutex lock;
   // The removable volume holding each letter (mountId 0: free).
   std::array<Drive, kLetters> volumes{};
-  // The root each letter last stood for in this run.
-  std::array<std::string, kLetters> lastRoots{};
+  // Every volume lettered in this run, in the order they came; a volume
+  // mounted again at the same place replaces its older entry.
+  std::vector<Drive> history;
 };
 
 DriveState& State() {
@@ -104,7 +105,8 @@ void Refresh(DriveState& s, const std::vector<MountEntry>& mounts, const std::ve
     for (int i = kFirstVolume; i < kLetters; ++i) {
       if (s.volumes[i].mountId != 0) continue;
       s.volumes[i] = Drive{static_cast<char>('A' + i), m->mountPoint, m->id};
-      s.lastRoots[i] = m->mountPoint;
+      std::erase_if(s.history, [&](const Drive& d) { return d.root == m->mountPoint; });
+      s.history.push_back(s.volumes[i]);
       break;
     }  // more than 23 volumes: the rest go without a letter
   }
@@ -208,19 +210,18 @@ std::optional<std::string> DrivePath(std::string_view windowsPath) {
   return *root + "/" + util::NativeFromAnsi(rest);
 }
 
-char DriveLetterOfPath(std::string_view path) {
+std::optional<Drive> DriveOfPath(std::string_view path) {
   const std::string p = WithoutTrailingSlash(std::string(path));
-  char best = 0;
-  size_t bestLength = 0;
-  const auto consider = [&](char letter, const std::string& root) {
-    if (root.empty() || (p != root && !IsBelow(p, root)) || root.size() < bestLength) return;
-    best = letter;
-    bestLength = root.size();
+  std::optional<Drive> best;
+  const auto consider = [&](char letter, const std::string& root, int mountId) {
+    if (root.empty() || (p != root && !IsBelow(p, root))) return;
+    if (best && root.size() < best->root.size()) return;
+    best = Drive{letter, root, mountId};
   };
-  consider('C', util::ProgramFolder());
+  consider('C', util::ProgramFolder(), 0);
   DriveState& s = State();
   std::lock_guard<std::mutex> lk(s.lock);
-  for (int i = kFirstVolume; i < kLetters; ++i) consider(static_cast<char>('A' + i), s.lastRoots[i]);
+  for (const Drive& d : s.history) consider(d.letter, d.root, d.mountId);
   return best;
 }
 

@@ -73,9 +73,10 @@ std::optional<std::string> DrivePath(std::string_view windowsPath);
 // the text does not start with a letter and a colon.
 char DrivePartOf(std::string_view path);
 
-// The letter whose root last held `path` (a file-system path), for the
-// drives of this run including volumes removed since, the deepest root
-// winning; 0 when none. C: counts only for paths below the program folder.
-char DriveLetterOfPath(std::string_view path);
+// The drive whose root holds `path` (a file-system path), among the drives
+// of this run including volumes removed since (with the letter they had),
+// the deepest root winning; none when no drive holds it. C: holds the paths below the
+// program folder.
+std::optional<Drive> DriveOfPath(std::string_view path);
 
 }  // namespace kovren::win

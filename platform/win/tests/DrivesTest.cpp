@@ -117,10 +117,12 @@ TEST(Drives, DrivePathsAndTheDriveOfAPath) {
   EXPECT_EQ(DrivePartOf("/media/x"), 0);
   EXPECT_EQ(DrivePartOf("1:"), 0);
   // The letter a volume had is still known for its folders once it went.
-  EXPECT_EQ(DriveLetterOfPath("/vol/stick/Charts"), 'D');
-  EXPECT_EQ(DriveLetterOfPath("/vol/stick"), 'D');
-  EXPECT_EQ(DriveLetterOfPath("/vol/sticky"), 0);
-  EXPECT_EQ(DriveLetterOfPath(folder.str() + "/Charts"), 'C');
+  const auto letterOf = [](const std::string& p) { return DriveOfPath(p).value_or(Drive{}).letter; };
+  EXPECT_EQ(letterOf("/vol/stick/Charts"), 'D');
+  EXPECT_EQ(DriveOfPath("/vol/stick/Charts")->root, "/vol/stick");
+  EXPECT_EQ(letterOf("/vol/stick/"), 'D');
+  EXPECT_EQ(letterOf("/vol/sticky"), 0);
+  EXPECT_EQ(letterOf(folder.str() + "/Charts"), 'C');
 }
 
 // Inside the namespace: tmpfs volumes mounted and unmounted below a media
