@@ -147,6 +147,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateDisplayCommandControls();
   CreateSymbolAndLineBars();
   CreateCursorPanels();
+  CreateAutopilotControls();
   InstallInputHandlers();
   CreateNetworkComponents();
 
@@ -470,6 +471,7 @@ void TForm1::InstallInputHandlers() {
 
 TForm1::~TForm1() {
   driveWatcher_.reset();
+  ReleaseAutopilotHooks();
   // The chart's paint box shows nothing more from the window being taken down.
   MapBox->OnPaint = nullptr;
   TargetSentenceLink.chartOrientationIndex = nullptr;

@@ -59,6 +59,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TUpDown.h"
 
 namespace kovren {
 
@@ -1039,6 +1040,36 @@ class TForm1 : public vcl::TForm {
   void StartDriveWatcher();
   bool DriveWatcherRunning() const { return driveWatcher_ != nullptr; }
 
+  // --- autopilot buttons and the ship's time zone (TForm1Autopilot.cpp) ---
+  // The autopilot panel on the data panel, shown while an autopilot is
+  // connected for track control.
+  vcl::TPanel* pnAutopilot = nullptr;
+  vcl::TButton *btnApTrack = nullptr, *btnApHdg = nullptr;
+  // Track control: lost sensors refuse at once; too low a speed, too large
+  // a course deviation, a position off the active leg and a zero-radius
+  // turn on the route refuse after all their warnings, with the final
+  // warning; nothing is sent then. Accepted: the engage countdowns and the
+  // sentences to the autopilot.
+  void btnApTrackClick(vcl::TObject* Sender);
+  // Heading control. Sender null: run by the autopilot input, which gets no
+  // first alert delay.
+  void btnApHdgClick(vcl::TObject* Sender);
+  // The 1 s tick's part while the system is ready: the engage countdowns
+  // down to 0, the first alert delay down to -1, the panel and its buttons.
+  void TickAutopilotCountdowns();
+  // The ship's time zone (tens of minutes) and its text; kept by the window
+  // until the Setup tab shows them.
+  vcl::TEdit* edTimeZone = nullptr;
+  vcl::TUpDown* udTimeZone = nullptr;
+  // A new zone is taken (stored, shown) only when the computer took it.
+  void udTimeZoneChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue,
+                            vcl::TUpDownDirection Direction);
+  // Start-up: the zone from the computer's bias into the settings and the
+  // controls.
+  void ShowStoredTimeZone();
+  // "+02:10" for 13, " -00:10" for -1, " -01:10" for -7.
+  static std::string TimeZoneText(int tenMinutes);
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -1046,6 +1077,9 @@ class TForm1 : public vcl::TForm {
 
  private:
   friend struct TForm1TickTable;
+  // Autopilot buttons and time zone (TForm1Autopilot.cpp).
+  void CreateAutopilotControls();
+  void ReleaseAutopilotHooks();
   // Service mode (TForm1ServiceMode.cpp).
   std::unique_ptr<win::MountWatcher> driveWatcher_;
   void CreateServiceModePanel();

@@ -188,6 +188,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   ChartDisplaySecondTick();
   TickRadarMessages();
   TickBrillPanel();
+  TickAutopilotCountdowns();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
@@ -225,6 +226,7 @@ void TForm1::LoadInitialValues() {
   // The operator is told when sleeping AIS targets are hidden by range.
   ReportSleepingTargetsHidden();
   ReportClassBHidden();
+  ShowStoredTimeZone();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   ClearPositionSources();
