@@ -148,6 +148,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateSymbolAndLineBars();
   CreateCursorPanels();
   CreateAutopilotControls();
+  CreateFunctionKeyControls();
   InstallInputHandlers();
   CreateNetworkComponents();
 

@@ -1057,6 +1057,27 @@ class TForm1 : public vcl::TForm {
   // The 1 s tick's part while the system is ready: the engage countdowns
   // down to 0, the first alert delay down to -1, the panel and its buttons.
   void TickAutopilotCountdowns();
+  // The view commands the operator panels' F1 and F2 keys run (codes of
+  // ExecuteViewCommand, 0..20), chosen on the function-key panel pnF1F2
+  // (TForm1FunctionKeys.cpp): the combo's choice goes to the key whose
+  // radio button is checked; a radio button shows its key's command.
+  static constexpr int kViewCommandCount = 21;
+  uint8_t f1Function = 0, f2Function = 0;
+  vcl::TPanel* pnF1F2 = nullptr;
+  vcl::TComboBox* cbF1F2 = nullptr;
+  vcl::TRadioButton *rbF1 = nullptr, *rbF2 = nullptr;
+  vcl::TButton* btnX = nullptr;
+  void cbF1F2Change(vcl::TObject* Sender);
+  void rbF1Click(vcl::TObject* Sender);
+  void rbF2Click(vcl::TObject* Sender);
+  void btnXClick(vcl::TObject* Sender);  // hides pnF1F2
+  // The overview chart's speed, 1..6; kept by the window until the tool
+  // page shows its controls.
+  int16_t miniSpeed = 1;
+  vcl::TEdit* edMiniSpeed = nullptr;
+  vcl::TUpDown* udMiniSpeed = nullptr;
+  void udMiniSpeedChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue,
+                             vcl::TUpDownDirection Direction);
   // The ship's time zone (tens of minutes) and its text; kept by the window
   // until the Setup tab shows them.
   vcl::TEdit* edTimeZone = nullptr;
@@ -1079,6 +1100,7 @@ class TForm1 : public vcl::TForm {
   friend struct TForm1TickTable;
   // Autopilot buttons and time zone (TForm1Autopilot.cpp).
   void CreateAutopilotControls();
+  void CreateFunctionKeyControls();
   void ReleaseAutopilotHooks();
   // Service mode (TForm1ServiceMode.cpp).
   std::unique_ptr<win::MountWatcher> driveWatcher_;

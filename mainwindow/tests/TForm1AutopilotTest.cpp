@@ -15,6 +15,8 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/win/TimeZone.h"
@@ -328,6 +330,43 @@ TEST_F(AutopilotTest, TheTimeZoneBecomesTheProgramsZoneAndAFailedSetKeepsEveryth
   EXPECT_EQ(util::GetTimeZoneInfo().Bias, -60);
   // The zone is kept for the next start.
   EXPECT_EQ(win::StoredTimeZoneBias(), -60);
+}
+
+TEST_F(AutopilotTest, FunctionKeyChoicesGoToTheCheckedKeyAndShowAgain) {
+  ASSERT_EQ(form_->cbF1F2->Items->Count, TForm1::kViewCommandCount);
+  EXPECT_EQ(std::string(form_->cbF1F2->Items->Strings[15]), "Enter manual Position");
+  form_->rbF1->Checked = true;
+  form_->cbF1F2->ItemIndex = 18;
+  form_->cbF1F2Change(form_->cbF1F2);
+  form_->rbF2->Checked = true;  // its click shows F2's command
+  EXPECT_EQ(form_->cbF1F2->ItemIndex.get(), 0);
+  form_->cbF1F2->ItemIndex = 20;
+  form_->cbF1F2Change(form_->cbF1F2);
+  EXPECT_EQ(form_->f1Function, 18);
+  EXPECT_EQ(form_->f2Function, 20);
+  form_->rbF1->Checked = true;
+  EXPECT_EQ(form_->cbF1F2->ItemIndex.get(), 18);
+  form_->cbF1F2->ItemIndex = -1;  // nothing chosen changes nothing
+  form_->cbF1F2Change(form_->cbF1F2);
+  EXPECT_EQ(form_->f1Function, 18);
+
+  form_->pnF1F2->Visible = true;
+  form_->btnX->Click();
+  EXPECT_FALSE(form_->pnF1F2->Visible);
+}
+
+TEST_F(AutopilotTest, OverviewSpeedStaysWithinOneToSix) {
+  struct Case {
+    short set;
+    int want;
+  } cases[] = {{3, 3}, {6, 6}, {9, 6}, {0, 1}, {-4, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    form_->udMiniSpeed->Position = c.set;
+    EXPECT_EQ(form_->miniSpeed, c.want) << c.set;
+    EXPECT_EQ(form_->edMiniSpeed->Text.get(), std::to_string(c.want));
+  }
+  form_->udMiniSpeed->ClickButton(btNext);
+  EXPECT_EQ(form_->miniSpeed, 2);
 }
 
 }  // namespace
