@@ -149,6 +149,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateCursorPanels();
   CreateAutopilotControls();
   CreateFunctionKeyControls();
+  CreateWaypointCheckPanel();
   InstallInputHandlers();
   CreateNetworkComponents();
 

@@ -110,6 +110,7 @@ class TFtpServer;
 }  // namespace ftp
 
 class RemoteCommandBuffer;
+struct RouteMonitorValues;
 struct StationExchangeSettings;
 
 namespace instruments {
@@ -1078,6 +1079,27 @@ class TForm1 : public vcl::TForm {
   vcl::TUpDown* udMiniSpeed = nullptr;
   void udMiniSpeedChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue,
                              vcl::TUpDownDirection Direction);
+  // The waypoint check panel (TForm1WaypointCheck.cpp): the first and last
+  // waypoint of the range chart clicks chose (-1 none), the speed (udChkWp,
+  // tenths of a knot, with edChkWp), and the distance, time to go and ETAs
+  // between them. The speed edit is left alone while the operator types in
+  // it (checkSpeedKeyUpMs: tick of the last key-up). The ETAs follow the
+  // ETA list's time mode: 0 the computer's clock, 1 plus the ship's zone, 2
+  // plus the zone less the ETA offset hours (wp_t_eta).
+  int32_t wpCheckFirst = -1, wpCheckLast = -1;
+  uint64_t checkSpeedKeyUpMs = 0;
+  int etaListTimeMode = 0;
+  vcl::TPanel* pnChkWp = nullptr;
+  vcl::TLabel *txChkWpFrom = nullptr, *txChkWpTo = nullptr, *txChkWpDist = nullptr, *txChkWpTtg = nullptr,
+              *txChkWpEtaFrom = nullptr, *txChkWpEtaTo = nullptr;
+  vcl::TEdit* edChkWp = nullptr;
+  vcl::TUpDown* udChkWp = nullptr;
+  // speedTenths: the speed up-down's new position, or -1 for its present
+  // one; 0 kn is taken as 0.1 kn.
+  void UpdateWaypointCheckPanel(int speedTenths);
+  // "hh:nn" of the arrival at waypoint `index` of route 1 while it is
+  // monitored; "---" for a waypoint behind the ship or no monitoring.
+  std::string WaypointEtaText(int index, double speedKn, const RouteMonitorValues& m) const;
   // The ship's time zone (tens of minutes) and its text; kept by the window
   // until the Setup tab shows them.
   vcl::TEdit* edTimeZone = nullptr;
@@ -1101,6 +1123,7 @@ class TForm1 : public vcl::TForm {
   // Autopilot buttons and time zone (TForm1Autopilot.cpp).
   void CreateAutopilotControls();
   void CreateFunctionKeyControls();
+  void CreateWaypointCheckPanel();
   void ReleaseAutopilotHooks();
   // Service mode (TForm1ServiceMode.cpp).
   std::unique_ptr<win::MountWatcher> driveWatcher_;

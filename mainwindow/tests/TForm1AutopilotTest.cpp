@@ -18,6 +18,8 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/util/Ticks.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/win/TimeZone.h"
 #include "platform/zeza/Geodesy.h"
@@ -367,6 +369,53 @@ TEST_F(AutopilotTest, OverviewSpeedStaysWithinOneToSix) {
   }
   form_->udMiniSpeed->ClickButton(btNext);
   EXPECT_EQ(form_->miniSpeed, 2);
+}
+
+TEST_F(AutopilotTest, WaypointCheckPanelMeasuresTheChosenRange) {
+  for (int i = 0; i < 5; ++i) {
+    PrimaryRoute.wp[i].straight = 2.0f + i;  // 2, 3, 4, 5, 6 NM
+    PrimaryRoute.wp[i].arcLength = 0.33f;
+  }
+  // One waypoint: the 0.05 NM start value; 0 kn is taken as 0.1 kn.
+  form_->wpCheckFirst = form_->wpCheckLast = 2;
+  form_->UpdateWaypointCheckPanel(0);
+  EXPECT_EQ(form_->txChkWpFrom->Caption.get(), "WP3");
+  EXPECT_EQ(form_->txChkWpTo->Caption.get(), "WP3");
+  EXPECT_EQ(form_->txChkWpDist->Caption.get(), "0.1 NM");
+  EXPECT_EQ(form_->edChkWp->Text.get(), "0.1 kn");
+  EXPECT_EQ(form_->txChkWpTtg->Caption.get(), "30 min 00 s");
+
+  // Waypoints 2..4: both ways past waypoints 2 and 3, at the up-down's speed.
+  form_->wpCheckFirst = 1;
+  form_->wpCheckLast = 3;
+  form_->udChkWp->Position = 100;
+  form_->UpdateWaypointCheckPanel(-1);
+  EXPECT_EQ(form_->txChkWpDist->Caption.get(), "7.7 NM");  // 0.05 + 3.33 + 4.33
+  EXPECT_EQ(form_->txChkWpTtg->Caption.get(), "46 min 15 s");  // 7.71 NM at 10 kn
+  EXPECT_EQ(form_->txChkWpEtaFrom->Caption.get(), "---") << "route 1 is not monitored";
+  EXPECT_EQ(form_->txChkWpEtaTo->Caption.get(), "---");
+
+  // Monitored, heading for waypoint 3 (index 2) 1 NM ahead: waypoint 2 lies
+  // behind; waypoint 4 is 1 + 4.33 NM away, 32 minutes at 10 kn; time mode
+  // 1 adds the ship's zone (one hour).
+  monitor_.monitoring = true;
+  monitor_.distanceToWaypoint = 1.0;
+  Settings.time_zone = 6;
+  form_->etaListTimeMode = 1;
+  const auto eta = [](double minutes) { return util::FormatDateTime("hh:nn", util::Now() + minutes / 1440); };
+  const std::string before = eta(31.98 + 60);
+  form_->UpdateWaypointCheckPanel(100);
+  const std::string after = eta(31.98 + 60);
+  EXPECT_EQ(form_->txChkWpEtaFrom->Caption.get(), "---");
+  const std::string got = form_->txChkWpEtaTo->Caption.get();
+  EXPECT_TRUE(got == before || got == after) << got << " " << before;
+  Settings.time_zone = 0;
+
+  // While the operator types the speed, the edit keeps the text.
+  form_->edChkWp->Text = "12,";
+  form_->checkSpeedKeyUpMs = util::GetTickCount64();
+  form_->UpdateWaypointCheckPanel(120);
+  EXPECT_EQ(form_->edChkWp->Text.get(), "12,");
 }
 
 }  // namespace
