@@ -1037,6 +1037,11 @@ class TForm1 : public vcl::TForm {
   // on the last-load folders moved to the new drive) or went (the check).
   // The result is always 1.
   void OnDeviceChange(vcl::TMessage& Message);
+  // The 1 s tick's part, outside service mode while the watchdog is
+  // supervised (monitor_alarm) and this program started its launcher: alert
+  // 556 "System watchdog is offline" while the launcher's window is
+  // missing, cleared when it shows.
+  void TickWatchdogAlert();
   // Starts telling the window about volumes arriving and going (FormShow).
   void StartDriveWatcher();
   bool DriveWatcherRunning() const { return driveWatcher_ != nullptr; }

@@ -168,6 +168,16 @@ void TForm1::SuperviseWatchdog() {
                             "\" could not be started: " + started.error());
 }
 
+void TForm1::TickWatchdogAlert() {
+  // Only a launcher this program started is watched: in service mode it is
+  // closed on purpose, and without a Run entry there is none to miss.
+  if (!AlarmManagerInstance || ServiceMode || !Settings.monitor_alarm || !WatchdogStarted) return;
+  if (LauncherWindowExists())
+    ClearWatchdogAlert();
+  else
+    AlarmManagerInstance->RaiseAlert(1556, 556, "System watchdog is offline");
+}
+
 void TForm1::OnDeviceChange(TMessage& Message) {
   Message.Result = 1;
   const auto* header = reinterpret_cast<const win::DEV_BROADCAST_HDR*>(Message.LParam);

@@ -189,6 +189,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   TickRadarMessages();
   TickBrillPanel();
   TickAutopilotCountdowns();
+  TickWatchdogAlert();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 

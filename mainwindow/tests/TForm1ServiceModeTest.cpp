@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/AlarmManager.h"
 #include "charts/forms/TCIMainWin.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/FileIo.h"
@@ -56,6 +57,8 @@ class ServiceModeTest : public ::testing::Test {
   void TearDown() override {
     form_->Free();
     CIMainWin = nullptr;
+    ServiceMode = false;
+    WatchdogStarted = false;
     Settings.latest_chart_load_path.clear();
     Settings.latest_aio_load_path.clear();
     util::SetProgramFolder("");
@@ -173,6 +176,47 @@ TEST_F(ServiceModeTest, NoLauncherStartWhenSupervisionIsOffItsWindowShowsOrServi
   WatchdogStarted = true;
   form_->CheckServiceMode();
   EXPECT_FALSE(WatchdogStarted);
+}
+
+TEST_F(ServiceModeTest, TheWatchdogAlertFollowsTheLaunchersWindowWhileItIsWatched) {
+  AlarmManager manager;
+  AlarmManagerInstance = &manager;
+  struct Reset {
+    ~Reset() { AlarmManagerInstance = nullptr; }
+  } reset;
+  // Raised and not rectified.
+  const auto raised = [&] {
+    const auto a = manager.GetAlert(1556, 556);
+    return a && a->active;
+  };
+  // Not started by this program: nothing watched.
+  form_->TickWatchdogAlert();
+  EXPECT_FALSE(raised());
+  WatchdogStarted = true;
+  form_->TickWatchdogAlert();
+  EXPECT_TRUE(raised()) << "no launcher window";
+  const win::HWND w = win::CreateTopLevelWindow("TApplication", "Troskstart7", [](win::UINT, win::WPARAM, win::LPARAM) {
+    return win::LRESULT{0};
+  });
+  form_->TickWatchdogAlert();
+  EXPECT_FALSE(raised()) << "the window shows";
+  win::DestroyWindow(w);
+  form_->TickWatchdogAlert();
+  EXPECT_TRUE(raised());
+  // The service medium closes the launcher on purpose; the check clears the
+  // alert when supervision is off.
+  ServiceMode = true;
+  manager.ClearAlert(1556, 556);
+  form_->TickWatchdogAlert();
+  EXPECT_FALSE(raised());
+  ServiceMode = false;
+  Settings.monitor_alarm = false;
+  form_->TickWatchdogAlert();
+  EXPECT_FALSE(raised());
+  manager.RaiseAlert(1556, 556, "");
+  form_->CheckServiceMode();
+  EXPECT_FALSE(raised());
+  Settings.monitor_alarm = true;
 }
 
 TEST_F(ServiceModeTest, AnArrivingVolumeMovesTheLastLoadFoldersToItsDrive) {
