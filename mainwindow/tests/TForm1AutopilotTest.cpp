@@ -35,6 +35,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 
@@ -416,6 +417,31 @@ TEST_F(AutopilotTest, WaypointCheckPanelMeasuresTheChosenRange) {
   form_->checkSpeedKeyUpMs = util::GetTickCount64();
   form_->UpdateWaypointCheckPanel(120);
   EXPECT_EQ(form_->edChkWp->Text.get(), "12,");
+}
+
+// Start-up takes the zone the computer has over a stored one that differs.
+class TimeZoneStartTest : public kovren::testing::StartedWindowTest {
+ protected:
+  TimeZoneStartTest() : StartedWindowTest("kovren-tzstart") {}
+  std::string ProgramIni() const override {
+    return StartedWindowTest::ProgramIni() + "[MenuSetup]\r\ntime_zone=" + std::to_string(storedZone_) + "\r\n";
+  }
+  void BeforeStart() override {
+    // The computer's zone: a ship zone of 3 (bias 30 minutes).
+    ASSERT_TRUE(win::SetTimeZoneBias(30));
+  }
+  void TearDown() override {
+    win::ResetTimeZoneToSystem();  // while the program folder is the test's
+    StartedWindowTest::TearDown();
+  }
+  int storedZone_ = -6;
+};
+
+TEST_F(TimeZoneStartTest, TheComputersZoneWinsAtStartUp) {
+  EXPECT_EQ(Settings.time_zone, 3);
+  EXPECT_EQ(form_->udTimeZone->Position.get(), 3);
+  EXPECT_EQ(form_->edTimeZone->Text.get(), "+00:30");
+  EXPECT_EQ(util::GetTimeZoneInfo().Bias, 30) << "start-up does not move the clock";
 }
 
 }  // namespace
