@@ -42,6 +42,7 @@
 #include "mainwindow/StationLink.h"
 #include "platform/ftp/FtpClient.h"
 #include "platform/ftp/FtpServer.h"
+#include "platform/win/MountWatcher.h"
 #include "platform/win/ServerSocket.h"
 #include "platform/win/WSocket.h"
 #include "platform/win/WSocketServer.h"
@@ -150,6 +151,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateSettingsTabs();
   CreateSafetyTab();
   CreateBearingPanels();
+  CreateAutopilotControls();
+  CreateFunctionKeyControls();
+  CreateWaypointCheckPanel();
   InstallInputHandlers();
   CreateNetworkComponents();
   CreateToolPages();
@@ -170,6 +174,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   Screen->HintFont->Name = "Haettenschweiler";
   Screen->HintFont->Size = 14;
   KeyPreview = true;
+  CheckServiceMode();
   SplashProgress("Aux. forms");
   Settings.mmsi = kDefaultMmsi;
   const char* videoNames[kVideoSourceCount] = {"Video", "Video 2", "Video 3", "Video 4"};
@@ -473,6 +478,8 @@ void TForm1::InstallInputHandlers() {
 }
 
 TForm1::~TForm1() {
+  driveWatcher_.reset();
+  ReleaseAutopilotHooks();
   // The chart's paint box shows nothing more from the window being taken down.
   MapBox->OnPaint = nullptr;
   Application->OnShowHint = nullptr;
@@ -605,8 +612,10 @@ void TForm1::WndProc(TMessage& Message) {
     case MainWindowMessage::VdrContactLost:
       OnVdrScreenshotLost();
       return;
-    case MainWindowMessage::CopyData:      // the links to outside programs are not built
-    case MainWindowMessage::DeviceChange:  // nor the chart update monitoring
+    case MainWindowMessage::DeviceChange:
+      OnDeviceChange(Message);
+      return;
+    case MainWindowMessage::CopyData:  // the links to outside programs are not built
     case MainWindowMessage::Inherited:
       TForm::WndProc(Message);
       return;
@@ -621,7 +630,10 @@ void TForm1::OnVdrScreenshotLost() {
   if (AlarmManagerInstance) AlarmManagerInstance->RaiseAlert(2037, 1037, "");
 }
 
-void TForm1::FormShow(TObject*) { iTimers1->TimerEnabled[3] = true; }
+void TForm1::FormShow(TObject*) {
+  StartDriveWatcher();
+  iTimers1->TimerEnabled[3] = true;
+}
 
 void TForm1::FormClose(TObject*, TCloseAction& Action) {
   ExitExecute(nullptr);

@@ -63,6 +63,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TUpDown.h"
 
 struct R_typ;
 
@@ -107,6 +108,7 @@ class TIniFile;
 }  // namespace util
 
 namespace win {
+class MountWatcher;
 class TCustomWinSocket;
 class TServerSocket;
 class TWSocket;
@@ -120,6 +122,7 @@ class TFtpServer;
 }  // namespace ftp
 
 class RemoteCommandBuffer;
+struct RouteMonitorValues;
 struct StationExchangeSettings;
 
 namespace instruments {
@@ -1489,6 +1492,104 @@ class TForm1 : public vcl::TForm {
   void CreateRouteBar();
   void InstallRouteBarHooks();
 
+  // --- service mode, watchdog start and drive arrival (TForm1ServiceMode.cpp) ---
+  // "Servicemode", left of the data panel while a service medium is in.
+  vcl::TPanel* ServiceModePanel = nullptr;
+  // The chart loader's update monitor, started on the folders charts and
+  // the information overlay were last loaded from (in the form they are
+  // stored) when a volume arrives; unset: there is no monitor to start.
+  std::function<void(const std::string& chartFolder, const std::string& overlayFolder)> startUpdateMonitor;
+  // The service-medium check: route replication decided, service mode set
+  // from the marker file in the root of C: to G: (the panel shown or
+  // hidden), and outside service mode the watchdog launcher supervised and
+  // started from its Run entry when its window is missing. Returns service
+  // mode when the NAVTOR SDK is there, else false.
+  bool CheckServiceMode();
+  // WM_DEVICECHANGE: a volume arrived (the check, then the update monitor
+  // on the last-load folders moved to the new drive) or went (the check).
+  // The result is always 1.
+  void OnDeviceChange(vcl::TMessage& Message);
+  // The 1 s tick's part, outside service mode while the watchdog is
+  // supervised (monitor_alarm) and this program started its launcher: alert
+  // 556 "System watchdog is offline" while the launcher's window is
+  // missing, cleared when it shows.
+  void TickWatchdogAlert();
+  // Starts telling the window about volumes arriving and going (FormShow).
+  void StartDriveWatcher();
+  bool DriveWatcherRunning() const { return driveWatcher_ != nullptr; }
+
+  // --- autopilot buttons and the ship's time zone (TForm1Autopilot.cpp) ---
+  // The autopilot panel on the data panel, shown while an autopilot is
+  // connected for track control.
+  vcl::TPanel* pnAutopilot = nullptr;
+  vcl::TButton *btnApTrack = nullptr, *btnApHdg = nullptr;
+  // Track control: lost sensors refuse at once; too low a speed, too large
+  // a course deviation, a position off the active leg and a zero-radius
+  // turn on the route refuse after all their warnings, with the final
+  // warning; nothing is sent then. Accepted: the engage countdowns and the
+  // sentences to the autopilot.
+  void btnApTrackClick(vcl::TObject* Sender);
+  // Heading control. Sender null: run by the autopilot input, which gets no
+  // first alert delay.
+  void btnApHdgClick(vcl::TObject* Sender);
+  // The 1 s tick's part while the system is ready: the engage countdowns
+  // down to 0, the first alert delay down to -1, the panel and its buttons.
+  void TickAutopilotCountdowns();
+  // The view commands the operator panels' F1 and F2 keys run (codes of
+  // ExecuteViewCommand, 0..20), chosen on the function-key panel pnF1F2
+  // (TForm1FunctionKeys.cpp): the combo's choice goes to the key whose
+  // radio button is checked; a radio button shows its key's command.
+  static constexpr int kViewCommandCount = 21;
+  uint8_t f1Function = 0, f2Function = 0;
+  vcl::TPanel* pnF1F2 = nullptr;
+  vcl::TComboBox* cbF1F2 = nullptr;
+  vcl::TRadioButton *rbF1 = nullptr, *rbF2 = nullptr;
+  vcl::TButton* btnX = nullptr;
+  void cbF1F2Change(vcl::TObject* Sender);
+  void rbF1Click(vcl::TObject* Sender);
+  void rbF2Click(vcl::TObject* Sender);
+  void btnXClick(vcl::TObject* Sender);  // hides pnF1F2
+  // The overview chart's speed, 1..6; kept by the window until the tool
+  // page shows its controls.
+  int16_t miniSpeed = 1;
+  vcl::TEdit* edMiniSpeed = nullptr;
+  vcl::TUpDown* udMiniSpeed = nullptr;
+  void udMiniSpeedChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue,
+                             vcl::TUpDownDirection Direction);
+  // The waypoint check panel (TForm1WaypointCheck.cpp): the first and last
+  // waypoint of the range chart clicks chose (-1 none), the speed (udChkWp,
+  // tenths of a knot, with edChkWp), and the distance, time to go and ETAs
+  // between them. The speed edit is left alone while the operator types in
+  // it (checkSpeedKeyUpMs: tick of the last key-up). The ETAs follow the
+  // ETA list's time mode: 0 the computer's clock, 1 plus the ship's zone, 2
+  // plus the zone less the ETA offset hours (wp_t_eta).
+  int32_t wpCheckFirst = -1, wpCheckLast = -1;
+  uint64_t checkSpeedKeyUpMs = 0;
+  int etaListTimeMode = 0;
+  vcl::TPanel* pnChkWp = nullptr;
+  vcl::TLabel *txChkWpFrom = nullptr, *txChkWpTo = nullptr, *txChkWpDist = nullptr, *txChkWpTtg = nullptr,
+              *txChkWpEtaFrom = nullptr, *txChkWpEtaTo = nullptr;
+  vcl::TEdit* edChkWp = nullptr;
+  vcl::TUpDown* udChkWp = nullptr;
+  // speedTenths: the speed up-down's new position, or -1 for its present
+  // one; 0 kn is taken as 0.1 kn.
+  void UpdateWaypointCheckPanel(int speedTenths);
+  // "hh:nn" of the arrival at waypoint `index` of route 1 while it is
+  // monitored; "---" for a waypoint behind the ship or no monitoring.
+  std::string WaypointEtaText(int index, double speedKn, const RouteMonitorValues& m) const;
+  // The ship's time zone (tens of minutes) and its text; kept by the window
+  // until the Setup tab shows them.
+  vcl::TEdit* edTimeZone = nullptr;
+  vcl::TUpDown* udTimeZone = nullptr;
+  // A new zone is taken (stored, shown) only when the computer took it.
+  void udTimeZoneChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue,
+                            vcl::TUpDownDirection Direction);
+  // Start-up: the zone from the computer's bias into the settings and the
+  // controls.
+  void ShowStoredTimeZone();
+  // "+02:10" for 13, " -00:10" for -1, " -01:10" for -7.
+  static std::string TimeZoneText(int tenMinutes);
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -1496,6 +1597,15 @@ class TForm1 : public vcl::TForm {
 
  private:
   friend struct TForm1TickTable;
+  // Autopilot buttons and time zone (TForm1Autopilot.cpp).
+  void CreateAutopilotControls();
+  void CreateFunctionKeyControls();
+  void CreateWaypointCheckPanel();
+  void ReleaseAutopilotHooks();
+  // Service mode (TForm1ServiceMode.cpp).
+  std::unique_ptr<win::MountWatcher> driveWatcher_;
+  void CreateServiceModePanel();
+  void SuperviseWatchdog();
   std::unique_ptr<StationExchangeSettings> stationExchange_;
   // A checked command of the remote view server for the server view:
   // 'P' centre on a position, '1' view, '2' display settings, '3' point.
@@ -1679,6 +1789,19 @@ bool DriftAvailable();
 // station (unit_3), on when "SetRtReplicateActive.txt" is in the program
 // folder, else as it was (TForm1Ftp.cpp).
 void DecideRouteReplication();
+
+// This program started the watchdog launcher at the last service-medium
+// check (TForm1ServiceMode.cpp).
+extern bool WatchdogStarted;
+// The service medium's marker file name: Platform.ini [ServiceMode]
+// MarkerFile when it has the form of five letters, a dot and three letters,
+// else "brumf.qsy".
+std::string ServiceMarkerFileName();
+// A folder of the last chart or overlay load after the volume lettered
+// `letter` arrived: a drive-letter folder ("E:\Charts") takes the new
+// letter in place of its own; a file-system folder on a volume this run
+// has seen moves to the new volume's root. Other folders stay.
+std::string FollowArrivedVolume(const std::string& folder, char letter);
 
 // Fills the alert hooks the area check reads (TForm1AreaAlerts.cpp).
 void InstallAreaCheckHooks();

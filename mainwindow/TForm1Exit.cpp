@@ -61,6 +61,8 @@ void TForm1::ExitExecute(TObject* Sender) {
   for (int n = 1; n <= 5; ++n) timersBeforeExit_[static_cast<size_t>(n - 1)] = iTimers1->TimerEnabled[n];
   timersBeforeExit_[5] = iThreadTimers1->TimerEnabled[2];
 
+  // A service medium taken out meanwhile switches the computer off after all.
+  CheckServiceMode();
   if (ServiceMode) {
     exiting_ = true;
     StopTimers();

@@ -191,6 +191,8 @@ void TForm1::iTimers1Timer3(TObject*) {
   TickRadarMessages();
   TickBrillPanel();
   MiscSecondTick();
+  TickAutopilotCountdowns();
+  TickWatchdogAlert();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
@@ -228,6 +230,7 @@ void TForm1::LoadInitialValues() {
   // The operator is told when sleeping AIS targets are hidden by range.
   ReportSleepingTargetsHidden();
   ReportClassBHidden();
+  ShowStoredTimeZone();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;
   ClearPositionSources();

@@ -13,6 +13,9 @@ namespace kovren {
 class TFormMU : public vcl::TForm {
  public:
   explicit TFormMU(vcl::TComponent* Owner);
+
+  // The main window's service mode, copied by its service-medium check.
+  bool serviceMode = false;
 };
 
 // The one instance, set by Application->CreateForm; null before.

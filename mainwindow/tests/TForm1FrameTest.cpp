@@ -359,7 +359,9 @@ TEST_F(FrameTest, WithoutAShutdownCommandOnlyTheProgramEnds) {
 }
 
 TEST_F(FrameTest, ServiceModeClosesTheWatchdogAndSavesTheNavtexStore) {
-  ServiceMode = true;
+  // The service medium's marker in the root of C: (the program folder): the
+  // exit's own check finds it.
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/brumf.qsy", "").ok());
   Settings.show_navtex = 1;
   SetShutdownCommand("false");  // never run in service mode
   int closes = 0;

@@ -62,6 +62,22 @@ inline constexpr WPARAM DBT_DEVICEARRIVAL = 0x8000;
 inline constexpr WPARAM DBT_DEVICEREMOVECOMPLETE = 0x8004;
 inline constexpr uint32_t DBT_DEVTYP_VOLUME = 2;
 
+// The header of a WM_DEVICECHANGE event (lParam points to it while the
+// handler runs) and its volume form: dbcv_unitmask has bit n set for drive
+// letter 'A' + n.
+struct DEV_BROADCAST_HDR {
+  DWORD dbch_size = 0;
+  DWORD dbch_devicetype = 0;
+  DWORD dbch_reserved = 0;
+};
+struct DEV_BROADCAST_VOLUME {
+  DWORD dbcv_size = sizeof(DEV_BROADCAST_VOLUME);
+  DWORD dbcv_devicetype = DBT_DEVTYP_VOLUME;
+  DWORD dbcv_reserved = 0;
+  DWORD dbcv_unitmask = 0;
+  uint16_t dbcv_flags = 0;
+};
+
 // The block of a WM_COPYDATA message; lParam points to it while the
 // receiver's handler runs (and no longer). lpData holds cbData bytes.
 struct COPYDATASTRUCT {
