@@ -1365,13 +1365,12 @@ class TForm1 : public vcl::TForm {
   vcl::TLabel* txWpEta = nullptr;
   int etaTimeMode = 0;
   void txWpEtaClick(vcl::TObject* Sender);
-  // The waypoint check speed in tenths of a knot (up-down and edit).
-  vcl::TPanel* pnChkWp = nullptr;
-  vcl::TEdit* edChkWp = nullptr;
-  vcl::TUpDown* udChkWp = nullptr;
+  // The waypoint check speed in tenths of a knot (up-down and edit of the
+  // waypoint check panel).
   void udChkWpChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void edChkWpKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
-  // The waypoint check panel takes a speed (tenths of a knot, -1 its own).
+  // The waypoint check panel takes a speed (tenths of a knot, -1 its own):
+  // UpdateWaypointCheckPanel unless a test watches it.
   std::function<void(int speed10)> updateWaypointCheckPanel;
   void NoticeClick(vcl::TObject* Sender);
   // The diagnostic panel: five labels and the memo; "save" writes the memo
@@ -1561,11 +1560,10 @@ class TForm1 : public vcl::TForm {
   // tenths of a knot, with edChkWp), and the distance, time to go and ETAs
   // between them. The speed edit is left alone while the operator types in
   // it (checkSpeedKeyUpMs: tick of the last key-up). The ETAs follow the
-  // ETA list's time mode: 0 the computer's clock, 1 plus the ship's zone, 2
+  // ETA list's time mode (etaTimeMode): 0 the computer's clock, 1 plus the ship's zone, 2
   // plus the zone less the ETA offset hours (wp_t_eta).
   int32_t wpCheckFirst = -1, wpCheckLast = -1;
   uint64_t checkSpeedKeyUpMs = 0;
-  int etaListTimeMode = 0;
   vcl::TPanel* pnChkWp = nullptr;
   vcl::TLabel *txChkWpFrom = nullptr, *txChkWpTo = nullptr, *txChkWpDist = nullptr, *txChkWpTtg = nullptr,
               *txChkWpEtaFrom = nullptr, *txChkWpEtaTo = nullptr;

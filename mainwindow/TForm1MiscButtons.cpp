@@ -17,6 +17,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
@@ -54,7 +55,6 @@ constexpr int kRouteBarEdgeMaxY = 390;
 // the input's hexadecimal digit or (alternative protocol) its input code.
 constexpr int kOwnInputCode = 30, kAlternativeInputCode = 31;
 constexpr int kOwnInputCodeAlt = 32, kAlternativeInputCodeAlt = 33;
-constexpr short kCheckSpeedMax = 1000;  // tenths of a knot
 
 bool Shown(const TControl* c) { return c && c->Visible; }
 
@@ -97,25 +97,6 @@ void TForm1::CreateMiscControls() {
   btnDepthUp->OnClick = Bind(this, &TForm1::btnDepthUpClick);
   btnDriftUp->OnClick = Bind(this, &TForm1::btnDepthUpClick);
 
-  // The waypoint check speed (tenths of a knot).
-  pnChkWp = new TPanel(this);
-  pnChkWp->Parent = MainPanel;
-  pnChkWp->SetBounds(4, 950, MainPanel->Width - 8, 28);
-  pnChkWp->Caption = "";
-  pnChkWp->Visible = false;
-  Label(this, pnChkWp, 6, 6, "Speed");
-  edChkWp = new TEdit(this);
-  edChkWp->Parent = pnChkWp;
-  edChkWp->SetBounds(60, 3, 80, 22);
-  udChkWp = new TUpDown(this);
-  udChkWp->Parent = pnChkWp;
-  udChkWp->SetBounds(142, 3, 16, 22);
-  udChkWp->Min = 0;
-  udChkWp->Max = kCheckSpeedMax;
-  udChkWp->OnChangingEx = [this](TObject* s, bool& allow, short value, TUpDownDirection d) {
-    udChkWpChangingEx(s, allow, value, static_cast<int>(d));
-  };
-  edChkWp->OnKeyUp = Bind(this, &TForm1::edChkWpKeyUp);
 
   // The diagnostic panel (hidden in normal use).
   Panel1 = new TPanel(this);
@@ -348,6 +329,7 @@ void TForm1::udChkWpChangingEx(TObject*, bool&, short NewValue, int) {
 // A typed speed in knots (either decimal mark) sets the up-down in tenths,
 // within its range.
 void TForm1::edChkWpKeyUp(TObject*, WORD&, TShiftState) {
+  checkSpeedKeyUpMs = util::GetTickCount64();  // the panel leaves the edit alone a moment
   const std::optional<double> v = ParseTypedNumber(edChkWp->Text.get(), {{"kn"}});
   if (!v) return;
   const double tenths = std::floor(*v * 10);

@@ -61,7 +61,11 @@ void TForm1::CreateWaypointCheckPanel() {
   udChkWp->Min = 0;
   udChkWp->Max = 1000;
   udChkWp->Position = 100;
-  udChkWp->OnChangingEx = [this](TObject*, bool&, short v, TUpDownDirection) { UpdateWaypointCheckPanel(v); };
+  udChkWp->OnChangingEx = [this](TObject* s, bool& allow, short value, TUpDownDirection d) {
+    udChkWpChangingEx(s, allow, value, static_cast<int>(d));
+  };
+  edChkWp->OnKeyUp = Bind(this, &TForm1::edChkWpKeyUp);
+  updateWaypointCheckPanel = [this](int speed10) { UpdateWaypointCheckPanel(speed10); };
 }
 
 std::string TForm1::WaypointEtaText(int index, double speedKn, const RouteMonitorValues& m) const {
@@ -71,8 +75,8 @@ std::string TForm1::WaypointEtaText(int index, double speedKn, const RouteMonito
   for (int i = m.inTurn ? m.activeIndex - 1 : m.activeIndex; i < index; ++i)
     if (IsWaypoint(r, i)) distance += WayPast(r, i);
   double eta = util::Now() + distance / speedKn / 24.0;
-  if (etaListTimeMode >= 1) eta += Settings.time_zone * 10.0 / util::kMinsPerDay;
-  if (etaListTimeMode == 2) eta -= static_cast<int8_t>(Settings.wp_t_eta) / 24.0;
+  if (etaTimeMode >= 1) eta += Settings.time_zone * 10.0 / util::kMinsPerDay;
+  if (etaTimeMode == 2) eta -= static_cast<int8_t>(Settings.wp_t_eta) / 24.0;
   return util::FormatDateTime("hh:nn:ss", eta).substr(0, 5);
 }
 

@@ -402,7 +402,7 @@ TEST_F(AutopilotTest, WaypointCheckPanelMeasuresTheChosenRange) {
   monitor_.monitoring = true;
   monitor_.distanceToWaypoint = 1.0;
   Settings.time_zone = 6;
-  form_->etaListTimeMode = 1;
+  form_->etaTimeMode = 1;
   const auto eta = [](double minutes) { return util::FormatDateTime("hh:nn", util::Now() + minutes / 1440); };
   const std::string before = eta(31.98 + 60);
   form_->UpdateWaypointCheckPanel(100);
