@@ -176,9 +176,11 @@ KeyEnd KeyLeftRight(TForm1& f, KeyContext& k) {
   return KeyEnd::Done;
 }
 
+// A chooser that is open or has the focus takes the arrows, as keys go to a
+// focused setting field first.
 KeyEnd KeyUpDown(TForm1& f, KeyContext& k) {
   for (TComboBox* c : {f.Daylight, f.Daylight2, f.DispMode, f.DispMode2})
-    if (c->DroppedDown) return KeyEnd::Unchanged;
+    if (c->DroppedDown || c->Focused()) return KeyEnd::Unchanged;
   if (AlarmDlg && AlarmDlg->Visible) return KeyEnd::Unchanged;
   AutoOff(f);
   f.CentreMainViewAt(POINT{k.centre.x, k.centre.y + (k.key == VK_UP ? -k.stepY : k.stepY)});

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "alerts/AlarmManager.h"
+#include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/tests/ChartViewTestSupport.h"
 #include "chartview/ScaleBands.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/PastTrack.h"
@@ -454,6 +456,73 @@ TEST_F(TForm1KeysTest, KeyPanelKeysAndLamps) {
   Key(2, 0x40000400);
   Key(2, 0x40080000);
   EXPECT_EQ(form_->edDraught->Text.get(), "20");
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+// The screen test mode takes the "World" chart set out while it runs and
+// brings it back after.
+class ScreenTestWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    const std::string folder = charts_.path().string();
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    ScreenTestMode = false;
+    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
+    OwnShipState = OwnShip_typ{};
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini",
+                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+                                      "[SelectedChartDBs]\r\nWorld=1\r\n")
+                    .ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder + "/symbols4.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+    form_ = new TForm1(nullptr);
+    form_->Show();
+    MainLoopReady = true;
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    form_->SetFocus();
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    MainLoopReady = false;
+    if (form_) form_->Free();
+    ScreenTestMode = false;
+  }
+
+  test::ChartFolder charts_{false, {}, "World"};
+  vcl::ScriptedDialogs dialogs_;
+  TForm1* form_ = nullptr;
+};
+
+TEST_F(ScreenTestWorldTest, WorldRemovedAndAddedAgain) {
+  MapManager* m = form_->mapManager();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->IsBaseOpen("World"));
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  keybd_event(VK_MENU, 0, 0, 0);
+  keybd_event(VK_SHIFT, 0, 0, 0);
+  keybd_event('T', 0, 0, 0);
+  keybd_event('T', 0, KEYEVENTF_KEYUP, 0);
+  for (BYTE k : {VK_SHIFT, VK_MENU, VK_CONTROL}) keybd_event(k, 0, KEYEVENTF_KEYUP, 0);
+  ASSERT_TRUE(ScreenTestMode);
+  EXPECT_FALSE(m->IsBaseOpen("World"));
+  EXPECT_TRUE(form_->worldBaseRemoved);
+  keybd_event(VK_ESCAPE, 0, 0, 0);
+  keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_FALSE(ScreenTestMode);
+  EXPECT_TRUE(m->IsBaseOpen("World"));
+  EXPECT_FALSE(form_->worldBaseRemoved);
 }
 
 }  // namespace
