@@ -6,6 +6,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "alerts/forms/TAlarmDlg.h"
+#include "links/TCRoutesDlg.h"
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
@@ -243,6 +244,8 @@ bool TForm1::PanelAcceptsKeyCommand(int code, int) {
     PanelTapCount = 0;
   } else if (PanelTapCount >= PanelTapStates(code)) {
     SendKey(VK_BACK);
+    // The route generator's name field reacts to the release.
+    if (CRoutesDlg && CRoutesDlg->Visible) keybd_event(VK_BACK, 0, KEYEVENTF_KEYUP, 0);
     PanelTapCount = 0;
   }
   return true;

@@ -22,6 +22,8 @@
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/DynamicLibrary.h"
+#include "platform/util/Ticks.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
@@ -31,6 +33,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/sim/DriverSims.h"
 #include "routes/UserDatabase.h"
+#include "sensors/TSetupPort.h"
 #include "shell/DisplayState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/PanelEntryState.h"
@@ -423,6 +426,33 @@ TEST_F(TForm1KeysTest, MultiTapLettersIntoAFocusedField) {
   EXPECT_EQ(form_->edDraught->Text.get(), "25");
 }
 
+TEST_F(TForm1KeysTest, PanelZoomStopsAtBothEnds) {
+  struct Case {
+    int code, from, want;
+  };
+  const Case cases[] = {{35, 8, 9}, {36, 8, 7}, {35, 20, 20}, {36, 0, 0}};
+  for (const Case& c : cases) {
+    CentreMainView(59.0, 10.6, static_cast<int>(kScaleTable[c.from]), c.from);
+    Command(c.code);
+    Ticks(15);
+    EXPECT_EQ(form_->scaleLevel, c.want) << "code " << c.code << " from " << c.from;
+    EXPECT_DOUBLE_EQ(form_->mainView()->GetScale(), kScaleTable[c.want]) << "code " << c.code;
+  }
+}
+
+// The program's own 20 ms thread timer drains the panel.
+TEST_F(TForm1KeysTest, TheThreadTimerPollsThePanel) {
+  const bool tools = form_->ToolBtn->Down;
+  Sim<win::sim::TfkbSimQueueCommand>("TfkbSimQueueCommand")(32u << 16);
+  form_->iThreadTimers1->TimerEnabled[1] = true;
+  for (int i = 0; i < 200 && form_->ToolBtn->Down == tools; ++i) {
+    Application->ProcessMessages();
+    util::Sleep(10);
+  }
+  form_->iThreadTimers1->TimerEnabled[1] = false;
+  EXPECT_NE(form_->ToolBtn->Down.get(), tools);
+}
+
 TEST_F(TForm1KeysTest, KeyPanelKeysAndLamps) {
   auto lamps = Sim<win::sim::TfkbSimLamps>("TfkbSimLamps");
   auto writes = Sim<win::sim::TfkbSimLampWrites>("TfkbSimLampWrites");
@@ -523,6 +553,52 @@ TEST_F(ScreenTestWorldTest, WorldRemovedAndAddedAgain) {
   EXPECT_FALSE(ScreenTestMode);
   EXPECT_TRUE(m->IsBaseOpen("World"));
   EXPECT_FALSE(form_->worldBaseRemoved);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+// The sensor input window hands its keys to the main window, and its keys
+// only switch the monitor back while it shows another picture.
+class SetupPortKeysTest : public testing::StartedWindowTest {
+ protected:
+  SetupPortKeysTest() : StartedWindowTest("setupkeys") {}
+  void FormMade() override { SetupPort = new TSetupPort(nullptr); }
+  void TearDown() override {
+    StartedWindowTest::TearDown();
+    delete SetupPort;
+    SetupPort = nullptr;
+  }
+};
+
+TEST_F(SetupPortKeysTest, KeysReachTheMainWindow) {
+  ASSERT_NE(SetupPort, nullptr);
+  SetupPort->Show();
+  SetupPort->SetFocus();
+  keybd_event('A', 0, 0, 0);
+  keybd_event('A', 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_EQ(form_->scaleBandNumber, 1) << "A chose the World band through the window";
+
+  Settings.other_video_source[0] = 2;
+  Settings.ecdis_video_source = 4;
+  form_->SelectDisplayInput(0);
+  ASSERT_TRUE(form_->alternativeInputSelected);
+  keybd_event('C', 0, 0, 0);
+  keybd_event('C', 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_FALSE(form_->alternativeInputSelected);
+  EXPECT_EQ(form_->scaleBandNumber, 1) << "the key only switched the monitor back";
+
+  // Escape hides the window; the main window's panel key shows it again.
+  keybd_event(VK_ESCAPE, 0, 0, 0);
+  keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_FALSE(SetupPort->Visible);
+  form_->btnNmeaDataClick(nullptr);
+  EXPECT_TRUE(SetupPort->Visible);
 }
 
 }  // namespace
