@@ -168,7 +168,8 @@ TEST_F(TForm1KeysTest, KeyTable) {
       {"C Crossing band", 'C', {}, [this] { return form_->scaleBandNumber == 3; }},
       {"D Coastal band", 'D', {}, [this] { return form_->scaleBandNumber == 4; }},
       {"G Plan band", 'G', {}, [this] { return form_->scaleBandNumber == 7 && form_->scaleLevel == kBands[7].level; }},
-      {"Ctrl+D default settings, no band", 'D', Ctrl(), [this] { return form_->DefBtn->Down && form_->scaleLevel == 8; }},
+      {"Ctrl+D default settings, no band", 'D', Ctrl(),
+       [this] { return form_->DefBtn->Down && form_->scaleLevel == 8; }},
       {"Page Up zooms out", VK_PRIOR, {}, [this] { return form_->scaleLevel == 9; }},
       {"Page Down zooms in", VK_NEXT, {}, [this] { return form_->scaleLevel == 7; }},
       {"Left moves west, Auto off", VK_LEFT, {},
@@ -188,7 +189,9 @@ TEST_F(TForm1KeysTest, KeyTable) {
       {"F5 tools", VK_F5, {}, [this] { return form_->ToolBtn->Down && form_->ToolBtn2->Down; }},
       {"F6 route", VK_F6, {}, [this] { return form_->RouteBtn->Down.get(); }},
       {"F9 track mark", VK_F9, {}, [this] { return PastTrack.eventMark; }},
-      {"Numpad / towards night", VK_DIVIDE, {}, [this] { return form_->Daylight->ItemIndex == 1 && form_->Daylight2->ItemIndex == 1; }},
+      {"Numpad / towards night", VK_DIVIDE, {},
+       [this] { return form_->Daylight->ItemIndex == 1 && form_->Daylight2->ItemIndex == 1; }},
+      {"Numpad * stays at day", VK_MULTIPLY, {}, [this] { return form_->Daylight->ItemIndex == 0; }},
   };
   for (const Case& c : cases) {
     StopWindow();
@@ -201,6 +204,29 @@ TEST_F(TForm1KeysTest, KeyTable) {
     Press(c.key, c.mods);
     EXPECT_TRUE(c.effect()) << c.what;
   }
+}
+
+TEST_F(TForm1KeysTest, AngleBracketsStepThePalette) {
+  struct Case {
+    char ch;
+    int want;
+  };
+  // Towards night stops at night, towards day at day.
+  const Case cases[] = {{'<', 1}, {'<', 2}, {'<', 2}, {'>', 1}, {'>', 0}, {'>', 0}};
+  for (const Case& c : cases) {
+    form_->Perform(WM_CHAR, static_cast<WPARAM>(c.ch), 0);
+    EXPECT_EQ(form_->Daylight->ItemIndex, c.want) << c.ch;
+    EXPECT_EQ(form_->Daylight2->ItemIndex, c.want) << c.ch;
+  }
+}
+
+TEST_F(TForm1KeysTest, CtrlPrintScreenSavesAScreenshot) {
+  int saved = 0;
+  form_->keyHooks.saveScreenshot = [&] { ++saved; };
+  Press(VK_SNAPSHOT, Ctrl());
+  EXPECT_EQ(saved, 1);
+  Press(VK_SNAPSHOT);
+  EXPECT_EQ(saved, 1) << "PrintScreen alone is no hot key";
 }
 
 // Keys typed into a field that takes numbers reach it untouched.
