@@ -20,6 +20,18 @@ void PanelTapTick() {
   if (PanelTapIdleTicks > 0 && --PanelTapIdleTicks == 0) PanelTapCount = 0;
 }
 
+void PanelEntryModeHolder::Enter(int32_t mode) {
+  if (!held_) saved_ = PanelEntryMode;
+  held_ = true;
+  PanelEntryMode = mode;
+}
+
+void PanelEntryModeHolder::Leave() {
+  if (!held_) return;
+  held_ = false;
+  PanelEntryMode = saved_;
+}
+
 void ResetPanelEntryState() {
   PanelEntryMode = PanelLastCommand = PanelTapWindowTicks = PanelTapIdleTicks = PanelTapCount = 0;
 }

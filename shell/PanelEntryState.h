@@ -33,6 +33,20 @@ inline constexpr int32_t kPanelTapIdleTicks = 25;
 // clears the tap count when it reaches 0.
 void PanelTapTick();
 
+// What a window that takes typed text from the panel keys does: Enter when
+// it is shown (keeps the mode before, sets its own), Leave when it is
+// hidden (puts the kept mode back). A second Enter without Leave keeps the
+// first saved mode.
+class PanelEntryModeHolder {
+ public:
+  void Enter(int32_t mode);
+  void Leave();
+
+ private:
+  int32_t saved_ = 0;
+  bool held_ = false;
+};
+
 // Back to the start state (tests, a new run).
 void ResetPanelEntryState();
 

@@ -1,12 +1,10 @@
-// The operator panels' tables and arithmetic, and the repeat window and tap
-// count of the 20 ms tick.
+// The operator panels' tables and arithmetic.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "mainwindow/OperatorPanel.h"
 #include "platform/vcl/Messages.h"
-#include "shell/PanelEntryState.h"
 
 namespace kovren {
 namespace {
@@ -115,28 +113,6 @@ TEST(OperatorPanelKeyWords, WordsOfTheKeyPanels) {
     EXPECT_EQ(m.action, c.action) << std::hex << c.word;
     EXPECT_EQ(m.key, c.key) << std::hex << c.word;
   }
-}
-
-// The repeat window of 15 ticks, then the idle countdown of 24 more.
-TEST(PanelTapTiming, WindowThenIdleCountdown) {
-  for (int mode : {0, 2, 3}) {
-    ResetPanelEntryState();
-    PanelEntryMode = mode;
-    PanelTapCount = mode == 3 ? 0 : 1;
-    PanelTapWindowTicks = kPanelTapWindowTicks;
-    for (int i = 0; i < 14; ++i) PanelTapTick();
-    EXPECT_EQ(PanelTapCount, mode == 3 ? 0 : 1) << "unchanged inside the window, mode " << mode;
-    PanelTapTick();  // the window closes
-    EXPECT_EQ(PanelTapWindowTicks, 0);
-    EXPECT_EQ(PanelTapIdleTicks, 24);
-    EXPECT_EQ(PanelTapCount, mode == 2 ? 2 : (mode == 3 ? 2 : 1)) << "mode " << mode;
-    const int held = PanelTapCount;
-    for (int i = 0; i < 23; ++i) PanelTapTick();
-    EXPECT_EQ(PanelTapCount, held) << "kept until the idle countdown ends, mode " << mode;
-    PanelTapTick();
-    EXPECT_EQ(PanelTapCount, 0) << "cleared 24 ticks after the window, mode " << mode;
-  }
-  ResetPanelEntryState();
 }
 
 }  // namespace

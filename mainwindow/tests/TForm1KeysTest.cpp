@@ -32,6 +32,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/sim/DriverSims.h"
+#include "routes/TQueryDlg.h"
 #include "routes/UserDatabase.h"
 #include "sensors/TSetupPort.h"
 #include "shell/DisplayState.h"
@@ -434,7 +435,10 @@ TEST_F(TForm1KeysTest, ARepeatWithin300msActsOnce) {
 }
 
 TEST_F(TForm1KeysTest, MultiTapLettersIntoAFocusedField) {
-  PanelEntryMode = 2;
+  // The query dialog takes letters while it shows.
+  TQueryDlg query(nullptr);
+  query.Show();
+  ASSERT_EQ(PanelEntryMode, 2);
   form_->edDraught->Text = "";
   form_->edDraught->SetFocus();
   // Key 2 four times at 0.4 s: 2, A, B, C, each replacing the one before.
@@ -450,6 +454,8 @@ TEST_F(TForm1KeysTest, MultiTapLettersIntoAFocusedField) {
   Ticks(60);
   Command(22);
   EXPECT_EQ(form_->edDraught->Text.get(), "25");
+  query.Hide();
+  EXPECT_EQ(PanelEntryMode, 0) << "command mode again";
 }
 
 TEST_F(TForm1KeysTest, PanelZoomStopsAtBothEnds) {
