@@ -1108,6 +1108,7 @@ class TForm1 : public vcl::TForm {
   void EnterScreenTestMode();
   void LeaveScreenTestMode();
   void DrawScreenTestPicture(WORD key, vcl::TShiftState shift);
+  void ShowScreenFrame(bool show);
   // The main view re-centred at a pixel of the chart.
   bool CentreMainViewAt(POINT pixel);
   // The chart moved by whole scroll steps (0.7 of its width and height).

@@ -22,6 +22,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
@@ -590,6 +591,17 @@ void TForm1::ToggleDeadReckoning() {
 
 // --- screen test mode ---------------------------------------------------------------
 
+// The tool bar of the layout in use and the data panel, by their hide
+// check boxes.
+void TForm1::ShowScreenFrame(bool show) {
+  TCheckBox* hideBar = UseToolBar2 ? ckHide2 : ckHide;
+  TToolBar* bar = UseToolBar2 ? ToolBar2 : ToolBar1;
+  hideBar->Checked = !show;
+  bar->Visible = show;
+  ckHideX->Checked = !show;
+  MainPanel->Visible = show;
+}
+
 void TForm1::EnterScreenTestMode() {
   if (!ScreenTestMode) {
     ScreenTestMode = true;
@@ -601,10 +613,7 @@ void TForm1::EnterScreenTestMode() {
       worldBaseRemoved = m->RemoveBase(kWorldBase) != 0;
     }
   }
-  ckHide->Checked = true;
-  ToolBar1->Visible = false;
-  ckHideX->Checked = true;
-  MainPanel->Visible = false;
+  ShowScreenFrame(false);
   if (MapView* view = mainView()) {
     view->BeginUpdate();
     const bool moved = view->CenterAt(&kScreenTestStart) && view->SetScale(kScreenTestScale, 0);
@@ -618,10 +627,7 @@ void TForm1::EnterScreenTestMode() {
 
 void TForm1::LeaveScreenTestMode() {
   ScreenTestMode = false;
-  ckHide->Checked = false;
-  ToolBar1->Visible = true;
-  ckHideX->Checked = false;
-  MainPanel->Visible = true;
+  ShowScreenFrame(true);
   pnScreenTest->Visible = false;
   if (MapManager* m = mapManager()) {
     if (worldBaseRemoved) m->AddBase(kWorldBase);

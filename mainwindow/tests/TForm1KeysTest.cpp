@@ -472,6 +472,56 @@ TEST_F(TForm1KeysTest, PanelZoomStopsAtBothEnds) {
   }
 }
 
+// The acknowledge key of a key panel: alerts first, its scroll south-west
+// only when it acknowledged nothing and not right after it did.
+TEST_F(TForm1KeysTest, KeyPanelAcknowledgeBeforeScroll) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  form_->AutoBtn->Down = true;
+  const GeoPoint start = Centre();
+  AlarmManagerInstance->RaiseAlert(1257, 257, "");
+  Key(1, 0x40000);
+  int instance = 0, id = 0;
+  EXPECT_FALSE(AlarmManagerInstance->FindTopUnacknowledged(instance, id));
+  EXPECT_EQ(Centre(), start) << "acknowledging does not scroll";
+  Key(1, 0x40000);
+  EXPECT_EQ(Centre(), start) << "the scroll waits a second after an acknowledgement";
+  form_->ackScrollHoldUntilMs = 0;  // the second has passed
+  AlarmManagerInstance->ClearAlert(1257, 257);
+  Key(1, 0x20040000);
+  EXPECT_LT(Centre().x, start.x);
+  EXPECT_LT(Centre().y, start.y);
+  EXPECT_FALSE(form_->AutoBtn->Down);
+}
+
+// While the monitor shows another picture a panel key only switches back;
+// presentation and Auto still act.
+TEST_F(TForm1KeysTest, PanelsWhileTheMonitorShowsAnotherPicture) {
+  Settings.other_video_source[0] = 2;
+  Settings.ecdis_video_source = 4;
+  const bool tools = form_->ToolBtn->Down;
+  form_->SelectDisplayInput(0);
+  Command(32);
+  EXPECT_FALSE(form_->alternativeInputSelected);
+  EXPECT_EQ(form_->ToolBtn->Down.get(), tools) << "tools only switched the monitor back";
+
+  form_->StdBtn->Down = false;
+  form_->StdBtn2->Down = false;
+  form_->SelectDisplayInput(0);
+  Ticks(15);
+  Command(15);
+  EXPECT_TRUE(form_->StdBtn->Down);
+
+  form_->AutoBtn->Down = false;
+  form_->SelectDisplayInput(0);
+  Key(1, 0x10000);
+  EXPECT_FALSE(form_->alternativeInputSelected);
+  EXPECT_FALSE(form_->AutoBtn->Down) << "no position sensor";
+  OwnShipState.sensorTimeouts[kSensorPosition1] = 5;
+  form_->SelectDisplayInput(0);
+  Key(1, 0x10000);
+  EXPECT_TRUE(form_->AutoBtn->Down);
+}
+
 // The program's own 20 ms thread timer drains the panel.
 TEST_F(TForm1KeysTest, TheThreadTimerPollsThePanel) {
   const bool tools = form_->ToolBtn->Down;
