@@ -230,6 +230,43 @@ TEST_F(TForm1KeysTest, CtrlPrintScreenSavesAScreenshot) {
   EXPECT_EQ(saved, 1) << "PrintScreen alone is no hot key";
 }
 
+// The heartbeat stop of the alarm-system test is a service task: outside
+// service mode the key combination does nothing.
+TEST_F(TForm1KeysTest, HeartbeatStopOnlyInServiceMode) {
+  const size_t before = dialogs_.Requests.size();  // the start-up's boxes
+  Press('Q', CtrlAltShift());
+  EXPECT_FALSE(form_->heartbeatStopped);
+  EXPECT_EQ(dialogs_.Requests.size(), before);
+
+  ServiceMode = true;
+  dialogs_.Answer(IDOK);
+  Press('Q', CtrlAltShift());
+  EXPECT_TRUE(form_->heartbeatStopped);
+  ASSERT_EQ(dialogs_.Requests.size(), before + 1);
+  EXPECT_EQ(dialogs_.Requests.back().text, "STOPPED !");
+  EXPECT_EQ(dialogs_.Requests.back().caption, "Heartbeat");
+  Press('Q', Ctrl());
+  EXPECT_FALSE(form_->heartbeatStopped) << "any other Q lets it go again";
+  ServiceMode = false;
+}
+
+// F3: the name-base program is told to come up and started in a process
+// group of its own (a program that leaves a file behind stands in for it).
+TEST_F(TForm1KeysTest, F3StartsTheNameBaseProgram) {
+  ASSERT_TRUE(NameBaseLinked) << "the name-base link simulator is bound at start-up";
+  const std::string marker = folder_.str() + "/namebase-started";
+  form_->keyHooks.nameBaseTitle = "No such window";
+  form_->keyHooks.nameBaseCommand = "touch \"" + marker + "\"";
+  Press(VK_F3);
+  EXPECT_EQ(NameBaseLink.Library()->Get<win::sim::XNameSimLast>("XNameSimLast")(2, 0), 3);
+  bool started = false;
+  for (int i = 0; i < 200 && !started; ++i) {
+    started = std::filesystem::exists(marker);
+    if (!started) util::Sleep(10);
+  }
+  EXPECT_TRUE(started);
+}
+
 // Keys typed into a field that takes numbers reach it untouched.
 TEST_F(TForm1KeysTest, KeysIntoAFocusedFieldPass) {
   form_->edDraught->Text = "";
