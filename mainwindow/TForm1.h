@@ -1066,6 +1066,10 @@ class TForm1 : public vcl::TForm {
     std::function<bool()> active;
   };
   std::vector<WheelField> wheelFields;
+  // The choosers that keep the up and down keys while open or focused, and
+  // whose lists close after a chart key (palette, orientation; the safety
+  // page adds look-ahead, vector time and sector).
+  std::vector<vcl::TComboBox*> arrowChoosers;
   // The waypoint change-over distance's up-down beside edDraught.
   vcl::TUpDown* udDraught = nullptr;
   // The key help panel (F1) and the screen test picture.
@@ -1082,6 +1086,9 @@ class TForm1 : public vcl::TForm {
   // name-base application (window title and command line), the autopilot
   // window's heading knob (steps of a degree).
   struct KeyHooks {
+    // The log page's date picker is open; the position-offset panel shows
+    // (both keep the arrow and page keys from the chart).
+    std::function<bool()> logDatePickerDropped, positionOffsetPanelShown;
     std::function<void(int step)> autopilotHeadingStep;
     std::function<void()> saveScreenshot, screenshotWindowRefresh, editSymbol, editLine, toggleAisTargetList,
         defaultSettings;

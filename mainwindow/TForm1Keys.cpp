@@ -154,12 +154,16 @@ KeyEnd KeySpace(TForm1&, KeyContext&) {
   return KeyEnd::Done;
 }
 
+bool Hook(const std::function<bool()>& h) { return h && h(); }
+
 KeyEnd KeyPageUp(TForm1& f, KeyContext&) {
+  if (Hook(f.keyHooks.logDatePickerDropped)) return KeyEnd::Unchanged;
   f.ZoomOutBtnMouseDown(nullptr, mbLeft, ShiftOfBits(f.lastShiftState), 0, 0);
   return KeyEnd::Done;
 }
 
 KeyEnd KeyPageDown(TForm1& f, KeyContext&) {
+  if (Hook(f.keyHooks.logDatePickerDropped)) return KeyEnd::Unchanged;
   f.ZoomInBtnMouseDown(nullptr, mbLeft, ShiftOfBits(f.lastShiftState), 0, 0);
   return KeyEnd::Done;
 }
@@ -171,7 +175,9 @@ KeyEnd KeyHome(TForm1& f, KeyContext&) {
 }
 
 KeyEnd KeyLeftRight(TForm1& f, KeyContext& k) {
-  if (f.tbBoatOff->Focused() || f.tbBoatSens->Focused()) return KeyEnd::Unchanged;
+  if (f.tbBoatOff->Focused() || f.tbBoatSens->Focused() || Hook(f.keyHooks.logDatePickerDropped) ||
+      Hook(f.keyHooks.positionOffsetPanelShown))
+    return KeyEnd::Unchanged;
   AutoOff(f);
   f.CentreMainViewAt(POINT{k.centre.x + (k.key == VK_LEFT ? -k.stepX : k.stepX), k.centre.y});
   return KeyEnd::Done;
@@ -180,9 +186,9 @@ KeyEnd KeyLeftRight(TForm1& f, KeyContext& k) {
 // A chooser that is open or has the focus takes the arrows, as keys go to a
 // focused setting field first.
 KeyEnd KeyUpDown(TForm1& f, KeyContext& k) {
-  for (TComboBox* c : {f.Daylight, f.Daylight2, f.DispMode, f.DispMode2})
-    if (c->DroppedDown || c->Focused()) return KeyEnd::Unchanged;
-  if (AlarmDlg && AlarmDlg->Visible) return KeyEnd::Unchanged;
+  for (TComboBox* c : f.arrowChoosers)
+    if (c && (c->DroppedDown || c->Focused())) return KeyEnd::Unchanged;
+  if (Hook(f.keyHooks.logDatePickerDropped) || (AlarmDlg && AlarmDlg->Visible)) return KeyEnd::Unchanged;
   AutoOff(f);
   f.CentreMainViewAt(POINT{k.centre.x, k.centre.y + (k.key == VK_UP ? -k.stepY : k.stepY)});
   return KeyEnd::Done;
@@ -497,8 +503,8 @@ void TForm1::FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
 
   if (KeyHandler h = HandlerOf(Key); h && h(*this, k) == KeyEnd::Unchanged) return;
 
-  for (TComboBox* c : {Daylight, Daylight2, DispMode, DispMode2})
-    if (c->DroppedDown) c->DroppedDown = false;
+  for (TComboBox* c : arrowChoosers)
+    if (c && c->DroppedDown) c->DroppedDown = false;
   const bool dialogShown = (QueryDlg && QueryDlg->Visible) || (AlarmDlg && AlarmDlg->Visible);
   if (Sender && (ToolBar1->Visible || ToolBar2->Visible) && !dialogShown && CanFocus()) SetFocus();
   Key = 0;
@@ -697,6 +703,7 @@ void TForm1::InstallKeyHandlers() {
   udDraught->Max = 9999;
   udDraught->Associate = edDraught;
 
+  arrowChoosers = {Daylight, Daylight2, DispMode, DispMode2};
   // The typed-number fields that exist; other panels add theirs.
   keyPassFields = {edDRcrs, edDRspd, edDraught, edSafetyContour, edSafetyDepth, edCSShallowCont, edCSDeepCont};
   wheelFields = {{edDraught, udDraught, nullptr},

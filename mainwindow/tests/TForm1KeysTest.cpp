@@ -267,6 +267,22 @@ TEST_F(TForm1KeysTest, F3StartsTheNameBaseProgram) {
   EXPECT_TRUE(started);
 }
 
+// The arrow and page keys stay with an open picker or offset panel.
+TEST_F(TForm1KeysTest, ArrowsStayWithOpenPanels) {
+  const GeoPoint start = Centre();
+  form_->keyHooks.positionOffsetPanelShown = [] { return true; };
+  Press(VK_LEFT);
+  EXPECT_EQ(Centre(), start) << "Left with the position-offset panel shown";
+  form_->keyHooks.positionOffsetPanelShown = nullptr;
+  form_->keyHooks.logDatePickerDropped = [] { return true; };
+  for (WORD key : {VK_RIGHT, VK_UP, VK_PRIOR, VK_NEXT}) Press(key);
+  EXPECT_EQ(Centre(), start);
+  EXPECT_EQ(form_->scaleLevel, 8);
+  form_->keyHooks.logDatePickerDropped = nullptr;
+  Press(VK_RIGHT);
+  EXPECT_GT(Centre().x, start.x);
+}
+
 // Keys typed into a field that takes numbers reach it untouched.
 TEST_F(TForm1KeysTest, KeysIntoAFocusedFieldPass) {
   form_->edDraught->Text = "";
