@@ -15,6 +15,7 @@
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/instruments/TiTimers.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/Messages.h"
@@ -260,6 +261,11 @@ void TForm1::PanelTypeKey(int code) {
 }
 
 void TForm1::HandlePanelCommand(int code, int value) {
+  if (code < kFirstPanelCommand || code > kLastPanelCommand) {
+    util::OutputDebugString(
+        util::Format("<HandlePanelCommand> unknown panel command %d (value %d) ignored", code, value));
+    return;
+  }
   if (!PanelAcceptsKeyCommand(code, value)) return;
   const bool scrollPad = pnScroll && pnScroll->Visible;
   auto scrollKey = ScrollButtonOf(code);

@@ -485,6 +485,10 @@ TEST_F(TForm1KeysTest, ARepeatWithin300msActsOnce) {
   Ticks(15);
   Command(32);
   EXPECT_NE(form_->ToolBtn->Down.get(), tools) << "after the window";
+  // An unknown code does nothing, and takes no place as the last command.
+  Command(99);
+  Command(32);
+  EXPECT_NE(form_->ToolBtn->Down.get(), tools) << "32 is still the last command, its repeat ignored";
 }
 
 TEST_F(TForm1KeysTest, MultiTapLettersIntoAFocusedField) {
