@@ -18,6 +18,7 @@
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "chartview/ScaleBands.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiTimers.h"
@@ -25,7 +26,9 @@
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -352,6 +355,11 @@ TEST_F(TForm1KeysTest, ScreenTestModeAndBack) {
   EXPECT_EQ(Centre(), (GeoPoint{-60265000, 180044000}));
   Press('B');
   EXPECT_TRUE(form_->pnScreenTest->Visible);
+  TPaintBox* box = form_->pbScreenTest;
+  const int cx = box->Width / 2, cy = box->Height / 2;
+  EXPECT_EQ(ColorToRGB(box->Canvas->Pixels[cx][cy]), ColorToRGB(static_cast<TColor>(CurrentColourScheme.chart.CHRED)))
+      << "the 600 x 600 square in the test colour";
+  EXPECT_EQ(ColorToRGB(box->Canvas->Pixels[cx - 310][cy]), ColorToRGB(clBlack)) << "black around it";
   Press(VK_ESCAPE);
   EXPECT_FALSE(ScreenTestMode);
   EXPECT_TRUE(form_->ToolBar1->Visible);
