@@ -24,6 +24,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TCustomControl.h"
@@ -704,8 +705,11 @@ void TForm1::InstallKeyHandlers() {
   udDraught->Associate = edDraught;
 
   arrowChoosers = {Daylight, Daylight2, DispMode, DispMode2};
-  // The typed-number fields that exist; other panels add theirs.
-  keyPassFields = {edDRcrs, edDRspd, edDraught, edSafetyContour, edSafetyDepth, edCSShallowCont, edCSDeepCont};
+  // The typed-number fields that exist, and the chart page's date pickers
+  // (a date typed there is no chart command); other panels add theirs.
+  keyPassFields = {edDRcrs,         edDRspd,          edDraught,        edSafetyContour, edSafetyDepth,
+                   edCSShallowCont, edCSDeepCont,     dtpCSDateDepStart, dtpCSDateDepStop, dtpCSUpdateStart,
+                   dtpCSUpdateStop};
   wheelFields = {{edDraught, udDraught, nullptr},
                  {edCSShallowCont, udCSShallowCont, nullptr},
                  {edCSDeepCont, udCSDeepCont, nullptr}};
