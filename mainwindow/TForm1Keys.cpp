@@ -540,7 +540,8 @@ void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint MouseP
   if (d < 0) {
     // Out one level only from a view at its level's own scale; a view
     // between levels first snaps back to its level.
-    if (scaleLevel <= 18 && view->GetScale() == static_cast<double>(kScaleTable[scaleLevel])) ++scaleLevel;
+    if (scaleLevel >= 0 && scaleLevel <= 18 && view->GetScale() == static_cast<double>(kScaleTable[scaleLevel]))
+      ++scaleLevel;
   } else {
     if (scaleLevel < 1) return;
     --scaleLevel;
