@@ -65,6 +65,23 @@ bool PositionSensorValid() {
 // The plain chart cross-hair among the program's cursors.
 bool PlainChartCursor(TCursor c) { return c == 9 || c == 11 || c == 12 || c == 13; }
 
+// A twin pair of tool buttons set (the command run with the top one when
+// given), or only shown down.
+void SetTwins(TForm1& f, TToolButton* top, TToolButton* side, bool down,
+              void (TForm1::*command)(TObject*) = nullptr) {
+  top->Down = down;
+  side->Down = down;
+  if (command) (f.*command)(top);
+}
+
+// The presentation key: Std shown -> User, else Std.
+void TogglePresentation(TForm1& f) {
+  if (f.StdBtn->Down)
+    SetTwins(f, f.UserBtn, f.UserBtn2, true, &TForm1::UserExecute);
+  else
+    SetTwins(f, f.StdBtn, f.StdBtn2, true, &TForm1::StdExecute);
+}
+
 void CapsLockToggle() {
   keybd_event(VK_CAPITAL, 0, 0, 0);
   keybd_event(VK_CAPITAL, 0, KEYEVENTF_KEYUP, 0);
@@ -228,13 +245,10 @@ bool TForm1::PanelAcceptsKeyCommand(int code, int) {
   if (alternativeInputSelected) {
     RestoreOwnDisplayInput();
     if (code == 15 && !StdBtn->Down) {
-      StdBtn->Down = true;
-      StdBtn2->Down = true;
-      StdExecute(StdBtn);
+      SetTwins(*this, StdBtn, StdBtn2, true, &TForm1::StdExecute);
     }
     if (code == 28 && PositionSensorValid()) {
-      AutoBtn->Down = true;
-      AutoBtn2->Down = true;
+      SetTwins(*this, AutoBtn, AutoBtn2, true);
     }
     return false;
   }
@@ -295,17 +309,7 @@ void TForm1::HandlePanelCommand(int code, int value) {
       }
       break;
     case 14: AcknowledgeAlarms(false, false, 0); break;
-    case 15:
-      if (StdBtn->Down) {
-        UserBtn->Down = true;
-        UserBtn2->Down = true;
-        UserExecute(UserBtn);
-      } else {
-        StdBtn->Down = true;
-        StdBtn2->Down = true;
-        StdExecute(StdBtn);
-      }
-      break;
+    case 15: TogglePresentation(*this); break;
     case 17:
       RadarBtn->Down = !RadarBtn->Down;
       RadarBtn2->Down = RadarBtn->Down.get();
@@ -324,8 +328,7 @@ void TForm1::HandlePanelCommand(int code, int value) {
       } else if (pnScroll) {
         pnScroll->Visible = true;
         pnScroll->BringToFront();
-        AutoBtn->Down = false;
-        AutoBtn2->Down = false;
+        SetTwins(*this, AutoBtn, AutoBtn2, false);
         if (btnScrollOff) {
           const TPoint p = pnScroll->ClientToScreen(TPoint(btnScrollOff->Left + 20, btnScrollOff->Top + 20));
           SetCursorPos(p.x, p.y);
@@ -356,8 +359,7 @@ void TForm1::HandlePanelCommand(int code, int value) {
       break;
     case 28:
       if (PositionSensorValid()) {
-        AutoBtn->Down = true;
-        AutoBtn2->Down = true;
+        SetTwins(*this, AutoBtn, AutoBtn2, true);
       }
       break;
     case 29: PanelEnterKey(); break;
@@ -453,8 +455,7 @@ void TForm1::PanelMarkerOffset() {
     return;
   }
   if (AutoBtn->Down) {
-    AutoBtn->Down = false;
-    AutoBtn2->Down = false;
+    SetTwins(*this, AutoBtn, AutoBtn2, false);
   }
   CentreMainViewAt(POINT{pointerX, pointerY});
   const TPoint centre = MapBox->ClientToScreen(TPoint(MapBox->Width / 2, MapBox->Height / 2));
@@ -507,19 +508,14 @@ void TForm1::PanelEnterKey() {
 // Targets: only ARPA shown -> AIS on; only AIS -> ARPA on; else both
 // toggled together.
 void TForm1::PanelTargetsKey(bool) {
-  auto set = [&](TToolButton* top, TToolButton* side, bool down, void (TForm1::*command)(TObject*)) {
-    top->Down = down;
-    side->Down = down;
-    (this->*command)(top);
-  };
   const bool ais = AisBtn->Down, arpa = Arpa1Btn->Down;
   if (arpa && !ais) {
-    set(AisBtn, AisBtn2, true, &TForm1::AisExecute);
+    SetTwins(*this, AisBtn, AisBtn2, true, &TForm1::AisExecute);
   } else if (ais && !arpa) {
-    set(Arpa1Btn, Arpa1Btn2, true, &TForm1::Arpa1Execute);
+    SetTwins(*this, Arpa1Btn, Arpa1Btn2, true, &TForm1::Arpa1Execute);
   } else {
-    set(Arpa1Btn, Arpa1Btn2, !arpa, &TForm1::Arpa1Execute);
-    set(AisBtn, AisBtn2, !ais, &TForm1::AisExecute);
+    SetTwins(*this, Arpa1Btn, Arpa1Btn2, !arpa, &TForm1::Arpa1Execute);
+    SetTwins(*this, AisBtn, AisBtn2, !ais, &TForm1::AisExecute);
   }
 }
 
@@ -557,13 +553,10 @@ bool TForm1::HandlePanelKeys(int panel) {
   if (alternativeInputSelected) {
     RestoreOwnDisplayInput();
     if (word == 0x8 && !StdBtn->Down) {
-      StdBtn->Down = true;
-      StdBtn2->Down = true;
-      StdExecute(StdBtn);
+      SetTwins(*this, StdBtn, StdBtn2, true, &TForm1::StdExecute);
     }
     if (word == 0x10000 && PositionSensorValid()) {
-      AutoBtn->Down = true;
-      AutoBtn2->Down = true;
+      SetTwins(*this, AutoBtn, AutoBtn2, true);
     }
     return true;
   }
@@ -573,17 +566,7 @@ bool TForm1::HandlePanelKeys(int panel) {
     case PanelKeyAction::EventMark: EventMark('y'); break;
     case PanelKeyAction::FunctionKey1: ExecuteViewCommand(f1Function); break;
     case PanelKeyAction::FunctionKey2: ExecuteViewCommand(f2Function); break;
-    case PanelKeyAction::Presentation:
-      if (StdBtn->Down) {
-        UserBtn->Down = true;
-        UserBtn2->Down = true;
-        UserExecute(UserBtn);
-      } else {
-        StdBtn->Down = true;
-        StdBtn2->Down = true;
-        StdExecute(StdBtn);
-      }
-      break;
+    case PanelKeyAction::Presentation: TogglePresentation(*this); break;
     case PanelKeyAction::RouteKey:
       if (!RouteBtn->Down) {
         RouteBtn->Down = true;
@@ -607,18 +590,13 @@ bool TForm1::HandlePanelKeys(int panel) {
       }
       break;
     case PanelKeyAction::TargetsStep: {
-      auto on = [&](TToolButton* top, TToolButton* side, void (TForm1::*command)(TObject*)) {
-        top->Down = true;
-        side->Down = true;
-        (this->*command)(top);
-      };
       const int32_t* c = OwnShipState.sensorTimeouts;
       if (!AisBtn->Down && AisBtn->Enabled) {
-        on(AisBtn, AisBtn2, &TForm1::AisExecute);
+        SetTwins(*this, AisBtn, AisBtn2, true, &TForm1::AisExecute);
       } else if (!Arpa1Btn->Down && c[kSensorRadarTargets1] > 0) {
-        on(Arpa1Btn, Arpa1Btn2, &TForm1::Arpa1Execute);
+        SetTwins(*this, Arpa1Btn, Arpa1Btn2, true, &TForm1::Arpa1Execute);
       } else if (!Arpa2Btn->Down && c[kSensorRadarTargets2] > 0) {
-        on(Arpa2Btn, Arpa2Btn2, &TForm1::Arpa2Execute);
+        SetTwins(*this, Arpa2Btn, Arpa2Btn2, true, &TForm1::Arpa2Execute);
       } else {
         for (TToolButton* b : {AisBtn, AisBtn2, Arpa1Btn, Arpa1Btn2, Arpa2Btn, Arpa2Btn2}) b->Down = false;
         AisExecute(AisBtn);
@@ -641,23 +619,20 @@ bool TForm1::HandlePanelKeys(int panel) {
     case PanelKeyAction::ScrollE:
     case PanelKeyAction::ScrollS:
     case PanelKeyAction::ScrollSE: {
-      AutoBtn->Down = false;
-      AutoBtn2->Down = false;
+      SetTwins(*this, AutoBtn, AutoBtn2, false);
       const ScrollDirection d = ScrollDirectionOf(k.action);
       ScrollChartBySteps(d.dx, d.dy);
       break;
     }
     case PanelKeyAction::Auto:
-      AutoBtn->Down = true;
-      AutoBtn2->Down = true;
+      SetTwins(*this, AutoBtn, AutoBtn2, true);
       AutoExecute(AutoBtn);
       break;
     case PanelKeyAction::AcknowledgeOrScrollSW: {
       const uint64_t now = util::GetTickCount64();
       if (AcknowledgeAlarms(true, false, 0)) ackScrollHoldUntilMs = now + kAckScrollHoldMs;
       if (now >= ackScrollHoldUntilMs) {
-        AutoBtn->Down = false;
-        AutoBtn2->Down = false;
+        SetTwins(*this, AutoBtn, AutoBtn2, false);
         ScrollChartBySteps(-1, 1);
       }
       break;

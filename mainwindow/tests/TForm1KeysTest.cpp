@@ -523,6 +523,27 @@ TEST_F(TForm1KeysTest, MultiTapLettersIntoAFocusedField) {
   EXPECT_EQ(PanelEntryMode, 0) << "command mode again";
 }
 
+// The targets key: one kind shown brings the other; none or both toggle
+// both together.
+TEST_F(TForm1KeysTest, TargetsKeyStepsAisAndArpa) {
+  struct Case {
+    bool ais, arpa, wantAis, wantArpa;
+  };
+  const Case cases[] = {{false, false, true, true}, {true, true, false, false}, {false, true, true, true},
+                        {true, false, true, true}};
+  for (const Case& c : cases) {
+    form_->AisBtn->Down = c.ais;
+    form_->AisBtn2->Down = c.ais;
+    form_->Arpa1Btn->Down = c.arpa;
+    form_->Arpa1Btn2->Down = c.arpa;
+    Ticks(15);
+    Command(37);
+    EXPECT_EQ(form_->AisBtn->Down.get(), c.wantAis) << c.ais << c.arpa;
+    EXPECT_EQ(form_->Arpa1Btn->Down.get(), c.wantArpa) << c.ais << c.arpa;
+    EXPECT_EQ(form_->Arpa1Btn2->Down.get(), c.wantArpa) << "the twin follows";
+  }
+}
+
 TEST_F(TForm1KeysTest, PanelZoomStopsAtBothEnds) {
   struct Case {
     int code, from, want;
