@@ -22,7 +22,9 @@
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiTimers.h"
+#include "platform/instruments/TiSlider.h"
 #include "platform/util/DynamicLibrary.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/Messages.h"
@@ -36,6 +38,11 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/sim/DriverSims.h"
 #include "routes/TQueryDlg.h"
+#include "sensors/DisplayControl.h"
+#include "sensors/OutputThreads.h"
+#include "sensors/SerialPorts.h"
+#include "shell/SettingsBlock.h"
+#include "testsupport/Pty.h"
 #include "routes/UserDatabase.h"
 #include "sensors/TSetupPort.h"
 #include "shell/DisplayState.h"
@@ -767,6 +774,64 @@ TEST_F(SetupPortKeysTest, KeysReachTheMainWindow) {
   EXPECT_FALSE(SetupPort->Visible);
   form_->btnNmeaDataClick(nullptr);
   EXPECT_TRUE(SetupPort->Visible);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+// The brilliance knobs drive the bridge display through its control port
+// (a pseudo-terminal standing for the monitor's serial line).
+class PanelDisplayPortTest : public TForm1KeysTest {
+ protected:
+  void BeforeStart() override {
+    TForm1KeysTest::BeforeStart();
+    ASSERT_TRUE(pty_.ok());
+    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Ports.ini", "[Ports]\r\nCOM1=" + pty_.path() + "\r\n").ok());
+  }
+  void SetUp() override {
+    TForm1KeysTest::SetUp();
+    if (HasFatalFailure()) return;
+    Settings.sensor[kEntryMonitorControl].port = 1;
+    SettingsBlock.Screentype = 1;
+    ASSERT_TRUE(OpenSerialPort(0));
+    PublishOutputRoles();
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    CloseSerialPorts();
+    Settings.sensor[kEntryMonitorControl].port = 0;
+    SettingsBlock.Screentype = 0;
+    TForm1KeysTest::TearDown();
+  }
+  // Everything the display received within `ms`.
+  std::string Received(uint32_t ms = 1000) {
+    std::string got;
+    const uint64_t start = util::GetTickCount64();
+    while (util::GetTickCount64() - start < ms) got += pty_.Read(1 << 16, 50);
+    return got;
+  }
+  static bool Holds(const std::string& bytes, const std::vector<uint8_t>& frame) {
+    return bytes.find(std::string(frame.begin(), frame.end())) != std::string::npos;
+  }
+  testing::Pty pty_;
+};
+
+TEST_F(PanelDisplayPortTest, BrillianceKnobSendsTheStepUpToTheTop) {
+  form_->sBrillVal->Position = 9;
+  Received(300);  // what the start-up sent
+  Command(41, 1);
+  EXPECT_TRUE(form_->pnBrill->Visible) << "the knob shows the brilliance panel";
+  EXPECT_EQ(static_cast<int>(form_->sBrillVal->Position), 10);
+  const std::string first = Received();
+  EXPECT_TRUE(Holds(first, DisplayFrame("BRT", {static_cast<uint8_t>(PanelDimmerLevel)}))) << "the step's level";
+  Command(42, 1);
+  EXPECT_EQ(static_cast<int>(form_->sBrillVal->Position), 10);
+  EXPECT_EQ(Received().find("BRT"), std::string::npos) << "at the top nothing more is sent";
 }
 
 }  // namespace
