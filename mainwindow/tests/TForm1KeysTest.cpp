@@ -485,6 +485,22 @@ TEST_F(TForm1KeysTest, DimmerSendsTheBacklightText) {
   EXPECT_EQ(DrainTexts(), std::vector<std::string>{"A01,000"});
 }
 
+// Key 2 in command mode steps day, dusk, night and round, with the
+// panel's backlight text of the scheme.
+TEST_F(TForm1KeysTest, DayDuskNightKey) {
+  const struct {
+    int scheme;
+    const char* text;
+  } steps[] = {{1, "A01,200"}, {2, "A01,100"}, {0, "A01,200"}};
+  for (const auto& step : steps) {
+    Command(19);
+    Ticks(15);
+    EXPECT_EQ(form_->Daylight->ItemIndex, step.scheme);
+    EXPECT_EQ(form_->Daylight2->ItemIndex, step.scheme);
+    EXPECT_EQ(DrainTexts(), std::vector<std::string>{step.text}) << step.scheme;
+  }
+}
+
 TEST_F(TForm1KeysTest, ARepeatWithin300msActsOnce) {
   const bool tools = form_->ToolBtn->Down;
   Command(32);
@@ -526,6 +542,9 @@ TEST_F(TForm1KeysTest, MultiTapLettersIntoAFocusedField) {
   Ticks(60);
   Command(22);
   EXPECT_EQ(form_->edDraught->Text.get(), "25");
+  Ticks(60);
+  Command(27);  // clear: a Backspace in text entry
+  EXPECT_EQ(form_->edDraught->Text.get(), "2");
   query.Hide();
   EXPECT_EQ(PanelEntryMode, 0) << "command mode again";
 }
