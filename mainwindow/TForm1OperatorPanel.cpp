@@ -56,6 +56,7 @@ namespace {
 constexpr int kBrillianceTop = 10;
 constexpr int kTransparencyTop = 6;
 constexpr uint64_t kAckScrollHoldMs = 1000;  // 10 ticks of the 100 ms timer
+constexpr int kMaxPanelReadsPerTick = 256;
 
 bool PositionSensorValid() {
   const int32_t* c = OwnShipState.sensorTimeouts;
@@ -117,17 +118,19 @@ void (TForm1::*ScrollButtonOf(int code))(TObject*) {
 
 // --- the ticks ----------------------------------------------------------------------
 
+// Every waiting command and key is taken in one tick; a driver that never
+// runs dry is cut off after kMaxPanelReadsPerTick reads, so that the main
+// thread goes on.
 void TForm1::iThreadTimers1Timer1(TObject*) {
   if (KeyboardPanelInUse)
-    while (PollControlPanel()) {
+    for (int n = 0; n < kMaxPanelReadsPerTick && PollControlPanel(); ++n) {
     }
   PanelTapTick();
-  if (CompactKeyboardInUse)
-    while (HandlePanelKeys(1)) {
+  for (int panel : {1, 2}) {
+    if (!(panel == 1 ? CompactKeyboardInUse : CompactKeyboard2InUse)) continue;
+    for (int n = 0; n < kMaxPanelReadsPerTick && HandlePanelKeys(panel); ++n) {
     }
-  if (CompactKeyboard2InUse)
-    while (HandlePanelKeys(2)) {
-    }
+  }
 }
 
 int32_t TForm1::PanelLampWord() {

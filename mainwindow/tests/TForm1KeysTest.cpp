@@ -463,6 +463,18 @@ TEST_F(TForm1KeysTest, EblOnCyclesAndTheKnobTurnsIt) {
   EXPECT_EQ(BearingTools.markerText[0], "359.9");
 }
 
+// A burst of knob detents is taken within one tick, up to a bound that
+// keeps a driver that never runs dry from holding the main thread.
+TEST_F(TForm1KeysTest, KnobBurstInOneTickWithABound) {
+  Command(11);
+  auto queue = Sim<win::sim::TfkbSimQueueCommand>("TfkbSimQueueCommand");
+  for (int i = 0; i < 300; ++i) queue((40u << 16) | 1);
+  Ticks(1);
+  EXPECT_NEAR(BearingTools.eblBearing[0], 25.6f, 1e-3) << "256 reads in the first tick";
+  Ticks(1);
+  EXPECT_NEAR(BearingTools.eblBearing[0], 30.0f, 1e-3) << "the rest in the next";
+}
+
 TEST_F(TForm1KeysTest, VrmKnobClampsAtZero) {
   Command(31);
   ASSERT_TRUE(BearingTools.vrmShown[0]);
