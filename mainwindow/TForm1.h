@@ -1128,10 +1128,12 @@ class TForm1 : public vcl::TForm {
   void PanelMarkerOffset();
   void PanelDayNightStep();
   void PanelEnterKey();
-  void PanelTargetsKey(bool fromKeyPanel);
+  void PanelTargetsKey();
   void PanelZoom(bool in);
-  void PanelQueryKey();
-  bool PanelAcceptsKeyCommand(int code, int value);
+  // The steps before a command runs: repeat hold-off, the monitor's other
+  // picture, the tap count and its wrap; false when the command is not run.
+  bool PanelAcceptsKeyCommand(int code);
+  // The character of a numeric key in the entry modes, by the tap count.
   void PanelTypeKey(int code);
   // A key-down for the focused window.
   static void SendKey(WORD key);

@@ -243,7 +243,7 @@ void TForm1::TurnVrmKnob(int detents) {
 }
 
 // A repeat of the last command within its window is a bouncing or held key.
-bool TForm1::PanelAcceptsKeyCommand(int code, int) {
+bool TForm1::PanelAcceptsKeyCommand(int code) {
   if (code == PanelLastCommand && PanelTapWindowTicks > 0) return false;
   if (alternativeInputSelected) {
     RestoreOwnDisplayInput();
@@ -283,7 +283,7 @@ void TForm1::HandlePanelCommand(int code, int value) {
         util::Format("<HandlePanelCommand> unknown panel command %d (value %d) ignored", code, value));
     return;
   }
-  if (!PanelAcceptsKeyCommand(code, value)) return;
+  if (!PanelAcceptsKeyCommand(code)) return;
   const bool scrollPad = pnScroll && pnScroll->Visible;
   auto scrollKey = ScrollButtonOf(code);
   if (scrollKey && scrollPad) {
@@ -376,7 +376,7 @@ void TForm1::HandlePanelCommand(int code, int value) {
     case 34: SendKey(VK_F12); break;
     case 35: PanelZoom(false); break;
     case 36: PanelZoom(true); break;
-    case 37: PanelTargetsKey(false); break;
+    case 37: PanelTargetsKey(); break;
     default: break;
   }
 }
@@ -510,7 +510,7 @@ void TForm1::PanelEnterKey() {
 
 // Targets: only ARPA shown -> AIS on; only AIS -> ARPA on; else both
 // toggled together.
-void TForm1::PanelTargetsKey(bool) {
+void TForm1::PanelTargetsKey() {
   const bool ais = AisBtn->Down, arpa = Arpa1Btn->Down;
   if (arpa && !ais) {
     SetTwins(*this, AisBtn, AisBtn2, true, &TForm1::AisExecute);
