@@ -52,14 +52,22 @@ constexpr uint32_t kFirstRestartPauseMs = 10;
 constexpr uint32_t kLastRestartPauseMs = 2000;
 }  // namespace
 
-// The view's drawing thread. It holds the events, so a thread that outlives
-// StopBackgroundDraw's wait never touches closed events.
+// The view's drawing thread. It holds the events, so the thread never
+// touches closed events. StopBackgroundDraw joins it: a thread still in its
+// exit (its thread-local caches, the graphics library's per-thread data)
+// while the process ends would meet objects already destroyed.
 class MapBGDrawThread {
  public:
   MapBGDrawThread(MapView* view, std::shared_ptr<DrawEvents> events)
       : view_(view), events_(std::move(events)) {}
-  void Start() {
-    std::thread([view = view_, events = events_] { Run(view, events); }).detach();
+  ~MapBGDrawThread() { Join(); }
+  void Start() { thread_ = std::thread([view = view_, events = events_] { Run(view, events); }); }
+  void Join() {
+    if (!thread_.joinable()) return;
+    if (thread_.get_id() == std::this_thread::get_id())
+      thread_.detach();  // let go from its own thread: nothing to wait for
+    else
+      thread_.join();
   }
 
  private:
@@ -92,6 +100,7 @@ class MapBGDrawThread {
   }
   MapView* view_;
   std::shared_ptr<DrawEvents> events_;
+  std::thread thread_;
 };
 
 // --- start and stop -------------------------------------------------------------
@@ -127,6 +136,7 @@ bool MapView::StopBackgroundDraw() {
     // The thread still uses the view; the view must outlive it.
     events_->ended.WaitFor(util::INFINITE);
   }
+  drawThread_->Join();
   drawThread_.reset();
   events_.reset();
   return true;
