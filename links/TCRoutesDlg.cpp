@@ -6,4 +6,14 @@ TCRoutesDlg* CRoutesDlg = nullptr;
 
 TCRoutesDlg::TCRoutesDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
 
+void TCRoutesDlg::DoShow() {
+  panelEntry_.Enter(2);
+  vcl::TForm::DoShow();
+}
+
+void TCRoutesDlg::DoHide() {
+  panelEntry_.Leave();
+  vcl::TForm::DoHide();
+}
+
 }  // namespace kovren

@@ -7,12 +7,21 @@
 #pragma once
 
 #include "platform/vcl/TForm.h"
+#include "shell/PanelEntryState.h"
 
 namespace kovren {
 
 class TCRoutesDlg : public vcl::TForm {
  public:
   explicit TCRoutesDlg(vcl::TComponent* Owner);
+
+ protected:
+  // The operator panels' number keys type letters (multi-tap) while the window shows.
+  void DoShow() override;
+  void DoHide() override;
+
+ private:
+  PanelEntryModeHolder panelEntry_;
 };
 
 // The one instance, set by Application->CreateForm; null before.

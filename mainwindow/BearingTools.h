@@ -58,6 +58,14 @@ struct BearingTools_typ {
   POINT vrmOriginPixel[2] = {};
   GeoPoint vrmOrigin[2];
   float vrmRange[2] = {0, 0};
+  // The marker the knobs and keys act on (0 none, 1 EBL1, 2 EBL2, 3 VRM1,
+  // 4 VRM2), the markers' lamps and panel texts (EBL1, EBL2, VRM1, VRM2),
+  // and per VRM its metric flag and unit caption ("NM", "m", "km").
+  int selectedMarker = 0;
+  bool markerLamp[4] = {false, false, false, false};
+  std::string markerText[4];
+  bool vrmMetric[2] = {false, false};
+  std::string vrmUnit[2] = {"NM", "NM"};
   // The sensor's bearing and the seconds it stays shown.
   float sensorBearing = 0;
   int8_t sensorBearingLife = 0;

@@ -155,6 +155,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateFunctionKeyControls();
   CreateWaypointCheckPanel();
   InstallInputHandlers();
+  InstallKeyHandlers();
   CreateNetworkComponents();
   CreateToolPages();
   CreateMiscControls();
@@ -212,6 +213,8 @@ void TForm1::CreateTimers() {
   iThreadTimers1->TimerEnabled[1] = false;
   iThreadTimers1->TimerEnabled[2] = false;
   iThreadTimers1->OnTimer2 = Bind(this, &TForm1::iThreadTimers1Timer2);
+  iThreadTimers1->OnTimer1 = Bind(this, &TForm1::iThreadTimers1Timer1);
+  iTimers1->OnTimer2 = Bind(this, &TForm1::iTimers1Timer2);
 }
 
 // The chart's panel, the top and side toolbars with their buttons, the
@@ -432,9 +435,8 @@ void TForm1::CreateSidePanels(int W, int H) {
 // Keys, chart presses and paints, the scale and notice handlers, the alert
 // box and the form's own events.
 void TForm1::InstallInputHandlers() {
-  // Every key (the form previews them) and every press on the chart is an
-  // operator action for the bridge watch.
-  OnKeyDown = [](TObject*, WORD&, TShiftState) { NoteOperatorActivity(0); };
+  // Every press on the chart is an operator action for the bridge watch
+  // (keys: FormKeyDown, TForm1Keys.cpp).
   // A press on the chart is a click at once (TForm1ChartClick.cpp); the
   // pointer's moves are tracked (TForm1ChartMouse.cpp).
   MapBox->OnMouseDown = Bind(this, &TForm1::MapBoxMouseDown);

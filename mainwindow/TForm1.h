@@ -101,6 +101,9 @@ class TToolBar;
 class TToolButton;
 class TTrackBar;
 class TUpDown;
+class TWinControl;
+struct MSG;
+struct TPoint;
 }  // namespace vcl
 
 namespace util {
@@ -1588,6 +1591,156 @@ class TForm1 : public vcl::TForm {
   // "+02:10" for 13, " -00:10" for -1, " -01:10" for -7.
   static std::string TimeZoneText(int tenMinutes);
 
+  // --- keyboard, mouse wheel, hot key and operator panels (TForm1Keys.cpp,
+  // TForm1OperatorPanel.cpp) ----------------------------------------------------------
+  // The form previews every key: chart and display commands by the key
+  // table; a handled key becomes 0. The fields that take typed numbers
+  // (keyPassFields) get their keys untouched.
+  void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  // "<" one step towards night, ">" towards day.
+  void FormKeyPress(vcl::TObject* Sender, char& Key);
+  // The focused setting field's up-down first (wheelFields), else the
+  // chart's zoom (setting wheel_zoom). Always handled.
+  void FormMouseWheel(vcl::TObject* Sender, vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos,
+                      bool& Handled);
+  // The application's message hook: a button press while the monitor shows
+  // another video input only switches it back; the screenshot hot key.
+  void ApplicationEvents1Message(vcl::MSG& Msg, bool& Handled);
+  // 20 ms: every control-panel command, the repeat window and tap count,
+  // then every key of key panel 1 and 2.
+  void iThreadTimers1Timer1(vcl::TObject* Sender);
+  // 200 ms: the lamp words of the two key panels (sent on a change, never
+  // while a panel holds its lamps) and the depth sample.
+  void iTimers1Timer2(vcl::TObject* Sender);
+  // One control-panel command or knob turn; false when none was waiting.
+  bool PollControlPanel();
+  // A control-panel command code 10..37 with its value.
+  void HandlePanelCommand(int code, int value);
+  // One key of key panel 1 or 2; false when none waited or the panel is
+  // not in use.
+  bool HandlePanelKeys(int panel);
+  // The key handling's state: the last key's shift bits (1 Shift, 2 Alt,
+  // 4 Ctrl, 8 and up the mouse buttons), the screen test mode's removal of
+  // the "World" chart set, the heartbeat stop of the alarm-system test, the
+  // last accepted track mark (GetTickCount64 ms, 0 none).
+  uint8_t lastShiftState = 0;
+  bool worldBaseRemoved = false;
+  bool heartbeatStopped = false;
+  uint64_t lastTrackMarkMs = 0;
+  // The fields whose keys pass untouched, and the fields whose up-down the
+  // wheel moves while they have the focus (in this order; `active` null:
+  // always).
+  std::vector<vcl::TWinControl*> keyPassFields;
+  struct WheelField {
+    vcl::TWinControl* edit = nullptr;
+    vcl::TUpDown* upDown = nullptr;
+    std::function<bool()> active;
+  };
+  std::vector<WheelField> wheelFields;
+  // The choosers that keep the up and down keys while open or focused, and
+  // whose lists close after a chart key (palette, orientation; the safety
+  // page adds look-ahead, vector time and sector).
+  std::vector<vcl::TComboBox*> arrowChoosers;
+  // The waypoint change-over distance's up-down beside edDraught.
+  vcl::TUpDown* udDraught = nullptr;
+  // The key help panel (F1) and the screen test picture.
+  vcl::TPanel* pnF1Help = nullptr;
+  vcl::TPanel* pnScreenTest = nullptr;
+  vcl::TPaintBox* pbScreenTest = nullptr;
+  // The view command codes of the panels' F1 and F2 keys.
+  int f1Function = 0, f2Function = 0;
+  // The wheel turned the chart since the 100 ms tick last looked.
+  bool wheelUsed = false;
+  // What the keys reach in windows built elsewhere (null: nothing): the
+  // screenshot and its window, the symbol window's "Edit Symbol" and "Edit
+  // Line/Area", the AIS target list, the default settings window, the
+  // name-base application (window title and command line), the autopilot
+  // window's heading knob (steps of a degree).
+  struct KeyHooks {
+    // The log page's date picker is open; the position-offset panel shows
+    // (both keep the arrow and page keys from the chart).
+    std::function<bool()> logDatePickerDropped, positionOffsetPanelShown;
+    std::function<void(int step)> autopilotHeadingStep;
+    std::function<void()> saveScreenshot, screenshotWindowRefresh, editSymbol, editLine, toggleAisTargetList,
+        defaultSettings;
+    std::string nameBaseTitle = "XName";
+    std::string nameBaseCommand;
+  } keyHooks;
+  // The lamp words last sent to key panel 1 and 2 and their lamp holds.
+  std::array<int32_t, 2> panelLampsSent{};
+  std::array<bool, 2> panelLampHold{};
+  // The depth samples of the 200 ms tick for the depth graph.
+  double depthSampleSum = 0;
+  int32_t depthSampleCount = 0;
+  // The acknowledge key's scroll waits until then (GetTickCount64 ms).
+  uint64_t ackScrollHoldUntilMs = 0;
+  // The key panels' lamp word of the present state.
+  int32_t PanelLampWord();
+  // Start-up of the constructor: handlers, help and test panels, fields.
+  void InstallKeyHandlers();
+  // The sensor input window's keys, its button release and the monitor's
+  // video input, once that window exists.
+  void InstallSetupPortKeyHooks();
+  // Dead reckoning on or off by S; the screen test mode by Ctrl+Alt+Shift+T.
+  void ToggleDeadReckoning();
+  void EnterScreenTestMode();
+  void LeaveScreenTestMode();
+  void DrawScreenTestPicture(WORD key, vcl::TShiftState shift);
+  void ShowScreenFrame(bool show);
+  // The main view re-centred at a pixel of the chart.
+  bool CentreMainViewAt(POINT pixel);
+  // The chart moved by whole scroll steps (0.7 of its width and height).
+  void ScrollChartBySteps(int dx, int dy);
+  // The marker knobs and keys of the control panel.
+  void TurnEblKnob(int detents);
+  void TurnVrmKnob(int detents);
+  void PanelMarkerOff(bool vrm);
+  void PanelMarkerOn(bool vrm);
+  void PanelMarkerOffset();
+  void PanelDayNightStep();
+  void PanelEnterKey();
+  void PanelTargetsKey();
+  void PanelZoom(bool in);
+  // The steps before a command runs: repeat hold-off, the monitor's other
+  // picture, the tap count and its wrap; false when the command is not run.
+  bool PanelAcceptsKeyCommand(int code);
+  // The character of a numeric key in the entry modes, by the tap count.
+  void PanelTypeKey(int code);
+  // A key-down for the focused window.
+  static void SendKey(WORD key);
+
+  // --- members of other input handlers the keys and panels call (the
+  // smallest forms, TForm1InputTargets.cpp) --------------------------------------------
+  void BearingExecute(vcl::TObject* Sender);
+  void btnPositionClick(vcl::TObject* Sender);
+  void EventMark(char key);
+  void RtOkExecute(vcl::TObject* Sender);
+  void RtCalcExecute(vcl::TObject* Sender);
+  void RtSelectExecute(vcl::TObject* Sender);
+  void RtSwapExecute(vcl::TObject* Sender);
+  void btnNmeaDataClick(vcl::TObject* Sender);
+  void ConningBtnClick(vcl::TObject* Sender);
+  void SelectDisplayInput(int index);
+  void RestoreOwnDisplayInput();
+  void btnLegendClick(vcl::TObject* Sender);
+  void DefBtnClick(vcl::TObject* Sender);
+  void AisExecute(vcl::TObject* Sender);
+  void btnScrollNWClick(vcl::TObject* Sender);
+  void btnScrollNClick(vcl::TObject* Sender);
+  void btnScrollNEClick(vcl::TObject* Sender);
+  void btnScrollWClick(vcl::TObject* Sender);
+  void btnScrollEClick(vcl::TObject* Sender);
+  void btnScrollSWClick(vcl::TObject* Sender);
+  void btnScrollSClick(vcl::TObject* Sender);
+  void btnScrollSEClick(vcl::TObject* Sender);
+  // The scroll pad over the chart and its "off" button; the sensor input
+  // status button; the monitor shows an alternative video input, and which.
+  vcl::TPanel* pnScroll = nullptr;
+  vcl::TSpeedButton* btnScrollOff = nullptr;
+  vcl::TSpeedButton* btnNmeaData = nullptr;
+  bool alternativeInputSelected = false;
+  int selectedAlternative = 0;
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -1806,6 +1959,11 @@ void InstallAreaCheckHooks();
 
 // The position comes from a continuous source (not dead reckoning).
 extern bool ContinuousSource;
+
+// The screen test mode for type approval is on (Ctrl+Alt+Shift+T to Esc);
+// dead reckoning was switched on by the S key.
+extern bool ScreenTestMode;
+extern bool DeadReckoningActive;
 
 // The main window, set by Application->CreateForm; null before.
 extern TForm1* Form1;

@@ -303,6 +303,7 @@ void TForm1::InstallOverlayHooks() {
     PastTrack.lastTrack2 = ShipPlacement.secondaryShipPoint;
     PastTrack.lastTrack2Pixel = SecondaryShipPixel;
   };
+  InstallSetupPortKeyHooks();
 }
 
 }  // namespace kovren

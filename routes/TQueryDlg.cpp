@@ -11,6 +11,16 @@ TQueryDlg* QueryDlg = nullptr;
 
 TQueryDlg::TQueryDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
 
+void TQueryDlg::DoShow() {
+  panelEntry_.Enter(2);
+  vcl::TForm::DoShow();
+}
+
+void TQueryDlg::DoHide() {
+  panelEntry_.Leave();
+  vcl::TForm::DoHide();
+}
+
 void ShowCriticalPointObject(int index) {
   if (index < 0 || index >= kRouteSlots) {
     util::OutputDebugString(util::Format("object information: critical point %d refused (0..%d)", index, kRouteSlots - 1));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/vcl/TForm.h"
+#include "shell/PanelEntryState.h"
 
 namespace kovren {
 
@@ -22,6 +23,15 @@ class TQueryDlg : public vcl::TForm {
     bool routePoint = false;
   };
   PointSelection selection;
+
+ protected:
+  // The operator panels' number keys type letters (multi-tap) while the
+  // window shows.
+  void DoShow() override;
+  void DoHide() override;
+
+ private:
+  PanelEntryModeHolder panelEntry_;
 };
 
 // Route monitoring's critical point `index` of PrimaryRoute in the object

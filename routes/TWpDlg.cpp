@@ -467,6 +467,7 @@ void TWpDlg::DeleteWaypoint(int row) {
 }
 
 void TWpDlg::FormHide() {
+  panelEntry_.Leave();
   if (LegTable.editPending) {
     LegTable.editPending = false;
     LegTable.commitPending = true;

@@ -34,6 +34,7 @@
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TUpDown.h"
 #include "routes/CellEdit.h"
+#include "shell/PanelEntryState.h"
 
 namespace kovren {
 namespace util {
@@ -107,10 +108,12 @@ class TWpDlg : public vcl::TForm {
   // The captions and column headers of the language file (section WpDlg);
   // the keypad is shown again and a shown table refilled.
   void ApplyLanguage(const util::TIniFile& languageFile);
-  // Showing: placement, defaults from the route, the current cell.
+  // Showing: placement, defaults from the route, the current cell; the
+  // panel keys' entry mode 3.
   void FormShow();
   // Hiding: a waiting edit is committed, and a route changed while shown
-  // gets its stored change time (TouchStoredRoute).
+  // gets its stored change time (TouchStoredRoute); the panel keys' mode
+  // before the window comes back.
   void FormHide();
   void FormResize();
   // The Tab key inside the grid: always consumed; moves the current cell
@@ -138,6 +141,9 @@ class TWpDlg : public vcl::TForm {
   void GridMouseDown(vcl::TMouseButton button, int x, int y);
   void ZoneStepped(short position);
   void GridKeyPress(char& key);
+  // The operator panels' number keys type the route editor's letters
+  // while the window shows.
+  PanelEntryModeHolder panelEntry_;
   void CommitNow();
   void DefaultTyped(RouteDefault which, vcl::TEdit* edit, vcl::TUpDown* upDown);
   void DefaultStepped(RouteDefault which, short position, vcl::TUpDownDirection direction);

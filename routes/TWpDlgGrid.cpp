@@ -65,6 +65,7 @@ int PanelFocusOf(int col) {
 }  // namespace
 
 void TWpDlg::FormShow() {
+  panelEntry_.Enter(3);
   LegTable.routeChanged = false;
   shown = false;
   const char* headings[] = {"wp", "GC", "Lat.", "Lon."};

@@ -3,7 +3,7 @@
 namespace kovren {
 
 int32_t PaletteIndex = 0;
-int32_t PanelDimmerLevel = 0;
+int32_t PanelDimmerLevel = 200;
 int32_t BacklightLevel = 0;
 int32_t AlternativeVideoInput = 0;
 bool StandbyMode = false;

@@ -6,4 +6,14 @@ TMarCalc* MarCalc = nullptr;
 
 TMarCalc::TMarCalc(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
 
+void TMarCalc::DoShow() {
+  panelEntry_.Enter(1);
+  vcl::TForm::DoShow();
+}
+
+void TMarCalc::DoHide() {
+  panelEntry_.Leave();
+  vcl::TForm::DoHide();
+}
+
 }  // namespace kovren

@@ -63,7 +63,8 @@ class StartedWindowTest : public ::testing::Test {
     DragOffset = POINT{0, 0};
     BeforeStart();
     ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", ProgramIni()).ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
     form_ = new TForm1(nullptr);
     FormMade();
     form_->Show();

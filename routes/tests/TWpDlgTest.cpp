@@ -15,6 +15,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteMonitor.h"
+#include "shell/PanelEntryState.h"
 #include "platform/util/Paths.h"
 #include "routes/UserDatabase.h"
 #include "shell/Settings.h"
@@ -324,6 +325,19 @@ TEST_F(TWpDlgTest, HidingCommitsAndMarksTheChangedRoute) {
   util::MainThread::Drain();
   CloseUserDatabase();
   util::SetProgramFolder("");
+}
+
+// The operator panels' number keys type the route editor's letters while
+// it shows; hiding it gives the mode before back.
+TEST_F(TWpDlgTest, PanelKeysTypeTheEditorsLettersWhileShown) {
+  dlg_->Hide();
+  ResetPanelEntryState();
+  PanelEntryMode = 1;
+  dlg_->Show();
+  EXPECT_EQ(PanelEntryMode, 3);
+  dlg_->Hide();
+  EXPECT_EQ(PanelEntryMode, 1);
+  ResetPanelEntryState();
 }
 
 TEST_F(TWpDlgTest, ChangedDefaultsAreStoredInTheFirstPoint) {
