@@ -222,7 +222,10 @@ void TForm1::LoadInitialValues() {
   int32_t& index = SettingsBlock.pastTrackIndex;
   index = ClampPastTrackIndex(index);
   const GeoPoint start = PastTrackStartPosition(index);
-  // The operator is told when sleeping AIS targets are hidden by range.
+  // The target page's choices, then the operator is told when sleeping
+  // AIS targets are hidden by range.
+  LoadTargetSettings();
+  LoadChartMenu();
   ReportSleepingTargetsHidden();
   ReportClassBHidden();
   SettingsLoadErrorState = -1;
@@ -408,7 +411,11 @@ void TForm1::RestoreColourScheme() {
 void TForm1::RestoreStandardPresentation() {
   if (presentationRestored_ || !mainView() || !overview() || !mainView()->Ready() || !overview()->Ready()) return;
   presentationRestored_ = true;
-  if (!(Settings.user_chart & 0x08)) return;
+  // The display-mode choice keeps the presentation as it is; otherwise the
+  // stored S-52 or paper-chart symbols come back.
+  const bool displayMode = Settings.user_chart & 0x08;
+  RestorePresentation(!displayMode);
+  if (!displayMode) return;
   StdBtn->Down = true;
   StdBtn2->Down = true;
   StdExecute(StdBtn);
