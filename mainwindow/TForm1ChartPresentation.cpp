@@ -83,20 +83,26 @@ void TForm1::CreatePresentationControls() {
     b->GroupIndex = 100 + left;  // a group of its own
     return b;
   };
+  // A third row under the preset and presentation buttons: legend,
+  // layers, viewing groups, danger highlighting and the X-factor (the
+  // first row keeps the presets and the seconds since the last
+  // application).
   pnCSPresets->Height = 76;
-  btnLegend = button(2, 50, 56, "Legend", "Chart legend");
-  btnSupData = button(60, 50, 56, "Layers", "Supplementary data layers");
+  btnLegend = button(2, 50, 50, "Legend", "Chart legend");
+  btnSupData = button(54, 50, 50, "Layers", "Supplementary data layers");
+  btnChartMore->SetBounds(106, 50, 40, 22);
+  btnDangerHighlight->SetBounds(148, 50, 40, 22);
   btnLegend->OnClick = Bind(this, &TForm1::btnLegendClick);
   btnSupData->OnClick = Bind(this, &TForm1::btnSupDataClick);
   btnChartMore->OnClick = Bind(this, &TForm1::btnChartMoreClick);
   edXfact = new TEdit(this);
   edXfact->Parent = pnCSPresets;
-  edXfact->SetBounds(W - 76, 50, 50, 22);
+  edXfact->SetBounds(190, 50, std::max(40, W - 212), 22);
   edXfact->ReadOnly = true;
   edXfact->Text = "x1.0";
   udXfact = new TUpDown(this);
   udXfact->Parent = pnCSPresets;
-  udXfact->SetBounds(W - 24, 50, 18, 22);
+  udXfact->SetBounds(edXfact->Left + edXfact->Width, 50, 18, 22);
   udXfact->Min = kXFactorMin;
   udXfact->Max = kXFactorMax;
   udXfact->Position = kXFactorDefault;
@@ -245,7 +251,7 @@ void TForm1::btnChartMoreClick(TObject*) {
   }
   const bool show = !(ViewGroupsDlg && ViewGroupsDlg->Visible);
   if (showViewGroups) showViewGroups(show);
-  btnChartMore->Down = show && ViewGroupsDlg && ViewGroupsDlg->Visible;
+  btnChartMore->Down = ViewGroupsDlg ? ViewGroupsDlg->Visible.get() : show;
 }
 
 void TForm1::ScrollChart(int arrow) {
@@ -254,7 +260,7 @@ void TForm1::ScrollChart(int arrow) {
   const int cx = MapPanel->Width / 2, cy = MapPanel->Height / 2;
   if (MapView* view = mainView()) {
     const POINT target{static_cast<LONG>(a.halvesX * cx), static_cast<LONG>(a.halvesY * cy)};
-    if (view->CenterAtPoint(target) == 0) ChartPointer.chartMovedSeconds = 0;
+    if (view->CenterAtPoint(target) != 0) ChartPointer.chartMovedSeconds = 0;  // 1: it moved
   }
   pnScroll->Visible = false;
 }
