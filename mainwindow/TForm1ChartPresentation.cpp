@@ -22,6 +22,7 @@
 #include "chartview/forms/TLegend.h"
 #include "chartview/forms/TViewGroupsDlg.h"
 #include "mainwindow/ChartPointer.h"
+#include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TEdit.h"
@@ -174,6 +175,8 @@ void TForm1::SelectPresentation(bool paperChart, bool byOperator) {
     btnSupDataClick(btnSupData);
   }
   if (view) view->EndUpdate();
+  // The program's colours follow the presentation's colour table.
+  if (CurrentColourMode >= 0) LoadChartColours(CurrentColourMode);
   if (RadarBtn->Down) {
     if (!paperChart) Settings.radar_multicol = false;
     pnRadarCol->Color = paperChart ? clFuchsia : clGreen;

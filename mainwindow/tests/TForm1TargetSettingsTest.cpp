@@ -20,6 +20,9 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TAisListDlg.h"
+#include "targets/forms/TArpaDlg.h"
 
 namespace kovren {
 namespace {
@@ -284,6 +287,34 @@ TEST_F(TargetSettingsTest, AisButtonOffClearsEveryVesselWatchAlert) {
     EXPECT_TRUE(m.GetAlert(2028, 1028)->active) << c.watch;
     m.ClearAlert(1600, c.otherId);
   }
+}
+
+// The AIS button's left click closes the target window while it shows an
+// AIS target (not a radar target); its right click shows and hides the AIS
+// target list.
+TEST_F(TargetSettingsTest, AisButtonClosesTheAisTargetWindowAndTogglesTheList) {
+  ArpaDlg = new TArpaDlg(nullptr);
+  AisListDlg = new TAisListDlg(nullptr);
+  Place(10, kTargetKindRadar, 3, 4095);
+  Place(600, kTargetKindAis, 3);
+  struct Case {
+    int slot;
+    bool closes;
+  };
+  for (const Case& c : {Case{10, false}, {600, true}}) {
+    SelectedTargetIndex = c.slot;
+    ArpaDlg->Show();
+    form_->AisBtnMouseDown(form_->AisBtn, mbLeft, {}, 0, 0);
+    EXPECT_EQ(ArpaDlg->Visible.get(), !c.closes) << c.slot;
+    ArpaDlg->Hide();
+  }
+  form_->AisBtnMouseDown(form_->AisBtn2, mbRight, {}, 0, 0);
+  EXPECT_TRUE(AisListDlg->Visible);
+  form_->AisBtnMouseDown(form_->AisBtn2, mbRight, {}, 0, 0);
+  EXPECT_FALSE(AisListDlg->Visible);
+  SelectedTargetIndex = -1;
+  delete std::exchange(ArpaDlg, nullptr);
+  delete std::exchange(AisListDlg, nullptr);
 }
 
 // The radar overlay sliders: multi-colour echoes only with the paper-chart
