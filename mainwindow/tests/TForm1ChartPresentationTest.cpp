@@ -330,6 +330,30 @@ TEST_F(ChartPresentationTest, TypedDatesAreTakenOrRefused) {
   EXPECT_FALSE(allow) << "no sender";
 }
 
+// A contour typed into its edit: whole metres, "." and "," both decimal
+// marks, a half-typed number leaves the contour alone.
+TEST_F(ChartPresentationTest, TypedContoursTakeEitherDecimalMark) {
+  Click(form_->rbCSPage2);
+  TEdit* edit = form_->edCSShallowCont;
+  struct Step {
+    WORD key;
+    double contour;
+  };
+  edit->SetFocus();
+  edit->Text = "";
+  const Step typed[] = {{'1', 1}, {'2', 12}, {VK_DECIMAL, 12}, {'7', 12}, {VK_SPACE, 12}, {'M', 12}};
+  for (const Step& k : typed) {
+    Key(k.key, edit);
+    EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), k.contour) << edit->Text.get();
+  }
+  EXPECT_EQ(edit->Text.get(), "12.7 m");
+  for (auto [text, metres] : {std::pair{"9,5 m", 9.0}, {"8.9", 8.0}, {"15,", 8.0}, {",5", 8.0}}) {
+    edit->Text = text;
+    Key(VK_END, edit);
+    EXPECT_EQ(CurrentMapConfig->GetDouble(kCfgShallowContour), metres) << text;
+  }
+}
+
 // Unchecking "four" (shades) disables the contour edits and up-downs.
 TEST_F(ChartPresentationTest, FourShadesSwitchesTheContourControls) {
   Click(form_->rbCSPage2);
