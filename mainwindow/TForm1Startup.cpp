@@ -176,8 +176,12 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
 
-  // Steady work.
-  if (StartupComplete) NetworkSecondTick();
+  // Steady work. The stored presentation comes back once both views are
+  // ready (stage 3 may have run before they were).
+  if (StartupComplete) {
+    NetworkSecondTick();
+    RestoreStandardPresentation();
+  }
   CountDownChartRelease();
   TickRouteCheck();
   CountDownSensorTimeouts();
