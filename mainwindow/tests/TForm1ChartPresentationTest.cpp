@@ -194,6 +194,19 @@ TEST_F(ChartPresentationTest, LayersAndLegendButtons) {
   delete std::exchange(Legend, nullptr);
 }
 
+// The chart loader hides the chart windows it would cover.
+TEST_F(ChartPresentationTest, ChartWindowsHideForTheChartLoader) {
+  SupplementaryDlg = new TSupplementaryDlg(nullptr);
+  Legend = new TLegend(nullptr);
+  SupplementaryDlg->Show();
+  Legend->Show();
+  form_->HideChartWindows(true);
+  EXPECT_FALSE(SupplementaryDlg->Visible);
+  EXPECT_FALSE(Legend->Visible);
+  delete std::exchange(SupplementaryDlg, nullptr);
+  delete std::exchange(Legend, nullptr);
+}
+
 // The viewing-group window needs chart kernel 502: with an older one the
 // button stays up and nothing opens.
 TEST_F(ChartPresentationTest, ViewingGroupButtonNeedsTheNewerKernel) {

@@ -4,14 +4,9 @@
 
 #include "charts/ChartLoaderHooks.h"
 #include "charts/forms/TCIMainWin.h"
-#include "charts/forms/TSupplementaryDlg.h"
 #include "chartview/MapManager.h"
-#include "chartview/forms/TLegend.h"
-#include "links/TFormReport.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
-#include "overlay/TNavtorAIOInspector.h"
-#include "platform/util/DebugOutput.h"
 #include "platform/vcl/TPanel.h"
 
 namespace kovren {
