@@ -112,12 +112,18 @@ void TForm1::LoadChartMenuTexts(const util::TIniFile* lng) {
   cmbSetup->ItemIndex = 0;
 }
 
+// An unreadable language file leaves the default texts: it is no fault of
+// the stored settings, which start-up is applying around this.
 void TForm1::LoadChartMenu() {
-  const std::string language = LanguageFilePath();
-  std::error_code ec;
-  if (!std::filesystem::exists(language, ec)) return;
-  const util::TIniFile lng(language);
-  LoadChartMenuTexts(&lng);
+  try {
+    const std::string language = LanguageFilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(language, ec)) return;
+    const util::TIniFile lng(language);
+    LoadChartMenuTexts(&lng);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TForm1::LoadChartMenu> ") + e.what());
+  }
 }
 
 int TForm1::ClickedChartSetRow() const {
@@ -299,6 +305,9 @@ void TForm1::ReloadChartDatabase(const std::string& name) {
     } else if (mapManager()) {
       cklDataSet->Enabled = false;
       reloaded = mapManager()->AddBase(releasedDatabase) > 0;
+      // A database that did not open again stays closed, and its row says
+      // so.
+      if (!reloaded) SetChartSetRow(ChartSetRowOf(releasedDatabase), false);
       releasedDatabase.clear();
     }
     RefreshChartSetList(reloaded);

@@ -198,9 +198,20 @@ TEST_F(ChartSelectionTest, ReleaseAndReloadAroundAChartLoad) {
   form_->ReloadChartDatabase("");
   EXPECT_TRUE(Open("Set 03"));
 
+  // A reload that fails (the loader left its marker) leaves the database
+  // closed and its row unticked.
+  ASSERT_TRUE(form_->ReleaseChartDatabase("Set 03"));
+  const std::filesystem::path db = folder_.path() / "Charts" / "db03";
+  ASSERT_TRUE(util::WriteFileAtomic((db / kUpdateMarkerFile).string(), "Set 03\r\n").ok());
+  form_->ReloadChartDatabase("");
+  EXPECT_FALSE(Open("Set 03"));
+  EXPECT_FALSE(Ticked("Set 03"));
+  EXPECT_TRUE(form_->cklDataSet->Enabled);
+  std::filesystem::remove(db / kUpdateMarkerFile);
+
   ASSERT_TRUE(form_->ReleaseChartDatabase("AIO"));
   EXPECT_EQ(form_->releasedDatabase, "AIO");
-  EXPECT_TRUE(Open("Set 03")) << "the chart databases stay";
+  EXPECT_FALSE(Open("Set 03")) << "the chart databases stay as they are";
   form_->ReloadChartDatabase("");
   EXPECT_TRUE(form_->releasedDatabase.empty());
 }
