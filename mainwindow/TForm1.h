@@ -893,6 +893,9 @@ class TForm1 : public vcl::TForm {
                  *ckShowAtoN = nullptr, *ckShowSART = nullptr, *ckShowAisSarAir = nullptr, *ckAisRelCrs = nullptr;
   vcl::TLabel* txAisClassBMore = nullptr;  // "(DIST above active range)" while class B is hidden
   void CreateTargetSettingsTab();
+  // The tool pages take the target page (it fills `targetPage`, a "TGT"
+  // tab) and the chart menu (onto `setupPage`); null leaves one where it is.
+  void PlaceSettingsPages(vcl::TWinControl* targetPage, vcl::TWinControl* setupPage);
   // Start-up: the stored choices shown and applied.
   void LoadTargetSettings();
   void cmbAisRangeChange(vcl::TObject* Sender);

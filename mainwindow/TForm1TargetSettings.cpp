@@ -198,6 +198,15 @@ void TForm1::CreateTargetSettingsTab() {
   }
 }
 
+void TForm1::PlaceSettingsPages(TWinControl* targetPage, TWinControl* setupPage) {
+  if (targetPage) {
+    TabAis->Parent = targetPage;
+    TabAis->Align = alClient;
+    TabAis->Visible = true;
+  }
+  if (setupPage) cmbSetup->Parent = setupPage;
+}
+
 // Start-up: the stored choices shown and applied as if the operator had
 // made them (the activation range is only shown: the settings read gave
 // its value already).

@@ -46,12 +46,14 @@ class TargetSettingsTest : public testing::StartedWindowTest {
     // The page where the tool pages show it, inside the headless screen
     // (narrower than the window's design width, which puts the data panel
     // past its edge).
-    form_->TabAis->Parent = form_;
-    form_->TabAis->SetBounds(100, 100, 360, 300);
-    form_->TabAis->Visible = true;
-    form_->TabAis->BringToFront();
+    page_ = new TPanel(form_);
+    page_->Parent = form_;
+    page_->SetBounds(100, 100, 360, 300);
+    page_->BringToFront();
+    form_->PlaceSettingsPages(page_, nullptr);
     Application->ProcessMessages();
   }
+  TPanel* page_ = nullptr;  // the tool pages' "TGT" tab
   void TearDown() override {
     for (Arpa_typ& t : TargetTable) t = Arpa_typ{};
     Settings.ais_vessel_watch = 0;
