@@ -24,6 +24,7 @@
 #include "platform/zeza/S52Colours.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/Settings.h"
+#include "chartview/forms/TInt1Dic.h"
 #include "targets/forms/TRadarDlg.h"
 
 namespace kovren {
@@ -245,6 +246,18 @@ TEST_F(ChartSelectionTest, ChartMenuRadarTrimOutsideServiceMode) {
   ServiceMode = false;
   delete RadarDlg;
   RadarDlg = nullptr;
+  // The INT-1 dictionary opens; the update order without its form changes
+  // nothing while charts are available.
+  Int1Dic = new TInt1Dic(nullptr);
+  menu->ItemIndex = 5;
+  Key(VK_DOWN, menu);
+  EXPECT_TRUE(Int1Dic->Visible);
+  EXPECT_EQ(menu->ItemIndex.get(), 0);
+  const bool hidden = form_->ckHideX->Checked;
+  menu->ItemIndex = 3;
+  Key(VK_DOWN, menu);
+  EXPECT_EQ(form_->ckHideX->Checked.get(), hidden);
+  delete std::exchange(Int1Dic, nullptr);
 }
 
 }  // namespace
