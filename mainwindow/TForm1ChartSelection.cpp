@@ -57,7 +57,9 @@ constexpr const char* kSupplementaryFile = "Supplementary.ini";
 
 // The chart menu: language key, default text and entry, in list order
 // (item 0 is the title).
-enum class ChartMenuEntry { Title, Library, Loader, ManualUpdates, UpdateOrder, UpdateStatus, Int1Dictionary, RadarTrim };
+enum class ChartMenuEntry {
+  Title, Library, Loader, ManualUpdates, UpdateOrder, UpdateStatus, Int1Dictionary, RadarTrim
+};
 struct ChartMenuItem {
   const char* key;
   const char* defaultText;

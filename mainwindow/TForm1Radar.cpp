@@ -249,7 +249,8 @@ void TForm1::ToggleRadarDlg() {
   } else if (ServiceMode) {
     RadarDlg->Show();
   } else {
-    ::MessageBox(0, "Option only allowed in Servicemode!", "Note !", MB_OK | MB_TASKMODAL | MB_TOPMOST);
+    ::MessageBox(0, "Option only allowed in Servicemode!", "Note !",
+                 MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
   }
 }
 

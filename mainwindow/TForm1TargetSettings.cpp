@@ -249,7 +249,8 @@ void TForm1::AgeFarAisTargets() {
   for (int slot = kFirstAisSlot; slot <= kLastAisSlot; ++slot) {
     Arpa_typ& t = TargetTable[slot];
     if (t.number == -1) continue;
-    const bool ais = t.kind == kTargetKindAis || (t.kind == kTargetKindRadar && t.aisDynamic.headingRaw < kNoAisHeading);
+    const bool ais =
+        t.kind == kTargetKindAis || (t.kind == kTargetKindRadar && t.aisDynamic.headingRaw < kNoAisHeading);
     if (!ais) continue;
     float distance = 0;
     double bearing = 0;
@@ -343,7 +344,8 @@ void TForm1::ClearVesselWatchAlerts() {
   const int id = Settings.ais_vessel_watch == 1 ? kVesselWatchAlertOne : kVesselWatchAlertOther;
   std::vector<int> instances;
   for (const TAlarm& a : AlarmManagerInstance->Alerts())
-    if (a.active && a.id == id && a.instance >= kVesselWatchInstanceBase && a.instance < kVesselWatchInstanceBase + kTargetSlots)
+    if (a.active && a.id == id && a.instance >= kVesselWatchInstanceBase &&
+        a.instance < kVesselWatchInstanceBase + kTargetSlots)
       instances.push_back(a.instance);
   for (int instance : instances) AlarmManagerInstance->ClearAlert(instance, id);
 }

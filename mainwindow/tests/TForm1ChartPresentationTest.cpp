@@ -176,7 +176,8 @@ TEST_F(ChartPresentationTest, LayersAndLegendButtons) {
   SupplementaryDlg = new TSupplementaryDlg(nullptr);
   Legend = new TLegend(nullptr);
   // Both open clear of the chart page.
-  for (TForm* f : {static_cast<TForm*>(SupplementaryDlg), static_cast<TForm*>(Legend)}) f->SetBounds(400, 300, 200, 150);
+  for (TForm* f : {static_cast<TForm*>(SupplementaryDlg), static_cast<TForm*>(Legend)})
+    f->SetBounds(400, 300, 200, 150);
   Click(form_->btnInt1);
   Click(form_->btnSupData);
   EXPECT_TRUE(SupplementaryDlg->Visible);

@@ -173,6 +173,8 @@ TEST_F(ChartSelectionTest, ADatabaseBeingLoadedIsRefused) {
   ToggleRow(Row("Set 05"));
   ASSERT_EQ(dialogs_.Requests.size(), 1u);
   EXPECT_EQ(dialogs_.Requests[0].caption, "Cannot load database");
+  EXPECT_EQ(dialogs_.Requests[0].flags & (MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL),
+            UINT{MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL});
   EXPECT_NE(dialogs_.Requests[0].text.find("The database Set 05 can not be used until loading is completed"),
             std::string::npos);
   EXPECT_FALSE(Ticked("Set 05"));
@@ -233,6 +235,8 @@ TEST_F(ChartSelectionTest, ChartMenuRadarTrimOutsideServiceMode) {
   ASSERT_EQ(dialogs_.Requests.size(), 1u);
   EXPECT_EQ(dialogs_.Requests[0].text, "Option only allowed in Servicemode!");
   EXPECT_EQ(dialogs_.Requests[0].caption, "Note !");
+  EXPECT_EQ(dialogs_.Requests[0].flags & (MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL),
+            UINT{MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL});
   EXPECT_FALSE(RadarDlg->Visible);
   // In service mode the window opens, and the next choice closes it.
   ServiceMode = true;
