@@ -91,6 +91,8 @@ TEST_F(ChartSelectionTest, StartUpListsEveryDatabaseAndOpensTheChosenOne) {
   EXPECT_TRUE(Ticked("Set 03"));
   EXPECT_TRUE(Open("Set 03"));
   EXPECT_FALSE(Open("World"));
+  // The settings block's flags follow the first 20 rows.
+  for (int n = 1; n <= kChartSetCount; ++n) EXPECT_EQ(Settings.chartset[n], n == Row("Set 03") + 1) << n;
   EXPECT_TRUE(form_->cklDataSet->Enabled);
 }
 
@@ -140,7 +142,7 @@ TEST_F(ChartSelectionTest, RowsBeyondTheTwentiethAreKeptByNameOnly) {
   EXPECT_TRUE(Open(twentieth));
   EXPECT_TRUE(Open(twentySecond));
   EXPECT_TRUE(Settings.chartset[20]);
-  for (int n = 1; n < 20; ++n) EXPECT_FALSE(Settings.chartset[n]) << n << ": not clicked";
+  for (int n = 1; n < 20; ++n) EXPECT_EQ(Settings.chartset[n], n == Row("Set 03") + 1) << n;
   EXPECT_EQ(Settings.hints, hintsBefore) << "nothing written past the flags";
 
   SaveSettingsHooks hooks;
