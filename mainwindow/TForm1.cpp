@@ -144,6 +144,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateDataPanel(W, H);
   CreateSidePanels(W, H);
   CreateFollowControls();
+  CreateTargetSettingsTab();
+  CreateChartMenu();
+  CreatePresentationControls();
   CreateDisplayCommandControls();
   CreateSymbolAndLineBars();
   CreateRouteBar();

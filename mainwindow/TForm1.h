@@ -879,6 +879,10 @@ class TForm1 : public vcl::TForm {
   void ckCSClick(vcl::TObject* Sender);
   void cbCSChange(vcl::TObject* Sender);
   void dtpCSChange(vcl::TObject* Sender);
+  // A date typed into a picker: taken when it reads in the short date
+  // format, else refused (the picker keeps its date).
+  void dtpCSUserInput(vcl::TObject* Sender, const std::string& UserString, double& DateAndTime,
+                      bool& AllowChange);
   void edCSContKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void udCSContChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
   void rbCSPageClick(vcl::TObject* Sender);
@@ -897,6 +901,121 @@ class TForm1 : public vcl::TForm {
   // The own-ship update's pass: the ship's pixel points again, a full pass.
   void DrawOwnShipPass();
   class MainChartPicture* chartPicture();
+
+  // --- target settings: the target page "TGT" and the AIS buttons (TForm1TargetSettings.cpp) ---
+  // The page TabAis (a panel the tool pages show): the sleeping-target
+  // range, the activation range, the track length, the lost-target limit,
+  // the CPA positions and the target display switches.
+  vcl::TPanel* TabAis = nullptr;
+  vcl::TComboBox *cmbAisRange = nullptr, *cmbAisActive = nullptr, *cmbAisTrack = nullptr, *cmbAisLost = nullptr,
+                 *cmbCpaPos = nullptr;
+  vcl::TCheckBox *ckAisClassB = nullptr, *ckLostAlarm = nullptr, *ckAssRadarShow = nullptr, *ckTargetNames = nullptr,
+                 *ckShowAtoN = nullptr, *ckShowSART = nullptr, *ckShowAisSarAir = nullptr, *ckAisRelCrs = nullptr;
+  vcl::TLabel* txAisClassBMore = nullptr;  // "(DIST above active range)" while class B is hidden
+  void CreateTargetSettingsTab();
+  // The tool pages take the target page (it fills `targetPage`, a "TGT"
+  // tab) and the chart menu (onto `setupPage`); null leaves one where it is.
+  void PlaceSettingsPages(vcl::TWinControl* targetPage, vcl::TWinControl* setupPage);
+  // Start-up: the stored choices shown and applied.
+  void LoadTargetSettings();
+  void cmbAisRangeChange(vcl::TObject* Sender);
+  void cmbAisActiveChange(vcl::TObject* Sender);
+  void cmbAisTrackChange(vcl::TObject* Sender);
+  void cmbAisLostChange(vcl::TObject* Sender);
+  void cmbCpaPosChange(vcl::TObject* Sender);
+  void ckAisClassBClick(vcl::TObject* Sender);
+  void ckLostAlarmClick(vcl::TObject* Sender);
+  void ckAssRadarShowClick(vcl::TObject* Sender);
+  void ckTargetNamesClick(vcl::TObject* Sender);
+  void ckShowAtoNClick(vcl::TObject* Sender);
+  void ckShowSARTClick(vcl::TObject* Sender);
+  void ckShowAisSarAirClick(vcl::TObject* Sender);
+  void ckAisRelCrsClick(vcl::TObject* Sender);
+  // AisBtn and AisBtn2: the twin follows, then the left-click step; the AIS
+  // display switched off clears the vessel-watch alert of every target.
+  void AisExecute(vcl::TObject* Sender);
+  // Left: a repaint, and the target window closes when it shows an AIS
+  // target; right: the AIS target list shown or hidden.
+  void AisBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // AIS targets (and radar targets with an AIS report) farther than both
+  // the sleeping and the activation range get age 600 s (sleeping).
+  void AgeFarAisTargets();
+  void ClearVesselWatchAlerts();
+  void StoreTargetFlag(vcl::TCheckBox* box);
+
+  // --- chart selection and the chart menu (TForm1ChartSelection.cpp) ---
+  // The chart menu of the setup page: title, chart library, chart loader,
+  // manual updates, update order, update status report, INT-1 dictionary,
+  // radar trim (texts from the language file's [MenuSetup]).
+  vcl::TComboBox* cmbSetup = nullptr;
+  void CreateChartMenu();
+  void LoadChartMenuTexts(const util::TIniFile* languageFile);
+  // Start-up: the menu's texts from the language file when there is one.
+  void LoadChartMenu();
+  void cmbSetupChange(vcl::TObject* Sender);
+  // A row of the chart-set list clicked: its database opened or closed
+  // ("World" and "Professional+" exclude each other); its state kept.
+  void cklDataSetClickCheck(vcl::TObject* Sender);
+  // The world check forced on (and locked) while only a world chart set is
+  // in use.
+  void UpdateWorldCheck();
+  // The chart loader's calls around a load: the database (or "AIO", the
+  // overlay) let go of and taken back (empty: the released one); the
+  // chart windows hidden (with the loader's own when `includeLoader`).
+  bool ReleaseChartDatabase(const std::string& name);
+  void ReloadChartDatabase(const std::string& name);
+  void HideChartWindows(bool includeLoader);
+  std::string releasedDatabase;  // empty: none released
+  int ClickedChartSetRow() const;
+  int ChartSetRowOf(const std::string& name) const;
+  void SetChartSetRow(int row, bool checked);
+
+  // --- chart presentation (TForm1ChartPresentation.cpp) ---
+  // The X-factor (tenths, 5..15) with its read-only edit, the value kept
+  // for each presentation; the legend and layers buttons; the scroll pad.
+  vcl::TUpDown* udXfact = nullptr;
+  vcl::TEdit* edXfact = nullptr;
+  int xFactorS52 = 10, xFactorInt1 = 10;
+  vcl::TSpeedButton *btnLegend = nullptr, *btnSupData = nullptr;
+  vcl::TPanel* pnScroll = nullptr;
+  std::array<vcl::TSpeedButton*, 8> btnScroll{};  // N, NE, E, SE, S, SW, W, NW
+  vcl::TSpeedButton* btnScrollOff = nullptr;       // "AUTO"
+  // Seconds until the settings are saved (0: nothing pending).
+  int settingsSaveCountdown = 0;
+  // What the presentation reaches elsewhere: the piracy window shown when
+  // the piracy layer comes back on (null: nothing).
+  struct PresentationHooks {
+    std::function<void()> showPiracyInfo;
+  } presentationHooks;
+  void CreatePresentationControls();
+  // S-52 (false) or paper-chart (true) symbols; `byOperator` changes the
+  // presentation byte's bits.
+  void SelectPresentation(bool paperChart, bool byOperator);
+  void SwitchVendorLayers(bool paperChart);
+  void udXfactChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);
+  void btnLegendClick(vcl::TObject* Sender);
+  void btnSupDataClick(vcl::TObject* Sender);
+  void btnChartMoreClick(vcl::TObject* Sender);
+  // Arrow 0..7 (N, NE, E, SE, S, SW, W, NW): the view's centre to that
+  // point of the chart panel's border; the pad hides.
+  void ScrollChart(int arrow);
+  void btnScrollNClick(vcl::TObject* Sender);
+  void btnScrollNEClick(vcl::TObject* Sender);
+  void btnScrollEClick(vcl::TObject* Sender);
+  void btnScrollSEClick(vcl::TObject* Sender);
+  void btnScrollSClick(vcl::TObject* Sender);
+  void btnScrollSWClick(vcl::TObject* Sender);
+  void btnScrollWClick(vcl::TObject* Sender);
+  void btnScrollNWClick(vcl::TObject* Sender);
+  void btnScrollOffClick(vcl::TObject* Sender);
+  void DefBtnClick(vcl::TObject* Sender);
+  void DefBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void StorePresetChoice(int preset);
+  // Start-up: the stored X-factor and, with `symbols`, the stored S-52 or
+  // paper-chart presentation.
+  void RestorePresentation(bool symbols);
+  void KeepPresentationXFactor();
+  void TickSettingsSave();
 
   // The radar overlay (TForm1Radar.cpp): its panel with the colour and
   // transparency sliders, the message panel, the overlay buttons' action,

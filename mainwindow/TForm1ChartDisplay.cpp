@@ -243,11 +243,15 @@ void TForm1::SelectDisplayPreset(int preset) {
   if (presetSelected) presetSelected();
 }
 
-void TForm1::rbBaseClick(TObject*) { SelectDisplayPreset(0); }
+void TForm1::rbBaseClick(TObject*) {
+  SelectDisplayPreset(0);
+  StorePresetChoice(0);
+}
 
 void TForm1::rbStdClick(TObject*) {
   if (stdGuard_) return;
   SelectDisplayPreset(1);
+  StorePresetChoice(1);
 }
 
 void TForm1::rbFull1Click(TObject*) {
@@ -261,18 +265,7 @@ void TForm1::rbFull1Click(TObject*) {
     return;
   }
   SelectDisplayPreset(preset);
-}
-
-void TForm1::btnS52Click(TObject*) {
-  Settings.pres_mode = 0;
-  if (mainView()) mainView()->SetPresentation(true);
-  ApplyChartDisplaySettings();
-}
-
-void TForm1::btnInt1Click(TObject*) {
-  Settings.pres_mode = 1;
-  if (mainView()) mainView()->SetPresentation(false);
-  ApplyChartDisplaySettings();
+  StorePresetChoice(preset);
 }
 
 void TForm1::ChartDisplaySecondTick() {
@@ -288,6 +281,8 @@ void TForm1::ChartDisplaySecondTick() {
   UpdateDateDependentRange();
   ApplyOverviewDisplaySettings();
   CountDownSensorBearing();
+  KeepPresentationXFactor();
+  TickSettingsSave();
 }
 
 void TForm1::ApplyDisplayPresetsStep() {

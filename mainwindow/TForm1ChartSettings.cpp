@@ -14,6 +14,7 @@
 #include "chartview/DisplayPresets.h"
 #include "chartview/TMapConfig.h"
 #include "mainwindow/TForm1.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Text.h"
@@ -330,7 +331,13 @@ void TForm1::BuildChartSettingsPages(int W) {
     stop = new TDateTimePicker(this);
     stop->Parent = pnCSPage3;
     stop->SetBounds(W / 2 + 4, top + 40, W / 2 - 8, 22);
-    for (TDateTimePicker* p : {start, stop}) p->OnChange = Bind(this, &TForm1::dtpCSChange);
+    for (TDateTimePicker* p : {start, stop}) {
+      p->OnChange = Bind(this, &TForm1::dtpCSChange);
+      p->ParseInput = true;
+      p->OnUserInput = [this](TObject* s, const std::string& text, TDateTime& date, bool& allow) {
+        dtpCSUserInput(s, text, date, allow);
+      };
+    }
   };
   period(64, lblCSDateDep, cbCSDateDep, dtpCSDateDepStart, lblCSDateDash, dtpCSDateDepStop);
   period(132, lblCSUpdate, cbCSUpdate, dtpCSUpdateStart, lblCSUpdateDash, dtpCSUpdateStop);
@@ -509,6 +516,21 @@ void TForm1::dtpCSChange(TObject* Sender) {
   if (dateDep) MarkActiveRouteForCheck();
   ShowChartSettings();
   ApplySettingsCountdown = 2;
+}
+
+void TForm1::dtpCSUserInput(TObject* Sender, const std::string& UserString, TDateTime& DateAndTime,
+                            bool& AllowChange) {
+  AllowChange = false;
+  if (!Sender || !CurrentMapConfig) return;
+  // A date in the short date format is taken; any other text is refused
+  // and the picker keeps its date.
+  TDateTime typed = 0;
+  if (!util::TryStrToDate(util::Trim(UserString), typed)) {
+    util::OutputDebugString("<TForm1::dtpCSUserInput> \"" + UserString + "\" is no date: refused");
+    return;
+  }
+  DateAndTime = std::floor(double(typed));
+  AllowChange = true;
 }
 
 void TForm1::edCSContKeyUp(TObject* Sender, WORD&, TShiftState) {

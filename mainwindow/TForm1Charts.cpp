@@ -233,6 +233,9 @@ void TForm1::ShowChartSetList(int rows, int margin) {
   for (const ChartSetRow& row : chartSets) {
     const int index = cklDataSet->Items->Add(row.label);
     cklDataSet->Checked[index] = row.checked;
+    // The settings block keeps the first rows' states too (every row is
+    // kept by name).
+    if (index < kChartSetCount) Settings.chartset[index + 1] = row.checked;
   }
   cklDataSet->Height = rows * kChartSetRowHeight + margin;
   cklDataSet->Visible = rows > 0;

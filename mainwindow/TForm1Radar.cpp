@@ -220,7 +220,8 @@ void TForm1::RadarExecute(TObject* Sender) {
 }
 
 void TForm1::slRadarHiLiPositionChangeUser(TObject*) {
-  Settings.radar_multicol = slRadarHiLi->Position == 0;
+  // Multi-colour echoes only with the paper-chart presentation.
+  Settings.radar_multicol = Settings.pres_mode == 1 && slRadarHiLi->Position == 0;
   Settings.radar_hicol = slRadarHiLi->Position == 2;
   if (RadarManager) {
     RadarManager->SetHiLight(Settings.radar_hicol);
@@ -248,7 +249,8 @@ void TForm1::ToggleRadarDlg() {
   } else if (ServiceMode) {
     RadarDlg->Show();
   } else {
-    ::MessageBox(0, "Option only allowed in Servicemode!", "Note !", MB_OK | MB_TASKMODAL | MB_TOPMOST);
+    ::MessageBox(0, "Option only allowed in Servicemode!", "Note !",
+                 MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
   }
 }
 

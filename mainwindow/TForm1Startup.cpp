@@ -176,8 +176,12 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
 
-  // Steady work.
-  if (StartupComplete) NetworkSecondTick();
+  // Steady work. The stored presentation comes back once both views are
+  // ready (stage 3 may have run before they were).
+  if (StartupComplete) {
+    NetworkSecondTick();
+    RestoreStandardPresentation();
+  }
   CountDownChartRelease();
   TickRouteCheck();
   RouteBarSecondTick();
@@ -227,7 +231,10 @@ void TForm1::LoadInitialValues() {
   int32_t& index = SettingsBlock.pastTrackIndex;
   index = ClampPastTrackIndex(index);
   const GeoPoint start = PastTrackStartPosition(index);
-  // The operator is told when sleeping AIS targets are hidden by range.
+  // The target page's choices, then the operator is told when sleeping
+  // AIS targets are hidden by range.
+  LoadTargetSettings();
+  LoadChartMenu();
   ReportSleepingTargetsHidden();
   ReportClassBHidden();
   ShowStoredTimeZone();
@@ -418,7 +425,11 @@ void TForm1::RestoreColourScheme() {
 void TForm1::RestoreStandardPresentation() {
   if (presentationRestored_ || !mainView() || !overview() || !mainView()->Ready() || !overview()->Ready()) return;
   presentationRestored_ = true;
-  if (!(Settings.user_chart & 0x08)) return;
+  // The display-mode choice keeps the presentation as it is; otherwise the
+  // stored S-52 or paper-chart symbols come back.
+  const bool displayMode = Settings.user_chart & 0x08;
+  RestorePresentation(!displayMode);
+  if (!displayMode) return;
   StdBtn->Down = true;
   StdBtn2->Down = true;
   StdExecute(StdBtn);

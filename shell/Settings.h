@@ -339,6 +339,13 @@ struct Settings_typ {
   // The course vector length in minutes, from `boat_vector` by
   // kVectorMinutes.
   int32_t vectorMinutes = 6;
+  // The AIS target track's length in minutes of samples (0 no track), from
+  // `ais_track`; `ais_track_del` holds the samples skipped between stored
+  // points.
+  int16_t aisTrackMinutes = 0;
+  // The distance beyond which a lost active target is no longer reported,
+  // NM (0 off), from `ais_lost`.
+  float aisLostLimitNm = 0;
 
   // ---- Keys of the sentence output and the track control ----
 

@@ -1,6 +1,5 @@
 #include "shell/program/MainWindowCommandsLink.h"
 
-#include "chartview/forms/TLegend.h"
 #include "mainwindow/TForm1.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
@@ -26,7 +25,10 @@ void Toggle(vcl::TForm* form) {
 void InstallMainWindowCommandHooks() {
   if (!Form1) return;
   TForm1::ViewCommandHooks& h = Form1->viewCommandHooks;
-  h.legend = [] { Toggle(Legend); };
+  // The legend button follows the window.
+  h.legend = [] {
+    if (Form1) Form1->btnLegendClick(nullptr);
+  };
   h.positionDialog = [] {
     if (PositionDlg) PositionDlg->Show();
   };

@@ -165,6 +165,8 @@ void InstallPiracyFormsHooks() {
   if (!Form1) return;
   // A click that no target takes opens the window on the incidents near it.
   ChartClickLink.piracyPick = [](POINT click) { return PiracyClick(click.x, click.y); };
+  // The paper-chart presentation brought the piracy layer back on.
+  Form1->presentationHooks.showPiracyInfo = [] { PiracyDataSetSwitched(true); };
 }
 
 }  // namespace kovren

@@ -381,6 +381,35 @@ TEST_F(MorvoProcessTest, DemoFolderStoresTheButtonsAndKeepsADamagedBlock) {
   EXPECT_EQ(after, bytes);
 }
 
+// The demo station started with the paper-chart presentation, an X-factor
+// and target ranges chosen: the running program takes them up and the exit
+// stores them as they are.
+TEST_F(MorvoProcessTest, StoredPresentationAndTargetRangesComeBack) {
+  MakeDemo();
+  {
+    util::TIniFile ini((folder_ / "Pelagrin.ini").string());
+    ini.WriteString("MenuSetup", "user_chart", "4");
+    ini.WriteString("MenuSetup", "user_res", "13");
+    ini.WriteString("MenuSetup", "ais_range", "1");
+    ini.WriteString("MenuSetup", "ais_track", "13");
+    ini.WriteString("ShipData", "ais_active", "3");
+    ini.WriteString("Dialogs", "pres_mode", "0");
+  }
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presentation.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / "Data_A/id"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(4000ms);
+  CloseAndExpectCleanExit(morvo);
+  const util::TIniFile ini((folder_ / "Pelagrin.ini").string());
+  EXPECT_EQ(ini.ReadString("Dialogs", "pres_mode", ""), "1") << "the paper-chart presentation is on\n" << morvo.Log();
+  EXPECT_EQ(ini.ReadString("MenuSetup", "user_chart", ""), "4");
+  EXPECT_EQ(ini.ReadString("MenuSetup", "user_res", ""), "13");
+  EXPECT_EQ(ini.ReadString("MenuSetup", "ais_range", ""), "1");
+  EXPECT_EQ(ini.ReadString("MenuSetup", "ais_track", ""), "13");
+  EXPECT_EQ(ini.ReadString("MenuSetup", "ais_track_del", ""), "11") << "24 h keep one point in 12";
+  EXPECT_EQ(ini.ReadString("ShipData", "ais_active", ""), "3");
+}
+
 // Under a real X server the demo station starts without a box to answer:
 // its chart set is installed and chosen.
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
