@@ -67,6 +67,7 @@ class MapView;
 class WeatherManager2;
 class WeatherDLManager;
 struct TForm1TickTable;
+struct ChartCursorState;
 
 namespace vcl {
 class TBitmap;
@@ -358,8 +359,18 @@ class TForm1 : public vcl::TForm {
   // fit (shown and hidden by the overlay pass).
   vcl::TPanel* WpErrPanel = nullptr;
   // Auto mode: re-centres the main view when the own ship has moved far
-  // enough (or `force`); true when it did. Once per chart picture.
+  // enough (or `force`); true when it did. Once per chart picture. The view
+  // takes viewRotation as it re-centres; course up (DispMode item 2) and
+  // the relative-motion modes then take the rotation that follows the ship
+  // (FollowedRotation) for the next re-centring.
   bool AutoScrollChart(bool force);
+  // The rotation the chart follows: the heading (the course over ground
+  // without one), or in a relative-motion mode by its orientation letter
+  // 'N' north (0) and 'C' the course-up reference.
+  float FollowedRotation() const;
+  // The own-ship update re-centres at every update while the chart is
+  // head up: course up, or a relative-motion mode with letter 'H'.
+  bool HeadingUpFollowing() const;
   // A floating form kept inside the chart area.
   void KeepFormInMapArea(vcl::TForm* form);
   // The auto-scroll rules for a clicked point and course: true and the
@@ -393,7 +404,17 @@ class TForm1 : public vcl::TForm {
   // and, in Auto mode, the main chart's frame) and repaints MiniBox; false
   // when nothing was painted.
   bool PaintMiniChart();
+  // --- the chart cursor (TForm1ChartCursor.cpp) ------------------------------------
+  // The 100 ms tick's step: the cursor over the chart chosen from the
+  // pointer and the editing state (ChartCursor.h), or the route bar brought
+  // up at the left edge; the pointer's moved mark is taken.
+  void TickChartCursor();
+  bool ChartCursorWanted();  // once the start-up is complete and the charts are ready
+  ChartCursorState GatherChartCursorState();
+  int chartCursor_ = 0;            // the cursor last put on the chart
+  bool chartCursorsMade_ = false;  // the program's cursor shapes registered
   bool miniFrameDrawn_ = false;  // the last mini chart carries the main chart's frame
+  POINT miniFrame_[4] = {};      // its corners, clockwise from the top left
   bool miniComposed_ = false;
   bool miniZoneDrawn_ = false;  // the last mini chart carries the look-ahead zone
   bool autoScrollDone_ = false;

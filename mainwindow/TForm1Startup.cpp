@@ -24,6 +24,7 @@
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -42,6 +43,7 @@
 #include "sensors/TargetInputHooks.h"
 #include "shell/SettingsBlock.h"
 #include "targets/AisShipDatabase.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
@@ -177,6 +179,10 @@ void TForm1::iTimers1Timer3(TObject*) {
   }
 
   // Steady work.
+  // Seconds since the chart was last moved (held at its top, never wrapping
+  // to a negative count).
+  int32_t& moved = ChartPointer.chartMovedSeconds;
+  if (moved < std::numeric_limits<int32_t>::max()) ++moved;
   if (StartupComplete) NetworkSecondTick();
   CountDownChartRelease();
   TickRouteCheck();
