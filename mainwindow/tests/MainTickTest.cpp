@@ -221,7 +221,8 @@ TEST_F(TickTest, StepOrder) {
                                       "overlay redraw", "overview scene", "server scene", "chart redraw", "lights",
                                       "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
-                                      "radar position", "DTR hold", "name-base link", "relay break", "radar off"}));
+                                      "radar position", "DTR hold", "chart cursor", "name-base link", "relay break",
+                                      "radar off"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before
