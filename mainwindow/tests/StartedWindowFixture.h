@@ -52,6 +52,9 @@ class StartedWindowTest : public ::testing::Test {
   // The program folder: a fresh empty one unless the fixture brings its own
   // (a chart folder).
   virtual std::string ProgramFolder() const { return folder_.str(); }
+  // Whether the window is shown before its first tick (a fixture may start
+  // it unshown, as the program does before its main form appears).
+  virtual bool ShowsWindow() const { return true; }
 
   void StartWindow() {
     ASSERT_TRUE(folder_.ok());
@@ -74,7 +77,7 @@ class StartedWindowTest : public ::testing::Test {
                                std::filesystem::copy_options::overwrite_existing);
     form_ = new TForm1(nullptr);
     FormMade();
-    form_->Show();
+    if (ShowsWindow()) form_->Show();
     MainLoopReady = true;
     form_->iTimers1Timer3(nullptr);
     ASSERT_TRUE(StartupComplete);
