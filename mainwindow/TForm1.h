@@ -627,6 +627,8 @@ class TForm1 : public vcl::TForm {
   void AutoBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   // The standard preset with its default viewing groups and category.
   void SelectStandardPresentation();
+  // An open viewing-group dialog shows the preset now chosen.
+  void RefreshOpenViewGroupsDialog();
   // Closes every tool and dialog and returns the display to its standard
   // state (north up, no radar overlay, stored supplementary layers).
   void ResetDisplayToStandard(vcl::TObject* Sender);

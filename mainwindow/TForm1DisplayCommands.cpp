@@ -297,8 +297,13 @@ void TForm1::SelectStandardPresentation() {
     rbStd->Checked = true;
     stdGuard_ = false;
     SelectDisplayPreset(1);
+    RefreshOpenViewGroupsDialog();
   });
   presentationChanging = false;
+}
+
+void TForm1::RefreshOpenViewGroupsDialog() {
+  if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(false);
 }
 
 void TForm1::ResetDisplayToStandard(TObject*) {
@@ -388,6 +393,7 @@ void TForm1::UserExecute(TObject* Sender) {
       }
     }
   }
+  RefreshOpenViewGroupsDialog();
 }
 
 // --- overlays -----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
 #include "chartview/ScaleBands.h"
+#include "chartview/forms/TViewGroupsDlg.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/DisplayCommands.h"
@@ -549,6 +550,26 @@ TEST_F(DisplayCommandsTest, UserButtonAppliesTheStoredPresentation) {
     EXPECT_EQ(form_->UserBtn2->Down, form_->UserBtn->Down.get());
   }
   Settings.user_chart = 0;
+}
+
+// An open viewing-group dialog follows the preset the User and Std
+// commands choose; a hidden one is left as it was.
+TEST_F(DisplayCommandsTest, OpenViewingGroupDialogFollowsThePresentation) {
+  ViewGroupsDlg = new TViewGroupsDlg(nullptr);
+  ViewGroupsDlg->Show();
+  ViewGroupsDlg->RefreshTree(true);
+  Settings.user_chart = 2;
+  Click(form_->UserBtn);
+  EXPECT_EQ(ViewGroupsDlg->ShownPreset, 3);
+  form_->StdExecute(form_->StdBtn);
+  EXPECT_EQ(ViewGroupsDlg->ShownPreset, 1);
+  ViewGroupsDlg->Hide();
+  Click(form_->UserBtn);
+  EXPECT_EQ(CurrentPresetIndex, 3);
+  EXPECT_EQ(ViewGroupsDlg->ShownPreset, 1) << "hidden: left alone";
+  Settings.user_chart = 0;
+  ViewGroupsDlg->Free();
+  EXPECT_EQ(ViewGroupsDlg, nullptr);
 }
 
 }  // namespace
