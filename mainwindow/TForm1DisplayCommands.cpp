@@ -421,8 +421,10 @@ void TForm1::AutoExecute(TObject* Sender) {
   if (Sender == AutoBtn2) AutoBtn->Down = AutoBtn2->Down.get();
   AutoBtn2->Down = AutoBtn->Down.get();
   if (AutoBtn->Down) {
+    // Head up the chart is re-centred at once; otherwise only when the
+    // ship is far enough from the centre (or towards the edge ahead).
     autoScrollDone_ = false;
-    if (!AutoScrollChart(true)) DrawOverlays(true);
+    if (!AutoScrollChart(HeadingUpFollowing())) DrawOverlays(true);
   }
   UpdateScaleStatus(false);
   scaleStatusDelay = 2;

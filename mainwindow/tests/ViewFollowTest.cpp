@@ -24,6 +24,7 @@
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TTrackBar.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"
@@ -115,6 +116,48 @@ TEST_F(ViewFollowTest, ReCentringTurnsTheChartWithTheShip) {
     ASSERT_TRUE(ReCentre());
     EXPECT_FLOAT_EQ(form_->mainView()->rotation(), c.rotation) << "and turns at the next re-centring";
   }
+  Orientation(0, 'H');
+}
+
+// Pressing Auto re-centres at once while the chart is head up (the ship
+// placed ahead of the centre); north up it re-centres only a ship beyond
+// the tolerance (with "How frequent" at 5, 12 % of the width).
+TEST_F(ViewFollowTest, AutoCommandReCentresHeadUpOrWhenFarEnough) {
+  const int w = form_->MapBox->Width, h = form_->MapBox->Height;
+  const POINT c{w / 2, h / 2};
+  const int tx = static_cast<int>(w * 0.02 * 6);
+  form_->tbBoatSens->Position = 5;
+  form_->tbBoatOff->Position = 5;
+  OwnShipState.ownSog = 0;
+  const struct {
+    const char* what;
+    int mode;
+    POINT ship;
+    bool moved;
+  } cases[] = {
+      {"north up, ship within the tolerance", 0, {c.x + tx, c.y}, false},
+      {"north up, ship beyond it", 0, {c.x + tx + 2, c.y}, true},
+      {"course up, ship within it", 2, {c.x + tx, c.y}, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Orientation(k.mode, 'H');
+    GeoPoint centre = At(59.0, 10.6);
+    form_->mainView()->CenterAt(&centre);
+    form_->AutoBtn->Down = false;
+    form_->AutoBtn2->Down = false;
+    form_->AutoExecute(form_->AutoBtn);
+    OwnShipPixel = k.ship;
+    GeoPoint shipAt;
+    ASSERT_TRUE(ScreenToGeo(form_->mainView(), k.ship, &shipAt));
+    form_->AutoBtn->Down = true;
+    form_->AutoExecute(form_->AutoBtn);
+    EXPECT_TRUE(form_->AutoBtn2->Down);
+    int32_t lon = 0, lat = 0;
+    form_->mainView()->GetView(nullptr, &lon, &lat, nullptr, nullptr);
+    EXPECT_EQ(lon != centre.x || lat != centre.y, k.moved);
+  }
+  form_->AutoBtn->Down = false;
   Orientation(0, 'H');
 }
 
