@@ -12,6 +12,8 @@
 
 namespace kovren {
 
+class MapView;
+
 // The auto-scroll settings: "To show further ahead" and "How frequent to
 // change chart display" (the main window's track bar positions 0..10).
 struct AutoScrollSettings {
@@ -50,5 +52,17 @@ AutoScrollDecision DecideAutoScroll(const AutoScrollInput& in);
 // chart panel, its left not left of it, and (with the data panel shown) no
 // wider than the data panel's left edge and its right edge not beyond it.
 RECT KeepRectInMapArea(RECT form, int mapTop, int mapLeft, bool mainPanelVisible, int mainPanelLeft);
+
+// The main chart's frame on the overview (four corners clockwise from the
+// top left), for a main chart of `size` pixels dragged by `drag` and an
+// overview moved by `offset`: by its corners through the main view to
+// positions and back through the overview, plus the offset; or by its
+// half width and half height measured as rhumb lines from its centre, laid
+// out north, south, east and west of that centre moved into the overview
+// by the offset. False when a position cannot be projected.
+bool MainChartFrameByCorners(MapView* main, MapView* overview, POINT size, POINT drag, POINT offset,
+                             POINT frame[4]);
+bool MainChartFrameByDistances(MapView* main, MapView* overview, POINT size, POINT drag, POINT offset,
+                               POINT frame[4]);
 
 }  // namespace kovren

@@ -8,7 +8,9 @@
 // user database's objects and tracks, projects the routes' waypoints and
 // the tools' origins, sums route 1's length and starts a pending route
 // check. While the chart is dragged (quick) the arrow, the scale bar and
-// the label are left out.
+// the label are left out. It keeps the own-ship vector end's pixel of the
+// last overlay pass (OwnVectorEndPreviousPixel) and, in a replay, turns
+// the orientation choosers to the replay's display mode (4).
 //
 // Threads: main thread only.
 #pragma once
@@ -28,6 +30,9 @@ namespace kovren {
 namespace vcl {
 class TCanvas;
 }  // namespace vcl
+
+// The orientation chooser's item a replay is shown in.
+inline constexpr int kReplayDisplayMode = 4;
 
 // "No limit" in every slot of a selection window.
 inline constexpr uint32_t kNoTimeLimit = 315529201;
@@ -69,6 +74,9 @@ int DrawTargetTrails(vcl::TCanvas* canvas, const TrailSwitches& s);
 // the own past track and 105 above the tools' lines.
 struct UserDatabaseHooks {
   std::function<void(vcl::TCanvas* canvas, int layer)> drawLayer;
+  // The object picked in the user database drawn again on top, after the
+  // own past track (nothing when none is picked).
+  std::function<void(vcl::TCanvas* canvas)> drawPicked;
 };
 extern UserDatabaseHooks UserDatabaseLink;
 

@@ -18,6 +18,7 @@ using zeza::s52::Colour;
 
 GeoPoint OwnVectorEnd;
 POINT OwnVectorEndPixel{0, 0};
+POINT OwnVectorEndPreviousPixel{0, 0};
 GeoPoint BowPosition;
 POINT BowPixel{0, 0};
 POINT HullPixels[6] = {};

@@ -18,6 +18,9 @@ namespace kovren {
 // layer 5.
 extern GeoPoint OwnVectorEnd;
 extern POINT OwnVectorEndPixel;
+// The vector end's pixel as the last pass before the present chart picture
+// left it: the info overlay pass copies it when it makes the picture.
+extern POINT OwnVectorEndPreviousPixel;
 // Bow position and its unshifted pixel point, the hull outline's six
 // pixel points (the sixth repeats the first), the heading line end and the
 // two beam line ends, as the last pass drew them.

@@ -74,6 +74,7 @@ class MapView;
 class WeatherManager2;
 class WeatherDLManager;
 struct TForm1TickTable;
+struct ChartCursorState;
 
 namespace vcl {
 class TBitmap;
@@ -378,8 +379,18 @@ class TForm1 : public vcl::TForm {
   // fit (shown and hidden by the overlay pass).
   vcl::TPanel* WpErrPanel = nullptr;
   // Auto mode: re-centres the main view when the own ship has moved far
-  // enough (or `force`); true when it did. Once per chart picture.
+  // enough (or `force`); true when it did. Once per chart picture. The view
+  // takes viewRotation as it re-centres; course up (DispMode item 2) and
+  // the relative-motion modes then take the rotation that follows the ship
+  // (FollowedRotation) for the next re-centring.
   bool AutoScrollChart(bool force);
+  // The rotation the chart follows: the heading (the course over ground
+  // without one), or in a relative-motion mode by its orientation letter
+  // 'N' north (0) and 'C' the course-up reference.
+  float FollowedRotation() const;
+  // The own-ship update re-centres at every update while the chart is
+  // head up: course up, or a relative-motion mode with letter 'H'.
+  bool HeadingUpFollowing() const;
   // A floating form kept inside the chart area.
   void KeepFormInMapArea(vcl::TForm* form);
   // The auto-scroll rules for a clicked point and course: true and the
@@ -413,7 +424,17 @@ class TForm1 : public vcl::TForm {
   // and, in Auto mode, the main chart's frame) and repaints MiniBox; false
   // when nothing was painted.
   bool PaintMiniChart();
+  // --- the chart cursor (TForm1ChartCursor.cpp) ------------------------------------
+  // The 100 ms tick's step: the cursor over the chart chosen from the
+  // pointer and the editing state (ChartCursor.h), or the route bar brought
+  // up at the left edge; the pointer's moved mark is taken.
+  void TickChartCursor();
+  bool ChartCursorWanted();  // once the start-up is complete and the charts are ready
+  ChartCursorState GatherChartCursorState();
+  int chartCursor_ = 0;            // the cursor last put on the chart
+  bool chartCursorsMade_ = false;  // the program's cursor shapes registered
   bool miniFrameDrawn_ = false;  // the last mini chart carries the main chart's frame
+  POINT miniFrame_[4] = {};      // its corners, clockwise from the top left
   bool miniComposed_ = false;
   bool miniZoneDrawn_ = false;  // the last mini chart carries the look-ahead zone
   bool autoScrollDone_ = false;
@@ -626,6 +647,8 @@ class TForm1 : public vcl::TForm {
   void AutoBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   // The standard preset with its default viewing groups and category.
   void SelectStandardPresentation();
+  // An open viewing-group dialog shows the preset now chosen.
+  void RefreshOpenViewGroupsDialog();
   // Closes every tool and dialog and returns the display to its standard
   // state (north up, no radar overlay, stored supplementary layers).
   void ResetDisplayToStandard(vcl::TObject* Sender);
@@ -1760,14 +1783,10 @@ class TForm1 : public vcl::TForm {
   // whose lists close after a chart key (palette, orientation; the safety
   // page adds look-ahead, vector time and sector).
   std::vector<vcl::TComboBox*> arrowChoosers;
-  // The waypoint change-over distance's up-down beside edDraught.
-  vcl::TUpDown* udDraught = nullptr;
   // The key help panel (F1) and the screen test picture.
   vcl::TPanel* pnF1Help = nullptr;
   vcl::TPanel* pnScreenTest = nullptr;
   vcl::TPaintBox* pbScreenTest = nullptr;
-  // The view command codes of the panels' F1 and F2 keys.
-  int f1Function = 0, f2Function = 0;
   // The wheel turned the chart since the 100 ms tick last looked.
   bool wheelUsed = false;
   // What the keys reach in windows built elsewhere (null: nothing): the
@@ -1828,37 +1847,8 @@ class TForm1 : public vcl::TForm {
   // A key-down for the focused window.
   static void SendKey(WORD key);
 
-  // --- members of other input handlers the keys and panels call (the
-  // smallest forms, TForm1InputTargets.cpp) --------------------------------------------
-  void BearingExecute(vcl::TObject* Sender);
+  // The position dialog shown or hidden (TForm1InputTargets.cpp).
   void btnPositionClick(vcl::TObject* Sender);
-  void EventMark(char key);
-  void RtOkExecute(vcl::TObject* Sender);
-  void RtCalcExecute(vcl::TObject* Sender);
-  void RtSelectExecute(vcl::TObject* Sender);
-  void RtSwapExecute(vcl::TObject* Sender);
-  void btnNmeaDataClick(vcl::TObject* Sender);
-  void ConningBtnClick(vcl::TObject* Sender);
-  void SelectDisplayInput(int index);
-  void RestoreOwnDisplayInput();
-  void btnLegendClick(vcl::TObject* Sender);
-  void DefBtnClick(vcl::TObject* Sender);
-  void AisExecute(vcl::TObject* Sender);
-  void btnScrollNWClick(vcl::TObject* Sender);
-  void btnScrollNClick(vcl::TObject* Sender);
-  void btnScrollNEClick(vcl::TObject* Sender);
-  void btnScrollWClick(vcl::TObject* Sender);
-  void btnScrollEClick(vcl::TObject* Sender);
-  void btnScrollSWClick(vcl::TObject* Sender);
-  void btnScrollSClick(vcl::TObject* Sender);
-  void btnScrollSEClick(vcl::TObject* Sender);
-  // The scroll pad over the chart and its "off" button; the sensor input
-  // status button; the monitor shows an alternative video input, and which.
-  vcl::TPanel* pnScroll = nullptr;
-  vcl::TSpeedButton* btnScrollOff = nullptr;
-  vcl::TSpeedButton* btnNmeaData = nullptr;
-  bool alternativeInputSelected = false;
-  int selectedAlternative = 0;
 
   void WndProc(vcl::TMessage& Message) override;
 

@@ -6,12 +6,14 @@
 
 #include "chartview/MapView.h"
 #include "mainwindow/AutoScroll.h"
+#include "mainwindow/DisplayCommands.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
@@ -38,6 +40,11 @@ constexpr int kTopLevel = 20;
 constexpr int kLookAheadBelowLevel = 14;
 constexpr float kLookAheadKn = 1.2f, kNoLookAheadKn = 0.8f;
 constexpr int kMiniMinHeight = 11;
+// The own ship's rings on the overview (radius, pixels).
+constexpr int kMiniShipRing = 8, kMiniInnerRing = 6;
+// The orientation chooser's course-up item; the items above it are the
+// relative-motion modes.
+constexpr int kCourseUpMode = 2;
 
 int Trunc(double v) { return static_cast<int>(v); }
 
@@ -162,9 +169,31 @@ bool TForm1::AutoScrollChart(bool force) {
   if (!d.recentre) return false;
   autoScrollDone_ = true;
   view->BeginUpdate();
+  view->SetRotation(viewRotation);
   view->CenterAtPoint(d.centre);
+  // Course up and the relative-motion modes turn with the ship: the next
+  // re-centring applies the rotation taken now.
+  if (DispMode && (DispMode->ItemIndex == kCourseUpMode || relativeMotion)) {
+    const float rotation = FollowedRotation();
+    if (rotation != viewRotation) orientationChanged = true;
+    viewRotation = rotation;
+  }
   view->EndUpdate();
   return true;
+}
+
+float TForm1::FollowedRotation() const {
+  const OwnShip_typ& o = OwnShipState;
+  const double heading = o.headingValid > 0 ? o.heading : o.ownCog;
+  const int mode = DispMode ? DispMode->ItemIndex.get() : 0;
+  return static_cast<float>(OrientationRotation(relativeMotion ? mode : kCourseUpMode, relativeOrientation, heading,
+                                                o.DisplayHeading));
+}
+
+bool TForm1::HeadingUpFollowing() const {
+  if (!DispMode) return false;
+  const int mode = DispMode->ItemIndex;
+  return mode == kCourseUpMode || (mode > kCourseUpMode && relativeOrientation == 'H');
 }
 
 bool TForm1::ProposeAutoCentre(POINT point, double courseDeg, POINT* centre) {
@@ -253,6 +282,64 @@ void TForm1::KeepFormInMapArea(TForm* form) {
   form->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+namespace {
+
+// The own ship on the overview: its course line to the vector end (ARPAT),
+// the DNGHL ring with the position marker's vertical line through it, and
+// the SNDG2 ring inside.
+void DrawMiniOwnShip(TCanvas* c, POINT s, POINT e) {
+  DrawStyledLine(c, static_cast<TColor>(OverlayColour(Colour::ARPAT)), 0, e.x, e.y, s.x, s.y, 2);
+  c->Brush->Style = bsClear;
+  c->Pen->Width = 3;
+  c->Pen->Color = static_cast<TColor>(OverlayColour(Colour::DNGHL));
+  c->Ellipse(s.x - kMiniShipRing, s.y - kMiniShipRing, s.x + kMiniShipRing, s.y + kMiniShipRing);
+  c->Pen->Width = 1;
+  c->MoveTo(s.x, s.y - kMiniShipRing);
+  c->LineTo(s.x, s.y + kMiniShipRing);
+  c->Pen->Color = static_cast<TColor>(OverlayColour(Colour::SNDG2));
+  c->Ellipse(s.x - kMiniInnerRing, s.y - kMiniInnerRing, s.x + kMiniInnerRing, s.y + kMiniInnerRing);
+}
+
+}  // namespace
+
+bool MainChartFrameByCorners(MapView* main, MapView* over, POINT size, POINT drag, POINT offset, POINT frame[4]) {
+  const POINT corners[4] = {{drag.x, drag.y}, {size.x + drag.x, drag.y}, {size.x + drag.x, size.y + drag.y},
+                            {drag.x, size.y + drag.y}};
+  for (int k = 0; k < 4; ++k) {
+    GeoPoint g;
+    if (!ScreenToGeo(main, corners[k], &g) || !GeoToScreen(over, g, &frame[k])) return false;
+    frame[k].x += offset.x;
+    frame[k].y += offset.y;
+  }
+  return true;
+}
+
+bool MainChartFrameByDistances(MapView* main, MapView* over, POINT size, POINT drag, POINT offset,
+                               POINT frame[4]) {
+  const POINT centre{size.x / 2 + drag.x, size.y / 2 + drag.y};
+  GeoPoint c, east, north;
+  if (!ScreenToGeo(main, centre, &c) || !ScreenToGeo(main, POINT{size.x + drag.x, centre.y}, &east) ||
+      !ScreenToGeo(main, POINT{centre.x, drag.y}, &north))
+    return false;
+  double halfWidth = 0, halfHeight = 0;
+  RL_InvPosComputation(c, east, &halfWidth);
+  RL_InvPosComputation(c, north, &halfHeight);
+  // The centre moved into the overview by the overview's offset.
+  POINT p{};
+  if (!GeoToScreen(over, c, &p) || !ScreenToGeo(over, POINT{p.x + offset.x, p.y + offset.y}, &c)) return false;
+  POINT n{}, s{}, e{}, w{};
+  if (!GeoToScreen(over, DirPosComputation(c, 0, halfHeight), &n) ||
+      !GeoToScreen(over, DirPosComputation(c, kPi, halfHeight), &s) ||
+      !GeoToScreen(over, DirPosComputation(c, kPi / 2, halfWidth), &e) ||
+      !GeoToScreen(over, DirPosComputation(c, 3 * kPi / 2, halfWidth), &w))
+    return false;
+  frame[0] = POINT{w.x, n.y};
+  frame[1] = POINT{e.x, n.y};
+  frame[2] = POINT{e.x, s.y};
+  frame[3] = POINT{w.x, s.y};
+  return true;
+}
+
 bool TForm1::PaintMiniChart() {
   TBitmap* picture = overviewImages[0];
   TBitmap* mini = overviewImages[1];
@@ -269,14 +356,7 @@ bool TForm1::PaintMiniChart() {
     POINT s{}, e{};
     GeoToScreen(over, OwnShipPoint, &s);
     GeoToScreen(over, OwnVectorEnd.x || OwnVectorEnd.y ? OwnVectorEnd : OwnShipPoint, &e);
-    DrawStyledLine(c, static_cast<TColor>(OverlayColour(Colour::ARPAT)), 0, e.x, e.y, s.x, s.y, 2);
-    c->Brush->Style = bsClear;
-    c->Pen->Width = 3;
-    c->Pen->Color = static_cast<TColor>(OverlayColour(Colour::DNGHL));
-    c->Ellipse(s.x - 8, s.y - 8, s.x + 8, s.y + 8);
-    c->Pen->Width = 1;
-    c->Pen->Color = static_cast<TColor>(OverlayColour(Colour::SNDG2));
-    c->Ellipse(s.x - 6, s.y - 6, s.x + 6, s.y + 6);
+    DrawMiniOwnShip(c, s, e);
     // Outside Auto mode the look-ahead zone shows where the check looks.
     miniZoneDrawn_ = false;
     if (!(AutoBtn && AutoBtn->Down) && LookAheadZoneValid) {
@@ -292,22 +372,21 @@ bool TForm1::PaintMiniChart() {
   miniFrameDrawn_ = false;
   if (mainView() && AutoBtn && AutoBtn->Down) {
     // The main chart's area: its corners through the main view to
-    // positions and back through the overview.
-    const int w = MapBox->Width, h = MapBox->Height;
-    const POINT corners[4] = {{DragOffset.x, DragOffset.y}, {w + DragOffset.x, DragOffset.y},
-                              {w + DragOffset.x, h + DragOffset.y}, {DragOffset.x, h + DragOffset.y}};
+    // positions and back through the overview; with the overview moved by
+    // an offset (and the chart not turned), the half width and height
+    // measured from the chart centre and laid out around the moved centre.
+    const POINT size{MapBox->Width, MapBox->Height};
+    const bool offset = MiniDragOffset.x != 0 || MiniDragOffset.y != 0;
     POINT frame[4];
-    bool ok = true;
-    for (int k = 0; k < 4; ++k) {
-      GeoPoint g;
-      ok = ok && ScreenToGeo(mainView(), corners[k], &g) && GeoToScreen(over, g, &frame[k]);
-      frame[k].x += MiniDragOffset.x;
-      frame[k].y += MiniDragOffset.y;
-    }
+    const bool ok = offset && ChartDisplay.chartRotation == 0
+                        ? MainChartFrameByDistances(mainView(), over, size, DragOffset, MiniDragOffset, frame)
+                        : MainChartFrameByCorners(mainView(), over, size, DragOffset, MiniDragOffset, frame);
     if (ok) {
       const TColor arpat = static_cast<TColor>(OverlayColour(Colour::ARPAT));
-      for (int k = 0; k < 4; ++k)
+      for (int k = 0; k < 4; ++k) {
         DrawStyledLine(c, arpat, 0, frame[k].x, frame[k].y, frame[(k + 1) % 4].x, frame[(k + 1) % 4].y, 2);
+        miniFrame_[k] = frame[k];
+      }
       miniFrameDrawn_ = true;
     }
   }

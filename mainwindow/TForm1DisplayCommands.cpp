@@ -297,8 +297,13 @@ void TForm1::SelectStandardPresentation() {
     rbStd->Checked = true;
     stdGuard_ = false;
     SelectDisplayPreset(1);
+    RefreshOpenViewGroupsDialog();
   });
   presentationChanging = false;
+}
+
+void TForm1::RefreshOpenViewGroupsDialog() {
+  if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(false);
 }
 
 void TForm1::ResetDisplayToStandard(TObject*) {
@@ -388,6 +393,7 @@ void TForm1::UserExecute(TObject* Sender) {
       }
     }
   }
+  RefreshOpenViewGroupsDialog();
 }
 
 // --- overlays -----------------------------------------------------------------------
@@ -415,8 +421,10 @@ void TForm1::AutoExecute(TObject* Sender) {
   if (Sender == AutoBtn2) AutoBtn->Down = AutoBtn2->Down.get();
   AutoBtn2->Down = AutoBtn->Down.get();
   if (AutoBtn->Down) {
+    // Head up the chart is re-centred at once; otherwise only when the
+    // ship is far enough from the centre (or towards the edge ahead).
     autoScrollDone_ = false;
-    if (!AutoScrollChart(true)) DrawOverlays(true);
+    if (!AutoScrollChart(HeadingUpFollowing())) DrawOverlays(true);
   }
   UpdateScaleStatus(false);
   scaleStatusDelay = 2;

@@ -11,6 +11,7 @@
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
@@ -19,6 +20,7 @@
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
@@ -222,6 +224,17 @@ bool DrawCursorCross(TCanvas* canvas) {
   return true;
 }
 
+// A replay is shown in display mode 4: both orientation choosers show it
+// and the flags that follow the chooser agree (the view's rotation is left
+// as it is).
+void ShowReplayDisplayMode(TForm1& f) {
+  if (!ReplayMode || !f.DispMode || f.DispMode->ItemIndex == kReplayDisplayMode) return;
+  f.DispMode->ItemIndex = kReplayDisplayMode;
+  if (f.DispMode2) f.DispMode2->ItemIndex = kReplayDisplayMode;
+  f.relativeMotion = true;
+  ChartDisplay.courseUp = true;
+}
+
 // The weather areas, at 1:500,000 and smaller.
 void DrawWeatherAreasStep(TCanvas* canvas, MapView* view) {
   if (!view || ChartDisplay.chartScale < kWeatherHatchMinScale || !ChartDisplay.toScreen) return;
@@ -303,6 +316,10 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   // The own past track from the ring.
   PastTrack.trackButton = TrackBtn && TrackBtn->Down;
   DrawPastTrackOnChart(canvas, now, TrackWindow.start == kNoTimeLimit ? 0 : TrackWindow.start);
+  // The vector end as the last pass left it; the picked user object on
+  // top of the tracks.
+  OwnVectorEndPreviousPixel = OwnVectorEndPixel;
+  if (UserDatabaseLink.drawPicked) UserDatabaseLink.drawPicked(canvas);
   // Target trails.
   TrailSwitches trails;
   trails.arpa1 = Arpa1Btn && Arpa1Btn->Down;
@@ -328,6 +345,7 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   // The notices are drawn over the overlays by every pass (on top of them,
   // where their hit rectangles are); none while dragging.
   if (quick) Notices().HideAll();
+  ShowReplayDisplayMode(*this);
   // The depth unit label at the chart's bottom right corner.
   if (!quick) {
     const int right = (MainPanel->Visible ? MainPanel->Left : ClientWidth) - MapPanel->Left;

@@ -699,19 +699,18 @@ void TForm1::InstallKeyHandlers() {
   pbScreenTest->Parent = pnScreenTest;
   pbScreenTest->Align = alClient;
 
-  udDraught = new TUpDown(this);
-  udDraught->Parent = edDraught->Parent;
-  udDraught->Min = 0;
-  udDraught->Max = 9999;
-  udDraught->Associate = edDraught;
-
   arrowChoosers = {Daylight, Daylight2, DispMode, DispMode2};
   // The typed-number fields that exist, and the chart page's date pickers
   // (a date typed there is no chart command); other panels add theirs.
   keyPassFields = {edDRcrs,         edDRspd,          edDraught,        edSafetyContour, edSafetyDepth,
                    edCSShallowCont, edCSDeepCont,     dtpCSDateDepStart, dtpCSDateDepStop, dtpCSUpdateStart,
-                   dtpCSUpdateStop};
+                   dtpCSUpdateStop, edWheelover,      edTimeZone,       edChkWp};
   wheelFields = {{edDraught, udDraught, nullptr},
+                 {edSafetyContour, udSafetyContour, nullptr},
+                 {edSafetyDepth, udSafetyDepth, nullptr},
+                 {edWheelover, udWheelover, nullptr},
+                 {edTimeZone, udTimeZone, nullptr},
+                 {edChkWp, udChkWp, nullptr},
                  {edCSShallowCont, udCSShallowCont, nullptr},
                  {edCSDeepCont, udCSDeepCont, nullptr}};
 }

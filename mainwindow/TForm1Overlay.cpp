@@ -275,7 +275,8 @@ void TForm1::ShowNewMainFrame() {
 }
 
 void TForm1::DrawOwnShipPass() {
-  AutoScrollChart(false);
+  // With the chart turned head up the chart is re-centred at every update.
+  AutoScrollChart(HeadingUpFollowing());
   RefreshChartDisplay();
   DrawOverlays(true);
 }

@@ -207,6 +207,7 @@ void TForm1::RadarExecute(TObject* Sender) {
       view->SetAlarmHighlight(false, false);
       RadarManager->AttachView(RadarHooksFor(view), "");
     }
+    RadarManager->ShipHeadingRad = deg2rad(OwnShipState.heading);
     pnRadarCol->Color = Settings.radar_multicol ? clFuchsia : clGreen;
     slRadarHiLiPositionChangeUser(nullptr);
     pnRadar->Visible = true;

@@ -24,6 +24,7 @@
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -42,6 +43,7 @@
 #include "sensors/TargetInputHooks.h"
 #include "shell/SettingsBlock.h"
 #include "targets/AisShipDatabase.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TTrackBar.h"
 #include "mainwindow/ColourScheme.h"
@@ -176,8 +178,13 @@ void TForm1::iTimers1Timer3(TObject*) {
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
 
-  // Steady work. The stored presentation comes back once both views are
-  // ready (stage 3 may have run before they were).
+  // Steady work.
+  // Seconds since the chart was last moved (held at its top, never wrapping
+  // to a negative count).
+  int32_t& moved = ChartPointer.chartMovedSeconds;
+  if (moved < std::numeric_limits<int32_t>::max()) ++moved;
+  // The stored presentation comes back once both views are ready (stage 3
+  // may have run before they were).
   if (StartupComplete) {
     NetworkSecondTick();
     RestoreStandardPresentation();

@@ -260,115 +260,184 @@ void FollowTargetWithCamera(CameraAim& aim, int index, const Arpa_typ& t, const 
 
 namespace {
 
-// Past positions, vector, symbol, status marks, CPA points and label of a
-// target the caller decided to draw.
-void PaintTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int dx, int dy) {
-  Arpa_typ& t = TargetTable[index];
-  const TargetDrawSwitches& w = TargetDraw;
-  const Settings_typ& s = Settings;
-  const bool near = std::abs(t.screenX - CursorPixel.x) < kNearCursor && std::abs(t.screenY - CursorPixel.y) < kNearCursor;
-  bool expanded = (w.targetWindowVisible && index == w.selected) || near ||
-                  (w.targetWindowVisible && t.associationFlags != 0 && index == w.associated);
+// What the phases of one target's drawing share: the target, the switches,
+// its pixel (with the drag offset) and what the earlier phases decided.
+struct TargetPaint {
+  TCanvas* canvas;
+  TBitmap* bitmap;
+  int index;
+  Arpa_typ& t;
+  const TargetDrawSwitches& w;
+  const Settings_typ& s;
+  int dx, dy;
+  bool dangerous;
+  bool near = false, expanded = false, sart = false, sarAircraft = false, int1 = false;
+  POINT P{};
+  int n = 0;  // history points
+  TColor track{};
+  TColor colour{};
+  int step = 0;  // the pen's blink step of a dangerous target
+  double course = 0, speed = 0;
+  int letterOffset = 11;
+
+  POINT HistoryPoint(int k) const { return POINT{t.histScreen[k].x + dx, t.histScreen[k].y + dy}; }
+  bool Selected() const { return w.targetWindowVisible && index == w.selected; }
+};
+
+TargetPaint StartTargetPaint(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int dx, int dy) {
+  TargetPaint p{canvas, bitmap, index, TargetTable[index], TargetDraw, Settings, dx, dy, dangerous};
+  const Arpa_typ& t = p.t;
+  p.near = std::abs(t.screenX - CursorPixel.x) < kNearCursor && std::abs(t.screenY - CursorPixel.y) < kNearCursor;
+  p.expanded = p.Selected() || p.near || (p.w.targetWindowVisible && t.associationFlags != 0 && index == p.w.associated);
   const uint32_t mmsi = static_cast<uint32_t>(t.aisDynamic.mmsi);
   const int status = t.aisDynamic.shipType;
-  const bool sart = t.kind == kTargetKindAis && (status == 14 || status == 15) && mmsi >= kSartFirst && mmsi <= kSartLast;
-  const bool sarAircraft = t.kind == kTargetKindAis && status == kSarAircraftStatus;
-  const POINT P{t.screenX + dx, t.screenY + dy};
-  const int n = std::clamp<int>(t.histCount, 0, kHistoryPoints);
-  const bool int1 = s.pres_mode == 1;
-  const TColor track = UserColour(t.colour);
-  auto historyPoint = [&](int k) { return POINT{t.histScreen[k].x + dx, t.histScreen[k].y + dy}; };
-  // Past positions.
-  if (expanded && t.kind < kTargetKindOwnAis && !ReplayMode) {
-    const TColor c = s.ais_track_line && int1 ? track : Token(Colour::ARPAT);
+  p.sart = t.kind == kTargetKindAis && (status == 14 || status == 15) && mmsi >= kSartFirst && mmsi <= kSartLast;
+  p.sarAircraft = t.kind == kTargetKindAis && status == kSarAircraftStatus;
+  p.P = POINT{t.screenX + dx, t.screenY + dy};
+  p.n = std::clamp<int>(t.histCount, 0, kHistoryPoints);
+  p.int1 = p.s.pres_mode == 1;
+  p.track = UserColour(t.colour);
+  return p;
+}
+
+// Past positions: dots (and in the program's own presentation the track
+// line) of an expanded target; the line to its newest past position of a
+// tracked one.
+void PaintPastPositions(TargetPaint& p) {
+  TCanvas* canvas = p.canvas;
+  const Arpa_typ& t = p.t;
+  const Settings_typ& s = p.s;
+  const int n = p.n;
+  if (p.expanded && t.kind < kTargetKindOwnAis && !ReplayMode) {
+    const TColor c = s.ais_track_line && p.int1 ? p.track : Token(Colour::ARPAT);
     canvas->Pen->Width = 1;
     canvas->Pen->Color = c;
     canvas->Brush->Color = c;
     canvas->Brush->Style = bsSolid;
     for (int k = n - 1; k >= 1; --k) {
-      const POINT h = historyPoint(k);
+      const POINT h = p.HistoryPoint(k);
       canvas->Ellipse(h.x - 3, h.y - 3, h.x + 2, h.y + 2);
       Dirty(h, 2);
     }
     canvas->Brush->Style = bsClear;
-    if (s.ais_track_line && int1 && n >= 1) {
+    if (s.ais_track_line && p.int1 && n >= 1) {
       canvas->Pen->Width = 2;
-      canvas->Pen->Color = track;
-      const POINT first = historyPoint(n - 1);
+      canvas->Pen->Color = p.track;
+      const POINT first = p.HistoryPoint(n - 1);
       canvas->MoveTo(first.x, first.y);
       for (int k = n - 1; k >= 1; --k) {
-        const POINT h = historyPoint(k);
+        const POINT h = p.HistoryPoint(k);
         canvas->LineTo(h.x, h.y);
         Dirty(h, 2);
       }
-      DrawStyledLine(canvas, track, 0, P.x, P.y, first.x, first.y, 2);
+      DrawStyledLine(canvas, p.track, 0, p.P.x, p.P.y, first.x, first.y, 2);
     }
-  } else if (t.tracked && n >= 1 && !ReplayMode && s.ais_track_line && int1 && t.kind != kTargetKindAisOther) {
-    const POINT first = historyPoint(n - 1);
-    DrawStyledLine(canvas, track, 0, P.x, P.y, first.x, first.y, 2);
+  } else if (t.tracked && n >= 1 && !ReplayMode && s.ais_track_line && p.int1 && t.kind != kTargetKindAisOther) {
+    const POINT first = p.HistoryPoint(n - 1);
+    DrawStyledLine(canvas, p.track, 0, p.P.x, p.P.y, first.x, first.y, 2);
   }
-  if (t.tracked) expanded = true;
-  TColor colour = Token(Colour::ARPAT);
+}
+
+// The colour by kind, the course and speed shown (relative to the own
+// ship when asked), and the vector: a dangerous target's in DNGHL with the
+// blink's pen step, an expanded tracked one's in its kind.
+void PaintMotion(TargetPaint& p) {
+  const Arpa_typ& t = p.t;
+  if (t.tracked) p.expanded = true;
+  p.colour = Token(Colour::ARPAT);
   switch (t.kind) {
-    case 1: colour = UserColour(2); break;
-    case 2: colour = UserColour(7); break;
-    case 3: colour = UserColour(6); break;
-    case 8: colour = UserColour(5); break;
+    case 1: p.colour = UserColour(2); break;
+    case 2: p.colour = UserColour(7); break;
+    case 3: p.colour = UserColour(6); break;
+    case 8: p.colour = UserColour(5); break;
     default: break;
   }
-  double course = t.cog, speed = t.sog;
-  if (s.targets_show_relcrs && course < kNotAvailable && speed < kNotAvailable) {
-    const double vx = std::sin(Rad(course)) * speed - std::sin(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
-    const double vy = std::cos(Rad(course)) * speed - std::cos(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
+  p.course = t.cog;
+  p.speed = t.sog;
+  if (p.s.targets_show_relcrs && p.course < kNotAvailable && p.speed < kNotAvailable) {
+    const double vx = std::sin(Rad(p.course)) * p.speed - std::sin(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
+    const double vy = std::cos(Rad(p.course)) * p.speed - std::cos(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
     if (vx == 0 && vy == 0) {
-      course = speed = 0;
+      p.course = p.speed = 0;
     } else {
-      course = std::atan2(vx, vy) * 180 / kPi;
-      speed = std::hypot(vx, vy);
+      p.course = std::atan2(vx, vy) * 180 / kPi;
+      p.speed = std::hypot(vx, vy);
     }
   }
   if (t.kind == kTargetKindPosition) {
-    expanded = true;
-    dangerous = false;
+    p.expanded = true;
+    p.dangerous = false;
   }
-  int step = 0;
-  const bool vectorKnown = course < kNotAvailable && speed < kNotAvailable && !sart && !sarAircraft &&
+  const bool vectorKnown = p.course < kNotAvailable && p.speed < kNotAvailable && !p.sart && !p.sarAircraft &&
                            t.aisDynamic.cogRaw < 3600;
-  if (dangerous) {
-    expanded = true;
-    colour = Token(Colour::DNGHL);
-    if (t.alertState < 4) step = w.blinkPhase ? -1 : 1;
-    if (vectorKnown) DrawVector(bitmap, 21 + step, index, t.pos, course, speed, dx, dy);
-  } else if (expanded && t.status == 'T' && vectorKnown) {
-    DrawVector(bitmap, t.kind, index, t.pos, course, speed, dx, dy);
+  if (p.dangerous) {
+    p.expanded = true;
+    p.colour = Token(Colour::DNGHL);
+    if (t.alertState < 4) p.step = p.w.blinkPhase ? -1 : 1;
+    if (vectorKnown) DrawVector(p.bitmap, 21 + p.step, p.index, t.pos, p.course, p.speed, p.dx, p.dy);
+  } else if (p.expanded && t.status == 'T' && vectorKnown) {
+    DrawVector(p.bitmap, t.kind, p.index, t.pos, p.course, p.speed, p.dx, p.dy);
   }
-  canvas->Pen->Color = colour;
-  canvas->Brush->Style = bsClear;
+}
+
+// The AIS triangle (or the SAR vessel's sign) turned by heading or course,
+// with the heading line and the turn mark of an expanded tracked target.
+void PaintAisSymbol(TargetPaint& p) {
+  TCanvas* canvas = p.canvas;
+  const Arpa_typ& t = p.t;
   const uint16_t heading10 = t.aisDynamic.headingRaw;
-  const bool aisSymbol = t.kind == kTargetKindAis || t.kind == kTargetKindPosition || (t.kind == 0 && heading10 < 4095);
-  int letterOffset = 11;
+  canvas->Pen->Width = p.step + 3;
+  const double h =
+      heading10 >= 3600 || t.kind == kTargetKindPosition ? (p.course < kNotAvailable ? p.course : 0) : heading10 * 0.1;
+  const bool noDirection = heading10 >= 3600 && t.aisDynamic.cogRaw == 4095;
+  const double shown = h - (noDirection ? 0 : ChartDisplay.chartRotation);
+  const std::vector<POINT> pts = AisSymbolPoints(p.P, shown, p.dangerous, p.expanded, t.aisDynamic.rot);
+  for (const POINT& q : pts) Dirty(q, 4);
+  if (t.kind == kTargetKindAis && t.aisStatic.vesselType == kSarVesselType) {
+    DrawSarVesselSymbol(canvas, p.P, ChartDisplay.pixelsPerMm * (p.dangerous ? 7.3 : 5.8), Rad(shown));
+  } else {
+    Polyline(canvas, {pts[0], pts[1], pts[2], pts[3]});
+  }
+  p.letterOffset = 10;
+  if (p.expanded && t.status == 'T' && t.kind != kTargetKindPosition && heading10 < 3600) {
+    DrawStyledLine(canvas, p.colour, 0, pts[0].x, pts[0].y, pts[4].x, pts[4].y, p.step + 1);
+    const int rot = std::abs(static_cast<int>(t.aisDynamic.rot));
+    if (rot >= 9 && rot != 128) DrawStyledLine(canvas, p.colour, 0, pts[4].x, pts[4].y, pts[5].x, pts[5].y, 1);
+  }
+}
+
+// The symbol: an aid to navigation, a radar target's circle ('Q' dotted),
+// the SAR aircraft, the SART, or the AIS triangle.
+void PaintSymbol(TargetPaint& p) {
+  TCanvas* canvas = p.canvas;
+  const Arpa_typ& t = p.t;
+  const POINT P = p.P;
+  canvas->Pen->Color = p.colour;
+  canvas->Brush->Style = bsClear;
+  const bool aisSymbol =
+      t.kind == kTargetKindAis || t.kind == kTargetKindPosition || (t.kind == 0 && t.aisDynamic.headingRaw < 4095);
+  p.letterOffset = 11;
   if (!aisSymbol) {
     if (t.kind == kTargetKindAisOther) {
-      DrawAtonSymbol(canvas, P.x, P.y, near || (w.targetWindowVisible && index == w.selected), t.aisDynamic.channel,
-                     t.aisStatic.vesselType);
-    } else {
-      int radius = dangerous ? 12 : 7;
-      canvas->Pen->Width = step + 2;
-      if (t.status == 'Q') {
-        canvas->Pen->Width = step + 1;
-        canvas->Pen->Style = psDot;
-        radius = 12;
-      }
-      canvas->Ellipse(P.x - radius, P.y - radius, P.x + radius, P.y + radius);
-      canvas->Pen->Style = psSolid;
-      letterOffset = radius == 12 ? 16 : 11;
-      Dirty(P, radius + 3);
+      DrawAtonSymbol(canvas, P.x, P.y, p.near || p.Selected(), t.aisDynamic.channel, t.aisStatic.vesselType);
+      return;
     }
-  } else if (sarAircraft) {
-    const double a = course < kNotAvailable ? Rad(course - ChartDisplay.chartRotation) : 0;
+    int radius = p.dangerous ? 12 : 7;
+    canvas->Pen->Width = p.step + 2;
+    if (t.status == 'Q') {
+      canvas->Pen->Width = p.step + 1;
+      canvas->Pen->Style = psDot;
+      radius = 12;
+    }
+    canvas->Ellipse(P.x - radius, P.y - radius, P.x + radius, P.y + radius);
+    canvas->Pen->Style = psSolid;
+    p.letterOffset = radius == 12 ? 16 : 11;
+    Dirty(P, radius + 3);
+  } else if (p.sarAircraft) {
+    const double a = p.course < kNotAvailable ? Rad(p.course - ChartDisplay.chartRotation) : 0;
     DrawSarAircraftSymbol(canvas, P, ChartDisplay.pixelsPerMetre, a);
     Dirty(P, 20);
-  } else if (sart) {
+  } else if (p.sart) {
     canvas->Pen->Width = 3;
     canvas->Ellipse(P.x - 10, P.y - 10, P.x + 10, P.y + 10);
     canvas->Pen->Width = 2;
@@ -378,31 +447,23 @@ void PaintTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, in
     canvas->LineTo(P.x + 6, P.y - 6);
     Dirty(P, 12);
   } else {
-    canvas->Pen->Width = step + 3;
-    const double h = heading10 >= 3600 || t.kind == kTargetKindPosition ? (course < kNotAvailable ? course : 0) : heading10 * 0.1;
-    const bool noDirection = heading10 >= 3600 && t.aisDynamic.cogRaw == 4095;
-    const double shown = h - (noDirection ? 0 : ChartDisplay.chartRotation);
-    const std::vector<POINT> pts = AisSymbolPoints(P, shown, dangerous, expanded, t.aisDynamic.rot);
-    for (const POINT& q : pts) Dirty(q, 4);
-    if (t.kind == kTargetKindAis && t.aisStatic.vesselType == kSarVesselType) {
-      DrawSarVesselSymbol(canvas, P, ChartDisplay.pixelsPerMm * (dangerous ? 7.3 : 5.8), Rad(shown));
-    } else {
-      Polyline(canvas, {pts[0], pts[1], pts[2], pts[3]});
-    }
-    letterOffset = 10;
-    if (expanded && t.status == 'T' && t.kind != kTargetKindPosition && heading10 < 3600) {
-      DrawStyledLine(canvas, colour, 0, pts[0].x, pts[0].y, pts[4].x, pts[4].y, step + 1);
-      const int rot = std::abs(static_cast<int>(t.aisDynamic.rot));
-      if (rot >= 9 && rot != 128) DrawStyledLine(canvas, colour, 0, pts[4].x, pts[4].y, pts[5].x, pts[5].y, 1);
-    }
+    PaintAisSymbol(p);
   }
+}
+
+// The radar flags' letters, the lost target's cross and the selection's
+// corner brackets.
+void PaintStatusMarks(TargetPaint& p) {
+  TCanvas* canvas = p.canvas;
+  const Arpa_typ& t = p.t;
+  const POINT P = p.P;
   canvas->Pen->Width = 1;
   if (t.kind == 0 && (t.radarFlags & 0x03)) {
     const char* letters = (t.radarFlags & 0x03) == 0x03 ? "XR" : (t.radarFlags & 0x02) ? "X" : "R";
     canvas->Font->Size = 10;
-    canvas->Font->Color = colour;
+    canvas->Font->Color = p.colour;
     canvas->Brush->Style = bsClear;
-    canvas->TextOut(P.x - letterOffset - 7, P.y + letterOffset - 3, letters);
+    canvas->TextOut(P.x - p.letterOffset - 7, P.y + p.letterOffset - 3, letters);
   }
   if (t.status == 'L' || t.status == 'X') {
     canvas->Pen->Color = UserColour(6);
@@ -414,7 +475,7 @@ void PaintTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, in
     canvas->Pen->Width = 1;
     Dirty(P, 14);
   }
-  if ((w.targetWindowVisible && index == w.selected) || (t.associationFlags != 0 && index == w.associated)) {
+  if (p.Selected() || (t.associationFlags != 0 && p.index == p.w.associated)) {
     canvas->Pen->Color = UserColour(6);
     canvas->Pen->Width = 1;
     for (int sx : {-1, 1})
@@ -425,65 +486,85 @@ void PaintTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, in
       }
     Dirty(P, 22);
   }
-  // CPA points.
-  const bool cpaWanted = (s.ais_show_cpa && dangerous) ||
-                         (w.cpaChecked && index == w.selected && (w.targetWindowVisible || t.tcpa > 0)) ||
+}
+
+// The own ship's and the target's places at the closest approach, joined
+// to their present places.
+void PaintCpaPoints(TargetPaint& p) {
+  const Arpa_typ& t = p.t;
+  const TargetDrawSwitches& w = p.w;
+  const Settings_typ& s = p.s;
+  const bool cpaWanted = (s.ais_show_cpa && p.dangerous) ||
+                         (w.cpaChecked && p.index == w.selected && (w.targetWindowVisible || t.tcpa > 0)) ||
                          (s.targets_cpa_pos_all && t.tracked &&
-                          (w.targetWindowVisible ? index == w.selected : t.tcpa > 0));
-  if (cpaWanted && t.cog < kNotAvailable && t.sog < kNotAvailable && t.tcpa < kNotAvailable && t.cpa < kNotAvailable) {
-    const TColor arpat = Token(Colour::ARPAT);
-    auto along = [&](const GeoPoint& from, double courseDeg, double knots) {
-      double d = knots * t.tcpa / 60, c = courseDeg;
-      if (d < 0) {
-        d = -d;
-        c += 180;
-      }
-      POINT q{};
-      if (ChartDisplay.toScreen) ChartDisplay.toScreen(DirPosComputation(from, Rad(c), d), &q);
-      return POINT{q.x + dx, q.y + dy};
-    };
-    const POINT q = along(OwnShipPoint, OwnShipState.ownCog, OwnShipState.ownSog);
-    DrawStyledLine(canvas, arpat, 2, q.x, q.y, OwnShipPixel.x + dx, OwnShipPixel.y + dy, 1);
-    canvas->Pen->Width = 2;
-    canvas->Pen->Color = arpat;
-    canvas->Ellipse(q.x - 5, q.y - 5, q.x + 5, q.y + 5);
-    Dirty(q, 7);
-    const POINT tc = along(t.pos, t.cog, t.sog);
-    canvas->Pen->Width = 1;
-    canvas->Rectangle(tc.x - 4, tc.y - 4, tc.x + 4, tc.y + 4);
-    DrawStyledLine(canvas, arpat, 2, tc.x, tc.y, P.x, P.y, 1);
-    Dirty(tc, 6);
-  }
-  // Label.
+                          (w.targetWindowVisible ? p.index == w.selected : t.tcpa > 0));
+  if (!(cpaWanted && t.cog < kNotAvailable && t.sog < kNotAvailable && t.tcpa < kNotAvailable &&
+        t.cpa < kNotAvailable))
+    return;
+  TCanvas* canvas = p.canvas;
+  const TColor arpat = Token(Colour::ARPAT);
+  auto along = [&](const GeoPoint& from, double courseDeg, double knots) {
+    double d = knots * t.tcpa / 60, c = courseDeg;
+    if (d < 0) {
+      d = -d;
+      c += 180;
+    }
+    POINT q{};
+    if (ChartDisplay.toScreen) ChartDisplay.toScreen(DirPosComputation(from, Rad(c), d), &q);
+    return POINT{q.x + p.dx, q.y + p.dy};
+  };
+  const POINT q = along(OwnShipPoint, OwnShipState.ownCog, OwnShipState.ownSog);
+  DrawStyledLine(canvas, arpat, 2, q.x, q.y, OwnShipPixel.x + p.dx, OwnShipPixel.y + p.dy, 1);
+  canvas->Pen->Width = 2;
+  canvas->Pen->Color = arpat;
+  canvas->Ellipse(q.x - 5, q.y - 5, q.x + 5, q.y + 5);
+  Dirty(q, 7);
+  const POINT tc = along(t.pos, t.cog, t.sog);
+  canvas->Pen->Width = 1;
+  canvas->Rectangle(tc.x - 4, tc.y - 4, tc.x + 4, tc.y + 4);
+  DrawStyledLine(canvas, arpat, 2, tc.x, tc.y, p.P.x, p.P.y, 1);
+  Dirty(tc, 6);
+}
+
+// The label: an aid to navigation's text while the pointer rests on it;
+// the name or number (with CPA and TCPA under the pointer) of a target the
+// pointer rests on or a tracked one with names shown.
+void PaintLabel(TargetPaint& p) {
+  TCanvas* canvas = p.canvas;
+  const Arpa_typ& t = p.t;
+  const Settings_typ& s = p.s;
+  const POINT P = p.P;
   const TColor window = static_cast<TColor>(clWindow);
   if (t.kind == kTargetKindAisOther) {
-    if (near) {
-      const int width = DrawSmallBoxedLabel(canvas, P.x + 6, colour, t.text, window, P.y + 14);
+    if (p.near) {
+      const int width = DrawSmallBoxedLabel(canvas, P.x + 6, p.colour, t.text, window, P.y + 14);
       AddDirtyRect(P.x - 16, P.y - 1, P.x + width + 13, P.y + 38);
     } else {
       Dirty(P, 16);
     }
     return;
   }
-  if (near || (t.tracked && s.targets_show_name)) {
+  if (p.near || (t.tracked && s.targets_show_name)) {
     char text[40];
     if (t.text[0])
       std::snprintf(text, sizeof text, "%.31s", t.text);
     else
       std::snprintf(text, sizeof text, t.kind < kTargetKindAis ? "%d" : "%09d", t.number);
     int width = 0;
-    if (near) {
-      width = DrawBoxedLabel(canvas, P.x + 6, colour, text, window, P.y + 6);
-      const bool simulatedSelected = w.selected >= 0 && w.selected < kTargetSlotCount &&
-                                     TargetTable[w.selected].kind == kTargetKindSimulated;
+    if (p.near) {
+      width = DrawBoxedLabel(canvas, P.x + 6, p.colour, text, window, P.y + 6);
+      const int selected = p.w.selected;
+      const bool simulatedSelected =
+          selected >= 0 && selected < kTargetSlotCount && TargetTable[selected].kind == kTargetKindSimulated;
       if (s.ais_show_cpa && !simulatedSelected && t.cpa < kNotAvailable && t.tcpa < kNotAvailable) {
         char cpa[64];
         std::snprintf(cpa, sizeof cpa, "CPA: %.2f NM  TCPA: %.1f min.", t.cpa, t.tcpa);
-        DrawSmallBoxedLabel(canvas, P.x + 6, colour, cpa, window, P.y + 23);
+        DrawSmallBoxedLabel(canvas, P.x + 6, p.colour, cpa, window, P.y + 23);
         AddDirtyRect(P.x - 16, P.y - 1, P.x + width + 13, P.y + 47);
       }
     } else if (t.kind != kTargetKindPosition) {
-      width = DrawSmallBoxedLabel(canvas, P.x + 6, colour, text, int1 ? window : static_cast<TColor>(clNone), P.y + 6);
+      width = DrawSmallBoxedLabel(canvas, P.x + 6, p.colour, text, p.int1 ? window : static_cast<TColor>(clNone),
+                                  P.y + 6);
     }
     AddDirtyRect(P.x - 16, P.y - 16, P.x + width + 13, P.y + 30);
   } else if (t.kind == 0 && t.status == 'Q') {
@@ -491,6 +572,18 @@ void PaintTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, in
   } else {
     Dirty(P, 16);
   }
+}
+
+// Past positions, vector, symbol, status marks, CPA points and label of a
+// target the caller decided to draw.
+void PaintTarget(TCanvas* canvas, TBitmap* bitmap, int index, bool dangerous, int dx, int dy) {
+  TargetPaint p = StartTargetPaint(canvas, bitmap, index, dangerous, dx, dy);
+  PaintPastPositions(p);
+  PaintMotion(p);
+  PaintSymbol(p);
+  PaintStatusMarks(p);
+  PaintCpaPoints(p);
+  PaintLabel(p);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@
 //                    mark button
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
+//   chart cursor     the cursor over the chart by the pointer's place and
+//                    the editing state (the edge cursors near the edges),
+//                    or the route bar brought up at the left edge
 //   name-base link   the outside name-base program's mark, blinking
 //   relay break      the alarm relay on again after signalling a new alarm
 //   route activation a pending activation of the active route, after the
@@ -44,7 +47,7 @@
 //
 // Not among the steps until their parts exist: the tool-bar glyph
 // recolouring, the automatic scale level,
-// the user danger-object check, the cursor shapes over the chart, the
+// the user danger-object check, the
 // light sectors, the colour-scheme lists, the radar overlay manager's
 // switch-off and the panel key hold.
 #include <algorithm>
@@ -136,7 +139,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 23;
+  static constexpr int kCount = 24;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -165,6 +168,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
     {16, "radar position", nullptr, &TForm1::RadarOverlayShown, &TForm1::TickRadarPosition},
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
+    {18, "chart cursor", nullptr, &TForm1::ChartCursorWanted, &TForm1::TickChartCursor},
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
     {22, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},

@@ -164,98 +164,97 @@ GeoPoint LimitRectangleArea(const GeoPoint& a, const GeoPoint& b, double maxArea
   return GeoPoint{deg2nrm(Deg(a.x) + east * lon), deg2nrm(Deg(a.y) + north * lat)};
 }
 
-bool DrawUserObject(TCanvas* canvas, const GeoPoint* first, int dy, int dx, int colour, int type,
-                    const GeoPoint* second) {
-  if (!canvas || !first || !second) return false;
-  UserObjectContext& s = UserObjectState;
-  if (type == kRouteLeg && !s.legOfRoutes) return false;
-  const bool marked = type == kCircleMarked;
-  if (marked) type = kCircle;
-  colour = NormaliseUserColour(colour);
-  if (colour < 0) {
-    util::OutputDebugString("<DrawUserObject> object of type " + std::to_string(type) +
-                            ": colour index out of range, not drawn");
-    return false;
-  }
-  GeoPoint a = *first, b = *second;
-  // A weather area being picked: clamped into the allowed rectangle and
-  // limited to the largest area.
-  if (type == kArea && s.weatherPick) {
-    const GeoRect& w = s.weatherLimits;
-    b.x = std::clamp(b.x, w.west, w.east);
-    b.y = std::clamp(b.y, w.south, w.north);
-    b = LimitRectangleArea(a, b, s.weatherMaxArea);
-    if (s.pickedCorner) *s.pickedCorner = b;
-    colour = 1;
-  }
+namespace {
+
+// One segment being drawn: its ends (geographic and on screen, with the
+// drag offset), its colour index and pen colour, its type.
+struct ObjectSegment {
+  TCanvas* canvas;
+  GeoPoint a, b;
   POINT p1{}, p2{};
-  ToScreen(a, &p1);
-  ToScreen(b, &p2);
-  if (p1.x == p2.x && p1.y == p2.y) return false;
-  p1.x += dx;
-  p1.y += dy;
-  p2.x += dx;
-  p2.y += dy;
-  const bool hatched = colour <= 20;
-  const TColor c = UserColour(hatched ? colour : colour - 20);
-  canvas->Pen->Width = hatched ? (type == kBearingLine ? 2 : 1) : 2;
-  canvas->Pen->Color = c;
-  canvas->Pen->Style = psSolid;
+  int dx = 0, dy = 0;
+  int colour = 0;
+  int type = 0;
+  bool marked = false;  // a circle with the marker symbol 12
+  bool hatched = false;
+  TColor c{};
+};
+
+// A circle around the first point through the second, hatched inside for
+// the colours below 21, with its info and corner marks in colour 1 (the
+// marker symbol 12 for a marked circle).
+void DrawCircleObject(const ObjectSegment& o) {
+  TCanvas* canvas = o.canvas;
+  const POINT p1 = o.p1, p2 = o.p2;
+  const int r = static_cast<int>(std::hypot(p2.x - p1.x, p2.y - p1.y));
+  if (o.hatched) HatchedEllipse(canvas, o.c, p1.x - r, p1.y - r, p1.x + r, p1.y + r);
   canvas->Brush->Style = bsClear;
-  bool offScreen = false;
-  const RECT& view = ChartDisplay.viewRect;
-  if (type == kCircle) {
-    const int r = static_cast<int>(std::hypot(p2.x - p1.x, p2.y - p1.y));
-    if (hatched) HatchedEllipse(canvas, c, p1.x - r, p1.y - r, p1.x + r, p1.y + r);
-    canvas->Brush->Style = bsClear;
-    canvas->Pen->Color = c;
-    canvas->Ellipse(p1.x - r, p1.y - r, p1.x + r, p1.y + r);
-    if (colour == 1 || marked) {
-      const int mark = marked ? kMarkCircle12 : kMarkCorner;
-      if (!marked) DrawUserSymbol(canvas, kMarkInfo, colour, p1.x, p1.y);
-      DrawUserSymbol(canvas, mark, colour, p1.x, p1.y);
-      for (const POINT q : {POINT{p1.x, p1.y - r}, POINT{p1.x + r, p1.y}, POINT{p1.x, p1.y + r}, POINT{p1.x - r, p1.y}})
-        DrawUserSymbol(canvas, mark, colour, q.x, q.y);
-    }
-  } else if (type == kArea) {
-    offScreen = (p1.x < view.left && p2.x < view.left) || (p1.x > view.right && p2.x > view.right) ||
-                (p1.y < view.top && p2.y < view.top) || (p1.y > view.bottom && p2.y > view.bottom);
-    if (!offScreen) {
-      TPoint corners[4];
-      if (s.rotated) {
-        // The geographic rectangle's four corners, a quadrilateral on a
-        // rotated chart.
-        const GeoPoint g[4] = {a, GeoPoint{b.x, a.y}, b, GeoPoint{a.x, b.y}};
-        for (int k = 0; k < 4; ++k) {
-          POINT q{};
-          ToScreen(g[k], &q);
-          corners[k] = TPoint(q.x + dx, q.y + dy);
-        }
-      } else {
-        const int l = std::clamp<int>(std::min(p1.x, p2.x), -1, view.right), r = std::clamp<int>(std::max(p1.x, p2.x), -1, view.right);
-        const int t = std::clamp<int>(std::min(p1.y, p2.y), -1, view.bottom), bt = std::clamp<int>(std::max(p1.y, p2.y), -1, view.bottom);
-        corners[0] = TPoint(l, t);
-        corners[1] = TPoint(r, t);
-        corners[2] = TPoint(r, bt);
-        corners[3] = TPoint(l, bt);
-      }
-      if (hatched) {
-        HatchedPolygon(canvas, colour == 4 ? Token(Colour::LANDA) : c, corners);
-      } else {
-        canvas->Brush->Style = bsClear;
-        canvas->Polygon(corners);
-      }
-      if (colour == 1 && !s.weatherPick) {
-        DrawUserSymbol(canvas, kMarkInfo, colour, p1.x, p1.y);
-        for (const TPoint& q : corners) DrawUserSymbol(canvas, kMarkCorner, colour, q.x, q.y);
-      }
-    }
+  canvas->Pen->Color = o.c;
+  canvas->Ellipse(p1.x - r, p1.y - r, p1.x + r, p1.y + r);
+  if (o.colour == 1 || o.marked) {
+    const int mark = o.marked ? kMarkCircle12 : kMarkCorner;
+    if (!o.marked) DrawUserSymbol(canvas, kMarkInfo, o.colour, p1.x, p1.y);
+    DrawUserSymbol(canvas, mark, o.colour, p1.x, p1.y);
+    for (const POINT q : {POINT{p1.x, p1.y - r}, POINT{p1.x + r, p1.y}, POINT{p1.x, p1.y + r}, POINT{p1.x - r, p1.y}})
+      DrawUserSymbol(canvas, mark, o.colour, q.x, q.y);
   }
+}
+
+// A rectangular area between the two corners: a quadrilateral of its four
+// geographic corners on a rotated chart, else the screen rectangle clamped
+// to the view; hatched inside for the colours below 21 (land colour for
+// colour 4); its marks in colour 1 unless a weather area is being picked.
+// False when it lies wholly off the view (nothing drawn).
+bool DrawAreaObject(const ObjectSegment& o, const UserObjectContext& s) {
+  TCanvas* canvas = o.canvas;
+  const POINT p1 = o.p1, p2 = o.p2;
+  const RECT& view = ChartDisplay.viewRect;
+  const bool offScreen = (p1.x < view.left && p2.x < view.left) || (p1.x > view.right && p2.x > view.right) ||
+                         (p1.y < view.top && p2.y < view.top) || (p1.y > view.bottom && p2.y > view.bottom);
+  if (offScreen) return false;
+  TPoint corners[4];
+  if (s.rotated) {
+    // The geographic rectangle's four corners, a quadrilateral on a
+    // rotated chart.
+    const GeoPoint g[4] = {o.a, GeoPoint{o.b.x, o.a.y}, o.b, GeoPoint{o.a.x, o.b.y}};
+    for (int k = 0; k < 4; ++k) {
+      POINT q{};
+      ToScreen(g[k], &q);
+      corners[k] = TPoint(q.x + o.dx, q.y + o.dy);
+    }
+  } else {
+    const int l = std::clamp<int>(std::min(p1.x, p2.x), -1, view.right), r = std::clamp<int>(std::max(p1.x, p2.x), -1, view.right);
+    const int t = std::clamp<int>(std::min(p1.y, p2.y), -1, view.bottom), bt = std::clamp<int>(std::max(p1.y, p2.y), -1, view.bottom);
+    corners[0] = TPoint(l, t);
+    corners[1] = TPoint(r, t);
+    corners[2] = TPoint(r, bt);
+    corners[3] = TPoint(l, bt);
+  }
+  if (o.hatched) {
+    HatchedPolygon(canvas, o.colour == 4 ? Token(Colour::LANDA) : o.c, corners);
+  } else {
+    canvas->Brush->Style = bsClear;
+    canvas->Polygon(corners);
+  }
+  if (o.colour == 1 && !s.weatherPick) {
+    DrawUserSymbol(canvas, kMarkInfo, o.colour, p1.x, p1.y);
+    for (const TPoint& q : corners) DrawUserSymbol(canvas, kMarkCorner, o.colour, q.x, q.y);
+  }
+  return true;
+}
+
+// The segment's line (dashed, a route leg in UINFM, a bearing line or a
+// plain line), its end marks, and the labels of a bearing line (bearing
+// and reciprocal) and a route leg (distance and course).
+void DrawSegmentLine(const ObjectSegment& o, const UserObjectContext& s, bool offScreen) {
+  TCanvas* canvas = o.canvas;
+  const POINT p1 = o.p1, p2 = o.p2;
+  const int type = o.type;
   canvas->Brush->Style = bsClear;
-  canvas->Pen->Color = c;
-  canvas->Pen->Width = hatched ? (type == kBearingLine ? 2 : 1) : 2;
+  canvas->Pen->Color = o.c;
+  canvas->Pen->Width = o.hatched ? (type == kBearingLine ? 2 : 1) : 2;
   if (type == kDashedLine) {
-    DrawStyledLine(canvas, c, 1, p1.x, p1.y, p2.x, p2.y, 1);
+    DrawStyledLine(canvas, o.c, 1, p1.x, p1.y, p2.x, p2.y, 1);
   } else if (type == kRouteLeg) {
     DrawStyledLine(canvas, Token(Colour::UINFM), 4, p1.x, p1.y, p2.x, p2.y, s.legOfEditedRoute ? 1 : 2);
   } else if (type == kBearingLine || type >= 11) {
@@ -271,14 +270,14 @@ bool DrawUserObject(TCanvas* canvas, const GeoPoint* first, int dy, int dx, int 
   if (!offScreen && (type == kBearingLine || type == kRouteLeg)) {
     float distance = 0;
     double bearing = 0;
-    RhumbBearingDistance(distance, bearing, b, a);
+    RhumbBearingDistance(distance, bearing, o.b, o.a);
     bearing -= 0.05;
     char text1[48], text2[16] = "";
     if (type == kBearingLine) {
       double reciprocal = bearing + 180;
       if (reciprocal >= 360) reciprocal -= 360;
       std::snprintf(text1, sizeof text1, "%05.1f (%05.1f)", bearing, reciprocal);
-      canvas->Brush->Color = c;
+      canvas->Brush->Color = o.c;
       canvas->Brush->Style = bsSolid;
       canvas->Ellipse(p1.x - 4, p1.y - 4, p1.x + 4, p1.y + 4);
       canvas->Brush->Style = bsClear;
@@ -288,9 +287,58 @@ bool DrawUserObject(TCanvas* canvas, const GeoPoint* first, int dy, int dx, int 
       if (s.courseLabels) std::snprintf(text2, sizeof text2, "%03dT", static_cast<int>(s.legCourse + 0.5));
       DrawInfoLabel(canvas, text1, true, false, text2, bearing, p2.x, p2.y, p1.x, p1.y);
     }
-  } else if (!offScreen && colour == 1 && type != kCircle && type != kArea) {
-    DrawUserSymbol(canvas, kMarkCorner, colour, p1.x, p1.y);
+  } else if (!offScreen && o.colour == 1 && type != kCircle && type != kArea) {
+    DrawUserSymbol(canvas, kMarkCorner, o.colour, p1.x, p1.y);
   }
+}
+
+}  // namespace
+
+bool DrawUserObject(TCanvas* canvas, const GeoPoint* first, int dy, int dx, int colour, int type,
+                    const GeoPoint* second) {
+  if (!canvas || !first || !second) return false;
+  UserObjectContext& s = UserObjectState;
+  if (type == kRouteLeg && !s.legOfRoutes) return false;
+  ObjectSegment o{canvas, *first, *second};
+  o.marked = type == kCircleMarked;
+  o.type = o.marked ? kCircle : type;
+  o.colour = NormaliseUserColour(colour);
+  if (o.colour < 0) {
+    util::OutputDebugString("<DrawUserObject> object of type " + std::to_string(o.type) +
+                            ": colour index out of range, not drawn");
+    return false;
+  }
+  // A weather area being picked: clamped into the allowed rectangle and
+  // limited to the largest area.
+  if (o.type == kArea && s.weatherPick) {
+    const GeoRect& w = s.weatherLimits;
+    o.b.x = std::clamp(o.b.x, w.west, w.east);
+    o.b.y = std::clamp(o.b.y, w.south, w.north);
+    o.b = LimitRectangleArea(o.a, o.b, s.weatherMaxArea);
+    if (s.pickedCorner) *s.pickedCorner = o.b;
+    o.colour = 1;
+  }
+  ToScreen(o.a, &o.p1);
+  ToScreen(o.b, &o.p2);
+  if (o.p1.x == o.p2.x && o.p1.y == o.p2.y) return false;
+  o.dx = dx;
+  o.dy = dy;
+  o.p1.x += dx;
+  o.p1.y += dy;
+  o.p2.x += dx;
+  o.p2.y += dy;
+  o.hatched = o.colour <= 20;
+  o.c = UserColour(o.hatched ? o.colour : o.colour - 20);
+  canvas->Pen->Width = o.hatched ? (o.type == kBearingLine ? 2 : 1) : 2;
+  canvas->Pen->Color = o.c;
+  canvas->Pen->Style = psSolid;
+  canvas->Brush->Style = bsClear;
+  bool offScreen = false;
+  if (o.type == kCircle)
+    DrawCircleObject(o);
+  else if (o.type == kArea)
+    offScreen = !DrawAreaObject(o, s);
+  DrawSegmentLine(o, s, offScreen);
   canvas->Pen->Width = 1;
   return true;
 }

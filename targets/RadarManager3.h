@@ -129,6 +129,9 @@ class RadarManager3 {
   uint8_t LowerLevel = 134;
   double RangeNm = 1.0;
   GeoPoint RadarPosition{};  // zero: not set
+  // The own ship's heading (radians) as the overlay was last switched on;
+  // the echoes themselves come with true bearings.
+  double ShipHeadingRad = 0;
   double HeadingTrimRad[1] = {0};
   int16_t HeadingTrimSteps[1] = {0};
   double RangeTrimNm[1] = {0};

@@ -43,6 +43,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -50,43 +51,31 @@ namespace {
 
 using namespace vcl;
 
-class ChartDisplayTest : public ::testing::Test {
+class ChartDisplayTest : public testing::StartedWindowTest {
  protected:
+  ChartDisplayTest() : StartedWindowTest("kovren-chartdisplay") {}
+  std::string ProgramIni() const override { return "[ShipData]\r\nmmsi=257123450\r\n"; }
+  bool ShowsWindow() const override { return false; }
+  // The presets as built in; each test writes its settings files and then
+  // starts the window.
   void SetUp() override {
     ASSERT_TRUE(folder_.ok());
     util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    StartupComplete = false;
-    MainLoopReady = false;
-    StartupInitialisationDone = false;
-    SettingsLoaded = false;
-    StartupFailed = false;
     for (auto& c : MapConfigs) c.BuildDefaults();
     SelectPreset(2);
-    Write("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n");
-    // The station's user-symbol sheet.
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
   }
   void TearDown() override {
-    StopOutputThreads();
-    MainLoopReady = false;
-    if (form_) form_->Free();
-    util::SetProgramFolder("");
+    StopWindow();
     for (auto& c : MapConfigs) c.BuildDefaults();
     SelectPreset(2);
     DisplayConfigChanged = false;
     Settings.pres_mode = 0;
   }
-  void Write(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/" + name, text).ok());
-  }
+  void Write(const std::string& name, const std::string& text) { WriteProgramFile(name, text); }
   // Makes the window and runs the start-up to the main loop.
   void Start() {
-    form_ = new TForm1(nullptr);
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+    StartWindow();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(form_->mainView(), nullptr);
   }
   TMapViewingGroup MainTree() const {
@@ -101,10 +90,6 @@ class ChartDisplayTest : public ::testing::Test {
     if (auto i = out.Get<VT_I4>()) return static_cast<float>(*i);
     return -1;
   }
-
-  kovren::testing::TempFolder folder_{"kovren-chartdisplay"};
-  ScriptedDialogs dialogs_;
-  TForm1* form_ = nullptr;
 };
 
 TEST_F(ChartDisplayTest, StartUpReadsTheFivePresetsAndAppliesTheCurrentOne) {

@@ -221,7 +221,8 @@ TEST_F(TickTest, StepOrder) {
                                       "overlay redraw", "overview scene", "server scene", "chart redraw", "lights",
                                       "standby limits", "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
-                                      "radar position", "DTR hold", "name-base link", "relay break", "route activation",
+                                      "radar position", "DTR hold", "chart cursor", "name-base link", "relay break",
+                                      "route activation",
                                       "radar off"}));
 }
 

@@ -3,7 +3,9 @@
 // state the window reads reset, the window made, shown and taken through
 // the start-up's first tick; by default its main view centred at 59 N
 // 10.6 E at 1:50,000 (scale level 8). Fixtures derive from it and add
-// their own state before and after.
+// their own state before and after: their program folder (a chart folder),
+// its settings files and the process state before the start, the form
+// between its making and its showing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,12 +47,19 @@ class StartedWindowTest : public ::testing::Test {
   // The program folder's Pelagrin.ini.
   virtual std::string ProgramIni() const { return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"; }
   // Process state a fixture sets after the common reset, before the window
-  // is made.
+  // is made (the program folder is set then: further files go there).
   virtual void BeforeStart() {}
+  // The program folder: a fresh empty one unless the fixture brings its own
+  // (a chart folder).
+  virtual std::string ProgramFolder() const { return folder_.str(); }
+  // Whether the window is shown before its first tick (a fixture may start
+  // it unshown, as the program does before its main form appears).
+  virtual bool ShowsWindow() const { return true; }
 
   void StartWindow() {
     ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
+    const std::string folder = ProgramFolder();
+    util::SetProgramFolder(folder);
     ScreenWidth = 1280;
     ScreenHeight = 1024;
     UseToolBar2 = false;
@@ -62,15 +71,23 @@ class StartedWindowTest : public ::testing::Test {
     CursorMode = 0;
     DragOffset = POINT{0, 0};
     BeforeStart();
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini", ProgramIni()).ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp",
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini", ProgramIni()).ok());
+    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder + "/symbols4.bmp",
                                std::filesystem::copy_options::overwrite_existing);
     form_ = new TForm1(nullptr);
     FormMade();
-    form_->Show();
+    if (ShowsWindow()) form_->Show();
     MainLoopReady = true;
     form_->iTimers1Timer3(nullptr);
     ASSERT_TRUE(StartupComplete);
+  }
+
+  // The start-up's next 1 s tick, which releases the views' hold from the
+  // first (their frames are drawn from then on).
+  void ReleaseViewHold() {
+    form_->iTimers1Timer3(nullptr);
+    ASSERT_NE(form_->mainView(), nullptr);
   }
 
   // The main view at (lat, lon) and `scale`, with the window's scale level.
@@ -90,6 +107,10 @@ class StartedWindowTest : public ::testing::Test {
     if (form_) form_->Free();
     form_ = nullptr;
     util::SetProgramFolder("");
+  }
+  // Writes `text` into the program folder's file `name`.
+  void WriteProgramFile(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(util::WriteFileAtomic(ProgramFolder() + "/" + name, text).ok());
   }
 
   // The main view's pixel of `g`.

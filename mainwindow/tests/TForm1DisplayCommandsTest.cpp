@@ -12,6 +12,7 @@
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
 #include "chartview/ScaleBands.h"
+#include "chartview/forms/TViewGroupsDlg.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/DisplayCommands.h"
@@ -40,6 +41,7 @@
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
 #include "targets/RadarManager3.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/Pty.h"
 #include "tools/TZocDlg.h"
 
@@ -156,36 +158,25 @@ constexpr double kLon = 10.65, kLat = 59.09;  // on the 1:22,000 approach chart
 constexpr int kPalettes[3] = {0, 3, 4};
 constexpr int kDuskPalette = kPalettes[1], kNightPalette = kPalettes[2];
 
-class DisplayCommandsTest : public ::testing::Test {
+class DisplayCommandsTest : public testing::StartedWindowTest {
  protected:
+  DisplayCommandsTest() : StartedWindowTest("kovren-displaycommands") {}
+  std::string ProgramFolder() const override { return charts_.path().string(); }
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[SelectedChartDBs]\r\n(S57)=1\r\n";
+  }
+  void BeforeStart() override {
+    WriteProgramFile("Platform.ini", "[Radar]\r\nGroup=239.255.31.3\r\nInterface=127.0.0.1\r\n");
+    WriteProgramFile("Ports.ini", "[Ports]\r\nCOM1=" + pty_.path() + "\r\n");
+  }
   void SetUp() override {
     ASSERT_TRUE(charts_.ok()) << charts_.error();
     ASSERT_TRUE(pty_.ok());
-    const std::string folder = charts_.path().string();
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
-    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
-                                      "[SelectedChartDBs]\r\n(S57)=1\r\n")
-                    .ok());
-    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Platform.ini", "[Radar]\r\nGroup=239.255.31.3\r\nInterface=127.0.0.1\r\n")
-                    .ok());
-    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Ports.ini", "[Ports]\r\nCOM1=" + pty_.path() + "\r\n").ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder + "/symbols4.bmp",
-                               std::filesystem::copy_options::overwrite_existing);
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    form_->iTimers1Timer3(nullptr);  // the views' hold released
+    StartWindow();
+    if (HasFatalFailure()) return;
+    ReleaseViewHold();
+    if (HasFatalFailure()) return;
     view_ = form_->mainView();
-    ASSERT_NE(view_, nullptr);
 
     // The bridge display on COM1, a controllable one.
     Settings.sensor[kEntryMonitorControl].port = 1;
@@ -200,8 +191,7 @@ class DisplayCommandsTest : public ::testing::Test {
     CloseSerialPorts();
     Settings.sensor[kEntryMonitorControl].port = 0;
     SettingsBlock.Screentype = 0;
-    MainLoopReady = false;
-    if (form_) form_->Free();
+    StopWindow();
   }
   // The main view at the chart's middle and at a scale.
   void Place(double scale) {
@@ -265,7 +255,6 @@ class DisplayCommandsTest : public ::testing::Test {
 
   test::ChartFolder charts_;
   testing::Pty pty_;
-  TForm1* form_ = nullptr;
   MapView* view_ = nullptr;
   std::string received_;
 };
@@ -561,6 +550,26 @@ TEST_F(DisplayCommandsTest, UserButtonAppliesTheStoredPresentation) {
     EXPECT_EQ(form_->UserBtn2->Down, form_->UserBtn->Down.get());
   }
   Settings.user_chart = 0;
+}
+
+// An open viewing-group dialog follows the preset the User and Std
+// commands choose; a hidden one is left as it was.
+TEST_F(DisplayCommandsTest, OpenViewingGroupDialogFollowsThePresentation) {
+  ViewGroupsDlg = new TViewGroupsDlg(nullptr);
+  ViewGroupsDlg->Show();
+  ViewGroupsDlg->RefreshTree(true);
+  Settings.user_chart = 2;
+  Click(form_->UserBtn);
+  EXPECT_EQ(ViewGroupsDlg->ShownPreset, 3);
+  form_->StdExecute(form_->StdBtn);
+  EXPECT_EQ(ViewGroupsDlg->ShownPreset, 1);
+  ViewGroupsDlg->Hide();
+  Click(form_->UserBtn);
+  EXPECT_EQ(CurrentPresetIndex, 3);
+  EXPECT_EQ(ViewGroupsDlg->ShownPreset, 1) << "hidden: left alone";
+  Settings.user_chart = 0;
+  ViewGroupsDlg->Free();
+  EXPECT_EQ(ViewGroupsDlg, nullptr);
 }
 
 }  // namespace

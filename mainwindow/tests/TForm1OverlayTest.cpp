@@ -33,6 +33,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
@@ -71,30 +72,17 @@ void ResetStartup() {
 
 // A window started on an empty station (no chart set): the views exist
 // and show their background.
-class OverlayWindowTest : public ::testing::Test {
+class OverlayWindowTest : public testing::StartedWindowTest {
  protected:
+  OverlayWindowTest() : StartedWindowTest("kovren-overlay") {}
   void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ResetStartup();
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    // The station's user-symbol sheet, without which the start-up stops.
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
+    StartWindow();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(ChartsReady);
   }
   void TearDown() override {
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
+    StopWindow();
     EXPECT_FALSE(ChartsReady);
-    util::SetProgramFolder("");
   }
   // Own ship by dead reckoning at 59 N 10.65 E.
   void PlaceOwnShip() {
@@ -104,9 +92,6 @@ class OverlayWindowTest : public ::testing::Test {
     form_->UpdateOwnShip();
   }
 
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-overlay"};
-  TForm1* form_ = nullptr;
 };
 
 // The own-ship update composes the picture: the two-circle sign lies at
@@ -240,30 +225,23 @@ class Gate {
 
 // The window on a station with the synthetic chart set: the main view
 // draws on its own thread.
-class HeldFrameTest : public ::testing::Test {
+class HeldFrameTest : public testing::StartedWindowTest {
  protected:
+  HeldFrameTest() : StartedWindowTest("kovren-heldframe") {}
+  std::string ProgramFolder() const override { return charts_.path().string(); }
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\n[SelectedChartDBs]\r\n(S57)=1\r\n";
+  }
   void SetUp() override {
     ASSERT_TRUE(charts_.ok()) << charts_.error();
-    ResetStartup();
-    ASSERT_TRUE(util::WriteFileAtomic(charts_.path().string() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\n[SelectedChartDBs]\r\n(S57)=1\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, charts_.path().string() + "/symbols4.bmp",
-                               std::filesystem::copy_options::overwrite_existing);
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    form_->iTimers1Timer3(nullptr);  // the views' hold released
-    ASSERT_NE(form_->mainView(), nullptr);
+    StartWindow();
+    if (HasFatalFailure()) return;
+    ReleaseViewHold();
     ASSERT_EQ(form_->mainView()->UpdateLockCount(), 0);
   }
   void TearDown() override {
     gate_.Open();
-    StopOutputThreads();
-    MainLoopReady = false;
-    if (form_) form_->Free();
+    StopWindow();
   }
   // True once the front scene shows the main view's state.
   bool FrontShowsView() {
@@ -275,8 +253,6 @@ class HeldFrameTest : public ::testing::Test {
   }
 
   test::ChartFolder charts_;
-  ScriptedDialogs dialogs_;
-  TForm1* form_ = nullptr;
   Gate gate_;
 };
 

@@ -33,6 +33,7 @@
 #include "shell/StartupState.h"
 #include "targets/RadarManager3.h"
 #include "targets/RadarThreads.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/RadarSourceProcess.h"
 
 namespace kovren {
@@ -45,32 +46,23 @@ using Clock = std::chrono::steady_clock;
 constexpr double kRadarLat = 59.0833, kRadarLon = 10.65;
 constexpr double kIslandLat = 59.0965, kIslandLon = 10.651;  // below its name
 
-class RadarWindowTest : public ::testing::Test {
+class RadarWindowTest : public testing::StartedWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(charts_.ok()) << charts_.error();
-    const std::string folder = charts_.path().string();
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
-    for (auto& r : PositionSources) r = PosSource_typ{};
+  RadarWindowTest() : StartedWindowTest("kovren-radarwindow") {}
+  std::string ProgramFolder() const override { return charts_.path().string(); }
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[SelectedChartDBs]\r\n(S57)=1\r\n";
+  }
+  // The radar platform settings and the radar simulator, listening before
+  // the window is made.
+  void BeforeStart() override {
+    const std::string folder = ProgramFolder();
     const int port = 20000 + ::getpid() % 20000;
-    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Platform.ini",
-                                      "[Radar]\r\nGroup=239.255.31.3\r\nPort=" + std::to_string(port) +
-                                          "\r\nInterface=127.0.0.1\r\n")
-                    .ok());
-    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[SelectedChartDBs]\r\n(S57)=1\r\n")
-                    .ok());
-    ASSERT_TRUE(util::WriteFileAtomic(folder + "/scene.txt",
-                                      "radar 59.0833 10.65\n"
-                                      "area 230 59.095 10.640 59.093 10.652 59.100 10.658 59.104 10.646\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder + "/symbols4.bmp",
-                               std::filesystem::copy_options::overwrite_existing);
+    WriteProgramFile("Platform.ini", "[Radar]\r\nGroup=239.255.31.3\r\nPort=" + std::to_string(port) +
+                                         "\r\nInterface=127.0.0.1\r\n");
+    WriteProgramFile("scene.txt",
+                     "radar 59.0833 10.65\n"
+                     "area 230 59.095 10.640 59.093 10.652 59.100 10.658 59.104 10.646\n");
     RadarThread::SettlePauseMs = 1200;
     RadarThread::PollPeriodMs = 300;
     source_ = std::make_unique<kovren::testing::RadarSourceProcess>(
@@ -79,12 +71,12 @@ class RadarWindowTest : public ::testing::Test {
                                  "--period-ms", "1000", "--sweeps", "1024", "--range-code", "6"},
         folder + "/source.log");
     ASSERT_TRUE(source_->WaitFor("ready", 5000)) << source_->Output();
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    form_->iTimers1Timer3(nullptr);  // the views' hold released
+  }
+  void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    StartWindow();
+    if (HasFatalFailure()) return;
+    ReleaseViewHold();
     ASSERT_NE(RadarManager, nullptr) << "made with the views";
     view_ = form_->mainView();
     // The own ship (dead reckoning) at the antenna; the view follows it.
@@ -100,10 +92,11 @@ class RadarWindowTest : public ::testing::Test {
     view_->EndUpdate(false);
   }
   void TearDown() override {
-    StopOutputThreads();
-    MainLoopReady = false;
-    if (form_) form_->Free();
-    EXPECT_EQ(RadarManager, nullptr) << "deleted with the window";
+    const bool made = form_ != nullptr;
+    StopWindow();
+    if (made) {
+      EXPECT_EQ(RadarManager, nullptr) << "deleted with the window";
+    }
     RadarThread::SettlePauseMs = 5000;
     RadarThread::PollPeriodMs = 5000;
   }
@@ -177,7 +170,6 @@ class RadarWindowTest : public ::testing::Test {
 
   test::ChartFolder charts_;
   std::unique_ptr<kovren::testing::RadarSourceProcess> source_;
-  TForm1* form_ = nullptr;
   MapView* view_ = nullptr;
 };
 
@@ -187,9 +179,12 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   const uint32_t land = FrontPixel(kIslandLat, kIslandLon);
   const uint32_t sea = FrontPixel(kRadarLat - 0.004, kRadarLon - 0.01);
 
+  // The manager takes the own ship's heading as the overlay goes on.
+  OwnShipState.heading = 45;
   form_->RadarBtn->Down = true;
   form_->RadarExecute(form_->RadarBtn);
   EXPECT_TRUE(form_->pnRadar->Visible);
+  EXPECT_DOUBLE_EQ(RadarManager->ShipHeadingRad, deg2rad(45.0));
   ASSERT_TRUE(Run([&] { return form_->pnRadarMsg->Visible && form_->pnRadarMsg->Caption.get() == "Radar overlay connecting"; }));
   ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0; })) << source_->Output();
   ASSERT_TRUE(EchoOnTheIsland(land)) << "land " << std::hex << land << " now " << FrontPixel(kIslandLat, kIslandLon)

@@ -26,6 +26,7 @@
 #include "sensors/OutputThreads.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -67,36 +68,17 @@ TEST(ToolCommandsTest, NewObjectsStayInTheObjectWindow) {
   }
 }
 
-class ToolBarsTest : public ::testing::Test {
+class ToolBarsTest : public testing::StartedWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    util::SetProgramFolder(folder_.str());
-    ScreenWidth = 1280;
-    ScreenHeight = 1024;
-    UseToolBar2 = false;
-    ServiceMode = false;
-    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
-    OwnShipState = OwnShip_typ{};
+  ToolBarsTest() : StartedWindowTest("kovren-toolbars") {}
+  void BeforeStart() override {
     ToolEditing = ToolEditing_typ{};
     RouteEdit = RouteEdit_typ{};
-    CursorMode = 0;
-    ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                      "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n")
-                    .ok());
-    std::filesystem::copy_file(KOVREN_SYMBOL_SHEET, folder_.str() + "/symbols4.bmp");
-    form_ = new TForm1(nullptr);
-    form_->Show();
-    MainLoopReady = true;
-    form_->iTimers1Timer3(nullptr);
-    ASSERT_TRUE(StartupComplete);
-    ASSERT_TRUE(UserDb.id.isOpen());
   }
-  void TearDown() override {
-    StopOutputThreads();
-    MainLoopReady = false;
-    form_->Free();
-    util::SetProgramFolder("");
+  void SetUp() override {
+    StartWindow();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(UserDb.id.isOpen());
   }
   // A left click in the middle of a control; a tool button past the
   // narrower headless screen's edge (or hidden on a station without its
@@ -154,9 +136,6 @@ class ToolBarsTest : public ::testing::Test {
     RouteEdit.editPointIndex = clicks;
   }
 
-  ScriptedDialogs dialogs_;
-  testing::TempFolder folder_{"kovren-toolbars"};
-  TForm1* form_ = nullptr;
 };
 
 TEST_F(ToolBarsTest, FinishingAOnePointLineDeletesIt) {

@@ -1,0 +1,90 @@
+// The 100 ms tick's chart cursor: the state of the main window gathered for
+// ChooseChartCursor (ChartCursor.h) and the choice put on the chart.
+#include "charts/forms/TCM93Inspector.h"
+#include "charts/forms/TFormCC.h"
+#include "charts/forms/TFormMU.h"
+#include "chartview/NoticeManager.h"
+#include "mainwindow/ChartCursor.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/ToolPreviews.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "routes/RouteTypes.h"
+#include "routes/TQueryDlg.h"
+#include "routes/TWpDlg.h"
+#include "shell/GlobalTables.h"
+#include "shell/StartupState.h"
+#include "weather/TWeatherDlg2.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+// The bottom edge reaches this far above a working dialog's top.
+constexpr int kDialogReach = 40;
+
+// A working dialog over the lower chart: the pointer (chart pixels, the
+// chart's top left at `chartTop` on the screen) is below its top less the
+// reach.
+bool NearDialogBelow(int y, int chartTop) {
+  TForm* const dialogs[] = {WpDlg, QueryDlg, CM93Inspector, FormCC, FormMU, WeatherDlg2};
+  for (TForm* d : dialogs)
+    if (d && d->Visible && y + chartTop > d->Top - kDialogReach) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TForm1::ChartCursorWanted() { return StartupComplete && ChartsReady && MapBox && MapPanel; }
+
+ChartCursorState TForm1::GatherChartCursorState() {
+  ChartCursorState s;
+  s.mouse = CursorPixel;
+  s.width = MapPanel->Width;
+  s.height = MapPanel->Height;
+  s.routeBarShown = toolHooks.routeBarVisible && toolHooks.routeBarVisible();
+  s.symbolBarShown = SymbBar && SymbBar->Visible;
+  s.lineBarShown = LineBar && LineBar->Visible;
+  s.routeBarWanted = RouteBtn && RouteBtn->Down && !UseToolBar2;
+  s.onNotice = Notices().HitTest(s.mouse.x, s.mouse.y);
+  s.dialogBelow = NearDialogBelow(s.mouse.y, MapBox->ClientOrigin.get().y);
+  s.areaSelection = ToolPreview.areaPickMode;
+  s.queryDown = QueryBtn && QueryBtn->Down;
+  s.activeRouteState = ActiveRoute ? ActiveRoute->state : 0;
+  s.lineEditState = RouteEdit.lineToolMode;
+  s.moved = ChartPointer.mouseMoved;
+  // What the windows built elsewhere keep.
+  for (const auto& add : ChartCursorLink.contributors)
+    if (add) add(s);
+  return s;
+}
+
+void TForm1::TickChartCursor() {
+  if (!chartCursorsMade_) {
+    RegisterChartCursors();
+    chartCursorsMade_ = true;
+  }
+  const ChartCursorChoice choice = ChooseChartCursor(GatherChartCursorState());
+  ChartPointer.mouseMoved = false;
+  if (choice.showRouteBar) {
+    // The route bar's owner restarts its idle countdown when it shows.
+    if (toolHooks.showRouteBar) toolHooks.showRouteBar(true);
+    ArrangePanels();
+    return;
+  }
+  if (MapBox->Cursor == choice.cursor && chartCursor_ == choice.cursor) return;
+  MapBox->Cursor = static_cast<TCursor>(choice.cursor);
+  chartCursor_ = choice.cursor;
+  // The pointer put back where it is, so that the new shape shows at once.
+  POINT p{};
+  if (GetCursorPos(&p)) SetCursorPos(p.x, p.y);
+}
+
+}  // namespace kovren
