@@ -15,6 +15,7 @@
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/PastTrack.h"
+#include "mainwindow/CursorReadouts.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "platform/util/Ticks.h"
@@ -702,15 +703,18 @@ void TForm1::InstallKeyHandlers() {
   arrowChoosers = {Daylight, Daylight2, DispMode, DispMode2};
   // The typed-number fields that exist, and the chart page's date pickers
   // (a date typed there is no chart command); other panels add theirs.
-  keyPassFields = {edDRcrs,         edDRspd,          edDraught,        edSafetyContour, edSafetyDepth,
-                   edCSShallowCont, edCSDeepCont,     dtpCSDateDepStart, dtpCSDateDepStop, dtpCSUpdateStart,
-                   dtpCSUpdateStop, edWheelover,      edTimeZone,       edChkWp};
+  keyPassFields = {mePosOffsN,      mePosOffsE,       edDRcrs,           edDRspd,          edDraught,
+                   edWheelover,     edChkWp,          readouts.edEBL,    readouts.edVRM,   edSafetyContour,
+                   edSafetyDepth,   edCSShallowCont,  edCSDeepCont,      dtpCSDateDepStart, dtpCSDateDepStop,
+                   dtpCSUpdateStart, dtpCSUpdateStop};
+  // The wheel's fields in their order; the wheel-over field not with the
+  // track-control autopilot of type 2; the chart-settings contours last.
   wheelFields = {{edDraught, udDraught, nullptr},
                  {edSafetyContour, udSafetyContour, nullptr},
                  {edSafetyDepth, udSafetyDepth, nullptr},
-                 {edWheelover, udWheelover, nullptr},
                  {edTimeZone, udTimeZone, nullptr},
-                 {edChkWp, udChkWp, nullptr},
+                 {edWheelover, udWheelover, [] { return Settings.tc_ap_type != 2; }},
+                 {edXfact, udXfact, nullptr},
                  {edCSShallowCont, udCSShallowCont, nullptr},
                  {edCSDeepCont, udCSDeepCont, nullptr}};
 }

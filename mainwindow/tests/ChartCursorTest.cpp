@@ -221,6 +221,7 @@ TEST_F(ChartCursorWindowTest, TheTickPutsTheCursorOnTheChart) {
   EXPECT_EQ(Tick(), kCursorTrackCut);
   ChartCursorLink.contributors.clear();
   EXPECT_EQ(Tick(), kCursorChart);
+  form_->Notice->Visible = false;  // the notice panel sits in that corner
   MoveTo(10, 10);
   EXPECT_EQ(Tick(), kCursorEdgeNW);
 }

@@ -88,14 +88,19 @@ class ChartPresentationTest : public testing::StartedWindowTest {
     else
       Click(c);
   }
+  // Keys of a choice made in the control itself (the operator's pick in its
+  // open list): the window's key preview, which takes arrows as chart keys,
+  // is held back.
   void Key(WORD key, TWinControl* focus, int times = 1) {
     focus->SetFocus();
     Application->ProcessMessages();
+    form_->KeyPreview = false;
     for (int i = 0; i < times; ++i) {
       keybd_event(static_cast<BYTE>(key), 0, 0, 0);
       keybd_event(static_cast<BYTE>(key), 0, KEYEVENTF_KEYUP, 0);
       Application->ProcessMessages();
     }
+    form_->KeyPreview = true;
   }
   std::string XFactorShown() const { return form_->edXfact->Text; }
 };

@@ -71,11 +71,16 @@ class ChartSelectionTest : public testing::StartedWindowTest {
   int Row(const std::string& name) const { return form_->ChartSetRowOf(name); }
   bool Ticked(const std::string& name) const { return form_->cklDataSet->Checked[Row(name)]; }
   bool Open(const std::string& name) const { return form_->mapManager()->IsBaseOpen(name); }
+  // A choice made in the control itself (the operator's pick in its open
+  // list or on its box), sent as the control's own key: the window's key
+  // preview, which takes arrows and space as chart keys, is held back.
   void Key(WORD key, TWinControl* focus) {
     focus->SetFocus();
     Application->ProcessMessages();
+    form_->KeyPreview = false;
     keybd_event(static_cast<BYTE>(key), 0, 0, 0);
     keybd_event(static_cast<BYTE>(key), 0, KEYEVENTF_KEYUP, 0);
+    form_->KeyPreview = true;
     Application->ProcessMessages();
   }
   // The operator toggles a row's box.

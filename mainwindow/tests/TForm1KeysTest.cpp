@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "alerts/AlarmManager.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -32,6 +34,7 @@
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
@@ -81,6 +84,16 @@ class TForm1KeysTest : public testing::StartedWindowTest {
     ASSERT_TRUE(KeyboardPanelInUse && CompactKeyboardInUse && CompactKeyboard2InUse);
     DrainTexts();
     form_->SetFocus();
+    // The station switches the bridge monitor's inputs (its address is set).
+    MonitorInputSwitching = true;
+  }
+
+  // The tool pages shown with the safety tab, whose fields the tests type
+  // into.
+  void ShowSafetyTab() {
+    form_->toolHooks.toolPages(true);
+    form_->ToolDlg->ActivePage = form_->TabSafety;
+    Application->ProcessMessages();
   }
 
   void TearDown() override {
@@ -89,6 +102,7 @@ class TForm1KeysTest : public testing::StartedWindowTest {
     ResetPanelEntryState();
     ScreenTestMode = false;
     DeadReckoningActive = false;
+    MonitorInputSwitching = false;
   }
 
   template <class F>
@@ -111,8 +125,10 @@ class TForm1KeysTest : public testing::StartedWindowTest {
   }
 
   // A wheel turn with the pointer over the chart's centre.
-  void Wheel(int delta) {
-    const TPoint c = form_->MapBox->ClientToScreen(TPoint(form_->MapBox->Width / 2, form_->MapBox->Height / 2));
+  // A wheel turn over the chart, at its centre or at `at` (chart pixels).
+  void Wheel(int delta, std::optional<TPoint> at = std::nullopt) {
+    const TPoint c = form_->MapBox->ClientToScreen(
+        at.value_or(TPoint(form_->MapBox->Width / 2, form_->MapBox->Height / 2)));
     SetCursorPos(c.x, c.y);
     mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(delta), 0);
   }
@@ -296,6 +312,7 @@ TEST_F(TForm1KeysTest, ArrowsStayWithOpenPanels) {
 // Keys typed into a field that takes numbers reach it untouched.
 TEST_F(TForm1KeysTest, KeysIntoAFocusedFieldPass) {
   form_->edDraught->Text = "";
+  ShowSafetyTab();
   form_->edDraught->SetFocus();
   const bool conning = form_->ConningBtn->Down;
   Press('5');
@@ -406,12 +423,16 @@ TEST_F(TForm1KeysTest, AlternativeInputOnlySwitchesBackExceptStd) {
 TEST_F(TForm1KeysTest, WheelOverTheFocusedFieldChangesOnlyIt) {
   Settings.wheel_zoom = true;
   form_->udDraught->Position = 10;
+  ShowSafetyTab();
   form_->edDraught->SetFocus();
   const double scale = form_->mainView()->GetScale();
-  Wheel(120);
+  ASSERT_TRUE(form_->edDraught->Focused());
+  // Over the chart's left part: the tool pages cover the right.
+  const TPoint left(40, 40);
+  Wheel(120, left);
   EXPECT_EQ(form_->udDraught->Position.get(), 11);
-  Wheel(-120);
-  Wheel(-120);
+  Wheel(-120, left);
+  Wheel(-120, left);
   EXPECT_EQ(form_->udDraught->Position.get(), 9);
   EXPECT_DOUBLE_EQ(form_->mainView()->GetScale(), scale);
   EXPECT_EQ(form_->scaleLevel, 8);
@@ -540,6 +561,7 @@ TEST_F(TForm1KeysTest, MultiTapLettersIntoAFocusedField) {
   query.Show();
   ASSERT_EQ(PanelEntryMode, 2);
   form_->edDraught->Text = "";
+  ShowSafetyTab();
   form_->edDraught->SetFocus();
   // Key 2 four times at 0.4 s: 2, A, B, C, each replacing the one before.
   const char* after[] = {"2", "a", "b", "c"};
@@ -688,6 +710,7 @@ TEST_F(TForm1KeysTest, KeyPanelKeysAndLamps) {
 
   // The key block types into the focused field.
   form_->edDraught->Text = "";
+  ShowSafetyTab();
   form_->edDraught->SetFocus();
   Key(2, 0x40000400);
   Key(2, 0x40080000);
@@ -792,7 +815,9 @@ TEST_F(SetupPortKeysTest, KeysReachTheMainWindow) {
 
   Settings.other_video_source[0] = 2;
   Settings.ecdis_video_source = 4;
+  MonitorInputSwitching = true;
   form_->SelectDisplayInput(0);
+  MonitorInputSwitching = false;
   ASSERT_TRUE(form_->alternativeInputSelected);
   keybd_event('C', 0, 0, 0);
   keybd_event('C', 0, KEYEVENTF_KEYUP, 0);
@@ -803,6 +828,8 @@ TEST_F(SetupPortKeysTest, KeysReachTheMainWindow) {
   keybd_event(VK_ESCAPE, 0, 0, 0);
   keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
   EXPECT_FALSE(SetupPort->Visible);
+  EXPECT_FALSE(form_->btnNmeaData->Down) << "the window's hiding released the button";
+  form_->btnNmeaData->Down = true;
   form_->btnNmeaDataClick(nullptr);
   EXPECT_TRUE(SetupPort->Visible);
 }

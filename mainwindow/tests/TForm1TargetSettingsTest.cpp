@@ -71,11 +71,16 @@ class TargetSettingsTest : public testing::StartedWindowTest {
     t.ageSeconds = 5;
     return t;
   }
+  // A choice made in the control itself (the operator's pick in its open
+  // list or on its box), sent as the control's own key: the window's key
+  // preview, which takes arrows and space as chart keys, is held back.
   void Key(WORD key, TWinControl* focus) {
     focus->SetFocus();
     Application->ProcessMessages();
+    form_->KeyPreview = false;
     keybd_event(static_cast<BYTE>(key), 0, 0, 0);
     keybd_event(static_cast<BYTE>(key), 0, KEYEVENTF_KEYUP, 0);
+    form_->KeyPreview = true;
     Application->ProcessMessages();
   }
   // The stored choice shown without its handler, then one key to the next

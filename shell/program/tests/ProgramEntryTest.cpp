@@ -4,6 +4,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TCheckBox.h"
+#include "chartview/KernelAccess.h"
 #include "chartview/forms/TViewGroupsDlg.h"
 #include "chartview/forms/TDngHighlightDlg.h"
 #include "chartview/DisplayPresets.h"
@@ -106,6 +107,9 @@ TEST(ProgramEntry, ChartButtonsShowTheDisplayDialogs) {
   InstallProgramHandlers();
   ASSERT_NE(ViewGroupsDlg, nullptr);
   ASSERT_NE(DngHighlightDlg, nullptr);
+  // A chart kernel with viewing groups (the start-up's kernel check does not
+  // run here).
+  SetChartKernelVersionOverride(502);
   // As the operator's click: the button goes down, then its click runs.
   Form1->btnChartMore->Down = true;
   Form1->btnChartMore->Click();
@@ -127,6 +131,7 @@ TEST(ProgramEntry, ChartButtonsShowTheDisplayDialogs) {
   EXPECT_FALSE(DngHighlightDlg->ckSfCnt->Enabled);
   DngHighlightDlg->Hide();
   vcl::Application->Finalize();
+  SetChartKernelVersionOverride(0);
   util::SetProgramFolder("");
 }
 
