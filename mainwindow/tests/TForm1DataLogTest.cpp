@@ -19,6 +19,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Ticks.h"
+#include "platform/instruments/TiTimers.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
@@ -57,6 +58,11 @@ class DataLogTest : public testing::StartedWindowTest {
     StartedWindowTest::SetUp();
     if (HasFatalFailure()) return;
     form_->dataCopyHooks.importUserData = [this](const UserDataCopyRequest& r) { copies_.push_back(r); };
+    // The tests run the ticks they need themselves: the window's own
+    // timers would move the chart between a pointer move and its click on
+    // a loaded machine.
+    form_->iTimers1->Enabled = false;
+    form_->iThreadTimers1->Enabled = false;
     ShowPage(form_->TabData);
   }
   void TearDown() override {
