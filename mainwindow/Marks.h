@@ -66,6 +66,9 @@ inline constexpr int kMaxMoveEastAttempts = 1000;
 // is deleted for -1; nothing happens when the point has none. False when a
 // text that exists could not be moved (logged).
 bool MoveInfoRecord(uint32_t id, int number, int newNumber);
+// Point (id, from) becomes point (id, to) with its info text; false when
+// it could not be moved (logged; it keeps its number).
+bool MoveStoredPoint(uint32_t id, int from, int to);
 
 // The route's extra points (501 onward) refer to waypoint numbers: on
 // insert, references at or above n go up by one; on removal, an extra

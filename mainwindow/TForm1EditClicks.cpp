@@ -106,26 +106,6 @@ void SelectWaypointRow(int row) {
   if (WpDlg && row >= 0 && row < WpDlg->Grid->RowCount) WpDlg->Grid->Row = row;
 }
 
-// Point (id, from) renumbered to `to` with its info text; false (logged)
-// when it could not be.
-bool RenumberPoint(uint32_t id, int from, int to) {
-  PointRecord p;
-  int rc = ReadPointRecord(id, static_cast<uint16_t>(from), p);
-  if (rc == isam::NoError) rc = UserDb.point.DeleteRecord();
-  if (rc == isam::NoError) {
-    const PointRecord old = p;
-    p.number = static_cast<uint16_t>(to);
-    rc = UserDb.point.AddRecord(p.Encode());
-    if (rc != isam::NoError) UserDb.point.AddRecord(old.Encode());
-  }
-  if (rc != isam::NoError) {
-    util::OutputDebugString(util::Format("<route pick> point %u/%d not renumbered to %d (%d)", id, from, to, rc));
-    return false;
-  }
-  MoveInfoRecord(id, from, to);
-  return true;
-}
-
 }  // namespace
 
 int RepairStoredWaypointNumbers(uint32_t routeId) {
@@ -138,7 +118,7 @@ int RepairStoredWaypointNumbers(uint32_t routeId) {
   for (int number : numbers) {
     if (number == kFirstExtraPoint) counter = kFirstExtraPoint;
     if (number != counter) {
-      if (!RenumberPoint(routeId, number, counter)) break;
+      if (!MoveStoredPoint(routeId, number, counter)) break;
       if (first == 0) first = counter;
     }
     ++counter;
@@ -298,7 +278,6 @@ bool TForm1::ObjectSelectClick(TObject* Sender) {
 // The selected route (or, with none, the route kept by the add-route
 // command) becomes the shown route.
 void TForm1::TakeSelectedRoute(bool picked, bool storedOrder) {
-  ChartTools_typ& s = ChartTools;
   R_typ& route = *ActiveRoute;
   if (picked && route.number != 0) {
     route.changed = 1;

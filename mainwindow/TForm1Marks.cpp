@@ -74,27 +74,6 @@ void ShowObjectDialog(const IdRecord& record) {
   QueryDlg->Show();
 }
 
-// Point (id, from) becomes point (id, to) with its info text; false when
-// it could not be moved (logged; it keeps its number).
-bool MoveStoredPoint(uint32_t id, int from, int to) {
-  PointRecord p;
-  int rc = ReadPointRecord(id, static_cast<uint16_t>(from), p);
-  if (rc == isam::NoError) rc = UserDb.point.DeleteRecord();
-  if (rc == isam::NoError) {
-    const PointRecord old = p;
-    p.number = static_cast<uint16_t>(to);
-    rc = UserDb.point.AddRecord(p.Encode());
-    if (rc != isam::NoError) UserDb.point.AddRecord(old.Encode());
-  }
-  if (rc != isam::NoError) {
-    util::OutputDebugString(util::Format("<RenumberStoredWaypoints> point %u/%d not renumbered to %d (%d)", id, from,
-                                         to, rc));
-    return false;
-  }
-  MoveInfoRecord(id, from, to);
-  return true;
-}
-
 // The point numbers of object `id` from `first` up to `last`.
 std::vector<int> StoredPointNumbers(uint32_t id, int first, int last) {
   std::vector<int> numbers;
@@ -148,6 +127,27 @@ void CopyLegValues(WP_typ& to, const WP_typ& from) {
 }
 
 }  // namespace
+
+// Point (id, from) becomes point (id, to) with its info text; false when
+// it could not be moved (logged; it keeps its number).
+bool MoveStoredPoint(uint32_t id, int from, int to) {
+  PointRecord p;
+  int rc = ReadPointRecord(id, static_cast<uint16_t>(from), p);
+  if (rc == isam::NoError) rc = UserDb.point.DeleteRecord();
+  if (rc == isam::NoError) {
+    const PointRecord old = p;
+    p.number = static_cast<uint16_t>(to);
+    rc = UserDb.point.AddRecord(p.Encode());
+    if (rc != isam::NoError) UserDb.point.AddRecord(old.Encode());
+  }
+  if (rc != isam::NoError) {
+    util::OutputDebugString(util::Format("<stored point> point %u/%d not renumbered to %d (%d)", id, from,
+                                         to, rc));
+    return false;
+  }
+  MoveInfoRecord(id, from, to);
+  return true;
+}
 
 int IdRangeForType(int type) {
   struct TypeRange {
