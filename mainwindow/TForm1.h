@@ -1477,6 +1477,10 @@ class TForm1 : public vcl::TForm {
   bool alternativeInputSelected = false;
   void SelectDisplayInput(int index);
   void RestoreOwnDisplayInput();
+  // View commands 16 and 19: the tool pages' next page; the waypoint
+  // dialog toggled while a route is in the editor.
+  void NextToolPage();
+  void ToggleWaypointDialog();
   void RadarBtnMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   // Edge touches and hints.
   void FormMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);

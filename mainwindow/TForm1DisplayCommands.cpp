@@ -10,6 +10,7 @@
 #include "alerts/forms/TAlarmList.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TFormMU.h"
+#include "charts/forms/TSupplementaryDlg.h"
 #include "chartview/forms/TLegend.h"
 #include "chartview/forms/TViewGroupsDlg.h"
 #include "overlay/TNavtorAIOInspector.h"
@@ -54,8 +55,10 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/SensorSupervision.h"
@@ -371,6 +374,8 @@ void TForm1::UserExecute(TObject* Sender) {
   UserBtn2->Down = UserBtn->Down.get();
   const uint8_t user = Settings.user_chart;
   xFactor = Settings.user_res;
+  if (udXfact) udXfact->Position = static_cast<short>(xFactor);
+  if (edXfact) edXfact->Text = util::Format("x%.1f", xFactor / 10.0);
   // The chosen preset's radio button; its click applies the preset.
   TRadioButton* presets[4] = {rbBase, rbFull1, rbFull2, rbFull3};
   TRadioButton* chosen = (user & 0x10) ? rbStd : presets[user & 3];
@@ -393,6 +398,8 @@ void TForm1::UserExecute(TObject* Sender) {
       }
     }
   }
+  // An open layers window is opened again for the presentation now shown.
+  if (SupplementaryDlg && SupplementaryDlg->Visible) btnSupDataClick(nullptr);
   RefreshOpenViewGroupsDialog();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
+#include "routes/TWpDlg.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
@@ -46,6 +47,7 @@ namespace {
 
 // The route bar opened by the edge closes after this many seconds without
 // route work.
+constexpr int kLastCycledToolPage = 5;  // pages 0..5 take turns
 constexpr int kEdgeRouteBarSeconds = 20;
 // The edge of the side toolbar that opens the route bar: x up to 4, above
 // y 390.
@@ -146,8 +148,29 @@ void TForm1::CreateMiscControls() {
                       static_cast<TControl*>(readouts.txCpaTcpa)})
     if (c) c->OnClick = Bind(this, &TForm1::txCpaCpaClick);
   Application->OnShowHint = Bind(this, &TForm1::PlaceHint);
-  // The view command that shows the display's first video source.
-  if (!viewCommandHooks.videoSource0) viewCommandHooks.videoSource0 = [this] { SelectDisplayInput(0); };
+  // The view commands of the panels' function keys that reach this
+  // window's buttons and pages (a window of its own may take one over).
+  ViewCommandHooks& v = viewCommandHooks;
+  if (!v.videoSource0) v.videoSource0 = [this] { SelectDisplayInput(0); };
+  if (!v.legend) v.legend = [this] { btnLegendClick(nullptr); };
+  if (!v.positionDialog) v.positionDialog = [this] { btnPositionClick(nullptr); };
+  if (!v.nextToolPage) v.nextToolPage = [this] { NextToolPage(); };
+  if (!v.waypointDialog) v.waypointDialog = [this] { ToggleWaypointDialog(); };
+  if (!v.keyZ) v.keyZ = [this] { EventMark('z'); };
+}
+
+// The tool pages' next page; from the sixth page (or beyond the last) back
+// to the first.
+void TForm1::NextToolPage() {
+  if (!ToolDlg || ToolDlg->PageCount <= 0) return;
+  const int next = ToolDlg->ActivePageIndex + 1;
+  ToolDlg->ActivePageIndex = (next > kLastCycledToolPage || next >= ToolDlg->PageCount) ? 0 : next;
+}
+
+// The waypoint dialog shown or hidden while a route is in the route editor.
+void TForm1::ToggleWaypointDialog() {
+  if (!WpDlg || !ActiveRoute || ActiveRoute->count <= 0) return;
+  WpDlg->Visible = !WpDlg->Visible;
 }
 
 // --- the bridge monitor's video input -------------------------------------------

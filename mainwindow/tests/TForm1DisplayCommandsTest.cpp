@@ -26,10 +26,15 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/SerialPorts.h"
@@ -459,6 +464,39 @@ TEST_F(DisplayCommandsTest, ViewCommandCodes) {
   form_->OnKeyDown = keyDown;
 }
 
+// The window's own answers to the hooked view codes: 16 turns the tool
+// pages over and back to the first after the sixth (or the last), 19
+// toggles the waypoint dialog only while a route is in the editor.
+TEST_F(DisplayCommandsTest, ToolPagesAndWaypointDialogByViewCode) {
+  ASSERT_NE(form_->ToolDlg, nullptr);
+  const int pages = form_->ToolDlg->PageCount;
+  ASSERT_GE(pages, 2);
+  form_->ToolDlg->ActivePageIndex = 0;
+  for (int turn = 1; turn <= pages; ++turn) {
+    form_->ExecuteViewCommand(16);
+    const int want = (turn >= pages || turn > 5) ? 0 : turn;
+    EXPECT_EQ(form_->ToolDlg->ActivePageIndex.get(), want) << turn;
+    if (want == 0) break;
+  }
+
+  ASSERT_EQ(WpDlg, nullptr);
+  WpDlg = new TWpDlg(nullptr);
+  R_typ* kept = ActiveRoute;
+  static R_typ route;
+  route = R_typ{};
+  ActiveRoute = &route;
+  form_->ExecuteViewCommand(19);
+  EXPECT_FALSE(WpDlg->Visible) << "no route in the editor";
+  route.count = 3;
+  form_->ExecuteViewCommand(19);
+  EXPECT_TRUE(WpDlg->Visible);
+  form_->ExecuteViewCommand(19);
+  EXPECT_FALSE(WpDlg->Visible);
+  ActiveRoute = kept;
+  WpDlg->Free();
+  WpDlg = nullptr;
+}
+
 TEST_F(DisplayCommandsTest, ScalePanelsOfferTheCompilationScale) {
   Place(10000);
   form_->viewScale = 10000;
@@ -549,6 +587,11 @@ TEST_F(DisplayCommandsTest, UserButtonAppliesTheStoredPresentation) {
     EXPECT_EQ(CurrentPresetIndex, c.preset) << int(c.userChart);
     EXPECT_EQ(form_->UserBtn2->Down, form_->UserBtn->Down.get());
   }
+  // The stored exaggeration factor comes back with the presentation.
+  Settings.user_res = 12;
+  Click(form_->UserBtn);
+  EXPECT_EQ(form_->udXfact->Position.get(), 12);
+  EXPECT_EQ(form_->edXfact->Text.get(), "x1.2");
   Settings.user_chart = 0;
 }
 
