@@ -13,6 +13,7 @@
 #include "chartview/ChartDisplaySettings.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/TMapConfig.h"
+#include "mainwindow/PlacedLabel.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
@@ -156,15 +157,6 @@ TPanel* CsPanel(TComponent* owner, TWinControl* parent, int l, int t, int w, int
   return p;
 }
 
-TLabel* CsLabel(TComponent* owner, TWinControl* parent, int l, int t, const char* text) {
-  auto* x = new TLabel(owner);
-  x->Parent = parent;
-  x->Left = l;
-  x->Top = t;
-  x->Caption = text;
-  return x;
-}
-
 TRadioButton* CsRadio(TComponent* owner, TWinControl* parent, int l, int t, int w, const char* text,
                       const char* hint) {
   auto* r = new TRadioButton(owner);
@@ -259,7 +251,7 @@ void TForm1::BuildChartPresetBar(int W) {
 // periods.
 void TForm1::BuildChartSettingsPages(int W) {
   auto panel = [this](TWinControl* parent, int l, int t, int w, int h) { return CsPanel(this, parent, l, t, w, h); };
-  auto label = [this](TWinControl* parent, int l, int t, const char* text) { return CsLabel(this, parent, l, t, text); };
+  auto label = [this](TWinControl* parent, int l, int t, const char* text) { return PlaceLabel(this, parent, l, t, text); };
   auto radio = [this](TWinControl* parent, int l, int t, int w, const char* text, const char* hint) {
     return CsRadio(this, parent, l, t, w, text, hint);
   };

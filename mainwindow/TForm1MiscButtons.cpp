@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "mainwindow/PlacedLabel.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
@@ -60,15 +61,6 @@ constexpr int kOwnInputCodeAlt = 32, kAlternativeInputCodeAlt = 33;
 
 bool Shown(const TControl* c) { return c && c->Visible; }
 
-TLabel* Label(TForm* owner, TWinControl* parent, int l, int t, const char* text) {
-  auto* label = new TLabel(owner);
-  label->Parent = parent;
-  label->Left = l;
-  label->Top = t;
-  label->Caption = text;
-  return label;
-}
-
 TSpeedButton* SmallButton(TForm* owner, TWinControl* parent, int l, int t, const char* caption) {
   auto* b = new TSpeedButton(owner);
   b->Parent = parent;
@@ -109,7 +101,7 @@ void TForm1::CreateMiscControls() {
   TLabel** labels[] = {&Label18, &Label21, &Label31, &Label8, &Label10};
   int top = 4;
   for (TLabel** l : labels) {
-    *l = Label(this, Panel1, 6, top, "");
+    *l = PlaceLabel(this, Panel1, 6, top, "");
     (*l)->OnClick = Bind(this, &TForm1::Panel1Click);
     top += 18;
   }

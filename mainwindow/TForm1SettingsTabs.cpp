@@ -17,6 +17,7 @@
 
 #include "chartview/DisplayPresets.h"
 #include "chartview/TMapConfig.h"
+#include "mainwindow/PlacedLabel.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
@@ -99,15 +100,6 @@ TCheckBox* Check(TForm1* owner, TWinControl* parent, int l, int t, const char* n
   return c;
 }
 
-TLabel* TabLabel(TForm1* owner, TWinControl* parent, int l, int t, const char* text) {
-  auto* x = new TLabel(owner);
-  x->Parent = parent;
-  x->Left = l;
-  x->Top = t;
-  x->Caption = text;
-  return x;
-}
-
 TTabSheet* Sheet(TForm1* owner, TPageControl* pages, const char* name, const char* caption) {
   auto* s = new TTabSheet(owner);
   s->Name = name;
@@ -161,7 +153,7 @@ void TForm1::CreateSettingsTabs() {
   btnNmeaData->OnClick = Bind(this, &TForm1::btnNmeaDataClick);
   btnPosOffset = toggle("btnPosOffset", "Position offset", 140);
   btnPosOffset->OnClick = Bind(this, &TForm1::btnPosOffsetClick);
-  TabLabel(this, TabSetup, 4, 34, "Alarm volume");
+  PlaceLabel(this, TabSetup, 4, 34, "Alarm volume");
   tbAlarmVolume = new TTrackBar(this);
   tbAlarmVolume->Parent = TabSetup;
   tbAlarmVolume->Name = "tbAlarmVolume";
@@ -186,15 +178,15 @@ void TForm1::CreateSettingsTabs() {
 
   // Boat tab: the follow track bars made with the chart following, the
   // course vector, the switches and the wheel-over distance.
-  TabLabel(this, TabBoat, 4, 4, "Boat symbol offcenter");
+  PlaceLabel(this, TabBoat, 4, 4, "Boat symbol offcenter");
   for (auto [bar, top] : {std::pair{tbBoatOff, 20}, std::pair{tbBoatSens, 70}}) {
     if (!bar) continue;
     bar->Parent = TabBoat;
     bar->SetBounds(4, top, 200, 28);
     bar->Visible = true;
   }
-  TabLabel(this, TabBoat, 4, 54, "Auto sensitivity");
-  TabLabel(this, TabBoat, 4, 104, " Course vector ");
+  PlaceLabel(this, TabBoat, 4, 54, "Auto sensitivity");
+  PlaceLabel(this, TabBoat, 4, 104, " Course vector ");
   cbBoatVector = new TComboBox(this);
   cbBoatVector->Parent = TabBoat;
   cbBoatVector->Name = "cbBoatVector";
@@ -208,7 +200,7 @@ void TForm1::CreateSettingsTabs() {
     (this->*row.box)->OnClick = Bind(this, &TForm1::BoatSwitchClick);
     top += 22;
   }
-  TabLabel(this, TabBoat, 4, top + 4, "Wheel-over");
+  PlaceLabel(this, TabBoat, 4, top + 4, "Wheel-over");
   edWheelover = new TEdit(this);
   edWheelover->Parent = TabBoat;
   edWheelover->Name = "edWheelover";

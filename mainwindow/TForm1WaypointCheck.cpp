@@ -3,6 +3,7 @@
 // own.
 #include <algorithm>
 
+#include "mainwindow/PlacedLabel.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Text.h"
@@ -31,14 +32,6 @@ double WayPast(const R_typ& r, int i) { return r.wp[i].straight + r.wp[i].arcLen
 
 bool IsWaypoint(const R_typ& r, int i) { return i >= 0 && i < std::min(r.count, kMaxRouteWaypoints); }
 
-TLabel* AddLabel(TForm1* form, TPanel* parent, int left, int top) {
-  TLabel* l = new TLabel(form);
-  l->Parent = parent;
-  l->Left = left;
-  l->Top = top;
-  return l;
-}
-
 }  // namespace
 
 void TForm1::CreateWaypointCheckPanel() {
@@ -46,12 +39,12 @@ void TForm1::CreateWaypointCheckPanel() {
   pnChkWp->Parent = this;
   pnChkWp->SetBounds(0, 0, 200, 100);
   pnChkWp->Visible = false;
-  txChkWpFrom = AddLabel(this, pnChkWp, 4, 4);
-  txChkWpTo = AddLabel(this, pnChkWp, 100, 4);
-  txChkWpDist = AddLabel(this, pnChkWp, 4, 24);
-  txChkWpTtg = AddLabel(this, pnChkWp, 100, 24);
-  txChkWpEtaFrom = AddLabel(this, pnChkWp, 4, 44);
-  txChkWpEtaTo = AddLabel(this, pnChkWp, 100, 44);
+  txChkWpFrom = PlaceLabel(this, pnChkWp, 4, 4);
+  txChkWpTo = PlaceLabel(this, pnChkWp, 100, 4);
+  txChkWpDist = PlaceLabel(this, pnChkWp, 4, 24);
+  txChkWpTtg = PlaceLabel(this, pnChkWp, 100, 24);
+  txChkWpEtaFrom = PlaceLabel(this, pnChkWp, 4, 44);
+  txChkWpEtaTo = PlaceLabel(this, pnChkWp, 100, 44);
   edChkWp = new TEdit(this);
   edChkWp->Parent = pnChkWp;
   edChkWp->SetBounds(4, 66, 80, 24);
