@@ -28,7 +28,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/DriverLibraries.h"

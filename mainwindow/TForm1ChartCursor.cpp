@@ -15,7 +15,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteTypes.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"

@@ -34,7 +34,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/TextFormats.h"

@@ -28,7 +28,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteTypes.h"
-#include "routes/TDlgFileEdit.h"
+#include "routes/forms/TDlgFileEdit.h"
 #include "routes/TRTZTransferDlg.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"

@@ -37,7 +37,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
-#include "routes/TDbObj.h"
+#include "routes/forms/TDbObj.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"

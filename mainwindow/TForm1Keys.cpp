@@ -39,7 +39,7 @@
 #include "platform/win/Process.h"
 #include "platform/zeza/Geodesy.h"
 #include "chartview/KernelAccess.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"

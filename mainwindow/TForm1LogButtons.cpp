@@ -19,7 +19,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
-#include "routes/TDlgFileEdit.h"
+#include "routes/forms/TDlgFileEdit.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"

@@ -17,7 +17,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
 #include "sensors/BearingStreamerSentences.h"

@@ -15,7 +15,7 @@
 #include "routes/LineFiles.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteOutputLink.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/TrackRecording.h"
 #include "routes/TWpDlg.h"
 #include "texts/NumberedMessages.h"

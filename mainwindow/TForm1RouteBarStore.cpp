@@ -27,7 +27,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/UserDatabase.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"

@@ -12,6 +12,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/util/IniFile.h"
 #include "routes/RouteEditorLink.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "texts/NumberedMessages.h"
 
@@ -56,6 +57,14 @@ void TForm1::InstallRouteEditorHooks() {
     *mainHeight = Height;
     *chartWidth = MapPanel->Width;
     return true;
+  };
+  link.showRoutePointInfo = [](int index, int number) {
+    if (!QueryDlg) return;
+    QueryDlg->selection = {index, number, true};
+    QueryDlg->Show();
+  };
+  link.hideObjectInfo = [] {
+    if (QueryDlg && QueryDlg->Visible) QueryDlg->Hide();
   };
   if (WpDlg) WpDlg->ApplyLanguage(util::TIniFile(LanguageFilePath()));
 }

@@ -59,6 +59,10 @@ struct RouteEditorHooks {
   // The main window's route-change mark (1 a cell was left, 2 a default or
   // the zone changed).
   std::function<void(int mark)> routeChangeMark;
+  // The object information window shows the route point `index` (stored
+  // number `number`) of the object in IdBuffer; and hides when shown.
+  std::function<void(int index, int number)> showRoutePointInfo;
+  std::function<void()> hideObjectInfo;
 };
 extern RouteEditorHooks RouteEditorLink;
 

@@ -14,7 +14,6 @@
 #include "routes/LegTimes.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
-#include "routes/TQueryDlg.h"
 #include "routes/UserDatabase.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/Settings.h"
@@ -482,7 +481,7 @@ void TWpDlg::FormHide() {
   shown = false;
   PanelFocus = 0;
   if (RouteEditorLink.arrangePanels) RouteEditorLink.arrangePanels();
-  if (QueryDlg && QueryDlg->Visible) QueryDlg->Hide();
+  if (RouteEditorLink.hideObjectInfo) RouteEditorLink.hideObjectInfo();
   if (RouteEditorLink.dockAbove) RouteEditorLink.dockAbove(0);
 }
 

@@ -12,7 +12,6 @@
 #include "routes/LegTimes.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
-#include "routes/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
 #include "sensors/SensorSupervision.h"
@@ -202,10 +201,7 @@ bool TWpDlg::GridSelectCell(int col, int row) {
         ReadIdRecord(kObjRoute, static_cast<uint32_t>(r.number), stored) != 0)
       return false;
     IdBuffer = stored;
-    if (QueryDlg) {
-      QueryDlg->selection = {index, r.wp[index].srcPoint + 1, true};
-      QueryDlg->Show();
-    }
+    if (RouteEditorLink.showRoutePointInfo) RouteEditorLink.showRoutePointInfo(index, r.wp[index].srcPoint + 1);
     return false;
   }
   if (col == 1 || col == 4 || col == 5) return false;

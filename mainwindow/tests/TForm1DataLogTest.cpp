@@ -34,7 +34,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
-#include "routes/TDlgFileEdit.h"
+#include "routes/forms/TDlgFileEdit.h"
 #include "tools/TDockingForm.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/SerialPorts.h"

@@ -18,7 +18,7 @@
 #include "chartview/forms/TLegend.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
 #include "tools/TPositionDlg.h"

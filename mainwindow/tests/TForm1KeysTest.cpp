@@ -40,7 +40,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/sim/DriverSims.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/OutputThreads.h"
 #include "sensors/SerialPorts.h"

@@ -18,7 +18,7 @@
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/UserDatabase.h"
 #include "sensors/BearingStreamerSentences.h"
 #include "sensors/NmeaChecksum.h"

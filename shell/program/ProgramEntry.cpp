@@ -6,6 +6,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
+#include "shell/program/UserObjectFormsLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
 #include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
@@ -40,15 +41,15 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/MessageBus.h"
-#include "routes/TDbObj.h"
+#include "routes/forms/TDbObj.h"
 #include "routes/TDlgCopy.h"
-#include "routes/TDlgFileEdit.h"
-#include "routes/TListDlg.h"
-#include "routes/TObjPic.h"
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/TListDlg.h"
+#include "routes/forms/TObjPic.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/TRTZTransferDlg.h"
-#include "routes/TSymbDlg.h"
-#include "routes/TTrackDlg.h"
+#include "routes/forms/TSymbDlg.h"
+#include "routes/forms/TTrackDlg.h"
 #include "routes/TWpDlg.h"
 #include "sensors/TManage450Win.h"
 #include "sensors/TSetupPort.h"
@@ -261,6 +262,7 @@ void InstallProgramHandlers() {
   SetSaveSettingsHooks(std::move(hooks));
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
+  InstallUserObjectFormsHooks();
   InstallTargetFormsHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();

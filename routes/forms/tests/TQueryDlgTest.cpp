@@ -1,6 +1,6 @@
 // The object information window for route monitoring's critical point: the
 // stored route is read, the point selected, the window shown.
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 
 #include <gtest/gtest.h>
 

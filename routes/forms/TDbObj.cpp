@@ -1,4 +1,4 @@
-#include "routes/TDbObj.h"
+#include "routes/forms/TDbObj.h"
 
 namespace kovren {
 

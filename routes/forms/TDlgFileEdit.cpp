@@ -1,4 +1,4 @@
-#include "routes/TDlgFileEdit.h"
+#include "routes/forms/TDlgFileEdit.h"
 
 namespace kovren {
 

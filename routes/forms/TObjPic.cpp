@@ -1,4 +1,4 @@
-#include "routes/TObjPic.h"
+#include "routes/forms/TObjPic.h"
 
 namespace kovren {
 

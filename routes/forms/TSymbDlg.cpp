@@ -1,4 +1,4 @@
-#include "routes/TSymbDlg.h"
+#include "routes/forms/TSymbDlg.h"
 
 namespace kovren {
 

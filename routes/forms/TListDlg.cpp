@@ -1,4 +1,4 @@
-#include "routes/TListDlg.h"
+#include "routes/forms/TListDlg.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "routes/TQueryDlg.h"
+#include "routes/forms/TQueryDlg.h"
 
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"

@@ -1,4 +1,4 @@
-#include "routes/TTrackDlg.h"
+#include "routes/forms/TTrackDlg.h"
 
 namespace kovren {
 

@@ -1,0 +1,7 @@
+#include "routes/forms/UserObjectFormsLink.h"
+
+namespace kovren {
+
+UserObjectFormsHooks UserObjectFormsLink;
+
+}  // namespace kovren
