@@ -16,6 +16,7 @@
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 
 namespace kovren {
@@ -164,6 +165,15 @@ void InstallWalkHooks() {
   };
   UserDatabaseLink.drawRoute = [](vcl::TCanvas* c, R_typ& route) {
     if (DbObj && route.state > 0) DbObj->DrawEditedRoute(c);
+  };
+  // The AIS vessel watch of the target input: a target's movement over
+  // the vessel-watch time against the red lines, zones and fields.
+  TargetHooks.segmentCrossesUserObject = [](const GeoPoint& from, const GeoPoint& to) {
+    if (!DbObj) return false;
+    WatchSegment movement;
+    movement.a = to;
+    movement.b = movement.c = movement.d = from;
+    return DbObj->SegmentCrossesUserObject(movement, false) == 1;
   };
   if (Form1)
     Form1->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {

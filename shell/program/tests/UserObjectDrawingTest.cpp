@@ -29,6 +29,7 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "sensors/TargetInputHooks.h"
 #include "shell/StartupState.h"
 #include "shell/program/UserObjectFormsLink.h"
 
@@ -255,6 +256,22 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   ASSERT_TRUE(GeoToScreen(view_, again.wp[0].pos, &first));
   EXPECT_NEAR(first.x, 200, 3);
   EXPECT_FALSE(Form1->routeBarHooks.loadStoredRoute(again, 4711));
+}
+
+// The target input's vessel watch goes through the walk: a target moving
+// across the red line raises its watch, across the blue one not.
+TEST_F(UserObjectDrawingTest, TheAisVesselWatchSeesTheRedLineNotTheBlueOne) {
+  Store(kObjLine, 10011, 1, {{300, 100}, {300, 300}}, "Red");
+  Store(kObjLine, 10012, 2, {{500, 100}, {500, 300}}, "Blue");
+  auto at = [&](int x, int y) {
+    GeoPoint g{};
+    EXPECT_TRUE(ScreenToGeo(view_, POINT{x, y}, &g));
+    return g;
+  };
+  ASSERT_TRUE(TargetHooks.segmentCrossesUserObject);
+  EXPECT_TRUE(TargetHooks.segmentCrossesUserObject(at(250, 200), at(350, 200)));
+  EXPECT_FALSE(TargetHooks.segmentCrossesUserObject(at(450, 200), at(550, 200)));
+  EXPECT_FALSE(TargetHooks.segmentCrossesUserObject(at(250, 200), at(250, 200))) << "a target that stands still";
 }
 
 }  // namespace
