@@ -402,10 +402,10 @@ void TDbObj::DrawObjects(TCanvas* canvas, int code) {
     } else if (type == kObjRoute) {
       const bool hide = (table.count == 0 && !v.showRoutes1) || (table.state >= 2 && !v.showRoutes2);
       const bool isTable = table.number != 0 && static_cast<uint32_t>(table.number) == rec.id;
-      if (isTable && code == kObjRoute && RouteLoadPending && table.changed) {
+      if (isTable && code == kObjRoute && RouteLoadPending) {
+        // The route chosen in the selection form comes into the record.
         LoadStoredRoute(table, rec.id, RouteDirectionForward != 0, table.joined != 0);
         RouteLoadPending = false;
-        table.changed = 0;
         if (UserObjectFormsLink.routeLoaded) UserObjectFormsLink.routeLoaded(table);
       }
       if (!isTable || table.state == 1 || m.pick || m.select) DrawObject(canvas, code, isTable ? false : hide, rec.id);
@@ -449,6 +449,8 @@ void TDbObj::DrawObjects(TCanvas* canvas, int code) {
     if (stop) break;
   }
   if (ObjectPickType == type && type >= kObjTrack && type <= kObjLine) ObjectPickType = 100 + type;
+  if (type == kObjRoute && code == kObjRoute && collectPending && listDirty && routeListCollected)
+    routeListCollected();
 }
 
 // Symbols, zones, fields, position lines and attached objects: true when a
@@ -619,6 +621,7 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
         }
       }
     }
+    if (w.code == 0 && pointListRow && w.view.pointListOpen) pointListRow(p.number, p.lat, p.lon);
     if (w.finished) return false;
     if (batchIndex >= static_cast<int>(kPointBatchRecords)) {
       flush();

@@ -163,6 +163,11 @@ void InstallWalkHooks() {
   UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);
   };
+  UserDatabaseLink.routeChoice = [](vcl::TCanvas* c) {
+    if (!DbObj || (ObjectPickState != 2 && !RouteLoadPending)) return;
+    DbObj->DrawObjects(c, kObjRoute);
+    DbObj->collectPending = false;
+  };
   UserDatabaseLink.drawRoute = [](vcl::TCanvas* c, R_typ& route) {
     if (DbObj && route.state > 0) DbObj->DrawEditedRoute(c);
   };

@@ -615,5 +615,46 @@ TEST_F(UserObjectWalkTest, RouteListEntriesAreCollected) {
   EXPECT_EQ(form_->entries[1].name, "\xE5       20");
 }
 
+
+TEST_F(UserObjectWalkTest, APendingRouteIsLoadedByTheNextRouteWalk) {
+  Store(kObjRoute, 21, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Chosen", 0, 5);
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 21;
+  RouteDirectionForward = 0;
+  RouteLoadPending = true;
+  int collected = 0;
+  form_->routeListCollected = [&] { ++collected; };
+  form_->collectPending = form_->listDirty = true;
+  form_->DrawObjects(nullptr, kObjRoute);
+  EXPECT_FALSE(RouteLoadPending);
+  ASSERT_EQ(PrimaryRoute.count, 3);
+  EXPECT_EQ(PixelOf(PrimaryRoute.wp[0].pos).x, 1200) << "taken in reverse";
+  EXPECT_EQ(collected, 1);
+  RouteDirectionForward = 1;
+}
+
+TEST_F(UserObjectWalkTest, TrackAndLineListsAreCollectedAndMarkedComplete) {
+  Store(kObjLine, 10007, 2, {{0, 0}, {600, 0}}, "Harbour limit", 0, 3);
+  Store(kObjLine, 10008, 2, {{0, 100}, {600, 100}}, "", 0, 3);
+  ObjectPickType = kObjLine;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(ObjectPickType, 100 + kObjLine);
+  ASSERT_EQ(form_->objectLines.size(), 2u);
+  EXPECT_EQ(form_->objectLines[0], "Harbour limit                     0.3 NM #  10007");
+  EXPECT_EQ(form_->objectLines[1], "#    10008                        0.3 NM");
+  EXPECT_EQ(form_->objectLineIds[1], 10008u);
+  ObjectPickType = 0;
+}
+
+TEST_F(UserObjectWalkTest, ThePointListGetsEveryPointOfTheObject) {
+  Store(kObjLine, 10009, 2, {{0, 0}, {600, 0}, {600, 600}}, "Listed", 0, 3);
+  std::vector<int> numbers;
+  form_->pointListRow = [&](int number, int32_t, int32_t) { numbers.push_back(number); };
+  view.pointListOpen = true;
+  IdBuffer = {};
+  form_->DrawObject(nullptr, 0, true, 10009);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace kovren
