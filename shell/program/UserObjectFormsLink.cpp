@@ -164,7 +164,8 @@ void InstallWalkHooks() {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);
   };
   UserDatabaseLink.routeChoice = [](vcl::TCanvas* c) {
-    if (!DbObj || (ObjectPickState != 2 && !RouteLoadPending)) return;
+    const bool choosing = ObjectPickState == kObjRoute || (Form1 && Form1->routeBarMode == kObjRoute);
+    if (!DbObj || (!choosing && !RouteLoadPending)) return;
     DbObj->DrawObjects(c, kObjRoute);
     DbObj->collectPending = false;
   };

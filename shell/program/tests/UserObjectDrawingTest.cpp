@@ -30,6 +30,7 @@
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "sensors/TargetInputHooks.h"
+#include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/program/UserObjectFormsLink.h"
 
@@ -256,6 +257,37 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   ASSERT_TRUE(GeoToScreen(view_, again.wp[0].pos, &first));
   EXPECT_NEAR(first.x, 200, 3);
   EXPECT_FALSE(Form1->routeBarHooks.loadStoredRoute(again, 4711));
+}
+
+// While a route is chosen in the object list the overlay pass walks the
+// routes at the pointer: the route under it is highlighted and labelled
+// with its name at the pointer.
+TEST_F(UserObjectDrawingTest, WhileARouteIsChosenTheRouteAtThePointerIsHighlighted) {
+  constexpr TColor kHighlight = Rgb(0x13, 0xF4, 0xE6);
+  UserObjectColours.highlight = kHighlight;
+  Store(kObjRoute, 7, 2, {{200, 200}, {400, 200}, {400, 350}}, "Channel");
+  Settings.show_all_routes_select = true;
+  Form1->routeBarMode = 2;
+  vcl::TCanvas* overlay = Form1->chartPicture()->overlayBitmap()->Canvas;
+  auto count = [&](TColor colour, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += static_cast<TColor>(overlay->Pixels[x][y]) == colour;
+    return n;
+  };
+  const TColor label = static_cast<TColor>(OverlayColour(zeza::s52::SNDG2));
+  CursorPixel = POINT{600, 500};
+  Form1->ShowNewMainFrame();
+  EXPECT_EQ(count(kHighlight, 200, 190, 410, 360), 0) << "nothing under the pointer";
+  const int labelBefore = count(label, 300, 180, 420, 215);
+
+  CursorPixel = POINT{300, 205};
+  Form1->ShowNewMainFrame();
+  EXPECT_GT(count(kHighlight, 210, 195, 390, 206), 300) << "the route highlighted, 4 pixels wide";
+  EXPECT_GT(count(label, 300, 180, 420, 215), labelBefore + 20) << "\"Channel\" at the pointer";
+  EXPECT_EQ(PrimaryRoute.number, 0) << "the pick is shown, not taken";
+  Form1->routeBarMode = 0;
+  Settings.show_all_routes_select = false;
 }
 
 // The target input's vessel watch goes through the walk: a target moving
