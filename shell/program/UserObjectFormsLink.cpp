@@ -47,6 +47,7 @@ void FillView(UserObjectView& v) {
   v.ownShip = OwnShipPixel;
   v.lineToolState = RouteEdit.lineToolMode;
   v.colourChoice = RouteEdit.lineColour;
+  v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
 }
 
 // A walk's results as the main window's tools take them.

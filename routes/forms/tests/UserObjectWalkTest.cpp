@@ -198,6 +198,28 @@ TEST_F(UserObjectWalkTest, NoChartNoPick) {
   EXPECT_FALSE(PickState.objectHit);
 }
 
+TEST_F(UserObjectWalkTest, APickedRouteJoinsTheWaypointsTheRecordHolds) {
+  Store(kObjRoute, 22, 2, {{100, 300}, {300, 300}}, "Second");
+  const struct {
+    int count, state;
+    bool indexButton;
+    bool joined;
+  } cases[] = {{0, 0, false, false}, {4, 0, false, true}, {4, 1, false, true}, {4, 2, false, false},
+               {4, 1, true, false}};
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.count = c.count;
+    PrimaryRoute.state = c.state;
+    view.routeIndexButton = c.indexButton;
+    ResetPickState();
+    view.cursor = POINT{200, 305};
+    form_->DrawObjects(nullptr, kWalkPick + kObjRoute);
+    ASSERT_TRUE(PickState.legSelected);
+    EXPECT_EQ(PrimaryRoute.joined != 0, c.joined) << c.count << " " << c.state << " " << c.indexButton;
+    EXPECT_STREQ(PrimaryRoute.nameExt, c.joined ? "Second" : "");
+  }
+}
+
 TEST_F(UserObjectWalkTest, DeletesByClickKeepProtectedTracks) {
   const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
   const struct {
