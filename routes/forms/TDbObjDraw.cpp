@@ -20,6 +20,7 @@
 #include "platform/vcl/TFont.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/TGeoPolygone.h"
+#include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
@@ -58,6 +59,13 @@ constexpr int kWatchGlyph = 10;
 constexpr int kCriticalPointSymbol = 25;
 // Object labels are left out from this scale level on.
 constexpr int kLabelLevels = 14;
+// Waypoint labels: the ETA waypoint's number + 2000, route 1's current + 1000.
+constexpr int kEtaLabel = 2000;
+constexpr int kCurrentLabel = 1000;
+// Glyph style of a passed critical point.
+constexpr int kPassedStyle = 3;
+// The circle round route 1's next waypoint (pixels across).
+constexpr int kNextWaypointCircle = 24;
 
 int Reduced(int kind) { return kind >= 100 ? kind - 100 : kind; }
 
@@ -669,13 +677,13 @@ void TDbObj::DrawObjectLabel(TCanvas* canvas, int x, int number, int y) {
     R_typ& route = *ActiveRoute;
     const bool primary = ActiveRoute == &PrimaryRoute;
     int n = number;
-    if (n >= 2000) {
-      n -= 2000;
+    if (n >= kEtaLabel) {
+      n -= kEtaLabel;
       if (UserObjectFormsLink.drawBoxedLabel) UserObjectFormsLink.drawBoxedLabel(canvas, x - 12, c.label, "ETA", clWindow, y);
     }
     bool current = false;
-    if (n >= 1000) {
-      n -= 1000;
+    if (n >= kCurrentLabel) {
+      n -= kCurrentLabel;
       current = true;
     }
     const int index = n - 1;
@@ -686,6 +694,10 @@ void TDbObj::DrawObjectLabel(TCanvas* canvas, int x, int number, int y) {
     canvas->Font->Color = primary ? c.route1Label : c.route2Label;
     canvas->Brush->Style = bsClear;
     canvas->Ellipse(x - 2, y + 4, x + 14, y + 20);
+    if (primary && current) {
+      const int r = kNextWaypointCircle / 2;
+      canvas->Ellipse(x + 6 - r, y + 12 - r, x + 6 + r, y + 12 + r);
+    }
     canvas->TextOut(x + 11, y - 15, text);
     return;
   }
@@ -726,13 +738,26 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
   if (UserObjectFormsLink.drawRouteLeg)
     for (int i = 0; i + 1 < count; ++i) UserObjectFormsLink.drawRouteLeg(canvas, r, i);
   const UserObjectView v = TakeView();
+  // Route 1's current waypoint (the first while it is not monitored) and
+  // the one whose ETA is shown; critical points before the current one
+  // are passed.
+  const bool primary = ActiveRoute == &PrimaryRoute;
+  const int current = primary ? (r.state == 1 ? std::max(RouteMon.toWaypoint, 0) : 0) : -1;
+  auto corners = [&](POINT p, bool passed) {
+    if (!UserObjectFormsLink.drawUserSymbol) return;
+    for (int dx : {-10, 10})
+      for (int dy : {-10, 10})
+        UserObjectFormsLink.drawUserSymbol(canvas, kWatchGlyph, passed ? kPassedStyle : 1, p.x + dx, p.y + dy);
+  };
   for (int i = 0; i < count; ++i) {
     const POINT p{r.wp[i].screenX, r.wp[i].screenY};
     if (!Inside(v.visible, p)) continue;
-    DrawObjectLabel(canvas, p.x - 6, i + 1, p.y - 12);
-    if (r.wp[i].cpKind != 0 && UserObjectFormsLink.drawUserSymbol)
-      for (int dx : {-10, 10})
-        for (int dy : {-10, 10}) UserObjectFormsLink.drawUserSymbol(canvas, kWatchGlyph, 1, p.x + dx, p.y + dy);
+    int number = i + 1;
+    if (i == RouteMon.etaWaypoint && primary) number += kEtaLabel;
+    if (i == current) number += kCurrentLabel;
+    DrawObjectLabel(canvas, p.x - 6, number, p.y - 12);
+    const bool passed = primary && i < current;
+    if (r.wp[i].cpKind != 0 && !(passed && i == PickState.selectedPoint)) corners(p, passed);
   }
   if (r.state != 1) return;
   const int extras = std::clamp<int>(r.cpCount, 0, kRouteSlots - kFirstExtraSlot);
@@ -741,8 +766,8 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
     const POINT p = Screen(r.wp[k].pos);
     if (!Inside(v.visible, p) || !UserObjectFormsLink.drawUserSymbol) continue;
     UserObjectFormsLink.drawUserSymbol(canvas, kCriticalPointSymbol, 1, p.x, p.y);
-    for (int dx : {-10, 10})
-      for (int dy : {-10, 10}) UserObjectFormsLink.drawUserSymbol(canvas, kWatchGlyph, 1, p.x + dx, p.y + dy);
+    const int waypoint = r.wp[k].srcPoint;
+    corners(p, primary && (r.wp[k].forward ? waypoint < current : waypoint <= current - 1));
   }
 }
 
