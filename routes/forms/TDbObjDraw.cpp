@@ -40,6 +40,10 @@ namespace {
 constexpr int kFirstExtraSlot = 501;
 // Tracks: a step longer than this (NM) is a jump, not travelled.
 constexpr double kTrackJumpNm = 10;
+// The past-track dialog's check of stored track lengths (0.1 NM units).
+constexpr int kFewTrackPoints = 10;
+constexpr int kLongStoredTrack = 100;
+constexpr double kTrackLengthSlack = 10;
 // Shortest objects kept when drawn (NM): tracks, lines, routes.
 constexpr double kShortestTrackNm = 0.1;
 constexpr double kShortestLineNm = 0.01;
@@ -278,6 +282,13 @@ void UpdateLengthAndCount(TDbObj& form, const ObjectWalk& w, const ObjectTotals&
   IdRecord rec = w.rec;
   if (w.code >= 200 || (rec.type != kObjTrack && rec.type != kObjLine)) return;
   if (rec.id == CurrentTrackId || w.view.lineToolState >= 2 || t.points < 0) return;
+  // With the past-track dialog open the shown tracks' stored lengths are
+  // checked against their drawing; a short track claiming a long way is
+  // left as it is.
+  if (rec.type == kObjTrack && w.view.pastTrackDialogOpen && t.points > 0 && (rec.length > 0 || t.lengthNm > 0)) {
+    if (t.points < kFewTrackPoints && (rec.length > kLongStoredTrack || t.lengthNm > kTrackJumpNm)) return;
+    if (std::abs(rec.length - t.lengthNm * 10) > kTrackLengthSlack) rec.length = 0;
+  }
   if (t.points == rec.count && rec.count != 0 && rec.length != 0) return;
   // Only a measured object can be too short; one whose stored length is
   // still good (its count changed since) keeps its length and gets its count.

@@ -14,6 +14,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TTrackDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "sensors/TargetInputHooks.h"
@@ -48,6 +49,7 @@ void FillView(UserObjectView& v) {
   v.lineToolState = RouteEdit.lineToolMode;
   v.colourChoice = RouteEdit.lineColour;
   v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
+  v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;
 }
 
 // A walk's results as the main window's tools take them.

@@ -591,6 +591,34 @@ TEST_F(UserObjectWalkTest, DrawingMeasuresAndDropsTooShortObjects) {
   CurrentTrackId = 0;
 }
 
+TEST_F(UserObjectWalkTest, WithThePastTrackDialogOpenStoredTrackLengthsAreChecked) {
+  // Twelve points 0.1 degree east in all (about 3.1 NM, stored 31).
+  std::vector<StoredPoint> twelve, three;
+  for (int i = 0; i < 12; ++i) twelve.push_back({i * 6000.0 / 11, 0});
+  for (int i = 0; i < 3; ++i) three.push_back({i * 3000.0, 100});
+  const struct {
+    bool dialog;
+    const std::vector<StoredPoint>* points;
+    uint16_t stored;
+    int expected;  // -1: about the drawn length
+  } cases[] = {
+      {false, &twelve, 500, 500},  // dialog closed: the stored length stands
+      {true, &twelve, 500, -1},    // dialog open: corrected
+      {true, &twelve, 35, 35},     // within 1 NM: kept
+      {true, &three, 500, 500},    // three points claiming 50 NM: left alone
+  };
+  for (const auto& c : cases) {
+    DeleteUserObject(kObjTrack, 1001);
+    Store(kObjTrack, 1001, 1, *c.points, "", static_cast<uint32_t>(std::time(nullptr)) - 200 * 86400, c.stored);
+    view.pastTrackDialogOpen = c.dialog;
+    form_->DrawObjects(nullptr, kObjTrack);
+    IdRecord r;
+    ASSERT_EQ(ReadIdRecord(kObjTrack, 1001, r), isam::NoError);
+    if (c.expected < 0) EXPECT_NEAR(r.length, 31, 1);
+    else EXPECT_EQ(r.length, c.expected) << c.dialog << " " << c.stored;
+  }
+}
+
 TEST_F(UserObjectWalkTest, ALineWithAnOutdatedCountIsCountedNotDeleted) {
   // A point was added after the line's count and length were stored.
   Store(kObjLine, 10006, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Edited", 0, 3);
