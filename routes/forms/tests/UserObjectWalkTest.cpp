@@ -14,6 +14,8 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
@@ -298,6 +300,60 @@ TEST_F(UserObjectWalkTest, ASymbolIsSelectedAtItsPoint) {
     EXPECT_EQ(PickState.objectSelected, c.hit) << c.x << "," << c.y;
     EXPECT_EQ(SelectedObject.id, c.hit ? 20001u : 0u);
   }
+}
+
+TEST_F(UserObjectWalkTest, ObjectLabelsFollowTheirRules) {
+  constexpr vcl::TColor kLabel = static_cast<vcl::TColor>(0xE523D1);
+  UserObjectColours.label = kLabel;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(300, 100);
+  auto labelPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 300; ++x) n += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kLabel;
+    return n;
+  };
+  const auto note = [](uint32_t id) {
+    const std::string text = "note";
+    UserDb.info.WriteData(static_cast<int32_t>(id), 0,
+                          std::vector<uint8_t>(text.c_str(), text.c_str() + text.size() + 1));
+  };
+  note(20010);
+  const struct {
+    const char* what;
+    uint16_t type;
+    uint32_t id;
+    const char* name;
+    int level, x;
+    bool dates;
+    bool drawn;
+  } cases[] = {
+      {"named symbol", kObjSymbol, 20011, "Rock", 14, 20, false, true},
+      {"from level 15 on no labels", kObjSymbol, 20011, "Rock", 15, 20, false, false},
+      {"unnamed track with dates", kObjTrack, 1001, "", 8, 20, true, true},
+      {"unnamed track without dates", kObjTrack, 1001, "", 8, 20, false, false},
+      {"unnamed symbol with a note: (!)", kObjSymbol, 20010, "", 8, 20, false, true},
+      {"routes have no object label", kObjRoute, 5, "Route", 8, 20, false, false},
+      {"too far left", kObjSymbol, 20011, "Rock", 8, -51, false, false},
+  };
+  for (const auto& c : cases) {
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->Brush->Style = vcl::bsSolid;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 300, 100));
+    view.scaleLevel = c.level;
+    view.visible = RECT{0, 0, 300, 100};
+    UserObjectDrawingOptions.trackDates = c.dates;
+    IdBuffer = {};
+    IdBuffer.type = c.type;
+    IdBuffer.id = c.id;
+    IdBuffer.time = 1700000000;
+    IdBuffer.SetName(c.name);
+    form_->DrawObjectLabel(bitmap.Canvas, c.x, -1, 50);
+    EXPECT_EQ(labelPixels() > 0, c.drawn) << c.what;
+  }
+  UserObjectDrawingOptions = UserObjectDrawingOptions_typ{};
+  ResetUserObjectColours();
 }
 
 // --- route load ---------------------------------------------------------------------------
