@@ -844,6 +844,9 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
   for (int k = kFirstExtraSlot; k < kFirstExtraSlot + extras; ++k) {
     if (r.wp[k].cpKind == 0) continue;
     const POINT p = Screen(r.wp[k].pos);
+    // Kept for the pick of the route's points.
+    r.wp[k].screenX = p.x;
+    r.wp[k].screenY = p.y;
     if (!Inside(v.visible, p) || !UserObjectFormsLink.drawUserSymbol) continue;
     UserObjectFormsLink.drawUserSymbol(canvas, kCriticalPointSymbol, 1, p.x, p.y);
     const int waypoint = r.wp[k].srcPoint;

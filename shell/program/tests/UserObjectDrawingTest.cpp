@@ -15,6 +15,7 @@
 
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
@@ -249,6 +250,20 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   EXPECT_NEAR(first.x, 400, 3) << "positions are kept in 1/600000 degree";
   EXPECT_NEAR(first.y, 350, 3);
   EXPECT_EQ(PrimaryRoute.wp[0].forward, 0);
+
+  // The query click's hit test: a symbol, then route 1's waypoints.
+  Store(kObjSymbol, 20005, 3, {{600, 500}}, "Wreck", 27);
+  Form1->SymbolBtn->Down = true;
+  ASSERT_TRUE(ChartClickLink.pickUserObject);
+  UserObjectHit hit = ChartClickLink.pickUserObject(UserObjectPick::Symbols, POINT{607, 494}, GeoPoint{});
+  EXPECT_EQ(hit.id, 20005);
+  EXPECT_EQ(hit.symbol, 27);
+  hit = ChartClickLink.pickUserObject(UserObjectPick::Symbols, POINT{620, 500}, GeoPoint{});
+  EXPECT_EQ(hit.id, 0);
+  Form1->ShowNewMainFrame();  // the waypoints' pixels
+  hit = ChartClickLink.pickUserObject(UserObjectPick::Route1Waypoints, POINT{203, 205}, GeoPoint{});
+  EXPECT_EQ(hit.id, 6);
+  EXPECT_EQ(hit.waypoint, 3) << "the third waypoint, reversed, lies at (200, 200)";
 
   // The route bar's reload takes it in the stored order again.
   RouteDirectionForward = 1;
