@@ -74,6 +74,9 @@ class TDbObj : public vcl::TForm {
   // The point list's rows while it is open: a code-0 walk of one object
   // gives each point (number, latitude and longitude in 1/600000 degree).
   std::function<void(int number, int32_t lat, int32_t lon)> pointListRow;
+  // The caption a route taken in reverse carries after its name (the
+  // selection form's reverse button), for the loads the walk runs.
+  std::function<std::string()> reverseCaption;
 
  private:
   // Symbols, zones, fields, position lines and attached objects of one

@@ -405,6 +405,13 @@ bool WalkRoute(const RecordStep& s, const IdRecord& rec) {
     // The route chosen in the selection form comes into the record.
     s.form.LoadStoredRoute(table, rec.id, RouteDirectionForward != 0, table.joined != 0);
     RouteLoadPending = false;
+    if (!RouteDirectionForward && s.form.reverseCaption) {
+      // The name (the second name of a joined route) says it runs in reverse.
+      char* name = table.joined ? table.nameExt : table.name;
+      const std::string text = std::string(name, strnlen(name, kRouteNameSize)) + " (" + s.form.reverseCaption() + ")";
+      std::strncpy(name, text.c_str(), kRouteNameSize - 1);
+      name[kRouteNameSize - 1] = 0;
+    }
     if (UserObjectFormsLink.routeLoaded) UserObjectFormsLink.routeLoaded(table);
   }
   if (!isTable || table.state == 1 || s.mode.pick || s.mode.select)

@@ -731,10 +731,12 @@ TEST_F(UserObjectWalkTest, APendingRouteIsLoadedByTheNextRouteWalk) {
   int collected = 0;
   form_->routeListCollected = [&] { ++collected; };
   form_->collectPending = form_->listDirty = true;
+  form_->reverseCaption = [] { return std::string("Retour"); };
   form_->DrawObjects(nullptr, kObjRoute);
   EXPECT_FALSE(RouteLoadPending);
   ASSERT_EQ(PrimaryRoute.count, 3);
   EXPECT_EQ(PixelOf(PrimaryRoute.wp[0].pos).x, 1200) << "taken in reverse";
+  EXPECT_STREQ(PrimaryRoute.name, "Chosen (Retour)");
   EXPECT_EQ(collected, 1);
   RouteDirectionForward = 1;
 }
