@@ -19,6 +19,7 @@
 #include "routes/forms/UserObjectWalk.h"
 #include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -114,6 +115,26 @@ UserObjectHit PickForQuery(UserObjectPick category, POINT pixel) {
   return hit;
 }
 
+// The filters and options of the display pass from the info overlay's
+// selection windows and the settings.
+void TakeFilters() {
+  UserObjectFilters& f = DrawFilters;
+  f.trackFrom = TrackWindow.from;
+  f.trackTo = TrackWindow.to;
+  f.trackAfter = TrackWindow.after;
+  f.trackAfter2 = TrackWindow.start;
+  f.objectFrom = ObjectWindow.from;
+  f.objectTo = ObjectWindow.to;
+  f.objectAfter = ObjectWindow.after;
+  const Settings_typ& s = Settings;
+  f.selection = s.obj_sel_fixed;
+  f.symbols = s.symb_show;
+  f.linesAreas = s.line_show;
+  f.colourMask = s.obj_sel_color != 0 ? static_cast<uint32_t>(s.obj_sel_color) : 0xFFFFu;
+  UserObjectDrawingOptions.symbolDates = s.obj_show_date;
+  UserObjectDrawingOptions.fontScale = ResFactMapFactor();
+}
+
 void InstallWalkHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
   h.viewState = &FillView;
@@ -159,9 +180,12 @@ void InstallWalkHooks() {
   ChartClickLink.pickUserObject = [](UserObjectPick category, POINT pixel, GeoPoint) {
     return PickForQuery(category, pixel);
   };
-  // The info overlay's user database layers.
+  // The info overlay's user database layers, with the selection windows it
+  // worked out and the symbols dialog's switches.
   UserDatabaseLink.drawLayer = [](vcl::TCanvas* c, int layer) {
-    if (DbObj) DbObj->DrawObjects(c, layer);
+    if (!DbObj) return;
+    TakeFilters();
+    DbObj->DrawObjects(c, layer);
   };
   UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);

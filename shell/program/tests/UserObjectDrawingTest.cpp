@@ -184,6 +184,7 @@ TEST_F(UserObjectDrawingTest, TheObjectsAreOnTheChartPicture) {
   EXPECT_EQ(Count(before, kRed, 0, 0, width_, 600), 0) << "the colours are ours alone";
 
   Store(kObjTrack, 1001, 1, {{150, 150}, {350, 150}, {350, 250}});
+  SelectTrack(1001);  // shown whatever the track window
   Store(kObjRoute, 5, 2, {{450, 150}, {650, 150}, {650, 300}}, "Sound");
   Store(kObjLine, 10001, 1, {{500, 400}, {700, 400}}, "Red");
   Store(kObjLine, 10002, 2, {{500, 450}, {700, 450}}, "Blue");
