@@ -89,6 +89,7 @@ class UserObjectDrawingTest : public ::testing::Test {
   void TearDown() override {
     MainLoopReady = false;
     PrimaryRoute = R_typ{};
+    for (uint32_t& t : SelectedTracks) t = 0;
     DbObj = nullptr;
     if (Form1) Form1->Free();
     Form1 = nullptr;
