@@ -356,6 +356,38 @@ TEST_F(UserObjectWalkTest, ObjectLabelsFollowTheirRules) {
   ResetUserObjectColours();
 }
 
+TEST_F(UserObjectWalkTest, ALineOfKind11IsRedAndCarriesTheWatchGlyphs) {
+  constexpr vcl::TColor kRed = static_cast<vcl::TColor>(0x0907F1);
+  UserObjectColours.table[1] = kRed;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(400, 200);
+  std::vector<POINT> glyphs;
+  UserObjectFormsLink.drawUserSymbol = [&](vcl::TCanvas*, int symbol, int, int x, int y) {
+    if (symbol == 10) glyphs.push_back(POINT{x, y});
+    return true;
+  };
+  const struct {
+    uint16_t kind;
+    int code;
+    size_t glyphs;
+  } cases[] = {{11, kObjLine, 3}, {21, kObjLine, 3}, {11, kWalkShow + kObjLine, 0}, {2, kObjLine, 0}};
+  for (const auto& c : cases) {
+    DeleteUserObject(kObjLine, 10020);
+    Store(kObjLine, 10020, c.kind, {{50, 100}, {200, 100}, {350, 100}}, "", 0, 3);
+    glyphs.clear();
+    IdBuffer = {};
+    form_->DrawObject(bitmap.Canvas, c.code, false, 10020);
+    EXPECT_EQ(glyphs.size(), c.glyphs) << c.kind << " " << c.code;
+    if (c.kind % 10 == 1) {
+      int red = 0;
+      for (int x = 60; x < 340; ++x) red += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][100]) == kRed;
+      EXPECT_GT(red, 200) << "drawn in colour 1, kind " << c.kind;
+    }
+  }
+  ResetUserObjectColours();
+}
+
 // --- route load ---------------------------------------------------------------------------
 
 TEST_F(UserObjectWalkTest, RouteLoadForwardAndReversed) {
