@@ -358,7 +358,32 @@ GeoPoint GeoFromUnits(int32_t lat, int32_t lon) {
   return GeoPoint{deg2nrm(lon / kUnitsPerDegree), deg2nrm(lat / kUnitsPerDegree)};
 }
 
+namespace {
+
+// The view of the outermost walk running: a walk and the labels and
+// objects it draws read the main window once.
+const UserObjectView* RunningView = nullptr;
+
+// Holds the view for the duration of a walk (nested walks keep the outer one).
+class ViewScope {
+ public:
+  explicit ViewScope(const UserObjectView& v) : outer_(RunningView == nullptr) {
+    if (outer_) RunningView = &v;
+  }
+  ~ViewScope() {
+    if (outer_) RunningView = nullptr;
+  }
+  ViewScope(const ViewScope&) = delete;
+  ViewScope& operator=(const ViewScope&) = delete;
+
+ private:
+  bool outer_;
+};
+
+}  // namespace
+
 UserObjectView TakeView() {
+  if (RunningView) return *RunningView;
   UserObjectView v;
   if (UserObjectFormsLink.viewState) UserObjectFormsLink.viewState(v);
   if (!UserObjectFormsLink.toScreen) v.scale = 0;
@@ -459,6 +484,7 @@ void ListObject(TDbObj& form, const IdRecord& rec) {
 void TDbObj::DrawObjects(TCanvas* canvas, int code) {
   const UserObjectView v = TakeView();
   if (v.scale == 0) return;
+  const ViewScope scope(v);
   PickState.objectHit = false;
   const WalkCode m = DecodeWalkCode(code);
   const int type = m.type;
@@ -723,6 +749,7 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   ObjectWalk w;
   w.view = TakeView();
   if (w.view.scale == 0) return;
+  const ViewScope scope(w.view);
   PickState.bestDistance = kWalkNoHit;
   w.canvas = canvas;
   w.code = code == kWalkRouteLoad ? kObjRoute : code;
@@ -825,6 +852,7 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
   if (UserObjectFormsLink.drawRouteLeg)
     for (int i = 0; i + 1 < count; ++i) UserObjectFormsLink.drawRouteLeg(canvas, r, i);
   const UserObjectView v = TakeView();
+  const ViewScope scope(v);
   // Route 1's current waypoint (the first while it is not monitored) and
   // the one whose ETA is shown; critical points before the current one
   // are passed.
