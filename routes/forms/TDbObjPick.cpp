@@ -155,7 +155,10 @@ void SegmentHits(TDbObj& form, ObjectWalk& w) {
     const double D = std::hypot(cx, cy);
     if (D == 0 || D >= L) continue;
     const double a = std::atan2(ly, lx), b = std::atan2(cy, cx);
-    if (std::trunc(std::abs(std::sin(b - a) * D)) > kLegReach || std::abs(a - b) >= kLegAngle) continue;
+    // The directions' difference taken the short way round: a westward leg
+    // (direction near +-pi) is hit from both sides.
+    const double turn = std::remainder(b - a, 2 * kPi);
+    if (std::trunc(std::abs(std::sin(turn) * D)) > kLegReach || std::abs(turn) >= kLegAngle) continue;
     s.selectedPoint = p0.index;
     if (w.mode.pick) {
       if (t == kObjTrack && !s.trackPickSuspended) SelectTrack(w.rec.id);

@@ -192,6 +192,23 @@ TEST_F(UserObjectWalkTest, ALegIsHitBesideItsMiddleNotBeyondItsEnds) {
   }
 }
 
+TEST_F(UserObjectWalkTest, AWestwardLegIsHitFromBothSides) {
+  // Directions near +-pi: the difference is taken the short way round.
+  Store(kObjRoute, 23, 2, {{300, 300}, {100, 300}}, "West");
+  const struct {
+    int y;
+    bool hit;
+  } cases[] = {{308, true}, {292, true}, {311, false}, {289, false}};
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    ResetPickState();
+    view.cursor = POINT{200, c.y};
+    form_->DrawObjects(nullptr, kWalkPick + kObjRoute);
+    EXPECT_EQ(PickState.legSelected, c.hit) << c.y;
+    if (c.hit) EXPECT_NEAR(PickState.legReverseBearing, 90, 0.5);
+  }
+}
+
 TEST_F(UserObjectWalkTest, NoChartNoPick) {
   Store(kObjTrack, 1001, 1, {{100, 100}, {400, 100}}, "", 0, 50);
   view.scale = 0;
