@@ -654,9 +654,11 @@ void MarkRoutePoint(const ObjectWalk& w, POINT pt) {
   c->Rectangle(pt.x - 3, pt.y - 3, pt.x + 4, pt.y + 4);
   if (w.kept.size() <= 2 || !UserObjectFormsLink.drawArrowHead) return;
   const KeptPoint& a = w.kept[w.kept.size() - 2];
+  // The arrow takes a bearing (0 up, clockwise): the screen angle plus a
+  // quarter turn.
   if (a.pt.x != pt.x && a.pt.y != pt.y)
-    UserObjectFormsLink.drawArrowHead(c, 9, std::atan2(pt.y - a.pt.y, pt.x - a.pt.x), (a.pt.x + pt.x) / 2,
-                                      (a.pt.y + pt.y) / 2);
+    UserObjectFormsLink.drawArrowHead(c, 9, std::atan2(pt.y - a.pt.y, pt.x - a.pt.x) + M_PI / 2,
+                                      (a.pt.x + pt.x) / 2, (a.pt.y + pt.y) / 2);
 }
 
 // One point of the object as it is read.
