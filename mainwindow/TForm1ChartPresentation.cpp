@@ -226,15 +226,21 @@ void TForm1::udXfactChangingEx(TObject*, bool& AllowChange, short NewValue, int 
   }
 }
 
+// The legend button shows the legend in legend mode (a pick report on show
+// becomes the legend) and hides a legend shown in legend mode.
 void TForm1::btnLegendClick(TObject*) {
   if (!Legend) return;
-  if (Legend->Visible) {
+  if (Legend->Visible && !Legend->pickReport) {
     Legend->Hide();
     btnLegend->Down = false;
-  } else {
-    Legend->Show();
-    btnLegend->Down = true;
+    return;
   }
+  Legend->pickReport = false;
+  if (Legend->Visible)
+    Legend->FormShow(nullptr);
+  else
+    Legend->Show();
+  btnLegend->Down = true;
 }
 
 void TForm1::btnSupDataClick(TObject*) {

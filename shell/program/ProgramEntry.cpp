@@ -7,6 +7,7 @@
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
 #include "shell/program/UserObjectFormsLink.h"
+#include "shell/program/LegendLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
 #include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
@@ -263,6 +264,7 @@ void InstallProgramHandlers() {
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
+  InstallLegendHooks();
   InstallTargetFormsHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
