@@ -36,7 +36,7 @@
 #include "shell/StartupState.h"
 #include "targets/forms/TArpaDlg.h"
 #include "targets/forms/TPiracyInfo.h"
-#include "texts/TDefaultsWin.h"
+#include "texts/forms/TDefaultsWin.h"
 
 namespace kovren {
 
@@ -302,6 +302,7 @@ void TForm1::DefBtnClick(TObject* Sender) {
     DefBtn->Down = false;
     DefBtn2->Down = false;
   } else {
+    DefaultsWin->ShowPage(0);
     DefaultsWin->Show();
   }
 }
@@ -309,10 +310,12 @@ void TForm1::DefBtnClick(TObject* Sender) {
 void TForm1::DefBtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   NoteOperatorActivity(0);
   if (Button != mbRight || !DefaultsWin) return;
-  if (DefaultsWin->Visible)
+  if (DefaultsWin->Visible) {
     DefaultsWin->Hide();
-  else
+  } else {
+    DefaultsWin->ShowPage(1);
     DefaultsWin->Show();
+  }
   DefBtn->Down = DefaultsWin->Visible.get();
   DefBtn2->Down = DefaultsWin->Visible.get();
 }
