@@ -9,6 +9,7 @@
 #include "platform/com/SafeArray.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/DatasetInfo.h"
+#include "platform/zeza/GeoInfo.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IGeoDatabase.h"
@@ -224,6 +225,9 @@ bool CollectLegendData(MapView* view, std::vector<TMapLegendData>* rows, const G
       TMapLegendData row;
       row.databaseName = Ansi(name16);
       row.atPosition = here;
+      row.dataSetKey = key;
+      if (auto frame = zeza::GeoInfo::From(info.get()))
+        row.displayedSafetyContour = frame->DrawnSafetyContour(database, key).value_or(-1);
       row.validInformation = IsValidObjectArray(database, key);
       bool filled;
       if (legend) {

@@ -45,6 +45,9 @@ struct TMapLegendData {
   double updateDate = 0;
   int32_t updateNumber = 0;
   double safetyContour = -1, safetyDepth = -1;
+  // The safety contour the display uses (the shallowest charted contour at
+  // or deeper than the mariner's); -1 unknown.
+  double displayedSafetyContour = -1;
   double depthAtPosition = -1;
   int32_t datasetValueA = 0, datasetValueB = 0;  // producing agency, source agency
   bool atPosition = false;
@@ -54,6 +57,8 @@ struct TMapLegendData {
   std::string locationText;      // "at centre", "at own ship" or empty
   int32_t reserved1 = -1, reserved2 = -1;
   GeoRect coverage{0, 0, 0, 0};
+  // The cell's dataset (its area is highlighted on the chart).
+  ObjectKey dataSetKey;
 };
 
 // Collects the rows: the row at the position first, the others in drawing

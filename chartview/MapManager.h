@@ -117,6 +117,9 @@ class MapManager {
   int FindSymbology(const com::Guid& type, const std::string& topic) const;
   HRESULT SetViewPresentation(const std::string& topic, MapView* view);
   int32_t GetPresentationName(std::string* out);
+  // The presentation library's version of a loaded topic ("S52"); empty
+  // when no symbology of that topic is loaded.
+  std::string GetPresLibVersion(const std::string& topic) const;
   const std::vector<TMapSymbolization>& symbologies() const { return symbs_; }
 
   // --- palettes --------------------------------------------------------------------------

@@ -162,6 +162,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateNetworkComponents();
   CreateToolPages();
   CreateMiscControls();
+  NameUserSettingControls();
 
   // What the window does when it is made, before any settings are read.
   StartupComplete = false;

@@ -1544,6 +1544,9 @@ class TForm1 : public vcl::TForm {
   // The constructor's part: the data panel buttons, the diagnostic panel,
   // the waypoint check speed and the handlers of this block.
   void CreateMiscControls();
+  // --- user settings files ---
+  // The controls the user settings load finds by name get their names.
+  void NameUserSettingControls();
   // --- route activation and the route bar (TForm1RouteActivation.cpp,
   // TForm1RouteBar.cpp, TForm1RouteBarStore.cpp) ------------------------------------
   // The route bar over the chart, opened by the Route button: route 1 or 2,

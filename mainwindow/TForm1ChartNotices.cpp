@@ -13,6 +13,7 @@
 #include "chartview/NoticeManager.h"
 #include "chartview/TMapConfig.h"
 #include "charts/S63Manager.h"
+#include "chartview/forms/TLegend.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "routes/TWpDlg.h"
@@ -94,13 +95,20 @@ void TForm1::InstallNoticeActions() {
 
 void TForm1::UpdateCellNotices() {
   MapView* view = mainView();
-  S63Manager* manager = S63ManagerInstance.get();
-  if (!view || !manager) return;
+  if (!view) return;
   legendRows.clear();
   const bool atOwnShip = AutoBtn && AutoBtn->Down;
   const GeoPoint own = OwnShipPoint;
   // A failed collection leaves no rows: only the other checks count.
   CollectLegendData(view, &legendRows, atOwnShip ? &own : nullptr, true, false);
+  // The legend's rows follow every collection; a legend on screen shows
+  // them at once.
+  if (Legend) {
+    Legend->rows = legendRows;
+    if (Legend->Visible) Legend->Refresh();
+  }
+  S63Manager* manager = S63ManagerInstance.get();
+  if (!manager) return;
   DisplayedCellsSources src;
   src.manager = true;
   src.anyInstalled = !manager->InstalledCells().empty();

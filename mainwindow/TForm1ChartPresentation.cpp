@@ -36,7 +36,7 @@
 #include "shell/StartupState.h"
 #include "targets/forms/TArpaDlg.h"
 #include "targets/forms/TPiracyInfo.h"
-#include "texts/TDefaultsWin.h"
+#include "texts/forms/TDefaultsWin.h"
 
 namespace kovren {
 
@@ -226,15 +226,21 @@ void TForm1::udXfactChangingEx(TObject*, bool& AllowChange, short NewValue, int 
   }
 }
 
+// The legend button shows the legend in legend mode (a pick report on show
+// becomes the legend) and hides a legend shown in legend mode.
 void TForm1::btnLegendClick(TObject*) {
   if (!Legend) return;
-  if (Legend->Visible) {
+  if (Legend->Visible && !Legend->pickReport) {
     Legend->Hide();
     btnLegend->Down = false;
-  } else {
-    Legend->Show();
-    btnLegend->Down = true;
+    return;
   }
+  Legend->pickReport = false;
+  if (Legend->Visible)
+    Legend->FormShow(nullptr);
+  else
+    Legend->Show();
+  btnLegend->Down = true;
 }
 
 void TForm1::btnSupDataClick(TObject*) {
@@ -296,6 +302,7 @@ void TForm1::DefBtnClick(TObject* Sender) {
     DefBtn->Down = false;
     DefBtn2->Down = false;
   } else {
+    DefaultsWin->ShowPage(0);
     DefaultsWin->Show();
   }
 }
@@ -303,10 +310,12 @@ void TForm1::DefBtnClick(TObject* Sender) {
 void TForm1::DefBtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   NoteOperatorActivity(0);
   if (Button != mbRight || !DefaultsWin) return;
-  if (DefaultsWin->Visible)
+  if (DefaultsWin->Visible) {
     DefaultsWin->Hide();
-  else
+  } else {
+    DefaultsWin->ShowPage(1);
     DefaultsWin->Show();
+  }
   DefBtn->Down = DefaultsWin->Visible.get();
   DefBtn2->Down = DefaultsWin->Visible.get();
 }

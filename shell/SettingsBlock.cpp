@@ -34,7 +34,7 @@ void MakeNewBlock(SettingsBlock_typ& block) {
   block.boat_width = 25;
   block.boat_transducer = 0;
   block.bearingDisplay13931 = 1;
-  block.userSetting14132 = 31;
+  block.nt_sel_type = 31;
 }
 
 // Copies a zero-terminated text into a fixed field, cut to fit.

@@ -61,7 +61,43 @@ struct EnvSample_typ {
 };
 static_assert(sizeof(EnvSample_typ) == 8);
 
-// Names ending in a byte offset (`mainWindow12775`) are areas that other
+// The past-track dialog's values (routes and user objects): which past
+// tracks are shown and how, the secondary short track, the conversion of a
+// clicked track into a route and the colour tool's colour. The drawing and
+// picking of the user objects read them; the dialog writes them.
+struct TrackDialogBlock_typ {
+  uint8_t spanMode;             // 1: the date span and after-date (trk_sel_*); 0: the last period
+  uint8_t namesShown;           // labels with name and date on the past tracks
+  uint8_t timeMarksShown;       // time marks on the past tracks
+  uint8_t secondaryVisible;     // the secondary short track is drawn
+  int16_t timeMarkInterval;     // item index 0..6: 6, 10, 15, 30 min, 1, 2, 4 hr
+  uint8_t secondary12h;         // 1: 12 hours of the secondary track, 0: 1 hour
+  uint8_t secondaryTimeMarks;   // time marks on the secondary track
+  int16_t secondaryInterval;    // item index as timeMarkInterval
+  uint8_t trackToRoute;         // in route-pick mode a clicked past track becomes a route
+  uint8_t pickColour;           // the colour tool: 1 black, 2 blue, 3 green, 4 yellow, 5 magenta, 6 red
+  int16_t conversionTolerance;  // the conversion's maximum deviation, 0.01 NM
+};
+static_assert(sizeof(TrackDialogBlock_typ) == 14);
+
+// The main window's tool buttons that are down and the NAVTEX list's
+// choices, kept for the user settings files.
+struct MainWindowBlock_typ {
+  uint8_t track_btn_down, symb_btn_down, ais_btn_down, arpa1_btn_down, arpa2_btn_down;
+  uint8_t nt_all, nt_66;
+  uint8_t reserved[4];
+};
+static_assert(sizeof(MainWindowBlock_typ) == 11);
+
+// The functions of the keys F1 and F2 (list indexes) and the chart
+// orientation and motion mode (index of the main window's list).
+struct PanelBlock_typ {
+  uint8_t F1_sel, F2_sel;
+  int8_t dispmode;
+};
+static_assert(sizeof(PanelBlock_typ) == 3);
+
+// Names ending in a byte offset (`display12698`) are areas that other
 // subsystems own; this module only stores and saves them.
 //
 // Packed fields are read and written by value only (`b.f = v`, `v = b.f`):
@@ -71,7 +107,7 @@ static_assert(sizeof(EnvSample_typ) == 8);
 struct alignas(4) SettingsBlock_typ {
   PastTrackPoint_typ pastTrack[kPastTrackPoints];
   int32_t pastTrackIndex;        // 0..719: the slot the next point goes to
-  uint8_t userDb11524[14];       // routes and user objects
+  TrackDialogBlock_typ trackDialog;  // the past-track dialog (routes and user objects)
   int16_t timerSetting;          // the 10 s tick; "Load initials" sets -1
   int16_t pastTrackMinute;       // minute of the last recorded point
   uint8_t port_active[16];       // n = 1..16 at index n - 1
@@ -135,7 +171,7 @@ struct alignas(4) SettingsBlock_typ {
   int16_t cpa_dist;
   uint8_t alarm_lane, radar_multicol, alarm_gps, alarm_wp, ag_world, alarm_resare,
       alarm_caution, ais_show_cpa, alarm_posdanger;
-  uint8_t mainWindow12775[11];
+  MainWindowBlock_typ mainWindow;  // the main window's tool buttons and NAVTEX list choices
   double copy_after;             // TDateTime
   double obj_sel_from, obj_sel_to, obj_sel_after;
   uint8_t obj_sel_fixed;
@@ -171,7 +207,7 @@ struct alignas(4) SettingsBlock_typ {
   int32_t radar_range;
   int32_t radar_transp;
   uint8_t radar_select;
-  uint8_t panel13897[3];         // main window, user settings
+  PanelBlock_typ panel;          // main window, user settings
   int16_t wp_spd_std;
   int16_t wp_index_std;
   int16_t wp_turn_std;
@@ -195,7 +231,7 @@ struct alignas(4) SettingsBlock_typ {
   uint8_t show_navtex;
   uint8_t bearingDisplay13931;   // navigation tools; 1 in a new block
   uint8_t navtex_stations[200];
-  int32_t userSetting14132;      // user settings; 31 in a new block
+  int32_t nt_sel_type;           // NAVTEX selection field of the user settings; 31 in a new block
   int32_t startValue14136;       // set to 7 at every start
   uint8_t auto_safe_haz;
   uint8_t displayOutput14141[6]; // byte 14142 (index 1) is set to 1 at every start
@@ -253,7 +289,7 @@ static_assert(std::endian::native == std::endian::little);
 #define KOVREN_BLOCK_AT(field, offset) \
   static_assert(offsetof(SettingsBlock_typ, field) == (offset), #field " offset")
 KOVREN_BLOCK_AT(pastTrackIndex, 11520);
-KOVREN_BLOCK_AT(userDb11524, 11524);
+KOVREN_BLOCK_AT(trackDialog, 11524);
 KOVREN_BLOCK_AT(timerSetting, 11538);
 KOVREN_BLOCK_AT(pastTrackMinute, 11540);
 KOVREN_BLOCK_AT(port_active, 11542);
@@ -317,7 +353,7 @@ KOVREN_BLOCK_AT(time_zone, 12762);
 KOVREN_BLOCK_AT(cpa_dist, 12764);
 KOVREN_BLOCK_AT(alarm_lane, 12766);
 KOVREN_BLOCK_AT(alarm_posdanger, 12774);
-KOVREN_BLOCK_AT(mainWindow12775, 12775);
+KOVREN_BLOCK_AT(mainWindow, 12775);
 KOVREN_BLOCK_AT(copy_after, 12786);
 KOVREN_BLOCK_AT(obj_sel_from, 12794);
 KOVREN_BLOCK_AT(obj_sel_to, 12802);
@@ -358,7 +394,7 @@ KOVREN_BLOCK_AT(radar_head, 13884);
 KOVREN_BLOCK_AT(radar_range, 13888);
 KOVREN_BLOCK_AT(radar_transp, 13892);
 KOVREN_BLOCK_AT(radar_select, 13896);
-KOVREN_BLOCK_AT(panel13897, 13897);
+KOVREN_BLOCK_AT(panel, 13897);
 KOVREN_BLOCK_AT(wp_spd_std, 13900);
 KOVREN_BLOCK_AT(wp_index_std, 13902);
 KOVREN_BLOCK_AT(wp_turn_std, 13904);
@@ -381,7 +417,7 @@ KOVREN_BLOCK_AT(alr_ack_alarm, 13929);
 KOVREN_BLOCK_AT(show_navtex, 13930);
 KOVREN_BLOCK_AT(bearingDisplay13931, 13931);
 KOVREN_BLOCK_AT(navtex_stations, 13932);
-KOVREN_BLOCK_AT(userSetting14132, 14132);
+KOVREN_BLOCK_AT(nt_sel_type, 14132);
 KOVREN_BLOCK_AT(startValue14136, 14136);
 KOVREN_BLOCK_AT(auto_safe_haz, 14140);
 KOVREN_BLOCK_AT(displayOutput14141, 14141);

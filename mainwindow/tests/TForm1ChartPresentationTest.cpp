@@ -29,7 +29,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/Settings.h"
-#include "texts/TDefaultsWin.h"
+#include "texts/forms/TDefaultsWin.h"
 
 namespace kovren {
 namespace {

@@ -15,6 +15,9 @@ inline constexpr int32_t kChartKernelVersionMinor = 2;
 // major * 100 + minor, as the version check computes it.
 inline constexpr int32_t kChartKernelVersion = kChartKernelVersionMajor * 100 + kChartKernelVersionMinor;
 inline constexpr const char* kChartKernelVersionText = "5.2.0 (Kovren chart kernel)";
+// The edition of the S-52 presentation library whose rules, colours and
+// symbols the kernel's "S52" presentation follows.
+inline constexpr const char* kPresentationLibraryVersion = "4.0";
 
 // A property of the kernel's product record by name ("VersionMajor" "5",
 // "VersionMinor" "2", "VersionString", "ProductName"); nothing for a name

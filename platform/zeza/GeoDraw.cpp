@@ -527,9 +527,11 @@ HRESULT GeoDraw::CollectDataSet(const DatabaseContext& context, const StoredData
     }
   }
 
-  if (auto info = GeoInfo::From(canvas.info))
+  if (auto info = GeoInfo::From(canvas.info)) {
     info->AddDataSet(fd.database.get(), fd.key, RegionBytes(fd.region), std::move(drawnKeys),
                      std::move(depthAreas));
+    info->SetDrawnSafetyContour(fd.database.get(), fd.key, safety);
+  }
   d.dataSets.push_back(std::move(fd));
   return S_OK;
 }

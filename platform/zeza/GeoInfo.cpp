@@ -216,7 +216,18 @@ void GeoInfo::AddDataSet(IGeoDatabase* database, const ObjectKey& dataSet,
       if (!region.empty()) s.region = std::move(region);
       return;
     }
-  d->dataSets.push_back(DataSet{key, std::move(region), std::move(drawn), std::move(depthAreas)});
+  d->dataSets.push_back(DataSet{key, std::move(region), std::move(drawn), std::move(depthAreas), std::nullopt});
+}
+
+void GeoInfo::SetDrawnSafetyContour(IGeoDatabase* database, const ObjectKey& dataSet, double metres) {
+  std::lock_guard lk(lock_);
+  if (DataSet* s = FindDataSet(database, NormalDataSetKey(dataSet))) s->safetyContour = metres;
+}
+
+std::optional<double> GeoInfo::DrawnSafetyContour(IGeoDatabase* database, const ObjectKey& dataSet) {
+  std::lock_guard lk(lock_);
+  const DataSet* s = FindDataSet(database, NormalDataSetKey(dataSet));
+  return s ? s->safetyContour : std::nullopt;
 }
 
 }  // namespace kovren::zeza

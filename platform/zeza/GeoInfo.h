@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/com/ComObject.h"
@@ -44,6 +45,10 @@ class GeoInfo final : public com::ComObject<IGeoInfo> {
   void AddDataSet(IGeoDatabase* database, const ObjectKey& dataSet, std::vector<uint8_t> region,
                   std::vector<ObjectKey> drawn,
                   std::vector<std::shared_ptr<const detail::ChartFeature>> depthAreas);
+  // The safety contour the frame drew for a dataset already added (metres),
+  // and its reading: nothing for a dataset not drawn or without one.
+  void SetDrawnSafetyContour(IGeoDatabase* database, const ObjectKey& dataSet, double metres);
+  std::optional<double> DrawnSafetyContour(IGeoDatabase* database, const ObjectKey& dataSet);
 
  private:
   struct DataSet {
@@ -51,6 +56,7 @@ class GeoInfo final : public com::ComObject<IGeoInfo> {
     std::vector<uint8_t> region;
     std::vector<ObjectKey> drawn;  // sorted
     std::vector<std::shared_ptr<const detail::ChartFeature>> depthAreas;
+    std::optional<double> safetyContour;
   };
   struct Database {
     com::ComPtr<IGeoDatabase> database;

@@ -7,6 +7,8 @@
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
 #include "shell/program/UserObjectFormsLink.h"
+#include "shell/program/LegendLink.h"
+#include "shell/program/DefaultsWinLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
 #include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
@@ -64,7 +66,7 @@
 #include "targets/forms/TArpaDlg.h"
 #include "targets/forms/TPiracyInfo.h"
 #include "targets/forms/TRadarDlg.h"
-#include "texts/TDefaultsWin.h"
+#include "texts/forms/TDefaultsWin.h"
 #include "tools/TAPForm.h"
 #include "tools/TAboutWin.h"
 #include "tools/TBrgList.h"
@@ -263,6 +265,8 @@ void InstallProgramHandlers() {
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
+  InstallLegendHooks();
+  InstallDefaultsWinHooks();
   InstallTargetFormsHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();

@@ -106,7 +106,7 @@ TEST_F(SettingsBlockTest, MismatchWithoutMainSettingsGivesBuiltInValuesAndARepor
   EXPECT_EQ(Get(b.boat_length), 100);
   EXPECT_EQ(Get(b.boat_width), 25);
   EXPECT_EQ(b.bearingDisplay13931, 1);
-  EXPECT_EQ(Get(b.userSetting14132), 31);
+  EXPECT_EQ(Get(b.nt_sel_type), 31);
   EXPECT_EQ(b.tcp_adr[0][0], 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(SettingsBlockTest, EmptyFileGivesANewBlockAndAReport) {
     EXPECT_NE(r.report.find("empty"), std::string::npos) << r.report;
     EXPECT_EQ(Get(b.mmsi), kDefaultMmsi);
     EXPECT_EQ(Get(b.boat_length), 100);
-    EXPECT_EQ(Get(b.userSetting14132), 31);
+    EXPECT_EQ(Get(b.nt_sel_type), 31);
     EXPECT_EQ(Get(b.startValue14136), 7);
   }
   // No bytes at all (a null pointer with no length) take the same way.
@@ -153,7 +153,7 @@ TEST_F(SettingsBlockTest, MissingFileGivesANewBlock) {
   EXPECT_EQ(Get(b.boat_width), 25);
   EXPECT_EQ(Get(b.boat_transducer), 0);
   EXPECT_EQ(b.bearingDisplay13931, 1);
-  EXPECT_EQ(Get(b.userSetting14132), 31);
+  EXPECT_EQ(Get(b.nt_sel_type), 31);
   EXPECT_EQ(Get(b.startValue14136), 7);
 }
 
