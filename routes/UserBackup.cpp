@@ -286,7 +286,7 @@ int CopyOut(const UserDataCopyOptions& o, const std::string& path) {
     if (!util::WriteFileAtomic(descriptionPath, text).ok())
       util::OutputDebugString("ImportUserData: description \"" + descriptionPath + "\" not written");
   }
-  if (!o.deleteMode && (o.replicationFilter || Hook(UserBackupLink.ftpReceivePending))) ShowCounts(built.counts);
+  if (!o.deleteMode && !o.replicationFilter && !Hook(UserBackupLink.ftpReceivePending)) ShowCounts(built.counts);
   return verified ? 1 : 0;
 }
 
@@ -294,7 +294,8 @@ int CopyOut(const UserDataCopyOptions& o, const std::string& path) {
 
 void ReportCopyIn(const UserDataCopyOptions& o, const std::string& path, const BackupCounts& counts,
                   const std::vector<std::pair<uint32_t, std::string>>& routes) {
-  if (o.deleteMode || !(o.replicationFilter || Hook(UserBackupLink.ftpReceivePending) || o.singleRoute)) return;
+  // Deletes, replication and received transfers run without a message.
+  if (o.deleteMode || o.replicationFilter || Hook(UserBackupLink.ftpReceivePending)) return;
   if (o.singleRoute) {
     if (Hook(UserBackupLink.weatherRoutingWaiting)) return;
     PointerAt(-25, 60);
