@@ -197,6 +197,35 @@ TEST(BackupStreamTest, OlderRouteLayoutIsRead) {
   EXPECT_TRUE(store.confirmed.empty());
 }
 
+// With the old-format box a route of kind 27 or 28 is of the new layout
+// whatever its time, has no attached counts, and its checksum follows its
+// last point.
+TEST(BackupStreamTest, OldFormatBoxReadsReplicatedRoutesWithoutAttachedCounts) {
+  BackupEntry e = Route(77, kRouteKindDelivered);
+  e.record.time = 1300000000;
+  e.record.count = 3;
+  std::string stream;
+  const auto id = e.record.Encode();
+  stream.append(reinterpret_cast<const char*>(id.data()), id.size());
+  for (const PointRecord& p : e.points) {
+    const auto b = p.Encode();
+    stream.append(reinterpret_cast<const char*>(b.data()), b.size());
+    stream += std::string("\0\0", 2);  // no point info
+  }
+  const uint32_t crc = RouteChecksum(e.record, e.points);
+  for (int i = 0; i < 4; ++i) stream.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+  AppendBackupEntry(stream, Symbol());
+  BackupReadOptions o;
+  o.oldFormat = true;
+  RecordingBackupStore store;
+  const BackupReadResult r = Read(stream, store, o);
+  EXPECT_EQ(r.result, kBackupOk);
+  EXPECT_EQ(r.routes, 1);
+  EXPECT_EQ(r.symbols, 1);
+  EXPECT_EQ(store.confirmed, (std::vector<uint32_t>{77}));
+  EXPECT_TRUE(store.attachedCleared.empty());
+}
+
 // Counts that differ hold the checksum of an older writer (low half first).
 TEST(BackupStreamTest, DifferingAttachedCountsAreTheChecksumHalves) {
   BackupEntry e = Route();
