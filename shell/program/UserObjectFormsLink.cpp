@@ -80,7 +80,13 @@ void InstallBackupHooks(TForm1& form) {
   };
   b.displaySelection = &FillDisplaySelection;
 
-  form.dataCopyHooks.importUserData = [](const UserDataCopyRequest& r) { ImportUserData(OptionsOf(r), r.path); };
+  form.dataCopyHooks.importUserData = [](const UserDataCopyRequest& r) {
+    // The user database's confirm flag: the first protected track that the
+    // copy would delete or replace says so once.
+    if (r.confirmOnce) TrackDeleteArmed = true;
+    ImportUserData(OptionsOf(r), r.path);
+    TrackDeleteArmed = false;
+  };
   form.transferHooks.importTransfer = [](const std::string& path, bool) {
     UserDataCopyOptions o;
     o.tracks = o.routes = o.symbols = o.lines = true;
