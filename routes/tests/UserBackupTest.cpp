@@ -265,6 +265,12 @@ TEST_F(UserBackupTest, DeleteRemovesOnlyWhatTheArchiveHoldsAndReplacesDeletedZip
   fs::create_directories(deleted + "/blocked");
   ASSERT_EQ(ImportUserData(del, ""), 0);
   EXPECT_EQ(All(kObjRoute).size(), 1u);
+  ASSERT_FALSE(dialogs_.Requests.empty());
+  EXPECT_EQ(dialogs_.Requests.back().caption, "Save failed");
+  EXPECT_EQ(dialogs_.Requests.back().text, "Nothing deleted: the backup " + deleted + " could not be written.");
+  // A copy out that cannot be written says so, not "Transferred".
+  ASSERT_EQ(ImportUserData(AllKinds(true), deleted), 0);
+  EXPECT_EQ(dialogs_.Requests.back().caption, "Save failed");
 }
 
 TEST_F(UserBackupTest, ManualRestoreOfARouteWithABadChecksumStoresItAndWarns) {
