@@ -114,7 +114,8 @@ std::string InfoOf(uint32_t id, uint16_t number) {
   std::vector<uint8_t> data;
   if (UserDb.info.ReadData(static_cast<int32_t>(id), static_cast<int16_t>(number), data) != isam::NoError) return {};
   const size_t n = std::min<size_t>(data.size(), kBackupMaxInfo - 1);
-  return std::string(reinterpret_cast<const char*>(data.data()), strnlen(reinterpret_cast<const char*>(data.data()), n));
+  return std::string(reinterpret_cast<const char*>(data.data()),
+                     strnlen(reinterpret_cast<const char*>(data.data()), n));
 }
 
 std::vector<IdRecord> AttachedOf(uint32_t routeId) {
@@ -229,7 +230,8 @@ CopyOutResult BuildStream(const UserDataCopyOptions& o) {
 bool ArchiveHoldsStream(const std::string& archive, const std::string& stream) {
   std::vector<zip::ZipMember> members;
   if (!zip::ListZip(archive, members).ok()) return false;
-  const auto it = std::find_if(members.begin(), members.end(), [](const zip::ZipMember& m) { return m.name == kStreamName; });
+  const auto it =
+      std::find_if(members.begin(), members.end(), [](const zip::ZipMember& m) { return m.name == kStreamName; });
   if (it == members.end() || it->size != stream.size()) return false;
   std::string bytes;
   if (!util::ReadFileString(archive, bytes).ok()) return false;
@@ -252,9 +254,7 @@ int CopyOut(const UserDataCopyOptions& o, const std::string& path) {
     return 0;
   }
   std::error_code ec;
-  if (o.askOverwrite && fs::exists(target, ec) &&
-      Box(AuxText(3), target, MB_YESNO | MB_ICONWARNING) != IDYES)
-    return 0;
+  if (o.askOverwrite && fs::exists(target, ec) && Box(AuxText(3), target, MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
   const std::string temp = TempFolder();
   fs::create_directories(temp, ec);
   fs::remove(temp + kStreamName, ec);
@@ -279,9 +279,10 @@ int CopyOut(const UserDataCopyOptions& o, const std::string& path) {
     for (const auto& [type, id] : built.written) DeleteUserObject(type, id);
   if (verified) {
     const std::string descriptionPath = DescriptionPathOf(target);
-    std::string text = BackupDescription(o, descriptionPath, built.counts,
-                                         ActiveRoute ? std::string(ActiveRoute->name, strnlen(ActiveRoute->name, sizeof ActiveRoute->name))
-                                                     : std::string());
+    std::string text = BackupDescription(
+        o, descriptionPath, built.counts,
+        ActiveRoute ? std::string(ActiveRoute->name, strnlen(ActiveRoute->name, sizeof ActiveRoute->name))
+                    : std::string());
     text.push_back('\0');
     if (!util::WriteFileAtomic(descriptionPath, text).ok())
       util::OutputDebugString("ImportUserData: description \"" + descriptionPath + "\" not written");
@@ -325,7 +326,8 @@ void ReportCopyIn(const UserDataCopyOptions& o, const std::string& path, const B
 void TakeFirstRoute(const std::vector<std::pair<uint32_t, std::string>>& routes, bool singleRoute) {
   if (routes.empty()) return;
   if (Hook(UserBackupLink.weatherRoutingWaiting)) {
-    if (UserBackupLink.weatherRoutingRoute) UserBackupLink.weatherRoutingRoute(routes.front().first, routes.front().second);
+    if (UserBackupLink.weatherRoutingRoute)
+      UserBackupLink.weatherRoutingRoute(routes.front().first, routes.front().second);
     return;
   }
   // A single-route import selects its route; other imports fill only an
@@ -355,9 +357,9 @@ int CopyInList(const UserDataCopyOptions& o, const std::string& path) {
   std::error_code ec;
   const auto written = fs::last_write_time(path, ec);
   if (!ec)
-    lo.fileTime = std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::file_clock::to_sys(written).time_since_epoch())
-                      .count();
+    lo.fileTime =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
+            .count();
   ListingLineStore store;
   const LineFileCounts c = ReadLineFile(text, lo, store);
   if (RouteReplicationOn && c.routes > 0) SetReplicationCountdown(kReplicationStoredTicks);
@@ -423,7 +425,8 @@ bool UserDatabaseBackupStore::StoreObject(IdRecord& record, int rangeCode) {
   lines_.askReplace = askReplace;
   const bool stored = lines_.StoreObject(record, rangeCode, false);
   if (stored) record = IdBuffer;
-  if (stored && RouteReplicationOn && (rangeCode == 0 || rangeCode == 2)) SetReplicationCountdown(kReplicationStoredTicks);
+  if (stored && RouteReplicationOn && (rangeCode == 0 || rangeCode == 2))
+    SetReplicationCountdown(kReplicationStoredTicks);
   return stored;
 }
 
@@ -451,7 +454,8 @@ void UserDatabaseBackupStore::StoreInfo(uint32_t id, uint16_t number, std::strin
   std::vector<uint8_t> data(text.begin(), text.end());
   data.push_back(0);
   const int rc = UserDb.info.WriteData(static_cast<int32_t>(id), static_cast<int16_t>(number), data);
-  if (rc != isam::NoError) util::OutputDebugString(util::Format("morvov.dat: info %u/%u not stored (%d)", id, number, rc));
+  if (rc != isam::NoError)
+    util::OutputDebugString(util::Format("morvov.dat: info %u/%u not stored (%d)", id, number, rc));
 }
 
 void UserDatabaseBackupStore::DeleteObject(uint16_t type, uint32_t id) { DeleteUserObject(type, id); }
@@ -486,10 +490,10 @@ std::string DescriptionPathOf(const std::string& archivePath) {
   return p;
 }
 
-std::string BackupDescription(const UserDataCopyOptions& o, const std::string& descriptionPath,
-                              const BackupCounts& c, const std::string& activeRouteName) {
-  std::string out = util::Format("%s: \n--> %s", ("Brisca backup " + LongDate(util::Date())).c_str(),
-                                 descriptionPath.c_str());
+std::string BackupDescription(const UserDataCopyOptions& o, const std::string& descriptionPath, const BackupCounts& c,
+                              const std::string& activeRouteName) {
+  std::string out =
+      util::Format("%s: \n--> %s", ("Brisca backup " + LongDate(util::Date())).c_str(), descriptionPath.c_str());
   out += "\n";
   if (o.limitedArea) {
     out += util::Format("%s - %s\n", FormatLatLon(o.south, false).c_str(), FormatLatLon(o.north, false).c_str());
@@ -565,9 +569,7 @@ void ShowImportResult() {
     case kBackupObjectInfoLength: text = "Error info-len !"; break;
     case kBackupBadAttached: text = AuxText(5) + " Indexlines"; break;
     case kBackupCrcError: text = "CRC checksum error !"; break;
-    case kBackupPrimaryReplaced:
-      text = AuxText(29), caption = "Warning Primary Route!", icon = MB_ICONWARNING;
-      break;
+    case kBackupPrimaryReplaced: text = AuxText(29), caption = "Warning Primary Route!", icon = MB_ICONWARNING; break;
     case kBackupSecondaryReplaced:
       text = AuxText(29), caption = "Warning Secondary Route!", icon = MB_ICONWARNING;
       break;

@@ -259,8 +259,10 @@ void StreamImport::Checksum() {
   if (expected == crc_) {
     store_.ConfirmRoute(record_.id);
     // Codes 7 and 8 only warn: the reading goes on.
-    if (record_.id == o_.primaryRouteId && o_.primaryRouteId != 0) result_.result = kBackupPrimaryReplaced;
-    else if (record_.id == o_.secondaryRouteId && o_.secondaryRouteId != 0) result_.result = kBackupSecondaryReplaced;
+    if (record_.id == o_.primaryRouteId && o_.primaryRouteId != 0)
+      result_.result = kBackupPrimaryReplaced;
+    else if (record_.id == o_.secondaryRouteId && o_.secondaryRouteId != 0)
+      result_.result = kBackupSecondaryReplaced;
     return;
   }
   if (o_.ftpReceived) return Stop(kBackupCrcError, "route checksum mismatch", true);

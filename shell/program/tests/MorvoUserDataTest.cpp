@@ -2,9 +2,8 @@
 // running program: "$PKVRS"/"$PKVRP" sentences on a serial port, and route
 // replication between two copies of the program on loopback, each with its
 // own program folder, message-bus folder and address.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -186,11 +185,12 @@ TEST(MorvoUserDataTest, ReplicatedRouteIsMarkedDeliveredOnTheSender) {
   for (const Setup& x : {Setup{a, "127.0.0.10", "127.0.0.11"}, Setup{b, "127.0.0.11", "127.0.0.10"}}) {
     x.station.Write("Pelagrin.ini", std::string("[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[NmeaPort]\r\n") +
                                         "tcp_adr_6=" + x.partner + "\r\n");
-    x.station.Write("Network.ini", std::string("[Network]\r\nsystem_function_id=EI0001\r\nbrisca_ip=") + x.own + "\r\n");
+    x.station.Write("Network.ini",
+                    std::string("[Network]\r\nsystem_function_id=EI0001\r\nbrisca_ip=") + x.own + "\r\n");
     x.station.Write("StationLogin.ini", login);
     // The login is taken only from a file that its owner alone can read.
-    std::filesystem::permissions(x.station.folder / "StationLogin.ini", std::filesystem::perms::owner_read |
-                                                                           std::filesystem::perms::owner_write);
+    std::filesystem::permissions(x.station.folder / "StationLogin.ini",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     x.station.Write("SetRtReplicateActive.txt", "");
   }
 
@@ -229,13 +229,14 @@ TEST(MorvoUserDataTest, ReplicatedRouteIsMarkedDeliveredOnTheSender) {
   testing::ChildProcess morvoA({KOVREN_MORVO3, "/NOSPLASH"}, a.Env(), ".", a.Log("morvo.log"));
   ASSERT_TRUE(WaitUntil([] { return CanConnect("127.0.0.10", 21); }, 60s)) << morvoA.Log();
   testing::ChildProcess morvoB({KOVREN_MORVO3, "/NOSPLASH"}, b.Env(), ".", b.Log("morvo.log"));
-  const std::string upload = "curl -s -S --max-time 20 --interface 127.0.0.12 -T " + transfer +
-                             " ftp://bridge:p" + std::to_string(::getpid()) + "@127.0.0.10:21/TransferData.zip";
+  const std::string upload = "curl -s -S --max-time 20 --interface 127.0.0.12 -T " + transfer + " ftp://bridge:p" +
+                             std::to_string(::getpid()) + "@127.0.0.10:21/TransferData.zip";
   ASSERT_TRUE(WaitUntil([&] { return std::system(upload.c_str()) == 0; }, 90s)) << morvoA.Log();
   // A holds the route for a minute (six 10 s ticks), then sends it to B.
   const std::filesystem::path received = b.folder / "Data" / "TransferData.zip";
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(received); }, 150s))
-      << "A:\n" << morvoA.Log() << "\nB:\n" << morvoB.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(received); }, 150s)) << "A:\n"
+                                                                                  << morvoA.Log() << "\nB:\n"
+                                                                                  << morvoB.Log();
   std::this_thread::sleep_for(5s);
   CloseStation(b, morvoB);
   CloseStation(a, morvoA);
