@@ -124,7 +124,9 @@ struct BackupReadOptions {
 };
 
 struct BackupReadResult {
-  int result = kBackupOk;    // the code of the step that stopped the reading
+  // The code of the step that stopped the reading; else 7 or 8 when a
+  // route of that id replaced route 1 or 2 (the reading went on), else 0.
+  int result = kBackupOk;
   size_t stopOffset = 0;     // where it stopped
   int routes = 0, tracks = 0, symbols = 0, lines = 0, errors = 0;
   // Routes of a manual restore stored although their checksum failed.
