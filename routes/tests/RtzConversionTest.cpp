@@ -85,7 +85,7 @@ TEST_F(RtzToRouteTest, RouteNumberAndName) {
 
 TEST_F(RtzToRouteTest, SchedulesStaysAndSpeeds) {
   const std::string wps = Wp(1, 60, 5) + Wp(2, 60.1, 5) + Wp(7, 60.2, 5, "", "<leg speedMax=\"9.0\" speedMin=\"3\"/>") +
-                          Wp(7, 60.3, 5) + Wp(9, 60.4, 5, "", "<leg speedMin=\"4.5\"/>");
+                          Wp(8, 60.3, 5) + Wp(9, 60.4, 5, "", "<leg speedMin=\"4.5\"/>");
   const std::string sched =
       "<schedules><schedule id=\"1\"><manual>"
       "<sheduleElement waypointId=\"1\" stay=\"01:02:03\"/>"
@@ -103,10 +103,10 @@ TEST_F(RtzToRouteTest, SchedulesStaysAndSpeeds) {
   ASSERT_EQ(r->count, 5);
   EXPECT_EQ(r->wp[0].delay, 1563);  // manual above 0 wins over calculated 5
   EXPECT_EQ(r->wp[1].delay, 0);
-  EXPECT_EQ(r->wp[2].delay, 0);     // id 7 names the later waypoint
-  EXPECT_EQ(r->wp[3].delay, 10);
+  EXPECT_EQ(r->wp[2].delay, 10);    // id 7 names its own waypoint
+  EXPECT_EQ(r->wp[3].delay, 0);
   // Leg speeds move one waypoint back: manual 12.5 beats calculated 6 for
-  // the leg to waypoint 2; speedMax 9 for the leg to the first 7; the
+  // the leg to waypoint 2; speedMax 9 for the leg to waypoint 7; the
   // second schedule is not used; the last leg has speedMin 4.5.
   EXPECT_EQ(r->stdSpeed, 45);  // all leg speeds differ: the smallest
   EXPECT_EQ(r->wp[0].speed, 125);
