@@ -1,6 +1,7 @@
 // Route import and export: the selection form's Import and Export buttons,
 // the text view's Save in route mode, the CSV table and the RTZ import into
 // the user database.
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -92,10 +93,19 @@ std::string StoredInfoText(int32_t routeId) {
   return text;
 }
 
+// Database units (1/600000 degree, truncated toward zero) of a normalised
+// coordinate. A normalised step is about a twentieth of a unit, so a
+// position given in whole units (60.5 degrees) may come back a hair below
+// it; that hair is not taken as the unit below.
+int32_t NrmToUnits(int32_t normalised) {
+  const double units = nrm2deg(normalised) * kUnitsPerDegree;
+  return static_cast<int32_t>(units < 0 ? std::ceil(units - 0.03) : std::floor(units + 0.03));
+}
+
 // A position as the CSV table writes it: the position text without the
 // blank after the degree sign and the one before the hemisphere letter.
 std::string CsvPosition(int32_t normalised, bool longitude) {
-  std::string t = FormatLatLon(DegreesToUnits(nrm2deg(normalised)), longitude);
+  std::string t = FormatLatLon(NrmToUnits(normalised), longitude);
   if (t.size() > 4) t.erase(4, 1);
   if (t.size() > 11) t.erase(11, 1);
   return t;
@@ -410,8 +420,8 @@ PointRecord WaypointRecord(const R_typ& r, int index, uint32_t id, uint16_t numb
   PointRecord p;
   p.id = id;
   p.number = number;
-  p.lat = DegreesToUnits(nrm2deg(w.pos.y));
-  p.lon = DegreesToUnits(nrm2deg(w.pos.x));
+  p.lat = NrmToUnits(w.pos.y);
+  p.lon = NrmToUnits(w.pos.x);
   p.time = now;
   p.w[kPtLane] = w.lane;
   p.w[kPtDelay] = static_cast<uint16_t>(w.delay);
@@ -472,8 +482,8 @@ bool TDbObj::ImportRtzRoute(const std::string& path) {
   IdBuffer = IdRecord{};
   IdBuffer.type = kObjRoute;
   IdBuffer.id = id;
-  IdBuffer.lat1 = DegreesToUnits(nrm2deg(r.wp[0].pos.y));
-  IdBuffer.lon1 = DegreesToUnits(nrm2deg(r.wp[0].pos.x));
+  IdBuffer.lat1 = NrmToUnits(r.wp[0].pos.y);
+  IdBuffer.lon1 = NrmToUnits(r.wp[0].pos.x);
   IdBuffer.time = now;
   IdBuffer.kind = RouteReplicationOn ? 27 : 2;
   IdBuffer.SetName(RouteName(r));

@@ -15,7 +15,7 @@
 namespace kovren::vcl {
 namespace {
 
-std::string Run(const std::string& cmd) {
+std::string Capture(const std::string& cmd) {
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
@@ -71,10 +71,10 @@ TEST_F(PrinterTest, PagesAndTextGoToTheNamedPdfFile) {
 
   const std::string pdf = dir_ + "/out.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_NE(Run("pdfinfo '" + pdf + "'").find("Pages:           3"), std::string::npos);
+  EXPECT_NE(Capture("pdfinfo '" + pdf + "'").find("Pages:           3"), std::string::npos);
   for (int page = 1; page <= 3; ++page) {
     const std::string text =
-        Run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+        Capture("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
     const char* expected[] = {"first page", "second page \xC2\xB0 \xC3\xA5", "third page"};
     EXPECT_NE(text.find(expected[page - 1]), std::string::npos) << "page " << page << ": " << text;
   }
@@ -89,7 +89,7 @@ TEST_F(PrinterTest, MetricsFollowThePrinterResolution) {
   const int h = printer.Canvas->TextHeight("Wg");
   EXPECT_GE(h, 83);
   EXPECT_LE(h, 110);
-  EXPECT_EQ(printer.Canvas->TextWidth("AAAA"), 2 * printer.Canvas->TextWidth("AA"));  // fixed pitch
+  EXPECT_NEAR(printer.Canvas->TextWidth("iiii"), printer.Canvas->TextWidth("WWWW"), 1);  // fixed pitch
   EXPECT_NEAR(printer.PageWidth(), 4960, 2);   // 210 mm
   EXPECT_NEAR(printer.PageHeight(), 7016, 2);  // 297 mm
   EXPECT_LT(200 + 67 * h, printer.PageHeight());
