@@ -16,6 +16,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/LineFiles.h"
 #include "routes/RTZManager.h"
+#include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/RouteExport.h"
 #include "routes/forms/TDbObj.h"
@@ -389,11 +390,11 @@ void TDbObj::btnImportClick(TObject*) {
   R_typ& r = *ActiveRoute;
   UserObjectFormsHooks& h = UserObjectFormsLink;
   if (EndsWithNoCase(path, ".lst")) {
-    if (!h.importRouteList) {
-      ShowFailure("Route list files cannot be imported: the import of line files is not available.", "Import failed");
-      return;
-    }
-    h.importRouteList(path);
+    // The line file's route, alone, through the user data import.
+    UserDataCopyOptions o;
+    o.routes = true;
+    o.singleRoute = true;
+    ImportUserData(o, path);
   } else if (EndsWithNoCase(path, ".rtz") || EndsWithNoCase(path, ".rtzp")) {
     ImportRtzRoute(path);
   } else {
@@ -492,7 +493,8 @@ bool TDbObj::ImportRtzRoute(const std::string& path) {
     m.FreeRoute();
     return false;
   }
-  if (RouteReplicationOn && UserObjectFormsLink.replicationCountdown) UserObjectFormsLink.replicationCountdown(30);
+  // Replication sends the route after 30 seconds (three 10 s ticks).
+  if (RouteReplicationOn && UserBackupLink.setReplicationCountdown) UserBackupLink.setReplicationCountdown(3);
   uint16_t number = 0;
   const int count = std::min(r.count, kMaxRouteWaypoints);
   for (int i = 0; i < count; ++i) {

@@ -64,16 +64,10 @@ struct UserObjectFormsHooks {
   std::function<void()> releaseRoutePrintButton;
   // The 12-hour ENC usage record's snapshot.
   std::function<void()> saveEncUsageSnapshot;
-  // A line file read into the user database with only routes and
-  // single-route import on; the imported route's id is left in the active
-  // route's number.
-  std::function<void(const std::string& path)> importRouteList;
   // After an import gave the active route an id: the route is loaded on the
   // next drawing pass, the main window's route tools are released, its data
   // copy choices updated and the id remembered.
   std::function<void(uint32_t routeId)> routeImported;
-  // Route replication: the countdown (seconds) to the next sending.
-  std::function<void(int seconds)> replicationCountdown;
   // The report form (unset: it does not exist). Its report type is 1 for
   // the route report; SaveToPDF gives false with an error text.
   std::function<bool()> reportShown;

@@ -22,6 +22,7 @@
 #include "routes/forms/RouteExport.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -310,6 +311,55 @@ TEST_F(RouteExportTest, ImportingTheSameFileTwiceKeepsBoth) {
   EXPECT_EQ(SecondaryRoute.number, 4711);
   ASSERT_EQ(ReadIdRecord(kObjRoute, 4711, first), 0);
   EXPECT_EQ(first.lon1, 3150000);
+}
+
+// The Import button: an LST or RTZ file chosen in \Data becomes the active
+// route's id, loaded by the next drawing pass; the form hides.
+TEST_F(RouteExportTest, TheImportButtonMakesTheImportedRouteActive) {
+  {
+    ScriptedDialogs dialogs;
+    dialogs.AnswerFile(Data("lead.lst"), 1);
+    dialogs.Answer(IDOK);
+    ASSERT_TRUE(Export());
+    dialogs.AnswerFile(Data("lead.rtz"), 4);
+    dialogs.Answer(IDOK);
+    ASSERT_TRUE(Export());
+  }
+  auto form = std::make_unique<TDbObj>(nullptr);
+  for (const char* name : {"lead.lst", "lead.rtz"}) {
+    SCOPED_TRACE(name);
+    SecondaryRoute = R_typ{};
+    RouteLoadPending = false;
+    form->Show();
+    ScriptedDialogs dialogs;
+    dialogs.AnswerFile(Data(name));
+    form->btnImportClick(nullptr);
+    ASSERT_GE(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].kind, DialogKind::OpenFile);
+    EXPECT_EQ(dialogs.Requests[0].initialDir, folder_.str() + "/Data");
+    EXPECT_EQ(dialogs.Requests[0].filter,
+              "Kovren LST file (*.lst)|*.lst|RTZ file (*.rtz; *.rtzp)|*.rtz;*.rtzp");
+    ASSERT_NE(SecondaryRoute.number, 0);
+    EXPECT_TRUE(RouteLoadPending);
+    EXPECT_EQ(RouteDirectionForward, 1);
+    EXPECT_FALSE(form->Visible);
+    IdRecord stored;
+    ASSERT_EQ(ReadIdRecord(kObjRoute, static_cast<uint32_t>(SecondaryRoute.number), stored), 0);
+    EXPECT_NE(stored.Name().find("Inner lead"), std::string::npos) << stored.Name();
+    int points = 0;
+    ReadObjectPoints(stored.id, [&](const PointRecord&) { return ++points, true; });
+    EXPECT_EQ(points, 3);
+  }
+  // Cancel and other endings import nothing.
+  SecondaryRoute = R_typ{};
+  ScriptedDialogs dialogs;
+  dialogs.CancelFile();
+  form->btnImportClick(nullptr);
+  std::ofstream(Data("x.txt")) << "x";
+  dialogs.AnswerFile(Data("x.txt"));
+  form->btnImportClick(nullptr);
+  EXPECT_EQ(SecondaryRoute.number, 0);
+  RouteLoadPending = false;
 }
 
 TEST_F(RouteExportTest, FailedImportsSayWhyAndStoreNothing) {
