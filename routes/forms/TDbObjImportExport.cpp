@@ -294,22 +294,20 @@ bool ExportRtz(const std::string& path, uint32_t* lastFileType) {
 }
 
 // LST or CSV into the named file; the saved message follows (after the
-// text view hid).
-bool ExportLstOrCsv(const std::string& path, const ExportVariant& v) {
+// text view hid). A name that ends in neither (the operator kept it when
+// asked) gets the table of the chosen entry, never an empty file.
+bool ExportLstOrCsv(const std::string& path, const ExportVariant& v, uint32_t chosen) {
   R_typ& r = *ActiveRoute;
   bool written = false;
-  if (EndsWithNoCase(path, ".csv")) {
+  const bool csv = EndsWithNoCase(path, ".csv") || (!EndsWithNoCase(path, ".lst") && chosen == kRouteFileCsv);
+  if (csv) {
     *v.lastFileType = kRouteFileCsv;
     const std::string csv = FormatRouteCsv(r, StoredInfoText(r.number), StoredRouteDateText(r.number));
     written = WriteTextFile(path, csv);
-  } else if (EndsWithNoCase(path, ".lst")) {
+  } else {
     *v.lastFileType = kRouteFileLst;
     RoutePathBuffer = path;
     written = WriteRouteLst(3);
-  } else {
-    // The chosen entry and the name disagree and the name was kept: an
-    // empty file is created, as the entry asked for a text file.
-    written = WriteTextFile(path, "");
   }
   if (!written) return false;
   if (v.textView && v.hideTextView) v.hideTextView();
@@ -355,13 +353,15 @@ bool ExportRoute(const ExportVariant& v) {
   if (v.textView) {
     if (EndsWithNoCase(path, "rtz") || EndsWithNoCase(path, "rtzp")) return ExportRtz(path, v.lastFileType);
     if (EndsWithNoCase(path, "pdf")) return ExportPdf(path, v.lastFileType);
-    if (EndsWithNoCase(path, "csv") || EndsWithNoCase(path, "lst")) return ExportLstOrCsv(path, v);
+    if (EndsWithNoCase(path, "csv") || EndsWithNoCase(path, "lst")) return ExportLstOrCsv(path, v, kRouteFileNone);
     return ExportTxt(path, v);
   }
-  if (chosen == kRouteFileLst || chosen == kRouteFileCsv) return ExportLstOrCsv(path, v);
+  if (chosen == kRouteFileLst || chosen == kRouteFileCsv) return ExportLstOrCsv(path, v, chosen);
   if (EndsWithNoCase(path, ".pdf")) return ExportPdf(path, v.lastFileType);
   if (EndsWithNoCase(path, ".rtz") || EndsWithNoCase(path, ".rtzp")) return ExportRtz(path, v.lastFileType);
-  util::OutputDebugString("<route export> nothing written: the name " + path + " fits no file type of its entry");
+  ShowFailure("Nothing was saved: the name " + FileNamePart(path) + " does not end in " +
+                  RouteFileExtension(chosen) + ".",
+              "Save failed");
   return false;
 }
 

@@ -199,6 +199,26 @@ TEST_F(RouteExportTest, AMismatchedNameIsChangedWhenTheOperatorAgrees) {
   EXPECT_EQ(RouteExportFileType(), kRouteFileCsv);
 }
 
+// The operator keeps a name that fits no type of the chosen entry: the
+// CSV entry still writes its table (never an empty file reported as
+// saved); the RTZ entry writes nothing and says why.
+TEST_F(RouteExportTest, AKeptMismatchedName) {
+  ScriptedDialogs dialogs;
+  dialogs.AnswerFile(Data("lead.txt"), 2);
+  dialogs.Answer(IDNO);
+  dialogs.Answer(IDOK);
+  ASSERT_TRUE(Export());
+  EXPECT_EQ(ReadAll(Data("lead.txt")).rfind("WP;Lat.;", 0), 0u);
+  EXPECT_EQ(dialogs.Requests.back().caption, "Saved");
+  dialogs.AnswerFile(Data("lead.dat"), 4);
+  dialogs.Answer(IDNO);
+  dialogs.Answer(IDOK);
+  EXPECT_FALSE(Export());
+  EXPECT_EQ(dialogs.Requests.back().caption, "Save failed");
+  EXPECT_EQ(dialogs.Requests.back().text, "Nothing was saved: the name lead.dat does not end in .rtz.");
+  EXPECT_FALSE(std::filesystem::exists(Data("lead.dat")));
+}
+
 TEST_F(RouteExportTest, CancelWritesNothingAndKeepsTheType) {
   ScriptedDialogs dialogs;
   RouteExportFileType() = kRouteFileRtz;
