@@ -401,6 +401,7 @@ void TDbObj::btnImportClick(TObject*) {
     return;
   }
   if (r.number == 0) return;
+  r.changed = 1;
   RouteLoadPending = true;
   RouteDirectionForward = 1;
   if (h.routeImported) h.routeImported(static_cast<uint32_t>(r.number));
@@ -512,6 +513,7 @@ bool TDbObj::ImportRtzRoute(const std::string& path) {
   ReadIdRecord(kObjRoute, id, IdBuffer);
   r.number = static_cast<int32_t>(id);
   r.count = 0;
+  r.changed = 1;  // with RouteLoadPending: the next drawing pass loads it
   RouteLoadPending = true;
   RouteDirectionForward = 1;
   m.FreeRoute();

@@ -369,6 +369,17 @@ TEST_F(RouteExportTest, TheImportButtonMakesTheImportedRouteActive) {
     int points = 0;
     ReadObjectPoints(stored.id, [&](const PointRecord&) { return ++points, true; });
     EXPECT_EQ(points, 3);
+    // The drawing pass's load puts it into the route table.
+    EXPECT_TRUE(SecondaryRoute.changed);
+    const RouteLoadResult loaded = form->LoadStoredRoute(SecondaryRoute, stored.id, true, false);
+    EXPECT_TRUE(loaded.found);
+    ASSERT_EQ(SecondaryRoute.count, 3);
+    R_typ example;
+    FillExample(example);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(nrm2deg(SecondaryRoute.wp[i].pos.y), nrm2deg(example.wp[i].pos.y), 1e-5) << i;  // LST points carry a 5-unit bias
+      EXPECT_NEAR(nrm2deg(SecondaryRoute.wp[i].pos.x), nrm2deg(example.wp[i].pos.x), 1e-5) << i;  // LST points carry a 5-unit bias
+    }
   }
   // Cancel and other endings import nothing.
   SecondaryRoute = R_typ{};
