@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(r.result >= 0 && r.result <= 8);
     Check(r.stopOffset <= size);
     Check(r.routes + r.tracks + r.symbols + r.lines <= static_cast<int>(store.stored));
-    // Every object takes at least its 64-byte record.
-    Check(store.stored <= size / 64);
+    // Every object takes at least its 64-byte record, and is offered to the
+    // store at most twice (its own id, then a new one).
+    Check(store.stored <= 2 * (size / 64));
   }
   return 0;
 }

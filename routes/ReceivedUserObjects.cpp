@@ -86,8 +86,12 @@ bool ReceivePoint(std::string_view raw) {
 
 bool ReceiveObject(std::string_view raw, const std::string& prepared) {
   const LstSingleFields f = ParseSingleLine(raw);
-  if (!f.ok || f.kind < 0 || f.kind > 199 || f.colour < 0 || f.colour > 99) {
-    util::OutputDebugString("$PKVRS refused (kind, colour or E/W): " + std::string(raw.substr(0, 80)));
+  const char* refused = !f.ok                           ? "a number missing or no E/W in field 6"
+                        : f.kind < 0 || f.kind > 199    ? "field 1: kind outside 0..199"
+                        : f.colour < 0 || f.colour > 99 ? "field 2: colour outside 0..99"
+                                                        : nullptr;
+  if (refused) {
+    util::OutputDebugString(std::string("$PKVRS refused: ") + refused + ": " + std::string(raw.substr(0, 80)));
     return false;
   }
   if (f.kind == 100) {

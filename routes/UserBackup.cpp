@@ -286,7 +286,16 @@ int CopyOut(const UserDataCopyOptions& o, const std::string& path) {
     if (!util::WriteFileAtomic(descriptionPath, text).ok())
       util::OutputDebugString("ImportUserData: description \"" + descriptionPath + "\" not written");
   }
-  if (!o.deleteMode && !o.replicationFilter && !Hook(UserBackupLink.ftpReceivePending)) ShowCounts(built.counts);
+  const bool operatorCopy = !o.replicationFilter && !Hook(UserBackupLink.ftpReceivePending);
+  if (!verified && operatorCopy) {
+    // Said as a failure, never as a transfer that happened.
+    PointerAt(-25, 60);
+    Box(o.deleteMode ? "Nothing deleted: the backup " + target + " could not be written."
+                     : "The backup " + target + " could not be written.",
+        "Save failed", MB_ICONWARNING | MB_OK);
+  } else if (!o.deleteMode && operatorCopy) {
+    ShowCounts(built.counts);
+  }
   return verified ? 1 : 0;
 }
 

@@ -14,6 +14,8 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteSnapshot.h"
 #include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
+#include "platform/vcl/Dialogs.h"
 #include "routes/UserDatabase.h"
 #include "shell/Settings.h"
 #include "testsupport/TempFolder.h"
@@ -221,6 +223,48 @@ TEST_F(RouteSnapshotTest, WritesTheKeysAndTheLineFile) {
   std::strcpy(route_.name, "Route id: 41");
   ASSERT_TRUE(SaveRouteSnapshot(3, "delete"));
   EXPECT_EQ(ini.ReadString("RouteSnapshot", "route_name", "?"), "");
+}
+
+// The undo's chain: the snapshot of a stored route, the route deleted, the
+// snapshot's line file imported as a single route: the route comes back
+// with its waypoints and name and becomes the active route's, without the
+// import message (a snapshot's name).
+TEST_F(RouteSnapshotTest, SnapshotImportedBackGivesTheRouteAgain) {
+  vcl::ScriptedDialogs dialogs;
+  IdBuffer = {};
+  IdBuffer.type = kObjRoute;
+  IdBuffer.id = AllocateUserObjectId(2);
+  IdBuffer.lat1 = 34800000;
+  IdBuffer.lon1 = 6000000;
+  IdBuffer.time = 1700000000;
+  IdBuffer.kind = 2;
+  IdBuffer.count = 3;
+  IdBuffer.SetName("Skagerrak");
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  const uint32_t stored = IdBuffer.id;
+  route_.number = static_cast<int32_t>(stored);
+  route_.count = 3;
+  std::strcpy(route_.name, "Skagerrak");
+  for (int i = 0; i < 3; ++i) {
+    route_.wp[i].pos = GeoPoint{deg2nrm(10.0 + i * 0.25), deg2nrm(58.0 + i * 0.1)};
+    route_.wp[i].speed = static_cast<uint16_t>(100 + i);
+  }
+  ASSERT_TRUE(SaveRouteSnapshot(3, "delete"));
+  DeleteUserObject(kObjRoute, stored);
+
+  route_.number = 0;
+  UserDataCopyOptions o;
+  o.routes = true;
+  o.singleRoute = true;
+  EXPECT_EQ(ImportUserData(o, LstFile()), 1);
+  ASSERT_NE(route_.number, 0);
+  IdRecord back;
+  ASSERT_EQ(ReadIdRecord(kObjRoute, static_cast<uint32_t>(route_.number), back), 0);
+  EXPECT_STREQ(back.name, "Skagerrak");
+  const auto points = Points(back.id);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[2].w[kPtSpeed], 102);
+  for (const auto& q : dialogs.Requests) EXPECT_NE(q.caption, "Import") << q.text;
 }
 
 }  // namespace

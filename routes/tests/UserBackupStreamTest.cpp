@@ -197,6 +197,35 @@ TEST(BackupStreamTest, OlderRouteLayoutIsRead) {
   EXPECT_TRUE(store.confirmed.empty());
 }
 
+// With the old-format box a route of kind 27 or 28 is of the new layout
+// whatever its time, has no attached counts, and its checksum follows its
+// last point.
+TEST(BackupStreamTest, OldFormatBoxReadsReplicatedRoutesWithoutAttachedCounts) {
+  BackupEntry e = Route(77, kRouteKindDelivered);
+  e.record.time = 1300000000;
+  e.record.count = 3;
+  std::string stream;
+  const auto id = e.record.Encode();
+  stream.append(reinterpret_cast<const char*>(id.data()), id.size());
+  for (const PointRecord& p : e.points) {
+    const auto b = p.Encode();
+    stream.append(reinterpret_cast<const char*>(b.data()), b.size());
+    stream += std::string("\0\0", 2);  // no point info
+  }
+  const uint32_t crc = RouteChecksum(e.record, e.points);
+  for (int i = 0; i < 4; ++i) stream.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+  AppendBackupEntry(stream, Symbol());
+  BackupReadOptions o;
+  o.oldFormat = true;
+  RecordingBackupStore store;
+  const BackupReadResult r = Read(stream, store, o);
+  EXPECT_EQ(r.result, kBackupOk);
+  EXPECT_EQ(r.routes, 1);
+  EXPECT_EQ(r.symbols, 1);
+  EXPECT_EQ(store.confirmed, (std::vector<uint32_t>{77}));
+  EXPECT_TRUE(store.attachedCleared.empty());
+}
+
 // Counts that differ hold the checksum of an older writer (low half first).
 TEST(BackupStreamTest, DifferingAttachedCountsAreTheChecksumHalves) {
   BackupEntry e = Route();
@@ -427,6 +456,40 @@ TEST(BackupStreamTest, RouteWhoseIdIsTakenGetsANewId) {
   ASSERT_EQ(store.points.size(), 3u);
   EXPECT_EQ(store.points[0].id, 5000u);
   EXPECT_EQ(store.confirmed, (std::vector<uint32_t>{5000}));
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The description file's lines for a display selection with a limited
+// area: one route by name, the track window with every colour, the
+// symbols' since date with their colours; a date of 0 is left out.
+TEST(BackupDescriptionTest, DisplaySelectionLines) {
+  UserDataCopyOptions o;
+  o.displaySelection = true;
+  o.limitedArea = true;
+  o.south = 35700000, o.north = 36000000, o.west = 3000000, o.east = 3300000;
+  o.routes = o.tracks = o.symbols = true;
+  o.trackWindow = {static_cast<uint32_t>(LocalTimeToUnix(2026, 1, 2, 12, 0, 0)),
+                   static_cast<uint32_t>(LocalTimeToUnix(2026, 2, 3, 12, 0, 0)), 0};
+  o.objectWindow = {0, 0, static_cast<uint32_t>(LocalTimeToUnix(2026, 3, 4, 12, 0, 0))};
+  o.colourMask = 1 | 4;
+  BackupCounts c;
+  c.routes = 1, c.tracks = 2, c.symbols = 3;
+  const std::string text = BackupDescription(o, "/x/b.txt", c, "Bergen");
+  EXPECT_EQ(text.rfind("Brisca backup ", 0), 0u);
+  EXPECT_NE(text.find(": \n--> /x/b.txt\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 59\xb0 30.000' N -  60\xb0 00.000' N\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("005\xb0 00.000' E - 005\xb0 30.000' E\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("All after"), std::string::npos);
+  EXPECT_NE(text.find("1 route Bergen\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 tracks, 02/01-2026->03/02-2026,red,blue,green,yellow,violet,black\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("3 symbols, +04/03-2026,red,green\n"), std::string::npos) << text;
+  EXPECT_EQ(DescriptionPathOf("/x/backup.zip"), "/x/backup.txt");
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ class UserBackupTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseUserDatabase();
+    Settings.tcp_adr[6][0] = 0;
+    RouteReplicationOn = false;
+    StationNumber = 0;
     UserBackupLink = {};
     ImportResultCode = 0;
     util::SetProgramFolder("");
@@ -262,6 +265,12 @@ TEST_F(UserBackupTest, DeleteRemovesOnlyWhatTheArchiveHoldsAndReplacesDeletedZip
   fs::create_directories(deleted + "/blocked");
   ASSERT_EQ(ImportUserData(del, ""), 0);
   EXPECT_EQ(All(kObjRoute).size(), 1u);
+  ASSERT_FALSE(dialogs_.Requests.empty());
+  EXPECT_EQ(dialogs_.Requests.back().caption, "Save failed");
+  EXPECT_EQ(dialogs_.Requests.back().text, "Nothing deleted: the backup " + deleted + " could not be written.");
+  // A copy out that cannot be written says so, not "Transferred".
+  ASSERT_EQ(ImportUserData(AllKinds(true), deleted), 0);
+  EXPECT_EQ(dialogs_.Requests.back().caption, "Save failed");
 }
 
 TEST_F(UserBackupTest, ManualRestoreOfARouteWithABadChecksumStoresItAndWarns) {
@@ -367,6 +376,46 @@ TEST_F(UserBackupTest, ActiveRouteTransferMarksTheRoute) {
   ClearDatabase();
   ASSERT_EQ(ImportUserData(AllKinds(false), folder_.str() + "/Temp/TransferData.zip"), 1);
   ASSERT_EQ(All(kObjRoute).size(), 1u);
+  EXPECT_EQ(All(kObjRoute)[0].id, route);
+}
+
+// The 10 s route save with replication: the edited route's line file,
+// then the route alone to the partner, marked 27; one upload, started once
+// the transfer file holds the route.
+TEST_F(UserBackupTest, RouteSaveTickSendsTheEditedRouteToThePartner) {
+  RouteReplicationOn = true;
+  std::strcpy(Settings.tcp_adr[6], "127.0.0.11");
+  fs::create_directories(folder_.str() + "/Data");  // made by the program's start
+  const uint32_t route = AddRoute();
+  AddRoute(36000000, "Other");
+  R_typ* saved = ActiveRoute;
+  const R_typ keep = PrimaryRoute;
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = static_cast<int32_t>(route);
+  PrimaryRoute.count = 1;
+  ActiveRoute = &PrimaryRoute;
+  int uploads = 0, lineFileUploads = 0;
+  UserBackupLink.connectFtpClient = [&uploads] {
+    ++uploads;
+    return true;
+  };
+  LstHooks.connectFtpClient = [&lineFileUploads] { ++lineFileUploads; };
+  RouteSaveCountdown = 1;
+  RouteSaveAndReplicateTick();
+  ActiveRoute = saved;
+  PrimaryRoute = keep;
+  std::function<void()> lineHook = std::move(LstHooks.connectFtpClient);
+  LstHooks.connectFtpClient = nullptr;
+  EXPECT_TRUE(static_cast<bool>(lineHook)) << "the line file's hook is put back";
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(lineFileUploads, 0);
+  EXPECT_TRUE(fs::exists(util::ProgramPath("\\Data\\PrimaryRoute.lst")));
+  IdRecord r;
+  ASSERT_EQ(ReadIdRecord(kObjRoute, route, r), 0);
+  EXPECT_EQ(r.kind, kRouteKindReplicate);
+  ClearDatabase();
+  ASSERT_EQ(ImportUserData(AllKinds(false), folder_.str() + "/Temp/TransferData.zip"), 1);
+  ASSERT_EQ(All(kObjRoute).size(), 1u) << "only the edited route";
   EXPECT_EQ(All(kObjRoute)[0].id, route);
 }
 

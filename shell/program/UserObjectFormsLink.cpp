@@ -2,32 +2,31 @@
 
 #include <cmath>
 
-#include "mainwindow/DataCopy.h"
-#include "mainwindow/TForm1.h"
-#include "platform/util/DateTime.h"
-#include "platform/vcl/TCheckBox.h"
-#include "routes/ReceivedUserObjects.h"
-#include "routes/RouteSnapshot.h"
-#include "routes/UserBackup.h"
-#include "routes/forms/UserObjectFormsLink.h"
-#include "shell/Settings.h"
-// route import and export, text view
-#include "platform/vcl/TSpeedButton.h"
-#include "routes/forms/TDlgFileEdit.h"
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
+#include "mainwindow/DataCopy.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/RouteEditing.h"
+#include "mainwindow/TForm1.h"
 #include "mainwindow/UserObjects.h"
+#include "platform/util/DateTime.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/ReceivedUserObjects.h"
+#include "routes/RouteSnapshot.h"
 #include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -42,14 +41,13 @@ uint32_t SettingsDateToUnix(double date) {
   return t > 0 ? static_cast<uint32_t>(t) : 0;
 }
 
-// The display selection of the chart as the symbol, line and track
-// dialogs set it.
+// The display selection as the overlay pass last set it from the symbol,
+// line and past-track dialogs.
 void FillDisplaySelection(UserDataCopyOptions& o) {
-  o.trackWindow = {SettingsDateToUnix(Settings.trk_sel_from), SettingsDateToUnix(Settings.trk_sel_to),
-                   Settings.trk_sel_after > 0 ? SettingsDateToUnix(Settings.trk_sel_after) : UINT32_MAX};
-  o.objectWindow = {SettingsDateToUnix(Settings.obj_sel_from), SettingsDateToUnix(Settings.obj_sel_to),
-                    Settings.obj_sel_after > 0 ? SettingsDateToUnix(Settings.obj_sel_after) : UINT32_MAX};
-  o.colourMask = static_cast<uint32_t>(Settings.obj_sel_color);
+  const UserObjectFilters& f = DrawFilters;
+  o.trackWindow = {f.trackFrom, f.trackTo, f.trackAfter};
+  o.objectWindow = {f.objectFrom, f.objectTo, f.objectAfter};
+  o.colourMask = f.colourMask;
   o.objectsFixed = Settings.obj_sel_fixed;
 }
 
@@ -82,7 +80,13 @@ void InstallBackupHooks(TForm1& form) {
   };
   b.displaySelection = &FillDisplaySelection;
 
-  form.dataCopyHooks.importUserData = [](const UserDataCopyRequest& r) { ImportUserData(OptionsOf(r), r.path); };
+  form.dataCopyHooks.importUserData = [](const UserDataCopyRequest& r) {
+    // The user database's confirm flag: the first protected track that the
+    // copy would delete or replace says so once.
+    if (r.confirmOnce) TrackDeleteArmed = true;
+    ImportUserData(OptionsOf(r), r.path);
+    TrackDeleteArmed = false;
+  };
   form.transferHooks.importTransfer = [](const std::string& path, bool) {
     UserDataCopyOptions o;
     o.tracks = o.routes = o.symbols = o.lines = true;
@@ -327,10 +331,10 @@ void InstallUserObjectFormsHooks() {
   h.requestChartRedraw = [] {
     if (Form1) Form1->RequestChartRedraw(0);
   };
+  InstallWalkHooks();
   // --- backups, replication, snapshot, received user objects ---
   if (Form1) InstallBackupHooks(*Form1);
   InstallTextViewHooks();  // route import and export, text view
-  InstallWalkHooks();
 }
 
 }  // namespace kovren

@@ -188,6 +188,9 @@ TEST(MorvoUserDataTest, ReplicatedRouteIsMarkedDeliveredOnTheSender) {
                                         "tcp_adr_6=" + x.partner + "\r\n");
     x.station.Write("Network.ini", std::string("[Network]\r\nsystem_function_id=EI0001\r\nbrisca_ip=") + x.own + "\r\n");
     x.station.Write("StationLogin.ini", login);
+    // The login is taken only from a file that its owner alone can read.
+    std::filesystem::permissions(x.station.folder / "StationLogin.ini", std::filesystem::perms::owner_read |
+                                                                           std::filesystem::perms::owner_write);
     x.station.Write("SetRtReplicateActive.txt", "");
   }
 
