@@ -162,6 +162,17 @@ TEST_F(TextViewTest, PrintsPagesUnderRepeatedHeaderLines) {
   EXPECT_LT(all.find("BODYLINE 064"), all.find("BODYLINE 065"));
 }
 
+// Nothing after the header lines: the job starts and ends without a line.
+TEST_F(TextViewTest, OnlyHeaderLinesPrintAnEmptyJob) {
+  if (std::system("command -v pdftotext >/dev/null") != 0) GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+  std::ofstream(Path("Platform.ini")) << "[Printer]\r\nPdfFile=empty.pdf\r\n";
+  WriteFile("log/logNoon.txt", {"HEADA", "HEADB", "HEADC"});
+  Open("log/logNoon.txt", 3);
+  EXPECT_TRUE(form_->PrintMemo());
+  ASSERT_TRUE(std::filesystem::exists(Path("empty.pdf")));
+  EXPECT_EQ(CountOf(Capture("pdftotext '" + Path("empty.pdf") + "' -"), "HEAD"), 0);
+}
+
 TEST_F(TextViewTest, APrinterThatCannotStartEndsTheJobQuietly) {
   std::ofstream(Path("Platform.ini")) << "[Printer]\r\nPdfFile=" << Path("no/such/folder/x.pdf") << "\r\n";
   WriteFile("log/line.txt", Lines(5, "x"));
