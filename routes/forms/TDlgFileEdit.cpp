@@ -5,6 +5,7 @@
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TPrinter.h"
+#include "platform/vcl/WinUser.h"
 #include "routes/forms/RouteExport.h"
 #include "routes/forms/UserObjectFormsLink.h"
 
@@ -145,10 +146,12 @@ bool TDlgFileEdit::PrintMemo(TPrinter* printer) {
   TPrinter& p = printer ? *printer : *vcl::Printer();
   const std::vector<std::vector<std::string>> pages = PaginateText(LinesOf(Memo->Lines), headerLines);
   bool ok = true;
+  printError.clear();
   try {
     p.Title = filePath;
     p.BeginDoc();
   } catch (const Exception& e) {
+    printError = e.Message();
     util::OutputDebugString("<text view> print: " + e.Message());
     return false;
   }
@@ -167,12 +170,14 @@ bool TDlgFileEdit::PrintMemo(TPrinter* printer) {
         c.TextOut(kTextPrintLeft, kTextPrintTop + static_cast<int>(r) * h, rows[r]);
     }
   } catch (const Exception& e) {
+    printError = e.Message();
     util::OutputDebugString("<text view> print: " + e.Message());
     ok = false;
   }
   try {
     p.EndDoc();
   } catch (const Exception& e) {
+    if (printError.empty()) printError = e.Message();
     util::OutputDebugString("<text view> print: " + e.Message());
     ok = false;
   }
@@ -187,7 +192,8 @@ void TDlgFileEdit::PrintBtnClick(TObject*) {
     h.printReport();
     return;
   }
-  PrintMemo();
+  // A printer that cannot take the job says why; the form stays as it is.
+  if (!PrintMemo()) MessageBox(0, "Printing failed:\n" + printError, "Print failed", MB_OK | MB_ICONWARNING | MB_TOPMOST);
   if (encLogMode && h.saveEncUsageSnapshot) h.saveEncUsageSnapshot();
 }
 

@@ -84,6 +84,8 @@ class TDlgFileEdit : public vcl::TForm {
   // when the job could not be started or failed; the job is ended in every
   // case.
   bool PrintMemo(vcl::TPrinter* printer = nullptr);
+  // Why the last PrintMemo failed (the printer's text); empty after success.
+  std::string printError;
   // The memo's lines written to `path` with CR LF line ends; false when it
   // cannot be written.
   bool SaveMemo(const std::string& path) const;

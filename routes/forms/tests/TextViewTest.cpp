@@ -178,6 +178,11 @@ TEST_F(TextViewTest, APrinterThatCannotStartEndsTheJobQuietly) {
   WriteFile("log/line.txt", Lines(5, "x"));
   Open("log/line.txt", 3);
   EXPECT_FALSE(form_->PrintMemo());
+  EXPECT_NE(form_->printError.find("no/such/folder/x.pdf"), std::string::npos) << form_->printError;
+  vcl::ScriptedDialogs dialogs;
+  form_->PrintBtnClick(nullptr);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Print failed");
   EXPECT_TRUE(form_->Visible) << "the form stays open";
 }
 
