@@ -465,6 +465,8 @@ bool TDbObj::ImportRtzRoute(const std::string& path) {
     m.FreeRoute();
     return false;
   }
+  // Values the route record could not hold as they stood were clamped.
+  if (!m.WarningText.empty()) ShowFailure(m.WarningText, "RTZ Import");
   if (r.count < 2) {
     ShowFailure("No route data was loaded, for unknown reason", "Import failed");
     m.FreeRoute();

@@ -225,7 +225,11 @@ void TDlgFileEdit::OKBtnClick(TObject*) {
   SaveDialog->Filter = "Text file (*.txt)|*.txt";
   SaveDialog->FilterIndex = 1;
   if (!SaveDialog->Execute()) return;
-  SaveMemo(SaveDialog->FileName);
+  if (!SaveMemo(SaveDialog->FileName)) {
+    MessageBox(0, "The file could not be written:\n" + std::string(SaveDialog->FileName), "Save failed",
+               MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    return;
+  }
   if (encLogMode && UserObjectFormsLink.saveEncUsageSnapshot) UserObjectFormsLink.saveEncUsageSnapshot();
 }
 

@@ -393,6 +393,26 @@ TEST_F(RouteExportTest, TheImportButtonMakesTheImportedRouteActive) {
   RouteLoadPending = false;
 }
 
+// A value the route record cannot hold (a stay of 100 days in minutes) is
+// clamped, and the operator is told before the route is stored.
+TEST_F(RouteExportTest, ClampedValuesAreShownAndTheRouteStored) {
+  const std::string file = Data("long.rtz");
+  std::ofstream(file) << "<?xml version=\"1.0\"?><route version=\"1.2\"><routeInfo routeName=\"Long stay\"/>"
+                         "<waypoints><waypoint id=\"1\"><position lat=\"60\" lon=\"5\"/></waypoint>"
+                         "<waypoint id=\"2\"><position lat=\"61\" lon=\"5\"/></waypoint></waypoints>"
+                         "<schedules><schedule id=\"1\"><manual><scheduleElement waypointId=\"2\" stay=\"P100D\"/>"
+                         "</manual></schedule></schedules></route>";
+  auto form = std::make_unique<TDbObj>(nullptr);
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(form->ImportRtzRoute(file));
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "RTZ Import");
+  EXPECT_NE(dialogs.Requests[0].text.find("stay"), std::string::npos) << dialogs.Requests[0].text;
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(static_cast<uint32_t>(SecondaryRoute.number), 2, p), 0);
+  EXPECT_EQ(p.w[kPtDelay], 32767);
+}
+
 TEST_F(RouteExportTest, FailedImportsSayWhyAndStoreNothing) {
   auto form = std::make_unique<TDbObj>(nullptr);
   const std::string bad = Data("bad.rtz");

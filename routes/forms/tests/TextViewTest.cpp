@@ -199,6 +199,12 @@ TEST_F(TextViewTest, PlainSaveWritesTheMemoWithCrLf) {
   EXPECT_EQ(dialogs.Requests[0].fileName, Path("Data/info.txt"));
   EXPECT_EQ(dialogs.Requests[0].filter, "Text file (*.txt)|*.txt");
   EXPECT_EQ(ReadAll(Path("Data/copy.txt")), "one\r\ntwo\r\nthree\r\n");
+  // A file that cannot be written says so; the memo stays as it is.
+  dialogs.AnswerFile(Path("no/such/copy.txt"));
+  form_->OKBtnClick(nullptr);
+  ASSERT_EQ(dialogs.Requests.size(), 3u);
+  EXPECT_EQ(dialogs.Requests[2].caption, "Save failed");
+  EXPECT_EQ(form_->Memo->Lines->Count, 3);
 }
 
 // Route mode: Save offers the six route file types in the listing's
