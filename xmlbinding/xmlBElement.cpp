@@ -92,6 +92,33 @@ void SkipAllAttributes(xmlBContext& c) {
   while (!c.errorFlag && xmlBContext::IsAlnum(c.Current())) SkipOtherAttribute(c);
 }
 
+// The position of the end tag "</name>" that closes the element whose
+// content starts at the current position: elements of the same name
+// inside it (not in the empty form) nest. -1 when the input ends first.
+int32_t MatchingEndTag(const xmlBContext& c, std::string_view name) {
+  const std::string open = "<" + std::string(name), close = "</" + std::string(name);
+  auto at = [&](int32_t i, const std::string& text) {
+    for (size_t k = 0; k < text.size(); ++k)
+      if (c.CharAt(i + static_cast<int32_t>(k)) != text[k]) return false;
+    const char after = c.CharAt(i + static_cast<int32_t>(text.size()));
+    return xmlBContext::IsBlank(after) || after == '>' || after == '/';
+  };
+  int depth = 0;
+  for (int32_t i = c.GetPos(); c.HasLength(i + 1); ++i) {
+    if (c.CharAt(i) != '<') continue;
+    if (at(i, close)) {
+      if (depth == 0) return i;
+      --depth;
+    } else if (at(i, open)) {
+      int32_t j = i + static_cast<int32_t>(open.size());
+      while (c.HasLength(j + 1) && c.CharAt(j) != '>') ++j;
+      if (c.CharAt(j - 1) != '/') ++depth;
+      i = j;
+    }
+  }
+  return -1;
+}
+
 std::string StartTagOf(const char* name) { return std::string("<") + name; }
 std::string EndTagOf(const char* name) { return std::string("</") + name + ">"; }
 
@@ -383,11 +410,18 @@ void xmlBElement::ParseContent(xmlBContext& c) {
     // Extensions (RTZ 1.2 gives a leg some) are skipped whatever they hold.
     c.SkipBlanks();
     while (!c.errorFlag && c.MatchTag("<extensions")) {
-      if (c.Current() == '/') {
-        c.SkipTo('>');
-        c.Advance();
-      } else {
-        c.ReadUntil("</extensions>", true);
+      c.SkipTo('>');
+      if (c.errorFlag) return;
+      const bool empty = c.CharAt(c.GetPos() - 1) == '/';
+      c.Advance();
+      if (!empty) {
+        const int32_t end = MatchingEndTag(c, "extensions");
+        if (end < 0) {
+          c.Error("String expected: </extensions>");
+          return;
+        }
+        c.SetPos(end);
+        c.ReadUntil("</extensions>", false);
       }
       c.SkipBlanks();
     }
@@ -432,9 +466,15 @@ void xmlBElement::ParseContent(xmlBContext& c) {
         ParseSimpleChild(c, *this, child, binding);
         break;
       case ChildKind::RawContent: {
-        const std::string end = EndTagOf(child.name);
-        *child.text(*this) = c.ReadUntil(end, true);
-        c.Back(static_cast<int32_t>(end.size()));
+        // Kept as it stands; elements of the same name inside it nest.
+        const int32_t start = c.GetPos();
+        const int32_t end = MatchingEndTag(c, child.name);
+        if (end < 0) {
+          c.ReadUntil(EndTagOf(child.name), true);  // the reader's end-of-input error
+          return;
+        }
+        if (end > start) *child.text(*this) = c.Substring(start, end - start);
+        c.SetPos(end);
         c.SkipBlanks();
         break;
       }

@@ -133,7 +133,10 @@ TEST(RtzBindingTest, BlanksAroundEqualsAndLegExtensionsAreAccepted) {
                             "<routeInfo routeName ='r' routeAuthor= \"me\"/>"
                             "<waypoints><waypoint id ='1'><position lat = '1' lon='2'/>"
                             "<leg speedMax = '8'><extensions><extension manufacturer='m' name='n'>"
-                            "<leg x='1'/><any><deeper/></any></extension></extensions></leg></waypoint>"
+                            "<leg x='1'/><any><deeper/></any><extensions><x/></extensions></extension>"
+                            "</extensions></leg>"
+                            "<extensions><extension manufacturer='m' name='w'><extensions a='1'>"
+                            "<extensions/><y/></extensions></extension></extensions></waypoint>"
                             "<waypoint id='2'><position lat='3' lon='4'/><leg><extensions/></leg></waypoint>"
                             "</waypoints>"));
   ASSERT_TRUE(p.root) << p.error;
@@ -147,6 +150,10 @@ TEST(RtzBindingTest, BlanksAroundEqualsAndLegExtensionsAreAccepted) {
   EXPECT_EQ(*w->position->lat, "1");
   EXPECT_EQ(*w->leg->speedMax, "8");
   EXPECT_TRUE(p.root->waypoints->GetWaypoint(1)->leg);
+  // Extensions nested in extensions are kept whole.
+  ASSERT_TRUE(w->extensions);
+  EXPECT_EQ(*w->extensions->content,
+            "<extension manufacturer='m' name='w'><extensions a='1'><extensions/><y/></extensions></extension>");
 }
 
 TEST(RtzBindingTest, ValuesStayRawAndFormsAreAccepted) {
