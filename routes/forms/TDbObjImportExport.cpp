@@ -405,6 +405,7 @@ void TDbObj::btnImportClick(TObject*) {
   RouteLoadPending = true;
   RouteDirectionForward = 1;
   if (h.routeImported) h.routeImported(static_cast<uint32_t>(r.number));
+  PickState.objectHit = false;
   ObjectPickState = 0;
   listDirty = false;
   Hide();
