@@ -22,6 +22,7 @@
 #include "routes/forms/RouteExport.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "testsupport/TempFolder.h"
 
@@ -271,6 +272,43 @@ TEST_F(RouteExportTest, PdfWithoutTheReportWindowSaysWhy) {
   ASSERT_EQ(dialogs.Requests.size(), 2u);
   EXPECT_EQ(dialogs.Requests[1].caption, "Save failed");
   EXPECT_FALSE(std::filesystem::exists(Data("r.pdf")));
+}
+
+// With the report window: the route report is chosen and saved as PDF; its
+// error text is shown only while the window is hidden.
+TEST_F(RouteExportTest, PdfGoesThroughTheRouteReport) {
+  UserObjectFormsHooks saved = UserObjectFormsLink;
+  std::vector<std::string> calls;
+  bool shown = true;
+  int type = 2;
+  bool succeed = true;
+  UserObjectFormsLink.reportShown = [&] { return shown; };
+  UserObjectFormsLink.reportType = [&] { return type; };
+  UserObjectFormsLink.hideReport = [&] { calls.push_back("hide"), shown = false; };
+  UserObjectFormsLink.setReportType = [&](int t) { calls.push_back("type " + std::to_string(t)), type = t; };
+  UserObjectFormsLink.saveReportPdf = [&](const std::string& path, std::string& error) {
+    calls.push_back("pdf " + path);
+    error = "disk full";
+    return succeed;
+  };
+  ScriptedDialogs dialogs;
+  dialogs.AnswerFile(Data("r.pdf"), 3);
+  EXPECT_TRUE(Export());
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "type 1", "pdf " + Data("r.pdf")}));
+  EXPECT_EQ(RouteExportFileType(), kRouteFilePdf);
+  EXPECT_EQ(dialogs.Requests.size(), 1u) << "no saved message";
+  succeed = false;
+  dialogs.AnswerFile(Data("r.pdf"), 3);
+  dialogs.Answer(IDOK);
+  EXPECT_FALSE(Export());
+  ASSERT_EQ(dialogs.Requests.size(), 3u);
+  EXPECT_EQ(dialogs.Requests[2].text, "disk full");
+  EXPECT_EQ(dialogs.Requests[2].caption, "Save failed");
+  shown = true;
+  dialogs.AnswerFile(Data("r.pdf"), 3);
+  EXPECT_FALSE(Export());
+  EXPECT_EQ(dialogs.Requests.size(), 4u) << "the shown report window tells it itself";
+  UserObjectFormsLink = saved;
 }
 
 TEST_F(RouteExportTest, AnRtzRouteOfOneWaypointIsNotExported) {
