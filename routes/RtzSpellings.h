@@ -2,10 +2,10 @@
 // differ between the program and the RTZ 1.0 schema (IEC 61174) are kept.
 //
 // The program writes the schedule item as "sheduleElement" and its fuel
-// saving as "absFuelSace", and stations running it expect those names. Files
-// of other ECDIS and planning tools follow the schema, which spells them
-// "scheduleElement" and "absFuelSave"; the reader accepts both spellings, so
-// a schema-conforming route with a manual schedule loads.
+// saving as "absFuelSace", as the RTZ 1.0 schema spells them, and stations
+// running it expect those names. The schemas from 1.1 on spell them
+// "scheduleElement" and "absFuelSave", and so do many files that call
+// themselves 1.0; the reader accepts both spellings.
 #pragma once
 
 namespace RTZ::Spelling {

@@ -107,8 +107,6 @@ TEST(WeatherSubscriptionTest, ErrorTexts) {
            "</Product>"),
        "Char expected: '\n"},
       {doc("<Product Description='d' Name='n' Scheduled='1' Valid='1' id='1'/>"), "Char expected: >\n"},
-      {doc(head + "<Coverage Area = '1' Name='c'/>" + obj + ts + per + "</Product>"),
-       "Mandatory attribute missing: Area in Sub_Coverage"},
       {doc(head + "<Coverage Area=2.5 Name='c'/>" + obj + ts + per + "</Product>"), "Quote expected"},
       {doc(head + "<Coverage Area='2.5x' Name='c'/>" + obj + ts + per + "</Product>"), "Char expected: '\n"},
       {doc(head + "<Coverage Area='1' Name='c'>x</Coverage>" + obj + ts + per + "</Product>"),
@@ -129,7 +127,9 @@ TEST(WeatherSubscriptionTest, ErrorTexts) {
 }
 
 TEST(WeatherSubscriptionTest, AttributesAnyOrderUnknownSkippedAndCoverageForms) {
+  // Blanks around "=" are XML too.
   const char* forms[] = {"<Coverage Name='a' Area='1'/>", "<Coverage Area='1' Name='a'></Coverage>",
+                         "<Coverage Area = '1' Name\n=\t'a'/>",
                          "<Coverage xmlns:foo='x' Area=\"1\" Name='a' East='0' >  <!--c--> </Coverage>"};
   for (const char* f : forms) {
     SCOPED_TRACE(f);

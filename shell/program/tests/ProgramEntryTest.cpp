@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "mainwindow/TForm1.h"
+#include "routes/forms/TDlgFileEdit.h"
+#include "platform/vcl/TButton.h"
+#include <fstream>
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -132,6 +135,47 @@ TEST(ProgramEntry, ChartButtonsShowTheDisplayDialogs) {
   DngHighlightDlg->Hide();
   vcl::Application->Finalize();
   SetChartKernelVersionOverride(0);
+  util::SetProgramFolder("");
+}
+
+// The main window's log buttons and the route bar's print button open the
+// text view on their files; the same buttons close it again.
+TEST(ProgramEntry, LogAndRoutePrintButtonsOpenTheTextView) {
+  testing::TempFolder folder("kovren-textview");
+  util::SetProgramFolder(folder.str());
+  std::filesystem::create_directories(folder.path() / "log");
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_NE(DlgFileEdit, nullptr);
+  Form1->logHooks.writeLog = [](LogWriter, const std::string& path) {
+    std::ofstream(path, std::ios::binary) << "ENC log\r\n--\r\n\r\ncell NO4D0613\r\n";
+  };
+  Form1->LogButtonClick(Form1->btn12hENC);
+  EXPECT_TRUE(DlgFileEdit->Visible);
+  EXPECT_EQ(DlgFileEdit->filePath, folder.str() + "/log/ENCused.txt");
+  EXPECT_EQ(std::string(DlgFileEdit->Caption), DlgFileEdit->filePath);
+  ASSERT_EQ(DlgFileEdit->Memo->Lines->Count, 4);
+  EXPECT_EQ(std::string(DlgFileEdit->Memo->Lines->Strings[3]), "cell NO4D0613");
+  EXPECT_TRUE(DlgFileEdit->Memo->ReadOnly);
+  EXPECT_TRUE(DlgFileEdit->encLogMode);
+  EXPECT_EQ(DlgFileEdit->headerLines, 3);
+  Form1->LogButtonClick(Form1->btn12hENC);
+  EXPECT_FALSE(DlgFileEdit->Visible);
+  EXPECT_FALSE(DlgFileEdit->encLogMode) << "hiding clears the modes";
+
+  // The route listing: without a report window the text view shows it in
+  // route mode; releasing the print button closes it.
+  std::ofstream(folder.str() + "/log/route.txt", std::ios::binary) << "Waypoint list\r\n";
+  Form1->btnPrintRt->Down = true;
+  Form1->RtPrintExecute(Form1->btnPrintRt);
+  EXPECT_TRUE(DlgFileEdit->Visible);
+  EXPECT_TRUE(DlgFileEdit->routeMode);
+  EXPECT_EQ(DlgFileEdit->headerLines, 5);
+  EXPECT_FALSE(DlgFileEdit->Memo->ReadOnly);
+  Form1->btnPrintRt->Down = false;
+  Form1->RtPrintExecute(Form1->btnPrintRt);
+  EXPECT_FALSE(DlgFileEdit->Visible);
+  vcl::Application->Finalize();
   util::SetProgramFolder("");
 }
 
