@@ -9,6 +9,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/ObjectListText.h"
 #include "routes/forms/TDbObj.h"
@@ -297,7 +298,8 @@ bool TListDlg::CreateObject(int32_t lat, int32_t lon) {
   } else {
     IdBuffer.type = kObjRoute;
     IdBuffer.kind = RouteReplicationOn ? 27 : 2;
-    if (RouteReplicationOn && Link().setReplicationCountdown) Link().setReplicationCountdown(3);
+    // The new route goes to the partner station in 30 s (three 10 s ticks).
+    if (RouteReplicationOn && UserBackupLink.setReplicationCountdown) UserBackupLink.setReplicationCountdown(3);
     id = AllocateUserObjectId(kObjRoute);
   }
   if (id == 0) {

@@ -1,22 +1,31 @@
 #include "shell/program/UserObjectFormsLink.h"
 
+#include <cmath>
+
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
+#include "mainwindow/DataCopy.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/UserObjects.h"
+#include "platform/util/DateTime.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/ReceivedUserObjects.h"
+#include "routes/RouteSnapshot.h"
 #include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/GlobalTables.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -172,6 +181,80 @@ void InstallWalkHooks() {
 
 }  // namespace
 
+
+// --- backups, replication, snapshot, received user objects ---
+namespace {
+
+// A date of the settings (days since 1899, local) in seconds since 1970;
+// 0 for none.
+uint32_t SettingsDateToUnix(double date) {
+  if (date <= 0) return 0;
+  const int64_t t = util::DateTimeToUnix(util::LocalToUtc(date));
+  return t > 0 ? static_cast<uint32_t>(t) : 0;
+}
+
+// The display selection of the chart as the symbol, line and track
+// dialogs set it.
+void FillDisplaySelection(UserDataCopyOptions& o) {
+  o.trackWindow = {SettingsDateToUnix(Settings.trk_sel_from), SettingsDateToUnix(Settings.trk_sel_to),
+                   Settings.trk_sel_after > 0 ? SettingsDateToUnix(Settings.trk_sel_after) : UINT32_MAX};
+  o.objectWindow = {SettingsDateToUnix(Settings.obj_sel_from), SettingsDateToUnix(Settings.obj_sel_to),
+                    Settings.obj_sel_after > 0 ? SettingsDateToUnix(Settings.obj_sel_after) : UINT32_MAX};
+  o.colourMask = static_cast<uint32_t>(Settings.obj_sel_color);
+  o.objectsFixed = Settings.obj_sel_fixed;
+}
+
+UserDataCopyOptions OptionsOf(const UserDataCopyRequest& r) {
+  UserDataCopyOptions o;
+  o.deleteMode = r.deleteData;
+  o.copyOut = r.writeOut;
+  o.displaySelection = r.displaySelectionOnly;
+  o.askOverwrite = r.toFile;
+  o.limitedArea = r.limitedArea;
+  o.tracks = r.tracks, o.routes = r.routes, o.symbols = r.symbols, o.lines = r.linesAndAreas;
+  o.oldFormat = r.oldFormat;
+  o.south = r.area.south, o.north = r.area.north, o.west = r.area.west, o.east = r.area.east;
+  // The picker's date at local midnight.
+  o.fromTime = SettingsDateToUnix(std::floor(r.fromDate));
+  return o;
+}
+
+void InstallBackupHooks(TForm1& form) {
+  UserBackupHooks& b = UserBackupLink;
+  b.ftpReceivePending = [] { return Form1 && Form1->ftpReceivePending; };
+  b.foreignTransfer = [] { return Form1 && Form1->foreignTransfer; };
+  b.sendConfirmation = [](uint32_t id) { return Form1 && Form1->SendRouteConfirmation(id); };
+  b.setReplicationCountdown = [](int ticks) {
+    if (Form1) Form1->transferHoldOffTicks = ticks;
+  };
+  b.connectFtpClient = [] { return Form1 && Form1->ConnectFtpClient(); };
+  b.clearOldFormat = [] {
+    if (Form1 && Form1->ckOldFormat) Form1->ckOldFormat->Checked = false;
+  };
+  b.displaySelection = &FillDisplaySelection;
+
+  form.dataCopyHooks.importUserData = [](const UserDataCopyRequest& r) { ImportUserData(OptionsOf(r), r.path); };
+  form.transferHooks.importTransfer = [](const std::string& path, bool) {
+    UserDataCopyOptions o;
+    o.tracks = o.routes = o.symbols = o.lines = true;
+    ImportUserData(o, path);
+  };
+  form.transferHooks.exportTransfer = [] { return WriteTransferData(false); };
+  form.routeBarHooks.saveRouteSnapshot = [](const std::string& operation) {
+    if (SaveRouteSnapshot(3, operation) && Form1) Form1->routeUndoAvailable = true;
+  };
+  form.routeBarHooks.importUserData = [](const std::string& path) {
+    UserDataCopyOptions o;
+    o.routes = true;
+    o.singleRoute = true;
+    ImportUserData(o, path);
+  };
+  InstallUserDataReception();
+}
+
+}  // namespace
+// --- end of backups, replication, snapshot, received user objects ---
+
 void InstallUserObjectFormsHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
   h.chartView = [] { return Form1 ? Form1->mainView() : nullptr; };
@@ -179,6 +262,8 @@ void InstallUserObjectFormsHooks() {
     if (Form1) Form1->RequestChartRedraw(0);
   };
   InstallWalkHooks();
+  // --- backups, replication, snapshot, received user objects ---
+  if (Form1) InstallBackupHooks(*Form1);
 }
 
 }  // namespace kovren
