@@ -83,6 +83,7 @@ class TDbObj : public vcl::TForm {
   int linePointCount_ = 0;
   // --- end of drawing and picking walk ---
 
+ public:
   // --- object selection form (TDbObjForm.cpp, TDbObjList.cpp) ---
   // "Select by name/id": one stored route, past track or line chosen by
   // name or id. Routes come from `entries` (sorted or searched), tracks and

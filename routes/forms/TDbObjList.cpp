@@ -13,6 +13,7 @@
 #include "routes/forms/ObjectListText.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "sensors/SensorSupervision.h"
+#include "shell/NetworkSettings.h"
 
 namespace kovren {
 
@@ -233,7 +234,7 @@ void TDbObj::btnSelectClick(TObject* Sender) {
   btnSelect->Enabled = false;
   btnRetour->Enabled = false;
   if (highlighted && Visible) SetCursorPos(Left + btnOK->Left + 50, Top + btnSelect->Top + 35);
-  if (h.routeTransferActive && h.routeTransferActive() && h.markRouteTransferChanged) h.markRouteTransferChanged();
+  if (RtzTransferEnabled && h.markRouteTransferChanged) h.markRouteTransferChanged();
 }
 
 void TDbObj::btnOKClick(TObject* Sender) {

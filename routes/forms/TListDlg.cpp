@@ -13,6 +13,7 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/ObjectListText.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TQueryDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/TextFormats.h"
@@ -276,7 +277,6 @@ void TListDlg::ApplyEditedRow() {
     R_typ& route = *ActiveRoute;
     route.count = 0;
     route.cpCount = 0;
-    if (Link().resetCriticalPointState) Link().resetCriticalPointState();
     DbObj->LoadStoredRoute(route, id, true, false);
   }
   if (Link().requestChartRedraw) Link().requestChartRedraw();
@@ -322,7 +322,12 @@ bool TListDlg::CreateObject(int32_t lat, int32_t lon) {
     ActiveRoute->number = static_cast<int32_t>(id);
   }
   SelectedObject = IdBuffer;
-  if (Link().showObjectInfo) Link().showObjectInfo();
+  // The object information window, so the operator can name it.
+  IdBuffer = SelectedObject;
+  if (QueryDlg) {
+    QueryDlg->selection = TQueryDlg::PointSelection{};
+    QueryDlg->Show();
+  }
   return true;
 }
 

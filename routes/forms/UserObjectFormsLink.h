@@ -76,8 +76,8 @@ struct UserObjectFormsHooks {
   std::function<void()> routeChoiceTaken;
   // The route editor's leg table refilled.
   std::function<void()> fillLegTable;
-  // The route transfer is on; the active route is marked changed for it.
-  std::function<bool()> routeTransferActive;
+  // With the route transfer on (RtzTransferEnabled): the active route is
+  // marked changed for it (the route transfer window's mark).
   std::function<void()> markRouteTransferChanged;
   // The point list: the line tool's state (2 drawing, 3 editing a line),
   // the line being drawn or edited (0 none) and its setting, the point
@@ -85,8 +85,7 @@ struct UserObjectFormsHooks {
   // a new line takes, the main window's last entered position, the
   // renumbering of the stored points of the edited route or line after an
   // insert (point n + 1 new, at the last entered position) or a removal
-  // (point n), the height of the chart box, the object information dialog
-  // on SelectedObject, and the route drawing's critical-point state reset.
+  // (point n), and the height of the chart box.
   std::function<int()> lineEditState;
   std::function<uint32_t()> editedLineId;
   std::function<void(uint32_t id)> setEditedLineId;
@@ -96,8 +95,6 @@ struct UserObjectFormsHooks {
   std::function<void(GeoPoint position)> setLastEnteredPosition;
   std::function<void(int n, bool insert)> renumberStoredWaypoints;
   std::function<int()> chartBoxHeight;
-  std::function<void()> showObjectInfo;
-  std::function<void()> resetCriticalPointState;
   // --- end of object selection form and point list ---
 };
 
