@@ -175,6 +175,9 @@ void InstallWalkHooks() {
   UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);
   };
+  UserDatabaseLink.drawRoute = [](vcl::TCanvas* c, R_typ& route) {
+    if (DbObj && route.state > 0) DbObj->DrawEditedRoute(c);
+  };
   if (Form1)
     Form1->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {
       return DbObj && DbObj->LoadStoredRoute(route, id, RouteDirectionForward != 0, false).found;
