@@ -324,8 +324,8 @@ void InstallObjectListHooks(TForm1& form) {
     ObjectPickState = 2;
     ObjectPickType = kObjRoute;
     DbObj->listDirty = true;
-    if (DbObj->Visible) DbObj->FormShow(DbObj);
-    else DbObj->Show();
+    // An open list is kept: the choice starts again over the same entries.
+    if (!DbObj->Visible) DbObj->Show();
   };
   r.routeListOpen = [] { return DbObj && DbObj->Visible; };
   r.routeListHasChoice = [] { return DbObj && DbObj->btnSelect->Enabled && DbObj->HighlightedId() != 0; };
