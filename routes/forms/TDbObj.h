@@ -150,6 +150,19 @@ class TDbObj : public vcl::TForm {
   // --- end of object selection form ---
 
  public:
+  // --- route import and export (TDbObjImportExport.cpp) ---
+  // The "Import" button: an open dialog in \Data; a ".lst" file goes to the
+  // line-file import, ".rtz"/".rtzp" to ImportRtzRoute; an imported route
+  // becomes the active route's id and is loaded by the next drawing pass.
+  void btnImportClick(vcl::TObject* Sender);
+  // The "Export" button: the active route to LST, CSV, PDF, RTZ or RTZP.
+  void btnExportClick(vcl::TObject* Sender);
+  // Reads an RTZ or RTZP file and stores its route in the user database
+  // (asking before it replaces a stored route of the same id; No gives a
+  // new id); true when a route was stored. Also the route transfer's entry
+  // for a received route file.
+  bool ImportRtzRoute(const std::string& path);
+  // --- end of route import and export ---
 };
 
 // The one instance, set by Application->CreateForm; null before.

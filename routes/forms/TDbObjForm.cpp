@@ -105,6 +105,8 @@ void TDbObj::CreateSelectionControls() {
   btnSelect->OnClick = Bind(this, &TDbObj::btnSelectClick);
   btnRetour->OnClick = Bind(this, &TDbObj::btnRetourClick);
   btnOK->OnClick = Bind(this, &TDbObj::btnOKClick);
+  btnImport->OnClick = Bind(this, &TDbObj::btnImportClick);
+  btnExport->OnClick = Bind(this, &TDbObj::btnExportClick);
   UpdateSortSearchControls();
 }
 

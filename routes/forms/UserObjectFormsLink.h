@@ -96,6 +96,30 @@ struct UserObjectFormsHooks {
   std::function<void(int n, bool insert)> renumberStoredWaypoints;
   std::function<int()> chartBoxHeight;
   // --- end of object selection form and point list ---
+  // --- route import and export, text view ---
+  // Where the text view stands: the main window's height, its chart box's
+  // width and the shift right of the side tool bar layout (0 without).
+  struct TextViewAnchor {
+    int mainHeight = 0, chartBoxWidth = 0, sideToolBarWidth = 0;
+  };
+  std::function<TextViewAnchor()> textViewAnchor;
+  // The route bar's print button is released (the text view hid).
+  std::function<void()> releaseRoutePrintButton;
+  // The 12-hour ENC usage record's snapshot.
+  std::function<void()> saveEncUsageSnapshot;
+  // After an import gave the active route an id: the route is loaded on the
+  // next drawing pass, the main window's route tools are released, its data
+  // copy choices updated and the id remembered.
+  std::function<void(uint32_t routeId)> routeImported;
+  // The report form (unset: it does not exist). Its report type is 1 for
+  // the route report; SaveToPDF gives false with an error text.
+  std::function<bool()> reportShown;
+  std::function<int()> reportType;
+  std::function<void()> hideReport;
+  std::function<void(int type)> setReportType;
+  std::function<bool(const std::string& path, std::string& error)> saveReportPdf;
+  std::function<void()> printReport;
+  // --- end of route import and export, text view ---
 };
 
 extern UserObjectFormsHooks UserObjectFormsLink;
