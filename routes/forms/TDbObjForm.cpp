@@ -143,8 +143,12 @@ void TDbObj::FormShow(TObject*) {
   objectLines.clear();
   objectLineIds.clear();
   // Route lines keep the order of the entries; track and line lines are
-  // sorted by the list.
-  lbListObj->Sorted = ObjectPickType != 2;
+  // sorted by the list. Sorting and searching work on route entries only,
+  // so they are off while tracks or lines are listed.
+  const bool routes = ObjectPickType == 2;
+  lbListObj->Sorted = !routes;
+  for (TWinControl* c : std::initializer_list<TWinControl*>{rbSort, rbSearch, cmbSort, cmbSearch, edTxt})
+    c->Enabled = routes;
   UpdateSortSearchControls();
 }
 

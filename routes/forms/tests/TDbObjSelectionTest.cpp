@@ -262,8 +262,11 @@ TEST_F(TDbObjSelectionTest, AHashInANameNeverPicksAnotherObject) {
   form_->TakeObjectLines();
   ASSERT_EQ(form_->lbListObj->Items->Count, 2);
   EXPECT_EQ(Line(0).substr(0, 3), "#  ") << "sorted: the nameless line first";
+  EXPECT_FALSE(form_->rbSearch->Enabled) << "searching is for route entries";
   form_->lbListObj->ItemIndex = 1;
   form_->lbListObjSelect(form_->lbListObj);
+  EXPECT_TRUE(form_->btnSelect->Enabled);
+  EXPECT_FALSE(form_->btnRetour->Enabled) << "a track has no reverse order";
   form_->btnSelectClick(form_->btnSelect);
   EXPECT_TRUE(IsTrackSelected(7));
   EXPECT_FALSE(IsTrackSelected(3));
