@@ -157,6 +157,8 @@ void TDbObj::FormHide(TObject*) {
   if (h.releaseRouteButtons) h.releaseRouteButtons();
   PreviewRouteId = 0;
   ObjectPickType = 0;
+  // A route choice ends with its list: the overlay stops collecting.
+  if (ObjectPickState == 2) ObjectPickState = 0;
   if (h.arrangePanels) h.arrangePanels();
 }
 

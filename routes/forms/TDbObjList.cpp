@@ -128,7 +128,7 @@ void TDbObj::TakeObjectLines() {
 }
 
 void TDbObj::CollectRouteChoice(TCanvas* canvas) {
-  if (ObjectPickState != 2) return;
+  if (ObjectPickState != 2 || !Visible) return;
   DrawObjects(canvas, kObjRoute);
   collectPending = false;
   FillObjectList();

@@ -319,7 +319,9 @@ TEST_F(TDbObjSelectionTest, ShowingForRoutesStartsTheCollectionAndOpeningAgainRe
   EXPECT_FALSE(form_->btnExport->Enabled);
   form_->Hide();
   EXPECT_EQ(ObjectPickType, 0);
+  EXPECT_EQ(ObjectPickState, 0) << "the route choice ends with its list";
   deleteMode = 2;
+  ObjectPickState = 2;
   ObjectPickType = 2;
   form_->Show();
   EXPECT_FALSE(form_->btnImport->Enabled) << "not while a route is picked for deletion";

@@ -174,6 +174,7 @@ TEST_F(ObjectListLinkTest, TheRouteBarsListTakesTheHighlightedRouteWithOK) {
   EXPECT_FALSE(DbObj->Visible) << "OK closed the list";
   EXPECT_EQ(Form1->routeBarMode, 0);
   EXPECT_EQ(ObjectPickType, 0);
+  EXPECT_EQ(ObjectPickState, 0) << "no route list is collected any more";
 }
 
 TEST_F(ObjectListLinkTest, LeftInTheListTakesTheRouteReversed) {
