@@ -17,6 +17,7 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/ObjectListText.h"
 #include "routes/forms/UserObjectFormsLink.h"
+#include "shell/GlobalTables.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -151,6 +152,22 @@ TEST_F(TDbObjSelectionTest, EachSortKeyOrdersTheRoutes) {
   form_->cmbSortSelect(form_->cmbSort);
   EXPECT_EQ(Line(3).substr(0, 10), "#        3") << "a nameless route shows # and its id";
   EXPECT_EQ(form_->entries.back().listIndex, 3);
+}
+
+TEST_F(TDbObjSelectionTest, TheSortLabelFollowsTheLanguageTexts) {
+  OpenRouteList({Entry("A", 1)});
+  LngTexts[63] = "endret";
+  LngTexts[64] = "kartsenter";
+  form_->cmbSort->ItemIndex = 4;
+  form_->cmbSortSelect(form_->cmbSort);
+  EXPECT_EQ(form_->txTxt->Caption.get(), "endret");
+  form_->sortKey = 1;
+  form_->UpdateSortSearchControls();
+  EXPECT_EQ(form_->txTxt->Caption.get(), "kartsenter");
+  LngTexts[63].clear();
+  LngTexts[64].clear();
+  form_->UpdateSortSearchControls();
+  EXPECT_EQ(form_->txTxt->Caption.get(), "map center");
 }
 
 TEST_F(TDbObjSelectionTest, SearchingTheFromFieldWithNoTextListsTheRoutesThatHaveOne) {

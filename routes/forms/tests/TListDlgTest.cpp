@@ -190,6 +190,19 @@ TEST_F(TListDlgTest, ALongitudeBeyond180IsStoredAt179AndALatitudeBeyond90IsRefus
   EXPECT_EQ(drawingIndex_, 2);
 }
 
+TEST_F(TListDlgTest, AnArrowKeyAfterTypingStoresTheRow) {
+  StoreRoute(304, 1);
+  dlg_->Show();
+  EditCell(1, 2);
+  Type("5810000");
+  Key(VK_RIGHT);  // swallowed: the latitude alone stores nothing
+  EditCell(2, 2);
+  Type("01100000");
+  Key(VK_DOWN);
+  EXPECT_EQ(Stored(304, 2).lat, 58 * kDeg + 10 * kMin);
+  EXPECT_FALSE(dlg_->editPending);
+}
+
 TEST_F(TListDlgTest, InsertAndDeleteOnTheFirstRowDoNothing) {
   StoreRoute(301, 3);
   dlg_->Show();

@@ -244,5 +244,35 @@ TEST_F(ObjectListLinkTest, TheLineBarsListButtonShowsThePointListWhereATypedPosi
   EXPECT_FALSE(ListDlg->Visible);
 }
 
+TEST_F(ObjectListLinkTest, InsertInThePointListOfAnEditedRouteGoesThroughTheMainWindowsRenumbering) {
+  StoreRoute(44, "Edited", 200, 400);
+  ASSERT_TRUE(DbObj->LoadStoredRoute(PrimaryRoute, 44, true, false).found);
+  PrimaryRoute.state = 3;
+  RouteDirectionForward = 1;
+  PointRecord second, third;
+  ASSERT_EQ(ReadPointRecord(44, 2, second), 0);
+  ASSERT_EQ(ReadPointRecord(44, 3, third), 0);
+  ListDlg->Show();
+  ASSERT_EQ(ListDlg->Grid->RowCount, 5);
+  EXPECT_EQ(ListDlg->Caption.get(), "Route");
+  ListDlg->Grid->Col = 1;
+  ListDlg->Grid->Row = 3;
+  ListDlg->Grid->SetFocus();
+  ListDlg->Grid->Perform(WM_KEYDOWN, VK_INSERT, 0);
+  PointRecord inserted, moved;
+  ASSERT_EQ(ReadPointRecord(44, 3, inserted), 0);
+  ASSERT_EQ(ReadPointRecord(44, 4, moved), 0);
+  EXPECT_NEAR(inserted.lat, (second.lat + third.lat) / 2, 1);
+  EXPECT_NEAR(inserted.lon, (second.lon + third.lon) / 2, 1);
+  EXPECT_EQ(moved.lat, third.lat) << "the old point 3 is point 4";
+  EXPECT_EQ(ListDlg->Grid->RowCount, 6);
+  EXPECT_EQ(ListDlg->Grid->Row, 3);
+
+  ListDlg->Grid->Perform(WM_KEYDOWN, VK_DELETE, 0);
+  ASSERT_EQ(ReadPointRecord(44, 3, moved), 0);
+  EXPECT_EQ(moved.lat, third.lat) << "the inserted point removed again";
+  EXPECT_NE(ReadPointRecord(44, 4, moved), 0);
+}
+
 }  // namespace
 }  // namespace kovren
