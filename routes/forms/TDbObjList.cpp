@@ -227,7 +227,7 @@ void TDbObj::btnSelectClick(TObject* Sender) {
   }
 
   ObjectPickState = 0;
-  if (h.routeChoiceTaken) h.routeChoiceTaken();
+  if (routes && h.routeChoiceTaken) h.routeChoiceTaken();
   listDirty = false;
   const int deleteMode = h.cursorDeleteMode ? h.cursorDeleteMode() : 0;
   btnExport->Enabled = route && route->number != 0 && deleteMode != 2;
