@@ -54,9 +54,9 @@ bool HitRoute(const R_typ& route, uint32_t id) { return route.number != 0 && sta
 
 // The route pick's joining rule: a route picked while the record already
 // holds waypoints is joined to them, under its own second name.
-void TakeJoin(const IdRecord& rec, bool clearName) {
+void TakeJoin(const IdRecord& rec, bool clearName, const UserObjectView& view) {
   R_typ& r = *ActiveRoute;
-  if (r.state != 0 && r.state != 1) return;
+  if ((r.state != 0 && r.state != 1) || view.routeIndexButton) return;
   r.joined = r.count > 0 ? 1 : 0;
   std::memset(r.nameExt, 0, sizeof r.nameExt);
   if (r.joined) {
@@ -116,7 +116,7 @@ void PointHit(TDbObj& form, ObjectWalk& w, const KeptPoint& p) {
       case kObjRoute:
         ActiveRoute->number = static_cast<int32_t>(w.rec.id);
         s.selectedLeg = p.index;
-        TakeJoin(w.rec, false);
+        TakeJoin(w.rec, false, w.view);
         break;
       case kObjLine:
         s.selectedLeg = p.index;
@@ -169,7 +169,7 @@ void SegmentHits(TDbObj& form, ObjectWalk& w) {
         while (back < 0) back += 360;
         while (back >= 360) back -= 360;
         s.legReverseBearing = static_cast<float>(back);
-        TakeJoin(w.rec, true);
+        TakeJoin(w.rec, true, w.view);
       }
       if (t == kObjLine) {
         s.legSelected = true;

@@ -26,8 +26,10 @@
 #include "routes/TWpDlg.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TListDlg.h"
+#include "routes/forms/TTrackDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 // route import and export, text view
@@ -62,6 +64,8 @@ void FillView(UserObjectView& v) {
   v.ownShip = OwnShipPixel;
   v.lineToolState = RouteEdit.lineToolMode;
   v.colourChoice = RouteEdit.lineColour;
+  v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
+  v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;
 }
 
 // A walk's results as the main window's tools take them.
@@ -178,8 +182,23 @@ void InstallWalkHooks() {
   UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);
   };
+  UserDatabaseLink.routeChoice = [](vcl::TCanvas* c) {
+    const bool choosing = ObjectPickState == kObjRoute || (Form1 && Form1->routeBarMode == kObjRoute);
+    if (!DbObj || (!choosing && !RouteLoadPending)) return;
+    DbObj->DrawObjects(c, kObjRoute);
+    DbObj->collectPending = false;
+  };
   UserDatabaseLink.drawRoute = [](vcl::TCanvas* c, R_typ& route) {
     if (DbObj && route.state > 0) DbObj->DrawEditedRoute(c);
+  };
+  // The AIS vessel watch of the target input: a target's movement over
+  // the vessel-watch time against the red lines, zones and fields.
+  TargetHooks.segmentCrossesUserObject = [](const GeoPoint& from, const GeoPoint& to) {
+    if (!DbObj) return false;
+    WatchSegment movement;
+    movement.a = to;
+    movement.b = movement.c = movement.d = from;
+    return DbObj->SegmentCrossesUserObject(movement, false) == 1;
   };
   if (Form1)
     Form1->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {

@@ -15,6 +15,7 @@
 
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
@@ -29,6 +30,8 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "sensors/TargetInputHooks.h"
+#include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/program/UserObjectFormsLink.h"
 
@@ -248,6 +251,20 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   EXPECT_NEAR(first.y, 350, 3);
   EXPECT_EQ(PrimaryRoute.wp[0].forward, 0);
 
+  // The query click's hit test: a symbol, then route 1's waypoints.
+  Store(kObjSymbol, 20005, 3, {{600, 500}}, "Wreck", 27);
+  Form1->SymbolBtn->Down = true;
+  ASSERT_TRUE(ChartClickLink.pickUserObject);
+  UserObjectHit hit = ChartClickLink.pickUserObject(UserObjectPick::Symbols, POINT{607, 494}, GeoPoint{});
+  EXPECT_EQ(hit.id, 20005);
+  EXPECT_EQ(hit.symbol, 27);
+  hit = ChartClickLink.pickUserObject(UserObjectPick::Symbols, POINT{620, 500}, GeoPoint{});
+  EXPECT_EQ(hit.id, 0);
+  Form1->ShowNewMainFrame();  // the waypoints' pixels
+  hit = ChartClickLink.pickUserObject(UserObjectPick::Route1Waypoints, POINT{203, 205}, GeoPoint{});
+  EXPECT_EQ(hit.id, 6);
+  EXPECT_EQ(hit.waypoint, 3) << "the third waypoint, reversed, lies at (200, 200)";
+
   // The route bar's reload takes it in the stored order again.
   RouteDirectionForward = 1;
   R_typ again;
@@ -255,6 +272,53 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   ASSERT_TRUE(GeoToScreen(view_, again.wp[0].pos, &first));
   EXPECT_NEAR(first.x, 200, 3);
   EXPECT_FALSE(Form1->routeBarHooks.loadStoredRoute(again, 4711));
+}
+
+// While a route is chosen in the object list the overlay pass walks the
+// routes at the pointer: the route under it is highlighted and labelled
+// with its name at the pointer.
+TEST_F(UserObjectDrawingTest, WhileARouteIsChosenTheRouteAtThePointerIsHighlighted) {
+  constexpr TColor kHighlight = Rgb(0x13, 0xF4, 0xE6);
+  UserObjectColours.highlight = kHighlight;
+  Store(kObjRoute, 7, 2, {{200, 200}, {400, 200}, {400, 350}}, "Channel");
+  Settings.show_all_routes_select = true;
+  Form1->routeBarMode = 2;
+  vcl::TCanvas* overlay = Form1->chartPicture()->overlayBitmap()->Canvas;
+  auto count = [&](TColor colour, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += static_cast<TColor>(overlay->Pixels[x][y]) == colour;
+    return n;
+  };
+  const TColor label = static_cast<TColor>(OverlayColour(zeza::s52::SNDG2));
+  CursorPixel = POINT{600, 500};
+  Form1->ShowNewMainFrame();
+  EXPECT_EQ(count(kHighlight, 200, 190, 410, 360), 0) << "nothing under the pointer";
+  const int labelBefore = count(label, 300, 180, 420, 215);
+
+  CursorPixel = POINT{300, 205};
+  Form1->ShowNewMainFrame();
+  EXPECT_GT(count(kHighlight, 210, 195, 390, 206), 300) << "the route highlighted, 4 pixels wide";
+  EXPECT_GT(count(label, 300, 180, 420, 215), labelBefore + 20) << "\"Channel\" at the pointer";
+  EXPECT_EQ(PrimaryRoute.number, 0) << "the pick is shown, not taken";
+  Form1->routeBarMode = 0;
+  Settings.show_all_routes_select = false;
+}
+
+// The target input's vessel watch goes through the walk: a target moving
+// across the red line raises its watch, across the blue one not.
+TEST_F(UserObjectDrawingTest, TheAisVesselWatchSeesTheRedLineNotTheBlueOne) {
+  Store(kObjLine, 10011, 1, {{300, 100}, {300, 300}}, "Red");
+  Store(kObjLine, 10012, 2, {{500, 100}, {500, 300}}, "Blue");
+  auto at = [&](int x, int y) {
+    GeoPoint g{};
+    EXPECT_TRUE(ScreenToGeo(view_, POINT{x, y}, &g));
+    return g;
+  };
+  ASSERT_TRUE(TargetHooks.segmentCrossesUserObject);
+  EXPECT_TRUE(TargetHooks.segmentCrossesUserObject(at(250, 200), at(350, 200)));
+  EXPECT_FALSE(TargetHooks.segmentCrossesUserObject(at(450, 200), at(550, 200)));
+  EXPECT_FALSE(TargetHooks.segmentCrossesUserObject(at(250, 200), at(250, 200))) << "a target that stands still";
 }
 
 }  // namespace
