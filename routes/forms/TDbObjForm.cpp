@@ -107,6 +107,14 @@ void TDbObj::CreateSelectionControls() {
   btnOK->OnClick = Bind(this, &TDbObj::btnOKClick);
   btnImport->OnClick = Bind(this, &TDbObj::btnImportClick);
   btnExport->OnClick = Bind(this, &TDbObj::btnExportClick);
+  // What the walk asks of the form: the route list is filled once a
+  // collecting walk has gone over the stored routes, and a route loaded in
+  // reverse carries Retour's caption.
+  routeListCollected = [this] {
+    collectPending = false;
+    FillObjectList();
+  };
+  reverseCaption = [this] { return btnRetour->Caption.get(); };
   UpdateSortSearchControls();
 }
 
