@@ -167,6 +167,7 @@ TEST_F(ObjectListLinkTest, TheRouteBarsListTakesTheHighlightedRouteWithOK) {
   Highlight("Sound");
   EXPECT_EQ(PreviewRouteId, 41u);
   Form1->ShowNewMainFrame();  // the preview drawn
+  EXPECT_EQ(PreviewRouteId, 41u) << "the pass keeps the highlighted route as the preview";
   Form1->RtOkExecute(Form1->btnRtOk);
   EXPECT_EQ(PrimaryRoute.number, 41);
   EXPECT_EQ(PrimaryRoute.count, 3);
