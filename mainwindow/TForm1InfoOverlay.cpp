@@ -305,6 +305,7 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   DrawUserDatabaseLayers(canvas, {106, 107, 108, 110, 103});
   canvas->CopyMode = cmSrcCopy;
   if (ActiveRoute && ActiveRoute->state >= 2) DrawUserDatabaseLayers(canvas, {2});
+  if (UserDatabaseLink.objectListPass) UserDatabaseLink.objectListPass(canvas);
   // Routes 1 and 2.
   TakeRoute(*this, PrimaryRoute, true);
   TakeRoute(*this, SecondaryRoute, false);

@@ -22,6 +22,7 @@ class MapView;
 struct UserObjectView;
 namespace vcl {
 class TCanvas;
+class TObject;
 }  // namespace vcl
 
 struct UserObjectFormsHooks {
@@ -53,6 +54,48 @@ struct UserObjectFormsHooks {
   std::function<void(const R_typ& route)> routeLoaded;
   // --- end of drawing and picking walk ---
 
+  // --- object selection form and point list ---
+  // The main window's panels laid out again (TForm1::ArrangePanels).
+  std::function<void()> arrangePanels;
+  // The route bar's pick, add and delete route buttons released.
+  std::function<void()> releaseRouteButtons;
+  // The route bar's select and OK actions (TForm1::RtSelectExecute,
+  // TForm1::RtOkExecute); a null sender is a call from code.
+  std::function<void(vcl::TObject* sender)> routeSelect;
+  std::function<void(vcl::TObject* sender)> routeOk;
+  // Sends a pending key-panel selection (TForm1::SendPanelSelection); true
+  // when one was pending (the key then does nothing else).
+  std::function<bool()> sendPanelSelection;
+  // The main window's delete mode (2: a route is picked for deletion), and
+  // its clearing.
+  std::function<int()> cursorDeleteMode;
+  std::function<void()> clearCursorDeleteMode;
+  // The running route, line or symbol tool ends.
+  std::function<void()> clearEditTool;
+  // The route choice was taken (the route bar's choosing mode ends).
+  std::function<void()> routeChoiceTaken;
+  // The route editor's leg table refilled.
+  std::function<void()> fillLegTable;
+  // With the route transfer on (RtzTransferEnabled): the active route is
+  // marked changed for it (the route transfer window's mark).
+  std::function<void()> markRouteTransferChanged;
+  // The point list: the line tool's state (2 drawing, 3 editing a line),
+  // the line being drawn or edited (0 none) and its setting, the point
+  // count of the drawing (0: nothing stored yet) and its setting, the kind
+  // a new line takes, the main window's last entered position, the
+  // renumbering of the stored points of the edited route or line after an
+  // insert (point n + 1 new, at the last entered position) or a removal
+  // (point n), and the height of the chart box.
+  std::function<int()> lineEditState;
+  std::function<uint32_t()> editedLineId;
+  std::function<void(uint32_t id)> setEditedLineId;
+  std::function<int()> drawingIndex;
+  std::function<void(int count)> setDrawingIndex;
+  std::function<uint16_t()> newLineKind;
+  std::function<void(GeoPoint position)> setLastEnteredPosition;
+  std::function<void(int n, bool insert)> renumberStoredWaypoints;
+  std::function<int()> chartBoxHeight;
+  // --- end of object selection form and point list ---
   // --- route import and export, text view ---
   // Where the text view stands: the main window's height, its chart box's
   // width and the shift right of the side tool bar layout (0 without).

@@ -12,6 +12,8 @@
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
+#include "mainwindow/Marks.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TCheckBox.h"
@@ -24,6 +26,8 @@
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TTrackDlg.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "routes/TWpDlg.h"
+#include "routes/forms/TListDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "sensors/TargetInputHooks.h"
@@ -367,6 +371,105 @@ void InstallWalkHooks() {
 
 }  // namespace
 
+
+
+// --- object selection form and point list ---
+namespace {
+
+void InstallObjectListHooks(TForm1& form) {
+  UserObjectFormsHooks& h = UserObjectFormsLink;
+  h.arrangePanels = [] {
+    if (Form1) Form1->ArrangePanels();
+  };
+  h.releaseRouteButtons = [] {
+    if (!Form1) return;
+    for (vcl::TSpeedButton* b : {Form1->btnPickRt, Form1->btnAddRt, Form1->btnDelRt})
+      if (b) b->Down = false;
+  };
+  h.routeSelect = [](vcl::TObject* sender) {
+    if (Form1) Form1->RtSelectExecute(sender);
+  };
+  h.routeOk = [](vcl::TObject* sender) {
+    if (Form1) Form1->RtOkExecute(sender);
+  };
+  h.routeChoiceTaken = [] {
+    if (Form1) Form1->routeBarMode = 0;
+  };
+  h.cursorDeleteMode = [] { return Form1 && Form1->routeDeletePickMode ? 2 : static_cast<int>(CursorMode); };
+  h.clearCursorDeleteMode = [] {
+    CursorMode = 0;
+    if (Form1) Form1->routeDeletePickMode = false;
+  };
+  h.clearEditTool = [] { ToolEditing.objectEdit = false; };
+  h.fillLegTable = [] {
+    if (WpDlg) WpDlg->FillLegTable();
+  };
+  h.lineEditState = [] { return static_cast<int>(RouteEdit.lineToolMode); };
+  h.editedLineId = [] { return ObjectDrawing.objectId; };
+  h.setEditedLineId = [](uint32_t id) {
+    ObjectDrawing.objectId = id;
+    ToolEditing.currentObjectId = id;
+  };
+  h.drawingIndex = [] { return static_cast<int>(RouteEdit.editPointIndex); };
+  h.setDrawingIndex = [](int count) { RouteEdit.editPointIndex = count; };
+  h.newLineKind = [] {
+    // A polygon (line kind 1) is stored as an area: its colour plus 10.
+    const int kind = RouteEdit.lineColour + (RouteEdit.lineKind == 1 ? 10 : 0);
+    return static_cast<uint16_t>(kind);
+  };
+  h.setLastEnteredPosition = [](GeoPoint position) { BearingTools.anchorGeo = position; };
+  h.renumberStoredWaypoints = [](int n, bool insert) {
+    if (!Form1) return;
+    // The main window renumbers the line it edits; a line being drawn is
+    // renumbered the same way.
+    const int32_t mode = RouteEdit.lineToolMode;
+    if (mode == kLineToolDraw) RouteEdit.lineToolMode = kLineToolEdit;
+    Form1->RenumberStoredWaypoints(n, insert);
+    RouteEdit.lineToolMode = mode;
+  };
+  h.chartBoxHeight = [] { return Form1 && Form1->MapBox ? static_cast<int>(Form1->MapBox->Height) : 0; };
+
+  TForm1::RouteBarHooks& r = form.routeBarHooks;
+  r.openRouteList = [](bool) {
+    if (!DbObj) return;
+    ObjectPickState = 2;
+    ObjectPickType = kObjRoute;
+    DbObj->listDirty = true;
+    // An open list is kept: the choice starts again over the same entries.
+    if (!DbObj->Visible) DbObj->Show();
+  };
+  r.routeListOpen = [] { return DbObj && DbObj->Visible; };
+  r.routeListHasChoice = [] { return DbObj && DbObj->btnSelect->Enabled && DbObj->HighlightedId() != 0; };
+  r.takeRouteListChoice = [] {
+    if (DbObj) DbObj->btnSelectClick(DbObj->btnSelect);
+  };
+  r.confirmRouteList = [] {
+    if (DbObj) DbObj->btnOKClick(DbObj->btnOK);
+  };
+  r.clearRouteListSelection = [] {
+    if (!DbObj) return;
+    DbObj->lbListObj->ItemIndex = -1;
+    DbObj->btnSelect->Enabled = false;
+    DbObj->btnRetour->Enabled = false;
+  };
+  r.hideRouteList = [] {
+    if (DbObj) DbObj->Hide();
+  };
+  ChartToolLink.listRedraw = [] {
+    if (ListDlg && ListDlg->Visible) ListDlg->FormShow(ListDlg);
+  };
+  ChartToolLink.reverseCaption = [] { return DbObj ? DbObj->btnRetour->Caption.get() : std::string("Retour"); };
+  UserDatabaseLink.objectListPass = [](vcl::TCanvas* canvas) {
+    if (!DbObj) return;
+    DbObj->CollectRouteChoice(canvas);
+    if (ObjectPickType == 100 + kObjTrack || ObjectPickType == 100 + kObjLine) DbObj->TakeObjectLines();
+  };
+}
+
+}  // namespace
+// --- end of object selection form and point list ---
+
+
 void InstallUserObjectFormsHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
   h.chartView = [] { return Form1 ? Form1->mainView() : nullptr; };
@@ -376,6 +479,8 @@ void InstallUserObjectFormsHooks() {
   InstallWalkHooks();
   // --- backups, replication, snapshot, received user objects ---
   if (Form1) InstallBackupHooks(*Form1);
+  // --- object selection form and point list ---
+  if (Form1) InstallObjectListHooks(*Form1);
   InstallTextViewHooks();  // route import and export, text view
 }
 
