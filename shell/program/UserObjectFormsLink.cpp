@@ -20,6 +20,8 @@
 #include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "weather/TSWRoutingDlg.h"
+#include "weather/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -51,6 +53,7 @@ void FillView(UserObjectView& v) {
   v.colourChoice = RouteEdit.lineColour;
   v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
   v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;
+  v.weatherWindowsOpen = (WeatherDlg2 && WeatherDlg2->Visible) || (SWRoutingDlg && SWRoutingDlg->Visible);
 }
 
 // A walk's results as the main window's tools take them.

@@ -369,6 +369,23 @@ TEST_F(UserObjectWalkTest, ObjectLabelsFollowTheirRules) {
     form_->DrawObjectLabel(bitmap.Canvas, c.x, -1, 50);
     EXPECT_EQ(labelPixels() > 0, c.drawn) << c.what;
   }
+  // Waypoint numbers: left out from level 16 on while a weather window is open.
+  UserObjectColours.route1Label = kLabel;
+  ActiveRoute = &PrimaryRoute;
+  const struct {
+    bool weather;
+    int level;
+    bool drawn;
+  } waypoints[] = {{false, 18, true}, {true, 15, true}, {true, 16, false}};
+  for (const auto& c : waypoints) {
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->Brush->Style = vcl::bsSolid;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 300, 100));
+    view.weatherWindowsOpen = c.weather;
+    view.scaleLevel = c.level;
+    form_->DrawObjectLabel(bitmap.Canvas, 20, 3, 50);
+    EXPECT_EQ(labelPixels() > 0, c.drawn) << c.weather << " " << c.level;
+  }
   UserObjectDrawingOptions = UserObjectDrawingOptions_typ{};
   ResetUserObjectColours();
 }
