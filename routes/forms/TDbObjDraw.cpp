@@ -781,7 +781,10 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   });
   if (!w.kept.empty() || (!w.finished && batchIndex > 0)) EndBatch(o);
   FinishObject(o, id);
-  if (w.code == kObjLine && w.view.lineToolState == 3 && id == SelectedLineId) linePointCount_ = t.points;
+  if (w.code == kObjLine && w.view.lineToolState == 3 && id == SelectedLineId) {
+    linePointCount_ = t.points;
+    if (UserObjectFormsLink.linePointCount) UserObjectFormsLink.linePointCount(t.points);
+  }
 }
 
 // --- labels -----------------------------------------------------------------------------------

@@ -156,6 +156,7 @@ void InstallWalkHooks() {
   };
   h.drawBoxedLabel = [](vcl::TCanvas* c, int x, vcl::TColor colour, const std::string& text, vcl::TColor back,
                         int y) { return DrawBoxedLabel(c, x, colour, text, back, y); };
+  h.linePointCount = [](int points) { RouteEdit.editPointIndex = points; };
   // drawRouteLeg stays unset: the main window draws the legs of routes 1
   // and 2 itself (DrawRoutesOnChart); the walk adds their waypoint labels
   // and critical points.

@@ -820,6 +820,19 @@ TEST_F(UserObjectWalkTest, TrackAndLineListsAreCollectedAndMarkedComplete) {
   ObjectPickType = 0;
 }
 
+TEST_F(UserObjectWalkTest, TheEditedLineGivesTheLineToolItsPointCount) {
+  Store(kObjLine, 10021, 2, {{0, 0}, {600, 0}, {600, 600}, {0, 600}}, "Edited", 0, 3);
+  int count = -1;
+  UserObjectFormsLink.linePointCount = [&](int points) { count = points; };
+  SelectedLineId = 10021;
+  view.lineToolState = 2;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(count, -1) << "only while the line is edited";
+  view.lineToolState = 3;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(count, 4);
+}
+
 TEST_F(UserObjectWalkTest, ThePointListGetsEveryPointOfTheObject) {
   Store(kObjLine, 10009, 2, {{0, 0}, {600, 0}, {600, 600}}, "Listed", 0, 3);
   std::vector<int> numbers;
