@@ -63,6 +63,8 @@ constexpr int kWatchGlyph = 10;
 constexpr int kCriticalPointSymbol = 25;
 // Object labels are left out from this scale level on.
 constexpr int kLabelLevels = 14;
+// Waypoint labels are left out above this level while a weather window is open.
+constexpr int kWeatherLabelLevels = 15;
 // Waypoint labels: the ETA waypoint's number + 2000, route 1's current + 1000.
 constexpr int kEtaLabel = 2000;
 constexpr int kCurrentLabel = 1000;
@@ -779,7 +781,10 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   });
   if (!w.kept.empty() || (!w.finished && batchIndex > 0)) EndBatch(o);
   FinishObject(o, id);
-  if (w.code == kObjLine && w.view.lineToolState == 3 && id == SelectedLineId) linePointCount_ = t.points;
+  if (w.code == kObjLine && w.view.lineToolState == 3 && id == SelectedLineId) {
+    linePointCount_ = t.points;
+    if (UserObjectFormsLink.linePointCount) UserObjectFormsLink.linePointCount(t.points);
+  }
 }
 
 // --- labels -----------------------------------------------------------------------------------
@@ -789,7 +794,8 @@ void TDbObj::DrawObjectLabel(TCanvas* canvas, int x, int number, int y) {
   const UserObjectView v = TakeView();
   const UserObjectColours_typ& c = UserObjectColours;
   if (number >= 0) {
-    // A waypoint number.
+    // A waypoint number; left out over the weather windows at small scales.
+    if (v.weatherWindowsOpen && v.scaleLevel > kWeatherLabelLevels) return;
     R_typ& route = *ActiveRoute;
     const bool primary = ActiveRoute == &PrimaryRoute;
     int n = number;

@@ -33,6 +33,8 @@
 #include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "weather/TSWRoutingDlg.h"
+#include "weather/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -204,6 +206,7 @@ void FillView(UserObjectView& v) {
   v.colourChoice = RouteEdit.lineColour;
   v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
   v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;
+  v.weatherWindowsOpen = (WeatherDlg2 && WeatherDlg2->Visible) || (SWRoutingDlg && SWRoutingDlg->Visible);
 }
 
 // A walk's results as the main window's tools take them.
@@ -306,6 +309,7 @@ void InstallWalkHooks() {
   };
   h.drawBoxedLabel = [](vcl::TCanvas* c, int x, vcl::TColor colour, const std::string& text, vcl::TColor back,
                         int y) { return DrawBoxedLabel(c, x, colour, text, back, y); };
+  h.linePointCount = [](int points) { RouteEdit.editPointIndex = points; };
   // drawRouteLeg stays unset: the main window draws the legs of routes 1
   // and 2 itself (DrawRoutesOnChart); the walk adds their waypoint labels
   // and critical points.

@@ -369,6 +369,23 @@ TEST_F(UserObjectWalkTest, ObjectLabelsFollowTheirRules) {
     form_->DrawObjectLabel(bitmap.Canvas, c.x, -1, 50);
     EXPECT_EQ(labelPixels() > 0, c.drawn) << c.what;
   }
+  // Waypoint numbers: left out from level 16 on while a weather window is open.
+  UserObjectColours.route1Label = kLabel;
+  ActiveRoute = &PrimaryRoute;
+  const struct {
+    bool weather;
+    int level;
+    bool drawn;
+  } waypoints[] = {{false, 18, true}, {true, 15, true}, {true, 16, false}};
+  for (const auto& c : waypoints) {
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->Brush->Style = vcl::bsSolid;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 300, 100));
+    view.weatherWindowsOpen = c.weather;
+    view.scaleLevel = c.level;
+    form_->DrawObjectLabel(bitmap.Canvas, 20, 3, 50);
+    EXPECT_EQ(labelPixels() > 0, c.drawn) << c.weather << " " << c.level;
+  }
   UserObjectDrawingOptions = UserObjectDrawingOptions_typ{};
   ResetUserObjectColours();
 }
@@ -801,6 +818,19 @@ TEST_F(UserObjectWalkTest, TrackAndLineListsAreCollectedAndMarkedComplete) {
   EXPECT_EQ(form_->objectLines[1], "#    10008                        0.3 NM");
   EXPECT_EQ(form_->objectLineIds[1], 10008u);
   ObjectPickType = 0;
+}
+
+TEST_F(UserObjectWalkTest, TheEditedLineGivesTheLineToolItsPointCount) {
+  Store(kObjLine, 10021, 2, {{0, 0}, {600, 0}, {600, 600}, {0, 600}}, "Edited", 0, 3);
+  int count = -1;
+  UserObjectFormsLink.linePointCount = [&](int points) { count = points; };
+  SelectedLineId = 10021;
+  view.lineToolState = 2;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(count, -1) << "only while the line is edited";
+  view.lineToolState = 3;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(count, 4);
 }
 
 TEST_F(UserObjectWalkTest, ThePointListGetsEveryPointOfTheObject) {
