@@ -390,17 +390,24 @@ void TDbObj::btnImportClick(TObject*) {
   R_typ& r = *ActiveRoute;
   UserObjectFormsHooks& h = UserObjectFormsLink;
   if (EndsWithNoCase(path, ".lst")) {
-    // The line file's route, alone, through the user data import.
+    // The line file's route, alone, through the user data import; it
+    // leaves the imported route's id in the active route. A file without a
+    // route leaves the active route as it was.
+    const int32_t before = r.number;
+    r.number = 0;
     UserDataCopyOptions o;
     o.routes = true;
     o.singleRoute = true;
     ImportUserData(o, path);
+    if (r.number == 0) {
+      r.number = before;
+      return;
+    }
   } else if (EndsWithNoCase(path, ".rtz") || EndsWithNoCase(path, ".rtzp")) {
-    ImportRtzRoute(path);
+    if (!ImportRtzRoute(path)) return;
   } else {
     return;
   }
-  if (r.number == 0) return;
   r.changed = 1;
   RouteLoadPending = true;
   RouteDirectionForward = 1;

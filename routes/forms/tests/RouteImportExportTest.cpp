@@ -419,6 +419,21 @@ TEST_F(RouteExportTest, TheImportButtonMakesTheImportedRouteActive) {
       EXPECT_NEAR(nrm2deg(SecondaryRoute.wp[i].pos.x), nrm2deg(example.wp[i].pos.x), 1e-5) << i;  // LST points carry a 5-unit bias
     }
   }
+  // A failed import leaves the active route's id as it was.
+  SecondaryRoute.number = 77;
+  RouteLoadPending = false;
+  {
+    std::ofstream(Data("bad.rtz")) << "<route/>";
+    std::ofstream(Data("empty.lst")) << "\r\n";
+    ScriptedDialogs dialogs;
+    dialogs.AnswerFile(Data("bad.rtz"));
+    dialogs.Answer(IDOK);
+    form->btnImportClick(nullptr);
+    dialogs.AnswerFile(Data("empty.lst"));
+    form->btnImportClick(nullptr);
+    EXPECT_EQ(SecondaryRoute.number, 77);
+    EXPECT_FALSE(RouteLoadPending);
+  }
   // Cancel and other endings import nothing.
   SecondaryRoute = R_typ{};
   ScriptedDialogs dialogs;
