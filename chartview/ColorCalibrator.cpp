@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/util/DebugOutput.h"
@@ -183,6 +184,25 @@ std::optional<std::string> FindConfigValue(const std::vector<std::string>& lines
   return std::nullopt;
 }
 
+// The keys of the first section named `section`, each with the value of
+// its first line (as FindConfigValue finds them), for many look-ups.
+std::unordered_map<std::string, std::string> SectionValues(const std::vector<std::string>& lines,
+                                                           std::string_view section) {
+  std::unordered_map<std::string, std::string> values;
+  const std::string header = "[" + std::string(section) + "]";
+  bool inSection = false;
+  for (const std::string& line : lines) {
+    if (inSection) {
+      if (line.starts_with("[")) break;
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) values.emplace(line.substr(0, eq), line.substr(eq + 1));
+    } else if (line.starts_with(header)) {
+      inSection = true;
+    }
+  }
+  return values;
+}
+
 }  // namespace
 
 std::optional<std::string> ColorCalibrator::ReadConfigValue(std::string_view section, std::string_view key,
@@ -224,13 +244,20 @@ std::optional<ColorCalibrator::LuminanceTable> ColorCalibrator::ReadLuminanceTab
   auto unit = FindConfigValue(*lines, "general", "luminance", kNumberLength);
   const double factor = unit && *unit == "fl" ? 3.42 : 1.0;
   static constexpr const char* kSections[3] = {"red luminance", "green luminance", "blue luminance"};
+  std::unordered_map<std::string, std::string> channels[3];
+  for (int c = 0; c < 3; ++c) channels[c] = SectionValues(*lines, kSections[c]);
+  auto value = [&](int channel, const std::string& key) -> std::optional<std::string> {
+    auto it = channels[channel].find(key);
+    if (it == channels[channel].end()) return std::nullopt;
+    return it->second.size() > kNumberLength ? it->second.substr(0, kNumberLength) : it->second;
+  };
   LuminanceTable table;
   for (int level = 0; level <= 255; ++level) {
     const std::string key = std::to_string(level);
-    auto red = FindConfigValue(*lines, kSections[0], key, kNumberLength);
+    auto red = value(0, key);
     if (!red) continue;
-    auto green = FindConfigValue(*lines, kSections[1], key, kNumberLength);
-    auto blue = FindConfigValue(*lines, kSections[2], key, kNumberLength);
+    auto green = value(1, key);
+    auto blue = value(2, key);
     if (!green || !blue) return std::nullopt;
     // More levels than the count gives would not fit the table.
     if (table.size() == rows) return std::nullopt;
