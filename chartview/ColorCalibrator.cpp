@@ -14,7 +14,7 @@
 
 namespace kovren {
 
-double ColorCalibrator::ReferenceWhiteLuminance = 0;
+thread_local double ColorCalibrator::ReferenceWhiteLuminance = 0;
 
 namespace {
 

@@ -15,8 +15,8 @@
 // "<ColorCalibrator" and the routine's name; nothing is shown to the
 // operator. Every call reads its files again.
 //
-// Threads: main thread only (the reference white is one value for the
-// process).
+// Threads: any, one call at a time per thread (the reference white is the
+// calling thread's).
 #pragma once
 
 #include <array>
@@ -138,8 +138,10 @@ class ColorCalibrator {
   static void RgbToHsv(int16_t r, int16_t g, int16_t b, int16_t* h, int16_t* s, int16_t* v);
   static void HsvToRgb(int16_t h, int16_t s, int16_t v, int16_t* r, int16_t* g, int16_t* b);
 
-  // The largest luminance of the colour table read last.
-  static double ReferenceWhiteLuminance;
+  // The largest luminance of the colour table read last (by this thread:
+  // a view's colour look-ups may come from another thread than the main
+  // one, and each computation keeps its own white).
+  static thread_local double ReferenceWhiteLuminance;
 
   // The report line format used when the monitor file gives none or one
   // that does not fit; its lines read as palette lines.
