@@ -242,8 +242,22 @@ TEST_F(ColorCalibratorTest, BadMonitorFilesFailWithTheirLine) {
     EXPECT_TRUE(Logged(c.line)) << (lines_.empty() ? "(nothing logged)" : lines_.back());
     EXPECT_FALSE(fs::exists(Colour("S52-DAY.CAL"))) << "no report of a failed computation";
   }
-  // A missing colour file.
+  // A colour with chromaticity y = 0 cannot be turned into XYZ.
   Write("DAY.MON", original);
+  const std::string colours = Read("S52-DAY.COL");
+  std::string zeroY = colours;
+  const size_t chred = zeroY.find("CHRED");
+  const size_t y = zeroY.find('\x1F', chred) + 1;
+  zeroY.replace(y, zeroY.find('\x1F', y) - y, "0");
+  Write("S52-DAY.COL", zeroY);
+  lines_.clear();
+  std::vector<tagCALCOLOR> zeroList{{1, 1}};
+  EXPECT_EQ(ColorCalibrator::GetCalibratedTable(0, &zeroList, 0), 1);
+  EXPECT_TRUE(zeroList.empty());
+  EXPECT_TRUE(Logged("<ColorCalibrator GetCalibratedTable> Error: cannot calibrate colour CHRED"));
+  EXPECT_FALSE(fs::exists(Colour("S52-DAY.CAL")));
+  Write("S52-DAY.COL", colours);
+  // A missing colour file.
   fs::remove(Colour("S52-DAY.COL"));
   lines_.clear();
   std::vector<tagCALCOLOR> list;
