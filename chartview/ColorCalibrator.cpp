@@ -39,10 +39,10 @@ double LeadingDouble(std::string_view text) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // from_chars would take a second sign.
+  if (i < text.size() && text[i] == '-') return 0;
   double value = 0;
-  auto [p, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-  if (ec != std::errc()) return 0;
-  (void)p;
+  if (std::from_chars(text.data() + i, text.data() + text.size(), value).ec != std::errc()) return 0;
   return negative ? -value : value;
 }
 
