@@ -489,8 +489,8 @@ enum class Arg { Text, Real, Integer };
 
 // Splits a format into literal text and conversions; false when a
 // conversion is not one of the plain text, real and integer conversions
-// (no '*', no %n, no length modifier but 'l' for reals, width and
-// precision of at most three digits).
+// (no '*', no %n, no length modifier but 'l' for reals, only the flags the
+// conversion defines, width and precision of at most three digits).
 bool ParseFormat(std::string_view format, std::vector<std::pair<std::string, std::optional<Arg>>>* parts) {
   std::string literal;
   for (size_t i = 0; i < format.size();) {
@@ -506,8 +506,10 @@ bool ParseFormat(std::string_view format, std::vector<std::pair<std::string, std
     if (!literal.empty()) parts->push_back({std::exchange(literal, {}), std::nullopt});
     std::string spec = "%";
     ++i;
+    std::string flags;
     while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos)
-      spec += format[i++];
+      flags += format[i++];
+    spec += flags;
     size_t digits = 0;
     while (i < format.size() && format[i] >= '0' && format[i] <= '9' && digits < 4) spec += format[i++], ++digits;
     if (digits > 3) return false;
@@ -531,6 +533,10 @@ bool ParseFormat(std::string_view format, std::vector<std::pair<std::string, std
       kind = Arg::Integer;
     else
       return false;
+    // Flags the conversion defines: a text is only left-aligned, an integer
+    // has no alternative form.
+    if (kind == Arg::Text && flags.find_first_not_of('-') != std::string::npos) return false;
+    if (kind == Arg::Integer && flags.find('#') != std::string::npos) return false;
     parts->push_back({spec, kind});
   }
   if (!literal.empty()) parts->push_back({literal, std::nullopt});

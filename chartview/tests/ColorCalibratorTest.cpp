@@ -334,6 +334,9 @@ TEST_F(ColorCalibratorTest, OnlyAFittingReportFormatIsApplied) {
       {"%s;%s;%f;%f;%f;%d;%d;%d;%f;%ls", false},
       {"%s;%s;%f;%f;%f;%d;%d;%d;%f;%9999s", false},
       {"%s;%s;%f;%f;%f;%d;%d;%d;%f;%p", false},
+      {"%#s;%s;%f;%f;%f;%d;%d;%d;%f;%s", false},
+      {"%s;%s;%f;%f;%f;%#d;%d;%d;%f;%s", false},
+      {"%-8s;%s;%#+f;%f;%f;%+05d;%d;%d;%f;%s", true},
       {"%s;%s;%f;%f;%f;%d;%d;%d;%f;%", false},
       {"", false},
   };
