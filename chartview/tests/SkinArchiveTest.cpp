@@ -200,6 +200,9 @@ TEST_F(SkinArchiveTest, LoadersGiveBitmapsAndLeaveTheTargetOnFailure) {
   EXPECT_EQ(shape.Width, 260);
   EXPECT_EQ(shape.Canvas->Pixels[0][0], vcl::TColor(RGB(255, 255, 255))) << "outside the window";
   EXPECT_EQ(shape.Canvas->Pixels[130][150], vcl::TColor(0));
+  EXPECT_THROW(LoadSkinComponent(&shape, kSkinArchiveName, "broken.bmp"), vcl::EInvalidGraphic);
+  EXPECT_EQ(shape.Width, 260) << "the bitmap is as it was";
+  EXPECT_EQ(shape.Canvas->Pixels[0][0], vcl::TColor(RGB(255, 255, 255)));
 }
 
 }  // namespace
