@@ -136,6 +136,22 @@ TEST_F(ColorCalibratorTest, AnotherDisplayGetsLevelsThatShowTheSameColours) {
   EXPECT_LT(Channel(green, 1), Channel(s52::DefaultColour(s52::DAY_BRIGHT, s52::CHGRN), 1));
 }
 
+// The colour files written for the wide display: their palettes are the
+// calibration the monitor and colour files give.
+TEST_F(ColorCalibratorTest, PalettesWrittenForAMonitorAreItsCalibration) {
+  ASSERT_TRUE(colourfiles::WriteColourFolder(Colour(""), colourfiles::WideGamutDisplay()).ok());
+  EXPECT_EQ(Read("DAY.MON"), Read("WIDE.MON"));
+  for (unsigned mode : {0u, 1u, 2u}) {
+    SCOPED_TRACE(mode);
+    std::vector<tagCALCOLOR> fromPalette, computed;
+    ASSERT_EQ(ColorCalibrator::GetCalibratedTable(mode, &fromPalette, 1), 0);
+    RemovePalettes();
+    ASSERT_EQ(ColorCalibrator::GetCalibratedTable(mode, &computed, 1), 0);
+    EXPECT_EQ(ByNumber(fromPalette), ByNumber(computed));
+    ASSERT_TRUE(colourfiles::WriteColourFolder(Colour(""), colourfiles::WideGamutDisplay()).ok());
+  }
+}
+
 TEST_F(ColorCalibratorTest, SourcesAreTakenInTheirOrder) {
   // The profile palette wins for S-52; nothing else is opened.
   std::string day = Read("S52-DAY.PAL");
