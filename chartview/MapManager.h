@@ -128,6 +128,14 @@ class MapManager {
   HRESULT GetSymbologyPalette(com::IUnknown* symbology, HPALETTE* out);
   int32_t currentPalette() const { return paletteIndex_; }
   std::string PaletteFilePath() const;
+  // Colour calibration: on while the product palette (the calibrated
+  // Color\Brisca.pal) is in use; the views then replace the kernel's
+  // colour table by the calibrated colours (ColorCalibrator).
+  bool colourCalibration() const { return productPalette_; }
+  // Rewrites the palette files from the colour folder for the current
+  // symbologies: Color\Standard.pal uncalibrated, then Color\Brisca.pal
+  // calibrated (ApplyCalibratedPalettes); failures are ignored.
+  void CalibratePaletteFiles();
 
   // --- supplementary data sets -----------------------------------------------------------
   void GetSupplementaryData(const std::string& name, std::vector<TMapSupplementaryData>* list);

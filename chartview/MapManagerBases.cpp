@@ -175,6 +175,9 @@ int32_t MapManager::AddBase(const std::string& name) {
       // presentation object is not.
       if (!presentation_) throw std::runtime_error("presentation");
     }
+    // A database of a new type brings new symbologies: their colours go
+    // into the palette files.
+    if (record.type != lastType_) CalibratePaletteFiles();
     lastType_ = record.type;
     record.updateListCache = std::make_unique<TMapUpdateListCache>();
     record.updateListCache->Refresh(record.plainDatabase.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chartview/CalibratedPalettes.h"
 #include "chartview/ChartFunctions.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
@@ -174,7 +175,7 @@ HRESULT MapManager::LoadSymbologies() {
   } catch (const std::exception&) {
     return 1;
   }
-  // Calibrated palettes come with the colour calibration (not built here).
+  CalibratePaletteFiles();
   LoadPalette(paletteIndex_);
   return symbs_.empty() ? OLE_E_BLANK : S_OK;
 }
@@ -248,6 +249,16 @@ int32_t MapManager::GetPresentationName(std::string* out) {
 
 std::string MapManager::PaletteFilePath() const {
   return util::ProgramPath(productPalette_ ? ".\\Color\\Brisca.pal" : ".\\Color\\Standard.pal");
+}
+
+void MapManager::CalibratePaletteFiles() {
+  const std::string folder = util::ProgramPath(".\\Color\\");
+  try {
+    ApplyCalibratedPalettes(util::ProgramPath(".\\Color\\Standard.pal"), folder, &symbs_, false);
+    ApplyCalibratedPalettes(util::ProgramPath(".\\Color\\Brisca.pal"), folder, &symbs_, true);
+  } catch (const std::exception& e) {
+    Log(std::string("<MapManager::CalibratePaletteFiles> ") + e.what());
+  }
 }
 
 void MapManager::UseProductPalette(bool on) {

@@ -345,8 +345,12 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   int SetPaletteType(int type);
   int SetPresentation(bool s52);
   void LoadColourMap(com::IUnknown* colourSymbology);
-  // 63 RGB triples of the symbology's palette `palette`.
+  // 63 RGB triples of the symbology's palette `palette` (0..4), with the
+  // calibrated S-52 colours of that palette while the owner's colour
+  // calibration is on.
   bool GetColourTable(int palette, uint8_t out[189]);
+  // One colour (0..62) of a palette (-1: the view's); calibrated with the
+  // INT-1 colours unless the view shows the "S52" presentation.
   COLORREF GetColour(int index, int palette);
   int SetDisplayCategory(int category);
   void SetDisplayParameters(const DisplayParameters& block);
@@ -811,6 +815,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void Report(const std::string& line, int code = 3, int value = 0);
 
  private:
+  // The symbology's colours of a palette, calibrated as GetColourTable says.
+  bool ReadColourTable(int palette, bool int1, std::vector<COLORREF>* colours);
   // One area object of DrawZoneObjectList: its part inside the zone (and
   // its dataset's coverage) outlined, or a marker where it meets the zone.
   using ZoneCoverageMap = std::map<std::pair<const void*, ObjectKey>, HRGN, DataSetKeyLess>;

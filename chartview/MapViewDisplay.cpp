@@ -1,6 +1,7 @@
 // MapView: presentation, palette, colours, safety settings, display
 // category, viewing groups and display options.
 #include <algorithm>
+#include "chartview/ColorCalibrator.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -165,18 +166,35 @@ void MapView::LoadColourMap(com::IUnknown* c) {
   colourMap_ = std::move(indices);
 }
 
-bool MapView::GetColourTable(int palette, uint8_t out[189]) {
-  if (!symbology_ || !out) return false;
+bool MapView::ReadColourTable(int palette, bool int1, std::vector<COLORREF>* colours) {
+  if (!symbology_) return false;
   com::ComPtr<zeza::ISymbologyColourTable> table;
   if (FAILED(symbology_.As(table))) return false;
   uint32_t count = 0;
   if (FAILED(table->GetColourCount(&count)) || count == 0) return false;
-  // Only as many entries as the table has: a short table leaves the rest 0.
   std::vector<zeza::GeoColourEntry> entries(count);
   if (FAILED(table->GetColours(palette, count, entries.data()))) return false;
-  // Colour calibration of the owner is not built here.
+  colours->clear();
+  for (const auto& e : entries) colours->push_back(e.colour);
+  // With the owner's colour calibration on, the calibrated colours take
+  // their tokens' places (a token beyond the table is left out).
+  if (owner_ && owner_->colourCalibration()) {
+    std::vector<tagCALCOLOR> calibrated;
+    ColorCalibrator::GetCalibratedTable(static_cast<unsigned>(palette), &calibrated, int1 ? 1 : 0);
+    for (const tagCALCOLOR& c : calibrated)
+      if (c.ColourTokenNumber >= 0 && static_cast<size_t>(c.ColourTokenNumber) < colours->size())
+        (*colours)[static_cast<size_t>(c.ColourTokenNumber)] = c.colour;
+  }
+  return true;
+}
+
+bool MapView::GetColourTable(int palette, uint8_t out[189]) {
+  if (!out) return false;
+  std::vector<COLORREF> colours;
+  if (!ReadColourTable(palette, false, &colours)) return false;
+  // Only as many entries as the table has: a short table leaves the rest 0.
   for (uint32_t i = 0; i < 63; ++i) {
-    COLORREF c = i < count ? entries[i].colour : 0;
+    COLORREF c = i < colours.size() ? colours[i] : 0;
     out[i * 3] = GetRValue(c);
     out[i * 3 + 1] = GetGValue(c);
     out[i * 3 + 2] = GetBValue(c);
@@ -187,9 +205,10 @@ bool MapView::GetColourTable(int palette, uint8_t out[189]) {
 COLORREF MapView::GetColour(int index, int palette) {
   if (!initialised_ || index < 0 || index > 62) return 0;
   if (palette < 0) palette = paletteType_;
-  uint8_t table[189];
-  if (!GetColourTable(palette, table)) return 0;
-  return RGB(table[index * 3], table[index * 3 + 1], table[index * 3 + 2]);
+  // The paper-chart presentation takes the INT-1 calibration.
+  std::vector<COLORREF> colours;
+  if (!ReadColourTable(palette, presentationName() != "S52", &colours)) return 0;
+  return static_cast<size_t>(index) < colours.size() ? colours[static_cast<size_t>(index)] & 0xFFFFFF : 0;
 }
 
 int MapView::SetDisplayCategory(int c) {

@@ -8,8 +8,11 @@
 //   into the chart database "(S57)" in <demo folder>/Charts/S57, which is
 //   registered as the default database in the folder's registry (the chart
 //   manager tells imported S-57 data by the name's "(S57" start);
-// - the colour files go to <demo folder>/Color and the presentation topic
-//   is registered;
+// - the colour files go to <demo folder>/Color (the presentation's own
+//   palette files, and the colour calibration's monitor, colour and palette
+//   files of an sRGB display) and the presentation topic is registered;
+// - the skin archive osv2.dat holds the default skins of the docking
+//   conning window and the autopilot panel;
 // - the settings block dta4.res is a new station's block with the AIS and
 //   Track buttons down, so the first start shows the targets and the past
 //   track (the program keeps the buttons' states there between runs).
@@ -18,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "chartview/tools/ColourFileWriter.h"
+#include "chartview/tools/SkinArchiveWriter.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/zeza/ChartStore.h"
@@ -93,6 +98,10 @@ int main(int argc, char** argv) {
   const fs::path colours = demo / "Color";
   if (!util::ForceFolders(colours.string())) return Fail("cannot create " + colours.string());
   if (auto r = zeza::WriteDefaultPalFiles(colours.string()); !r) return Fail(r.error());
+  if (auto r = colourfiles::WriteColourFolder(colours.string(), colourfiles::SrgbDisplay()); !r)
+    return Fail(r.error());
+  if (auto r = skinarchive::WriteSkinArchive((demo / "osv2.dat").string(), skinarchive::DefaultSkins()); !r)
+    return Fail(r.error());
   if (auto r = zeza::RegisterPresentationTopics(colours.string()); !r) return Fail(r.error());
   if (auto r = zeza::weather::RegisterWeatherTopic(colours.string()); !r) return Fail(r.error());
   // The kernel's system identity, which the weather download hands to the

@@ -26,10 +26,12 @@ WeatherHooks WeatherHooksForView(MapView* view, MapManager* chartManager) {
   // The weather presentation topic's colours are the weather layer's own
   // (LoadWeatherTopic, read when the layer is installed): the kernel's
   // presentation makes symbologies of chart data only, so the topic is not
-  // handed to the chart manager as one. The current palette is reloaded
-  // into the views as after a registration.
+  // handed to the chart manager as one. The palette files are rewritten
+  // (Standard.pal plain, Brisca.pal calibrated) and the current palette is
+  // reloaded into the views as after a registration.
   if (chartManager != nullptr)
     h.registerTopics = [chartManager](const com::Guid&) {
+      chartManager->CalibratePaletteFiles();
       chartManager->LoadPalette(chartManager->currentPalette(), true);  // its result does not matter
       return S_OK;
     };

@@ -263,6 +263,9 @@ TEST_F(ChartSelectionTest, ChartMenuRadarTrimOutsideServiceMode) {
   menu->ItemIndex = 5;
   Key(VK_DOWN, menu);
   EXPECT_TRUE(Int1Dic->Visible);
+  // It lists the object classes of the open chart database.
+  EXPECT_GT(Int1Dic->Grid->RowCount, 100);
+  EXPECT_EQ(Int1Dic->Grid->Cells[0][0].get(), "INT-1");
   EXPECT_EQ(menu->ItemIndex.get(), 0);
   const bool hidden = form_->ckHideX->Checked;
   menu->ItemIndex = 3;

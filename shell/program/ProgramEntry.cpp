@@ -14,6 +14,7 @@
 #include "shell/program/TargetFormsLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
+#include "shell/program/ColourSkinLink.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TDataServerQueryWin.h"
 #include "charts/forms/TFormCC.h"
@@ -270,6 +271,7 @@ void InstallProgramHandlers() {
   InstallTargetFormsHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
+  InstallColourSkinHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };

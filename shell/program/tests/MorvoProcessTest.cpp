@@ -1646,5 +1646,62 @@ TEST_F(MorvoProcessTest, RemoteViewerGetsAScreenDumpOfTheRunningProgram) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// Colour calibration, seen from outside: the demo folder's calibrated day
+// table gets the depth areas' tokens in a magenta that the kernel's colours
+// never have. The program writes Color\Brisca.pal from it when it opens the
+// chart (a new database type), draws with that product palette, and the
+// chart panel shows the magenta where the water was blue. The skin archive
+// and the colour files come with the demo folder.
+TEST_F(MorvoProcessTest, CalibratedDayColoursReachTheChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  for (const char* name : {"osv2.dat", "Color/DAY.MON", "Color/S52-DAY.COL", "Color/INT1-NIGHT.PAL", "Color/WIDE.MON"})
+    EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name;
+  const std::filesystem::path day = folder_ / "Color" / "S52-DAY.PAL";
+  std::string table;
+  ASSERT_TRUE(util::ReadFileString(day.string(), table).ok());
+  for (const char* token : {"DEPIT;", "DEPVS;", "DEPMS;", "DEPMD;", "DEPDW;"}) {
+    // token;description;x;y;L;r;g;b;...: the levels become 250, 0, 250.
+    const size_t at = table.find(token);
+    ASSERT_NE(at, std::string::npos) << token;
+    size_t field = at;
+    for (int i = 0; i < 5; ++i) field = table.find(';', field) + 1;
+    size_t end = field;
+    for (int i = 0; i < 3; ++i) end = table.find(';', end) + 1;
+    table.replace(field, end - field, "250;0;250;");
+  }
+  ASSERT_TRUE(util::WriteFileAtomic(day.string(), table).ok());
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 523);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("calibrated.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  int magenta = 0, blue = 0;
+  const bool shown = WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        magenta = blue = 0;
+        for (int y = 60; y < 1000; y += 4)
+          for (int x = 10; x < 1000; x += 4) {
+            const uint32_t c = cap.At(x, y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > 230 && g < 20 && b > 230) ++magenta;
+            if (b > r + 40 && b > 150) ++blue;
+          }
+        return magenta > 10000;
+      },
+      40s);
+  EXPECT_TRUE(shown) << "magenta samples " << magenta << ", blue samples " << blue << "\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+  const std::vector<COLORREF> written = zeza::ReadPalColours((folder_ / "Color" / "Brisca.pal").string(), "S52", 0);
+  ASSERT_EQ(written.size(), 64u);
+  EXPECT_EQ(written[zeza::s52::DEPDW], RGB(250, 0, 250));
+  EXPECT_EQ(written[zeza::s52::NODTA], zeza::s52::DefaultColour(zeza::s52::DAY_BRIGHT, zeza::s52::NODTA));
+}
+
 }  // namespace
 }  // namespace kovren
