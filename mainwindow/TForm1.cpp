@@ -162,6 +162,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateNetworkComponents();
   CreateToolPages();
   CreateMiscControls();
+  CreateLanguageControls();
 
   // What the window does when it is made, before any settings are read.
   StartupComplete = false;
@@ -591,6 +592,7 @@ void TForm1::InstallShellHooks() {
     StartupFailed = true;
   };
   messages.afterFatalBox = [this] { ExitExecute(nullptr); };
+  messages.languageFileName = [this] { return NumberedMessageLanguage(); };
   SetLngMessageHooks(std::move(messages));
 }
 

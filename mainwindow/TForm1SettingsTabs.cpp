@@ -337,9 +337,10 @@ void TForm1::LoadAuxMenuTexts(const util::TIniFile* lng) {
   const bool withFunctionKeys = ServiceMode && (KeyboardPanelInUse || CompactKeyboardInUse);
   for (const AuxItem& item : kAuxItems) {
     if (item.key && std::string(item.key) == "5f" && !withFunctionKeys) continue;
-    cmbAux->Items->Add(item.key && lng ? lng->ReadString("MenuSetup", item.key, item.text) : item.text);
+    // From a language file a missing key shows "!".
+    cmbAux->Items->Add(item.key && lng ? lng->ReadString("MenuSetup", item.key, "!") : item.text);
   }
-  cmbAux->DropDownCount = cmbAux->Items->Count;
+  cmbAux->DropDownCount = withFunctionKeys ? 7 : 6;
   cmbAux->ItemIndex = 0;
 }
 

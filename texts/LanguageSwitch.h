@@ -60,7 +60,6 @@ enum class LngCondition : unsigned char {
   NoVideoToggle,
   TrackToRoute,       // the track-to-route option is on
   NoTrackToRoute,
-  FunctionKeysMenu,   // service mode with a control panel: the auxiliary menu's "5f"
 };
 
 struct LngRow {

@@ -202,7 +202,7 @@ void MainWindowPages(Rows& r) {
       .Cap("22", "ckSafeHazards").Hint("h22", "ckSafeHazards")
       .Cap("23", "ckNoAlarm").Hint("h23", "ckNoAlarm")
       .Cap("24", "btnDangerHighlight").Hint("h24", "btnDangerHighlight")
-      .Cap("25", "lblHarbourContour").Hint("h25", "AlarmOffPanel");
+      .Cap("25", "lbHarbourTitle").Hint("h25", "AlarmOffPanel");
 
   r.Section("MenuLog", kMain)
       .Cap("1", "TabLog").Cap("2", "lbLogDate").Cap("21", "lbLogHour")
@@ -478,7 +478,7 @@ void SharedTexts(Rows& r) {
       .Message("5", 55, "Charts are being updated. All chart related functions are unavailable.")
       .Message("6", 56, "Anti grounding alarm is disabled!")
       .Message("7", 57, "The chart update will begin shortly, please wait.")
-      .Message("8", 58, "Charts are being chekced for updates, making this function unavailable right")
+      .Message("8", 58, "Charts are being checked for updates, making this function unavailable right")
       .Message("9", 59, "now. Please try again in a couple of minutes.");
 
   r.Section("Notice", kMain);
