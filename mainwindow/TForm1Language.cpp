@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "alerts/forms/TAlarmDlg.h"
+#include "targets/forms/TAisDbDlg.h"
+#include "targets/forms/TArpaDlg.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/TMapConfig.h"
 #include "mainwindow/ChartTools.h"
@@ -171,6 +173,27 @@ void TForm1::NameLanguageTargets() {
     if (control && control->Name.get().empty()) control->Name = name;
 }
 
+// The controls of the windows made before this one knew their names (the
+// target and alert dialogs), named as the language table names them.
+static void NameDialogTargets() {
+  std::vector<std::pair<TComponent*, const char*>> named;
+  if (ArpaDlg) {
+    named.insert(named.end(), {{ArpaDlg->edArpaId, "edArpaId"}, {ArpaDlg->ckActive, "ckActive"},
+                               {ArpaDlg->Save, "Save"}, {ArpaDlg->Delete, "Delete"}, {ArpaDlg->ckCPA, "ckCPA"},
+                               {ArpaDlg->btnMess, "btnMess"}, {ArpaDlg->btnAis, "btnAis"},
+                               {ArpaDlg->btnOK, "btnOK"}, {ArpaDlg->btnOwn, "btnOwn"}});
+  }
+  if (AisDbDlg) named.push_back({AisDbDlg->btnShow, "btnShow"});
+  if (AlarmDlg) {
+    named.insert(named.end(), {{AlarmDlg->Grid, "Grid"}, {AlarmDlg->ButtonFirstLeg, "ButtonFirstLeg"},
+                               {AlarmDlg->ButtonPrevLeg, "ButtonPrevLeg"},
+                               {AlarmDlg->ButtonCurrentLeg, "ButtonCurrentLeg"},
+                               {AlarmDlg->ButtonNextLeg, "ButtonNextLeg"}, {AlarmDlg->ButtonLastLeg, "ButtonLastLeg"}});
+  }
+  for (const auto& [control, name] : named)
+    if (control && control->Name.get().empty()) control->Name = name;
+}
+
 void TForm1::LoadLanguageList() {
   cmbLanguage->Items->Clear();
   for (const std::string& name : ListLanguages(util::ProgramFolder())) cmbLanguage->Items->Add(name);
@@ -194,6 +217,9 @@ void TForm1::cmbLanguageChange(TObject*) {
     name = std::string(cmbLanguage->Items->Strings[index]);
   }
   const util::TIniFile file(LanguageFilePathFor(name));
+  // Controls made since the last switch get their names.
+  NameLanguageTargets();
+  NameDialogTargets();
 
   LngContext context;
   context.findForm = [this](const std::string& form) -> TComponent* {

@@ -13,16 +13,21 @@
 #include <string>
 #include <utility>
 
+#include "alerts/forms/TAlarmDlg.h"
 #include "chartview/NoticeManager.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/IniFile.h"
+#include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TEdit.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
+#include "platform/vcl/TStringGrid.h"
 #include "shell/Settings.h"
+#include "targets/forms/TArpaDlg.h"
 #include "texts/LanguageSwitch.h"
 #include "texts/LngTexts.h"
 #include "texts/NumberedMessages.h"
@@ -117,7 +122,9 @@ TEST_F(LanguageWindowTest, StartUpListsTheFilesAndSwitchingRetextsEveryTarget) {
   EXPECT_EQ(form_->cmbCpaPos->Items->Strings[2], "All active");
   // The message table's distance hints after "2", the shared texts, the
   // notices (key 7 sets notice 8, key 8 notice 7) and the F1 help.
-  EXPECT_EQ(form_->readouts.btnBrgNm->Hint.get(), LngTexts[21]);
+  // The hint takes the text as read ("|" parts a hint); the table's entry
+  // gets its line break after the file.
+  EXPECT_EQ(form_->readouts.btnBrgNm->Hint.get(), "Distance in kilometres|Click for nautical miles");
   EXPECT_EQ(LngTexts[21], "Distance in kilometres\r\n Click for nautical miles");
   EXPECT_EQ(LngTexts[51], "A chart update has been received, apply it now?");
   ASSERT_NE(Notices().Find(8), nullptr);
@@ -128,7 +135,8 @@ TEST_F(LanguageWindowTest, StartUpListsTheFilesAndSwitchingRetextsEveryTarget) {
   EXPECT_EQ(Notices().Find(7)->text, "Ikke-ENC data");
   EXPECT_EQ(LngTexts[21], "Avstand i kilometer\r\n Klikk for nautiske mil");
   ASSERT_EQ(form_->F1Text->Items->Count.get(), 42);
-  EXPECT_EQ(form_->F1Text->Items->Strings[0], "W A B C D E F G  målestokkbånd");
+  // The files are Windows-1252.
+  EXPECT_EQ(std::string(form_->F1Text->Items->Strings[0]), "W A B C D E F G  m\xe5lestokkb\xe5nd");
   EXPECT_EQ(form_->gbF1->Caption.get(), "Taster");
 }
 
@@ -171,7 +179,7 @@ TEST_F(LanguageWindowTest, MissingKeysKeepThePreviousTextsAndLiteralDefaultsShow
   EXPECT_EQ(form_->cbLogHr->Items->Strings[23], "23:00");
   // No F1Text section: 42 lines "!" and the panel's fixed height.
   ASSERT_EQ(form_->F1Text->Items->Count.get(), 42);
-  for (int i = 0; i < 42; ++i) EXPECT_EQ(form_->F1Text->Items->Strings[i], "!");
+  for (int i = 0; i < 42; ++i) EXPECT_EQ(std::string(form_->F1Text->Items->Strings[i]), "!");
   EXPECT_EQ(form_->pnF1Help->Height.get(), 697);
 }
 
@@ -217,6 +225,33 @@ TEST_F(LanguageWindowTest, TargetsNotBuiltYetAreListedAndOnlyThose) {
     const std::string control = s.substr(6, s.find(' ') - 6);
     EXPECT_EQ(form_->FindComponent(control), nullptr) << s;
   }
+}
+
+// The target and alert dialogs, made before the switch, get their texts by
+// the names the switch gives their controls; their own texts stay where a
+// key is missing.
+TEST_F(LanguageWindowTest, ExistingDialogsAreRetextedByName) {
+  ArpaDlg = new TArpaDlg(nullptr);
+  AlarmDlg = new TAlarmDlg(nullptr);
+  Choose("norsk");
+  EXPECT_EQ(ArpaDlg->btnOwn->Caption.get(), "Eget skip");
+  EXPECT_EQ(ArpaDlg->edArpaId->Hint.get(), "M\xe5lnummer");
+  EXPECT_EQ(ArpaDlg->ckCPA->Hint.get(), "Vis n\xe6rmeste passeringspunkt");
+  EXPECT_EQ(LngTexts[6], "M\xe5l tapt");
+  EXPECT_EQ(AlarmDlg->Grid->Cells[0][0].get(), "Alarmobjekt (h\xf8yreklikk: sentrer)");
+  EXPECT_EQ(AlarmDlg->Grid->Cells[2][0].get(), "Kart");
+  EXPECT_EQ(AlarmDlg->ButtonFirstLeg->Caption.get(), "F\xf8rste");
+  Choose("english");
+  EXPECT_EQ(ArpaDlg->btnOwn->Caption.get(), "Own ship");
+  EXPECT_EQ(AlarmDlg->ButtonLastLeg->Caption.get(), "Last");
+  for (const std::string& s : form_->languageSkipped) {
+    EXPECT_NE(s.rfind("ArpaDlg.", 0), 0u) << s;
+    EXPECT_NE(s.rfind("AlarmDlg.", 0), 0u) << s;
+  }
+  AlarmDlg->Free();
+  AlarmDlg = nullptr;
+  ArpaDlg->Free();
+  ArpaDlg = nullptr;
 }
 
 class NoLanguageFileTest : public testing::StartedWindowTest {

@@ -281,3 +281,29 @@ TEST(LanguageTableTest, SectionsComeInTheFilesOrderAndFillTheMessageTable) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The demo's language files have every key the table reads, and the same
+// keys as each other.
+TEST(LanguageTableTest, DemoLanguageFilesHaveEveryKeyTheTableReads) {
+  for (const char* name : {"english.lng", "norsk.lng"}) {
+    SCOPED_TRACE(name);
+    const util::TIniFile file(std::string(KOVREN_SOURCE_DIR) + "/demo/" + name);
+    for (const LngRow& row : LanguageTable()) {
+      if (!row.key) continue;
+      EXPECT_NE(file.ReadString(row.section, row.key, "\x01"), "\x01") << "[" << row.section << "] " << row.key;
+    }
+    // Keys the switch's steps read themselves.
+    const std::pair<const char*, const char*> stepKeys[] = {
+        {"ToolBar", "h14"},   {"ToolBar", "h15"},   {"MenuSetup", "2a"}, {"MenuSetup", "2i"}, {"MenuSetup", "5f"},
+        {"MenuData", "2cx"},  {"WpDlg", "18"},      {"SetupPort", "4"},  {"ChartSettings", "0t"},
+        {"ChartSettings", "h34"}, {"Z-Eza", "107"}, {"Load bmp", "1"},   {"db GetCtInfo ERROR", "301"}};
+    for (const auto& [section, key] : stepKeys)
+      EXPECT_NE(file.ReadString(section, key, "\x01"), "\x01") << "[" << section << "] " << key;
+  }
+}
+
+}  // namespace
+}  // namespace kovren
