@@ -196,6 +196,16 @@ TEST_F(LanguageWindowTest, ArpaHintsAreRebuiltNotGrown) {
   EXPECT_EQ(form_->Arpa1Btn2->Hint.get(), "Radar S" + text);
 }
 
+// No entry chosen (a list emptied or never selected): the English file.
+TEST_F(LanguageWindowTest, WithoutAChosenEntryTheEnglishFileIsApplied) {
+  Choose("norsk");
+  EXPECT_EQ(form_->ExitBtn->Hint.get(), "Avslutte Brisca?");
+  form_->cmbLanguage->ItemIndex = -1;
+  form_->cmbLanguageChange(nullptr);
+  EXPECT_EQ(form_->ExitBtn->Hint.get(), "Exit Brisca?");
+  EXPECT_EQ(LngTexts[53], "Update now");
+}
+
 TEST_F(LanguageWindowTest, NumberedMessagesReadTheChosenFileFromTheSecondEntryOn) {
   form_->cmbLanguage->Items->Clear();
   form_->cmbLanguage->Items->Add("norsk");

@@ -17,6 +17,11 @@ struct UserObjectFormsHooks {
   std::function<MapView*()> chartView;
   // A chart redraw at once.
   std::function<void()> requestChartRedraw;
+
+  // --- language files ---
+  // The main window's language switch, run again (the track dialog's
+  // track-to-route option changes the route pick button's hint).
+  std::function<void()> applyLanguage;
 };
 
 extern UserObjectFormsHooks UserObjectFormsLink;

@@ -11,6 +11,11 @@ void InstallUserObjectFormsHooks() {
   h.requestChartRedraw = [] {
     if (Form1) Form1->RequestChartRedraw(0);
   };
+
+  // --- language files ---
+  h.applyLanguage = [] {
+    if (Form1) Form1->cmbLanguageChange(nullptr);
+  };
 }
 
 }  // namespace kovren
