@@ -15,6 +15,7 @@
 
 #include "alerts/forms/TAlarmDlg.h"
 #include "chartview/NoticeManager.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/IniFile.h"
 #include "platform/vcl/TButton.h"
@@ -74,7 +75,14 @@ std::map<std::pair<std::string, LngTarget>, std::string> Expected(const util::TI
   for (const LngRow& row : LanguageTable()) {
     if (std::string(row.form) != "Form1" || !*row.control) continue;
     if (row.target != LngTarget::Caption && row.target != LngTarget::Hint) continue;
-    if (row.condition == LngCondition::VideoToggle || row.condition == LngCondition::TrackToRoute) continue;
+    // The conditions as the window answers them.
+    const bool video = Settings.ecdis_video_source >= 0 && Settings.other_video_source[0] >= 0;
+    const bool trackToRoute = ChartToolLink.trackToRouteOption && ChartToolLink.trackToRouteOption();
+    if ((row.condition == LngCondition::VideoToggle && !video) ||
+        (row.condition == LngCondition::NoVideoToggle && video) ||
+        (row.condition == LngCondition::TrackToRoute && !trackToRoute) ||
+        (row.condition == LngCondition::NoTrackToRoute && trackToRoute))
+      continue;
     if (!form->FindComponent(row.control) || SetByStep(row.control)) continue;
     std::string value;
     if (row.key) {
