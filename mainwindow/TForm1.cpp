@@ -350,11 +350,11 @@ void TForm1::CreateDataPanel(int W, int H) {
     rgDataData->Items->Add(item);
 
   pnSafety = MakePanel(this, MainPanel, 4, 376, kMainPanelWidth - 8, 84);
-  MakeLabel(this, pnSafety, 6, 8, "Draught");
+  MakeLabel(this, pnSafety, 6, 8, "Draught")->Name = "txDraught";
   edDraught = MakeEdit(this, pnSafety, 140, 4, 100);
-  MakeLabel(this, pnSafety, 6, 34, "Safety contour");
+  MakeLabel(this, pnSafety, 6, 34, "Safety contour")->Name = "lbSafeContour";
   edSafetyContour = MakeEdit(this, pnSafety, 140, 30, 100);
-  MakeLabel(this, pnSafety, 6, 60, "Safety depth");
+  MakeLabel(this, pnSafety, 6, 60, "Safety depth")->Name = "lbSafeDepth";
   edSafetyDepth = MakeEdit(this, pnSafety, 140, 56, 100);
 
   BuildChartSettingsPanel();
