@@ -294,8 +294,8 @@ void TargetAndObjectWindows(Rows& r) {
       .Cap("10", "btnOwn");
 
   r.Section("ListDlg", "DbObj")
-      .Cap("1", "").Cap("2", "btnShow").Cap("3", "btnDelete").Cap("4", "btnEdit").Cap("5", "btnExport")
-      .Cap("6", "btnImport").Cap("7", "btnClose")
+      .Cap("1", "").Cap("2", "rbSort").Cap("3", "rbSearch").Cap("4", "btnSelect").Cap("5", "btnExport")
+      .Cap("6", "btnImport").Cap("7", "btnOK")
       .Item("8a", "cmbSort", 0).Item("8b", "cmbSort", 1).Item("8c", "cmbSort", 2).Item("8d", "cmbSort", 3)
       .Item("8e", "cmbSort", 4)
       .Item("9a", "cmbSearch", 0).Item("9b", "cmbSearch", 1).Item("9c", "cmbSearch", 2).Item("9d", "cmbSearch", 3)
@@ -335,10 +335,10 @@ void TargetAndObjectWindows(Rows& r) {
   // cbTimeLast is filled again: the track length first, then "23l",
   // "23a"-"23h", and "23j" last; its selection is kept.
   r.Section("TrackDlg", "TrackDlg")
-      .Cap("1", "").Cap("7", "lbFrom").Cap("8", "lbTo").Cap("9", "lbTime")
-      .Hint("h11", "btnShow").Hint("h12", "btnHide").Hint("h13", "btnDelete")
-      .Cap("21", "btnSave").Hint("h21", "btnSave")
-      .Cap("22", "btnLoad").Hint("h22", "btnLoad")
+      .Cap("1", "").Cap("7", "txFrom").Cap("8", "txTo").Cap("9", "txAfter")
+      .Hint("h11", "btnSelect").Hint("h12", "btnDel").Hint("h13", "btnCut")
+      .Cap("21", "ckShowName").Hint("h21", "ckShowName")
+      .Cap("22", "ckShowMark").Hint("h22", "ckShowMark")
       .Begin("cbTimeLast")
       .Kept("23k", "unitSingular", "!").Kept("23kb", "unitPlural", "!")
       .Step(kLngStepTrackLastFirst)
@@ -346,13 +346,12 @@ void TargetAndObjectWindows(Rows& r) {
       .Append("23a", "cbTimeLast").Append("23b", "cbTimeLast").Append("23c", "cbTimeLast").Append("23d", "cbTimeLast")
       .Append("23e", "cbTimeLast").Append("23f", "cbTimeLast").Append("23g", "cbTimeLast").Append("23h", "cbTimeLast")
       .CapLit("27", "gbTrackConv", "!").HintLit("h27", "gbTrackConv", "!").CapLit("28", "ckTrack2Route", "!")
-      .Cap("2", "lbTracks").Cap("3", "lbStart").Cap("4", "lbEnd").Cap("6", "lbLength").Cap("10", "ckShowAll")
-      .Cap("14", "lbInterval").Cap("15", "lbColour").Cap("16", "btnExport").Cap("17", "btnImport")
-      .Cap("18", "btnClose")
+      .Cap("2", "gbPrimary").Cap("3", "rbSpan").Cap("4", "rbLast").Cap("6", "gbSecondary").Cap("10", "ckVisible2")
+      .Cap("14", "rb1h").Cap("15", "rb12h").Cap("16", "ckMark2").Cap("17", "btnExecute").Cap("18", "btnTrkClear")
       .HintLit("h19", "btnColor", "!").HintLit("h19", "pnColor", "!").HintLit("h19", "pnRed", "!")
       .HintLit("h19", "pnBlue", "!").HintLit("h19", "pnGreen", "!").HintLit("h19", "pnYellow", "!")
       .HintLit("h19", "pnMagenta", "!").HintLit("h19", "pnBlack", "!")
-      .Cap("20", "lbLast")
+      .Cap("20", "pnTotal")
       .Append("23j", "cbTimeLast")
       .End("cbTimeLast");
 }

@@ -286,6 +286,7 @@ TEST_F(NoLanguageFileTest, WithoutFilesTheSwitchShowsTheLiteralDefaults) {
   EXPECT_EQ(form_->btnRtUndo->Hint.get(), "!");
   EXPECT_EQ(LngTexts[0], "!");
   EXPECT_EQ(LngTexts[53], "Update now");
+  EXPECT_EQ(LngTexts[58], "Charts are being checked for updates, making this function unavailable right");
   EXPECT_EQ(form_->F1Text->Items->Count.get(), 42);
 }
 
