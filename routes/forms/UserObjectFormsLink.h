@@ -13,15 +13,15 @@ namespace kovren {
 class MapView;
 
 struct UserObjectFormsHooks {
-  // The main chart view (null: none).
-  std::function<MapView*()> chartView;
-  // A chart redraw at once.
-  std::function<void()> requestChartRedraw;
-
   // --- language files ---
   // The main window's language switch, run again (the track dialog's
   // track-to-route option changes the route pick button's hint).
   std::function<void()> applyLanguage;
+
+  // The main chart view (null: none).
+  std::function<MapView*()> chartView;
+  // A chart redraw at once.
+  std::function<void()> requestChartRedraw;
 };
 
 extern UserObjectFormsHooks UserObjectFormsLink;

@@ -7,14 +7,14 @@ namespace kovren {
 
 void InstallUserObjectFormsHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
-  h.chartView = [] { return Form1 ? Form1->mainView() : nullptr; };
-  h.requestChartRedraw = [] {
-    if (Form1) Form1->RequestChartRedraw(0);
-  };
-
   // --- language files ---
   h.applyLanguage = [] {
     if (Form1) Form1->cmbLanguageChange(nullptr);
+  };
+
+  h.chartView = [] { return Form1 ? Form1->mainView() : nullptr; };
+  h.requestChartRedraw = [] {
+    if (Form1) Form1->RequestChartRedraw(0);
   };
 }
 
