@@ -239,8 +239,6 @@ void TForm1::cmbLanguageChange(TObject*) {
     languageSkipped.push_back(s.form + "." + s.control + " [" + s.section + "] " + s.key);
 
   BreakMessageLines();
-  // The open dialogs shown again with their new texts.
-  if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->FormShow(nullptr);
   ApplyLanguageAfterFile();
 }
 
@@ -340,7 +338,9 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       // shown.
       return;
     case kLngStepAlarmDlg:
-      return;  // shown again after the file (below)
+      // A shown alert list is filled again with its new column titles.
+      if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->FormShow(nullptr);
+      return;
     case kLngStepDistanceUnitHints: {
       const std::string cursor = LngTexts[readouts.cursorMetric ? 20 : 21];
       const std::string ebl = LngTexts[readouts.eblMetric ? 20 : 21];
