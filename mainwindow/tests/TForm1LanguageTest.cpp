@@ -28,6 +28,7 @@
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/TStringGrid.h"
 #include "shell/Settings.h"
+#include "routes/forms/TTrackDlg.h"
 #include "targets/forms/TArpaDlg.h"
 #include "texts/LanguageSwitch.h"
 #include "texts/LngTexts.h"
@@ -270,6 +271,37 @@ TEST_F(LanguageWindowTest, ExistingDialogsAreRetextedByName) {
   AlarmDlg = nullptr;
   ArpaDlg->Free();
   ArpaDlg = nullptr;
+}
+
+// The track dialog's "last" list is filled again: the track length with the
+// kept unit word (singular up to 1 hour), the file's entries, "23j" last;
+// its selection stays.
+TEST_F(LanguageWindowTest, TrackPeriodListIsRebuiltWithTheUnitWords) {
+  TrackDlg = new TTrackDlg(nullptr);
+  auto* last = new TComboBox(TrackDlg);
+  last->Parent = TrackDlg;
+  last->Name = "cbTimeLast";
+  for (const char* s : {"a", "b", "c", "d"}) last->Items->Add(s);
+  last->ItemIndex = 3;
+  const double saved = Settings.tracks_hours_option_value;
+  struct Case {
+    double hours;
+    const char* language;
+    const char* first;
+  };
+  for (const Case& c : {Case{1.0, "english", "1 hour"}, {1.5, "english", "2 hours"}, {1.5, "norsk", "2 timer"},
+                        {1.0, "norsk", "1 time"}}) {
+    Settings.tracks_hours_option_value = c.hours;
+    Choose(c.language);
+    ASSERT_EQ(last->Items->Count.get(), 11) << c.language;
+    EXPECT_EQ(std::string(last->Items->Strings[0]), c.first);
+    EXPECT_EQ(last->ItemIndex.get(), 3);
+  }
+  EXPECT_EQ(std::string(last->Items->Strings[10]), "valgfri periode");
+  EXPECT_EQ(LngKeptText("TrackDlg", "unitPlural"), "timer");
+  Settings.tracks_hours_option_value = saved;
+  TrackDlg->Free();
+  TrackDlg = nullptr;
 }
 
 class NoLanguageFileTest : public testing::StartedWindowTest {
