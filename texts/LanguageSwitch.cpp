@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TComponent.h"
@@ -230,6 +232,12 @@ std::vector<std::string> ListLanguages(const std::string& folder) {
     if (ext == ".lng") names.push_back(name.substr(0, name.size() - 4));
   }
   closedir(dir);
+  // The listing order of the program folder's file system the language
+  // files were made for (NTFS lists names sorted without regard to case):
+  // a Linux folder lists them in no particular order, and the stored index
+  // and the first entry's meaning ("english") rely on the order.
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return util::AnsiCompareText(a, b) < 0; });
   return names;
 }
 

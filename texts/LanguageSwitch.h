@@ -128,8 +128,9 @@ enum LngStep : int {
 // empty name (no language chosen) gives "english.lng".
 std::string LanguageFilePathFor(const std::string& name);
 
-// The language names of the "*.lng" files of `folder`, in the order the
-// folder listing gives them, each without its last four characters.
+// The language names of the "*.lng" files of `folder`, each without its
+// last four characters, in the order an NTFS folder lists them (by name
+// without regard to case), so the order is the same on every machine.
 std::vector<std::string> ListLanguages(const std::string& folder);
 
 // Every "|" of LngTexts entries 0 to 51 becomes a line break: carriage

@@ -103,12 +103,11 @@ std::map<std::pair<std::string, LngTarget>, std::string> Expected(const util::TI
 TEST_F(LanguageWindowTest, StartUpListsTheFilesAndSwitchingRetextsEveryTarget) {
   // The start-up filled the list from the program folder and applied the
   // stored language (entry 0).
-  std::set<std::string> listed;
-  for (int i = 0; i < form_->cmbLanguage->Items->Count; ++i) listed.insert(form_->cmbLanguage->Items->Strings[i]);
-  EXPECT_EQ(listed, (std::set<std::string>{"english", "norsk"}));
+  ASSERT_EQ(form_->cmbLanguage->Items->Count.get(), 2);
+  EXPECT_EQ(std::string(form_->cmbLanguage->Items->Strings[0]), "english");
+  EXPECT_EQ(std::string(form_->cmbLanguage->Items->Strings[1]), "norsk");
   EXPECT_EQ(form_->cmbLanguage->ItemIndex.get(), 0);
-  const std::string first = form_->cmbLanguage->Items->Strings[0];
-  EXPECT_EQ(form_->ExitBtn->Hint.get(), util::TIniFile(Path(first)).ReadString("ToolBar", "h1", "?"));
+  EXPECT_EQ(form_->ExitBtn->Hint.get(), "Exit Brisca?");
 
   for (const char* language : {"norsk", "english", "norsk", "english"}) {
     SCOPED_TRACE(language);

@@ -231,14 +231,14 @@ TEST_F(LanguageSwitchTest, LanguagePathAndListOfAFolder) {
   EXPECT_EQ(LanguageFilePathFor(""), folder_.str() + "/english.lng");
   util::SetProgramFolder("");
 
+  Write("svenska.lng", "");
   Write("english.lng", "");
   Write("Norsk.LNG", "");
+  Write("deutsch.lng", "");
   Write("notes.txt", "");
   Write(".lng", "");
   Write("english.lng.bak", "");
-  std::vector<std::string> names = ListLanguages(folder_.str());
-  std::set<std::string> got(names.begin(), names.end());
-  EXPECT_EQ(got, (std::set<std::string>{"english", "Norsk"}));
+  EXPECT_EQ(ListLanguages(folder_.str()), (std::vector<std::string>{"deutsch", "english", "Norsk", "svenska"}));
   EXPECT_TRUE(ListLanguages(folder_.str() + "/none").empty());
 }
 
