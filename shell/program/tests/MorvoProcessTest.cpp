@@ -278,11 +278,13 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   EXPECT_EQ(int32_t{block.mmsi}, 257123450);
 }
 
-// The start-up applies the language of the folder's only language file:
-// the other windows' captions, seen from outside by their published titles,
-// are the file's.
-TEST_F(MorvoProcessTest, StartUpAppliesTheFoldersLanguageToTheWindows) {
-  std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/norsk.lng", folder_ / "norsk.lng");
+// The start-up applies the stored language (entry 1 of the list: "english",
+// "norsk"): the other windows' captions, seen from outside by their
+// published titles, are that file's; the exit keeps the index.
+TEST_F(MorvoProcessTest, StartUpAppliesTheStoredLanguageToTheWindows) {
+  for (const char* name : {"english.lng", "norsk.lng"})
+    std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/" + name, folder_ / name);
+  WriteText("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nlanguage=1\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("language.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
   EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TPositionDlg", "Posisjon") != 0; }, 30s)) << morvo.Log();
@@ -293,7 +295,7 @@ TEST_F(MorvoProcessTest, StartUpAppliesTheFoldersLanguageToTheWindows) {
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << morvo.Log();
   ASSERT_EQ(LoadSettingsBlockBytes(block, bytes, true).outcome, BlockLoadOutcome::Loaded);
-  EXPECT_EQ(int32_t{block.language}, 0);
+  EXPECT_EQ(int32_t{block.language}, 1);
 }
 
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
