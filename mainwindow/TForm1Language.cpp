@@ -264,6 +264,7 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       return;
     case kLngStepStandardHint:
       StandardDisplayHint = StdBtn->Hint;
+      ChartButtonHint = StandardDisplayHint;
       return;
     case kLngStepRadarButton:
       RadarBtn->ImageIndex = kRadarImageIndex;
