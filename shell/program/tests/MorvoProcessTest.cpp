@@ -278,6 +278,26 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   EXPECT_EQ(int32_t{block.mmsi}, 257123450);
 }
 
+// The start-up applies the stored language (entry 1 of the list: "english",
+// "norsk"): the other windows' captions, seen from outside by their
+// published titles, are that file's; the exit keeps the index.
+TEST_F(MorvoProcessTest, StartUpAppliesTheStoredLanguageToTheWindows) {
+  for (const char* name : {"english.lng", "norsk.lng"})
+    std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/" + name, folder_ / name);
+  WriteText("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nlanguage=1\r\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("language.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TPositionDlg", "Posisjon") != 0; }, 30s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TFormMU", "Manuell oppdatering") != 0; }, 10s)) << morvo.Log();
+  EXPECT_EQ(win::FindWindow("TPositionDlg", "Position"), 0u);
+  CloseAndExpectCleanExit(morvo);
+  SettingsBlock_typ block{};
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << morvo.Log();
+  ASSERT_EQ(LoadSettingsBlockBytes(block, bytes, true).outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(int32_t{block.language}, 1);
+}
+
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
   Child first({KOVREN_MORVO3, "/nosplash"}, Env(), LogPath("first.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << first.Log();
