@@ -63,6 +63,8 @@ constexpr int kWatchGlyph = 10;
 constexpr int kCriticalPointSymbol = 25;
 // Object labels are left out from this scale level on.
 constexpr int kLabelLevels = 14;
+// Waypoint labels are left out above this level while a weather window is open.
+constexpr int kWeatherLabelLevels = 15;
 // Waypoint labels: the ETA waypoint's number + 2000, route 1's current + 1000.
 constexpr int kEtaLabel = 2000;
 constexpr int kCurrentLabel = 1000;
@@ -358,7 +360,32 @@ GeoPoint GeoFromUnits(int32_t lat, int32_t lon) {
   return GeoPoint{deg2nrm(lon / kUnitsPerDegree), deg2nrm(lat / kUnitsPerDegree)};
 }
 
+namespace {
+
+// The view of the outermost walk running: a walk and the labels and
+// objects it draws read the main window once.
+const UserObjectView* RunningView = nullptr;
+
+// Holds the view for the duration of a walk (nested walks keep the outer one).
+class ViewScope {
+ public:
+  explicit ViewScope(const UserObjectView& v) : outer_(RunningView == nullptr) {
+    if (outer_) RunningView = &v;
+  }
+  ~ViewScope() {
+    if (outer_) RunningView = nullptr;
+  }
+  ViewScope(const ViewScope&) = delete;
+  ViewScope& operator=(const ViewScope&) = delete;
+
+ private:
+  bool outer_;
+};
+
+}  // namespace
+
 UserObjectView TakeView() {
+  if (RunningView) return *RunningView;
   UserObjectView v;
   if (UserObjectFormsLink.viewState) UserObjectFormsLink.viewState(v);
   if (!UserObjectFormsLink.toScreen) v.scale = 0;
@@ -459,6 +486,7 @@ void ListObject(TDbObj& form, const IdRecord& rec) {
 void TDbObj::DrawObjects(TCanvas* canvas, int code) {
   const UserObjectView v = TakeView();
   if (v.scale == 0) return;
+  const ViewScope scope(v);
   PickState.objectHit = false;
   const WalkCode m = DecodeWalkCode(code);
   const int type = m.type;
@@ -628,9 +656,11 @@ void MarkRoutePoint(const ObjectWalk& w, POINT pt) {
   c->Rectangle(pt.x - 3, pt.y - 3, pt.x + 4, pt.y + 4);
   if (w.kept.size() <= 2 || !UserObjectFormsLink.drawArrowHead) return;
   const KeptPoint& a = w.kept[w.kept.size() - 2];
+  // The arrow takes a bearing (0 up, clockwise): the screen angle plus a
+  // quarter turn.
   if (a.pt.x != pt.x && a.pt.y != pt.y)
-    UserObjectFormsLink.drawArrowHead(c, 9, std::atan2(pt.y - a.pt.y, pt.x - a.pt.x), (a.pt.x + pt.x) / 2,
-                                      (a.pt.y + pt.y) / 2);
+    UserObjectFormsLink.drawArrowHead(c, 9, std::atan2(pt.y - a.pt.y, pt.x - a.pt.x) + M_PI / 2,
+                                      (a.pt.x + pt.x) / 2, (a.pt.y + pt.y) / 2);
 }
 
 // One point of the object as it is read.
@@ -723,6 +753,7 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   ObjectWalk w;
   w.view = TakeView();
   if (w.view.scale == 0) return;
+  const ViewScope scope(w.view);
   PickState.bestDistance = kWalkNoHit;
   w.canvas = canvas;
   w.code = code == kWalkRouteLoad ? kObjRoute : code;
@@ -750,7 +781,10 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   });
   if (!w.kept.empty() || (!w.finished && batchIndex > 0)) EndBatch(o);
   FinishObject(o, id);
-  if (w.code == kObjLine && w.view.lineToolState == 3 && id == SelectedLineId) linePointCount_ = t.points;
+  if (w.code == kObjLine && w.view.lineToolState == 3 && id == SelectedLineId) {
+    linePointCount_ = t.points;
+    if (UserObjectFormsLink.linePointCount) UserObjectFormsLink.linePointCount(t.points);
+  }
 }
 
 // --- labels -----------------------------------------------------------------------------------
@@ -760,7 +794,8 @@ void TDbObj::DrawObjectLabel(TCanvas* canvas, int x, int number, int y) {
   const UserObjectView v = TakeView();
   const UserObjectColours_typ& c = UserObjectColours;
   if (number >= 0) {
-    // A waypoint number.
+    // A waypoint number; left out over the weather windows at small scales.
+    if (v.weatherWindowsOpen && v.scaleLevel > kWeatherLabelLevels) return;
     R_typ& route = *ActiveRoute;
     const bool primary = ActiveRoute == &PrimaryRoute;
     int n = number;
@@ -825,6 +860,7 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
   if (UserObjectFormsLink.drawRouteLeg)
     for (int i = 0; i + 1 < count; ++i) UserObjectFormsLink.drawRouteLeg(canvas, r, i);
   const UserObjectView v = TakeView();
+  const ViewScope scope(v);
   // Route 1's current waypoint (the first while it is not monitored) and
   // the one whose ETA is shown; critical points before the current one
   // are passed.

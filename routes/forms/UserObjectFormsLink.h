@@ -52,6 +52,8 @@ struct UserObjectFormsHooks {
   std::function<void(vcl::TCanvas* canvas, R_typ& route, int leg)> drawRouteLeg;
   // The loaded route is sent with the route transfer when one waits.
   std::function<void(const R_typ& route)> routeLoaded;
+  // The line tool's point count, from the line being edited as drawn.
+  std::function<void(int points)> linePointCount;
   // --- end of drawing and picking walk ---
 
   // --- object selection form and point list ---

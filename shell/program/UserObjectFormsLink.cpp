@@ -35,6 +35,8 @@
 // route import and export, text view
 #include "platform/vcl/TSpeedButton.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "weather/TSWRoutingDlg.h"
+#include "weather/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -66,6 +68,7 @@ void FillView(UserObjectView& v) {
   v.colourChoice = RouteEdit.lineColour;
   v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
   v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;
+  v.weatherWindowsOpen = (WeatherDlg2 && WeatherDlg2->Visible) || (SWRoutingDlg && SWRoutingDlg->Visible);
 }
 
 // A walk's results as the main window's tools take them.
@@ -130,6 +133,26 @@ UserObjectHit PickForQuery(UserObjectPick category, POINT pixel) {
   return hit;
 }
 
+// The filters and options of the display pass from the info overlay's
+// selection windows and the settings.
+void TakeFilters() {
+  UserObjectFilters& f = DrawFilters;
+  f.trackFrom = TrackWindow.from;
+  f.trackTo = TrackWindow.to;
+  f.trackAfter = TrackWindow.after;
+  f.trackAfter2 = TrackWindow.start;
+  f.objectFrom = ObjectWindow.from;
+  f.objectTo = ObjectWindow.to;
+  f.objectAfter = ObjectWindow.after;
+  const Settings_typ& s = Settings;
+  f.selection = s.obj_sel_fixed;
+  f.symbols = s.symb_show;
+  f.linesAreas = s.line_show;
+  f.colourMask = s.obj_sel_color != 0 ? static_cast<uint32_t>(s.obj_sel_color) : 0xFFFFu;
+  UserObjectDrawingOptions.symbolDates = s.obj_show_date;
+  UserObjectDrawingOptions.fontScale = ResFactMapFactor();
+}
+
 void InstallWalkHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
   h.viewState = &FillView;
@@ -148,6 +171,7 @@ void InstallWalkHooks() {
   };
   h.drawBoxedLabel = [](vcl::TCanvas* c, int x, vcl::TColor colour, const std::string& text, vcl::TColor back,
                         int y) { return DrawBoxedLabel(c, x, colour, text, back, y); };
+  h.linePointCount = [](int points) { RouteEdit.editPointIndex = points; };
   // drawRouteLeg stays unset: the main window draws the legs of routes 1
   // and 2 itself (DrawRoutesOnChart); the walk adds their waypoint labels
   // and critical points.
@@ -175,9 +199,12 @@ void InstallWalkHooks() {
   ChartClickLink.pickUserObject = [](UserObjectPick category, POINT pixel, GeoPoint) {
     return PickForQuery(category, pixel);
   };
-  // The info overlay's user database layers.
+  // The info overlay's user database layers, with the selection windows it
+  // worked out and the symbols dialog's switches.
   UserDatabaseLink.drawLayer = [](vcl::TCanvas* c, int layer) {
-    if (DbObj) DbObj->DrawObjects(c, layer);
+    if (!DbObj) return;
+    TakeFilters();
+    DbObj->DrawObjects(c, layer);
   };
   UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);

@@ -192,6 +192,23 @@ TEST_F(UserObjectWalkTest, ALegIsHitBesideItsMiddleNotBeyondItsEnds) {
   }
 }
 
+TEST_F(UserObjectWalkTest, AWestwardLegIsHitFromBothSides) {
+  // Directions near +-pi: the difference is taken the short way round.
+  Store(kObjRoute, 23, 2, {{300, 300}, {100, 300}}, "West");
+  const struct {
+    int y;
+    bool hit;
+  } cases[] = {{308, true}, {292, true}, {311, false}, {289, false}};
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    ResetPickState();
+    view.cursor = POINT{200, c.y};
+    form_->DrawObjects(nullptr, kWalkPick + kObjRoute);
+    EXPECT_EQ(PickState.legSelected, c.hit) << c.y;
+    if (c.hit) EXPECT_NEAR(PickState.legReverseBearing, 90, 0.5);
+  }
+}
+
 TEST_F(UserObjectWalkTest, NoChartNoPick) {
   Store(kObjTrack, 1001, 1, {{100, 100}, {400, 100}}, "", 0, 50);
   view.scale = 0;
@@ -352,7 +369,56 @@ TEST_F(UserObjectWalkTest, ObjectLabelsFollowTheirRules) {
     form_->DrawObjectLabel(bitmap.Canvas, c.x, -1, 50);
     EXPECT_EQ(labelPixels() > 0, c.drawn) << c.what;
   }
+  // Waypoint numbers: left out from level 16 on while a weather window is open.
+  UserObjectColours.route1Label = kLabel;
+  ActiveRoute = &PrimaryRoute;
+  const struct {
+    bool weather;
+    int level;
+    bool drawn;
+  } waypoints[] = {{false, 18, true}, {true, 15, true}, {true, 16, false}};
+  for (const auto& c : waypoints) {
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->Brush->Style = vcl::bsSolid;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 300, 100));
+    view.weatherWindowsOpen = c.weather;
+    view.scaleLevel = c.level;
+    form_->DrawObjectLabel(bitmap.Canvas, 20, 3, 50);
+    EXPECT_EQ(labelPixels() > 0, c.drawn) << c.weather << " " << c.level;
+  }
   UserObjectDrawingOptions = UserObjectDrawingOptions_typ{};
+  ResetUserObjectColours();
+}
+
+TEST_F(UserObjectWalkTest, ALineOfKind11IsRedAndCarriesTheWatchGlyphs) {
+  constexpr vcl::TColor kRed = static_cast<vcl::TColor>(0x0907F1);
+  UserObjectColours.table[1] = kRed;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(400, 200);
+  std::vector<POINT> glyphs;
+  UserObjectFormsLink.drawUserSymbol = [&](vcl::TCanvas*, int symbol, int, int x, int y) {
+    if (symbol == 10) glyphs.push_back(POINT{x, y});
+    return true;
+  };
+  const struct {
+    uint16_t kind;
+    int code;
+    size_t glyphs;
+  } cases[] = {{11, kObjLine, 3}, {21, kObjLine, 3}, {11, kWalkShow + kObjLine, 0}, {2, kObjLine, 0}};
+  for (const auto& c : cases) {
+    DeleteUserObject(kObjLine, 10020);
+    Store(kObjLine, 10020, c.kind, {{50, 100}, {200, 100}, {350, 100}}, "", 0, 3);
+    glyphs.clear();
+    IdBuffer = {};
+    form_->DrawObject(bitmap.Canvas, c.code, false, 10020);
+    EXPECT_EQ(glyphs.size(), c.glyphs) << c.kind << " " << c.code;
+    if (c.kind % 10 == 1) {
+      int red = 0;
+      for (int x = 60; x < 340; ++x) red += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][100]) == kRed;
+      EXPECT_GT(red, 200) << "drawn in colour 1, kind " << c.kind;
+    }
+  }
   ResetUserObjectColours();
 }
 
@@ -752,6 +818,19 @@ TEST_F(UserObjectWalkTest, TrackAndLineListsAreCollectedAndMarkedComplete) {
   EXPECT_EQ(form_->objectLines[1], "#    10008                        0.3 NM");
   EXPECT_EQ(form_->objectLineIds[1], 10008u);
   ObjectPickType = 0;
+}
+
+TEST_F(UserObjectWalkTest, TheEditedLineGivesTheLineToolItsPointCount) {
+  Store(kObjLine, 10021, 2, {{0, 0}, {600, 0}, {600, 600}, {0, 600}}, "Edited", 0, 3);
+  int count = -1;
+  UserObjectFormsLink.linePointCount = [&](int points) { count = points; };
+  SelectedLineId = 10021;
+  view.lineToolState = 2;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(count, -1) << "only while the line is edited";
+  view.lineToolState = 3;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(count, 4);
 }
 
 TEST_F(UserObjectWalkTest, ThePointListGetsEveryPointOfTheObject) {

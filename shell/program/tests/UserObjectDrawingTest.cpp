@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ChartPointer.h"
@@ -31,6 +32,7 @@
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "sensors/TargetInputHooks.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/program/UserObjectFormsLink.h"
@@ -89,6 +91,9 @@ class UserObjectDrawingTest : public ::testing::Test {
   void TearDown() override {
     MainLoopReady = false;
     PrimaryRoute = R_typ{};
+    for (uint32_t& t : SelectedTracks) t = 0;
+    OwnShipState = OwnShip_typ{};
+    OwnShipPoint = GeoPoint{};
     DbObj = nullptr;
     if (Form1) Form1->Free();
     Form1 = nullptr;
@@ -184,6 +189,7 @@ TEST_F(UserObjectDrawingTest, TheObjectsAreOnTheChartPicture) {
   EXPECT_EQ(Count(before, kRed, 0, 0, width_, 600), 0) << "the colours are ours alone";
 
   Store(kObjTrack, 1001, 1, {{150, 150}, {350, 150}, {350, 250}});
+  SelectTrack(1001);  // shown whatever the track window
   Store(kObjRoute, 5, 2, {{450, 150}, {650, 150}, {650, 300}}, "Sound");
   Store(kObjLine, 10001, 1, {{500, 400}, {700, 400}}, "Red");
   Store(kObjLine, 10002, 2, {{500, 450}, {700, 450}}, "Blue");
@@ -303,6 +309,53 @@ TEST_F(UserObjectDrawingTest, WhileARouteIsChosenTheRouteAtThePointerIsHighlight
   EXPECT_EQ(PrimaryRoute.number, 0) << "the pick is shown, not taken";
   Form1->routeBarMode = 0;
   Settings.show_all_routes_select = false;
+}
+
+// The own ship running at a red line within its look-ahead raises "Danger
+// OBJ" (267); a blue line there, a red one astern or beyond the look-ahead
+// does not.
+TEST_F(UserObjectDrawingTest, TheOwnShipRunningAtARedLineRaisesDangerObj) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  OwnShipState.ownLat = 59.09;
+  OwnShipState.ownLon = 10.65;
+  OwnShipState.ownCog = 0;
+  OwnShipState.ownSog = 10;
+  OwnShipPoint = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+  Form1->lookAheadSeconds = 360;  // 1 NM at 10 kn
+  Form1->sectorHalfWidth = 0.05;
+  const struct {
+    const char* what;
+    uint16_t kind;
+    double lat;
+    bool raised;
+  } cases[] = {
+      // Those that raise nothing first: a raised alert stays listed until
+      // it is acknowledged.
+      {"blue line 0.5 NM ahead", 2, 59.0983, false},
+      {"red line 0.5 NM astern", 1, 59.0817, false},
+      {"red line 2 NM ahead", 11, 59.1233, false},
+      {"red line 0.5 NM ahead", 1, 59.0983, true},
+  };
+  for (const auto& c : cases) {
+    DeleteUserObject(kObjLine, 10030);
+    IdBuffer = {};
+    IdBuffer.type = kObjLine;
+    IdBuffer.id = 10030;
+    IdBuffer.kind = c.kind;
+    IdBuffer.lat1 = DegreesToUnits(c.lat);
+    IdBuffer.lon1 = DegreesToUnits(10.63);
+    ASSERT_EQ(AddIdRecordMovingEast(), 0);
+    for (uint16_t n = 1; n <= 2; ++n) {
+      PointBuffer = {};
+      PointBuffer.id = 10030;
+      PointBuffer.number = n;
+      PointBuffer.lat = DegreesToUnits(c.lat);
+      PointBuffer.lon = DegreesToUnits(n == 1 ? 10.63 : 10.67);
+      SavePoint();
+    }
+    Form1->CheckUserDangerObjects();
+    EXPECT_EQ(AlarmManagerInstance->IsAlertIdActive(267), c.raised) << c.what;
+  }
 }
 
 // The target input's vessel watch goes through the walk: a target moving
