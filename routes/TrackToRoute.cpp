@@ -20,6 +20,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxPlaneLatitudeDeg = 89.0;
 // Plane units of one hundredth of a NM (0.01 minute of latitude).
 constexpr double kUnitsPerHundredthNm = 100.0;
+// Deviations this small are rounding of the plane's division by cos phi0
+// (positions of some 10^8 units carry errors near 10^-8): a point on the
+// line stays on it also at tolerance 0.
+constexpr double kRoundingUnits = 1e-6;
 
 PlanePoint Minus(PlanePoint a, PlanePoint b) { return {a.x - b.x, a.y - b.y}; }
 double Dot(PlanePoint a, PlanePoint b) { return a.x * b.x + a.y * b.y; }
@@ -61,7 +65,7 @@ class Reducer {
  public:
   Reducer(std::span<const PlanePoint> points, double tolerance)
       : in_(points), p_(points.begin(), points.end()), kept_(points.size(), 0),
-        n_(static_cast<int>(points.size())), t_(tolerance) {}
+        n_(static_cast<int>(points.size())), t_(tolerance), limit_(tolerance + kRoundingUnits) {}
 
   std::vector<ReducedPoint> Run();
 
@@ -90,7 +94,8 @@ class Reducer {
   std::vector<char> kept_;
   std::vector<Piece> pieces_;
   int n_;
-  double t_;
+  double t_;      // the tolerance: the refinement's first step
+  double limit_;  // a point farther than this needs a split
   int depth_ = 0;
 };
 
@@ -109,7 +114,7 @@ void Reducer::Walk(Piece s, Visit visit) const {
 }
 
 Farthest Reducer::FindFarthest(Piece s) const {
-  Farthest best{-1, t_};
+  Farthest best{-1, limit_};
   if (s.first < 0) return {};
   const PlanePoint a = p_[static_cast<size_t>(s.first)], b = p_[static_cast<size_t>(s.last)];
   Walk(s, [&](int idx) {
@@ -126,7 +131,7 @@ bool Reducer::Fits(Piece s) const {
   const PlanePoint a = p_[static_cast<size_t>(s.first)], b = p_[static_cast<size_t>(s.last)];
   bool fits = true;
   Walk(s, [&](int idx) {
-    fits = !(PointSegmentDistance(p_[static_cast<size_t>(idx)], a, b) > t_);
+    fits = !(PointSegmentDistance(p_[static_cast<size_t>(idx)], a, b) > limit_);
     return fits;
   });
   return fits;

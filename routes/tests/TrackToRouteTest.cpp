@@ -231,6 +231,11 @@ TEST_F(TrackToRouteTest, AStraightTrackBecomesARouteOfItsTwoEnds) {
   EXPECT_EQ(stored.lon1, points.front().second);
   EXPECT_EQ(stored.count, 0) << "the route drawing fills the count";
   EXPECT_NEAR(static_cast<double>(stored.time), static_cast<double>(std::time(nullptr)), 5);
+
+  // At tolerance 0 as well: the plane's rounding is no deviation.
+  SettingsBlock.trackDialog.conversionTolerance = 0;
+  const TrackToRouteResult exact = SimplifyPolyline();
+  EXPECT_EQ(RoutePoints(exact.routeId), want);
 }
 
 TEST_F(TrackToRouteTest, AClosedTrackStartsAndEndsAtItsSouthernmostPoint) {
