@@ -1,4 +1,4 @@
-// bench-deps: routes platform_vcl GDAL::GDAL
+// bench-deps: routes platform_vcl platform_zeza
 // A past track turned into a route (a click's response): the reduction of
 // a 100,000-point track in the working plane with the shifting refinement,
 // and the whole conversion from the user database of the longest track it
