@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
@@ -233,9 +234,31 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   btnHide->Cancel = true;
   btnHide->OnClick = Bind(this, &TTrackDlg::btnHideClick);
   SaveDialog = new TSaveDialog(this);
+  NameControls();
 
   OnShow = Bind(this, &TTrackDlg::FormShow);
   OnHide = Bind(this, &TTrackDlg::FormHide);
+}
+
+// The controls by their names, as the language switch finds them.
+void TTrackDlg::NameControls() {
+  const std::pair<TComponent*, const char*> named[] = {
+      {gbPrimary, "gbPrimary"},     {ckShowName, "ckShowName"},     {ckShowMark, "ckShowMark"},
+      {cbMark1, "cbMark1"},         {pnSpan, "pnSpan"},             {rbSpan, "rbSpan"},
+      {TimeFrom, "TimeFrom"},       {TimeTo, "TimeTo"},             {TimeAfter, "TimeAfter"},
+      {txFrom, "txFrom"},           {txTo, "txTo"},                 {txAfter, "txAfter"},
+      {rbLast, "rbLast"},           {cbTimeLast, "cbTimeLast"},     {pnTotal, "pnTotal"},
+      {btnSelect, "btnSelect"},     {btnColor, "btnColor"},         {pnColor, "pnColor"},
+      {pnRed, "pnRed"},             {pnBlue, "pnBlue"},             {pnGreen, "pnGreen"},
+      {pnYellow, "pnYellow"},       {pnMagenta, "pnMagenta"},       {pnBlack, "pnBlack"},
+      {btnDel, "btnDel"},           {btnCut, "btnCut"},             {btnTrkClear, "btnTrkClear"},
+      {gbSecondary, "gbSecondary"}, {ckVisible2, "ckVisible2"},     {rb1h, "rb1h"},
+      {rb12h, "rb12h"},             {ckMark2, "ckMark2"},           {cbMark2, "cbMark2"},
+      {gbTrackConv, "gbTrackConv"}, {ckTrack2Route, "ckTrack2Route"}, {edTrackConv, "edTrackConv"},
+      {udTrackConv, "udTrackConv"}, {btnExecute, "btnExecute"},     {btnShow, "btnShow"},
+      {btnHide, "btnHide"},         {SaveDialog, "SaveDialog"},
+  };
+  for (const auto& [component, name] : named) component->Name = name;
 }
 
 std::string TTrackDlg::FirstPeriodText() const {

@@ -143,6 +143,7 @@ class TTrackDlg : public vcl::TForm {
   util::TDateTime lastKeyTime_ = 0;
   // The conversion group's caption while the soundings mode borrows it.
   std::string convCaption_;
+  void NameControls();
   void ShowTolerance();
   void EnableSpanControls(bool span);
   // Presses both track buttons of the main window and hides the dialog:

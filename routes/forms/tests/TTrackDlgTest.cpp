@@ -169,6 +169,17 @@ TEST_F(TTrackDlgTest, ShowingLoadsTheControlsFromTheSettings) {
   EXPECT_EQ(Settings.track_select_last_num_days, 3);
 }
 
+// The language switch finds the dialog by its class and the controls by
+// their names.
+TEST_F(TTrackDlgTest, ControlsAreFoundByTheirNames) {
+  EXPECT_EQ(dlg_->ClassName(), "TTrackDlg");
+  const std::pair<const char*, vcl::TComponent*> cases[] = {
+      {"cbTimeLast", dlg_->cbTimeLast}, {"gbTrackConv", dlg_->gbTrackConv}, {"ckTrack2Route", dlg_->ckTrack2Route},
+      {"btnShow", dlg_->btnShow},       {"btnHide", dlg_->btnHide},         {"pnColor", dlg_->pnColor},
+      {"pnBlack", dlg_->pnBlack},       {"udTrackConv", dlg_->udTrackConv}, {"TimeAfter", dlg_->TimeAfter}};
+  for (const auto& [name, control] : cases) EXPECT_EQ(dlg_->FindComponent(name), control) << name;
+}
+
 TEST_F(TTrackDlgTest, ColourToolsOnlyInTheProgramsOwnPresentation) {
   for (const uint8_t mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
