@@ -25,6 +25,11 @@ class TCanvas;
 }  // namespace vcl
 
 struct UserObjectFormsHooks {
+  // --- language files ---
+  // The main window's language switch, run again (the track dialog's
+  // track-to-route option changes the route pick button's hint).
+  std::function<void()> applyLanguage;
+
   // The main chart view (null: none).
   std::function<MapView*()> chartView;
   // A chart redraw at once.
