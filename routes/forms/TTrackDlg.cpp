@@ -261,12 +261,6 @@ void TTrackDlg::NameControls() {
   for (const auto& [component, name] : named) component->Name = name;
 }
 
-std::string TTrackDlg::FirstPeriodText() const {
-  const double hours = Settings.tracks_hours_option_value;
-  // "%g": 1, 1.5, 12 (a one-digit precision would show 12 as "1e+01").
-  return util::Format("%g %s", hours, (hours <= 1 ? hourWord : hoursWord).c_str());
-}
-
 void TTrackDlg::FormShow(TObject*) {
   const TrackDialogBlock_typ b = Block();
   const Settings_typ& s = Settings;
@@ -472,7 +466,7 @@ void TTrackDlg::ckTrack2RouteClick(TObject*) {
   if (loading_) return;
   Block().trackToRoute = ckTrack2Route->Checked ? 1 : 0;
   // The route bar's pick hint names the option.
-  if (Link().languageChange) Link().languageChange();
+  if (Link().applyLanguage) Link().applyLanguage();
 }
 
 void TTrackDlg::ShowTolerance() {

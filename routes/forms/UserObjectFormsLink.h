@@ -65,10 +65,9 @@ struct UserObjectFormsHooks {
   // the second taking the state of the first.
   std::function<void(bool down)> trackButtons;
   std::function<void()> secondTrackButtonFollows;
-  // TForm1::UpdateDataCopyOptions, and the language texts applied again
-  // (TForm1::cmbLanguageChange).
+  // TForm1::UpdateDataCopyOptions (the language switch run again is
+  // applyLanguage above).
   std::function<void()> updateDataCopyOptions;
-  std::function<void()> languageChange;
   // The chart-click tools on one past track: recolour with the dialog's
   // pick colour, cut, delete (cursor delete mode 1).
   std::function<void()> armTrackColour;
