@@ -1865,8 +1865,9 @@ class TForm1 : public vcl::TForm {
   // The 1 s tick's part: the delayed redraw and the past-track dialog's
   // tolerance edit.
   void PastTrackDialogSecondTick();
-  // The past-track recorder follows the dialog's values in the settings
-  // block (start-up and every change).
+  // The past-track recorder and the drawing of the stored past tracks
+  // follow the dialog's values in the settings block (start-up and every
+  // change).
   void ApplyTrackDialogOptions();
   // --- end of past track dialog ---
 

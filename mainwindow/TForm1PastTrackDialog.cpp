@@ -3,6 +3,7 @@
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/TForm1.h"
 #include "routes/forms/TTrackDlg.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "shell/SettingsBlock.h"
 
 namespace kovren {
@@ -28,6 +29,9 @@ void TForm1::ApplyTrackDialogOptions() {
   o.secondaryVisible = b.secondaryVisible != 0;
   o.secondaryTimeMarks = b.secondaryTimeMarks != 0;
   o.secondaryLong = b.secondary12h != 0;
+  // The stored past tracks' labels and time ticks.
+  UserObjectDrawingOptions.trackNames = b.namesShown != 0;
+  UserObjectDrawingOptions.timeMarks = b.timeMarksShown != 0;
 }
 
 }  // namespace kovren

@@ -151,8 +151,14 @@ TEST_F(PastTrackDialogLinkTest, TheRecorderFollowsTheDialogsOptions) {
   Form1->TrackExecute(nullptr);
   TrackDlg->ckShowMark->Checked = true;
   EXPECT_TRUE(PastTrack.options.timeMarks);
+  EXPECT_TRUE(UserObjectDrawingOptions.timeMarks);
   TrackDlg->ckShowMark->Checked = false;
   EXPECT_FALSE(PastTrack.options.timeMarks);
+  EXPECT_FALSE(UserObjectDrawingOptions.timeMarks);
+  TrackDlg->ckShowName->Checked = true;
+  EXPECT_TRUE(UserObjectDrawingOptions.trackNames);
+  TrackDlg->ckShowName->Checked = false;
+  EXPECT_FALSE(UserObjectDrawingOptions.trackNames);
   TrackDlg->rb12h->Checked = true;
   EXPECT_TRUE(PastTrack.options.secondaryLong);
   TrackDlg->ckMark2->Checked = true;
