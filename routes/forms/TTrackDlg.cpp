@@ -134,6 +134,28 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   ClientWidth = 330;
   ClientHeight = 470;
 
+  BuildPrimary();
+  BuildSpanAndPeriod();
+  BuildTrackTools();
+  BuildSecondary();
+  BuildConversion();
+
+  btnShow = Make<TButton>(this, this, 40, 400, 110, 30);
+  btnShow->Caption = "Show";
+  btnShow->Default = true;
+  btnShow->OnClick = Bind(this, &TTrackDlg::btnShowClick);
+  btnHide = Make<TButton>(this, this, 180, 400, 110, 30);
+  btnHide->Caption = "Hide";
+  btnHide->Cancel = true;
+  btnHide->OnClick = Bind(this, &TTrackDlg::btnHideClick);
+  SaveDialog = new TSaveDialog(this);
+  NameControls();
+
+  OnShow = Bind(this, &TTrackDlg::FormShow);
+  OnHide = Bind(this, &TTrackDlg::FormHide);
+}
+
+void TTrackDlg::BuildPrimary() {
   gbPrimary = Make<TGroupBox>(this, this, 5, 2, 320, 250);
   gbPrimary->Caption = "Primary";
   ckShowName = Make<TCheckBox>(this, gbPrimary, 8, 18, 140, 20);
@@ -144,7 +166,9 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   ckShowMark->OnClick = Bind(this, &TTrackDlg::ckShowMarkClick);
   cbMark1 = MakeMarkList(this, gbPrimary, 232, 16);
   cbMark1->OnChange = Bind(this, &TTrackDlg::cbMark1Change);
+}
 
+void TTrackDlg::BuildSpanAndPeriod() {
   pnSpan = Make<TPanel>(this, gbPrimary, 30, 42, 282, 84);
   pnSpan->BevelOuter = bvNone;
   // The two radio buttons share the group so that one excludes the other.
@@ -167,7 +191,9 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   cbTimeLast->OnChange = Bind(this, &TTrackDlg::cbTimeLastChange);
   pnTotal = Make<TPanel>(this, gbPrimary, 188, 130, 124, 24);
   pnTotal->BevelOuter = bvLowered;
+}
 
+void TTrackDlg::BuildTrackTools() {
   btnSelect = MakeTool(this, gbPrimary, "Select", 8, 164);
   btnSelect->OnClick = Bind(this, &TTrackDlg::btnSelectClick);
   btnColor = MakeTool(this, gbPrimary, "Colour", 72, 164);
@@ -191,7 +217,9 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   btnTrkClear = MakeTool(this, gbPrimary, "Clear", 72, 196);
   btnTrkClear->OnClick = Bind(this, &TTrackDlg::btnTrkClearClick);
   btnTrkClear->Visible = false;
+}
 
+void TTrackDlg::BuildSecondary() {
   gbSecondary = Make<TGroupBox>(this, this, 5, 256, 320, 74);
   gbSecondary->Caption = "Secondary";
   ckVisible2 = Make<TCheckBox>(this, gbSecondary, 8, 18, 80, 20);
@@ -208,7 +236,9 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   ckMark2->OnClick = Bind(this, &TTrackDlg::ckMark2Click);
   cbMark2 = MakeMarkList(this, gbSecondary, 104, 42);
   cbMark2->OnChange = Bind(this, &TTrackDlg::cbMark2Change);
+}
 
+void TTrackDlg::BuildConversion() {
   gbTrackConv = Make<TGroupBox>(this, this, 5, 334, 320, 56);
   gbTrackConv->Caption = "Convert past track to route";
   ckTrack2Route = Make<TCheckBox>(this, gbTrackConv, 8, 22, 140, 20);
@@ -224,20 +254,6 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   btnExecute->Caption = "Execute";
   btnExecute->OnClick = Bind(this, &TTrackDlg::btnExecuteClick);
   btnExecute->Visible = false;
-
-  btnShow = Make<TButton>(this, this, 40, 400, 110, 30);
-  btnShow->Caption = "Show";
-  btnShow->Default = true;
-  btnShow->OnClick = Bind(this, &TTrackDlg::btnShowClick);
-  btnHide = Make<TButton>(this, this, 180, 400, 110, 30);
-  btnHide->Caption = "Hide";
-  btnHide->Cancel = true;
-  btnHide->OnClick = Bind(this, &TTrackDlg::btnHideClick);
-  SaveDialog = new TSaveDialog(this);
-  NameControls();
-
-  OnShow = Bind(this, &TTrackDlg::FormShow);
-  OnHide = Bind(this, &TTrackDlg::FormHide);
 }
 
 // The controls by their names, as the language switch finds them.

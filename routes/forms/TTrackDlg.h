@@ -135,6 +135,12 @@ class TTrackDlg : public vcl::TForm {
   util::TDateTime lastKeyTime_ = 0;
   // The conversion group's caption while the soundings mode borrows it.
   std::string convCaption_;
+  // The constructor's parts: the groups and their controls.
+  void BuildPrimary();
+  void BuildSpanAndPeriod();
+  void BuildTrackTools();
+  void BuildSecondary();
+  void BuildConversion();
   void NameControls();
   void ShowTolerance();
   void EnableSpanControls(bool span);
