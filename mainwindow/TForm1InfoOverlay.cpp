@@ -310,6 +310,18 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   TakeRoute(*this, PrimaryRoute, true);
   TakeRoute(*this, SecondaryRoute, false);
   DrawRoutesOnChart(canvas);
+  // The user database draws the stored routes' waypoint numbers and
+  // critical points over their legs, each with the active-route pointer on it.
+  if (UserDatabaseLink.drawRoute) {
+    R_typ* const remembered = ActiveRoute;
+    for (R_typ* route : {&PrimaryRoute, &SecondaryRoute}) {
+      if (route->number == 0) continue;
+      ActiveRoute = route;
+      UserDatabaseLink.drawRoute(canvas, *route);
+    }
+    ActiveRoute = remembered;
+  }
+  if (UserDatabaseLink.routeChoice) UserDatabaseLink.routeChoice(canvas);
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.
