@@ -1866,6 +1866,20 @@ class TForm1 : public vcl::TForm {
   // The position dialog shown or hidden (TForm1InputTargets.cpp).
   void btnPositionClick(vcl::TObject* Sender);
 
+  // --- past track dialog (TForm1PastTrackDialog.cpp) ---
+  // A chart redraw the dialogs ask for in 1 or 3 s: the 1 s tick counts
+  // the seconds down and requests the redraw (cause 21) at 0.
+  int delayedRedrawSeconds = 0;
+  void DelayChartRedraw(int seconds);
+  // The 1 s tick's part: the delayed redraw and the past-track dialog's
+  // tolerance edit.
+  void PastTrackDialogSecondTick();
+  // The past-track recorder and the drawing of the stored past tracks
+  // follow the dialog's values in the settings block (start-up and every
+  // change).
+  void ApplyTrackDialogOptions();
+  // --- end of past track dialog ---
+
   void WndProc(vcl::TMessage& Message) override;
 
   // --- language files (TForm1Language.cpp) ---------------------------------------------

@@ -277,9 +277,8 @@ TEST_F(LanguageWindowTest, ExistingDialogsAreRetextedByName) {
 // its selection stays.
 TEST_F(LanguageWindowTest, TrackPeriodListIsRebuiltWithTheUnitWords) {
   TrackDlg = new TTrackDlg(nullptr);
-  auto* last = new TComboBox(TrackDlg);
-  last->Parent = TrackDlg;
-  last->Name = "cbTimeLast";
+  TComboBox* last = TrackDlg->cbTimeLast;
+  last->Items->Clear();
   for (const char* s : {"a", "b", "c", "d"}) last->Items->Add(s);
   last->ItemIndex = 3;
   const double saved = Settings.tracks_hours_option_value;

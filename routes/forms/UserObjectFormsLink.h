@@ -127,6 +127,28 @@ struct UserObjectFormsHooks {
   std::function<bool(const std::string& path, std::string& error)> saveReportPdf;
   std::function<void()> printReport;
   // --- end of route import and export, text view ---
+  // --- past track dialog ---
+  // A chart redraw after `seconds` (the main window's 1 s tick counts down).
+  std::function<void(int seconds)> delayedRedraw;
+  // Both track buttons of the main window pressed (true) or released; and
+  // the second taking the state of the first.
+  std::function<void(bool down)> trackButtons;
+  std::function<void()> secondTrackButtonFollows;
+  // TForm1::UpdateDataCopyOptions (the language switch run again is
+  // applyLanguage above).
+  std::function<void()> updateDataCopyOptions;
+  // The chart-click tools on one past track: recolour with the dialog's
+  // pick colour, cut, delete (cursor delete mode 1).
+  std::function<void()> armTrackColour;
+  std::function<void()> armTrackCut;
+  std::function<void()> armTrackDelete;
+  // The selection form picking past tracks (its reverse button disabled).
+  std::function<void()> selectTracks;
+  // The dialog's options changed (the main window's past-track recorder
+  // follows them); the secondary track was emptied.
+  std::function<void()> trackOptionsChanged;
+  std::function<void()> secondaryTrackCleared;
+  // --- end of past track dialog ---
 };
 
 extern UserObjectFormsHooks UserObjectFormsLink;

@@ -10,10 +10,11 @@
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/Marks.h"
+#include "mainwindow/PastTrack.h"
+#include "mainwindow/ToolCommands.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
-#include "mainwindow/ToolCommands.h"
-#include "mainwindow/Marks.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TCheckBox.h"
@@ -23,6 +24,7 @@
 #include "routes/RouteSnapshot.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
+#include "routes/TrackToRoute.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TTrackDlg.h"
 #include "routes/forms/TDlgFileEdit.h"
@@ -33,6 +35,7 @@
 #include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
 #include "weather/TSWRoutingDlg.h"
 #include "weather/TWeatherDlg2.h"
 
@@ -373,6 +376,58 @@ void InstallWalkHooks() {
 
 // --- end of drawing and picking walk ---
 
+// --- past track dialog ---
+
+void SetTrackButtons(bool down) {
+  if (!Form1) return;
+  for (vcl::TToolButton* b : {Form1->TrackBtn, Form1->TrackBtn2})
+    if (b) b->Down = down;
+}
+
+void InstallPastTrackDialogHooks() {
+  UserObjectFormsHooks& h = UserObjectFormsLink;
+  h.delayedRedraw = [](int seconds) {
+    if (Form1) Form1->DelayChartRedraw(seconds);
+  };
+  h.trackButtons = &SetTrackButtons;
+  h.secondTrackButtonFollows = [] {
+    if (Form1 && Form1->TrackBtn && Form1->TrackBtn2) Form1->TrackBtn2->Down = Form1->TrackBtn->Down;
+  };
+  h.updateDataCopyOptions = [] {
+    if (Form1) Form1->UpdateDataCopyOptions();
+  };
+  h.armTrackColour = [] {
+    ChartTools.trackColour = true;
+    const uint8_t colour = SettingsBlock.trackDialog.pickColour;
+    if (colour >= 1 && colour <= 6) ObjectDrawing.trackColour = colour;
+  };
+  h.armTrackCut = [] { ChartTools.trackCut = true; };
+  h.armTrackDelete = [] {
+    CursorMode = kCursorTrack;
+    ToolEditing.pending = true;
+    TrackDeleteArmed = true;
+  };
+  // The selection form collects and picks past tracks.
+  h.selectTracks = [] {
+    ObjectPickState = kObjTrack;
+    ObjectPickType = kObjTrack;
+    if (DbObj) DbObj->Show();
+  };
+  h.trackOptionsChanged = [] {
+    if (Form1) Form1->ApplyTrackDialogOptions();
+  };
+  h.secondaryTrackCleared = &RestartPastTrack;
+  // A past track picked in route-pick mode becomes the edited route.
+  ChartToolLink.trackToRouteOption = [] { return SettingsBlock.trackDialog.trackToRoute != 0; };
+  ChartToolLink.trackToRoute = [](uint32_t trackId) {
+    if (ReadIdRecord(kObjTrack, trackId, SelectedObject) != isam::NoError) return;
+    SimplifyPolyline();
+  };
+  if (Form1) Form1->routeBarHooks.simplifyPolyline = [] { SimplifyPolyline(); };
+}
+
+// --- end of past track dialog ---
+
 }  // namespace
 
 
@@ -491,6 +546,7 @@ void InstallUserObjectFormsHooks() {
   // --- object selection form and point list ---
   if (Form1) InstallObjectListHooks(*Form1);
   InstallTextViewHooks();  // route import and export, text view
+  InstallPastTrackDialogHooks();
 }
 
 }  // namespace kovren
