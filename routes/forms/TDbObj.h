@@ -11,6 +11,7 @@
 
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
+#include "routes/UserDatabase.h"
 #include "routes/forms/UserObjectWalk.h"
 
 struct R_typ;
@@ -66,7 +67,18 @@ class TDbObj : public vcl::TForm {
   // while ObjectPickType is 1 or 3, with the object ids.
   std::vector<std::string> objectLines;
   std::vector<uint32_t> objectLineIds;
+
+ private:
+  // Symbols, zones, fields, position lines and attached objects of one
+  // walk: true when a click took one and the walk ends.
+  bool DrawSmallObject(vcl::TCanvas* canvas, int code, const IdRecord& rec, const UserObjectView& view);
+  // The waypoint count the running route load started from (-1: none).
+  int loadStart_ = -1;
+  // The point count of the line being edited, from its last drawing.
+  int linePointCount_ = 0;
   // --- end of drawing and picking walk ---
+
+ public:
 };
 
 // The one instance, set by Application->CreateForm; null before.

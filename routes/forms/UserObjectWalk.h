@@ -88,6 +88,11 @@ extern int32_t ObjectPickState;
 // ActiveRoute (great-circle legs expanded).
 extern bool RouteLoadPending;
 
+// The tracks the last display pass drew and their summed length (NM), for
+// the past-track dialog.
+extern int32_t ShownTrackCount;
+extern float ShownTrackLengthNm;
+
 // --- the route list entries -------------------------------------------------------
 // One route of the selection form's list.
 struct Rselect_typ {

@@ -1,9 +1,176 @@
 #include "shell/program/UserObjectFormsLink.h"
 
+#include "chartview/MapView.h"
+#include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/ChartTools.h"
+#include "mainwindow/InfoOverlay.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/UserObjects.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
+#include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectFormsLink.h"
+#include "routes/forms/UserObjectWalk.h"
+#include "shell/GlobalTables.h"
 
 namespace kovren {
+
+namespace {
+
+// --- drawing and picking walk ---
+
+bool Down(const vcl::TToolButton* b) { return b && b->Down; }
+
+// The main view and the tool buttons as the walk reads them.
+void FillView(UserObjectView& v) {
+  TForm1* f = Form1;
+  MapView* view = f ? f->mainView() : nullptr;
+  if (!f || !view || !ChartDisplay.toScreen) return;
+  const ChartDisplay_typ& d = ChartDisplay;
+  v.scale = d.chartScale;
+  v.scaleLevel = d.scaleLevel;
+  v.visible = d.viewRect;
+  v.pixelsPerMile = d.pixelsPerMile;
+  if (view->GetVisibleArea(&v.bounds) != 1) v.bounds = GeoRect::World();
+  v.cursor = CursorPixel;
+  if (d.fromScreen) d.fromScreen(POINT{d.viewRect.right / 2, d.viewRect.bottom / 2}, &v.centre);
+  v.trackButton = Down(f->TrackBtn);
+  v.symbolButton = Down(f->SymbolBtn);
+  v.queryButton = Down(f->QueryBtn);
+  v.ownShipShown = OwnShipState.ownLat != 0 || OwnShipState.ownLon != 0;
+  v.ownShip = OwnShipPixel;
+  v.lineToolState = RouteEdit.lineToolMode;
+  v.colourChoice = RouteEdit.lineColour;
+}
+
+// A walk's results as the main window's tools take them.
+bool TakePick(UserObjectPickResult& r) {
+  const UserObjectPickState& s = PickState;
+  r = UserObjectPickResult{};
+  r.picked = s.objectHit || s.objectSelected || s.deletedId != 0;
+  if (!r.picked) return false;
+  r.id = s.objectSelected ? SelectedObject.id : s.deletedId != 0 ? s.deletedId : s.bestId;
+  r.nearLeg = s.legSelected;
+  r.waypoint = s.legSelected || s.selectedLeg >= 0 ? s.selectedLeg : s.selectedPoint;
+  return true;
+}
+
+// One category of the query click's hit test.
+UserObjectHit PickForQuery(UserObjectPick category, POINT pixel) {
+  UserObjectHit hit;
+  if (!DbObj) return hit;
+  CursorPixel = pixel;
+  auto selectWith = [&](std::initializer_list<int> codes) {
+    for (int code : codes) {
+      ResetPickState();
+      DbObj->DrawObjects(nullptr, code);
+      if (!PickState.objectSelected) continue;
+      hit.id = static_cast<int32_t>(SelectedObject.id);
+      hit.kind = SelectedObject.type;
+      hit.symbol = SelectedObject.type == kObjSymbol ? SelectedObject.count : 0;
+      hit.position = GeoPoint{deg2nrm(SelectedObject.lon1 / kUnitsPerDegree), deg2nrm(SelectedObject.lat1 / kUnitsPerDegree)};
+      return;
+    }
+  };
+  auto waypointOf = [&](R_typ& route) {
+    if (route.number == 0) return;
+    R_typ* previous = ActiveRoute;
+    ActiveRoute = &route;
+    ResetPickState();
+    if (DbObj->FindRoutePointAt(pixel.x, pixel.y)) {
+      hit.id = route.number;
+      hit.kind = kObjRoute;
+      hit.waypoint = PickState.selectedPoint + 1;
+      hit.position = route.wp[PickState.selectedPoint].pos;
+    }
+    ActiveRoute = previous;
+  };
+  switch (category) {
+    case UserObjectPick::Symbols:
+      selectWith({405, 406, 407, 408});
+      break;
+    case UserObjectPick::Route1Waypoints:
+      waypointOf(PrimaryRoute);
+      break;
+    case UserObjectPick::Route2Waypoints:
+      waypointOf(SecondaryRoute);
+      break;
+    case UserObjectPick::Lines:
+      selectWith({403});
+      break;
+    case UserObjectPick::Tracks:
+      selectWith({401});
+      break;
+  }
+  return hit;
+}
+
+void InstallWalkHooks() {
+  UserObjectFormsHooks& h = UserObjectFormsLink;
+  h.viewState = &FillView;
+  h.toScreen = [](GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); };
+  h.drawUserSymbol = [](vcl::TCanvas* c, int symbol, int colour, int x, int y) {
+    return DrawUserSymbol(c, symbol, colour, x, y);
+  };
+  h.drawUserObject = [](vcl::TCanvas* c, const GeoPoint& a, const GeoPoint& b, int colour, int type) {
+    return DrawUserObject(c, &a, 0, 0, colour, type, &b);
+  };
+  h.drawTimeTick = [](vcl::TCanvas* c, int cog, int style, int64_t time, int x, int y) {
+    return DrawTimeTick(c, cog, style, time, x, y);
+  };
+  h.drawArrowHead = [](vcl::TCanvas* c, int count, double direction, int x, int y) {
+    DrawArrowHead(c, count, direction, x, y);
+  };
+  h.drawBoxedLabel = [](vcl::TCanvas* c, int x, vcl::TColor colour, const std::string& text, vcl::TColor back,
+                        int y) { return DrawBoxedLabel(c, x, colour, text, back, y); };
+  // drawRouteLeg stays unset: the main window draws the legs of routes 1
+  // and 2 itself (DrawRoutesOnChart); the walk adds their waypoint labels
+  // and critical points.
+
+  // The main window's tools.
+  ChartToolLink.drawObjects = [](int code, UserObjectPickResult& r) {
+    if (!DbObj) return false;
+    ResetPickState();
+    DbObj->DrawObjects(nullptr, code);
+    return TakePick(r);
+  };
+  ChartToolLink.drawObject = [](int code, uint32_t id, UserObjectPickResult& r) {
+    if (!DbObj) return false;
+    ResetPickState();
+    DbObj->DrawObject(nullptr, code, true, id);
+    return TakePick(r);
+  };
+  ChartToolLink.loadRoute = [](uint32_t id, bool storedOrder) {
+    if (!DbObj || !ActiveRoute) return;
+    RouteLoadPending = true;
+    DbObj->LoadStoredRoute(*ActiveRoute, id, storedOrder, ActiveRoute->joined != 0);
+    RouteLoadPending = false;
+    if (UserObjectFormsLink.routeLoaded) UserObjectFormsLink.routeLoaded(*ActiveRoute);
+  };
+  ChartClickLink.pickUserObject = [](UserObjectPick category, POINT pixel, GeoPoint) {
+    return PickForQuery(category, pixel);
+  };
+  // The info overlay's user database layers.
+  UserDatabaseLink.drawLayer = [](vcl::TCanvas* c, int layer) {
+    if (DbObj) DbObj->DrawObjects(c, layer);
+  };
+  UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
+    if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);
+  };
+  if (Form1)
+    Form1->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {
+      return DbObj && DbObj->LoadStoredRoute(route, id, RouteDirectionForward != 0, false).found;
+    };
+}
+
+// --- end of drawing and picking walk ---
+
+}  // namespace
 
 void InstallUserObjectFormsHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
@@ -11,6 +178,7 @@ void InstallUserObjectFormsHooks() {
   h.requestChartRedraw = [] {
     if (Form1) Form1->RequestChartRedraw(0);
   };
+  InstallWalkHooks();
 }
 
 }  // namespace kovren

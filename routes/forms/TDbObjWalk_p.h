@@ -1,0 +1,67 @@
+// The per-object state of the user-object walk, shared by its drawing
+// (TDbObjDraw.cpp) and picking (TDbObjPick.cpp) halves.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/util/SharedTypes.h"
+#include "routes/UserDatabase.h"
+#include "routes/forms/UserObjectWalk.h"
+
+namespace kovren {
+
+class TDbObj;
+namespace vcl {
+class TCanvas;
+}  // namespace vcl
+
+// One point kept for drawing and picking.
+struct KeptPoint {
+  POINT pt{};
+  GeoPoint geo{};
+  int index = 0;  // batch index + 500 x batch number
+  uint16_t number = 0;
+  int16_t cog = 0;  // 0.1 degree
+  uint16_t mark = 0;
+  float depth = 0;  // metres
+  uint32_t time = 0;
+  uint8_t legType = 0;
+};
+
+// The object being walked.
+struct ObjectWalk {
+  vcl::TCanvas* canvas = nullptr;
+  int code = 0;      // the full mode code
+  int typeCode = 0;  // the code reduced below 100 (with code 2 for loads)
+  WalkCode mode;
+  bool hide = false;
+  IdRecord rec;
+  UserObjectView view;
+  std::vector<KeptPoint> kept;  // the current batch
+  int batch = 0;
+  bool finished = false;      // a hit ended the object
+  bool tableRoute = false;    // the route in ActiveRoute
+};
+
+// Records of one type in ascending id order (key 1), read before they are
+// worked on, so that a walk may read and rewrite other Id records.
+std::vector<IdRecord> IdRecordsOfType(uint16_t type, uint32_t fromId = 0);
+// Rewrites the stored Id record of `rec` (found by key 1) with `rec`.
+int RewriteIdRecord(const IdRecord& rec);
+// Positions from database units.
+GeoPoint GeoFromUnits(int32_t lat, int32_t lon);
+// The main view through the program's hook; scale 0 when there is none.
+UserObjectView TakeView();
+
+// Picking, per kept point and after each batch (TDbObjPick.cpp).
+void PointHit(TDbObj& form, ObjectWalk& w, const KeptPoint& p);
+void SegmentHits(TDbObj& form, ObjectWalk& w);
+// Types 5..10 at the pointer in the delete and select codes: true when the
+// walk ends.
+bool SmallObjectHit(const ObjectWalk& w, POINT first, POINT second);
+
+}  // namespace kovren

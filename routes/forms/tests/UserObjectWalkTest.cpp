@@ -1,0 +1,619 @@
+// The user-object walk over a real user database, on a plain projection
+// (1 pixel = 1/60000 degree, origin at 59 N 10 E): picks at the pointer,
+// leg hits, deletes by click, the route load forward, reversed and joined,
+// the record's limits, the vessel watch and the line's position list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
+#include "routes/forms/TDbObj.h"
+#include "routes/forms/UserObjectFormsLink.h"
+#include "routes/forms/UserObjectWalk.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+constexpr double kPixelsPerDegree = 60000;
+constexpr double kLat0 = 59.0, kLon0 = 10.0;
+
+// Degrees of the pixel (x, y).
+struct Deg {
+  double lat, lon;
+};
+Deg AtPixel(double x, double y) { return {kLat0 - y / kPixelsPerDegree, kLon0 + x / kPixelsPerDegree}; }
+
+struct StoredPoint {
+  double x, y;  // pixels
+  uint16_t legType = 0;
+  uint16_t speed = 0;
+  uint16_t lane = 0;
+};
+
+class UserObjectWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    ASSERT_TRUE(InitUserDatabase());
+    saved_ = UserObjectFormsLink;
+    UserObjectFormsLink.toScreen = [](GeoPoint g, POINT* p) {
+      p->x = static_cast<int>(std::lround((nrm2deg(g.x) - kLon0) * kPixelsPerDegree));
+      p->y = static_cast<int>(std::lround((kLat0 - nrm2deg(g.y)) * kPixelsPerDegree));
+      return true;
+    };
+    UserObjectFormsLink.viewState = [this](UserObjectView& v) { v = view; };
+    UserObjectFormsLink.requestChartRedraw = [this] { ++redraws; };
+    view.scale = 50000;
+    view.scaleLevel = 8;
+    view.visible = RECT{0, 0, 1200, 900};
+    view.bounds = GeoRect::World();
+    view.trackButton = true;
+    view.symbolButton = true;
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    RouteDirectionForward = 1;
+    ResetPickState();
+    SelectedLineId = 0;
+    RouteLoadPending = false;
+    CurrentTrackId = 0;
+    TrackDeleteArmed = false;
+    for (uint32_t& t : SelectedTracks) t = 0;
+    form_ = std::make_unique<TDbObj>(nullptr);
+  }
+  void TearDown() override {
+    form_.reset();
+    UserObjectFormsLink = saved_;
+    PrimaryRoute = R_typ{};
+    CloseUserDatabase();
+    util::SetProgramFolder("");
+  }
+
+  // Stores an object with its points (pixel positions).
+  uint32_t Store(uint16_t type, uint32_t id, uint16_t kind, const std::vector<StoredPoint>& points,
+                 const std::string& name = "", uint32_t time = 0, uint16_t length = 0) {
+    IdBuffer = {};
+    IdBuffer.type = type;
+    IdBuffer.id = id;
+    const Deg first = points.empty() ? Deg{kLat0, kLon0} : AtPixel(points[0].x, points[0].y);
+    IdBuffer.lat1 = DegreesToUnits(first.lat);
+    IdBuffer.lon1 = DegreesToUnits(first.lon);
+    IdBuffer.time = time ? time : static_cast<uint32_t>(std::time(nullptr));
+    IdBuffer.kind = kind;
+    IdBuffer.length = length;
+    IdBuffer.count = static_cast<uint16_t>(points.size());
+    IdBuffer.SetName(name);
+    EXPECT_EQ(AddIdRecordMovingEast(), 0);
+    for (size_t i = 0; i < points.size(); ++i) StorePoint(id, static_cast<uint16_t>(i + 1), points[i]);
+    return id;
+  }
+  void StorePoint(uint32_t id, uint16_t number, const StoredPoint& p, uint16_t cpWaypoint = 0) {
+    PointBuffer = {};
+    PointBuffer.id = id;
+    PointBuffer.number = number;
+    const Deg d = AtPixel(p.x, p.y);
+    PointBuffer.lat = DegreesToUnits(d.lat);
+    PointBuffer.lon = DegreesToUnits(d.lon);
+    PointBuffer.w[kPtLegType] = p.legType;
+    PointBuffer.w[kPtSpeed] = p.speed;
+    PointBuffer.w[kPtLane] = p.lane;
+    if (number > 500) {
+      PointBuffer.w[kPtCpWaypoint] = cpWaypoint;
+      PointBuffer.w[kPtCpKind] = 1;
+    }
+    SavePoint();
+  }
+  bool Stored(uint16_t type, uint32_t id) {
+    IdRecord r;
+    return ReadIdRecord(type, id, r) == isam::NoError;
+  }
+  POINT PixelOf(const GeoPoint& g) {
+    POINT p{};
+    UserObjectFormsLink.toScreen(g, &p);
+    return p;
+  }
+
+  kovren::testing::TempFolder folder_{"kovren-userobjectwalk"};
+  UserObjectFormsHooks saved_;
+  std::unique_ptr<TDbObj> form_;
+  UserObjectView view;
+  int redraws = 0;
+};
+
+TEST(WalkCodeTest, CodesDecodeInTheirOrder) {
+  const struct {
+    int code;
+    int type;
+    bool show, pick, erase, select;
+  } cases[] = {
+      {2, 2, false, false, false, false},  {101, 1, true, false, false, false}, {203, 3, false, true, false, false},
+      {305, 5, false, false, true, false}, {402, 2, false, false, false, true}, {410, 10, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    const WalkCode w = DecodeWalkCode(c.code);
+    EXPECT_EQ(w.type, c.type) << c.code;
+    EXPECT_EQ(w.show, c.show) << c.code;
+    EXPECT_EQ(w.pick, c.pick) << c.code;
+    EXPECT_EQ(w.erase, c.erase) << c.code;
+    EXPECT_EQ(w.select, c.select) << c.code;
+  }
+}
+
+TEST_F(UserObjectWalkTest, APointPicksWithinTenPixelsNotEleven) {
+  // A track going east; the pointer is put beside its last point, away
+  // from the leg.
+  Store(kObjTrack, 1001, 1, {{100, 100}, {400, 100}}, "", 0, 50);
+  const struct {
+    int dx, dy;
+    bool hit;
+  } cases[] = {{10, 10, true}, {-10, -10, true}, {11, 0, false}, {0, 11, false}, {11, 11, false}, {10, -10, true}};
+  for (const auto& c : cases) {
+    SelectedTracks[0] = 0;
+    ResetPickState();
+    view.cursor = POINT{400 + c.dx, 100 + c.dy};
+    form_->DrawObjects(nullptr, kWalkPick + kObjTrack);
+    const bool expected = c.hit;
+    EXPECT_EQ(PickState.objectHit, expected) << c.dx << "," << c.dy;
+    EXPECT_EQ(IsTrackSelected(1001), expected) << c.dx << "," << c.dy;
+    if (expected) EXPECT_EQ(PickState.bestPoint, 1);
+  }
+}
+
+TEST_F(UserObjectWalkTest, ALegIsHitBesideItsMiddleNotBeyondItsEnds) {
+  Store(kObjRoute, 5, 2, {{100, 300}, {300, 300}}, "East");
+  const struct {
+    int x, y;
+    bool hit;
+  } cases[] = {{200, 308, true}, {200, 292, true}, {200, 312, false}, {310, 300, false}, {95, 300, false}};
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    ResetPickState();
+    view.cursor = POINT{c.x, c.y};
+    form_->DrawObjects(nullptr, kWalkPick + kObjRoute);
+    EXPECT_EQ(PickState.legSelected, c.hit) << c.x << "," << c.y;
+    if (!c.hit) continue;
+    EXPECT_EQ(PrimaryRoute.number, 5);
+    EXPECT_EQ(PickState.selectedLeg, 0);
+    EXPECT_NEAR(PickState.legReverseBearing, 270, 0.5) << "the reverse of an eastward leg";
+  }
+}
+
+TEST_F(UserObjectWalkTest, NoChartNoPick) {
+  Store(kObjTrack, 1001, 1, {{100, 100}, {400, 100}}, "", 0, 50);
+  view.scale = 0;
+  view.cursor = POINT{100, 100};
+  form_->DrawObjects(nullptr, kWalkPick + kObjTrack);
+  EXPECT_FALSE(PickState.objectHit);
+}
+
+TEST_F(UserObjectWalkTest, DeletesByClickKeepProtectedTracks) {
+  const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
+  const struct {
+    uint32_t id;
+    uint32_t ageDays;
+    uint16_t kind;
+    bool deleted;
+  } cases[] = {{1001, 10, 1, false}, {1002, 100, 1, true}, {1003, 10, 3, true}};
+  int y = 100;
+  for (const auto& c : cases) {
+    // Each track on its own row, so that the pointer finds only it.
+    y += 200;
+    Store(kObjTrack, c.id, c.kind, {{100, static_cast<double>(y)}, {600, static_cast<double>(y)}}, "",
+          now - c.ageDays * 86400, 30);
+    vcl::ScriptedDialogs dialogs;
+    TrackDeleteArmed = true;
+    ResetPickState();
+    view.cursor = POINT{600, y};
+    form_->DrawObjects(nullptr, kWalkDelete + kObjTrack);
+    EXPECT_EQ(!Stored(kObjTrack, c.id), c.deleted) << c.id;
+    EXPECT_EQ(dialogs.Requests.size(), c.deleted ? 0u : 1u) << c.id;
+    if (!c.deleted) EXPECT_EQ(dialogs.Requests[0].caption, "Info !");
+  }
+}
+
+TEST_F(UserObjectWalkTest, DeletingAnAttachedObjectClearsItsWaypointFlag) {
+  Store(kObjRoute, 7, 2, {{100, 100}, {300, 100}, {500, 100}});
+  PrimaryRoute.number = 7;
+  PrimaryRoute.count = 3;
+  PrimaryRoute.wp[1].ixLinked = 1;
+  IdBuffer = {};
+  IdBuffer.type = kObjRouteAttached;
+  IdBuffer.id = 200001;
+  const Deg at = AtPixel(300, 120), end = AtPixel(300, 160);
+  IdBuffer.lat1 = DegreesToUnits(at.lat);
+  IdBuffer.lon1 = DegreesToUnits(at.lon);
+  IdBuffer.lat2 = DegreesToUnits(end.lat);
+  IdBuffer.lon2 = DegreesToUnits(end.lon);
+  IdBuffer.time = 7;
+  IdBuffer.kind = 1;
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+
+  view.cursor = POINT{305, 165};  // near its second point
+  form_->DrawObjects(nullptr, kWalkDelete + kObjRouteAttached);
+  EXPECT_FALSE(Stored(kObjRouteAttached, 200001));
+  EXPECT_EQ(PrimaryRoute.wp[1].ixLinked, 0);
+  EXPECT_GE(redraws, 1);
+}
+
+TEST_F(UserObjectWalkTest, AnAttachedObjectOfAnotherRouteIsNotDeleted) {
+  PrimaryRoute.number = 8;
+  IdBuffer = {};
+  IdBuffer.type = kObjRouteAttached;
+  IdBuffer.id = 200002;
+  const Deg at = AtPixel(300, 120);
+  IdBuffer.lat1 = IdBuffer.lat2 = DegreesToUnits(at.lat);
+  IdBuffer.lon1 = IdBuffer.lon2 = DegreesToUnits(at.lon);
+  IdBuffer.time = 7;
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  view.cursor = POINT{300, 120};
+  form_->DrawObjects(nullptr, kWalkDelete + kObjRouteAttached);
+  EXPECT_TRUE(Stored(kObjRouteAttached, 200002));
+}
+
+TEST_F(UserObjectWalkTest, ASymbolIsSelectedAtItsPoint) {
+  Store(kObjSymbol, 20001, 2, {{500, 400}}, "Buoy");
+  const struct {
+    int x, y;
+    bool hit;
+  } cases[] = {{510, 410, true}, {511, 400, false}, {490, 390, true}};
+  for (const auto& c : cases) {
+    ResetPickState();
+    SelectedObject = {};
+    view.cursor = POINT{c.x, c.y};
+    form_->DrawObjects(nullptr, kWalkSelect + kObjSymbol);
+    EXPECT_EQ(PickState.objectSelected, c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(SelectedObject.id, c.hit ? 20001u : 0u);
+  }
+}
+
+// --- route load ---------------------------------------------------------------------------
+
+TEST_F(UserObjectWalkTest, RouteLoadForwardAndReversed) {
+  // Speeds and lanes belong to the leg that starts at their waypoint.
+  Store(kObjRoute, 9, 2,
+        {{0, 0, 0, 100, 10}, {200, 0, 0, 110, 11}, {400, 0, 0, 120, 12}, {600, 0, 0, 0, 0}}, "Four");
+  const struct {
+    bool forward;
+    double firstX;
+    uint16_t speeds[4];
+    uint16_t lanes[4];
+  } cases[] = {
+      {true, 0, {0, 110, 120, 0}, {0, 11, 12, 0}},
+      {false, 600, {120, 110, 100, 0}, {12, 11, 10, 0}},
+  };
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    const RouteLoadResult r = form_->LoadStoredRoute(PrimaryRoute, 9, c.forward, false);
+    ASSERT_TRUE(r.found);
+    ASSERT_EQ(PrimaryRoute.count, 4);
+    EXPECT_EQ(PrimaryRoute.number, 9);
+    EXPECT_STREQ(PrimaryRoute.name, "Four");
+    EXPECT_EQ(PixelOf(PrimaryRoute.wp[0].pos).x, static_cast<int>(c.firstX));
+    for (int i = 1; i < 4; ++i) {
+      EXPECT_EQ(PrimaryRoute.wp[i].speed, c.speeds[i]) << (c.forward ? "forward " : "reverse ") << i;
+      EXPECT_EQ(PrimaryRoute.wp[i].lane, c.lanes[i]) << (c.forward ? "forward " : "reverse ") << i;
+    }
+    if (!c.forward) EXPECT_EQ(PrimaryRoute.wp[0].speed, 120);
+    EXPECT_EQ(PrimaryRoute.wp[0].forward, c.forward ? 1 : 0);
+    EXPECT_GT(PrimaryRoute.wp[0].rlDistance, 0.0f);
+  }
+}
+
+TEST_F(UserObjectWalkTest, RouteLoadJoinsWhereTheRoutesMeet) {
+  // The old route: five waypoints along y = 0, 600 pixels (about 1.1 km)
+  // apart; the stored one starts or ends on them as each case says.
+  auto oldRoute = [&] {
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.number = 1;
+    PrimaryRoute.count = 5;
+    for (int i = 0; i < 5; ++i) {
+      const Deg d = AtPixel(600.0 * i, 0);
+      PrimaryRoute.wp[i].pos = GeoPoint{deg2nrm(d.lon), deg2nrm(d.lat)};
+    }
+    PrimaryRoute.joined = 1;
+  };
+  const struct {
+    const char* what;
+    std::vector<StoredPoint> stored;
+    int count;
+    double xAfterOld;  // x (pixels) of the first slot after the kept old part
+    int keptOld;       // old waypoints kept before the loaded part
+  } cases[] = {
+      {"appended: meets nothing", {{3000, 3000}, {3600, 3000}}, 7, 3000, 5},
+      {"starts on old waypoint 2: 2..4 replaced", {{1200, 0}, {1200, 3000}, {2000, 3000}}, 5, 1200, 2},
+      {"starts on 1, ends on 3: 1..3 replaced, 4 follows", {{600, 0}, {900, 3000}, {1800, 0}}, 5, 600, 1},
+      {"goes on from the old last waypoint", {{5000, 5000}, {2400, 0}, {2400, 3000}}, 6, 2400, 4},
+  };
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    DeleteUserObject(kObjRoute, 12);
+    Store(kObjRoute, 12, 2, c.stored, "Joined");
+    oldRoute();
+    form_->LoadStoredRoute(PrimaryRoute, 12, true, true);
+    EXPECT_EQ(PrimaryRoute.count, c.count) << c.what;
+    for (int i = 0; i < c.keptOld; ++i)
+      EXPECT_EQ(PixelOf(PrimaryRoute.wp[i].pos).x, 600 * i) << c.what << " old " << i;
+    EXPECT_EQ(PixelOf(PrimaryRoute.wp[c.keptOld].pos).x, static_cast<int>(c.xAfterOld)) << c.what;
+  }
+}
+
+TEST_F(UserObjectWalkTest, ALoadStopsAtFiveHundredWaypointsAndSaysSo) {
+  // 300 stored waypoints joined to 300 in the record: the record holds 500.
+  std::vector<StoredPoint> points;
+  for (int i = 0; i < 300; ++i) points.push_back({i * 10.0, 5000});
+  Store(kObjRoute, 14, 2, points, "Long");
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 1;
+  PrimaryRoute.count = 300;
+  for (int i = 0; i < 300; ++i) {
+    const Deg d = AtPixel(i * 10.0, -5000);
+    PrimaryRoute.wp[i].pos = GeoPoint{deg2nrm(d.lon), deg2nrm(d.lat)};
+  }
+  PrimaryRoute.wp[500].cpKind = 7;  // slot 500 is never a waypoint
+  PrimaryRoute.joined = 1;
+  vcl::ScriptedDialogs dialogs;
+  const RouteLoadResult r = form_->LoadStoredRoute(PrimaryRoute, 14, true, true);
+  EXPECT_TRUE(r.truncated);
+  EXPECT_EQ(PrimaryRoute.count, 500);
+  EXPECT_EQ(PrimaryRoute.wp[500].cpKind, 7) << "slot 500 untouched";
+  EXPECT_EQ(PixelOf(PrimaryRoute.wp[499].pos).x, 1990);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_NE(dialogs.Requests[0].text.find("500"), std::string::npos);
+}
+
+TEST_F(UserObjectWalkTest, GreatCircleLegsExpandWithinTheLimit) {
+  // Two waypoints 60 degrees of longitude apart at 59 N on a great-circle
+  // leg: pieces of at most 300 NM are added between them, but never beyond
+  // slot 499.
+  IdBuffer = {};
+  IdBuffer.type = kObjRoute;
+  IdBuffer.id = 15;
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  StorePoint(15, 1, {0, 0, 1});
+  StorePoint(15, 2, {60 * kPixelsPerDegree, 0, 0});
+  RouteLoadPending = true;
+  PrimaryRoute = R_typ{};
+  RouteLoadResult r = form_->LoadStoredRoute(PrimaryRoute, 15, true, false);
+  double d = 0;
+  InvPosComputation(PrimaryRoute.wp[0].pos, PrimaryRoute.wp[PrimaryRoute.count - 1].pos, &d);
+  EXPECT_EQ(r.expanded, static_cast<int>(d / 300)) << d << " NM in pieces of at most 300";
+  EXPECT_GE(r.expanded, 5);
+  EXPECT_EQ(PrimaryRoute.count, 2 + r.expanded);
+  EXPECT_EQ(PrimaryRoute.wp[1].legKind, 2);
+  for (int i = 0; i + 1 < PrimaryRoute.count; ++i) EXPECT_LE(PrimaryRoute.wp[i].rlDistance, 310.0f) << i;
+
+  // Joined to 497 waypoints: only two slots are left.
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 1;
+  PrimaryRoute.count = 497;
+  for (int i = 0; i < 497; ++i) {
+    const Deg d = AtPixel(0, 1000.0 * (i + 10));
+    PrimaryRoute.wp[i].pos = GeoPoint{deg2nrm(d.lon), deg2nrm(d.lat)};
+  }
+  PrimaryRoute.joined = 1;
+  vcl::ScriptedDialogs dialogs;
+  r = form_->LoadStoredRoute(PrimaryRoute, 15, true, true);
+  EXPECT_TRUE(r.truncated);
+  EXPECT_EQ(PrimaryRoute.count, 500);
+  RouteLoadPending = false;
+}
+
+TEST_F(UserObjectWalkTest, ExtraPointsFollowTheirWaypointsAndStopAtFifty) {
+  Store(kObjRoute, 16, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Cps");
+  for (uint16_t k = 0; k < 55; ++k) StorePoint(16, static_cast<uint16_t>(501 + k), {600, 0, 0, 0, 10}, 1);
+  PrimaryRoute = R_typ{};
+  vcl::ScriptedDialogs dialogs;
+  const RouteLoadResult r = form_->LoadStoredRoute(PrimaryRoute, 16, true, false);
+  EXPECT_TRUE(r.truncated);
+  EXPECT_EQ(PrimaryRoute.cpCount, 50);
+  EXPECT_EQ(PrimaryRoute.wp[501].srcPoint, 1);
+  // Placed again 0.1 NM back along the leg into waypoint 1 (westward).
+  EXPECT_LT(PixelOf(PrimaryRoute.wp[501].pos).x, 600);
+  EXPECT_GT(PixelOf(PrimaryRoute.wp[501].pos).x, 0);
+
+  // Reversed: waypoint 1 stays the middle one; the point lies on its own
+  // (reversed) leg, which runs west too.
+  PrimaryRoute = R_typ{};
+  form_->LoadStoredRoute(PrimaryRoute, 16, false, false);
+  EXPECT_EQ(PrimaryRoute.wp[501].srcPoint, 1);
+  EXPECT_LT(PixelOf(PrimaryRoute.wp[501].pos).x, 600);
+}
+
+TEST_F(UserObjectWalkTest, AWaypointNoteGivesItsChartScale) {
+  Store(kObjRoute, 17, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Notes");
+  auto note = [](int16_t number, const std::string& text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.c_str());
+    UserDb.info.WriteData(17, number, std::vector<uint8_t>(bytes, bytes + text.size() + 1));
+  };
+  note(2, "Scale 1:25000 harbour");
+  note(3, "Scale 1:500 pier");
+  note(1, "{FR}Oslo\r\n{TO}Kiel\r\nFirst note");
+  PrimaryRoute = R_typ{};
+  form_->LoadStoredRoute(PrimaryRoute, 17, true, false);
+  EXPECT_EQ(PrimaryRoute.wp[1].chartScale, 25000);
+  EXPECT_EQ(PrimaryRoute.wp[2].chartScale, 0);
+  EXPECT_EQ(PrimaryRoute.from, "Oslo");
+  EXPECT_EQ(PrimaryRoute.to, "Kiel");
+  EXPECT_EQ(PrimaryRoute.wp[0].notes, "First note");
+}
+
+TEST_F(UserObjectWalkTest, ARouteThatIsNotStoredLoadsNothing) {
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.count = 2;
+  EXPECT_FALSE(form_->LoadStoredRoute(PrimaryRoute, 4242, true, false).found);
+  EXPECT_EQ(PrimaryRoute.count, 2);
+}
+
+// --- waypoint finders -------------------------------------------------------------------------
+
+TEST_F(UserObjectWalkTest, WaypointFinders) {
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 3;
+  PrimaryRoute.count = 2;
+  PrimaryRoute.wp[0].screenX = 100;
+  PrimaryRoute.wp[0].screenY = 100;
+  PrimaryRoute.wp[1].screenX = 300;
+  PrimaryRoute.wp[1].screenY = 100;
+  PrimaryRoute.cpCount = 1;
+  PrimaryRoute.wp[501].screenX = 305;
+  PrimaryRoute.wp[501].screenY = 100;
+  EXPECT_TRUE(form_->FindRoutePointAt(309, 91));
+  EXPECT_EQ(PickState.selectedPoint, 501) << "the critical point comes first";
+  EXPECT_TRUE(PickState.criticalPointSelected);
+  ResetPickState();
+  EXPECT_TRUE(form_->FindRoutePointAt(109, 109));
+  EXPECT_EQ(PickState.selectedPoint, 0);
+  EXPECT_FALSE(form_->FindRoutePointAt(110, 100)) << "10 pixels is not less than 10";
+
+  for (int i = 0; i < 2; ++i) {
+    const Deg d = AtPixel(600.0 * i, 0);
+    PrimaryRoute.wp[i].pos = GeoPoint{deg2nrm(d.lon), deg2nrm(d.lat)};
+  }
+  const Deg near = AtPixel(600 + 50, 0), far = AtPixel(600 + 500, 0);  // about 0.03 and 0.26 NM
+  EXPECT_EQ(form_->FindNearestWaypoint(GeoPoint{deg2nrm(near.lon), deg2nrm(near.lat)}), 1);
+  EXPECT_EQ(form_->FindNearestWaypoint(GeoPoint{deg2nrm(far.lon), deg2nrm(far.lat)}), -1);
+  PrimaryRoute.number = 0;
+  EXPECT_EQ(form_->FindNearestWaypoint(GeoPoint{deg2nrm(near.lon), deg2nrm(near.lat)}), -1);
+}
+
+// --- vessel watch ---------------------------------------------------------------------------
+
+TEST_F(UserObjectWalkTest, VesselWatchSeesRedLinesNotBlueOnes) {
+  auto geo = [](double x, double y) {
+    const Deg d = AtPixel(x, y);
+    return GeoPoint{deg2nrm(d.lon), deg2nrm(d.lat)};
+  };
+  // A movement from (0, 500) to (1000, 500) across a north-south line at x = 500.
+  WatchSegment m;
+  m.a = geo(1000, 500);
+  m.b = geo(0, 500);
+  m.c = geo(0, 520);
+  m.d = geo(1000, 520);
+  const struct {
+    uint16_t kind;
+    int expected;
+  } lines[] = {{1, 1}, {11, 1}, {121, 1}, {2, 0}, {12, 0}};
+  for (const auto& c : lines) {
+    Store(kObjLine, 10001, c.kind, {{500, 0}, {500, 1000}});
+    EXPECT_EQ(form_->SegmentCrossesUserObject(m, false), c.expected) << "kind " << c.kind;
+    DeleteUserObject(kObjLine, 10001);
+  }
+  Store(kObjLine, 10002, 1, {{500, 0}, {500, 1000}});
+  WatchSegment still = m;
+  still.b = still.a;
+  EXPECT_EQ(form_->SegmentCrossesUserObject(still, true), 0) << "no movement, no crossing";
+  DeleteUserObject(kObjLine, 10002);
+
+  // A red field across the way; the side edges of the all-edges test.
+  IdBuffer = {};
+  IdBuffer.type = kObjField;
+  IdBuffer.id = 10003;
+  IdBuffer.kind = 31;
+  const Deg f1 = AtPixel(700, 400), f2 = AtPixel(700, 600);
+  IdBuffer.lat1 = DegreesToUnits(f1.lat);
+  IdBuffer.lon1 = DegreesToUnits(f1.lon);
+  IdBuffer.lat2 = DegreesToUnits(f2.lat);
+  IdBuffer.lon2 = DegreesToUnits(f2.lon);
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  EXPECT_EQ(form_->SegmentCrossesUserObject(m, false), 1);
+}
+
+// --- the line's position list ---------------------------------------------------------------
+
+TEST_F(UserObjectWalkTest, LinePositionListLosesTheBlanksAroundTheDegrees) {
+  EXPECT_FALSE(form_->WriteLinePositionList()) << "no line selected";
+  Store(kObjLine, 10005, 1, {{0, 0}, {3750, 3750}});
+  SelectedLineId = 10005;
+  ASSERT_TRUE(form_->WriteLinePositionList());
+  std::string text;
+  ASSERT_TRUE(util::ReadFileString(util::ProgramPath("\\log\\line.txt"), text).ok());
+  const size_t header = text.find("\n\nWP    Lat.          Lon.\n");
+  ASSERT_NE(header, std::string::npos);
+  EXPECT_GT(header, 0u) << "the date comes first";
+  EXPECT_NE(text.find("001:  59\xB0" "00.000'N  010\xB0" "00.000'E\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("002:  58\xB0" "56.250'N  010\xB0" "03.750'E\n"), std::string::npos) << text;
+}
+
+// --- lengths and counts ----------------------------------------------------------------------
+
+TEST_F(UserObjectWalkTest, DrawingMeasuresAndDropsTooShortObjects) {
+  Store(kObjTrack, 1001, 1, {{0, 0}, {6000, 0}});  // 0.1 degree east: about 3 NM
+  Store(kObjTrack, 1002, 1, {{100, 100}});         // one point
+  Store(kObjTrack, 1003, 1, {{100, 200}});         // being recorded
+  Store(kObjLine, 10001, 2, {{0, 0}, {3, 0}});     // about 5 m
+  CurrentTrackId = 1003;
+  SelectTrack(1001);
+  SelectTrack(1002);
+  SelectTrack(1003);
+  form_->DrawObjects(nullptr, kObjTrack);
+  form_->DrawObjects(nullptr, kObjLine);
+  IdRecord r;
+  ASSERT_EQ(ReadIdRecord(kObjTrack, 1001, r), isam::NoError);
+  EXPECT_EQ(r.count, 2);
+  EXPECT_NEAR(r.length, 31, 1) << "0.1 NM units";
+  EXPECT_FALSE(Stored(kObjTrack, 1002));
+  EXPECT_TRUE(Stored(kObjTrack, 1003)) << "the recorded track is never deleted so";
+  EXPECT_FALSE(Stored(kObjLine, 10001));
+  CurrentTrackId = 0;
+}
+
+TEST_F(UserObjectWalkTest, ALineWithAnOutdatedCountIsMeasuredNotDeleted) {
+  // A point was added after the line's count and length were stored.
+  Store(kObjLine, 10006, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Edited", 0, 3);
+  IdRecord r;
+  ASSERT_EQ(ReadIdRecord(kObjLine, 10006, r), isam::NoError);
+  r.count = 2;
+  UserDb.id.ReWriteRecord(r.Encode());
+  form_->DrawObjects(nullptr, kObjLine);
+  ASSERT_EQ(ReadIdRecord(kObjLine, 10006, r), isam::NoError);
+  EXPECT_EQ(r.count, 3);
+  EXPECT_GT(r.length, 0);
+}
+
+TEST_F(UserObjectWalkTest, ARouteLongerThan6500MilesKeepsItsLengthInMiles) {
+  // Two points 130 degrees of longitude apart on the equator... at 59 N
+  // about 4000 NM per 130 degrees; take three legs.
+  IdBuffer = {};
+  IdBuffer.type = kObjRoute;
+  IdBuffer.id = 18;
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  StorePoint(18, 1, {0, 0});
+  StorePoint(18, 2, {0, 59 * kPixelsPerDegree});          // to the equator
+  StorePoint(18, 3, {120 * kPixelsPerDegree, 59 * kPixelsPerDegree});
+  form_->DrawObjects(nullptr, kObjRoute);
+  IdRecord r;
+  ASSERT_EQ(ReadIdRecord(kObjRoute, 18, r), isam::NoError);
+  EXPECT_EQ(r.kind, 30);
+  EXPECT_EQ(r.count, 3);
+  EXPECT_NEAR(r.length, 59 * 60 + 120 * 60, 30) << "NM";
+}
+
+TEST_F(UserObjectWalkTest, RouteListEntriesAreCollected) {
+  Store(kObjRoute, 19, 2, {{0, 0}, {600, 0}}, "Listed", 0, 5);
+  Store(kObjRoute, 20, 2, {{0, 600}, {600, 600}}, "", 0, 5);
+  form_->collectPending = form_->listDirty = true;
+  view.centre = GeoPoint{deg2nrm(kLon0), deg2nrm(kLat0)};
+  form_->DrawObjects(nullptr, kObjRoute);
+  ASSERT_EQ(form_->entries.size(), 2u);
+  EXPECT_EQ(form_->entries[0].name, "Listed");
+  EXPECT_EQ(form_->entries[0].id, 19u);
+  EXPECT_NEAR(form_->entries[0].distFirst, 0, 0.01);
+  EXPECT_NEAR(form_->entries[0].distMin, 0, 0.01);
+  EXPECT_GT(form_->entries[0].distLast, 0.2);
+  EXPECT_EQ(form_->entries[1].name, "\xE5       20");
+}
+
+}  // namespace
+}  // namespace kovren
