@@ -1854,6 +1854,16 @@ class TForm1 : public vcl::TForm {
   // The position dialog shown or hidden (TForm1InputTargets.cpp).
   void btnPositionClick(vcl::TObject* Sender);
 
+  // --- object dialogs: delayed redraw (TForm1DelayedRedraw.cpp) ---
+  // The dialogs' delayed redraw: a chart redraw once `seconds` 1 s ticks
+  // have passed; a newer request starts the count again, so quick changes
+  // are drawn once. A count of 0 or less is ignored.
+  void SetDelayedRedraw(int seconds);
+  // The 1 s tick's part: counts down and requests the chart redraw at 0.
+  void DelayedRedrawTick();
+  int delayedRedrawSeconds = 0;
+  // --- end of object dialogs ---
+
   void WndProc(vcl::TMessage& Message) override;
 
  protected:

@@ -190,6 +190,7 @@ void TForm1::iTimers1Timer3(TObject*) {
     RestoreStandardPresentation();
   }
   CountDownChartRelease();
+  DelayedRedrawTick();
   TickRouteCheck();
   RouteBarSecondTick();
   CountDownSensorTimeouts();

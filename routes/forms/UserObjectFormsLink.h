@@ -19,6 +19,9 @@ struct R_typ;
 namespace kovren {
 
 class MapView;
+struct PointRecord;
+// The main window's editing bars the dialogs finish and open.
+enum class EditingBar { Route, Symbol, Line };
 struct UserObjectView;
 namespace vcl {
 class TCanvas;
@@ -52,6 +55,53 @@ struct UserObjectFormsHooks {
   // The loaded route is sent with the route transfer when one waits.
   std::function<void(const R_typ& route)> routeLoaded;
   // --- end of drawing and picking walk ---
+
+  // --- object dialogs (object information, picture, symbols and lines) ---
+  // The main window's delayed redraw: a chart redraw once `seconds` 1 s
+  // ticks have passed (a newer call starts the count again).
+  std::function<void(int seconds)> delayedRedraw;
+  // TForm1::ArrangePanels and TForm1::UpdateDataCopyOptions.
+  std::function<void()> arrangePanels;
+  std::function<void()> updateDataCopyOptions;
+  // The main window's editing bars: shown now; finished (its OK button
+  // pressed and run: RtOkExecute, SyOkExecute, LiOkExecute) and hidden
+  // (the symbol bar with its selection panel, the selection button up);
+  // shown and brought to the front.
+  std::function<bool(EditingBar bar)> barVisible;
+  std::function<void(EditingBar bar)> finishBar;
+  std::function<void(EditingBar bar)> showBar;
+  // The symbol bar, its selection panel and the line bar hidden, the
+  // selection button and both symbol tool buttons (SymbolBtn, SymbolBtn2)
+  // released.
+  std::function<void()> hideObjectBars;
+  // The tool-bar glyphs of a set recoloured for the colour mode (2 symbol
+  // bar, 3 line bar).
+  std::function<void(int set)> recolourGlyphs;
+  // The selection form shown in line-picking mode (its reverse button
+  // disabled).
+  std::function<void()> showLineSelection;
+  // The text view with a file: width, height, its memo editable, the
+  // header lines, plain (not route) mode.
+  std::function<void(const std::string& path, int width, int height, int headerLines)> showTextView;
+  // The main window's language is Norwegian (the object information's
+  // keyboards); unset: the language file's name is asked.
+  std::function<bool()> norwegian;
+  // The main window's client bottom on the screen and the top of its
+  // button panel (the object information window sits above them).
+  std::function<int()> mainBottom;
+  // The chart object inspectors hidden; the chart objects at a position
+  // shown in the chart object inspector (radius 10 pixels). Unset: no
+  // inspector.
+  std::function<void()> hideChartInspectors;
+  std::function<void(GeoPoint position)> queryChartObjects;
+  // The position dialog focused when it shows.
+  std::function<void()> focusPositionDialog;
+  // A time tick across the track at the shown track point
+  // (TForm1::DrawTimeTick on the chart picture).
+  std::function<void(const PointRecord& point)> markTrackPoint;
+  // The left tool bar is shown (the picture window's left edge).
+  std::function<bool()> leftToolBarShown;
+  // --- end of object dialogs ---
 };
 
 extern UserObjectFormsHooks UserObjectFormsLink;
