@@ -132,6 +132,19 @@ struct LstPoint {
 // A P line's kind, position (with the P lines' 5-unit bias) and value 1.
 LstPoint ParsePointLine(std::string_view line);
 
+// The fields of an S line ("$PKVRS,kind,colour,lat,N,lon,E,..."): kind,
+// colour number and position without the P lines' bias; ok false when a
+// number is missing or the longitude hemisphere is not E or W.
+struct LstSingleFields {
+  bool ok = false;
+  int64_t kind = 0, colour = 0;
+  int32_t lat = 0, lon = 0;  // 1/600000 degree
+};
+LstSingleFields ParseSingleLine(std::string_view line);
+// Sets the type and count of an S-line object of `kind` (0..99): the
+// remapping table of symbol numbers, or the line, field and zone kinds.
+void ApplySingleKind(int kind, IdRecord& object);
+
 // Local time fields to seconds since 1970; daylight saving is left to the
 // C library's rules for that date.
 int64_t LocalTimeToUnix(int year, int month, int day, int hour, int minute, int second);

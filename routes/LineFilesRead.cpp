@@ -497,6 +497,37 @@ size_t BlankFirstCommas(int n, std::string& line) {
   return at;
 }
 
+LstSingleFields ParseSingleLine(std::string_view line) {
+  const auto f = Fields(line);
+  LstSingleFields out;
+  bool kindOk = false, colourOk = false;
+  out.kind = ParseInt(Field(f, 1), &kindOk);
+  out.colour = ParseInt(Field(f, 2), &colourOk);
+  const char ew = FirstLetter(Field(f, 6));
+  out.lat = ParseCoordinate(Field(f, 3), Field(f, 4), 2, 0);
+  out.lon = ParseCoordinate(Field(f, 5), Field(f, 6), 3, 0);
+  out.ok = kindOk && colourOk && (ew == 'E' || ew == 'W');
+  return out;
+}
+
+void ApplySingleKind(int kind, IdRecord& object) {
+  object.type = kObjSymbol;
+  int symbol = kind;
+  for (const ObjectKind& k : kObjectKinds) {
+    if (k.kind != kind) continue;
+    object.type = k.type;
+    object.count = static_cast<uint16_t>(kind);
+    return;
+  }
+  for (const SymbolRemap& r : kSymbolRemap)
+    if (r.from == symbol) {
+      symbol = r.to;
+      break;
+    }
+  if (symbol > 30) symbol -= 12;
+  object.count = static_cast<uint16_t>(symbol);
+}
+
 LstPoint ParsePointLine(std::string_view line) {
   const auto f = Fields(line);
   LstPoint p;
