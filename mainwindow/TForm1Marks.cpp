@@ -69,8 +69,10 @@ bool ShowColourInSelection(int colour, bool& kindShown) {
 
 void ShowObjectDialog(const IdRecord& record) {
   IdBuffer = record;
+  SelectedObject = record;
   if (!QueryDlg) return;
   QueryDlg->selection = TQueryDlg::PointSelection{};
+  QueryDlg->PastTrackPoint = -1;
   QueryDlg->Show();
 }
 

@@ -66,6 +66,7 @@ void ApplyObjectSelectionSettings() {
   f.objectTo = MidnightSeconds(s.obj_sel_to);
   f.objectAfter = MidnightSeconds(s.obj_sel_after);
   UserObjectDrawingOptions.symbolDates = s.obj_show_date;
+  if (UserObjectFormsLink.objectSelectionChanged) UserObjectFormsLink.objectSelectionChanged();
 }
 
 TSymbDlg::TSymbDlg(TComponent* Owner) : TForm(Owner) {

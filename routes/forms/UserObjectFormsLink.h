@@ -99,6 +99,8 @@ struct UserObjectFormsHooks {
   // A time tick across the track at the shown track point
   // (TForm1::DrawTimeTick on the chart picture).
   std::function<void(const PointRecord& point)> markTrackPoint;
+  // The symbols dialog changed the display selection (Settings).
+  std::function<void()> objectSelectionChanged;
   // The left tool bar is shown (the picture window's left edge).
   std::function<bool()> leftToolBarShown;
   // --- end of object dialogs ---
