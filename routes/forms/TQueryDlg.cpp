@@ -90,7 +90,9 @@ std::string DateTimeLine(const char* lead, uint32_t seconds) {
                       t.tm_year + 1900, t.tm_hour, t.tm_min);
 }
 
-int32_t UnitsOf(int32_t nrm) { return DegreesToUnits(nrm2deg(nrm)); }
+// A normalised coordinate in database units, to the nearest unit: the
+// normalised grid is finer, so a stored position comes back exactly.
+int32_t UnitsOf(int32_t nrm) { return static_cast<int32_t>(std::lround(nrm2deg(nrm) * kUnitsPerDegree)); }
 GeoPoint PointOfUnits(int32_t lat, int32_t lon) {
   return GeoPoint{deg2nrm(lon / kUnitsPerDegree), deg2nrm(lat / kUnitsPerDegree)};
 }
@@ -444,7 +446,9 @@ void TQueryDlg::FormShow(TObject*) {
 
 void TQueryDlg::FormHide(TObject*) {
   if (ObjPic && ObjPic->Visible) ObjPic->Hide();
+  hiding_ = true;
   SaveObjectText();
+  hiding_ = false;
   SetCursorPos(savedMouse_.x, savedMouse_.y);
   if (UserObjectFormsLink.focusPositionDialog) UserObjectFormsLink.focusPositionDialog();
   LoadKeyboardLayout(savedLayout_, KLF_ACTIVATE);
@@ -673,6 +677,7 @@ void TQueryDlg::ReadInfoText(const IdRecord& obj) {
   if (routeTexts && !imageLink.empty() && !std::filesystem::exists(util::ProgramPath(imageLink))) imageLink.clear();
   ObjInfo->Text = info.freeText;
   ObjInfo->Modified = false;
+  tagsChanged_ = false;
 }
 
 void TQueryDlg::FillObject() {
@@ -700,7 +705,7 @@ void TQueryDlg::FillObject() {
   ckFill->Checked = obj.kind < 20;
   ObjData->Text = ObjectDataLines(obj);
   const ShownKey key{obj.id, selection.index, -1};
-  if (!(key == shown_ && ObjInfo->Modified)) ReadInfoText(obj);
+  if (!(key == shown_ && (ObjInfo->Modified || tagsChanged_))) ReadInfoText(obj);
   // Old-style link: "<file>" at the start of the free text.
   const std::string free = ObjInfo->Text;
   if (imageLink.empty() && free.size() > 2 && free[0] == '<') {
@@ -739,7 +744,7 @@ void TQueryDlg::SaveObjectText() {
       c->Color = clWindow;
     }
     PastTrackPoint = -1;
-    if (Visible) Hide();
+    if (Visible && !hiding_) Hide();
     return;
   }
   if (SelectedObject.id == 0) return;
@@ -750,10 +755,11 @@ void TQueryDlg::SaveObjectText() {
     SaveIdValues();
   valuesChanged = false;
   bool routeTextChanged = false;
-  if (ObjInfo->Modified) {
+  if (ObjInfo->Modified || tagsChanged_) {
     SaveInfoText();
     routeTextChanged = SelectedObject.type == kObjRoute;
     ObjInfo->Modified = false;
+    tagsChanged_ = false;
   }
   if (nameChanged_ || routePointChanged_ || routeTextChanged) SaveName();
   nameChanged_ = false;
@@ -929,7 +935,7 @@ void TQueryDlg::ValueChange(TObject*) {
 
 void TQueryDlg::TagChange(TObject*) {
   if (filling_) return;
-  ObjInfo->Modified = true;
+  tagsChanged_ = true;
 }
 
 void TQueryDlg::WpBtnClick(TObject*) {

@@ -166,8 +166,11 @@ class TQueryDlg : public vcl::TForm {
   ShownKey shown_;
   std::string swText_;
   bool filling_ = false;
+  bool hiding_ = false;
   bool routeInfoHidden_ = false;
   bool nameChanged_ = false;
+  // A route text field changed (saved with the free text).
+  bool tagsChanged_ = false;
   bool routePointChanged_ = false;
   POINT savedMouse_{};
   std::string savedLayout_;
