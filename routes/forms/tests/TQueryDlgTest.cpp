@@ -364,6 +364,42 @@ TEST_F(ObjectInformationTest, TheWarningBeforeAWaypointIsStoredWithItsPoint) {
   EXPECT_NE(std::string(dlg_->Caption).find("ROUTE WP (extended)"), std::string::npos) << std::string(dlg_->Caption);
 }
 
+// A leg picked and a value changed: a critical point on the leg, measured
+// from its waypoint; a route whose numbers 501..549 are all used gets none.
+TEST_F(ObjectInformationTest, ALegGetsANewCriticalPointWhileNumbersAreFree) {
+  const IdRecord route = LoadRoute();
+  PrimaryRoute.wp[0].cpKind = 1;
+  PrimaryRoute.wp[0].cpValue = 5;
+  TQueryDlg::PointSelection leg{0, 1, false, GeoPoint{deg2nrm(10.05), deg2nrm(59.0)}};
+  ShowObject(route, leg);
+  EXPECT_NE(std::string(dlg_->Caption).find("ROUTE LEG"), std::string::npos) << std::string(dlg_->Caption);
+  EXPECT_FALSE(dlg_->ckWarning->Visible) << "no warning for a leg";
+  dlg_->udSpd->OnClick(dlg_->udSpd, vcl::btNext);
+  dlg_->Hide();
+  PointRecord p;
+  ASSERT_EQ(ReadPointRecord(route.id, 501, p), isam::NoError);
+  EXPECT_EQ(p.lat, route.lat1);
+  EXPECT_EQ(p.lon, route.lon1);
+  EXPECT_EQ(p.w[kPtCpWaypoint], 1);
+  // 0.05 degree of longitude at 59 N on the ellipsoid: 1.55 NM.
+  EXPECT_NEAR(p.w[kPtCpDistance], 155, 1);
+  EXPECT_EQ(p.w[kPtCpKind], 1);
+  EXPECT_EQ(p.w[kPtCpValue], 5);
+  EXPECT_EQ(dlg_->selection.number, 501);
+
+  for (int n = 502; n <= 549; ++n) {
+    PointBuffer = {};
+    PointBuffer.id = route.id;
+    PointBuffer.number = static_cast<uint16_t>(n);
+    ASSERT_NE(SavePoint(), SavePointResult::Failed);
+  }
+  ShowObject(route, leg);
+  dlg_->udSpd->OnClick(dlg_->udSpd, vcl::btNext);
+  dlg_->Hide();
+  EXPECT_EQ(dlg_->selection.number, 1) << "no free number: no new point";
+  EXPECT_NE(ReadPointRecord(route.id, 550, p), isam::NoError);
+}
+
 TEST_F(ObjectInformationTest, ComputedLinesOfEachKind) {
   const IdRecord route = LoadRoute();
   struct Case {
