@@ -296,6 +296,11 @@ TEST_F(ObjectInformationTest, NamesValuesAndFillAreSavedOnHide) {
   EXPECT_EQ(s.kind, 6);
   EXPECT_EQ(s.length, 120);
   EXPECT_EQ(s.count, 0);
+  // A depth beyond the 16-bit field is held at its top, not wrapped.
+  ShowObject(s);
+  dlg_->Text->Text = "@99999";
+  dlg_->Hide();
+  EXPECT_EQ(Stored(symbol).length, 65530);
 
   // "Fill" moves the kind between filled and open.
   struct Case {
