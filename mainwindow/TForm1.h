@@ -1854,15 +1854,18 @@ class TForm1 : public vcl::TForm {
   // The position dialog shown or hidden (TForm1InputTargets.cpp).
   void btnPositionClick(vcl::TObject* Sender);
 
-  // --- object dialogs: delayed redraw (TForm1DelayedRedraw.cpp) ---
-  // The dialogs' delayed redraw: a chart redraw once `seconds` 1 s ticks
-  // have passed; a newer request starts the count again, so quick changes
-  // are drawn once. A count of 0 or less is ignored.
-  void SetDelayedRedraw(int seconds);
-  // The 1 s tick's part: counts down and requests the chart redraw at 0.
-  void DelayedRedrawTick();
+  // --- past track dialog (TForm1PastTrackDialog.cpp) ---
+  // A chart redraw the dialogs ask for in 1 or 3 s: the 1 s tick counts
+  // the seconds down and requests the redraw (cause 21) at 0.
   int delayedRedrawSeconds = 0;
-  // --- end of object dialogs ---
+  void DelayChartRedraw(int seconds);
+  // The 1 s tick's part: the delayed redraw and the past-track dialog's
+  // tolerance edit.
+  void PastTrackDialogSecondTick();
+  // The past-track recorder follows the dialog's values in the settings
+  // block (start-up and every change).
+  void ApplyTrackDialogOptions();
+  // --- end of past track dialog ---
 
   void WndProc(vcl::TMessage& Message) override;
 

@@ -242,7 +242,9 @@ bool TForm1::ObjectSelectClick(TObject* Sender) {
   if (mode == kObjRoute) {
     const bool fromTrack = route.number == 0 && ChartToolLink.trackToRouteOption && ChartToolLink.trackToRouteOption();
     if (fromTrack && Pick(kObjectPick + kObjTrack, pick)) {
+      // The picked track becomes a new stored route, loaded as the one edited.
       if (ChartToolLink.trackToRoute) ChartToolLink.trackToRoute(pick.id);
+      picked = route.number != 0;
     } else if (Pick(kObjectSelect + kObjRoute, pick)) {
       picked = true;
       route.number = static_cast<int32_t>(pick.id);

@@ -27,6 +27,7 @@
 #include "routes/RouteTypes.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
 #include "shell/SimulatorState.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
@@ -294,10 +295,10 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
     ObjectWindow.to = ToTime(s.obj_sel_to);
     ObjectWindow.after = ToTime(s.obj_sel_after);
   }
-  // The fixed track dates are the track dialog's choice; until it offers
-  // them the window follows the days setting.
-  constexpr bool kTrackDatesFixed = false;
-  TrackWindow = TrackSelectionWindow(kTrackDatesFixed, ToTime(s.trk_sel_from), ToTime(s.trk_sel_to),
+  // The past-track dialog chooses the fixed dates (its span mode) or the
+  // last period.
+  const bool trackDatesFixed = SettingsBlock.trackDialog.spanMode != 0;
+  TrackWindow = TrackSelectionWindow(trackDatesFixed, ToTime(s.trk_sel_from), ToTime(s.trk_sel_to),
                                      ToTime(s.trk_sel_after), s.track_select_last_num_days, now);
   // The user database's layers below the routes (the edit modes that swap
   // layers 103 and 101 for 3 and 1 come with its window), and layer 2

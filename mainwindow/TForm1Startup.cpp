@@ -193,7 +193,6 @@ void TForm1::iTimers1Timer3(TObject*) {
     RestoreStandardPresentation();
   }
   CountDownChartRelease();
-  DelayedRedrawTick();
   TickRouteCheck();
   RouteBarSecondTick();
   CountDownSensorTimeouts();
@@ -208,6 +207,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   MiscSecondTick();
   TickAutopilotCountdowns();
   TickWatchdogAlert();
+  PastTrackDialogSecondTick();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
@@ -282,6 +282,7 @@ void TForm1::LoadInitials() {
       {"serial ports", &TForm1::OpenSerialPortsStep},
       {"operator panels", &TForm1::CheckOperatorPanels},
       {"user objects", &TForm1::TidyUserObjects},
+      {"past track options", &TForm1::ApplyTrackDialogOptions},
       {"timers", &TForm1::StartMainTimers},
       {"button states", &TForm1::RestoreButtonStates},
       {"colour scheme", &TForm1::RestoreColourScheme},

@@ -61,6 +61,25 @@ struct EnvSample_typ {
 };
 static_assert(sizeof(EnvSample_typ) == 8);
 
+// The past-track dialog's values (routes and user objects): which past
+// tracks are shown and how, the secondary short track, the conversion of a
+// clicked track into a route and the colour tool's colour. The drawing and
+// picking of the user objects read them; the dialog writes them.
+struct TrackDialogBlock_typ {
+  uint8_t spanMode;             // 1: the date span and after-date (trk_sel_*); 0: the last period
+  uint8_t namesShown;           // labels with name and date on the past tracks
+  uint8_t timeMarksShown;       // time marks on the past tracks
+  uint8_t secondaryVisible;     // the secondary short track is drawn
+  int16_t timeMarkInterval;     // item index 0..6: 6, 10, 15, 30 min, 1, 2, 4 hr
+  uint8_t secondary12h;         // 1: 12 hours of the secondary track, 0: 1 hour
+  uint8_t secondaryTimeMarks;   // time marks on the secondary track
+  int16_t secondaryInterval;    // item index as timeMarkInterval
+  uint8_t trackToRoute;         // in route-pick mode a clicked past track becomes a route
+  uint8_t pickColour;           // the colour tool: 1 black, 2 blue, 3 green, 4 yellow, 5 magenta, 6 red
+  int16_t conversionTolerance;  // the conversion's maximum deviation, 0.01 NM
+};
+static_assert(sizeof(TrackDialogBlock_typ) == 14);
+
 // Names ending in a byte offset (`mainWindow12775`) are areas that other
 // subsystems own; this module only stores and saves them.
 //
@@ -71,7 +90,7 @@ static_assert(sizeof(EnvSample_typ) == 8);
 struct alignas(4) SettingsBlock_typ {
   PastTrackPoint_typ pastTrack[kPastTrackPoints];
   int32_t pastTrackIndex;        // 0..719: the slot the next point goes to
-  uint8_t userDb11524[14];       // routes and user objects
+  TrackDialogBlock_typ trackDialog;  // the past-track dialog (routes and user objects)
   int16_t timerSetting;          // the 10 s tick; "Load initials" sets -1
   int16_t pastTrackMinute;       // minute of the last recorded point
   uint8_t port_active[16];       // n = 1..16 at index n - 1
@@ -253,7 +272,7 @@ static_assert(std::endian::native == std::endian::little);
 #define KOVREN_BLOCK_AT(field, offset) \
   static_assert(offsetof(SettingsBlock_typ, field) == (offset), #field " offset")
 KOVREN_BLOCK_AT(pastTrackIndex, 11520);
-KOVREN_BLOCK_AT(userDb11524, 11524);
+KOVREN_BLOCK_AT(trackDialog, 11524);
 KOVREN_BLOCK_AT(timerSetting, 11538);
 KOVREN_BLOCK_AT(pastTrackMinute, 11540);
 KOVREN_BLOCK_AT(port_active, 11542);

@@ -557,7 +557,7 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
 TEST_F(StagesTest, FatalMessageInLoadInitialsStopsTheRemainingSteps) {
   const std::vector<std::string> all = {"initial values", "tool buttons",    "images and buffers", "anti-grounding",
                                         "alert manager",  "route hooks",     "route bar hooks", "overlay hooks", "sensor supervision", "output threads",
-                                        "serial ports",   "operator panels", "user objects",       "timers",
+                                        "serial ports",   "operator panels", "user objects",       "past track options", "timers",
                                         "button states",  "colour scheme",   "route undo", "data and log pages"};
   for (const std::string& failing : {std::string("sensor supervision"), std::string("timers"), std::string("route undo")}) {
     SCOPED_TRACE(failing);

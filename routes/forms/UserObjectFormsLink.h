@@ -57,12 +57,10 @@ struct UserObjectFormsHooks {
   // --- end of drawing and picking walk ---
 
   // --- object dialogs (object information, picture, symbols and lines) ---
-  // The main window's delayed redraw: a chart redraw once `seconds` 1 s
-  // ticks have passed (a newer call starts the count again).
-  std::function<void(int seconds)> delayedRedraw;
-  // TForm1::ArrangePanels and TForm1::UpdateDataCopyOptions.
+  // (The delayed redraw and TForm1::UpdateDataCopyOptions are the past
+  // track dialog's delayedRedraw and updateDataCopyOptions.)
+  // TForm1::ArrangePanels.
   std::function<void()> arrangePanels;
-  std::function<void()> updateDataCopyOptions;
   // The main window's editing bars: shown now; finished (its OK button
   // pressed and run: RtOkExecute, SyOkExecute, LiOkExecute) and hidden
   // (the symbol bar with its selection panel, the selection button up);
@@ -104,6 +102,30 @@ struct UserObjectFormsHooks {
   // The left tool bar is shown (the picture window's left edge).
   std::function<bool()> leftToolBarShown;
   // --- end of object dialogs ---
+
+  // --- past track dialog ---
+  // A chart redraw after `seconds` (the main window's 1 s tick counts down).
+  std::function<void(int seconds)> delayedRedraw;
+  // Both track buttons of the main window pressed (true) or released; and
+  // the second taking the state of the first.
+  std::function<void(bool down)> trackButtons;
+  std::function<void()> secondTrackButtonFollows;
+  // TForm1::UpdateDataCopyOptions, and the language texts applied again
+  // (TForm1::cmbLanguageChange).
+  std::function<void()> updateDataCopyOptions;
+  std::function<void()> languageChange;
+  // The chart-click tools on one past track: recolour with the dialog's
+  // pick colour, cut, delete (cursor delete mode 1).
+  std::function<void()> armTrackColour;
+  std::function<void()> armTrackCut;
+  std::function<void()> armTrackDelete;
+  // The selection form picking past tracks (its reverse button disabled).
+  std::function<void()> selectTracks;
+  // The dialog's options changed (the main window's past-track recorder
+  // follows them); the secondary track was emptied.
+  std::function<void()> trackOptionsChanged;
+  std::function<void()> secondaryTrackCleared;
+  // --- end of past track dialog ---
 };
 
 extern UserObjectFormsHooks UserObjectFormsLink;

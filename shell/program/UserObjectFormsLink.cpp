@@ -7,18 +7,23 @@
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
+#include "mainwindow/Marks.h"
+#include "mainwindow/PastTrack.h"
+#include "mainwindow/ToolCommands.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "routes/TrackToRoute.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/GlobalTables.h"
+#include "shell/SettingsBlock.h"
+// object dialogs
 #include "charts/forms/TCM93Inspector.h"
-#include "mainwindow/Marks.h"
 #include "platform/vcl/TPanel.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TQueryDlg.h"
@@ -178,6 +183,58 @@ void InstallWalkHooks() {
 
 // --- end of drawing and picking walk ---
 
+// --- past track dialog ---
+
+void SetTrackButtons(bool down) {
+  if (!Form1) return;
+  for (vcl::TToolButton* b : {Form1->TrackBtn, Form1->TrackBtn2})
+    if (b) b->Down = down;
+}
+
+void InstallPastTrackDialogHooks() {
+  UserObjectFormsHooks& h = UserObjectFormsLink;
+  h.delayedRedraw = [](int seconds) {
+    if (Form1) Form1->DelayChartRedraw(seconds);
+  };
+  h.trackButtons = &SetTrackButtons;
+  h.secondTrackButtonFollows = [] {
+    if (Form1 && Form1->TrackBtn && Form1->TrackBtn2) Form1->TrackBtn2->Down = Form1->TrackBtn->Down;
+  };
+  h.updateDataCopyOptions = [] {
+    if (Form1) Form1->UpdateDataCopyOptions();
+  };
+  h.armTrackColour = [] {
+    ChartTools.trackColour = true;
+    const uint8_t colour = SettingsBlock.trackDialog.pickColour;
+    if (colour >= 1 && colour <= 6) ObjectDrawing.trackColour = colour;
+  };
+  h.armTrackCut = [] { ChartTools.trackCut = true; };
+  h.armTrackDelete = [] {
+    CursorMode = kCursorTrack;
+    ToolEditing.pending = true;
+    TrackDeleteArmed = true;
+  };
+  // The selection form collects and picks past tracks.
+  h.selectTracks = [] {
+    ObjectPickState = kObjTrack;
+    ObjectPickType = kObjTrack;
+    if (DbObj) DbObj->Show();
+  };
+  h.trackOptionsChanged = [] {
+    if (Form1) Form1->ApplyTrackDialogOptions();
+  };
+  h.secondaryTrackCleared = &RestartPastTrack;
+  // A past track picked in route-pick mode becomes the edited route.
+  ChartToolLink.trackToRouteOption = [] { return SettingsBlock.trackDialog.trackToRoute != 0; };
+  ChartToolLink.trackToRoute = [](uint32_t trackId) {
+    if (ReadIdRecord(kObjTrack, trackId, SelectedObject) != isam::NoError) return;
+    SimplifyPolyline();
+  };
+  if (Form1) Form1->routeBarHooks.simplifyPolyline = [] { SimplifyPolyline(); };
+}
+
+// --- end of past track dialog ---
+
 // --- object dialogs (object information, picture, symbols and lines) ---
 
 vcl::TPanel* BarPanel(TForm1& f, EditingBar bar) {
@@ -249,14 +306,8 @@ void ShowObjectInformation(int sample) {
 
 void InstallObjectDialogHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
-  h.delayedRedraw = [](int seconds) {
-    if (Form1) Form1->SetDelayedRedraw(seconds);
-  };
   h.arrangePanels = [] {
     if (Form1) Form1->ArrangePanels();
-  };
-  h.updateDataCopyOptions = [] {
-    if (Form1) Form1->UpdateDataCopyOptions();
   };
   h.barVisible = [](EditingBar bar) {
     vcl::TPanel* panel = Form1 ? BarPanel(*Form1, bar) : nullptr;
@@ -318,6 +369,7 @@ void InstallUserObjectFormsHooks() {
     if (Form1) Form1->RequestChartRedraw(0);
   };
   InstallWalkHooks();
+  InstallPastTrackDialogHooks();
   InstallObjectDialogHooks();
 }
 

@@ -331,11 +331,11 @@ class DelayedRedrawTest : public testing::StartedWindowTest {
 TEST_F(DelayedRedrawTest, TheSecondTickCountsDownToOneRedraw) {
   form_->iTimers1Timer3(nullptr);
   form_->chartRedrawRequested = false;
-  form_->SetDelayedRedraw(3);
+  form_->DelayChartRedraw(3);
   form_->iTimers1Timer3(nullptr);
   form_->iTimers1Timer3(nullptr);
   EXPECT_FALSE(form_->chartRedrawRequested) << "two seconds of three";
-  form_->SetDelayedRedraw(3);  // a quick second change
+  form_->DelayChartRedraw(3);  // a quick second change
   form_->iTimers1Timer3(nullptr);
   form_->iTimers1Timer3(nullptr);
   EXPECT_FALSE(form_->chartRedrawRequested);
@@ -345,7 +345,7 @@ TEST_F(DelayedRedrawTest, TheSecondTickCountsDownToOneRedraw) {
   form_->chartRedrawRequested = false;
   form_->iTimers1Timer3(nullptr);
   EXPECT_FALSE(form_->chartRedrawRequested) << "drawn once";
-  form_->SetDelayedRedraw(0);
+  form_->DelayChartRedraw(0);
   form_->iTimers1Timer3(nullptr);
   EXPECT_FALSE(form_->chartRedrawRequested);
 }

@@ -1,0 +1,178 @@
+// The past-track dialog in the program: the started main window with the
+// dialog and the object window the program makes, their hooks filled by
+// the program. The track command shows the dialog, its buttons work the
+// main window's track buttons and chart tools, its closing redraws the
+// chart a second later, its options reach the past-track recorder, and a
+// picked past track becomes the route loaded for editing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/ChartTools.h"
+#include "mainwindow/Marks.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/PastTrack.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
+#include "routes/forms/TDbObj.h"
+#include "routes/forms/TTrackDlg.h"
+#include "routes/forms/UserObjectWalk.h"
+#include "sensors/OutputThreads.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+#include "shell/StartupState.h"
+#include "shell/program/UserObjectFormsLink.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+class PastTrackDialogLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    const std::string folder = folder_.str();
+    util::SetProgramFolder(folder);
+    StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
+    OwnShipState = OwnShip_typ{};
+    CursorMode = 0;
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n").ok());
+    std::filesystem::copy_file(std::string(KOVREN_BIN_DIR) + "/symbols4.bmp", folder + "/symbols4.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+    Form1 = new TForm1(nullptr);
+    TrackDlg = new TTrackDlg(nullptr);
+    DbObj = new TDbObj(nullptr);
+    Form1->Show();
+    MainLoopReady = true;
+    Form1->iTimers1Timer3(nullptr);
+    ASSERT_TRUE(StartupComplete);
+    InstallUserObjectFormsHooks();
+  }
+  void TearDown() override {
+    StopOutputThreads();
+    MainLoopReady = false;
+    delete TrackDlg;
+    TrackDlg = nullptr;
+    delete DbObj;
+    DbObj = nullptr;
+    if (Form1) Form1->Free();
+    Form1 = nullptr;
+    SettingsBlock.trackDialog = TrackDialogBlock_typ{};
+    ChartTools.trackColour = ChartTools.trackCut = false;
+    TrackDeleteArmed = false;
+    CursorMode = 0;
+    util::SetProgramFolder("");
+  }
+  static bool TrackButtons() { return Form1->TrackBtn->Down && Form1->TrackBtn2->Down; }
+
+  vcl::ScriptedDialogs dialogs_;
+  kovren::testing::TempFolder folder_{"kovren-trackdlg-link"};
+};
+
+TEST_F(PastTrackDialogLinkTest, TheTrackCommandShowsTheDialogAndItsButtonsWorkTheMainWindow) {
+  Form1->TrackExecute(nullptr);
+  ASSERT_TRUE(TrackDlg->Visible);
+  EXPECT_TRUE(TrackButtons());
+
+  // Hide: both track buttons up; a chart redraw one second later.
+  TrackDlg->btnHide->Click();
+  EXPECT_FALSE(TrackDlg->Visible);
+  EXPECT_FALSE(Form1->TrackBtn->Down || Form1->TrackBtn2->Down);
+  Form1->chartRedrawRequested = false;
+  Form1->iTimers1Timer3(nullptr);
+  EXPECT_TRUE(Form1->chartRedrawRequested) << "the delayed redraw";
+  EXPECT_EQ(Form1->delayedRedrawSeconds, 0);
+
+  // The colour tool with the red panel's colour.
+  Settings.pres_mode = 1;
+  Form1->TrackExecute(nullptr);
+  TrackDlg->pnRed->Click();
+  TrackDlg->btnColor->Click();
+  EXPECT_TRUE(ChartTools.trackColour);
+  EXPECT_EQ(ObjectDrawing.trackColour, 6);
+  EXPECT_TRUE(TrackButtons());
+  Settings.pres_mode = 0;
+
+  // Delete: the cursor deletes tracks, the protected-track message armed.
+  Form1->TrackExecute(nullptr);
+  TrackDlg->btnDel->Click();
+  EXPECT_EQ(CursorMode, kCursorTrack);
+  EXPECT_TRUE(TrackDeleteArmed);
+
+  // Select: the object window picks past tracks.
+  Form1->TrackExecute(nullptr);
+  TrackDlg->btnSelect->Click();
+  EXPECT_EQ(ObjectPickState, kObjTrack);
+  EXPECT_EQ(ObjectPickType, kObjTrack);
+  EXPECT_TRUE(DbObj->Visible);
+  ObjectPickState = ObjectPickType = 0;
+}
+
+TEST_F(PastTrackDialogLinkTest, TheRecorderFollowsTheDialogsOptions) {
+  Form1->TrackExecute(nullptr);
+  TrackDlg->ckShowMark->Checked = true;
+  EXPECT_TRUE(PastTrack.options.timeMarks);
+  TrackDlg->ckShowMark->Checked = false;
+  EXPECT_FALSE(PastTrack.options.timeMarks);
+  TrackDlg->rb12h->Checked = true;
+  EXPECT_TRUE(PastTrack.options.secondaryLong);
+  TrackDlg->ckMark2->Checked = true;
+  EXPECT_TRUE(PastTrack.options.secondaryTimeMarks);
+  TrackDlg->ckVisible2->Checked = true;
+  EXPECT_TRUE(PastTrack.options.secondaryVisible);
+}
+
+TEST_F(PastTrackDialogLinkTest, APickedTrackBecomesTheRouteLoadedForEditing) {
+  ASSERT_TRUE(ChartToolLink.trackToRouteOption);
+  ASSERT_TRUE(ChartToolLink.trackToRoute);
+  EXPECT_FALSE(ChartToolLink.trackToRouteOption());
+  Form1->TrackExecute(nullptr);
+  TrackDlg->ckTrack2Route->Checked = true;
+  EXPECT_TRUE(ChartToolLink.trackToRouteOption());
+
+  // A straight track of 30 points, stored as the recorder stores one.
+  std::vector<std::pair<int32_t, int32_t>> points;
+  for (int k = 0; k < 30; ++k) points.emplace_back(35400000 + 1000 * k, 6360000 + 1500 * k);
+  IdBuffer = {};
+  IdBuffer.type = kObjTrack;
+  IdBuffer.id = 321;
+  IdBuffer.lat1 = points.front().first;
+  IdBuffer.lon1 = points.front().second;
+  IdBuffer.count = static_cast<uint16_t>(points.size());
+  ASSERT_EQ(AddIdRecordMovingEast(), isam::NoError);
+  uint16_t number = 0;
+  for (const auto& [lat, lon] : points) {
+    PointBuffer = {};
+    PointBuffer.id = 321;
+    PointBuffer.number = ++number;
+    PointBuffer.lat = lat;
+    PointBuffer.lon = lon;
+    ASSERT_NE(SavePoint(), SavePointResult::Failed);
+  }
+
+  ActiveRoute->number = 0;
+  ChartToolLink.trackToRoute(321);
+  const uint32_t routeId = static_cast<uint32_t>(ActiveRoute->number);
+  ASSERT_NE(routeId, 0u);
+  IdRecord stored;
+  EXPECT_EQ(ReadIdRecord(kObjRoute, routeId, stored), isam::NoError);
+  ASSERT_TRUE(ChartToolLink.loadRoute);
+  ChartToolLink.loadRoute(routeId, true);
+  ASSERT_EQ(ActiveRoute->count, 2);
+  EXPECT_EQ(ActiveRoute->wp[0].pos.y, deg2nrm(points.front().first / 600000.0));
+  EXPECT_EQ(ActiveRoute->wp[1].pos.y, deg2nrm(points.back().first / 600000.0));
+}
+
+}  // namespace
+}  // namespace kovren
