@@ -77,6 +77,13 @@ struct UserDatabaseHooks {
   // The object picked in the user database drawn again on top, after the
   // own past track (nothing when none is picked).
   std::function<void(vcl::TCanvas* canvas)> drawPicked;
+  // The object list's pass after the routes: while a route is chosen from
+  // the list the stored routes are collected into it and the highlighted
+  // one previewed; the track and line lines the walk collected go into it.
+  std::function<void(vcl::TCanvas* canvas)> objectListPass;
+  // A stored route shown as route 1 or 2 (ActiveRoute points at it for the
+  // call): its waypoint numbers and critical points over its legs.
+  std::function<void(vcl::TCanvas* canvas, ::R_typ& route)> drawRoute;
 };
 extern UserDatabaseHooks UserDatabaseLink;
 

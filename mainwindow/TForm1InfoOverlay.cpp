@@ -306,10 +306,22 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   DrawUserDatabaseLayers(canvas, {106, 107, 108, 110, 103});
   canvas->CopyMode = cmSrcCopy;
   if (ActiveRoute && ActiveRoute->state >= 2) DrawUserDatabaseLayers(canvas, {2});
+  if (UserDatabaseLink.objectListPass) UserDatabaseLink.objectListPass(canvas);
   // Routes 1 and 2.
   TakeRoute(*this, PrimaryRoute, true);
   TakeRoute(*this, SecondaryRoute, false);
   DrawRoutesOnChart(canvas);
+  // The user database draws the stored routes' waypoint numbers and
+  // critical points over their legs, each with the active-route pointer on it.
+  if (UserDatabaseLink.drawRoute) {
+    R_typ* const remembered = ActiveRoute;
+    for (R_typ* route : {&PrimaryRoute, &SecondaryRoute}) {
+      if (route->number == 0) continue;
+      ActiveRoute = route;
+      UserDatabaseLink.drawRoute(canvas, *route);
+    }
+    ActiveRoute = remembered;
+  }
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.

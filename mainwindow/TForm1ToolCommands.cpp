@@ -25,6 +25,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TListDlg.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/forms/TSymbDlg.h"
 #include "routes/forms/TTrackDlg.h"
@@ -445,12 +446,12 @@ void TForm1::LiColourExecute(TObject* Sender) {
 }
 
 void TForm1::btnLiListClick(TObject*) {
-  if (!DbObj) return;
+  if (!ListDlg) return;
   if (btnLiList->Down) {
-    DbObj->SetBounds(LineBar->Width, MapPanel->Top, DbObj->Width, DbObj->Height);
-    DbObj->Show();
+    ListDlg->SetBounds(LineBar->Width, MapPanel->Top, ListDlg->Width, ListDlg->Height);
+    ListDlg->Show();
   } else {
-    DbObj->Hide();
+    ListDlg->Hide();
   }
 }
 
@@ -540,6 +541,7 @@ void TForm1::FinishLineBar() {
   btnLiOk->Down = false;
   btnLiList->Down = false;
   ChartPointer.livePoint = -1;
+  if (ListDlg) ListDlg->Hide();
   if (DbObj) DbObj->Hide();
   if (!ToolEditing.objectEdit) return;
   ToolEditing.objectEdit = false;

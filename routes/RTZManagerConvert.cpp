@@ -140,7 +140,10 @@ bool ApplySchedule(const RTZ::route& doc, std::vector<RTZWpInfo>& records, const
       if (it == byId.end()) continue;
       RTZWpInfo& rec = records[it->second];
       if (e->speed) (manual ? rec.manualSpeed : rec.calculatedSpeed) = Scaled(*e->speed, 10);
-      if (e->stay && e->stay->size() > 7) {
+      if (e->stay && IsDuration(*e->stay)) {
+        const int64_t seconds = DurationSeconds(*e->stay);
+        (manual ? rec.manualStay : rec.calculatedStay) = seconds > 0 ? (seconds + 30) / 60 : 0;
+      } else if (e->stay && e->stay->size() > 7) {
         const std::string& stay = *e->stay;
         const int64_t minutes = int64_t{FieldToInteger(stay, 0, 2)} * 1440 +
                                 int64_t{FieldToInteger(stay, 3, 5)} * 60 + FieldToInteger(stay, 6, 8);

@@ -1,4 +1,5 @@
 // RTZManager: validation of a parsed document.
+#include <set>
 #include <functional>
 
 #include "platform/util/Text.h"
@@ -24,6 +25,32 @@ struct AttrCheck {
   Check ok;
 };
 
+// Forms that changed after RTZ 1.0: the change history is text from 1.1
+// on (a decimal in 1.0), schedule windows and stays are XML Schema
+// durations ("PT1M30S", "P1DT2H") in 1.2. Every form is read in any version.
+bool AnyText(std::string_view) { return true; }
+
+// The XML declaration names version 1.0 as XML lets it be written: blanks
+// around "=", either quote.
+bool DeclaresXml10(const std::string& text) {
+  const std::string header = kovren::util::AnsiLowerCase(text);
+  size_t at = header.find("version");
+  if (at == std::string::npos) return false;
+  size_t i = at + 7;
+  auto blanks = [&] {
+    while (i < header.size() && (header[i] == ' ' || header[i] == '\t' || header[i] == '\r' || header[i] == '\n')) ++i;
+  };
+  blanks();
+  if (i >= header.size() || header[i] != '=') return false;
+  ++i;
+  blanks();
+  if (i >= header.size() || (header[i] != '"' && header[i] != '\'')) return false;
+  const char q = header[i];
+  return header.compare(i + 1, 3, "1.0") == 0 && i + 4 < header.size() && header[i + 4] == q;
+}
+bool ClockTimeOrDuration(std::string_view t) { return IsClockTime(t) || IsDuration(t); }
+bool StayOrDuration(std::string_view t) { return IsStayTime(t) || IsDuration(t); }
+
 const AttrCheck<RTZ::RouteInfoType> kRouteInfoChecks[] = {
     {"validityPeriodStart", &RTZ::RouteInfoType::validityPeriodStart, IsDateTime},
     {"validityPeriodStop", &RTZ::RouteInfoType::validityPeriodStop, IsDateTime},
@@ -38,7 +65,7 @@ const AttrCheck<RTZ::RouteInfoType> kRouteInfoChecks[] = {
     {"vesselSpeedMax", &RTZ::RouteInfoType::vesselSpeedMax, IsUnsignedDecimal},
     {"vesselServiceMin", &RTZ::RouteInfoType::vesselServiceMin, IsUnsignedDecimal},
     {"vesselServiceMax", &RTZ::RouteInfoType::vesselServiceMax, IsUnsignedDecimal},
-    {"routeChangesHistory", &RTZ::RouteInfoType::routeChangesHistory, IsUnsignedDecimal},
+    {"routeChangesHistory", &RTZ::RouteInfoType::routeChangesHistory, AnyText},
 };
 
 const AttrCheck<RTZ::LegType> kLegChecks[] = {
@@ -58,12 +85,12 @@ const AttrCheck<RTZ::LegType> kLegChecks[] = {
 using SE = RTZ::ScheduleElementType;
 const AttrCheck<SE> kScheduleElementChecks[] = {
     {"etd", &SE::etd, IsDateTime},
-    {"etdWindowBefore", &SE::etdWindowBefore, IsClockTime},
-    {"etdWindowAfter", &SE::etdWindowAfter, IsClockTime},
+    {"etdWindowBefore", &SE::etdWindowBefore, ClockTimeOrDuration},
+    {"etdWindowAfter", &SE::etdWindowAfter, ClockTimeOrDuration},
     {"eta", &SE::eta, IsDateTime},
-    {"etaWindowBefore", &SE::etaWindowBefore, IsClockTime},
-    {"etaWindowAfter", &SE::etaWindowAfter, IsClockTime},
-    {"stay", &SE::stay, IsStayTime},
+    {"etaWindowBefore", &SE::etaWindowBefore, ClockTimeOrDuration},
+    {"etaWindowAfter", &SE::etaWindowAfter, ClockTimeOrDuration},
+    {"stay", &SE::stay, StayOrDuration},
     {"speed", &SE::speed, IsUnsignedDecimal},
     {"speedWindow", &SE::speedWindow, IsSignedDecimal},
     {"windSpeed", &SE::windSpeed, IsUnsignedDecimal},
@@ -155,7 +182,7 @@ bool RTZManager::ValidateDocument(const RTZ::route* doc) {
   };
   if (!doc) return fail("RTZManager::ValidateRTZ: No RTZ data loaded");
   if (!doc->header) return fail("RTZManager::ValidateRTZ: XML declaration missing");
-  if (kovren::util::AnsiFindText(*doc->header, "version=\"1.0\"") == std::string::npos)
+  if (!DeclaresXml10(*doc->header))
     return fail("RTZManager::ValidateRTZ: XML declaration does not specify version=\"1.0\"");
   if (!doc->version) return fail("RTZManager::ValidateRTZ: <route> version missing");
   const std::string& version = *doc->version;
@@ -184,9 +211,18 @@ bool RTZManager::ValidateDocument(const RTZ::route* doc) {
   }
   if (wps.WaypointCount() < 2) return fail("RTZManager::ValidateRTZ: <waypoints> too few <waypoint> entries");
 
+  std::set<std::string> ids;
   for (size_t n = 1; n <= wps.WaypointCount(); ++n) {
     ErrorText = WaypointError(wps.GetWaypoint(n - 1), static_cast<int>(n));
     if (!ErrorText.empty()) break;
+    // Schedule items name their waypoint by id: a repeated id would attach
+    // them to the wrong one.
+    const std::string& id = *wps.GetWaypoint(n - 1)->id;
+    const std::string key = id.find_first_not_of('0') == std::string::npos ? "0" : id.substr(id.find_first_not_of('0'));
+    if (!ids.insert(key).second) {
+      ErrorText = Format("RTZManager::ValidateRTZ: <waypoint> %d repeats id '%s'", static_cast<int>(n), id.c_str());
+      break;
+    }
   }
   if (!ErrorText.empty()) return false;
 

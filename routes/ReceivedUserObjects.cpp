@@ -9,6 +9,7 @@
 #include "platform/util/Text.h"
 #include "routes/LineFiles.h"
 #include "routes/UserDatabase.h"
+#include "sensors/BearingStreamerSentences.h"
 
 namespace kovren {
 
@@ -161,5 +162,7 @@ bool ReceiveUserDataSentence(std::string_view raw) {
 }
 
 void ResetReceivedUserObjects() { Sequence = {}; }
+
+void InstallUserDataReception() { BearingInput.receiveUserData = &ReceiveUserDataSentence; }
 
 }  // namespace kovren

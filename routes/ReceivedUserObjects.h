@@ -24,6 +24,9 @@ std::string PrepareUserDataSentence(std::string_view raw);
 // objects.
 bool ReceiveUserDataSentence(std::string_view raw);
 
+// Makes the sentence input hand "$PKVRS"/"$PKVRP" to ReceiveUserDataSentence.
+void InstallUserDataReception();
+
 // Forgets the open point sequence (tests; a new input).
 void ResetReceivedUserObjects();
 

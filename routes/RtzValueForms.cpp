@@ -1,6 +1,9 @@
 #include "routes/RtzValueForms.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -167,4 +170,76 @@ int FieldToInteger(std::string_view text, size_t start, size_t end) {
   int v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
+}
+
+namespace {
+
+// Reads a duration; false when the text is none. Negative durations give
+// a negative count.
+bool ParseDuration(std::string_view t, double& seconds) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && t[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  if (i >= t.size() || t[i] != 'P') return false;
+  ++i;
+  struct Unit {
+    char letter;
+    double seconds;
+    bool time;
+  };
+  static constexpr Unit kUnits[] = {{'Y', 365 * 86400.0, false}, {'M', 30 * 86400.0, false},
+                                    {'D', 86400.0, false},       {'H', 3600.0, true},
+                                    {'M', 60.0, true},           {'S', 1.0, true}};
+  size_t next = 0;  // units before this one are behind us
+  bool inTime = false, any = false, anyInTime = false;
+  double total = 0;
+  while (i < t.size()) {
+    if (t[i] == 'T') {
+      if (inTime) return false;
+      inTime = true;
+      ++i;
+      while (next < std::size(kUnits) && !kUnits[next].time) ++next;
+      continue;
+    }
+    const size_t start = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    bool fraction = false;
+    if (i < t.size() && t[i] == '.') {
+      fraction = true;
+      ++i;
+      const size_t digits = i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+      if (i == digits) return false;
+    }
+    if (i == start || i >= t.size()) return false;
+    const char letter = t[i];
+    size_t u = next;
+    while (u < std::size(kUnits) && (kUnits[u].letter != letter || kUnits[u].time != inTime)) ++u;
+    if (u == std::size(kUnits) || (fraction && letter != 'S')) return false;
+    if (i - start > 15) return false;  // far beyond any real duration
+    total += std::strtod(std::string(t.substr(start, i - start)).c_str(), nullptr) * kUnits[u].seconds;
+    next = u + 1;
+    any = true;
+    if (inTime) anyInTime = true;
+    ++i;
+  }
+  if (!any || (inTime && !anyInTime)) return false;
+  seconds = negative ? -total : total;
+  return true;
+}
+
+}  // namespace
+
+bool IsDuration(std::string_view text) {
+  double s = 0;
+  return ParseDuration(text, s);
+}
+
+int64_t DurationSeconds(std::string_view text) {
+  double s = 0;
+  if (!ParseDuration(text, s) || std::abs(s) > 100 * 365 * 86400.0) return -1;
+  return static_cast<int64_t>(std::llround(s));
 }

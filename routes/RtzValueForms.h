@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 bool IsUnsignedInteger(std::string_view text);
@@ -37,6 +38,14 @@ bool FieldDecimalOutOfBounds(std::string_view text, size_t start, size_t end, do
 bool FieldNotClockTime(std::string_view text, size_t length);
 bool FieldNotStayTime(std::string_view text, size_t length);
 bool FieldNotDateTime(std::string_view text, size_t length);
+
+// An XML Schema duration: an optional "-", "P", then years, months and
+// days ("nY", "nM", "nD"), then "T" with hours, minutes and seconds ("nH",
+// "nM", "n.nS"); at least one part, and at least one after a "T".
+bool IsDuration(std::string_view text);
+// The duration in seconds (a year taken as 365 days, a month as 30);
+// -1 when the text is no duration or the value exceeds 100 years.
+int64_t DurationSeconds(std::string_view text);
 
 // The integer of the range, 0 when it is not a signed integer.
 int FieldToInteger(std::string_view text, size_t start, size_t end);

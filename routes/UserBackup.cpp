@@ -319,7 +319,10 @@ void TakeFirstRoute(const std::vector<std::pair<uint32_t, std::string>>& routes,
     if (UserBackupLink.weatherRoutingRoute) UserBackupLink.weatherRoutingRoute(routes.front().first, routes.front().second);
     return;
   }
-  if (singleRoute && ActiveRoute && ActiveRoute->number == 0) ActiveRoute->number = static_cast<int32_t>(routes.front().first);
+  // A single-route import selects its route; other imports fill only an
+  // active route without id.
+  if (ActiveRoute && (singleRoute || ActiveRoute->number == 0))
+    ActiveRoute->number = static_cast<int32_t>(routes.front().first);
 }
 
 // Records the routes the LST reader stores (for the report and the hand-over).
@@ -524,15 +527,18 @@ int ImportUserData(const UserDataCopyOptions& given, const std::string& path) {
   }
 }
 
-bool ExportTransferData(bool activeRouteOnly) {
+bool WriteTransferData(bool activeRouteOnly) {
   if (std::strlen(Settings.tcp_adr[6]) < kPartnerAddressMinLength) return false;
   UserDataCopyOptions o;
   o.copyOut = true;
   o.routes = true;
   o.replicationFilter = true;
   o.displaySelection = activeRouteOnly;
-  const int written = CopyOut(o, TempFolder() + "TransferData.zip");
-  if (written == 0) return false;
+  return CopyOut(o, TempFolder() + "TransferData.zip") != 0;
+}
+
+bool ExportTransferData(bool activeRouteOnly) {
+  if (!WriteTransferData(activeRouteOnly)) return false;
   if (UserBackupLink.connectFtpClient) UserBackupLink.connectFtpClient();
   return true;
 }
@@ -564,8 +570,14 @@ void ShowImportResult() {
 
 void RouteSaveAndReplicateTick() {
   const bool due = RouteSaveCountdown == 1 && !Settings.unit_3;
+  if (!due || !RouteReplicationOn) return RouteSaveTick();
+  // The upload starts once the transfer file holds the route just saved,
+  // not from the line file's own start of a transfer.
+  std::function<void()> connect = std::move(LstHooks.connectFtpClient);
+  LstHooks.connectFtpClient = nullptr;
   RouteSaveTick();
-  if (due && RouteReplicationOn) ExportTransferData(true);
+  LstHooks.connectFtpClient = std::move(connect);
+  ExportTransferData(true);
 }
 
 }  // namespace kovren

@@ -219,6 +219,8 @@ int ImportUserData(const UserDataCopyOptions& options, const std::string& path);
 // marked 27) into Temp/TransferData.zip and starts the upload. Does nothing
 // (false) when the partner address is shorter than 10 characters.
 bool ExportTransferData(bool activeRouteOnly);
+// The same without starting the upload (the caller starts it).
+bool WriteTransferData(bool activeRouteOnly);
 
 // The 10 s timer's step: shows ImportResultCode as its message and resets it.
 void ShowImportResult();

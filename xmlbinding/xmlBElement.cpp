@@ -19,56 +19,39 @@ namespace {
 // ---------------------------------------------------------------------------
 // Attribute names
 //
-// The known names of a class are recognised character by character: while
-// several names share the characters read so far each one is consumed; once
-// one name is left, the rest of it and the "=" that must follow at once are
-// compared as a whole. A mismatch leaves the position after the characters
-// consumed, where the caller either skips the attribute as an unknown one
-// (a letter or digit follows) or ends the attribute list. This is how
-// "version =" comes to be skipped while "xmlns =" ends the root's list.
+// An attribute is read as XML writes it: its whole name, blanks allowed
+// before and after "=", then the quoted value. A name the class knows is
+// consumed with its "=" and the blanks after it; any other name leaves the
+// position at its first character, where the caller either skips the
+// attribute as an unknown one (a letter or digit follows) or ends the
+// attribute list.
 
-struct Candidate {
-  std::string_view name;
-  int index;
-};
-
-// The k-th character of "name=".
-inline int CharOfName(std::string_view name, size_t k) {
-  if (k < name.size()) return static_cast<unsigned char>(name[k]);
-  if (k == name.size()) return '=';
-  return -1;
+bool IsNameChar(char c) {
+  return !xmlBContext::IsBlank(c) && c != '=' && c != '/' && c != '>' && c != '<' && c != '"' && c != '\'';
 }
 
 int MatchAttributeName(xmlBContext& c, std::span<const AttrSpec> attrs) {
   if (attrs.empty()) return -1;
-  Candidate live[64];
-  size_t n = 0;
-  for (size_t i = 0; i < attrs.size(); ++i) {
-    assert(n + 2 <= std::size(live));
-    live[n++] = {attrs[i].name, static_cast<int>(i)};
-    if (attrs[i].alias) live[n++] = {attrs[i].alias, static_cast<int>(i)};
-  }
-  if (n == 1) {
-    std::string whole(live[0].name);
-    whole.push_back('=');
-    return c.MatchString(whole) ? live[0].index : -1;
-  }
-  for (size_t k = 0;; ++k) {
-    const int cur = static_cast<unsigned char>(c.Current());
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i)
-      if (CharOfName(live[i].name, k) == cur) live[kept++] = live[i];
-    n = kept;
-    if (n == 0) return -1;
+  const int32_t start = c.GetPos();
+  std::string name;
+  while (IsNameChar(c.Current()) && c.HasLength(1)) {
+    name.push_back(c.Current());
     c.Advance();
-    c.CheckNotAtEnd();
-    if (n == 1) {
-      const std::string_view name = live[0].name;
-      std::string rest(k + 1 <= name.size() ? name.substr(k + 1) : std::string_view());
-      if (k + 1 <= name.size()) rest.push_back('=');
-      return c.MatchString(rest) ? live[0].index : -1;
+  }
+  int found = -1;
+  for (size_t i = 0; i < attrs.size() && found < 0; ++i)
+    if (name == attrs[i].name || (attrs[i].alias && name == attrs[i].alias)) found = static_cast<int>(i);
+  if (found >= 0) {
+    c.SkipBlanks();
+    if (!c.errorFlag && c.Current() == '=') {
+      c.Advance();
+      c.CheckNotAtEnd();
+      c.SkipBlanks();
+      if (!c.errorFlag) return found;
     }
   }
+  c.SetPos(start);
+  return -1;
 }
 
 char OpenQuote(xmlBContext& c) {
@@ -397,7 +380,17 @@ void xmlBElement::ParseContent(xmlBContext& c) {
   const ElementSpec& s = *spec_;
   const Binding& binding = *s.binding;
   if (s.children.empty()) {
+    // Extensions (RTZ 1.2 gives a leg some) are skipped whatever they hold.
     c.SkipBlanks();
+    while (!c.errorFlag && c.MatchTag("<extensions")) {
+      if (c.Current() == '/') {
+        c.SkipTo('>');
+        c.Advance();
+      } else {
+        c.ReadUntil("</extensions>", true);
+      }
+      c.SkipBlanks();
+    }
     return;
   }
   for (const ChildSpec& child : s.children) {

@@ -4,6 +4,6 @@ namespace kovren {
 
 TDbObj* DbObj = nullptr;
 
-TDbObj::TDbObj(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
+TDbObj::TDbObj(vcl::TComponent* Owner) : vcl::TForm(Owner) { CreateSelectionControls(); }
 
 }  // namespace kovren

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "platform/util/SharedTypes.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TLabel.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/UserObjectWalk.h"
 
@@ -79,6 +84,85 @@ class TDbObj : public vcl::TForm {
   // --- end of drawing and picking walk ---
 
  public:
+  // --- object selection form (TDbObjForm.cpp, TDbObjList.cpp) ---
+  // "Select by name/id": one stored route, past track or line chosen by
+  // name or id. Routes come from `entries` (sorted or searched), tracks and
+  // lines from the walk's objectLines; every list item keeps its object id
+  // as its data (Items->Objects), so the id never depends on the line's
+  // text.
+  vcl::TRadioButton* rbSort = nullptr;    // list mode: all entries, sorted
+  vcl::TRadioButton* rbSearch = nullptr;  // list mode: entries whose field holds the text
+  vcl::TComboBox* cmbSort = nullptr;      // sort key 0..4: name/id, from, to, passing, age
+  vcl::TComboBox* cmbSearch = nullptr;    // search field 0..4: name, from, to, owner, tag
+  vcl::TEdit* edTxt = nullptr;            // the search text
+  vcl::TLabel* txTxt = nullptr;           // what a distance or age sort refers to
+  vcl::TComboBox* lbListObj = nullptr;    // the object lines (drop-down list, 40 lines)
+  vcl::TButton* btnSelect = nullptr;
+  vcl::TButton* btnRetour = nullptr;
+  vcl::TButton* btnImport = nullptr;
+  vcl::TButton* btnExport = nullptr;
+  vcl::TButton* btnOK = nullptr;
+
+  void FormShow(vcl::TObject* Sender);
+  void FormHide(vcl::TObject* Sender);
+  // Which of the sort and search controls show, and the sort label's text.
+  void UpdateSortSearchControls();
+  void rbSortClick(vcl::TObject* Sender);
+  void rbSearchClick(vcl::TObject* Sender);
+  void cmbSortSelect(vcl::TObject* Sender);
+  void cmbSearchSelect(vcl::TObject* Sender);
+  void edTxtChange(vcl::TObject* Sender);
+  void lbListObjSelect(vcl::TObject* Sender);
+  void lbListObjDropDown(vcl::TObject* Sender);
+  void lbListObjKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void lbListObjChange(vcl::TObject* Sender);
+  // Takes the highlighted line: Sender null is Retour (a route in reverse order).
+  void btnSelectClick(vcl::TObject* Sender);
+  void btnRetourClick(vcl::TObject* Sender);
+  void btnOKClick(vcl::TObject* Sender);
+  // Sorts `entries` and rebuilds the route lines; nothing unless listDirty.
+  void FillObjectList();
+  // The route list's collecting pass of the main window's overlay while a
+  // route is chosen (ObjectPickState 2): the stored routes walked with code
+  // 2, the list filled, the highlighted route previewed.
+  void CollectRouteChoice(vcl::TCanvas* canvas);
+  // The track or line lines the walk collected (ObjectPickType 101, 103)
+  // moved into the list with their ids.
+  void TakeObjectLines();
+  // The "{FR}", "{TO}", "{OW}", "{TG}", "{SW}" fields of the route's
+  // information text (Info record number 1); false, outputs unchanged, when
+  // there is none.
+  bool ReadObjectInfo(uint32_t id, std::string& from, std::string& to, std::string& owner, std::string& tags,
+                      std::string& sw);
+  // The id kept with the highlighted line; 0 when none is highlighted.
+  uint32_t HighlightedId() const;
+  // The sort label's two texts (language texts 63 and 64 when set).
+  std::string ModifiedText() const;
+  std::string MapCentreText() const;
+
+ private:
+  void CreateSelectionControls();
+  // The pointer moved to the form's list (left + 100, top + 110).
+  void PointAtList();
+  void DropList(bool drop);
+  // Set while the form empties the search text itself (no refill).
+  bool quietSearch_ = false;
+  // --- end of object selection form ---
+
+ public:
+  // --- route import and export (TDbObjImportExport.cpp) ---
+  // The "Import" button: an open dialog in \Data; a ".lst" file goes to the
+  // line-file import, ".rtz"/".rtzp" to ImportRtzRoute; an imported route
+  // becomes the active route's id and is loaded by the next drawing pass.
+  void btnImportClick(vcl::TObject* Sender);
+  // The "Export" button: the active route to LST, CSV, PDF, RTZ or RTZP.
+  void btnExportClick(vcl::TObject* Sender);
+  // Reads an RTZ or RTZP file and stores its route in the user database
+  // (asking before it replaces a stored route of the same id; No gives a
+  // new id); true when a route was stored. Also the route transfer's entry
+  // for a received route file.
+  bool ImportRtzRoute(const std::string& path);
+  // --- end of route import and export ---
 };
 
 // The one instance, set by Application->CreateForm; null before.

@@ -222,9 +222,14 @@ void DrawBatch(TDbObj& form, ObjectWalk& w, ObjectTotals& t, const GreatCircleRu
   if (t.area) {
     const int style = Reduced(w.rec.kind);
     if (style >= 10 && style < 20) {
+      // Hatched in the pen colour, the chart showing between the lines.
       c->Pen->Width = selectedLine ? 3 : 1;
       c->Brush->Color = c->Pen->Color;
       c->Brush->Style = bsBDiagonal;
+    } else if (style < 10) {
+      // Filled in the pen colour; styles from 20 up keep the canvas's brush.
+      c->Brush->Color = c->Pen->Color;
+      c->Brush->Style = bsSolid;
     }
     c->Polygon(pts);
     c->Brush->Style = bsClear;
@@ -266,10 +271,13 @@ void UpdateLengthAndCount(TDbObj& form, const ObjectWalk& w, const ObjectTotals&
   if (w.code >= 200 || (rec.type != kObjTrack && rec.type != kObjLine)) return;
   if (rec.id == CurrentTrackId || w.view.lineToolState >= 2 || t.points < 0) return;
   if (t.points == rec.count && rec.count != 0 && rec.length != 0) return;
+  // Only a measured object can be too short; one whose stored length is
+  // still good (its count changed since) keeps its length and gets its count.
   const double shortest = rec.type == kObjTrack ? kShortestTrackNm : kShortestLineNm;
-  if (t.points > 1 && t.lengthNm > shortest) {
+  if (t.points > 1 && (!t.measuring || t.lengthNm > shortest)) {
     rec.count = static_cast<uint16_t>(std::min(t.points, 65535));
-    rec.length = static_cast<uint16_t>(std::min(std::trunc(t.lengthNm * 10), 65535.0));
+    if (t.measuring && t.lengthNm > 0)
+      rec.length = static_cast<uint16_t>(std::min(std::trunc(t.lengthNm * 10), 65535.0));
     RewriteIdRecord(rec);
     return;
   }
@@ -522,7 +530,8 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   if (canvas && !w.hide) SetObjectPen(canvas, w.rec);
   ObjectTotals t;
   t.measuring = w.code < 200 && (w.rec.type == kObjTrack || w.rec.type == kObjRoute || w.rec.type == kObjLine) &&
-                w.rec.id != CurrentTrackId;
+                w.rec.id != CurrentTrackId &&
+                (w.rec.count == 0 || w.rec.length == 0 || (w.rec.type == kObjTrack && w.view.pastTrackDialogOpen));
   const bool collect = w.rec.type == kObjRoute && w.code == kObjRoute && collectPending && listDirty;
   const bool pickCode = w.mode.pick || w.mode.erase || w.mode.select;
   const bool onePass = w.code == kObjRoute;  // code 2 reads the first batch only

@@ -11,6 +11,7 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TDlgFileEdit.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/Settings.h"
@@ -306,15 +307,25 @@ void TSymbDlg::btnSelectClick(TObject*) {
   // The selection form collects lines and the chart click picks one.
   ObjectPickState = 3;
   ObjectPickType = 3;
-  if (UserObjectFormsLink.showLineSelection) UserObjectFormsLink.showLineSelection();
+  // The selection form lists lines; its reverse button is for routes only.
+  if (DbObj) {
+    DbObj->Show();
+    DbObj->btnRetour->Enabled = false;
+  }
   DelayedRedraw(1);
   Hide();
 }
 
 void TSymbDlg::btnPrintClick(TObject*) {
   if (!DbObj || !DbObj->WriteLinePositionList()) return;
-  const std::string path = util::ProgramPath(kLineListPath);
-  if (UserObjectFormsLink.showTextView) UserObjectFormsLink.showTextView(path, 305, 300, 3);
+  if (!DlgFileEdit) return;
+  TDlgFileEdit::OpenRequest open;
+  open.path = util::ProgramPath(kLineListPath);
+  open.width = 305;
+  open.height = 300;
+  open.readOnly = false;
+  open.headerLines = 3;
+  DlgFileEdit->OpenFile(open);
 }
 
 }  // namespace kovren

@@ -25,6 +25,7 @@ enum class EditingBar { Route, Symbol, Line };
 struct UserObjectView;
 namespace vcl {
 class TCanvas;
+class TObject;
 }  // namespace vcl
 
 struct UserObjectFormsHooks {
@@ -57,10 +58,9 @@ struct UserObjectFormsHooks {
   // --- end of drawing and picking walk ---
 
   // --- object dialogs (object information, picture, symbols and lines) ---
-  // (The delayed redraw and TForm1::UpdateDataCopyOptions are the past
-  // track dialog's delayedRedraw and updateDataCopyOptions.)
-  // TForm1::ArrangePanels.
-  std::function<void()> arrangePanels;
+  // (The delayed redraw, TForm1::UpdateDataCopyOptions and
+  // TForm1::ArrangePanels are the past track dialog's delayedRedraw and
+  // updateDataCopyOptions and the selection form's arrangePanels.)
   // The main window's editing bars: shown now; finished (its OK button
   // pressed and run: RtOkExecute, SyOkExecute, LiOkExecute) and hidden
   // (the symbol bar with its selection panel, the selection button up);
@@ -75,12 +75,6 @@ struct UserObjectFormsHooks {
   // The tool-bar glyphs of a set recoloured for the colour mode (2 symbol
   // bar, 3 line bar).
   std::function<void(int set)> recolourGlyphs;
-  // The selection form shown in line-picking mode (its reverse button
-  // disabled).
-  std::function<void()> showLineSelection;
-  // The text view with a file: width, height, its memo editable, the
-  // header lines, plain (not route) mode.
-  std::function<void(const std::string& path, int width, int height, int headerLines)> showTextView;
   // The main window's language is Norwegian (the object information's
   // keyboards); unset: the language file's name is asked.
   std::function<bool()> norwegian;
@@ -126,6 +120,72 @@ struct UserObjectFormsHooks {
   std::function<void()> trackOptionsChanged;
   std::function<void()> secondaryTrackCleared;
   // --- end of past track dialog ---
+  // --- object selection form and point list ---
+  // The main window's panels laid out again (TForm1::ArrangePanels).
+  std::function<void()> arrangePanels;
+  // The route bar's pick, add and delete route buttons released.
+  std::function<void()> releaseRouteButtons;
+  // The route bar's select and OK actions (TForm1::RtSelectExecute,
+  // TForm1::RtOkExecute); a null sender is a call from code.
+  std::function<void(vcl::TObject* sender)> routeSelect;
+  std::function<void(vcl::TObject* sender)> routeOk;
+  // Sends a pending key-panel selection (TForm1::SendPanelSelection); true
+  // when one was pending (the key then does nothing else).
+  std::function<bool()> sendPanelSelection;
+  // The main window's delete mode (2: a route is picked for deletion), and
+  // its clearing.
+  std::function<int()> cursorDeleteMode;
+  std::function<void()> clearCursorDeleteMode;
+  // The running route, line or symbol tool ends.
+  std::function<void()> clearEditTool;
+  // The route choice was taken (the route bar's choosing mode ends).
+  std::function<void()> routeChoiceTaken;
+  // The route editor's leg table refilled.
+  std::function<void()> fillLegTable;
+  // With the route transfer on (RtzTransferEnabled): the active route is
+  // marked changed for it (the route transfer window's mark).
+  std::function<void()> markRouteTransferChanged;
+  // The point list: the line tool's state (2 drawing, 3 editing a line),
+  // the line being drawn or edited (0 none) and its setting, the point
+  // count of the drawing (0: nothing stored yet) and its setting, the kind
+  // a new line takes, the main window's last entered position, the
+  // renumbering of the stored points of the edited route or line after an
+  // insert (point n + 1 new, at the last entered position) or a removal
+  // (point n), and the height of the chart box.
+  std::function<int()> lineEditState;
+  std::function<uint32_t()> editedLineId;
+  std::function<void(uint32_t id)> setEditedLineId;
+  std::function<int()> drawingIndex;
+  std::function<void(int count)> setDrawingIndex;
+  std::function<uint16_t()> newLineKind;
+  std::function<void(GeoPoint position)> setLastEnteredPosition;
+  std::function<void(int n, bool insert)> renumberStoredWaypoints;
+  std::function<int()> chartBoxHeight;
+  // --- end of object selection form and point list ---
+  // --- route import and export, text view ---
+  // Where the text view stands: the main window's height, its chart box's
+  // width and the shift right of the side tool bar layout (0 without).
+  struct TextViewAnchor {
+    int mainHeight = 0, chartBoxWidth = 0, sideToolBarWidth = 0;
+  };
+  std::function<TextViewAnchor()> textViewAnchor;
+  // The route bar's print button is released (the text view hid).
+  std::function<void()> releaseRoutePrintButton;
+  // The 12-hour ENC usage record's snapshot.
+  std::function<void()> saveEncUsageSnapshot;
+  // After an import gave the active route an id: the route is loaded on the
+  // next drawing pass, the main window's route tools are released, its data
+  // copy choices updated and the id remembered.
+  std::function<void(uint32_t routeId)> routeImported;
+  // The report form (unset: it does not exist). Its report type is 1 for
+  // the route report; SaveToPDF gives false with an error text.
+  std::function<bool()> reportShown;
+  std::function<int()> reportType;
+  std::function<void()> hideReport;
+  std::function<void(int type)> setReportType;
+  std::function<bool(const std::string& path, std::string& error)> saveReportPdf;
+  std::function<void()> printReport;
+  // --- end of route import and export, text view ---
 };
 
 extern UserObjectFormsHooks UserObjectFormsLink;

@@ -24,7 +24,7 @@ const char kRoute[] =
     "<routeInfo routeName=\"Test route\"/><waypoints>"
     "<waypoint id=\"5\"><position lat=\"1\" lon=\"2\"/></waypoint>"
     "<waypoint id=\"7\"><position lat=\"3\" lon=\"4\"/></waypoint>"
-    "<waypoint id=\"7\"><position lat=\"5\" lon=\"6\"/></waypoint>"
+    "<waypoint id=\"9\"><position lat=\"5\" lon=\"6\"/></waypoint>"
     "</waypoints></route>";
 
 void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members) {

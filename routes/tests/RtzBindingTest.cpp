@@ -88,15 +88,11 @@ TEST(RtzBindingTest, ErrorTexts) {
       {"<route version='1'/>", "Char expected: >\n"},
       {Doc("version='1'", kWaypoints), "String expected: <routeInfo\n"},
       {Doc("version='1'", info + kWaypoints + "<extensions/><schedules/>"), "String expected: </route>\n"},
-      {Doc("xmlns ='a' version='1'", info + kWaypoints), "Mandatory attribute missing: version in route"},
-      {Doc("version='1' xmlns:xsi ='a'", info + kWaypoints), "Char expected: >\n"},
-      {Doc("version='1'", "<routeInfo routeName ='r'/>" + kWaypoints),
-       "Mandatory attribute missing: routeName in RouteInfoType"},
       {Doc("version='1'", info + "<waypoints></waypoints>"), "At least one element expected in repetition"},
       {Doc("version='1'", info + "<waypoints/>"), "Char expected: >\n"},
       {Doc("version='1'", info + "<waypoints><waypoint id='1'/>"), "Char expected: >\n"},
       {Doc("version='1'", info + "<waypoints><waypoint id='1'></waypoint>"), "String expected: <position\n"},
-      {Doc("version='1'", info + "<waypoints><waypoint id ='1'>"), "Mandatory attribute missing: id in WaypointType"},
+      {Doc("version='1'", info + "<waypoints><waypoint id ='1'>"), "String expected: <position\n"},
       {Doc("version='1'", info + "<waypoints><waypoint id='1'><position/>"), "Mandatory attribute missing: lat in GM_PointType"},
       {Doc("version='1'", info + "<waypoints><waypoint id='1'><position lat='1' lon='2'/><leg speedMax='1' speedMax='2'/>"),
        "Duplicate attribute: speedMax"},
@@ -126,6 +122,31 @@ TEST(RtzBindingTest, ErrorTexts) {
     EXPECT_FALSE(p.root);
     EXPECT_TRUE(StartsWith(p.error, k.error)) << p.error;
   }
+}
+
+// Attributes as XML lets them be written: blanks on either side of "=",
+// either quote; names that begin alike ("xmlns", "xmlns:xsi") are told
+// apart by their whole name. Extensions inside a leg (RTZ 1.2) are skipped
+// whatever they hold.
+TEST(RtzBindingTest, BlanksAroundEqualsAndLegExtensionsAreAccepted) {
+  Parsed p = ParseRoute(Doc("xmlns = 'a' version\n=\t\"1.2\" xmlns:xsi ='x'",
+                            "<routeInfo routeName ='r' routeAuthor= \"me\"/>"
+                            "<waypoints><waypoint id ='1'><position lat = '1' lon='2'/>"
+                            "<leg speedMax = '8'><extensions><extension manufacturer='m' name='n'>"
+                            "<leg x='1'/><any><deeper/></any></extension></extensions></leg></waypoint>"
+                            "<waypoint id='2'><position lat='3' lon='4'/><leg><extensions/></leg></waypoint>"
+                            "</waypoints>"));
+  ASSERT_TRUE(p.root) << p.error;
+  EXPECT_EQ(*p.root->version, "1.2");
+  EXPECT_EQ(*p.root->xmlns, "a");
+  EXPECT_EQ(*p.root->xmlnsXsi, "x");
+  EXPECT_EQ(*p.root->routeInfo->routeName, "r");
+  EXPECT_EQ(*p.root->routeInfo->routeAuthor, "me");
+  const RTZ::WaypointType* w = p.root->waypoints->GetWaypoint(0);
+  EXPECT_EQ(*w->id, "1");
+  EXPECT_EQ(*w->position->lat, "1");
+  EXPECT_EQ(*w->leg->speedMax, "8");
+  EXPECT_TRUE(p.root->waypoints->GetWaypoint(1)->leg);
 }
 
 TEST(RtzBindingTest, ValuesStayRawAndFormsAreAccepted) {

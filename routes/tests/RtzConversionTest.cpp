@@ -85,7 +85,7 @@ TEST_F(RtzToRouteTest, RouteNumberAndName) {
 
 TEST_F(RtzToRouteTest, SchedulesStaysAndSpeeds) {
   const std::string wps = Wp(1, 60, 5) + Wp(2, 60.1, 5) + Wp(7, 60.2, 5, "", "<leg speedMax=\"9.0\" speedMin=\"3\"/>") +
-                          Wp(7, 60.3, 5) + Wp(9, 60.4, 5, "", "<leg speedMin=\"4.5\"/>");
+                          Wp(8, 60.3, 5) + Wp(9, 60.4, 5, "", "<leg speedMin=\"4.5\"/>");
   const std::string sched =
       "<schedules><schedule id=\"1\"><manual>"
       "<sheduleElement waypointId=\"1\" stay=\"01:02:03\"/>"
@@ -103,10 +103,10 @@ TEST_F(RtzToRouteTest, SchedulesStaysAndSpeeds) {
   ASSERT_EQ(r->count, 5);
   EXPECT_EQ(r->wp[0].delay, 1563);  // manual above 0 wins over calculated 5
   EXPECT_EQ(r->wp[1].delay, 0);
-  EXPECT_EQ(r->wp[2].delay, 0);     // id 7 names the later waypoint
-  EXPECT_EQ(r->wp[3].delay, 10);
+  EXPECT_EQ(r->wp[2].delay, 10);    // id 7 names its own waypoint
+  EXPECT_EQ(r->wp[3].delay, 0);
   // Leg speeds move one waypoint back: manual 12.5 beats calculated 6 for
-  // the leg to waypoint 2; speedMax 9 for the leg to the first 7; the
+  // the leg to waypoint 2; speedMax 9 for the leg to waypoint 7; the
   // second schedule is not used; the last leg has speedMin 4.5.
   EXPECT_EQ(r->stdSpeed, 45);  // all leg speeds differ: the smallest
   EXPECT_EQ(r->wp[0].speed, 125);
@@ -428,6 +428,48 @@ TEST_F(RoundTripTest, RouteFileOfAnotherTool) {
   EXPECT_EQ(std::system(("xmllint --noout '" + Path("resaved.rtz") + "'").c_str()), 0);
   RtzDocument back;
   ASSERT_TRUE(m_.LoadRTZ(Path("resaved.rtz"), &back)) << m_.ErrorText;
+}
+
+// Route files of other ECDIS, one of each schema version, load; the
+// program writes the route back in its own 1.0 form, which the 1.0 schema
+// accepts.
+TEST_F(RoundTripTest, FilesOfEachSchemaVersionLoadAndAreWrittenAs10) {
+  const struct {
+    const char* file;
+    const char* name;
+    int count;
+    int16_t delays[3];  // minutes at the first three waypoints
+    uint16_t speeds[3];
+  } cases[] = {
+      {"other_tool_rtz10.rtz", "Bergen - \xC5lesund", 4, {0, 0, 0}, {110, 155, 55}},
+      {"other_ecdis_rtz11.rtz", "Troms\xF8 approach", 3, {0, 1200, 0}, {110, 55, 0}},
+      // PT1M30S is 2 minutes rounded, P1DT2H 1560 minutes.
+      {"other_ecdis_rtz12.rtz", "Harbour run", 3, {0, 2, 1560}, {125, 80, 0}},
+  };
+  const bool xmllint = std::system("command -v xmllint >/dev/null") == 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.file);
+    m_.FreeRoute();
+    ASSERT_TRUE(m_.LoadRTZ(rtztest::Fixture(k.file))) << m_.ErrorText;
+    R_typ r;
+    ASSERT_TRUE(m_.RTZtoRTYP(&r)) << m_.ErrorText;
+    EXPECT_STREQ(r.name, k.name);
+    ASSERT_EQ(r.count, k.count);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(r.wp[i].delay, k.delays[i]) << i;
+      EXPECT_EQ(r.wp[i].speed == 0 ? r.stdSpeed : r.wp[i].speed, k.speeds[i] ? k.speeds[i] : r.stdSpeed) << i;
+    }
+    ASSERT_TRUE(m_.RTYPtoRTZ(&r)) << m_.ErrorText;
+    const std::string out = Path("written.rtz");
+    ASSERT_TRUE(m_.SaveRTZ(out)) << m_.ErrorText;
+    const std::string bytes = rtztest::ReadAll(out);
+    EXPECT_NE(bytes.find("version=\"1.0\""), std::string::npos);
+    EXPECT_NE(bytes.find("http://www.cirm.org/RTZ/1/0"), std::string::npos);
+    if (xmllint) {
+      const std::string cmd = "xmllint --noout --schema '" + rtztest::Fixture("rtz-1.0.xsd") + "' '" + out + "' 2>&1";
+      EXPECT_EQ(std::system((cmd + " >/dev/null").c_str()), 0) << cmd;
+    }
+  }
 }
 
 }  // namespace

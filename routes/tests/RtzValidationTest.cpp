@@ -126,7 +126,10 @@ TEST_F(RtzValidateTest, DocumentChecksAndMessages) {
       {Route("", two), ""},
       {Route("", two, "", "<?xml version=\"1.0\"?>", "1.1"), ""},
       {Route("", two, "", ""), p + "XML declaration missing"},
-      {Route("", two, "", "<?xml version='1.0'?>"), p + "XML declaration does not specify version=\"1.0\""},
+      {Route("", two, "", "<?xml version='1.0'?>"), ""},
+      {Route("", two, "", "<?xml version = \"1.0\" ?>"), ""},
+      {Route("", two, "", "<?xml version=\"1.1\"?>"), p + "XML declaration does not specify version=\"1.0\""},
+      {Route("", two, "", "<?xml version='1.0\"?>"), p + "XML declaration does not specify version=\"1.0\""},
       {Route("", two, "", "<?XML VERSION=\"1.0\"?>"), ""},
       {Route("", two, "", "<?xml version=\"1.0\"?>", "1"), p + "<route> unrecognized version '1'"},
       {Route("", two, "", "<?xml version=\"1.0\"?>", "2.0"), p + "<route> unrecognized major version '2.0'"},
@@ -140,6 +143,13 @@ TEST_F(RtzValidateTest, DocumentChecksAndMessages) {
       {Route("", "<defaultWaypoint><leg portsideXTD='-1'/></defaultWaypoint>" + two),
        p + "<defaultWaypoint> <leg> invalid portsideXTD '-1'"},
       {Route("", Wp("1") + Wp("x")), p + "<waypoint> 2 invalid id 'x'"},
+      // Repeated waypoint ids ("7" and "07" are the same number).
+      {Route("", Wp("7") + Wp("8") + Wp("7")), p + "<waypoint> 3 repeats id '7'"},
+      {Route("", Wp("7") + Wp("07")), p + "<waypoint> 2 repeats id '07'"},
+      {Route("", Wp("0") + Wp("00")), p + "<waypoint> 2 repeats id '00'"},
+      // The change history: a decimal in 1.0, text from 1.1 on.
+      {Route("routeChangesHistory='2.5'", two), ""},
+      {Route("routeChangesHistory='Moved WP 3, pilot request'", two, "", "<?xml version=\"1.0\"?>", "1.1"), ""},
       {Route("", Wp("1", "1", "2", "revision='r'") + Wp("2")), p + "<waypoint> id 1 invalid revision 'r'"},
       {Route("", Wp("1", "1", "2", "radius='9.99'") + Wp("2", "1", "2", "radius=''")), ""},
       {Route("", Wp("1", "90.0001") + Wp("2")), p + "<waypoint> id 1 invalid lat '90.0001'"},
@@ -150,6 +160,30 @@ TEST_F(RtzValidateTest, DocumentChecksAndMessages) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
     EXPECT_EQ(Validate(k.text), k.error);
+  }
+}
+
+// XML Schema durations: the parts in order, a "T" before the time parts,
+// a fraction only for seconds; values in seconds.
+TEST(RtzValueFormsTest, Durations) {
+  const struct {
+    const char* text;
+    int64_t seconds;  // -1: not a duration
+  } cases[] = {
+      {"PT1M30S", 90},    {"P1DT2H", 93600}, {"PT0S", 0},       {"-PT5M", -300},   {"PT1.5S", 2},
+      {"P1Y", 31536000},  {"P1M", 2592000},  {"PT36H", 129600}, {"P", -1},        {"PT", -1},
+      {"P1H", -1},        {"PT1D", -1},      {"P1DT", -1},      {"PT1M1H", -1},    {"PT1.5M", -1},
+      {"1M", -1},         {"PT-1M", -1},     {" PT1M", -1},     {"PT1M ", -1},     {"", -1},
+      {"P999999999999999Y", -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    EXPECT_EQ(DurationSeconds(k.text), k.seconds);
+    if (k.seconds != -1 || std::string_view(k.text) == "P999999999999999Y") {
+      if (k.seconds != -1) EXPECT_TRUE(IsDuration(k.text));
+    } else {
+      EXPECT_FALSE(IsDuration(k.text));
+    }
   }
 }
 
@@ -169,6 +203,14 @@ TEST_F(RtzValidateTest, ScheduleChecksAndLaterFailureWins) {
       {sched("1", item("waypointId='1' stay='01:00:00' windDirection='359.9'"),
              item("waypointId='2' etd='2018-01-26T10:00:00Z' pitch='-3'")),
        ""},
+      // Windows and stays: clock times (1.0, 1.1) and durations (1.2).
+      {sched("1", item("waypointId='1' stay='PT1M30S' etaWindowBefore='PT1H' etaWindowAfter='P1DT2H'"),
+             item("waypointId='2' etdWindowBefore='00:30:00' etdWindowAfter='-PT5M' stay='P1D'")),
+       ""},
+      {sched("1", item("waypointId='1' stay='PT'"), ""),
+       p + "<schedule> id 1 <manual> sheduleElement id 1 invalid stay 'PT'"},
+      {sched("1", item("waypointId='1' etaWindowAfter='P1H'"), ""),
+       p + "<schedule> id 1 <manual> sheduleElement id 1 invalid etaWindowAfter 'P1H'"},
       {sched("x", item("waypointId='1'"), ""), p + "<schedule> 1 invalid id 'x'"},
       {sched("1", item("waypointId='a'"), ""), p + "<schedule> id 1 <manual> sheduleElement 1 invalid waypointId 'a'"},
       {sched("1", item("waypointId='1' stay='1.12:30'"), ""),

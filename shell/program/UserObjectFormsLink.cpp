@@ -1,9 +1,12 @@
 #include "shell/program/UserObjectFormsLink.h"
 
+#include <cmath>
+
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
+#include "mainwindow/DataCopy.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
@@ -12,12 +15,21 @@
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/ToolCommands.h"
+#include "mainwindow/Marks.h"
 #include "mainwindow/UserObjects.h"
+#include "platform/util/DateTime.h"
+#include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/ReceivedUserObjects.h"
+#include "routes/RouteSnapshot.h"
 #include "routes/RouteTypes.h"
 #include "routes/TrackToRoute.h"
+#include "routes/UserBackup.h"
+#include "routes/TWpDlg.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TListDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/GlobalTables.h"
@@ -30,6 +42,8 @@
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "tools/TPositionDlg.h"
+// route import and export, text view
+#include "routes/forms/TDlgFileEdit.h"
 
 namespace kovren {
 
@@ -175,6 +189,9 @@ void InstallWalkHooks() {
   UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);
   };
+  UserDatabaseLink.drawRoute = [](vcl::TCanvas* c, R_typ& route) {
+    if (DbObj && route.state > 0) DbObj->DrawEditedRoute(c);
+  };
   if (Form1)
     Form1->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {
       return DbObj && DbObj->LoadStoredRoute(route, id, RouteDirectionForward != 0, false).found;
@@ -306,9 +323,6 @@ void ShowObjectInformation(int sample) {
 
 void InstallObjectDialogHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
-  h.arrangePanels = [] {
-    if (Form1) Form1->ArrangePanels();
-  };
   h.barVisible = [](EditingBar bar) {
     vcl::TPanel* panel = Form1 ? BarPanel(*Form1, bar) : nullptr;
     return panel && panel->Visible;
@@ -332,10 +346,6 @@ void InstallObjectDialogHooks() {
   };
   // recolourGlyphs stays unset: the tool bars' glyphs keep their colours
   // until the colour schemes recolour them.
-  h.showLineSelection = [] {
-    if (DbObj) DbObj->Show();
-  };
-  // showTextView waits for the text view window.
   h.mainBottom = [] { return Form1 ? static_cast<int>(Form1->Top + Form1->Height) : 0; };
   h.hideChartInspectors = [] {
     if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->Hide();
@@ -362,6 +372,237 @@ void InstallObjectDialogHooks() {
 
 }  // namespace
 
+
+// --- backups, replication, snapshot, received user objects ---
+namespace {
+
+// A date of the settings (days since 1899, local) in seconds since 1970;
+// 0 for none.
+uint32_t SettingsDateToUnix(double date) {
+  if (date <= 0) return 0;
+  const int64_t t = util::DateTimeToUnix(util::LocalToUtc(date));
+  return t > 0 ? static_cast<uint32_t>(t) : 0;
+}
+
+// The display selection of the chart as the symbol, line and track
+// dialogs set it.
+void FillDisplaySelection(UserDataCopyOptions& o) {
+  o.trackWindow = {SettingsDateToUnix(Settings.trk_sel_from), SettingsDateToUnix(Settings.trk_sel_to),
+                   Settings.trk_sel_after > 0 ? SettingsDateToUnix(Settings.trk_sel_after) : UINT32_MAX};
+  o.objectWindow = {SettingsDateToUnix(Settings.obj_sel_from), SettingsDateToUnix(Settings.obj_sel_to),
+                    Settings.obj_sel_after > 0 ? SettingsDateToUnix(Settings.obj_sel_after) : UINT32_MAX};
+  o.colourMask = static_cast<uint32_t>(Settings.obj_sel_color);
+  o.objectsFixed = Settings.obj_sel_fixed;
+}
+
+UserDataCopyOptions OptionsOf(const UserDataCopyRequest& r) {
+  UserDataCopyOptions o;
+  o.deleteMode = r.deleteData;
+  o.copyOut = r.writeOut;
+  o.displaySelection = r.displaySelectionOnly;
+  o.askOverwrite = r.toFile;
+  o.limitedArea = r.limitedArea;
+  o.tracks = r.tracks, o.routes = r.routes, o.symbols = r.symbols, o.lines = r.linesAndAreas;
+  o.oldFormat = r.oldFormat;
+  o.south = r.area.south, o.north = r.area.north, o.west = r.area.west, o.east = r.area.east;
+  // The picker's date at local midnight.
+  o.fromTime = SettingsDateToUnix(std::floor(r.fromDate));
+  return o;
+}
+
+void InstallBackupHooks(TForm1& form) {
+  UserBackupHooks& b = UserBackupLink;
+  b.ftpReceivePending = [] { return Form1 && Form1->ftpReceivePending; };
+  b.foreignTransfer = [] { return Form1 && Form1->foreignTransfer; };
+  b.sendConfirmation = [](uint32_t id) { return Form1 && Form1->SendRouteConfirmation(id); };
+  b.setReplicationCountdown = [](int ticks) {
+    if (Form1) Form1->transferHoldOffTicks = ticks;
+  };
+  b.connectFtpClient = [] { return Form1 && Form1->ConnectFtpClient(); };
+  b.clearOldFormat = [] {
+    if (Form1 && Form1->ckOldFormat) Form1->ckOldFormat->Checked = false;
+  };
+  b.displaySelection = &FillDisplaySelection;
+
+  form.dataCopyHooks.importUserData = [](const UserDataCopyRequest& r) { ImportUserData(OptionsOf(r), r.path); };
+  form.transferHooks.importTransfer = [](const std::string& path, bool) {
+    UserDataCopyOptions o;
+    o.tracks = o.routes = o.symbols = o.lines = true;
+    ImportUserData(o, path);
+  };
+  form.transferHooks.exportTransfer = [] { return WriteTransferData(false); };
+  form.routeBarHooks.saveRouteSnapshot = [](const std::string& operation) {
+    if (SaveRouteSnapshot(3, operation) && Form1) Form1->routeUndoAvailable = true;
+  };
+  form.routeBarHooks.importUserData = [](const std::string& path) {
+    UserDataCopyOptions o;
+    o.routes = true;
+    o.singleRoute = true;
+    ImportUserData(o, path);
+  };
+  InstallUserDataReception();
+}
+
+}  // namespace
+// --- end of backups, replication, snapshot, received user objects ---
+
+// --- object selection form and point list ---
+namespace {
+
+void InstallObjectListHooks(TForm1& form) {
+  UserObjectFormsHooks& h = UserObjectFormsLink;
+  h.arrangePanels = [] {
+    if (Form1) Form1->ArrangePanels();
+  };
+  h.releaseRouteButtons = [] {
+    if (!Form1) return;
+    for (vcl::TSpeedButton* b : {Form1->btnPickRt, Form1->btnAddRt, Form1->btnDelRt})
+      if (b) b->Down = false;
+  };
+  h.routeSelect = [](vcl::TObject* sender) {
+    if (Form1) Form1->RtSelectExecute(sender);
+  };
+  h.routeOk = [](vcl::TObject* sender) {
+    if (Form1) Form1->RtOkExecute(sender);
+  };
+  h.routeChoiceTaken = [] {
+    if (Form1) Form1->routeBarMode = 0;
+  };
+  h.cursorDeleteMode = [] { return Form1 && Form1->routeDeletePickMode ? 2 : static_cast<int>(CursorMode); };
+  h.clearCursorDeleteMode = [] {
+    CursorMode = 0;
+    if (Form1) Form1->routeDeletePickMode = false;
+  };
+  h.clearEditTool = [] { ToolEditing.objectEdit = false; };
+  h.fillLegTable = [] {
+    if (WpDlg) WpDlg->FillLegTable();
+  };
+  h.lineEditState = [] { return static_cast<int>(RouteEdit.lineToolMode); };
+  h.editedLineId = [] { return ObjectDrawing.objectId; };
+  h.setEditedLineId = [](uint32_t id) {
+    ObjectDrawing.objectId = id;
+    ToolEditing.currentObjectId = id;
+  };
+  h.drawingIndex = [] { return static_cast<int>(RouteEdit.editPointIndex); };
+  h.setDrawingIndex = [](int count) { RouteEdit.editPointIndex = count; };
+  h.newLineKind = [] {
+    // A polygon (line kind 1) is stored as an area: its colour plus 10.
+    const int kind = RouteEdit.lineColour + (RouteEdit.lineKind == 1 ? 10 : 0);
+    return static_cast<uint16_t>(kind);
+  };
+  h.setLastEnteredPosition = [](GeoPoint position) { BearingTools.anchorGeo = position; };
+  h.renumberStoredWaypoints = [](int n, bool insert) {
+    if (!Form1) return;
+    // The main window renumbers the line it edits; a line being drawn is
+    // renumbered the same way.
+    const int32_t mode = RouteEdit.lineToolMode;
+    if (mode == kLineToolDraw) RouteEdit.lineToolMode = kLineToolEdit;
+    Form1->RenumberStoredWaypoints(n, insert);
+    RouteEdit.lineToolMode = mode;
+  };
+  h.chartBoxHeight = [] { return Form1 && Form1->MapBox ? static_cast<int>(Form1->MapBox->Height) : 0; };
+
+  TForm1::RouteBarHooks& r = form.routeBarHooks;
+  r.openRouteList = [](bool) {
+    if (!DbObj) return;
+    ObjectPickState = 2;
+    ObjectPickType = kObjRoute;
+    DbObj->listDirty = true;
+    // An open list is kept: the choice starts again over the same entries.
+    if (!DbObj->Visible) DbObj->Show();
+  };
+  r.routeListOpen = [] { return DbObj && DbObj->Visible; };
+  r.routeListHasChoice = [] { return DbObj && DbObj->btnSelect->Enabled && DbObj->HighlightedId() != 0; };
+  r.takeRouteListChoice = [] {
+    if (DbObj) DbObj->btnSelectClick(DbObj->btnSelect);
+  };
+  r.confirmRouteList = [] {
+    if (DbObj) DbObj->btnOKClick(DbObj->btnOK);
+  };
+  r.clearRouteListSelection = [] {
+    if (!DbObj) return;
+    DbObj->lbListObj->ItemIndex = -1;
+    DbObj->btnSelect->Enabled = false;
+    DbObj->btnRetour->Enabled = false;
+  };
+  r.hideRouteList = [] {
+    if (DbObj) DbObj->Hide();
+  };
+  ChartToolLink.listRedraw = [] {
+    if (ListDlg && ListDlg->Visible) ListDlg->FormShow(ListDlg);
+  };
+  ChartToolLink.reverseCaption = [] { return DbObj ? DbObj->btnRetour->Caption.get() : std::string("Retour"); };
+  UserDatabaseLink.objectListPass = [](vcl::TCanvas* canvas) {
+    if (!DbObj) return;
+    DbObj->CollectRouteChoice(canvas);
+    if (ObjectPickType == 100 + kObjTrack || ObjectPickType == 100 + kObjLine) DbObj->TakeObjectLines();
+  };
+}
+
+}  // namespace
+// --- end of object selection form and point list ---
+
+// --- route import and export, text view ---
+namespace {
+
+void InstallTextViewHooks() {
+  UserObjectFormsHooks& h = UserObjectFormsLink;
+  h.textViewAnchor = [] {
+    UserObjectFormsHooks::TextViewAnchor a;
+    if (!Form1) return a;
+    a.mainHeight = Form1->Height;
+    a.chartBoxWidth = Form1->MapBox ? Form1->MapBox->Width.get() : Form1->Width.get();
+    if (Form1->ToolBar2 && Form1->ToolBar2->Visible) a.sideToolBarWidth = Form1->ToolBar2->Width;
+    return a;
+  };
+  h.releaseRoutePrintButton = [] {
+    if (Form1 && Form1->btnPrintRt) Form1->btnPrintRt->Down = false;
+  };
+  h.routeImported = [](uint32_t) {
+    if (!Form1) return;
+    for (vcl::TSpeedButton* b : {Form1->btnPickRt, Form1->btnAddRt})
+      if (b) b->Down = false;
+    Form1->UpdateDataCopyOptions();
+  };
+  if (!Form1) return;
+  // The log buttons and the data information file open the text view.
+  Form1->dataCopyHooks.showTextFile = [](const TextFileRequest& r) {
+    if (!DlgFileEdit) return;
+    TDlgFileEdit::OpenRequest o;
+    o.path = r.path;
+    o.width = r.width;
+    o.height = r.height;
+    o.readOnly = r.readOnly;
+    o.headerLines = r.headerLines;
+    o.encLogMode = r.encSnapshot;
+    o.routeMode = r.routeReport;
+    DlgFileEdit->OpenFile(o);
+  };
+  // The route bar's print button: the route listing in route mode. The
+  // report form shows it when there is one; without it the text view does,
+  // so that the listing can still be saved, exported and printed.
+  Form1->routeBarHooks.showRouteReport = [](const std::string&, const std::string& path) {
+    if (!DlgFileEdit) return;
+    TDlgFileEdit::OpenRequest o;
+    o.path = path;
+    o.width = 755;
+    o.height = 400;
+    o.readOnly = false;
+    o.headerLines = 5;
+    o.routeMode = true;
+    o.show = !UserObjectFormsLink.printReport;
+    DlgFileEdit->OpenFile(o);
+    DlgFileEdit->routeMode = true;
+  };
+  Form1->routeBarHooks.hideRouteReport = [] {
+    if (UserObjectFormsLink.hideReport) UserObjectFormsLink.hideReport();
+    if (DlgFileEdit && DlgFileEdit->Visible) DlgFileEdit->Hide();
+  };
+}
+
+}  // namespace
+// --- end of route import and export, text view ---
+
 void InstallUserObjectFormsHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
   h.chartView = [] { return Form1 ? Form1->mainView() : nullptr; };
@@ -371,6 +612,11 @@ void InstallUserObjectFormsHooks() {
   InstallWalkHooks();
   InstallPastTrackDialogHooks();
   InstallObjectDialogHooks();
+  // --- backups, replication, snapshot, received user objects ---
+  if (Form1) InstallBackupHooks(*Form1);
+  // --- object selection form and point list ---
+  if (Form1) InstallObjectListHooks(*Form1);
+  InstallTextViewHooks();  // route import and export, text view
 }
 
 }  // namespace kovren

@@ -22,6 +22,8 @@
 #include "platform/vcl/WinUser.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TDlgFileEdit.h"
+#include "platform/vcl/TEdit.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/Settings.h"
@@ -39,7 +41,6 @@ struct MainWindowLog {
   std::vector<int> delayed;
   int redraws = 0;
   bool routeBar = false, symbolBar = false, lineBar = false;
-  std::string textView;
 };
 
 class TSymbDlgTest : public ::testing::Test {
@@ -71,10 +72,6 @@ class TSymbDlgTest : public ::testing::Test {
     h.showBar = [this](EditingBar b) { log_.calls.push_back(std::string("show ") + kBars[static_cast<int>(b)]); };
     h.hideObjectBars = [this] { log_.calls.push_back("hide bars"); };
     h.recolourGlyphs = [this](int set) { log_.calls.push_back("glyphs " + std::to_string(set)); };
-    h.showLineSelection = [this] { log_.calls.push_back("line selection"); };
-    h.showTextView = [this](const std::string& path, int w, int hgt, int header) {
-      log_.textView = path + " " + std::to_string(w) + "x" + std::to_string(hgt) + " " + std::to_string(header);
-    };
     dlg_ = std::make_unique<TSymbDlg>(nullptr);
     SymbDlg = dlg_.get();
   }
@@ -269,12 +266,17 @@ TEST_F(TSymbDlgTest, ShowHideAndSelectButtons) {
   EXPECT_EQ(log_.calls, (std::vector<std::string>{"hide bars", "arrange", "copy options"}));
   EXPECT_FALSE(dlg_->Visible);
 
+  auto dbObj = std::make_unique<TDbObj>(nullptr);
+  DbObj = dbObj.get();
   ShowDialog();
   dlg_->btnSelect->Click();
   EXPECT_EQ(ObjectPickState, 3);
   EXPECT_EQ(ObjectPickType, 3);
-  EXPECT_EQ(log_.calls.front(), "line selection");
+  EXPECT_TRUE(DbObj->Visible) << "the selection form lists the lines";
+  EXPECT_FALSE(DbObj->btnRetour->Enabled);
   EXPECT_FALSE(dlg_->Visible);
+  DbObj->Hide();
+  DbObj = nullptr;
 }
 
 // The position list of the picked line goes to "\log\line.txt" and into the
@@ -285,6 +287,8 @@ TEST_F(TSymbDlgTest, PrintWritesTheLinesPositionsAndShowsThem) {
   ASSERT_TRUE(InitUserDatabase());
   auto dbObj = std::make_unique<TDbObj>(nullptr);
   DbObj = dbObj.get();
+  auto view = std::make_unique<TDlgFileEdit>(nullptr);
+  DlgFileEdit = view.get();
   IdBuffer = {};
   IdBuffer.type = kObjLine;
   IdBuffer.id = AllocateUserObjectId(4);
@@ -305,16 +309,25 @@ TEST_F(TSymbDlgTest, PrintWritesTheLinesPositionsAndShowsThem) {
   }
   ShowDialog();
   dlg_->btnPrint->Click();
-  EXPECT_TRUE(log_.textView.empty()) << "no line picked: nothing written or shown";
+  EXPECT_FALSE(view->Visible) << "no line picked: nothing written or shown";
 
   SelectedLineId = line;
   dlg_->btnPrint->Click();
   const std::string path = util::ProgramPath("\\log\\line.txt");
-  EXPECT_EQ(log_.textView, path + " 305x300 3");
   std::string text;
   ASSERT_TRUE(util::ReadFileString(path, text).ok());
   EXPECT_NE(text.find("002: "), std::string::npos) << text;
+  ASSERT_TRUE(view->Visible);
+  EXPECT_EQ(view->filePath, path);
+  EXPECT_EQ(view->Width, 305);
+  EXPECT_EQ(view->Height, 300);
+  EXPECT_EQ(view->headerLines, 3);
+  EXPECT_FALSE(view->routeMode);
+  EXPECT_FALSE(view->Memo->ReadOnly) << "the list can be edited before printing";
+  EXPECT_NE(std::string(view->Memo->Text).find("002: "), std::string::npos);
+  view->Hide();
 
+  DlgFileEdit = nullptr;
   DbObj = nullptr;
   dbObj.reset();
   CloseUserDatabase();

@@ -569,7 +569,7 @@ TEST_F(UserObjectWalkTest, DrawingMeasuresAndDropsTooShortObjects) {
   CurrentTrackId = 0;
 }
 
-TEST_F(UserObjectWalkTest, ALineWithAnOutdatedCountIsMeasuredNotDeleted) {
+TEST_F(UserObjectWalkTest, ALineWithAnOutdatedCountIsCountedNotDeleted) {
   // A point was added after the line's count and length were stored.
   Store(kObjLine, 10006, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Edited", 0, 3);
   IdRecord r;
@@ -579,7 +579,7 @@ TEST_F(UserObjectWalkTest, ALineWithAnOutdatedCountIsMeasuredNotDeleted) {
   form_->DrawObjects(nullptr, kObjLine);
   ASSERT_EQ(ReadIdRecord(kObjLine, 10006, r), isam::NoError);
   EXPECT_EQ(r.count, 3);
-  EXPECT_GT(r.length, 0);
+  EXPECT_EQ(r.length, 3) << "the stored length stays";
 }
 
 TEST_F(UserObjectWalkTest, ARouteLongerThan6500MilesKeepsItsLengthInMiles) {
