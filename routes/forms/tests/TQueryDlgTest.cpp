@@ -285,6 +285,42 @@ TEST_F(ObjectInformationTest, RouteTextsShowTheirTagsAndSaveBackWithTheFreeText)
   EXPECT_FALSE(Text(route.id, 1)) << "no text left: no record";
 }
 
+// "Route info" turns a waypoint's window to the route's own texts and back;
+// the button row has a fourth button for routes; the window keeps 180
+// pixels of height.
+TEST_F(ObjectInformationTest, RouteInfoButtonAndLayout) {
+  const IdRecord route = LoadRoute();
+  StoreText(route.id, 1, "{TO}Kiel\r\nroute text");
+  StoreText(route.id, 2, "waypoint text");
+  ShowObject(route, {1, 2, true});
+  EXPECT_FALSE(dlg_->pnRouteInfo->Visible);
+  EXPECT_EQ(dlg_->WpBtn->Caption, "Route info");
+  EXPECT_TRUE(dlg_->WpBtn->Visible);
+  EXPECT_EQ(dlg_->ObjInfo->Text, "waypoint text");
+  const int quarter = dlg_->pnButtons->ClientWidth / 4;
+  EXPECT_EQ(dlg_->OKBtn->Width, quarter - 4);
+  dlg_->WpBtn->Click();
+  EXPECT_EQ(dlg_->selection.index, 0);
+  EXPECT_EQ(dlg_->selection.number, 1);
+  EXPECT_TRUE(dlg_->pnRouteInfo->Visible);
+  EXPECT_EQ(dlg_->WpBtn->Caption, "WP info");
+  EXPECT_EQ(dlg_->edTO->Text, "Kiel");
+  EXPECT_EQ(dlg_->ObjInfo->Text, "route text");
+  dlg_->WpBtn->Click();
+  EXPECT_FALSE(dlg_->pnRouteInfo->Visible);
+  EXPECT_EQ(dlg_->WpBtn->Caption, "Route info");
+  const int before = dlg_->Height;
+  dlg_->Height = 120;
+  EXPECT_EQ(dlg_->Height, before) << "not lower than 180 pixels";
+  dlg_->Hide();
+  EXPECT_EQ(TextString(route.id, 2), "waypoint text") << "nothing changed, nothing written";
+
+  const IdRecord symbol = Add(kObjSymbol, 1, "Buoy", 59.5, 10.5, 59.5, 10.5, 0, 3);
+  ShowObject(symbol);
+  EXPECT_FALSE(dlg_->WpBtn->Visible);
+  EXPECT_EQ(dlg_->OKBtn->Width, dlg_->pnButtons->ClientWidth / 3 - 4);
+}
+
 TEST_F(ObjectInformationTest, NamesValuesAndFillAreSavedOnHide) {
   // A symbol renamed "@12.7" becomes a depth label of 12 m.
   const IdRecord symbol = Add(kObjSymbol, 1, "Rock", 59.5, 10.5, 59.5, 10.5, 0, 50);
