@@ -49,6 +49,9 @@ void RecolourGlyphs(int set) {
   if (UserObjectFormsLink.recolourGlyphs) UserObjectFormsLink.recolourGlyphs(set);
 }
 
+// From 00:00:01, the time DateTimeToTimeT gives a date, to 23:59:59.
+constexpr uint32_t kLastSecondOfDay = 86398;
+
 uint32_t MidnightSeconds(double& date) {
   const int64_t t = DateTimeToTimeT(date);
   return t < 0 ? 0u : static_cast<uint32_t>(t);
@@ -64,7 +67,9 @@ void ApplyObjectSelectionSettings() {
   f.linesAreas = s.line_show;
   f.colourMask = static_cast<uint32_t>(s.obj_sel_color);
   f.objectFrom = MidnightSeconds(s.obj_sel_from);
-  f.objectTo = MidnightSeconds(s.obj_sel_to);
+  // The last day of the range is shown whole: its objects are older than
+  // the end of that day, not than its first second.
+  f.objectTo = MidnightSeconds(s.obj_sel_to) + kLastSecondOfDay;
   f.objectAfter = MidnightSeconds(s.obj_sel_after);
   UserObjectDrawingOptions.symbolDates = s.obj_show_date;
   if (UserObjectFormsLink.objectSelectionChanged) UserObjectFormsLink.objectSelectionChanged();

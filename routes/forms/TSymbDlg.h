@@ -31,7 +31,8 @@ inline constexpr int kObjectColourCount = 6;
 
 // The drawing's filters (DrawFilters) from the display settings: the
 // switch, the kinds, the colours and the three dates as seconds since 1970
-// at local midnight. The dialog's handlers call it; the program calls it
+// at the start of their local day ("to": at its end, so the last day of
+// the range is shown). The dialog's handlers call it; the program calls it
 // once the settings are read.
 void ApplyObjectSelectionSettings();
 

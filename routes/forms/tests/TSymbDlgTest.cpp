@@ -1,5 +1,5 @@
 // The "Mariner Objects" dialog: the display settings it loads and writes,
-// the drawing filters that follow them, the kinds of which one always
+// the drawing filters that follow them (the range's last day whole), the kinds of which one always
 // stays shown, "Show all", the colour mask, the editing bars, the line
 // pick and its position list, and the main window's delayed redraw.
 #include "routes/forms/TSymbDlg.h"
@@ -198,18 +198,20 @@ TEST_F(TSymbDlgTest, DatesBecomeMidnightFilters) {
     TDateTimePicker* picker;
     double* setting;
     uint32_t* filter;
+    uint32_t past;  // seconds after the day's 00:00:01
   };
+  // The last day of the range counts to its end.
   const Case cases[] = {
-      {dlg_->TimeFrom, &Settings.obj_sel_from, &DrawFilters.objectFrom},
-      {dlg_->TimeTo, &Settings.obj_sel_to, &DrawFilters.objectTo},
-      {dlg_->TimeAfter, &Settings.obj_sel_after, &DrawFilters.objectAfter},
+      {dlg_->TimeFrom, &Settings.obj_sel_from, &DrawFilters.objectFrom, 0},
+      {dlg_->TimeTo, &Settings.obj_sel_to, &DrawFilters.objectTo, 86398},
+      {dlg_->TimeAfter, &Settings.obj_sel_after, &DrawFilters.objectAfter, 0},
   };
   double day = util::EncodeDate(2025, 7, 14);
   for (const Case& c : cases) {
     c.picker->Date = day;
     c.picker->OnChange(c.picker);
     EXPECT_EQ(*c.setting, day);
-    EXPECT_EQ(*c.filter, static_cast<uint32_t>(DateTimeToTimeT(day)));
+    EXPECT_EQ(*c.filter, static_cast<uint32_t>(DateTimeToTimeT(day)) + c.past);
     day += 1;
   }
   EXPECT_EQ(log_.delayed, (std::vector<int>{3, 3, 3}));
