@@ -2,7 +2,7 @@
 // user-object windows' hooks filled by the program. The symbols dialog
 // opens and closes the main window's editing bars and counts down the
 // main window's delayed redraw; its colours reach the main window's copy
-// of the selection; a query pick of a route waypoint opens the object
+// of the selection and a mark of a hidden colour joins them; a query pick of a route waypoint opens the object
 // information on that waypoint.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/Marks.h"
 #include "mainwindow/TForm1.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TButton.h"
@@ -25,6 +26,7 @@
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/forms/TSymbDlg.h"
+#include "routes/forms/UserObjectWalk.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/program/UserObjectFormsLink.h"
@@ -119,6 +121,20 @@ TEST_F(ObjectDialogsLinkTest, TheDialogsSelectionReachesTheMainWindowsCopy) {
   EXPECT_EQ(UserObjectSelection.colours, 0b000010);
   EXPECT_EQ(DrawFilters.colourMask, 0b000010u);
   symb_->Hide();
+}
+
+// A mark of a colour the selection hides joins the dialog's colours, so
+// the drawing shows it.
+TEST_F(ObjectDialogsLinkTest, AMarkOfAHiddenColourJoinsTheSelection) {
+  Settings.obj_sel_fixed = true;
+  Settings.obj_sel_color = 0b000001;  // red only
+  ApplyObjectSelectionSettings();
+  EXPECT_TRUE(UserObjectSelection.byColour);
+  Form1->AddFixPoint(GeoPoint{deg2nrm(10.6), deg2nrm(59.1)}, kFixSymbol, util::Now(), kFixColour);
+  EXPECT_EQ(Settings.obj_sel_color, 0b001001) << "yellow joined";
+  EXPECT_EQ(DrawFilters.colourMask, 0b001001u);
+  EXPECT_TRUE(DrawFilters.symbols);
+  if (QueryDlg->Visible) QueryDlg->Hide();
 }
 
 TEST_F(ObjectDialogsLinkTest, AQueryPickOfAWaypointOpensItsInformation) {
