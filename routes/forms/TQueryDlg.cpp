@@ -247,6 +247,13 @@ TQueryDlg::TQueryDlg(TComponent* Owner) : TForm(Owner) {
 TQueryDlg::~TQueryDlg() = default;
 
 void TQueryDlg::Build() {
+  BuildButtons();
+  BuildKeyboards();
+  BuildValues();
+  BuildTexts();
+}
+
+void TQueryDlg::BuildButtons() {
   pnButtons = new TPanel(this);
   pnButtons->Parent = this;
   pnButtons->Align = alBottom;
@@ -265,7 +272,9 @@ void TQueryDlg::Build() {
   QueryBtn->OnClick = Bind(this, &TQueryDlg::QueryBtnClick);
   FileBtn->OnClick = Bind(this, &TQueryDlg::FileBtnClick);
   WpBtn->OnClick = Bind(this, &TQueryDlg::WpBtnClick);
+}
 
+void TQueryDlg::BuildKeyboards() {
   pnKeyboards = new TPanel(this);
   pnKeyboards->Parent = this;
   pnKeyboards->Align = alRight;
@@ -293,7 +302,9 @@ void TQueryDlg::Build() {
   rows[0].push_back({"\xC5", VK_OEM_6});
   rows[1].insert(rows[1].end() - 1, {{"\xD8", VK_OEM_3}, {"\xC6", VK_OEM_7}});
   iKeyBoard2 = keyboard(rows);
+}
 
+void TQueryDlg::BuildValues() {
   pnValues = new TPanel(this);
   pnValues->Parent = this;
   pnValues->Align = alRight;
@@ -349,7 +360,9 @@ void TQueryDlg::Build() {
   for (const char* item : {"Enter alarm", "Leave alarm", "Ais enter alarn", "Ais leave alarm"})
     cklAlarm->Items->Add(item);
   cklAlarm->Visible = false;
+}
 
+void TQueryDlg::BuildTexts() {
   pnRouteInfo = new TPanel(this);
   pnRouteInfo->Parent = this;
   pnRouteInfo->Align = alRight;
@@ -587,75 +600,86 @@ std::string TQueryDlg::ObjectDataLines(const IdRecord& obj) {
       lines = util::Format(" Length: %.1f NM  %d points\r\n", obj.length / 10.0, obj.count);
   }
   switch (obj.type) {
-    case kObjTrack: {
-      const int number = selection.index + 1;
-      lines += util::Format(" Point: %d", number);
-      PointRecord p;
-      if (number < 1 || ReadPointRecord(obj.id, static_cast<uint16_t>(number), p) != isam::NoError) break;
-      lines += DateTimeLine("        ", p.time);
-      if (p.w[kPtWindSpeed] == 0 && p.w[kPtWindDir] == 0) lines += PositionOfUnits(p.lat, p.lon) + "\r\n";
-      lines += util::Format(" Course:  %05.1f \xB0   Speed:  %.1f kn\r\n", p.w[kPtCog] / 10.0, p.w[kPtSog] / 10.0);
-      if (p.w[kPtDepth] != 0)
-        lines += util::Format(" Depth:  %.1f m  ", p.w[kPtDepth2] != 0 ? p.w[kPtDepth] / 10.0 : p.w[kPtDepth] / 100.0);
-      if (p.w[kPtWaterTemp] != 0) lines += util::Format(" Temp:  %.1f \xB0" "C ", p.w[kPtWaterTemp] / 100.0);
-      if (p.w[kPtWindSpeed] != 0 || p.w[kPtWindDir] != 0)
-        lines += util::Format("\r\n Wind:  %.1f m/s   %03.0f \xB0 ", p.w[kPtWindSpeed] / 100.0, p.w[kPtWindDir] / 10.0);
-      queryPosition = PointOfUnits(p.lat, p.lon);
-      if (UserObjectDrawingOptions.timeMarks && UserObjectFormsLink.markTrackPoint) {
-        UserObjectFormsLink.markTrackPoint(p);
-        ChartRedraw();
-      }
-      break;
-    }
-    case kObjRoute: {
-      if (!RouteSlot(selection.index)) break;
-      const WP_typ& wp = ActiveRoute->wp[selection.index];
-      if (selection.index < kExtraPointBase)
-        lines += util::Format(" Wp %d: ", selection.index + 1);
-      else
-        lines += util::Format(" Cp %d: ", (wp.srcPoint != 0 ? wp.srcPoint : selection.index) - kExtraPointBase);
-      lines += PositionOf(wp.pos);
-      queryPosition = wp.pos;
-      if (wp.rlDistance > 0) {
-        const double back = std::fmod(wp.course + 180.0, 360.0);
-        lines += util::Format("\r\n Course: %05.1f \xB0  (%05.1f \xB0)", wp.course, back);
-        lines += util::Format("   Dist.: %.1f Nm.\r\n", wp.rlDistance);
-        if (wp.lane != 0)
-          lines += util::Format(" Lane: %.2f Nm.", wp.lane / 100.0);
-        else
-          lines += util::Format(" Lane: %.2f Nm. (std)", ActiveRoute->stdLane / 100.0);
-      }
-      break;
-    }
-    case kObjSymbol: {
-      const bool dated = obj.count == 50 || obj.count == 54 || obj.count == 55 ||
-                         (obj.count == 51 && obj.kind != 6 && obj.kind != 7);
-      if (dated) lines += DateTimeLine(" ", obj.time);
-      lines += PositionOfUnits(obj.lat1, obj.lon1);
-      if (obj.length != 0)
-        lines += util::Format(" Depth: %.1f m\r\n", obj.lat1 == obj.lat2 ? obj.length / 100.0 : obj.length / 10.0);
-      break;
-    }
-    default:
-      break;
+    case kObjTrack: return lines + TrackPointLines(obj);
+    case kObjRoute: return lines + RoutePointLines();
+    case kObjSymbol: return lines + SymbolLines(obj);
+    default: break;
   }
-  if (obj.type > kObjSymbol) {
-    double d = 0, c = 0;
-    InvPosComputation_f(PointOfUnits(obj.lat1, obj.lon1), PointOfUnits(obj.lat2, obj.lon2), &d, &c);
-    constexpr double kKm = 1.852;
-    if (obj.type == kObjZone) {
-      const double a = d * d * 3.1416;
-      lines += util::Format(" Rad.: %.2f Nm (%.2f km.)\r\n", d, d * kKm);
-      lines += util::Format(" Area: %.2f Nm (%.2f km.)", a, a * kKm * kKm);
-    } else if (obj.type == kObjField) {
-      const double we = std::fabs(std::sin(c) * d), ns = std::fabs(std::cos(c) * d);
-      lines += util::Format(" W-E: %.2f Nm (%.2f km.)\r\n", we, we * kKm);
-      lines += util::Format(" N-S:  %.2f Nm (%.2f km.)\r\n", ns, ns * kKm);
-      lines += util::Format(" Area: %.2f Nm (%.2f km.)\r\n", we * ns, we * ns * kKm * kKm);
-    } else if (obj.type == kObjPositionLine) {
-      const double bearing = obj.length / 10.0;
-      lines += util::Format(" Bearing: %05.1f \xB0  (%05.1f \xB0)\r\n Time:", bearing, std::fmod(bearing + 180.0, 360.0));
-    }
+  if (obj.type > kObjSymbol) lines += AreaLines(obj);
+  return lines;
+}
+
+std::string TQueryDlg::TrackPointLines(const IdRecord& obj) {
+  const int number = selection.index + 1;
+  std::string lines = util::Format(" Point: %d", number);
+  PointRecord p;
+  if (number < 1 || ReadPointRecord(obj.id, static_cast<uint16_t>(number), p) != isam::NoError) return lines;
+  lines += DateTimeLine("        ", p.time);
+  if (p.w[kPtWindSpeed] == 0 && p.w[kPtWindDir] == 0) lines += PositionOfUnits(p.lat, p.lon) + "\r\n";
+  lines += util::Format(" Course:  %05.1f \xB0   Speed:  %.1f kn\r\n", p.w[kPtCog] / 10.0, p.w[kPtSog] / 10.0);
+  if (p.w[kPtDepth] != 0)
+    lines += util::Format(" Depth:  %.1f m  ", p.w[kPtDepth2] != 0 ? p.w[kPtDepth] / 10.0 : p.w[kPtDepth] / 100.0);
+  if (p.w[kPtWaterTemp] != 0) lines += util::Format(" Temp:  %.1f \xB0" "C ", p.w[kPtWaterTemp] / 100.0);
+  if (p.w[kPtWindSpeed] != 0 || p.w[kPtWindDir] != 0)
+    lines += util::Format("\r\n Wind:  %.1f m/s   %03.0f \xB0 ", p.w[kPtWindSpeed] / 100.0, p.w[kPtWindDir] / 10.0);
+  queryPosition = PointOfUnits(p.lat, p.lon);
+  if (UserObjectDrawingOptions.timeMarks && UserObjectFormsLink.markTrackPoint) {
+    UserObjectFormsLink.markTrackPoint(p);
+    ChartRedraw();
+  }
+  return lines;
+}
+
+std::string TQueryDlg::RoutePointLines() {
+  if (!RouteSlot(selection.index)) return {};
+  const WP_typ& wp = ActiveRoute->wp[selection.index];
+  std::string lines;
+  if (selection.index < kExtraPointBase)
+    lines = util::Format(" Wp %d: ", selection.index + 1);
+  else
+    lines = util::Format(" Cp %d: ", (wp.srcPoint != 0 ? wp.srcPoint : selection.index) - kExtraPointBase);
+  lines += PositionOf(wp.pos);
+  queryPosition = wp.pos;
+  if (wp.rlDistance > 0) {
+    const double back = std::fmod(wp.course + 180.0, 360.0);
+    lines += util::Format("\r\n Course: %05.1f \xB0  (%05.1f \xB0)", wp.course, back);
+    lines += util::Format("   Dist.: %.1f Nm.\r\n", wp.rlDistance);
+    if (wp.lane != 0)
+      lines += util::Format(" Lane: %.2f Nm.", wp.lane / 100.0);
+    else
+      lines += util::Format(" Lane: %.2f Nm. (std)", ActiveRoute->stdLane / 100.0);
+  }
+  return lines;
+}
+
+std::string TQueryDlg::SymbolLines(const IdRecord& obj) {
+  std::string lines;
+  const bool dated =
+      obj.count == 50 || obj.count == 54 || obj.count == 55 || (obj.count == 51 && obj.kind != 6 && obj.kind != 7);
+  if (dated) lines += DateTimeLine(" ", obj.time);
+  lines += PositionOfUnits(obj.lat1, obj.lon1);
+  if (obj.length != 0)
+    lines += util::Format(" Depth: %.1f m\r\n", obj.lat1 == obj.lat2 ? obj.length / 100.0 : obj.length / 10.0);
+  return lines;
+}
+
+std::string TQueryDlg::AreaLines(const IdRecord& obj) {
+  double d = 0, c = 0;
+  InvPosComputation_f(PointOfUnits(obj.lat1, obj.lon1), PointOfUnits(obj.lat2, obj.lon2), &d, &c);
+  constexpr double kKm = 1.852;
+  std::string lines;
+  if (obj.type == kObjZone) {
+    const double a = d * d * 3.1416;
+    lines += util::Format(" Rad.: %.2f Nm (%.2f km.)\r\n", d, d * kKm);
+    lines += util::Format(" Area: %.2f Nm (%.2f km.)", a, a * kKm * kKm);
+  } else if (obj.type == kObjField) {
+    const double we = std::fabs(std::sin(c) * d), ns = std::fabs(std::cos(c) * d);
+    lines += util::Format(" W-E: %.2f Nm (%.2f km.)\r\n", we, we * kKm);
+    lines += util::Format(" N-S:  %.2f Nm (%.2f km.)\r\n", ns, ns * kKm);
+    lines += util::Format(" Area: %.2f Nm (%.2f km.)\r\n", we * ns, we * ns * kKm * kKm);
+  } else if (obj.type == kObjPositionLine) {
+    const double bearing = obj.length / 10.0;
+    lines += util::Format(" Bearing: %05.1f \xB0  (%05.1f \xB0)\r\n Time:", bearing, std::fmod(bearing + 180.0, 360.0));
   }
   return lines;
 }

@@ -141,11 +141,20 @@ class TQueryDlg : public vcl::TForm {
 
  private:
   void Build();
+  void BuildButtons();
+  void BuildKeyboards();
+  void BuildValues();
+  void BuildTexts();
   void FillPastTrackPoint();
   void FillObject();
   void FillCaption(const IdRecord& obj);
   void FillRouteWarning(const IdRecord& obj);
+  // ObjData's lines: the length line, then by kind.
   std::string ObjectDataLines(const IdRecord& obj);
+  std::string TrackPointLines(const IdRecord& obj);
+  std::string RoutePointLines();
+  std::string SymbolLines(const IdRecord& obj);
+  std::string AreaLines(const IdRecord& obj);
   void ReadInfoText(const IdRecord& obj);
   void SaveRoutePoint();
   void SaveIdValues();
