@@ -3,7 +3,7 @@
 // opens and closes the main window's editing bars and counts down the
 // main window's delayed redraw; its colours reach the main window's copy
 // of the selection and a mark of a hidden colour joins them; a query pick of a route waypoint opens the object
-// information on that waypoint.
+// information on that waypoint, and one of the own past track on it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +28,7 @@
 #include "routes/forms/TSymbDlg.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
 #include "shell/program/UserObjectFormsLink.h"
 #include "testsupport/TempFolder.h"
@@ -166,6 +167,19 @@ TEST_F(ObjectDialogsLinkTest, AQueryPickOfAWaypointOpensItsInformation) {
   ChartPointer.pickedId = 0;
   ChartPointer.pickedWaypoint = 0;
   SecondaryRoute = R_typ{};
+
+  // A point of the own past track.
+  PastTrackPoint_typ point{};
+  point.pos = GeoPoint{deg2nrm(10.5), deg2nrm(59.5)};
+  point.time = 1700000000;
+  SettingsBlock.pastTrack[3] = point;
+  ChartClickLink.showObjectInformation(3);
+  EXPECT_TRUE(query_->Visible);
+  EXPECT_EQ(query_->Caption, "Past Track");
+  EXPECT_NE(std::string(query_->ObjData->Text).find(" Point: 4"), std::string::npos);
+  query_->Hide();
+  EXPECT_EQ(query_->PastTrackPoint, -1);
+  SettingsBlock.pastTrack[3] = PastTrackPoint_typ{};
 }
 
 }  // namespace
