@@ -542,6 +542,7 @@ void TQueryDlg::FillPastTrackPoint() {
   ObjData->Text = lines;
   FileBtn->Caption = imageLink.empty() ? addPictureCaption : showPictureCaption;
   shown_ = ShownKey{-1, -1, i};
+  shownTrackId_ = 0;
 }
 
 void TQueryDlg::FillCaption(const IdRecord& obj) {

@@ -132,6 +132,9 @@ class TQueryDlg : public vcl::TForm {
   GeoPoint queryPosition{};
   // Set by the value controls, cleared by Fill and Save.
   bool valuesChanged = false;
+  // The past track the shown window is about (the drawing highlights it);
+  // 0 none or hidden.
+  uint32_t ShownTrackId() const { return Visible ? shownTrackId_ : 0; }
 
  protected:
   // The operator panels' number keys type letters (multi-tap) while the

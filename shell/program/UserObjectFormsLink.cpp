@@ -366,6 +366,11 @@ void InstallObjectDialogHooks() {
     m.linesShown = Settings.line_show;
   };
   ChartClickLink.showObjectInformation = &ShowObjectInformation;
+  // The walk highlights the past track the object information is about.
+  h.viewState = [walkView = h.viewState](UserObjectView& v) {
+    if (walkView) walkView(v);
+    v.objectDialogTrack = QueryDlg ? QueryDlg->ShownTrackId() : 0;
+  };
 }
 
 // --- end of object dialogs ---

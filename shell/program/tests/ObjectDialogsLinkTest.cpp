@@ -26,6 +26,7 @@
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/forms/TSymbDlg.h"
+#include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
@@ -167,6 +168,25 @@ TEST_F(ObjectDialogsLinkTest, AQueryPickOfAWaypointOpensItsInformation) {
   ChartPointer.pickedId = 0;
   ChartPointer.pickedWaypoint = 0;
   SecondaryRoute = R_typ{};
+
+  // A stored past track's point: the walk is told to highlight the track
+  // while the window shows.
+  IdBuffer = {};
+  IdBuffer.type = kObjTrack;
+  IdBuffer.id = AllocateUserObjectId(1);
+  IdBuffer.lat1 = DegreesToUnits(59.4);
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  SelectedObject = IdBuffer;
+  ChartPointer.pickedWaypoint = 0;
+  ChartClickLink.showObjectInformation(-1);
+  ASSERT_TRUE(query_->Visible);
+  UserObjectView view;
+  UserObjectFormsLink.viewState(view);
+  EXPECT_EQ(view.objectDialogTrack, IdBuffer.id);
+  query_->Hide();
+  view = UserObjectView{};
+  UserObjectFormsLink.viewState(view);
+  EXPECT_EQ(view.objectDialogTrack, 0u);
 
   // A point of the own past track.
   PastTrackPoint_typ point{};
