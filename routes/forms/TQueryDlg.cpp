@@ -308,23 +308,23 @@ void TQueryDlg::BuildValues() {
   pnValues = new TPanel(this);
   pnValues->Parent = this;
   pnValues->Align = alRight;
-  pnValues->Width = 190;
+  pnValues->Width = 320;
   pnValues->BevelOuter = bvNone;
   ckWarning = new TCheckBox(this);
   ckWarning->Parent = pnValues;
-  ckWarning->SetBounds(6, 4, 180, 21);
+  ckWarning->SetBounds(6, 4, 128, 21);
   ckWarning->Caption = "Warning before wp.";
   rbMinutes = new TRadioButton(this);
   rbMinutes->Parent = pnValues;
-  rbMinutes->SetBounds(6, 28, 80, 21);
+  rbMinutes->SetBounds(136, 4, 72, 21);
   rbMinutes->Caption = "Minutes";
   rbNm = new TRadioButton(this);
   rbNm->Parent = pnValues;
-  rbNm->SetBounds(90, 28, 60, 21);
+  rbNm->SetBounds(210, 4, 46, 21);
   rbNm->Caption = "NM";
   seMinutes = new TSpinEdit(this);
   seMinutes->Parent = pnValues;
-  seMinutes->SetBounds(6, 52, 80, 23);
+  seMinutes->SetBounds(258, 4, 56, 23);
   seMinutes->MinValue = 0;
   seMinutes->MaxValue = 999;
   for (TWinControl* c : std::initializer_list<TWinControl*>{ckWarning, rbMinutes, rbNm, seMinutes}) c->Visible = false;
@@ -334,20 +334,20 @@ void TQueryDlg::BuildValues() {
   seMinutes->OnChange = Bind(this, &TQueryDlg::WarningChange);
   ckFill = new TCheckBox(this);
   ckFill->Parent = pnValues;
-  ckFill->SetBounds(6, 80, 80, 21);
+  ckFill->SetBounds(6, 4, 80, 21);
   ckFill->Caption = "Fill";
   ckFill->OnClick = Bind(this, &TQueryDlg::ValueChange);
   dtTime = new TDateTimePicker(this);
   dtTime->Parent = pnValues;
-  dtTime->SetBounds(6, 104, 100, 23);
+  dtTime->SetBounds(6, 30, 100, 23);
   dtTime->Kind = dtkTime;
   dtTime->OnChange = Bind(this, &TQueryDlg::ValueChange);
   edSpd = new TEdit(this);
   edSpd->Parent = pnValues;
-  edSpd->SetBounds(110, 104, 56, 23);
+  edSpd->SetBounds(110, 30, 56, 23);
   udSpd = new TUpDown(this);
   udSpd->Parent = pnValues;
-  udSpd->SetBounds(166, 104, 18, 23);
+  udSpd->SetBounds(166, 30, 18, 23);
   udSpd->Min = 0;
   udSpd->Max = 500;
   udSpd->OnClick = [this](TObject*, TUDBtnType) {
@@ -356,7 +356,7 @@ void TQueryDlg::BuildValues() {
   };
   cklAlarm = new TCheckListBox(this);
   cklAlarm->Parent = pnValues;
-  cklAlarm->SetBounds(6, 130, 178, 70);
+  cklAlarm->SetBounds(190, 30, 124, 70);
   for (const char* item : {"Enter alarm", "Leave alarm", "Ais enter alarn", "Ais leave alarm"})
     cklAlarm->Items->Add(item);
   cklAlarm->Visible = false;
@@ -473,9 +473,8 @@ void TQueryDlg::FormHide(TObject*) {
 void TQueryDlg::FormResize(TObject*) {
   const int keyboardWidth = ScreenWidth >= 1120 ? ScreenWidth / 4 : 320;
   pnKeyboards->Width = keyboardWidth;
-  ckWarning->Top = pnValues->Height - 21 - 52;
-  rbMinutes->Top = pnValues->Height - 21 - 28;
-  rbNm->Top = rbMinutes->Top;
+  // The warning row at the bottom of its panel.
+  for (TControl* c : std::initializer_list<TControl*>{ckWarning, rbMinutes, rbNm}) c->Top = pnValues->Height - 21;
   seMinutes->Top = pnValues->Height - 37;
   const bool route = SelectedObject.type == kObjRoute && PastTrackPoint < 0;
   WpBtn->Visible = route;
