@@ -97,9 +97,10 @@ class TrackFolder {
   bool ok_ = false;
 };
 
+TrackFolder* TheFolder = nullptr;
 TrackFolder& Folder() {
-  static TrackFolder* folder = new TrackFolder;
-  return *folder;
+  if (!TheFolder) TheFolder = new TrackFolder;
+  return *TheFolder;
 }
 
 void BM_DrawTrack100k(benchmark::State& state) {
@@ -131,15 +132,21 @@ void BM_Sqlite3ReadTrackRows(benchmark::State& state) {
     state.SkipWithError("track not stored");
     return;
   }
+  // The user database keeps its files locked while open.
+  CloseUserDatabase();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(Folder().pointFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     state.SkipWithError("point file not opened");
     return;
   }
   sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT r.data FROM isam_key_5 AS t JOIN isam_record AS r ON r.pos = t.pos ORDER BY t.k", -1,
-                     &q, nullptr);
+  if (sqlite3_prepare_v2(db,
+                         "SELECT r.data FROM isam_key_5 AS t JOIN isam_record AS r ON r.pos = t.pos ORDER BY t.k",
+                         -1, &q, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return;
+  }
   int64_t rows = 0;
   for (auto _ : state) {
     sqlite3_reset(q);
@@ -150,10 +157,19 @@ void BM_Sqlite3ReadTrackRows(benchmark::State& state) {
   }
   sqlite3_finalize(q);
   sqlite3_close(db);
+  InitUserDatabase();
   state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_Sqlite3ReadTrackRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The folder goes while the user database's layer is still there.
+  delete TheFolder;
+  return 0;
+}

@@ -84,6 +84,9 @@ struct UserDatabaseHooks {
   // A stored route shown as route 1 or 2 (ActiveRoute points at it for the
   // call): its waypoint numbers and critical points over its legs.
   std::function<void(vcl::TCanvas* canvas, ::R_typ& route)> drawRoute;
+  // After the routes: while a route is being chosen, the stored routes
+  // (collecting the selection form's list, loading the chosen one).
+  std::function<void(vcl::TCanvas* canvas)> routeChoice;
 };
 extern UserDatabaseHooks UserDatabaseLink;
 

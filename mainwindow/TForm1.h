@@ -445,6 +445,12 @@ class TForm1 : public vcl::TForm {
   // the base display, north up), else the main view's scale indicator.
   void DrawScaleBar(vcl::TCanvas* canvas);
   void DrawUserDatabaseLayers(vcl::TCanvas* canvas, std::initializer_list<int> layers);
+  // --- user objects drawn and picked ---
+  // The look-ahead zone ahead of the own ship against the user database's
+  // red lines, zones and fields: alert 267 "Danger OBJ" raised or cleared
+  // (TForm1DangerObjects.cpp); run after every danger-object result.
+  void CheckUserDangerObjects();
+  // --- end of user objects drawn and picked ---
   // Trail dots per target.
   int TrailDotCount = 5;
   // The target buttons, the blink phase and the target window's choice for

@@ -240,6 +240,7 @@ void TForm1::TakeDangerObjectResults() {
   LookAheadZoneDangers = count;
   LookAheadZoneOtherHits = other;
   TakeLookAheadZone();
+  if (count != 0 || view) CheckUserDangerObjects();
 }
 
 // The overview's look-ahead zone outline (its first five points), drawn on

@@ -11,6 +11,7 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "shell/Settings.h"
 
 namespace kovren {
 
@@ -27,15 +28,23 @@ bool RouteButtonsUp() {
   return f && !(f->btnPickRt && f->btnPickRt->Down) && !(f->btnAddRt && f->btnAddRt->Down);
 }
 
+// The kind of object being chosen: the selection form's pick state, or a
+// route while the route bar chooses one in the object list.
+int ListMode() {
+  if (ObjectPickState >= 1 && ObjectPickState <= 3) return ObjectPickState;
+  return Form1 && Form1->routeBarMode == kRouteChoice ? kRouteChoice : 0;
+}
+
 bool LayerRuns(const OverlayPassContext& ctx) {
   if (!ctx.full || (ChartDragging && CursorMode == 0) || !DbObj) return false;
-  if (ObjectPickState < 1 || ObjectPickState > 3) return false;
-  return ObjectPickState != kRouteChoice || RouteButtonsUp();
+  const int mode = ListMode();
+  if (mode == 0) return false;
+  return mode != kRouteChoice || Settings.show_all_routes_select || RouteButtonsUp();
 }
 
 void DrawLayer(OverlayPassContext& ctx) {
   TCanvas* canvas = ctx.canvas;
-  const int mode = ObjectPickState;
+  const int mode = ListMode();
   ResetPickState();
   DbObj->DrawObjects(canvas, kWalkPick + mode);
   const int width = ChartDisplay.viewRect.right;

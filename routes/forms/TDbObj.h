@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,15 @@ class TDbObj : public vcl::TForm {
   // while ObjectPickType is 1 or 3, with the object ids.
   std::vector<std::string> objectLines;
   std::vector<uint32_t> objectLineIds;
+  // Called after a code-2 walk collected the route list (collectPending
+  // and listDirty set): the list is there to be shown.
+  std::function<void()> routeListCollected;
+  // The point list's rows while it is open: a code-0 walk of one object
+  // gives each point (number, latitude and longitude in 1/600000 degree).
+  std::function<void(int number, int32_t lat, int32_t lon)> pointListRow;
+  // The caption a route taken in reverse carries after its name (the
+  // selection form's reverse button), for the loads the walk runs.
+  std::function<std::string()> reverseCaption;
 
  private:
   // Symbols, zones, fields, position lines and attached objects of one

@@ -20,6 +20,7 @@
 #include "platform/vcl/TFont.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/TGeoPolygone.h"
+#include "routes/RouteMonitor.h"
 #include "routes/RouteTurnGeometry.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
@@ -39,6 +40,10 @@ namespace {
 constexpr int kFirstExtraSlot = 501;
 // Tracks: a step longer than this (NM) is a jump, not travelled.
 constexpr double kTrackJumpNm = 10;
+// The past-track dialog's check of stored track lengths (0.1 NM units).
+constexpr int kFewTrackPoints = 10;
+constexpr int kLongStoredTrack = 100;
+constexpr double kTrackLengthSlack = 10;
 // Shortest objects kept when drawn (NM): tracks, lines, routes.
 constexpr double kShortestTrackNm = 0.1;
 constexpr double kShortestLineNm = 0.01;
@@ -58,6 +63,13 @@ constexpr int kWatchGlyph = 10;
 constexpr int kCriticalPointSymbol = 25;
 // Object labels are left out from this scale level on.
 constexpr int kLabelLevels = 14;
+// Waypoint labels: the ETA waypoint's number + 2000, route 1's current + 1000.
+constexpr int kEtaLabel = 2000;
+constexpr int kCurrentLabel = 1000;
+// Glyph style of a passed critical point.
+constexpr int kPassedStyle = 3;
+// The circle round route 1's next waypoint (pixels across).
+constexpr int kNextWaypointCircle = 24;
 
 int Reduced(int kind) { return kind >= 100 ? kind - 100 : kind; }
 
@@ -202,7 +214,6 @@ struct ObjectTotals {
   GeoPoint previousGeo{};
   uint8_t previousLegType = 0;
   bool area = false;
-  int lastBatchFirstKept = -1;
   POINT lastBatchFirst{};
 };
 
@@ -270,6 +281,13 @@ void UpdateLengthAndCount(TDbObj& form, const ObjectWalk& w, const ObjectTotals&
   IdRecord rec = w.rec;
   if (w.code >= 200 || (rec.type != kObjTrack && rec.type != kObjLine)) return;
   if (rec.id == CurrentTrackId || w.view.lineToolState >= 2 || t.points < 0) return;
+  // With the past-track dialog open the shown tracks' stored lengths are
+  // checked against their drawing; a short track claiming a long way is
+  // left as it is.
+  if (rec.type == kObjTrack && w.view.pastTrackDialogOpen && t.points > 0 && (rec.length > 0 || t.lengthNm > 0)) {
+    if (t.points < kFewTrackPoints && (rec.length > kLongStoredTrack || t.lengthNm > kTrackJumpNm)) return;
+    if (std::abs(rec.length - t.lengthNm * 10) > kTrackLengthSlack) rec.length = 0;
+  }
   if (t.points == rec.count && rec.count != 0 && rec.length != 0) return;
   // Only a measured object can be too short; one whose stored length is
   // still good (its count changed since) keeps its length and gets its count.
@@ -340,7 +358,32 @@ GeoPoint GeoFromUnits(int32_t lat, int32_t lon) {
   return GeoPoint{deg2nrm(lon / kUnitsPerDegree), deg2nrm(lat / kUnitsPerDegree)};
 }
 
+namespace {
+
+// The view of the outermost walk running: a walk and the labels and
+// objects it draws read the main window once.
+const UserObjectView* RunningView = nullptr;
+
+// Holds the view for the duration of a walk (nested walks keep the outer one).
+class ViewScope {
+ public:
+  explicit ViewScope(const UserObjectView& v) : outer_(RunningView == nullptr) {
+    if (outer_) RunningView = &v;
+  }
+  ~ViewScope() {
+    if (outer_) RunningView = nullptr;
+  }
+  ViewScope(const ViewScope&) = delete;
+  ViewScope& operator=(const ViewScope&) = delete;
+
+ private:
+  bool outer_;
+};
+
+}  // namespace
+
 UserObjectView TakeView() {
+  if (RunningView) return *RunningView;
   UserObjectView v;
   if (UserObjectFormsLink.viewState) UserObjectFormsLink.viewState(v);
   if (!UserObjectFormsLink.toScreen) v.scale = 0;
@@ -349,9 +392,99 @@ UserObjectView TakeView() {
 
 // --- all objects of a type ------------------------------------------------------------------
 
+namespace {
+
+// The walk's step for one record of its type; true ends the walk.
+struct RecordStep {
+  TDbObj& form;
+  TCanvas* canvas;
+  int code;
+  WalkCode mode;
+  const UserObjectView& view;
+  bool display() const { return mode.show && !mode.pick && !mode.erase && !mode.select; }
+};
+
+bool WalkTrack(const RecordStep& s, const IdRecord& rec, bool selected) {
+  const UserObjectFilters& f = DrawFilters;
+  if (s.code == kObjTrack || s.code == kWalkPick + kObjTrack) {
+    s.form.DrawObject(s.canvas, s.code, false, rec.id);
+    return false;
+  }
+  const bool wanted = selected || rec.time >= f.trackAfter || (rec.time >= f.trackFrom && rec.time <= f.trackTo);
+  if (!wanted || f.trackAfter != f.trackAfter2) return false;
+  if (s.display()) {
+    s.form.DrawObject(s.canvas, kObjTrack, false, rec.id);
+    ++ShownTrackCount;
+    ShownTrackLengthNm += static_cast<float>(rec.length * 0.1);
+    return false;
+  }
+  s.form.DrawObject(s.canvas, s.code, false, rec.id);
+  return PickState.trackToDelete;
+}
+
+bool WalkRoute(const RecordStep& s, const IdRecord& rec) {
+  R_typ& table = *ActiveRoute;
+  const bool hide = (table.count == 0 && !s.view.showRoutes1) || (table.state >= 2 && !s.view.showRoutes2);
+  const bool isTable = table.number != 0 && static_cast<uint32_t>(table.number) == rec.id;
+  if (isTable && s.code == kObjRoute && RouteLoadPending) {
+    // The route chosen in the selection form comes into the record.
+    s.form.LoadStoredRoute(table, rec.id, RouteDirectionForward != 0, table.joined != 0);
+    RouteLoadPending = false;
+    if (!RouteDirectionForward && s.form.reverseCaption) {
+      // The name (the second name of a joined route) says it runs in reverse.
+      char* name = table.joined ? table.nameExt : table.name;
+      const std::string text = std::string(name, strnlen(name, kRouteNameSize)) + " (" + s.form.reverseCaption() + ")";
+      std::strncpy(name, text.c_str(), kRouteNameSize - 1);
+      name[kRouteNameSize - 1] = 0;
+    }
+    if (UserObjectFormsLink.routeLoaded) UserObjectFormsLink.routeLoaded(table);
+  }
+  if (!isTable || table.state == 1 || s.mode.pick || s.mode.select)
+    s.form.DrawObject(s.canvas, s.code, isTable ? false : hide, rec.id);
+  return s.mode.select && !table.joined;
+}
+
+bool WalkLine(const RecordStep& s, const IdRecord& rec) {
+  const UserObjectFilters& f = DrawFilters;
+  if (!f.linesAreas && f.selection) return false;
+  if (s.code == kObjLine || s.code == kWalkPick + kObjLine) {
+    s.form.DrawObject(s.canvas, s.code, false, rec.id);
+    return false;
+  }
+  if (f.selection) {
+    const int k = Reduced(rec.kind);
+    const int colour = k % 10;
+    if (colour != 1 && !(f.colourMask & (1u << (std::max(colour, 1) - 1)))) return false;
+    const bool inTime = (rec.time >= f.objectFrom && rec.time <= f.objectTo) || rec.time >= f.objectAfter;
+    if (!inTime && rec.id != SelectedLineId && k != 1 && k != 31) return false;
+  }
+  if ((s.display() && rec.id != SelectedLineId) || s.view.lineToolState > 1) {
+    s.form.DrawObject(s.canvas, kObjLine, false, rec.id);
+    return false;
+  }
+  s.form.DrawObject(s.canvas, s.code, false, rec.id);
+  return PickState.lineToDelete;
+}
+
+// The selection form's list line of a track or line as it is stored now
+// (a walk may have measured or deleted it).
+void ListObject(TDbObj& form, const IdRecord& rec) {
+  IdRecord now;
+  if (ReadIdRecord(rec.type, rec.id, now) != isam::NoError) return;
+  IdBuffer = now;
+  form.objectLines.push_back(now.name[0] ? util::Format("%-30s%7.1f NM #%7d", now.Name().c_str(), now.length * 0.1,
+                                                        static_cast<int>(now.id))
+                                         : util::Format("#%9d                    %7.1f NM", static_cast<int>(now.id),
+                                                        now.length * 0.1));
+  form.objectLineIds.push_back(now.id);
+}
+
+}  // namespace
+
 void TDbObj::DrawObjects(TCanvas* canvas, int code) {
   const UserObjectView v = TakeView();
   if (v.scale == 0) return;
+  const ViewScope scope(v);
   PickState.objectHit = false;
   const WalkCode m = DecodeWalkCode(code);
   const int type = m.type;
@@ -364,91 +497,34 @@ void TDbObj::DrawObjects(TCanvas* canvas, int code) {
     ShownTrackCount = 0;
     ShownTrackLengthNm = 0;
   }
-  R_typ& table = *ActiveRoute;
+  const R_typ& table = *ActiveRoute;
   std::vector<IdRecord> records;
   if (code == kWalkSelect + kObjRoute && !table.joined) {
+    // Selecting on the route record: only its own stored route.
     IdRecord one;
     if (table.number != 0 && ReadIdRecord(kObjRoute, static_cast<uint32_t>(table.number), one) == isam::NoError)
       records.push_back(one);
   } else {
     records = IdRecordsOfType(static_cast<uint16_t>(type));
   }
-  const UserObjectFilters& f = DrawFilters;
-  const bool display = m.show && !m.pick && !m.erase && !m.select;
+  const RecordStep step{*this, canvas, code, m, v};
   for (const IdRecord& rec : records) {
     IdBuffer = rec;
-    const GeoPoint first = GeoFromUnits(rec.lat1, rec.lon1);
     const bool selectedTrack = type == kObjTrack && IsTrackSelected(rec.id);
     if ((type == kObjSymbol || (type == kObjTrack && !selectedTrack)) && v.scaleLevel <= 18 &&
-        !cross__GeoPoint_GeoRect(first, v.bounds))
+        !cross__GeoPoint_GeoRect(GeoFromUnits(rec.lat1, rec.lon1), v.bounds))
       continue;
     bool stop = false;
-    if (type == kObjTrack) {
-      if (code == kObjTrack || code == kWalkPick + kObjTrack) {
-        DrawObject(canvas, code, false, rec.id);
-      } else {
-        const bool wanted = selectedTrack || rec.time >= f.trackAfter || (rec.time >= f.trackFrom && rec.time <= f.trackTo);
-        if (wanted && f.trackAfter == f.trackAfter2) {
-          if (display) {
-            DrawObject(canvas, kObjTrack, false, rec.id);
-            ++ShownTrackCount;
-            ShownTrackLengthNm += static_cast<float>(rec.length * 0.1);
-          } else {
-            DrawObject(canvas, code, false, rec.id);
-            stop = PickState.trackToDelete;
-          }
-        }
-      }
-    } else if (type == kObjRoute) {
-      const bool hide = (table.count == 0 && !v.showRoutes1) || (table.state >= 2 && !v.showRoutes2);
-      const bool isTable = table.number != 0 && static_cast<uint32_t>(table.number) == rec.id;
-      if (isTable && code == kObjRoute && RouteLoadPending && table.changed) {
-        LoadStoredRoute(table, rec.id, RouteDirectionForward != 0, table.joined != 0);
-        RouteLoadPending = false;
-        table.changed = 0;
-        if (UserObjectFormsLink.routeLoaded) UserObjectFormsLink.routeLoaded(table);
-      }
-      if (!isTable || table.state == 1 || m.pick || m.select) DrawObject(canvas, code, isTable ? false : hide, rec.id);
-      if (m.select && !table.joined) stop = true;
-    } else if (type == kObjLine) {
-      if (f.linesAreas || !f.selection) {
-        if (code == kObjLine || code == kWalkPick + kObjLine) {
-          DrawObject(canvas, code, false, rec.id);
-        } else {
-          bool skip = false;
-          if (f.selection) {
-            const int colour = Reduced(rec.kind) % 10;
-            const int k = Reduced(rec.kind);
-            if (colour != 1 && !(f.colourMask & (1u << (std::max(colour, 1) - 1)))) skip = true;
-            const bool inTime = (rec.time >= f.objectFrom && rec.time <= f.objectTo) || rec.time >= f.objectAfter;
-            if (!inTime && rec.id != SelectedLineId && k != 1 && k != 31) skip = true;
-          }
-          if (!skip) {
-            if ((display && rec.id != SelectedLineId) || v.lineToolState > 1) {
-              DrawObject(canvas, kObjLine, false, rec.id);
-            } else {
-              DrawObject(canvas, code, false, rec.id);
-              stop = PickState.lineToDelete;
-            }
-          }
-        }
-      }
-    } else if (m.show || m.erase || m.select) {
-      stop = DrawSmallObject(canvas, code, rec, v);
-    }
-    if (ObjectPickType == type && type != kObjRoute) {
-      const IdRecord now = ReadIdRecord(rec.type, rec.id, IdBuffer) == isam::NoError ? IdBuffer : rec;
-      if (now.type == rec.type) {
-        objectLines.push_back(now.name[0] ? util::Format("%-30s%7.1f NM #%7d", now.Name().c_str(), now.length * 0.1,
-                                                         static_cast<int>(now.id))
-                                          : util::Format("#%9d                    %7.1f NM",
-                                                         static_cast<int>(now.id), now.length * 0.1));
-        objectLineIds.push_back(now.id);
-      }
-    }
+    if (type == kObjTrack) stop = WalkTrack(step, rec, selectedTrack);
+    else if (type == kObjRoute) stop = WalkRoute(step, rec);
+    else if (type == kObjLine) stop = WalkLine(step, rec);
+    else if (m.show || m.erase || m.select) stop = DrawSmallObject(canvas, code, rec, v);
+    if (ObjectPickType == type && type != kObjRoute) ListObject(*this, rec);
     if (stop) break;
   }
   if (ObjectPickType == type && type >= kObjTrack && type <= kObjLine) ObjectPickType = 100 + type;
+  if (type == kObjRoute && code == kObjRoute && collectPending && listDirty && routeListCollected)
+    routeListCollected();
 }
 
 // Symbols, zones, fields, position lines and attached objects: true when a
@@ -503,10 +579,179 @@ bool TDbObj::DrawSmallObject(TCanvas* canvas, int code, const IdRecord& rec, con
 
 // --- one object ------------------------------------------------------------------------------
 
+namespace {
+
+// What one object's walk reads and keeps besides its points.
+struct ObjectPass {
+  TDbObj& form;
+  ObjectWalk& w;
+  ObjectTotals& t;
+  GreatCircleRule gc;
+  bool collect = false;   // the route list entry is built
+  bool pickCode = false;  // a pick, delete or select walk
+};
+
+// Opens the object: its record, the route record drawn instead, the pen.
+// False when there is nothing to read.
+bool OpenObject(TDbObj& form, ObjectWalk& w, uint32_t id) {
+  bool found = IdBuffer.id == id && id != 0;
+  w.rec = found ? IdBuffer : ReadById(id, &found);
+  if (!found) return false;
+  const R_typ& table = *ActiveRoute;
+  w.tableRoute = w.rec.type == kObjRoute && table.number != 0 && static_cast<uint32_t>(table.number) == id;
+  if (w.tableRoute && w.code < 200 && table.state > 0) {
+    if (w.canvas) form.DrawEditedRoute(w.canvas);
+    if (!w.view.queryButton && !w.view.pointListOpen) return false;
+  }
+  const int kind = Reduced(w.rec.kind);
+  if (w.rec.type == kObjLine && w.code == kObjLine && !w.view.symbolButton && kind != 1 && kind != 31) return false;
+  if (w.canvas && !w.hide) SetObjectPen(w.canvas, w.rec);
+  return true;
+}
+
+// The running length from the previous point (great circle after a point
+// that starts a great-circle leg); a track's jump clears its stored length.
+void MeasurePoint(ObjectPass& o, const GeoPoint& g) {
+  ObjectTotals& t = o.t;
+  if (!t.measuring || t.points < 2) return;
+  double d = 0;
+  if (t.previousLegType == 1) InvPosComputation(t.previousGeo, g, &d);
+  else RL_InvPosComputation(t.previousGeo, g, &d, nullptr);
+  if (o.w.rec.type == kObjTrack && d > kTrackJumpNm) o.w.rec.length = 0;
+  else t.lengthNm += d;
+}
+
+// Whether the point at `pt` is kept for drawing and picking.
+bool Keeps(const ObjectPass& o, const PointRecord& p, POINT pt) {
+  const ObjectWalk& w = o.w;
+  if (w.rec.type == kObjTrack && Reduced(w.rec.kind) == 1 && o.t.lengthNm == 0 &&
+      (pt.x < kTrackKeep.left || pt.x > kTrackKeep.right || pt.y < kTrackKeep.top || pt.y > kTrackKeep.bottom))
+    return false;
+  if (w.rec.type == kObjTrack && w.view.replayTime > 0 && p.time > w.view.replayTime) return false;
+  if (w.rec.type >= kObjLine && (std::abs(pt.x) > o.gc.pointLimit || std::abs(pt.y) > o.gc.pointLimit)) return false;
+  return !(w.rec.type == kObjRoute && w.typeCode == kObjRoute && p.number > 499 && !w.tableRoute);
+}
+
+KeptPoint KeptOf(const ObjectWalk& w, const PointRecord& p, const GeoPoint& g, POINT pt, int index) {
+  KeptPoint k;
+  k.pt = pt;
+  k.geo = g;
+  k.index = index + static_cast<int>(kPointBatchRecords) * w.batch;
+  k.number = p.number;
+  k.cog = static_cast<int16_t>(p.w[kPtCog]);
+  k.mark = p.w[kPtEventMark];
+  k.depth = p.w[kPtDepth2] != 0 ? p.w[kPtDepth] * 0.1f : p.w[kPtDepth] * 0.01f;
+  k.time = p.time;
+  k.legType = static_cast<uint8_t>(p.w[kPtLegType] & 0xFF);
+  return k;
+}
+
+// A stored route other than the record's: a square at each point and an
+// arrow head on each leg after the first.
+void MarkRoutePoint(const ObjectWalk& w, POINT pt) {
+  TCanvas* c = w.canvas;
+  if (w.code != kObjRoute || w.tableRoute || w.hide || !c || !Inside(w.view.visible, pt)) return;
+  c->Rectangle(pt.x - 3, pt.y - 3, pt.x + 4, pt.y + 4);
+  if (w.kept.size() <= 2 || !UserObjectFormsLink.drawArrowHead) return;
+  const KeptPoint& a = w.kept[w.kept.size() - 2];
+  // The arrow takes a bearing (0 up, clockwise): the screen angle plus a
+  // quarter turn.
+  if (a.pt.x != pt.x && a.pt.y != pt.y)
+    UserObjectFormsLink.drawArrowHead(c, 9, std::atan2(pt.y - a.pt.y, pt.x - a.pt.x) + M_PI / 2,
+                                      (a.pt.x + pt.x) / 2, (a.pt.y + pt.y) / 2);
+}
+
+// One point of the object as it is read.
+void TakePoint(ObjectPass& o, const PointRecord& p, int index) {
+  ObjectWalk& w = o.w;
+  ObjectTotals& t = o.t;
+  if (t.points < 0) t.points = 0;
+  const GeoPoint g = GeoFromUnits(p.lat, p.lon);
+  if (t.points == 0 && w.rec.lat1 == 0) {
+    // An object stored before its points takes its first position now.
+    w.rec.lat1 = p.lat;
+    w.rec.lon1 = p.lon;
+    RewriteIdRecord(w.rec);
+  }
+  ++t.points;
+  MeasurePoint(o, g);
+  const GeoPoint previous = t.previousGeo;
+  t.previousGeo = g;
+  t.previousLegType = static_cast<uint8_t>(p.w[kPtLegType] & 0xFF);
+  if (index == 0 && w.batch == 0) t.area = p.w[kPtCpValue] == kAreaMark;
+  if (o.collect) {
+    if (t.points == 1) StartEntry(o.form, w.rec, w.view, g);
+    EntryPoint(o.form, w.view, g);
+  }
+  const POINT pt = Screen(g);
+  if (w.code == kObjTrack && t.points == 1 && w.canvas && !w.hide && Inside(w.view.visible, pt)) {
+    w.canvas->Ellipse(pt.x - 3, pt.y - 3, pt.x + 3, pt.y + 3);
+    IdBuffer = w.rec;
+    o.form.DrawObjectLabel(w.canvas, pt.x + 5, -1, pt.y - 7);
+  }
+  if (Keeps(o, p, pt)) {
+    if (w.rec.type == kObjRoute && t.points >= 2 && !w.kept.empty()) {
+      double d = 0;
+      RL_InvPosComputation(previous, g, &d, nullptr);
+      if (d > o.gc.legThreshold) t.greatCircle = true;
+    }
+    w.kept.push_back(KeptOf(w, p, g, pt, index));
+    if (o.pickCode) PointHit(o.form, w, w.kept.back());
+    MarkRoutePoint(w, pt);
+  }
+  if (w.code == 0 && o.form.pointListRow && w.view.pointListOpen) o.form.pointListRow(p.number, p.lat, p.lon);
+}
+
+// After a batch: drawn, its legs picked, the route entry appended.
+void EndBatch(ObjectPass& o) {
+  ObjectWalk& w = o.w;
+  ObjectTotals& t = o.t;
+  if (!w.kept.empty()) {
+    DrawBatch(o.form, w, t, o.gc);
+    if (o.pickCode && !w.finished) SegmentHits(o.form, w);
+    t.lastOfBatch = w.kept.back().pt;
+    t.haveLast = true;
+    t.lastBatchFirst = w.kept.front().pt;
+  }
+  if (o.collect && t.points > 0) o.form.entries.push_back(o.form.currentEntry);
+  w.kept.clear();
+  ++w.batch;
+}
+
+// The end of the object: deletes by click, the own ship joined to the
+// track being recorded, a line's label, stored lengths and counts.
+void FinishObject(ObjectPass& o, uint32_t id) {
+  ObjectWalk& w = o.w;
+  const ObjectTotals& t = o.t;
+  const bool erase = w.mode.erase && ((PickState.trackToDelete && w.rec.type == kObjTrack) ||
+                                      (PickState.lineToDelete && w.rec.type == kObjLine));
+  if (erase) {
+    DeleteUserObject(w.rec.type, id);
+    PickState.deletedId = id;
+    if (UserObjectFormsLink.requestChartRedraw) UserObjectFormsLink.requestChartRedraw();
+  }
+  TCanvas* c = w.canvas;
+  if (c && !w.hide && w.rec.type == kObjTrack && id == CurrentTrackId && w.view.ownShipShown && t.haveLast) {
+    c->MoveTo(t.lastOfBatch.x, t.lastOfBatch.y);
+    c->LineTo(w.view.ownShip.x, w.view.ownShip.y);
+  }
+  if (c && !w.hide && w.rec.type == kObjLine && w.code == kObjLine && t.haveLast &&
+      Inside(w.view.visible, t.lastBatchFirst)) {
+    IdBuffer = w.rec;
+    o.form.DrawObjectLabel(c, t.lastBatchFirst.x + 10, -1, t.lastBatchFirst.y - 7);
+  }
+  if (w.rec.type == kObjRoute) UpdateRouteLength(o.form, w, t);
+  else UpdateLengthAndCount(o.form, w, t);
+  IdBuffer = w.rec;
+}
+
+}  // namespace
+
 void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   ObjectWalk w;
   w.view = TakeView();
   if (w.view.scale == 0) return;
+  const ViewScope scope(w.view);
   PickState.bestDistance = kWalkNoHit;
   w.canvas = canvas;
   w.code = code == kWalkRouteLoad ? kObjRoute : code;
@@ -514,145 +759,27 @@ void TDbObj::DrawObject(TCanvas* canvas, int code, bool hide, uint32_t id) {
   w.typeCode = w.code;
   while (w.typeCode > 100) w.typeCode -= 100;
   w.hide = hide || !canvas;
-  bool found = IdBuffer.id == id && id != 0;
-  w.rec = found ? IdBuffer : ReadById(id, &found);
-  if (!found) return;
-  R_typ& table = *ActiveRoute;
-  w.tableRoute = w.rec.type == kObjRoute && table.number != 0 && static_cast<uint32_t>(table.number) == id;
-  if (w.tableRoute && w.code < 200 && table.state > 0) {
-    if (canvas) DrawEditedRoute(canvas);
-    if (!w.view.queryButton && !w.view.pointListOpen) return;
-  }
-  if (w.rec.type == kObjLine && w.code == kObjLine && !w.view.symbolButton && Reduced(w.rec.kind) != 1 &&
-      Reduced(w.rec.kind) != 31)
-    return;
-  const GreatCircleRule gc = GreatCircleRuleOf(w.view);
-  if (canvas && !w.hide) SetObjectPen(canvas, w.rec);
+  if (!OpenObject(*this, w, id)) return;
   ObjectTotals t;
   t.measuring = w.code < 200 && (w.rec.type == kObjTrack || w.rec.type == kObjRoute || w.rec.type == kObjLine) &&
                 w.rec.id != CurrentTrackId &&
                 (w.rec.count == 0 || w.rec.length == 0 || (w.rec.type == kObjTrack && w.view.pastTrackDialogOpen));
-  const bool collect = w.rec.type == kObjRoute && w.code == kObjRoute && collectPending && listDirty;
-  const bool pickCode = w.mode.pick || w.mode.erase || w.mode.select;
-  const bool onePass = w.code == kObjRoute;  // code 2 reads the first batch only
+  ObjectPass o{*this, w, t, GreatCircleRuleOf(w.view)};
+  o.collect = w.rec.type == kObjRoute && w.code == kObjRoute && collectPending && listDirty;
+  o.pickCode = w.mode.pick || w.mode.erase || w.mode.select;
+  const bool firstBatchOnly = w.code == kObjRoute;
   int batchIndex = 0;
-
-  auto flush = [&] {
-    if (!w.kept.empty()) {
-      DrawBatch(*this, w, t, gc);
-      if (pickCode && !w.finished) SegmentHits(*this, w);
-      t.lastOfBatch = w.kept.back().pt;
-      t.haveLast = true;
-      t.lastBatchFirst = w.kept.front().pt;
-      t.lastBatchFirstKept = 0;
-    }
-    if (collect && t.points > 0) entries.push_back(currentEntry);
-    w.kept.clear();
-    ++w.batch;
-    batchIndex = 0;
-  };
-
   ReadObjectPoints(id, [&](const PointRecord& p) {
-    const int index = batchIndex++;
-    if (t.points < 0) t.points = 0;
-    const GeoPoint g = GeoFromUnits(p.lat, p.lon);
-    if (t.points == 0 && w.rec.lat1 == 0) {
-      w.rec.lat1 = p.lat;
-      w.rec.lon1 = p.lon;
-      RewriteIdRecord(w.rec);
-    }
-    ++t.points;
-    if (t.measuring && t.points >= 2) {
-      double d = 0;
-      if (t.previousLegType == 1) InvPosComputation(t.previousGeo, g, &d);
-      else RL_InvPosComputation(t.previousGeo, g, &d, nullptr);
-      if (w.rec.type == kObjTrack && d > kTrackJumpNm) w.rec.length = 0;
-      else t.lengthNm += d;
-    }
-    const GeoPoint previous = t.previousGeo;
-    const bool hadPrevious = t.points >= 2;
-    t.previousGeo = g;
-    t.previousLegType = static_cast<uint8_t>(p.w[kPtLegType] & 0xFF);
-    if (index == 0 && w.batch == 0) t.area = p.w[kPtCpValue] == kAreaMark;
-    if (collect) {
-      if (t.points == 1) StartEntry(*this, w.rec, w.view, g);
-      EntryPoint(*this, w.view, g);
-    }
-    const POINT pt = Screen(g);
-    bool keep = true;
-    if (w.rec.type == kObjTrack && Reduced(w.rec.kind) == 1 && t.lengthNm == 0 &&
-        (pt.x < kTrackKeep.left || pt.x > kTrackKeep.right || pt.y < kTrackKeep.top || pt.y > kTrackKeep.bottom))
-      keep = false;
-    if (w.rec.type == kObjTrack && w.view.replayTime > 0 && p.time > w.view.replayTime) keep = false;
-    if (w.code == kObjTrack && t.points == 1 && canvas && !w.hide && Inside(w.view.visible, pt)) {
-      canvas->Ellipse(pt.x - 3, pt.y - 3, pt.x + 3, pt.y + 3);
-      IdBuffer = w.rec;
-      DrawObjectLabel(canvas, pt.x + 5, -1, pt.y - 7);
-    }
-    if (w.rec.type >= kObjLine && (std::abs(pt.x) > gc.pointLimit || std::abs(pt.y) > gc.pointLimit)) keep = false;
-    if (w.rec.type == kObjRoute && (w.typeCode == kObjRoute) && p.number > 499 && !w.tableRoute) keep = false;
-    if (keep) {
-      KeptPoint k;
-      k.pt = pt;
-      k.geo = g;
-      k.index = index + static_cast<int>(kPointBatchRecords) * w.batch;
-      k.number = p.number;
-      k.cog = static_cast<int16_t>(p.w[kPtCog]);
-      k.mark = p.w[kPtEventMark];
-      k.depth = p.w[kPtDepth2] != 0 ? p.w[kPtDepth] * 0.1f : p.w[kPtDepth] * 0.01f;
-      k.time = p.time;
-      k.legType = static_cast<uint8_t>(p.w[kPtLegType] & 0xFF);
-      if (w.rec.type == kObjRoute && hadPrevious && !w.kept.empty()) {
-        double d = 0;
-        RL_InvPosComputation(previous, g, &d, nullptr);
-        if (d > gc.legThreshold) t.greatCircle = true;
-      }
-      w.kept.push_back(k);
-      if (pickCode) PointHit(*this, w, k);
-      if (w.code == kObjRoute && !w.tableRoute && !w.hide && canvas && Inside(w.view.visible, pt)) {
-        canvas->Rectangle(pt.x - 3, pt.y - 3, pt.x + 4, pt.y + 4);
-        if (w.kept.size() > 2 && UserObjectFormsLink.drawArrowHead) {
-          const KeptPoint& a = w.kept[w.kept.size() - 2];
-          if (a.pt.x != pt.x && a.pt.y != pt.y)
-            UserObjectFormsLink.drawArrowHead(canvas, 9, std::atan2(pt.y - a.pt.y, pt.x - a.pt.x),
-                                              (a.pt.x + pt.x) / 2, (a.pt.y + pt.y) / 2);
-        }
-      }
-    }
+    TakePoint(o, p, batchIndex++);
     if (w.finished) return false;
-    if (batchIndex >= static_cast<int>(kPointBatchRecords)) {
-      flush();
-      if (onePass || w.finished) return false;
-    }
-    return true;
+    if (batchIndex < static_cast<int>(kPointBatchRecords)) return true;
+    EndBatch(o);
+    batchIndex = 0;
+    return !firstBatchOnly && !w.finished;
   });
-  if (!w.finished || !w.kept.empty()) flush();
-
-  // The end of the object: deletes by click, the own ship joined to the
-  // track being recorded, a line's label.
-  if (PickState.trackToDelete && w.mode.erase && w.rec.type == kObjTrack) {
-    DeleteUserObject(kObjTrack, id);
-    PickState.deletedId = id;
-    if (UserObjectFormsLink.requestChartRedraw) UserObjectFormsLink.requestChartRedraw();
-  }
-  if (PickState.lineToDelete && w.mode.erase && w.rec.type == kObjLine) {
-    DeleteUserObject(kObjLine, id);
-    PickState.deletedId = id;
-    if (UserObjectFormsLink.requestChartRedraw) UserObjectFormsLink.requestChartRedraw();
-  }
-  if (canvas && !w.hide && w.rec.type == kObjTrack && id == CurrentTrackId && w.view.ownShipShown && t.haveLast) {
-    canvas->MoveTo(t.lastOfBatch.x, t.lastOfBatch.y);
-    canvas->LineTo(w.view.ownShip.x, w.view.ownShip.y);
-  }
-  if (canvas && !w.hide && w.rec.type == kObjLine && w.code == kObjLine && t.haveLast &&
-      Inside(w.view.visible, t.lastBatchFirst)) {
-    IdBuffer = w.rec;
-    DrawObjectLabel(canvas, t.lastBatchFirst.x + 10, -1, t.lastBatchFirst.y - 7);
-  }
-  if (w.code == 3 && w.view.lineToolState == 3 && id == SelectedLineId) linePointCount_ = t.points;
-  if (w.rec.type == kObjRoute) UpdateRouteLength(*this, w, t);
-  else UpdateLengthAndCount(*this, w, t);
-  IdBuffer = w.rec;
+  if (!w.kept.empty() || (!w.finished && batchIndex > 0)) EndBatch(o);
+  FinishObject(o, id);
+  if (w.code == kObjLine && w.view.lineToolState == 3 && id == SelectedLineId) linePointCount_ = t.points;
 }
 
 // --- labels -----------------------------------------------------------------------------------
@@ -666,13 +793,13 @@ void TDbObj::DrawObjectLabel(TCanvas* canvas, int x, int number, int y) {
     R_typ& route = *ActiveRoute;
     const bool primary = ActiveRoute == &PrimaryRoute;
     int n = number;
-    if (n >= 2000) {
-      n -= 2000;
+    if (n >= kEtaLabel) {
+      n -= kEtaLabel;
       if (UserObjectFormsLink.drawBoxedLabel) UserObjectFormsLink.drawBoxedLabel(canvas, x - 12, c.label, "ETA", clWindow, y);
     }
     bool current = false;
-    if (n >= 1000) {
-      n -= 1000;
+    if (n >= kCurrentLabel) {
+      n -= kCurrentLabel;
       current = true;
     }
     const int index = n - 1;
@@ -683,6 +810,10 @@ void TDbObj::DrawObjectLabel(TCanvas* canvas, int x, int number, int y) {
     canvas->Font->Color = primary ? c.route1Label : c.route2Label;
     canvas->Brush->Style = bsClear;
     canvas->Ellipse(x - 2, y + 4, x + 14, y + 20);
+    if (primary && current) {
+      const int r = kNextWaypointCircle / 2;
+      canvas->Ellipse(x + 6 - r, y + 12 - r, x + 6 + r, y + 12 + r);
+    }
     canvas->TextOut(x + 11, y - 15, text);
     return;
   }
@@ -723,23 +854,40 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
   if (UserObjectFormsLink.drawRouteLeg)
     for (int i = 0; i + 1 < count; ++i) UserObjectFormsLink.drawRouteLeg(canvas, r, i);
   const UserObjectView v = TakeView();
+  const ViewScope scope(v);
+  // Route 1's current waypoint (the first while it is not monitored) and
+  // the one whose ETA is shown; critical points before the current one
+  // are passed.
+  const bool primary = ActiveRoute == &PrimaryRoute;
+  const int current = primary ? (r.state == 1 ? std::max(RouteMon.toWaypoint, 0) : 0) : -1;
+  auto corners = [&](POINT p, bool passed) {
+    if (!UserObjectFormsLink.drawUserSymbol) return;
+    for (int dx : {-10, 10})
+      for (int dy : {-10, 10})
+        UserObjectFormsLink.drawUserSymbol(canvas, kWatchGlyph, passed ? kPassedStyle : 1, p.x + dx, p.y + dy);
+  };
   for (int i = 0; i < count; ++i) {
     const POINT p{r.wp[i].screenX, r.wp[i].screenY};
     if (!Inside(v.visible, p)) continue;
-    DrawObjectLabel(canvas, p.x - 6, i + 1, p.y - 12);
-    if (r.wp[i].cpKind != 0 && UserObjectFormsLink.drawUserSymbol)
-      for (int dx : {-10, 10})
-        for (int dy : {-10, 10}) UserObjectFormsLink.drawUserSymbol(canvas, kWatchGlyph, 1, p.x + dx, p.y + dy);
+    int number = i + 1;
+    if (i == RouteMon.etaWaypoint && primary) number += kEtaLabel;
+    if (i == current) number += kCurrentLabel;
+    DrawObjectLabel(canvas, p.x - 6, number, p.y - 12);
+    const bool passed = primary && i < current;
+    if (r.wp[i].cpKind != 0 && !(passed && i == PickState.selectedPoint)) corners(p, passed);
   }
   if (r.state != 1) return;
   const int extras = std::clamp<int>(r.cpCount, 0, kRouteSlots - kFirstExtraSlot);
   for (int k = kFirstExtraSlot; k < kFirstExtraSlot + extras; ++k) {
     if (r.wp[k].cpKind == 0) continue;
     const POINT p = Screen(r.wp[k].pos);
+    // Kept for the pick of the route's points.
+    r.wp[k].screenX = p.x;
+    r.wp[k].screenY = p.y;
     if (!Inside(v.visible, p) || !UserObjectFormsLink.drawUserSymbol) continue;
     UserObjectFormsLink.drawUserSymbol(canvas, kCriticalPointSymbol, 1, p.x, p.y);
-    for (int dx : {-10, 10})
-      for (int dy : {-10, 10}) UserObjectFormsLink.drawUserSymbol(canvas, kWatchGlyph, 1, p.x + dx, p.y + dy);
+    const int waypoint = r.wp[k].srcPoint;
+    corners(p, primary && (r.wp[k].forward ? waypoint < current : waypoint <= current - 1));
   }
 }
 

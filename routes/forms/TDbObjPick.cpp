@@ -53,17 +53,18 @@ int Reduced(int kind) { return kind >= 100 ? kind - 100 : kind; }
 bool HitRoute(const R_typ& route, uint32_t id) { return route.number != 0 && static_cast<uint32_t>(route.number) == id; }
 
 // The route pick's joining rule: a route picked while the record already
-// holds waypoints is joined to them, under its own second name.
-void TakeJoin(const IdRecord& rec, bool clearName) {
+// holds waypoints is joined to them, under its own second name; a leg pick
+// that does not join empties the second name.
+void TakeJoin(const IdRecord& rec, bool emptyWhenNotJoined, const UserObjectView& view) {
   R_typ& r = *ActiveRoute;
-  if (r.state != 0 && r.state != 1) return;
+  if ((r.state != 0 && r.state != 1) || view.routeIndexButton) return;
   r.joined = r.count > 0 ? 1 : 0;
-  std::memset(r.nameExt, 0, sizeof r.nameExt);
   if (r.joined) {
     const std::string name = rec.name[0] ? rec.Name() : util::Format("id: %ld", static_cast<long>(rec.id));
+    std::memset(r.nameExt, 0, sizeof r.nameExt);
     std::strncpy(r.nameExt, name.c_str(), sizeof r.nameExt - 1);
-  } else if (!clearName) {
-    // nothing to keep
+  } else if (emptyWhenNotJoined) {
+    std::memset(r.nameExt, 0, sizeof r.nameExt);
   }
 }
 
@@ -116,7 +117,7 @@ void PointHit(TDbObj& form, ObjectWalk& w, const KeptPoint& p) {
       case kObjRoute:
         ActiveRoute->number = static_cast<int32_t>(w.rec.id);
         s.selectedLeg = p.index;
-        TakeJoin(w.rec, false);
+        TakeJoin(w.rec, false, w.view);
         break;
       case kObjLine:
         s.selectedLeg = p.index;
@@ -155,7 +156,10 @@ void SegmentHits(TDbObj& form, ObjectWalk& w) {
     const double D = std::hypot(cx, cy);
     if (D == 0 || D >= L) continue;
     const double a = std::atan2(ly, lx), b = std::atan2(cy, cx);
-    if (std::trunc(std::abs(std::sin(b - a) * D)) > kLegReach || std::abs(a - b) >= kLegAngle) continue;
+    // The directions' difference taken the short way round: a westward leg
+    // (direction near +-pi) is hit from both sides.
+    const double turn = std::remainder(b - a, 2 * kPi);
+    if (std::trunc(std::abs(std::sin(turn) * D)) > kLegReach || std::abs(turn) >= kLegAngle) continue;
     s.selectedPoint = p0.index;
     if (w.mode.pick) {
       if (t == kObjTrack && !s.trackPickSuspended) SelectTrack(w.rec.id);
@@ -169,7 +173,7 @@ void SegmentHits(TDbObj& form, ObjectWalk& w) {
         while (back < 0) back += 360;
         while (back >= 360) back -= 360;
         s.legReverseBearing = static_cast<float>(back);
-        TakeJoin(w.rec, true);
+        TakeJoin(w.rec, true, w.view);
       }
       if (t == kObjLine) {
         s.legSelected = true;

@@ -35,7 +35,6 @@ constexpr uint16_t kLastWaypointNumber = 500;
 constexpr double kGreatCirclePieceNm = 300;
 // A loaded point this near an old waypoint (NM) meets it.
 constexpr double kJoinReachNm = 0.2;
-constexpr double kNearestSearchNm = 9;
 // Chart scales a waypoint note may set.
 constexpr int kMinNoteScale = 1000;
 constexpr int kMaxNoteScale = 500000;
@@ -387,6 +386,80 @@ void TakeHeader(R_typ& route, const IdRecord& rec, const PointRecord& first, con
 
 }  // namespace
 
+namespace {
+
+// Where each old waypoint and each loaded one went (-1: dropped).
+struct SlotMap {
+  std::vector<int> oldSlot, loadedSlot;
+  bool truncated = false;
+};
+
+// The waypoint slots filled in `order`, at most 500.
+SlotMap FillWaypoints(R_typ& route, const std::vector<WP_typ>& old, const std::vector<WP_typ>& loaded,
+                      const std::vector<Source>& order) {
+  SlotMap m;
+  m.oldSlot.assign(old.size(), -1);
+  m.loadedSlot.assign(loaded.size(), -1);
+  int count = 0;
+  for (const Source& src : order) {
+    if (count >= kMaxRouteWaypoints) {
+      m.truncated = true;
+      break;
+    }
+    const size_t i = static_cast<size_t>(src.index);
+    route.wp[count] = src.loaded ? loaded[i] : old[i];
+    (src.loaded ? m.loadedSlot : m.oldSlot)[i] = count;
+    ++count;
+  }
+  for (int i = count; i < kMaxRouteWaypoints; ++i) route.wp[i] = WP_typ{};
+  route.count = count;
+  return m;
+}
+
+// Extra points: the old ones, then the loaded ones, each following its
+// waypoint; one whose waypoint was dropped stays without its alert. At
+// most 50 (slots 501..550). Returns, per slot, whether the point is placed
+// again from its waypoint; `truncated` is set when points were left out.
+std::vector<bool> FillExtras(R_typ& route, const std::vector<WP_typ>& oldCps, const std::vector<LoadedExtra>& extras,
+                             const SlotMap& m, bool& truncated) {
+  std::vector<bool> placeAgain;
+  auto add = [&](WP_typ cp, int waypointSlot, bool fromLoad) {
+    if (static_cast<int>(placeAgain.size()) >= kMaxExtraPoints) {
+      truncated = true;
+      return;
+    }
+    if (waypointSlot < 0) cp.cpKind = 0;
+    cp.srcPoint = static_cast<uint16_t>(std::max(waypointSlot, 0));
+    route.wp[kFirstExtraSlot + static_cast<int>(placeAgain.size())] = cp;
+    placeAgain.push_back(fromLoad && waypointSlot >= 0);
+  };
+  for (const WP_typ& cp : oldCps) add(cp, cp.srcPoint < m.oldSlot.size() ? m.oldSlot[cp.srcPoint] : -1, false);
+  for (const LoadedExtra& e : extras)
+    add(e.point, e.waypoint >= 0 ? m.loadedSlot[static_cast<size_t>(e.waypoint)] : -1, true);
+  for (int k = kFirstExtraSlot + static_cast<int>(placeAgain.size()); k < kRouteSlots; ++k) route.wp[k] = WP_typ{};
+  route.cpCount = static_cast<int16_t>(placeAgain.size());
+  return placeAgain;
+}
+
+// The header of an empty record from the stored route's first point.
+void TakeRouteHeader(R_typ& route, const IdRecord& rec) {
+  PointRecord first;
+  if (ReadObjectPoints(rec.id, [&](const PointRecord& p) {
+        first = p;
+        return false;
+      }) == isam::NoError)
+    TakeHeader(route, rec, first, InfoText(rec.id, first.number));
+  route.number = static_cast<int32_t>(rec.id);
+  if (route.count > 0) {
+    // The first waypoint's words hold the route's defaults, not its own.
+    route.wp[0].cpKind = 0;
+    route.wp[0].cpValue = 0;
+    route.wp[0].turn = 0;
+  }
+}
+
+}  // namespace
+
 RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward, bool join) {
   RouteLoadResult result;
   IdRecord rec;
@@ -398,84 +471,34 @@ RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward,
   const int s = join ? std::clamp(route.count, 0, kMaxRouteWaypoints) : 0;
   const int oldExtras = join ? std::clamp<int>(route.cpCount, 0, kMaxExtraPoints) : 0;
   loadStart_ = s;
-  const bool expand = RouteLoadPending;
   // A join may replace old waypoints, so it reads as far as the record
   // goes; the cut to 500 comes after the join.
-  LoadedRoute loaded = ReadStoredRoute(id, forward, expand, join ? kMaxRouteWaypoints : kMaxRouteWaypoints - s);
+  LoadedRoute loaded =
+      ReadStoredRoute(id, forward, RouteLoadPending, join ? kMaxRouteWaypoints : kMaxRouteWaypoints - s);
   if (forward) MapExtrasForward(loaded);
   else Reverse(loaded);
   result.expanded = loaded.expanded;
-  bool truncated = loaded.truncated;
 
   // The old waypoints and extra points are kept aside while the slots are
   // filled again.
-  std::vector<WP_typ> old(route.wp, route.wp + s);
-  std::vector<WP_typ> oldCps(route.wp + kFirstExtraSlot, route.wp + kFirstExtraSlot + oldExtras);
-  const std::vector<Source> order = join && s > 0
-                                        ? JoinOrder(*this, old.data(), s, loaded.waypoints, forward)
-                                        : [&] {
-                                            std::vector<Source> o;
-                                            for (int k = 0; k < static_cast<int>(loaded.waypoints.size()); ++k)
-                                              o.push_back({true, k});
-                                            return o;
-                                          }();
-  // Old slot / loaded index -> new slot (-1: dropped).
-  std::vector<int> oldSlot(static_cast<size_t>(s), -1), loadedSlot(loaded.waypoints.size(), -1);
-  int count = 0;
-  for (const Source& src : order) {
-    if (count >= kMaxRouteWaypoints) {
-      truncated = true;
-      break;
-    }
-    route.wp[count] = src.loaded ? loaded.waypoints[static_cast<size_t>(src.index)] : old[static_cast<size_t>(src.index)];
-    (src.loaded ? loadedSlot : oldSlot)[static_cast<size_t>(src.index)] = count;
-    ++count;
+  const std::vector<WP_typ> old(route.wp, route.wp + s);
+  const std::vector<WP_typ> oldCps(route.wp + kFirstExtraSlot, route.wp + kFirstExtraSlot + oldExtras);
+  std::vector<Source> order;
+  if (join && s > 0) {
+    order = JoinOrder(*this, old.data(), s, loaded.waypoints, forward);
+  } else {
+    for (int k = 0; k < static_cast<int>(loaded.waypoints.size()); ++k) order.push_back({true, k});
   }
-  for (int i = count; i < kMaxRouteWaypoints; ++i) route.wp[i] = WP_typ{};
-  route.count = count;
-  result.loaded = static_cast<int>(std::count_if(loadedSlot.begin(), loadedSlot.end(), [](int v) { return v >= 0; }));
-
-  // Extra points: the old ones, then the loaded ones, each following its
-  // waypoint; one whose waypoint was dropped keeps its place without alert.
-  int cps = 0;
-  std::vector<bool> placeAgain;
-  auto addExtra = [&](WP_typ cp, int waypointSlot, bool fromLoad) {
-    if (cps >= kMaxExtraPoints) {
-      truncated = true;
-      return;
-    }
-    if (waypointSlot < 0) cp.cpKind = 0;
-    cp.srcPoint = static_cast<uint16_t>(std::max(waypointSlot, 0));
-    route.wp[kFirstExtraSlot + cps] = cp;
-    placeAgain.push_back(fromLoad && waypointSlot >= 0);
-    ++cps;
-  };
-  for (const WP_typ& cp : oldCps) addExtra(cp, cp.srcPoint < s ? oldSlot[cp.srcPoint] : -1, false);
-  for (const LoadedExtra& e : loaded.extras)
-    addExtra(e.point, e.waypoint >= 0 ? loadedSlot[static_cast<size_t>(e.waypoint)] : -1, true);
-  for (int k = kFirstExtraSlot + cps; k < kRouteSlots; ++k) route.wp[k] = WP_typ{};
-  route.cpCount = static_cast<int16_t>(cps);
-
-  // The header comes with the first waypoint of an empty record.
-  if (s == 0) {
-    PointRecord first;
-    if (ReadObjectPoints(id, [&](const PointRecord& p) {
-          first = p;
-          return false;
-        }) == isam::NoError)
-      TakeHeader(route, rec, first, InfoText(id, first.number));
-    route.number = static_cast<int32_t>(id);
-    if (count > 0) {
-      route.wp[0].cpKind = 0;
-      route.wp[0].cpValue = 0;
-      // The first waypoint's turn word holds the route's default.
-      route.wp[0].turn = 0;
-    }
-  }
+  const SlotMap slots = FillWaypoints(route, old, loaded.waypoints, order);
+  bool truncated = loaded.truncated || slots.truncated;
+  result.loaded = static_cast<int>(std::count_if(slots.loadedSlot.begin(), slots.loadedSlot.end(),
+                                                 [](int v) { return v >= 0; }));
+  const std::vector<bool> placeAgain = FillExtras(route, oldCps, loaded.extras, slots, truncated);
+  if (s == 0) TakeRouteHeader(route, rec);
 
   ComputeLegs(route);
-  for (int k = 0; k < cps; ++k)
-    if (placeAgain[static_cast<size_t>(k)]) PlaceExtra(route, route.wp[kFirstExtraSlot + k], forward);
+  for (size_t k = 0; k < placeAgain.size(); ++k)
+    if (placeAgain[k]) PlaceExtra(route, route.wp[kFirstExtraSlot + static_cast<int>(k)], forward);
   loadStart_ = -1;
   result.truncated = truncated;
   if (truncated) TellTruncated(route, id);

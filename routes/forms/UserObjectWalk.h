@@ -130,6 +130,7 @@ struct UserObjectView {
   bool pastTrackDialogOpen = false;
   uint32_t objectDialogTrack = 0;  // the track shown in the open object dialog
   int colourChoice = 1;   // the symbols dialog's colour choice
+  bool routeIndexButton = false;  // the route bar's index-line tool: a route pick never joins
 };
 
 // The filters of the symbols and past-track dialogs (display pass).

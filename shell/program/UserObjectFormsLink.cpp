@@ -30,8 +30,10 @@
 #include "routes/TWpDlg.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TListDlg.h"
+#include "routes/forms/TTrackDlg.h"
 #include "routes/forms/UserObjectFormsLink.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "sensors/TargetInputHooks.h"
 #include "shell/GlobalTables.h"
 #include "shell/SettingsBlock.h"
 // object dialogs
@@ -73,6 +75,8 @@ void FillView(UserObjectView& v) {
   v.ownShip = OwnShipPixel;
   v.lineToolState = RouteEdit.lineToolMode;
   v.colourChoice = RouteEdit.lineColour;
+  v.routeIndexButton = f->btnRtIndex && f->btnRtIndex->Down;
+  v.pastTrackDialogOpen = TrackDlg && TrackDlg->Visible;
 }
 
 // A walk's results as the main window's tools take them.
@@ -137,6 +141,26 @@ UserObjectHit PickForQuery(UserObjectPick category, POINT pixel) {
   return hit;
 }
 
+// The filters and options of the display pass from the info overlay's
+// selection windows and the settings.
+void TakeFilters() {
+  UserObjectFilters& f = DrawFilters;
+  f.trackFrom = TrackWindow.from;
+  f.trackTo = TrackWindow.to;
+  f.trackAfter = TrackWindow.after;
+  f.trackAfter2 = TrackWindow.start;
+  f.objectFrom = ObjectWindow.from;
+  f.objectTo = ObjectWindow.to;
+  f.objectAfter = ObjectWindow.after;
+  const Settings_typ& s = Settings;
+  f.selection = s.obj_sel_fixed;
+  f.symbols = s.symb_show;
+  f.linesAreas = s.line_show;
+  f.colourMask = s.obj_sel_color != 0 ? static_cast<uint32_t>(s.obj_sel_color) : 0xFFFFu;
+  UserObjectDrawingOptions.symbolDates = s.obj_show_date;
+  UserObjectDrawingOptions.fontScale = ResFactMapFactor();
+}
+
 void InstallWalkHooks() {
   UserObjectFormsHooks& h = UserObjectFormsLink;
   h.viewState = &FillView;
@@ -182,15 +206,33 @@ void InstallWalkHooks() {
   ChartClickLink.pickUserObject = [](UserObjectPick category, POINT pixel, GeoPoint) {
     return PickForQuery(category, pixel);
   };
-  // The info overlay's user database layers.
+  // The info overlay's user database layers, with the selection windows it
+  // worked out and the symbols dialog's switches.
   UserDatabaseLink.drawLayer = [](vcl::TCanvas* c, int layer) {
-    if (DbObj) DbObj->DrawObjects(c, layer);
+    if (!DbObj) return;
+    TakeFilters();
+    DbObj->DrawObjects(c, layer);
   };
   UserDatabaseLink.drawPicked = [](vcl::TCanvas* c) {
     if (DbObj && SelectedLineId != 0) DbObj->DrawObject(c, kObjLine, false, SelectedLineId);
   };
+  UserDatabaseLink.routeChoice = [](vcl::TCanvas* c) {
+    const bool choosing = ObjectPickState == kObjRoute || (Form1 && Form1->routeBarMode == kObjRoute);
+    if (!DbObj || (!choosing && !RouteLoadPending)) return;
+    DbObj->DrawObjects(c, kObjRoute);
+    DbObj->collectPending = false;
+  };
   UserDatabaseLink.drawRoute = [](vcl::TCanvas* c, R_typ& route) {
     if (DbObj && route.state > 0) DbObj->DrawEditedRoute(c);
+  };
+  // The AIS vessel watch of the target input: a target's movement over
+  // the vessel-watch time against the red lines, zones and fields.
+  TargetHooks.segmentCrossesUserObject = [](const GeoPoint& from, const GeoPoint& to) {
+    if (!DbObj) return false;
+    WatchSegment movement;
+    movement.a = to;
+    movement.b = movement.c = movement.d = from;
+    return DbObj->SegmentCrossesUserObject(movement, false) == 1;
   };
   if (Form1)
     Form1->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {

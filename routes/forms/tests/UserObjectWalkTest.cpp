@@ -14,6 +14,8 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
@@ -190,12 +192,51 @@ TEST_F(UserObjectWalkTest, ALegIsHitBesideItsMiddleNotBeyondItsEnds) {
   }
 }
 
+TEST_F(UserObjectWalkTest, AWestwardLegIsHitFromBothSides) {
+  // Directions near +-pi: the difference is taken the short way round.
+  Store(kObjRoute, 23, 2, {{300, 300}, {100, 300}}, "West");
+  const struct {
+    int y;
+    bool hit;
+  } cases[] = {{308, true}, {292, true}, {311, false}, {289, false}};
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    ResetPickState();
+    view.cursor = POINT{200, c.y};
+    form_->DrawObjects(nullptr, kWalkPick + kObjRoute);
+    EXPECT_EQ(PickState.legSelected, c.hit) << c.y;
+    if (c.hit) EXPECT_NEAR(PickState.legReverseBearing, 90, 0.5);
+  }
+}
+
 TEST_F(UserObjectWalkTest, NoChartNoPick) {
   Store(kObjTrack, 1001, 1, {{100, 100}, {400, 100}}, "", 0, 50);
   view.scale = 0;
   view.cursor = POINT{100, 100};
   form_->DrawObjects(nullptr, kWalkPick + kObjTrack);
   EXPECT_FALSE(PickState.objectHit);
+}
+
+TEST_F(UserObjectWalkTest, APickedRouteJoinsTheWaypointsTheRecordHolds) {
+  Store(kObjRoute, 22, 2, {{100, 300}, {300, 300}}, "Second");
+  const struct {
+    int count, state;
+    bool indexButton;
+    bool joined;
+  } cases[] = {{0, 0, false, false}, {4, 0, false, true}, {4, 1, false, true}, {4, 2, false, false},
+               {4, 1, true, false}};
+  for (const auto& c : cases) {
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.count = c.count;
+    PrimaryRoute.state = c.state;
+    view.routeIndexButton = c.indexButton;
+    ResetPickState();
+    view.cursor = POINT{200, 305};
+    form_->DrawObjects(nullptr, kWalkPick + kObjRoute);
+    ASSERT_TRUE(PickState.legSelected);
+    EXPECT_EQ(PrimaryRoute.joined != 0, c.joined) << c.count << " " << c.state << " " << c.indexButton;
+    EXPECT_STREQ(PrimaryRoute.nameExt, c.joined ? "Second" : "");
+  }
 }
 
 TEST_F(UserObjectWalkTest, DeletesByClickKeepProtectedTracks) {
@@ -276,6 +317,92 @@ TEST_F(UserObjectWalkTest, ASymbolIsSelectedAtItsPoint) {
     EXPECT_EQ(PickState.objectSelected, c.hit) << c.x << "," << c.y;
     EXPECT_EQ(SelectedObject.id, c.hit ? 20001u : 0u);
   }
+}
+
+TEST_F(UserObjectWalkTest, ObjectLabelsFollowTheirRules) {
+  constexpr vcl::TColor kLabel = static_cast<vcl::TColor>(0xE523D1);
+  UserObjectColours.label = kLabel;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(300, 100);
+  auto labelPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 300; ++x) n += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][y]) == kLabel;
+    return n;
+  };
+  const auto note = [](uint32_t id) {
+    const std::string text = "note";
+    UserDb.info.WriteData(static_cast<int32_t>(id), 0,
+                          std::vector<uint8_t>(text.c_str(), text.c_str() + text.size() + 1));
+  };
+  note(20010);
+  const struct {
+    const char* what;
+    uint16_t type;
+    uint32_t id;
+    const char* name;
+    int level, x;
+    bool dates;
+    bool drawn;
+  } cases[] = {
+      {"named symbol", kObjSymbol, 20011, "Rock", 14, 20, false, true},
+      {"from level 15 on no labels", kObjSymbol, 20011, "Rock", 15, 20, false, false},
+      {"unnamed track with dates", kObjTrack, 1001, "", 8, 20, true, true},
+      {"unnamed track without dates", kObjTrack, 1001, "", 8, 20, false, false},
+      {"unnamed symbol with a note: (!)", kObjSymbol, 20010, "", 8, 20, false, true},
+      {"routes have no object label", kObjRoute, 5, "Route", 8, 20, false, false},
+      {"too far left", kObjSymbol, 20011, "Rock", 8, -51, false, false},
+  };
+  for (const auto& c : cases) {
+    bitmap.Canvas->Brush->Color = vcl::clWhite;
+    bitmap.Canvas->Brush->Style = vcl::bsSolid;
+    bitmap.Canvas->FillRect(vcl::TRect(0, 0, 300, 100));
+    view.scaleLevel = c.level;
+    view.visible = RECT{0, 0, 300, 100};
+    UserObjectDrawingOptions.trackDates = c.dates;
+    IdBuffer = {};
+    IdBuffer.type = c.type;
+    IdBuffer.id = c.id;
+    IdBuffer.time = 1700000000;
+    IdBuffer.SetName(c.name);
+    form_->DrawObjectLabel(bitmap.Canvas, c.x, -1, 50);
+    EXPECT_EQ(labelPixels() > 0, c.drawn) << c.what;
+  }
+  UserObjectDrawingOptions = UserObjectDrawingOptions_typ{};
+  ResetUserObjectColours();
+}
+
+TEST_F(UserObjectWalkTest, ALineOfKind11IsRedAndCarriesTheWatchGlyphs) {
+  constexpr vcl::TColor kRed = static_cast<vcl::TColor>(0x0907F1);
+  UserObjectColours.table[1] = kRed;
+  vcl::TBitmap bitmap;
+  bitmap.PixelFormat = vcl::pf32bit;
+  bitmap.SetSize(400, 200);
+  std::vector<POINT> glyphs;
+  UserObjectFormsLink.drawUserSymbol = [&](vcl::TCanvas*, int symbol, int, int x, int y) {
+    if (symbol == 10) glyphs.push_back(POINT{x, y});
+    return true;
+  };
+  const struct {
+    uint16_t kind;
+    int code;
+    size_t glyphs;
+  } cases[] = {{11, kObjLine, 3}, {21, kObjLine, 3}, {11, kWalkShow + kObjLine, 0}, {2, kObjLine, 0}};
+  for (const auto& c : cases) {
+    DeleteUserObject(kObjLine, 10020);
+    Store(kObjLine, 10020, c.kind, {{50, 100}, {200, 100}, {350, 100}}, "", 0, 3);
+    glyphs.clear();
+    IdBuffer = {};
+    form_->DrawObject(bitmap.Canvas, c.code, false, 10020);
+    EXPECT_EQ(glyphs.size(), c.glyphs) << c.kind << " " << c.code;
+    if (c.kind % 10 == 1) {
+      int red = 0;
+      for (int x = 60; x < 340; ++x) red += static_cast<vcl::TColor>(bitmap.Canvas->Pixels[x][100]) == kRed;
+      EXPECT_GT(red, 200) << "drawn in colour 1, kind " << c.kind;
+    }
+  }
+  ResetUserObjectColours();
 }
 
 // --- route load ---------------------------------------------------------------------------
@@ -569,6 +696,34 @@ TEST_F(UserObjectWalkTest, DrawingMeasuresAndDropsTooShortObjects) {
   CurrentTrackId = 0;
 }
 
+TEST_F(UserObjectWalkTest, WithThePastTrackDialogOpenStoredTrackLengthsAreChecked) {
+  // Twelve points 0.1 degree east in all (about 3.1 NM, stored 31).
+  std::vector<StoredPoint> twelve, three;
+  for (int i = 0; i < 12; ++i) twelve.push_back({i * 6000.0 / 11, 0});
+  for (int i = 0; i < 3; ++i) three.push_back({i * 3000.0, 100});
+  const struct {
+    bool dialog;
+    const std::vector<StoredPoint>* points;
+    uint16_t stored;
+    int expected;  // -1: about the drawn length
+  } cases[] = {
+      {false, &twelve, 500, 500},  // dialog closed: the stored length stands
+      {true, &twelve, 500, -1},    // dialog open: corrected
+      {true, &twelve, 35, 35},     // within 1 NM: kept
+      {true, &three, 500, 500},    // three points claiming 50 NM: left alone
+  };
+  for (const auto& c : cases) {
+    DeleteUserObject(kObjTrack, 1001);
+    Store(kObjTrack, 1001, 1, *c.points, "", static_cast<uint32_t>(std::time(nullptr)) - 200 * 86400, c.stored);
+    view.pastTrackDialogOpen = c.dialog;
+    form_->DrawObjects(nullptr, kObjTrack);
+    IdRecord r;
+    ASSERT_EQ(ReadIdRecord(kObjTrack, 1001, r), isam::NoError);
+    if (c.expected < 0) EXPECT_NEAR(r.length, 31, 1);
+    else EXPECT_EQ(r.length, c.expected) << c.dialog << " " << c.stored;
+  }
+}
+
 TEST_F(UserObjectWalkTest, ALineWithAnOutdatedCountIsCountedNotDeleted) {
   // A point was added after the line's count and length were stored.
   Store(kObjLine, 10006, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Edited", 0, 3);
@@ -613,6 +768,49 @@ TEST_F(UserObjectWalkTest, RouteListEntriesAreCollected) {
   EXPECT_NEAR(form_->entries[0].distMin, 0, 0.01);
   EXPECT_GT(form_->entries[0].distLast, 0.2);
   EXPECT_EQ(form_->entries[1].name, "\xE5       20");
+}
+
+
+TEST_F(UserObjectWalkTest, APendingRouteIsLoadedByTheNextRouteWalk) {
+  Store(kObjRoute, 21, 2, {{0, 0}, {600, 0}, {1200, 0}}, "Chosen", 0, 5);
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 21;
+  RouteDirectionForward = 0;
+  RouteLoadPending = true;
+  int collected = 0;
+  form_->routeListCollected = [&] { ++collected; };
+  form_->collectPending = form_->listDirty = true;
+  form_->reverseCaption = [] { return std::string("Retour"); };
+  form_->DrawObjects(nullptr, kObjRoute);
+  EXPECT_FALSE(RouteLoadPending);
+  ASSERT_EQ(PrimaryRoute.count, 3);
+  EXPECT_EQ(PixelOf(PrimaryRoute.wp[0].pos).x, 1200) << "taken in reverse";
+  EXPECT_STREQ(PrimaryRoute.name, "Chosen (Retour)");
+  EXPECT_EQ(collected, 1);
+  RouteDirectionForward = 1;
+}
+
+TEST_F(UserObjectWalkTest, TrackAndLineListsAreCollectedAndMarkedComplete) {
+  Store(kObjLine, 10007, 2, {{0, 0}, {600, 0}}, "Harbour limit", 0, 3);
+  Store(kObjLine, 10008, 2, {{0, 100}, {600, 100}}, "", 0, 3);
+  ObjectPickType = kObjLine;
+  form_->DrawObjects(nullptr, kObjLine);
+  EXPECT_EQ(ObjectPickType, 100 + kObjLine);
+  ASSERT_EQ(form_->objectLines.size(), 2u);
+  EXPECT_EQ(form_->objectLines[0], "Harbour limit                     0.3 NM #  10007");
+  EXPECT_EQ(form_->objectLines[1], "#    10008                        0.3 NM");
+  EXPECT_EQ(form_->objectLineIds[1], 10008u);
+  ObjectPickType = 0;
+}
+
+TEST_F(UserObjectWalkTest, ThePointListGetsEveryPointOfTheObject) {
+  Store(kObjLine, 10009, 2, {{0, 0}, {600, 0}, {600, 600}}, "Listed", 0, 3);
+  std::vector<int> numbers;
+  form_->pointListRow = [&](int number, int32_t, int32_t) { numbers.push_back(number); };
+  view.pointListOpen = true;
+  IdBuffer = {};
+  form_->DrawObject(nullptr, 0, true, 10009);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

@@ -825,6 +825,57 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// Under Xvfb the demo station draws the user database's objects over the
+// chart: a red filled area stored around the own ship before the start
+// covers the chart panel in the red of the user-object colour table.
+TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  util::SetProgramFolder(folder_.str());
+  ASSERT_TRUE(InitUserDatabase());
+  IdBuffer = {};
+  IdBuffer.type = kObjLine;
+  IdBuffer.id = 10001;
+  IdBuffer.kind = 1;
+  IdBuffer.lat1 = DegreesToUnits(59.06);
+  IdBuffer.lon1 = DegreesToUnits(10.60);
+  IdBuffer.time = static_cast<uint32_t>(std::time(nullptr));
+  ASSERT_EQ(AddIdRecordMovingEast(), 0);
+  const double corners[][2] = {{59.06, 10.60}, {59.11, 10.60}, {59.11, 10.70}, {59.06, 10.70}};
+  for (int i = 0; i < 4; ++i) {
+    PointBuffer = {};
+    PointBuffer.id = 10001;
+    PointBuffer.number = static_cast<uint16_t>(i + 1);
+    PointBuffer.lat = DegreesToUnits(corners[i][0]);
+    PointBuffer.lon = DegreesToUnits(corners[i][1]);
+    if (i == 0) PointBuffer.w[kPtCpValue] = 9999;  // an area
+    ASSERT_NE(SavePoint(), SavePointResult::Failed);
+  }
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 401);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("userobjects.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  int red = 0;
+  const bool shown = WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        red = 0;
+        for (int y = 60; y < 1000; y += 4)
+          for (int x = 10; x < 1000; x += 4) red += (cap.At(x, y) & 0xFFFFFF) == 0xFF0000;
+        return red > 5000;
+      },
+      40s);
+  EXPECT_TRUE(shown) << "red samples " << red << "\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 // Under Xvfb the demo station shows the information overlay's notices over
 // the demo chart, with and without the splash ("/NOSPLASH" must not switch
 // the overlay off): the EP notice's blue (RESBL) and the T notice's red

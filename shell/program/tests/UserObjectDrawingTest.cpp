@@ -13,8 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "alerts/AlarmManager.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
@@ -29,6 +31,9 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "sensors/TargetInputHooks.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/program/UserObjectFormsLink.h"
 
@@ -86,6 +91,9 @@ class UserObjectDrawingTest : public ::testing::Test {
   void TearDown() override {
     MainLoopReady = false;
     PrimaryRoute = R_typ{};
+    for (uint32_t& t : SelectedTracks) t = 0;
+    OwnShipState = OwnShip_typ{};
+    OwnShipPoint = GeoPoint{};
     DbObj = nullptr;
     if (Form1) Form1->Free();
     Form1 = nullptr;
@@ -181,6 +189,7 @@ TEST_F(UserObjectDrawingTest, TheObjectsAreOnTheChartPicture) {
   EXPECT_EQ(Count(before, kRed, 0, 0, width_, 600), 0) << "the colours are ours alone";
 
   Store(kObjTrack, 1001, 1, {{150, 150}, {350, 150}, {350, 250}});
+  SelectTrack(1001);  // shown whatever the track window
   Store(kObjRoute, 5, 2, {{450, 150}, {650, 150}, {650, 300}}, "Sound");
   Store(kObjLine, 10001, 1, {{500, 400}, {700, 400}}, "Red");
   Store(kObjLine, 10002, 2, {{500, 450}, {700, 450}}, "Blue");
@@ -248,6 +257,20 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   EXPECT_NEAR(first.y, 350, 3);
   EXPECT_EQ(PrimaryRoute.wp[0].forward, 0);
 
+  // The query click's hit test: a symbol, then route 1's waypoints.
+  Store(kObjSymbol, 20005, 3, {{600, 500}}, "Wreck", 27);
+  Form1->SymbolBtn->Down = true;
+  ASSERT_TRUE(ChartClickLink.pickUserObject);
+  UserObjectHit hit = ChartClickLink.pickUserObject(UserObjectPick::Symbols, POINT{607, 494}, GeoPoint{});
+  EXPECT_EQ(hit.id, 20005);
+  EXPECT_EQ(hit.symbol, 27);
+  hit = ChartClickLink.pickUserObject(UserObjectPick::Symbols, POINT{620, 500}, GeoPoint{});
+  EXPECT_EQ(hit.id, 0);
+  Form1->ShowNewMainFrame();  // the waypoints' pixels
+  hit = ChartClickLink.pickUserObject(UserObjectPick::Route1Waypoints, POINT{203, 205}, GeoPoint{});
+  EXPECT_EQ(hit.id, 6);
+  EXPECT_EQ(hit.waypoint, 3) << "the third waypoint, reversed, lies at (200, 200)";
+
   // The route bar's reload takes it in the stored order again.
   RouteDirectionForward = 1;
   R_typ again;
@@ -255,6 +278,100 @@ TEST_F(UserObjectDrawingTest, AClickPicksTheLegAndTheRouteLoadsReversed) {
   ASSERT_TRUE(GeoToScreen(view_, again.wp[0].pos, &first));
   EXPECT_NEAR(first.x, 200, 3);
   EXPECT_FALSE(Form1->routeBarHooks.loadStoredRoute(again, 4711));
+}
+
+// While a route is chosen in the object list the overlay pass walks the
+// routes at the pointer: the route under it is highlighted and labelled
+// with its name at the pointer.
+TEST_F(UserObjectDrawingTest, WhileARouteIsChosenTheRouteAtThePointerIsHighlighted) {
+  constexpr TColor kHighlight = Rgb(0x13, 0xF4, 0xE6);
+  UserObjectColours.highlight = kHighlight;
+  Store(kObjRoute, 7, 2, {{200, 200}, {400, 200}, {400, 350}}, "Channel");
+  Settings.show_all_routes_select = true;
+  Form1->routeBarMode = 2;
+  vcl::TCanvas* overlay = Form1->chartPicture()->overlayBitmap()->Canvas;
+  auto count = [&](TColor colour, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += static_cast<TColor>(overlay->Pixels[x][y]) == colour;
+    return n;
+  };
+  const TColor label = static_cast<TColor>(OverlayColour(zeza::s52::SNDG2));
+  CursorPixel = POINT{600, 500};
+  Form1->ShowNewMainFrame();
+  EXPECT_EQ(count(kHighlight, 200, 190, 410, 360), 0) << "nothing under the pointer";
+  const int labelBefore = count(label, 300, 180, 420, 215);
+
+  CursorPixel = POINT{300, 205};
+  Form1->ShowNewMainFrame();
+  EXPECT_GT(count(kHighlight, 210, 195, 390, 206), 300) << "the route highlighted, 4 pixels wide";
+  EXPECT_GT(count(label, 300, 180, 420, 215), labelBefore + 20) << "\"Channel\" at the pointer";
+  EXPECT_EQ(PrimaryRoute.number, 0) << "the pick is shown, not taken";
+  Form1->routeBarMode = 0;
+  Settings.show_all_routes_select = false;
+}
+
+// The own ship running at a red line within its look-ahead raises "Danger
+// OBJ" (267); a blue line there, a red one astern or beyond the look-ahead
+// does not.
+TEST_F(UserObjectDrawingTest, TheOwnShipRunningAtARedLineRaisesDangerObj) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  OwnShipState.ownLat = 59.09;
+  OwnShipState.ownLon = 10.65;
+  OwnShipState.ownCog = 0;
+  OwnShipState.ownSog = 10;
+  OwnShipPoint = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+  Form1->lookAheadSeconds = 360;  // 1 NM at 10 kn
+  Form1->sectorHalfWidth = 0.05;
+  const struct {
+    const char* what;
+    uint16_t kind;
+    double lat;
+    bool raised;
+  } cases[] = {
+      // Those that raise nothing first: a raised alert stays listed until
+      // it is acknowledged.
+      {"blue line 0.5 NM ahead", 2, 59.0983, false},
+      {"red line 0.5 NM astern", 1, 59.0817, false},
+      {"red line 2 NM ahead", 11, 59.1233, false},
+      {"red line 0.5 NM ahead", 1, 59.0983, true},
+  };
+  for (const auto& c : cases) {
+    DeleteUserObject(kObjLine, 10030);
+    IdBuffer = {};
+    IdBuffer.type = kObjLine;
+    IdBuffer.id = 10030;
+    IdBuffer.kind = c.kind;
+    IdBuffer.lat1 = DegreesToUnits(c.lat);
+    IdBuffer.lon1 = DegreesToUnits(10.63);
+    ASSERT_EQ(AddIdRecordMovingEast(), 0);
+    for (uint16_t n = 1; n <= 2; ++n) {
+      PointBuffer = {};
+      PointBuffer.id = 10030;
+      PointBuffer.number = n;
+      PointBuffer.lat = DegreesToUnits(c.lat);
+      PointBuffer.lon = DegreesToUnits(n == 1 ? 10.63 : 10.67);
+      SavePoint();
+    }
+    Form1->CheckUserDangerObjects();
+    EXPECT_EQ(AlarmManagerInstance->IsAlertIdActive(267), c.raised) << c.what;
+  }
+}
+
+// The target input's vessel watch goes through the walk: a target moving
+// across the red line raises its watch, across the blue one not.
+TEST_F(UserObjectDrawingTest, TheAisVesselWatchSeesTheRedLineNotTheBlueOne) {
+  Store(kObjLine, 10011, 1, {{300, 100}, {300, 300}}, "Red");
+  Store(kObjLine, 10012, 2, {{500, 100}, {500, 300}}, "Blue");
+  auto at = [&](int x, int y) {
+    GeoPoint g{};
+    EXPECT_TRUE(ScreenToGeo(view_, POINT{x, y}, &g));
+    return g;
+  };
+  ASSERT_TRUE(TargetHooks.segmentCrossesUserObject);
+  EXPECT_TRUE(TargetHooks.segmentCrossesUserObject(at(250, 200), at(350, 200)));
+  EXPECT_FALSE(TargetHooks.segmentCrossesUserObject(at(450, 200), at(550, 200)));
+  EXPECT_FALSE(TargetHooks.segmentCrossesUserObject(at(250, 200), at(250, 200))) << "a target that stands still";
 }
 
 }  // namespace
