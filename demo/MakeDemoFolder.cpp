@@ -1,7 +1,8 @@
 // MakeDemoFolder: fills a demo program folder for morvo3.
 //   MakeDemoFolder <demo folder> <cell folder> <settings folder>
-// - the settings files of <settings folder> (Pelagrin.ini, Network.ini) are
-//   copied with CR LF line ends, as the program's settings files are kept;
+// - the settings files of <settings folder> (Pelagrin.ini, Network.ini) and
+//   the two language files (english.lng, norsk.lng) are copied with CR LF
+//   line ends, as the program's settings files are kept;
 // - Ports.ini maps COM1..COM12 to paths inside the demo folder that are no
 //   devices, so a port switched on by hand touches nothing of the machine;
 // - every base cell (*.000, with its updates) of <cell folder> is imported
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   if (!util::ForceFolders(demo.string())) return Fail("cannot create " + demo.string());
   util::SetProgramFolder(demo.string());
 
-  for (const char* name : {"Pelagrin.ini", "Network.ini"}) {
+  for (const char* name : {"Pelagrin.ini", "Network.ini", "english.lng", "norsk.lng"}) {
     std::string text;
     if (!util::ReadFileString((settings / name).string(), text)) return Fail("cannot read " + (settings / name).string());
     if (!util::WriteFileAtomic((demo / name).string(), WithCrLf(text)))

@@ -162,6 +162,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateNetworkComponents();
   CreateToolPages();
   CreateMiscControls();
+  CreateLanguageControls();
 
   // What the window does when it is made, before any settings are read.
   StartupComplete = false;
@@ -349,11 +350,11 @@ void TForm1::CreateDataPanel(int W, int H) {
     rgDataData->Items->Add(item);
 
   pnSafety = MakePanel(this, MainPanel, 4, 376, kMainPanelWidth - 8, 84);
-  MakeLabel(this, pnSafety, 6, 8, "Draught");
+  MakeLabel(this, pnSafety, 6, 8, "Draught")->Name = "txDraught";
   edDraught = MakeEdit(this, pnSafety, 140, 4, 100);
-  MakeLabel(this, pnSafety, 6, 34, "Safety contour");
+  MakeLabel(this, pnSafety, 6, 34, "Safety contour")->Name = "lbSafeContour";
   edSafetyContour = MakeEdit(this, pnSafety, 140, 30, 100);
-  MakeLabel(this, pnSafety, 6, 60, "Safety depth");
+  MakeLabel(this, pnSafety, 6, 60, "Safety depth")->Name = "lbSafeDepth";
   edSafetyDepth = MakeEdit(this, pnSafety, 140, 56, 100);
 
   BuildChartSettingsPanel();
@@ -591,6 +592,7 @@ void TForm1::InstallShellHooks() {
     StartupFailed = true;
   };
   messages.afterFatalBox = [this] { ExitExecute(nullptr); };
+  messages.languageFileName = [this] { return NumberedMessageLanguage(); };
   SetLngMessageHooks(std::move(messages));
 }
 

@@ -63,6 +63,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
 #include "platform/vcl/TForm.h"
+#include "texts/LanguageSwitch.h"
 #include "platform/vcl/TUpDown.h"
 
 struct R_typ;
@@ -86,6 +87,7 @@ class TDateTimePicker;
 class TCheckListBox;
 class TEdit;
 class TGroupBox;
+class TListBox;
 struct THintInfo;
 class TLabel;
 class TMemo;
@@ -1439,6 +1441,7 @@ class TForm1 : public vcl::TForm {
   void ShowTextFile(const TextFileRequest& request);
   // The function group's items from the language file and the stations set.
   void LoadDataFunctionItems();
+  void LoadDataFunctionItems(const util::TIniFile& language);
   // "Load initials": the function items, the offered kinds and the log
   // date's files.
   void LoadDataAndLogPages();
@@ -1875,10 +1878,47 @@ class TForm1 : public vcl::TForm {
 
   void WndProc(vcl::TMessage& Message) override;
 
+  // --- language files (TForm1Language.cpp) ---------------------------------------------
+  // The language list (one entry per "*.lng" of the program folder) on the
+  // setup page, and the F1 key help: the group box gbF1 with the list F1Text
+  // on the panel pnF1Help (named "F1Panel").
+  vcl::TComboBox* cmbLanguage = nullptr;
+  vcl::TGroupBox* gbF1 = nullptr;
+  vcl::TListBox* F1Text = nullptr;
+  // The names of the first and second ARPA target sources; each ARPA
+  // button's hint is the name followed by its text from the language file.
+  std::string arpaSourceName[2];
+  // The controls the language switch could not find in the last switch
+  // ("Window.control [section] key").
+  std::vector<std::string> languageSkipped;
+  void CreateLanguageControls();
+  // Start-up: the language list filled from the program folder, the stored
+  // language chosen (0 when out of range) and applied.
+  void LoadLanguageList();
+  // The language switch: every text of the language file chosen in
+  // cmbLanguage applied to this window and the other windows. Sender unused.
+  void cmbLanguageChange(vcl::TObject* Sender);
+  // The language file numbered messages read: the chosen entry's file from
+  // entry 1 on, "english.lng" for entry 0 or none.
+  std::string NumberedMessageLanguage() const;
+
  protected:
   void Resize() override;
 
  private:
+  // --- language files (TForm1Language.cpp) ---
+  // Names the controls the language table reaches, as the table names them.
+  void NameLanguageTargets();
+  // The steps of the switch that are more than one read, and its conditions.
+  void LanguageStep(int step, const util::TIniFile& file);
+  bool LanguageCondition(LngCondition condition) const;
+  // After the file: the ETA speed button and the harbour mode's contour.
+  void ApplyLanguageAfterFile();
+  // The ARPA buttons' texts from the language file, without the source
+  // name (so the name never repeats when a key is missing).
+  std::string arpaHintBase_[2];
+  bool arpaHintBaseSet_ = false;
+
   friend struct TForm1TickTable;
   // Autopilot buttons and time zone (TForm1Autopilot.cpp).
   void CreateAutopilotControls();

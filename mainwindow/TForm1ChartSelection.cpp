@@ -108,8 +108,13 @@ void TForm1::CreateChartMenu() {
 void TForm1::LoadChartMenuTexts(const util::TIniFile* lng) {
   cmbSetup->Items->BeginUpdate();
   cmbSetup->Items->Clear();
-  for (const ChartMenuItem& item : kChartMenu)
-    cmbSetup->Items->Add(lng ? lng->ReadString("MenuSetup", item.key, item.defaultText) : item.defaultText);
+  // From a language file a missing key shows "!" (the entries without an
+  // English default of their own).
+  for (const ChartMenuItem& item : kChartMenu) {
+    const std::string fallback = *item.defaultText ? item.defaultText : "!";
+    cmbSetup->Items->Add(lng ? lng->ReadString("MenuSetup", item.key, fallback) : item.defaultText);
+  }
+  cmbSetup->DropDownCount = cmbSetup->Items->Count;
   cmbSetup->Items->EndUpdate();
   cmbSetup->ItemIndex = 0;
 }

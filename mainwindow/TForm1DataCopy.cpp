@@ -143,8 +143,9 @@ void TForm1::LoadDataAndLogPages() {
 
 // The function group's items: the file functions, a station for each
 // address set (the second, then the third), Delete; item 1 is chosen.
-void TForm1::LoadDataFunctionItems() {
-  const util::TIniFile language(LanguageFilePath());
+void TForm1::LoadDataFunctionItems() { LoadDataFunctionItems(util::TIniFile(LanguageFilePath())); }
+
+void TForm1::LoadDataFunctionItems(const util::TIniFile& language) {
   DataFunctionTexts t;
   t.toFile = language.ReadString("MenuData", "2a", t.toFile);
   t.fromFile = language.ReadString("MenuData", "2b", t.fromFile);

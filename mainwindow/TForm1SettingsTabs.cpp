@@ -153,7 +153,7 @@ void TForm1::CreateSettingsTabs() {
   btnNmeaData->OnClick = Bind(this, &TForm1::btnNmeaDataClick);
   btnPosOffset = toggle("btnPosOffset", "Position offset", 140);
   btnPosOffset->OnClick = Bind(this, &TForm1::btnPosOffsetClick);
-  PlaceLabel(this, TabSetup, 4, 34, "Alarm volume");
+  PlaceLabel(this, TabSetup, 4, 34, "Alarm volume")->Name = "lbAlarmVolume";
   tbAlarmVolume = new TTrackBar(this);
   tbAlarmVolume->Parent = TabSetup;
   tbAlarmVolume->Name = "tbAlarmVolume";
@@ -178,15 +178,15 @@ void TForm1::CreateSettingsTabs() {
 
   // Boat tab: the follow track bars made with the chart following, the
   // course vector, the switches and the wheel-over distance.
-  PlaceLabel(this, TabBoat, 4, 4, "Boat symbol offcenter");
+  PlaceLabel(this, TabBoat, 4, 4, "Boat symbol offcenter")->Name = "lbBoatOff";
   for (auto [bar, top] : {std::pair{tbBoatOff, 20}, std::pair{tbBoatSens, 70}}) {
     if (!bar) continue;
     bar->Parent = TabBoat;
     bar->SetBounds(4, top, 200, 28);
     bar->Visible = true;
   }
-  PlaceLabel(this, TabBoat, 4, 54, "Auto sensitivity");
-  PlaceLabel(this, TabBoat, 4, 104, " Course vector ");
+  PlaceLabel(this, TabBoat, 4, 54, "Auto sensitivity")->Name = "lbBoatSens";
+  PlaceLabel(this, TabBoat, 4, 104, " Course vector ")->Name = "lbBoatVector";
   cbBoatVector = new TComboBox(this);
   cbBoatVector->Parent = TabBoat;
   cbBoatVector->Name = "cbBoatVector";
@@ -200,7 +200,7 @@ void TForm1::CreateSettingsTabs() {
     (this->*row.box)->OnClick = Bind(this, &TForm1::BoatSwitchClick);
     top += 22;
   }
-  PlaceLabel(this, TabBoat, 4, top + 4, "Wheel-over");
+  PlaceLabel(this, TabBoat, 4, top + 4, "Wheel-over")->Name = "lbWheelover";
   edWheelover = new TEdit(this);
   edWheelover->Parent = TabBoat;
   edWheelover->Name = "edWheelover";
@@ -337,9 +337,10 @@ void TForm1::LoadAuxMenuTexts(const util::TIniFile* lng) {
   const bool withFunctionKeys = ServiceMode && (KeyboardPanelInUse || CompactKeyboardInUse);
   for (const AuxItem& item : kAuxItems) {
     if (item.key && std::string(item.key) == "5f" && !withFunctionKeys) continue;
-    cmbAux->Items->Add(item.key && lng ? lng->ReadString("MenuSetup", item.key, item.text) : item.text);
+    // From a language file a missing key shows "!".
+    cmbAux->Items->Add(item.key && lng ? lng->ReadString("MenuSetup", item.key, "!") : item.text);
   }
-  cmbAux->DropDownCount = cmbAux->Items->Count;
+  cmbAux->DropDownCount = withFunctionKeys ? 7 : 6;
   cmbAux->ItemIndex = 0;
 }
 

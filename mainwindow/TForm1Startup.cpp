@@ -19,8 +19,11 @@
 // Stage 1 ends with the FTP server and the remote view server started; the
 // steady work opens the other sockets once a second.
 //
-// The initial values of most controls, the language list and the route
-// reopening are not part of the stages yet.
+// Stage 2 fills the language list and applies the stored language before
+// the day/night step.
+//
+// The initial values of most controls and the route reopening are not part
+// of the stages yet.
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -153,6 +156,7 @@ void TForm1::iTimers1Timer3(TObject*) {
     LoadInitials();
     if (StartupFailed) return;
     StartupComplete = true;
+    LoadLanguageList();
     SplashProgress("Daylight");
     DaylightChange(nullptr);
     SendDisplayCommand(36);

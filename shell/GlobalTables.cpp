@@ -27,7 +27,6 @@ ScreenPoint ObjectScreenPoints[kObjectPointCount];
 GeoPoint ObjectGeoPoints[kObjectPointCount];
 GeoRect ViewGeoRect = GeoRect::World();
 GeoRect ClickGeoRect = GeoRect::World();
-std::string LngTexts[kLngTextCount];
 std::string LanguageFileTexts[2];
 std::string ChartButtonHint = "Left: ECDIS Standard chart settings, Right: Show chart and route only";
 SentenceWork_typ SentenceWork;

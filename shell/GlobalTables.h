@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/util/SharedTypes.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
@@ -244,9 +245,8 @@ extern GeoPoint ObjectGeoPoints[kObjectPointCount];
 extern GeoRect ViewGeoRect;
 extern GeoRect ClickGeoRect;
 
-// Numbered message texts of the current language file.
-inline constexpr int kLngTextCount = 65;
-extern std::string LngTexts[kLngTextCount];
+// Numbered message texts of the current language file: LngTexts
+// (texts/LngTexts.h).
 // Two texts set at start-up and by the language loader.
 extern std::string LanguageFileTexts[2];
 // Hint of the chart settings button (set again by the language loader).

@@ -68,9 +68,11 @@ class RouteBarTest : public testing::StartedWindowTest {
     Settings.port_active[2] = false;
     Settings.last_sel_r1_route = 0;
     RtzTransferEnabled = false;
-    LngTexts[28] = "Delete the route?";
-    LngTexts[33] = "Store a copy of the route?";
-    LngTexts[37] = "Stop monitoring route 1?";
+    // The questions' texts come from the language file at start-up
+    // (LngTexts 28, 33, 37).
+    WriteProgramFile("english.lng",
+                     "[AuxText]\r\n9=Delete the route?\r\n13=Store a copy of the route?\r\n"
+                     "17=Stop monitoring route 1?\r\n");
   }
   void SetUp() override {
     StartedWindowTest::SetUp();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
@@ -233,15 +234,31 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   btnHide->Cancel = true;
   btnHide->OnClick = Bind(this, &TTrackDlg::btnHideClick);
   SaveDialog = new TSaveDialog(this);
+  NameControls();
 
   OnShow = Bind(this, &TTrackDlg::FormShow);
   OnHide = Bind(this, &TTrackDlg::FormHide);
 }
 
-std::string TTrackDlg::FirstPeriodText() const {
-  const double hours = Settings.tracks_hours_option_value;
-  // "%g": 1, 1.5, 12 (a one-digit precision would show 12 as "1e+01").
-  return util::Format("%g %s", hours, (hours <= 1 ? hourWord : hoursWord).c_str());
+// The controls by their names, as the language switch finds them.
+void TTrackDlg::NameControls() {
+  const std::pair<TComponent*, const char*> named[] = {
+      {gbPrimary, "gbPrimary"},     {ckShowName, "ckShowName"},     {ckShowMark, "ckShowMark"},
+      {cbMark1, "cbMark1"},         {pnSpan, "pnSpan"},             {rbSpan, "rbSpan"},
+      {TimeFrom, "TimeFrom"},       {TimeTo, "TimeTo"},             {TimeAfter, "TimeAfter"},
+      {txFrom, "txFrom"},           {txTo, "txTo"},                 {txAfter, "txAfter"},
+      {rbLast, "rbLast"},           {cbTimeLast, "cbTimeLast"},     {pnTotal, "pnTotal"},
+      {btnSelect, "btnSelect"},     {btnColor, "btnColor"},         {pnColor, "pnColor"},
+      {pnRed, "pnRed"},             {pnBlue, "pnBlue"},             {pnGreen, "pnGreen"},
+      {pnYellow, "pnYellow"},       {pnMagenta, "pnMagenta"},       {pnBlack, "pnBlack"},
+      {btnDel, "btnDel"},           {btnCut, "btnCut"},             {btnTrkClear, "btnTrkClear"},
+      {gbSecondary, "gbSecondary"}, {ckVisible2, "ckVisible2"},     {rb1h, "rb1h"},
+      {rb12h, "rb12h"},             {ckMark2, "ckMark2"},           {cbMark2, "cbMark2"},
+      {gbTrackConv, "gbTrackConv"}, {ckTrack2Route, "ckTrack2Route"}, {edTrackConv, "edTrackConv"},
+      {udTrackConv, "udTrackConv"}, {btnExecute, "btnExecute"},     {btnShow, "btnShow"},
+      {btnHide, "btnHide"},         {SaveDialog, "SaveDialog"},
+  };
+  for (const auto& [component, name] : named) component->Name = name;
 }
 
 void TTrackDlg::FormShow(TObject*) {
@@ -449,7 +466,7 @@ void TTrackDlg::ckTrack2RouteClick(TObject*) {
   if (loading_) return;
   Block().trackToRoute = ckTrack2Route->Checked ? 1 : 0;
   // The route bar's pick hint names the option.
-  if (Link().languageChange) Link().languageChange();
+  if (Link().applyLanguage) Link().applyLanguage();
 }
 
 void TTrackDlg::ShowTolerance() {

@@ -89,10 +89,6 @@ class TTrackDlg : public vcl::TForm {
   vcl::TButton* btnHide;     // cancel
   vcl::TSaveDialog* SaveDialog;
 
-  // The words of the first last-period item, replaceable by the language
-  // switch.
-  std::string hourWord = "hour";
-  std::string hoursWord = "hours";
   // The program clock (tests replace it).
   std::function<util::TDateTime()> now = [] { return util::Now(); };
   // The file the last soundings export chose.
@@ -131,10 +127,6 @@ class TTrackDlg : public vcl::TForm {
   // the tolerance again as "%.2f NM" when it shows something else (and the
   // last key is older than kToleranceTypingMs).
   void SecondTick();
-  // The first item of the last-period list as the language switch sets
-  // it: "%.1g %s" of tracks_hours_option_value with "hour" (1 or less) or
-  // "hours".
-  std::string FirstPeriodText() const;
 
  private:
   // Handlers do nothing while FormShow fills the controls (a check box set
@@ -143,6 +135,7 @@ class TTrackDlg : public vcl::TForm {
   util::TDateTime lastKeyTime_ = 0;
   // The conversion group's caption while the soundings mode borrows it.
   std::string convCaption_;
+  void NameControls();
   void ShowTolerance();
   void EnableSpanControls(bool span);
   // Presses both track buttons of the main window and hides the dialog:

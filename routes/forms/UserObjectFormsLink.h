@@ -29,6 +29,11 @@ class TObject;
 }  // namespace vcl
 
 struct UserObjectFormsHooks {
+  // --- language files ---
+  // The main window's language switch, run again (the track dialog's
+  // track-to-route option changes the route pick button's hint).
+  std::function<void()> applyLanguage;
+
   // The main chart view (null: none).
   std::function<MapView*()> chartView;
   // A chart redraw at once.
@@ -104,10 +109,9 @@ struct UserObjectFormsHooks {
   // the second taking the state of the first.
   std::function<void(bool down)> trackButtons;
   std::function<void()> secondTrackButtonFollows;
-  // TForm1::UpdateDataCopyOptions, and the language texts applied again
-  // (TForm1::cmbLanguageChange).
+  // TForm1::UpdateDataCopyOptions (the language switch run again is
+  // applyLanguage above).
   std::function<void()> updateDataCopyOptions;
-  std::function<void()> languageChange;
   // The chart-click tools on one past track: recolour with the dialog's
   // pick colour, cut, delete (cursor delete mode 1).
   std::function<void()> armTrackColour;

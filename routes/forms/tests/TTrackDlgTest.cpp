@@ -50,7 +50,7 @@ class TTrackDlgTest : public ::testing::Test {
     h.trackButtons = [this](bool down) { calls.push_back(down ? "buttons down" : "buttons up"); };
     h.secondTrackButtonFollows = [this] { calls.push_back("second button follows"); };
     h.updateDataCopyOptions = [this] { calls.push_back("data copy options"); };
-    h.languageChange = [this] { calls.push_back("language"); };
+    h.applyLanguage = [this] { calls.push_back("language"); };
     h.armTrackColour = [this] { calls.push_back("colour tool"); };
     h.armTrackCut = [this] { calls.push_back("cut tool"); };
     h.armTrackDelete = [this] { calls.push_back("delete tool"); };
@@ -167,6 +167,17 @@ TEST_F(TTrackDlgTest, ShowingLoadsTheControlsFromTheSettings) {
   EXPECT_EQ(SettingsBlock.pastTrackIndex, 17) << "filling the controls changes no setting";
   EXPECT_EQ(b.secondaryInterval, 99);
   EXPECT_EQ(Settings.track_select_last_num_days, 3);
+}
+
+// The language switch finds the dialog by its class and the controls by
+// their names.
+TEST_F(TTrackDlgTest, ControlsAreFoundByTheirNames) {
+  EXPECT_EQ(dlg_->ClassName(), "TTrackDlg");
+  const std::pair<const char*, vcl::TComponent*> cases[] = {
+      {"cbTimeLast", dlg_->cbTimeLast}, {"gbTrackConv", dlg_->gbTrackConv}, {"ckTrack2Route", dlg_->ckTrack2Route},
+      {"btnShow", dlg_->btnShow},       {"btnHide", dlg_->btnHide},         {"pnColor", dlg_->pnColor},
+      {"pnBlack", dlg_->pnBlack},       {"udTrackConv", dlg_->udTrackConv}, {"TimeAfter", dlg_->TimeAfter}};
+  for (const auto& [name, control] : cases) EXPECT_EQ(dlg_->FindComponent(name), control) << name;
 }
 
 TEST_F(TTrackDlgTest, ColourToolsOnlyInTheProgramsOwnPresentation) {
@@ -408,20 +419,6 @@ TEST_F(TTrackDlgTest, TheSecondaryTrackIsEmptiedOnlyWithTheSecondPositionSource)
   EXPECT_EQ(ReadIdRecord(kObjTrack, 4711, kept), isam::NoError);
   CurrentTrackId = 0;
   CloseUserDatabase();
-}
-
-TEST_F(TTrackDlgTest, FirstPeriodTextNamesTheHours) {
-  struct Case {
-    double hours;
-    const char* want;
-  };
-  for (const Case& c : {Case{1, "1 hour"}, Case{0.5, "0.5 hour"}, Case{1.5, "1.5 hours"}, Case{12, "12 hours"}}) {
-    Settings.tracks_hours_option_value = c.hours;
-    EXPECT_EQ(dlg_->FirstPeriodText(), c.want);
-  }
-  dlg_->hoursWord = "timer";
-  Settings.tracks_hours_option_value = 6;
-  EXPECT_EQ(dlg_->FirstPeriodText(), "6 timer");
 }
 
 TEST_F(TTrackDlgTest, ExecuteExportsTheSoundingsToTheChosenFile) {

@@ -278,6 +278,24 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   EXPECT_EQ(int32_t{block.mmsi}, 257123450);
 }
 
+// The start-up applies the language of the folder's only language file:
+// the other windows' captions, seen from outside by their published titles,
+// are the file's.
+TEST_F(MorvoProcessTest, StartUpAppliesTheFoldersLanguageToTheWindows) {
+  std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/norsk.lng", folder_ / "norsk.lng");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("language.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TPositionDlg", "Posisjon") != 0; }, 30s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TFormMU", "Manuell oppdatering") != 0; }, 10s)) << morvo.Log();
+  EXPECT_EQ(win::FindWindow("TPositionDlg", "Position"), 0u);
+  CloseAndExpectCleanExit(morvo);
+  SettingsBlock_typ block{};
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(util::ReadFileBytes((folder_ / "dta4.res").string(), bytes).ok()) << morvo.Log();
+  ASSERT_EQ(LoadSettingsBlockBytes(block, bytes, true).outcome, BlockLoadOutcome::Loaded);
+  EXPECT_EQ(int32_t{block.language}, 0);
+}
+
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
   Child first({KOVREN_MORVO3, "/nosplash"}, Env(), LogPath("first.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << first.Log();

@@ -6,11 +6,13 @@
 // picked past track becomes the route loaded for editing.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chartview/MapView.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/Marks.h"
 #include "mainwindow/OverlayPass.h"
@@ -47,7 +49,11 @@ class PastTrackDialogLinkTest : public ::testing::Test {
     StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
     OwnShipState = OwnShip_typ{};
     CursorMode = 0;
-    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\n").ok());
+    ScreenWidth = 1280;
+    ScreenHeight = 1024;
+    UseToolBar2 = false;
+    ServiceMode = false;
+    ASSERT_TRUE(util::WriteFileAtomic(folder + "/Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n").ok());
     std::filesystem::copy_file(std::string(KOVREN_BIN_DIR) + "/symbols4.bmp", folder + "/symbols4.bmp",
                                std::filesystem::copy_options::overwrite_existing);
     Form1 = new TForm1(nullptr);
@@ -70,11 +76,33 @@ class PastTrackDialogLinkTest : public ::testing::Test {
     Form1 = nullptr;
     SettingsBlock.trackDialog = TrackDialogBlock_typ{};
     ChartTools.trackColour = ChartTools.trackCut = false;
+    ChartTools.selectMode = 0;
     TrackDeleteArmed = false;
     CursorMode = 0;
     util::SetProgramFolder("");
   }
   static bool TrackButtons() { return Form1->TrackBtn->Down && Form1->TrackBtn2->Down; }
+  // Stores past track `id` of the points (degrees), recorded now.
+  static void StoreTrack(uint32_t id, const std::vector<std::pair<double, double>>& points) {
+    IdBuffer = {};
+    IdBuffer.type = kObjTrack;
+    IdBuffer.id = id;
+    IdBuffer.lat1 = DegreesToUnits(points.front().first);
+    IdBuffer.lon1 = DegreesToUnits(points.front().second);
+    IdBuffer.count = static_cast<uint16_t>(points.size());
+    IdBuffer.time = static_cast<uint32_t>(std::time(nullptr));
+    IdBuffer.length = 20;
+    ASSERT_EQ(AddIdRecordMovingEast(), isam::NoError);
+    uint16_t number = 0;
+    for (const auto& [lat, lon] : points) {
+      PointBuffer = {};
+      PointBuffer.id = id;
+      PointBuffer.number = ++number;
+      PointBuffer.lat = DegreesToUnits(lat);
+      PointBuffer.lon = DegreesToUnits(lon);
+      ASSERT_NE(SavePoint(), SavePointResult::Failed);
+    }
+  }
 
   vcl::ScriptedDialogs dialogs_;
   kovren::testing::TempFolder folder_{"kovren-trackdlg-link"};
@@ -172,6 +200,60 @@ TEST_F(PastTrackDialogLinkTest, APickedTrackBecomesTheRouteLoadedForEditing) {
   ASSERT_EQ(ActiveRoute->count, 2);
   EXPECT_EQ(ActiveRoute->wp[0].pos.y, deg2nrm(points.front().first / 600000.0));
   EXPECT_EQ(ActiveRoute->wp[1].pos.y, deg2nrm(points.back().first / 600000.0));
+}
+
+// The chart click itself: in route-pick mode, with the option on and no
+// route in the table, a click on a past track (and on no route) turns it
+// into a route that the click loads for editing.
+TEST_F(PastTrackDialogLinkTest, AClickOnAPastTrackInRoutePickModeLoadsItsRoute) {
+  Form1->iTimers1Timer3(nullptr);  // the views' hold released
+  MapView* view = Form1->mainView();
+  ASSERT_NE(view, nullptr);
+  view->BeginUpdate();
+  GeoPoint centre{deg2nrm(10.6), deg2nrm(59.0)};
+  view->CenterAt(&centre);
+  view->SetScale(50000, 0);
+  view->EndUpdate(false);
+  Form1->scaleLevel = 8;
+  // A new frame: the chart picture and the overlay pass take the view.
+  Form1->RequestChartRedraw(0);
+  Form1->RunPendingChartRedraw();
+  std::vector<std::pair<double, double>> points;
+  for (int k = -10; k <= 10; ++k) points.emplace_back(59.0 + k * 0.0005, 10.6 + k * 0.001);
+  StoreTrack(654, points);
+  SettingsBlock.trackDialog.trackToRoute = 1;
+  SettingsBlock.trackDialog.conversionTolerance = 10;
+  Form1->TrackBtn->Down = true;
+  ASSERT_TRUE(GeoToScreen(view, GeoPoint{deg2nrm(points[13].second), deg2nrm(points[13].first)}, &CursorPixel));
+  ActiveRoute->number = 0;
+  ActiveRoute->count = 0;
+
+  // With the option off the click on the track makes nothing.
+  SettingsBlock.trackDialog.trackToRoute = 0;
+  ChartTools.selectMode = kObjRoute;
+  Form1->ObjectSelectClick(Form1);
+  EXPECT_EQ(ActiveRoute->number, 0);
+  EXPECT_EQ(ActiveRoute->count, 0);
+
+  SettingsBlock.trackDialog.trackToRoute = 1;
+  EXPECT_TRUE(Form1->ObjectSelectClick(Form1));
+  const int32_t made = ActiveRoute->number;
+  ASSERT_NE(made, 0) << "a route made of the track";
+  IdRecord stored;
+  EXPECT_EQ(ReadIdRecord(kObjRoute, static_cast<uint32_t>(made), stored), isam::NoError);
+  ASSERT_EQ(ActiveRoute->count, 2) << "the straight track's two ends, loaded";
+  EXPECT_EQ(ActiveRoute->wp[0].pos.y, deg2nrm(DegreesToUnits(points.front().first) / kUnitsPerDegree));
+  EXPECT_EQ(ActiveRoute->wp[1].pos.x, deg2nrm(DegreesToUnits(points.back().second) / kUnitsPerDegree));
+  EXPECT_EQ(ChartTools.selectMode, 0) << "the pick ends the route choice";
+
+  // The route now lies on the track: the next click takes that route
+  // rather than making another.
+  ActiveRoute->number = 0;
+  ActiveRoute->count = 0;
+  ChartTools.selectMode = kObjRoute;
+  EXPECT_TRUE(Form1->ObjectSelectClick(Form1));
+  EXPECT_EQ(ActiveRoute->number, made);
+  EXPECT_EQ(ActiveRoute->count, 2);
 }
 
 }  // namespace
