@@ -233,7 +233,7 @@ TQueryDlg::TQueryDlg(TComponent* Owner) : TForm(Owner) {
   Caption = "Object information";
   FormStyle = fsStayOnTop;
   BorderIcons = TBorderIcons() << biSystemMenu;
-  Width = 760;
+  Width = 1100;
   Height = 260;
   savedLayout_ = GetKeyboardLayoutName();
   Build();
