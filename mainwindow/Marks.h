@@ -41,6 +41,9 @@ struct UserObjectSelection_typ {
   bool linesShown = true;
 };
 extern UserObjectSelection_typ UserObjectSelection;
+// A colour or kind that joined the selection above goes to the symbols
+// dialog's settings, which the drawing follows.
+void StoreUserObjectSelection();
 
 // What the marks need of windows built elsewhere; each is optional.
 struct MarkHooks {

@@ -377,6 +377,7 @@ void TForm1::StoreTwoPointShape() {
   if (colour >= 1 && colour <= 6 && (!filter.byColour || !(filter.colours & bit))) {
     filter.byColour = true;
     filter.colours |= bit;
+    StoreUserObjectSelection();
     RequestChartRedraw(0);
   }
   for (TBitmap* image : chartImages)

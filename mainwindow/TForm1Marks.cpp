@@ -18,6 +18,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
 #include "routes/forms/TQueryDlg.h"
+#include "routes/forms/TSymbDlg.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
 #include "sensors/BearingStreamerSentences.h"
@@ -30,6 +31,15 @@ namespace kovren {
 
 ObjectDrawing_typ ObjectDrawing;
 UserObjectSelection_typ UserObjectSelection;
+
+void StoreUserObjectSelection() {
+  const UserObjectSelection_typ& s = UserObjectSelection;
+  Settings.obj_sel_color = s.colours;
+  Settings.symb_show = s.symbolsShown;
+  Settings.line_show = s.linesShown;
+  ApplyObjectSelectionSettings();
+}
+
 MarkHooks MarkLink;
 
 namespace {
@@ -64,13 +74,17 @@ bool ShowColourInSelection(int colour, bool& kindShown) {
   if ((s.colours & bit) && kindShown) return false;
   kindShown = true;
   s.colours |= bit;
+  StoreUserObjectSelection();
   return true;
 }
 
+
 void ShowObjectDialog(const IdRecord& record) {
   IdBuffer = record;
+  SelectedObject = record;
   if (!QueryDlg) return;
   QueryDlg->selection = TQueryDlg::PointSelection{};
+  QueryDlg->PastTrackPoint = -1;
   QueryDlg->Show();
 }
 

@@ -71,6 +71,7 @@
 #include "chartview/HighlightNotices.h"
 #include "shell/Settings.h"
 #include "shell/ShellMessages.h"
+#include "routes/forms/TSymbDlg.h"
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
@@ -134,6 +135,8 @@ void TForm1::iTimers1Timer3(TObject*) {
     StartupInitialisation();
     PanelPutStringEntry = PanelDriver.TFKBPutString;
     if (StartupFailed) return;
+    // The user objects' drawing filters from the symbols dialog's settings.
+    ApplyObjectSelectionSettings();
     OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();
     InitCharts();

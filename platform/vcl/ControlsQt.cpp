@@ -14,6 +14,7 @@
 #include "platform/util/Text.h"
 #include "platform/vcl/Controls_p.h"
 #include "platform/vcl/Exceptions.h"
+#include "platform/vcl/KeyboardLayout.h"
 
 namespace kovren::vcl {
 
@@ -124,20 +125,6 @@ constexpr KeyPair kOem[] = {
     {Qt::Key_ParenLeft, '9'},       {Qt::Key_ParenRight, '0'},
 };
 
-// Characters of the OEM keys without and with Shift (US layout).
-struct OemChar {
-  WORD vk;
-  char plain;
-  char shifted;
-};
-constexpr OemChar kOemChars[] = {
-    {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'},
-    {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
-    {VK_OEM_3, '`', '~'},      {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
-    {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},
-};
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";
-
 std::atomic<ulong> g_syntheticTime{1};
 
 }  // namespace
@@ -178,7 +165,7 @@ char CharOfVk(WORD vk, TShiftState shift) {
   bool sh = shift.Contains(ssShift);
   if (shift.Contains(ssCtrl) || shift.Contains(ssAlt)) return 0;
   if (vk >= 'A' && vk <= 'Z') return static_cast<char>(sh ? vk : vk + 32);
-  if (vk >= '0' && vk <= '9') return sh ? kShiftedDigits[vk - '0'] : static_cast<char>(vk);
+  if (vk >= '0' && vk <= '9') return LayoutCharOfVk(vk, sh);
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char>('0' + (vk - VK_NUMPAD0));
   switch (vk) {
     case VK_SPACE: return ' ';
@@ -193,9 +180,8 @@ char CharOfVk(WORD vk, TShiftState shift) {
     case VK_DIVIDE: return '/';
     default: break;
   }
-  for (const auto& o : kOemChars)
-    if (o.vk == vk) return sh ? o.shifted : o.plain;
-  return 0;
+  // Punctuation and national letters: the active keyboard layout's.
+  return LayoutCharOfVk(vk, sh);
 }
 
 std::unique_ptr<QKeyEvent> KeyEventOf(bool press, WORD vk, TShiftState shift, bool withText) {
@@ -233,12 +219,12 @@ std::unique_ptr<QKeyEvent> KeyEventOf(bool press, WORD vk, TShiftState shift, bo
     }
   }
   if (vk == VK_TAB && shift.Contains(ssShift)) key = Qt::Key_Backtab;
-  if (!key) return nullptr;
+  const char c = CharOfVk(vk, shift);
+  // A key of a national layout without a Qt key of its own (VK_OEM_8,
+  // VK_OEM_102) still types its character.
+  if (!key && !c) return nullptr;
   QString text;
-  if (withText) {
-    char c = CharOfVk(vk, shift);
-    if (c) text = QStr(std::string(1, c));
-  }
+  if (withText && c) text = QStr(std::string(1, c));
   auto e = std::make_unique<QKeyEvent>(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text);
   // Distinct times keep repeated synthetic keys apart from one event
   // propagating to parent widgets.

@@ -192,4 +192,5 @@ inline constexpr int VK_OEM_4 = 0xDB;       // [{
 inline constexpr int VK_OEM_5 = 0xDC;       // \|
 inline constexpr int VK_OEM_6 = 0xDD;       // ]}
 inline constexpr int VK_OEM_7 = 0xDE;       // '"
+inline constexpr int VK_OEM_8 = 0xDF;       // `¬ of the UK layout
 inline constexpr int VK_OEM_102 = 0xE2;     // <> of the ISO keyboards

@@ -19,6 +19,9 @@ struct R_typ;
 namespace kovren {
 
 class MapView;
+struct PointRecord;
+// The main window's editing bars the dialogs finish and open.
+enum class EditingBar { Route, Symbol, Line };
 struct UserObjectView;
 namespace vcl {
 class TCanvas;
@@ -60,6 +63,46 @@ struct UserObjectFormsHooks {
   // The line tool's point count, from the line being edited as drawn.
   std::function<void(int points)> linePointCount;
   // --- end of drawing and picking walk ---
+
+  // --- object dialogs (object information, picture, symbols and lines) ---
+  // (The delayed redraw, TForm1::UpdateDataCopyOptions and
+  // TForm1::ArrangePanels are the past track dialog's delayedRedraw and
+  // updateDataCopyOptions and the selection form's arrangePanels.)
+  // The main window's editing bars: shown now; finished (its OK button
+  // pressed and run: RtOkExecute, SyOkExecute, LiOkExecute) and hidden
+  // (the symbol bar with its selection panel, the selection button up);
+  // shown and brought to the front.
+  std::function<bool(EditingBar bar)> barVisible;
+  std::function<void(EditingBar bar)> finishBar;
+  std::function<void(EditingBar bar)> showBar;
+  // The symbol bar, its selection panel and the line bar hidden, the
+  // selection button and both symbol tool buttons (SymbolBtn, SymbolBtn2)
+  // released.
+  std::function<void()> hideObjectBars;
+  // The tool-bar glyphs of a set recoloured for the colour mode (2 symbol
+  // bar, 3 line bar).
+  std::function<void(int set)> recolourGlyphs;
+  // The main window's language is Norwegian (the object information's
+  // keyboards); unset: the language file's name is asked.
+  std::function<bool()> norwegian;
+  // The main window's client bottom on the screen and the top of its
+  // button panel (the object information window sits above them).
+  std::function<int()> mainBottom;
+  // The chart object inspectors hidden; the chart objects at a position
+  // shown in the chart object inspector (radius 10 pixels). Unset: no
+  // inspector.
+  std::function<void()> hideChartInspectors;
+  std::function<void(GeoPoint position)> queryChartObjects;
+  // The position dialog focused when it shows.
+  std::function<void()> focusPositionDialog;
+  // A time tick across the track at the shown track point
+  // (TForm1::DrawTimeTick on the chart picture).
+  std::function<void(const PointRecord& point)> markTrackPoint;
+  // The symbols dialog changed the display selection (Settings).
+  std::function<void()> objectSelectionChanged;
+  // The left tool bar is shown (the picture window's left edge).
+  std::function<bool()> leftToolBarShown;
+  // --- end of object dialogs ---
 
   // --- object selection form and point list ---
   // The main window's panels laid out again (TForm1::ArrangePanels).

@@ -38,6 +38,12 @@
 #include "shell/SettingsBlock.h"
 #include "weather/TSWRoutingDlg.h"
 #include "weather/TWeatherDlg2.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "platform/vcl/TPanel.h"
+#include "routes/UserDatabase.h"
+#include "routes/forms/TQueryDlg.h"
+#include "shell/StartupState.h"
+#include "tools/TPositionDlg.h"
 
 namespace kovren {
 
@@ -428,6 +434,129 @@ void InstallPastTrackDialogHooks() {
 
 // --- end of past track dialog ---
 
+// --- object dialogs (object information, picture, symbols and lines) ---
+
+vcl::TPanel* BarPanel(TForm1& f, EditingBar bar) {
+  switch (bar) {
+    case EditingBar::Route: return f.RouteBar;
+    case EditingBar::Symbol: return f.SymbBar;
+    case EditingBar::Line: return f.LineBar;
+  }
+  return nullptr;
+}
+
+// The bar's OK pressed and run, the bar hidden.
+void FinishBar(TForm1& f, EditingBar bar) {
+  switch (bar) {
+    case EditingBar::Route:
+      if (f.btnRtOk) f.btnRtOk->Down = true;
+      f.RtOkExecute(nullptr);
+      if (f.RouteBar) f.RouteBar->Visible = false;
+      break;
+    case EditingBar::Symbol:
+      f.btnSyOk->Down = true;
+      f.SyOkExecute(nullptr);
+      f.SymbBar->Visible = false;
+      f.SymbSelection->Visible = false;
+      f.SymbSelBtn->Down = false;
+      break;
+    case EditingBar::Line:
+      f.btnLiOk->Down = true;
+      f.LiOkExecute(nullptr);
+      f.LineBar->Visible = false;
+      break;
+  }
+}
+
+// The query's pick as the object information window takes it: a waypoint
+// of route 1 or 2 makes that route the active one and its stored record the
+// selected object; other objects were selected by the pick walk.
+void ShowObjectInformation(int sample) {
+  if (!QueryDlg) return;
+  const ChartPointer_typ& p = ChartPointer;
+  QueryDlg->PastTrackPoint = sample;
+  if (sample < 0) {
+    TQueryDlg::PointSelection& sel = QueryDlg->selection;
+    sel = TQueryDlg::PointSelection{};
+    sel.position = BearingTools.cursorGeo;
+    R_typ* route = nullptr;
+    if (p.pickedWaypoint > 0)
+      for (R_typ* r : {&PrimaryRoute, &SecondaryRoute})
+        if (r->number != 0 && r->number == p.pickedId) route = r;
+    if (route) {
+      const int index = std::min(p.pickedWaypoint - 1, kMaxRouteWaypoints - 1);
+      ActiveRoute = route;
+      IdRecord stored;
+      if (ReadIdRecord(kObjRoute, static_cast<uint32_t>(route->number), stored) == isam::NoError)
+        SelectedObject = stored;
+      sel.index = index;
+      sel.number = StoredPointNumber(*route, index);
+      sel.routePoint = true;
+      sel.position = route->wp[index].pos;
+    } else {
+      sel.index = SelectedObject.type == kObjTrack ? PickState.selectedPoint : -1;
+    }
+  }
+  if (QueryDlg->Visible)
+    QueryDlg->FormActivate(QueryDlg);
+  else
+    QueryDlg->Show();
+}
+
+void InstallObjectDialogHooks() {
+  UserObjectFormsHooks& h = UserObjectFormsLink;
+  h.barVisible = [](EditingBar bar) {
+    vcl::TPanel* panel = Form1 ? BarPanel(*Form1, bar) : nullptr;
+    return panel && panel->Visible;
+  };
+  h.finishBar = [](EditingBar bar) {
+    if (Form1) FinishBar(*Form1, bar);
+  };
+  h.showBar = [](EditingBar bar) {
+    vcl::TPanel* panel = Form1 ? BarPanel(*Form1, bar) : nullptr;
+    if (!panel) return;
+    panel->Visible = true;
+    panel->BringToFront();
+  };
+  h.hideObjectBars = [] {
+    TForm1* f = Form1;
+    if (!f) return;
+    for (vcl::TPanel* panel : {f->SymbBar, f->SymbSelection, f->LineBar}) panel->Visible = false;
+    f->SymbSelBtn->Down = false;
+    for (vcl::TToolButton* b : {f->SymbolBtn, f->SymbolBtn2})
+      if (b) b->Down = false;
+  };
+  // recolourGlyphs stays unset: the tool bars' glyphs keep their colours
+  // until the colour schemes recolour them.
+  h.mainBottom = [] { return Form1 ? static_cast<int>(Form1->Top + Form1->Height) : 0; };
+  h.hideChartInspectors = [] {
+    if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->Hide();
+  };
+  // queryChartObjects stays unset until the chart object inspector can
+  // show objects at a position.
+  h.focusPositionDialog = [] {
+    if (PositionDlg && PositionDlg->Visible && PositionDlg->CanFocus()) PositionDlg->SetFocus();
+  };
+  h.leftToolBarShown = [] { return UseToolBar2; };
+  h.objectSelectionChanged = [] {
+    // The main window's copy of the dialog's selection (marks of a hidden
+    // colour join it).
+    UserObjectSelection_typ& m = UserObjectSelection;
+    m.byColour = Settings.obj_sel_fixed;
+    m.colours = static_cast<uint8_t>(Settings.obj_sel_color & 0x3F);
+    m.symbolsShown = Settings.symb_show;
+    m.linesShown = Settings.line_show;
+  };
+  ChartClickLink.showObjectInformation = &ShowObjectInformation;
+  // The walk highlights the past track the object information is about.
+  h.viewState = [walkView = h.viewState](UserObjectView& v) {
+    if (walkView) walkView(v);
+    v.objectDialogTrack = QueryDlg ? QueryDlg->ShownTrackId() : 0;
+  };
+}
+
+// --- end of object dialogs ---
+
 }  // namespace
 
 
@@ -541,12 +670,13 @@ void InstallUserObjectFormsHooks() {
     if (Form1) Form1->RequestChartRedraw(0);
   };
   InstallWalkHooks();
+  InstallPastTrackDialogHooks();
+  InstallObjectDialogHooks();
   // --- backups, replication, snapshot, received user objects ---
   if (Form1) InstallBackupHooks(*Form1);
   // --- object selection form and point list ---
   if (Form1) InstallObjectListHooks(*Form1);
   InstallTextViewHooks();  // route import and export, text view
-  InstallPastTrackDialogHooks();
 }
 
 }  // namespace kovren
