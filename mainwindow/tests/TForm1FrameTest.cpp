@@ -180,7 +180,7 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   AlarmList = new TAlarmList(nullptr);
   Legend = new TLegend(nullptr);
   PositionDlg->SetBounds(300, 300, 200, 100);
-  QueryDlg->SetBounds(0, 0, 400, 150);
+  QueryDlg->SetBounds(0, 0, 400, 190);  // the window keeps at least 180 pixels
   WpDlg->SetBounds(0, 0, 400, 220);
   TideWin->SetBounds(0, 0, 300, 120);
   AlarmDlg->SetBounds(0, 0, 250, 90);
@@ -204,8 +204,8 @@ TEST_F(FrameTest, FloatingDialogsArePlacedFromWhatIsVisible) {
   // the dialog, shown after it without a chart view, leaves it.)
   for (TControl* c : std::initializer_list<TControl*>{QueryDlg, WpDlg, TideWin, AlarmList, AlarmDlg}) c->Visible = true;
   form_->ArrangePanels();
-  EXPECT_EQ(TideWin->Top, 1024 - 150 - 120);
-  EXPECT_EQ(AlarmList->Top, 1024 - 150 - AlarmList->Height.get());
+  EXPECT_EQ(TideWin->Top, 1024 - 190 - 120);
+  EXPECT_EQ(AlarmList->Top, 1024 - 190 - AlarmList->Height.get());
   EXPECT_EQ(AlarmDlg->Top, AlarmList->Top - 90) << "directly above the alert list";
   QueryDlg->Visible = false;
   form_->ArrangePanels();
