@@ -325,7 +325,8 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       if (!last) return;
       const double hours = Settings.tracks_hours_option_value;
       const std::string unit = LngKeptText("TrackDlg", hours > 1.0 ? "unitPlural" : "unitSingular");
-      last->Items->Add(util::Format("%.1g %s", hours, unit.c_str()));
+      // "%g": a period of 12 hours must not read "1e+01".
+      last->Items->Add(util::Format("%g %s", hours, unit.c_str()));
       return;
     }
     case kLngStepRouteEditor:

@@ -287,8 +287,9 @@ TEST_F(LanguageWindowTest, TrackPeriodListIsRebuiltWithTheUnitWords) {
     const char* language;
     const char* first;
   };
-  for (const Case& c : {Case{1.0, "english", "1 hour"}, {1.5, "english", "2 hours"}, {1.5, "norsk", "2 timer"},
-                        {1.0, "norsk", "1 time"}}) {
+  // A period of 12 hours reads "12 hours", not in exponent form.
+  for (const Case& c : {Case{1.0, "english", "1 hour"}, {1.5, "english", "1.5 hours"}, {12.0, "english", "12 hours"},
+                        {1.5, "norsk", "1.5 timer"}, {1.0, "norsk", "1 time"}}) {
     Settings.tracks_hours_option_value = c.hours;
     Choose(c.language);
     ASSERT_EQ(last->Items->Count.get(), 11) << c.language;
