@@ -20,6 +20,7 @@
 #include "mainwindow/ChartTools.h"
 #include "chartview/NoticeManager.h"
 #include "mainwindow/TForm1.h"
+#include "routes/forms/TDbObj.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
@@ -309,8 +310,9 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       LoadDataFunctionItems(file);
       return;
     case kLngStepUserObjectList:
-      // The object list's sort and search controls follow their own texts
-      // when the window shows them (it reads them on show).
+      // A shown object list's sort and search controls and its label
+      // follow the new texts at once.
+      if (DbObj && DbObj->Visible) DbObj->UpdateSortSearchControls();
       return;
     case kLngStepCopyDateFormat: {
       // "'<sort entry 1> 'dd.MMM.yy" with the object list's second sort

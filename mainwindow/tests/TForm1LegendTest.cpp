@@ -29,7 +29,7 @@ constexpr double kLon = 10.65, kLat = 59.09;  // on the 1:22,000 approach chart
 
 class LegendWindowTest : public testing::StartedWindowTest {
  protected:
-  LegendWindowTest() : StartedWindowTest("kovren-legend") {}
+  explicit LegendWindowTest(bool noaa = false) : StartedWindowTest("kovren-legend"), charts_(noaa) {}
   std::string ProgramFolder() const override { return charts_.path().string(); }
   std::string ProgramIni() const override {
     return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[SelectedChartDBs]\r\n(S57)=1\r\n";
@@ -56,8 +56,8 @@ class LegendWindowTest : public testing::StartedWindowTest {
   }
   // The main view at the chart's middle and a scale, drawn, and the tick
   // that takes the new frame.
-  void Place(double scale) {
-    const GeoPoint centre{deg2nrm(kLon), deg2nrm(kLat)};
+  void Place(double scale, double lon = kLon, double lat = kLat) {
+    const GeoPoint centre{deg2nrm(lon), deg2nrm(lat)};
     view_->BeginUpdate();
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);
@@ -135,6 +135,33 @@ TEST_F(LegendWindowTest, PickReportDescribesTheCellAtThePickedPosition) {
   EXPECT_TRUE(Legend->Visible);
   EXPECT_FALSE(Legend->pickReport);
   EXPECT_NE(Legend->Caption.get(), "Pick report legend");
+}
+
+// The NOAA cell of the shared test data (skipped when absent): the legend
+// and the pick report over Annapolis describe it.
+class LegendNoaaTest : public LegendWindowTest {
+ protected:
+  LegendNoaaTest() : LegendWindowTest(true) {}
+};
+
+TEST_F(LegendNoaaTest, LegendAndPickReportDescribeTheNoaaCell) {
+  if (!charts_.noaaImported()) GTEST_SKIP() << "no NOAA cell in the shared test data";
+  constexpr double lon = -76.42, lat = 38.92;
+  Place(80000, lon, lat);
+  form_->btnLegendClick(nullptr);
+  ASSERT_TRUE(Legend->Visible);
+  ASSERT_FALSE(Legend->rows.empty());
+  EXPECT_EQ(Cell(0), "US4MD81M");
+  EXPECT_EQ(Cell(5), "(S57)");
+  EXPECT_EQ(Cell(1).rfind("Edition ", 0), 0u);
+  EXPECT_FALSE(Cell(2).empty()) << "the issue or update date";
+  Legend->Hide();
+  ChartPointer.pickReportPoint = GeoPoint{deg2nrm(lon), deg2nrm(lat)};
+  Legend->pickReport = true;
+  Legend->Show();
+  ASSERT_TRUE(Legend->pickRow.atPosition);
+  EXPECT_EQ(Cell(0), "US4MD81M");
+  EXPECT_EQ(Legend->Caption.get(), "Pick report legend");
 }
 
 }  // namespace
