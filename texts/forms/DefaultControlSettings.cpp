@@ -23,11 +23,13 @@
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
 #include "targets/TargetSelection.h"
+#include "texts/forms/NamedControls.h"
 #include "texts/forms/TDefaultsWin.h"
 
 namespace kovren {
 
 using namespace vcl;
+using namespace namedcontrols;
 
 namespace {
 
@@ -75,18 +77,13 @@ void TDefaultsWin::btnSetDefaultClick(TObject*) {
     auto* box = dynamic_cast<TComboBox*>(MainControl(name));
     if (!box) return;
     box->ItemIndex = index;
-    if (event && box->OnChange) box->OnChange(nullptr);
+    if (event) RunListEvent(box);
   };
   auto buttons = [this](const char* a, const char* b, bool down) {
-    for (const char* name : {a, b}) {
-      if (!name) continue;
-      if (auto* s = dynamic_cast<TSpeedButton*>(MainControl(name))) s->Down = down;
-      else if (auto* t = dynamic_cast<TToolButton*>(MainControl(name))) t->Down = down;
-    }
+    for (const char* name : {a, b})
+      if (name) SetButtonDown(MainControl(name), down);
   };
-  auto click = [this](const char* name) {
-    if (auto* c = dynamic_cast<TControl*>(MainControl(name)); c && c->OnClick) c->OnClick(nullptr);
-  };
+  auto click = [this](const char* name) { RunClickEvent(MainControl(name)); };
   view->BeginUpdate();
   try {
     Hide();

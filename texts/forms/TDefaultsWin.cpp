@@ -25,12 +25,14 @@
 #include "routes/forms/TTrackDlg.h"
 #include "sensors/TSetupPort.h"
 #include "shell/Settings.h"
+#include "texts/forms/NamedControls.h"
 #include "texts/forms/UserSettings.h"
 #include "tools/TNavtexDlg.h"
 
 namespace kovren {
 
 using namespace vcl;
+using namespace namedcontrols;
 
 TDefaultsWin* DefaultsWin = nullptr;
 
@@ -40,21 +42,6 @@ constexpr const char* kFilter = "Brisca Settings (*.kovcfg)|*.kovcfg";
 
 void HideIfVisible(TForm* form) {
   if (form && form->Visible) form->Hide();
-}
-
-void SetButtonDown(TComponent* c, bool down) {
-  if (auto* b = dynamic_cast<TSpeedButton*>(c)) b->Down = down;
-  else if (auto* t = dynamic_cast<TToolButton*>(c)) t->Down = down;
-}
-
-bool ButtonDown(TComponent* c) {
-  if (auto* b = dynamic_cast<TSpeedButton*>(c)) return b->Down;
-  if (auto* t = dynamic_cast<TToolButton*>(c)) return t->Down;
-  return false;
-}
-
-void RunClick(TComponent* c) {
-  if (auto* control = dynamic_cast<TControl*>(c); control && control->OnClick) control->OnClick(nullptr);
 }
 
 }  // namespace
@@ -226,7 +213,7 @@ void TDefaultsWin::ButtonUserLoadClick(TObject*) {
       } else if (key == "dispmode" && presMode != Settings.pres_mode) {
         const char* button = presMode == 1 ? "btnInt1" : "btnS52";
         SetButtonDown(MainControl(button), true);
-        RunClick(MainControl(button));
+        RunClickEvent(MainControl(button));
       }
     };
     ReadUserSettings(util::TIniFile(file), context, &presMode);

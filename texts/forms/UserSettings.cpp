@@ -13,10 +13,12 @@
 #include "platform/vcl/TUpDown.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
+#include "texts/forms/NamedControls.h"
 
 namespace kovren {
 
 using namespace vcl;
+using namespace namedcontrols;
 
 namespace {
 
@@ -118,27 +120,8 @@ T* As(TComponent* c) {
   return dynamic_cast<T*>(c);
 }
 
-// A list's own event with no sender (its change event, else its select
-// event).
-void RunListEvent(TComboBox* box) {
-  if (!box) return;
-  if (box->OnChange)
-    box->OnChange(nullptr);
-  else if (box->OnSelect)
-    box->OnSelect(nullptr);
-}
-
-void RunClickEvent(TComponent* c) {
-  if (auto* control = dynamic_cast<TControl*>(c); control && control->OnClick) control->OnClick(nullptr);
-}
-
 void SetIndex(TComboBox* box, int64_t index) {
   if (box) box->ItemIndex = static_cast<int>(index);
-}
-
-void SetButtonDown(TComponent* c, bool down) {
-  if (auto* b = As<TSpeedButton>(c)) b->Down = down;
-  else if (auto* t = As<TToolButton>(c)) t->Down = down;
 }
 
 void ApplyToControls(const UserSettingRow& row, int64_t value, const UserSettingsLoadContext& ctx,
