@@ -9,7 +9,7 @@ namespace kovren {
 
 namespace {
 
-std::string Trim(const std::string& s) {
+std::string TrimAlertText(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
@@ -98,7 +98,7 @@ void TAlarm::MarkSilenced(bool externalSourcePresent, double now, double escalat
 }
 
 void TAlarm::WrapBoxText() {
-  const std::string t = Trim(text.substr(0, 40));
+  const std::string t = TrimAlertText(text.substr(0, 40));
   if (t.size() <= 20) {
     boxText = t;
     return;
@@ -119,7 +119,7 @@ void TAlarm::WrapBoxText() {
     }
     if (found) break;
   }
-  boxText = Trim(t.substr(0, split)) + "\n" + Trim(t.substr(split));
+  boxText = TrimAlertText(t.substr(0, split)) + "\n" + TrimAlertText(t.substr(split));
 }
 
 std::string TAlarm::AlcEntryText() const {

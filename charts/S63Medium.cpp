@@ -46,7 +46,7 @@ std::optional<double> ParseYmd(const std::string& text) {
   return d;
 }
 
-std::string Upper(std::string s) {
+std::string UpperMediumText(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -118,7 +118,7 @@ std::map<std::string, zeza::ProductEntry> ReadProductList(S63_CD& cd, const std:
   if (util::ReadFileString(*p, text).ok() && text.size() <= zeza::kExchangeTextCap)
     if (auto f = zeza::ParseProductsFile(text)) {
       cd.ProductsFile = *p;
-      for (auto& e : f->cells) products[Upper(e.cell)] = e;
+      for (auto& e : f->cells) products[UpperMediumText(e.cell)] = e;
     }
   return products;
 }
@@ -353,7 +353,7 @@ int S63_MediaListing::Read(const std::string& folder, bool quick, const S63Manag
     std::string st;
     if (util::ReadFileString(*status, st).ok() && st.size() <= zeza::kExchangeTextCap)
       if (auto list = zeza::ParseStatusList(st)) {
-        for (const auto& e : list->media) kinds[Upper(e.folder)] = e.kind;
+        for (const auto& e : list->media) kinds[UpperMediumText(e.folder)] = e.kind;
         for (const auto& r : list->refused) Problems.push_back("STATUS.LST " + r);
       }
   }
@@ -361,7 +361,7 @@ int S63_MediaListing::Read(const std::string& folder, bool quick, const S63Manag
     S63_MediaListingEntry e;
     e.Name = m.folder;
     e.Description = m.description;
-    if (e.Description.empty() && kinds.count(Upper(m.folder))) e.Description = kinds[Upper(m.folder)];
+    if (e.Description.empty() && kinds.count(UpperMediumText(m.folder))) e.Description = kinds[UpperMediumText(m.folder)];
     auto joined = util::SafeJoin(folder, m.folder);
     auto found = joined ? util::FindPathNoCase(*joined) : std::nullopt;
     if (!joined) Problems.push_back("MEDIA.TXT: medium \"" + m.folder + "\" refused: not a folder inside the set");

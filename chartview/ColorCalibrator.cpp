@@ -74,7 +74,7 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path, size_
   return lines;
 }
 
-bool FileExists(const std::string& path) {
+bool CalibrationFileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
 }
@@ -594,7 +594,7 @@ std::string ColorCalibrator::FormatReportLine(const std::string& format, const t
 
 int ColorCalibrator::WriteCalFile(const std::string& reportFile, const ColourTable& table,
                                   std::string_view tableName, const std::string& monitorFile) {
-  if (FileExists(reportFile)) return 0;
+  if (CalibrationFileExists(reportFile)) return 0;
   const std::string format =
       ReportFormat(ReadConfigValue("general", "output_format", kReportKeyLength, monitorFile).value_or(""));
   const std::string marker = ReadConfigValue("general", "error_marker", kReportKeyLength, monitorFile).value_or("");
@@ -624,9 +624,9 @@ int ColorCalibrator::GetCalibratedTable(unsigned mode, std::vector<tagCALCOLOR>*
     return 1;
   }
   std::optional<ColourTable> table;
-  if (!files->profilePalette.empty() && FileExists(files->profilePalette))
+  if (!files->profilePalette.empty() && CalibrationFileExists(files->profilePalette))
     table = ReadPalFile(files->profilePalette, files->tableName);
-  if (!table && FileExists(files->palette)) table = ReadPalFile(files->palette, files->tableName);
+  if (!table && CalibrationFileExists(files->palette)) table = ReadPalFile(files->palette, files->tableName);
   if (!table) {
     // The computation from the monitor and colour files.
     auto count = ReadConfigValue("general", "count", kCountLength, files->monitor);

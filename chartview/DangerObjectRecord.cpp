@@ -21,10 +21,10 @@ namespace kovren {
 namespace {
 
 // S-57 codes of the class sets.
-constexpr std::array<int32_t, 31> kHazardClasses{5,  6,  7,  8,  9,  11, 14,  15,  16,  17, 18,
+constexpr std::array<int32_t, 31> kRecordHazardClasses{5,  6,  7,  8,  9,  11, 14,  15,  16,  17, 18,
                                                  19, 21, 34, 39, 55, 66, 76,  77,  80,  84, 86,
                                                  87, 89, 90, 93, 98, 129, 153, 159, 163};
-constexpr std::array<int32_t, 11> kAreaClasses{4, 27, 68, 82, 83, 88, 112, 120, 133, 135, 150};
+constexpr std::array<int32_t, 11> kRecordAreaClasses{4, 27, 68, 82, 83, 88, 112, 120, 133, 135, 150};
 
 // Attributes read into the depth text, in the order tried.
 enum : int32_t {
@@ -82,10 +82,10 @@ int32_t ReadInt32At(std::span<const uint8_t> bytes, size_t offset, bool* ok) {
 }  // namespace
 
 bool IsHazardClassCode(int32_t code) {
-  return std::find(kHazardClasses.begin(), kHazardClasses.end(), code) != kHazardClasses.end();
+  return std::find(kRecordHazardClasses.begin(), kRecordHazardClasses.end(), code) != kRecordHazardClasses.end();
 }
 bool IsAreaClassCode(int32_t code) {
-  return std::find(kAreaClasses.begin(), kAreaClasses.end(), code) != kAreaClasses.end();
+  return std::find(kRecordAreaClasses.begin(), kRecordAreaClasses.end(), code) != kRecordAreaClasses.end();
 }
 bool IsHazardOrAreaClassCode(int32_t code) { return IsHazardClassCode(code) || IsAreaClassCode(code); }
 

@@ -17,15 +17,15 @@ namespace kovren {
 
 namespace {
 
-constexpr uint32_t kForeignSources[] = {3000, 3001, 3005, 3008, 3011, 65535, 4294967295u};
+constexpr uint32_t kCoverageForeignSources[] = {3000, 3001, 3005, 3008, 3011, 65535, 4294967295u};
 
 bool IsChartType(int32_t type) { return type == 0 || type == 1 || type == 2 || type == 189; }
 
 bool Official(const zeza::DatasetInfo& info) {
   if (info.unofficial != 0) return false;
   uint32_t source = static_cast<uint32_t>(info.sourceAgency);
-  return std::find(std::begin(kForeignSources), std::end(kForeignSources), source) ==
-         std::end(kForeignSources);
+  return std::find(std::begin(kCoverageForeignSources), std::end(kCoverageForeignSources), source) ==
+         std::end(kCoverageForeignSources);
 }
 
 std::optional<zeza::DatasetInfo> InfoOf(zeza::IGeoDatabase* db, const ObjectKey& key) {

@@ -36,7 +36,7 @@ namespace kovren {
 
 namespace {
 
-int Px(double pixelsPerMetre, double mm) { return static_cast<int>(pixelsPerMetre * 0.001 * mm); }
+int HighlightPx(double pixelsPerMetre, double mm) { return static_cast<int>(pixelsPerMetre * 0.001 * mm); }
 
 COLORREF IndexColour(const std::vector<uint16_t>& map, size_t n) {
   return PALETTEINDEX(n < map.size() ? map[n] : static_cast<uint16_t>(n));
@@ -154,7 +154,7 @@ bool IsTransparentBrush(HBRUSH brush) {
   return brush && GetObject(brush, sizeof lb, &lb) != 0 && (lb.lbStyle & 3u) != 0;
 }
 
-COLORREF PenColour(HPEN pen) {
+COLORREF HighlightPenColour(HPEN pen) {
   LOGPEN lp{};
   return pen && GetObject(pen, sizeof lp, &lp) != 0 ? lp.lopnColor : 0;
 }
@@ -231,16 +231,16 @@ void MapView::DrawZoneObjects(const ZoneDangerObjects* zone, bool contourList, H
     if (contourList) {
       if (!(categories & (1u << 17))) return;
       const COLORREF colour = IndexColour(colourMap_, 18);
-      tools.pen = CreatePen(PS_SOLID, Px(ppm, 0.9), colour);
+      tools.pen = CreatePen(PS_SOLID, HighlightPx(ppm, 0.9), colour);
       tools.bits = MakeDotPatternBitmap();
       tools.brush = tools.bits ? CreatePatternBrush(tools.bits) : CreateHatchBrush(HS_DIAGCROSS, colour);
-      DrawZoneObjectList(zone, true, dc, tools.pen, nullptr, tools.brush, Px(ppm, 10), rect, ctx, categories);
+      DrawZoneObjectList(zone, true, dc, tools.pen, nullptr, tools.brush, HighlightPx(ppm, 10), rect, ctx, categories);
     } else {
       if (categories == 0 || categories == (1u << 17)) return;
-      tools.pen = CreatePen(PS_SOLID, Px(ppm, 0.6), IndexColour(colourMap_, 16));
+      tools.pen = CreatePen(PS_SOLID, HighlightPx(ppm, 0.6), IndexColour(colourMap_, 16));
       if (owner_ && owner_->currentPalette() == 0)
-        tools.outer = CreatePen(PS_SOLID, Px(ppm, 1.2), IndexColour(colourMap_, 2));
-      DrawZoneObjectList(zone, false, dc, tools.pen, tools.outer, nullptr, Px(ppm, 11.74), rect, ctx,
+        tools.outer = CreatePen(PS_SOLID, HighlightPx(ppm, 1.2), IndexColour(colourMap_, 2));
+      DrawZoneObjectList(zone, false, dc, tools.pen, tools.outer, nullptr, HighlightPx(ppm, 11.74), rect, ctx,
                          categories);
     }
   } catch (...) {
@@ -401,7 +401,7 @@ void MapView::DrawZoneArea(const ZoneDangerObjects* zone, zeza::IGeoObject* obje
     SelectObject(dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
     SelectObject(dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
     if (IsTransparentBrush(brush)) {
-      FillRegionWithBrush(dc, area, brush, PenColour(pen));
+      FillRegionWithBrush(dc, area, brush, HighlightPenColour(pen));
       SelectObject(dc, GetStockObject(NULL_BRUSH));
       PolyPolyline(dc, points, lineCounts.data(), static_cast<DWORD>(outlineCount));
     } else {

@@ -1,15 +1,18 @@
 # Build conventions shared by every folder of the tree.
 #
-# kovren_library(<target> [DEPS <targets...>] [EXTRA_SOURCES <files...>])
+# kovren_library(<target> [DEPS <targets...>] [EXTRA_SOURCES <files...>]
+#                 [UNITY_ALONE <files...>])
 #   One static library from the folder's *.cpp (not tests/); the folder's
 #   tests/*.cpp become <target>_tests, registered with CTest test by test.
 #   New source files are picked up without editing the folder's CMakeLists.
+#   UNITY_ALONE names sources that are compiled on their own in a unity
+#   build (files whose private names follow a per-file convention).
 #
 # kovren_subdirs(<folders...>)
 #   add_subdirectory for every listed folder that exists.
 
 find_program(KOVREN_CCACHE ccache)
-if(KOVREN_CCACHE)
+if(KOVREN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # Precompiled headers and __DATE__ make ccache miss unless told to relax.
   set(_launch ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -18,7 +21,18 @@ if(KOVREN_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launch})
 endif()
 
+# Unity builds compile a folder's sources in batches of KOVREN_UNITY_BATCH
+# files: the headers are parsed once per batch instead of once per file,
+# which cuts a clean build to about a third. Names in a file's anonymous
+# namespace must therefore be unique within its folder.
+set(KOVREN_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+
 set(KOVREN_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A unity batch includes the .cpp files, so GCC would take every class
+  # that uses a type of a file's anonymous namespace for a header's.
+  list(APPEND KOVREN_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # Real outside data lives beside the checkout, never inside it (a checkout
 # elsewhere names it with -DKOVREN_TESTDATA_DIR=...).
@@ -37,16 +51,22 @@ function(kovren_apply_conventions target)
   if(KOVREN_USE_PCH)
     target_precompile_headers(${target} PRIVATE ${KOVREN_PCH_HEADERS})
   endif()
+  if(KOVREN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KOVREN_UNITY_BATCH})
+  endif()
 endfunction()
 
 function(kovren_library target)
-  cmake_parse_arguments(K "" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(K "" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES;TEST_DEPS;UNITY_ALONE" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src AND NOT K_EXTRA_SOURCES)
     return()  # a folder being started: nothing to build yet
   endif()
   add_library(${target} STATIC ${_src} ${K_EXTRA_SOURCES})
   kovren_apply_conventions(${target})
+  if(K_UNITY_ALONE)
+    set_source_files_properties(${K_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_link_libraries(${target} PUBLIC ${K_DEPS} PRIVATE ${K_PRIVATE_DEPS})
   if(KOVREN_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)

@@ -1,5 +1,6 @@
 // The chart cursor's choice and the program's cursor shapes (see
 // ChartCursor.h).
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/ChartCursor.h"
 
 #include <array>
@@ -124,7 +125,6 @@ ChartCursorChoice ChooseChartCursor(const ChartCursorState& s) {
 namespace {
 
 constexpr int kSize = 32;
-constexpr double kPi = 3.14159265358979323846;
 
 // One cursor pixel: transparent, black or white.
 enum class Ink : uint8_t { None, Black, White };

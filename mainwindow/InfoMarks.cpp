@@ -1,3 +1,4 @@
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/InfoMarks.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ namespace kovren {
 using namespace vcl;
 
 namespace {
-
-int Trunc(double v) { return static_cast<int>(v); }
 
 // Restores the canvas's pen width and brush style on every way out.
 class PenBrushKeeper {

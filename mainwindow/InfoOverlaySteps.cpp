@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/InfoMarks.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
@@ -28,15 +29,11 @@ WeatherArea WeatherAreas[2];
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Angle units of the scale bar: 1/18000 degree, so 300 to the mile.
 constexpr double kUnitsPerDegree = 18000;
 constexpr double kUnitsPerMile = 300;
 constexpr int kBarInset = 7, kBarWidth = 6, kFootLength = 13, kRotatedBottomGap = 30;
 constexpr double kMetresPerMile = 1852;
-
-int Trunc(double v) { return static_cast<int>(v); }
-TColor Token(int c) { return static_cast<TColor>(OverlayColour(c)); }
 
 // Segment length and colour by scale level (the finest first).
 constexpr struct {

@@ -1,3 +1,4 @@
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/MainTick.h"
 
 #include <cmath>
@@ -24,8 +25,6 @@ constexpr float kLeadMinSpeed = 1.0f;                 // knots
 // A target is led on from its last report for at most this long.
 constexpr int kTargetLeadSeconds = 12;
 constexpr float kNoValue = 1023.0f;
-
-double Rad(double deg) { return deg * M_PI / 180.0; }
 
 GeoPoint Moved(const GeoPoint& p, double bearingRad, double distanceNm) {
   if (distanceNm == 0) return p;

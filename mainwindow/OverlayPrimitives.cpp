@@ -1,3 +1,4 @@
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/OverlayPrimitives.h"
 
 #include <time.h>
@@ -41,10 +42,6 @@ int16_t TrackTickCodes[2] = {1, 1};
 bool LastVectorCurved = false;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-int Trunc(double v) { return static_cast<int>(v); }
 
 bool InArea(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 

@@ -1,3 +1,4 @@
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/OwnShipLayers.h"
 
 #include <algorithm>
@@ -27,21 +28,10 @@ POINT BeamEnds[2] = {};
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-int Trunc(double v) { return static_cast<int>(v); }
-
-GeoPoint OwnPosition() {
-  return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
-}
 bool PositionValid() { return OwnShipState.ownFixWord != 0; }
 bool ReferenceSet() { return OwnShipPoint.x != 0 || OwnShipPoint.y != 0; }
 bool HeadingPresent() { return OwnShipState.headingValid > 0; }
 bool HeadingLines() { return HeadingPresent() || (ReplayMode && OwnShipState.heading != 0); }
-
-bool ToScreen(GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); }
-
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
 
 // Two circles of 1.5 mm (at least 6) and 3 mm (at least 12) around p.
 void DrawTwoCircles(TCanvas* canvas, POINT p) {

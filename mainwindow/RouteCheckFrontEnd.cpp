@@ -1,5 +1,6 @@
 // Cutting a route into the route check's corridor pieces and starting the
 // check on the main chart view.
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/RouteCheckFrontEnd.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace kovren {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Turn band steps and the small-turn limit, degrees.
 constexpr double kTurnStepDeg = 18.0;
 constexpr double kSmallTurnDeg = 15.0;

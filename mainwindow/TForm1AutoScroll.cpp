@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mainwindow/DrawingBasics.h"
 #include "chartview/MapView.h"
 #include "mainwindow/AutoScroll.h"
 #include "mainwindow/DisplayCommands.h"
@@ -35,7 +36,6 @@ using zeza::s52::Colour;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kTopLevel = 20;
 constexpr int kLookAheadBelowLevel = 14;
 constexpr float kLookAheadKn = 1.2f, kNoLookAheadKn = 0.8f;
@@ -45,8 +45,6 @@ constexpr int kMiniShipRing = 8, kMiniInnerRing = 6;
 // The orientation chooser's course-up item; the items above it are the
 // relative-motion modes.
 constexpr int kCourseUpMode = 2;
-
-int Trunc(double v) { return static_cast<int>(v); }
 
 constexpr int kTrackBarMax = 10;
 constexpr int kDrEditHeight = 25;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
@@ -94,8 +95,6 @@ void FocusZoomPanel(TForm1& f) {
   TPanel* panel = f.ToolBar2->Visible ? f.ZoomPanel2 : f.ZoomPanel;
   if (panel && panel->CanFocus()) panel->SetFocus();
 }
-
-GeoPoint OwnPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
 }  // namespace
 

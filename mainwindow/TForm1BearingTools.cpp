@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "platform/util/DebugOutput.h"
@@ -21,16 +22,10 @@ BearingTools_typ BearingTools;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kRingPointsInView = 73;   // 5 degrees apart, the first repeated
 constexpr int kRingPointsMax = 181;
 constexpr int kRingMinSteps = 9;
 
-int Trunc(double v) { return static_cast<int>(v); }
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
-bool ToScreen(GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); }
-GeoPoint OwnPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
-POINT Shift(POINT p) { return POINT{p.x + DragOffset.x, p.y + DragOffset.y}; }
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 double Wrap360(double a) {
   while (a < 0) a += 360;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "mainwindow/DrawingBasics.h"
 #include "chartview/AioLayers.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapView.h"
@@ -62,8 +63,6 @@ constexpr int32_t kNameBaseTakesPositions = 2;
 bool Within(int x, int y, int px, int py, int reach) { return std::abs(x - px) <= reach && std::abs(y - py) <= reach; }
 
 bool Down(const TToolButton* b) { return b && b->Down; }
-
-bool Shown(const TControl* c) { return c && c->Visible; }
 
 int32_t To600000(int32_t normalised) { return static_cast<int32_t>(std::lround(nrm2deg(normalised) * 600000)); }
 

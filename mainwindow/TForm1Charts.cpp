@@ -50,8 +50,8 @@ constexpr const char* kSelectionSection = "SelectedChartDBs";
 constexpr const char* kExcludedDatabases[] = {"CHART SUPPLEMENTARY INFORMATION", "ChartletsBase", "TestBase"};
 
 // The world chart sets of the world rule.
-constexpr const char* kWorldDatabase = "World";
-constexpr const char* kProfessionalWorldDatabase = "Professional+";
+constexpr const char* kChartsWorldBase = "World";
+constexpr const char* kChartsProfessionalWorldBase = "Professional+";
 // The chart set list: rows of 16 pixels; at start-up up to 8 rows (5 when
 // the alarm sound comes from this computer) and 8 pixels more, when listed
 // again up to 5 rows and 6 pixels more.
@@ -208,8 +208,8 @@ void TForm1::ApplyWorldRule() {
     const ChartSetRow& row = chartSets[i];
     const std::string name = StripBracketSuffix(row.label);
     if (row.checked) {
-      if (name == kWorldDatabase) world = i;
-      if (name == kProfessionalWorldDatabase) professional = i;
+      if (name == kChartsWorldBase) world = i;
+      if (name == kChartsProfessionalWorldBase) professional = i;
       ++ticked;
     }
     if (world >= 0 && professional >= 0) break;

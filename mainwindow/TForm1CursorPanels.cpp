@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/OverlayPass.h"
@@ -26,7 +27,6 @@ using namespace vcl;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Pixels the longitude labels move right for a west longitude (its text
 // is one character shorter in front).
 constexpr int kWestLabelShift = 7;
@@ -69,8 +69,6 @@ void SetUnits(std::initializer_list<TSpeedButton*> buttons, const char* unit) {
   for (TSpeedButton* b : buttons)
     if (b) b->Caption = unit;
 }
-
-bool Shown(const TControl* c) { return c && c->Visible; }
 
 TPanel* Panel(TForm* form, TWinControl* parent, int l, int t, int w, int h, bool visible) {
   auto* p = new TPanel(form);

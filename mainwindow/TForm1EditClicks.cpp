@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/DrawingBasics.h"
 #include "chartview/MapView.h"
 #include "links/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
@@ -75,8 +76,6 @@ constexpr uint8_t kFirstTwoPointShape = 2;
 constexpr int kReversedLegPickOffset = 3;
 
 bool Within(int x, int y, int px, int py, int reach) { return std::abs(x - px) <= reach && std::abs(y - py) <= reach; }
-
-bool Shown(const TControl* c) { return c && c->Visible; }
 
 int32_t Units(int32_t normalised) { return DegreesToUnits(nrm2deg(normalised)); }
 

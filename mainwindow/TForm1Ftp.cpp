@@ -36,7 +36,7 @@ namespace kovren {
 
 namespace {
 
-constexpr const char* kTransferFileName = "TransferData.zip";
+constexpr const char* kFtpTransferFileName = "TransferData.zip";
 constexpr int kFtpSessionSeconds = 60;
 constexpr int kConfirmLinkSeconds = 60;
 constexpr int kFtpMaxClients = 2;
@@ -47,7 +47,7 @@ constexpr int kBackupLinkAlert = 539;
 constexpr int kDataSecondStation = 2;
 constexpr int kDataThirdStation = 3;
 
-std::string DataFolder() { return util::ProgramFolder() + "/Data/"; }
+std::string FtpDataFolder() { return util::ProgramFolder() + "/Data/"; }
 
 std::string NoticeText(int number) {
   util::TIniFile language(LanguageFilePath());
@@ -161,13 +161,13 @@ void TForm1::FtpServer1Authenticate(ftp::TFtpServer*, ftp::TFtpCtrlSocket* clien
 void TForm1::FtpServer1BuildFilePath(ftp::TFtpServer*, ftp::TFtpCtrlSocket*, const std::string&,
                                      const std::string& fileName, std::string& outFileName) {
   const std::string base = ftp::FtpBaseName(fileName);
-  if (base != kTransferFileName) {
-    outFileName = DataFolder() + "Received" + base;
+  if (base != kFtpTransferFileName) {
+    outFileName = FtpDataFolder() + "Received" + base;
     return;
   }
-  outFileName = DataFolder() + kTransferFileName;
+  outFileName = FtpDataFolder() + kFtpTransferFileName;
   ftpReceivePending = true;
-  importFilePath = DataFolder() + kTransferFileName;
+  importFilePath = FtpDataFolder() + kFtpTransferFileName;
   if (!RouteReplicationOn || WSocket6->State() != win::wsClosed || !StationAddressSet(Settings.tcp_adr[6])) return;
   try {
     WSocket6->Addr = Settings.tcp_adr[6];
@@ -195,7 +195,7 @@ void TForm1::FtpServer1ClientDisconnect(ftp::TFtpServer*, ftp::TFtpCtrlSocket* c
 // runs, without a target address or without the station login.
 bool TForm1::ConnectFtpClient() {
   if (ftpSessionCountdown > 0) return false;
-  if (transferFilePath.empty()) transferFilePath = util::ProgramFolder() + "/Temp/" + kTransferFileName;
+  if (transferFilePath.empty()) transferFilePath = util::ProgramFolder() + "/Temp/" + kFtpTransferFileName;
   const int target = rgDataData && rgDataData->ItemIndex == kDataThirdStation ? 5 : 6;
   const std::string host = Settings.tcp_adr[target];
   if (!StationAddressSet(host)) return false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "mainwindow/DrawingBasics.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
@@ -44,15 +45,12 @@ UserDatabaseHooks UserDatabaseLink;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kDay = 86400;
 // The north arrow's polar points (radius, degrees) around (50, 50).
 constexpr struct {
   int r, a;
 } kArrow[6] = {{7, 0}, {32, 90}, {7, 180}, {7, 0}, {32, 270}, {42, 270}};
 constexpr int kArrowCentre = 50;
-
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
 
 uint32_t ToTime(double dateTime) { return static_cast<uint32_t>(util::DateTimeToUnix(dateTime)); }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/PlacedLabel.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/OverlayPass.h"
@@ -59,8 +60,6 @@ constexpr int kRouteBarEdgeMaxY = 390;
 constexpr int kOwnInputCode = 30, kAlternativeInputCode = 31;
 constexpr int kOwnInputCodeAlt = 32, kAlternativeInputCodeAlt = 33;
 
-bool Shown(const TControl* c) { return c && c->Visible; }
-
 TSpeedButton* SmallButton(TForm* owner, TWinControl* parent, int l, int t, const char* caption) {
   auto* b = new TSpeedButton(owner);
   b->Parent = parent;
@@ -90,7 +89,6 @@ void TForm1::CreateMiscControls() {
   btnDriftDn->OnClick = Bind(this, &TForm1::btnDriftDnClick);
   btnDepthUp->OnClick = Bind(this, &TForm1::btnDepthUpClick);
   btnDriftUp->OnClick = Bind(this, &TForm1::btnDepthUpClick);
-
 
   // The diagnostic panel (hidden in normal use).
   Panel1 = new TPanel(this);

@@ -16,6 +16,7 @@
 // routing dialog counts as not showing its request page.
 #include <vector>
 
+#include "mainwindow/DrawingBasics.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "chartview/forms/TLegend.h"
@@ -51,8 +52,6 @@ namespace kovren {
 using namespace vcl;
 
 namespace {
-
-bool Shown(const TControl* c) { return c && c->Visible; }
 
 // The groups of the layout, each a list of the places it moves (null
 // entries are forms the program has not made).

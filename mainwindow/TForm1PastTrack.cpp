@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/PastTrack.h"
@@ -48,18 +49,12 @@ constexpr int kFarPixels = 10000;
 // Under way: above this speed, knots.
 constexpr float kUnderWayKn = 0.5f;
 
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
-
-bool ToScreen(GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); }
-
 bool SecondaryTracking() { return Settings.ship_pos2_show && PastTrack.options.secondaryVisible; }
 
 bool UnderWay() {
   const OwnShip_typ& o = OwnShipState;
   return o.ownSog > kUnderWayKn && o.ownLat != 0 && o.ownLon != 0;
 }
-
-GeoPoint OwnPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
 // A segment from (x1, y1) to (x2, y2) on the composition bitmap (shifted
 // by the drag) and on the chart picture (unshifted).

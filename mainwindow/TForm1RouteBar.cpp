@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/DrawingBasics.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
@@ -52,13 +53,13 @@ using namespace vcl;
 
 namespace {
 
-constexpr int32_t kUnstoredRoute = 65535;
+constexpr int32_t kBarUnstoredRoute = 65535;
 // The question before route 1 stops being monitored.
-constexpr int kDeactivateQuestion = 37;
+constexpr int kBarDeactivateQuestion = 37;
 // Seconds an idle route bar stays open.
-constexpr int kRouteBarIdleSeconds = 60;
+constexpr int kBarIdleSeconds = 60;
 // The route check button's "not checked" look.
-constexpr int kRouteNotChecked = 15;
+constexpr int kBarRouteNotChecked = 15;
 // The button groups: route 1 or 2, the editing commands (one at a time),
 // and the toggles of their own.
 constexpr int kRouteChoiceGroup = 20;
@@ -67,7 +68,7 @@ constexpr int kFirstToggleGroup = 22;
 // Where the pointer goes when a click closes the bar.
 constexpr int kClosedBarPointerX = 45, kClosedBarPointerY = 420;
 
-bool RouteStored(const R_typ& r) { return r.number != 0 && r.number != kUnstoredRoute; }
+bool BarRouteStored(const R_typ& r) { return r.number != 0 && r.number != kBarUnstoredRoute; }
 
 void ClearSlots(R_typ& r) {
   for (WP_typ& w : r.wp) w = WP_typ{};
@@ -81,8 +82,6 @@ void Raise(std::initializer_list<TSpeedButton*> buttons) {
   for (TSpeedButton* b : buttons)
     if (b) b->Down = false;
 }
-
-bool Shown(const TControl* c) { return c && c->Visible; }
 
 // A waypoint whose turn cannot be sailed and which has no stop there.
 bool HasInvalidTurn(const R_typ& r) {
@@ -148,7 +147,7 @@ void TForm1::CreateRouteBar() {
     this->*b.slot = button;
   }
   btnR1->Down = true;
-  btnRtDng->Tag = kRouteNotChecked;
+  btnRtDng->Tag = kBarRouteNotChecked;
 }
 
 void TForm1::InstallRouteBarHooks() {
@@ -164,7 +163,7 @@ void TForm1::InstallRouteBarHooks() {
     RouteBar->Visible = show;
     if (show) {
       RouteBar->BringToFront();
-      routeBarIdle = kRouteBarIdleSeconds;
+      routeBarIdle = kBarIdleSeconds;
     }
   };
   RouteEditorLink.routeEditing = [this] {
@@ -190,7 +189,7 @@ static void ChooseRoute(TForm1& f, int which) {
   f.btnR1->Down = which == 1;
   f.btnR2->Down = which == 2;
   if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
-  f.routeBarIdle = kRouteBarIdleSeconds;
+  f.routeBarIdle = kBarIdleSeconds;
   if (f.mainView()) f.mainView()->SelectCheckedRoute(which);
   if (SWRoutingMgr && SWRoutingDlg) SWRoutingMgr->SelectSlot(which);
 }
@@ -202,7 +201,7 @@ void TForm1::RtSwapExecute(TObject*) {
   if (WpDlg && WpDlg->Visible) WpDlg->Hide();
   if (routeMonitoringOn && PrimaryRoute.state == 1) {
     MoveCursorToMessageAnchor();
-    if (MessageBox(0, LngTexts[kDeactivateQuestion], "???", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) !=
+    if (MessageBox(0, LngTexts[kBarDeactivateQuestion], "???", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) !=
         IDYES)
       return;
   }
@@ -236,7 +235,7 @@ void TForm1::RtSwapExecute(TObject*) {
   LoadWeatherRoutingResult();
   ActivateRoute();
   RequestChartRedraw(0);
-  routeBarIdle = kRouteBarIdleSeconds;
+  routeBarIdle = kBarIdleSeconds;
 }
 
 void TForm1::RtSelectExecute(TObject* Sender) {
@@ -329,7 +328,7 @@ void TForm1::RtDrawExecute(TObject* Sender) {
 // Loads the stored route again in place of the record (continue drawing,
 // editing); a route with nothing to load from keeps its record.
 static void ReloadStoredRoute(TForm1& f, R_typ& r) {
-  if (!RouteStored(r) || !f.routeBarHooks.loadStoredRoute) return;
+  if (!BarRouteStored(r) || !f.routeBarHooks.loadStoredRoute) return;
   r.count = 0;
   r.cpCount = 0;
   r.changed = 1;
@@ -435,7 +434,7 @@ void TForm1::RtPrintExecute(TObject*) {
 }
 
 void TForm1::btnRtDngClick(TObject*) {
-  if (btnRtDng->Tag == kRouteNotChecked) {
+  if (btnRtDng->Tag == kBarRouteNotChecked) {
     CheckRoute();
     btnRtDng->Tag = 0;
     btnRtDng->Down = false;
@@ -491,7 +490,7 @@ static void ReturnEditCopy(TForm1& f) {
 
 // Step 6: the stored points of a drawn route take their waypoints' leg kinds.
 static void StoreLegKinds(const R_typ& r) {
-  if (!RouteStored(r) || !UserDb.point.isOpen()) return;
+  if (!BarRouteStored(r) || !UserDb.point.isOpen()) return;
   for (int i = 0; i < std::min(r.count, kMaxRouteWaypoints); ++i) {
     PointRecord p;
     if (ReadPointRecord(static_cast<uint32_t>(r.number), static_cast<uint16_t>(StoredPointNumber(r, i)), p) !=
@@ -506,7 +505,7 @@ static void StoreLegKinds(const R_typ& r) {
 
 // The stored route's Id record: its waypoint count and the time now.
 static void TouchRouteRecord(const R_typ& r, bool withCount) {
-  if (!RouteStored(r)) return;
+  if (!BarRouteStored(r)) return;
   IdRecord rec;
   if (ReadIdRecord(kObjRoute, static_cast<uint32_t>(r.number), rec) != isam::NoError) return;
   if (withCount) rec.count = static_cast<uint16_t>(std::clamp(r.count, 0, kMaxRouteWaypoints));
@@ -553,7 +552,7 @@ void TForm1::RtOkExecute(TObject* Sender) {
 
   if (r.state == 2) StoreLegKinds(r);
   if (r.state == 3) {
-    if (r.number == kUnstoredRoute) {
+    if (r.number == kBarUnstoredRoute) {
       // A route made from the bearing line is not stored: it is shown as it is.
       r.state = 1;
       LoadWeatherRoutingResult();
@@ -574,7 +573,7 @@ void TForm1::RtOkExecute(TObject* Sender) {
       transferHoldOffTicks = 1;
       CheckRoute();
     } else {
-      if (RouteStored(r)) DeleteUserObject(kObjRoute, static_cast<uint32_t>(r.number));
+      if (BarRouteStored(r)) DeleteUserObject(kObjRoute, static_cast<uint32_t>(r.number));
       r.number = 0;
       r.state = 0;
     }
@@ -604,7 +603,7 @@ void TForm1::RouteBarSecondTick() {
   const bool dialogOpen = Shown(WpDlg) || Shown(AlarmDlg) ||
                           (routeBarHooks.routeGeneratorShown && routeBarHooks.routeGeneratorShown());
   if (routeActionInProgress || btnRtIndex->Down || dialogOpen) {
-    routeBarIdle = kRouteBarIdleSeconds;
+    routeBarIdle = kBarIdleSeconds;
     return;
   }
   if (routeBarIdle > 0 && --routeBarIdle == 0) RtOkExecute(nullptr);

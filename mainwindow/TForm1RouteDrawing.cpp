@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/RouteDrawing.h"
@@ -34,16 +35,10 @@ int HighestRoutePixel = 0;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Lane joins look at the last (or first) 2 NM of a leg.
 constexpr double kJoinNm = 2.0;
 // Great-circle legs are drawn in pieces of at most this length.
 constexpr double kGreatCirclePieceNm = 300.0;
-
-int Trunc(double v) { return static_cast<int>(v); }
-double Rad(double deg) { return deg * kPi / 180.0; }
-
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
 
 bool IsZero(const GeoPoint& g) { return g.x == 0 && g.y == 0; }
 

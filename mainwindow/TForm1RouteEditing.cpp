@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPrimitives.h"
@@ -27,16 +28,10 @@ RouteEditHooks RouteEditLink;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kNoteMaxChars = 80;
 // A new critical-point line reaches this many pixels each side of the cursor.
 constexpr double kCriticalHalfPixels = 150;
 constexpr int kMarkerSymbol = 51;
-
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
-bool ToScreen(GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); }
-POINT Shift(POINT p) { return POINT{p.x + DragOffset.x, p.y + DragOffset.y}; }
-double Rad(double deg) { return deg * kPi / 180; }
 
 R_typ& Active() { return *ActiveRoute; }
 bool ValidIndex(int i) { return ActiveRoute && i >= 0 && i < std::min(Active().count, kMaxRouteWaypoints); }

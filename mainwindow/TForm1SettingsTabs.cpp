@@ -59,7 +59,7 @@ using namespace vcl;
 namespace {
 
 constexpr uint64_t kEditQuietMs = 800;
-constexpr int kEditHeight = 25;
+constexpr int kTabEditHeight = 25;
 constexpr int kToolPagesWidth = 300;
 
 // A bool setting edited by a check box: the control, its caption, the
@@ -204,12 +204,12 @@ void TForm1::CreateSettingsTabs() {
   edWheelover = new TEdit(this);
   edWheelover->Parent = TabBoat;
   edWheelover->Name = "edWheelover";
-  edWheelover->SetBounds(90, top, 90, kEditHeight);
+  edWheelover->SetBounds(90, top, 90, kTabEditHeight);
   edWheelover->OnKeyUp = Bind(this, &TForm1::edWheeloverKeyUp);
   udWheelover = new TUpDown(this);
   udWheelover->Parent = TabBoat;
   udWheelover->Name = "udWheelover";
-  udWheelover->SetBounds(180, top, 16, kEditHeight);
+  udWheelover->SetBounds(180, top, 16, kTabEditHeight);
   udWheelover->Min = -1;
   udWheelover->Max = 100;
   udWheelover->OnChangingEx = [this](TObject* s, bool& allow, short v, TUpDownDirection d) {
@@ -294,7 +294,7 @@ void TForm1::btnPosOffsetClick(TObject*) {
     OffsetPanel->Visible = true;
     OffsetPanel->BringToFront();
     for (TEdit* e : {mePosOffsN, mePosOffsE})
-      if (e && e->Height != kEditHeight) e->Height = kEditHeight;
+      if (e && e->Height != kTabEditHeight) e->Height = kTabEditHeight;
   } else {
     OffsetPanel->Visible = false;
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "mainwindow/DrawingBasics.h"
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPrimitives.h"
@@ -39,7 +40,6 @@ int TargetCount = 0;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kNotAvailable = 1023;
 constexpr int kNearCursor = 12;
 constexpr uint32_t kSartFirst = 970000000, kSartLast = 974999999;
@@ -53,9 +53,7 @@ struct SymbolRadii {
 };
 constexpr SymbolRadii kDangerRadii{16.67, 11.78}, kExpandedRadii{15.0, 10.6}, kNormalRadii{11.25, 7.95};
 
-int Trunc(double v) { return static_cast<int>(v); }
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
-double Rad(double d) { return d * kPi / 180; }
+double TargetRad(double d) { return d * kPi / 180; }
 
 void Dirty(POINT p, int r) { AddDirtyRect(p.x - r, p.y - r, p.x + r, p.y + r); }
 
@@ -157,7 +155,7 @@ std::vector<POINT> AisSymbolPoints(POINT p, double h, bool dangerous, bool expan
   } table[6] = {{r.tip, -90}, {r.corner, 45}, {r.corner, 135}, {r.tip, -90}, {135, -90}, {136, rotCode < 1 ? -97.0 : -83.0}};
   std::vector<POINT> out;
   for (const auto& e : table) {
-    const double a = Rad(h + e.angle);
+    const double a = TargetRad(h + e.angle);
     out.push_back(POINT{p.x + Trunc(std::cos(a) * e.radius + 0.5), p.y + Trunc(std::sin(a) * e.radius + 0.5)});
   }
   return out;
@@ -355,8 +353,8 @@ void PaintMotion(TargetPaint& p) {
   p.course = t.cog;
   p.speed = t.sog;
   if (p.s.targets_show_relcrs && p.course < kNotAvailable && p.speed < kNotAvailable) {
-    const double vx = std::sin(Rad(p.course)) * p.speed - std::sin(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
-    const double vy = std::cos(Rad(p.course)) * p.speed - std::cos(Rad(OwnShipState.ownCog)) * OwnShipState.ownSog;
+    const double vx = std::sin(TargetRad(p.course)) * p.speed - std::sin(TargetRad(OwnShipState.ownCog)) * OwnShipState.ownSog;
+    const double vy = std::cos(TargetRad(p.course)) * p.speed - std::cos(TargetRad(OwnShipState.ownCog)) * OwnShipState.ownSog;
     if (vx == 0 && vy == 0) {
       p.course = p.speed = 0;
     } else {
@@ -394,7 +392,7 @@ void PaintAisSymbol(TargetPaint& p) {
   const std::vector<POINT> pts = AisSymbolPoints(p.P, shown, p.dangerous, p.expanded, t.aisDynamic.rot);
   for (const POINT& q : pts) Dirty(q, 4);
   if (t.kind == kTargetKindAis && t.aisStatic.vesselType == kSarVesselType) {
-    DrawSarVesselSymbol(canvas, p.P, ChartDisplay.pixelsPerMm * (p.dangerous ? 7.3 : 5.8), Rad(shown));
+    DrawSarVesselSymbol(canvas, p.P, ChartDisplay.pixelsPerMm * (p.dangerous ? 7.3 : 5.8), TargetRad(shown));
   } else {
     Polyline(canvas, {pts[0], pts[1], pts[2], pts[3]});
   }
@@ -434,7 +432,7 @@ void PaintSymbol(TargetPaint& p) {
     p.letterOffset = radius == 12 ? 16 : 11;
     Dirty(P, radius + 3);
   } else if (p.sarAircraft) {
-    const double a = p.course < kNotAvailable ? Rad(p.course - ChartDisplay.chartRotation) : 0;
+    const double a = p.course < kNotAvailable ? TargetRad(p.course - ChartDisplay.chartRotation) : 0;
     DrawSarAircraftSymbol(canvas, P, ChartDisplay.pixelsPerMetre, a);
     Dirty(P, 20);
   } else if (p.sart) {
@@ -510,7 +508,7 @@ void PaintCpaPoints(TargetPaint& p) {
       c += 180;
     }
     POINT q{};
-    if (ChartDisplay.toScreen) ChartDisplay.toScreen(DirPosComputation(from, Rad(c), d), &q);
+    if (ChartDisplay.toScreen) ChartDisplay.toScreen(DirPosComputation(from, TargetRad(c), d), &q);
     return POINT{q.x + p.dx, q.y + p.dy};
   };
   const POINT q = along(OwnShipPoint, OwnShipState.ownCog, OwnShipState.ownSog);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "mainwindow/DrawingBasics.h"
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/TForm1.h"
@@ -116,8 +117,6 @@ int ClampIndex(int index, const Row (&)[N], const char* what) {
                                          static_cast<int>(N) - 1, clamped));
   return clamped;
 }
-
-GeoPoint OwnPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "mainwindow/DrawingBasics.h"
 #include "chartview/MapView.h"
 #include "links/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
@@ -60,7 +61,7 @@ constexpr int kLightSnapReach = 19;
 // Own-ship speed above which the bearing tool shows the ETA or CPA panel.
 constexpr double kMovingKnots = 1.0;
 // A route made from the bearing line is not stored.
-constexpr int32_t kUnstoredRoute = 65535;
+constexpr int32_t kToolUnstoredRoute = 65535;
 // The interface message that asks to make a route of the bearing line.
 constexpr int kBearingRouteMessage = 23;
 // Index line records and the countdown of the station data change.
@@ -76,15 +77,13 @@ bool Within(POINT a, int x, int y, int reach = kToolReach) {
   return std::abs(a.x - x) <= reach && std::abs(a.y - y) <= reach;
 }
 
-bool Shown(const TControl* c) { return c && c->Visible; }
-
 void SetCaption(TLabel* label, const char* text) {
   if (label) label->Caption = text;
 }
 
-int32_t Units(int32_t normalised) { return DegreesToUnits(nrm2deg(normalised)); }
+int32_t ToolUnits(int32_t normalised) { return DegreesToUnits(nrm2deg(normalised)); }
 
-GeoPoint OwnShipGeo() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
+GeoPoint ToolOwnShipGeo() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
 // The interface message `index` of the language file ([Messages]); a
 // missing text is empty.
@@ -124,10 +123,10 @@ void StepWaypointCheckRange(int i, int etaTarget, int32_t* first, int32_t* last)
 
 AreaLimits AreaFromCorners(const GeoPoint& a, const GeoPoint& b) {
   AreaLimits r;
-  r.north = Units(std::max(a.y, b.y));
-  r.south = Units(std::min(a.y, b.y));
-  r.east = Units(std::max(a.x, b.x));
-  r.west = Units(std::min(a.x, b.x));
+  r.north = ToolUnits(std::max(a.y, b.y));
+  r.south = ToolUnits(std::min(a.y, b.y));
+  r.east = ToolUnits(std::max(a.x, b.x));
+  r.west = ToolUnits(std::min(a.x, b.x));
   return r;
 }
 
@@ -436,10 +435,10 @@ void TForm1::StoreIndexLine() {
   IdBuffer = IdRecord{};
   IdBuffer.type = kIndexLineKind;
   IdBuffer.id = AllocateUserObjectId(IdRangeForType(kIndexLineKind));
-  IdBuffer.lat1 = Units(t.anchorGeo.y);
-  IdBuffer.lon1 = Units(t.anchorGeo.x);
-  IdBuffer.lat2 = Units(t.endGeo.y);
-  IdBuffer.lon2 = Units(t.endGeo.x);
+  IdBuffer.lat1 = ToolUnits(t.anchorGeo.y);
+  IdBuffer.lon1 = ToolUnits(t.anchorGeo.x);
+  IdBuffer.lat2 = ToolUnits(t.endGeo.y);
+  IdBuffer.lon2 = ToolUnits(t.endGeo.x);
   int waypoint = s.indexWaypoint;
   if (s.indexLineState == 1 && route && waypoint >= 0 && waypoint + 1 < kMaxRouteWaypoints) {
     const WP_typ& leg = route->wp[waypoint];
@@ -514,7 +513,7 @@ bool TForm1::BearingToolRightClick(POINT, bool ownShipHit) {
   BearingTools_typ& t = BearingTools;
   if (!BearingBtn->Down || CalcBtn->Down || s.bearingLocked) return false;
   if (Shown(readouts.BrgPanelY)) {
-    const GeoPoint origin = t.fromPoint ? t.anchorGeo : OwnShipGeo();
+    const GeoPoint origin = t.fromPoint ? t.anchorGeo : ToolOwnShipGeo();
     float distance = 0;
     double bearing = 0;
     RhumbBearingDistance(distance, bearing, t.cursorGeo, origin);
@@ -542,7 +541,7 @@ void TForm1::AskRouteFromBearingLine() {
   if (answer != IDYES || !ConfirmRouteDeactivate()) return;
   BearingTools_typ& t = BearingTools;
   R_typ& r = *ActiveRoute;
-  const GeoPoint points[3] = {OwnShipGeo(), t.anchorGeo, t.cursorGeo};
+  const GeoPoint points[3] = {ToolOwnShipGeo(), t.anchorGeo, t.cursorGeo};
   const POINT pixels[3] = {OwnShipPixel, t.anchorPixel, CursorPixel};
   const int count = t.anchorGeo == t.cursorGeo ? 2 : 3;
   for (int i = 0; i < kRouteSlots; ++i) r.wp[i] = WP_typ{};
@@ -561,7 +560,7 @@ void TForm1::AskRouteFromBearingLine() {
     r.wp[i].course = static_cast<float>(course);
     r.wp[i].lane = static_cast<uint16_t>(Settings.wp_index_std);
   }
-  r.number = kUnstoredRoute;
+  r.number = kToolUnstoredRoute;
   r.count = count;
   t.endGeo = t.cursorGeo;
   RouteDirectionForward = 1;

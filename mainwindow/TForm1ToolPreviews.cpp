@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolPreviews.h"
@@ -21,10 +22,6 @@ using zeza::s52::Colour;
 ToolPreview_typ ToolPreview;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-POINT Shift(POINT p) { return POINT{p.x + DragOffset.x, p.y + DragOffset.y}; }
 
 // Layer 16.
 void ConstrainToTypedBearing(OverlayPassContext&) {

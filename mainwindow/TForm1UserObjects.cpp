@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/UserObjects.h"
@@ -37,9 +38,6 @@ constexpr int kOutlineFirst = 21, kOutlineLast = 40;
 constexpr int kCircle = 6, kArea = 7, kBearingLine = 8, kDashedLine = 9, kRouteLeg = 10, kCircleMarked = 66;
 // Marker symbols.
 constexpr int kMarkInfo = 53, kMarkCorner = 10, kMarkCircle12 = 12;
-
-TColor Token(Colour c) { return static_cast<TColor>(OverlayColour(c)); }
-bool ToScreen(GeoPoint g, POINT* p) { return ChartDisplay.toScreen && ChartDisplay.toScreen(g, p); }
 
 void FixTime(TCanvas* canvas, int x, int y) {
   const time_t t = static_cast<time_t>(UserObjectState.objectTime);

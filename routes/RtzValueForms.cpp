@@ -14,10 +14,10 @@
 namespace {
 
 // The sentence field checks, on a range of a NUL-free text.
-bool FieldNotInteger(const char* text, size_t first, size_t end, bool allowMinus) {
+bool FormFieldNotInteger(const char* text, size_t first, size_t end, bool allowMinus) {
   return kovren::FieldNotInteger(text, static_cast<int>(first), static_cast<int>(end), allowMinus);
 }
-bool FieldNotDecimal(const char* text, size_t first, size_t end, bool allowMinus) {
+bool FormFieldNotDecimal(const char* text, size_t first, size_t end, bool allowMinus) {
   return kovren::FieldNotDecimal(text, static_cast<int>(first), static_cast<int>(end), allowMinus);
 }
 
@@ -61,7 +61,7 @@ bool FieldIntegerOutOfBounds(std::string_view text, size_t start, size_t end, lo
                              long upper, bool lowerInclusive, bool upperInclusive) {
   const std::string s = CText(text);
   if (end > s.size() || start > end) return true;
-  if (FieldNotInteger(s.c_str(), start, end, true)) return true;
+  if (FormFieldNotInteger(s.c_str(), start, end, true)) return true;
   return OutOfBounds(RangeToLong(std::string_view(s).substr(start, end - start)), lower, upper,
                      lowerInclusive, upperInclusive);
 }
@@ -70,26 +70,26 @@ bool FieldDecimalOutOfBounds(std::string_view text, size_t start, size_t end, do
                              double upper, bool lowerInclusive, bool upperInclusive) {
   const std::string s = CText(text);
   if (end > s.size() || start > end) return true;
-  if (FieldNotDecimal(s.c_str(), start, end, true)) return true;
+  if (FormFieldNotDecimal(s.c_str(), start, end, true)) return true;
   return OutOfBounds(RangeToDouble(std::string_view(s).substr(start, end - start)), lower, upper,
                      lowerInclusive, upperInclusive);
 }
 
 bool IsUnsignedInteger(std::string_view text) {
   const std::string s = CText(text);
-  return !FieldNotInteger(s.c_str(), 0, s.size(), false);
+  return !FormFieldNotInteger(s.c_str(), 0, s.size(), false);
 }
 bool IsSignedInteger(std::string_view text) {
   const std::string s = CText(text);
-  return !FieldNotInteger(s.c_str(), 0, s.size(), true);
+  return !FormFieldNotInteger(s.c_str(), 0, s.size(), true);
 }
 bool IsUnsignedDecimal(std::string_view text) {
   const std::string s = CText(text);
-  return !FieldNotDecimal(s.c_str(), 0, s.size(), false);
+  return !FormFieldNotDecimal(s.c_str(), 0, s.size(), false);
 }
 bool IsSignedDecimal(std::string_view text) {
   const std::string s = CText(text);
-  return !FieldNotDecimal(s.c_str(), 0, s.size(), true);
+  return !FormFieldNotDecimal(s.c_str(), 0, s.size(), true);
 }
 bool IsDecimalWithin(std::string_view text, double lower, double upper, bool lowerInclusive,
                      bool upperInclusive) {
@@ -109,7 +109,7 @@ bool FieldNotStayTime(std::string_view text, size_t length) {
   const std::string s = CText(text.substr(0, std::min(length, text.size())));
   if (s.size() != 8) return true;
   if ((s[2] != '.' && s[2] != ':') || (s[5] != '.' && s[5] != ':')) return true;
-  if (FieldNotInteger(s.c_str(), 0, 2, false)) return true;
+  if (FormFieldNotInteger(s.c_str(), 0, 2, false)) return true;
   if (FieldIntegerOutOfBounds(s, 3, 5, 0, 23, true, true)) return true;
   return FieldIntegerOutOfBounds(s, 6, 8, 0, 59, true, true);
 }
@@ -144,7 +144,7 @@ bool FieldNotDateTime(std::string_view text, size_t length) {
   }
   if (s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return true;
   for (auto [a, b] : {std::pair<size_t, size_t>{0, 4}, {5, 7}, {8, 10}, {11, 13}, {14, 16}})
-    if (FieldNotInteger(s.c_str(), a, b, false)) return true;
+    if (FormFieldNotInteger(s.c_str(), a, b, false)) return true;
   if (FieldDecimalOutOfBounds(s, 17, secondsEnd, 0, 60, true, false)) return true;
   try {
     return ParseRtzDateTime(s) == 0;
@@ -166,7 +166,7 @@ bool IsDateTime(std::string_view text) {
 int FieldToInteger(std::string_view text, size_t start, size_t end) {
   if (end > text.size() || start > end) return 0;
   const std::string_view s = text.substr(start, end - start);
-  if (s.empty() || FieldNotInteger(std::string(s).c_str(), 0, s.size(), true)) return 0;
+  if (s.empty() || FormFieldNotInteger(std::string(s).c_str(), 0, s.size(), true)) return 0;
   int v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;

@@ -132,7 +132,7 @@ isam::IsamFileDef PointDefinition(const std::string& path) {
 uint32_t Now() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 // Key bytes as a record holds them.
-std::array<uint8_t, 6> TypeIdKey(uint16_t type, uint32_t id) {
+std::array<uint8_t, 6> TypeIdIndexKey(uint16_t type, uint32_t id) {
   std::array<uint8_t, 6> k{};
   util::PutU16le(&k[0], type);
   util::PutU32le(&k[2], id);
@@ -337,7 +337,7 @@ int AddIdRecordMovingEast(int maxAttempts) {
 
 int ReadIdRecord(uint16_t type, uint32_t id, IdRecord& out) {
   std::array<uint8_t, kIdRecordSize> buffer{};
-  const int rc = UserDb.id.GetRecord(UserDb.id.TransformKey(kIdKeyTypeId, TypeIdKey(type, id)), buffer);
+  const int rc = UserDb.id.GetRecord(UserDb.id.TransformKey(kIdKeyTypeId, TypeIdIndexKey(type, id)), buffer);
   if (rc == isam::NoError) out = IdRecord::Decode(buffer);
   return rc;
 }
@@ -600,7 +600,7 @@ void DeleteUserObject(uint16_t type, uint32_t id) {
   DeleteById(infoFile, kInfoKey, id, info, [&infoFile] { infoFile.DeleteVRecord(); });
   if (type != kObjRoute) return;
   std::array<uint8_t, kIdRecordSize> buffer{};
-  int rc = UserDb.id.GetGTERecord(UserDb.id.TransformKey(kIdKeyTypeId, TypeIdKey(kObjRouteAttached, 0)), buffer);
+  int rc = UserDb.id.GetGTERecord(UserDb.id.TransformKey(kIdKeyTypeId, TypeIdIndexKey(kObjRouteAttached, 0)), buffer);
   while (rc == isam::NoError && util::GetU16le(&buffer[2]) == kObjRouteAttached) {
     if (util::GetU32le(&buffer[24]) == id) UserDb.id.DeleteRecord();
     rc = UserDb.id.NextRecord(kIdKeyTypeId, buffer);

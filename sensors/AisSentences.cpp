@@ -26,7 +26,7 @@ NoticeRateLimiter AisAlarmNoticeLimit(kNoticeBurst, kNoticeIntervalMs);
 namespace {
 
 constexpr int kTalkerAi = 10;  // "!AI"
-constexpr int kCodeVdoPosition = 4, kCodeVdoCogSog = 13, kCodeVdoHeading = 23;
+constexpr int kSentenceVdoPosition = 4, kSentenceVdoCogSog = 13, kSentenceVdoHeading = 23;
 constexpr int kAisLifeSeconds = 180;
 constexpr int kLastSerialChannel = 11;
 
@@ -174,11 +174,11 @@ uint32_t HandleVdm(const SentenceContext& ctx) {
 
 uint32_t HandleVdo(const SentenceContext& ctx) {
   if (ctx.talkerNumber != kTalkerAi) return 0;
-  const bool position1 = Chosen(kEntryPosition1, kCodeVdoPosition, ctx);
-  const bool position2 = Chosen(kEntryPosition2, kCodeVdoPosition, ctx);
-  const bool cogSog1 = Chosen(kEntryCogSog1, kCodeVdoCogSog, ctx);
-  const bool cogSog2 = Chosen(kEntryCogSog2, kCodeVdoCogSog, ctx);
-  const bool heading = Chosen(kEntryHeading1, kCodeVdoHeading, ctx) || Chosen(kEntryHeading2, kCodeVdoHeading, ctx);
+  const bool position1 = Chosen(kEntryPosition1, kSentenceVdoPosition, ctx);
+  const bool position2 = Chosen(kEntryPosition2, kSentenceVdoPosition, ctx);
+  const bool cogSog1 = Chosen(kEntryCogSog1, kSentenceVdoCogSog, ctx);
+  const bool cogSog2 = Chosen(kEntryCogSog2, kSentenceVdoCogSog, ctx);
+  const bool heading = Chosen(kEntryHeading1, kSentenceVdoHeading, ctx) || Chosen(kEntryHeading2, kSentenceVdoHeading, ctx);
   const bool ais = ComesFromEntry(kEntryAis, ctx.channel, ctx.queue);
   if (ais) {
     SetSensorTimeout(kSensorAis, kAisLifeSeconds);

@@ -8,7 +8,7 @@
 namespace kovren {
 
 namespace {
-bool AllDigits(std::string_view s) {
+bool FieldAllDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -108,8 +108,8 @@ void NmeaFields::DegreesMinutes(int i, int degDigits, int32_t& degrees, double& 
   size_t point = t.find('.');
   std::string_view whole = t.substr(0, point);
   std::string_view frac = point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
-  if (whole.size() != static_cast<size_t>(degDigits + 2) || !AllDigits(whole) ||
-      (point != std::string_view::npos && !frac.empty() && !AllDigits(frac))) {
+  if (whole.size() != static_cast<size_t>(degDigits + 2) || !FieldAllDigits(whole) ||
+      (point != std::string_view::npos && !frac.empty() && !FieldAllDigits(frac))) {
     Fail(i);
     return;
   }
@@ -131,13 +131,13 @@ void NmeaFields::Time(int i, int32_t& hours, int32_t& minutes, double& seconds) 
   seconds = 0;
   std::string_view t = Text(i);
   if (t.empty()) return;
-  if (t.size() < 6 || !AllDigits(t.substr(0, 6))) {
+  if (t.size() < 6 || !FieldAllDigits(t.substr(0, 6))) {
     Fail(i);
     return;
   }
   std::string_view rest = t.substr(4);
   if (rest.size() > 2) {
-    if (rest[2] != '.' || (rest.size() > 3 && !AllDigits(rest.substr(3)))) {
+    if (rest[2] != '.' || (rest.size() > 3 && !FieldAllDigits(rest.substr(3)))) {
       Fail(i);
       return;
     }

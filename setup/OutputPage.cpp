@@ -19,7 +19,7 @@ constexpr int kControlInputSlots[] = {kSlotAlarmCtrl, kSlotNavtex, kSlotControlU
 constexpr const char* kListCaptions[4] = {"APB", "RMB", "RMC", "WPL+RTE"};
 constexpr const char* kListNames[4] = {"cklAPB", "cklRMB", "cklRMC", "cklWPL"};
 
-void Refuse(const std::string& text, const std::string& caption) {
+void RefuseOutput(const std::string& text, const std::string& caption) {
   util::OutputDebugString("<Setup> " + caption + ": " + text);
   ::MessageBox(0, text, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
 }
@@ -131,7 +131,7 @@ void OutputPage::ckConningServerClick() {
 void OutputPage::cbVdrPortChange() {
   const int n = cbVdrPort->ItemIndex;
   if (n > 0 && n != Model.values.vdrPort && !available[size_t(n)]) {
-    Refuse("Output on selected port is already in use!", "Not allowed as VDR output port !");
+    RefuseOutput("Output on selected port is already in use!", "Not allowed as VDR output port !");
     cbVdrPort->ItemIndex = 0;
   }
   Model.values.vdrPort = cbVdrPort->ItemIndex < 0 ? 0 : cbVdrPort->ItemIndex.get();
@@ -141,7 +141,7 @@ void OutputPage::cbVdrPortChange() {
 void OutputPage::cbInsPortChange() {
   const int n = cbInsPort->ItemIndex;
   if (n > 0 && n != Model.values.insPort && !available[size_t(n)]) {
-    Refuse("Output on selected port is already in use!", "Not allowed as INS output port !");
+    RefuseOutput("Output on selected port is already in use!", "Not allowed as INS output port !");
     cbInsPort->ItemIndex = 0;
   }
   Model.values.insPort = cbInsPort->ItemIndex < 0 ? 0 : cbInsPort->ItemIndex.get();
@@ -154,11 +154,11 @@ void OutputPage::cbBnwasPortChange() {
     if (Model.values.bnwasMode == 0) {
       // The contact lines need a port that nothing else uses at all.
       if (Model.PortActive(n) || !available[size_t(n)]) {
-        Refuse("Selected port is already in use!", "Not allowed as digital BNWAS port !");
+        RefuseOutput("Selected port is already in use!", "Not allowed as digital BNWAS port !");
         cbBnwasPort->ItemIndex = 0;
       }
     } else if (!available[size_t(n)]) {
-      Refuse("Output on selected port is already in use!", "Not allowed as nmea BNWAS output port !");
+      RefuseOutput("Output on selected port is already in use!", "Not allowed as nmea BNWAS output port !");
       cbBnwasPort->ItemIndex = 0;
     }
   }
@@ -176,7 +176,7 @@ void OutputPage::cbBnwasModeChange() {
 void OutputPage::cbGGAoutportChange(vcl::TComboBox* picker) {
   const int n = picker->ItemIndex;
   if (n > 0 && n != Model.SlotPort(kSlotNp5500Position) && !available[size_t(n)]) {
-    Refuse("Output on selected port is already in use!", "Not allowed as NP5500 GGA output port !");
+    RefuseOutput("Output on selected port is already in use!", "Not allowed as NP5500 GGA output port !");
     picker->ItemIndex = 0;
   }
   Model.SetSlotPort(kSlotNp5500Position, picker->ItemIndex < 0 ? 0 : picker->ItemIndex.get());

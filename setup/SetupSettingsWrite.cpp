@@ -16,7 +16,7 @@ namespace kovren::setup {
 
 namespace {
 
-void Say(SetupModel& m, const std::string& text, const std::string& caption) {
+void SayWrite(SetupModel& m, const std::string& text, const std::string& caption) {
   if (m.message) m.message(text, caption);
   else util::OutputDebugString("<Setup> " + caption + ": " + text);
 }
@@ -191,11 +191,11 @@ SaveResult WriteSettingsFiles(SetupModel& m, const SaveContext& context) {
   PrepareForSave(m);
   result.blockWritten = WriteSettingsBlockFile(m.block, SettingsBlockPath(), &result.blockError);
   if (!result.blockWritten)
-    Say(m, "The settings block file could not be written: " + result.blockError, "Warning !");
+    SayWrite(m, "The settings block file could not be written: " + result.blockError, "Warning !");
   result.iniWritten = WriteIni(m, context, result.iniError);
   if (!result.iniWritten) {
     util::OutputDebugString("<Setup> writing Pelagrin.ini: " + result.iniError);
-    Say(m,
+    SayWrite(m,
         "Restart Setup and reset values (change up/down) and try again!\r\nIf message persist call Support!",
         ".ini file write Error !");
   }

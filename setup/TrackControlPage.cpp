@@ -38,7 +38,7 @@ constexpr const char* kApNames[4] = {"Anschutz NP2025", "Emri SEM200/FAP-2000", 
 constexpr const char* kLaneItems[6] = {"x 1", "x 1.5", "x 2", "x 3", "x 4", "x 5"};
 constexpr const char* kNp5500Versions[3] = {"< 303", "= 303", ">= 304"};
 
-vcl::TLabel* NewLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const std::string& caption, int x, int y,
+vcl::TLabel* NewTrackLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const std::string& caption, int x, int y,
                       int w = 300) {
   auto* l = new vcl::TLabel(owner);
   l->Parent = parent;
@@ -65,7 +65,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   NewGroup(&form_, parent, " Default values new route ", 8, 146, 420, 120);
   for (int i = 0; i < kTrackSpinCount; ++i) {
     const TrackSpinSpec& f = kTrackSpinFields[i];
-    NewLabel(&form_, parent, f.caption, f.x + 70, f.y + 3, 340);
+    NewTrackLabel(&form_, parent, f.caption, f.x + 70, f.y + 3, 340);
     auto* se = new vcl::TSpinEdit(&form_);
     se->Parent = parent;
     se->Name = f.name;
@@ -77,7 +77,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
     spin[size_t(i)] = se;
   }
 
-  NewLabel(&form_, parent, "max lane deviation", 86, 73);
+  NewTrackLabel(&form_, parent, "max lane deviation", 86, 73);
   cbLaneDelta = new vcl::TComboBox(&form_);
   cbLaneDelta->Parent = parent;
   cbLaneDelta->Name = "cbLaneDelta";
@@ -86,7 +86,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   for (const char* t : kLaneItems) cbLaneDelta->Items->Add(t);
   cbLaneDelta->OnChange = [this](vcl::TObject*) { cbLaneDeltaChange(); };
 
-  NewLabel(&form_, parent, "WP warning and alarm time", 236, 263);
+  NewTrackLabel(&form_, parent, "WP warning and alarm time", 236, 263);
   cbWpWarning = new vcl::TComboBox(&form_);
   cbWpWarning->Parent = parent;
   cbWpWarning->Name = "cbWpWarning";
@@ -94,7 +94,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   cbWpWarning->SetBounds(16, 260, 210, 21);
   cbWpWarning->OnChange = [this](vcl::TObject*) { cbWpWarningChange(); };
 
-  lbCourseDiffAlertLimit = NewLabel(&form_, parent, "Course difference alert limit ( \xC2\xB0 )", 86, 463);
+  lbCourseDiffAlertLimit = NewTrackLabel(&form_, parent, "Course difference alert limit ( \xC2\xB0 )", 86, 463);
   seCourseDiffAlertLimit = new vcl::TSpinEdit(&form_);
   seCourseDiffAlertLimit->Parent = parent;
   seCourseDiffAlertLimit->SetBounds(16, 460, 60, 22);
@@ -110,13 +110,13 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   ckAW->OnClick = [this](vcl::TObject*) { ckAWClick(); };
 
   gbAutopilot = NewGroup(&form_, parent, " Autopilot ", 450, 8, 410, 130);
-  for (int t = 0; t < 4; ++t) txAP[size_t(t)] = NewLabel(&form_, gbAutopilot, kApNames[t], 16, 22 + 20 * t);
-  NewLabel(&form_, gbAutopilot, "Use common heading and log sensors for Brisca primary input and autopilot !", 16,
+  for (int t = 0; t < 4; ++t) txAP[size_t(t)] = NewTrackLabel(&form_, gbAutopilot, kApNames[t], 16, 22 + 20 * t);
+  NewTrackLabel(&form_, gbAutopilot, "Use common heading and log sensors for Brisca primary input and autopilot !", 16,
            106, 390);
 
   // The NP2025 and NP5500 groups share one place.
   gbAnschutz2025 = NewGroup(&form_, parent, " Anschutz 2025 ", 450, 146, 410, 120);
-  NewLabel(&form_, gbAnschutz2025, "max Remote Control ROT", 110, 27);
+  NewTrackLabel(&form_, gbAnschutz2025, "max Remote Control ROT", 110, 27);
   edRotMax = new vcl::TEdit(&form_);
   edRotMax->Parent = gbAnschutz2025;
   edRotMax->SetBounds(16, 24, 70, 21);
@@ -131,11 +131,11 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   udRotMax->OnChangingEx = [this](vcl::TObject*, bool& allow, short v, vcl::TUpDownDirection) {
     udRotMaxChangingEx(allow, v);
   };
-  NewLabel(&form_, gbAnschutz2025,
+  NewTrackLabel(&form_, gbAnschutz2025,
            "The remote control panel is shown while the autopilot connection \"External\" is active.", 16, 60, 390);
 
   gbNP5500 = NewGroup(&form_, parent, " Anschutz NP5500 ", 450, 146, 410, 120);
-  NewLabel(&form_, gbNP5500, "Autopilot software revision", 110, 27);
+  NewTrackLabel(&form_, gbNP5500, "Autopilot software revision", 110, 27);
   cbNP5500Version = new vcl::TComboBox(&form_);
   cbNP5500Version->Parent = gbNP5500;
   cbNP5500Version->Style = vcl::csDropDownList;
@@ -143,7 +143,7 @@ TrackControlPage::TrackControlPage(TForm1& form, vcl::TWinControl* parent) : for
   for (const char* t : kNp5500Versions) cbNP5500Version->Items->Add(t);
   cbNP5500Version->ItemIndex = 2;
   cbNP5500Version->OnChange = [this](vcl::TObject*) { cbNP5500VersionChange(); };
-  NewLabel(&form_, gbNP5500, "Output port common position $GPGGA nmea to AP", 110, 57);
+  NewTrackLabel(&form_, gbNP5500, "Output port common position $GPGGA nmea to AP", 110, 57);
   cbGGAoutport = new vcl::TComboBox(&form_);
   cbGGAoutport->Parent = gbNP5500;
   cbGGAoutport->Name = "cbGGAoutport";

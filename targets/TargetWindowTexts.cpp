@@ -9,7 +9,7 @@ namespace kovren {
 
 namespace {
 
-constexpr float kNotAvailable = 1023.0f;
+constexpr float kTextNotAvailable = 1023.0f;
 constexpr uint8_t kSarStatus = 109;
 constexpr uint8_t kRadarBitReference = 0x01;
 constexpr uint8_t kRadarBitTest = 0x02;
@@ -133,17 +133,17 @@ TargetIdTexts TargetIdentifier(const Arpa_typ& t) {
 
 std::string BearingText(float bearing) { return util::Format("%05.1f \xB0", bearing); }
 
-std::string CourseText(float cog) { return cog >= kNotAvailable ? "---.- \xB0" : util::Format("%05.1f \xB0", cog); }
+std::string CourseText(float cog) { return cog >= kTextNotAvailable ? "---.- \xB0" : util::Format("%05.1f \xB0", cog); }
 
 std::string SpeedText(const Arpa_typ& t) {
-  if (t.sog >= kNotAvailable) return "-.-";
+  if (t.sog >= kTextNotAvailable) return "-.-";
   if (IsSarAircraft(t)) return t.aisDynamic.sogRaw == 1022 ? ">1021" : util::Format("%.0f", t.sog);
   if (t.kind == kTargetKindAis && t.aisDynamic.sogRaw == 1022) return ">102.1";
   return util::Format("%.1f", t.sog);
 }
 
-std::string CpaText(float cpa) { return cpa >= kNotAvailable ? "-.--" : util::Format("%.2f", cpa); }
-std::string TcpaText(float tcpa) { return tcpa >= kNotAvailable ? "-.-" : util::Format("%.1f", tcpa); }
+std::string CpaText(float cpa) { return cpa >= kTextNotAvailable ? "-.--" : util::Format("%.2f", cpa); }
+std::string TcpaText(float tcpa) { return tcpa >= kTextNotAvailable ? "-.-" : util::Format("%.1f", tcpa); }
 
 std::string AltitudeText(uint16_t altitude) {
   if (altitude == 4094) return ">4093 m";

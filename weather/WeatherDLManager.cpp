@@ -20,7 +20,7 @@ WeatherDLManager* WeatherDLManagerInstance = nullptr;
 
 namespace {
 
-bool Exists(const std::string& path) {
+bool DownloadFileExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
 }
@@ -117,10 +117,10 @@ HRESULT WeatherDLManager::Init() {
     const std::string storedSub = PathOf("DCAM/Stored_SubReq.xml");
     const std::string storedData = PathOf("DCAM/Stored_Req.xml");
     std::error_code ec;
-    if (Exists(storedSub) && SubRequest.LoadXmlFile(storedSub)) {
+    if (DownloadFileExists(storedSub) && SubRequest.LoadXmlFile(storedSub)) {
       SubRequestPending = RequestPending = true;
       fs::remove(storedSub, ec);
-    } else if (Exists(storedData) && SentRequest.LoadXmlFile(storedData)) {
+    } else if (DownloadFileExists(storedData) && SentRequest.LoadXmlFile(storedData)) {
       DataRequest = SentRequest;
       RequestPending = true;
       fs::remove(storedData, ec);
@@ -255,7 +255,7 @@ HRESULT WeatherDLManager::ContinueRequest(const std::string& replyFile) {
   if (!Usable()) return NotReady();
   if (!RequestPending) return S_FALSE;
   try {
-    if (!Exists(replyFile)) {
+    if (!DownloadFileExists(replyFile)) {
       HResultText(E_INVALIDARG, LastError);
       return E_INVALIDARG;
     }
@@ -387,7 +387,7 @@ HRESULT WeatherDLManager::PollData(const std::string& peeked, bool& keepPolling)
   std::error_code ec;
   if (version >= 500) {
     const std::string delivered = target + "/Subscription.xml";
-    if (Exists(delivered)) {
+    if (DownloadFileExists(delivered)) {
       fs::create_directories(PathOf("Subscription"), ec);
       if (fs::copy_file(delivered, PathOf("Subscription/Subscription.xml"),
                         fs::copy_options::overwrite_existing, ec))

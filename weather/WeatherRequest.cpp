@@ -15,7 +15,7 @@ namespace kovren {
 
 namespace {
 
-constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\"?>";
+constexpr const char* kRequestDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\"?>";
 constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
 
 bool SecondLayout() { return ChartKernelVersion() >= 405; }
@@ -111,7 +111,7 @@ bool PrintSecondLayout(const SecondLayoutValues& v, std::string& out) {
   auto root = Factory().NewWeather_Req_Main_New();
   auto sr = Factory().NewWeather_Req_SentRequest_New();
   if (!root || !sr) return false;
-  root->SetHeader(std::string(kDeclaration));
+  root->SetHeader(std::string(kRequestDeclaration));
   root->HasAdmin = false;
   sr->SetType(std::string("Weather"));
   sr->SetSendTime(RequestTimeText(v.sendTime));
@@ -208,7 +208,7 @@ bool WeatherSubRequest::BuildXmlLayout1(std::string& out) {
   return Guard([&] {
     auto root = Factory().NewWeather_Sub_Req_Main();
     if (!root) return false;
-    root->SetHeader(std::string(kDeclaration) + "\n");
+    root->SetHeader(std::string(kRequestDeclaration) + "\n");
     if ((root->HasDCAM_State = State >= 0)) root->DCAM_State = State;
     if ((root->HasPercentage = Percentage >= 0)) root->Percentage = Percentage;
     if (!Error.empty()) root->SetError(weatherdoc::Escape(Error));
@@ -309,7 +309,7 @@ bool WeatherRequest::BuildXmlLayout1(std::string& out) {
     auto root = Factory().NewWeather_Req_Main();
     auto sr = Factory().NewWeather_Req_SentRequest();
     if (!root || !sr) return false;
-    root->SetHeader(std::string(kDeclaration));
+    root->SetHeader(std::string(kRequestDeclaration));
     root->SetXmlnsXsi(std::string(kSchemaInstance));
     root->SetNoNamespaceSchemaLocation(std::string("Request.xsd"));
     if ((sr->HasPercentage = Percentage >= 0)) sr->Percentage = Percentage;

@@ -54,7 +54,7 @@ int MatchAttributeName(xmlBContext& c, std::span<const AttrSpec> attrs) {
   return -1;
 }
 
-char OpenQuote(xmlBContext& c) {
+char OpenElementQuote(xmlBContext& c) {
   const char q = c.Current();
   if (q == '\'' || q == '"') {
     c.Advance();
@@ -65,7 +65,7 @@ char OpenQuote(xmlBContext& c) {
   return ' ';
 }
 
-void CloseQuote(xmlBContext& c, char q) {
+void CloseElementQuote(xmlBContext& c, char q) {
   if (c.Current() == q)
     c.Advance();
   else
@@ -80,10 +80,10 @@ void SkipOtherAttribute(xmlBContext& c) {
   c.CheckNotAtEnd();
   c.SkipBlanks();
   if (c.errorFlag) return;
-  const char q = OpenQuote(c);
+  const char q = OpenElementQuote(c);
   if (c.errorFlag) return;
   c.SkipTo(q);
-  CloseQuote(c, q);
+  CloseElementQuote(c, q);
   c.SkipBlanks();
 }
 
@@ -119,8 +119,8 @@ int32_t MatchingEndTag(const xmlBContext& c, std::string_view name) {
   return -1;
 }
 
-std::string StartTagOf(const char* name) { return std::string("<") + name; }
-std::string EndTagOf(const char* name) { return std::string("</") + name + ">"; }
+std::string ElementStartTagOf(const char* name) { return std::string("<") + name; }
+std::string ElementEndTagOf(const char* name) { return std::string("</") + name + ">"; }
 
 // The start tag of a required child, compared as plain text.
 bool RequireStartTag(xmlBContext& c, const std::string& tag) {
@@ -138,7 +138,7 @@ bool RequireStartTag(xmlBContext& c, const std::string& tag) {
 // The start tag of a child element: a required child's must follow (an
 // error otherwise), an optional child's may. True when it was read.
 bool StartChild(xmlBContext& c, const ChildSpec& child) {
-  const std::string tag = StartTagOf(child.name);
+  const std::string tag = ElementStartTagOf(child.name);
   if (child.use == Use::Required) return RequireStartTag(c, tag);
   return c.MatchTag(tag);
 }
@@ -154,8 +154,8 @@ void CloseEmptyTag(xmlBContext& c) {
 }
 
 bool MatchTagOrAlias(xmlBContext& c, const ChildSpec& child) {
-  if (c.MatchTag(StartTagOf(child.name))) return true;
-  return child.alias && c.MatchTag(StartTagOf(child.alias));
+  if (c.MatchTag(ElementStartTagOf(child.name))) return true;
+  return child.alias && c.MatchTag(ElementStartTagOf(child.alias));
 }
 
 // A child that holds only text or a number.
@@ -184,7 +184,7 @@ void ParseSimpleChild(xmlBContext& c, const xmlBBase& owner, const ChildSpec& ch
   if (c.errorFlag) return;
   c.SkipBlanks();
   if (c.errorFlag) return;
-  const std::string end = EndTagOf(child.name);
+  const std::string end = ElementEndTagOf(child.name);
   if (!c.MatchString(end)) {
     c.ErrorF("String expected: %s\n", end.c_str());
     return;
@@ -202,28 +202,28 @@ bool ShouldPrint(const AttrSpec& a, const xmlBBase& e) {
   if (a.flag) return *a.flag(e);
   if (a.use == Use::Required) return true;
   switch (a.kind) {
-    case AttrKind::Text: return a.text(e)->has_value();
-    case AttrKind::Integer:
-    case AttrKind::Enum: return *a.integer(e) != 0;
-    case AttrKind::Real: return *a.real(e) != 0;
-    case AttrKind::Fixed: return true;
+    case xmlb::AttrKind::Text: return a.text(e)->has_value();
+    case xmlb::AttrKind::Integer:
+    case xmlb::AttrKind::Enum: return *a.integer(e) != 0;
+    case xmlb::AttrKind::Real: return *a.real(e) != 0;
+    case xmlb::AttrKind::Fixed: return true;
   }
   return false;
 }
 
 void PrintValue(const AttrSpec& a, const xmlBBase& e, const Binding& binding, xmlBBuffer& buf) {
   switch (a.kind) {
-    case AttrKind::Text: {
+    case xmlb::AttrKind::Text: {
       const xmlBText& t = *a.text(e);
       if (t) buf.PutString(*t);
       break;
     }
-    case AttrKind::Integer: xmlBBuffer::PutInteger(buf, *a.integer(e)); break;
-    case AttrKind::Real: xmlBBuffer::PutReal(buf, *a.real(e)); break;
-    case AttrKind::Enum:
+    case xmlb::AttrKind::Integer: xmlBBuffer::PutInteger(buf, *a.integer(e)); break;
+    case xmlb::AttrKind::Real: xmlBBuffer::PutReal(buf, *a.real(e)); break;
+    case xmlb::AttrKind::Enum:
       if (binding.enumText) buf.PutString(binding.enumText(a.enumId, *a.integer(e)));
       break;
-    case AttrKind::Fixed: buf.PutChar(a.fixedValue); break;
+    case xmlb::AttrKind::Fixed: buf.PutChar(a.fixedValue); break;
   }
 }
 
@@ -255,7 +255,7 @@ std::unique_ptr<xmlBBase> AcceptRoot(const Binding& binding, int classIndex, con
   context.SkipBlanks();
   if (context.errorFlag) return nullptr;
   const int32_t tagPos = context.GetPos();
-  const std::string tag = StartTagOf(element);
+  const std::string tag = ElementStartTagOf(element);
   if (!context.MatchString(tag)) context.ErrorF("String expected: %s\n", tag.c_str());
   if (xmlBContext::IsAlnum(context.Current())) {
     context.Error("White space expected after TAG");
@@ -277,11 +277,11 @@ std::unique_ptr<xmlBBase> AcceptRootOrAlias(const Binding& binding, int classInd
   if (context.errorFlag) return nullptr;
   const int32_t tagPos = context.GetPos();
   const char* name = s.element;
-  if (!context.MatchString(StartTagOf(s.element))) {
-    if (s.rootAlias && context.MatchString(StartTagOf(s.rootAlias))) {
+  if (!context.MatchString(ElementStartTagOf(s.element))) {
+    if (s.rootAlias && context.MatchString(ElementStartTagOf(s.rootAlias))) {
       name = s.rootAlias;
     } else {
-      context.ErrorF("String expected: %s\n", StartTagOf(s.element).c_str());
+      context.ErrorF("String expected: %s\n", ElementStartTagOf(s.element).c_str());
       return nullptr;
     }
   }
@@ -289,7 +289,7 @@ std::unique_ptr<xmlBBase> AcceptRootOrAlias(const Binding& binding, int classInd
     context.Error("White space expected after TAG");
     return nullptr;
   }
-  const std::string end = EndTagOf(name);
+  const std::string end = ElementEndTagOf(name);
   std::unique_ptr<xmlBBase> root = CreateAndParse(binding, classIndex, context, end.c_str(), 0);
   TakeHeader(root.get(), context, start, tagPos);
   return root;
@@ -300,7 +300,7 @@ void ForEachText(xmlBBase& element, const std::function<void(xmlBText&)>& fn) {
   if (!e) return;
   const ElementSpec& s = e->spec();
   for (const AttrSpec& a : s.attrs)
-    if (a.kind == AttrKind::Text) fn(*a.text(element));
+    if (a.kind == xmlb::AttrKind::Text) fn(*a.text(element));
   for (const ChildSpec& c : s.children) {
     switch (c.kind) {
       case ChildKind::Single:
@@ -345,16 +345,16 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
       return;
     }
     seen |= uint64_t{1} << i;
-    const char q = OpenQuote(c);
+    const char q = OpenElementQuote(c);
     if (c.errorFlag) return;
     switch (a.kind) {
-      case AttrKind::Text: *a.text(*this) = c.ReadAttributeString(-1, q); break;
-      case AttrKind::Integer: *a.integer(*this) = c.ReadInteger(); break;
-      case AttrKind::Real: *a.real(*this) = c.ReadReal(); break;
-      case AttrKind::Enum:
+      case xmlb::AttrKind::Text: *a.text(*this) = c.ReadAttributeString(-1, q); break;
+      case xmlb::AttrKind::Integer: *a.integer(*this) = c.ReadInteger(); break;
+      case xmlb::AttrKind::Real: *a.real(*this) = c.ReadReal(); break;
+      case xmlb::AttrKind::Enum:
         *a.integer(*this) = binding.readEnum ? binding.readEnum(a.enumId, c) : 0;
         break;
-      case AttrKind::Fixed:
+      case xmlb::AttrKind::Fixed:
         if (c.Current() == a.fixedValue) {
           c.Advance();
           c.CheckNotAtEnd();
@@ -365,7 +365,7 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
     }
     if (a.flag) *a.flag(*this) = true;
     if (c.errorFlag) return;
-    CloseQuote(c, q);
+    CloseElementQuote(c, q);
     c.SkipBlanks();
     if (c.errorFlag) return;
   }
@@ -399,7 +399,7 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
   c.SkipBlanks();
   if (c.errorFlag) return;
   const std::string end =
-      ((s.typeValue || s.rootAlias) && endTag) ? std::string(endTag) : EndTagOf(s.element);
+      ((s.typeValue || s.rootAlias) && endTag) ? std::string(endTag) : ElementEndTagOf(s.element);
   if (!c.MatchString(end)) c.ErrorF("String expected: %s\n", end.c_str());
 }
 
@@ -470,7 +470,7 @@ void xmlBElement::ParseContent(xmlBContext& c) {
         const int32_t start = c.GetPos();
         const int32_t end = MatchingEndTag(c, child.name);
         if (end < 0) {
-          c.ReadUntil(EndTagOf(child.name), true);  // the reader's end-of-input error
+          c.ReadUntil(ElementEndTagOf(child.name), true);  // the reader's end-of-input error
           return;
         }
         if (end > start) *child.text(*this) = c.Substring(start, end - start);
@@ -525,7 +525,7 @@ void xmlBElement::Print(xmlBBuffer& buf, const char* startTag, const char* endTa
   if (useTagArgs)
     buf.PutString(endTag);
   else
-    buf.PutString(EndTagOf(s.element));
+    buf.PutString(ElementEndTagOf(s.element));
   if (lines && s.newlineAfterEndTag) buf.NewLine();
 }
 
@@ -548,17 +548,17 @@ void xmlBElement::PrintContent(xmlBBuffer& buf) const {
       case ChildKind::Text: {
         const xmlBText& t = *child.text(*this);
         if (child.use != Use::Required && !t) break;
-        buf.PutString(StartTagOf(child.name) + ">");
+        buf.PutString(ElementStartTagOf(child.name) + ">");
         if (t) xmlBTextOps::PutEscaped(buf, *t);
-        buf.PutString(EndTagOf(child.name));
+        buf.PutString(ElementEndTagOf(child.name));
         break;
       }
       case ChildKind::Integer: {
         const int32_t v = *child.integer(*this);
         if (child.use != Use::Required && v == 0) break;
-        buf.PutString(StartTagOf(child.name) + ">");
+        buf.PutString(ElementStartTagOf(child.name) + ">");
         xmlBBuffer::PutInteger(buf, v);
-        buf.PutString(EndTagOf(child.name));
+        buf.PutString(ElementEndTagOf(child.name));
         break;
       }
       case ChildKind::RawContent: {
@@ -587,11 +587,11 @@ xmlBBase* xmlBElement::DeepClone(xmlBBase* target) const {
   if (s.header) *s.header(t) = *s.header(*this);
   for (const AttrSpec& a : s.attrs) {
     switch (a.kind) {
-      case AttrKind::Text: *a.text(t) = *a.text(*this); break;
-      case AttrKind::Integer:
-      case AttrKind::Enum: *a.integer(t) = *a.integer(*this); break;
-      case AttrKind::Real: *a.real(t) = *a.real(*this); break;
-      case AttrKind::Fixed: break;
+      case xmlb::AttrKind::Text: *a.text(t) = *a.text(*this); break;
+      case xmlb::AttrKind::Integer:
+      case xmlb::AttrKind::Enum: *a.integer(t) = *a.integer(*this); break;
+      case xmlb::AttrKind::Real: *a.real(t) = *a.real(*this); break;
+      case xmlb::AttrKind::Fixed: break;
     }
     if (a.flag) *a.flag(t) = *a.flag(*this);
   }

@@ -22,15 +22,15 @@ bool InspectorPickFromAlert = false;
 
 namespace {
 
-constexpr int kColumnWidths[3] = {69, 296, 91};
-constexpr const char* kHeaders[3] = {"Time", "Alert", "Status"};
+constexpr int kListColumnWidths[3] = {69, 296, 91};
+constexpr const char* kListHeaders[3] = {"Time", "Alert", "Status"};
 constexpr int kDesignWidth = 452;
 constexpr int kInspectorHeight = 212;
 
 bool IsAreaDangerId(int id) { return id == 257 || id == 538 || id == 1034; }
 bool IsSpecialAreaId(int id) { return id == 524 || id == 1033; }
 
-void NoteActivity() {
+void NoteListActivity() {
   if (AlertLink.noteOperatorActivity) AlertLink.noteOperatorActivity(0);
 }
 
@@ -65,8 +65,8 @@ TAlarmList::TAlarmList(TComponent* Owner) : TForm(Owner) {
   Grid->FixedCols = 0;
   Grid->DefaultRowHeight = kAlertListRowHeight;
   for (int c = 0; c < 3; ++c) {
-    Grid->ColWidths[c] = kColumnWidths[c];
-    Grid->Cells[c][0] = kHeaders[c];
+    Grid->ColWidths[c] = kListColumnWidths[c];
+    Grid->Cells[c][0] = kListHeaders[c];
   }
   Grid->Options = Grid->Options.get() << goRowSelect << goColSizing << goColMoving;
   Grid->ScrollBars = ssVertical;
@@ -121,7 +121,7 @@ void TAlarmList::GridDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDra
 }
 
 void TAlarmList::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
-  NoteActivity();
+  NoteListActivity();
   int col = -1, row = -1;
   Grid->MouseToCell(X, Y, col, row);
   // The header and the empty row of an empty list name no alert.
@@ -165,7 +165,7 @@ void TAlarmList::FormShow(TObject*) {
     if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->Hide();
   }
   ApplyHighlighting(true);
-  for (int c = 0; c < 3; ++c) Grid->Cols[c]->Text = kHeaders[c];
+  for (int c = 0; c < 3; ++c) Grid->Cols[c]->Text = kListHeaders[c];
   RefreshList();
   if (CM93Inspector) CM93Inspector->Height = kInspectorHeight;
   if (AlarmFormsLink.arrangePanels) AlarmFormsLink.arrangePanels();

@@ -43,7 +43,7 @@
 namespace kovren {
 namespace {
 
-GeoPoint Deg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint HighlightDeg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 // A 10 m fairway (10.03 to 10.07 E) with a rock, a wreck, soundings of 4.2
 // and 15 m, a bridge across it that runs on to the west, a restricted area
@@ -59,7 +59,7 @@ constexpr const char* kHighlightCell =
     "BRIDGE line 10.000,59.060 10.070,59.060 VERCLR=8 id=40\n"
     "RESARE area 10.040,59.030 10.090,59.030 10.090,59.045 10.040,59.045 CATREA=27 id=50\n";
 
-uint32_t Fidn(const ObjectKey& key) {
+uint32_t HighlightFidn(const ObjectKey& key) {
   uint32_t fidn;
   std::memcpy(&fidn, key.bytes.data() + 2, 4);
   return fidn;
@@ -181,7 +181,7 @@ class DangerHighlightTest : public ::testing::Test {
       com::ComPtr<zeza::IGeoObjectIterator> objects;
       ASSERT_EQ(set->GetObjectIterator(objects.ReleaseAndGetAddressOf()), S_OK);
       ObjectKey key;
-      while (objects->NextKeys(1, &key, nullptr) == S_OK) keys_[Fidn(key)] = key;
+      while (objects->NextKeys(1, &key, nullptr) == S_OK) keys_[HighlightFidn(key)] = key;
     }
     ASSERT_EQ(keys_.count(30), 1u);
   }
@@ -189,7 +189,7 @@ class DangerHighlightTest : public ::testing::Test {
   com::ComPtr<ZoneDangerObjects> Zone(double w, double s, double e, double n, std::vector<uint32_t> hazards,
                                       std::vector<uint32_t> contours = {}) {
     auto zone = com::MakeCom<ZoneDangerObjects>();
-    for (GeoPoint p : {Deg(w, s), Deg(e, s), Deg(e, n), Deg(w, n), Deg(w, s)}) zone->zone.add(p);
+    for (GeoPoint p : {HighlightDeg(w, s), HighlightDeg(e, s), HighlightDeg(e, n), HighlightDeg(w, n), HighlightDeg(w, s)}) zone->zone.add(p);
     zone->zone.calcCover(&zone->cover);
     for (uint32_t id : hazards) zone->hazardEntries.push_back({db_, keys_.at(id)});
     for (uint32_t id : contours) zone->contourEntries.push_back({db_, keys_.at(id)});
@@ -200,7 +200,7 @@ class DangerHighlightTest : public ::testing::Test {
     return zone;
   }
 
-  const GeoPoint kCentre = Deg(10.05, 59.05);
+  const GeoPoint kCentre = HighlightDeg(10.05, 59.05);
   static constexpr uint32_t kScale = 25000;
   // Half the side of the hazard and highlight marker boxes (11.74 mm).
   int MarkerHalf() const { return static_cast<int>(view_.pixelsPerMetreX * 0.001 * 11.74) / 2; }
@@ -233,15 +233,15 @@ TEST_F(DangerHighlightTest, HazardMarksLieInsideTheZone) {
     int dx;
     bool marked;
   } cases[] = {
-      {"rock", Deg(10.050, 59.040), box, true},
-      {"wreck", Deg(10.060, 59.055), box, true},
-      {"bridge inside", Deg(10.045, 59.060), 0, true},
-      {"bridge west of the zone", Deg(10.020, 59.060), 0, false},
-      {"restricted area edge inside", Deg(10.050, 59.045), 0, true},
-      {"restricted area edge outside", Deg(10.080, 59.045), 0, false},
-      {"sounding 4.2", Deg(10.045, 59.050), -box, true},
-      {"sounding 15", Deg(10.055, 59.050), box, false},
-      {"open water", Deg(10.040, 59.050), 0, false},
+      {"rock", HighlightDeg(10.050, 59.040), box, true},
+      {"wreck", HighlightDeg(10.060, 59.055), box, true},
+      {"bridge inside", HighlightDeg(10.045, 59.060), 0, true},
+      {"bridge west of the zone", HighlightDeg(10.020, 59.060), 0, false},
+      {"restricted area edge inside", HighlightDeg(10.050, 59.045), 0, true},
+      {"restricted area edge outside", HighlightDeg(10.080, 59.045), 0, false},
+      {"sounding 4.2", HighlightDeg(10.045, 59.050), -box, true},
+      {"sounding 15", HighlightDeg(10.055, 59.050), box, false},
+      {"open water", HighlightDeg(10.040, 59.050), 0, false},
   };
   for (const Case& c : cases) {
     POINT p = f.Pixel(c.at);
@@ -259,7 +259,7 @@ TEST_F(DangerHighlightTest, NightPaletteDrawsNoOuterPen) {
     Frame f(view_, kCentre, kScale);
     const auto before = f.Copy();
     view_.DrawZoneObjects(zone.get(), false, f.dc(), nullptr, &f.canvas, 0xFFFFFFFFu);
-    const POINT rock = f.Pixel(Deg(10.050, 59.040));
+    const POINT rock = f.Pixel(HighlightDeg(10.050, 59.040));
     return f.ChangedNear(before, POINT{rock.x + MarkerHalf(), rock.y}, 6);
   };
   const int day = changed(0), night = changed(4);
@@ -302,10 +302,10 @@ TEST_F(DangerHighlightTest, ContourListNeedsBit17AndHazardsAnyOther) {
   f.SavePng("highlight-contours.png");
   // The shoal's east edge (10.03 E) inside the zone is outlined; the
   // shoal north of the zone is left alone.
-  EXPECT_GT(f.ChangedNear(before, f.Pixel(Deg(10.030, 59.050)), 2), 0);
-  EXPECT_EQ(f.ChangedNear(before, f.Pixel(Deg(10.030, 59.070)), 3), 0);
+  EXPECT_GT(f.ChangedNear(before, f.Pixel(HighlightDeg(10.030, 59.050)), 2), 0);
+  EXPECT_EQ(f.ChangedNear(before, f.Pixel(HighlightDeg(10.030, 59.070)), 3), 0);
   // The dot pattern: some pixels inside the shoal's part changed, not all.
-  const POINT inside = f.Pixel(Deg(10.025, 59.050));
+  const POINT inside = f.Pixel(HighlightDeg(10.025, 59.050));
   const int changed = f.ChangedNear(before, inside, 4);
   EXPECT_GT(changed, 0);
   EXPECT_LT(changed, 81);
@@ -320,19 +320,19 @@ TEST_F(DangerHighlightTest, TooManyZoneIsDotFilledAndSmallZonesAreNot) {
   zone->tooMany = 1;
   view_.FillZonePattern(zone.get(), f.dc(), &f.canvas);
   f.SavePng("highlight-too-many.png");
-  const POINT c = f.Pixel(Deg(10.05, 59.05));
+  const POINT c = f.Pixel(HighlightDeg(10.05, 59.05));
   const int changed = f.ChangedNear(before, c, 8);
   EXPECT_GT(changed, 30);
   EXPECT_LT(changed, 17 * 17 / 2) << "a dot pattern, not a solid fill";
   f.Clear();
   before = f.Copy();
   auto two = com::MakeCom<ZoneDangerObjects>();
-  two->zone.add(Deg(10.04, 59.04));
-  two->zone.add(Deg(10.06, 59.06));
+  two->zone.add(HighlightDeg(10.04, 59.04));
+  two->zone.add(HighlightDeg(10.06, 59.06));
   two->zone.calcCover(&two->cover);
   view_.FillZonePattern(two.get(), f.dc(), &f.canvas);
   // 5 pixels wide at this scale: about 0.0004 degrees of longitude.
-  const double fivePixels = 5.0 / (f.Pixel(Deg(10.06, 59.05)).x - f.Pixel(Deg(10.04, 59.05)).x) * 0.02;
+  const double fivePixels = 5.0 / (f.Pixel(HighlightDeg(10.06, 59.05)).x - f.Pixel(HighlightDeg(10.04, 59.05)).x) * 0.02;
   auto thin = Zone(10.05, 59.04, 10.05 + fivePixels * 0.99, 59.06, {30});
   thin->laneHalfWidth = 0.5;
   view_.FillZonePattern(thin.get(), f.dc(), &f.canvas);
@@ -347,8 +347,8 @@ TEST_F(DangerHighlightTest, TooManyZoneIsDotFilledAndSmallZonesAreNot) {
 TEST_F(DangerHighlightTest, ZoneMeasureDecidesWhetherAFrameHighlights) {
   Frame f(view_, kCentre, kScale);
   auto zone = Zone(10.040, 59.040, 10.060, 59.060, {30});
-  const POINT a = f.Pixel(Deg(10.04, 59.04));
-  const POINT b = f.Pixel(DirPosComputation(Deg(10.04, 59.04), 0.0, 0.1));
+  const POINT a = f.Pixel(HighlightDeg(10.04, 59.04));
+  const POINT b = f.Pixel(DirPosComputation(HighlightDeg(10.04, 59.04), 0.0, 0.1));
   const double perTenth = std::hypot(double(b.x - a.x), double(b.y - a.y));  // pixels per 0.1 NM
   zone->laneHalfWidth = 0;
   EXPECT_EQ(view_.GetZoneScreenSize(zone.get(), f.dc(), &f.canvas), 0) << "no lane width";
@@ -407,7 +407,7 @@ TEST_F(DangerHighlightTest, RedrawThroughThePresentationOncePerObject) {
   ASSERT_EQ(view_.DrawnObjects.size(), 2u);
   EXPECT_EQ(view_.DrawnObjects[0], keys_.at(30));
   EXPECT_EQ(view_.DrawnObjects[1], keys_.at(31));
-  EXPECT_GT(f.ChangedNear(before, f.Pixel(Deg(10.050, 59.040)), 8), 0) << "the rock in its symbology";
+  EXPECT_GT(f.ChangedNear(before, f.Pixel(HighlightDeg(10.050, 59.040)), 8), 0) << "the rock in its symbology";
   com::ComPtr<zeza::IGeoProperties> props;
   ASSERT_EQ(symbology->QueryInterface(zeza::IGeoProperties::iid, reinterpret_cast<void**>(props.ReleaseAndGetAddressOf())), S_OK);
   com::Variant mode;
@@ -423,7 +423,7 @@ TEST_F(DangerHighlightTest, RedrawThroughThePresentationOncePerObject) {
   view_.RedrawZoneObjects(outside.get(), symbology.get(), &f.canvas, params, nullptr, 0xFFFFFFFFu, true, 1);
   EXPECT_TRUE(view_.DrawnObjects.empty());
   // A zone 5 pixels wide redraws nothing and leaves queue mode alone.
-  const double fivePixels = 5.0 / (f.Pixel(Deg(10.06, 59.05)).x - f.Pixel(Deg(10.04, 59.05)).x) * 0.02;
+  const double fivePixels = 5.0 / (f.Pixel(HighlightDeg(10.06, 59.05)).x - f.Pixel(HighlightDeg(10.04, 59.05)).x) * 0.02;
   auto thin = Zone(10.05, 59.035, 10.05 + fivePixels * 0.99, 59.065, {30});
   props->SetProperty(5, com::Variant::Of<VT_I4>(1));
   view_.RedrawZoneObjects(thin.get(), symbology.get(), &f.canvas, params, nullptr, 0xFFFFFFFFu, true, 1);
@@ -484,14 +484,14 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   paint(plain);
   EXPECT_FALSE(view_.highlightDrawn()) << "no own ship: no marks";
   const uint64_t presented = view_.FramesPresented();
-  view_.SetOwnShip(Deg(10.05, 59.02), 0, 5, false, 0);
+  view_.SetOwnShip(HighlightDeg(10.05, 59.02), 0, 5, false, 0);
   view_.Refresh();
   for (int i = 0; i < 1000 && (view_.FramesPresented() <= presented || view_.Drawing()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   paint(marked);
   marked.SavePng("highlight-window.png");
   EXPECT_TRUE(view_.highlightDrawn());
-  const POINT rock = marked.Pixel(Deg(10.050, 59.040));
+  const POINT rock = marked.Pixel(HighlightDeg(10.050, 59.040));
   EXPECT_GT(marked.ChangedNear(plain.Copy(), POINT{rock.x + MarkerHalf(), rock.y}, 3), 0);
   view_.StopBackgroundDraw();
 }
@@ -524,9 +524,9 @@ TEST_F(DangerHighlightTest, FramesOfTheDrawingThreadMarkTheRouteZones) {
   frame(0, plain);
   frame(-1, marked);
   marked.SavePng("highlight-frame.png");
-  const POINT rock = marked.Pixel(Deg(10.050, 59.040));
+  const POINT rock = marked.Pixel(HighlightDeg(10.050, 59.040));
   EXPECT_GT(marked.ChangedNear(plain.Copy(), POINT{rock.x + MarkerHalf(), rock.y}, 3), 0);
-  EXPECT_EQ(marked.ChangedNear(plain.Copy(), marked.Pixel(Deg(10.040, 59.050)), 3), 0);
+  EXPECT_EQ(marked.ChangedNear(plain.Copy(), marked.Pixel(HighlightDeg(10.040, 59.050)), 3), 0);
   view_.StopBackgroundDraw();
 }
 
@@ -551,7 +551,7 @@ TEST_F(DangerHighlightTest, HighlightedObjectMarkerAndIcon) {
   view_.SetHighlightedGeometry(keys_.at(30), false, nullptr);
   view_.DrawHighlightedObject(f.dc(), nullptr, &f.canvas);
   f.SavePng("highlight-object.png");
-  const POINT rock = f.Pixel(Deg(10.050, 59.040));
+  const POINT rock = f.Pixel(HighlightDeg(10.050, 59.040));
   EXPECT_GT(f.ChangedNear(before, POINT{rock.x - MarkerHalf(), rock.y}, 3), 0) << "the marker";
   EXPECT_EQ(f.At(POINT{rock.x - 16 + 8, rock.y - 32 + 8}), 0x0000FFu) << "the icon's top left at (-16, -32)";
   EXPECT_NE(f.At(POINT{rock.x + 16 + 2, rock.y - 32 + 8}), 0x0000FFu);
@@ -565,7 +565,7 @@ TEST_F(DangerHighlightTest, HighlightedObjectMarkerAndIcon) {
   const std::vector<uint32_t> listed{0, 1};
   view_.SetHighlightedGeometry(keys_.at(32), false, &listed);
   view_.DrawHighlightedObject(f.dc(), nullptr, &f.canvas);
-  POINT shallow = f.Pixel(Deg(10.045, 59.050)), deep = f.Pixel(Deg(10.055, 59.050));
+  POINT shallow = f.Pixel(HighlightDeg(10.045, 59.050)), deep = f.Pixel(HighlightDeg(10.055, 59.050));
   EXPECT_GT(f.ChangedNear(before, POINT{shallow.x - MarkerHalf(), shallow.y}, 3), 0) << "4.2 m";
   EXPECT_EQ(f.ChangedNear(before, POINT{deep.x + MarkerHalf(), deep.y}, 3), 0) << "15 m is deeper than 10 m";
 }
@@ -573,7 +573,7 @@ TEST_F(DangerHighlightTest, HighlightedObjectMarkerAndIcon) {
 // Drawing limited to a dataset's coverage: east of the cell's coverage
 // (10.10 E) nothing changes.
 TEST_F(DangerHighlightTest, ClipToTheDatasetCoverage) {
-  Frame f(view_, Deg(10.10, 59.05), kScale);
+  Frame f(view_, HighlightDeg(10.10, 59.05), kScale);
   const auto before = f.Copy();
   com::ComPtr<zeza::IGeoObject> rock;
   ASSERT_EQ(db_->GetObject(keys_.at(30), rock.ReleaseAndGetAddressOf()), S_OK);
@@ -586,7 +586,7 @@ TEST_F(DangerHighlightTest, ClipToTheDatasetCoverage) {
   FillRect(f.dc(), &all, red);
   DeleteObject(red);
   RestoreDC(f.dc(), -1);
-  const POINT west = f.Pixel(Deg(10.09, 59.05)), east = f.Pixel(Deg(10.11, 59.05));
+  const POINT west = f.Pixel(HighlightDeg(10.09, 59.05)), east = f.Pixel(HighlightDeg(10.11, 59.05));
   EXPECT_EQ(f.At(west), 0xFF0000u);
   EXPECT_EQ(f.At(east), before[east.y * kW + east.x] & 0xFFFFFF);
 }
@@ -654,10 +654,10 @@ TEST_F(DangerHighlightTest, ScaleIndicatorSegmentsAndVariation) {
   // Far north the variation is 6; in the south of Norway it is small but
   // measurable at a small scale.
   view_.SetScale(25000, 0);
-  GeoPoint north = Deg(10.0, 70.2);
+  GeoPoint north = HighlightDeg(10.0, 70.2);
   view_.CenterAt(&north);
   EXPECT_DOUBLE_EQ(view_.GetScaleVariation(), 6.0);
-  GeoPoint equator = Deg(10.0, 5.0);  // the view spans the equator
+  GeoPoint equator = HighlightDeg(10.0, 5.0);  // the view spans the equator
   view_.CenterAt(&equator);
   view_.SetScale(20000000, 0);
   const double v = view_.GetScaleVariation();
@@ -670,7 +670,7 @@ TEST_F(DangerHighlightTest, ScaleIndicatorSegmentsAndVariation) {
 TEST_F(DangerHighlightTest, ShowChartCentresOnTheCoverageAtItsScale) {
   ObjectKey dataSet = keys_.at(30);
   std::fill(dataSet.bytes.begin(), dataSet.bytes.begin() + 8, 0);
-  GeoPoint away = Deg(10.2, 59.2);
+  GeoPoint away = HighlightDeg(10.2, 59.2);
   view_.CenterAt(&away);
   EXPECT_EQ(view_.ShowChart("World", &dataSet), 1);
   EXPECT_EQ(view_.ShowChart(test::kS57Name, nullptr), E_INVALIDARG);
@@ -728,7 +728,7 @@ TEST_F(DangerHighlightTest, LegendRowsOfTheDrawnDatasets) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_GT(view_.FramesPresented(), 0u);
   std::vector<TMapLegendData> rows;
-  const GeoPoint at = Deg(10.05, 59.05);
+  const GeoPoint at = HighlightDeg(10.05, 59.05);
   ASSERT_TRUE(CollectLegendData(&view_, &rows, &at, true, true));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_TRUE(rows[0].atPosition);
@@ -739,7 +739,7 @@ TEST_F(DangerHighlightTest, LegendRowsOfTheDrawnDatasets) {
   ASSERT_FALSE(rows.empty());
   EXPECT_TRUE(rows[0].atPosition);
   EXPECT_EQ(rows[0].locationText, "at centre");
-  const GeoPoint own = Deg(10.06, 59.06);
+  const GeoPoint own = HighlightDeg(10.06, 59.06);
   ASSERT_TRUE(CollectLegendData(&view_, &rows, &own, true, false));
   EXPECT_EQ(rows[0].locationText, "at own ship");
   for (size_t i = 1; i < rows.size(); ++i) EXPECT_FALSE(rows[i].atPosition);
@@ -761,7 +761,7 @@ TEST(LegendNoaa, RowsAtAPositionAndAtTheOwnShip) {
   MapView view;
   ASSERT_EQ(view.Init(form->Handle, 31, nullptr), 1);
   TMapViewInitialValues values;
-  values.centre = Deg(-76.42, 38.92);
+  values.centre = HighlightDeg(-76.42, 38.92);
   values.scale = 80000;
   values.displayCategory = 2;
   ASSERT_EQ(manager.AddView(&view, &values), 1);
@@ -772,12 +772,12 @@ TEST(LegendNoaa, RowsAtAPositionAndAtTheOwnShip) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_GT(view.FramesPresented(), 0u);
   std::vector<TMapLegendData> rows;
-  const GeoPoint at = Deg(-76.43, 38.93);
+  const GeoPoint at = HighlightDeg(-76.43, 38.93);
   ASSERT_TRUE(CollectLegendData(&view, &rows, &at, true, true));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].legendText2, "US4MD81M.000");
   EXPECT_EQ(rows[0].chartScale > 0, true);
-  const GeoPoint own = Deg(-76.41, 38.91);
+  const GeoPoint own = HighlightDeg(-76.41, 38.91);
   ASSERT_TRUE(CollectLegendData(&view, &rows, &own, true, false));
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0].locationText, "at own ship");

@@ -19,7 +19,7 @@ namespace kovren {
 namespace {
 
 template <class Pred>
-bool WaitUntil(Pred pred, int ms = 10000) {
+bool WaitForScaleQuestion(Pred pred, int ms = 10000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -54,7 +54,7 @@ class ScaleQuestionsTest : public ::testing::Test {
     view_.BeginUpdate();
     view_.PutView(scale, c, 0, 0);
     view_.EndUpdate();
-    ASSERT_TRUE(WaitUntil([&] { return !view_.Drawing() && view_.IsViewUnchanged(0) == 1; }));
+    ASSERT_TRUE(WaitForScaleQuestion([&] { return !view_.Drawing() && view_.IsViewUnchanged(0) == 1; }));
   }
   test::ChartFolder folder_;
   MapManager manager_;
@@ -146,7 +146,7 @@ TEST_F(ScaleQuestionsTest, OffScreenPositionsAreTestedAgainstCoverage) {
 TEST_F(ScaleQuestionsTest, WithoutDatabasesTheQuestionsFallBack) {
   Start("");
   ASSERT_TRUE(view_.databases().empty());
-  ASSERT_TRUE(WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }));
+  ASSERT_TRUE(WaitForScaleQuestion([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }));
   EXPECT_EQ(view_.GetBestScale(&kApproach), view_.scale);
   EXPECT_EQ(view_.GetLargestChartScale(&kApproach, false), 0u);
   EXPECT_EQ(view_.CompareDrawnChartScales(), 0);

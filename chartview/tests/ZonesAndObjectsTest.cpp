@@ -34,7 +34,7 @@
 namespace kovren {
 namespace {
 
-GeoPoint Deg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint ZoneDeg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 TGeoPolygone Zone(std::initializer_list<GeoPoint> pts) {
   TGeoPolygone z;
@@ -44,11 +44,11 @@ TGeoPolygone Zone(std::initializer_list<GeoPoint> pts) {
 
 // A closed square zone of half-side h degrees around (lon, lat).
 TGeoPolygone Square(double lon, double lat, double h) {
-  return Zone({Deg(lon - h, lat - h), Deg(lon + h, lat - h), Deg(lon + h, lat + h), Deg(lon - h, lat + h),
-               Deg(lon - h, lat - h)});
+  return Zone({ZoneDeg(lon - h, lat - h), ZoneDeg(lon + h, lat - h), ZoneDeg(lon + h, lat + h), ZoneDeg(lon - h, lat + h),
+               ZoneDeg(lon - h, lat - h)});
 }
 
-zeza::GeoEdge Edge(std::vector<GeoPoint> pts) {
+zeza::GeoEdge ZoneEdge(std::vector<GeoPoint> pts) {
   zeza::GeoEdge e;
   e.points = std::move(pts);
   return e;
@@ -60,23 +60,23 @@ TEST(ZoneHitPointTest, WhatOfAnObjectLiesInTheZone) {
   const TGeoPolygone zone = Square(10.0, 60.0, 0.1);
   zeza::GeoGeometry point;
   point.kind = zeza::GEOKIND_POINT;
-  point.point = Deg(20.0, 0.0);  // a point object needs no zone test
+  point.point = ZoneDeg(20.0, 0.0);  // a point object needs no zone test
   zeza::GeoGeometry line;  // from the centre eastwards out of the zone
   line.kind = 2;
-  line.edges.push_back(Edge({Deg(10.0, 60.0), Deg(10.3, 60.0)}));
+  line.edges.push_back(ZoneEdge({ZoneDeg(10.0, 60.0), ZoneDeg(10.3, 60.0)}));
   zeza::GeoGeometry soundings;
   soundings.kind = zeza::GEOKIND_MULTIPOINT;
-  soundings.soundings = {{Deg(10.05, 60.05), 5.0},    // at the limit: a hit
-                         {Deg(10.02, 59.95), 5.5},    // deeper
-                         {Deg(11.0, 60.0), 1.0}};     // outside
+  soundings.soundings = {{ZoneDeg(10.05, 60.05), 5.0},    // at the limit: a hit
+                         {ZoneDeg(10.02, 59.95), 5.5},    // deeper
+                         {ZoneDeg(11.0, 60.0), 1.0}};     // outside
   zeza::GeoGeometry area;  // wholly around the zone: the zone's own points
   area.kind = 3;
   area.faces.resize(1);
   area.faces[0].rings.resize(1);
   area.faces[0].rings[0].edges.push_back(
-      Edge({Deg(9.0, 59.0), Deg(11.0, 59.0), Deg(11.0, 61.0), Deg(9.0, 61.0), Deg(9.0, 59.0)}));
+      ZoneEdge({ZoneDeg(9.0, 59.0), ZoneDeg(11.0, 59.0), ZoneDeg(11.0, 61.0), ZoneDeg(9.0, 61.0), ZoneDeg(9.0, 59.0)}));
   zeza::GeoGeometry away = soundings;
-  away.soundings = {{Deg(12.0, 60.0), 1.0}};
+  away.soundings = {{ZoneDeg(12.0, 60.0), 1.0}};
   const struct {
     const char* name;
     const zeza::GeoGeometry* g;
@@ -101,22 +101,22 @@ TEST(ZoneHitPointTest, WhatOfAnObjectLiesInTheZone) {
 }
 
 TEST(ZoneHitPointTest, HitsOnBothSidesOf180AverageAcrossIt) {
-  const TGeoPolygone zone = Zone({Deg(179.5, -0.5), Deg(-179.5, -0.5), Deg(-179.5, 0.5), Deg(179.5, 0.5),
-                                  Deg(179.5, -0.5)});
+  const TGeoPolygone zone = Zone({ZoneDeg(179.5, -0.5), ZoneDeg(-179.5, -0.5), ZoneDeg(-179.5, 0.5), ZoneDeg(179.5, 0.5),
+                                  ZoneDeg(179.5, -0.5)});
   zeza::GeoGeometry g;
   g.kind = zeza::GEOKIND_MULTIPOINT;
-  g.soundings = {{Deg(179.9, 0.0), 1.0}, {Deg(-179.9, 0.0), 1.0}};
+  g.soundings = {{ZoneDeg(179.9, 0.0), 1.0}, {ZoneDeg(-179.9, 0.0), 1.0}};
   GeoPoint at{};
   ASSERT_TRUE(ZoneHitPoint(zone, g, 5.0, &at));
   EXPECT_NEAR(std::fabs(nrm2deg(at.x)), 180.0, 1e-6);  // not 0 degrees
 }
 
 TEST(LoadGeoPolygonTest, ReplacesThePointsInOrder) {
-  TGeoPolygone target = Zone({Deg(1, 1)});
-  const TGeoPolygone source = Zone({Deg(2, 2), Deg(3, 3)});
+  TGeoPolygone target = Zone({ZoneDeg(1, 1)});
+  const TGeoPolygone source = Zone({ZoneDeg(2, 2), ZoneDeg(3, 3)});
   LoadGeoPolygon(&target, &source);
   EXPECT_EQ(std::vector<GeoPoint>(target.points().begin(), target.points().end()),
-            (std::vector<GeoPoint>{Deg(2, 2), Deg(3, 3)}));
+            (std::vector<GeoPoint>{ZoneDeg(2, 2), ZoneDeg(3, 3)}));
   LoadGeoPolygon(&target, nullptr);
   EXPECT_TRUE(target.empty());
 }
@@ -230,7 +230,7 @@ TEST_F(GdiRoutinesTest, PolygonRegionsThroughTheCanvasProjection) {
   auto projection = zeza::GeoProjection::Create();
   zeza::TGeoProjectionInit init;
   init.scale = 10000;
-  init.centre = Deg(10.0, 60.0);
+  init.centre = ZoneDeg(10.0, 60.0);
   init.pixelsPerMetreX = init.pixelsPerMetreY = 4000;
   ASSERT_EQ(projection->SetInit(&init), S_OK);
   zeza::GeoCanvas canvas;
@@ -238,8 +238,8 @@ TEST_F(GdiRoutinesTest, PolygonRegionsThroughTheCanvasProjection) {
   // A square of about 10 pixels around the centre (logical: y up).
   const double dLat = 5.0 * 10000 / 4000 / 1852.0 / 60.0;
   const double dLon = dLat / std::cos(60.0 * M_PI / 180.0);
-  const std::vector<GeoPoint> square{Deg(10.0 - dLon, 60.0 - dLat), Deg(10.0 + dLon, 60.0 - dLat),
-                                     Deg(10.0 + dLon, 60.0 + dLat), Deg(10.0 - dLon, 60.0 + dLat)};
+  const std::vector<GeoPoint> square{ZoneDeg(10.0 - dLon, 60.0 - dLat), ZoneDeg(10.0 + dLon, 60.0 - dLat),
+                                     ZoneDeg(10.0 + dLon, 60.0 + dLat), ZoneDeg(10.0 - dLon, 60.0 + dLat)};
   EXPECT_EQ(MakePolygonRegions({}, dc_, canvas, nullptr, nullptr), 0);
   EXPECT_EQ(MakePolygonRegions(square, dc_, canvas, nullptr, nullptr), 1);
   HRGN window = nullptr, logical = CreateRectRgn(0, 0, 1, 1);
@@ -304,7 +304,7 @@ class ZoneViewTest : public ::testing::Test {
     form_ = test::MakeViewForm(800, 600);
     ASSERT_EQ(view_.Init(form_->Handle, 27, nullptr), 1);
     TMapViewInitialValues values;
-    values.centre = Deg(10.65, 59.09);
+    values.centre = ZoneDeg(10.65, 59.09);
     values.scale = 50000;
     values.displayCategory = 2;
     ASSERT_EQ(manager_.AddView(&view_, &values), 1);
@@ -343,13 +343,13 @@ class ZoneViewTest : public ::testing::Test {
   com::ComPtr<zeza::IGeoDatabase> db_;
 };
 
-const GeoPoint kBuoy = Deg(10.675, 59.080);
-const GeoPoint kLight = Deg(10.659, 59.101);
+const GeoPoint kBuoy = ZoneDeg(10.675, 59.080);
+const GeoPoint kLight = ZoneDeg(10.659, 59.101);
 
 TEST_F(ZoneViewTest, ZoneWithinTheDepthAreaAndAroundTheIsland) {
   // The overview chart's depth area (10.40..10.90 E, 58.95..59.25 N) alone.
-  auto depthArea = ObjectAt(Deg(10.45, 59.00), 42);
-  auto island = ObjectAt(Deg(10.650, 59.099), 71);   // LNDARE Kovholmen
+  auto depthArea = ObjectAt(ZoneDeg(10.45, 59.00), 42);
+  auto island = ObjectAt(ZoneDeg(10.650, 59.099), 71);   // LNDARE Kovholmen
   ASSERT_TRUE(depthArea);
   ASSERT_TRUE(island);
   const struct {
@@ -361,7 +361,7 @@ TEST_F(ZoneViewTest, ZoneWithinTheDepthAreaAndAroundTheIsland) {
       {"inside the depth area", depthArea.get(), Square(10.45, 59.00, 0.005), false},
       {"across its west edge", depthArea.get(), Square(10.40, 59.00, 0.005), true},
       {"around the island (no zone point on it)", island.get(), Square(10.649, 59.099, 0.05), true},
-      {"a zone of one point", depthArea.get(), Zone({Deg(10.62, 59.07)}), true},
+      {"a zone of one point", depthArea.get(), Zone({ZoneDeg(10.62, 59.07)}), true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsZoneNotWithinArea(&c.zone, c.area), c.notWithin) << c.name;
   EXPECT_TRUE(IsZoneNotWithinArea(nullptr, depthArea.get()));
@@ -393,7 +393,7 @@ TEST_F(ZoneViewTest, PublishedRecordGivesTheZoneAndCentresOnItsObjects) {
   EXPECT_EQ(local->Count(), 0u);
   std::unique_ptr<GeoPoint[]> zone(view_.GetAntiGroundingZone(&count));
   ASSERT_EQ(count, 5);
-  EXPECT_EQ(zone[2], Deg(10.685, 59.090));
+  EXPECT_EQ(zone[2], ZoneDeg(10.685, 59.090));
   // The buoy is in the hazard list, not the contour list.
   EXPECT_FALSE(view_.FindRouteCheckResult(buoyKey, true, 0, 0, 0));
   EXPECT_TRUE(view_.FindRouteCheckResult(buoyKey, false, 0, 0, 0));
@@ -407,7 +407,7 @@ TEST_F(ZoneViewTest, PublishedRecordGivesTheZoneAndCentresOnItsObjects) {
   piece->zone = Square(10.675, 59.080, 0.01);
   piece->contourEntries.push_back({db_, buoyKey});
   view_.SetRouteHighlight(2, 4, 1, piece);
-  GeoPoint elsewhere = Deg(10.65, 59.09);
+  GeoPoint elsewhere = ZoneDeg(10.65, 59.09);
   view_.CenterAt(&elsewhere);
   EXPECT_FALSE(view_.FindRouteCheckResult(buoyKey, true, 1, 4, 1));  // route 1 has none
   EXPECT_FALSE(view_.FindRouteCheckResult(buoyKey, true, 2, 4, 2));  // no such piece
@@ -490,11 +490,11 @@ TEST_F(ZoneViewTest, ViewingDateRange) {
 TEST_F(ZoneViewTest, ObjectsByKeyShowAndGeometry) {
   ObjectKey lightKey, islandKey;
   ASSERT_TRUE(ObjectAt(kLight, 75, &lightKey));
-  auto island = ObjectAt(Deg(10.650, 59.099), 71, &islandKey);
+  auto island = ObjectAt(ZoneDeg(10.650, 59.099), 71, &islandKey);
   ASSERT_TRUE(island);
   ObjectKey contourKey, soundingsKey;
-  ASSERT_TRUE(ObjectAt(Deg(11.07, 59.55), 43, &contourKey));
-  ASSERT_TRUE(ObjectAt(Deg(11.061, 59.501), 129, &soundingsKey));
+  ASSERT_TRUE(ObjectAt(ZoneDeg(11.07, 59.55), 43, &contourKey));
+  ASSERT_TRUE(ObjectAt(ZoneDeg(11.061, 59.501), 129, &soundingsKey));
   com::ComPtr<zeza::IGeoObject> o;
   EXPECT_EQ(view_.FindObjectById(lightKey, nullptr), E_INVALIDARG);
   ObjectKey unknown;
@@ -566,10 +566,10 @@ TEST_F(ZoneViewTest, ChartScaleAtAPosition) {
     uint32_t scale;
   } cases[] = {
       {kBuoy, 22000},                  // the approach chart
-      {Deg(10.45, 59.00), 90000},      // the overview chart only
-      {Deg(-40.0, 10.0), 0},           // no chart
-      {Deg(11.02, 59.51), 12000},      // compiled at a larger scale
-      {Deg(11.08, 59.55), 30000},      // the rest of that cell
+      {ZoneDeg(10.45, 59.00), 90000},      // the overview chart only
+      {ZoneDeg(-40.0, 10.0), 0},           // no chart
+      {ZoneDeg(11.02, 59.51), 12000},      // compiled at a larger scale
+      {ZoneDeg(11.08, 59.55), 30000},      // the rest of that cell
   };
   for (const auto& c : cases) {
     view_.CenterAt(&c.at);
@@ -582,7 +582,7 @@ TEST_F(ZoneViewTest, ChartScaleAtAPosition) {
 TEST_F(ZoneViewTest, DatasetReadersAndClassTests) {
   auto light = ObjectAt(kLight, 75);
   auto buoy = ObjectAt(kBuoy, 17);
-  auto depthArea = ObjectAt(Deg(10.62, 59.07), 42);
+  auto depthArea = ObjectAt(ZoneDeg(10.62, 59.07), 42);
   ASSERT_TRUE(light && buoy && depthArea);
   com::ComPtr<zeza::IGeoDataSet> ds;
   ASSERT_EQ(light->GetDataSet(ds.ReleaseAndGetAddressOf()), S_OK);
@@ -612,7 +612,7 @@ TEST_F(ZoneViewTest, ReloadBaseAfterAnImportKeepsOneEntryInTheView) {
   // A cell imported into the store while the manager has it open (as the
   // loader does; the open store sees it at once), then ReloadBase: the view
   // keeps one entry of the database and answers from the new cell.
-  const GeoPoint there = Deg(12.05, 60.03);
+  const GeoPoint there = ZoneDeg(12.05, 60.03);
   {
     auto writer = zeza::GeoDatabase::Create();
     ASSERT_EQ(writer->OpenFolder(folder_.charts().string(), test::kS57Name, false), S_OK);

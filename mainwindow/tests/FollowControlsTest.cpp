@@ -38,7 +38,7 @@ namespace {
 
 using namespace vcl;
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint FollowAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 class FollowControlsTest : public testing::StartedWindowTest {
  protected:
@@ -49,14 +49,14 @@ class FollowControlsTest : public testing::StartedWindowTest {
   }
   // What a previous run left in the position sources: start-up clears it.
   void BeforeStart() override {
-    PositionSources[0].pos = At(60, 5);
+    PositionSources[0].pos = FollowAt(60, 5);
     PositionSources[1].fixQuality = 2;
     OwnShipState.ownSourceIndex = 1;
   }
   void SetUp() override {
     StartWindow();
     if (HasFatalFailure()) return;
-    GeoPoint centre = At(59.0, 10.6);
+    GeoPoint centre = FollowAt(59.0, 10.6);
     for (MapView* v : {form_->mainView(), form_->overview()}) {
       v->BeginUpdate();
       v->CenterAt(&centre);
@@ -231,8 +231,8 @@ TEST_F(FollowControlsTest, PositionLossWithInputShowsTheDeadReckoningPanel) {
 // dotted; in Auto mode it does not.
 TEST_F(FollowControlsTest, LookAheadZoneOnTheOverviewOutsideAuto) {
   form_->positionKnown = true;
-  OwnShipPoint = At(59.0, 10.6);
-  const GeoPoint zone[5] = {At(59.0, 10.58), At(59.05, 10.56), At(59.06, 10.6), At(59.05, 10.64), At(59.0, 10.62)};
+  OwnShipPoint = FollowAt(59.0, 10.6);
+  const GeoPoint zone[5] = {FollowAt(59.0, 10.58), FollowAt(59.05, 10.56), FollowAt(59.06, 10.6), FollowAt(59.05, 10.64), FollowAt(59.0, 10.62)};
   for (int k = 0; k < 5; ++k) LookAheadZonePoints[k] = zone[k];
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);

@@ -56,7 +56,7 @@ namespace {
 using namespace vcl;
 using zeza::s52::Colour;
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint OverlayAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 TColor Token(int c) { return static_cast<TColor>(OverlayColour(c)); }
 
@@ -102,7 +102,7 @@ class InfoOverlayWindowTest : public testing::StartedWindowTest {
   void Scale(double scale, int level, double rotation = 0) {
     MapView* view = form_->mainView();
     view->BeginUpdate();
-    GeoPoint centre = At(59.0, 10.6);
+    GeoPoint centre = OverlayAt(59.0, 10.6);
     view->CenterAt(&centre);
     view->SetScale(scale, 0);
     view->SetRotation(rotation);
@@ -166,7 +166,7 @@ TEST_F(InfoOverlayWindowTest, QuickPassLeavesOutLabelBarArrowAndNotices) {
   }
 }
 
-// At level 8 on a north-up chart the bar at the left edge alternates
+// OverlayAt level 8 on a north-up chart the bar at the left edge alternates
 // DNGHL and window-coloured segments of one minute of latitude (a mile);
 // on a turned chart the segments are stacked from 30 pixels above the
 // bottom; with course-up display the view's own indicator is drawn instead.
@@ -307,7 +307,7 @@ TEST_F(PlainCanvasTest, ScaleBarStepsAndExtents) {
 // anchor in UINFB, DNGHL while the anchor drags; nothing with the anchor up
 // or the watch off.
 TEST_F(InfoOverlayWindowTest, AnchorWatchCircle) {
-  const GeoPoint anchor = At(59.0, 10.6);
+  const GeoPoint anchor = OverlayAt(59.0, 10.6);
   Settings.anchorPos = anchor;
   Settings.anchor_range = 50;
   const struct {
@@ -356,8 +356,8 @@ TEST_F(InfoOverlayWindowTest, AnchorWatchCircle) {
 // of area 2 in DNGHL at 1:1,000,000, nothing at 1:300,000.
 TEST_F(InfoOverlayWindowTest, WeatherHatchingOnlyAtSmallScales) {
   WeatherAreas[1].shown = true;
-  WeatherAreas[1].first = At(59.2, 10.3);
-  WeatherAreas[1].second = At(58.8, 10.9);
+  WeatherAreas[1].first = OverlayAt(59.2, 10.3);
+  WeatherAreas[1].second = OverlayAt(58.8, 10.9);
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
@@ -399,7 +399,7 @@ TEST_F(InfoOverlayWindowTest, RouteLengthAndPendingCheck) {
   R_typ& r = PrimaryRoute;
   r = R_typ{};
   r.number = 7;
-  const GeoPoint points[] = {At(59.0, 10.56), At(59.0, 10.62), At(59.025, 10.65)};
+  const GeoPoint points[] = {OverlayAt(59.0, 10.56), OverlayAt(59.0, 10.62), OverlayAt(59.025, 10.65)};
   for (const GeoPoint& p : points) r.wp[r.count++].pos = p;
   double sum = 0;
   for (int i = 0; i + 1 < r.count; ++i) {
@@ -435,7 +435,7 @@ TEST_F(InfoOverlayWindowTest, RouteLengthAndPendingCheck) {
 // of and below it, right of and above it in the side toolbar layout) and
 // the floating EBL and VRM origins.
 TEST_F(InfoOverlayWindowTest, ToolPointsFollowTheChart) {
-  const GeoPoint start = At(59.005, 10.59), ebl = At(58.995, 10.61), vrm = At(59.01, 10.62);
+  const GeoPoint start = OverlayAt(59.005, 10.59), ebl = OverlayAt(58.995, 10.61), vrm = OverlayAt(59.01, 10.62);
   BearingTools_typ& t = BearingTools;
   t.fromPoint = true;
   t.anchorGeo = start;
@@ -449,7 +449,7 @@ TEST_F(InfoOverlayWindowTest, ToolPointsFollowTheChart) {
     UseToolBar2 = side;
     MapView* view = form_->mainView();
     view->BeginUpdate();
-    GeoPoint centre = At(59.0, centreLon);
+    GeoPoint centre = OverlayAt(59.0, centreLon);
     view->CenterAt(&centre);
     view->EndUpdate(false);
     ShowNewFrame();
@@ -470,7 +470,7 @@ TEST_F(InfoOverlayWindowTest, ToolPointsFollowTheChart) {
 // While the position dialog shows, a DNGHL cross with a ring marks the
 // cursor's position on the chart picture; hidden, nothing.
 TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
-  const GeoPoint at = At(59.004, 10.607);
+  const GeoPoint at = OverlayAt(59.004, 10.607);
   BearingTools.cursorGeo = at;
   PositionDlg = new TPositionDlg(nullptr);
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
@@ -504,9 +504,9 @@ TEST_F(InfoOverlayWindowTest, CursorCrossWhileThePositionDialogShows) {
 // nothing with neither; on the overlay bitmap and on MapBox.
 TEST_F(InfoOverlayWindowTest, LookAheadZoneOnTheChartWithItsHits) {
   form_->positionKnown = true;
-  OwnShipPoint = At(59.0, 10.6);
-  const GeoPoint zone[5] = {At(59.0, 10.59), At(59.01, 10.585), At(59.012, 10.6), At(59.01, 10.615),
-                            At(59.0, 10.61)};
+  OwnShipPoint = OverlayAt(59.0, 10.6);
+  const GeoPoint zone[5] = {OverlayAt(59.0, 10.59), OverlayAt(59.01, 10.585), OverlayAt(59.012, 10.6), OverlayAt(59.01, 10.615),
+                            OverlayAt(59.0, 10.61)};
   for (int k = 0; k < 5; ++k) LookAheadZonePoints[k] = zone[k];
   LookAheadZoneValid = true;
   const struct {

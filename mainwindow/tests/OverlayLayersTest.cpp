@@ -110,7 +110,7 @@ TEST(RedrawStartTest, ModesOfTheRedrawRectangle) {
       {true, false, 0, false, true, true, false, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.full << c.replay << c.hold << c.courseUp << c.dragging);
+    SCOPED_TRACE(::testing::Message() << c.full << c.replay << c.hold << c.courseUp << c.dragging);
     const RedrawStart s = ChooseRedrawStart(c.full, c.replay, c.hold, c.courseUp, c.dragging, ship, view);
     EXPECT_EQ(s.full, c.wantFull);
     EXPECT_EQ(s.setRect, c.wantSet);

@@ -22,7 +22,7 @@
 namespace kovren {
 namespace {
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint ActivationAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 TEST(RouteActivationTest, RatesOfTurn) {
   const struct {
@@ -67,7 +67,7 @@ TEST(RouteActivationTest, RatesOfTurnOfARouteTakeItsDefaults) {
 class ToWaypointTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const GeoPoint points[] = {At(59, 10), At(59, 10.5), At(59.25, 10.5)};
+    const GeoPoint points[] = {ActivationAt(59, 10), ActivationAt(59, 10.5), ActivationAt(59.25, 10.5)};
     r_.count = 3;
     for (int i = 0; i < 3; ++i) r_.wp[i].pos = points[i];
     for (int i = 0; i < 2; ++i) {
@@ -89,13 +89,13 @@ TEST_F(ToWaypointTest, TheNearestWaypointAheadIsChosen) {
     double heading;
     int to;
   } cases[] = {
-      {"far behind the first waypoint, heading for it", At(59, 9.0), 90, 0},
-      {"on the first leg, nearer its start", At(59, 10.2), 90, 0},
-      {"on the first leg, near its end", At(59, 10.45), 90, 1},
+      {"far behind the first waypoint, heading for it", ActivationAt(59, 9.0), 90, 0},
+      {"on the first leg, nearer its start", ActivationAt(59, 10.2), 90, 0},
+      {"on the first leg, near its end", ActivationAt(59, 10.45), 90, 1},
       // Waypoint 2's inbound leg runs east, 90 degrees off the heading: it
       // is behind the ship however near.
-      {"past the turn, heading north", At(59.05, 10.5), 0, 2},
-      {"heading back west", At(59, 10.45), 270, 0},
+      {"past the turn, heading north", ActivationAt(59.05, 10.5), 0, 2},
+      {"heading back west", ActivationAt(59, 10.45), 270, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ChooseToWaypoint(r_, c.ship, c.heading), c.to) << c.what;
 }
@@ -103,9 +103,9 @@ TEST_F(ToWaypointTest, TheNearestWaypointAheadIsChosen) {
 TEST_F(ToWaypointTest, EqualDistancesKeepTheFirstAndAnEmptyRouteGivesZero) {
   r_.wp[1].pos = r_.wp[0].pos;
   r_.wp[0].course = 0;
-  EXPECT_EQ(ChooseToWaypoint(r_, At(58.9, 10), 0), 0);
+  EXPECT_EQ(ChooseToWaypoint(r_, ActivationAt(58.9, 10), 0), 0);
   R_typ empty;
-  EXPECT_EQ(ChooseToWaypoint(empty, At(59, 10), 0), 0);
+  EXPECT_EQ(ChooseToWaypoint(empty, ActivationAt(59, 10), 0), 0);
 }
 
 TEST(RouteActivationTest, InfoTextTags) {

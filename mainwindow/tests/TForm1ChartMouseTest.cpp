@@ -54,9 +54,9 @@ namespace {
 
 using namespace vcl;
 
-constexpr double kLat = 59.0, kLon = 10.6;
+constexpr double kMouseLat = 59.0, kMouseLon = 10.6;
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint MouseAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 class ChartMouseTest : public testing::StartedWindowTest {
  protected:
@@ -76,7 +76,7 @@ class ChartMouseTest : public testing::StartedWindowTest {
     StartWindow();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(ChartsReady);
-    CentreMainView(kLat, kLon);
+    CentreMainView(kMouseLat, kMouseLon);
     view_ = form_->mainView();
     ChartClickLink.showTarget = [this] { shownTargets_.push_back(SelectedTargetIndex); };
     if (!CM93Inspector) {
@@ -369,7 +369,7 @@ TEST_F(ChartMouseTest, EdgeAndMiddleClicksRecentre) {
                {crDefault, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cursor);
-    GeoPoint centre = At(kLat, kLon);
+    GeoPoint centre = MouseAt(kMouseLat, kMouseLon);
     view_->CenterAt(&centre);
     form_->scaleLevel = 6;
     form_->MapBox->Cursor = c.cursor;
@@ -457,7 +457,7 @@ TEST_F(ChartMouseTest, QueryCyclesThroughOverlappingObjects) {
 // ends, dead reckoning takes the position; with the button up the symbol
 // is only reported.
 TEST_F(ChartMouseTest, PositionSymbolFixesTheOwnShip) {
-  const GeoPoint fix = At(kLat + 0.01, kLon + 0.02);
+  const GeoPoint fix = MouseAt(kMouseLat + 0.01, kMouseLon + 0.02);
   ChartClickLink.pickUserObject = [&](UserObjectPick category, POINT, GeoPoint) {
     UserObjectHit hit;
     if (category != UserObjectPick::Symbols) return hit;
@@ -574,7 +574,7 @@ TEST_F(ChartMouseTest, OverviewClicks) {
   if (form_->WpPanel) form_->WpPanel->Visible = false;
   OwnShipState.ownLat = 59.2;
   OwnShipState.ownLon = 10.9;
-  const GeoPoint away = At(58.0, 9.0);
+  const GeoPoint away = MouseAt(58.0, 9.0);
   const struct {
     TMouseButton button;
     int level, after;
@@ -605,7 +605,7 @@ TEST_F(ChartMouseTest, OverviewClicks) {
 // metres (0.05 NM is 93 m), else in NM; with the metric flag in km; the
 // unit buttons follow.
 TEST_F(ChartMouseTest, CursorDistanceReadout) {
-  const GeoPoint own = At(kLat, kLon);
+  const GeoPoint own = MouseAt(kMouseLat, kMouseLon);
   const struct {
     double northNm;
     bool metric;
@@ -618,7 +618,7 @@ TEST_F(ChartMouseTest, CursorDistanceReadout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.northNm);
     form_->readouts.cursorMetric = c.metric;
-    const GeoPoint to = At(kLat + c.northNm / 60, kLon);
+    const GeoPoint to = MouseAt(kMouseLat + c.northNm / 60, kMouseLon);
     form_->ShowBearingDistance(own, to, 1);
     EXPECT_EQ(form_->readouts.txCursDst->Caption.get(), c.text);
     EXPECT_EQ(form_->readouts.btnBrgNm->Caption.get(), c.unit);
@@ -635,8 +635,8 @@ TEST_F(ChartMouseTest, EblReadoutsOfTheBearingTool) {
   BearingTools_typ& t = BearingTools;
   form_->BearingBtn->Down = true;
   t.fromPoint = true;
-  t.anchorGeo = At(kLat, kLon);
-  t.cursorGeo = At(kLat + 0.6 / 60, kLon);
+  t.anchorGeo = MouseAt(kMouseLat, kMouseLon);
+  t.cursorGeo = MouseAt(kMouseLat + 0.6 / 60, kMouseLon);
   t.crossPanelShown = true;
   const struct {
     const char* typed;
@@ -653,8 +653,8 @@ TEST_F(ChartMouseTest, EblReadoutsOfTheBearingTool) {
     EXPECT_EQ(r.btnEblNm->Caption.get(), "NM");
   }
   // Relative to a heading of 20: the cursor bearing 000 reads 340.
-  OwnShipState.ownLat = kLat;
-  OwnShipState.ownLon = kLon;
+  OwnShipState.ownLat = kMouseLat;
+  OwnShipState.ownLon = kMouseLon;
   OwnShipState.heading = 20;
   r.cursorRelative = true;
   form_->UpdateCursorBearing(false);
@@ -667,28 +667,28 @@ TEST_F(ChartMouseTest, EblReadoutsOfTheBearingTool) {
 // the anchor point; the CPA of a point passed abeam.
 TEST_F(ChartMouseTest, EtaAndCpaReadouts) {
   CursorReadouts& r = form_->readouts;
-  const GeoPoint own = At(kLat, kLon);
-  OwnShipState.ownLat = kLat;
-  OwnShipState.ownLon = kLon;
+  const GeoPoint own = MouseAt(kMouseLat, kMouseLon);
+  OwnShipState.ownLat = kMouseLat;
+  OwnShipState.ownLon = kMouseLon;
   OwnShipState.ownCog = 0;
   r.EtaPanel->Visible = true;
   r.txEtaEta->Caption = "x";
   OwnShipState.ownSog = 1.0f;
-  form_->ShowBearingDistance(own, At(kLat + 0.5 / 60, kLon), 1);
+  form_->ShowBearingDistance(own, MouseAt(kMouseLat + 0.5 / 60, kMouseLon), 1);
   EXPECT_EQ(r.txEtaEta->Caption.get(), "x");
   OwnShipState.ownSog = 10;
   BearingTools.fromPoint = true;
-  form_->ShowBearingDistance(own, At(kLat + 5.0 / 60, kLon), 1);
+  form_->ShowBearingDistance(own, MouseAt(kMouseLat + 5.0 / 60, kMouseLon), 1);
   EXPECT_EQ(r.txEtaEta->Caption.get(), "30 min.");
-  form_->ShowBearingDistance(own, At(kLat + 15.0 / 60, kLon), 1);
+  form_->ShowBearingDistance(own, MouseAt(kMouseLat + 15.0 / 60, kMouseLon), 1);
   EXPECT_EQ(r.txEtaEta->Caption.get(), "1.5  h.");
   BearingTools.fromPoint = false;
-  form_->ShowBearingDistance(own, At(kLat + 5.0 / 60, kLon), 1);
+  form_->ShowBearingDistance(own, MouseAt(kMouseLat + 5.0 / 60, kMouseLon), 1);
   EXPECT_EQ(r.txEtaEta->Caption.get().rfind("ETA: ", 0), 0u);
   r.EtaPanel->Visible = false;
   r.CpaPanel->Visible = true;
   // A point 1 NM east of a ship heading north at 10 kn: CPA 1 NM now.
-  form_->ShowBearingDistance(own, At(kLat, kLon + 1.0 / 60 / std::cos(kLat * M_PI / 180)), 1);
+  form_->ShowBearingDistance(own, MouseAt(kMouseLat, kMouseLon + 1.0 / 60 / std::cos(kMouseLat * M_PI / 180)), 1);
   EXPECT_NEAR(std::stod(r.txCpaCpa->Caption.get()), 1.0, 0.011);
   EXPECT_EQ(r.txCpaCpa->Caption.get().substr(4), " NM");
   EXPECT_EQ(r.txCpaTcpa->Caption.get().substr(r.txCpaTcpa->Caption.get().size() - 3), "min");
@@ -719,7 +719,7 @@ TEST_F(ChartMouseTest, WestLongitudeShiftsTheLabelOnce) {
     int shift;
   } steps[] = {{10, 0}, {-1, 7}, {-2, 7}, {0, 7}, {3, 0}, {4, 0}};
   for (const auto& s : steps) {
-    form_->ShowCursorPosition(deg2nrm(s.lonDeg), deg2nrm(kLat));
+    form_->ShowCursorPosition(deg2nrm(s.lonDeg), deg2nrm(kMouseLat));
     EXPECT_EQ(lon->Left.get(), left + s.shift) << s.lonDeg;
   }
   EXPECT_EQ(lon->Caption.get(), FormatLatLon(4 * 600000, true));

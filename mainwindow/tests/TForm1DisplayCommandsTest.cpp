@@ -158,7 +158,7 @@ TEST(ScaleStatusTest, LooksAndHints) {
 
 // --- the started window -------------------------------------------------------------
 
-constexpr double kLon = 10.65, kLat = 59.09;  // on the 1:22,000 approach chart
+constexpr double kCommandsLon = 10.65, kCommandsLat = 59.09;  // on the 1:22,000 approach chart
 // The chart manager's palette numbers of day, dusk and night.
 constexpr int kPalettes[3] = {0, 3, 4};
 constexpr int kDuskPalette = kPalettes[1], kNightPalette = kPalettes[2];
@@ -200,7 +200,7 @@ class DisplayCommandsTest : public testing::StartedWindowTest {
   }
   // The main view at the chart's middle and at a scale.
   void Place(double scale) {
-    const GeoPoint centre{deg2nrm(kLon), deg2nrm(kLat)};
+    const GeoPoint centre{deg2nrm(kCommandsLon), deg2nrm(kCommandsLat)};
     view_->BeginUpdate();
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);

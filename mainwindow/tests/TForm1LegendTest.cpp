@@ -25,7 +25,7 @@ namespace {
 
 using namespace vcl;
 
-constexpr double kLon = 10.65, kLat = 59.09;  // on the 1:22,000 approach chart
+constexpr double kLegendLon = 10.65, kLegendLat = 59.09;  // on the 1:22,000 approach chart
 
 class LegendWindowTest : public testing::StartedWindowTest {
  protected:
@@ -56,7 +56,7 @@ class LegendWindowTest : public testing::StartedWindowTest {
   }
   // The main view at the chart's middle and a scale, drawn, and the tick
   // that takes the new frame.
-  void Place(double scale, double lon = kLon, double lat = kLat) {
+  void Place(double scale, double lon = kLegendLon, double lat = kLegendLat) {
     const GeoPoint centre{deg2nrm(lon), deg2nrm(lat)};
     view_->BeginUpdate();
     view_->CenterAt(&centre);
@@ -123,7 +123,7 @@ TEST_F(LegendWindowTest, SeveralCellsHighlightTheShownOne) {
 
 TEST_F(LegendWindowTest, PickReportDescribesTheCellAtThePickedPosition) {
   Place(10000);
-  ChartPointer.pickReportPoint = GeoPoint{deg2nrm(kLon), deg2nrm(kLat)};
+  ChartPointer.pickReportPoint = GeoPoint{deg2nrm(kLegendLon), deg2nrm(kLegendLat)};
   Legend->pickReport = true;
   Legend->Show();
   ASSERT_TRUE(Legend->pickRow.atPosition);

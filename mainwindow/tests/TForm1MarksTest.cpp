@@ -32,7 +32,7 @@
 namespace kovren {
 namespace {
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint MarksAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 int32_t UnitsOf(double degrees) { return static_cast<int32_t>(std::lround(degrees * kUnitsPerDegree)); }
 
 class TForm1MarksTest : public ::testing::Test {
@@ -131,7 +131,7 @@ TEST_F(TForm1MarksTest, MarksAreStoredWithTheirNameAndDialog) {
     MarkLink.automaticFixRunning = [&] { return c.automaticFix; };
     lat += 0.01;
     const size_t before = Objects(kObjSymbol).size();
-    Form().AddFixPoint(At(lat, 10.5), c.symbol, 0, c.colour);
+    Form().AddFixPoint(MarksAt(lat, 10.5), c.symbol, 0, c.colour);
     const std::vector<IdRecord> marks = Objects(kObjSymbol);
     ASSERT_EQ(marks.size(), before + 1);
     const IdRecord& m = marks.back();
@@ -147,13 +147,13 @@ TEST_F(TForm1MarksTest, MarksAreStoredWithTheirNameAndDialog) {
   }
   // A given time is the ship's time of that moment.
   const double when = util::EncodeDate(2026, 3, 4) + util::EncodeTime(5, 6, 7, 0);
-  Form().AddFixPoint(At(58, 11), 20, when, 5);
+  Form().AddFixPoint(MarksAt(58, 11), 20, when, 5);
   EXPECT_EQ(Objects(kObjSymbol).back().time, static_cast<uint32_t>(DateTimeToUnixTime(when, false)));
 }
 
 TEST_F(TForm1MarksTest, ASecondObjectAtOnePlaceMovesOneUnitEast) {
-  Form().AddFixPoint(At(60, 5), kMobSymbol, 0, kMobColour);
-  Form().AddFixPoint(At(60, 5), kMobSymbol, 0, kMobColour);
+  Form().AddFixPoint(MarksAt(60, 5), kMobSymbol, 0, kMobColour);
+  Form().AddFixPoint(MarksAt(60, 5), kMobSymbol, 0, kMobColour);
   std::vector<IdRecord> marks = Objects(kObjSymbol);
   ASSERT_EQ(marks.size(), 2u) << "no mark is lost";
   EXPECT_EQ(marks[1].lon1, marks[0].lon1 + 1);
@@ -162,7 +162,7 @@ TEST_F(TForm1MarksTest, ASecondObjectAtOnePlaceMovesOneUnitEast) {
   // Lines: the same without the stop flag; with it the point is refused.
   for (bool stop : {false, false, true}) {
     RouteEdit.editPointIndex = 1;
-    const bool stored = Form().AddUserObjectPoint(At(61, 6), kObjLine, stop);
+    const bool stored = Form().AddUserObjectPoint(MarksAt(61, 6), kObjLine, stop);
     EXPECT_EQ(stored, !stop);
   }
   const std::vector<IdRecord> lines = Objects(kObjLine);
@@ -173,10 +173,10 @@ TEST_F(TForm1MarksTest, ASecondObjectAtOnePlaceMovesOneUnitEast) {
 TEST_F(TForm1MarksTest, AFailureOtherThanADuplicatePlaceIsReportedNotRetried) {
   UserDb.id.Close();  // every add now fails with "not open"
   RouteEdit.editPointIndex = 1;
-  EXPECT_FALSE(Form().AddUserObjectPoint(At(61, 6), kObjLine, false));
+  EXPECT_FALSE(Form().AddUserObjectPoint(MarksAt(61, 6), kObjLine, false));
   EXPECT_EQ(IdBuffer.lon1, UnitsOf(6)) << "no east moves for a file that is not open";
   QueryDlg->Hide();
-  Form().AddFixPoint(At(61, 6), 12, 0, 3);
+  Form().AddFixPoint(MarksAt(61, 6), 12, 0, 3);
   EXPECT_FALSE(QueryDlg->Visible) << "a mark that was not stored opens no dialog";
 }
 
@@ -184,7 +184,7 @@ TEST_F(TForm1MarksTest, SelectionByColourShowsTheNewColour) {
   UserObjectSelection.byColour = true;
   UserObjectSelection.colours = 0x01;
   UserObjectSelection.symbolsShown = false;
-  Form().AddFixPoint(At(59, 10), 12, 0, 3);
+  Form().AddFixPoint(MarksAt(59, 10), 12, 0, 3);
   EXPECT_EQ(UserObjectSelection.colours, 0x05);
   EXPECT_TRUE(UserObjectSelection.symbolsShown);
   EXPECT_TRUE(Form().chartRedrawRequested);
@@ -195,7 +195,7 @@ TEST_F(TForm1MarksTest, SelectionByColourShowsTheNewColour) {
   UserObjectSelection.linesShown = true;
   RouteEdit.lineColour = 1;
   RouteEdit.editPointIndex = 1;
-  ASSERT_TRUE(Form().AddUserObjectPoint(At(59.5, 10), kObjLine, false));
+  ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(59.5, 10), kObjLine, false));
   EXPECT_FALSE(Form().chartRedrawRequested);
 }
 
@@ -206,7 +206,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   RouteEdit.lineColour = 2;
   for (int i = 1; i <= 3; ++i) {
     RouteEdit.editPointIndex = i;
-    ASSERT_TRUE(Form().AddUserObjectPoint(At(59 + i * 0.01, 10), kObjLine, false));
+    ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(59 + i * 0.01, 10), kObjLine, false));
     if (i == 1) EXPECT_TRUE(QueryDlg->Visible) << "a new line opens its dialog";
   }
   EXPECT_FALSE(QueryDlg->Visible) << "later points hide it";
@@ -228,12 +228,12 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   QueryDlg->Hide();
   for (int i = 1; i <= 2; ++i) {
     RouteEdit.editPointIndex = i;
-    ASSERT_TRUE(Form().AddUserObjectPoint(At(58, 9 + i * 0.1), kObjRoute, false));
+    ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(58, 9 + i * 0.1), kObjRoute, false));
   }
   const uint32_t routeId = static_cast<uint32_t>(PrimaryRoute.number);
   EXPECT_GE(routeId, 1u);
   EXPECT_EQ(PrimaryRoute.count, 2);
-  EXPECT_EQ(PrimaryRoute.wp[1].pos, At(58, 9.2));
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, MarksAt(58, 9.2));
   const std::vector<PointRecord> waypoints = Points(routeId);
   ASSERT_EQ(waypoints.size(), 2u);
   EXPECT_EQ(waypoints[0].w[kPtTurnRadius], 50);
@@ -244,7 +244,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
 
   // A search pattern stored as lines is named so.
   RouteEdit.editPointIndex = 1;
-  ASSERT_TRUE(Form().AddUserObjectPoint(At(57, 8), 13, false));
+  ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(57, 8), 13, false));
   EXPECT_EQ(Objects(kObjLine).back().Name(), "S.A.R.");
 
   // A generated route's point: a route named after the route record, its
@@ -254,7 +254,7 @@ TEST_F(TForm1MarksTest, PolygonsRoutesAndSearchPatterns) {
   std::strcpy(PrimaryRoute.name, "Generated");
   MarkLink.generatedLegValue = [] { return uint16_t{321}; };
   RouteEdit.editPointIndex = 1;
-  ASSERT_TRUE(Form().AddUserObjectPoint(At(56, 7), 9, false));
+  ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(56, 7), 9, false));
   const IdRecord generated = Objects(kObjRoute).back();
   EXPECT_EQ(generated.Name(), "Generated");
   EXPECT_EQ(generated.id, static_cast<uint32_t>(PrimaryRoute.number));
@@ -268,7 +268,7 @@ TEST_F(TForm1MarksTest, ARouteShownReversedMirrorsTheRemovalAndMovesItsSlots) {
   GeoPoint stored[6];
   for (int i = 1; i <= 5; ++i) {
     RouteEdit.editPointIndex = i;
-    stored[i] = At(57 + i * 0.1, 9);
+    stored[i] = MarksAt(57 + i * 0.1, 9);
     ASSERT_TRUE(Form().AddUserObjectPoint(stored[i], kObjRoute, false));
   }
   const uint32_t id = static_cast<uint32_t>(PrimaryRoute.number);
@@ -292,7 +292,7 @@ TEST_F(TForm1MarksTest, ARouteShownReversedMirrorsTheRemovalAndMovesItsSlots) {
   // legs of the one before it.
   PrimaryRoute.count = 4;
   PrimaryRoute.wp[1].speed = 77;
-  BearingTools.anchorGeo = At(57.25, 9);
+  BearingTools.anchorGeo = MarksAt(57.25, 9);
   Form().RenumberStoredWaypoints(2, true);
   points = Points(id);
   ASSERT_EQ(points.size(), 5u);
@@ -308,7 +308,7 @@ TEST_F(TForm1MarksTest, ALineBeingEditedIsRenumberedWithoutTouchingTheRoute) {
   // A route with an attached object at waypoint index 1.
   for (int i = 1; i <= 3; ++i) {
     RouteEdit.editPointIndex = i;
-    ASSERT_TRUE(Form().AddUserObjectPoint(At(55, 9 + i * 0.1), kObjRoute, false));
+    ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(55, 9 + i * 0.1), kObjRoute, false));
   }
   IdBuffer = {};
   IdBuffer.type = kObjRouteAttached;
@@ -319,13 +319,13 @@ TEST_F(TForm1MarksTest, ALineBeingEditedIsRenumberedWithoutTouchingTheRoute) {
   // A line of three points with texts, in the line tool's edit mode.
   for (int i = 1; i <= 3; ++i) {
     RouteEdit.editPointIndex = i;
-    ASSERT_TRUE(Form().AddUserObjectPoint(At(56 + i * 0.1, 8), kObjLine, false));
+    ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(56 + i * 0.1, 8), kObjLine, false));
   }
   const uint32_t line = ObjectDrawing.objectId;
   PutText(line, 2, "two");
   PutText(line, 3, "three");
   RouteEdit.lineToolMode = 3;
-  BearingTools.anchorGeo = At(56.15, 8);
+  BearingTools.anchorGeo = MarksAt(56.15, 8);
   const GeoPoint routeSlot2 = PrimaryRoute.wp[2].pos;
 
   Form().RenumberStoredWaypoints(1, true);
@@ -368,7 +368,7 @@ TEST_F(TForm1MarksTest, APickedTrackTakesTheTrackColour) {
 TEST_F(TForm1MarksTest, InsertAfterWaypointThreeRenumbersFiveThenFourWithTheirTexts) {
   for (int i = 1; i <= 5; ++i) {
     RouteEdit.editPointIndex = i;
-    ASSERT_TRUE(Form().AddUserObjectPoint(At(58, 9 + i * 0.1), kObjRoute, false));
+    ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(58, 9 + i * 0.1), kObjRoute, false));
   }
   const uint32_t id = static_cast<uint32_t>(PrimaryRoute.number);
   PutText(id, 4, "four");
@@ -381,7 +381,7 @@ TEST_F(TForm1MarksTest, InsertAfterWaypointThreeRenumbersFiveThenFourWithTheirTe
   SavePoint();
   PrimaryRoute.cpCount = 1;
 
-  BearingTools.anchorGeo = At(58.05, 9.35);
+  BearingTools.anchorGeo = MarksAt(58.05, 9.35);
   Form().RenumberStoredWaypoints(3, true);
 
   std::vector<PointRecord> points = Points(id);
@@ -398,8 +398,8 @@ TEST_F(TForm1MarksTest, InsertAfterWaypointThreeRenumbersFiveThenFourWithTheirTe
   EXPECT_EQ(points[6].number, 501);
   EXPECT_EQ(points[6].w[kPtCpWaypoint], 5) << "the critical point follows its waypoint";
   // The waypoint slots moved up with them.
-  EXPECT_EQ(PrimaryRoute.wp[5].pos, At(58, 9.5));
-  EXPECT_EQ(PrimaryRoute.wp[4].pos, At(58, 9.4));
+  EXPECT_EQ(PrimaryRoute.wp[5].pos, MarksAt(58, 9.5));
+  EXPECT_EQ(PrimaryRoute.wp[4].pos, MarksAt(58, 9.4));
 }
 
 TEST_F(TForm1MarksTest, AFullRouteTakesNoFurtherWaypoint) {
@@ -411,7 +411,7 @@ TEST_F(TForm1MarksTest, AFullRouteTakesNoFurtherWaypoint) {
     PointBuffer.lat = number;
     SavePoint();
   }
-  BearingTools.anchorGeo = At(50, 5);
+  BearingTools.anchorGeo = MarksAt(50, 5);
   Form().RenumberStoredWaypoints(2, true);
   std::vector<int> numbers, lats;
   for (const PointRecord& p : Points(4242)) {
@@ -425,7 +425,7 @@ TEST_F(TForm1MarksTest, AFullRouteTakesNoFurtherWaypoint) {
 TEST_F(TForm1MarksTest, RemovingWaypointTwoDeletesItsTextAndRenumbersTheRest) {
   for (int i = 1; i <= 5; ++i) {
     RouteEdit.editPointIndex = i;
-    ASSERT_TRUE(Form().AddUserObjectPoint(At(58 + i * 0.1, 9), kObjRoute, false));
+    ASSERT_TRUE(Form().AddUserObjectPoint(MarksAt(58 + i * 0.1, 9), kObjRoute, false));
   }
   const uint32_t id = static_cast<uint32_t>(PrimaryRoute.number);
   for (int i = 2; i <= 5; ++i) PutText(id, i, "text " + std::to_string(i));
@@ -464,7 +464,7 @@ TEST_F(TForm1MarksTest, RemovingWaypointTwoDeletesItsTextAndRenumbersTheRest) {
   EXPECT_EQ(left, (std::vector<std::pair<uint32_t, int>>{{id, 3}, {id + 1, 4}}));
   // The leg courses again: 58.1 -> 58.3 runs north.
   EXPECT_NEAR(PrimaryRoute.wp[0].course, 0, 1e-3);
-  EXPECT_EQ(PrimaryRoute.wp[1].pos, At(58.3, 9));
+  EXPECT_EQ(PrimaryRoute.wp[1].pos, MarksAt(58.3, 9));
 }
 
 TEST_F(TForm1MarksTest, TheSentencesReachTheChartAndTheUserDatabase) {

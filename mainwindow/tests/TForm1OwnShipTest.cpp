@@ -50,7 +50,7 @@ TEST_F(OwnShipSourcesTest, ChoiceTable) {
       {2, -1, -1, 5, 5, {2, -1, -1, 2, 0}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mode << " " << c.c1 << " " << c.c2 << " " << c.k1 << " " << c.k2);
+    SCOPED_TRACE(::testing::Message() << c.mode << " " << c.c1 << " " << c.c2 << " " << c.k1 << " " << c.k2);
     auto got = TForm1::ChooseOwnShipSources(c.mode, c.c1, c.c2, c.k1, c.k2);
     EXPECT_EQ(got.positionPrimary, c.want.positionPrimary);
     EXPECT_EQ(got.positionSecondary, c.want.positionSecondary);

@@ -46,7 +46,7 @@ namespace {
 
 using namespace vcl;
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint RouteBarAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 constexpr uint32_t kStoredRouteId = 2000123;
 
@@ -138,7 +138,7 @@ class RouteBarTest : public testing::StartedWindowTest {
     r.stdSpeed = 120;
     r.stdTurn = 50;
     r.stdLane = 20;
-    const GeoPoint points[] = {At(59, 10), At(59, 10.5), At(59.25, 10.5)};
+    const GeoPoint points[] = {RouteBarAt(59, 10), RouteBarAt(59, 10.5), RouteBarAt(59.25, 10.5)};
     for (int i = 0; i < 3; ++i) r.wp[i].pos = points[i];
     for (int i = 0; i < 2; ++i) {
       double course = 0;
@@ -216,10 +216,10 @@ TEST_F(RouteBarTest, ActivationPicksTheWaypointAheadAndTheRatesOfTurn) {
     float heading;
     int to;
   } cases[] = {
-      {"behind the first waypoint, heading for it", At(59, 9.8), 90, 1},
-      {"near the end of the first leg", At(59, 10.45), 90, 1},
+      {"behind the first waypoint, heading for it", RouteBarAt(59, 9.8), 90, 1},
+      {"near the end of the first leg", RouteBarAt(59, 10.45), 90, 1},
       // Waypoint 2 is the nearest, but its leg ran east: it lies behind.
-      {"past the turn, heading north", At(59.05, 10.5), 0, 2},
+      {"past the turn, heading north", RouteBarAt(59.05, 10.5), 0, 2},
   };
   // The route transfer is offered the route with the "to" waypoint's number.
   RtzTransferEnabled = true;
@@ -252,7 +252,7 @@ TEST_F(RouteBarTest, ActivationPicksTheWaypointAheadAndTheRatesOfTurn) {
 TEST_F(RouteBarTest, WithoutAutoActivationTheRouteIsOnlyShown) {
   MakeRouteOne();
   PrimaryRoute.count = 1;
-  ShipAt(At(58.9, 10), 0);
+  ShipAt(RouteBarAt(58.9, 10), 0);
   form_->routeActivationPending = true;
   Tick();
   EXPECT_EQ(PrimaryRoute.state, 1);
@@ -268,7 +268,7 @@ TEST_F(RouteBarTest, WithoutAutoActivationTheRouteIsOnlyShown) {
 // drawing starts.
 TEST_F(RouteBarTest, RefusingTheQuestionKeepsRouteOneMonitored) {
   MakeRouteOne();
-  ShipAt(At(59, 10.2), 90);
+  ShipAt(RouteBarAt(59, 10.2), 90);
   OpenRouteBar();
   Activate();
   ASSERT_TRUE(form_->routeMonitoringOn);
@@ -305,9 +305,9 @@ TEST_F(RouteBarTest, SwapAsksWhileRouteOneIsMonitored) {
   MakeRouteOne();
   SecondaryRoute.number = 8;
   SecondaryRoute.count = 2;
-  SecondaryRoute.wp[0].pos = At(58, 10);
-  SecondaryRoute.wp[1].pos = At(58, 11);
-  ShipAt(At(59, 10.2), 90);
+  SecondaryRoute.wp[0].pos = RouteBarAt(58, 10);
+  SecondaryRoute.wp[1].pos = RouteBarAt(58, 11);
+  ShipAt(RouteBarAt(59, 10.2), 90);
   OpenRouteBar();
   Activate();
 
@@ -553,7 +553,7 @@ TEST_F(RouteBarTest, WeatherRoutingResultsFollowTheRoutes) {
   SecondaryRoute.number = static_cast<int32_t>(kStoredRouteId + 1);
   StoreRoute(SecondaryRoute, kStoredRouteId + 1, "{SW}broken\r\n");
   ASSERT_NE(SWRoutingMgr, nullptr);
-  ShipAt(At(59, 10.2), 90);
+  ShipAt(RouteBarAt(59, 10.2), 90);
   OpenRouteBar();
   Activate();
   EXPECT_TRUE(SWRoutingMgr->HasRoute(1));
@@ -595,7 +595,7 @@ class RouteBarTrackControlTest : public RouteBarTest {
 TEST_F(RouteBarTrackControlTest, ActivationTellsTheAutopilot) {
   ASSERT_EQ(Settings.sensor[kEntryTrackControl].port, 2);
   MakeRouteOne();
-  ShipAt(At(59, 10.2), 90);
+  ShipAt(RouteBarAt(59, 10.2), 90);
   OpenRouteBar();
   Activate();
   const std::string written = autopilot_.Read(4096, 1500);
@@ -683,7 +683,7 @@ TEST_F(RouteBarTest, EditingTheSteeredRouteEditsACopy) {
     PrimaryRoute = R_typ{};
     SecondaryRoute = R_typ{};
     MakeRouteOne();
-    ShipAt(At(59, 10.2), 90);
+    ShipAt(RouteBarAt(59, 10.2), 90);
     form_->routeMonitoringOn = false;
     Activate();
     Autopilot.state = 'T';
@@ -693,17 +693,17 @@ TEST_F(RouteBarTest, EditingTheSteeredRouteEditsACopy) {
     EXPECT_EQ(SecondaryRoute.count, 3);
     EXPECT_EQ(SecondaryRoute.state, 3);
     EXPECT_EQ(PrimaryRoute.state, 1) << "route 1 stays monitored";
-    SecondaryRoute.wp[2].pos = At(59.3, 10.5);
+    SecondaryRoute.wp[2].pos = RouteBarAt(59.3, 10.5);
     SecondaryRoute.wp[1].noTurnArc = c.invalidTurn;
     Click(form_->btnRtOk);
     if (c.invalidTurn) {
       EXPECT_EQ(ActiveRoute, &SecondaryRoute);
       EXPECT_TRUE(form_->routeEditCopy);
-      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, At(59.25, 10.5).y);
+      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, RouteBarAt(59.25, 10.5).y);
     } else {
       EXPECT_EQ(ActiveRoute, &PrimaryRoute);
       EXPECT_FALSE(form_->routeEditCopy);
-      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, At(59.3, 10.5).y);
+      EXPECT_EQ(PrimaryRoute.wp[2].pos.y, RouteBarAt(59.3, 10.5).y);
       EXPECT_EQ(SecondaryRoute.number, 0);
       EXPECT_EQ(SecondaryRoute.count, 0);
     }

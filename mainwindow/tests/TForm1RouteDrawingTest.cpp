@@ -41,7 +41,7 @@ using zeza::s52::Colour;
 
 constexpr double kPi = 3.14159265358979323846;
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint DrawingAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 // A route of the given positions with courses, distances and turns as the
 // route editor leaves them.
@@ -100,9 +100,9 @@ class RouteWindowTest : public testing::StartedWindowTest {
 // further south, in the three palettes: each shows in its own colours on
 // the overlay bitmap and on MapBox.
 TEST_F(RouteWindowTest, RoutesShowInThePalettesColours) {
-  MakeRoute(PrimaryRoute, 7, {At(59.0, 10.56), At(59.0, 10.62), At(59.025, 10.65)});
+  MakeRoute(PrimaryRoute, 7, {DrawingAt(59.0, 10.56), DrawingAt(59.0, 10.62), DrawingAt(59.025, 10.65)});
   PrimaryRoute.wp[1].dangerFlags = 0x01;
-  MakeRoute(SecondaryRoute, 8, {At(58.985, 10.56), At(58.985, 10.63)});
+  MakeRoute(SecondaryRoute, 8, {DrawingAt(58.985, 10.56), DrawingAt(58.985, 10.63)});
   Settings.wol_dist = 10;
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);
@@ -152,7 +152,7 @@ TEST_F(RouteWindowTest, RoutesShowInThePalettesColours) {
 // Monitoring on leg 1 with a wheel-over time: the wheel-over line and its
 // "WO" label in NINFO beside it; no label while monitoring is off.
 TEST_F(RouteWindowTest, WheelOverLabelOnTheCurrentLeg) {
-  MakeRoute(PrimaryRoute, 7, {At(59.0, 10.56), At(59.0, 10.62), At(59.025, 10.65), At(59.03, 10.7)});
+  MakeRoute(PrimaryRoute, 7, {DrawingAt(59.0, 10.56), DrawingAt(59.0, 10.62), DrawingAt(59.025, 10.65), DrawingAt(59.03, 10.7)});
   Settings.wol_dist = 10;
   for (int mode : {kColourDay, kColourNight}) {
     SCOPED_TRACE(mode);
@@ -203,7 +203,7 @@ class RouteLegWalkTest : public ::testing::Test {
 };
 
 TEST_F(RouteLegWalkTest, LegsOfWholeSectionsEnd) {
-  const GeoPoint start = At(50, 0);
+  const GeoPoint start = DrawingAt(50, 0);
   struct Case {
     float ppm;
     int level;
@@ -236,19 +236,19 @@ TEST_F(RouteLegWalkTest, LegsOfWholeSectionsEnd) {
 TEST_F(RouteLegWalkTest, GreatCircleLegsAndPointLegs) {
   Project(0.05f, 20);
   R_typ r;
-  MakeRoute(r, 5, {At(50, 0), At(50, 0.0001)});
+  MakeRoute(r, 5, {DrawingAt(50, 0), DrawingAt(50, 0.0001)});
   RouteBeingDrawn = &r;
   DrawRouteLegs(bitmap_.Canvas, r, true, 0, 0);
   EXPECT_FALSE(DrawRoute(bitmap_.Canvas, 0, true, 0, 0).drawn);
   EXPECT_FALSE(DrawGreatCircleLegs(bitmap_.Canvas, 0, 0, 0, 2)) << "two points only";
   // 50 N, 0 E to 50 N, 60 E: the great circle runs north of the parallel.
-  MakeRoute(r, 5, {At(50, 0), At(50, 60)});
+  MakeRoute(r, 5, {DrawingAt(50, 0), DrawingAt(50, 60)});
   r.wp[0].legKind = 1;
   bitmap_.Canvas->Brush->Color = clWhite;
   bitmap_.Canvas->FillRect(TRect(0, 0, 1000, 800));
   DrawRouteLegs(bitmap_.Canvas, r, true, 0, 0);
   POINT mid{};
-  ChartDisplay.toScreen(At(50, 30), &mid);
+  ChartDisplay.toScreen(DrawingAt(50, 30), &mid);
   const TColor plrte = static_cast<TColor>(OverlayColour(Colour::PLRTE));
   int onParallel = 0, north = 0;
   for (int dy = -2; dy <= 2; ++dy) onParallel += static_cast<TColor>(bitmap_.Canvas->Pixels[mid.x][mid.y + dy]) == plrte;
@@ -271,7 +271,7 @@ TEST_F(RouteLegWalkTest, RouteBeingDrawnCarriesTheCourseOnPastTheApproachedWaypo
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "state " << c.state << ", heading for " << c.approached);
     R_typ r;
-    MakeRoute(r, 5, {At(50, 0), At(50.1, 0), At(50.1, 0.2), At(50.2, 0.4)});
+    MakeRoute(r, 5, {DrawingAt(50, 0), DrawingAt(50.1, 0), DrawingAt(50.1, 0.2), DrawingAt(50.2, 0.4)});
     r.state = c.state;
     float before[4];
     for (int k = 0; k < 4; ++k) before[k] = r.wp[k].course;

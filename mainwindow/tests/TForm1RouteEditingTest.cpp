@@ -40,7 +40,7 @@ namespace {
 using namespace vcl;
 using zeza::s52::Colour;
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint EditingAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 TEST(WaypointNoteTest, FirstLineAtMost80Characters) {
   const struct {
@@ -87,7 +87,7 @@ class RouteEditWindowTest : public testing::StartedWindowTest {
 // Drawing the first leg: the leg to the cursor in PLRTE and the label "2"
 // in a DNGHL box at the cursor.
 TEST_F(RouteEditWindowTest, PreviewOfTheRouteBeingDrawn) {
-  const GeoPoint first = At(59.0, 10.57), cursor = At(59.0, 10.63);
+  const GeoPoint first = EditingAt(59.0, 10.57), cursor = EditingAt(59.0, 10.63);
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);
@@ -109,7 +109,7 @@ TEST_F(RouteEditWindowTest, PreviewOfTheRouteBeingDrawn) {
 // turn fixed the next pass hides it; a waypoint with a delay never shows it.
 TEST_F(RouteEditWindowTest, WaypointErrorPanelFollowsTheTurnError) {
   ASSERT_NE(form_->WpErrPanel, nullptr);
-  Route({At(59.0, 10.57), At(59.0, 10.6), At(59.001, 10.57)});  // a turn back on a short leg
+  Route({EditingAt(59.0, 10.57), EditingAt(59.0, 10.6), EditingAt(59.001, 10.57)});  // a turn back on a short leg
   PrimaryRoute.wp[1].noTurnArc = 1;
   CheckRouteTurnFlags(&PrimaryRoute);
   ASSERT_TRUE(PrimaryRoute.turnWarning);
@@ -126,8 +126,8 @@ TEST_F(RouteEditWindowTest, WaypointErrorPanelFollowsTheTurnError) {
 // is no index of it) draws nothing. A new line is 300 pixels long,
 // centred on the cursor.
 TEST_F(RouteEditWindowTest, CriticalPointLine) {
-  Route({At(59.0, 10.57), At(59.0, 10.63)});
-  const GeoPoint e1 = At(59.005, 10.59), e2 = At(59.005, 10.61);
+  Route({EditingAt(59.0, 10.57), EditingAt(59.0, 10.63)});
+  const GeoPoint e1 = EditingAt(59.005, 10.59), e2 = EditingAt(59.005, 10.61);
   RouteEdit.storedLat1 = 59.005 * 600000;
   RouteEdit.storedLon1 = static_cast<int32_t>(10.59 * 600000);
   RouteEdit.storedLat2 = 59.005 * 600000;
@@ -146,18 +146,18 @@ TEST_F(RouteEditWindowTest, CriticalPointLine) {
   }
   RouteEdit.criticalPointMode = 1;
   RouteEdit.criticalPointCourse = 90;
-  BearingTools.cursorGeo = At(59.0, 10.6);
+  BearingTools.cursorGeo = EditingAt(59.0, 10.6);
   form_->ShowNewMainFrame();
   EXPECT_NEAR(BearingTools.endPixel.x - BearingTools.anchorPixel.x, 300, 3);
-  EXPECT_NEAR((BearingTools.endPixel.x + BearingTools.anchorPixel.x) / 2, Px(At(59.0, 10.6)).x, 2);
+  EXPECT_NEAR((BearingTools.endPixel.x + BearingTools.anchorPixel.x) / 2, Px(EditingAt(59.0, 10.6)).x, 2);
 }
 
 // The position-at-time marker of route 1 (symbol 51 in colour 6) at its
 // position; a route without a number drops its marker.
 TEST_F(RouteEditWindowTest, PositionAtTimeMarker) {
-  Route({At(59.0, 10.57), At(59.0, 10.63)});
+  Route({EditingAt(59.0, 10.57), EditingAt(59.0, 10.63)});
   RouteEdit.marker[0] = true;
-  RouteEdit.markerPos[0] = At(59.0, 10.6);
+  RouteEdit.markerPos[0] = EditingAt(59.0, 10.6);
   form_->ShowNewMainFrame();
   const POINT p = Px(RouteEdit.markerPos[0]);
   EXPECT_GT(Count(POINT{p.x, p.y - 10}, 1, Colour::NINFO) + Count(POINT{p.x, p.y - 10}, 1, Colour::SNDG2), 0);
@@ -170,9 +170,9 @@ TEST_F(RouteEditWindowTest, PositionAtTimeMarker) {
 // 17 or when the wheel-over distance does not fit into the leg.
 TEST_F(RouteEditWindowTest, WheelOverSightLines) {
   OwnShipState.positionMode = 2;
-  PositionSources[2].pos = At(59.0, 10.6);
+  PositionSources[2].pos = EditingAt(59.0, 10.6);
   PositionSources[2].fixWord = 11;
-  Route({At(58.99, 10.57), At(59.0, 10.6), At(59.01, 10.63)});
+  Route({EditingAt(58.99, 10.57), EditingAt(59.0, 10.6), EditingAt(59.01, 10.63)});
   Settings.wol_dist = 20;  // 0.2 NM
   RouteEdit.hoverWaypoint = 1;
   form_->ShowNewMainFrame();
@@ -208,7 +208,7 @@ TEST(TypedLineBearingTest, ThreeCharactersAtMost360) {
 // being placed sits at the cursor.
 TEST_F(RouteEditWindowTest, ToolPreviews) {
   ToolPreview = ToolPreview_typ{};
-  const GeoPoint anchor = At(59.0, 10.6), cursor = At(59.005, 10.6);  // 0.3 NM north
+  const GeoPoint anchor = EditingAt(59.0, 10.6), cursor = EditingAt(59.005, 10.6);  // 0.3 NM north
   for (int mode : {kColourDay, kColourDusk, kColourNight}) {
     SCOPED_TRACE(mode);
     form_->SetColourMode(mode);

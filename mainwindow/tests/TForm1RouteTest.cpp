@@ -30,7 +30,7 @@
 namespace kovren {
 namespace {
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint RouteAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 class TForm1RouteTest : public ::testing::Test {
  protected:
@@ -56,7 +56,7 @@ class TForm1RouteTest : public ::testing::Test {
     R_typ& r = PrimaryRoute;
     r.number = 7;
     r.count = 3;
-    const GeoPoint points[] = {At(59, 10), At(59, 10.5), At(59.25, 10.5)};
+    const GeoPoint points[] = {RouteAt(59, 10), RouteAt(59, 10.5), RouteAt(59.25, 10.5)};
     for (int i = 0; i < 3; ++i) {
       r.wp[i].pos = points[i];
       r.wp[i].lane = 50;  // 0.5 NM
@@ -87,7 +87,7 @@ class TForm1RouteTest : public ::testing::Test {
 
 TEST_F(TForm1RouteTest, TheTickMonitorsRouteOneFromActivation) {
   TForm1& form = Form();
-  ShipAt(DirPosComputation_f(At(59, 10.2), deg2rad(180), 0.6));
+  ShipAt(DirPosComputation_f(RouteAt(59, 10.2), deg2rad(180), 0.6));
   RouteMon.Activate(1);
   for (int i = 0; i < 6; ++i) form.MonitorRoute();
   EXPECT_EQ(RouteMon.engageCountdown, 0);
@@ -101,7 +101,7 @@ TEST_F(TForm1RouteTest, TheCriticalPointCheckRaisesOncePerPoint) {
   TForm1& form = Form();
   PrimaryRoute.wp[1].cpKind = 2;
   PrimaryRoute.wp[1].cpValue = 1;
-  ShipAt(DirPosComputation_f(At(59, 10.5), deg2rad(270), 0.5));
+  ShipAt(DirPosComputation_f(RouteAt(59, 10.5), deg2rad(270), 0.5));
   RouteMon.Activate(1);
   RouteMon.engageCountdown = 0;
   form.CheckCriticalPoints(1, true);
@@ -127,7 +127,7 @@ TEST_F(TForm1RouteTest, TheWindowsRouteHooks) {
   form.InstallRouteHooks();
   Settings.select_wp_access = true;
 
-  ShipAt(DirPosComputation_f(At(59, 10.2), deg2rad(180), 3));
+  ShipAt(DirPosComputation_f(RouteAt(59, 10.2), deg2rad(180), 3));
   RouteMon.Activate(1);
   form.RequestChartRedraw(13);
   form.MonitorRoute();
@@ -148,7 +148,7 @@ TEST_F(TForm1RouteTest, TheWindowsRouteHooks) {
 
   PrimaryRoute.wp[1].cpKind = 2;
   PrimaryRoute.wp[1].cpValue = 1;
-  ShipAt(DirPosComputation_f(At(59, 10.5), deg2rad(270), 0.5));
+  ShipAt(DirPosComputation_f(RouteAt(59, 10.5), deg2rad(270), 0.5));
   form.CheckRouteCriticalPoints();
   EXPECT_EQ(RouteMon.pendingCriticalPoint, 1);
   EXPECT_EQ(form.chartRedrawCause, 16);
@@ -209,7 +209,7 @@ TEST_F(TForm1RouteTest, AScriptedVoyageThroughTheSentenceInput) {
     }
     form.MonitorRoute();
   };
-  const GeoPoint onLeg = At(59, 10.2);
+  const GeoPoint onLeg = RouteAt(59, 10.2);
   // Activation on the leg, then six fixes on it.
   for (int i = 0; i < 2; ++i) sail(onLeg);
   ASSERT_NEAR(OwnShipState.ownLat, 59, 1e-5) << "the position came through the port";
@@ -218,11 +218,11 @@ TEST_F(TForm1RouteTest, AScriptedVoyageThroughTheSentenceInput) {
   EXPECT_EQ(RouteMon.engageCountdown, 0);
   EXPECT_FALSE(RouteMon.offTrackRaised);
   // Drifting 0.6 NM to starboard (the lane is 0.5 NM): off track.
-  sail(DirPosComputation_f(At(59, 10.3), deg2rad(180), 0.6));
+  sail(DirPosComputation_f(RouteAt(59, 10.3), deg2rad(180), 0.6));
   EXPECT_TRUE(RouteMon.offTrackRaised);
   EXPECT_NEAR(RouteMon.values.crossTrack, -0.6, 2e-4);
   // Back on the leg, then past the wheel-over of waypoint 2.
-  sail(At(59, 10.4));
+  sail(RouteAt(59, 10.4));
   EXPECT_FALSE(RouteMon.offTrackRaised);
   sail(DirPosComputation_f(PrimaryRoute.wp[1].turnStart, deg2rad(90), 0.01));
   EXPECT_EQ(RouteMon.toWaypoint, 2);

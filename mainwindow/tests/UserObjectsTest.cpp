@@ -20,12 +20,12 @@ namespace {
 using namespace vcl;
 using zeza::s52::Colour;
 
-constexpr double kLat = 59.0, kLon = 10.0;
+constexpr double kObjectsLat = 59.0, kObjectsLon = 10.0;
 constexpr int kPalettes[] = {zeza::s52::DAY_BRIGHT, zeza::s52::DUSK, zeza::s52::NIGHT};
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint ObjectsAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 // `n` NM north and `e` NM east of the reference point.
-GeoPoint Off(double n, double e) { return At(kLat + n / 60, kLon + e / 60 / std::cos(kLat * M_PI / 180)); }
+GeoPoint Off(double n, double e) { return ObjectsAt(kObjectsLat + n / 60, kObjectsLon + e / 60 / std::cos(kObjectsLat * M_PI / 180)); }
 
 class UserObjectsTest : public ::testing::Test {
  protected:
@@ -49,7 +49,7 @@ class UserObjectsTest : public ::testing::Test {
   void Project(double rotation) {
     ChartDisplay.chartRotation = static_cast<float>(rotation);
     ChartDisplay.toScreen = [rotation](GeoPoint g, POINT* p) {
-      const double n = (nrm2deg(g.y) - kLat) * 60, e = (nrm2deg(g.x) - kLon) * 60 * std::cos(kLat * M_PI / 180);
+      const double n = (nrm2deg(g.y) - kObjectsLat) * 60, e = (nrm2deg(g.x) - kObjectsLon) * 60 * std::cos(kObjectsLat * M_PI / 180);
       const double a = rotation * M_PI / 180, x = e * std::cos(a) - n * std::sin(a), y = e * std::sin(a) + n * std::cos(a);
       p->x = 400 + static_cast<int>(std::lround(x * 100));
       p->y = 300 - static_cast<int>(std::lround(y * 100));
@@ -61,7 +61,7 @@ class UserObjectsTest : public ::testing::Test {
     bitmap_.Canvas->Brush->Style = bsSolid;
     bitmap_.Canvas->FillRect(TRect(0, 0, 800, 600));
   }
-  TColor At(int x, int y) { return bitmap_.Canvas->Pixels[x][y]; }
+  TColor ObjectsAt(int x, int y) { return bitmap_.Canvas->Pixels[x][y]; }
 
   TBitmap sheet_, bitmap_;
 };
@@ -74,7 +74,7 @@ TEST_F(UserObjectsTest, GlyphThroughMaskAndColourRows) {
   const TColor chart = RGB(10, 200, 30);
   for (int code : {3, 11, 21}) {
     for (int colour : {1, 3, 103}) {
-      SCOPED_TRACE(testing::Message() << "code " << code << " colour " << colour);
+      SCOPED_TRACE(::testing::Message() << "code " << code << " colour " << colour);
       Fill(chart);
       ASSERT_TRUE(DrawUserSymbol(bitmap_.Canvas, code, colour, 200, 150));
       const int row = (colour % 100) * kSymbolCell;
@@ -84,7 +84,7 @@ TEST_F(UserObjectsTest, GlyphThroughMaskAndColourRows) {
           const bool inGlyph = static_cast<TColor>(sheet_.Canvas->Pixels[code * kSymbolCell + x][y]) == clBlack;
           const TColor want = inGlyph ? static_cast<TColor>(sheet_.Canvas->Pixels[code * kSymbolCell + x][row + y]) : chart;
           glyph += inGlyph;
-          ASSERT_EQ(At(192 + x, 142 + y), want) << x << "," << y;
+          ASSERT_EQ(ObjectsAt(192 + x, 142 + y), want) << x << "," << y;
         }
       EXPECT_GT(glyph, 20);
     }
@@ -104,7 +104,7 @@ TEST_F(UserObjectsTest, ColourIndexesOutOfRangeDrawNothing) {
   EXPECT_FALSE(DrawUserObject(bitmap_.Canvas, &a, 0, 0, 45, 6, &b));
   EXPECT_FALSE(DrawUserObject(bitmap_.Canvas, &a, 0, 0, 141, 11, &b));
   for (int y = 0; y < 600; y += 3)
-    for (int x = 0; x < 800; x += 3) ASSERT_EQ(At(x, y), clWhite) << x << "," << y;
+    for (int x = 0; x < 800; x += 3) ASSERT_EQ(ObjectsAt(x, y), clWhite) << x << "," << y;
   EXPECT_TRUE(DrawUserObject(bitmap_.Canvas, &a, 0, 0, 140, 11, &b));
 }
 
@@ -124,19 +124,19 @@ TEST_F(UserObjectsTest, CirclesHatchedAndOutlined) {
     int hatch = 0, kept = 0;
     for (int y = 250; y < 350; ++y)
       for (int x = 350; x < 450; ++x) {
-        hatch += At(x, y) == uinfb;
-        kept += At(x, y) == chart;
+        hatch += ObjectsAt(x, y) == uinfb;
+        kept += ObjectsAt(x, y) == chart;
       }
     EXPECT_GT(hatch, 300);
     EXPECT_GT(kept, 5000) << "the chart shows between the hatch lines";
-    EXPECT_EQ(At(400, 200), uinfb) << "outline north";
-    EXPECT_EQ(At(499, 300), uinfb) << "outline east (GDI boxes exclude their right and bottom edges)";
+    EXPECT_EQ(ObjectsAt(400, 200), uinfb) << "outline north";
+    EXPECT_EQ(ObjectsAt(499, 300), uinfb) << "outline east (GDI boxes exclude their right and bottom edges)";
     Fill(chart);
     ASSERT_TRUE(DrawUserObject(bitmap_.Canvas, &c, 0, 0, 25, 6, &edge));
     int outline = 0, inside = 0;
-    for (int y = 195; y <= 205; ++y) outline += At(400, y) == uinfm;
+    for (int y = 195; y <= 205; ++y) outline += ObjectsAt(400, y) == uinfm;
     for (int y = 250; y < 350; ++y)
-      for (int x = 350; x < 450; ++x) inside += At(x, y) != chart && (std::abs(x - 400) > 4 || std::abs(y - 300) > 4);
+      for (int x = 350; x < 450; ++x) inside += ObjectsAt(x, y) != chart && (std::abs(x - 400) > 4 || std::abs(y - 300) > 4);
     EXPECT_GE(outline, 2) << "two pixels wide";
     EXPECT_EQ(inside, 0) << "no hatching";
     // Both points on one pixel: nothing.
@@ -163,20 +163,20 @@ TEST_F(UserObjectsTest, AreaOnARotatedChartIsAQuadrilateral) {
     box = RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
     int near = 0;
     for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) near += At(p.x + dx, p.y + dy) == uinfb;
+      for (int dx = -2; dx <= 2; ++dx) near += ObjectsAt(p.x + dx, p.y + dy) == uinfb;
     EXPECT_GT(near, 0) << "geographic corner " << p.x << "," << p.y;
   }
   // The corners of the box around the quadrilateral lie outside it.
-  EXPECT_EQ(At(box.left + 3, box.top + 3), clWhite);
-  EXPECT_EQ(At(box.right - 3, box.bottom - 3), clWhite);
+  EXPECT_EQ(ObjectsAt(box.left + 3, box.top + 3), clWhite);
+  EXPECT_EQ(ObjectsAt(box.right - 3, box.bottom - 3), clWhite);
 }
 
 TEST(LimitRectangleAreaTest, KeepsProportionsAndSize) {
-  const GeoPoint a = At(50, 0);
-  const GeoPoint big = LimitRectangleArea(a, At(46, 8), 8.0);  // 4 x 8 = 32 square degrees
+  const GeoPoint a = ObjectsAt(50, 0);
+  const GeoPoint big = LimitRectangleArea(a, ObjectsAt(46, 8), 8.0);  // 4 x 8 = 32 square degrees
   EXPECT_NEAR(nrm2deg(big.y), 48, 1e-4);
   EXPECT_NEAR(nrm2deg(big.x), 4, 1e-4);
-  const GeoPoint small = At(49, 1);
+  const GeoPoint small = ObjectsAt(49, 1);
   EXPECT_EQ(LimitRectangleArea(a, small, 8.0), small);
 }
 

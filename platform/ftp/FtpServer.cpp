@@ -24,7 +24,7 @@ using win::TWSocketServer;
 
 namespace {
 constexpr int kMaxFailedLogins = 3;  // per session
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kServerChunk = 64 * 1024;
 // Peer addresses whose failed logins are remembered; past it the records
 // that no longer count are dropped first, then the oldest.
 constexpr size_t kMaxTrackedPeers = 1024;
@@ -490,7 +490,7 @@ void TFtpServer::StartTransfer(TFtpCtrlSocket* client) {
 void TFtpServer::DataReadable(TFtpCtrlSocket* client) {
   auto& s = *client->session_;
   if (s.kind != TFtpCtrlSocket::Session::Kind::Stor || !s.data) return;  // read once the command has come
-  char buf[kChunk];
+  char buf[kServerChunk];
   for (;;) {
     const int n = s.data->Receive(buf, sizeof buf);
     if (n <= 0) return;  // nothing more now, or the end (the close event follows)
@@ -538,7 +538,7 @@ int TFtpServer::StoreFault(FtpStoreStep step) const { return StoreFaultHook ? St
 void TFtpServer::SendMore(TFtpCtrlSocket* client) {
   auto& s = *client->session_;
   if (s.kind != TFtpCtrlSocket::Session::Kind::Retr || !s.data || s.fileDone) return;
-  char buf[kChunk];
+  char buf[kServerChunk];
   const ssize_t n = read(s.fd, buf, sizeof buf);
   if (n < 0) return EndTransfer(client, false, win::WSAECONNABORTED, "451 Read error.");
   if (n == 0) {

@@ -27,7 +27,7 @@ namespace kovren::gdi {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTextPi = 3.14159265358979323846;
 constexpr int kDefaultEmPixels = 13;
 constexpr size_t kTextCacheEntries = 8192;
 
@@ -355,7 +355,7 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
   if (!t.ok()) return TRUE;
 
   POINT ref = dc->toDevice(x, y);
-  double angle = dc->s.font ? dc->s.font->lf.lfEscapement / 10.0 * kPi / 180.0 : 0.0;
+  double angle = dc->s.font ? dc->s.font->lf.lfEscapement / 10.0 * kTextPi / 180.0 : 0.0;
   double ux = std::cos(angle), uy = -std::sin(angle);  // along the text
   double vx = -uy, vy = ux;                              // down the text
   UINT ha = dc->s.textAlign & (TA_CENTER | TA_RIGHT);
@@ -414,7 +414,7 @@ BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rect, const char
     p.setFont(f->font);
     p.setPen(QColor(0, 0, 0, 255));
     p.translate(ox - left, oy - top);
-    if (angle != 0.0) p.rotate(-angle * 180.0 / kPi);
+    if (angle != 0.0) p.rotate(-angle * 180.0 / kTextPi);
     if (!dx) {
       p.drawText(QPointF(0, 0), ToQString(*f, s));
     } else {

@@ -31,10 +31,10 @@ void OnError(j_common_ptr c) {
 
 void OnMessage(j_common_ptr, int) {}  // warnings are not printed
 
-constexpr unsigned kMaxSide = 32768;
+constexpr unsigned kJpegMaxSide = 32768;
 // The full-size image as R, G, B bytes; also the most libjpeg may take for
 // its own buffers (whole-image coefficients of progressive files).
-constexpr uint64_t kMaxImageBytes = uint64_t(256) << 20;
+constexpr uint64_t kJpegMaxImageBytes = uint64_t(256) << 20;
 
 // The declared size against the cap and, for sequential Huffman-coded
 // files, against the bytes held: every 8 x 8 block of every component
@@ -44,9 +44,9 @@ constexpr uint64_t kMaxImageBytes = uint64_t(256) << 20;
 // them only the cap applies. False with the reason in `msg`.
 bool DeclaredSizeAllowed(const jpeg_decompress_struct& cinfo, size_t n, char* msg) {
   unsigned w = cinfo.image_width, h = cinfo.image_height;
-  if (w > kMaxSide || h > kMaxSide || uint64_t(w) * h * 3 > kMaxImageBytes) {
+  if (w > kJpegMaxSide || h > kJpegMaxSide || uint64_t(w) * h * 3 > kJpegMaxImageBytes) {
     std::snprintf(msg, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large (at most %llu bytes)", w, h,
-                  static_cast<unsigned long long>(kMaxImageBytes));
+                  static_cast<unsigned long long>(kJpegMaxImageBytes));
     return false;
   }
   if (cinfo.progressive_mode || cinfo.arith_code) return true;
@@ -116,7 +116,7 @@ bool DecodeC(const uint8_t* data, size_t n, int scaleDenom, bool gray, int* w, i
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(n));
-  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxImageBytes);
+  cinfo.mem->max_memory_to_use = static_cast<long>(kJpegMaxImageBytes);
   jpeg_read_header(&cinfo, TRUE);
   if (!DeclaredSizeAllowed(cinfo, n, msg)) {
     jpeg_destroy_decompress(&cinfo);

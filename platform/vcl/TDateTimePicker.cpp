@@ -12,7 +12,7 @@ namespace kovren::vcl {
 
 namespace {
 
-QDateTimeEdit* EditOf(const TControl::Impl* d) { return static_cast<QDateTimeEdit*>(d->widget.data()); }
+QDateTimeEdit* PickerEditOf(const TControl::Impl* d) { return static_cast<QDateTimeEdit*>(d->widget.data()); }
 
 QDateTime QtDateTime(TDateTime dt) {
   int y, mo, d, h, mi, s, ms;
@@ -78,13 +78,13 @@ std::string PickerFormatOfDelphi(const std::string& f, bool isTime) {
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner)
     : TWinControl(AOwner),
-      DateTime([this] { return DateTimeOf(EditOf(d_.get())->dateTime()); },
+      DateTime([this] { return DateTimeOf(PickerEditOf(d_.get())->dateTime()); },
                [this](const TDateTime& v) {
                  filling_ = true;
-                 EditOf(d_.get())->setDateTime(QtDateTime(v));
+                 PickerEditOf(d_.get())->setDateTime(QtDateTime(v));
                  filling_ = false;
                }),
-      Date([this] { return std::floor(DateTimeOf(EditOf(d_.get())->dateTime())); },
+      Date([this] { return std::floor(DateTimeOf(PickerEditOf(d_.get())->dateTime())); },
            [this](const TDateTime& v) {
              TDateTime t = DateTime - std::floor(DateTime);
              DateTime = std::floor(v) + t;
@@ -94,7 +94,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
       Kind([this] { return kind_; },
            [this](const TDateTimeKind& v) {
              kind_ = v;
-             EditOf(d_.get())->setCalendarPopup(v == dtkDate);
+             PickerEditOf(d_.get())->setCalendarPopup(v == dtkDate);
              applyFormat();
            }),
       DateFormat([this] { return dateFormat_; },
@@ -102,17 +102,17 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
                    dateFormat_ = v;
                    applyFormat();
                  }),
-      DateMode([this] { return EditOf(d_.get())->calendarPopup() ? dmComboBox : dmUpDown; },
-               [this](const TDTDateMode& v) { EditOf(d_.get())->setCalendarPopup(v == dmComboBox && kind_ == dtkDate); }),
+      DateMode([this] { return PickerEditOf(d_.get())->calendarPopup() ? dmComboBox : dmUpDown; },
+               [this](const TDTDateMode& v) { PickerEditOf(d_.get())->setCalendarPopup(v == dmComboBox && kind_ == dtkDate); }),
       Format([this] { return format_; },
              [this](const std::string& v) {
                format_ = v;
                applyFormat();
              }),
-      MinDate([this] { return DateTimeOf(EditOf(d_.get())->minimumDateTime()); },
-              [this](const TDateTime& v) { EditOf(d_.get())->setMinimumDateTime(QtDateTime(v)); }),
-      MaxDate([this] { return DateTimeOf(EditOf(d_.get())->maximumDateTime()); },
-              [this](const TDateTime& v) { EditOf(d_.get())->setMaximumDateTime(QtDateTime(v)); }) {
+      MinDate([this] { return DateTimeOf(PickerEditOf(d_.get())->minimumDateTime()); },
+              [this](const TDateTime& v) { PickerEditOf(d_.get())->setMinimumDateTime(QtDateTime(v)); }),
+      MaxDate([this] { return DateTimeOf(PickerEditOf(d_.get())->maximumDateTime()); },
+              [this](const TDateTime& v) { PickerEditOf(d_.get())->setMaximumDateTime(QtDateTime(v)); }) {
   d_->focusable = true;
   d_->color = clWindow;
   d_->bgRoles = {QPalette::Base};
@@ -130,7 +130,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
                    }));
   QObject::connect(e, &QDateTimeEdit::editingFinished, e, d_->guard([this] {
                      if (!ParseInput || !OnUserInput) return;
-                     auto* ed = EditOf(d_.get());
+                     auto* ed = PickerEditOf(d_.get());
                      TDateTime dt = DateTimeOf(ed->dateTime());
                      bool allow = true;
                      OnUserInput(this, AnsiStr(ed->text()), dt, allow);
@@ -141,7 +141,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
 }
 
 void TDateTimePicker::applyFormat() {
-  auto* e = EditOf(d_.get());
+  auto* e = PickerEditOf(d_.get());
   std::string f = format_;
   if (f.empty()) {
     auto fs = util::GetFormatSettings();

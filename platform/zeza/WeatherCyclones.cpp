@@ -25,7 +25,7 @@ struct XmlFree {
   void operator()(CPLXMLNode* n) const { CPLDestroyXMLNode(n); }
 };
 
-CycloneReadResult Fail(HRESULT hr, std::string error) {
+CycloneReadResult CycloneFail(HRESULT hr, std::string error) {
   CycloneReadResult r;
   r.hr = hr;
   r.error = std::move(error);
@@ -83,22 +83,22 @@ constexpr FixField kFixFields[] = {
 
 CycloneReadResult ReadFix(const CPLXMLNode* node, const std::string& where, CycloneFix& fix) {
   if (!IsoTime(Attr(node, "time"), fix.time))
-    return Fail(kWxCyclonePoints, where + " attribute time: not YYYY-MM-DDTHH:MM:SSZ");
+    return CycloneFail(kWxCyclonePoints, where + " attribute time: not YYYY-MM-DDTHH:MM:SSZ");
   for (const FixField& f : kFixFields) {
     const char* text = Attr(node, f.name);
     double v = 0;
     if (!Number(text, v))
-      return Fail(kWxCyclonePoints, where + " attribute " + f.name + ": not a number");
+      return CycloneFail(kWxCyclonePoints, where + " attribute " + f.name + ": not a number");
     if (v < f.min || v > f.max)
-      return Fail(kWxCyclonePoints, where + " attribute " + f.name + ": " + text + " out of range");
+      return CycloneFail(kWxCyclonePoints, where + " attribute " + f.name + ": " + text + " out of range");
     fix.*f.member = v;
   }
   if (fix.lon > 180) fix.lon -= 360;
   double status = kCycloneObserved;
   if (const char* s = Attr(node, "status"); s != nullptr && !Number(s, status))
-    return Fail(kWxCyclonePoints, where + " attribute status: not a number");
+    return CycloneFail(kWxCyclonePoints, where + " attribute status: not a number");
   if (status < 0 || status > 99 || status != std::floor(status))
-    return Fail(kWxCyclonePoints, where + " attribute status: out of range");
+    return CycloneFail(kWxCyclonePoints, where + " attribute status: out of range");
   fix.status = static_cast<int16_t>(status);
   return {};
 }
@@ -107,30 +107,30 @@ CycloneReadResult ReadCyclone(const CPLXMLNode* node, size_t index, const Weathe
                               Cyclone& c) {
   const std::string where = "Cyclone " + std::to_string(index + 1);
   const char* name = Attr(node, "name");
-  if (name == nullptr) return Fail(kWxCycloneFormat, where + ": attribute name missing");
+  if (name == nullptr) return CycloneFail(kWxCycloneFormat, where + ": attribute name missing");
   c.name = name;
   if (const char* wmo = Attr(node, "wmo")) c.wmoHeader = wmo;
   double category = 0;
   if (const char* cat = Attr(node, "category"); cat != nullptr && (!Number(cat, category) ||
                                                                    category < 0 || category > 99))
-    return Fail(kWxCycloneFormat, where + " attribute category: not a code 0-99");
+    return CycloneFail(kWxCycloneFormat, where + " attribute category: not a code 0-99");
   c.category = static_cast<int16_t>(category);
   for (const CPLXMLNode* f = node->psChild; f != nullptr; f = f->psNext) {
     if (f->eType != CXT_Element) continue;
     if (std::strcmp(f->pszValue, "Fix") != 0)
-      return Fail(kWxCycloneFormat, where + ": unknown element " + f->pszValue);
+      return CycloneFail(kWxCycloneFormat, where + ": unknown element " + f->pszValue);
     if (c.fixes.size() >= limits.maxFixesPerCyclone)
-      return Fail(kWxCycloneFormat, where + ": more than " +
+      return CycloneFail(kWxCycloneFormat, where + ": more than " +
                                         std::to_string(limits.maxFixesPerCyclone) + " fixes");
     CycloneFix fix;
     const std::string fixWhere = where + " Fix " + std::to_string(c.fixes.size() + 1);
     CycloneReadResult r = ReadFix(f, fixWhere, fix);
     if (r.hr != S_OK) return r;
     if (!c.fixes.empty() && fix.time <= c.fixes.back().time)
-      return Fail(kWxCyclonePoints, fixWhere + " attribute time: not after the fix before it");
+      return CycloneFail(kWxCyclonePoints, fixWhere + " attribute time: not after the fix before it");
     c.fixes.push_back(fix);
   }
-  if (c.fixes.empty()) return Fail(kWxCycloneFormat, where + ": no Fix");
+  if (c.fixes.empty()) return CycloneFail(kWxCycloneFormat, where + ": no Fix");
   return {};
 }
 
@@ -149,23 +149,23 @@ bool CycloneSet::TimeRange(double& first, double& last) const {
 
 CycloneReadResult ParseCycloneXml(std::string_view text, const WeatherLimits& limits) {
   if (text.size() > limits.maxCycloneFileBytes)
-    return Fail(kWxCycloneFormat, "file of " + std::to_string(text.size()) +
+    return CycloneFail(kWxCycloneFormat, "file of " + std::to_string(text.size()) +
                                       " bytes is over the limit of " +
                                       std::to_string(limits.maxCycloneFileBytes));
   const std::string copy(text);
   CPLPushErrorHandler(CPLQuietErrorHandler);
   std::unique_ptr<CPLXMLNode, XmlFree> doc(CPLParseXMLString(copy.c_str()));
   CPLPopErrorHandler();
-  if (!doc) return Fail(kWxCycloneFormat, "not well-formed XML");
+  if (!doc) return CycloneFail(kWxCycloneFormat, "not well-formed XML");
   const CPLXMLNode* root = CPLGetXMLNode(doc.get(), "=Cyclones");
-  if (root == nullptr) return Fail(kWxCycloneFormat, "root element Cyclones missing");
+  if (root == nullptr) return CycloneFail(kWxCycloneFormat, "root element Cyclones missing");
   auto set = std::make_shared<CycloneSet>();
   for (const CPLXMLNode* n = root->psChild; n != nullptr; n = n->psNext) {
     if (n->eType != CXT_Element) continue;
     if (std::strcmp(n->pszValue, "Cyclone") != 0)
-      return Fail(kWxCycloneFormat, std::string("Cyclones: unknown element ") + n->pszValue);
+      return CycloneFail(kWxCycloneFormat, std::string("Cyclones: unknown element ") + n->pszValue);
     if (set->cyclones.size() >= limits.maxCyclones)
-      return Fail(kWxCycloneFormat, "more than " + std::to_string(limits.maxCyclones) + " cyclones");
+      return CycloneFail(kWxCycloneFormat, "more than " + std::to_string(limits.maxCyclones) + " cyclones");
     Cyclone c;
     CycloneReadResult r = ReadCyclone(n, set->cyclones.size(), limits, c);
     if (r.hr != S_OK) return r;
@@ -183,16 +183,16 @@ CycloneReadResult ReadCycloneFile(const std::string& path, const WeatherLimits& 
   const fs::file_status st = fs::status(path, ec);
   CycloneReadResult r;
   if (!fs::exists(st)) {
-    r = Fail(kWxFileNotFound, "file not found");
+    r = CycloneFail(kWxFileNotFound, "file not found");
   } else if (!fs::is_regular_file(st)) {
-    r = Fail(kWxCannotAccess, "not a file");
+    r = CycloneFail(kWxCannotAccess, "not a file");
   } else if (fs::file_size(path, ec) > limits.maxCycloneFileBytes) {
-    r = Fail(kWxCycloneFormat, "file is over the limit of " +
+    r = CycloneFail(kWxCycloneFormat, "file is over the limit of " +
                                    std::to_string(limits.maxCycloneFileBytes) + " bytes");
   } else {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      r = Fail(kWxCannotAccess, std::string("cannot be opened (") + std::strerror(errno) + ")");
+      r = CycloneFail(kWxCannotAccess, std::string("cannot be opened (") + std::strerror(errno) + ")");
     } else {
       std::stringstream text;
       text << in.rdbuf();

@@ -175,7 +175,7 @@ std::string Where(const std::string& path, int band) {
   return path + " band " + std::to_string(band);
 }
 
-GribReadResult Fail(HRESULT hr, std::string error) {
+GribReadResult GridFail(HRESULT hr, std::string error) {
   GribReadResult r;
   r.hr = hr;
   r.error = std::move(error);
@@ -201,13 +201,13 @@ GribReadResult Plan(GDALDataset& ds, const std::string& path, const WeatherLimit
                     std::vector<PlannedBand>& plan, std::vector<int32_t>& skipped) {
   const uint64_t cells = static_cast<uint64_t>(ds.GetRasterXSize()) * ds.GetRasterYSize();
   const uint64_t bands = static_cast<uint64_t>(ds.GetRasterCount());
-  if (cells == 0 || bands == 0) return Fail(kWxCorruptFile, path + ": no grid in the file");
+  if (cells == 0 || bands == 0) return GridFail(kWxCorruptFile, path + ": no grid in the file");
   if (cells > limits.maxCellsPerGrid)
-    return Fail(kWxCorruptFile, path + ": grid of " + std::to_string(cells) +
+    return GridFail(kWxCorruptFile, path + ": grid of " + std::to_string(cells) +
                                     " points is over the limit of " +
                                     std::to_string(limits.maxCellsPerGrid));
   if (bands > limits.maxBands)
-    return Fail(kWxCorruptFile, path + ": " + std::to_string(bands) +
+    return GridFail(kWxCorruptFile, path + ": " + std::to_string(bands) +
                                     " messages are over the limit of " +
                                     std::to_string(limits.maxBands));
   for (int b = 1; b <= static_cast<int>(bands); ++b) {
@@ -225,12 +225,12 @@ GribReadResult Plan(GDALDataset& ds, const std::string& path, const WeatherLimit
     }
     long long valid = 0;
     if (!LeadingInt(band->GetMetadataItem("GRIB_VALID_TIME"), valid))
-      return Fail(kWxCorruptFile, Where(path, b) + ": GRIB_VALID_TIME missing");
+      return GridFail(kWxCorruptFile, Where(path, b) + ": GRIB_VALID_TIME missing");
     plan.push_back({b, p, util::kUnixDateDelta + static_cast<double>(valid) / 86400.0});
   }
   const uint64_t bytes = cells * plan.size() * sizeof(float);
   if (bytes > limits.maxTotalBytes)
-    return Fail(kWxCorruptFile, path + ": " + std::to_string(bytes) +
+    return GridFail(kWxCorruptFile, path + ": " + std::to_string(bytes) +
                                     " bytes of grids are over the limit of " +
                                     std::to_string(limits.maxTotalBytes));
   return {};
@@ -263,7 +263,7 @@ GribReadResult ReadBands(GDALDataset& ds, const std::string& path, const GridGeo
     std::vector<float> grid(cells);
     if (band->RasterIO(GF_Read, 0, 0, geo.width, geo.height, grid.data(), geo.width, geo.height,
                        GDT_Float32, 0, 0) != CE_None)
-      return Fail(kWxCorruptFile, Where(path, pb.bandIndex) + ": grid cannot be read (" +
+      return GridFail(kWxCorruptFile, Where(path, pb.bandIndex) + ": grid cannot be read (" +
                                       CPLGetLastErrorMsg() + ")");
     int hasNoData = 0;
     const double noData = band->GetNoDataValue(&hasNoData);
@@ -455,14 +455,14 @@ GribReadResult ReadGribForecast(const std::string& path, const WeatherLimits& li
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
-  if (!fs::exists(st)) return Fail(kWxFileNotFound, path + ": file not found");
-  if (!fs::is_regular_file(st)) return Fail(kWxCannotAccess, path + ": not a file");
+  if (!fs::exists(st)) return GridFail(kWxFileNotFound, path + ": file not found");
+  if (!fs::is_regular_file(st)) return GridFail(kWxCannotAccess, path + ": not a file");
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     std::fclose(f);
   } else {
-    return Fail(kWxCannotAccess, path + ": cannot be opened (" + std::strerror(errno) + ")");
+    return GridFail(kWxCannotAccess, path + ": cannot be opened (" + std::strerror(errno) + ")");
   }
-  if (std::string error; !CheckGribMessages(path, error)) return Fail(kWxCorruptFile, error);
+  if (std::string error; !CheckGribMessages(path, error)) return GridFail(kWxCorruptFile, error);
   RegisterGrib();
   const char* const drivers[] = {"GRIB", nullptr};
   // Values in the file's own units (temperatures in kelvin).
@@ -480,10 +480,10 @@ GribReadResult ReadGribForecast(const std::string& path, const WeatherLimits& li
   CPLErrorReset();
   std::unique_ptr<GDALDataset> ds(static_cast<GDALDataset*>(
       GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
-  if (!ds) return Fail(kWxCorruptFile, path + ": not a GRIB file (" + CPLGetLastErrorMsg() + ")");
+  if (!ds) return GridFail(kWxCorruptFile, path + ": not a GRIB file (" + CPLGetLastErrorMsg() + ")");
   GridGeometry geo;
   if (!GeometryOf(*ds, geo))
-    return Fail(kWxCorruptFile, path + ": the grid is not a regular latitude/longitude grid");
+    return GridFail(kWxCorruptFile, path + ": the grid is not a regular latitude/longitude grid");
 
   std::vector<PlannedBand> plan;
   auto grids = std::make_shared<WeatherGrids>();

@@ -70,12 +70,12 @@ std::string DegreesText(int degrees, int minutes, int thousandths) {
   return text;
 }
 
-constexpr int32_t kUnitsPerDegree = 600000;
+constexpr int32_t kListUnitsPerDegree = 600000;
 constexpr int32_t kUnitsPerMinute = 10000;
 constexpr int32_t kUnitsPerThousandth = 10;
 
 int32_t Units(int degrees, int minutes, int thousandths) {
-  return degrees * kUnitsPerDegree + minutes * kUnitsPerMinute + thousandths * kUnitsPerThousandth;
+  return degrees * kListUnitsPerDegree + minutes * kUnitsPerMinute + thousandths * kUnitsPerThousandth;
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ TypedPosition ParseTypedLatitude(std::string_view cell) {
     return p;
   }
   const int32_t units = Units(degrees, minutes, thousandths);
-  if (units > 90 * kUnitsPerDegree) {
+  if (units > 90 * kListUnitsPerDegree) {
     p.result = TypedPositionResult::OutOfRange;
     p.reason = "latitude " + DegreesText(degrees, minutes, thousandths) + ": beyond 90 degrees";
     return p;

@@ -135,7 +135,7 @@ GreatCircleRule GreatCircleRuleOf(const UserObjectView& v) {
   return r;
 }
 
-POINT Screen(const GeoPoint& g) {
+POINT ViewPixel(const GeoPoint& g) {
   POINT p{};
   if (UserObjectFormsLink.toScreen) UserObjectFormsLink.toScreen(g, &p);
   return p;
@@ -255,7 +255,7 @@ void DrawBatch(TDbObj& form, ObjectWalk& w, ObjectTotals& t, const GreatCircleRu
       const int n = static_cast<int>(d / std::max(gc.legThreshold, 1.0)) + 1;
       if (getOrtodromia(&samples, w.kept[k].geo, w.kept[k + 1].geo, d / n + 0.01) < 2) continue;
       std::vector<TPoint> leg;
-      for (size_t i = 0; i < samples.count(); ++i) leg.push_back(TPoint(Screen(samples.point(i))));
+      for (size_t i = 0; i < samples.count(); ++i) leg.push_back(TPoint(ViewPixel(samples.point(i))));
       c->Polyline(leg);
     }
   } else if (pts.size() > 1) {
@@ -546,8 +546,8 @@ bool TDbObj::DrawSmallObject(TCanvas* canvas, int code, const IdRecord& rec, con
     }
   }
   const GeoPoint g1 = GeoFromUnits(rec.lat1, rec.lon1), g2 = GeoFromUnits(rec.lat2, rec.lon2);
-  const POINT p1 = Screen(g1);
-  const POINT p2 = rec.type == kObjRouteAttached ? Screen(g2) : POINT{};
+  const POINT p1 = ViewPixel(g1);
+  const POINT p2 = rec.type == kObjRouteAttached ? ViewPixel(g2) : POINT{};
   if (rec.type == kObjSymbol && !Inside(v.visible, p1)) return false;
   if (m.erase || m.select) {
     ObjectWalk w;
@@ -685,7 +685,7 @@ void TakePoint(ObjectPass& o, const PointRecord& p, int index) {
     if (t.points == 1) StartEntry(o.form, w.rec, w.view, g);
     EntryPoint(o.form, w.view, g);
   }
-  const POINT pt = Screen(g);
+  const POINT pt = ViewPixel(g);
   if (w.code == kObjTrack && t.points == 1 && w.canvas && !w.hide && Inside(w.view.visible, pt)) {
     w.canvas->Ellipse(pt.x - 3, pt.y - 3, pt.x + 3, pt.y + 3);
     IdBuffer = w.rec;
@@ -853,7 +853,7 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
   if (!canvas) return;
   const int count = std::clamp(r.count, 0, kMaxRouteWaypoints);
   for (int i = 0; i < count; ++i) {
-    const POINT p = Screen(r.wp[i].pos);
+    const POINT p = ViewPixel(r.wp[i].pos);
     r.wp[i].screenX = p.x;
     r.wp[i].screenY = p.y;
   }
@@ -886,7 +886,7 @@ void TDbObj::DrawEditedRoute(TCanvas* canvas) {
   const int extras = std::clamp<int>(r.cpCount, 0, kRouteSlots - kFirstExtraSlot);
   for (int k = kFirstExtraSlot; k < kFirstExtraSlot + extras; ++k) {
     if (r.wp[k].cpKind == 0) continue;
-    const POINT p = Screen(r.wp[k].pos);
+    const POINT p = ViewPixel(r.wp[k].pos);
     // Kept for the pick of the route's points.
     r.wp[k].screenX = p.x;
     r.wp[k].screenY = p.y;
@@ -906,7 +906,7 @@ void TDbObj::LoadObjectScreenPoints(TCanvas* canvas, uint32_t id) {
   if (!found) return;
   std::vector<TPoint> pts;
   ReadObjectPoints(id, [&](const PointRecord& p) {
-    pts.push_back(TPoint(Screen(GeoFromUnits(p.lat, p.lon))));
+    pts.push_back(TPoint(ViewPixel(GeoFromUnits(p.lat, p.lon))));
     return true;
   });
   if (pts.size() < 2) return;

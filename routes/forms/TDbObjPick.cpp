@@ -37,18 +37,18 @@ constexpr int kLegReach = 10;
 constexpr double kLegAngle = 0.4;
 // A waypoint finder's reach (pixels, strictly less in x and in y).
 constexpr int kRoutePointReach = 10;
-constexpr int kFirstExtraSlot = 501;
+constexpr int kPickFirstExtraSlot = 501;
 constexpr double kNearestReachNm = 0.2;
 constexpr double kNearestSearchNm = 9;
 // Zones nearer than this (NM) to a movement count as crossed.
 constexpr double kZoneNearNm = 0.05;
 // Replicated routes are marked with this kind when an attached object goes.
-constexpr uint16_t kReplicatedRouteKind = 27;
+constexpr uint16_t kPickReplicatedRouteKind = 27;
 // Colour 1 (red) and its filled style: what the vessel watch looks for.
 constexpr int kWatchColour = 1;
 constexpr int kWatchFilled = 31;
 
-int Reduced(int kind) { return kind >= 100 ? kind - 100 : kind; }
+int PickReduced(int kind) { return kind >= 100 ? kind - 100 : kind; }
 
 bool HitRoute(const R_typ& route, uint32_t id) { return route.number != 0 && static_cast<uint32_t>(route.number) == id; }
 
@@ -220,7 +220,7 @@ bool SmallObjectHit(const ObjectWalk& w, POINT first, POINT second) {
       if (RouteReplicationOn) {
         IdRecord owner;
         if (ReadIdRecord(kObjRoute, rec.time, owner) == isam::NoError) {
-          owner.kind = kReplicatedRouteKind;
+          owner.kind = kPickReplicatedRouteKind;
           RewriteIdRecord(owner);
         }
       }
@@ -254,8 +254,8 @@ bool TDbObj::FindRoutePointAt(int x, int y) {
   auto at = [&](const WP_typ& w) {
     return std::abs(w.screenX - x) < kRoutePointReach && std::abs(w.screenY - y) < kRoutePointReach;
   };
-  const int extras = std::clamp<int>(r.cpCount, 0, kRouteSlots - kFirstExtraSlot);
-  for (int k = kFirstExtraSlot; k < kFirstExtraSlot + extras; ++k) {
+  const int extras = std::clamp<int>(r.cpCount, 0, kRouteSlots - kPickFirstExtraSlot);
+  for (int k = kPickFirstExtraSlot; k < kPickFirstExtraSlot + extras; ++k) {
     if (!at(r.wp[k])) continue;
     s.selectedPoint = k;
     s.criticalPointSelected = true;
@@ -302,7 +302,7 @@ int TDbObj::SegmentCrossesUserObject(const WatchSegment& m, bool allEdges) {
     return false;
   };
   for (const IdRecord& line : IdRecordsOfType(kObjLine)) {
-    const int k = Reduced(line.kind);
+    const int k = PickReduced(line.kind);
     if (k != kWatchColour && k != kWatchColour + 10 && k != kWatchColour + 20) continue;
     bool crossed = false, first = true;
     GeoPoint previous{};
@@ -316,7 +316,7 @@ int TDbObj::SegmentCrossesUserObject(const WatchSegment& m, bool allEdges) {
     if (crossed) return 1;
   }
   auto redArea = [](const IdRecord& r) {
-    const int k = Reduced(r.kind);
+    const int k = PickReduced(r.kind);
     return k == kWatchColour || k == kWatchFilled;
   };
   for (const IdRecord& zone : IdRecordsOfType(kObjZone)) {

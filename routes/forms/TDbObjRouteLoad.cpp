@@ -29,7 +29,7 @@ namespace kovren {
 namespace {
 
 constexpr int kMaxExtraPoints = 50;
-constexpr int kFirstExtraSlot = 501;
+constexpr int kLoadFirstExtraSlot = 501;
 constexpr uint16_t kLastWaypointNumber = 500;
 // Great-circle legs are cut into pieces of at most this (NM).
 constexpr double kGreatCirclePieceNm = 300;
@@ -64,7 +64,7 @@ std::string InfoText(uint32_t id, uint16_t number) {
 }
 
 // The value of a tagged field ("{FR}" ...) up to the end of its line.
-std::string TagValue(const std::string& text, const char* tag) {
+std::string RouteTagValue(const std::string& text, const char* tag) {
   const size_t at = text.find(tag);
   if (at == std::string::npos) return {};
   const size_t from = at + std::strlen(tag);
@@ -378,10 +378,10 @@ void TakeHeader(R_typ& route, const IdRecord& rec, const PointRecord& first, con
   std::memset(route.name, 0, sizeof route.name);
   std::strncpy(route.name, name.c_str(), sizeof route.name - 1);
   std::memset(route.nameExt, 0, sizeof route.nameExt);
-  route.from = TagValue(firstText, "{FR}");
-  route.to = TagValue(firstText, "{TO}");
-  route.owner = TagValue(firstText, "{OW}");
-  route.tags = TagValue(firstText, "{TG}");
+  route.from = RouteTagValue(firstText, "{FR}");
+  route.to = RouteTagValue(firstText, "{TO}");
+  route.owner = RouteTagValue(firstText, "{OW}");
+  route.tags = RouteTagValue(firstText, "{TG}");
 }
 
 }  // namespace
@@ -430,13 +430,13 @@ std::vector<bool> FillExtras(R_typ& route, const std::vector<WP_typ>& oldCps, co
     }
     if (waypointSlot < 0) cp.cpKind = 0;
     cp.srcPoint = static_cast<uint16_t>(std::max(waypointSlot, 0));
-    route.wp[kFirstExtraSlot + static_cast<int>(placeAgain.size())] = cp;
+    route.wp[kLoadFirstExtraSlot + static_cast<int>(placeAgain.size())] = cp;
     placeAgain.push_back(fromLoad && waypointSlot >= 0);
   };
   for (const WP_typ& cp : oldCps) add(cp, cp.srcPoint < m.oldSlot.size() ? m.oldSlot[cp.srcPoint] : -1, false);
   for (const LoadedExtra& e : extras)
     add(e.point, e.waypoint >= 0 ? m.loadedSlot[static_cast<size_t>(e.waypoint)] : -1, true);
-  for (int k = kFirstExtraSlot + static_cast<int>(placeAgain.size()); k < kRouteSlots; ++k) route.wp[k] = WP_typ{};
+  for (int k = kLoadFirstExtraSlot + static_cast<int>(placeAgain.size()); k < kRouteSlots; ++k) route.wp[k] = WP_typ{};
   route.cpCount = static_cast<int16_t>(placeAgain.size());
   return placeAgain;
 }
@@ -482,7 +482,7 @@ RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward,
   // The old waypoints and extra points are kept aside while the slots are
   // filled again.
   const std::vector<WP_typ> old(route.wp, route.wp + s);
-  const std::vector<WP_typ> oldCps(route.wp + kFirstExtraSlot, route.wp + kFirstExtraSlot + oldExtras);
+  const std::vector<WP_typ> oldCps(route.wp + kLoadFirstExtraSlot, route.wp + kLoadFirstExtraSlot + oldExtras);
   std::vector<Source> order;
   if (join && s > 0) {
     order = JoinOrder(*this, old.data(), s, loaded.waypoints, forward);
@@ -498,7 +498,7 @@ RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward,
 
   ComputeLegs(route);
   for (size_t k = 0; k < placeAgain.size(); ++k)
-    if (placeAgain[k]) PlaceExtra(route, route.wp[kFirstExtraSlot + static_cast<int>(k)], forward);
+    if (placeAgain[k]) PlaceExtra(route, route.wp[kLoadFirstExtraSlot + static_cast<int>(k)], forward);
   loadStart_ = -1;
   result.truncated = truncated;
   if (truncated) TellTruncated(route, id);

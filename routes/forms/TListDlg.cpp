@@ -35,7 +35,7 @@ constexpr int kLimitedWidth = 250;
 // Edit masks of the latitude and longitude columns (0xB0: the degree sign).
 constexpr const char* kLatitudeMask = "! 90\xB0 90.999' >L";
 constexpr const char* kLongitudeMask = "!990\xB0 90.999' >L";
-constexpr WORD kKeyInsert = 45, kKeyDelete = 46, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+constexpr WORD kKeyInsert = 45, kKeyDelete = 46, kKeyUp = 38, kListKeyRight = 39, kKeyDown = 40;
 // The hemisphere letter's place in a position text.
 constexpr size_t kHemisphereColumn = 13;
 
@@ -176,7 +176,7 @@ void TListDlg::GridKeyDown(TObject*, WORD& Key, TShiftState) {
       Key = 0;
       break;
     case kKeyUp:
-    case kKeyRight:
+    case kListKeyRight:
     case kKeyDown:
       if (editPending) {
         editPending = false;

@@ -26,7 +26,7 @@ namespace {
 constexpr int kShownHeight = 537;
 constexpr int kPictureHeight = 500;
 constexpr int kFrameWidth = 12;
-constexpr int kFrameHeight = 37;
+constexpr int kPicFrameHeight = 37;
 constexpr double kZoomStep = 1.2;
 constexpr int kMaxZoomHeight = 900;
 constexpr int kMinZoomHeight = 200;
@@ -107,7 +107,7 @@ void TObjPic::FormShow(TObject*) {
 void TObjPic::Button1Click(TObject*) {
   if (Height > kMaxZoomHeight) return;
   const int w = Image1->Width, h = Image1->Height;
-  Height = static_cast<int>(h * kZoomStep) + kFrameHeight;
+  Height = static_cast<int>(h * kZoomStep) + kPicFrameHeight;
   Width = static_cast<int>(w * kZoomStep) + kFrameWidth;
   PlaceAtScreenBottom();
 }
@@ -115,7 +115,7 @@ void TObjPic::Button1Click(TObject*) {
 void TObjPic::Button2Click(TObject*) {
   if (Height < kMinZoomHeight) return;
   const int w = Image1->Width, h = Image1->Height;
-  Height = static_cast<int>(h / kZoomStep) + kFrameHeight;
+  Height = static_cast<int>(h / kZoomStep) + kPicFrameHeight;
   Width = static_cast<int>(w / kZoomStep) + kFrameWidth;
   PlaceAtScreenBottom();
 }

@@ -74,7 +74,7 @@ void StartReplicationCountdown() {
   if (UserBackupLink.setReplicationCountdown) UserBackupLink.setReplicationCountdown(kEditedRouteReplicationTicks);
 }
 
-uint32_t NowSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+uint32_t QueryNowSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 std::tm LocalTm(uint32_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
@@ -848,7 +848,7 @@ void TQueryDlg::SaveIdValues() {
     r.kind = kKindReplicate;
     StartReplicationCountdown();
   }
-  if (r.type != kObjTrack) r.time = NowSeconds();
+  if (r.type != kObjTrack) r.time = QueryNowSeconds();
   if (ckFill->Visible) {
     const uint16_t step = r.type == kObjLine ? 10 : 20;
     if (ckFill->Checked && r.kind > 20)
@@ -927,7 +927,7 @@ void TQueryDlg::SaveName() {
     r.length = 0;
     r.count = 0;
   }
-  if (r.type != kObjTrack) r.time = NowSeconds();
+  if (r.type != kObjTrack) r.time = QueryNowSeconds();
   if (r.type == kObjRoute && r.kind == kKindReplicated && nameChanged_) {
     r.kind = kKindReplicate;
     StartReplicationCountdown();

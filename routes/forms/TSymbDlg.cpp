@@ -32,10 +32,10 @@ constexpr const char* kLineListPath = "\\log\\line.txt";
 void DelayedRedraw(int seconds) {
   if (UserObjectFormsLink.delayedRedraw) UserObjectFormsLink.delayedRedraw(seconds);
 }
-void ChartRedraw() {
+void SymbChartRedraw() {
   if (UserObjectFormsLink.requestChartRedraw) UserObjectFormsLink.requestChartRedraw();
 }
-void ArrangePanels() {
+void SymbArrangePanels() {
   if (UserObjectFormsLink.arrangePanels) UserObjectFormsLink.arrangePanels();
 }
 bool BarVisible(EditingBar bar) { return UserObjectFormsLink.barVisible && UserObjectFormsLink.barVisible(bar); }
@@ -191,7 +191,7 @@ void TSymbDlg::FormShow(TObject*) {
   EnableSelection(s.obj_sel_fixed);
   filling_ = false;
   SetCursorPos(Left + 90, Top + btnShow->Top + 40);
-  ChartRedraw();
+  SymbChartRedraw();
 }
 
 void TSymbDlg::FormHide(TObject*) {
@@ -244,7 +244,7 @@ void TSymbDlg::cklSelObjColorClick(TObject*) {
   Settings.obj_sel_color = mask;
   ApplyObjectSelectionSettings();
   DelayedRedraw(3);
-  ChartRedraw();
+  SymbChartRedraw();
 }
 
 void TSymbDlg::rbSelClick(TObject*) {
@@ -264,14 +264,14 @@ void TSymbDlg::ckAllClick(TObject* Sender) {
   Settings.obj_sel_fixed = !ckAll->Checked;
   EnableSelection(Settings.obj_sel_fixed);
   ApplyObjectSelectionSettings();
-  ChartRedraw();
+  SymbChartRedraw();
 }
 
 void TSymbDlg::ckShowDateClick(TObject*) {
   if (filling_) return;
   Settings.obj_show_date = ckShowDate->Checked;
   ApplyObjectSelectionSettings();
-  ChartRedraw();
+  SymbChartRedraw();
 }
 
 void TSymbDlg::btnShowClick(TObject*) {
@@ -281,7 +281,7 @@ void TSymbDlg::btnShowClick(TObject*) {
 
 void TSymbDlg::btnHideClick(TObject*) {
   if (UserObjectFormsLink.hideObjectBars) UserObjectFormsLink.hideObjectBars();
-  ArrangePanels();
+  SymbArrangePanels();
   Hide();
   DelayedRedraw(1);
 }
@@ -290,22 +290,22 @@ void TSymbDlg::btnEditSymbClick(TObject*) {
   FinishBarIfShown(EditingBar::Route);
   FinishBarIfShown(EditingBar::Line);
   ShowBar(EditingBar::Symbol);
-  ArrangePanels();
+  SymbArrangePanels();
   SetCursorPos(40, 140);
   Hide();
   RecolourGlyphs(2);
-  ChartRedraw();
+  SymbChartRedraw();
 }
 
 void TSymbDlg::btnEditLineClick(TObject*) {
   FinishBarIfShown(EditingBar::Route);
   FinishBarIfShown(EditingBar::Symbol);
   ShowBar(EditingBar::Line);
-  ArrangePanels();
+  SymbArrangePanels();
   SetCursorPos(40, 140);
   Hide();
   RecolourGlyphs(3);
-  ChartRedraw();
+  SymbChartRedraw();
 }
 
 void TSymbDlg::btnSelectClick(TObject*) {

@@ -46,7 +46,7 @@ constexpr PickColour kPickColours[] = {
 };
 
 TrackDialogBlock_typ& Block() { return SettingsBlock.trackDialog; }
-const UserObjectFormsHooks& Link() { return UserObjectFormsLink; }
+const UserObjectFormsHooks& TrackLink() { return UserObjectFormsLink; }
 
 template <typename T>
 T* Make(TTrackDlg* owner, TWinControl* parent, int left, int top, int width, int height) {
@@ -323,14 +323,14 @@ void TTrackDlg::FormShow(TObject*) {
 }
 
 void TTrackDlg::FormHide(TObject*) {
-  if (Link().secondTrackButtonFollows) Link().secondTrackButtonFollows();
-  if (Link().delayedRedraw) Link().delayedRedraw(1);
-  if (Link().updateDataCopyOptions) Link().updateDataCopyOptions();
+  if (TrackLink().secondTrackButtonFollows) TrackLink().secondTrackButtonFollows();
+  if (TrackLink().delayedRedraw) TrackLink().delayedRedraw(1);
+  if (TrackLink().updateDataCopyOptions) TrackLink().updateDataCopyOptions();
 }
 
 void TTrackDlg::Changed(int redrawSeconds) {
-  if (redrawSeconds > 0 && Link().delayedRedraw) Link().delayedRedraw(redrawSeconds);
-  if (Link().trackOptionsChanged) Link().trackOptionsChanged();
+  if (redrawSeconds > 0 && TrackLink().delayedRedraw) TrackLink().delayedRedraw(redrawSeconds);
+  if (TrackLink().trackOptionsChanged) TrackLink().trackOptionsChanged();
 }
 
 void TTrackDlg::TimeFromChange(TObject*) {
@@ -412,7 +412,7 @@ void TTrackDlg::ckVisible2Click(TObject*) {
   // now on: the ring of the other source is emptied.
   if (Settings.ship_pos2_show) {
     ClearSecondaryTrack();
-    if (Link().secondaryTrackCleared) Link().secondaryTrackCleared();
+    if (TrackLink().secondaryTrackCleared) TrackLink().secondaryTrackCleared();
   }
   Changed(0);
 }
@@ -430,7 +430,7 @@ void TTrackDlg::ckMark2Click(TObject*) {
 }
 
 void TTrackDlg::ToolArmed() {
-  if (Link().trackButtons) Link().trackButtons(true);
+  if (TrackLink().trackButtons) TrackLink().trackButtons(true);
   Hide();
 }
 
@@ -438,17 +438,17 @@ void TTrackDlg::btnShowClick(TObject*) { ToolArmed(); }
 
 void TTrackDlg::btnHideClick(TObject*) {
   for (uint32_t& id : SelectedTracks) id = 0;
-  if (Link().trackButtons) Link().trackButtons(false);
+  if (TrackLink().trackButtons) TrackLink().trackButtons(false);
   Hide();
 }
 
 void TTrackDlg::btnSelectClick(TObject*) {
-  if (Link().selectTracks) Link().selectTracks();
+  if (TrackLink().selectTracks) TrackLink().selectTracks();
   ToolArmed();
 }
 
 void TTrackDlg::btnColorClick(TObject*) {
-  if (Link().armTrackColour) Link().armTrackColour();
+  if (TrackLink().armTrackColour) TrackLink().armTrackColour();
   ToolArmed();
 }
 
@@ -461,18 +461,18 @@ void TTrackDlg::pnColourClick(TObject* Sender) {
 }
 
 void TTrackDlg::btnCutClick(TObject*) {
-  if (Link().armTrackCut) Link().armTrackCut();
+  if (TrackLink().armTrackCut) TrackLink().armTrackCut();
   ToolArmed();
 }
 
 void TTrackDlg::btnDelClick(TObject*) {
-  if (Link().armTrackDelete) Link().armTrackDelete();
+  if (TrackLink().armTrackDelete) TrackLink().armTrackDelete();
   ToolArmed();
 }
 
 void TTrackDlg::btnTrkClearClick(TObject*) {
   ClearSecondaryTrack();
-  if (Link().secondaryTrackCleared) Link().secondaryTrackCleared();
+  if (TrackLink().secondaryTrackCleared) TrackLink().secondaryTrackCleared();
   // The track being recorded is protected: the user database refuses to
   // delete it, so this leaves it as it is.
   DeleteUserObject(kObjTrack, CurrentTrackId);
@@ -482,7 +482,7 @@ void TTrackDlg::ckTrack2RouteClick(TObject*) {
   if (loading_) return;
   Block().trackToRoute = ckTrack2Route->Checked ? 1 : 0;
   // The route bar's pick hint names the option.
-  if (Link().applyLanguage) Link().applyLanguage();
+  if (TrackLink().applyLanguage) TrackLink().applyLanguage();
 }
 
 void TTrackDlg::ShowTolerance() {

@@ -19,7 +19,7 @@
 namespace kovren {
 namespace {
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint MonitorAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 void ShipAt(const GeoPoint& p) {
   OwnShipPoint = p;
@@ -73,11 +73,11 @@ class RouteMonitorTest : public ::testing::Test {
     RouteMon = RouteMonitor{};
     RouteMon.positionEstablished = true;
     // Eastward 0.5 degree along 59 N, then north.
-    a_ = At(59, 10);
-    b_ = At(59, 10.5);
-    c_ = At(59.25, 10.5);
+    a_ = MonitorAt(59, 10);
+    b_ = MonitorAt(59, 10.5);
+    c_ = MonitorAt(59.25, 10.5);
     MakeRoute({a_, b_, c_});
-    onLeg_ = At(59, 10.2);
+    onLeg_ = MonitorAt(59, 10.2);
   }
   void TearDown() override {
     AlarmManagerInstance = nullptr;

@@ -15,7 +15,7 @@ namespace {
 
 using kovren::util::Format;
 
-std::string Print(const xmlBBase& e) {
+std::string PrintConverted(const xmlBBase& e) {
   xmlBStringBuffer b;
   e.Print(b, nullptr, nullptr, 0);
   return b.Text();
@@ -249,7 +249,7 @@ TEST_F(RouteToRtzTest, TheInnerLeadExample) {
   r.wp[0].speed = 80;
   r.wp[1].pos = {deg2nrm(5.5), deg2nrm(60.75)};
   ASSERT_TRUE(m_.RTYPtoRTZ(&r)) << m_.ErrorText;
-  EXPECT_EQ(Print(*m_.Route),
+  EXPECT_EQ(PrintConverted(*m_.Route),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?><route\n xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
             " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n version=\"1.0\"\n xmlns=\"http://www.cirm.org/RTZ/1/0\"\n>\n"
             "<routeInfo\n routeName=\"12 Inner lead\"\n>\n</routeInfo>\n"
@@ -296,7 +296,7 @@ TEST_F(RouteToRtzTest, EdgeCases) {
     EXPECT_FALSE(w.defaultWaypoint);
     ASSERT_EQ(w.WaypointCount(), 3u);
     EXPECT_FALSE(w.GetWaypoint(0)->radius);
-    EXPECT_EQ(Print(*w.GetWaypoint(0)->leg), "<leg\n/>\n");
+    EXPECT_EQ(PrintConverted(*w.GetWaypoint(0)->leg), "<leg\n/>\n");
     EXPECT_EQ(*w.GetWaypoint(1)->id, "2");
     EXPECT_EQ(*w.GetWaypoint(1)->radius, "0.60");
     EXPECT_EQ(*w.GetWaypoint(1)->leg->starboardXTD, "0.25");

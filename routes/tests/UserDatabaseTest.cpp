@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t Now() { return static_cast<uint32_t>(std::time(nullptr)); }
+uint32_t DatabaseNow() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void ResetUserDatabaseState() {
   CurrentTrackId = PreviousTrackId = 0;
@@ -179,7 +179,7 @@ TEST_F(UserDatabaseTest, IdRangesStartWhereTheirTableSays) {
 }
 
 TEST_F(UserDatabaseTest, AllocationSkipsUsedIdsAndPurgesOrphans) {
-  const uint32_t first = AddObject(kObjLine, 3, 100, 100, Now());
+  const uint32_t first = AddObject(kObjLine, 3, 100, 100, DatabaseNow());
   EXPECT_EQ(first, 10001u);
   // Orphans under the next free id: points and a text with no Id record.
   AddPoints(10002, 3);
@@ -194,9 +194,9 @@ TEST_F(UserDatabaseTest, AllocationSkipsUsedIdsAndPurgesOrphans) {
 }
 
 TEST_F(UserDatabaseTest, TheSamePositionOfTheSameTypeMovesOneUnitEast) {
-  const uint32_t a = AddObject(kObjSymbol, 5, 35700000, 6000000, Now());
-  const uint32_t b = AddObject(kObjSymbol, 5, 35700000, 6000000, Now());
-  const uint32_t c = AddObject(kObjLine, 3, 35700000, 6000000, Now());
+  const uint32_t a = AddObject(kObjSymbol, 5, 35700000, 6000000, DatabaseNow());
+  const uint32_t b = AddObject(kObjSymbol, 5, 35700000, 6000000, DatabaseNow());
+  const uint32_t c = AddObject(kObjLine, 3, 35700000, 6000000, DatabaseNow());
   IdRecord r;
   ASSERT_EQ(ReadIdRecord(kObjSymbol, a, r), 0);
   EXPECT_EQ(r.lon1, 6000000);
@@ -312,7 +312,7 @@ TEST_F(UserDatabaseTest, YoungLongTracksAreProtectedFromDeletion) {
   };
   int lat = 0;
   for (const Case& c : cases) {
-    const uint32_t id = AddObject(kObjTrack, 1, ++lat * 1000, 0, Now() - c.age, c.kind, c.length, c.count);
+    const uint32_t id = AddObject(kObjTrack, 1, ++lat * 1000, 0, DatabaseNow() - c.age, c.kind, c.length, c.count);
     AddPoints(id, 3);
     AddInfo(id, 0);
     TrackDeleteArmed = true;
@@ -342,8 +342,8 @@ TEST_F(UserDatabaseTest, TheRecordingTrackIsNeverDeleted) {
 }
 
 TEST_F(UserDatabaseTest, DeletingARouteTakesItsAttachedObjectsOnly) {
-  const uint32_t route = AddObject(kObjRoute, 2, 1000, 1000, Now());
-  const uint32_t other = AddObject(kObjRoute, 2, 2000, 1000, Now());
+  const uint32_t route = AddObject(kObjRoute, 2, 1000, 1000, DatabaseNow());
+  const uint32_t other = AddObject(kObjRoute, 2, 2000, 1000, DatabaseNow());
   AddPoints(route, 4);
   const uint32_t mine1 = AddObject(kObjRouteAttached, 10, 1, 1, route);
   const uint32_t theirs = AddObject(kObjRouteAttached, 10, 2, 2, other);
@@ -430,7 +430,7 @@ TEST_F(UserDatabaseTest, BatchReadsCrossTheirBoundaryInNumberOrderAndStop) {
 }
 
 TEST_F(UserDatabaseTest, RebuildKeepsEveryRecord) {
-  const uint32_t line = AddObject(kObjLine, 3, 7, 7, Now());
+  const uint32_t line = AddObject(kObjLine, 3, 7, 7, DatabaseNow());
   AddPoints(line, 5);
   AddInfo(line, 2);
   ASSERT_TRUE(RebuildUserDatabase());

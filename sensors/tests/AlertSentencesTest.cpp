@@ -13,8 +13,8 @@ using kovren::testing::SensorTest;
 
 namespace {
 
-constexpr int kAlarmChannel = 0;   // COM1, the alarm port
-constexpr int kSourceChannel = 2;  // COM3, the Trackcontrol entry (the autopilot)
+constexpr int kSentencesAlarmChannel = 0;   // COM1, the alarm port
+constexpr int kSentencesSourceChannel = 2;  // COM3, the Trackcontrol entry (the autopilot)
 
 // Records what it is handed, then does what the manager does.
 class RecordingManager : public AlarmManager {
@@ -53,10 +53,10 @@ class AlertSentencesTest : public SensorTest {
   void SetUp() override {
     SensorTest::SetUp();
     AlarmManagerInstance = &rec_;
-    Settings.port_alarm = kAlarmChannel;
+    Settings.port_alarm = kSentencesAlarmChannel;
     Settings.alarm_com_type = 1;
     rec_.SetOutputMode(1);
-    Entry(kEntryTrackControl, kSourceChannel + 1);
+    Entry(kEntryTrackControl, kSentencesSourceChannel + 1);
   }
   std::vector<std::string> Take() {
     auto c = rec_.calls;
@@ -73,32 +73,32 @@ TEST_F(AlertSentencesTest, EachSentenceFromItsPort) {
     const char* want;  // empty: not handed over
   };
   const Case cases[] = {
-      {kAlarmChannel, "$BAACK,12", "ACK 12"},
-      {kSourceChannel, "$BAACK,12", ""},
-      {kAlarmChannel, "$BAACK,1x", ""},  // no number: a keep-alive
-      {kSourceChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5.7,0,Off heading",
+      {kSentencesAlarmChannel, "$BAACK,12", "ACK 12"},
+      {kSentencesSourceChannel, "$BAACK,12", ""},
+      {kSentencesAlarmChannel, "$BAACK,1x", ""},  // no number: a keep-alive
+      {kSentencesSourceChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5.7,0,Off heading",
        "ALF 1 1 3 123456.00 B W V ANZ 18067 2 5 0 Off_heading"},
-      {kSourceChannel, "$IIALF,1,1,0,,A,A,A,,3015,0,1,0,", "ALF 1 1 0 0 A A A 0 3015 0 1 0 0"},
-      {kAlarmChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x", ""},
-      {kSourceChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18x67,2,5,0,x", ""},
-      {kSourceChannel, "$IIALF,1,1,3,123456.00,BB,W,V,ANZ,18067,2,5,0,x", ""},
-      {kAlarmChannel, "$EIACN,120000.00,ANZ,18067.9,2,A,C", "ACN EI ANZ 18067 2 A C"},
-      {kAlarmChannel, "$EIACN,,,3015,,S,C", "ACN EI 0 3015 0 S C"},
+      {kSentencesSourceChannel, "$IIALF,1,1,0,,A,A,A,,3015,0,1,0,", "ALF 1 1 0 0 A A A 0 3015 0 1 0 0"},
+      {kSentencesAlarmChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x", ""},
+      {kSentencesSourceChannel, "$IIALF,1,1,3,123456.00,B,W,V,ANZ,18x67,2,5,0,x", ""},
+      {kSentencesSourceChannel, "$IIALF,1,1,3,123456.00,BB,W,V,ANZ,18067,2,5,0,x", ""},
+      {kSentencesAlarmChannel, "$EIACN,120000.00,ANZ,18067.9,2,A,C", "ACN EI ANZ 18067 2 A C"},
+      {kSentencesAlarmChannel, "$EIACN,,,3015,,S,C", "ACN EI 0 3015 0 S C"},
       // An identifier, instance or revision beyond the int range refuses the
       // sentence (it is not handed over as some other number).
-      {kAlarmChannel, "$EIACN,,ANZ,2147483647.5,2,A,C", "ACN EI ANZ 2147483647 2 A C"},
-      {kAlarmChannel, "$EIACN,,ANZ,2147483648,2,A,C", ""},
-      {kAlarmChannel, "$EIACN,,ANZ,18067,-2147483649,A,C", ""},
-      {kSourceChannel, "$IIARC,120000.00,ANZ,99999999999,2,A", ""},
-      {kSourceChannel, "$IIALF,1,1,3,,B,W,V,ANZ,18067,2,3000000000,0,x", ""},
-      {kSourceChannel, "$EIACN,120000.00,ANZ,18067,2,A,C", ""},
-      {kAlarmChannel, "$ALHBT,10.5,A,3", "HBT 10.5 A 3"},
-      {kAlarmChannel, "$ALHBT,ten,A,3", ""},
-      {kSourceChannel, "$ALHBT,10.5,A,4", ""},
-      {kSourceChannel, "$IIALC,01,01,0,1,ANZ,18067,2,5", "ALC $IIALC 01 01 0 1 ANZ 18067 2 5"},
-      {kAlarmChannel, "$IIALC,01,01,0,0", ""},
-      {kSourceChannel, "$IIARC,120000.00,ANZ,18067,2.0,A", "ARC 120000.00 ANZ 18067 2 A"},
-      {kAlarmChannel, "$IIARC,120000.00,ANZ,18067,2,A", ""},
+      {kSentencesAlarmChannel, "$EIACN,,ANZ,2147483647.5,2,A,C", "ACN EI ANZ 2147483647 2 A C"},
+      {kSentencesAlarmChannel, "$EIACN,,ANZ,2147483648,2,A,C", ""},
+      {kSentencesAlarmChannel, "$EIACN,,ANZ,18067,-2147483649,A,C", ""},
+      {kSentencesSourceChannel, "$IIARC,120000.00,ANZ,99999999999,2,A", ""},
+      {kSentencesSourceChannel, "$IIALF,1,1,3,,B,W,V,ANZ,18067,2,3000000000,0,x", ""},
+      {kSentencesSourceChannel, "$EIACN,120000.00,ANZ,18067,2,A,C", ""},
+      {kSentencesAlarmChannel, "$ALHBT,10.5,A,3", "HBT 10.5 A 3"},
+      {kSentencesAlarmChannel, "$ALHBT,ten,A,3", ""},
+      {kSentencesSourceChannel, "$ALHBT,10.5,A,4", ""},
+      {kSentencesSourceChannel, "$IIALC,01,01,0,1,ANZ,18067,2,5", "ALC $IIALC 01 01 0 1 ANZ 18067 2 5"},
+      {kSentencesAlarmChannel, "$IIALC,01,01,0,0", ""},
+      {kSentencesSourceChannel, "$IIARC,120000.00,ANZ,18067,2.0,A", "ARC 120000.00 ANZ 18067 2 A"},
+      {kSentencesAlarmChannel, "$IIARC,120000.00,ANZ,18067,2,A", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -114,42 +114,42 @@ TEST_F(AlertSentencesTest, EachSentenceFromItsPort) {
 }
 
 TEST_F(AlertSentencesTest, AckWithoutNumberKeepsTheLinkAlive) {
-  Feed(kAlarmChannel, S("$BAACK,"));
+  Feed(kSentencesAlarmChannel, S("$BAACK,"));
   EXPECT_TRUE(Take().empty());
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAlarmPortLink], 59);
   // With ACK silencing it goes to the manager as -1 and silences.
   Settings.alarm_receive_ack_silence = true;
   rec_.RaiseAlert(1263, 263, "");  // an alarm
-  Feed(kAlarmChannel, S("$BAACK,"));
+  Feed(kSentencesAlarmChannel, S("$BAACK,"));
   EXPECT_EQ(Take(), std::vector<std::string>{"ACK -1"});
   EXPECT_TRUE(rec_.GetAlert(1263, 263)->silenced);
   // The alarm port of a contact line (type 0) carries no ACK.
   Settings.alarm_com_type = 0;
-  Feed(kAlarmChannel, S("$BAACK,12"));
+  Feed(kSentencesAlarmChannel, S("$BAACK,12"));
   EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(AlertSentencesTest, AutopilotAlertLinkSupervision) {
-  Feed(kSourceChannel, S("$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x"));
+  Feed(kSentencesSourceChannel, S("$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x"));
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 35);
   OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink] = 2;
-  Feed(kSourceChannel, S("$IIALC,01,01,0,0"));
+  Feed(kSentencesSourceChannel, S("$IIALC,01,01,0,0"));
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 35);
   OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink] = 2;
-  Feed(kSourceChannel, S("$IIARC,120000.00,ANZ,18067,2,A"));
+  Feed(kSentencesSourceChannel, S("$IIARC,120000.00,ANZ,18067,2,A"));
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 2);
 }
 
 TEST_F(AlertSentencesTest, HeartbeatOfTheAlarmPortPeer) {
-  Feed(kAlarmChannel, S("$ALHBT,10.2,A,1") + S("$ALHBT,10.2,A,1"));
+  Feed(kSentencesAlarmChannel, S("$ALHBT,10.2,A,1") + S("$ALHBT,10.2,A,1"));
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAlertHeartbeat], 21);
   EXPECT_EQ(Take().size(), 2u);
 }
 
 TEST_F(AlertSentencesTest, NothingWithoutAnAlertManager) {
   AlarmManagerInstance = nullptr;
-  Feed(kAlarmChannel, S("$BAACK,") + S("$ALHBT,10.2,A,1") + S("$EIACN,120000.00,ANZ,18067,2,A,C"));
-  Feed(kSourceChannel, S("$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x") + S("$IIALC,01,01,0,0"));
+  Feed(kSentencesAlarmChannel, S("$BAACK,") + S("$ALHBT,10.2,A,1") + S("$EIACN,120000.00,ANZ,18067,2,A,C"));
+  Feed(kSentencesSourceChannel, S("$IIALF,1,1,3,123456.00,B,W,V,ANZ,18067,2,5,0,x") + S("$IIALC,01,01,0,0"));
   EXPECT_TRUE(Take().empty());
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAlarmPortLink], 0);
   EXPECT_EQ(OwnShipState.sensorTimeouts[kSensorAutopilotAlertLink], 0);
@@ -176,7 +176,7 @@ class InsStatusTest : public AlertSentencesTest {
 TEST_F(InsStatusTest, FirstReportAfterSilenceEndsTheLostAlert) {
   rec_.RaiseAlert(2038, 1038, "");
   const std::string nsr = S("$INNSR,F,V,D,A,N,N,P,A,P,A,W,P,A");
-  Feed(kAlarmChannel, nsr);  // not the INS port
+  Feed(kSentencesAlarmChannel, nsr);  // not the INS port
   EXPECT_EQ(NsrStatus.validity, -1);
   Feed(kInsChannel, nsr);
   EXPECT_EQ(NsrStatus.validity, 70);
@@ -210,9 +210,9 @@ TEST_F(InsStatusTest, InsHeartbeat) {
   EXPECT_FALSE(InsLost());
   EXPECT_TRUE(Take().empty());  // the INS port is not the alarm port
   // A port that is both: the INS status and the alarm port's peer.
-  Settings.ins_port = kAlarmChannel + 1;
+  Settings.ins_port = kSentencesAlarmChannel + 1;
   NsrStatus.heartbeat = 0;
-  Feed(kAlarmChannel, S("$INHBT,5,A,4"));
+  Feed(kSentencesAlarmChannel, S("$INHBT,5,A,4"));
   EXPECT_EQ(NsrStatus.heartbeat, 15);
   EXPECT_EQ(Take(), std::vector<std::string>{"HBT 5.0 A 4"});
 }

@@ -16,7 +16,7 @@ using namespace kovren;
 
 namespace {
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string InputBytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 // A frame of kind `kind` from address `address` (the display's replies and
 // the forward port's commands share the layout of the display frames).
@@ -28,7 +28,7 @@ std::string Frame(uint8_t kind, uint8_t address, const char* command, const std:
     f.insert(f.end(), data.begin(), data.end());
     f.push_back(DisplayCheckByte(f.data() + 7, data.size()));
   }
-  return Bytes(f);
+  return InputBytes(f);
 }
 
 class DisplayPortInputTest : public kovren::testing::PtyPortsTest<2> {
@@ -156,7 +156,7 @@ TEST_F(DisplayPortInputTest, CommandsAndRepliesAreRelayed) {
   // A reply to a command of this station is not forwarded, unless it is a
   // brightness reply.
   SendDisplayCommand(36);
-  EXPECT_EQ(Pty(1).Read(7), Bytes(DisplayFrame("TYP", {})));
+  EXPECT_EQ(Pty(1).Read(7), InputBytes(DisplayFrame("TYP", {})));
   FromDisplay(Frame(6, 0xFF, "TYP", "MDX"));
   EXPECT_EQ(Pty(2).Drain(100), "");
   const std::string own = Frame(6, 0xFF, "BRT", "\x11");

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Frame = std::vector<uint8_t>;
 
-constexpr uint32_t kNavGroup = 0xEFC00004;
+constexpr uint32_t kManagerNavGroup = 0xEFC00004;
 
 class ManagerTest : public kovren::testing::SensorTest, public NetworkInputView {
  protected:
@@ -422,16 +422,16 @@ TEST_F(ManagerTest, ReplayedFileReachesTheSentenceInput) {
   IecSensor(kEntryHeading1, 60004, "HE0001");
   const std::string hdt = testing::Tagged("s:HE0001,n:1", "$HEHDT,10.0,T");
   const std::string rot = testing::Tagged("s:HE0001,n:2", "$HEROT,3.5,A");
-  Frame bad = testing::UdpFrame(testing::Datagram({hdt}), 60004, kNavGroup);
+  Frame bad = testing::UdpFrame(testing::Datagram({hdt}), 60004, kManagerNavGroup);
   bad[60] ^= 1;
-  Frame fragment = testing::UdpFrame(testing::Datagram({hdt}), 60004, kNavGroup);
+  Frame fragment = testing::UdpFrame(testing::Datagram({hdt}), 60004, kManagerNavGroup);
   fragment[20] = 0x20;  // more fragments follow: not a whole datagram
   const std::string file = WriteCaptureFile(
-      "nav.pcap", {testing::UdpFrame(testing::Datagram({hdt}), 60004, kNavGroup),
-                   testing::UdpFrame(testing::Datagram({rot}), 60004, kNavGroup, false),  // no UDP checksum
+      "nav.pcap", {testing::UdpFrame(testing::Datagram({hdt}), 60004, kManagerNavGroup),
+                   testing::UdpFrame(testing::Datagram({rot}), 60004, kManagerNavGroup, false),  // no UDP checksum
                    bad, fragment,
                    testing::UdpFrame(testing::Datagram({testing::Tagged("s:ZZ0001,n:1", "$ZZXXX,1")}), 60004,
-                                     kNavGroup),
+                                     kManagerNavGroup),
                    testing::UdpFrame(testing::Datagram({hdt}), 60005, 0xEFC00005)});  // not captured
   Make();
   Tick();
@@ -493,7 +493,7 @@ TEST_F(ManagerTest, SetupVariantCapturesAllGroups) {
 
 TEST_F(ManagerTest, DestroyedWhileReplaying) {
   IecSensor(kEntryHeading1, 60004, "HE0001");
-  const std::vector<Frame> frames(20000, testing::UdpFrame(testing::Datagram({"x"}), 60004, kNavGroup));
+  const std::vector<Frame> frames(20000, testing::UdpFrame(testing::Datagram({"x"}), 60004, kManagerNavGroup));
   const std::string file = WriteCaptureFile("long.pcap", frames);
   Make();
   Tick();

@@ -157,7 +157,7 @@ TEST(NmeaQueueTest, StateSentencesReplaceAndTheRingFills) {
 }
 
 TEST(T450ReceiverTest, DatagramsToQueuesAndCounters) {
-  T450Receiver r;
+  kovren::iec450::T450Receiver r;
   r.SetOwnSourceId("EI0001");
   EXPECT_FALSE(r.AddQueue(60000, "EI0002"));
   ASSERT_TRUE(r.AddQueue(60004, "EI0002"));
@@ -193,7 +193,7 @@ TEST(T450ReceiverTest, DatagramsToQueuesAndCounters) {
 }
 
 TEST(T450ReceiverTest, TagGroupsArriveInOrder) {
-  T450Receiver r;
+  kovren::iec450::T450Receiver r;
   ASSERT_TRUE(r.AddQueue(60004, "EI0002"));
   auto line = [](int n) {
     return Tag("s:EI0002,n:" + std::to_string(n) + ",g:" + std::to_string(n) + "-3-7") +

@@ -13,14 +13,10 @@
 #include "platform/util/FileIo.h"
 #include "testsupport/TempFolder.h"
 #include "xmlbinding/TextFiles.h"
+#include "weather/tests/KernelVersionScope.h"
 
 namespace kovren {
 namespace {
-
-struct KernelVersion {
-  explicit KernelVersion(int v) { SetChartKernelVersionOverride(v); }
-  ~KernelVersion() { SetChartKernelVersionOverride(0); }
-};
 
 std::string Field(const std::string& id, const std::string& value, bool withValue = true) {
   return "<field ID=\"" + id + "\" caption=\"c\"" + (withValue ? " value=\"" + value + "\"" : "") +

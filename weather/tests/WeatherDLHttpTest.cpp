@@ -26,6 +26,7 @@
 #include "weather/WeatherDownloadHelpers.h"
 #include "weather/tools/centre/CentreServer.h"
 #include "xmlbinding/TextFiles.h"
+#include "weather/tests/KernelVersionScope.h"
 
 namespace kovren {
 namespace {
@@ -34,11 +35,6 @@ namespace fs = std::filesystem;
 using weathercentre::CentreServer;
 using weathercentre::ServerFaults;
 using weathercentre::ServerOptions;
-
-struct KernelVersion {
-  explicit KernelVersion(int v) { SetChartKernelVersionOverride(v); }
-  ~KernelVersion() { SetChartKernelVersionOverride(0); }
-};
 
 const char kCatalogue[] =
     "model 12 GFS Global forecast\n"

@@ -19,16 +19,12 @@
 #include "platform/zeza/WeatherDataSet.h"
 #include "weather/tools/centre/WeatherCentre.h"
 #include "xmlbinding/TextFiles.h"
+#include "weather/tests/KernelVersionScope.h"
 
 namespace kovren {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct KernelVersion {
-  explicit KernelVersion(int v) { SetChartKernelVersionOverride(v); }
-  ~KernelVersion() { SetChartKernelVersionOverride(0); }
-};
 
 const char kSubscription[] =
     "<Saved_Weather_Download_Subscription><Weather_Subscription>"
@@ -422,7 +418,7 @@ TEST_F(WeatherDLManagerTest, DeliveriesMatchedByStampOrFileTime) {
 namespace kovren {
 namespace {
 
-const char kCatalogue[] =
+const char kManagerCatalogue[] =
     "# two models\n"
     "model 12 GFS Global forecast\n"
     "area -20 40 30 70 400\n"
@@ -439,7 +435,7 @@ const char kCatalogue[] =
 TEST_F(WeatherDLManagerTest, WeatherCentreRepliesImportedOneByOne) {
   weathercentre::Catalogue catalogue;
   std::string error;
-  ASSERT_TRUE(weathercentre::ParseCatalogue(kCatalogue, catalogue, error)) << error;
+  ASSERT_TRUE(weathercentre::ParseCatalogue(kManagerCatalogue, catalogue, error)) << error;
   weathercentre::Catalogue bad;
   EXPECT_FALSE(weathercentre::ParseCatalogue("steps 6\n", bad, error));
   EXPECT_EQ(error, "line 1: \"steps\" before the first model");

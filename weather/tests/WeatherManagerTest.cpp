@@ -24,7 +24,7 @@ namespace {
 
 namespace wx = zeza::weather;
 
-const double kT0 = util::kUnixDateDelta + 1797465600.0 / 86400.0;  // 2026-12-17 00:00 UTC
+const double kManagerT0 = util::kUnixDateDelta + 1797465600.0 / 86400.0;  // 2026-12-17 00:00 UTC
 
 class WeatherManagerTest : public ::testing::Test {
  protected:
@@ -70,7 +70,7 @@ TEST_F(WeatherManagerTest, TimeRangeOfForecastAndCyclones) {
   struct Case {
     const char* cyclones;  // null: none loaded
     bool forecast;
-    double first, last;    // hours from kT0
+    double first, last;    // hours from kManagerT0
   } cases[] = {
       {nullptr, true, 0, 12},
       {"after", false, 18, 24},      // only cyclones
@@ -92,8 +92,8 @@ TEST_F(WeatherManagerTest, TimeRangeOfForecastAndCyclones) {
     ASSERT_EQ(m.GetFirstTime(&first), S_OK);
     ASSERT_EQ(m.GetLastTime(&last), S_OK);
     ASSERT_EQ(m.GetDisplayTime(&shown), S_OK);
-    EXPECT_NEAR(first, kT0 + c.first / 24, 1e-9);
-    EXPECT_NEAR(last, kT0 + c.last / 24, 1e-9);
+    EXPECT_NEAR(first, kManagerT0 + c.first / 24, 1e-9);
+    EXPECT_NEAR(last, kManagerT0 + c.last / 24, 1e-9);
     EXPECT_NEAR(shown, first, 1e-9);  // the first load shows the start
   }
   // When the "before" cyclones are alone the range is theirs.
@@ -102,7 +102,7 @@ TEST_F(WeatherManagerTest, TimeRangeOfForecastAndCyclones) {
   m.LoadCyclones(Path("before.xml"));
   TDateTime first = 0;
   m.GetFirstTime(&first);
-  EXPECT_NEAR(first, kT0 - 1, 1e-9);
+  EXPECT_NEAR(first, kManagerT0 - 1, 1e-9);
 }
 
 TEST_F(WeatherManagerTest, ItemsErrorsAndTheNoCyclonesFlag) {
@@ -164,22 +164,22 @@ TEST_F(WeatherManagerTest, DisplayTimeAndOffset) {
   ASSERT_EQ(m.LoadForecast(Path("forecast.grb")), S_OK);
   EXPECT_EQ(m.GetDisplayTime(nullptr), E_INVALIDARG);
   const double ms = 1.0 / 86400000.0;
-  EXPECT_EQ(m.SetDisplayTime(kT0 + 0.5 + ms, false), E_INVALIDARG);
-  EXPECT_EQ(m.SetDisplayTime(kT0 - ms, false), E_INVALIDARG);
+  EXPECT_EQ(m.SetDisplayTime(kManagerT0 + 0.5 + ms, false), E_INVALIDARG);
+  EXPECT_EQ(m.SetDisplayTime(kManagerT0 - ms, false), E_INVALIDARG);
   const int before = refreshes_;
-  EXPECT_EQ(m.SetDisplayTime(kT0 + 0.25, true), S_OK);
+  EXPECT_EQ(m.SetDisplayTime(kManagerT0 + 0.25, true), S_OK);
   EXPECT_EQ(refreshes_, before + 1);
-  EXPECT_EQ(m.OverlaySnapshot()->displayTime, kT0 + 0.25);
+  EXPECT_EQ(m.OverlaySnapshot()->displayTime, kManagerT0 + 0.25);
   // A reload keeps a display time inside the range.
   ASSERT_EQ(m.LoadForecast(Path("forecast.grb")), S_OK);
-  EXPECT_DOUBLE_EQ(m.GetDisplayVariantTime(), kT0 + 0.25);
+  EXPECT_DOUBLE_EQ(m.GetDisplayVariantTime(), kManagerT0 + 0.25);
   // An offset of +2 h moves the range and the display time with it.
   ASSERT_EQ(m.SetTimeOffset(2.0 / 24, false), S_OK);
   m.GetFirstTime(&t);
-  EXPECT_NEAR(t, kT0 + 2.0 / 24, 1e-9);
-  EXPECT_NEAR(m.GetDisplayVariantTime(), kT0 + 0.25 + 2.0 / 24, 1e-9);
+  EXPECT_NEAR(t, kManagerT0 + 2.0 / 24, 1e-9);
+  EXPECT_NEAR(m.GetDisplayVariantTime(), kManagerT0 + 0.25 + 2.0 / 24, 1e-9);
   ASSERT_EQ(m.SetTimeOffset(0, false), S_OK);
-  EXPECT_NEAR(m.GetDisplayVariantTime(), kT0 + 0.25, 1e-9);
+  EXPECT_NEAR(m.GetDisplayVariantTime(), kManagerT0 + 0.25, 1e-9);
 }
 
 TEST_F(WeatherManagerTest, ClassChoicesSendTheirViewParameters) {
@@ -297,7 +297,7 @@ TEST_F(WeatherManagerTest, DrawingThreadSeesWholeSnapshotsWhileLoadsAndChangesRu
     for (int k = 0; k < 5; ++k) {
       m.SetClassActive(1, k % 2);
       m.SetClassActive(4, k % 2);
-      m.SetDisplayTime(kT0 + 0.1 * k, false);
+      m.SetDisplayTime(kManagerT0 + 0.1 * k, false);
     }
   }
   stop = true;
@@ -489,8 +489,8 @@ TEST_F(WeatherManagerTest, OverlayParameterSetFollowsClassesAndAlarmText) {
   // The time entry carries the display time.
   m.SetClassActive(1, 1);
   m.SetClassMetrics(1, 4);
-  ASSERT_EQ(m.SetDisplayTime(kT0 + 0.25, false), S_OK);
-  EXPECT_EQ(m.GetOverlayParams().front().value.Get<VT_DATE>().value_or(0), kT0 + 0.25);
+  ASSERT_EQ(m.SetDisplayTime(kManagerT0 + 0.25, false), S_OK);
+  EXPECT_EQ(m.GetOverlayParams().front().value.Get<VT_DATE>().value_or(0), kManagerT0 + 0.25);
 }
 
 TEST_F(WeatherManagerTest, SwitchesIdentifierAndComponentFailure) {

@@ -16,14 +16,10 @@
 #include "weather/WeatherForecastFiles.h"
 #include "weather/WeatherRequest.h"
 #include "xmlbinding/TextFiles.h"
+#include "weather/tests/KernelVersionScope.h"
 
 namespace kovren {
 namespace {
-
-struct KernelVersion {
-  explicit KernelVersion(int v) { SetChartKernelVersionOverride(v); }
-  ~KernelVersion() { SetChartKernelVersionOverride(0); }
-};
 
 constexpr const char* kDecl = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\"?>";
 constexpr const char* kId = "{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";

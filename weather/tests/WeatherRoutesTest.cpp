@@ -14,10 +14,10 @@ namespace kovren {
 namespace {
 
 namespace wx = zeza::weather;
-const double kT0 = util::kUnixDateDelta + 1797465600.0 / 86400.0;
+const double kRoutesT0 = util::kUnixDateDelta + 1797465600.0 / 86400.0;
 
 TWRoutePoint At(double hours, double lon, double lat, double course) {
-  return {kT0 + hours / 24, GeoPoint{deg2nrm(lon), deg2nrm(lat)}, 12, course, 0};
+  return {kRoutesT0 + hours / 24, GeoPoint{deg2nrm(lon), deg2nrm(lat)}, 12, course, 0};
 }
 
 class WeatherRoutesTest : public ::testing::Test {
@@ -77,7 +77,7 @@ TEST_F(WeatherRoutesTest, TimeSeriesWithRelativeDirections) {
   EXPECT_NEAR(series[2][0].value, 350, 1e-4);  // 340 on course 350
   EXPECT_NEAR(series[2][1].value, 320, 1e-4);  // 340 on course 20
   EXPECT_NEAR(series[1][0].value, 2, 1e-5);    // speeds are not turned
-  EXPECT_DOUBLE_EQ(series[1][1].time, kT0 + 0.25);
+  EXPECT_DOUBLE_EQ(series[1][1].time, kRoutesT0 + 0.25);
   ASSERT_EQ(m_.GetTimeSeries(&pts, &attrs, &series, false), S_OK);
   EXPECT_NEAR(series[0][0].value, 270, 1e-6);
   std::vector<TWRoutePoint> none;

@@ -9,14 +9,10 @@
 #include "chartview/KernelAccess.h"
 #include "testsupport/TempFolder.h"
 #include "xmlbinding/TextFiles.h"
+#include "weather/tests/KernelVersionScope.h"
 
 namespace kovren {
 namespace {
-
-struct KernelVersion {
-  explicit KernelVersion(int v) { SetChartKernelVersionOverride(v); }
-  ~KernelVersion() { SetChartKernelVersionOverride(0); }
-};
 
 std::string Product(int id, const std::string& name, const std::string& valid = "43000.5",
                     const std::string& coverage = "<Coverage Area='2' Name='c' width='3' height='4'/>",

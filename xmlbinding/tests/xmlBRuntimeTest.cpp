@@ -10,14 +10,14 @@
 
 namespace {
 
-struct Ctx : xmlBStringContext {
-  explicit Ctx(std::string_view text) { AppendInput(text); }
+struct RuntimeCtx : xmlBStringContext {
+  explicit RuntimeCtx(std::string_view text) { AppendInput(text); }
 };
 
 const xmlBTextOps& Ops() { return WeatherxmlAcceptor_::Instance(); }
 
 TEST(xmlBContextTest, EmptyInputEndsSkipBlanksWithEndOfFile) {
-  Ctx c("");
+  RuntimeCtx c("");
   c.SkipBlanks();
   EXPECT_EQ(c.errorFlag, 1);
   EXPECT_EQ(c.message, "Unexpected end of file");
@@ -26,7 +26,7 @@ TEST(xmlBContextTest, EmptyInputEndsSkipBlanksWithEndOfFile) {
 TEST(xmlBContextTest, ErrorShowsFortyCharactersEachSideWithMarker) {
   std::string input;
   for (int i = 0; i < 100; ++i) input.push_back(static_cast<char>('!' + i % 90));
-  Ctx c(input);
+  RuntimeCtx c(input);
   c.SetPos(5);
   c.Error("Boom");
   EXPECT_EQ(c.errorPosition, 5);
@@ -39,7 +39,7 @@ TEST(xmlBContextTest, ErrorShowsFortyCharactersEachSideWithMarker) {
 }
 
 TEST(xmlBContextTest, LongMessageLeavesRoomForLittleContext) {
-  Ctx c(std::string(100, 'x'));
+  RuntimeCtx c(std::string(100, 'x'));
   c.SetPos(50);
   c.Error(std::string(300, 'm'));
   // 256 characters of the text and nothing of the input but the marker.
@@ -58,7 +58,7 @@ TEST(xmlBContextTest, SkipBlanksPassesCommentsAndDeclarations) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.in);
-    Ctx c(k.in);
+    RuntimeCtx c(k.in);
     c.SkipBlanks();
     EXPECT_EQ(c.errorFlag, 0);
     EXPECT_TRUE(c.MatchString("<r"));
@@ -68,19 +68,19 @@ TEST(xmlBContextTest, SkipBlanksPassesCommentsAndDeclarations) {
 TEST(xmlBContextTest, TruncatedDeclarationOrCommentEndsWithEndOfFile) {
   for (const char* in : {"<?xml version", "<!-- never closed", "<!DOCTYPE [<<<"}) {
     SCOPED_TRACE(in);
-    Ctx c(in);
+    RuntimeCtx c(in);
     c.SkipBlanks();
     EXPECT_EQ(c.message.substr(0, 22), "Unexpected end of file");
   }
 }
 
 TEST(xmlBContextTest, MatchTagNeedsTheWholeName) {
-  Ctx a("<Objects>");
+  RuntimeCtx a("<Objects>");
   EXPECT_FALSE(a.MatchTag("<Object"));
   EXPECT_EQ(a.GetPos(), 0);
-  Ctx b("<Object/>");
+  RuntimeCtx b("<Object/>");
   EXPECT_TRUE(b.MatchTag("<Object"));
-  Ctx c("<Object Name");
+  RuntimeCtx c("<Object Name");
   EXPECT_TRUE(c.MatchTag("<Object"));
   EXPECT_EQ(c.Current(), ' ');
 }
@@ -94,16 +94,16 @@ TEST(xmlBContextTest, ReadRealAndReadInteger) {
                {"43093.4375", 43093.4375, 10}, {"1e-999", 0, 6}};
   for (const auto& k : reals) {
     SCOPED_TRACE(k.in);
-    Ctx c(k.in);
+    RuntimeCtx c(k.in);
     EXPECT_DOUBLE_EQ(c.ReadReal(), k.want);
     EXPECT_EQ(c.GetPos(), k.endPos);
     EXPECT_EQ(c.errorFlag, 0);
   }
-  Ctx plus("+7");
+  RuntimeCtx plus("+7");
   EXPECT_EQ(plus.ReadInteger(), 7);
-  Ctx minus("-");
+  RuntimeCtx minus("-");
   EXPECT_EQ(minus.ReadInteger(), 0);
-  Ctx lowest("-2147483648");
+  RuntimeCtx lowest("-2147483648");
   EXPECT_EQ(lowest.ReadInteger(), INT32_MIN);
 }
 
@@ -111,14 +111,14 @@ TEST(xmlBContextTest, ReadRealAndReadInteger) {
 // spinning through billions of exponent steps.
 TEST(xmlBContextTest, HugeNumbersAreOutOfRange) {
   for (const char* in : {"2147483648", "99999999999999999999"}) {
-    Ctx c(in);
+    RuntimeCtx c(in);
     c.ReadInteger();
     EXPECT_EQ(c.message.substr(0, 19), "Number out of range") << in;
   }
   const std::string manyDigits(400, '9');
   for (std::string in : {std::string("1e2147483647"), std::string("1e99999999999"),
                          std::string("1e400"), manyDigits}) {
-    Ctx c(in);
+    RuntimeCtx c(in);
     c.ReadReal();
     EXPECT_EQ(c.message.substr(0, 19), "Number out of range") << in;
   }
@@ -126,50 +126,50 @@ TEST(xmlBContextTest, HugeNumbersAreOutOfRange) {
 
 TEST(xmlBTextOpsTest, ReadTextDecodesEntitiesAndCdata) {
   {
-    Ctx c("a &amp; b<");
+    RuntimeCtx c("a &amp; b<");
     EXPECT_EQ(Ops().ReadText(c, -1, 0, 0).value_or("?"), "a & b");
     EXPECT_EQ(c.Current(), '<');
   }
   {
-    Ctx c("&nbsp;<");
+    RuntimeCtx c("&nbsp;<");
     EXPECT_EQ(Ops().ReadText(c, -1, 0, 0).value_or("?"), " ");
   }
   {
-    Ctx c("&#65;<");
+    RuntimeCtx c("&#65;<");
     EXPECT_FALSE(Ops().ReadText(c, -1, 0, 0));
     EXPECT_EQ(c.message.substr(0, 30), "Other character expected (146)");
   }
   {
-    Ctx c("&ax;<");
+    RuntimeCtx c("&ax;<");
     EXPECT_FALSE(Ops().ReadText(c, -1, 0, 0));
     EXPECT_EQ(c.message.substr(0, 30), "Other character expected (145)");
   }
   {
-    Ctx c("<![CDATA[<x> & y]]></e>");
+    RuntimeCtx c("<![CDATA[<x> & y]]></e>");
     EXPECT_EQ(Ops().ReadText(c, -1, 0, 0).value_or("?"), "<x> & y");
     EXPECT_TRUE(c.MatchString("</e>"));
   }
   {
-    Ctx c(" \ta  \r\nb  <");
+    RuntimeCtx c(" \ta  \r\nb  <");
     EXPECT_EQ(Ops().ReadText(c, -1, 0, xmlBTextOps::kCollapse).value_or("?"), "a b");
   }
   {
-    Ctx c("<");
+    RuntimeCtx c("<");
     EXPECT_FALSE(Ops().ReadText(c, -1, 0, 0));
     EXPECT_EQ(c.errorFlag, 0);
   }
   {
-    Ctx c("abcdef<");
+    RuntimeCtx c("abcdef<");
     EXPECT_FALSE(Ops().ReadText(c, 3, 0, 0));
     EXPECT_EQ(c.message.substr(0, 23), "Maximum length exceeded");
   }
 }
 
 TEST(xmlBTextOpsTest, AttributeStringsStayUndecoded) {
-  Ctx c("a&amp;b'");
+  RuntimeCtx c("a&amp;b'");
   EXPECT_EQ(c.ReadAttributeString(-1, '\''), "a&amp;b");
   EXPECT_EQ(c.Current(), '\'');
-  Ctx d("abcdef'");
+  RuntimeCtx d("abcdef'");
   EXPECT_EQ(d.ReadAttributeString(3, '\''), "abcdef");
   EXPECT_EQ(d.message.substr(0, 42), "Maximum attribute length exceeded:  6 > 3\n");
 }

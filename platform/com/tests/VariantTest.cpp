@@ -293,9 +293,9 @@ TEST(VariantTest, TextUsesDotWhateverTheLocale) {
   });
 }
 
-class Thing : public ComObject<IUnknown> {};
+class VariantThing : public ComObject<IUnknown> {};
 
-uint32_t Refs(IUnknown* p) {
+uint32_t VariantRefs(IUnknown* p) {
   p->AddRef();
   return p->Release();
 }
@@ -312,21 +312,21 @@ TEST(VariantTest, CopiesAreDeepAndInterfacesCounted) {
   EXPECT_EQ(s, u"Wrack");
   EXPECT_NE(a.array(), b.array());
 
-  ComPtr<IUnknown> thing = MakeCom<Thing>();
+  ComPtr<IUnknown> thing = MakeCom<VariantThing>();
   Variant u = Variant::Unknown(thing);
-  EXPECT_EQ(Refs(thing.get()), 2u);
+  EXPECT_EQ(VariantRefs(thing.get()), 2u);
   Variant u2;
   EXPECT_EQ(u2.Copy(u), S_OK);
-  EXPECT_EQ(Refs(thing.get()), 3u);
+  EXPECT_EQ(VariantRefs(thing.get()), 3u);
   EXPECT_EQ(u2.unknown(), thing.get());
   Variant moved = std::move(u);
   EXPECT_TRUE(u.isEmpty());
-  EXPECT_EQ(Refs(thing.get()), 3u);
+  EXPECT_EQ(VariantRefs(thing.get()), 3u);
   EXPECT_EQ(moved.Clear(), S_OK);
   EXPECT_EQ(u2.ChangeType(VT_BSTR), DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(Refs(thing.get()), 2u);
+  EXPECT_EQ(VariantRefs(thing.get()), 2u);
   u2 = Variant::Of<VT_I4>(1);
-  EXPECT_EQ(Refs(thing.get()), 1u);
+  EXPECT_EQ(VariantRefs(thing.get()), 1u);
 
   Variant d = Variant::Dispatch(thing);
   EXPECT_EQ(d.ChangeType(VT_UNKNOWN), S_OK);

@@ -58,7 +58,7 @@ TEST(Bitmaps, SidesOutsideOneTo32768PixelsAreRefused) {
   HBITMAP colour = CreateBitmap(1, 1, 1, 32, nullptr);
   HGDIOBJ old = SelectObject(dc, colour);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
     for (UINT bpp : {1u, 8u, 32u}) {
       HBITMAP b = CreateBitmap(c.w, c.h, 1, bpp, nullptr);
       EXPECT_EQ(b != nullptr, c.made) << bpp << " bits";
@@ -95,7 +95,7 @@ TEST(Blits, RasterOperationsCombineSourceDestinationAndPattern) {
       {PATINVERT, pat ^ dst},  {MERGECOPY, src & pat},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.rop);
+    SCOPED_TRACE(::testing::Message() << std::hex << c.rop);
     Dib32 s(4, 4, src);
     Dib32 d(4, 4, dst);
     Selected b(d.dc(), CreateSolidBrush(RGB(0x0F, 0x0F, 0xF0)));  // pixel 0x000F0FF0

@@ -8,7 +8,7 @@
 namespace kovren::gdi::test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kRegionWhite = 0xFFFFFF;
 
 std::vector<RECT> RectsOf(HRGN rgn) {
   DWORD n = GetRegionData(rgn, 0, nullptr);
@@ -45,8 +45,8 @@ TEST(Regions, PolygonRegionIsWhatThePolygonFillPaints) {
     POINT pts[7];
     for (POINT& p : pts) p = POINT{LONG(rng() % 60), LONG(rng() % 60)};
     for (int mode : {ALTERNATE, WINDING}) {
-      SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode);
-      Dib32 d(64, 64, kWhite);
+      SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode);
+      Dib32 d(64, 64, kRegionWhite);
       SelectObject(d.dc(), GetStockObject(NULL_PEN));
       SelectObject(d.dc(), GetStockObject(BLACK_BRUSH));
       SetPolyFillMode(d.dc(), mode);
@@ -133,23 +133,23 @@ TEST(Regions, RegionDataHasTheWindowsLayout) {
 }
 
 TEST(Regions, FillAndFrameTakeLogicalCoordinates) {
-  Dib32 d(40, 40, kWhite);
+  Dib32 d(40, 40, kRegionWhite);
   SetMapMode(d.dc(), MM_ANISOTROPIC);
   SetViewportExtEx(d.dc(), 1, -1, nullptr);
   SetViewportOrgEx(d.dc(), 20, 20, nullptr);
   HRGN r = CreateRectRgn(0, 0, 10, 10);  // logical: above and right of the centre
   HBRUSH black = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   FillRgn(d.dc(), r, black);
-  EXPECT_EQ(d.boxNot(kWhite), (RECT{20, 10, 30, 20}));
+  EXPECT_EQ(d.boxNot(kRegionWhite), (RECT{20, 10, 30, 20}));
 
-  Dib32 f(40, 40, kWhite);
+  Dib32 f(40, 40, kRegionWhite);
   HRGN box = CreateRectRgn(5, 5, 25, 15);
   FrameRgn(f.dc(), box, black, 2, 1);
   EXPECT_EQ(f.px(5, 10), 0u);
   EXPECT_EQ(f.px(6, 10), 0u);
-  EXPECT_EQ(f.px(7, 10), kWhite);
+  EXPECT_EQ(f.px(7, 10), kRegionWhite);
   EXPECT_EQ(f.px(10, 5), 0u);
-  EXPECT_EQ(f.px(10, 6), kWhite);
+  EXPECT_EQ(f.px(10, 6), kRegionWhite);
   DeleteObject(r);
   DeleteObject(box);
 }
@@ -226,20 +226,20 @@ TEST(Regions, HatchBrushGapsFollowTheBackgroundMode) {
 }
 
 TEST(Clipping, ClipRegionsLimitDrawing) {
-  Dib32 d(40, 40, kWhite);
+  Dib32 d(40, 40, kRegionWhite);
   HRGN clip = CreateRectRgn(10, 10, 20, 20);
   EXPECT_EQ(SelectClipRgn(d.dc(), clip), SIMPLEREGION);
   DeleteObject(clip);  // the DC keeps its own copy
   RECT all{0, 0, 40, 40};
   HBRUSH black = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   FillRect(d.dc(), &all, black);
-  EXPECT_EQ(d.boxNot(kWhite), (RECT{10, 10, 20, 20}));
+  EXPECT_EQ(d.boxNot(kRegionWhite), (RECT{10, 10, 20, 20}));
 
   // A hole excluded from the clip stays white.
-  Dib32 e(40, 40, kWhite);
+  Dib32 e(40, 40, kRegionWhite);
   EXPECT_EQ(ExcludeClipRect(e.dc(), 5, 5, 15, 15), COMPLEXREGION);
   FillRect(e.dc(), &all, black);
-  EXPECT_EQ(e.px(10, 10), kWhite);
+  EXPECT_EQ(e.px(10, 10), kRegionWhite);
   EXPECT_EQ(e.px(4, 10), 0u);
   EXPECT_EQ(e.px(15, 10), 0u);
   RECT box;
@@ -247,7 +247,7 @@ TEST(Clipping, ClipRegionsLimitDrawing) {
   EXPECT_EQ(box, (RECT{0, 0, 40, 40}));
 
   // Clip rectangles are logical; SaveDC keeps the clip.
-  Dib32 f(40, 40, kWhite);
+  Dib32 f(40, 40, kRegionWhite);
   SetMapMode(f.dc(), MM_ANISOTROPIC);
   SetViewportExtEx(f.dc(), 1, -1, nullptr);
   SetViewportOrgEx(f.dc(), 20, 20, nullptr);
@@ -255,7 +255,7 @@ TEST(Clipping, ClipRegionsLimitDrawing) {
   IntersectClipRect(f.dc(), 0, 0, 10, 10);
   RECT lall{-20, 20, 20, -20};
   FillRect(f.dc(), &lall, black);
-  EXPECT_EQ(f.boxNot(kWhite), (RECT{20, 10, 30, 20}));
+  EXPECT_EQ(f.boxNot(kRegionWhite), (RECT{20, 10, 30, 20}));
   RestoreDC(f.dc(), level);
   HRGN probe = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetClipRgn(f.dc(), probe), 0);
@@ -282,14 +282,14 @@ TEST(Clipping, LinesKeepToAComplexClipInEitherDirection) {
     SCOPED_TRACE(c.name);
     std::vector<uint32_t> images[2];
     for (int dir = 0; dir < 2; ++dir) {
-      Dib32 d(20, 20, kWhite);
+      Dib32 d(20, 20, kRegionWhite);
       EXPECT_EQ(ExcludeClipRect(d.dc(), 5, 5, 15, 15), COMPLEXREGION);
       POINT from = dir ? c.b : c.a, to = dir ? c.a : c.b;
       MoveToEx(d.dc(), from.x, from.y, nullptr);
       LineTo(d.dc(), to.x, to.y);
-      EXPECT_EQ(d.countNot(kWhite), c.painted) << (dir ? "downwards" : "upwards");
+      EXPECT_EQ(d.countNot(kRegionWhite), c.painted) << (dir ? "downwards" : "upwards");
       for (int y = 5; y < 15; ++y)
-        for (int x = 5; x < 15; ++x) EXPECT_EQ(d.px(x, y), kWhite) << x << "," << y;
+        for (int x = 5; x < 15; ++x) EXPECT_EQ(d.px(x, y), kRegionWhite) << x << "," << y;
       images[dir] = d.snapshot();
     }
     EXPECT_EQ(images[0], images[1]);

@@ -7,7 +7,7 @@
 namespace kovren::gdi::test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kShapesWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kRed = 0xFF0000;  // pixel order 0x00RRGGBB
 
@@ -83,7 +83,7 @@ TEST(Shapes, RectangleAndEllipseExcludeRightAndBottomEdge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Dib32 d(20, 20, kWhite);
+    Dib32 d(20, 20, kShapesWhite);
     HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
     Selected b(d.dc(), brush);
     if (c.nullPen) SelectObject(d.dc(), GetStockObject(NULL_PEN));
@@ -91,12 +91,12 @@ TEST(Shapes, RectangleAndEllipseExcludeRightAndBottomEdge) {
       Ellipse(d.dc(), 2, 3, 12, 9);
     else
       Rectangle(d.dc(), 2, 3, 12, 9);
-    EXPECT_EQ(d.boxNot(kWhite), c.want);
+    EXPECT_EQ(d.boxNot(kShapesWhite), c.want);
   }
 }
 
 TEST(Shapes, RectangleWithPenHasBorderAndBrushInside) {
-  Dib32 d(20, 20, kWhite);
+  Dib32 d(20, 20, kShapesWhite);
   Selected b(d.dc(), CreateSolidBrush(RGB(255, 0, 0)));
   Rectangle(d.dc(), 2, 3, 12, 9);
   EXPECT_EQ(d.px(2, 3), kBlack);
@@ -104,17 +104,17 @@ TEST(Shapes, RectangleWithPenHasBorderAndBrushInside) {
   EXPECT_EQ(d.px(11, 5), kBlack);
   EXPECT_EQ(d.px(3, 4), kRed);
   EXPECT_EQ(d.px(10, 7), kRed);
-  EXPECT_EQ(d.px(12, 5), kWhite);
-  EXPECT_EQ(d.px(5, 9), kWhite);
+  EXPECT_EQ(d.px(12, 5), kShapesWhite);
+  EXPECT_EQ(d.px(5, 9), kShapesWhite);
 }
 
 TEST(Shapes, FillRectAndPolygonSampleLeftTopInclusive) {
-  Dib32 d(30, 30, kWhite);
+  Dib32 d(30, 30, kShapesWhite);
   RECT r{4, 5, 9, 7};
   FillRect(d.dc(), &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  EXPECT_EQ(d.boxNot(kWhite), (RECT{4, 5, 9, 7}));
+  EXPECT_EQ(d.boxNot(kShapesWhite), (RECT{4, 5, 9, 7}));
 
-  Dib32 p(30, 30, kWhite);
+  Dib32 p(30, 30, kShapesWhite);
   SelectObject(p.dc(), GetStockObject(NULL_PEN));
   SelectObject(p.dc(), GetStockObject(BLACK_BRUSH));
   POINT tri[3] = {{0, 0}, {20, 0}, {0, 20}};
@@ -126,10 +126,10 @@ TEST(Shapes, FillRectAndPolygonSampleLeftTopInclusive) {
 }
 
 TEST(Shapes, LinesLeaveOutTheirEndPoint) {
-  Dib32 d(20, 20, kWhite);
+  Dib32 d(20, 20, kShapesWhite);
   MoveToEx(d.dc(), 2, 2, nullptr);
   LineTo(d.dc(), 10, 2);
-  EXPECT_EQ(d.boxNot(kWhite), (RECT{2, 2, 10, 3}));
+  EXPECT_EQ(d.boxNot(kShapesWhite), (RECT{2, 2, 10, 3}));
   POINT cur;
   GetCurrentPositionEx(d.dc(), &cur);
   EXPECT_EQ(cur, (POINT{10, 2}));
@@ -141,7 +141,7 @@ TEST(Shapes, LinesLeaveOutTheirEndPoint) {
   SelectObject(x.dc(), GetStockObject(NULL_BRUSH));
   POINT poly[4] = {{2, 2}, {12, 3}, {11, 14}, {3, 12}};
   Polygon(x.dc(), poly, 4);
-  for (const POINT& v : poly) EXPECT_EQ(x.px(v.x, v.y), kWhite);
+  for (const POINT& v : poly) EXPECT_EQ(x.px(v.x, v.y), kShapesWhite);
 }
 
 TEST(Shapes, XorRubberBandDrawnTwiceRestoresTheImage) {
@@ -170,7 +170,7 @@ TEST(Shapes, XorRubberBandDrawnTwiceRestoresTheImage) {
 }
 
 TEST(Shapes, WidePensAreSolidAndCentredOnTheLine) {
-  Dib32 d(40, 40, kWhite);
+  Dib32 d(40, 40, kShapesWhite);
   // Wider than one pixel: styled pens draw solid (as CreatePen documents).
   Selected pen(d.dc(), CreatePen(PS_DASH, 3, RGB(0, 0, 0)));
   MoveToEx(d.dc(), 5, 10, nullptr);
@@ -179,13 +179,13 @@ TEST(Shapes, WidePensAreSolidAndCentredOnTheLine) {
     EXPECT_EQ(d.px(x, 9), kBlack);
     EXPECT_EQ(d.px(x, 10), kBlack);
     EXPECT_EQ(d.px(x, 11), kBlack);
-    EXPECT_EQ(d.px(x, 8), kWhite);
-    EXPECT_EQ(d.px(x, 12), kWhite);
+    EXPECT_EQ(d.px(x, 8), kShapesWhite);
+    EXPECT_EQ(d.px(x, 12), kShapesWhite);
   }
 }
 
 TEST(Shapes, CosmeticDashesFollowTheWindowsPattern) {
-  Dib32 d(60, 4, kWhite);
+  Dib32 d(60, 4, kShapesWhite);
   Selected pen(d.dc(), CreatePen(PS_DASH, 1, RGB(0, 0, 0)));
   SetBkMode(d.dc(), TRANSPARENT);
   MoveToEx(d.dc(), 0, 1, nullptr);
@@ -201,29 +201,29 @@ TEST(Shapes, CosmeticDashesFollowTheWindowsPattern) {
 }
 
 TEST(Shapes, GeometricPenWithFlatCapsEndsAtTheEndPoints) {
-  Dib32 d(40, 20, kWhite);
+  Dib32 d(40, 20, kShapesWhite);
   LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
   Selected pen(d.dc(), ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 4, &lb, 0, nullptr));
   MoveToEx(d.dc(), 10, 10, nullptr);
   LineTo(d.dc(), 30, 10);
-  EXPECT_EQ(d.boxNot(kWhite), (RECT{10, 8, 30, 12}));
+  EXPECT_EQ(d.boxNot(kShapesWhite), (RECT{10, 8, 30, 12}));
 }
 
 TEST(Shapes, PolyBezierAndArcStayInsideTheirBoxes) {
-  Dib32 d(60, 60, kWhite);
+  Dib32 d(60, 60, kShapesWhite);
   POINT b[4] = {{5, 50}, {5, 5}, {50, 5}, {50, 50}};
   ASSERT_TRUE(PolyBezier(d.dc(), b, 4));
-  RECT box = d.boxNot(kWhite);
+  RECT box = d.boxNot(kShapesWhite);
   EXPECT_GE(box.left, 5);
   EXPECT_LE(box.right, 51);
   EXPECT_GE(box.top, 15);  // the curve reaches 3/4 of the way to the control points
   EXPECT_LE(box.bottom, 51);
   EXPECT_FALSE(PolyBezier(d.dc(), b, 3));
 
-  Dib32 a(60, 60, kWhite);
+  Dib32 a(60, 60, kShapesWhite);
   // Upper half of a circle: counterclockwise from the right to the left.
   Arc(a.dc(), 10, 10, 50, 50, 50, 30, 10, 30);
-  RECT ab = a.boxNot(kWhite);
+  RECT ab = a.boxNot(kShapesWhite);
   EXPECT_GE(ab.top, 10);
   EXPECT_LE(ab.bottom, 31);
   EXPECT_LE(ab.left, 11);
@@ -231,7 +231,7 @@ TEST(Shapes, PolyBezierAndArcStayInsideTheirBoxes) {
 }
 
 TEST(Shapes, DeletingASelectedPenKeepsTheDcUsable) {
-  Dib32 d(20, 20, kWhite);
+  Dib32 d(20, 20, kShapesWhite);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
   HGDIOBJ old = SelectObject(d.dc(), pen);
   EXPECT_TRUE(DeleteObject(pen));  // freed once deselected

@@ -15,7 +15,7 @@
 namespace kovren::gdi::test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kStrokeWhite = 0xFFFFFF;
 constexpr uint32_t kInk = 0x302010;  // RGB(0x30, 0x20, 0x10) in pixel order 0x00RRGGBB
 
 struct PenCase {
@@ -139,13 +139,13 @@ TEST(Stroke, RememberedWidePenStrokesMatchTheDirectStrokeEverywhere) {
         for (const Place& place : places) {
           SCOPED_TRACE(std::string(pen.name) + ", width " + std::to_string(width) + ", " + path.name + ", " +
                        place.name);
-          Dib32 want(180, 110, kWhite), got(180, 110, kWhite);
+          Dib32 want(180, 110, kStrokeWhite), got(180, 110, kStrokeWhite);
           std::vector<POINT> pts = path.pts;
           for (POINT& p : pts) p = POINT{p.x + place.at.x, p.y + place.at.y};
           PaintDirect(want, pts, path.closed, SpecOf(pen, width), place.clip ? *place.clip : RECT{0, 0, 180, 110});
           DrawThroughGdi(got, pen, width, path, place.at, place.clip);
           EXPECT_EQ(FirstDifference(got, want), "");
-          if (place.at.x >= 0 && !place.clip) ASSERT_NE(want.countNot(kWhite), 0);
+          if (place.at.x >= 0 && !place.clip) ASSERT_NE(want.countNot(kStrokeWhite), 0);
         }
   // Every shape was remembered once and drawn again from memory.
   EXPECT_GT(RememberedStrokeCount(), 100u);
@@ -158,7 +158,7 @@ TEST(Stroke, PathsReachingFarAreStrokedDirectly) {
   ForgetRememberedStrokes();
   const PenCase pen{"round", false, 0, 0, PS_SOLID};
   const PathCase path{"long", {{20, 30}, {3020, 1030}}, false};
-  Dib32 want(120, 80, kWhite), got(120, 80, kWhite);
+  Dib32 want(120, 80, kStrokeWhite), got(120, 80, kStrokeWhite);
   PaintDirect(want, path.pts, false, SpecOf(pen, 3), RECT{0, 0, 120, 80});
   DrawThroughGdi(got, pen, 3, path, POINT{0, 0}, nullptr);
   EXPECT_EQ(FirstDifference(got, want), "");
@@ -170,7 +170,7 @@ TEST(Stroke, RememberedStrokesAreForgottenWhenTooManyAndDrawnAgain) {
   // shape drawn after that still has the direct stroke's pixels.
   ForgetRememberedStrokes();
   const PenCase pen{"round", false, 0, 0, PS_SOLID};
-  Dib32 scratch(64, 64, kWhite);
+  Dib32 scratch(64, 64, kStrokeWhite);
   size_t most = 0;
   for (int i = 0; i < 17000; ++i) {
     const PathCase path{"line", {{2, 2}, {2 + i % 131, 2 + i / 131}}, false};
@@ -180,7 +180,7 @@ TEST(Stroke, RememberedStrokesAreForgottenWhenTooManyAndDrawnAgain) {
   EXPECT_LE(most, 16384u);
   EXPECT_LT(RememberedStrokeCount(), most);
   const PathCase path{"zigzag", {{10, 60}, {40, 20}, {45, 70}}, false};
-  Dib32 want(80, 80, kWhite), got(80, 80, kWhite);
+  Dib32 want(80, 80, kStrokeWhite), got(80, 80, kStrokeWhite);
   PaintDirect(want, path.pts, false, SpecOf(pen, 4), RECT{0, 0, 80, 80});
   DrawThroughGdi(got, pen, 4, path, POINT{0, 0}, nullptr);
   DrawThroughGdi(got, pen, 4, path, POINT{0, 0}, nullptr);

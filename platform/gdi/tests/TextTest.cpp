@@ -18,7 +18,7 @@
 namespace kovren::gdi::test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kTextWhite = 0xFFFFFF;
 
 HFONT MakeFont(const char* face, int height, int weight = FW_NORMAL) {
   return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_TT_ONLY_PRECIS, 0,
@@ -35,14 +35,14 @@ struct ThreadResult {
 
 ThreadResult DrawHello() {
   ThreadResult r;
-  Dib32 d(200, 60, kWhite);
+  Dib32 d(200, 60, kTextWhite);
   Selected f(d.dc(), MakeFont("Arial", -24));
   SetBkMode(d.dc(), TRANSPARENT);
   SetTextColor(d.dc(), RGB(0, 0, 0));
   r.drew = TextOutA(d.dc(), 10, 10, "Hello", 5) != 0;
   GetTextExtentPoint32A(d.dc(), "Hello", 5, &r.extent);
-  r.inked = d.countNot(kWhite);
-  r.box = d.boxNot(kWhite);
+  r.inked = d.countNot(kTextWhite);
+  r.box = d.boxNot(kTextWhite);
   return r;
 }
 
@@ -73,7 +73,7 @@ TEST(Text, DrawsOnAWorkerThread) {
 }
 
 TEST(Text, AlignmentPlacesTheCellAroundTheReferencePoint) {
-  Dib32 d(200, 80, kWhite);
+  Dib32 d(200, 80, kTextWhite);
   Selected f(d.dc(), MakeFont("Arial", -30));
   SetBkMode(d.dc(), TRANSPARENT);
   TEXTMETRICA tm;
@@ -84,23 +84,23 @@ TEST(Text, AlignmentPlacesTheCellAroundTheReferencePoint) {
 
   SetTextAlign(d.dc(), TA_BASELINE | TA_LEFT);
   TextOutA(d.dc(), 10, 50, "H", 1);
-  RECT b = d.boxNot(kWhite);
+  RECT b = d.boxNot(kTextWhite);
   EXPECT_EQ(b.bottom, 50);  // sits on the baseline
   EXPECT_GT(b.top, 50 - tm.tmAscent - 1);
 
-  Dib32 e(200, 80, kWhite);
+  Dib32 e(200, 80, kTextWhite);
   Selected g(e.dc(), MakeFont("Arial", -30));
   SetBkMode(e.dc(), TRANSPARENT);
   SetTextAlign(e.dc(), TA_RIGHT | TA_TOP);
   TextOutA(e.dc(), 150, 5, "H", 1);
-  RECT c = e.boxNot(kWhite);
+  RECT c = e.boxNot(kTextWhite);
   EXPECT_LE(c.right, 150);
   EXPECT_GE(c.top, 5);
   EXPECT_EQ(c.bottom - c.top, b.bottom - b.top);
 }
 
 TEST(Text, OpaqueBackgroundFillsTheCell) {
-  Dib32 d(200, 60, kWhite);
+  Dib32 d(200, 60, kTextWhite);
   Selected f(d.dc(), MakeFont("Courier New", -20));
   SetBkMode(d.dc(), OPAQUE);
   SetBkColor(d.dc(), RGB(0, 0, 255));
@@ -109,36 +109,36 @@ TEST(Text, OpaqueBackgroundFillsTheCell) {
   TextOutA(d.dc(), 5, 5, "ab c", 4);
   EXPECT_EQ(d.px(5, 5), 0x0000FFu);
   EXPECT_EQ(d.px(5 + sz.cx - 1, 5 + sz.cy - 1), 0x0000FFu);
-  EXPECT_EQ(d.px(5 + sz.cx, 5), kWhite);
-  EXPECT_EQ(d.px(5, 5 + sz.cy), kWhite);
+  EXPECT_EQ(d.px(5 + sz.cx, 5), kTextWhite);
+  EXPECT_EQ(d.px(5, 5 + sz.cy), kTextWhite);
 
   // ExtTextOut with ETO_OPAQUE fills its rectangle whatever the mode.
   SetBkMode(d.dc(), TRANSPARENT);
   RECT r{100, 30, 150, 50};
   ExtTextOutA(d.dc(), 100, 30, ETO_OPAQUE | ETO_CLIPPED, &r, "W", 1, nullptr);
   EXPECT_EQ(d.px(149, 49), 0x0000FFu);
-  EXPECT_EQ(d.px(150, 49), kWhite);
+  EXPECT_EQ(d.px(150, 49), kTextWhite);
 }
 
 TEST(Text, MeasuresAndDrawsWindows1252AndSymbolFaces) {
-  Dib32 d(100, 40, kWhite);
+  Dib32 d(100, 40, kTextWhite);
   Selected f(d.dc(), MakeFont("Arial", -20));
   SIZE deg, none;
   GetTextExtentPoint32A(d.dc(), "12\xB0", 3, &deg);  // degree sign
   GetTextExtentPoint32A(d.dc(), "12", 2, &none);
   EXPECT_GT(deg.cx, none.cx);
 
-  Dib32 w(100, 40, kWhite);
+  Dib32 w(100, 40, kTextWhite);
   Selected g(w.dc(), MakeFont("Webdings", -20));
   SetBkMode(w.dc(), TRANSPARENT);
   TextOutA(w.dc(), 10, 5, "5", 1);  // an up triangle
-  RECT b = w.boxNot(kWhite);
+  RECT b = w.boxNot(kTextWhite);
   ASSERT_GT(b.right, b.left);
   // Widest at the bottom: compare the ink of the first and last rows.
   int top = 0, bottom = 0;
   for (int x = 0; x < 100; ++x) {
-    top += w.px(x, b.top) != kWhite;
-    bottom += w.px(x, b.bottom - 1) != kWhite;
+    top += w.px(x, b.top) != kTextWhite;
+    bottom += w.px(x, b.bottom - 1) != kTextWhite;
   }
   EXPECT_GT(bottom, top);
   char face[40];
@@ -147,18 +147,18 @@ TEST(Text, MeasuresAndDrawsWindows1252AndSymbolFaces) {
 }
 
 TEST(Text, EscapementTurnsTheText) {
-  Dib32 d(120, 120, kWhite);
+  Dib32 d(120, 120, kTextWhite);
   Selected f(d.dc(), CreateFontA(-20, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
                                  "Arial"));
   SetBkMode(d.dc(), TRANSPARENT);
   TextOutA(d.dc(), 40, 110, "HHHHH", 5);
-  RECT b = d.boxNot(kWhite);
+  RECT b = d.boxNot(kTextWhite);
   EXPECT_GT(b.bottom - b.top, 2 * (b.right - b.left));
   EXPECT_LE(b.bottom, 111);  // runs upwards from the reference point
 }
 
 TEST(Text, DrawTextBreaksWordsAndMeasures) {
-  Dib32 d(200, 200, kWhite);
+  Dib32 d(200, 200, kTextWhite);
   Selected f(d.dc(), MakeFont("Arial", -16));
   TEXTMETRICA tm;
   GetTextMetricsA(d.dc(), &tm);
@@ -167,7 +167,7 @@ TEST(Text, DrawTextBreaksWordsAndMeasures) {
   EXPECT_GE(h, 2 * tm.tmHeight);
   EXPECT_EQ(r.bottom, h);
   EXPECT_LE(r.right, 60);
-  EXPECT_EQ(d.countNot(kWhite), 0);  // measuring draws nothing
+  EXPECT_EQ(d.countNot(kTextWhite), 0);  // measuring draws nothing
   RECT one{0, 0, 200, 0};
   EXPECT_EQ(DrawTextA(d.dc(), "a\r\nb", -1, &one, DT_CALCRECT), 2 * tm.tmHeight);
 }
@@ -180,7 +180,7 @@ TEST(Text, DrawTextBreaksWordsAndMeasures) {
 // position, and a different text of the same length differs.
 TEST(Text, RepeatedLabelsDrawTheSamePixels) {
   auto draw = [](const char* text, int x, UINT align, uint32_t colour, int escapement = 0) {
-    auto d = std::make_unique<Dib32>(160, 60, kWhite);
+    auto d = std::make_unique<Dib32>(160, 60, kTextWhite);
     HFONT font = CreateFontA(-13, 0, escapement, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
                              DEFAULT_QUALITY, 0, "MS Sans Serif");
     Selected f(d->dc(), font);
@@ -193,13 +193,13 @@ TEST(Text, RepeatedLabelsDrawTheSamePixels) {
   for (UINT align : {UINT(TA_LEFT), UINT(TA_CENTER)}) {
     SCOPED_TRACE(align);
     const auto first = draw("257000123", 60, align, RGB(0, 0, 0));
-    ASSERT_GT(first->countNot(kWhite), 30);
+    ASSERT_GT(first->countNot(kTextWhite), 30);
     EXPECT_EQ(draw("257000123", 60, align, RGB(0, 0, 0))->snapshot(), first->snapshot());
     const auto red = draw("257000123", 60, align, RGB(255, 0, 0));
     const auto moved = draw("257000123", 63, align, RGB(0, 0, 0));
     for (int y = 0; y < 60; ++y)
       for (int x = 0; x + 3 < 160; ++x) {
-        ASSERT_EQ(red->px(x, y) == kWhite, first->px(x, y) == kWhite) << x << "," << y;
+        ASSERT_EQ(red->px(x, y) == kTextWhite, first->px(x, y) == kTextWhite) << x << "," << y;
         ASSERT_EQ(moved->px(x + 3, y), first->px(x, y)) << x << "," << y;
       }
     EXPECT_NE(draw("257000124", 60, align, RGB(0, 0, 0))->snapshot(), first->snapshot());

@@ -32,9 +32,9 @@ bool WaitForFile(const fs::path& p, uint32_t timeoutMs = 5000) {
   return true;
 }
 
-struct ProgramFolderScope {
-  explicit ProgramFolderScope(const std::string& f) { util::SetProgramFolder(f); }
-  ~ProgramFolderScope() { util::SetProgramFolder(""); }
+struct ProcessFolderScope {
+  explicit ProcessFolderScope(const std::string& f) { util::SetProgramFolder(f); }
+  ~ProcessFolderScope() { util::SetProgramFolder(""); }
 };
 
 }  // namespace
@@ -66,7 +66,7 @@ TEST(CommandLine, SplitsByTheWindowsRuntimeRules) {
 
 TEST(Process, ArgumentsArriveExactlyWithoutAShell) {
   test::TempFolder tmp("proc");
-  ProgramFolderScope pf(tmp.str());
+  ProcessFolderScope pf(tmp.str());
   MakeArgDumper(tmp.path() / "ArgDump");
   const fs::path out = tmp.path() / "args.txt";
   test::ScopedEnv env("OUT", out.string());
@@ -134,7 +134,7 @@ TEST(Process, ChildGetsNoOpenFilesAndItsOwnGroupWhenAsked) {
 
 TEST(Process, ShellOpenHandsDocumentsToXdgOpenAndStartsPrograms) {
   test::TempFolder tmp("shell");
-  ProgramFolderScope pf(tmp.str());
+  ProcessFolderScope pf(tmp.str());
   fs::create_directory(tmp.path() / "bin");
   // A stand-in for the desktop's opener, first on PATH.
   MakeArgDumper(tmp.path() / "bin" / "xdg-open");

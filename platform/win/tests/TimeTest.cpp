@@ -30,10 +30,10 @@ std::tm Local(std::time_t t) {
   return tm;
 }
 
-struct RegistryFolder {
+struct TimeRegistryFolder {
   test::TempFolder folder{"tz"};
-  RegistryFolder() { util::SetProgramFolder(folder.str()); }
-  ~RegistryFolder() {
+  TimeRegistryFolder() { util::SetProgramFolder(folder.str()); }
+  ~TimeRegistryFolder() {
     ResetTimeZoneToSystem();
     util::SetProgramFolder("");
   }
@@ -51,7 +51,7 @@ TEST(TimeZone, FixedZoneTexts) {
 }
 
 TEST(TimeZone, ShipBiasBecomesTheProcessZoneAndIsKept) {
-  RegistryFolder rf;
+  TimeRegistryFolder rf;
   const std::time_t t = Utc(2017, 3, 5, 1, 30);
   ASSERT_TRUE(SetTimeZoneBias(180));  // ship time UTC-3
   EXPECT_EQ(util::GetTimeZoneInfo().Bias, 180);
@@ -80,7 +80,7 @@ TEST(TimeZone, ShipBiasBecomesTheProcessZoneAndIsKept) {
 }
 
 TEST(TimeZone, StoredBiasIsTakenAtStart) {
-  RegistryFolder rf;
+  TimeRegistryFolder rf;
   ASSERT_EQ(RegWriteDword(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation", "Bias",
                           static_cast<uint32_t>(-120)),
             ERROR_SUCCESS);

@@ -36,7 +36,7 @@ using test::RenderTarget;
 // island, 50-100 east, a drying patch), contours at 5 and 20, a shallow and
 // a deep sounding, a wreck in the 5-20 band, a sea area name, a small islet
 // north of the centre and a rock shown only at large scales.
-constexpr const char* kCell =
+constexpr const char* kDrawingCell =
     "cell XX5TEST1 scale=22000 usage=5\n"
     "M_COVR area 10.58,59.05 10.72,59.05 10.72,59.13 10.58,59.13 CATCOV=1 id=1\n"
     "DEPARE area 10.58,59.05 10.61,59.05 10.61,59.13 10.58,59.13 DRVAL1=20 DRVAL2=50 id=10\n"
@@ -75,7 +75,7 @@ class ChartDrawingTest : public ::testing::Test {
   void SetUp() override {
     db_ = GeoDatabase::Create();
     ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(TEST)", true), S_OK);
-    Import(kCell);
+    Import(kDrawingCell);
   }
   void Import(const char* description) {
     std::filesystem::create_directories(tmp_ / "cells");
@@ -150,7 +150,7 @@ TEST_F(ChartDrawingTest, DepthBandsAreShadedAgainstTheSafetyContour) {
       {6, 25, 60, false, s52::DEPIT, s52::DEPVS, s52::DEPVS, s52::DEPMS, s52::DEPMD},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "shallow " << c.shallow << " safety " << c.safety << " deep "
+    SCOPED_TRACE(::testing::Message() << "shallow " << c.shallow << " safety " << c.safety << " deep "
                                     << c.deep << (c.two ? " two shades" : " four shades"));
     Params p = Mariner(c.shallow, c.safety, c.deep, c.two);
     Draw(p);
@@ -211,7 +211,7 @@ TEST_F(ChartDrawingTest, WreckGetsTheIsolatedDangerSymbolOnlyWhenDangerous) {
   };
   const Case cases[] = {{5, false, true}, {3, false, false}, {10, false, false}, {10, true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "safety " << c.safety << (c.shallowDangers ? " +75" : ""));
+    SCOPED_TRACE(::testing::Message() << "safety " << c.safety << (c.shallowDangers ? " +75" : ""));
     Params p = Mariner(2, c.safety, 30, false);
     p.Int(75, c.shallowDangers ? 1 : 0);
     Draw(p);

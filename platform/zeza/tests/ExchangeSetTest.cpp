@@ -41,7 +41,7 @@ const TestKeys& Keys() {
   return *k;
 }
 
-std::string Read(const std::string& path) {
+std::string ReadExchangeFile(const std::string& path) {
   std::string s;
   EXPECT_TRUE(util::ReadFileString(path, s).ok()) << path;
   return s;
@@ -52,7 +52,7 @@ s63::S63Station StationFor(const std::string& root, const s63::HwId& hw, const s
   s63::S63Station st;
   st.hwId = hw;
   st.today = today;
-  st.permits = s63::ParsePermitFile(Read(root + "/PERMIT.TXT")).value();
+  st.permits = s63::ParsePermitFile(ReadExchangeFile(root + "/PERMIT.TXT")).value();
   st.sa = s63::Certificate::Parse(Keys().saPem).value();
   return st;
 }
@@ -93,7 +93,7 @@ TEST_F(ExchangeSetTest, PlainSetListsEveryFileAndReadsBack) {
     ASSERT_NE(e, nullptr) << f;
     EXPECT_FALSE(e->path.empty());
     EXPECT_EQ(e->crc, CatalogueCrcOfFile(e->path));
-    EXPECT_EQ(Read(e->path), Read(f));  // plain: the cell as it was
+    EXPECT_EQ(ReadExchangeFile(e->path), ReadExchangeFile(f));  // plain: the cell as it was
   }
   EXPECT_FALSE(std::filesystem::exists(tmp_ / "set/SERIAL.ENC"));
   auto again = WriteExchangeSet(tmp_ / "set", {sample_}, ExchangeSetOptions{});
@@ -119,15 +119,15 @@ TEST_F(ExchangeSetTest, LayoutsCarryTheirMarks) {
     auto r = WriteExchangeSet(root, {sample_}, S63Options(c.layout));
     ASSERT_TRUE(r.ok()) << c.folder << ": " << r.error();
     for (const char* m : c.marks) EXPECT_TRUE(std::filesystem::exists(root + "/" + m)) << c.folder << " " << m;
-    auto serial = ParseSerialFile(Read(root + "/" + c.serial));
+    auto serial = ParseSerialFile(ReadExchangeFile(root + "/" + c.serial));
     ASSERT_TRUE(serial.ok()) << c.folder << ": " << serial.error();
     EXPECT_EQ(serial->dataServer, "XX");
     EXPECT_EQ(serial->week, "WK50-26");
     EXPECT_EQ(serial->kind, "BASE");
     // The week field of the serial file's first line, as the product
     // check reads it: ten characters from the third.
-    EXPECT_EQ(Read(root + "/" + c.serial).substr(2, 10), "WK50-26   ");
-    auto products = ParseProductsFile(Read(root + "/INFO/PRODUCTS.TXT"));
+    EXPECT_EQ(ReadExchangeFile(root + "/" + c.serial).substr(2, 10), "WK50-26   ");
+    auto products = ParseProductsFile(ReadExchangeFile(root + "/INFO/PRODUCTS.TXT"));
     ASSERT_TRUE(products.ok());
     ASSERT_EQ(products->cells.size(), 1u);
     EXPECT_EQ(products->cells[0].cell, sample_.name);
@@ -145,17 +145,17 @@ TEST_F(ExchangeSetTest, S63CellsOpenOnlyWhenEveryCheckPasses) {
   for (const auto& f : sample_.files) {
     auto c = s63::OpenS63Cell(StationFor(r->root, kHwId), cellDir + "/" + util::FileNameOf(f));
     EXPECT_EQ(c.sse, s63::SseOk) << c.text;
-    EXPECT_EQ(c.clear, Read(f));
+    EXPECT_EQ(c.clear, ReadExchangeFile(f));
   }
-  EXPECT_NE(Read(base), Read(sample_.files[0]));  // encrypted on the medium
+  EXPECT_NE(ReadExchangeFile(base), ReadExchangeFile(sample_.files[0]));  // encrypted on the medium
 
   struct Case {
     const char* name;
     std::function<void(s63::S63Station&)> spoil;
     int sse;
   };
-  std::string good = Read(base);
-  std::string goodSig = Read(cellDir + "/" + s63::SignatureFileName(sample_.name + ".000"));
+  std::string good = ReadExchangeFile(base);
+  std::string goodSig = ReadExchangeFile(cellDir + "/" + s63::SignatureFileName(sample_.name + ".000"));
   auto restore = [&] {
     ASSERT_TRUE(util::WriteFileAtomic(base, good).ok());
     ASSERT_TRUE(util::WriteFileAtomic(cellDir + "/" + s63::SignatureFileName(sample_.name + ".000"), goodSig).ok());
@@ -305,7 +305,7 @@ TEST_F(ExchangeSetTest, S63CellsImportThroughTheStationOrAreRefusedWhole) {
   auto catalogue = ReadCatalogue031(set->encRoot);
   ASSERT_TRUE(catalogue.ok()) << catalogue.error();
   std::string sampleBase = set->encRoot + "/" + sample_.name + "/" + sample_.name + ".000";
-  std::string original = Read(sampleBase);
+  std::string original = ReadExchangeFile(sampleBase);
   std::string changed = original;
   changed[changed.size() / 2] ^= 0x08;
   ASSERT_TRUE(util::WriteFileAtomic(sampleBase, changed).ok());

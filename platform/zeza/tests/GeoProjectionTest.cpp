@@ -29,7 +29,7 @@ TEST(GeoProjectionTest, RoundTripsToAPixelUpTo85Degrees) {
   for (double lat : {0.0, 30.0, -45.5, 60.0, 72.0, -80.0, 85.0, -85.0}) {
     for (uint32_t scale : {500u, 10000u, 80000u, 1000000u, 20000000u}) {
       if (scale == 20000000u && std::fabs(lat) > 60) continue;  // more than a turn
-      SCOPED_TRACE(testing::Message() << "lat " << lat << " scale 1:" << scale);
+      SCOPED_TRACE(::testing::Message() << "lat " << lat << " scale 1:" << scale);
       TGeoProjectionInit init = Init(12.5, lat, scale);
       ASSERT_EQ(p->SetInit(&init), S_OK);
       for (POINT q : {POINT{0, 0}, POINT{957, -533}, POINT{-960, 540}, POINT{1, -1}}) {

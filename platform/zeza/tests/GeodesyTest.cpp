@@ -22,8 +22,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int32_t kMin = INT32_MIN;
-constexpr int32_t kMax = INT32_MAX;
+constexpr int32_t kGeodesyMin = INT32_MIN;
+constexpr int32_t kGeodesyMax = INT32_MAX;
 
 GeoPoint At(double latDeg, double lonDeg) { return GeoPoint{deg2nrm(lonDeg), deg2nrm(latDeg)}; }
 
@@ -64,15 +64,15 @@ TEST(GeodesyConversion, DegreesToUnitsTable) {
       {90.0, 0x40000000},
       {-90.0, -0x40000000},
       {45.0, 0x20000000},
-      {180.0, kMin},  // +180 wraps onto -180
-      {-180.0, kMin},
-      {540.0, kMin},
+      {180.0, kGeodesyMin},  // +180 wraps onto -180
+      {-180.0, kGeodesyMin},
+      {540.0, kGeodesyMin},
       {360.0, 0},
       {-360.0, 0},
       {190.0, deg2nrm(-170.0)},
       {-190.0, deg2nrm(170.0)},
-      {180.0 - unit, kMax},
-      {-180.0 + unit, kMin + 1},
+      {180.0 - unit, kGeodesyMax},
+      {-180.0 + unit, kGeodesyMin + 1},
       {8e-6, 95},  // 95.44 units
       // Halves round away from zero.
       {0.5 * unit, 1},
@@ -100,8 +100,8 @@ TEST(GeodesyConversion, UnitsToDegreesIsExact) {
   EXPECT_FALSE(std::signbit(nrm2deg(0)));
   EXPECT_EQ(nrm2deg(0x40000000), 90.0);
   EXPECT_EQ(nrm2deg(-0x40000000), -90.0);
-  EXPECT_EQ(nrm2deg(kMin), -180.0);
-  EXPECT_LT(nrm2deg(kMax), 180.0);
+  EXPECT_EQ(nrm2deg(kGeodesyMin), -180.0);
+  EXPECT_LT(nrm2deg(kGeodesyMax), 180.0);
   EXPECT_EQ(nrm2deg(1), 90.0 / 1073741824.0);
 }
 
@@ -112,10 +112,10 @@ TEST(GeodesyConversion, UnitsRoundTripThroughDegreesAndRadians) {
     ASSERT_EQ(deg2nrm(nrm2deg(n)), n) << n;
     ASSERT_EQ(rad2nrm(nrm2rad(n)), n) << n;
   };
-  for (int64_t v = kMin; v <= kMax; v += 4099) check(static_cast<int32_t>(v));
+  for (int64_t v = kGeodesyMin; v <= kGeodesyMax; v += 4099) check(static_cast<int32_t>(v));
   for (int32_t d = 0; d < 64; ++d) {
-    check(kMin + d);
-    check(kMax - d);
+    check(kGeodesyMin + d);
+    check(kGeodesyMax - d);
     check(d);
     check(-d);
   }
@@ -143,13 +143,13 @@ TEST(GeodesyConversion, FixturePositionInSevenDecimals) {
 TEST(GeodesyConversion, RadiansAndDegrees) {
   EXPECT_EQ(rad2nrm(kPi / 2), 0x40000000);
   EXPECT_EQ(rad2nrm(-kPi / 2), -0x40000000);
-  EXPECT_EQ(rad2nrm(kPi), kMin);
-  EXPECT_EQ(rad2nrm(-kPi), kMin);
+  EXPECT_EQ(rad2nrm(kPi), kGeodesyMin);
+  EXPECT_EQ(rad2nrm(-kPi), kGeodesyMin);
   EXPECT_EQ(rad2nrm(3 * kPi / 2), -0x40000000);
   EXPECT_EQ(rad2nrm(kNaN), 0);
   EXPECT_EQ(rad2nrm(-kInf), 0);
   EXPECT_EQ(nrm2rad(0x40000000), kPi / 2);
-  EXPECT_EQ(nrm2rad(kMin), -kPi);
+  EXPECT_EQ(nrm2rad(kGeodesyMin), -kPi);
   EXPECT_DOUBLE_EQ(deg2rad(180.0), kPi);
   EXPECT_DOUBLE_EQ(rad2deg(kPi / 4), 45.0);
   EXPECT_DOUBLE_EQ(rad2deg(deg2rad(123.456)), 123.456);
@@ -173,7 +173,7 @@ TEST(GeodesyConversion, RoundToDecimals) {
       {1e300, 2, 1e300},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value << " " << c.decimals);
+    SCOPED_TRACE(::testing::Message() << c.value << " " << c.decimals);
     EXPECT_DOUBLE_EQ(round(c.value, c.decimals), c.want);
   }
   EXPECT_TRUE(std::isnan(round(kNaN, 0)));
@@ -258,7 +258,7 @@ TEST(GeodesyGreatCircle, LegAcrossTheDateLineGoesEastOneDegree) {
   EXPECT_EQ(to.y, 0);
   // Half-way is the 180-degree meridian itself.
   DirPosComputation(west, &to, kPi / 2, oneDegreeNm / 2);
-  EXPECT_LE(UnitsApart(to.x, kMin), 1);
+  EXPECT_LE(UnitsApart(to.x, kGeodesyMin), 1);
 
   // Away from the equator the leg still goes east the short way.
   InvPosComputation(At(60, 179.5), At(60, -179.5), &dist, &az);
@@ -282,7 +282,7 @@ TEST(GeodesyGreatCircle, PolesAndOverThePole) {
   EXPECT_NEAR(az, 0.0, 1e-9);
   GeoPoint to{};
   DirPosComputation(a, &to, az, dist);
-  EXPECT_LE(UnitsApart(to.x, kMin), 2);
+  EXPECT_LE(UnitsApart(to.x, kGeodesyMin), 2);
   EXPECT_LE(UnitsApart(to.y, b.y), 2);
   // Half-way is the pole.
   DirPosComputation(a, &to, 0, dist / 2);
@@ -318,7 +318,7 @@ TEST(GeodesyGreatCircle, DirectRefusesNonFiniteInput) {
   const GeoPoint from = At(10, 20);
   const GeoPoint untouched{123, 456};
   for (auto [az, d] : {std::pair{kNaN, 1.0}, {1.0, kNaN}, {kInf, 1.0}, {1.0, -kInf}, {0.0, 1e308}}) {
-    SCOPED_TRACE(testing::Message() << az << " " << d);
+    SCOPED_TRACE(::testing::Message() << az << " " << d);
     GeoPoint to = untouched;
     EXPECT_EQ(DirPosComputation(from, &to, az, d), -1);
     EXPECT_EQ(to, untouched);
@@ -461,7 +461,7 @@ TEST(GeodesyRhumb, DateLineEqualPointsAndPoles) {
 // longitude difference (cancellation), exact east-west legs, the 180-degree
 // meridian, the neighbourhood of the poles and very short legs.
 void ExpectRhumbMatchesGeographicLib(const GeoPoint& from, const GeoPoint& to) {
-  SCOPED_TRACE(testing::Message() << std::setprecision(12) << nrm2deg(from.y) << ", "
+  SCOPED_TRACE(::testing::Message() << std::setprecision(12) << nrm2deg(from.y) << ", "
                                   << nrm2deg(from.x) << " -> " << nrm2deg(to.y) << ", "
                                   << nrm2deg(to.x));
   double s12 = 0, azi12 = 0;
@@ -546,7 +546,7 @@ TEST(GeodesyRhumb, CoursesOfLegsOfAFewUnits) {
       {At(0, -180), 1, -1, 314.807576784018037},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.dy << " " << c.dx);
+    SCOPED_TRACE(::testing::Message() << c.dy << " " << c.dx);
     double dist = 0, course = 0;
     RL_InvPosComputation(c.from, Moved(c.from, c.dx, c.dy), &dist, &course);
     EXPECT_NEAR(course * 180 / kPi, c.courseDeg, 1e-9);
@@ -671,10 +671,10 @@ TEST(GeodesyOrtodromia, ShortLegsAndBadSteps) {
 // ---------------------------------------------------------------------------
 // Rectangle tests
 
-GeoRect Rect(double w, double s, double e, double n) {
+GeoRect DegRect(double w, double s, double e, double n) {
   return GeoRect{deg2nrm(w), deg2nrm(s), deg2nrm(e), deg2nrm(n)};
 }
-constexpr GeoRect kFullCircle{kMin, -0x40000000, kMin, 0x40000000};
+constexpr GeoRect kFullCircle{kGeodesyMin, -0x40000000, kGeodesyMin, 0x40000000};
 
 TEST(GeodesyRect, PointInRectangle) {
   struct Case {
@@ -682,8 +682,8 @@ TEST(GeodesyRect, PointInRectangle) {
     GeoRect r;
     bool want;
   };
-  const GeoRect box = Rect(10, 50, 20, 60);
-  const GeoRect across = Rect(170, -10, -170, 10);  // crosses 180
+  const GeoRect box = DegRect(10, 50, 20, 60);
+  const GeoRect across = DegRect(170, -10, -170, 10);  // crosses 180
   const Case cases[] = {
       {At(55, 15), box, true},
       {At(50, 10), box, true},  // corners count
@@ -703,7 +703,7 @@ TEST(GeodesyRect, PointInRectangle) {
       {At(0, 0), GeoRect{0, 10, 0, -10}, false},  // south above north: empty
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y << " in " << c.r.west << ".."
+    SCOPED_TRACE(::testing::Message() << c.p.x << "," << c.p.y << " in " << c.r.west << ".."
                                     << c.r.east);
     EXPECT_EQ(cross__GeoPoint_GeoRect(&c.p, &c.r), c.want);
     EXPECT_EQ(cross__GeoPoint_GeoRect(c.p, c.r), c.want);
@@ -717,24 +717,24 @@ TEST(GeodesyRect, RectanglesMeet) {
     bool want;
   };
   const Case cases[] = {
-      {Rect(10, 10, 20, 20), Rect(15, 15, 25, 25), true},
-      {Rect(10, 10, 20, 20), Rect(20, 20, 30, 30), true},  // touching corner
-      {Rect(10, 10, 20, 20), Rect(21, 10, 30, 20), false},
-      {Rect(10, 10, 20, 20), Rect(12, 21, 18, 30), false},  // latitude apart
-      {Rect(10, 10, 20, 20), Rect(0, 0, 30, 30), true},     // inside
-      {Rect(170, 0, -170, 10), Rect(175, 5, 178, 6), true},
-      {Rect(170, 0, -170, 10), Rect(-179, 5, -175, 6), true},
-      {Rect(170, 0, -170, 10), Rect(-160, 0, 160, 10), false},  // the rest of the world
-      {Rect(170, 0, -170, 10), Rect(-175, 0, 175, 10), true},   // meets at both ends
-      {Rect(170, 0, -170, 10), Rect(160, 0, -160, 10), true},   // both across 180
-      {Rect(-10, 0, 10, 10), Rect(170, 0, -170, 10), false},
-      {Rect(0, 0, 0, 10), Rect(0, 5, 0, 20), true},  // one meridian each
-      {kFullCircle, Rect(40, 0, 41, 1), true},
-      {Rect(40, 20, 41, 21), kFullCircle, true},
-      {GeoRect{0, 10, 10, 5}, Rect(0, 0, 20, 20), false},
+      {DegRect(10, 10, 20, 20), DegRect(15, 15, 25, 25), true},
+      {DegRect(10, 10, 20, 20), DegRect(20, 20, 30, 30), true},  // touching corner
+      {DegRect(10, 10, 20, 20), DegRect(21, 10, 30, 20), false},
+      {DegRect(10, 10, 20, 20), DegRect(12, 21, 18, 30), false},  // latitude apart
+      {DegRect(10, 10, 20, 20), DegRect(0, 0, 30, 30), true},     // inside
+      {DegRect(170, 0, -170, 10), DegRect(175, 5, 178, 6), true},
+      {DegRect(170, 0, -170, 10), DegRect(-179, 5, -175, 6), true},
+      {DegRect(170, 0, -170, 10), DegRect(-160, 0, 160, 10), false},  // the rest of the world
+      {DegRect(170, 0, -170, 10), DegRect(-175, 0, 175, 10), true},   // meets at both ends
+      {DegRect(170, 0, -170, 10), DegRect(160, 0, -160, 10), true},   // both across 180
+      {DegRect(-10, 0, 10, 10), DegRect(170, 0, -170, 10), false},
+      {DegRect(0, 0, 0, 10), DegRect(0, 5, 0, 20), true},  // one meridian each
+      {kFullCircle, DegRect(40, 0, 41, 1), true},
+      {DegRect(40, 20, 41, 21), kFullCircle, true},
+      {GeoRect{0, 10, 10, 5}, DegRect(0, 0, 20, 20), false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a.west << ".." << c.a.east << " / " << c.b.west << ".."
+    SCOPED_TRACE(::testing::Message() << c.a.west << ".." << c.a.east << " / " << c.b.west << ".."
                                     << c.b.east);
     EXPECT_EQ(cross__GeoRect_GeoRect(&c.a, &c.b), c.want);
     EXPECT_EQ(cross__GeoRect_GeoRect(&c.b, &c.a), c.want);
@@ -747,20 +747,20 @@ TEST(GeodesyRect, RectangleInsideRectangle) {
     bool want;
   };
   const Case cases[] = {
-      {Rect(12, 12, 18, 18), Rect(10, 10, 20, 20), true},
-      {Rect(10, 10, 20, 20), Rect(10, 10, 20, 20), true},
-      {Rect(10, 10, 21, 20), Rect(10, 10, 20, 20), false},
-      {Rect(12, 9, 18, 18), Rect(10, 10, 20, 20), false},
-      {Rect(175, 0, 179, 5), Rect(170, 0, -170, 10), true},
-      {Rect(175, 0, -175, 5), Rect(170, 0, -170, 10), true},
-      {Rect(-175, 0, 175, 5), Rect(170, 0, -170, 10), false},  // the long way round
-      {Rect(170, 0, -170, 10), Rect(-180, -90, 179.9, 90), false},
-      {Rect(170, 0, -170, 10), kFullCircle, true},
-      {kFullCircle, Rect(-180, -90, 179.99, 90), false},
-      {Rect(0, 0, 10, 10), GeoRect::World(), true},
+      {DegRect(12, 12, 18, 18), DegRect(10, 10, 20, 20), true},
+      {DegRect(10, 10, 20, 20), DegRect(10, 10, 20, 20), true},
+      {DegRect(10, 10, 21, 20), DegRect(10, 10, 20, 20), false},
+      {DegRect(12, 9, 18, 18), DegRect(10, 10, 20, 20), false},
+      {DegRect(175, 0, 179, 5), DegRect(170, 0, -170, 10), true},
+      {DegRect(175, 0, -175, 5), DegRect(170, 0, -170, 10), true},
+      {DegRect(-175, 0, 175, 5), DegRect(170, 0, -170, 10), false},  // the long way round
+      {DegRect(170, 0, -170, 10), DegRect(-180, -90, 179.9, 90), false},
+      {DegRect(170, 0, -170, 10), kFullCircle, true},
+      {kFullCircle, DegRect(-180, -90, 179.99, 90), false},
+      {DegRect(0, 0, 10, 10), GeoRect::World(), true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a.west << ".." << c.a.east << " in " << c.b.west << ".."
+    SCOPED_TRACE(::testing::Message() << c.a.west << ".." << c.a.east << " in " << c.b.west << ".."
                                     << c.b.east);
     EXPECT_EQ(include__GeoRect_GeoRect(&c.a, &c.b), c.want);
     EXPECT_EQ(include__GeoRect_GeoRect(c.a, c.b), c.want);

@@ -78,7 +78,7 @@ TEST(PresentationTest, SymbologiesOfTheS52TopicOnly) {
 // whole points (coordinates are written "x,y x,y"), circles with a radius.
 TEST(PresentationTest, SymbolTableParsesEveryStroke) {
   for (uint16_t id = detail::SYM_QUESTION; id < detail::SYM_COUNT; ++id) {
-    SCOPED_TRACE(testing::Message() << "symbol " << id);
+    SCOPED_TRACE(::testing::Message() << "symbol " << id);
     const detail::SymbolDef& def = detail::GetSymbol(id);
     ASSERT_FALSE(def.parts.empty());
     EXPECT_GT(def.extent, 0.0f);

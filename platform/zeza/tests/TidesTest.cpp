@@ -459,7 +459,7 @@ TEST_F(TidesTest, ADaysHighAndLowWaters) {
   int expectedHighs = 0;
   for (size_t i = 0; i < expected.size(); ++i) {
     const TidalHLWRecord& r = records[i];
-    SCOPED_TRACE(testing::Message() << "turn " << i << " at " << expected[i].hours << " h");
+    SCOPED_TRACE(::testing::Message() << "turn " << i << " at " << expected[i].hours << " h");
     EXPECT_EQ(r.year, 2026);
     EXPECT_EQ(r.month, 12);
     EXPECT_EQ(r.day, 17);

@@ -27,7 +27,7 @@ using test::Params;
 
 // Three beacons on deep water: 3 in the base cell, 4 added by update 1
 // (issued 1 March 2024), 5 by update 2 (1 June 2024).
-constexpr const char* kCell =
+constexpr const char* kReviewCell =
     "cell XX5REVW1 scale=22000 issue=20240101\n"
     "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
     "DEPARE area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 DRVAL1=20 DRVAL2=50 id=2\n"
@@ -43,7 +43,7 @@ class UpdateReviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(tmp_ / "written");
-    auto w = tools::WriteS57Cells(kCell, tmp_ / "written");
+    auto w = tools::WriteS57Cells(kReviewCell, tmp_ / "written");
     ASSERT_TRUE(w) << w.error();
     db_ = GeoDatabase::Create();
     ASSERT_EQ(db_->OpenFolder(tmp_ / "db", "(TEST)", true), S_OK);
