@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstring>
 
 #include "platform/navtor/SdkBase.h"
@@ -133,7 +135,11 @@ TEST(SdkValue, TimesRoundTripAndRefuseOtherKinds) {
     v.SetTime(s);
     SDKTimeStruct back;
     ASSERT_EQ(SDKTimeToSDKTimeStruct(v.Get(), &back), SDK_OK);
-    EXPECT_EQ(std::memcmp(&back, &c.t, sizeof back), 0);
+    // Field by field: the structure's padding byte carries no value.
+    const auto fields = [](const SDKTimeStruct& x) {
+      return std::tie(x.year, x.month, x.day, x.hour, x.minute, x.second);
+    };
+    EXPECT_EQ(fields(back), fields(c.t));
   }
   SDKTimeStruct april31{2020, 4, 31, 0, 0, 0};
   int64_t s;
