@@ -11,7 +11,8 @@
 //   chart-set list   listed again when the chart layer asked for it
 //   main scene       a finished frame of the main view: the view's geometry,
 //                    the name-base program's limits, the screen points of
-//                    the ship and the targets, the scale level and its
+//                    the ship and the targets, the chart notices with the
+//                    chart status and its alerts, the scale level and its
 //                    panel; then the chart panel repaints
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
@@ -32,8 +33,8 @@
 //                    points, the targets led on from their last report,
 //                    the dead-reckoned source records with the position
 //                    text of the periodic output, the lines of position,
-//                    the output thread's wake-up, set and drift, the event
-//                    mark button
+//                    the output thread's wake-up, set and drift, the
+//                    brightness notice, the event mark button
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
 //   chart cursor     the cursor over the chart by the pointer's place and
@@ -279,7 +280,7 @@ void TForm1::RefreshMainScene() {
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
-  UpdateCellNotices();
+  UpdateChartNotices();
   ShowNewMainFrame();
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
   // A new frame keeps the button look while the mouse rests on a scale
@@ -486,6 +487,7 @@ void TForm1::UpdateOwnShip() {
     SignalComOut();
   }
   TakeDrift();
+  UpdateBrightnessNotice();
   const bool underWay = o.ownSog >= kEventMarkMinSpeed;
   EventMarkBtn->Enabled = underWay;
   EventMarkBtn2->Enabled = underWay;
