@@ -20,6 +20,9 @@
 //                    remote view clients waiting for it (and saved as
 //                    Screens/server.jpg)
 //   chart redraw     a redraw that code on the main thread asked for
+//   route activation a pending activation of the active route, after the
+//                    leg table and the chart display settings; the
+//                    settings are saved ten seconds later
 //   standby limits   standby ends by time or speed; its box is disabled
 //                    while the ship is faster than the standby limit
 //   status panel     the position sensor's status, when it changed
@@ -42,8 +45,6 @@
 //                    or the route bar brought up at the left edge
 //   name-base link   the outside name-base program's mark, blinking
 //   relay break      the alarm relay on again after signalling a new alarm
-//   route activation a pending activation of the active route, after the
-//                    leg table and the chart display settings
 //   radar off        the radar overlay's buttons released when it went off
 //
 // Not among the steps until their parts exist: the tool-bar glyph
@@ -159,6 +160,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {10, "server scene", ChartFlag<&ChartEventFlags::serverViewFrameReady>, &TForm1::ServerSceneShowable,
      &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
+    {10, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {10, "lights", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
     {10, "standby limits", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
     {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
@@ -172,7 +174,6 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {18, "chart cursor", nullptr, &TForm1::ChartCursorWanted, &TForm1::TickChartCursor},
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
-    {22, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
 };
 

@@ -182,7 +182,7 @@ TEST_F(S63ChartNoticesTest, Sse27TextsSingularAndPlural) {
 // The own-ship update's brightness notice: a step above the level stored
 // for the scheme sets "above", the stored level clears both.
 TEST_F(S63ChartNoticesTest, BrightnessNoticeFollowsTheOwnShipUpdate) {
-  const uint8_t level = SettingsBlock.Brightness;
+  const uint8_t level = SettingsBlock.Brightness, day = SettingsBlock.BackDay;
   const int mode = CurrentColourMode;
   CurrentColourMode = 0;
   SettingsBlock.BackDay = 5;
@@ -198,6 +198,7 @@ TEST_F(S63ChartNoticesTest, BrightnessNoticeFollowsTheOwnShipUpdate) {
     EXPECT_EQ(KovNoticeStates.brightnessBelow, c.below);
   }
   SettingsBlock.Brightness = level;
+  SettingsBlock.BackDay = day;
   CurrentColourMode = mode;
 }
 
