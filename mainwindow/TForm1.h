@@ -1996,6 +1996,9 @@ class TForm1 : public vcl::TForm {
   void ShowPositionLabels();
   bool CursorBeyondEdge();
   bool MainSceneShowable();
+  // The repaint and the overview scene wait until the initial values are
+  // loaded (their requests stay set meanwhile).
+  bool InitialValuesLoaded();
   bool OwnShipUpdateDue();
   bool DepthChanged();
   bool DtrHeld();

@@ -155,8 +155,10 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
      &TForm1::TickChartSetList},
     {9, "main scene", ChartFlag<&ChartEventFlags::mainViewFrameReady>, &TForm1::MainSceneShowable,
      &TForm1::RefreshMainScene},
-    {10, "overlay redraw", ChartFlag<&ChartEventFlags::mainViewOverlayRedraw>, nullptr, &TForm1::TickOverlayRedraw},
-    {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, nullptr, &TForm1::TickOverviewScene},
+    {10, "overlay redraw", ChartFlag<&ChartEventFlags::mainViewOverlayRedraw>, &TForm1::InitialValuesLoaded,
+     &TForm1::TickOverlayRedraw},
+    {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, &TForm1::InitialValuesLoaded,
+     &TForm1::TickOverviewScene},
     {10, "server scene", ChartFlag<&ChartEventFlags::serverViewFrameReady>, &TForm1::ServerSceneShowable,
      &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
@@ -340,6 +342,8 @@ void TForm1::TickOverlayRedraw() {
   if (MapView* view = mainView(); view && view->radarOverlayMode() != 0) RenderChart();
   DrawOverlays(true);
 }
+
+bool TForm1::InitialValuesLoaded() { return StartupComplete; }
 
 void TForm1::TickOverviewScene() {
   if (!overview()) return;

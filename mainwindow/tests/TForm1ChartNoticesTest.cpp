@@ -23,6 +23,7 @@
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/zeza/Geodesy.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 
@@ -177,6 +178,36 @@ TEST_F(S63ChartNoticesTest, Sse27TextsSingularAndPlural) {
   EXPECT_FALSE(KovNoticeStates.encNotUpToDate);
   EXPECT_EQ(KovNoticeStates.notUpToDateText, "");
   EXPECT_EQ(KovNoticeStates.notUpToDateHint, plural) << "the long text stays";
+}
+
+// "No ENC available" follows whether an official chart covers own ship,
+// once the ship has a position fix; "Better ENC" offers the largest ENC
+// band's scale while the view shows a smaller band.
+TEST_F(S63ChartNoticesTest, NoEncAtOwnShipAndBetterEnc) {
+  OwnShipState.ownFixWord = 1;
+  struct Case {
+    const char* what;
+    double lon, lat;
+    bool noEnc;
+  };
+  const Case cases[] = {{"ship on the chart", kLon, kLat, false}, {"ship off the charts", kEmptyLon, kEmptyLat, true}};
+  double scale = 30000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnShipPoint = GeoPoint{deg2nrm(c.lon), deg2nrm(c.lat)};
+    Place(scale += 1000);
+    EXPECT_EQ(KovNoticeStates.noEnc, c.noEnc);
+  }
+  OwnShipState.ownFixWord = 0;
+  OwnShipPoint = GeoPoint{0, 0};
+  Place(200000);
+  EXPECT_FALSE(KovNoticeStates.noEnc) << "no fix: not judged";
+  // At 1:200,000 the overview cell's band 4 is in use; the approach cell's
+  // band 5 lies beyond it.
+  EXPECT_EQ(form_->scaleBandNumber, 4);
+  EXPECT_TRUE(KovNoticeStates.betterEnc);
+  EXPECT_EQ(KovNoticeStates.betterEncScale, 22000u);
+  EXPECT_EQ(form_->ChartNoticeState, kChartStatusEncBeyondBand);
 }
 
 // The own-ship update's brightness notice: a step above the level stored
