@@ -12,8 +12,10 @@
 //   main scene       a finished frame of the main view: the view's geometry,
 //                    the name-base program's limits, the screen points of
 //                    the ship and the targets, the chart notices with the
-//                    chart status and its alerts, the scale level and its
-//                    panel; then the chart panel repaints
+//                    chart status and its alerts (the brightness notice
+//                    follows each own-ship update, after set and drift),
+//                    the scale level and its panel; then the chart panel
+//                    repaints
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
 //   server scene     a finished frame of the server view, sent to the
@@ -36,8 +38,8 @@
 //                    points, the targets led on from their last report,
 //                    the dead-reckoned source records with the position
 //                    text of the periodic output, the lines of position,
-//                    the output thread's wake-up, set and drift, the
-//                    brightness notice, the event mark button
+//                    the output thread's wake-up, set and drift, the event
+//                    mark button
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
 //   chart cursor     the cursor over the chart by the pointer's place and
