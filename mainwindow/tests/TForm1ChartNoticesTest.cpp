@@ -6,12 +6,15 @@
 // the real view; the 100 ms tick takes them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "alerts/AlarmManager.h"
 #include "chartview/HighlightNotices.h"
 #include "chartview/MapView.h"
+#include "chartview/DisplayPresets.h"
+#include "chartview/TMapConfig.h"
 #include "chartview/NoticeManager.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "charts/S63Manager.h"
@@ -19,9 +22,11 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/MainThread.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -208,6 +213,38 @@ TEST_F(S63ChartNoticesTest, NoEncAtOwnShipAndBetterEnc) {
   EXPECT_TRUE(KovNoticeStates.betterEnc);
   EXPECT_EQ(KovNoticeStates.betterEncScale, 22000u);
   EXPECT_EQ(form_->ChartNoticeState, kChartStatusEncBeyondBand);
+}
+
+// "Display not real time": only a route or custom period carries a viewing
+// date range; a one-day range of today is not outside it.
+TEST_F(S63ChartNoticesTest, ViewingDateRangeNotice) {
+  ASSERT_NE(CurrentMapConfig, nullptr);
+  const double today = std::floor(double(util::Now()));
+  const int custom = form_->cbCSDateDep->Items->Count - 1;
+  struct Case {
+    const char* what;
+    int period;
+    double start, stop;
+    bool outside;
+  };
+  const Case cases[] = {
+      {"custom range ahead of today", custom, today + 1, today + 5, true},
+      {"custom range of today alone", custom, today, today, false},
+      {"route range behind today", custom - 1, today - 9, today - 1, true},
+      {"a fixed period", custom - 2, today + 1, today + 5, false},
+  };
+  const double start = CurrentMapConfig->GetDouble(kCfgDateDepStart), stop = CurrentMapConfig->GetDouble(kCfgDateDepStop);
+  double scale = 30000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_->cbCSDateDep->ItemIndex = c.period;
+    CurrentMapConfig->SetDouble(kCfgDateDepStart, c.start);
+    CurrentMapConfig->SetDouble(kCfgDateDepStop, c.stop);
+    Place(scale += 1000);
+    EXPECT_EQ(KovNoticeStates.notRealTime, c.outside);
+  }
+  CurrentMapConfig->SetDouble(kCfgDateDepStart, start);
+  CurrentMapConfig->SetDouble(kCfgDateDepStop, stop);
 }
 
 // The own-ship update's brightness notice: a step above the level stored
