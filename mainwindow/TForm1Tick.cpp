@@ -11,14 +11,20 @@
 //   chart-set list   listed again when the chart layer asked for it
 //   main scene       a finished frame of the main view: the view's geometry,
 //                    the name-base program's limits, the screen points of
-//                    the ship and the targets, the scale level and its
-//                    panel; then the chart panel repaints
+//                    the ship and the targets, the chart notices with the
+//                    chart status and its alerts (the brightness notice
+//                    follows each own-ship update, after set and drift),
+//                    the scale level and its panel; then the chart panel
+//                    repaints
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
 //   server scene     a finished frame of the server view, sent to the
 //                    remote view clients waiting for it (and saved as
 //                    Screens/server.jpg)
 //   chart redraw     a redraw that code on the main thread asked for
+//   route activation a pending activation of the active route, after the
+//                    leg table and the chart display settings; the
+//                    settings are saved ten seconds later
 //   standby limits   standby ends by time or speed; its box is disabled
 //                    while the ship is faster than the standby limit
 //   status panel     the position sensor's status, when it changed
@@ -41,8 +47,6 @@
 //                    or the route bar brought up at the left edge
 //   name-base link   the outside name-base program's mark, blinking
 //   relay break      the alarm relay on again after signalling a new alarm
-//   route activation a pending activation of the active route, after the
-//                    leg table and the chart display settings
 //   radar off        the radar overlay's buttons released when it went off
 //
 // Not among the steps until their parts exist: the tool-bar glyph
@@ -153,11 +157,14 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
      &TForm1::TickChartSetList},
     {9, "main scene", ChartFlag<&ChartEventFlags::mainViewFrameReady>, &TForm1::MainSceneShowable,
      &TForm1::RefreshMainScene},
-    {10, "overlay redraw", ChartFlag<&ChartEventFlags::mainViewOverlayRedraw>, nullptr, &TForm1::TickOverlayRedraw},
-    {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, nullptr, &TForm1::TickOverviewScene},
+    {10, "overlay redraw", ChartFlag<&ChartEventFlags::mainViewOverlayRedraw>, &TForm1::InitialValuesLoaded,
+     &TForm1::TickOverlayRedraw},
+    {10, "overview scene", ChartFlag<&ChartEventFlags::overviewFrameReady>, &TForm1::InitialValuesLoaded,
+     &TForm1::TickOverviewScene},
     {10, "server scene", ChartFlag<&ChartEventFlags::serverViewFrameReady>, &TForm1::ServerSceneShowable,
      &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
+    {10, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {10, "lights", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
     {10, "standby limits", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
     {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
@@ -171,7 +178,6 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {18, "chart cursor", nullptr, &TForm1::ChartCursorWanted, &TForm1::TickChartCursor},
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
-    {22, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
 };
 
@@ -279,7 +285,7 @@ void TForm1::RefreshMainScene() {
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
-  UpdateCellNotices();
+  UpdateChartNotices();
   ShowNewMainFrame();
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
   // A new frame keeps the button look while the mouse rests on a scale
@@ -338,6 +344,8 @@ void TForm1::TickOverlayRedraw() {
   if (MapView* view = mainView(); view && view->radarOverlayMode() != 0) RenderChart();
   DrawOverlays(true);
 }
+
+bool TForm1::InitialValuesLoaded() { return StartupComplete; }
 
 void TForm1::TickOverviewScene() {
   if (!overview()) return;
@@ -486,6 +494,7 @@ void TForm1::UpdateOwnShip() {
     SignalComOut();
   }
   TakeDrift();
+  UpdateBrightnessNotice();
   const bool underWay = o.ownSog >= kEventMarkMinSpeed;
   EventMarkBtn->Enabled = underWay;
   EventMarkBtn2->Enabled = underWay;

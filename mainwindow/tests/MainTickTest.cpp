@@ -178,6 +178,9 @@ class TickTest : public ::testing::Test {
     ChartEvents.overviewFrameReady = false;
     ChartEvents.dangerResultsPending = false;
     ChartEvents.chartSetListRefreshPending = false;
+    // No colour scheme yet: the own-ship update's brightness notice has no
+    // stored level to compare (an earlier test may have left one).
+    CurrentColourMode = -1;
     form_->onTickStep = [this](const char* step) { steps_[tick_].push_back(step); };
     MainLoopReady = true;
   }
@@ -218,11 +221,11 @@ TEST_F(TickTest, StepsByTickWithoutSensorData) {
 TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
-                                      "overlay redraw", "overview scene", "server scene", "chart redraw", "lights",
+                                      "overlay redraw", "overview scene", "server scene", "chart redraw",
+                                      "route activation", "lights",
                                       "standby limits", "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
                                       "radar position", "DTR hold", "chart cursor", "name-base link", "relay break",
-                                      "route activation",
                                       "radar off"}));
 }
 
@@ -255,7 +258,8 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
       {2, {"chart sets", "alerts", "danger"}, {"danger results", "alert summary", "chart-set list", "sensor input"}},
       {3, {}, {"chart redraw", "sensor input"}},  // asked for by the danger results
       {4, {"frame", "redraw"}, {"chart redraw", "sensor input"}},
-      {5, {"overlays", "overview", "dtr"}, {"overlay redraw", "overview scene", "sensor input", "DTR hold"}},
+      // The repaint and the overview wait for the initial values too.
+      {5, {"overlays", "overview", "dtr"}, {"sensor input", "DTR hold"}},
       {6, {"depth"}, {"sensor input", "depth label", "DTR hold"}},
       // The overlay button down: the radar position, then the switch-off.
       {7, {"alerts", "alerts", "radar"}, {"alert summary", "sensor input", "radar position", "radar off"}},
@@ -274,6 +278,9 @@ TEST_F(TickTest, StepsByTickWithTheirRequests) {
     EXPECT_EQ(steps_[t], want);
   }
   EXPECT_TRUE(ChartEvents.mainViewFrameReady) << "the frame waits for the initial values";
+  EXPECT_TRUE(ChartEvents.mainViewOverlayRedraw && ChartEvents.overviewFrameReady) << "so do the repaint and the overview";
+  ChartEvents.mainViewOverlayRedraw = false;
+  ChartEvents.overviewFrameReady = false;
   EXPECT_EQ(form_->dangerZoneCount, 3);
   EXPECT_EQ(std::string(form_->txDpt->Caption), "12.5");
   EXPECT_EQ(DtrHoldTicks, 0);
