@@ -142,6 +142,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateTimers();
   CreateToolBars(W, H);
   CreateDataPanel(W, H);
+  CreateDepthGraph();
   CreateSidePanels(W, H);
   CreateFollowControls();
   CreateTargetSettingsTab();
@@ -212,6 +213,7 @@ void TForm1::CreateTimers() {
   iTimers1->OnTimer1 = Bind(this, &TForm1::iTimers1Timer1);
   iTimers1->OnTimer3 = Bind(this, &TForm1::iTimers1Timer3);
   iTimers1->OnTimer4 = Bind(this, &TForm1::iTimers1Timer4);
+  iTimers1->OnTimer5 = Bind(this, &TForm1::iTimers1Timer5);
   iThreadTimers1 = new TiThreadTimers(this);
   iThreadTimers1->TimerInterval[1] = 20;
   iThreadTimers1->TimerInterval[2] = 200;

@@ -78,7 +78,9 @@ struct TForm1TickTable;
 struct ChartCursorState;
 
 namespace vcl {
+class TAreaSeries;
 class TBitmap;
+class TChart;
 class TButton;
 class TCanvas;
 class TCheckBox;
@@ -1905,6 +1907,25 @@ class TForm1 : public vcl::TForm {
   // The language file numbered messages read: the chosen entry's file from
   // entry 1 on, "english.lng" for entry 0 or none.
   std::string NumberedMessageLanguage() const;
+
+  // --- per-tick upkeep, 5 s dialog keeper and depth graph (TForm1TickUpkeep.cpp) ---
+  // 100 ms step 22: the day/dusk/night lists lost their items (the pointer
+  // in the chart's top left corner) and are filled again.
+  bool ColourSchemeListsLost();
+  void TickColourSchemeLists();
+  // 5 s: the floating dialogs kept inside the chart area, then one point
+  // of the depth graph from the 200 ms tick's depth samples.
+  void iTimers1Timer5(vcl::TObject* Sender);
+  void KeepDialogsInMapArea();
+  void AddDepthGraphPoint();
+  // The large depth panel with the depth graph (last six minutes, 73
+  // points 5 s apart); btnDepthUp sits on it, btnDepthDn on the small one.
+  vcl::TPanel* DepthPanelX = nullptr;
+  vcl::TChart* sDepthPlot = nullptr;
+  vcl::TAreaSeries* Series3 = nullptr;
+  void CreateDepthGraph();
+  // The mean depths of the last 73 periods of 5 s, index 72 the newest.
+  std::array<double, 73> depthHistory{};
 
  protected:
   void Resize() override;

@@ -155,12 +155,20 @@ bool DriftAvailable() {
          c[kSensorWaterSpeed] > 0;
 }
 
-void TForm1::UpdateDataPanels(int) {
-  constexpr int kDepthHeight = 28, kGap = 4;
+void TForm1::UpdateDataPanels(int expand) {
+  constexpr int kDepthHeight = 28, kDepthGraphHeight = 166, kGap = 4;
   int y = GpsPanel->Top + GpsPanel->Height;
-  DepthPanel->Visible = true;
-  DepthPanel->Top = y;
-  y += kDepthHeight;
+  // The small depth panel, or the large one with the depth graph (expand 1).
+  if (expand == 1 && DepthPanelX) DepthPanelX->Visible = true;
+  const bool depthGraph = DepthPanelX && DepthPanelX->Visible;
+  DepthPanel->Visible = !depthGraph;
+  if (depthGraph) {
+    DepthPanelX->Top = y;
+    y += kDepthGraphHeight;
+  } else {
+    DepthPanel->Top = y;
+    y += kDepthHeight;
+  }
   DriftPanel->Visible = DriftAvailable();
   if (DriftPanel->Visible) DriftPanel->Top = y + kGap;
   layoutChanged = true;

@@ -218,12 +218,12 @@ TEST_F(TickTest, StepsByTickWithoutSensorData) {
 TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
-                                      "overlay redraw", "overview scene", "server scene", "chart redraw", "lights",
-                                      "standby limits", "status panel",
+                                      "overlay redraw", "overview scene", "server scene", "chart redraw",
+                                      "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
-                                      "radar position", "DTR hold", "chart cursor", "name-base link", "relay break",
-                                      "route activation",
-                                      "radar off"}));
+                                      "radar position", "DTR hold", "chart cursor", "name-base link", "light sectors",
+                                      "relay break", "route activation", "colour-scheme lists",
+                                      "radar off", "standby auto-off"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before
