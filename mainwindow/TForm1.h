@@ -1924,6 +1924,9 @@ class TForm1 : public vcl::TForm {
   vcl::TChart* sDepthPlot = nullptr;
   vcl::TAreaSeries* Series3 = nullptr;
   void CreateDepthGraph();
+  // The graph's colours after a colour-scheme change: the window colour
+  // behind it, the scheme's blue of user information for the area.
+  void ApplyDepthGraphColours();
   // The mean depths of the last 73 periods of 5 s, index 72 the newest.
   std::array<double, 73> depthHistory{};
 

@@ -153,8 +153,14 @@ void TForm1::CreateDepthGraph() {
   sDepthPlot->SetBounds(2, 2, DepthPanelX->Width - kDepthButtonRoom, kDepthGraphHeight - 4);
   Series3 = new TAreaSeries(this);
   Series3->Title = "SeriesDepth";
-  Series3->SeriesColor = clNavy;
   Series3->ParentChart = sDepthPlot;
+  ApplyDepthGraphColours();
+}
+
+void TForm1::ApplyDepthGraphColours() {
+  if (!sDepthPlot || !Series3) return;
+  sDepthPlot->Color = clWindow;
+  Series3->AreaColor = static_cast<TColor>(CurrentColourScheme.chart.UINFB);
 }
 
 }  // namespace kovren

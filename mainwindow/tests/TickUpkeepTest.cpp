@@ -184,6 +184,13 @@ TEST_F(TickUpkeepTest, DepthGraphOfSeventyThreePoints) {
   EXPECT_EQ(s->YValue(0), 0);
   EXPECT_DOUBLE_EQ(s->YValue(1), 12) << "the earlier point moved on";
   EXPECT_DOUBLE_EQ(form_->depthHistory[71], 12);
+  // The area takes the colour scheme's blue.
+  form_->SetColourMode(0);
+  const TColor day = s->AreaColor;
+  form_->SetColourMode(2);
+  EXPECT_EQ(s->AreaColor.get(), static_cast<TColor>(CurrentColourScheme.chart.UINFB));
+  EXPECT_NE(s->AreaColor.get(), day);
+  form_->SetColourMode(0);
   // The large depth panel shows the graph in place of the small one.
   form_->btnDepthDn->Click();
   EXPECT_TRUE(form_->DepthPanelX->Visible);
