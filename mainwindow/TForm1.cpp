@@ -164,6 +164,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateMiscControls();
   CreateMessagePanel();
   CreateWindPanels();
+  InstallScreenshotKey();
   CreateLanguageControls();
   NameUserSettingControls();
 

@@ -1943,6 +1943,9 @@ class TForm1 : public vcl::TForm {
     std::function<void(HWND sender, uint32_t kind, const std::string& block)> chartSync;
   } copyDataHooks;
   void HandleCopyData(vcl::TMessage& Message);
+  // Ctrl+PrintScreen saves a screenshot; a failure is shown as the
+  // program shows an error that reached the message loop.
+  void InstallScreenshotKey();
 
   // The large wind panel of the data panel with its wind rose, and the
   // small one with the readouts (btnTR: "T" true wind, "R" relative).

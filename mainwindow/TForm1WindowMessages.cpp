@@ -1,11 +1,15 @@
 // Blocks that outside programs send to the main window (WM_COPYDATA): the
 // route planning program's link and the chart synchronizer's link both get
 // every block and each recognises its own. The message bus has checked the
-// sender window against the sending process and the block's size.
+// sender window against the sending process and the block's size. And the
+// screenshot key, which reaches the window as a hot key.
+#include <exception>
 #include <string>
 
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/TApplication.h"
+#include "shell/Screenshot.h"
 
 namespace kovren {
 
@@ -26,6 +30,16 @@ void TForm1::HandleCopyData(TMessage& Message) {
     copyDataHooks.chartSync(sender, kind, block);
     Message.Result = 1;
   }
+}
+
+void TForm1::InstallScreenshotKey() {
+  keyHooks.saveScreenshot = [] {
+    try {
+      SaveScreenshot();
+    } catch (const std::exception& e) {
+      Application->ShowException(e);
+    }
+  };
 }
 
 }  // namespace kovren
