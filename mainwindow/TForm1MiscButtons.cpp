@@ -243,13 +243,18 @@ void TForm1::PlaceHint(std::string& HintStr, bool&, THintInfo& HintInfo) {
 
 // --- data panels, conning window, route tools -------------------------------------
 
+// The down arrows open one large panel in place of its small one; any
+// other large panel closes.
 void TForm1::btnDepthDnClick(TObject*) {
   DepthPanelX->Visible = false;
+  if (WindPanelX) WindPanelX->Visible = false;
   UpdateDataPanels(1);
 }
 
 void TForm1::btnWindDnClick(TObject*) {
   windRedrawDue = true;
+  DepthPanelX->Visible = false;
+  if (WindPanelX) WindPanelX->Visible = false;
   UpdateDataPanels(2);
 }
 
@@ -257,6 +262,7 @@ void TForm1::btnDriftDnClick(TObject*) { UpdateDataPanels(3); }
 
 void TForm1::btnDepthUpClick(TObject*) {
   DepthPanelX->Visible = false;
+  if (WindPanelX) WindPanelX->Visible = false;
   UpdateDataPanels(0);
 }
 
