@@ -600,7 +600,9 @@ class TForm1 : public vcl::TForm {
   bool lightFeatures = false;
   // The scale level index of the last application.
   int lastAppliedScaleLevel = 17;
-  // 1 while the legend reports a chart of a kind that is not primary in use.
+  // The chart status of the last main frame (ChartStatusCode: 1 non-ENC
+  // data in view, 2 non-S-52 presentation, 3 ENC beyond the band in use,
+  // 5 no chart, 7 safety filter released; UpdateChartNotices).
   int ChartNoticeState = 0;
   // The "Std" button's hint without its category text (language texts).
   std::string StandardDisplayHint;
@@ -862,6 +864,20 @@ class TForm1 : public vcl::TForm {
   // notice conditions of the cells not up to date; a change redraws.
   void UpdateCellNotices();
   std::vector<TMapLegendData> legendRows;
+  // --- chart notices and chart status after each frame (TForm1ChartNotices.cpp) ---
+  // After the cell notices of a new main frame: the notice conditions of
+  // the frame's charts, bands, presentation and settings; a change asks
+  // for a redraw (held 20 ticks). The chart status then follows
+  // (ChartNoticeState) and with it the two "Refer to paper charts" alerts.
+  void UpdateChartNotices();
+  struct ChartNoticeInputs GatherChartNoticeInputs();
+  void RaiseChartStatusAlerts();
+  // The own-ship update's brightness notice: the display brightness
+  // against the level stored for the colour scheme, when it changed.
+  void UpdateBrightnessNotice();
+  int shownBrightness = -1;
+  // Evaluations of the chart notices (tests count them).
+  uint64_t chartNoticeUpdates = 0;
   // Whether the anti-grounding check reported a result in an outdated
   // S-57 cell (the program asks the anti-grounding dialog).
   std::function<bool()> alertResultInOutdatedCell;

@@ -1,6 +1,8 @@
-// The chart notices over the main chart: chosen from the notice conditions
-// on every paint of the chart box, their hints under the pointer and their
-// click actions.
+// The chart notices over the main chart: their conditions after each new
+// frame of the main view (with the chart status and its "Refer to paper
+// charts" alerts) and after each own-ship update (brightness), the notices
+// chosen from the conditions on every paint of the chart box, their hints
+// under the pointer and their click actions.
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,8 @@
 #include "chartview/TMapConfig.h"
 #include "charts/S63Manager.h"
 #include "chartview/forms/TLegend.h"
+#include "alerts/AlarmManager.h"
+#include "mainwindow/ChartNotices.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "routes/TWpDlg.h"
@@ -36,6 +40,15 @@ namespace {
 
 // The notice colours: the pair of the colour scheme's panels.
 constexpr int kNoticePair = 10;
+// A changed notice holds the chart redraw for this many ticks.
+constexpr int kNoticeRedrawHoldTicks = 20;
+// The two alerts that refer the navigator to paper charts (instance: the
+// alert id + 1000).
+constexpr int kReferToPaperCharts = 1026;
+constexpr int kReferToPaperOrS52 = 1027;
+// The date-dependency periods from this one from the end on (route and
+// custom range) carry a viewing date range.
+constexpr int kRangePeriodsFromEnd = 2;
 
 }  // namespace
 
@@ -193,6 +206,90 @@ void TForm1::DrawChartNotices(TCanvas* canvas, bool quick) {
   const PanelColourPair& pair = CurrentColourScheme.panels[kNoticePair];
   m.SetStyle("Arial Narrow", size, pair.text, pair.background);
   m.Draw(canvas, TRect{0, 0, MapBox->Width, MapBox->Height});
+}
+
+// The notice conditions of a new main frame: first the legend rows and the
+// cell notices (outdated cells and their "SSE 27" texts), then the
+// conditions of the charts, bands, presentation and settings; a change of
+// any condition asks for a redraw.
+void TForm1::UpdateChartNotices() {
+  ++chartNoticeUpdates;
+  const TKovNoticeStates before = KovNoticeStates;
+  UpdateCellNotices();
+  const ChartNoticeInputs in = GatherChartNoticeInputs();
+  WriteChartNoticeConditions(in, &KovNoticeStates);
+  if (!(KovNoticeStates == before)) {
+    RequestChartRedraw(0);
+    redrawHoldTicks = kNoticeRedrawHoldTicks;
+  }
+  const int status = ChartStatusOf(in);
+  if (status != ChartNoticeState) {
+    ChartNoticeState = status;
+    RequestChartRedraw(0);
+    redrawHoldTicks = kNoticeRedrawHoldTicks;
+  }
+  RaiseChartStatusAlerts();
+  if (cklDataSet && !cklDataSet->Enabled) {
+    cklDataSet->Enabled = true;
+    cklDataSet->Repaint();
+  }
+}
+
+ChartNoticeInputs TForm1::GatherChartNoticeInputs() {
+  ChartNoticeInputs in;
+  MapView* view = mainView();
+  in.autoMode = AutoBtn && AutoBtn->Down;
+  in.replay = ReplayMode;
+  in.ecsMode = Settings.ecs_mode;
+  // The view answers whether an official chart covers own ship once the
+  // ship has a position fix.
+  const bool shipPlaced = OwnShipPoint.x != 0 || OwnShipPoint.y != 0;
+  if (view && shipPlaced && OwnShipState.ownFixWord != 0) in.familyFound = view->IsOfficialChartAt(&OwnShipPoint);
+  in.kinds = KindsInView(legendRows);
+  in.nonS52Presentation = Settings.pres_mode != 0;
+  // The bands at own ship (Auto) or the view centre, and the band in use.
+  UpdateScaleBandButtons();
+  in.bands = SummariseBands(bands, scaleBandNumber);
+  if (CurrentMapConfig) {
+    const TMapConfig& c = *CurrentMapConfig;
+    if (cbCSDateDep && cbCSDateDep->ItemIndex >= cbCSDateDep->Items->Count - kRangePeriodsFromEnd) {
+      const double today = std::floor(double(util::Now()));
+      in.dateOutsideRange = DateOutsideRange(today, c.GetDouble(kCfgDateDepStart), c.GetDouble(kCfgDateDepStop));
+    }
+    in.dateSetting = c.GetInt(kCfgUpdRevIndex);
+  }
+  return in;
+}
+
+// The alerts follow the chart status on every frame; raising an active
+// alert again and clearing a cleared one are the alert manager's business.
+void TForm1::RaiseChartStatusAlerts() {
+  AlarmManager* alarms = AlarmManagerInstance;
+  if (!alarms) return;
+  for (const auto& [id, status] : {std::pair{kReferToPaperCharts, int(kChartStatusNonEnc)},
+                                   std::pair{kReferToPaperOrS52, int(kChartStatusNonS52)}}) {
+    if (ChartNoticeState == status)
+      alarms->RaiseAlert(id + 1000, id, "");
+    else
+      alarms->ClearAlert(id + 1000, id);
+  }
+}
+
+// The brightness notice: set above or below when the display brightness is
+// off the level stored for the day, dusk or night scheme.
+void TForm1::UpdateBrightnessNotice() {
+  const int level = SettingsBlock.Brightness;
+  if (level == shownBrightness) return;
+  shownBrightness = level;
+  std::optional<int> stored;
+  const uint8_t levels[3] = {SettingsBlock.BackDay, SettingsBlock.BackDusk, SettingsBlock.BackNight};
+  if (CurrentColourMode >= 0 && CurrentColourMode <= 2) stored = levels[CurrentColourMode];
+  const BrightnessNotice b = BrightnessAgainst(level, stored);
+  if (b.above == KovNoticeStates.brightnessAbove && b.below == KovNoticeStates.brightnessBelow) return;
+  KovNoticeStates.brightnessAbove = b.above;
+  KovNoticeStates.brightnessBelow = b.below;
+  RequestChartRedraw(0);
+  redrawHoldTicks = kNoticeRedrawHoldTicks;
 }
 
 }  // namespace kovren

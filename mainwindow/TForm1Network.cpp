@@ -468,11 +468,19 @@ void TForm1::ConfirmTransferredRoutes(const std::string& text) {
 
 bool TForm1::ServerSceneShowable() { return StartupComplete && serverView(); }
 
+// The server view's frame for the clients waiting for it: painted into the
+// server image and shown on the server panel, the view back in the
+// program's colour scheme, then the JPEG saved as Screens/server.jpg and
+// sent from memory to every waiting client that is still connected, each
+// connection closed after its image. The file is replaced by a rename, so
+// a reader of the previous image never sees it change.
 void TForm1::TickServerScene() {
   if (!serverImage || ScreenDumpRequests < 1) return;
   try {
     MapView* view = serverView();
     view->Paint(serverImage->Canvas->Handle);
+    ::BitBlt(ServBox->Canvas->Handle, 0, 0, serverImage->Width, serverImage->Height, serverImage->Canvas->Handle, 0, 0,
+             SRCCOPY);
     if (CurrentColourMode != ScreenDumpPalette) view->SetPaletteType(CurrentColourMode);
     TJPEGImage jpeg;
     jpeg.Assign(serverImage);

@@ -23,6 +23,13 @@
 
 namespace kovren {
 
+namespace {
+
+// A requested redraw holds for this many ticks unless already held.
+constexpr int kRequestedRedrawHoldTicks = 90;
+
+}  // namespace
+
 void TForm1::MonitorRoute() { RouteMon.Tick(); }
 
 void TForm1::CheckCriticalPoints(int pointIndex, bool isWaypoint) {
@@ -51,9 +58,12 @@ void TForm1::RequestChartRedraw(int cause) {
   if (cause != 0) chartRedrawCause = cause;
 }
 
+// The redraw request: the chart and its overlays again; a redraw that is
+// not held yet holds for 90 ticks.
 void TForm1::RunPendingChartRedraw() {
   if (!chartRedrawRequested) return;
   chartRedrawRequested = false;
+  if (redrawHoldTicks == 0) redrawHoldTicks = kRequestedRedrawHoldTicks;
   if (MapBox) ShowNewMainFrame();
 }
 

@@ -43,6 +43,8 @@ namespace {
 
 // The question before route 1 stops being monitored.
 constexpr int kDeactivateQuestion = 37;
+// Seconds from an activation to the settings save.
+constexpr int kActivationSaveDelayS = 10;
 // Alerts a deactivated route leaves behind.
 constexpr int kOffTrackInstance = 1261;
 constexpr int kCourseDifferenceInstance = 1563;
@@ -248,6 +250,8 @@ void TForm1::TickRouteActivation() {
     SecondaryRoute.state = 1;
     LoadWeatherRoutingResult();
   }
+  // The 1 s tick saves the settings (with the route ids) ten seconds later.
+  settingsSaveCountdown = kActivationSaveDelayS;
 }
 
 }  // namespace kovren

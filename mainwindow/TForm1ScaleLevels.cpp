@@ -130,9 +130,6 @@ void TForm1::UpdateScaleBandButtons() {
       (row.primaryKind ? primaryChartInUse : nonPrimaryChartInUse) = true;
     }
   }
-  // 1 while a chart of a kind that is not primary is in use (the alert
-  // "Refer to paper charts" follows it), 2 under INT 1.
-  ChartNoticeState = nonPrimaryChartInUse ? 1 : (Settings.pres_mode == 1 ? 2 : 0);
   const int band = FittingBand(bands, first, view->GetScale());
   for (int b = 0; b < 8; ++b) {
     auto [top, side] = buttons[static_cast<size_t>(b)];

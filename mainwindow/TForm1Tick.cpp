@@ -11,7 +11,8 @@
 //   chart-set list   listed again when the chart layer asked for it
 //   main scene       a finished frame of the main view: the view's geometry,
 //                    the name-base program's limits, the screen points of
-//                    the ship and the targets, the scale level and its
+//                    the ship and the targets, the chart notices with the
+//                    chart status and its alerts, the scale level and its
 //                    panel; then the chart panel repaints
 //   overlay redraw   the main view asked for its overlays again
 //   overview scene   a finished frame of the overview, to its panel
@@ -19,6 +20,9 @@
 //                    remote view clients waiting for it (and saved as
 //                    Screens/server.jpg)
 //   chart redraw     a redraw that code on the main thread asked for
+//   route activation a pending activation of the active route, after the
+//                    leg table and the chart display settings; the
+//                    settings are saved ten seconds later
 //   status panel     the position sensor's status, when it changed
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
@@ -30,8 +34,8 @@
 //                    points, the targets led on from their last report,
 //                    the dead-reckoned source records with the position
 //                    text of the periodic output, the lines of position,
-//                    the output thread's wake-up, set and drift, the event
-//                    mark button
+//                    the output thread's wake-up, set and drift, the
+//                    brightness notice, the event mark button
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
 //   chart cursor     the cursor over the chart by the pointer's place and
@@ -40,8 +44,6 @@
 //   name-base link   the outside name-base program's mark, blinking
 //   light sectors    the lights of a new frame, their sectors and flashes
 //   relay break      the alarm relay on again after signalling a new alarm
-//   route activation a pending activation of the active route, after the
-//                    leg table and the chart display settings
 //   colour-scheme    the day/dusk/night lists filled again when the pointer
 //   lists            is in the top left corner and they lost their items
 //   radar off        the radar overlay's buttons released when it went off
@@ -162,6 +164,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {10, "server scene", ChartFlag<&ChartEventFlags::serverViewFrameReady>, &TForm1::ServerSceneShowable,
      &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
+    {10, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
     {12, "sensor input", nullptr, nullptr, &TForm1::TickReadSensorInputs},
     {12, "route monitoring", nullptr, &TForm1::RouteMonitored, &TForm1::MonitorRoute},
@@ -174,7 +177,6 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
     {20, "light sectors", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
-    {22, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
     {22, "colour-scheme lists", nullptr, &TForm1::ColourSchemeListsLost, &TForm1::TickColourSchemeLists},
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
     {24, "standby auto-off", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
@@ -284,7 +286,7 @@ void TForm1::RefreshMainScene() {
   TakeSceneGeometry();
   SendNameBaseLimits();
   TakeScreenPoints();
-  UpdateCellNotices();
+  UpdateChartNotices();
   ShowNewMainFrame();
   scaleLevel = SceneScaleLevel(static_cast<uint32_t>(viewScale));
   // A new frame keeps the button look while the mouse rests on a scale
@@ -491,6 +493,7 @@ void TForm1::UpdateOwnShip() {
     SignalComOut();
   }
   TakeDrift();
+  UpdateBrightnessNotice();
   const bool underWay = o.ownSog >= kEventMarkMinSpeed;
   EventMarkBtn->Enabled = underWay;
   EventMarkBtn2->Enabled = underWay;

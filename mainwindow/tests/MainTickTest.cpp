@@ -178,6 +178,9 @@ class TickTest : public ::testing::Test {
     ChartEvents.overviewFrameReady = false;
     ChartEvents.dangerResultsPending = false;
     ChartEvents.chartSetListRefreshPending = false;
+    // No colour scheme yet: the own-ship update's brightness notice has no
+    // stored level to compare (an earlier test may have left one).
+    CurrentColourMode = -1;
     form_->onTickStep = [this](const char* step) { steps_[tick_].push_back(step); };
     MainLoopReady = true;
   }
@@ -219,10 +222,10 @@ TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "server scene", "chart redraw",
-                                      "status panel",
+                                      "route activation", "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
                                       "radar position", "DTR hold", "chart cursor", "name-base link", "light sectors",
-                                      "relay break", "route activation", "colour-scheme lists",
+                                      "relay break", "colour-scheme lists",
                                       "radar off", "standby auto-off"}));
 }
 

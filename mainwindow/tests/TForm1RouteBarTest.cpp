@@ -155,12 +155,15 @@ class RouteBarTest : public testing::StartedWindowTest {
     OwnShipState.ownLon = nrm2deg(p.x);
     OwnShipState.DisplayHeading = heading;
   }
-  // The Activate button and the tick that runs the pending activation.
+  // The Activate button and the tick that runs the pending activation; the
+  // settings are saved ten seconds later.
   void Activate() {
     Click(form_->btnActivate);
     EXPECT_TRUE(form_->routeActivationPending);
+    form_->settingsSaveCountdown = 0;
     EXPECT_TRUE(Has(Tick(), "route activation"));
     EXPECT_FALSE(form_->routeActivationPending);
+    EXPECT_EQ(form_->settingsSaveCountdown, 10);
   }
 
   // Stores `r` as route `id` in the user database, with `info` as its info.

@@ -39,9 +39,13 @@
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TJPEGImage.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TStream.h"
+#include "platform/win/ServerSocket.h"
 #include "platform/win/WSocket.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/UserDatabase.h"
@@ -91,6 +95,9 @@ class RawClient {
     if (fd_ >= 0) ::close(fd_);
   }
   bool connected() const { return connected_; }
+  // Ends this side's sending: the server reads the end of the stream while
+  // this client can still read what comes.
+  void ShutdownWrite() { ::shutdown(fd_, SHUT_WR); }
   void Send(const std::string& s) { ASSERT_EQ(::send(fd_, s.data(), s.size(), MSG_NOSIGNAL), (ssize_t)s.size()); }
   // Reads what has come; true once the peer closed.
   bool Read() {
@@ -364,6 +371,59 @@ TEST_F(NetworkTest, PositionModeZeroCentresTheServerViewOnOwnShipAndItsFrameIsSe
   EXPECT_TRUE(fs::exists(folder_ + "/Screens/server.jpg"));
   EXPECT_EQ(ScreenDumpRequests, 0);
   EXPECT_FALSE(form_->IpRqPanel->Visible);
+}
+
+// A view command is answered by the server view's next frame: exactly the
+// bytes of Screens/server.jpg, then the connection closes. Of two waiting
+// clients the one that left before the frame is not served.
+TEST_F(NetworkTest, ViewCommandIsAnsweredWithServerJpgAndOnlyConnectedClientsGetIt) {
+  RawClient stays(viewPort_), leaves(viewPort_);
+  ASSERT_TRUE(stays.connected() && leaves.connected());
+  stays.Send("$PKVRQ,2,1\r\n");
+  leaves.Send("$PKVRQ,2,1\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return ScreenDumpRequests == 10 && form_->ServerSocket3->ActiveConnections() == 2; }));
+  leaves.ShutdownWrite();
+  ASSERT_TRUE(PumpUntil([&] { return form_->ServerSocket3->ActiveConnections() == 1; })) << "the leaving client is gone";
+  ASSERT_TRUE(Run([&] { return stays.Read(); }, 15000)) << "closed after the image";
+  std::string file;
+  ASSERT_TRUE(util::ReadFileString(folder_ + "/Screens/server.jpg", file).ok());
+  ASSERT_GT(file.size(), 2u);
+  EXPECT_TRUE(stays.got == file) << stays.got.size() << " bytes received, " << file.size() << " in the file";
+  EXPECT_TRUE(PumpUntil([&] { return leaves.Read(); })) << "the left client's connection is closed";
+  EXPECT_EQ(leaves.got, "") << "and was not served";
+  EXPECT_EQ(ScreenDumpRequests, 0);
+  // The server panel shows the frame that was sent.
+  TJPEGImage jpeg;
+  jpeg.LoadFromFile(folder_ + "/Screens/server.jpg");
+  EXPECT_EQ(jpeg.Width, form_->serverImage->Width);
+  EXPECT_EQ(jpeg.Height, form_->serverImage->Height);
+  const int x = form_->serverImage->Width / 2, y = form_->serverImage->Height / 2;
+  EXPECT_EQ(form_->ServBox->Canvas->Pixels[x][y], form_->serverImage->Canvas->Pixels[x][y]);
+}
+
+// The next image replaces server.jpg as a whole: a reader still reading
+// the previous image (as a send of it may be) reads it unchanged to its
+// end, while the file holds the new one.
+TEST_F(NetworkTest, ANewServerImageNeverChangesThePreviousOneUnderItsReader) {
+  const auto request = [&](const std::string& command) {
+    RawClient client(viewPort_);
+    client.Send(command);
+    EXPECT_TRUE(PumpUntil([] { return ScreenDumpRequests == 10; }));
+    EXPECT_TRUE(Run([&] { return client.Read(); }, 15000));
+    return client.got;
+  };
+  const std::string first = request("$PKVRZ,1,1,0,0,320,240,9000,0\r\n");
+  ASSERT_GT(first.size(), 2u);
+  std::ifstream reader(folder_ + "/Screens/server.jpg", std::ios::binary);
+  ASSERT_TRUE(reader.is_open());
+  const std::string second = request("$PKVRZ,1,1,0,0,200,150,40000,45\r\n");
+  ASSERT_GT(second.size(), 2u);
+  ASSERT_NE(first, second);
+  const std::string held((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(held == first) << "the previous image read to its end";
+  std::string file;
+  ASSERT_TRUE(util::ReadFileString(folder_ + "/Screens/server.jpg", file).ok());
+  EXPECT_TRUE(file == second);
 }
 
 TEST_F(NetworkTest, ViewCommandsOutsideTheirBoundsChangeNothing) {

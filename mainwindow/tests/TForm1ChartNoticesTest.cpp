@@ -1,0 +1,206 @@
+// The chart notices and the chart status after each new frame of the main
+// view, on the synthetic chart set under two database names: a vendor
+// chart family (non-ENC data: "Refer to paper charts") and an S-63
+// database whose installed cells are newer than the drawn ones (the
+// "SSE 27" notice in its singular and plural forms). The frames come from
+// the real view; the 100 ms tick takes them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "alerts/AlarmManager.h"
+#include "chartview/HighlightNotices.h"
+#include "chartview/MapView.h"
+#include "chartview/NoticeManager.h"
+#include "chartview/tests/ChartViewTestSupport.h"
+#include "charts/S63Manager.h"
+#include "mainwindow/ChartNotices.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/util/MainThread.h"
+#include "platform/util/Ticks.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/Settings.h"
+#include "shell/SettingsBlock.h"
+
+namespace kovren {
+namespace {
+
+constexpr double kLon = 10.65, kLat = 59.09;  // on both synthetic cells
+constexpr double kEmptyLon = 2.0, kEmptyLat = 50.0;  // no chart there
+
+class ChartNoticesWindowTest : public testing::StartedWindowTest {
+ protected:
+  explicit ChartNoticesWindowTest(const char* database)
+      : StartedWindowTest("kovren-chartnotices"), database_(database), charts_(false, {}, database) {}
+  std::string ProgramFolder() const override { return charts_.path().string(); }
+  std::string ProgramIni() const override {
+    return "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n[SelectedChartDBs]\r\n" + database_ + "=1\r\n";
+  }
+  void SetUp() override {
+    ASSERT_TRUE(charts_.ok()) << charts_.error();
+    KovNoticeStates = TKovNoticeStates{};
+    StartWindow();
+    if (HasFatalFailure()) return;
+    ReleaseViewHold();
+    if (HasFatalFailure()) return;
+    view_ = form_->mainView();
+    presMode_ = Settings.pres_mode;
+  }
+  void TearDown() override {
+    Settings.pres_mode = presMode_;
+    S63ManagerInstance.reset();
+    StopWindow();
+    KovNoticeStates = TKovNoticeStates{};
+  }
+  // The main view at a place and scale, drawn, and the tick that takes the
+  // new frame (its chart notices).
+  void Place(double scale, double lon = kLon, double lat = kLat) {
+    const GeoPoint centre{deg2nrm(lon), deg2nrm(lat)};
+    view_->BeginUpdate();
+    view_->CenterAt(&centre);
+    view_->SetScale(scale, 0);
+    const uint64_t frames = view_->FramesPresented();
+    view_->EndUpdate(false);
+    const uint64_t start = util::GetTickCount64();
+    while (view_->FramesPresented() == frames && util::GetTickCount64() - start < 10000) {
+      util::MainThread::Drain();
+      vcl::Application->ProcessMessages();
+      util::Sleep(10);
+    }
+    const uint64_t before = form_->chartNoticeUpdates;
+    form_->iTimers1Timer1(nullptr);
+    ASSERT_EQ(form_->chartNoticeUpdates, before + 1) << "a frame was taken";
+  }
+  bool AlertActive(int id) const {
+    const auto a = AlarmManagerInstance->GetAlert(id + 1000, id);
+    return a && a->active;
+  }
+
+  std::string database_;
+  test::ChartFolder charts_;
+  MapView* view_ = nullptr;
+  int presMode_ = 0;
+};
+
+class VendorChartNoticesTest : public ChartNoticesWindowTest {
+ protected:
+  VendorChartNoticesTest() : ChartNoticesWindowTest("ENC+") {}
+};
+
+// Non-ENC data in view with an INT-1 presentation gives status 1 ("Refer
+// to paper charts" raised, the S-52 alert cleared); without the vendor
+// chart the presentation gives status 2; with neither, no chart gives 5
+// and both alerts are cleared.
+TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  struct Case {
+    const char* what;
+    int presMode;
+    double lon, lat;
+    int status;
+    bool alert1026, alert1027;
+  };
+  const Case cases[] = {
+      {"vendor chart, INT 1", 1, kLon, kLat, kChartStatusNonEnc, true, false},
+      {"no chart, INT 1", 1, kEmptyLon, kEmptyLat, kChartStatusNonS52, false, true},
+      {"no chart, S-52", 0, kEmptyLon, kEmptyLat, kChartStatusNoChart, false, false},
+      {"vendor chart again", 0, kLon, kLat, kChartStatusNonEnc, true, false},
+  };
+  double scale = 50000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings.pres_mode = c.presMode;
+    Place(scale += 1000, c.lon, c.lat);
+    EXPECT_EQ(form_->ChartNoticeState, c.status);
+    EXPECT_EQ(AlertActive(1026), c.alert1026);
+    EXPECT_EQ(AlertActive(1027), c.alert1027);
+    EXPECT_EQ(KovNoticeStates.nonEncData, c.status == kChartStatusNonEnc);
+  }
+}
+
+class S63ChartNoticesTest : public ChartNoticesWindowTest {
+ protected:
+  S63ChartNoticesTest() : ChartNoticesWindowTest("(S63-XX)") {}
+  // The installed cells: these at edition 99, newer than the drawn ones.
+  void Install(std::initializer_list<const char*> cells) {
+    if (!S63ManagerInstance) {
+      S63ManagerInstance = std::make_unique<S63Manager>();
+      ASSERT_EQ(S63ManagerInstance->Init(), 0);
+    }
+    std::map<std::string, S57_VerifyData> contents;
+    for (const char* cell : cells) contents[std::string(cell) + ".000"] = S57_VerifyData{.Edition = 99, .Update = 0};
+    ASSERT_EQ(S63ManagerInstance->SaveDatabaseContents(database_, contents), 0);
+  }
+};
+
+// One newer installed cell gives the singular texts with its name, two
+// the plural texts with both; with none the short text empties and the
+// long one stays. The notice over the chart carries the text.
+TEST_F(S63ChartNoticesTest, Sse27TextsSingularAndPlural) {
+  const std::string tail = " MUST NOT be used for Primary NAVIGATION";
+  Install({"XX5DEMO1"});
+  Place(30000);
+  EXPECT_TRUE(KovNoticeStates.encNotUpToDate);
+  EXPECT_EQ(KovNoticeStates.notUpToDateText, "SSE 27 - ENC XX5DEMO1 is not up to date." + tail);
+  const std::string singularHint =
+      "SSE 27 - ENC XX5DEMO1 is not up to date.\nA New Edition, Re-issue or Update for this cell is missing and "
+      "therefore\nMUST NOT be used for Primary NAVIGATION";
+  EXPECT_EQ(KovNoticeStates.notUpToDateHint, singularHint);
+  // The redraw the change asked for shows the notice.
+  EXPECT_TRUE(form_->chartRedrawRequested);
+  EXPECT_EQ(form_->redrawHoldTicks, 20);
+  form_->iTimers1Timer1(nullptr);
+  const KovNotice* notice = Notices().Find(6);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->visible);
+  EXPECT_EQ(notice->text, KovNoticeStates.notUpToDateText);
+
+  Install({"XX5DEMO1", "XX4OVER1"});
+  Place(31000);
+  const std::string& text = KovNoticeStates.notUpToDateText;
+  EXPECT_EQ(text.rfind("SSE 27 - ENCs ", 0), 0u) << text;
+  EXPECT_NE(text.find("XX5DEMO1"), std::string::npos);
+  EXPECT_NE(text.find("XX4OVER1"), std::string::npos);
+  EXPECT_NE(text.find(" are not up to date." + tail), std::string::npos) << text;
+  EXPECT_NE(KovNoticeStates.notUpToDateHint.find(
+                "are not up to date.\nNew Editions, Re-issues or Updates for these cells are missing and therefore\n"),
+            std::string::npos)
+      << KovNoticeStates.notUpToDateHint;
+
+  Install({});
+  const std::string plural = KovNoticeStates.notUpToDateHint;
+  Place(32000);
+  EXPECT_FALSE(KovNoticeStates.encNotUpToDate);
+  EXPECT_EQ(KovNoticeStates.notUpToDateText, "");
+  EXPECT_EQ(KovNoticeStates.notUpToDateHint, plural) << "the long text stays";
+}
+
+// The own-ship update's brightness notice: a step above the level stored
+// for the scheme sets "above", the stored level clears both.
+TEST_F(S63ChartNoticesTest, BrightnessNoticeFollowsTheOwnShipUpdate) {
+  const uint8_t level = SettingsBlock.Brightness, day = SettingsBlock.BackDay;
+  const int mode = CurrentColourMode;
+  CurrentColourMode = 0;
+  SettingsBlock.BackDay = 5;
+  struct Case {
+    uint8_t brightness;
+    bool above, below;
+  };
+  for (const Case c : {Case{6, true, false}, Case{5, false, false}, Case{4, false, true}}) {
+    SCOPED_TRACE(int(c.brightness));
+    SettingsBlock.Brightness = c.brightness;
+    form_->UpdateOwnShip();
+    EXPECT_EQ(KovNoticeStates.brightnessAbove, c.above);
+    EXPECT_EQ(KovNoticeStates.brightnessBelow, c.below);
+  }
+  SettingsBlock.Brightness = level;
+  SettingsBlock.BackDay = day;
+  CurrentColourMode = mode;
+}
+
+}  // namespace
+}  // namespace kovren
