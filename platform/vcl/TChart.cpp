@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "platform/util/Text.h"
 #include "platform/vcl/TCanvas.h"
@@ -15,7 +14,9 @@ namespace {
 // labels and the bottom axis's labels when they are shown.
 constexpr int kChartLeftLabels = 30, kChartBottomLabels = 16, kChartEdge = 4;
 
+// A value not a number lies at the axis's start.
 int ChartPixel(double v, double lo, double hi, int from, int to) {
+  if (!std::isfinite(v)) return from;
   const double t = std::clamp((v - lo) / (hi - lo), 0.0, 1.0);
   return from + static_cast<int>(std::lround(t * (to - from)));
 }
@@ -112,12 +113,15 @@ TAreaSeries::TAreaSeries(TComponent* AOwner)
 // the bottom of the plot area, filled and outlined in the series' colour.
 void TAreaSeries::Draw(TCanvas* c, const TChart& chart) const {
   if (points_.empty()) return;
-  std::vector<size_t> order(points_.size());
-  std::iota(order.begin(), order.end(), size_t{0});
+  // Points that are no numbers are left out of the line.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < points_.size(); ++i)
+    if (std::isfinite(points_[i].x) && std::isfinite(points_[i].y)) order.push_back(i);
+  if (order.empty()) return;
   std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return points_[a].x < points_[b].x; });
   const TRect plot = chart.PlotRect();
   std::vector<TPoint> outline;
-  outline.reserve(points_.size() + 2);
+  outline.reserve(order.size() + 2);
   for (size_t i : order) outline.push_back(chart.ValueToPixel(points_[i].x, points_[i].y));
   const int base = plot.Bottom - 1;
   if (outline.size() == 1) {
@@ -188,6 +192,7 @@ TChart::Range TChart::XRange() const {
   for (const TChartSeries* s : series_) {
     if (!s->active_) continue;
     for (const auto& p : s->points_) {
+      if (!std::isfinite(p.x)) continue;
       r.lo = any ? std::min(r.lo, p.x) : p.x;
       r.hi = any ? std::max(r.hi, p.x) : p.x;
       any = true;
@@ -204,6 +209,7 @@ TChart::Range TChart::YRange() const {
   for (const TChartSeries* s : series_) {
     if (!s->active_) continue;
     for (const auto& p : s->points_) {
+      if (!std::isfinite(p.y)) continue;
       r.lo = std::min(r.lo, p.y);
       r.hi = std::max(r.hi, p.y);
     }

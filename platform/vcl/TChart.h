@@ -7,7 +7,8 @@
 // always includes 0, so that an area of positive values stands on the zero
 // line. Equal minimum and maximum are widened by 1. A manual axis
 // (Automatic false) uses its Minimum and Maximum; points outside are drawn
-// at the plot area's edge.
+// at the plot area's edge. A point with a value that is not a finite
+// number leaves the axis ranges alone and is left out of the drawing.
 //
 // Series belong to their owner like any component; a series given a
 // ParentChart is drawn by that chart, in the order the series were added.

@@ -5,6 +5,8 @@
 // usable.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "platform/vcl/TBitmap.h"
@@ -88,6 +90,19 @@ TEST_F(ChartTest, ClearAndRecolour) {
   EXPECT_EQ(At(chart->ValueToPixel(3, 10)), static_cast<COLORREF>(clBlue));
   EXPECT_EQ(series->XValue(1), 6);
   EXPECT_EQ(series->YValue(7), 0) << "out of range";
+}
+
+// A value that is no number neither stretches the axes nor breaks the
+// area: the point is left out.
+TEST_F(ChartTest, ValuesThatAreNoNumbers) {
+  series->AddXY(0, 10);
+  series->AddXY(1, std::nan(""));
+  series->AddXY(std::numeric_limits<double>::infinity(), 5);
+  series->AddXY(2, 10);
+  const TRect plot = chart->PlotRect();
+  EXPECT_EQ(chart->ValueToPixel(2, 10), TPoint(plot.Right - 1, plot.Top)) << "range 0..2 by 0..10";
+  EXPECT_EQ(chart->ValueToPixel(std::nan(""), 3).x, plot.Left);
+  EXPECT_EQ(At(chart->ValueToPixel(0.1, 1)), static_cast<COLORREF>(clRed));
 }
 
 TEST_F(ChartTest, EitherSideMayBeFreedFirst) {
