@@ -142,6 +142,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateTimers();
   CreateToolBars(W, H);
   CreateDataPanel(W, H);
+  CreateDepthGraph();
   CreateSidePanels(W, H);
   CreateFollowControls();
   CreateTargetSettingsTab();
@@ -162,6 +163,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateNetworkComponents();
   CreateToolPages();
   CreateMiscControls();
+  CreateMessagePanel();
+  CreateWindPanels();
+  InstallScreenshotKey();
   CreateLanguageControls();
   NameUserSettingControls();
 
@@ -212,6 +216,7 @@ void TForm1::CreateTimers() {
   iTimers1->OnTimer1 = Bind(this, &TForm1::iTimers1Timer1);
   iTimers1->OnTimer3 = Bind(this, &TForm1::iTimers1Timer3);
   iTimers1->OnTimer4 = Bind(this, &TForm1::iTimers1Timer4);
+  iTimers1->OnTimer5 = Bind(this, &TForm1::iTimers1Timer5);
   iThreadTimers1 = new TiThreadTimers(this);
   iThreadTimers1->TimerInterval[1] = 20;
   iThreadTimers1->TimerInterval[2] = 200;
@@ -623,7 +628,9 @@ void TForm1::WndProc(TMessage& Message) {
     case MainWindowMessage::DeviceChange:
       OnDeviceChange(Message);
       return;
-    case MainWindowMessage::CopyData:  // the links to outside programs are not built
+    case MainWindowMessage::CopyData:
+      HandleCopyData(Message);
+      return;
     case MainWindowMessage::Inherited:
       TForm::WndProc(Message);
       return;

@@ -278,6 +278,7 @@ void TForm1::SetColourMode(int mode) {
     util::OutputDebugString("<TForm1::SetColourMode> the chart view has no colour table: the fixed colours are used");
   ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
   LoadChartColours(mode);
+  ApplyDepthGraphColours();
   SetWeatherPalette(mode);
   // The status panel's warning colours come from the scheme: rebuilt on
   // the next tick.

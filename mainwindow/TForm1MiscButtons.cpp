@@ -81,7 +81,7 @@ void TForm1::CreateMiscControls() {
 
   // The data panels' arrows: down opens the large panel, up closes it.
   btnDepthDn = SmallButton(this, DepthPanel, DepthPanel->Width - 44, 3, "6");
-  btnDepthUp = SmallButton(this, DepthPanel, DepthPanel->Width - 22, 3, "5");
+  btnDepthUp = SmallButton(this, DepthPanelX, DepthPanelX->Width - 22, 3, "5");
   btnDriftDn = SmallButton(this, DriftPanel, DriftPanel->Width - 44, 4, "6");
   btnDriftUp = SmallButton(this, DriftPanel, DriftPanel->Width - 22, 4, "5");
   for (TSpeedButton* b : {btnDepthDn, btnDepthUp, btnDriftDn, btnDriftUp}) b->Font->Name = "Webdings";
@@ -241,16 +241,28 @@ void TForm1::PlaceHint(std::string& HintStr, bool&, THintInfo& HintInfo) {
 
 // --- data panels, conning window, route tools -------------------------------------
 
-void TForm1::btnDepthDnClick(TObject*) { UpdateDataPanels(1); }
+// The down arrows open one large panel in place of its small one; any
+// other large panel closes.
+void TForm1::btnDepthDnClick(TObject*) {
+  DepthPanelX->Visible = false;
+  if (WindPanelX) WindPanelX->Visible = false;
+  UpdateDataPanels(1);
+}
 
 void TForm1::btnWindDnClick(TObject*) {
   windRedrawDue = true;
+  DepthPanelX->Visible = false;
+  if (WindPanelX) WindPanelX->Visible = false;
   UpdateDataPanels(2);
 }
 
 void TForm1::btnDriftDnClick(TObject*) { UpdateDataPanels(3); }
 
-void TForm1::btnDepthUpClick(TObject*) { UpdateDataPanels(0); }
+void TForm1::btnDepthUpClick(TObject*) {
+  DepthPanelX->Visible = false;
+  if (WindPanelX) WindPanelX->Visible = false;
+  UpdateDataPanels(0);
+}
 
 void TForm1::btnTRClick(TObject*) {
   windRedrawDue = true;

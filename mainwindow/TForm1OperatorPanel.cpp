@@ -30,6 +30,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TDlgFileEdit.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
 #include "sensors/DisplayControl.h"
@@ -140,17 +141,19 @@ int32_t TForm1::PanelLampWord() {
   if (StdBtn->Down) w |= 0x8;
   if (DbObj && DbObj->Visible) w |= 0x10;
   if (QueryBtn->Down) w |= 0x40;
-  const bool textFocus = (WpDlg && WpDlg->Grid->Focused()) ||
+  // A field the panel keys can type into has the focus. (The position
+  // dialog has no position fields yet.)
+  const bool textFocus = (WpDlg && WpDlg->Grid->Focused()) || (DlgFileEdit && DlgFileEdit->Memo &&
+                                                                DlgFileEdit->Memo->Focused()) ||
                          (AisDbDlg && (AisDbDlg->edMmsi->Focused() || AisDbDlg->edImo->Focused()));
   if (textFocus) w |= 0x80;
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) w |= 0x100;
   if (BearingBtn->Down) w |= 0x400;
-  bool alarmActive = false;
-  if (AlarmManagerInstance)
-    for (const TAlarm& a : AlarmManagerInstance->Alerts()) alarmActive |= a.active && a.priority >= 3;
-  if (alertTopIsAlarm)
+  // The alarm lamps follow the alert box as last shown: an unacknowledged
+  // alarm on top lights the one lamp alone, other active alarms the other.
+  if (AlertBoxShown.unacknowledgedAlarm)
     w |= 0x40000;
-  else if (alarmActive)
+  else if (AlertCounters.alarms > 0)
     w |= 0x200000;
   return w;
 }
@@ -159,7 +162,6 @@ void TForm1::iTimers1Timer2(TObject*) {
   if (!MainLoopReady) return;
   const bool use[2] = {CompactKeyboardInUse && !panelLampHold[0], CompactKeyboard2InUse && !panelLampHold[1]};
   if (use[0] || use[1]) {
-    UpdateAlertBlinkState();
     const int32_t word = PanelLampWord();
     for (int p = 0; p < 2; ++p) {
       auto put = p == 0 ? PanelDriver.TKKBPutLedCmd : PanelDriver.TKKB2PutLedCmd;

@@ -127,6 +127,9 @@ void TForm1::ArrangePanels() {
   else if (Shown(WpDlg))
     bottom -= WpDlg->Height;
 
+  // The message panel above the bottom line.
+  if (Shown(PanelMessage)) PanelMessage->Top = bottom - PanelMessage->Height;
+
   // The bottom-left stack.
   int u = bottom;
   if (Shown(TideWin)) {
@@ -154,12 +157,35 @@ bool DriftAvailable() {
          c[kSensorWaterSpeed] > 0;
 }
 
-void TForm1::UpdateDataPanels(int) {
-  constexpr int kDepthHeight = 28, kGap = 4;
+void TForm1::UpdateDataPanels(int expand) {
+  constexpr int kDepthHeight = 28, kDepthGraphHeight = 166, kGap = 4, kWindHeight = 32, kWindRoseHeight = 170;
   int y = GpsPanel->Top + GpsPanel->Height;
-  DepthPanel->Visible = true;
-  DepthPanel->Top = y;
-  y += kDepthHeight;
+  // The small depth panel, or the large one with the depth graph (expand 1).
+  if (expand == 1 && DepthPanelX) DepthPanelX->Visible = true;
+  const bool depthGraph = DepthPanelX && DepthPanelX->Visible;
+  DepthPanel->Visible = !depthGraph;
+  if (depthGraph) {
+    DepthPanelX->Top = y;
+    y += kDepthGraphHeight;
+  } else {
+    DepthPanel->Top = y;
+    y += kDepthHeight;
+  }
+  // Wind: the small panel, or the large one with the rose (expand 2), while
+  // a wind sensor reports.
+  if (WindPanel && WindPanelX) {
+    const bool wind = OwnShipState.sensorTimeouts[kSensorWind] > 0;
+    if (!wind) WindPanelX->Visible = false;
+    if (expand == 2 && wind) WindPanelX->Visible = true;
+    WindPanel->Visible = wind && !WindPanelX->Visible;
+    if (WindPanel->Visible) {
+      WindPanel->Top = y + kGap;
+      y += kWindHeight;
+    } else if (WindPanelX->Visible) {
+      WindPanelX->Top = y + kGap;
+      y += kWindRoseHeight;
+    }
+  }
   DriftPanel->Visible = DriftAvailable();
   if (DriftPanel->Visible) DriftPanel->Top = y + kGap;
   layoutChanged = true;

@@ -353,7 +353,7 @@ void TForm1::ckNoAlarmClick(TObject*) {
   // does the work.
   if (standbySwitching_) return;
   standbySwitching_ = true;
-  if (Settings.standby_mode_max_speed > 0 && OwnShipState.ownSog > Settings.standby_mode_max_speed)
+  if (Settings.harbour_mode_max_speed > 0 && OwnShipState.ownSog > Settings.harbour_mode_max_speed)
     ckNoAlarm->Checked = false;
   standbyMode = ckNoAlarm->Checked;
   TMapConfig* config = CurrentMapConfig;
@@ -370,7 +370,7 @@ void TForm1::ckNoAlarmClick(TObject*) {
     AlarmOffPanel->Visible = true;
     AlarmOffPanel->BringToFront();
     ArrangePanels();
-    if (Settings.standby_mode_max_time > 0) standbyStart = ShipTimeNow();
+    if (Settings.harbour_mode_max_time > 0) standbyStart = ShipTimeNow();
     savedLookAheadIndex = cbFwd->ItemIndex;
     cbFwd->ItemIndex = 0;
     cbFwdChange(nullptr);
@@ -420,19 +420,38 @@ void TForm1::AlarmOffPanelClick(TObject*) {
   if (ckNoAlarm->Checked) ckNoAlarm->Checked = false;  // its click leaves standby
 }
 
+// Standby is a mode of the off-lane alarm: without it nothing is limited.
+// With no speed limit the step has nothing to do outside standby.
 bool TForm1::StandbyLimitsDue() {
-  return ckNoAlarm->Checked || !ckNoAlarm->Enabled || Settings.standby_mode_max_speed > 0;
+  return Settings.alarm_lane && (Settings.harbour_mode_max_speed > 0 || standbyMode);
 }
 
+// Standby ends when the ship is faster than the harbour mode's speed limit
+// (the switch stays disabled until the ship is down to the limit again) or
+// when it has lasted longer than the time limit. Unticking the switch runs
+// its click, which ends standby.
 void TForm1::TickStandbyLimits() {
-  const int maxSpeed = Settings.standby_mode_max_speed;
-  const bool tooFast = maxSpeed > 0 && OwnShipState.ownSog > maxSpeed;
-  if (ckNoAlarm->Checked) {
-    const bool timeUp = Settings.standby_mode_max_time > 0 &&
-                        (ShipTimeNow() - standbyStart) * 24 * 60 > Settings.standby_mode_max_time;
-    if (tooFast || timeUp) ckNoAlarm->Checked = false;
+  const auto endStandby = [this] {
+    if (ckNoAlarm->Checked)
+      ckNoAlarm->Checked = false;
+    else if (standbyMode)
+      ckNoAlarmClick(nullptr);
+  };
+  const float maxSpeed = Settings.harbour_mode_max_speed;
+  if (maxSpeed > 0) {
+    if (OwnShipState.ownSog > maxSpeed) {
+      if (standbyMode) endStandby();
+      if (ckNoAlarm->Enabled) ckNoAlarm->Enabled = false;
+    } else if (!ckNoAlarm->Enabled) {
+      ckNoAlarm->Enabled = true;
+    }
   }
-  if (ckNoAlarm->Enabled == tooFast) ckNoAlarm->Enabled = !tooFast;
+  // Compared in whole milliseconds: a limit of ten minutes still holds at
+  // exactly ten minutes, whatever the rounding of the day fractions.
+  const int32_t minutes = Settings.harbour_mode_max_time;
+  if (standbyMode && minutes > 0 &&
+      std::llround((ShipTimeNow() - standbyStart) * 86400000.0) > static_cast<long long>(minutes) * 60000)
+    endStandby();
 }
 
 }  // namespace kovren

@@ -211,6 +211,7 @@ void TForm1::iTimers1Timer3(TObject*) {
   MiscSecondTick();
   TickAutopilotCountdowns();
   TickWatchdogAlert();
+  TickMessageCountdown();
   PastTrackDialogSecondTick();
   if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }

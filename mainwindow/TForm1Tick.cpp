@@ -25,8 +25,6 @@
 //   route activation a pending activation of the active route, after the
 //                    leg table and the chart display settings; the
 //                    settings are saved ten seconds later
-//   standby limits   standby ends by time or speed; its box is disabled
-//                    while the ship is faster than the standby limit
 //   status panel     the position sensor's status, when it changed
 //   sensor input     the open serial ports, the six network buffers (one
 //                    shared budget of repeat reads; what is left is dropped,
@@ -46,14 +44,20 @@
 //                    the editing state (the edge cursors near the edges),
 //                    or the route bar brought up at the left edge
 //   name-base link   the outside name-base program's mark, blinking
+//   light sectors    the lights of a new frame, their sectors and flashes
 //   relay break      the alarm relay on again after signalling a new alarm
+//   colour-scheme    the day/dusk/night lists filled again when the pointer
+//   lists            is in the top left corner and they lost their items
 //   radar off        the radar overlay's buttons released when it went off
+//   standby auto-off standby ends by time or speed; its box is disabled
+//                    while the ship is faster than the standby limit (only
+//                    with the off-lane alarm in use)
 //
 // Not among the steps until their parts exist: the tool-bar glyph
-// recolouring, the automatic scale level,
-// the user danger-object check, the
-// light sectors, the colour-scheme lists, the radar overlay manager's
-// switch-off and the panel key hold.
+// recolouring, the automatic scale level and
+// the user danger-object check. The panel's acknowledge key keeps its own
+// one-second hold by the clock (TForm1OperatorPanel.cpp), so the tick has no
+// key-hold countdown.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -143,7 +147,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 24;
+  static constexpr int kCount = 25;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -165,8 +169,6 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
      &TForm1::TickServerScene},
     {10, "chart redraw", RedrawFlag, nullptr, &TForm1::RunPendingChartRedraw},
     {10, "route activation", nullptr, &TForm1::RouteActivationDue, &TForm1::TickRouteActivation},
-    {10, "lights", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
-    {10, "standby limits", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
     {11, "status panel", nullptr, &TForm1::PositionStatusChanged, &TForm1::TickStatusPanel},
     {12, "sensor input", nullptr, nullptr, &TForm1::TickReadSensorInputs},
     {12, "route monitoring", nullptr, &TForm1::RouteMonitored, &TForm1::MonitorRoute},
@@ -177,8 +179,11 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},
     {18, "chart cursor", nullptr, &TForm1::ChartCursorWanted, &TForm1::TickChartCursor},
     {19, "name-base link", nullptr, &TForm1::NameBaseInUse, &TForm1::TickNameBase},
+    {20, "light sectors", nullptr, &TForm1::LightsWanted, &TForm1::TickLights},
     {21, "relay break", nullptr, &TForm1::RelayBreakRunning, &TForm1::TickRelayBreak},
+    {22, "colour-scheme lists", nullptr, &TForm1::ColourSchemeListsLost, &TForm1::TickColourSchemeLists},
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
+    {24, "standby auto-off", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
 };
 
 std::vector<std::string> TForm1::TickStepNames() {
@@ -392,11 +397,11 @@ void TForm1::TickNameBase() {
     if (old > kNameBaseNewMark) {
       nameBaseBlink = 0;
       nameBaseMarkVisible = true;
-      MapBox->Invalidate();
+      DrawOverlays(false);
     }
     if (nameBaseBlink == kNameBaseShownTicks) {
       nameBaseMarkVisible = false;
-      MapBox->Invalidate();
+      DrawOverlays(false);
     }
   } else {
     nameBaseMarkVisible = false;

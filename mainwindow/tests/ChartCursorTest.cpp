@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chartview/MapView.h"
+#include "chartview/NoticeManager.h"
 #include "mainwindow/ChartCursor.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/OverlayPass.h"
@@ -224,6 +226,26 @@ TEST_F(ChartCursorWindowTest, TheTickPutsTheCursorOnTheChart) {
   form_->Notice->Visible = false;  // the notice panel sits in that corner
   MoveTo(10, 10);
   EXPECT_EQ(Tick(), kCursorEdgeNW);
+}
+
+// A chart notice along the top: over it the chart's own cursor applies,
+// beside it in the same band the top edge's.
+TEST_F(ChartCursorWindowTest, TopBandOverANotice) {
+  NoticeManager& m = Notices();
+  m.HideAll();
+  const int32_t key = m.Notices().front().key;
+  m.Show(key);
+  m.Layout(form_->MapPanel->Width, 14, std::vector<int>(m.Notices().size(), 80));
+  const KovNotice* n = m.Find(key);
+  ASSERT_TRUE(n && n->rect.Width() > 0);
+  ASSERT_LT(n->rect.Top + 2, 20);
+  const int y = n->rect.Top + 2;
+  MoveTo((n->rect.Left + n->rect.Right) / 2, y);
+  Tick();
+  EXPECT_EQ(Tick(), kCursorChart) << "over the notice";
+  MoveTo(n->rect.Right + 20, y);
+  EXPECT_EQ(Tick(), kCursorEdgeN) << "beside it";
+  m.HideAll();
 }
 
 // The program's edge cursors are registered arrows whose hot spot lies

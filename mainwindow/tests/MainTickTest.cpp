@@ -222,11 +222,11 @@ TEST_F(TickTest, StepOrder) {
   EXPECT_EQ(TForm1::TickStepNames(),
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "server scene", "chart redraw",
-                                      "route activation", "lights",
-                                      "standby limits", "status panel",
+                                      "route activation", "status panel",
                                       "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
-                                      "radar position", "DTR hold", "chart cursor", "name-base link", "relay break",
-                                      "radar off"}));
+                                      "radar position", "DTR hold", "chart cursor", "name-base link", "light sectors",
+                                      "relay break", "colour-scheme lists",
+                                      "radar off", "standby auto-off"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before

@@ -225,7 +225,7 @@ TEST_F(SettingsTabsTest, StandbyGivesBackLookAheadAndSectorUnlessChangedMeanwhil
 }
 
 TEST_F(SettingsTabsTest, StandbyEndsAboveItsSpeedAndCannotStartThere) {
-  Settings.standby_mode_max_speed = 5;
+  Settings.harbour_mode_max_speed = 5;
   form_->ckNoAlarm->Checked = true;
   ASSERT_TRUE(form_->standbyMode);
   OwnShipState.ownSog = 6;
@@ -237,11 +237,11 @@ TEST_F(SettingsTabsTest, StandbyEndsAboveItsSpeedAndCannotStartThere) {
   OwnShipState.ownSog = 4;
   form_->TickStandbyLimits();
   EXPECT_TRUE(form_->ckNoAlarm->Enabled);
-  Settings.standby_mode_max_speed = 0;
+  Settings.harbour_mode_max_speed = 0;
 }
 
 TEST_F(SettingsTabsTest, StandbyEndsAfterItsTime) {
-  Settings.standby_mode_max_time = 30;  // minutes
+  Settings.harbour_mode_max_time = 30;  // minutes
   util::FreezeClock();
   form_->ckNoAlarm->Checked = true;
   ASSERT_TRUE(form_->standbyMode);
@@ -252,7 +252,7 @@ TEST_F(SettingsTabsTest, StandbyEndsAfterItsTime) {
   form_->TickStandbyLimits();
   EXPECT_FALSE(form_->standbyMode);
   EXPECT_EQ(form_->cbFwd->ItemIndex, 7);
-  Settings.standby_mode_max_time = 0;
+  Settings.harbour_mode_max_time = 0;
 }
 
 // The Setup tab's button and the sensor status window follow each other.

@@ -44,6 +44,8 @@
 #include "routes/UserDatabaseInfo.h"
 #include "targets/AisShipDatabase.h"
 #include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TJPEGImage.h"
 #include "platform/vcl/TPngImage.h"
 #include "testsupport/Pty.h"
 #include "testsupport/ChildProcess.h"
@@ -1721,6 +1723,133 @@ TEST_F(MorvoProcessTest, CalibratedDayColoursReachTheChartUnderXvfb) {
   ASSERT_EQ(written.size(), 64u);
   EXPECT_EQ(written[zeza::s52::DEPDW], RGB(250, 0, 250));
   EXPECT_EQ(written[zeza::s52::NODTA], zeza::s52::DefaultColour(zeza::s52::DAY_BRIGHT, zeza::s52::NODTA));
+}
+
+
+// The pointer moved to (x, y), then keys pressed (in order) and released
+// (in reverse) on X display `display`, through the XTest extension loaded
+// at run time; false when they cannot be sent. Without a window manager the
+// keys go to the window under the pointer.
+bool TypeKeysOnScreen(const std::string& display, int x, int y, const std::vector<unsigned long>& keysyms) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+  bool sent = false;
+  if (x11 && xtst) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using FakeKey = int (*)(void*, unsigned, int, unsigned long);
+    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
+    auto motion = reinterpret_cast<FakeMotion>(::dlsym(xtst, "XTestFakeMotionEvent"));
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
+    auto code = reinterpret_cast<KeysymToKeycode>(::dlsym(x11, "XKeysymToKeycode"));
+    auto key = reinterpret_cast<FakeKey>(::dlsym(xtst, "XTestFakeKeyEvent"));
+    void* d = open && close && flush && code && key && motion ? open(display.c_str()) : nullptr;
+    if (d) {
+      sent = motion(d, -1, x, y, 0) != 0;
+      flush(d);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // One key at a time, as fingers press them.
+      for (unsigned long k : keysyms) {
+        sent = sent && code(d, k) != 0 && key(d, code(d, k), 1, 0);
+        flush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it) {
+        sent = sent && key(d, code(d, *it), 0, 0);
+        flush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      close(d);
+    }
+  }
+  if (xtst) ::dlclose(xtst);
+  if (x11) ::dlclose(x11);
+  return sent;
+}
+
+// Ctrl+PrintScreen typed under Xvfb on the demo station saves the screen as
+// \Screens\YYMMDDhhmmss.jpg at the screen's size; around the own ship the
+// picture shows what the screen shows (within the JPEG's error).
+TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 311);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("screenshot.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::pair<int, int> ship{-1, -1};
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        const auto signs = FindOwnShipSigns(cap);
+        if (signs.empty()) return false;
+        ship = signs.front();
+        return true;
+      },
+      40s))
+      << "no own ship on the screen\n" << morvo.Log();
+
+  const std::filesystem::path screens = folder_ / "Screens";
+  auto pictures = [&] {
+    std::vector<std::filesystem::path> v;
+    std::error_code e;
+    for (const auto& f : std::filesystem::directory_iterator(screens, e))
+      if (f.path().extension() == ".jpg") v.push_back(f.path());
+    return v;
+  };
+  ASSERT_TRUE(pictures().empty());
+  // Typed over the data panel, away from the chart.
+  constexpr unsigned long kControlL = 0xFFE3, kPrint = 0xFF61;
+  ASSERT_TRUE(TypeKeysOnScreen(display, 1200, 980, {kControlL, kPrint}));
+  ASSERT_TRUE(WaitUntil([&] { return pictures().size() == 1; }, 20s)) << morvo.Log();
+  const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(cap.pixels.empty());
+  const auto signs = FindOwnShipSigns(cap);
+  ASSERT_FALSE(signs.empty()) << "the own ship left the screen";
+  ship = signs.front();
+  const std::filesystem::path file = pictures().front();
+  const std::string name = file.filename().string();
+  ASSERT_EQ(name.size(), 16u) << name;
+  EXPECT_TRUE(std::all_of(name.begin(), name.begin() + 12, [](char c) { return c >= '0' && c <= '9'; })) << name;
+  EXPECT_EQ(name.substr(12), ".jpg");
+  const int month = std::stoi(name.substr(2, 2)), day = std::stoi(name.substr(4, 2));
+  EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31) << name;
+
+  vcl::TJPEGImage jpeg;
+  jpeg.LoadFromFile(file.string());
+  vcl::TBitmap picture;
+  picture.Assign(&jpeg);
+  ASSERT_EQ(picture.Width, 1280);
+  ASSERT_EQ(picture.Height, 1024);
+  // The square of 61 pixels around the own ship, channel by channel.
+  double difference = 0;
+  int samples = 0, darkMatches = 0, darkOnScreen = 0;
+  for (int y = ship.second - 30; y <= ship.second + 30; ++y)
+    for (int x = ship.first - 30; x <= ship.first + 30; ++x) {
+      const uint32_t s = cap.At(x, y);  // 0x00RRGGBB
+      const uint32_t p = static_cast<uint32_t>(picture.Canvas->Pixels[x][y]);  // 0x00BBGGRR
+      const int screen[3] = {int(s >> 16 & 0xFF), int(s >> 8 & 0xFF), int(s & 0xFF)};
+      const int saved[3] = {int(p & 0xFF), int(p >> 8 & 0xFF), int(p >> 16 & 0xFF)};
+      for (int i = 0; i < 3; ++i) difference += std::abs(screen[i] - saved[i]);
+      samples += 3;
+      if (screen[0] < 40 && screen[1] < 40 && screen[2] < 40) {
+        ++darkOnScreen;
+        darkMatches += saved[0] < 90 && saved[1] < 90 && saved[2] < 90;
+      }
+    }
+  EXPECT_LT(difference / samples, 8.0);
+  ASSERT_GT(darkOnScreen, 20) << "the sign's rings";
+  EXPECT_GT(darkMatches, darkOnScreen * 9 / 10);
+  CloseAndExpectCleanExit(morvo);
 }
 
 }  // namespace
