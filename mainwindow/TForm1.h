@@ -59,6 +59,7 @@
 #include "mainwindow/NavigationPanel.h"
 #include "mainwindow/StationLink.h"
 #include "mainwindow/TargetDrawing.h"
+#include "mainwindow/TickWatches.h"
 #include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
@@ -478,6 +479,77 @@ class TForm1 : public vcl::TForm {
   // Told the name of each step of LoadInitials before it runs (tests).
   std::function<void(const char*)> onLoadInitialsStep;
 
+  // --- the 10 s tick; the 1 s tick's per-minute work, sensor supervision
+  // and watches (TForm1TenSecondTick.cpp, TForm1SensorWatch.cpp) ---------------------
+  // The 10 s tick's steps, in their order.
+  void TenSecondPanels();
+  void TenSecondLists();
+  void TenSecondEtaList();
+  void TenSecondTransfers();
+  // The link to the partner station (Settings.tcp_adr[6]) from this
+  // station's interface addresses, then alert 547 from it and from the
+  // route transfer's own link.
+  void CheckPartnerLink();
+  void UpdatePartnerLinkAlert(bool partnerSet);
+  // The chart loader's newly found medium offered on the message panel.
+  void OfferFoundChartMedium();
+  // Once an hour, but never while a chart redraw runs: the display settings
+  // applied again, the daily replication armed at noon, the settings and
+  // NAVTEX store saved, the chart update monitor restarted.
+  void HourlyMaintenance();
+  // Whether a run of the 10 s tick is under way (no run inside another).
+  bool tenSecondTickRunning_ = false;
+  // The partner link as last found: present, lost (both false until a
+  // check could run).
+  bool partnerLinkPresent = false;
+  bool partnerLinkLost = false;
+  // The station's own addresses for the link check (the platform's host
+  // address list; tests give their own).
+  std::function<std::vector<std::string>()> ownAddresses;
+  // The route transfer's link to the other station is lost (unset: route
+  // transfer reports no link of its own).
+  std::function<bool()> routeTransferLinkLost;
+  // A chart medium the chart loader found since the last call, taken from
+  // it (its two folders, the target database and a description of the
+  // medium); unset or nullopt: none.
+  struct FoundChartMedium {
+    std::string chartFolder, overlayFolder, database, description;
+  };
+  std::function<std::optional<FoundChartMedium>()> takeFoundMedium;
+  // The folders of the medium last offered, for the message panel's load
+  // action.
+  std::string offeredChartFolder, offeredOverlayFolder;
+  // The message panel's offer (the first and second line, the warning
+  // flag); unset: no message panel to show it on.
+  std::function<void(const std::string&, const std::string&, bool warning)> showMediumOffer;
+  // A folder of the last chart or overlay load is there (a drive-letter
+  // folder on its volume, else in the file system).
+  static bool LastLoadFolderExists(const std::string& folder);
+  // The 10 s ticks since the last hourly block.
+  int hourTicks() const { return hourTicks_; }
+  // The 1 s tick's per-minute block (run when the clock's minute changed,
+  // or once more when lastMinute is set to -1): the targets' history
+  // points, the target redraw, the track-control sensor watch.
+  bool MinuteChanged();
+  void PerMinuteWork();
+  int lastMinute = -1;
+  void StoreTargetHistory(int minute);
+  void TrackControlSensorMinute();
+  // After the sensor countdown: what each sensor that ran out on this tick
+  // leaves behind (depth "---", the autopilot offline...).
+  void SensorExpiryCleanUp();
+  // Heading 1 against heading 2 (alert 268), position 1 against position 2
+  // (alert 272) and the low speed in track mode (277, or 564).
+  void HeadingDifferenceWatch();
+  void PositionDifferenceWatch();
+  SensorDifferenceWatch headingDifferenceWatch, positionDifferenceWatch;
+  TrackControlSensorWatch trackControlSensorWatch;
+  // The camera head's state, errors and aim.
+  void CameraLinkTick();
+  CameraErrorEpisode cameraErrorEpisode;
+  bool cameraPanResetPending = false;
+  // --- end of the 10 s tick and sensor watches block ---
+
   // VDR screen sender messages: the alert for lost screenshot contact.
   void OnVdrScreenshotContact();
   void OnVdrScreenshotLost();
@@ -532,8 +604,6 @@ class TForm1 : public vcl::TForm {
   void CheckCriticalPoints(int pointIndex, bool isWaypoint);
   // The 10 s timer's walk over route 1's critical points.
   void CheckRouteCriticalPoints();
-  // The 10 s timer's save of an edited route's line file (RouteSaveTick).
-  void RouteSaveStep();
   // The 10 s timer's own-ship track: a new track object on a day change,
   // a point once a minute under way (routes/TrackRecording.h).
   void RecordOwnTrack();
