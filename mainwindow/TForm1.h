@@ -538,6 +538,9 @@ class TForm1 : public vcl::TForm {
   // After the sensor countdown: what each sensor that ran out on this tick
   // leaves behind (depth "---", the autopilot offline...).
   void SensorExpiryCleanUp();
+  void UpdatePresentationTimes();
+  void CountDownValueFreshness();
+  void CountDownIntegrityInformation();
   // Heading 1 against heading 2 (alert 268), position 1 against position 2
   // (alert 272) and the low speed in track mode (277, or 564).
   void HeadingDifferenceWatch();

@@ -12,6 +12,7 @@
 #include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TickWatches.h"
+#include "platform/util/DateTime.h"
 #include "platform/util/Text.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TButton.h"
@@ -98,6 +99,7 @@ void TForm1::PerMinuteWork() {
   }
   // The targets' vectors and symbols move on with the minute.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) RequestChartRedraw(kTargetMinuteRedraw);
+  UpdatePresentationTimes();
   TrackControlSensorMinute();
   lastMinute = local.tm_min;
 }
@@ -115,6 +117,62 @@ void TForm1::StoreTargetHistory(int minute) {
     t.screenY = p.y;
     StoreTargetHistoryPoint(t, minute, Settings.ais_track_del, ScreenPoint{p.x, p.y}, unixNow);
   }
+}
+
+// The chart views' presentation times: the local time without daylight
+// saving, and the ship's UTC from the sensors' date and time (or the local
+// time moved by the ship's time zone when the sensors gave no valid date).
+void TForm1::UpdatePresentationTimes() {
+  const util::TimeZoneInfo zone = util::GetTimeZoneInfo();
+  const double minutesPerDay = 24 * 60;
+  const double local = util::Now() + (zone.daylightNow ? zone.DaylightBias : zone.StandardBias) / minutesPerDay;
+  double utc = 0;
+  const OwnShip_typ& o = OwnShipState;
+  util::TDateTime date = 0, time = 0;
+  if (o.sensorYear != 0 && util::TryEncodeDate(o.sensorYear, o.sensorMonth, o.sensorDay, date) &&
+      util::TryEncodeTime(o.utcHour, o.utcMinute, o.utcSecond, 0, time))
+    utc = util::ComposeDateTime(date, time);
+  else
+    utc = local + Settings.time_zone * 10 / minutesPerDay;
+  if (utc == 0) utc = local;
+  for (MapView* v : {mainView(), overview()})
+    if (v) v->SetPresentationTimes(local, utc);
+}
+
+// The freshness of the values the navigation panel shows: each counts down
+// once a second while above 0. A heading or speed through water that went
+// stale is 0 and shows "---"; the bearing tools' true/relative captions
+// follow the missing heading. A stale depth is 0.
+void TForm1::CountDownValueFreshness() {
+  OwnShip_typ& o = OwnShipState;
+  if (o.headingValid > 0 && --o.headingValid == 0) {
+    o.heading = 0;
+    txHDT->Caption = "---    ";
+    btnBearTRClick(nullptr);
+    btnEblTrueXClick(nullptr);
+  }
+  if (o.stwValid > 0 && --o.stwValid == 0) {
+    o.speedThroughWater = 0;
+    txSTW->Caption = "---";
+  }
+  if (o.depthValid > 0) --o.depthValid;
+  if (o.depthValid == 0) o.depthBelowSurface = 0;
+  if (o.rotValid > 0) --o.rotValid;
+  if (o.rudderValid > 0) --o.rudderValid;
+}
+
+// The INS integrity information: its status report and its heartbeat each
+// keep it for a while; when one runs out while the other has too, every
+// integrity mark is 'N' (none) and alert 1038 is raised.
+void TForm1::CountDownIntegrityInformation() {
+  bool ranOut = false;
+  for (int32_t* c : {&NsrStatus.validity, &NsrStatus.heartbeat})
+    if (*c > 0 && --*c == 0) ranOut = true;
+  if (!ranOut || NsrStatus.validity >= 1 || NsrStatus.heartbeat >= 1) return;
+  std::fill(std::begin(NsrStatus.marks), std::end(NsrStatus.marks), 'N');
+  constexpr int kIntegrityLostAlert = 1038;
+  constexpr int kIntegrityLostInstance = 2038;  // the instance the INS input clears
+  if (AlarmManagerInstance) AlarmManagerInstance->RaiseAlert(kIntegrityLostInstance, kIntegrityLostAlert, "");
 }
 
 // The clean-up of each sensor whose validity ran out on this tick (its

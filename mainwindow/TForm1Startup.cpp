@@ -217,6 +217,8 @@ void TForm1::iTimers1Timer3(TObject*) {
   CameraLinkTick();
   HeadingDifferenceWatch();
   PositionDifferenceWatch();
+  CountDownValueFreshness();
+  CountDownIntegrityInformation();
 }
 
 void TForm1::SetUpViewsForTheScreen() {

@@ -37,6 +37,11 @@ class TickWatchesTest : public testing::StartedWindowTest {
  protected:
   TickWatchesTest() : StartedWindowTest("tick-watches") {}
 
+  // The alert list of today's alert management (the legacy one has no
+  // integrity alert).
+  std::string ProgramIni() const override {
+    return StartedWindowTest::ProgramIni() + "[Setup]\r\nalarm_legacy_mode=0\r\n";
+  }
   void BeforeStart() override {
     ::setenv("KOVREN_LIBRARY_PATH", KOVREN_SIM_DIR, 1);
     Autopilot = AutopilotState_typ{};
@@ -97,6 +102,43 @@ TEST_F(TickWatchesTest, ASensorRunningOutIsLostAtZeroWithItsCleanUpAndThenStops)
   EXPECT_EQ(form_->txDpt->Caption.get(), "8.0");
   SecondTick();
   EXPECT_EQ(Counter(kSensorDepth), -1);
+}
+
+TEST_F(TickWatchesTest, StaleHeadingSpeedAndDepthGoToZeroAfterTheirSeconds) {
+  OwnShipState.heading = 123;
+  OwnShipState.headingValid = 2;
+  OwnShipState.speedThroughWater = 11;
+  OwnShipState.stwValid = 1;
+  OwnShipState.depthBelowSurface = 40;
+  OwnShipState.depthValid = 1;
+  SecondTick();
+  EXPECT_EQ(OwnShipState.heading, 123) << "one second left";
+  EXPECT_EQ(OwnShipState.speedThroughWater, 0);
+  EXPECT_EQ(form_->txSTW->Caption.get(), "---");
+  EXPECT_EQ(OwnShipState.depthBelowSurface, 0);
+  SecondTick();
+  EXPECT_EQ(OwnShipState.headingValid, 0);
+  EXPECT_EQ(OwnShipState.heading, 0);
+}
+
+TEST_F(TickWatchesTest, IntegrityInformationLostWhenBothItsSourcesRanOut) {
+  struct Case {
+    int32_t validity, heartbeat;
+    bool wantAlert;
+  } cases[] = {{1, 0, true}, {0, 1, true}, {1, 1, true}, {1, 5, false}, {-1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.validity << "/" << c.heartbeat);
+    AlarmManagerInstance->ClearAlert(2038, 1038);
+    NsrStatus = NsrStatus_typ{};
+    NsrStatus.marks[0] = 'P';
+    NsrStatus.validity = c.validity;
+    NsrStatus.heartbeat = c.heartbeat;
+    SecondTick();
+    const auto a = AlarmManagerInstance->GetAlert(2038, 1038);
+    EXPECT_EQ(a && a->active, c.wantAlert);
+    EXPECT_EQ(NsrStatus.marks[0], c.wantAlert ? 'N' : 'P');
+  }
+  NsrStatus = NsrStatus_typ{};
 }
 
 TEST_F(TickWatchesTest, HeadingDifferenceAlertAfterFiveTicksOverTheLimitClearedBelowFourFifths) {

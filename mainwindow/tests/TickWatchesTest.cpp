@@ -46,7 +46,7 @@ TEST(SensorDifferenceWatchTest, HeadingDifferenceFoldsOverNorth) {
     double a, b, want;
   } cases[] = {{359, 1, 2}, {1, 359, 2}, {10, 190, 180}, {0, 0, 0}, {90, 271, 179}, {720, 5, 5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+    SCOPED_TRACE(::testing::Message() << c.a << " vs " << c.b);
     EXPECT_DOUBLE_EQ(HeadingDifferenceDeg(c.a, c.b), c.want);
   }
 }
