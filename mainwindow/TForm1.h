@@ -59,6 +59,7 @@
 #include "mainwindow/NavigationPanel.h"
 #include "mainwindow/StationLink.h"
 #include "mainwindow/TargetDrawing.h"
+#include "mainwindow/TickGuard.h"
 #include "mainwindow/TickWatches.h"
 #include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
@@ -280,6 +281,45 @@ class TForm1 : public vcl::TForm {
 
   // The start-up stages and the steady work of the 1 s tick.
   void iTimers1Timer3(vcl::TObject* Sender);
+  // --- the 1 s tick's steady work (TForm1SecondTick.cpp) -------------------------
+  // The stages of start-up; true when the steady work may run.
+  bool RunStartupStages();
+  // The names of the steady steps in their order (tests, diagnostics), and
+  // a watcher told each step's name before it runs.
+  static std::vector<std::string> SecondTickStepNames();
+  std::function<void(const char*)> onSecondTickStep;
+  // Whether a run of the 1 s tick is under way, and the ticks skipped
+  // because one was.
+  TickRunState secondTickRun;
+  bool SecondTickStarted();
+  void SecondTickTimeBase();
+  void StartupUpkeepSecondTick();
+  void SecondTickSensorCountdown();
+  void SecondTickAlertManager();
+  void TickTargetAgeing();
+  // The tools' states (TForm1ControlStates.cpp): query tools, route bar,
+  // symbol and line bars, dialogs, replay button.
+  void SecondTickControlStates();
+  void QueryToolStates();
+  void RouteBarIdleClose();
+  void RouteBarStates();
+  void RouteCheckButtonLook();
+  void WeatherRoutingButtonState(bool listShown, bool generator);
+  void SymbolBarStates();
+  void LineBarStates();
+  void DialogStates();
+  void WaypointDialogState();
+  void ReplayButtonState();
+  bool TrackControlInTrackMode() const;
+  bool RouteGeneratorShown() const;
+  // What the rules read of windows built elsewhere (null: absent, false):
+  // the route generator's manager is there and enabled; weather routing is
+  // enabled; the check button's hint for found dangers or none.
+  std::function<bool()> routeGeneratorAvailable, weatherRoutingEnabled;
+  std::function<std::string(bool dangersFound)> routeCheckHint;
+  // A replay is paused (targets do not age meanwhile).
+  bool replayPaused = false;
+  // --- end of the 1 s tick's block ---
   // 100 ms: the steps of TForm1Tick.cpp in their order.
   void iTimers1Timer1(vcl::TObject* Sender);
   // The names of the tick's steps in their order (tests, diagnostics).
@@ -497,8 +537,9 @@ class TForm1 : public vcl::TForm {
   // applied again, the daily replication armed at noon, the settings and
   // NAVTEX store saved, the chart update monitor restarted.
   void HourlyMaintenance();
-  // Whether a run of the 10 s tick is under way (no run inside another).
-  bool tenSecondTickRunning_ = false;
+  // Whether a run of the 10 s tick is under way, and the ticks skipped
+  // because one was.
+  TickRunState tenSecondTickRun;
   // The partner link as last found: present, lost (both false until a
   // check could run).
   bool partnerLinkPresent = false;
@@ -1997,6 +2038,7 @@ class TForm1 : public vcl::TForm {
   bool arpaHintBaseSet_ = false;
 
   friend struct TForm1TickTable;
+  friend struct TForm1SecondTickTable;  // the 1 s tick's steps
   // Autopilot buttons and time zone (TForm1Autopilot.cpp).
   void CreateAutopilotControls();
   void CreateFunctionKeyControls();

@@ -38,7 +38,6 @@ void TForm1::CheckRoute() {
 }
 
 void TForm1::TickRouteCheck() {
-  TickAlarmDlg();
   for (R_typ* route : {&PrimaryRoute, &SecondaryRoute}) {
     if (route->checkCountdown <= 0) continue;
     if (--route->checkCountdown == 0 && CheckPanel) CheckPanel->Hide();

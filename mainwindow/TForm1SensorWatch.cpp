@@ -30,6 +30,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
+#include "shell/TickClock.h"
 
 namespace kovren {
 
@@ -82,32 +83,26 @@ bool AutopilotInTrackMode() { return Autopilot.state == 'T'; }
 
 }  // namespace
 
-bool TForm1::MinuteChanged() {
-  const time_t now = static_cast<time_t>(util::WallClockMs() / 1000);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_min != lastMinute;
-}
+// The minute of the tick's clock differs from the last per-minute block's
+// (once the start-up has loaded the initial values).
+bool TForm1::MinuteChanged() { return StartupComplete && LocalNow.minute != lastMinute; }
 
 void TForm1::PerMinuteWork() {
-  const time_t now = static_cast<time_t>(util::WallClockMs() / 1000);
-  std::tm local{};
-  localtime_r(&now, &local);
   if (OwnShipState.targetsUpdated) {
     OwnShipState.targetsUpdated = false;
-    StoreTargetHistory(local.tm_min);
+    StoreTargetHistory(LocalNow.minute);
   }
   // The targets' vectors and symbols move on with the minute.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) RequestChartRedraw(kTargetMinuteRedraw);
   UpdatePresentationTimes();
   TrackControlSensorMinute();
-  lastMinute = local.tm_min;
+  lastMinute = LocalNow.minute;
 }
 
 // A history point per target in use (slot 2000, the own ship's AIS data,
 // is never visited).
 void TForm1::StoreTargetHistory(int minute) {
-  const int64_t unixNow = util::WallClockMs() / 1000;
+  const int64_t unixNow = UnixNow;
   for (int slot = 0; slot < kTargetSlotCount; ++slot) {
     Arpa_typ& t = TargetTable[slot];
     if (t.number == -1) continue;

@@ -33,6 +33,7 @@
 #include "shell/NetworkSettings.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "shell/TickClock.h"
 #include "targets/forms/TAisListDlg.h"
 #include "tools/TEtaList.h"
 
@@ -59,12 +60,9 @@ constexpr int kPartnerLinkAlert = 547;
 }  // namespace
 
 void TForm1::iTimers1Timer4(TObject*) {
-  if (!MainLoopReady || tenSecondTickRunning_) return;
-  tenSecondTickRunning_ = true;
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{tenSecondTickRunning_};
+  if (!MainLoopReady) return;
+  TickReentryGuard run(tenSecondTickRun);
+  if (!run) return;
 
   struct Step {
     const char* name;
@@ -170,10 +168,7 @@ void TForm1::HourlyMaintenance() {
   ApplyChartDisplaySettings();
   for (MapView* v : {mainView(), overview()})
     if (v) v->EndUpdate(false);
-  const time_t now = static_cast<time_t>(util::WallClockMs() / 1000);
-  std::tm local{};
-  localtime_r(&now, &local);
-  if (local.tm_hour == kNoonHour) transferHoldOffTicks = kDailyReplicationTicks;
+  if (LocalNow.hour == kNoonHour) transferHoldOffTicks = kDailyReplicationTicks;
   SaveSettings(false);
   if (Settings.show_navtex) SaveNavtexMessages();
   const std::string& charts = Settings.latest_chart_load_path;
