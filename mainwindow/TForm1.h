@@ -1994,6 +1994,92 @@ class TForm1 : public vcl::TForm {
   void ApplyTrackDialogOptions();
   // --- end of past track dialog ---
 
+  // --- message panel, window messages, wind rose (TForm1MessagePanel.cpp,
+  // TForm1WindowMessages.cpp, TForm1WindRose.cpp) ---------------------------------------
+  // The in-window notice above the bottom edge of the chart: one or two
+  // lines, up to two buttons, an optional countdown that closes it (for
+  // some kinds the countdown answers the question).
+  enum MessageKindCode : int32_t {
+    kMessageNotice = 0,        // plain notice
+    kMessageSyncPrompt = 1,    // the chart synchronizer's update prompt
+    kMessageRoutingPrompt = 2, // the weather-routing result prompt
+    kMessageMediumPrompt = 3,  // the chart medium prompt of the 10 s tick
+  };
+  vcl::TPanel* PanelMessage = nullptr;
+  vcl::TLabel *PanelMessageLine1 = nullptr, *PanelMessageLine2 = nullptr;
+  vcl::TButton *PanelMessageButton1 = nullptr, *PanelMessageButton2 = nullptr;
+  int32_t MessageKind = kMessageNotice;
+  int32_t MessageColourLevel = 0;  // 0 face colour, 1 panel pair 10, 2 panel pair 12
+  int32_t MessageCountdown = -1;   // seconds until the panel closes itself; -1 none
+  // The first button's text of the update prompt (its countdown shows it).
+  std::string messageSyncButtonText;
+  // Shows or updates the panel. An empty button or line 2 text hides that
+  // control; countdown -1: none. A kind-1 message arriving while a kind-1
+  // countdown runs changes only the texts.
+  void ShowMessagePanel(const std::string& line1, const std::string& line2, int kind, int countdown,
+                        bool centred, int colourLevel, const std::string& button2,
+                        const std::string& button1);
+  // level -1 keeps the present level; clamped into 0..2.
+  void SetMessagePanelColour(int level);
+  void HideMessagePanel();
+  bool IsMessagePanelVisible() const;
+  // The 1 s tick's countdown display (kind 1, 60 s and less) and what the
+  // end of the countdown answers.
+  void UpdateMessageCountdown(int seconds);
+  void MessageTimeoutAction();
+  // The 1 s tick's step: the countdown, its display, and at 0 the panel
+  // hidden and the timeout's answer.
+  void TickMessageCountdown();
+  void PanelMessageButton1Click(vcl::TObject* Sender);
+  void PanelMessageButton2Click(vcl::TObject* Sender);
+  // What the panel's buttons reach in subsystems built elsewhere (unset:
+  // that subsystem is absent and the button only hides the panel).
+  struct MessagePanelHooks {
+    // The chart synchronizer link: the update prompt's answer; a chart task
+    // (5: install from the two chart media folders).
+    std::function<void(bool yes)> answerUpdatePrompt;
+    std::function<void(int task)> requestChartTask;
+    // The chart loader window: loads charts from the two media folders and
+    // clears its pending-prompt flag.
+    std::function<void(const std::string& first, const std::string& second)> autoLoadCharts;
+    // The weather routing dialog: loads the optimised route.
+    std::function<void()> loadOptimizedRoute;
+  } messagePanelHooks;
+  void CreateMessagePanel();
+
+  // WM_COPYDATA: every block goes to both outside-program links (each
+  // recognises its own); a message without a block reaches neither.
+  // Unset hooks: that link is absent.
+  struct CopyDataHooks {
+    // The route planning program's link and the chart synchronizer's link;
+    // the sender window and the block.
+    std::function<void(HWND sender, uint32_t kind, const std::string& block)> routePlanning;
+    std::function<void(HWND sender, uint32_t kind, const std::string& block)> chartSync;
+  } copyDataHooks;
+  void HandleCopyData(vcl::TMessage& Message);
+  // Ctrl+PrintScreen saves a screenshot; a failure is shown as the
+  // program shows an error that reached the message loop.
+  void InstallScreenshotKey();
+
+  // The large wind panel of the data panel with its wind rose, and the
+  // small one with the readouts (btnTR: "T" true wind, "R" relative).
+  vcl::TPanel *WindPanel = nullptr, *WindPanelX = nullptr;
+  vcl::TPaintBox* pbWind = nullptr;
+  vcl::TLabel *txWndSpd = nullptr, *txWndDir = nullptr;
+  // Wind speeds shown in knots instead of m/s.
+  bool windInKnots = false;
+  // The wind arrow's colour (the colour scheme sets it).
+  vcl::TColor windArrowColour = vcl::clBlue;
+  // Paints the rose into pbWind: relative (ship up) or true (north up,
+  // ship turned by the heading).
+  void DrawWindRose(bool relative);
+  // The filled hull outline of `length` and `beam` centred at `centre`,
+  // bow towards `angle` (radians, 0 up, clockwise), in the canvas's pen
+  // and brush.
+  static void DrawShipSilhouette(vcl::TPoint centre, int length, vcl::TCanvas* canvas, double angle, int beam);
+  void CreateWindPanels();
+  // --- end of message panel, window messages, wind rose ---
+
   void WndProc(vcl::TMessage& Message) override;
 
   // --- language files (TForm1Language.cpp) ---------------------------------------------

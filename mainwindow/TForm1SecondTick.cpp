@@ -89,6 +89,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {15, "route check", nullptr, &TForm1::TickRouteCheck},
     {18, "network", &TForm1::SecondTickStarted, &TForm1::NetworkSecondTick},
     {22, "target ageing", nullptr, &TForm1::TickTargetAgeing},
+    {24, "message panel countdown", nullptr, &TForm1::TickMessageCountdown},
     {25, "field texts", nullptr, &TForm1::SettingsSecondTick},
     // The per-minute work, sensor supervision and watches.
     {28, "per-minute work", &TForm1::MinuteChanged, &TForm1::PerMinuteWork},
