@@ -13,6 +13,10 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
+#include "mainwindow/ChartEvents.h"
+#include "platform/isam/IsamFile.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
 #include "shell/Settings.h"
 #include "shell/ShellMessages.h"
 #include "shell/TargetTable.h"
@@ -210,6 +214,59 @@ TEST_F(SecondTickTest, SimulatedTargetsRunOnAndLeaveAfterTwoDays) {
   EXPECT_EQ(kept.screenX, p.x);
   EXPECT_EQ(kept.screenY, p.y);
   EXPECT_EQ(TargetTable[1].number, -1) << "older than 172800 s";
+}
+
+// A finished route check's results stay with the stored route: each
+// waypoint record gets the safety value and the danger flags of the
+// waypoint it stands for, by the route's direction; other points of the
+// route keep theirs.
+TEST_F(SecondTickTest, RouteCheckResultsGoIntoTheStoredWaypoints) {
+  constexpr uint32_t kRouteId = 2000321;
+  const uint8_t flags[3] = {0x01, 0x00, 0x0C};
+  struct Case {
+    uint8_t forward;
+    bool worldCheck;
+    uint16_t safety;
+    uint8_t storedFlags[3];  // of points 1, 2, 3
+  };
+  const Case cases[] = {
+      {1, true, 10, {0x01, 0x00, 0x0C}},
+      {0, false, 110, {0x0C, 0x00, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forward ? "stored order" : "reversed");
+    for (uint16_t n : {uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{501}}) {
+      PointBuffer = PointRecord{};
+      PointBuffer.id = kRouteId;
+      PointBuffer.number = n;
+      PointBuffer.lat = 59 * 600000;
+      PointBuffer.lon = (10 * 600000) + n;
+      PointBuffer.w[kPtFlags] = 0x40;
+      ASSERT_NE(SavePoint(), SavePointResult::Failed);
+    }
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.number = static_cast<int32_t>(kRouteId);
+    PrimaryRoute.count = 3;
+    for (int i = 0; i < 3; ++i) PrimaryRoute.wp[i].dangerFlags = flags[i];
+    RouteDirectionForward = c.forward;
+    Settings.safety = 10;
+    Settings.ag_world = c.worldCheck;
+    ChartEvents.routeCheckDone = true;
+    Tick();
+    EXPECT_FALSE(ChartEvents.routeCheckDone.load());
+    for (uint16_t n = 1; n <= 3; ++n) {
+      PointRecord p;
+      ASSERT_EQ(ReadPointRecord(kRouteId, n, p), isam::NoError);
+      EXPECT_EQ(p.w[kPtSafety], c.safety) << "point " << n;
+      EXPECT_EQ(p.w[kPtFlags], c.storedFlags[n - 1]) << "point " << n;
+    }
+    PointRecord critical;
+    ASSERT_EQ(ReadPointRecord(kRouteId, 501, critical), isam::NoError);
+    EXPECT_EQ(critical.w[kPtFlags], 0x40);
+    EXPECT_EQ(critical.w[kPtSafety], 0);
+  }
+  PrimaryRoute = R_typ{};
+  RouteDirectionForward = 1;
 }
 
 }  // namespace
