@@ -162,6 +162,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   CreateNetworkComponents();
   CreateToolPages();
   CreateMiscControls();
+  CreateMessagePanel();
+  CreateWindPanels();
+  InstallScreenshotKey();
   CreateLanguageControls();
   NameUserSettingControls();
 
@@ -623,7 +626,9 @@ void TForm1::WndProc(TMessage& Message) {
     case MainWindowMessage::DeviceChange:
       OnDeviceChange(Message);
       return;
-    case MainWindowMessage::CopyData:  // the links to outside programs are not built
+    case MainWindowMessage::CopyData:
+      HandleCopyData(Message);
+      return;
     case MainWindowMessage::Inherited:
       TForm::WndProc(Message);
       return;

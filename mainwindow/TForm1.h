@@ -60,6 +60,7 @@
 #include "mainwindow/StationLink.h"
 #include "mainwindow/TargetDrawing.h"
 #include "mainwindow/TickGuard.h"
+#include "mainwindow/TickWatches.h"
 #include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
@@ -518,6 +519,81 @@ class TForm1 : public vcl::TForm {
   // Told the name of each step of LoadInitials before it runs (tests).
   std::function<void(const char*)> onLoadInitialsStep;
 
+  // --- the 10 s tick; the 1 s tick's per-minute work, sensor supervision
+  // and watches (TForm1TenSecondTick.cpp, TForm1SensorWatch.cpp) ---------------------
+  // The 10 s tick's steps, in their order.
+  void TenSecondPanels();
+  void TenSecondLists();
+  void TenSecondEtaList();
+  void TenSecondTransfers();
+  // The link to the partner station (Settings.tcp_adr[6]) from this
+  // station's interface addresses, then alert 547 from it and from the
+  // route transfer's own link.
+  void CheckPartnerLink();
+  void UpdatePartnerLinkAlert(bool partnerSet);
+  // The chart loader's newly found medium offered on the message panel.
+  void OfferFoundChartMedium();
+  // Once an hour, but never while a chart redraw runs: the display settings
+  // applied again, the daily replication armed at noon, the settings and
+  // NAVTEX store saved, the chart update monitor restarted.
+  void HourlyMaintenance();
+  // Whether a run of the 10 s tick is under way, and the ticks skipped
+  // because one was.
+  TickRunState tenSecondTickRun;
+  // The partner link as last found: present, lost (both false until a
+  // check could run).
+  bool partnerLinkPresent = false;
+  bool partnerLinkLost = false;
+  // The station's own addresses for the link check (the platform's host
+  // address list; tests give their own).
+  std::function<std::vector<std::string>()> ownAddresses;
+  // The route transfer's link to the other station is lost (unset: route
+  // transfer reports no link of its own).
+  std::function<bool()> routeTransferLinkLost;
+  // A chart medium the chart loader found since the last call, taken from
+  // it (its two folders, the target database and a description of the
+  // medium); unset or nullopt: none.
+  struct FoundChartMedium {
+    std::string chartFolder, overlayFolder, database, description;
+  };
+  std::function<std::optional<FoundChartMedium>()> takeFoundMedium;
+  // The folders of the medium last offered, for the message panel's load
+  // action.
+  std::string offeredChartFolder, offeredOverlayFolder;
+  // The message panel's offer (the first and second line, the warning
+  // flag); unset: no message panel to show it on.
+  std::function<void(const std::string&, const std::string&, bool warning)> showMediumOffer;
+  // A folder of the last chart or overlay load is there (a drive-letter
+  // folder on its volume, else in the file system).
+  static bool LastLoadFolderExists(const std::string& folder);
+  // The 10 s ticks since the last hourly block.
+  int hourTicks() const { return hourTicks_; }
+  // The 1 s tick's per-minute block (run when the clock's minute changed,
+  // or once more when lastMinute is set to -1): the targets' history
+  // points, the target redraw, the track-control sensor watch.
+  bool MinuteChanged();
+  void PerMinuteWork();
+  int lastMinute = -1;
+  void StoreTargetHistory(int minute);
+  void TrackControlSensorMinute();
+  // After the sensor countdown: what each sensor that ran out on this tick
+  // leaves behind (depth "---", the autopilot offline...).
+  void SensorExpiryCleanUp();
+  void UpdatePresentationTimes();
+  void CountDownValueFreshness();
+  void CountDownIntegrityInformation();
+  // Heading 1 against heading 2 (alert 268), position 1 against position 2
+  // (alert 272) and the low speed in track mode (277, or 564).
+  void HeadingDifferenceWatch();
+  void PositionDifferenceWatch();
+  SensorDifferenceWatch headingDifferenceWatch, positionDifferenceWatch;
+  TrackControlSensorWatch trackControlSensorWatch;
+  // The camera head's state, errors and aim.
+  void CameraLinkTick();
+  CameraErrorEpisode cameraErrorEpisode;
+  bool cameraPanResetPending = false;
+  // --- end of the 10 s tick and sensor watches block ---
+
   // VDR screen sender messages: the alert for lost screenshot contact.
   void OnVdrScreenshotContact();
   void OnVdrScreenshotLost();
@@ -572,8 +648,6 @@ class TForm1 : public vcl::TForm {
   void CheckCriticalPoints(int pointIndex, bool isWaypoint);
   // The 10 s timer's walk over route 1's critical points.
   void CheckRouteCriticalPoints();
-  // The 10 s timer's save of an edited route's line file (RouteSaveTick).
-  void RouteSaveStep();
   // The 10 s timer's own-ship track: a new track object on a day change,
   // a point once a minute under way (routes/TrackRecording.h).
   void RecordOwnTrack();
@@ -1919,6 +1993,92 @@ class TForm1 : public vcl::TForm {
   // change).
   void ApplyTrackDialogOptions();
   // --- end of past track dialog ---
+
+  // --- message panel, window messages, wind rose (TForm1MessagePanel.cpp,
+  // TForm1WindowMessages.cpp, TForm1WindRose.cpp) ---------------------------------------
+  // The in-window notice above the bottom edge of the chart: one or two
+  // lines, up to two buttons, an optional countdown that closes it (for
+  // some kinds the countdown answers the question).
+  enum MessageKindCode : int32_t {
+    kMessageNotice = 0,        // plain notice
+    kMessageSyncPrompt = 1,    // the chart synchronizer's update prompt
+    kMessageRoutingPrompt = 2, // the weather-routing result prompt
+    kMessageMediumPrompt = 3,  // the chart medium prompt of the 10 s tick
+  };
+  vcl::TPanel* PanelMessage = nullptr;
+  vcl::TLabel *PanelMessageLine1 = nullptr, *PanelMessageLine2 = nullptr;
+  vcl::TButton *PanelMessageButton1 = nullptr, *PanelMessageButton2 = nullptr;
+  int32_t MessageKind = kMessageNotice;
+  int32_t MessageColourLevel = 0;  // 0 face colour, 1 panel pair 10, 2 panel pair 12
+  int32_t MessageCountdown = -1;   // seconds until the panel closes itself; -1 none
+  // The first button's text of the update prompt (its countdown shows it).
+  std::string messageSyncButtonText;
+  // Shows or updates the panel. An empty button or line 2 text hides that
+  // control; countdown -1: none. A kind-1 message arriving while a kind-1
+  // countdown runs changes only the texts.
+  void ShowMessagePanel(const std::string& line1, const std::string& line2, int kind, int countdown,
+                        bool centred, int colourLevel, const std::string& button2,
+                        const std::string& button1);
+  // level -1 keeps the present level; clamped into 0..2.
+  void SetMessagePanelColour(int level);
+  void HideMessagePanel();
+  bool IsMessagePanelVisible() const;
+  // The 1 s tick's countdown display (kind 1, 60 s and less) and what the
+  // end of the countdown answers.
+  void UpdateMessageCountdown(int seconds);
+  void MessageTimeoutAction();
+  // The 1 s tick's step: the countdown, its display, and at 0 the panel
+  // hidden and the timeout's answer.
+  void TickMessageCountdown();
+  void PanelMessageButton1Click(vcl::TObject* Sender);
+  void PanelMessageButton2Click(vcl::TObject* Sender);
+  // What the panel's buttons reach in subsystems built elsewhere (unset:
+  // that subsystem is absent and the button only hides the panel).
+  struct MessagePanelHooks {
+    // The chart synchronizer link: the update prompt's answer; a chart task
+    // (5: install from the two chart media folders).
+    std::function<void(bool yes)> answerUpdatePrompt;
+    std::function<void(int task)> requestChartTask;
+    // The chart loader window: loads charts from the two media folders and
+    // clears its pending-prompt flag.
+    std::function<void(const std::string& first, const std::string& second)> autoLoadCharts;
+    // The weather routing dialog: loads the optimised route.
+    std::function<void()> loadOptimizedRoute;
+  } messagePanelHooks;
+  void CreateMessagePanel();
+
+  // WM_COPYDATA: every block goes to both outside-program links (each
+  // recognises its own); a message without a block reaches neither.
+  // Unset hooks: that link is absent.
+  struct CopyDataHooks {
+    // The route planning program's link and the chart synchronizer's link;
+    // the sender window and the block.
+    std::function<void(HWND sender, uint32_t kind, const std::string& block)> routePlanning;
+    std::function<void(HWND sender, uint32_t kind, const std::string& block)> chartSync;
+  } copyDataHooks;
+  void HandleCopyData(vcl::TMessage& Message);
+  // Ctrl+PrintScreen saves a screenshot; a failure is shown as the
+  // program shows an error that reached the message loop.
+  void InstallScreenshotKey();
+
+  // The large wind panel of the data panel with its wind rose, and the
+  // small one with the readouts (btnTR: "T" true wind, "R" relative).
+  vcl::TPanel *WindPanel = nullptr, *WindPanelX = nullptr;
+  vcl::TPaintBox* pbWind = nullptr;
+  vcl::TLabel *txWndSpd = nullptr, *txWndDir = nullptr;
+  // Wind speeds shown in knots instead of m/s.
+  bool windInKnots = false;
+  // The wind arrow's colour (the colour scheme sets it).
+  vcl::TColor windArrowColour = vcl::clBlue;
+  // Paints the rose into pbWind: relative (ship up) or true (north up,
+  // ship turned by the heading).
+  void DrawWindRose(bool relative);
+  // The filled hull outline of `length` and `beam` centred at `centre`,
+  // bow towards `angle` (radians, 0 up, clockwise), in the canvas's pen
+  // and brush.
+  static void DrawShipSilhouette(vcl::TPoint centre, int length, vcl::TCanvas* canvas, double angle, int beam);
+  void CreateWindPanels();
+  // --- end of message panel, window messages, wind rose ---
 
   void WndProc(vcl::TMessage& Message) override;
 

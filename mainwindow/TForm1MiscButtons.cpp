@@ -252,7 +252,10 @@ void TForm1::btnWindDnClick(TObject*) {
 
 void TForm1::btnDriftDnClick(TObject*) { UpdateDataPanels(3); }
 
-void TForm1::btnDepthUpClick(TObject*) { UpdateDataPanels(0); }
+void TForm1::btnDepthUpClick(TObject*) {
+  if (WindPanelX) WindPanelX->Visible = false;
+  UpdateDataPanels(0);
+}
 
 void TForm1::btnTRClick(TObject*) {
   windRedrawDue = true;

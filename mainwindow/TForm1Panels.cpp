@@ -128,6 +128,9 @@ void TForm1::ArrangePanels() {
   else if (Shown(WpDlg))
     bottom -= WpDlg->Height;
 
+  // The message panel above the bottom line.
+  if (Shown(PanelMessage)) PanelMessage->Top = bottom - PanelMessage->Height;
+
   // The bottom-left stack.
   int u = bottom;
   if (Shown(TideWin)) {
@@ -155,12 +158,27 @@ bool DriftAvailable() {
          c[kSensorWaterSpeed] > 0;
 }
 
-void TForm1::UpdateDataPanels(int) {
-  constexpr int kDepthHeight = 28, kGap = 4;
+void TForm1::UpdateDataPanels(int expand) {
+  constexpr int kDepthHeight = 28, kGap = 4, kWindHeight = 32, kWindRoseHeight = 170;
   int y = GpsPanel->Top + GpsPanel->Height;
   DepthPanel->Visible = true;
   DepthPanel->Top = y;
   y += kDepthHeight;
+  // Wind: the small panel, or the large one with the rose (expand 2), while
+  // a wind sensor reports.
+  if (WindPanel && WindPanelX) {
+    const bool wind = OwnShipState.sensorTimeouts[kSensorWind] > 0;
+    if (!wind) WindPanelX->Visible = false;
+    if (expand == 2 && wind) WindPanelX->Visible = true;
+    WindPanel->Visible = wind && !WindPanelX->Visible;
+    if (WindPanel->Visible) {
+      WindPanel->Top = y + kGap;
+      y += kWindHeight;
+    } else if (WindPanelX->Visible) {
+      WindPanelX->Top = y + kGap;
+      y += kWindRoseHeight;
+    }
+  }
   DriftPanel->Visible = DriftAvailable();
   if (DriftPanel->Visible) DriftPanel->Top = y + kGap;
   layoutChanged = true;

@@ -226,8 +226,7 @@ void TForm1::LoadWeatherRoutingResult() {
     reported = failure;
     util::OutputDebugString(util::Format("<route activation> route %d: weather routing result not loaded: %s",
                                          r.number, reason.c_str()));
-    MessageBox(0, "Failed to load routing data. Reason: " + reason, "Info !",
-               MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);
+    ShowMessagePanel("Failed to load routing data. Reason:", reason, kMessageNotice, -1, false, 0, "", "OK");
   }
 }
 

@@ -85,7 +85,6 @@ using namespace vcl;
 namespace {
 
 // The hourly block of the 10 s tick runs when its count passes this.
-constexpr int kHourTicks = 360;
 // The operator inactivity count stops counting after this many seconds.
 constexpr int kInactivityLimit = 29;
 // The user-symbol sheet and the painting's working buffers.
@@ -488,21 +487,6 @@ void TForm1::StartMainTimers() {
   for (int n : {1, 2, 4, 5}) iTimers1->TimerEnabled[n] = true;
   if (KeyboardPanelInUse || CompactKeyboardInUse || CompactKeyboard2InUse) iThreadTimers1->TimerEnabled[1] = true;
   iThreadTimers1->TimerEnabled[2] = true;
-}
-
-void TForm1::iTimers1Timer4(TObject*) {
-  if (!MainLoopReady) return;
-  RouteSaveStep();
-  CheckRouteCriticalPoints();
-  UpdateScaleBandButtons();
-  RecordOwnTrack();
-  TransferTenSecondTick();
-  TickMonitorInputSwitching();
-  if (++hourTicks_ > kHourTicks) {
-    hourTicks_ = 0;
-    SaveSettings(false);
-    if (Settings.show_navtex) SaveNavtexMessages();
-  }
 }
 
 }  // namespace kovren

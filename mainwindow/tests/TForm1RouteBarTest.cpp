@@ -26,6 +26,8 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -560,12 +562,16 @@ TEST_F(RouteBarTest, WeatherRoutingResultsFollowTheRoutes) {
   Activate();
   EXPECT_TRUE(SWRoutingMgr->HasRoute(1));
   EXPECT_FALSE(SWRoutingMgr->HasRoute(2));
-  // Reported once, though activation and the tick try it three times.
-  ASSERT_EQ(dialogs_.Requests.size(), 1u);
-  EXPECT_EQ(dialogs_.Requests[0].text.rfind("Failed to load routing data. Reason: ", 0), 0u)
-      << dialogs_.Requests[0].text;
+  // Reported once on the message panel, though activation and the tick
+  // try it three times.
+  EXPECT_TRUE(dialogs_.Requests.empty());
+  ASSERT_TRUE(form_->IsMessagePanelVisible());
+  EXPECT_EQ(form_->PanelMessageLine1->Caption.get(), "Failed to load routing data. Reason:");
+  EXPECT_FALSE(form_->PanelMessageLine2->Caption.get().empty());
+  EXPECT_EQ(form_->PanelMessageButton1->Caption.get(), "OK");
+  form_->HideMessagePanel();
   Tick();
-  EXPECT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_FALSE(form_->IsMessagePanelVisible());
 
   dialogs_.Answer(IDYES);
   Click(form_->btnDelRt);

@@ -38,8 +38,14 @@ void InstallAlarmFormsHooks() {
     Form1->scaleLevel = level;
     Form1->SetChartScaleLevel(false);
   };
+  // A notice of one or two lines (split at the line break) on the main
+  // window's message panel, with "OK".
   h.showMessagePanel = [](const std::string& text) {
-    ::MessageBox(0, text, "Info !", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    if (!Form1) return;
+    const size_t cut = text.find('\n');
+    const std::string first = text.substr(0, cut);
+    const std::string second = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+    Form1->ShowMessagePanel(first, second, TForm1::kMessageNotice, -1, false, 0, "", "OK");
   };
   h.updateRouteHighlightNotice = [] {
     if (Form1) Form1->UpdateRouteHighlightNotice();
