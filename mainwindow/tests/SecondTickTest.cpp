@@ -14,6 +14,8 @@
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
 #include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/isam/IsamFile.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
@@ -267,6 +269,60 @@ TEST_F(SecondTickTest, RouteCheckResultsGoIntoTheStoredWaypoints) {
   }
   PrimaryRoute = R_typ{};
   RouteDirectionForward = 1;
+}
+
+// The seconds one redraw of the chart takes are shown from the sixth on,
+// in the scheme's timer colours; no redraw running (-1) shows nothing.
+TEST_F(SecondTickTest, ChartDrawingTimerShowsFromTheSixthSecond) {
+  struct Case {
+    int32_t before;
+    int32_t after;
+    bool shown;
+  };
+  const Case cases[] = {{-1, -1, false}, {0, 1, false}, {4, 5, false}, {5, 6, true}, {6, 7, true}, {-1, -1, false}};
+  const PanelColourPair colours = CurrentColourScheme.panels[10];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    ChartEvents.chartDrawSeconds = c.before;
+    form_->pnChartTimer->Color = clFuchsia;
+    Tick();
+    EXPECT_EQ(ChartEvents.chartDrawSeconds.load(), c.after);
+    EXPECT_EQ(form_->pnChartTimer->Visible, c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(form_->pnChartTimer->Caption.get(), std::to_string(c.after));
+    // Coloured when it comes up, left alone afterwards.
+    EXPECT_EQ(form_->pnChartTimer->Color, c.after == 6 ? static_cast<TColor>(colours.background) : clFuchsia);
+  }
+  ChartEvents.chartDrawSeconds = -1;
+}
+
+// The "Invalid turn !" panel follows the active route's turn warning.
+TEST_F(SecondTickTest, WaypointWarningPanelFollowsTheTurnWarning) {
+  PrimaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  struct Case {
+    const char* what;
+    int32_t number;
+    int32_t count;
+    uint8_t warning;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a turn warning", 7, 3, 1, true},
+      {"still", 7, 3, 1, true},
+      {"mended", 7, 3, 0, false},
+      {"one waypoint", 7, 1, 1, false},
+      {"no route", 0, 3, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimaryRoute.number = c.number;
+    PrimaryRoute.count = c.count;
+    PrimaryRoute.turnWarning = c.warning;
+    Tick();
+    EXPECT_EQ(form_->WpErrPanel->Visible, c.shown);
+  }
+  PrimaryRoute = R_typ{};
 }
 
 }  // namespace
