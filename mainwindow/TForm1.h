@@ -297,6 +297,14 @@ class TForm1 : public vcl::TForm {
   void SecondTickSensorCountdown();
   void SecondTickAlertManager();
   void TickTargetAgeing();
+  // Single panels and requests (TForm1SecondTickSteps.cpp).
+  void WaypointWarningPanelTick();
+  void ChartDrawTimerTick();
+  void WindPanelTick();
+  void TrackControlSecondTick();
+  void NavtexMaskQueryTick();
+  float lastWindSum_ = -1;
+  int navtexMaskCountdown_ = 10;
   // The tools' states (TForm1ControlStates.cpp): query tools, route bar,
   // symbol and line bars, dialogs, replay button.
   void SecondTickControlStates();
@@ -310,6 +318,7 @@ class TForm1 : public vcl::TForm {
   void DialogStates();
   void WaypointDialogState();
   void ReplayButtonState();
+  void RefreshFieldTexts();
   bool TrackControlInTrackMode() const;
   bool RouteGeneratorShown() const;
   // What the rules read of windows built elsewhere (null: absent, false):

@@ -10,7 +10,12 @@
 #include "mainwindow/TForm1AlarmDlg.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
+#include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TUpDown.h"
+#include "chartview/DisplayPresets.h"
+#include "chartview/TMapConfig.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TPanel.h"
@@ -216,6 +221,39 @@ void TForm1::WaypointDialogState() {
 void TForm1::ReplayButtonState() {
   if (!ToolDlg || !TabLog || ToolDlg->ActivePage != TabLog || !btnReplay) return;
   btnReplay->Enabled = OwnShipState.ownSog < 1.0f;
+}
+
+// The edit fields that up/down buttons and settings change show their
+// values again; a field is written only when its text differs, and a field
+// that has the focus gives it to the chart.
+void TForm1::RefreshFieldTexts() {
+  bool focusToChart = false;
+  const auto put = [&focusToChart](TEdit* e, const std::string& text) {
+    if (!e) return;
+    if (e->Text.get() != text) e->Text = text;
+    if (e->Focused()) focusToChart = true;
+  };
+  put(edDraught, util::Format(" %.1f m", Settings.draught / 10.0));
+  put(edSafetyContour,
+      util::Format(" %d m", standbyMode ? Settings.harbour_mode_safety_contour : int(Settings.safety)));
+  put(edSafetyDepth, util::Format(" %d m", int(Settings.safety_depth)));
+  if (CurrentMapConfig) {
+    put(edCSShallowCont, util::Format(" %g", CurrentMapConfig->GetDouble(kCfgShallowContour)));
+    put(edCSDeepCont, util::Format(" %g", CurrentMapConfig->GetDouble(kCfgDeepContour)));
+  }
+  if (udWheelover && udWheelover->Enabled) {
+    const int wol = udWheelover->Position;
+    put(edWheelover, wol < 0 ? "------" : util::Format("%.2f NM", wol / 100.0));
+  }
+  if (IsShown(pnDR)) {
+    const OwnShip_typ& o = OwnShipState;
+    const int crs = udDRcrs->Position;
+    put(edDRcrs, util::Format(o.ownCogMark == 'D' && crs >= 0 ? "+%d" : "%d", crs));
+    const int spd = udDRspd->Position;
+    put(edDRspd, util::Format(o.ownSogMark == 'D' && spd >= 0 ? "+%.1f" : "%.1f", spd * 0.1));
+  }
+  if (IsShown(pnChkWp)) put(edChkWp, util::Format("%.1f kn", udChkWp->Position * 0.1));
+  if (focusToChart && MapPanel->Visible) MapPanel->SetFocus();
 }
 
 }  // namespace kovren

@@ -13,6 +13,12 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/isam/IsamFile.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
 #include "shell/Settings.h"
 #include "shell/ShellMessages.h"
 #include "shell/TargetTable.h"
@@ -210,6 +216,113 @@ TEST_F(SecondTickTest, SimulatedTargetsRunOnAndLeaveAfterTwoDays) {
   EXPECT_EQ(kept.screenX, p.x);
   EXPECT_EQ(kept.screenY, p.y);
   EXPECT_EQ(TargetTable[1].number, -1) << "older than 172800 s";
+}
+
+// A finished route check's results stay with the stored route: each
+// waypoint record gets the safety value and the danger flags of the
+// waypoint it stands for, by the route's direction; other points of the
+// route keep theirs.
+TEST_F(SecondTickTest, RouteCheckResultsGoIntoTheStoredWaypoints) {
+  constexpr uint32_t kRouteId = 2000321;
+  const uint8_t flags[3] = {0x01, 0x00, 0x0C};
+  struct Case {
+    uint8_t forward;
+    bool worldCheck;
+    uint16_t safety;
+    uint8_t storedFlags[3];  // of points 1, 2, 3
+  };
+  const Case cases[] = {
+      {1, true, 10, {0x01, 0x00, 0x0C}},
+      {0, false, 110, {0x0C, 0x00, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forward ? "stored order" : "reversed");
+    for (uint16_t n : {uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{501}}) {
+      PointBuffer = PointRecord{};
+      PointBuffer.id = kRouteId;
+      PointBuffer.number = n;
+      PointBuffer.lat = 59 * 600000;
+      PointBuffer.lon = (10 * 600000) + n;
+      PointBuffer.w[kPtFlags] = 0x40;
+      ASSERT_NE(SavePoint(), SavePointResult::Failed);
+    }
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.number = static_cast<int32_t>(kRouteId);
+    PrimaryRoute.count = 3;
+    for (int i = 0; i < 3; ++i) PrimaryRoute.wp[i].dangerFlags = flags[i];
+    RouteDirectionForward = c.forward;
+    Settings.safety = 10;
+    Settings.ag_world = c.worldCheck;
+    ChartEvents.routeCheckDone = true;
+    Tick();
+    EXPECT_FALSE(ChartEvents.routeCheckDone.load());
+    for (uint16_t n = 1; n <= 3; ++n) {
+      PointRecord p;
+      ASSERT_EQ(ReadPointRecord(kRouteId, n, p), isam::NoError);
+      EXPECT_EQ(p.w[kPtSafety], c.safety) << "point " << n;
+      EXPECT_EQ(p.w[kPtFlags], c.storedFlags[n - 1]) << "point " << n;
+    }
+    PointRecord critical;
+    ASSERT_EQ(ReadPointRecord(kRouteId, 501, critical), isam::NoError);
+    EXPECT_EQ(critical.w[kPtFlags], 0x40);
+    EXPECT_EQ(critical.w[kPtSafety], 0);
+  }
+  PrimaryRoute = R_typ{};
+  RouteDirectionForward = 1;
+}
+
+// The seconds one redraw of the chart takes are shown from the sixth on,
+// in the scheme's timer colours; no redraw running (-1) shows nothing.
+TEST_F(SecondTickTest, ChartDrawingTimerShowsFromTheSixthSecond) {
+  struct Case {
+    int32_t before;
+    int32_t after;
+    bool shown;
+  };
+  const Case cases[] = {{-1, -1, false}, {0, 1, false}, {4, 5, false}, {5, 6, true}, {6, 7, true}, {-1, -1, false}};
+  const PanelColourPair colours = CurrentColourScheme.panels[10];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    ChartEvents.chartDrawSeconds = c.before;
+    form_->pnChartTimer->Color = clFuchsia;
+    Tick();
+    EXPECT_EQ(ChartEvents.chartDrawSeconds.load(), c.after);
+    EXPECT_EQ(form_->pnChartTimer->Visible, c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(form_->pnChartTimer->Caption.get(), std::to_string(c.after));
+    // Coloured when it comes up, left alone afterwards.
+    EXPECT_EQ(form_->pnChartTimer->Color, c.after == 6 ? static_cast<TColor>(colours.background) : clFuchsia);
+  }
+  ChartEvents.chartDrawSeconds = -1;
+}
+
+// The "Invalid turn !" panel follows the active route's turn warning.
+TEST_F(SecondTickTest, WaypointWarningPanelFollowsTheTurnWarning) {
+  PrimaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  struct Case {
+    const char* what;
+    int32_t number;
+    int32_t count;
+    uint8_t warning;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a turn warning", 7, 3, 1, true},
+      {"still", 7, 3, 1, true},
+      {"mended", 7, 3, 0, false},
+      {"one waypoint", 7, 1, 1, false},
+      {"no route", 0, 3, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimaryRoute.number = c.number;
+    PrimaryRoute.count = c.count;
+    PrimaryRoute.turnWarning = c.warning;
+    Tick();
+    EXPECT_EQ(form_->WpErrPanel->Visible, c.shown);
+  }
+  PrimaryRoute = R_typ{};
 }
 
 }  // namespace
