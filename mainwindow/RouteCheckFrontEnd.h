@@ -49,4 +49,13 @@ RouteCheckStart StartRouteDangerCheck(R_typ& active, R_typ& other, bool route1, 
                                       void (*recomputeTurns)(R_typ&), bool removeDuplicates,
                                       std::string* panelText);
 
+// The check's results kept with the stored route: every stored waypoint of
+// `route` (points 1..count; the route's other points are left alone) gets
+// the safety value the check ran with and the danger flags of the waypoint
+// it stands for (its index by the route's direction: number - 1 forward,
+// count - number reversed), each written only when it changed. Returns the
+// records rewritten, or -1 when the route is not stored or a record could
+// not be written (logged).
+int StoreRouteCheckResults(const R_typ& route, bool forward, uint16_t safetyValue);
+
 }  // namespace kovren

@@ -59,6 +59,8 @@
 #include "mainwindow/NavigationPanel.h"
 #include "mainwindow/StationLink.h"
 #include "mainwindow/TargetDrawing.h"
+#include "mainwindow/TickGuard.h"
+#include "mainwindow/TickWatches.h"
 #include "shell/MainSettingsFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/util/SharedTypes.h"
@@ -281,6 +283,54 @@ class TForm1 : public vcl::TForm {
 
   // The start-up stages and the steady work of the 1 s tick.
   void iTimers1Timer3(vcl::TObject* Sender);
+  // --- the 1 s tick's steady work (TForm1SecondTick.cpp) -------------------------
+  // The stages of start-up; true when the steady work may run.
+  bool RunStartupStages();
+  // The names of the steady steps in their order (tests, diagnostics), and
+  // a watcher told each step's name before it runs.
+  static std::vector<std::string> SecondTickStepNames();
+  std::function<void(const char*)> onSecondTickStep;
+  // Whether a run of the 1 s tick is under way, and the ticks skipped
+  // because one was.
+  TickRunState secondTickRun;
+  bool SecondTickStarted();
+  void SecondTickTimeBase();
+  void StartupUpkeepSecondTick();
+  void SecondTickSensorCountdown();
+  void SecondTickAlertManager();
+  void TickTargetAgeing();
+  // Single panels and requests (TForm1SecondTickSteps.cpp).
+  void WaypointWarningPanelTick();
+  void ChartDrawTimerTick();
+  void WindPanelTick();
+  void TrackControlSecondTick();
+  void NavtexMaskQueryTick();
+  float lastWindSum_ = -1;
+  int navtexMaskCountdown_ = 10;
+  // The tools' states (TForm1ControlStates.cpp): query tools, route bar,
+  // symbol and line bars, dialogs, replay button.
+  void SecondTickControlStates();
+  void QueryToolStates();
+  void RouteBarIdleClose();
+  void RouteBarStates();
+  void RouteCheckButtonLook();
+  void WeatherRoutingButtonState(bool listShown, bool generator);
+  void SymbolBarStates();
+  void LineBarStates();
+  void DialogStates();
+  void WaypointDialogState();
+  void ReplayButtonState();
+  void RefreshFieldTexts();
+  bool TrackControlInTrackMode() const;
+  bool RouteGeneratorShown() const;
+  // What the rules read of windows built elsewhere (null: absent, false):
+  // the route generator's manager is there and enabled; weather routing is
+  // enabled; the check button's hint for found dangers or none.
+  std::function<bool()> routeGeneratorAvailable, weatherRoutingEnabled;
+  std::function<std::string(bool dangersFound)> routeCheckHint;
+  // A replay is paused (targets do not age meanwhile).
+  bool replayPaused = false;
+  // --- end of the 1 s tick's block ---
   // 100 ms: the steps of TForm1Tick.cpp in their order.
   void iTimers1Timer1(vcl::TObject* Sender);
   // The names of the tick's steps in their order (tests, diagnostics).
@@ -480,6 +530,75 @@ class TForm1 : public vcl::TForm {
   // Told the name of each step of LoadInitials before it runs (tests).
   std::function<void(const char*)> onLoadInitialsStep;
 
+  // --- the 10 s tick; the 1 s tick's per-minute work, sensor supervision
+  // and watches (TForm1TenSecondTick.cpp, TForm1SensorWatch.cpp) ---------------------
+  // The 10 s tick's steps, in their order.
+  void TenSecondPanels();
+  void TenSecondLists();
+  void TenSecondEtaList();
+  void TenSecondTransfers();
+  // The link to the partner station (Settings.tcp_adr[6]) from this
+  // station's interface addresses, then alert 547 from it and from the
+  // route transfer's own link.
+  void CheckPartnerLink();
+  void UpdatePartnerLinkAlert(bool partnerSet);
+  // The chart loader's newly found medium offered on the message panel.
+  void OfferFoundChartMedium();
+  // Once an hour, but never while a chart redraw runs: the display settings
+  // applied again, the daily replication armed at noon, the settings and
+  // NAVTEX store saved, the chart update monitor restarted.
+  void HourlyMaintenance();
+  // Whether a run of the 10 s tick is under way, and the ticks skipped
+  // because one was.
+  TickRunState tenSecondTickRun;
+  // The partner link as last found: present, lost (both false until a
+  // check could run).
+  bool partnerLinkPresent = false;
+  bool partnerLinkLost = false;
+  // The station's own addresses for the link check (the platform's host
+  // address list; tests give their own).
+  std::function<std::vector<std::string>()> ownAddresses;
+  // The route transfer's link to the other station is lost (unset: route
+  // transfer reports no link of its own).
+  std::function<bool()> routeTransferLinkLost;
+  // A chart medium the chart loader found since the last call, taken from
+  // it (its two folders, the target database and a description of the
+  // medium); unset or nullopt: none.
+  struct FoundChartMedium {
+    std::string chartFolder, overlayFolder, database, description;
+  };
+  std::function<std::optional<FoundChartMedium>()> takeFoundMedium;
+  // A folder of the last chart or overlay load is there (a drive-letter
+  // folder on its volume, else in the file system).
+  static bool LastLoadFolderExists(const std::string& folder);
+  // The 10 s ticks since the last hourly block.
+  int hourTicks() const { return hourTicks_; }
+  // The 1 s tick's per-minute block (run when the clock's minute changed,
+  // or once more when lastMinute is set to -1): the targets' history
+  // points, the target redraw, the track-control sensor watch.
+  bool MinuteChanged();
+  void PerMinuteWork();
+  int lastMinute = -1;
+  void StoreTargetHistory(int minute);
+  void TrackControlSensorMinute();
+  // After the sensor countdown: what each sensor that ran out on this tick
+  // leaves behind (depth "---", the autopilot offline...).
+  void SensorExpiryCleanUp();
+  void UpdatePresentationTimes();
+  void CountDownValueFreshness();
+  void CountDownIntegrityInformation();
+  // Heading 1 against heading 2 (alert 268), position 1 against position 2
+  // (alert 272) and the low speed in track mode (277, or 564).
+  void HeadingDifferenceWatch();
+  void PositionDifferenceWatch();
+  SensorDifferenceWatch headingDifferenceWatch, positionDifferenceWatch;
+  TrackControlSensorWatch trackControlSensorWatch;
+  // The camera head's state, errors and aim.
+  void CameraLinkTick();
+  CameraErrorEpisode cameraErrorEpisode;
+  bool cameraPanResetPending = false;
+  // --- end of the 10 s tick and sensor watches block ---
+
   // VDR screen sender messages: the alert for lost screenshot contact.
   void OnVdrScreenshotContact();
   void OnVdrScreenshotLost();
@@ -534,8 +653,6 @@ class TForm1 : public vcl::TForm {
   void CheckCriticalPoints(int pointIndex, bool isWaypoint);
   // The 10 s timer's walk over route 1's critical points.
   void CheckRouteCriticalPoints();
-  // The 10 s timer's save of an edited route's line file (RouteSaveTick).
-  void RouteSaveStep();
   // The 10 s timer's own-ship track: a new track object on a day change,
   // a point once a minute under way (routes/TrackRecording.h).
   void RecordOwnTrack();
@@ -2050,6 +2167,7 @@ class TForm1 : public vcl::TForm {
   bool arpaHintBaseSet_ = false;
 
   friend struct TForm1TickTable;
+  friend struct TForm1SecondTickTable;  // the 1 s tick's steps
   // Autopilot buttons and time zone (TForm1Autopilot.cpp).
   void CreateAutopilotControls();
   void CreateFunctionKeyControls();

@@ -270,7 +270,6 @@ void TForm1::rbFull1Click(TObject*) {
 
 void TForm1::ChartDisplaySecondTick() {
   ++chartTimerSeconds;
-  pnChartTimer->Caption = util::Format("%d", chartTimerSeconds);
   if (ApplySettingsCountdown > 0 && --ApplySettingsCountdown == 0 && mainView()) {
     mainView()->BeginUpdate();
     ApplyChartDisplaySettings();

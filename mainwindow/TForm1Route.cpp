@@ -38,13 +38,6 @@ void TForm1::CheckCriticalPoints(int pointIndex, bool isWaypoint) {
 
 void TForm1::CheckRouteCriticalPoints() { RouteMon.CheckCriticalPoints(); }
 
-// The 10 s timer's route steps: the result of the last user data import,
-// then the route file of the edited route (and its replication).
-void TForm1::RouteSaveStep() {
-  ShowImportResult();
-  RouteSaveAndReplicateTick();
-}
-
 void TForm1::RecordOwnTrack() {
   const time_t now = static_cast<time_t>(util::WallClockMs() / 1000);
   std::tm local{};

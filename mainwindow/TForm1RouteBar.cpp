@@ -590,23 +590,13 @@ void TForm1::RtOkExecute(TObject* Sender) {
 
 // --- the 1 s tick ------------------------------------------------------------------
 
+// The waypoint dialog's countdown: the leg table filled again a moment
+// after OK.
 void TForm1::RouteBarSecondTick() {
   if (legTableCountdown > 0 && --legTableCountdown == 0) {
     if (WpDlg && WpDlg->Visible) WpDlg->FillLegTable();
     RouteMon.routeSentenceCountdown = 0;
   }
-  if (!RouteBar) return;
-  const bool listOpen = routeBarHooks.routeListOpen && routeBarHooks.routeListOpen();
-  btnRtUndo->Enabled = !listOpen && btnPickRt->Enabled && !btnPickRt->Down && routeUndoAvailable;
-  btnRtBack->Enabled = !listOpen && ActiveRoute && ActiveRoute->number != 0 && ActiveRoute->state == 1;
-  if (!RouteBar->Visible) return;
-  const bool dialogOpen = Shown(WpDlg) || Shown(AlarmDlg) ||
-                          (routeBarHooks.routeGeneratorShown && routeBarHooks.routeGeneratorShown());
-  if (routeActionInProgress || btnRtIndex->Down || dialogOpen) {
-    routeBarIdle = kBarIdleSeconds;
-    return;
-  }
-  if (routeBarIdle > 0 && --routeBarIdle == 0) RtOkExecute(nullptr);
 }
 
 }  // namespace kovren

@@ -7,11 +7,16 @@
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TPanel.h"
 #include "routes/RouteTurnGeometry.h"
+#include "routes/RouteTypes.h"
 #include "shell/Settings.h"
 
 namespace kovren {
 
 namespace {
+// The safety value a route check stores is the safety contour, plus this
+// while the check leaves out the non-ENC bases.
+constexpr int kSafetyValueWithoutWorldCheck = 100;
+
 // The turns of the route as the check needs them.
 void RecomputeTurns(R_typ& route) {
   R_typ* was = ActiveRoute;
@@ -38,7 +43,6 @@ void TForm1::CheckRoute() {
 }
 
 void TForm1::TickRouteCheck() {
-  TickAlarmDlg();
   for (R_typ* route : {&PrimaryRoute, &SecondaryRoute}) {
     if (route->checkCountdown <= 0) continue;
     if (--route->checkCountdown == 0 && CheckPanel) CheckPanel->Hide();
@@ -51,6 +55,9 @@ void TForm1::TickRouteCheck() {
   checked.checkCountdown = 0;
   if (CheckPanel) CheckPanel->Hide();
   AlarmDlgTakeRouteCheck(checked);
+  // The results stay with the stored route.
+  const int safety = Settings.safety + (Settings.ag_world ? 0 : kSafetyValueWithoutWorldCheck);
+  StoreRouteCheckResults(checked, RouteDirectionForward != 0, static_cast<uint16_t>(safety));
   for (R_typ* waiting : {&PrimaryRoute, &SecondaryRoute}) {
     if (waiting->checkCountdown != -1) continue;
     ActiveRoute = waiting;

@@ -68,16 +68,6 @@ bool LauncherWindowExists() {
   return false;
 }
 
-// A last-load folder as the file system has it.
-bool FolderExists(const std::string& folder) {
-  if (folder.empty()) return false;
-  std::error_code ec;
-  if (win::DrivePartOf(folder)) {
-    const std::optional<std::string> path = win::DrivePath(folder);
-    return path && std::filesystem::is_directory(*path, ec);
-  }
-  return std::filesystem::is_directory(util::NativeFromAnsi(folder), ec);
-}
 
 void ClearWatchdogAlert() {
   if (AlarmManagerInstance) AlarmManagerInstance->ClearAlert(1556, 556);
@@ -168,6 +158,16 @@ void TForm1::SuperviseWatchdog() {
                             "\" could not be started: " + started.error());
 }
 
+bool TForm1::LastLoadFolderExists(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  if (win::DrivePartOf(folder)) {
+    const std::optional<std::string> path = win::DrivePath(folder);
+    return path && std::filesystem::is_directory(*path, ec);
+  }
+  return std::filesystem::is_directory(util::NativeFromAnsi(folder), ec);
+}
+
 void TForm1::TickWatchdogAlert() {
   // Only a launcher this program started is watched: in service mode it is
   // closed on purpose, and without a Run entry there is none to miss.
@@ -196,7 +196,7 @@ void TForm1::OnDeviceChange(TMessage& Message) {
     chartFolder = FollowArrivedVolume(chartFolder, letter);
     overlayFolder = FollowArrivedVolume(overlayFolder, letter);
   }
-  if (CIMainWin && startUpdateMonitor && (FolderExists(chartFolder) || FolderExists(overlayFolder)))
+  if (CIMainWin && startUpdateMonitor && (LastLoadFolderExists(chartFolder) || LastLoadFolderExists(overlayFolder)))
     startUpdateMonitor(chartFolder, overlayFolder);
 }
 

@@ -256,18 +256,7 @@ void TForm1::LoadSettingsIntoTabs() {
 }
 
 void TForm1::SettingsSecondTick() {
-  if (EditRefreshDelay > 0 && --EditRefreshDelay == 0) {
-    edDraught->Text = util::Format(" %.1f m", Settings.draught / 10.0);
-    edSafetyContour->Text =
-        util::Format(" %d m", standbyMode ? Settings.harbour_mode_safety_contour : int(Settings.safety));
-    edSafetyDepth->Text = util::Format(" %d m", int(Settings.safety_depth));
-    const int wol = udWheelover->Position;
-    edWheelover->Text = wol < 0 ? "------" : util::Format("%.2f NM", wol / 100.0);
-    if (CurrentMapConfig) {
-      edCSShallowCont->Text = util::Format(" %g", CurrentMapConfig->GetDouble(kCfgShallowContour));
-      edCSDeepCont->Text = util::Format(" %g", CurrentMapConfig->GetDouble(kCfgDeepContour));
-    }
-  }
+  if (EditRefreshDelay > 0 && --EditRefreshDelay == 0) RefreshFieldTexts();
   if (RouteRecheckDelay > 0 && --RouteRecheckDelay == 0) {
     for (R_typ* route : {&PrimaryRoute, &SecondaryRoute})
       if (route->count > 0) route->checkPending = 1;

@@ -85,7 +85,6 @@ using namespace vcl;
 namespace {
 
 // The hourly block of the 10 s tick runs when its count passes this.
-constexpr int kHourTicks = 360;
 // The operator inactivity count stops counting after this many seconds.
 constexpr int kInactivityLimit = 29;
 // The user-symbol sheet and the painting's working buffers.
@@ -126,35 +125,33 @@ std::string InstalledFolder() {
 
 }  // namespace
 
-void TForm1::iTimers1Timer3(TObject*) {
-  if (!MainLoopReady) return;
-
+bool TForm1::RunStartupStages() {
   // Stage 1.
   if (!StartupInitialisationDone) {
     StartupInitialisationDone = true;
     StartupInitialisation();
     PanelPutStringEntry = PanelDriver.TFKBPutString;
-    if (StartupFailed) return;
+    if (StartupFailed) return false;
     // The user objects' drawing filters from the symbols dialog's settings.
     ApplyObjectSelectionSettings();
     OpenStationDatabases();
     if (Settings.show_navtex) LoadNavtexMessages();
     InitCharts();
-    if (StartupFailed) return;
+    if (StartupFailed) return false;
     StartStationServers();
     // Held until stage 3.
     for (MapView* v : {mainView(), overview()})
       if (v) v->BeginUpdate();
   }
-  if (!SettingsLoaded) return;
+  if (!SettingsLoaded) return false;
 
   // Stage 2.
   if (!StartupComplete) {
     MainLoopReady = false;
-    if (StartupFailed) return;
+    if (StartupFailed) return false;
     SplashProgress("Load initials");
     LoadInitials();
-    if (StartupFailed) return;
+    if (StartupFailed) return false;
     StartupComplete = true;
     LoadLanguageList();
     SplashProgress("Daylight");
@@ -184,36 +181,21 @@ void TForm1::iTimers1Timer3(TObject*) {
     UpdateDataPanels(0);
     if (pnLogo->Visible) pnLogo->BringToFront();
   }
+  return true;
+}
 
-  // Steady work.
-  // Seconds since the chart was last moved (held at its top, never wrapping
-  // to a negative count).
+// The upkeep of the start-up state that runs with the steady work: the
+// seconds since the chart last moved, the stored presentation once both
+// views are ready (stage 3 may have run before they were), the drift panel
+// and the operator inactivity count.
+void TForm1::StartupUpkeepSecondTick() {
+  // Held at its top, never wrapping to a negative count.
   int32_t& moved = ChartPointer.chartMovedSeconds;
   if (moved < std::numeric_limits<int32_t>::max()) ++moved;
-  // The stored presentation comes back once both views are ready (stage 3
-  // may have run before they were).
-  if (StartupComplete) {
-    NetworkSecondTick();
-    RestoreStandardPresentation();
-  }
-  CountDownChartRelease();
-  TickRouteCheck();
-  RouteBarSecondTick();
-  CountDownSensorTimeouts();
-  TickDeadReckoningPanel();
+  if (StartupComplete) RestoreStandardPresentation();
   // The drift panel follows its sensors.
   if (StartupComplete && DriftAvailable() != DriftPanel->Visible) UpdateDataPanels(0);
   CountOperatorInactivity();
-  ChartDisplaySecondTick();
-  SettingsSecondTick();
-  TickRadarMessages();
-  TickBrillPanel();
-  MiscSecondTick();
-  TickAutopilotCountdowns();
-  TickWatchdogAlert();
-  TickMessageCountdown();
-  PastTrackDialogSecondTick();
-  if (AlarmManagerInstance) AlarmManagerInstance->Tick();
 }
 
 void TForm1::SetUpViewsForTheScreen() {
@@ -505,21 +487,6 @@ void TForm1::StartMainTimers() {
   for (int n : {1, 2, 4, 5}) iTimers1->TimerEnabled[n] = true;
   if (KeyboardPanelInUse || CompactKeyboardInUse || CompactKeyboard2InUse) iThreadTimers1->TimerEnabled[1] = true;
   iThreadTimers1->TimerEnabled[2] = true;
-}
-
-void TForm1::iTimers1Timer4(TObject*) {
-  if (!MainLoopReady) return;
-  RouteSaveStep();
-  CheckRouteCriticalPoints();
-  UpdateScaleBandButtons();
-  RecordOwnTrack();
-  TransferTenSecondTick();
-  TickMonitorInputSwitching();
-  if (++hourTicks_ > kHourTicks) {
-    hourTicks_ = 0;
-    SaveSettings(false);
-    if (Settings.show_navtex) SaveNavtexMessages();
-  }
 }
 
 }  // namespace kovren

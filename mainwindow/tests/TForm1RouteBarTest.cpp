@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "mainwindow/RouteEditing.h"
+#include "mainwindow/ToolCommands.h"
+#include "routes/TWpDlg.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/ByteReader.h"
@@ -521,11 +523,11 @@ TEST_F(RouteBarTest, ReversingTwiceRestoresTheOrder) {
     return true;
   };
   OpenRouteBar();
-  form_->RouteBarSecondTick();
+  form_->RouteBarStates();
   EXPECT_FALSE(form_->btnRtBack->Enabled) << "no stored route shown";
   MakeRouteOne(static_cast<int32_t>(kStoredRouteId));
   PrimaryRoute.state = 1;
-  form_->RouteBarSecondTick();
+  form_->RouteBarStates();
   for (int i = 0; i < 2; ++i) {
     Click(form_->btnRtBack);
     EXPECT_EQ(PrimaryRoute.count, 0);
@@ -534,7 +536,7 @@ TEST_F(RouteBarTest, ReversingTwiceRestoresTheOrder) {
     Tick();
     EXPECT_EQ(PrimaryRoute.count, 3);
     EXPECT_EQ(PrimaryRoute.state, 1);
-    form_->RouteBarSecondTick();
+    form_->RouteBarStates();
   }
   EXPECT_EQ(loadedForward, (std::vector<uint8_t>{0, 1}));
   EXPECT_EQ(RouteDirectionForward, 1);
@@ -623,20 +625,72 @@ TEST_F(RouteBarTrackControlTest, ActivationTellsTheAutopilot) {
 namespace kovren {
 namespace {
 
-// The 1 s tick: an idle route bar finishes itself after 60 s; a route
-// action in progress or an open leg table keeps it open.
+// The 1 s tick: a minute without activity on the route bar finishes the
+// route editing, and then closes the idle bar; a user object being edited
+// or an open leg table keeps it open.
 TEST_F(RouteBarTest, AnIdleRouteBarClosesAfterAMinute) {
   OpenRouteBar();
-  form_->routeActionInProgress = true;
-  for (int i = 0; i < 100; ++i) form_->RouteBarSecondTick();
+  const auto second = [this] { form_->iTimers1Timer3(nullptr); };
+  ToolEditing.objectEdit = true;
+  for (int i = 0; i < 100; ++i) second();
   EXPECT_TRUE(form_->RouteBar->Visible);
   EXPECT_EQ(form_->routeBarIdle, 60);
-  form_->routeActionInProgress = false;
-  for (int i = 0; i < 59; ++i) form_->RouteBarSecondTick();
+  ToolEditing.objectEdit = false;
+  if (WpDlg) {
+    WpDlg->Show();
+    for (int i = 0; i < 100; ++i) second();
+    EXPECT_TRUE(form_->RouteBar->Visible) << "the leg table keeps it open";
+    WpDlg->Hide();
+  }
+  // A route being edited: a minute without activity ends the editing (OK
+  // once); the bar stays.
+  form_->routeActionInProgress = true;
+  for (int i = 0; i < 59; ++i) second();
+  EXPECT_TRUE(form_->routeActionInProgress);
+  second();
+  EXPECT_FALSE(form_->routeActionInProgress) << "the editing ended";
   EXPECT_TRUE(form_->RouteBar->Visible);
-  form_->RouteBarSecondTick();
+  // The operator chooses route 1 again; a minute later the idle bar closes.
+  Click(form_->btnR1);
+  for (int i = 0; i < 59; ++i) second();
+  EXPECT_TRUE(form_->RouteBar->Visible);
+  second();
   EXPECT_FALSE(form_->RouteBar->Visible);
   EXPECT_FALSE(form_->RouteBtn->Down);
+}
+
+// Activate needs route 1 chosen and complete with at least two waypoints
+// and no invalid turn.
+TEST_F(RouteBarTest, ActivateNeedsTwoWaypointsAndNoTurnWarning) {
+  MakeRouteOne();
+  OpenRouteBar();
+  struct Case {
+    const char* what;
+    int32_t count;
+    uint8_t turnWarning;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"three waypoints", 3, 0, true},
+      {"one waypoint", 1, 0, false},
+      {"a turn warning", 3, 1, false},
+      {"two waypoints", 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimaryRoute.count = c.count;
+    PrimaryRoute.turnWarning = c.turnWarning;
+    PrimaryRoute.state = 1;
+    form_->iTimers1Timer3(nullptr);
+    EXPECT_EQ(form_->btnActivate->Enabled, c.enabled);
+  }
+  // Route 2 chosen: not for route 1's activation.
+  PrimaryRoute.count = 3;
+  PrimaryRoute.turnWarning = 0;
+  form_->btnR2->Down = true;
+  form_->btnR1->Down = false;
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_FALSE(form_->btnActivate->Enabled);
 }
 
 }  // namespace

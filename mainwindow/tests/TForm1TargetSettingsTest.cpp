@@ -8,6 +8,7 @@
 #include "alerts/AlarmManager.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/instruments/TiTimers.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -43,6 +44,9 @@ class TargetSettingsTest : public testing::StartedWindowTest {
     if (HasFatalFailure()) return;
     OwnShipState.ownLat = kOwnLat;
     OwnShipState.ownLon = kOwnLon;
+    // The window's own ticks stay off: a 1 s tick arriving while a key is
+    // handled would age the placed targets.
+    form_->iTimers1->Enabled = false;
     // The page where the tool pages show it, inside the headless screen
     // (narrower than the window's design width, which puts the data panel
     // past its edge).

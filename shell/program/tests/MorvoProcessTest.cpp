@@ -1849,6 +1849,45 @@ TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
   EXPECT_LT(difference / samples, 8.0);
   ASSERT_GT(darkOnScreen, 20) << "the sign's rings";
   EXPECT_GT(darkMatches, darkOnScreen * 9 / 10);
+// Under Xvfb the demo station runs its ticks for a minute without a warning:
+// a GPS on COM1 for the first seconds, then silent, and the alarm port on
+// COM2. The ticks keep running (the alert manager's heartbeat, and the
+// position loss reported once the sensor's time-out ran out on the 1 s
+// tick), no box and no failed step is written to the log, and the program
+// ends cleanly.
+TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1, com2;
+  ASSERT_TRUE(com1.ok() && com2.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\nCOM2=" + com2.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+  const size_t ship = ini.find("[ShipData]");
+  ASSERT_NE(ship, std::string::npos);
+  ini.insert(ini.find('\n', ship) + 1, "alarm_com_type=2\r\n");
+  ASSERT_EQ(ini.find("[NmeaPort]"), std::string::npos);
+  WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\n"
+                                  "port_active_2=1\r\nport_alarm=1\r\n");
+  const std::string display = FreeDisplay(::getpid() + 17);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("minute.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const auto start = std::chrono::steady_clock::now();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::string alarmOut;
+  while (std::chrono::steady_clock::now() - start < 15s) {
+    com1.Write(gga);
+    alarmOut += com2.Read(1 << 16, 200);
+  }
+  EXPECT_EQ(alarmOut.find(",KOV,10263,"), std::string::npos) << "no loss while the sensor sends:\n" << alarmOut;
+  while (std::chrono::steady_clock::now() - start < 60s) alarmOut += com2.Read(1 << 16, 200);
+  EXPECT_TRUE(morvo.Running()) << morvo.Log();
+  EXPECT_NE(alarmOut.find("$EIHBT,"), std::string::npos) << alarmOut;
+  const size_t lost = alarmOut.find(",KOV,10263,");
+  ASSERT_NE(lost, std::string::npos) << "the position loss after the sensor stopped:\n" << alarmOut << morvo.Log();
+  const std::string log = morvo.Log();
+  for (const char* warning : {"<MessageBox>", "<Warning !>", "<Error !>", "tick> step"})
+    EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
   CloseAndExpectCleanExit(morvo);
 }
 

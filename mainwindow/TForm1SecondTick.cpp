@@ -1,0 +1,189 @@
+// The 1 s tick: the start-up stages (TForm1Startup.cpp), then the steady
+// work, one step after the other in the order of the table below, every
+// tick, each under its condition. A step that fails is reported and the
+// tick goes on with the next one.
+//
+// The tick never runs inside itself: a modal box shown by one of its steps
+// runs the message loop, and a tick arriving meanwhile is skipped
+// (TickGuard.h).
+//
+//   time base          the tick's clock (UnixNow, LocalNow), the own-ship
+//                      time without sensor input, the clock's separator
+//   control states     query tools, route bar, symbol and line bars,
+//                      waypoint and anti-grounding dialogs, replay button
+//                      and navigation calculator
+//   chart release      the views' creation hold released after its count
+//   countdowns         the main window's one-shot countdowns
+//   route check        route check countdowns and a finished check's
+//                      results (into the user database)
+//   network            the sockets opened again, the FTP and remote view
+//                      countdowns
+//   target ageing      radar, AIS and simulated targets age, are lost and
+//                      removed
+//   field texts        the edit fields' texts after a change
+//   per-minute work, sensor supervision and watches follow
+#include <exception>
+
+#include "alerts/AlarmManager.h"
+#include "chartview/MapView.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/TargetAgeing.h"
+#include "platform/vcl/TCustomControl.h"
+#include "sensors/target_connector.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/TargetTable.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TArpaDlg.h"
+#include "mainwindow/TickGuard.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "platform/util/DateTime.h"
+#include "sensors/SentenceInput.h"
+#include "sensors/SensorSupervision.h"
+#include "shell/StartupState.h"
+#include "shell/TickClock.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+// The cause of a chart redraw after targets left the table.
+constexpr int kTargetRemovedRedraw = 25;
+
+// Sentences read since the last tick: sensor input arrived.
+bool SensorInputSinceLastSecond() {
+  static uint64_t seen = 0;
+  uint64_t total = 0;
+  for (uint64_t c : SentenceCounts) total += c;
+  const bool moved = total != seen;
+  seen = total;
+  return moved;
+}
+
+}  // namespace
+
+// The steady steps in their order. Numbers are the steps' places in the
+// tick's full order (two steps of one place share its number).
+struct TForm1SecondTickTable {
+  struct Step {
+    int number;
+    const char* name;
+    bool (TForm1::*when)();  // null: every tick
+    void (TForm1::*run)();
+  };
+  static const Step steps[];
+  static const int kCount;
+};
+using SecondTickStep = TForm1SecondTickTable::Step;
+
+const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
+    {1, "time base", nullptr, &TForm1::SecondTickTimeBase},
+    {1, "start-up upkeep", nullptr, &TForm1::StartupUpkeepSecondTick},
+    {5, "control states", nullptr, &TForm1::SecondTickControlStates},
+    {9, "waypoint warning", nullptr, &TForm1::WaypointWarningPanelTick},
+    {10, "chart release", nullptr, &TForm1::CountDownChartRelease},
+    {12, "chart display countdowns", nullptr, &TForm1::ChartDisplaySecondTick},
+    {12, "waypoint dialog countdown", nullptr, &TForm1::RouteBarSecondTick},
+    {15, "route check", nullptr, &TForm1::TickRouteCheck},
+    {17, "chart drawing timer", nullptr, &TForm1::ChartDrawTimerTick},
+    {18, "network", &TForm1::SecondTickStarted, &TForm1::NetworkSecondTick},
+    {21, "wind panel", nullptr, &TForm1::WindPanelTick},
+    {22, "target ageing", nullptr, &TForm1::TickTargetAgeing},
+    {23, "track control", nullptr, &TForm1::TrackControlSecondTick},
+    {24, "message panel countdown", nullptr, &TForm1::TickMessageCountdown},
+    {25, "field texts", nullptr, &TForm1::SettingsSecondTick},
+    {27, "NAVTEX mask query", nullptr, &TForm1::NavtexMaskQueryTick},
+    // The per-minute work, sensor supervision and watches.
+    {28, "per-minute work", &TForm1::MinuteChanged, &TForm1::PerMinuteWork},
+    {30, "sensor countdown", nullptr, &TForm1::SecondTickSensorCountdown},
+    {30, "sensor clean-up", nullptr, &TForm1::SensorExpiryCleanUp},
+    {31, "alert manager", nullptr, &TForm1::SecondTickAlertManager},
+    {34, "dead-reckoning panel", nullptr, &TForm1::TickDeadReckoningPanel},
+    {35, "camera link", nullptr, &TForm1::CameraLinkTick},
+    {36, "heading difference", nullptr, &TForm1::HeadingDifferenceWatch},
+    {37, "position difference", nullptr, &TForm1::PositionDifferenceWatch},
+    {40, "autopilot countdowns", nullptr, &TForm1::TickAutopilotCountdowns},
+    {42, "value freshness", nullptr, &TForm1::CountDownValueFreshness},
+    {44, "integrity information", nullptr, &TForm1::CountDownIntegrityInformation},
+    {45, "brilliance panel", nullptr, &TForm1::TickBrillPanel},
+    {49, "radar messages", nullptr, &TForm1::TickRadarMessages},
+    {50, "odometer", nullptr, &TForm1::MiscSecondTick},
+    {50, "watchdog", nullptr, &TForm1::TickWatchdogAlert},
+    {50, "past track dialog", nullptr, &TForm1::PastTrackDialogSecondTick},
+};
+const int TForm1SecondTickTable::kCount = sizeof(steps) / sizeof(steps[0]);
+
+std::vector<std::string> TForm1::SecondTickStepNames() {
+  std::vector<std::string> names;
+  for (const SecondTickStep& s : TForm1SecondTickTable::steps) names.emplace_back(s.name);
+  return names;
+}
+
+void TForm1::iTimers1Timer3(TObject*) {
+  if (!MainLoopReady) return;
+  TickReentryGuard run(secondTickRun);
+  if (!run) return;
+  if (!RunStartupStages()) return;
+  for (const SecondTickStep& s : TForm1SecondTickTable::steps) {
+    if (s.when && !(this->*s.when)()) continue;
+    try {
+      if (onSecondTickStep) onSecondTickStep(s.name);
+      (this->*s.run)();
+    } catch (const std::exception& e) {
+      util::OutputDebugString(util::Format("<1 s tick> step \"%s\" failed: %s", s.name, e.what()));
+    }
+  }
+}
+
+bool TForm1::SecondTickStarted() { return StartupComplete; }
+
+// The tick's clock; the own-ship time follows the clock while no sensor
+// input arrives.
+void TForm1::SecondTickTimeBase() {
+  ReadTickClock();
+  if (!SensorInputSinceLastSecond()) OwnTime = util::Now();
+}
+
+// Every target in use ages by a second; lost targets that nobody can
+// follow leave the table (a shown one closes the target window), simulated
+// targets run on. The own ship's AIS slot never ages.
+void TForm1::TickTargetAgeing() {
+  TargetAgeingInput in;
+  in.unixNow = UnixNow;
+  in.replayPaused = ReplayMode && replayPaused;
+  in.aisRangeNm = Settings.aisSleepingRangeNm;
+  const int width = MapBox ? MapBox->Width : 0, height = MapBox ? MapBox->Height : 0;
+  in.onChart = [width, height](const Arpa_typ& t) {
+    return t.screenX >= 0 && t.screenX < width && t.screenY >= 0 && t.screenY < height;
+  };
+  in.associationChanged = [](const Arpa_typ& t) {
+    TargetConnector.Update(static_cast<int>(&t - TargetTable), false);
+  };
+  bool removed = false;
+  for (int slot = 0; slot < kTargetSlotCount; ++slot) {
+    Arpa_typ& t = TargetTable[slot];
+    if (t.number == -1) continue;
+    const TargetAgeingResult r = AgeTarget(t, in);
+    if (r.moved && mainView()) {
+      POINT p{};
+      GeoToScreen(mainView(), t.pos, &p);
+      t.screenX = p.x;
+      t.screenY = p.y;
+    }
+    if (!r.removed) continue;
+    removed = true;
+    if (slot == SelectedTargetIndex && ArpaDlg && ArpaDlg->Visible) ArpaDlg->Hide();
+  }
+  if (removed) RequestChartRedraw(kTargetRemovedRedraw);
+}
+
+void TForm1::SecondTickSensorCountdown() { CountDownSensorTimeouts(); }
+
+void TForm1::SecondTickAlertManager() {
+  if (AlarmManagerInstance) AlarmManagerInstance->Tick();
+}
+
+}  // namespace kovren

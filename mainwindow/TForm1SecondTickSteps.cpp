@@ -1,0 +1,114 @@
+// Steps of the 1 s tick that keep single panels and requests up to date:
+// the waypoint warning panel, the chart drawing timer, the wind panel's
+// texts, the track-control controls and the NAVTEX receiver's mask query.
+#include <cmath>
+
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/Text.h"
+#include "platform/vcl/TCustomControl.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TUpDown.h"
+#include "routes/RouteTypes.h"
+#include "sensors/PeriodicOutput.h"
+#include "shell/AutopilotState.h"
+#include "shell/GlobalTables.h"
+#include "shell/NavtexStore.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+// The chart drawing timer shows from this many seconds of one redraw on.
+constexpr int kChartTimerShownAfter = 5;
+// Its colours: entry 10 of the scheme's panel colours.
+constexpr int kChartTimerColours = 10;
+// A wind change of this much (speed + angle + heading) is shown.
+constexpr float kWindChangeShown = 0.1f;
+constexpr double kKnotsPerMetrePerSecond = 1.9438;
+// The autopilot type whose route advance goes out as a track-control
+// sentence, and the type without track control.
+constexpr int kRouteAdvanceAutopilot = 2;
+constexpr int kNoTrackControlAutopilot = 3;
+// The NAVTEX receiver is asked for its masks this often: hourly once the
+// store holds masks, else every minute; the first query 10 s after load.
+constexpr int kNavtexMaskQueryHeldS = 3600;
+constexpr int kNavtexMaskQueryMissingS = 60;
+
+}  // namespace
+
+// The "Invalid turn !" panel while the active route has a turn warning.
+void TForm1::WaypointWarningPanelTick() {
+  if (!WpErrPanel || !ActiveRoute) return;
+  const R_typ& r = *ActiveRoute;
+  const bool warn = r.number != 0 && r.count > 1 && r.turnWarning;
+  if (warn) {
+    if (WpErrPanel->Visible) return;
+    WpErrPanel->Show();
+    WpErrPanel->BringToFront();
+    WpErrPanel->Repaint();
+    ArrangePanels();
+  } else if (WpErrPanel->Visible) {
+    WpErrPanel->Hide();
+    ArrangePanels();
+  }
+}
+
+// The seconds a redraw of the main view takes, shown from the sixth on.
+void TForm1::ChartDrawTimerTick() {
+  std::atomic<int32_t>& seconds = ChartEvents.chartDrawSeconds;
+  if (seconds.load() >= 0) ++seconds;
+  const int32_t s = seconds.load();
+  const bool shown = s > kChartTimerShownAfter;
+  if (shown) {
+    const std::string text = util::Format("%d", s);
+    if (pnChartTimer->Caption.get() != text) pnChartTimer->Caption = text;
+    if (s == kChartTimerShownAfter + 1) {
+      const PanelColourPair& c = CurrentColourScheme.panels[kChartTimerColours];
+      pnChartTimer->Color = static_cast<TColor>(c.background);
+      pnChartTimer->Font->Color = static_cast<TColor>(c.text);
+    }
+  }
+  if (pnChartTimer->Visible != shown) pnChartTimer->Visible = shown;
+}
+
+// The wind panel's speed and direction, when they (or the heading) moved.
+void TForm1::WindPanelTick() {
+  const OwnShip_typ& o = OwnShipState;
+  const float sum = o.windSpeed + o.windAngle + o.heading;
+  if (!windRedrawDue && std::fabs(sum - lastWindSum_) < kWindChangeShown) return;
+  windRedrawDue = false;
+  lastWindSum_ = sum;
+  const double speed = windInKnots ? o.windSpeed * kKnotsPerMetrePerSecond : o.windSpeed;
+  if (txWndSpd) txWndSpd->Caption = util::Format(speed >= 20 ? "%.0f" : "%.1f", speed);
+  if (txWndDir) txWndDir->Caption = util::Format("%03.0f\xB0", static_cast<double>(o.windAngle));
+  if (WindPanelX && WindPanelX->Visible) DrawWindRose(btnTR && btnTR->Caption.get() == "R");
+}
+
+// The wheel-over distance is the operator's unless the autopilot follows
+// the route itself.
+void TForm1::TrackControlSecondTick() {
+  if (Settings.tc_ap_type == kNoTrackControlAutopilot) return;
+  const bool own = !(Settings.tc_ap_type == kRouteAdvanceAutopilot && Autopilot.state == 'T');
+  if (udWheelover && udWheelover->Enabled != own) udWheelover->Enabled = own;
+  if (edWheelover && edWheelover->Enabled != own) edWheelover->Enabled = own;
+}
+
+// The NAVTEX receiver on a serial port is asked for its masks: a minute
+// after load and every minute until it answered, then hourly.
+void TForm1::NavtexMaskQueryTick() {
+  const int port = Settings.sensor[kEntryNavtex].port;
+  if (navtexMaskCountdown_ <= 0 || port < 1 || port > 12) return;
+  if (--navtexMaskCountdown_ > 0) return;
+  navtexMaskCountdown_ = NavtexMasks.empty() ? kNavtexMaskQueryMissingS : kNavtexMaskQueryHeldS;
+  RequestNavtexQuery();
+}
+
+}  // namespace kovren

@@ -1,0 +1,329 @@
+// The 1 s tick of a started main window: its steps' order, the re-entry
+// guard while a box it showed is open, and the ageing of the target table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TStrings.h"
+#include "platform/vcl/WinUser.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/isam/IsamFile.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
+#include "shell/Settings.h"
+#include "shell/ShellMessages.h"
+#include "shell/TargetTable.h"
+#include "shell/TickClock.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+class SecondTickTest : public testing::StartedWindowTest {
+ protected:
+  SecondTickTest() : StartedWindowTest("kovren-secondtick") {}
+
+  void BeforeStart() override { InitTargetTable(); }
+  void TearDown() override {
+    SetDialogChooser(nullptr);
+    SetShellMessageHandler(nullptr);
+    InitTargetTable();
+    StartedWindowTest::TearDown();
+  }
+
+  void Tick() { form_->iTimers1Timer3(nullptr); }
+};
+
+TEST_F(SecondTickTest, StepsRunInTheirOrderEveryTick) {
+  std::vector<std::string> ran;
+  form_->onSecondTickStep = [&](const char* name) { ran.emplace_back(name); };
+  Tick();
+  const std::vector<std::string> names = TForm1::SecondTickStepNames();
+  // Every step without a condition runs, in the table's order.
+  const auto at = [&](const char* n) { return std::find(ran.begin(), ran.end(), n) - ran.begin(); };
+  EXPECT_EQ(ran.front(), "time base");
+  EXPECT_LT(at("control states"), at("chart release"));
+  EXPECT_LT(at("route check"), at("target ageing"));
+  EXPECT_LT(at("target ageing"), at("sensor countdown"));
+  EXPECT_LT(at("sensor countdown"), at("alert manager"));
+  for (const std::string& n : ran) EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+}
+
+// A box shown by a step runs the message loop until it is answered; a tick
+// arriving meanwhile is skipped, not run inside the first.
+TEST_F(SecondTickTest, ATickArrivingWhileItsBoxIsOpenIsSkipped) {
+  // The FTP session's end on the second-station transfer warns in a box.
+  TStrings* items = form_->rgDataData->Items;
+  while (items->Count < 4) items->Add("station");
+  form_->rgDataData->ItemIndex = 2;
+  form_->ftpSessionCountdown = 1;
+  int boxes = 0;
+  std::vector<std::string> nested;
+  // The box as the program shows it: a modal box running the message loop
+  // until it is answered.
+  SetShellMessageHandler([](const std::string& text, const std::string& caption, uint32_t flags) {
+    MessageBox(0, text, caption, flags);
+  });
+  SetDialogChooser([&](const DialogRequest&) {
+    ++boxes;
+    // Two ticks come while the box is open.
+    form_->onSecondTickStep = [&](const char* name) { nested.emplace_back(name); };
+    Tick();
+    Tick();
+    form_->onSecondTickStep = nullptr;
+    return DialogAnswer{IDOK, {}, {}, 0};
+  });
+  const uint64_t skippedBefore = form_->secondTickRun.skipped;
+  Tick();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(nested.empty()) << "a step ran inside the open box: " << nested.front();
+  EXPECT_EQ(form_->secondTickRun.skipped, skippedBefore + 2);
+  EXPECT_FALSE(form_->secondTickRun.running);
+  // The next regular tick runs again.
+  std::vector<std::string> ran;
+  form_->onSecondTickStep = [&](const char* name) { ran.emplace_back(name); };
+  Tick();
+  EXPECT_FALSE(ran.empty());
+}
+
+// One target per row, aged by one tick from `startAge`.
+struct AgeCase {
+  const char* what;
+  uint8_t kind;
+  uint8_t shipType;
+  float sog;
+  bool tracked;
+  int8_t alertState;
+  float range;   // NM; the AIS range is 6 NM
+  bool onChart;
+  int32_t startAge;
+  char status;   // after the tick (0: removed)
+  int8_t alertAfter;
+};
+
+TEST_F(SecondTickTest, TargetsAgeIntoLostAndRemovedByKind) {
+  Settings.aisSleepingRangeNm = 6;
+  const AgeCase cases[] = {
+      {"radar at 60 s", 0, 0, 12, true, 0, 2, true, 59, ' ', 0},
+      {"radar lost at 61 s", 0, 0, 12, true, 0, 2, true, 60, 'L', 2},
+      {"radar lost, alert -1", 0, 0, 12, true, -1, 2, true, 60, 'L', 1},
+      {"radar at 91 s kept: tracked, in range, on the chart", 0, 0, 12, true, 2, 2, true, 90, 'X', 2},
+      {"radar at 91 s off the chart", 0, 0, 12, true, 2, 2, false, 90, 0, 0},
+      {"radar at 91 s untracked", 0, 0, 12, false, 4, 2, true, 90, 0, 0},
+      {"radar at 91 s beyond the AIS range", 0, 0, 12, true, 2, 7, true, 90, 0, 0},
+      {"radar lost untracked goes at once", 0, 0, 12, false, 0, 2, true, 60, 0, 0},
+      {"radar lost untracked with a lost-target alert", 0, 0, 12, false, 4, 2, true, 60, 'L', 2},
+      {"radar lost beyond the AIS range goes at once", 0, 0, 12, true, 0, 7, true, 60, 0, 0},
+      {"anchored AIS 2.9 kn at 420 s", 4, 1, 2.9f, true, 0, 2, true, 419, ' ', 0},
+      {"anchored AIS 2.9 kn at 421 s", 4, 1, 2.9f, true, 0, 2, true, 420, 'L', 2},
+      {"moored AIS 2.9 kn at 600 s", 4, 5, 2.9f, true, 0, 2, true, 599, 'L', 2},
+      {"moored AIS 2.9 kn at 601 s", 4, 5, 2.9f, true, 0, 2, true, 600, 'X', 0},
+      {"class B 2.9 kn at 601 s off the chart", 4, 9, 2.9f, true, 0, 2, false, 600, 0, 0},
+      {"anchored AIS 3.1 kn at 120 s", 4, 1, 3.1f, true, 0, 2, true, 119, ' ', 0},
+      {"anchored AIS 3.1 kn at 121 s", 4, 1, 3.1f, true, 0, 2, true, 120, 'L', 2},
+      {"anchored AIS 3.1 kn at 181 s", 4, 6, 3.1f, true, 0, 2, true, 180, 'X', 0},
+      {"under way AIS 2.9 kn at 121 s", 4, 0, 2.9f, true, 0, 2, true, 120, 'L', 2},
+      {"aid to navigation at 4500 s", 7, 0, 0, true, 0, 2, true, 4499, ' ', 0},
+      {"aid to navigation at 4501 s", 7, 0, 0, true, 0, 2, true, 4500, 'L', 2},
+      {"aid to navigation at 5401 s", 7, 0, 0, true, 0, 2, true, 5400, 'X', 0},
+  };
+  int slot = 0;
+  for (const AgeCase& c : cases) {
+    Arpa_typ& t = TargetTable[slot++];
+    t.number = 1000 + slot;
+    t.kind = c.kind;
+    t.aisDynamic.shipType = c.shipType;
+    t.sog = c.sog;
+    t.cog = 45;
+    t.tracked = c.tracked;
+    t.alertState = c.alertState;
+    t.range = c.range;
+    t.screenX = c.onChart ? 200 : -40;
+    t.screenY = 200;
+    t.ageSeconds = c.startAge;
+    t.status = ' ';
+  }
+  // A target of the ship database's unknown MMSIs reports seldom too.
+  Arpa_typ& unknown = TargetTable[slot];
+  unknown.number = 257000001;
+  unknown.kind = kTargetKindAis;
+  unknown.aisStatic.epfdType = kNotInShipDatabase;
+  unknown.sog = 2.9f;
+  unknown.tracked = 1;
+  unknown.range = 1;
+  unknown.screenX = unknown.screenY = 200;
+  unknown.ageSeconds = 420;
+  unknown.status = ' ';
+
+  Tick();
+  slot = 0;
+  for (const AgeCase& c : cases) {
+    const Arpa_typ& t = TargetTable[slot++];
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(t.ageSeconds, c.startAge + 1);
+    if (c.status == 0) {
+      EXPECT_EQ(t.number, -1);
+      EXPECT_EQ(t.aisDynamic.repeatCount, 3);
+      EXPECT_EQ(t.alertState, 0);
+      continue;
+    }
+    EXPECT_NE(t.number, -1);
+    EXPECT_EQ(t.status, c.status);
+    EXPECT_EQ(t.alertState, c.alertAfter);
+  }
+  EXPECT_EQ(unknown.status, 'L');
+  EXPECT_TRUE(form_->chartRedrawRequested) << "removed targets leave the chart";
+  // The own ship's AIS slot never ages.
+  EXPECT_EQ(TargetTable[kOwnAisSlot].ageSeconds, 0);
+}
+
+// A simulated target runs on from its start on its course and speed; after
+// 48 hours it leaves the table.
+TEST_F(SecondTickTest, SimulatedTargetsRunOnAndLeaveAfterTwoDays) {
+  const GeoPoint start{deg2nrm(10.6), deg2nrm(59.0)};
+  const int32_t ages[] = {172799, 172800};
+  for (int i = 0; i < 2; ++i) {
+    Arpa_typ& t = TargetTable[i];
+    t.number = 5001 + i;
+    t.kind = kTargetKindSimulated;
+    t.sog = 12;
+    t.cog = 90;
+    t.history[kHistoryPoints] = start;
+    t.histTime[kHistoryPoints] = static_cast<int32_t>(std::time(nullptr)) - 1800;
+    t.ageSeconds = ages[i];
+    t.status = ' ';
+  }
+  Tick();
+  const Arpa_typ& kept = TargetTable[0];
+  ASSERT_EQ(kept.number, 5001);
+  EXPECT_EQ(kept.status, ' ') << "never lost";
+  double miles = 0, azimuth = 0;
+  InvPosComputation(start, kept.pos, &miles, &azimuth);
+  EXPECT_NEAR(miles, 6.0, 0.01) << "half an hour at 12 kn";
+  EXPECT_NEAR(rad2deg(azimuth), 90.0, 0.5);
+  POINT p{};
+  ASSERT_TRUE(GeoToScreen(form_->mainView(), kept.pos, &p));
+  EXPECT_EQ(kept.screenX, p.x);
+  EXPECT_EQ(kept.screenY, p.y);
+  EXPECT_EQ(TargetTable[1].number, -1) << "older than 172800 s";
+}
+
+// A finished route check's results stay with the stored route: each
+// waypoint record gets the safety value and the danger flags of the
+// waypoint it stands for, by the route's direction; other points of the
+// route keep theirs.
+TEST_F(SecondTickTest, RouteCheckResultsGoIntoTheStoredWaypoints) {
+  constexpr uint32_t kRouteId = 2000321;
+  const uint8_t flags[3] = {0x01, 0x00, 0x0C};
+  struct Case {
+    uint8_t forward;
+    bool worldCheck;
+    uint16_t safety;
+    uint8_t storedFlags[3];  // of points 1, 2, 3
+  };
+  const Case cases[] = {
+      {1, true, 10, {0x01, 0x00, 0x0C}},
+      {0, false, 110, {0x0C, 0x00, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forward ? "stored order" : "reversed");
+    for (uint16_t n : {uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{501}}) {
+      PointBuffer = PointRecord{};
+      PointBuffer.id = kRouteId;
+      PointBuffer.number = n;
+      PointBuffer.lat = 59 * 600000;
+      PointBuffer.lon = (10 * 600000) + n;
+      PointBuffer.w[kPtFlags] = 0x40;
+      ASSERT_NE(SavePoint(), SavePointResult::Failed);
+    }
+    PrimaryRoute = R_typ{};
+    PrimaryRoute.number = static_cast<int32_t>(kRouteId);
+    PrimaryRoute.count = 3;
+    for (int i = 0; i < 3; ++i) PrimaryRoute.wp[i].dangerFlags = flags[i];
+    RouteDirectionForward = c.forward;
+    Settings.safety = 10;
+    Settings.ag_world = c.worldCheck;
+    ChartEvents.routeCheckDone = true;
+    Tick();
+    EXPECT_FALSE(ChartEvents.routeCheckDone.load());
+    for (uint16_t n = 1; n <= 3; ++n) {
+      PointRecord p;
+      ASSERT_EQ(ReadPointRecord(kRouteId, n, p), isam::NoError);
+      EXPECT_EQ(p.w[kPtSafety], c.safety) << "point " << n;
+      EXPECT_EQ(p.w[kPtFlags], c.storedFlags[n - 1]) << "point " << n;
+    }
+    PointRecord critical;
+    ASSERT_EQ(ReadPointRecord(kRouteId, 501, critical), isam::NoError);
+    EXPECT_EQ(critical.w[kPtFlags], 0x40);
+    EXPECT_EQ(critical.w[kPtSafety], 0);
+  }
+  PrimaryRoute = R_typ{};
+  RouteDirectionForward = 1;
+}
+
+// The seconds one redraw of the chart takes are shown from the sixth on,
+// in the scheme's timer colours; no redraw running (-1) shows nothing.
+TEST_F(SecondTickTest, ChartDrawingTimerShowsFromTheSixthSecond) {
+  struct Case {
+    int32_t before;
+    int32_t after;
+    bool shown;
+  };
+  const Case cases[] = {{-1, -1, false}, {0, 1, false}, {4, 5, false}, {5, 6, true}, {6, 7, true}, {-1, -1, false}};
+  const PanelColourPair colours = CurrentColourScheme.panels[10];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    ChartEvents.chartDrawSeconds = c.before;
+    form_->pnChartTimer->Color = clFuchsia;
+    Tick();
+    EXPECT_EQ(ChartEvents.chartDrawSeconds.load(), c.after);
+    EXPECT_EQ(form_->pnChartTimer->Visible, c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(form_->pnChartTimer->Caption.get(), std::to_string(c.after));
+    // Coloured when it comes up, left alone afterwards.
+    EXPECT_EQ(form_->pnChartTimer->Color, c.after == 6 ? static_cast<TColor>(colours.background) : clFuchsia);
+  }
+  ChartEvents.chartDrawSeconds = -1;
+}
+
+// The "Invalid turn !" panel follows the active route's turn warning.
+TEST_F(SecondTickTest, WaypointWarningPanelFollowsTheTurnWarning) {
+  PrimaryRoute = R_typ{};
+  ActiveRoute = &PrimaryRoute;
+  struct Case {
+    const char* what;
+    int32_t number;
+    int32_t count;
+    uint8_t warning;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a turn warning", 7, 3, 1, true},
+      {"still", 7, 3, 1, true},
+      {"mended", 7, 3, 0, false},
+      {"one waypoint", 7, 1, 1, false},
+      {"no route", 0, 3, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimaryRoute.number = c.number;
+    PrimaryRoute.count = c.count;
+    PrimaryRoute.turnWarning = c.warning;
+    Tick();
+    EXPECT_EQ(form_->WpErrPanel->Visible, c.shown);
+  }
+  PrimaryRoute = R_typ{};
+}
+
+}  // namespace
+}  // namespace kovren
