@@ -1963,6 +1963,9 @@ class TForm1 : public vcl::TForm {
   // bow towards `angle` (radians, 0 up, clockwise), in the canvas's pen
   // and brush.
   static void DrawShipSilhouette(vcl::TPoint centre, int length, vcl::TCanvas* canvas, double angle, int beam);
+  // A wind speed (m/s) as the rose shows it: in knots when asked, "%.0f"
+  // from 20 on, else "%.1f".
+  static std::string WindSpeedText(double metresPerSecond, bool knots);
   void CreateWindPanels();
   // --- end of message panel, window messages, wind rose ---
 
