@@ -1967,6 +1967,9 @@ class TForm1 : public vcl::TForm {
   // from 20 on, else "%.1f".
   static std::string WindSpeedText(double metresPerSecond, bool knots);
   void CreateWindPanels();
+  // After a colour scheme change: the message panel in its level's new
+  // colours, the rose drawn again.
+  void RecolourMessagePanelAndWindRose();
   // --- end of message panel, window messages, wind rose ---
 
   void WndProc(vcl::TMessage& Message) override;

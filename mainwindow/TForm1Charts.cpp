@@ -279,6 +279,7 @@ void TForm1::SetColourMode(int mode) {
   ApplyColourScheme(mode, Settings.pres_mode == 1 || !haveTable, ChartColoursFromTable(table));
   LoadChartColours(mode);
   SetWeatherPalette(mode);
+  RecolourMessagePanelAndWindRose();
   // The status panel's warning colours come from the scheme: rebuilt on
   // the next tick.
   shownPositionStatus_ = PositionStatusSnapshot{};

@@ -160,6 +160,11 @@ void TForm1::DrawWindRose(bool relative) {
   pbWind->Canvas->Draw(0, 0, bitmap.get());
 }
 
+void TForm1::RecolourMessagePanelAndWindRose() {
+  SetMessagePanelColour(-1);
+  if (WindPanelX && WindPanelX->Visible) DrawWindRose(btnTR && btnTR->Caption.get() == "R");
+}
+
 std::string TForm1::WindSpeedText(double metresPerSecond, bool knots) {
   const double shown = knots ? metresPerSecond * kKnotsPerMetreSecond : metresPerSecond;
   return util::Format(shown >= 20 ? "%.0f" : "%.1f", shown);
