@@ -1954,7 +1954,8 @@ class TForm1 : public vcl::TForm {
   vcl::TLabel *txWndSpd = nullptr, *txWndDir = nullptr;
   // Wind speeds shown in knots instead of m/s.
   bool windInKnots = false;
-  // The wind arrow's colour (the colour scheme sets it).
+  // The wind arrow's colour (blue in every colour mode; the schemes have
+  // no colour of their own for it).
   vcl::TColor windArrowColour = vcl::clBlue;
   // Paints the rose into pbWind: relative (ship up) or true (north up,
   // ship turned by the heading).

@@ -138,11 +138,23 @@ TEST_F(WindowMessagesTest, BlocksContactMessagesAndTheWatchdogWindowFromAnotherP
   const win::HWND main = form_->Handle;
   std::optional<win::Process> peer;
   {
-    const char* old = ::getenv(kPeerVariable);
-    ASSERT_EQ(old, nullptr);
+    ASSERT_EQ(::getenv(kPeerVariable), nullptr);
     ::setenv(kPeerVariable, std::to_string(main).c_str(), 1);
+    // The other program joins this program's bus folder (which the first
+    // window of this process chose).
+    const std::string bus = win::MessageBusFolder();
+    const char* xdg = ::getenv("XDG_RUNTIME_DIR");
+    const std::string savedXdg = xdg ? xdg : "";
+    if (bus.size() > 7 && bus.compare(bus.size() - 7, 7, "/kovren") == 0)
+      ::setenv("XDG_RUNTIME_DIR", bus.substr(0, bus.size() - 7).c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
     auto p = win::Process::Start(fs::read_symlink("/proc/self/exe").string(), {"--gtest_filter=MainWindowPeer.Child"});
     ::unsetenv(kPeerVariable);
+    if (xdg)
+      ::setenv("XDG_RUNTIME_DIR", savedXdg.c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
     ASSERT_TRUE(p) << p.error();
     peer.emplace(std::move(*p));
   }
@@ -150,9 +162,9 @@ TEST_F(WindowMessagesTest, BlocksContactMessagesAndTheWatchdogWindowFromAnotherP
   // The block reaches both links with its sender; the empty one neither.
   ASSERT_TRUE(PumpUntil([&] { return Active(2037, 1037); })) << "no lost contact";
   ASSERT_EQ(received.size(), 2u);
-  const win::HWND launcher = win::FindWindow(nullptr, "Troskstart7");
-  ASSERT_NE(launcher, 0u);
+  const win::HWND launcher = received[0].sender;
   EXPECT_EQ(win::WindowProcessId(launcher), peer->Id());
+  EXPECT_EQ(win::GetWindowText(launcher), "Troskstart7");
   for (const Received& r : received) {
     EXPECT_EQ(r.sender, launcher) << r.link;
     EXPECT_EQ(r.kind, 7u) << r.link;
@@ -173,7 +185,7 @@ TEST_F(WindowMessagesTest, BlocksContactMessagesAndTheWatchdogWindowFromAnotherP
   ASSERT_TRUE(win::PostMessage(launcher, win::WM_CLOSE, 0, 0));
   ASSERT_EQ(peer->Wait(20000), util::WAIT_OBJECT_0);
   EXPECT_EQ(peer->ExitCode(), 0) << "the other program's own checks";
-  ASSERT_TRUE(PumpUntil([] { return win::FindWindow(nullptr, "Troskstart7") == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return !win::IsWindow(launcher); }));
   form_->TickWatchdogAlert();
   EXPECT_TRUE(Active(1556, 556));
   EXPECT_EQ(received.size(), 2u);
