@@ -2089,7 +2089,8 @@ class TForm1 : public vcl::TForm {
   vcl::TLabel *txWndSpd = nullptr, *txWndDir = nullptr;
   // Wind speeds shown in knots instead of m/s.
   bool windInKnots = false;
-  // The wind arrow's colour (the colour scheme sets it).
+  // The wind arrow's colour (blue in every colour mode; the schemes have
+  // no colour of their own for it).
   vcl::TColor windArrowColour = vcl::clBlue;
   // Paints the rose into pbWind: relative (ship up) or true (north up,
   // ship turned by the heading).
@@ -2098,7 +2099,13 @@ class TForm1 : public vcl::TForm {
   // bow towards `angle` (radians, 0 up, clockwise), in the canvas's pen
   // and brush.
   static void DrawShipSilhouette(vcl::TPoint centre, int length, vcl::TCanvas* canvas, double angle, int beam);
+  // A wind speed (m/s) as the rose shows it: in knots when asked, "%.0f"
+  // from 20 on, else "%.1f".
+  static std::string WindSpeedText(double metresPerSecond, bool knots);
   void CreateWindPanels();
+  // After a colour scheme change: the message panel in its level's new
+  // colours, the rose drawn again.
+  void RecolourMessagePanelAndWindRose();
   // --- end of message panel, window messages, wind rose ---
 
   void WndProc(vcl::TMessage& Message) override;

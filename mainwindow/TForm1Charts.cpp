@@ -280,6 +280,7 @@ void TForm1::SetColourMode(int mode) {
   LoadChartColours(mode);
   ApplyDepthGraphColours();
   SetWeatherPalette(mode);
+  RecolourMessagePanelAndWindRose();
   // The status panel's warning colours come from the scheme: rebuilt on
   // the next tick.
   shownPositionStatus_ = PositionStatusSnapshot{};

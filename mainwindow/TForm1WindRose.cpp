@@ -51,8 +51,6 @@ void RoseLine(TCanvas* c, TPoint a, TPoint b) {
   c->LineTo(b.x, b.y);
 }
 
-std::string WindSpeedText(double speed) { return util::Format(speed >= 20 ? "%.0f" : "%.1f", speed); }
-
 }  // namespace
 
 void TForm1::CreateWindPanels() {
@@ -127,7 +125,7 @@ void TForm1::DrawWindRose(bool relative) {
   c->Font->Size = 18;
   c->Font->Color = clWindowText;
   c->Brush->Style = bsClear;
-  c->TextOut(2, 140, WindSpeedText(windInKnots ? speed * kKnotsPerMetreSecond : speed));
+  c->TextOut(2, 140, WindSpeedText(speed, windInKnots));
   c->TextOut(130, 140, util::Format("%03.0f\xB0", static_cast<double>(angle)));
   c->Font->Size = 15;
   c->TextOut(32, 144, windInKnots ? "kn" : "m/s");
@@ -160,6 +158,16 @@ void TForm1::DrawWindRose(bool relative) {
     if (speed >= b.speed) RoseLine(c, OnRose(b.from, w), OnRose(b.to, w + b.turn));
 
   pbWind->Canvas->Draw(0, 0, bitmap.get());
+}
+
+void TForm1::RecolourMessagePanelAndWindRose() {
+  SetMessagePanelColour(-1);
+  if (WindPanelX && WindPanelX->Visible) DrawWindRose(btnTR && btnTR->Caption.get() == "R");
+}
+
+std::string TForm1::WindSpeedText(double metresPerSecond, bool knots) {
+  const double shown = knots ? metresPerSecond * kKnotsPerMetreSecond : metresPerSecond;
+  return util::Format(shown >= 20 ? "%.0f" : "%.1f", shown);
 }
 
 void TForm1::DrawShipSilhouette(TPoint centre, int length, TCanvas* canvas, double angle, int beam) {

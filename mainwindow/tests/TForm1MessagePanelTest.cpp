@@ -116,6 +116,23 @@ TEST_F(MessagePanelTest, UpdatePromptCountsDownInItsFirstButtonAndAcceptsAtTheEn
   EXPECT_EQ(calls_, std::vector<std::string>{"sync yes"});
 }
 
+// A colour scheme change (SetColourMode runs the recolouring after the
+// scheme) recolours a shown panel in its level's new pair.
+TEST_F(MessagePanelTest, ColourSchemeChangeRecoloursTheShownPanel) {
+  const ColourScheme saved = CurrentColourScheme;
+  CurrentColourScheme.panels[12] = PanelColourPair{0x102030, 0x405060};
+  form_->ShowMessagePanel("ENC found for Oslo.", "WARNING: ENC will be unavailable while loading!",
+                          TForm1::kMessageMediumPrompt, -1, false, 2, "Later", "Load Charts");
+  EXPECT_EQ(form_->PanelMessage->Color.get(), 0x405060);
+  EXPECT_EQ(form_->PanelMessageLine1->Font->Color.get(), 0x102030);
+  CurrentColourScheme.panels[12] = PanelColourPair{0x0000C0, 0x203040};
+  form_->RecolourMessagePanelAndWindRose();
+  EXPECT_EQ(form_->MessageColourLevel, 2);
+  EXPECT_EQ(form_->PanelMessage->Color.get(), 0x203040);
+  EXPECT_EQ(form_->PanelMessageLine2->Font->Color.get(), 0x0000C0);
+  CurrentColourScheme = saved;
+}
+
 // The update prompt answered by the operator: the second button says no,
 // the first yes; either closes the panel and stops the countdown.
 TEST_F(MessagePanelTest, UpdatePromptButtonsAnswerAndStopTheCountdown) {
