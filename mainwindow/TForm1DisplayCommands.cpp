@@ -70,7 +70,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
-#include "weather/TWeatherDlg2.h"
+#include "weather/forms/TWeatherDlg2.h"
 #include "weather/WeatherManager2.h"
 
 namespace kovren {
