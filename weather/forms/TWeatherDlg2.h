@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "platform/vcl/TTimer.h"
 #include "platform/vcl/TTrackBar.h"
 #include "weather/WeatherManager2.h"
+#include "weather/forms/WeatherAlarmPage.h"
 #include "weather/forms/WeatherPanelLink.h"
 
 namespace kovren {
@@ -222,6 +224,24 @@ class TWeatherDlg2 : public vcl::TForm {
   // --- end of h38p ---
 
   // --- alarm pages, parameter grid, graph export, departures (h38a) ---
+  // Alarm page (its controls and handlers: weather/forms/WeatherAlarmPage.h).
+  std::unique_ptr<TWeatherAlarmPage> alarmPage;
+  void sbtAlarmsClick(vcl::TObject* Sender);
+  void ShowAlarmPage();
+  void HideAlarmPage();
+  // Departure pickers on pnlRouteTime and the weather along routes 1 and 2.
+  vcl::TLabel* lblRoute1Time;
+  vcl::TLabel* lblRoute2Time;
+  vcl::TDateTimePicker* dtpRoute1Date;
+  vcl::TDateTimePicker* dtpRoute1Time;
+  vcl::TDateTimePicker* dtpRoute2Date;
+  vcl::TDateTimePicker* dtpRoute2Time;
+  // The time pickers' last values (1.0 + time of day), for the midnight
+  // roll-over.
+  util::TDateTime route1PickerTime = 1.0, route2PickerTime = 1.0;
+  void UpdateRouteWeather();
+  void SetGraphRoute(bool refreshLegs);
+  void dtpRouteChange(vcl::TObject* Sender);
   // --- end of h38a ---
 
   // --- timeline view and graphs (h38g) ---
@@ -239,6 +259,10 @@ class TWeatherDlg2 : public vcl::TForm {
   void PlaceLeftEdge();
   void UnitListChanged(vcl::TComboBox* list);
   // --- end of h38p ---
+  // --- h38a ---
+  void BuildAlarmAndDepartureControls();
+  void BuildDeparturePickers();
+  // --- end of h38a ---
 };
 
 // The one instance, set by Application->CreateForm; null before.
