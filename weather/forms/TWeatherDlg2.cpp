@@ -307,6 +307,7 @@ void TWeatherDlg2::BuildClientPages() {
   TabSheetData = MakeSheet(this, PageControlClient);
   BuildLegendPage();
   BuildUnitsPage();
+  BuildGraphPage();
   BuildAlarmAndDepartureControls();
   PageControlClient->ActivePage = TabSheetUnits;
 }

@@ -39,6 +39,12 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/vcl/TTrackBar.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TStringGrid.h"
+#include "platform/vcl/TUpDown.h"
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/IWeatherGraph.h"
+#include "platform/zeza/controls/TZezaWeatherGraph.h"
 #include "weather/WeatherManager2.h"
 #include "weather/forms/WeatherAlarmPage.h"
 #include "weather/forms/WeatherPanelLink.h"
@@ -245,6 +251,53 @@ class TWeatherDlg2 : public vcl::TForm {
   // --- end of h38a ---
 
   // --- timeline view and graphs (h38g) ---
+  // Graph page: the left part with its top bar and the parameter grid, the
+  // graph control filling the rest.
+  vcl::TPanel* PanelGraphLeft;
+  vcl::TPanel* PanelGraphLeftTop;
+  vcl::TSpeedButton* sbtFullGraph;
+  vcl::TLabel* lblGraphFor;
+  vcl::TComboBox* cmbGraphType;  // "Map Center", "Vessel Pos", "Cursor Pos", "Route 1", "Route 2"
+  vcl::TLabel* LabelGraphDays;
+  vcl::TEdit* WGedtDays;
+  vcl::TUpDown* WGudDays;
+  vcl::TStringGrid* sgParams;  // check and name, legend samples, read-out
+  vcl::TPanel* PanelGraphClient;
+  zeza::TZezaWeatherGraph* CMWGraph;
+  bool graphInitialised = false;
+  com::ComPtr<zeza::weather::ITimeSeriesProvider_FixedPoint> pointProvider;
+  com::ComPtr<zeza::weather::ITimeSeriesProvider_Array> routeProvider;
+  int graphSource = 0;  // cmbGraphType's index
+  std::vector<TWGraphParam> graphRows;
+  bool relativeDirections = false;
+  bool routeReadoutShown = false;
+  // Steps of the parameter grid and the departure times (other pages):
+  // the grid filled from graphRows; the route departures shown or hidden.
+  std::function<void()> fillParamGridStep;
+  std::function<void(bool)> setGraphRouteStep;
+  // Graph providers are made through this factory (the kernel's class
+  // factory; tests make it fail).
+  std::function<HRESULT(const com::CLSID&, const com::IID&, void**)> createGraphObject;
+
+  void sbtTimelineClick(vcl::TObject* Sender);
+  void ShowGraphView();
+  void HideGraphView();
+  void SetGraphDays(unsigned days);
+  void sbtFullGraphClick(vcl::TObject* Sender);
+  void WGedtDaysChange(vcl::TObject* Sender);
+  void SetGraphTime();
+  void BuildGraphRows();
+  void ApplyGraphUnits();
+  void ApplySeriesVisibility();
+  void ShowPointGraph(GeoPoint position, bool passAlarmText);
+  void cmbGraphTypeChange(vcl::TObject* Sender);
+  void CMWGraphMouseAction(vcl::TObject* Sender, double dDate);
+  void ShowCursorWeather(GeoPoint position);
+  // The graph's interface; null when the control gives none.
+  com::ComPtr<zeza::weather::IWeatherGraph> GraphInterface();
+  // The time-axis step of a day span (full graph or beside the compact
+  // controls).
+  static int GraphAxisStep(int days, bool fullGraph);
   // --- end of h38g ---
 
  private:
@@ -263,9 +316,19 @@ class TWeatherDlg2 : public vcl::TForm {
   void BuildAlarmAndDepartureControls();
   void BuildDeparturePickers();
   // --- end of h38a ---
+  // --- h38g ---
+  void BuildGraphPage();
+  void GraphSetUp(zeza::weather::IWeatherGraph* graph);
+  bool ApplyRouteGraph(int route);
+  // --- end of h38g ---
 };
 
 // The one instance, set by Application->CreateForm; null before.
 extern TWeatherDlg2* WeatherDlg2;
+
+// The position of the "Map Center" graph (normalised units); the main
+// window sets it when the chart moves and marks it while the timeline view
+// shows that graph.
+extern GeoPoint weatherGraphPosition;
 
 }  // namespace kovren
