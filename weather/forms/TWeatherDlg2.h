@@ -248,6 +248,30 @@ class TWeatherDlg2 : public vcl::TForm {
   void UpdateRouteWeather();
   void SetGraphRoute(bool refreshLegs);
   void dtpRouteChange(vcl::TObject* Sender);
+  // Parameter grid (sgParams), graph image, key, cursor-information and
+  // load-finished handlers.
+  struct GridHooks {
+    // The colour scheme's warning text colour; unset: red.
+    std::function<vcl::TColor()> warningTextColour;
+    // Sends the main window's pending key-panel selection; true when one
+    // was pending (the key then does nothing else).
+    std::function<bool()> sendPanelSelection;
+  };
+  GridHooks gridHooks;
+  vcl::TColor alarmTextColour = vcl::clRed;
+  vcl::TColor alarmRowColour = vcl::clWindow;
+  vcl::TColor readoutTextColour = vcl::TColor(0x008000);
+  void FillParamGrid();
+  void sgParamsDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
+  void sgParamsMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void sgParamsKeyPress(vcl::TObject* Sender, char& Key);
+  void SaveGraphImage();
+  void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void cmbCursorInfoChange(vcl::TObject* Sender);
+  void OnForecastLoaded();
+  // Message 1051 (a background forecast load finished) goes to
+  // OnForecastLoaded.
+  void WndProc(vcl::TMessage& Message) override;
   // --- end of h38a ---
 
   // --- timeline view and graphs (h38g) ---
@@ -315,6 +339,9 @@ class TWeatherDlg2 : public vcl::TForm {
   // --- h38a ---
   void BuildAlarmAndDepartureControls();
   void BuildDeparturePickers();
+  void BuildParamGridHandlers();
+  void DrawLegendCell(int row, const vcl::TRect& cell);
+  void ToggleParamRow(int col, int row, bool fromMouse);
   // --- end of h38a ---
   // --- h38g ---
   void BuildGraphPage();

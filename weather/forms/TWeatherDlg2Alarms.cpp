@@ -30,6 +30,7 @@ void TWeatherDlg2::BuildAlarmAndDepartureControls() {
   alarmPage = std::make_unique<TWeatherAlarmPage>(this, TabSheetAlarms, std::move(h));
   sbtAlarms->OnClick = [this](TObject* s) { sbtAlarmsClick(s); };
   BuildDeparturePickers();
+  BuildParamGridHandlers();
   updateRouteWeatherStep = [this] { UpdateRouteWeather(); };
 }
 
