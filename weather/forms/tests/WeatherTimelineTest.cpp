@@ -340,3 +340,30 @@ TEST_F(WeatherTimelineTest, ChartCursorReadOut) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A load whose items give no times keeps the sentinel range (first the
+// largest double, last the smallest): the timeline stays closed instead of
+// drawing over an empty or endless span.
+TEST_F(WeatherTimelineTest, ForecastWithoutTimesLeavesTheTimelineClosed) {
+  WeatherLoadState s;
+  s.itemsRead = true;
+  s.itemCount = 1;
+  s.itemTypes = {4};
+  s.firstTime = DBL_MAX;
+  s.lastTime = DBL_MIN;
+  ASSERT_TRUE(m_.BeginLoad());
+  m_.ApplyLoad(s, false);
+  ASSERT_TRUE(m_.IsDataLoaded());
+  dlg_->SetPanelSize(kWeatherPanelCompactWidth, kWeatherPanelHeight);
+  Open();
+  EXPECT_FALSE(dlg_->sbtTimeline->Down);
+  EXPECT_FALSE(dlg_->graphShown);
+  EXPECT_FALSE(dlg_->graphInitialised);
+  EXPECT_EQ(dlg_->Width, kWeatherPanelCompactWidth);
+}
+
+}  // namespace
+}  // namespace kovren
