@@ -181,10 +181,10 @@ void TWeatherDlg2::BuildGraphPage() {
   sgParams = new TStringGrid(this);
   sgParams->Parent = PanelGraphLeft;
   sgParams->Align = alClient;
-  sgParams->ColCount = 3;
-  sgParams->RowCount = 1;
   sgParams->FixedCols = 0;
   sgParams->FixedRows = 0;
+  sgParams->ColCount = 3;
+  sgParams->RowCount = 1;
   sgParams->DefaultRowHeight = 21;
   sgParams->ColWidths[0] = 80;
   sgParams->ColWidths[1] = 50;
