@@ -111,12 +111,6 @@ void TWeatherDlg2::BuildParamGridHandlers() {
   setGraphRouteStep = [this](bool refreshLegs) { SetGraphRoute(refreshLegs); };
   OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
   cmbCursorInfo->OnChange = [this](TObject* s) { cmbCursorInfoChange(s); };
-  SaveGraphDialog->Title = "Save Weather Graph Image";
-  SaveGraphDialog->Filter = "JPEG Image|*.jpg";
-  SaveGraphDialog->DefaultExt = "jpg";
-  TOpenOptions options = SaveGraphDialog->Options;
-  options << ofOverwritePrompt << ofPathMustExist << ofNoReadOnlyReturn;
-  SaveGraphDialog->Options = options;
 }
 
 // ---- filling and drawing ----------------------------------------------------------------
@@ -272,6 +266,12 @@ void TWeatherDlg2::sgParamsKeyPress(TObject*, char& Key) {
 
 void TWeatherDlg2::SaveGraphImage() {
   if (!graphShown) return;
+  SaveGraphDialog->Title = "Save Weather Graph Image";
+  SaveGraphDialog->Filter = "JPEG Image|*.jpg";
+  SaveGraphDialog->DefaultExt = "jpg";
+  TOpenOptions options = SaveGraphDialog->Options;
+  options << ofOverwritePrompt << ofPathMustExist << ofNoReadOnlyReturn;
+  SaveGraphDialog->Options = options;
   SaveGraphDialog->InitialDir = util::ProgramPath("Screens");
   SaveGraphDialog->FileName = WeatherGraphFileName(now());
   if (!SaveGraphDialog->Execute()) return;

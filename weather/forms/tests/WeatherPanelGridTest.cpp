@@ -156,6 +156,7 @@ TEST_F(WeatherPanelGraphTest, TheGridIsFilledFromTheGraphRowsOrSaysNoData) {
   EXPECT_EQ(dlg->sgParams->Cells[0][0].get(), "No Data!");
   EXPECT_FALSE(GridCellHasCheckBox(dlg->sgParams, 0, 0));
 
+  dlg->sgParams->Align = alNone;
   dlg->sgParams->Height = 200;  // room for every row
   dlg->graphRows = {Row("Wind", 2, 4, {15, 14}, true), Row("Total Waves", 3, 10, {25, 24, 28}, true),
                     Row("(Rel.Dir)", 0, 0, {}, false), Row("(Periods)", 0, 0, {}, false)};
