@@ -229,6 +229,7 @@ class TWeatherDlg2 : public vcl::TForm {
 
  private:
   // --- h38p ---
+  void NameControls();
   void BuildTimeStrip();
   void BuildVisibility();
   void BuildOptions();
@@ -237,6 +238,7 @@ class TWeatherDlg2 : public vcl::TForm {
   void BuildLegendPage();
   void BuildUnitsPage();
   void PlaceLeftEdge();
+  void ReadViewModeCaptions();
   void UnitListChanged(vcl::TComboBox* list);
   // --- end of h38p ---
 };
