@@ -47,6 +47,7 @@ class WeatherPanelFixture : public ::testing::Test {
     WeatherManagerInstance = nullptr;
     WeatherDLManagerInstance = nullptr;
     LegTable.departureMode = false;
+    RouteTimeMarker1Shown = RouteTimeMarker2Shown = false;
   }
 
   // The manager (with `alarmIni` as the [Alarm Conditions] lines of its
@@ -69,6 +70,16 @@ class WeatherPanelFixture : public ::testing::Test {
     dlg_->hooks.requestOverlayRedraw = [this] { ++overlayRedraws_; };
     dlg_->hooks.routeButtonDown = [this] { return routeButtonDown_; };
     dlg_->hooks.weatherButtonsUp = [this] { ++weatherButtonsUp_; };
+  }
+
+  // Writes the ten-day forecast; its path.
+  std::string WriteTenDayForecast() {
+    zeza::weather::ForecastSpec spec;
+    std::string error;
+    EXPECT_TRUE(zeza::weather::ParseForecastSpec(kTenDayForecast, spec, error)) << error;
+    const std::string grib = (dir_ / "ten.prognosis.grb").string();
+    EXPECT_TRUE(zeza::weather::WriteGribForecast(spec, grib, error)) << error;
+    return grib;
   }
 
   // Writes a forecast (and its cyclone file when the description has storm
