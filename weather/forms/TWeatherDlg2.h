@@ -243,6 +243,13 @@ class TWeatherDlg2 : public vcl::TForm {
   // --- end of h38p ---
 };
 
+// A forecast time range the time strip and the timeline can show: both ends
+// finite and in order, its hours within an int. A data set whose items give
+// no times keeps the range's start values (first the largest double, last
+// the smallest), whose hour count is minus infinity: such a range is not
+// usable and the controls over it are disabled.
+bool WeatherTimeRangeUsable(double first, double last);
+
 // The one instance, set by Application->CreateForm; null before.
 extern TWeatherDlg2* WeatherDlg2;
 
