@@ -209,6 +209,95 @@ TEST_F(WeatherPanelGraphTest, ClickingABoxSwitchesTheRowAndRelDirRebuildsTheDire
   EXPECT_FALSE(dlg->graphRows[relDirRow].checked);
 }
 
+// The legend cell of a wave row: the direction sample in the 10-pixel box
+// on the left, the height sample in the rest, and with "(Periods)" checked
+// the height in the upper and the period in the lower half.
+TEST_F(WeatherPanelGraphTest, AWaveRowsLegendSplitsForThePeriods) {
+  OpenTimeline();
+  dlg->graphRows = {Row("Wind", 2, 4, {15, 14}, true), Row("Total Waves", 3, 10, {25, 24, 28}, true),
+                    Row("(Rel.Dir)", 0, 0, {}, false), Row("(Periods)", 0, 0, {}, false)};
+  dlg->FillParamGrid();
+  com::ComPtr<zeza::weather::IWeatherGraph> g = dlg->GraphInterface();
+  ASSERT_TRUE(g);
+  const TRect cell = dlg->sgParams->CellRect(1, 1);
+  ASSERT_GT(cell.Width(), 30);
+  // What the graph draws for the given samples, on the grid's background.
+  auto expected = [&](std::initializer_list<std::pair<int32_t, RECT>> samples) {
+    auto b = std::make_unique<TBitmap>();
+    b->PixelFormat = pf24bit;
+    b->SetSize(cell.Right + 2, cell.Bottom + 2);
+    b->Canvas->Brush->Color = dlg->sgParams->Color;
+    b->Canvas->FillRect(TRect(0, 0, b->Width, b->Height));
+    for (const auto& [attr, r] : samples) g->DrawLegend(10, attr, r, b->Canvas->Handle);
+    return b;
+  };
+  auto differing = [&](TBitmap& want) {
+    TCanvas* c = dlg->sgParams->Canvas;
+    int n = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x)
+        n += ColorToRGB(static_cast<TColor>(c->Pixels[x][y])) != ColorToRGB(static_cast<TColor>(want.Canvas->Pixels[x][y]));
+    return n;
+  };
+  const int L = cell.Left + 5, T = cell.Top + 2, R = cell.Right - 5, B = cell.Bottom - 2;
+  const int m = B - (B - T) / 2;
+  auto plain = expected({{24, RECT{L, T, L + 10, B}}, {25, RECT{L + 15, T, R, B}}});
+  auto split = expected({{24, RECT{L, T, L + 10, B}}, {25, RECT{L + 15, T, R, m}}, {28, RECT{L + 15, m, R, B}}});
+  dlg->sgParamsDrawCell(dlg->sgParams, 1, 1, cell, TGridDrawState());
+  EXPECT_EQ(differing(*plain), 0);
+  EXPECT_GT(differing(*split), 0);
+  dlg->graphRows.back().checked = true;
+  dlg->sgParamsDrawCell(dlg->sgParams, 1, 1, cell, TGridDrawState());
+  EXPECT_EQ(differing(*split), 0);
+  EXPECT_GT(differing(*plain), 0);
+}
+
+// Text colours: the "Alarm Zone" row's name and its "Alarm" and "Cyclone!"
+// read-outs in the scheme's warning colour; the read-out at the chart
+// cursor in green; everything else in the grid's font colour.
+TEST_F(WeatherPanelGraphTest, TheAlarmRowAndTheCursorReadOutHaveTheirColours) {
+  OpenTimeline();
+  const TColor warning = static_cast<TColor>(0x00C000C0);
+  dlg->gridHooks.warningTextColour = [&] { return warning; };
+  dlg->graphRows = {Row("Wind", 2, 4, {15, 14}, true), Row("Alarm Zone", 1, 15, {38}, true)};
+  dlg->FillParamGrid();
+  auto pixelsOf = [&](int col, int row, const std::string& text, TColor colour) {
+    dlg->sgParams->Cells[col][row] = text;
+    const TRect cell = dlg->sgParams->CellRect(col, row);
+    dlg->sgParamsDrawCell(dlg->sgParams, col, row, cell, TGridDrawState());
+    TCanvas* c = dlg->sgParams->Canvas;
+    int n = 0;
+    // Text is smoothed: a pixel counts when its hue is the colour's
+    // (magenta: red and blue over green; green: green over both).
+    const bool magenta = colour != dlg->readoutTextColour;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x) {
+        const COLORREF p = ColorToRGB(static_cast<TColor>(c->Pixels[x][y]));
+        const int r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+        n += magenta ? (r > g + 60 && b > g + 60) : (g > r + 40 && g > b + 40);
+      }
+    return n;
+  };
+  const TColor green = dlg->readoutTextColour;
+  const struct {
+    int col, row;
+    const char* text;
+    bool readout;  // routeReadoutShown
+    TColor colour;
+    bool drawn;
+  } cases[] = {
+      {0, 1, "Alarm Zone", false, warning, true}, {0, 0, "Wind", false, warning, false},
+      {2, 1, "Alarm", false, warning, true},      {2, 1, "Cyclone!", true, warning, true},
+      {2, 1, "Unknown", false, warning, false},   {2, 0, "12.0 kn", true, green, true},
+      {2, 0, "12.0 kn", false, green, false},
+  };
+  for (const auto& c : cases) {
+    dlg->routeReadoutShown = c.readout;
+    const int n = pixelsOf(c.col, c.row, c.text, c.colour);
+    EXPECT_EQ(n > 0, c.drawn) << c.text << " readout " << c.readout << " pixels " << n;
+  }
+}
+
 // Pixels of a 24-bit bitmap (B, G, R).
 struct Rgb {
   int r, g, b;
