@@ -7,6 +7,7 @@
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
 #include "shell/program/UserObjectFormsLink.h"
+#include "shell/program/WeatherPanelLink.h"
 #include "shell/program/LegendLink.h"
 #include "shell/program/DefaultsWinLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
@@ -266,6 +267,7 @@ void InstallProgramHandlers() {
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
+  InstallWeatherPanelHooks();
   InstallLegendHooks();
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "platform/util/Paths.h"
 #include "platform/vcl/TBitmap.h"
@@ -116,6 +117,7 @@ TWeatherDlg2::TWeatherDlg2(TComponent* Owner) : TForm(Owner) {
   DLTimer->Enabled = false;
   DLTimer->Interval = 500;
 
+  NameControls();
   OnShow = [this](TObject* s) { FormShow(s); };
   OnHide = [this](TObject* s) { FormHide(s); };
 }
@@ -200,19 +202,19 @@ void TWeatherDlg2::BuildVisibility() {
   pnlRouteTime->Visible = false;
 
   TWinControl* c = TabSheetVisCustom;
-  MakePanelLabel(this, c, "Area Fill", 4, 8);
+  MakePanelLabel(this, c, "Area Fill", 4, 8)->Name = "lblCustomArea";
   cmbCustomArea = MakeList(this, c, 70, 4, 150);
-  MakePanelLabel(this, c, "Values", 232, 8);
+  MakePanelLabel(this, c, "Values", 232, 8)->Name = "lblCustomValues";
   cmbCustomValues = MakeList(this, c, 290, 4, 150);
-  MakePanelLabel(this, c, "Lines 1", 4, 36);
+  MakePanelLabel(this, c, "Lines 1", 4, 36)->Name = "lblCustomLines1";
   cmbCustomLines1 = MakeList(this, c, 70, 32, 150);
-  MakePanelLabel(this, c, "Lines 2", 232, 36);
+  MakePanelLabel(this, c, "Lines 2", 232, 36)->Name = "lblCustomLines2";
   cmbCustomLines2 = MakeList(this, c, 290, 32, 150);
   chbCustomAlarms = MakeOnPanel<TCheckBox>(this, c, 4, 64, 80, 20);
   chbCustomAlarms->Caption = "Alarms";
   chbCustomCyclones = MakeOnPanel<TCheckBox>(this, c, 88, 64, 90, 20);
   chbCustomCyclones->Caption = "Cyclones";
-  MakePanelLabel(this, c, "Arrows:", 190, 67);
+  MakePanelLabel(this, c, "Arrows:", 190, 67)->Name = "lblCustomArrows";
   chbCustomWind = MakeOnPanel<TCheckBox>(this, c, 240, 64, 64, 20);
   chbCustomWind->Caption = "Wind";
   chbCustomTotalWaves = MakeOnPanel<TCheckBox>(this, c, 306, 64, 70, 20);
@@ -363,6 +365,47 @@ void TWeatherDlg2::BuildUnitsPage() {
   WUchbWindKnots = MakeOnPanel<TCheckBox>(this, panel, 184, 140, 176, 20);
   WUchbWindKnots->Caption = "Detailed Wind Arrows (Knots)";
   WUchbWindKnots->OnClick = [this](TObject* s) { WUchbWindKnotsClick(s); };
+}
+
+// The names the language files address the controls by.
+void TWeatherDlg2::NameControls() {
+  const std::pair<TComponent*, const char*> named[] = {
+      {PageControlLeft, "PageControlLeft"},         {TabSheetLeftMain, "TabSheetLeftMain"},
+      {PanelTimeControl, "PanelTimeControl"},       {WbtnTimeStepPrevDay, "WbtnTimeStepPrevDay"},
+      {WbtnTimeStepPrev, "WbtnTimeStepPrev"},       {WdtpDate, "WdtpDate"},
+      {WdtpTime, "WdtpTime"},                       {WbtnTimeNow, "WbtnTimeNow"},
+      {WbtnTimeStepNext, "WbtnTimeStepNext"},       {WbtnTimeStepNextDay, "WbtnTimeStepNextDay"},
+      {WtbTime, "WtbTime"},                         {WlblStartTime, "WlblStartTime"},
+      {WlblEndTime, "WlblEndTime"},                 {PageControlVisibility, "PageControlVisibility"},
+      {TabSheetVisEasy, "TabSheetVisEasy"},         {sbtEasyPres, "sbtEasyPres"},
+      {sbtEasyWind, "sbtEasyWind"},                 {sbtEasyAlarms, "sbtEasyAlarms"},
+      {sbtEasyCyclones, "sbtEasyCyclones"},         {sbtEasyWaves, "sbtEasyWaves"},
+      {sbtEasyTemp, "sbtEasyTemp"},                 {sbtEasyClouds, "sbtEasyClouds"},
+      {sbtEasyRain, "sbtEasyRain"},                 {pnlRouteTime, "pnlRouteTime"},
+      {TabSheetVisCustom, "TabSheetVisCustom"},     {cmbCustomArea, "cmbCustomArea"},
+      {cmbCustomValues, "cmbCustomValues"},         {cmbCustomLines1, "cmbCustomLines1"},
+      {cmbCustomLines2, "cmbCustomLines2"},         {chbCustomAlarms, "chbCustomAlarms"},
+      {chbCustomCyclones, "chbCustomCyclones"},     {chbCustomWind, "chbCustomWind"},
+      {chbCustomTotalWaves, "chbCustomTotalWaves"}, {chbCustomSwell, "chbCustomSwell"},
+      {PanelOptions, "PanelOptions"},               {btnViewMode, "btnViewMode"},
+      {lblCursorInfo, "lblCursorInfo"},             {cmbCursorInfo, "cmbCursorInfo"},
+      {sbtLegend, "sbtLegend"},                     {sbtData, "sbtData"},
+      {sbtUnits, "sbtUnits"},                       {sbtTimeline, "sbtTimeline"},
+      {sbtAlarms, "sbtAlarms"},                     {TabSheetMessage, "TabSheetMessage"},
+      {PanelMessage, "PanelMessage"},               {StaticTextMessage, "StaticTextMessage"},
+      {PanelMessageButtons, "PanelMessageButtons"}, {btnMessageOk, "btnMessageOk"},
+      {PageControlClient, "PageControlClient"},     {TabSheetLegend, "TabSheetLegend"},
+      {cmbLegend, "cmbLegend"},                     {ImageLegend, "ImageLegend"},
+      {TabSheetUnits, "TabSheetUnits"},             {WUcmbTemp, "WUcmbTemp"},
+      {WUcmbPressure, "WUcmbPressure"},             {WUcmbSpeedCurrent, "WUcmbSpeedCurrent"},
+      {WUcmbHeights, "WUcmbHeights"},               {WUcmbCyclone, "WUcmbCyclone"},
+      {WUcmbRain, "WUcmbRain"},                     {WUcmbSpeedWind, "WUcmbSpeedWind"},
+      {WUchbWindKnots, "WUchbWindKnots"},           {TabSheetAlarms, "TabSheetAlarms"},
+      {TabSheetGraph, "TabSheetGraph"},             {TabSheetData, "TabSheetData"},
+      {OpenDialog, "OpenDialog"},                   {SaveGraphDialog, "SaveGraphDialog"},
+      {DLTimer, "DLTimer"},
+  };
+  for (const auto& [component, name] : named) component->Name = name;
 }
 
 void TWeatherDlg2::SetPanelSize(int width, int height) {

@@ -282,6 +282,7 @@ class TWeatherDlg2 : public vcl::TForm {
 
  private:
   // --- h38p ---
+  void NameControls();
   void BuildTimeStrip();
   void BuildVisibility();
   void BuildOptions();
@@ -290,6 +291,7 @@ class TWeatherDlg2 : public vcl::TForm {
   void BuildLegendPage();
   void BuildUnitsPage();
   void PlaceLeftEdge();
+  void ReadViewModeCaptions();
   void UnitListChanged(vcl::TComboBox* list);
   // --- end of h38p ---
   // --- h38g ---
@@ -298,6 +300,13 @@ class TWeatherDlg2 : public vcl::TForm {
   bool ApplyRouteGraph(int route);
   // --- end of h38g ---
 };
+
+// A forecast time range the time strip and the timeline can show: both ends
+// finite and in order, its hours within an int. A data set whose items give
+// no times keeps the range's start values (first the largest double, last
+// the smallest), whose hour count is minus infinity: such a range is not
+// usable and the controls over it are disabled.
+bool WeatherTimeRangeUsable(double first, double last);
 
 // The one instance, set by Application->CreateForm; null before.
 extern TWeatherDlg2* WeatherDlg2;

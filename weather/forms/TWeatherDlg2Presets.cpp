@@ -225,6 +225,7 @@ HRESULT TWeatherDlg2::ApplyCustomView() {
 void TWeatherDlg2::btnViewModeClick(TObject*) {
   if (!sbtLegend->Down && !sbtUnits->Down && !sbtTimeline->Down && !sbtAlarms->Down)
     SetPanelSize(Width, kWeatherPanelHeight);
+  ReadViewModeCaptions();
   if (PageControlVisibility->ActivePage == TabSheetVisEasy) {
     UpdateViewControls(false, true);
     PageControlVisibility->ActivePage = TabSheetVisCustom;

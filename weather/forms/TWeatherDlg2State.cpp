@@ -6,6 +6,7 @@
 
 #include "platform/vcl/TScreen.h"
 #include "routes/LegTimes.h"
+#include "texts/LngTexts.h"
 #include "weather/WeatherDLManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
 #include "weather/forms/TWeatherDlg2.h"
@@ -116,6 +117,7 @@ void TWeatherDlg2::ShowForecastState() {
   for (TSpeedButton* b : {sbtLegend, sbtData, sbtUnits, sbtTimeline, sbtAlarms}) b->Down = false;
   ShowMainPage();
   PageControlVisibility->ActivePage = TabSheetVisEasy;
+  ReadViewModeCaptions();
   btnViewMode->Caption = captionShowCustom;
 
   WeatherManager2* m = WeatherManagerInstance;
@@ -165,6 +167,13 @@ void TWeatherDlg2::ShowForecastState() {
     if ((!route1Points.empty() || !route2Points.empty()) && hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
     m->ShowOverlay();
   }
+}
+
+// The language switch keeps the view button's two captions (empty until
+// the first language file is read).
+void TWeatherDlg2::ReadViewModeCaptions() {
+  captionShowCustom = LngKeptText("WeatherDlg2", "captionShowCustom");
+  captionShowEasy = LngKeptText("WeatherDlg2", "captionShowEasy");
 }
 
 void TWeatherDlg2::ShowStatusMessage(const std::string& text) {

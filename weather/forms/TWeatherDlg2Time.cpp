@@ -26,20 +26,16 @@ bool ReadStripTimes(WeatherManager2* m, StripTimes& t) {
   return m->GetFirstTime(&t.first) >= 0 && m->GetLastTime(&t.last) >= 0 && m->GetDisplayTime(&t.current) >= 0;
 }
 
-// A range the strip can show: both ends finite and in order. A forecast
-// whose items give no times keeps the range's start values (first the
-// largest double, last the smallest); its hour count would be minus
-// infinity, which no track bar position can hold.
-bool UsableStripRange(const StripTimes& t) {
-  return std::isfinite(t.first) && std::isfinite(t.last) && t.first <= t.last &&
-         (t.last - t.first) * 24.0 < static_cast<double>(std::numeric_limits<int>::max());
-}
-
 int StripHours(double from, double to) { return static_cast<int>(std::floor((to - from) * 24.0)); }
 
 std::string StripTimeLabel(double t) { return util::FormatDateTime("ddddd tt", t); }
 
 }  // namespace
+
+bool WeatherTimeRangeUsable(double first, double last) {
+  return std::isfinite(first) && std::isfinite(last) && first <= last &&
+         (last - first) * 24.0 < static_cast<double>(std::numeric_limits<int>::max());
+}
 
 void TWeatherDlg2::UpdateTimeControls() {
   TControl* const strip[] = {WbtnTimeStepPrevDay, WbtnTimeStepPrev, WdtpDate,      WdtpTime,      WbtnTimeNow,
@@ -51,7 +47,7 @@ void TWeatherDlg2::UpdateTimeControls() {
   if (!m || !m->IsInitialized() || !m->IsDataLoaded()) return disableStrip();
   StripTimes t;
   if (!ReadStripTimes(m, t)) return;
-  if (!UsableStripRange(t)) return disableStrip();
+  if (!WeatherTimeRangeUsable(t.first, t.last)) return disableStrip();
   if (hooks.routeButtonDown && hooks.routeButtonDown()) RoutePositionAtTime(3, t.current);
   WlblStartTime->Caption = StripTimeLabel(t.first);
   WlblEndTime->Caption = StripTimeLabel(t.last);
@@ -81,7 +77,7 @@ void TWeatherDlg2::SetForecastTime(util::TDateTime when, bool fromTrackBar) {
   WeatherManager2* m = WeatherManagerInstance;
   if (!m || !m->IsDataLoaded()) return;
   StripTimes t;
-  if (!ReadStripTimes(m, t) || !UsableStripRange(t)) return;
+  if (!ReadStripTimes(m, t) || !WeatherTimeRangeUsable(t.first, t.last)) return;
   const bool atFirst = when <= t.first, atLast = when >= t.last;
   if (atFirst) when = t.first;
   WbtnTimeStepPrevDay->Enabled = !atFirst;
@@ -139,7 +135,7 @@ void TWeatherDlg2::WtbTimeChange(TObject*) {
   WeatherManager2* m = WeatherManagerInstance;
   if (!m || !m->IsDataLoaded()) return;
   StripTimes t;
-  if (!ReadStripTimes(m, t) || !UsableStripRange(t)) return;
+  if (!ReadStripTimes(m, t) || !WeatherTimeRangeUsable(t.first, t.last)) return;
   const int p = WtbTime->Position;
   double when = t.first + p * kStripHourDays;
   if (p <= 0) when = t.first;
