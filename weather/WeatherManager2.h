@@ -171,6 +171,8 @@ class WeatherManager2 {
   HRESULT CreateComponents(WeatherHooks hooks);
   bool Initialized() const { return data_ != nullptr; }
   bool IsInitialized() const { return Initialized(); }
+  // The Weather.ini the manager reads its alarm sets from and saves to.
+  const std::string& IniPath() const { return iniPath_; }
   bool IsDataLoaded() const { return Initialized() && dataLoaded_; }
   bool IsOverlayShown() const { return IsDataLoaded() && overlayVisible_; }
   // Switch the overlay; the view redraws when the state changed.

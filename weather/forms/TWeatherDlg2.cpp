@@ -310,6 +310,7 @@ void TWeatherDlg2::BuildClientPages() {
   BuildLegendPage();
   BuildUnitsPage();
   BuildGraphPage();
+  BuildAlarmAndDepartureControls();
   PageControlClient->ActivePage = TabSheetUnits;
 }
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "platform/zeza/IWeatherGraph.h"
 #include "platform/zeza/controls/TZezaWeatherGraph.h"
 #include "weather/WeatherManager2.h"
+#include "weather/forms/WeatherAlarmPage.h"
 #include "weather/forms/WeatherPanelLink.h"
 
 namespace kovren {
@@ -228,6 +230,48 @@ class TWeatherDlg2 : public vcl::TForm {
   // --- end of h38p ---
 
   // --- alarm pages, parameter grid, graph export, departures (h38a) ---
+  // Alarm page (its controls and handlers: weather/forms/WeatherAlarmPage.h).
+  std::unique_ptr<TWeatherAlarmPage> alarmPage;
+  void sbtAlarmsClick(vcl::TObject* Sender);
+  void ShowAlarmPage();
+  void HideAlarmPage();
+  // Departure pickers on pnlRouteTime and the weather along routes 1 and 2.
+  vcl::TLabel* lblRoute1Time;
+  vcl::TLabel* lblRoute2Time;
+  vcl::TDateTimePicker* dtpRoute1Date;
+  vcl::TDateTimePicker* dtpRoute1Time;
+  vcl::TDateTimePicker* dtpRoute2Date;
+  vcl::TDateTimePicker* dtpRoute2Time;
+  // The time pickers' last values (1.0 + time of day), for the midnight
+  // roll-over.
+  util::TDateTime route1PickerTime = 1.0, route2PickerTime = 1.0;
+  void UpdateRouteWeather();
+  void SetGraphRoute(bool refreshLegs);
+  void dtpRouteChange(vcl::TObject* Sender);
+  // Parameter grid (sgParams), graph image, key, cursor-information and
+  // load-finished handlers.
+  struct GridHooks {
+    // The colour scheme's warning text colour; unset: red.
+    std::function<vcl::TColor()> warningTextColour;
+    // Sends the main window's pending key-panel selection; true when one
+    // was pending (the key then does nothing else).
+    std::function<bool()> sendPanelSelection;
+  };
+  GridHooks gridHooks;
+  vcl::TColor alarmTextColour = vcl::clRed;
+  vcl::TColor alarmRowColour = vcl::clWindow;
+  vcl::TColor readoutTextColour = vcl::TColor(0x008000);
+  void FillParamGrid();
+  void sgParamsDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
+  void sgParamsMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void sgParamsKeyPress(vcl::TObject* Sender, char& Key);
+  void SaveGraphImage();
+  void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void cmbCursorInfoChange(vcl::TObject* Sender);
+  void OnForecastLoaded();
+  // Message 1051 (a background forecast load finished) goes to
+  // OnForecastLoaded.
+  void WndProc(vcl::TMessage& Message) override;
   // --- end of h38a ---
 
   // --- timeline view and graphs (h38g) ---
@@ -294,6 +338,13 @@ class TWeatherDlg2 : public vcl::TForm {
   void ReadViewModeCaptions();
   void UnitListChanged(vcl::TComboBox* list);
   // --- end of h38p ---
+  // --- h38a ---
+  void BuildAlarmAndDepartureControls();
+  void BuildDeparturePickers();
+  void BuildParamGridHandlers();
+  void DrawLegendCell(int row, const vcl::TRect& cell);
+  void ToggleParamRow(int col, int row, bool fromMouse);
+  // --- end of h38a ---
   // --- h38g ---
   void BuildGraphPage();
   void GraphSetUp(zeza::weather::IWeatherGraph* graph);
