@@ -57,12 +57,6 @@ class WeatherTimelineTest : public ::testing::Test {
       return l;
     };
     dlg_->hooks.requestOverlayRedraw = [this] { ++redraws_; };
-    // The parameter grid: one grid row per graph row.
-    dlg_->fillParamGridStep = [this] {
-      dlg_->sgParams->RowCount = static_cast<int>(dlg_->graphRows.size());
-      for (size_t i = 0; i < dlg_->graphRows.size(); ++i)
-        dlg_->sgParams->Cells[0][static_cast<int>(i)] = dlg_->graphRows[i].name;
-    };
     Params({4, 10});
   }
   void TearDown() override {
@@ -399,6 +393,7 @@ TEST_F(WeatherTimelineTest, PanelImageShowsTheMapCentreGraph) {
   dlg_->SetGraphTime();
   dlg_->graphRows.back().checked = true;  // periods
   dlg_->graphRows.front().checked = true;  // pressure
+  dlg_->fillParamGridStep();
   dlg_->ApplySeriesVisibility();
   // The full graph: the compact controls give their room to the graph.
   dlg_->sbtFullGraph->Down = true;
