@@ -428,3 +428,45 @@ TEST_F(WeatherTimelineTest, PanelImageShowsTheMapCentreGraph) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// Which source the view opens on, by the last source and the routes that
+// have points; and closing asks for the chart's redraw only when the
+// map-centre mark must go.
+TEST_F(WeatherTimelineTest, OpeningChoosesARouteWithPointsAndClosingRedrawsForTheMapCentre) {
+  struct Case {
+    int previous;
+    bool route1, route2;
+    int opensOn;
+    bool closingRedraws;
+  } cases[] = {
+      {0, false, false, 0, true}, {0, true, false, 3, false}, {0, false, true, 4, false},
+      {0, true, true, 3, false},  {3, true, true, 4, false},  {4, true, true, 4, false},
+      {1, false, false, 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("previous " + std::to_string(k.previous) + (k.route1 ? " route 1" : "") +
+                 (k.route2 ? " route 2" : ""));
+    dlg_->route1Points.clear();
+    dlg_->route2Points.clear();
+    for (int i = 0; i < 3; ++i) {
+      const TWRoutePoint p{util::VariantTimeToDateTime(kT0 + i / 4.0), GeoPoint{deg2nrm(1.0 + i), deg2nrm(50.0)}, 12,
+                           90, 1};
+      if (k.route1) dlg_->route1Points.push_back(p);
+      if (k.route2) dlg_->route2Points.push_back(p);
+    }
+    dlg_->graphSource = k.previous;
+    dlg_->cmbGraphType->ItemIndex = k.previous;
+    Open();
+    EXPECT_EQ(dlg_->graphSource, k.opensOn);
+    const int before = redraws_;
+    dlg_->sbtTimeline->Down = false;
+    dlg_->sbtTimelineClick(dlg_->sbtTimeline);
+    EXPECT_EQ(redraws_ > before, k.closingRedraws);
+  }
+}
+
+}  // namespace
+}  // namespace kovren
