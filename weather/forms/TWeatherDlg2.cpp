@@ -309,6 +309,8 @@ void TWeatherDlg2::BuildClientPages() {
   TabSheetData = MakeSheet(this, PageControlClient);
   BuildLegendPage();
   BuildUnitsPage();
+  BuildGraphPage();
+  BuildAlarmAndDepartureControls();
   PageControlClient->ActivePage = TabSheetUnits;
 }
 

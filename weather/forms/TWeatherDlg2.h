@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,14 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/vcl/TTrackBar.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TStringGrid.h"
+#include "platform/vcl/TUpDown.h"
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/IWeatherGraph.h"
+#include "platform/zeza/controls/TZezaWeatherGraph.h"
 #include "weather/WeatherManager2.h"
+#include "weather/forms/WeatherAlarmPage.h"
 #include "weather/forms/WeatherPanelLink.h"
 
 namespace kovren {
@@ -222,9 +230,98 @@ class TWeatherDlg2 : public vcl::TForm {
   // --- end of h38p ---
 
   // --- alarm pages, parameter grid, graph export, departures (h38a) ---
+  // Alarm page (its controls and handlers: weather/forms/WeatherAlarmPage.h).
+  std::unique_ptr<TWeatherAlarmPage> alarmPage;
+  void sbtAlarmsClick(vcl::TObject* Sender);
+  void ShowAlarmPage();
+  void HideAlarmPage();
+  // Departure pickers on pnlRouteTime and the weather along routes 1 and 2.
+  vcl::TLabel* lblRoute1Time;
+  vcl::TLabel* lblRoute2Time;
+  vcl::TDateTimePicker* dtpRoute1Date;
+  vcl::TDateTimePicker* dtpRoute1Time;
+  vcl::TDateTimePicker* dtpRoute2Date;
+  vcl::TDateTimePicker* dtpRoute2Time;
+  // The time pickers' last values (1.0 + time of day), for the midnight
+  // roll-over.
+  util::TDateTime route1PickerTime = 1.0, route2PickerTime = 1.0;
+  void UpdateRouteWeather();
+  void SetGraphRoute(bool refreshLegs);
+  void dtpRouteChange(vcl::TObject* Sender);
+  // Parameter grid (sgParams), graph image, key, cursor-information and
+  // load-finished handlers.
+  struct GridHooks {
+    // The colour scheme's warning text colour; unset: red.
+    std::function<vcl::TColor()> warningTextColour;
+    // Sends the main window's pending key-panel selection; true when one
+    // was pending (the key then does nothing else).
+    std::function<bool()> sendPanelSelection;
+  };
+  GridHooks gridHooks;
+  vcl::TColor alarmTextColour = vcl::clRed;
+  vcl::TColor alarmRowColour = vcl::clWindow;
+  vcl::TColor readoutTextColour = vcl::TColor(0x008000);
+  void FillParamGrid();
+  void sgParamsDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
+  void sgParamsMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void sgParamsKeyPress(vcl::TObject* Sender, char& Key);
+  void SaveGraphImage();
+  void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  void cmbCursorInfoChange(vcl::TObject* Sender);
+  void OnForecastLoaded();
+  // Message 1051 (a background forecast load finished) goes to
+  // OnForecastLoaded.
+  void WndProc(vcl::TMessage& Message) override;
   // --- end of h38a ---
 
   // --- timeline view and graphs (h38g) ---
+  // Graph page: the left part with its top bar and the parameter grid, the
+  // graph control filling the rest.
+  vcl::TPanel* PanelGraphLeft;
+  vcl::TPanel* PanelGraphLeftTop;
+  vcl::TSpeedButton* sbtFullGraph;
+  vcl::TLabel* lblGraphFor;
+  vcl::TComboBox* cmbGraphType;  // "Map Center", "Vessel Pos", "Cursor Pos", "Route 1", "Route 2"
+  vcl::TLabel* LabelGraphDays;
+  vcl::TEdit* WGedtDays;
+  vcl::TUpDown* WGudDays;
+  vcl::TStringGrid* sgParams;  // check and name, legend samples, read-out
+  vcl::TPanel* PanelGraphClient;
+  zeza::TZezaWeatherGraph* CMWGraph;
+  bool graphInitialised = false;
+  com::ComPtr<zeza::weather::ITimeSeriesProvider_FixedPoint> pointProvider;
+  com::ComPtr<zeza::weather::ITimeSeriesProvider_Array> routeProvider;
+  int graphSource = 0;  // cmbGraphType's index
+  std::vector<TWGraphParam> graphRows;
+  bool relativeDirections = false;
+  bool routeReadoutShown = false;
+  // Steps of the parameter grid and the departure times (other pages):
+  // the grid filled from graphRows; the route departures shown or hidden.
+  std::function<void()> fillParamGridStep;
+  std::function<void(bool)> setGraphRouteStep;
+  // Graph providers are made through this factory (the kernel's class
+  // factory; tests make it fail).
+  std::function<HRESULT(const com::CLSID&, const com::IID&, void**)> createGraphObject;
+
+  void sbtTimelineClick(vcl::TObject* Sender);
+  void ShowGraphView();
+  void HideGraphView();
+  void SetGraphDays(unsigned days);
+  void sbtFullGraphClick(vcl::TObject* Sender);
+  void WGedtDaysChange(vcl::TObject* Sender);
+  void SetGraphTime();
+  void BuildGraphRows();
+  void ApplyGraphUnits();
+  void ApplySeriesVisibility();
+  void ShowPointGraph(GeoPoint position, bool passAlarmText);
+  void cmbGraphTypeChange(vcl::TObject* Sender);
+  void CMWGraphMouseAction(vcl::TObject* Sender, double dDate);
+  void ShowCursorWeather(GeoPoint position);
+  // The graph's interface; null when the control gives none.
+  com::ComPtr<zeza::weather::IWeatherGraph> GraphInterface();
+  // The time-axis step of a day span (full graph or beside the compact
+  // controls).
+  static int GraphAxisStep(int days, bool fullGraph);
   // --- end of h38g ---
 
  private:
@@ -241,6 +338,18 @@ class TWeatherDlg2 : public vcl::TForm {
   void ReadViewModeCaptions();
   void UnitListChanged(vcl::TComboBox* list);
   // --- end of h38p ---
+  // --- h38a ---
+  void BuildAlarmAndDepartureControls();
+  void BuildDeparturePickers();
+  void BuildParamGridHandlers();
+  void DrawLegendCell(int row, const vcl::TRect& cell);
+  void ToggleParamRow(int col, int row, bool fromMouse);
+  // --- end of h38a ---
+  // --- h38g ---
+  void BuildGraphPage();
+  void GraphSetUp(zeza::weather::IWeatherGraph* graph);
+  bool ApplyRouteGraph(int route);
+  // --- end of h38g ---
 };
 
 // A forecast time range the time strip and the timeline can show: both ends
@@ -252,5 +361,10 @@ bool WeatherTimeRangeUsable(double first, double last);
 
 // The one instance, set by Application->CreateForm; null before.
 extern TWeatherDlg2* WeatherDlg2;
+
+// The position of the "Map Center" graph (normalised units); the main
+// window sets it when the chart moves and marks it while the timeline view
+// shows that graph.
+extern GeoPoint weatherGraphPosition;
 
 }  // namespace kovren
