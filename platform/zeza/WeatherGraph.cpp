@@ -339,12 +339,12 @@ void WeatherGraph::Layout(HDC dc, const RECT& rect) {
   else start_ = std::floor(currentTime_);
   if (currentTime_ >= start_ + days_) start_ = std::floor(currentTime_) - days_ + 1;
 
-  int scales = 0;
-  for (const Series& s : series_)
-    if (s.visible && !IsDirection(s.attribute) && !IsAlarm(s.cls)) ++scales;
   const int pad = Int(kGraphPadding, 2);
-  const int scaleWidth = TextWidth(dc, "00000") + Int(kGraphScaleGap, 3);
-  plot_.left = rect.left + pad + std::max(1, scales) * scaleWidth + Int(kGraphLabelGap, 3);
+  for (Series& s : series_) Scale(s);
+  int scalesWidth = 0;
+  for (const Series& s : series_)
+    if (s.drawn) scalesWidth += ScaleWidth(dc, s) + Int(kGraphScaleGap, 3);
+  plot_.left = rect.left + pad + std::max(scalesWidth, TextWidth(dc, "0000")) + Int(kGraphLabelGap, 3);
   plot_.right = rect.right - Int(kGraphRightMargin, 3) - 1;
   plot_.top = rect.top + Int(kGraphTopMargin, 4) + fontHeight_ + pad;
   plot_.bottom = rect.bottom - Int(kGraphBottomMargin, 2) - fontHeight_ - pad - Int(kGraphTickLength, 5);
@@ -360,7 +360,20 @@ void WeatherGraph::Layout(HDC dc, const RECT& rect) {
   }
   if (plot_.right <= plot_.left + 10) plot_.right = plot_.left + 10;
   if (plot_.bottom <= plot_.top + 10) plot_.bottom = plot_.top + 10;
-  for (Series& s : series_) Scale(s);
+}
+
+std::vector<std::string> WeatherGraph::ScaleTexts(const Series& s) const {
+  const char* format = WeatherUnitFormat(s.attribute, UnitOf(s.attribute));
+  char top[32], bottom[32];
+  std::snprintf(top, sizeof top, format, s.hi);
+  std::snprintf(bottom, sizeof bottom, format, s.lo);
+  return {top, bottom, WeatherUnitLabel(s.attribute, UnitOf(s.attribute))};
+}
+
+int WeatherGraph::ScaleWidth(HDC dc, const Series& s) const {
+  int w = 0;
+  for (const std::string& t : ScaleTexts(s)) w = std::max(w, TextWidth(dc, t));
+  return w;
 }
 
 void WeatherGraph::Scale(Series& s) {
@@ -432,13 +445,19 @@ void WeatherGraph::DrawGrid(HDC dc) {
   const std::string dayFormat = Text(kGraphDayFormat, "%a %d/%m");
   const bool showGrid = Int(kGraphShowGrid, 1) != 0;
   const int tick = Int(kGraphTickLength, 5);
+  // Hour labels every so many steps that two labels do not touch.
+  int labelEvery = step;
+  const int labelWidth = TextWidth(dc, "00") + 4;
+  for (int h : kHourSteps)
+    if (h >= step && 24 % h == 0 && h % step == 0 && TimeToX(start_ + labelEvery / 24.0) - TimeToX(start_) < labelWidth)
+      labelEvery = h;
   {
     Selected pen(dc, CreatePen(PS_SOLID, width, grid));
     for (int h = 0; h <= days_ * 24; h += step) {
       const int x = TimeToX(start_ + h / 24.0);
       if (showGrid || h % 24 == 0) Line(dc, x, plot_.top, x, alarmBand_.bottom);
       Line(dc, x, alarmBand_.bottom, x, alarmBand_.bottom + tick);
-      if (h % 24 != 0 || step == 24) {
+      if ((h % 24 != 0 || step == 24) && h % labelEvery == 0 && labelEvery < 24) {
         char label[8];
         std::snprintf(label, sizeof label, "%02d", h % 24);
         const std::string text = step == 24 ? FormatGraphDate(start_ + h / 24.0, "%H") : label;
@@ -562,22 +581,15 @@ void WeatherGraph::DrawAlarmBand(HDC dc, const Series& s) {
 }
 
 void WeatherGraph::DrawScales(HDC dc) {
-  const int pad = Int(kGraphPadding, 2);
-  const int scaleWidth = TextWidth(dc, "00000") + Int(kGraphScaleGap, 3);
   int x = plot_.left - Int(kGraphLabelGap, 3);
   for (const Series& s : series_) {
     if (!s.drawn) continue;
     const COLORREF c = SeriesColour(s.cls, s.attribute);
-    const char* format = WeatherUnitFormat(s.attribute, UnitOf(s.attribute));
-    char top[32], bottom[32];
-    std::snprintf(top, sizeof top, format, s.hi);
-    std::snprintf(bottom, sizeof bottom, format, s.lo);
-    const std::string unit = WeatherUnitLabel(s.attribute, UnitOf(s.attribute));
-    TextAt(dc, x - TextWidth(dc, top), plot_.top, top, c);
-    TextAt(dc, x - TextWidth(dc, bottom), plot_.bottom - fontHeight_, bottom, c);
-    TextAt(dc, x - TextWidth(dc, unit), (plot_.top + plot_.bottom - fontHeight_) / 2, unit, c);
-    x -= scaleWidth;
-    if (x < pad) break;
+    const std::vector<std::string> t = ScaleTexts(s);
+    TextAt(dc, x - TextWidth(dc, t[0]), plot_.top, t[0], c);
+    TextAt(dc, x - TextWidth(dc, t[1]), plot_.bottom - fontHeight_, t[1], c);
+    TextAt(dc, x - TextWidth(dc, t[2]), (plot_.top + plot_.bottom - fontHeight_) / 2, t[2], c);
+    x -= ScaleWidth(dc, s) + Int(kGraphScaleGap, 3);
   }
 }
 

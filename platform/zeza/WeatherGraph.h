@@ -178,6 +178,8 @@ class WeatherGraph {
   void Changed();
   void Layout(HDC dc, const RECT& rect);
   void Scale(Series& s);
+  std::vector<std::string> ScaleTexts(const Series& s) const;
+  int ScaleWidth(HDC dc, const Series& s) const;
   void DrawGrid(HDC dc);
   void DrawScales(HDC dc);
   void DrawCurve(HDC dc, const Series& s);

@@ -264,11 +264,11 @@ void TWeatherDlg2::GraphSetUp(wx::IWeatherGraph* g) {
   graphInitialised = true;
 }
 
-// A forecast whose items give no times keeps the sentinel range (first
-// above last): there is nothing to draw over time.
+// A forecast whose items give no times keeps the sentinel range: there is
+// nothing to draw over time.
 bool ForecastHasTimes(const WeatherManager2& m) {
   util::TDateTime first = 0, last = 0;
-  return SUCCEEDED(m.GetFirstTime(&first)) && SUCCEEDED(m.GetLastTime(&last)) && first <= last;
+  return SUCCEEDED(m.GetFirstTime(&first)) && SUCCEEDED(m.GetLastTime(&last)) && WeatherTimeRangeUsable(first, last);
 }
 
 void TWeatherDlg2::ShowGraphView() {

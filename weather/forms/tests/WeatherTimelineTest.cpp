@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "platform/util/DateTime.h"
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TPngImage.h"
 #include "platform/vcl/TScreen.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/WeatherTimeSeries.h"
@@ -31,7 +33,7 @@ class WeatherTimelineTest : public ::testing::Test {
     // Wind from the west, 2 m/s per degree east (a gale east of 5 E),
     // growing 0.25 m/s an hour; pressure and waves constant in space.
     ASSERT_TRUE(wx::ParseForecastSpec("grid -10 40 10 60 1\ntimes 2026-12-17T00:00:00Z 6 9\n"
-                                      "field UGRD 2*lon + 0.25*h\nfield VGRD 0\nfield PRMSL 101000 + 20*h\n"
+                                      "field UGRD 2*lon + 0.25*h\nfield VGRD 0\nfield PRMSL 101500 - 20*h\n"
                                       "field HTSGW 2\nfield DIRPW 340\nfield PERPW 7\n",
                                       spec, error))
         << error;
@@ -55,12 +57,6 @@ class WeatherTimelineTest : public ::testing::Test {
       return l;
     };
     dlg_->hooks.requestOverlayRedraw = [this] { ++redraws_; };
-    // The parameter grid: one grid row per graph row.
-    dlg_->fillParamGridStep = [this] {
-      dlg_->sgParams->RowCount = static_cast<int>(dlg_->graphRows.size());
-      for (size_t i = 0; i < dlg_->graphRows.size(); ++i)
-        dlg_->sgParams->Cells[0][static_cast<int>(i)] = dlg_->graphRows[i].name;
-    };
     Params({4, 10});
   }
   void TearDown() override {
@@ -188,6 +184,8 @@ TEST_F(WeatherTimelineTest, MapCentreCurveAndTimeMarker) {
   ASSERT_EQ(m_.SetDisplayTime(util::VariantTimeToDateTime(kT0 + 0.5), false), S_OK);
   dlg_->SetGraphTime();
   EXPECT_NEAR(Graph().CurrentTime(), kT0 + 0.5, 1e-6);
+  dlg_->graphRows[1].checked = false;  // the wind alone
+  dlg_->ApplySeriesVisibility();
   TBitmap bmp;
   bmp.PixelFormat = pf32bit;
   bmp.SetSize(700, 300);
@@ -363,6 +361,111 @@ TEST_F(WeatherTimelineTest, ForecastWithoutTimesLeavesTheTimelineClosed) {
   EXPECT_FALSE(dlg_->graphShown);
   EXPECT_FALSE(dlg_->graphInitialised);
   EXPECT_EQ(dlg_->Width, kWeatherPanelCompactWidth);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The panel as the operator sees it: the graph control paints itself into
+// the panel's image with the map-centre curve. KOVREN_TIMELINE_SCREENSHOT
+// names a PNG file to keep the picture in (the README's screenshot).
+TEST_F(WeatherTimelineTest, PanelImageShowsTheMapCentreGraph) {
+  Params({1, 4, 10, 15});
+  TWAlarmSet set;
+  set.Owner = &m_.alarms;
+  ASSERT_TRUE(set.ParseIniText("1;4,15,1,20.000000,32;"));  // wind above 20 kn
+  m_.alarms.Sets.push_back(set);
+  m_.alarms.CheckAvailable();
+  m_.UpdateAlarmText(false);
+  dlg_->hooks.layout = [] {
+    WeatherPanelLayout l;
+    l.mainPanelVisible = true;
+    l.mainPanelLeft = 1100;
+    return l;
+  };
+  dlg_->Show();
+  dlg_->ShowForecastState();
+  Open();
+  ASSERT_EQ(m_.SetDisplayTime(util::VariantTimeToDateTime(kT0 + 0.75), false), S_OK);
+  dlg_->SetGraphTime();
+  dlg_->graphRows.back().checked = true;  // periods
+  dlg_->graphRows.front().checked = true;  // pressure
+  dlg_->fillParamGridStep();
+  dlg_->ApplySeriesVisibility();
+  // The full graph: the compact controls give their room to the graph.
+  dlg_->sbtFullGraph->Down = true;
+  dlg_->sbtFullGraphClick(dlg_->sbtFullGraph);
+  Application->ProcessMessages();
+  std::unique_ptr<TBitmap> img(dlg_->GetFormImage());
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->Width, static_cast<int>(dlg_->ClientWidth));
+  // The graph's part of the panel image is what the graph draws.
+  const int w = dlg_->CMWGraph->ClientWidth, h = dlg_->CMWGraph->ClientHeight;
+  TBitmap alone;
+  alone.PixelFormat = pf32bit;
+  alone.SetSize(w, h);
+  dlg_->CMWGraph->PaintTo(alone.Canvas->Handle, RECT{0, 0, w, h});
+  const TPoint origin = dlg_->ScreenToClient(dlg_->CMWGraph->ClientToScreen(TPoint(0, 0)));
+  int differ = 0, curve = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const TColor c = alone.Canvas->Pixels[x][y];
+      differ += img->Canvas->Pixels[origin.x + x][origin.y + y] != c;
+      curve += ColorToRGB(c) == Graph().SeriesColour(4, 15);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(curve, 100);  // the wind curve and its arrows
+  if (const char* keep = std::getenv("KOVREN_TIMELINE_SCREENSHOT")) {
+    TPngImage png;
+    png.Assign(img.get());
+    png.SaveToFile(keep);
+  }
+  dlg_->Hide();
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// Which source the view opens on, by the last source and the routes that
+// have points; and closing asks for the chart's redraw only when the
+// map-centre mark must go.
+TEST_F(WeatherTimelineTest, OpeningChoosesARouteWithPointsAndClosingRedrawsForTheMapCentre) {
+  struct Case {
+    int previous;
+    bool route1, route2;
+    int opensOn;
+    bool closingRedraws;
+  } cases[] = {
+      {0, false, false, 0, true}, {0, true, false, 3, false}, {0, false, true, 4, false},
+      {0, true, true, 3, false},  {3, true, true, 4, false},  {4, true, true, 4, false},
+      {1, false, false, 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("previous " + std::to_string(k.previous) + (k.route1 ? " route 1" : "") +
+                 (k.route2 ? " route 2" : ""));
+    dlg_->route1Points.clear();
+    dlg_->route2Points.clear();
+    for (int i = 0; i < 3; ++i) {
+      const TWRoutePoint p{util::VariantTimeToDateTime(kT0 + i / 4.0), GeoPoint{deg2nrm(1.0 + i), deg2nrm(50.0)}, 12,
+                           90, 1};
+      if (k.route1) dlg_->route1Points.push_back(p);
+      if (k.route2) dlg_->route2Points.push_back(p);
+    }
+    dlg_->graphSource = k.previous;
+    dlg_->cmbGraphType->ItemIndex = k.previous;
+    Open();
+    EXPECT_EQ(dlg_->graphSource, k.opensOn);
+    const int before = redraws_;
+    dlg_->sbtTimeline->Down = false;
+    dlg_->sbtTimelineClick(dlg_->sbtTimeline);
+    EXPECT_EQ(redraws_ > before, k.closingRedraws);
+  }
 }
 
 }  // namespace
