@@ -51,7 +51,9 @@ const GraphSeriesLook* LookOf(int32_t cls, int32_t attribute) {
 
 bool IsDirection(int32_t attribute) { return attribute == kValDirection || attribute == kValWaveDirection; }
 bool IsAlarm(int32_t cls) { return cls == kAlarmZone; }
-bool HasValue(double v) { return std::isfinite(v) && std::fabs(v) < 1e300; }
+// Values of 1e10 or more either way are no values (as the panel's read-outs
+// take them): they break the curve instead of stretching its scale.
+bool HasValue(double v) { return std::isfinite(v) && std::fabs(v) < 1e10; }
 
 // Time-axis steps below a day that the labels may use: the property is
 // rounded down to one of these so that the lines fall on whole hours that
@@ -187,6 +189,9 @@ HRESULT WeatherGraph::GetGraphProperty(int32_t property, com::Variant* value) co
 }
 
 void WeatherGraph::SetCurrentTime(double date) {
+  // A date that is no day number (NaN, infinite or beyond year 9999)
+  // leaves the marker where it was.
+  if (!std::isfinite(date) || std::fabs(date) > 2958466) return;
   currentTime_ = date;
   Changed();
 }
@@ -308,9 +313,18 @@ std::vector<TimeSeriesValue> WeatherGraph::DisplaySeries(int32_t cls, int32_t at
   return values;
 }
 
+namespace {
+// A pixel coordinate kept where drawing calls can take it (dates and values
+// far off the plot, or not numbers, land well outside it).
+int PixelOf(double v) {
+  if (std::isnan(v)) return -100000;
+  return static_cast<int>(std::lround(std::clamp(v, -100000.0, 100000.0)));
+}
+}  // namespace
+
 int WeatherGraph::TimeToX(double date) const {
   const double w = plot_.right - plot_.left;
-  return plot_.left + static_cast<int>(std::lround((date - start_) / days_ * w));
+  return plot_.left + PixelOf((date - start_) / days_ * w);
 }
 
 double WeatherGraph::XToTime(int x) const {
@@ -322,7 +336,7 @@ std::optional<int> WeatherGraph::ValueToY(int32_t cls, int32_t attribute, double
   const Series* s = Find(cls, attribute);
   if (s == nullptr || !s->drawn || s->hi <= s->lo) return std::nullopt;
   const double h = plot_.bottom - 1 - plot_.top;
-  return plot_.bottom - 1 - static_cast<int>(std::lround((value - s->lo) / (s->hi - s->lo) * h));
+  return plot_.bottom - 1 - PixelOf((value - s->lo) / (s->hi - s->lo) * h);
 }
 
 // ---- layout ----
@@ -335,7 +349,8 @@ void WeatherGraph::Layout(HDC dc, const RECT& rect) {
   // The window starts at the midnight of the provider's first day and
   // moves on by whole days when the marked time lies past its end.
   double first = 0, length = 0;
-  if (provider_ && provider_->GetTimeExtent(&first, &length) == S_OK) start_ = std::floor(first);
+  if (provider_ && provider_->GetTimeExtent(&first, &length) == S_OK && std::fabs(first) <= 2958466)
+    start_ = std::floor(first);
   else start_ = std::floor(currentTime_);
   if (currentTime_ >= start_ + days_) start_ = std::floor(currentTime_) - days_ + 1;
 
@@ -658,7 +673,9 @@ HRESULT WeatherGraph::ValueUnderCursor(int32_t cls, int32_t attribute, double* v
     const double f = (t - v[i].time) / (v[i + 1].time - v[i].time);
     *value = v[i].value + (v[i + 1].value - v[i].value) * f;
   }
-  return HasValue(*value) ? S_OK : S_FALSE;
+  if (HasValue(*value)) return S_OK;
+  *value = DBL_MAX;
+  return S_FALSE;
 }
 
 // ---- legend ----

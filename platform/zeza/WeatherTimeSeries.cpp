@@ -177,9 +177,11 @@ class ArrayProvider final : public com::ComObject<ITimeSeriesProvider_Array> {
     std::vector<TimeSeriesValue> values(bytes / sizeof(TimeSeriesValue));
     if (bytes > 0) std::memcpy(values.data(), array->data(), bytes);
     for (size_t i = 0; i < values.size(); ++i)
-      if (!std::isfinite(values[i].time) || (i > 0 && values[i].time < values[i - 1].time)) {
+      if (!std::isfinite(values[i].time) || std::fabs(values[i].time) > 2958466 ||
+          (i > 0 && values[i].time < values[i - 1].time)) {
         util::OutputDebugString("weather graph: series " + std::to_string(cls) + "," + std::to_string(attribute) +
-                                " refused: time of element " + std::to_string(i) + " not ascending");
+                                " refused: time of element " + std::to_string(i) +
+                                " not a date or not ascending");
         return E_INVALIDARG;
       }
     series_[{cls, attribute}] = std::move(values);
