@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/OleFont.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
@@ -336,6 +337,15 @@ TEST_F(WeatherGraphTest, ControlReportsTheDateAndValuesUnderTheCursor) {
   Application->ProcessMessages();
   EXPECT_GT(dates.back(), 1.797693134862316e300);
   EXPECT_EQ(ig->get_ValueUnderCursor(kWind, kValSpeed, &v), S_FALSE);
+  // Back on the plot, then the mouse leaves the control.
+  p = graph->ClientToScreen(TPoint(x, (plot.top + plot.bottom) / 2));
+  SetCursorPos(p.x, p.y);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  Application->ProcessMessages();
+  ASSERT_LT(dates.back(), 1e300);
+  graph->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_GT(dates.back(), 1.797693134862316e300);
+  EXPECT_FALSE(graph->Graph().CursorTime().has_value());
   form.Hide();
 }
 
