@@ -17,6 +17,20 @@ namespace kovren::zeza::weather {
 
 namespace {
 
+// Interface calls let no exception out: memory runs out as E_OUTOFMEMORY,
+// anything else as E_UNEXPECTED.
+template <class F>
+HRESULT SeriesCall(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("weather graph: ") + e.what());
+    return E_UNEXPECTED;
+  }
+}
+
 class WeatherTimeSeriesSource final : public com::ComObject<IWeatherTimeSeries> {
  public:
   explicit WeatherTimeSeriesSource(std::shared_ptr<const WeatherContent> content) : content_(std::move(content)) {}
@@ -53,6 +67,17 @@ HRESULT TimeSeriesExtentOf(const std::map<TimeSeriesKey, std::vector<TimeSeriesV
 class FixedPointSeriesProvider final : public com::ComObject<ITimeSeriesProvider_FixedPoint> {
  public:
   HRESULT SetPosition(com::IUnknown* source, double latitude, double longitude) override {
+    return SeriesCall([&] { return DoSetPosition(source, latitude, longitude); });
+  }
+  HRESULT SetAlarmText(const std::string& text) override {
+    return SeriesCall([&] { return DoSetAlarmText(text); });
+  }
+  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+    return SeriesCall([&] { return DoGetSeries(cls, attribute, out); });
+  }
+
+ private:
+  HRESULT DoSetPosition(com::IUnknown* source, double latitude, double longitude) {
     if (source == nullptr) return E_POINTER;
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90 || longitude < -180 ||
         longitude > 360)
@@ -72,7 +97,7 @@ class FixedPointSeriesProvider final : public com::ComObject<ITimeSeriesProvider
     return S_OK;
   }
 
-  HRESULT SetAlarmText(const std::string& text) override {
+  HRESULT DoSetAlarmText(const std::string& text) {
     if (HRESULT hr = interpreter_.SetConditions(text); FAILED(hr)) {
       util::OutputDebugString("weather graph: alarm conditions refused: " + interpreter_.LastError());
       return hr;
@@ -82,7 +107,7 @@ class FixedPointSeriesProvider final : public com::ComObject<ITimeSeriesProvider
     return S_OK;
   }
 
-  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+  HRESULT DoGetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) {
     if (out == nullptr) return E_POINTER;
     out->clear();
     if (!content_) return S_FALSE;
@@ -93,7 +118,7 @@ class FixedPointSeriesProvider final : public com::ComObject<ITimeSeriesProvider
     return out->empty() ? S_FALSE : S_OK;
   }
 
-  HRESULT GetTimeExtent(double* first, double* days) override {
+  HRESULT GetTimeExtentImpl(double* first, double* days) const {
     if (first == nullptr || days == nullptr) return E_POINTER;
     const std::vector<double> times = Times(0);
     if (times.empty()) {
@@ -105,6 +130,11 @@ class FixedPointSeriesProvider final : public com::ComObject<ITimeSeriesProvider
     return S_OK;
   }
 
+
+ public:
+  HRESULT GetTimeExtent(double* first, double* days) override {
+    return SeriesCall([&] { return GetTimeExtentImpl(first, days); });
+  }
   uint64_t Revision() override { return revision_; }
 
  private:
@@ -159,6 +189,18 @@ class ArraySeriesProvider final : public com::ComObject<ITimeSeriesProvider_Arra
   }
 
   HRESULT SetSeries(int32_t cls, int32_t attribute, const com::Variant& data) override {
+    return SeriesCall([&] { return DoSetSeries(cls, attribute, data); });
+  }
+  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+    return SeriesCall([&] { return DoGetSeries(cls, attribute, out); });
+  }
+  HRESULT GetTimeExtent(double* first, double* days) override {
+    return SeriesCall([&] { return TimeSeriesExtentOf(series_, first, days); });
+  }
+  uint64_t Revision() override { return revision_; }
+
+ private:
+  HRESULT DoSetSeries(int32_t cls, int32_t attribute, const com::Variant& data) {
     const com::SafeArray* array = nullptr;
     if (data.vt() == (VT_ARRAY | VT_BYREF | VT_UI1)) array = data.refArray();
     else if (data.vt() == (VT_ARRAY | VT_UI1)) array = data.array();
@@ -189,7 +231,7 @@ class ArraySeriesProvider final : public com::ComObject<ITimeSeriesProvider_Arra
     return S_OK;
   }
 
-  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+  HRESULT DoGetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) {
     if (out == nullptr) return E_POINTER;
     auto it = series_.find({cls, attribute});
     if (it == series_.end()) {
@@ -200,10 +242,6 @@ class ArraySeriesProvider final : public com::ComObject<ITimeSeriesProvider_Arra
     return out->empty() ? S_FALSE : S_OK;
   }
 
-  HRESULT GetTimeExtent(double* first, double* days) override { return TimeSeriesExtentOf(series_, first, days); }
-  uint64_t Revision() override { return revision_; }
-
- private:
   std::map<TimeSeriesKey, std::vector<TimeSeriesValue>> series_;
   uint64_t revision_ = 0;
 };
