@@ -271,6 +271,34 @@ TEST_F(ControlsTest, PageControlSheetsShowAndHide) {
   EXPECT_EQ(sheets[1]->TabIndex, 1);
 }
 
+// Pages switched by code only (every tab hidden) fill the page control:
+// a panel aligned to the client of the page shown gets the room.
+TEST_F(ControlsTest, PagesWithoutTabsFillThePageControl) {
+  auto* pc = Make<TPageControl>();
+  pc->SetBounds(0, 0, 300, 200);
+  std::vector<TPanel*> panels;
+  std::vector<TTabSheet*> sheets;
+  for (int i = 0; i < 2; ++i) {
+    auto* s = new TTabSheet(form.get());
+    s->PageControl = pc;
+    s->TabVisible = false;
+    auto* p = new TPanel(form.get());
+    p->Parent = s;
+    p->Align = alClient;
+    sheets.push_back(s);
+    panels.push_back(p);
+  }
+  pc->ActivePage = sheets[0];
+  form->Show();
+  Application->ProcessMessages();
+  EXPECT_GT(sheets[0]->Width, 280);
+  EXPECT_GT(panels[0]->Height, 180);
+  pc->ActivePage = sheets[1];
+  Application->ProcessMessages();
+  EXPECT_GT(panels[1]->Width, 280);
+  EXPECT_GT(panels[1]->Height, 180);
+}
+
 // A form being freed takes its pages with it: the pages that come into
 // view on the way run no OnShow (their handlers would reach controls
 // already gone).

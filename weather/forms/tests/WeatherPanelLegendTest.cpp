@@ -92,6 +92,31 @@ TEST(WeatherLegendFiles, PictureOfEachClassAndWindUnit) {
   }
 }
 
+// The pictures the build draws: every class with a legend gets its own,
+// the size the tool draws, with the class's ramp colours in it.
+TEST_F(WeatherPanelLegendTest, BuiltPicturesLoadForEveryClass) {
+  MakePanel();
+  dlg_->legendFolder = KOVREN_WEATHER_LEGEND_DIR;
+  dlg_->Show();
+  Press(dlg_->sbtLegend);
+  ASSERT_EQ(dlg_->cmbLegend->Items->Count, 12);
+  for (int i = 0; i < dlg_->cmbLegend->Items->Count; ++i) {
+    SCOPED_TRACE(std::string(dlg_->cmbLegend->Items->Strings[i]));
+    dlg_->ImageLegend->Picture->Graphic = nullptr;
+    dlg_->cmbLegend->ItemIndex = i;
+    dlg_->cmbLegend->OnChange(dlg_->cmbLegend);
+    EXPECT_EQ(dlg_->ImageLegend->Picture->Width, 460);
+    EXPECT_EQ(dlg_->ImageLegend->Picture->Height, 190);
+  }
+  // The pressure picture's bar holds the pressure ramp's colours: its left
+  // end the low-pressure blue, its right end the high-pressure red.
+  TPngImage png;
+  png.LoadFromFile(std::string(KOVREN_WEATHER_LEGEND_DIR) + "pressure.png");
+  const uint32_t left = png.Pixel(21, 55), right = png.Pixel(438, 55);
+  EXPECT_GT(left & 0xFF, (left >> 16) & 0xFF);    // more blue than red
+  EXPECT_GT((right >> 16) & 0xFF, right & 0xFF);  // more red than blue
+}
+
 TEST_F(WeatherPanelLegendTest, LegendListOfTheForecastAndItsPictures) {
   MakePanel();
   WriteLegendFolder();

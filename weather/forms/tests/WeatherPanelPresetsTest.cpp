@@ -5,6 +5,9 @@
 
 #include <map>
 
+#include "platform/vcl/TBitmap.h"
+#include "platform/zeza/WeatherDraw.h"
+#include "weather/WeatherLayer.h"
 #include "weather/forms/tests/WeatherPanelFixture.h"
 
 namespace kovren::testing {
@@ -134,6 +137,67 @@ TEST_F(WeatherPanelPresetsTest, PresetRules) {
     }
     EXPECT_EQ(ShownClasses({1, 2, 3, 4, 6, 10, 12, 16, 17}), c.shown);
   }
+}
+
+// The layer the chart view draws follows the presets: nothing with every
+// preset up, isobars in the isobar colour with "Pressure", wind barbs and
+// no isobars with "Wind" alone.
+TEST_F(WeatherPanelPresetsTest, DrawnLayerFollowsThePresets) {
+  namespace wx = zeza::weather;
+  constexpr int kW = 400, kH = 400;
+  // The forecast's grid (10 W to 10 E, 40 N to 60 N) over the frame.
+  wx::WeatherDrawView view;
+  view.width = kW;
+  view.height = kH;
+  view.toGeo = [](double x, double y, double& lon, double& lat) {
+    lon = -10 + 20 * x / kW;
+    lat = 60 - 20 * y / kH;
+    return true;
+  };
+  view.toPixel = [](double lon, double lat, double& x, double& y) {
+    x = (lon + 10) * kW / 20;
+    y = (60 - lat) * kH / 20;
+    return true;
+  };
+  const wx::WeatherColours& colours = wx::ColoursOf(wx::WeatherPalette::Day);
+  struct Drawn {
+    int elements = 0, isobarPixels = 0, barbPixels = 0;
+  };
+  auto draw = [&] {
+    TBitmap bmp;
+    bmp.PixelFormat = pf32bit;
+    bmp.SetSize(kW, kH);
+    bmp.Canvas->Brush->Color = clWhite;
+    bmp.Canvas->FillRect(TRect(0, 0, kW, kH));
+    Drawn d;
+    d.elements = DrawWeatherLayer(*manager_, bmp.Canvas->Handle, view, wx::WeatherPalette::Day, &colours);
+    for (int y = 0; y < kH; ++y) {
+      const auto* row = static_cast<const uint32_t*>(bmp.ScanLine[y]);
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t c = row[x] & 0xFFFFFF;  // 0xRRGGBB
+        const uint32_t isobar = (GetRValue(colours.isobar) << 16) | (GetGValue(colours.isobar) << 8) |
+                                GetBValue(colours.isobar);
+        const uint32_t barb = (GetRValue(colours.barb) << 16) | (GetGValue(colours.barb) << 8) |
+                              GetBValue(colours.barb);
+        d.isobarPixels += c == isobar;
+        d.barbPixels += c == barb;
+      }
+    }
+    return d;
+  };
+  ASSERT_TRUE(manager_->IsOverlayShown());
+  AllPresetsUp();
+  const Drawn none = draw();
+  EXPECT_EQ(none.elements, 0);
+  Press(dlg_->sbtEasyPres);
+  const Drawn pressure = draw();
+  EXPECT_GT(pressure.elements, 0);
+  EXPECT_GT(pressure.isobarPixels, 100);
+  Press(dlg_->sbtEasyPres);
+  Press(dlg_->sbtEasyWind);
+  const Drawn wind = draw();
+  EXPECT_GT(wind.barbPixels, 100);
+  EXPECT_EQ(wind.isobarPixels, 0);
 }
 
 // The preset buttons read back what is drawn when the panel opens again.
