@@ -220,8 +220,8 @@ TEST_F(TickTest, StepOrder) {
             (std::vector<std::string>{"cursor clamp", "danger results", "alert summary", "chart-set list", "main scene",
                                       "overlay redraw", "overview scene", "server scene", "chart redraw", "lights",
                                       "standby limits", "status panel",
-                                      "sensor input", "route monitoring", "radar range scale", "own-ship update", "depth label",
-                                      "radar position", "DTR hold", "chart cursor", "name-base link", "relay break",
+                                      "sensor input", "route monitoring", "radar range scale", "own-ship update",
+                                      "weather vessel graph", "depth label", "radar position", "DTR hold", "chart cursor", "name-base link", "relay break",
                                       "route activation",
                                       "radar off"}));
 }

@@ -7,6 +7,7 @@
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
 #include "shell/program/UserObjectFormsLink.h"
+#include "shell/program/WeatherGraphLink.h"
 #include "shell/program/WeatherPanelLink.h"
 #include "shell/program/LegendLink.h"
 #include "shell/program/DefaultsWinLink.h"
@@ -268,6 +269,7 @@ void InstallProgramHandlers() {
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
   InstallWeatherPanelHooks();
+  InstallWeatherGraphHooks();
   InstallLegendHooks();
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();
