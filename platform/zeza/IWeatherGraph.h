@@ -89,7 +89,8 @@ class ITimeSeriesProvider_Array : public ITimeSeriesProvider {
   virtual HRESULT Clear() = 0;
   // data: VT_ARRAY | VT_BYREF | VT_UI1 (or VT_ARRAY | VT_UI1) holding a
   // one-dimensional array of 16-byte TimeSeriesValue elements, times
-  // ascending. E_INVALIDARG for another shape or descending times.
+  // ascending. E_INVALIDARG for another shape, descending times or a time
+  // that is no date (years 100 to 9999).
   virtual HRESULT SetSeries(int32_t cls, int32_t attribute, const com::Variant& data) = 0;
 
  protected:

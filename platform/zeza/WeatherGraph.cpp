@@ -43,56 +43,58 @@ constexpr GraphSeriesLook kGraphLooks[] = {
     {kAlarmZone, kValAlarmState, RGB(230, 0, 0), "Alarm Zone"},
 };
 
-const GraphSeriesLook* LookOf(int32_t cls, int32_t attribute) {
+const GraphSeriesLook* GraphLookOf(int32_t cls, int32_t attribute) {
   for (const GraphSeriesLook& l : kGraphLooks)
     if (l.cls == cls && l.attribute == attribute) return &l;
   return nullptr;
 }
 
-bool IsDirection(int32_t attribute) { return attribute == kValDirection || attribute == kValWaveDirection; }
-bool IsAlarm(int32_t cls) { return cls == kAlarmZone; }
-bool HasValue(double v) { return std::isfinite(v) && std::fabs(v) < 1e300; }
+bool IsGraphDirection(int32_t attribute) { return attribute == kValDirection || attribute == kValWaveDirection; }
+bool IsGraphAlarm(int32_t cls) { return cls == kAlarmZone; }
+// Values of 1e10 or more either way are no values (as the panel's read-outs
+// take them): they break the curve instead of stretching its scale.
+bool GraphHasValue(double v) { return std::isfinite(v) && std::fabs(v) < 1e10; }
 
 // Time-axis steps below a day that the labels may use: the property is
 // rounded down to one of these so that the lines fall on whole hours that
 // divide the day.
-constexpr int kHourSteps[] = {1, 2, 3, 4, 6, 8, 12, 24};
+constexpr int kGraphHourSteps[] = {1, 2, 3, 4, 6, 8, 12, 24};
 
-constexpr COLORREF kAlarmColours[] = {RGB(160, 160, 160), 0, RGB(230, 0, 0), RGB(200, 0, 200)};
+constexpr COLORREF kGraphAlarmColours[] = {RGB(160, 160, 160), 0, RGB(230, 0, 0), RGB(200, 0, 200)};
 
 // A GDI object selected for the life of a scope and deleted after.
-class Selected {
+class GraphSelected {
  public:
-  Selected(HDC dc, HGDIOBJ obj) : dc_(dc), obj_(obj), old_(SelectObject(dc, obj)) {}
-  ~Selected() {
+  GraphSelected(HDC dc, HGDIOBJ obj) : dc_(dc), obj_(obj), old_(SelectObject(dc, obj)) {}
+  ~GraphSelected() {
     SelectObject(dc_, old_);
     DeleteObject(obj_);
   }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
+  GraphSelected(const GraphSelected&) = delete;
+  GraphSelected& operator=(const GraphSelected&) = delete;
 
  private:
   HDC dc_;
   HGDIOBJ obj_, old_;
 };
 
-void FillColour(HDC dc, const RECT& r, COLORREF c) {
+void GraphFill(HDC dc, const RECT& r, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
   FillRect(dc, &r, b);
   DeleteObject(b);
 }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1) {
+void GraphLine(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
 }
 
-void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
+void GraphTextAt(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
   SetTextColor(dc, colour);
   TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
-int TextWidth(HDC dc, const std::string& text) {
+int GraphTextWidth(HDC dc, const std::string& text) {
   SIZE s{0, 0};
   GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &s);
   return s.cx;
@@ -100,15 +102,15 @@ int TextWidth(HDC dc, const std::string& text) {
 
 // An arrow of length len from its middle (cx, cy) pointing to compass
 // direction dir (degrees, 0 up/north, clockwise).
-void Arrow(HDC dc, double cx, double cy, double dir, int len, int head) {
+void GraphArrow(HDC dc, double cx, double cy, double dir, int len, int head) {
   const double a = dir * M_PI / 180;
   const double dx = std::sin(a) * len / 2, dy = -std::cos(a) * len / 2;
   const int x0 = static_cast<int>(std::lround(cx - dx)), y0 = static_cast<int>(std::lround(cy - dy));
   const int x1 = static_cast<int>(std::lround(cx + dx)), y1 = static_cast<int>(std::lround(cy + dy));
-  Line(dc, x0, y0, x1, y1);
+  GraphLine(dc, x0, y0, x1, y1);
   for (double side : {-1.0, 1.0}) {
     const double b = a + M_PI + side * 0.45;
-    Line(dc, x1, y1, x1 + static_cast<int>(std::lround(std::sin(b) * head)),
+    GraphLine(dc, x1, y1, x1 + static_cast<int>(std::lround(std::sin(b) * head)),
          y1 - static_cast<int>(std::lround(std::cos(b) * head)));
   }
 }
@@ -187,6 +189,9 @@ HRESULT WeatherGraph::GetGraphProperty(int32_t property, com::Variant* value) co
 }
 
 void WeatherGraph::SetCurrentTime(double date) {
+  // A date that is no day number (NaN, infinite or beyond year 9999)
+  // leaves the marker where it was.
+  if (!std::isfinite(date) || std::fabs(date) > 2958466) return;
   currentTime_ = date;
   Changed();
 }
@@ -287,14 +292,14 @@ COLORREF WeatherGraph::SeriesColour(int32_t cls, int32_t attribute) const {
     if (it != s->props.end())
       if (std::optional<uint32_t> c = it->second.As<VT_UI4>()) return *c & 0xFFFFFF;
   }
-  const GraphSeriesLook* look = LookOf(cls, attribute);
+  const GraphSeriesLook* look = GraphLookOf(cls, attribute);
   return look ? look->colour : RGB(0, 0, 0);
 }
 
 int32_t WeatherGraph::AxisStep() const {
   const int32_t want = std::max(1, Int(kGraphAxisStep, 2));
   int32_t step = 1;
-  for (int h : kHourSteps)
+  for (int h : kGraphHourSteps)
     if (h <= want) step = h;
   return step;
 }
@@ -302,15 +307,24 @@ int32_t WeatherGraph::AxisStep() const {
 std::vector<TimeSeriesValue> WeatherGraph::DisplaySeries(int32_t cls, int32_t attribute) {
   std::vector<TimeSeriesValue> values;
   if (!provider_ || provider_->GetSeries(cls, attribute, &values) != S_OK) return {};
-  if (!IsDirection(attribute) && !IsAlarm(cls) && convertor_)
+  if (!IsGraphDirection(attribute) && !IsGraphAlarm(cls) && convertor_)
     for (TimeSeriesValue& v : values)
-      if (HasValue(v.value)) convertor_->Convert(attribute, v.value, &v.value);
+      if (GraphHasValue(v.value)) convertor_->Convert(attribute, v.value, &v.value);
   return values;
 }
 
+namespace {
+// A pixel coordinate kept where drawing calls can take it (dates and values
+// far off the plot, or not numbers, land well outside it).
+int GraphPixelOf(double v) {
+  if (std::isnan(v)) return -100000;
+  return static_cast<int>(std::lround(std::clamp(v, -100000.0, 100000.0)));
+}
+}  // namespace
+
 int WeatherGraph::TimeToX(double date) const {
   const double w = plot_.right - plot_.left;
-  return plot_.left + static_cast<int>(std::lround((date - start_) / days_ * w));
+  return plot_.left + GraphPixelOf((date - start_) / days_ * w);
 }
 
 double WeatherGraph::XToTime(int x) const {
@@ -322,7 +336,7 @@ std::optional<int> WeatherGraph::ValueToY(int32_t cls, int32_t attribute, double
   const Series* s = Find(cls, attribute);
   if (s == nullptr || !s->drawn || s->hi <= s->lo) return std::nullopt;
   const double h = plot_.bottom - 1 - plot_.top;
-  return plot_.bottom - 1 - static_cast<int>(std::lround((value - s->lo) / (s->hi - s->lo) * h));
+  return plot_.bottom - 1 - GraphPixelOf((value - s->lo) / (s->hi - s->lo) * h);
 }
 
 // ---- layout ----
@@ -335,7 +349,8 @@ void WeatherGraph::Layout(HDC dc, const RECT& rect) {
   // The window starts at the midnight of the provider's first day and
   // moves on by whole days when the marked time lies past its end.
   double first = 0, length = 0;
-  if (provider_ && provider_->GetTimeExtent(&first, &length) == S_OK) start_ = std::floor(first);
+  if (provider_ && provider_->GetTimeExtent(&first, &length) == S_OK && std::fabs(first) <= 2958466)
+    start_ = std::floor(first);
   else start_ = std::floor(currentTime_);
   if (currentTime_ >= start_ + days_) start_ = std::floor(currentTime_) - days_ + 1;
 
@@ -344,13 +359,13 @@ void WeatherGraph::Layout(HDC dc, const RECT& rect) {
   int scalesWidth = 0;
   for (const Series& s : series_)
     if (s.drawn) scalesWidth += ScaleWidth(dc, s) + Int(kGraphScaleGap, 3);
-  plot_.left = rect.left + pad + std::max(scalesWidth, TextWidth(dc, "0000")) + Int(kGraphLabelGap, 3);
+  plot_.left = rect.left + pad + std::max(scalesWidth, GraphTextWidth(dc, "0000")) + Int(kGraphLabelGap, 3);
   plot_.right = rect.right - Int(kGraphRightMargin, 3) - 1;
   plot_.top = rect.top + Int(kGraphTopMargin, 4) + fontHeight_ + pad;
   plot_.bottom = rect.bottom - Int(kGraphBottomMargin, 2) - fontHeight_ - pad - Int(kGraphTickLength, 5);
   bool alarm = false;
   for (const Series& s : series_)
-    if (s.visible && IsAlarm(s.cls)) alarm = true;
+    if (s.visible && IsGraphAlarm(s.cls)) alarm = true;
   alarmBand_ = plot_;
   if (alarm) {
     alarmBand_.top = plot_.bottom - 8;
@@ -372,16 +387,16 @@ std::vector<std::string> WeatherGraph::ScaleTexts(const Series& s) const {
 
 int WeatherGraph::ScaleWidth(HDC dc, const Series& s) const {
   int w = 0;
-  for (const std::string& t : ScaleTexts(s)) w = std::max(w, TextWidth(dc, t));
+  for (const std::string& t : ScaleTexts(s)) w = std::max(w, GraphTextWidth(dc, t));
   return w;
 }
 
 void WeatherGraph::Scale(Series& s) {
   s.drawn = false;
-  if (!s.visible || IsDirection(s.attribute) || IsAlarm(s.cls)) return;
+  if (!s.visible || IsGraphDirection(s.attribute) || IsGraphAlarm(s.cls)) return;
   double lo = DBL_MAX, hi = -DBL_MAX;
   for (const TimeSeriesValue& v : DisplaySeries(s.cls, s.attribute))
-    if (HasValue(v.value) && v.time >= start_ - 1 && v.time <= start_ + days_ + 1) {
+    if (GraphHasValue(v.value) && v.time >= start_ - 1 && v.time <= start_ + days_ + 1) {
       lo = std::min(lo, v.value);
       hi = std::max(hi, v.value);
     }
@@ -420,17 +435,17 @@ void WeatherGraph::Paint(HDC dc, const RECT& rect) {
   lf.lfUnderline = font_.underline;
   lf.lfStrikeOut = font_.strikeout;
   std::strncpy(lf.lfFaceName, font_.name.c_str(), sizeof lf.lfFaceName - 1);
-  Selected font(dc, CreateFontIndirectA(&lf));
+  GraphSelected font(dc, CreateFontIndirectA(&lf));
   SetBkMode(dc, TRANSPARENT);
   Layout(dc, rect);
-  FillColour(dc, rect, static_cast<COLORREF>(Int(kGraphBackground, static_cast<int32_t>(RGB(240, 240, 240)))) &
+  GraphFill(dc, rect, static_cast<COLORREF>(Int(kGraphBackground, static_cast<int32_t>(RGB(240, 240, 240)))) &
                            0xFFFFFF);
-  FillColour(dc, plot_, RGB(255, 255, 255));
+  GraphFill(dc, plot_, RGB(255, 255, 255));
   DrawGrid(dc);
   for (const Series& s : series_) {
     if (!s.visible) continue;
-    if (IsAlarm(s.cls)) DrawAlarmBand(dc, s);
-    else if (IsDirection(s.attribute)) DrawArrows(dc, s);
+    if (IsGraphAlarm(s.cls)) DrawAlarmBand(dc, s);
+    else if (IsGraphDirection(s.attribute)) DrawArrows(dc, s);
     else DrawCurve(dc, s);
   }
   DrawScales(dc);
@@ -447,45 +462,45 @@ void WeatherGraph::DrawGrid(HDC dc) {
   const int tick = Int(kGraphTickLength, 5);
   // Hour labels every so many steps that two labels do not touch.
   int labelEvery = step;
-  const int labelWidth = TextWidth(dc, "00") + 4;
-  for (int h : kHourSteps)
+  const int labelWidth = GraphTextWidth(dc, "00") + 4;
+  for (int h : kGraphHourSteps)
     if (h >= step && 24 % h == 0 && h % step == 0 && TimeToX(start_ + labelEvery / 24.0) - TimeToX(start_) < labelWidth)
       labelEvery = h;
   {
-    Selected pen(dc, CreatePen(PS_SOLID, width, grid));
+    GraphSelected pen(dc, CreatePen(PS_SOLID, width, grid));
     for (int h = 0; h <= days_ * 24; h += step) {
       const int x = TimeToX(start_ + h / 24.0);
-      if (showGrid || h % 24 == 0) Line(dc, x, plot_.top, x, alarmBand_.bottom);
-      Line(dc, x, alarmBand_.bottom, x, alarmBand_.bottom + tick);
+      if (showGrid || h % 24 == 0) GraphLine(dc, x, plot_.top, x, alarmBand_.bottom);
+      GraphLine(dc, x, alarmBand_.bottom, x, alarmBand_.bottom + tick);
       if ((h % 24 != 0 || step == 24) && h % labelEvery == 0 && labelEvery < 24) {
         char label[8];
         std::snprintf(label, sizeof label, "%02d", h % 24);
         const std::string text = step == 24 ? FormatGraphDate(start_ + h / 24.0, "%H") : label;
-        TextAt(dc, x - TextWidth(dc, text) / 2, alarmBand_.bottom + tick + 1, text, RGB(0, 0, 0));
+        GraphTextAt(dc, x - GraphTextWidth(dc, text) / 2, alarmBand_.bottom + tick + 1, text, RGB(0, 0, 0));
       }
     }
     const int divisions = std::max(1, Int(kGraphValueDivisions, 6));
     if (showGrid)
       for (int i = 1; i < divisions; ++i) {
         const int y = plot_.top + (plot_.bottom - plot_.top) * i / divisions;
-        Line(dc, plot_.left, y, plot_.right, y);
+        GraphLine(dc, plot_.left, y, plot_.right, y);
       }
   }
   // Day boundaries in the frame's width and the day names over each day.
-  Selected pen(dc, CreatePen(PS_SOLID, width + 1, grid));
+  GraphSelected pen(dc, CreatePen(PS_SOLID, width + 1, grid));
   for (int d = 0; d <= days_; ++d) {
     const int x = TimeToX(start_ + d);
-    Line(dc, x, plot_.top - 2, x, alarmBand_.bottom);
+    GraphLine(dc, x, plot_.top - 2, x, alarmBand_.bottom);
     if (d < days_) {
       const std::string text = FormatGraphDate(start_ + d, dayFormat);
       const int mid = (x + TimeToX(start_ + d + 1)) / 2;
-      TextAt(dc, mid - TextWidth(dc, text) / 2, plot_.top - fontHeight_ - 2, text, RGB(0, 0, 0));
+      GraphTextAt(dc, mid - GraphTextWidth(dc, text) / 2, plot_.top - fontHeight_ - 2, text, RGB(0, 0, 0));
     }
   }
   const int frame = std::max(1, Int(kGraphFrameWidth, 1));
   HBRUSH none = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   HGDIOBJ oldBrush = SelectObject(dc, none);
-  Selected framePen(dc, CreatePen(PS_SOLID, frame, RGB(0, 0, 0)));
+  GraphSelected framePen(dc, CreatePen(PS_SOLID, frame, RGB(0, 0, 0)));
   Rectangle(dc, plot_.left, plot_.top, plot_.right + 1, alarmBand_.bottom + 1);
   SelectObject(dc, oldBrush);
 }
@@ -515,7 +530,7 @@ HPEN WeatherGraph::MakePen(const Series& s, int width) const {
 void WeatherGraph::DrawCurve(HDC dc, const Series& s) {
   if (!s.drawn) return;
   const int width = std::max(1, SeriesInt(s, kSeriesWidth, s.attribute == kValWavePeriod ? 1 : Int(kGraphCurveWidth, 1)));
-  Selected pen(dc, MakePen(s, width));
+  GraphSelected pen(dc, MakePen(s, width));
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, plot_.left, plot_.top, plot_.right + 1, plot_.bottom + 1);
   std::vector<POINT> run;
@@ -525,7 +540,7 @@ void WeatherGraph::DrawCurve(HDC dc, const Series& s) {
     run.clear();
   };
   for (const TimeSeriesValue& v : const_cast<WeatherGraph*>(this)->DisplaySeries(s.cls, s.attribute)) {
-    if (!HasValue(v.value)) {
+    if (!GraphHasValue(v.value)) {
       flush();
       continue;
     }
@@ -534,8 +549,8 @@ void WeatherGraph::DrawCurve(HDC dc, const Series& s) {
   flush();
   RestoreDC(dc, saved);
   if (Int(kGraphSeriesNames, 0) != 0 && s.drawn)
-    if (const GraphSeriesLook* look = LookOf(s.cls, s.attribute))
-      TextAt(dc, plot_.left + 2, *ValueToY(s.cls, s.attribute, s.hi) + 1, look->name, SeriesColour(s.cls, s.attribute));
+    if (const GraphSeriesLook* look = GraphLookOf(s.cls, s.attribute))
+      GraphTextAt(dc, plot_.left + 2, *ValueToY(s.cls, s.attribute, s.hi) + 1, look->name, SeriesColour(s.cls, s.attribute));
 }
 
 void WeatherGraph::DrawArrows(HDC dc, const Series& s) {
@@ -548,21 +563,21 @@ void WeatherGraph::DrawArrows(HDC dc, const Series& s) {
   const Series* on = Find(s.cls, carrier);
   std::vector<TimeSeriesValue> carrierValues;
   if (on != nullptr && on->visible && on->drawn) carrierValues = DisplaySeries(s.cls, carrier);
-  Selected pen(dc, CreatePen(PS_SOLID, std::max(1, SeriesInt(s, kSeriesWidth, 1)), SeriesColour(s.cls, s.attribute)));
+  GraphSelected pen(dc, CreatePen(PS_SOLID, std::max(1, SeriesInt(s, kSeriesWidth, 1)), SeriesColour(s.cls, s.attribute)));
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, plot_.left, plot_.top, plot_.right + 1, plot_.bottom + 1);
   int lastX = INT32_MIN / 2;
   for (const TimeSeriesValue& v : DisplaySeries(s.cls, s.attribute)) {
-    if (!HasValue(v.value)) continue;
+    if (!GraphHasValue(v.value)) continue;
     const int x = TimeToX(v.time);
     if (x < plot_.left || x > plot_.right || x - lastX < std::max(spacing, len)) continue;
     double y = (plot_.top + plot_.bottom) / 2.0;
     for (const TimeSeriesValue& c : carrierValues)
-      if (c.time == v.time && HasValue(c.value)) y = *ValueToY(s.cls, carrier, c.value);
+      if (c.time == v.time && GraphHasValue(c.value)) y = *ValueToY(s.cls, carrier, c.value);
     // Wind and waves are given where they come from, currents where they
     // set to: the arrow shows the flow.
     const double flow = s.cls == kCurrent ? v.value : v.value + 180;
-    Arrow(dc, x, y, flow, len, head);
+    GraphArrow(dc, x, y, flow, len, head);
     lastX = x;
   }
   RestoreDC(dc, saved);
@@ -576,7 +591,7 @@ void WeatherGraph::DrawAlarmBand(HDC dc, const Series& s) {
     const double end = i + 1 < values.size() ? values[i + 1].time : values[i].time + 1.0 / 24;
     RECT r{std::max<LONG>(plot_.left, TimeToX(values[i].time)), alarmBand_.top,
            std::min<LONG>(plot_.right, TimeToX(end)), alarmBand_.bottom};
-    if (r.right > r.left) FillColour(dc, r, state == 2 ? SeriesColour(s.cls, s.attribute) : kAlarmColours[std::max(0, state)]);
+    if (r.right > r.left) GraphFill(dc, r, state == 2 ? SeriesColour(s.cls, s.attribute) : kGraphAlarmColours[std::max(0, state)]);
   }
 }
 
@@ -586,9 +601,9 @@ void WeatherGraph::DrawScales(HDC dc) {
     if (!s.drawn) continue;
     const COLORREF c = SeriesColour(s.cls, s.attribute);
     const std::vector<std::string> t = ScaleTexts(s);
-    TextAt(dc, x - TextWidth(dc, t[0]), plot_.top, t[0], c);
-    TextAt(dc, x - TextWidth(dc, t[1]), plot_.bottom - fontHeight_, t[1], c);
-    TextAt(dc, x - TextWidth(dc, t[2]), (plot_.top + plot_.bottom - fontHeight_) / 2, t[2], c);
+    GraphTextAt(dc, x - GraphTextWidth(dc, t[0]), plot_.top, t[0], c);
+    GraphTextAt(dc, x - GraphTextWidth(dc, t[1]), plot_.bottom - fontHeight_, t[1], c);
+    GraphTextAt(dc, x - GraphTextWidth(dc, t[2]), (plot_.top + plot_.bottom - fontHeight_) / 2, t[2], c);
     x -= ScaleWidth(dc, s) + Int(kGraphScaleGap, 3);
   }
 }
@@ -601,21 +616,21 @@ void WeatherGraph::DrawMarkers(HDC dc) {
     const int w = std::max(1, Int(kGraphMarkerWidth, 2));
     const COLORREF c = static_cast<COLORREF>(Int(kGraphMarkerColour, static_cast<int32_t>(RGB(255, 0, 0)))) & 0xFFFFFF;
     const int st = style(Int(kGraphMarkerStyle, 0));
-    Selected pen(dc, w > 1 && st != PS_SOLID ? CreatePen(PS_SOLID, w, c) : CreatePen(st, w, c));
-    Line(dc, markerX, plot_.top, markerX, alarmBand_.bottom);
+    GraphSelected pen(dc, w > 1 && st != PS_SOLID ? CreatePen(PS_SOLID, w, c) : CreatePen(st, w, c));
+    GraphLine(dc, markerX, plot_.top, markerX, alarmBand_.bottom);
   }
   if (cursor_) {
     const int x = TimeToX(*cursor_);
     const int w = std::max(1, Int(kGraphCursorWidth, 1));
     const int st = style(Int(kGraphCursorStyle, 2));
-    Selected pen(dc, CreatePen(w > 1 ? PS_SOLID : st, w, RGB(0, 0, 0)));
-    Line(dc, x, plot_.top, x, alarmBand_.bottom);
+    GraphSelected pen(dc, CreatePen(w > 1 ? PS_SOLID : st, w, RGB(0, 0, 0)));
+    GraphLine(dc, x, plot_.top, x, alarmBand_.bottom);
     const std::string text = FormatGraphDate(*cursor_, Text(kGraphCursorFormat, "%d/%m %H:%M"));
-    const int tw = TextWidth(dc, text);
+    const int tw = GraphTextWidth(dc, text);
     const int tx = std::clamp(x + 3, static_cast<int>(plot_.left) + 1, static_cast<int>(plot_.right) - tw - 1);
     RECT box{tx - 1, plot_.top + 1, tx + tw + 1, plot_.top + fontHeight_ + 1};
-    FillColour(dc, box, RGB(255, 255, 225));
-    TextAt(dc, tx, plot_.top + 1, text, RGB(0, 0, 0));
+    GraphFill(dc, box, RGB(255, 255, 225));
+    GraphTextAt(dc, tx, plot_.top + 1, text, RGB(0, 0, 0));
   }
 }
 
@@ -651,14 +666,16 @@ HRESULT WeatherGraph::ValueUnderCursor(int32_t cls, int32_t attribute, double* v
   while (i + 1 < v.size() && v[i + 1].time <= t) ++i;
   if (i + 1 >= v.size() || v[i].time == t) {
     *value = v[i].value;
-  } else if (IsDirection(attribute) || IsAlarm(cls)) {
+  } else if (IsGraphDirection(attribute) || IsGraphAlarm(cls)) {
     // Directions and states are not blended: the nearer value counts.
     *value = t - v[i].time <= v[i + 1].time - t ? v[i].value : v[i + 1].value;
-  } else if (HasValue(v[i].value) && HasValue(v[i + 1].value)) {
+  } else if (GraphHasValue(v[i].value) && GraphHasValue(v[i + 1].value)) {
     const double f = (t - v[i].time) / (v[i + 1].time - v[i].time);
     *value = v[i].value + (v[i + 1].value - v[i].value) * f;
   }
-  return HasValue(*value) ? S_OK : S_FALSE;
+  if (GraphHasValue(*value)) return S_OK;
+  *value = DBL_MAX;
+  return S_FALSE;
 }
 
 // ---- legend ----
@@ -671,17 +688,17 @@ HRESULT WeatherGraph::DrawLegend(int32_t cls, int32_t attribute, const RECT& rec
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   const int midY = (rect.top + rect.bottom) / 2;
-  if (IsAlarm(cls)) {
+  if (IsGraphAlarm(cls)) {
     RECT band{rect.left + 2, midY - 3, rect.right - 2, midY + 4};
-    FillColour(dc, band, SeriesColour(cls, attribute));
-  } else if (IsDirection(attribute)) {
-    Selected pen(dc, CreatePen(PS_SOLID, 1, SeriesColour(cls, attribute)));
+    GraphFill(dc, band, SeriesColour(cls, attribute));
+  } else if (IsGraphDirection(attribute)) {
+    GraphSelected pen(dc, CreatePen(PS_SOLID, 1, SeriesColour(cls, attribute)));
     const int len = std::min<int>(rect.right - rect.left - 4, std::max(4, SeriesInt(*s, kSeriesArrowLength, 20)));
-    Arrow(dc, (rect.left + rect.right) / 2.0, midY, 90, len, std::max(2, SeriesInt(*s, kSeriesArrowHead, 4)));
+    GraphArrow(dc, (rect.left + rect.right) / 2.0, midY, 90, len, std::max(2, SeriesInt(*s, kSeriesArrowHead, 4)));
   } else {
     const int width = std::max(1, SeriesInt(*s, kSeriesWidth, attribute == kValWavePeriod ? 1 : Int(kGraphCurveWidth, 1)));
-    Selected pen(dc, MakePen(*s, width));
-    Line(dc, rect.left + 2, midY, rect.right - 2, midY);
+    GraphSelected pen(dc, MakePen(*s, width));
+    GraphLine(dc, rect.left + 2, midY, rect.right - 2, midY);
   }
   RestoreDC(dc, saved);
   return S_OK;

@@ -35,6 +35,9 @@
 //      repaints once (callers wrap a marker move in it)
 // Other numbers up to 63 are kept and read back without meaning.
 //
+// A series value that is not a number or 1e10 or more either way is no
+// value: the curve breaks there and the cursor reads nothing.
+//
 // Series properties (set_TimeSeriesProperty):
 //   0  visible (boolean)
 //   1  read only: the printf format of one value in the display unit (text)

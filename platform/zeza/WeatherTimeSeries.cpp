@@ -17,9 +17,23 @@ namespace kovren::zeza::weather {
 
 namespace {
 
-class TimeSeriesSource final : public com::ComObject<IWeatherTimeSeries> {
+// Interface calls let no exception out: memory runs out as E_OUTOFMEMORY,
+// anything else as E_UNEXPECTED.
+template <class F>
+HRESULT SeriesCall(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("weather graph: ") + e.what());
+    return E_UNEXPECTED;
+  }
+}
+
+class WeatherTimeSeriesSource final : public com::ComObject<IWeatherTimeSeries> {
  public:
-  explicit TimeSeriesSource(std::shared_ptr<const WeatherContent> content) : content_(std::move(content)) {}
+  explicit WeatherTimeSeriesSource(std::shared_ptr<const WeatherContent> content) : content_(std::move(content)) {}
   HRESULT GetContent(std::shared_ptr<const WeatherContent>* out) override {
     if (out == nullptr) return E_POINTER;
     *out = content_;
@@ -30,10 +44,10 @@ class TimeSeriesSource final : public com::ComObject<IWeatherTimeSeries> {
   std::shared_ptr<const WeatherContent> content_;
 };
 
-using SeriesKey = std::pair<int32_t, int32_t>;
+using TimeSeriesKey = std::pair<int32_t, int32_t>;
 
 // Extent of a set of series: first time and length in days.
-HRESULT ExtentOf(const std::map<SeriesKey, std::vector<TimeSeriesValue>>& series, double* first, double* days) {
+HRESULT TimeSeriesExtentOf(const std::map<TimeSeriesKey, std::vector<TimeSeriesValue>>& series, double* first, double* days) {
   if (first == nullptr || days == nullptr) return E_POINTER;
   double lo = DBL_MAX, hi = -DBL_MAX;
   for (const auto& [key, values] : series)
@@ -50,9 +64,20 @@ HRESULT ExtentOf(const std::map<SeriesKey, std::vector<TimeSeriesValue>>& series
   return S_OK;
 }
 
-class FixedPointProvider final : public com::ComObject<ITimeSeriesProvider_FixedPoint> {
+class FixedPointSeriesProvider final : public com::ComObject<ITimeSeriesProvider_FixedPoint> {
  public:
   HRESULT SetPosition(com::IUnknown* source, double latitude, double longitude) override {
+    return SeriesCall([&] { return DoSetPosition(source, latitude, longitude); });
+  }
+  HRESULT SetAlarmText(const std::string& text) override {
+    return SeriesCall([&] { return DoSetAlarmText(text); });
+  }
+  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+    return SeriesCall([&] { return DoGetSeries(cls, attribute, out); });
+  }
+
+ private:
+  HRESULT DoSetPosition(com::IUnknown* source, double latitude, double longitude) {
     if (source == nullptr) return E_POINTER;
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90 || longitude < -180 ||
         longitude > 360)
@@ -72,7 +97,7 @@ class FixedPointProvider final : public com::ComObject<ITimeSeriesProvider_Fixed
     return S_OK;
   }
 
-  HRESULT SetAlarmText(const std::string& text) override {
+  HRESULT DoSetAlarmText(const std::string& text) {
     if (HRESULT hr = interpreter_.SetConditions(text); FAILED(hr)) {
       util::OutputDebugString("weather graph: alarm conditions refused: " + interpreter_.LastError());
       return hr;
@@ -82,18 +107,18 @@ class FixedPointProvider final : public com::ComObject<ITimeSeriesProvider_Fixed
     return S_OK;
   }
 
-  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+  HRESULT DoGetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) {
     if (out == nullptr) return E_POINTER;
     out->clear();
     if (!content_) return S_FALSE;
-    const SeriesKey key{cls, attribute};
+    const TimeSeriesKey key{cls, attribute};
     auto it = cache_.find(key);
     if (it == cache_.end()) it = cache_.emplace(key, Build(cls, attribute)).first;
     *out = it->second;
     return out->empty() ? S_FALSE : S_OK;
   }
 
-  HRESULT GetTimeExtent(double* first, double* days) override {
+  HRESULT GetTimeExtentImpl(double* first, double* days) const {
     if (first == nullptr || days == nullptr) return E_POINTER;
     const std::vector<double> times = Times(0);
     if (times.empty()) {
@@ -105,6 +130,11 @@ class FixedPointProvider final : public com::ComObject<ITimeSeriesProvider_Fixed
     return S_OK;
   }
 
+
+ public:
+  HRESULT GetTimeExtent(double* first, double* days) override {
+    return SeriesCall([&] { return GetTimeExtentImpl(first, days); });
+  }
   uint64_t Revision() override { return revision_; }
 
  private:
@@ -146,11 +176,11 @@ class FixedPointProvider final : public com::ComObject<ITimeSeriesProvider_Fixed
   std::shared_ptr<const WeatherContent> content_;
   double lat_ = 0, lon_ = 0;
   WeatherConditionsInterpreter interpreter_;
-  std::map<SeriesKey, std::vector<TimeSeriesValue>> cache_;
+  std::map<TimeSeriesKey, std::vector<TimeSeriesValue>> cache_;
   uint64_t revision_ = 0;
 };
 
-class ArrayProvider final : public com::ComObject<ITimeSeriesProvider_Array> {
+class ArraySeriesProvider final : public com::ComObject<ITimeSeriesProvider_Array> {
  public:
   HRESULT Clear() override {
     series_.clear();
@@ -159,6 +189,18 @@ class ArrayProvider final : public com::ComObject<ITimeSeriesProvider_Array> {
   }
 
   HRESULT SetSeries(int32_t cls, int32_t attribute, const com::Variant& data) override {
+    return SeriesCall([&] { return DoSetSeries(cls, attribute, data); });
+  }
+  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+    return SeriesCall([&] { return DoGetSeries(cls, attribute, out); });
+  }
+  HRESULT GetTimeExtent(double* first, double* days) override {
+    return SeriesCall([&] { return TimeSeriesExtentOf(series_, first, days); });
+  }
+  uint64_t Revision() override { return revision_; }
+
+ private:
+  HRESULT DoSetSeries(int32_t cls, int32_t attribute, const com::Variant& data) {
     const com::SafeArray* array = nullptr;
     if (data.vt() == (VT_ARRAY | VT_BYREF | VT_UI1)) array = data.refArray();
     else if (data.vt() == (VT_ARRAY | VT_UI1)) array = data.array();
@@ -177,9 +219,11 @@ class ArrayProvider final : public com::ComObject<ITimeSeriesProvider_Array> {
     std::vector<TimeSeriesValue> values(bytes / sizeof(TimeSeriesValue));
     if (bytes > 0) std::memcpy(values.data(), array->data(), bytes);
     for (size_t i = 0; i < values.size(); ++i)
-      if (!std::isfinite(values[i].time) || (i > 0 && values[i].time < values[i - 1].time)) {
+      if (!std::isfinite(values[i].time) || std::fabs(values[i].time) > 2958466 ||
+          (i > 0 && values[i].time < values[i - 1].time)) {
         util::OutputDebugString("weather graph: series " + std::to_string(cls) + "," + std::to_string(attribute) +
-                                " refused: time of element " + std::to_string(i) + " not ascending");
+                                " refused: time of element " + std::to_string(i) +
+                                " not a date or not ascending");
         return E_INVALIDARG;
       }
     series_[{cls, attribute}] = std::move(values);
@@ -187,7 +231,7 @@ class ArrayProvider final : public com::ComObject<ITimeSeriesProvider_Array> {
     return S_OK;
   }
 
-  HRESULT GetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) override {
+  HRESULT DoGetSeries(int32_t cls, int32_t attribute, std::vector<TimeSeriesValue>* out) {
     if (out == nullptr) return E_POINTER;
     auto it = series_.find({cls, attribute});
     if (it == series_.end()) {
@@ -198,74 +242,70 @@ class ArrayProvider final : public com::ComObject<ITimeSeriesProvider_Array> {
     return out->empty() ? S_FALSE : S_OK;
   }
 
-  HRESULT GetTimeExtent(double* first, double* days) override { return ExtentOf(series_, first, days); }
-  uint64_t Revision() override { return revision_; }
-
- private:
-  std::map<SeriesKey, std::vector<TimeSeriesValue>> series_;
+  std::map<TimeSeriesKey, std::vector<TimeSeriesValue>> series_;
   uint64_t revision_ = 0;
 };
 
 // ---- units ----
 
-enum class Quantity { None, Pressure, Temperature, Speed, Precipitation, Length };
+enum class GraphQuantity { None, Pressure, Temperature, Speed, Precipitation, Length };
 
-Quantity QuantityOf(int32_t attribute) {
+GraphQuantity GraphQuantityOf(int32_t attribute) {
   switch (attribute) {
-    case kValPressure: return Quantity::Pressure;
-    case kValTemperature: return Quantity::Temperature;
-    case kValSpeed: return Quantity::Speed;
-    case kValPrecipitation: return Quantity::Precipitation;
-    case kValWaveHeight: case kValWaterLevel: return Quantity::Length;
-    default: return Quantity::None;
+    case kValPressure: return GraphQuantity::Pressure;
+    case kValTemperature: return GraphQuantity::Temperature;
+    case kValSpeed: return GraphQuantity::Speed;
+    case kValPrecipitation: return GraphQuantity::Precipitation;
+    case kValWaveHeight: case kValWaterLevel: return GraphQuantity::Length;
+    default: return GraphQuantity::None;
   }
 }
 
-constexpr double kBeaufortUpperBounds[] = {0.25, 1.55, 3.35, 5.45, 7.95, 10.75, 13.85,
+constexpr double kGraphBeaufortUpper[] = {0.25, 1.55, 3.35, 5.45, 7.95, 10.75, 13.85,
                                            17.15, 20.75, 24.45, 28.45, 32.65};
 
-struct UnitRow {
+struct GraphUnitRow {
   const char* name;
-  Quantity quantity;
+  GraphQuantity quantity;
   double (*convert)(double);
   const char* format;
   const char* label;
 };
 
-const UnitRow kUnits[] = {
-    {"hPa", Quantity::Pressure, [](double v) { return v / 100; }, "%.0f", "hPa"},
-    {"mmHg", Quantity::Pressure, [](double v) { return v * 0.00750062; }, "%.0f", "mmHg"},
-    {"celsius", Quantity::Temperature, [](double v) { return v - 273.15; }, "%.1f", "\xB0" "C"},
-    {"fahrenheit", Quantity::Temperature, [](double v) { return (v - 273.15) * 9 / 5 + 32; }, "%.1f", "\xB0" "F"},
-    {"kelvin", Quantity::Temperature, [](double v) { return v; }, "%.1f", "K"},
-    {"kt", Quantity::Speed, [](double v) { return v * 1.94254; }, "%.1f", "kn"},
-    {"mph", Quantity::Speed, [](double v) { return v * 2.23694; }, "%.1f", "mph"},
-    {"m_s", Quantity::Speed, [](double v) { return v; }, "%.1f", "m/s"},
-    {"beaufort", Quantity::Speed,
+const GraphUnitRow kGraphUnits[] = {
+    {"hPa", GraphQuantity::Pressure, [](double v) { return v / 100; }, "%.0f", "hPa"},
+    {"mmHg", GraphQuantity::Pressure, [](double v) { return v * 0.00750062; }, "%.0f", "mmHg"},
+    {"celsius", GraphQuantity::Temperature, [](double v) { return v - 273.15; }, "%.1f", "\xB0" "C"},
+    {"fahrenheit", GraphQuantity::Temperature, [](double v) { return (v - 273.15) * 9 / 5 + 32; }, "%.1f", "\xB0" "F"},
+    {"kelvin", GraphQuantity::Temperature, [](double v) { return v; }, "%.1f", "K"},
+    {"kt", GraphQuantity::Speed, [](double v) { return v * 1.94254; }, "%.1f", "kn"},
+    {"mph", GraphQuantity::Speed, [](double v) { return v * 2.23694; }, "%.1f", "mph"},
+    {"m_s", GraphQuantity::Speed, [](double v) { return v; }, "%.1f", "m/s"},
+    {"beaufort", GraphQuantity::Speed,
      [](double v) {
        for (int n = 0; n < 12; ++n)
-         if (v < kBeaufortUpperBounds[n]) return static_cast<double>(n);
+         if (v < kGraphBeaufortUpper[n]) return static_cast<double>(n);
        return 12.0;
      },
      "%.0f", "Bft"},
-    {"mm", Quantity::Precipitation, [](double v) { return v; }, "%.1f", "mm"},
-    {"inch", Quantity::Precipitation, [](double v) { return v / 25.4; }, "%.2f", "in"},
-    {"m", Quantity::Length, [](double v) { return v; }, "%.1f", "m"},
-    {"ft", Quantity::Length, [](double v) { return v / 0.3048; }, "%.1f", "ft"},
+    {"mm", GraphQuantity::Precipitation, [](double v) { return v; }, "%.1f", "mm"},
+    {"inch", GraphQuantity::Precipitation, [](double v) { return v / 25.4; }, "%.2f", "in"},
+    {"m", GraphQuantity::Length, [](double v) { return v; }, "%.1f", "m"},
+    {"ft", GraphQuantity::Length, [](double v) { return v / 0.3048; }, "%.1f", "ft"},
 };
 
-const UnitRow* FindUnit(int32_t attribute, const std::string& unit) {
-  const Quantity q = QuantityOf(attribute);
-  for (const UnitRow& row : kUnits)
-    if (unit == row.name && row.quantity == q && q != Quantity::None) return &row;
+const GraphUnitRow* FindGraphUnit(int32_t attribute, const std::string& unit) {
+  const GraphQuantity q = GraphQuantityOf(attribute);
+  for (const GraphUnitRow& row : kGraphUnits)
+    if (unit == row.name && row.quantity == q && q != GraphQuantity::None) return &row;
   return nullptr;
 }
 
-class UnitConvertor final : public com::ComObject<IUnitConvertor> {
+class GraphUnitConvertor final : public com::ComObject<IUnitConvertor> {
  public:
   HRESULT SetUnit(const com::Variant& attribute, const std::string& unit) override {
     const std::optional<int32_t> attr = attribute.Get<VT_I4>();
-    if (!attr || FindUnit(*attr, unit) == nullptr) {
+    if (!attr || FindGraphUnit(*attr, unit) == nullptr) {
       util::OutputDebugString("weather graph: unit \"" + unit + "\" refused for attribute " +
                               (attr ? std::to_string(*attr) : std::string("(not an integer)")));
       return E_INVALIDARG;
@@ -294,14 +334,14 @@ class UnitConvertor final : public com::ComObject<IUnitConvertor> {
 }  // namespace
 
 bool ConvertWeatherUnit(int32_t attribute, const std::string& unit, double value, double* out) {
-  const UnitRow* row = FindUnit(attribute, unit);
+  const GraphUnitRow* row = FindGraphUnit(attribute, unit);
   if (row == nullptr || out == nullptr) return false;
   *out = row->convert(value);
   return true;
 }
 
 const char* WeatherUnitFormat(int32_t attribute, const std::string& unit) {
-  if (const UnitRow* row = FindUnit(attribute, unit)) return row->format;
+  if (const GraphUnitRow* row = FindGraphUnit(attribute, unit)) return row->format;
   switch (attribute) {
     case kValPressure: return "%.0f";  // Pa
     case kValDirection: case kValWaveDirection: case kValCloud: return "%.0f";
@@ -311,7 +351,7 @@ const char* WeatherUnitFormat(int32_t attribute, const std::string& unit) {
 }
 
 std::string WeatherUnitLabel(int32_t attribute, const std::string& unit) {
-  if (const UnitRow* row = FindUnit(attribute, unit)) return row->label;
+  if (const GraphUnitRow* row = FindGraphUnit(attribute, unit)) return row->label;
   switch (attribute) {
     case kValPressure: return "Pa";
     case kValTemperature: return "K";
@@ -326,11 +366,11 @@ std::string WeatherUnitLabel(int32_t attribute, const std::string& unit) {
 }
 
 com::ComPtr<IWeatherTimeSeries> MakeTimeSeriesSource(const WeatherDataSet& data) {
-  return com::MakeCom<TimeSeriesSource>(data.Snapshot());
+  return com::MakeCom<WeatherTimeSeriesSource>(data.Snapshot());
 }
 
-com::ComPtr<ITimeSeriesProvider_FixedPoint> MakeFixedPointProvider() { return com::MakeCom<FixedPointProvider>(); }
-com::ComPtr<ITimeSeriesProvider_Array> MakeArrayProvider() { return com::MakeCom<ArrayProvider>(); }
-com::ComPtr<IUnitConvertor> MakeUnitConvertor() { return com::MakeCom<UnitConvertor>(); }
+com::ComPtr<ITimeSeriesProvider_FixedPoint> MakeFixedPointProvider() { return com::MakeCom<FixedPointSeriesProvider>(); }
+com::ComPtr<ITimeSeriesProvider_Array> MakeArrayProvider() { return com::MakeCom<ArraySeriesProvider>(); }
+com::ComPtr<IUnitConvertor> MakeUnitConvertor() { return com::MakeCom<GraphUnitConvertor>(); }
 
 }  // namespace kovren::zeza::weather

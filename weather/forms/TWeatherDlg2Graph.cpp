@@ -63,8 +63,8 @@ constexpr GraphRowSpec kGraphRowSpecs[] = {
     {12, "Cloud Cover", 1, {32}, false},     {14, "Water Level", 1, {35}, false},
     {15, "Alarm Zone", 1, {38}, true},
 };
-constexpr const char* kRelDirRow = "(Rel.Dir)";
-constexpr const char* kPeriodsRow = "(Periods)";
+constexpr const char* kGraphRelDirRow = "(Rel.Dir)";
+constexpr const char* kGraphPeriodsRow = "(Periods)";
 
 // Unit names of the graph's convertor by class unit code.
 struct GraphUnitLine {
@@ -80,16 +80,16 @@ constexpr GraphUnitLine kGraphUnitLines[] = {
     {14, 35, [](int32_t u) { return u == 2048 ? "ft" : "m"; }},
 };
 
-bool IsOptionRow(const TWGraphParam& row) { return row.name == kRelDirRow || row.name == kPeriodsRow; }
+bool IsGraphOptionRow(const TWGraphParam& row) { return row.name == kGraphRelDirRow || row.name == kGraphPeriodsRow; }
 
-std::string Printf(const std::string& format, double v, const std::string& unit = "") {
+std::string GraphPrintf(const std::string& format, double v, const std::string& unit = "") {
   char buf[128];
   std::snprintf(buf, sizeof buf, format.c_str(), v, unit.c_str());
   return buf;
 }
 
 // The alarm state's text; nullopt leaves the cell as it is.
-std::optional<std::string> AlarmStateText(double v) {
+std::optional<std::string> GraphAlarmStateText(double v) {
   if (v < 1) return std::string("Unknown");
   if (v < 2) return std::string();
   if (v < 3) return std::string("Alarm");
@@ -98,7 +98,7 @@ std::optional<std::string> AlarmStateText(double v) {
 }
 
 // The series' number format from the graph (a text variant), or nullopt.
-std::optional<std::string> SeriesFormat(wx::IWeatherGraph* g, const TWGraphSeries& s) {
+std::optional<std::string> GraphSeriesFormat(wx::IWeatherGraph* g, const TWGraphSeries& s) {
   com::Variant v;
   if (FAILED(g->get_TimeSeriesProperty(static_cast<int32_t>(s.classCode), static_cast<int32_t>(s.attrCode), 1, &v)))
     return std::nullopt;
@@ -264,17 +264,19 @@ void TWeatherDlg2::GraphSetUp(wx::IWeatherGraph* g) {
   graphInitialised = true;
 }
 
+namespace {
 // A forecast whose items give no times keeps the sentinel range: there is
 // nothing to draw over time.
-bool ForecastHasTimes(const WeatherManager2& m) {
+bool ForecastHasGraphTimes(const WeatherManager2& m) {
   util::TDateTime first = 0, last = 0;
   return SUCCEEDED(m.GetFirstTime(&first)) && SUCCEEDED(m.GetLastTime(&last)) && WeatherTimeRangeUsable(first, last);
 }
+}  // namespace
 
 void TWeatherDlg2::ShowGraphView() {
   WeatherManager2* m = WeatherManagerInstance;
   if (!m || !m->IsDataLoaded()) return;
-  if (!ForecastHasTimes(*m)) {
+  if (!ForecastHasGraphTimes(*m)) {
     util::OutputDebugString("weather panel: the timeline stays closed: the forecast gives no times");
     sbtTimeline->Down = false;
     return;
@@ -357,7 +359,7 @@ void TWeatherDlg2::BuildGraphRows() {
   if (!m || !m->IsDataLoaded() || displayParams.empty()) return;
   std::vector<uint32_t> checkedClasses;
   for (const TWGraphParam& r : graphRows)
-    if (r.checked && !IsOptionRow(r) && r.seriesCount >= 1) checkedClasses.push_back(r.series[0].classCode);
+    if (r.checked && !IsGraphOptionRow(r) && r.seriesCount >= 1) checkedClasses.push_back(r.series[0].classCode);
   graphRows.clear();
   bool wind = false, waves = false;
   for (const TWParam& p : displayParams) {
@@ -381,11 +383,11 @@ void TWeatherDlg2::BuildGraphRows() {
   }
   TWGraphParam option;
   if (wind) {
-    option.name = kRelDirRow;
+    option.name = kGraphRelDirRow;
     graphRows.push_back(option);
   }
   if (waves) {
-    option.name = kPeriodsRow;
+    option.name = kGraphPeriodsRow;
     graphRows.push_back(option);
   }
 }
@@ -415,10 +417,10 @@ void TWeatherDlg2::ApplySeriesVisibility() {
   const bool periods = graphRows.back().checked;
   // Every row but the last (normally an option row); a list that ends with
   // a parameter row shows that row too.
-  const size_t rows = IsOptionRow(graphRows.back()) ? graphRows.size() - 1 : graphRows.size();
+  const size_t rows = IsGraphOptionRow(graphRows.back()) ? graphRows.size() - 1 : graphRows.size();
   for (size_t i = 0; i < rows; ++i) {
     const TWGraphParam& r = graphRows[i];
-    if (!r.checked || IsOptionRow(r)) continue;
+    if (!r.checked || IsGraphOptionRow(r)) continue;
     for (int k = 0; k < std::min(r.seriesCount, 3); ++k) {
       const TWGraphSeries& s = r.series[static_cast<size_t>(k)];
       if (k == 2 && (s.classCode == 8 || s.classCode == 10) && !periods) continue;
@@ -525,28 +527,28 @@ void TWeatherDlg2::CMWGraphMouseAction(TObject*, double dDate) {
   const bool periods = last.seriesCount == 0 && last.checked;
   for (int r = 0; r < sgParams->RowCount && r < static_cast<int>(graphRows.size()); ++r) {
     const TWGraphParam& row = graphRows[static_cast<size_t>(r)];
-    if (row.seriesCount == 0 || IsOptionRow(row)) continue;
+    if (row.seriesCount == 0 || IsGraphOptionRow(row)) continue;
     const TWGraphSeries& s1 = row.series[0];
     const int32_t cls = static_cast<int32_t>(s1.classCode);
     double v = 0;
     if (FAILED(g->get_ValueUnderCursor(cls, static_cast<int32_t>(s1.attrCode), &v))) continue;
     if (cls == 15) {
-      if (std::optional<std::string> t = AlarmStateText(v)) sgParams->Cells[2][r] = *t;
+      if (std::optional<std::string> t = GraphAlarmStateText(v)) sgParams->Cells[2][r] = *t;
       continue;
     }
-    std::optional<std::string> format = SeriesFormat(g.get(), s1);
+    std::optional<std::string> format = GraphSeriesFormat(g.get(), s1);
     if (!format) continue;
     const bool wave = cls == 8 || cls == 10;
-    std::string text = Printf(wave ? "%.1f %s" : *format + " %s", v, row.unitText);
+    std::string text = GraphPrintf(wave ? "%.1f %s" : *format + " %s", v, row.unitText);
     double lastRead = v;
     if (periods && wave) {
       double p = 0;
-      std::optional<std::string> f = SeriesFormat(g.get(), s1);
+      std::optional<std::string> f = GraphSeriesFormat(g.get(), s1);
       if (FAILED(g->get_ValueUnderCursor(cls, static_cast<int32_t>(row.series[2].attrCode), &p)) || !f) {
         sgParams->Cells[2][r] = text;
         continue;
       }
-      text += "  " + Printf(*f + " s", p);
+      text += "  " + GraphPrintf(*f + " s", p);
       lastRead = p;
     }
     if (relativeDirections && row.seriesCount >= 2 && (row.series[1].attrCode == 14 || row.series[1].attrCode == 24)) {
@@ -561,7 +563,7 @@ void TWeatherDlg2::CMWGraphMouseAction(TObject*, double dDate) {
         while (d < 0) d += 360;
         const bool port = d > 180;
         if (port) d = 360 - d;
-        text += "  " + Printf(port ? "%3.0f\xB0 P" : "%3.0f\xB0 S", d);
+        text += "  " + GraphPrintf(port ? "%3.0f\xB0 P" : "%3.0f\xB0 S", d);
       }
       lastRead = d;
     }
@@ -584,7 +586,7 @@ void TWeatherDlg2::ShowCursorWeather(GeoPoint position) {
   const bool periods = last.seriesCount == 0 && last.checked;
   for (int r = 0; r < sgParams->RowCount && r < static_cast<int>(graphRows.size()); ++r) {
     const TWGraphParam& row = graphRows[static_cast<size_t>(r)];
-    if (row.seriesCount == 0 || IsOptionRow(row)) continue;
+    if (row.seriesCount == 0 || IsGraphOptionRow(row)) continue;
     const double v = row.values[0];
     if (v > 1.797693134862316e300) {
       sgParams->Cells[2][r] = "";
@@ -592,16 +594,16 @@ void TWeatherDlg2::ShowCursorWeather(GeoPoint position) {
     }
     const int32_t cls = static_cast<int32_t>(row.series[0].classCode);
     if (cls == 15) {
-      if (std::optional<std::string> t = AlarmStateText(v)) sgParams->Cells[2][r] = *t;
+      if (std::optional<std::string> t = GraphAlarmStateText(v)) sgParams->Cells[2][r] = *t;
       continue;
     }
-    std::optional<std::string> f = SeriesFormat(g.get(), row.series[0]);
+    std::optional<std::string> f = GraphSeriesFormat(g.get(), row.series[0]);
     if (!f) continue;
     const bool wave = cls == 8 || cls == 10;
-    std::string text = Printf((wave ? std::string("%.1f") : *f) + " %s", v, row.unitText);
+    std::string text = GraphPrintf((wave ? std::string("%.1f") : *f) + " %s", v, row.unitText);
     if (periods && wave)
-      if (std::optional<std::string> gfmt = SeriesFormat(g.get(), row.series[0]))
-        text += "  " + Printf(*gfmt + " s", row.values[2]);
+      if (std::optional<std::string> gfmt = GraphSeriesFormat(g.get(), row.series[0]))
+        text += "  " + GraphPrintf(*gfmt + " s", row.values[2]);
     sgParams->Cells[2][r] = text;
   }
 }

@@ -10,6 +10,19 @@ namespace wx = weather;
 
 namespace {
 
+// Interface calls let no exception out: memory runs out as E_OUTOFMEMORY,
+// anything else as E_UNEXPECTED.
+template <class F>
+HRESULT GraphCall(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_UNEXPECTED;
+  }
+}
+
 class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IWeatherGraph> {
  public:
   using AxInterface::AxInterface;
@@ -25,18 +38,20 @@ class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IW
     if (HRESULT hr = disp->GetDescription(&d); FAILED(hr)) return hr;
     // The face is kept as asked for; the drawing layer substitutes it
     // when it is not installed.
-    Control()->Graph().SetFont(AxFont{d.name, static_cast<int32_t>(d.points + 0.5), d.weight, d.charset, d.italic,
-                                      d.underline, d.strikethrough});
-    return S_OK;
+    return GraphCall([&] {
+      Control()->Graph().SetFont(AxFont{d.name, static_cast<int32_t>(d.points + 0.5), d.weight, d.charset,
+                                        d.italic, d.underline, d.strikethrough});
+      return S_OK;
+    });
   }
   HRESULT set_TimeSeriesEnabled(int32_t cls, int32_t attribute, bool enabled) override {
-    return Control() ? Control()->Graph().SetSeriesEnabled(cls, attribute, enabled) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().SetSeriesEnabled(cls, attribute, enabled); }) : E_UNEXPECTED;
   }
   HRESULT set_GraphProperty(int32_t property, const com::Variant& value) override {
-    return Control() ? Control()->Graph().SetGraphProperty(property, value) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().SetGraphProperty(property, value); }) : E_UNEXPECTED;
   }
   HRESULT get_GraphProperty(int32_t property, com::Variant* value) override {
-    return Control() ? Control()->Graph().GetGraphProperty(property, value) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().GetGraphProperty(property, value); }) : E_UNEXPECTED;
   }
   HRESULT put_CurrentTime(double date) override {
     if (!Control()) return E_UNEXPECTED;
@@ -51,13 +66,13 @@ class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IW
   }
   HRESULT set_TimeSeriesProperty(int32_t cls, int32_t attribute, int32_t property,
                                  const com::Variant& value) override {
-    return Control() ? Control()->Graph().SetSeriesProperty(cls, attribute, property, value) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().SetSeriesProperty(cls, attribute, property, value); }) : E_UNEXPECTED;
   }
   HRESULT get_TimeSeriesProperty(int32_t cls, int32_t attribute, int32_t property, com::Variant* value) override {
-    return Control() ? Control()->Graph().GetSeriesProperty(cls, attribute, property, value) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().GetSeriesProperty(cls, attribute, property, value); }) : E_UNEXPECTED;
   }
   HRESULT get_ValueUnderCursor(int32_t cls, int32_t attribute, double* value) override {
-    return Control() ? Control()->Graph().ValueUnderCursor(cls, attribute, value) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().ValueUnderCursor(cls, attribute, value); }) : E_UNEXPECTED;
   }
   HRESULT get_UnitConvertor(wx::IUnitConvertor** out) override {
     if (out == nullptr) return E_POINTER;
@@ -67,13 +82,13 @@ class WeatherGraphInterface final : public AxInterface<TZezaWeatherGraph, wx::IW
     return *out ? S_OK : E_FAIL;
   }
   HRESULT set_UnitConvertor(wx::IUnitConvertor* convertor) override {
-    return Control() ? Control()->Graph().SetUnitConvertor(convertor) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().SetUnitConvertor(convertor); }) : E_UNEXPECTED;
   }
   HRESULT set_DataProvider(com::IUnknown* provider) override {
-    return Control() ? Control()->Graph().SetDataProvider(provider) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().SetDataProvider(provider); }) : E_UNEXPECTED;
   }
   HRESULT DrawLegend(int32_t cls, int32_t attribute, const RECT& rect, HDC dc) override {
-    return Control() ? Control()->Graph().DrawLegend(cls, attribute, rect, dc) : E_UNEXPECTED;
+    return Control() ? GraphCall([&] { return Control()->Graph().DrawLegend(cls, attribute, rect, dc); }) : E_UNEXPECTED;
   }
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/OleFont.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBitmap.h"
@@ -336,6 +337,15 @@ TEST_F(WeatherGraphTest, ControlReportsTheDateAndValuesUnderTheCursor) {
   Application->ProcessMessages();
   EXPECT_GT(dates.back(), 1.797693134862316e300);
   EXPECT_EQ(ig->get_ValueUnderCursor(kWind, kValSpeed, &v), S_FALSE);
+  // Back on the plot, then the mouse leaves the control.
+  p = graph->ClientToScreen(TPoint(x, (plot.top + plot.bottom) / 2));
+  SetCursorPos(p.x, p.y);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  Application->ProcessMessages();
+  ASSERT_LT(dates.back(), 1e300);
+  graph->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_GT(dates.back(), 1.797693134862316e300);
+  EXPECT_FALSE(graph->Graph().CursorTime().has_value());
   form.Hide();
 }
 
@@ -355,6 +365,8 @@ TEST(WeatherGraphProviders, ArrayProviderTakesSixteenByteElements) {
   com::SafeArray good = make({{kT0, 1}, {kT0 + 0.5, 2}, {kT0 + 1, DBL_MAX}});
   EXPECT_EQ(p->SetSeries(kWind, kValSpeed, com::Variant::ByRef(&good)), S_OK);
   com::SafeArray descending = make({{kT0 + 1, 1}, {kT0, 2}});
+  com::SafeArray noDate = make({{kT0, 1}, {1e300, 2}});
+  com::SafeArray nan = make({{NAN, 1}});
   com::SafeArray odd(VT_UI1, 17u);
   com::SafeArray twoDim(VT_UI1, {{16, 0}, {2, 0}});
   struct Case {
@@ -363,6 +375,8 @@ TEST(WeatherGraphProviders, ArrayProviderTakesSixteenByteElements) {
     HRESULT want;
   } cases[] = {
       {"descending times", com::Variant::ByRef(&descending), E_INVALIDARG},
+      {"a time that is no date", com::Variant::ByRef(&noDate), E_INVALIDARG},
+      {"a time that is no number", com::Variant::ByRef(&nan), E_INVALIDARG},
       {"17 bytes", com::Variant::ByRef(&odd), E_INVALIDARG},
       {"two dimensions", com::Variant::ByRef(&twoDim), E_INVALIDARG},
       {"not an array", com::Variant::Of<VT_R8>(1), E_INVALIDARG},
@@ -379,6 +393,41 @@ TEST(WeatherGraphProviders, ArrayProviderTakesSixteenByteElements) {
   p->Clear();
   EXPECT_EQ(p->GetSeries(kWind, kValSpeed, &out), S_FALSE);
   EXPECT_EQ(p->GetTimeExtent(&first, &days), S_FALSE);
+}
+
+// Values the graph cannot place (huge, not numbers) and a marker date that
+// is none: the graph draws what it can and keeps the marker.
+TEST(WeatherGraphProviders, GraphKeepsToItsPlotWithValuesItCannotPlace) {
+  ComPtr<ITimeSeriesProvider_Array> p = MakeArrayProvider();
+  std::vector<TimeSeriesValue> v{{kT0, 1}, {kT0 + 0.25, 1e299}, {kT0 + 0.5, NAN}, {kT0 + 0.75, -1e299}, {kT0 + 1, 2}};
+  com::SafeArray a = com::SafeArray::WithElementSize(VT_UI1, 16, {{5, 0}});
+  void* data = nullptr;
+  a.AccessData(&data);
+  std::memcpy(data, v.data(), sizeof(TimeSeriesValue) * v.size());
+  a.UnaccessData();
+  ASSERT_EQ(p->SetSeries(kWind, kValSpeed, com::Variant::ByRef(&a)), S_OK);
+  WeatherGraph g;
+  ASSERT_EQ(g.SetSeriesEnabled(kWind, kValSpeed, true), S_OK);
+  ASSERT_EQ(g.SetDataProvider(p.get()), S_OK);
+  g.SetCurrentTime(kT0 + 0.5);
+  g.SetCurrentTime(NAN);
+  g.SetCurrentTime(1e300);
+  EXPECT_EQ(g.CurrentTime(), kT0 + 0.5);
+  Canvas32 c(400, 200);
+  g.Paint(c.dc(), RECT{0, 0, 400, 200});
+  const RECT plot = g.PlotRect();
+  EXPECT_LT(plot.left, plot.right);
+  // The scale is that of the plain values; nothing of the curve's colour
+  // above, below or right of the plot (its scale labels stand left of it).
+  EXPECT_TRUE(g.ValueToY(kWind, kValSpeed, 1).has_value());
+  EXPECT_LT(*g.ValueToY(kWind, kValSpeed, 2), *g.ValueToY(kWind, kValSpeed, 1));
+  int outside = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (x >= plot.left && (x > plot.right || y < plot.top || y > plot.bottom) &&
+          c.Pixel(x, y) == g.SeriesColour(kWind, kValSpeed))
+        ++outside;
+  EXPECT_EQ(outside, 0);
 }
 
 TEST(WeatherGraphProviders, UnitConvertorByAttributeAndName) {
