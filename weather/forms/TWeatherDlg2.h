@@ -248,6 +248,9 @@ class TWeatherDlg2 : public vcl::TForm {
   void UpdateRouteWeather();
   void SetGraphRoute(bool refreshLegs);
   void dtpRouteChange(vcl::TObject* Sender);
+  // The route editor recomputed route 1 or 2: while the panel shows, the
+  // departures, the route weather and the route graph follow.
+  void RouteLegsRecomputed(int route);
   // Parameter grid (sgParams), graph image, key, cursor-information and
   // load-finished handlers.
   struct GridHooks {

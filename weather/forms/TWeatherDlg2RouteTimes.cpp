@@ -184,4 +184,20 @@ void TWeatherDlg2::dtpRouteChange(TObject* Sender) {
   RecomputeLegs();
 }
 
+void TWeatherDlg2::RouteLegsRecomputed(int route) {
+  if (!Visible) return;
+  if (graphShown) SetGraphRoute(false);
+  const bool routeButton = hooks.routeButtonDown && hooks.routeButtonDown();
+  WeatherManager2* m = WeatherManagerInstance;
+  TDateTime shown = 0;
+  if (routeButton && m && m->GetDisplayTime(&shown) >= 0) RoutePositionAtTime(3, shown);
+  // The route graph takes the new legs: its points are rebuilt whenever
+  // the graph shows, not only with the route button down.
+  if (routeButton || graphShown) UpdateRouteWeather();
+  if (!graphShown || (route != 1 && route != 2)) return;
+  const int source = route == 1 ? 3 : 4;
+  if (cmbGraphType->ItemIndex != source) cmbGraphType->ItemIndex = source;
+  cmbGraphTypeChange(cmbGraphType);
+}
+
 }  // namespace kovren

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "platform/vcl/TJPEGImage.h"
 #include "platform/zeza/tools/GribForecastWriter.h"
 #include "routes/LegTimes.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 #include "weather/TGribLoadThread.h"
@@ -296,6 +299,37 @@ TEST_F(WeatherPanelGraphTest, TheAlarmRowAndTheCursorReadOutHaveTheirColours) {
     const int n = pixelsOf(c.col, c.row, c.text, c.colour);
     EXPECT_EQ(n > 0, c.drawn) << c.text << " readout " << c.readout << " pixels " << n;
   }
+}
+
+// The route editor recomputed route 1 while the timeline shows: the route
+// weather is rebuilt from the new legs and the graph shows route 1.
+TEST_F(WeatherPanelGraphTest, RecomputedRouteLegsMoveTheGraphToThatRoute) {
+  OpenTimeline();
+  ASSERT_EQ(dlg->graphSource, 0);
+  R_typ& r = PrimaryRoute;
+  r = R_typ{};
+  std::snprintf(r.name, sizeof r.name, "North");
+  r.number = 5;
+  r.state = 1;
+  r.count = 2;
+  r.stdSpeed = 100;
+  r.wp[0].pos = GeoPoint{deg2nrm(4.0), deg2nrm(56.0)};
+  r.wp[1].pos = GeoPoint{deg2nrm(4.0), deg2nrm(57.0)};
+  r.wp[0].straight = 60;
+  LegTable.departureMode = true;
+  LegTable.departure1 = util::EncodeDate(2026, 12, 17) + 0.25;
+  dlg->route1Points = {TWRoutePoint{}};  // stale
+  dlg->RouteLegsRecomputed(1);
+  EXPECT_EQ(dlg->route1Points.size(), 6u * 4 + 1) << "six hours at 10 kn, every 15 minutes";
+  EXPECT_EQ(dlg->graphSource, 3);
+  EXPECT_EQ(dlg->cmbGraphType->ItemIndex.get(), 3);
+  EXPECT_TRUE(dlg->dtpRoute1Date->Visible) << "the departures are shown";
+  // A hidden panel does not follow.
+  dlg->Hide();
+  dlg->route1Points.clear();
+  dlg->RouteLegsRecomputed(1);
+  EXPECT_TRUE(dlg->route1Points.empty());
+  PrimaryRoute = R_typ{};
 }
 
 // Pixels of a 24-bit bitmap (B, G, R).
