@@ -117,7 +117,7 @@ void TWeatherAlarmPage::Build(TComponent* owner, TWinControl* sheet) {
   auto* left = new TPanel(owner);
   left->Parent = sheet;
   left->Align = alLeft;
-  left->Width = 470;
+  left->Width = 380;
   left->BevelOuter = bvNone;
   LabelAlarmsTitle = new TLabel(owner);
   LabelAlarmsTitle->Parent = left;
@@ -125,7 +125,7 @@ void TWeatherAlarmPage::Build(TComponent* owner, TWinControl* sheet) {
   LabelAlarmsTitle->Caption = "Alarm Conditions";
   WAclbSets = new TCheckListBox(owner);
   WAclbSets->Parent = left;
-  WAclbSets->SetBounds(8, 26, 454, 180);
+  WAclbSets->SetBounds(8, 26, 364, 180);
   WAsbtAddSet = ModeButton(owner, left, "Add", kGroupAddSet, 8, 212);
   WAsbtEditSet = ModeButton(owner, left, "Edit", kGroupEditSet, 72, 212);
   WAbtnDeleteSet = PlainButton(owner, left, "Delete", 136, 212);

@@ -6,6 +6,7 @@
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ColourScheme.h"
 #include "platform/util/Paths.h"
+#include "routes/RouteEditorLink.h"
 #include "platform/vcl/TApplication.h"
 #include "shell/program/ProgramEntry.h"
 #include "testsupport/TempFolder.h"
@@ -22,6 +23,8 @@ TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
   InstallProgramHandlers();
   ASSERT_NE(WeatherDlg2, nullptr);
   EXPECT_TRUE(static_cast<bool>(ChartClickLink.weatherPoint));
+  EXPECT_TRUE(static_cast<bool>(RouteEditorLink.legsRecomputed));
+  RouteEditorLink.legsRecomputed(1);  // the panel is hidden: nothing follows
   ChartClickLink.weatherPoint(GeoPoint{}, false);  // no forecast, no timeline: nothing happens
   ASSERT_TRUE(static_cast<bool>(WeatherDlg2->gridHooks.warningTextColour));
   for (int mode : {kColourDay, kColourNight}) {
@@ -32,6 +35,7 @@ TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
   }
   vcl::Application->Finalize();
   ChartClickLink.weatherPoint = nullptr;
+  RouteEditorLink.legsRecomputed = nullptr;
   util::SetProgramFolder("");
 }
 
