@@ -1214,11 +1214,12 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   ScreenCapture cap, previous;
-  // The screen once it shows the same picture twice.
+  // The screen once it shows the same picture twice, a second apart (the
+  // chart is drawn in the start-up's later ticks).
   auto settle = [&] {
     return WaitUntil(
         [&] {
-          std::this_thread::sleep_for(300ms);
+          std::this_thread::sleep_for(1000ms);
           cap = CaptureScreen(display, 1280, 1024);
           const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
           previous = cap;
@@ -1226,6 +1227,7 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
         },
         30s);
   };
+  std::this_thread::sleep_for(3s);
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
   // The share of pixels in a rectangle that differ from the screen without
@@ -1248,8 +1250,9 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   ASSERT_TRUE(WaitUntil([&] { return settle() && panelShown(); }, 20s))
       << "no panel at the bottom after the click at (" << weatherX << ", " << weatherY << ")\n"
       << morvo.Log();
-  EXPECT_LT(besideAndAbove(), 0.02);
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-panel.png");
+  if (besideAndAbove() >= 0.02) SaveScreen(without, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-before.png");
+  EXPECT_LT(besideAndAbove(), 0.02);
 
   ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
   EXPECT_TRUE(WaitUntil([&] { return settle() && changed(20, 800, 460, 1010) < 0.02; }, 20s))

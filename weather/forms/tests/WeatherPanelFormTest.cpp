@@ -65,6 +65,39 @@ TEST_F(WeatherPanelFormTest, LeftEdgeFollowsTheSideToolBarAndMainPanel) {
   }
 }
 
+// The timeline page reaches from the panel's left edge to the main
+// window's data panel (or the screen's right edge when that is hidden),
+// less the side tool bar when that shows.
+TEST_F(WeatherPanelFormTest, TimelineWidthFollowsMainPanelAndSideBar) {
+  MakePanel();
+  LoadForecast();
+  dlg_->Show();
+  const int screen = vcl::Screen->Width;
+  struct Case {
+    const char* what;
+    WeatherPanelLayout layout;
+    int width;
+  } cases[] = {
+      {"top tool bar, MainPanel at 1000", {false, false, 60, true, 1000}, 1000},
+      {"side bar, MainPanel at 1000", {true, false, 60, true, 1000}, 940},
+      {"side bar hidden by ckHide2", {true, true, 60, true, 1000}, 1000},
+      {"MainPanel hidden: the screen's width", {false, false, 60, false, 1000}, screen},
+      {"MainPanel hidden, side bar", {true, false, 60, false, 1000}, screen - 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layout_ = c.layout;
+    Press(dlg_->sbtTimeline);
+    ASSERT_TRUE(dlg_->sbtTimeline->Down);
+    EXPECT_EQ(dlg_->Width, c.width);
+    EXPECT_EQ(dlg_->Height, kWeatherPanelDataHeight);
+    EXPECT_EQ(dlg_->Top, ScreenHeight() - kWeatherPanelDataHeight);
+    Press(dlg_->sbtTimeline);
+    EXPECT_EQ(dlg_->Width, kWeatherPanelCompactWidth);
+    EXPECT_EQ(dlg_->Height, kWeatherPanelHeight);
+  }
+}
+
 TEST_F(WeatherPanelFormTest, StateReportMessages) {
   struct Case {
     const char* what;
