@@ -243,10 +243,17 @@ TEST_F(WeatherTimelineTest, RouteGraphShowsAlarmPointsWhereItCrossesAGale) {
       EXPECT_EQ(band == RGB(230, 0, 0), want == 2) << "point " << i;
     }
   }
-  // The wind along the route, from the manager's series.
+  // The wind along the route, from the manager's series: from the west,
+  // or from astern (180) relative to the eastbound ship.
   std::vector<wx::TimeSeriesValue> wind = Graph().DisplaySeries(4, 15);
   ASSERT_EQ(wind.size(), 9u);
   EXPECT_NEAR(wind[0].time, kT0, 1e-9);
+  EXPECT_NEAR(Graph().DisplaySeries(4, 14)[2].value, 270, 1e-3);
+  dlg_->relativeDirections = true;
+  dlg_->cmbGraphTypeChange(dlg_->cmbGraphType);
+  EXPECT_EQ(dlg_->graphSource, 3);
+  EXPECT_NEAR(Graph().DisplaySeries(4, 14)[2].value, 180, 1e-3);
+  dlg_->relativeDirections = false;
 
   // Route 2 without points falls back: from route 1 to the map centre.
   dlg_->cmbGraphType->ItemIndex = 4;
