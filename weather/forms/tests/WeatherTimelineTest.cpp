@@ -390,21 +390,19 @@ TEST_F(WeatherTimelineTest, PanelImageShowsTheMapCentreGraph) {
   dlg_->hooks.layout = [] {
     WeatherPanelLayout l;
     l.mainPanelVisible = true;
-    l.mainPanelLeft = 1100;
+    l.mainPanelLeft = 1400;
     return l;
   };
   dlg_->Show();
   dlg_->ShowForecastState();
   Open();
-  ASSERT_EQ(m_.SetDisplayTime(util::VariantTimeToDateTime(kT0 + 0.75), false), S_OK);
-  dlg_->SetGraphTime();
+  // The time strip moves the graph's marker.
+  dlg_->SetForecastTime(util::VariantTimeToDateTime(kT0 + 0.75), false);
+  EXPECT_NEAR(Graph().CurrentTime(), kT0 + 0.75, 1e-6);
   dlg_->graphRows.back().checked = true;  // periods
   dlg_->graphRows.front().checked = true;  // pressure
   dlg_->fillParamGridStep();
   dlg_->ApplySeriesVisibility();
-  // The full graph: the compact controls give their room to the graph.
-  dlg_->sbtFullGraph->Down = true;
-  dlg_->sbtFullGraphClick(dlg_->sbtFullGraph);
   Application->ProcessMessages();
   std::unique_ptr<TBitmap> img(dlg_->GetFormImage());
   ASSERT_TRUE(img);
