@@ -44,6 +44,10 @@ class WeatherTimelineTest : public ::testing::Test {
       *p = GeoPoint{deg2nrm(2.0), deg2nrm(50.0)};
       return true;
     };
+    hooks.vesselPosition = [](GeoPoint* p) {
+      *p = GeoPoint{deg2nrm(5.0), deg2nrm(50.0)};
+      return true;
+    };
     m_.CreateComponents(hooks);
     ASSERT_EQ(m_.LoadForecast((dir_ / "f.grb").string()), S_OK);
     WeatherManagerInstance = &m_;
@@ -471,6 +475,38 @@ TEST_F(WeatherTimelineTest, OpeningChoosesARouteWithPointsAndClosingRedrawsForTh
     dlg_->sbtTimelineClick(dlg_->sbtTimeline);
     EXPECT_EQ(redraws_ > before, k.closingRedraws);
   }
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The point sources: the map centre (2 E), the own ship (5 E), and the
+// cursor source, which leaves the graph to the chart's mouse moves.
+TEST_F(WeatherTimelineTest, PointSourcesServeTheirPositions) {
+  Open();
+  std::string unit;
+  Graph().UnitConvertor()->GetUnit(15, &unit);
+  struct Case {
+    int source;
+    double windAtStart;  // m/s at the forecast's first time
+  } cases[] = {{1, 10}, {0, 4}, {2, 4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.source);
+    dlg_->cmbGraphType->ItemIndex = k.source;
+    dlg_->cmbGraphTypeChange(dlg_->cmbGraphType);
+    EXPECT_EQ(dlg_->graphSource, k.source);
+    double want = 0;
+    ASSERT_TRUE(wx::ConvertWeatherUnit(15, unit, k.windAtStart, &want));
+    EXPECT_NEAR(Graph().DisplaySeries(4, 15).at(0).value, want, 1e-3);
+  }
+  // The chart's mouse over 7 E with the cursor source.
+  dlg_->ShowPointGraph(GeoPoint{deg2nrm(7.0), deg2nrm(50.0)}, false);
+  double want = 0;
+  ASSERT_TRUE(wx::ConvertWeatherUnit(15, unit, 14, &want));
+  EXPECT_NEAR(Graph().DisplaySeries(4, 15).at(0).value, want, 1e-3);
 }
 
 }  // namespace
