@@ -511,3 +511,48 @@ TEST_F(WeatherTimelineTest, PointSourcesServeTheirPositions) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The one-time set-up's calls all reach the graph, in their values.
+TEST_F(WeatherTimelineTest, SetUpReachesTheGraph) {
+  Open();
+  com::ComPtr<wx::IWeatherGraph> g = dlg_->GraphInterface();
+  struct GraphCase {
+    int32_t property;
+    uint32_t value;
+  } graph[] = {{0, 3}, {10, 2}, {4, 1},  {5, 1},  {6, 2},  {7, 2},  {9, 2},  {8, 3},
+               {1, 1}, {2, 6},  {3, 5},  {12, 2}, {13, 3}, {14, 3}, {16, 0xFF808080u}, {15, 1},
+               {24, 4}, {25, 2}, {26, 3}};
+  for (const GraphCase& k : graph) {
+    com::Variant v;
+    ASSERT_EQ(g->get_GraphProperty(k.property, &v), S_OK) << k.property;
+    EXPECT_EQ(v.As<VT_UI4>(), k.value) << k.property;
+  }
+  com::Variant v;
+  ASSERT_EQ(g->get_GraphProperty(21, &v), S_OK);
+  EXPECT_EQ(v.text(), "%a %d/%m");
+  ASSERT_EQ(g->get_GraphProperty(28, &v), S_OK);
+  EXPECT_EQ(v.text(), "%d/%m %H:%M");
+  ASSERT_EQ(g->get_GraphProperty(19, &v), S_OK);
+  EXPECT_EQ(v.As<VT_UI4>().value_or(0) >> 24, 0xFFu);
+  struct SeriesCase {
+    int32_t cls, attribute, property;
+    uint32_t value;
+  } series[] = {{1, 5, 4, 2},    {4, 15, 4, 2},   {14, 35, 4, 2},  {4, 14, 8, 2},   {10, 24, 7, 4},
+                {8, 24, 9, 10},  {5, 14, 10, 20}, {12, 32, 14, 10}, {12, 32, 15, 100}};
+  for (const SeriesCase& k : series) {
+    ASSERT_EQ(g->get_TimeSeriesProperty(k.cls, k.attribute, k.property, &v), S_OK) << k.cls << "," << k.attribute;
+    EXPECT_EQ(v.As<VT_UI4>(), k.value) << k.cls << "," << k.attribute << " property " << k.property;
+  }
+  // The swell height's dash: an empty byte array, handed by reference and
+  // kept by value (the panel's array is gone after the call).
+  ASSERT_EQ(g->get_TimeSeriesProperty(8, 25, 5, &v), S_OK);
+  EXPECT_EQ(v.vt(), VT_ARRAY | VT_UI1);
+  ASSERT_NE(v.array(), nullptr);
+  EXPECT_EQ(v.array()->size(), 0u);
+}
+
+}  // namespace
+}  // namespace kovren
