@@ -172,7 +172,9 @@ HRESULT WeatherGraph::SetGraphProperty(int32_t property, const com::Variant& val
     }
     return S_OK;
   }
-  props_[property] = value;
+  com::Variant owned;
+  if (HRESULT hr = owned.CopyInd(value); FAILED(hr)) return hr;
+  props_[property] = std::move(owned);
   Changed();
   return S_OK;
 }
@@ -207,7 +209,11 @@ HRESULT WeatherGraph::SetSeriesProperty(int32_t cls, int32_t attribute, int32_t 
     if (!on) return E_INVALIDARG;
     s->visible = *on;
   } else {
-    s->props[property] = value;
+    // The graph keeps values, not what a caller's by-reference variant
+    // points to (the caller's array is gone after the call).
+    com::Variant owned;
+    if (HRESULT hr = owned.CopyInd(value); FAILED(hr)) return hr;
+    s->props[property] = std::move(owned);
   }
   Changed();
   return S_OK;
@@ -513,7 +519,7 @@ HPEN WeatherGraph::MakePen(const Series& s, int width) const {
   std::vector<DWORD> pattern;
   if (period) pattern = {2, 2};
   if (dash != s.props.end()) {
-    const com::SafeArray* a = dash->second.vt() & VT_BYREF ? dash->second.refArray() : dash->second.array();
+    const com::SafeArray* a = dash->second.array();
     if (a != nullptr && !a->isNone() && a->GetElemsize() == 1 && a->size() > 0) {
       pattern.clear();
       const auto* bytes = static_cast<const uint8_t*>(a->data());

@@ -44,6 +44,10 @@ class WeatherTimelineTest : public ::testing::Test {
       *p = GeoPoint{deg2nrm(2.0), deg2nrm(50.0)};
       return true;
     };
+    hooks.vesselPosition = [](GeoPoint* p) {
+      *p = GeoPoint{deg2nrm(5.0), deg2nrm(50.0)};
+      return true;
+    };
     m_.CreateComponents(hooks);
     ASSERT_EQ(m_.LoadForecast((dir_ / "f.grb").string()), S_OK);
     WeatherManagerInstance = &m_;
@@ -243,10 +247,17 @@ TEST_F(WeatherTimelineTest, RouteGraphShowsAlarmPointsWhereItCrossesAGale) {
       EXPECT_EQ(band == RGB(230, 0, 0), want == 2) << "point " << i;
     }
   }
-  // The wind along the route, from the manager's series.
+  // The wind along the route, from the manager's series: from the west,
+  // or from astern (180) relative to the eastbound ship.
   std::vector<wx::TimeSeriesValue> wind = Graph().DisplaySeries(4, 15);
   ASSERT_EQ(wind.size(), 9u);
   EXPECT_NEAR(wind[0].time, kT0, 1e-9);
+  EXPECT_NEAR(Graph().DisplaySeries(4, 14)[2].value, 270, 1e-3);
+  dlg_->relativeDirections = true;
+  dlg_->cmbGraphTypeChange(dlg_->cmbGraphType);
+  EXPECT_EQ(dlg_->graphSource, 3);
+  EXPECT_NEAR(Graph().DisplaySeries(4, 14)[2].value, 180, 1e-3);
+  dlg_->relativeDirections = false;
 
   // Route 2 without points falls back: from route 1 to the map centre.
   dlg_->cmbGraphType->ItemIndex = 4;
@@ -383,21 +394,19 @@ TEST_F(WeatherTimelineTest, PanelImageShowsTheMapCentreGraph) {
   dlg_->hooks.layout = [] {
     WeatherPanelLayout l;
     l.mainPanelVisible = true;
-    l.mainPanelLeft = 1100;
+    l.mainPanelLeft = 1400;
     return l;
   };
   dlg_->Show();
   dlg_->ShowForecastState();
   Open();
-  ASSERT_EQ(m_.SetDisplayTime(util::VariantTimeToDateTime(kT0 + 0.75), false), S_OK);
-  dlg_->SetGraphTime();
+  // The time strip moves the graph's marker.
+  dlg_->SetForecastTime(util::VariantTimeToDateTime(kT0 + 0.75), false);
+  EXPECT_NEAR(Graph().CurrentTime(), kT0 + 0.75, 1e-6);
   dlg_->graphRows.back().checked = true;  // periods
   dlg_->graphRows.front().checked = true;  // pressure
   dlg_->fillParamGridStep();
   dlg_->ApplySeriesVisibility();
-  // The full graph: the compact controls give their room to the graph.
-  dlg_->sbtFullGraph->Down = true;
-  dlg_->sbtFullGraphClick(dlg_->sbtFullGraph);
   Application->ProcessMessages();
   std::unique_ptr<TBitmap> img(dlg_->GetFormImage());
   ASSERT_TRUE(img);
@@ -466,6 +475,83 @@ TEST_F(WeatherTimelineTest, OpeningChoosesARouteWithPointsAndClosingRedrawsForTh
     dlg_->sbtTimelineClick(dlg_->sbtTimeline);
     EXPECT_EQ(redraws_ > before, k.closingRedraws);
   }
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The point sources: the map centre (2 E), the own ship (5 E), and the
+// cursor source, which leaves the graph to the chart's mouse moves.
+TEST_F(WeatherTimelineTest, PointSourcesServeTheirPositions) {
+  Open();
+  std::string unit;
+  Graph().UnitConvertor()->GetUnit(15, &unit);
+  struct Case {
+    int source;
+    double windAtStart;  // m/s at the forecast's first time
+  } cases[] = {{1, 10}, {0, 4}, {2, 4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.source);
+    dlg_->cmbGraphType->ItemIndex = k.source;
+    dlg_->cmbGraphTypeChange(dlg_->cmbGraphType);
+    EXPECT_EQ(dlg_->graphSource, k.source);
+    double want = 0;
+    ASSERT_TRUE(wx::ConvertWeatherUnit(15, unit, k.windAtStart, &want));
+    EXPECT_NEAR(Graph().DisplaySeries(4, 15).at(0).value, want, 1e-3);
+  }
+  // The chart's mouse over 7 E with the cursor source.
+  dlg_->ShowPointGraph(GeoPoint{deg2nrm(7.0), deg2nrm(50.0)}, false);
+  double want = 0;
+  ASSERT_TRUE(wx::ConvertWeatherUnit(15, unit, 14, &want));
+  EXPECT_NEAR(Graph().DisplaySeries(4, 15).at(0).value, want, 1e-3);
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The one-time set-up's calls all reach the graph, in their values.
+TEST_F(WeatherTimelineTest, SetUpReachesTheGraph) {
+  Open();
+  com::ComPtr<wx::IWeatherGraph> g = dlg_->GraphInterface();
+  struct GraphCase {
+    int32_t property;
+    uint32_t value;
+  } graph[] = {{0, 3}, {10, 2}, {4, 1},  {5, 1},  {6, 2},  {7, 2},  {9, 2},  {8, 3},
+               {1, 1}, {2, 6},  {3, 5},  {12, 2}, {13, 3}, {14, 3}, {16, 0xFF808080u}, {15, 1},
+               {24, 4}, {25, 2}, {26, 3}};
+  for (const GraphCase& k : graph) {
+    com::Variant v;
+    ASSERT_EQ(g->get_GraphProperty(k.property, &v), S_OK) << k.property;
+    EXPECT_EQ(v.As<VT_UI4>(), k.value) << k.property;
+  }
+  com::Variant v;
+  ASSERT_EQ(g->get_GraphProperty(21, &v), S_OK);
+  EXPECT_EQ(v.text(), "%a %d/%m");
+  ASSERT_EQ(g->get_GraphProperty(28, &v), S_OK);
+  EXPECT_EQ(v.text(), "%d/%m %H:%M");
+  ASSERT_EQ(g->get_GraphProperty(19, &v), S_OK);
+  EXPECT_EQ(v.As<VT_UI4>().value_or(0) >> 24, 0xFFu);
+  struct SeriesCase {
+    int32_t cls, attribute, property;
+    uint32_t value;
+  } series[] = {{1, 5, 4, 2},    {4, 15, 4, 2},   {14, 35, 4, 2},  {4, 14, 8, 2},   {10, 24, 7, 4},
+                {8, 24, 9, 10},  {5, 14, 10, 20}, {12, 32, 14, 10}, {12, 32, 15, 100}};
+  for (const SeriesCase& k : series) {
+    ASSERT_EQ(g->get_TimeSeriesProperty(k.cls, k.attribute, k.property, &v), S_OK) << k.cls << "," << k.attribute;
+    EXPECT_EQ(v.As<VT_UI4>(), k.value) << k.cls << "," << k.attribute << " property " << k.property;
+  }
+  // The swell height's dash: an empty byte array, handed by reference and
+  // kept by value (the panel's array is gone after the call).
+  ASSERT_EQ(g->get_TimeSeriesProperty(8, 25, 5, &v), S_OK);
+  EXPECT_EQ(v.vt(), VT_ARRAY | VT_UI1);
+  ASSERT_NE(v.array(), nullptr);
+  EXPECT_EQ(v.array()->size(), 0u);
 }
 
 }  // namespace
