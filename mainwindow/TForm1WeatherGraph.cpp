@@ -21,28 +21,28 @@ using zeza::s52::Colour;
 namespace {
 
 // The graph sources of the panel's "For" list.
-constexpr int kGraphMapCentre = 0;
-constexpr int kGraphVessel = 1;
-constexpr int kGraphCursor = 2;
+constexpr int kWeatherSourceMapCentre = 0;
+constexpr int kWeatherSourceVessel = 1;
+constexpr int kWeatherSourceCursor = 2;
 // The mark: lines 40 pixels long, a circle 20 pixels across.
 constexpr int kWeatherMarkArm = 20;
 constexpr int kWeatherMarkRadius = 10;
 // The overlay layer of the mark (with the weather information at the cursor).
 constexpr int kWeatherMarkLayer = 42;
 
-bool OverlayShown() { return WeatherManagerInstance && WeatherManagerInstance->IsOverlayShown(); }
+bool WeatherOverlayShown() { return WeatherManagerInstance && WeatherManagerInstance->IsOverlayShown(); }
 
-bool TimelineOpen(const TWeatherDlg2* d) { return d && d->graphInitialised && d->graphShown; }
+bool WeatherTimelineOpen(const TWeatherDlg2* d) { return d && d->graphInitialised && d->graphShown; }
 
 }  // namespace
 
 void WeatherPanelFollowsPointer(GeoPoint position) {
   TWeatherDlg2* d = WeatherDlg2;
   if (!d) return;
-  const bool open = TimelineOpen(d);
+  const bool open = WeatherTimelineOpen(d);
   if (open) d->ShowCursorWeather(position);
-  if (d->graphSource != kGraphCursor) return;
-  const bool overlay = OverlayShown();
+  if (d->graphSource != kWeatherSourceCursor) return;
+  const bool overlay = WeatherOverlayShown();
   if (open) {
     d->sgParams->Repaint();
     d->ShowPointGraph(position, overlay);
@@ -54,7 +54,7 @@ void WeatherPanelFollowsPointer(GeoPoint position) {
 
 bool WeatherMapCentreMark(GeoPoint* at) {
   const TWeatherDlg2* d = WeatherDlg2;
-  if (!d || !d->graphShown || d->graphSource != kGraphMapCentre) return false;
+  if (!d || !d->graphShown || d->graphSource != kWeatherSourceMapCentre) return false;
   if (at) *at = weatherGraphPosition;
   return true;
 }
@@ -87,7 +87,7 @@ std::vector<OverlayLayer> WeatherGraphMarkLayers() {
 
 bool TForm1::WeatherVesselGraphDue() {
   const TWeatherDlg2* d = WeatherDlg2;
-  return d && d->graphShown && d->graphSource == kGraphVessel && OverlayShown();
+  return d && d->graphShown && d->graphSource == kWeatherSourceVessel && WeatherOverlayShown();
 }
 
 void TForm1::TickWeatherVesselGraph() {
@@ -96,7 +96,7 @@ void TForm1::TickWeatherVesselGraph() {
 
 void TForm1::WeatherChartMoved() {
   TWeatherDlg2* d = WeatherDlg2;
-  if (!d || !d->graphShown || d->graphSource != kGraphMapCentre || !OverlayShown()) return;
+  if (!d || !d->graphShown || d->graphSource != kWeatherSourceMapCentre || !WeatherOverlayShown()) return;
   GeoPoint centre{};
   if (!WeatherManagerInstance->GetMapCentre(&centre) || centre == weatherGraphPosition) return;
   weatherGraphPosition = centre;

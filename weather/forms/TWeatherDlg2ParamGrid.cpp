@@ -33,9 +33,9 @@ namespace wx = zeza::weather;
 
 namespace {
 
-constexpr const char* kAlarmZoneRow = "Alarm Zone";
-constexpr const char* kPeriodsRow = "(Periods)";
-constexpr const char* kRelDirRow = "(Rel.Dir)";
+constexpr const char* kGridAlarmZoneRow = "Alarm Zone";
+constexpr const char* kGridPeriodsRow = "(Periods)";
+constexpr const char* kGridRelDirRow = "(Rel.Dir)";
 // The check box's side (the system's menu check-mark size at 96 dpi).
 constexpr int kGridCheckSize = 13;
 // Column widths of the grid; column 0 grows by the scroll bar's width when
@@ -44,7 +44,7 @@ constexpr int kParamGridNameWidth = 80;
 constexpr int kParamGridLegendWidth = 50;
 constexpr int kParamGridReadoutWidth = 88;
 constexpr int kParamGridScrollBarWidth = 17;
-constexpr int kKeyS = 83;
+constexpr int kGraphSaveKey = 83;
 
 // A check box as the system draws a button-kind frame control: white
 // inside a sunken frame, a tick when checked.
@@ -187,7 +187,7 @@ void TWeatherDlg2::sgParamsDrawCell(TObject* Sender, int ACol, int ARow, TRect R
   const bool inRows = ARow >= 0 && ARow < static_cast<int>(graphRows.size());
   const TColor fontColour = sgParams->Font->Color;
   TColor back = sgParams->Color, fore = fontColour;
-  if (inRows && graphRows[static_cast<size_t>(ARow)].name == kAlarmZoneRow) {
+  if (inRows && graphRows[static_cast<size_t>(ARow)].name == kGridAlarmZoneRow) {
     back = alarmRowColour;
     if (ACol == 0) fore = alarmTextColour;
     else if (ACol == 2) fore = (text == "Alarm" || text == "Cyclone!") ? alarmTextColour : fontColour;
@@ -234,8 +234,8 @@ void TWeatherDlg2::ToggleParamRow(int col, int row, bool fromMouse) {
   p.checked = state != 0;
   ApplySeriesVisibility();
   if (fromMouse) {
-    if (p.name == kPeriodsRow) sgParams->Invalidate();
-    if (p.name == kRelDirRow) {
+    if (p.name == kGridPeriodsRow) sgParams->Invalidate();
+    if (p.name == kGridRelDirRow) {
       relativeDirections = p.checked;
       cmbGraphTypeChange(cmbGraphType);
     }
@@ -283,7 +283,7 @@ void TWeatherDlg2::SaveGraphImage() {
 
 void TWeatherDlg2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   NoteOperatorActivity(0);
-  if (Key == kKeyS && Shift.Contains(ssCtrl)) SaveGraphImage();
+  if (Key == kGraphSaveKey && Shift.Contains(ssCtrl)) SaveGraphImage();
 }
 
 void TWeatherDlg2::cmbCursorInfoChange(TObject*) { cursorInfoMode = cmbCursorInfo->ItemIndex; }

@@ -27,9 +27,9 @@ constexpr double kRouteWeatherMaxDays = 10;
 // The ship's time-zone offset in days (ship time = computer clock + this).
 double ShipZoneDays() { return Settings.time_zone / 144.0; }
 
-double TimeOfDay(TDateTime t) { return t - std::floor(t); }
+double DepartureTimeOfDay(TDateTime t) { return t - std::floor(t); }
 
-TDateTimePicker* MakePicker(TComponent* owner, TWinControl* parent, int left, int width, TDateTimeKind kind) {
+TDateTimePicker* MakeDeparturePicker(TComponent* owner, TWinControl* parent, int left, int width, TDateTimeKind kind) {
   auto* p = new TDateTimePicker(owner);
   p->Parent = parent;
   p->SetBounds(left, 5, width, 23);
@@ -88,11 +88,11 @@ bool RouteTakesPartInWeather(const R_typ& route) {
 
 void TWeatherDlg2::BuildDeparturePickers() {
   lblRoute1Time = MakeRouteLabel(this, pnlRouteTime, 0, "Depart Rt.1");
-  dtpRoute1Date = MakePicker(this, pnlRouteTime, 70, 88, dtkDate);
-  dtpRoute1Time = MakePicker(this, pnlRouteTime, 160, 56, dtkTime);
+  dtpRoute1Date = MakeDeparturePicker(this, pnlRouteTime, 70, 88, dtkDate);
+  dtpRoute1Time = MakeDeparturePicker(this, pnlRouteTime, 160, 56, dtkTime);
   lblRoute2Time = MakeRouteLabel(this, pnlRouteTime, 224, "Rt.2");
-  dtpRoute2Date = MakePicker(this, pnlRouteTime, 294, 88, dtkDate);
-  dtpRoute2Time = MakePicker(this, pnlRouteTime, 384, 56, dtkTime);
+  dtpRoute2Date = MakeDeparturePicker(this, pnlRouteTime, 294, 88, dtkDate);
+  dtpRoute2Time = MakeDeparturePicker(this, pnlRouteTime, 384, 56, dtkTime);
   dtpRoute1Date->Name = "dtpRoute1Date";
   dtpRoute1Time->Name = "dtpRoute1Time";
   dtpRoute2Date->Name = "dtpRoute2Date";
@@ -121,7 +121,7 @@ void TWeatherDlg2::UpdateRouteWeather() {
 
 void TWeatherDlg2::SetGraphRoute(bool refreshLegs) {
   const TDateTime next = DefaultWeatherDeparture(now());
-  TDateTime workDate = std::floor(next), workTime = TimeOfDay(next);
+  TDateTime workDate = std::floor(next), workTime = DepartureTimeOfDay(next);
   const double zone = ShipZoneDays();
   bool defaulted = false;
   struct RouteRow {
@@ -146,7 +146,7 @@ void TWeatherDlg2::SetGraphRoute(bool refreshLegs) {
       } else {
         const TDateTime clock = r.departure - zone;
         workDate = std::floor(clock);
-        workTime = TimeOfDay(clock);
+        workTime = DepartureTimeOfDay(clock);
       }
       r.date->Date = workDate;
       r.time->DateTime = 1.0 + workTime;
@@ -180,7 +180,7 @@ void TWeatherDlg2::dtpRouteChange(TObject* Sender) {
   }
   const double zone = ShipZoneDays();
   for (const PickerPair& p : pairs)
-    if (p.date->Visible) p.departure = std::floor(p.date->Date.get()) + TimeOfDay(p.time->DateTime) + zone;
+    if (p.date->Visible) p.departure = std::floor(p.date->Date.get()) + DepartureTimeOfDay(p.time->DateTime) + zone;
   RecomputeLegs();
 }
 

@@ -30,17 +30,17 @@ constexpr int32_t kAlarmWindType = 4;
 constexpr int32_t kAlarmSpeedId = 15;
 constexpr int32_t kAlarmBeaufortUnit = 256;
 
-bool StartsWithOr(const std::string& s) { return s.rfind(kOrPrefix, 0) == 0; }
-bool EndsWithAnd(const std::string& s) {
+bool AlarmStartsWithOr(const std::string& s) { return s.rfind(kOrPrefix, 0) == 0; }
+bool AlarmEndsWithAnd(const std::string& s) {
   const size_t n = std::char_traits<char>::length(kAndSuffix);
   return s.size() >= n && s.compare(s.size() - n, n, kAndSuffix) == 0;
 }
-std::string BlankIfEmpty(const std::string& s) { return s.empty() ? " " : s; }
+std::string AlarmBlankIfEmpty(const std::string& s) { return s.empty() ? " " : s; }
 
 // The set entry's text without its prefix rule.
-std::string SetEntryText(const TWAlarmSet& set) { return BlankIfEmpty(set.GetText()); }
+std::string AlarmSetEntryText(const TWAlarmSet& set) { return AlarmBlankIfEmpty(set.GetText()); }
 
-TSpeedButton* ModeButton(TComponent* owner, TWinControl* parent, const char* caption, int group, int left,
+TSpeedButton* AlarmModeButton(TComponent* owner, TWinControl* parent, const char* caption, int group, int left,
                          int top) {
   auto* b = new TSpeedButton(owner);
   b->Parent = parent;
@@ -51,7 +51,7 @@ TSpeedButton* ModeButton(TComponent* owner, TWinControl* parent, const char* cap
   return b;
 }
 
-TButton* PlainButton(TComponent* owner, TWinControl* parent, const char* caption, int left, int top) {
+TButton* AlarmPlainButton(TComponent* owner, TWinControl* parent, const char* caption, int left, int top) {
   auto* b = new TButton(owner);
   b->Parent = parent;
   b->SetBounds(left, top, 60, 25);
@@ -126,9 +126,9 @@ void TWeatherAlarmPage::Build(TComponent* owner, TWinControl* sheet) {
   WAclbSets = new TCheckListBox(owner);
   WAclbSets->Parent = left;
   WAclbSets->SetBounds(8, 26, 364, 180);
-  WAsbtAddSet = ModeButton(owner, left, "Add", kGroupAddSet, 8, 212);
-  WAsbtEditSet = ModeButton(owner, left, "Edit", kGroupEditSet, 72, 212);
-  WAbtnDeleteSet = PlainButton(owner, left, "Delete", 136, 212);
+  WAsbtAddSet = AlarmModeButton(owner, left, "Add", kGroupAddSet, 8, 212);
+  WAsbtEditSet = AlarmModeButton(owner, left, "Edit", kGroupEditSet, 72, 212);
+  WAbtnDeleteSet = AlarmPlainButton(owner, left, "Delete", 136, 212);
 
   WApnlRight = new TPanel(owner);
   WApnlRight->Parent = sheet;
@@ -140,9 +140,9 @@ void TWeatherAlarmPage::Build(TComponent* owner, TWinControl* sheet) {
   termButtons->Align = alTop;
   termButtons->Height = 30;
   termButtons->BevelOuter = bvNone;
-  WAsbtAddTerm = ModeButton(owner, termButtons, "Add", kGroupAddTerm, 4, 2);
-  WAsbtEditTerm = ModeButton(owner, termButtons, "Edit", kGroupEditTerm, 68, 2);
-  WAbtnDeleteTerm = PlainButton(owner, termButtons, "Delete", 132, 2);
+  WAsbtAddTerm = AlarmModeButton(owner, termButtons, "Add", kGroupAddTerm, 4, 2);
+  WAsbtEditTerm = AlarmModeButton(owner, termButtons, "Edit", kGroupEditTerm, 68, 2);
+  WAbtnDeleteTerm = AlarmPlainButton(owner, termButtons, "Delete", 132, 2);
   BuildEditor(owner);
   WAlstTerms = new TListBox(owner);
   WAlstTerms->Parent = WApnlRight;
@@ -198,7 +198,7 @@ void TWeatherAlarmPage::BuildEditor(TComponent* owner) {
   WAlblCondUnit = new TLabel(owner);
   WAlblCondUnit->Parent = WApnlBottom;
   WAlblCondUnit->SetBounds(4, 62, 150, 20);
-  WAbtnCondOk = PlainButton(owner, WApnlBottom, "Set", 160, 58);
+  WAbtnCondOk = AlarmPlainButton(owner, WApnlBottom, "Set", 160, 58);
 
   WAcmbCondParam->OnChange = Bind(this, &TWeatherAlarmPage::WAcmbCondParamChange);
   WAchbCondAllParams->OnClick = Bind(this, &TWeatherAlarmPage::WAchbCondAllParamsClick);
@@ -241,7 +241,7 @@ void TWeatherAlarmPage::ApplyOrPrefixes() {
     }
   for (int i = 0; i < items->Count; ++i) {
     std::string s = items->Strings[i];
-    if (StartsWithOr(s)) s.erase(0, std::char_traits<char>::length(kOrPrefix));
+    if (AlarmStartsWithOr(s)) s.erase(0, std::char_traits<char>::length(kOrPrefix));
     if (firstTicked >= 0 && i != firstTicked) s = kOrPrefix + s;
     if (s != items->Strings[i].get()) items->Strings[i] = s;
   }
@@ -256,7 +256,7 @@ void TWeatherAlarmPage::FillAlarmSetList() {
   greyed_.clear();
   if (!m) return;
   for (const TWAlarmSet& set : m->alarms.Sets) {
-    const int i = WAclbSets->Items->Add(SetEntryText(set));
+    const int i = WAclbSets->Items->Add(AlarmSetEntryText(set));
     if (!set.GetText().empty()) MarkSetEntry(i, set.Enabled, !set.Available);
     else MarkSetEntry(i, false, false);
   }
@@ -288,7 +288,7 @@ void TWeatherAlarmPage::FillAlarmTermList() {
     return;
   }
   for (size_t j = 0; j < set.Terms.size(); ++j) {
-    std::string entry = BlankIfEmpty(set.Terms[j].GetText());
+    std::string entry = AlarmBlankIfEmpty(set.Terms[j].GetText());
     if (j + 1 < set.Terms.size()) entry += kAndSuffix;
     WAlstTerms->Items->Add(entry);
   }
@@ -640,9 +640,9 @@ void TWeatherAlarmPage::WAbtnCondOkClick(TObject*) {
   const bool ticked = SetEntryTicked(s);
   MarkSetEntry(s, ticked, !set.Available);
   const std::string oldTerm = WAlstTerms->Items->Strings[t];
-  WAlstTerms->Items->Strings[t] = BlankIfEmpty(term.GetText()) + (EndsWithAnd(oldTerm) ? kAndSuffix : "");
+  WAlstTerms->Items->Strings[t] = AlarmBlankIfEmpty(term.GetText()) + (AlarmEndsWithAnd(oldTerm) ? kAndSuffix : "");
   const std::string oldSet = WAclbSets->Items->Strings[s];
-  WAclbSets->Items->Strings[s] = (StartsWithOr(oldSet) ? kOrPrefix : "") + SetEntryText(set);
+  WAclbSets->Items->Strings[s] = (AlarmStartsWithOr(oldSet) ? kOrPrefix : "") + AlarmSetEntryText(set);
 
   bool switchedOff = false;
   if (!alarms.AvailableParameters.empty() && !set.Available) {
@@ -685,7 +685,7 @@ void TWeatherAlarmPage::WAbtnDeleteTermClick(TObject*) {
     alarms.ActiveSetsKept();
     MarkSetEntry(s, SetEntryTicked(s), !set.Available);
     const std::string old = WAclbSets->Items->Strings[s];
-    WAclbSets->Items->Strings[s] = (StartsWithOr(old) ? kOrPrefix : "") + SetEntryText(set);
+    WAclbSets->Items->Strings[s] = (AlarmStartsWithOr(old) ? kOrPrefix : "") + AlarmSetEntryText(set);
   } else {
     alarms.Sets.erase(alarms.Sets.begin() + s);
     if (WAsbtAddSet->Down) Release(WAsbtAddSet, &TWeatherAlarmPage::WAsbtAddSetClick);
