@@ -332,6 +332,27 @@ TEST_F(WeatherPanelGraphTest, RecomputedRouteLegsMoveTheGraphToThatRoute) {
   PrimaryRoute = R_typ{};
 }
 
+// A cancelled dialog, a folder that is not there, or no graph: nothing is
+// written and the panel stays as it was.
+TEST_F(WeatherPanelGraphTest, ASaveThatCannotBeDoneWritesNothing) {
+  OpenTimeline();
+  ScriptedDialogs dialogs;
+  dialogs.CancelFile();
+  dlg->SaveGraphImage();
+  dialogs.AnswerFile((dir / "missing" / "g.jpg").string());
+  dlg->SaveGraphImage();
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "Screens"));
+  EXPECT_TRUE(dlg->graphShown);
+  std::string why;
+  EXPECT_FALSE(SaveWeatherGraphJpeg(nullptr, (dir / "Screens" / "x.jpg").string(), &why));
+  EXPECT_EQ(why, "no graph control");
+  EXPECT_FALSE(SaveWeatherGraphJpeg(dlg->CMWGraph, (dir / "missing" / "g.jpg").string(), &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "Screens"));
+}
+
 // Pixels of a 24-bit bitmap (B, G, R).
 struct Rgb {
   int r, g, b;
