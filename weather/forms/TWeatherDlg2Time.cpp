@@ -102,7 +102,7 @@ void TWeatherDlg2::SetForecastTime(util::TDateTime when, bool fromTrackBar) {
 namespace {
 
 // The display time a step handler starts from; false when there is none.
-bool CurrentDisplayTime(double& out) {
+bool StripDisplayTime(double& out) {
   WeatherManager2* m = WeatherManagerInstance;
   return m && m->IsDataLoaded() && m->GetDisplayTime(&out) >= 0;
 }
@@ -110,24 +110,24 @@ bool CurrentDisplayTime(double& out) {
 }  // namespace
 
 void TWeatherDlg2::WbtnTimeStepPrevDayClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c - 1.0, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c - 1.0, false);
 }
 void TWeatherDlg2::WbtnTimeStepPrevClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c - kStripStepDays, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c - kStripStepDays, false);
 }
 void TWeatherDlg2::WbtnTimeStepNextClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c + kStripStepDays, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c + kStripStepDays, false);
 }
 void TWeatherDlg2::WbtnTimeStepNextDayClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c + 1.0, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c + 1.0, false);
 }
 void TWeatherDlg2::WdtpDateChange(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c))
+  if (double c = 0; StripDisplayTime(c))
     SetForecastTime(std::floor(WdtpDate->Date.get()) + WdtpTime->DateTime.get() - 1.0, false);
 }
 void TWeatherDlg2::WdtpTimeChange(TObject* Sender) { WdtpDateChange(Sender); }
 void TWeatherDlg2::WbtnTimeNowClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(now(), false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(now(), false);
 }
 
 void TWeatherDlg2::WtbTimeChange(TObject*) {
