@@ -51,7 +51,7 @@ void TWeatherDlg2::UpdateTimeControls() {
   if (hooks.routeButtonDown && hooks.routeButtonDown()) RoutePositionAtTime(3, t.current);
   WlblStartTime->Caption = StripTimeLabel(t.first);
   WlblEndTime->Caption = StripTimeLabel(t.last);
-  WdtpDate->Date = std::floor(t.current);
+  WdtpDate->DateTime = std::floor(t.current);
   WdtpTime->DateTime = 1.0 + (t.current - std::floor(t.current));
   timeControlsUpdating = true;
   WtbTime->Max = StripHours(t.first, t.last);
@@ -90,7 +90,7 @@ void TWeatherDlg2::SetForecastTime(util::TDateTime when, bool fromTrackBar) {
   if (hooks.routeButtonDown && hooks.routeButtonDown()) RoutePositionAtTime(3, when);
   if (sbtTimeline->Down) TabSheetGraph->Repaint();
   const double day = std::floor(when);
-  WdtpDate->Date = day == 0 ? 1.0 : day;
+  WdtpDate->DateTime = day == 0 ? 1.0 : day;
   WdtpTime->DateTime = 1.0 + (when - day);
   if (!fromTrackBar) {
     timeControlsUpdating = true;
