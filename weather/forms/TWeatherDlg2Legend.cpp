@@ -2,11 +2,12 @@
 // colours and symbols, from the "Weatherlegend" folder beside the program)
 // and units page (the unit per kind of quantity the overlay labels its
 // values in, and the detailed knots wind arrows).
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <cstdint>
 #include <exception>
 
 #include "platform/vcl/TPicture.h"
-#include "weather/forms/TWeatherDlg2.h"
 #include "weather/WeatherLegendFiles.h"
 
 namespace kovren {

@@ -2,10 +2,11 @@
 // weather picture) and custom layers (one area fill, two line sets, one
 // value layer, five on/off layers). Both switch the display flags of the
 // panel's copy of the parameter table and hand it whole to the manager.
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <cstdint>
 #include <initializer_list>
 
-#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 

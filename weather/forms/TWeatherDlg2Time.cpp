@@ -2,11 +2,13 @@
 // overlay shows. Steps of 3 hours and a day, date and time pickers, "Now"
 // and a track bar of one position per hour. The moment is the manager's
 // display time; the strip keeps no time of its own.
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "routes/LegTimes.h"
-#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
