@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-
 namespace kovren {
 
 using namespace vcl;
