@@ -36,14 +36,14 @@ TLabel* MakePanelLabel(TWeatherDlg2* owner, TWinControl* parent, const char* cap
   return l;
 }
 
-TTabSheet* MakeSheet(TWeatherDlg2* owner, TPageControl* pages) {
+TTabSheet* MakePanelSheet(TWeatherDlg2* owner, TPageControl* pages) {
   auto* s = new TTabSheet(owner);
   s->PageControl = pages;
   s->TabVisible = false;
   return s;
 }
 
-TComboBox* MakeList(TWeatherDlg2* owner, TWinControl* parent, int left, int top, int width) {
+TComboBox* MakePanelList(TWeatherDlg2* owner, TWinControl* parent, int left, int top, int width) {
   auto* c = MakeOnPanel<TComboBox>(owner, parent, left, top, width, 24);
   c->Style = csDropDownList;
   return c;
@@ -98,8 +98,8 @@ TWeatherDlg2::TWeatherDlg2(TComponent* Owner) : TForm(Owner) {
   PageControlLeft->Parent = this;
   PageControlLeft->Align = alLeft;
   PageControlLeft->Width = kWeatherPanelCompactWidth - 8;  // 465 pixels of client area
-  TabSheetLeftMain = MakeSheet(this, PageControlLeft);
-  TabSheetMessage = MakeSheet(this, PageControlLeft);
+  TabSheetLeftMain = MakePanelSheet(this, PageControlLeft);
+  TabSheetMessage = MakePanelSheet(this, PageControlLeft);
   BuildTimeStrip();
   BuildOptions();
   BuildVisibility();
@@ -165,8 +165,8 @@ void TWeatherDlg2::BuildVisibility() {
   PageControlVisibility = new TPageControl(this);
   PageControlVisibility->Parent = TabSheetLeftMain;
   PageControlVisibility->Align = alClient;
-  TabSheetVisEasy = MakeSheet(this, PageControlVisibility);
-  TabSheetVisCustom = MakeSheet(this, PageControlVisibility);
+  TabSheetVisEasy = MakePanelSheet(this, PageControlVisibility);
+  TabSheetVisCustom = MakePanelSheet(this, PageControlVisibility);
 
   // Two rows of four toggles; each toggles by itself (its own group that may
   // be all up), the rules between them are the click handlers'.
@@ -203,13 +203,13 @@ void TWeatherDlg2::BuildVisibility() {
 
   TWinControl* c = TabSheetVisCustom;
   MakePanelLabel(this, c, "Area Fill", 4, 8)->Name = "lblCustomArea";
-  cmbCustomArea = MakeList(this, c, 70, 4, 150);
+  cmbCustomArea = MakePanelList(this, c, 70, 4, 150);
   MakePanelLabel(this, c, "Values", 232, 8)->Name = "lblCustomValues";
-  cmbCustomValues = MakeList(this, c, 290, 4, 150);
+  cmbCustomValues = MakePanelList(this, c, 290, 4, 150);
   MakePanelLabel(this, c, "Lines 1", 4, 36)->Name = "lblCustomLines1";
-  cmbCustomLines1 = MakeList(this, c, 70, 32, 150);
+  cmbCustomLines1 = MakePanelList(this, c, 70, 32, 150);
   MakePanelLabel(this, c, "Lines 2", 232, 36)->Name = "lblCustomLines2";
-  cmbCustomLines2 = MakeList(this, c, 290, 32, 150);
+  cmbCustomLines2 = MakePanelList(this, c, 290, 32, 150);
   chbCustomAlarms = MakeOnPanel<TCheckBox>(this, c, 4, 64, 80, 20);
   chbCustomAlarms->Caption = "Alarms";
   chbCustomCyclones = MakeOnPanel<TCheckBox>(this, c, 88, 64, 90, 20);
@@ -251,7 +251,7 @@ void TWeatherDlg2::BuildOptions() {
   btnViewMode->Caption = "Custom";
   btnViewMode->OnClick = [this](TObject* s) { btnViewModeClick(s); };
   lblCursorInfo = MakePanelLabel(this, p, "Cursor Info", 80, 10);
-  cmbCursorInfo = MakeList(this, p, 140, 5, 80);
+  cmbCursorInfo = MakePanelList(this, p, 140, 5, 80);
   for (const char* item : {"None", "Cyclone", "Visible", "All", "Detailed"}) cmbCursorInfo->Items->Add(item);
   cmbCursorInfo->ItemIndex = cursorInfoMode;
 
@@ -302,11 +302,11 @@ void TWeatherDlg2::BuildMessagePage() {
 }
 
 void TWeatherDlg2::BuildClientPages() {
-  TabSheetLegend = MakeSheet(this, PageControlClient);
-  TabSheetUnits = MakeSheet(this, PageControlClient);
-  TabSheetAlarms = MakeSheet(this, PageControlClient);
-  TabSheetGraph = MakeSheet(this, PageControlClient);
-  TabSheetData = MakeSheet(this, PageControlClient);
+  TabSheetLegend = MakePanelSheet(this, PageControlClient);
+  TabSheetUnits = MakePanelSheet(this, PageControlClient);
+  TabSheetAlarms = MakePanelSheet(this, PageControlClient);
+  TabSheetGraph = MakePanelSheet(this, PageControlClient);
+  TabSheetData = MakePanelSheet(this, PageControlClient);
   BuildLegendPage();
   BuildUnitsPage();
   BuildGraphPage();
@@ -321,7 +321,7 @@ void TWeatherDlg2::BuildLegendPage() {
   top->Height = 32;
   top->BevelOuter = bvNone;
   MakePanelLabel(this, top, "Show Chart Legend for ", 6, 9);
-  cmbLegend = MakeList(this, top, 130, 4, 160);
+  cmbLegend = MakePanelList(this, top, 130, 4, 160);
   cmbLegend->OnChange = [this](TObject* s) { cmbLegendChange(s); };
   ImageLegend = new TImage(this);
   ImageLegend->Parent = TabSheetLegend;
@@ -356,7 +356,7 @@ void TWeatherDlg2::BuildUnitsPage() {
   for (const UnitList& u : lists) {
     const int left = index < 4 ? 6 : 184, top = 6 + (index % 4) * 44;
     unitLabels.push_back(MakePanelLabel(this, panel, u.label, left, top));
-    TComboBox* list = MakeList(this, panel, left, top + 16, 160);
+    TComboBox* list = MakePanelList(this, panel, left, top + 16, 160);
     for (const char* item : u.items) list->Items->Add(item);
     const auto change = u.change;
     list->OnChange = [this, change](TObject* s) { (this->*change)(s); };

@@ -2,11 +2,12 @@
 // colours and symbols, from the "Weatherlegend" folder beside the program)
 // and units page (the unit per kind of quantity the overlay labels its
 // values in, and the detailed knots wind arrows).
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <cstdint>
 #include <exception>
 
 #include "platform/vcl/TPicture.h"
-#include "weather/forms/TWeatherDlg2.h"
 #include "weather/WeatherLegendFiles.h"
 
 namespace kovren {
@@ -55,7 +56,7 @@ const std::vector<UnitListRow>& UnitRows() {
   return rows;
 }
 
-bool ComponentsReady(WeatherManager2* m) { return m && m->IsInitialized(); }
+bool WeatherComponentsReady(WeatherManager2* m) { return m && m->IsInitialized(); }
 
 }  // namespace
 
@@ -94,7 +95,7 @@ void TWeatherDlg2::cmbLegendChange(TObject*) {
   if (i < 0 || i >= cmbLegend->Items->Count) return;
   const int32_t cls = LegendClassOf(static_cast<TObject*>(cmbLegend->Items->Objects[i]));
   int32_t code = 0;
-  if (WeatherManager2* m = WeatherManagerInstance; ComponentsReady(m) && m->GetClassUnits(cls, &code) < 0) code = 0;
+  if (WeatherManager2* m = WeatherManagerInstance; WeatherComponentsReady(m) && m->GetClassUnits(cls, &code) < 0) code = 0;
   ShowLegendImage(cls, code);
 }
 
@@ -125,7 +126,7 @@ void TWeatherDlg2::ShowUnitsPage() {
   PageLeaveReset();
   SetPanelSize(kWeatherPanelUnitsWidth, kWeatherPanelHeight);
   WeatherManager2* m = WeatherManagerInstance;
-  const bool ready = ComponentsReady(m);
+  const bool ready = WeatherComponentsReady(m);
   if (ready && !WUcmbTemp->Enabled) {
     for (const UnitListRow& row : UnitRows()) (this->*row.list)->Enabled = true;
     for (TLabel* l : unitLabels) l->Enabled = true;
@@ -160,7 +161,7 @@ void TWeatherDlg2::sbtUnitsClick(TObject*) {
 
 void TWeatherDlg2::UnitListChanged(TComboBox* list) {
   WeatherManager2* m = WeatherManagerInstance;
-  if (!ComponentsReady(m)) return;
+  if (!WeatherComponentsReady(m)) return;
   for (const UnitListRow& row : UnitRows()) {
     if (this->*row.list != list) continue;
     const int i = list->ItemIndex;

@@ -2,10 +2,10 @@
 // weather picture) and custom layers (one area fill, two line sets, one
 // value layer, five on/off layers). Both switch the display flags of the
 // panel's copy of the parameter table and hand it whole to the manager.
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <cstdint>
 #include <initializer_list>
-
-#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -27,22 +27,22 @@ enum PresetClass : int32_t {
   kPresetCyclone = 17,
 };
 
-TObject* ClassObject(int32_t cls) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(cls)); }
+TObject* PresetClassObject(int32_t cls) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(cls)); }
 
-int32_t SelectedClass(TComboBox* list) {
+int32_t CustomListClass(TComboBox* list) {
   const int i = list->ItemIndex;
   if (i < 0 || i >= list->Items->Count) return 0;
   return static_cast<int32_t>(reinterpret_cast<intptr_t>(static_cast<TObject*>(list->Items->Objects[i])));
 }
 
-bool ShowsOff(TComboBox* list) { return list->ItemIndex <= 0; }
+bool CustomListShowsOff(TComboBox* list) { return list->ItemIndex <= 0; }
 
 void ClearDisplayFlags(TWParam& p) {
   p.active = p.areaOn = p.linesOn = p.pointsOn = p.valuesMode = false;
 }
 
-bool Chosen(TSpeedButton* b) { return b->Enabled && b->Down; }
-bool Ticked(TCheckBox* b) { return b->Enabled && b->Checked; }
+bool PresetChosen(TSpeedButton* b) { return b->Enabled && b->Down; }
+bool CustomTicked(TCheckBox* b) { return b->Enabled && b->Checked; }
 
 // The preset button of a class, and the layer whose state it shows.
 enum class PresetLayer { Lines, Area, Points };
@@ -128,7 +128,7 @@ void TWeatherDlg2::UpdateViewControls(bool easy, bool custom) {
   if (custom) {
     for (TComboBox* list : lists) {
       list->Clear();
-      list->Items->AddObject("Off", ClassObject(0));
+      list->Items->AddObject("Off", PresetClassObject(0));
       list->ItemIndex = 0;
     }
     for (TCheckBox* box : checks) {
@@ -150,23 +150,23 @@ void TWeatherDlg2::UpdateViewControls(bool easy, bool custom) {
         }
         if (!custom) continue;
         if (p.canArea && p.type != kPresetAlarmZone) {
-          const int at = cmbCustomArea->Items->AddObject(p.name, ClassObject(p.type));
-          if (ShowsOff(cmbCustomArea) && p.active && p.areaOn) cmbCustomArea->ItemIndex = at;
+          const int at = cmbCustomArea->Items->AddObject(p.name, PresetClassObject(p.type));
+          if (CustomListShowsOff(cmbCustomArea) && p.active && p.areaOn) cmbCustomArea->ItemIndex = at;
         }
         if (p.canLines && p.type != kPresetCycloneTrack) {
-          const int at1 = cmbCustomLines1->Items->AddObject(p.name, ClassObject(p.type));
-          const int at2 = cmbCustomLines2->Items->AddObject(p.name, ClassObject(p.type));
+          const int at1 = cmbCustomLines1->Items->AddObject(p.name, PresetClassObject(p.type));
+          const int at2 = cmbCustomLines2->Items->AddObject(p.name, PresetClassObject(p.type));
           if (p.active && p.linesOn) {
             // A third line parameter is not shown.
-            if (ShowsOff(cmbCustomLines1))
+            if (CustomListShowsOff(cmbCustomLines1))
               cmbCustomLines1->ItemIndex = at1;
-            else if (ShowsOff(cmbCustomLines2))
+            else if (CustomListShowsOff(cmbCustomLines2))
               cmbCustomLines2->ItemIndex = at2;
           }
         }
         if (p.canPoints && p.type != kPresetCyclone && p.type != kPresetAlarmZone && p.type != kPresetPressureHL) {
-          const int at = cmbCustomValues->Items->AddObject(p.name, ClassObject(p.type));
-          if (ShowsOff(cmbCustomValues) && p.active && (p.valuesMode || (p.pointsOn && !p.canSymbols)))
+          const int at = cmbCustomValues->Items->AddObject(p.name, PresetClassObject(p.type));
+          if (CustomListShowsOff(cmbCustomValues) && p.active && (p.valuesMode || (p.pointsOn && !p.canSymbols)))
             cmbCustomValues->ItemIndex = at;
         }
         if (TCheckBox* arrows = ArrowCheckOf(*this, p.type)) {
@@ -190,8 +190,8 @@ void TWeatherDlg2::UpdateViewControls(bool easy, bool custom) {
 void TWeatherDlg2::ApplyEasyView() {
   WeatherManager2* m = WeatherManagerInstance;
   if (!m || !m->IsDataLoaded() || displayParams.empty()) return;
-  const EasyPresetChoice c{Chosen(sbtEasyPres),  Chosen(sbtEasyWind), Chosen(sbtEasyAlarms), Chosen(sbtEasyCyclones),
-                           Chosen(sbtEasyWaves), Chosen(sbtEasyTemp), Chosen(sbtEasyClouds), Chosen(sbtEasyRain)};
+  const EasyPresetChoice c{PresetChosen(sbtEasyPres),  PresetChosen(sbtEasyWind), PresetChosen(sbtEasyAlarms), PresetChosen(sbtEasyCyclones),
+                           PresetChosen(sbtEasyWaves), PresetChosen(sbtEasyTemp), PresetChosen(sbtEasyClouds), PresetChosen(sbtEasyRain)};
   for (TWParam& p : displayParams)
     if (p.present) ApplyEasyPresetTo(p, c);
   m->SetParams(&displayParams, true);
@@ -200,8 +200,8 @@ void TWeatherDlg2::ApplyEasyView() {
 HRESULT TWeatherDlg2::ApplyCustomView() {
   WeatherManager2* m = WeatherManagerInstance;
   if (!m) return E_ABORT;
-  const int32_t area = SelectedClass(cmbCustomArea), lines1 = SelectedClass(cmbCustomLines1),
-                lines2 = SelectedClass(cmbCustomLines2), values = SelectedClass(cmbCustomValues);
+  const int32_t area = CustomListClass(cmbCustomArea), lines1 = CustomListClass(cmbCustomLines1),
+                lines2 = CustomListClass(cmbCustomLines2), values = CustomListClass(cmbCustomValues);
   const bool pressureLines = lines1 == kPresetPressure || lines2 == kPresetPressure;
   for (TWParam& p : displayParams) {
     if (!p.present) continue;
@@ -213,11 +213,11 @@ HRESULT TWeatherDlg2::ApplyCustomView() {
       p.valuesMode = p.canSymbols;
     }
     if (p.type == kPresetPressureHL && pressureLines) p.active = p.pointsOn = true;
-    if (TCheckBox* arrows = ArrowCheckOf(*this, p.type); arrows && Ticked(arrows) && !p.valuesMode)
+    if (TCheckBox* arrows = ArrowCheckOf(*this, p.type); arrows && CustomTicked(arrows) && !p.valuesMode)
       p.active = p.pointsOn = true;
-    if (p.type == kPresetAlarmZone && Ticked(chbCustomAlarms)) p.active = p.areaOn = true;
-    if (p.type == kPresetCycloneTrack && Ticked(chbCustomCyclones)) p.active = p.linesOn = true;
-    if (p.type == kPresetCyclone && Ticked(chbCustomCyclones)) p.active = p.pointsOn = true;
+    if (p.type == kPresetAlarmZone && CustomTicked(chbCustomAlarms)) p.active = p.areaOn = true;
+    if (p.type == kPresetCycloneTrack && CustomTicked(chbCustomCyclones)) p.active = p.linesOn = true;
+    if (p.type == kPresetCyclone && CustomTicked(chbCustomCyclones)) p.active = p.pointsOn = true;
   }
   return m->SetParams(&displayParams, true);
 }
@@ -297,7 +297,7 @@ void TWeatherDlg2::cmbCustomLines2Change(TObject*) {
 // numbers loses its arrow check.
 void TWeatherDlg2::cmbCustomValuesChange(TObject*) {
   if (viewControlsUpdating) return;
-  const int32_t values = SelectedClass(cmbCustomValues);
+  const int32_t values = CustomListClass(cmbCustomValues);
   for (int32_t cls : {kPresetWind, kPresetSwell, kPresetTotalWaves}) {
     TCheckBox* arrows = ArrowCheckOf(*this, cls);
     if (cls == values) {

@@ -1,7 +1,10 @@
 // The weather panel opening and closing, its report of why no forecast is
 // shown (components missing, load errors, no cyclones, alarm sets
 // dropped), the message page and the reset every page opener repeats.
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "platform/vcl/TScreen.h"
@@ -9,7 +12,6 @@
 #include "texts/LngTexts.h"
 #include "weather/WeatherDLManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
-#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 

@@ -2,11 +2,13 @@
 // overlay shows. Steps of 3 hours and a day, date and time pickers, "Now"
 // and a track bar of one position per hour. The moment is the manager's
 // display time; the strip keeps no time of its own.
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "routes/LegTimes.h"
-#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -51,7 +53,7 @@ void TWeatherDlg2::UpdateTimeControls() {
   if (hooks.routeButtonDown && hooks.routeButtonDown()) RoutePositionAtTime(3, t.current);
   WlblStartTime->Caption = StripTimeLabel(t.first);
   WlblEndTime->Caption = StripTimeLabel(t.last);
-  WdtpDate->Date = std::floor(t.current);
+  WdtpDate->DateTime = std::floor(t.current);
   WdtpTime->DateTime = 1.0 + (t.current - std::floor(t.current));
   timeControlsUpdating = true;
   WtbTime->Max = StripHours(t.first, t.last);
@@ -90,7 +92,7 @@ void TWeatherDlg2::SetForecastTime(util::TDateTime when, bool fromTrackBar) {
   if (hooks.routeButtonDown && hooks.routeButtonDown()) RoutePositionAtTime(3, when);
   if (sbtTimeline->Down) TabSheetGraph->Repaint();
   const double day = std::floor(when);
-  WdtpDate->Date = day == 0 ? 1.0 : day;
+  WdtpDate->DateTime = day == 0 ? 1.0 : day;
   WdtpTime->DateTime = 1.0 + (when - day);
   if (!fromTrackBar) {
     timeControlsUpdating = true;
@@ -102,7 +104,7 @@ void TWeatherDlg2::SetForecastTime(util::TDateTime when, bool fromTrackBar) {
 namespace {
 
 // The display time a step handler starts from; false when there is none.
-bool CurrentDisplayTime(double& out) {
+bool StripDisplayTime(double& out) {
   WeatherManager2* m = WeatherManagerInstance;
   return m && m->IsDataLoaded() && m->GetDisplayTime(&out) >= 0;
 }
@@ -110,24 +112,24 @@ bool CurrentDisplayTime(double& out) {
 }  // namespace
 
 void TWeatherDlg2::WbtnTimeStepPrevDayClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c - 1.0, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c - 1.0, false);
 }
 void TWeatherDlg2::WbtnTimeStepPrevClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c - kStripStepDays, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c - kStripStepDays, false);
 }
 void TWeatherDlg2::WbtnTimeStepNextClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c + kStripStepDays, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c + kStripStepDays, false);
 }
 void TWeatherDlg2::WbtnTimeStepNextDayClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(c + 1.0, false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(c + 1.0, false);
 }
 void TWeatherDlg2::WdtpDateChange(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c))
+  if (double c = 0; StripDisplayTime(c))
     SetForecastTime(std::floor(WdtpDate->Date.get()) + WdtpTime->DateTime.get() - 1.0, false);
 }
 void TWeatherDlg2::WdtpTimeChange(TObject* Sender) { WdtpDateChange(Sender); }
 void TWeatherDlg2::WbtnTimeNowClick(TObject*) {
-  if (double c = 0; CurrentDisplayTime(c)) SetForecastTime(now(), false);
+  if (double c = 0; StripDisplayTime(c)) SetForecastTime(now(), false);
 }
 
 void TWeatherDlg2::WtbTimeChange(TObject*) {

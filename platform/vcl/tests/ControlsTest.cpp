@@ -463,6 +463,34 @@ TEST_F(ControlsTest, PaintBoxDrawsThroughItsCanvasAndWindowDCs) {
   EXPECT_EQ(px(200, 10), ColorToRGB(clBtnHighlight));  // the raised bevel
 }
 
+// A disabled speed button shows its one glyph in the shadow grey, as the
+// VCL makes the disabled picture; enabled, the glyph's own colour.
+TEST_F(ControlsTest, DisabledSpeedButtonGreysItsGlyph) {
+  form->BorderStyle = bsNone;
+  auto* b = Make<TSpeedButton>();
+  b->SetBounds(0, 0, 40, 30);
+  TBitmap* g = b->Glyph.get();
+  g->SetSize(16, 16);
+  g->Canvas->Brush->Color = clFuchsia;  // the bottom-left colour: transparent
+  g->Canvas->FillRect(TRect(0, 0, 16, 16));
+  g->Canvas->Brush->Color = clBlack;
+  g->Canvas->FillRect(TRect(4, 4, 12, 12));
+  b->Glyph->OnChange(nullptr);
+  form->Show();
+  auto count = [&](COLORREF colour) {
+    std::unique_ptr<TBitmap> img(form->GetFormImage());
+    int n = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) n += ColorToRGB(img->Canvas->Pixels[x][y]) == colour;
+    return n;
+  };
+  EXPECT_GT(count(RGB(0, 0, 0)), 40);
+  b->Enabled = false;
+  Application->ProcessMessages();
+  EXPECT_EQ(count(RGB(0, 0, 0)), 0);
+  EXPECT_GT(count(RGB(128, 128, 128)), 40);
+}
+
 TEST_F(ControlsTest, SystemColoursRecolourControls) {
   form->BorderStyle = bsNone;
   auto* panel = Make<TPanel>();
