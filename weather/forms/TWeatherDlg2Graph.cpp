@@ -285,7 +285,9 @@ void TWeatherDlg2::ShowGraphView() {
     if (hooks.hideAreaFrames) hooks.hideAreaFrames();
     if (hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
   }
+  // The full-graph button comes up with the compact controls it hid.
   sbtFullGraph->Down = false;
+  PageControlLeft->Visible = true;
   PageControlClient->ActivePage = TabSheetGraph;
   const WeatherPanelLayout l = hooks.layout ? hooks.layout() : WeatherPanelLayout{};
   int width = l.mainPanelVisible ? l.mainPanelLeft : static_cast<int>(Screen->Width);
@@ -315,6 +317,8 @@ void TWeatherDlg2::HideGraphView() {
   graphShown = false;
   LegTable.departureMode = false;
   pnlRouteTime->Visible = false;
+  // Closed from the full graph, the compact panel gets its controls back.
+  PageControlLeft->Visible = true;
   SetPanelSize(kWeatherPanelCompactWidth, kWeatherPanelHeight);
   if (graphSource == 0 && hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
   if (WtbTime->Enabled && Visible) WtbTime->SetFocus();

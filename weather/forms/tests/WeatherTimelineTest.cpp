@@ -181,6 +181,14 @@ TEST_F(WeatherTimelineTest, DaySpansAndAxisSteps) {
   dlg_->sbtFullGraphClick(dlg_->sbtFullGraph);
   EXPECT_FALSE(dlg_->PageControlLeft->Visible);
   EXPECT_EQ(GraphInt(wx::kGraphAxisStep), 2u);
+  // Closed from the full graph, the compact panel has its controls; opened
+  // again, the button is up beside them.
+  dlg_->sbtTimeline->Down = false;
+  dlg_->sbtTimelineClick(dlg_->sbtTimeline);
+  EXPECT_TRUE(dlg_->PageControlLeft->Visible);
+  Open();
+  EXPECT_FALSE(dlg_->sbtFullGraph->Down);
+  EXPECT_TRUE(dlg_->PageControlLeft->Visible);
 }
 
 TEST_F(WeatherTimelineTest, MapCentreCurveAndTimeMarker) {
