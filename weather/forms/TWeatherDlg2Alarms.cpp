@@ -5,11 +5,12 @@
 // Weather.ini. Pressing another option button releases "Alarms" without
 // this handler: the sets are then written by a later leave of the page or
 // when the weather manager is destroyed at shutdown.
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <algorithm>
 #include <exception>
 
 #include "platform/vcl/TScreen.h"
-#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 

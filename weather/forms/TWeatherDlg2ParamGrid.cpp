@@ -11,6 +11,8 @@
 // the message arrives (the manager swaps it in on the main thread first):
 // the route weather is rebuilt on every message, the panel's state report
 // only while the panel is visible (a hidden panel reports when it opens).
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -23,7 +25,6 @@
 #include "sensors/SensorSupervision.h"
 #include "weather/TGribLoadThread.h"
 #include "weather/forms/GridCellCheck.h"
-#include "weather/forms/TWeatherDlg2.h"
 #include "weather/forms/WeatherGraphExport.h"
 
 namespace kovren {

@@ -5,6 +5,8 @@
 // picker moved across midnight moves its date picker by a day. The route
 // weather is one timed point every 15 minutes while the route is sailed,
 // each with the alarm result where and when the ship passes it.
+#include "weather/forms/TWeatherDlg2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,6 @@
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
 #include "shell/Settings.h"
-#include "weather/forms/TWeatherDlg2.h"
 #include "weather/forms/WeatherRouteTimes.h"
 
 namespace kovren {
