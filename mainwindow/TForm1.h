@@ -1242,6 +1242,17 @@ class TForm1 : public vcl::TForm {
   // Re-reads the station exchange settings (start-up; tests).
   void ReadStationExchange();
 
+  // --- weather panel's timeline view: graph calls and the map-centre mark (h38a) ---
+  // (TForm1WeatherGraph.cpp; the mark and the pointer: WeatherGraphCalls.h)
+  // The 100 ms tick's step: the "Vessel Pos" graph at the own ship while
+  // the overlay is shown and the timeline view is open.
+  bool WeatherVesselGraphDue();
+  void TickWeatherVesselGraph();
+  // The chart was moved with the mouse (on the chart or the overview): the
+  // "Map Center" graph follows the view's centre.
+  void WeatherChartMoved();
+  // --- end of weather panel's timeline view (h38a) ---
+
   // --- FTP exchange between stations (TForm1Ftp.cpp) ---
   std::unique_ptr<ftp::TFtpServer> FtpServer1;
   std::unique_ptr<ftp::TFtpClient> FtpClient1;

@@ -19,7 +19,7 @@
 #include "routes/TWpDlg.h"
 #include "shell/GlobalTables.h"
 #include "shell/StartupState.h"
-#include "weather/TWeatherDlg2.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 

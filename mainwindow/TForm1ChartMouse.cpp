@@ -71,13 +71,19 @@ void TForm1::MapBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState S
   HandleChartClick(Sender, Button, Shift, X, Y);
 }
 
-void TForm1::MapBoxMouseUp(TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); }
+void TForm1::MapBoxMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  WeatherChartMoved();
+}
 
 void TForm1::MiniBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   MiniChartClick(Sender, Button, Shift, X, Y);
 }
 
-void TForm1::MiniBoxMouseUp(TObject*, TMouseButton, TShiftState, int, int) { NoteOperatorActivity(0); }
+void TForm1::MiniBoxMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  WeatherChartMoved();
+}
 
 void TForm1::MiniChartClick(TObject*, TMouseButton Button, TShiftState, int, int) {
   NoteOperatorActivity(0);

@@ -70,7 +70,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
-#include "weather/TWeatherDlg2.h"
+#include "weather/forms/TWeatherDlg2.h"
 #include "weather/WeatherManager2.h"
 
 namespace kovren {
@@ -415,7 +415,7 @@ void TForm1::WeatherExecute(TObject* Sender) {
       RadarExecute(nullptr);
     }
     // The forecast shown at ship's time: the time zone in days.
-    if (weatherManager_) weatherManager_->SetTimeOffset(-Settings.time_zone / 144.0, true);
+    if (weatherManager_) weatherManager_->SetTimeOffset(-Settings.time_zone / 144.0, false);
     if (WeatherDlg2) WeatherDlg2->Show();
   } else if (WeatherDlg2) {
     WeatherDlg2->Hide();

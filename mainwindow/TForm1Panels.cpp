@@ -45,7 +45,7 @@
 #include "tools/TReplayDlg.h"
 #include "tools/TSarDlg.h"
 #include "tools/TTideWin.h"
-#include "weather/TSWRoutingDlg.h"
+#include "weather/forms/TSWRoutingDlg.h"
 
 namespace kovren {
 

@@ -33,7 +33,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "weather/SWRoutingManager.h"
-#include "weather/TSWRoutingDlg.h"
+#include "weather/forms/TSWRoutingDlg.h"
 
 namespace kovren {
 

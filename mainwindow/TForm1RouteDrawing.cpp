@@ -20,7 +20,7 @@
 #include "routes/TWpDlg.h"
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
-#include "weather/TSWRoutingDlg.h"
+#include "weather/forms/TSWRoutingDlg.h"
 
 namespace kovren {
 

@@ -38,6 +38,9 @@
 //                    text of the periodic output, the lines of position,
 //                    the output thread's wake-up, set and drift, the event
 //                    mark button
+//   weather vessel   the weather panel's "Vessel Pos" graph at the own
+//     graph          ship, while the overlay is shown and the timeline
+//                    view is open
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
 //   chart cursor     the cursor over the chart by the pointer's place and
@@ -147,7 +150,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 25;
+  static constexpr int kCount = 26;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -174,6 +177,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {12, "route monitoring", nullptr, &TForm1::RouteMonitored, &TForm1::MonitorRoute},
     {13, "radar range scale", nullptr, &TForm1::RadarRangeScaleDue, &TForm1::TickRadarRangeScale},
     {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
+    {15, "weather vessel graph", nullptr, &TForm1::WeatherVesselGraphDue, &TForm1::TickWeatherVesselGraph},
     {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
     {16, "radar position", nullptr, &TForm1::RadarOverlayShown, &TForm1::TickRadarPosition},
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},

@@ -63,6 +63,10 @@ struct RouteEditorHooks {
   // number `number`) of the object in IdBuffer; and hides when shown.
   std::function<void(int index, int number)> showRoutePointInfo;
   std::function<void()> hideObjectInfo;
+  // The legs and times of route 1 or 2 (the active route) were recomputed
+  // (FillLegTable): the weather panel follows with its departures, route
+  // weather and route graph.
+  std::function<void(int route)> legsRecomputed;
 };
 extern RouteEditorHooks RouteEditorLink;
 

@@ -330,6 +330,7 @@ bool TWpDlg::FillLegTable() {
   edSpd->Text = util::Format("%.1f", r.stdSpeed * 0.1);
   edIdx->Text = util::Format("%.2f", r.stdLane * 0.01);
   edTurn->Text = util::Format("%.2f", r.stdTurn * 0.01);
+  if (RouteEditorLink.legsRecomputed) RouteEditorLink.legsRecomputed(ActiveRoute == &SecondaryRoute ? 2 : 1);
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include "platform/com/Variant.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/SharedTypes.h"
+#include "platform/zeza/IWeatherGraph.h"
 #include "platform/zeza/WeatherDataSet.h"
 #include "weather/WeatherAlarms.h"
 
@@ -170,6 +171,8 @@ class WeatherManager2 {
   HRESULT CreateComponents(WeatherHooks hooks);
   bool Initialized() const { return data_ != nullptr; }
   bool IsInitialized() const { return Initialized(); }
+  // The Weather.ini the manager reads its alarm sets from and saves to.
+  const std::string& IniPath() const { return iniPath_; }
   bool IsDataLoaded() const { return Initialized() && dataLoaded_; }
   bool IsOverlayShown() const { return IsDataLoaded() && overlayVisible_; }
   // Switch the overlay; the view redraws when the state changed.
@@ -263,6 +266,9 @@ class WeatherManager2 {
   // The current values of every graph row at a position (normalised
   // units) and the display time; the alarm zone row gets the alarm state.
   HRESULT GetGraphValuesAtPoint(GeoPoint position, std::vector<TWGraphParam>* rows);
+  // The data set's time-series source for the graph's point provider
+  // (the content as it is now); null unless a forecast is loaded.
+  com::ComPtr<zeza::weather::IWeatherTimeSeries> GetTimeSeriesSource() const;
   // From the data's unit of the class to the class's display unit.
   HRESULT ConvertToDisplayUnits(int32_t cls, double* value) const;
 

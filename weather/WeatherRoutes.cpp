@@ -9,6 +9,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/WeatherConditions.h"
 #include "platform/zeza/WeatherRouteAnalyzer.h"
+#include "platform/zeza/WeatherTimeSeries.h"
 #include "weather/WeatherManager2.h"
 
 namespace kovren {
@@ -56,6 +57,11 @@ HRESULT WeatherManager2::ConvertToDisplayUnits(int32_t cls, double* value) const
   const HRESULT hr = TWAlarmCondition::ConvertValue(from, *value, units, &converted, 0);
   if (hr >= 0) *value = converted;
   return hr;
+}
+
+com::ComPtr<zeza::weather::IWeatherTimeSeries> WeatherManager2::GetTimeSeriesSource() const {
+  if (!data_ || !dataLoaded_) return nullptr;
+  return wx::MakeTimeSeriesSource(*data_);
 }
 
 HRESULT WeatherManager2::GetGraphValuesAtPoint(GeoPoint position, std::vector<TWGraphParam>* rows) {

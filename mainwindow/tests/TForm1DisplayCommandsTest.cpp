@@ -34,6 +34,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "weather/WeatherManager2.h"
 #include "routes/TWpDlg.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/OutputThreads.h"
@@ -541,6 +542,20 @@ TEST_F(DisplayCommandsTest, RadarAndWeatherOverlaysExcludeEachOther) {
   EXPECT_FALSE(form_->WeatherBtn2->Down);
   Click(form_->RadarBtn);
   EXPECT_FALSE(form_->pnRadar->Visible);
+}
+
+// Pressed, the weather button hands the manager the forecast shift of the
+// ship's time zone (minus the zone in days) before the panel opens.
+TEST_F(DisplayCommandsTest, WeatherButtonShiftsTheForecastToShipTime) {
+  ASSERT_NE(WeatherManagerInstance, nullptr);
+  ASSERT_TRUE(WeatherManagerInstance->IsInitialized());
+  const int16_t zone = Settings.time_zone;
+  Settings.time_zone = 12;  // two hours east
+  Click(form_->WeatherBtn);
+  EXPECT_DOUBLE_EQ(WeatherManagerInstance->GetDataSet()->Snapshot()->timeOffset, -12 / 144.0);
+  Click(form_->WeatherBtn);
+  EXPECT_FALSE(form_->WeatherBtn2->Down);
+  Settings.time_zone = zone;
 }
 
 TEST_F(DisplayCommandsTest, StdSelectsTheStandardPresetAndRightClickResetsTheDisplay) {

@@ -383,6 +383,25 @@ QPixmap FirstGlyphOf(TGraphic* glyph, int numGlyphs) {
   return QPixmap::fromImage(img.copy(0, 0, w, img.height()));
 }
 
+QIcon GlyphIconOf(TGraphic* glyph, int numGlyphs) {
+  QImage img = QtImageOf(glyph, true);
+  const int w = img.width() / std::max(1, numGlyphs);
+  QIcon icon(QPixmap::fromImage(img.copy(0, 0, w, img.height())));
+  QImage disabled;
+  if (numGlyphs > 1) {
+    disabled = img.copy(w, 0, w, img.height());
+  } else {
+    disabled = img.copy(0, 0, w, img.height()).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < disabled.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(disabled.scanLine(y));
+      for (int x = 0; x < disabled.width(); ++x)
+        if (qAlpha(row[x]) != 0) row[x] = qRgba(128, 128, 128, qAlpha(row[x]));
+    }
+  }
+  icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
+  return icon;
+}
+
 QPixmap PixmapOf(TImageList* images, int index) {
   if (!images || index < 0 || index >= images->Count) return {};
   std::vector<uint32_t> px = images->ImageArgb(index);

@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QPalette>
@@ -60,6 +61,10 @@ QImage QtImageOf(TGraphic* g, bool keyTransparent = false);
 // The first of `numGlyphs` (1..4) side-by-side button glyphs, its
 // bottom-left colour transparent.
 QPixmap FirstGlyphOf(TGraphic* glyph, int numGlyphs);
+// The icon of a button's glyph: the first picture, and for the disabled
+// state the second when the bitmap holds one (NumGlyphs > 1), else the
+// first with its drawn pixels in the shadow grey, as the VCL makes it.
+QIcon GlyphIconOf(TGraphic* glyph, int numGlyphs);
 // Image `index` of an image list; a null pixmap when there is no list or no
 // such image.
 QPixmap PixmapOf(TImageList* images, int index);

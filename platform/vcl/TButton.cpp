@@ -104,7 +104,7 @@ void TBitBtn::updateGlyph() {
   if (!b) return;
   if (!glyph_->Empty()) {
     QPixmap pm = FirstGlyphOf(glyph_.get(), numGlyphs_);
-    b->setIcon(QIcon(pm));
+    b->setIcon(GlyphIconOf(glyph_.get(), numGlyphs_));
     b->setIconSize(pm.size());
   } else if (kind_ != bkCustom) {
     b->setIcon(b->style()->standardIcon(InfoOf(kind_).icon));

@@ -217,10 +217,13 @@ void TPageControl::updateTabs() {
   QWidget* current = t->currentWidget();
   switching_ = true;
   bool any = false;
+  for (const TTabSheet* s : sheets_) any = any || s->tabVisible_;
+  // With every tab hidden (pages switched by code only) the bar goes and
+  // the tabs stay: Qt gives a page whose tab it hides no room, so the page
+  // shown by code would stay empty.
   for (size_t i = 0; i < sheets_.size(); ++i) {
     t->setTabText(static_cast<int>(i), QCaption(sheets_[i]->d_->text));
-    t->setTabVisible(static_cast<int>(i), sheets_[i]->tabVisible_);
-    any = any || sheets_[i]->tabVisible_;
+    t->setTabVisible(static_cast<int>(i), !any || sheets_[i]->tabVisible_);
   }
   t->tabBar()->setVisible(any);
   // Hiding a tab does not change the page shown.

@@ -86,7 +86,7 @@ void TSpeedButton::updateLook() {
   b->setChecked(down_);
   if (!glyph_->Empty()) {
     QPixmap pm = FirstGlyphOf(glyph_.get(), numGlyphs_);
-    b->setIcon(QIcon(pm));
+    b->setIcon(GlyphIconOf(glyph_.get(), numGlyphs_));
     b->setIconSize(pm.size());
   }
 }

@@ -552,12 +552,7 @@ int DrawCyclones(Gdi& g, const WeatherDrawView& v, const WeatherDrawParams& p, b
       if (!at || !v.toPixel(at->lon, at->lat, x, y)) continue;
       SelectObject(g.dc, g.Pen(Colours(p).cyclone, 2));
       SelectObject(g.dc, GetStockObject(NULL_BRUSH));
-      const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
-      Ellipse(g.dc, cx - 7, cy - 7, cx + 8, cy + 8);
-      MoveToEx(g.dc, cx - 11, cy, nullptr);
-      LineTo(g.dc, cx + 12, cy);
-      MoveToEx(g.dc, cx, cy - 11, nullptr);
-      LineTo(g.dc, cx, cy + 12);
+      DrawCycloneSymbol(g.dc, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
       ++drawn;
     }
   }
@@ -573,6 +568,26 @@ const WeatherColours& ColoursOf(WeatherPalette palette) {
       {RGB(90, 90, 90), RGB(70, 70, 120), RGB(110, 0, 90), RGB(120, 20, 20), RGB(90, 20, 20), RGB(110, 110, 110)},
   };
   return kColours[static_cast<int>(palette)];
+}
+
+void DrawWindBarb(HDC dc, double x, double y, double dx, double dy, double knots) { Barb(dc, x, y, dx, dy, knots); }
+
+void DrawDirectionArrow(HDC dc, double x, double y, double dx, double dy) { Arrow(dc, x, y, dx, dy); }
+
+void DrawCycloneSymbol(HDC dc, int cx, int cy) {
+  Ellipse(dc, cx - 7, cy - 7, cx + 8, cy + 8);
+  MoveToEx(dc, cx - 11, cy, nullptr);
+  LineTo(dc, cx + 12, cy);
+  MoveToEx(dc, cx, cy - 11, nullptr);
+  LineTo(dc, cx, cy + 12);
+}
+
+bool RampRange(int32_t cls, double* low, double* high) {
+  const Ramp* ramp = RampOf(cls);
+  if (ramp == nullptr || ramp->stops.empty()) return false;
+  if (low) *low = ramp->stops.front().value;
+  if (high) *high = ramp->stops.back().value;
+  return true;
 }
 
 bool LineStepOf(int32_t cls, int32_t* valueId, double* step) {

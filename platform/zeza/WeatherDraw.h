@@ -67,6 +67,19 @@ bool LineStepOf(int32_t cls, int32_t* valueId, double* step);
 
 // Ramp colour of a class's value (area fills).
 COLORREF RampColour(int32_t cls, double value, WeatherPalette palette);
+// The values (data units) of a class's first and last ramp colour; false
+// for classes without area fill.
+bool RampRange(int32_t cls, double* low, double* high);
+
+// The symbols of the layer as the layer draws them, with the DC's current
+// pen and brush: a wind barb at (x, y) whose staff points along the unit
+// vector (dx, dy) to where the wind comes from (a pennant per 50 kn, a
+// feather per 10 kn, a half feather per 5 kn); an arrow of 16 pixels along
+// (dx, dy); the cyclone symbol (a circle of 15 pixels and a cross of 23)
+// centred on (cx, cy). Used by the legend pictures as well.
+void DrawWindBarb(HDC dc, double x, double y, double dx, double dy, double knots);
+void DrawDirectionArrow(HDC dc, double x, double y, double dx, double dy);
+void DrawCycloneSymbol(HDC dc, int cx, int cy);
 
 // Pixel block size of area fills and the alarm zone; isobar cell size.
 inline constexpr int kFillBlock = 4;

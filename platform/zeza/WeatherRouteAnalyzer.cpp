@@ -20,29 +20,34 @@ HRESULT WeatherRouteAnalyzer::SetInput(int32_t number, const WeatherDataSet* sou
 
 HRESULT WeatherRouteAnalyzer::Analyze(std::span<RouteAnalysisRecord> records) {
   if (interpreter_ == nullptr || source_ == nullptr) return E_ABORT;
+  std::shared_ptr<const WeatherContent> content = source_->Snapshot();
+  AnalyzeRecords(*content, *interpreter_, records);
+  return S_OK;
+}
+
+void WeatherRouteAnalyzer::AnalyzeRecords(const WeatherContent& content, WeatherConditionsInterpreter& interpreter,
+                                          std::span<RouteAnalysisRecord> records) {
   // The values the conditions name, each asked once per point.
   std::vector<std::pair<int32_t, int32_t>> wanted;
-  for (const ConditionSet& set : interpreter_->Sets())
+  for (const ConditionSet& set : interpreter.Sets())
     for (const ConditionTerm& t : set)
       if (std::find(wanted.begin(), wanted.end(), std::pair{t.cls, t.valueId}) == wanted.end())
         wanted.emplace_back(t.cls, t.valueId);
-  std::shared_ptr<const WeatherContent> content = source_->Snapshot();
   for (RouteAnalysisRecord& rec : records) {
-    interpreter_->Reset();
+    interpreter.Reset();
     int32_t state = kConditionNone;
     const double time = rec.time, lat = rec.latitude, lon = rec.longitude;
     WeatherQueryRecord cyclone{kCyclone, kValCycloneStatus, -1, time, lon, lat, kCycloneRadiusDeg, {}};
-    AnswerRecord(*content, cyclone);
-    if (!cyclone.value.isEmpty()) interpreter_->Evaluate(kCyclone, kValCycloneStatus, 0, &state);
+    AnswerRecord(content, cyclone);
+    if (!cyclone.value.isEmpty()) interpreter.Evaluate(kCyclone, kValCycloneStatus, 0, &state);
     for (const auto& [cls, valueId] : wanted) {
       WeatherQueryRecord q{cls, valueId, -1, time, lon, lat, 0, {}};
-      AnswerRecord(*content, q);
+      AnswerRecord(content, q);
       if (std::optional<double> v = q.value.Get<VT_R8>())
-        interpreter_->Evaluate(cls, valueId, *v, &state);
+        interpreter.Evaluate(cls, valueId, *v, &state);
     }
     rec.result = state;
   }
-  return S_OK;
 }
 
 }  // namespace kovren::zeza::weather

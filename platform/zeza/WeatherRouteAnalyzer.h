@@ -35,6 +35,10 @@ class WeatherRouteAnalyzer {
   HRESULT SetInput(int32_t number, const WeatherDataSet* source);
   // Writes each record's result. E_ABORT without both inputs.
   HRESULT Analyze(std::span<RouteAnalysisRecord> records);
+  // The same over one content snapshot (the fixed-point graph provider's
+  // alarm series: one position at many times).
+  static void AnalyzeRecords(const WeatherContent& content, WeatherConditionsInterpreter& interpreter,
+                             std::span<RouteAnalysisRecord> records);
 
  private:
   WeatherConditionsInterpreter* interpreter_ = nullptr;

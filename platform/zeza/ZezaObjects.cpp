@@ -17,6 +17,7 @@
 #include "platform/zeza/Tides.h"
 #include "platform/zeza/UpdateNotices.h"
 #include "platform/zeza/ViewingGroupFilter.h"
+#include "platform/zeza/WeatherTimeSeries.h"
 
 namespace kovren::zeza {
 
@@ -61,6 +62,10 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(com::MakeCom<UpdateList>());
   else if (clsid == CLSID_NotifyManager)
     take(com::MakeCom<NotifyManager>());
+  else if (clsid == weather::CLSID_ZezaTimeSeriesProvider_FixedPoint)
+    take(weather::MakeFixedPointProvider());
+  else if (clsid == weather::CLSID_ZezaTimeSeriesProvider_Array)
+    take(weather::MakeArrayProvider());
   else
     return REGDB_E_CLASSNOTREG;
   if (!object) return E_NOINTERFACE;

@@ -18,7 +18,8 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u)
 // the one process-wide calculator), CLSID_CatalogueManager
 // (CatalogueManager.h), CLSID_XObjectInspector (IXObjectInspector.h,
 // without a window), CLSID_ManualUpdate (IManualUpdate.h), CLSID_UpdateList
-// and CLSID_NotifyManager (IUpdateNotices.h).
+// and CLSID_NotifyManager (IUpdateNotices.h), the weather graph's providers
+// CLSID_ZezaTimeSeriesProvider_FixedPoint and _Array (IWeatherGraph.h).
 // REGDB_E_CLASSNOTREG for another class, E_NOINTERFACE when the object
 // lacks the interface (nothing is kept then), E_POINTER for a null out.
 // Any thread may call it.

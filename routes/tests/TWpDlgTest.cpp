@@ -17,6 +17,7 @@
 #include "routes/RouteMonitor.h"
 #include "shell/PanelEntryState.h"
 #include "platform/util/Paths.h"
+#include "routes/RouteEditorLink.h"
 #include "routes/UserDatabase.h"
 #include "shell/Settings.h"
 #include "testsupport/TempFolder.h"
@@ -72,6 +73,23 @@ TEST_F(TWpDlgTest, TheTableShowsTheRoute) {
   EXPECT_EQ(dlg_->Grid->Cells[6][1], "10.0 kn");
   EXPECT_EQ(dlg_->Caption.get().substr(0, 13), "    3 wp     ");
   EXPECT_EQ(dlg_->Grid->Cells[4][3], "---");
+}
+
+// Every recomputation of the table tells the weather panel which route's
+// legs changed; a route without a table tells nothing.
+TEST_F(TWpDlgTest, ARecomputedTableReportsItsRoute) {
+  std::vector<int> told;
+  RouteEditorLink.legsRecomputed = [&](int route) { told.push_back(route); };
+  ASSERT_TRUE(dlg_->FillLegTable());
+  SecondaryRoute = PrimaryRoute;
+  ActiveRoute = &SecondaryRoute;
+  ASSERT_TRUE(dlg_->FillLegTable());
+  SecondaryRoute.state = 0;
+  EXPECT_FALSE(dlg_->FillLegTable());
+  ActiveRoute = &PrimaryRoute;
+  SecondaryRoute = R_typ{};
+  RouteEditorLink.legsRecomputed = nullptr;
+  EXPECT_EQ(told, (std::vector<int>{1, 2}));
 }
 
 TEST_F(TWpDlgTest, AHemisphereLetterCommitsTheTypedPosition) {

@@ -7,6 +7,8 @@
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
 #include "shell/program/UserObjectFormsLink.h"
+#include "shell/program/WeatherGraphLink.h"
+#include "shell/program/WeatherPanelLink.h"
 #include "shell/program/LegendLink.h"
 #include "shell/program/DefaultsWinLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
@@ -82,8 +84,8 @@
 #include "tools/TSimDlg.h"
 #include "tools/TTideWin.h"
 #include "tools/TZocDlg.h"
-#include "weather/TSWRoutingDlg.h"
-#include "weather/TWeatherDlg2.h"
+#include "weather/forms/TSWRoutingDlg.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -266,6 +268,8 @@ void InstallProgramHandlers() {
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
+  InstallWeatherPanelHooks();
+  InstallWeatherGraphHooks();
   InstallLegendHooks();
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();

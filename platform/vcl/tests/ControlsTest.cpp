@@ -271,6 +271,34 @@ TEST_F(ControlsTest, PageControlSheetsShowAndHide) {
   EXPECT_EQ(sheets[1]->TabIndex, 1);
 }
 
+// Pages switched by code only (every tab hidden) fill the page control:
+// a panel aligned to the client of the page shown gets the room.
+TEST_F(ControlsTest, PagesWithoutTabsFillThePageControl) {
+  auto* pc = Make<TPageControl>();
+  pc->SetBounds(0, 0, 300, 200);
+  std::vector<TPanel*> panels;
+  std::vector<TTabSheet*> sheets;
+  for (int i = 0; i < 2; ++i) {
+    auto* s = new TTabSheet(form.get());
+    s->PageControl = pc;
+    s->TabVisible = false;
+    auto* p = new TPanel(form.get());
+    p->Parent = s;
+    p->Align = alClient;
+    sheets.push_back(s);
+    panels.push_back(p);
+  }
+  pc->ActivePage = sheets[0];
+  form->Show();
+  Application->ProcessMessages();
+  EXPECT_GT(sheets[0]->Width, 280);
+  EXPECT_GT(panels[0]->Height, 180);
+  pc->ActivePage = sheets[1];
+  Application->ProcessMessages();
+  EXPECT_GT(panels[1]->Width, 280);
+  EXPECT_GT(panels[1]->Height, 180);
+}
+
 // A form being freed takes its pages with it: the pages that come into
 // view on the way run no OnShow (their handlers would reach controls
 // already gone).
@@ -433,6 +461,34 @@ TEST_F(ControlsTest, PaintBoxDrawsThroughItsCanvasAndWindowDCs) {
   EXPECT_EQ(px(230, 40), RGB(255, 255, 0));
   EXPECT_EQ(px(260, 50), static_cast<COLORREF>(clGreen));
   EXPECT_EQ(px(200, 10), ColorToRGB(clBtnHighlight));  // the raised bevel
+}
+
+// A disabled speed button shows its one glyph in the shadow grey, as the
+// VCL makes the disabled picture; enabled, the glyph's own colour.
+TEST_F(ControlsTest, DisabledSpeedButtonGreysItsGlyph) {
+  form->BorderStyle = bsNone;
+  auto* b = Make<TSpeedButton>();
+  b->SetBounds(0, 0, 40, 30);
+  TBitmap* g = b->Glyph.get();
+  g->SetSize(16, 16);
+  g->Canvas->Brush->Color = clFuchsia;  // the bottom-left colour: transparent
+  g->Canvas->FillRect(TRect(0, 0, 16, 16));
+  g->Canvas->Brush->Color = clBlack;
+  g->Canvas->FillRect(TRect(4, 4, 12, 12));
+  b->Glyph->OnChange(nullptr);
+  form->Show();
+  auto count = [&](COLORREF colour) {
+    std::unique_ptr<TBitmap> img(form->GetFormImage());
+    int n = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) n += ColorToRGB(img->Canvas->Pixels[x][y]) == colour;
+    return n;
+  };
+  EXPECT_GT(count(RGB(0, 0, 0)), 40);
+  b->Enabled = false;
+  Application->ProcessMessages();
+  EXPECT_EQ(count(RGB(0, 0, 0)), 0);
+  EXPECT_GT(count(RGB(128, 128, 128)), 40);
 }
 
 TEST_F(ControlsTest, SystemColoursRecolourControls) {

@@ -1203,6 +1203,65 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// The toolbar's "Weather" button on the demo folder under Xvfb opens the
+// weather panel on the bottom edge of the screen: 481 x 255 at the left
+// (top tool bar layout), the chart beside and above it untouched; released,
+// the button takes the panel away again. The screen with the panel is kept
+// as a test artefact.
+TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  const std::string display = FreeDisplay(::getpid() + 389);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("weather-panel.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ScreenCapture cap, previous;
+  // The screen once it shows the same picture twice, a second apart (the
+  // chart is drawn in the start-up's later ticks).
+  auto settle = [&] {
+    return WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureScreen(display, 1280, 1024);
+          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const ScreenCapture without = cap;
+  // The share of pixels in a rectangle that differ from the screen without
+  // the panel.
+  auto changed = [&](int left, int top, int right, int bottom) {
+    int n = 0, total = 0;
+    for (int y = top; y < bottom; y += 2)
+      for (int x = left; x < right; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
+    return double(n) / total;
+  };
+  // Inside the panel's client area (the panel's top at 1024 - 255 = 769,
+  // under its caption), beside it and above it.
+  auto panelShown = [&] { return changed(20, 800, 460, 1010) > 0.5; };
+  auto besideAndAbove = [&] { return std::max(changed(500, 800, 1000, 1010), changed(20, 600, 460, 760)); };
+
+  // "Weather": the 23rd of the 28 tool buttons (after "Radar").
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  const int weatherX = 22 * kButtonWidth + kButtonWidth / 2, weatherY = 18;
+  ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
+  ASSERT_TRUE(WaitUntil([&] { return settle() && panelShown(); }, 20s))
+      << "no panel at the bottom after the click at (" << weatherX << ", " << weatherY << ")\n"
+      << morvo.Log();
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-panel.png");
+  if (besideAndAbove() >= 0.02) SaveScreen(without, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-before.png");
+  EXPECT_LT(besideAndAbove(), 0.02);
+
+  ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
+  EXPECT_TRUE(WaitUntil([&] { return settle() && changed(20, 800, 460, 1010) < 0.02; }, 20s))
+      << "the panel stays after the button was released\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 // The five display presets are read at start-up, each settings table
 // following its viewing-group tree, and written back by the exit's save.
 TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {

@@ -1,4 +1,4 @@
-#include "weather/TSWRoutingDlg.h"
+#include "weather/forms/TSWRoutingDlg.h"
 
 namespace kovren {
 

@@ -1,0 +1,28 @@
+// What the main window does for the weather panel's timeline view: the
+// graph follows the chart pointer ("Cursor Pos"), and the map-centre mark,
+// a cross of two 40-pixel lines and a circle of 20 pixels, drawn on the
+// chart at the "Map Center" graph's position while the timeline view shows
+// that graph. The 100 ms tick's own-ship graph and the map centre after a
+// chart move are TForm1's (TForm1WeatherGraph.cpp).
+//
+// Threads: main thread only.
+#pragma once
+
+#include <vector>
+
+#include "mainwindow/OverlayPass.h"
+#include "platform/util/SharedTypes.h"
+
+namespace kovren {
+
+// The chart pointer moved to `position`: the panel's read-out at the
+// cursor while its timeline view is open, and with the graph source
+// "Cursor Pos" the graph at that position.
+void WeatherPanelFollowsPointer(GeoPoint position);
+// True with the mark's position while the timeline view is open with the
+// graph source "Map Center".
+bool WeatherMapCentreMark(GeoPoint* at);
+// The overlay pass's layer of the map-centre mark.
+std::vector<OverlayLayer> WeatherGraphMarkLayers();
+
+}  // namespace kovren

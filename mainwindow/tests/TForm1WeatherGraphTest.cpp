@@ -1,0 +1,146 @@
+// The started main window with the weather panel's timeline view open on a
+// real forecast: the "Map Center" mark drawn on the chart at the graph's
+// position, the map centre following a chart moved with the mouse, the
+// pointer driving the read-out and the "Cursor Pos" graph, and the 100 ms
+// tick's "Vessel Pos" step.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/WeatherGraphCalls.h"
+#include "mainwindow/tests/StartedWindowFixture.h"
+#include "platform/zeza/tools/GribForecastWriter.h"
+#include "routes/LegTimes.h"
+#include "weather/forms/TWeatherDlg2.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+using zeza::s52::Colour;
+
+class WeatherGraphWindowTest : public testing::StartedWindowTest {
+ protected:
+  WeatherGraphWindowTest() : StartedWindowTest("kovren-weathergraph") {}
+  void SetUp() override {
+    StartedWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(WeatherManagerInstance, nullptr);
+    zeza::weather::ForecastSpec spec;
+    std::string error;
+    ASSERT_TRUE(zeza::weather::ParseForecastSpec("grid 5 55 15 63 1\ntimes 2026-12-17T00:00:00Z 3 17\n"
+                                                 "field UGRD -200 + 20*lon + 0.2*h\nfield VGRD 2\n",
+                                                 spec, error))
+        << error;
+    const std::string file = ProgramFolder() + "/f.prognosis.grb";
+    ASSERT_TRUE(zeza::weather::WriteGribForecast(spec, file, error)) << error;
+    ASSERT_EQ(WeatherManagerInstance->LoadForecast(file), S_OK);
+    WeatherManagerInstance->SetDisplayTime(util::EncodeDate(2026, 12, 17) + 0.5, false);
+    WeatherManagerInstance->ShowOverlay();
+    dlg_ = std::make_unique<TWeatherDlg2>(nullptr);
+    WeatherDlg2 = dlg_.get();
+    ChartClickLink.weatherPoint = [](GeoPoint p, bool) { WeatherPanelFollowsPointer(p); };
+    dlg_->Show();  // the state report takes the forecast's parameters
+    dlg_->sbtTimeline->Down = true;
+    dlg_->sbtTimeline->Click();
+    ASSERT_TRUE(dlg_->graphShown);
+    ASSERT_TRUE(dlg_->graphInitialised);
+  }
+  void TearDown() override {
+    ChartClickLink.weatherPoint = nullptr;
+    WeatherDlg2 = nullptr;
+    dlg_.reset();
+    LegTable = LegTableState{};
+    StartedWindowTest::TearDown();
+  }
+  void Source(int index) {
+    dlg_->cmbGraphType->ItemIndex = index;
+    dlg_->cmbGraphTypeChange(dlg_->cmbGraphType);
+    ASSERT_EQ(dlg_->graphSource, index);
+  }
+  // The mark's pixels around p: the ends of the arms and the circle.
+  int MarkPixels(POINT p) {
+    int n = 0;
+    for (POINT q : {POINT{p.x + 17, p.y}, POINT{p.x - 17, p.y}, POINT{p.x, p.y + 17}, POINT{p.x, p.y - 17},
+                    POINT{p.x + 7, p.y + 7}, POINT{p.x - 7, p.y - 7}})
+      n += CountOverlay(q, 1, Colour::DNGHL) > 0;
+    return n;
+  }
+  std::unique_ptr<TWeatherDlg2> dlg_;
+};
+
+TEST_F(WeatherGraphWindowTest, TheMapCentreGraphIsMarkedOnTheChartAndFollowsAMovedChart) {
+  GeoPoint centre{};
+  ASSERT_TRUE(WeatherManagerInstance->GetMapCentre(&centre));
+  EXPECT_EQ(weatherGraphPosition, centre) << "the view opened on the map centre";
+  form_->ShowNewMainFrame();
+  const POINT p = Px(centre);
+  EXPECT_EQ(MarkPixels(p), 6) << "two 40-pixel lines and a 20-pixel circle";
+  EXPECT_EQ(CountOverlay(POINT{p.x + 30, p.y}, 2, Colour::DNGHL), 0) << "the arms end at 20 pixels";
+
+  // The chart moved with the mouse: the graph and its mark follow.
+  CentreMainView(59.4, 11.2);
+  form_->MapBoxMouseUp(nullptr, mbLeft, TShiftState(), 100, 100);
+  GeoPoint moved{};
+  ASSERT_TRUE(WeatherManagerInstance->GetMapCentre(&moved));
+  ASSERT_NE(moved, centre);
+  EXPECT_EQ(weatherGraphPosition, moved);
+  form_->ShowNewMainFrame();
+  EXPECT_EQ(MarkPixels(Px(moved)), 6);
+
+  // Another source: no mark.
+  Source(1);
+  form_->ShowNewMainFrame();
+  EXPECT_EQ(MarkPixels(Px(moved)), 0);
+  // Nor with the timeline view closed.
+  Source(0);
+  dlg_->sbtTimeline->Down = false;
+  dlg_->sbtTimeline->Click();
+  form_->ShowNewMainFrame();
+  EXPECT_EQ(MarkPixels(Px(moved)), 0);
+}
+
+TEST_F(WeatherGraphWindowTest, ThePointerDrivesTheReadOutAndTheCursorGraph) {
+  Source(2);
+  const POINT at = Px(GeoPoint{deg2nrm(10.6), deg2nrm(59.0)});
+  for (int r = 0; r < dlg_->sgParams->RowCount; ++r) dlg_->sgParams->Cells[2][r] = "";
+  form_->MapBoxMouseMove(nullptr, TShiftState(), at.x, at.y);
+  EXPECT_TRUE(dlg_->routeReadoutShown) << "the read-out at the chart cursor";
+  int windRow = -1;
+  for (int r = 0; r < static_cast<int>(dlg_->graphRows.size()); ++r)
+    if (dlg_->graphRows[r].name == "Wind") windRow = r;
+  ASSERT_GE(windRow, 0);
+  const std::string wind = dlg_->sgParams->Cells[2][windRow];
+  EXPECT_FALSE(wind.empty());
+
+  // Further east the wind is stronger (2 m/s a tenth of a degree of
+  // longitude).
+  const POINT east = Px(GeoPoint{deg2nrm(10.7), deg2nrm(59.0)});
+  ASSERT_LT(east.x, ScreenWidth);
+  form_->MapBoxMouseMove(nullptr, TShiftState(), east.x, east.y);
+  const std::string windEast = dlg_->sgParams->Cells[2][windRow];
+  EXPECT_EQ(wind, "14.5 m/s");
+  EXPECT_EQ(windEast, "16.5 m/s");
+}
+
+TEST_F(WeatherGraphWindowTest, TheVesselGraphStepRunsOnlyForVesselPosWithTheOverlayShown) {
+  EXPECT_FALSE(form_->WeatherVesselGraphDue()) << "source Map Center";
+  Source(1);
+  EXPECT_TRUE(form_->WeatherVesselGraphDue());
+  OwnShipState.ownLat = 59.1;
+  OwnShipState.ownLon = 10.7;
+  form_->TickWeatherVesselGraph();  // runs on the panel's own provider
+  WeatherManagerInstance->HideOverlay();
+  EXPECT_FALSE(form_->WeatherVesselGraphDue());
+  WeatherManagerInstance->ShowOverlay();
+  dlg_->sbtTimeline->Down = false;
+  dlg_->sbtTimeline->Click();
+  EXPECT_FALSE(form_->WeatherVesselGraphDue()) << "timeline closed";
+}
+
+}  // namespace
+}  // namespace kovren

@@ -1,0 +1,42 @@
+// What the weather panel needs of the main window: its layout (where the
+// panel sits), its tool buttons, its overlay redraw and chart marks. The
+// program fills the panel's hooks once the main window exists
+// (shell/program/WeatherPanelLink.cpp); an unset hook means "no main
+// window": nothing is placed beside it, nothing is redrawn.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <functional>
+
+namespace kovren {
+
+// The main window's side layout as the panel places itself by it.
+struct WeatherPanelLayout {
+  bool sideToolbarLayout = false;  // the side tool bar (ToolBar2) is in use
+  bool hideBoxTicked = false;      // ckHide2 ticked: the side bar is hidden
+  int toolBar2Width = 0;           // pixels
+  bool mainPanelVisible = false;   // MainPanel shown
+  int mainPanelLeft = 0;           // MainPanel's left edge, pixels
+};
+
+struct WeatherPanelHooks {
+  // True while the main window exists (the page-leave reset and closing
+  // touch its state only then).
+  std::function<bool()> mainWindowExists;
+  // The main window's layout; unset: no side bar, no MainPanel.
+  std::function<WeatherPanelLayout()> layout;
+  // The main window redraws its chart overlays on its next pass.
+  std::function<void()> requestOverlayRedraw;
+  // The main window's route button (RouteBtn) is down.
+  std::function<bool()> routeButtonDown;
+  // Both weather tool buttons (WeatherBtn, WeatherBtn2) up.
+  std::function<void()> weatherButtonsUp;
+  // The weather routing button (btnSWRouting) up.
+  std::function<void()> routingButtonUp;
+  // The download model and area frames hidden and area picking ended
+  // (the frames come with the download pages; unset until then).
+  std::function<void()> hideAreaFrames;
+};
+
+}  // namespace kovren
