@@ -15,6 +15,11 @@
 
 namespace kovren {
 
+// The route number of a route being drawn that is not yet in the user
+// database; a route is stored when it has a number other than 0 and this.
+inline constexpr int32_t kUnstoredRoute = 65535;
+inline bool RouteStored(const R_typ& r) { return r.number != 0 && r.number != kUnstoredRoute; }
+
 // A turn radius of 0 (or below) is steered with this radius (NM), as the
 // track-control output does.
 inline constexpr double kSmallestTurnRadiusNm = 0.1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/RouteActivation.h"
 #include "mainwindow/DrawingBasics.h"
 #include "chartview/MapView.h"
 #include "links/TCRoutesDlg.h"
@@ -67,7 +68,6 @@ constexpr int kHeldSymbolColour = 6;
 // A two-point shape's stored type is its shape kind plus this.
 constexpr int kShapeTypeOffset = 4;
 // A route made from the bearing line is not stored.
-constexpr int32_t kUnstoredRoute = 65535;
 // The position line shape: the cross panel takes its typed bearing.
 constexpr uint8_t kPositionLineShape = 4;
 constexpr uint8_t kFirstTwoPointShape = 2;

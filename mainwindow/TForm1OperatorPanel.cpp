@@ -59,7 +59,7 @@ constexpr int kTransparencyTop = 6;
 constexpr uint64_t kAckScrollHoldMs = 1000;  // 10 ticks of the 100 ms timer
 constexpr int kMaxPanelReadsPerTick = 256;
 
-bool PositionSensorValid() {
+bool PanelPositionSensorValid() {
   const int32_t* c = OwnShipState.sensorTimeouts;
   return c[kSensorPosition1] > 0 || c[kSensorPosition2] > 0;
 }
@@ -252,7 +252,7 @@ bool TForm1::PanelAcceptsKeyCommand(int code) {
     if (code == 15 && !StdBtn->Down) {
       SetTwins(*this, StdBtn, StdBtn2, true, &TForm1::StdExecute);
     }
-    if (code == 28 && PositionSensorValid()) {
+    if (code == 28 && PanelPositionSensorValid()) {
       SetTwins(*this, AutoBtn, AutoBtn2, true);
     }
     return false;
@@ -363,7 +363,7 @@ void TForm1::HandlePanelCommand(int code, int value) {
       btnNmeaDataClick(btnNmeaData);
       break;
     case 28:
-      if (PositionSensorValid()) {
+      if (PanelPositionSensorValid()) {
         SetTwins(*this, AutoBtn, AutoBtn2, true);
       }
       break;
@@ -560,7 +560,7 @@ bool TForm1::HandlePanelKeys(int panel) {
     if (word == 0x8 && !StdBtn->Down) {
       SetTwins(*this, StdBtn, StdBtn2, true, &TForm1::StdExecute);
     }
-    if (word == 0x10000 && PositionSensorValid()) {
+    if (word == 0x10000 && PanelPositionSensorValid()) {
       SetTwins(*this, AutoBtn, AutoBtn2, true);
     }
     return true;

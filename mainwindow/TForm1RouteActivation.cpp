@@ -49,11 +49,9 @@ constexpr int kActivationSaveDelayS = 10;
 constexpr int kOffTrackInstance = 1261;
 constexpr int kCourseDifferenceInstance = 1563;
 // Route ids with no stored route behind them.
-constexpr int32_t kUnstoredRoute = 65535;
 // Longest info text read (bytes).
 constexpr size_t kLongestRouteInfo = 4800 - 8;
 
-bool RouteStored(const R_typ& r) { return r.number != 0 && r.number != kUnstoredRoute; }
 
 // The info text of a route (its first point's info record); empty when none.
 std::string ReadRouteInfo(int32_t id) {

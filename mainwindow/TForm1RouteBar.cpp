@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/RouteActivation.h"
 #include "mainwindow/DrawingBasics.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "chartview/MapView.h"
@@ -53,7 +54,6 @@ using namespace vcl;
 
 namespace {
 
-constexpr int32_t kBarUnstoredRoute = 65535;
 // The question before route 1 stops being monitored.
 constexpr int kBarDeactivateQuestion = 37;
 // Seconds an idle route bar stays open.
@@ -68,7 +68,6 @@ constexpr int kFirstToggleGroup = 22;
 // Where the pointer goes when a click closes the bar.
 constexpr int kClosedBarPointerX = 45, kClosedBarPointerY = 420;
 
-bool BarRouteStored(const R_typ& r) { return r.number != 0 && r.number != kBarUnstoredRoute; }
 
 void ClearSlots(R_typ& r) {
   for (WP_typ& w : r.wp) w = WP_typ{};
@@ -328,7 +327,7 @@ void TForm1::RtDrawExecute(TObject* Sender) {
 // Loads the stored route again in place of the record (continue drawing,
 // editing); a route with nothing to load from keeps its record.
 static void ReloadStoredRoute(TForm1& f, R_typ& r) {
-  if (!BarRouteStored(r) || !f.routeBarHooks.loadStoredRoute) return;
+  if (!RouteStored(r) || !f.routeBarHooks.loadStoredRoute) return;
   r.count = 0;
   r.cpCount = 0;
   r.changed = 1;
@@ -490,7 +489,7 @@ static void ReturnEditCopy(TForm1& f) {
 
 // Step 6: the stored points of a drawn route take their waypoints' leg kinds.
 static void StoreLegKinds(const R_typ& r) {
-  if (!BarRouteStored(r) || !UserDb.point.isOpen()) return;
+  if (!RouteStored(r) || !UserDb.point.isOpen()) return;
   for (int i = 0; i < std::min(r.count, kMaxRouteWaypoints); ++i) {
     PointRecord p;
     if (ReadPointRecord(static_cast<uint32_t>(r.number), static_cast<uint16_t>(StoredPointNumber(r, i)), p) !=
@@ -505,7 +504,7 @@ static void StoreLegKinds(const R_typ& r) {
 
 // The stored route's Id record: its waypoint count and the time now.
 static void TouchRouteRecord(const R_typ& r, bool withCount) {
-  if (!BarRouteStored(r)) return;
+  if (!RouteStored(r)) return;
   IdRecord rec;
   if (ReadIdRecord(kObjRoute, static_cast<uint32_t>(r.number), rec) != isam::NoError) return;
   if (withCount) rec.count = static_cast<uint16_t>(std::clamp(r.count, 0, kMaxRouteWaypoints));
@@ -552,7 +551,7 @@ void TForm1::RtOkExecute(TObject* Sender) {
 
   if (r.state == 2) StoreLegKinds(r);
   if (r.state == 3) {
-    if (r.number == kBarUnstoredRoute) {
+    if (r.number == kUnstoredRoute) {
       // A route made from the bearing line is not stored: it is shown as it is.
       r.state = 1;
       LoadWeatherRoutingResult();
@@ -573,7 +572,7 @@ void TForm1::RtOkExecute(TObject* Sender) {
       transferHoldOffTicks = 1;
       CheckRoute();
     } else {
-      if (BarRouteStored(r)) DeleteUserObject(kObjRoute, static_cast<uint32_t>(r.number));
+      if (RouteStored(r)) DeleteUserObject(kObjRoute, static_cast<uint32_t>(r.number));
       r.number = 0;
       r.state = 0;
     }

@@ -39,7 +39,6 @@ using namespace vcl;
 
 namespace {
 
-constexpr int32_t kUnstoredRoute = 65535;
 constexpr int kDeleteQuestion = 28;
 constexpr int kCopyQuestion = 33;
 // The new route's subtype: plain, or waiting for the partner station.
@@ -51,7 +50,6 @@ constexpr int kRouteNotChecked = 15;
 constexpr int kMaxMoveEastAttempts = 1000;
 constexpr size_t kLongestInfo = 4800;
 
-bool RouteStored(const R_typ& r) { return r.number != 0 && r.number != kUnstoredRoute; }
 
 std::string RouteName(const R_typ& r) { return std::string(r.name, strnlen(r.name, kRouteNameSize)); }
 

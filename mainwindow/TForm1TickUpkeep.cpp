@@ -48,8 +48,8 @@
 #include "tools/TScreenDlg.h"
 #include "tools/TTideWin.h"
 #include "tools/TZocDlg.h"
-#include "weather/TSWRoutingDlg.h"
-#include "weather/TWeatherDlg2.h"
+#include "weather/forms/TSWRoutingDlg.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 

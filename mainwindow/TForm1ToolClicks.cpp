@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "mainwindow/RouteActivation.h"
 #include "mainwindow/DrawingBasics.h"
 #include "chartview/MapView.h"
 #include "links/TCRoutesDlg.h"
@@ -61,7 +62,6 @@ constexpr int kLightSnapReach = 19;
 // Own-ship speed above which the bearing tool shows the ETA or CPA panel.
 constexpr double kMovingKnots = 1.0;
 // A route made from the bearing line is not stored.
-constexpr int32_t kToolUnstoredRoute = 65535;
 // The interface message that asks to make a route of the bearing line.
 constexpr int kBearingRouteMessage = 23;
 // Index line records and the countdown of the station data change.
@@ -560,7 +560,7 @@ void TForm1::AskRouteFromBearingLine() {
     r.wp[i].course = static_cast<float>(course);
     r.wp[i].lane = static_cast<uint16_t>(Settings.wp_index_std);
   }
-  r.number = kToolUnstoredRoute;
+  r.number = kUnstoredRoute;
   r.count = count;
   t.endGeo = t.cursorGeo;
   RouteDirectionForward = 1;

@@ -35,7 +35,7 @@
 namespace kovren {
 namespace {
 
-constexpr double kLon = 10.65, kLat = 59.09;  // on both synthetic cells
+constexpr double kNoticeLon = 10.65, kNoticeLat = 59.09;  // on both synthetic cells
 constexpr double kEmptyLon = 2.0, kEmptyLat = 50.0;  // no chart there
 
 class ChartNoticesWindowTest : public testing::StartedWindowTest {
@@ -64,7 +64,7 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
   }
   // The main view at a place and scale, drawn, and the tick that takes the
   // new frame (its chart notices).
-  void Place(double scale, double lon = kLon, double lat = kLat) {
+  void Place(double scale, double lon = kNoticeLon, double lat = kNoticeLat) {
     const GeoPoint centre{deg2nrm(lon), deg2nrm(lat)};
     view_->BeginUpdate();
     view_->CenterAt(&centre);
@@ -111,10 +111,10 @@ TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
     bool alert1026, alert1027;
   };
   const Case cases[] = {
-      {"vendor chart, INT 1", 1, kLon, kLat, kChartStatusNonEnc, true, false},
+      {"vendor chart, INT 1", 1, kNoticeLon, kNoticeLat, kChartStatusNonEnc, true, false},
       {"no chart, INT 1", 1, kEmptyLon, kEmptyLat, kChartStatusNonS52, false, true},
       {"no chart, S-52", 0, kEmptyLon, kEmptyLat, kChartStatusNoChart, false, false},
-      {"vendor chart again", 0, kLon, kLat, kChartStatusNonEnc, true, false},
+      {"vendor chart again", 0, kNoticeLon, kNoticeLat, kChartStatusNonEnc, true, false},
   };
   double scale = 50000;
   for (const Case& c : cases) {
@@ -195,7 +195,7 @@ TEST_F(S63ChartNoticesTest, NoEncAtOwnShipAndBetterEnc) {
     double lon, lat;
     bool noEnc;
   };
-  const Case cases[] = {{"ship on the chart", kLon, kLat, false}, {"ship off the charts", kEmptyLon, kEmptyLat, true}};
+  const Case cases[] = {{"ship on the chart", kNoticeLon, kNoticeLat, false}, {"ship off the charts", kEmptyLon, kEmptyLat, true}};
   double scale = 30000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

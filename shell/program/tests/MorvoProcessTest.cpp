@@ -1908,6 +1908,8 @@ TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
   EXPECT_LT(difference / samples, 8.0);
   ASSERT_GT(darkOnScreen, 20) << "the sign's rings";
   EXPECT_GT(darkMatches, darkOnScreen * 9 / 10);
+}
+
 // Under Xvfb the demo station runs its ticks for a minute without a warning:
 // a GPS on COM1 for the first seconds, then silent, and the alarm port on
 // COM2. The ticks keep running (the alert manager's heartbeat, and the
