@@ -299,6 +299,8 @@ class TForm1 : public vcl::TForm {
   void TickTargetAgeing();
   // Single panels and requests (TForm1SecondTickSteps.cpp).
   void WaypointWarningPanelTick();
+  void BandZoomFlagTick();
+  void OverviewCourseUpTick();
   void ChartDrawTimerTick();
   void WindPanelTick();
   void TrackControlSecondTick();

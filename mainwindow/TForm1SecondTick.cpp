@@ -82,7 +82,9 @@ using SecondTickStep = TForm1SecondTickTable::Step;
 const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {1, "time base", nullptr, &TForm1::SecondTickTimeBase},
     {1, "start-up upkeep", nullptr, &TForm1::StartupUpkeepSecondTick},
+    {3, "band zoom", nullptr, &TForm1::BandZoomFlagTick},
     {5, "control states", nullptr, &TForm1::SecondTickControlStates},
+    {8, "overview course-up", nullptr, &TForm1::OverviewCourseUpTick},
     {9, "waypoint warning", nullptr, &TForm1::WaypointWarningPanelTick},
     {10, "chart release", nullptr, &TForm1::CountDownChartRelease},
     {12, "chart display countdowns", nullptr, &TForm1::ChartDisplaySecondTick},
