@@ -300,6 +300,8 @@ class TForm1 : public vcl::TForm {
   // Single panels and requests (TForm1SecondTickSteps.cpp).
   void WaypointWarningPanelTick();
   void BandZoomFlagTick();
+  void DockingWindowTick();
+  void RadarHeadingTick();
   void OverviewCourseUpTick();
   void ChartDrawTimerTick();
   void WindPanelTick();
@@ -321,6 +323,7 @@ class TForm1 : public vcl::TForm {
   void WaypointDialogState();
   void ReplayButtonState();
   void RefreshFieldTexts();
+  void DeadReckoningPanelStates();
   bool TrackControlInTrackMode() const;
   bool RouteGeneratorShown() const;
   // What the rules read of windows built elsewhere (null: absent, false):

@@ -22,6 +22,9 @@
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "platform/zeza/Geodesy.h"
+#include "targets/RadarManager3.h"
+#include "tools/TDockingForm.h"
 
 namespace kovren {
 
@@ -89,6 +92,16 @@ void TForm1::OverviewCourseUpTick() {
   over->CenterAtPoint(centre);
   over->SetRotation(course);
   over->EndUpdate(false);
+}
+
+// The docking window repaints every second.
+void TForm1::DockingWindowTick() {
+  if (DockingForm && DockingForm->Visible) DockingForm->Repaint();
+}
+
+// The radar overlay turns its picture with the shown heading.
+void TForm1::RadarHeadingTick() {
+  if (RadarBtn && RadarBtn->Down && RadarManager) RadarManager->ShipHeadingRad = deg2rad(OwnShipState.DisplayHeading);
 }
 
 void TForm1::BandZoomFlagTick() {
