@@ -571,12 +571,6 @@ class TForm1 : public vcl::TForm {
     std::string chartFolder, overlayFolder, database, description;
   };
   std::function<std::optional<FoundChartMedium>()> takeFoundMedium;
-  // The folders of the medium last offered, for the message panel's load
-  // action.
-  std::string offeredChartFolder, offeredOverlayFolder;
-  // The message panel's offer (the first and second line, the warning
-  // flag); unset: no message panel to show it on.
-  std::function<void(const std::string&, const std::string&, bool warning)> showMediumOffer;
   // A folder of the last chart or overlay load is there (a drive-letter
   // folder on its volume, else in the file system).
   static bool LastLoadFolderExists(const std::string& folder);

@@ -95,6 +95,8 @@ void TForm1::PerMinuteWork() {
   // The targets' vectors and symbols move on with the minute.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) RequestChartRedraw(kTargetMinuteRedraw);
   UpdatePresentationTimes();
+  // The wind panel's texts are written again at the next tick.
+  lastWindSum_ = -1;
   TrackControlSensorMinute();
   lastMinute = LocalNow.minute;
 }

@@ -28,6 +28,7 @@
 #include "routes/UserBackup.h"
 #include "sensors/DisplayControl.h"
 #include "shell/DriverLibraries.h"
+#include "shell/GlobalTables.h"
 #include "shell/MainSettingsFile.h"
 #include "shell/NavtexStore.h"
 #include "shell/NetworkSettings.h"
@@ -155,9 +156,12 @@ void TForm1::OfferFoundChartMedium() {
   const bool open = MapManagerInstance && MapManagerInstance->IsBaseOpen(found->database);
   const MediumOfferText offer = ComposeMediumOffer(found->description, found->database, open);
   HideChartWindows(true);
-  offeredChartFolder = found->chartFolder;
-  offeredOverlayFolder = found->overlayFolder;
-  if (showMediumOffer) showMediumOffer(offer.first, offer.second, offer.warning);
+  // The message panel's load button loads from these.
+  ChartMediaFolders[0] = found->chartFolder;
+  ChartMediaFolders[1] = found->overlayFolder;
+  // A warning shows in the panel's first warning colour.
+  ShowMessagePanel(offer.first, offer.second, kMessageMediumPrompt, -1, false, offer.warning ? 1 : 0, "Later",
+                   "Load Charts");
 }
 
 void TForm1::HourlyMaintenance() {

@@ -18,9 +18,13 @@
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/win/sim/DriverSims.h"
 #include "routes/TrackRecording.h"
+#include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/AutopilotState.h"
@@ -237,6 +241,25 @@ TEST_F(TickWatchesTest, PartnerInAnotherSubnetThatContainsItsPrefixIsALostLink) 
   EXPECT_FALSE(AlertActive(547));
 }
 
+TEST_F(TickWatchesTest, ATenSecondTickArrivingWhileItsBoxIsOpenIsSkipped) {
+  ImportResultCode = kBackupCrcError;  // the transfer's result box
+  int boxes = 0;
+  DialogChooser previous = SetDialogChooser([&](const DialogRequest&) {
+    ++boxes;
+    // The box runs the message loop: the next 10 s tick comes meanwhile.
+    ImportResultCode = kBackupCrcError;
+    TenSecondTick();
+    return DialogAnswer{IDOK, {}, {}, 0};
+  });
+  const uint64_t skipped = form_->tenSecondTickRun.skipped;
+  TenSecondTick();
+  SetDialogChooser(previous);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(form_->tenSecondTickRun.skipped, skipped + 1);
+  EXPECT_FALSE(form_->tenSecondTickRun.running);
+  ImportResultCode = 0;
+}
+
 TEST_F(TickWatchesTest, AFoundChartMediumIsOfferedWithOrWithoutItsDatabase) {
   struct Case {
     size_t length;
@@ -247,18 +270,19 @@ TEST_F(TickWatchesTest, AFoundChartMediumIsOfferedWithOrWithoutItsDatabase) {
     std::optional<TForm1::FoundChartMedium> medium =
         TForm1::FoundChartMedium{"/media/a", "/media/b", "ENC", std::string(c.length, 'd')};
     form_->takeFoundMedium = [&medium] { return std::exchange(medium, std::nullopt); };
-    std::vector<std::string> shown;
-    form_->showMediumOffer = [&shown](const std::string& a, const std::string& b, bool) {
-      shown = {a, b};
-    };
+    form_->HideMessagePanel();
     TenSecondTick();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], c.wantFirst);
-    EXPECT_EQ(shown[1], "Load charts to ENC now?");
-    EXPECT_EQ(form_->offeredChartFolder, "/media/a");
-    shown.clear();
+    ASSERT_TRUE(form_->IsMessagePanelVisible());
+    EXPECT_EQ(form_->MessageKind, TForm1::kMessageMediumPrompt);
+    EXPECT_EQ(form_->PanelMessageLine1->Caption.get(), c.wantFirst);
+    EXPECT_EQ(form_->PanelMessageLine2->Caption.get(), "Load charts to ENC now?");
+    EXPECT_EQ(form_->PanelMessageButton1->Caption.get(), "Load Charts");
+    EXPECT_EQ(form_->PanelMessageButton2->Caption.get(), "Later");
+    EXPECT_EQ(ChartMediaFolders[0], "/media/a");
+    EXPECT_EQ(ChartMediaFolders[1], "/media/b");
+    form_->HideMessagePanel();
     TenSecondTick();
-    EXPECT_TRUE(shown.empty()) << "taken once";
+    EXPECT_FALSE(form_->IsMessagePanelVisible()) << "taken once";
   }
 }
 
