@@ -301,6 +301,10 @@ class TForm1 : public vcl::TForm {
   void TickTargetAgeing();
   // Single panels and requests (TForm1SecondTickSteps.cpp).
   void WaypointWarningPanelTick();
+  void BandZoomFlagTick();
+  void DockingWindowTick();
+  void RadarHeadingTick();
+  void OverviewCourseUpTick();
   void ChartDrawTimerTick();
   void WindPanelTick();
   void TrackControlSecondTick();
@@ -321,6 +325,7 @@ class TForm1 : public vcl::TForm {
   void WaypointDialogState();
   void ReplayButtonState();
   void RefreshFieldTexts();
+  void DeadReckoningPanelStates();
   bool TrackControlInTrackMode() const;
   bool RouteGeneratorShown() const;
   // What the rules read of windows built elsewhere (null: absent, false):

@@ -10,7 +10,10 @@
 #include "mainwindow/TForm1AlarmDlg.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
+#include <cmath>
+
 #include "platform/util/Text.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TUpDown.h"
@@ -254,6 +257,56 @@ void TForm1::RefreshFieldTexts() {
   }
   if (IsShown(pnChkWp)) put(edChkWp, util::Format("%.1f kn", udChkWp->Position * 0.1));
   if (focusToChart && MapPanel->Visible) MapPanel->SetFocus();
+}
+
+// The dead-reckoning panel follows the sensors: with a heading the course
+// is entered as an offset on it ("HDT"), without one as the course itself
+// ("COG"); with speed through water the speed is an offset on it ("STW"),
+// otherwise the speed itself ("SOG"). The dead-reckoned source's marks say
+// which, as the up-downs' own handlers read them.
+void TForm1::DeadReckoningPanelStates() {
+  if (!IsShown(pnDR)) return;
+  OwnShip_typ& o = OwnShipState;
+  if (o.headingValid < 1) {
+    if (drCourseMode != 'X') {
+      txDRcrs->Caption = "COG";
+      drCourseMode = 'X';
+      PositionSources[2].cogMark = 'X';
+      const int course = static_cast<int>(drCourse + 0.5f);
+      udDRcrs->Position = static_cast<short>(course);
+      edDRcrs->Text = util::Format("%d", course);
+    }
+    o.DisplayHeading = drCourse;
+  } else {
+    if (drCourseMode != 'D') {
+      txDRcrs->Caption = "HDT";
+      edDRcrs->Text = "+0";
+      drCourseMode = 'D';
+      PositionSources[2].cogMark = 'D';
+      udDRcrs->Position = static_cast<short>(static_cast<int>(drCourse - o.heading));
+    }
+    drCourse = static_cast<float>(std::fmod(udDRcrs->Position + o.heading + 360.0, 360.0));
+    o.DisplayHeading = o.heading;
+  }
+  PositionSources[2].cog = drCourse;
+  if (o.stwValid > 0) {
+    if (drSpeedMode != 'D') {
+      txDRspd->Caption = "STW";
+      edDRspd->Text = "+0";
+      drSpeedMode = 'D';
+      PositionSources[2].sogMark = 'D';
+      udDRspd->Position = static_cast<short>(static_cast<int>((drSpeed - o.speedThroughWater) * 10));
+    }
+    drSpeed = static_cast<float>(udDRspd->Position * 0.1 + o.speedThroughWater);
+  } else if (drSpeedMode != 'X') {
+    txDRspd->Caption = "SOG";
+    drSpeedMode = 'X';
+    PositionSources[2].sogMark = 'X';
+    const int tenths = static_cast<int>(drSpeed * 10);
+    udDRspd->Position = static_cast<short>(tenths);
+    edDRspd->Text = util::Format("%.1f", tenths * 0.1);
+  }
+  PositionSources[2].sog = drSpeed;
 }
 
 }  // namespace kovren

@@ -1,8 +1,10 @@
 // Steps of the 1 s tick that keep single panels and requests up to date:
 // the waypoint warning panel, the chart drawing timer, the wind panel's
 // texts, the track-control controls and the NAVTEX receiver's mask query.
+#include <algorithm>
 #include <cmath>
 
+#include "chartview/MapView.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
@@ -19,6 +21,10 @@
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
+#include "shell/StartupState.h"
+#include "platform/zeza/Geodesy.h"
+#include "targets/RadarManager3.h"
+#include "tools/TDockingForm.h"
 
 namespace kovren {
 
@@ -42,7 +48,69 @@ constexpr int kNoTrackControlAutopilot = 3;
 constexpr int kNavtexMaskQueryHeldS = 3600;
 constexpr int kNavtexMaskQueryMissingS = 60;
 
+// The right-button zoom steps by chart bands while the level's scale is not
+// far below the chosen band's (a fifth of it), or that band is the most
+// detailed one with a chart here; never at the largest scale.
+constexpr double kBandZoomRatio = 0.2;
+constexpr int32_t kLargestViewScale = 1500;
+
+// The overview turns course-up and keeps the own ship low in its panel: a
+// lead of 10/23 of the panel's height ahead of the ship; the ship is kept
+// between these columns and the course within this angle of the overview's.
+constexpr int kOverviewMinHeight = 10;
+constexpr int kOverviewShipLeft = 70, kOverviewShipRight = 95;
+constexpr double kOverviewCourseSlackDeg = 10;
+constexpr float kOverviewUnderWayKn = 1;
+
 }  // namespace
+
+// The overview course-up: the overview follows the ship's course (the
+// heading when slower than 1 kn) and is re-centred ahead of the ship when
+// the ship drifted out of its place or the course turned.
+void TForm1::OverviewCourseUpTick() {
+  MapView* over = overview();
+  if (!over || !MiniPanel || MiniPanel->Height <= kOverviewMinHeight || !positionKnown || !MiniPanel->Visible)
+    return;
+  if (UseToolBar2) {
+    PaintMiniChart();
+    return;
+  }
+  const OwnShip_typ& o = OwnShipState;
+  const float course = o.ownSog > kOverviewUnderWayKn ? o.ownCog : o.heading;
+  double d = std::fmod(std::fabs(over->rotation() - course), 360.0);
+  if (d > 180) d = 360 - d;
+  const int height = MiniPanel->Height;
+  const int lead = height * 10 / 23;
+  POINT ship{};
+  if (!GeoToScreen(over, OwnShipPoint, &ship)) return;
+  const bool recentre = (ship.y < height - lead && o.ownSog > kOverviewUnderWayKn) || ship.x < kOverviewShipLeft ||
+                        ship.x > kOverviewShipRight || d > kOverviewCourseSlackDeg || height < ship.y;
+  if (!recentre) return;
+  const double a = (course - over->rotation()) * M_PI / 180.0;
+  const POINT centre{static_cast<int>(std::sin(a) * lead) + ship.x, ship.y - static_cast<int>(std::cos(a) * lead)};
+  over->BeginUpdate();
+  over->CenterAtPoint(centre);
+  over->SetRotation(course);
+  over->EndUpdate(false);
+}
+
+// The docking window repaints every second.
+void TForm1::DockingWindowTick() {
+  if (DockingForm && DockingForm->Visible) DockingForm->Repaint();
+}
+
+// The radar overlay turns its picture with the shown heading.
+void TForm1::RadarHeadingTick() {
+  if (RadarBtn && RadarBtn->Down && RadarManager) RadarManager->ShipHeadingRad = deg2rad(OwnShipState.DisplayHeading);
+}
+
+void TForm1::BandZoomFlagTick() {
+  const int band = std::clamp(scaleBandNumber, 0, 7);
+  const uint32_t bandScale = bands.scale[static_cast<size_t>(band)];
+  const double q =
+      bandScale == 0 ? 1.0 : static_cast<double>(ScaleLevelTable[std::clamp(scaleLevel, 0, 20)]) / bandScale;
+  bandZoom = (q > kBandZoomRatio || band == bands.lastAvailable) && viewScale > kLargestViewScale;
+}
 
 // The "Invalid turn !" panel while the active route has a turn warning.
 void TForm1::WaypointWarningPanelTick() {

@@ -15,7 +15,10 @@
 #include "platform/vcl/WinUser.h"
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/ColourScheme.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TUpDown.h"
 #include "platform/isam/IsamFile.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
@@ -285,7 +288,9 @@ TEST_F(SecondTickTest, ChartDrawingTimerShowsFromTheSixthSecond) {
     SCOPED_TRACE(c.before);
     ChartEvents.chartDrawSeconds = c.before;
     form_->pnChartTimer->Color = clFuchsia;
-    Tick();
+    // The step itself: a frame of the views arriving meanwhile would end
+    // the count (every chart event does).
+    form_->ChartDrawTimerTick();
     EXPECT_EQ(ChartEvents.chartDrawSeconds.load(), c.after);
     EXPECT_EQ(form_->pnChartTimer->Visible, c.shown);
     if (!c.shown) continue;
@@ -323,6 +328,45 @@ TEST_F(SecondTickTest, WaypointWarningPanelFollowsTheTurnWarning) {
     EXPECT_EQ(form_->WpErrPanel->Visible, c.shown);
   }
   PrimaryRoute = R_typ{};
+}
+
+// The dead-reckoning panel takes the course as an offset on a fresh
+// heading and the speed as an offset on a fresh speed through water; when
+// they go, the values themselves, kept as they were.
+TEST_F(SecondTickTest, DeadReckoningEntryFollowsHeadingAndWaterSpeed) {
+  form_->pnDR->Show();
+  form_->drCourse = 110;
+  form_->drSpeed = 9.5f;
+  form_->drCourseMode = form_->drSpeedMode = 'X';
+  struct Case {
+    const char* what;
+    int8_t headingValid, stwValid;
+    const char* courseCaption;
+    short courseUpDown;
+    const char* speedCaption;
+    short speedUpDown;
+    float displayHeading;
+  };
+  const Case cases[] = {
+      {"heading and water speed", 10, 10, "HDT", 10, "STW", 15, 100},
+      {"both gone", 0, 0, "COG", 110, "SOG", 95, 110},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnShipState.heading = 100;
+    OwnShipState.headingValid = c.headingValid;
+    OwnShipState.speedThroughWater = 8;
+    OwnShipState.stwValid = c.stwValid;
+    Tick();
+    EXPECT_EQ(form_->txDRcrs->Caption.get(), c.courseCaption);
+    EXPECT_EQ(form_->udDRcrs->Position, c.courseUpDown);
+    EXPECT_EQ(form_->txDRspd->Caption.get(), c.speedCaption);
+    EXPECT_EQ(form_->udDRspd->Position, c.speedUpDown);
+    EXPECT_NEAR(form_->drCourse, 110, 1e-3);
+    EXPECT_NEAR(form_->drSpeed, 9.5, 1e-3);
+    EXPECT_NEAR(OwnShipState.DisplayHeading, c.displayHeading, 1e-3);
+  }
+  EXPECT_EQ(form_->edDRspd->Text.get(), "9.5");
 }
 
 }  // namespace
