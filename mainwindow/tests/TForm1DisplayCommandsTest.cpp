@@ -392,6 +392,9 @@ TEST_F(DisplayCommandsTest, BandButtonsSetTheirLevels) {
     TToolButton* TForm1::*button;
     int level;
   };
+  // The window's own ticks held: a chart frame arriving between the click
+  // and the checks sets the band buttons from the scale the frame shows.
+  form_->iTimers1->Enabled = false;
   const Band bands[] = {{&TForm1::Wbtn, 18}, {&TForm1::Abtn, 16}, {&TForm1::Bbtn, 15}, {&TForm1::Cbtn, 13},
                         {&TForm1::Dbtn, 10}, {&TForm1::Ebtn, 7},  {&TForm1::Fbtn, 4},  {&TForm1::Gbtn, 1}};
   for (size_t i = 0; i < std::size(bands); ++i) {
