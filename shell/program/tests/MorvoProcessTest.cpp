@@ -1486,10 +1486,15 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
                                      r.ship.second - int(std::lround(v.dLat * perLatMinute)));
             for (const auto& t : r.targets)
               if (PixelsOfColourNear(r.cap, c.arpat, t.first, t.second, 14).size() < 10) return false;
-            return true;
+            // The past track from the start to the sign: on a busy machine
+            // its layer can follow the sign by a frame or two.
+            int track = 0;
+            for (int y = r.ship.second + 16; y <= r.start.second; ++y)
+              for (int x = r.ship.first - 2; x <= r.ship.first + 2; ++x) track += r.cap.At(x, y) == c.pstrk;
+            return track >= (r.start.second - r.ship.second - 16) * 8 / 10;
           },
           40s);
-      EXPECT_TRUE(arrived) << name << ": own ship or targets missing; sign " << r.ship.first << "," << r.ship.second
+      EXPECT_TRUE(arrived) << name << ": own ship, targets or past track missing; sign " << r.ship.first << "," << r.ship.second
                            << "\n" << morvo.Log();
     }
     if (!r.cap.pixels.empty()) {
