@@ -330,9 +330,8 @@ class TForm1 : public vcl::TForm {
   bool RouteGeneratorShown() const;
   // What the rules read of windows built elsewhere (null: absent, false):
   // the route generator's manager is there and enabled; weather routing is
-  // enabled; the check button's hint for found dangers or none.
+  // enabled.
   std::function<bool()> routeGeneratorAvailable, weatherRoutingEnabled;
-  std::function<std::string(bool dangersFound)> routeCheckHint;
   // A replay is paused (targets do not age meanwhile).
   bool replayPaused = false;
   // --- end of the 1 s tick's block ---

@@ -32,12 +32,17 @@
 #include "shell/AutopilotState.h"
 #include "shell/Settings.h"
 #include "weather/SWRoutingManager.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
 using namespace vcl;
 
 namespace {
+
+// The language's hints of the route check button ([BtnHint] 23 and 23b).
+constexpr int kLngRouteCheck = 49;
+constexpr int kLngRouteDangersFound = 50;
 
 // Seconds an idle route bar stays open.
 constexpr int kRouteBarIdleCloseSeconds = 60;
@@ -156,10 +161,10 @@ void TForm1::RouteCheckButtonLook() {
   // The button's image is its tag: with the no-dangers image a click
   // checks the route, with the dangers image it shows the results.
   if (btnRtDng->Tag != image) btnRtDng->Tag = image;
-  if (routeCheckHint) {
-    const std::string hint = routeCheckHint(found);
-    if (btnRtDng->Hint != hint) btnRtDng->Hint = hint;
-  }
+  // The hint is the language's text for found dangers or for none (empty
+  // until the first language switch: the hint then stays as it is).
+  const std::string& hint = LngTexts[found ? kLngRouteDangersFound : kLngRouteCheck];
+  if (!hint.empty() && btnRtDng->Hint != hint) btnRtDng->Hint = hint;
 }
 
 void TForm1::WeatherRoutingButtonState(bool listShown, bool generator) {

@@ -19,6 +19,8 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolCommands.h"
 #include "routes/TWpDlg.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "texts/LngTexts.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/util/ByteReader.h"
@@ -691,6 +693,32 @@ TEST_F(RouteBarTest, ActivateNeedsTwoWaypointsAndNoTurnWarning) {
   form_->btnR1->Down = false;
   form_->iTimers1Timer3(nullptr);
   EXPECT_FALSE(form_->btnActivate->Enabled);
+}
+
+// The route check button's image (its tag) and hint follow route 1's
+// danger count: the language's hint for found dangers, else the plain one.
+TEST_F(RouteBarTest, RouteCheckButtonShowsWhetherTheCheckFoundDangers) {
+  MakeRouteOne();
+  OpenRouteBar();
+  ASSERT_EQ(AlarmDlg, nullptr);
+  AlarmDlg = new TAlarmDlg(nullptr);  // the rule reads its danger counts
+  const std::string before49 = LngTexts[49], before50 = LngTexts[50];
+  LngTexts[49] = "Check the route";
+  LngTexts[50] = "Show the dangers";
+  form_->btnR1->Down = true;
+  form_->btnR2->Down = false;
+  AlarmDlg->route1ResultCount = 4;
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->btnRtDng->Tag, 4);
+  EXPECT_EQ(form_->btnRtDng->Hint.get(), "Show the dangers");
+  AlarmDlg->route1ResultCount = 0;
+  form_->iTimers1Timer3(nullptr);
+  EXPECT_EQ(form_->btnRtDng->Tag, 15);
+  EXPECT_EQ(form_->btnRtDng->Hint.get(), "Check the route");
+  LngTexts[49] = before49;
+  LngTexts[50] = before50;
+  AlarmDlg->Free();
+  AlarmDlg = nullptr;
 }
 
 }  // namespace

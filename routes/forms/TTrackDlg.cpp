@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/vcl/ControlFactory.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/WinUser.h"
@@ -48,32 +49,15 @@ constexpr PickColour kPickColours[] = {
 TrackDialogBlock_typ& Block() { return SettingsBlock.trackDialog; }
 const UserObjectFormsHooks& TrackLink() { return UserObjectFormsLink; }
 
-template <typename T>
-T* Make(TTrackDlg* owner, TWinControl* parent, int left, int top, int width, int height) {
-  auto* c = new T(owner);
-  c->Parent = parent;
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
-TLabel* MakeLabel(TTrackDlg* owner, TWinControl* parent, const char* caption, int left, int top) {
-  auto* l = new TLabel(owner);
-  l->Parent = parent;
-  l->Caption = caption;
-  l->Left = left;
-  l->Top = top;
-  return l;
-}
-
 TComboBox* MakeMarkList(TTrackDlg* owner, TWinControl* parent, int left, int top) {
-  auto* c = Make<TComboBox>(owner, parent, left, top, 80, 24);
+  auto* c = NewChild<TComboBox>(owner, parent, left, top, 80, 24);
   c->Style = csDropDownList;
   for (const char* item : kMarkItems) c->Items->Add(item);
   return c;
 }
 
 TSpeedButton* MakeTool(TTrackDlg* owner, TWinControl* parent, const char* caption, int left, int top) {
-  auto* b = Make<TSpeedButton>(owner, parent, left, top, 60, 26);
+  auto* b = NewChild<TSpeedButton>(owner, parent, left, top, 60, 26);
   b->Caption = caption;
   return b;
 }
@@ -140,11 +124,11 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
   BuildSecondary();
   BuildConversion();
 
-  btnShow = Make<TButton>(this, this, 40, 400, 110, 30);
+  btnShow = NewChild<TButton>(this, this, 40, 400, 110, 30);
   btnShow->Caption = "Show";
   btnShow->Default = true;
   btnShow->OnClick = Bind(this, &TTrackDlg::btnShowClick);
-  btnHide = Make<TButton>(this, this, 180, 400, 110, 30);
+  btnHide = NewChild<TButton>(this, this, 180, 400, 110, 30);
   btnHide->Caption = "Hide";
   btnHide->Cancel = true;
   btnHide->OnClick = Bind(this, &TTrackDlg::btnHideClick);
@@ -156,12 +140,12 @@ TTrackDlg::TTrackDlg(TComponent* Owner) : TForm(Owner) {
 }
 
 void TTrackDlg::BuildPrimary() {
-  gbPrimary = Make<TGroupBox>(this, this, 5, 2, 320, 250);
+  gbPrimary = NewChild<TGroupBox>(this, this, 5, 2, 320, 250);
   gbPrimary->Caption = "Primary";
-  ckShowName = Make<TCheckBox>(this, gbPrimary, 8, 18, 140, 20);
+  ckShowName = NewChild<TCheckBox>(this, gbPrimary, 8, 18, 140, 20);
   ckShowName->Caption = "Name / date";
   ckShowName->OnClick = Bind(this, &TTrackDlg::ckShowNameClick);
-  ckShowMark = Make<TCheckBox>(this, gbPrimary, 150, 18, 80, 20);
+  ckShowMark = NewChild<TCheckBox>(this, gbPrimary, 150, 18, 80, 20);
   ckShowMark->Caption = "Timemark";
   ckShowMark->OnClick = Bind(this, &TTrackDlg::ckShowMarkClick);
   cbMark1 = MakeMarkList(this, gbPrimary, 232, 16);
@@ -169,27 +153,27 @@ void TTrackDlg::BuildPrimary() {
 }
 
 void TTrackDlg::BuildSpanAndPeriod() {
-  pnSpan = Make<TPanel>(this, gbPrimary, 30, 42, 282, 84);
+  pnSpan = NewChild<TPanel>(this, gbPrimary, 30, 42, 282, 84);
   pnSpan->BevelOuter = bvNone;
   // The two radio buttons share the group so that one excludes the other.
-  rbSpan = Make<TRadioButton>(this, gbPrimary, 8, 44, 20, 20);
+  rbSpan = NewChild<TRadioButton>(this, gbPrimary, 8, 44, 20, 20);
   rbSpan->OnClick = Bind(this, &TTrackDlg::rbSpanClick);
-  txFrom = MakeLabel(this, pnSpan, "From", 0, 4);
-  TimeFrom = Make<TDateTimePicker>(this, pnSpan, 48, 0, 110, 24);
+  txFrom = NewCaptionLabel(this, pnSpan, "From", 0, 4);
+  TimeFrom = NewChild<TDateTimePicker>(this, pnSpan, 48, 0, 110, 24);
   TimeFrom->OnChange = Bind(this, &TTrackDlg::TimeFromChange);
-  txTo = MakeLabel(this, pnSpan, "To", 0, 30);
-  TimeTo = Make<TDateTimePicker>(this, pnSpan, 48, 26, 110, 24);
+  txTo = NewCaptionLabel(this, pnSpan, "To", 0, 30);
+  TimeTo = NewChild<TDateTimePicker>(this, pnSpan, 48, 26, 110, 24);
   TimeTo->OnChange = Bind(this, &TTrackDlg::TimeToChange);
-  txAfter = MakeLabel(this, pnSpan, "After", 0, 56);
-  TimeAfter = Make<TDateTimePicker>(this, pnSpan, 48, 52, 110, 24);
+  txAfter = NewCaptionLabel(this, pnSpan, "After", 0, 56);
+  TimeAfter = NewChild<TDateTimePicker>(this, pnSpan, 48, 52, 110, 24);
   TimeAfter->OnChange = Bind(this, &TTrackDlg::TimeAfterChange);
-  rbLast = Make<TRadioButton>(this, gbPrimary, 8, 132, 20, 20);
+  rbLast = NewChild<TRadioButton>(this, gbPrimary, 8, 132, 20, 20);
   rbLast->OnClick = Bind(this, &TTrackDlg::rbLastClick);
-  cbTimeLast = Make<TComboBox>(this, gbPrimary, 30, 130, 150, 24);
+  cbTimeLast = NewChild<TComboBox>(this, gbPrimary, 30, 130, 150, 24);
   cbTimeLast->Style = csDropDownList;
   for (const char* item : kPeriodItems) cbTimeLast->Items->Add(item);
   cbTimeLast->OnChange = Bind(this, &TTrackDlg::cbTimeLastChange);
-  pnTotal = Make<TPanel>(this, gbPrimary, 188, 130, 124, 24);
+  pnTotal = NewChild<TPanel>(this, gbPrimary, 188, 130, 124, 24);
   pnTotal->BevelOuter = bvLowered;
 }
 
@@ -198,12 +182,12 @@ void TTrackDlg::BuildTrackTools() {
   btnSelect->OnClick = Bind(this, &TTrackDlg::btnSelectClick);
   btnColor = MakeTool(this, gbPrimary, "Colour", 72, 164);
   btnColor->OnClick = Bind(this, &TTrackDlg::btnColorClick);
-  pnColor = Make<TPanel>(this, gbPrimary, 136, 164, 26, 26);
+  pnColor = NewChild<TPanel>(this, gbPrimary, 136, 164, 26, 26);
   pnColor->Color = clGreen;
   pnColor->OnClick = Bind(this, &TTrackDlg::btnColorClick);
   int left = 136;
   for (const PickColour& p : kPickColours) {
-    TPanel* panel = Make<TPanel>(this, gbPrimary, left, 194, 20, 20);
+    TPanel* panel = NewChild<TPanel>(this, gbPrimary, left, 194, 20, 20);
     panel->Color = p.colour;
     panel->OnClick = Bind(this, &TTrackDlg::pnColourClick);
     this->*p.panel = panel;
@@ -220,18 +204,18 @@ void TTrackDlg::BuildTrackTools() {
 }
 
 void TTrackDlg::BuildSecondary() {
-  gbSecondary = Make<TGroupBox>(this, this, 5, 256, 320, 74);
+  gbSecondary = NewChild<TGroupBox>(this, this, 5, 256, 320, 74);
   gbSecondary->Caption = "Secondary";
-  ckVisible2 = Make<TCheckBox>(this, gbSecondary, 8, 18, 80, 20);
+  ckVisible2 = NewChild<TCheckBox>(this, gbSecondary, 8, 18, 80, 20);
   ckVisible2->Caption = "Visible";
   ckVisible2->OnClick = Bind(this, &TTrackDlg::ckVisible2Click);
-  rb1h = Make<TRadioButton>(this, gbSecondary, 96, 18, 60, 20);
+  rb1h = NewChild<TRadioButton>(this, gbSecondary, 96, 18, 60, 20);
   rb1h->Caption = "1 hr";
   rb1h->OnClick = Bind(this, &TTrackDlg::rb12hClick);
-  rb12h = Make<TRadioButton>(this, gbSecondary, 160, 18, 60, 20);
+  rb12h = NewChild<TRadioButton>(this, gbSecondary, 160, 18, 60, 20);
   rb12h->Caption = "12 hr";
   rb12h->OnClick = Bind(this, &TTrackDlg::rb12hClick);
-  ckMark2 = Make<TCheckBox>(this, gbSecondary, 8, 44, 90, 20);
+  ckMark2 = NewChild<TCheckBox>(this, gbSecondary, 8, 44, 90, 20);
   ckMark2->Caption = "Timemark";
   ckMark2->OnClick = Bind(this, &TTrackDlg::ckMark2Click);
   cbMark2 = MakeMarkList(this, gbSecondary, 104, 42);
@@ -239,18 +223,18 @@ void TTrackDlg::BuildSecondary() {
 }
 
 void TTrackDlg::BuildConversion() {
-  gbTrackConv = Make<TGroupBox>(this, this, 5, 334, 320, 56);
+  gbTrackConv = NewChild<TGroupBox>(this, this, 5, 334, 320, 56);
   gbTrackConv->Caption = "Convert past track to route";
-  ckTrack2Route = Make<TCheckBox>(this, gbTrackConv, 8, 22, 140, 20);
+  ckTrack2Route = NewChild<TCheckBox>(this, gbTrackConv, 8, 22, 140, 20);
   ckTrack2Route->Caption = "Allow, max dev.";
   ckTrack2Route->OnClick = Bind(this, &TTrackDlg::ckTrack2RouteClick);
-  edTrackConv = Make<TEdit>(this, gbTrackConv, 152, 20, 90, 24);
+  edTrackConv = NewChild<TEdit>(this, gbTrackConv, 152, 20, 90, 24);
   edTrackConv->OnKeyUp = Bind(this, &TTrackDlg::edTrackConvKeyUp);
-  udTrackConv = Make<TUpDown>(this, gbTrackConv, 242, 20, 17, 24);
+  udTrackConv = NewChild<TUpDown>(this, gbTrackConv, 242, 20, 17, 24);
   udTrackConv->Min = 0;
   udTrackConv->Max = 1000;
   udTrackConv->OnChangingEx = Bind(this, &TTrackDlg::udTrackConvChangingEx);
-  btnExecute = Make<TButton>(this, gbTrackConv, 8, 20, 100, 26);
+  btnExecute = NewChild<TButton>(this, gbTrackConv, 8, 20, 100, 26);
   btnExecute->Caption = "Execute";
   btnExecute->OnClick = Bind(this, &TTrackDlg::btnExecuteClick);
   btnExecute->Visible = false;

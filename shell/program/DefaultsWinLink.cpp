@@ -3,6 +3,7 @@
 #include "charts/forms/TCIMainWin.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TFormMU.h"
+#include "chartview/HighlightNotices.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
@@ -63,6 +64,12 @@ void InstallDefaultsWinHooks() {
   };
   h.selectRoute1 = [] {
     if (Form1) Form1->Rt1Execute(nullptr);
+  };
+  // Both danger highlight notices off; the highlight words the command
+  // set (all bits) keep them off at the next update.
+  h.clearHighlightNotices = [] {
+    KovNoticeStates.highlightsOff = false;
+    KovNoticeStates.routeHighlightsOff = false;
   };
   h.endQuery = [] {
     if (!Form1 || !Form1->QueryBtn || !Form1->QueryBtn->Down) return;

@@ -92,7 +92,7 @@ void TDefaultsWin::btnSetDefaultClick(TObject*) {
     Switch(10000, true);
     Switch(20000, true);
     Switch(30000, false);
-    Call(hooks.standardCategory);
+    // The changed groups reach the view with the settings applied at the end.
     view->SetDisplayCategory(1);
     // S-52 at x1.0.
     if (auto* ud = dynamic_cast<TUpDown*>(MainControl("udXfact"))) ud->Position = 10;

@@ -43,7 +43,6 @@ struct DefaultsWinHooks {
   // --- the default command: what it does to the main window beyond its
   // named controls, in the order of the command's steps ---
   std::function<void()> leaveScreenTest;      // the display test mode ends, tool bars and chart bases back
-  std::function<void()> standardCategory;     // display category 1 (standard), viewing groups changed
   std::function<void(int tenths)> setS52Magnification;
   std::function<void()> resetSupplementary;   // the supplementary data dialog's reset mark
   std::function<bool(int* width, int* height)> chartBox;  // the chart box in pixels

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/vcl/ControlFactory.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TScreen.h"
@@ -19,23 +20,6 @@ TWeatherDlg2* WeatherDlg2 = nullptr;
 
 namespace {
 
-template <typename T>
-T* MakeOnPanel(TWeatherDlg2* owner, TWinControl* parent, int left, int top, int width, int height) {
-  auto* c = new T(owner);
-  c->Parent = parent;
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
-TLabel* MakePanelLabel(TWeatherDlg2* owner, TWinControl* parent, const char* caption, int left, int top) {
-  auto* l = new TLabel(owner);
-  l->Parent = parent;
-  l->Caption = caption;
-  l->Left = left;
-  l->Top = top;
-  return l;
-}
-
 TTabSheet* MakePanelSheet(TWeatherDlg2* owner, TPageControl* pages) {
   auto* s = new TTabSheet(owner);
   s->PageControl = pages;
@@ -44,7 +28,7 @@ TTabSheet* MakePanelSheet(TWeatherDlg2* owner, TPageControl* pages) {
 }
 
 TComboBox* MakePanelList(TWeatherDlg2* owner, TWinControl* parent, int left, int top, int width) {
-  auto* c = MakeOnPanel<TComboBox>(owner, parent, left, top, width, 24);
+  auto* c = NewChild<TComboBox>(owner, parent, left, top, width, 24);
   c->Style = csDropDownList;
   return c;
 }
@@ -74,7 +58,7 @@ void DrawStepGlyph(TBitmap* bmp, StepGlyph kind) {
 }
 
 TSpeedButton* MakeStepButton(TWeatherDlg2* owner, TWinControl* parent, int left, StepGlyph glyph, const char* hint) {
-  auto* b = MakeOnPanel<TSpeedButton>(owner, parent, left, 4, 28, 24);
+  auto* b = NewChild<TSpeedButton>(owner, parent, left, 4, 28, 24);
   DrawStepGlyph(b->Glyph.get(), glyph);
   b->Hint = hint;
   b->ShowHint = true;
@@ -133,20 +117,20 @@ void TWeatherDlg2::BuildTimeStrip() {
   TWinControl* p = PanelTimeControl;
   WbtnTimeStepPrevDay = MakeStepButton(this, p, 4, StepGlyph::SkipBack, "Back 1 Day");
   WbtnTimeStepPrev = MakeStepButton(this, p, 34, StepGlyph::Rewind, "Back 3 Hours");
-  WdtpDate = MakeOnPanel<TDateTimePicker>(this, p, 68, 4, 110, 24);
+  WdtpDate = NewChild<TDateTimePicker>(this, p, 68, 4, 110, 24);
   WdtpDate->Kind = dtkDate;
   WdtpDate->DateFormat = dfShort;
-  WdtpTime = MakeOnPanel<TDateTimePicker>(this, p, 182, 4, 90, 24);
+  WdtpTime = NewChild<TDateTimePicker>(this, p, 182, 4, 90, 24);
   WdtpTime->Kind = dtkTime;
-  WbtnTimeNow = MakeOnPanel<TButton>(this, p, 276, 4, 56, 24);
+  WbtnTimeNow = NewChild<TButton>(this, p, 276, 4, 56, 24);
   WbtnTimeNow->Caption = "Now";
   WbtnTimeStepNext = MakeStepButton(this, p, 400, StepGlyph::FastForward, "Forward 3 Hours");
   WbtnTimeStepNextDay = MakeStepButton(this, p, 430, StepGlyph::SkipForward, "Forwards 1 Day");
-  WtbTime = MakeOnPanel<TTrackBar>(this, p, 4, 30, 454, 20);
+  WtbTime = NewChild<TTrackBar>(this, p, 4, 30, 454, 20);
   WtbTime->TickStyle = tsNone;
   WtbTime->PageSize = 6;
-  WlblStartTime = MakePanelLabel(this, p, "", 6, 50);
-  WlblEndTime = MakePanelLabel(this, p, "", 300, 50);
+  WlblStartTime = NewCaptionLabel(this, p, "", 6, 50);
+  WlblEndTime = NewCaptionLabel(this, p, "", 300, 50);
   WlblEndTime->AutoSize = false;
   WlblEndTime->SetBounds(256, 50, 200, 14);
   WlblEndTime->Alignment = taRightJustify;
@@ -187,7 +171,7 @@ void TWeatherDlg2::BuildVisibility() {
   };
   int index = 0;
   for (const Preset& p : presets) {
-    auto* b = MakeOnPanel<TSpeedButton>(this, TabSheetVisEasy, 4 + (index % 4) * 114, 4 + (index / 4) * 30, 110, 26);
+    auto* b = NewChild<TSpeedButton>(this, TabSheetVisEasy, 4 + (index % 4) * 114, 4 + (index / 4) * 30, 110, 26);
     b->Caption = p.caption;
     b->GroupIndex = 10 + index;
     b->AllowAllUp = true;
@@ -197,29 +181,29 @@ void TWeatherDlg2::BuildVisibility() {
     this->*p.button = b;
     ++index;
   }
-  pnlRouteTime = MakeOnPanel<TPanel>(this, TabSheetVisEasy, 4, 66, 456, 34);
+  pnlRouteTime = NewChild<TPanel>(this, TabSheetVisEasy, 4, 66, 456, 34);
   pnlRouteTime->BevelOuter = bvNone;
   pnlRouteTime->Visible = false;
 
   TWinControl* c = TabSheetVisCustom;
-  MakePanelLabel(this, c, "Area Fill", 4, 8)->Name = "lblCustomArea";
+  NewCaptionLabel(this, c, "Area Fill", 4, 8)->Name = "lblCustomArea";
   cmbCustomArea = MakePanelList(this, c, 70, 4, 150);
-  MakePanelLabel(this, c, "Values", 232, 8)->Name = "lblCustomValues";
+  NewCaptionLabel(this, c, "Values", 232, 8)->Name = "lblCustomValues";
   cmbCustomValues = MakePanelList(this, c, 290, 4, 150);
-  MakePanelLabel(this, c, "Lines 1", 4, 36)->Name = "lblCustomLines1";
+  NewCaptionLabel(this, c, "Lines 1", 4, 36)->Name = "lblCustomLines1";
   cmbCustomLines1 = MakePanelList(this, c, 70, 32, 150);
-  MakePanelLabel(this, c, "Lines 2", 232, 36)->Name = "lblCustomLines2";
+  NewCaptionLabel(this, c, "Lines 2", 232, 36)->Name = "lblCustomLines2";
   cmbCustomLines2 = MakePanelList(this, c, 290, 32, 150);
-  chbCustomAlarms = MakeOnPanel<TCheckBox>(this, c, 4, 64, 80, 20);
+  chbCustomAlarms = NewChild<TCheckBox>(this, c, 4, 64, 80, 20);
   chbCustomAlarms->Caption = "Alarms";
-  chbCustomCyclones = MakeOnPanel<TCheckBox>(this, c, 88, 64, 90, 20);
+  chbCustomCyclones = NewChild<TCheckBox>(this, c, 88, 64, 90, 20);
   chbCustomCyclones->Caption = "Cyclones";
-  MakePanelLabel(this, c, "Arrows:", 190, 67)->Name = "lblCustomArrows";
-  chbCustomWind = MakeOnPanel<TCheckBox>(this, c, 240, 64, 64, 20);
+  NewCaptionLabel(this, c, "Arrows:", 190, 67)->Name = "lblCustomArrows";
+  chbCustomWind = NewChild<TCheckBox>(this, c, 240, 64, 64, 20);
   chbCustomWind->Caption = "Wind";
-  chbCustomTotalWaves = MakeOnPanel<TCheckBox>(this, c, 306, 64, 70, 20);
+  chbCustomTotalWaves = NewChild<TCheckBox>(this, c, 306, 64, 70, 20);
   chbCustomTotalWaves->Caption = "Waves";
-  chbCustomSwell = MakeOnPanel<TCheckBox>(this, c, 378, 64, 70, 20);
+  chbCustomSwell = NewChild<TCheckBox>(this, c, 378, 64, 70, 20);
   chbCustomSwell->Caption = "Swell";
   for (TComboBox* list : {cmbCustomArea, cmbCustomValues, cmbCustomLines1, cmbCustomLines2}) {
     list->Items->AddObject("Off", nullptr);
@@ -247,10 +231,10 @@ void TWeatherDlg2::BuildOptions() {
   PanelOptions->Height = 34;
   PanelOptions->BevelOuter = bvNone;
   TWinControl* p = PanelOptions;
-  btnViewMode = MakeOnPanel<TButton>(this, p, 4, 5, 70, 24);
+  btnViewMode = NewChild<TButton>(this, p, 4, 5, 70, 24);
   btnViewMode->Caption = "Custom";
   btnViewMode->OnClick = [this](TObject* s) { btnViewModeClick(s); };
-  lblCursorInfo = MakePanelLabel(this, p, "Cursor Info", 80, 10);
+  lblCursorInfo = NewCaptionLabel(this, p, "Cursor Info", 80, 10);
   cmbCursorInfo = MakePanelList(this, p, 140, 5, 80);
   for (const char* item : {"None", "Cyclone", "Visible", "All", "Detailed"}) cmbCursorInfo->Items->Add(item);
   cmbCursorInfo->ItemIndex = cursorInfoMode;
@@ -269,7 +253,7 @@ void TWeatherDlg2::BuildOptions() {
   };
   int left = 226;
   for (const Option& o : options) {
-    auto* b = MakeOnPanel<TSpeedButton>(this, p, left, 5, o.width, 24);
+    auto* b = NewChild<TSpeedButton>(this, p, left, 5, o.width, 24);
     b->Caption = o.caption;
     b->GroupIndex = 1;
     b->AllowAllUp = true;
@@ -288,7 +272,7 @@ void TWeatherDlg2::BuildMessagePage() {
   PanelMessageButtons->Align = alBottom;
   PanelMessageButtons->Height = 36;
   PanelMessageButtons->BevelOuter = bvNone;
-  btnMessageOk = MakeOnPanel<TButton>(this, PanelMessageButtons, 190, 6, 80, 24);
+  btnMessageOk = NewChild<TButton>(this, PanelMessageButtons, 190, 6, 80, 24);
   btnMessageOk->Caption = "OK";
   btnMessageOk->OnClick = [this](TObject* s) { btnMessageOkClick(s); };
   PanelMessage = new TPanel(this);
@@ -320,7 +304,7 @@ void TWeatherDlg2::BuildLegendPage() {
   top->Align = alTop;
   top->Height = 32;
   top->BevelOuter = bvNone;
-  MakePanelLabel(this, top, "Show Chart Legend for ", 6, 9);
+  NewCaptionLabel(this, top, "Show Chart Legend for ", 6, 9);
   cmbLegend = MakePanelList(this, top, 130, 4, 160);
   cmbLegend->OnChange = [this](TObject* s) { cmbLegendChange(s); };
   ImageLegend = new TImage(this);
@@ -355,7 +339,7 @@ void TWeatherDlg2::BuildUnitsPage() {
   int index = 0;
   for (const UnitList& u : lists) {
     const int left = index < 4 ? 6 : 184, top = 6 + (index % 4) * 44;
-    unitLabels.push_back(MakePanelLabel(this, panel, u.label, left, top));
+    unitLabels.push_back(NewCaptionLabel(this, panel, u.label, left, top));
     TComboBox* list = MakePanelList(this, panel, left, top + 16, 160);
     for (const char* item : u.items) list->Items->Add(item);
     const auto change = u.change;
@@ -363,7 +347,7 @@ void TWeatherDlg2::BuildUnitsPage() {
     this->*u.list = list;
     ++index;
   }
-  WUchbWindKnots = MakeOnPanel<TCheckBox>(this, panel, 184, 140, 176, 20);
+  WUchbWindKnots = NewChild<TCheckBox>(this, panel, 184, 140, 176, 20);
   WUchbWindKnots->Caption = "Detailed Wind Arrows (Knots)";
   WUchbWindKnots->OnClick = [this](TObject* s) { WUchbWindKnotsClick(s); };
 }
