@@ -46,9 +46,9 @@ struct SelectionWindow {
 extern SelectionWindow ObjectWindow, TrackWindow;
 
 // The track window: fixed dates (seconds since 1970) when `fixed`; else
-// from the days setting: 1000 up to 2000 all tracks, below 1 a window that
-// starts that part of a day before the ship's time, otherwise that many
-// days before now.
+// from the days setting: 1000 up to 2000 all tracks, 0 today (from the
+// local midnight), below 1 a window that starts that part of a day before
+// the ship's time, otherwise that many days before now.
 SelectionWindow TrackSelectionWindow(bool fixed, uint32_t from, uint32_t to, uint32_t after, double days,
                                      uint32_t now);
 

@@ -1,6 +1,7 @@
 // The info overlay pass on the chart picture (see InfoOverlay.h).
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "mainwindow/DrawingBasics.h"
@@ -69,6 +70,18 @@ SelectionWindow TrackSelectionWindow(bool fixed, uint32_t from, uint32_t to, uin
   if (days > 0 && days < 1) {
     w.after = now;
     w.start = now - static_cast<uint32_t>(std::floor(days * kDay));
+    return w;
+  }
+  // "Today" starts at the local midnight: counted back by 0 days from now
+  // it would begin at this very second and show no track at all.
+  if (days == 0) {
+    const time_t t = static_cast<time_t>(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const time_t midnight = std::mktime(&local);
+    w.after = w.start = midnight >= 0 && midnight <= t ? static_cast<uint32_t>(midnight) : now;
     return w;
   }
   w.after = w.start = now - static_cast<uint32_t>(days * kDay);

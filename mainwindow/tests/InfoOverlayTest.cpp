@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
@@ -33,6 +34,18 @@ TEST(TrackWindowTest, ByTheDaysSetting) {
     EXPECT_EQ(w.after, c.after) << c.days;
     EXPECT_EQ(w.start, c.start) << c.days;
     EXPECT_EQ(w.from, kNoTimeLimit);
+  }
+  // "Today" (0 days) from the local midnight: the ring's points of the day
+  // stay in the window, yesterday's do not.
+  {
+    const time_t t = now;
+    std::tm local{};
+    localtime_r(&t, &local);
+    const uint32_t sinceMidnight = uint32_t(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    const SelectionWindow today = TrackSelectionWindow(false, 0, 0, 0, 0, now);
+    EXPECT_EQ(today.start, now - sinceMidnight);
+    EXPECT_EQ(today.after, today.start);
+    EXPECT_LT(today.start, now) << "a point recorded a second ago is shown";
   }
   const SelectionWindow fixed = TrackSelectionWindow(true, 10, 20, 15, 3, now);
   EXPECT_EQ(fixed.from, 10u);
