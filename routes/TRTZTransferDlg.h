@@ -312,6 +312,7 @@ class TRTZTransferDlg : public vcl::TForm, public iec450::TCaptureOwner {
   RouteTransferRoute* SelectedEntry(vcl::TStringGrid* grid, std::deque<RouteTransferRoute>& list, int& index);
 
   bool captureBound_ = false;
+  bool captureOnLoopback_ = false;  // the input captures the loopback adapter
   // The last failure of each side's settings: a failure repeated on every
   // tick is logged once and then only shown.
   std::string senderConfigError_, receiverConfigError_;

@@ -107,6 +107,7 @@ bool TRTZTransferDlg::OpenInput(int32_t mode, const std::string& fileName) {
     if (useBackupAddress && !backup.empty()) address = backup;
     if (address.empty()) return fail(Format("Error MCE-102 (attempt %d)", attempt));
     const std::string filter = Format(kCaptureFilter, filePort, fileGroup.c_str(), rrtPort, rrtGroup.c_str());
+    captureOnLoopback_ = address.rfind("127.", 0) == 0;
     captureThread->StartCapture(address, filter, mode, fileName);
     return true;
   } catch (const std::exception& e) {
@@ -124,8 +125,13 @@ void TRTZTransferDlg::DrainCaptureRing() {
       if (lost > 0) g_rtz_receiver->udpDroppedPackets += lost;
       continue;
     }
+    // A datagram without a UDP checksum (field 0) is legal in IPv4, as the
+    // network input takes it: only a wrong checksum is an error. The
+    // loopback adapter leaves checksums to a transmit offload that never
+    // runs (nothing crosses a wire), so its frames carry no usable one.
     const std::span<const uint8_t> payload(p.frame + p.payloadOffset, p.payloadLength);
-    g_rtz_receiver->ProcessDatagram(static_cast<int32_t>(p.port), payload, p.noChecksum || p.checksumError, lost);
+    const bool checksumError = p.checksumError != 0 && !captureOnLoopback_;
+    g_rtz_receiver->ProcessDatagram(static_cast<int32_t>(p.port), payload, checksumError, lost);
   }
 }
 
