@@ -31,15 +31,16 @@ constexpr size_t kRrtWaypointIdLength = 10;
 constexpr double kLongestHeartbeatS = 86400;
 
 // A route name as an RRT field: the escaped attribute text of the route
-// file, its sentence-reserved characters as "^hh", cut to 30 characters
-// without cutting an escape in two. Both stations compare names in this
-// form.
+// file, its sentence-reserved and non-printable characters (a field
+// separator, 8-bit letters) as "^hh", cut to 30 characters without
+// cutting an escape in two, so the peer's sentence check takes it. Both
+// stations compare names in this form.
 std::string RrtName(const std::string& name) {
-  static constexpr char kReserved[] = "\r\n*,!$\\^~";
+  static constexpr char kReserved[] = "*,!$\\^";
   std::string s;
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    if (std::strchr(kReserved, c) || u == 0x7F || u < 0x20)
+    if (u < 0x20 || u > 0x7D || std::strchr(kReserved, c))
       s += Format("^%02X", u);
     else
       s += c;

@@ -390,6 +390,15 @@ TEST_F(TransferDlgTest, AnnouncementsAreMatchedCheckedAndAnswered) {
   EXPECT_EQ(Cell(dlg_->sgRecv, 3, 2), " Received and accepted");
   EXPECT_EQ(TRTZTransferDlg::RowObject(dlg_->sgRecv, 2), 1);
 
+  // A name with a field separator and a character the sentence check
+  // refuses travels as "^hh" escapes, and matches in that form.
+  Receive(WriteRouteFile("c.rtz", "Dock, east~1", 3));
+  dlg_->sentenceQueue.clear();
+  Rrt("$EIRRT,A,Dock^2C east^7E1,26.12.19 09:03:00,,,");
+  EXPECT_EQ(QueuedSentences(), std::vector<std::string>{"$EIRRT,A,Dock^2C east^7E1,26.12.19 09:03:00,,A,A"});
+  EXPECT_EQ(dlg_->receivedRoutes[0].name, "Dock, east~1");
+  EXPECT_TRUE(dlg_->receivedRoutes[0].reported);
+
   // "No routes" reports and sentences that do not parse only log.
   dlg_->sentenceQueue.clear();
   Rrt("$EIRRT,M,,,,,");
