@@ -23,13 +23,13 @@ using rtztest::WriteAll;
 
 const char kIni[] =
     "[Network]\r\nsystem_function_id=EI0001\r\niec_ip=127.0.0.1\r\n"
-    "[RTZ]\r\nmulticast_port=60021\r\ndestination_sfi=EI0002\r\nimage_device=1\r\nimage_channel=1\r\n"
-    "rrt_multicast_port=60004\r\nmax_log_lines=20\r\n";
+    "[RTZ]\r\nmulticast_port=60022\r\ndestination_sfi=EI0002\r\nimage_device=1\r\nimage_channel=1\r\n"
+    "rrt_multicast_port=60014\r\nmax_log_lines=20\r\n";
 // The other station's settings: the two ids swapped.
 const char kPeerIni[] =
     "[Network]\r\nsystem_function_id=EI0002\r\niec_ip=127.0.0.1\r\n"
-    "[RTZ]\r\nmulticast_port=60021\r\ndestination_sfi=EI0001\r\nimage_device=1\r\nimage_channel=1\r\n"
-    "rrt_multicast_port=60004\r\n";
+    "[RTZ]\r\nmulticast_port=60022\r\ndestination_sfi=EI0001\r\nimage_device=1\r\nimage_channel=1\r\n"
+    "rrt_multicast_port=60014\r\n";
 
 void FillRoute(R_typ& r, int32_t number, const char* name, int count) {
   r = R_typ{};
@@ -118,7 +118,7 @@ class TransferDlgTest : public rtztest::ProgramFolderTest {
     udp_packet p;
     bool done = false;
     while (peer.NextDatagram(p, done))
-      g_rtz_receiver->ProcessDatagram(60021, {p.data, static_cast<size_t>(p.length)}, false, 0);
+      g_rtz_receiver->ProcessDatagram(60022, {p.data, static_cast<size_t>(p.length)}, false, 0);
     g_rtz_receiver->FlushPending();
     dlg_->HandleReceivedFiles();
   }
@@ -642,8 +642,8 @@ TEST_F(TransferDlgTest, LogTrimmingCountersAndTheLogPage) {
 
   // Counters: the receiver's own and its sentence checker's, reset together.
   const uint8_t junk[] = {'x', 'y'};
-  g_rtz_receiver->ProcessDatagram(60021, junk, false, 3);
-  g_rtz_receiver->ProcessDatagram(60004, junk, false, 0);
+  g_rtz_receiver->ProcessDatagram(60022, junk, false, 3);
+  g_rtz_receiver->ProcessDatagram(60014, junk, false, 0);
   dlg_->RefreshStatusCounts();
   EXPECT_NE(dlg_->lbUdpDroppedPackets->Caption.get(), "0");
   EXPECT_NE(dlg_->lbUdpHeaderErrors->Caption.get(), "0");
