@@ -242,6 +242,54 @@ TEST_F(TransferDlgTest, MissingSentEventClosesTheFileOutputAfter101Ticks) {
   EXPECT_TRUE(dlg_->datagramSent);
 }
 
+TEST_F(TransferDlgTest, MissingSentenceSentEventClosesTheSentenceOutputAfter10Ticks) {
+  LoadBothSides();
+  SendTick(3);
+  ASSERT_TRUE(dlg_->sentenceOutputOpen);
+  dlg_->sentenceSent = false;
+  dlg_->sentenceWait = 0;
+  SendTick(10);
+  EXPECT_TRUE(dlg_->sentenceOutputOpen);
+  SendTick();
+  EXPECT_FALSE(dlg_->sentenceOutputOpen);
+  EXPECT_NE(Log().find("Error MCE-406: Timeout waiting for nmea data to be sent"), std::string::npos);
+  SendTick();  // the next tick's link state
+  EXPECT_FALSE(g_rtz_link_ready);
+}
+
+TEST_F(TransferDlgTest, PlacementAtTheMainWindowsBottomBesideTheSideToolBar) {
+  struct Case {
+    bool toolBar;
+    int toolBarWidth, mainPanelLeft, left;
+  };
+  const int width = dlg_->Width;
+  const Case cases[] = {
+      {false, 80, 1000, 0},
+      {true, 80, 1100, 80},
+      {true, 80, 1000, 1000 - width},
+      {true, 80, width - 10, 0},
+  };
+  RtzTransferLink.mainWindowExists = [] { return true; };
+  bool released = false;
+  RtzTransferLink.releaseTransferButton = [&] { released = true; };
+  for (const Case& c : cases) {
+    RtzTransferLink.placement = [&c] {
+      RtzTransferHooks::Placement p;
+      p.mainHeight = 1024;
+      p.sideToolBarShown = c.toolBar;
+      p.sideToolBarWidth = c.toolBarWidth;
+      p.mainPanelLeft = c.mainPanelLeft;
+      return p;
+    };
+    dlg_->Show();
+    EXPECT_EQ(dlg_->Left.get(), c.left);
+    EXPECT_EQ(dlg_->Top.get(), 1024 - dlg_->Height.get());
+    released = false;
+    dlg_->Hide();
+    EXPECT_TRUE(released);
+  }
+}
+
 TEST_F(TransferDlgTest, HeartbeatsArmTheTimeoutAndReportTheRemoteState) {
   LoadBothSides();
   dlg_->HandleHeartbeat("$EIHBT,30,A,1*00\r\n");
