@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/util/MainThread.h"
+#include "platform/win/MessageBus.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RTZManager.h"
 #include "routes/TRTZTransferDlg.h"
@@ -148,6 +149,12 @@ TEST_F(TransferDlgTest, WindowPagesAndControls) {
   EXPECT_EQ(Cell(dlg_->sgRecv, 3, 0), " Transfer status");
   EXPECT_EQ(dlg_->sgRecv->RowCount.get(), 2);
   EXPECT_EQ(TRTZTransferDlg::RowObject(dlg_->sgRecv, 1), -1);
+  // The end of the session: answered with 1; the window closes.
+  dlg_->Show();
+  EXPECT_EQ(win::SendMessage(dlg_->Handle, win::WM_QUERYENDSESSION, 0, 0), 1);
+  EXPECT_TRUE(dlg_->Visible.get());
+  EXPECT_EQ(win::SendMessage(dlg_->Handle, win::WM_ENDSESSION, 1, 0), 1);
+  EXPECT_FALSE(dlg_->Visible.get());
 }
 
 TEST_F(TransferDlgTest, SendRouteWritesNumberedFilesAndQueues) {
