@@ -184,52 +184,7 @@ TRTZTransferDlg::TRTZTransferDlg(TComponent* Owner) : TForm(Owner), slot_(std::m
   TimerRecvBin1Sec = timer(200, &TRTZTransferDlg::TimerRecvBin1SecTimer);
   TimerHBT = timer(30000, &TRTZTransferDlg::TimerHBTTimer);
 
-  WSocketBinOut = std::make_unique<win::TWSocket>();
-  WSocketNmeaOut = std::make_unique<win::TWSocket>();
-  for (win::TWSocket* s : {WSocketBinOut.get(), WSocketNmeaOut.get()}) {
-    s->Proto = "udp";
-    s->LineMode = false;
-    s->MultiCastIpTTL = 1;
-    s->ReuseAddr = true;
-  }
-  WSocketBinOut->OnSessionConnected = [this](win::TWSocket*, uint16_t) {
-    fileOutputOpen = true;
-    SetSendStatus("Ready", false);
-  };
-  WSocketBinOut->OnSessionClosed = [this](win::TWSocket*, uint16_t) {
-    fileOutputOpen = false;
-    currentRoute = RouteTransferRoute();
-    SetSendStatus("Disconnected", false);
-  };
-  WSocketBinOut->OnDataSent = [this](win::TWSocket*, uint16_t) { datagramSent = true; };
-  WSocketBinOut->OnDataAvailable = [this](win::TWSocket* s, uint16_t) { s->Receive(receiveBuffer, sizeof receiveBuffer); };
-  WSocketBinOut->OnBgException = [this](win::TWSocket*, const std::exception& e, bool&) {
-    SetSendStatus(Format("Error MCE-700: %s", ExceptionTypeName(e).c_str()), true);
-  };
-  WSocketBinOut->OnSocksError = [this](win::TWSocket*, int error, const std::string& text) {
-    SetSendStatus(Format("Error MCE-702 (%d): %s", error, text.c_str()), true);
-  };
-  WSocketNmeaOut->OnSessionConnected = [this](win::TWSocket*, uint16_t) {
-    sentenceOutputOpen = true;
-    SetSendStatus("Ready", false);
-    TimerHBT->Interval = 1000;
-  };
-  WSocketNmeaOut->OnSessionClosed = [this](win::TWSocket*, uint16_t) {
-    sentenceOutputOpen = false;
-    SetSendStatus("Disconnected", false);
-  };
-  WSocketNmeaOut->OnDataSent = [this](win::TWSocket*, uint16_t) {
-    sentenceSent = true;
-    sentenceWait = 0;
-    if (!sentenceQueue.empty()) SendSentenceDatagram("Error MCE-402: %s", "Error MCE-404: %s");
-  };
-  WSocketNmeaOut->OnDataAvailable = [this](win::TWSocket* s, uint16_t) { s->Receive(receiveBuffer, sizeof receiveBuffer); };
-  WSocketNmeaOut->OnBgException = [this](win::TWSocket*, const std::exception& e, bool&) {
-    SetSendStatus(Format("Error MCE-701: %s", ExceptionTypeName(e).c_str()), true);
-  };
-  WSocketNmeaOut->OnSocksError = [this](win::TWSocket*, int error, const std::string& text) {
-    SetSendStatus(Format("Error MCE-703 (%d): %s", error, text.c_str()), true);
-  };
+  CreateSockets();
 
   // The log folder and file, the capture, the transfer folder.
   EnsureFolder(util::ProgramPath("\\Log\\"));
@@ -321,6 +276,56 @@ void TRTZTransferDlg::CreateSimulatorPage() {
   ButtonRecvClear->OnClick = Bind(this, &TRTZTransferDlg::ButtonRecvClearClick);
   ButtonReSend->OnClick = Bind(this, &TRTZTransferDlg::ButtonReSendClick);
   ButtonSendClear->OnClick = Bind(this, &TRTZTransferDlg::ButtonSendClearClick);
+}
+
+// The two outputs and their events.
+void TRTZTransferDlg::CreateSockets() {
+  WSocketBinOut = std::make_unique<win::TWSocket>();
+  WSocketNmeaOut = std::make_unique<win::TWSocket>();
+  for (win::TWSocket* s : {WSocketBinOut.get(), WSocketNmeaOut.get()}) {
+    s->Proto = "udp";
+    s->LineMode = false;
+    s->MultiCastIpTTL = 1;
+    s->ReuseAddr = true;
+  }
+  WSocketBinOut->OnSessionConnected = [this](win::TWSocket*, uint16_t) {
+    fileOutputOpen = true;
+    SetSendStatus("Ready", false);
+  };
+  WSocketBinOut->OnSessionClosed = [this](win::TWSocket*, uint16_t) {
+    fileOutputOpen = false;
+    currentRoute = RouteTransferRoute();
+    SetSendStatus("Disconnected", false);
+  };
+  WSocketBinOut->OnDataSent = [this](win::TWSocket*, uint16_t) { datagramSent = true; };
+  WSocketBinOut->OnDataAvailable = [this](win::TWSocket* s, uint16_t) { s->Receive(receiveBuffer, sizeof receiveBuffer); };
+  WSocketBinOut->OnBgException = [this](win::TWSocket*, const std::exception& e, bool&) {
+    SetSendStatus(Format("Error MCE-700: %s", ExceptionTypeName(e).c_str()), true);
+  };
+  WSocketBinOut->OnSocksError = [this](win::TWSocket*, int error, const std::string& text) {
+    SetSendStatus(Format("Error MCE-702 (%d): %s", error, text.c_str()), true);
+  };
+  WSocketNmeaOut->OnSessionConnected = [this](win::TWSocket*, uint16_t) {
+    sentenceOutputOpen = true;
+    SetSendStatus("Ready", false);
+    TimerHBT->Interval = 1000;
+  };
+  WSocketNmeaOut->OnSessionClosed = [this](win::TWSocket*, uint16_t) {
+    sentenceOutputOpen = false;
+    SetSendStatus("Disconnected", false);
+  };
+  WSocketNmeaOut->OnDataSent = [this](win::TWSocket*, uint16_t) {
+    sentenceSent = true;
+    sentenceWait = 0;
+    if (!sentenceQueue.empty()) SendSentenceDatagram("Error MCE-402: %s", "Error MCE-404: %s");
+  };
+  WSocketNmeaOut->OnDataAvailable = [this](win::TWSocket* s, uint16_t) { s->Receive(receiveBuffer, sizeof receiveBuffer); };
+  WSocketNmeaOut->OnBgException = [this](win::TWSocket*, const std::exception& e, bool&) {
+    SetSendStatus(Format("Error MCE-701: %s", ExceptionTypeName(e).c_str()), true);
+  };
+  WSocketNmeaOut->OnSocksError = [this](win::TWSocket*, int error, const std::string& text) {
+    SetSendStatus(Format("Error MCE-703 (%d): %s", error, text.c_str()), true);
+  };
 }
 
 TRTZTransferDlg::~TRTZTransferDlg() {

@@ -286,6 +286,7 @@ class TRTZTransferDlg : public vcl::TForm, public iec450::TCaptureOwner {
   void CreateRoutePage(vcl::TTabSheet* page, vcl::TStringGrid*& grid);
   void CreateStatusPage();
   void CreateSimulatorPage();
+  void CreateSockets();
   void SetStatus(vcl::TLabel* label, const std::string& text, bool log);
   void InsertRoute(std::deque<RouteTransferRoute>& list, RouteTransferRoute entry);
   // The send tick's phases.
