@@ -183,10 +183,12 @@ void TRTZTransferDlg::ButtonRecvSaveClick(TObject*) {
   int index = -1;
   RouteTransferRoute* found = SelectedEntry(sgRecv, receivedRoutes, index);
   if (!found || !ActiveRoute || ActiveRoute->state > 1) return;
+  // A copy: the question and the import run the message loop, in which
+  // the lists may change.
+  const RouteTransferRoute e = *found;
   const RtzTransferHooks& h = RtzTransferLink;
   const bool mainWindow = h.mainWindowExists && h.mainWindowExists();
   if (ActiveRoute == &PrimaryRoute && mainWindow && h.confirmRouteDelete && !h.confirmRouteDelete()) return;
-  const RouteTransferRoute e = *found;
   if (!h.importRtzRoute || !h.importRtzRoute(e.fileName)) {
     SetReceiveStatus(Format("Route '%s' import started but aborted", e.name.c_str()), true);
     return;
