@@ -565,6 +565,9 @@ class TForm1 : public vcl::TForm {
   // The route transfer's link to the other station is lost (unset: route
   // transfer reports no link of its own).
   std::function<bool()> routeTransferLinkLost;
+  // The 1 s tick's part: with the route transfer on, its window's timers
+  // are started (TForm1RouteTransfer.cpp).
+  void RouteTransferSecondTick();
   // A chart medium the chart loader found since the last call, taken from
   // it (its two folders, the target database and a description of the
   // medium); unset or nullopt: none.

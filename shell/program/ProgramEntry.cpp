@@ -14,6 +14,7 @@
 #include "shell/program/MainWindowCommandsLink.h"
 #include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
+#include "shell/program/RouteTransferLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -276,6 +277,7 @@ void InstallProgramHandlers() {
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
+  InstallRouteTransferHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };

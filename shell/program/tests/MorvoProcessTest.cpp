@@ -1262,6 +1262,149 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// The route transfer's Network.ini of the station (EI0001 on loopback; the
+// other station EI0002), on ports no other test uses.
+constexpr const char* kRouteTransferIni =
+    "[Network]\r\nsystem_function_id=EI0001\r\niec_ip=127.0.0.1\r\nbackup_iec_ip=\r\nbrisca_ip=127.0.0.1\r\n"
+    "[RTZ]\r\nrtz_transfer_enabled=1\r\nmulticast_port=60024\r\ndestination_sfi=EI0002\r\nimage_device=1\r\n"
+    "image_channel=1\r\nrrt_multicast_port=60015\r\n";
+
+// With the route transfer on, the "RTZ transfer" button of the data panel
+// shows the transfer window at the bottom left, and hides it again.
+TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  WriteText("Network.ini", kRouteTransferIni);
+  const std::string display = FreeDisplay(::getpid() + 433);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-transfer.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  win::HWND dialog = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = win::FindWindow("TRTZTransferDlg", " RTZ Route Transfers")) != 0; }, 30s));
+  EXPECT_FALSE(win::IsWindowVisible(dialog));
+  // The main window's 1 s tick started the transfer: both sides log.
+  const std::string log = (folder_ / "Log" / "rtz_transfer.log").string();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string text;
+        util::ReadFileString(log, text);
+        return text.find("Route transmitter starting") != std::string::npos &&
+               text.find("Route receiver starting") != std::string::npos;
+      },
+      60s))
+      << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(3s);
+  const ScreenCapture without = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(without.pixels.empty());
+  // "Tools" (the 27th of the 28 tool buttons) opens the tool pages over the
+  // right-hand panel; the button is at the top left of their "Data" page.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 26 * kButtonWidth + kButtonWidth / 2, 18));
+  std::this_thread::sleep_for(2s);
+  // The pages stand at the window's right edge (1280 - 300); "Data" is
+  // their fourth tab.
+  ASSERT_TRUE(ClickOnScreen(display, 1159, 49));
+  std::this_thread::sleep_for(2s);
+  const int buttonX = 980 + 4 + 60, buttonY = 64 + 2 + 12;
+  ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
+  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(dialog); }, 20s))
+      << "no transfer window after the click at (" << buttonX << ", " << buttonY << ")\n" << morvo.Log();
+  // The window's pages at the bottom left of the screen.
+  ScreenCapture cap;
+  auto changed = [&] {
+    cap = CaptureScreen(display, 1280, 1024);
+    int n = 0, total = 0;
+    for (int y = 1024 - 180; y < 1014; y += 2)
+      for (int x = 40; x < 900; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
+    return double(n) / total;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return changed() > 0.3; }, 20s)) << morvo.Log();
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-transfer.png");
+  ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
+  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 20s)) << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+// One sentence of the other station (EI0002) on the route transfer's
+// sentence channel: a "UdPbC" datagram to the report group on loopback.
+void SendPeerSentence(const std::string& sentence) {
+  std::string tag = "s:EI0002,n:1";
+  uint8_t sum = 0;
+  for (char c : tag) sum ^= static_cast<uint8_t>(c);
+  char hex[4];
+  std::snprintf(hex, sizeof hex, "%02X", sum);
+  std::string payload("UdPbC\0", 6);
+  payload += "\\" + tag + "*" + hex + "\\" + WithNmeaChecksum(sentence);
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  in_addr local{};
+  local.s_addr = htonl(INADDR_LOOPBACK);
+  ::setsockopt(s, IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof local);
+  unsigned char ttl = 1;
+  ::setsockopt(s, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(60015);
+  ::inet_pton(AF_INET, "239.192.0.15", &to.sin_addr);
+  ::sendto(s, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  ::close(s);
+}
+
+// Alert 547 ("Lost network link to other ECDIS") follows the transfer
+// window's remote-lost state: raised on the alarm port after the other
+// station's heartbeat says it is not in normal operation, rectified once
+// it is normal again.
+TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
+  testing::Pty com2;
+  ASSERT_TRUE(com2.ok());
+  WriteText("Ports.ini", "[Ports]\r\nCOM2=" + com2.path() + "\r\n");
+  WriteText("Pelagrin.ini",
+            "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nalarm_com_type=2\r\n"
+            "[NmeaPort]\r\nport_active_2=1\r\nport_alarm=1\r\n");
+  WriteText("Network.ini", kRouteTransferIni);
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("route-link.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  const std::string log = (folder_ / "Log" / "rtz_transfer.log").string();
+  auto logged = [&](const char* text) {
+    std::string s;
+    util::ReadFileString(log, s);
+    return s.find(text) != std::string::npos;
+  };
+  // The heartbeat of a station not in normal operation, until the window
+  // has taken one (the capture opens a few seconds after the start).
+  const bool heard = WaitUntil(
+      [&] {
+        SendPeerSentence("$EIHBT,30,V,1");
+        return logged("Remote unit not in normal operation");
+      },
+      40s);
+  if (!heard && logged("VQE-RECV")) GTEST_SKIP() << "live capture of the loopback adapter needs CAP_NET_RAW";
+  std::string transferLog;
+  util::ReadFileString(log, transferLog);
+  ASSERT_TRUE(heard) << transferLog << morvo.Log();
+  std::string alarmOut;
+  const std::string raised = ReadLineWith(com2, ",KOV,10547,", 25s, alarmOut);
+  ASSERT_FALSE(raised.empty()) << alarmOut << morvo.Log();
+  EXPECT_NE(raised.find(",W,V,"), std::string::npos) << "an active warning: " << raised;
+  // Normal again: the alert is rectified on a later 10 s tick.
+  std::string back;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        SendPeerSentence("$EIHBT,30,A,2");
+        alarmOut += com2.Read(1 << 16, 200);
+        for (size_t at = alarmOut.find(",KOV,10547,"); at != std::string::npos; at = alarmOut.find(",KOV,10547,", at + 1)) {
+          const size_t start = alarmOut.rfind('$', at);
+          const std::string line = alarmOut.substr(start, alarmOut.find('\n', at) - start);
+          if (line.find(",W,U,") != std::string::npos) back = line;
+        }
+        return !back.empty();
+      },
+      40s))
+      << alarmOut << morvo.Log();
+  EXPECT_TRUE(logged("Remote unit present again"));
+  CloseAndExpectCleanExit(morvo);
+}
+
 // The five display presets are read at start-up, each settings table
 // following its viewing-group tree, and written back by the exit's save.
 TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
