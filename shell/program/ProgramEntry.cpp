@@ -14,6 +14,7 @@
 #include "shell/program/MainWindowCommandsLink.h"
 #include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
+#include "shell/program/MarCalcFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -75,7 +76,7 @@
 #include "tools/TBrgList.h"
 #include "tools/TDockingForm.h"
 #include "tools/TEtaList.h"
-#include "tools/TMarCalc.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
 #include "tools/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
@@ -273,6 +274,7 @@ void InstallProgramHandlers() {
   InstallLegendHooks();
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();
+  InstallMarCalcHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
