@@ -24,7 +24,7 @@ void EmptyLop(int lop) {
 int32_t LopAgeFromTimeText(const std::string& text, int32_t secondsOfDay) {
   // " hh:nn": the digits stand at 1, 2 and 4, 5.
   const auto digit = [&](size_t i) -> int32_t {
-    if (i >= text.size() || text[i] < '0') return 0;
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return 0;
     return text[i] - '0';
   };
   const int32_t typed = (digit(1) * 10 + digit(2)) * 3600 + (digit(4) * 10 + digit(5)) * 60;

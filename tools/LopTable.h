@@ -46,7 +46,8 @@ void EmptyLop(int lop);
 // The age in seconds of a LOP whose time edit reads " hh:nn" when the clock
 // stands at `secondsOfDay`: the clock's seconds less the typed time; when
 // negative 3600 is added, and when still negative 86400. A character below
-// '0' counts as the digit 0; a text shorter than " hh:nn" reads its missing
+// '0' (or any other non-digit, such as the mask's '_') counts as the digit
+// 0; a text shorter than " hh:nn" reads its missing
 // digits as 0.
 int32_t LopAgeFromTimeText(const std::string& text, int32_t secondsOfDay);
 
