@@ -58,6 +58,9 @@ TMarCalc::TMarCalc(TComponent* Owner) : TForm(Owner) {
   FormStyle = fsStayOnTop;
   ClientWidth = 410;
   ClientHeight = 330;
+  // Over the chart's right-hand side, clear of the tool bar.
+  Left = 600;
+  Top = 100;
   PageControl = NewChild<TPageControl>(this, this, 0, 0, 410, 330);
   tsLop = new TTabSheet(this);
   tsLop->PageControl = PageControl;
