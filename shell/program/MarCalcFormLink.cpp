@@ -13,6 +13,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "sensors/BearingStreamerSentences.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "tools/forms/MarCalcLink.h"
@@ -124,6 +125,13 @@ void InstallMainWindowReach() {
   };
   c.lopValue = [](int lop, const std::string& text) {
     if (MarCalc && lop >= 1 && lop <= kLopCount) MarCalc->pnVal[size_t(lop - 1)]->Caption = text;
+  };
+  // Optical bearings ($POLOP) become bearing LOPs while the LOP page shows;
+  // otherwise they go to the bearing list.
+  BearingInput.calculatorBearing = [](int device, std::string_view name, double timeOfDay, double bearing) {
+    if (!MarCalc || !MarCalc->LopPageShown()) return false;
+    MarCalc->SetSensorBearing(device, std::string(name), timeOfDay, static_cast<float>(bearing));
+    return true;
   };
   // An Auto 2xLOP fix stores its EP without opening the object dialog.
   MarkLink.automaticFixRunning = [] { return MarCalc && MarCalc->btnAutoLop->Down && MarCalc->ckAutoDr->Checked; };

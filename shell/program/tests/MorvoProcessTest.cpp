@@ -926,10 +926,28 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
     calc.Hide();
   }
   MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
   const std::string display = FreeDisplay(::getpid() + 431);
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("runningfix.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  // A position first, until the own ship shows in the middle of the demo
+  // chart: the chart view is then up and projects the clicks. The sensor
+  // then falls silent.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+        if (c.pixels.empty()) return false;
+        for (const auto& [x, y] : FindOwnShipSigns(c))
+          if (std::abs(x - 510) <= 40 && std::abs(y - 530) <= 40) return true;
+        return false;
+      },
+      60s))
+      << "no own ship on the chart\n" << morvo.Log();
   ScreenCapture cap, previous;
   auto settle = [&] {
     return WaitUntil(
@@ -948,15 +966,16 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   // "Calc": the 18th of the 28 tool buttons.
   constexpr int kButtonWidth = (1280 - 202) / 28;
   ASSERT_TRUE(ClickOnScreen(display, 17 * kButtonWidth + kButtonWidth / 2, 18));
-  // The window's top left corner: the first changed pixels where it opens.
-  int left = 1 << 20, top = 1 << 20;
+  // The window opens at its place over the chart (600, 100; no window
+  // manager, so no frame): wait until its area has changed.
+  const int left = 600, top = 100;
   ASSERT_TRUE(WaitUntil(
       [&] {
         if (!settle()) return false;
-        for (int y = 60; y < 700; ++y)
-          for (int x = 560; x < 1020; ++x)
-            if (cap.At(x, y) != without.At(x, y)) left = std::min(left, x), top = std::min(top, y);
-        return left < 1020;
+        int n = 0;
+        for (int y = top + 10; y < top + 300; y += 4)
+          for (int x = left + 10; x < left + 400; x += 4) n += cap.At(x, y) != without.At(x, y);
+        return n > 2000;
       },
       20s))
       << "no calculator window\n" << morvo.Log();
@@ -991,13 +1010,18 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   EXPECT_TRUE(moved) << "own-ship signs at" << signText << "\n" << morvo.Log();
   std::string log;
   // "\Log\DRyymmdd.txt", whatever the letter case of the log folder.
-  for (const auto& dir : std::filesystem::directory_iterator(folder_.path())) {
-    std::string name = dir.path().filename().string();
-    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (name != "log" || !dir.is_directory()) continue;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-      if (e.path().filename().string().rfind("DR", 0) == 0) util::ReadFileString(e.path().string(), log);
-  }
+  WaitUntil(
+      [&] {
+        for (const auto& dir : std::filesystem::directory_iterator(folder_.path())) {
+          std::string name = dir.path().filename().string();
+          for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+          if (name != "log" || !dir.is_directory()) continue;
+          for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("DR", 0) == 0) util::ReadFileString(e.path().string(), log);
+        }
+        return log.find("Auto DR") != std::string::npos;
+      },
+      10s);
   std::string found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.path()))
     if (e.path().filename().string().rfind("DR", 0) == 0) found += e.path().string() + "\n";
