@@ -18,6 +18,10 @@
 #include "shell/Settings.h"
 #include "tools/forms/MarCalcLink.h"
 #include "tools/forms/TMarCalc.h"
+#include "tools/forms/TSimDlg.h"
+#include "targets/forms/TArpaDlg.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
 
 namespace kovren {
 
@@ -137,11 +141,37 @@ void InstallMainWindowReach() {
   MarkLink.automaticFixRunning = [] { return MarCalc && MarCalc->btnAutoLop->Down && MarCalc->ckAutoDr->Checked; };
 }
 
+// The simulated target dialog: the target window, the chart centre, the
+// Arpa1 buttons and the dialog's place.
+void InstallSimDlgHooks() {
+  SimDlgHooks& h = SimDlgLink;
+  h.targetWindowShown = [] { return ArpaDlg && ArpaDlg->Visible; };
+  h.closeTargetWindow = [] {
+    if (ArpaDlg) ArpaDlg->btnOKClick(nullptr);
+  };
+  h.chartCentre = [](GeoPoint* centre) {
+    MapView* v = MainChartView();
+    if (!v || !Form1) return false;
+    return ScreenToGeo(v, POINT{Form1->MapBox->Width / 2, Form1->MapBox->Height / 2}, centre);
+  };
+  h.showArpaButtons = [] {
+    if (!Form1 || !Form1->Arpa1Btn || Form1->Arpa1Btn->Visible) return;
+    Form1->Arpa1Btn->Visible = true;
+    if (Form1->Arpa1Btn2) Form1->Arpa1Btn2->Visible = true;
+    Form1->LayoutToolbars();
+  };
+  h.chartTop = [] { return Form1 && Form1->MapPanel ? Form1->MapPanel->Top.get() : 0; };
+  h.chartRight = [] { return Form1 && Form1->MapBox ? Form1->MapBox->Width.get() : 0; };
+  h.targetWindowWidth = [] { return ArpaDlg ? ArpaDlg->Width.get() : 0; };
+  h.refused = [](const std::string& text) { vcl::Application->MessageBox(text, "Simulated target", MB_OK | MB_ICONWARNING); };
+}
+
 }  // namespace
 
 void InstallMarCalcHooks() {
   InstallCalculatorNeeds();
   InstallMainWindowReach();
+  InstallSimDlgHooks();
 }
 
 }  // namespace kovren

@@ -82,7 +82,7 @@
 #include "tools/TReplayDlg.h"
 #include "tools/TSarDlg.h"
 #include "tools/TScreenDlg.h"
-#include "tools/TSimDlg.h"
+#include "tools/forms/TSimDlg.h"
 #include "tools/TTideWin.h"
 #include "tools/TZocDlg.h"
 #include "weather/forms/TSWRoutingDlg.h"
