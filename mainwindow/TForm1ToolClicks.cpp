@@ -334,7 +334,10 @@ bool TForm1::LopStepClick() {
   // The second click: the end on the landmark's bearing line; the
   // calculator's stamping sets the take mode (Auto 2xLOP arms LOP 2).
   const int lop = n - kLopCount - 1;
-  LopPointsB[lop] = t.endGeo;
+  // The end on the landmark's bearing line: the click itself while the
+  // tool follows the pointer (the overlay's copy in endGeo may not have
+  // caught up with the pointer yet), else the typed line's end.
+  LopPointsB[lop] = t.panelShown || t.endFixed ? t.endGeo : t.cursorGeo;
   SetBearingButtons(false, true);
   s.handDrawn[static_cast<size_t>(lop)] = 1;
   if (ChartToolLink.stampLopTime)
