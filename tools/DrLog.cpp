@@ -1,5 +1,6 @@
 #include "tools/DrLog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -86,16 +87,51 @@ std::string FormatDrLogEntry(const DrLogEntry& e) {
   return t;
 }
 
-bool WriteDrLogEntry(const DrLogEntry& entry) {
-  const std::string path = util::ProgramPath(DrLogFileName(entry.clock));
+std::string FormatBearingEpEntry(const BearingEpEntry& e) {
+  const LocalClock_typ& c = e.observed;
+  const std::string header = util::Format("Estimated position (EP) added %02d.%02d.%02d %02d:%02d\n", c.day, c.month,
+                                          c.year % 100, c.hour, c.minute);
+  std::string t = header;
+  std::string checked = header + LatText(e.position.y) + LonText(e.position.x) + NumberText(e.cogDeg) +
+                        NumberText(e.sogKn);
+  t += util::Format("EP      %s   %s\n", LatText(e.position.y).c_str(), LonText(e.position.x).c_str());
+  const size_t listed = std::min<size_t>(e.bearings.size(), 3);
+  for (size_t k = 0; k < listed; ++k) {
+    const BearingEpLine& b = e.bearings[k];
+    const std::string lat = LatText(b.observed.y), lon = LonText(b.observed.x);
+    t += util::Format("EBL %d   %s   %s   %s\n", int(k + 1), lat.c_str(), lon.c_str(),
+                      util::Format("%05.1f\xB0", double(b.bearingDeg)).c_str());
+    checked += lat + lon;
+    if (listed == 1) {
+      t += util::Format("VRM 1   %s   %s   %s\n", lat.c_str(), lon.c_str(),
+                        util::Format("%.02f NM", double(b.distanceNm)).c_str());
+      checked += lat + lon;
+    }
+  }
+  t += util::Format("%X\n\n", DrLogCheckValue(checked));
+  return t;
+}
+
+namespace {
+
+bool AppendDrLogText(const LocalClock_typ& clock, const std::string& text) {
+  const std::string path = util::ProgramPath(DrLogFileName(clock));
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const util::FileResult r = util::AppendFile(path, WithCrLf(FormatDrLogEntry(entry)));
+  const util::FileResult r = util::AppendFile(path, WithCrLf(text));
   if (r.ok()) return true;
-  const std::string text = "file 001: " + r.message;
-  util::OutputDebugString("<WriteDrLogEntry> " + text);
-  if (EventLog.tePutMessage) EventLog.tePutMessage(text.c_str());
+  const std::string message = "file 001: " + r.message;
+  util::OutputDebugString("<WriteDrLogEntry> " + message);
+  if (EventLog.tePutMessage) EventLog.tePutMessage(message.c_str());
   return false;
+}
+
+}  // namespace
+
+bool WriteDrLogEntry(const DrLogEntry& entry) { return AppendDrLogText(entry.clock, FormatDrLogEntry(entry)); }
+
+bool WriteBearingEpEntry(const BearingEpEntry& entry, const LocalClock_typ& now) {
+  return AppendDrLogText(now, FormatBearingEpEntry(entry));
 }
 
 }  // namespace kovren

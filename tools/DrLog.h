@@ -60,6 +60,25 @@ std::string FormatDrLogEntry(const DrLogEntry& entry);
 std::string DrLogCheckedText(const DrLogEntry& entry);
 uint32_t DrLogCheckValue(const std::string& checked);
 
+// The bearing list's entry "Estimated position (EP) added": the EP and the
+// bearings it was made from (their observed ends, bearing and distance).
+struct BearingEpLine {
+  GeoPoint observed;
+  float bearingDeg = 0;
+  float distanceNm = 0;
+};
+struct BearingEpEntry {
+  GeoPoint position;
+  float cogDeg = 0, sogKn = 0;   // checked, not shown
+  LocalClock_typ observed;       // the observation time
+  std::vector<BearingEpLine> bearings;  // in list order; at most three are listed
+};
+// One bearing gives an EBL and a VRM line of the same point; two or three
+// give an EBL line each.
+std::string FormatBearingEpEntry(const BearingEpEntry& entry);
+// Appends it as WriteDrLogEntry does, to the file of the tick clock's day.
+bool WriteBearingEpEntry(const BearingEpEntry& entry, const LocalClock_typ& now);
+
 // Appends the entry to the file of its clock's day in the program folder
 // (the "Log" folder is made when missing), with CR LF line ends. A refused
 // write goes to the event-log library as "file 001: " and the cause (when

@@ -155,3 +155,30 @@ TEST_F(DrLogFileTest, ARefusedWriteReachesTheEventLogLibrary) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+TEST(DrLogTest, BearingListEntriesWithOneAndWithTwoBearings) {
+  BearingEpEntry e;
+  e.position = kEp;
+  e.cogDeg = 90;
+  e.sogKn = 10;
+  e.observed = Clock(26, 12, 19, 8, 7);
+  e.bearings = {{kMark, 12.3f, 4.5f}};
+  const std::string header = "Estimated position (EP) added 19.12.26 08:07\n";
+  const std::string ep = "EP      " + kEpLat + "   " + kEpLon + "\n";
+  const std::string mark = kMarkLat + "   " + kMarkLon;
+  EXPECT_EQ(FormatBearingEpEntry(e), header + ep + "EBL 1   " + mark + "   012.3\xB0\n" + "VRM 1   " + mark +
+                                         "   4.50 NM\n" +
+                                         CheckLine(header + kEpLat + kEpLon + "9010" + kMarkLat + kMarkLon + kMarkLat +
+                                                   kMarkLon));
+  e.bearings.push_back({kEp, 200, 1});
+  EXPECT_EQ(FormatBearingEpEntry(e), header + ep + "EBL 1   " + mark + "   012.3\xB0\n" + "EBL 2   " + kEpLat + "   " +
+                                         kEpLon + "   200.0\xB0\n" +
+                                         CheckLine(header + kEpLat + kEpLon + "9010" + kMarkLat + kMarkLon + kEpLat +
+                                                   kEpLon));
+}
+
+}  // namespace
+}  // namespace kovren
