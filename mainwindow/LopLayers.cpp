@@ -97,6 +97,13 @@ std::vector<OverlayLayer> LopOverlayLayers() {
   std::vector<OverlayLayer> layers;
   layers.push_back({13, "calculator lines of position", false, [](const OverlayPassContext&) { return MarCalc != nullptr; },
                     CalculatorLops});
+  // The LOP picked for moving follows the pointer.
+  layers.push_back({14, "calculator LOP being moved", false,
+                    [](const OverlayPassContext&) { return MarCalc && MarCalc->PickedLop() >= 0; },
+                    [](OverlayPassContext& ctx) {
+                      MarCalc->DrawMovedLop(ctx.canvas, DragOffset.x, DragOffset.y, CursorPixel,
+                                            Token(Colour::DNGHL));
+                    }});
   return layers;
 }
 

@@ -2,11 +2,14 @@
 // bearings, moving, Clear (the fix row is TMarCalcFix.cpp).
 #include "tools/forms/TMarCalc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/util/Text.h"
 #include "platform/vcl/ControlFactory.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
@@ -14,6 +17,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
+#include "shell/SensorOffsets.h"
 #include "shell/TickClock.h"
 #include "tools/forms/MarCalcLink.h"
 
@@ -393,6 +397,31 @@ void TMarCalc::PickLop(POINT mouse, GeoPoint cursor) {
     for (TSpeedButton* b : btnMove) b->Down = false;
   }
   if (MarCalcLink.requestChartRedraw) MarCalcLink.requestChartRedraw();
+}
+
+void TMarCalc::DrawMovedLop(TCanvas* canvas, int dx, int dy, POINT mouse, TColor colour) {
+  if (picked_ < 0 || !canvas || !MarCalcLink.geoToScreen) return;
+  POINT a{}, e{};
+  if (!MarCalcLink.geoToScreen(pickedAnchor_, &a) || !MarCalcLink.geoToScreen(pickedEnd_, &e)) return;
+  const POINT m{mouse.x + dx, mouse.y + dy};
+  const POINT end{e.x - a.x + m.x, e.y - a.y + m.y};
+  canvas->Brush->Style = bsClear;
+  canvas->Pen->Color = colour;
+  canvas->Pen->Width = 1;
+  canvas->Ellipse(m.x - 4, m.y - 4, m.x + 4, m.y + 4);
+  canvas->Pen->Width = 2;
+  canvas->Pen->Style = psDot;
+  int reach = 4;
+  if (picked_ < kLopBearings) {
+    canvas->MoveTo(m.x, m.y);
+    canvas->LineTo(end.x, end.y);
+    reach = std::max(std::abs(end.x - m.x), std::abs(end.y - m.y));
+  } else {
+    reach = static_cast<int>(std::hypot(double(e.x - a.x), double(e.y - a.y)));
+    canvas->Ellipse(m.x - reach, m.y - reach, m.x + reach, m.y + reach);
+  }
+  canvas->Pen->Style = psSolid;
+  AddDirtyRect(m.x - reach - 4, m.y - reach - 4, m.x + reach + 4, m.y + reach + 4);
 }
 
 // --- Clear ----------------------------------------------------------------------------

@@ -13,12 +13,14 @@
 #include <string>
 
 #include "platform/util/SharedTypes.h"
+#include "platform/vcl/TColor.h"
 #include "platform/vcl/TForm.h"
 #include "shell/PanelEntryState.h"
 #include "tools/LopTable.h"
 
 namespace kovren::vcl {
 class TButton;
+class TCanvas;
 class TCheckBox;
 class TEdit;
 class TMaskEdit;
@@ -91,6 +93,10 @@ class TMarCalc : public vcl::TForm {
   // Once a second while visible: the age panels, the "Auto DR" and
   // "DR off" buttons' enabling.
   void SecondTick();
+  // The picked LOP drawn shifted so that its anchor lies on `mouse` (pixels
+  // of the chart view; `dx`, `dy` the canvas's offset from the view): a
+  // ring at the mouse, a dotted line (or circle for a range) of width 2.
+  void DrawMovedLop(vcl::TCanvas* canvas, int dx, int dy, POINT mouse, vcl::TColor colour);
   // The picked LOP (0..5) or -1.
   int PickedLop() const { return picked_; }
   // The seconds of the day of the clock the LOP times use.

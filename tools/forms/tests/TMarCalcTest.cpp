@@ -10,7 +10,9 @@
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPanel.h"
@@ -227,6 +229,28 @@ TEST_F(TMarCalcTest, MoveOneThreeFiveMovesEachCheckedLopInTurn) {
   Press(calc_->btnMove[1]);
   EXPECT_FALSE(calc_->btnMove[1]->Down);
   EXPECT_EQ(calc_->PickedLop(), -1);
+}
+
+TEST_F(TMarCalcTest, ThePickedLopIsDrawnAtTheMouse) {
+  TakeByHand(1, {10, 10}, {110, 10});
+  TakeByHand(4, {50, 150}, {80, 150});  // radius 30
+  TBitmap bmp;
+  bmp.SetSize(300, 300);
+  bmp.Canvas->Brush->Color = clWhite;
+  bmp.Canvas->FillRect(TRect(0, 0, 300, 300));
+  const TColor red = static_cast<TColor>(0x0000FF);
+  Press(calc_->btnMove[0]);
+  calc_->DrawMovedLop(bmp.Canvas, 0, 0, POINT{100, 100}, red);
+  EXPECT_EQ(bmp.Canvas->Pixels[104][100], red) << "the ring at the mouse";
+  EXPECT_EQ(bmp.Canvas->Pixels[150][100], red) << "the line towards the shifted end (200, 100)";
+  EXPECT_NE(bmp.Canvas->Pixels[150][120], red);
+  Press(calc_->btnMove[0]);
+  Press(calc_->btnMove[3]);
+  bmp.Canvas->FillRect(TRect(0, 0, 300, 300));
+  calc_->DrawMovedLop(bmp.Canvas, 0, 0, POINT{100, 100}, red);
+  int onCircle = 0;
+  for (int y = 68; y <= 72; ++y) onCircle += bmp.Canvas->Pixels[100][y] == red;
+  EXPECT_GT(onCircle, 0) << "the range circle of radius 30 around the mouse";
 }
 
 TEST_F(TMarCalcTest, ClearWhileTakingEmptiesEveryLopAndSwitchesTheBearingToolOff) {
