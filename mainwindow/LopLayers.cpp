@@ -95,8 +95,8 @@ void CalculatorLops(OverlayPassContext& ctx) {
 
 std::vector<OverlayLayer> LopOverlayLayers() {
   std::vector<OverlayLayer> layers;
-  layers.push_back({13, "calculator lines of position", false, [](const OverlayPassContext&) { return MarCalc != nullptr; },
-                    CalculatorLops});
+  layers.push_back({13, "calculator lines of position", false,
+                    [](const OverlayPassContext&) { return MarCalc != nullptr; }, CalculatorLops});
   // The LOP picked for moving follows the pointer.
   layers.push_back({14, "calculator LOP being moved", false,
                     [](const OverlayPassContext&) { return MarCalc && MarCalc->PickedLop() >= 0; },

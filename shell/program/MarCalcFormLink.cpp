@@ -163,7 +163,9 @@ void InstallSimDlgHooks() {
   h.chartTop = [] { return Form1 && Form1->MapPanel ? Form1->MapPanel->Top.get() : 0; };
   h.chartRight = [] { return Form1 && Form1->MapBox ? Form1->MapBox->Width.get() : 0; };
   h.targetWindowWidth = [] { return ArpaDlg ? ArpaDlg->Width.get() : 0; };
-  h.refused = [](const std::string& text) { vcl::Application->MessageBox(text, "Simulated target", MB_OK | MB_ICONWARNING); };
+  h.refused = [](const std::string& text) {
+    vcl::Application->MessageBox(text, "Simulated target", MB_OK | MB_ICONWARNING);
+  };
 }
 
 }  // namespace

@@ -378,10 +378,12 @@ void TMarCalc::PickLop(POINT mouse, GeoPoint cursor) {
   // The difference of the cursor and the anchor at the pick moves both
   // points, in normalised units (wrapping as the units do).
   const auto shift = [](int32_t v, int32_t from, int32_t to) {
-    return static_cast<int32_t>(static_cast<uint32_t>(v) + (static_cast<uint32_t>(to) - static_cast<uint32_t>(from)));
+    const uint32_t by = static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
+    return static_cast<int32_t>(static_cast<uint32_t>(v) + by);
   };
-  LopPointsA[lop] = GeoPoint{shift(pickedAnchor_.x, pickedAnchor_.x, cursor.x), shift(pickedAnchor_.y, pickedAnchor_.y, cursor.y)};
-  LopPointsB[lop] = GeoPoint{shift(pickedEnd_.x, pickedAnchor_.x, cursor.x), shift(pickedEnd_.y, pickedAnchor_.y, cursor.y)};
+  const GeoPoint a = pickedAnchor_, e = pickedEnd_;
+  LopPointsA[lop] = GeoPoint{shift(a.x, a.x, cursor.x), shift(a.y, a.y, cursor.y)};
+  LopPointsB[lop] = GeoPoint{shift(e.x, a.x, cursor.x), shift(e.y, a.y, cursor.y)};
   LopTable.handDrawn[size_t(lop)] = 1;
   int next = -1;
   if (lop < kLopCount - 1 && btnMove[size_t(lop)]->Down)
