@@ -284,8 +284,11 @@ int TMarCalc::TakeSlot(bool bearing) {
     const int first = bearing ? 0 : kLopBearings;
     for (int k = first; k < first + kLopBearings - 1; ++k) {
       const size_t to = size_t(k), from = to + 1;
+      // The edit's change handler reads an age from the text: the shifted
+      // exact age is kept.
+      const int32_t age = LopAges[k];
       edTime[to]->Text = edTime[from]->EditText.get();
-      LopAges[k] = LopAges[k + 1];
+      LopAges[k] = age;
       pnAge[to]->Caption = pnAge[from]->Caption.get();
       pnVal[to]->Caption = pnVal[from]->Caption.get();
       edText[to]->Text = edText[from]->Text.get();

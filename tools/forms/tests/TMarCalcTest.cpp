@@ -122,7 +122,12 @@ TEST_F(TMarCalcTest, FourSensorBearingsShiftThroughLopsOneToThree) {
   for (int i = 0; i < 4; ++i) {
     LocalNow.minute = i;
     calc_->SetSensorBearing(i + 1, "", (10 * 3600 + i * 60) / 86400.0, bearings[i]);
+    for (int k = 0; k <= i && k < 3; ++k) LopAges[k] += 10;  // ten seconds to the next sentence
   }
+  // Each LOP keeps the age of its own bearing across the shift.
+  EXPECT_EQ(LopAges[0], 30);
+  EXPECT_EQ(LopAges[1], 20);
+  EXPECT_EQ(LopAges[2], 10);
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(calc_->ckLop[size_t(k)]->Checked);
