@@ -1,5 +1,6 @@
 #include "tools/forms/TSimDlg.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/util/Text.h"
@@ -110,7 +111,37 @@ TSimDlg::TSimDlg(TComponent* Owner) : TForm(Owner) {
   CancelBtn->Caption = "Cancel";
   CancelBtn->Cancel = true;
   CancelBtn->OnClick = Bind(this, &TSimDlg::CancelBtnClick);
+  for (TEdit* e : {edCourse, edSpeed, edHour, edMin}) e->OnKeyUp = Bind(this, &TSimDlg::edCourseKeyUp);
+  OnMouseWheel = Bind(this, &TSimDlg::FormMouseWheel);
   OnShow = Bind(this, &TSimDlg::FormShow);
+}
+
+TUpDown* TSimDlg::ArrowsOf(TObject* edit) const {
+  if (edit == edCourse) return udCourse;
+  if (edit == edSpeed) return udSpeed;
+  if (edit == edHour) return udHour;
+  if (edit == edMin) return udMin;
+  return nullptr;
+}
+
+void TSimDlg::edCourseKeyUp(TObject* Sender, WORD&, TShiftState) {
+  TUpDown* arrows = ArrowsOf(Sender);
+  auto* edit = dynamic_cast<TEdit*>(Sender);
+  if (!arrows || !edit) return;
+  const std::string text = util::Trim(edit->Text.get());
+  long value = 0;
+  size_t i = 0;
+  while (i < text.size() && i < 6 && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  arrows->Position = static_cast<short>(std::clamp<long>(value, arrows->Min, arrows->Max));
+}
+
+void TSimDlg::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool& Handled) {
+  Handled = true;
+  for (TEdit* e : {edCourse, edSpeed, edHour, edMin}) {
+    if (!e->Focused()) continue;
+    ArrowsOf(e)->ClickButton(WheelDelta > 0 ? btNext : btPrev);
+    return;
+  }
 }
 
 // The simulated target the target window shows, -1 when it shows none.

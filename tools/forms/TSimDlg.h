@@ -64,6 +64,13 @@ class TSimDlg : public vcl::TForm {
   // entry (nothing claimed, the dialog stays open).
   void OKBtnClick(vcl::TObject* Sender);
   void CancelBtnClick(vcl::TObject* Sender);
+  // After a key in one of the four edits: its text's leading whole number
+  // (0 without one) becomes the position of its arrows, within their
+  // limits.
+  void edCourseKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
+  // The wheel steps the arrows of the focused edit by one.
+  void FormMouseWheel(vcl::TObject* Sender, vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos,
+                      bool& Handled);
 
   double speed() const { return speedKn_; }
   // The slot the last OK filled, -1 when none.
@@ -71,6 +78,7 @@ class TSimDlg : public vcl::TForm {
 
  private:
   int EditedTarget() const;
+  vcl::TUpDown* ArrowsOf(vcl::TObject* edit) const;
   double speedKn_ = 0;
   int lastSlot_ = -1;
 };

@@ -86,6 +86,36 @@ TEST_F(TSimDlgTest, OkCreatesANumberedTargetAtTheChartCentre) {
   EXPECT_FALSE(dlg_->Visible);
 }
 
+TEST_F(TSimDlgTest, TypingMovesTheArrowsWithinTheirLimits) {
+  dlg_->Show();
+  WORD key = 0;
+  struct Case {
+    TEdit* edit;
+    TUpDown* arrows;
+    const char* text;
+    short want;
+  };
+  const Case cases[] = {
+      {dlg_->edCourse, dlg_->udCourse, "123", 123},
+      {dlg_->edCourse, dlg_->udCourse, "400", 359},
+      {dlg_->edHour, dlg_->udHour, "12h", 12},
+      {dlg_->edMin, dlg_->udMin, "x", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    c.edit->Text = c.text;
+    c.edit->OnKeyUp(c.edit, key, TShiftState());
+    EXPECT_EQ(c.arrows->Position.get(), c.want);
+  }
+  // The arrows wrap or stop as their limits say.
+  dlg_->udCourse->Position = 359;
+  dlg_->udCourse->ClickButton(btNext);
+  EXPECT_EQ(dlg_->udCourse->Position.get(), 0);
+  dlg_->udHour->Position = 95;
+  dlg_->udHour->ClickButton(btNext);
+  EXPECT_EQ(dlg_->udHour->Position.get(), 95);
+}
+
 TEST_F(TSimDlgTest, ABadFieldOrAFullTableStoresNothing) {
   dlg_->Show();
   dlg_->edMin->Text = "1x";
