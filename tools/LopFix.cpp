@@ -17,24 +17,24 @@ constexpr double kCircleMinSeparationPx = 20;
 // ship already stands on the ranges: they are used up.
 constexpr int kOnOwnShipPx = 4;
 
-int Manhattan(POINT a, POINT b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+int LopManhattan(POINT a, POINT b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
-PlanePoint Plane(POINT p) { return PlanePoint{double(p.x), double(p.y)}; }
+PlanePoint LopPlane(POINT p) { return PlanePoint{double(p.x), double(p.y)}; }
 
-double RadiusPx(const LopFixInput& in, int lop) {
+double LopRadiusPx(const LopFixInput& in, int lop) {
   const POINT a = in.anchor[static_cast<size_t>(lop)], e = in.end[static_cast<size_t>(lop)];
   return std::hypot(double(e.x - a.x), double(e.y - a.y));
 }
 
 // The nearer of the candidate points to the own ship, the first on a tie.
-POINT Nearest(const std::vector<POINT>& points, POINT own) {
+POINT NearestToOwnShip(const std::vector<POINT>& points, POINT own) {
   POINT best = points.front();
   for (size_t k = 1; k < points.size(); ++k)
-    if (Manhattan(points[k], own) < Manhattan(best, own)) best = points[k];
+    if (LopManhattan(points[k], own) < LopManhattan(best, own)) best = points[k];
   return best;
 }
 
-bool Crossing(const LopFixInput& in, int i, int j, POINT* at) {
+bool LopCrossing(const LopFixInput& in, int i, int j, POINT* at) {
   const POINT a1 = in.anchor[size_t(i)], e1 = in.end[size_t(i)];
   const POINT a2 = in.anchor[size_t(j)], e2 = in.end[size_t(j)];
   ScreenPoint c;
@@ -43,46 +43,46 @@ bool Crossing(const LopFixInput& in, int i, int j, POINT* at) {
   return true;
 }
 
-void UncheckRanges(LopFixResult& r) {
+void UncheckRangeLops(LopFixResult& r) {
   for (int k = kLopBearings; k < kLopCount; ++k) r.checked[size_t(k)] = false;
 }
 
 // The chosen candidates give the fix; ranges on the own ship are used up.
-void TakeRangeFix(const std::vector<POINT>& points, POINT own, LopFixResult& r) {
+void TakeLopRangeFix(const std::vector<POINT>& points, POINT own, LopFixResult& r) {
   if (points.empty()) return;
   r.found = true;
-  r.fix = Nearest(points, own);
-  if (Manhattan(points.front(), own) < kOnOwnShipPx) UncheckRanges(r);
+  r.fix = NearestToOwnShip(points, own);
+  if (LopManhattan(points.front(), own) < kOnOwnShipPx) UncheckRangeLops(r);
 }
 
-void BearingAndRange(const LopFixInput& in, int bearing, LopFixResult& r) {
+void BearingAndRangeFix(const LopFixInput& in, int bearing, LopFixResult& r) {
   int range = -1;
   for (int k = kLopBearings; k < kLopCount && range < 0; ++k)
     if (r.checked[size_t(k)]) range = k;
   if (range < 0) return;
   for (int k = range + 1; k < kLopCount; ++k) r.checked[size_t(k)] = false;
   std::vector<ScreenPoint> hits;
-  SegmentCircleIntersections(Plane(in.anchor[size_t(bearing)]), Plane(in.end[size_t(bearing)]),
-                             Plane(in.anchor[size_t(range)]), RadiusPx(in, range), kTangentTolerancePx, &hits,
+  SegmentCircleIntersections(LopPlane(in.anchor[size_t(bearing)]), LopPlane(in.end[size_t(bearing)]),
+                             LopPlane(in.anchor[size_t(range)]), LopRadiusPx(in, range), kTangentTolerancePx, &hits,
                              false, false);
   std::vector<POINT> points;
   for (const ScreenPoint& p : hits) points.push_back(POINT{p.x, p.y});
-  TakeRangeFix(points, in.ownShip, r);
+  TakeLopRangeFix(points, in.ownShip, r);
 }
 
-void TwoRanges(const LopFixInput& in, LopFixResult& r) {
+void TwoRangeFix(const LopFixInput& in, LopFixResult& r) {
   static constexpr int kPairs[3][3] = {{3, 4, 5}, {3, 5, 4}, {4, 5, 3}};  // the pair, the one unchecked
   for (const auto& p : kPairs) {
     if (!r.checked[size_t(p[0])] || !r.checked[size_t(p[1])]) continue;
     r.checked[size_t(p[2])] = false;
     std::vector<PlanePoint> meet;
-    if (!CircleCircleIntersections(Plane(in.anchor[size_t(p[0])]), RadiusPx(in, p[0]),
-                                   Plane(in.anchor[size_t(p[1])]), RadiusPx(in, p[1]), kCircleMinSeparationPx,
+    if (!CircleCircleIntersections(LopPlane(in.anchor[size_t(p[0])]), LopRadiusPx(in, p[0]),
+                                   LopPlane(in.anchor[size_t(p[1])]), LopRadiusPx(in, p[1]), kCircleMinSeparationPx,
                                    meet))
       return;
     std::vector<POINT> points;
     for (const PlanePoint& m : meet) points.push_back(POINT{LONG(m.x), LONG(m.y)});
-    TakeRangeFix(points, in.ownShip, r);
+    TakeLopRangeFix(points, in.ownShip, r);
     return;
   }
 }
@@ -100,7 +100,7 @@ LopFixResult ComputeLopFix(const LopFixInput& in) {
     long sx = 0, sy = 0, n = 0;
     for (const auto& p : kPairs) {
       POINT c{};
-      if (!Crossing(in, p[0], p[1], &c)) continue;
+      if (!LopCrossing(in, p[0], p[1], &c)) continue;
       sx += c.x;
       sy += c.y;
       ++n;
@@ -108,25 +108,25 @@ LopFixResult ComputeLopFix(const LopFixInput& in) {
     if (n == 0) return r;
     r.found = true;
     r.fix = POINT{LONG(sx / n), LONG(sy / n)};
-    UncheckRanges(r);
+    UncheckRangeLops(r);
     return r;
   }
   if (bearings.size() == 2) {
     POINT c{};
-    if (Crossing(in, bearings[0], bearings[1], &c)) {
+    if (LopCrossing(in, bearings[0], bearings[1], &c)) {
       r.found = true;
       r.fix = c;
-      UncheckRanges(r);
+      UncheckRangeLops(r);
       return r;
     }
-    TwoRanges(in, r);
+    TwoRangeFix(in, r);
     return r;
   }
   if (bearings.size() == 1) {
-    BearingAndRange(in, bearings[0], r);
+    BearingAndRangeFix(in, bearings[0], r);
     return r;
   }
-  TwoRanges(in, r);
+  TwoRangeFix(in, r);
   return r;
 }
 

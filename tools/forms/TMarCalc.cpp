@@ -34,18 +34,18 @@ constexpr const char* kLopDefaultLabels[kLopCount] = {"Brg.1", "Brg.2", "Brg.3",
 constexpr int kLopRowTop = 44, kLopRowHeight = 28;
 // The "*" buttons share one group with Mark EP, Select EP for DR and
 // ReAnchor; the Move buttons and Auto 2xLOP have groups of their own.
-constexpr int kSetGroup = 1, kMoveGroup = 2, kAutoLopGroup = 3;
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRad = kPi / 180;
+constexpr int kLopSetGroup = 1, kLopMoveGroup = 2, kLopAutoGroup = 3;
+constexpr double kMarCalcPi = 3.14159265358979323846;
+constexpr double kMarCalcRad = kMarCalcPi / 180;
 
 // The column of each control of a row: left and width.
-struct LopColumn {
+struct LopRowColumn {
   int left, width;
 };
-constexpr LopColumn kSetColumn{8, 24}, kShowColumn{40, 20}, kValueColumn{64, 80}, kTimeColumn{150, 56},
+constexpr LopRowColumn kSetColumn{8, 24}, kShowColumn{40, 20}, kValueColumn{64, 80}, kTimeColumn{150, 56},
     kAgeColumn{212, 56}, kTextColumn{274, 70}, kMoveColumn{350, 44};
 
-std::string TimeText(int32_t secondsOfDay) {
+std::string LopTimeText(int32_t secondsOfDay) {
   int32_t s = secondsOfDay % 86400;
   if (s < 0) s += 86400;
   return util::Format(" %02d:%02d", s / 3600, s / 60 % 60);
@@ -81,7 +81,7 @@ void TMarCalc::BuildLopPage() {
     const size_t i = static_cast<size_t>(k);
     TSpeedButton* set = NewChild<TSpeedButton>(this, page, kSetColumn.left, top, kSetColumn.width, 24);
     set->Caption = "*";
-    set->GroupIndex = kSetGroup;
+    set->GroupIndex = kLopSetGroup;
     set->AllowAllUp = true;
     set->Name = util::Format("btnLop%d", k + 1);
     set->OnClick = Bind(this, k < kLopBearings ? &TMarCalc::btnLop1Click : &TMarCalc::btnLop4Click);
@@ -102,7 +102,7 @@ void TMarCalc::BuildLopPage() {
     edText[i]->Text = kLopDefaultLabels[k];
     TSpeedButton* move = NewChild<TSpeedButton>(this, page, kMoveColumn.left, top, kMoveColumn.width, 24);
     move->Caption = "Move";
-    move->GroupIndex = kMoveGroup;
+    move->GroupIndex = kLopMoveGroup;
     move->AllowAllUp = true;
     move->Tag = k;
     move->OnClick = Bind(this, &TMarCalc::btnMoveClick);
@@ -111,7 +111,7 @@ void TMarCalc::BuildLopPage() {
   const int below = kLopRowTop + kLopCount * kLopRowHeight + 4;
   btnAutoLop = NewChild<TSpeedButton>(this, page, 8, below, 90, 26);
   btnAutoLop->Caption = "Auto 2xLOP";
-  btnAutoLop->GroupIndex = kAutoLopGroup;
+  btnAutoLop->GroupIndex = kLopAutoGroup;
   btnAutoLop->AllowAllUp = true;
   btnAutoLop->OnClick = Bind(this, &TMarCalc::btnAutoLopClick);
   ckAutoDr = NewChild<TCheckBox>(this, page, 104, below + 4, 80, 20);
@@ -122,7 +122,7 @@ void TMarCalc::BuildLopPage() {
   ckExtendLop->OnClick = Bind(this, &TMarCalc::ckExtendLopClick);
   btnReAnchor = NewChild<TSpeedButton>(this, page, 300, below, 0, 26);
   btnReAnchor->Caption = "ReAnchor";
-  btnReAnchor->GroupIndex = kSetGroup;
+  btnReAnchor->GroupIndex = kLopSetGroup;
   btnReAnchor->AllowAllUp = true;
   btnReAnchor->Visible = false;
   btnReAnchor->OnClick = Bind(this, &TMarCalc::btnReAnchorClick);
@@ -136,12 +136,12 @@ void TMarCalc::BuildFixRow(int top) {
   TWinControl* page = tsLop;
   btnMarkEP = NewChild<TSpeedButton>(this, page, 8, top, 90, 26);
   btnMarkEP->Caption = "Mark EP";
-  btnMarkEP->GroupIndex = kSetGroup;
+  btnMarkEP->GroupIndex = kLopSetGroup;
   btnMarkEP->AllowAllUp = true;
   btnMarkEP->OnClick = Bind(this, &TMarCalc::btnMarkEPClick);
   btnSetDR = NewChild<TSpeedButton>(this, page, 102, top, 110, 26);
   btnSetDR->Caption = "Select EP for DR";
-  btnSetDR->GroupIndex = kSetGroup;
+  btnSetDR->GroupIndex = kLopSetGroup;
   btnSetDR->AllowAllUp = true;
   btnSetDR->OnClick = Bind(this, &TMarCalc::btnSetDRClick);
   btnAutoDR = NewChild<TButton>(this, page, 216, top, 86, 26);
@@ -230,7 +230,7 @@ void TMarCalc::StampLopTime(double ageDays) {
   const size_t i = size_t(lop);
   const int32_t ageSeconds = ageDays > 0 ? static_cast<int32_t>(ageDays * 86400) : 0;
   btnLop[i]->Down = false;
-  edTime[i]->Text = TimeText(SecondsOfDay() - ageSeconds);
+  edTime[i]->Text = LopTimeText(SecondsOfDay() - ageSeconds);
   pnAge[i]->Caption = "0";
   ckLop[i]->Checked = true;
   // The advanced LOP starts where it was taken until the next second moves
@@ -305,14 +305,14 @@ void TMarCalc::SetSensorBearing(int observer, const std::string&, double observa
   const int lop = TakeSlot(true);
   const size_t i = size_t(lop);
   edText[i]->Text = util::Format("OBD %02d", observer);
-  LopTable.directionRad[i] = static_cast<float>(bearingDeg * kRad);
+  LopTable.directionRad[i] = static_cast<float>(bearingDeg * kMarCalcRad);
   double ageDays = SecondsOfDay() / 86400.0 - observationDays;
   if (ageDays < 0) ageDays = 0;
   const OwnShip_typ& o = OwnShipState;
   const GeoPoint own{deg2nrm(o.ownLon), deg2nrm(o.ownLat)};
-  const GeoPoint observerAt = DirPosComputation_f(own, (o.DisplayHeading + 180) * kRad, ageDays * 24 * o.ownSog);
+  const GeoPoint observerAt = DirPosComputation_f(own, (o.DisplayHeading + 180) * kMarCalcRad, ageDays * 24 * o.ownSog);
   const double lengthNm = MarCalcLink.halfScreenNm ? MarCalcLink.halfScreenNm() : 1.0;
-  LopPointsA[lop] = DirPosComputation_f(observerAt, bearingDeg * kRad, lengthNm);
+  LopPointsA[lop] = DirPosComputation_f(observerAt, bearingDeg * kMarCalcRad, lengthNm);
   LopPointsB[lop] = observerAt;
   pnVal[i]->Caption = util::Format(" %05.1f \xB0", double(bearingDeg));
   if (MarCalcLink.bearingToolOff) MarCalcLink.bearingToolOff();
