@@ -46,7 +46,6 @@ struct BearingTools_typ {
   // layout, left of and below it otherwise.
   POINT crossPanelPlace{0, 0};
   bool calculatorShown = false;
-  uint8_t lopInputMode = 0;  // 7..9 a bearing LOP, 10..12 a range LOP being taken
   // EBL 1 and 2, VRM 1 and 2.
   bool eblShown[2] = {false, false};
   bool eblFloats[2] = {false, false};
@@ -95,5 +94,7 @@ std::vector<POINT> DrawRangeRing(vcl::TCanvas* canvas, const GeoPoint& centre, d
 
 // The layers 3, 6, 7, 9 and 10 in their pass order.
 std::vector<OverlayLayer> BearingToolLayers();
+// The navigation calculator's lines of position (LopLayers.cpp).
+std::vector<OverlayLayer> LopOverlayLayers();
 
 }  // namespace kovren

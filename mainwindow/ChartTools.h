@@ -51,12 +51,6 @@ inline constexpr int kObjectSelect = 200;
 inline constexpr int kObjectDelete = 300;
 inline constexpr int kObjectPick = 400;
 
-// One line of position of the navigation calculator.
-struct LopLine_typ {
-  GeoPoint start, end;
-  bool placed = false;
-};
-inline constexpr int kLopLines = 6;
 
 struct ChartTools_typ {
   // --- editing ---
@@ -87,9 +81,7 @@ struct ChartTools_typ {
   bool cpaReadout = false;
 
   // --- lines of position ---
-  // 0 off, 1..6 placing LOP n, 7..12 the end of LOP n - 6.
-  int32_t lopStep = 0;
-  std::array<LopLine_typ, kLopLines> lops{};
+  // The calculator's LOPs and their take mode are tools/LopTable.h.
 
   // --- anchor plot ---
   bool anchorHeld = false;

@@ -14,7 +14,6 @@ namespace kovren {
 
 NetworkDropLog NetworkInputDrops;
 OwnShipPlacement ShipPlacement;
-int32_t LopAges[6] = {};
 
 namespace {
 

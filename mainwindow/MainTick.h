@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/util/SharedTypes.h"
+#include "tools/LopTable.h"
 
 namespace kovren {
 
@@ -134,7 +135,6 @@ void ExtrapolateTargets(bool replay, double replayHours);
 // dropped. `calculatorLine` (0..5, -1 none) is the line the navigation
 // calculator is taking, which does not age.
 inline constexpr int kLopMaxAgeSeconds = 86400;
-extern int32_t LopAges[6];
 void AgeLinesOfPosition(int calculatorLine);
 
 }  // namespace kovren

@@ -11,6 +11,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
+#include "tools/LopTable.h"
 #include "shell/SensorOffsets.h"
 
 namespace kovren {
@@ -83,7 +84,7 @@ void BearingToolEnd(OverlayPassContext&) {
       if (typed > 0) {
         double distance = 0;
         const double course = BearingDeg(startGeo, t.cursorGeo, &distance);
-        if (t.calculatorShown && t.lopInputMode >= 10)
+        if (t.calculatorShown && LopTable.takeMode >= 10)
           t.endGeo = DirPosComputation_f(startGeo, course * kPi / 180, typed);
         else
           t.endGeo = DirPosComputation_f(startGeo, Wrap360(typed + 180) * kPi / 180, distance);
@@ -121,7 +122,7 @@ void BearingToolLine(OverlayPassContext& ctx) {
 // Layer 7: the sensor's bearing line.
 void SensorBearingLine(OverlayPassContext& ctx) {
   const BearingTools_typ& t = BearingTools;
-  const bool bearingLop = t.lopInputMode >= 7 && t.lopInputMode <= 9;
+  const bool bearingLop = LopTable.takeMode >= 7 && LopTable.takeMode <= 9;
   const POINT from = bearingLop ? t.anchorPixel : OwnShipPixel;
   const POINT end = BearingLineEnd(from.x, from.y, t.sensorBearing + (bearingLop ? 180 : 0));
   const POINT a = Shift(end), b = Shift(from);

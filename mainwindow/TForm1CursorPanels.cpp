@@ -18,6 +18,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/Geometry.h"
 #include "shell/GlobalTables.h"
+#include "tools/LopTable.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/TextFormats.h"
 
@@ -115,7 +116,7 @@ bool CrossBearingEnd(GeoPoint* end) {
   if (!(typed > 0)) return false;
   double distance = 0, azimuth = 0;
   InvPosComputation(t.anchorGeo, t.cursorGeo, &distance, &azimuth);
-  if (t.calculatorShown && t.lopInputMode >= 10) {
+  if (t.calculatorShown && LopTable.takeMode >= 10) {
     *end = DirPosComputation_f(t.anchorGeo, azimuth, typed);
   } else {
     double reciprocal = static_cast<int>(typed) + 180;
@@ -312,7 +313,7 @@ void TForm1::ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int k
         SetUnits({r.btnEblNmY}, set.unit);
         if (r.edVRM) r.edVRM->Text = set.text;
       }
-      const int lop = BearingTools.lopInputMode;
+      const int lop = LopTable.takeMode;
       if (BearingTools.calculatorShown && lop >= 7 && lop <= 12 && ChartClickLink.lopValue) {
         // Lines of position 1 to 3 are bearings to the object (the
         // reciprocal of the bearing from it), 4 to 6 distances.

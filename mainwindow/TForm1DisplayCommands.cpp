@@ -30,7 +30,7 @@
 #include "tools/TAPForm.h"
 #include "tools/TBrgList.h"
 #include "tools/TDockingForm.h"
-#include "tools/TMarCalc.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
 #include "tools/TPositionDlg.h"
 #include "tools/TReplayDlg.h"

@@ -33,7 +33,7 @@
 #include "shell/SimulatorState.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
-#include "tools/TMarCalc.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/TPositionDlg.h"
 
 namespace kovren {

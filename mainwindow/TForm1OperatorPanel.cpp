@@ -45,7 +45,7 @@
 #include "targets/RadarManager3.h"
 #include "targets/forms/TAisDbDlg.h"
 #include "tools/TAPForm.h"
-#include "tools/TMarCalc.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/TPositionDlg.h"
 
 namespace kovren {

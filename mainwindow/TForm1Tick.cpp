@@ -93,6 +93,7 @@
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
 #include "shell/TextFormats.h"
+#include "tools/forms/TMarCalc.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 
@@ -495,7 +496,10 @@ void TForm1::UpdateOwnShip() {
   ShowOwnShipOnViews();
   DrawOwnShipPass();
   if (!ReplayMode) DeadReckonPositionSources();
-  AgeLinesOfPosition(-1);
+  // The line the calculator is taking does not age until it is stamped.
+  const int taking = LopTable.takeMode > kLopCount ? LopTable.takeMode - kLopCount - 1 : -1;
+  AgeLinesOfPosition(taking);
+  if (MarCalc && MarCalc->Visible) MarCalc->SecondTick();
 
   if (StartupComplete) {
     NoteTickStep("output signal");

@@ -42,7 +42,7 @@
 #include "tools/TBrgList.h"
 #include "tools/TDockingForm.h"
 #include "tools/TEtaList.h"
-#include "tools/TMarCalc.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
 #include "tools/TScreenDlg.h"

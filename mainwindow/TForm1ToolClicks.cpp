@@ -305,14 +305,14 @@ bool TForm1::RestrictionLineClick() {
 }
 
 bool TForm1::LopStepClick() {
-  ChartTools_typ& s = ChartTools;
+  LopTable_typ& s = LopTable;
   BearingTools_typ& t = BearingTools;
-  const int n = s.lopStep;
-  if (n < 1 || n > 2 * kLopLines) return false;
-  if (n <= kLopLines) {
-    LopLine_typ& lop = s.lops[static_cast<size_t>(n - 1)];
-    lop.start = lop.end = t.cursorGeo;
-    lop.placed = false;
+  const int n = s.takeMode;
+  if (n < 1 || n > 2 * kLopCount) return false;
+  if (n <= kLopCount) {
+    // The first click: the landmark, with the bearing tool held from it.
+    LopAges[n - 1] = 0;
+    LopPointsA[n - 1] = LopPointsB[n - 1] = t.cursorGeo;
     SetBearingButtons(true, false);
     readouts.eblRelative = false;
     t.fromPoint = true;
@@ -320,7 +320,7 @@ bool TForm1::LopStepClick() {
     t.anchorGeo = t.cursorGeo;
     t.anchorPixel = CursorPixel;
     ShowCrossPanel();
-    s.lopStep = n + kLopLines;
+    s.takeMode = n + kLopCount;
     // Without position input the own ship is put at the chart centre and
     // dead reckoning shown, so the line has a reference.
     if (!Shown(pnDR) && !newSensorData) {
@@ -331,12 +331,19 @@ bool TForm1::LopStepClick() {
     }
     return true;
   }
-  LopLine_typ& lop = s.lops[static_cast<size_t>(n - kLopLines - 1)];
-  lop.end = t.endGeo;
+  // The second click: the end on the landmark's bearing line; the
+  // calculator's stamping sets the take mode (Auto 2xLOP arms LOP 2).
+  const int lop = n - kLopCount - 1;
+  // The end on the landmark's bearing line: the click itself while the
+  // tool follows the pointer (the overlay's copy in endGeo may not have
+  // caught up with the pointer yet), else the typed line's end.
+  LopPointsB[lop] = t.panelShown || t.endFixed ? t.endGeo : t.cursorGeo;
   SetBearingButtons(false, true);
-  lop.placed = true;
-  if (ChartToolLink.stampLopTime) ChartToolLink.stampLopTime(0);
-  s.lopStep = 0;
+  s.handDrawn[static_cast<size_t>(lop)] = 1;
+  if (ChartToolLink.stampLopTime)
+    ChartToolLink.stampLopTime(0);
+  else
+    s.takeMode = 0;
   HideBearingPanels();
   RequestChartRedraw(0);
   return true;

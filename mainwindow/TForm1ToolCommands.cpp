@@ -34,7 +34,7 @@
 #include "shell/Settings.h"
 #include "targets/TargetSelection.h"
 #include "targets/forms/TArpaDlg.h"
-#include "tools/TMarCalc.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
 #include "tools/TSarDlg.h"
 

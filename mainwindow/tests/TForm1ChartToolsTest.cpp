@@ -701,12 +701,15 @@ TEST_F(ChartToolsTest, LinePointsAreMovedAndDeleted) {
 // bearing tool held from there, the second ends it.
 TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   int stamped = -1;
-  ChartToolLink.stampLopTime = [&](int lop) { stamped = lop; };
-  ChartTools.lopStep = 2;
+  ChartToolLink.stampLopTime = [&](int lop) {
+    stamped = lop;
+    LopTable.takeMode = 0;
+  };
+  LopTable.takeMode = 2;
   ClickAt(380, 310);
-  EXPECT_EQ(ChartTools.lopStep, 8);
-  EXPECT_EQ(ChartTools.lops[1].start, GeoOf(380, 310));
-  EXPECT_FALSE(ChartTools.lops[1].placed);
+  EXPECT_EQ(LopTable.takeMode, 8);
+  EXPECT_EQ(LopPointsA[1], GeoOf(380, 310));
+  EXPECT_EQ(LopPointsB[1], GeoOf(380, 310));
   EXPECT_TRUE(form_->BearingBtn->Down);
   EXPECT_FALSE(form_->BearingBtn->Enabled);
   EXPECT_TRUE(BearingTools.fromPoint);
@@ -714,9 +717,9 @@ TEST_F(ChartToolsTest, ALineOfPositionTakesTwoClicks) {
   // The bearing tool's end as the overlay keeps it.
   BearingTools.endGeo = GeoOf(450, 250);
   ClickAt(450, 250);
-  EXPECT_EQ(ChartTools.lopStep, 0);
-  EXPECT_TRUE(ChartTools.lops[1].placed);
-  EXPECT_EQ(ChartTools.lops[1].end, GeoOf(450, 250));
+  EXPECT_EQ(LopTable.takeMode, 0);
+  EXPECT_EQ(LopTable.handDrawn[1], 1);
+  EXPECT_EQ(LopPointsB[1], GeoOf(450, 250));
   EXPECT_EQ(stamped, 0);
   EXPECT_FALSE(form_->BearingBtn->Down);
   EXPECT_TRUE(form_->BearingBtn->Enabled);

@@ -212,6 +212,29 @@ FileResult FlushFolder(const std::string& folder) {
 
 bool SyncFolder(const std::string& folder) { return FlushFolder(folder).ok(); }
 
+FileResult AppendFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return Failure(FileStatus::Unwritable, ENOENT, "append to", path);
+  if (int err = InjectedFault(FileWriteStage::Create))
+    return Failure(FileStatus::Unwritable, err, "append to", path, "open");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return Failure(FileStatus::Unwritable, errno, "append to", path, "open");
+  Fd file(fd);
+  if (int err = InjectedFault(FileWriteStage::Write))
+    return Failure(FileStatus::Unwritable, err, "append to", path, "write");
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Failure(FileStatus::Unwritable, errno, "append to", path, "write");
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return {};
+}
+
 void SetFileWriteFaultHook(std::function<int(FileWriteStage)> hook) {
   std::lock_guard<std::mutex> lock(g_hookMutex);
   g_hookSet.store(static_cast<bool>(hook), std::memory_order_release);

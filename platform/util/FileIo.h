@@ -54,6 +54,13 @@ FileResult ReadFileString(const std::string& path, std::string& out);
 FileResult WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 FileResult WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// Appends the bytes to the end of the file, creating it (and nothing on
+// the way to it) when it is missing: for logs that only ever grow. The
+// bytes are written whole or the call fails (Unwritable, with the path and
+// cause); a failed write may leave part of them in the file. The fault hook
+// below is asked at its Create and Write steps.
+FileResult AppendFile(const std::string& path, std::string_view bytes);
+
 // Flushes a folder's entries to the disk, so that a rename or a new file in
 // it survives a power cut. Empty names the current folder. On failure
 // (Unwritable) the message names the folder and the cause.

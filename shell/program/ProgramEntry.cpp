@@ -15,6 +15,7 @@
 #include "shell/program/PiracyFormsLink.h"
 #include "shell/program/TargetFormsLink.h"
 #include "shell/program/RouteTransferLink.h"
+#include "shell/program/MarCalcFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -76,13 +77,13 @@
 #include "tools/TBrgList.h"
 #include "tools/TDockingForm.h"
 #include "tools/TEtaList.h"
-#include "tools/TMarCalc.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
 #include "tools/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
 #include "tools/TSarDlg.h"
 #include "tools/TScreenDlg.h"
-#include "tools/TSimDlg.h"
+#include "tools/forms/TSimDlg.h"
 #include "tools/TTideWin.h"
 #include "tools/TZocDlg.h"
 #include "weather/forms/TSWRoutingDlg.h"
@@ -274,6 +275,7 @@ void InstallProgramHandlers() {
   InstallLegendHooks();
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();
+  InstallMarCalcHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();

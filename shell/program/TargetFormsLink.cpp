@@ -7,7 +7,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TargetDisplayFilter.h"
 #include "targets/TargetSelection.h"
-#include "tools/TSimDlg.h"
+#include "tools/forms/TSimDlg.h"
 #include "targets/forms/TAisDbDlg.h"
 #include "targets/forms/TAisListDlg.h"
 #include "targets/forms/TArpaDlg.h"

@@ -168,3 +168,17 @@ TEST_F(FileIoTest, SyncFolderTakesFoldersOnly) {
   EXPECT_EQ(r.sysError, ENOTDIR);
   EXPECT_NE(r.message.find("plain"), std::string::npos) << r.message;
 }
+
+TEST_F(FileIoTest, AppendCreatesThenGrowsAndNamesARefusal) {
+  ASSERT_TRUE(AppendFile(path("log.txt"), "one\r\n"));
+  ASSERT_TRUE(AppendFile(path("log.txt"), "two\r\n"));
+  EXPECT_EQ(slurp(path("log.txt")), "one\r\ntwo\r\n");
+  FileResult r = AppendFile(path("missing/log.txt"), "x");
+  EXPECT_EQ(r.status, FileStatus::Unwritable);
+  EXPECT_EQ(r.sysError, ENOENT);
+  EXPECT_NE(r.message.find("missing/log.txt"), std::string::npos) << r.message;
+  SetFileWriteFaultHook([](FileWriteStage s) { return s == FileWriteStage::Write ? ENOSPC : 0; });
+  r = AppendFile(path("log.txt"), "three\r\n");
+  EXPECT_EQ(r.sysError, ENOSPC);
+  EXPECT_EQ(slurp(path("log.txt")), "one\r\ntwo\r\n");
+}

@@ -47,6 +47,9 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TJPEGImage.h"
 #include "platform/vcl/TPngImage.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "tools/forms/TMarCalc.h"
 #include "testsupport/Pty.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RadarSourceProcess.h"
@@ -111,8 +114,9 @@ ScreenCapture CaptureScreen(const std::string& display, int width, int height) {
 }
 
 // A click of mouse button 1 at (x, y) on X display `display`, through the
-// XTest extension loaded at run time; false when it cannot be sent.
-bool ClickOnScreen(const std::string& display, int x, int y) {
+// XTest extension loaded at run time; false when it cannot be sent. Without
+// `press` the pointer only moves there.
+bool ClickOnScreen(const std::string& display, int x, int y, bool press = true) {
   void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
   void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
   bool sent = false;
@@ -129,7 +133,7 @@ bool ClickOnScreen(const std::string& display, int x, int y) {
     auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
     void* d = open && close && flush && motion && button ? open(display.c_str()) : nullptr;
     if (d) {
-      sent = motion(d, -1, x, y, 0) && button(d, 1, 1, 0) && button(d, 1, 0, 0);
+      sent = motion(d, -1, x, y, 0) && (!press || (button(d, 1, 1, 0) && button(d, 1, 0, 0)));
       flush(d);
       close(d);
     }
@@ -895,6 +899,135 @@ TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
       },
       40s);
   EXPECT_TRUE(shown) << "red samples " << red << "\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+void SaveScreen(const ScreenCapture& cap, const std::string& path);
+
+// A running fix with the mouse: the calculator from its tool button, "Auto
+// 2xLOP" with "Auto DR", two bearing lines taken on the chart with two
+// clicks each; the fix at their crossing stores the EP, puts the own ship
+// there on dead reckoning and writes the DR log.
+TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLogUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  // Where the calculator's controls lie in its window (the same style and
+  // fonts as on the X display).
+  auto offsetOf = [](vcl::TControl* c, vcl::TForm* f) {
+    const vcl::TPoint a = c->ClientToScreen(vcl::TPoint(0, 0)), o = f->ClientToScreen(vcl::TPoint(0, 0));
+    return std::pair<int, int>(a.x - o.x + c->Width / 2, a.y - o.y + c->Height / 2);
+  };
+  std::pair<int, int> autoLop, autoDr;
+  {
+    TMarCalc calc(nullptr);
+    calc.Show();
+    autoLop = offsetOf(calc.btnAutoLop, &calc);
+    autoDr = offsetOf(calc.ckAutoDr, &calc);
+    autoDr.first = autoDr.first - calc.ckAutoDr->Width / 2 + 8;  // the box itself
+    calc.Hide();
+  }
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 431);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("runningfix.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  // A position first, until the own ship shows in the middle of the demo
+  // chart: the chart view is then up and projects the clicks. The sensor
+  // then falls silent.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+        if (c.pixels.empty()) return false;
+        for (const auto& [x, y] : FindOwnShipSigns(c))
+          if (std::abs(x - 510) <= 40 && std::abs(y - 530) <= 40) return true;
+        return false;
+      },
+      60s))
+      << "no own ship on the chart\n" << morvo.Log();
+  ScreenCapture cap, previous;
+  auto settle = [&] {
+    return WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureScreen(display, 1280, 1024);
+          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const ScreenCapture without = cap;
+  // "Calc": the 18th of the 28 tool buttons.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 17 * kButtonWidth + kButtonWidth / 2, 18));
+  // The window opens at its place over the chart (600, 100; no window
+  // manager, so no frame): wait until its area has changed.
+  const int left = 600, top = 100;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (!settle()) return false;
+        int n = 0;
+        for (int y = top + 10; y < top + 300; y += 4)
+          for (int x = left + 10; x < left + 400; x += 4) n += cap.At(x, y) != without.At(x, y);
+        return n > 2000;
+      },
+      20s))
+      << "no calculator window\n" << morvo.Log();
+  const auto click = [&](int x, int y) {
+    ASSERT_TRUE(ClickOnScreen(display, x, y, false));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(ClickOnScreen(display, x, y));
+    std::this_thread::sleep_for(900ms);
+  };
+  click(left + autoLop.first, top + autoLop.second);
+  click(left + autoDr.first, top + autoDr.second);
+  // Two bearings crossing at (300, 550), away from the chart's middle where
+  // the own ship is put when the first line is taken.
+  click(100, 350);
+  click(500, 750);
+  click(100, 750);
+  click(500, 350);
+  std::vector<std::pair<int, int>> signs;
+  const bool moved = WaitUntil(
+      [&] {
+        cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        signs = FindOwnShipSigns(cap);
+        for (const auto& [x, y] : signs)
+          if (std::abs(x - 300) <= 4 && std::abs(y - 550) <= 4) return true;
+        return false;
+      },
+      20s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-running-fix.png");
+  std::string signText;
+  for (const auto& [x, y] : signs) signText += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+  EXPECT_TRUE(moved) << "own-ship signs at" << signText << "\n" << morvo.Log();
+  std::string log;
+  // "\Log\DRyymmdd.txt", whatever the letter case of the log folder.
+  WaitUntil(
+      [&] {
+        for (const auto& dir : std::filesystem::directory_iterator(folder_.path())) {
+          std::string name = dir.path().filename().string();
+          for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+          if (name != "log" || !dir.is_directory()) continue;
+          for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("DR", 0) == 0) util::ReadFileString(e.path().string(), log);
+        }
+        return log.find("Auto DR") != std::string::npos;
+      },
+      10s);
+  std::string found;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.path()))
+    if (e.path().filename().string().rfind("DR", 0) == 0) found += e.path().string() + "\n";
+  EXPECT_NE(log.find("Auto DR start from LOP's"), std::string::npos) << log << "\nfiles:\n" << found;
+  EXPECT_NE(log.find("EBL 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("EBL 2"), std::string::npos) << log;
   CloseAndExpectCleanExit(morvo);
 }
 

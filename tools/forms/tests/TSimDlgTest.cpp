@@ -1,0 +1,155 @@
+#include "tools/forms/TSimDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TUpDown.h"
+#include "shell/TargetTable.h"
+#include "shell/TickClock.h"
+#include "targets/TargetSelection.h"
+
+namespace kovren {
+namespace {
+
+using namespace vcl;
+
+TEST(SimulatedSpeedTest, ArrowSteps) {
+  struct Case {
+    double from;
+    bool up;
+    double to;
+  };
+  const Case cases[] = {
+      {2.0, true, 2.1},   {7.0, true, 7.2},    {20, true, 21},    {150, true, 160}, {495, true, 505},
+      {505, true, 505},   {0.1, false, 0.0},   {0.0, false, 0.0}, {7.0, false, 6.8}, {100, false, 99},
+      {101, false, 91},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + (c.up ? " up" : " down"));
+    EXPECT_NEAR(StepSimulatedSpeed(c.from, c.up), c.to, 1e-9);
+  }
+}
+
+class TSimDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitTargetTable();
+    UnixNow = 1'800'000'000;
+    SelectedTargetIndex = -1;
+    SimDlgLink = SimDlgHooks{};
+    SimDlgLink.targetWindowShown = [this] { return targetWindow_; };
+    SimDlgLink.closeTargetWindow = [this] { targetWindow_ = false; };
+    SimDlgLink.chartCentre = [](GeoPoint* c) {
+      *c = GeoPoint{1000, 2000};
+      return true;
+    };
+    SimDlgLink.refused = [this](const std::string& t) { refused_ = t; };
+    dlg_ = std::make_unique<TSimDlg>(nullptr);
+  }
+  void TearDown() override {
+    dlg_.reset();
+    SimDlgLink = SimDlgHooks{};
+    InitTargetTable();
+  }
+  std::unique_ptr<TSimDlg> dlg_;
+  bool targetWindow_ = false;
+  std::string refused_;
+};
+
+TEST_F(TSimDlgTest, OkCreatesANumberedTargetAtTheChartCentre) {
+  TargetTable[0].kind = kTargetKindSimulated;
+  TargetTable[0].number = 1;  // slot 0 holds simulated target 1
+  dlg_->Show();
+  EXPECT_EQ(dlg_->txTop->Caption.get(), "From chart centre");
+  dlg_->edCourse->Text = "45";
+  dlg_->udSpeed->ClickButton(btNext);
+  dlg_->udSpeed->ClickButton(btNext);
+  EXPECT_EQ(dlg_->edSpeed->Text.get(), "0.2");
+  dlg_->edHour->Text = "1";
+  dlg_->edMin->Text = "30";
+  dlg_->OKBtn->Click();
+  ASSERT_EQ(dlg_->lastSlot(), 1);
+  const Arpa_typ& t = TargetTable[1];
+  EXPECT_EQ(t.kind, kTargetKindSimulated);
+  EXPECT_EQ(t.number, 2) << "a number of its own, never the free mark";
+  EXPECT_EQ(t.history[kHistoryPoints], (GeoPoint{1000, 2000}));
+  EXPECT_STREQ(t.text, "SIM. TARGET");
+  EXPECT_FLOAT_EQ(t.cog, 45);
+  EXPECT_NEAR(t.sog, 0.2, 1e-6);
+  EXPECT_EQ(t.histTime[kHistoryPoints], UnixNow - 5400);
+  EXPECT_FALSE(dlg_->Visible);
+}
+
+TEST_F(TSimDlgTest, TypingMovesTheArrowsWithinTheirLimits) {
+  dlg_->Show();
+  WORD key = 0;
+  struct Case {
+    TEdit* edit;
+    TUpDown* arrows;
+    const char* text;
+    short want;
+  };
+  const Case cases[] = {
+      {dlg_->edCourse, dlg_->udCourse, "123", 123},
+      {dlg_->edCourse, dlg_->udCourse, "400", 359},
+      {dlg_->edHour, dlg_->udHour, "12h", 12},
+      {dlg_->edMin, dlg_->udMin, "x", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    c.edit->Text = c.text;
+    c.edit->OnKeyUp(c.edit, key, TShiftState());
+    EXPECT_EQ(c.arrows->Position.get(), c.want);
+  }
+  // The arrows wrap or stop as their limits say.
+  dlg_->udCourse->Position = 359;
+  dlg_->udCourse->ClickButton(btNext);
+  EXPECT_EQ(dlg_->udCourse->Position.get(), 0);
+  dlg_->udHour->Position = 95;
+  dlg_->udHour->ClickButton(btNext);
+  EXPECT_EQ(dlg_->udHour->Position.get(), 95);
+}
+
+TEST_F(TSimDlgTest, ABadFieldOrAFullTableStoresNothing) {
+  dlg_->Show();
+  dlg_->edMin->Text = "1x";
+  dlg_->OKBtn->Click();
+  EXPECT_EQ(TargetTable[0].number, -1);
+  EXPECT_NE(refused_.find("Age (m)"), std::string::npos) << refused_;
+  EXPECT_TRUE(dlg_->Visible);
+  for (int i = 0; i < kTargetSlotCount; ++i) TargetTable[i].number = 100 + i;
+  dlg_->edMin->Text = "0";
+  dlg_->OKBtn->Click();
+  EXPECT_EQ(dlg_->lastSlot(), -1);
+  for (int i = 0; i < kTargetSlotCount; ++i) ASSERT_NE(TargetTable[i].kind, kTargetKindSimulated);
+}
+
+TEST_F(TSimDlgTest, TheTargetWindowsSimulatedTargetIsEditedAndDeleted) {
+  Arpa_typ& t = TargetTable[7];
+  t.number = 3;
+  t.kind = kTargetKindSimulated;
+  t.cog = 1023;  // not available: shown as 0
+  t.sog = 12;
+  t.histTime[kHistoryPoints] = static_cast<int32_t>(UnixNow - 100 * 3600);
+  SelectedTargetIndex = 7;
+  targetWindow_ = true;
+  dlg_->Show();
+  EXPECT_EQ(dlg_->txTop->Caption.get(), "From start");
+  EXPECT_EQ(dlg_->CancelBtn->Caption.get(), "Delete");
+  EXPECT_EQ(dlg_->edCourse->Text.get(), "0");
+  EXPECT_EQ(dlg_->edSpeed->Text.get(), "12.0");
+  EXPECT_EQ(dlg_->udHour->Position.get(), 95);
+  EXPECT_LE(dlg_->udMin->Position.get(), 59);
+  dlg_->CancelBtn->Click();
+  EXPECT_EQ(t.number, -1);
+  EXPECT_FALSE(targetWindow_);
+}
+
+}  // namespace
+}  // namespace kovren
