@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EmfInfo info;
   std::string why;
   if (!CheckEnhMetaFile(data, size, &info, &why)) return 0;
-  HDC screen = GetDC(nullptr);
+  HDC screen = GetDC(0);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bmp = CreateCompatibleBitmap(screen, 64, 64);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(0, screen);
   HGDIOBJ old = SelectObject(dc, bmp);
   const RECT r{0, 0, 64, 64};
   PlayEnhMetaFile(dc, data, size, &r);
