@@ -1,4 +1,4 @@
-#include "links/TFormReport.h"
+#include "links/forms/TFormReport.h"
 
 namespace kovren {
 
