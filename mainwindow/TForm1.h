@@ -290,6 +290,12 @@ class TForm1 : public vcl::TForm {
   // a watcher told each step's name before it runs.
   static std::vector<std::string> SecondTickStepNames();
   std::function<void(const char*)> onSecondTickStep;
+  // Step 2: the report window takes its workers' results (unset: there is
+  // no report window).
+  std::function<void()> reportJobsTick;
+  void ReportJobsTick() {
+    if (reportJobsTick) reportJobsTick();
+  }
   // Whether a run of the 1 s tick is under way, and the ticks skipped
   // because one was.
   TickRunState secondTickRun;

@@ -40,6 +40,7 @@
 #include "chartview/forms/TViewGroupsDlg.h"
 #include "links/forms/TCRoutesDlg.h"
 #include "links/forms/TFormReport.h"
+#include "shell/program/ReportFormLink.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
@@ -276,6 +277,7 @@ void InstallProgramHandlers() {
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
+  InstallReportFormHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };
