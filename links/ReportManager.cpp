@@ -216,8 +216,12 @@ void TReportThread::Generate(Run& run) {
   const std::vector<std::string> args = Arguments(run);
   if (args.empty()) return;
   try {
-    const std::string program = folder_ + "/" + kind_.program;
-    const std::optional<std::string> found = win::FindProgram(program);
+    // The generator lies in the program folder; a program folder set apart
+    // from the installation (MORVO_FOLDER) finds it beside this program.
+    std::optional<std::string> found = win::FindProgram(folder_ + "/" + kind_.program);
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!found && !ec) found = win::FindProgram(self.parent_path().string() + "/" + kind_.program);
     if (!found) {
       run.failed = true;
       run.message = kind_.missing;
@@ -370,7 +374,7 @@ bool TReportManager::WaitReady() {
       return false;
     }
   }
-  return !Ending();
+  return true;
 }
 
 bool TReportManager::Queue(int command, const std::string* pdfFile) {
