@@ -120,7 +120,11 @@ void TReportRouteData::CollectRoute(const R_typ& r) {
       w.longitude = FormatLatLon(ToSixHundredThousandths(wp.pos.x), true);
       w.notes = CleanNotes(wp.notes);
       if (i + 1 < count) {
-        const float distance = wp.arcLength + wp.straight;
+        // The leg's two parts (the turn's arc and the straight on to the
+        // next turn); a leg whose turns are not worked out yet has its
+        // rhumb-line length only.
+        const float parts = wp.arcLength + wp.straight;
+        const float distance = parts > 0 ? parts : wp.rlDistance;
         const float speed = static_cast<float>(wp.speed != 0 ? wp.speed : stdSpeed) / 10.0f;
         w.distance = util::Format("%.1f", distance);
         w.course = util::Format("%05.1f\xB0", wp.course);

@@ -20,18 +20,20 @@ struct Column {
   int x;
   size_t maxChars;
 };
+// The viewer shows a page 9 % wider than its window and cuts 4.5 % off each
+// side, so nothing stands in the outer 50 units.
 constexpr Column kColumns[] = {
-    {"WP", 30, 4},          {"Latitude", 58, 16},  {"Longitude", 150, 16}, {"Dist NM", 242, 8},
-    {"Course", 287, 8},     {"Speed", 337, 7},     {"Lane", 379, 7},       {"Turn", 419, 7},
-    {"Delay", 459, 6},      {"Leg time", 495, 17}, {"Notes", 590, 30},
+    {"WP", 54, 4},          {"Latitude", 80, 16},  {"Longitude", 170, 16}, {"Dist NM", 260, 8},
+    {"Course", 303, 8},     {"Speed", 351, 7},     {"Lane", 391, 7},       {"Turn", 429, 7},
+    {"Delay", 467, 6},      {"Leg time", 501, 17}, {"Notes", 594, 24},
 };
 constexpr int kColumnCount = sizeof kColumns / sizeof kColumns[0];
-constexpr int kMargin = 30;
-constexpr int kTableTop = 100;
+constexpr int kMargin = 54;
+constexpr int kTableTop = 130;
 constexpr int kHeadHeight = 18;
 constexpr int kRowHeight = 16;
 constexpr int kTextHeight = 11;
-constexpr int kBottom = kReportPageHeight - 50;
+constexpr int kBottom = kReportPageHeight - 70;
 
 int RowsPerPage() { return (kBottom - (kTableTop + kHeadHeight + 4)) / kRowHeight; }
 
@@ -58,9 +60,9 @@ std::string NotesLine(const std::string& notes) {
 }
 
 void PageFrame(const TReportRouteData& d, ReportPainter& p, int page, int pages) {
-  p.Text(kMargin, 28, d.title.empty() ? std::string("Route report") : d.title, 18, true);
-  p.Text(kMargin, 52, d.dateTime, kTextHeight, false);
-  p.Text(kMargin, 70, "Total distance: " + d.totalDistance + " NM    Total time: " + d.totalTime, kTextHeight, false);
+  p.Text(kMargin, 58, d.title.empty() ? std::string("Route report") : d.title, 18, true);
+  p.Text(kMargin, 82, d.dateTime, kTextHeight, false);
+  p.Text(kMargin, 100, "Total distance: " + d.totalDistance + " NM    Total time: " + d.totalTime, kTextHeight, false);
   p.Band(kMargin - 4, kTableTop, kReportPageWidth - kMargin, kTableTop + kHeadHeight);
   for (const Column& c : kColumns) p.Text(c.x, kTableTop + 3, c.heading, kTextHeight, true);
   p.Line(kMargin - 4, kTableTop + kHeadHeight, kReportPageWidth - kMargin, kTableTop + kHeadHeight);

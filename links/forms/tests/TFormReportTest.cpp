@@ -76,15 +76,18 @@ class TFormReportTest : public ::testing::Test {
     rec.Rectangle(10, 10, 90, 131);
     ASSERT_TRUE(rec.SaveToFile(folder_.str() + "/template.emf"));
     const std::string folderName = std::string(program) == "KovReportRoute" ? "Route" : "Charts";
+    // Written beside and renamed into place: a run still going keeps its file.
     const fs::path script = folder_.path() / program;
-    std::ofstream out(script);
+    const fs::path written = folder_.path() / (std::string(program) + ".new");
+    std::ofstream out(written);
     out << "#!/bin/sh\nd=$(dirname \"$0\")\n"
         << "[ \"$1\" = screen ] || exit 0\n"
         << "mkdir -p \"$d/Temp/" << folderName << "/Screen\"\n"
         << "n=1; while [ $n -le " << pages << " ]; do cp \"$d/template.emf\" \"$d/Temp/" << folderName
         << "/Screen/$(printf page%04d.emf $n)\"; n=$((n+1)); done\n";
     out.close();
-    fs::permissions(script, fs::perms::owner_all);
+    fs::permissions(written, fs::perms::owner_all);
+    fs::rename(written, script);
   }
 
   // Ticks the window's timer until the run's result is shown.
@@ -208,6 +211,7 @@ TEST_F(TFormReportTest, PrintAsksOnceUpTo50PagesAndTwiceAbove) {
     if (pages > 50)
       EXPECT_EQ(dialogs.Requests[1].text,
                 "Warning: This report is 51 pages long.\nAre you sure you want to send it to the printer?");
+    ASSERT_TRUE(testing::PumpUntil([&] { return form_->RouteManager().IsReady(); }));
     form_->Hide();
   }
 }
