@@ -14,20 +14,13 @@ namespace kovren {
 
 namespace {
 
-// The table's columns: heading, left edge, widest text in characters.
-struct Column {
-  const char* heading;
-  int x;
-  size_t maxChars;
-};
 // The viewer shows a page 9 % wider than its window and cuts 4.5 % off each
 // side, so nothing stands in the outer 50 units.
-constexpr Column kColumns[] = {
+const ReportTable::Column kRouteColumns[] = {
     {"WP", 54, 4},          {"Latitude", 80, 16},  {"Longitude", 170, 16}, {"Dist NM", 260, 8},
     {"Course", 303, 8},     {"Speed", 351, 7},     {"Lane", 391, 7},       {"Turn", 429, 7},
     {"Delay", 467, 6},      {"Leg time", 501, 17}, {"Notes", 594, 24},
 };
-constexpr int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 constexpr int kMargin = 54;
 constexpr int kTableTop = 130;
 constexpr int kHeadHeight = 18;
@@ -59,12 +52,12 @@ std::string NotesLine(const std::string& notes) {
   return out;
 }
 
-void PageFrame(const TReportRouteData& d, ReportPainter& p, int page, int pages) {
-  p.Text(kMargin, 58, d.title.empty() ? std::string("Route report") : d.title, 18, true);
-  p.Text(kMargin, 82, d.dateTime, kTextHeight, false);
-  p.Text(kMargin, 100, "Total distance: " + d.totalDistance + " NM    Total time: " + d.totalTime, kTextHeight, false);
+void PageFrame(const ReportTable& t, ReportPainter& p, int page, int pages) {
+  p.Text(kMargin, 58, t.title, 18, true);
+  for (size_t i = 0; i < t.headLines.size() && i < 2; ++i)
+    p.Text(kMargin, 82 + 18 * static_cast<int>(i), t.headLines[i], kTextHeight, false);
   p.Band(kMargin - 4, kTableTop, kReportPageWidth - kMargin, kTableTop + kHeadHeight);
-  for (const Column& c : kColumns) p.Text(c.x, kTableTop + 3, c.heading, kTextHeight, true);
+  for (const ReportTable::Column& c : t.columns) p.Text(c.x, kTableTop + 3, c.heading, kTextHeight, true);
   p.Line(kMargin - 4, kTableTop + kHeadHeight, kReportPageWidth - kMargin, kTableTop + kHeadHeight);
   p.Line(kMargin - 4, kBottom + 6, kReportPageWidth - kMargin, kBottom + 6);
   p.Text(kReportPageWidth - kMargin - 70, kBottom + 12, util::Format("Page %d of %d", page, pages), kTextHeight, false);
@@ -72,29 +65,37 @@ void PageFrame(const TReportRouteData& d, ReportPainter& p, int page, int pages)
 
 }  // namespace
 
-int LayoutRouteReport(const TReportRouteData& d, ReportPainter& p) {
+int LayoutTableReport(const ReportTable& t, ReportPainter& p) {
   const int perPage = RowsPerPage();
-  const int rows = static_cast<int>(d.waypoints.size());
+  const int rows = static_cast<int>(t.rows.size());
   const int pages = std::max(1, (rows + perPage - 1) / perPage);
   for (int page = 1; page <= pages; ++page) {
     p.BeginPage();
-    PageFrame(d, p, page, pages);
+    PageFrame(t, p, page, pages);
     const int first = (page - 1) * perPage, last = std::min(rows, first + perPage);
     int y = kTableTop + kHeadHeight + 4;
     for (int i = first; i < last; ++i, y += kRowHeight) {
-      const TReportRouteWP& w = d.waypoints[static_cast<size_t>(i)];
-      const std::string* fields[kColumnCount] = {&w.number, &w.latitude, &w.longitude, &w.distance,
-                                                 &w.course, &w.speed,    &w.lane,      &w.turnRadius,
-                                                 &w.delay,  &w.legTime,  nullptr};
-      for (int c = 0; c < kColumnCount; ++c) {
-        const std::string text = fields[c] ? *fields[c] : NotesLine(w.notes);
-        if (!text.empty()) p.Text(kColumns[c].x, y, Fit(text, kColumns[c].maxChars), kTextHeight, false);
-      }
+      const std::vector<std::string>& row = t.rows[static_cast<size_t>(i)];
+      for (size_t c = 0; c < t.columns.size() && c < row.size(); ++c)
+        if (!row[c].empty()) p.Text(t.columns[c].x, y, Fit(row[c], t.columns[c].maxChars), kTextHeight, false);
     }
     p.EndPage();
   }
   return pages;
 }
+
+ReportTable RouteReportTable(const TReportRouteData& d) {
+  ReportTable t;
+  t.title = d.title.empty() ? std::string("Route report") : d.title;
+  t.headLines = {d.dateTime, "Total distance: " + d.totalDistance + " NM    Total time: " + d.totalTime};
+  t.columns.assign(std::begin(kRouteColumns), std::end(kRouteColumns));
+  for (const TReportRouteWP& w : d.waypoints)
+    t.rows.push_back({w.number, w.latitude, w.longitude, w.distance, w.course, w.speed, w.lane, w.turnRadius, w.delay,
+                      w.legTime, NotesLine(w.notes)});
+  return t;
+}
+
+int LayoutRouteReport(const TReportRouteData& d, ReportPainter& p) { return LayoutTableReport(RouteReportTable(d), p); }
 
 // --- the data file --------------------------------------------------------------
 

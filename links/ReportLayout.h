@@ -36,7 +36,26 @@ class ReportPainter {
   virtual void Band(int left, int top, int right, int bottom) = 0;  // filled in the face colour
 };
 
-// Lays the route report out; returns the number of pages (at least 1).
+// A report as a table: a title, head lines under it, the columns (heading,
+// left edge in page units, widest text) and the rows.
+struct ReportTable {
+  struct Column {
+    std::string heading;
+    int x = 0;
+    size_t maxChars = 0;
+  };
+  std::string title;
+  std::vector<std::string> headLines;  // at most two
+  std::vector<Column> columns;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// Lays a table out on as many pages as it needs (at least 1); returns the
+// number of pages.
+int LayoutTableReport(const ReportTable& table, ReportPainter& painter);
+
+// The route report's table, and its layout.
+ReportTable RouteReportTable(const TReportRouteData& data);
 int LayoutRouteReport(const TReportRouteData& data, ReportPainter& painter);
 
 // Reads route.rpd; false with the reason (line number) when it is not one.
