@@ -4,6 +4,7 @@
 #include "links/forms/TFormReport.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TColor.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "routes/forms/TDlgFileEdit.h"
 #include "routes/forms/UserObjectFormsLink.h"
@@ -101,6 +102,8 @@ void InstallReportFormHooks() {
   InstallFormHooks();
   InstallFileDialogHooks();
   InstallRouteBarHooks();
+  // The pages in the window's own system colours (the generator resolves them).
+  if (FormReport) FormReport->UpdateColors(vcl::clWindowText, vcl::clWindow, vcl::clBtnFace);
 }
 
 }  // namespace kovren

@@ -208,9 +208,10 @@ TEST_F(TFormReportTest, PrintAsksOnceUpTo50PagesAndTwiceAbove) {
     form_->ButtonPrintClick(nullptr);
     ASSERT_EQ(dialogs.Requests.size(), pages > 50 ? 2u : 1u);
     EXPECT_EQ(dialogs.Requests[0].text, "Print this report?");
-    if (pages > 50)
+    if (pages > 50) {
       EXPECT_EQ(dialogs.Requests[1].text,
                 "Warning: This report is 51 pages long.\nAre you sure you want to send it to the printer?");
+    }
     ASSERT_TRUE(testing::PumpUntil([&] { return form_->RouteManager().IsReady(); }));
     form_->Hide();
   }
