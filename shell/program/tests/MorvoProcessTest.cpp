@@ -1310,27 +1310,27 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   ASSERT_FALSE(before.pixels.empty());
   click(routeBar(13), kBarY);  // "Prn"
-  // The report window at the bottom right of the chart: the page's white
-  // where the chart was, with the table's dark text on it.
+  // The report window at the bottom right of the chart: the page (in the
+  // window colour) where the chart was, with the table's dark text on it.
   ScreenCapture cap;
-  int white = 0, dark = 0;
+  int changed = 0, dark = 0;
   const bool shown = WaitUntil(
       [&] {
         std::this_thread::sleep_for(500ms);
         cap = CaptureScreen(display, 1280, 1024);
         if (cap.pixels.empty()) return false;
-        white = dark = 0;
+        changed = dark = 0;
         for (int y = 600; y < 940; ++y)
           for (int x = 320; x < 980; ++x) {
             const uint32_t v = cap.At(x, y);
-            white += v == 0xFFFFFF && before.At(x, y) != 0xFFFFFF;
+            changed += v != before.At(x, y);
             dark += (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60;
           }
-        return white > 80000 && dark > 300;
+        return changed > 80000 && dark > 300;
       },
       40s);
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
-  EXPECT_TRUE(shown) << "white " << white << ", dark " << dark << "\n" << morvo.Log();
+  EXPECT_TRUE(shown) << "changed " << changed << ", dark " << dark << "\n" << morvo.Log();
   EXPECT_TRUE(std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf"));
   std::string rpd;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Temp/Route/route.rpd").string(), rpd).ok());
