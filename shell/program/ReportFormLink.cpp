@@ -1,5 +1,6 @@
 #include "shell/program/ReportFormLink.h"
 
+#include "charts/forms/TCIMainWin.h"
 #include "chartview/MapManager.h"
 #include "links/forms/TFormReport.h"
 #include "mainwindow/TForm1.h"
@@ -38,6 +39,7 @@ void InstallFormHooks() {
     DlgFileEdit->OKBtnClick(nullptr);
     return static_cast<int>(DlgFileEdit->lastFileType);
   };
+  h.chartLoaderVisible = [] { return CIMainWin && CIMainWin->Visible; };
   h.databaseNames = [] {
     std::vector<std::string> names;
     if (!MapManagerInstance) return names;
