@@ -60,7 +60,7 @@ class ReportManagerTest : public ::testing::Test {
            "  exit5) exit 5 ;;\n"
            "  reason0) printf 'Paper jam\\r\\nsecond line\\r\\n' > \"$d/KovReportRoute_error.txt\" ;;\n"
            "  empty) : > \"$d/KovReportRoute_error.txt\" ;;\n"
-           "  sleep) sleep 20 ;;\n"
+           "  sleep) sleep 3 ;;\n"
            "  undeletable) mkdir -p \"$d/KovReportRoute_error.txt/x\" ;;\n"
            "esac\n";
     out.close();
