@@ -1021,6 +1021,8 @@ class TForm1 : public vcl::TForm {
   // Lets the target window recolour its panels for the palette while it is
   // shown (the program fills it once the target window has its panels).
   std::function<void()> recolourTargetWindow;
+  // Gives the report window the colours of the scheme (the program fills it).
+  std::function<void()> recolourReportWindow;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing

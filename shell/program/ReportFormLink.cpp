@@ -104,8 +104,18 @@ void InstallReportFormHooks() {
   InstallFormHooks();
   InstallFileDialogHooks();
   InstallRouteBarHooks();
-  // The pages in the window's own system colours (the generator resolves them).
-  if (FormReport) FormReport->UpdateColors(vcl::clWindowText, vcl::clWindow, vcl::clBtnFace);
+  // The pages in the colours of the scheme shown: the window text, window
+  // and button face colours as RGB values, since the generator (another
+  // process) cannot know this program's scheme. A shown report is made
+  // again in them.
+  auto recolour = [] {
+    if (FormReport)
+      FormReport->UpdateColors(static_cast<int>(vcl::ColorToRGB(vcl::clWindowText)),
+                               static_cast<int>(vcl::ColorToRGB(vcl::clWindow)),
+                               static_cast<int>(vcl::ColorToRGB(vcl::clBtnFace)));
+  };
+  recolour();
+  if (Form1) Form1->recolourReportWindow = recolour;
 }
 
 }  // namespace kovren

@@ -193,6 +193,14 @@ TEST_F(TFormReportTest, PagingByButtonsKeysAndWheel) {
   ASSERT_TRUE(TickUntilDone());
   EXPECT_EQ(form_->PageCount(), 2);
   EXPECT_EQ(form_->CurrentPage(), 2);
+  // New colours make the shown report again in them.
+  form_->UpdateColors(0x00FFFFFF, 0x00202020, 0x00404040);
+  EXPECT_FALSE(form_->PageViewShown());
+  EXPECT_EQ(form_->LabelWait->Caption.get(), "Updating, please wait...");
+  waitText_ = "Updating, please wait...";
+  ASSERT_TRUE(TickUntilDone());
+  EXPECT_TRUE(form_->PageViewShown());
+  EXPECT_EQ(form_->PageBitmap()->Canvas->Pixels[2][2] & 0xFFFFFF, 0x202020);  // the new background
 }
 
 TEST_F(TFormReportTest, PrintAsksOnceUpTo50PagesAndTwiceAbove) {
