@@ -290,6 +290,12 @@ class TForm1 : public vcl::TForm {
   // a watcher told each step's name before it runs.
   static std::vector<std::string> SecondTickStepNames();
   std::function<void(const char*)> onSecondTickStep;
+  // Step 2: the report window takes its workers' results (unset: there is
+  // no report window).
+  std::function<void()> reportJobsTick;
+  void ReportJobsTick() {
+    if (reportJobsTick) reportJobsTick();
+  }
   // Whether a run of the 1 s tick is under way, and the ticks skipped
   // because one was.
   TickRunState secondTickRun;
@@ -1018,6 +1024,8 @@ class TForm1 : public vcl::TForm {
   // Lets the target window recolour its panels for the palette while it is
   // shown (the program fills it once the target window has its panels).
   std::function<void()> recolourTargetWindow;
+  // Gives the report window the colours of the scheme (the program fills it).
+  std::function<void()> recolourReportWindow;
   // --- the 200 ms display tick (TForm1BlinkTick.cpp) --------------------------------
   void iThreadTimers1Timer2(vcl::TObject* Sender);
   // From the alert list: the top unacknowledged alert is an alarm; nothing

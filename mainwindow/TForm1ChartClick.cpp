@@ -13,7 +13,7 @@
 #include "chartview/MapView.h"
 #include "chartview/NoticeManager.h"
 #include "charts/forms/TCM93Inspector.h"
-#include "links/TCRoutesDlg.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"

@@ -36,6 +36,7 @@ void TForm1::LoadChartColours(int palette) {
     ProgramColour.token[kSHIPS] = ProgramColour.token[kPSTRK] = CurrentColourScheme.ownShip;
   // The target window recolours its panels while it is shown.
   if (ArpaDlg && ArpaDlg->Visible && recolourTargetWindow) recolourTargetWindow();
+  if (recolourReportWindow) recolourReportWindow();
   if (!haveTable) return;
   // The user-symbol sheet loaded at start-up (LoadInitials).
   if (!SymbolImages || SymbolImages->Empty() || SymbolImages->PixelFormat != pf8bit) return;

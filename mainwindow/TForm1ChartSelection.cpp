@@ -20,7 +20,7 @@
 #include "chartview/MapView.h"
 #include "chartview/forms/TInt1Dic.h"
 #include "chartview/forms/TLegend.h"
-#include "links/TFormReport.h"
+#include "links/forms/TFormReport.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"

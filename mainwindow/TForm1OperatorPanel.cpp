@@ -6,7 +6,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "alerts/forms/TAlarmDlg.h"
-#include "links/TCRoutesDlg.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "chartview/MapView.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"

@@ -21,7 +21,7 @@
 #include "alerts/forms/TAlarmList.h"
 #include "chartview/forms/TLegend.h"
 #include "charts/forms/TCM93Inspector.h"
-#include "links/TCRoutesDlg.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/instruments/TiTimers.h"

@@ -82,6 +82,7 @@ using SecondTickStep = TForm1SecondTickTable::Step;
 const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {1, "time base", nullptr, &TForm1::SecondTickTimeBase},
     {1, "start-up upkeep", nullptr, &TForm1::StartupUpkeepSecondTick},
+    {2, "report jobs", nullptr, &TForm1::ReportJobsTick},
     {3, "band zoom", nullptr, &TForm1::BandZoomFlagTick},
     {5, "control states", nullptr, &TForm1::SecondTickControlStates},
     {6, "docking window", nullptr, &TForm1::DockingWindowTick},

@@ -12,7 +12,7 @@
 #include "mainwindow/RouteActivation.h"
 #include "mainwindow/DrawingBasics.h"
 #include "chartview/MapView.h"
-#include "links/TCRoutesDlg.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"

@@ -31,7 +31,7 @@ std::string FormatLatLon(int32_t value, bool longitude);
 std::string FormatNmeaLatLon(int32_t lonNrm, int32_t latNrm);
 
 // The time to run `distanceNm` at `speedKn`: "%d min %02d s" below one hour,
-// "%d hr %02d min" up to 24 hours, then "%d d %d hr %02d mi" ("%d d %d hr"
+// "%d hr %02d min" below 24 hours, then "%d d %d hr %02d mi" ("%d d %d hr"
 // in the short form); ".............. " when the speed is not above 0.
 std::string FormatDuration(float distanceNm, float speedKn, bool shortForm);
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "chartview/MapView.h"
-#include "links/TCRoutesDlg.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"

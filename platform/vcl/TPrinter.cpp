@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/gdi/FontTable.h"
 #include "platform/gdi/GraphicsRuntime.h"
@@ -22,12 +24,25 @@ namespace kovren::vcl {
 
 namespace {
 
-// The PDF file Platform.ini names for print jobs; empty when none.
-std::string PdfTarget() {
+// The PDF file Platform.ini names for print jobs; empty when none. With a
+// print folder instead ([Printer] PdfFolder=...), every job is a new file
+// in it: job0001.pdf, job0002.pdf and so on, the first number not in use.
+std::string PdfTarget(bool forJob = false) {
   const std::string ini = util::ProgramFolder() + "/Platform.ini";
-  const std::string name = util::TIniFile(ini).ReadString("Printer", "PdfFile", "");
-  if (name.empty()) return "";
-  return util::ProgramPath(name);
+  const util::TIniFile settings(ini);
+  const std::string name = settings.ReadString("Printer", "PdfFile", "");
+  if (!name.empty()) return util::ProgramPath(name);
+  const std::string folderName = settings.ReadString("Printer", "PdfFolder", "");
+  if (folderName.empty()) return "";
+  const std::string folder = util::ProgramPath(folderName);
+  if (!forJob) return folder;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (int n = 1; n < 100000; ++n) {
+    const std::string file = folder + util::Format("/job%04d.pdf", n);
+    if (!std::filesystem::exists(file, ec)) return file;
+  }
+  return "";
 }
 
 QString ToQString(const std::string& ansi) { return QString::fromUtf8(util::AnsiToUtf8(ansi)); }
@@ -152,7 +167,7 @@ void TPrinter::BeginDoc() {
   auto impl = std::make_unique<Impl>();
   impl->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrinter& q = *impl->printer;
-  const std::string pdf = PdfTarget();
+  const std::string pdf = !OutputFile.empty() ? OutputFile : PdfTarget(true);
   if (!pdf.empty()) {
     q.setOutputFormat(QPrinter::PdfFormat);
     q.setOutputFileName(QString::fromUtf8(pdf));
@@ -204,6 +219,12 @@ int TPrinter::PageWidth() const {
 int TPrinter::PageHeight() const {
   if (impl_ && impl_->printer) return impl_->printer->pageLayout().fullRectPixels(Resolution).height();
   return QPageSize(QPageSize::A4).sizePixels(Resolution).height();
+}
+
+int PrinterCount() {
+  int n = PdfTarget().empty() ? 0 : 1;
+  if (gdi::EnsureGraphicsRuntime()) n += static_cast<int>(QPrinterInfo::availablePrinters().size());
+  return n;
 }
 
 TPrinter* Printer() {

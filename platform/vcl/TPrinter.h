@@ -4,7 +4,8 @@
 // Where the pages go: when Platform.ini in the program folder names a file
 // ([Printer] PdfFile=...; a relative name is taken in the program folder)
 // the job is written there as a PDF file (tests, machines without a
-// printer); otherwise to the system's default printer (CUPS). With neither,
+// printer); a print folder ([Printer] PdfFolder=...) takes every job as a
+// new PDF file job0001.pdf, job0002.pdf...; otherwise to the system's default printer (CUPS). With neither,
 // BeginDoc raises EPrinter and nothing is started.
 //
 // Pages are A4 (or the default printer's paper) at Resolution dots per
@@ -78,6 +79,9 @@ class TPrinter {
 
   // The job's name (shown in the printer queue).
   std::string Title;
+  // When set, jobs are written as a PDF file at this file-system path
+  // instead of going to a printer ("save as PDF").
+  std::string OutputFile;
   TPrinterCanvas* const Canvas;
 
   // Starts a job on the first page. Raises EPrinter when no printer or
@@ -110,6 +114,10 @@ class TPrinter {
   int pageNumber_ = 0;
   friend class TPrinterCanvas;
 };
+
+// Printers installed: the system's print queues, and one for the PDF file
+// or folder that Platform.ini names.
+int PrinterCount();
 
 // The program's printer, made on first use.
 TPrinter* Printer();

@@ -40,8 +40,9 @@
 #include "chartview/forms/TInt1Dic.h"
 #include "chartview/forms/TLegend.h"
 #include "chartview/forms/TViewGroupsDlg.h"
-#include "links/TCRoutesDlg.h"
-#include "links/TFormReport.h"
+#include "links/forms/TCRoutesDlg.h"
+#include "links/forms/TFormReport.h"
+#include "shell/program/ReportFormLink.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
@@ -280,6 +281,7 @@ void InstallProgramHandlers() {
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
   InstallRouteTransferHooks();
+  InstallReportFormHooks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };

@@ -60,7 +60,10 @@ TEST(TextFormatsTest, Duration) {
       {1, 7, false, "8 min 34 s"},
       {100, 4, false, "1 d 1 hr 00 mi"},
       {100, 4, true, "1 d 1 hr"},
-      {24, 1, false, "24 hr 00 min"},
+      // Days are taken while 24 hours or more remain.
+      {24, 1, false, "1 d 0 hr 00 mi"},
+      {48, 1, false, "2 d 0 hr 00 mi"},
+      {23.5f, 1, false, "23 hr 30 min"},
       {10, 10, false, "1 hr 00 min"},
       {55, 10, false, "5 hr 30 min"},
       {1000, 8, false, "5 d 5 hr 00 mi"},

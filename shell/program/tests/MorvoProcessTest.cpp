@@ -28,6 +28,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -1535,6 +1536,81 @@ TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
       40s))
       << alarmOut << morvo.Log();
   EXPECT_TRUE(logged("Remote unit present again"));
+  CloseAndExpectCleanExit(morvo);
+}
+
+// The route print button of a drawn route shows the route report's page,
+// made by the route report generator, at the bottom right of the chart.
+TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  // A position in the demo chart's waters, so that the chart is there to
+  // draw the route on.
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 433);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-report.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(200);
+    }
+  });
+  struct StopFeed {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeed() {
+      on = false;
+      t.join();
+    }
+  } stopFeed{feeding, feeder};
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(6s);
+  // "Route": the 15th tool button; the route bar's buttons are 34 pixels
+  // apart from its left edge, at the top of the chart under the tool bar.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  auto click = [&](int x, int y) {
+    EXPECT_TRUE(ClickOnScreen(display, x, y));
+    std::this_thread::sleep_for(2000ms);
+  };
+  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
+  constexpr int kBarY = 36 + 16;
+  click(14 * kButtonWidth + kButtonWidth / 2, 18);
+  click(routeBar(3), kBarY);  // "New"
+  for (const auto& p : {std::pair{320, 300}, std::pair{330, 650}, std::pair{900, 680}, std::pair{880, 320}})
+    click(p.first, p.second);
+  click(routeBar(20), kBarY);  // "OK"
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  click(routeBar(13), kBarY);  // "Prn"
+  // The report window at the bottom right of the chart: the page (in the
+  // window colour) where the chart was, with the table's dark text on it.
+  ScreenCapture cap;
+  int changed = 0, dark = 0;
+  const bool shown = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        changed = dark = 0;
+        for (int y = 600; y < 940; ++y)
+          for (int x = 320; x < 980; ++x) {
+            const uint32_t v = cap.At(x, y);
+            changed += v != before.At(x, y);
+            dark += (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60;
+          }
+        return changed > 80000 && dark > 300;
+      },
+      40s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
+  EXPECT_TRUE(shown) << "changed " << changed << ", dark " << dark << "\n" << morvo.Log();
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf"));
+  std::string rpd;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Temp/Route/route.rpd").string(), rpd).ok());
+  EXPECT_NE(rpd.find("\r\n1| 59\xB0 0"), std::string::npos) << rpd;
   CloseAndExpectCleanExit(morvo);
 }
 

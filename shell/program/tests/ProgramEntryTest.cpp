@@ -25,6 +25,9 @@
 #include "platform/vcl/WinUser.h"
 #include "shell/SettingsBlock.h"
 #include "shell/StartupState.h"
+#include "links/forms/TFormReport.h"
+#include "platform/vcl/TLabel.h"
+#include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -163,18 +166,30 @@ TEST(ProgramEntry, LogAndRoutePrintButtonsOpenTheTextView) {
   EXPECT_FALSE(DlgFileEdit->Visible);
   EXPECT_FALSE(DlgFileEdit->encLogMode) << "hiding clears the modes";
 
-  // The route listing: without a report window the text view shows it in
-  // route mode; releasing the print button closes it.
+  // The route listing: the report window shows the route report, the text
+  // view keeps the listing in route mode (its Save) without showing;
+  // releasing the print button closes the report.
   std::ofstream(folder.str() + "/log/route.txt", std::ios::binary) << "Waypoint list\r\n";
+  ASSERT_NE(FormReport, nullptr);
   Form1->btnPrintRt->Down = true;
   Form1->RtPrintExecute(Form1->btnPrintRt);
-  EXPECT_TRUE(DlgFileEdit->Visible);
+  EXPECT_FALSE(DlgFileEdit->Visible);
   EXPECT_TRUE(DlgFileEdit->routeMode);
   EXPECT_EQ(DlgFileEdit->headerLines, 5);
-  EXPECT_FALSE(DlgFileEdit->Memo->ReadOnly);
+  EXPECT_TRUE(FormReport->Visible);
+  EXPECT_EQ(FormReport->ReportType(), 1);
+  // No route is active: the run shows why in the wait area once the 1 s
+  // tick's report step takes the worker's result.
+  ASSERT_TRUE(testing::PumpUntil([] {
+    Form1->ReportJobsTick();
+    return FormReport->LabelWait->Caption.get() != "Loading, please wait...";
+  }, 10000));
+  EXPECT_NE(FormReport->LabelWait->Caption.get().find("Route reporter error:"), std::string::npos)
+      << FormReport->LabelWait->Caption.get();
   Form1->btnPrintRt->Down = false;
   Form1->RtPrintExecute(Form1->btnPrintRt);
-  EXPECT_FALSE(DlgFileEdit->Visible);
+  EXPECT_FALSE(FormReport->Visible);
+  EXPECT_FALSE(DlgFileEdit->routeMode);
   vcl::Application->Finalize();
   util::SetProgramFolder("");
 }

@@ -1,4 +1,4 @@
-#include "links/TCRoutesDlg.h"
+#include "links/forms/TCRoutesDlg.h"
 
 namespace kovren {
 

@@ -1,9 +1,0 @@
-#include "links/TFormReport.h"
-
-namespace kovren {
-
-TFormReport* FormReport = nullptr;
-
-TFormReport::TFormReport(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
-
-}  // namespace kovren
