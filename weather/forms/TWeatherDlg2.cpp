@@ -260,8 +260,6 @@ void TWeatherDlg2::BuildOptions() {
     this->*o.button = b;
     left += o.width + 2;
   }
-  // The Data pages come with the download pages.
-  sbtData->Enabled = false;
   sbtLegend->OnClick = [this](TObject* s) { sbtLegendClick(s); };
   sbtUnits->OnClick = [this](TObject* s) { sbtUnitsClick(s); };
 }
@@ -295,6 +293,7 @@ void TWeatherDlg2::BuildClientPages() {
   BuildUnitsPage();
   BuildGraphPage();
   BuildAlarmAndDepartureControls();
+  BuildDataPages();
   PageControlClient->ActivePage = TabSheetUnits;
 }
 
