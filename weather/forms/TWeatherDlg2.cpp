@@ -100,6 +100,7 @@ TWeatherDlg2::TWeatherDlg2(TComponent* Owner) : TForm(Owner) {
   DLTimer = new TTimer(this);
   DLTimer->Enabled = false;
   DLTimer->Interval = 500;
+  DLTimer->OnTimer = [this](TObject* s) { DLTimerTimer(s); };
 
   NameControls();
   OnShow = [this](TObject* s) { FormShow(s); };
@@ -260,6 +261,9 @@ void TWeatherDlg2::BuildOptions() {
     this->*o.button = b;
     left += o.width + 2;
   }
+  // The Data pages need an initialised download manager (the state
+  // report enables them).
+  sbtData->Enabled = false;
   sbtLegend->OnClick = [this](TObject* s) { sbtLegendClick(s); };
   sbtUnits->OnClick = [this](TObject* s) { sbtUnitsClick(s); };
 }

@@ -63,7 +63,6 @@ void TWeatherDlg2::BuildDataPages() {
   BuildRequestPages();
   PageControlData->ActivePage = TabDataLoad;
   sbtData->OnClick = [this](TObject* s) { sbtDataClick(s); };
-  DLTimer->OnTimer = [this](TObject* s) { DLTimerTimer(s); };
   NameDataControls();
 }
 
