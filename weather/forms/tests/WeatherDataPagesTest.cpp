@@ -19,6 +19,8 @@
 #include "platform/zeza/CoordText.h"
 #include "platform/zeza/Geodesy.h"
 #include "weather/WeatherDLManager.h"
+#include "platform/gdi/DeviceContext.h"
+#include "weather/WeatherLayer.h"
 #include "weather/forms/WeatherDownloadArea.h"
 #include "weather/forms/tests/WeatherPanelFixture.h"
 #include "weather/tools/centre/CentreServer.h"
@@ -109,7 +111,10 @@ class WeatherDataPagesTest : public WeatherPanelFixture {
     };
     dlg_->startForecastLoad = [this](const std::string& path) {
       loads_.push_back(path);
-      return manager_->LoadForecast(path) == S_OK;
+      // As the load thread's message at its end.
+      const bool ok = manager_->LoadForecast(path) == S_OK;
+      dlg_->OnForecastLoaded();
+      return ok;
     };
   }
 
@@ -220,6 +225,32 @@ TEST_P(WeatherDataOrderTest, OrderedForecastIsFollowedLoadedAndListed) {
   EXPECT_EQ(dlg_->Width, kWeatherPanelCompactWidth);
   EXPECT_EQ(manager_->ForecastFile(), delivered);
   EXPECT_TRUE(manager_->IsDataLoaded());
+  // The overlay is on; with "Pressure" the forecast is drawn over the
+  // ordered area.
+  EXPECT_TRUE(manager_->IsOverlayShown());
+  ASSERT_TRUE(dlg_->sbtEasyPres->Enabled);
+  Press(dlg_->sbtEasyPres);
+  {
+    zeza::weather::WeatherDrawView view;
+    view.width = view.height = 40;
+    view.toGeo = [](double x, double y, double& lon, double& lat) {
+      lon = x / 10;
+      lat = 54 - y / 10;
+      return true;
+    };
+    view.toPixel = [](double lon, double lat, double& x, double& y) {
+      x = lon * 10;
+      y = (54 - lat) * 10;
+      return true;
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 40, 40);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    EXPECT_GT(DrawWeatherLayer(*manager_, dc, view, zeza::weather::WeatherPalette::Day), 0);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
 
   // Listed now; the loaded row can be described, not loaded again (from
   // 500) nor deleted.
