@@ -292,5 +292,334 @@ TEST_P(WeatherDataOrderTest, OrderedForecastIsFollowedLoadedAndListed) {
 
 INSTANTIATE_TEST_SUITE_P(KernelVersions, WeatherDataOrderTest, ::testing::Values(450, 502));
 
+
+// The reduction of an area that is too large, as a table: proportions
+// kept, the result just below the limit, placed about the view's centre
+// and kept inside the model (its north edge, a model north of the view,
+// a worldwide model across 180 degrees).
+TEST(WeatherDownloadAreaTest, ReductionCases) {
+  struct Case {
+    const char* what;
+    GeoRect area, coverage;
+    double limit;
+    bool centred;
+    double centreLon, centreLat;
+    double west, south, east, north;  // expected, degrees
+  };
+  const double h = std::sqrt(200.0) - 0.0001, w = 40 * h / 20 - 0.0001;  // 14.14204, 28.28397
+  const double h2 = std::sqrt(40 * 400.0 / 20) - 0.0001, w2 = 20 * h2 / 40 - 0.0001;
+  const GeoRect world{INT32_MIN + 1, deg2nrm(-80), INT32_MAX, deg2nrm(80)};
+  const Case cases[] = {
+      {"40 x 20 about its own centre", DegRect(0, 40, 40, 60), DegRect(-20, 20, 60, 70), 400, false, 0, 0,
+       20 - w / 2, 50 - h / 2, 20 + w / 2, 50 + h / 2},
+      {"about the view's centre", DegRect(0, 40, 40, 60), DegRect(-20, 20, 60, 70), 400, true, 10, 45,
+       10 - w / 2, 45 - h / 2, 10 + w / 2, 45 + h / 2},
+      {"centre 1 degree below the model's north edge", DegRect(0, 40, 40, 60), DegRect(0, 20, 60, 60), 400, true, 30,
+       59, 30 - w / 2, 60 - h, 30 + w / 2, 60},
+      {"centre north of the model", DegRect(0, 40, 40, 60), DegRect(0, 20, 60, 50), 400, true, 30, 55, 30 - w / 2,
+       50 - h, 30 + w / 2, 50},
+      {"worldwide model across 180 degrees", DegRect(170, -20, -170, 20), world, 400, true, 179, 0,
+       179 - w2 / 2, -h2 / 2, 179 + w2 / 2 - 360, h2 / 2},
+      {"exactly the limit is reduced too", DegRect(0, 40, 20, 60), DegRect(-20, 20, 60, 70), 400, false, 0, 0,
+       10 - (20 * (20 - 0.0001) / 20 - 0.0001) / 2, 50 - (20 - 0.0001) / 2, 10 + (20 * (20 - 0.0001) / 20 - 0.0001) / 2,
+       50 + (20 - 0.0001) / 2},
+      {"below the limit stays", DegRect(0, 40, 10, 50), DegRect(-20, 20, 60, 70), 400, true, 30, 30, 0, 40, 10, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GeoPoint centre{deg2nrm(c.centreLon), deg2nrm(c.centreLat)};
+    const GeoRect r = ReduceDownloadArea(c.area, c.coverage, c.limit, c.centred ? &centre : nullptr);
+    EXPECT_NEAR(nrm2deg(r.west), c.west, 1e-6);
+    EXPECT_NEAR(nrm2deg(r.south), c.south, 1e-6);
+    EXPECT_NEAR(nrm2deg(r.east), c.east, 1e-6);
+    EXPECT_NEAR(nrm2deg(r.north), c.north, 1e-6);
+    EXPECT_LE(DownloadAreaSquareDegrees(r), std::max(c.limit, DownloadAreaSquareDegrees(c.area)));
+  }
+  EXPECT_NEAR(DownloadAreaSquareDegrees(DegRect(170, 0, -170, 10)), 200.0, 1e-6) << "across 180 degrees";
+  EXPECT_EQ(LatitudeText(77.0), "77 00.00N");
+  EXPECT_EQ(LongitudeText(-10.5), "10 30.00W");
+  EXPECT_EQ(LatitudeText(-0.99999999), "1 00.00S") << "rounded before it is split";
+}
+
+// The order page over a subscription given by hand (the manager needs no
+// data centre for it): the model list, the choices of a model, the
+// estimate, the zoom rule, the messages of the start button in their
+// order and the previous order chosen again.
+class WeatherOrderPageTest : public WeatherDataPagesTest {
+ protected:
+  void SetUpPage() {
+    download_ = std::make_unique<WeatherDLManager>();
+    download_->Initialized = true;
+    download_->WeatherFolder = (dir_ / "Weather").string();
+    WeatherSub& sub = download_->Subscription;
+    WeatherSub_Product seven;
+    seven.Name = "Regional";
+    seven.Description = "Regional model";
+    seven.Valid = clock_ + 100;
+    seven.Id = 7;
+    seven.Area = 1000;
+    seven.West = 0, seven.South = 40, seven.East = 40, seven.North = 70;
+    seven.Periods = {10, 5, 3};
+    seven.TimeSteps = {6, 3};
+    seven.Objects[2] = WeatherSub_Object{"TEMP", "Air temperature", 0.5, 2000, 2};
+    seven.Objects[1] = WeatherSub_Object{"PRESSURE", "Air pressure", 0.5, 2000, 1};
+    WeatherSub_Product old = seven;
+    old.Name = "Old";
+    old.Id = 8;
+    old.Valid = clock_ - 1;
+    WeatherSub_Product storms;
+    storms.Name = "Cyclones";
+    storms.Id = 10;
+    storms.Valid = clock_ + 100;
+    storms.CoverageGuid = "{00000000-0000-0000-0000-000000000001}";
+    storms.Periods = {3};
+    storms.TimeSteps = {1};
+    storms.Objects[13] = WeatherSub_Object{"STORMS", "Tropical cyclones", 0, 1000, 13};
+    sub.Products = {{7, seven}, {8, old}, {10, storms}};
+    sub.ProductOrder = {7, 8, 10};
+    sub.Loaded = true;
+    MakePanel();
+    WeatherDLManagerInstance = download_.get();
+    visible_ = DegRect(10, 50, 20, 60);
+    dlg_->hooks.visibleChartArea = [this] { return visible_; };
+    dlg_->hooks.mainChartScale = [this] { return scale_; };
+    dlg_->hooks.hideAreaFrames = [this] { modelFrameShown_ = areaFrameShown_ = false; };
+    dlg_->hooks.setModelFrame = [this](bool shown, const GeoRect&) { modelFrameShown_ = shown; };
+    dlg_->hooks.setAreaFrame = [this](bool shown, const GeoRect&) { areaFrameShown_ = shown; };
+    dlg_->sbtData->Down = true;
+    dlg_->PageControlClient->ActivePage = dlg_->TabSheetData;
+    dlg_->PageControlData->ActivePage = dlg_->TabDataSetupReq;
+    dlg_->ShowOrderPage();
+  }
+  void CheckAll() {
+    for (int i = 0; i < dlg_->WDSclbParams->Items->Count; ++i) dlg_->WDSclbParams->Checked[i] = true;
+    dlg_->WDSclbParamsClickCheck(dlg_->WDSclbParams);
+  }
+};
+
+TEST_F(WeatherOrderPageTest, ChoicesEstimateAndMessages) {
+  SetUpPage();
+  ASSERT_EQ(dlg_->WDScmbModel->Items->Count, 3);
+  EXPECT_EQ(dlg_->WDScmbModel->Items->Strings[0], "Regional");
+  EXPECT_EQ(dlg_->WDScmbModel->Items->Strings[1], "Cyclones") << "the expired product is left out";
+  EXPECT_EQ(dlg_->WDScmbModel->Items->Strings[2], "Subscription");
+  dlg_->WDSbtnStartClick(nullptr);
+  EXPECT_EQ(Message(), "") << "no model chosen: nothing";
+
+  ChooseModel("Regional");
+  EXPECT_EQ(dlg_->WDScmbPeriod->Items->Strings[0], "10 days") << "document order kept";
+  EXPECT_EQ(dlg_->WDScmbPeriod->Text.get(), "3 days") << "the last period";
+  EXPECT_EQ(dlg_->WDScmbTimeStep->Text.get(), "6 hours") << "the first time step";
+  EXPECT_EQ(dlg_->WDSclbParams->Items->Strings[0], "PRESSURE") << "ascending ids";
+  EXPECT_EQ(dlg_->WDSlblAreaDegrees->Caption.get(), "100 sq.deg (Max 1000)");
+  dlg_->WDScmbPeriod->ItemIndex = 1;  // 5 days at 6 hours: 20 steps
+  dlg_->WDScmbPeriodChange(nullptr);
+  CheckAll();
+  // 2 x (100 x 0.5 x 20 + 2000) = 6000 bytes.
+  EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Estimated Size: 6 kb");
+  dlg_->WDSchbCyclones->Checked = true;
+  dlg_->WDSchbCyclonesClick(nullptr);
+  EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Estimated Size: 62 kb");
+  EXPECT_TRUE(dlg_->WDSbtnStart->Enabled);
+
+  scale_ = 200000;
+  dlg_->CheckDownloadArea(visible_);
+  EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Zoom out to a minimum of 1:500 000 to download weather data");
+  EXPECT_FALSE(dlg_->WDSbtnStart->Enabled);
+  scale_ = 1000000;
+
+  // The screen outside the model: no area.
+  dlg_->CheckDownloadArea(DegRect(-30, 0, -20, 10));
+  EXPECT_EQ(dlg_->WDSlblAreaDegrees->Caption.get(), "The Model has no data here!!");
+  EXPECT_FALSE(dlg_->WDSlblCovNorth->Visible);
+  EXPECT_FALSE(areaFrameShown_);
+  EXPECT_FALSE(dlg_->WDSbtnStart->Enabled);
+  dlg_->WDSbtnStartClick(nullptr);
+  EXPECT_EQ(Message(), "No area is selected for download!");
+  dlg_->CheckDownloadArea(visible_);
+  for (int i = 0; i < dlg_->WDSclbParams->Items->Count; ++i) dlg_->WDSclbParams->Checked[i] = false;
+  dlg_->WDSbtnStartClick(nullptr);
+  EXPECT_EQ(Message(), "No parameters were selected!");
+  CheckAll();
+  // The order is kept before it is sent; a folder that cannot be written
+  // stops it.
+  std::ofstream(dir_ / "Weather/DCAM") << "a file where the folder belongs";
+  dlg_->WDSbtnStartClick(nullptr);
+  EXPECT_EQ(Message(), "Could not save selections to file!");
+  fs::remove(dir_ / "Weather/DCAM");
+  dlg_->WDSbtnStartClick(nullptr);
+  // The manager without its data centre answers 21, a positive result
+  // that is a failure all the same.
+  EXPECT_EQ(Message(), "The device is not ready (HR=0x000015)");
+  EXPECT_EQ(download_->LastError, "");
+  EXPECT_EQ(DataPage(), dlg_->TabDataSetupReq);
+}
+
+TEST_F(WeatherOrderPageTest, PreviousOrderIsChosenAgainAndTheSubscriptionReads) {
+  SetUpPage();
+  WeatherRequestProduct seven{5, 3, 7, 60, 50, 10, 20, {2}};
+  WeatherRequestProduct storms{3, 1, 10, 80, -80, -180, 180, {13}};
+  WeatherRequest previous;
+  previous.Products = {seven, storms};
+  fs::create_directories(dir_ / "Weather/DCAM");
+  ASSERT_TRUE(previous.SaveXmlFile((dir_ / "Weather/DCAM/PrevRequest.xml").string()));
+  dlg_->ShowOrderPage();
+  EXPECT_EQ(dlg_->WDScmbModel->Text.get(), "Regional");
+  EXPECT_EQ(dlg_->WDScmbPeriod->Text.get(), "5 days");
+  EXPECT_EQ(dlg_->WDScmbTimeStep->Text.get(), "3 hours");
+  EXPECT_FALSE(dlg_->WDSclbParams->Checked[0]);
+  EXPECT_TRUE(dlg_->WDSclbParams->Checked[1]);
+  EXPECT_TRUE(dlg_->WDSchbCyclones->Checked);
+  EXPECT_TRUE(modelFrameShown_);
+
+  dlg_->WDSbtnShowSubClick(nullptr);
+  EXPECT_EQ(DataPage(), dlg_->TabDataSubscription);
+  EXPECT_FALSE(modelFrameShown_);
+  const std::string memo = dlg_->WDSSmemSub->Lines->Text;
+  EXPECT_NE(memo.find("Regional\r\nRegional model\r\nValid until "), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Subscription limited to 1000 sq. degrees"), std::string::npos);
+  EXPECT_NE(memo.find("Area: North: 70 00.00N South: 40 00.00N East: 40 00.00E West: 0 00.00E"), std::string::npos)
+      << memo;
+  EXPECT_NE(memo.find("Forecast period up to 10 days with 3 hours resolution"), std::string::npos);
+  EXPECT_NE(memo.find("    - PRESSURE  (Air pressure)"), std::string::npos);
+  EXPECT_NE(memo.find("Old\r\nRegional model\r\nExpired "), std::string::npos) << "expired products are listed";
+  EXPECT_NE(memo.find("Area: Worldwide"), std::string::npos);
+}
+
+// The files page over records given by hand: dates, age status, the loads
+// by extension at kernel versions 402 and 500, an import of a file that is
+// neither, and the details of a record without a start date.
+TEST_F(WeatherOrderPageTest, FileListLoadsByExtensionAndVersion) {
+  SetUpPage();
+  const double today = std::floor(clock_);
+  auto record = [&](const std::string& name, double start, int period) {
+    WeatherFileInfo f;
+    f.FileName = (dir_ / name).string();
+    f.SendTime = today - 1;
+    f.StartDate = start;
+    f.Name = "Regional";
+    f.Period = period;
+    f.TimeStep = 6;
+    f.West = 0, f.South = 40, f.East = 40, f.North = 70;
+    return f;
+  };
+  download_->ForecastFiles = {record("a.prognosis.grb", today, 10), record("b.cyclones.xml", today - 6, 10),
+                              record("c.dat", today - 11, 10), record("d.prognosis.grb", -1.0, 2)};
+  EXPECT_EQ(TWeatherDlg2::ForecastAgeStatus(download_->ForecastFiles[0], clock_), 0);
+  EXPECT_EQ(TWeatherDlg2::ForecastAgeStatus(download_->ForecastFiles[1], clock_), 1);
+  EXPECT_EQ(TWeatherDlg2::ForecastAgeStatus(download_->ForecastFiles[2], clock_), 2);
+  dlg_->PageControlData->ActivePage = dlg_->TabDataLoad;
+  dlg_->FillForecastFileList();
+  ASSERT_EQ(dlg_->WDLsgrFiles->RowCount, 5);
+  EXPECT_EQ(dlg_->WDLsgrFiles->Cells[0][4].get(), util::FormatDateTime("ddddd", today - 1)) << "the send date";
+  EXPECT_EQ(dlg_->WDLsgrFiles->Cells[0][0].get(), "Start Date");
+  EXPECT_TRUE(areaFrameShown_) << "row 1 selected, its frame shown";
+  dlg_->startForecastLoad = [this](const std::string& path) {
+    loads_.push_back(path);
+    return true;
+  };
+  auto load = [&](int row) {
+    dlg_->sbtData->Down = true;
+    dlg_->WDLsgrFiles->Row = row;
+    loads_.clear();
+    dlg_->WDLbtnLoadClick(nullptr);
+  };
+  {
+    ScopedKernel v(402);
+    load(3);
+    EXPECT_TRUE(loads_.empty()) << "neither .grb nor .xml: nothing";
+    EXPECT_TRUE(dlg_->sbtData->Down);
+    load(1);
+    EXPECT_EQ(loads_.size(), 1u);
+    EXPECT_FALSE(dlg_->sbtData->Down);
+    EXPECT_EQ(Message(), "\n\n\nLoading weather data file...");
+    load(2);
+    EXPECT_TRUE(loads_.empty()) << "cyclones load directly";
+  }
+  {
+    ScopedKernel v(500);
+    load(3);
+    EXPECT_EQ(loads_.size(), 1u) << "from 500 any file goes to the load thread";
+  }
+  // Import: the scripted dialog names a file that is neither.
+  vcl::ScriptedDialogs dialogs;
+  std::ofstream(dir_ / "notes.txt") << "x";
+  dialogs.AnswerFile((dir_ / "notes.txt").string());
+  dlg_->WDLbtnImportClick(nullptr);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].caption, "Select weather data file");
+  EXPECT_EQ(dialogs.Requests[0].filter, "Weather Data|*.grb;*.xml");
+  EXPECT_EQ(Message(), "The specified file did not have a .grb or .xml extention.");
+  // Details of the record without a start date: 29 December 1899.
+  dlg_->WDLsgrFiles->Row = 4;
+  dlg_->WDLbtnSelInfoClick(nullptr);
+  EXPECT_EQ(dlg_->WDDgrpDetails->Caption.get(), "Details for Selected Forecast");
+  EXPECT_EQ(dlg_->detailValues[TWeatherDlg2::kDetPeriod]->Caption.get(),
+            util::FormatDateTime("ddddd", -1.0) + "  to  " + util::FormatDateTime("ddddd", 1.0) +
+                "   (Resolution: 6 hours)");
+  EXPECT_EQ(dlg_->detailValues[TWeatherDlg2::kDetWest]->Caption.get(), "0 00.00E");
+  EXPECT_FALSE(dlg_->detailValues[TWeatherDlg2::kDetCyclone]->Visible);
+}
+
+// The transport page reads both configuration forms and writes back what
+// it shows; a configuration it cannot show leaves only the note. The
+// password edit is masked.
+TEST_F(WeatherDataPagesTest, TransportPageReadsAndSavesBothForms) {
+  for (int version : {404, 450}) {
+    SCOPED_TRACE(version);
+    ScopedKernel kernel(version);
+    if (dlg_) dlg_->Free();
+    dlg_ = nullptr;
+    WeatherDLManagerInstance = nullptr;
+    download_.reset();
+    centre_.reset();
+    StartAll(450);
+    WeatherDLConfig& c = download_->Config;
+    EXPECT_EQ(dlg_->WDCledProxyPassword->PasswordChar, '*');
+    c.Host = 3;
+    c.HTTPProxyType = 3;
+    c.HTTPProxyAuthType = 1;
+    c.HTTPProxyServer = "127.0.0.1";
+    c.HTTPProxyPort = 8080;
+    c.HTTPProxyUser = "mate";
+    c.HTTPProxyPassword = "secret";
+    dlg_->ShowTransportPage();
+    ASSERT_TRUE(dlg_->WDCpnlCommon->Visible);
+    EXPECT_TRUE(dlg_->WDCbtnSave->Enabled);
+    EXPECT_EQ(dlg_->WDCrgpHost->Items->Count, version >= 405 ? 1 : 3);
+    EXPECT_EQ(dlg_->WDCrgpHost->ItemIndex, version >= 405 ? 0 : 2);
+    EXPECT_EQ(dlg_->WDCrgpProtocol->ItemIndex, 0);
+    EXPECT_TRUE(dlg_->WDCpnlHTTPManual->Visible);
+    EXPECT_TRUE(dlg_->WDCpnlHTTPManualBasic->Visible);
+    EXPECT_EQ(dlg_->WDCledProxyPort->Text.get(), "8080");
+    dlg_->WDCledTimeout->Text = "abc";
+    dlg_->WDCledAttSize->Text = "500";
+    dlg_->WDCledProxyUser->Text = "bosun";
+    dlg_->WDCbtnSaveClick(nullptr);
+    EXPECT_EQ(download_->LastError, "");
+    EXPECT_EQ(c.Timeout, 30);
+    EXPECT_EQ(c.SmtpTimeout, 30);
+    for (int32_t size : {c.AttachmentSize, c.SmtpAttachmentSize, c.MapiAttachmentSize, c.FolderAttachmentSize,
+                         c.FileAttachmentSize})
+      EXPECT_EQ(size, 500);
+    EXPECT_EQ(c.Host, version >= 405 ? 1 : 3);
+    EXPECT_EQ(c.HTTPProxyUser, "bosun");
+    EXPECT_EQ(DataPage(), dlg_->TabDataSetupReq) << "saved: back to the order page";
+    const fs::path saved = dir_ / "Weather/DCAM/configuration.xml";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // E-mail hides the proxy; an unknown proxy kind leaves the note only.
+    c.ProtocolType = 5;
+    dlg_->ShowTransportPage();
+    EXPECT_FALSE(dlg_->WDCpnlHTTP->Visible);
+    c.ProtocolType = 1;
+    c.HTTPProxyType = 2;
+    dlg_->ShowTransportPage();
+    EXPECT_FALSE(dlg_->WDCpnlCommon->Visible);
+    EXPECT_FALSE(dlg_->WDCbtnSave->Enabled);
+    EXPECT_TRUE(dlg_->WDClblEditManually->Visible);
+  }
+}
+
 }  // namespace
 }  // namespace kovren::testing
