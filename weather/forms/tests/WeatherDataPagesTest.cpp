@@ -24,6 +24,8 @@
 #include "weather/forms/WeatherDownloadArea.h"
 #include "weather/forms/tests/WeatherPanelFixture.h"
 #include "weather/tools/centre/CentreServer.h"
+#include "platform/util/FileIo.h"
+#include "platform/zeza/DataCentreControl.h"
 #include "xmlbinding/TextFiles.h"
 
 namespace kovren::testing {
@@ -619,6 +621,82 @@ TEST_F(WeatherDataPagesTest, TransportPageReadsAndSavesBothForms) {
     EXPECT_FALSE(dlg_->WDCbtnSave->Enabled);
     EXPECT_TRUE(dlg_->WDClblEditManually->Visible);
   }
+}
+
+
+// Request files by e-mail: the save-request folder, the request page's
+// texts with the configured mailbox and the saved file's line, the reply
+// files listed from a folder and imported in list order: all of them when
+// none is selected (a stray file fails the import), else only the selected
+// ones, which finish the request.
+TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedReplies) {
+  ScopedKernel kernel(450);
+  StartAll(450);
+  download_->Config.ProtocolType = 5;
+  download_->Config.SmtpMailAddress = "orders@centre.invalid";
+  ASSERT_EQ(download_->SetConfig(), S_OK) << download_->LastError;
+  download_->hooks.requestFolder = [this] { return dlg_->requestFolder; };
+  download_->hooks.requestFileSaved = [this](const std::string& name, const std::string& folder) {
+    dlg_->RequestFileSaved(name, folder);
+  };
+  const fs::path outbox = dir_ / "outbox", inbox = dir_ / "inbox";
+  fs::create_directories(outbox);
+  fs::create_directories(inbox);
+  OpenData();
+  dlg_->WDLbtnDownload->Click();
+  EXPECT_EQ(dlg_->WDSbtnStart->Caption.get(), "Save Request File");
+  ChooseModel("GFS");
+  dlg_->WDSclbParams->Checked[0] = true;
+  dlg_->WDSclbParamsClickCheck(dlg_->WDSclbParams);
+  dlg_->WDSbtnStart->Click();
+  ASSERT_EQ(DataPage(), dlg_->TabDataSaveReq) << Message();
+  EXPECT_FALSE(download_->RequestPending) << "sent only once a folder is chosen";
+  dlg_->WDSVaxdDirectory->SetPath(outbox.string());
+  dlg_->WDSVbtnSelect->Click();
+  ASSERT_EQ(DataPage(), dlg_->TabDataReqActive) << Message();
+  EXPECT_FALSE(dlg_->DLTimer->Enabled);
+  EXPECT_EQ(dlg_->WDAlblCaption->Caption.get(), "Weather forecast request genererated, waiting for response file(s)...");
+  EXPECT_EQ(dlg_->WDAbtnLoadContinue->Caption.get(), "Load Reply Files");
+  EXPECT_EQ(dlg_->WDAlblInstructions->Caption.get(),
+            "Send the request file by email to  'orders@centre.invalid'.  Complete the download process by importing "
+            "the reply files received using the 'Load Reply Files' button.");
+  ASSERT_TRUE(fs::exists(outbox / "Request.xml"));
+  EXPECT_TRUE(dlg_->WDAlblReqFileInfo->Visible);
+  EXPECT_EQ(dlg_->WDAlblReqFileInfo->Caption.get(),
+            "Request file 'Request.xml' was saved to '" + outbox.string() + "/'.");
+
+  // The data centre's replies, and a stray file listed before them.
+  std::string requestText, error;
+  ASSERT_TRUE(LoadTextFileAnyEncoding((outbox / "Request.xml").string(), requestText));
+  std::vector<zeza::DataCentreReply> replies;
+  ASSERT_TRUE(weathercentre::AnswerRequest(options_.catalogue, requestText, options_.reply, replies, error)) << error;
+  for (size_t i = 0; i < replies.size(); ++i)
+    ASSERT_TRUE(util::WriteFileAtomic((inbox / ("reply-" + std::to_string(i + 1) + ".dat")).string(),
+                                      zeza::EncodeReplyFile(replies[i]))
+                    .ok());
+  std::ofstream(inbox / "a-stray.dat") << "not a reply";
+  std::ofstream(inbox / "notes.txt") << "not listed";
+
+  dlg_->WDAbtnLoadContinue->Click();
+  ASSERT_EQ(DataPage(), dlg_->TabDataLoadResponse);
+  dlg_->WDLRaxdDirectory->SetPath(inbox.string());
+  dlg_->WDLRaxdDirectoryChange(dlg_->WDLRaxdDirectory);
+  ASSERT_EQ(dlg_->WDLRlsbFiles->Items->Count, static_cast<int>(replies.size()) + 1);
+  EXPECT_EQ(dlg_->WDLRlsbFiles->Items->Strings[0], "a-stray.dat");
+  dlg_->WDLRbtnSelect->Click();
+  EXPECT_EQ(DataPage(), dlg_->TabDataReqActive);
+  EXPECT_NE(Message(), "") << "the stray file fails the import";
+  EXPECT_TRUE(download_->RequestPending);
+
+  dlg_->WDAbtnLoadContinue->Click();
+  for (int i = 1; i < dlg_->WDLRlsbFiles->Items->Count; ++i) dlg_->WDLRlsbFiles->Selected[i] = true;
+  dlg_->WDLRbtnSelect->Click();
+  // A reply at 90 percent or more leaves the rest to the timer.
+  if (dlg_->DLTimer->Enabled) PollToTheEnd();
+  ASSERT_EQ(DataPage(), dlg_->TabDataReqComplete) << Message();
+  ASSERT_EQ(download_->NewFiles.size(), 1u);
+  dlg_->WDRCbtnLoadReturn->Click();
+  EXPECT_EQ(loads_, std::vector<std::string>{download_->NewFiles[0].FileName});
 }
 
 }  // namespace
