@@ -699,5 +699,50 @@ TEST_F(WeatherDataPagesTest, EmailOrderSavesTheRequestAndImportsTheSelectedRepli
   EXPECT_EQ(loads_, std::vector<std::string>{download_->NewFiles[0].FileName});
 }
 
+
+// A request left pending at the last exit: the Data pages open on the
+// request page ("is pending"), "Continue Download" polls it to its end;
+// "Cancel Download" of another one returns to the file list.
+TEST_F(WeatherDataPagesTest, PendingRequestContinuesAfterARestartAndCancels) {
+  ScopedKernel kernel(450);
+  StartAll(450);
+  WeatherRequestProduct p{1, 6, 12, 54, 50, 0, 4, {1}};
+  WeatherRequest order;
+  order.Products = {p};
+  ASSERT_EQ(download_->RequestData(order), S_OK) << download_->LastError;
+  // The centre has the request (its first status arrived), then the exit.
+  bool keep = true;
+  for (int i = 0; i < 2000 && download_->TimerMethod(keep) != S_OK; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  download_->Close();
+  download_ = std::make_unique<WeatherDLManager>();
+  download_->hooks.systemId = [] { return std::string(kDataSystem); };
+  ASSERT_EQ(download_->Init(), S_OK) << download_->LastError;
+  ASSERT_TRUE(download_->RequestPending);
+  WeatherDLManagerInstance = download_.get();
+  OpenData();
+  ASSERT_EQ(DataPage(), dlg_->TabDataReqActive);
+  EXPECT_EQ(dlg_->WDAlblCaption->Caption.get(), "Weather forecast request is pending, continue or cancel download...");
+  EXPECT_TRUE(dlg_->WDAbtnLoadContinue->Enabled);
+  EXPECT_FALSE(dlg_->DLTimer->Enabled);
+  dlg_->WDAbtnLoadContinue->Click();
+  EXPECT_TRUE(dlg_->DLTimer->Enabled) << Message();
+  PollToTheEnd();
+  ASSERT_EQ(DataPage(), dlg_->TabDataReqComplete) << Message();
+
+  // A second order, cancelled.
+  dlg_->WDRCbtnReturnClick(nullptr);
+  EXPECT_EQ(DataPage(), dlg_->TabDataLoad);
+  EXPECT_EQ(dlg_->WDLsgrFiles->RowCount, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // deliveries are named by the second
+  ASSERT_EQ(download_->RequestData(order), S_OK) << download_->LastError;
+  dlg_->WDLbtnDownload->Click();
+  ASSERT_EQ(DataPage(), dlg_->TabDataReqActive);
+  dlg_->WDAbtnCancel->Click();
+  EXPECT_FALSE(download_->RequestPending);
+  EXPECT_EQ(DataPage(), dlg_->TabDataLoad);
+  EXPECT_FALSE(dlg_->DLTimer->Enabled);
+}
+
 }  // namespace
 }  // namespace kovren::testing
