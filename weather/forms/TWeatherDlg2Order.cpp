@@ -26,21 +26,21 @@ constexpr int kCycloneParameter = 13;
 constexpr double kWholeWorldSquareDegrees = 57600.0;
 constexpr const char* kWorldwideGuid = "{00000000-0000-0000-0000-000000000001}";
 
-TObject* IdObject(int id) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(id)); }
-int ObjectId(TObject* o) { return static_cast<int>(reinterpret_cast<intptr_t>(o)); }
+TObject* OrderIdObject(int id) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(id)); }
+int OrderObjectId(TObject* o) { return static_cast<int>(reinterpret_cast<intptr_t>(o)); }
 
 // The object of a list's chosen item; `none` without a choice.
-int ChosenId(TComboBox* list, int none) {
+int OrderChosenId(TComboBox* list, int none) {
   const int i = list->ItemIndex;
-  return i < 0 ? none : ObjectId(list->Items->Objects[i]);
+  return i < 0 ? none : OrderObjectId(list->Items->Objects[i]);
 }
 
-bool HasMainWindow(const WeatherPanelHooks& h) { return h.mainWindowExists && h.mainWindowExists(); }
+bool OrderHasMainWindow(const WeatherPanelHooks& h) { return h.mainWindowExists && h.mainWindowExists(); }
 
 // The main chart is zoomed in beyond 1:500 000.
 bool ZoomedInTooFar(const WeatherPanelHooks& h) { return h.mainChartScale && h.mainChartScale() < 500000.0; }
 
-std::string CountText(int n, const char* one, const char* many) {
+std::string OrderCountText(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
@@ -48,7 +48,7 @@ std::string PrevRequestPath(const WeatherDLManager& dl) { return dl.PathOf("DCAM
 
 const WeatherSub_Product* ChosenProduct(TComboBox* models) {
   const WeatherDLManager* dl = WeatherDLManagerInstance;
-  const int id = ChosenId(models, kSubscriptionItem);
+  const int id = OrderChosenId(models, kSubscriptionItem);
   return dl && id != kSubscriptionItem ? dl->Subscription.Product(id) : nullptr;
 }
 
@@ -77,7 +77,7 @@ void TWeatherDlg2::ShowOrderPage() {
   const WeatherSub& sub = dl->Subscription;
   if (!sub.Loaded) {
     WDSbtnShowSub->Enabled = false;
-    WDScmbModel->Items->AddObject("Subscription", IdObject(kSubscriptionItem));
+    WDScmbModel->Items->AddObject("Subscription", OrderIdObject(kSubscriptionItem));
     WDScmbModel->ItemIndex = 0;
     WDSlblModelDesc->Caption = "Download weather subscription data";
     WDSlblEstimatedSize->Caption = "Estimated Size: 27 kb";
@@ -88,9 +88,9 @@ void TWeatherDlg2::ShowOrderPage() {
   const util::TDateTime t = now();
   for (int32_t id : sub.ProductOrder) {
     const WeatherSub_Product* p = sub.Product(id);
-    if (p && p->Valid >= t) WDScmbModel->Items->AddObject(p->Name, IdObject(p->Id));
+    if (p && p->Valid >= t) WDScmbModel->Items->AddObject(p->Name, OrderIdObject(p->Id));
   }
-  WDScmbModel->Items->AddObject("Subscription", IdObject(kSubscriptionItem));
+  WDScmbModel->Items->AddObject("Subscription", OrderIdObject(kSubscriptionItem));
   WDScmbModel->ItemIndex = -1;
 
   // The previous order chooses the model, its period, time step and
@@ -107,7 +107,7 @@ void TWeatherDlg2::ShowOrderPage() {
     }
     int item = -1;
     for (int i = 0; i < WDScmbModel->Items->Count && item < 0; ++i)
-      if (ObjectId(WDScmbModel->Items->Objects[i]) == p.Id) item = i;
+      if (OrderObjectId(WDScmbModel->Items->Objects[i]) == p.Id) item = i;
     if (item < 0) continue;
     WDScmbModel->ItemIndex = item;
     WDScmbModelClick(WDScmbModel);
@@ -124,7 +124,7 @@ void TWeatherDlg2::ShowOrderPage() {
     bool checked = false;
     for (int32_t id : p.Objects)
       for (int i = 0; i < WDSclbParams->Items->Count; ++i)
-        if (ObjectId(WDSclbParams->Items->Objects[i]) == id) {
+        if (OrderObjectId(WDSclbParams->Items->Objects[i]) == id) {
           WDSclbParams->Checked[i] = true;
           checked = true;
           break;
@@ -141,7 +141,7 @@ void TWeatherDlg2::WDScmbModelClick(TObject*) {
   WDScmbPeriod->Items->Clear();
   WDScmbTimeStep->Items->Clear();
   WDSclbParams->Items->Clear();
-  const bool main = HasMainWindow(hooks);
+  const bool main = OrderHasMainWindow(hooks);
   auto redraw = [&] {
     if (hooks.requestOverlayRedraw) hooks.requestOverlayRedraw();
   };
@@ -150,7 +150,7 @@ void TWeatherDlg2::WDScmbModelClick(TObject*) {
     redraw();
     return;
   }
-  const int id = ChosenId(WDScmbModel, kSubscriptionItem);
+  const int id = OrderChosenId(WDScmbModel, kSubscriptionItem);
   auto listsShown = [&](bool shown) {
     for (TControl* c : {static_cast<TControl*>(WDSlblParams), static_cast<TControl*>(WDSlblPeriod),
                         static_cast<TControl*>(WDSlblTimeStep), static_cast<TControl*>(WDScmbPeriod),
@@ -201,10 +201,10 @@ void TWeatherDlg2::WDScmbModelClick(TObject*) {
     if (hooks.setModelFrame) hooks.setModelFrame(true, modelCoverage);
     redraw();
   }
-  for (int32_t v : p->Periods) WDScmbPeriod->Items->Add(CountText(v, "day", "days"));
-  for (int32_t v : p->TimeSteps) WDScmbTimeStep->Items->Add(CountText(v, "hour", "hours"));
+  for (int32_t v : p->Periods) WDScmbPeriod->Items->Add(OrderCountText(v, "day", "days"));
+  for (int32_t v : p->TimeSteps) WDScmbTimeStep->Items->Add(OrderCountText(v, "hour", "hours"));
   for (const auto& [paramId, o] : p->Objects) {
-    const int i = WDSclbParams->Items->AddObject(o.Name, IdObject(paramId));
+    const int i = WDSclbParams->Items->AddObject(o.Name, OrderIdObject(paramId));
     WDSclbParams->Checked[i] = std::find(checkedParamIds.begin(), checkedParamIds.end(), paramId) !=
                                checkedParamIds.end();
   }
@@ -225,7 +225,7 @@ void TWeatherDlg2::WDSclbParamsClickCheck(TObject*) { UpdateStartButton(); }
 
 void TWeatherDlg2::UpdateStartButton() {
   if (WDScmbModel->ItemIndex < 0) return;
-  const int id = ChosenId(WDScmbModel, kSubscriptionItem);
+  const int id = OrderChosenId(WDScmbModel, kSubscriptionItem);
   if (id == kCycloneProduct || id == kSubscriptionItem) {
     WDSbtnStart->Enabled = true;
   } else if (downloadArea == GeoRect{}) {
@@ -233,7 +233,7 @@ void TWeatherDlg2::UpdateStartButton() {
   } else {
     checkedParamIds.clear();
     for (int i = 0; i < WDSclbParams->Items->Count; ++i)
-      if (WDSclbParams->Checked[i]) checkedParamIds.push_back(ObjectId(WDSclbParams->Items->Objects[i]));
+      if (WDSclbParams->Checked[i]) checkedParamIds.push_back(OrderObjectId(WDSclbParams->Items->Objects[i]));
     WDSbtnStart->Enabled = !checkedParamIds.empty() && !ZoomedInTooFar(hooks);
   }
   EstimateDownloadSize();
@@ -248,7 +248,7 @@ void TWeatherDlg2::EstimateDownloadSize() {
     WDSlblEstimatedSize->Visible = true;
     return;
   }
-  const int id = ChosenId(WDScmbModel, kSubscriptionItem);
+  const int id = OrderChosenId(WDScmbModel, kSubscriptionItem);
   if (id == kCycloneProduct) {
     areaSquareDegrees = kWholeWorldSquareDegrees;
   } else if (areaSquareDegrees == 0.0) {
@@ -266,7 +266,7 @@ void TWeatherDlg2::EstimateDownloadSize() {
   double bytes = 0;
   for (int i = 0; i < WDSclbParams->Items->Count; ++i) {
     if (!WDSclbParams->Checked[i]) continue;
-    const auto o = p->Objects.find(ObjectId(WDSclbParams->Items->Objects[i]));
+    const auto o = p->Objects.find(OrderObjectId(WDSclbParams->Items->Objects[i]));
     if (o != p->Objects.end()) bytes += areaSquareDegrees * o->second.Weight * steps + o->second.HeaderWeight;
   }
   double kb = bytes / 1024.0;
@@ -291,7 +291,7 @@ void TWeatherDlg2::WDSbtnStartClick(TObject*) {
   requestFolder.clear();
   requestIsSubscription = false;
   if (WDScmbModel->ItemIndex < 0) return;
-  const int id = ChosenId(WDScmbModel, kSubscriptionItem);
+  const int id = OrderChosenId(WDScmbModel, kSubscriptionItem);
   if (id != kSubscriptionItem && (WDScmbTimeStep->ItemIndex < 0 || WDScmbPeriod->ItemIndex < 0)) {
     ShowMessageWithOk("Invalid values selected for model, period or timestep!");
     return;
@@ -340,7 +340,7 @@ void TWeatherDlg2::WDSbtnStartClick(TObject*) {
     main.East = nrm2deg(downloadArea.east);
   }
   for (int i = 0; i < WDSclbParams->Items->Count; ++i)
-    if (WDSclbParams->Checked[i]) main.Objects.push_back(ObjectId(WDSclbParams->Items->Objects[i]));
+    if (WDSclbParams->Checked[i]) main.Objects.push_back(OrderObjectId(WDSclbParams->Items->Objects[i]));
   if (main.Objects.empty()) {
     ShowMessageWithOk("No parameters were selected!");
     return;
@@ -432,8 +432,8 @@ void TWeatherDlg2::ShowSubscriptionDetails() {
     int longest = 0, finest = 24;
     for (int32_t v : p->Periods) longest = std::max(longest, int(v));
     for (int32_t v : p->TimeSteps) finest = std::min(finest, int(v));
-    lines->Add("Forecast period up to " + CountText(longest, "day", "days") + " with " +
-               CountText(finest, "hour", "hours") + " resolution");
+    lines->Add("Forecast period up to " + OrderCountText(longest, "day", "days") + " with " +
+               OrderCountText(finest, "hour", "hours") + " resolution");
     lines->Add("Available Parameters:");
     for (const auto& [paramId, o] : p->Objects) lines->Add("    - " + o.Name + "  (" + o.Description + ")");
     lines->Add("");

@@ -21,19 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string UpperExt(const std::string& path) {
+std::string RequestUpperExt(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   return ext;
 }
 
-std::string WithSlash(std::string folder) {
+std::string RequestWithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
 
 bool ForecastLoadable(const WeatherFileInfo& f) {
-  return UpperExt(f.FileName) == ".GRB" || ChartKernelVersion() >= 500;
+  return RequestUpperExt(f.FileName) == ".GRB" || ChartKernelVersion() >= 500;
 }
 
 std::string NewFileLine(const WeatherFileInfo& f) {
@@ -61,7 +61,7 @@ PendingState PendingOf(const WeatherDLManager& dl) {
 void TWeatherDlg2::WDSVbtnSelectClick(TObject*) {
   WeatherDLManager* dl = WeatherDLManagerInstance;
   if (!dl) return;
-  requestFolder = WithSlash(WDSVaxdDirectory->Path());
+  requestFolder = RequestWithSlash(WDSVaxdDirectory->Path());
   const HRESULT hr = requestIsSubscription ? dl->RequestSubscription() : dl->RequestData(pendingDataRequest);
   if (ReportFailure(hr)) {
     PageControlData->ActivePage = TabDataSetupReq;
@@ -120,7 +120,7 @@ void TWeatherDlg2::ShowRequestState(bool justSent) {
 
 void TWeatherDlg2::RequestFileSaved(const std::string& fileName, const std::string& folder) {
   requestFileName = fileName;
-  requestFolder = WithSlash(folder);
+  requestFolder = RequestWithSlash(folder);
   if (PageControlData->ActivePage == TabDataReqActive && !WDAlblReqFileInfo->Visible) {
     WDAlblReqFileInfo->Caption = "Request file '" + requestFileName + "' was saved to '" + requestFolder + "'.";
     WDAlblReqFileInfo->Visible = true;
@@ -226,7 +226,7 @@ void TWeatherDlg2::WDLRbtnSelectClick(TObject*) {
   WeatherDLManager* dl = WeatherDLManagerInstance;
   if (!dl || !dl->Initialized) return;
   PageControlData->ActivePage = TabDataReqActive;
-  const std::string folder = WithSlash(WDLRaxdDirectory->Path());
+  const std::string folder = RequestWithSlash(WDLRaxdDirectory->Path());
   // The operator's selection, in list order; every file when none is
   // selected.
   std::vector<std::string> files, all;
@@ -304,7 +304,7 @@ void TWeatherDlg2::WDRCbtnLoadReturnClick(TObject*) {
     CloseDataPages();
     sbtData->Down = false;
   };
-  auto isXml = [](const WeatherFileInfo& f) { return UpperExt(f.FileName) == ".XML"; };
+  auto isXml = [](const WeatherFileInfo& f) { return RequestUpperExt(f.FileName) == ".XML"; };
   if (files.size() >= 2) {
     const WeatherFileInfo &a = files[0], &b = files[1];
     closePages();

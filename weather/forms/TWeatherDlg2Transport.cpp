@@ -15,7 +15,7 @@ using namespace vcl;
 namespace {
 
 // A whole number of an edit, `fallback` when the text is not one.
-int32_t EditNumber(TEdit* edit, int32_t fallback) {
+int32_t TransportEditNumber(TEdit* edit, int32_t fallback) {
   const std::string text = edit->Text;
   try {
     size_t used = 0;
@@ -104,16 +104,16 @@ void TWeatherDlg2::WDCbtnSaveClick(TObject*) {
   if (WDCrgpProtocol->ItemIndex == 0) c.ProtocolType = 1;
   if (WDCrgpProtocol->ItemIndex == 1) c.ProtocolType = 5;
   if (WDCrgpHost->ItemIndex >= 0 && WDCrgpHost->ItemIndex <= 2) c.Host = WDCrgpHost->ItemIndex + 1;
-  c.Timeout = EditNumber(WDCledTimeout, 30);
+  c.Timeout = TransportEditNumber(WDCledTimeout, 30);
   c.SmtpTimeout = c.Timeout;
-  c.AttachmentSize = EditNumber(WDCledAttSize, 1000);
+  c.AttachmentSize = TransportEditNumber(WDCledAttSize, 1000);
   c.SmtpAttachmentSize = c.MapiAttachmentSize = c.FolderAttachmentSize = c.FileAttachmentSize = c.AttachmentSize;
   if (WDCpnlHTTP->Visible) {
     const int proxy = WDCrgpProxyType->ItemIndex;
     if (proxy >= 0 && proxy <= 2) c.HTTPProxyType = kProxyTypes[proxy];
     if (WDCpnlHTTPManual->Visible) {
       c.HTTPProxyServer = WDCledProxyServer->Text;
-      c.HTTPProxyPort = EditNumber(WDCledProxyPort, 3128);
+      c.HTTPProxyPort = TransportEditNumber(WDCledProxyPort, 3128);
       c.HTTPProxyAuthType = WDCchbProxyManual->Checked ? 1 : 2;
       if (WDCpnlHTTPManualBasic->Visible) {
         c.HTTPProxyUser = WDCledProxyUser->Text;
