@@ -1970,10 +1970,11 @@ TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
 TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
-  // Own ship in the demo model's area (the chart follows it).
+  // Own ship in the demo model's area (the chart follows it), away from
+  // the demo cell, so that "Auto" keeps the scale it is given.
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5800.000,N,00800.000,E,1,08,0.9,,M,,M,,");
   const std::string bin = KOVREN_BIN_DIR;
   const std::string address = (folder_ / "centre-address.txt").string();
   Child centre({bin + "/WeatherCentre", "--serve", "--catalogue", std::string(KOVREN_SOURCE_DIR) +
