@@ -744,5 +744,37 @@ TEST_F(WeatherDataPagesTest, PendingRequestContinuesAfterARestartAndCancels) {
   EXPECT_FALSE(dlg_->DLTimer->Enabled);
 }
 
+
+// Without a subscription the order page offers only the subscription; its
+// order over the Internet ends on the complete page with the subscription
+// read, and the models follow.
+TEST_F(WeatherDataPagesTest, SubscriptionOrderBringsTheModels) {
+  ScopedKernel kernel(450);
+  fs::remove(dir_ / "Weather/Subscription/Subscription.xml");
+  StartAll(450);
+  ASSERT_FALSE(download_->Subscription.Loaded);
+  OpenData();
+  dlg_->WDLbtnDownload->Click();
+  ASSERT_EQ(dlg_->WDScmbModel->Items->Count, 1);
+  EXPECT_EQ(dlg_->WDScmbModel->Text.get(), "Subscription");
+  EXPECT_EQ(dlg_->WDSlblModelDesc->Caption.get(), "Download weather subscription data");
+  EXPECT_EQ(dlg_->WDSlblEstimatedSize->Caption.get(), "Estimated Size: 27 kb");
+  EXPECT_FALSE(dlg_->WDSbtnShowSub->Enabled);
+  dlg_->WDSbtnStart->Click();
+  ASSERT_EQ(DataPage(), dlg_->TabDataReqActive) << Message();
+  EXPECT_EQ(dlg_->WDAlblCaption->Caption.get(), "Subscription request sent to server, waiting for response...");
+  EXPECT_FALSE(fs::exists(dir_ / "Weather/DCAM/PrevRequest.xml")) << "a subscription order is not kept";
+  PollToTheEnd();
+  ASSERT_EQ(DataPage(), dlg_->TabDataReqComplete) << Message();
+  EXPECT_EQ(dlg_->WDRClblFilesCaption->Caption.get(), "The subscription data was successfully downloaded.");
+  EXPECT_FALSE(dlg_->WDRCbtnLoadReturn->Visible);
+  EXPECT_FALSE(dlg_->WDRClblFile1->Visible);
+  EXPECT_TRUE(download_->Subscription.Loaded);
+  dlg_->WDRCbtnReturnClick(nullptr);
+  dlg_->WDLbtnDownload->Click();
+  ASSERT_EQ(dlg_->WDScmbModel->Items->Count, 3);
+  EXPECT_TRUE(dlg_->WDSbtnShowSub->Enabled);
+}
+
 }  // namespace
 }  // namespace kovren::testing
