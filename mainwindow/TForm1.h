@@ -1263,6 +1263,9 @@ class TForm1 : public vcl::TForm {
   // the overlay is shown and the timeline view is open.
   bool WeatherVesselGraphDue();
   void TickWeatherVesselGraph();
+  // The weather panel's order page follows the visible chart area.
+  bool WeatherDownloadAreaDue();
+  void TickWeatherDownloadArea();
   // The chart was moved with the mouse (on the chart or the overview): the
   // "Map Center" graph follows the view's centre.
   void WeatherChartMoved();

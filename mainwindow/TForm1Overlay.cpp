@@ -27,6 +27,7 @@
 #include "mainwindow/TargetDrawing.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjectLayer.h"
+#include "mainwindow/WeatherDownloadFrames.h"
 #include "mainwindow/WeatherGraphCalls.h"
 #include "mainwindow/RouteDrawing.h"
 #include "mainwindow/TForm1.h"
@@ -65,6 +66,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : LookAheadZoneLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : UserObjectLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherGraphMarkLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : WeatherDownloadFrameLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;

@@ -41,6 +41,8 @@
 //   weather vessel   the weather panel's "Vessel Pos" graph at the own
 //     graph          ship, while the overlay is shown and the timeline
 //                    view is open
+//   weather download the visible chart area to the weather panel's order
+//     area           page after a change of the main view, while it shows
 //   depth label      the depth, when it changed
 //   DTR hold         the alarm port's DTR line dropped after its 2.5 s
 //   chart cursor     the cursor over the chart by the pointer's place and
@@ -151,7 +153,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 26;
+  static constexpr int kCount = 27;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -179,6 +181,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {13, "radar range scale", nullptr, &TForm1::RadarRangeScaleDue, &TForm1::TickRadarRangeScale},
     {15, "own-ship update", nullptr, &TForm1::OwnShipUpdateDue, &TForm1::UpdateOwnShip},
     {15, "weather vessel graph", nullptr, &TForm1::WeatherVesselGraphDue, &TForm1::TickWeatherVesselGraph},
+    {15, "weather download area", nullptr, &TForm1::WeatherDownloadAreaDue, &TForm1::TickWeatherDownloadArea},
     {16, "depth label", nullptr, &TForm1::DepthChanged, &TForm1::TickDepthLabel},
     {16, "radar position", nullptr, &TForm1::RadarOverlayShown, &TForm1::TickRadarPosition},
     {17, "DTR hold", nullptr, &TForm1::DtrHeld, &TForm1::TickDtrHold},

@@ -6,6 +6,7 @@
 
 #include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
@@ -64,7 +65,16 @@ void DrawObjectInProgress(OverlayPassContext& ctx) {
   const bool area = ToolPreview.areaPickMode;
   const int colour = area ? 6 : RouteEdit.lineColour;
   const int type = area ? 7 : RouteEdit.lineKind + 4;
+  // A weather download area being picked: the rubber band, clamped by the
+  // drawing, is the panel's area while it is drawn.
+  UserObjectContext& objects = UserObjectState;
+  GeoPoint corner = t.cursorGeo;
+  const bool weatherBand = area && objects.weatherPick && RouteEdit.editPointIndex > 0;
+  if (weatherBand) objects.pickedCorner = &corner;
   DrawUserObject(ctx.canvas, &t.anchorGeo, DragOffset.y, DragOffset.x, colour, type, &t.cursorGeo);
+  objects.pickedCorner = nullptr;
+  if (weatherBand && ChartToolLink.setDownloadArea)
+    ChartToolLink.setDownloadArea(WeatherAreaFromCorners(t.anchorGeo, corner));
   const POINT a = t.anchorPixel, c = CursorPixel;
   if (!area && RouteEdit.lineKind == 2) {
     const int r = static_cast<int>(1.5 * std::max(std::abs(a.x - c.x), std::abs(a.y - c.y)));

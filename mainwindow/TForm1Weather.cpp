@@ -19,6 +19,7 @@
 #include "weather/WeatherDLManager.h"
 #include "weather/WeatherManager2.h"
 #include "weather/WeatherViewLayer.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -33,6 +34,11 @@ void TForm1::InitWeather() {
   weatherDownload_->ClientVersion = kProgramVersionText;
   weatherDownload_->hooks.loadedForecast = [] {
     return WeatherManagerInstance ? WeatherManagerInstance->ForecastFile() : std::string();
+  };
+  // The weather panel's request folder and its request-file line.
+  weatherDownload_->hooks.requestFolder = [] { return WeatherDlg2 ? WeatherDlg2->requestFolder : std::string(); };
+  weatherDownload_->hooks.requestFileSaved = [](const std::string& fileName, const std::string& folder) {
+    if (WeatherDlg2) WeatherDlg2->RequestFileSaved(fileName, folder);
   };
   WeatherDLManagerInstance = weatherDownload_.get();
   weatherDownload_->Init();

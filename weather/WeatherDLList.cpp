@@ -333,6 +333,13 @@ HRESULT WeatherDLManager::DeleteOldWeatherFiles(double maxAgeDays, int32_t& dele
         ++i;
         continue;
       }
+      // The loaded forecast stays at every kernel version (erasing it
+      // below 500 would pull the data from under the overlay).
+      const std::string shown = hooks.loadedForecast ? hooks.loadedForecast() : std::string();
+      if (!shown.empty() && shown == info.FileName) {
+        ++i;
+        continue;
+      }
       bool loaded = false;
       const bool erased = EraseData(info.FileName, loaded);
       if (loaded) {

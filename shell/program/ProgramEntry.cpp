@@ -7,6 +7,7 @@
 #include "alerts/forms/TAlarmList.h"
 #include "shell/program/AlarmFormsLink.h"
 #include "shell/program/UserObjectFormsLink.h"
+#include "shell/program/WeatherDownloadLink.h"
 #include "shell/program/WeatherGraphLink.h"
 #include "shell/program/WeatherPanelLink.h"
 #include "shell/program/LegendLink.h"
@@ -273,6 +274,7 @@ void InstallProgramHandlers() {
   InstallUserObjectFormsHooks();
   InstallWeatherPanelHooks();
   InstallWeatherGraphHooks();
+  InstallWeatherDownloadHooks();
   InstallLegendHooks();
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();

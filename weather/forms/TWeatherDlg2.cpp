@@ -100,6 +100,7 @@ TWeatherDlg2::TWeatherDlg2(TComponent* Owner) : TForm(Owner) {
   DLTimer = new TTimer(this);
   DLTimer->Enabled = false;
   DLTimer->Interval = 500;
+  DLTimer->OnTimer = [this](TObject* s) { DLTimerTimer(s); };
 
   NameControls();
   OnShow = [this](TObject* s) { FormShow(s); };
@@ -260,7 +261,8 @@ void TWeatherDlg2::BuildOptions() {
     this->*o.button = b;
     left += o.width + 2;
   }
-  // The Data pages come with the download pages.
+  // The Data pages need an initialised download manager (the state
+  // report enables them).
   sbtData->Enabled = false;
   sbtLegend->OnClick = [this](TObject* s) { sbtLegendClick(s); };
   sbtUnits->OnClick = [this](TObject* s) { sbtUnitsClick(s); };
@@ -295,6 +297,7 @@ void TWeatherDlg2::BuildClientPages() {
   BuildUnitsPage();
   BuildGraphPage();
   BuildAlarmAndDepartureControls();
+  BuildDataPages();
   PageControlClient->ActivePage = TabSheetUnits;
 }
 

@@ -45,7 +45,13 @@
 #include "platform/com/ComPtr.h"
 #include "platform/zeza/IWeatherGraph.h"
 #include "platform/zeza/controls/TZezaWeatherGraph.h"
+#include "platform/instruments/TiLed.h"
+#include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/zeza/controls/TDirAx.h"
+#include "weather/WeatherForecastFiles.h"
 #include "weather/WeatherManager2.h"
+#include "weather/WeatherRequest.h"
 #include "weather/forms/WeatherAlarmPage.h"
 #include "weather/forms/WeatherPanelLink.h"
 
@@ -58,6 +64,14 @@ inline constexpr int kWeatherPanelLegendWidth = 954;
 inline constexpr int kWeatherPanelUnitsWidth = 847;
 inline constexpr int kWeatherPanelDataWidth = 1080;
 inline constexpr int kWeatherPanelDataHeight = 308;
+
+// The file grid's row colours by forecast age (the program sets them from
+// the colour scheme; these are the day scheme's).
+struct WeatherRowColours {
+  vcl::TColor panelText = vcl::clWindowText, panelBack = vcl::TColor(0xE0F4E0);
+  vcl::TColor warningText = vcl::clWindowText, warningBack = vcl::TColor(0x9CE8FF);
+  vcl::TColor fadedBack = vcl::TColor(0xD8D8D8);
+};
 
 class TWeatherDlg2 : public vcl::TForm {
  public:
@@ -327,6 +341,191 @@ class TWeatherDlg2 : public vcl::TForm {
   static int GraphAxisStep(int days, bool fullGraph);
   // --- end of h38g ---
 
+  // --- Data pages: forecast files, order, area, transport, request (h40) ---
+  // The pages on TabSheetData (tab headers hidden).
+  vcl::TPageControl* PageControlData;
+  vcl::TTabSheet* TabDataLoad;
+  vcl::TTabSheet* TabDataDetails;
+  vcl::TTabSheet* TabDataSetupReq;
+  vcl::TTabSheet* TabDataSubscription;
+  vcl::TTabSheet* TabDataConfig;
+  vcl::TTabSheet* TabDataSaveReq;
+  vcl::TTabSheet* TabDataReqActive;
+  vcl::TTabSheet* TabDataLoadResponse;
+  vcl::TTabSheet* TabDataReqComplete;
+  // Files page.
+  vcl::TStringGrid* WDLsgrFiles;
+  vcl::TLabel* WDLlblNoFiles;
+  vcl::TGroupBox* WDLgrpSelected;
+  vcl::TButton* WDLbtnLoad;
+  vcl::TButton* WDLbtnDelete;
+  vcl::TButton* WDLbtnSelInfo;
+  vcl::TButton* WDLbtnImport;
+  vcl::TButton* WDLbtnDelOld;
+  vcl::TButton* WDLbtnCurInfo;
+  vcl::TButton* WDLbtnDownload;
+  // Details page: caption and value labels of each line.
+  vcl::TGroupBox* WDDgrpDetails;
+  enum DetailLine { kDetModel, kDetDescription, kDetPeriod, kDetParams, kDetArea, kDetNorth, kDetSouth, kDetWest,
+                    kDetEast, kDetCyclone, kDetLineCount };
+  vcl::TLabel* detailCaptions[kDetLineCount];
+  vcl::TLabel* detailValues[kDetLineCount];
+  vcl::TButton* WDDbtnBack;
+  // Order page.
+  vcl::TComboBox* WDScmbModel;
+  vcl::TLabel* WDSlblModelDesc;
+  vcl::TLabel* WDSlblPeriod;
+  vcl::TComboBox* WDScmbPeriod;
+  vcl::TLabel* WDSlblTimeStep;
+  vcl::TComboBox* WDScmbTimeStep;
+  vcl::TLabel* WDSlblParams;
+  vcl::TCheckListBox* WDSclbParams;
+  vcl::TCheckBox* WDSchbCyclones;
+  vcl::TPanel* WDSpnlArea;
+  vcl::TLabel* WDSlblAreaCaption;
+  vcl::TLabel* WDSlblAreaDegrees;
+  vcl::TLabel* WDSlblCovNorth;
+  vcl::TLabel* WDSlblCovSouth;
+  vcl::TLabel* WDSlblCovWest;
+  vcl::TLabel* WDSlblCovEast;
+  vcl::TButton* WDSbtnMapCoverage;
+  vcl::TLabel* WDSlblEstimatedSize;
+  vcl::TButton* WDSbtnBack;
+  vcl::TButton* WDSbtnStart;
+  vcl::TButton* WDSbtnConfig;
+  vcl::TButton* WDSbtnShowSub;
+  // Subscription page.
+  vcl::TMemo* WDSSmemSub;
+  vcl::TButton* WDSSbtnBack;
+  // Transport page.
+  vcl::TLabel* WDClblEditManually;
+  vcl::TPanel* WDCpnlCommon;
+  vcl::TRadioGroup* WDCrgpProtocol;
+  vcl::TRadioGroup* WDCrgpHost;
+  vcl::TEdit* WDCledTimeout;
+  vcl::TEdit* WDCledAttSize;
+  vcl::TPanel* WDCpnlHTTP;
+  vcl::TRadioGroup* WDCrgpProxyType;
+  vcl::TPanel* WDCpnlHTTPManual;
+  vcl::TEdit* WDCledProxyServer;
+  vcl::TEdit* WDCledProxyPort;
+  vcl::TCheckBox* WDCchbProxyManual;
+  vcl::TPanel* WDCpnlHTTPManualBasic;
+  vcl::TEdit* WDCledProxyUser;
+  vcl::TEdit* WDCledProxyPassword;
+  vcl::TButton* WDCbtnBack;
+  vcl::TButton* WDCbtnSave;
+  // Save-request page.
+  zeza::TDirAx* WDSVaxdDirectory;
+  vcl::TButton* WDSVbtnSelect;
+  vcl::TButton* WDSVbtnCancel;
+  // Request page.
+  vcl::TLabel* WDAlblCaption;
+  vcl::TLabel* WDAlblReqFileInfo;
+  vcl::TLabel* WDAlblInstructions;
+  instruments::TiLedSpiral* WDAldsTimerActive;
+  instruments::TiLedBar* WDAprbProgress;
+  vcl::TButton* WDAbtnLoadContinue;
+  vcl::TButton* WDAbtnCancel;
+  // Reply-file page.
+  zeza::TDirAx* WDLRaxdDirectory;
+  vcl::TListBox* WDLRlsbFiles;
+  vcl::TButton* WDLRbtnSelect;
+  vcl::TButton* WDLRbtnCancel;
+  // Download-complete page.
+  vcl::TLabel* WDRClblFilesCaption;
+  vcl::TLabel* WDRClblFile1;
+  vcl::TLabel* WDRClblFile2;
+  vcl::TButton* WDRCbtnLoadReturn;
+  vcl::TButton* WDRCbtnReturn;
+
+  // Download area and order (whole world and 400 square degrees at start).
+  GeoRect modelCoverage = GeoRect::World();
+  double modelMaxArea = 400.0;
+  GeoRect screenArea = GeoRect::World();
+  GeoRect downloadArea{};
+  double areaSquareDegrees = 0;
+  bool areaPicked = false;
+  std::vector<int> checkedParamIds;
+  bool requestIsSubscription = false;
+  std::string requestFileName, requestFolder;
+  WeatherRequest pendingDataRequest;
+  // Starts a forecast load in the background (tests replace it; default
+  // TGribLoadThread::StartLoad with the panel's window); true when started.
+  std::function<bool(const std::string&)> startForecastLoad;
+  WeatherRowColours rowColours;
+  // The colour of texts that need attention (size label failures, zoom
+  // note); the program sets the colour scheme's.
+  vcl::TColor attentionTextColour = vcl::clRed;
+
+  // Files and details pages.
+  void sbtDataClick(vcl::TObject* Sender);
+  void OpenDataPages();
+  void CloseDataPages();
+  void FillForecastFileList();
+  void ShowForecastDetails(bool current);
+  void WDLsgrFilesSelectCell(vcl::TObject* Sender, int ACol, int ARow, bool& CanSelect);
+  void WDLsgrFilesDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
+  void WDLbtnLoadClick(vcl::TObject* Sender);
+  void WDLbtnImportClick(vcl::TObject* Sender);
+  void WDLbtnDeleteClick(vcl::TObject* Sender);
+  void WDLbtnDelOldClick(vcl::TObject* Sender);
+  void WDLbtnSelInfoClick(vcl::TObject* Sender);
+  void WDLbtnCurInfoClick(vcl::TObject* Sender);
+  void WDLbtnDownloadClick(vcl::TObject* Sender);
+  void WDDbtnBackClick(vcl::TObject* Sender);
+  // The age status of a listed forecast (0 fresh, 1 past half, 2 over).
+  static int ForecastAgeStatus(const WeatherFileInfo& info, util::TDateTime now);
+  // Order page and subscription page.
+  void ShowOrderPage();
+  void UpdateStartButton();
+  void EstimateDownloadSize();
+  void ShowSubscriptionDetails();
+  void WDScmbModelClick(vcl::TObject* Sender);
+  void WDScmbPeriodChange(vcl::TObject* Sender);
+  void WDScmbTimeStepChange(vcl::TObject* Sender);
+  void WDSchbCyclonesClick(vcl::TObject* Sender);
+  void WDSclbParamsClickCheck(vcl::TObject* Sender);
+  void WDSbtnStartClick(vcl::TObject* Sender);
+  void WDSbtnBackClick(vcl::TObject* Sender);
+  void WDSbtnShowSubClick(vcl::TObject* Sender);
+  void WDSbtnConfigClick(vcl::TObject* Sender);
+  void WDSSbtnBackClick(vcl::TObject* Sender);
+  // Download area.
+  void CheckDownloadArea(GeoRect screen);
+  void SetDownloadArea(GeoRect area);
+  void SetAreaSelectMode(bool keep);
+  void WDSbtnMapCoverageClick(vcl::TObject* Sender);
+  // Transport page.
+  void ShowTransportPage();
+  void WDCrgpProtocolClick(vcl::TObject* Sender);
+  void WDCrgpProxyTypeClick(vcl::TObject* Sender);
+  void WDCchbProxyManualClick(vcl::TObject* Sender);
+  void WDCbtnSaveClick(vcl::TObject* Sender);
+  void WDCbtnBackClick(vcl::TObject* Sender);
+  // Request follow-up and reply import.
+  void ShowRequestState(bool justSent);
+  void PrepareSaveRequestPage();
+  void PrepareReplyFolderPage();
+  void ShowDownloadComplete();
+  void WDSVbtnSelectClick(vcl::TObject* Sender);
+  void WDSVbtnCancelClick(vcl::TObject* Sender);
+  void WDAbtnLoadContinueClick(vcl::TObject* Sender);
+  void WDAbtnCancelClick(vcl::TObject* Sender);
+  void DLTimerTimer(vcl::TObject* Sender);
+  void WDLRaxdDirectoryChange(vcl::TObject* Sender);
+  void WDLRbtnSelectClick(vcl::TObject* Sender);
+  void WDLRbtnCancelClick(vcl::TObject* Sender);
+  void WDRCbtnLoadReturnClick(vcl::TObject* Sender);
+  void WDRCbtnReturnClick(vcl::TObject* Sender);
+  // The data-centre control saved the request file (the manager's event):
+  // its name and folder, shown on the request page when it is open.
+  void RequestFileSaved(const std::string& fileName, const std::string& folder);
+  // True while the Data pages show the order page (the main window's tick
+  // then hands the visible chart area in).
+  bool OrderPageShown() const;
+  // --- end of h40 ---
+
  private:
   // --- h38p ---
   void NameControls();
@@ -353,6 +552,20 @@ class TWeatherDlg2 : public vcl::TForm {
   void GraphSetUp(zeza::weather::IWeatherGraph* graph);
   bool ApplyRouteGraph(int route);
   // --- end of h38g ---
+  // --- h40 ---
+  void BuildDataPages();
+  void BuildFilesPages();
+  void BuildOrderPages();
+  void BuildTransportPage();
+  void BuildRequestPages();
+  void NameDataControls();
+  void ShowManagerError();
+  bool ReportFailure(HRESULT hr);
+  void ResetChartFrames();
+  void LoadForecastFile(const std::string& path);
+  void LoadCycloneFile(const std::string& path);
+  void ShowAreaCorners();
+  // --- end of h40 ---
 };
 
 // A forecast time range the time strip and the timeline can show: both ends

@@ -128,7 +128,7 @@ void TWeatherDlg2::ShowForecastState() {
     return;
   }
   WeatherDLManager* dl = WeatherDLManagerInstance;
-  if (!dl || !dl->Initialized) sbtData->Enabled = false;
+  sbtData->Enabled = dl && dl->Initialized;
   UpdateTimeControls();
 
   const std::string forecastError = m->ForecastError();

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "platform/util/SharedTypes.h"
+
 namespace kovren {
 
 // The main window's side layout as the panel places itself by it.
@@ -35,8 +37,25 @@ struct WeatherPanelHooks {
   // The weather routing button (btnSWRouting) up.
   std::function<void()> routingButtonUp;
   // The download model and area frames hidden and area picking ended
-  // (the frames come with the download pages; unset until then).
+  // (the chart-frame reset of the Data pages and of every page opener).
   std::function<void()> hideAreaFrames;
+  // The frames the main window draws on the chart from 1:500 000: the
+  // chosen model's coverage and the download or forecast area
+  // (normalised units); shown false hides one.
+  std::function<void(bool shown, const GeoRect& frame)> setModelFrame;
+  std::function<void(bool shown, const GeoRect& frame)> setAreaFrame;
+  // Area picking on the chart: started with the size limit in square
+  // degrees (the main window's rectangle tool then hands the rubber band
+  // and the final rectangle to the panel); ended, the tool off and the
+  // chart click count reset; whether it is under way.
+  std::function<void(double maxSquareDegrees)> startAreaPick;
+  std::function<void()> endAreaPick;
+  std::function<bool()> areaPickActive;
+  // The geographic rectangle the main chart view shows; its scale
+  // denominator and centre. Unset: no main chart view.
+  std::function<GeoRect()> visibleChartArea;
+  std::function<double()> mainChartScale;
+  std::function<bool(GeoPoint*)> mainViewCentre;
 };
 
 }  // namespace kovren

@@ -376,6 +376,39 @@ TEST_F(WeatherDLManagerTest, ForecastListDeletions) {
   EXPECT_TRUE(fs::exists(dir / "Weather/winfo/2026-01-01T00-00-00_F.winfo"));
 }
 
+// "Delete Old Files" keeps the loaded forecast below kernel 500 as well
+// as from 500 (below 500 it used to be erased under the overlay).
+TEST_F(WeatherDLManagerTest, DeleteOldKeepsTheLoadedForecastAtEveryVersion) {
+  for (int version : {402, 500}) {
+    SCOPED_TRACE(version);
+    KernelVersion v(version);
+    WeatherDLManager m;
+    Wire(m);
+    ASSERT_EQ(m.Init(), S_OK);
+    fs::create_directories(dir / "Weather/winfo");
+    for (const char* base : {"2026-01-01T00-00-00_A", "2026-01-01T00-00-00_B"}) {
+      WeatherFileInfo i;
+      i.FileName = m.WeatherFolder + "/" + base + ".prognosis.grb";
+      i.SendTime = util::Now() - 20;
+      i.Name = base;
+      std::ofstream(i.FileName) << "g";
+      ASSERT_TRUE(i.SaveXmlFile((dir / "Weather/winfo" / (std::string(base) + ".winfo")).string()));
+    }
+    ASSERT_EQ(m.LoadInfoFiles(), S_OK);
+    ASSERT_EQ(m.ForecastFiles.size(), 2u);
+    loaded = m.WeatherFolder + "/2026-01-01T00-00-00_A.prognosis.grb";
+    int32_t deleted = 0;
+    EXPECT_EQ(m.DeleteOldWeatherFiles(14.0, deleted), S_OK) << m.LastError;
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(fs::exists(loaded));
+    ASSERT_EQ(m.ForecastFiles.size(), 1u);
+    EXPECT_EQ(m.ForecastFiles[0].FileName, loaded);
+    fs::remove(loaded);
+    fs::remove_all(dir / "Weather/winfo");
+    loaded.clear();
+  }
+}
+
 TEST_F(WeatherDLManagerTest, DeliveriesMatchedByStampOrFileTime) {
   {
     KernelVersion v(404);

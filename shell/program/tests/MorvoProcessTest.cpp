@@ -42,6 +42,9 @@
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
 #include "routes/UserDatabase.h"
+#include "weather/WeatherRequest.h"
+#include "chartview/KernelAccess.h"
+#include "platform/zeza/ChartKernelVersion.h"
 #include "routes/UserDatabaseInfo.h"
 #include "targets/AisShipDatabase.h"
 #include "platform/vcl/TBitmap.h"
@@ -2306,6 +2309,122 @@ TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
   const std::string log = morvo.Log();
   for (const char* warning : {"<MessageBox>", "<Warning !>", "<Error !>", "tick> step"})
     EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
+  CloseAndExpectCleanExit(morvo);
+}
+
+
+// The weather download in morvo3 on the demo folder under Xvfb, against the
+// weather centre on 127.0.0.1 registered as the folder's data centre: from
+// the panel's "Data" button the subscription is ordered and arrives, then a
+// forecast of the demo model over the visible chart (the previous order
+// chooses model, period and parameter), followed to its end; "Load and
+// Return" loads it and the forecast is drawn on the chart.
+TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  // Own ship in the demo model's area (the chart follows it), away from
+  // the demo cell, so that "Auto" keeps the scale it is given.
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5800.000,N,00800.000,E,1,08,0.9,,M,,M,,");
+  const std::string bin = KOVREN_BIN_DIR;
+  const std::string address = (folder_ / "centre-address.txt").string();
+  Child centre({bin + "/WeatherCentre", "--serve", "--catalogue", std::string(KOVREN_SOURCE_DIR) +
+                "/demo/weather-catalogue.txt", "--kernel-version", "502", "--system-id", "DEMO-STATION-0001",
+                "--register", folder_.str(), "--address-file", address},
+               Env(), LogPath("centre.log"));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(address); }, 20s)) << centre.Log();
+  // The previous order: the demo model 12 for a day at 3 hours with the
+  // air pressure (its area is the screen's).
+  {
+    WeatherRequestProduct p;
+    p.Id = 12;
+    p.Period = 1;
+    p.TimeStep = 3;
+    p.Objects = {1};
+    WeatherRequest previous;
+    previous.Products = {p};
+    std::filesystem::create_directories(folder_ / "Weather/DCAM");
+    // In the form of morvo3's kernel.
+    SetChartKernelVersionOverride(zeza::kChartKernelVersion);
+    const bool saved = previous.SaveXmlFile((folder_ / "Weather/DCAM/PrevRequest.xml").string());
+    SetChartKernelVersionOverride(0);
+    ASSERT_TRUE(saved);
+  }
+  const std::string display = FreeDisplay(::getpid() + 431);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("weather-download.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ScreenCapture cap, previous;
+  auto settle = [&] {
+    return WaitUntil(
+        [&] {
+          com1.Write(gga);
+          com1.Drain(100);
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureScreen(display, 1280, 1024);
+          // The clock and the own ship's read-outs change every second.
+          size_t differ = 0;
+          if (!cap.pixels.empty() && cap.pixels.size() == previous.pixels.size())
+            for (size_t k = 0; k < cap.pixels.size(); k += 7) differ += cap.pixels[k] != previous.pixels[k];
+          const bool same = !cap.pixels.empty() && cap.pixels.size() == previous.pixels.size() &&
+                            differ * 7 < cap.pixels.size() / 200;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  const std::string artefacts = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-download-";
+  auto click = [&](int x, int y, const char* step) {
+    ASSERT_TRUE(ClickOnScreen(display, x, y)) << step;
+    ASSERT_TRUE(settle()) << step << "\n" << morvo.Log();
+    SaveScreen(cap, artefacts + step + ".png");
+  };
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const ScreenCapture without = cap;
+  // The share of changed pixels of the chart above the panel.
+  auto chartChanged = [&] {
+    int n = 0, total = 0;
+    for (int y = 80; y < 700; y += 3)
+      for (int x = 300; x < 1000; x += 3, ++total) n += cap.At(x, y) != without.At(x, y);
+    return double(n) / total;
+  };
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  // "Auto": the chart follows the own ship.
+  click(kButtonWidth + kButtonWidth / 2, 18, "auto");
+  // "+" three times: from 1:20 000 000 to 1:1 000 000 (the order needs
+  // 1:500 000 or smaller; the cell and the forecast show).
+  for (const char* step : {"zoom1", "zoom2", "zoom3"}) click(2 * kButtonWidth + kButtonWidth / 2, 18, step);
+  click(22 * kButtonWidth + kButtonWidth / 2, 18, "panel");
+  // "Data" on the compact panel (481 x 255 at the bottom left, its client
+  // area under the frame from 797).
+  click(276, 980, "data");
+  // The Data pages: 1080 x 308; the wide pages right of the compact part.
+  constexpr int kPageLeft = 481, kPageTop = 1024 - 308;
+  // "Download New", then "Start Download" for the subscription (the only
+  // model before a subscription arrives).
+  click(kPageLeft + 505, kPageTop + 230, "order-subscription");
+  click(kPageLeft + 515, kPageTop + 260, "subscription-sent");
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / "Weather/Subscription/Subscription.xml"); },
+                        30s))
+      << centre.Log() << morvo.Log();
+  ASSERT_TRUE(settle());
+  // "Return", "Download New": the previous order chooses the model.
+  click(kPageLeft + 510, kPageTop + 260, "subscription-done");
+  click(kPageLeft + 505, kPageTop + 230, "order-forecast");
+  click(kPageLeft + 515, kPageTop + 260, "forecast-sent");
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Weather/WeatherGeoDBs"); }, 30s))
+      << centre.Log() << morvo.Log();
+  ASSERT_TRUE(settle());
+  SaveScreen(cap, artefacts + "complete.png");
+  // "Load and Return": the panel goes compact, the forecast is drawn.
+  click(kPageLeft + 385, kPageTop + 260, "loaded");
+  // "Pressure" on the compact panel: the pressure areas and isobars.
+  click(62, 856, "pressure");
+  EXPECT_TRUE(WaitUntil([&] { return settle() && chartChanged() > 0.3; }, 40s))
+      << "no forecast drawn: " << chartChanged() << " of the chart changed\n" << morvo.Log();
+  SaveScreen(cap, artefacts + "drawn.png");
   CloseAndExpectCleanExit(morvo);
 }
 

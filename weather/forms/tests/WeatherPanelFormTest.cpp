@@ -149,7 +149,7 @@ TEST_F(WeatherPanelFormTest, StateReportMessages) {
       EXPECT_EQ(dlg_->PanelMessageButtons->Visible, c.okButton);
     }
     EXPECT_EQ(dlg_->sbtEasyPres->Enabled, c.presetsEnabled);
-    EXPECT_FALSE(dlg_->sbtData->Enabled);  // the Data pages come later
+    EXPECT_FALSE(dlg_->sbtData->Enabled);  // no initialised download manager
     if (c.downloadError) {
       EXPECT_EQ(download.LastError, "");
       // A download error goes on as with a forecast: the view button and

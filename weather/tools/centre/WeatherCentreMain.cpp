@@ -3,7 +3,7 @@
 // WeatherCentre --reply REQUEST_FILE --catalogue CATALOGUE --out FOLDER
 //               [--kernel-version N] [--steps N] [--grid-step DEGREES]
 // answers a request file of the weather download (request files by hand)
-// with the reply files "reply-1.dcr" ... in FOLDER, to be imported one by
+// with the reply files "reply-1.dat" ... in FOLDER, to be imported one by
 // one on the weather panel. Exit code 0, or 1 with the reason on stderr.
 //
 // WeatherCentre --serve --catalogue CATALOGUE [--port N] [--system-id ID]...
@@ -53,7 +53,7 @@ int Reply(const std::string& request, const weathercentre::Catalogue& catalogue,
   if (!weathercentre::AnswerRequest(catalogue, requestText, options, replies, error))
     return Fail(request + ": " + error);
   for (size_t i = 0; i < replies.size(); ++i) {
-    const std::string path = out + "/reply-" + std::to_string(i + 1) + ".dcr";
+    const std::string path = out + "/reply-" + std::to_string(i + 1) + ".dat";
     const util::FileResult r = util::WriteFileAtomic(path, zeza::EncodeReplyFile(replies[i]));
     if (!r.ok()) return Fail(r.message);
     std::printf("%s\n", path.c_str());
