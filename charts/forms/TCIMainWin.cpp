@@ -298,9 +298,7 @@ void TCIMainWin::BuildS63Pages() {
   LabelS63MediaStopped->Align = alBottom;
   if (!ChartLoaderVariant.dravel) {
     cbUpdateMonitorDisable = AddCheck(this, TabChartS63, "Disable 1-click chart update monitoring", false, true);
-    cbUpdateMonitorDisable->OnClick = [this](TObject*) {
-      Settings.disable_chart_update_monitor = cbUpdateMonitorDisable->Checked;
-    };
+    cbUpdateMonitorDisable->OnClick = Bind(this, &TCIMainWin::cbUpdateMonitorDisableClick);
   }
 }
 
@@ -581,6 +579,7 @@ void TCIMainWin::BuildFinalizePage() {
 }
 
 TCIMainWin::~TCIMainWin() {
+  updateMonitor_.reset();  // waits for a running inspection; its offer is dropped
   if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
   StopRequested = true;
   if (S57ImporterInstance) {
@@ -653,6 +652,9 @@ void TCIMainWin::Init() {
     Splash("Initializing CM93v3 tools...");
     SetupManagerInstance = std::make_unique<SetupManager>();
     SetupManagerInstance->Init();
+    if (!ChartLoaderVariant.dravel)
+      updateMonitor_ = std::make_unique<ChartUpdateMonitor>(
+          [this](const ChartUpdateOffer& offer) { ReceiveUpdateOffer(offer); });
     LoaderBusy = false;
     StopRequested = false;
     InitEnd();
@@ -805,11 +807,11 @@ void TCIMainWin::ButtonProcessingStopClick(TObject*) {
     if (!ChartLoaderVariant.dravel) Close();
   }
   if (!NextFolder.empty() && !aborted) {
-    SourceFolder = NextFolder;  // the automatic load of the next folder comes with the monitor
+    const std::string next = NextFolder;
     NextFolder.clear();
-    ExamineSource();
+    AutoLoadCharts(next, "");
   } else {
-    ExamineSource();
+    DirListCDChange(nullptr);
   }
   AioFollowUp = false;
 }
@@ -857,7 +859,9 @@ LoadThreadSteps TCIMainWin::MakeLoadSteps(const std::string& finishedText, bool 
     }
     TimerProgress->Enabled = false;
     ButtonProcessingStop->Enabled = true;
-    ButtonProcessingStop->Caption = CloseWhenDone ? "Close" : "Return";
+    // A stop empties the queued folder; otherwise it waits for "Load AIO".
+    if (StopRequested) NextFolder.clear();
+    ButtonProcessingStop->Caption = !NextFolder.empty() ? "Load AIO" : CloseWhenDone ? "Close" : "Return";
     LedSpiralProcessing->Visible = false;
     LabelProcessing->Caption = "Finished";
     ProgressBarLoad->Max = 100;

@@ -17,10 +17,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "charts/ChartSources.h"
+#include "charts/ChartUpdateMonitor.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -254,6 +257,29 @@ class TCIMainWin : public vcl::TForm {
   void TabLoadChartsShow(vcl::TObject* Sender);
   // What the last examination found.
   ChartSourceKind SourceKind = ChartSourceKind::None;
+
+  // --- Automatic loading and the update monitor (TCIMainWinAutoLoad.cpp).
+  // Starts a monitor run on the two folders, unless the window is shown,
+  // in NAVTOR mode or with monitoring switched off; a start while a run is
+  // busy runs after it.
+  void StartUpdateMonitor(const std::string& folder, const std::string& secondFolder);
+  // While the window is shown a pending offer is dropped and there is none.
+  bool HasUpdateOffer();
+  void TakeUpdateOffer(std::string& folder, std::string& secondFolder, std::string& database,
+                       std::string& description);
+  // A run's offer, on the main thread; replaces a pending one.
+  void ReceiveUpdateOffer(const ChartUpdateOffer& offer);
+  // One-click load: opens the window on the folder, lets the examination
+  // pick the page and presses that page's load command; the second folder
+  // (an overlay folder) waits in NextFolder for "Load AIO".
+  void AutoLoadCharts(const std::string& folder, const std::string& secondFolder);
+  void cbUpdateMonitorDisableClick(vcl::TObject* Sender);
+  // What a monitor run takes of the system (the main view's overlay cells
+  // come through ChartLoaderHooks).
+  ChartUpdateSystem UpdateMonitorSystem() const;
+  ChartUpdateMonitor* UpdateMonitor() { return updateMonitor_.get(); }
+  std::mutex OfferLock;
+  std::string OfferFolder, OfferSecondFolder, OfferText, OfferDatabase;
   // The S-57 cells found (paths of base cells and updates), in name order.
   std::vector<std::string> S57Files;
   // "%s\Log\S63Import yymmdd.log" for today.
@@ -298,6 +324,10 @@ class TCIMainWin : public vcl::TForm {
   // The start and end steps of a loading thread on this window.
   struct LoadThreadSteps MakeLoadSteps(const std::string& finishedText, bool finalizing);
   void ReleaseTargetDatabase(const std::string& database);
+  // Presses the load command of the page the examination chose (an
+  // automatic load).
+  void PressSourcePageCommand();
+  std::unique_ptr<ChartUpdateMonitor> updateMonitor_;
 };
 
 // The one instance, set by Application->CreateForm; null before.
