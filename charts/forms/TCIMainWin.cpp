@@ -243,7 +243,7 @@ void TCIMainWin::BuildLoadChartsPage() {
   radUpdate = option("Update", "Update existing Database with new CD.", lblUpdate);
   radRemove = option("Remove", "Delete this Database from the harddrive.", lblRemove);
   btnDBExecute = AddButton(this, TabChartCM93v3, "Start", false);
-  btnDBExecute->Enabled = false;  // the database actions are not part of this program yet
+  btnDBExecute->OnClick = Bind(this, &TCIMainWin::btnDBExecuteClick);
   for (TControl* c : std::initializer_list<TControl*>{FoundHeader, FoundText, lblAlternativer, radInstall, lblInstall,
                                                      radUpdate, lblUpdate, radRemove, lblRemove})
     c->Visible = false;

@@ -274,6 +274,10 @@ class TCIMainWin : public vcl::TForm {
   // (an overlay folder) waits in NextFolder for "Load AIO".
   void AutoLoadCharts(const std::string& folder, const std::string& secondFolder);
   void cbUpdateMonitorDisableClick(vcl::TObject* Sender);
+  // "Start" of the CM93v3 page (TCIMainWinDatabase.cpp): install or update
+  // through the CM93 load thread, or remove; a radio button counts only
+  // when it is checked and visible.
+  void btnDBExecuteClick(vcl::TObject* Sender);
   // What a monitor run takes of the system (the main view's overlay cells
   // come through ChartLoaderHooks).
   ChartUpdateSystem UpdateMonitorSystem() const;
@@ -327,6 +331,7 @@ class TCIMainWin : public vcl::TForm {
   // Presses the load command of the page the examination chose (an
   // automatic load).
   void PressSourcePageCommand();
+  void StartCm93Load(int operation);
   std::unique_ptr<ChartUpdateMonitor> updateMonitor_;
 };
 
