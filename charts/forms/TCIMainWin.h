@@ -273,6 +273,9 @@ class TCIMainWin : public vcl::TForm {
   // pick the page and presses that page's load command; the second folder
   // (an overlay folder) waits in NextFolder for "Load AIO".
   void AutoLoadCharts(const std::string& folder, const std::string& secondFolder);
+  // Removes a cell with its updates from a database (the chart library),
+  // on the processing page; its contents record loses the cell.
+  void DeleteChartCell(const std::string& database, const std::string& cell);
   void cbUpdateMonitorDisableClick(vcl::TObject* Sender);
   // "Start" of the CM93v3 page (TCIMainWinDatabase.cpp): install or update
   // through the CM93 load thread, or remove; a radio button counts only

@@ -3,11 +3,13 @@
 // load that presses the examined page's load command.
 #include <filesystem>
 
+#include "charts/ChartLoadThreads.h"
 #include "charts/ChartLoaderHooks.h"
 #include "charts/LoaderFlags.h"
 #include "charts/S63Manager.h"
 #include "charts/SetupManager.h"
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TFormCC.h"
 #include "platform/util/DebugOutput.h"
 #include "shell/Settings.h"
 
@@ -126,6 +128,31 @@ void TCIMainWin::PressSourcePageCommand() {
     CloseWhenDone = true;
     choice->Checked = true;
     btnDBExecute->Click();
+  }
+}
+
+void TCIMainWin::DeleteChartCell(const std::string& database, const std::string& cell) {
+  if (database.empty() || cell.empty()) return;
+  try {
+    if (LoaderBusy) return;
+    if (FormCC && FormCC->Visible) FormCC->Hide();
+    if (!Visible) Show();
+    ReleaseTargetDatabase(database);
+    LoadThreadSteps steps = MakeLoadSteps("Loading finished at ", false);
+    auto end = std::move(steps.end);
+    steps.end = [this, end, database, cell](bool ok) {
+      if (ok && S63ManagerInstance) {
+        std::map<std::string, S57_VerifyData> contents;
+        if (S63ManagerInstance->LoadDatabaseContents(database, contents) == 0 && contents.erase(cell) > 0)
+          S63ManagerInstance->SaveDatabaseContents(database, contents);
+      }
+      if (end) end(ok);
+    };
+    auto* thread = new DeleteDBCellThread(ImportLogFile, cell, database, std::move(steps));
+    thread->FreeOnTerminate = true;
+    thread->Start();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::DeleteChartCell> ") + e.what());
   }
 }
 

@@ -203,5 +203,34 @@ TEST_F(AutoLoadTest, UnauthenticatedSetStopsOnItsPageWithTheWindowOpen) {
   EXPECT_FALSE(w->LabelS63Stopped->Caption.get().empty());
 }
 
+TEST_F(AutoLoadTest, CellRemovalFromTheChartLibrary) {
+  auto* w = Make();
+  TrustTheSa();
+  const std::string set = Set("set", "XX5NEWA1");
+  ScriptedDialogs dialogs;
+  w->AutoLoadCharts(set, "");
+  ASSERT_TRUE(Until([&] { return !LoaderBusy && w->ButtonProcessingStop->Caption.get() == "Close"; }));
+  w->ButtonProcessingStop->Click();
+  std::map<std::string, S57_VerifyData> contents;
+  ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-XX)", contents), 0);
+  ASSERT_EQ(contents.count("XX5NEWA1"), 1u);
+
+  w->DeleteChartCell("(S63-XX)", "");
+  EXPECT_FALSE(w->Visible) << "an empty cell name does nothing";
+  w->DeleteChartCell("(S63-XX)", "XX5NEWA1");
+  EXPECT_TRUE(w->Visible);
+  ASSERT_TRUE(Until([&] { return !LoaderBusy && w->ButtonProcessingStop->Caption.get() == "Return"; }));
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Cell XX5NEWA1 removed"), std::string::npos) << memo;
+  ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-XX)", contents), 0);
+  EXPECT_EQ(contents.count("XX5NEWA1"), 0u);
+  // The monitor offers the cell again.
+  w->ButtonProcessingStop->Click();
+  w->Hide();
+  w->StartUpdateMonitor(set, "");
+  ASSERT_TRUE(Until([&] { return !w->UpdateMonitor()->Busy(); }));
+  EXPECT_EQ(w->OfferText, "2 new cells");
+}
+
 }  // namespace
 }  // namespace kovren
