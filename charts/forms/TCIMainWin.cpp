@@ -9,6 +9,7 @@
 #include "charts/ChartLoaderHooks.h"
 #include "charts/ImportLogs.h"
 #include "charts/LoaderFlags.h"
+#include "charts/NavtorS63Manager.h"
 #include "charts/S57Importer.h"
 #include "charts/S57Target.h"
 #include "charts/S63LoadGate.h"
@@ -587,6 +588,7 @@ TCIMainWin::~TCIMainWin() {
     S57ImporterInstance.reset();
   }
   SetupManagerInstance.reset();
+  NavtorS63ManagerInstance.reset();
   S63ManagerInstance.reset();
   S63Progress.reset();
   if (CIMainWin == this) CIMainWin = nullptr;
@@ -624,8 +626,9 @@ void TCIMainWin::Init() {
                   true);
       return;
     }
-    // 6. The NAVTOR components are not part of this program.
-    if (ChartLoaderVariant.dravel)
+    // 6.
+    NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>();
+    if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
       Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
     // 7.
     InitCertificates();
@@ -1038,7 +1041,7 @@ void TCIMainWin::ExamineSource() {
   try {
     S63ManagerInstance->MediaListing().Clear();
     ChartSourceContext context;
-    context.navtorReady = false;  // the NAVTOR components are not part of this program
+    context.navtorReady = false;  // the NAVTOR loading pages are not part of this program yet
     context.isDatabaseMedium = [](const std::string& folder) {
       if (!SetupManagerInstance) return false;
       SetupManagerInstance->SearchFolder = folder + "/";

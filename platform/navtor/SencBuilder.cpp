@@ -420,6 +420,17 @@ class Builder final : public SDKObject<ISENCBuilder> {
 
 }  // namespace
 
+bool ReadSencDatabaseInfo(const std::string& folder, SencDatabaseInfo* info) {
+  auto cat = ReadCatalogueFile(folder);
+  if (!cat) return false;
+  if (info) *info = {cat.value().name, cat.value().compiled, cat.value().producer};
+  return true;
+}
+
+std::string GeodatabaseRoot() { return ConfigPath("geodatabase/root_path"); }
+
+bool IsSencDatabaseName(const std::string& name) { return IsPlainName(name); }
+
 SDKResult CreateSencBuilder(ISDKComponent** out) {
   if (!out) return SDK_E_ARGUMENT;
   auto* b = new Builder;

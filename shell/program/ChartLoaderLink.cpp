@@ -4,8 +4,8 @@
 #include <string>
 
 #include "charts/ChartLoaderHooks.h"
+#include "charts/NavtorS63Manager.h"
 #include "charts/forms/TCIMainWin.h"
-#include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "mainwindow/ColourScheme.h"
@@ -58,10 +58,11 @@ void InstallUpdateMonitorHooks() {
     CIMainWin->AutoLoadCharts(first, second);
     CIMainWin->AioFollowUp = false;
   };
-  // The overlay's cells of the main view, with the overlay's SDK found.
+  // The overlay's cells of the main view, with the SENC database manager
+  // ready.
   ChartLoaderHooks.OverlayCells = []() -> std::optional<InstalledCellMap> {
     MapView* view = Form1 ? Form1->mainView() : nullptr;
-    if (!view || SdkLevel() <= 0) return std::nullopt;
+    if (!view || !NavtorS63ManagerInstance || !NavtorS63ManagerInstance->Ready()) return std::nullopt;
     return view->aioLayersOn() ? view->aioCellList() : InstalledCellMap{};
   };
 }
