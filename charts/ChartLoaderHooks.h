@@ -33,6 +33,8 @@ struct ChartLoaderMainWindow {
   // manager is ready and the main view exists; nullopt (or unset) when not,
   // and overlay media are then never offered.
   std::function<std::optional<InstalledCellMap>()> OverlayCells;
+  // The main view shows the information overlay (its layers active).
+  std::function<bool()> OverlayShown;
 };
 
 extern ChartLoaderMainWindow ChartLoaderHooks;

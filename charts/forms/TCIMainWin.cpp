@@ -154,6 +154,10 @@ void TCIMainWin::BuildControls() {
     ButtonQuit->OnClick = Bind(this, &TCIMainWin::ButtonQuitClick);
   }
 
+  TimerNavtorLoad = new TTimer(this);
+  TimerNavtorLoad->Enabled = false;
+  TimerNavtorLoad->Interval = 500;
+  TimerNavtorLoad->OnTimer = Bind(this, &TCIMainWin::TimerNavtorLoadTimer);
   TimerProgress = new TTimer(this);
   TimerProgress->Enabled = false;
   TimerProgress->Interval = 500;
@@ -581,6 +585,7 @@ void TCIMainWin::BuildFinalizePage() {
 
 TCIMainWin::~TCIMainWin() {
   updateMonitor_.reset();  // waits for a running inspection; its offer is dropped
+  navtorInstall_.reset();  // cancels a running SENC job and waits for the worker
   if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
   StopRequested = true;
   if (S57ImporterInstance) {
@@ -630,6 +635,7 @@ void TCIMainWin::Init() {
     NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>();
     if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
       Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
+    InitNavtorInstall();
     // 7.
     InitCertificates();
     // 8. The catalogue manager's log starts afresh with each start.
@@ -797,6 +803,10 @@ void TCIMainWin::TabProcessingShow(TObject*) {
 }
 
 void TCIMainWin::ButtonProcessingStopClick(TObject*) {
+  if (navtorInstall_ && TimerNavtorLoad->Enabled) {
+    navtorInstall_->Abort();
+    return;
+  }
   if (LoaderBusy) {
     StopRequested = true;
     if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
@@ -891,6 +901,10 @@ void TCIMainWin::ReleaseTargetDatabase(const std::string& database) {
 
 void TCIMainWin::ButtonLoadChartsS57Click(TObject*) {
   if (LoaderBusy || SourceKind != ChartSourceKind::S57 || !S63ManagerInstance) return;
+  if (NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+    if (!navtorInstall_ || !navtorInstall_->Running()) StartNavtorImport();
+    return;
+  }
   const std::string target = S63ManagerInstance->TargetDatabase;
   if (!AutoLoading && !ChartLoaderVariant.dravel && ChartLoaderHooks.IsChartDatabaseOpen &&
       ChartLoaderHooks.IsChartDatabaseOpen(target)) {
@@ -1055,7 +1069,7 @@ void TCIMainWin::ExamineSource() {
         ShowNoSource(S63ErrorText(S63_E_NO_CHART_DATA));
         break;
       case ChartSourceKind::Aio:
-        ShowNoSource("The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+        ShowAioSource();
         break;
       case ChartSourceKind::S57:
         ShowS57Source();
@@ -1405,7 +1419,25 @@ bool TCIMainWin::ConfirmDatabaseUnavailable(const std::string& target) {
 void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
   try {
     if (LoaderBusy || !S63ManagerInstance) return;
+    if (navtorInstall_ && navtorInstall_->Running()) return;
+    const bool navtorReady = NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready();
+    if (NavtorMode && navtorReady) {
+      StartNavtorImport();
+      return;
+    }
     S63_CD& medium = S63ManagerInstance->Medium();
+    if (SourceKind == ChartSourceKind::Aio && medium.Aio) {
+      // Overlay data always goes through the NAVTOR SDK.
+      if (!AutoLoading && !ChartLoaderVariant.dravel && ChartLoaderHooks.OverlayShown &&
+          ChartLoaderHooks.OverlayShown() &&
+          Application->MessageBox("WARNING: AIO will be unavailable while loading.\nAre you sure you want to load AIO "
+                                  "now?",
+                                  ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+        return;
+      if (!ChartLoaderVariant.dravel) Settings.latest_aio_load_path = SourceFolder;
+      if (navtorReady) StartNavtorImport();
+      return;
+    }
     if (medium.Folder.empty() || medium.SerialFile.empty()) return;  // nothing analysed
     if (!PassS63Gate(medium, LabelS63Stopped)) {
       PageControlChartRight->ActivePage = TabChartS63;

@@ -24,6 +24,7 @@
 
 #include "charts/ChartSources.h"
 #include "charts/ChartUpdateMonitor.h"
+#include "charts/NavtorInstallManager.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -281,6 +282,14 @@ class TCIMainWin : public vcl::TForm {
   // through the CM93 load thread, or remove; a radio button counts only
   // when it is checked and visible.
   void btnDBExecuteClick(vcl::TObject* Sender);
+  // --- NAVTOR loading (TCIMainWinNavtor.cpp): overlay sets always, every
+  // source in NAVTOR mode, compiled into SENC databases by the SDK.
+  vcl::TTimer* TimerNavtorLoad = nullptr;
+  void ShowAioSource();
+  void StartNavtorImport();
+  void StartNavtorValidation();
+  void TimerNavtorLoadTimer(vcl::TObject* Sender);
+  NavtorInstallManager* NavtorInstall() { return navtorInstall_.get(); }
   // What a monitor run takes of the system (the main view's overlay cells
   // come through ChartLoaderHooks).
   ChartUpdateSystem UpdateMonitorSystem() const;
@@ -336,6 +345,16 @@ class TCIMainWin : public vcl::TForm {
   void PressSourcePageCommand();
   void StartCm93Load(int operation);
   std::unique_ptr<ChartUpdateMonitor> updateMonitor_;
+  void InitNavtorInstall();
+  // What the NAVTOR SDK makes of a folder: a NavStick, a SENC database
+  // folder or an ENC exchange set (in the folder or its ENC_ROOT).
+  struct NavtorSource {
+    bool recognised = false, navStick = false, senc = false, installed = false;
+    std::string name, source;
+    double compiled = 0, installedCompiled = 0;
+  };
+  NavtorSource ClassifyNavtorSource(const std::string& folder) const;
+  std::unique_ptr<NavtorInstallManager> navtorInstall_;
 };
 
 // The one instance, set by Application->CreateForm; null before.

@@ -65,6 +65,10 @@ void InstallUpdateMonitorHooks() {
     if (!view || !NavtorS63ManagerInstance || !NavtorS63ManagerInstance->Ready()) return std::nullopt;
     return view->aioLayersOn() ? view->aioCellList() : InstalledCellMap{};
   };
+  ChartLoaderHooks.OverlayShown = [] {
+    MapView* view = Form1 ? Form1->mainView() : nullptr;
+    return view && view->aioLayersOn() && view->aioShown;
+  };
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// The chart loader window's NAVTOR loading: overlay (AIO) exchange sets in
+// either mode and, in NAVTOR loading mode, every source, compiled into SENC
+// databases by the SDK on the SENC worker and followed every 500 ms.
+#include <cstdio>
+
+#include "charts/ChartLoaderHooks.h"
+#include "charts/NavtorS63Manager.h"
+#include "charts/S63Manager.h"
+#include "charts/S63Medium.h"
+#include "charts/S63Results.h"
+#include "charts/forms/TCIMainWin.h"
+#include "platform/instruments/TiLed.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+bool NavtorReady() { return NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready(); }
+
+}  // namespace
+
+void TCIMainWin::InitNavtorInstall() {
+  NavtorInstallView v;
+  v.clearMemo = [this] { MemoProcessing->Lines->Clear(); };
+  v.addLine = [this](const std::string& line) { AddProcessingLine(line, false, true); };
+  v.setProcessing = [this](const std::string& t) { LabelProcessing->Caption = t; };
+  v.setEta = [this](const std::string& t) { LabelETA->Caption = t; };
+  v.setProgress = [this](int p) {
+    ProgressBarLoad->Max = 100;
+    ProgressBarLoad->Position = p;
+  };
+  v.showSpiral = [this](bool on) { LedSpiralProcessing->Visible = on; };
+  v.stepSpiral = [this] { LedSpiralProcessing->Position = (LedSpiralProcessing->Position + 1) % 10; };
+  v.setStopButton = [this](const std::string& caption, bool enabled) {
+    ButtonProcessingStop->Caption = caption;
+    ButtonProcessingStop->Enabled = enabled;
+  };
+  v.showProcessing = [this] {
+    PageControlMain->ActivePage = TabProcessing;
+    TabProcessing->Repaint();
+  };
+  v.enableTimer = [this](bool on) { TimerNavtorLoad->Enabled = on; };
+  if (!ChartLoaderVariant.dravel) v.reload = [this] { ReloadReleasedDatabase(); };
+  v.closeWhenDone = [this] { return CloseWhenDone; };
+  v.registerMedium = [this](bool aio, bool navStick, bool senc) {
+    if (aio || navStick || senc || !S63ManagerInstance) return;
+    const S63_CD& medium = S63ManagerInstance->Medium();
+    // An update medium is never recorded as an installed base.
+    if (medium.SerialFile.empty() || medium.KindText == "UPDATE" || medium.SkipBaseCheck) return;
+    if (int r = S63ManagerInstance->RegisterInstalledMedia(medium.MakeBaseEntry(medium.TargetDatabase())); r < 0)
+      Application->MessageBox("Error registering media as installed: " + S63ErrorText(r), ChartLoaderProgramName(),
+                              MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+  };
+  auto worker = std::make_unique<TProcessSENCThread>([](const std::string& text, const std::string& caption) {
+    Application->MessageBox(text, caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+  });
+  navtorInstall_ = std::make_unique<NavtorInstallManager>(std::move(v), std::move(worker));
+}
+
+void TCIMainWin::TimerNavtorLoadTimer(TObject*) {
+  try {
+    if (navtorInstall_) navtorInstall_->Poll();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::TimerNavtorLoadTimer> ") + e.what());
+  }
+}
+
+void TCIMainWin::ShowAioSource() {
+  ShowNoSource("Valid AIO data source found. Reading...");
+  S63_CD& medium = S63ManagerInstance->Medium();
+  // An unencrypted overlay set has no serial file: it is read as S-57 data.
+  int r = medium.ReadMedia(SourceFolder, false, true, false, S63ManagerInstance.get());
+  if (r < 0) r = medium.ReadMedia(SourceFolder, true, true, false, S63ManagerInstance.get());
+  if (r < 0 || (medium.SignatureFilesMissing && medium.AioHasSerial && medium.Confidence < 1)) {
+    ShowNoSource("No valid AIO data found in selected location");
+    return;
+  }
+  medium.Aio = true;
+  if (!NavtorReady()) {
+    ShowNoSource("The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+    return;
+  }
+  ButtonLoadChartsS63->Enabled = true;
+  ButtonReadme->Enabled = !medium.ReadmeFile.empty();
+  MemoConfDetails->Lines->Clear();
+  if (medium.AioHasSerial) {
+    LabelConfidence->Caption = "Confidence of authenticity is " + medium.ConfidenceLevelText();
+    std::vector<std::string> reasons;
+    medium.ListConfidenceReasons(reasons);
+    for (const auto& line : reasons) MemoConfDetails->Lines->Add(line);
+    LabelS63Name->Caption = "UKHO Admiralty Information Overlay (AIO), Issue: " + medium.Issue;
+    LabelPubDate->Caption = medium.PublicationDate > 0 ? util::FormatDateTime("ddddd", medium.PublicationDate) : "";
+  } else {
+    LabelConfidence->Caption = "";
+    LabelS63Name->Caption = "UKHO Admiralty Information Overlay (AIO), Unencrypted";
+    LabelPubDate->Caption = "";
+  }
+  LabelNumCells->Caption = medium.CellCountText();
+  LabelS63Stopped->Caption = "";
+  ReadmeFile = medium.ReadmeFile;
+  if (cbUpdateMonitorDisable) cbUpdateMonitorDisable->Visible = false;
+  ButtonReturn->Visible = false;
+  CheckBoxFullVerify->Visible = false;
+  CheckBoxFullVerify->Enabled = false;
+  CheckBoxIgnoreErrors->Visible = false;
+  ButtonLoadChartsS63->Visible = true;
+  ButtonResetDb->Visible = NavtorS63ManagerInstance->HasDatabase("AIO");
+  PageControlChartRight->ActivePage = TabChartS63;
+}
+
+TCIMainWin::NavtorSource TCIMainWin::ClassifyNavtorSource(const std::string& folder) const {
+  NavtorSource s;
+  if (!NavtorReady()) return s;
+  NavtorS63Manager& m = *NavtorS63ManagerInstance;
+  std::string opArea, readme;
+  if (m.ReadSencNavStick(folder, s.name, s.source, opArea, readme, s.senc, s.installed, s.compiled,
+                         s.installedCompiled)) {
+    s.navStick = s.recognised = true;
+    return s;
+  }
+  if (m.ReadSencDatabase(folder, s.name, readme, s.installed, s.compiled, s.installedCompiled)) {
+    s.senc = s.recognised = true;
+    s.source = folder;
+    return s;
+  }
+  for (const std::string& f : {folder, FindNoCase(folder, "ENC_ROOT")})
+    if (!f.empty() && m.DatabaseNameOf(f, s.name)) {
+      s.recognised = true;
+      s.source = f;
+      s.installed = m.HasDatabase(s.name);
+      return s;
+    }
+  return s;
+}
+
+void TCIMainWin::StartNavtorImport() {
+  try {
+    if (!NavtorReady() || !navtorInstall_ || !S63ManagerInstance || SourceFolder.empty()) return;
+    const bool aio = SourceKind == ChartSourceKind::Aio;
+    NavtorSource s = ClassifyNavtorSource(SourceFolder);
+    if (aio) {
+      // The overlay's cells are an S-57 exchange set to the SDK.
+      s.recognised = true;
+      s.source = SourceFolder;
+      s.name = "AIO";
+      s.navStick = s.senc = false;
+      s.installed = NavtorS63ManagerInstance->HasDatabase("AIO");
+    }
+    if (!s.recognised) {
+      Application->MessageBox("The Navtor SDK doesn't recognize this directory as an ENC source.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+      return;
+    }
+    // A stick not newer than the installed database is only validated.
+    if (s.navStick && s.senc && s.compiled > 0 && s.compiled <= s.installedCompiled) {
+      StartNavtorValidation();
+      return;
+    }
+    if (PageControlChartRight->ActivePage.get() == TabChartS57 && CheckBoxS57SelDB->Checked &&
+        !ComboBoxS57SelDB->Text.get().empty())
+      s.name = "S57-" + ComboBoxS57SelDB->Text.get();
+    S63ManagerInstance->TargetDatabase = s.name;
+    const char* word = !s.senc ? "import" : s.installed ? "update" : "install";
+    std::vector<std::string> lines;
+    char line[512];
+    if (s.senc) {
+      std::snprintf(line, sizeof line,
+                    s.navStick ? "Starting %s of Navtor Navstick SENC (%s)" : "Starting %s of Navtor SENC database (%s)",
+                    word, s.name.c_str());
+    } else {
+      std::snprintf(line, sizeof line, "Starting %s of %s into the SENC database %s", word, SourceFolder.c_str(),
+                    s.name.c_str());
+    }
+    lines.push_back(line);
+    ReleaseTargetDatabase(s.name);
+    navtorInstall_->SetSourceKind(aio, s.navStick, s.senc);
+    navtorInstall_->StartImport(s.senc ? 4 : s.navStick ? 1 : 0, {s.source}, s.name, "", lines, ImportLogFile, {});
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::StartNavtorImport> ") + e.what());
+  }
+}
+
+void TCIMainWin::StartNavtorValidation() {
+  try {
+    if (!NavtorMode || !NavtorReady() || !navtorInstall_) return;
+    const NavtorSource s = ClassifyNavtorSource(SourceFolder);
+    if (!s.recognised) return;
+    const bool installed = !s.senc || (s.navStick && s.compiled > 0 && s.compiled <= s.installedCompiled);
+    const std::string line = std::string(installed ? "Starting validation of installed Navtor SENC database ("
+                                                   : "Starting validation of Navtor SENC database (") +
+                             s.name + ")";
+    // The installed copy is validated in its own folder.
+    const std::string folder = installed ? NavtorS63ManagerInstance->DatabaseFolder(s.name) : s.source;
+    if (folder.empty()) return;
+    navtorInstall_->StartValidation(folder, false, {line}, ImportLogFile);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::StartNavtorValidation> ") + e.what());
+  }
+}
+
+}  // namespace kovren

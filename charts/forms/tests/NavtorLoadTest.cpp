@@ -1,0 +1,182 @@
+// NAVTOR loading from the chart loader window offscreen, with the SDK's
+// real builder and converter: an overlay (AIO) set compiled into the "AIO"
+// SENC database in the main program's mode, ABORT, the chart loader
+// program's NAVTOR mode importing S-57 data, and the validation of an
+// installed database with one changed byte.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "charts/LoaderFlags.h"
+#include "charts/NavtorS63Manager.h"
+#include "charts/S63Manager.h"
+#include "charts/forms/TCIMainWin.h"
+#include "charts/tests/S63TestSets.h"
+#include "platform/navtor/SdkConfig.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/win/Registry.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/controls/TDirAx.h"
+#include "shell/Settings.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vcl;
+
+class NavtorLoadTest : public ::testing::Test {
+ protected:
+  NavtorLoadTest() {
+    util::SetProgramFolder(tmp_.str());
+    win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+    root_ = tmp_ / "geodatabase";
+    fs::create_directories(root_);
+    std::ofstream(tmp_ / "sdk_config.xml")
+        << "<navtor_sdk><geodatabase><root_path>" << root_.string()
+        << "</root_path></geodatabase><tools><s57_senc_converter>" KOVREN_BIN_DIR
+           "/s57_senc_converter</s57_senc_converter></tools></navtor_sdk>";
+    sdk::base::SDKSetConfigFile((tmp_ / "sdk_config.xml").string());
+  }
+  ~NavtorLoadTest() override {
+    win_.reset();
+    ChartLoaderVariant = {};
+    NavtorLoadingMode = false;
+    LoaderBusy = false;
+    StopRequested = false;
+    sdk::base::SDKSetConfigFile("");
+    util::SetProgramFolder("");
+  }
+  TCIMainWin* Make() {
+    win_ = std::make_unique<TCIMainWin>(nullptr);
+    if (!ChartLoaderVariant.dravel) win_->Init();
+    if (!win_->LabelMessage->Caption.get().empty()) win_->ButtonMessageOk->Click();
+    return win_.get();
+  }
+  // A plain set of one cell; an overlay set when the cell is named so.
+  std::string Set(const std::string& name, const std::string& cell) {
+    const std::string root = (tmp_ / name).string();
+    auto set = zeza::WriteExchangeSet(root, {testsets::MakeCell(tmp_ / "cells" / name, cell, 10.0)}, {});
+    EXPECT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+    return root;
+  }
+  // Polls the job as the 500 ms timer does until it has ended.
+  bool FollowJob(TCIMainWin* w) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (w->TimerNavtorLoad->Enabled) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      util::MainThread::Drain();
+      w->TimerNavtorLoadTimer(nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  std::string Memo(TCIMainWin* w) { return w->MemoProcessing->Lines->Text; }
+  testing::TempFolder tmp_;
+  fs::path root_;
+  std::unique_ptr<TCIMainWin> win_;
+};
+
+TEST_F(NavtorLoadTest, OverlaySetCompiledIntoTheAioDatabaseAndAborted) {
+  auto* w = Make();
+  ASSERT_TRUE(NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready());
+  const std::string aio = Set("aio", "GBAIO001");
+  ASSERT_TRUE(w->DirListCD->SetPath(aio));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(w->LabelS63Name->Caption.get(), "UKHO Admiralty Information Overlay (AIO), Unencrypted");
+  EXPECT_FALSE(w->ButtonResetDb->Visible);
+  ScriptedDialogs dialogs;
+  w->ButtonLoadChartsS63->Click();
+  EXPECT_TRUE(w->TimerNavtorLoad->Enabled);
+  EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabProcessing);
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << Memo(w);
+  EXPECT_NE(Memo(w).find("Starting import of " + aio + " into the SENC database AIO"), std::string::npos) << Memo(w);
+  EXPECT_EQ(w->ButtonProcessingStop->Caption.get(), "Return");
+  EXPECT_TRUE(NavtorS63ManagerInstance->HasDatabase("AIO"));
+  EXPECT_EQ(Settings.latest_aio_load_path, aio);
+  EXPECT_TRUE(dialogs.Requests.empty());
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
+  EXPECT_NE(log.find("Completed successfully"), std::string::npos);
+  EXPECT_NE(log.find("\r\n\r\n\r\n"), std::string::npos);
+  // Overlay sets are never recorded as installed media.
+  EXPECT_TRUE(S63ManagerInstance->InstalledMedia().empty());
+
+  // ABORT while the next import runs.
+  w->ButtonProcessingStop->Click();
+  ASSERT_TRUE(w->DirListCD->SetPath(aio));
+  EXPECT_TRUE(w->ButtonResetDb->Visible) << "an installed AIO database can be removed";
+  w->ButtonLoadChartsS63->Click();
+  ASSERT_TRUE(w->TimerNavtorLoad->Enabled);
+  w->ButtonProcessingStop->Click();
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Aborted by user") << Memo(w);
+}
+
+TEST_F(NavtorLoadTest, OverlaySetWithoutTheSdk) {
+  sdk::base::SDKSetConfigFile((tmp_ / "none.xml").string());
+  auto* w = Make();
+  const std::string aio = Set("aio", "GBAIO001");
+  ASSERT_TRUE(w->DirListCD->SetPath(aio));
+  EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNoSource);
+  EXPECT_EQ(w->LabelNoSource->Caption.get(),
+            "The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+}
+
+TEST_F(NavtorLoadTest, LoaderProgramsNavtorModeImportsAndValidates) {
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  NavtorLoadingMode = true;
+  ScriptedDialogs dialogs;
+  auto* w = Make();
+  ASSERT_TRUE(w->NavtorMode);
+  const std::string set = Set("s57", "XX5NEWA1");
+  ASSERT_TRUE(w->DirListCD->SetPath(set));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57) << w->LabelNoSource->Caption.get();
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(w->TimerNavtorLoad->Enabled);
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << Memo(w);
+  ASSERT_TRUE(NavtorS63ManagerInstance->HasDatabase("S63-XX")) << Memo(w);
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "S63-XX");
+
+  // A copy of the database as a medium: validated, then with one changed
+  // byte (a digit of a recorded checksum).
+  const fs::path copy = tmp_ / "senc-medium";
+  fs::copy(root_ / "S63-XX", copy, fs::copy_options::recursive);
+  fs::remove(copy / "build.lock");
+  w->SourceFolder = copy.string();
+  w->StartNavtorValidation();
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Validation succeeded, the database is valid") << Memo(w);
+  std::string file;
+  for (const auto& e : fs::directory_iterator(copy))
+    if (e.path().extension() == ".sqlite") file = e.path().string();
+  std::string bytes;
+  ASSERT_TRUE(util::ReadFileString(file, bytes).ok());
+  size_t at = std::string::npos;
+  for (size_t i = 0, run = 0; i < bytes.size() && at == std::string::npos; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    run = std::isxdigit(c) && !std::isupper(c) ? run + 1 : 0;
+    if (run == 32) at = i;
+  }
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = bytes[at] == '0' ? '1' : '0';
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  w->StartNavtorValidation();
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Validation failed, the database contains errors") << Memo(w);
+  EXPECT_NE(Memo(w).find("Starting validation of Navtor SENC database (S63-XX)"), std::string::npos) << Memo(w);
+}
+
+}  // namespace
+}  // namespace kovren
