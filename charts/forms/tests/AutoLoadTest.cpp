@@ -174,6 +174,7 @@ TEST_F(AutoLoadTest, FoldersTheOneClickLoadTakes) {
     SCOPED_TRACE(c.what);
     w->SourceFolder.clear();
     w->CloseWhenDone = false;
+    w->ButtonProcessingStop->Caption = "";  // the last load's caption stays until the next start step
     w->AutoLoadCharts(c.first, c.second);
     EXPECT_EQ(w->SourceFolder, c.loaded);
     EXPECT_EQ(w->NextFolder, "");
