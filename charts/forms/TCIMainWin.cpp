@@ -247,6 +247,8 @@ void TCIMainWin::BuildLoadChartsPage() {
   radInstall = option("Install", "Copy this Database to the harddrive.", lblInstall);
   radUpdate = option("Update", "Update existing Database with new CD.", lblUpdate);
   radRemove = option("Remove", "Delete this Database from the harddrive.", lblRemove);
+  radValidate = option("Validate", "Check that the database is valid.", lblValidate);
+  radValidate->Visible = lblValidate->Visible = false;  // NAVTOR loading mode only
   btnDBExecute = AddButton(this, TabChartCM93v3, "Start", false);
   btnDBExecute->OnClick = Bind(this, &TCIMainWin::btnDBExecuteClick);
   for (TControl* c : std::initializer_list<TControl*>{FoundHeader, FoundText, lblAlternativer, radInstall, lblInstall,
@@ -1055,7 +1057,12 @@ void TCIMainWin::ExamineSource() {
   try {
     S63ManagerInstance->MediaListing().Clear();
     ChartSourceContext context;
-    context.navtorReady = false;  // the NAVTOR loading pages are not part of this program yet
+    // NAVTOR loading mode recognises SENC databases (the NavStick page of
+    // SENC sticks is not part of this program yet).
+    context.navtorReady = NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready();
+    context.isSencDatabase = [](const std::string& folder) {
+      return NavtorS63ManagerInstance->IsSencDatabase(folder);
+    };
     context.isDatabaseMedium = [](const std::string& folder) {
       if (!SetupManagerInstance) return false;
       SetupManagerInstance->SearchFolder = folder + "/";
@@ -1076,6 +1083,9 @@ void TCIMainWin::ExamineSource() {
         break;
       case ChartSourceKind::Cm93Database:
         ShowDatabaseSource(databaseFolder);
+        break;
+      case ChartSourceKind::NavtorSencDatabase:
+        ShowNavtorSencDatabase();
         break;
       case ChartSourceKind::S63MediaListing:
         ShowS63MediaSource();
@@ -1185,6 +1195,9 @@ void TCIMainWin::ShowDatabasePage() {
   TControl* all[] = {FoundHeader, FoundText, lblAlternativer, btnDBExecute, radInstall,
                      lblInstall,  radUpdate, lblUpdate,       radRemove,    lblRemove};
   for (TControl* c : all) c->Visible = false;
+  radValidate->Visible = lblValidate->Visible = false;
+  radValidate->Checked = false;
+  lblUpdate->Caption = "Update existing Database with new CD.";
   const std::pair<TRadioButton*, TLabel*> options[] = {
       {radInstall, lblInstall}, {radUpdate, lblUpdate}, {radRemove, lblRemove}};
   for (auto [r, l] : options) {

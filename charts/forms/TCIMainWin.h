@@ -138,6 +138,8 @@ class TCIMainWin : public vcl::TForm {
   vcl::TLabel* lblInstall = nullptr;
   vcl::TLabel* lblUpdate = nullptr;
   vcl::TLabel* lblRemove = nullptr;
+  vcl::TRadioButton* radValidate = nullptr;  // NAVTOR loading mode
+  vcl::TLabel* lblValidate = nullptr;
   vcl::TButton* btnDBExecute = nullptr;
   vcl::TLabel* LabelProcessing = nullptr;
   vcl::TLabel* LabelETA = nullptr;
@@ -286,6 +288,11 @@ class TCIMainWin : public vcl::TForm {
   // source in NAVTOR mode, compiled into SENC databases by the SDK.
   vcl::TTimer* TimerNavtorLoad = nullptr;
   void ShowAioSource();
+  // The database page for a SENC database folder (NAVTOR loading mode):
+  // install, update, remove or validate by the compile dates.
+  void ShowNavtorSencDatabase();
+  // "Start" in NAVTOR loading mode.
+  void NavtorDatabaseAction();
   void StartNavtorImport();
   void StartNavtorValidation();
   void TimerNavtorLoadTimer(vcl::TObject* Sender);

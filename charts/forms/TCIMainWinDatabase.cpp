@@ -6,6 +6,7 @@
 #include "charts/CM93LoadThread.h"
 #include "charts/ChartLoaderHooks.h"
 #include "charts/LoaderFlags.h"
+#include "charts/NavtorS63Manager.h"
 #include "charts/S63ProgressData.h"
 #include "charts/SetupManager.h"
 #include "charts/forms/TCIMainWin.h"
@@ -28,7 +29,12 @@ bool DatabaseChoice(const TRadioButton* r) { return r && r->Checked && r->Visibl
 
 void TCIMainWin::btnDBExecuteClick(TObject*) {
   try {
-    if (LoaderBusy || !SetupManagerInstance) return;
+    if (LoaderBusy) return;
+    if (NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+      NavtorDatabaseAction();
+      return;
+    }
+    if (!SetupManagerInstance) return;
     SetupManager& m = *SetupManagerInstance;
     const bool dravel = ChartLoaderVariant.dravel;
     if (DatabaseChoice(radInstall) || DatabaseChoice(radUpdate)) {

@@ -1,6 +1,7 @@
 // The chart loader window's NAVTOR loading: overlay (AIO) exchange sets in
 // either mode and, in NAVTOR loading mode, every source, compiled into SENC
 // databases by the SDK on the SENC worker and followed every 500 ms.
+#include <cmath>
 #include <cstdio>
 
 #include "charts/ChartLoaderHooks.h"
@@ -204,6 +205,95 @@ void TCIMainWin::StartNavtorValidation() {
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::StartNavtorValidation> ") + e.what());
   }
+}
+
+namespace {
+
+// A compile date, with the time of day when the date it is compared with
+// is set, differs and lies within a day.
+std::string CompileDateText(double date, double other) {
+  const bool withTime = date > 0 && other > 0 && date != other && std::fabs(date - other) < 1;
+  return util::FormatDateTime(withTime ? "ddddd t" : "ddddd", date);
+}
+
+}  // namespace
+
+void TCIMainWin::ShowNavtorSencDatabase() {
+  ShowNoSource("Valid Navtor SENC database found. Reading...");
+  std::string name, readme;
+  bool installed = false;
+  double a = 0, b = 0;
+  if (!NavtorReady() || !NavtorS63ManagerInstance->ReadSencDatabase(SourceFolder, name, readme, installed, a, b)) {
+    ShowNoSource("No valid chart data found in selected location");
+    return;
+  }
+  ShowDatabasePage();  // resets the page; no CM93v3 state shows
+  TControl* shown[] = {FoundHeader, FoundText, lblAlternativer, btnDBExecute, radInstall, lblInstall, radUpdate,
+                       lblUpdate,   radRemove, lblRemove,       radValidate,  lblValidate};
+  for (TControl* c : shown) c->Visible = true;
+  lblUpdate->Caption = "Update existing Database.";
+  radValidate->Caption = "Validate";
+  lblValidate->Caption = "Check that the database is valid.";
+  const std::pair<TRadioButton*, TLabel*> options[] = {
+      {radInstall, lblInstall}, {radUpdate, lblUpdate}, {radRemove, lblRemove}, {radValidate, lblValidate}};
+  for (auto [r, l] : options) {
+    r->Enabled = l->Enabled = false;
+    r->Checked = false;
+  }
+  auto enable = [&](TRadioButton* r) {
+    for (auto [o, l] : options)
+      if (o == r) o->Enabled = l->Enabled = true;
+  };
+  if (!installed) {
+    enable(radInstall);
+    enable(radValidate);
+    radInstall->Checked = true;
+    FoundText->Caption = "This Database has not been installed yet.";
+  } else if (a == 0 || b == 0 || a > b) {
+    enable(radUpdate);
+    enable(radRemove);
+    enable(radValidate);
+    radUpdate->Checked = true;
+    FoundText->Caption = a == 0 || b == 0 ? "A version of this database has been installed previously."
+                                          : "This is a newer edition of an installed database   (compiled " +
+                                                CompileDateText(b, a) + ").";
+  } else {
+    enable(radRemove);
+    enable(radValidate);
+    radValidate->Caption = "Validate installed";
+    lblValidate->Caption = "Check that the installed database is valid.";
+    radValidate->Checked = true;
+    FoundText->Caption = a == b ? "This Database has already been installed."
+                                : "This is an older edition of an installed database   (compiled " +
+                                      CompileDateText(b, a) + ").";
+  }
+  FoundHeader->Caption = "Found: " + name + (a > 0 ? "   (Compiled " + CompileDateText(a, b) + ")" : "");
+  PageControlChartRight->ActivePage = TabChartCM93v3;
+}
+
+void TCIMainWin::NavtorDatabaseAction() {
+  if (!navtorInstall_ || navtorInstall_->Running()) return;
+  if (radInstall->Checked || radUpdate->Checked) {
+    StartNavtorImport();
+  } else if (radRemove->Checked) {
+    if (Application->MessageBox("The chart database will be erased from the harddisk! Proceed?", "WARNING",
+                                MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+      return;
+    const NavtorSource s = ClassifyNavtorSource(SourceFolder);
+    ReleaseTargetDatabase(s.name);
+    if (NavtorS63ManagerInstance->RemoveDatabaseOfFolder(SourceFolder)) {
+      ReleasedDatabase.clear();
+      Application->MessageBox("The chart database has been successfully removed.", "Completed",
+                              MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL);
+    } else {
+      ReloadReleasedDatabase();
+      Application->MessageBox("An unknown error occurred while attempting to remove the chart database.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    }
+  } else if (radValidate->Checked) {
+    StartNavtorValidation();
+  }
+  if (!navtorInstall_->Running()) DirListCDChange(nullptr);
 }
 
 }  // namespace kovren

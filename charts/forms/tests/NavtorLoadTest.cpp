@@ -178,5 +178,70 @@ TEST_F(NavtorLoadTest, LoaderProgramsNavtorModeImportsAndValidates) {
   EXPECT_NE(Memo(w).find("Starting validation of Navtor SENC database (S63-XX)"), std::string::npos) << Memo(w);
 }
 
+TEST_F(NavtorLoadTest, SencDatabasePageInstallsValidatesAndRemoves) {
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  NavtorLoadingMode = true;
+  ScriptedDialogs dialogs;
+  auto* w = Make();
+  const std::string set = Set("s57", "XX5NEWA1");
+  ASSERT_TRUE(w->DirListCD->SetPath(set));
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(FollowJob(w));
+  ASSERT_TRUE(NavtorS63ManagerInstance->HasDatabase("S63-XX")) << Memo(w);
+  const fs::path copy = tmp_ / "senc-medium";
+  fs::copy(root_ / "S63-XX", copy, fs::copy_options::recursive);
+  fs::remove(copy / "build.lock");
+
+  // The same compile date as the installed one: validate the installed one.
+  ASSERT_TRUE(w->DirListCD->SetPath(copy.string()));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartCM93v3) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(w->FoundText->Caption.get(), "This Database has already been installed.");
+  EXPECT_EQ(w->FoundHeader->Caption.get().rfind("Found: S63-XX   (Compiled ", 0), 0u) << w->FoundHeader->Caption.get();
+  EXPECT_TRUE(w->radValidate->Checked);
+  EXPECT_EQ(w->radValidate->Caption.get(), "Validate installed");
+  EXPECT_FALSE(w->radInstall->Enabled);
+  EXPECT_FALSE(w->radUpdate->Enabled);
+  w->btnDBExecute->Click();
+  ASSERT_TRUE(FollowJob(w));
+  // A SENC folder validates its own copy (an equal one).
+  EXPECT_NE(Memo(w).find("Starting validation of Navtor SENC database (S63-XX)"), std::string::npos) << Memo(w);
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Validation succeeded, the database is valid");
+  w->ButtonProcessingStop->Click();
+
+  // A newer copy: an update, which installs it.
+  std::string cat;
+  ASSERT_TRUE(util::ReadFileString((copy / "root.cat").string(), cat).ok());
+  const size_t at = cat.find("<compiled>") + 10;
+  cat.replace(at, 4, "2099");
+  std::ofstream(copy / "root.cat", std::ios::binary | std::ios::trunc) << cat;
+  w->DirListCDChange(nullptr);
+  EXPECT_EQ(w->FoundText->Caption.get().rfind("This is a newer edition of an installed database   (compiled ", 0), 0u)
+      << w->FoundText->Caption.get();
+  EXPECT_TRUE(w->radUpdate->Checked);
+  w->btnDBExecute->Click();
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_NE(Memo(w).find("Starting update of Navtor SENC database (S63-XX)"), std::string::npos) << Memo(w);
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << Memo(w);
+  w->ButtonProcessingStop->Click();
+
+  // Remove asks first; then the folder offers Install only.
+  w->DirListCDChange(nullptr);
+  EXPECT_EQ(w->FoundText->Caption.get(), "This Database has already been installed.");
+  w->radRemove->Checked = true;
+  dialogs.Answer(IDYES);
+  dialogs.Answer(IDOK);
+  const size_t before = dialogs.Requests.size();
+  w->btnDBExecute->Click();
+  ASSERT_EQ(dialogs.Requests.size(), before + 2);
+  EXPECT_EQ(dialogs.Requests[before + 1].text, "The chart database has been successfully removed.");
+  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+  EXPECT_TRUE(fs::exists(copy / "root.cat")) << "the medium stays";
+  EXPECT_EQ(w->FoundText->Caption.get(), "This Database has not been installed yet.");
+  EXPECT_TRUE(w->radInstall->Checked);
+  EXPECT_TRUE(w->radValidate->Enabled);
+  EXPECT_FALSE(w->radRemove->Enabled);
+}
+
 }  // namespace
 }  // namespace kovren
