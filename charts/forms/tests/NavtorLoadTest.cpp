@@ -243,5 +243,59 @@ TEST_F(NavtorLoadTest, SencDatabasePageInstallsValidatesAndRemoves) {
   EXPECT_FALSE(w->radRemove->Enabled);
 }
 
+TEST_F(NavtorLoadTest, ProblemSummaryAndAStickNotNewerThanTheInstalledDatabase) {
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  NavtorLoadingMode = true;
+  ScriptedDialogs dialogs;
+  auto* w = Make();
+  // A set with a cell file that is no S-57 cell beside a good one.
+  const std::string set = Set("s57", "XX5NEWA1");
+  std::string encRoot = set + "/ENC_ROOT";
+  fs::create_directories(encRoot + "/XX5BAD01");
+  std::ofstream(encRoot + "/XX5BAD01/XX5BAD01.000", std::ios::binary) << "00241LR  2200097   5504 not a cell";
+  ASSERT_TRUE(w->DirListCD->SetPath(set));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(FollowJob(w));
+  const std::string memo = Memo(w);
+  const size_t summary = memo.find("The following errors and/or warnings were issued during the loading process:");
+  ASSERT_NE(summary, std::string::npos) << memo;
+  EXPECT_NE(memo.find("XX5BAD01", summary), std::string::npos) << memo;
+  EXPECT_NE(memo.find("----------------------------------------", summary), std::string::npos);
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
+  EXPECT_NE(log.find("The following errors and/or warnings were issued during the loading process:"),
+            std::string::npos);
+  w->ButtonProcessingStop->Click();
+  fs::remove_all(encRoot + "/XX5BAD01");
+
+  // The good set installed; a NavStick carrying an older compile of it is
+  // validated, not installed.
+  w->SourceFolder = set;
+  w->StartNavtorImport();
+  ASSERT_TRUE(FollowJob(w));
+  ASSERT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << Memo(w);
+  w->ButtonProcessingStop->Click();
+  auto options = testsets::S63Options(false);
+  options.layout = zeza::ExchangeSetLayout::NavStick;
+  const std::string stick = (tmp_ / "stick").string();
+  ASSERT_TRUE(
+      zeza::WriteExchangeSet(stick, {testsets::MakeCell(tmp_ / "cells" / "stick", "XX5NEWA1", 10.0)}, options).ok());
+  fs::copy(root_ / "S63-XX", fs::path(stick) / "SENC", fs::copy_options::recursive);
+  fs::remove(fs::path(stick) / "SENC" / "build.lock");
+  std::string cat;
+  ASSERT_TRUE(util::ReadFileString(stick + "/SENC/root.cat", cat).ok());
+  cat.replace(cat.find("<compiled>") + 10, 4, "2001");
+  std::ofstream(stick + "/SENC/root.cat", std::ios::binary | std::ios::trunc) << cat;
+  ASSERT_TRUE(w->DirListCD->SetPath(stick));
+  ASSERT_TRUE(w->ButtonLoadChartsS63->Enabled);
+  w->ButtonLoadChartsS63->Click();
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_NE(Memo(w).find("Starting validation of installed Navtor SENC database (S63-XX)"), std::string::npos)
+      << Memo(w);
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Validation succeeded, the database is valid");
+}
+
 }  // namespace
 }  // namespace kovren
