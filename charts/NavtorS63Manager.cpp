@@ -1,6 +1,7 @@
 #include "charts/NavtorS63Manager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -43,9 +44,16 @@ NavtorS63Manager::NavtorS63Manager() : impl_(std::make_unique<Impl>()) {
 NavtorS63Manager::~NavtorS63Manager() = default;
 
 double NavtorS63Manager::CompileDate(const std::string& iso) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (iso.size() < 19 || std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6)
-    return 0;
+  // Exactly "YYYY-MM-DDThh:mm:ss", from the year 1900 on.
+  static constexpr char kShape[] = "0000-00-00T00:00:00";
+  if (iso.size() < sizeof kShape - 1) return 0;
+  for (size_t i = 0; i + 1 < sizeof kShape; ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(iso[i])) != 0;
+    if (kShape[i] == '0' ? !digit : iso[i] != kShape[i]) return 0;
+  }
+  const auto num = [&](size_t at, size_t n) { return std::stoi(iso.substr(at, n)); };
+  const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2);
+  if (y < 1900) return 0;
   double date = 0, time = 0;
   if (!util::TryEncodeDate(y, mo, d, date) || !util::TryEncodeTime(h, mi, s, 0, time)) return 0;
   return date + time;

@@ -123,5 +123,12 @@ TEST_F(NavtorS63ManagerTest, RemovalStaysInsideTheRoot) {
   EXPECT_FALSE(without.HasDatabase("AIO"));
 }
 
+TEST(NavtorCompileDates, OnlyTheWholeFormFromTheYear1900) {
+  EXPECT_GT(NavtorS63Manager::CompileDate("2026-12-15T08:30:00Z"), NavtorS63Manager::CompileDate("2026-12-15T08:29:59Z"));
+  for (const char* refused : {"", "226-12-15T08:30:00Z", "1899-12-31T23:59:59Z", "2026-13-01T00:00:00Z",
+                              "2026-12-15 08:30:00Z", "2026-12-15T08:30", "2026-12-15T25:00:00Z", "+026-12-15T08:30:00Z"})
+    EXPECT_EQ(NavtorS63Manager::CompileDate(refused), 0.0) << refused;
+}
+
 }  // namespace
 }  // namespace kovren
