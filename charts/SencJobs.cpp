@@ -8,7 +8,9 @@
 
 namespace kovren {
 
+namespace {
 namespace senc = sdk::gdb::senc;
+}  // namespace
 
 // --- Listeners.
 
