@@ -278,6 +278,7 @@ void TCIMainWin::BuildS63Pages() {
   ButtonReturn = AddButton(this, TabChartS63, "RETURN TO MEDIA LIST", false);
   ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
   ButtonResetDb = AddButton(this, TabChartS63, "Remove Installed", false);
+  ButtonResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
   CheckBoxIgnoreErrors = AddCheck(this, TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
   CheckBoxFullVerify = AddCheck(this, TabChartS63, "Perform full S-57 Verification", false, false);
 

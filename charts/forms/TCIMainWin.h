@@ -293,6 +293,10 @@ class TCIMainWin : public vcl::TForm {
   void ShowNavtorSencDatabase();
   // "Start" in NAVTOR loading mode.
   void NavtorDatabaseAction();
+  // "Remove Installed" of the S-63 page: the installed AIO database for an
+  // overlay source (either mode), in NAVTOR mode the SENC database of the
+  // exchange set.
+  void ButtonResetDbClick(vcl::TObject* Sender);
   void StartNavtorImport();
   void StartNavtorValidation();
   void TimerNavtorLoadTimer(vcl::TObject* Sender);

@@ -271,6 +271,50 @@ void TCIMainWin::ShowNavtorSencDatabase() {
   PageControlChartRight->ActivePage = TabChartCM93v3;
 }
 
+void TCIMainWin::ButtonResetDbClick(TObject*) {
+  try {
+    if (!S63ManagerInstance || !NavtorReady() || (navtorInstall_ && navtorInstall_->Running())) return;
+    const bool aio = SourceKind == ChartSourceKind::Aio;
+    if (!NavtorMode && !aio) return;
+    if (PageControlChartRight->ActivePage.get() != TabChartS63) return;
+    NavtorS63Manager& m = *NavtorS63ManagerInstance;
+    std::string name = "AIO";
+    if (aio) {
+      if (Application->MessageBox("All previously installed AIO data will be erased from the harddisk! Proceed?",
+                                  "WARNING", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+        return;
+    } else {
+      const std::string folder = S63ManagerInstance->Medium().ExchangeSetFolder;
+      if (!m.DatabaseNameOf(folder.empty() ? SourceFolder : folder, name) || name.empty()) {
+        Application->MessageBox("Could not identify an installed copy of the selected chart data.",
+                                "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        return;
+      }
+      if (Application->MessageBox("The installed chart database '" + name +
+                                      "' will be erased from the harddisk! Proceed?",
+                                  "WARNING", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+        return;
+    }
+    ShowNoSource("Removing the chart database '" + name + "'. Please wait...");
+    Repaint();
+    ReleaseTargetDatabase(name);
+    if (m.RemoveDatabase(name)) {
+      ReleasedDatabase.clear();
+      Application->MessageBox(aio ? "The AIO data has been successfully removed."
+                                  : "The chart database has been successfully removed.",
+                              "Completed", MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL);
+    } else {
+      ReloadReleasedDatabase();
+      Application->MessageBox(aio ? "An unknown error occurred while attempting to remove the AIO data."
+                                  : "An unknown error occurred while attempting to remove the chart database.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    }
+    DirListCDChange(nullptr);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonResetDbClick> ") + e.what());
+  }
+}
+
 void TCIMainWin::NavtorDatabaseAction() {
   if (!navtorInstall_ || navtorInstall_->Running()) return;
   if (radInstall->Checked || radUpdate->Checked) {

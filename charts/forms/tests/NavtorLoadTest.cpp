@@ -120,6 +120,25 @@ TEST_F(NavtorLoadTest, OverlaySetCompiledIntoTheAioDatabaseAndAborted) {
   w->ButtonProcessingStop->Click();
   ASSERT_TRUE(FollowJob(w));
   EXPECT_EQ(w->LabelETA->Caption.get(), "Aborted by user") << Memo(w);
+  EXPECT_TRUE(NavtorS63ManagerInstance->HasDatabase("AIO")) << "an aborted build leaves the database as it was";
+
+  // "Remove Installed" asks, removes the AIO database and says so.
+  w->ButtonProcessingStop->Click();
+  ASSERT_TRUE(w->DirListCD->SetPath(aio + "/ENC_ROOT"));
+  ASSERT_TRUE(w->DirListCD->SetPath(aio));
+  ASSERT_TRUE(w->ButtonResetDb->Visible);
+  dialogs.Answer(IDNO);
+  w->ButtonResetDb->Click();
+  EXPECT_TRUE(NavtorS63ManagerInstance->HasDatabase("AIO")) << "No keeps it";
+  dialogs.Answer(IDYES);
+  dialogs.Answer(IDOK);
+  const size_t before = dialogs.Requests.size();
+  w->ButtonResetDb->Click();
+  ASSERT_EQ(dialogs.Requests.size(), before + 2);
+  EXPECT_EQ(dialogs.Requests[before].text, "All previously installed AIO data will be erased from the harddisk! Proceed?");
+  EXPECT_EQ(dialogs.Requests[before + 1].text, "The AIO data has been successfully removed.");
+  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("AIO"));
+  EXPECT_FALSE(w->ButtonResetDb->Visible);
 }
 
 TEST_F(NavtorLoadTest, OverlaySetWithoutTheSdk) {
