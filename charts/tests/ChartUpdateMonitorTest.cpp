@@ -295,6 +295,20 @@ TEST_F(ChartUpdateMonitorTest, Cm93IssuesAtTheTopAndBelow) {
   medium("down6/f", 3);
   ChartUpdateInspection sixth((tmp_ / "down6").string(), "", System());
   EXPECT_EQ(sixth.Run().text, "");
+
+  // The same on the monitor's worker thread, with its own set-up manager.
+  std::vector<ChartUpdateOffer> offers;
+  ChartUpdateMonitor monitor([&](const ChartUpdateOffer& o) { offers.push_back(o); });
+  monitor.Start(issue3, "", System());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (monitor.Busy() && std::chrono::steady_clock::now() < deadline) {
+    util::MainThread::Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0].text, "New issue [3]");
+  EXPECT_EQ(offers[0].database, "World");
+  EXPECT_EQ(offers[0].folder, issue3);
 }
 
 TEST_F(ChartUpdateMonitorTest, OneRunAtATimeWithOffersOnTheMainThread) {
