@@ -80,6 +80,34 @@ FinalizeDBThread::FinalizeDBThread(std::string logPath, std::string folder, std:
       folder_(std::move(folder)),
       database_(std::move(database)) {}
 
+DeleteDBCellThread::DeleteDBCellThread(std::string logPath, std::string cell, std::string database,
+                                       LoadThreadSteps steps)
+    : ChartLoadThread("DeleteDBCellThread", "Critical Error: Unhandled exception occurred while removing a cell!",
+                      std::move(logPath), std::move(steps)),
+      cell_(std::move(cell)),
+      database_(std::move(database)) {}
+
+DeleteDBCellThread::~DeleteDBCellThread() {
+  Terminate();
+  WaitFor();
+}
+
+bool DeleteDBCellThread::Run() {
+  Log("Removing cell " + cell_ + " with its updates from database " + database_);
+  zeza::ICatalogueManager* manager = S57ImporterInstance ? S57ImporterInstance->Manager() : nullptr;
+  if (!manager) {
+    Log("Error: the S-57 importer is not initialised");
+    return false;
+  }
+  const HRESULT hr = manager->DeleteCell(util::AnsiToUtf16(database_), util::AnsiToUtf16(cell_));
+  if (FAILED(hr)) {
+    Log(HexCode("Error removing the cell: %#08x", hr));
+    return false;
+  }
+  Log(hr == S_FALSE ? "Cell " + cell_ + " is not in database " + database_ : "Cell " + cell_ + " removed");
+  return true;
+}
+
 FinalizeDBThread::~FinalizeDBThread() {
   Terminate();
   WaitFor();

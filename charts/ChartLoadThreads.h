@@ -89,6 +89,19 @@ class S57LoadThread : public ChartLoadThread {
   bool ignoreErrors_, fullFinalize_;
 };
 
+// Removes one cell with its updates from a chart database (the chart
+// library's removal), logging to the import log.
+class DeleteDBCellThread : public ChartLoadThread {
+ public:
+  DeleteDBCellThread(std::string logPath, std::string cell, std::string database, LoadThreadSteps steps);
+  ~DeleteDBCellThread() override;
+
+ private:
+  bool Run() override;
+
+  std::string cell_, database_;
+};
+
 // What an S-63 load leaves for the main thread, which records it (the
 // database's contents, the installed media, the product folder).
 struct S63LoadOutcome {

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "chartview/InstalledCellRecord.h"
 
 namespace kovren {
 
@@ -25,6 +28,13 @@ struct ChartLoaderMainWindow {
   // chart panel's left edge and the main window's height; false without a
   // main window.
   std::function<bool(int& left, int& height)> LoaderPlacement;
+  // For the update monitor: a copy of the main view's overlay cells (empty
+  // while its overlay layer is inactive) when the overlay's database
+  // manager is ready and the main view exists; nullopt (or unset) when not,
+  // and overlay media are then never offered.
+  std::function<std::optional<InstalledCellMap>()> OverlayCells;
+  // The main view shows the information overlay (its layers active).
+  std::function<bool()> OverlayShown;
 };
 
 extern ChartLoaderMainWindow ChartLoaderHooks;

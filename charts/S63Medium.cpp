@@ -123,6 +123,20 @@ std::map<std::string, zeza::ProductEntry> ReadProductList(S63_CD& cd, const std:
   return products;
 }
 
+// A base file without update files beside it, for a cell whose product
+// entry gives an update number, is a re-issue at that update; a cancelled
+// product's last update is its cancellation (edition 0).
+void MarkReissues(S63_CD& cd, const std::map<std::string, zeza::ProductEntry>& products) {
+  std::map<std::string, int> filesOfCell;
+  for (const auto& [name, c] : cd.Cells) ++filesOfCell[c.CellName()];
+  for (auto& [name, c] : cd.Cells) {
+    const auto p = products.find(c.CellName());
+    if (p == products.end()) continue;
+    if (c.IsBase() && filesOfCell[c.CellName()] == 1 && p->second.update > 0) c.ReissueUpdate = p->second.update;
+    if (p->second.cancelled && c.Update > 0 && c.Update == p->second.update) c.Edition = 0;
+  }
+}
+
 // The catalogue's cell files into the medium's cells; false when one is
 // missing or (unless quick) has another CRC than the catalogue's.
 bool ListCatalogueCells(S63_CD& cd, const zeza::ExchangeCatalogue& catalogue,
@@ -153,6 +167,7 @@ bool ListCatalogueCells(S63_CD& cd, const zeza::ExchangeCatalogue& catalogue,
     if (c.IsBase()) ++cd.CellCount;
     cd.Cells[c.FileName] = std::move(c);
   }
+  MarkReissues(cd, products);
   return allFilesGood;
 }
 

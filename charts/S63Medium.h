@@ -34,6 +34,9 @@ struct S63_Cell {
   std::string Path;      // on the medium; empty when it is missing
   int Edition = -1;
   int Update = -1;  // the extension's number
+  // A base file that stands alone for a cell whose product entry gives an
+  // update number (a re-issue): that number; else 0.
+  int ReissueUpdate = 0;
   double IssueDate = 0;
   double UpdateApplicationDate = 0;
   bool IssueDateNotGiven = true;

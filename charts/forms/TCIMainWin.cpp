@@ -9,6 +9,7 @@
 #include "charts/ChartLoaderHooks.h"
 #include "charts/ImportLogs.h"
 #include "charts/LoaderFlags.h"
+#include "charts/NavtorS63Manager.h"
 #include "charts/S57Importer.h"
 #include "charts/S57Target.h"
 #include "charts/S63LoadGate.h"
@@ -153,6 +154,10 @@ void TCIMainWin::BuildControls() {
     ButtonQuit->OnClick = Bind(this, &TCIMainWin::ButtonQuitClick);
   }
 
+  TimerNavtorLoad = new TTimer(this);
+  TimerNavtorLoad->Enabled = false;
+  TimerNavtorLoad->Interval = 500;
+  TimerNavtorLoad->OnTimer = Bind(this, &TCIMainWin::TimerNavtorLoadTimer);
   TimerProgress = new TTimer(this);
   TimerProgress->Enabled = false;
   TimerProgress->Interval = 500;
@@ -242,8 +247,10 @@ void TCIMainWin::BuildLoadChartsPage() {
   radInstall = option("Install", "Copy this Database to the harddrive.", lblInstall);
   radUpdate = option("Update", "Update existing Database with new CD.", lblUpdate);
   radRemove = option("Remove", "Delete this Database from the harddrive.", lblRemove);
+  radValidate = option("Validate", "Check that the database is valid.", lblValidate);
+  radValidate->Visible = lblValidate->Visible = false;  // NAVTOR loading mode only
   btnDBExecute = AddButton(this, TabChartCM93v3, "Start", false);
-  btnDBExecute->Enabled = false;  // the database actions are not part of this program yet
+  btnDBExecute->OnClick = Bind(this, &TCIMainWin::btnDBExecuteClick);
   for (TControl* c : std::initializer_list<TControl*>{FoundHeader, FoundText, lblAlternativer, radInstall, lblInstall,
                                                      radUpdate, lblUpdate, radRemove, lblRemove})
     c->Visible = false;
@@ -271,6 +278,7 @@ void TCIMainWin::BuildS63Pages() {
   ButtonReturn = AddButton(this, TabChartS63, "RETURN TO MEDIA LIST", false);
   ButtonReturn->OnClick = Bind(this, &TCIMainWin::ButtonReturnClick);
   ButtonResetDb = AddButton(this, TabChartS63, "Remove Installed", false);
+  ButtonResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
   CheckBoxIgnoreErrors = AddCheck(this, TabChartS63, "Ignore S-57 Import Errors / Warnings", true, true);
   CheckBoxFullVerify = AddCheck(this, TabChartS63, "Perform full S-57 Verification", false, false);
 
@@ -298,9 +306,7 @@ void TCIMainWin::BuildS63Pages() {
   LabelS63MediaStopped->Align = alBottom;
   if (!ChartLoaderVariant.dravel) {
     cbUpdateMonitorDisable = AddCheck(this, TabChartS63, "Disable 1-click chart update monitoring", false, true);
-    cbUpdateMonitorDisable->OnClick = [this](TObject*) {
-      Settings.disable_chart_update_monitor = cbUpdateMonitorDisable->Checked;
-    };
+    cbUpdateMonitorDisable->OnClick = Bind(this, &TCIMainWin::cbUpdateMonitorDisableClick);
   }
 }
 
@@ -581,6 +587,8 @@ void TCIMainWin::BuildFinalizePage() {
 }
 
 TCIMainWin::~TCIMainWin() {
+  updateMonitor_.reset();  // waits for a running inspection; its offer is dropped
+  navtorInstall_.reset();  // cancels a running SENC job and waits for the worker
   if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
   StopRequested = true;
   if (S57ImporterInstance) {
@@ -588,6 +596,7 @@ TCIMainWin::~TCIMainWin() {
     S57ImporterInstance.reset();
   }
   SetupManagerInstance.reset();
+  NavtorS63ManagerInstance.reset();
   S63ManagerInstance.reset();
   S63Progress.reset();
   if (CIMainWin == this) CIMainWin = nullptr;
@@ -625,9 +634,11 @@ void TCIMainWin::Init() {
                   true);
       return;
     }
-    // 6. The NAVTOR components are not part of this program.
-    if (ChartLoaderVariant.dravel)
+    // 6.
+    NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>();
+    if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
       Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
+    InitNavtorInstall();
     // 7.
     InitCertificates();
     // 8. The catalogue manager's log starts afresh with each start.
@@ -653,6 +664,9 @@ void TCIMainWin::Init() {
     Splash("Initializing CM93v3 tools...");
     SetupManagerInstance = std::make_unique<SetupManager>();
     SetupManagerInstance->Init();
+    if (!ChartLoaderVariant.dravel)
+      updateMonitor_ = std::make_unique<ChartUpdateMonitor>(
+          [this](const ChartUpdateOffer& offer) { ReceiveUpdateOffer(offer); });
     LoaderBusy = false;
     StopRequested = false;
     InitEnd();
@@ -792,6 +806,10 @@ void TCIMainWin::TabProcessingShow(TObject*) {
 }
 
 void TCIMainWin::ButtonProcessingStopClick(TObject*) {
+  if (navtorInstall_ && TimerNavtorLoad->Enabled) {
+    navtorInstall_->Abort();
+    return;
+  }
   if (LoaderBusy) {
     StopRequested = true;
     if (S57ImporterInstance && S57ImporterInstance->Busy()) S57ImporterInstance->AbortImport();
@@ -805,11 +823,11 @@ void TCIMainWin::ButtonProcessingStopClick(TObject*) {
     if (!ChartLoaderVariant.dravel) Close();
   }
   if (!NextFolder.empty() && !aborted) {
-    SourceFolder = NextFolder;  // the automatic load of the next folder comes with the monitor
+    const std::string next = NextFolder;
     NextFolder.clear();
-    ExamineSource();
+    AutoLoadCharts(next, "");
   } else {
-    ExamineSource();
+    DirListCDChange(nullptr);
   }
   AioFollowUp = false;
 }
@@ -857,7 +875,9 @@ LoadThreadSteps TCIMainWin::MakeLoadSteps(const std::string& finishedText, bool 
     }
     TimerProgress->Enabled = false;
     ButtonProcessingStop->Enabled = true;
-    ButtonProcessingStop->Caption = CloseWhenDone ? "Close" : "Return";
+    // A stop empties the queued folder; otherwise it waits for "Load AIO".
+    if (StopRequested) NextFolder.clear();
+    ButtonProcessingStop->Caption = !NextFolder.empty() ? "Load AIO" : CloseWhenDone ? "Close" : "Return";
     LedSpiralProcessing->Visible = false;
     LabelProcessing->Caption = "Finished";
     ProgressBarLoad->Max = 100;
@@ -884,6 +904,10 @@ void TCIMainWin::ReleaseTargetDatabase(const std::string& database) {
 
 void TCIMainWin::ButtonLoadChartsS57Click(TObject*) {
   if (LoaderBusy || SourceKind != ChartSourceKind::S57 || !S63ManagerInstance) return;
+  if (NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+    if (!navtorInstall_ || !navtorInstall_->Running()) StartNavtorImport();
+    return;
+  }
   const std::string target = S63ManagerInstance->TargetDatabase;
   if (!AutoLoading && !ChartLoaderVariant.dravel && ChartLoaderHooks.IsChartDatabaseOpen &&
       ChartLoaderHooks.IsChartDatabaseOpen(target)) {
@@ -1034,7 +1058,12 @@ void TCIMainWin::ExamineSource() {
   try {
     S63ManagerInstance->MediaListing().Clear();
     ChartSourceContext context;
-    context.navtorReady = false;  // the NAVTOR components are not part of this program
+    // NAVTOR loading mode recognises SENC databases (the NavStick page of
+    // SENC sticks is not part of this program yet).
+    context.navtorReady = NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready();
+    context.isSencDatabase = [](const std::string& folder) {
+      return NavtorS63ManagerInstance->IsSencDatabase(folder);
+    };
     context.isDatabaseMedium = [](const std::string& folder) {
       if (!SetupManagerInstance) return false;
       SetupManagerInstance->SearchFolder = folder + "/";
@@ -1048,13 +1077,16 @@ void TCIMainWin::ExamineSource() {
         ShowNoSource(S63ErrorText(S63_E_NO_CHART_DATA));
         break;
       case ChartSourceKind::Aio:
-        ShowNoSource("The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+        ShowAioSource();
         break;
       case ChartSourceKind::S57:
         ShowS57Source();
         break;
       case ChartSourceKind::Cm93Database:
         ShowDatabaseSource(databaseFolder);
+        break;
+      case ChartSourceKind::NavtorSencDatabase:
+        ShowNavtorSencDatabase();
         break;
       case ChartSourceKind::S63MediaListing:
         ShowS63MediaSource();
@@ -1164,6 +1196,9 @@ void TCIMainWin::ShowDatabasePage() {
   TControl* all[] = {FoundHeader, FoundText, lblAlternativer, btnDBExecute, radInstall,
                      lblInstall,  radUpdate, lblUpdate,       radRemove,    lblRemove};
   for (TControl* c : all) c->Visible = false;
+  radValidate->Visible = lblValidate->Visible = false;
+  radValidate->Checked = false;
+  lblUpdate->Caption = "Update existing Database with new CD.";
   const std::pair<TRadioButton*, TLabel*> options[] = {
       {radInstall, lblInstall}, {radUpdate, lblUpdate}, {radRemove, lblRemove}};
   for (auto [r, l] : options) {
@@ -1398,7 +1433,25 @@ bool TCIMainWin::ConfirmDatabaseUnavailable(const std::string& target) {
 void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
   try {
     if (LoaderBusy || !S63ManagerInstance) return;
+    if (navtorInstall_ && navtorInstall_->Running()) return;
+    const bool navtorReady = NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready();
+    if (NavtorMode && navtorReady) {
+      StartNavtorImport();
+      return;
+    }
     S63_CD& medium = S63ManagerInstance->Medium();
+    if (SourceKind == ChartSourceKind::Aio && medium.Aio) {
+      // Overlay data always goes through the NAVTOR SDK.
+      if (!AutoLoading && !ChartLoaderVariant.dravel && ChartLoaderHooks.OverlayShown &&
+          ChartLoaderHooks.OverlayShown() &&
+          Application->MessageBox("WARNING: AIO will be unavailable while loading.\nAre you sure you want to load AIO "
+                                  "now?",
+                                  ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+        return;
+      if (!ChartLoaderVariant.dravel) Settings.latest_aio_load_path = SourceFolder;
+      if (navtorReady) StartNavtorImport();
+      return;
+    }
     if (medium.Folder.empty() || medium.SerialFile.empty()) return;  // nothing analysed
     if (!PassS63Gate(medium, LabelS63Stopped)) {
       PageControlChartRight->ActivePage = TabChartS63;

@@ -17,10 +17,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "charts/ChartSources.h"
+#include "charts/ChartUpdateMonitor.h"
+#include "charts/NavtorInstallManager.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
@@ -134,6 +138,8 @@ class TCIMainWin : public vcl::TForm {
   vcl::TLabel* lblInstall = nullptr;
   vcl::TLabel* lblUpdate = nullptr;
   vcl::TLabel* lblRemove = nullptr;
+  vcl::TRadioButton* radValidate = nullptr;  // NAVTOR loading mode
+  vcl::TLabel* lblValidate = nullptr;
   vcl::TButton* btnDBExecute = nullptr;
   vcl::TLabel* LabelProcessing = nullptr;
   vcl::TLabel* LabelETA = nullptr;
@@ -254,6 +260,53 @@ class TCIMainWin : public vcl::TForm {
   void TabLoadChartsShow(vcl::TObject* Sender);
   // What the last examination found.
   ChartSourceKind SourceKind = ChartSourceKind::None;
+
+  // --- Automatic loading and the update monitor (TCIMainWinAutoLoad.cpp).
+  // Starts a monitor run on the two folders, unless the window is shown,
+  // in NAVTOR mode or with monitoring switched off; a start while a run is
+  // busy runs after it.
+  void StartUpdateMonitor(const std::string& folder, const std::string& secondFolder);
+  // While the window is shown a pending offer is dropped and there is none.
+  bool HasUpdateOffer();
+  void TakeUpdateOffer(std::string& folder, std::string& secondFolder, std::string& database,
+                       std::string& description);
+  // A run's offer, on the main thread; replaces a pending one.
+  void ReceiveUpdateOffer(const ChartUpdateOffer& offer);
+  // One-click load: opens the window on the folder, lets the examination
+  // pick the page and presses that page's load command; the second folder
+  // (an overlay folder) waits in NextFolder for "Load AIO".
+  void AutoLoadCharts(const std::string& folder, const std::string& secondFolder);
+  // Removes a cell with its updates from a database (the chart library),
+  // on the processing page; its contents record loses the cell.
+  void DeleteChartCell(const std::string& database, const std::string& cell);
+  void cbUpdateMonitorDisableClick(vcl::TObject* Sender);
+  // "Start" of the CM93v3 page (TCIMainWinDatabase.cpp): install or update
+  // through the CM93 load thread, or remove; a radio button counts only
+  // when it is checked and visible.
+  void btnDBExecuteClick(vcl::TObject* Sender);
+  // --- NAVTOR loading (TCIMainWinNavtor.cpp): overlay sets always, every
+  // source in NAVTOR mode, compiled into SENC databases by the SDK.
+  vcl::TTimer* TimerNavtorLoad = nullptr;
+  void ShowAioSource();
+  // The database page for a SENC database folder (NAVTOR loading mode):
+  // install, update, remove or validate by the compile dates.
+  void ShowNavtorSencDatabase();
+  // "Start" in NAVTOR loading mode.
+  void NavtorDatabaseAction();
+  // "Remove Installed" of the S-63 page: the installed AIO database for an
+  // overlay source (either mode), in NAVTOR mode the SENC database of the
+  // exchange set.
+  void ButtonResetDbClick(vcl::TObject* Sender);
+  void StartNavtorImport();
+  void StartNavtorValidation();
+  void TimerNavtorLoadTimer(vcl::TObject* Sender);
+  NavtorInstallManager* NavtorInstall() { return navtorInstall_.get(); }
+  // What a monitor run takes of the system (the main view's overlay cells
+  // come through ChartLoaderHooks).
+  ChartUpdateSystem UpdateMonitorSystem() const;
+  ChartUpdateMonitor* UpdateMonitor() { return updateMonitor_.get(); }
+  std::mutex OfferLock;
+  std::string OfferFolder, OfferSecondFolder, OfferText, OfferDatabase;
   // The S-57 cells found (paths of base cells and updates), in name order.
   std::vector<std::string> S57Files;
   // "%s\Log\S63Import yymmdd.log" for today.
@@ -298,6 +351,21 @@ class TCIMainWin : public vcl::TForm {
   // The start and end steps of a loading thread on this window.
   struct LoadThreadSteps MakeLoadSteps(const std::string& finishedText, bool finalizing);
   void ReleaseTargetDatabase(const std::string& database);
+  // Presses the load command of the page the examination chose (an
+  // automatic load).
+  void PressSourcePageCommand();
+  void StartCm93Load(int operation);
+  std::unique_ptr<ChartUpdateMonitor> updateMonitor_;
+  void InitNavtorInstall();
+  // What the NAVTOR SDK makes of a folder: a NavStick, a SENC database
+  // folder or an ENC exchange set (in the folder or its ENC_ROOT).
+  struct NavtorSource {
+    bool recognised = false, navStick = false, senc = false, installed = false;
+    std::string name, source;
+    double compiled = 0, installedCompiled = 0;
+  };
+  NavtorSource ClassifyNavtorSource(const std::string& folder) const;
+  std::unique_ptr<NavtorInstallManager> navtorInstall_;
 };
 
 // The one instance, set by Application->CreateForm; null before.

@@ -80,7 +80,7 @@ struct Events {
 // Swaps a finished database file into the folder: rename, then root.cat,
 // then the old file goes.
 SDKResult InstallFile(const std::string& folder, const std::string& tmp, const std::string& name,
-                      const std::string& producer, Events& ev) {
+                      const std::string& producer, Events& ev, const std::string& compiled = UtcNow()) {
   std::string tag = RandomTag();
   std::string file = "senc-" + tag + ".sqlite";
   if (::rename(tmp.c_str(), (folder + "/" + file).c_str()) != 0) {
@@ -88,7 +88,7 @@ SDKResult InstallFile(const std::string& folder, const std::string& tmp, const s
     return SDK_E_ACCESS;
   }
   auto old = ReadCatalogueFile(folder);
-  CatalogueFile cat{name, file, UtcNow(), producer};
+  CatalogueFile cat{name, file, compiled, producer};
   if (!WriteCatalogueFile(folder, cat)) {
     ::unlink((folder + "/" + file).c_str());
     ev.Message(kMessageMaker, SDK_E_ACCESS, true, folder + "/root.cat: cannot be written");
@@ -375,7 +375,10 @@ class Builder final : public SDKObject<ISENCBuilder> {
       return SDK_E_ACCESS;
     }
     ::close(fd);
-    r = InstallFile(folder, tmp, Utf8(name), cat.value().producer, ev);
+    // An installed copy keeps the compile time of the database it copies,
+    // so the source and the copy compare as the same edition.
+    r = InstallFile(folder, tmp, Utf8(name), cat.value().producer, ev,
+                    cat.value().compiled.empty() ? UtcNow() : cat.value().compiled);
     if (r == SDK_OK) removeTmp.release();
     ev.Progress({1, 1, kStageInstall, 1, 1, 100});
     return r;
@@ -419,6 +422,17 @@ class Builder final : public SDKObject<ISENCBuilder> {
 };
 
 }  // namespace
+
+bool ReadSencDatabaseInfo(const std::string& folder, SencDatabaseInfo* info) {
+  auto cat = ReadCatalogueFile(folder);
+  if (!cat) return false;
+  if (info) *info = {cat.value().name, cat.value().compiled, cat.value().producer};
+  return true;
+}
+
+std::string GeodatabaseRoot() { return ConfigPath("geodatabase/root_path"); }
+
+bool IsSencDatabaseName(const std::string& name) { return IsPlainName(name); }
 
 SDKResult CreateSencBuilder(ISDKComponent** out) {
   if (!out) return SDK_E_ARGUMENT;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/navtor/SdkBase.h"
 
@@ -87,5 +88,18 @@ class ISENCBuilder : public ISDKComponent {
 };
 
 SDKResult CreateSencBuilder(ISDKComponent** out);
+
+// What a SENC database folder's root.cat says (name, compile time in UTC
+// as ISO 8601, producer code); false when the folder holds none or it does
+// not read.
+struct SencDatabaseInfo {
+  std::string name, compiled, producer;
+};
+bool ReadSencDatabaseInfo(const std::string& folder, SencDatabaseInfo* info);
+// The configuration's "geodatabase/root_path"; empty when none is set.
+std::string GeodatabaseRoot();
+// A database name that is one folder under the root: no separators, not
+// "." or "..".
+bool IsSencDatabaseName(const std::string& name);
 
 }  // namespace sdk::gdb::senc

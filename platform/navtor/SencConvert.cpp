@@ -447,7 +447,9 @@ SourceFiles FindSourceFiles(const std::string& folder) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::string ext = Upper(it->path().extension().string());
-    if (ext == ".000") out.cells.push_back(it->path().string());
+    // Cells have 8.3 names; the S-63 signature files beside them
+    // ("S" and the cell's name) are no cells.
+    if (ext == ".000" && it->path().stem().string().size() == 8) out.cells.push_back(it->path().string());
     else if (ext == ".TXT" || ext == ".TIF" || ext == ".TIFF")
       out.rawFiles.push_back(it->path().string());
   }

@@ -264,10 +264,11 @@ TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
   w->CheckBoxS57SelDBClick(nullptr);
   EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
 
+  // An overlay folder whose medium does not read is refused before the
+  // NAVTOR components are asked about.
   ASSERT_TRUE(w->DirListCD->SetPath(aio.string()));
   EXPECT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNoSource);
-  EXPECT_EQ(w->LabelNoSource->Caption.get(),
-            "The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+  EXPECT_EQ(w->LabelNoSource->Caption.get(), "No valid AIO data found in selected location");
 
   ASSERT_TRUE(w->DirListCD->SetPath(empty.string()));
   EXPECT_EQ(w->LabelNoSource->Caption.get(), "No valid chart data found in selected location");

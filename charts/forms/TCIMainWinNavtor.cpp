@@ -1,0 +1,343 @@
+// The chart loader window's NAVTOR loading: overlay (AIO) exchange sets in
+// either mode and, in NAVTOR loading mode, every source, compiled into SENC
+// databases by the SDK on the SENC worker and followed every 500 ms.
+#include <cmath>
+#include <cstdio>
+
+#include "charts/ChartLoaderHooks.h"
+#include "charts/NavtorS63Manager.h"
+#include "charts/S63Manager.h"
+#include "charts/S63Medium.h"
+#include "charts/S63Results.h"
+#include "charts/forms/TCIMainWin.h"
+#include "platform/instruments/TiLed.h"
+#include "platform/util/DateTime.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+bool NavtorReady() { return NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready(); }
+
+}  // namespace
+
+void TCIMainWin::InitNavtorInstall() {
+  NavtorInstallView v;
+  v.clearMemo = [this] { MemoProcessing->Lines->Clear(); };
+  v.addLine = [this](const std::string& line) { AddProcessingLine(line, false, true); };
+  v.setProcessing = [this](const std::string& t) { LabelProcessing->Caption = t; };
+  v.setEta = [this](const std::string& t) { LabelETA->Caption = t; };
+  v.setProgress = [this](int p) {
+    ProgressBarLoad->Max = 100;
+    ProgressBarLoad->Position = p;
+  };
+  v.showSpiral = [this](bool on) { LedSpiralProcessing->Visible = on; };
+  v.stepSpiral = [this] { LedSpiralProcessing->Position = (LedSpiralProcessing->Position + 1) % 10; };
+  v.setStopButton = [this](const std::string& caption, bool enabled) {
+    ButtonProcessingStop->Caption = caption;
+    ButtonProcessingStop->Enabled = enabled;
+  };
+  v.showProcessing = [this] {
+    PageControlMain->ActivePage = TabProcessing;
+    TabProcessing->Repaint();
+  };
+  v.enableTimer = [this](bool on) { TimerNavtorLoad->Enabled = on; };
+  if (!ChartLoaderVariant.dravel) v.reload = [this] { ReloadReleasedDatabase(); };
+  v.closeWhenDone = [this] { return CloseWhenDone; };
+  v.registerMedium = [this](bool aio, bool navStick, bool senc) {
+    if (aio || navStick || senc || !S63ManagerInstance) return;
+    const S63_CD& medium = S63ManagerInstance->Medium();
+    // An update medium is never recorded as an installed base.
+    if (medium.SerialFile.empty() || medium.KindText == "UPDATE" || medium.SkipBaseCheck) return;
+    if (int r = S63ManagerInstance->RegisterInstalledMedia(medium.MakeBaseEntry(medium.TargetDatabase())); r < 0)
+      Application->MessageBox("Error registering media as installed: " + S63ErrorText(r), ChartLoaderProgramName(),
+                              MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+  };
+  auto worker = std::make_unique<TProcessSENCThread>([](const std::string& text, const std::string& caption) {
+    Application->MessageBox(text, caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+  });
+  navtorInstall_ = std::make_unique<NavtorInstallManager>(std::move(v), std::move(worker));
+}
+
+void TCIMainWin::TimerNavtorLoadTimer(TObject*) {
+  try {
+    if (navtorInstall_) navtorInstall_->Poll();
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::TimerNavtorLoadTimer> ") + e.what());
+  }
+}
+
+void TCIMainWin::ShowAioSource() {
+  ShowNoSource("Valid AIO data source found. Reading...");
+  S63_CD& medium = S63ManagerInstance->Medium();
+  // An unencrypted overlay set has no serial file: it is read as S-57 data.
+  int r = medium.ReadMedia(SourceFolder, false, true, false, S63ManagerInstance.get());
+  if (r < 0) r = medium.ReadMedia(SourceFolder, true, true, false, S63ManagerInstance.get());
+  if (r < 0 || (medium.SignatureFilesMissing && medium.AioHasSerial && medium.Confidence < 1)) {
+    ShowNoSource("No valid AIO data found in selected location");
+    return;
+  }
+  medium.Aio = true;
+  if (!NavtorReady()) {
+    ShowNoSource("The system must be updated to enable AIO loading. (Brisca AIO Update is required)");
+    return;
+  }
+  ButtonLoadChartsS63->Enabled = true;
+  ButtonReadme->Enabled = !medium.ReadmeFile.empty();
+  MemoConfDetails->Lines->Clear();
+  if (medium.AioHasSerial) {
+    LabelConfidence->Caption = "Confidence of authenticity is " + medium.ConfidenceLevelText();
+    std::vector<std::string> reasons;
+    medium.ListConfidenceReasons(reasons);
+    for (const auto& line : reasons) MemoConfDetails->Lines->Add(line);
+    LabelS63Name->Caption = "UKHO Admiralty Information Overlay (AIO), Issue: " + medium.Issue;
+    LabelPubDate->Caption = medium.PublicationDate > 0 ? util::FormatDateTime("ddddd", medium.PublicationDate) : "";
+  } else {
+    LabelConfidence->Caption = "";
+    LabelS63Name->Caption = "UKHO Admiralty Information Overlay (AIO), Unencrypted";
+    LabelPubDate->Caption = "";
+  }
+  LabelNumCells->Caption = medium.CellCountText();
+  LabelS63Stopped->Caption = "";
+  ReadmeFile = medium.ReadmeFile;
+  if (cbUpdateMonitorDisable) cbUpdateMonitorDisable->Visible = false;
+  ButtonReturn->Visible = false;
+  CheckBoxFullVerify->Visible = false;
+  CheckBoxFullVerify->Enabled = false;
+  CheckBoxIgnoreErrors->Visible = false;
+  ButtonLoadChartsS63->Visible = true;
+  ButtonResetDb->Visible = NavtorS63ManagerInstance->HasDatabase("AIO");
+  PageControlChartRight->ActivePage = TabChartS63;
+}
+
+TCIMainWin::NavtorSource TCIMainWin::ClassifyNavtorSource(const std::string& folder) const {
+  NavtorSource s;
+  if (!NavtorReady()) return s;
+  NavtorS63Manager& m = *NavtorS63ManagerInstance;
+  std::string opArea, readme;
+  if (m.ReadSencNavStick(folder, s.name, s.source, opArea, readme, s.senc, s.installed, s.compiled,
+                         s.installedCompiled)) {
+    s.navStick = s.recognised = true;
+    return s;
+  }
+  if (m.ReadSencDatabase(folder, s.name, readme, s.installed, s.compiled, s.installedCompiled)) {
+    s.senc = s.recognised = true;
+    s.source = folder;
+    return s;
+  }
+  for (const std::string& f : {folder, FindNoCase(folder, "ENC_ROOT")})
+    if (!f.empty() && m.DatabaseNameOf(f, s.name)) {
+      s.recognised = true;
+      s.source = f;
+      s.installed = m.HasDatabase(s.name);
+      return s;
+    }
+  return s;
+}
+
+void TCIMainWin::StartNavtorImport() {
+  try {
+    if (!NavtorReady() || !navtorInstall_ || !S63ManagerInstance || SourceFolder.empty()) return;
+    const bool aio = SourceKind == ChartSourceKind::Aio;
+    NavtorSource s = ClassifyNavtorSource(SourceFolder);
+    if (aio) {
+      // The overlay's cells are an S-57 exchange set to the SDK.
+      s.recognised = true;
+      s.source = SourceFolder;
+      s.name = "AIO";
+      s.navStick = s.senc = false;
+      s.installed = NavtorS63ManagerInstance->HasDatabase("AIO");
+    }
+    if (!s.recognised) {
+      Application->MessageBox("The Navtor SDK doesn't recognize this directory as an ENC source.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+      return;
+    }
+    // A stick not newer than the installed database is only validated.
+    if (s.navStick && s.senc && s.compiled > 0 && s.compiled <= s.installedCompiled) {
+      StartNavtorValidation();
+      return;
+    }
+    if (PageControlChartRight->ActivePage.get() == TabChartS57 && CheckBoxS57SelDB->Checked &&
+        !ComboBoxS57SelDB->Text.get().empty())
+      s.name = "S57-" + ComboBoxS57SelDB->Text.get();
+    S63ManagerInstance->TargetDatabase = s.name;
+    const char* word = !s.senc ? "import" : s.installed ? "update" : "install";
+    std::vector<std::string> lines;
+    char line[512];
+    if (s.senc) {
+      std::snprintf(line, sizeof line,
+                    s.navStick ? "Starting %s of Navtor Navstick SENC (%s)" : "Starting %s of Navtor SENC database (%s)",
+                    word, s.name.c_str());
+    } else {
+      std::snprintf(line, sizeof line, "Starting %s of %s into the SENC database %s", word, SourceFolder.c_str(),
+                    s.name.c_str());
+    }
+    lines.push_back(line);
+    ReleaseTargetDatabase(s.name);
+    navtorInstall_->SetSourceKind(aio, s.navStick, s.senc);
+    navtorInstall_->StartImport(s.senc ? 4 : s.navStick ? 1 : 0, {s.source}, s.name, "", lines, ImportLogFile, {});
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::StartNavtorImport> ") + e.what());
+  }
+}
+
+void TCIMainWin::StartNavtorValidation() {
+  try {
+    if (!NavtorMode || !NavtorReady() || !navtorInstall_) return;
+    const NavtorSource s = ClassifyNavtorSource(SourceFolder);
+    if (!s.recognised) return;
+    const bool installed = !s.senc || (s.navStick && s.compiled > 0 && s.compiled <= s.installedCompiled);
+    const std::string line = std::string(installed ? "Starting validation of installed Navtor SENC database ("
+                                                   : "Starting validation of Navtor SENC database (") +
+                             s.name + ")";
+    // The installed copy is validated in its own folder.
+    const std::string folder = installed ? NavtorS63ManagerInstance->DatabaseFolder(s.name) : s.source;
+    if (folder.empty()) return;
+    navtorInstall_->StartValidation(folder, false, {line}, ImportLogFile);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::StartNavtorValidation> ") + e.what());
+  }
+}
+
+namespace {
+
+// A compile date, with the time of day when the date it is compared with
+// is set, differs and lies within a day.
+std::string CompileDateText(double date, double other) {
+  const bool withTime = date > 0 && other > 0 && date != other && std::fabs(date - other) < 1;
+  return util::FormatDateTime(withTime ? "ddddd t" : "ddddd", date);
+}
+
+}  // namespace
+
+void TCIMainWin::ShowNavtorSencDatabase() {
+  ShowNoSource("Valid Navtor SENC database found. Reading...");
+  std::string name, readme;
+  bool installed = false;
+  double a = 0, b = 0;
+  if (!NavtorReady() || !NavtorS63ManagerInstance->ReadSencDatabase(SourceFolder, name, readme, installed, a, b)) {
+    ShowNoSource("No valid chart data found in selected location");
+    return;
+  }
+  ShowDatabasePage();  // resets the page; no CM93v3 state shows
+  TControl* shown[] = {FoundHeader, FoundText, lblAlternativer, btnDBExecute, radInstall, lblInstall, radUpdate,
+                       lblUpdate,   radRemove, lblRemove,       radValidate,  lblValidate};
+  for (TControl* c : shown) c->Visible = true;
+  lblUpdate->Caption = "Update existing Database.";
+  radValidate->Caption = "Validate";
+  lblValidate->Caption = "Check that the database is valid.";
+  const std::pair<TRadioButton*, TLabel*> options[] = {
+      {radInstall, lblInstall}, {radUpdate, lblUpdate}, {radRemove, lblRemove}, {radValidate, lblValidate}};
+  for (auto [r, l] : options) {
+    r->Enabled = l->Enabled = false;
+    r->Checked = false;
+  }
+  auto enable = [&](TRadioButton* r) {
+    for (auto [o, l] : options)
+      if (o == r) o->Enabled = l->Enabled = true;
+  };
+  if (!installed) {
+    enable(radInstall);
+    enable(radValidate);
+    radInstall->Checked = true;
+    FoundText->Caption = "This Database has not been installed yet.";
+  } else if (a == 0 || b == 0 || a > b) {
+    enable(radUpdate);
+    enable(radRemove);
+    enable(radValidate);
+    radUpdate->Checked = true;
+    FoundText->Caption = a == 0 || b == 0 ? "A version of this database has been installed previously."
+                                          : "This is a newer edition of an installed database   (compiled " +
+                                                CompileDateText(b, a) + ").";
+  } else {
+    enable(radRemove);
+    enable(radValidate);
+    radValidate->Caption = "Validate installed";
+    lblValidate->Caption = "Check that the installed database is valid.";
+    radValidate->Checked = true;
+    FoundText->Caption = a == b ? "This Database has already been installed."
+                                : "This is an older edition of an installed database   (compiled " +
+                                      CompileDateText(b, a) + ").";
+  }
+  FoundHeader->Caption = "Found: " + name + (a > 0 ? "   (Compiled " + CompileDateText(a, b) + ")" : "");
+  PageControlChartRight->ActivePage = TabChartCM93v3;
+}
+
+void TCIMainWin::ButtonResetDbClick(TObject*) {
+  try {
+    if (!S63ManagerInstance || !NavtorReady() || (navtorInstall_ && navtorInstall_->Running())) return;
+    const bool aio = SourceKind == ChartSourceKind::Aio;
+    if (!NavtorMode && !aio) return;
+    if (PageControlChartRight->ActivePage.get() != TabChartS63) return;
+    NavtorS63Manager& m = *NavtorS63ManagerInstance;
+    std::string name = "AIO";
+    if (aio) {
+      if (Application->MessageBox("All previously installed AIO data will be erased from the harddisk! Proceed?",
+                                  "WARNING", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+        return;
+    } else {
+      const std::string folder = S63ManagerInstance->Medium().ExchangeSetFolder;
+      if (!m.DatabaseNameOf(folder.empty() ? SourceFolder : folder, name) || name.empty()) {
+        Application->MessageBox("Could not identify an installed copy of the selected chart data.",
+                                "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        return;
+      }
+      if (Application->MessageBox("The installed chart database '" + name +
+                                      "' will be erased from the harddisk! Proceed?",
+                                  "WARNING", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+        return;
+    }
+    ShowNoSource("Removing the chart database '" + name + "'. Please wait...");
+    Repaint();
+    ReleaseTargetDatabase(name);
+    if (m.RemoveDatabase(name)) {
+      ReleasedDatabase.clear();
+      Application->MessageBox(aio ? "The AIO data has been successfully removed."
+                                  : "The chart database has been successfully removed.",
+                              "Completed", MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL);
+    } else {
+      ReloadReleasedDatabase();
+      Application->MessageBox(aio ? "An unknown error occurred while attempting to remove the AIO data."
+                                  : "An unknown error occurred while attempting to remove the chart database.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    }
+    DirListCDChange(nullptr);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::ButtonResetDbClick> ") + e.what());
+  }
+}
+
+void TCIMainWin::NavtorDatabaseAction() {
+  if (!navtorInstall_ || navtorInstall_->Running()) return;
+  if (radInstall->Checked || radUpdate->Checked) {
+    StartNavtorImport();
+  } else if (radRemove->Checked) {
+    if (Application->MessageBox("The chart database will be erased from the harddisk! Proceed?", "WARNING",
+                                MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+      return;
+    const NavtorSource s = ClassifyNavtorSource(SourceFolder);
+    ReleaseTargetDatabase(s.name);
+    if (NavtorS63ManagerInstance->RemoveDatabaseOfFolder(SourceFolder)) {
+      ReleasedDatabase.clear();
+      Application->MessageBox("The chart database has been successfully removed.", "Completed",
+                              MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL);
+    } else {
+      ReloadReleasedDatabase();
+      Application->MessageBox("An unknown error occurred while attempting to remove the chart database.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    }
+  } else if (radValidate->Checked) {
+    StartNavtorValidation();
+  }
+  if (!navtorInstall_->Running()) DirListCDChange(nullptr);
+}
+
+}  // namespace kovren

@@ -1,0 +1,292 @@
+// The program and a chart stick, from outside the process: morvo3 runs on
+// the demo folder under Xvfb in a private mount namespace; charts were last
+// loaded from a folder on a stick; a stick with new cells arrives (a tmpfs
+// mounted there), the update monitor starts on the arrival and the next
+// 10 s poll shows the offer in the message panel; "Load Charts" clicked on
+// the screen loads the cells into their database.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "charts/S63Manager.h"
+#include "charts/tests/S63TestSets.h"
+#include "platform/util/FileIo.h"
+#include "platform/win/MessageBus.h"
+#include "testsupport/ChildProcess.h"
+#include "platform/zeza/tools/ExchangeSetWriter.h"
+#include "testsupport/MountNamespace.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace testsets;
+
+struct MediaScreen {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// The root window of the display, read through libX11 loaded at run time.
+MediaScreen CaptureMediaScreen(const std::string& display, int width, int height) {
+  MediaScreen cap;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return cap;
+  using OpenDisplay = void* (*)(const char*);
+  using RootWindow = unsigned long (*)(void*);
+  using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
+  using GetPixel = unsigned long (*)(void*, int, int);
+  using DestroyImage = int (*)(void*);
+  using CloseDisplay = int (*)(void*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+  auto image = reinterpret_cast<GetImage>(::dlsym(x11, "XGetImage"));
+  auto pixel = reinterpret_cast<GetPixel>(::dlsym(x11, "XGetPixel"));
+  auto destroy = reinterpret_cast<DestroyImage>(::dlsym(x11, "XDestroyImage"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  void* d = open && root && image && pixel && close ? open(display.c_str()) : nullptr;
+  if (d) {
+    constexpr int kZPixmap = 2;
+    if (void* img = image(d, root(d), 0, 0, unsigned(width), unsigned(height), ~0ul, kZPixmap)) {
+      cap.width = width;
+      cap.height = height;
+      cap.pixels.resize(size_t(width) * size_t(height));
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          cap.pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(pixel(img, x, y)) & 0xFFFFFF;
+      if (destroy) destroy(img);
+    }
+    close(d);
+  }
+  ::dlclose(x11);
+  return cap;
+}
+
+bool ClickOnMediaScreen(const std::string& display, int x, int y) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+  bool sent = false;
+  if (x11 && xtst) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
+    auto motion = reinterpret_cast<FakeMotion>(::dlsym(xtst, "XTestFakeMotionEvent"));
+    auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
+    void* d = open && close && flush && motion && button ? open(display.c_str()) : nullptr;
+    if (d) {
+      sent = motion(d, -1, x, y, 0) && button(d, 1, 1, 0) && button(d, 1, 0, 0);
+      flush(d);
+      close(d);
+    }
+  }
+  if (xtst) ::dlclose(xtst);
+  if (x11) ::dlclose(x11);
+  return sent;
+}
+
+// A capture as a PPM file (the test's artefacts when it fails).
+void SaveMediaScreen(const MediaScreen& cap, const std::string& path) {
+  std::string bytes = "P6\n" + std::to_string(cap.width) + " " + std::to_string(cap.height) + "\n255\n";
+  for (uint32_t p : cap.pixels) {
+    bytes += char((p >> 16) & 0xFF);
+    bytes += char((p >> 8) & 0xFF);
+    bytes += char(p & 0xFF);
+  }
+  fs::create_directories(fs::path(path).parent_path());
+  util::WriteFileAtomic(path, bytes);
+}
+
+class MorvoChartMediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    ASSERT_TRUE(bus_.ok());
+    ::setenv("XDG_RUNTIME_DIR", bus_.str().c_str(), 1);
+  }
+  std::vector<std::string> Env(const char* platform) const {
+    return {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + bus_.str(),
+            std::string("QT_QPA_PLATFORM=").append(platform),
+            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  }
+  std::string Log(const std::string& name) const { return (folder_ / name).string(); }
+  void MakeDemo() {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::string cells = (folder_ / "Cells").string();
+    testing::ChildProcess cell(
+        {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
+        Env("offscreen"), ".", Log("cell.log"));
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    testing::ChildProcess make(
+        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env("offscreen"),
+        ".", Log("make.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+  void AddIniLines(const std::string& file, const std::string& section, const std::string& lines) {
+    std::string text;
+    util::ReadFileString((folder_ / file).string(), text);
+    text += "\r\n[" + section + "]\r\n" + lines;
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / file).string(), text).ok());
+  }
+  // The station's HW_ID and the scheme administrator's certificate,
+  // trusted, in the program folder's S63SYS.
+  void TrustTheSa() {
+    fs::create_directories(folder_ / "S63SYS");
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "S63SYS" / "HW_ID.TXT").string(),
+                                      s63::HwIdText(kStationHwId) + "\r\n")
+                    .ok());
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "IHO.crt").string(), Keys().saPem).ok());
+    S63Manager manager((folder_ / "S63SYS").string());
+    ASSERT_EQ(manager.Init(), 0);
+    std::string name, message;
+    ASSERT_TRUE(manager.InstallCertificate((folder_ / "IHO.crt").string(), name, message)) << message;
+    ASSERT_TRUE(manager.TrustCertificate("IHO", message)) << message;
+  }
+  static std::string FreeDisplay() {
+    int number = 700 + ::getpid() % 200;
+    for (int i = 0; i < 200 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
+      number = 700 + (number - 700 + 1) % 200;
+    return ":" + std::to_string(number);
+  }
+  testing::TempFolder folder_{"kovren-morvo"};
+  testing::TempFolder bus_{"kovren-bus"};
+};
+
+TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoadedWithOneClick) {
+  if (!testing::MountNamespaceRun()) GTEST_SKIP() << "runs inside the mount namespace only";
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  TrustTheSa();
+  const fs::path media = folder_ / "media";
+  fs::create_directories(media / "stick");
+  const std::string set = (media / "stick" / "Charts").string();
+  AddIniLines("Platform.ini", "Drives", "MediaFolders=" + media.string() + "\r\n");
+  AddIniLines("Pelagrin.ini", "Options", "latest_chart_load_path=" + set + "\r\n");
+  // The stick: a folder holding the set, bind-mounted at once where the
+  // stick arrives, so the set is there when the arrival is noticed.
+  const fs::path stickFiles = folder_ / "stick-files";
+  ASSERT_TRUE(zeza::WriteExchangeSet((stickFiles / "Charts").string(),
+                                     {MakeCell(folder_ / "cells" / "a", "XX5NEWA1", 10.0),
+                                      MakeCell(folder_ / "cells" / "b", "XX5NEWB1", 10.2)},
+                                     S63Options(false))
+                  .ok());
+
+  const std::string display = FreeDisplay();
+  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
+                               KOVREN_MORVO3, "/NOSPLASH"},
+                              Env("xcb"), ".", Log("morvo.log"));
+  ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
+      << morvo.Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  MediaScreen cap, previous;
+  auto settle = [&] {
+    return testing::WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureMediaScreen(display, 1280, 1024);
+          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const MediaScreen without = cap;
+
+  // The stick arrives with the set.
+  ASSERT_EQ(::mount(stickFiles.c_str(), (media / "stick").c_str(), nullptr, MS_BIND, nullptr), 0)
+      << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{(media / "stick").string()};
+
+  // The offer: a panel of the message panel's width appears in the top
+  // part of the screen within two 10 s polls.
+  // The panel is the one thing 500 pixels wide: a row with a run of at
+  // least 480 changed pixels of one colour.
+  int left = -1, top = -1;
+  auto findPanel = [&] {
+    if (!settle()) return false;
+    for (int y = 0; y < cap.height; ++y) {
+      int run = 0;
+      for (int x = 1; x < cap.width; ++x) {
+        const bool same = cap.At(x, y) != without.At(x, y) && cap.At(x, y) == cap.At(x - 1, y);
+        run = same ? run + 1 : 0;
+        if (run >= 480) {
+          top = y;
+          left = x - run;
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  if (!testing::WaitUntil(findPanel, 40s)) {
+    SaveMediaScreen(without, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-stick-before.ppm");
+    SaveMediaScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-stick-offer.ppm");
+    FAIL() << "no offer on the screen\n" << morvo.Log();
+  }
+  const MediaScreen offered = cap;
+  // "Load Charts": the panel's first button, 400 pixels in, 8 down.
+  ASSERT_TRUE(ClickOnMediaScreen(display, left + 400 + 45, top + 8 + 12));
+  auto saveScreens = [&] {
+    const std::string dir = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-stick-";
+    SaveMediaScreen(without, dir + "before.ppm");
+    SaveMediaScreen(offered, dir + "offer.ppm");
+    SaveMediaScreen(CaptureMediaScreen(display, 1280, 1024), dir + "after.ppm");
+  };
+
+  // The load runs without a question and records the cells.
+  const std::string contents = (folder_ / "S63SYS" / "(S63-XX) contents.csv").string();
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] {
+        std::string text;
+        return util::ReadFileString(contents, text).ok() && text.find("XX5NEWA1") != std::string::npos &&
+               text.find("XX5NEWB1") != std::string::npos;
+      },
+      90s))
+      << (saveScreens(), "clicked at (") << left + 445 << ", " << top + 20 << ")\n"
+      << morvo.Log();
+  std::string log;
+  for (const auto& e : fs::directory_iterator(folder_ / "Log"))
+    if (e.path().filename().string().rfind("S63Import", 0) == 0) util::ReadFileString(e.path().string(), log);
+  EXPECT_NE(log.find("2 cells loaded, 0 refused, 0 skipped"), std::string::npos) << log;
+  EXPECT_NE(log.find("Loading completed"), std::string::npos) << log;
+
+  win::HWND app = win::FindWindow("TApplication", "Brisca");
+  ASSERT_NE(app, 0u);
+  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+  EXPECT_TRUE(morvo.WaitExit(30s).has_value()) << morvo.Log();
+}
+
+TEST(MorvoChartMediaNamespace, StickArrivalInAPrivateMountNamespace) {
+  if (testing::MountNamespaceRun()) GTEST_SKIP() << "the outer half";
+  const testing::MountNamespaceResult r =
+      testing::RunInMountNamespace("MorvoChartMediaTest.InMountNamespace*", std::chrono::seconds(280));
+  if (!r.available) GTEST_SKIP() << "no user and mount namespaces here (unshare -r -m)";
+  if (r.output.find("[  SKIPPED ] 1 test") != std::string::npos) GTEST_SKIP() << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace kovren
