@@ -70,6 +70,7 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
     view_->CenterAt(&centre);
     view_->SetScale(scale, 0);
     const uint64_t frames = view_->FramesPresented();
+    const uint64_t before = form_->chartNoticeUpdates;
     view_->EndUpdate(false);
     const uint64_t start = util::GetTickCount64();
     while (view_->FramesPresented() == frames && util::GetTickCount64() - start < 10000) {
@@ -77,9 +78,11 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
       vcl::Application->ProcessMessages();
       util::Sleep(10);
     }
-    const uint64_t before = form_->chartNoticeUpdates;
-    form_->iTimers1Timer1(nullptr);
-    ASSERT_EQ(form_->chartNoticeUpdates, before + 1) << "a frame was taken";
+    // The window's own 100 ms timer may take the frame while the loop
+    // processes messages (on a busy machine it often does); else the tick
+    // called here takes it.
+    if (form_->chartNoticeUpdates == before) form_->iTimers1Timer1(nullptr);
+    ASSERT_GT(form_->chartNoticeUpdates, before) << "a frame was taken";
   }
   bool AlertActive(int id) const {
     const auto a = AlarmManagerInstance->GetAlert(id + 1000, id);
