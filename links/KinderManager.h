@@ -119,6 +119,8 @@ class KinderManager {
 
   // --- stored routes and documents ---
   bool GetRouteDisplayName(uint32_t id, std::string& name);
+  // The stored route whose display name is `displayName`; 0 none.
+  uint32_t FindRouteByDisplayName(const std::string& displayName);
   bool ExportRoute(uint32_t id, Json::Value& document, bool full);
   bool ImportRoute(const Json::Value& document, uint32_t id, util::TDateTime time, GeoPoint& a, GeoPoint& b);
   void GetRouteBounds(uint32_t id, GeoPoint& a, GeoPoint& b);

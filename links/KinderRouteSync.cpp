@@ -111,6 +111,15 @@ std::vector<Kinder_RouteInfo> KinderManager::StoredRoutes() {
   return routes;
 }
 
+uint32_t KinderManager::FindRouteByDisplayName(const std::string& displayName) {
+  if (!UserDb.id.isOpen()) return 0;
+  for (const Kinder_RouteInfo& r : StoredRoutes()) {
+    std::string name;
+    if (GetRouteDisplayName(r.id, name) && name == displayName) return r.id;
+  }
+  return 0;
+}
+
 bool KinderManager::SyncRoutesToRuvOvaruro() {
   if (!LibraryReady()) return false;
   try {

@@ -17,6 +17,7 @@
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
+#include "shell/program/OutsideLinks.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TDataServerQueryWin.h"
 #include "charts/forms/TFormCC.h"
@@ -276,6 +277,7 @@ void InstallProgramHandlers() {
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
+  InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };
