@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/win/MessageBus.h"
@@ -175,7 +176,11 @@ void KinderManager::SendState() {
 void KinderManager::HandleMessage(win::HWND sender, uint32_t kind, const std::string& block) {
   if (kind != kRoutePlanningBlockKind || block.empty()) return;
   // Only RuvOvaruro's own window may name the routes to activate.
-  if (!FindRuvOvaruroWindow() || sender != window_) return;
+  if (!FindRuvOvaruroWindow() || sender != window_) {
+    util::OutputDebugString(util::Format("<RuvOvaruro> block of window %llu refused: not RuvOvaruro's window",
+                                         static_cast<unsigned long long>(sender)));
+    return;
+  }
   std::string text;
   try {
     const std::string body = block.substr(0, block.find('\0'));
@@ -218,7 +223,9 @@ void KinderManager::HandleMessage(win::HWND sender, uint32_t kind, const std::st
   }
   // RuvOvaruro waits in its send until this handler returns: the box
   // comes afterwards.
-  if (!text.empty() && hooks.showDataError) hooks.showDataError(text);
+  if (text.empty()) return;
+  util::OutputDebugString("<RuvOvaruro> data error: " + text);
+  if (hooks.showDataError) hooks.showDataError(text);
 }
 
 }  // namespace kovren

@@ -1,8 +1,8 @@
 // The frame of the peer programs: a published top-level window on the
 // message bus, the control lines read from standard input (one command a
 // line, handled on the main thread), report lines on standard output.
-// The program ends at "quit", at the end of its input or when its window
-// is closed.
+// The program ends at "quit" or when its window is closed; at the end of
+// its input (a program started without one) it goes on.
 #pragma once
 
 #include <cstdio>
@@ -32,8 +32,8 @@ inline std::string Hex(const void* data, size_t size) {
   return out;
 }
 
-// Runs until "quit", the end of input or WM_CLOSE; every other line goes
-// to `command` on the main thread.
+// Runs until "quit" or WM_CLOSE; every other line goes to `command` on the
+// main thread.
 template <typename Command>
 int RunPeer(const char* className, const char* title, win::WindowProc proc, Command command) {
   util::MainThread::SetCurrentAsMain();
@@ -53,10 +53,12 @@ int RunPeer(const char* className, const char* title, win::WindowProc proc, Comm
   std::thread reader([&] {
     std::string line;
     while (std::getline(std::cin, line)) {
-      if (line == "quit") break;
+      if (line == "quit") {
+        util::MainThread::Post([&done] { done.Set(); });
+        return;
+      }
       util::MainThread::Post([&command, line] { command(line); });
     }
-    util::MainThread::Post([&done] { done.Set(); });
   });
   reader.detach();
   while (util::MainThread::WaitServing(done, 100) != util::WAIT_OBJECT_0) {

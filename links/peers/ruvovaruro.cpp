@@ -11,6 +11,8 @@
 // Standard input:
 //   activate <name 1>|<name 2>   sends the active routes (either may be empty)
 //   send <text>                  sends a message of its own text
+//   window <handle>              the chart program's window, before any
+//                                state message has named it
 //   list                         the library's files
 //   create <file> <route name> <lat>,<lon> <lat>,<lon> ...
 //   move <file> <waypoint> <metres north>
@@ -92,6 +94,8 @@ void Command(const std::string& line) {
     Json::StreamWriterBuilder w;
     w["indentation"] = "";
     SendText(Json::writeString(w, msg));
+  } else if (verb == "window") {
+    chartWindow = static_cast<win::HWND>(std::stoull(rest));
   } else if (verb == "send") {
     SendText(rest);
   } else if (verb == "list") {
