@@ -41,7 +41,7 @@ KovrenSyncManager::KovrenSyncManager() = default;
 
 KovrenSyncManager::~KovrenSyncManager() {
   try {
-    if (window_ && !Unregister()) lastError_ = "Failed to send unregistration message to Kovren Synchronizer";
+    if (window_) UnregisterAtExit();
   } catch (const std::exception&) {
   }
 }
@@ -64,6 +64,14 @@ bool KovrenSyncManager::Unregister() {
   if (!own_[kSyncRegistered] && !own_[kSyncRegistrationWanted]) return true;
   own_[kSyncRegistrationWanted] = 0;
   return SendState();
+}
+
+bool KovrenSyncManager::UnregisterAtExit() {
+  sendPause_ = -1;
+  sendPending_ = false;
+  const bool ok = Unregister();
+  if (!ok) lastError_ = "Failed to send unregistration message to Kovren Synchronizer";
+  return ok;
 }
 
 bool KovrenSyncManager::RequestChartTask(int task) {

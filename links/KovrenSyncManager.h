@@ -85,6 +85,9 @@ class KovrenSyncManager {
 
   bool Register();
   bool Unregister();
+  // The last unregistration at the end of the program: sent at once, not
+  // held by the send pause (nothing is sent after it).
+  bool UnregisterAtExit();
   bool RequestChartTask(int task);
   bool EndChartTask();
   bool AnswerUpdatePrompt(bool accepted);

@@ -2148,6 +2148,7 @@ class TForm1 : public vcl::TForm {
   void ActivateRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b);
   void ChartSyncSecondTick();
   void RoutePlanningSecondTick();
+  void RequestChartTaskOr(int task, vcl::TForm* window);
   // --- end of the outside programs' links ---
 
   void WndProc(vcl::TMessage& Message) override;

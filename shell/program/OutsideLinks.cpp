@@ -2,11 +2,19 @@
 
 #include <string>
 
+#include "alerts/AlarmManager.h"
+#include "charts/forms/TCIMainWin.h"
+#include "charts/forms/TFormCC.h"
+#include "charts/forms/TFormMU.h"
+#include "chartview/MapManager.h"
 #include "links/KinderManager.h"
+#include "links/KovrenSyncManager.h"
 #include "mainwindow/TForm1.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteTypes.h"
+#include "shell/GlobalTables.h"
 
 namespace kovren {
 
@@ -43,8 +51,93 @@ void InstallRoutePlanningLink() {
   };
 }
 
+// A chart maintenance window: shown for its task; hiding it ends the task.
+bool ShowTaskWindow(vcl::TForm* form) {
+  if (!form) return false;
+  form->Show();
+  return true;
+}
+
+void EndTaskWhenHidden(vcl::TForm* form) {
+  if (!form) return;
+  vcl::TNotifyEvent previous = form->OnHide;
+  form->OnHide = [previous](vcl::TObject* sender) {
+    if (previous) previous(sender);
+    if (ChartSyncLink) ChartSyncLink->EndChartTask();
+  };
+}
+
+bool OpenChartTask(int task) {
+  switch (task) {
+    case 2: return ShowTaskWindow(FormMU);
+    case 3: return ShowTaskWindow(FormCC);
+    case 4: return ShowTaskWindow(CIMainWin);
+    case 5:
+      if (!CIMainWin || !Form1) return false;
+      if (Form1->messagePanelHooks.autoLoadCharts) {
+        Form1->messagePanelHooks.autoLoadCharts(ChartMediaFolders[0], ChartMediaFolders[1]);
+        return true;
+      }
+      return ShowTaskWindow(CIMainWin);
+    default:
+      return false;  // the chart vendor's update window is not part of this system
+  }
+}
+
+void InstallChartSyncLink() {
+  if (!Form1) return;
+  if (!ChartSyncLink) ChartSyncLink = new KovrenSyncManager();
+  KovrenSyncHooks& h = ChartSyncLink->hooks;
+  h.mainWindow = [] { return Form1 ? static_cast<win::HWND>(Form1->Handle) : win::HWND{0}; };
+  h.chartManagerExists = [] { return MapManagerInstance != nullptr; };
+  h.chartsDetached = [] { return MapManagerInstance && MapManagerInstance->detachMode() != 0; };
+  h.detachAllBases = [] { return MapManagerInstance ? static_cast<int>(MapManagerInstance->DetachAllBases(2)) : -1; };
+  h.reattachBases = [] { return MapManagerInstance ? static_cast<int>(MapManagerInstance->ReattachBases()) : -1; };
+  h.alert = [](int id, bool on) {
+    if (!AlarmManagerInstance) return;
+    if (on) AlarmManagerInstance->RaiseAlert(id + 1000, id, "");
+    else AlarmManagerInstance->ClearAlert(id + 1000, id);
+  };
+  h.showPanel = [](const SyncPanelMessage& m) {
+    if (Form1)
+      Form1->ShowMessagePanel(m.line1, m.line2, m.kind, m.countdown, m.centred, m.colourLevel, m.button2, m.button1);
+  };
+  h.hidePanel = [] {
+    if (Form1) Form1->HideMessagePanel();
+  };
+  h.panelVisible = [] { return Form1 && Form1->IsMessagePanelVisible(); };
+  h.refreshChartSetList = [] {
+    if (Form1) Form1->RefreshChartSetList(false);
+  };
+  h.openTask = &OpenChartTask;
+  for (vcl::TForm* f : {static_cast<vcl::TForm*>(FormMU), static_cast<vcl::TForm*>(FormCC),
+                        static_cast<vcl::TForm*>(CIMainWin)})
+    EndTaskWhenHidden(f);
+  Form1->copyDataHooks.chartSync = [](win::HWND sender, uint32_t kind, const std::string& block) {
+    if (ChartSyncLink) ChartSyncLink->HandleCopyData(sender, kind, block);
+  };
+  Form1->outsideLinkHooks.chartSyncSecondTick = [] {
+    if (ChartSyncLink) ChartSyncLink->Tick();
+  };
+  Form1->messagePanelHooks.answerUpdatePrompt = [](bool yes) {
+    if (ChartSyncLink) ChartSyncLink->AnswerUpdatePrompt(yes);
+  };
+  Form1->messagePanelHooks.requestChartTask = [](int task) {
+    if (ChartSyncLink) ChartSyncLink->RequestChartTask(task);
+  };
+  ChartSyncLink->Register();
+}
+
 }  // namespace
 
-void InstallOutsideLinks() { InstallRoutePlanningLink(); }
+void ShutdownOutsideLinks() {
+  if (ChartSyncLink && ChartSyncLink->window() && !ChartSyncLink->UnregisterAtExit())
+    util::OutputDebugString("<KovrenSync> Failed to send unregistration message to Kovren Synchronizer");
+}
+
+void InstallOutsideLinks() {
+  InstallRoutePlanningLink();
+  InstallChartSyncLink();
+}
 
 }  // namespace kovren

@@ -8,5 +8,7 @@
 namespace kovren {
 
 void InstallOutsideLinks();
+// At the end of the program: the synchronizer is told to let it go.
+void ShutdownOutsideLinks();
 
 }  // namespace kovren

@@ -304,6 +304,7 @@ int WinMain(const std::string& commandLine) {
     MainLoopReady = true;
     SplashProgress("Run application");
     Application->Run();
+    ShutdownOutsideLinks();
   } catch (const vcl::Exception& e) {
     HandleEntryException(e);
   }

@@ -128,6 +128,24 @@ class OutsideLinksProcessTest : public ::testing::Test {
             std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR),
             "KOVREN_RUVOVARURO_LIBRARY=" + library().string()};
   }
+  // The demo folder as scripts/demo makes it (a chart set, so the chart
+  // manager has databases to let go of).
+  void MakeDemo() {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::string cells = (folder_.path() / "Cells").string();
+    testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
+                               Env(), ".", (folder_.path() / "cell.log").string());
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    testing::ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
+                               Env(), ".", (folder_.path() / "make.log").string());
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+  // Byte `i` of the last block the synchronizer peer logged.
+  static int LastBlockByte(const std::string& output, int i) {
+    const size_t at = output.rfind("block ");
+    if (at == std::string::npos) return -1;
+    return std::stoi(output.substr(at + 6 + 2 * i, 2), nullptr, 16);
+  }
   static win::HWND RunningCopy() { return win::FindWindow("TApplication", "Brisca"); }
 
   testing::TempFolder folder_{"kovren-links"};
@@ -179,6 +197,30 @@ TEST_F(OutsideLinksProcessTest, RouteMadeInRuvOvaruroBecomesRouteOneOfMorvo) {
   EXPECT_TRUE(found) << "the route made in RuvOvaruro is stored";
   CloseUserDatabase();
   util::SetProgramFolder("");
+}
+
+TEST_F(OutsideLinksProcessTest, ChartSynchronizerRegistersSuspendsAndResumesMorvo) {
+  MakeDemo();
+  PeerProcess sync(std::string(KOVREN_BIN_DIR) + "/kovren_synchronizer", Env());
+  ASSERT_TRUE(sync.started());
+  ASSERT_TRUE(sync.WaitFor("ready")) << sync.Output();
+  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), ".", (folder_.path() / "morvo.log").string());
+  ASSERT_TRUE(testing::WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  // Registration: the program asks (byte 10) and is registered (byte 9).
+  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 9) == 1; }, 30s)) << sync.Output() << morvo.Log();
+  EXPECT_EQ(LastBlockByte(sync.Output(), 10), 1);
+  // The databases wait for the chart start-up; then suspension shows in
+  // byte 8 of the program's next block, and resumption clears it.
+  ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(folder_.path() / "Data_A" / "info"); }, 60s));
+  std::this_thread::sleep_for(3s);
+  sync.Send("suspend");
+  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 1; }, 30s)) << sync.Output() << morvo.Log();
+  sync.Send("resume");
+  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 0; }, 30s)) << sync.Output() << morvo.Log();
+  // At the end the program lets the registration go.
+  ASSERT_TRUE(win::PostMessage(RunningCopy(), win::WM_CLOSE, 0, 0));
+  ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  EXPECT_EQ(LastBlockByte(sync.Output(), 10), 0) << sync.Output();
 }
 
 }  // namespace
