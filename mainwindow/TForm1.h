@@ -2139,6 +2139,10 @@ class TForm1 : public vcl::TForm {
     std::function<void()> chartSyncSecondTick;
     // The stored route of a display name "<name> (<id>)"; 0 none.
     std::function<uint32_t(const std::string& displayName)> findRouteByDisplayName;
+    // The VDR screen sender link: the legend rows were collected after a
+    // redraw; its 1 s tick with the local clock's minute.
+    std::function<void()> legendRowsCollected;
+    std::function<void(int localMinute)> vdrSecondTick;
   } outsideLinkHooks;
   void CreateRoutePlanningButton();
   void sbRuvOvaruroClick(vcl::TObject* Sender);
@@ -2149,6 +2153,7 @@ class TForm1 : public vcl::TForm {
   void ChartSyncSecondTick();
   void RoutePlanningSecondTick();
   void RequestChartTaskOr(int task, vcl::TForm* window);
+  void VdrSecondTick();
   // --- end of the outside programs' links ---
 
   void WndProc(vcl::TMessage& Message) override;

@@ -6,6 +6,7 @@
 
 #include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
+#include "platform/util/DateTime.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
@@ -75,6 +76,15 @@ void TForm1::RoutePlanningSecondTick() {
   if (sbRuvOvaruro && outsideLinkHooks.routePlanningPresent)
     sbRuvOvaruro->Visible = outsideLinkHooks.routePlanningPresent();
   if (outsideLinkHooks.routePlanningSecondTick) outsideLinkHooks.routePlanningSecondTick();
+}
+
+void TForm1::VdrSecondTick() {
+  if (!outsideLinkHooks.vdrSecondTick) return;
+  int y, mo, d, h, mi, sec, ms;
+  const util::TDateTime now = util::Now();
+  util::DecodeDate(now, y, mo, d);
+  util::DecodeTime(now, h, mi, sec, ms);
+  outsideLinkHooks.vdrSecondTick(mi);
 }
 
 }  // namespace kovren

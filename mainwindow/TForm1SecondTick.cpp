@@ -120,6 +120,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {50, "odometer", nullptr, &TForm1::MiscSecondTick},
     {50, "watchdog", nullptr, &TForm1::TickWatchdogAlert},
     {50, "past track dialog", nullptr, &TForm1::PastTrackDialogSecondTick},
+    {50, "VDR screen sender", nullptr, &TForm1::VdrSecondTick},
 };
 const int TForm1SecondTickTable::kCount = sizeof(steps) / sizeof(steps[0]);
 

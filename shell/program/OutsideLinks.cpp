@@ -9,6 +9,8 @@
 #include "chartview/MapManager.h"
 #include "links/KinderManager.h"
 #include "links/KovrenSyncManager.h"
+#include "links/VDRDataCollector.h"
+#include "platform/util/DateTime.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
@@ -128,6 +130,30 @@ void InstallChartSyncLink() {
   ChartSyncLink->Register();
 }
 
+void InstallScreenSenderLink() {
+  if (!Form1) return;
+  VdrHooks& h = VdrCollector.hooks;
+  h.mainWindow = [] { return Form1 ? static_cast<win::HWND>(Form1->Handle) : win::HWND{0}; };
+  h.legendRows = []() -> const std::vector<TMapLegendData>* { return Form1 ? &Form1->legendRows : nullptr; };
+  h.operatorInactivity = [] { return static_cast<int>(OwnShipState.operatorInactivity); };
+  h.clock = [] {
+    VdrClock c;
+    c.sensorYear = OwnShipState.sensorYear;
+    c.sensorMonth = OwnShipState.sensorMonth;
+    c.sensorDay = OwnShipState.sensorDay;
+    c.sensorHour = OwnShipState.utcHour;
+    c.sensorMinute = OwnShipState.utcMinute;
+    c.sensorSecond = OwnShipState.utcSecond;
+    const util::TDateTime utc = util::NowUtc();
+    util::DecodeDate(utc, c.year, c.month, c.day);
+    util::DecodeTime(utc, c.hour, c.minute, c.second, c.millisecond);
+    return c;
+  };
+  VdrCollector.FindScreenSender();
+  Form1->outsideLinkHooks.legendRowsCollected = [] { VdrCollector.SendChartInfo(); };
+  Form1->outsideLinkHooks.vdrSecondTick = [](int minute) { VdrCollector.SecondTick(minute); };
+}
+
 }  // namespace
 
 void ShutdownOutsideLinks() {
@@ -138,6 +164,7 @@ void ShutdownOutsideLinks() {
 void InstallOutsideLinks() {
   InstallRoutePlanningLink();
   InstallChartSyncLink();
+  InstallScreenSenderLink();
 }
 
 }  // namespace kovren

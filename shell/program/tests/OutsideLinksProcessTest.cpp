@@ -19,7 +19,9 @@
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
 #include "routes/UserDatabase.h"
+#include "sensors/NmeaChecksum.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 
 extern char** environ;
@@ -199,12 +201,30 @@ TEST_F(OutsideLinksProcessTest, RouteMadeInRuvOvaruroBecomesRouteOneOfMorvo) {
   util::SetProgramFolder("");
 }
 
-TEST_F(OutsideLinksProcessTest, ChartSynchronizerRegistersSuspendsAndResumesMorvo) {
+TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDemoFolder) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
+  // A GPS on COM1 puts own ship, and so the view, on the demo cell.
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  Write("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  std::string ini;
+  ASSERT_TRUE(util::ReadFileString((folder_.path() / "Pelagrin.ini").string(), ini).ok());
+  if (ini.find("[NmeaPort]") == std::string::npos)
+    Write("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  PeerProcess screen(std::string(KOVREN_BIN_DIR) + "/kovren_screen_sender", Env());
+  ASSERT_TRUE(screen.started());
+  ASSERT_TRUE(screen.WaitFor("ready")) << screen.Output();
   PeerProcess sync(std::string(KOVREN_BIN_DIR) + "/kovren_synchronizer", Env());
   ASSERT_TRUE(sync.started());
   ASSERT_TRUE(sync.WaitFor("ready")) << sync.Output();
-  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), ".", (folder_.path() / "morvo.log").string());
+  std::vector<std::string> env = Env();
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  const std::string display = std::to_string(400 + ::getpid() % 500);
+  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display, "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+                               "/NOSPLASH"},
+                              env, ".", (folder_.path() / "morvo.log").string());
   ASSERT_TRUE(testing::WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // Registration: the program asks (byte 10) and is registered (byte 9).
   ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 9) == 1; }, 30s)) << sync.Output() << morvo.Log();
@@ -213,6 +233,19 @@ TEST_F(OutsideLinksProcessTest, ChartSynchronizerRegistersSuspendsAndResumesMorv
   // byte 8 of the program's next block, and resumption clears it.
   ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(folder_.path() / "Data_A" / "info"); }, 60s));
   std::this_thread::sleep_for(3s);
+  // The screen sender hears from the program after its redraws, the
+  // first block with the operator activity of the start (byte 1).
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        return screen.Output().find("identifier=VDRI|identifier.version=1.0|") != std::string::npos;
+      },
+      40s))
+      << screen.Output() << morvo.Log();
+  EXPECT_NE(screen.Output().find("block "), std::string::npos);
+  EXPECT_EQ(screen.Output().substr(screen.Output().find("block ") + 6, 12).substr(3, 4), "0901") << screen.Output();
+  EXPECT_EQ(screen.Output().find(".000"), std::string::npos) << screen.Output();
   sync.Send("suspend");
   ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 1; }, 30s)) << sync.Output() << morvo.Log();
   sync.Send("resume");
