@@ -181,14 +181,22 @@ void KinderManager::HandleMessage(win::HWND sender, uint32_t kind, const std::st
                                          static_cast<unsigned long long>(sender)));
     return;
   }
+  const std::string text = ApplyMessageText(block.substr(0, block.find('\0')));
+  // RuvOvaruro waits in its send until this handler returns: the box
+  // comes afterwards.
+  if (text.empty()) return;
+  util::OutputDebugString("<RuvOvaruro> data error: " + text);
+  if (hooks.showDataError) hooks.showDataError(text);
+}
+
+std::string KinderManager::ApplyMessageText(const std::string& body) {
   std::string text;
   try {
-    const std::string body = block.substr(0, block.find('\0'));
     Json::Value msg;
     if (!ParseBoundedJson(body, win::kMaxCopyDataBytes, msg)) {
       text = "Ruvovaruro copydata invalid format";
     } else if (!msg.isObject() && !msg.isNull()) {
-      return;
+      return {};
     } else if (!msg["format_name"].isString() || msg["format_name"].asString() != kKinderComFormat) {
       text = "Unknown or missing com format name";
     } else if (!msg["format_version"].isNumeric() || msg["format_version"].isBool() ||
@@ -200,7 +208,7 @@ void KinderManager::HandleMessage(win::HWND sender, uint32_t kind, const std::st
         text = "Illegal or missing route planning section";
         planning = Json::Value(Json::objectValue);
       } else if (!planning.isObject()) {
-        return;
+        return {};
       }
       std::string name1, name2;
       const Json::Value& active = planning["active_routes"];
@@ -219,13 +227,9 @@ void KinderManager::HandleMessage(win::HWND sender, uint32_t kind, const std::st
       if (!UpdateRoutesFromRuvOvaruro(name1, name2)) text = TakeLastError();
     }
   } catch (const std::exception&) {
-    return;
+    return {};
   }
-  // RuvOvaruro waits in its send until this handler returns: the box
-  // comes afterwards.
-  if (text.empty()) return;
-  util::OutputDebugString("<RuvOvaruro> data error: " + text);
-  if (hooks.showDataError) hooks.showDataError(text);
+  return text;
 }
 
 }  // namespace kovren

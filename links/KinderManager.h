@@ -106,6 +106,9 @@ class KinderManager {
   // A block received by the main window: only kind 100 from RuvOvaruro's
   // window is handled.
   void HandleMessage(win::HWND sender, uint32_t kind, const std::string& block);
+  // The message text of a block taken: checked and applied (the pull);
+  // the text for the data-error box, empty when none.
+  std::string ApplyMessageText(const std::string& body);
 
   // --- route files ---
   bool ValidateRouteDocument(const Json::Value& document);
