@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -16,9 +17,17 @@
 
 namespace kovren::peers {
 
+// Report lines go to standard output and, when KOVREN_PEER_LOG names a
+// file, are appended to it too (a peer started by another program).
 inline void Report(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
+  if (const char* log = std::getenv("KOVREN_PEER_LOG")) {
+    if (FILE* f = std::fopen(log, "a")) {
+      std::fputs((line + "\n").c_str(), f);
+      std::fclose(f);
+    }
+  }
 }
 
 inline std::string Hex(const void* data, size_t size) {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/util/ByteReader.h"
+#include "platform/util/Event.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
 #include "platform/win/ShellFolders.h"
@@ -182,6 +184,42 @@ TEST_F(KinderTest, StartWaitsForTheWindowThenSendsTheStateOnce) {
   EXPECT_FALSE(k.OpenRuvOvaruro());
   EXPECT_EQ(k.TakeLastError(), "Failed to start RuvOvaruro");
   EXPECT_EQ(k.stateCountdown(), 0);
+}
+
+TEST_F(KinderTest, OpeningStartsTheProgramWhichGetsTheStateAtTheFirstTickThatFindsIt) {
+  fs::create_directories(exe().parent_path());
+  fs::create_symlink(std::string(KOVREN_BIN_DIR) + "/ruvovaruro", exe());
+  fs::create_directories(library_());
+  const std::string log = (folder_.path() / "peer.log").string();
+  ::setenv("KOVREN_PEER_LOG", log.c_str(), 1);
+  const win::HWND main =
+      win::CreateTopLevelWindow("TForm1", "Chart program", [](win::UINT, win::WPARAM, win::LPARAM) { return 0; });
+  KinderManager k;
+  ASSERT_TRUE(k.present());
+  k.hooks.mainWindow = [main] { return main; };
+  ASSERT_TRUE(k.OpenRuvOvaruro()) << k.lastError();
+  EXPECT_EQ(k.stateCountdown(), 1);
+  std::string text;
+  util::Event never(true, false);
+  for (int i = 0; i < 200 && text.find("state ") == std::string::npos; ++i) {
+    k.CountdownStep();
+    util::MainThread::WaitServing(never, 100);
+    util::ReadFileString(log, text);
+  }
+  ::unsetenv("KOVREN_PEER_LOG");
+  EXPECT_NE(text.find("state {\"format_name\":\"External app communication\",\"format_version\":1,"
+                      "\"route_planning\":{\"active_routes\":[]}}"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(k.stateCountdown(), 0);
+  ASSERT_NE(k.window(), 0u);
+  win::PostMessage(k.window(), win::WM_CLOSE, 0, 0);
+  for (int i = 0; i < 50 && text.find("bye") == std::string::npos; ++i) {
+    util::MainThread::WaitServing(never, 100);
+    util::ReadFileString(log, text);
+  }
+  EXPECT_NE(text.find("bye"), std::string::npos);
+  win::DestroyWindow(main);
 }
 
 // --- route files -------------------------------------------------------------
