@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chartview/MapView.h"
+#include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DateTime.h"
 #include "platform/vcl/Dialogs.h"
@@ -12,6 +13,8 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
+#include "routes/forms/TQueryDlg.h"
 
 namespace kovren {
 
@@ -33,10 +36,14 @@ void TForm1::sbRuvOvaruroClick(TObject*) {
     const std::string text = outsideLinkHooks.takeRoutePlanningError ? outsideLinkHooks.takeRoutePlanningError() : "";
     MessageBox(0, text, "Error", MB_OK | MB_ICONERROR);
   };
-  if (routeActionInProgress && ActiveRoute && ActiveRoute->state >= 2) {
+  if (RouteEdit.movedWaypoint >= 0) {
     MessageBox(0, "Place the waypoint being edited before switching to RuvOvaruro.", "Error", MB_OK | MB_ICONERROR);
     return;
   }
+  // A route edit in progress is ended (its OK), so the route is stored.
+  if (routeActionInProgress) RtOkExecute(nullptr);
+  for (TForm* f : {static_cast<TForm*>(QueryDlg), static_cast<TForm*>(WpDlg)})
+    if (f && f->Visible) f->Hide();
   if (outsideLinkHooks.syncRoutesToRoutePlanning && !outsideLinkHooks.syncRoutesToRoutePlanning()) showError();
   if (outsideLinkHooks.openRoutePlanning && !outsideLinkHooks.openRoutePlanning()) showError();
 }
