@@ -11,6 +11,8 @@
 #include "links/KovrenSyncManager.h"
 #include "links/VDRDataCollector.h"
 #include "platform/util/DateTime.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
 #include "mainwindow/TForm1.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/MainThread.h"
@@ -112,6 +114,14 @@ void InstallChartSyncLink() {
     if (Form1) Form1->RefreshChartSetList(false);
   };
   h.openTask = &OpenChartTask;
+  // Section "KovrenSync" of the chosen language file; a missing key keeps
+  // the built-in text.
+  h.text = [](int key) {
+    std::string file = Form1 ? Form1->NumberedMessageLanguage() : std::string();
+    if (file.empty()) file = "english.lng";
+    return util::GetPrivateProfileString("KovrenSync", std::to_string(key), "", util::kIniReadBufferLen,
+                                         util::ProgramPath(file));
+  };
   for (vcl::TForm* f : {static_cast<vcl::TForm*>(FormMU), static_cast<vcl::TForm*>(FormCC),
                         static_cast<vcl::TForm*>(CIMainWin)})
     EndTaskWhenHidden(f);
