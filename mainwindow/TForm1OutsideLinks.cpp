@@ -23,7 +23,8 @@ using namespace vcl;
 void TForm1::CreateRoutePlanningButton() {
   sbRuvOvaruro = new TSpeedButton(this);
   sbRuvOvaruro->Parent = pnData;
-  sbRuvOvaruro->SetBounds(128, 2, 96, 24);
+  // Right of the function group, under the "Info" button.
+  sbRuvOvaruro->SetBounds(pnData->Width - 64, 30, 60, 24);
   sbRuvOvaruro->Caption = "RuvOvaruro";
   sbRuvOvaruro->Hint = "Share the routes with RuvOvaruro and switch to it";
   sbRuvOvaruro->Visible = false;
