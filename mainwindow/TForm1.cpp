@@ -344,6 +344,7 @@ void TForm1::CreateDataPanel(int W, int H) {
   sbRTZTransfer->AllowAllUp = true;
   sbRTZTransfer->GroupIndex = 1;
   sbRTZTransfer->Visible = false;
+  CreateRoutePlanningButton();
   btnDataInfo = new TButton(this);
   btnDataInfo->Parent = pnData;
   btnDataInfo->SetBounds(pnData->Width - 64, 2, 60, 24);

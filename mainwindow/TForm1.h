@@ -2137,6 +2137,39 @@ class TForm1 : public vcl::TForm {
   void RecolourMessagePanelAndWindRose();
   // --- end of message panel, window messages, wind rose ---
 
+  // --- the outside programs' links (TForm1OutsideLinks.cpp) ---------------------------
+  // The RuvOvaruro button: shares every route with the route planning
+  // program and switches to it. Shown while the program is installed.
+  vcl::TSpeedButton* sbRuvOvaruro = nullptr;
+  struct OutsideLinkHooks {
+    // The route planning link: installed; the push; switching to it; its
+    // last error text; the 1 s countdown of its state message.
+    std::function<bool()> routePlanningPresent;
+    std::function<bool()> syncRoutesToRoutePlanning;
+    std::function<bool()> openRoutePlanning;
+    std::function<std::string()> takeRoutePlanningError;
+    std::function<void()> routePlanningSecondTick;
+    // The chart synchronizer link's 1 s tick.
+    std::function<void()> chartSyncSecondTick;
+    // The stored route of a display name "<name> (<id>)"; 0 none.
+    std::function<uint32_t(const std::string& displayName)> findRouteByDisplayName;
+    // The VDR screen sender link: the legend rows were collected after a
+    // redraw; its 1 s tick with the local clock's minute.
+    std::function<void()> legendRowsCollected;
+    std::function<void(int localMinute)> vdrSecondTick;
+  } outsideLinkHooks;
+  void CreateRoutePlanningButton();
+  void sbRuvOvaruroClick(vcl::TObject* Sender);
+  // Makes the named stored routes route 1 and route 2 (empty: that route
+  // is emptied) and shows the area between the corners (normalised; both
+  // (0, 0): the chart stays).
+  void ActivateRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b);
+  void ChartSyncSecondTick();
+  void RoutePlanningSecondTick();
+  void RequestChartTaskOr(int task, vcl::TForm* window);
+  void VdrSecondTick();
+  // --- end of the outside programs' links ---
+
   void WndProc(vcl::TMessage& Message) override;
 
   // --- language files (TForm1Language.cpp) ---------------------------------------------

@@ -120,6 +120,7 @@ void TForm1::UpdateCellNotices() {
     Legend->rows = legendRows;
     if (Legend->Visible) Legend->Refresh();
   }
+  if (outsideLinkHooks.legendRowsCollected) outsideLinkHooks.legendRowsCollected();
   S63Manager* manager = S63ManagerInstance.get();
   if (!manager) return;
   DisplayedCellsSources src;

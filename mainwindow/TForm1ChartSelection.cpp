@@ -226,6 +226,13 @@ void TForm1::UpdateWorldCheck() {
   }
 }
 
+// The chart maintenance windows open through the chart synchronizer's
+// link when there is one (it asks the synchronizer for leave), else at once.
+void TForm1::RequestChartTaskOr(int task, TForm* window) {
+  if (messagePanelHooks.requestChartTask) messagePanelHooks.requestChartTask(task);
+  else window->Show();
+}
+
 void TForm1::cmbSetupChange(TObject*) {
   const int index = cmbSetup->ItemIndex;
   cmbSetup->ItemIndex = 0;
@@ -235,13 +242,13 @@ void TForm1::cmbSetupChange(TObject*) {
     case ChartMenuEntry::Title:
       break;
     case ChartMenuEntry::Library:
-      if (!loaderShown && ChartsReady && FormCC) FormCC->Show();
+      if (!loaderShown && ChartsReady && FormCC) RequestChartTaskOr(3, FormCC);
       break;
     case ChartMenuEntry::Loader:
-      if (ChartsReady && CIMainWin) CIMainWin->Show();
+      if (ChartsReady && CIMainWin) RequestChartTaskOr(4, CIMainWin);
       break;
     case ChartMenuEntry::ManualUpdates:
-      if (!loaderShown && ChartsReady && FormMU) FormMU->Show();
+      if (!loaderShown && ChartsReady && FormMU) RequestChartTaskOr(2, FormMU);
       break;
     case ChartMenuEntry::UpdateOrder:
       // The update order form comes with the chart ordering; without charts

@@ -84,12 +84,14 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {1, "start-up upkeep", nullptr, &TForm1::StartupUpkeepSecondTick},
     {2, "report jobs", nullptr, &TForm1::ReportJobsTick},
     {3, "band zoom", nullptr, &TForm1::BandZoomFlagTick},
+    {4, "chart synchronizer", nullptr, &TForm1::ChartSyncSecondTick},
     {5, "control states", nullptr, &TForm1::SecondTickControlStates},
     {6, "docking window", nullptr, &TForm1::DockingWindowTick},
     {7, "radar heading", nullptr, &TForm1::RadarHeadingTick},
     {8, "overview course-up", nullptr, &TForm1::OverviewCourseUpTick},
     {9, "waypoint warning", nullptr, &TForm1::WaypointWarningPanelTick},
     {10, "chart release", nullptr, &TForm1::CountDownChartRelease},
+    {11, "route planning state", nullptr, &TForm1::RoutePlanningSecondTick},
     {12, "chart display countdowns", nullptr, &TForm1::ChartDisplaySecondTick},
     {12, "waypoint dialog countdown", nullptr, &TForm1::RouteBarSecondTick},
     {15, "route check", nullptr, &TForm1::TickRouteCheck},
@@ -119,6 +121,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {50, "odometer", nullptr, &TForm1::MiscSecondTick},
     {50, "watchdog", nullptr, &TForm1::TickWatchdogAlert},
     {50, "past track dialog", nullptr, &TForm1::PastTrackDialogSecondTick},
+    {50, "VDR screen sender", nullptr, &TForm1::VdrSecondTick},
     {51, "route transfer", nullptr, &TForm1::RouteTransferSecondTick},
 };
 const int TForm1SecondTickTable::kCount = sizeof(steps) / sizeof(steps[0]);

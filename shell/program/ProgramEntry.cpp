@@ -20,6 +20,7 @@
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
+#include "shell/program/OutsideLinks.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TDataServerQueryWin.h"
 #include "charts/forms/TFormCC.h"
@@ -284,6 +285,7 @@ void InstallProgramHandlers() {
   InstallColourSkinHooks();
   InstallRouteTransferHooks();
   InstallReportFormHooks();
+  InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
   };
@@ -310,6 +312,7 @@ int WinMain(const std::string& commandLine) {
     MainLoopReady = true;
     SplashProgress("Run application");
     Application->Run();
+    ShutdownOutsideLinks();
   } catch (const vcl::Exception& e) {
     HandleEntryException(e);
   }

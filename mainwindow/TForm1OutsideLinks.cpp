@@ -1,0 +1,98 @@
+// The main window's side of the outside programs' links: the RuvOvaruro
+// button (share every route, then switch to the route planning program),
+// the routes that program names becoming route 1 and route 2, and the 1 s
+// tick's steps of the chart synchronizer and of the route planning state.
+#include <string>
+
+#include "chartview/MapView.h"
+#include "mainwindow/RouteEditing.h"
+#include "mainwindow/TForm1.h"
+#include "platform/util/DateTime.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
+#include "routes/forms/TQueryDlg.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+void TForm1::CreateRoutePlanningButton() {
+  sbRuvOvaruro = new TSpeedButton(this);
+  sbRuvOvaruro->Parent = pnData;
+  // Right of the function group, under the "Info" button.
+  sbRuvOvaruro->SetBounds(pnData->Width - 64, 30, 60, 24);
+  sbRuvOvaruro->Caption = "RuvOvaruro";
+  sbRuvOvaruro->Hint = "Share the routes with RuvOvaruro and switch to it";
+  sbRuvOvaruro->Visible = false;
+  sbRuvOvaruro->OnClick = [this](TObject* s) { sbRuvOvaruroClick(s); };
+}
+
+void TForm1::sbRuvOvaruroClick(TObject*) {
+  if (!outsideLinkHooks.routePlanningPresent || !outsideLinkHooks.routePlanningPresent()) return;
+  auto showError = [this] {
+    const std::string text = outsideLinkHooks.takeRoutePlanningError ? outsideLinkHooks.takeRoutePlanningError() : "";
+    MessageBox(0, text, "Error", MB_OK | MB_ICONERROR);
+  };
+  if (RouteEdit.movedWaypoint >= 0) {
+    MessageBox(0, "Place the waypoint being edited before switching to RuvOvaruro.", "Error", MB_OK | MB_ICONERROR);
+    return;
+  }
+  // A route edit in progress is ended (its OK), so the route is stored.
+  if (routeActionInProgress) RtOkExecute(nullptr);
+  for (TForm* f : {static_cast<TForm*>(QueryDlg), static_cast<TForm*>(WpDlg)})
+    if (f && f->Visible) f->Hide();
+  if (outsideLinkHooks.syncRoutesToRoutePlanning && !outsideLinkHooks.syncRoutesToRoutePlanning()) showError();
+  if (outsideLinkHooks.openRoutePlanning && !outsideLinkHooks.openRoutePlanning()) showError();
+}
+
+void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& name2, GeoPoint a, GeoPoint b) {
+  const auto load = [this](R_typ& route, const std::string& name) {
+    const uint32_t id = name.empty() || !outsideLinkHooks.findRouteByDisplayName
+                            ? 0
+                            : outsideLinkHooks.findRouteByDisplayName(name);
+    if (id == 0 || !routeBarHooks.loadStoredRoute) {
+      if (name.empty()) {
+        route.number = 0;
+        route.count = 0;
+        route.state = 0;
+      }
+      return;
+    }
+    route.count = 0;
+    route.joined = 0;
+    if (routeBarHooks.loadStoredRoute(route, id)) {
+      route.state = 1;
+      route.visible = 1;
+    }
+  };
+  load(PrimaryRoute, name1);
+  load(SecondaryRoute, name2);
+  if ((a.x != 0 || a.y != 0 || b.x != 0 || b.y != 0) && mainView())
+    mainView()->ZoomToArea(nrm2deg(a.y), nrm2deg(a.x), nrm2deg(b.y), nrm2deg(b.x), true);
+  RequestChartRedraw(0);
+}
+
+void TForm1::ChartSyncSecondTick() {
+  if (outsideLinkHooks.chartSyncSecondTick) outsideLinkHooks.chartSyncSecondTick();
+}
+
+void TForm1::RoutePlanningSecondTick() {
+  if (sbRuvOvaruro && outsideLinkHooks.routePlanningPresent)
+    sbRuvOvaruro->Visible = outsideLinkHooks.routePlanningPresent();
+  if (outsideLinkHooks.routePlanningSecondTick) outsideLinkHooks.routePlanningSecondTick();
+}
+
+void TForm1::VdrSecondTick() {
+  if (!outsideLinkHooks.vdrSecondTick) return;
+  int y, mo, d, h, mi, sec, ms;
+  const util::TDateTime now = util::Now();
+  util::DecodeDate(now, y, mo, d);
+  util::DecodeTime(now, h, mi, sec, ms);
+  outsideLinkHooks.vdrSecondTick(mi);
+}
+
+}  // namespace kovren
