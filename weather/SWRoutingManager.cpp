@@ -1,5 +1,6 @@
 #include "weather/SWRoutingManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "xmlbinding/SWRouting.h"
@@ -70,5 +71,19 @@ void SWRoutingManager::SelectSlot(int slot) {
 }
 
 void SWRoutingManager::SwapSlots() { std::swap(slots_[0], slots_[1]); }
+
+void SWRoutingManager::SetWindLimit(double knots) {
+  if (!(knots >= 0)) knots = 0;
+  windLimitSet_ = knots;
+  windLimit_ = knots > 0 ? knots - 0.01 : 0;
+}
+
+void SWRoutingManager::SetWaveLimit(double metres) {
+  if (!(metres >= 0)) metres = 0;
+  waveLimitSet_ = metres;
+  waveLimit_ = metres > 0 ? metres - 0.01 : 0;
+}
+
+void SWRoutingManager::SetRelativeDirectionMode(int mode) { relativeMode_ = std::clamp(mode, 0, 2); }
 
 }  // namespace kovren

@@ -20,6 +20,7 @@
 #include <string>
 
 namespace SWRouting {
+class Request;
 class Response;
 }
 
@@ -46,12 +47,43 @@ class SWRoutingManager {
   // Route 1 and route 2 were exchanged: so are their results.
   void SwapSlots();
 
+  // --- Route files from results (SWRoutingRouteFile.cpp) ---
+  // Converts the response file (with its ".prc" request beside it) into a
+  // route line file of the same name with the extension ".lst". The
+  // response's request identifier must be the response file's base name (a
+  // 36-character GUID). False with the reason in GetLastError. The slots
+  // are not touched.
+  bool ConvertResponse(const std::string& responsePath, int lane, int speed, int turn);
+  // Writes the route line file of a response (null: the current slot's)
+  // and its request (may be null). Lane, speed and turn defaults in the
+  // route library's units.
+  bool WriteRouteFile(const std::string& path, int lane, const SWRouting::Response* response,
+                      const SWRouting::Request* request, int speed, int turn);
+  // "ddmm.mmm,N,dddmm.mmm,E" of a position in degrees.
+  static std::string FormatRoutePosition(double lat, double lon);
+
+  // --- Alarm limits and the relative direction mode ---
+  // A limit above 0 is kept 0.01 lower (a value equal to the limit does not
+  // exceed it); the value as set comes back.
+  void SetWindLimit(double knots);
+  void SetWaveLimit(double metres);
+  double WindLimit() const { return windLimitSet_; }
+  double WaveLimit() const { return waveLimitSet_; }
+  double WindLimitStored() const { return windLimit_; }
+  double WaveLimitStored() const { return waveLimit_; }
+  // 0..2 (other values are clamped into that range).
+  void SetRelativeDirectionMode(int mode);
+  int RelativeDirectionMode() const { return relativeMode_; }
+
  private:
   // 0..1 for slots 1 and 2 (0 the current); -1 for any other number.
   int Index(int slot) const;
   std::array<std::unique_ptr<SWRouting::Response>, 2> slots_;
   int current_ = 1;
   std::string lastError_;
+  double windLimitSet_ = 40, waveLimitSet_ = 8;
+  double windLimit_ = 39.99, waveLimit_ = 7.99;
+  int relativeMode_ = 0;
 };
 
 // The one instance (null: no weather routing client).

@@ -1,18 +1,90 @@
-// TSWRoutingDlg: the weather routing dialog.
-// So far the form alone: the program entry creates its one instance, in
-// the order of the program's forms, before the settings are read; its
-// controls are not built yet.
+// TSWRoutingDlg: the "SeaWare Routing" window of the weather routing
+// client. It lives for the whole run (the program entry creates it). It
+// owns the client's settings (SWRouting.ini, read at construction, written
+// at every hide), the exchange folder chosen once at construction, the
+// exchange folder poll of the 10 s tick with its route import and offer,
+// and the request to the optimizer.
+//
+// What it needs of the main window comes through `hooks`, which the program
+// fills (shell/program/WeatherRoutingLink.cpp); unset hooks mean "no main
+// window": nothing is offered, no route slot is filled.
 //
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/vcl/TForm.h"
+#include "weather/SWRoutingPoll.h"
+#include "weather/SWRoutingRequest.h"
+#include "weather/SWRoutingSettings.h"
 
 namespace kovren {
+
+struct SWRoutingDlgHooks {
+  std::function<bool()> mainWindowExists;
+  // A message waits on the main window's message panel.
+  std::function<bool()> messagePanelVisible;
+  // Shows a message on the main window's message panel: a question of the
+  // weather routing kind ("Yes", "No") or a plain notice ("OK"), left
+  // aligned, closing by itself after `timeoutS`.
+  std::function<void(const std::string& line1, const std::string& line2, bool question, int timeoutS)> showMessage;
+  // Imports a route line file as a stored route (the route library's
+  // single-route list import); true when a route was stored.
+  std::function<bool(const std::string& lstPath)> importRoute;
+  // The received route was put into route slot 1 or 2 (marked for loading
+  // from the user database): the main window shows and activates it.
+  std::function<void(int slot)> showReceivedRoute;
+};
 
 class TSWRoutingDlg : public vcl::TForm {
  public:
   explicit TSWRoutingDlg(vcl::TComponent* Owner);
+
+  SWRoutingDlgHooks hooks;
+
+  // --- Settings and folders ---
+  void LoadSettings();
+  void SaveSettings();
+  // Passes the relative direction mode and the limits to the result
+  // manager (when it exists) and reads the limits back as set.
+  void ApplySettingsToManager();
+  bool IsEnabled() const { return settings.enabled; }
+  SWRoutingSettings settings;
+  std::string exchangeFolder;  // ends in '/'
+  bool usesLocalExchangeFolder = false;
+  // An optimizer installed on this computer keeps its exchange folder here
+  // (used only when it exists and VorodoDir is empty); empty: none.
+  static std::string InstalledExchangeFolder();
+
+  // --- The poll and the received route ---
+  void PollExchangeFolder();
+  bool IsImportingRoute() const { return poll.importingRoute; }
+  void SetReceivedRoute(int number, const std::string& name) { poll.SetReceived(number, name); }
+  // "Yes" of the offer: the received route into the free route slot.
+  void SelectReceivedRoute();
+  void ShowNotice(const std::string& line1, const std::string& line2, int timeoutS);
+  RoutingPollState poll;
+
+  // --- The request ---
+  // The request page's values (set from the settings when the page is
+  // shown) and the active route; true when the request (or a demo answer)
+  // is in the exchange folder.
+  RoutingRequestForm requestForm;
+  void ShowRequestPage();
+  bool WriteRequest(std::string& requestPath);
+  // Sends and reports on the message panel, then hides the window.
+  void btnReqSendClick(vcl::TObject* Sender);
+  std::string lastRequestError;
+
+ protected:
+  void DoHide() override;
+
+ private:
+  void OfferReceivedRoute();
+  void FormFromSettings();
+  void SettingsFromForm();
 };
 
 // The one instance, set by Application->CreateForm; null before.
