@@ -332,6 +332,10 @@ class TForm1 : public vcl::TForm {
   // the route generator's manager is there and enabled; weather routing is
   // enabled.
   std::function<bool()> routeGeneratorAvailable, weatherRoutingEnabled;
+  // The weather routing client's exchange folder poll (the 10 s tick);
+  // unset: no client.
+  std::function<void()> weatherRoutingPoll;
+  void PollWeatherRouting();
   // A replay is paused (targets do not age meanwhile).
   bool replayPaused = false;
   // --- end of the 1 s tick's block ---

@@ -457,8 +457,10 @@ void TForm1::btnSWRoutingClick(TObject*) {
   if (!SWRoutingMgr || !SWRoutingDlg) return;
   if (SWRoutingDlg->Visible)
     SWRoutingDlg->Hide();
-  else
+  else if (SWRoutingMgr->HasRoute(0))
     SWRoutingDlg->Show();
+  else
+    SWRoutingDlg->ShowRequestPage();
 }
 
 void TForm1::RtSarExecute(TObject*) {

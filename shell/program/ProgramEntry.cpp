@@ -9,6 +9,7 @@
 #include "shell/program/UserObjectFormsLink.h"
 #include "shell/program/WeatherGraphLink.h"
 #include "shell/program/WeatherPanelLink.h"
+#include "shell/program/WeatherRoutingLink.h"
 #include "shell/program/LegendLink.h"
 #include "shell/program/DefaultsWinLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
@@ -269,6 +270,7 @@ void InstallProgramHandlers() {
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
   InstallWeatherPanelHooks();
+  InstallWeatherRoutingHooks();
   InstallWeatherGraphHooks();
   InstallLegendHooks();
   InstallDefaultsWinHooks();

@@ -1,0 +1,211 @@
+// The SeaWare Routing window's client side against a real user database and
+// the project's optimizer: the request from the active route, the poll's
+// import through the route library, the offer by the state of the route
+// slots and "Yes" filling the free slot.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/util/Paths.h"
+#include "platform/zeza/Geodesy.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
+#include "routes/UserDatabase.h"
+#include "routes/UserDatabaseInfo.h"
+#include "testsupport/TempFolder.h"
+#include "weather/SWRoutingManager.h"
+#include "weather/forms/TSWRoutingDlg.h"
+#include "weather/tools/optimizer/Optimizer.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SwdMessage {
+  std::string line1, line2;
+  bool question;
+  int timeout;
+};
+
+class SWRoutingDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    std::ofstream(folder_.str() + "/SWRouting.ini") << "[Settings]\r\nEnabled=1\r\n[Limits]\r\nWindLimitKn=30\r\n";
+    UserBackupLink = {};
+    ASSERT_TRUE(InitUserDatabase());
+    SWRoutingMgr = &manager_;
+    dlg_ = new TSWRoutingDlg(nullptr);
+    SWRoutingDlg = dlg_;
+    SWRoutingDlgHooks& h = dlg_->hooks;
+    h.mainWindowExists = [] { return true; };
+    h.messagePanelVisible = [this] { return panelVisible_; };
+    h.showMessage = [this](const std::string& a, const std::string& b, bool q, int t) {
+      messages_.push_back({a, b, q, t});
+    };
+    h.importRoute = [](const std::string& lst) {
+      UserDataCopyOptions o;
+      o.routes = true;
+      o.singleRoute = true;
+      return ImportUserData(o, lst) == 1;
+    };
+    h.showReceivedRoute = [this](int slot) { shownSlots_.push_back(slot); };
+    UserBackupLink.weatherRoutingWaiting = [] { return SWRoutingDlg && SWRoutingDlg->IsImportingRoute(); };
+    UserBackupLink.weatherRoutingRoute = [](uint32_t id, const std::string& name) {
+      SWRoutingDlg->SetReceivedRoute(static_cast<int>(id), name);
+    };
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+  }
+  void TearDown() override {
+    SWRoutingDlg = nullptr;
+    dlg_->Free();
+    SWRoutingMgr = nullptr;
+    UserBackupLink = {};
+    CloseUserDatabase();
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    util::SetProgramFolder("");
+  }
+  // Route 1 with three waypoints in the Skagerrak.
+  void MakeActiveRoute(const char* name) {
+    R_typ& r = PrimaryRoute;
+    r.number = 12;
+    std::strcpy(r.name, name);
+    r.count = 3;
+    r.stdSpeed = 120;
+    for (int i = 0; i < 3; ++i) {
+      r.wp[i].pos = GeoPoint{deg2nrm(9.0 + i * 0.5), deg2nrm(57.5 + i * 0.2)};
+      r.wp[i].rlDistance = 20;
+      r.wp[i].course = 50;
+    }
+  }
+  void Answer() {
+    weather::optimizer::Options o;
+    o.exchange = dlg_->exchangeFolder;
+    weather::optimizer::Optimizer(o).RunOnce();
+  }
+  std::string RouteInfo(int id) {
+    std::vector<uint8_t> data;
+    UserDb.info.ReadData(id, 1, data);
+    return std::string(data.begin(), data.end());
+  }
+  testing::TempFolder folder_;
+  SWRoutingManager manager_;
+  TSWRoutingDlg* dlg_ = nullptr;
+  bool panelVisible_ = false;
+  std::vector<SwdMessage> messages_;
+  std::vector<int> shownSlots_;
+};
+
+TEST_F(SWRoutingDlgTest, SettingsFoldersAndLimitsAtConstruction) {
+  EXPECT_TRUE(dlg_->IsEnabled());
+  EXPECT_EQ(dlg_->exchangeFolder, folder_.str() + "/Routing Vorodo Directory/");
+  EXPECT_TRUE(dlg_->usesLocalExchangeFolder);
+  EXPECT_TRUE(fs::is_directory(folder_.str() + "/Routing"));
+  EXPECT_DOUBLE_EQ(manager_.WindLimitStored(), 29.99);
+  EXPECT_EQ(dlg_->requestForm.speedMin, 160);
+  dlg_->requestForm.draught = "9.75";
+  dlg_->Show();
+  dlg_->Hide();
+  std::ifstream in(folder_.str() + "/SWRouting.ini");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("MeanDraught=9.75"), std::string::npos) << text;
+  EXPECT_NE(text.find("WindLimitKn=30"), std::string::npos) << text;
+}
+
+TEST_F(SWRoutingDlgTest, RouteSentAnsweredImportedOfferedAndTaken) {
+  MakeActiveRoute("Skagerrak");
+  dlg_->ShowRequestPage();
+  ASSERT_EQ(dlg_->requestForm.routeName, "Skagerrak");
+  dlg_->requestForm.priority = 0;
+  dlg_->btnReqSendClick(nullptr);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].line1, "Request has been created and sent to SeaWare.") << messages_[0].line2;
+  EXPECT_FALSE(dlg_->Visible);
+  Answer();
+
+  // Route 1 in use, route 2 free: offered as secondary.
+  dlg_->PollExchangeFolder();
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].line1, "Route 'Skagerrak'");
+  EXPECT_EQ(messages_[1].line2, "received from SeaWare. Select this route as secondary now?");
+  EXPECT_TRUE(messages_[1].question);
+  EXPECT_EQ(messages_[1].timeout, 300);
+  const int received = dlg_->poll.receivedRouteNumber;
+  ASSERT_NE(received, 0);
+  EXPECT_NE(RouteInfo(received).find("{SW}"), std::string::npos) << RouteInfo(received);
+  EXPECT_NE(RouteInfo(received).find("{TG}SeaWare,Evaluated"), std::string::npos);
+  // The response stays in "Routing" under the identifier of the route's tag.
+  const std::string info = RouteInfo(received);
+  const std::string id = info.substr(info.find("{SW}") + 4, 36);
+  EXPECT_TRUE(fs::exists(folder_.str() + "/Routing/" + id + ".rsp"));
+  EXPECT_FALSE(fs::exists(folder_.str() + "/Routing/" + id + ".lst"));
+
+  dlg_->SelectReceivedRoute();
+  ASSERT_EQ(shownSlots_, std::vector<int>{2});
+  EXPECT_EQ(SecondaryRoute.number, received);
+  EXPECT_STREQ(SecondaryRoute.name, "Skagerrak");
+  EXPECT_EQ(SecondaryRoute.changed, 1);
+  EXPECT_EQ(ActiveRoute, &SecondaryRoute);
+  EXPECT_EQ(manager_.currentSlot(), 2);
+  // Both slots in use: "Yes" does nothing.
+  dlg_->SelectReceivedRoute();
+  EXPECT_EQ(shownSlots_.size(), 1u);
+}
+
+TEST_F(SWRoutingDlgTest, OfferFollowsTheRouteSlots) {
+  struct Case {
+    int primary, secondary;
+    const char* line2;
+    bool question;
+    int timeout;
+  } cases[] = {
+      {0, 0, "received from SeaWare. Select this route as primary now?", true, 300},
+      {5, 6, "received from SeaWare.", false, 60},
+  };
+  for (const Case& c : cases) {
+    MakeActiveRoute("Kattegat");
+    dlg_->ShowRequestPage();
+    std::string path;
+    ASSERT_TRUE(dlg_->WriteRequest(path)) << dlg_->lastRequestError;
+    Answer();
+    PrimaryRoute.number = c.primary;
+    SecondaryRoute.number = c.secondary;
+    messages_.clear();
+    panelVisible_ = true;
+    dlg_->PollExchangeFolder();
+    EXPECT_TRUE(messages_.empty()) << "a waiting message holds the poll back";
+    panelVisible_ = false;
+    dlg_->PollExchangeFolder();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].line2, c.line2);
+    EXPECT_EQ(messages_[0].question, c.question);
+    EXPECT_EQ(messages_[0].timeout, c.timeout);
+  }
+  // "Yes" with route 1 free fills route 1.
+  PrimaryRoute.number = 0;
+  SecondaryRoute.number = 0;
+  dlg_->SelectReceivedRoute();
+  EXPECT_EQ(shownSlots_, std::vector<int>{1});
+  EXPECT_EQ(PrimaryRoute.number, dlg_->poll.receivedRouteNumber);
+}
+
+TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
+  MakeActiveRoute("Skagerrak");
+  PrimaryRoute.count = 1;
+  dlg_->ShowRequestPage();
+  dlg_->btnReqSendClick(nullptr);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
+  EXPECT_EQ(messages_[0].line2, "The active route needs at least 2 waypoints");
+  EXPECT_TRUE(fs::is_empty(dlg_->exchangeFolder));
+}
+
+}  // namespace
+}  // namespace kovren
