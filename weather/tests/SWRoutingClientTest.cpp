@@ -436,8 +436,10 @@ TEST_F(SWRoutingPollTest, AnsweredPairsTakenOnePerPoll) {
   EXPECT_EQ(Poll(), RoutingPollOutcome::Idle);
   EXPECT_EQ(offers_, 2);
   EXPECT_TRUE(notices_.empty());
-  // The result is loaded again from "Routing" by its identifier.
-  EXPECT_TRUE(manager_.LoadResponse(folders_.routing + a + ".rsp", 1)) << manager_.GetLastError();
+  // The pair stays in "Routing" under the identifier of the route's tag.
+  std::string response;
+  ASSERT_TRUE(LoadTextFileAnyEncoding(folders_.routing + a + ".rsp", response));
+  EXPECT_NE(response.find("<requestID>" + a + "</requestID>"), std::string::npos);
 }
 
 TEST_F(SWRoutingPollTest, FailedPairsMoveIntoFailedWithTheirReason) {
