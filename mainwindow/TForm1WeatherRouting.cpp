@@ -1,14 +1,48 @@
-// The weather routing client's step of the 10 s tick: the exchange folder
-// poll, once the start-up has finished and the splash window is gone.
+// The weather routing client in the main window: the exchange folder poll
+// of the 10 s tick, once the start-up has finished and the splash window
+// is gone, and the legs of the two routes where the optimizer's result
+// exceeds the wind or wave limit, drawn in the alarm colour over the routes
+// while the SeaWare Routing window is shown.
+#include "mainwindow/DrawingBasics.h"
 #include "mainwindow/TForm1.h"
+#include "platform/vcl/TCanvas.h"
 #include "shell/TfrmSplash.h"
+#include "weather/SWRoutingManager.h"
+#include "weather/forms/TSWRoutingDlg.h"
 
 namespace kovren {
+
+namespace {
+// The route point state of a leg beyond a limit.
+constexpr int32_t kWrLimitExceeded = 2;
+constexpr int kWrLegPenWidth = 4;
+}  // namespace
 
 void TForm1::PollWeatherRouting() {
   if (!weatherRoutingPoll) return;
   if (frmSplash && frmSplash->Visible) return;
   weatherRoutingPoll();
+}
+
+void TForm1::DrawWeatherRoutingLegs(vcl::TCanvas* canvas) {
+  if (!canvas || !SWRoutingMgr || !SWRoutingDlg || !SWRoutingDlg->Visible) return;
+  canvas->Pen->Style = vcl::psSolid;
+  canvas->Pen->Width = kWrLegPenWidth;
+  canvas->Pen->Color = Token(zeza::s52::Colour::DNGHL);
+  for (int slot : {1, 2}) {
+    const std::vector<TWRoutePoint>* points = SWRoutingMgr->RoutePoints(slot);
+    if (!points) continue;
+    for (size_t i = 0; i + 1 < points->size(); ++i) {
+      if ((*points)[i].alarmState != kWrLimitExceeded) continue;
+      POINT a{}, b{};
+      if (!ToScreen((*points)[i].position, &a) || !ToScreen((*points)[i + 1].position, &b)) continue;
+      if (a.x == b.x && a.y == b.y) continue;
+      a = Shift(a);
+      b = Shift(b);
+      canvas->MoveTo(a.x, a.y);
+      canvas->LineTo(b.x, b.y);
+    }
+  }
 }
 
 }  // namespace kovren

@@ -2,7 +2,6 @@
 
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TSpeedButton.h"
-#include "platform/vcl/TToolButton.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
 #include "routes/TWpDlg.h"
