@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/util/DebugOutput.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
@@ -22,6 +23,7 @@ namespace {
 // Failure notices and the offer's plain notice stay 60 s; the question 300 s.
 constexpr int kSwdNoticeSeconds = 60;
 constexpr int kSwdQuestionSeconds = 300;
+constexpr int kSwdRequestWidth = 337, kSwdRequestHeight = 430;
 
 std::string SwdSettingsPath() { return util::ProgramPath("SWRouting.ini"); }
 
@@ -52,6 +54,7 @@ RoutingRequestRoute SwdRequestRoute(const R_typ* r) {
 
 TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   Caption = "SeaWare Routing";
+  CreateRequestPage();
   LoadSettings();
   const ExchangeFolderChoice choice = ChooseExchangeFolder(settings.vorodoDir, InstalledExchangeFolder());
   exchangeFolder = choice.folder;
@@ -80,6 +83,7 @@ void TSWRoutingDlg::ApplySettingsToManager() {
 }
 
 void TSWRoutingDlg::SaveSettings() {
+  ReadRequestControls();
   SettingsFromForm();
   if (SWRoutingMgr) {
     settings.relativeDirectionMode = SWRoutingMgr->RelativeDirectionMode();
@@ -116,6 +120,7 @@ void TSWRoutingDlg::FormFromSettings() {
   f.dayCosts = FormatRoutingReal(s.dayCosts);
   f.earlyCosts = FormatRoutingReal(s.earlyCosts);
   f.lateCosts = FormatRoutingReal(s.lateCosts);
+  FillRequestControls();
 }
 
 void TSWRoutingDlg::SettingsFromForm() {
@@ -200,17 +205,28 @@ void TSWRoutingDlg::SelectReceivedRoute() {
 // --- The request ----------------------------------------------------------------
 
 void TSWRoutingDlg::ShowRequestPage() {
-  const util::TDateTime now = util::Now();
-  const util::TDateTime hourOn = now + 1.0 / 24;
+  ReadRequestControls();
+  Width = kSwdRequestWidth;
+  Height = kSwdRequestHeight;
+  PageControl->ActivePage = TabSheetRequest;
+  pcRequest->ActivePage = TabReqLoadCond;
+  const util::TDateTime hourOn = util::Now() + 1.0 / 24;
   requestForm.departure = hourOn;
   requestForm.arrival = hourOn + 7;
   requestForm.routeName = ActiveRoute ? std::string(ActiveRoute->name, strnlen(ActiveRoute->name, sizeof ActiveRoute->name))
                                       : std::string();
+  FillRequestControls();
+  cmbReqPriorityChange(nullptr);
   if (!Visible) Show();
 }
 
 bool TSWRoutingDlg::WriteRequest(std::string& requestPath) {
   lastRequestError.clear();
+  if (!Visible || PageControl->ActivePage.get() != TabSheetRequest) {
+    lastRequestError = "The request page is not shown";
+    return false;
+  }
+  ReadRequestControls();
   try {
     const RoutingRequestResult result =
         WriteRoutingRequest(requestForm, SwdRequestRoute(ActiveRoute), exchangeFolder, usesLocalExchangeFolder,

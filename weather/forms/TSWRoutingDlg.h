@@ -16,9 +16,21 @@
 #include <string>
 
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TUpDown.h"
 #include "weather/SWRoutingPoll.h"
 #include "weather/SWRoutingRequest.h"
 #include "weather/SWRoutingSettings.h"
+
+namespace kovren::vcl {
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TDateTimePicker;
+class TEdit;
+class TLabel;
+class TPageControl;
+class TTabSheet;
+}  // namespace kovren::vcl
 
 namespace kovren {
 
@@ -78,11 +90,37 @@ class TSWRoutingDlg : public vcl::TForm {
   void btnReqSendClick(vcl::TObject* Sender);
   std::string lastRequestError;
 
+  // --- The request page (TSWRoutingDlgRequest.cpp) ---
+  vcl::TPageControl* PageControl = nullptr;
+  vcl::TTabSheet* TabSheetRequest = nullptr;
+  vcl::TPageControl* pcRequest = nullptr;
+  vcl::TTabSheet *TabReqLoadCond = nullptr, *TabReqOptSettings = nullptr, *TabReqCosts = nullptr;
+  vcl::TEdit *edtReqRtName = nullptr, *edtReqDraught = nullptr, *edtReqTrim = nullptr, *edtReqDispl = nullptr,
+             *edtReqLCG = nullptr, *edtReqTPI = nullptr, *edtReqContainers = nullptr, *edtReqMaxWaves = nullptr,
+             *edtReqSpeedMin = nullptr, *edtReqSpeedMax = nullptr, *edtReqFuelCosts = nullptr,
+             *edtReqDayCosts = nullptr, *edtReqEarlyCosts = nullptr, *edtReqLateCosts = nullptr;
+  vcl::TLabel *lblReqContainers = nullptr, *lblReqArrival = nullptr;
+  vcl::TComboBox *cmbReqPriority = nullptr, *cmbReqAccuracy = nullptr, *cmbReqGeoSpread = nullptr;
+  vcl::TCheckBox* chbReqMaxWaves = nullptr;
+  vcl::TUpDown *udReqMaxWaves = nullptr, *udReqSpeedMin = nullptr, *udReqSpeedMax = nullptr;
+  vcl::TDateTimePicker *dtpReqDepartDate = nullptr, *dtpReqDepartTime = nullptr, *dtpReqArriveDate = nullptr,
+                       *dtpReqArriveTime = nullptr;
+  vcl::TButton *btnReqSend = nullptr, *btnReqCancel = nullptr;
+  void cmbReqPriorityChange(vcl::TObject* Sender);
+  void udReqMaxWavesClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
+  void udReqSpeedMinClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
+  void udReqSpeedMaxClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
+  void btnReqCancelClick(vcl::TObject* Sender);
+  // The page's controls from `requestForm` and back.
+  void FillRequestControls();
+  void ReadRequestControls();
+
  protected:
   void DoHide() override;
 
  private:
   void OfferReceivedRoute();
+  void CreateRequestPage();
   void FormFromSettings();
   void SettingsFromForm();
 };

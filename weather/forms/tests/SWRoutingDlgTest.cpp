@@ -10,6 +10,11 @@
 
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TDateTimePicker.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
@@ -110,7 +115,15 @@ TEST_F(SWRoutingDlgTest, SettingsFoldersAndLimitsAtConstruction) {
   EXPECT_TRUE(fs::is_directory(folder_.str() + "/Routing"));
   EXPECT_DOUBLE_EQ(manager_.WindLimitStored(), 29.99);
   EXPECT_EQ(dlg_->requestForm.speedMin, 160);
-  dlg_->requestForm.draught = "9.75";
+  // The request page shows the defaults.
+  EXPECT_EQ(dlg_->edtReqDraught->Text.get(), "9.29");
+  EXPECT_EQ(dlg_->edtReqSpeedMin->Text.get(), "16.0 kn");
+  EXPECT_EQ(dlg_->edtReqSpeedMax->Text.get(), "19.0 kn");
+  EXPECT_EQ(dlg_->edtReqMaxWaves->Text.get(), "8.0 m");
+  EXPECT_EQ(dlg_->cmbReqAccuracy->Text.get(), "High");
+  EXPECT_EQ(dlg_->cmbReqGeoSpread->Text.get(), "Normal");
+  EXPECT_FALSE(dlg_->edtReqContainers->Enabled);
+  dlg_->edtReqDraught->Text = "9.75";
   dlg_->Show();
   dlg_->Hide();
   std::ifstream in(folder_.str() + "/SWRouting.ini");
@@ -123,8 +136,8 @@ TEST_F(SWRoutingDlgTest, RouteSentAnsweredImportedOfferedAndTaken) {
   MakeActiveRoute("Skagerrak");
   dlg_->ShowRequestPage();
   ASSERT_EQ(dlg_->requestForm.routeName, "Skagerrak");
-  dlg_->requestForm.priority = 0;
-  dlg_->btnReqSendClick(nullptr);
+  dlg_->cmbReqPriority->ItemIndex = 0;
+  dlg_->btnReqSend->Click();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].line1, "Request has been created and sent to SeaWare.") << messages_[0].line2;
   EXPECT_FALSE(dlg_->Visible);
@@ -196,11 +209,40 @@ TEST_F(SWRoutingDlgTest, OfferFollowsTheRouteSlots) {
   EXPECT_EQ(PrimaryRoute.number, dlg_->poll.receivedRouteNumber);
 }
 
+TEST_F(SWRoutingDlgTest, PriorityChoosesTheTabs) {
+  MakeActiveRoute("Skagerrak");
+  dlg_->ShowRequestPage();
+  EXPECT_EQ(dlg_->Width, 337);
+  EXPECT_EQ(dlg_->Height, 430);
+  struct Case {
+    int item;
+    bool optTab, costsTab, arrival;
+  } cases[] = {{1, true, false, true}, {2, true, false, false}, {3, true, false, false}, {4, true, true, true},
+               {0, false, false, true}};
+  for (const Case& c : cases) {
+    dlg_->cmbReqPriority->ItemIndex = c.item;
+    dlg_->cmbReqPriorityChange(nullptr);
+    EXPECT_EQ(dlg_->TabReqOptSettings->TabVisible.get(), c.optTab) << c.item;
+    EXPECT_EQ(dlg_->TabReqCosts->TabVisible.get(), c.costsTab) << c.item;
+    EXPECT_EQ(dlg_->dtpReqArriveDate->Visible.get(), c.arrival) << c.item << " (item 0 leaves it as it was)";
+    EXPECT_EQ(dlg_->pcRequest->ActivePage.get(), c.item == 0 ? dlg_->TabReqLoadCond : dlg_->TabReqOptSettings);
+  }
+  // The up-downs keep their edits in step; the speeds are checked.
+  dlg_->udReqSpeedMin->Position = 200;
+  dlg_->udReqSpeedMinClick(nullptr, vcl::btNext);
+  EXPECT_EQ(dlg_->edtReqSpeedMin->Text.get(), "20.0 kn");
+  dlg_->cmbReqPriority->ItemIndex = 2;
+  dlg_->btnReqSend->Click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
+  EXPECT_EQ(messages_[0].line2, "Speed min: 20.0 kn is above the maximum 19.0 kn");
+}
+
 TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
   MakeActiveRoute("Skagerrak");
   PrimaryRoute.count = 1;
   dlg_->ShowRequestPage();
-  dlg_->btnReqSendClick(nullptr);
+  dlg_->btnReqSend->Click();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
   EXPECT_EQ(messages_[0].line2, "The active route needs at least 2 waypoints");
