@@ -1,10 +1,10 @@
 // The weather routing client in the main window: the exchange folder poll
 // of the 10 s tick, once the start-up has finished and the splash window
-// is gone, and the legs of the two routes where the optimizer's result
-// exceeds the wind or wave limit, drawn in the alarm colour over the routes
-// while the SeaWare Routing window is shown.
+// is gone, and the legs beyond the limits while the SeaWare Routing window
+// is shown.
 #include "mainwindow/DrawingBasics.h"
 #include "mainwindow/TForm1.h"
+#include "mainwindow/WeatherRoutingLegs.h"
 #include "platform/vcl/TCanvas.h"
 #include "shell/TfrmSplash.h"
 #include "weather/SWRoutingManager.h"
@@ -18,19 +18,13 @@ constexpr int32_t kWrLimitExceeded = 2;
 constexpr int kWrLegPenWidth = 4;
 }  // namespace
 
-void TForm1::PollWeatherRouting() {
-  if (!weatherRoutingPoll) return;
-  if (frmSplash && frmSplash->Visible) return;
-  weatherRoutingPoll();
-}
-
-void TForm1::DrawWeatherRoutingLegs(vcl::TCanvas* canvas) {
-  if (!canvas || !SWRoutingMgr || !SWRoutingDlg || !SWRoutingDlg->Visible) return;
-  canvas->Pen->Style = vcl::psSolid;
-  canvas->Pen->Width = kWrLegPenWidth;
-  canvas->Pen->Color = Token(zeza::s52::Colour::DNGHL);
+int DrawWeatherRoutingLegs(vcl::TCanvas& canvas, const SWRoutingManager& manager) {
+  canvas.Pen->Style = vcl::psSolid;
+  canvas.Pen->Width = kWrLegPenWidth;
+  canvas.Pen->Color = Token(zeza::s52::Colour::DNGHL);
+  int drawn = 0;
   for (int slot : {1, 2}) {
-    const std::vector<TWRoutePoint>* points = SWRoutingMgr->RoutePoints(slot);
+    const std::vector<TWRoutePoint>* points = manager.RoutePoints(slot);
     if (!points) continue;
     for (size_t i = 0; i + 1 < points->size(); ++i) {
       if ((*points)[i].alarmState != kWrLimitExceeded) continue;
@@ -39,10 +33,23 @@ void TForm1::DrawWeatherRoutingLegs(vcl::TCanvas* canvas) {
       if (a.x == b.x && a.y == b.y) continue;
       a = Shift(a);
       b = Shift(b);
-      canvas->MoveTo(a.x, a.y);
-      canvas->LineTo(b.x, b.y);
+      canvas.MoveTo(a.x, a.y);
+      canvas.LineTo(b.x, b.y);
+      ++drawn;
     }
   }
+  return drawn;
+}
+
+void TForm1::PollWeatherRouting() {
+  if (!weatherRoutingPoll) return;
+  if (frmSplash && frmSplash->Visible) return;
+  weatherRoutingPoll();
+}
+
+void TForm1::DrawWeatherRoutingLegs(vcl::TCanvas* canvas) {
+  if (!canvas || !SWRoutingMgr || !SWRoutingDlg || !SWRoutingDlg->Visible) return;
+  kovren::DrawWeatherRoutingLegs(*canvas, *SWRoutingMgr);
 }
 
 }  // namespace kovren
