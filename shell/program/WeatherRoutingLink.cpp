@@ -7,6 +7,7 @@
 #include "routes/TWpDlg.h"
 #include "weather/SWRoutingManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
+#include "weather/forms/TWeatherDlg2.h"
 
 namespace kovren {
 
@@ -39,6 +40,19 @@ void InstallWeatherRoutingHooks() {
     f.routeActivationPending = true;
     if (WpDlg) WpDlg->FillLegTable();
     f.RequestChartRedraw(0);
+  };
+  h.shown = [] {
+    if (!Form1) return;
+    if (WeatherDlg2 && WeatherDlg2->Visible && Form1->WeatherBtn) {
+      Form1->WeatherBtn->Down = false;
+      Form1->WeatherExecute(nullptr);
+    }
+    if (Form1->btnSWRouting) Form1->btnSWRouting->Down = true;
+  };
+  h.hidden = [] {
+    if (!Form1) return;
+    if (Form1->btnSWRouting) Form1->btnSWRouting->Down = false;
+    Form1->RequestChartRedraw(0);
   };
   UserBackupLink.weatherRoutingWaiting = [] { return SWRoutingDlg && SWRoutingDlg->IsImportingRoute(); };
   UserBackupLink.weatherRoutingRoute = [](uint32_t id, const std::string& name) {

@@ -10,6 +10,7 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "shell/Settings.h"
 #include "weather/SWRoutingManager.h"
@@ -93,8 +94,16 @@ void TSWRoutingDlg::SaveSettings() {
   SaveSWRoutingSettings(SwdSettingsPath(), settings);
 }
 
+void TSWRoutingDlg::DoShow() {
+  vcl::TForm::DoShow();
+  if (hooks.shown) hooks.shown();
+}
+
+// The route time markers of the pages go with the window.
 void TSWRoutingDlg::DoHide() {
   vcl::TForm::DoHide();
+  RouteTimeMarker1Shown = RouteTimeMarker2Shown = false;
+  if (hooks.hidden) hooks.hidden();
   SaveSettings();
 }
 

@@ -48,6 +48,9 @@ struct SWRoutingDlgHooks {
   // The received route was put into route slot 1 or 2 (marked for loading
   // from the user database): the main window shows and activates it.
   std::function<void(int slot)> showReceivedRoute;
+  // The window was shown (the weather window closes, btnSWRouting goes
+  // down) or hidden (btnSWRouting up, the chart redrawn).
+  std::function<void()> shown, hidden;
 };
 
 class TSWRoutingDlg : public vcl::TForm {
@@ -116,6 +119,7 @@ class TSWRoutingDlg : public vcl::TForm {
   void ReadRequestControls();
 
  protected:
+  void DoShow() override;
   void DoHide() override;
 
  private:
