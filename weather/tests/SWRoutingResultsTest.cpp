@@ -12,6 +12,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "testsupport/TempFolder.h"
 #include "weather/SWRoutingManager.h"
+#include "weather/SWRoutingTable.h"
 #include "xmlbinding/SWRouting.h"
 #include "xmlbinding/TextFiles.h"
 #include "xmlbinding/xmlBBuffer.h"
@@ -185,6 +186,35 @@ TEST_F(SWRoutingResultsTest, RouteThroughAGaleIsColouredByTheLimits) {
   auto mixed = MakeResult({{57, 5, "2026-12-17T00:00:00", 30, 9}, {57, 6, "2026-12-17T10:00:00", 50, 6}});
   ASSERT_TRUE(m_.LoadResponse(Write(*mixed, "mixed"), 2));
   EXPECT_EQ(m_.LimitCrossingTime(0, entering, false, 2), 0);
+}
+
+TEST_F(SWRoutingResultsTest, RouteTableWithRedCellsBeyondTheLimits) {
+  RouteTable table;
+  EXPECT_FALSE(BuildRouteTable(m_, table));
+  ASSERT_TRUE(m_.LoadResponse(Write(*Gale(), "gale"), 1));
+  ASSERT_TRUE(BuildRouteTable(m_, table));
+  ASSERT_EQ(table.size(), 7u);
+  std::vector<std::string> headers;
+  for (const RouteTableCell& c : table[0]) headers.push_back(c.text);
+  ASSERT_GE(headers.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(headers.begin(), headers.begin() + 5),
+            (std::vector<std::string>{"WP", "ETA", "Speed (kn)", "Wind speed (kn)", "Wind dir (R)"}));
+  const size_t wind = 3;
+  EXPECT_EQ(table[0][wind].mark, 1) << "the column has an alarm";
+  EXPECT_EQ(table[1][0].text, "1");
+  EXPECT_EQ(table[1][1].text, util::FormatDateTime("d/mmm t", util::EncodeDate(2026, 12, 17)));
+  EXPECT_EQ(table[3][wind].text, "50.0");
+  EXPECT_EQ(table[3][wind].mark, 1);
+  EXPECT_EQ(table[2][wind].mark, 0);
+  for (const auto& row : table) EXPECT_EQ(row.size(), headers.size()) << "every row keeps the first row's columns";
+  // The wind direction relative to the northward legs.
+  EXPECT_EQ(table[1][wind + 1].text, "90\xB0");
+  struct Case {
+    double dir, course;
+    int mode;
+    const char* text;
+  } cases[] = {{270, 300, 0, "330\xB0"}, {270, 300, 1, "-30\xB0"}, {270, 300, 2, " 30\xB0 P"}, {90, 0, 2, " 90\xB0 S"}};
+  for (const Case& c : cases) EXPECT_EQ(RelativeBearingText(c.dir, c.course, c.mode), c.text) << c.mode;
 }
 
 TEST_F(SWRoutingResultsTest, TimingAlongTheResult) {
