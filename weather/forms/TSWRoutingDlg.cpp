@@ -56,6 +56,7 @@ RoutingRequestRoute SwdRequestRoute(const R_typ* r) {
 TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   Caption = "SeaWare Routing";
   CreateRequestPage();
+  CreateTablePage();
   LoadSettings();
   const ExchangeFolderChoice choice = ChooseExchangeFolder(settings.vorodoDir, InstalledExchangeFolder());
   exchangeFolder = choice.folder;
@@ -200,7 +201,7 @@ void TSWRoutingDlg::SelectReceivedRoute() {
   }
   R_typ& r = slot == 1 ? PrimaryRoute : SecondaryRoute;
   ActiveRoute = &r;
-  SWRoutingMgr->SelectSlot(slot);
+  SelectRoute(slot);
   // Marked for loading from the user database by its number.
   r.count = 0;
   r.state = 0;

@@ -16,10 +16,12 @@
 #include <string>
 
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TUpDown.h"
 #include "weather/SWRoutingPoll.h"
 #include "weather/SWRoutingRequest.h"
 #include "weather/SWRoutingSettings.h"
+#include "weather/SWRoutingTable.h"
 
 namespace kovren::vcl {
 class TButton;
@@ -29,6 +31,7 @@ class TDateTimePicker;
 class TEdit;
 class TLabel;
 class TPageControl;
+class TStringGrid;
 class TTabSheet;
 }  // namespace kovren::vcl
 
@@ -118,6 +121,22 @@ class TSWRoutingDlg : public vcl::TForm {
   void FillRequestControls();
   void ReadRequestControls();
 
+  // --- The tables page (TSWRoutingDlgTables.cpp) ---
+  vcl::TTabSheet* TabSheetTable = nullptr;
+  vcl::TStringGrid* sgRouteTab = nullptr;
+  vcl::TButton* btnTabRequest = nullptr;
+  // What the route table shows, with the marks of its cells.
+  RouteTable routeTable;
+  // Shows the current slot's result (nothing without one).
+  void ShowTablePage();
+  void RefreshRouteTable();
+  // Slot 1 or 2 chosen or the two swapped: the pages follow, or the window
+  // hides when the slot holds no result.
+  void SelectRoute(int slot);
+  void SwapRoutes();
+  bool IsRequestPageShown() const;
+  int shownSlot = 1;
+
  protected:
   void DoShow() override;
   void DoHide() override;
@@ -125,6 +144,8 @@ class TSWRoutingDlg : public vcl::TForm {
  private:
   void OfferReceivedRoute();
   void CreateRequestPage();
+  void CreateTablePage();
+  void sgRouteTabDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
   void FormFromSettings();
   void SettingsFromForm();
 };

@@ -23,6 +23,9 @@
 #include "weather/SWRoutingManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
 #include "weather/tools/optimizer/Optimizer.h"
+#include "xmlbinding/SWRouting.h"
+#include "xmlbinding/TextFiles.h"
+#include "xmlbinding/xmlBBuffer.h"
 
 namespace kovren {
 namespace {
@@ -236,6 +239,62 @@ TEST_F(SWRoutingDlgTest, PriorityChoosesTheTabs) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
   EXPECT_EQ(messages_[0].line2, "Speed min: 20.0 kn is above the maximum 19.0 kn");
+}
+
+// A result of three waypoints, the wind at 50 kn on the second.
+std::string SwdWriteWindyResult(const std::string& stem) {
+  const auto& f = SWRouting::SWRoutingAcceptor_::Instance().Factory();
+  auto response = f.NewResponse();
+  response->status = 3;
+  auto route = f.NewEvaluatedRoute();
+  route->SetRouteId("Windy");
+  const char* times[] = {"2026-12-17T00:00:00", "2026-12-17T10:00:00", "2026-12-17T20:00:00"};
+  for (int i = 0; i < 3; ++i) {
+    auto w = f.NewPerformanceWaypoint();
+    w->Lat = 50 + 2 * i;
+    w->Lon = 5;
+    w->SetTime(times[i]);
+    auto weather = f.NewWeather();
+    weather->WindSpeed = i == 1 ? 50 : 20;
+    w->SetLegWeather(std::move(weather));
+    auto perf = f.NewPerformance();
+    perf->Speed = 12;
+    w->SetLegPerformance(std::move(perf));
+    route->AddPerformanceWaypoint(std::move(w));
+  }
+  response->SetEvaluatedRoute(std::move(route));
+  xmlBStringBuffer b;
+  response->Print(b, nullptr, nullptr, 0);
+  SaveTextFileUtf16(stem + ".rsp", b.Text());
+  auto request = f.NewRequest();
+  request->SetRoute(f.NewRoute());
+  xmlBStringBuffer q;
+  request->Print(q, nullptr, nullptr, 0);
+  SaveTextFileUtf16(stem + ".prc", q.Text());
+  return stem + ".rsp";
+}
+
+TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
+  dlg_->ShowTablePage();
+  EXPECT_FALSE(dlg_->Visible) << "no result: nothing to show";
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/windy"), 1)) << manager_.GetLastError();
+  dlg_->ShowTablePage();
+  ASSERT_TRUE(dlg_->Visible);
+  EXPECT_FALSE(dlg_->IsRequestPageShown());
+  EXPECT_EQ(dlg_->Height, 332);
+  ASSERT_EQ(dlg_->sgRouteTab->RowCount.get(), 4);
+  EXPECT_EQ(dlg_->sgRouteTab->Cells[3][0].get(), "Wind speed (kn)");
+  EXPECT_EQ(dlg_->sgRouteTab->Cells[3][2].get(), "50.0");
+  EXPECT_EQ(dlg_->routeTable[2][3].mark, 1);
+  EXPECT_EQ(dlg_->routeTable[1][3].mark, 0);
+  // Route 2 has no result: the window goes.
+  dlg_->SelectRoute(2);
+  EXPECT_FALSE(dlg_->Visible);
+  EXPECT_EQ(manager_.currentSlot(), 2);
+  dlg_->SelectRoute(1);
+  dlg_->ShowTablePage();
+  dlg_->SwapRoutes();
+  EXPECT_FALSE(dlg_->Visible) << "the shown slot holds route 2's (empty) result now";
 }
 
 TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {

@@ -1,0 +1,111 @@
+// The tables page of the SeaWare Routing window: the route table of the
+// current slot's result, one row per waypoint, the wind and wave cells
+// beyond the limits in red.
+#include <algorithm>
+
+#include "platform/vcl/ControlFactory.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TPageControl.h"
+#include "weather/SWRoutingManager.h"
+#include "weather/forms/TSWRoutingDlg.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+constexpr int kTbpHeight = 332;
+constexpr int kTbpWidth = 900;
+// Cell fills: fixed cells, a cell beyond a limit, selected cells.
+constexpr TColor kTbpFixed = static_cast<TColor>(0xF0DCD2);    // 210, 220, 240
+constexpr TColor kTbpAlarm = static_cast<TColor>(0xB4B4FF);    // 255, 180, 180
+constexpr TColor kTbpSelected = static_cast<TColor>(0xB4EBFF); // 255, 235, 180
+
+}  // namespace
+
+void TSWRoutingDlg::CreateTablePage() {
+  TabSheetTable = new TTabSheet(this);
+  TabSheetTable->PageControl = PageControl;
+  TabSheetTable->Caption = "Tables";
+  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, 0, 0, kTbpWidth - 8, kTbpHeight - 70);
+  sgRouteTab->FixedRows = 1;
+  sgRouteTab->FixedCols = 1;
+  sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
+  btnTabRequest = NewChild<TButton>(this, TabSheetTable, 8, kTbpHeight - 64, 100, 25);
+  btnTabRequest->Caption = "Request...";
+  btnTabRequest->OnClick = [this](TObject*) { ShowRequestPage(); };
+}
+
+void TSWRoutingDlg::RefreshRouteTable() {
+  routeTable.clear();
+  if (!SWRoutingMgr || !BuildRouteTable(*SWRoutingMgr, routeTable)) return;
+  const int cols = static_cast<int>(routeTable.front().size());
+  sgRouteTab->RowCount = static_cast<int>(routeTable.size());
+  sgRouteTab->ColCount = cols;
+  for (size_t r = 0; r < routeTable.size(); ++r)
+    for (size_t c = 0; c < routeTable[r].size(); ++c)
+      sgRouteTab->Cells[static_cast<int>(c)][static_cast<int>(r)] = routeTable[r][c].text;
+  for (int c = 0; c < cols; ++c)
+    sgRouteTab->ColWidths[c] =
+        std::max(40, sgRouteTab->Canvas->TextWidth(routeTable.front()[static_cast<size_t>(c)].text) + 8);
+  sgRouteTab->Invalidate();
+}
+
+void TSWRoutingDlg::ShowTablePage() {
+  if (!SWRoutingMgr || !SWRoutingMgr->HasRoute(0)) return;
+  if (Height < kTbpHeight || IsRequestPageShown()) Height = kTbpHeight;
+  Width = kTbpWidth;
+  PageControl->ActivePage = TabSheetTable;
+  shownSlot = SWRoutingMgr->currentSlot();
+  RefreshRouteTable();
+  if (!Visible) Show();
+}
+
+bool TSWRoutingDlg::IsRequestPageShown() const {
+  return PageControl && PageControl->ActivePage.get() == TabSheetRequest;
+}
+
+void TSWRoutingDlg::SelectRoute(int slot) {
+  if (!SWRoutingMgr) return;
+  SWRoutingMgr->SelectSlot(slot);
+  if (Visible && SWRoutingMgr->HasRoute(0))
+    ShowTablePage();
+  else
+    Hide();
+  shownSlot = SWRoutingMgr->currentSlot();
+}
+
+void TSWRoutingDlg::SwapRoutes() {
+  if (!SWRoutingMgr) return;
+  SWRoutingMgr->SwapSlots();
+  if (Visible && SWRoutingMgr->HasRoute(shownSlot))
+    ShowTablePage();
+  else
+    Hide();
+}
+
+// A cell beyond a limit is red; fixed cells and the selection keep their
+// colours otherwise.
+void TSWRoutingDlg::sgRouteTabDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState State) {
+  if (ARow < 0 || ACol < 0 || static_cast<size_t>(ARow) >= routeTable.size()) return;
+  const auto& row = routeTable[static_cast<size_t>(ARow)];
+  if (static_cast<size_t>(ACol) >= row.size()) return;
+  const RouteTableCell& cell = row[static_cast<size_t>(ACol)];
+  TCanvas* canvas = sgRouteTab->Canvas;
+  if (cell.mark == 1)
+    canvas->Brush->Color = kTbpAlarm;
+  else if (State.Contains(gdFixed))
+    canvas->Brush->Color = kTbpFixed;
+  else if (State.Contains(gdSelected) || State.Contains(gdFocused))
+    canvas->Brush->Color = kTbpSelected;
+  else
+    canvas->Brush->Color = clWhite;
+  canvas->FillRect(Rect);
+  const int x = Rect.Left + (Rect.Right - Rect.Left - canvas->TextWidth(cell.text)) / 2;
+  const int y = Rect.Top + (Rect.Bottom - Rect.Top - canvas->TextHeight(cell.text)) / 2;
+  canvas->TextOut(x, y, cell.text);
+}
+
+}  // namespace kovren
