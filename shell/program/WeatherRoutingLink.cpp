@@ -54,6 +54,9 @@ void InstallWeatherRoutingHooks() {
     if (Form1->btnSWRouting) Form1->btnSWRouting->Down = false;
     Form1->RequestChartRedraw(0);
   };
+  h.redrawOverlays = [] {
+    if (Form1) Form1->DrawOverlays(true);
+  };
   UserBackupLink.weatherRoutingWaiting = [] { return SWRoutingDlg && SWRoutingDlg->IsImportingRoute(); };
   UserBackupLink.weatherRoutingRoute = [](uint32_t id, const std::string& name) {
     if (SWRoutingDlg) SWRoutingDlg->SetReceivedRoute(static_cast<int>(id), name);

@@ -54,6 +54,8 @@ struct SWRoutingDlgHooks {
   // The window was shown (the weather window closes, btnSWRouting goes
   // down) or hidden (btnSWRouting up, the chart redrawn).
   std::function<void()> shown, hidden;
+  // The route time markers moved: the main window redraws its overlays.
+  std::function<void()> redrawOverlays;
 };
 
 class TSWRoutingDlg : public vcl::TForm {
@@ -136,6 +138,8 @@ class TSWRoutingDlg : public vcl::TForm {
   void SwapRoutes();
   bool IsRequestPageShown() const;
   int shownSlot = 1;
+  // A row chosen: the route time markers move to its waypoint's time.
+  void sgRouteTabSelectCell(vcl::TObject* Sender, int ACol, int ARow, bool& CanSelect);
 
  protected:
   void DoShow() override;

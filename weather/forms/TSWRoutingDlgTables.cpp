@@ -7,6 +7,8 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPageControl.h"
+#include "routes/LegTimes.h"
+#include "routes/RouteTypes.h"
 #include "weather/SWRoutingManager.h"
 #include "weather/forms/TSWRoutingDlg.h"
 
@@ -33,6 +35,7 @@ void TSWRoutingDlg::CreateTablePage() {
   sgRouteTab->FixedRows = 1;
   sgRouteTab->FixedCols = 1;
   sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
+  sgRouteTab->OnSelectCell = Bind(this, &TSWRoutingDlg::sgRouteTabSelectCell);
   btnTabRequest = NewChild<TButton>(this, TabSheetTable, 8, kTbpHeight - 64, 100, 25);
   btnTabRequest->Caption = "Request...";
   btnTabRequest->OnClick = [this](TObject*) { ShowRequestPage(); };
@@ -61,6 +64,28 @@ void TSWRoutingDlg::ShowTablePage() {
   shownSlot = SWRoutingMgr->currentSlot();
   RefreshRouteTable();
   if (!Visible) Show();
+  bool select = true;
+  sgRouteTabSelectCell(nullptr, sgRouteTab->Col, sgRouteTab->Row, select);
+}
+
+// The selected waypoint's time moves the two routes' time markers to where
+// each route's result is then.
+void TSWRoutingDlg::sgRouteTabSelectCell(TObject*, int, int ARow, bool&) {
+  if (!SWRoutingMgr || !Visible || PageControl->ActivePage.get() != TabSheetTable || sgRouteTab->RowCount <= 1)
+    return;
+  const util::TDateTime t = SWRoutingMgr->WaypointTime(ARow - 1);
+  if (t < 0) return;
+  struct Marker {
+    const R_typ& route;
+    int slot;
+    GeoPoint& position;
+    bool& shown;
+  } markers[] = {{PrimaryRoute, 1, RouteTimeMarker1, RouteTimeMarker1Shown},
+                 {SecondaryRoute, 2, RouteTimeMarker2, RouteTimeMarker2Shown}};
+  for (Marker& m : markers)
+    m.shown = m.route.number != 0 && SWRoutingMgr->HasRoute(m.slot) &&
+              SWRoutingMgr->PositionAtTime(m.slot, m.position, t);
+  if ((RouteTimeMarker1Shown || RouteTimeMarker2Shown) && hooks.redrawOverlays) hooks.redrawOverlays();
 }
 
 bool TSWRoutingDlg::IsRequestPageShown() const {

@@ -15,6 +15,7 @@
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
+#include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
@@ -287,6 +288,17 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   EXPECT_EQ(dlg_->sgRouteTab->Cells[3][2].get(), "50.0");
   EXPECT_EQ(dlg_->routeTable[2][3].mark, 1);
   EXPECT_EQ(dlg_->routeTable[1][3].mark, 0);
+  // Selecting waypoint 2 puts route 1's time marker there; route 2 holds
+  // no route, so its marker stays hidden.
+  PrimaryRoute.number = 12;
+  int redraws = 0;
+  dlg_->hooks.redrawOverlays = [&] { ++redraws; };
+  bool select = true;
+  dlg_->sgRouteTabSelectCell(nullptr, 1, 2, select);
+  EXPECT_TRUE(RouteTimeMarker1Shown);
+  EXPECT_FALSE(RouteTimeMarker2Shown);
+  EXPECT_NEAR(nrm2deg(RouteTimeMarker1.y), 52.0, 1e-6);
+  EXPECT_EQ(redraws, 1);
   // Route 2 has no result: the window goes.
   dlg_->SelectRoute(2);
   EXPECT_FALSE(dlg_->Visible);
