@@ -54,6 +54,9 @@ void InstallWeatherRoutingHooks() {
     if (Form1->btnSWRouting) Form1->btnSWRouting->Down = false;
     Form1->RequestChartRedraw(0);
   };
+  h.requestChartRedraw = [] {
+    if (Form1) Form1->RequestChartRedraw(0);
+  };
   h.redrawOverlays = [] {
     if (Form1) Form1->DrawOverlays(true);
   };

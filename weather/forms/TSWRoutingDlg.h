@@ -31,6 +31,7 @@ class TDateTimePicker;
 class TEdit;
 class TLabel;
 class TPageControl;
+class TSpeedButton;
 class TStringGrid;
 class TTabSheet;
 }  // namespace kovren::vcl
@@ -56,6 +57,8 @@ struct SWRoutingDlgHooks {
   std::function<void()> shown, hidden;
   // The route time markers moved: the main window redraws its overlays.
   std::function<void()> redrawOverlays;
+  // The chart is drawn again (the route colours followed new limits).
+  std::function<void()> requestChartRedraw;
 };
 
 class TSWRoutingDlg : public vcl::TForm {
@@ -138,6 +141,14 @@ class TSWRoutingDlg : public vcl::TForm {
   void SwapRoutes();
   bool IsRequestPageShown() const;
   int shownSlot = 1;
+  // The tables page's limits: "Limits" shows them from the manager; an
+  // arrow sets the manager's limit at once (position 0: off, limit 99).
+  vcl::TSpeedButton* sbTableLimits = nullptr;
+  vcl::TEdit *edWindAlarm = nullptr, *edWaveAlarm = nullptr;
+  vcl::TUpDown *udWindAlarm = nullptr, *udWaveAlarm = nullptr;
+  void sbLimitsClick(vcl::TObject* Sender);
+  void udWindAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
+  void udWaveAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
   // A row chosen: the route time markers move to its waypoint's time.
   void sgRouteTabSelectCell(vcl::TObject* Sender, int ACol, int ARow, bool& CanSelect);
 
@@ -149,6 +160,7 @@ class TSWRoutingDlg : public vcl::TForm {
   void OfferReceivedRoute();
   void CreateRequestPage();
   void CreateTablePage();
+  void ShowLimitControls(bool shown);
   void sgRouteTabDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
   void FormFromSettings();
   void SettingsFromForm();

@@ -2,11 +2,15 @@
 // current slot's result, one row per waypoint, the wind and wave cells
 // beyond the limits in red.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/vcl/ControlFactory.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/util/Text.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "weather/SWRoutingManager.h"
@@ -24,6 +28,9 @@ constexpr int kTbpWidth = 900;
 constexpr TColor kTbpFixed = static_cast<TColor>(0xF0DCD2);    // 210, 220, 240
 constexpr TColor kTbpAlarm = static_cast<TColor>(0xB4B4FF);    // 255, 180, 180
 constexpr TColor kTbpSelected = static_cast<TColor>(0xB4EBFF); // 255, 235, 180
+constexpr int kTbpLimitsGroup = 1;
+// A limit at position 0 is off: nothing exceeds it.
+constexpr double kTbpLimitOff = 99;
 
 }  // namespace
 
@@ -39,6 +46,71 @@ void TSWRoutingDlg::CreateTablePage() {
   btnTabRequest = NewChild<TButton>(this, TabSheetTable, 8, kTbpHeight - 64, 100, 25);
   btnTabRequest->Caption = "Request...";
   btnTabRequest->OnClick = [this](TObject*) { ShowRequestPage(); };
+  sbTableLimits = NewChild<TSpeedButton>(this, TabSheetTable, 116, kTbpHeight - 64, 60, 25);
+  sbTableLimits->Caption = "Limits";
+  sbTableLimits->GroupIndex = kTbpLimitsGroup;
+  sbTableLimits->AllowAllUp = true;
+  sbTableLimits->OnClick = Bind(this, &TSWRoutingDlg::sbLimitsClick);
+  struct LimitControls {
+    const char* caption;
+    TEdit* TSWRoutingDlg::*edit;
+    TUpDown* TSWRoutingDlg::*upDown;
+    short max, position;
+    const char* text;
+    int left;
+  } limits[] = {{"Wind ", &TSWRoutingDlg::edWindAlarm, &TSWRoutingDlg::udWindAlarm, 80, 40, "40 kn", 190},
+                {"Waves", &TSWRoutingDlg::edWaveAlarm, &TSWRoutingDlg::udWaveAlarm, 40, 16, "8 m", 330}};
+  for (const LimitControls& l : limits) {
+    NewCaptionLabel(this, TabSheetTable, l.caption, l.left, kTbpHeight - 60);
+    this->*l.edit = NewChild<TEdit>(this, TabSheetTable, l.left + 45, kTbpHeight - 64, 60, 22);
+    (this->*l.edit)->ReadOnly = true;
+    (this->*l.edit)->Text = l.text;
+    TUpDown* ud = NewChild<TUpDown>(this, TabSheetTable, l.left + 106, kTbpHeight - 64, 17, 22);
+    ud->Min = 0;
+    ud->Max = l.max;
+    ud->Wrap = true;
+    ud->Position = l.position;
+    this->*l.upDown = ud;
+  }
+  udWindAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWindAlarmClick);
+  udWaveAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWaveAlarmClick);
+  ShowLimitControls(false);
+}
+
+void TSWRoutingDlg::ShowLimitControls(bool shown) {
+  for (TControl* c : {static_cast<TControl*>(edWindAlarm), static_cast<TControl*>(udWindAlarm),
+                      static_cast<TControl*>(edWaveAlarm), static_cast<TControl*>(udWaveAlarm)})
+    c->Visible = shown;
+}
+
+void TSWRoutingDlg::sbLimitsClick(TObject*) {
+  const bool down = sbTableLimits->Down;
+  if (down) {
+    const double wind = SWRoutingMgr ? SWRoutingMgr->WindLimit() : 0;
+    const double wave = SWRoutingMgr ? SWRoutingMgr->WaveLimit() : 0;
+    udWindAlarm->Position = static_cast<short>(std::floor(wind));
+    edWindAlarm->Text = util::Format("%.0f kn", wind);
+    udWaveAlarm->Position = static_cast<short>(std::floor(wave * 2));
+    edWaveAlarm->Text = util::Format("%.01f m", wave);
+  }
+  ShowLimitControls(down);
+}
+
+void TSWRoutingDlg::udWindAlarmClick(TObject*, TUDBtnType) {
+  const int p = udWindAlarm->Position;
+  edWindAlarm->Text = util::Format("%d kn", p);
+  if (SWRoutingMgr) SWRoutingMgr->SetWindLimit(p != 0 ? p : kTbpLimitOff);
+  RefreshRouteTable();
+  if (hooks.requestChartRedraw) hooks.requestChartRedraw();
+}
+
+void TSWRoutingDlg::udWaveAlarmClick(TObject*, TUDBtnType) {
+  const int p = udWaveAlarm->Position;
+  const double metres = p * 0.5;
+  edWaveAlarm->Text = util::Format("%.01f m", metres);
+  if (SWRoutingMgr) SWRoutingMgr->SetWaveLimit(p != 0 ? metres : kTbpLimitOff);
+  RefreshRouteTable();
+  if (hooks.requestChartRedraw) hooks.requestChartRedraw();
 }
 
 void TSWRoutingDlg::RefreshRouteTable() {

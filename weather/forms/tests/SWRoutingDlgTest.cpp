@@ -15,6 +15,7 @@
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
@@ -299,6 +300,26 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   EXPECT_FALSE(RouteTimeMarker2Shown);
   EXPECT_NEAR(nrm2deg(RouteTimeMarker1.y), 52.0, 1e-6);
   EXPECT_EQ(redraws, 1);
+  // The limits: shown from the manager (30 kn from the settings file); the
+  // wave arrow 16 -> 17 gives 8.5 m; the wind at 0 is off (99).
+  dlg_->sbTableLimits->Down = true;  // as the operator's click leaves it
+  dlg_->sbTableLimits->Click();
+  EXPECT_TRUE(dlg_->edWindAlarm->Visible);
+  EXPECT_EQ(dlg_->udWindAlarm->Position.get(), 30);
+  EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "30 kn");
+  EXPECT_EQ(dlg_->edWaveAlarm->Text.get(), "8.0 m");
+  dlg_->udWaveAlarm->Position = 17;
+  dlg_->udWaveAlarmClick(nullptr, vcl::btNext);
+  EXPECT_EQ(dlg_->edWaveAlarm->Text.get(), "8.5 m");
+  EXPECT_DOUBLE_EQ(manager_.WaveLimitStored(), 8.49);
+  dlg_->udWindAlarm->Position = 0;
+  dlg_->udWindAlarmClick(nullptr, vcl::btPrev);
+  EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "0 kn");
+  EXPECT_DOUBLE_EQ(manager_.WindLimit(), 99);
+  EXPECT_EQ(dlg_->routeTable[2][3].mark, 0) << "no wind beyond a limit that is off";
+  dlg_->sbTableLimits->Down = false;
+  dlg_->sbTableLimits->Click();
+  EXPECT_FALSE(dlg_->edWindAlarm->Visible);
   // Route 2 has no result: the window goes.
   dlg_->SelectRoute(2);
   EXPECT_FALSE(dlg_->Visible);
