@@ -54,6 +54,9 @@ void InstallWeatherRoutingHooks() {
     if (Form1->btnSWRouting) Form1->btnSWRouting->Down = false;
     Form1->RequestChartRedraw(0);
   };
+  h.arrangePanels = [] {
+    if (Form1) Form1->ArrangePanels();
+  };
   h.requestChartRedraw = [] {
     if (Form1) Form1->RequestChartRedraw(0);
   };

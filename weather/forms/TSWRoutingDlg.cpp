@@ -225,6 +225,7 @@ void TSWRoutingDlg::ShowRequestPage() {
   requestForm.arrival = hourOn + 7;
   requestForm.routeName = ActiveRoute ? std::string(ActiveRoute->name, strnlen(ActiveRoute->name, sizeof ActiveRoute->name))
                                       : std::string();
+  if (hooks.arrangePanels) hooks.arrangePanels();
   FillRequestControls();
   cmbReqPriorityChange(nullptr);
   if (!Visible) Show();

@@ -57,6 +57,8 @@ struct SWRoutingDlgHooks {
   std::function<void()> shown, hidden;
   // The route time markers moved: the main window redraws its overlays.
   std::function<void()> redrawOverlays;
+  // The main window places its floating windows (this one by its page).
+  std::function<void()> arrangePanels;
   // The chart is drawn again (the route colours followed new limits).
   std::function<void()> requestChartRedraw;
 };

@@ -134,6 +134,8 @@ void TSWRoutingDlg::ShowTablePage() {
   Width = kTbpWidth;
   PageControl->ActivePage = TabSheetTable;
   shownSlot = SWRoutingMgr->currentSlot();
+  if (hooks.arrangePanels) hooks.arrangePanels();
+  if (hooks.requestChartRedraw) hooks.requestChartRedraw();
   RefreshRouteTable();
   if (!Visible) Show();
   bool select = true;
