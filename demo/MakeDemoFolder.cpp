@@ -1,6 +1,7 @@
 // MakeDemoFolder: fills a demo program folder for morvo3.
 //   MakeDemoFolder <demo folder> <cell folder> <settings folder>
-// - the settings files of <settings folder> (Pelagrin.ini, Network.ini) and
+// - the settings files of <settings folder> (Pelagrin.ini, Network.ini,
+//   SWRouting.ini with the weather routing client switched on) and
 //   the two language files (english.lng, norsk.lng) are copied with CR LF
 //   line ends, as the program's settings files are kept;
 // - Ports.ini maps COM1..COM12 to paths inside the demo folder that are no
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   if (!util::ForceFolders(demo.string())) return Fail("cannot create " + demo.string());
   util::SetProgramFolder(demo.string());
 
-  for (const char* name : {"Pelagrin.ini", "Network.ini", "english.lng", "norsk.lng"}) {
+  for (const char* name : {"Pelagrin.ini", "Network.ini", "SWRouting.ini", "english.lng", "norsk.lng"}) {
     std::string text;
     if (!util::ReadFileString((settings / name).string(), text)) return Fail("cannot read " + (settings / name).string());
     if (!util::WriteFileAtomic((demo / name).string(), WithCrLf(text)))

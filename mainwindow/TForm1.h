@@ -338,6 +338,13 @@ class TForm1 : public vcl::TForm {
   // the route generator's manager is there and enabled; weather routing is
   // enabled.
   std::function<bool()> routeGeneratorAvailable, weatherRoutingEnabled;
+  // The weather routing client's exchange folder poll (the 10 s tick);
+  // unset: no client.
+  std::function<void()> weatherRoutingPoll;
+  void PollWeatherRouting();
+  // The legs of routes 1 and 2 beyond the weather routing limits, in the
+  // alarm colour, while the SeaWare Routing window is shown.
+  void DrawWeatherRoutingLegs(vcl::TCanvas* canvas);
   // A replay is paused (targets do not age meanwhile).
   bool replayPaused = false;
   // --- end of the 1 s tick's block ---

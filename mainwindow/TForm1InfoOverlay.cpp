@@ -334,6 +334,7 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
     ActiveRoute = remembered;
   }
   if (UserDatabaseLink.routeChoice) UserDatabaseLink.routeChoice(canvas);
+  DrawWeatherRoutingLegs(canvas);
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.

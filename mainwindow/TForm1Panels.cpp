@@ -56,11 +56,16 @@ namespace {
 // The groups of the layout, each a list of the places it moves (null
 // entries are forms the program has not made).
 std::vector<TControl*> TopRow() { return {PositionDlg, ArpaDlg, SarDlg, DbObj, CRoutesDlg}; }
+// The weather routing window is docked unless its request page shows (it
+// then sits with the top row at its own size).
+TControl* DockedRoutingWindow() {
+  return SWRoutingDlg && !SWRoutingDlg->IsRequestPageShown() ? SWRoutingDlg : nullptr;
+}
 std::vector<TControl*> DockedBottom() {
-  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, TideWin, RadarDlg, SWRoutingDlg};
+  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, TideWin, RadarDlg, DockedRoutingWindow()};
 }
 std::vector<TControl*> DockedBottomWide() {
-  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, SWRoutingDlg};
+  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, DockedRoutingWindow()};
 }
 std::vector<TControl*> RightAligned() {
   return {Legend, ReplayDlg, AisDbDlg, BrgList, AisListDlg, AlarmDlg, AlarmList, SetupPort};
@@ -94,6 +99,11 @@ void TForm1::ArrangePanels() {
   const int dockLeft = left + (Shown(DockingForm) ? DockingForm->Width - 10 : 0);
   for (TControl* c : DockedBottom())
     if (c) c->Left = dockLeft;
+  // The weather routing window's request page sits with the top row.
+  if (SWRoutingDlg && SWRoutingDlg->IsRequestPageShown()) {
+    SWRoutingDlg->Top = top;
+    SWRoutingDlg->Left = left;
+  }
 
   // Against the data panel.
   int right = Shown(MainPanel) ? MainPanel->Left.get() : ScreenWidth;

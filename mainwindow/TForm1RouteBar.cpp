@@ -190,7 +190,7 @@ static void ChooseRoute(TForm1& f, int which) {
   if (AlarmDlg && AlarmDlg->Visible) AlarmDlg->Hide();
   f.routeBarIdle = kBarIdleSeconds;
   if (f.mainView()) f.mainView()->SelectCheckedRoute(which);
-  if (SWRoutingMgr && SWRoutingDlg) SWRoutingMgr->SelectSlot(which);
+  if (SWRoutingMgr && SWRoutingDlg) SWRoutingDlg->SelectRoute(which);
 }
 
 void TForm1::Rt1Execute(TObject*) { ChooseRoute(*this, 1); }
@@ -230,7 +230,7 @@ void TForm1::RtSwapExecute(TObject*) {
   if (WpPanel) WpPanel->Visible = false;
   ApplyLookAheadHighlight();
   routeMonitoringOn = false;
-  if (SWRoutingMgr && SWRoutingDlg) SWRoutingMgr->SwapSlots();
+  if (SWRoutingMgr && SWRoutingDlg) SWRoutingDlg->SwapRoutes();
   LoadWeatherRoutingResult();
   ActivateRoute();
   RequestChartRedraw(0);
@@ -457,8 +457,10 @@ void TForm1::btnSWRoutingClick(TObject*) {
   if (!SWRoutingMgr || !SWRoutingDlg) return;
   if (SWRoutingDlg->Visible)
     SWRoutingDlg->Hide();
+  else if (SWRoutingMgr->HasRoute(0))
+    SWRoutingDlg->ShowTablePage();
   else
-    SWRoutingDlg->Show();
+    SWRoutingDlg->ShowRequestPage();
 }
 
 void TForm1::RtSarExecute(TObject*) {

@@ -79,6 +79,7 @@ void TForm1::iTimers1Timer4(TObject*) {
       {"hourly block", &TForm1::HourlyMaintenance},
       {"own track", &TForm1::RecordOwnTrack},
       {"critical points", &TForm1::CheckRouteCriticalPoints},
+      {"weather routing", &TForm1::PollWeatherRouting},
   };
   // A step that fails is reported and the tick goes on with the next.
   for (const Step& step : kSteps) {

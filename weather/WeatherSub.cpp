@@ -12,7 +12,7 @@ namespace kovren {
 
 namespace {
 
-std::string TextOf(const xmlBText& t) { return t ? xmlBTextOps::UnescapedAttribute(*t) : std::string(); }
+std::string SubTextOf(const xmlBText& t) { return t ? xmlBTextOps::UnescapedAttribute(*t) : std::string(); }
 
 // Product ids the order page lists first, in this order.
 constexpr int32_t kPreferredOrder[] = {9, 1, 5, 12, 7, 8, 11, 13, 14, 6, 10};
@@ -20,17 +20,17 @@ constexpr int32_t kPreferredOrder[] = {9, 1, 5, 12, 7, 8, 11, 13, 14, 6, 10};
 // One product of the document; false when it is left out.
 bool TakeProduct(const Weather_Sub_Product& p, bool withExtents, WeatherSub_Product& out) {
   out = WeatherSub_Product{};
-  out.Name = TextOf(p.Name);
-  out.Description = TextOf(p.Description);
+  out.Name = SubTextOf(p.Name);
+  out.Description = SubTextOf(p.Description);
   out.Id = p.id;
   util::SYSTEMTIME st;
   if (!util::VariantTimeToSystemTime(p.Valid, st)) return false;
   if (!util::TrySystemTimeToDateTime(st, out.Valid)) return false;
   const Weather_Sub_Coverage* cov = p.coverage.get();
   if (!cov) return false;
-  out.CoverageName = TextOf(cov->Name);
+  out.CoverageName = SubTextOf(cov->Name);
   out.Area = cov->Area;
-  out.CoverageGuid = TextOf(cov->GUID);
+  out.CoverageGuid = SubTextOf(cov->GUID);
   out.North = cov->North;
   out.South = cov->South;
   if (out.North == 0 && out.South == 0) {
@@ -51,7 +51,7 @@ bool TakeProduct(const Weather_Sub_Product& p, bool withExtents, WeatherSub_Prod
   for (size_t i = 0; i < p.ObjectCount(); ++i) {
     const Weather_Sub_Object* o = p.GetObject(i);
     if (!o || o->id == 16 || o->id == 17) continue;
-    out.Objects[o->id] = WeatherSub_Object{TextOf(o->Name), TextOf(o->Description), o->Weight,
+    out.Objects[o->id] = WeatherSub_Object{SubTextOf(o->Name), SubTextOf(o->Description), o->Weight,
                                            o->HeaderWeight, o->id};
   }
   for (size_t i = 0; i < p.TimeStepCount(); ++i)

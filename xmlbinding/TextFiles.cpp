@@ -1,8 +1,40 @@
 #include "xmlbinding/TextFiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace kovren::util;
 
+namespace {
+
+// The file held exclusively while it is read: a writer that holds its own
+// lock on it (a document still being written) makes the read fail, and
+// nobody locks it meanwhile.
+class TfExclusiveOpen {
+ public:
+  explicit TfExclusiveOpen(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~TfExclusiveOpen() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TfExclusiveOpen(const TfExclusiveOpen&) = delete;
+  TfExclusiveOpen& operator=(const TfExclusiveOpen&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 bool LoadTextFileAnyEncoding(const std::string& path, std::string& text, TextEncoding* encoding) {
+  const TfExclusiveOpen held(path);
+  if (!held.ok()) return false;
   std::string out;
   TextEncoding enc = TextEncoding::Ansi;
   if (!ReadTextFile(path, out, Utf8BomMode::KeepBytes, &enc).ok()) return false;

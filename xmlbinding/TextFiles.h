@@ -15,7 +15,8 @@
 // that holds nothing but the two-byte mark) is taken byte for byte from its
 // first byte, so UTF-8 text and a UTF-8 byte order mark pass through
 // unchanged. False when the file is missing, empty or cannot be read in
-// full; `text` is then unchanged. `encoding`, when given, tells how the file
+// full, or while another open of it holds a lock on it (flock); `text` is
+// then unchanged. `encoding`, when given, tells how the file
 // was taken.
 bool LoadTextFileAnyEncoding(const std::string& path, std::string& text,
                              kovren::util::TextEncoding* encoding = nullptr);

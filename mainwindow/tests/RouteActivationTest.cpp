@@ -168,16 +168,25 @@ TEST(WeatherRoutingResultsTest, OnlyCompletedResponsesAreResults) {
     std::ofstream(folder.str() + "/" + name) << b.Text();
     return folder.str() + "/" + name;
   };
+  // A result carries the weather of its waypoints and has its request
+  // beside it.
   auto good = factory.NewResponse();
   good->status = 3;
-  good->SetEvaluatedRoute(factory.NewEvaluatedRoute());
+  auto evaluated = factory.NewEvaluatedRoute();
+  auto waypoint = factory.NewPerformanceWaypoint();
+  waypoint->SetLegWeather(factory.NewWeather());
+  evaluated->AddPerformanceWaypoint(std::move(waypoint));
+  good->SetEvaluatedRoute(std::move(evaluated));
   auto failed = factory.NewResponse();
   failed->status = 4;
   failed->SetErrorMessage(std::string("No forecast for the route"));
   auto request = factory.NewRequest();
+  request->SetRoute(factory.NewRoute());
   const std::string goodFile = write("good.rsp", *good);
   const std::string failedFile = write("failed.rsp", *failed);
   const std::string requestFile = write("request.rsp", *request);
+  write("good.prc", *request);
+  write("failed.prc", *request);
 
   SWRoutingManager m;
   const struct {
@@ -188,8 +197,8 @@ TEST(WeatherRoutingResultsTest, OnlyCompletedResponsesAreResults) {
   } cases[] = {
       {goodFile, 1, true, ""},
       {failedFile, 2, false, "No forecast for the route"},
-      {requestFile, 2, false, "Not an optimizer response"},
-      {folder.str() + "/missing.rsp", 2, false, "Cannot read"},
+      {requestFile, 2, false, "XML parser failed to accept response file."},
+      {folder.str() + "/missing.rsp", 2, false, "Could not find file"},
       {goodFile, 3, false, "No such route slot"},
   };
   for (const auto& c : cases) {

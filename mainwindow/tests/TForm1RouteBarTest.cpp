@@ -550,10 +550,26 @@ TEST_F(RouteBarTest, WeatherRoutingResultsFollowTheRoutes) {
   auto response = SWRouting::SWRoutingAcceptor_::Instance().Factory().NewResponse();
   response->status = 3;
   response->SetRequestID(std::string("plan7"));
-  response->SetEvaluatedRoute(SWRouting::SWRoutingAcceptor_::Instance().Factory().NewEvaluatedRoute());
+  const auto& factory = SWRouting::SWRoutingAcceptor_::Instance().Factory();
+  // A result with its weather, beside the request it answers.
+  auto evaluated = factory.NewEvaluatedRoute();
+  for (int i = 0; i < 2; ++i) {
+    auto w = factory.NewPerformanceWaypoint();
+    w->Lat = 59;
+    w->Lon = 10 + i;
+    w->SetLegWeather(factory.NewWeather());
+    w->SetLegPerformance(factory.NewPerformance());
+    evaluated->AddPerformanceWaypoint(std::move(w));
+  }
+  response->SetEvaluatedRoute(std::move(evaluated));
   xmlBStringBuffer text;
   response->Print(text, nullptr, nullptr, 0);
   WriteFile("Routing/plan7.rsp", text.Text());
+  xmlBStringBuffer request;
+  auto plan = factory.NewRequest();
+  plan->SetRoute(factory.NewRoute());
+  plan->Print(request, nullptr, nullptr, 0);
+  WriteFile("Routing/plan7.prc", request.Text());
   WriteFile("Routing/broken.rsp", "<Response><status>");
 
   MakeRouteOne(static_cast<int32_t>(kStoredRouteId));

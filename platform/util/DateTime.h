@@ -170,6 +170,9 @@ double DateTimeToVariantTime(TDateTime dt);
 struct TFormatSettings {
   char DateSeparator = '.';
   char TimeSeparator = ':';
+  // The decimal separator of numbers shown to the operator (the program's
+  // files keep ".").
+  char DecimalSeparator = '.';
   std::string ShortDateFormat = "dd.mm.yy";  // 8 characters
   std::string LongDateFormat = "d mmmm yyyy";
   std::string ShortTimeFormat = "hh:nn";  // 5 characters

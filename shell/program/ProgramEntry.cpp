@@ -10,6 +10,7 @@
 #include "shell/program/WeatherDownloadLink.h"
 #include "shell/program/WeatherGraphLink.h"
 #include "shell/program/WeatherPanelLink.h"
+#include "shell/program/WeatherRoutingLink.h"
 #include "shell/program/LegendLink.h"
 #include "shell/program/DefaultsWinLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
@@ -274,6 +275,7 @@ void InstallProgramHandlers() {
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
   InstallWeatherPanelHooks();
+  InstallWeatherRoutingHooks();
   InstallWeatherGraphHooks();
   InstallWeatherDownloadHooks();
   InstallLegendHooks();

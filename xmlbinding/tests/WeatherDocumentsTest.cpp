@@ -2,6 +2,10 @@
 // copying, and round trips (printing and reading back gives the same tree).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -183,6 +187,14 @@ TEST(WeatherSubscriptionTest, ReadsUtf16AndEightBitFilesAlike) {
   ASSERT_TRUE(WriteFileAtomic(dir + "empty.xml", std::string_view()).ok());
   EXPECT_FALSE(LoadTextFileAnyEncoding(dir + "empty.xml", text));
   EXPECT_EQ(text, "unchanged");
+  // A file another open holds locked is not read; once free it is.
+  const int fd = ::open(ansi.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_FALSE(LoadTextFileAnyEncoding(ansi, text));
+  EXPECT_EQ(text, "unchanged");
+  ::close(fd);
+  EXPECT_TRUE(LoadTextFileAnyEncoding(ansi, text));
 }
 
 // ---------------------------------------------------------------------------

@@ -477,6 +477,9 @@ bool Optimizer::AnswerFile(const std::string& base) {
     Log(base + ": cannot write the response");
     return false;
   }
+  // The request is processed: the ".prc" stands for it now, so the client's
+  // taking the pair away does not have it answered again.
+  ::unlink((stem + ".req").c_str());
   Log(base + ": answered (" + (response->errorMessage ? *response->errorMessage : "success") + ")");
   return true;
 }

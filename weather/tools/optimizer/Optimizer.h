@@ -5,7 +5,7 @@
 //
 // For each "<GUID>.req" it writes "<GUID>.prc" (the request as processed)
 // and then "<GUID>.rsp" (the answer), each under a temporary name renamed
-// into place, the ".rsp" last. It evaluates a route at its speeds, or, for
+// into place, the ".rsp" last; then it removes the ".req". It evaluates a route at its speeds, or, for
 // an optimisation, chooses the speeds of the optimisable legs for the
 // requested priority; the track is never changed. Fuel comes from the ship
 // model below; the weather on each leg from a forecast file read through the

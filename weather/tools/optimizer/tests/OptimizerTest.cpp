@@ -347,6 +347,8 @@ TEST_F(SeaWareForecast, ProgramAnswersTheExchangeFolder) {
     EXPECT_EQ(r->requestID, std::optional<std::string>(bad));
   }
   EXPECT_TRUE(fs::exists(ex / (bad + ".prc")));
+  EXPECT_FALSE(fs::exists(ex / (good + ".req"))) << "answered requests are taken away";
+  EXPECT_TRUE(fs::exists(ex / "notaguid.req"));
   EXPECT_FALSE(fs::exists(ex / "notaguid.rsp"));
   EXPECT_FALSE(fs::exists(ex / "notaguid.prc"));
   // Nothing left under a temporary name.

@@ -1,0 +1,210 @@
+// The tables page of the SeaWare Routing window: the route table of the
+// current slot's result, one row per waypoint, the wind and wave cells
+// beyond the limits in red.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vcl/ControlFactory.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/util/Text.h"
+#include "routes/LegTimes.h"
+#include "routes/RouteTypes.h"
+#include "weather/SWRoutingManager.h"
+#include "weather/forms/TSWRoutingDlg.h"
+
+namespace kovren {
+
+using namespace vcl;
+
+namespace {
+
+constexpr int kTbpHeight = 332;
+constexpr int kTbpWidth = 900;
+// Cell fills: fixed cells, a cell beyond a limit, selected cells.
+constexpr TColor kTbpFixed = static_cast<TColor>(0xF0DCD2);    // 210, 220, 240
+constexpr TColor kTbpAlarm = static_cast<TColor>(0xB4B4FF);    // 255, 180, 180
+constexpr TColor kTbpSelected = static_cast<TColor>(0xB4EBFF); // 255, 235, 180
+constexpr int kTbpLimitsGroup = 1;
+// A limit at position 0 is off: nothing exceeds it.
+constexpr double kTbpLimitOff = 99;
+
+}  // namespace
+
+void TSWRoutingDlg::CreateTablePage() {
+  TabSheetTable = new TTabSheet(this);
+  TabSheetTable->PageControl = PageControl;
+  TabSheetTable->Caption = "Tables";
+  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, 0, 0, kTbpWidth - 8, kTbpHeight - 70);
+  sgRouteTab->FixedRows = 1;
+  sgRouteTab->FixedCols = 1;
+  sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
+  sgRouteTab->OnSelectCell = Bind(this, &TSWRoutingDlg::sgRouteTabSelectCell);
+  btnTabRequest = NewChild<TButton>(this, TabSheetTable, 8, kTbpHeight - 64, 100, 25);
+  btnTabRequest->Caption = "Request...";
+  btnTabRequest->OnClick = [this](TObject*) { ShowRequestPage(); };
+  sbTableLimits = NewChild<TSpeedButton>(this, TabSheetTable, 116, kTbpHeight - 64, 60, 25);
+  sbTableLimits->Caption = "Limits";
+  sbTableLimits->GroupIndex = kTbpLimitsGroup;
+  sbTableLimits->AllowAllUp = true;
+  sbTableLimits->OnClick = Bind(this, &TSWRoutingDlg::sbLimitsClick);
+  struct LimitControls {
+    const char* caption;
+    TEdit* TSWRoutingDlg::*edit;
+    TUpDown* TSWRoutingDlg::*upDown;
+    short max, position;
+    const char* text;
+    int left;
+  } limits[] = {{"Wind ", &TSWRoutingDlg::edWindAlarm, &TSWRoutingDlg::udWindAlarm, 80, 40, "40 kn", 190},
+                {"Waves", &TSWRoutingDlg::edWaveAlarm, &TSWRoutingDlg::udWaveAlarm, 40, 16, "8 m", 330}};
+  for (const LimitControls& l : limits) {
+    NewCaptionLabel(this, TabSheetTable, l.caption, l.left, kTbpHeight - 60);
+    this->*l.edit = NewChild<TEdit>(this, TabSheetTable, l.left + 45, kTbpHeight - 64, 60, 22);
+    (this->*l.edit)->ReadOnly = true;
+    (this->*l.edit)->Text = l.text;
+    TUpDown* ud = NewChild<TUpDown>(this, TabSheetTable, l.left + 106, kTbpHeight - 64, 17, 22);
+    ud->Min = 0;
+    ud->Max = l.max;
+    ud->Wrap = true;
+    ud->Position = l.position;
+    this->*l.upDown = ud;
+  }
+  udWindAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWindAlarmClick);
+  udWaveAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWaveAlarmClick);
+  ShowLimitControls(false);
+}
+
+void TSWRoutingDlg::ShowLimitControls(bool shown) {
+  for (TControl* c : {static_cast<TControl*>(edWindAlarm), static_cast<TControl*>(udWindAlarm),
+                      static_cast<TControl*>(edWaveAlarm), static_cast<TControl*>(udWaveAlarm)})
+    c->Visible = shown;
+}
+
+void TSWRoutingDlg::sbLimitsClick(TObject*) {
+  const bool down = sbTableLimits->Down;
+  if (down) {
+    const double wind = SWRoutingMgr ? SWRoutingMgr->WindLimit() : 0;
+    const double wave = SWRoutingMgr ? SWRoutingMgr->WaveLimit() : 0;
+    udWindAlarm->Position = static_cast<short>(std::floor(wind));
+    edWindAlarm->Text = util::Format("%.0f kn", wind);
+    udWaveAlarm->Position = static_cast<short>(std::floor(wave * 2));
+    edWaveAlarm->Text = util::Format("%.01f m", wave);
+  }
+  ShowLimitControls(down);
+}
+
+void TSWRoutingDlg::udWindAlarmClick(TObject*, TUDBtnType) {
+  const int p = udWindAlarm->Position;
+  edWindAlarm->Text = util::Format("%d kn", p);
+  if (SWRoutingMgr) SWRoutingMgr->SetWindLimit(p != 0 ? p : kTbpLimitOff);
+  RefreshRouteTable();
+  if (hooks.requestChartRedraw) hooks.requestChartRedraw();
+}
+
+void TSWRoutingDlg::udWaveAlarmClick(TObject*, TUDBtnType) {
+  const int p = udWaveAlarm->Position;
+  const double metres = p * 0.5;
+  edWaveAlarm->Text = util::Format("%.01f m", metres);
+  if (SWRoutingMgr) SWRoutingMgr->SetWaveLimit(p != 0 ? metres : kTbpLimitOff);
+  RefreshRouteTable();
+  if (hooks.requestChartRedraw) hooks.requestChartRedraw();
+}
+
+void TSWRoutingDlg::RefreshRouteTable() {
+  routeTable.clear();
+  if (!SWRoutingMgr || !BuildRouteTable(*SWRoutingMgr, routeTable)) return;
+  const int cols = static_cast<int>(routeTable.front().size());
+  sgRouteTab->RowCount = static_cast<int>(routeTable.size());
+  sgRouteTab->ColCount = cols;
+  for (size_t r = 0; r < routeTable.size(); ++r)
+    for (size_t c = 0; c < routeTable[r].size(); ++c)
+      sgRouteTab->Cells[static_cast<int>(c)][static_cast<int>(r)] = routeTable[r][c].text;
+  for (int c = 0; c < cols; ++c)
+    sgRouteTab->ColWidths[c] =
+        std::max(40, sgRouteTab->Canvas->TextWidth(routeTable.front()[static_cast<size_t>(c)].text) + 8);
+  sgRouteTab->Invalidate();
+}
+
+void TSWRoutingDlg::ShowTablePage() {
+  if (!SWRoutingMgr || !SWRoutingMgr->HasRoute(0)) return;
+  if (Height < kTbpHeight || IsRequestPageShown()) Height = kTbpHeight;
+  Width = kTbpWidth;
+  PageControl->ActivePage = TabSheetTable;
+  shownSlot = SWRoutingMgr->currentSlot();
+  if (hooks.arrangePanels) hooks.arrangePanels();
+  if (hooks.requestChartRedraw) hooks.requestChartRedraw();
+  RefreshRouteTable();
+  if (!Visible) Show();
+  bool select = true;
+  sgRouteTabSelectCell(nullptr, sgRouteTab->Col, sgRouteTab->Row, select);
+}
+
+// The selected waypoint's time moves the two routes' time markers to where
+// each route's result is then.
+void TSWRoutingDlg::sgRouteTabSelectCell(TObject*, int, int ARow, bool&) {
+  if (!SWRoutingMgr || !Visible || PageControl->ActivePage.get() != TabSheetTable || sgRouteTab->RowCount <= 1)
+    return;
+  const util::TDateTime t = SWRoutingMgr->WaypointTime(ARow - 1);
+  if (t < 0) return;
+  struct Marker {
+    const R_typ& route;
+    int slot;
+    GeoPoint& position;
+    bool& shown;
+  } markers[] = {{PrimaryRoute, 1, RouteTimeMarker1, RouteTimeMarker1Shown},
+                 {SecondaryRoute, 2, RouteTimeMarker2, RouteTimeMarker2Shown}};
+  for (Marker& m : markers)
+    m.shown = m.route.number != 0 && SWRoutingMgr->HasRoute(m.slot) &&
+              SWRoutingMgr->PositionAtTime(m.slot, m.position, t);
+  if ((RouteTimeMarker1Shown || RouteTimeMarker2Shown) && hooks.redrawOverlays) hooks.redrawOverlays();
+}
+
+bool TSWRoutingDlg::IsRequestPageShown() const {
+  return PageControl && PageControl->ActivePage.get() == TabSheetRequest;
+}
+
+void TSWRoutingDlg::SelectRoute(int slot) {
+  if (!SWRoutingMgr) return;
+  SWRoutingMgr->SelectSlot(slot);
+  if (Visible && SWRoutingMgr->HasRoute(0))
+    ShowTablePage();
+  else
+    Hide();
+  shownSlot = SWRoutingMgr->currentSlot();
+}
+
+void TSWRoutingDlg::SwapRoutes() {
+  if (!SWRoutingMgr) return;
+  SWRoutingMgr->SwapSlots();
+  if (Visible && SWRoutingMgr->HasRoute(shownSlot))
+    ShowTablePage();
+  else
+    Hide();
+}
+
+// A cell beyond a limit is red; fixed cells and the selection keep their
+// colours otherwise.
+void TSWRoutingDlg::sgRouteTabDrawCell(TObject*, int ACol, int ARow, TRect Rect, TGridDrawState State) {
+  if (ARow < 0 || ACol < 0 || static_cast<size_t>(ARow) >= routeTable.size()) return;
+  const auto& row = routeTable[static_cast<size_t>(ARow)];
+  if (static_cast<size_t>(ACol) >= row.size()) return;
+  const RouteTableCell& cell = row[static_cast<size_t>(ACol)];
+  TCanvas* canvas = sgRouteTab->Canvas;
+  if (cell.mark == 1)
+    canvas->Brush->Color = kTbpAlarm;
+  else if (State.Contains(gdFixed))
+    canvas->Brush->Color = kTbpFixed;
+  else if (State.Contains(gdSelected) || State.Contains(gdFocused))
+    canvas->Brush->Color = kTbpSelected;
+  else
+    canvas->Brush->Color = clWhite;
+  canvas->FillRect(Rect);
+  const int x = Rect.Left + (Rect.Right - Rect.Left - canvas->TextWidth(cell.text)) / 2;
+  const int y = Rect.Top + (Rect.Bottom - Rect.Top - canvas->TextHeight(cell.text)) / 2;
+  canvas->TextOut(x, y, cell.text);
+}
+
+}  // namespace kovren

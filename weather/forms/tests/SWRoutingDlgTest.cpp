@@ -1,0 +1,345 @@
+// The SeaWare Routing window's client side against a real user database and
+// the project's optimizer: the request from the active route, the poll's
+// import through the route library, the offer by the state of the route
+// slots and "Yes" filling the free slot.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/util/Paths.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TDateTimePicker.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "routes/LegTimes.h"
+#include "routes/RouteTypes.h"
+#include "routes/UserBackup.h"
+#include "routes/UserDatabase.h"
+#include "routes/UserDatabaseInfo.h"
+#include "testsupport/TempFolder.h"
+#include "weather/SWRoutingManager.h"
+#include "weather/forms/TSWRoutingDlg.h"
+#include "weather/tools/optimizer/Optimizer.h"
+#include "xmlbinding/SWRouting.h"
+#include "xmlbinding/TextFiles.h"
+#include "xmlbinding/xmlBBuffer.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SwdMessage {
+  std::string line1, line2;
+  bool question;
+  int timeout;
+};
+
+class SWRoutingDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    util::SetProgramFolder(folder_.str());
+    std::ofstream(folder_.str() + "/SWRouting.ini") << "[Settings]\r\nEnabled=1\r\n[Limits]\r\nWindLimitKn=30\r\n";
+    UserBackupLink = {};
+    ASSERT_TRUE(InitUserDatabase());
+    SWRoutingMgr = &manager_;
+    dlg_ = new TSWRoutingDlg(nullptr);
+    SWRoutingDlg = dlg_;
+    SWRoutingDlgHooks& h = dlg_->hooks;
+    h.mainWindowExists = [] { return true; };
+    h.messagePanelVisible = [this] { return panelVisible_; };
+    h.showMessage = [this](const std::string& a, const std::string& b, bool q, int t) {
+      messages_.push_back({a, b, q, t});
+    };
+    h.importRoute = [](const std::string& lst) {
+      UserDataCopyOptions o;
+      o.routes = true;
+      o.singleRoute = true;
+      return ImportUserData(o, lst) == 1;
+    };
+    h.showReceivedRoute = [this](int slot) { shownSlots_.push_back(slot); };
+    UserBackupLink.weatherRoutingWaiting = [] { return SWRoutingDlg && SWRoutingDlg->IsImportingRoute(); };
+    UserBackupLink.weatherRoutingRoute = [](uint32_t id, const std::string& name) {
+      SWRoutingDlg->SetReceivedRoute(static_cast<int>(id), name);
+    };
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+  }
+  void TearDown() override {
+    SWRoutingDlg = nullptr;
+    dlg_->Free();
+    SWRoutingMgr = nullptr;
+    UserBackupLink = {};
+    CloseUserDatabase();
+    PrimaryRoute = R_typ{};
+    SecondaryRoute = R_typ{};
+    util::SetProgramFolder("");
+  }
+  // Route 1 with three waypoints in the Skagerrak.
+  void MakeActiveRoute(const char* name) {
+    R_typ& r = PrimaryRoute;
+    r.number = 12;
+    std::strcpy(r.name, name);
+    r.count = 3;
+    r.stdSpeed = 120;
+    for (int i = 0; i < 3; ++i) {
+      r.wp[i].pos = GeoPoint{deg2nrm(9.0 + i * 0.5), deg2nrm(57.5 + i * 0.2)};
+      r.wp[i].rlDistance = 20;
+      r.wp[i].course = 50;
+    }
+  }
+  void Answer() {
+    weather::optimizer::Options o;
+    o.exchange = dlg_->exchangeFolder;
+    weather::optimizer::Optimizer(o).RunOnce();
+  }
+  std::string RouteInfo(int id) {
+    std::vector<uint8_t> data;
+    UserDb.info.ReadData(id, 1, data);
+    return std::string(data.begin(), data.end());
+  }
+  testing::TempFolder folder_;
+  SWRoutingManager manager_;
+  TSWRoutingDlg* dlg_ = nullptr;
+  bool panelVisible_ = false;
+  std::vector<SwdMessage> messages_;
+  std::vector<int> shownSlots_;
+};
+
+TEST_F(SWRoutingDlgTest, SettingsFoldersAndLimitsAtConstruction) {
+  EXPECT_TRUE(dlg_->IsEnabled());
+  EXPECT_EQ(dlg_->exchangeFolder, folder_.str() + "/Routing Vorodo Directory/");
+  EXPECT_TRUE(dlg_->usesLocalExchangeFolder);
+  EXPECT_TRUE(fs::is_directory(folder_.str() + "/Routing"));
+  EXPECT_DOUBLE_EQ(manager_.WindLimitStored(), 29.99);
+  EXPECT_EQ(dlg_->requestForm.speedMin, 160);
+  // The request page shows the defaults.
+  EXPECT_EQ(dlg_->edtReqDraught->Text.get(), "9.29");
+  EXPECT_EQ(dlg_->edtReqSpeedMin->Text.get(), "16.0 kn");
+  EXPECT_EQ(dlg_->edtReqSpeedMax->Text.get(), "19.0 kn");
+  EXPECT_EQ(dlg_->edtReqMaxWaves->Text.get(), "8.0 m");
+  EXPECT_EQ(dlg_->cmbReqAccuracy->Text.get(), "High");
+  EXPECT_EQ(dlg_->cmbReqGeoSpread->Text.get(), "Normal");
+  EXPECT_FALSE(dlg_->edtReqContainers->Enabled);
+  dlg_->edtReqDraught->Text = "9.75";
+  dlg_->Show();
+  dlg_->Hide();
+  std::ifstream in(folder_.str() + "/SWRouting.ini");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("MeanDraught=9.75"), std::string::npos) << text;
+  EXPECT_NE(text.find("WindLimitKn=30"), std::string::npos) << text;
+}
+
+TEST_F(SWRoutingDlgTest, RouteSentAnsweredImportedOfferedAndTaken) {
+  MakeActiveRoute("Skagerrak");
+  dlg_->ShowRequestPage();
+  ASSERT_EQ(dlg_->requestForm.routeName, "Skagerrak");
+  dlg_->cmbReqPriority->ItemIndex = 0;
+  dlg_->btnReqSend->Click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].line1, "Request has been created and sent to SeaWare.") << messages_[0].line2;
+  EXPECT_FALSE(dlg_->Visible);
+  Answer();
+
+  // Route 1 in use, route 2 free: offered as secondary.
+  dlg_->PollExchangeFolder();
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].line1, "Route 'Skagerrak'");
+  EXPECT_EQ(messages_[1].line2, "received from SeaWare. Select this route as secondary now?");
+  EXPECT_TRUE(messages_[1].question);
+  EXPECT_EQ(messages_[1].timeout, 300);
+  const int received = dlg_->poll.receivedRouteNumber;
+  ASSERT_NE(received, 0);
+  EXPECT_NE(RouteInfo(received).find("{SW}"), std::string::npos) << RouteInfo(received);
+  EXPECT_NE(RouteInfo(received).find("{TG}SeaWare,Evaluated"), std::string::npos);
+  // The response stays in "Routing" under the identifier of the route's tag.
+  const std::string info = RouteInfo(received);
+  const std::string id = info.substr(info.find("{SW}") + 4, 36);
+  EXPECT_TRUE(fs::exists(folder_.str() + "/Routing/" + id + ".rsp"));
+  EXPECT_FALSE(fs::exists(folder_.str() + "/Routing/" + id + ".lst"));
+
+  dlg_->SelectReceivedRoute();
+  ASSERT_EQ(shownSlots_, std::vector<int>{2});
+  EXPECT_EQ(SecondaryRoute.number, received);
+  EXPECT_STREQ(SecondaryRoute.name, "Skagerrak");
+  EXPECT_EQ(SecondaryRoute.changed, 1);
+  EXPECT_EQ(ActiveRoute, &SecondaryRoute);
+  EXPECT_EQ(manager_.currentSlot(), 2);
+  // Both slots in use: "Yes" does nothing.
+  dlg_->SelectReceivedRoute();
+  EXPECT_EQ(shownSlots_.size(), 1u);
+}
+
+TEST_F(SWRoutingDlgTest, OfferFollowsTheRouteSlots) {
+  struct Case {
+    int primary, secondary;
+    const char* line2;
+    bool question;
+    int timeout;
+  } cases[] = {
+      {0, 0, "received from SeaWare. Select this route as primary now?", true, 300},
+      {5, 6, "received from SeaWare.", false, 60},
+  };
+  for (const Case& c : cases) {
+    MakeActiveRoute("Kattegat");
+    dlg_->ShowRequestPage();
+    std::string path;
+    ASSERT_TRUE(dlg_->WriteRequest(path)) << dlg_->lastRequestError;
+    Answer();
+    PrimaryRoute.number = c.primary;
+    SecondaryRoute.number = c.secondary;
+    messages_.clear();
+    panelVisible_ = true;
+    dlg_->PollExchangeFolder();
+    EXPECT_TRUE(messages_.empty()) << "a waiting message holds the poll back";
+    panelVisible_ = false;
+    dlg_->PollExchangeFolder();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].line2, c.line2);
+    EXPECT_EQ(messages_[0].question, c.question);
+    EXPECT_EQ(messages_[0].timeout, c.timeout);
+  }
+  // "Yes" with route 1 free fills route 1.
+  PrimaryRoute.number = 0;
+  SecondaryRoute.number = 0;
+  dlg_->SelectReceivedRoute();
+  EXPECT_EQ(shownSlots_, std::vector<int>{1});
+  EXPECT_EQ(PrimaryRoute.number, dlg_->poll.receivedRouteNumber);
+}
+
+TEST_F(SWRoutingDlgTest, PriorityChoosesTheTabs) {
+  MakeActiveRoute("Skagerrak");
+  dlg_->ShowRequestPage();
+  EXPECT_EQ(dlg_->Width, 337);
+  EXPECT_EQ(dlg_->Height, 430);
+  struct Case {
+    int item;
+    bool optTab, costsTab, arrival;
+  } cases[] = {{1, true, false, true}, {2, true, false, false}, {3, true, false, false}, {4, true, true, true},
+               {0, false, false, true}};
+  for (const Case& c : cases) {
+    dlg_->cmbReqPriority->ItemIndex = c.item;
+    dlg_->cmbReqPriorityChange(nullptr);
+    EXPECT_EQ(dlg_->TabReqOptSettings->TabVisible.get(), c.optTab) << c.item;
+    EXPECT_EQ(dlg_->TabReqCosts->TabVisible.get(), c.costsTab) << c.item;
+    EXPECT_EQ(dlg_->dtpReqArriveDate->Visible.get(), c.arrival) << c.item << " (item 0 leaves it as it was)";
+    EXPECT_EQ(dlg_->pcRequest->ActivePage.get(), c.item == 0 ? dlg_->TabReqLoadCond : dlg_->TabReqOptSettings);
+  }
+  // The up-downs keep their edits in step; the speeds are checked.
+  dlg_->udReqSpeedMin->Position = 200;
+  dlg_->udReqSpeedMinClick(nullptr, vcl::btNext);
+  EXPECT_EQ(dlg_->edtReqSpeedMin->Text.get(), "20.0 kn");
+  dlg_->cmbReqPriority->ItemIndex = 2;
+  dlg_->btnReqSend->Click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
+  EXPECT_EQ(messages_[0].line2, "Speed min: 20.0 kn is above the maximum 19.0 kn");
+}
+
+// A result of three waypoints, the wind at 50 kn on the second.
+std::string SwdWriteWindyResult(const std::string& stem) {
+  const auto& f = SWRouting::SWRoutingAcceptor_::Instance().Factory();
+  auto response = f.NewResponse();
+  response->status = 3;
+  auto route = f.NewEvaluatedRoute();
+  route->SetRouteId("Windy");
+  const char* times[] = {"2026-12-17T00:00:00", "2026-12-17T10:00:00", "2026-12-17T20:00:00"};
+  for (int i = 0; i < 3; ++i) {
+    auto w = f.NewPerformanceWaypoint();
+    w->Lat = 50 + 2 * i;
+    w->Lon = 5;
+    w->SetTime(times[i]);
+    auto weather = f.NewWeather();
+    weather->WindSpeed = i == 1 ? 50 : 20;
+    w->SetLegWeather(std::move(weather));
+    auto perf = f.NewPerformance();
+    perf->Speed = 12;
+    w->SetLegPerformance(std::move(perf));
+    route->AddPerformanceWaypoint(std::move(w));
+  }
+  response->SetEvaluatedRoute(std::move(route));
+  xmlBStringBuffer b;
+  response->Print(b, nullptr, nullptr, 0);
+  SaveTextFileUtf16(stem + ".rsp", b.Text());
+  auto request = f.NewRequest();
+  request->SetRoute(f.NewRoute());
+  xmlBStringBuffer q;
+  request->Print(q, nullptr, nullptr, 0);
+  SaveTextFileUtf16(stem + ".prc", q.Text());
+  return stem + ".rsp";
+}
+
+TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
+  dlg_->ShowTablePage();
+  EXPECT_FALSE(dlg_->Visible) << "no result: nothing to show";
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/windy"), 1)) << manager_.GetLastError();
+  dlg_->ShowTablePage();
+  ASSERT_TRUE(dlg_->Visible);
+  EXPECT_FALSE(dlg_->IsRequestPageShown());
+  EXPECT_EQ(dlg_->Height, 332);
+  ASSERT_EQ(dlg_->sgRouteTab->RowCount.get(), 4);
+  EXPECT_EQ(dlg_->sgRouteTab->Cells[3][0].get(), "Wind speed (kn)");
+  EXPECT_EQ(dlg_->sgRouteTab->Cells[3][2].get(), "50.0");
+  EXPECT_EQ(dlg_->routeTable[2][3].mark, 1);
+  EXPECT_EQ(dlg_->routeTable[1][3].mark, 0);
+  // Selecting waypoint 2 puts route 1's time marker there; route 2 holds
+  // no route, so its marker stays hidden.
+  PrimaryRoute.number = 12;
+  int redraws = 0;
+  dlg_->hooks.redrawOverlays = [&] { ++redraws; };
+  bool select = true;
+  dlg_->sgRouteTabSelectCell(nullptr, 1, 2, select);
+  EXPECT_TRUE(RouteTimeMarker1Shown);
+  EXPECT_FALSE(RouteTimeMarker2Shown);
+  EXPECT_NEAR(nrm2deg(RouteTimeMarker1.y), 52.0, 1e-6);
+  EXPECT_EQ(redraws, 1);
+  // The limits: shown from the manager (30 kn from the settings file); the
+  // wave arrow 16 -> 17 gives 8.5 m; the wind at 0 is off (99).
+  dlg_->sbTableLimits->Down = true;  // as the operator's click leaves it
+  dlg_->sbTableLimits->Click();
+  EXPECT_TRUE(dlg_->edWindAlarm->Visible);
+  EXPECT_EQ(dlg_->udWindAlarm->Position.get(), 30);
+  EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "30 kn");
+  EXPECT_EQ(dlg_->edWaveAlarm->Text.get(), "8.0 m");
+  dlg_->udWaveAlarm->Position = 17;
+  dlg_->udWaveAlarmClick(nullptr, vcl::btNext);
+  EXPECT_EQ(dlg_->edWaveAlarm->Text.get(), "8.5 m");
+  EXPECT_DOUBLE_EQ(manager_.WaveLimitStored(), 8.49);
+  dlg_->udWindAlarm->Position = 0;
+  dlg_->udWindAlarmClick(nullptr, vcl::btPrev);
+  EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "0 kn");
+  EXPECT_DOUBLE_EQ(manager_.WindLimit(), 99);
+  EXPECT_EQ(dlg_->routeTable[2][3].mark, 0) << "no wind beyond a limit that is off";
+  dlg_->sbTableLimits->Down = false;
+  dlg_->sbTableLimits->Click();
+  EXPECT_FALSE(dlg_->edWindAlarm->Visible);
+  // Route 2 has no result: the window goes.
+  dlg_->SelectRoute(2);
+  EXPECT_FALSE(dlg_->Visible);
+  EXPECT_EQ(manager_.currentSlot(), 2);
+  dlg_->SelectRoute(1);
+  dlg_->ShowTablePage();
+  dlg_->SwapRoutes();
+  EXPECT_FALSE(dlg_->Visible) << "the shown slot holds route 2's (empty) result now";
+}
+
+TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
+  MakeActiveRoute("Skagerrak");
+  PrimaryRoute.count = 1;
+  dlg_->ShowRequestPage();
+  dlg_->btnReqSend->Click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].line1, "Request was not saved successfully");
+  EXPECT_EQ(messages_[0].line2, "The active route needs at least 2 waypoints");
+  EXPECT_TRUE(fs::is_empty(dlg_->exchangeFolder));
+}
+
+}  // namespace
+}  // namespace kovren
