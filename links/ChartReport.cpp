@@ -1,4 +1,5 @@
 #include "links/ChartReport.h"
+#include "links/ReportData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,18 +19,7 @@ constexpr size_t kChdMaxPoints = 1000;
 // Places sampled along each leg.
 constexpr int kLegSamples = 32;
 
-bool GetLine(std::istream& in, std::string* line) {
-  line->clear();
-  char c;
-  bool any = false;
-  while (in.get(c)) {
-    any = true;
-    if (c == '\n') break;
-    if (line->size() < kChdLineLimit) line->push_back(c);
-  }
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  return any;
-}
+bool GetLine(std::istream& in, std::string* line) { return ReadBoundedLine(in, line, kChdLineLimit); }
 
 bool Meets(const GeoRect& a, const GeoRect& b) {
   return a.west <= b.east && b.west <= a.east && a.south <= b.north && b.south <= a.north;

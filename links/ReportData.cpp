@@ -60,16 +60,7 @@ constexpr size_t kProductLineLimit = 4096;
 bool ReadFirstLine(const std::string& path, std::string* line) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  line->clear();
-  char c;
-  bool any = false;
-  while (in.get(c)) {
-    any = true;
-    if (c == '\n') break;
-    if (line->size() < kProductLineLimit) line->push_back(c);
-  }
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  return any;
+  return ReadBoundedLine(in, line, kProductLineLimit);
 }
 
 std::string WithoutEncRoot(const std::string& encRoot) { return ReplaceAll(encRoot, "/ENC_ROOT", ""); }
@@ -253,6 +244,19 @@ bool TReportChartsData::SaveRouteFile(const std::string& path) const {
     return !ec;
   }
   return WriteText(path, RouteText());
+}
+
+bool ReadBoundedLine(std::istream& in, std::string* line, size_t limit) {
+  line->clear();
+  char c;
+  bool any = false;
+  while (in.get(c)) {
+    any = true;
+    if (c == '\n') break;
+    if (line->size() < limit) line->push_back(c);
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return any;
 }
 
 }  // namespace kovren

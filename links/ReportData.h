@@ -14,6 +14,8 @@
 // the chart kernel's normalised integers.
 #pragma once
 
+#include <cstddef>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -69,5 +71,10 @@ struct TReportChartsData {
 
 // A route's title line: "first /--/ second", or the one part there is.
 std::string RouteTitleLine(const R_typ& route);
+
+// The next line of `in` into `line`, without its CR LF or LF, cut at
+// `limit` characters (the rest of a longer line is skipped). False at the
+// end of the input.
+bool ReadBoundedLine(std::istream& in, std::string* line, size_t limit);
 
 }  // namespace kovren

@@ -106,18 +106,7 @@ constexpr size_t kReportLineLimit = 8192;
 // And at most this many waypoint lines (a route has 500 at most).
 constexpr size_t kReportMaxWaypoints = 1000;
 
-bool NextLine(std::istream& in, std::string* line) {
-  line->clear();
-  char c;
-  bool any = false;
-  while (in.get(c)) {
-    any = true;
-    if (c == '\n') break;
-    if (line->size() < kReportLineLimit) line->push_back(c);
-  }
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  return any;
-}
+bool NextLine(std::istream& in, std::string* line) { return ReadBoundedLine(in, line, kReportLineLimit); }
 
 }  // namespace
 
