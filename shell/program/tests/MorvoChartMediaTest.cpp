@@ -6,7 +6,6 @@
 // the screen loads the cells into their database.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/zeza/tools/ExchangeSetWriter.h"
 #include "testsupport/MountNamespace.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/XDisplay.h"
 
 namespace kovren {
 namespace {
@@ -34,73 +34,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace testsets;
 
-struct MediaScreen {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-// The root window of the display, read through libX11 loaded at run time.
-MediaScreen CaptureMediaScreen(const std::string& display, int width, int height) {
-  MediaScreen cap;
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
-  if (!x11) return cap;
-  using OpenDisplay = void* (*)(const char*);
-  using RootWindow = unsigned long (*)(void*);
-  using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
-  using GetPixel = unsigned long (*)(void*, int, int);
-  using DestroyImage = int (*)(void*);
-  using CloseDisplay = int (*)(void*);
-  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
-  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
-  auto image = reinterpret_cast<GetImage>(::dlsym(x11, "XGetImage"));
-  auto pixel = reinterpret_cast<GetPixel>(::dlsym(x11, "XGetPixel"));
-  auto destroy = reinterpret_cast<DestroyImage>(::dlsym(x11, "XDestroyImage"));
-  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
-  void* d = open && root && image && pixel && close ? open(display.c_str()) : nullptr;
-  if (d) {
-    constexpr int kZPixmap = 2;
-    if (void* img = image(d, root(d), 0, 0, unsigned(width), unsigned(height), ~0ul, kZPixmap)) {
-      cap.width = width;
-      cap.height = height;
-      cap.pixels.resize(size_t(width) * size_t(height));
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-          cap.pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(pixel(img, x, y)) & 0xFFFFFF;
-      if (destroy) destroy(img);
-    }
-    close(d);
-  }
-  ::dlclose(x11);
-  return cap;
-}
-
-bool ClickOnMediaScreen(const std::string& display, int x, int y) {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
-  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
-  bool sent = false;
-  if (x11 && xtst) {
-    using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*)(void*);
-    using Flush = int (*)(void*);
-    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
-    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
-    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
-    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
-    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
-    auto motion = reinterpret_cast<FakeMotion>(::dlsym(xtst, "XTestFakeMotionEvent"));
-    auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
-    void* d = open && close && flush && motion && button ? open(display.c_str()) : nullptr;
-    if (d) {
-      sent = motion(d, -1, x, y, 0) && button(d, 1, 1, 0) && button(d, 1, 0, 0);
-      flush(d);
-      close(d);
-    }
-  }
-  if (xtst) ::dlclose(xtst);
-  if (x11) ::dlclose(x11);
-  return sent;
-}
+using MediaScreen = testing::ScreenCapture;
+using testing::CaptureScreen;
+using testing::ClickOnScreen;
 
 // A capture as a PPM file (the test's artefacts when it fails).
 void SaveMediaScreen(const MediaScreen& cap, const std::string& path) {
@@ -200,7 +136,7 @@ TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoaded
     return testing::WaitUntil(
         [&] {
           std::this_thread::sleep_for(1000ms);
-          cap = CaptureMediaScreen(display, 1280, 1024);
+          cap = CaptureScreen(display, 1280, 1024);
           const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
           previous = cap;
           return same;
@@ -247,12 +183,12 @@ TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoaded
   }
   const MediaScreen offered = cap;
   // "Load Charts": the panel's first button, 400 pixels in, 8 down.
-  ASSERT_TRUE(ClickOnMediaScreen(display, left + 400 + 45, top + 8 + 12));
+  ASSERT_TRUE(ClickOnScreen(display, left + 400 + 45, top + 8 + 12));
   auto saveScreens = [&] {
     const std::string dir = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-stick-";
     SaveMediaScreen(without, dir + "before.ppm");
     SaveMediaScreen(offered, dir + "offer.ppm");
-    SaveMediaScreen(CaptureMediaScreen(display, 1280, 1024), dir + "after.ppm");
+    SaveMediaScreen(CaptureScreen(display, 1280, 1024), dir + "after.ppm");
   };
 
   // The load runs without a question and records the cells.

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/XDisplay.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
@@ -74,78 +75,9 @@ class Child : public testing::ChildProcess {
 
 using testing::WaitUntil;
 
-// The root window of X display `display` as 0x00RRGGBB pixels, read
-// through libX11 loaded at run time (the tests link no X library); empty
-// when the display cannot be reached.
-struct ScreenCapture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-ScreenCapture CaptureScreen(const std::string& display, int width, int height) {
-  ScreenCapture cap;
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
-  if (!x11) return cap;
-  using OpenDisplay = void* (*)(const char*);
-  using RootWindow = unsigned long (*)(void*);
-  using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
-  using GetPixel = unsigned long (*)(void*, int, int);
-  using DestroyImage = int (*)(void*);
-  using CloseDisplay = int (*)(void*);
-  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
-  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
-  auto image = reinterpret_cast<GetImage>(::dlsym(x11, "XGetImage"));
-  auto pixel = reinterpret_cast<GetPixel>(::dlsym(x11, "XGetPixel"));
-  auto destroy = reinterpret_cast<DestroyImage>(::dlsym(x11, "XDestroyImage"));
-  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
-  void* d = open && root && image && pixel && close ? open(display.c_str()) : nullptr;
-  if (d) {
-    constexpr int kZPixmap = 2;
-    if (void* img = image(d, root(d), 0, 0, unsigned(width), unsigned(height), ~0ul, kZPixmap)) {
-      cap.width = width;
-      cap.height = height;
-      cap.pixels.resize(size_t(width) * size_t(height));
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) cap.pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(pixel(img, x, y)) & 0xFFFFFF;
-      // XDestroyImage is a macro in Xlib; the function exists as _XDestroyImage or not at all.
-      if (destroy) destroy(img);
-    }
-    close(d);
-  }
-  ::dlclose(x11);
-  return cap;
-}
-
-// A click of mouse button 1 at (x, y) on X display `display`, through the
-// XTest extension loaded at run time; false when it cannot be sent. Without
-// `press` the pointer only moves there.
-bool ClickOnScreen(const std::string& display, int x, int y, bool press = true) {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
-  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
-  bool sent = false;
-  if (x11 && xtst) {
-    using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*)(void*);
-    using Flush = int (*)(void*);
-    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
-    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
-    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
-    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
-    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
-    auto motion = reinterpret_cast<FakeMotion>(::dlsym(xtst, "XTestFakeMotionEvent"));
-    auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
-    void* d = open && close && flush && motion && button ? open(display.c_str()) : nullptr;
-    if (d) {
-      sent = motion(d, -1, x, y, 0) && (!press || (button(d, 1, 1, 0) && button(d, 1, 0, 0)));
-      flush(d);
-      close(d);
-    }
-  }
-  if (xtst) ::dlclose(xtst);
-  if (x11) ::dlclose(x11);
-  return sent;
-}
+using testing::CaptureScreen;
+using testing::ClickOnScreen;
+using testing::ScreenCapture;
 
 class MorvoProcessTest : public ::testing::Test {
  protected:
