@@ -43,6 +43,11 @@ class ServiceModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.ok());
+    // A message bus of the test's own (the bus folder is taken at its first
+    // use): the launcher windows other window tests make meanwhile are not
+    // on it, and the launcher check would see them.
+    ASSERT_TRUE(bus_.ok());
+    ::setenv("XDG_RUNTIME_DIR", bus_.str().c_str(), 1);
     util::SetProgramFolder(folder_.str());
     ScreenWidth = 1280;
     ScreenHeight = 1024;
@@ -92,6 +97,7 @@ class ServiceModeTest : public ::testing::Test {
   }
 
   kovren::testing::TempFolder folder_{"kovren-service"};
+  kovren::testing::TempFolder bus_{"kovren-service-bus"};
   TForm1* form_ = nullptr;
   std::vector<std::pair<std::string, std::string>> monitorStarts_;
 };
