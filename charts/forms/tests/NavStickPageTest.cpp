@@ -21,6 +21,7 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Registry.h"
+#include "platform/zeza/ExchangeSetFiles.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/controls/TDirAx.h"
 #include "shell/Settings.h"
@@ -296,6 +297,96 @@ TEST_F(NavStickPageTest, SencStickByItsCompileDate) {
   EXPECT_FALSE(w->ButtonNavResetDb->Visible);
   w->LabelNavtorTitleMouseDown(w->LabelNavtorTitle, mbRight, {}, 0, 0);
   EXPECT_TRUE(w->ButtonNavResetDb->Visible);
+  // Its removal names the stick's database and asks first.
+  dialogs.Answer(IDYES);
+  dialogs.Answer(IDOK);
+  const size_t before = dialogs.Requests.size();
+  w->ButtonNavResetDb->Click();
+  ASSERT_EQ(dialogs.Requests.size(), before + 2);
+  EXPECT_EQ(dialogs.Requests[before].text, "The installed chart database 'S63-XX' will be erased from the harddisk! Proceed?");
+  EXPECT_EQ(dialogs.Requests[before + 1].text, "The chart database has been successfully removed.");
+  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+  EXPECT_FALSE(w->ButtonNavResetDb->Enabled) << "examined again";
+}
+
+// "Remove Installed" of the S-57 and media pages in NAVTOR loading mode.
+TEST_F(NavStickPageTest, RemoveInstalledOnTheS57AndMediaPages) {
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  NavtorLoadingMode = true;
+  ScriptedDialogs dialogs;
+  auto* w = Make();
+  const std::string set = Set(tmp_ / "s57", "XX5NEWA1", zeza::ExchangeSetLayout::S57, false);
+  ASSERT_TRUE(Choose(w, set));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+  EXPECT_FALSE(w->CheckListBoxS57Cells->Visible);
+  EXPECT_FALSE(w->CheckBoxS57LoadAll->Enabled);
+  EXPECT_FALSE(w->ButtonS57ResetDb->Visible) << "no S57 database installed";
+  w->CheckBoxS57SelDB->Checked = true;
+  w->CheckBoxS57SelDBClick(nullptr);
+  w->ComboBoxS57SelDB->Text = "Harbour";
+  w->ComboBoxS57SelDBChange(nullptr);
+  ASSERT_EQ(S63ManagerInstance->TargetDatabase, "S57-Harbour");
+  w->ButtonLoadChartsS57->Click();
+  ASSERT_TRUE(FollowJob(w));
+  ASSERT_TRUE(NavtorS63ManagerInstance->HasDatabase("S57-Harbour")) << w->MemoProcessing->Lines->Text.get();
+  w->ButtonProcessingStop->Click();
+  // Examined again the page names no database ("S57", not installed).
+  EXPECT_FALSE(w->ButtonS57ResetDb->Visible);
+  const size_t asked = dialogs.Requests.size();
+  dialogs.Answer(IDNO);
+  w->ButtonResetDbClick(w->ButtonS57ResetDb);
+  ASSERT_EQ(dialogs.Requests.size(), asked + 1);
+  EXPECT_EQ(dialogs.Requests[asked].text, "The installed chart database 'S57' will be erased from the harddisk! Proceed?");
+  w->CheckBoxS57SelDB->Checked = true;
+  w->CheckBoxS57SelDBClick(nullptr);
+  w->ComboBoxS57SelDB->Text = "Harbour";
+  w->ComboBoxS57SelDBChange(nullptr);
+  EXPECT_TRUE(w->ButtonS57ResetDb->Visible);
+  dialogs.Answer(IDYES);
+  dialogs.Answer(IDOK);
+  w->ButtonS57ResetDb->Click();
+  EXPECT_EQ(dialogs.Requests[asked + 1].text,
+            "The installed chart database 'S57-Harbour' will be erased from the harddisk! Proceed?");
+  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S57-Harbour"));
+
+  // The media page: the first medium's database, offered only when it is
+  // installed; the verification boxes are hidden either way.
+  w->SourceFolder = set;
+  w->StartNavtorImport();
+  ASSERT_TRUE(FollowJob(w));
+  ASSERT_TRUE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+  w->ButtonProcessingStop->Click();
+  auto listed = [&](const std::string& name, const std::string& cell) {
+    const std::string root = (tmp_ / name).string();
+    Set(tmp_ / name / "M01", cell, zeza::ExchangeSetLayout::S63);
+    zeza::MediaFile listing;
+    listing.name = name;
+    listing.date = "20261217";
+    listing.media = {{"M01", "Base"}};
+    EXPECT_TRUE(util::WriteFileAtomic(root + "/MEDIA.TXT", zeza::WriteMediaFile(listing)).ok());
+    return root;
+  };
+  const std::string other = listed("other", "YY5OTHR1");
+  ASSERT_TRUE(Choose(w, other));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63Media) << w->LabelNoSource->Caption.get();
+  EXPECT_FALSE(w->ButtonMediaResetDb->Visible);
+  EXPECT_FALSE(w->CheckBoxFullVerify3->Visible);
+  EXPECT_FALSE(w->CheckBoxIgnoreErrors3->Visible);
+  const size_t silent = dialogs.Requests.size();
+  w->ButtonResetDbClick(w->ButtonMediaResetDb);
+  EXPECT_EQ(dialogs.Requests.size(), silent) << "a database not installed: nothing is said";
+  const std::string mine = listed("mine", "XX5MINE1");
+  ASSERT_TRUE(Choose(w, mine));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63Media);
+  EXPECT_TRUE(w->ButtonMediaResetDb->Visible);
+  dialogs.Answer(IDYES);
+  dialogs.Answer(IDOK);
+  w->ButtonMediaResetDb->Click();
+  ASSERT_EQ(dialogs.Requests.size(), silent + 2);
+  EXPECT_EQ(dialogs.Requests[silent].text, "The installed chart database 'S63-XX' will be erased from the harddisk! Proceed?");
+  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+  EXPECT_FALSE(w->ButtonMediaResetDb->Visible) << "examined again";
 }
 
 }  // namespace
