@@ -1531,6 +1531,11 @@ void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
 void TCIMainWin::ButtonLoadChartsS63MediaClick(TObject*) {
   try {
     if (LoaderBusy || !S63ManagerInstance) return;
+    if (navtorInstall_ && navtorInstall_->Running()) return;
+    if (NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+      StartNavtorMediaImport();
+      return;
+    }
     const S63_MediaListing& listing = S63ManagerInstance->MediaListing();
     std::vector<S63_CD> media;
     for (const auto& e : listing.Entries)

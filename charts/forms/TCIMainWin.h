@@ -332,6 +332,9 @@ class TCIMainWin : public vcl::TForm {
   // installed SENC database (NAVTOR loading mode).
   void UpdateS57ResetButton();
   void StartNavtorImport();
+  // The NAVTOR import of the ticked media of a multi-media S-63 listing,
+  // one source per medium ("Starting import of" each as it begins).
+  void StartNavtorMediaImport();
   void StartNavtorValidation();
   void TimerNavtorLoadTimer(vcl::TObject* Sender);
   NavtorInstallManager* NavtorInstall() { return navtorInstall_.get(); }

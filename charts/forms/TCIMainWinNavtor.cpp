@@ -8,6 +8,7 @@
 #include "charts/NavtorS63Manager.h"
 #include "charts/S63Manager.h"
 #include "charts/S63Medium.h"
+#include "charts/S63LoadGate.h"
 #include "charts/S63Results.h"
 #include "charts/forms/TCIMainWin.h"
 #include "platform/instruments/TiLed.h"
@@ -186,6 +187,55 @@ void TCIMainWin::StartNavtorImport() {
     navtorInstall_->StartImport(s.senc ? 4 : s.navStick ? 1 : 0, {s.source}, s.name, "", lines, ImportLogFile, {});
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::StartNavtorImport> ") + e.what());
+  }
+}
+
+void TCIMainWin::StartNavtorMediaImport() {
+  try {
+    if (!NavtorMode || !NavtorReady() || !navtorInstall_ || !S63ManagerInstance || SourceFolder.empty()) return;
+    const S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+    std::vector<const S63_MediaListingEntry*> chosen;
+    for (const auto& e : listing.Entries)
+      if (e.Loadable && e.Selected) chosen.push_back(&e);
+    if (!listing.Valid || chosen.empty()) return;
+    // The low-confidence question over the weakest medium, asked even in
+    // an automatic load.
+    const S63_CD* weakest = &chosen.front()->Medium;
+    for (const auto* e : chosen)
+      if (e->Medium.Confidence < weakest->Confidence) weakest = &e->Medium;
+    S63SourceTrust trust;
+    trust.signedBySa = weakest->SignedBySa;
+    trust.signedByTrusted = weakest->SignedByTrusted;
+    trust.signedByIncluded = weakest->SignedByIncluded;
+    trust.confidence = weakest->Confidence;
+    trust.suppressLowWarningA = weakest->SuppressLowWarningA;
+    trust.suppressLowWarningB = weakest->SuppressLowWarningB;
+    std::string question;
+    if (CheckS63LoadGate(trust, false, &question) == S63LoadGate::AskLowConfidence &&
+        Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
+            IDYES)
+      return;
+    std::vector<std::string> sources, descriptions;
+    for (const auto* e : chosen) {
+      const std::string root = FindNoCase(e->Medium.Folder, "ENC_ROOT");
+      sources.push_back(root.empty() ? e->Medium.Folder : root);
+      descriptions.push_back(e->Name + " (" + e->Description + ")");
+    }
+    // The media of one listing go into the database of their producer.
+    std::string name;
+    if (!NavtorS63ManagerInstance->DatabaseNameOf(sources.front(), name) || name.empty()) {
+      Application->MessageBox("The Navtor SDK doesn't recognize this directory as an ENC source.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+      return;
+    }
+    S63ManagerInstance->TargetDatabase = name;
+    const std::vector<std::string> lines = {"Starting import of " + std::to_string(sources.size()) + " media of " +
+                                            SourceFolder + " into the SENC database " + name};
+    ReleaseTargetDatabase(name);
+    navtorInstall_->SetSourceKind(false, false, false);
+    navtorInstall_->StartImport(0, sources, name, "", lines, ImportLogFile, descriptions);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::StartNavtorMediaImport> ") + e.what());
   }
 }
 

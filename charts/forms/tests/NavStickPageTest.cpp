@@ -389,5 +389,41 @@ TEST_F(NavStickPageTest, RemoveInstalledOnTheS57AndMediaPages) {
   EXPECT_FALSE(w->ButtonMediaResetDb->Visible) << "examined again";
 }
 
+// A multi-media S-63 listing in NAVTOR loading mode: the ticked media go
+// to the SDK as one import, a source per medium.
+TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  NavtorLoadingMode = true;
+  ScriptedDialogs dialogs;
+  auto* w = Make();
+  TrustTheSa();
+  const fs::path root = tmp_ / "media";
+  Set(root / "M01", "XX5MEDA1", zeza::ExchangeSetLayout::S63);
+  Set(root / "M02", "XX5MEDB1", zeza::ExchangeSetLayout::S63);
+  zeza::MediaFile listing;
+  listing.name = "XX test service";
+  listing.date = "20261217";
+  listing.media = {{"M01", "Base one"}, {"M02", "Base two"}};
+  ASSERT_TRUE(util::WriteFileAtomic((root / "MEDIA.TXT").string(), zeza::WriteMediaFile(listing)).ok());
+  ASSERT_TRUE(Choose(w, root.string()));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63Media) << w->LabelNoSource->Caption.get();
+  ASSERT_TRUE(w->ButtonLoadChartsS63Media->Enabled);
+  const size_t asked = dialogs.Requests.size();
+  w->ButtonLoadChartsS63Media->Click();
+  EXPECT_EQ(dialogs.Requests.size(), asked) << "a trusted set: no question";
+  EXPECT_EQ(S63ManagerInstance->TargetDatabase, "S63-XX");
+  ASSERT_TRUE(FollowJob(w));
+  const std::string memo = w->MemoProcessing->Lines->Text.get();
+  EXPECT_NE(memo.find("Starting import of 2 media of " + root.string() + " into the SENC database S63-XX"),
+            std::string::npos)
+      << memo;
+  EXPECT_NE(memo.find("Starting import of M01 (Base one)"), std::string::npos) << memo;
+  // The SDK's converter reads plain S-57 cells only: encrypted media end
+  // with its errors, and nothing is installed.
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Aborted due to errors") << memo;
+  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+}
+
 }  // namespace
 }  // namespace kovren
