@@ -161,7 +161,7 @@ bool IsChartCoExchangeSet(const std::string& folder) {
   while (f.size() > 1 && (f.back() == '/' || f.back() == '\\')) f.pop_back();
   const std::string name = Upper(fs::path(f).filename().string());
   return name.find("CHARTCO") != std::string::npos && IsS63ExchangeSet(folder) &&
-         IsFolder(FindNoCase(folder, kChartCoFolder));
+         IsFolder(FindPathNoCase(folder, kChartCoFolder));
 }
 
 bool HasMediaListing(const std::string& folder) { return IsFile(FindNoCase(folder, "MEDIA.TXT")); }

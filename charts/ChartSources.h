@@ -48,7 +48,7 @@ bool HasMediaListing(const std::string& folder);       // MEDIA.TXT
 bool FindExchangeSetCatalogue(const std::string& folder);
 
 // The fixed sub-folder of the ChartCo layout.
-inline constexpr const char* kChartCoFolder = "CHARTCO";
+inline constexpr const char* kChartCoFolder = "INFO/CHARTCO";
 // Entries scanned for S-57 cells without a catalogue.
 inline constexpr int kCellScanLimit = 51;
 // Directory entries one folder down searched for a CM93v3 database medium,

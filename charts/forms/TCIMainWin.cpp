@@ -233,6 +233,7 @@ void TCIMainWin::BuildLoadChartsPage() {
   LabelNoSource->Alignment = taCenter;
   BuildS63Pages();
   BuildS57Page();
+  BuildNavStickPage();
   FoundHeader = AddLabel(this, TabChartCM93v3, "");
   FoundText = AddLabel(this, TabChartCM93v3, "");
   lblAlternativer = AddLabel(this, TabChartCM93v3, "Alternatives:");
@@ -337,6 +338,10 @@ void TCIMainWin::BuildS57Page() {
   ComboBoxS57SelDB->Align = alBottom;
   ComboBoxS57SelDB->Visible = false;
   ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
+  ButtonS57ResetDb = AddButton(this, TabChartS57, "Remove Installed", false);
+  ButtonS57ResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
+  ButtonMediaResetDb = AddButton(this, TabChartS63Media, "Remove Installed", false);
+  ButtonMediaResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
   for (TCheckBox* box : {CheckBoxIgnoreErrors, CheckBoxIgnoreErrors2, CheckBoxIgnoreErrors3})
     box->OnClick = Bind(this, &TCIMainWin::CheckBoxIgnoreErrorsClick);
   for (TCheckBox* box : {CheckBoxFullVerify, CheckBoxFullVerify2, CheckBoxFullVerify3})
@@ -1058,9 +1063,11 @@ void TCIMainWin::ExamineSource() {
   try {
     S63ManagerInstance->MediaListing().Clear();
     ChartSourceContext context;
-    // NAVTOR loading mode recognises SENC databases (the NavStick page of
-    // SENC sticks is not part of this program yet).
+    // NAVTOR loading mode recognises SENC NavSticks and SENC databases.
     context.navtorReady = NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready();
+    context.isSencNavStick = [](const std::string& folder) {
+      return NavtorS63ManagerInstance->IsSencNavStick(folder);
+    };
     context.isSencDatabase = [](const std::string& folder) {
       return NavtorS63ManagerInstance->IsSencDatabase(folder);
     };
@@ -1092,12 +1099,19 @@ void TCIMainWin::ExamineSource() {
         ShowS63MediaSource();
         break;
       case ChartSourceKind::S63:
-      case ChartSourceKind::NavStick:
-      case ChartSourceKind::Nautisk:
-      case ChartSourceKind::ChartCo:
-        // The vendors' layouts hold S-63 exchange sets; without the vendor's
-        // components they load as such.
         ShowS63Source(true);
+        break;
+      case ChartSourceKind::NavtorSencStick:
+        ShowNavtorSencStick();
+        break;
+      case ChartSourceKind::NavStick:
+        ShowNavStickSource();
+        break;
+      case ChartSourceKind::Nautisk:
+        ShowNautiskSource();
+        break;
+      case ChartSourceKind::ChartCo:
+        ShowChartCoSource();
         break;
       default:
         LabelS63Name->Caption = std::string("Valid ") + ChartSourceKindName(SourceKind) +
@@ -1156,6 +1170,23 @@ void TCIMainWin::ShowS57Source() {
   CheckBoxS57LoadAllClick(nullptr);
   ButtonS57SelAllClick(nullptr);
   ApplyVerifierRule(CheckBoxFullVerify2);
+  ButtonS57ResetDb->Visible = false;
+  if (NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+    // The SDK loads every cell into one SENC database.
+    for (TControl* c : std::initializer_list<TControl*>{CheckListBoxS57Cells, ButtonS57SelAll, ButtonS57SelNone,
+                                                       CheckBoxFullVerify2, CheckBoxIgnoreErrors2})
+      c->Visible = false;
+    CheckBoxS57LoadAll->Checked = true;
+    CheckBoxS57LoadAll->Enabled = false;
+    S63ManagerInstance->TargetDatabase = "S57";
+    ComboBoxS57SelDB->Width = 129;
+    ComboBoxS57SelDB->Items->Clear();
+    std::vector<std::string> installed;
+    if (NavtorS63ManagerInstance->ListDatabases(installed))
+      for (const auto& n : installed)
+        if (!n.empty()) ComboBoxS57SelDB->Items->Add(n);
+    UpdateS57ResetButton();
+  }
   PageControlChartRight->ActivePage = TabChartS57;
 }
 
@@ -1172,6 +1203,7 @@ void TCIMainWin::ComboBoxS57SelDBChange(TObject*) {
   bool changed = false;
   S63ManagerInstance->TargetDatabase = S57TargetName(ComboBoxS57SelDB->Text, NavtorMode, &cleaned, &changed);
   if (changed) ComboBoxS57SelDB->Text = cleaned;
+  UpdateS57ResetButton();
 }
 
 void TCIMainWin::ShowDatabaseSource(const std::string&) {
@@ -1276,6 +1308,14 @@ void TCIMainWin::ShowS63Source(bool reread, int entry) {
   CheckBoxIgnoreErrors->Visible = !forEntry;
   ApplyVerifierRule(CheckBoxFullVerify);
   if (forEntry) CheckBoxFullVerify->Visible = false;
+  if (!forEntry && NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+    CheckBoxFullVerify->Visible = false;
+    CheckBoxIgnoreErrors->Visible = false;
+    std::string name;
+    const std::string folder = medium.ExchangeSetFolder.empty() ? SourceFolder : medium.ExchangeSetFolder;
+    ButtonResetDb->Visible =
+        NavtorS63ManagerInstance->DatabaseNameOf(folder, name) && NavtorS63ManagerInstance->HasDatabase(name);
+  }
   PageControlChartRight->ActivePage = TabChartS63;
 }
 
@@ -1315,6 +1355,18 @@ void TCIMainWin::ShowS63MediaSource() {
   ButtonMediaSelect->Enabled = true;
   ButtonMediaDetails->Enabled = false;
   ApplyVerifierRule(CheckBoxFullVerify3);
+  ButtonMediaResetDb->Visible = false;
+  if (NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+    CheckBoxFullVerify3->Visible = false;
+    CheckBoxIgnoreErrors3->Visible = false;
+    std::string name;
+    if (!listing.Entries.empty()) {
+      const S63_CD& first = listing.Entries.front().Medium;
+      const std::string folder = first.ExchangeSetFolder.empty() ? first.Folder : first.ExchangeSetFolder;
+      ButtonMediaResetDb->Visible =
+          NavtorS63ManagerInstance->DatabaseNameOf(folder, name) && NavtorS63ManagerInstance->HasDatabase(name);
+    }
+  }
   PageControlChartRight->ActivePage = TabChartS63Media;
 }
 
@@ -1453,13 +1505,21 @@ void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
       return;
     }
     if (medium.Folder.empty() || medium.SerialFile.empty()) return;  // nothing analysed
+    const bool navStickPage = PageControlChartRight->ActivePage.get() == TabChartNavSync;
     if (!PassS63Gate(medium, LabelS63Stopped)) {
-      PageControlChartRight->ActivePage = TabChartS63;
+      if (!navStickPage) PageControlChartRight->ActivePage = TabChartS63;
       return;
     }
     LabelS63Stopped->Caption = "";
     const std::string target = medium.TargetDatabase();
     if (!ConfirmDatabaseUnavailable(target)) return;
+    // "Include AIO" on the NavStick page queues the stick's overlay part
+    // (only for a load that starts); that load leaves the window open.
+    if (!AutoLoading && navStickPage && CheckBoxNavstickLoadAIO->Visible && CheckBoxNavstickLoadAIO->Checked &&
+        !medium.NavStickAioFolder.empty()) {
+      NextFolder = medium.NavStickAioFolder;
+      AioFollowUp = true;
+    }
     if (!ChartLoaderVariant.dravel) Settings.latest_chart_load_path = medium.Folder;
     ReleaseTargetDatabase(target);
     StartS63Load(target, {medium}, FinalizePending && target == FinalizeDbName);
@@ -1471,6 +1531,11 @@ void TCIMainWin::ButtonLoadChartsS63Click(TObject*) {
 void TCIMainWin::ButtonLoadChartsS63MediaClick(TObject*) {
   try {
     if (LoaderBusy || !S63ManagerInstance) return;
+    if (navtorInstall_ && navtorInstall_->Running()) return;
+    if (NavtorMode && NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready()) {
+      StartNavtorMediaImport();
+      return;
+    }
     const S63_MediaListing& listing = S63ManagerInstance->MediaListing();
     std::vector<S63_CD> media;
     for (const auto& e : listing.Entries)

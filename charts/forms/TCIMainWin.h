@@ -31,6 +31,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TColor.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TImage.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
@@ -123,6 +124,9 @@ class TCIMainWin : public vcl::TForm {
   vcl::TCheckBox* CheckBoxFullVerify2 = nullptr;
   vcl::TCheckBox* CheckBoxFullVerify3 = nullptr;
   vcl::TComboBox* ComboBoxS57SelDB = nullptr;
+  // "Remove Installed" of the S-57 and media pages (NAVTOR loading mode).
+  vcl::TButton* ButtonS57ResetDb = nullptr;
+  vcl::TButton* ButtonMediaResetDb = nullptr;
   vcl::TListBox* ListBoxLogDates = nullptr;
   vcl::TMemo* MemoLog = nullptr;
   vcl::TListBox* ListBoxCerts = nullptr;
@@ -141,6 +145,17 @@ class TCIMainWin : public vcl::TForm {
   vcl::TRadioButton* radValidate = nullptr;  // NAVTOR loading mode
   vcl::TLabel* lblValidate = nullptr;
   vcl::TButton* btnDBExecute = nullptr;
+  // The NavStick and vendor page (TCIMainWinNavStick.cpp).
+  vcl::TLabel* LabelNavtorTitle = nullptr;
+  vcl::TLabel* LabelNavtorPubDate = nullptr;
+  vcl::TPanel* PanelNavtorLeft = nullptr;
+  vcl::TPanel* PanelNavtorOpArea = nullptr;
+  vcl::TImage* ImageNavtorOpArea = nullptr;
+  vcl::TButton* ButtonNavtorLoadCharts = nullptr;
+  vcl::TButton* ButtonNavtorReadme = nullptr;
+  vcl::TButton* ButtonNavResetDb = nullptr;
+  vcl::TCheckBox* CheckBoxNavstickLoadAIO = nullptr;
+  vcl::TCheckBox* cbUpdateMonitorDisable2 = nullptr;  // main program only
   vcl::TLabel* LabelProcessing = nullptr;
   vcl::TLabel* LabelETA = nullptr;
   vcl::TButton* ButtonProcessingStop = nullptr;
@@ -288,16 +303,38 @@ class TCIMainWin : public vcl::TForm {
   // source in NAVTOR mode, compiled into SENC databases by the SDK.
   vcl::TTimer* TimerNavtorLoad = nullptr;
   void ShowAioSource();
+  // The NavStick and vendor page for NAVTOR NavSticks, Nautisk Forlag and
+  // ChartCo exchange sets (S-63 sets in a distributor's layout).
+  void ShowNavStickSource();
+  void ShowNautiskSource();
+  void ShowChartCoSource();
+  // The same page for a NavStick carrying a SENC database (NAVTOR loading
+  // mode): load or validate by the two compile dates.
+  void ShowNavtorSencStick();
+  // A right click on the NavStick title reveals "Remove Installed"
+  // (NAVTOR loading mode).
+  void LabelNavtorTitleMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                                 int Y);
+  void cbUpdateMonitorDisable2Click(vcl::TObject* Sender);
+  // The SENC database SourceFolder goes into; empty when the SDK does not
+  // recognise the folder.
+  std::string NavtorTargetDatabaseName() const;
   // The database page for a SENC database folder (NAVTOR loading mode):
   // install, update, remove or validate by the compile dates.
   void ShowNavtorSencDatabase();
   // "Start" in NAVTOR loading mode.
   void NavtorDatabaseAction();
-  // "Remove Installed" of the S-63 page: the installed AIO database for an
-  // overlay source (either mode), in NAVTOR mode the SENC database of the
-  // exchange set.
+  // "Remove Installed" of the S-63, S-57, NavStick and media pages: the
+  // installed AIO database for an overlay source (either mode), in NAVTOR
+  // mode the SENC database the page's source goes into.
   void ButtonResetDbClick(vcl::TObject* Sender);
+  // Shows the S-57 page's remove button when the target database is an
+  // installed SENC database (NAVTOR loading mode).
+  void UpdateS57ResetButton();
   void StartNavtorImport();
+  // The NAVTOR import of the ticked media of a multi-media S-63 listing,
+  // one source per medium ("Starting import of" each as it begins).
+  void StartNavtorMediaImport();
   void StartNavtorValidation();
   void TimerNavtorLoadTimer(vcl::TObject* Sender);
   NavtorInstallManager* NavtorInstall() { return navtorInstall_.get(); }
@@ -318,6 +355,9 @@ class TCIMainWin : public vcl::TForm {
   void BuildLoadChartsPage();
   void BuildS63Pages();
   void BuildS57Page();
+  void BuildNavStickPage();
+  enum class VendorKind { NavStick, Nautisk, ChartCo };
+  void ShowVendorSource(VendorKind kind);
   // A full-verification box: ticked when the simple verifier is not the
   // one in place, enabled when the other verifier is at hand.
   void ApplyVerifierRule(vcl::TCheckBox* box);
@@ -367,6 +407,10 @@ class TCIMainWin : public vcl::TForm {
   NavtorSource ClassifyNavtorSource(const std::string& folder) const;
   std::unique_ptr<NavtorInstallManager> navtorInstall_;
 };
+
+// A compile date in the short date format, with the short time added when
+// the date it is compared with is set, differs and lies within a day.
+std::string CompileDateText(double date, double other);
 
 // The one instance, set by Application->CreateForm; null before.
 extern TCIMainWin* CIMainWin;

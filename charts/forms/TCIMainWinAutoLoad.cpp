@@ -117,6 +117,10 @@ void TCIMainWin::PressSourcePageCommand() {
     if (!ButtonLoadChartsS63->Enabled || !ButtonLoadChartsS63->Visible) return;
     if (!AioFollowUp) CloseWhenDone = true;
     ButtonLoadChartsS63Click(ButtonLoadChartsS63);
+  } else if (page == TabChartNavSync) {
+    if (!ButtonNavtorLoadCharts->Enabled) return;
+    CloseWhenDone = true;
+    ButtonLoadChartsS63Click(ButtonNavtorLoadCharts);
   } else if (page == TabChartS63Media) {
     if (!ButtonLoadChartsS63Media->Enabled) return;
     CloseWhenDone = true;

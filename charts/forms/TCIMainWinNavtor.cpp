@@ -8,6 +8,7 @@
 #include "charts/NavtorS63Manager.h"
 #include "charts/S63Manager.h"
 #include "charts/S63Medium.h"
+#include "charts/S63LoadGate.h"
 #include "charts/S63Results.h"
 #include "charts/forms/TCIMainWin.h"
 #include "platform/instruments/TiLed.h"
@@ -189,6 +190,55 @@ void TCIMainWin::StartNavtorImport() {
   }
 }
 
+void TCIMainWin::StartNavtorMediaImport() {
+  try {
+    if (!NavtorMode || !NavtorReady() || !navtorInstall_ || !S63ManagerInstance || SourceFolder.empty()) return;
+    const S63_MediaListing& listing = S63ManagerInstance->MediaListing();
+    std::vector<const S63_MediaListingEntry*> chosen;
+    for (const auto& e : listing.Entries)
+      if (e.Loadable && e.Selected) chosen.push_back(&e);
+    if (!listing.Valid || chosen.empty()) return;
+    // The low-confidence question over the weakest medium, asked even in
+    // an automatic load.
+    const S63_CD* weakest = &chosen.front()->Medium;
+    for (const auto* e : chosen)
+      if (e->Medium.Confidence < weakest->Confidence) weakest = &e->Medium;
+    S63SourceTrust trust;
+    trust.signedBySa = weakest->SignedBySa;
+    trust.signedByTrusted = weakest->SignedByTrusted;
+    trust.signedByIncluded = weakest->SignedByIncluded;
+    trust.confidence = weakest->Confidence;
+    trust.suppressLowWarningA = weakest->SuppressLowWarningA;
+    trust.suppressLowWarningB = weakest->SuppressLowWarningB;
+    std::string question;
+    if (CheckS63LoadGate(trust, false, &question) == S63LoadGate::AskLowConfidence &&
+        Application->MessageBox(question, ChartLoaderProgramName(), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
+            IDYES)
+      return;
+    std::vector<std::string> sources, descriptions;
+    for (const auto* e : chosen) {
+      const std::string root = FindNoCase(e->Medium.Folder, "ENC_ROOT");
+      sources.push_back(root.empty() ? e->Medium.Folder : root);
+      descriptions.push_back(e->Name + " (" + e->Description + ")");
+    }
+    // The media of one listing go into the database of their producer.
+    std::string name;
+    if (!NavtorS63ManagerInstance->DatabaseNameOf(sources.front(), name) || name.empty()) {
+      Application->MessageBox("The Navtor SDK doesn't recognize this directory as an ENC source.",
+                              "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+      return;
+    }
+    S63ManagerInstance->TargetDatabase = name;
+    const std::vector<std::string> lines = {"Starting import of " + std::to_string(sources.size()) + " media of " +
+                                            SourceFolder + " into the SENC database " + name};
+    ReleaseTargetDatabase(name);
+    navtorInstall_->SetSourceKind(false, false, false);
+    navtorInstall_->StartImport(0, sources, name, "", lines, ImportLogFile, descriptions);
+  } catch (const std::exception& e) {
+    util::OutputDebugString(std::string("<TCIMainWin::StartNavtorMediaImport> ") + e.what());
+  }
+}
+
 void TCIMainWin::StartNavtorValidation() {
   try {
     if (!NavtorMode || !NavtorReady() || !navtorInstall_) return;
@@ -207,16 +257,10 @@ void TCIMainWin::StartNavtorValidation() {
   }
 }
 
-namespace {
-
-// A compile date, with the time of day when the date it is compared with
-// is set, differs and lies within a day.
 std::string CompileDateText(double date, double other) {
   const bool withTime = date > 0 && other > 0 && date != other && std::fabs(date - other) < 1;
   return util::FormatDateTime(withTime ? "ddddd t" : "ddddd", date);
 }
-
-}  // namespace
 
 void TCIMainWin::ShowNavtorSencDatabase() {
   ShowNoSource("Valid Navtor SENC database found. Reading...");
@@ -271,41 +315,77 @@ void TCIMainWin::ShowNavtorSencDatabase() {
   PageControlChartRight->ActivePage = TabChartCM93v3;
 }
 
+void TCIMainWin::UpdateS57ResetButton() {
+  if (!ButtonS57ResetDb || !S63ManagerInstance) return;
+  ButtonS57ResetDb->Visible = NavtorMode && NavtorReady() &&
+                              NavtorS63ManagerInstance->HasDatabase(S63ManagerInstance->TargetDatabase);
+}
+
+namespace {
+
+constexpr const char* kUnidentifiedDatabase = "Could not identify an installed copy of the selected chart data.";
+
+void ReportUnidentifiedDatabase() {
+  Application->MessageBox(kUnidentifiedDatabase, "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+}
+
+}  // namespace
+
 void TCIMainWin::ButtonResetDbClick(TObject*) {
   try {
     if (!S63ManagerInstance || !NavtorReady() || (navtorInstall_ && navtorInstall_->Running())) return;
+    if (SourceFolder.empty() || SourceKind == ChartSourceKind::None) return;
     const bool aio = SourceKind == ChartSourceKind::Aio;
     if (!NavtorMode && !aio) return;
-    if (PageControlChartRight->ActivePage.get() != TabChartS63) return;
     NavtorS63Manager& m = *NavtorS63ManagerInstance;
-    std::string name = "AIO";
-    if (aio) {
-      if (Application->MessageBox("All previously installed AIO data will be erased from the harddisk! Proceed?",
-                                  "WARNING", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+    const TTabSheet* page = PageControlChartRight->ActivePage.get();
+    const S63_CD& medium = S63ManagerInstance->Medium();
+    const std::string exchangeSet = medium.ExchangeSetFolder.empty() ? SourceFolder : medium.ExchangeSetFolder;
+    std::string name;
+    if (page == TabChartS63 && aio) {
+      name = "AIO";
+    } else if (!NavtorMode) {
+      return;
+    } else if (page == TabChartS63) {
+      if (!m.DatabaseNameOf(exchangeSet, name) || name.empty()) return ReportUnidentifiedDatabase();
+    } else if (page == TabChartS57) {
+      name = S63ManagerInstance->TargetDatabase.empty() ? "S57" : S63ManagerInstance->TargetDatabase;
+    } else if (page == TabChartNavSync) {
+      std::string source, opArea, readme;
+      bool senc = false, installed = false;
+      double a = 0, b = 0;
+      if (!m.ReadSencNavStick(SourceFolder, name, source, opArea, readme, senc, installed, a, b) || name.empty())
+        if (!m.DatabaseNameOf(exchangeSet, name) || name.empty()) return ReportUnidentifiedDatabase();
+    } else if (page == TabChartS63Media) {
+      CheckBoxFullVerify3->Visible = false;
+      CheckBoxIgnoreErrors3->Visible = false;
+      const auto& entries = S63ManagerInstance->MediaListing().Entries;
+      if (entries.empty()) return;
+      const S63_CD& first = entries.front().Medium;
+      // A database that is not installed is not offered: nothing is said.
+      if (!m.DatabaseNameOf(first.ExchangeSetFolder.empty() ? first.Folder : first.ExchangeSetFolder, name) ||
+          name.empty() || !m.HasDatabase(name))
         return;
     } else {
-      const std::string folder = S63ManagerInstance->Medium().ExchangeSetFolder;
-      if (!m.DatabaseNameOf(folder.empty() ? SourceFolder : folder, name) || name.empty()) {
-        Application->MessageBox("Could not identify an installed copy of the selected chart data.",
-                                "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
-        return;
-      }
-      if (Application->MessageBox("The installed chart database '" + name +
-                                      "' will be erased from the harddisk! Proceed?",
-                                  "WARNING", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
-        return;
+      return;
     }
+    const std::string question = aio && page == TabChartS63
+                                     ? std::string("All previously installed AIO data will be erased from the harddisk! Proceed?")
+                                     : "The installed chart database '" + name +
+                                           "' will be erased from the harddisk! Proceed?";
+    if (Application->MessageBox(question, "WARNING", MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES) return;
     ShowNoSource("Removing the chart database '" + name + "'. Please wait...");
     Repaint();
     ReleaseTargetDatabase(name);
     if (m.RemoveDatabase(name)) {
       ReleasedDatabase.clear();
-      Application->MessageBox(aio ? "The AIO data has been successfully removed."
-                                  : "The chart database has been successfully removed.",
+      Application->MessageBox(aio && name == "AIO" ? "The AIO data has been successfully removed."
+                                                   : "The chart database has been successfully removed.",
                               "Completed", MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL);
     } else {
       ReloadReleasedDatabase();
-      Application->MessageBox(aio ? "An unknown error occurred while attempting to remove the AIO data."
+      Application->MessageBox(aio && name == "AIO"
+                                  ? "An unknown error occurred while attempting to remove the AIO data."
                                   : "An unknown error occurred while attempting to remove the chart database.",
                               "Error Encountered", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
     }
@@ -323,8 +403,7 @@ void TCIMainWin::NavtorDatabaseAction() {
     if (Application->MessageBox("The chart database will be erased from the harddisk! Proceed?", "WARNING",
                                 MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
       return;
-    const NavtorSource s = ClassifyNavtorSource(SourceFolder);
-    ReleaseTargetDatabase(s.name);
+    ReleaseTargetDatabase(NavtorTargetDatabaseName());
     if (NavtorS63ManagerInstance->RemoveDatabaseOfFolder(SourceFolder)) {
       ReleasedDatabase.clear();
       Application->MessageBox("The chart database has been successfully removed.", "Completed",

@@ -308,8 +308,9 @@ TEST_F(NavtorLoadTest, ProblemSummaryAndAStickNotNewerThanTheInstalledDatabase) 
   cat.replace(cat.find("<compiled>") + 10, 4, "2001");
   std::ofstream(stick + "/SENC/root.cat", std::ios::binary | std::ios::trunc) << cat;
   ASSERT_TRUE(w->DirListCD->SetPath(stick));
-  ASSERT_TRUE(w->ButtonLoadChartsS63->Enabled);
-  w->ButtonLoadChartsS63->Click();
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartNavSync);
+  ASSERT_EQ(w->ButtonNavtorLoadCharts->Caption.get(), "Validate the installed database");
+  w->ButtonNavtorLoadCharts->Click();
   ASSERT_TRUE(FollowJob(w));
   EXPECT_NE(Memo(w).find("Starting validation of installed Navtor SENC database (S63-XX)"), std::string::npos)
       << Memo(w);

@@ -117,11 +117,14 @@ TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoaded
   AddIniLines("Pelagrin.ini", "Options", "latest_chart_load_path=" + set + "\r\n");
   // The stick: a folder holding the set, bind-mounted at once where the
   // stick arrives, so the set is there when the arrival is noticed.
+  // The set is a NavStick: the one-click load goes through the NavStick page.
   const fs::path stickFiles = folder_ / "stick-files";
+  auto options = S63Options(false);
+  options.layout = zeza::ExchangeSetLayout::NavStick;
   ASSERT_TRUE(zeza::WriteExchangeSet((stickFiles / "Charts").string(),
                                      {MakeCell(folder_ / "cells" / "a", "XX5NEWA1", 10.0),
                                       MakeCell(folder_ / "cells" / "b", "XX5NEWB1", 10.2)},
-                                     S63Options(false))
+                                     options)
                   .ok());
 
   const std::string display = FreeDisplay();
