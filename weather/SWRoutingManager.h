@@ -94,6 +94,15 @@ class SWRoutingManager {
   static void ParameterUnit(int cls, int* unit);
   static std::string UnitName(int unit, bool shortName);
 
+  // --- The route summary (SWRoutingSummary.cpp) ---
+  // The summary rows of the shown results: labels, the first result's
+  // texts, the marks (0 none, 1 the first value is better, 2 the second,
+  // -1 a heading) and, when both slots hold a result, the second's texts.
+  // False when no result is shown or a time does not parse (the sequences
+  // then are not to be shown).
+  bool BuildRouteSummary(std::vector<std::string>& labels, std::vector<std::string>& first,
+                         std::vector<int>& marks, std::vector<std::string>& second) const;
+
   // --- Alarm limits and the relative direction mode ---
   // A limit above 0 is kept 0.01 lower (a value equal to the limit counts
   // as exceeding it); the value as set comes back. Both slots' colouring
@@ -132,6 +141,13 @@ class SWRoutingManager {
 util::TDateTime ParseRoutingTime(const std::string& text);
 // "2 days, 12.0 hours"; "Unknown" when the end lies before the start.
 std::string FormatVoyageDuration(util::TDateTime start, util::TDateTime end);
+
+// The summary's loading-condition and optimizer sections from the shown
+// results' requests and their priorities (0: not an optimisation).
+void AppendRequestSummaryRows(std::vector<std::string>& labels, std::vector<std::string>& first,
+                              std::vector<int>& marks, std::vector<std::string>& second, bool two,
+                              const SWRouting::Request* request1, int priority1,
+                              const SWRouting::Request* request2, int priority2, int reference);
 
 // The one instance (null: no weather routing client).
 extern SWRoutingManager* SWRoutingMgr;
