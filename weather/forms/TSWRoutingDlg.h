@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TStringGrid.h"
@@ -31,6 +32,8 @@ class TDateTimePicker;
 class TEdit;
 class TLabel;
 class TPageControl;
+class TPanel;
+class TSaveDialog;
 class TSpeedButton;
 class TStringGrid;
 class TTabSheet;
@@ -153,6 +156,21 @@ class TSWRoutingDlg : public vcl::TForm {
   void udWaveAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
   // A row chosen: the route time markers move to its waypoint's time.
   void sgRouteTabSelectCell(vcl::TObject* Sender, int ACol, int ARow, bool& CanSelect);
+  // --- The route summary beside the table (TSWRoutingDlgSummary.cpp) ---
+  vcl::TPanel* PanelRouteSummary = nullptr;
+  vcl::TStringGrid* sgRouteSum = nullptr;
+  vcl::TButton* btnTabSave = nullptr;
+  vcl::TSaveDialog* SaveDialog = nullptr;
+  // The summary cells' marks by row and column: 2 the better value, 5 a heading.
+  std::vector<std::vector<int>> summaryMarks;
+  // The summary of the shown results (unchanged when none can be built).
+  void FillRouteSummary();
+  // Column 1 (route 1's) or 2 is drawn dimmed: its result is not the one shown.
+  bool IsSummaryColumnDimmed(int col) const;
+  // "Save...": the table and the shown summary column as a ";" file.
+  void btnTabSaveClick(vcl::TObject* Sender);
+  bool SaveRouteTableCsv(const std::string& path);
+  void sgRouteSumDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
 
  protected:
   void DoShow() override;
@@ -162,11 +180,15 @@ class TSWRoutingDlg : public vcl::TForm {
   void OfferReceivedRoute();
   void CreateRequestPage();
   void CreateTablePage();
+  void CreateSummaryPanel(int height);
   void ShowLimitControls(bool shown);
   void sgRouteTabDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
   void FormFromSettings();
   void SettingsFromForm();
 };
+
+// Each of red, green and blue raised (or lowered) by `delta`, kept within 0..255.
+vcl::TColor ShiftColourChannels(vcl::TColor colour, int delta);
 
 // The one instance, set by Application->CreateForm; null before.
 extern TSWRoutingDlg* SWRoutingDlg;

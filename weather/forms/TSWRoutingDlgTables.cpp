@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kTbpHeight = 332;
 constexpr int kTbpWidth = 900;
+constexpr int kTbpSummaryWidth = 231;
 // Cell fills: fixed cells, a cell beyond a limit, selected cells.
 constexpr TColor kTbpFixed = static_cast<TColor>(0xF0DCD2);    // 210, 220, 240
 constexpr TColor kTbpAlarm = static_cast<TColor>(0xB4B4FF);    // 255, 180, 180
@@ -38,7 +39,9 @@ void TSWRoutingDlg::CreateTablePage() {
   TabSheetTable = new TTabSheet(this);
   TabSheetTable->PageControl = PageControl;
   TabSheetTable->Caption = "Tables";
-  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, 0, 0, kTbpWidth - 8, kTbpHeight - 70);
+  CreateSummaryPanel(kTbpHeight - 70);
+  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, kTbpSummaryWidth, 0, kTbpWidth - 8 - kTbpSummaryWidth,
+                                     kTbpHeight - 70);
   sgRouteTab->FixedRows = 1;
   sgRouteTab->FixedCols = 1;
   sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
@@ -72,6 +75,9 @@ void TSWRoutingDlg::CreateTablePage() {
     ud->Position = l.position;
     this->*l.upDown = ud;
   }
+  btnTabSave = NewChild<TButton>(this, TabSheetTable, 470, kTbpHeight - 64, 80, 25);
+  btnTabSave->Caption = "Save...";
+  btnTabSave->OnClick = Bind(this, &TSWRoutingDlg::btnTabSaveClick);
   udWindAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWindAlarmClick);
   udWaveAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWaveAlarmClick);
   ShowLimitControls(false);
@@ -136,6 +142,7 @@ void TSWRoutingDlg::ShowTablePage() {
   shownSlot = SWRoutingMgr->currentSlot();
   if (hooks.arrangePanels) hooks.arrangePanels();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();
+  FillRouteSummary();
   RefreshRouteTable();
   if (!Visible) Show();
   bool select = true;

@@ -10,11 +10,13 @@
 
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
@@ -244,10 +246,11 @@ TEST_F(SWRoutingDlgTest, PriorityChoosesTheTabs) {
 }
 
 // A result of three waypoints, the wind at 50 kn on the second.
-std::string SwdWriteWindyResult(const std::string& stem) {
+std::string SwdWriteWindyResult(const std::string& stem, int requestType = 0, double doRate = 0) {
   const auto& f = SWRouting::SWRoutingAcceptor_::Instance().Factory();
   auto response = f.NewResponse();
   response->status = 3;
+  response->requestType = requestType;
   auto route = f.NewEvaluatedRoute();
   route->SetRouteId("Windy");
   const char* times[] = {"2026-12-17T00:00:00", "2026-12-17T10:00:00", "2026-12-17T20:00:00"};
@@ -261,6 +264,7 @@ std::string SwdWriteWindyResult(const std::string& stem) {
     w->SetLegWeather(std::move(weather));
     auto perf = f.NewPerformance();
     perf->Speed = 12;
+    perf->DORate = doRate;
     w->SetLegPerformance(std::move(perf));
     route->AddPerformanceWaypoint(std::move(w));
   }
@@ -328,6 +332,62 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   dlg_->ShowTablePage();
   dlg_->SwapRoutes();
   EXPECT_FALSE(dlg_->Visible) << "the shown slot holds route 2's (empty) result now";
+}
+
+TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
+  // Route 1 burns 24 t/24h, route 2 12 t/24h over 20 hours.
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/one", 1, 24), 1));
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/two", 1, 12), 2));
+  dlg_->ShowTablePage();
+  ASSERT_TRUE(dlg_->Visible);
+  vcl::TStringGrid* sum = dlg_->sgRouteSum;
+  ASSERT_EQ(sum->ColCount.get(), 3);
+  EXPECT_EQ(sum->Cells[1][0].get(), "Route 1 (Evaluated)");
+  EXPECT_EQ(sum->Cells[2][0].get(), "Route 2 (Evaluated)");
+  int saved = -1;
+  for (int r = 0; r < sum->RowCount.get(); ++r)
+    if (sum->Cells[0][r].get() == "MDO saved") saved = r;
+  ASSERT_GE(saved, 0);
+  EXPECT_EQ(sum->Cells[2][saved].get(), "10.0 t  (50.0 %)");
+  EXPECT_EQ(dlg_->summaryMarks[static_cast<size_t>(saved)][2], 2) << "the better value is green";
+  EXPECT_EQ(dlg_->sgRouteTab->Left.get(), dlg_->PanelRouteSummary->Width.get());
+  // Route 1 shown: route 2's column is dimmed, its dark text turned grey
+  // and light text clamped at white rather than wrapped round to dark.
+  EXPECT_FALSE(dlg_->IsSummaryColumnDimmed(1));
+  EXPECT_TRUE(dlg_->IsSummaryColumnDimmed(2));
+  EXPECT_EQ(ShiftColourChannels(vcl::clBlack, 100), static_cast<vcl::TColor>(0x646464));
+  EXPECT_EQ(ShiftColourChannels(static_cast<vcl::TColor>(0x00C832), 100), static_cast<vcl::TColor>(0x64FF96));
+  EXPECT_EQ(ShiftColourChannels(vcl::clWhite, -23), static_cast<vcl::TColor>(0xE8E8E8));
+
+  // "Save..." into "\Screens": the table with "," for ".", then route 1's summary.
+  fs::create_directories(folder_.str() + "/Screens");
+  const std::string csv = folder_.str() + "/Screens/table.csv";
+  {
+    vcl::ScriptedDialogs dialogs;
+    dialogs.AnswerFile(csv);
+    dlg_->btnTabSaveClick(nullptr);
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+  }
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().line1, "Routing data has been saved successfully.");
+  std::ifstream in(csv, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("WP;ETA;Speed (kn);MDO (t);MDO (t/24hr);Wind speed (kn);", 0), 0u);
+  EXPECT_NE(text.find("\r\n2;" + dlg_->sgRouteTab->Cells[1][2].get() + ";12,0;10,0;24,0;50,0;"), std::string::npos);
+  EXPECT_NE(text.find(";\r\n\r\n\r\n;Route 1 (Evaluated);\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nMDO cons.;20,0 t;\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nArrival;" + sum->Cells[1][3].get() + ";;\r\n"), std::string::npos)
+      << "date lines keep their points and end with two semicolons";
+  // Route 2 shown: its column is exported and route 1's is dimmed.
+  dlg_->SelectRoute(2);
+  EXPECT_TRUE(dlg_->IsSummaryColumnDimmed(1));
+  ASSERT_TRUE(dlg_->SaveRouteTableCsv(csv));
+  std::ifstream in2(csv, std::ios::binary);
+  const std::string text2((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text2.find("\r\nMDO cons.;10,0 t;\r\n"), std::string::npos);
+  EXPECT_FALSE(dlg_->SaveRouteTableCsv(folder_.str() + "/no/such/folder/x.csv"));
+  dlg_->Hide();
+  EXPECT_FALSE(dlg_->SaveRouteTableCsv(csv)) << "only while the tables page shows";
 }
 
 TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
