@@ -22,6 +22,7 @@
 
 #include "platform/util/DateTime.h"
 #include "platform/util/SharedTypes.h"
+#include "weather/WeatherAlarms.h"
 #include "weather/WeatherManager2.h"
 
 namespace SWRouting {
@@ -82,6 +83,13 @@ class SWRoutingManager {
   // The route points of the colouring by the wind and wave limits (state 1
   // within, 2 exceeded), with a point where a leg crosses a limit.
   bool BuildRoutePoints(int slot);
+  // The weather graph's series of the current result: one attribute (class,
+  // kind) per graph quantity of its weather parameters and its points (one
+  // per leg, the largest double where a leg has no value; the alarm zone's
+  // steps at the limit crossings). Directions relative to the leg course
+  // when `relative`. False without a result or a graph quantity.
+  bool BuildWeatherSeries(std::vector<TWAttribute>& attributes, std::vector<std::vector<s_TimeSeriesPoint>>& series,
+                          bool relative) const;
   // The time at which leg `leg` crosses a limit (0 none); `entering` tells
   // whether the leg enters the alarm there. `convert`: automation dates.
   double LimitCrossingTime(int leg, bool& entering, bool convert, int slot) const;
