@@ -11,7 +11,9 @@
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
@@ -355,6 +357,17 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
   // and light text clamped at white rather than wrapped round to dark.
   EXPECT_FALSE(dlg_->IsSummaryColumnDimmed(1));
   EXPECT_TRUE(dlg_->IsSummaryColumnDimmed(2));
+  {
+    // On the screen: route 2's better value green but darker, route 1's cell white.
+    std::unique_ptr<vcl::TBitmap> img(dlg_->GetFormImage());
+    const vcl::TPoint grid = sum->ClientOrigin.get(), form = dlg_->ClientOrigin.get();
+    auto px = [&](int col, int row) {
+      const vcl::TRect r = sum->CellRect(col, row);
+      return vcl::ColorToRGB(img->Canvas->Pixels[grid.x - form.x + r.Left + 2][grid.y - form.y + r.Top + 2]);
+    };
+    EXPECT_EQ(px(2, saved), static_cast<COLORREF>(0x9DE89D)) << "180, 255, 180 lowered by 23";
+    EXPECT_EQ(px(1, saved), static_cast<COLORREF>(vcl::clWhite));
+  }
   EXPECT_EQ(ShiftColourChannels(vcl::clBlack, 100), static_cast<vcl::TColor>(0x646464));
   EXPECT_EQ(ShiftColourChannels(static_cast<vcl::TColor>(0x00C832), 100), static_cast<vcl::TColor>(0x64FF96));
   EXPECT_EQ(ShiftColourChannels(vcl::clWhite, -23), static_cast<vcl::TColor>(0xE8E8E8));
