@@ -4,6 +4,7 @@
 // slots and "Yes" filling the free slot.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,9 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/zeza/WeatherGraph.h"
+#include "platform/zeza/controls/TZezaWeatherGraph.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
@@ -401,6 +405,92 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
   EXPECT_FALSE(dlg_->SaveRouteTableCsv(folder_.str() + "/no/such/folder/x.csv"));
   dlg_->Hide();
   EXPECT_FALSE(dlg_->SaveRouteTableCsv(csv)) << "only while the tables page shows";
+}
+
+TEST(SWRoutingGraphDays, StepAndDateLabelsByWidthAndDays) {
+  struct Case {
+    int width, days, step;
+    const char* format;
+  } cases[] = {{800, 9, 6, "%a %d/%m"}, {700, 8, 6, "%d/%m"}, {700, 13, 12, "%d."},
+               {1000, 3, 2, "%a %d/%m"}, {1000, 0, 1, "%a %d/%m"}, {1000, 40, 8, "%d/%m"}};
+  for (const Case& c : cases) {
+    const GraphDaysLayout l = RoutingGraphDaysLayout(c.days, c.width);
+    EXPECT_EQ(l.step, c.step) << c.width << " px, " << c.days << " days";
+    EXPECT_EQ(l.dateFormat, c.format) << c.width << " px, " << c.days << " days";
+    EXPECT_EQ(l.days, std::clamp(c.days, 1, 15));
+  }
+}
+
+TEST_F(SWRoutingDlgTest, GraphPageRowsCursorLimitsAndImage) {
+  dlg_->ShowGraphPage();
+  EXPECT_FALSE(dlg_->Visible) << "no result: nothing to show";
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/windy", 1), 1)) << manager_.GetLastError();
+  dlg_->Width = 900;
+  dlg_->ShowGraphPage();
+  ASSERT_TRUE(dlg_->Visible);
+  ASSERT_TRUE(dlg_->IsGraphPageShown());
+  std::vector<std::string> names;
+  for (const TWGraphParam& r : dlg_->graphRows) names.push_back(r.name);
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[names.size() - 2], "(Rel.Dir)");
+  EXPECT_EQ(names.back(), "(Periods)");
+  for (const TWGraphParam& r : dlg_->graphRows) {
+    const bool always = r.name == "Wind" || r.name == "Total Waves" || r.name == "(Rel.Dir)";
+    EXPECT_EQ(r.checked, always) << r.name;
+  }
+  EXPECT_EQ(dlg_->sgParams->RowCount.get(), static_cast<int>(names.size()));
+  EXPECT_EQ(dlg_->WGudDays->Position.get(), 1) << "20 hours of data: one day";
+  EXPECT_EQ(dlg_->graphDays.days, 1);
+  // The graph's series come from the result: the wind at the second waypoint.
+  const double t1 = util::DateTimeToVariantTime(ParseRoutingTime("2026-12-17T10:00:00"));
+  vcl::TBitmap bmp;
+  bmp.SetSize(700, 300);
+  dlg_->ZezaWeatherGraph->Graph().Paint(bmp.Canvas->Handle, RECT{0, 0, 700, 300});
+  const auto& g = dlg_->ZezaWeatherGraph->Graph();
+  const double at = dlg_->ZezaWeatherGraph->Graph().MoveCursor(g.TimeToX(t1 - 5.0 / 24), (g.PlotRect().top + g.PlotRect().bottom) / 2);
+  dlg_->ZezaWeatherGraphMouseAction(at);
+  EXPECT_TRUE(dlg_->windAlarmAtCursor) << "about 35 kn, beyond the 30 kn limit";
+  int windRow = -1;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == "Wind") windRow = static_cast<int>(i);
+  ASSERT_GE(windRow, 0);
+  // Halfway along the leg from 20 to 50 kn (the graph blends the two).
+  const std::string value = dlg_->sgParams->Cells[2][windRow].get();
+  EXPECT_TRUE(value.rfind("3", 0) == 0 && value.find(" kn") != std::string::npos) << value;
+  EXPECT_FALSE(dlg_->lblGraphTitle->Caption.get().empty());
+  dlg_->ZezaWeatherGraphMouseAction(DBL_MAX);
+  EXPECT_EQ(dlg_->sgParams->Cells[2][windRow].get(), "") << "off the data: the values go";
+  // The graph page's limit pair and the tables page's move together.
+  dlg_->sbGraphLimits->Down = true;
+  dlg_->sbGraphLimits->Click();
+  EXPECT_TRUE(dlg_->sbTableLimits->Down.get());
+  EXPECT_EQ(dlg_->edGWindAlarm->Text.get(), "30 kn");
+  dlg_->udGWindAlarm->Position = 55;
+  dlg_->udGWindAlarmClick(nullptr, vcl::btNext);
+  EXPECT_EQ(dlg_->udWindAlarm->Position.get(), 55);
+  EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "55 kn");
+  EXPECT_DOUBLE_EQ(manager_.WindLimit(), 55);
+  dlg_->udWaveAlarm->Position = 10;
+  dlg_->udWaveAlarmClick(nullptr, vcl::btPrev);
+  EXPECT_EQ(dlg_->udGWaveAlarm->Position.get(), 10);
+  EXPECT_EQ(dlg_->edGWaveAlarm->Text.get(), "5.0 m");
+  // The image into "\Screens".
+  fs::create_directories(folder_.str() + "/Screens");
+  const std::string jpg = folder_.str() + "/Screens/graph.jpg";
+  {
+    vcl::ScriptedDialogs dialogs;
+    dialogs.AnswerFile(jpg);
+    dlg_->btnGraphSaveClick();
+  }
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().line1, "Weather graph image has been saved successfully.");
+  std::ifstream in(jpg, std::ios::binary);
+  char magic[3] = {};
+  in.read(magic, 3);
+  EXPECT_EQ(std::string(magic, 3), "\xFF\xD8\xFF");
+  // Route 2 chosen while the graph shows: the graph page follows, or the window goes.
+  dlg_->SelectRoute(2);
+  EXPECT_FALSE(dlg_->Visible);
 }
 
 TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
