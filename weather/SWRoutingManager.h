@@ -22,6 +22,7 @@
 
 #include "platform/util/DateTime.h"
 #include "platform/util/SharedTypes.h"
+#include "weather/WeatherAlarms.h"
 #include "weather/WeatherManager2.h"
 
 namespace SWRouting {
@@ -82,6 +83,13 @@ class SWRoutingManager {
   // The route points of the colouring by the wind and wave limits (state 1
   // within, 2 exceeded), with a point where a leg crosses a limit.
   bool BuildRoutePoints(int slot);
+  // The weather graph's series of the current result: one attribute (class,
+  // kind) per graph quantity of its weather parameters and its points (one
+  // per leg, the largest double where a leg has no value; the alarm zone's
+  // steps at the limit crossings). Directions relative to the leg course
+  // when `relative`. False without a result or a graph quantity.
+  bool BuildWeatherSeries(std::vector<TWAttribute>& attributes, std::vector<std::vector<s_TimeSeriesPoint>>& series,
+                          bool relative) const;
   // The time at which leg `leg` crosses a limit (0 none); `entering` tells
   // whether the leg enters the alarm there. `convert`: automation dates.
   double LimitCrossingTime(int leg, bool& entering, bool convert, int slot) const;
@@ -93,6 +101,15 @@ class SWRoutingManager {
   // Unit flag of a weather class and the unit names.
   static void ParameterUnit(int cls, int* unit);
   static std::string UnitName(int unit, bool shortName);
+
+  // --- The route summary (SWRoutingSummary.cpp) ---
+  // The summary rows of the shown results: labels, the first result's
+  // texts, the marks (0 none, 1 the first value is better, 2 the second,
+  // -1 a heading) and, when both slots hold a result, the second's texts.
+  // False when no result is shown or a time does not parse (the sequences
+  // then are not to be shown).
+  bool BuildRouteSummary(std::vector<std::string>& labels, std::vector<std::string>& first,
+                         std::vector<int>& marks, std::vector<std::string>& second) const;
 
   // --- Alarm limits and the relative direction mode ---
   // A limit above 0 is kept 0.01 lower (a value equal to the limit counts
@@ -132,6 +149,13 @@ class SWRoutingManager {
 util::TDateTime ParseRoutingTime(const std::string& text);
 // "2 days, 12.0 hours"; "Unknown" when the end lies before the start.
 std::string FormatVoyageDuration(util::TDateTime start, util::TDateTime end);
+
+// The summary's loading-condition and optimizer sections from the shown
+// results' requests and their priorities (0: not an optimisation).
+void AppendRequestSummaryRows(std::vector<std::string>& labels, std::vector<std::string>& first,
+                              std::vector<int>& marks, std::vector<std::string>& second, bool two,
+                              const SWRouting::Request* request1, int priority1,
+                              const SWRouting::Request* request2, int priority2, int reference);
 
 // The one instance (null: no weather routing client).
 extern SWRoutingManager* SWRoutingMgr;

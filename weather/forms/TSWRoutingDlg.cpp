@@ -57,6 +57,7 @@ TSWRoutingDlg::TSWRoutingDlg(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   Caption = "SeaWare Routing";
   CreateRequestPage();
   CreateTablePage();
+  CreateGraphPage();
   LoadSettings();
   const ExchangeFolderChoice choice = ChooseExchangeFolder(settings.vorodoDir, InstalledExchangeFolder());
   exchangeFolder = choice.folder;

@@ -14,10 +14,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TUpDown.h"
+#include "platform/com/ComPtr.h"
+#include "platform/zeza/IWeatherGraph.h"
+#include "weather/WeatherManager2.h"
 #include "weather/SWRoutingPoll.h"
 #include "weather/SWRoutingRequest.h"
 #include "weather/SWRoutingSettings.h"
@@ -31,12 +35,27 @@ class TDateTimePicker;
 class TEdit;
 class TLabel;
 class TPageControl;
+class TPanel;
+class TLabel;
+class TSaveDialog;
 class TSpeedButton;
 class TStringGrid;
 class TTabSheet;
 }  // namespace kovren::vcl
 
 namespace kovren {
+
+namespace zeza {
+class TZezaWeatherGraph;
+}  // namespace zeza
+
+// The graph's day span with its time-axis step and date label format,
+// chosen by the graph's width (wide from 960, medium from 710 pixels).
+struct GraphDaysLayout {
+  int days = 1, step = 1;
+  std::string dateFormat;
+};
+GraphDaysLayout RoutingGraphDaysLayout(int days, int graphWidth);
 
 struct SWRoutingDlgHooks {
   std::function<bool()> mainWindowExists;
@@ -61,6 +80,9 @@ struct SWRoutingDlgHooks {
   std::function<void()> arrangePanels;
   // The chart is drawn again (the route colours followed new limits).
   std::function<void()> requestChartRedraw;
+  // A key-panel selection waits on the main window: a key press sends it
+  // (true) instead of acting on the graph's parameter list.
+  std::function<bool()> sendPanelSelection;
 };
 
 class TSWRoutingDlg : public vcl::TForm {
@@ -153,6 +175,62 @@ class TSWRoutingDlg : public vcl::TForm {
   void udWaveAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
   // A row chosen: the route time markers move to its waypoint's time.
   void sgRouteTabSelectCell(vcl::TObject* Sender, int ACol, int ARow, bool& CanSelect);
+  // --- The graph page (TSWRoutingDlgGraph.cpp) ---
+  vcl::TTabSheet* TabSheetGraph = nullptr;
+  vcl::TPanel *PanelGraphLegend = nullptr, *PanelGraphLeftBottom = nullptr;
+  vcl::TLabel* lblGraphTitle = nullptr;
+  vcl::TEdit* WGedtDays = nullptr;
+  vcl::TUpDown* WGudDays = nullptr;
+  vcl::TStringGrid* sgParams = nullptr;
+  zeza::TZezaWeatherGraph* ZezaWeatherGraph = nullptr;
+  com::ComPtr<zeza::weather::ITimeSeriesProvider_Array> timeSeriesProviderArray;
+  vcl::TSpeedButton* sbGraphLimits = nullptr;
+  vcl::TEdit *edGWindAlarm = nullptr, *edGWaveAlarm = nullptr;
+  vcl::TUpDown *udGWindAlarm = nullptr, *udGWaveAlarm = nullptr;
+  vcl::TButton* btnGraph = nullptr;
+  std::vector<TWGraphParam> graphRows;
+  bool relativeDirections = true, showPeriods = false;
+  bool windAlarmAtCursor = false, waveAlarmAtCursor = false;
+  util::TDateTime cursorTime = 0;
+  GraphDaysLayout graphDays;
+  // Shows the current result's weather along the route (nothing without one).
+  void ShowGraphPage();
+  bool IsGraphPageShown() const;
+  void BuildGraphParams();
+  void FillParamList();
+  void SetGraphStartTime();
+  void ApplyGraphUnits();
+  void ApplySeriesVisibility();
+  void RefreshGraphSeries();
+  void FitGraphDays();
+  void SetGraphDays(int days);
+  void WGedtDaysChange();
+  void sgParamsDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
+  void sgParamsMouseDown(int x, int y);
+  void sgParamsKeyPress(char& key);
+  // The graph cursor at automation date `t`.
+  void ZezaWeatherGraphMouseAction(double t);
+  void btnGraphSaveClick();
+  bool SaveGraphImage(const std::string& path);
+  void udGWindAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
+  void udGWaveAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
+  // Route 1's and route 2's time markers to where their results are at `t`.
+  void MoveRouteTimeMarkers(util::TDateTime t);
+  // --- The route summary beside the table (TSWRoutingDlgSummary.cpp) ---
+  vcl::TPanel* PanelRouteSummary = nullptr;
+  vcl::TStringGrid* sgRouteSum = nullptr;
+  vcl::TButton* btnTabSave = nullptr;
+  vcl::TSaveDialog* SaveDialog = nullptr;
+  // The summary cells' marks by row and column: 2 the better value, 5 a heading.
+  std::vector<std::vector<int>> summaryMarks;
+  // The summary of the shown results (unchanged when none can be built).
+  void FillRouteSummary();
+  // Column 1 (route 1's) or 2 is drawn dimmed: its result is not the one shown.
+  bool IsSummaryColumnDimmed(int col) const;
+  // "Save...": the table and the shown summary column as a ";" file.
+  void btnTabSaveClick(vcl::TObject* Sender);
+  bool SaveRouteTableCsv(const std::string& path);
+  void sgRouteSumDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
 
  protected:
   void DoShow() override;
@@ -162,11 +240,20 @@ class TSWRoutingDlg : public vcl::TForm {
   void OfferReceivedRoute();
   void CreateRequestPage();
   void CreateTablePage();
+  void CreateSummaryPanel(int height);
+  void CreateGraphPage();
+  void CreateGraphLimitControls();
+  com::ComPtr<zeza::weather::IWeatherGraph> GraphInterface();
+  bool GraphUsable();
+  void DrawLegendCell(int row, const vcl::TRect& cell);
   void ShowLimitControls(bool shown);
   void sgRouteTabDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
   void FormFromSettings();
   void SettingsFromForm();
 };
+
+// Each of red, green and blue raised (or lowered) by `delta`, kept within 0..255.
+vcl::TColor ShiftColourChannels(vcl::TColor colour, int delta);
 
 // The one instance, set by Application->CreateForm; null before.
 extern TSWRoutingDlg* SWRoutingDlg;

@@ -9,6 +9,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/util/Text.h"
 #include "routes/LegTimes.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kTbpHeight = 332;
 constexpr int kTbpWidth = 900;
+constexpr int kTbpSummaryWidth = 231;
 // Cell fills: fixed cells, a cell beyond a limit, selected cells.
 constexpr TColor kTbpFixed = static_cast<TColor>(0xF0DCD2);    // 210, 220, 240
 constexpr TColor kTbpAlarm = static_cast<TColor>(0xB4B4FF);    // 255, 180, 180
@@ -38,7 +40,9 @@ void TSWRoutingDlg::CreateTablePage() {
   TabSheetTable = new TTabSheet(this);
   TabSheetTable->PageControl = PageControl;
   TabSheetTable->Caption = "Tables";
-  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, 0, 0, kTbpWidth - 8, kTbpHeight - 70);
+  CreateSummaryPanel(kTbpHeight - 70);
+  sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, kTbpSummaryWidth, 0, kTbpWidth - 8 - kTbpSummaryWidth,
+                                     kTbpHeight - 70);
   sgRouteTab->FixedRows = 1;
   sgRouteTab->FixedCols = 1;
   sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
@@ -72,6 +76,12 @@ void TSWRoutingDlg::CreateTablePage() {
     ud->Position = l.position;
     this->*l.upDown = ud;
   }
+  btnGraph = NewChild<TButton>(this, TabSheetTable, 558, kTbpHeight - 64, 80, 25);
+  btnGraph->Caption = "Graph";
+  btnGraph->OnClick = [this](TObject*) { ShowGraphPage(); };
+  btnTabSave = NewChild<TButton>(this, TabSheetTable, 470, kTbpHeight - 64, 80, 25);
+  btnTabSave->Caption = "Save...";
+  btnTabSave->OnClick = Bind(this, &TSWRoutingDlg::btnTabSaveClick);
   udWindAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWindAlarmClick);
   udWaveAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWaveAlarmClick);
   ShowLimitControls(false);
@@ -79,19 +89,38 @@ void TSWRoutingDlg::CreateTablePage() {
 
 void TSWRoutingDlg::ShowLimitControls(bool shown) {
   for (TControl* c : {static_cast<TControl*>(edWindAlarm), static_cast<TControl*>(udWindAlarm),
-                      static_cast<TControl*>(edWaveAlarm), static_cast<TControl*>(udWaveAlarm)})
-    c->Visible = shown;
+                      static_cast<TControl*>(edWaveAlarm), static_cast<TControl*>(udWaveAlarm),
+                      static_cast<TControl*>(edGWindAlarm), static_cast<TControl*>(udGWindAlarm),
+                      static_cast<TControl*>(edGWaveAlarm), static_cast<TControl*>(udGWaveAlarm)})
+    if (c) c->Visible = shown;
+  // The graph page's buttons move down under its limit pair.
+  if (PanelGraphLeftBottom) PanelGraphLeftBottom->Height = shown ? 66 : 33;
+  if (PanelGraphLeftBottom)
+    for (int i = 0; i < PanelGraphLeftBottom->ControlCount; ++i)
+      if (auto* b = dynamic_cast<TButton*>(PanelGraphLeftBottom->Controls[i]))
+        b->Top = shown ? 37 : 4;
+  if (sbGraphLimits) sbGraphLimits->Top = shown ? 37 : 4;
 }
 
-void TSWRoutingDlg::sbLimitsClick(TObject*) {
-  const bool down = sbTableLimits->Down;
+// Either page's "Limits": both buttons take its state and both pairs show
+// the manager's limits.
+void TSWRoutingDlg::sbLimitsClick(TObject* Sender) {
+  const bool down = Sender == sbGraphLimits && sbGraphLimits ? sbGraphLimits->Down.get() : sbTableLimits->Down.get();
+  sbTableLimits->Down = down;
+  if (sbGraphLimits) sbGraphLimits->Down = down;
   if (down) {
     const double wind = SWRoutingMgr ? SWRoutingMgr->WindLimit() : 0;
     const double wave = SWRoutingMgr ? SWRoutingMgr->WaveLimit() : 0;
-    udWindAlarm->Position = static_cast<short>(std::floor(wind));
-    edWindAlarm->Text = util::Format("%.0f kn", wind);
-    udWaveAlarm->Position = static_cast<short>(std::floor(wave * 2));
-    edWaveAlarm->Text = util::Format("%.01f m", wave);
+    for (auto [ud, ed] : {std::pair{udWindAlarm, edWindAlarm}, std::pair{udGWindAlarm, edGWindAlarm}}) {
+      if (!ud) continue;
+      ud->Position = static_cast<short>(std::floor(wind));
+      ed->Text = util::Format("%.0f kn", wind);
+    }
+    for (auto [ud, ed] : {std::pair{udWaveAlarm, edWaveAlarm}, std::pair{udGWaveAlarm, edGWaveAlarm}}) {
+      if (!ud) continue;
+      ud->Position = static_cast<short>(std::floor(wave * 2));
+      ed->Text = util::Format("%.01f m", wave);
+    }
   }
   ShowLimitControls(down);
 }
@@ -99,6 +128,10 @@ void TSWRoutingDlg::sbLimitsClick(TObject*) {
 void TSWRoutingDlg::udWindAlarmClick(TObject*, TUDBtnType) {
   const int p = udWindAlarm->Position;
   edWindAlarm->Text = util::Format("%d kn", p);
+  if (udGWindAlarm) {
+    udGWindAlarm->Position = static_cast<short>(p);
+    edGWindAlarm->Text = util::Format("%d kn", p);
+  }
   if (SWRoutingMgr) SWRoutingMgr->SetWindLimit(p != 0 ? p : kTbpLimitOff);
   RefreshRouteTable();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();
@@ -108,6 +141,10 @@ void TSWRoutingDlg::udWaveAlarmClick(TObject*, TUDBtnType) {
   const int p = udWaveAlarm->Position;
   const double metres = p * 0.5;
   edWaveAlarm->Text = util::Format("%.01f m", metres);
+  if (udGWaveAlarm) {
+    udGWaveAlarm->Position = static_cast<short>(p);
+    edGWaveAlarm->Text = util::Format("%.01f m", metres);
+  }
   if (SWRoutingMgr) SWRoutingMgr->SetWaveLimit(p != 0 ? metres : kTbpLimitOff);
   RefreshRouteTable();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();
@@ -136,6 +173,7 @@ void TSWRoutingDlg::ShowTablePage() {
   shownSlot = SWRoutingMgr->currentSlot();
   if (hooks.arrangePanels) hooks.arrangePanels();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();
+  FillRouteSummary();
   RefreshRouteTable();
   if (!Visible) Show();
   bool select = true;
@@ -149,6 +187,11 @@ void TSWRoutingDlg::sgRouteTabSelectCell(TObject*, int, int ARow, bool&) {
     return;
   const util::TDateTime t = SWRoutingMgr->WaypointTime(ARow - 1);
   if (t < 0) return;
+  MoveRouteTimeMarkers(t);
+}
+
+void TSWRoutingDlg::MoveRouteTimeMarkers(util::TDateTime t) {
+  if (!SWRoutingMgr) return;
   struct Marker {
     const R_typ& route;
     int slot;
@@ -162,6 +205,10 @@ void TSWRoutingDlg::sgRouteTabSelectCell(TObject*, int, int ARow, bool&) {
   if ((RouteTimeMarker1Shown || RouteTimeMarker2Shown) && hooks.redrawOverlays) hooks.redrawOverlays();
 }
 
+bool TSWRoutingDlg::IsGraphPageShown() const {
+  return PageControl && TabSheetGraph && PageControl->ActivePage.get() == TabSheetGraph;
+}
+
 bool TSWRoutingDlg::IsRequestPageShown() const {
   return PageControl && PageControl->ActivePage.get() == TabSheetRequest;
 }
@@ -169,7 +216,9 @@ bool TSWRoutingDlg::IsRequestPageShown() const {
 void TSWRoutingDlg::SelectRoute(int slot) {
   if (!SWRoutingMgr) return;
   SWRoutingMgr->SelectSlot(slot);
-  if (Visible && SWRoutingMgr->HasRoute(0))
+  if (Visible && SWRoutingMgr->HasRoute(0) && IsGraphPageShown())
+    ShowGraphPage();
+  else if (Visible && SWRoutingMgr->HasRoute(0))
     ShowTablePage();
   else
     Hide();
@@ -179,7 +228,9 @@ void TSWRoutingDlg::SelectRoute(int slot) {
 void TSWRoutingDlg::SwapRoutes() {
   if (!SWRoutingMgr) return;
   SWRoutingMgr->SwapSlots();
-  if (Visible && SWRoutingMgr->HasRoute(shownSlot))
+  if (Visible && SWRoutingMgr->HasRoute(shownSlot) && IsGraphPageShown())
+    ShowGraphPage();
+  else if (Visible && SWRoutingMgr->HasRoute(shownSlot))
     ShowTablePage();
   else
     Hide();

@@ -217,6 +217,52 @@ TEST_F(SWRoutingResultsTest, RouteTableWithRedCellsBeyondTheLimits) {
   for (const Case& c : cases) EXPECT_EQ(RelativeBearingText(c.dir, c.course, c.mode), c.text) << c.mode;
 }
 
+// The graph's series of the gale: a point per leg, knots as metres per
+// second, the wind turned round (and relative to the leg course when asked),
+// and the alarm zone stepping up where the second leg enters the gale and
+// down where the fourth leaves it.
+TEST_F(SWRoutingResultsTest, WeatherSeriesOfTheGale) {
+  std::vector<TWAttribute> attributes;
+  std::vector<std::vector<s_TimeSeriesPoint>> series;
+  EXPECT_FALSE(m_.BuildWeatherSeries(attributes, series, false)) << "no result";
+  ASSERT_TRUE(m_.LoadResponse(Write(*Gale(), "gale"), 1)) << m_.GetLastError();
+  ASSERT_TRUE(m_.BuildWeatherSeries(attributes, series, false));
+  ASSERT_EQ(attributes.size(), series.size());
+  auto find = [&](int cls, int kind) -> const std::vector<s_TimeSeriesPoint>& {
+    for (size_t i = 0; i < attributes.size(); ++i)
+      if (attributes[i].Type == cls && attributes[i].ValueId == kind) return series[i];
+    ADD_FAILURE() << "no series " << cls << "/" << kind;
+    static const std::vector<s_TimeSeriesPoint> none;
+    return none;
+  };
+  std::vector<std::pair<int, int>> order;
+  for (const TWAttribute& a : attributes) order.emplace_back(a.Type, a.ValueId);
+  const std::vector<std::pair<int, int>> galeOrder{{10, 24}, {10, 25}, {10, 28}, {4, 14}, {4, 15}, {15, 38}};
+  ASSERT_GE(order.size(), galeOrder.size());
+  EXPECT_TRUE(std::equal(galeOrder.begin(), galeOrder.end(), order.end() - 6) || order == galeOrder)
+      << "the classes in the order of the parameter list, each with its quantities";
+  const auto& speed = find(4, 15);
+  ASSERT_EQ(speed.size(), 5u) << "one point per leg";
+  EXPECT_DOUBLE_EQ(speed[2].value, 50 * 0.5144);
+  EXPECT_DOUBLE_EQ(speed[0].time, util::DateTimeToVariantTime(ParseRoutingTime("2026-12-17T00:00:00")));
+  EXPECT_DOUBLE_EQ(find(4, 14)[0].value, 270) << "the wind from 90 turned round";
+  EXPECT_DOUBLE_EQ(find(10, 25)[3].value, 4);
+  const auto& alarm = find(15, 38);
+  // The first leg's start, the two steps of the second and fourth legs, the last leg's start.
+  ASSERT_EQ(alarm.size(), 6u);
+  EXPECT_DOUBLE_EQ(alarm[0].value, 1.1);
+  EXPECT_DOUBLE_EQ(alarm[1].value, 1.1);
+  EXPECT_DOUBLE_EQ(alarm[2].value, 2.1);
+  EXPECT_DOUBLE_EQ(alarm[3].value, 2.1);
+  EXPECT_DOUBLE_EQ(alarm[4].value, 1.1);
+  EXPECT_DOUBLE_EQ(alarm[5].value, 1.1);
+  bool entering = false;
+  EXPECT_NEAR(alarm[2].time - 0.001, m_.LimitCrossingTime(1, entering, true, 1), 1e-9);
+  // Relative to the leg course (north, 0): the same bearing; the turn is kept.
+  ASSERT_TRUE(m_.BuildWeatherSeries(attributes, series, true));
+  EXPECT_NEAR(find(4, 14)[0].value, 270, 1e-6);
+}
+
 TEST_F(SWRoutingResultsTest, TimingAlongTheResult) {
   EXPECT_DOUBLE_EQ(ParseRoutingTime("2017-11-30T06:30:15Z"),
                    util::EncodeDate(2017, 11, 30) + util::EncodeTime(6, 30, 15, 0));

@@ -4,18 +4,26 @@
 // slots and "Yes" filling the free slot.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TDateTimePicker.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/zeza/WeatherGraph.h"
+#include "platform/zeza/controls/TZezaWeatherGraph.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserBackup.h"
@@ -244,10 +252,11 @@ TEST_F(SWRoutingDlgTest, PriorityChoosesTheTabs) {
 }
 
 // A result of three waypoints, the wind at 50 kn on the second.
-std::string SwdWriteWindyResult(const std::string& stem) {
+std::string SwdWriteWindyResult(const std::string& stem, int requestType = 0, double doRate = 0) {
   const auto& f = SWRouting::SWRoutingAcceptor_::Instance().Factory();
   auto response = f.NewResponse();
   response->status = 3;
+  response->requestType = requestType;
   auto route = f.NewEvaluatedRoute();
   route->SetRouteId("Windy");
   const char* times[] = {"2026-12-17T00:00:00", "2026-12-17T10:00:00", "2026-12-17T20:00:00"};
@@ -261,6 +270,7 @@ std::string SwdWriteWindyResult(const std::string& stem) {
     w->SetLegWeather(std::move(weather));
     auto perf = f.NewPerformance();
     perf->Speed = 12;
+    perf->DORate = doRate;
     w->SetLegPerformance(std::move(perf));
     route->AddPerformanceWaypoint(std::move(w));
   }
@@ -328,6 +338,159 @@ TEST_F(SWRoutingDlgTest, TablesPageShowsTheCurrentResult) {
   dlg_->ShowTablePage();
   dlg_->SwapRoutes();
   EXPECT_FALSE(dlg_->Visible) << "the shown slot holds route 2's (empty) result now";
+}
+
+TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
+  // Route 1 burns 24 t/24h, route 2 12 t/24h over 20 hours.
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/one", 1, 24), 1));
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/two", 1, 12), 2));
+  dlg_->ShowTablePage();
+  ASSERT_TRUE(dlg_->Visible);
+  vcl::TStringGrid* sum = dlg_->sgRouteSum;
+  ASSERT_EQ(sum->ColCount.get(), 3);
+  EXPECT_EQ(sum->Cells[1][0].get(), "Route 1 (Evaluated)");
+  EXPECT_EQ(sum->Cells[2][0].get(), "Route 2 (Evaluated)");
+  int saved = -1;
+  for (int r = 0; r < sum->RowCount.get(); ++r)
+    if (sum->Cells[0][r].get() == "MDO saved") saved = r;
+  ASSERT_GE(saved, 0);
+  EXPECT_EQ(sum->Cells[2][saved].get(), "10.0 t  (50.0 %)");
+  EXPECT_EQ(dlg_->summaryMarks[static_cast<size_t>(saved)][2], 2) << "the better value is green";
+  EXPECT_EQ(dlg_->sgRouteTab->Left.get(), dlg_->PanelRouteSummary->Width.get());
+  // Route 1 shown: route 2's column is dimmed, its dark text turned grey
+  // and light text clamped at white rather than wrapped round to dark.
+  EXPECT_FALSE(dlg_->IsSummaryColumnDimmed(1));
+  EXPECT_TRUE(dlg_->IsSummaryColumnDimmed(2));
+  {
+    // On the screen: route 2's better value green but darker, route 1's cell white.
+    std::unique_ptr<vcl::TBitmap> img(dlg_->GetFormImage());
+    const vcl::TPoint grid = sum->ClientOrigin.get(), form = dlg_->ClientOrigin.get();
+    auto px = [&](int col, int row) {
+      const vcl::TRect r = sum->CellRect(col, row);
+      return vcl::ColorToRGB(img->Canvas->Pixels[grid.x - form.x + r.Left + 2][grid.y - form.y + r.Top + 2]);
+    };
+    EXPECT_EQ(px(2, saved), static_cast<COLORREF>(0x9DE89D)) << "180, 255, 180 lowered by 23";
+    EXPECT_EQ(px(1, saved), static_cast<COLORREF>(vcl::clWhite));
+  }
+  EXPECT_EQ(ShiftColourChannels(vcl::clBlack, 100), static_cast<vcl::TColor>(0x646464));
+  EXPECT_EQ(ShiftColourChannels(static_cast<vcl::TColor>(0x00C832), 100), static_cast<vcl::TColor>(0x64FF96));
+  EXPECT_EQ(ShiftColourChannels(vcl::clWhite, -23), static_cast<vcl::TColor>(0xE8E8E8));
+
+  // "Save..." into "\Screens": the table with "," for ".", then route 1's summary.
+  fs::create_directories(folder_.str() + "/Screens");
+  const std::string csv = folder_.str() + "/Screens/table.csv";
+  {
+    vcl::ScriptedDialogs dialogs;
+    dialogs.AnswerFile(csv);
+    dlg_->btnTabSaveClick(nullptr);
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+  }
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().line1, "Routing data has been saved successfully.");
+  std::ifstream in(csv, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("WP;ETA;Speed (kn);MDO (t);MDO (t/24hr);Wind speed (kn);", 0), 0u);
+  EXPECT_NE(text.find("\r\n2;" + dlg_->sgRouteTab->Cells[1][2].get() + ";12,0;10,0;24,0;50,0;"), std::string::npos);
+  EXPECT_NE(text.find(";\r\n\r\n\r\n;Route 1 (Evaluated);\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nMDO cons.;20,0 t;\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nArrival;" + sum->Cells[1][3].get() + ";;\r\n"), std::string::npos)
+      << "date lines keep their points and end with two semicolons";
+  // Route 2 shown: its column is exported and route 1's is dimmed.
+  dlg_->SelectRoute(2);
+  EXPECT_TRUE(dlg_->IsSummaryColumnDimmed(1));
+  ASSERT_TRUE(dlg_->SaveRouteTableCsv(csv));
+  std::ifstream in2(csv, std::ios::binary);
+  const std::string text2((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text2.find("\r\nMDO cons.;10,0 t;\r\n"), std::string::npos);
+  EXPECT_FALSE(dlg_->SaveRouteTableCsv(folder_.str() + "/no/such/folder/x.csv"));
+  dlg_->Hide();
+  EXPECT_FALSE(dlg_->SaveRouteTableCsv(csv)) << "only while the tables page shows";
+}
+
+TEST(SWRoutingGraphDays, StepAndDateLabelsByWidthAndDays) {
+  struct Case {
+    int width, days, step;
+    const char* format;
+  } cases[] = {{800, 9, 6, "%a %d/%m"}, {700, 8, 6, "%d/%m"}, {700, 13, 12, "%d."},
+               {1000, 3, 2, "%a %d/%m"}, {1000, 0, 1, "%a %d/%m"}, {1000, 40, 8, "%d/%m"}};
+  for (const Case& c : cases) {
+    const GraphDaysLayout l = RoutingGraphDaysLayout(c.days, c.width);
+    EXPECT_EQ(l.step, c.step) << c.width << " px, " << c.days << " days";
+    EXPECT_EQ(l.dateFormat, c.format) << c.width << " px, " << c.days << " days";
+    EXPECT_EQ(l.days, std::clamp(c.days, 1, 15));
+  }
+}
+
+TEST_F(SWRoutingDlgTest, GraphPageRowsCursorLimitsAndImage) {
+  dlg_->ShowGraphPage();
+  EXPECT_FALSE(dlg_->Visible) << "no result: nothing to show";
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/windy", 1), 1)) << manager_.GetLastError();
+  dlg_->Width = 900;
+  dlg_->ShowGraphPage();
+  ASSERT_TRUE(dlg_->Visible);
+  ASSERT_TRUE(dlg_->IsGraphPageShown());
+  std::vector<std::string> names;
+  for (const TWGraphParam& r : dlg_->graphRows) names.push_back(r.name);
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[names.size() - 2], "(Rel.Dir)");
+  EXPECT_EQ(names.back(), "(Periods)");
+  for (const TWGraphParam& r : dlg_->graphRows) {
+    const bool always = r.name == "Wind" || r.name == "Total Waves" || r.name == "(Rel.Dir)";
+    EXPECT_EQ(r.checked, always) << r.name;
+  }
+  EXPECT_EQ(dlg_->sgParams->RowCount.get(), static_cast<int>(names.size()));
+  EXPECT_EQ(dlg_->WGudDays->Position.get(), 1) << "20 hours of data: one day";
+  EXPECT_EQ(dlg_->graphDays.days, 1);
+  // The graph's series come from the result: the wind at the second waypoint.
+  const double t1 = util::DateTimeToVariantTime(ParseRoutingTime("2026-12-17T10:00:00"));
+  vcl::TBitmap bmp;
+  bmp.SetSize(700, 300);
+  dlg_->ZezaWeatherGraph->Graph().Paint(bmp.Canvas->Handle, RECT{0, 0, 700, 300});
+  const auto& g = dlg_->ZezaWeatherGraph->Graph();
+  const double at = dlg_->ZezaWeatherGraph->Graph().MoveCursor(g.TimeToX(t1 - 5.0 / 24), (g.PlotRect().top + g.PlotRect().bottom) / 2);
+  dlg_->ZezaWeatherGraphMouseAction(at);
+  EXPECT_TRUE(dlg_->windAlarmAtCursor) << "about 35 kn, beyond the 30 kn limit";
+  int windRow = -1;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == "Wind") windRow = static_cast<int>(i);
+  ASSERT_GE(windRow, 0);
+  // Halfway along the leg from 20 to 50 kn (the graph blends the two).
+  const std::string value = dlg_->sgParams->Cells[2][windRow].get();
+  EXPECT_TRUE(value.rfind("3", 0) == 0 && value.find(" kn") != std::string::npos) << value;
+  EXPECT_FALSE(dlg_->lblGraphTitle->Caption.get().empty());
+  dlg_->ZezaWeatherGraphMouseAction(DBL_MAX);
+  EXPECT_EQ(dlg_->sgParams->Cells[2][windRow].get(), "") << "off the data: the values go";
+  // The graph page's limit pair and the tables page's move together.
+  dlg_->sbGraphLimits->Down = true;
+  dlg_->sbGraphLimits->Click();
+  EXPECT_TRUE(dlg_->sbTableLimits->Down.get());
+  EXPECT_EQ(dlg_->edGWindAlarm->Text.get(), "30 kn");
+  dlg_->udGWindAlarm->Position = 55;
+  dlg_->udGWindAlarmClick(nullptr, vcl::btNext);
+  EXPECT_EQ(dlg_->udWindAlarm->Position.get(), 55);
+  EXPECT_EQ(dlg_->edWindAlarm->Text.get(), "55 kn");
+  EXPECT_DOUBLE_EQ(manager_.WindLimit(), 55);
+  dlg_->udWaveAlarm->Position = 10;
+  dlg_->udWaveAlarmClick(nullptr, vcl::btPrev);
+  EXPECT_EQ(dlg_->udGWaveAlarm->Position.get(), 10);
+  EXPECT_EQ(dlg_->edGWaveAlarm->Text.get(), "5.0 m");
+  // The image into "\Screens".
+  fs::create_directories(folder_.str() + "/Screens");
+  const std::string jpg = folder_.str() + "/Screens/graph.jpg";
+  {
+    vcl::ScriptedDialogs dialogs;
+    dialogs.AnswerFile(jpg);
+    dlg_->btnGraphSaveClick();
+  }
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().line1, "Weather graph image has been saved successfully.");
+  std::ifstream in(jpg, std::ios::binary);
+  char magic[3] = {};
+  in.read(magic, 3);
+  EXPECT_EQ(std::string(magic, 3), "\xFF\xD8\xFF");
+  // Route 2 chosen while the graph shows: the graph page follows, or the window goes.
+  dlg_->SelectRoute(2);
+  EXPECT_FALSE(dlg_->Visible);
 }
 
 TEST_F(SWRoutingDlgTest, RefusedRequestSaysWhy) {
