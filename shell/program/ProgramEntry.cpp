@@ -267,6 +267,9 @@ void InstallProgramHandlers() {
   hooks.saveDisplayPresets = [] { SaveDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion()); };
   // The main window's chart set rows and its buttons' states.
   hooks.chartDatabaseList = [] { return Form1 ? Form1->ChartDatabaseList() : std::vector<ChartDatabaseListItem>{}; };
+  hooks.saveBearingList = [] {
+    if (BrgList) BrgList->SaveCsv(true);
+  };
   hooks.takeSnapshot = [] {
     if (Form1) Form1->TakeSettingsSnapshot();
   };
