@@ -18,6 +18,7 @@
 #include "shell/program/TargetFormsLink.h"
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
+#include "shell/program/PositionDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -83,7 +84,7 @@
 #include "tools/TEtaList.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
 #include "tools/TSarDlg.h"
 #include "tools/TScreenDlg.h"
@@ -285,6 +286,7 @@ void InstallProgramHandlers() {
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();
   InstallMarCalcHooks();
+  InstallPositionDlgHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
