@@ -62,6 +62,7 @@
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 #include "texts/NumberedMessages.h"
+#include "tools/TBrgList.h"
 
 namespace kovren {
 
@@ -586,6 +587,9 @@ void TForm1::InstallShellHooks() {
   startup.loadDisplayPresets = [] {
     CheckSdkVersion();
     LoadDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion());
+  };
+  startup.loadBearingList = [] {
+    if (BrgList) BrgList->LoadBearings(true);
   };
   SetStartupHooks(std::move(startup));
 

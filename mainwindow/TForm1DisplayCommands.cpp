@@ -32,7 +32,7 @@
 #include "tools/TDockingForm.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
 #include "tools/TSarDlg.h"
 #include "tools/TScreenDlg.h"

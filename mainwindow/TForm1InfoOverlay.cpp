@@ -34,7 +34,7 @@
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
 #include "tools/forms/TMarCalc.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 

@@ -14,7 +14,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "tools/TDockingForm.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 

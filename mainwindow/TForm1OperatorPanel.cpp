@@ -46,7 +46,7 @@
 #include "targets/forms/TAisDbDlg.h"
 #include "tools/TAPForm.h"
 #include "tools/forms/TMarCalc.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 

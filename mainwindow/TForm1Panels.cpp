@@ -41,7 +41,7 @@
 #include "tools/TBrgList.h"
 #include "tools/TDockingForm.h"
 #include "tools/TNavtexDlg.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
 #include "tools/TSarDlg.h"
 #include "tools/TTideWin.h"

@@ -43,7 +43,7 @@
 #include "tools/TDockingForm.h"
 #include "tools/TEtaList.h"
 #include "tools/forms/TMarCalc.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
 #include "tools/TScreenDlg.h"
 #include "tools/TTideWin.h"

@@ -213,6 +213,9 @@ void StartupInitialisation() {
   if (!block.report.empty()) ShowShellMessage(block.report, "Warning !", kBoxWarning);
   BlockToSettings(SettingsBlock);
 
+  // 13. The bearing list.
+  if (Hooks().loadBearingList) Hooks().loadBearingList();
+
   // 14 to 17. Pelagrin.ini, Network.ini, toolbar choice, derived values,
   // monitor file.
   ReadSettingsFiles();

@@ -45,6 +45,9 @@ struct StartupHooks {
   // Step 18: builds the five display presets and reads them from the
   // program folder's "ViewGroups.ini" and "MapConfig.ini".
   std::function<void()> loadDisplayPresets;
+  // Step 13: reads the bearing list from its file, before the main
+  // settings file.
+  std::function<void()> loadBearingList;
 };
 
 // Installs the hooks (an empty struct removes them).

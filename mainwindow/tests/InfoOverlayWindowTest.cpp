@@ -45,7 +45,7 @@
 #include "shell/StartupState.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/TempFolder.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 

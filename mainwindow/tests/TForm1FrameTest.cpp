@@ -21,7 +21,7 @@
 #include "routes/forms/TQueryDlg.h"
 #include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 #include "tools/TTideWin.h"
 #include "platform/gdi/GdiObjects.h"
 #include "mainwindow/TForm1.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/TForm1.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 

@@ -18,6 +18,7 @@
 #include "shell/program/TargetFormsLink.h"
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
+#include "shell/program/PositionDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -83,7 +84,7 @@
 #include "tools/TEtaList.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
 #include "tools/TSarDlg.h"
 #include "tools/TScreenDlg.h"
@@ -267,6 +268,9 @@ void InstallProgramHandlers() {
   hooks.saveDisplayPresets = [] { SaveDisplayPresets(util::ProgramFolder() + "/", ChartKernelVersion()); };
   // The main window's chart set rows and its buttons' states.
   hooks.chartDatabaseList = [] { return Form1 ? Form1->ChartDatabaseList() : std::vector<ChartDatabaseListItem>{}; };
+  hooks.saveBearingList = [] {
+    if (BrgList) BrgList->SaveCsv(true);
+  };
   hooks.takeSnapshot = [] {
     if (Form1) Form1->TakeSettingsSnapshot();
   };
@@ -282,6 +286,7 @@ void InstallProgramHandlers() {
   InstallDefaultsWinHooks();
   InstallTargetFormsHooks();
   InstallMarCalcHooks();
+  InstallPositionDlgHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();

@@ -43,7 +43,7 @@
 #include "routes/UserDatabase.h"
 #include "routes/forms/TQueryDlg.h"
 #include "shell/StartupState.h"
-#include "tools/TPositionDlg.h"
+#include "tools/forms/TPositionDlg.h"
 
 namespace kovren {
 

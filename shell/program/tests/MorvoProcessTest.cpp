@@ -2360,5 +2360,30 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// The bearing list lives from one run to the next: the start-up reads
+// Log/bearings.csv and the settings save at exit writes it back in the
+// file's own form (a row that is not a bearing row is dropped, the rest
+// keep their order and notes).
+TEST_F(MorvoProcessTest, BearingListIsReadAtStartAndWrittenBackAtExit) {
+  std::filesystem::create_directories(folder_ / "Log");
+  WriteText("Log/bearings.csv",
+            "From lat.;From lon.;To lat.;To lon.;Date;Time;LOP;Type;Brg;Dist mtr.;Note\r\n"
+            "58.9;10.6;58.95;10.7;2026-12-19;10:05:07;0;4;12.34;2286;\"Radar\"\r\n"
+            "not;a;row\r\n"
+            "-33.5;-70.25;-33.4;-70.2;2026-12-19;10:06:00;1;2;45;1852;\"Light; red\"\n");
+  Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("bearings.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(2500ms);
+  CloseAndExpectCleanExit(morvo);
+  std::string text;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Log" / "bearings.csv").string(), text));
+  EXPECT_EQ(text,
+            "From lat.;From lon.;To lat.;To lon.;Date;Time;LOP;Type;Brg;Dist mtr.;Note\r\n"
+            "58.900000;010.600000;58.950000;010.700000;2026-12-19;10:05:07;0;4;012.3;2286;\"Radar\"\r\n"
+            "-33.500000;-70.250000;-33.400000;-70.200000;2026-12-19;10:06:00;1;2;045.0;1852;\"Light; red\"\r\n")
+      << morvo.Log();
+}
+
 }  // namespace
 }  // namespace kovren
