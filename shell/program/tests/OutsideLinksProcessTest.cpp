@@ -23,6 +23,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/XDisplay.h"
 
 extern char** environ;
 
@@ -254,6 +255,54 @@ TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDe
   ASSERT_TRUE(win::PostMessage(RunningCopy(), win::WM_CLOSE, 0, 0));
   ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
   EXPECT_EQ(LastBlockByte(sync.Output(), 10), 0) << sync.Output();
+}
+
+// On the demo folder under Xvfb with RuvOvaruro installed, its button on
+// the tool pages' "Data" page shares the routes and starts the program,
+// which gets the chart program's state at the first tick that finds it.
+TEST_F(OutsideLinksProcessTest, RuvOvaruroButtonStartsThePeerWhichGetsTheStateUnderXvfb) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  const std::string peerLog = (folder_.path() / "peer.log").string();
+  std::vector<std::string> env = Env();
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  env.push_back("KOVREN_PEER_LOG=" + peerLog);
+  const std::string display = std::to_string(400 + (::getpid() + 250) % 500);
+  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display, "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
+                               "/NOSPLASH"},
+                              env, ".", (folder_.path() / "morvo.log").string());
+  ASSERT_TRUE(testing::WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_.path() / "Replay"); }, 60s)) << morvo.Log();
+  std::this_thread::sleep_for(3s);
+  const std::string x = ":" + display;
+  // "Tools" (the 27th of the 28 tool buttons), then its "Data" tab (the
+  // fourth, the pages at the window's right edge, 1280 - 300).
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(testing::ClickOnScreen(x, 26 * kButtonWidth + kButtonWidth / 2, 18));
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(testing::ClickOnScreen(x, 1159, 49));
+  std::this_thread::sleep_for(2s);
+  // The button at the right of the page's function group, under "Info":
+  // 60 x 24 at (panel width - 64, 30) of the page's panel, which starts at
+  // (982, 60) and is 253 pixels wide on this screen.
+  const int buttonX = 982 + 253 - 64 + 30, buttonY = 60 + 30 + 12;
+  std::string log;
+  const bool started = testing::WaitUntil(
+      [&] {
+        testing::ClickOnScreen(x, buttonX, buttonY);
+        for (int i = 0; i < 30; ++i) {
+          std::this_thread::sleep_for(200ms);
+          log.clear();
+          util::ReadFileString(peerLog, log);
+          if (log.find("state ") != std::string::npos) return true;
+        }
+        return false;
+      },
+      40s);
+  EXPECT_TRUE(started) << "peer log:\n" << log << "\n" << morvo.Log();
+  ASSERT_TRUE(win::PostMessage(RunningCopy(), win::WM_CLOSE, 0, 0));
+  ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  if (const win::HWND peer = win::FindWindow(nullptr, "RuvOvaruro")) win::PostMessage(peer, win::WM_CLOSE, 0, 0);
 }
 
 }  // namespace
