@@ -27,6 +27,7 @@
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TComboBox.h"
+#include "platform/instruments/TiTimers.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
@@ -72,16 +73,31 @@ class ChartNoticesWindowTest : public testing::StartedWindowTest {
     const uint64_t frames = view_->FramesPresented();
     const uint64_t before = form_->chartNoticeUpdates;
     view_->EndUpdate(false);
+    // With the window's own 100 ms timer off, the view may still present
+    // a frame that was being drawn before the move: the wait ends once a
+    // new frame came and no other followed for 300 ms. With the timer on,
+    // it ends at the first new frame (the timer would take the redraw the
+    // frame asks for while the test waited on).
+    const bool timerOn = form_->iTimers1->TimerEnabled[1];
     const uint64_t start = util::GetTickCount64();
-    while (view_->FramesPresented() == frames && util::GetTickCount64() - start < 10000) {
+    uint64_t last = frames, lastChange = start;
+    while (util::GetTickCount64() - start < 10000) {
       util::MainThread::Drain();
       vcl::Application->ProcessMessages();
       util::Sleep(10);
+      const uint64_t now = util::GetTickCount64(), presented = view_->FramesPresented();
+      if (presented != last) {
+        last = presented;
+        lastChange = now;
+        if (timerOn) break;
+      } else if (last != frames && now - lastChange >= 300) {
+        break;
+      }
     }
-    // The window's own 100 ms timer may take the frame while the loop
-    // processes messages (on a busy machine it often does); else the tick
+    // The window's own timer may have taken the frame while the loop
+    // processed messages (on a busy machine it often does); else the tick
     // called here takes it.
-    if (form_->chartNoticeUpdates == before) form_->iTimers1Timer1(nullptr);
+    if (!timerOn || form_->chartNoticeUpdates == before) form_->iTimers1Timer1(nullptr);
     ASSERT_GT(form_->chartNoticeUpdates, before) << "a frame was taken";
   }
   bool AlertActive(int id) const {
@@ -106,6 +122,10 @@ class VendorChartNoticesTest : public ChartNoticesWindowTest {
 // and both alerts are cleared.
 TEST_F(VendorChartNoticesTest, ChartStatusRaisesAndClearsThePaperChartAlerts) {
   ASSERT_NE(AlarmManagerInstance, nullptr);
+  // The 100 ms tick runs only when the test calls it: the window's own
+  // timer could take an older frame (one drawn before the move) while the
+  // test waits for the frame of the move.
+  form_->iTimers1->TimerEnabled[1] = false;
   struct Case {
     const char* what;
     int presMode;
