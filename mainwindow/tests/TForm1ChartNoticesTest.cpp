@@ -171,6 +171,10 @@ class S63ChartNoticesTest : public ChartNoticesWindowTest {
 // long one stays. The notice over the chart carries the text.
 TEST_F(S63ChartNoticesTest, Sse27TextsSingularAndPlural) {
   const std::string tail = " MUST NOT be used for Primary NAVIGATION";
+  // The 100 ms tick runs only when the test calls it: the window's own
+  // timer would run the redraw the notice change asks for before the test
+  // looks at it.
+  form_->iTimers1->TimerEnabled[1] = false;
   Install({"XX5DEMO1"});
   Place(30000);
   EXPECT_TRUE(KovNoticeStates.encNotUpToDate);

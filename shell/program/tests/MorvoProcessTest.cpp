@@ -1259,7 +1259,9 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   // Silence: "Radar overlay lost connection to radar", a longer caption,
   // and the overlay off.
   radar.Command("silent");
-  ASSERT_TRUE(watch([&] { return message() > connecting + 30; }, 20s)) << "no lost connection\n" << state();
+  // (On a busy machine the silence is told later: the time-out counts in
+  // the program's ticks.)
+  ASSERT_TRUE(watch([&] { return message() > connecting + 30; }, 40s)) << "no lost connection\n" << state();
   EXPECT_TRUE(watch(noEchoes, 10s)) << state();
 
   // The radar back (heard within its 3 s) and the button clicked again
