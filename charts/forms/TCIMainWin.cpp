@@ -1,4 +1,5 @@
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/LoaderPageButton.h"
 #include "charts/forms/TFormReadme.h"
 
 #include <cstdio>
@@ -175,15 +176,6 @@ TLabel* AddLabel(TComponent* owner, TWinControl* parent, const char* caption) {
   l->WordWrap = true;
   l->Caption = caption;
   return l;
-}
-
-TButton* AddButton(TComponent* owner, TWinControl* parent, const char* caption, bool visible) {
-  auto* b = new TButton(owner);
-  b->Parent = parent;
-  b->Align = alBottom;
-  b->Caption = caption;
-  b->Visible = visible;
-  return b;
 }
 
 TCheckBox* AddCheck(TComponent* owner, TWinControl* parent, const char* caption, bool checked, bool visible) {

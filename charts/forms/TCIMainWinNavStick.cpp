@@ -8,6 +8,7 @@
 #include "charts/S63Medium.h"
 #include "charts/S63Results.h"
 #include "charts/forms/TCIMainWin.h"
+#include "charts/forms/LoaderPageButton.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
@@ -40,15 +41,6 @@ const VendorPageText kVendorPages[] = {
     {"Valid exchange set from ChartCo found. Reading...", "ChartCo Exchange Set found"},
 };
 
-TButton* NavPageButton(TComponent* owner, TWinControl* parent, const char* caption, bool visible) {
-  auto* b = new TButton(owner);
-  b->Parent = parent;
-  b->Align = alBottom;
-  b->Caption = caption;
-  b->Visible = visible;
-  return b;
-}
-
 }  // namespace
 
 void TCIMainWin::BuildNavStickPage() {
@@ -70,12 +62,12 @@ void TCIMainWin::BuildNavStickPage() {
   LabelNavtorPubDate->Parent = PanelNavtorLeft;
   LabelNavtorPubDate->Align = alTop;
   LabelNavtorPubDate->WordWrap = true;
-  ButtonNavtorLoadCharts = NavPageButton(this, PanelNavtorLeft, kNavLoadCaption, true);
+  ButtonNavtorLoadCharts = AddButton(this, PanelNavtorLeft, kNavLoadCaption, true);
   ButtonNavtorLoadCharts->OnClick = Bind(this, &TCIMainWin::ButtonLoadChartsS63Click);
-  ButtonNavtorReadme = NavPageButton(this, PanelNavtorLeft, "Show README.TXT", true);
+  ButtonNavtorReadme = AddButton(this, PanelNavtorLeft, "Show README.TXT", true);
   ButtonNavtorReadme->Enabled = false;
   ButtonNavtorReadme->OnClick = Bind(this, &TCIMainWin::ButtonReadmeClick);
-  ButtonNavResetDb = NavPageButton(this, PanelNavtorLeft, "Remove Installed", false);
+  ButtonNavResetDb = AddButton(this, PanelNavtorLeft, "Remove Installed", false);
   ButtonNavResetDb->OnClick = Bind(this, &TCIMainWin::ButtonResetDbClick);
   CheckBoxNavstickLoadAIO = new TCheckBox(this);
   CheckBoxNavstickLoadAIO->Parent = PanelNavtorLeft;
