@@ -431,10 +431,15 @@ bool TForm1::RelayBreakRunning() { return PortBreakTicks > 0; }
 void TForm1::TickRelayBreak() { CountDownRelayBreak(); }
 
 // The radar overlay switched itself off: its buttons are released.
+// The overlay lost its radar: the button is released and the overlay
+// switched off, but the "lost connection" message the 1 s tick may have put
+// up already stays for its time (releasing the button by hand takes it).
 void TForm1::TickRadarOff() {
   RadarBtn->Down = false;
   RadarBtn2->Down = false;
+  const bool message = pnRadarMsg && pnRadarMsg->Visible;
   RadarExecute(RadarBtn);  // switches the overlay off
+  if (message) pnRadarMsg->Visible = true;
 }
 
 bool TForm1::DtrHeld() { return DtrHoldTicks > 0; }

@@ -248,5 +248,27 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   EXPECT_TRUE(form_->RadarBtn->Down);
 }
 
+// A lost connection both releases the button (100 ms tick) and shows its
+// message (1 s tick); whichever tick comes first, the message stays.
+TEST_F(RadarWindowTest, LostConnectionMessageStaysWhicheverTickComesFirst) {
+  for (const bool secondTickFirst : {false, true}) {
+    SCOPED_TRACE(secondTickFirst ? "1 s tick first" : "100 ms tick first");
+    form_->RadarBtn->Down = true;
+    ChartEvents.radarOverlayState = 99;
+    ChartEvents.radarOffRequest = true;
+    if (secondTickFirst) form_->iTimers1Timer3(nullptr);
+    form_->iTimers1Timer1(nullptr);
+    if (!secondTickFirst) form_->iTimers1Timer3(nullptr);
+    EXPECT_FALSE(form_->RadarBtn->Down);
+    EXPECT_FALSE(form_->pnRadar->Visible);
+    EXPECT_TRUE(form_->pnRadarMsg->Visible);
+    EXPECT_EQ(form_->pnRadarMsg->Caption.get(), "Radar overlay lost connection to radar");
+    // The operator's own release takes it away.
+    form_->RadarBtn->Down = false;
+    form_->RadarExecute(form_->RadarBtn);
+    EXPECT_FALSE(form_->pnRadarMsg->Visible);
+  }
+}
+
 }  // namespace
 }  // namespace kovren
