@@ -97,6 +97,16 @@ class TDefaultsWin : public vcl::TForm {
 
  private:
   vcl::TComponent* MainControl(const std::string& name) const;
+  // The main window's named controls set as the operator would.
+  void CheckControl(const char* name, bool on);
+  void SelectInList(const char* name, int index, bool event);
+  void ButtonsDown(const char* a, const char* b, bool down);
+  void ClickControl(const char* name);
+  // The phases of the default command, in their order.
+  void DefaultDisplay(MapView* view);
+  void DefaultShipAndObjects();
+  void DefaultTracksAndHighlights(MapView* view);
+  void DefaultTargetsAndWarnings();
   std::string UserSettingsFolder() const;
 };
 
