@@ -108,9 +108,133 @@ std::optional<Position> ParsePosition(const std::string& tok, bool withDepth) {
   return p;
 }
 
+bool KeyValue(const std::string& tok, std::string& key, std::string& value) {
+  const size_t eq = tok.find('=');
+  if (eq == std::string::npos) return false;
+  key = tok.substr(0, eq);
+  value = tok.substr(eq + 1);
+  return true;
+}
+
+// Each line's parser returns its refusal, empty when the line is taken.
+std::string ParseCellLine(const std::vector<std::string>& t, int lineNo, CellDesc& cell) {
+  if (!cell.name.empty()) return Err(lineNo, "a second 'cell'");
+  if (t.size() < 2 || t[1].empty() || t[1].size() > 8) return Err(lineNo, "cell name of 1 to 8 characters expected");
+  cell.name = t[1];
+  cell.files.push_back(FileDesc{});
+  for (size_t i = 2; i < t.size(); ++i) {
+    std::string k, v;
+    if (!KeyValue(t[i], k, v)) return Err(lineNo, "'" + t[i] + "' is not name=value");
+    auto n = Number<int>(v);
+    if (k == "scale" && n)
+      cell.scale = *n;
+    else if (k == "edition" && n)
+      cell.edition = *n;
+    else if (k == "agency" && n)
+      cell.agency = *n;
+    else if (k == "usage" && n)
+      cell.usage = *n;
+    else if (k == "issue" && v.size() == 8)
+      cell.issue = v;
+    else if (k == "comment")
+      cell.comment = v;
+    else
+      return Err(lineNo, "bad cell setting '" + t[i] + "'");
+  }
+  cell.files.back().issue = cell.issue;
+  return {};
+}
+
+std::string ParseUpdateLine(const std::vector<std::string>& t, int lineNo, CellDesc& cell) {
+  auto n = t.size() >= 2 ? Number<int>(t[1]) : std::nullopt;
+  if (!n || *n != static_cast<int>(cell.files.size())) return Err(lineNo, "updates are numbered 1, 2, ... in order");
+  FileDesc f;
+  f.update = *n;
+  f.issue = cell.issue;
+  for (size_t i = 2; i < t.size(); ++i) {
+    std::string k, v;
+    if (!KeyValue(t[i], k, v) || k != "issue" || v.size() != 8)
+      return Err(lineNo, "bad update setting '" + t[i] + "'");
+    f.issue = v;
+  }
+  cell.files.push_back(f);
+  return {};
+}
+
+std::string ParseDeleteLine(const std::vector<std::string>& t, int lineNo, const std::set<uint32_t>& ids,
+                            CellDesc& cell) {
+  auto id = t.size() == 2 ? Number<uint32_t>(t[1]) : std::nullopt;
+  if (cell.files.back().update == 0) return Err(lineNo, "'delete' outside an update");
+  if (!id || !ids.count(*id)) return Err(lineNo, "'delete' needs the id of an object");
+  cell.files.back().deletes.emplace_back(lineNo, *id);
+  return {};
+}
+
+// One token of an object line after its form: a ring separator, a
+// name=value (id, slaves or an attribute) or a position.
+std::string ParseObjectToken(const std::string& tok, int lineNo, const std::set<uint32_t>& ids, ObjectDesc& o) {
+  std::string k, v;
+  if (tok == "|") {
+    if (o.form != "area") return Err(lineNo, "'|' only separates area rings");
+    o.parts.emplace_back();
+  } else if (KeyValue(tok, k, v)) {
+    if (k == "id") {
+      auto id = Number<uint32_t>(v);
+      if (!id || *id == 0 || ids.count(*id)) return Err(lineNo, "id must be new and above 0");
+      o.id = *id;
+    } else if (k == "slaves") {
+      std::string_view s = v;
+      while (!s.empty()) {
+        size_t c = s.find(',');
+        auto id = Number<uint32_t>(s.substr(0, c));
+        if (!id || !ids.count(*id)) return Err(lineNo, "slaves must be ids of earlier objects");
+        o.slaves.push_back(*id);
+        s = c == std::string_view::npos ? std::string_view{} : s.substr(c + 1);
+      }
+    } else {
+      // An attribute outside the kernel's dictionary (an overlay's
+      // ENCAFF) is checked against the S-57 writer's dictionary when the
+      // object is written.
+      if (!GeoDictionary::Shared().FindAttribute(k) && (k.empty() || k.size() > 6))
+        return Err(lineNo, "unknown attribute '" + k + "'");
+      o.attributes.push_back(Attribute{k, v});
+    }
+  } else {
+    auto p = ParsePosition(tok, o.form == "soundings");
+    if (!p) return Err(lineNo, "'" + tok + "' is not a position");
+    o.parts.back().push_back(*p);
+  }
+  return {};
+}
+
+std::string ParseObjectLine(const std::vector<std::string>& t, int lineNo, uint32_t& nextId,
+                            std::set<uint32_t>& ids, CellDesc& cell) {
+  ObjectDesc o;
+  o.line = lineNo;
+  o.acronym = t[0];
+  if (!GeoDictionary::Shared().FindClass(o.acronym)) return Err(lineNo, "unknown object class '" + o.acronym + "'");
+  if (t.size() < 3) return Err(lineNo, "form and positions expected");
+  o.form = t[1];
+  if (o.form != "point" && o.form != "line" && o.form != "area" && o.form != "soundings")
+    return Err(lineNo, "form must be point, line, area or soundings");
+  o.parts.emplace_back();
+  for (size_t i = 2; i < t.size(); ++i)
+    if (std::string refused = ParseObjectToken(t[i], lineNo, ids, o); !refused.empty()) return refused;
+  const size_t need = o.form == "point" ? 1 : o.form == "line" ? 2 : o.form == "area" ? 3 : 1;
+  for (const auto& part : o.parts)
+    if (part.size() < need || (o.form == "point" && part.size() != 1))
+      return Err(lineNo, "too few positions for a " + o.form);
+  if (o.id == 0) {
+    while (ids.count(nextId)) ++nextId;
+    o.id = nextId;
+  }
+  ids.insert(o.id);
+  cell.files.back().objects.push_back(std::move(o));
+  return {};
+}
+
 util::Result<CellDesc> Parse(std::string_view text) {
   CellDesc cell;
-  const GeoDictionary& dict = GeoDictionary::Shared();
   int lineNo = 0;
   uint32_t nextId = 1;
   std::set<uint32_t> ids;
@@ -121,126 +245,20 @@ util::Result<CellDesc> Parse(std::string_view text) {
     ++lineNo;
     auto tokens = Tokens(line, lineNo);
     if (!tokens) return util::MakeError(tokens.error());
-    std::vector<std::string>& t = tokens.value();
+    const std::vector<std::string>& t = tokens.value();
     if (t.empty()) continue;
-    auto keyValue = [&](const std::string& tok, std::string& key, std::string& value) {
-      size_t eq = tok.find('=');
-      if (eq == std::string::npos) return false;
-      key = tok.substr(0, eq);
-      value = tok.substr(eq + 1);
-      return true;
-    };
-    if (t[0] == "cell") {
-      if (!cell.name.empty()) return util::MakeError(Err(lineNo, "a second 'cell'"));
-      if (t.size() < 2 || t[1].empty() || t[1].size() > 8)
-        return util::MakeError(Err(lineNo, "cell name of 1 to 8 characters expected"));
-      cell.name = t[1];
-      cell.files.push_back(FileDesc{});
-      for (size_t i = 2; i < t.size(); ++i) {
-        std::string k, v;
-        if (!keyValue(t[i], k, v))
-          return util::MakeError(Err(lineNo, "'" + t[i] + "' is not name=value"));
-        auto n = Number<int>(v);
-        if (k == "scale" && n)
-          cell.scale = *n;
-        else if (k == "edition" && n)
-          cell.edition = *n;
-        else if (k == "agency" && n)
-          cell.agency = *n;
-        else if (k == "usage" && n)
-          cell.usage = *n;
-        else if (k == "issue" && v.size() == 8)
-          cell.issue = v;
-        else if (k == "comment")
-          cell.comment = v;
-        else
-          return util::MakeError(Err(lineNo, "bad cell setting '" + t[i] + "'"));
-      }
-      cell.files.back().issue = cell.issue;
-      continue;
-    }
-    if (cell.name.empty()) return util::MakeError(Err(lineNo, "'cell' must come first"));
-    if (t[0] == "update") {
-      auto n = t.size() >= 2 ? Number<int>(t[1]) : std::nullopt;
-      if (!n || *n != static_cast<int>(cell.files.size()))
-        return util::MakeError(Err(lineNo, "updates are numbered 1, 2, ... in order"));
-      FileDesc f;
-      f.update = *n;
-      f.issue = cell.issue;
-      for (size_t i = 2; i < t.size(); ++i) {
-        std::string k, v;
-        if (!keyValue(t[i], k, v) || k != "issue" || v.size() != 8)
-          return util::MakeError(Err(lineNo, "bad update setting '" + t[i] + "'"));
-        f.issue = v;
-      }
-      cell.files.push_back(f);
-      continue;
-    }
-    if (t[0] == "delete") {
-      auto id = t.size() == 2 ? Number<uint32_t>(t[1]) : std::nullopt;
-      if (cell.files.back().update == 0)
-        return util::MakeError(Err(lineNo, "'delete' outside an update"));
-      if (!id || !ids.count(*id))
-        return util::MakeError(Err(lineNo, "'delete' needs the id of an object"));
-      cell.files.back().deletes.emplace_back(lineNo, *id);
-      continue;
-    }
-    // An object.
-    ObjectDesc o;
-    o.line = lineNo;
-    o.acronym = t[0];
-    if (!dict.FindClass(o.acronym))
-      return util::MakeError(Err(lineNo, "unknown object class '" + o.acronym + "'"));
-    if (t.size() < 3) return util::MakeError(Err(lineNo, "form and positions expected"));
-    o.form = t[1];
-    if (o.form != "point" && o.form != "line" && o.form != "area" && o.form != "soundings")
-      return util::MakeError(Err(lineNo, "form must be point, line, area or soundings"));
-    o.parts.emplace_back();
-    for (size_t i = 2; i < t.size(); ++i) {
-      std::string k, v;
-      if (t[i] == "|") {
-        if (o.form != "area") return util::MakeError(Err(lineNo, "'|' only separates area rings"));
-        o.parts.emplace_back();
-      } else if (keyValue(t[i], k, v)) {
-        if (k == "id") {
-          auto id = Number<uint32_t>(v);
-          if (!id || *id == 0 || ids.count(*id))
-            return util::MakeError(Err(lineNo, "id must be new and above 0"));
-          o.id = *id;
-        } else if (k == "slaves") {
-          std::string_view s = v;
-          while (!s.empty()) {
-            size_t c = s.find(',');
-            auto id = Number<uint32_t>(s.substr(0, c));
-            if (!id || !ids.count(*id))
-              return util::MakeError(Err(lineNo, "slaves must be ids of earlier objects"));
-            o.slaves.push_back(*id);
-            s = c == std::string_view::npos ? std::string_view{} : s.substr(c + 1);
-          }
-        } else {
-          // An attribute outside the kernel's dictionary (an overlay's
-          // ENCAFF) is checked against the S-57 writer's dictionary when the
-          // object is written.
-          if (!dict.FindAttribute(k) && (k.empty() || k.size() > 6))
-            return util::MakeError(Err(lineNo, "unknown attribute '" + k + "'"));
-          o.attributes.push_back(Attribute{k, v});
-        }
-      } else {
-        auto p = ParsePosition(t[i], o.form == "soundings");
-        if (!p) return util::MakeError(Err(lineNo, "'" + t[i] + "' is not a position"));
-        o.parts.back().push_back(*p);
-      }
-    }
-    size_t need = o.form == "point" ? 1 : o.form == "line" ? 2 : o.form == "area" ? 3 : 1;
-    for (const auto& part : o.parts)
-      if (part.size() < need || (o.form == "point" && part.size() != 1))
-        return util::MakeError(Err(lineNo, "too few positions for a " + o.form));
-    if (o.id == 0) {
-      while (ids.count(nextId)) ++nextId;
-      o.id = nextId;
-    }
-    ids.insert(o.id);
-    cell.files.back().objects.push_back(std::move(o));
+    std::string refused;
+    if (t[0] == "cell")
+      refused = ParseCellLine(t, lineNo, cell);
+    else if (cell.name.empty())
+      refused = Err(lineNo, "'cell' must come first");
+    else if (t[0] == "update")
+      refused = ParseUpdateLine(t, lineNo, cell);
+    else if (t[0] == "delete")
+      refused = ParseDeleteLine(t, lineNo, ids, cell);
+    else
+      refused = ParseObjectLine(t, lineNo, nextId, ids, cell);
+    if (!refused.empty()) return util::MakeError(refused);
   }
   if (cell.name.empty()) return util::MakeError("description has no 'cell' line");
   return cell;
