@@ -558,56 +558,55 @@ Line StripPrefix(std::string_view s, bool prefix) {
   return l;
 }
 
-}  // namespace
+int TextWidthOf(HDC h, const std::string& s) {
+  SIZE sz{};
+  GetTextExtentPoint32A(h, s.data(), static_cast<int>(s.size()), &sz);
+  return static_cast<int>(sz.cx);
+}
 
-int DrawTextA(HDC h, const char* text, int count, RECT* rect, UINT format) {
-  DeviceContext* dc = DcFromHandle(h);
-  if (!dc || !rect || (count != 0 && !text)) return 0;
-  std::string_view all = count < 0 ? std::string_view(text) : std::string_view(text, size_t(count));
-  bool prefix = !(format & DT_NOPREFIX);
-  bool single = (format & DT_SINGLELINE) != 0;
-  TEXTMETRICA tm;
-  if (!GetTextMetricsA(h, &tm)) return 0;
-  int lineH = tm.tmHeight;
-  int boxW = rect->right - rect->left;
-  auto measure = [&](const std::string& s) {
-    SIZE sz{};
-    GetTextExtentPoint32A(h, s.data(), static_cast<int>(s.size()), &sz);
-    return static_cast<int>(sz.cx);
-  };
-  auto expandTabs = [&](std::string s) {
-    if (!(format & DT_EXPANDTABS)) return s;
-    std::string out;
-    for (char c : s) {
-      if (c == '\t')
-        out.append(8 - out.size() % 8, ' ');
-      else
-        out.push_back(c);
-    }
-    return out;
-  };
+std::string ExpandTextTabs(std::string s, UINT format) {
+  if (!(format & DT_EXPANDTABS)) return s;
+  std::string out;
+  for (char c : s) {
+    if (c == '\t')
+      out.append(8 - out.size() % 8, ' ');
+    else
+      out.push_back(c);
+  }
+  return out;
+}
 
-  // Split into paragraphs, then break words that do not fit.
+// The text's paragraphs: one line for a single-line box (line ends as
+// spaces), else split at CR, LF and CR LF, without an empty last one.
+std::vector<std::string> TextParagraphs(std::string_view all, bool single) {
   std::vector<std::string> paras;
   if (single) {
     std::string s(all);
     for (char& c : s)
       if (c == '\r' || c == '\n') c = ' ';
     paras.push_back(s);
-  } else {
-    size_t start = 0;
-    for (size_t i = 0; i <= all.size(); ++i) {
-      if (i == all.size() || all[i] == '\n' || all[i] == '\r') {
-        paras.emplace_back(all.substr(start, i - start));
-        if (i + 1 < all.size() && all[i] == '\r' && all[i + 1] == '\n') ++i;
-        start = i + 1;
-      }
-    }
-    if (!all.empty() && (all.back() == '\n' || all.back() == '\r')) paras.pop_back();
+    return paras;
   }
+  size_t start = 0;
+  for (size_t i = 0; i <= all.size(); ++i) {
+    if (i == all.size() || all[i] == '\n' || all[i] == '\r') {
+      paras.emplace_back(all.substr(start, i - start));
+      if (i + 1 < all.size() && all[i] == '\r' && all[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (!all.empty() && (all.back() == '\n' || all.back() == '\r')) paras.pop_back();
+  return paras;
+}
+
+// The lines of the box: paragraphs broken at spaces where they do not fit
+// (with word breaks), then cut with "..." (with an end ellipsis).
+std::vector<Line> TextBoxLines(HDC h, const std::vector<std::string>& paras, UINT format, int boxW) {
+  const bool prefix = !(format & DT_NOPREFIX);
+  const bool single = (format & DT_SINGLELINE) != 0;
   std::vector<Line> lines;
   for (const std::string& p : paras) {
-    std::string para = expandTabs(p);
+    std::string para = ExpandTextTabs(p, format);
     if (!(format & DT_WORDBREAK) || single) {
       lines.push_back(StripPrefix(para, prefix));
       continue;
@@ -619,7 +618,7 @@ int DrawTextA(HDC h, const char* text, int count, RECT* rect, UINT format) {
       size_t j = para.find(' ', i);
       std::string word = para.substr(i, j == std::string::npos ? std::string::npos : j - i);
       std::string trial = cur.empty() ? word : cur + " " + word;
-      if (!cur.empty() && measure(StripPrefix(trial, prefix).text) > boxW) {
+      if (!cur.empty() && TextWidthOf(h, StripPrefix(trial, prefix).text) > boxW) {
         lines.push_back(StripPrefix(cur, prefix));
         cur = word;
       } else {
@@ -630,37 +629,38 @@ int DrawTextA(HDC h, const char* text, int count, RECT* rect, UINT format) {
     }
     if (!cur.empty()) lines.push_back(StripPrefix(cur, prefix));
   }
-  if ((format & DT_END_ELLIPSIS) && !lines.empty()) {
+  if (format & DT_END_ELLIPSIS) {
     for (Line& l : lines) {
-      if (measure(l.text) <= boxW) continue;
+      if (TextWidthOf(h, l.text) <= boxW) continue;
       std::string base = l.text;
-      while (!base.empty() && measure(base + "...") > boxW) base.pop_back();
+      while (!base.empty() && TextWidthOf(h, base + "...") > boxW) base.pop_back();
       l.text = base + "...";
       if (l.underline >= static_cast<int>(base.size())) l.underline = -1;
     }
   }
-  int height = lineH * static_cast<int>(lines.size());
-  if (format & DT_CALCRECT) {
-    int maxW = 0;
-    for (const Line& l : lines) maxW = std::max(maxW, measure(l.text));
-    rect->right = rect->left + maxW;
-    rect->bottom = rect->top + height;
-    return height;
-  }
+  return lines;
+}
+
+// Draws the lines from the box's top (or centred or at the bottom for a
+// single line), each aligned, its mnemonic character underlined.
+void DrawTextLines(HDC h, const std::vector<Line>& lines, const RECT* rect, UINT format, const TEXTMETRICA& tm) {
+  const int lineH = tm.tmHeight;
+  const bool single = (format & DT_SINGLELINE) != 0;
+  const int boxW = rect->right - rect->left;
   int y = rect->top;
   if (single && (format & DT_VCENTER)) y = rect->top + (rect->bottom - rect->top - lineH) / 2;
   if (single && (format & DT_BOTTOM)) y = rect->bottom - lineH;
   UINT oldAlign = SetTextAlign(h, TA_LEFT | TA_TOP);
   UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
   for (const Line& l : lines) {
-    int w = measure(l.text);
+    int w = TextWidthOf(h, l.text);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (boxW - w) / 2;
     if (format & DT_RIGHT) x = rect->right - w;
     ExtTextOutA(h, x, y, options, rect, l.text.data(), static_cast<UINT>(l.text.size()), nullptr);
     if (l.underline >= 0) {
-      int ux = x + measure(l.text.substr(0, size_t(l.underline)));
-      int uw = measure(l.text.substr(size_t(l.underline), 1));
+      int ux = x + TextWidthOf(h, l.text.substr(0, size_t(l.underline)));
+      int uw = TextWidthOf(h, l.text.substr(size_t(l.underline), 1));
       HPEN pen = CreatePen(PS_SOLID, 0, GetTextColor(h));
       HGDIOBJ old = SelectObject(h, pen);
       int oldRop = SetROP2(h, R2_COPYPEN);
@@ -673,5 +673,26 @@ int DrawTextA(HDC h, const char* text, int count, RECT* rect, UINT format) {
     y += lineH;
   }
   SetTextAlign(h, oldAlign);
+}
+
+}  // namespace
+
+int DrawTextA(HDC h, const char* text, int count, RECT* rect, UINT format) {
+  DeviceContext* dc = DcFromHandle(h);
+  if (!dc || !rect || (count != 0 && !text)) return 0;
+  std::string_view all = count < 0 ? std::string_view(text) : std::string_view(text, size_t(count));
+  TEXTMETRICA tm;
+  if (!GetTextMetricsA(h, &tm)) return 0;
+  const std::vector<Line> lines =
+      TextBoxLines(h, TextParagraphs(all, (format & DT_SINGLELINE) != 0), format, rect->right - rect->left);
+  const int height = tm.tmHeight * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    int maxW = 0;
+    for (const Line& l : lines) maxW = std::max(maxW, TextWidthOf(h, l.text));
+    rect->right = rect->left + maxW;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  DrawTextLines(h, lines, rect, format, tm);
   return height;
 }
