@@ -64,6 +64,9 @@ void TCIMainWin::InitNavtorInstall() {
   auto worker = std::make_unique<TProcessSENCThread>([](const std::string& text, const std::string& caption) {
     Application->MessageBox(text, caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
   });
+  // Encrypted S-63 cells are opened by the SDK with the certificate store's
+  // station.
+  if (NavtorS63ManagerInstance) worker->SetCertificateFolder(NavtorS63ManagerInstance->CertificateFolder());
   navtorInstall_ = std::make_unique<NavtorInstallManager>(std::move(v), std::move(worker));
 }
 

@@ -125,11 +125,13 @@ void HandleLine(const std::string& line, Events& ev, uint32_t& cells, std::strin
 
 // Runs the converter into `tmp`; 0 when it finished, 6 when cancelled.
 SDKResult RunConverter(const std::string& converter, const std::string& tmp,
-                       const std::vector<std::string>& sources, Events& ev, uint32_t& cells,
-                       std::string& producer) {
+                       const std::vector<std::string>& sources, const std::string& certificates, Events& ev,
+                       uint32_t& cells, std::string& producer) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return SDK_E_INTERNAL;
-  std::vector<std::string> args = {converter, tmp};
+  std::vector<std::string> args = {converter};
+  if (!certificates.empty()) args.insert(args.end(), {"--certificates", certificates});
+  args.push_back(tmp);
   args.insert(args.end(), sources.begin(), sources.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -333,7 +335,7 @@ class Builder final : public SDKObject<ISENCBuilder> {
     auto removeTmp = kovren::util::ScopeExit([&] { ::unlink(tmp.c_str()); });
     uint32_t cells = 0;
     std::string producer;
-    r = RunConverter(converter, tmp, list, ev, cells, producer);
+    r = RunConverter(converter, tmp, list, certificates_, ev, cells, producer);
     if (r != SDK_OK) return r;
     if (cells == 0) {
       ev.Message(kMessageMaker, SDK_E_LOAD, true, "no cell could be read from the sources");
@@ -390,6 +392,11 @@ class Builder final : public SDKObject<ISENCBuilder> {
     return ValidateFolder(base::SDKNativePath(SDKStringText(folder)), ev);
   }
 
+  SDKResult SetCertificateFolder(const SDKString* folder) override {
+    certificates_ = folder ? base::SDKNativePath(SDKStringText(folder)) : std::string();
+    return SDK_OK;
+  }
+
   SDKResult GetDatabaseFolder(const SDKString* name, SDKString* out) override {
     if (!name || !out) return SDK_E_POINTER;
     std::string root = ConfigPath("geodatabase/root_path");
@@ -419,6 +426,8 @@ class Builder final : public SDKObject<ISENCBuilder> {
     }
     return SDK_OK;
   }
+
+  std::string certificates_;
 };
 
 }  // namespace

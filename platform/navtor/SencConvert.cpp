@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
 #include "platform/navtor/Geometry.h"
 #include "platform/s57/S57Catalogue.h"
+#include "platform/navtor/SencS63_p.h"
 #include "platform/navtor/SencStore_p.h"
 #include "platform/navtor/SencWorkspace.h"
 #include "platform/util/FileIo.h"
@@ -438,6 +440,46 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+std::string UtcToday() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+  return buf;
+}
+
+// Reads one cell of a source into the database: an encrypted S-63 cell
+// through the station, the clear one from memory. A refused or unreadable
+// cell is reported and counted as skipped.
+void ConvertOneCell(Writer& writer, S63CellSource& s63, const std::string& source, const std::string& cell,
+                    ConvertSink& sink, ConvertSummary& summary) {
+  std::string path = cell;
+  S63CellSource::Opened opened;
+  if (IsEncryptedCellFile(cell)) {
+    opened = s63.Open(source, cell);
+    if (opened.sse != 0) {
+      ++summary.skipped;
+      sink.Message(kMessageBuilder, true, SseResultCode(opened.sse), opened.file);
+      return;
+    }
+    path = opened.clearPath;
+  }
+  std::string producer;
+  auto count = writer.Cell(path, producer);
+  if (!count) {
+    ++summary.skipped;
+    // A clear cell read from memory is named by its medium's file.
+    std::string why = count.error();
+    if (path != cell && why.rfind(path, 0) == 0) why = cell + why.substr(path.size());
+    sink.Message(kMessageConverter, true, SDK_E_FORMAT, why);
+    return;
+  }
+  if (summary.producer.empty()) summary.producer = producer;
+  ++summary.cells;
+  summary.features += count.value();
+}
+
 }  // namespace
 
 SourceFiles FindSourceFiles(const std::string& folder) {
@@ -459,7 +501,8 @@ SourceFiles FindSourceFiles(const std::string& folder) {
 }
 
 Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sources,
-                                           const std::string& output, ConvertSink& sink) {
+                                           const std::string& output, ConvertSink& sink,
+                                           const ConvertOptions& options) {
   auto dictFolder = kovren::s57::UseProgramS57Catalogue();
   if (!dictFolder) return MakeError(dictFolder.error());
   GDALAllRegister();
@@ -479,27 +522,24 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
   if (auto r = writer.Prepare(); !r) return MakeError(r.error());
 
   ConvertSummary summary;
+  S63CellSource s63(options.certificateFolder, options.today.empty() ? UtcToday() : options.today);
   uint32_t sourceCount = static_cast<uint32_t>(sources.size());
   for (uint32_t s = 0; s < sourceCount; ++s) {
     SourceFiles files = FindSourceFiles(sources[s]);
     if (files.cells.empty() && files.rawFiles.empty())
       sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
                    sources[s] + ": no S-57 cells or files in this source");
+    // A station that cannot open S-63 cells is named once per source.
+    if (std::any_of(files.cells.begin(), files.cells.end(), IsEncryptedCellFile))
+      if (std::string why = s63.StationError(sources[s]); !why.empty())
+        sink.Message(kMessageConverter, true, SDK_E_NOT_INITIALIZED,
+                     sources[s] + ": its S-63 cells cannot be opened: " + why);
     sink.Message(kMessageStage, false, SDK_OK, "Reading S-57 cells");
     uint32_t steps = static_cast<uint32_t>(files.cells.size());
     for (uint32_t i = 0; i < steps; ++i) {
       if (sink.Cancelled()) return MakeError("cancelled");
       sink.Progress(s + 1, sourceCount, kStageReadCells, i + 1, steps, 0);
-      std::string producer;
-      auto count = writer.Cell(files.cells[i], producer);
-      if (!count) {
-        ++summary.skipped;
-        sink.Message(kMessageConverter, true, SDK_E_FORMAT, count.error());
-        continue;
-      }
-      if (summary.producer.empty()) summary.producer = producer;
-      ++summary.cells;
-      summary.features += count.value();
+      ConvertOneCell(writer, s63, sources[s], files.cells[i], sink, summary);
       sink.Progress(s + 1, sourceCount, kStageReadCells, i + 1, steps, 100);
     }
     sink.Message(kMessageStage, false, SDK_OK, "Storing text and picture files");

@@ -46,11 +46,22 @@ struct ConvertSummary {
   std::string producer;  // of the first cell
 };
 
+struct ConvertOptions {
+  // The S-63 certificate folder (S63SYS/CERT) whose station opens
+  // encrypted S-63 cells (SencS63_p.h); empty: they are refused.
+  std::string certificateFolder;
+  std::string today;  // YYYYMMDD for permit expiry; empty: the UTC date
+};
+
 // Writes a new database file at `output` (which must not exist). On failure
-// or cancellation the file is removed.
+// or cancellation the file is removed. An encrypted S-63 cell is opened
+// through the station first; one that is refused (no permit, a wrong CRC,
+// a bad signature...) is reported as a builder message with its SSE code
+// and the file's name, and left out.
 kovren::util::Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sources,
                                                          const std::string& output,
-                                                         ConvertSink& sink);
+                                                         ConvertSink& sink,
+                                                         const ConvertOptions& options = {});
 
 // The cell files and raw files under a folder (names compared without case).
 struct SourceFiles {

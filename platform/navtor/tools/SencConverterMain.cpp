@@ -1,4 +1,5 @@
-// s57_senc_converter <output database file> <source folder>...
+// s57_senc_converter [--certificates <S63SYS/CERT>] <output database file>
+//                    <source folder>...
 //
 // The SDK's converter program: reads the S-57 exchange sets in the source
 // folders into a new SENC database file for the SENC builder, which starts
@@ -7,6 +8,8 @@
 //   M <kind> <error 0|1> <code hex> <text>
 //   R <cells read> <producer code or ->
 // Exit code 0 when the file was written, 1 otherwise (the file is removed).
+// --certificates names the S-63 certificate folder whose station opens
+// encrypted S-63 cells; without it they are refused.
 #include <cpl_error.h>
 #include <signal.h>
 
@@ -41,8 +44,15 @@ class StdoutSink final : public sdk::gdb::senc::ConvertSink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <output database file> <source folder>...\n", argv[0]);
+  sdk::gdb::senc::ConvertOptions options;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--certificates") {
+    options.certificateFolder = argv[2];
+    first = 3;
+  }
+  if (argc - first < 2) {
+    std::fprintf(stderr, "usage: %s [--certificates <folder>] <output database file> <source folder>...\n",
+                 argv[0]);
     return 1;
   }
   // A stop request ends the conversion between cells; the output is removed.
@@ -50,9 +60,9 @@ int main(int argc, char** argv) {
   sa.sa_handler = [](int) { stopRequested = true; };
   sigaction(SIGTERM, &sa, nullptr);
   CPLSetErrorHandler(CPLQuietErrorHandler);
-  std::vector<std::string> sources(argv + 2, argv + argc);
+  std::vector<std::string> sources(argv + first + 1, argv + argc);
   StdoutSink sink;
-  auto r = sdk::gdb::senc::ConvertExchangeSets(sources, argv[1], sink);
+  auto r = sdk::gdb::senc::ConvertExchangeSets(sources, argv[first], sink, options);
   if (!r) {
     sink.Message(sdk::gdb::senc::kMessageConverter, true, sdk::SDK_E_INTERNAL, r.error());
     return 1;

@@ -1,0 +1,219 @@
+// Encrypted S-63 exchange sets built into SENC databases: the converter
+// opens each cell through the station of the builder's certificate folder
+// (HW_ID, permits, the SA certificate, the catalogue's CRCs) and reads the
+// clear cell from memory; a refused cell is named with its SSE code and
+// the rest is built.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/navtor/Gdb.h"
+#include "platform/navtor/SdkConfig.h"
+#include "platform/navtor/SencBuilder.h"
+#include "platform/navtor/SencWorkspace.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Text.h"
+#include "platform/zeza/S63.h"
+#include "platform/zeza/tools/ExchangeSetWriter.h"
+#include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/TempFolder.h"
+
+namespace sdk::gdb {
+namespace {
+
+namespace fs = std::filesystem;
+namespace s63 = kovren::zeza::s63;
+
+class S63BuildListener final : public SDKObject<senc::ISENCBuilderEvents> {
+ public:
+  SDKResult OnProgress(const senc::SENCProgress*, bool*) override { return SDK_OK; }
+  SDKResult OnMessage(uint32_t kind, SDKResult code, bool error, const SDKString* text) override {
+    messages.push_back({kind, code, error, kovren::util::Utf16ToUtf8(SDKStringText(text))});
+    return SDK_OK;
+  }
+  struct Message {
+    uint32_t kind;
+    SDKResult code;
+    bool error;
+    std::string text;
+  };
+  std::vector<Message> messages;
+  // "kind code text" of each error, one a line.
+  std::string Errors() const {
+    std::string out;
+    char head[32];
+    for (const Message& m : messages)
+      if (m.error) {
+        std::snprintf(head, sizeof head, "%u %08x ", m.kind, static_cast<unsigned>(m.code));
+        out += head + m.text + "\n";
+      }
+    return out;
+  }
+  bool Has(uint32_t kind, SDKResult code, const std::string& text) const {
+    for (const Message& m : messages)
+      if (m.kind == kind && m.code == code && m.text == text) return true;
+    return false;
+  }
+};
+
+const s63::HwId kS63BuildHwId{0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
+
+class SencS63Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    root = (dir / "Geodatabase").string();
+    std::ofstream(dir / "sdk_config.xml")
+        << "<navtor_sdk><geodatabase><root_path>" << root
+        << "</root_path></geodatabase><tools><s57_senc_converter>" KOVREN_BIN_DIR
+           "/s57_senc_converter</s57_senc_converter></tools></navtor_sdk>";
+    base::SDKSetConfigFile((dir / "sdk_config.xml").string());
+    sa = s63::DsaKeyPair::Generate(512).value();
+    ds = s63::DsaKeyPair::Generate(512).value();
+    fs::create_directories(dir / "S63SYS" / "CERT");
+    ASSERT_TRUE(kovren::util::WriteFileAtomic((dir / "S63SYS" / "HW_ID.TXT").string(),
+                                              s63::HwIdText(kS63BuildHwId) + "\r\n")
+                    .ok());
+    ASSERT_TRUE(kovren::util::WriteFileAtomic((dir / "S63SYS" / "CERT" / "IHO.CRT").string(),
+                                              sa.SelfSignedCertificatePem("Test SA", 30).value())
+                    .ok());
+  }
+  void TearDown() override { base::SDKSetConfigFile(""); }
+
+  // A cell with a coverage and a depth area, and its update 1 deleting the
+  // depth area.
+  kovren::zeza::ExchangeSetCell Cell(const std::string& name, double lon) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "cell %s scale=22000 edition=3 issue=20261201\n"
+                  "M_COVR area %.2f,59.06 %.2f,59.06 %.2f,59.12 %.2f,59.12 CATCOV=1 id=1\n"
+                  "DEPARE area %.2f,59.06 %.2f,59.06 %.2f,59.12 %.2f,59.12 DRVAL1=5 DRVAL2=10 id=2\n"
+                  "update 1 issue=20261210\n"
+                  "delete 2\n",
+                  name.c_str(), lon, lon + 0.1, lon + 0.1, lon, lon, lon + 0.1, lon + 0.1, lon);
+    const fs::path folder = dir / "cells" / name;
+    fs::create_directories(folder);
+    auto w = kovren::zeza::tools::WriteS57Cells(text, folder.string());
+    EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.error());
+    kovren::zeza::ExchangeSetCell c;
+    c.name = name;
+    if (w.ok()) c.files = *w;
+    c.edition = 3;
+    c.south = 59.06, c.west = lon, c.north = 59.12, c.east = lon + 0.1;
+    return c;
+  }
+
+  std::string S63Set(const std::vector<kovren::zeza::ExchangeSetCell>& cells) {
+    kovren::zeza::ExchangeSetOptions o;
+    o.layout = kovren::zeza::ExchangeSetLayout::S63;
+    o.dataServerKey = &ds;
+    o.saKey = &sa;
+    o.hwId = kS63BuildHwId;
+    const std::string set = (dir / "set").string();
+    auto w = kovren::zeza::WriteExchangeSet(set, cells, o);
+    EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.error());
+    return set;
+  }
+
+  SDKResult Build(const std::string& source, const std::string& certificates, S63BuildListener* events) {
+    SDKRefPtr<senc::ISENCBuilder> builder;
+    if (SDKCreateInstance(senc::kSencBuilderCID, builder) != SDK_OK) return SDK_E_INTERNAL;
+    SDKStringHandler c(kovren::util::Utf8ToUtf16(certificates));
+    builder->SetCertificateFolder(certificates.empty() ? nullptr : c.Get());
+    SDKString list;
+    SDKStringInit(&list);
+    const std::u16string w = kovren::util::Utf8ToUtf16(source);
+    SDKStringCreateW(&list, w.data(), static_cast<uint32_t>(w.size()));
+    SDKStringHandler n(std::string_view{"S63-XX"});
+    const SDKResult r = builder->Build(&list, 1, n.Get(), events);
+    SDKStringDelete(&list);
+    return r;
+  }
+
+  // "name/edition/update" of each dataset and the number of features.
+  std::vector<std::string> Datasets(size_t* features) {
+    std::vector<std::string> out;
+    SDKRefPtr<IWorkspace> ws;
+    if (OpenSencWorkspace(root + "/S63-XX", ws) != SDK_OK) return out;
+    SDKRefPtr<IEnumDataset> sets;
+    if (ws->GetDatasets(nullptr, nullptr, sets.Put()) != SDK_OK) return out;
+    *features = 0;
+    SDKRefPtr<IDataset> d;
+    while (sets->Next(d.Put()) == SDK_OK) {
+      SDKStringHandler name;
+      d->GetName(name.Get());
+      out.push_back(name.Utf8());
+      SDKRefPtr<IFeatureDataset> fd;
+      SDKRefPtr<IEnumFeature> all;
+      if (SDKFailed(SDKQuery(d.Get(), fd)) || fd->GetFeatures(nullptr, 0, 0, all.Put()) != SDK_OK) continue;
+      SDKRefPtr<IFeature> f;
+      while (all->Next(f.Put()) == SDK_OK) ++*features;
+    }
+    return out;
+  }
+
+  kovren::testing::TempFolder dir{"navtor-s63"};
+  std::string root;
+  s63::DsaKeyPair sa, ds;
+};
+
+TEST_F(SencS63Test, PermittedCellsBuildAndRefusedOnesAreNamed) {
+  const std::string set =
+      S63Set({Cell("XX5GOOD1", 10.0), Cell("XX5NOPRM", 10.2), Cell("XX5BADCR", 10.4), Cell("XX5OTHER", 10.6)});
+  // No permit for one cell; another's permit is for a different station;
+  // one cell file changed after the catalogue was written.
+  std::string permits;
+  ASSERT_TRUE(kovren::util::ReadFileString(set + "/PERMIT.TXT", permits).ok());
+  std::string kept;
+  for (const std::string& line : kovren::util::Split(permits, '\n', true))
+    if (line.rfind("XX5NOPRM", 0) != 0 && line.rfind("XX5OTHER", 0) != 0) kept += line + "\n";
+  const s63::CellKey key{0x11, 0x22, 0x33, 0x44, 0x55};
+  kept += s63::MakeCellPermit("XX5OTHER", "20991231", key, key, {1, 2, 3, 4, 5}) + ",0,3,XX,\r\n";
+  ASSERT_TRUE(kovren::util::WriteFileAtomic(set + "/PERMIT.TXT", kept).ok());
+  const std::string bad = set + "/ENC_ROOT/XX5BADCR/XX5BADCR.000";
+  std::string bytes;
+  ASSERT_TRUE(kovren::util::ReadFileString(bad, bytes).ok());
+  bytes[bytes.size() / 2] ^= 0x01;
+  ASSERT_TRUE(kovren::util::WriteFileAtomic(bad, bytes).ok());
+
+  S63BuildListener events;
+  ASSERT_EQ(Build(set, (dir / "S63SYS" / "CERT").string(), &events), SDK_OK) << events.Errors();
+  EXPECT_TRUE(events.Has(senc::kMessageBuilder, static_cast<SDKResult>(0x81000011u), "XX5NOPRM.000"))
+      << events.Errors();
+  EXPECT_TRUE(events.Has(senc::kMessageBuilder, static_cast<SDKResult>(0x81000016u), "XX5BADCR.000"))
+      << events.Errors();
+  EXPECT_TRUE(events.Has(senc::kMessageBuilder, static_cast<SDKResult>(0x81000013u), "XX5OTHER.000"))
+      << events.Errors();
+  size_t features = 0;
+  EXPECT_EQ(Datasets(&features), std::vector<std::string>{"XX5GOOD1"});
+  EXPECT_EQ(features, 1u) << "update 1 deleted the depth area";
+  // No clear cell was written beside the database.
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    EXPECT_NE(e.path().extension(), ".000") << e.path();
+}
+
+TEST_F(SencS63Test, WithoutAStationEveryEncryptedCellIsRefused) {
+  const std::string set = S63Set({Cell("XX5GOOD1", 10.0)});
+  struct Case {
+    const char* what;
+    std::string certificates;
+    SDKResult code;
+  };
+  fs::remove(dir / "S63SYS" / "CERT" / "IHO.CRT");
+  fs::create_directories(dir / "NoHwId" / "CERT");
+  const Case cases[] = {
+      {"no certificate folder", "", static_cast<SDKResult>(0x81000017u)},
+      {"no HW_ID", (dir / "NoHwId" / "CERT").string(), static_cast<SDKResult>(0x81000017u)},
+      {"no SA certificate", (dir / "S63SYS" / "CERT").string(), static_cast<SDKResult>(0x81000005u)},
+  };
+  for (const Case& c : cases) {
+    S63BuildListener events;
+    EXPECT_EQ(Build(set, c.certificates, &events), SDK_E_LOAD) << c.what << "\n" << events.Errors();
+    EXPECT_TRUE(events.Has(senc::kMessageBuilder, c.code, "XX5GOOD1.000")) << c.what << "\n" << events.Errors();
+    EXPECT_FALSE(fs::exists(root + "/S63-XX/root.cat")) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace sdk::gdb
