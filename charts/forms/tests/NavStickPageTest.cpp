@@ -14,7 +14,9 @@
 #include "charts/S63Manager.h"
 #include "charts/forms/TCIMainWin.h"
 #include "charts/tests/S63TestSets.h"
+#include "platform/navtor/Gdb.h"
 #include "platform/navtor/SdkConfig.h"
+#include "platform/navtor/SencWorkspace.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
@@ -400,7 +402,20 @@ TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
   TrustTheSa();
   const fs::path root = tmp_ / "media";
   Set(root / "M01", "XX5MEDA1", zeza::ExchangeSetLayout::S63);
-  Set(root / "M02", "XX5MEDB1", zeza::ExchangeSetLayout::S63);
+  {
+    // The second medium: one cell whose permit the station lacks.
+    auto options = S63Options(false);
+    auto set = zeza::WriteExchangeSet(
+        (root / "M02").string(),
+        {MakeCell(tmp_ / "cells" / "XX5MEDB1", "XX5MEDB1", 10.2), MakeCell(tmp_ / "cells" / "XX5MEDC1", "XX5MEDC1", 10.4)},
+        options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+    std::string permits, kept;
+    ASSERT_TRUE(util::ReadFileString((root / "M02" / "PERMIT.TXT").string(), permits).ok());
+    for (const std::string& line : util::Split(permits, '\n', true))
+      if (line.rfind("XX5MEDC1", 0) != 0) kept += line + "\n";
+    ASSERT_TRUE(util::WriteFileAtomic((root / "M02" / "PERMIT.TXT").string(), kept).ok());
+  }
   zeza::MediaFile listing;
   listing.name = "XX test service";
   listing.date = "20261217";
@@ -419,10 +434,30 @@ TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
             std::string::npos)
       << memo;
   EXPECT_NE(memo.find("Starting import of M01 (Base one)"), std::string::npos) << memo;
-  // The SDK's converter reads plain S-57 cells only: encrypted media end
-  // with its errors, and nothing is installed.
-  EXPECT_EQ(w->LabelETA->Caption.get(), "Aborted due to errors") << memo;
-  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+  EXPECT_NE(memo.find("Starting import of M02 (Base two)"), std::string::npos) << memo;
+  // The encrypted cells are opened with the station's permits; the one
+  // without a permit is named in the summary and the rest is installed.
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << memo;
+  const size_t summary = memo.find("The following errors and/or warnings were issued during the loading process:");
+  ASSERT_NE(summary, std::string::npos) << memo;
+  EXPECT_NE(memo.find("SENC Builder error: " + s63::SseText(s63::Sse11PermitNotFound) + ", CellName: XX5MEDC1.000",
+                      summary),
+            std::string::npos)
+      << memo;
+  EXPECT_TRUE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+  sdk::SDKRefPtr<sdk::gdb::IWorkspace> ws;
+  ASSERT_EQ(sdk::gdb::OpenSencWorkspace((root_ / "S63-XX").string(), ws), sdk::SDK_OK);
+  sdk::SDKRefPtr<sdk::gdb::IEnumDataset> sets;
+  ASSERT_EQ(ws->GetDatasets(nullptr, nullptr, sets.Put()), sdk::SDK_OK);
+  std::vector<std::string> names;
+  sdk::SDKRefPtr<sdk::gdb::IDataset> d;
+  while (sets->Next(d.Put()) == sdk::SDK_OK) {
+    sdk::SDKStringHandler name;
+    d->GetName(name.Get());
+    names.push_back(name.Utf8());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"XX5MEDA1", "XX5MEDB1"}));
 }
 
 }  // namespace
