@@ -1,7 +1,9 @@
 // The chart loader window's NavStick and vendor page offscreen: the three
 // vendor layouts, "Include AIO" by the stick's overlay part and the load it
 // queues, the update monitoring box, and in NAVTOR loading mode a SENC
-// NavStick offered by its compile date against the installed database.
+// NavStick offered by its compile date against the installed database,
+// encrypted media compiled through the SDK and the base-media question
+// before an update medium's import.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -458,6 +460,94 @@ TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"XX5MEDA1", "XX5MEDB1"}));
+}
+
+// An UPDATE medium in NAVTOR loading mode: the base media its product
+// list names are looked for among the installed media before the import;
+// a BASE medium is registered as installed once compiled, an UPDATE one
+// never.
+TEST_F(NavStickPageTest, BaseMediaQuestionBeforeAnUpdateImport) {
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  NavtorLoadingMode = true;
+  ScriptedDialogs dialogs;
+  auto* w = Make();
+  TrustTheSa();
+  const auto medium = [&](const std::string& folder, const std::string& cell, const std::string& kind,
+                          const std::string& week, std::vector<std::string> baseMedia) {
+    auto options = S63Options(false);
+    options.kind = kind;
+    options.week = week;
+    options.baseMedia = std::move(baseMedia);
+    const std::string root = (tmp_ / folder).string();
+    auto set = zeza::WriteExchangeSet(root, {MakeCell(tmp_ / "cells" / cell, cell, 10.0)}, options);
+    EXPECT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+    return root;
+  };
+  const auto load = [&](const std::string& folder) {
+    if (!Choose(w, folder)) return false;
+    if (w->PageControlChartRight->ActivePage.get() != w->TabChartS63) return false;
+    w->ButtonLoadChartsS63->Click();
+    return true;
+  };
+
+  // The base is not installed: No stops before anything starts.
+  const std::string update = medium("update", "XX5UPDA1", "UPDATE", "WK42-26", {"WK40-26 1/1"});
+  size_t asked = dialogs.Requests.size();
+  dialogs.Answer(IDNO);
+  ASSERT_TRUE(load(update)) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(S63ManagerInstance->Medium().RequiredBaseMedia, std::vector<std::string>{"WK40-26 1/1"});
+  ASSERT_EQ(dialogs.Requests.size(), asked + 1);
+  EXPECT_EQ(dialogs.Requests[asked].text,
+            "The required BASE media have not been installed yet. Please install \n'WK40-26 1/1'\nand then install "
+            "this UPDATE media.\nContinue anyway?");
+  EXPECT_EQ(dialogs.Requests[asked].caption, "Kovren Chart Loader");
+  EXPECT_FALSE(w->TimerNavtorLoad->Enabled);
+  EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+
+  // The BASE medium compiled is registered as installed.
+  asked = dialogs.Requests.size();
+  ASSERT_TRUE(load(medium("base", "XX5BASE1", "BASE", "WK40-26", {})));
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << w->MemoProcessing->Lines->Text.get();
+  EXPECT_EQ(dialogs.Requests.size(), asked) << "a BASE medium requires none";
+  ASSERT_EQ(S63ManagerInstance->InstalledMedia().size(), 1u);
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia()[0].Name, "WK40-26 1/1");
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia()[0].Kind, "BASE");
+  w->ButtonProcessingStop->Click();
+
+  // Now the update goes ahead without a question, and is not registered.
+  ASSERT_TRUE(load(update));
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << w->MemoProcessing->Lines->Text.get();
+  EXPECT_EQ(dialogs.Requests.size(), asked);
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia().size(), 1u) << "an UPDATE medium is never registered";
+  w->ButtonProcessingStop->Click();
+
+  // An update of another base issue, with media of its data server
+  // installed: "not compatible", asked even in an automatic load; Yes
+  // imports, and the lines without the question are logged.
+  const std::string later =
+      medium("later", "XX5UPDB1", "UPDATE", "WK52-26", {"WK50-26 1/2", "WK50-26 2/2", "WK40-26 1/1"});
+  ASSERT_TRUE(Choose(w, later));
+  w->AutoLoading = true;
+  dialogs.Answer(IDYES);
+  w->ButtonLoadChartsS63->Click();
+  w->AutoLoading = false;
+  ASSERT_EQ(dialogs.Requests.size(), asked + 1);
+  EXPECT_EQ(dialogs.Requests[asked].text,
+            "This update is not compatible with currently installed ENCs.Please install\n the following exchange sets "
+            "and then continue with the update process:\n'WK50-26 1/2'\n'WK50-26 2/2'\nContinue anyway?");
+  ASSERT_TRUE(FollowJob(w));
+  const std::string memo = w->MemoProcessing->Lines->Text.get();
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << memo;
+  EXPECT_NE(memo.find("the following exchange sets and then continue with the update process:"), std::string::npos)
+      << memo;
+  EXPECT_NE(memo.find("'WK50-26 2/2'"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("Continue anyway?"), std::string::npos) << memo;
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
+  EXPECT_NE(log.find("'WK50-26 1/2'"), std::string::npos);
 }
 
 }  // namespace
