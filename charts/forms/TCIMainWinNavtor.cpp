@@ -70,12 +70,25 @@ void TCIMainWin::InitNavtorInstall() {
   v.closeWhenDone = [this] { return CloseWhenDone; };
   v.registerMedium = [this](bool aio, bool navStick, bool senc) {
     if (aio || navStick || senc || !S63ManagerInstance) return;
-    const S63_CD& medium = S63ManagerInstance->Medium();
-    // An update medium is never recorded as an installed base.
-    if (medium.SerialFile.empty() || medium.KindText == "UPDATE" || medium.SkipBaseCheck) return;
-    if (int r = S63ManagerInstance->RegisterInstalledMedia(medium.MakeBaseEntry(medium.TargetDatabase())); r < 0)
-      Application->MessageBox("Error registering media as installed: " + S63ErrorText(r), ChartLoaderProgramName(),
-                              MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    // The analysed medium, or for a media listing (whose record holds only
+    // the sums) each of its selected media, so that its BASE media count
+    // as installed for the updates that follow.
+    std::vector<const S63_CD*> media;
+    if (!S63ManagerInstance->Medium().SerialFile.empty()) {
+      media.push_back(&S63ManagerInstance->Medium());
+    } else {
+      for (const auto& e : S63ManagerInstance->MediaListing().Entries)
+        if (e.Loadable && e.Selected) media.push_back(&e.Medium);
+    }
+    for (const S63_CD* medium : media) {
+      // An update medium is never recorded as an installed base.
+      if (medium->SerialFile.empty() || medium->KindText == "UPDATE" || medium->SkipBaseCheck) continue;
+      if (int r = S63ManagerInstance->RegisterInstalledMedia(medium->MakeBaseEntry(medium->TargetDatabase())); r < 0) {
+        Application->MessageBox("Error registering media as installed: " + S63ErrorText(r), ChartLoaderProgramName(),
+                                MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        return;
+      }
+    }
   };
   auto worker = std::make_unique<TProcessSENCThread>([](const std::string& text, const std::string& caption) {
     Application->MessageBox(text, caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);

@@ -403,10 +403,17 @@ TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
   auto* w = Make();
   TrustTheSa();
   const fs::path root = tmp_ / "media";
-  Set(root / "M01", "XX5MEDA1", zeza::ExchangeSetLayout::S63);
+  {
+    auto options = S63Options(false);
+    options.setCount = 2;
+    auto set = zeza::WriteExchangeSet((root / "M01").string(), {MakeCell(tmp_ / "cells" / "XX5MEDA1", "XX5MEDA1", 10.0)},
+                                      options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+  }
   {
     // The second medium: one cell whose permit the station lacks.
     auto options = S63Options(false);
+    options.setNumber = options.setCount = 2;
     auto set = zeza::WriteExchangeSet(
         (root / "M02").string(),
         {MakeCell(tmp_ / "cells" / "XX5MEDB1", "XX5MEDB1", 10.2), MakeCell(tmp_ / "cells" / "XX5MEDC1", "XX5MEDC1", 10.4)},
@@ -460,6 +467,10 @@ TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"XX5MEDA1", "XX5MEDB1"}));
+  // Both BASE media of the listing are recorded as installed.
+  std::vector<std::string> installed;
+  for (const auto& m : S63ManagerInstance->InstalledMedia()) installed.push_back(m.Name + " " + m.Kind);
+  EXPECT_EQ(installed, (std::vector<std::string>{"WK50-26 1/2 BASE", "WK50-26 2/2 BASE"}));
 }
 
 // An UPDATE medium in NAVTOR loading mode: the base media its product
