@@ -125,12 +125,13 @@ void HandleLine(const std::string& line, Events& ev, uint32_t& cells, std::strin
 
 // Runs the converter into `tmp`; 0 when it finished, 6 when cancelled.
 SDKResult RunConverter(const std::string& converter, const std::string& tmp,
-                       const std::vector<std::string>& sources, const std::string& certificates, Events& ev,
-                       uint32_t& cells, std::string& producer) {
+                       const std::vector<std::string>& sources, const std::string& certificates,
+                       const std::string& keepFrom, Events& ev, uint32_t& cells, std::string& producer) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return SDK_E_INTERNAL;
   std::vector<std::string> args = {converter};
   if (!certificates.empty()) args.insert(args.end(), {"--certificates", certificates});
+  if (!keepFrom.empty()) args.insert(args.end(), {"--keep", keepFrom});
   args.push_back(tmp);
   args.insert(args.end(), sources.begin(), sources.end());
   std::vector<char*> argv;
@@ -335,7 +336,12 @@ class Builder final : public SDKObject<ISENCBuilder> {
     auto removeTmp = kovren::util::ScopeExit([&] { ::unlink(tmp.c_str()); });
     uint32_t cells = 0;
     std::string producer;
-    r = RunConverter(converter, tmp, list, certificates_, ev, cells, producer);
+    // A chart database grows by its sources: the installed cells they do
+    // not carry are kept. The overlay's database is each week's set whole.
+    std::string keepFrom;
+    if (Utf8(name) != "AIO")
+      if (auto installed = ReadCatalogueFile(folder)) keepFrom = folder + "/" + installed.value().database;
+    r = RunConverter(converter, tmp, list, certificates_, keepFrom, ev, cells, producer);
     if (r != SDK_OK) return r;
     if (cells == 0) {
       ev.Message(kMessageMaker, SDK_E_LOAD, true, "no cell could be read from the sources");

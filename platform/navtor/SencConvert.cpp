@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include "platform/navtor/SencStore_p.h"
 #include "platform/navtor/SencWorkspace.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
 #include "platform/util/ScopeExit.h"
 #include "platform/util/Text.h"
 
@@ -440,6 +442,114 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Bind helpers of the copy of kept cells.
+void BindColumns(sqlite3_stmt* to, int first, sqlite3_stmt* from, int from0, int count) {
+  for (int i = 0; i < count; ++i) sqlite3_bind_value(to, first + i, sqlite3_column_value(from, from0 + i));
+}
+
+// Copies the cells of the installed database file that the new database
+// does not hold (the sources replace cells of the same name, the others are
+// kept) with new row ids, and the text and picture files it lacks. A kept
+// cell whose rows no longer match its checksum is damaged: it is reported
+// and left out. Returns the number of cells kept.
+Result<uint32_t> KeepInstalledCells(sqlite3* db, const std::string& installed, ConvertSink& sink) {
+  auto opened = OpenReadOnly(installed);
+  if (!opened) return MakeError(installed + ": " + opened.error());
+  sqlite3* old = opened.value().get();
+  Stmt list = senc::Prepare(old, "SELECT id, name, checksum FROM dataset ORDER BY name");
+  Stmt has = senc::Prepare(db, "SELECT 1 FROM dataset WHERE name=?");
+  Stmt readSet = senc::Prepare(old,
+                               "SELECT name, edition, update_no, issue_date, update_date, prsp, agency, producer, "
+                               "scale, west, south, east, north, coverage FROM dataset WHERE id=?");
+  Stmt writeSet = senc::Prepare(db,
+                                "INSERT INTO dataset(name, edition, update_no, issue_date, update_date, prsp, agency, "
+                                "producer, scale, west, south, east, north, coverage) "
+                                "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  Stmt readFeatures = senc::Prepare(old,
+                                    "SELECT id, rcid, class_code, geometry, west, south, east, north FROM feature "
+                                    "WHERE dataset_id=? ORDER BY id");
+  Stmt writeFeature = senc::Prepare(db,
+                                    "INSERT INTO feature(dataset_id, rcid, class_code, geometry, west, south, east, "
+                                    "north) VALUES(?,?,?,?,?,?,?,?)");
+  Stmt writeEnv = senc::Prepare(db, "INSERT INTO feature_env(west, east, south, north, feature_id) VALUES(?,?,?,?,?)");
+  Stmt readAttrs = senc::Prepare(old, "SELECT code, kind, value, mask FROM attribute WHERE feature_id=?");
+  Stmt writeAttr = senc::Prepare(db, "INSERT INTO attribute VALUES(?,?,?,?,?)");
+  Stmt writeSum = senc::Prepare(db, "UPDATE dataset SET checksum=? WHERE id=?");
+  Stmt readRaw = senc::Prepare(old, "SELECT name, data, checksum FROM rawfile");
+  Stmt writeRaw = senc::Prepare(db, "INSERT OR IGNORE INTO rawfile VALUES(?,?,?)");
+  if (!list || !has || !readSet || !writeSet || !readFeatures || !writeFeature || !writeEnv || !readAttrs ||
+      !writeAttr || !writeSum || !readRaw || !writeRaw)
+    return MakeError(installed + ": " + sqlite3_errmsg(old) + " / " + sqlite3_errmsg(db));
+  auto fail = [&](const std::string& what) { return MakeError(installed + ": " + what + ": " + sqlite3_errmsg(db)); };
+  uint32_t kept = 0;
+  while (sqlite3_step(list.get()) == SQLITE_ROW) {
+    const int64_t id = sqlite3_column_int64(list.get(), 0);
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1));
+    const unsigned char* stored = sqlite3_column_text(list.get(), 2);
+    sqlite3_reset(has.get());
+    sqlite3_bind_text(has.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(has.get()) == SQLITE_ROW) continue;  // replaced by the sources
+    auto sum = DatasetChecksum(old, id);
+    if (!sum || !stored || sum.value() != reinterpret_cast<const char*>(stored)) {
+      sink.Message(kMessageConverter, true, SDK_E_FORMAT,
+                   name + ": the installed cell is damaged and is not kept in the new database");
+      continue;
+    }
+    sqlite3_reset(readSet.get());
+    sqlite3_bind_int64(readSet.get(), 1, id);
+    if (sqlite3_step(readSet.get()) != SQLITE_ROW) continue;
+    sqlite3_reset(writeSet.get());
+    BindColumns(writeSet.get(), 1, readSet.get(), 0, 14);
+    if (sqlite3_step(writeSet.get()) != SQLITE_DONE) return fail(name);
+    const int64_t newSet = sqlite3_last_insert_rowid(db);
+    sqlite3_reset(readFeatures.get());
+    sqlite3_bind_int64(readFeatures.get(), 1, id);
+    while (sqlite3_step(readFeatures.get()) == SQLITE_ROW) {
+      sqlite3_reset(writeFeature.get());
+      sqlite3_bind_int64(writeFeature.get(), 1, newSet);
+      BindColumns(writeFeature.get(), 2, readFeatures.get(), 1, 7);
+      if (sqlite3_step(writeFeature.get()) != SQLITE_DONE) return fail(name);
+      const int64_t feature = sqlite3_last_insert_rowid(db);
+      // The envelope tree as a build writes it: two rows across 180 degrees.
+      const int64_t w = sqlite3_column_int64(readFeatures.get(), 4), so = sqlite3_column_int64(readFeatures.get(), 5);
+      const int64_t e = sqlite3_column_int64(readFeatures.get(), 6), n = sqlite3_column_int64(readFeatures.get(), 7);
+      std::vector<std::array<int64_t, 2>> spans;
+      if (w <= e) spans.push_back({w, e});
+      else spans = {{w, INT32_MAX}, {INT32_MIN, e}};
+      for (const auto& span : spans) {
+        sqlite3_reset(writeEnv.get());
+        sqlite3_bind_int64(writeEnv.get(), 1, span[0]);
+        sqlite3_bind_int64(writeEnv.get(), 2, span[1]);
+        sqlite3_bind_int64(writeEnv.get(), 3, so);
+        sqlite3_bind_int64(writeEnv.get(), 4, n);
+        sqlite3_bind_int64(writeEnv.get(), 5, feature);
+        if (sqlite3_step(writeEnv.get()) != SQLITE_DONE) return fail(name);
+      }
+      sqlite3_reset(readAttrs.get());
+      sqlite3_bind_int64(readAttrs.get(), 1, sqlite3_column_int64(readFeatures.get(), 0));
+      while (sqlite3_step(readAttrs.get()) == SQLITE_ROW) {
+        sqlite3_reset(writeAttr.get());
+        sqlite3_bind_int64(writeAttr.get(), 1, feature);
+        BindColumns(writeAttr.get(), 2, readAttrs.get(), 0, 4);
+        if (sqlite3_step(writeAttr.get()) != SQLITE_DONE) return fail(name);
+      }
+    }
+    auto newSum = DatasetChecksum(db, newSet);
+    if (!newSum) return MakeError(installed + ": " + newSum.error());
+    sqlite3_reset(writeSum.get());
+    sqlite3_bind_text(writeSum.get(), 1, newSum.value().c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(writeSum.get(), 2, newSet);
+    if (sqlite3_step(writeSum.get()) != SQLITE_DONE) return fail(name);
+    ++kept;
+  }
+  while (sqlite3_step(readRaw.get()) == SQLITE_ROW) {
+    sqlite3_reset(writeRaw.get());
+    BindColumns(writeRaw.get(), 1, readRaw.get(), 0, 3);
+    if (sqlite3_step(writeRaw.get()) != SQLITE_DONE) return fail("text and picture files");
+  }
+  return kept;
+}
+
 std::string UtcToday() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -491,10 +601,21 @@ SourceFiles FindSourceFiles(const std::string& folder) {
     std::string ext = Upper(it->path().extension().string());
     // Cells have 8.3 names; the S-63 signature files beside them
     // ("S" and the cell's name) are no cells.
-    if (ext == ".000" && it->path().stem().string().size() == 8) out.cells.push_back(it->path().string());
-    else if (ext == ".TXT" || ext == ".TIF" || ext == ".TIFF")
+    const bool cellName = it->path().stem().string().size() == 8;
+    const bool numbered = ext.size() == 4 && std::all_of(ext.begin() + 1, ext.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (ext == ".000" && cellName) {
+      out.cells.push_back(it->path().string());
+    } else if (numbered && cellName) {
+      std::filesystem::path base = it->path();
+      base.replace_extension(".000");
+      if (!kovren::util::FindPathNoCase(base.string())) out.updatesWithoutBase.push_back(it->path().string());
+    } else if (ext == ".TXT" || ext == ".TIF" || ext == ".TIFF") {
       out.rawFiles.push_back(it->path().string());
+    }
   }
+  std::sort(out.updatesWithoutBase.begin(), out.updatesWithoutBase.end());
   std::sort(out.cells.begin(), out.cells.end());
   std::sort(out.rawFiles.begin(), out.rawFiles.end());
   return out;
@@ -529,6 +650,9 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
     if (files.cells.empty() && files.rawFiles.empty())
       sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
                    sources[s] + ": no S-57 cells or files in this source");
+    for (const std::string& update : files.updatesWithoutBase)
+      sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
+                   update + ": an update whose base cell is not in the source is not applied");
     // A station that cannot open S-63 cells is named once per source.
     if (std::any_of(files.cells.begin(), files.cells.end(), IsEncryptedCellFile))
       if (std::string why = s63.StationError(sources[s]); !why.empty())
@@ -551,6 +675,15 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
       }
       ++summary.rawFiles;
     }
+  }
+  if (!options.keepFrom.empty() && summary.cells > 0) {
+    sink.Message(kMessageStage, false, SDK_OK, "Keeping the installed cells");
+    auto kept = KeepInstalledCells(db.get(), options.keepFrom, sink);
+    if (!kept) return MakeError(kept.error());
+    summary.kept = kept.value();
+    if (kept.value() > 0)
+      sink.Message(kMessageConverter, false, SDK_OK,
+                   std::to_string(kept.value()) + " cells of the installed database kept");
   }
   sink.Message(kMessageStage, false, SDK_OK, "Finishing the SENC database");
   sink.Progress(sourceCount, sourceCount, kStageFinish, 1, 1, 0);

@@ -43,6 +43,7 @@ struct ConvertSummary {
   uint32_t skipped = 0;
   uint32_t features = 0;
   uint32_t rawFiles = 0;
+  uint32_t kept = 0;     // cells kept from the installed database
   std::string producer;  // of the first cell
 };
 
@@ -51,6 +52,10 @@ struct ConvertOptions {
   // encrypted S-63 cells (SencS63_p.h); empty: they are refused.
   std::string certificateFolder;
   std::string today;  // YYYYMMDD for permit expiry; empty: the UTC date
+  // The installed database file of the target: its cells that the sources
+  // do not carry are kept in the new database (a source's cell replaces
+  // the installed cell of that name). Empty: the sources alone.
+  std::string keepFrom;
 };
 
 // Writes a new database file at `output` (which must not exist). On failure
@@ -67,6 +72,8 @@ kovren::util::Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::
 struct SourceFiles {
   std::vector<std::string> cells;
   std::vector<std::string> rawFiles;
+  // Update files (".001"...) whose base cell is not beside them.
+  std::vector<std::string> updatesWithoutBase;
 };
 SourceFiles FindSourceFiles(const std::string& folder);
 

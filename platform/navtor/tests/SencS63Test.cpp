@@ -2,9 +2,13 @@
 // opens each cell through the station of the builder's certificate folder
 // (HW_ID, permits, the SA certificate, the catalogue's CRCs) and reads the
 // clear cell from memory; a refused cell is named with its SSE code and
-// the rest is built.
+// the rest is built. A chart database keeps the installed cells a later
+// medium does not carry; the overlay's is replaced whole.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -104,19 +108,20 @@ class SencS63Test : public ::testing::Test {
     return c;
   }
 
-  std::string S63Set(const std::vector<kovren::zeza::ExchangeSetCell>& cells) {
+  std::string S63Set(const std::vector<kovren::zeza::ExchangeSetCell>& cells, const std::string& name = "set") {
     kovren::zeza::ExchangeSetOptions o;
     o.layout = kovren::zeza::ExchangeSetLayout::S63;
     o.dataServerKey = &ds;
     o.saKey = &sa;
     o.hwId = kS63BuildHwId;
-    const std::string set = (dir / "set").string();
+    const std::string set = (dir / name).string();
     auto w = kovren::zeza::WriteExchangeSet(set, cells, o);
     EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.error());
     return set;
   }
 
-  SDKResult Build(const std::string& source, const std::string& certificates, S63BuildListener* events) {
+  SDKResult Build(const std::string& source, const std::string& certificates, S63BuildListener* events,
+                  const std::string& database = "S63-XX") {
     SDKRefPtr<senc::ISENCBuilder> builder;
     if (SDKCreateInstance(senc::kSencBuilderCID, builder) != SDK_OK) return SDK_E_INTERNAL;
     SDKStringHandler c(kovren::util::Utf8ToUtf16(certificates));
@@ -125,17 +130,17 @@ class SencS63Test : public ::testing::Test {
     SDKStringInit(&list);
     const std::u16string w = kovren::util::Utf8ToUtf16(source);
     SDKStringCreateW(&list, w.data(), static_cast<uint32_t>(w.size()));
-    SDKStringHandler n(std::string_view{"S63-XX"});
+    SDKStringHandler n(kovren::util::Utf8ToUtf16(database));
     const SDKResult r = builder->Build(&list, 1, n.Get(), events);
     SDKStringDelete(&list);
     return r;
   }
 
   // "name/edition/update" of each dataset and the number of features.
-  std::vector<std::string> Datasets(size_t* features) {
+  std::vector<std::string> Datasets(size_t* features, const std::string& database = "S63-XX") {
     std::vector<std::string> out;
     SDKRefPtr<IWorkspace> ws;
-    if (OpenSencWorkspace(root + "/S63-XX", ws) != SDK_OK) return out;
+    if (OpenSencWorkspace(root + "/" + database, ws) != SDK_OK) return out;
     SDKRefPtr<IEnumDataset> sets;
     if (ws->GetDatasets(nullptr, nullptr, sets.Put()) != SDK_OK) return out;
     *features = 0;
@@ -150,6 +155,7 @@ class SencS63Test : public ::testing::Test {
       SDKRefPtr<IFeature> f;
       while (all->Next(f.Put()) == SDK_OK) ++*features;
     }
+    std::sort(out.begin(), out.end());
     return out;
   }
 
@@ -213,6 +219,59 @@ TEST_F(SencS63Test, WithoutAStationEveryEncryptedCellIsRefused) {
     EXPECT_TRUE(events.Has(senc::kMessageBuilder, c.code, "XX5GOOD1.000")) << c.what << "\n" << events.Errors();
     EXPECT_FALSE(fs::exists(root + "/S63-XX/root.cat")) << c.what;
   }
+}
+
+TEST_F(SencS63Test, ChartDatabaseKeepsTheInstalledCellsANewMediumDoesNotCarry) {
+  const std::string certs = (dir / "S63SYS" / "CERT").string();
+  const std::string base = S63Set({Cell("XX5AAAA1", 10.0), Cell("XX5BBBB1", 10.2)}, "base");
+  S63BuildListener first;
+  ASSERT_EQ(Build(base, certs, &first), SDK_OK) << first.Errors();
+  // The next medium: a new cell, and an update of a cell whose base is
+  // only in the database (it cannot be applied and is named).
+  const std::string next = S63Set({Cell("XX5CCCC1", 10.4)}, "next");
+  fs::create_directories(next + "/ENC_ROOT/XX5BBBB1");
+  std::ofstream(next + "/ENC_ROOT/XX5BBBB1/XX5BBBB1.002", std::ios::binary) << "update bytes";
+  S63BuildListener second;
+  ASSERT_EQ(Build(next, certs, &second), SDK_OK) << second.Errors();
+  size_t features = 0;
+  EXPECT_EQ(Datasets(&features), (std::vector<std::string>{"XX5AAAA1", "XX5BBBB1", "XX5CCCC1"}));
+  EXPECT_TRUE(second.Has(senc::kMessageConverter, SDK_OK, "2 cells of the installed database kept"))
+      << second.Errors();
+  EXPECT_TRUE(second.Has(senc::kMessageConverter, SDK_E_NOT_FOUND,
+                         next + "/ENC_ROOT/XX5BBBB1/XX5BBBB1.002: an update whose base cell is not in the source is "
+                                "not applied"))
+      << second.Errors();
+  // The kept cells validate like built ones.
+  SDKRefPtr<senc::ISENCBuilder> builder;
+  ASSERT_EQ(SDKCreateInstance(senc::kSencBuilderCID, builder), SDK_OK);
+  SDKStringHandler folder(kovren::util::Utf8ToUtf16(root + "/S63-XX"));
+  EXPECT_EQ(builder->Validate(folder.Get(), nullptr), SDK_OK);
+
+  // A damaged installed cell is not carried over.
+  std::string catalogue;
+  ASSERT_TRUE(kovren::util::ReadFileString(root + "/S63-XX/root.cat", catalogue).ok());
+  const size_t at = catalogue.find("<database>") + 10;
+  const std::string file = root + "/S63-XX/" + catalogue.substr(at, catalogue.find("</database>") - at);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE feature SET class_code = 999 WHERE dataset_id = "
+                         "(SELECT id FROM dataset WHERE name = 'XX5AAAA1')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  S63BuildListener third;
+  ASSERT_EQ(Build(next, certs, &third), SDK_OK) << third.Errors();
+  EXPECT_EQ(Datasets(&features), (std::vector<std::string>{"XX5BBBB1", "XX5CCCC1"}));
+  EXPECT_TRUE(third.Has(senc::kMessageConverter, SDK_E_FORMAT,
+                        "XX5AAAA1: the installed cell is damaged and is not kept in the new database"))
+      << third.Errors();
+
+  // The overlay's database is each set whole.
+  S63BuildListener overlay;
+  ASSERT_EQ(Build(base, certs, &overlay, "AIO"), SDK_OK) << overlay.Errors();
+  ASSERT_EQ(Build(next, certs, &overlay, "AIO"), SDK_OK) << overlay.Errors();
+  EXPECT_EQ(Datasets(&features, "AIO"), std::vector<std::string>{"XX5CCCC1"});
 }
 
 }  // namespace

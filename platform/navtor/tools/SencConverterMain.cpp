@@ -1,5 +1,5 @@
-// s57_senc_converter [--certificates <S63SYS/CERT>] <output database file>
-//                    <source folder>...
+// s57_senc_converter [--certificates <S63SYS/CERT>] [--keep <database file>]
+//                    <output database file> <source folder>...
 //
 // The SDK's converter program: reads the S-57 exchange sets in the source
 // folders into a new SENC database file for the SENC builder, which starts
@@ -9,7 +9,8 @@
 //   R <cells read> <producer code or ->
 // Exit code 0 when the file was written, 1 otherwise (the file is removed).
 // --certificates names the S-63 certificate folder whose station opens
-// encrypted S-63 cells; without it they are refused.
+// encrypted S-63 cells; without it they are refused. --keep names the
+// installed database file whose cells the sources do not carry are kept.
 #include <cpl_error.h>
 #include <signal.h>
 
@@ -46,12 +47,16 @@ class StdoutSink final : public sdk::gdb::senc::ConvertSink {
 int main(int argc, char** argv) {
   sdk::gdb::senc::ConvertOptions options;
   int first = 1;
-  if (argc > 2 && std::string(argv[1]) == "--certificates") {
-    options.certificateFolder = argv[2];
-    first = 3;
+  for (; first + 1 < argc; first += 2) {
+    const std::string option = argv[first];
+    if (option == "--certificates") options.certificateFolder = argv[first + 1];
+    else if (option == "--keep") options.keepFrom = argv[first + 1];
+    else break;
   }
   if (argc - first < 2) {
-    std::fprintf(stderr, "usage: %s [--certificates <folder>] <output database file> <source folder>...\n",
+    std::fprintf(stderr,
+                 "usage: %s [--certificates <folder>] [--keep <file>] <output database file> "
+                 "<source folder>...\n",
                  argv[0]);
     return 1;
   }
