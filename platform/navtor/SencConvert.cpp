@@ -447,6 +447,93 @@ void BindColumns(sqlite3_stmt* to, int first, sqlite3_stmt* from, int from0, int
   for (int i = 0; i < count; ++i) sqlite3_bind_value(to, first + i, sqlite3_column_value(from, from0 + i));
 }
 
+// The statements that copy cells from the installed database file (`old`)
+// into the new one.
+struct KeptCellCopy {
+  sqlite3* db;
+  sqlite3* old;
+  Stmt readSet, writeSet, readFeatures, writeFeature, writeEnv, readAttrs, writeAttr, writeSum;
+
+  bool Prepare() {
+    readSet = senc::Prepare(old,
+                            "SELECT name, edition, update_no, issue_date, update_date, prsp, agency, producer, "
+                            "scale, west, south, east, north, coverage FROM dataset WHERE id=?");
+    writeSet = senc::Prepare(db,
+                             "INSERT INTO dataset(name, edition, update_no, issue_date, update_date, prsp, agency, "
+                             "producer, scale, west, south, east, north, coverage) "
+                             "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    readFeatures = senc::Prepare(old,
+                                 "SELECT id, rcid, class_code, geometry, west, south, east, north FROM feature "
+                                 "WHERE dataset_id=? ORDER BY id");
+    writeFeature = senc::Prepare(db,
+                                 "INSERT INTO feature(dataset_id, rcid, class_code, geometry, west, south, east, "
+                                 "north) VALUES(?,?,?,?,?,?,?,?)");
+    writeEnv = senc::Prepare(db, "INSERT INTO feature_env(west, east, south, north, feature_id) VALUES(?,?,?,?,?)");
+    readAttrs = senc::Prepare(old, "SELECT code, kind, value, mask FROM attribute WHERE feature_id=?");
+    writeAttr = senc::Prepare(db, "INSERT INTO attribute VALUES(?,?,?,?,?)");
+    writeSum = senc::Prepare(db, "UPDATE dataset SET checksum=? WHERE id=?");
+    return readSet && writeSet && readFeatures && writeFeature && writeEnv && readAttrs && writeAttr && writeSum;
+  }
+
+  // The envelope tree rows of a copied feature, as a build writes them:
+  // two rows across 180 degrees.
+  bool Envelope(int64_t feature, int64_t w, int64_t s, int64_t e, int64_t n) {
+    std::vector<std::array<int64_t, 2>> spans;
+    if (w <= e) spans.push_back({w, e});
+    else spans = {{w, INT32_MAX}, {INT32_MIN, e}};
+    for (const auto& span : spans) {
+      sqlite3_reset(writeEnv.get());
+      sqlite3_bind_int64(writeEnv.get(), 1, span[0]);
+      sqlite3_bind_int64(writeEnv.get(), 2, span[1]);
+      sqlite3_bind_int64(writeEnv.get(), 3, s);
+      sqlite3_bind_int64(writeEnv.get(), 4, n);
+      sqlite3_bind_int64(writeEnv.get(), 5, feature);
+      if (sqlite3_step(writeEnv.get()) != SQLITE_DONE) return false;
+    }
+    return true;
+  }
+
+  // One cell with new row ids and its checksum computed again.
+  Result<void> Cell(int64_t id, const std::string& name) {
+    auto fail = [&] { return MakeError(name + ": " + sqlite3_errmsg(db)); };
+    sqlite3_reset(readSet.get());
+    sqlite3_bind_int64(readSet.get(), 1, id);
+    if (sqlite3_step(readSet.get()) != SQLITE_ROW) return MakeError(name + ": not in the installed database");
+    sqlite3_reset(writeSet.get());
+    BindColumns(writeSet.get(), 1, readSet.get(), 0, 14);
+    if (sqlite3_step(writeSet.get()) != SQLITE_DONE) return fail();
+    const int64_t newSet = sqlite3_last_insert_rowid(db);
+    sqlite3_reset(readFeatures.get());
+    sqlite3_bind_int64(readFeatures.get(), 1, id);
+    while (sqlite3_step(readFeatures.get()) == SQLITE_ROW) {
+      sqlite3_stmt* f = readFeatures.get();
+      sqlite3_reset(writeFeature.get());
+      sqlite3_bind_int64(writeFeature.get(), 1, newSet);
+      BindColumns(writeFeature.get(), 2, f, 1, 7);
+      if (sqlite3_step(writeFeature.get()) != SQLITE_DONE) return fail();
+      const int64_t feature = sqlite3_last_insert_rowid(db);
+      if (!Envelope(feature, sqlite3_column_int64(f, 4), sqlite3_column_int64(f, 5), sqlite3_column_int64(f, 6),
+                    sqlite3_column_int64(f, 7)))
+        return fail();
+      sqlite3_reset(readAttrs.get());
+      sqlite3_bind_int64(readAttrs.get(), 1, sqlite3_column_int64(f, 0));
+      while (sqlite3_step(readAttrs.get()) == SQLITE_ROW) {
+        sqlite3_reset(writeAttr.get());
+        sqlite3_bind_int64(writeAttr.get(), 1, feature);
+        BindColumns(writeAttr.get(), 2, readAttrs.get(), 0, 4);
+        if (sqlite3_step(writeAttr.get()) != SQLITE_DONE) return fail();
+      }
+    }
+    auto sum = DatasetChecksum(db, newSet);
+    if (!sum) return MakeError(name + ": " + sum.error());
+    sqlite3_reset(writeSum.get());
+    sqlite3_bind_text(writeSum.get(), 1, sum.value().c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(writeSum.get(), 2, newSet);
+    if (sqlite3_step(writeSum.get()) != SQLITE_DONE) return fail();
+    return kovren::util::Ok();
+  }
+};
+
 // Copies the cells of the installed database file that the new database
 // does not hold (the sources replace cells of the same name, the others are
 // kept) with new row ids, and the text and picture files it lacks. A kept
@@ -456,31 +543,13 @@ Result<uint32_t> KeepInstalledCells(sqlite3* db, const std::string& installed, C
   auto opened = OpenReadOnly(installed);
   if (!opened) return MakeError(installed + ": " + opened.error());
   sqlite3* old = opened.value().get();
+  KeptCellCopy copy{db, old, {}, {}, {}, {}, {}, {}, {}, {}};
   Stmt list = senc::Prepare(old, "SELECT id, name, checksum FROM dataset ORDER BY name");
   Stmt has = senc::Prepare(db, "SELECT 1 FROM dataset WHERE name=?");
-  Stmt readSet = senc::Prepare(old,
-                               "SELECT name, edition, update_no, issue_date, update_date, prsp, agency, producer, "
-                               "scale, west, south, east, north, coverage FROM dataset WHERE id=?");
-  Stmt writeSet = senc::Prepare(db,
-                                "INSERT INTO dataset(name, edition, update_no, issue_date, update_date, prsp, agency, "
-                                "producer, scale, west, south, east, north, coverage) "
-                                "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-  Stmt readFeatures = senc::Prepare(old,
-                                    "SELECT id, rcid, class_code, geometry, west, south, east, north FROM feature "
-                                    "WHERE dataset_id=? ORDER BY id");
-  Stmt writeFeature = senc::Prepare(db,
-                                    "INSERT INTO feature(dataset_id, rcid, class_code, geometry, west, south, east, "
-                                    "north) VALUES(?,?,?,?,?,?,?,?)");
-  Stmt writeEnv = senc::Prepare(db, "INSERT INTO feature_env(west, east, south, north, feature_id) VALUES(?,?,?,?,?)");
-  Stmt readAttrs = senc::Prepare(old, "SELECT code, kind, value, mask FROM attribute WHERE feature_id=?");
-  Stmt writeAttr = senc::Prepare(db, "INSERT INTO attribute VALUES(?,?,?,?,?)");
-  Stmt writeSum = senc::Prepare(db, "UPDATE dataset SET checksum=? WHERE id=?");
   Stmt readRaw = senc::Prepare(old, "SELECT name, data, checksum FROM rawfile");
   Stmt writeRaw = senc::Prepare(db, "INSERT OR IGNORE INTO rawfile VALUES(?,?,?)");
-  if (!list || !has || !readSet || !writeSet || !readFeatures || !writeFeature || !writeEnv || !readAttrs ||
-      !writeAttr || !writeSum || !readRaw || !writeRaw)
+  if (!copy.Prepare() || !list || !has || !readRaw || !writeRaw)
     return MakeError(installed + ": " + sqlite3_errmsg(old) + " / " + sqlite3_errmsg(db));
-  auto fail = [&](const std::string& what) { return MakeError(installed + ": " + what + ": " + sqlite3_errmsg(db)); };
   uint32_t kept = 0;
   while (sqlite3_step(list.get()) == SQLITE_ROW) {
     const int64_t id = sqlite3_column_int64(list.get(), 0);
@@ -495,57 +564,14 @@ Result<uint32_t> KeepInstalledCells(sqlite3* db, const std::string& installed, C
                    name + ": the installed cell is damaged and is not kept in the new database");
       continue;
     }
-    sqlite3_reset(readSet.get());
-    sqlite3_bind_int64(readSet.get(), 1, id);
-    if (sqlite3_step(readSet.get()) != SQLITE_ROW) continue;
-    sqlite3_reset(writeSet.get());
-    BindColumns(writeSet.get(), 1, readSet.get(), 0, 14);
-    if (sqlite3_step(writeSet.get()) != SQLITE_DONE) return fail(name);
-    const int64_t newSet = sqlite3_last_insert_rowid(db);
-    sqlite3_reset(readFeatures.get());
-    sqlite3_bind_int64(readFeatures.get(), 1, id);
-    while (sqlite3_step(readFeatures.get()) == SQLITE_ROW) {
-      sqlite3_reset(writeFeature.get());
-      sqlite3_bind_int64(writeFeature.get(), 1, newSet);
-      BindColumns(writeFeature.get(), 2, readFeatures.get(), 1, 7);
-      if (sqlite3_step(writeFeature.get()) != SQLITE_DONE) return fail(name);
-      const int64_t feature = sqlite3_last_insert_rowid(db);
-      // The envelope tree as a build writes it: two rows across 180 degrees.
-      const int64_t w = sqlite3_column_int64(readFeatures.get(), 4), so = sqlite3_column_int64(readFeatures.get(), 5);
-      const int64_t e = sqlite3_column_int64(readFeatures.get(), 6), n = sqlite3_column_int64(readFeatures.get(), 7);
-      std::vector<std::array<int64_t, 2>> spans;
-      if (w <= e) spans.push_back({w, e});
-      else spans = {{w, INT32_MAX}, {INT32_MIN, e}};
-      for (const auto& span : spans) {
-        sqlite3_reset(writeEnv.get());
-        sqlite3_bind_int64(writeEnv.get(), 1, span[0]);
-        sqlite3_bind_int64(writeEnv.get(), 2, span[1]);
-        sqlite3_bind_int64(writeEnv.get(), 3, so);
-        sqlite3_bind_int64(writeEnv.get(), 4, n);
-        sqlite3_bind_int64(writeEnv.get(), 5, feature);
-        if (sqlite3_step(writeEnv.get()) != SQLITE_DONE) return fail(name);
-      }
-      sqlite3_reset(readAttrs.get());
-      sqlite3_bind_int64(readAttrs.get(), 1, sqlite3_column_int64(readFeatures.get(), 0));
-      while (sqlite3_step(readAttrs.get()) == SQLITE_ROW) {
-        sqlite3_reset(writeAttr.get());
-        sqlite3_bind_int64(writeAttr.get(), 1, feature);
-        BindColumns(writeAttr.get(), 2, readAttrs.get(), 0, 4);
-        if (sqlite3_step(writeAttr.get()) != SQLITE_DONE) return fail(name);
-      }
-    }
-    auto newSum = DatasetChecksum(db, newSet);
-    if (!newSum) return MakeError(installed + ": " + newSum.error());
-    sqlite3_reset(writeSum.get());
-    sqlite3_bind_text(writeSum.get(), 1, newSum.value().c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(writeSum.get(), 2, newSet);
-    if (sqlite3_step(writeSum.get()) != SQLITE_DONE) return fail(name);
+    if (auto r = copy.Cell(id, name); !r) return MakeError(installed + ": " + r.error());
     ++kept;
   }
   while (sqlite3_step(readRaw.get()) == SQLITE_ROW) {
     sqlite3_reset(writeRaw.get());
     BindColumns(writeRaw.get(), 1, readRaw.get(), 0, 3);
-    if (sqlite3_step(writeRaw.get()) != SQLITE_DONE) return fail("text and picture files");
+    if (sqlite3_step(writeRaw.get()) != SQLITE_DONE)
+      return MakeError(installed + ": text and picture files: " + sqlite3_errmsg(db));
   }
   return kept;
 }
