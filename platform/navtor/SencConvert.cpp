@@ -680,10 +680,13 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
       sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
                    update + ": an update whose base cell is not in the source is not applied");
     // A station that cannot open S-63 cells is named once per source.
-    if (std::any_of(files.cells.begin(), files.cells.end(), IsEncryptedCellFile))
+    if (std::any_of(files.cells.begin(), files.cells.end(), IsEncryptedCellFile)) {
       if (std::string why = s63.StationError(sources[s]); !why.empty())
         sink.Message(kMessageConverter, true, SDK_E_NOT_INITIALIZED,
                      sources[s] + ": its S-63 cells cannot be opened: " + why);
+      for (const std::string& w : s63.TakeWarnings(sources[s]))
+        sink.Message(kMessageConverter, false, SDK_E_FORMAT, "permit file " + w);
+    }
     sink.Message(kMessageStage, false, SDK_OK, "Reading S-57 cells");
     uint32_t steps = static_cast<uint32_t>(files.cells.size());
     for (uint32_t i = 0; i < steps; ++i) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "platform/util/Paths.h"
 
@@ -43,7 +44,7 @@ S63CellSource::Medium& S63CellSource::MediumOf(const std::string& source) {
   if (!util::FindPathNoCase(source + "/PERMIT.TXT") && !util::FindPathNoCase(source + "/ENC_ROOT/PERMIT.TXT") &&
       util::FindPathNoCase(util::ParentFolder(source) + "/PERMIT.TXT"))
     medium = util::ParentFolder(source);
-  auto station = s63::LoadS63Station(util::ParentFolder(certificates_), medium, today_);
+  auto station = s63::LoadS63Station(util::ParentFolder(certificates_), medium, today_, &m.warnings);
   if (!station) {
     m.error = station.error();
     return m;
@@ -72,6 +73,10 @@ S63CellSource::Medium& S63CellSource::MediumOf(const std::string& source) {
 }
 
 std::string S63CellSource::StationError(const std::string& source) { return MediumOf(source).error; }
+
+std::vector<std::string> S63CellSource::TakeWarnings(const std::string& source) {
+  return std::exchange(MediumOf(source).warnings, {});
+}
 
 S63CellSource::Opened S63CellSource::Open(const std::string& source, const std::string& basePath) {
   Opened out;

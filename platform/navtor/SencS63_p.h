@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/navtor/Sdk.h"
 #include "platform/zeza/ExchangeCatalogue.h"
@@ -57,10 +58,14 @@ class S63CellSource {
   Opened Open(const std::string& source, const std::string& basePath);
   // Why the station of `source` cannot open cells; empty when it can.
   std::string StationError(const std::string& source);
+  // The permit file lines the station of `source` refused ("<file> line 7:
+  // ..."), each given once.
+  std::vector<std::string> TakeWarnings(const std::string& source);
 
  private:
   struct Medium {
     std::string error;
+    std::vector<std::string> warnings;
     std::optional<kovren::zeza::s63::S63Station> station;
     std::optional<kovren::zeza::ExchangeCatalogue> catalogue;
   };

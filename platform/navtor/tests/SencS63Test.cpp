@@ -176,6 +176,7 @@ TEST_F(SencS63Test, PermittedCellsBuildAndRefusedOnesAreNamed) {
     if (line.rfind("XX5NOPRM", 0) != 0 && line.rfind("XX5OTHER", 0) != 0) kept += line + "\n";
   const s63::CellKey key{0x11, 0x22, 0x33, 0x44, 0x55};
   kept += s63::MakeCellPermit("XX5OTHER", "20991231", key, key, {1, 2, 3, 4, 5}) + ",0,3,XX,\r\n";
+  kept += "XX5SHORT0000\r\n";  // a line that is no permit
   ASSERT_TRUE(kovren::util::WriteFileAtomic(set + "/PERMIT.TXT", kept).ok());
   const std::string bad = set + "/ENC_ROOT/XX5BADCR/XX5BADCR.000";
   std::string bytes;
@@ -191,6 +192,11 @@ TEST_F(SencS63Test, PermittedCellsBuildAndRefusedOnesAreNamed) {
       << events.Errors();
   EXPECT_TRUE(events.Has(senc::kMessageBuilder, static_cast<SDKResult>(0x81000013u), "XX5OTHER.000"))
       << events.Errors();
+  const bool refusedLine = std::any_of(events.messages.begin(), events.messages.end(), [](const auto& m) {
+    return m.kind == senc::kMessageConverter && !m.error && m.text.rfind("permit file ", 0) == 0 &&
+           m.text.find("PERMIT.TXT line") != std::string::npos;
+  });
+  EXPECT_TRUE(refusedLine) << "the refused permit line is shown";
   size_t features = 0;
   EXPECT_EQ(Datasets(&features), std::vector<std::string>{"XX5GOOD1"});
   EXPECT_EQ(features, 1u) << "update 1 deleted the depth area";
