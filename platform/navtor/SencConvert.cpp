@@ -14,6 +14,7 @@
 
 #include "platform/navtor/Geometry.h"
 #include "platform/s57/S57Catalogue.h"
+#include "platform/navtor/SencCellSources_p.h"
 #include "platform/navtor/SencS63_p.h"
 #include "platform/navtor/SencStore_p.h"
 #include "platform/navtor/SencWorkspace.h"
@@ -538,8 +539,8 @@ struct KeptCellCopy {
 // does not hold (the sources replace cells of the same name, the others are
 // kept) with new row ids, and the text and picture files it lacks. A kept
 // cell whose rows no longer match its checksum is damaged: it is reported
-// and left out. Returns the number of cells kept.
-Result<uint32_t> KeepInstalledCells(sqlite3* db, const std::string& installed, ConvertSink& sink) {
+// and left out. Returns the names of the cells kept.
+Result<std::vector<std::string>> KeepInstalledCells(sqlite3* db, const std::string& installed, ConvertSink& sink) {
   auto opened = OpenReadOnly(installed);
   if (!opened) return MakeError(installed + ": " + opened.error());
   sqlite3* old = opened.value().get();
@@ -550,7 +551,7 @@ Result<uint32_t> KeepInstalledCells(sqlite3* db, const std::string& installed, C
   Stmt writeRaw = senc::Prepare(db, "INSERT OR IGNORE INTO rawfile VALUES(?,?,?)");
   if (!copy.Prepare() || !list || !has || !readRaw || !writeRaw)
     return MakeError(installed + ": " + sqlite3_errmsg(old) + " / " + sqlite3_errmsg(db));
-  uint32_t kept = 0;
+  std::vector<std::string> kept;
   while (sqlite3_step(list.get()) == SQLITE_ROW) {
     const int64_t id = sqlite3_column_int64(list.get(), 0);
     const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1));
@@ -565,7 +566,7 @@ Result<uint32_t> KeepInstalledCells(sqlite3* db, const std::string& installed, C
       continue;
     }
     if (auto r = copy.Cell(id, name); !r) return MakeError(installed + ": " + r.error());
-    ++kept;
+    kept.push_back(name);
   }
   while (sqlite3_step(readRaw.get()) == SQLITE_ROW) {
     sqlite3_reset(writeRaw.get());
@@ -588,8 +589,18 @@ std::string UtcToday() {
 // Reads one cell of a source into the database: an encrypted S-63 cell
 // through the station, the clear one from memory. A refused or unreadable
 // cell is reported and counted as skipped.
+// The cell's source files kept with the new database; a failure only costs
+// the later updates of that cell, and is named.
+void KeepCellFiles(const ConvertOptions& options, const std::string& cell, const std::vector<std::string>& files,
+                   ConvertSink& sink) {
+  if (options.cellsOut.empty()) return;
+  std::string why;
+  if (!RecordCellFiles(options.cellsOut, cell, files, &why))
+    sink.Message(kMessageConverter, true, SDK_E_ACCESS, why + "; later updates of " + cell + " cannot be applied");
+}
+
 void ConvertOneCell(Writer& writer, S63CellSource& s63, const std::string& source, const std::string& cell,
-                    ConvertSink& sink, ConvertSummary& summary) {
+                    const ConvertOptions& options, ConvertSink& sink, ConvertSummary& summary) {
   std::string path = cell;
   S63CellSource::Opened opened;
   if (IsEncryptedCellFile(cell)) {
@@ -614,6 +625,102 @@ void ConvertOneCell(Writer& writer, S63CellSource& s63, const std::string& sourc
   if (summary.producer.empty()) summary.producer = producer;
   ++summary.cells;
   summary.features += count.value();
+  KeepCellFiles(options, Upper(std::filesystem::path(cell).stem().string()), CellChain(cell), sink);
+}
+
+// The files of a cell chain read into memory (clear S-57 files).
+bool ReadClearChain(const std::vector<std::string>& chain, std::vector<kovren::zeza::MemoryCellFile>& files,
+                    kovren::zeza::MemoryCellFolder& folder, std::string& failed) {
+  files.resize(chain.size());
+  for (size_t i = 0; i < chain.size(); ++i) {
+    files[i].name = Upper(std::filesystem::path(chain[i]).filename().string());
+    if (!kovren::util::ReadFileString(chain[i], files[i].bytes).ok() || !folder.Add(files[i])) {
+      failed = chain[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+// A medium's updates of one cell whose base is not on the medium: applied
+// to the files kept with the database when they continue its chain
+// (updates the kept cell already has are passed over), else named.
+void ConvertKeptCellUpdates(Writer& writer, S63CellSource& s63, const std::string& source, const std::string& cell,
+                            const std::vector<std::string>& updates, const ConvertOptions& options,
+                            ConvertSink& sink, ConvertSummary& summary) {
+  const std::vector<std::string> kept = KeptCellChain(options.keptCells, cell);
+  if (kept.empty()) {
+    for (const std::string& u : updates)
+      sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
+                   u + ": an update whose base cell is neither in the source nor installed is not applied");
+    ++summary.skipped;
+    return;
+  }
+  const int last = CellFileNumber(kept.back());
+  std::vector<std::string> chain = kept;
+  for (const std::string& u : updates) {
+    const int n = CellFileNumber(u);
+    if (n <= last) continue;
+    if (n != last + 1 + static_cast<int>(chain.size() - kept.size())) {
+      sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
+                   u + ": does not follow update " + std::to_string(CellFileNumber(chain.back())) +
+                       " of the installed cell " + cell + "; the cell stays at update " + std::to_string(last));
+      ++summary.skipped;
+      return;
+    }
+    chain.push_back(u);
+  }
+  if (chain.size() == kept.size()) return;  // nothing newer: the installed cell is kept as it is
+  S63CellSource::Opened opened;
+  std::vector<kovren::zeza::MemoryCellFile> clear;
+  kovren::zeza::MemoryCellFolder clearFolder;
+  std::string path, failed;
+  if (IsEncryptedCellFile(kept.front())) {
+    opened = s63.OpenChain(source, chain, kept.size());
+    if (opened.sse != 0) {
+      ++summary.skipped;
+      sink.Message(kMessageBuilder, true, SseResultCode(opened.sse), opened.file);
+      return;
+    }
+    path = opened.clearPath;
+  } else if (ReadClearChain(chain, clear, clearFolder, failed)) {
+    path = clearFolder.PathOf(clear.front().name);
+  } else {
+    ++summary.skipped;
+    sink.Message(kMessageConverter, true, SDK_E_LOAD, failed + ": cannot be read");
+    return;
+  }
+  std::string producer;
+  auto count = writer.Cell(path, producer);
+  if (!count) {
+    ++summary.skipped;
+    sink.Message(kMessageConverter, true, SDK_E_FORMAT, cell + " with the updates of " + source + ": " + count.error());
+    return;
+  }
+  if (summary.producer.empty()) summary.producer = producer;
+  ++summary.cells;
+  summary.features += count.value();
+  KeepCellFiles(options, cell, chain, sink);
+}
+
+// The source's updates without their base, by cell, in number order.
+std::map<std::string, std::vector<std::string>> UpdatesByCell(const std::vector<std::string>& updates) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const std::string& u : updates) out[Upper(std::filesystem::path(u).stem().string())].push_back(u);
+  for (auto& [cell, files] : out)
+    std::sort(files.begin(), files.end(),
+              [](const std::string& a, const std::string& b) { return CellFileNumber(a) < CellFileNumber(b); });
+  return out;
+}
+
+// The kept source files of the cells carried over from the installed
+// database go with them.
+void CarryKeptCellFiles(const ConvertOptions& options, const std::vector<std::string>& cells, ConvertSink& sink) {
+  if (options.cellsOut.empty() || options.keptCells.empty()) return;
+  for (const std::string& cell : cells) {
+    const std::vector<std::string> files = KeptCellChain(options.keptCells, Upper(cell));
+    if (!files.empty()) KeepCellFiles(options, Upper(cell), files, sink);
+  }
 }
 
 }  // namespace
@@ -676,9 +783,6 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
     if (files.cells.empty() && files.rawFiles.empty())
       sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
                    sources[s] + ": no S-57 cells or files in this source");
-    for (const std::string& update : files.updatesWithoutBase)
-      sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
-                   update + ": an update whose base cell is not in the source is not applied");
     // A station that cannot open S-63 cells is named once per source.
     if (std::any_of(files.cells.begin(), files.cells.end(), IsEncryptedCellFile)) {
       if (std::string why = s63.StationError(sources[s]); !why.empty())
@@ -692,8 +796,12 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
     for (uint32_t i = 0; i < steps; ++i) {
       if (sink.Cancelled()) return MakeError("cancelled");
       sink.Progress(s + 1, sourceCount, kStageReadCells, i + 1, steps, 0);
-      ConvertOneCell(writer, s63, sources[s], files.cells[i], sink, summary);
+      ConvertOneCell(writer, s63, sources[s], files.cells[i], options, sink, summary);
       sink.Progress(s + 1, sourceCount, kStageReadCells, i + 1, steps, 100);
+    }
+    for (const auto& [cell, updates] : UpdatesByCell(files.updatesWithoutBase)) {
+      if (sink.Cancelled()) return MakeError("cancelled");
+      ConvertKeptCellUpdates(writer, s63, sources[s], cell, updates, options, sink, summary);
     }
     sink.Message(kMessageStage, false, SDK_OK, "Storing text and picture files");
     for (const std::string& raw : files.rawFiles) {
@@ -709,10 +817,11 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
     sink.Message(kMessageStage, false, SDK_OK, "Keeping the installed cells");
     auto kept = KeepInstalledCells(db.get(), options.keepFrom, sink);
     if (!kept) return MakeError(kept.error());
-    summary.kept = kept.value();
-    if (kept.value() > 0)
+    summary.kept = static_cast<uint32_t>(kept.value().size());
+    CarryKeptCellFiles(options, kept.value(), sink);
+    if (summary.kept > 0)
       sink.Message(kMessageConverter, false, SDK_OK,
-                   std::to_string(kept.value()) + " cells of the installed database kept");
+                   std::to_string(summary.kept) + " cells of the installed database kept");
   }
   sink.Message(kMessageStage, false, SDK_OK, "Finishing the SENC database");
   sink.Progress(sourceCount, sourceCount, kStageFinish, 1, 1, 0);

@@ -56,6 +56,13 @@ struct ConvertOptions {
   // do not carry are kept in the new database (a source's cell replaces
   // the installed cell of that name). Empty: the sources alone.
   std::string keepFrom;
+  // The source files kept with the installed database
+  // ("<folder>/cells", SencCellSources_p.h): a medium's updates of a cell
+  // whose base is kept there are applied to it.
+  std::string keptCells;
+  // Where the source files of the new database's cells go (made when
+  // missing); empty: none are kept.
+  std::string cellsOut;
 };
 
 // Writes a new database file at `output` (which must not exist). On failure
@@ -72,7 +79,8 @@ kovren::util::Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::
 struct SourceFiles {
   std::vector<std::string> cells;
   std::vector<std::string> rawFiles;
-  // Update files (".001"...) whose base cell is not beside them.
+  // Update files (".001"...) whose base cell is not beside them (applied
+  // to the kept cell of that name, when there is one).
   std::vector<std::string> updatesWithoutBase;
 };
 SourceFiles FindSourceFiles(const std::string& folder);

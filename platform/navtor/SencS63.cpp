@@ -72,6 +72,42 @@ S63CellSource::Medium& S63CellSource::MediumOf(const std::string& source) {
   return m;
 }
 
+S63CellSource::Opened S63CellSource::OpenChain(const std::string& source, const std::vector<std::string>& paths,
+                                               size_t firstOnMedium) {
+  Opened out;
+  Medium& m = MediumOf(source);
+  auto refuse = [&](int sse, const std::string& path, const std::string& text) {
+    out.sse = sse;
+    out.file = util::FileNameOf(path);
+    out.text = text;
+    return out;
+  };
+  if (paths.empty()) return refuse(s63::Sse21DecryptionFailed, "", "no cell file");
+  if (!m.station) return refuse(s63::Sse17UserPermitInvalid, paths.front(), m.error);
+  // The medium's files are checked against its catalogue before any file
+  // is opened.
+  for (size_t i = firstOnMedium; i < paths.size() && m.catalogue; ++i) {
+    const std::string name = util::FileNameOf(paths[i]);
+    const kovren::zeza::CatalogueEntry* e = m.catalogue->FindByBaseName(name);
+    if (!e || !e->CrcMatches())
+      return refuse(s63::Sse16CrcIncorrect, paths[i], name + ": " + s63::SseText(s63::Sse16CrcIncorrect));
+  }
+  auto files = std::make_shared<s63::S63CellFiles>();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string name = util::FileNameOf(paths[i]);
+    s63::CellCheckResult c = s63::OpenS63Cell(*m.station, paths[i]);
+    if (c.sse != s63::SseOk) return refuse(c.sse, paths[i], c.text);
+    files->files.push_back({name, std::move(c.clear)});
+  }
+  auto folder = std::make_shared<kovren::zeza::MemoryCellFolder>();
+  for (const auto& f : files->files)
+    if (!folder->Add(f)) return refuse(s63::Sse21DecryptionFailed, f.name, f.name + ": cannot be held in memory");
+  out.clearPath = folder->PathOf(files->files.front().name);
+  out.files = std::move(files);
+  out.folder = std::move(folder);
+  return out;
+}
+
 std::string S63CellSource::StationError(const std::string& source) { return MediumOf(source).error; }
 
 std::vector<std::string> S63CellSource::TakeWarnings(const std::string& source) {

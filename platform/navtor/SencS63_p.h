@@ -56,6 +56,11 @@ class S63CellSource {
   // Opens the base cell `basePath` of the source folder `source` with its
   // updates.
   Opened Open(const std::string& source, const std::string& basePath);
+  // Opens a chain of one cell's files in order, base first, the files
+  // from `firstOnMedium` on from the medium of `source` (their CRCs are
+  // checked against its catalogue), the ones before kept with the
+  // database (checked when they were first compiled).
+  Opened OpenChain(const std::string& source, const std::vector<std::string>& paths, size_t firstOnMedium);
   // Why the station of `source` cannot open cells; empty when it can.
   std::string StationError(const std::string& source);
   // The permit file lines the station of `source` refused ("<file> line 7:

@@ -200,9 +200,17 @@ TEST_F(SencS63Test, PermittedCellsBuildAndRefusedOnesAreNamed) {
   size_t features = 0;
   EXPECT_EQ(Datasets(&features), std::vector<std::string>{"XX5GOOD1"});
   EXPECT_EQ(features, 1u) << "update 1 deleted the depth area";
-  // No clear cell was written beside the database.
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    EXPECT_NE(e.path().extension(), ".000") << e.path();
+  // No clear cell was written beside the database: the cell files kept
+  // with it are the medium's encrypted ones.
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (e.path().extension() != ".000") continue;
+    std::string head;
+    ASSERT_TRUE(kovren::util::ReadFileString(e.path().string(), head).ok());
+    EXPECT_FALSE(head.size() >= 5 && std::all_of(head.begin(), head.begin() + 5, ::isdigit)) << e.path();
+  }
+  EXPECT_TRUE(fs::exists(root + "/S63-XX/cells/XX5GOOD1/XX5GOOD1.001"));
+  EXPECT_TRUE(fs::exists(root + "/S63-XX/cells/XX5GOOD1/SXX5GOOD1.001")) << "with its signature file";
+  EXPECT_FALSE(fs::exists(root + "/S63-XX/cells/XX5NOPRM")) << "a refused cell is not kept";
 }
 
 TEST_F(SencS63Test, WithoutAStationEveryEncryptedCellIsRefused) {
@@ -232,8 +240,9 @@ TEST_F(SencS63Test, ChartDatabaseKeepsTheInstalledCellsANewMediumDoesNotCarry) {
   const std::string base = S63Set({Cell("XX5AAAA1", 10.0), Cell("XX5BBBB1", 10.2)}, "base");
   S63BuildListener first;
   ASSERT_EQ(Build(base, certs, &first), SDK_OK) << first.Errors();
-  // The next medium: a new cell, and an update of a cell whose base is
-  // only in the database (it cannot be applied and is named).
+  // The next medium: a new cell, and a file posing as the next update of
+  // a kept cell that its catalogue does not list (refused, named; the
+  // cell stays as it was).
   const std::string next = S63Set({Cell("XX5CCCC1", 10.4)}, "next");
   fs::create_directories(next + "/ENC_ROOT/XX5BBBB1");
   std::ofstream(next + "/ENC_ROOT/XX5BBBB1/XX5BBBB1.002", std::ios::binary) << "update bytes";
@@ -243,9 +252,7 @@ TEST_F(SencS63Test, ChartDatabaseKeepsTheInstalledCellsANewMediumDoesNotCarry) {
   EXPECT_EQ(Datasets(&features), (std::vector<std::string>{"XX5AAAA1", "XX5BBBB1", "XX5CCCC1"}));
   EXPECT_TRUE(second.Has(senc::kMessageConverter, SDK_OK, "2 cells of the installed database kept"))
       << second.Errors();
-  EXPECT_TRUE(second.Has(senc::kMessageConverter, SDK_E_NOT_FOUND,
-                         next + "/ENC_ROOT/XX5BBBB1/XX5BBBB1.002: an update whose base cell is not in the source is "
-                                "not applied"))
+  EXPECT_TRUE(second.Has(senc::kMessageBuilder, static_cast<SDKResult>(0x81000016u), "XX5BBBB1.002"))
       << second.Errors();
   // The kept cells validate like built ones.
   SDKRefPtr<senc::ISENCBuilder> builder;
@@ -278,6 +285,47 @@ TEST_F(SencS63Test, ChartDatabaseKeepsTheInstalledCellsANewMediumDoesNotCarry) {
   ASSERT_EQ(Build(base, certs, &overlay, "AIO"), SDK_OK) << overlay.Errors();
   ASSERT_EQ(Build(next, certs, &overlay, "AIO"), SDK_OK) << overlay.Errors();
   EXPECT_EQ(Datasets(&features, "AIO"), std::vector<std::string>{"XX5CCCC1"});
+}
+
+// An update-only medium: its updates continue the chains of the cells kept
+// with the database; updates the database has are passed over, an update
+// of a cell it does not hold is named.
+TEST_F(SencS63Test, UpdateOnlyMediumContinuesTheKeptCells) {
+  const std::string certs = (dir / "S63SYS" / "CERT").string();
+  auto a = Cell("XX5AAAA1", 10.0), b = Cell("XX5BBBB1", 10.2), c = Cell("XX5CCCC1", 10.4);
+  auto bBase = b;
+  bBase.files.resize(1);
+  S63BuildListener first;
+  ASSERT_EQ(Build(S63Set({a, bBase}, "base"), certs, &first), SDK_OK) << first.Errors();
+  size_t features = 0;
+  ASSERT_EQ(Datasets(&features), (std::vector<std::string>{"XX5AAAA1", "XX5BBBB1"}));
+  EXPECT_EQ(features, 3u) << "B's depth area is there";
+
+  // The weekly medium: B's update 1 (new), A's update 1 (applied already)
+  // and C's update 1 (no such cell installed).
+  auto only = [](kovren::zeza::ExchangeSetCell cell) {
+    cell.files.erase(cell.files.begin());
+    return cell;
+  };
+  const std::string weekly = S63Set({only(a), only(b), only(c)}, "weekly");
+  S63BuildListener second;
+  ASSERT_EQ(Build(weekly, certs, &second), SDK_OK) << second.Errors();
+  EXPECT_EQ(Datasets(&features), (std::vector<std::string>{"XX5AAAA1", "XX5BBBB1"}));
+  EXPECT_EQ(features, 2u) << "B's update 1 deleted its depth area\n" << second.Errors();
+  EXPECT_TRUE(second.Has(senc::kMessageConverter, SDK_E_NOT_FOUND,
+                         weekly +
+                             "/ENC_ROOT/XX5CCCC1/XX5CCCC1.001: an update whose base cell is neither in the source nor "
+                             "installed is not applied"))
+      << second.Errors();
+  EXPECT_TRUE(fs::exists(root + "/S63-XX/cells/XX5BBBB1/XX5BBBB1.001"));
+  EXPECT_TRUE(fs::exists(root + "/S63-XX/cells/XX5AAAA1/XX5AAAA1.001"));
+  SDKRefPtr<senc::ISENCBuilder> builder;
+  ASSERT_EQ(SDKCreateInstance(senc::kSencBuilderCID, builder), SDK_OK);
+  SDKStringHandler folder(kovren::util::Utf8ToUtf16(root + "/S63-XX"));
+  EXPECT_EQ(builder->Validate(folder.Get(), nullptr), SDK_OK);
+  // No staging folder is left.
+  for (const auto& e : fs::directory_iterator(root + "/S63-XX"))
+    EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // s57_senc_converter [--certificates <S63SYS/CERT>] [--keep <database file>]
+//                    [--cells <kept cells folder>] [--cells-out <folder>]
 //                    <output database file> <source folder>...
 //
 // The SDK's converter program: reads the S-57 exchange sets in the source
@@ -10,7 +11,9 @@
 // Exit code 0 when the file was written, 1 otherwise (the file is removed).
 // --certificates names the S-63 certificate folder whose station opens
 // encrypted S-63 cells; without it they are refused. --keep names the
-// installed database file whose cells the sources do not carry are kept.
+// installed database file whose cells the sources do not carry are kept;
+// --cells the source files kept with it (updates of those cells are
+// applied to them) and --cells-out where the new database's go.
 #include <cpl_error.h>
 #include <signal.h>
 
@@ -51,6 +54,8 @@ int main(int argc, char** argv) {
     const std::string option = argv[first];
     if (option == "--certificates") options.certificateFolder = argv[first + 1];
     else if (option == "--keep") options.keepFrom = argv[first + 1];
+    else if (option == "--cells") options.keptCells = argv[first + 1];
+    else if (option == "--cells-out") options.cellsOut = argv[first + 1];
     else break;
   }
   if (argc - first < 2) {
