@@ -316,7 +316,9 @@ class Builder final : public SDKObject<ISENCBuilder> {
     if (auto cat = ReadCatalogueFile(folder)) {
       *found = true;
       *attributes |= kSourceSencDatabase;
-    } else if (!FindSourceFiles(folder).cells.empty()) {
+    } else if (SourceFiles files = FindSourceFiles(folder);
+               !files.cells.empty() || !files.updatesWithoutBase.empty()) {
+      // Base cells, or the updates of an update-only medium.
       *found = true;
       *attributes |= kSourceExchangeSet;
     }
@@ -334,9 +336,10 @@ class Builder final : public SDKObject<ISENCBuilder> {
     } else {
       SourceFiles files = FindSourceFiles(folder);
       // S-57 cell names begin with their producer's two-letter code.
-      if (!files.cells.empty())
-        producer = kovren::util::AnsiUpperCase(
-            std::filesystem::path(files.cells.front()).stem().string().substr(0, 2));
+      const std::vector<std::string>& named = files.cells.empty() ? files.updatesWithoutBase : files.cells;
+      if (!named.empty())
+        producer =
+            kovren::util::AnsiUpperCase(std::filesystem::path(named.front()).stem().string().substr(0, 2));
     }
     if (producer.size() != 2) return SDK_E_NOT_FOUND;
     code[0] = producer[0];

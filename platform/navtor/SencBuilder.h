@@ -60,7 +60,7 @@ class ISENCValidationEvents : public ISDKComponent {
 
 // Bits of the source check's attribute word.
 constexpr uint64_t kSourceProducerUnknown = 0x01;  // no cell tells its producer
-constexpr uint64_t kSourceExchangeSet = 0x02;      // S-57 cells (a CATALOG.031 or *.000)
+constexpr uint64_t kSourceExchangeSet = 0x02;      // S-57 cells (*.000) or only their updates
 constexpr uint64_t kSourceSencDatabase = 0x04;     // a SENC database (root.cat)
 
 class ISENCBuilder : public ISDKComponent {

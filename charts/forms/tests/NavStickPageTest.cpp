@@ -502,8 +502,19 @@ TEST_F(NavStickPageTest, BaseMediaQuestionBeforeAnUpdateImport) {
     return true;
   };
 
+  // The update medium carries only the update of the base medium's cell.
+  const std::string update = (tmp_ / "update").string();
+  {
+    auto options = S63Options(false);
+    options.kind = "UPDATE";
+    options.week = "WK42-26";
+    options.baseMedia = {"WK40-26 1/1"};
+    auto cell = MakeCell(tmp_ / "cells" / "XX5BASE1", "XX5BASE1", 10.0);
+    cell.files.erase(cell.files.begin());
+    auto set = zeza::WriteExchangeSet(update, {cell}, options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+  }
   // The base is not installed: No stops before anything starts.
-  const std::string update = medium("update", "XX5UPDA1", "UPDATE", "WK42-26", {"WK40-26 1/1"});
   size_t asked = dialogs.Requests.size();
   dialogs.Answer(IDNO);
   ASSERT_TRUE(load(update)) << w->LabelNoSource->Caption.get();
@@ -518,7 +529,16 @@ TEST_F(NavStickPageTest, BaseMediaQuestionBeforeAnUpdateImport) {
 
   // The BASE medium compiled is registered as installed.
   asked = dialogs.Requests.size();
-  ASSERT_TRUE(load(medium("base", "XX5BASE1", "BASE", "WK40-26", {})));
+  const std::string base = (tmp_ / "base").string();
+  {
+    auto options = S63Options(false);
+    options.week = "WK40-26";
+    auto cell = MakeCell(tmp_ / "cells" / "XX5BASE1", "XX5BASE1", 10.0);
+    cell.files.resize(1);
+    auto set = zeza::WriteExchangeSet(base, {cell}, options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+  }
+  ASSERT_TRUE(load(base));
   ASSERT_TRUE(FollowJob(w));
   EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << w->MemoProcessing->Lines->Text.get();
   EXPECT_EQ(dialogs.Requests.size(), asked) << "a BASE medium requires none";
@@ -527,10 +547,12 @@ TEST_F(NavStickPageTest, BaseMediaQuestionBeforeAnUpdateImport) {
   EXPECT_EQ(S63ManagerInstance->InstalledMedia()[0].Kind, "BASE");
   w->ButtonProcessingStop->Click();
 
-  // Now the update goes ahead without a question, and is not registered.
+  // Now the update goes ahead without a question, applied to the
+  // installed cell, and is not registered.
   ASSERT_TRUE(load(update));
   ASSERT_TRUE(FollowJob(w));
   EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << w->MemoProcessing->Lines->Text.get();
+  EXPECT_TRUE(fs::exists(root_ / "S63-XX" / "cells" / "XX5BASE1" / "XX5BASE1.001"));
   EXPECT_EQ(dialogs.Requests.size(), asked);
   EXPECT_EQ(S63ManagerInstance->InstalledMedia().size(), 1u) << "an UPDATE medium is never registered";
   w->ButtonProcessingStop->Click();
