@@ -143,7 +143,6 @@ void HandleLine(const std::string& line, Events& ev, uint32_t& cells, std::strin
   }
 }
 
-// Runs the converter into `tmp`; 0 when it finished, 6 when cancelled.
 // What a build hands the converter besides its sources.
 struct ConverterInputs {
   std::string certificates;  // S63SYS/CERT
@@ -151,6 +150,8 @@ struct ConverterInputs {
   std::string keptCells;     // its kept source files
   std::string cellsOut;      // the new database's source files
 };
+
+// Runs the converter into `tmp`; 0 when it finished, 6 when cancelled.
 
 SDKResult RunConverter(const std::string& converter, const std::string& tmp,
                        const std::vector<std::string>& sources, const ConverterInputs& in, Events& ev,
