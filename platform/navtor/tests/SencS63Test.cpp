@@ -206,7 +206,8 @@ TEST_F(SencS63Test, PermittedCellsBuildAndRefusedOnesAreNamed) {
     if (e.path().extension() != ".000") continue;
     std::string head;
     ASSERT_TRUE(kovren::util::ReadFileString(e.path().string(), head).ok());
-    EXPECT_FALSE(head.size() >= 5 && std::all_of(head.begin(), head.begin() + 5, [](char c) { return c >= '0' && c <= '9'; })) << e.path();
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    EXPECT_FALSE(head.size() >= 5 && std::all_of(head.begin(), head.begin() + 5, digit)) << e.path();
   }
   EXPECT_TRUE(fs::exists(root + "/S63-XX/cells/XX5GOOD1/XX5GOOD1.001"));
   EXPECT_TRUE(fs::exists(root + "/S63-XX/cells/XX5GOOD1/SXX5GOOD1.001")) << "with its signature file";
