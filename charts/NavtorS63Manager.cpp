@@ -32,9 +32,14 @@ struct NavtorS63Manager::Impl {
   sdk::SDKRefPtr<senc::ISENCBuilder> builder;
 };
 
-NavtorS63Manager::NavtorS63Manager() : impl_(std::make_unique<Impl>()) {
+NavtorS63Manager::NavtorS63Manager(std::string certificateFolder)
+    : impl_(std::make_unique<Impl>()), certificates_(std::move(certificateFolder)) {
   try {
     if (sdk::SDKFailed(sdk::SDKCreateInstance(senc::kSencBuilderCID, impl_->builder)) || !impl_->builder) return;
+    if (!certificates_.empty()) {
+      sdk::SDKStringHandler folder(util::Utf8ToUtf16(certificates_));
+      impl_->builder->SetCertificateFolder(folder.Get());
+    }
     ready_ = !senc::GeodatabaseRoot().empty();
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<NavtorS63Manager> ") + e.what());

@@ -23,9 +23,10 @@ namespace kovren {
 
 class NavtorS63Manager {
  public:
-  // Builds the SDK's SENC builder; ready when it was made and the SDK
-  // configuration names a geodatabase root.
-  NavtorS63Manager();
+  // Builds the SDK's SENC builder with the S-63 certificate folder
+  // (S63SYS/CERT, whose station opens encrypted S-63 cells); ready when it
+  // was made and the SDK configuration names a geodatabase root.
+  explicit NavtorS63Manager(std::string certificateFolder = {});
   ~NavtorS63Manager();
   bool Ready() const { return ready_; }
 
@@ -54,11 +55,13 @@ class NavtorS63Manager {
 
   // "2026-12-17T22:00:00Z" as a date-time in days; 0 when it does not read.
   static double CompileDate(const std::string& iso);
+  const std::string& CertificateFolder() const { return certificates_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool ready_ = false;
+  std::string certificates_;
 };
 
 // The one instance after the chart loader's initialisation; null before.

@@ -1,5 +1,6 @@
 #include "charts/S63Manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -263,6 +264,55 @@ int S63Manager::RegisterInstalledMedia(const InstalledMedium& medium) {
   int r = WriteTable(folder_ + "/" + kMediaFile, kMediaHeader, rows);
   if (r == 0) media_ = std::move(media);
   return r;
+}
+
+bool S63Manager::CheckRequiredBaseMedia(const S63_CD& medium, std::vector<std::string>& missing) const {
+  missing.clear();
+  for (const std::string& name : medium.RequiredBaseMedia) {
+    const bool installed = std::any_of(media_.begin(), media_.end(), [&](const InstalledMedium& m) {
+      return m.DataServer == medium.DataServer && m.Kind == "BASE" && m.Name == name;
+    });
+    if (!installed && std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+  }
+  return missing.empty();
+}
+
+bool S63Manager::CheckRequiredBaseMediaOfListing(const S63_MediaListing& listing,
+                                                 std::vector<std::string>& missing) const {
+  missing.clear();
+  for (const auto& e : listing.Entries) {
+    if (!e.Loadable || !e.Selected) continue;
+    std::vector<std::string> own;
+    CheckRequiredBaseMedia(e.Medium, own);
+    for (const std::string& name : own) {
+      const bool carried = std::any_of(listing.Entries.begin(), listing.Entries.end(), [&](const auto& b) {
+        return b.Loadable && b.Selected && b.Medium.KindText == "BASE" && b.Medium.DataServer == e.Medium.DataServer &&
+               b.Medium.MakeBaseEntry({}).Name == name;
+      });
+      if (!carried && std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+    }
+  }
+  return missing.empty();
+}
+
+int S63_BaseListing::CountEntries(const std::vector<InstalledMedium>& installed, const std::string& dataServer) {
+  return static_cast<int>(std::count_if(installed.begin(), installed.end(),
+                                        [&](const InstalledMedium& m) { return m.DataServer == dataServer; }));
+}
+
+std::string BaseMediaText(const std::vector<std::string>& missing, int installedOfServer) {
+  const bool incompatible = installedOfServer > 0;
+  if (missing.size() == 1)
+    return incompatible ? "This update is not compatible with currently installed ENCs. Please install \n'" +
+                              missing.front() + "'\nand then continue with the update process."
+                        : "The required BASE media have not been installed yet. Please install \n'" + missing.front() +
+                              "'\nand then install this UPDATE media.";
+  std::string text = incompatible ? "This update is not compatible with currently installed ENCs.Please install\n the "
+                                    "following exchange sets and then continue with the update process:"
+                                  : "The required BASE media have not been installed yet. Please install\nthe "
+                                    "following media and then install this UPDATE media again:";
+  for (const std::string& name : missing) text += "\n'" + name + "'";
+  return text;
 }
 
 void S63Manager::RebuildInstalledCells() {

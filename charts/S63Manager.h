@@ -125,6 +125,13 @@ class S63Manager {
   // --- Installed media.
   const std::vector<InstalledMedium>& InstalledMedia() const { return media_; }
   int RegisterInstalledMedia(const InstalledMedium& medium);
+  // The BASE media `medium` requires (S63_CD::RequiredBaseMedia) that are
+  // not installed for its data server, in the medium's order; true when
+  // none is missing (always for a BASE medium, which requires none).
+  bool CheckRequiredBaseMedia(const S63_CD& medium, std::vector<std::string>& missing) const;
+  // The same over the selected media of a listing: a BASE medium the
+  // selection itself carries counts as present.
+  bool CheckRequiredBaseMediaOfListing(const S63_MediaListing& listing, std::vector<std::string>& missing) const;
 
   // --- Chart databases registered with the kernel's administration.
   int ListChartDatabases(std::vector<std::string>& names) const;
@@ -183,6 +190,19 @@ class S63Manager {
   std::unique_ptr<S63_CD> medium_;
   std::unique_ptr<S63_MediaListing> listing_;
 };
+
+// The installed-media list as the base-media question reads it.
+struct S63_BaseListing {
+  // The installed media of the data server `dataServer`: non-zero means an
+  // update whose base media are missing is incompatible with what is
+  // installed, rather than one whose base was never installed.
+  static int CountEntries(const std::vector<InstalledMedium>& installed, const std::string& dataServer);
+};
+
+// The base-media text for the missing media (at least one): "not
+// compatible" when `installedOfServer` is above 0, else "not installed
+// yet"; one medium named inline, several one a line.
+std::string BaseMediaText(const std::vector<std::string>& missing, int installedOfServer);
 
 // The one instance after the chart loader's initialisation; null before.
 extern std::unique_ptr<S63Manager> S63ManagerInstance;

@@ -119,6 +119,7 @@ std::map<std::string, zeza::ProductEntry> ReadProductList(S63_CD& cd, const std:
     if (auto f = zeza::ParseProductsFile(text)) {
       cd.ProductsFile = *p;
       for (auto& e : f->cells) products[UpperMediumText(e.cell)] = e;
+      cd.RequiredBaseMedia = f->baseMedia;
     }
   return products;
 }
@@ -327,7 +328,7 @@ std::string S63_CD::ProducerText() const {
 InstalledMedium S63_CD::MakeBaseEntry(const std::string& database) const {
   InstalledMedium m;
   m.DataServer = DataServer;
-  m.Name = Issue + " " + std::to_string(SetNumber) + "/" + std::to_string(SetCount);
+  m.Name = zeza::MediumName(Issue, SetNumber, SetCount);
   m.Kind = KindText;
   // "WK50-26": year and week as 2650.
   if (Issue.size() == 7) {

@@ -70,6 +70,9 @@ struct S63_CD {
   bool SignedByTrusted = false;   // ... by another trusted certificate of the store
   bool SignedByIncluded = false;  // ... only by a certificate carried on the medium
   bool SkipBaseCheck = false;
+  // The BASE media an UPDATE medium requires (its product list's ":BASE"
+  // lines), named as the installed-media list names media ("WK40-26 1/2").
+  std::vector<std::string> RequiredBaseMedia;
   int CellCount = 0;   // base cells
   int TotalCount = 0;  // base cells and updates
   std::map<std::string, S63_Cell> Cells;  // by file name, capitals

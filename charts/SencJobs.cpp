@@ -89,6 +89,11 @@ void TProcessSENCThread::QueueValidation(sdk::SDKRefPtr<SENCValidationEventsList
   done_ = false;
 }
 
+void TProcessSENCThread::SetCertificateFolder(std::string folder) {
+  std::lock_guard<std::mutex> hold(lock_);
+  certificates_ = std::move(folder);
+}
+
 bool TProcessSENCThread::IsDone() const {
   std::lock_guard<std::mutex> hold(lock_);
   return done_;
@@ -104,6 +109,10 @@ sdk::SDKResult TProcessSENCThread::RunJob(const Job& job) {
   sdk::SDKRefPtr<senc::ISENCBuilder> builder;
   if (sdk::SDKFailed(sdk::SDKCreateInstance(senc::kSencBuilderCID, builder)) || !builder) return kSencNullPointer;
   sdk::SDKStringHandler name(util::Utf8ToUtf16(job.database));
+  if (!job.certificates.empty()) {
+    sdk::SDKStringHandler certificates(util::Utf8ToUtf16(job.certificates));
+    builder->SetCertificateFolder(certificates.Get());
+  }
   switch (job.job) {
     case 1: {
       std::vector<sdk::SDKString> list(job.sources.size());
@@ -153,6 +162,7 @@ void TProcessSENCThread::Execute() {
         std::lock_guard<std::mutex> hold(lock_);
         if (!pending_) continue;
         job = job_;
+        job.certificates = certificates_;
         pending_ = false;
       }
       const sdk::SDKResult r = RunJob(job);

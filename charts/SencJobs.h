@@ -81,6 +81,9 @@ class TProcessSENCThread : public util::TThread {
   // Job 5: the SENC database at `folder`, or with `installed` the installed
   // copy of the database it holds.
   void QueueValidation(sdk::SDKRefPtr<SENCValidationEventsListener> listener, bool installed, std::string folder);
+  // The S-63 certificate folder (S63SYS/CERT) the SDK's builder opens
+  // encrypted S-63 cells with; taken by the next job.
+  void SetCertificateFolder(std::string folder);
   void Poke() { poke_.Set(); }
   bool IsDone() const;
   void GetResult(std::string& text, sdk::SDKResult& code) const;
@@ -96,12 +99,14 @@ class TProcessSENCThread : public util::TThread {
     bool navStick = false, installed = false;
     std::vector<std::string> sources;
     std::string database, extra;
+    std::string certificates;
   };
   sdk::SDKResult RunJob(const Job& job);
 
   mutable std::mutex lock_;
   util::Event poke_{false, false};
   Job job_;
+  std::string certificates_;
   bool pending_ = false, done_ = true;
   std::string resultText_;
   sdk::SDKResult result_ = 0;

@@ -632,7 +632,7 @@ void TCIMainWin::Init() {
       return;
     }
     // 6.
-    NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>();
+    NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>(S63ManagerInstance->CertFolder());
     if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
       Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
     InitNavtorInstall();

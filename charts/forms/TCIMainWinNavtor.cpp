@@ -15,6 +15,7 @@
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/Settings.h"
@@ -26,6 +27,21 @@ using namespace vcl;
 namespace {
 
 bool NavtorReady() { return NavtorS63ManagerInstance && NavtorS63ManagerInstance->Ready(); }
+
+// The base-media question before an import, asked even in an automatic
+// load: false when base media are missing and the operator says No. Its
+// lines, without the question, go to the log lines.
+bool ConfirmMissingBaseMedia(const std::vector<std::string>& missing, const std::string& dataServer,
+                             std::vector<std::string>& logLines) {
+  if (missing.empty()) return true;
+  const std::string text =
+      BaseMediaText(missing, S63_BaseListing::CountEntries(S63ManagerInstance->InstalledMedia(), dataServer));
+  if (Application->MessageBox(text + "\nContinue anyway?", ChartLoaderProgramName(),
+                              MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) != IDYES)
+    return false;
+  for (const std::string& line : util::Split(text, '\n', true)) logLines.push_back(line);
+  return true;
+}
 
 }  // namespace
 
@@ -54,16 +70,32 @@ void TCIMainWin::InitNavtorInstall() {
   v.closeWhenDone = [this] { return CloseWhenDone; };
   v.registerMedium = [this](bool aio, bool navStick, bool senc) {
     if (aio || navStick || senc || !S63ManagerInstance) return;
-    const S63_CD& medium = S63ManagerInstance->Medium();
-    // An update medium is never recorded as an installed base.
-    if (medium.SerialFile.empty() || medium.KindText == "UPDATE" || medium.SkipBaseCheck) return;
-    if (int r = S63ManagerInstance->RegisterInstalledMedia(medium.MakeBaseEntry(medium.TargetDatabase())); r < 0)
-      Application->MessageBox("Error registering media as installed: " + S63ErrorText(r), ChartLoaderProgramName(),
-                              MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+    // The analysed medium, or for a media listing (whose record holds only
+    // the sums) each of its selected media, so that its BASE media count
+    // as installed for the updates that follow.
+    std::vector<const S63_CD*> media;
+    if (!S63ManagerInstance->Medium().SerialFile.empty()) {
+      media.push_back(&S63ManagerInstance->Medium());
+    } else {
+      for (const auto& e : S63ManagerInstance->MediaListing().Entries)
+        if (e.Loadable && e.Selected) media.push_back(&e.Medium);
+    }
+    for (const S63_CD* medium : media) {
+      // An update medium is never recorded as an installed base.
+      if (medium->SerialFile.empty() || medium->KindText == "UPDATE" || medium->SkipBaseCheck) continue;
+      if (int r = S63ManagerInstance->RegisterInstalledMedia(medium->MakeBaseEntry(medium->TargetDatabase())); r < 0) {
+        Application->MessageBox("Error registering media as installed: " + S63ErrorText(r), ChartLoaderProgramName(),
+                                MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        return;
+      }
+    }
   };
   auto worker = std::make_unique<TProcessSENCThread>([](const std::string& text, const std::string& caption) {
     Application->MessageBox(text, caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
   });
+  // Encrypted S-63 cells are opened by the SDK with the certificate store's
+  // station.
+  if (NavtorS63ManagerInstance) worker->SetCertificateFolder(NavtorS63ManagerInstance->CertificateFolder());
   navtorInstall_ = std::make_unique<NavtorInstallManager>(std::move(v), std::move(worker));
 }
 
@@ -182,6 +214,12 @@ void TCIMainWin::StartNavtorImport() {
                     s.name.c_str());
     }
     lines.push_back(line);
+    const S63_CD& medium = S63ManagerInstance->Medium();
+    if (!aio && !s.senc && !s.navStick && !medium.SkipBaseCheck) {
+      std::vector<std::string> missing;
+      S63ManagerInstance->CheckRequiredBaseMedia(medium, missing);
+      if (!ConfirmMissingBaseMedia(missing, medium.DataServer, lines)) return;
+    }
     ReleaseTargetDatabase(s.name);
     navtorInstall_->SetSourceKind(aio, s.navStick, s.senc);
     navtorInstall_->StartImport(s.senc ? 4 : s.navStick ? 1 : 0, {s.source}, s.name, "", lines, ImportLogFile, {});
@@ -221,6 +259,10 @@ void TCIMainWin::StartNavtorMediaImport() {
       sources.push_back(root.empty() ? e->Medium.Folder : root);
       descriptions.push_back(e->Name + " (" + e->Description + ")");
     }
+    std::vector<std::string> lines;
+    std::vector<std::string> missing;
+    S63ManagerInstance->CheckRequiredBaseMediaOfListing(listing, missing);
+    if (!ConfirmMissingBaseMedia(missing, listing.DataServer, lines)) return;
     // The media of one listing go into the database of their producer.
     std::string name;
     if (!NavtorS63ManagerInstance->DatabaseNameOf(sources.front(), name) || name.empty()) {
@@ -229,8 +271,8 @@ void TCIMainWin::StartNavtorMediaImport() {
       return;
     }
     S63ManagerInstance->TargetDatabase = name;
-    const std::vector<std::string> lines = {"Starting import of " + std::to_string(sources.size()) + " media of " +
-                                            SourceFolder + " into the SENC database " + name};
+    lines.insert(lines.begin(), "Starting import of " + std::to_string(sources.size()) + " media of " +
+                                    SourceFolder + " into the SENC database " + name);
     ReleaseTargetDatabase(name);
     navtorInstall_->SetSourceKind(false, false, false);
     navtorInstall_->StartImport(0, sources, name, "", lines, ImportLogFile, descriptions);

@@ -178,5 +178,98 @@ TEST_F(S63MediumTest, ListingMediaOutsideTheSetAreRefused) {
   EXPECT_FALSE(l.Valid);
 }
 
+// Which BASE media an UPDATE medium requires, from its product list,
+// against the installed media of its data server, and over a listing
+// that carries some of them itself.
+TEST_F(S63MediumTest, RequiredBaseMediaOfAnUpdateMedium) {
+  const auto write = [&](const std::string& folder, const std::string& cell, const std::string& kind, int set,
+                         int sets, std::vector<std::string> baseMedia) {
+    auto o = S63Options(false);
+    o.kind = kind;
+    o.week = kind == "BASE" ? "WK40-26" : "WK44-26";
+    o.setNumber = set;
+    o.setCount = sets;
+    o.baseMedia = std::move(baseMedia);
+    auto w = zeza::WriteExchangeSet((tmp_ / folder).string(), {MakeCell(tmp_ / (folder + "-cells"), cell, 10.0)}, o);
+    EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.error());
+    return (tmp_ / folder).string();
+  };
+  const std::string base1 = write("media/B1", "XX5BASE1", "BASE", 1, 2, {});
+  write("media/U1", "XX5UPDT1", "UPDATE", 1, 1, {"WK40-26 1/2", "WK40-26 2/2"});
+  S63Manager m;
+  ASSERT_EQ(m.Init(), 0);
+  S63_CD update;
+  ASSERT_EQ(update.ReadMedia((tmp_ / "media/U1").string(), false, false, true, &m), 0);
+  EXPECT_EQ(update.RequiredBaseMedia, (std::vector<std::string>{"WK40-26 1/2", "WK40-26 2/2"}));
+  S63_CD base;
+  ASSERT_EQ(base.ReadMedia(base1, false, false, true, &m), 0);
+  EXPECT_TRUE(base.RequiredBaseMedia.empty());
+  EXPECT_EQ(base.MakeBaseEntry("(S63-XX)").Name, "WK40-26 1/2");
+
+  // By what is installed: nothing, another data server's media, an UPDATE
+  // entry of the same name, then the first base, then both.
+  struct Step {
+    InstalledMedium add;
+    std::vector<std::string> missing;
+    int ofServer;
+  };
+  const Step steps[] = {
+      {{}, {"WK40-26 1/2", "WK40-26 2/2"}, 0},
+      {{"GB", "WK40-26 1/2", "BASE", 2640, "(S63-GB)"}, {"WK40-26 1/2", "WK40-26 2/2"}, 0},
+      {{"XX", "WK40-26 2/2", "UPDATE", 2640, "(S63-XX)"}, {"WK40-26 1/2", "WK40-26 2/2"}, 1},
+      {base.MakeBaseEntry("(S63-XX)"), {"WK40-26 2/2"}, 2},
+      {{"XX", "WK40-26 2/2", "BASE", 2640, "(S63-XX)"}, {}, 2},
+  };
+  for (const Step& st : steps) {
+    if (!st.add.Name.empty()) ASSERT_EQ(m.RegisterInstalledMedia(st.add), 0);
+    std::vector<std::string> missing{"stale"};
+    EXPECT_EQ(m.CheckRequiredBaseMedia(update, missing), st.missing.empty()) << st.add.Name;
+    EXPECT_EQ(missing, st.missing) << st.add.Name << " " << st.add.Kind;
+    EXPECT_EQ(S63_BaseListing::CountEntries(m.InstalledMedia(), "XX"), st.ofServer) << st.add.Name;
+  }
+
+  // A listing carrying the first base with the update: only the second is
+  // missing, and both once the base medium is not selected.
+  S63Manager fresh((tmp_ / "fresh").string());
+  ASSERT_EQ(fresh.Init(), 0);
+  zeza::MediaFile media;
+  media.name = "XX";
+  media.media = {{"B1", "Base one"}, {"U1", "Update"}};
+  ASSERT_TRUE(util::WriteFileAtomic((tmp_ / "media/MEDIA.TXT").string(), zeza::WriteMediaFile(media)).ok());
+  S63_MediaListing listing;
+  ASSERT_EQ(listing.Read((tmp_ / "media").string(), true, &fresh), 0);
+  std::vector<std::string> missing;
+  EXPECT_FALSE(fresh.CheckRequiredBaseMediaOfListing(listing, missing));
+  EXPECT_EQ(missing, std::vector<std::string>{"WK40-26 2/2"});
+  listing.Entries[0].Selected = false;
+  EXPECT_FALSE(fresh.CheckRequiredBaseMediaOfListing(listing, missing));
+  EXPECT_EQ(missing, (std::vector<std::string>{"WK40-26 1/2", "WK40-26 2/2"}));
+  listing.Entries[1].Selected = false;
+  EXPECT_TRUE(fresh.CheckRequiredBaseMediaOfListing(listing, missing));
+}
+
+TEST(BaseMediaTextTest, OneOrSeveralMissingNewOrIncompatible) {
+  struct Case {
+    std::vector<std::string> missing;
+    int ofServer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"WK40-26 1/1"}, 0,
+       "The required BASE media have not been installed yet. Please install \n'WK40-26 1/1'\nand then install this "
+       "UPDATE media."},
+      {{"WK40-26 1/1"}, 3,
+       "This update is not compatible with currently installed ENCs. Please install \n'WK40-26 1/1'\nand then "
+       "continue with the update process."},
+      {{"WK40-26 1/2", "WK40-26 2/2"}, 0,
+       "The required BASE media have not been installed yet. Please install\nthe following media and then install "
+       "this UPDATE media again:\n'WK40-26 1/2'\n'WK40-26 2/2'"},
+      {{"WK40-26 1/2", "WK40-26 2/2"}, 1,
+       "This update is not compatible with currently installed ENCs.Please install\n the following exchange sets and "
+       "then continue with the update process:\n'WK40-26 1/2'\n'WK40-26 2/2'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BaseMediaText(c.missing, c.ofServer), c.text);
+}
+
 }  // namespace
 }  // namespace kovren

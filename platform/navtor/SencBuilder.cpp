@@ -102,6 +102,26 @@ SDKResult InstallFile(const std::string& folder, const std::string& tmp, const s
   return SDK_OK;
 }
 
+// The folder of a chart database's kept source files (SencCellSources_p.h).
+constexpr const char* kKeptCellsFolder = "cells";
+
+// Puts the new database's source files in place of the old ones once the
+// database itself is: the old folder goes aside, the new one takes its
+// name, the old one is removed. A failure is named; it costs only the later
+// updates of the cells.
+void SwapKeptCells(const std::string& folder, const std::string& staged, Events& ev) {
+  const std::string kept = folder + "/" + kKeptCellsFolder;
+  const std::string aside = folder + "/cells-" + RandomTag() + ".tmp";
+  std::error_code ec;
+  if (std::filesystem::exists(kept, ec) && ::rename(kept.c_str(), aside.c_str()) != 0) {
+    ev.Message(kMessageMaker, SDK_E_ACCESS, true, kept + ": cannot be replaced; later updates may not apply");
+    return;
+  }
+  if (std::filesystem::exists(staged, ec) && ::rename(staged.c_str(), kept.c_str()) != 0)
+    ev.Message(kMessageMaker, SDK_E_ACCESS, true, kept + ": cannot be written; later updates may not apply");
+  std::filesystem::remove_all(aside, ec);
+}
+
 // Reads the converter's report lines: "P source sources stage step steps
 // percent", "M kind error code text", "R cells producer".
 void HandleLine(const std::string& line, Events& ev, uint32_t& cells, std::string& producer) {
@@ -123,13 +143,28 @@ void HandleLine(const std::string& line, Events& ev, uint32_t& cells, std::strin
   }
 }
 
+// What a build hands the converter besides its sources.
+struct ConverterInputs {
+  std::string certificates;  // S63SYS/CERT
+  std::string keepFrom;      // the installed database file
+  std::string keptCells;     // its kept source files
+  std::string cellsOut;      // the new database's source files
+};
+
 // Runs the converter into `tmp`; 0 when it finished, 6 when cancelled.
+
 SDKResult RunConverter(const std::string& converter, const std::string& tmp,
-                       const std::vector<std::string>& sources, Events& ev, uint32_t& cells,
-                       std::string& producer) {
+                       const std::vector<std::string>& sources, const ConverterInputs& in, Events& ev,
+                       uint32_t& cells, std::string& producer) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return SDK_E_INTERNAL;
-  std::vector<std::string> args = {converter, tmp};
+  std::vector<std::string> args = {converter};
+  for (const auto& [option, value] : {std::pair<const char*, const std::string&>{"--certificates", in.certificates},
+                                      {"--keep", in.keepFrom},
+                                      {"--cells", in.keptCells},
+                                      {"--cells-out", in.cellsOut}})
+    if (!value.empty()) args.insert(args.end(), {option, value});
+  args.push_back(tmp);
   args.insert(args.end(), sources.begin(), sources.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -255,8 +290,9 @@ class FolderLock {
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
       const std::string name = it->path().filename().string();
-      if (name.starts_with("senc-") && name.ends_with(".sqlite.tmp"))
-        std::filesystem::remove(it->path(), ec);
+      if ((name.starts_with("senc-") && name.ends_with(".sqlite.tmp")) ||
+          (name.starts_with("cells-") && name.ends_with(".tmp")))
+        std::filesystem::remove_all(it->path(), ec);
     }
   }
   ~FolderLock() {
@@ -281,7 +317,9 @@ class Builder final : public SDKObject<ISENCBuilder> {
     if (auto cat = ReadCatalogueFile(folder)) {
       *found = true;
       *attributes |= kSourceSencDatabase;
-    } else if (!FindSourceFiles(folder).cells.empty()) {
+    } else if (SourceFiles files = FindSourceFiles(folder);
+               !files.cells.empty() || !files.updatesWithoutBase.empty()) {
+      // Base cells, or the updates of an update-only medium.
       *found = true;
       *attributes |= kSourceExchangeSet;
     }
@@ -299,9 +337,10 @@ class Builder final : public SDKObject<ISENCBuilder> {
     } else {
       SourceFiles files = FindSourceFiles(folder);
       // S-57 cell names begin with their producer's two-letter code.
-      if (!files.cells.empty())
-        producer = kovren::util::AnsiUpperCase(
-            std::filesystem::path(files.cells.front()).stem().string().substr(0, 2));
+      const std::vector<std::string>& named = files.cells.empty() ? files.updatesWithoutBase : files.cells;
+      if (!named.empty())
+        producer =
+            kovren::util::AnsiUpperCase(std::filesystem::path(named.front()).stem().string().substr(0, 2));
     }
     if (producer.size() != 2) return SDK_E_NOT_FOUND;
     code[0] = producer[0];
@@ -333,7 +372,24 @@ class Builder final : public SDKObject<ISENCBuilder> {
     auto removeTmp = kovren::util::ScopeExit([&] { ::unlink(tmp.c_str()); });
     uint32_t cells = 0;
     std::string producer;
-    r = RunConverter(converter, tmp, list, ev, cells, producer);
+    // A chart database grows by its sources: the installed cells they do
+    // not carry are kept, and the source files of its cells are kept in
+    // "cells" for the updates of later media. The overlay's database is
+    // each week's set whole.
+    ConverterInputs in{certificates_, {}, {}, {}};
+    const std::string staged = folder + "/cells-" + RandomTag() + ".tmp";
+    auto removeStaged = kovren::util::ScopeExit([&] {
+      std::error_code ec;
+      std::filesystem::remove_all(staged, ec);
+    });
+    if (Utf8(name) != "AIO") {
+      if (auto installed = ReadCatalogueFile(folder)) {
+        in.keepFrom = folder + "/" + installed.value().database;
+        in.keptCells = folder + "/" + kKeptCellsFolder;
+      }
+      in.cellsOut = staged;
+    }
+    r = RunConverter(converter, tmp, list, in, ev, cells, producer);
     if (r != SDK_OK) return r;
     if (cells == 0) {
       ev.Message(kMessageMaker, SDK_E_LOAD, true, "no cell could be read from the sources");
@@ -344,7 +400,9 @@ class Builder final : public SDKObject<ISENCBuilder> {
       return SDK_E_FORMAT;
     }
     r = InstallFile(folder, tmp, Utf8(name), producer, ev);
-    if (r == SDK_OK) removeTmp.release();
+    if (r != SDK_OK) return r;
+    removeTmp.release();
+    if (!in.cellsOut.empty()) SwapKeptCells(folder, staged, ev);
     return r;
   }
 
@@ -379,7 +437,11 @@ class Builder final : public SDKObject<ISENCBuilder> {
     // so the source and the copy compare as the same edition.
     r = InstallFile(folder, tmp, Utf8(name), cat.value().producer, ev,
                     cat.value().compiled.empty() ? UtcNow() : cat.value().compiled);
-    if (r == SDK_OK) removeTmp.release();
+    if (r == SDK_OK) {
+      removeTmp.release();
+      // The installed database no longer comes from the kept source files.
+      std::filesystem::remove_all(folder + "/" + kKeptCellsFolder, ec);
+    }
     ev.Progress({1, 1, kStageInstall, 1, 1, 100});
     return r;
   }
@@ -388,6 +450,11 @@ class Builder final : public SDKObject<ISENCBuilder> {
     if (!folder) return SDK_E_POINTER;
     Events ev{nullptr, events};
     return ValidateFolder(base::SDKNativePath(SDKStringText(folder)), ev);
+  }
+
+  SDKResult SetCertificateFolder(const SDKString* folder) override {
+    certificates_ = folder ? base::SDKNativePath(SDKStringText(folder)) : std::string();
+    return SDK_OK;
   }
 
   SDKResult GetDatabaseFolder(const SDKString* name, SDKString* out) override {
@@ -419,6 +486,8 @@ class Builder final : public SDKObject<ISENCBuilder> {
     }
     return SDK_OK;
   }
+
+  std::string certificates_;
 };
 
 }  // namespace

@@ -10,7 +10,9 @@
 // S-57 reader reads its dictionary once per process, so the SDK's extended
 // dictionary is set up in a process of its own) and writes a new database
 // file under a temporary name in the target folder; the builder then checks
-// the file, renames it and points root.cat at it. A build that fails, is
+// the file, renames it and points root.cat at it. Encrypted S-63 cells are
+// opened by the converter through the station of the builder's
+// certificate folder and read from memory. A build that fails, is
 // cancelled or is killed leaves the database that was there.
 //
 // Threads: the builder's operations block until done and may run on any
@@ -58,7 +60,7 @@ class ISENCValidationEvents : public ISDKComponent {
 
 // Bits of the source check's attribute word.
 constexpr uint64_t kSourceProducerUnknown = 0x01;  // no cell tells its producer
-constexpr uint64_t kSourceExchangeSet = 0x02;      // S-57 cells (a CATALOG.031 or *.000)
+constexpr uint64_t kSourceExchangeSet = 0x02;      // S-57 cells (*.000) or only their updates
 constexpr uint64_t kSourceSencDatabase = 0x04;     // a SENC database (root.cat)
 
 class ISENCBuilder : public ISDKComponent {
@@ -84,7 +86,10 @@ class ISENCBuilder : public ISDKComponent {
   // or the database is damaged (each finding is a message).
   virtual SDKResult Validate(const SDKString* folder, ISENCValidationEvents* events) = 0;
   // The folder of database `name` under the geodatabase root.
-  virtual SDKResult GetDatabaseFolder(const SDKString* name, SDKString* out) = 0;
+  virtual SDKResult GetDatabaseFolder(const SDKString* name, SDKString* out) = 0;  // The S-63 certificate folder (S63SYS/CERT) of the station whose permits
+  // open encrypted S-63 cells in a build (SencS63_p.h); without one they
+  // are refused. Empty or null clears it.
+  virtual SDKResult SetCertificateFolder(const SDKString* folder) = 0;
 };
 
 SDKResult CreateSencBuilder(ISDKComponent** out);

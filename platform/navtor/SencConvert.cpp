@@ -7,14 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
 #include "platform/navtor/Geometry.h"
 #include "platform/s57/S57Catalogue.h"
+#include "platform/navtor/SencCellSources_p.h"
+#include "platform/navtor/SencS63_p.h"
 #include "platform/navtor/SencStore_p.h"
 #include "platform/navtor/SencWorkspace.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
 #include "platform/util/ScopeExit.h"
 #include "platform/util/Text.h"
 
@@ -438,6 +443,286 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Bind helpers of the copy of kept cells.
+void BindColumns(sqlite3_stmt* to, int first, sqlite3_stmt* from, int from0, int count) {
+  for (int i = 0; i < count; ++i) sqlite3_bind_value(to, first + i, sqlite3_column_value(from, from0 + i));
+}
+
+// The statements that copy cells from the installed database file (`old`)
+// into the new one.
+struct KeptCellCopy {
+  sqlite3* db;
+  sqlite3* old;
+  Stmt readSet, writeSet, readFeatures, writeFeature, writeEnv, readAttrs, writeAttr, writeSum;
+
+  bool Prepare() {
+    readSet = senc::Prepare(old,
+                            "SELECT name, edition, update_no, issue_date, update_date, prsp, agency, producer, "
+                            "scale, west, south, east, north, coverage FROM dataset WHERE id=?");
+    writeSet = senc::Prepare(db,
+                             "INSERT INTO dataset(name, edition, update_no, issue_date, update_date, prsp, agency, "
+                             "producer, scale, west, south, east, north, coverage) "
+                             "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    readFeatures = senc::Prepare(old,
+                                 "SELECT id, rcid, class_code, geometry, west, south, east, north FROM feature "
+                                 "WHERE dataset_id=? ORDER BY id");
+    writeFeature = senc::Prepare(db,
+                                 "INSERT INTO feature(dataset_id, rcid, class_code, geometry, west, south, east, "
+                                 "north) VALUES(?,?,?,?,?,?,?,?)");
+    writeEnv = senc::Prepare(db, "INSERT INTO feature_env(west, east, south, north, feature_id) VALUES(?,?,?,?,?)");
+    readAttrs = senc::Prepare(old, "SELECT code, kind, value, mask FROM attribute WHERE feature_id=?");
+    writeAttr = senc::Prepare(db, "INSERT INTO attribute VALUES(?,?,?,?,?)");
+    writeSum = senc::Prepare(db, "UPDATE dataset SET checksum=? WHERE id=?");
+    return readSet && writeSet && readFeatures && writeFeature && writeEnv && readAttrs && writeAttr && writeSum;
+  }
+
+  // The envelope tree rows of a copied feature, as a build writes them:
+  // two rows across 180 degrees.
+  bool Envelope(int64_t feature, int64_t w, int64_t s, int64_t e, int64_t n) {
+    std::vector<std::array<int64_t, 2>> spans;
+    if (w <= e) spans.push_back({w, e});
+    else spans = {{w, INT32_MAX}, {INT32_MIN, e}};
+    for (const auto& span : spans) {
+      sqlite3_reset(writeEnv.get());
+      sqlite3_bind_int64(writeEnv.get(), 1, span[0]);
+      sqlite3_bind_int64(writeEnv.get(), 2, span[1]);
+      sqlite3_bind_int64(writeEnv.get(), 3, s);
+      sqlite3_bind_int64(writeEnv.get(), 4, n);
+      sqlite3_bind_int64(writeEnv.get(), 5, feature);
+      if (sqlite3_step(writeEnv.get()) != SQLITE_DONE) return false;
+    }
+    return true;
+  }
+
+  // One cell with new row ids and its checksum computed again.
+  Result<void> Cell(int64_t id, const std::string& name) {
+    auto fail = [&] { return MakeError(name + ": " + sqlite3_errmsg(db)); };
+    sqlite3_reset(readSet.get());
+    sqlite3_bind_int64(readSet.get(), 1, id);
+    if (sqlite3_step(readSet.get()) != SQLITE_ROW) return MakeError(name + ": not in the installed database");
+    sqlite3_reset(writeSet.get());
+    BindColumns(writeSet.get(), 1, readSet.get(), 0, 14);
+    if (sqlite3_step(writeSet.get()) != SQLITE_DONE) return fail();
+    const int64_t newSet = sqlite3_last_insert_rowid(db);
+    sqlite3_reset(readFeatures.get());
+    sqlite3_bind_int64(readFeatures.get(), 1, id);
+    while (sqlite3_step(readFeatures.get()) == SQLITE_ROW) {
+      sqlite3_stmt* f = readFeatures.get();
+      sqlite3_reset(writeFeature.get());
+      sqlite3_bind_int64(writeFeature.get(), 1, newSet);
+      BindColumns(writeFeature.get(), 2, f, 1, 7);
+      if (sqlite3_step(writeFeature.get()) != SQLITE_DONE) return fail();
+      const int64_t feature = sqlite3_last_insert_rowid(db);
+      if (!Envelope(feature, sqlite3_column_int64(f, 4), sqlite3_column_int64(f, 5), sqlite3_column_int64(f, 6),
+                    sqlite3_column_int64(f, 7)))
+        return fail();
+      sqlite3_reset(readAttrs.get());
+      sqlite3_bind_int64(readAttrs.get(), 1, sqlite3_column_int64(f, 0));
+      while (sqlite3_step(readAttrs.get()) == SQLITE_ROW) {
+        sqlite3_reset(writeAttr.get());
+        sqlite3_bind_int64(writeAttr.get(), 1, feature);
+        BindColumns(writeAttr.get(), 2, readAttrs.get(), 0, 4);
+        if (sqlite3_step(writeAttr.get()) != SQLITE_DONE) return fail();
+      }
+    }
+    auto sum = DatasetChecksum(db, newSet);
+    if (!sum) return MakeError(name + ": " + sum.error());
+    sqlite3_reset(writeSum.get());
+    sqlite3_bind_text(writeSum.get(), 1, sum.value().c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(writeSum.get(), 2, newSet);
+    if (sqlite3_step(writeSum.get()) != SQLITE_DONE) return fail();
+    return kovren::util::Ok();
+  }
+};
+
+// Copies the cells of the installed database file that the new database
+// does not hold (the sources replace cells of the same name, the others are
+// kept) with new row ids, and the text and picture files it lacks. A kept
+// cell whose rows no longer match its checksum is damaged: it is reported
+// and left out. Returns the names of the cells kept.
+Result<std::vector<std::string>> KeepInstalledCells(sqlite3* db, const std::string& installed, ConvertSink& sink) {
+  auto opened = OpenReadOnly(installed);
+  if (!opened) return MakeError(installed + ": " + opened.error());
+  sqlite3* old = opened.value().get();
+  KeptCellCopy copy{db, old, {}, {}, {}, {}, {}, {}, {}, {}};
+  Stmt list = senc::Prepare(old, "SELECT id, name, checksum FROM dataset ORDER BY name");
+  Stmt has = senc::Prepare(db, "SELECT 1 FROM dataset WHERE name=?");
+  Stmt readRaw = senc::Prepare(old, "SELECT name, data, checksum FROM rawfile");
+  Stmt writeRaw = senc::Prepare(db, "INSERT OR IGNORE INTO rawfile VALUES(?,?,?)");
+  if (!copy.Prepare() || !list || !has || !readRaw || !writeRaw)
+    return MakeError(installed + ": " + sqlite3_errmsg(old) + " / " + sqlite3_errmsg(db));
+  std::vector<std::string> kept;
+  while (sqlite3_step(list.get()) == SQLITE_ROW) {
+    const int64_t id = sqlite3_column_int64(list.get(), 0);
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1));
+    const unsigned char* stored = sqlite3_column_text(list.get(), 2);
+    sqlite3_reset(has.get());
+    sqlite3_bind_text(has.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(has.get()) == SQLITE_ROW) continue;  // replaced by the sources
+    auto sum = DatasetChecksum(old, id);
+    if (!sum || !stored || sum.value() != reinterpret_cast<const char*>(stored)) {
+      sink.Message(kMessageConverter, true, SDK_E_FORMAT,
+                   name + ": the installed cell is damaged and is not kept in the new database");
+      continue;
+    }
+    if (auto r = copy.Cell(id, name); !r) return MakeError(installed + ": " + r.error());
+    kept.push_back(name);
+  }
+  while (sqlite3_step(readRaw.get()) == SQLITE_ROW) {
+    sqlite3_reset(writeRaw.get());
+    BindColumns(writeRaw.get(), 1, readRaw.get(), 0, 3);
+    if (sqlite3_step(writeRaw.get()) != SQLITE_DONE)
+      return MakeError(installed + ": text and picture files: " + sqlite3_errmsg(db));
+  }
+  return kept;
+}
+
+std::string UtcToday() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+  return buf;
+}
+
+// Reads one cell of a source into the database: an encrypted S-63 cell
+// through the station, the clear one from memory. A refused or unreadable
+// cell is reported and counted as skipped.
+// The cell's source files kept with the new database; a failure only costs
+// the later updates of that cell, and is named.
+void KeepCellFiles(const ConvertOptions& options, const std::string& cell, const std::vector<std::string>& files,
+                   ConvertSink& sink) {
+  if (options.cellsOut.empty()) return;
+  std::string why;
+  if (!RecordCellFiles(options.cellsOut, cell, files, &why))
+    sink.Message(kMessageConverter, true, SDK_E_ACCESS, why + "; later updates of " + cell + " cannot be applied");
+}
+
+void ConvertOneCell(Writer& writer, S63CellSource& s63, const std::string& source, const std::string& cell,
+                    const ConvertOptions& options, ConvertSink& sink, ConvertSummary& summary) {
+  std::string path = cell;
+  S63CellSource::Opened opened;
+  if (IsEncryptedCellFile(cell)) {
+    opened = s63.Open(source, cell);
+    if (opened.sse != 0) {
+      ++summary.skipped;
+      sink.Message(kMessageBuilder, true, SseResultCode(opened.sse), opened.file);
+      return;
+    }
+    path = opened.clearPath;
+  }
+  std::string producer;
+  auto count = writer.Cell(path, producer);
+  if (!count) {
+    ++summary.skipped;
+    // A clear cell read from memory is named by its medium's file.
+    std::string why = count.error();
+    if (path != cell && why.rfind(path, 0) == 0) why = cell + why.substr(path.size());
+    sink.Message(kMessageConverter, true, SDK_E_FORMAT, why);
+    return;
+  }
+  if (summary.producer.empty()) summary.producer = producer;
+  ++summary.cells;
+  summary.features += count.value();
+  KeepCellFiles(options, Upper(std::filesystem::path(cell).stem().string()), CellChain(cell), sink);
+}
+
+// The files of a cell chain read into memory (clear S-57 files).
+bool ReadClearChain(const std::vector<std::string>& chain, std::vector<kovren::zeza::MemoryCellFile>& files,
+                    kovren::zeza::MemoryCellFolder& folder, std::string& failed) {
+  files.resize(chain.size());
+  for (size_t i = 0; i < chain.size(); ++i) {
+    files[i].name = Upper(std::filesystem::path(chain[i]).filename().string());
+    if (!kovren::util::ReadFileString(chain[i], files[i].bytes).ok() || !folder.Add(files[i])) {
+      failed = chain[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+// A medium's updates of one cell whose base is not on the medium: applied
+// to the files kept with the database when they continue its chain
+// (updates the kept cell already has are passed over), else named.
+void ConvertKeptCellUpdates(Writer& writer, S63CellSource& s63, const std::string& source, const std::string& cell,
+                            const std::vector<std::string>& updates, const ConvertOptions& options,
+                            ConvertSink& sink, ConvertSummary& summary) {
+  const std::vector<std::string> kept = KeptCellChain(options.keptCells, cell);
+  if (kept.empty()) {
+    for (const std::string& u : updates)
+      sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
+                   u + ": an update whose base cell is neither in the source nor installed is not applied");
+    ++summary.skipped;
+    return;
+  }
+  const int last = CellFileNumber(kept.back());
+  std::vector<std::string> chain = kept;
+  for (const std::string& u : updates) {
+    const int n = CellFileNumber(u);
+    if (n <= last) continue;
+    if (n != last + 1 + static_cast<int>(chain.size() - kept.size())) {
+      sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
+                   u + ": does not follow update " + std::to_string(CellFileNumber(chain.back())) +
+                       " of the installed cell " + cell + "; the cell stays at update " + std::to_string(last));
+      ++summary.skipped;
+      return;
+    }
+    chain.push_back(u);
+  }
+  if (chain.size() == kept.size()) return;  // nothing newer: the installed cell is kept as it is
+  S63CellSource::Opened opened;
+  std::vector<kovren::zeza::MemoryCellFile> clear;
+  kovren::zeza::MemoryCellFolder clearFolder;
+  std::string path, failed;
+  if (IsEncryptedCellFile(kept.front())) {
+    opened = s63.OpenChain(source, chain, kept.size());
+    if (opened.sse != 0) {
+      ++summary.skipped;
+      sink.Message(kMessageBuilder, true, SseResultCode(opened.sse), opened.file);
+      return;
+    }
+    path = opened.clearPath;
+  } else if (ReadClearChain(chain, clear, clearFolder, failed)) {
+    path = clearFolder.PathOf(clear.front().name);
+  } else {
+    ++summary.skipped;
+    sink.Message(kMessageConverter, true, SDK_E_LOAD, failed + ": cannot be read");
+    return;
+  }
+  std::string producer;
+  auto count = writer.Cell(path, producer);
+  if (!count) {
+    ++summary.skipped;
+    sink.Message(kMessageConverter, true, SDK_E_FORMAT, cell + " with the updates of " + source + ": " + count.error());
+    return;
+  }
+  if (summary.producer.empty()) summary.producer = producer;
+  ++summary.cells;
+  summary.features += count.value();
+  KeepCellFiles(options, cell, chain, sink);
+}
+
+// The source's updates without their base, by cell, in number order.
+std::map<std::string, std::vector<std::string>> UpdatesByCell(const std::vector<std::string>& updates) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const std::string& u : updates) out[Upper(std::filesystem::path(u).stem().string())].push_back(u);
+  for (auto& [cell, files] : out)
+    std::sort(files.begin(), files.end(),
+              [](const std::string& a, const std::string& b) { return CellFileNumber(a) < CellFileNumber(b); });
+  return out;
+}
+
+// The kept source files of the cells carried over from the installed
+// database go with them.
+void CarryKeptCellFiles(const ConvertOptions& options, const std::vector<std::string>& cells, ConvertSink& sink) {
+  if (options.cellsOut.empty() || options.keptCells.empty()) return;
+  for (const std::string& cell : cells) {
+    const std::vector<std::string> files = KeptCellChain(options.keptCells, Upper(cell));
+    if (!files.empty()) KeepCellFiles(options, Upper(cell), files, sink);
+  }
+}
+
 }  // namespace
 
 SourceFiles FindSourceFiles(const std::string& folder) {
@@ -449,17 +734,29 @@ SourceFiles FindSourceFiles(const std::string& folder) {
     std::string ext = Upper(it->path().extension().string());
     // Cells have 8.3 names; the S-63 signature files beside them
     // ("S" and the cell's name) are no cells.
-    if (ext == ".000" && it->path().stem().string().size() == 8) out.cells.push_back(it->path().string());
-    else if (ext == ".TXT" || ext == ".TIF" || ext == ".TIFF")
+    const bool cellName = it->path().stem().string().size() == 8;
+    const bool numbered = ext.size() == 4 && std::all_of(ext.begin() + 1, ext.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (ext == ".000" && cellName) {
+      out.cells.push_back(it->path().string());
+    } else if (numbered && cellName) {
+      std::filesystem::path base = it->path();
+      base.replace_extension(".000");
+      if (!kovren::util::FindPathNoCase(base.string())) out.updatesWithoutBase.push_back(it->path().string());
+    } else if (ext == ".TXT" || ext == ".TIF" || ext == ".TIFF") {
       out.rawFiles.push_back(it->path().string());
+    }
   }
+  std::sort(out.updatesWithoutBase.begin(), out.updatesWithoutBase.end());
   std::sort(out.cells.begin(), out.cells.end());
   std::sort(out.rawFiles.begin(), out.rawFiles.end());
   return out;
 }
 
 Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sources,
-                                           const std::string& output, ConvertSink& sink) {
+                                           const std::string& output, ConvertSink& sink,
+                                           const ConvertOptions& options) {
   auto dictFolder = kovren::s57::UseProgramS57Catalogue();
   if (!dictFolder) return MakeError(dictFolder.error());
   GDALAllRegister();
@@ -479,28 +776,32 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
   if (auto r = writer.Prepare(); !r) return MakeError(r.error());
 
   ConvertSummary summary;
+  S63CellSource s63(options.certificateFolder, options.today.empty() ? UtcToday() : options.today);
   uint32_t sourceCount = static_cast<uint32_t>(sources.size());
   for (uint32_t s = 0; s < sourceCount; ++s) {
     SourceFiles files = FindSourceFiles(sources[s]);
     if (files.cells.empty() && files.rawFiles.empty())
       sink.Message(kMessageConverter, true, SDK_E_NOT_FOUND,
                    sources[s] + ": no S-57 cells or files in this source");
+    // A station that cannot open S-63 cells is named once per source.
+    if (std::any_of(files.cells.begin(), files.cells.end(), IsEncryptedCellFile)) {
+      if (std::string why = s63.StationError(sources[s]); !why.empty())
+        sink.Message(kMessageConverter, true, SDK_E_NOT_INITIALIZED,
+                     sources[s] + ": its S-63 cells cannot be opened: " + why);
+      for (const std::string& w : s63.TakeWarnings(sources[s]))
+        sink.Message(kMessageConverter, false, SDK_E_FORMAT, "permit file " + w);
+    }
     sink.Message(kMessageStage, false, SDK_OK, "Reading S-57 cells");
     uint32_t steps = static_cast<uint32_t>(files.cells.size());
     for (uint32_t i = 0; i < steps; ++i) {
       if (sink.Cancelled()) return MakeError("cancelled");
       sink.Progress(s + 1, sourceCount, kStageReadCells, i + 1, steps, 0);
-      std::string producer;
-      auto count = writer.Cell(files.cells[i], producer);
-      if (!count) {
-        ++summary.skipped;
-        sink.Message(kMessageConverter, true, SDK_E_FORMAT, count.error());
-        continue;
-      }
-      if (summary.producer.empty()) summary.producer = producer;
-      ++summary.cells;
-      summary.features += count.value();
+      ConvertOneCell(writer, s63, sources[s], files.cells[i], options, sink, summary);
       sink.Progress(s + 1, sourceCount, kStageReadCells, i + 1, steps, 100);
+    }
+    for (const auto& [cell, updates] : UpdatesByCell(files.updatesWithoutBase)) {
+      if (sink.Cancelled()) return MakeError("cancelled");
+      ConvertKeptCellUpdates(writer, s63, sources[s], cell, updates, options, sink, summary);
     }
     sink.Message(kMessageStage, false, SDK_OK, "Storing text and picture files");
     for (const std::string& raw : files.rawFiles) {
@@ -511,6 +812,16 @@ Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sourc
       }
       ++summary.rawFiles;
     }
+  }
+  if (!options.keepFrom.empty() && summary.cells > 0) {
+    sink.Message(kMessageStage, false, SDK_OK, "Keeping the installed cells");
+    auto kept = KeepInstalledCells(db.get(), options.keepFrom, sink);
+    if (!kept) return MakeError(kept.error());
+    summary.kept = static_cast<uint32_t>(kept.value().size());
+    CarryKeptCellFiles(options, kept.value(), sink);
+    if (summary.kept > 0)
+      sink.Message(kMessageConverter, false, SDK_OK,
+                   std::to_string(summary.kept) + " cells of the installed database kept");
   }
   sink.Message(kMessageStage, false, SDK_OK, "Finishing the SENC database");
   sink.Progress(sourceCount, sourceCount, kStageFinish, 1, 1, 0);

@@ -43,19 +43,45 @@ struct ConvertSummary {
   uint32_t skipped = 0;
   uint32_t features = 0;
   uint32_t rawFiles = 0;
+  uint32_t kept = 0;     // cells kept from the installed database
   std::string producer;  // of the first cell
 };
 
+struct ConvertOptions {
+  // The S-63 certificate folder (S63SYS/CERT) whose station opens
+  // encrypted S-63 cells (SencS63_p.h); empty: they are refused.
+  std::string certificateFolder;
+  std::string today;  // YYYYMMDD for permit expiry; empty: the UTC date
+  // The installed database file of the target: its cells that the sources
+  // do not carry are kept in the new database (a source's cell replaces
+  // the installed cell of that name). Empty: the sources alone.
+  std::string keepFrom;
+  // The source files kept with the installed database
+  // ("<folder>/cells", SencCellSources_p.h): a medium's updates of a cell
+  // whose base is kept there are applied to it.
+  std::string keptCells;
+  // Where the source files of the new database's cells go (made when
+  // missing); empty: none are kept.
+  std::string cellsOut;
+};
+
 // Writes a new database file at `output` (which must not exist). On failure
-// or cancellation the file is removed.
+// or cancellation the file is removed. An encrypted S-63 cell is opened
+// through the station first; one that is refused (no permit, a wrong CRC,
+// a bad signature...) is reported as a builder message with its SSE code
+// and the file's name, and left out.
 kovren::util::Result<ConvertSummary> ConvertExchangeSets(const std::vector<std::string>& sources,
                                                          const std::string& output,
-                                                         ConvertSink& sink);
+                                                         ConvertSink& sink,
+                                                         const ConvertOptions& options = {});
 
 // The cell files and raw files under a folder (names compared without case).
 struct SourceFiles {
   std::vector<std::string> cells;
   std::vector<std::string> rawFiles;
+  // Update files (".001"...) whose base cell is not beside them (applied
+  // to the kept cell of that name, when there is one).
+  std::vector<std::string> updatesWithoutBase;
 };
 SourceFiles FindSourceFiles(const std::string& folder);
 

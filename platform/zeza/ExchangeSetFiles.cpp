@@ -123,10 +123,46 @@ std::string WriteSerialFile(const SerialFile& s) {
 
 // ---- PRODUCTS.TXT ----
 
+std::string MediumName(const std::string& week, int setNumber, int setCount) {
+  return week + " " + std::to_string(setNumber) + "/" + std::to_string(setCount);
+}
+
+namespace {
+
+constexpr size_t kMaxBaseMedia = 99;
+
+// ":BASE WK40-26 1/2": the medium's name, or an error naming the field.
+Result<std::string> ParseBaseMedium(std::string_view value) {
+  const size_t blank = value.find(' ');
+  if (blank == std::string_view::npos) return MakeError("base medium is not \"<week> <set>/<sets>\"");
+  const std::string_view week = value.substr(0, blank), sets = Trim(value.substr(blank + 1));
+  const bool weekShape = week.size() == 7 && week.starts_with("WK") && week[4] == '-' &&
+                         std::isdigit(static_cast<unsigned char>(week[2])) &&
+                         std::isdigit(static_cast<unsigned char>(week[3])) &&
+                         std::isdigit(static_cast<unsigned char>(week[5])) &&
+                         std::isdigit(static_cast<unsigned char>(week[6]));
+  if (!weekShape) return MakeError("base medium week is not WKww-yy");
+  const size_t slash = sets.find('/');
+  int number = 0, count = 0;
+  if (slash == std::string_view::npos || !ToInt(sets.substr(0, slash), number) ||
+      !ToInt(sets.substr(slash + 1), count) || number < 1 || count < number || count > 99)
+    return MakeError("base medium set is not <set>/<sets> with 1 <= set <= sets <= 99");
+  return MediumName(std::string(week), number, count);
+}
+
+}  // namespace
+
 Result<ProductsFile> ParseProductsFile(std::string_view text) {
   ProductsFile f;
   bool inEnc = false;
   auto r = ForEachLine(text, [&](int n, std::string_view l) {
+    if (l.starts_with(":BASE")) {
+      auto b = ParseBaseMedium(Trim(l.substr(5)));
+      if (!b) f.refused.push_back(Where(n) + b.error());
+      else if (f.baseMedia.size() >= kMaxBaseMedia) f.refused.push_back(Where(n) + "more than 99 base media");
+      else f.baseMedia.push_back(std::move(b).value());
+      return;
+    }
     if (l.front() == ':') {
       if (l.starts_with(":DATE")) f.date = std::string(Trim(l.substr(5)));
       else if (l.starts_with(":VERSION")) f.version = std::string(Trim(l.substr(8)));
@@ -164,7 +200,9 @@ Result<ProductsFile> ParseProductsFile(std::string_view text) {
 }
 
 std::string WriteProductsFile(const ProductsFile& f) {
-  std::string out = ":DATE " + f.date + "\r\n:VERSION " + (f.version.empty() ? "1" : f.version) + "\r\n:ENC\r\n";
+  std::string out = ":DATE " + f.date + "\r\n:VERSION " + (f.version.empty() ? "1" : f.version) + "\r\n";
+  for (const auto& b : f.baseMedia) out += ":BASE " + b + "\r\n";
+  out += ":ENC\r\n";
   for (const auto& e : f.cells)
     out += e.cell + "," + std::to_string(e.edition) + "," + std::to_string(e.update) + "," + e.issueDate + "," +
            e.updateApplicationDate + "," + (e.cancelled ? "1" : "0") + "," + Real(e.south) + "," + Real(e.west) + "," +

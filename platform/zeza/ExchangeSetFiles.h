@@ -13,6 +13,10 @@
 //   PRODUCTS.TXT ":DATE <YYYYMMDD hh:mm>", ":VERSION <n>", ":ENC" and one
 //               line per cell: cell,edition,update,issue date,update
 //               application date,cancelled (0/1),south,west,north,east.
+//               An UPDATE medium names each BASE medium it builds on in a
+//               line ":BASE <week> <set>/<sets>" before ":ENC": the week
+//               and set numbers of that base medium's SERIAL.ENC
+//               (":BASE WK40-26 1/2"), at most 99.
 //   MEDIA.TXT   ":NAME <listing>", ":DATE <YYYYMMDD>", ":REGION <text>" and
 //               one line per medium: folder,description.
 //   STATUS.LST  one line per medium: folder,BASE|UPDATE,week,cells.
@@ -53,11 +57,16 @@ struct ProductEntry {
 struct ProductsFile {
   std::string date;
   std::string version;
+  // The BASE media an UPDATE medium requires, as "WK40-26 1/2".
+  std::vector<std::string> baseMedia;
   std::vector<ProductEntry> cells;
   std::vector<std::string> refused;  // "line 4: edition not a number"
 };
 util::Result<ProductsFile> ParseProductsFile(std::string_view text);
 std::string WriteProductsFile(const ProductsFile& products);
+// "<week> <set>/<sets>" of a medium ("WK40-26 1/2"), the form the
+// installed-media list names media by.
+std::string MediumName(const std::string& week, int setNumber, int setCount);
 
 struct MediaEntry {
   std::string folder;  // "M01"

@@ -8,40 +8,27 @@
 
 namespace kovren::zeza {
 
-namespace {
+// Each folder is named by the process and a counter.
+MemoryCellFolder::MemoryCellFolder() {
+  static std::atomic<uint64_t> counter{0};
+  folder_ = "/vsimem/kovren-s63-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
 
-// The cell's files in a /vsimem/ folder of its own, removed when it goes.
-class MemoryFolder {
- public:
-  MemoryFolder() {
-    static std::atomic<uint64_t> counter{0};
-    folder_ = "/vsimem/kovren-s63-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-  }
-  ~MemoryFolder() { VSIRmdirRecursive(folder_.c_str()); }
-  MemoryFolder(const MemoryFolder&) = delete;
-  MemoryFolder& operator=(const MemoryFolder&) = delete;
+MemoryCellFolder::~MemoryCellFolder() { VSIRmdirRecursive(folder_.c_str()); }
 
-  // GDAL reads the bytes in place (no copy; `bytes` must outlive the read).
-  bool Add(const MemoryCellFile& f) {
-    if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos) return false;
-    std::string path = folder_ + "/" + f.name;
-    VSILFILE* fp = VSIFileFromMemBuffer(path.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(f.bytes.data())),
-                                        static_cast<vsi_l_offset>(f.bytes.size()), FALSE);
-    if (!fp) return false;
-    VSIFCloseL(fp);
-    return true;
-  }
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
-
- private:
-  std::string folder_;
-};
-
-}  // namespace
+bool MemoryCellFolder::Add(const MemoryCellFile& f) {
+  if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos) return false;
+  std::string path = folder_ + "/" + f.name;
+  VSILFILE* fp = VSIFileFromMemBuffer(path.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(f.bytes.data())),
+                                      static_cast<vsi_l_offset>(f.bytes.size()), FALSE);
+  if (!fp) return false;
+  VSIFCloseL(fp);
+  return true;
+}
 
 util::Result<CellContent> ReadS57CellFromMemory(const std::vector<MemoryCellFile>& files, S57ImportReport* report) {
   if (files.empty()) return util::MakeError("no cell file given");
-  MemoryFolder folder;
+  MemoryCellFolder folder;
   for (const auto& f : files)
     if (!folder.Add(f)) return util::MakeError("cell file name \"" + f.name + "\" refused (empty or a path)");
   return ReadS57Cell(folder.PathOf(files.front().name), report);

@@ -19,6 +19,23 @@ struct MemoryCellFile {
   std::string bytes;  // the clear file
 };
 
+// A folder of its own under /vsimem/ holding a cell's clear files, removed
+// with the object. GDAL reads the bytes in place: they must outlive the
+// folder's reads.
+class MemoryCellFolder {
+ public:
+  MemoryCellFolder();
+  ~MemoryCellFolder();
+  MemoryCellFolder(const MemoryCellFolder&) = delete;
+  MemoryCellFolder& operator=(const MemoryCellFolder&) = delete;
+  // False for an empty name or one holding a path.
+  bool Add(const MemoryCellFile& f);
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+
+ private:
+  std::string folder_;
+};
+
 // Reads a base cell with its updates (in order, base first). Same result
 // and errors as ReadS57Cell.
 util::Result<CellContent> ReadS57CellFromMemory(const std::vector<MemoryCellFile>& files,

@@ -46,10 +46,9 @@ util::Result<S63Station> LoadS63Station(const std::string& s63sys, const std::st
   return st;
 }
 
-S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const std::string& basePath,
-                            const std::string& verifier, const StoreProgress& progress,
-                            const ExchangeCatalogue* catalogue) {
-  S63CellImport out;
+S63CellFiles OpenS63CellFiles(const S63Station& station, const std::string& basePath,
+                              const ExchangeCatalogue* catalogue) {
+  S63CellFiles out;
   std::vector<std::string> paths{basePath};
   for (int u = 1; u < 1000 && basePath.size() > 4; ++u) {
     char ext[8];
@@ -58,34 +57,53 @@ S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const 
     if (!p) break;
     paths.push_back(*p);
   }
-  std::vector<MemoryCellFile> files;
   for (const auto& p : paths) {
+    const std::string name = util::FileNameOf(p);
     if (catalogue) {
-      const CatalogueEntry* e = catalogue->FindByBaseName(util::FileNameOf(p));
+      const CatalogueEntry* e = catalogue->FindByBaseName(name);
       if (!e || !e->CrcMatches()) {
         out.sse = Sse16CrcIncorrect;
-        out.text = util::FileNameOf(p) + ": " + SseText(Sse16CrcIncorrect) +
+        out.file = name;
+        out.text = name + ": " + SseText(Sse16CrcIncorrect) +
                    (e ? " (CRC " + e->crc + " in the catalogue)" : " (not in the catalogue)");
+        out.files.clear();
         return out;
       }
     }
     CellCheckResult c = OpenS63Cell(station, p);
     if (c.sse != SseOk) {
       out.sse = c.sse;
+      out.file = name;
       out.text = c.text;
+      out.files.clear();
       return out;
     }
-    std::string name = util::FileNameOf(p);
-    if (!verifier.empty()) {
-      CellVerification v = VerifyCellBytes(verifier, name, c.clear);
+    out.files.push_back({name, std::move(c.clear)});
+  }
+  return out;
+}
+
+S63CellImport ImportS63Cell(ChartStore& store, const S63Station& station, const std::string& basePath,
+                            const std::string& verifier, const StoreProgress& progress,
+                            const ExchangeCatalogue* catalogue) {
+  S63CellImport out;
+  S63CellFiles opened = OpenS63CellFiles(station, basePath, catalogue);
+  if (opened.sse != SseOk) {
+    out.sse = opened.sse;
+    out.text = opened.text;
+    return out;
+  }
+  std::vector<MemoryCellFile>& files = opened.files;
+  if (!verifier.empty()) {
+    for (const auto& f : files) {
+      CellVerification v = VerifyCellBytes(verifier, f.name, f.bytes);
       if (!v.passed) {
         out.sse = Sse19ReservedEncBad;
-        out.text = name + ": " + v.failure;
+        out.text = f.name + ": " + v.failure;
         for (const auto& m : v.messages) out.text += "\n" + m;
         return out;
       }
     }
-    files.push_back({name, std::move(c.clear)});
   }
   auto r = ImportS57CellFromMemory(store, files, progress);
   if (!r) {

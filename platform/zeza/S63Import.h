@@ -9,6 +9,7 @@
 #include "platform/zeza/ChartStore.h"
 #include "platform/zeza/ExchangeCatalogue.h"
 #include "platform/zeza/S57Import.h"
+#include "platform/zeza/S57MemoryImport.h"
 #include "platform/zeza/S63.h"
 
 namespace kovren::zeza::s63 {
@@ -21,6 +22,20 @@ namespace kovren::zeza::s63 {
 // Lines of the permit files that were refused go to `warnings`.
 util::Result<S63Station> LoadS63Station(const std::string& s63sysFolder, const std::string& mediumFolder,
                                         const std::string& today, std::vector<std::string>* warnings = nullptr);
+
+struct S63CellFiles {
+  int sse = SseOk;   // SseOk: every file opened
+  std::string file;  // the file refused ("US4MD81M.001")
+  std::string text;  // the SSE text with the file and what was found
+  std::vector<MemoryCellFile> files;  // clear, base first, when SseOk
+};
+
+// The clear files of a protected base cell (".000") and the updates beside
+// it (.001, ... without a gap), each through OpenS63Cell after checking its
+// CRC against `catalogue` when given (a file it lists with another CRC, or
+// does not list: Sse16CrcIncorrect). The first file refused ends it.
+S63CellFiles OpenS63CellFiles(const S63Station& station, const std::string& basePath,
+                              const ExchangeCatalogue* catalogue = nullptr);
 
 struct S63CellImport {
   int sse = SseOk;    // SseOk: imported, or the refusal

@@ -1,7 +1,9 @@
 // The chart loader window's NavStick and vendor page offscreen: the three
 // vendor layouts, "Include AIO" by the stick's overlay part and the load it
 // queues, the update monitoring box, and in NAVTOR loading mode a SENC
-// NavStick offered by its compile date against the installed database.
+// NavStick offered by its compile date against the installed database,
+// encrypted media compiled through the SDK and the base-media question
+// before an update medium's import.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,7 +16,9 @@
 #include "charts/S63Manager.h"
 #include "charts/forms/TCIMainWin.h"
 #include "charts/tests/S63TestSets.h"
+#include "platform/navtor/Gdb.h"
 #include "platform/navtor/SdkConfig.h"
+#include "platform/navtor/SencWorkspace.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/MainThread.h"
@@ -399,8 +403,28 @@ TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
   auto* w = Make();
   TrustTheSa();
   const fs::path root = tmp_ / "media";
-  Set(root / "M01", "XX5MEDA1", zeza::ExchangeSetLayout::S63);
-  Set(root / "M02", "XX5MEDB1", zeza::ExchangeSetLayout::S63);
+  {
+    auto options = S63Options(false);
+    options.setCount = 2;
+    auto set = zeza::WriteExchangeSet((root / "M01").string(), {MakeCell(tmp_ / "cells" / "XX5MEDA1", "XX5MEDA1", 10.0)},
+                                      options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+  }
+  {
+    // The second medium: one cell whose permit the station lacks.
+    auto options = S63Options(false);
+    options.setNumber = options.setCount = 2;
+    auto set = zeza::WriteExchangeSet(
+        (root / "M02").string(),
+        {MakeCell(tmp_ / "cells" / "XX5MEDB1", "XX5MEDB1", 10.2), MakeCell(tmp_ / "cells" / "XX5MEDC1", "XX5MEDC1", 10.4)},
+        options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+    std::string permits, kept;
+    ASSERT_TRUE(util::ReadFileString((root / "M02" / "PERMIT.TXT").string(), permits).ok());
+    for (const std::string& line : util::Split(permits, '\n', true))
+      if (line.rfind("XX5MEDC1", 0) != 0) kept += line + "\n";
+    ASSERT_TRUE(util::WriteFileAtomic((root / "M02" / "PERMIT.TXT").string(), kept).ok());
+  }
   zeza::MediaFile listing;
   listing.name = "XX test service";
   listing.date = "20261217";
@@ -419,10 +443,144 @@ TEST_F(NavStickPageTest, MultiMediaListingImportedThroughTheSdk) {
             std::string::npos)
       << memo;
   EXPECT_NE(memo.find("Starting import of M01 (Base one)"), std::string::npos) << memo;
-  // The SDK's converter reads plain S-57 cells only: encrypted media end
-  // with its errors, and nothing is installed.
-  EXPECT_EQ(w->LabelETA->Caption.get(), "Aborted due to errors") << memo;
+  EXPECT_NE(memo.find("Starting import of M02 (Base two)"), std::string::npos) << memo;
+  // The encrypted cells are opened with the station's permits; the one
+  // without a permit is named in the summary and the rest is installed.
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << memo;
+  const size_t summary = memo.find("The following errors and/or warnings were issued during the loading process:");
+  ASSERT_NE(summary, std::string::npos) << memo;
+  EXPECT_NE(memo.find("SENC Builder error: " + s63::SseText(s63::Sse11PermitNotFound) + ", CellName: XX5MEDC1.000",
+                      summary),
+            std::string::npos)
+      << memo;
+  EXPECT_TRUE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+  sdk::SDKRefPtr<sdk::gdb::IWorkspace> ws;
+  ASSERT_EQ(sdk::gdb::OpenSencWorkspace((root_ / "S63-XX").string(), ws), sdk::SDK_OK);
+  sdk::SDKRefPtr<sdk::gdb::IEnumDataset> sets;
+  ASSERT_EQ(ws->GetDatasets(nullptr, nullptr, sets.Put()), sdk::SDK_OK);
+  std::vector<std::string> names;
+  sdk::SDKRefPtr<sdk::gdb::IDataset> d;
+  while (sets->Next(d.Put()) == sdk::SDK_OK) {
+    sdk::SDKStringHandler name;
+    d->GetName(name.Get());
+    names.push_back(name.Utf8());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"XX5MEDA1", "XX5MEDB1"}));
+  // Both BASE media of the listing are recorded as installed.
+  std::vector<std::string> installed;
+  for (const auto& m : S63ManagerInstance->InstalledMedia()) installed.push_back(m.Name + " " + m.Kind);
+  EXPECT_EQ(installed, (std::vector<std::string>{"WK50-26 1/2 BASE", "WK50-26 2/2 BASE"}));
+}
+
+// An UPDATE medium in NAVTOR loading mode: the base media its product
+// list names are looked for among the installed media before the import;
+// a BASE medium is registered as installed once compiled, an UPDATE one
+// never.
+TEST_F(NavStickPageTest, BaseMediaQuestionBeforeAnUpdateImport) {
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  NavtorLoadingMode = true;
+  ScriptedDialogs dialogs;
+  auto* w = Make();
+  TrustTheSa();
+  const auto medium = [&](const std::string& folder, const std::string& cell, const std::string& kind,
+                          const std::string& week, std::vector<std::string> baseMedia) {
+    auto options = S63Options(false);
+    options.kind = kind;
+    options.week = week;
+    options.baseMedia = std::move(baseMedia);
+    const std::string root = (tmp_ / folder).string();
+    auto set = zeza::WriteExchangeSet(root, {MakeCell(tmp_ / "cells" / cell, cell, 10.0)}, options);
+    EXPECT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+    return root;
+  };
+  const auto load = [&](const std::string& folder) {
+    if (!Choose(w, folder)) return false;
+    if (w->PageControlChartRight->ActivePage.get() != w->TabChartS63) return false;
+    w->ButtonLoadChartsS63->Click();
+    return true;
+  };
+
+  // The update medium carries only the update of the base medium's cell.
+  const std::string update = (tmp_ / "update").string();
+  {
+    auto options = S63Options(false);
+    options.kind = "UPDATE";
+    options.week = "WK42-26";
+    options.baseMedia = {"WK40-26 1/1"};
+    auto cell = MakeCell(tmp_ / "cells" / "XX5BASE1", "XX5BASE1", 10.0);
+    cell.files.erase(cell.files.begin());
+    auto set = zeza::WriteExchangeSet(update, {cell}, options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+  }
+  // The base is not installed: No stops before anything starts.
+  size_t asked = dialogs.Requests.size();
+  dialogs.Answer(IDNO);
+  ASSERT_TRUE(load(update)) << w->LabelNoSource->Caption.get();
+  EXPECT_EQ(S63ManagerInstance->Medium().RequiredBaseMedia, std::vector<std::string>{"WK40-26 1/1"});
+  ASSERT_EQ(dialogs.Requests.size(), asked + 1);
+  EXPECT_EQ(dialogs.Requests[asked].text,
+            "The required BASE media have not been installed yet. Please install \n'WK40-26 1/1'\nand then install "
+            "this UPDATE media.\nContinue anyway?");
+  EXPECT_EQ(dialogs.Requests[asked].caption, "Kovren Chart Loader");
+  EXPECT_FALSE(w->TimerNavtorLoad->Enabled);
   EXPECT_FALSE(NavtorS63ManagerInstance->HasDatabase("S63-XX"));
+
+  // The BASE medium compiled is registered as installed.
+  asked = dialogs.Requests.size();
+  const std::string base = (tmp_ / "base").string();
+  {
+    auto options = S63Options(false);
+    options.week = "WK40-26";
+    auto cell = MakeCell(tmp_ / "cells" / "XX5BASE1", "XX5BASE1", 10.0);
+    cell.files.resize(1);
+    auto set = zeza::WriteExchangeSet(base, {cell}, options);
+    ASSERT_TRUE(set.ok()) << (set.ok() ? "" : set.error());
+  }
+  ASSERT_TRUE(load(base));
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << w->MemoProcessing->Lines->Text.get();
+  EXPECT_EQ(dialogs.Requests.size(), asked) << "a BASE medium requires none";
+  ASSERT_EQ(S63ManagerInstance->InstalledMedia().size(), 1u);
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia()[0].Name, "WK40-26 1/1");
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia()[0].Kind, "BASE");
+  w->ButtonProcessingStop->Click();
+
+  // Now the update goes ahead without a question, applied to the
+  // installed cell, and is not registered.
+  ASSERT_TRUE(load(update));
+  ASSERT_TRUE(FollowJob(w));
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << w->MemoProcessing->Lines->Text.get();
+  EXPECT_TRUE(fs::exists(root_ / "S63-XX" / "cells" / "XX5BASE1" / "XX5BASE1.001"));
+  EXPECT_EQ(dialogs.Requests.size(), asked);
+  EXPECT_EQ(S63ManagerInstance->InstalledMedia().size(), 1u) << "an UPDATE medium is never registered";
+  w->ButtonProcessingStop->Click();
+
+  // An update of another base issue, with media of its data server
+  // installed: "not compatible", asked even in an automatic load; Yes
+  // imports, and the lines without the question are logged.
+  const std::string later =
+      medium("later", "XX5UPDB1", "UPDATE", "WK52-26", {"WK50-26 1/2", "WK50-26 2/2", "WK40-26 1/1"});
+  ASSERT_TRUE(Choose(w, later));
+  w->AutoLoading = true;
+  dialogs.Answer(IDYES);
+  w->ButtonLoadChartsS63->Click();
+  w->AutoLoading = false;
+  ASSERT_EQ(dialogs.Requests.size(), asked + 1);
+  EXPECT_EQ(dialogs.Requests[asked].text,
+            "This update is not compatible with currently installed ENCs.Please install\n the following exchange sets "
+            "and then continue with the update process:\n'WK50-26 1/2'\n'WK50-26 2/2'\nContinue anyway?");
+  ASSERT_TRUE(FollowJob(w));
+  const std::string memo = w->MemoProcessing->Lines->Text.get();
+  EXPECT_EQ(w->LabelETA->Caption.get(), "Completed successfully") << memo;
+  EXPECT_NE(memo.find("the following exchange sets and then continue with the update process:"), std::string::npos)
+      << memo;
+  EXPECT_NE(memo.find("'WK50-26 2/2'"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("Continue anyway?"), std::string::npos) << memo;
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
+  EXPECT_NE(log.find("'WK50-26 1/2'"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// s57_senc_converter <output database file> <source folder>...
+// s57_senc_converter [--certificates <S63SYS/CERT>] [--keep <database file>]
+//                    [--cells <kept cells folder>] [--cells-out <folder>]
+//                    <output database file> <source folder>...
 //
 // The SDK's converter program: reads the S-57 exchange sets in the source
 // folders into a new SENC database file for the SENC builder, which starts
@@ -7,6 +9,11 @@
 //   M <kind> <error 0|1> <code hex> <text>
 //   R <cells read> <producer code or ->
 // Exit code 0 when the file was written, 1 otherwise (the file is removed).
+// --certificates names the S-63 certificate folder whose station opens
+// encrypted S-63 cells; without it they are refused. --keep names the
+// installed database file whose cells the sources do not carry are kept;
+// --cells the source files kept with it (updates of those cells are
+// applied to them) and --cells-out where the new database's go.
 #include <cpl_error.h>
 #include <signal.h>
 
@@ -41,8 +48,21 @@ class StdoutSink final : public sdk::gdb::senc::ConvertSink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <output database file> <source folder>...\n", argv[0]);
+  sdk::gdb::senc::ConvertOptions options;
+  int first = 1;
+  for (; first + 1 < argc; first += 2) {
+    const std::string option = argv[first];
+    if (option == "--certificates") options.certificateFolder = argv[first + 1];
+    else if (option == "--keep") options.keepFrom = argv[first + 1];
+    else if (option == "--cells") options.keptCells = argv[first + 1];
+    else if (option == "--cells-out") options.cellsOut = argv[first + 1];
+    else break;
+  }
+  if (argc - first < 2) {
+    std::fprintf(stderr,
+                 "usage: %s [--certificates <folder>] [--keep <file>] <output database file> "
+                 "<source folder>...\n",
+                 argv[0]);
     return 1;
   }
   // A stop request ends the conversion between cells; the output is removed.
@@ -50,9 +70,9 @@ int main(int argc, char** argv) {
   sa.sa_handler = [](int) { stopRequested = true; };
   sigaction(SIGTERM, &sa, nullptr);
   CPLSetErrorHandler(CPLQuietErrorHandler);
-  std::vector<std::string> sources(argv + 2, argv + argc);
+  std::vector<std::string> sources(argv + first + 1, argv + argc);
   StdoutSink sink;
-  auto r = sdk::gdb::senc::ConvertExchangeSets(sources, argv[1], sink);
+  auto r = sdk::gdb::senc::ConvertExchangeSets(sources, argv[first], sink, options);
   if (!r) {
     sink.Message(sdk::gdb::senc::kMessageConverter, true, sdk::SDK_E_INTERNAL, r.error());
     return 1;

@@ -237,6 +237,24 @@ TEST(ExchangeSetFilesTest, ReadersKeepGoodLinesAndNameTheRest) {
   ASSERT_EQ(products->refused.size(), 2u);
   EXPECT_NE(products->refused[0].find("line 5: edition"), std::string::npos) << products->refused[0];
 
+  // An UPDATE medium's base media: each line checked, the refused ones
+  // named by line and field, and written back as read.
+  auto update = ParseProductsFile(":DATE 20261217 00:00\r\n:VERSION 2\r\n"
+                                  ":BASE WK40-26 1/2\r\n:BASE  WK40-26   2/2 \r\n"
+                                  ":BASE WK40-26\r\n:BASE WK4-26 1/1\r\n:BASE WK40-26 3/2\r\n:BASE WK40-26 x/2\r\n"
+                                  ":ENC\r\nUS4MD81M,3,3,20261201,20261210,0,38.9,-76.6,39.3,-76.4\r\n");
+  ASSERT_TRUE(update.ok());
+  EXPECT_EQ(update->baseMedia, (std::vector<std::string>{"WK40-26 1/2", "WK40-26 2/2"}));
+  ASSERT_EQ(update->cells.size(), 1u) << "the base lines leave the ENC section as it is";
+  ASSERT_EQ(update->refused.size(), 4u);
+  EXPECT_NE(update->refused[0].find("line 5: base medium is not"), std::string::npos) << update->refused[0];
+  EXPECT_NE(update->refused[1].find("line 6: base medium week"), std::string::npos) << update->refused[1];
+  EXPECT_NE(update->refused[2].find("line 7: base medium set"), std::string::npos) << update->refused[2];
+  auto again = ParseProductsFile(WriteProductsFile(*update));
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->baseMedia, update->baseMedia);
+  EXPECT_EQ(again->cells.size(), 1u);
+
   struct SerialCase {
     std::string text;
     const char* expect;  // "" = accepted

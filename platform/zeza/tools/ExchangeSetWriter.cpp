@@ -60,6 +60,7 @@ Result<ExchangeSetReport> WriteExchangeSet(const std::string& root, const std::v
   ProductsFile products;
   products.date = o.date + " 00:00";
   products.version = "2";
+  products.baseMedia = o.baseMedia;
 
   for (const auto& cell : cells) {
     for (const auto& file : cell.files) {
@@ -130,7 +131,7 @@ Result<ExchangeSetReport> WriteExchangeSet(const std::string& root, const std::v
   if (auto r = Write(root + "/INFO/PRODUCTS.TXT", WriteProductsFile(products)); !r) return MakeError(r.error());
   if (auto r = Write(root + "/README.TXT", readme); !r) return MakeError(r.error());
   if (s63) {
-    SerialFile serial{o.dataServer, o.week, o.date, o.kind, "02.00", 1, 1};
+    SerialFile serial{o.dataServer, o.week, o.date, o.kind, "02.00", o.setNumber, o.setCount};
     std::string serialName = o.layout == ExchangeSetLayout::Aio ? "SERIAL.AIO" : "SERIAL.ENC";
     if (auto r = Write(root + "/" + serialName, WriteSerialFile(serial)); !r) return MakeError(r.error());
     if (auto r = Write(root + "/PERMIT.TXT", permits); !r) return MakeError(r.error());

@@ -42,6 +42,9 @@ struct ExchangeSetOptions {
   std::string week = "WK50-26";
   std::string date = "20261217";
   std::string kind = "BASE";
+  int setNumber = 1, setCount = 1;  // SERIAL.ENC's set number of how many
+  // An UPDATE medium's BASE media, as "WK40-26 1/2" (INFO/PRODUCTS.TXT).
+  std::vector<std::string> baseMedia;
   // S-63: all of these are needed.
   const s63::DsaKeyPair* dataServerKey = nullptr;
   const s63::DsaKeyPair* saKey = nullptr;

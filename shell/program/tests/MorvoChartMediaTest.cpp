@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +102,100 @@ class MorvoChartMediaTest : public ::testing::Test {
       number = 700 + (number - 700 + 1) % 200;
     return ":" + std::to_string(number);
   }
+  // morvo3 under Xvfb on the demo folder; once it runs, `stickFiles` is
+  // bind-mounted at `at` (the stick arrives), the offer is found on the
+  // screen and its "Load Charts" clicked. `artefact` names the screens
+  // saved when something fails.
+  void ArriveAndAccept(const fs::path& stickFiles, const fs::path& at, const std::string& artefact,
+                       std::vector<std::string> env = {}) {
+    display_ = FreeDisplay();
+    std::vector<std::string> all = Env("xcb");
+    all.insert(all.end(), env.begin(), env.end());
+    morvo_ = std::make_unique<testing::ChildProcess>(
+        std::vector<std::string>{"/usr/bin/xvfb-run", "-n", display_.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
+                                 KOVREN_MORVO3, "/NOSPLASH"},
+        all, ".", Log("morvo.log"));
+    ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
+        << morvo_->Log();
+    ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo_->Log();
+    MediaScreen cap, previous;
+    auto settle = [&] {
+      return testing::WaitUntil(
+          [&] {
+            std::this_thread::sleep_for(1000ms);
+            cap = CaptureScreen(display_, 1280, 1024);
+            const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+            previous = cap;
+            return same;
+          },
+          30s);
+    };
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(settle()) << morvo_->Log();
+    without_ = cap;
+
+    // The stick arrives.
+    ASSERT_EQ(::mount(stickFiles.c_str(), at.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    mounted_ = at.string();
+
+    // The offer: a panel of the message panel's width appears in the top
+    // part of the screen within two 10 s polls.
+    // The panel is the one thing 500 pixels wide: a row with a run of at
+    // least 480 changed pixels of one colour.
+    auto findPanel = [&] {
+      if (!settle()) return false;
+      for (int y = 0; y < cap.height; ++y) {
+        int run = 0;
+        for (int x = 1; x < cap.width; ++x) {
+          const bool same = cap.At(x, y) != without_.At(x, y) && cap.At(x, y) == cap.At(x - 1, y);
+          run = same ? run + 1 : 0;
+          if (run >= 480) {
+            top_ = y;
+            left_ = x - run;
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    if (!testing::WaitUntil(findPanel, 40s)) {
+      SaveMediaScreen(without_, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact + "-before.ppm");
+      SaveMediaScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact + "-offer.ppm");
+      FAIL() << "no offer on the screen\n" << morvo_->Log();
+    }
+    offered_ = cap;
+    artefact_ = artefact;
+    // "Load Charts": the panel's first button, 400 pixels in, 8 down.
+    ASSERT_TRUE(ClickOnScreen(display_, left_ + 400 + 45, top_ + 8 + 12));
+  }
+  // The screens before, at and after the offer, for a failure.
+  std::string SaveScreens() {
+    const std::string dir = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact_ + "-";
+    SaveMediaScreen(without_, dir + "before.ppm");
+    SaveMediaScreen(offered_, dir + "offer.ppm");
+    SaveMediaScreen(CaptureScreen(display_, 1280, 1024), dir + "after.ppm");
+    return "clicked at (" + std::to_string(left_ + 445) + ", " + std::to_string(top_ + 20) + ")\n" + morvo_->Log();
+  }
+  // The day's import log.
+  std::string ImportLog() const {
+    std::string log;
+    for (const auto& e : fs::directory_iterator(folder_ / "Log"))
+      if (e.path().filename().string().rfind("S63Import", 0) == 0) util::ReadFileString(e.path().string(), log);
+    return log;
+  }
+  void CloseMorvo() {
+    win::HWND app = win::FindWindow("TApplication", "Brisca");
+    ASSERT_NE(app, 0u);
+    ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+    EXPECT_TRUE(morvo_->WaitExit(30s).has_value()) << morvo_->Log();
+  }
+  void TearDown() override {
+    if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+  }
+  std::unique_ptr<testing::ChildProcess> morvo_;
+  std::string display_, mounted_, artefact_;
+  MediaScreen without_, offered_;
+  int left_ = -1, top_ = -1;
   testing::TempFolder folder_{"kovren-morvo"};
   testing::TempFolder bus_{"kovren-bus"};
 };
@@ -126,73 +221,8 @@ TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoaded
                                       MakeCell(folder_ / "cells" / "b", "XX5NEWB1", 10.2)},
                                      options)
                   .ok());
-
-  const std::string display = FreeDisplay();
-  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
-                               KOVREN_MORVO3, "/NOSPLASH"},
-                              Env("xcb"), ".", Log("morvo.log"));
-  ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
-      << morvo.Log();
-  ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  MediaScreen cap, previous;
-  auto settle = [&] {
-    return testing::WaitUntil(
-        [&] {
-          std::this_thread::sleep_for(1000ms);
-          cap = CaptureScreen(display, 1280, 1024);
-          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-          previous = cap;
-          return same;
-        },
-        30s);
-  };
-  std::this_thread::sleep_for(3s);
-  ASSERT_TRUE(settle()) << morvo.Log();
-  const MediaScreen without = cap;
-
-  // The stick arrives with the set.
-  ASSERT_EQ(::mount(stickFiles.c_str(), (media / "stick").c_str(), nullptr, MS_BIND, nullptr), 0)
-      << std::strerror(errno);
-  struct Unmount {
-    std::string at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{(media / "stick").string()};
-
-  // The offer: a panel of the message panel's width appears in the top
-  // part of the screen within two 10 s polls.
-  // The panel is the one thing 500 pixels wide: a row with a run of at
-  // least 480 changed pixels of one colour.
-  int left = -1, top = -1;
-  auto findPanel = [&] {
-    if (!settle()) return false;
-    for (int y = 0; y < cap.height; ++y) {
-      int run = 0;
-      for (int x = 1; x < cap.width; ++x) {
-        const bool same = cap.At(x, y) != without.At(x, y) && cap.At(x, y) == cap.At(x - 1, y);
-        run = same ? run + 1 : 0;
-        if (run >= 480) {
-          top = y;
-          left = x - run;
-          return true;
-        }
-      }
-    }
-    return false;
-  };
-  if (!testing::WaitUntil(findPanel, 40s)) {
-    SaveMediaScreen(without, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-stick-before.ppm");
-    SaveMediaScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-stick-offer.ppm");
-    FAIL() << "no offer on the screen\n" << morvo.Log();
-  }
-  const MediaScreen offered = cap;
-  // "Load Charts": the panel's first button, 400 pixels in, 8 down.
-  ASSERT_TRUE(ClickOnScreen(display, left + 400 + 45, top + 8 + 12));
-  auto saveScreens = [&] {
-    const std::string dir = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-stick-";
-    SaveMediaScreen(without, dir + "before.ppm");
-    SaveMediaScreen(offered, dir + "offer.ppm");
-    SaveMediaScreen(CaptureScreen(display, 1280, 1024), dir + "after.ppm");
-  };
+  ArriveAndAccept(stickFiles, media / "stick", "chart-stick");
+  if (HasFatalFailure()) return;
 
   // The load runs without a question and records the cells.
   const std::string contents = (folder_ / "S63SYS" / "(S63-XX) contents.csv").string();
@@ -203,24 +233,76 @@ TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoaded
                text.find("XX5NEWB1") != std::string::npos;
       },
       90s))
-      << (saveScreens(), "clicked at (") << left + 445 << ", " << top + 20 << ")\n"
-      << morvo.Log();
-  std::string log;
-  for (const auto& e : fs::directory_iterator(folder_ / "Log"))
-    if (e.path().filename().string().rfind("S63Import", 0) == 0) util::ReadFileString(e.path().string(), log);
+      << SaveScreens();
+  const std::string log = ImportLog();
   EXPECT_NE(log.find("2 cells loaded, 0 refused, 0 skipped"), std::string::npos) << log;
   EXPECT_NE(log.find("Loading completed"), std::string::npos) << log;
+  CloseMorvo();
+}
 
-  win::HWND app = win::FindWindow("TApplication", "Brisca");
-  ASSERT_NE(app, 0u);
-  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-  EXPECT_TRUE(morvo.WaitExit(30s).has_value()) << morvo.Log();
+// An encrypted overlay (AIO) set on a stick where overlay data was last
+// loaded from: offered on arrival and, accepted, compiled by the NAVTOR SDK
+// into the AIO database with the station's permits.
+TEST_F(MorvoChartMediaTest, InMountNamespaceAnEncryptedOverlayStickIsCompiledWithOneClick) {
+  if (!testing::MountNamespaceRun()) GTEST_SKIP() << "runs inside the mount namespace only";
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  TrustTheSa();
+  // The SDK beside the program, with its converter and an empty
+  // geodatabase.
+  const fs::path sdk = folder_ / "NavtorSDK";
+  fs::create_directories(sdk / "Geodata");
+  ASSERT_TRUE(util::WriteFileAtomic((sdk / "sdk_config.xml").string(),
+                                    "<navtor_sdk><geodatabase><root_path>" + (sdk / "Geodata").string() +
+                                        "</root_path></geodatabase><tools><s57_senc_converter>" KOVREN_BIN_DIR
+                                        "/s57_senc_converter</s57_senc_converter></tools></navtor_sdk>")
+                  .ok());
+  const fs::path media = folder_ / "media";
+  fs::create_directories(media / "stick");
+  const std::string set = (media / "stick" / "AIO").string();
+  AddIniLines("Platform.ini", "Drives", "MediaFolders=" + media.string() + "\r\n");
+  AddIniLines("Pelagrin.ini", "Options", "latest_chart_load_path=" + set + "\r\n");
+  const fs::path stickFiles = folder_ / "stick-files";
+  auto options = S63Options(false);
+  options.layout = zeza::ExchangeSetLayout::Aio;
+  options.dataServer = "GB";
+  ASSERT_TRUE(zeza::WriteExchangeSet((stickFiles / "AIO").string(),
+                                     {MakeCell(folder_ / "cells" / "a", "GBAIO001", 10.0)}, options)
+                  .ok());
+  ArriveAndAccept(stickFiles, media / "stick", "overlay-stick",
+                  {"NAVTOR_SDK_CONFIG=" + (sdk / "sdk_config.xml").string()});
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] {
+        const std::string log = ImportLog();
+        return log.find("Completed successfully") != std::string::npos ||
+               log.find("Aborted due to errors") != std::string::npos;
+      },
+      90s))
+      << SaveScreens();
+  const std::string log = ImportLog();
+  EXPECT_NE(log.find("Starting import of " + set + " into the SENC database AIO"), std::string::npos) << log;
+  EXPECT_NE(log.find("Completed successfully"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SENC Builder error"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(sdk / "Geodata" / "AIO" / "root.cat"));
+  CloseMorvo();
 }
 
 TEST(MorvoChartMediaNamespace, StickArrivalInAPrivateMountNamespace) {
   if (testing::MountNamespaceRun()) GTEST_SKIP() << "the outer half";
   const testing::MountNamespaceResult r =
-      testing::RunInMountNamespace("MorvoChartMediaTest.InMountNamespace*", std::chrono::seconds(280));
+      testing::RunInMountNamespace("MorvoChartMediaTest.InMountNamespaceAStick*", std::chrono::seconds(280));
+  if (!r.available) GTEST_SKIP() << "no user and mount namespaces here (unshare -r -m)";
+  if (r.output.find("[  SKIPPED ] 1 test") != std::string::npos) GTEST_SKIP() << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
+TEST(MorvoChartMediaNamespace, OverlayStickArrivalInAPrivateMountNamespace) {
+  if (testing::MountNamespaceRun()) GTEST_SKIP() << "the outer half";
+  const testing::MountNamespaceResult r =
+      testing::RunInMountNamespace("MorvoChartMediaTest.InMountNamespaceAnEncryptedOverlay*", std::chrono::seconds(280));
   if (!r.available) GTEST_SKIP() << "no user and mount namespaces here (unshare -r -m)";
   if (r.output.find("[  SKIPPED ] 1 test") != std::string::npos) GTEST_SKIP() << r.output;
   EXPECT_EQ(r.exitCode, 0) << r.output;
