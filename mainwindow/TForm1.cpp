@@ -62,7 +62,7 @@
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 #include "texts/NumberedMessages.h"
-#include "tools/TBrgList.h"
+#include "tools/forms/TBrgList.h"
 
 namespace kovren {
 

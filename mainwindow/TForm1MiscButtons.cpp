@@ -39,7 +39,7 @@
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
 #include "tools/TDockingForm.h"
-#include "tools/TEtaList.h"
+#include "tools/forms/TEtaList.h"
 
 namespace kovren {
 

@@ -36,7 +36,7 @@
 #include "shell/StartupState.h"
 #include "shell/TickClock.h"
 #include "targets/forms/TAisListDlg.h"
-#include "tools/TEtaList.h"
+#include "tools/forms/TEtaList.h"
 
 namespace kovren {
 
