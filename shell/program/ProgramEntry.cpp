@@ -18,6 +18,7 @@
 #include "shell/program/TargetFormsLink.h"
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
+#include "shell/program/NavigationListsLink.h"
 #include "shell/program/PositionDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
@@ -287,6 +288,7 @@ void InstallProgramHandlers() {
   InstallTargetFormsHooks();
   InstallMarCalcHooks();
   InstallPositionDlgHooks();
+  InstallNavigationListHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();

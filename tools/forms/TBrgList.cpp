@@ -58,6 +58,7 @@ TBrgList::TBrgList(TComponent* Owner) : TForm(Owner) {
   pnTop = NewChild<TPanel>(this, this, 0, 0, 460, kBrgBaseTopPanel);
   pnTop->Align = alTop;
   Grid = NewChild<TStringGrid>(this, pnTop, 0, 0, 460, kBrgBaseTopPanel);
+  Grid->Name = "Grid";  // the language file names the controls
   Grid->Align = alClient;
   Grid->ColCount = 6;
   Grid->RowCount = 2;
@@ -75,21 +76,23 @@ TBrgList::TBrgList(TComponent* Owner) : TForm(Owner) {
   Grid->OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { GridKeyUp(s, k, sh); };
   struct ButtonRow {
     TButton* TBrgList::*button;
+    const char* name;
     const char* caption;
     void (TBrgList::*click)(TObject*);
   };
   static constexpr ButtonRow kButtons[] = {
-      {&TBrgList::btnAll, "All", &TBrgList::btnAllClick},
-      {&TBrgList::btnNone, "None", &TBrgList::btnNoneClick},
-      {&TBrgList::btnDelete, "Delete", &TBrgList::btnDeleteClick},
-      {&TBrgList::btnUseRange, "Range", &TBrgList::btnUseRangeClick},
-      {&TBrgList::btnSaveEP, "Save EP", &TBrgList::btnSaveEPClick},
-      {&TBrgList::btnExport, "Export", &TBrgList::btnExportClick},
-      {&TBrgList::btnPrint, "Print", &TBrgList::btnPrintClick},
+      {&TBrgList::btnAll, "btnAll", "All", &TBrgList::btnAllClick},
+      {&TBrgList::btnNone, "btnNone", "None", &TBrgList::btnNoneClick},
+      {&TBrgList::btnDelete, "btnDelete", "Delete", &TBrgList::btnDeleteClick},
+      {&TBrgList::btnUseRange, "btnUseRange", "Range", &TBrgList::btnUseRangeClick},
+      {&TBrgList::btnSaveEP, "btnSaveEP", "Save EP", &TBrgList::btnSaveEPClick},
+      {&TBrgList::btnExport, "btnExport", "Export", &TBrgList::btnExportClick},
+      {&TBrgList::btnPrint, "btnPrint", "Print", &TBrgList::btnPrintClick},
   };
   int left = 2;
   for (const ButtonRow& b : kButtons) {
     TButton* button = NewChild<TButton>(this, this, left, kBrgBaseTopPanel + 4, 56, 25);
+    button->Name = b.name;
     button->Caption = b.caption;
     const auto click = b.click;
     button->OnClick = [this, click](TObject* s) { (this->*click)(s); };
@@ -97,6 +100,7 @@ TBrgList::TBrgList(TComponent* Owner) : TForm(Owner) {
     left += 58;
   }
   btnReAnchor = NewChild<TSpeedButton>(this, this, left, kBrgBaseTopPanel + 4, 50, 25);
+  btnReAnchor->Name = "btnReAnchor";
   btnReAnchor->Caption = "ReAnchor";
   btnReAnchor->GroupIndex = 7;
   btnReAnchor->AllowAllUp = true;
