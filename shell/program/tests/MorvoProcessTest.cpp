@@ -34,6 +34,7 @@
 
 #include "testsupport/XDisplay.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/Text.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
@@ -2360,6 +2361,80 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
       << "no forecast drawn: " << chartChanged() << " of the chart changed\n" << morvo.Log();
   SaveScreen(cap, artefacts + "drawn.png");
   CloseAndExpectCleanExit(morvo);
+}
+
+// Under Xvfb a bearing taken with the mouse reaches the bearing list: the
+// "Brg" tool button, then middle clicks on the chart (the first may only
+// acknowledge the demo's alerts) add lines from the own ship to the
+// clicked point; the list's window shows at the bottom of the main window,
+// and the clean close writes the lines to Log\bearings.csv.
+TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 547);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bearinglist.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+        if (c.pixels.empty()) return false;
+        for (const auto& [x, y] : FindOwnShipSigns(c))
+          if (std::abs(x - 510) <= 40 && std::abs(y - 530) <= 40) return true;
+        return false;
+      },
+      60s))
+      << "no own ship on the chart\n" << morvo.Log();
+  std::this_thread::sleep_for(3s);
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  // "Brg": the 17th of the 28 tool buttons.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 16 * kButtonWidth + kButtonWidth / 2, 18));
+  std::this_thread::sleep_for(1500ms);
+  const std::filesystem::path csv = folder_ / "Log" / "bearings.csv";
+  // The window sits at the bottom of the main window, below the chart
+  // (no window manager, no frame): 122 pixels high for one line.
+  auto listShown = [&] {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return false;
+    int n = 0;
+    for (int y = 906; y < 1020; y += 3)
+      for (int x = 10; x < 1000; x += 3) n += c.At(x, y) != before.At(x, y);
+    return n > 1500;
+  };
+  bool shown = false;
+  for (int k = 0; k < 4 && !shown; ++k) {
+    ASSERT_TRUE(ClickOnScreen(display, 400, 400, false));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(ClickOnScreen(display, 400, 400, true, 2));
+    shown = WaitUntil(listShown, 4s);
+  }
+  const ScreenCapture after = CaptureScreen(display, 1280, 1024);
+  if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-bearing-list.png");
+  EXPECT_TRUE(shown) << "no bearing list window\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+  std::string text;
+  ASSERT_TRUE(util::ReadFileString(csv.string(), text)) << morvo.Log();
+  // Rows after the header: from the own ship, kind 1, not a line of position.
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line : util::Split(text, '\n', true)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.rfind("From lat.", 0) != 0) rows.push_back(util::Split(line, ';'));
+  }
+  ASSERT_FALSE(rows.empty()) << text;
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 11u) << text;
+    EXPECT_NEAR(std::stod(f[0]), 59 + 5 / 60.0, 0.002) << text;
+    EXPECT_NEAR(std::stod(f[1]), 10 + 39 / 60.0, 0.002) << text;
+    EXPECT_GT(std::stod(f[2]), std::stod(f[0])) << "the clicked point lies north of the ship\n" << text;
+    EXPECT_EQ(f[6], "0");
+    EXPECT_EQ(f[7], "1");
+    EXPECT_EQ(f[10], "\"\"");
+  }
 }
 
 // The bearing list lives from one run to the next: the start-up reads
