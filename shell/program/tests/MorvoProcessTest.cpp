@@ -2363,6 +2363,123 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// Under Xvfb the position dialog centres the chart on a position typed on
+// its keypad: Insert opens it (at the top row's place below the tool bar,
+// no window manager so no frame; it stays above the main window, which
+// takes the focus back after the key), its keypad switch shows the keypad, the
+// latitude is typed with the keypad's keys as 59°05.100' N (0.1' north of
+// the own ship) and OK centres the chart there: the own-ship sign moves
+// down from the middle of the chart.
+TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 553);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("positiondlg.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::pair<int, int> ship{-1, -1};
+  auto shipNear = [&](int x, int y, int reach) {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return false;
+    for (const auto& s : FindOwnShipSigns(c))
+      if (std::abs(s.first - x) <= reach && std::abs(s.second - y) <= reach) {
+        ship = s;
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        return shipNear(510, 530, 40);
+      },
+      60s))
+      << "no own ship on the chart\n" << morvo.Log();
+  // The fixes go on, so that dead reckoning does not start: its panel's
+  // fields would take the keys.
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(100);
+      std::this_thread::sleep_for(400ms);
+    }
+  });
+  struct StopFeeder {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeeder() {
+      on = false;
+      if (t.joinable()) t.join();
+    }
+  } stopFeeder{feeding, feeder};
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(shipNear(510, 530, 40));
+  // Middle clicks on the own ship (the first may only acknowledge the
+  // demo's alerts) centre the chart where it is and leave the keyboard
+  // focus on the main window's zoom panel, off the data panel's fields.
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, false));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, true, 2));
+    std::this_thread::sleep_for(1500ms);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return shipNear(ship.first, ship.second, 12); }, 10s));
+  const std::pair<int, int> start = ship;
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  const int left = 0, top = 36;
+  auto changed = [&](int x0, int y0, int x1, int y1) {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return 0;
+    int n = 0;
+    for (int y = y0; y < y1; y += 3)
+      for (int x = x0; x < x1; x += 3) n += c.At(x, y) != before.At(x, y);
+    return n;
+  };
+  constexpr unsigned long kInsert = 0xFF63, kHome = 0xFF50;
+  ASSERT_TRUE(TypeKeysOnScreen(display, 800, 300, {kInsert}));
+  const bool opened = WaitUntil([&] { return changed(left + 5, top + 5, left + 295, top + 85) > 1000; }, 20s);
+  if (!opened) SaveScreen(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
+  ASSERT_TRUE(opened) << "no position dialog\n" << morvo.Log();
+  // The keypad switch, then the keypad below the fields.
+  ASSERT_TRUE(ClickOnScreen(display, left + 262, top + 48));
+  ASSERT_TRUE(WaitUntil([&] { return changed(left + 10, top + 100, left + 290, top + 290) > 1500; }, 20s))
+      << "no keypad\n" << morvo.Log();
+  // The latitude field from its first place.
+  ASSERT_TRUE(ClickOnScreen(display, left + 12, top + 20));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(TypeKeysOnScreen(display, left + 12, top + 20, {kHome}));
+  // The keypad's digit keys: rows of 39 pixels from 96, columns of 71.
+  auto key = [&](char digit) {
+    int row = 4, col = 0;
+    if (digit >= '1' && digit <= '9') {
+      const int d = digit - '1';
+      row = 3 - d / 3;
+      col = d % 3;
+    }
+    const int x = left + 8 + (digit == '0' ? 71 : 71 * col + 35);
+    const int y = top + 96 + 39 * row + 19;
+    ASSERT_TRUE(ClickOnScreen(display, x, y));
+    std::this_thread::sleep_for(250ms);
+  };
+  for (char digit : std::string("5905100")) key(digit);
+  // OK: the chart centres 0.1' north of the ship.
+  ASSERT_TRUE(ClickOnScreen(display, left + 176, top + 34));
+  // 0.1' is 185 m: at the demo's 1:22000 some 8 mm of screen, about 29 pixels.
+  const bool moved = WaitUntil([&] { return shipNear(start.first, start.second + 29, 14); }, 20s);
+  const ScreenCapture after = CaptureScreen(display, 1280, 1024);
+  if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
+  std::string signs;
+  if (!after.pixels.empty())
+    for (const auto& [x, y] : FindOwnShipSigns(after)) signs += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+  EXPECT_TRUE(moved) << "own-ship signs at" << signs << ", before at (" << start.first << "," << start.second << ")\n"
+                     << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 // Under Xvfb a bearing taken with the mouse reaches the bearing list: the
 // "Brg" tool button, then middle clicks on the chart (the first may only
 // acknowledge the demo's alerts) add lines from the own ship to the
