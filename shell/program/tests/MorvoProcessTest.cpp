@@ -2363,6 +2363,41 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// Under Xvfb the ETA button at the zoom panel's left edge shows the
+// waypoint ETA list at the main window's bottom, against the data panel
+// (three dashes without a monitored route), and hides it again.
+TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  const std::string display = FreeDisplay(::getpid() + 559);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("etalist.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(4s);
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  // The list's corner: left of the data panel, above the bottom edge.
+  auto changed = [&] {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return 0;
+    int n = 0;
+    for (int y = 960; y < 1020; y += 2)
+      for (int x = 850; x < 1010; x += 2) n += c.At(x, y) != before.At(x, y);
+    return n;
+  };
+  // The button: the zoom panel's left 40 pixels (the panel's right edge is
+  // the screen's).
+  const int buttonX = 1280 - 200 - 1 + 2 + 20, buttonY = 18;
+  ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
+  const bool shown = WaitUntil([&] { return changed() > 600; }, 20s);
+  const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+  if (!cap.pixels.empty()) SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-eta-list.png");
+  ASSERT_TRUE(shown) << "no ETA list\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
+  EXPECT_TRUE(WaitUntil([&] { return changed() < 100; }, 20s)) << "the ETA list stays\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 // Under Xvfb the position dialog centres the chart on a position typed on
 // its keypad: Insert opens it (at the top row's place below the tool bar,
 // no window manager so no frame; it stays above the main window, which
