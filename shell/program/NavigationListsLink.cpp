@@ -25,6 +25,7 @@
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/TextFormats.h"
+#include "tools/LopTable.h"
 #include "tools/forms/TBrgList.h"
 #include "tools/forms/TEtaList.h"
 #include "tools/forms/TMarCalc.h"
@@ -71,6 +72,19 @@ void InstallBrgListNeeds() {
   h.calculatorOnLopPage = [] { return MarCalc && MarCalc->Visible && MarCalc->LopPageShown(); };
   h.hideCalculator = [] {
     if (MarCalc) MarCalc->Hide();
+  };
+  h.crossEntry = [](bool show) {
+    BearingTools_typ& t = BearingTools;
+    if (show) {
+      if (Form1 && !t.crossPanelShown && Form1->BearingBtn && Form1->BearingBtn->Down && t.fromPoint)
+        Form1->ShowCrossPanel();
+      return;
+    }
+    const bool lopWaits = MarCalc && MarCalc->Visible && LopTable.takeMode >= 7 && LopTable.takeMode <= 12;
+    if (!lopWaits) {
+      t.crossText.clear();
+      t.crossPanelShown = false;
+    }
   };
   h.mainWindowBottom = [] { return Form1 ? Form1->Top + Form1->Height : 0; };
   h.openViewer = [](const std::string& path) {

@@ -339,10 +339,14 @@ void TBrgList::FormShow(TObject*) {
   for (int c = 0; c < 6; ++c) Grid->ColWidths[c] = kBrgColumns[c].width;
   btnReAnchor->Down = false;  // the picked line stays picked
   FormatBearing();
+  if (BrgListLink.crossEntry) BrgListLink.crossEntry(true);
   if (BrgListLink.calculatorOnLopPage && BrgListLink.calculatorOnLopPage() && BrgListLink.hideCalculator)
     BrgListLink.hideCalculator();
 }
 
-void TBrgList::FormHide(TObject*) { RequestRedraw(); }
+void TBrgList::FormHide(TObject*) {
+  RequestRedraw();
+  if (BrgListLink.crossEntry) BrgListLink.crossEntry(false);
+}
 
 }  // namespace kovren

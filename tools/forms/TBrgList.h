@@ -59,6 +59,10 @@ struct BrgListHooks {
   // cross-bearing entry), and hiding it.
   std::function<bool()> calculatorOnLopPage;
   std::function<void()> hideCalculator;
+  // The cross-bearing entry: shown (when a landmark waits for its typed
+  // bearing and the entry is hidden) as the window shows, hidden as it
+  // hides (unless a calculator LOP waits for a typed bearing).
+  std::function<void(bool show)> crossEntry;
   // Where the window sits: the main window's bottom edge in screen pixels.
   std::function<int()> mainWindowBottom;
   // The file viewer on a listing (755 x 400, read-only, 3 header lines).

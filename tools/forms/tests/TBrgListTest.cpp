@@ -181,6 +181,20 @@ TEST_F(TBrgListTest, PrintWritesTheListingAndOpensTheViewer) {
   EXPECT_NE(text.find("Time         Lat."), std::string::npos);
 }
 
+TEST_F(TBrgListTest, ShowingAndHidingAskForTheCrossBearingEntry) {
+  std::vector<bool> asked;
+  BrgListLink.crossEntry = [&](bool show) { asked.push_back(show); };
+  bool hidden = false;
+  BrgListLink.calculatorOnLopPage = [] { return true; };
+  BrgListLink.hideCalculator = [&] { hidden = true; };
+  list->btnReAnchor->Down = true;
+  list->Show();
+  EXPECT_FALSE(list->btnReAnchor->Down) << "showing puts ReAnchor up";
+  EXPECT_TRUE(hidden) << "the calculator on its LOP page gives way";
+  list->Hide();
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
+
 // --- making lines --------------------------------------------------------------
 
 TEST_F(TBrgListTest, LinesOfEachKind) {
