@@ -42,7 +42,7 @@ constexpr const char* kBrgCsvFilter = "Excel CSV file (*.csv)|*.csv";
 TObject* IdSlot(int32_t id) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(id)); }
 int32_t IdOfSlot(TObject* slot) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(slot)); }
 
-void RequestRedraw() {
+void BrgRequestRedraw() {
   if (MarCalcLink.requestChartRedraw) MarCalcLink.requestChartRedraw();
 }
 
@@ -165,7 +165,7 @@ void TBrgList::FillRow(int row, const TBearings& line) {
 void TBrgList::FormatBearing() {
   int height = kBrgBaseHeight, topPanel = kBrgBaseTopPanel;
   int top = BrgListLink.mainWindowBottom ? BrgListLink.mainWindowBottom() - height : Top.get();
-  RequestRedraw();
+  BrgRequestRedraw();
   Grid->Objects[0][0] = IdSlot(-1);
   const int n = static_cast<int>(BearingTable.size());
   if (n == 0) {
@@ -263,7 +263,7 @@ void TBrgList::GridMouseDown(TObject*, TMouseButton Button, TShiftState, int X, 
   BearingTable[size_t(line)].Selected = !BearingTable[size_t(line)].Selected;
   Grid->Invalidate();
   UpdateButtons();
-  RequestRedraw();
+  BrgRequestRedraw();
 }
 
 void TBrgList::GridKeyUp(TObject*, WORD&, TShiftState) {
@@ -292,7 +292,7 @@ void TBrgList::btnDeleteClick(TObject*) {
 }
 
 void TBrgList::btnUseRangeClick(TObject*) {
-  if (ToggleSelectedRanges(BearingTable)) RequestRedraw();
+  if (ToggleSelectedRanges(BearingTable)) BrgRequestRedraw();
   FormatBearing();
   SelectNewestRow();
 }
@@ -312,7 +312,7 @@ void TBrgList::btnExportClick(TObject*) {
     return;
   }
   if (LoadBearings(false, chosen) > 0) {
-    RequestRedraw();
+    BrgRequestRedraw();
     FormatBearing();
   }
 }
@@ -330,7 +330,7 @@ void TBrgList::btnReAnchorClick(TObject*) {
   if (btnReAnchor->Down && BrgListLink.bearingToolDown && BrgListLink.bearingToolDown() &&
       MarCalcLink.bearingToolOff)
     MarCalcLink.bearingToolOff();
-  RequestRedraw();
+  BrgRequestRedraw();
 }
 
 // --- showing ----------------------------------------------------------------------
@@ -345,7 +345,7 @@ void TBrgList::FormShow(TObject*) {
 }
 
 void TBrgList::FormHide(TObject*) {
-  RequestRedraw();
+  BrgRequestRedraw();
   if (BrgListLink.crossEntry) BrgListLink.crossEntry(false);
 }
 

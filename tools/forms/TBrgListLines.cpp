@@ -33,9 +33,9 @@ constexpr int kBrgEpSymbol = 54, kBrgEpColour = 4;
 
 bool BrgToScreen(const GeoPoint& g, POINT* p) { return MarCalcLink.geoToScreen && MarCalcLink.geoToScreen(g, p); }
 
-GeoPoint OwnShipGeo() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
+GeoPoint BrgOwnShipGeo() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
-LocalClock_typ ClockOf(util::TDateTime t) {
+LocalClock_typ BrgClockOf(util::TDateTime t) {
   LocalClock_typ c;
   int year = 0, ms = 0;
   util::DecodeDate(t, year, c.month, c.day);
@@ -57,7 +57,7 @@ bool TBrgList::AddBearing(int kind, double timeOfDay, double bearingDeg, int sen
   line.Time = util::Now();
   switch (kind) {
     case 1:
-      line.From = OwnShipGeo();
+      line.From = BrgOwnShipGeo();
       if (!BrgListLink.cursorPosition) return false;
       line.To = BrgListLink.cursorPosition();
       break;
@@ -72,7 +72,7 @@ bool TBrgList::AddBearing(int kind, double timeOfDay, double bearingDeg, int sen
       const double age = std::max(0.0, (now - std::floor(now)) - timeOfDay);
       line.Time = now - age;
       const double run = age * 24 * OwnShipState.ownSog;
-      const GeoPoint own = OwnShipGeo();
+      const GeoPoint own = BrgOwnShipGeo();
       line.From = run > 0 ? DirPosComputation_f(own, deg2rad(OwnShipState.ownCog + 180), run, 0) : own;
       const double reach = MarCalcLink.halfScreenNm ? MarCalcLink.halfScreenNm() : 1.0;
       line.To = DirPosComputation_f(line.From, deg2rad(bearingDeg), reach, 0);
@@ -83,7 +83,7 @@ bool TBrgList::AddBearing(int kind, double timeOfDay, double bearingDeg, int sen
       GeoPoint origin;
       double ebl = 0, range = 0;
       if (!BrgListLink.radarFix || !BrgListLink.radarFix(&origin, &ebl, &range)) return false;
-      line.From = OwnShipGeo();
+      line.From = BrgOwnShipGeo();
       line.To = DirPosComputation_f(origin, deg2rad(ebl), range, 0);
       line.Note = "Radar";
       break;
@@ -141,7 +141,7 @@ void TBrgList::LogEstimatedPosition(const GeoPoint& ep, util::TDateTime observed
   entry.position = ep;
   entry.cogDeg = OwnShipState.ownCog;
   entry.sogKn = OwnShipState.ownSog;
-  entry.observed = ClockOf(observed);
+  entry.observed = BrgClockOf(observed);
   for (const TBearings& b : BearingTable)
     if (b.Selected)
       entry.bearings.push_back(BearingEpLine{b.To, static_cast<float>(b.Bearing), static_cast<float>(b.Distance)});
