@@ -40,7 +40,7 @@ constexpr int kBrgEpSymbolCode = 54, kBrgEpColourCode = 4;
 // Rows of the main window the ETA list keeps clear of at the top.
 constexpr int kEtaTopReserve = 85;
 
-bool WpDlgShown() { return WpDlg && WpDlg->Visible; }
+bool EtaWpDlgShown() { return WpDlg && WpDlg->Visible; }
 
 // --- the bearing list ---------------------------------------------------------------
 
@@ -180,7 +180,7 @@ void InstallEtaListHooks() {
   h.selectWaypoint = [](int w) {
     ChartPointer.etaTarget = w;
     RouteMon.etaWaypoint = w;
-    if (WpDlgShown() && ChartClickLink.selectWaypointRow) ChartClickLink.selectWaypointRow(w);
+    if (EtaWpDlgShown() && ChartClickLink.selectWaypointRow) ChartClickLink.selectWaypointRow(w);
   };
   h.setCheckWaypoints = [](int start, int end) {
     if (!Form1) return;
@@ -200,12 +200,12 @@ void InstallEtaListHooks() {
     if (!Form1) return 0;
     int room = Form1->Height - kEtaTopReserve;
     if (Form1->ToolBar1 && Form1->ToolBar1->Visible) room -= Form1->ToolBar1->Height;
-    if (WpDlgShown()) room -= WpDlg->Height;
+    if (EtaWpDlgShown()) room -= WpDlg->Height;
     return room;
   };
   h.bottom = [] {
     if (!Form1) return 0;
-    return Form1->Top + Form1->Height - (WpDlgShown() ? WpDlg->Height.get() : 0);
+    return Form1->Top + Form1->Height - (EtaWpDlgShown() ? WpDlg->Height.get() : 0);
   };
   h.right = [] {
     if (!Form1) return 0;
