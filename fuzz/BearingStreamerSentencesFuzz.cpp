@@ -54,7 +54,7 @@ void Configure(uint8_t pick) {
     if (!(time >= 0 && time <= 1) || !(bearing >= 0 && bearing < 360)) __builtin_trap();
     return (bearing > 180);
   };
-  BearingInput.bearingListAdd = [](int, double time, double bearing) {
+  BearingInput.bearingListAdd = [](int, double time, double bearing, int) {
     if (!(time >= 0 && time <= 1) || !(bearing >= 0 && bearing < 360)) __builtin_trap();
   };
   BearingInput.receiveUserData = [](std::string_view line) { return !line.empty(); };

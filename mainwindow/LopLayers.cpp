@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/BearingListLayers.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/DrawingBasics.h"
 #include "mainwindow/OverlayPass.h"
@@ -19,6 +20,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
 #include "tools/LopTable.h"
+#include "tools/forms/TBrgList.h"
 #include "tools/forms/TMarCalc.h"
 
 namespace kovren {
@@ -105,6 +107,20 @@ std::vector<OverlayLayer> LopOverlayLayers() {
                                             Token(Colour::DNGHL));
                     }});
   return layers;
+}
+
+// --- the bearing list ---------------------------------------------------------------
+
+void DrawBearingListLines(TCanvas* canvas) {
+  if (BrgList && BrgList->Visible) BrgList->DrawBearings(canvas, ChartDisplay.chartRotation);
+}
+
+std::vector<OverlayLayer> BearingListLayers() {
+  return {{15, "bearing list re-anchor preview", false,
+           [](const OverlayPassContext&) { return BrgList && BrgList->ReAnchorIndex >= 0; },
+           [](OverlayPassContext& ctx) {
+             BrgList->DrawReAnchor(ctx.canvas, DragOffset.x, DragOffset.y, ChartDisplay.chartRotation);
+           }}};
 }
 
 }  // namespace kovren

@@ -62,7 +62,7 @@
 #include "shell/StartupState.h"
 #include "shell/TfrmSplash.h"
 #include "texts/NumberedMessages.h"
-#include "tools/TBrgList.h"
+#include "tools/forms/TBrgList.h"
 
 namespace kovren {
 
@@ -309,6 +309,14 @@ void TForm1::CreateToolBars(int W, int H) {
   tbSeparator->Width = 1;
   ZoomPanel = MakePanel(this, ToolBar1, W - kZoomPanelWidth - 1, 2, kZoomPanelWidth, kToolBarHeight - 4);
   ZoomPanel->BevelOuter = bvLowered;
+  btnWpEta = new TSpeedButton(this);
+  btnWpEta->Parent = ZoomPanel;
+  btnWpEta->SetBounds(2, 2, 40, kToolBarHeight - 8);
+  btnWpEta->Caption = "ETAs";
+  btnWpEta->Hint = "Waypoint ETAs";
+  btnWpEta->GroupIndex = 31;
+  btnWpEta->AllowAllUp = true;
+  btnWpEta->OnClick = Bind(this, &TForm1::btnWpEtaClick);
 
   pnLogo = MakePanel(this, this, 2, H - 62, kSideToolBarWidth - 4, 60);
   pnLogo->Caption = "Brisca";

@@ -1694,6 +1694,10 @@ class TForm1 : public vcl::TForm {
   vcl::TLabel* txWpEta = nullptr;
   int etaTimeMode = 0;
   void txWpEtaClick(vcl::TObject* Sender);
+  // The ETA button at the zoom panel's left edge: shows the waypoint ETA
+  // list, or hides it when shown (down while the list shows).
+  vcl::TSpeedButton* btnWpEta = nullptr;
+  void btnWpEtaClick(vcl::TObject* Sender);
   // The waypoint check speed in tenths of a knot (up-down and edit of the
   // waypoint check panel).
   void udChkWpChangingEx(vcl::TObject* Sender, bool& AllowChange, short NewValue, int Direction);

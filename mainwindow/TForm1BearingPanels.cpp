@@ -9,6 +9,7 @@
 
 #include "mainwindow/DrawingBasics.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartTools.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/TypedNumbers.h"
@@ -353,6 +354,10 @@ void TForm1::BearingExecute(TObject* Sender) {
   BearingBtn2->Down = on;
   BearingTools_typ& t = BearingTools;
   t.bearingButton = on;
+  // The bearing buttons put the bearing list's ReAnchor button up while the
+  // list shows (a picked line stays picked).
+  if (Sender && ChartToolLink.bearingListShown && ChartToolLink.bearingListShown() && ChartToolLink.releaseReanchor)
+    ChartToolLink.releaseReanchor();
   t.fromPoint = false;
   t.endFixed = false;
   if (eventMarkOn) {

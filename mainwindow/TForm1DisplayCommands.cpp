@@ -28,7 +28,7 @@
 #include "targets/forms/TPiracyInfo.h"
 #include "targets/forms/TRadarDlg.h"
 #include "tools/TAPForm.h"
-#include "tools/TBrgList.h"
+#include "tools/forms/TBrgList.h"
 #include "tools/TDockingForm.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "mainwindow/BearingListLayers.h"
 #include "mainwindow/DrawingBasics.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/MapView.h"
@@ -357,6 +358,8 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   DrawTargetTrails(canvas, trails);
   // The anchor watch circle.
   DrawAnchorWatchStep(canvas);
+  // The bearing list's lines.
+  DrawBearingListLines(canvas);
   // The user database's layer above the tools' lines.
   canvas->Font->Style = TFontStyles();
   DrawUserDatabaseLayers(canvas, {105});

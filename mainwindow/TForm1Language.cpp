@@ -43,6 +43,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "texts/LngTexts.h"
+#include "tools/forms/TBrgList.h"
 
 namespace kovren {
 
@@ -338,8 +339,15 @@ void TForm1::LanguageStep(int step, const util::TIniFile& file) {
       if (SetupPort) SetupPort->ApplyLanguage(file, LocalAddress, RouteReplicationOn);
       return;
     case kLngStepBearingList:
-      // The bearing list rebuilds itself with the kept captions when it is
-      // shown.
+      // The Export button's two captions, then the list rebuilt. While the
+      // list is empty the button showed the import caption, so the export
+      // caption stays.
+      if (BrgList) {
+        if (!BearingTable.empty()) BrgList->ExportCaption = LngKeptText("BrgList", "exportCaption");
+        const std::string import = LngKeptText("BrgList", "importCaption");
+        if (!import.empty()) BrgList->ImportCaption = import;
+        BrgList->FormatBearing();
+      }
       return;
     case kLngStepAlarmDlg:
       // A shown alert list is filled again with its new column titles.

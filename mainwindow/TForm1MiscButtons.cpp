@@ -39,7 +39,7 @@
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
 #include "tools/TDockingForm.h"
-#include "tools/TEtaList.h"
+#include "tools/forms/TEtaList.h"
 
 namespace kovren {
 
@@ -340,15 +340,23 @@ void TForm1::txCpaCpaClick(TObject*) {
 void TForm1::txWpEtaClick(TObject* Sender) {
   if (Sender) {
     etaTimeMode = (etaTimeMode + 1) % 3;
-    if (Shown(EtaList)) EtaList->Repaint();
+    if (Shown(EtaList)) EtaList->Update();
     if (Shown(pnChkWp) && updateWaypointCheckPanel) updateWaypointCheckPanel(-1);
   }
   if (txWpEta) txWpEta->Caption = EtaLabelText(etaTimeMode, static_cast<int8_t>(Settings.wp_t_eta));
 }
 
+void TForm1::btnWpEtaClick(TObject*) {
+  if (!EtaList) return;
+  if (EtaList->Visible)
+    EtaList->Hide();
+  else
+    EtaList->Show();
+}
+
 void TForm1::udChkWpChangingEx(TObject*, bool&, short NewValue, int) {
   if (updateWaypointCheckPanel) updateWaypointCheckPanel(NewValue);
-  if (Shown(EtaList)) EtaList->Repaint();
+  if (Shown(EtaList)) EtaList->Update();
 }
 
 // A typed speed in knots (either decimal mark) sets the up-down in tenths,

@@ -15,6 +15,7 @@
 
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
+#include "mainwindow/BearingListLayers.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
@@ -60,6 +61,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : PastTrackOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : BearingToolLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : LopOverlayLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : BearingListLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : RouteEditLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : ToolPreviewLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : TargetLayers()) all.push_back(std::move(l));

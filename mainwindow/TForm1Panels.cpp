@@ -38,7 +38,7 @@
 #include "targets/forms/TArpaDlg.h"
 #include "targets/forms/TRadarDlg.h"
 #include "tools/TAPForm.h"
-#include "tools/TBrgList.h"
+#include "tools/forms/TBrgList.h"
 #include "tools/TDockingForm.h"
 #include "tools/TNavtexDlg.h"
 #include "tools/forms/TPositionDlg.h"

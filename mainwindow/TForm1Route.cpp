@@ -20,6 +20,7 @@
 #include "routes/TWpDlg.h"
 #include "routes/UserBackup.h"
 #include "texts/NumberedMessages.h"
+#include "tools/forms/TEtaList.h"
 
 namespace kovren {
 
@@ -84,7 +85,11 @@ void TForm1::InstallRouteHooks() {
     WpPanel = new TWaypointPanel(this);
     WpPanel->Parent = MainPanel;
   }
-  hooks.refreshPanel = [this] { WpPanel->Refresh(TWaypointPanel::CurrentInput()); };
+  hooks.refreshPanel = [this] {
+    WpPanel->Refresh(TWaypointPanel::CurrentInput());
+    // The ETA list follows the route position while it shows.
+    if (EtaList && EtaList->Visible) EtaList->Update();
+  };
 }
 
 }  // namespace kovren

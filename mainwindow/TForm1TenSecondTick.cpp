@@ -36,7 +36,7 @@
 #include "shell/StartupState.h"
 #include "shell/TickClock.h"
 #include "targets/forms/TAisListDlg.h"
-#include "tools/TEtaList.h"
+#include "tools/forms/TEtaList.h"
 
 namespace kovren {
 
@@ -111,7 +111,7 @@ void TForm1::TenSecondLists() {
 }
 
 void TForm1::TenSecondEtaList() {
-  if (EtaList && EtaList->Visible) EtaList->Repaint();
+  if (EtaList && EtaList->Visible) EtaList->Update();
 }
 
 // The replication countdown (while no FTP session runs), the route file

@@ -252,7 +252,7 @@ uint32_t HandlePolop(const SentenceContext& ctx) {
     return 0;
   }
   if (BearingInput.calculatorBearing && BearingInput.calculatorBearing(device, name, timeOfDay, value)) return 0;
-  if (BearingInput.bearingListAdd) BearingInput.bearingListAdd(kBearingListOptical, timeOfDay, value);
+  if (BearingInput.bearingListAdd) BearingInput.bearingListAdd(kBearingListOptical, timeOfDay, value, device);
   return 0;
 }
 

@@ -74,8 +74,8 @@ struct BearingInputHooks {
   // bearing in degrees true); false when it is not showing that page.
   std::function<bool(int device, std::string_view name, double timeOfDay, double bearing)> calculatorBearing;
   // The bearing list adds a line of `kind` (3 optical bearing) with the
-  // time of day and the bearing.
-  std::function<void(int kind, double timeOfDay, double bearing)> bearingListAdd;
+  // time of day, the bearing and the device's bearing number.
+  std::function<void(int kind, double timeOfDay, double bearing, int device)> bearingListAdd;
   // Stores a $PKVRP/$PKVRS sentence (raw line, commas kept, no checksum)
   // as a user point or symbol; false when it was not stored.
   std::function<bool(std::string_view line)> receiveUserData;

@@ -54,9 +54,10 @@ inline ScreenCapture CaptureScreen(const std::string& display, int width, int he
   return cap;
 }
 
-// A click of mouse button 1 at (x, y); without `press` the pointer only
-// moves there. False when it cannot be sent.
-inline bool ClickOnScreen(const std::string& display, int x, int y, bool press = true) {
+// A click of mouse button `mouseButton` (1 left, 2 middle, 3 right) at
+// (x, y); without `press` the pointer only moves there. False when it
+// cannot be sent.
+inline bool ClickOnScreen(const std::string& display, int x, int y, bool press = true, unsigned mouseButton = 1) {
   void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
   void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
   bool sent = false;
@@ -73,7 +74,7 @@ inline bool ClickOnScreen(const std::string& display, int x, int y, bool press =
     auto button = reinterpret_cast<FakeButton>(::dlsym(xtst, "XTestFakeButtonEvent"));
     void* d = open && close && flush && motion && button ? open(display.c_str()) : nullptr;
     if (d) {
-      sent = motion(d, -1, x, y, 0) && (!press || (button(d, 1, 1, 0) && button(d, 1, 0, 0)));
+      sent = motion(d, -1, x, y, 0) && (!press || (button(d, mouseButton, 1, 0) && button(d, mouseButton, 0, 0)));
       flush(d);
       close(d);
     }

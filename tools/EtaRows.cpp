@@ -67,8 +67,8 @@ std::string FormatTimeToGo(double hours) {
   return util::Format("%d min", m);
 }
 
-EtaList ComputeEtaList(const EtaInput& in) {
-  EtaList list;
+EtaListRows ComputeEtaList(const EtaInput& in) {
+  EtaListRows list;
   list.caption = kEtaCaptions[std::clamp(in.valueMode, 0, 2)];
   list.filterTitle = kEtaFilters[std::clamp(in.filter, 0, 2)];
   list.valueTitle = ValueTitle(in);

@@ -51,14 +51,14 @@ struct EtaRow {
   bool check = false;
 };
 
-struct EtaList {
+struct EtaListRows {
   std::string caption;             // "WP ETAs", "WP TTGs", "WP DTGs"
   std::string filterTitle, valueTitle;
   std::vector<EtaRow> rows;        // the grid's rows below the title row
   int selectedRow = 1;             // grid row (the title is row 0)
 };
 
-EtaList ComputeEtaList(const EtaInput& in);
+EtaListRows ComputeEtaList(const EtaInput& in);
 
 // A time to go in hours as the list shows it: "2 d 2 hr", "1 hr 30 min",
 // "12 min", "< 1 min".

@@ -125,6 +125,16 @@ void FormWindow::resizeEvent(QResizeEvent*) {
   SafeCall([this] { form->Resize(); });
 }
 
+// Windows that stay on top stay above a window brought to the front: a
+// window manager keeps them there; without one (a bare X server) they are
+// raised again after it.
+static void RaiseStayOnTopWindows(const QWidget* raised) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* fw = dynamic_cast<FormWindow*>(w);
+    if (fw && fw != raised && fw->isVisible() && fw->form && fw->form->FormStyle.get() == fsStayOnTop) fw->raise();
+  }
+}
+
 void FormWindow::moveEvent(QMoveEvent*) {
   if (settingGeometry || form->impl()->destroying) return;
   form->impl()->left = x();
@@ -359,6 +369,7 @@ void TForm::applyWindowVisible() {
     d_->left = w->pos().x();
     d_->top = w->pos().y();
     if (!HeadlessPlatform()) w->raise();
+    if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(w);
     f_->raisedAt = ++g_raiseCounter;
     if (!(w->windowFlags() & Qt::Tool)) w->activateWindow();
     if (f_->activeControl && f_->activeControl->CanFocus()) f_->activeControl->SetFocus();
@@ -408,6 +419,7 @@ void TForm::Show() {
 void TForm::BringToFront() {
   if (f_->window && f_->window->isVisible()) {
     if (!HeadlessPlatform()) f_->window->raise();
+    if (!HeadlessPlatform() && f_->style != fsStayOnTop) RaiseStayOnTopWindows(f_->window);
     f_->raisedAt = ++g_raiseCounter;
     f_->window->activateWindow();
   }

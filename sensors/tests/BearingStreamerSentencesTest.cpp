@@ -136,7 +136,7 @@ TEST_F(BearingStreamerSentencesTest, OpticalBearingsReachTheCalculatorOrTheBeari
     got.push_back({"calculator", device, std::string(name), time, bearing});
     return true;
   };
-  BearingInput.bearingListAdd = [&](int kind, double time, double bearing) {
+  BearingInput.bearingListAdd = [&](int kind, double time, double bearing, int) {
     got.push_back({"list " + std::to_string(kind), 0, "", time, bearing});
   };
   OwnShipState.headingForConversion = 100;
@@ -180,7 +180,7 @@ TEST_F(BearingStreamerSentencesTest, OpticalBearingsReachTheCalculatorOrTheBeari
 
 TEST_F(BearingStreamerSentencesTest, OpticalTargetRequestIsAnsweredOnTheDevicesChannel) {
   bool delivered = false;
-  BearingInput.bearingListAdd = [&](int, double, double) { delivered = true; };
+  BearingInput.bearingListAdd = [&](int, double, double, int) { delivered = true; };
   OwnShipState.headingForConversion = 90;
   SendSum("$POLOP,12,x,?,CAM1,1,2,3,x,10,R,0,12,0,0,A");
   EXPECT_FALSE(delivered);

@@ -18,6 +18,7 @@
 #include "shell/program/TargetFormsLink.h"
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
+#include "shell/program/NavigationListsLink.h"
 #include "shell/program/PositionDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
@@ -79,9 +80,9 @@
 #include "texts/forms/TDefaultsWin.h"
 #include "tools/TAPForm.h"
 #include "tools/TAboutWin.h"
-#include "tools/TBrgList.h"
+#include "tools/forms/TBrgList.h"
 #include "tools/TDockingForm.h"
-#include "tools/TEtaList.h"
+#include "tools/forms/TEtaList.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
 #include "tools/forms/TPositionDlg.h"
@@ -287,6 +288,7 @@ void InstallProgramHandlers() {
   InstallTargetFormsHooks();
   InstallMarCalcHooks();
   InstallPositionDlgHooks();
+  InstallNavigationListHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();

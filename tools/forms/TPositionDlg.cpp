@@ -1,5 +1,6 @@
 #include "tools/forms/TPositionDlg.h"
 
+#include "platform/instruments/TiKeyBoard.h"
 #include "platform/vcl/ControlFactory.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TEdit.h"
@@ -20,6 +21,8 @@ constexpr const char* kLatMasks[] = {"! 00\xB0" "00.000' >L;1;_", "! 00\xB0" "00
 constexpr const char* kLonMasks[] = {"!000\xB0" "00.000' >L;1;_", "!000\xB0" "00'00\" >L;1;_"};
 constexpr const char* kSecCaptions[] = {"\xB0 ' /100", "\xB0  '  \""};
 constexpr WORD kPosKeyEscape = 27, kPosKeyInsert = 45, kPosKeyUp = 38;
+// The dialog's height with the keypad hidden and shown.
+constexpr int kPosHeightPlain = 92, kPosHeightKeypad = 300;
 
 std::string Borrowed(const std::function<std::string()>& caption, const char* fallback) {
   return caption ? caption() : fallback;
@@ -33,7 +36,7 @@ TPositionDlg::TPositionDlg(TComponent* Owner) : TForm(Owner) {
   FormStyle = fsStayOnTop;
   KeyPreview = true;
   ClientWidth = 300;
-  ClientHeight = 92;
+  ClientHeight = kPosHeightPlain;
   edLat = NewChild<TMaskEdit>(this, this, 8, 8, 110, 24);
   edLon = NewChild<TMaskEdit>(this, this, 8, 36, 110, 24);
   for (TMaskEdit* e : {edLat, edLon}) {
@@ -46,6 +49,17 @@ TPositionDlg::TPositionDlg(TComponent* Owner) : TForm(Owner) {
   SecBtn = NewChild<TButton>(this, this, 232, 8, 60, 24);
   SecBtn->OnClick = [this](TObject* s) { SecBtnClick(s); };
   txRefused = NewCaptionLabel(this, this, "", 8, 66);
+  btnKbd = NewChild<TButton>(this, this, 232, 36, 60, 24);
+  btnKbd->Font->Name = "Webdings";
+  btnKbd->Caption = "6";
+  btnKbd->TabStop = false;
+  btnKbd->OnClick = [this](TObject* s) { btnKbdClick(s); };
+  iKeyBoard1 = NewChild<instruments::TiKeyBoard>(this, this, 8, kPosHeightPlain + 4, 284,
+                                                 kPosHeightKeypad - kPosHeightPlain - 12);
+  iKeyBoard1->Layout = instruments::klPositionPad;
+  iKeyBoard1->Visible = false;
+  edLat->OnEnter = [this](TObject* s) { edLatEnter(s); };
+  edLon->OnEnter = [this](TObject* s) { edLonEnter(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnHide = [this](TObject* s) { FormHide(s); };
   OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); };
@@ -147,6 +161,18 @@ void TPositionDlg::FormKeyDown(TObject*, WORD& Key, TShiftState) {
       SwapHemisphere(edLat, false);
   }
 }
+
+void TPositionDlg::btnKbdClick(TObject*) {
+  if (PositionDlgLink.noteActivity) PositionDlgLink.noteActivity();
+  const bool show = ClientHeight == kPosHeightPlain;
+  ClientHeight = show ? kPosHeightKeypad : kPosHeightPlain;
+  iKeyBoard1->Visible = show;
+  btnKbd->Caption = show ? "5" : "6";
+}
+
+void TPositionDlg::edLatEnter(TObject*) { iKeyBoard1->TargetHandle = edLat->Handle; }
+
+void TPositionDlg::edLonEnter(TObject*) { iKeyBoard1->TargetHandle = edLon->Handle; }
 
 void TPositionDlg::DoShow() {
   panelEntry_.Enter(1);

@@ -20,6 +20,10 @@
 
 namespace kovren {
 
+namespace instruments {
+class TiKeyBoard;
+}  // namespace instruments
+
 namespace vcl {
 class TButton;
 class TLabel;
@@ -49,6 +53,10 @@ class TPositionDlg : public vcl::TForm {
   vcl::TMaskEdit *edLat = nullptr, *edLon = nullptr;
   vcl::TButton *OKBtn = nullptr, *SecBtn = nullptr;
   vcl::TLabel* txRefused = nullptr;
+  // The on-screen keypad below the fields and its switch ("6" shows it,
+  // "5" hides it, in the Webdings font).
+  vcl::TButton* btnKbd = nullptr;
+  instruments::TiKeyBoard* iKeyBoard1 = nullptr;
 
   int OkStage = 0;
   bool SecondsMode = false;
@@ -60,6 +68,10 @@ class TPositionDlg : public vcl::TForm {
   void OKBtnClick(vcl::TObject* Sender);
   void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void edLatChange(vcl::TObject* Sender);
+  void btnKbdClick(vcl::TObject* Sender);
+  // Entering a field makes it the keypad's target.
+  void edLatEnter(vcl::TObject* Sender);
+  void edLonEnter(vcl::TObject* Sender);
 
  protected:
   // The operator panels' number keys type digits while the window shows.

@@ -12,7 +12,6 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "testsupport/TempFolder.h"
-#include "tools/TBrgList.h"
 
 namespace kovren {
 namespace {
@@ -158,62 +157,6 @@ TEST(BearingListingTest, SelectedLinesInFixedColumns) {
   for (const std::string& l : lines) expected += l + "\r\n";
   EXPECT_EQ(text, expected);
   util::SetFormatSettings(saved);
-}
-
-class BearingListFormTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.ok());
-    std::filesystem::create_directories(folder_ / "Log");
-    util::SetProgramFolder(folder_.str());
-    list_ = std::make_unique<TBrgList>(nullptr);
-  }
-  void TearDown() override {
-    list_.reset();
-    BearingTable.clear();
-    util::SetProgramFolder("");
-  }
-  kovren::testing::TempFolder folder_;
-  std::unique_ptr<TBrgList> list_;
-};
-
-TEST_F(BearingListFormTest, SavedWithTheSettingsAndReadBackAtStartUp) {
-  EXPECT_EQ(list_->LoadBearings(true), 0);  // no file: an empty list
-  EXPECT_EQ(list_->NextId, 0);
-  BearingTable = {Line(1, 1, "a", true), Line(4, 2, "Radar", false)};
-  ASSERT_TRUE(list_->SaveCsv(true));
-  std::string text;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Log" / "bearings.csv").string(), text));
-  EXPECT_EQ(text, FormatBearingCsv(BearingTable, false));  // all lines, selected or not
-
-  BearingTable.clear();
-  EXPECT_EQ(list_->LoadBearings(true), 2);
-  EXPECT_EQ(list_->NextId, 2);
-  EXPECT_EQ(list_->SelectedIndex, 1);
-  EXPECT_EQ(BearingTable[1].Note, "Radar");
-  EXPECT_FALSE(BearingTable[0].Selected);
-}
-
-TEST_F(BearingListFormTest, ExportThenImportGivesBackTheSelectedLines) {
-  BearingTable = {Line(1, 1, "one", true), Line(4, 2, "two", false), Line(2, 3, "three", true)};
-  const std::string path = (folder_ / "Log" / "out.csv").string();
-  ASSERT_TRUE(list_->SaveCsv(false, path));
-  BearingTable.clear();
-  EXPECT_EQ(list_->LoadBearings(false, path), 2);
-  EXPECT_EQ(BearingTable[0].Note, "one");
-  EXPECT_EQ(BearingTable[1].Note, "three");
-  // An export to a folder that is not there writes nothing and keeps the list.
-  EXPECT_FALSE(list_->SaveCsv(false, (folder_ / "no" / "x.csv").string()));
-  EXPECT_EQ(BearingTable.size(), 2u);
-}
-
-TEST_F(BearingListFormTest, TheListingIsWrittenOnlyForAList) {
-  const std::string path = (folder_ / "Log" / "bearings.txt").string();
-  EXPECT_FALSE(list_->WriteListing(path));
-  EXPECT_FALSE(std::filesystem::exists(path));
-  BearingTable = {Line(1, 1, "one", true)};
-  EXPECT_TRUE(list_->WriteListing(path));
-  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ EtaInput Route() {
   return in;
 }
 
-std::vector<std::string> Values(const EtaList& list) {
+std::vector<std::string> Values(const EtaListRows& list) {
   std::vector<std::string> v;
   for (const EtaRow& r : list.rows) v.push_back(r.label + " " + r.value);
   return v;
@@ -30,7 +30,7 @@ std::vector<std::string> Values(const EtaList& list) {
 
 TEST(EtaRowsTest, ArrivalTimesWithStopsFiltersAndTimeBases) {
   EtaInput in = Route();
-  EtaList list = ComputeEtaList(in);
+  EtaListRows list = ComputeEtaList(in);
   EXPECT_EQ(list.caption, "WP ETAs");
   EXPECT_EQ(list.valueTitle, "ETA");
   // 23:30 at 2, 01:30 at Pilot, its 30-minute stop, 02:30 + 0:30 at the berth.

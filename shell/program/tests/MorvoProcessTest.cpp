@@ -34,6 +34,7 @@
 
 #include "testsupport/XDisplay.h"
 #include "platform/util/FileIo.h"
+#include "platform/util/Text.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
@@ -2360,6 +2361,232 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
       << "no forecast drawn: " << chartChanged() << " of the chart changed\n" << morvo.Log();
   SaveScreen(cap, artefacts + "drawn.png");
   CloseAndExpectCleanExit(morvo);
+}
+
+// Under Xvfb the ETA button at the zoom panel's left edge shows the
+// waypoint ETA list at the main window's bottom, against the data panel
+// (three dashes without a monitored route), and hides it again.
+TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  const std::string display = FreeDisplay(::getpid() + 559);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("etalist.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(4s);
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  // The list's corner: left of the data panel, above the bottom edge.
+  auto changed = [&] {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return 0;
+    int n = 0;
+    for (int y = 960; y < 1020; y += 2)
+      for (int x = 850; x < 1010; x += 2) n += c.At(x, y) != before.At(x, y);
+    return n;
+  };
+  // The button: the zoom panel's left 40 pixels (the panel's right edge is
+  // the screen's).
+  const int buttonX = 1280 - 200 - 1 + 2 + 20, buttonY = 18;
+  ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
+  const bool shown = WaitUntil([&] { return changed() > 600; }, 20s);
+  const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+  if (!cap.pixels.empty()) SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-eta-list.png");
+  ASSERT_TRUE(shown) << "no ETA list\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
+  EXPECT_TRUE(WaitUntil([&] { return changed() < 100; }, 20s)) << "the ETA list stays\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+// Under Xvfb the position dialog centres the chart on a position typed on
+// its keypad: Insert opens it (at the top row's place below the tool bar,
+// no window manager so no frame; it stays above the main window, which
+// takes the focus back after the key), its keypad switch shows the keypad, the
+// latitude is typed with the keypad's keys as 59°05.100' N (0.1' north of
+// the own ship) and OK centres the chart there: the own-ship sign moves
+// down from the middle of the chart.
+TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 553);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("positiondlg.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::pair<int, int> ship{-1, -1};
+  auto shipNear = [&](int x, int y, int reach) {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return false;
+    for (const auto& s : FindOwnShipSigns(c))
+      if (std::abs(s.first - x) <= reach && std::abs(s.second - y) <= reach) {
+        ship = s;
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        return shipNear(510, 530, 40);
+      },
+      60s))
+      << "no own ship on the chart\n" << morvo.Log();
+  // The fixes go on, so that dead reckoning does not start: its panel's
+  // fields would take the keys.
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(100);
+      std::this_thread::sleep_for(400ms);
+    }
+  });
+  struct StopFeeder {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeeder() {
+      on = false;
+      if (t.joinable()) t.join();
+    }
+  } stopFeeder{feeding, feeder};
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(shipNear(510, 530, 40));
+  // Middle clicks on the own ship (the first may only acknowledge the
+  // demo's alerts) centre the chart where it is and leave the keyboard
+  // focus on the main window's zoom panel, off the data panel's fields.
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, false));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, true, 2));
+    std::this_thread::sleep_for(1500ms);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return shipNear(ship.first, ship.second, 12); }, 10s));
+  const std::pair<int, int> start = ship;
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  const int left = 0, top = 36;
+  auto changed = [&](int x0, int y0, int x1, int y1) {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return 0;
+    int n = 0;
+    for (int y = y0; y < y1; y += 3)
+      for (int x = x0; x < x1; x += 3) n += c.At(x, y) != before.At(x, y);
+    return n;
+  };
+  constexpr unsigned long kInsert = 0xFF63, kHome = 0xFF50;
+  ASSERT_TRUE(TypeKeysOnScreen(display, 800, 300, {kInsert}));
+  const bool opened = WaitUntil([&] { return changed(left + 5, top + 5, left + 295, top + 85) > 1000; }, 20s);
+  if (!opened) SaveScreen(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
+  ASSERT_TRUE(opened) << "no position dialog\n" << morvo.Log();
+  // The keypad switch, then the keypad below the fields.
+  ASSERT_TRUE(ClickOnScreen(display, left + 262, top + 48));
+  ASSERT_TRUE(WaitUntil([&] { return changed(left + 10, top + 100, left + 290, top + 290) > 1500; }, 20s))
+      << "no keypad\n" << morvo.Log();
+  // The latitude field from its first place.
+  ASSERT_TRUE(ClickOnScreen(display, left + 12, top + 20));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(TypeKeysOnScreen(display, left + 12, top + 20, {kHome}));
+  // The keypad's digit keys: rows of 39 pixels from 96, columns of 71.
+  auto key = [&](char digit) {
+    int row = 4, col = 0;
+    if (digit >= '1' && digit <= '9') {
+      const int d = digit - '1';
+      row = 3 - d / 3;
+      col = d % 3;
+    }
+    const int x = left + 8 + (digit == '0' ? 71 : 71 * col + 35);
+    const int y = top + 96 + 39 * row + 19;
+    ASSERT_TRUE(ClickOnScreen(display, x, y));
+    std::this_thread::sleep_for(250ms);
+  };
+  for (char digit : std::string("5905100")) key(digit);
+  // OK: the chart centres 0.1' north of the ship.
+  ASSERT_TRUE(ClickOnScreen(display, left + 176, top + 34));
+  // 0.1' is 185 m: at the demo's 1:22000 some 8 mm of screen, about 29 pixels.
+  const bool moved = WaitUntil([&] { return shipNear(start.first, start.second + 29, 14); }, 20s);
+  const ScreenCapture after = CaptureScreen(display, 1280, 1024);
+  if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-position-dialog.png");
+  std::string signs;
+  if (!after.pixels.empty())
+    for (const auto& [x, y] : FindOwnShipSigns(after)) signs += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+  EXPECT_TRUE(moved) << "own-ship signs at" << signs << ", before at (" << start.first << "," << start.second << ")\n"
+                     << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
+// Under Xvfb a bearing taken with the mouse reaches the bearing list: the
+// "Brg" tool button, then middle clicks on the chart (the first may only
+// acknowledge the demo's alerts) add lines from the own ship to the
+// clicked point; the list's window shows at the bottom of the main window,
+// and the clean close writes the lines to Log\bearings.csv.
+TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 547);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bearinglist.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga);
+        com1.Drain(100);
+        const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+        if (c.pixels.empty()) return false;
+        for (const auto& [x, y] : FindOwnShipSigns(c))
+          if (std::abs(x - 510) <= 40 && std::abs(y - 530) <= 40) return true;
+        return false;
+      },
+      60s))
+      << "no own ship on the chart\n" << morvo.Log();
+  std::this_thread::sleep_for(3s);
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  // "Brg": the 17th of the 28 tool buttons.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 16 * kButtonWidth + kButtonWidth / 2, 18));
+  std::this_thread::sleep_for(1500ms);
+  const std::filesystem::path csv = folder_ / "Log" / "bearings.csv";
+  // The window sits at the bottom of the main window, below the chart
+  // (no window manager, no frame): 122 pixels high for one line.
+  auto listShown = [&] {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    if (c.pixels.empty()) return false;
+    int n = 0;
+    for (int y = 906; y < 1020; y += 3)
+      for (int x = 10; x < 1000; x += 3) n += c.At(x, y) != before.At(x, y);
+    return n > 1500;
+  };
+  bool shown = false;
+  for (int k = 0; k < 4 && !shown; ++k) {
+    ASSERT_TRUE(ClickOnScreen(display, 400, 400, false));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(ClickOnScreen(display, 400, 400, true, 2));
+    shown = WaitUntil(listShown, 4s);
+  }
+  const ScreenCapture after = CaptureScreen(display, 1280, 1024);
+  if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-bearing-list.png");
+  EXPECT_TRUE(shown) << "no bearing list window\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+  std::string text;
+  ASSERT_TRUE(util::ReadFileString(csv.string(), text)) << morvo.Log();
+  // Rows after the header: from the own ship, kind 1, not a line of position.
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line : util::Split(text, '\n', true)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.rfind("From lat.", 0) != 0) rows.push_back(util::Split(line, ';'));
+  }
+  ASSERT_FALSE(rows.empty()) << text;
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 11u) << text;
+    EXPECT_NEAR(std::stod(f[0]), 59 + 5 / 60.0, 0.002) << text;
+    EXPECT_NEAR(std::stod(f[1]), 10 + 39 / 60.0, 0.002) << text;
+    EXPECT_GT(std::stod(f[2]), std::stod(f[0])) << "the clicked point lies north of the ship\n" << text;
+    EXPECT_EQ(f[6], "0");
+    EXPECT_EQ(f[7], "1");
+    EXPECT_EQ(f[10], "\"\"");
+  }
 }
 
 // The bearing list lives from one run to the next: the start-up reads

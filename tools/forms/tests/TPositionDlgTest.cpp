@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/instruments/TiKeyBoard.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TLabel.h"
@@ -93,6 +94,38 @@ TEST_F(TPositionDlgTest, SecondsModeTheHemisphereKeyAndEscape) {
   WORD esc = 27;
   dlg->FormKeyDown(nullptr, esc, {});
   EXPECT_EQ(closed, 1);
+}
+
+// The keypad: its switch makes the dialog 300 pixels high and back; its
+// keys type into the field last entered, "NSEW" swapping its hemisphere.
+TEST_F(TPositionDlgTest, TheKeypadTypesIntoTheEnteredField) {
+  EXPECT_FALSE(dlg->iKeyBoard1->Visible);
+  EXPECT_EQ(std::string(dlg->btnKbd->Caption), "6");
+  dlg->btnKbd->Click();
+  EXPECT_EQ(dlg->ClientHeight, 300);
+  EXPECT_TRUE(dlg->iKeyBoard1->Visible);
+  EXPECT_EQ(std::string(dlg->btnKbd->Caption), "5");
+  EXPECT_EQ(dlg->iKeyBoard1->KeyAt(dlg->iKeyBoard1->Width / 2 - 10, 5), 38) << "the NSEW key, top row";
+
+  dlg->edLon->SetFocus();
+  dlg->edLonEnter(nullptr);  // offscreen the focus event may come late
+  dlg->iKeyBoard1->PressKey(38);
+  EXPECT_EQ(std::string(dlg->edLon->EditText), "010\xB0" "39.700' W");
+  dlg->iKeyBoard1->PressKey(38);
+  EXPECT_EQ(std::string(dlg->edLon->EditText), "010\xB0" "39.700' E");
+  dlg->edLat->SetFocus();
+  dlg->edLatEnter(nullptr);
+  dlg->edLat->SelStart = 1;
+  for (WORD k : {103, 101}) dlg->iKeyBoard1->PressKey(k);  // "7", "5" over the degrees
+  EXPECT_EQ(std::string(dlg->edLat->EditText), " 75\xB0" "54.008' N");
+  dlg->iKeyBoard1->PressKey(38);
+  EXPECT_EQ(std::string(dlg->edLat->EditText), " 75\xB0" "54.008' S");
+  EXPECT_EQ(dlg->OkStage, 1);
+
+  dlg->btnKbd->Click();
+  EXPECT_EQ(dlg->ClientHeight, 92);
+  EXPECT_FALSE(dlg->iKeyBoard1->Visible);
+  EXPECT_EQ(std::string(dlg->btnKbd->Caption), "6");
 }
 
 }  // namespace
