@@ -360,6 +360,7 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   // The user database's layer above the tools' lines.
   canvas->Font->Style = TFontStyles();
   DrawUserDatabaseLayers(canvas, {105});
+  DrawToolsInfoOverlay(canvas, StdBtn && StdBtn->Down);
   DrawCursorCross(canvas);
   // The north arrow in the program's own presentation.
   canvas->Font->Color = Token(Colour::NINFO);

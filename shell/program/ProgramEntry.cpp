@@ -19,6 +19,7 @@
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
 #include "shell/program/PositionDlgFormLink.h"
+#include "shell/program/SarDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -287,6 +288,7 @@ void InstallProgramHandlers() {
   InstallTargetFormsHooks();
   InstallMarCalcHooks();
   InstallPositionDlgHooks();
+  InstallSarDlgHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
