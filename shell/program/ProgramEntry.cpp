@@ -20,6 +20,7 @@
 #include "shell/program/MarCalcFormLink.h"
 #include "shell/program/PositionDlgFormLink.h"
 #include "shell/program/SarDlgFormLink.h"
+#include "shell/program/MarCalcPageFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -289,6 +290,7 @@ void InstallProgramHandlers() {
   InstallMarCalcHooks();
   InstallPositionDlgHooks();
   InstallSarDlgHooks();
+  InstallMarCalcPageHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
