@@ -73,6 +73,8 @@ void InstallSarDlgHooks() {
     Form1->routeBarHooks.showSearchPattern = [] {
       if (!SarDlg) return;
       SetSpeedDown(Form1->btnSar, true);
+      // The dialog takes its place in the top row first.
+      Form1->ArrangePanels();
       SarDlg->Show();
     };
 }
