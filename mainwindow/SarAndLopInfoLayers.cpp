@@ -1,5 +1,6 @@
 // The search dialog's pattern preview (overlay layer 15, while the dialog
-// shows), and on the information overlay the lines of position as taken
+// shows), the radar's EBL/VRM crossing mark (layer 17, while the radar's
+// VRM is on: a middle click on it takes two lines of position), and on the information overlay the lines of position as taken
 // (with their times) and the ticked QRS grids of the search dialog.
 #include <cmath>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "shell/SensorOffsets.h"
+#include "shell/TargetInputState.h"
 #include "tools/LopTable.h"
 #include "tools/SarPattern.h"
 #include "tools/forms/TMarCalc.h"
@@ -30,6 +32,27 @@ namespace {
 constexpr int kTakenLopWidth = 2;
 constexpr int kTakenLopRing = 4;
 constexpr int kQrsLineWidth = 2;
+
+constexpr int kCrossingMarkRadius = 6;
+
+void DrawRadarCrossing(OverlayPassContext& ctx) {
+  GeoPoint observed;
+  POINT p{};
+  if (!TMarCalc::RadarCrossing(&observed) || !ToScreen(observed, &p)) return;
+  const POINT s = Shift(p);
+  const int r = kCrossingMarkRadius;
+  TCanvas* c = ctx.canvas;
+  c->Pen->Color = Token(Colour::DNGHL);
+  c->Pen->Width = 2;
+  c->Pen->Style = psSolid;
+  c->Brush->Style = bsClear;
+  c->Ellipse(s.x - r, s.y - r, s.x + r, s.y + r);
+  c->MoveTo(s.x - 2 * r, s.y);
+  c->LineTo(s.x + 2 * r, s.y);
+  c->MoveTo(s.x, s.y - 2 * r);
+  c->LineTo(s.x, s.y + 2 * r);
+  AddDirtyRect(s.x - 2 * r - 2, s.y - 2 * r - 2, s.x + 2 * r + 2, s.y + 2 * r + 2);
+}
 
 void DrawSarPreview(OverlayPassContext& ctx) {
   TCanvas* c = ctx.canvas;
@@ -105,6 +128,9 @@ std::vector<OverlayLayer> SarOverlayLayers() {
   std::vector<OverlayLayer> layers;
   layers.push_back({15, "search pattern preview", false,
                     [](const OverlayPassContext&) { return SarDlg && SarDlg->Visible; }, DrawSarPreview});
+  layers.push_back({17, "radar EBL/VRM crossing mark", true,
+                    [](const OverlayPassContext&) { return RadarCursorState.rangeHundredthsNm > 0; },
+                    DrawRadarCrossing});
   return layers;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
+#include "shell/TargetInputState.h"
 #include "tools/LopTable.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/forms/TSarDlg.h"
@@ -154,6 +155,8 @@ TEST_F(ToolsInfoOverlayTest, SearchPatternPreview) {
   ctx.bitmap = &bitmap_;
   ctx.canvas = bitmap_.Canvas;
   ctx.full = true;
+  ctx.ownShipKnown = true;
+  RadarCursorState = RadarCursor_typ{};
   EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 0) << "the dialog is hidden";
   sar_->Show();
   EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 1);
@@ -161,6 +164,24 @@ TEST_F(ToolsInfoOverlayTest, SearchPatternPreview) {
   EXPECT_GT(PaintedIn(0, 0, 800, 600), 500);
   EXPECT_EQ(PaintedIn(0, 0, 300, 600), 0) << "nothing beyond the pattern's reach";
   sar_->Hide();
+}
+
+// The radar's EBL/VRM crossing: a ringed cross 1.5 NM (150 pixels) east of
+// the own ship while the VRM is on, nothing while it is off.
+TEST_F(ToolsInfoOverlayTest, RadarCrossingMark) {
+  OverlayPassContext ctx;
+  ctx.bitmap = &bitmap_;
+  ctx.canvas = bitmap_.Canvas;
+  ctx.full = true;
+  ctx.ownShipKnown = true;
+  RadarCursorState = RadarCursor_typ{};
+  RadarCursorState.bearingDeg = 90;
+  EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 0) << "VRM off";
+  RadarCursorState.rangeHundredthsNm = 150;
+  EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 1);
+  EXPECT_GT(PaintedIn(535, 285, 566, 316), 20);
+  EXPECT_EQ(PaintedIn(0, 0, 530, 600), 0);
+  RadarCursorState = RadarCursor_typ{};
 }
 
 }  // namespace
