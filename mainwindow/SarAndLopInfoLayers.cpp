@@ -1,6 +1,7 @@
-// The search dialog's pattern preview (overlay layer 15, while the dialog
-// shows), the radar's EBL/VRM crossing mark (layer 17, while the radar's
-// VRM is on: a middle click on it takes two lines of position), and on the information overlay the lines of position as taken
+// The search dialog's pattern preview (overlay layer 12, while the dialog
+// shows), the EBL/VRM crossing mark (layer 17, while the calculator's LOP
+// page shows and VRM 1 is on: a middle click on it takes two lines of
+// position), and on the information overlay the lines of position as taken
 // (with their times) and the ticked QRS grids of the search dialog.
 #include <cmath>
 #include <string>
@@ -16,7 +17,6 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
 #include "shell/SensorOffsets.h"
-#include "shell/TargetInputState.h"
 #include "tools/LopTable.h"
 #include "tools/SarPattern.h"
 #include "tools/forms/TMarCalc.h"
@@ -35,10 +35,10 @@ constexpr int kQrsLineWidth = 2;
 
 constexpr int kCrossingMarkRadius = 6;
 
-void DrawRadarCrossing(OverlayPassContext& ctx) {
+void DrawEblVrmCrossing(OverlayPassContext& ctx) {
   GeoPoint observed;
   POINT p{};
-  if (!TMarCalc::RadarCrossing(&observed) || !ToScreen(observed, &p)) return;
+  if (!TMarCalc::EblVrmCrossing(&observed) || !ToScreen(observed, &p)) return;
   const POINT s = Shift(p);
   const int r = kCrossingMarkRadius;
   TCanvas* c = ctx.canvas;
@@ -126,11 +126,11 @@ void DrawQrsGrid(TCanvas* canvas, const QrsGrid& g, TColor colour) {
 
 std::vector<OverlayLayer> SarOverlayLayers() {
   std::vector<OverlayLayer> layers;
-  layers.push_back({15, "search pattern preview", false,
+  layers.push_back({12, "search pattern preview", false,
                     [](const OverlayPassContext&) { return SarDlg && SarDlg->Visible; }, DrawSarPreview});
-  layers.push_back({17, "radar EBL/VRM crossing mark", true,
-                    [](const OverlayPassContext&) { return RadarCursorState.rangeHundredthsNm > 0; },
-                    DrawRadarCrossing});
+  layers.push_back({17, "EBL/VRM crossing mark", true,
+                    [](const OverlayPassContext&) { return MarCalc && MarCalc->LopPageShown(); },
+                    DrawEblVrmCrossing});
   return layers;
 }
 

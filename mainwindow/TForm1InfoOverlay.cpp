@@ -335,6 +335,8 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   }
   if (UserDatabaseLink.routeChoice) UserDatabaseLink.routeChoice(canvas);
   DrawWeatherRoutingLegs(canvas);
+  // The calculator's lines of position as taken, and the QRS grids.
+  DrawToolsInfoOverlay(canvas, StdBtn && StdBtn->Down);
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.
@@ -360,7 +362,6 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   // The user database's layer above the tools' lines.
   canvas->Font->Style = TFontStyles();
   DrawUserDatabaseLayers(canvas, {105});
-  DrawToolsInfoOverlay(canvas, StdBtn && StdBtn->Down);
   DrawCursorCross(canvas);
   // The north arrow in the program's own presentation.
   canvas->Font->Color = Token(Colour::NINFO);

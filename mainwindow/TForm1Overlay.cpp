@@ -60,11 +60,11 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : PastTrackOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : BearingToolLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : LopOverlayLayers()) all.push_back(std::move(l));
-    for (OverlayLayer& l : SarOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : RouteEditLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : ToolPreviewLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : TargetLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : LookAheadZoneLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : SarOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : UserObjectLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherGraphMarkLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherDownloadFrameLayers()) all.push_back(std::move(l));

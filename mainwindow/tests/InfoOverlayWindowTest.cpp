@@ -548,3 +548,23 @@ TEST_F(InfoOverlayWindowTest, LookAheadZoneOnTheChartWithItsHits) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A redraw asked for (a line of position taken, a symbol stored) is served
+// by the next 100 ms tick: a new chart picture with its information
+// overlay, once.
+TEST_F(InfoOverlayWindowTest, ARequestedRedrawMakesANewChartPicture) {
+  form_->iTimers1Timer1(nullptr);
+  const uint64_t before = form_->chartPicture()->renders;
+  form_->RequestChartRedraw(0);
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_EQ(form_->chartPicture()->renders, before + 1);
+  EXPECT_FALSE(form_->chartRedrawRequested);
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_EQ(form_->chartPicture()->renders, before + 1) << "nothing more was asked for";
+}
+
+}  // namespace
+}  // namespace kovren

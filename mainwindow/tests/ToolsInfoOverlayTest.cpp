@@ -16,7 +16,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/SensorOffsets.h"
-#include "shell/TargetInputState.h"
+#include "tools/forms/MarCalcPageLink.h"
 #include "tools/LopTable.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/forms/TSarDlg.h"
@@ -156,7 +156,6 @@ TEST_F(ToolsInfoOverlayTest, SearchPatternPreview) {
   ctx.canvas = bitmap_.Canvas;
   ctx.full = true;
   ctx.ownShipKnown = true;
-  RadarCursorState = RadarCursor_typ{};
   EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 0) << "the dialog is hidden";
   sar_->Show();
   EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 1);
@@ -166,22 +165,30 @@ TEST_F(ToolsInfoOverlayTest, SearchPatternPreview) {
   sar_->Hide();
 }
 
-// The radar's EBL/VRM crossing: a ringed cross 1.5 NM (150 pixels) east of
-// the own ship while the VRM is on, nothing while it is off.
-TEST_F(ToolsInfoOverlayTest, RadarCrossingMark) {
+// The EBL/VRM crossing: a ringed cross 1.5 NM (150 pixels) east of the own
+// ship while the LOP page shows and the VRM is on; nothing while it is off.
+TEST_F(ToolsInfoOverlayTest, EblVrmCrossingMark) {
   OverlayPassContext ctx;
   ctx.bitmap = &bitmap_;
   ctx.canvas = bitmap_.Canvas;
   ctx.full = true;
   ctx.ownShipKnown = true;
-  RadarCursorState = RadarCursor_typ{};
-  RadarCursorState.bearingDeg = 90;
-  EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 0) << "VRM off";
-  RadarCursorState.rangeHundredthsNm = 150;
+  double range = 0;
+  MarCalcPageLink.eblVrm = [&](GeoPoint* o, double* b, double* r) {
+    *o = GeoPoint{deg2nrm(kInfoLon), deg2nrm(kInfoLat)};
+    *b = 90;
+    *r = range;
+    return range > 0;
+  };
+  calc_->Show();
   EXPECT_EQ(RunOverlayLayers(SarOverlayLayers(), ctx), 1);
+  EXPECT_EQ(PaintedIn(0, 0, 800, 600), 0) << "VRM off";
+  range = 1.5;
+  RunOverlayLayers(SarOverlayLayers(), ctx);
   EXPECT_GT(PaintedIn(535, 285, 566, 316), 20);
   EXPECT_EQ(PaintedIn(0, 0, 530, 600), 0);
-  RadarCursorState = RadarCursor_typ{};
+  calc_->Hide();
+  MarCalcPageLink = MarCalcPageHooks{};
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "shell/program/MarCalcPageFormLink.h"
 
 #include "chartview/MapView.h"
+#include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/zeza/Geodesy.h"
+#include "shell/GlobalTables.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/SensorSupervision.h"
 #include "tools/forms/MarCalcPageLink.h"
@@ -44,12 +47,21 @@ void InstallMarCalcPageHooks() {
     if (Form1) Form1->ArrangePanels();
   };
   h.operatorActivity = [] { NoteOperatorActivity(0); };
+  h.eblVrm = [](GeoPoint* origin, double* bearing, double* range) {
+    const BearingTools_typ& t = BearingTools;
+    if (!t.vrmShown[0] || !(t.vrmRange[0] > 0)) return false;
+    *origin = t.eblFloats[0] ? t.eblOriginGeo[0] : GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
+    *bearing = t.eblBearing[0];
+    *range = t.vrmRange[0];
+    return true;
+  };
 
-  // The EBL/VRM crossing on the chart, for the middle click.
+  // The EBL/VRM crossing on the chart, for the middle click (the bearing
+  // list's radar bearings use it too).
   ChartToolHooks& t = ChartToolLink;
   t.radarPoint = [](POINT* pixel) {
     GeoPoint observed;
-    return pixel && TMarCalc::RadarCrossing(&observed) && ChartDisplay.toScreen &&
+    return pixel && TMarCalc::EblVrmCrossing(&observed) && ChartDisplay.toScreen &&
            ChartDisplay.toScreen(observed, pixel);
   };
   t.setLopFromCursor = [](GeoPoint) {

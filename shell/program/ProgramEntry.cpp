@@ -19,8 +19,6 @@
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
 #include "shell/program/PositionDlgFormLink.h"
-#include "shell/program/SarDlgFormLink.h"
-#include "shell/program/MarCalcPageFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ColourSkinLink.h"
@@ -49,6 +47,8 @@
 #include "links/forms/TCRoutesDlg.h"
 #include "links/forms/TFormReport.h"
 #include "shell/program/ReportFormLink.h"
+#include "shell/program/SarDlgFormLink.h"
+#include "shell/program/MarCalcPageFormLink.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
@@ -289,13 +289,13 @@ void InstallProgramHandlers() {
   InstallTargetFormsHooks();
   InstallMarCalcHooks();
   InstallPositionDlgHooks();
-  InstallSarDlgHooks();
-  InstallMarCalcPageHooks();
   InstallPiracyFormsHooks();
   InstallMainWindowCommandHooks();
   InstallColourSkinHooks();
   InstallRouteTransferHooks();
   InstallReportFormHooks();
+  InstallSarDlgHooks();
+  InstallMarCalcPageHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();

@@ -28,6 +28,10 @@ struct MarCalcPageHooks {
   // A key-panel selection waits: keys go to it (true when taken).
   std::function<bool(WORD key)> panelSelection;
   std::function<void()> operatorActivity;
+  // The main window's EBL 1 and VRM 1: the EBL's origin (own ship or its
+  // floating origin), bearing (degrees true) and the VRM's range (NM);
+  // false while the VRM is off.
+  std::function<bool(GeoPoint* origin, double* bearingDeg, double* rangeNm)> eblVrm;
 };
 extern MarCalcPageHooks MarCalcPageLink;
 

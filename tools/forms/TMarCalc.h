@@ -126,9 +126,9 @@ class TMarCalc : public vcl::TForm {
   // A bearing sentence: a bearing LOP through the position the own ship
   // had at `observationDays` (local time of day as a fraction of a day).
   void SetSensorBearing(int observer, const std::string& name, double observationDays, float bearingDeg);
-  // The radar's EBL/VRM crossing (the EBL from the own ship, the VRM range
-  // in hundredths of a mile, RadarCursorState): false while the VRM is off.
-  static bool RadarCrossing(GeoPoint* observed);
+  // The EBL/VRM crossing: the EBL's origin moved along its bearing by the
+  // VRM's range (MarCalcPageLink.eblVrm); false while the VRM is off.
+  static bool EblVrmCrossing(GeoPoint* observed);
   // A middle click on the EBL/VRM crossing mark: one bearing LOP and one
   // range LOP from the observed point, labelled with the radar's name.
   void SetLopFromCursor();

@@ -1,4 +1,4 @@
-// The calculator's lines of position from the radar's EBL and VRM.
+// The calculator's lines of position from the EBL and VRM.
 #include <cstring>
 #include <string>
 
@@ -10,8 +10,8 @@
 #include "shell/GlobalTables.h"
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
-#include "shell/TargetInputState.h"
 #include "tools/forms/MarCalcLink.h"
+#include "tools/forms/MarCalcPageLink.h"
 #include "tools/forms/TMarCalc.h"
 
 namespace kovren {
@@ -36,16 +36,18 @@ std::string RadarName() {
 
 }  // namespace
 
-bool TMarCalc::RadarCrossing(GeoPoint* observed) {
-  const RadarCursor_typ& c = RadarCursorState;
-  if (c.rangeHundredthsNm <= 0 || !observed) return false;
-  *observed = DirPosComputation(RadarOwnShip(), c.bearingDeg * kRadarLopRad, c.rangeHundredthsNm * 0.01, 0);
+bool TMarCalc::EblVrmCrossing(GeoPoint* observed) {
+  GeoPoint origin;
+  double bearing = 0, range = 0;
+  if (!observed || !MarCalcPageLink.eblVrm || !MarCalcPageLink.eblVrm(&origin, &bearing, &range) || !(range > 0))
+    return false;
+  *observed = DirPosComputation(origin, bearing * kRadarLopRad, range, 0);
   return true;
 }
 
 void TMarCalc::SetLopFromCursor() {
   GeoPoint observed;
-  if (!RadarCrossing(&observed)) return;
+  if (!EblVrmCrossing(&observed)) return;
   float distance = 0;
   double bearing = 0;
   RhumbBearingDistance(distance, bearing, observed, RadarOwnShip());

@@ -22,7 +22,6 @@
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "shell/TargetInputState.h"
 #include "tools/LopTable.h"
 #include "tools/forms/MarCalcLink.h"
 #include "tools/forms/MarCalcPageLink.h"
@@ -56,7 +55,6 @@ class TMarCalcCalcTest : public ::testing::Test {
     calc_.reset();
     MarCalcLink = MarCalcHooks{};
     MarCalcPageLink = MarCalcPageHooks{};
-    RadarCursorState = RadarCursor_typ{};
   }
   void Type(const char* fromLat, const char* fromLon, const char* toLat, const char* toLon) {
     calc_->edFromLat->Text = fromLat;
@@ -241,17 +239,28 @@ TEST_F(TMarCalcCalcTest, CompactBarAndFullWindow) {
 
 // A middle click on the EBL/VRM crossing: a bearing LOP from the observed
 // point through the own ship and on by a tenth, and a range LOP around
-// it through the own ship, both named after the radar.
+// it through the own ship, both named after the radar. An EBL from a
+// floating origin crosses the VRM away from the own ship.
 TEST_F(TMarCalcCalcTest, EblVrmGivesABearingAndARangeLop) {
   std::strcpy(Settings.sensor[kEntryRadarTargets1].txt, "X-band");
   Settings.radar_cursor2 = 0;
-  GeoPoint observed;
-  EXPECT_FALSE(TMarCalc::RadarCrossing(&observed)) << "VRM off";
-  RadarCursorState.rangeHundredthsNm = 250;
-  RadarCursorState.bearingDeg = 45;
-  ASSERT_TRUE(TMarCalc::RadarCrossing(&observed));
-  calc_->SetLopFromCursor();
   const GeoPoint own{deg2nrm(10.0), deg2nrm(59.0)};
+  GeoPoint origin = own;
+  double range = 0;
+  MarCalcPageLink.eblVrm = [&](GeoPoint* o, double* b, double* r) {
+    *o = origin;
+    *b = 45;
+    *r = range;
+    return range > 0;
+  };
+  GeoPoint observed;
+  EXPECT_FALSE(TMarCalc::EblVrmCrossing(&observed)) << "VRM off";
+  calc_->SetLopFromCursor();
+  EXPECT_FALSE(calc_->ckLop[0]->Checked) << "nothing taken";
+  range = 2.5;
+  ASSERT_TRUE(TMarCalc::EblVrmCrossing(&observed));
+  EXPECT_NEAR(InvPosComputation(own, observed), 2.5, 1e-6);
+  calc_->SetLopFromCursor();
   EXPECT_TRUE(calc_->ckLop[0]->Checked);
   EXPECT_TRUE(calc_->ckLop[3]->Checked);
   EXPECT_EQ(std::string(calc_->edText[0]->Text), "X-band");
@@ -266,6 +275,15 @@ TEST_F(TMarCalcCalcTest, EblVrmGivesABearingAndARangeLop) {
   EXPECT_NEAR(InvPosComputation(LopPointsB[3], own), 0.0, 0.002);
   EXPECT_EQ(LopTable.takeMode, 0);
   EXPECT_EQ(std::string(calc_->edTime[0]->Text).size(), 6u);
+  // A floating origin 1 NM west: the crossing is 2.5 NM from it, and the
+  // bearing LOP is the rhumb line from the crossing to the own ship.
+  origin = DirPosComputation(own, deg2rad(270.0), 1.0);
+  ASSERT_TRUE(TMarCalc::EblVrmCrossing(&observed));
+  EXPECT_NEAR(InvPosComputation(origin, observed), 2.5, 1e-6);
+  calc_->SetLopFromCursor();
+  EXPECT_TRUE(calc_->ckLop[1]->Checked);
+  EXPECT_EQ(LopPointsA[1].y, observed.y);
+  EXPECT_NEAR(InvPosComputation(LopPointsB[4], own), 0.0, 0.002) << "the range circle runs through the own ship";
 }
 
 }  // namespace
