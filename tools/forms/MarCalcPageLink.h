@@ -32,6 +32,8 @@ struct MarCalcPageHooks {
   // floating origin), bearing (degrees true) and the VRM's range (NM);
   // false while the VRM is off.
   std::function<bool(GeoPoint* origin, double* bearingDeg, double* rangeNm)> eblVrm;
+  // The bearing list window hidden (the LOP page took over its lines).
+  std::function<void()> hideBearingList;
 };
 extern MarCalcPageHooks MarCalcPageLink;
 

@@ -93,6 +93,7 @@ class TMarCalc : public vcl::TForm {
   void dtFromDChange(vcl::TObject* Sender);
   void dtToDChange(vcl::TObject* Sender);
   void btnMiniClick(vcl::TObject* Sender);
+  void PageControl1Change(vcl::TObject* Sender);
   void btnMaxiClick(vcl::TObject* Sender);
   // Reads both positions into From and To (WGS 84); false, with the reason
   // shown under the fields, when a typed position is impossible.

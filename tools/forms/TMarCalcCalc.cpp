@@ -65,6 +65,7 @@ double Fraction(double days) { return days - std::floor(days); }
 }  // namespace
 
 void TMarCalc::BuildCalcPage() {
+  PageControl->OnChange = Bind(this, &TMarCalc::PageControl1Change);
   BuildCalcPositions(6);
   TWinControl* page = tsCalc;
   const int top = 136;
@@ -213,6 +214,11 @@ void TMarCalc::ShowCalcPage() {
   edFromLon->Text = CalcPositionField(deg2nrm(o.ownLon), true);
   edSpeed->Text = util::Format("%.1f", double(o.ownSog));
   btnCalcToClick(nullptr);
+  PageControl1Change(nullptr);
+}
+
+void TMarCalc::PageControl1Change(TObject*) {
+  if (PageControl->ActivePage == tsLop && MarCalcPageLink.hideBearingList) MarCalcPageLink.hideBearingList();
 }
 
 void TMarCalc::CalcKeyDown(TObject*, WORD& Key, TShiftState) {

@@ -199,6 +199,21 @@ TEST_F(TMarCalcCalcTest, ArrivalAcrossMidnightAndTheDeparture) {
   EXPECT_EQ(std::string(calc_->edDistTime->Text), ".............. ");
 }
 
+// The LOP page coming to the front, by the tab or by showing the window on
+// it, hides the bearing list.
+TEST_F(TMarCalcCalcTest, TheLopPageHidesTheBearingList) {
+  int hidden = 0;
+  MarCalcPageLink.hideBearingList = [&] { ++hidden; };
+  calc_->PageControl1Change(calc_->PageControl);
+  EXPECT_EQ(hidden, 0) << "the Calculations page is in front";
+  calc_->PageControl->ActivePage = calc_->tsLop;
+  calc_->PageControl1Change(calc_->PageControl);
+  EXPECT_EQ(hidden, 1);
+  calc_->Hide();
+  calc_->Show();
+  EXPECT_EQ(hidden, 2);
+}
+
 TEST_F(TMarCalcCalcTest, EscapeClosesUnlessAPanelSelectionWaits) {
   WORD esc = 27;
   panelSelection_ = true;
