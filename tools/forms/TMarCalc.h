@@ -1,10 +1,15 @@
-// TMarCalc: the maritime calculator's "  LOP" page: six lines of position
-// (LOPs 1..3 bearings, 4..6 ranges) taken by hand on the chart or from a
-// bearing sensor, their times and ages, "Auto 2xLOP", "Clear", and the row
-// that turns positions into an estimated position (EP): "Mark EP",
-// "Select EP for DR", "Auto DR" (the fix from the LOPs shown) and "DR off".
-// Every EP, DR start and DR end is written to the DR log (tools/DrLog.h).
-// The LOPs themselves live in tools/LopTable.h and outlive the window.
+// TMarCalc: "Maritime calculations". Its "Calculations" page gives the
+// rhumb-line and great-circle distance and bearing between two positions,
+// each in its own datum, the position reached, and passage and arrival
+// times (TMarCalcCalc.cpp). Its "  LOP" page holds six lines of position
+// (LOPs 1..3 bearings, 4..6 ranges) taken by hand on the chart, from a
+// bearing sensor or from the EBL/VRM crossing, their times and ages,
+// "Auto 2xLOP", "Clear", and the row that turns positions into an
+// estimated position (EP): "Mark EP", "Select EP for DR", "Auto DR" (the
+// fix from the LOPs shown) and "DR off". "Minisize" shrinks the window to
+// a bar with the LOP buttons. Every EP, DR start and DR end is written to
+// the DR log (tools/DrLog.h). The LOPs themselves live in
+// tools/LopTable.h and outlive the window.
 //
 // Threads: main thread only.
 #pragma once
