@@ -96,5 +96,12 @@ std::vector<POINT> DrawRangeRing(vcl::TCanvas* canvas, const GeoPoint& centre, d
 std::vector<OverlayLayer> BearingToolLayers();
 // The navigation calculator's lines of position (LopLayers.cpp).
 std::vector<OverlayLayer> LopOverlayLayers();
+// The search dialog's pattern preview and the radar's EBL/VRM crossing
+// mark (SarAndLopInfoLayers.cpp).
+std::vector<OverlayLayer> SarOverlayLayers();
+// On the information overlay: the lines of position as taken, with their
+// times, and the search dialog's ticked QRS grids (not on the standard
+// display).
+void DrawToolsInfoOverlay(vcl::TCanvas* canvas, bool standardDisplay);
 
 }  // namespace kovren

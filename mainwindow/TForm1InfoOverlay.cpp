@@ -336,6 +336,8 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   }
   if (UserDatabaseLink.routeChoice) UserDatabaseLink.routeChoice(canvas);
   DrawWeatherRoutingLegs(canvas);
+  // The calculator's lines of position as taken, and the QRS grids.
+  DrawToolsInfoOverlay(canvas, StdBtn && StdBtn->Down);
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.

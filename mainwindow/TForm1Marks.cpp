@@ -285,14 +285,16 @@ bool TForm1::AddUserObjectPoint(GeoPoint point, int typeCode, bool stopOnFailure
     }
     const IdRecord stored = IdBuffer;
     if (ShowColourInSelection(RouteEdit.lineColour, UserObjectSelection.linesShown)) RequestChartRedraw(0);
-    if (type == kObjLine) ShowObjectDialog(stored);
+    // A search pattern's objects are built whole, without the dialog.
+    const bool searchPattern = typeCode > 10;
+    if (type == kObjLine && !searchPattern) ShowObjectDialog(stored);
     if (route) {
       if (Settings.sensor[kEntryTrackControl].port != 0) {
         edited.stdSpeed = static_cast<int16_t>(Settings.wp_spd_std * 10);
         edited.stdLane = Settings.wp_index_std;
         edited.stdTurn = static_cast<int16_t>(Settings.wp_turn_std * 10);
       }
-      if (!generated && !(WpDlg && WpDlg->Visible)) ShowObjectDialog(stored);
+      if (!generated && !searchPattern && !(WpDlg && WpDlg->Visible)) ShowObjectDialog(stored);
     }
   } else if (QueryDlg && QueryDlg->Visible) {
     QueryDlg->Hide();

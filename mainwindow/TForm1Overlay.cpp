@@ -66,6 +66,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : ToolPreviewLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : TargetLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : LookAheadZoneLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : SarOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : UserObjectLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherGraphMarkLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherDownloadFrameLayers()) all.push_back(std::move(l));

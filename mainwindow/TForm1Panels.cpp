@@ -43,7 +43,7 @@
 #include "tools/TNavtexDlg.h"
 #include "tools/forms/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
-#include "tools/TSarDlg.h"
+#include "tools/forms/TSarDlg.h"
 #include "tools/TTideWin.h"
 #include "weather/forms/TSWRoutingDlg.h"
 

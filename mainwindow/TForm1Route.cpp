@@ -55,7 +55,9 @@ void TForm1::RequestChartRedraw(int cause) {
 // The redraw request: the chart and its overlays again; a redraw that is
 // not held yet holds for 90 ticks.
 void TForm1::RunPendingChartRedraw() {
-  if (!chartRedrawRequested) return;
+  // The 100 ms tick runs this step for a request and has cleared the
+  // request's flag before it; the redraw happens whatever the flag says
+  // now (it used to return here, so a requested redraw never came).
   chartRedrawRequested = false;
   if (redrawHoldTicks == 0) redrawHoldTicks = kRequestedRedrawHoldTicks;
   if (MapBox) ShowNewMainFrame();

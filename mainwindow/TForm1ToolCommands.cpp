@@ -36,7 +36,7 @@
 #include "targets/forms/TArpaDlg.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/TNavtexDlg.h"
-#include "tools/TSarDlg.h"
+#include "tools/forms/TSarDlg.h"
 
 namespace kovren {
 

@@ -548,3 +548,24 @@ TEST_F(InfoOverlayWindowTest, LookAheadZoneOnTheChartWithItsHits) {
 
 }  // namespace
 }  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// A redraw asked for (a line of position taken, a symbol stored) is served
+// by the next 100 ms tick: a new chart picture with its information
+// overlay, once.
+TEST_F(InfoOverlayWindowTest, ARequestedRedrawMakesANewChartPicture) {
+  form_->iTimers1Timer1(nullptr);
+  // A frame of the view's own may come in a tick too: only the request's
+  // picture is counted on here.
+  ChartEvents.mainViewFrameReady = false;
+  const uint64_t before = form_->chartPicture()->renders;
+  form_->RequestChartRedraw(0);
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_GE(form_->chartPicture()->renders, before + 1);
+  EXPECT_FALSE(form_->chartRedrawRequested);
+}
+
+}  // namespace
+}  // namespace kovren

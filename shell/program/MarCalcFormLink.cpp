@@ -138,7 +138,9 @@ void InstallMainWindowReach() {
     return true;
   };
   // An Auto 2xLOP fix stores its EP without opening the object dialog.
-  MarkLink.automaticFixRunning = [] { return MarCalc && MarCalc->btnAutoLop->Down && MarCalc->ckAutoDr->Checked; };
+  MarkLink.automaticFixRunning = [] {
+    return MarCalc && (MarCalc->btnAutoLop->Down || MarCalc->btnAutoLop2->Down) && MarCalc->ckAutoDr->Checked;
+  };
 }
 
 // The simulated target dialog: the target window, the chart centre, the

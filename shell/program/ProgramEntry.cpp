@@ -48,6 +48,8 @@
 #include "links/forms/TCRoutesDlg.h"
 #include "links/forms/TFormReport.h"
 #include "shell/program/ReportFormLink.h"
+#include "shell/program/SarDlgFormLink.h"
+#include "shell/program/MarCalcPageFormLink.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
@@ -87,7 +89,7 @@
 #include "tools/TNavtexDlg.h"
 #include "tools/forms/TPositionDlg.h"
 #include "tools/TReplayDlg.h"
-#include "tools/TSarDlg.h"
+#include "tools/forms/TSarDlg.h"
 #include "tools/TScreenDlg.h"
 #include "tools/forms/TSimDlg.h"
 #include "tools/TTideWin.h"
@@ -294,6 +296,8 @@ void InstallProgramHandlers() {
   InstallColourSkinHooks();
   InstallRouteTransferHooks();
   InstallReportFormHooks();
+  InstallSarDlgHooks();
+  InstallMarCalcPageHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();

@@ -61,16 +61,24 @@ TMarCalc::TMarCalc(TComponent* Owner) : TForm(Owner) {
   BorderIcons = TBorderIcons() << biSystemMenu;
   FormStyle = fsStayOnTop;
   ClientWidth = 410;
-  ClientHeight = 330;
+  ClientHeight = 374;
   // Over the chart's right-hand side, clear of the tool bar.
   Left = 600;
   Top = 100;
-  PageControl = NewChild<TPageControl>(this, this, 0, 0, 410, 330);
+  KeyPreview = true;
+  OnKeyDown = Bind(this, &TMarCalc::CalcKeyDown);
+  PageControl = NewChild<TPageControl>(this, this, 0, 0, 410, 374);
+  tsCalc = new TTabSheet(this);
+  tsCalc->PageControl = PageControl;
+  tsCalc->Caption = "Calculations";
   tsLop = new TTabSheet(this);
   tsLop->PageControl = PageControl;
   tsLop->Caption = "  LOP";
+  // The LOP page is the one a running fix starts from.
   PageControl->ActivePage = tsLop;
   BuildLopPage();
+  BuildCalcPage();
+  BuildMiniBar();
 }
 
 void TMarCalc::BuildLopPage() {
@@ -130,6 +138,9 @@ void TMarCalc::BuildLopPage() {
   btnClearLop->Caption = "Clear";
   btnClearLop->OnClick = Bind(this, &TMarCalc::btnClearLopClick);
   BuildFixRow(below + 34);
+  btnMini = NewChild<TButton>(this, page, 300, below + 68, 94, 24);
+  btnMini->Caption = "Minisize";
+  btnMini->OnClick = Bind(this, &TMarCalc::btnMiniClick);
 }
 
 void TMarCalc::BuildFixRow(int top) {
@@ -156,7 +167,7 @@ void TMarCalc::BuildFixRow(int top) {
 
 bool TMarCalc::LopPageShown() const { return Visible && PageControl->ActivePage == tsLop; }
 
-bool TMarCalc::AutoLopDown() const { return btnAutoLop->Down; }
+bool TMarCalc::AutoLopDown() const { return btnAutoLop->Down || (btnAutoLop2 && btnAutoLop2->Down); }
 
 std::array<bool, kLopCount> TMarCalc::Checked() const {
   std::array<bool, kLopCount> c{};
@@ -166,10 +177,12 @@ std::array<bool, kLopCount> TMarCalc::Checked() const {
 
 void TMarCalc::DoShow() {
   panelEntry_.Enter(1);
+  ShowCalcPage();
   ResetEmptyRows();
   ckAutoDr->Checked = false;
   ckAutoDr->Enabled = false;
   btnReAnchor->Down = false;
+  btnReAnchor2->Down = false;
   if (MarCalcLink.calculatorShown) MarCalcLink.calculatorShown(true);
   vcl::TForm::DoShow();
 }
@@ -220,7 +233,7 @@ void TMarCalc::Arm(bool bearings, TObject* sender) {
   }
   const int other = bearings ? kLopBearings : 0;
   for (int k = other; k < other + kLopBearings; ++k) btnLop[size_t(k)]->Down = false;
-  if (bearings && sender) btnAutoLop->Down = false;
+  if (bearings && sender) btnAutoLop->Down = btnAutoLop2->Down = false;
 }
 
 void TMarCalc::StampLopTime(double ageDays) {
@@ -239,7 +252,7 @@ void TMarCalc::StampLopTime(double ageDays) {
   LopPointsB[lop + kLopCount] = LopPointsB[lop];
   if (lop == 1 && AutoLopDown() && ckAutoDr->Checked) {
     btnAutoDRClick(nullptr);
-    btnAutoLop->Down = false;
+    btnAutoLop->Down = btnAutoLop2->Down = false;
     ckAutoDr->Enabled = false;
   }
   LopAges[lop] = ageSeconds;
@@ -324,7 +337,7 @@ void TMarCalc::SetSensorBearing(int observer, const std::string&, double observa
 // --- moving ---------------------------------------------------------------------------
 
 bool TMarCalc::IsMovingLop() const {
-  if (btnReAnchor->Down) return true;
+  if (btnReAnchor->Down || btnReAnchor2->Down) return true;
   for (TSpeedButton* b : btnMove)
     if (b->Down) return true;
   return false;
@@ -332,7 +345,7 @@ bool TMarCalc::IsMovingLop() const {
 
 void TMarCalc::ReleaseLopButtons(bool keepReAnchor) {
   for (TSpeedButton* b : btnMove) b->Down = false;
-  if (!keepReAnchor) btnReAnchor->Down = false;
+  if (!keepReAnchor) btnReAnchor->Down = btnReAnchor2->Down = false;
   picked_ = -1;
 }
 
@@ -454,7 +467,7 @@ void TMarCalc::btnClearLopClick(TObject* Sender) {
   ResetEmptyRows();
   for (TEdit* e : edText) e->Height = 25;
   if (MarCalcLink.bearingToolOff) MarCalcLink.bearingToolOff();
-  btnAutoLop->Down = false;
+  btnAutoLop->Down = btnAutoLop2->Down = false;
   LopTable.takeMode = 0;
   if (Sender && MarCalcLink.requestChartRedraw) MarCalcLink.requestChartRedraw();
 }

@@ -124,6 +124,9 @@ void TMarCalc::SecondTick() {
   const int32_t* t = OwnShipState.sensorTimeouts;
   const bool drShown = MarCalcLink.drPanelShown && MarCalcLink.drPanelShown();
   btnDrOff->Enabled = drShown && (t[kSensorPosition1] > 0 || t[kSensorPosition2] > 0);
+  // The compact bar's buttons follow the page's.
+  btnAutoDR2->Enabled = btnAutoDR->Enabled;
+  btnDrOff2->Enabled = btnDrOff->Enabled;
 }
 
 }  // namespace kovren

@@ -56,6 +56,8 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "tools/forms/TMarCalc.h"
+#include "tools/forms/TSarDlg.h"
+#include "platform/vcl/TButton.h"
 #include "testsupport/Pty.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RadarSourceProcess.h"
@@ -966,6 +968,115 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   EXPECT_NE(log.find("EBL 1"), std::string::npos) << log;
   EXPECT_NE(log.find("EBL 2"), std::string::npos) << log;
   CloseAndExpectCleanExit(morvo);
+}
+
+// A search pattern from the route bar: "Route", then "SAR" opens the
+// search dialog in the top row; its "Route" button builds the sector
+// around the own ship into a route of the user database named "S.A.R."
+// (15 points with the dialog's two iterations, from the own ship and back).
+TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  std::pair<int, int> routeButton;
+  {
+    TSarDlg dlg(nullptr);
+    dlg.Show();
+    const vcl::TPoint a = dlg.btnRoute->ClientToScreen(vcl::TPoint(0, 0)), o = dlg.ClientToScreen(vcl::TPoint(0, 0));
+    routeButton = {a.x - o.x + dlg.btnRoute->Width / 2, a.y - o.y + dlg.btnRoute->Height / 2};
+    dlg.Hide();
+  }
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 437);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("search-pattern.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(200);
+    }
+  });
+  struct StopFeed {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeed() {
+      on = false;
+      if (t.joinable()) t.join();
+    }
+  } stopFeed{feeding, feeder};
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(6s);
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  auto click = [&](int x, int y) {
+    EXPECT_TRUE(ClickOnScreen(display, x, y));
+    std::this_thread::sleep_for(2000ms);
+  };
+  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
+  constexpr int kBarY = 36 + 16;
+  click(14 * kButtonWidth + kButtonWidth / 2, 18);  // "Route"
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  click(routeBar(18), kBarY);                       // "SAR"
+  win::HWND dialog = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (dialog = win::FindWindow("TSarDlg", "S. A. R.")) != 0 && win::IsWindowVisible(dialog); }, 20s))
+      << morvo.Log();
+  // The preview: the sector's lines around the own ship in the middle of
+  // the chart (the dialog lies left of and above that box).
+  ScreenCapture cap;
+  int changed = 0;
+  const bool previewed = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        changed = 0;
+        for (int y = 400; y < 660; ++y)
+          for (int x = 380; x < 640; ++x) changed += cap.At(x, y) != before.At(x, y);
+        return changed > 600;
+      },
+      15s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-search-pattern.png");
+  EXPECT_TRUE(previewed) << "changed " << changed << "\n" << morvo.Log();
+  // The dialog in the top row: at the chart's left, under the tool bar (no
+  // window manager, so no frame).
+  click(routeButton.first, 36 + routeButton.second);
+  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 10s)) << "the dialog stays\n" << morvo.Log();
+  feeding = false;
+  feeder.join();
+  CloseAndExpectCleanExit(morvo);
+
+  util::SetProgramFolder(folder_.str());
+  ASSERT_TRUE(InitUserDatabase());
+  std::vector<IdRecord> routes;
+  {
+    std::array<uint8_t, kIdRecordSize> buffer{};
+    std::array<uint8_t, 6> key{};
+    key[0] = static_cast<uint8_t>(kObjRoute);
+    int rc = UserDb.id.GetGTERecord(UserDb.id.TransformKey(kIdKeyTypeId, key), buffer);
+    while (rc == isam::NoError) {
+      const IdRecord r = IdRecord::Decode(buffer);
+      if (r.type != kObjRoute) break;
+      if (r.Name() == "S.A.R.") routes.push_back(r);
+      rc = UserDb.id.NextRecord(kIdKeyTypeId, buffer);
+    }
+  }
+  ASSERT_EQ(routes.size(), 1u) << morvo.Log();
+  std::vector<PointRecord> points;
+  ReadObjectPoints(routes[0].id, [&](const PointRecord& p) {
+    points.push_back(p);
+    return true;
+  });
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+  ASSERT_EQ(points.size(), 15u);
+  // From the own ship (59 05 N, 10 39 E) and back to it.
+  for (const PointRecord* p : {&points.front(), &points.back()}) {
+    EXPECT_NEAR(p->lat / 600000.0, 59 + 5 / 60.0, 0.0002);
+    EXPECT_NEAR(p->lon / 600000.0, 10 + 39 / 60.0, 0.0002);
+  }
 }
 
 // Under Xvfb the demo station shows the information overlay's notices over
