@@ -13,6 +13,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/SensorSupervision.h"
 #include "tools/forms/MarCalcPageLink.h"
+#include "tools/forms/TBrgList.h"
 #include "tools/forms/TMarCalc.h"
 
 namespace kovren {
@@ -34,6 +35,10 @@ void InstallMarCalcPageHooks() {
     ChartPointer.viewMovedByUser = true;
   };
   h.mainHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  // The LOP page takes the bearing list's place.
+  h.hideBearingList = [] {
+    if (BrgList && BrgList->Visible) BrgList->Hide();
+  };
   h.chartPanelTopLeft = [] {
     if (!Form1 || !Form1->MapPanel) return POINT{0, 0};
     const vcl::TPoint p = Form1->MapPanel->ClientToScreen(vcl::TPoint(0, 0));
