@@ -217,6 +217,7 @@ void TSWRoutingDlg::ShowGraphPage() {
   if (!SWRoutingMgr || !SWRoutingMgr->HasRoute(0)) return;
   if (Height < 332 || IsRequestPageShown()) Height = 332;
   PageControl->ActivePage = TabSheetGraph;
+  PlaceAtMonitorBottom();
   shownSlot = SWRoutingMgr->currentSlot();
   if (hooks.arrangePanels) hooks.arrangePanels();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();

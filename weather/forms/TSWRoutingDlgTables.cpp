@@ -10,6 +10,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/util/Text.h"
 #include "routes/LegTimes.h"
@@ -170,6 +171,7 @@ void TSWRoutingDlg::ShowTablePage() {
   if (Height < kTbpHeight || IsRequestPageShown()) Height = kTbpHeight;
   Width = kTbpWidth;
   PageControl->ActivePage = TabSheetTable;
+  PlaceAtMonitorBottom();
   shownSlot = SWRoutingMgr->currentSlot();
   if (hooks.arrangePanels) hooks.arrangePanels();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();
@@ -203,6 +205,19 @@ void TSWRoutingDlg::MoveRouteTimeMarkers(util::TDateTime t) {
     m.shown = m.route.number != 0 && SWRoutingMgr->HasRoute(m.slot) &&
               SWRoutingMgr->PositionAtTime(m.slot, m.position, t);
   if ((RouteTimeMarker1Shown || RouteTimeMarker2Shown) && hooks.redrawOverlays) hooks.redrawOverlays();
+}
+
+void TSWRoutingDlg::PlaceAtMonitorBottom() {
+  int top = 0, height = static_cast<int>(Screen->Height);
+  for (int i = 0; i < Screen->MonitorCount; ++i) {
+    const TMonitor m = Screen->Monitors[i];
+    if (Left >= m.Left && Left < m.Left + m.Width && Top >= m.Top && Top < m.Top + m.Height) {
+      top = m.Top;
+      height = m.Height;
+      break;
+    }
+  }
+  Top = top + height - Height;
 }
 
 bool TSWRoutingDlg::IsGraphPageShown() const {
