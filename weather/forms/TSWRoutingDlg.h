@@ -184,6 +184,7 @@ class TSWRoutingDlg : public vcl::TForm {
   vcl::TStringGrid* sgParams = nullptr;
   zeza::TZezaWeatherGraph* ZezaWeatherGraph = nullptr;
   com::ComPtr<zeza::weather::ITimeSeriesProvider_Array> timeSeriesProviderArray;
+  bool graphReady = false;  // the graph's appearance is set up (the first graph page)
   vcl::TSpeedButton* sbGraphLimits = nullptr;
   vcl::TEdit *edGWindAlarm = nullptr, *edGWaveAlarm = nullptr;
   vcl::TUpDown *udGWindAlarm = nullptr, *udGWaveAlarm = nullptr;
