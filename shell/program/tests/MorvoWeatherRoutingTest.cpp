@@ -288,6 +288,12 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   for (int y = 720; y < 1000; y += 4)
     for (int x = 20; x < 800; x += 4, ++total) pageChanged += cap.At(x, y) != before.At(x, y);
   EXPECT_GT(pageChanged * 2, total) << "no page at the bottom";
+  // Its route table marks the wind beyond the limit at W3 and W4 in red
+  // (fill 255, 180, 180).
+  int redCells = 0;
+  for (int y = 692; y < 1024; ++y)
+    for (int x = 0; x < 900; ++x) redCells += cap.At(x, y) == 0xFFB4B4;
+  EXPECT_GT(redCells, 2 * 40 * 15) << "no red wind cells on the tables page";
   // Route 2's time marker at the selected first row's waypoint, W1
   // (300, 150), in the first marker colour (route 2 is the shown result).
   int dark = 0;

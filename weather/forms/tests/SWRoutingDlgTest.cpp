@@ -358,6 +358,9 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
   EXPECT_EQ(sum->Cells[2][saved].get(), "10.0 t  (50.0 %)");
   EXPECT_EQ(dlg_->summaryMarks[static_cast<size_t>(saved)][2], 2) << "the better value is green";
   EXPECT_EQ(dlg_->sgRouteTab->Left.get(), dlg_->PanelRouteSummary->Width.get());
+  // The table reaches the right of the page although the page had the
+  // request page's width until the window was widened for the tables.
+  EXPECT_GE(dlg_->sgRouteTab->Left.get() + dlg_->sgRouteTab->Width.get(), dlg_->ClientWidth.get() - 12);
   // Route 1 shown: route 2's column is dimmed, its dark text turned grey
   // and light text clamped at white rather than wrapped round to dark.
   EXPECT_FALSE(dlg_->IsSummaryColumnDimmed(1));
