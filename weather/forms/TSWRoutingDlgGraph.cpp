@@ -61,9 +61,11 @@ const RgRowSpec kRgRows[] = {
 };
 
 // Hidden first, in this order, before the checked rows' series are shown.
-constexpr int32_t kRgAllSeries[16][2] = {{1, 5},   {4, 15},  {4, 14},  {5, 15},  {5, 14},  {6, 18},
+// Every series the page may have enabled (the set-up enables the sea
+// temperature, which no row shows: it is hidden with the rest).
+constexpr int32_t kRgAllSeries[17][2] = {{1, 5},   {4, 15},  {4, 14},  {5, 15},  {5, 14},  {6, 18},
                                          {10, 25}, {10, 24}, {10, 28}, {8, 25},  {8, 24},  {8, 28},
-                                         {9, 25},  {9, 24},  {9, 28},  {15, 38}};
+                                         {9, 25},  {9, 24},  {9, 28},  {15, 38}, {13, 11}};
 
 // The graph's appearance, set once at the first graph page: the series the
 // page can show, then the graph's properties and the series' widths,

@@ -303,6 +303,14 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
       dark += (c >> 16 & 0xFF) < 0x50 && (c >> 8 & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
     }
   EXPECT_GT(dark, 10) << "no time marker at W1";
+
+  // "Graph": the weather along route 2 over the same place at the bottom.
+  const testing::ScreenCapture tables = cap;
+  click(599, 963, "graph-page");
+  int graphChanged = 0, graphTotal = 0;
+  for (int y = 720; y < 1000; y += 4)
+    for (int x = 260; x < 880; x += 4, ++graphTotal) graphChanged += cap.At(x, y) != tables.At(x, y);
+  EXPECT_GT(graphChanged * 3, graphTotal) << "the graph page did not replace the tables";
   ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
   EXPECT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
 }

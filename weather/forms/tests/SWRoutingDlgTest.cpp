@@ -491,6 +491,12 @@ TEST_F(SWRoutingDlgTest, GraphAppearanceIsSetUpOnceAtTheFirstGraphPage) {
     EXPECT_EQ(series(d.first, d.second, 9), 10u);
     EXPECT_EQ(series(d.first, d.second, 10), 20u);
   }
+  {
+    // The sea temperature is enabled but no row shows it.
+    com::Variant v;
+    g.GetSeriesProperty(13, 11, 0, &v);
+    EXPECT_EQ(v.GetBool().value_or(true), false);
+  }
   g.SetGraphProperty(26, com::Variant::Of<VT_UI4>(9u));
   dlg_->ShowTablePage();
   dlg_->ShowGraphPage();
