@@ -76,7 +76,100 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / name).string(), text).ok());
   }
+  void TearDown() override {
+    feeding_ = false;
+    if (feeder_.joinable()) feeder_.join();
+  }
+
+  // morvo3 on the demo folder under Xvfb (display offset `offset`), the
+  // own ship on the demo cell by a GPS on COM1 (a pseudo-terminal fed
+  // until the test ends), so the chart is there to draw on; the screens of
+  // the steps go to the artefacts as "<artefacts><step>.png".
+  void StartOnTheDemoChart(int offset, const std::string& artefacts) {
+    artefacts_ = artefacts;
+    com1_ = std::make_unique<testing::Pty>();
+    ASSERT_TRUE(com1_->ok());
+    Write("Ports.ini", "[Ports]\r\nCOM1=" + com1_->path() + "\r\n");
+    std::string ini;
+    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+    if (ini.find("[NmeaPort]") == std::string::npos)
+      Write("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+    int number = 300 + (::getpid() + offset) % 600;
+    for (int i = 0; i < 600 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
+      number = 300 + (number - 299) % 600;
+    display_ = ":" + std::to_string(number);
+    morvo_ = std::make_unique<testing::ChildProcess>(
+        std::vector<std::string>{"/usr/bin/xvfb-run", "-n", display_.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
+                                 KOVREN_MORVO3, "/NOSPLASH"},
+        Env("xcb"), ".", (folder_ / "morvo.log").string());
+    ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
+        << morvo_->Log();
+    feeding_ = true;
+    feeder_ = std::thread([this, gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,")] {
+      while (feeding_) {
+        com1_->Write(gga);
+        com1_->Drain(200);
+      }
+    });
+    ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo_->Log();
+    std::this_thread::sleep_for(6s);
+  }
+  // A click, and the screen two seconds later. The pointer goes there
+  // first: a press that comes with the motion would drag the chart from
+  // where the pointer was.
+  void Click(int x, int y, const std::string& step) {
+    EXPECT_TRUE(testing::ClickOnScreen(display_, x, y, false)) << step;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(testing::ClickOnScreen(display_, x, y)) << step;
+    std::this_thread::sleep_for(2000ms);
+    Capture(step);
+  }
+  void Capture(const std::string& step) {
+    cap_ = testing::CaptureScreen(display_, 1280, 1024);
+    SaveRoutingScreen(cap_, artefacts_ + step + ".png");
+  }
+  // The route bar's buttons are 34 pixels apart from its left edge, at the
+  // top of the chart under the tool bar.
+  static int RouteBar(int index) { return 2 + index * 34 + 16; }
+  static constexpr int kBarY = 36 + 16;
+  static constexpr int kRoutingButton = 17;  // "WR"
+  // Route 1 drawn with the mouse ("Route", the 15th tool button, then
+  // "New", four waypoints, "OK"): W1 (300, 150) west of the own ship, W2
+  // (300, 600) south of it, W3 (750, 650) across the own ship's meridian
+  // (x 510, 10.65 E) and W4 (750, 200) up the east side.
+  void DrawRouteOne() {
+    constexpr int kButtonWidth = (1280 - 202) / 28;
+    Click(14 * kButtonWidth + kButtonWidth / 2, 18, "route-button");
+    Click(RouteBar(3), kBarY, "new");
+    int n = 0;
+    for (const auto& p : {std::pair{300, 150}, std::pair{300, 600}, std::pair{750, 650}, std::pair{750, 200}})
+      Click(p.first, p.second, "point" + std::to_string(++n));
+    Click(RouteBar(20), kBarY, "ok");
+  }
+  // The identifier of a pair the poll moved into "Routing" ("" while none).
+  std::string TakenPair() const {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder_ / "Routing", ec))
+      if (e.path().extension() == ".rsp") return e.path().stem().string();
+    return std::string();
+  }
+  // The message panel's first button (the notice's "OK", the offer's
+  // "Yes") at the bottom of the chart.
+  static constexpr int kMessageButtonX = 704, kMessageButtonY = 971;
+  // "Send Request" on the request page at the top left of the chart.
+  static constexpr int kSendX = 112, kSendY = 432;
+  void CloseMorvo() {
+    ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
+    EXPECT_EQ(morvo_->WaitExit(30s).value_or(-1), 0) << morvo_->Log();
+  }
+
   testing::TempFolder folder_;
+  std::unique_ptr<testing::Pty> com1_;
+  std::unique_ptr<testing::ChildProcess> morvo_;
+  std::atomic<bool> feeding_{false};
+  std::thread feeder_;
+  std::string display_, artefacts_;
+  testing::ScreenCapture cap_;
 };
 
 TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
@@ -150,91 +243,28 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   fs::create_directories(exchange);
   testing::ChildProcess optimizer({bin + "/SeaWareOptimizer", "--exchange", exchange, "--forecast", grib, "--poll-ms", "200"},
                                   {}, ".", (folder_ / "optimizer.log").string());
-  // The own ship on the demo cell (GPS on COM1), so the chart is there to
-  // draw the route on.
-  testing::Pty com1;
-  ASSERT_TRUE(com1.ok());
-  Write("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
-  std::string ini;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
-  if (ini.find("[NmeaPort]") == std::string::npos)
-    Write("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-  int number = 300 + (::getpid() + 521) % 600;
-  for (int i = 0; i < 600 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i) number = 300 + (number - 299) % 600;
-  const std::string display = ":" + std::to_string(number);
-  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
-                               KOVREN_MORVO3, "/NOSPLASH"},
-                              Env("xcb"), ".", (folder_ / "morvo.log").string());
-  ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
-  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(200);
-    }
-  });
-  struct StopFeed {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeed() {
-      on = false;
-      t.join();
-    }
-  } stopFeed{feeding, feeder};
-  ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(6s);
-  const std::string artefacts = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-";
-  testing::ScreenCapture cap;
-  // The pointer goes there first: a press that comes with the motion
-  // would drag the chart from where the pointer was.
-  auto click = [&](int x, int y, const char* step) {
-    EXPECT_TRUE(testing::ClickOnScreen(display, x, y, false)) << step;
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(testing::ClickOnScreen(display, x, y)) << step;
-    std::this_thread::sleep_for(2000ms);
-    cap = testing::CaptureScreen(display, 1280, 1024);
-    SaveRoutingScreen(cap, artefacts + step + ".png");
-  };
-  // "Route": the 15th tool button; the route bar's buttons are 34 pixels
-  // apart from its left edge, at the top of the chart under the tool bar.
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
-  constexpr int kBarY = 36 + 16;
-  click(14 * kButtonWidth + kButtonWidth / 2, 18, "route-button");
-  click(routeBar(3), kBarY, "new");
-  // West of the own ship, down, across to the east, and up the east side.
-  int n = 0;
-  for (const auto& p : {std::pair{300, 150}, std::pair{300, 600}, std::pair{750, 650}, std::pair{750, 200}})
-    click(p.first, p.second, ("point" + std::to_string(++n)).c_str());
-  click(routeBar(20), kBarY, "ok");
-  // "WR" on the route bar: no result yet, so the request page (at the top
-  // left of the chart), whose "Send Request" sends route 1 as it stands.
-  click(routeBar(17), kBarY, "request-page");
-  click(112, 432, "sent");
-  const std::string routing = (folder_ / "Routing").string();
-  auto taken = [&] {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(routing, ec))
-      if (e.path().extension() == ".rsp") return e.path().stem().string();
-    return std::string();
-  };
+  StartOnTheDemoChart(521, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-");
+  if (HasFatalFailure()) return;
+  DrawRouteOne();
+  // "WR": no result yet, so the request page, whose "Send Request" sends
+  // route 1 as it stands.
+  Click(RouteBar(kRoutingButton), kBarY, "request-page");
+  Click(kSendX, kSendY, "sent");
   // The notice's "OK" (the poll waits while a message shows); then the
   // 10 s poll takes the optimizer's answer and offers it.
-  click(704, 971, "notice-closed");
-  ASSERT_TRUE(testing::WaitUntil([&] { return !taken().empty(); }, 40s)) << optimizer.Log() << morvo.Log();
-  EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo.Log();
+  Click(kMessageButtonX, kMessageButtonY, "notice-closed");
+  ASSERT_TRUE(testing::WaitUntil([&] { return !TakenPair().empty(); }, 40s)) << optimizer.Log() << morvo_->Log();
+  EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
   std::this_thread::sleep_for(3s);
-  cap = testing::CaptureScreen(display, 1280, 1024);
-  SaveRoutingScreen(cap, artefacts + "offer.png");
+  Capture("offer");
   // "Yes" (the first button, where the notice's "OK" was): route 1 holds
   // the sent route, so the answer becomes route 2 and its result slot the
   // current one.
-  click(704, 971, "yes");
+  Click(kMessageButtonX, kMessageButtonY, "yes");
   std::this_thread::sleep_for(3s);
-  const testing::ScreenCapture before = testing::CaptureScreen(display, 1280, 1024);
+  const testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
   ASSERT_FALSE(before.pixels.empty());
-  click(routeBar(17), kBarY, "tables-page");
+  Click(RouteBar(kRoutingButton), kBarY, "tables-page");
 
   // Along the last leg (x 750, from W3 at y 650 up to W4 at y 200): the
   // alarm colour over the route once the chart is drawn again.
@@ -246,8 +276,8 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
     for (int y = 250; y < 600; y += 10) {
       bool changed = false;
       for (int x = 740; x <= 760; ++x)
-        if (cap.At(x, y) != before.At(x, y)) {
-          ++colours[cap.At(x, y)];
+        if (cap_.At(x, y) != before.At(x, y)) {
+          ++colours[cap_.At(x, y)];
           changed = true;
         }
       eastRows += changed;
@@ -260,20 +290,20 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   ASSERT_TRUE(testing::WaitUntil(
       [&] {
         std::this_thread::sleep_for(500ms);
-        cap = testing::CaptureScreen(display, 1280, 1024);
-        return !cap.pixels.empty() && eastLeg();
+        cap_ = testing::CaptureScreen(display_, 1280, 1024);
+        return !cap_.pixels.empty() && eastLeg();
       },
       20s))
       << eastRows << " of 35 rows of the last leg changed\n"
-      << morvo.Log();
-  SaveRoutingScreen(cap, artefacts + "gale-legs.png");
+      << morvo_->Log();
+  SaveRoutingScreen(cap_, artefacts_ + "gale-legs.png");
   const int r = int(alarm >> 16 & 0xFF), g = int(alarm >> 8 & 0xFF), b = int(alarm & 0xFF);
   EXPECT_TRUE(r > g + 60 && r > b + 60) << "the alarm colour is red: " << std::hex << alarm;
   // Pixels of the alarm colour near a point of a leg.
   auto alarmNear = [&](int cx, int cy) {
     int n = 0;
     for (int y = cy - 8; y <= cy + 8; ++y)
-      for (int x = cx - 8; x <= cx + 8; ++x) n += cap.At(x, y) == alarm;
+      for (int x = cx - 8; x <= cx + 8; ++x) n += cap_.At(x, y) == alarm;
     return n;
   };
   // The second leg, W2 (300, 600) to W3 (750, 650), crosses into the gale
@@ -286,33 +316,80 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   // 332), the chart above it as it was but for the legs.
   int pageChanged = 0, total = 0;
   for (int y = 720; y < 1000; y += 4)
-    for (int x = 20; x < 800; x += 4, ++total) pageChanged += cap.At(x, y) != before.At(x, y);
+    for (int x = 20; x < 800; x += 4, ++total) pageChanged += cap_.At(x, y) != before.At(x, y);
   EXPECT_GT(pageChanged * 2, total) << "no page at the bottom";
   // Its route table marks the wind beyond the limit at W3 and W4 in red
   // (fill 255, 180, 180).
   int redCells = 0;
   for (int y = 692; y < 1024; ++y)
-    for (int x = 0; x < 900; ++x) redCells += cap.At(x, y) == 0xFFB4B4;
+    for (int x = 0; x < 900; ++x) redCells += cap_.At(x, y) == 0xFFB4B4;
   EXPECT_GT(redCells, 2 * 40 * 15) << "no red wind cells on the tables page";
   // Route 2's time marker at the selected first row's waypoint, W1
   // (300, 150), in the first marker colour (route 2 is the shown result).
   int dark = 0;
   for (int y = 140; y <= 160; ++y)
     for (int x = 290; x <= 310; ++x) {
-      const uint32_t c = cap.At(x, y);
+      const uint32_t c = cap_.At(x, y);
       dark += (c >> 16 & 0xFF) < 0x50 && (c >> 8 & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
     }
   EXPECT_GT(dark, 10) << "no time marker at W1";
 
   // "Graph": the weather along route 2 over the same place at the bottom.
-  const testing::ScreenCapture tables = cap;
-  click(599, 963, "graph-page");
+  const testing::ScreenCapture tables = cap_;
+  Click(599, 963, "graph-page");
   int graphChanged = 0, graphTotal = 0;
   for (int y = 720; y < 1000; y += 4)
-    for (int x = 260; x < 880; x += 4, ++graphTotal) graphChanged += cap.At(x, y) != tables.At(x, y);
+    for (int x = 260; x < 880; x += 4, ++graphTotal) graphChanged += cap_.At(x, y) != tables.At(x, y);
   EXPECT_GT(graphChanged * 3, graphTotal) << "the graph page did not replace the tables";
-  ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
-  EXPECT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  CloseMorvo();
+}
+
+// The demo folder as scripts/demo makes it, with the demo cases' prepared
+// answers in "Routing Demo" (MakeRoutingDemo) and no optimizer running:
+// route 1 sent from the request page under the name "Case1 EU-US" for
+// evaluation is answered at once from the prepared pair, which the next
+// poll takes and imports and "Yes" shows on the tables page.
+TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  ASSERT_FALSE(Bus().empty());
+  MakeDemo();
+  testing::ChildProcess pairs({std::string(KOVREN_BIN_DIR) + "/MakeRoutingDemo", folder_.str(),
+                               std::string(KOVREN_SOURCE_DIR) + "/demo/routing-demo-forecast.txt"},
+                              {}, ".", (folder_ / "pairs.log").string());
+  ASSERT_EQ(pairs.WaitExit(60s).value_or(-1), 0) << pairs.Log();
+  const std::string id = "f41ec8c2-b982-4577-a872-1a89989773c0";
+  ASSERT_TRUE(fs::exists(folder_ / "Routing Demo" / (id + ".rsp")));
+  StartOnTheDemoChart(547, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-demo-");
+  if (HasFatalFailure()) return;
+  DrawRouteOne();
+  Click(RouteBar(kRoutingButton), kBarY, "request-page");
+  // The route name edit, its text replaced by the demo case's name.
+  Click(211, 78, "name-edit");
+  EXPECT_TRUE(testing::TypeOnScreen(display_, "a", true));
+  EXPECT_TRUE(testing::TypeOnScreen(display_, "Case1 EU-US"));
+  std::this_thread::sleep_for(1s);
+  Capture("named");
+  Click(kSendX, kSendY, "sent");
+  Click(kMessageButtonX, kMessageButtonY, "notice-closed");
+  ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 40s))
+      << "taken: \"" << TakenPair() << "\"\n" << morvo_->Log();
+  EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
+  // No request was written: the prepared pair answered it.
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder_ / "Routing Vorodo Directory", ec))
+    EXPECT_NE(e.path().extension(), ".req") << e.path();
+  std::this_thread::sleep_for(3s);
+  Capture("offer");
+  Click(kMessageButtonX, kMessageButtonY, "yes");
+  std::this_thread::sleep_for(2s);
+  const testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  Click(RouteBar(kRoutingButton), kBarY, "tables-page");
+  int changed = 0, total = 0;
+  for (int y = 720; y < 1000; y += 4)
+    for (int x = 20; x < 800; x += 4, ++total) changed += cap_.At(x, y) != before.At(x, y);
+  EXPECT_GT(changed * 2, total) << "no tables page for the demo result";
+  CloseMorvo();
 }
 
 }  // namespace
