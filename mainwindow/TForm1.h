@@ -1657,6 +1657,9 @@ class TForm1 : public vcl::TForm {
   bool alternativeInputSelected = false;
   void SelectDisplayInput(int index);
   void RestoreOwnDisplayInput();
+  // A key press while the monitor shows another input (the key-panel
+  // selection): the own input is restored and the key is spent; true then.
+  bool SendPanelSelection();
   // View commands 16 and 19: the tool pages' next page; the waypoint
   // dialog toggled while a route is in the editor.
   void NextToolPage();

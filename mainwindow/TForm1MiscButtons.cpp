@@ -183,6 +183,12 @@ void TForm1::RestoreOwnDisplayInput() {
   alternativeInputSelected = false;
 }
 
+bool TForm1::SendPanelSelection() {
+  if (!alternativeInputSelected) return false;
+  RestoreOwnDisplayInput();
+  return true;
+}
+
 void TForm1::RadarBtnMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   NoteOperatorActivity(0);
   if (Button == mbRight && Settings.other_video_source[0] >= 0 && Settings.ecdis_video_source >= 0)

@@ -21,6 +21,7 @@
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/MainTick.h"
 #include "mainwindow/OverlayPass.h"
+#include "mainwindow/RouteTimeMarkers.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
 #include "mainwindow/PastTrack.h"
@@ -69,6 +70,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : SarOverlayLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : UserObjectLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherGraphMarkLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : RouteTimeMarkerLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherDownloadFrameLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });

@@ -56,8 +56,9 @@ namespace {
 // The groups of the layout, each a list of the places it moves (null
 // entries are forms the program has not made).
 std::vector<TControl*> TopRow() { return {PositionDlg, ArpaDlg, SarDlg, DbObj, CRoutesDlg}; }
-// The weather routing window is docked unless its request page shows (it
-// then sits with the top row at its own size).
+// The weather routing window takes the docked column's left unless its
+// request page shows (it then sits with the top row); its pages place it
+// on the bottom edge themselves, at their own size.
 TControl* DockedRoutingWindow() {
   return SWRoutingDlg && !SWRoutingDlg->IsRequestPageShown() ? SWRoutingDlg : nullptr;
 }
@@ -65,7 +66,7 @@ std::vector<TControl*> DockedBottom() {
   return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, TideWin, RadarDlg, DockedRoutingWindow()};
 }
 std::vector<TControl*> DockedBottomWide() {
-  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg, DockedRoutingWindow()};
+  return {CM93Inspector, NavtorAIOInspector, QueryDlg, WpDlg, NavtexDlg};
 }
 std::vector<TControl*> RightAligned() {
   return {Legend, ReplayDlg, AisDbDlg, BrgList, AisListDlg, AlarmDlg, AlarmList, SetupPort};

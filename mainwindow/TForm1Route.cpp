@@ -55,9 +55,9 @@ void TForm1::RequestChartRedraw(int cause) {
 // The redraw request: the chart and its overlays again; a redraw that is
 // not held yet holds for 90 ticks.
 void TForm1::RunPendingChartRedraw() {
-  // The 100 ms tick runs this step for a request and has cleared the
-  // request's flag before it; the redraw happens whatever the flag says
-  // now (it used to return here, so a requested redraw never came).
+  // The 100 ms tick clears the request as it picks this step (a request
+  // raised by a later step waits for the next tick), so the flag is not
+  // asked again here: it is always clear by now.
   chartRedrawRequested = false;
   if (redrawHoldTicks == 0) redrawHoldTicks = kRequestedRedrawHoldTicks;
   if (MapBox) ShowNewMainFrame();

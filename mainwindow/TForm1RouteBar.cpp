@@ -156,6 +156,10 @@ void TForm1::InstallRouteBarHooks() {
   SWRoutingMgr = &weatherRouting;
   weatherRouting.LoadResponse("", 1);
   weatherRouting.LoadResponse("", 2);
+  // The routing window read the stored limits and direction mode before
+  // this manager existed: they go into it now, or the chart, the tables
+  // and the next save would take the manager's defaults.
+  if (SWRoutingDlg) SWRoutingDlg->ApplySettingsToManager();
   toolHooks.routeBarVisible = [this] { return RouteBar && RouteBar->Visible; };
   toolHooks.showRouteBar = [this](bool show) {
     if (!RouteBar) return;

@@ -25,11 +25,17 @@ int DrawWeatherRoutingLegs(vcl::TCanvas& canvas, const SWRoutingManager& manager
   int drawn = 0;
   for (int slot : {1, 2}) {
     const std::vector<TWRoutePoint>* points = manager.RoutePoints(slot);
-    if (!points) continue;
-    for (size_t i = 0; i + 1 < points->size(); ++i) {
+    if (!points || points->empty()) continue;
+    // The route points end at the last leg's start: that leg runs on to
+    // the route's last waypoint.
+    GeoPoint end{};
+    const bool hasEnd = manager.LastWaypointPosition(slot, end);
+    for (size_t i = 0; i < points->size(); ++i) {
       if ((*points)[i].alarmState != kWrLimitExceeded) continue;
+      if (i + 1 == points->size() && !hasEnd) continue;
+      const GeoPoint next = i + 1 < points->size() ? (*points)[i + 1].position : end;
       POINT a{}, b{};
-      if (!ToScreen((*points)[i].position, &a) || !ToScreen((*points)[i + 1].position, &b)) continue;
+      if (!ToScreen((*points)[i].position, &a) || !ToScreen(next, &b)) continue;
       if (a.x == b.x && a.y == b.y) continue;
       a = Shift(a);
       b = Shift(b);

@@ -1,11 +1,13 @@
 // The screen of an X display in tests of programs shown under Xvfb: the
-// root window's pixels, and mouse clicks through the XTest extension. Both
+// root window's pixels, and mouse clicks and keys through the XTest
+// extension. Both
 // libraries are loaded at run time, so the test binaries link no X library;
 // without them (or the display) a capture is empty and a click not sent.
 #pragma once
 
 #include <dlfcn.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,6 +78,53 @@ inline bool ClickOnScreen(const std::string& display, int x, int y, bool press =
     if (d) {
       sent = motion(d, -1, x, y, 0) && (!press || (button(d, mouseButton, 1, 0) && button(d, mouseButton, 0, 0)));
       flush(d);
+      close(d);
+    }
+  }
+  if (xtst) ::dlclose(xtst);
+  if (x11) ::dlclose(x11);
+  return sent;
+}
+
+// Keys typed through the XTest extension: each character of `text`
+// (letters, digits, space and "-", capitals with Shift), or with `ctrl`
+// the first character with Control held (Ctrl+A). False when they cannot
+// be sent.
+inline bool TypeOnScreen(const std::string& display, const std::string& text, bool ctrl = false) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+  bool sent = false;
+  if (x11 && xtst) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using StringToKeysym = unsigned long (*)(const char*);
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using FakeKey = int (*)(void*, unsigned, int, unsigned long);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
+    auto keysym = reinterpret_cast<StringToKeysym>(::dlsym(x11, "XStringToKeysym"));
+    auto keycode = reinterpret_cast<KeysymToKeycode>(::dlsym(x11, "XKeysymToKeycode"));
+    auto key = reinterpret_cast<FakeKey>(::dlsym(xtst, "XTestFakeKeyEvent"));
+    void* d = open && close && flush && keysym && keycode && key ? open(display.c_str()) : nullptr;
+    if (d) {
+      sent = true;
+      auto press = [&](const char* name, bool down) {
+        const unsigned char code = keycode(d, keysym(name));
+        sent = sent && code != 0 && key(d, code, down ? 1 : 0, 0);
+      };
+      for (const char c : ctrl ? text.substr(0, 1) : text) {
+        const std::string name = c == ' ' ? "space" : c == '-' ? "minus" : std::string(1, static_cast<char>(std::tolower(c)));
+        const bool shift = std::isupper(static_cast<unsigned char>(c)) != 0;
+        if (ctrl) press("Control_L", true);
+        if (shift) press("Shift_L", true);
+        press(name.c_str(), true);
+        press(name.c_str(), false);
+        if (shift) press("Shift_L", false);
+        if (ctrl) press("Control_L", false);
+        flush(d);
+      }
       close(d);
     }
   }

@@ -98,6 +98,9 @@ class SWRoutingManager {
   bool RouteStartTime(double& automationDate) const;
   // Where the ship of slot 1 or 2 is at time `t`.
   bool PositionAtTime(int slot, GeoPoint& position, util::TDateTime t) const;
+  // The position of the last waypoint of slot 1's or 2's result (the end
+  // of the last leg, which the route points leave out).
+  bool LastWaypointPosition(int slot, GeoPoint& position) const;
   // Unit flag of a weather class and the unit names.
   static void ParameterUnit(int cls, int* unit);
   static std::string UnitName(int unit, bool shortName);

@@ -240,6 +240,17 @@ bool SWRoutingManager::RouteStartTime(double& automationDate) const {
   return automationDate != 0;
 }
 
+bool SWRoutingManager::LastWaypointPosition(int slot, GeoPoint& position) const {
+  if (slot != 1 && slot != 2) return false;
+  const Slot* s = SlotOf(slot);
+  const auto* route = s->response ? s->response->evaluatedRoute.get() : nullptr;
+  const size_t n = route ? route->PerformanceWaypointCount() : 0;
+  const PerformanceWaypoint* last = n > 0 ? route->GetPerformanceWaypoint(n - 1) : nullptr;
+  if (!last) return false;
+  position = ResPosition(*last);
+  return true;
+}
+
 bool SWRoutingManager::PositionAtTime(int slot, GeoPoint& position, util::TDateTime t) const {
   if (slot != 1 && slot != 2) return false;
   const Slot* s = SlotOf(slot);

@@ -146,6 +146,26 @@ TEST_F(OverlayWindowTest, PassesFromAnotherThreadRunOnceOnTheMainThread) {
   EXPECT_EQ(picture->TakeRequest(), -1);
 }
 
+// A chart redraw request (handlers that changed what the chart shows) is
+// rendered by the next 100 ms tick, and only once.
+TEST_F(OverlayWindowTest, RequestedChartRedrawIsRenderedByTheNextTick) {
+  form_->ShowNewMainFrame();
+  MainChartPicture* picture = form_->chartPicture();
+  // The ticks of the start-up's own frames first.
+  uint64_t renders = 0;
+  for (int i = 0; i < 20 && renders != picture->renders; ++i) {
+    renders = picture->renders;
+    form_->iTimers1Timer1(nullptr);
+  }
+  ASSERT_EQ(picture->renders, renders) << "the ticks keep rendering";
+  form_->RequestChartRedraw(0);
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_FALSE(form_->chartRedrawRequested);
+  EXPECT_EQ(picture->renders, renders + 1) << "the request was dropped";
+  form_->iTimers1Timer1(nullptr);
+  EXPECT_EQ(picture->renders, renders + 1);
+}
+
 // While the chart is dragged in pan mode nothing is rendered: each pass
 // shows the old picture shifted by the drag with a CHGRF margin, and the
 // next render after the drag puts the picture back. Without a scale a pass

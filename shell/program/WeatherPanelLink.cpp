@@ -34,6 +34,9 @@ void InstallWeatherPanelHooks() {
   h.routingButtonUp = [] {
     if (Form1 && Form1->btnSWRouting) Form1->btnSWRouting->Down = false;
   };
+  // A key in the parameter grid while the monitor shows another input
+  // gives the monitor back to this station and does nothing else.
+  WeatherDlg2->gridHooks.sendPanelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
 }
 
 }  // namespace kovren

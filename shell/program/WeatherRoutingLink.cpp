@@ -63,6 +63,7 @@ void InstallWeatherRoutingHooks() {
   h.redrawOverlays = [] {
     if (Form1) Form1->DrawOverlays(true);
   };
+  h.sendPanelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
   UserBackupLink.weatherRoutingWaiting = [] { return SWRoutingDlg && SWRoutingDlg->IsImportingRoute(); };
   UserBackupLink.weatherRoutingRoute = [](uint32_t id, const std::string& name) {
     if (SWRoutingDlg) SWRoutingDlg->SetReceivedRoute(static_cast<int>(id), name);

@@ -184,6 +184,7 @@ class TSWRoutingDlg : public vcl::TForm {
   vcl::TStringGrid* sgParams = nullptr;
   zeza::TZezaWeatherGraph* ZezaWeatherGraph = nullptr;
   com::ComPtr<zeza::weather::ITimeSeriesProvider_Array> timeSeriesProviderArray;
+  bool graphReady = false;  // the graph's appearance is set up (the first graph page)
   vcl::TSpeedButton* sbGraphLimits = nullptr;
   vcl::TEdit *edGWindAlarm = nullptr, *edGWaveAlarm = nullptr;
   vcl::TUpDown *udGWindAlarm = nullptr, *udGWaveAlarm = nullptr;
@@ -216,6 +217,9 @@ class TSWRoutingDlg : public vcl::TForm {
   void udGWaveAlarmClick(vcl::TObject* Sender, vcl::TUDBtnType Button);
   // Route 1's and route 2's time markers to where their results are at `t`.
   void MoveRouteTimeMarkers(util::TDateTime t);
+  // The tables and graph pages stand on the bottom edge of the window's
+  // monitor (the one holding its top left corner, else the screen).
+  void PlaceAtMonitorBottom();
   // --- The route summary beside the table (TSWRoutingDlgSummary.cpp) ---
   vcl::TPanel* PanelRouteSummary = nullptr;
   vcl::TStringGrid* sgRouteSum = nullptr;

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/ControlFactory.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/OleFont.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TEdit.h"
@@ -59,9 +61,80 @@ const RgRowSpec kRgRows[] = {
 };
 
 // Hidden first, in this order, before the checked rows' series are shown.
-constexpr int32_t kRgAllSeries[16][2] = {{1, 5},   {4, 15},  {4, 14},  {5, 15},  {5, 14},  {6, 18},
+// Every series the page may have enabled (the set-up enables the sea
+// temperature, which no row shows: it is hidden with the rest).
+constexpr int32_t kRgAllSeries[17][2] = {{1, 5},   {4, 15},  {4, 14},  {5, 15},  {5, 14},  {6, 18},
                                          {10, 25}, {10, 24}, {10, 28}, {8, 25},  {8, 24},  {8, 28},
-                                         {9, 25},  {9, 24},  {9, 28},  {15, 38}};
+                                         {9, 25},  {9, 24},  {9, 28},  {15, 38}, {13, 11}};
+
+// The graph's appearance, set once at the first graph page: the series the
+// page can show, then the graph's properties and the series' widths,
+// colours and direction arrows, each in this order.
+constexpr int32_t kRgEnabledSeries[][2] = {{1, 5},   {5, 15},  {5, 14},  {6, 18}, {13, 11},
+                                           {8, 25},  {8, 24},  {8, 28},  {10, 25}, {10, 24},
+                                           {10, 28}, {4, 15},  {4, 14},  {15, 38}};
+enum class RgValue { Number, Text, Bool, ButtonFace };
+struct RgGraphSetting {
+  int32_t property;
+  RgValue kind;
+  uint32_t number;
+  const char* text;
+};
+constexpr RgGraphSetting kRgGraphSettings[] = {
+    {0, RgValue::Number, 3, nullptr},           {10, RgValue::Number, 2, nullptr},
+    {4, RgValue::Number, 1, nullptr},           {5, RgValue::Number, 1, nullptr},
+    {6, RgValue::Number, 2, nullptr},           {7, RgValue::Number, 2, nullptr},
+    {9, RgValue::Number, 2, nullptr},           {8, RgValue::Number, 3, nullptr},
+    {1, RgValue::Number, 1, nullptr},           {2, RgValue::Number, 6, nullptr},
+    {3, RgValue::Number, 5, nullptr},           {12, RgValue::Number, 2, nullptr},
+    {13, RgValue::Number, 3, nullptr},          {14, RgValue::Number, 3, nullptr},
+    {16, RgValue::Number, 0xFF808080u, nullptr}, {21, RgValue::Text, 0, "%a %d/%m"},
+    {15, RgValue::Number, 1, nullptr},          {19, RgValue::ButtonFace, 0, nullptr},
+    {24, RgValue::Number, 0, nullptr},          {25, RgValue::Number, 0, nullptr},
+    {26, RgValue::Number, 3, nullptr},          {28, RgValue::Text, 0, "%d/%m %H:%M"},
+    {27, RgValue::Bool, 0, nullptr},            {29, RgValue::Bool, 0, nullptr},
+};
+struct RgSeriesSetting {
+  int32_t cls, attribute, property;
+  uint32_t value;
+};
+constexpr uint32_t kRgCurrentGreen = 0xFF5FCC5Fu;
+constexpr RgSeriesSetting kRgSeriesSettings[] = {
+    {1, 5, 4, 2},   {4, 15, 4, 2},  {5, 15, 4, 2},  {8, 25, 4, 2},  {8, 28, 4, 2},
+    {10, 25, 4, 2}, {13, 11, 4, 2}, {10, 28, 4, 2}, {5, 15, 3, kRgCurrentGreen}, {5, 14, 3, kRgCurrentGreen},
+};
+// The direction series: arrows on their speed or height curve (8), arrow
+// head 4 (7), at least 10 apart (9), 20 long (10).
+constexpr int32_t kRgDirectionSeries[][2] = {{4, 14}, {5, 14}, {8, 24}, {10, 24}};
+constexpr uint32_t kRgDirectionSettings[][2] = {{8, 2}, {7, 4}, {9, 10}, {10, 20}};
+
+void RgSetUpGraph(wx::IWeatherGraph* g) {
+  vcl::FONTDESC fd;
+  fd.lpstrName = u"Haettenschweiler";
+  fd.cySize = 14 * 10000;
+  fd.sWeight = 400;
+  fd.sCharset = 1;
+  com::ComPtr<IFontDisp> font;
+  if (SUCCEEDED(OleCreateFontIndirect(&fd, IFontDisp::iid, reinterpret_cast<void**>(font.ReleaseAndGetAddressOf()))))
+    g->put_Font(font.get());
+  for (const auto& s : kRgEnabledSeries) g->set_TimeSeriesEnabled(s[0], s[1], true);
+  for (const RgGraphSetting& p : kRgGraphSettings) {
+    switch (p.kind) {
+      case RgValue::Number: g->set_GraphProperty(p.property, com::Variant::Of<VT_UI4>(p.number)); break;
+      case RgValue::Text: g->set_GraphProperty(p.property, com::Variant::Text(p.text)); break;
+      case RgValue::Bool: g->set_GraphProperty(p.property, com::Variant::Bool(p.number != 0)); break;
+      case RgValue::ButtonFace:
+        g->set_GraphProperty(p.property,
+                             com::Variant::Of<VT_UI4>(0xFF000000u | static_cast<uint32_t>(GetSysColor(COLOR_BTNFACE))));
+        break;
+    }
+  }
+  for (const RgSeriesSetting& s : kRgSeriesSettings)
+    g->set_TimeSeriesProperty(s.cls, s.attribute, s.property, com::Variant::Of<VT_UI4>(s.value));
+  for (const auto& [property, value] : kRgDirectionSettings)
+    for (const auto& s : kRgDirectionSeries)
+      g->set_TimeSeriesProperty(s[0], s[1], static_cast<int32_t>(property), com::Variant::Of<VT_UI4>(value));
+}
 
 struct RgUnitLine {
   int32_t attribute, cls;
@@ -217,20 +290,21 @@ void TSWRoutingDlg::ShowGraphPage() {
   if (!SWRoutingMgr || !SWRoutingMgr->HasRoute(0)) return;
   if (Height < 332 || IsRequestPageShown()) Height = 332;
   PageControl->ActivePage = TabSheetGraph;
+  PlaceAtMonitorBottom();
   shownSlot = SWRoutingMgr->currentSlot();
   if (hooks.arrangePanels) hooks.arrangePanels();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();
   if (!Visible) Show();
   com::ComPtr<wx::IWeatherGraph> g = GraphInterface();
   if (!g) return;
-  if (!timeSeriesProviderArray) {
-    // Once: the series the page shows, and the provider it hands them in.
-    for (const auto& s : kRgAllSeries) g->set_TimeSeriesEnabled(s[0], s[1], true);
-    g->set_GraphProperty(wx::kGraphDays, com::Variant::Of<VT_UI4>(3u));
+  if (!graphReady) {
+    // Once: the graph's appearance, and the provider the series go in.
+    RgSetUpGraph(g.get());
     void* raw = nullptr;
     if (SUCCEEDED(zeza::CreateZezaObject(wx::CLSID_ZezaTimeSeriesProvider_Array, wx::ITimeSeriesProvider_Array::iid,
                                          &raw)))
       timeSeriesProviderArray.Attach(static_cast<wx::ITimeSeriesProvider_Array*>(raw));
+    graphReady = true;
   }
   BuildGraphParams();
   FillParamList();

@@ -91,6 +91,8 @@ void RqpShowPosition(const RqpUpDown& u, TSWRoutingDlg& dlg) {
 
 void TSWRoutingDlg::CreateRequestPage() {
   PageControl = NewChild<TPageControl>(this, this, 0, 0, kRqpWidth, kRqpHeight);
+  // The pages fill the window at every page's size.
+  PageControl->Align = alClient;
   TabSheetRequest = new TTabSheet(this);
   TabSheetRequest->PageControl = PageControl;
   TabSheetRequest->Caption = "Request";

@@ -100,10 +100,10 @@ void TSWRoutingDlg::FillRouteSummary() {
     sgRouteSum->ColWidths[1] = widths[1] + 8;
     sgRouteSum->ColWidths[2] = v + widths[2] + 8;
   }
-  // The route table takes the rest of the page.
+  // The route table takes the rest of the page; anchored on the right, it
+  // follows the page when the page follows a window just widened for it.
   const int left = PanelRouteSummary->Width;
-  sgRouteTab->Left = left;
-  sgRouteTab->Width = std::max(100, TabSheetTable->Width.get() - left);
+  sgRouteTab->SetBounds(left, sgRouteTab->Top, std::max(100, TabSheetTable->Width.get() - left), sgRouteTab->Height);
   sgRouteSum->Invalidate();
 }
 

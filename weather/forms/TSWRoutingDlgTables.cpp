@@ -10,6 +10,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/util/Text.h"
 #include "routes/LegTimes.h"
@@ -24,6 +25,10 @@ using namespace vcl;
 namespace {
 
 constexpr int kTbpHeight = 332;
+// The row of buttons and limit edits under the grids: clear of the page's
+// tabs and the window's caption within the 332 pixels.
+constexpr int kTbpControlsTop = kTbpHeight - 96;
+constexpr int kTbpGridHeight = kTbpControlsTop - 6;
 constexpr int kTbpWidth = 900;
 constexpr int kTbpSummaryWidth = 231;
 // Cell fills: fixed cells, a cell beyond a limit, selected cells.
@@ -40,17 +45,18 @@ void TSWRoutingDlg::CreateTablePage() {
   TabSheetTable = new TTabSheet(this);
   TabSheetTable->PageControl = PageControl;
   TabSheetTable->Caption = "Tables";
-  CreateSummaryPanel(kTbpHeight - 70);
+  CreateSummaryPanel(kTbpGridHeight);
   sgRouteTab = NewChild<TStringGrid>(this, TabSheetTable, kTbpSummaryWidth, 0, kTbpWidth - 8 - kTbpSummaryWidth,
-                                     kTbpHeight - 70);
+                                     kTbpGridHeight);
+  sgRouteTab->Anchors = TAnchors() << akLeft << akTop << akRight;
   sgRouteTab->FixedRows = 1;
   sgRouteTab->FixedCols = 1;
   sgRouteTab->OnDrawCell = Bind(this, &TSWRoutingDlg::sgRouteTabDrawCell);
   sgRouteTab->OnSelectCell = Bind(this, &TSWRoutingDlg::sgRouteTabSelectCell);
-  btnTabRequest = NewChild<TButton>(this, TabSheetTable, 8, kTbpHeight - 64, 100, 25);
+  btnTabRequest = NewChild<TButton>(this, TabSheetTable, 8, kTbpControlsTop, 100, 25);
   btnTabRequest->Caption = "Request...";
   btnTabRequest->OnClick = [this](TObject*) { ShowRequestPage(); };
-  sbTableLimits = NewChild<TSpeedButton>(this, TabSheetTable, 116, kTbpHeight - 64, 60, 25);
+  sbTableLimits = NewChild<TSpeedButton>(this, TabSheetTable, 116, kTbpControlsTop, 60, 25);
   sbTableLimits->Caption = "Limits";
   sbTableLimits->GroupIndex = kTbpLimitsGroup;
   sbTableLimits->AllowAllUp = true;
@@ -65,21 +71,21 @@ void TSWRoutingDlg::CreateTablePage() {
   } limits[] = {{"Wind ", &TSWRoutingDlg::edWindAlarm, &TSWRoutingDlg::udWindAlarm, 80, 40, "40 kn", 190},
                 {"Waves", &TSWRoutingDlg::edWaveAlarm, &TSWRoutingDlg::udWaveAlarm, 40, 16, "8 m", 330}};
   for (const LimitControls& l : limits) {
-    NewCaptionLabel(this, TabSheetTable, l.caption, l.left, kTbpHeight - 60);
-    this->*l.edit = NewChild<TEdit>(this, TabSheetTable, l.left + 45, kTbpHeight - 64, 60, 22);
+    NewCaptionLabel(this, TabSheetTable, l.caption, l.left, kTbpControlsTop + 4);
+    this->*l.edit = NewChild<TEdit>(this, TabSheetTable, l.left + 45, kTbpControlsTop, 60, 22);
     (this->*l.edit)->ReadOnly = true;
     (this->*l.edit)->Text = l.text;
-    TUpDown* ud = NewChild<TUpDown>(this, TabSheetTable, l.left + 106, kTbpHeight - 64, 17, 22);
+    TUpDown* ud = NewChild<TUpDown>(this, TabSheetTable, l.left + 106, kTbpControlsTop, 17, 22);
     ud->Min = 0;
     ud->Max = l.max;
     ud->Wrap = true;
     ud->Position = l.position;
     this->*l.upDown = ud;
   }
-  btnGraph = NewChild<TButton>(this, TabSheetTable, 558, kTbpHeight - 64, 80, 25);
+  btnGraph = NewChild<TButton>(this, TabSheetTable, 558, kTbpControlsTop, 80, 25);
   btnGraph->Caption = "Graph";
   btnGraph->OnClick = [this](TObject*) { ShowGraphPage(); };
-  btnTabSave = NewChild<TButton>(this, TabSheetTable, 470, kTbpHeight - 64, 80, 25);
+  btnTabSave = NewChild<TButton>(this, TabSheetTable, 470, kTbpControlsTop, 80, 25);
   btnTabSave->Caption = "Save...";
   btnTabSave->OnClick = Bind(this, &TSWRoutingDlg::btnTabSaveClick);
   udWindAlarm->OnClick = Bind(this, &TSWRoutingDlg::udWindAlarmClick);
@@ -170,6 +176,7 @@ void TSWRoutingDlg::ShowTablePage() {
   if (Height < kTbpHeight || IsRequestPageShown()) Height = kTbpHeight;
   Width = kTbpWidth;
   PageControl->ActivePage = TabSheetTable;
+  PlaceAtMonitorBottom();
   shownSlot = SWRoutingMgr->currentSlot();
   if (hooks.arrangePanels) hooks.arrangePanels();
   if (hooks.requestChartRedraw) hooks.requestChartRedraw();
@@ -203,6 +210,19 @@ void TSWRoutingDlg::MoveRouteTimeMarkers(util::TDateTime t) {
     m.shown = m.route.number != 0 && SWRoutingMgr->HasRoute(m.slot) &&
               SWRoutingMgr->PositionAtTime(m.slot, m.position, t);
   if ((RouteTimeMarker1Shown || RouteTimeMarker2Shown) && hooks.redrawOverlays) hooks.redrawOverlays();
+}
+
+void TSWRoutingDlg::PlaceAtMonitorBottom() {
+  int top = 0, height = static_cast<int>(Screen->Height);
+  for (int i = 0; i < Screen->MonitorCount; ++i) {
+    const TMonitor m = Screen->Monitors[i];
+    if (Left >= m.Left && Left < m.Left + m.Width && Top >= m.Top && Top < m.Top + m.Height) {
+      top = m.Top;
+      height = m.Height;
+      break;
+    }
+  }
+  Top = top + height - Height;
 }
 
 bool TSWRoutingDlg::IsGraphPageShown() const {

@@ -20,6 +20,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TScreen.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/zeza/WeatherGraph.h"
@@ -357,6 +358,9 @@ TEST_F(SWRoutingDlgTest, SummaryBesideTheTableAndItsExport) {
   EXPECT_EQ(sum->Cells[2][saved].get(), "10.0 t  (50.0 %)");
   EXPECT_EQ(dlg_->summaryMarks[static_cast<size_t>(saved)][2], 2) << "the better value is green";
   EXPECT_EQ(dlg_->sgRouteTab->Left.get(), dlg_->PanelRouteSummary->Width.get());
+  // The table reaches the right of the page although the page had the
+  // request page's width until the window was widened for the tables.
+  EXPECT_GE(dlg_->sgRouteTab->Left.get() + dlg_->sgRouteTab->Width.get(), dlg_->ClientWidth.get() - 12);
   // Route 1 shown: route 2's column is dimmed, its dark text turned grey
   // and light text clamped at white rather than wrapped round to dark.
   EXPECT_FALSE(dlg_->IsSummaryColumnDimmed(1));
@@ -419,6 +423,84 @@ TEST(SWRoutingGraphDays, StepAndDateLabelsByWidthAndDays) {
     EXPECT_EQ(l.dateFormat, c.format) << c.width << " px, " << c.days << " days";
     EXPECT_EQ(l.days, std::clamp(c.days, 1, 15));
   }
+}
+
+// The tables and graph pages stand on the bottom edge of the screen at
+// their height (332, or taller as the operator left it); the request page
+// does not move the window down.
+TEST_F(SWRoutingDlgTest, TablesAndGraphPagesStandOnTheScreensBottomEdge) {
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/windy", 1), 1)) << manager_.GetLastError();
+  const int screen = static_cast<int>(vcl::Screen->Height);
+  dlg_->Top = 40;
+  dlg_->ShowTablePage();
+  EXPECT_EQ(dlg_->Height.get(), 332);
+  EXPECT_EQ(dlg_->Top.get(), screen - 332);
+  dlg_->Height = 400;
+  dlg_->ShowGraphPage();
+  EXPECT_EQ(dlg_->Height.get(), 400) << "a taller window keeps its height";
+  EXPECT_EQ(dlg_->Top.get(), screen - 400);
+  dlg_->Hide();
+  dlg_->Top = 40;
+  dlg_->ShowRequestPage();
+  EXPECT_EQ(dlg_->Top.get(), 40);
+}
+
+// The first graph page sets the graph's appearance up: the font, the
+// graph's properties, the current's green and the direction arrows; a later
+// graph page only fills the graph and keeps what was changed since.
+TEST_F(SWRoutingDlgTest, GraphAppearanceIsSetUpOnceAtTheFirstGraphPage) {
+  ASSERT_TRUE(manager_.LoadResponse(SwdWriteWindyResult(folder_.str() + "/windy", 1), 1)) << manager_.GetLastError();
+  dlg_->Width = 900;
+  dlg_->ShowGraphPage();
+  ASSERT_TRUE(dlg_->graphReady);
+  auto& g = dlg_->ZezaWeatherGraph->Graph();
+  EXPECT_EQ(g.Font().name, "Haettenschweiler");
+  EXPECT_EQ(g.Font().points, 14);
+  auto number = [&](int32_t property) {
+    com::Variant v;
+    EXPECT_EQ(g.GetGraphProperty(property, &v), S_OK) << property;
+    return v.As<VT_UI4>().value_or(0xDEADu);
+  };
+  auto text = [&](int32_t property) {
+    com::Variant v;
+    g.GetGraphProperty(property, &v);
+    return v.AsText().value_or("");
+  };
+  auto series = [&](int32_t cls, int32_t attribute, int32_t property) {
+    com::Variant v;
+    EXPECT_EQ(g.GetSeriesProperty(cls, attribute, property, &v), S_OK) << cls << "/" << attribute << "/" << property;
+    return v.As<VT_UI4>().value_or(0xDEADu);
+  };
+  const struct {
+    int32_t property;
+    uint32_t value;
+  } numbers[] = {{4, 1}, {8, 3}, {2, 6}, {3, 5}, {14, 3}, {15, 1}, {24, 0}, {25, 0}, {26, 3}};
+  // (The day span and the axis step, 0 and 10, follow the page's day
+  // layout afterwards.)
+  for (const auto& n : numbers) EXPECT_EQ(number(n.property), n.value) << "property " << n.property;
+  EXPECT_EQ(number(16) & 0xFFFFFFu, 0x808080u);
+  EXPECT_EQ(text(21), "%a %d/%m");
+  EXPECT_EQ(text(28), "%d/%m %H:%M");
+  EXPECT_EQ(series(5, 15, 3) & 0xFFFFFFu, 0x5FCC5Fu);
+  EXPECT_EQ(series(5, 14, 3) & 0xFFFFFFu, 0x5FCC5Fu);
+  EXPECT_EQ(series(1, 5, 4), 2u);
+  EXPECT_EQ(series(10, 28, 4), 2u);
+  for (const auto& d : {std::pair{4, 14}, std::pair{5, 14}, std::pair{8, 24}, std::pair{10, 24}}) {
+    EXPECT_EQ(series(d.first, d.second, 8), 2u);
+    EXPECT_EQ(series(d.first, d.second, 7), 4u);
+    EXPECT_EQ(series(d.first, d.second, 9), 10u);
+    EXPECT_EQ(series(d.first, d.second, 10), 20u);
+  }
+  {
+    // The sea temperature is enabled but no row shows it.
+    com::Variant v;
+    g.GetSeriesProperty(13, 11, 0, &v);
+    EXPECT_EQ(v.GetBool().value_or(true), false);
+  }
+  g.SetGraphProperty(26, com::Variant::Of<VT_UI4>(9u));
+  dlg_->ShowTablePage();
+  dlg_->ShowGraphPage();
+  EXPECT_EQ(number(26), 9u) << "set up once only";
 }
 
 TEST_F(SWRoutingDlgTest, GraphPageRowsCursorLimitsAndImage) {
