@@ -16,7 +16,7 @@
 namespace kovren::zeza::weather {
 namespace {
 
-const double kT0 = util::kUnixDateDelta + 1797465600.0 / 86400.0;
+const double kDrawT0 = util::kUnixDateDelta + 1797465600.0 / 86400.0;
 constexpr int kSize = 400;  // lon -10..10, lat 40..60 at 20 px per degree
 const COLORREF kWhite = RGB(255, 255, 255);
 
@@ -60,7 +60,7 @@ fix 2026-12-17T06:00:00Z 46 -5 0 3 30 40 2
     ASSERT_EQ(data_.LoadForecast((dir_ / "f.grb").string()), S_OK);
     ASSERT_EQ(data_.LoadCyclones((dir_ / "f.xml").string()), S_OK);
     params_.content = data_.Snapshot();
-    params_.displayTime = kT0;
+    params_.displayTime = kDrawT0;
   }
   void Clear(test::RenderTarget& t) {
     RECT r{0, 0, kSize, kSize};
@@ -141,7 +141,7 @@ TEST_F(WeatherDrawTest, AlarmZoneHatchedOnlyWhereWindIsOver20Knots) {
 
 TEST_F(WeatherDrawTest, CycloneSymbolAtItsInterpolatedPosition) {
   params_.classes[kCyclone].active = true;
-  params_.displayTime = kT0 + 0.125;  // 03:00: 45.5 N 5 W -> (100, 290)
+  params_.displayTime = kDrawT0 + 0.125;  // 03:00: 45.5 N 5 W -> (100, 290)
   test::RenderTarget t(kSize, kSize);
   Clear(t);
   DrawWeather(t.dc(), View(), params_);
@@ -149,7 +149,7 @@ TEST_F(WeatherDrawTest, CycloneSymbolAtItsInterpolatedPosition) {
   EXPECT_EQ(t.Pixel(100, 290), red);
   EXPECT_EQ(t.Pixel(110, 290), red);
   EXPECT_EQ(Count(t, 0, 0, kSize, 270, red), 0);
-  params_.displayTime = kT0 + 0.5;  // after its last fix: not drawn
+  params_.displayTime = kDrawT0 + 0.5;  // after its last fix: not drawn
   Clear(t);
   DrawWeather(t.dc(), View(), params_);
   EXPECT_EQ(Count(t, 0, 0, kSize, kSize, red), 0);
@@ -240,7 +240,7 @@ TEST_F(WeatherDrawTest, HighsAndLowsAtPressureExtremes) {
   p.cls = kPressure;
   p.valueId = kValPressure;
   p.geometry = {21, 21, -10, 60, 1, -1};
-  p.times = {kT0, kT0 + 0.25};
+  p.times = {kDrawT0, kDrawT0 + 0.25};
   std::vector<float> g(21 * 21);
   for (int r = 0; r < 21; ++r)
     for (int c = 0; c < 21; ++c) {
@@ -254,7 +254,7 @@ TEST_F(WeatherDrawTest, HighsAndLowsAtPressureExtremes) {
   grids->fields.push_back(p);
   auto content = std::make_shared<WeatherContent>();
   content->grids = grids;
-  content->items = {{kPressure, kT0, kT0 + 0.25, true}, {kPressureHighLow, kT0, kT0 + 0.25, true}};
+  content->items = {{kPressure, kDrawT0, kDrawT0 + 0.25, true}, {kPressureHighLow, kDrawT0, kDrawT0 + 0.25, true}};
   params_.content = content;
   Clear(t);
   EXPECT_EQ(DrawWeather(t.dc(), View(), params_), 2);
@@ -272,7 +272,7 @@ TEST_F(WeatherDrawTest, AllLayersTogether) {
   params_.classes[kCycloneTrack].active = true;
   params_.classes[kCyclone].active = true;
   params_.alarmText = "4,15,>,10.295798";
-  params_.displayTime = kT0 + 0.125;
+  params_.displayTime = kDrawT0 + 0.125;
   test::RenderTarget t(kSize, kSize);
   Clear(t);
   EXPECT_GT(DrawWeather(t.dc(), View(), params_), 100);
@@ -309,7 +309,7 @@ TEST_F(WeatherDrawTest, PresentationTopicColoursDrawTheLayer) {
   EXPECT_EQ(topic[2].cyclone, RGB(1, 2, 3));
   EXPECT_EQ(topic[2].track, ColoursOf(WeatherPalette::Night).track);
   params_.classes[kCyclone].active = true;
-  params_.displayTime = kT0 + 0.125;
+  params_.displayTime = kDrawT0 + 0.125;
   params_.palette = WeatherPalette::Night;
   params_.colours = &topic[2];
   test::RenderTarget t(kSize, kSize);
