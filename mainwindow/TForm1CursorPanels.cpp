@@ -46,7 +46,7 @@ std::string Format(const char* format, double value) {
 
 std::string BearingText(double bearingDeg) { return Format("%05.1f", bearingDeg) + kDegree; }
 
-GeoPoint OwnShipPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
+GeoPoint PanelOwnShipPosition() { return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)}; }
 
 struct DistanceText {
   std::string text;
@@ -210,7 +210,7 @@ void TForm1::ShowCursorPosition(int32_t longitude, int32_t latitude) {
 
 void TForm1::UpdateCursorBearing(bool routeLeg) {
   BearingTools_typ& t = BearingTools;
-  const GeoPoint own = OwnShipPosition();
+  const GeoPoint own = PanelOwnShipPosition();
   ShowBearingDistance(own, t.cursorGeo, 1);
   if (BearingBtn && BearingBtn->Down) {
     const GeoPoint origin = t.fromPoint ? t.anchorGeo : own;
@@ -349,7 +349,7 @@ void TForm1::ShowBearingDistance(const GeoPoint& from, const GeoPoint& to, int k
   }
   if (Shown(r.CpaPanel) && sog > kMinimumEtaSpeedKn) {
     float tcpa = 0, cpa = 0;
-    ComputeCpaTcpa(OwnShipPosition(), OwnShipState.ownCog, OwnShipState.ownSog, to, 0, 0, tcpa, cpa);
+    ComputeCpaTcpa(PanelOwnShipPosition(), OwnShipState.ownCog, OwnShipState.ownSog, to, 0, 0, tcpa, cpa);
     SetCaption(r.txCpaCpa, CpaReadout(cpa));
     SetCaption(r.txCpaTcpa, TcpaReadout(tcpa));
   }

@@ -11,6 +11,8 @@
 #include "chartview/TMapConfig.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/InfoOverlay.h"
+#include "mainwindow/RouteGeneratorOverlay.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
@@ -335,6 +337,7 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   }
   if (UserDatabaseLink.routeChoice) UserDatabaseLink.routeChoice(canvas);
   DrawWeatherRoutingLegs(canvas);
+  DrawRouteGeneratorOverlay(canvas, mainView(), CRoutesDlg && CRoutesDlg->Visible);
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.

@@ -47,6 +47,7 @@
 #include "links/forms/TCRoutesDlg.h"
 #include "links/forms/TFormReport.h"
 #include "shell/program/ReportFormLink.h"
+#include "shell/program/RouteGeneratorLink.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
@@ -292,6 +293,7 @@ void InstallProgramHandlers() {
   InstallColourSkinHooks();
   InstallRouteTransferHooks();
   InstallReportFormHooks();
+  InstallRouteGeneratorHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
