@@ -122,10 +122,10 @@ void TCRoutesDlg::BuildTopPanel() {
     r->OnClick = [this](TObject*) { UpdateControls(); };
 
   StringGridStops = CrMake<TStringGrid>(this, this, 8, 170, 370, 80);
-  StringGridStops->ColCount = 2;
-  StringGridStops->RowCount = 1;
   StringGridStops->FixedCols = 0;
   StringGridStops->FixedRows = 0;
+  StringGridStops->ColCount = 2;
+  StringGridStops->RowCount = 1;
   StringGridStops->DefaultRowHeight = 26;
   StringGridStops->Options = TGridOptions() << goRowSelect << goVertLine << goHorzLine;
   StringGridStops->ScrollBars = ssVertical;
@@ -271,7 +271,9 @@ CrAngle CrSplit(int32_t nrm) {
 std::string CrEditText(int32_t nrm, bool longitude) {
   const CrAngle a = CrSplit(nrm);
   // Thousandths of a minute, truncated as the program's position texts are.
-  int thousandths = static_cast<int>(std::floor(a.minutes * 1000 + 1e-6));
+  // (a hundredth of a thousandth more: the normalised unit is about 5e-6 of
+  // a minute, so 30.000' must not come out as 29.999').
+  int thousandths = static_cast<int>(std::floor(a.minutes * 1000 + 0.01));
   const char hemisphere = longitude ? (a.negative ? 'W' : 'E') : (a.negative ? 'S' : 'N');
   return util::Format(longitude ? "%03d\xB0%02d.%03d' %c" : " %02d\xB0%02d.%03d' %c", a.degrees, thousandths / 1000,
                       thousandths % 1000, hemisphere);
@@ -296,8 +298,9 @@ std::optional<double> CrParseAngle(const std::string& text, int degreeFirst, int
 
 std::string CRoutesShortText(GeoPoint p) {
   const CrAngle lat = CrSplit(p.y), lon = CrSplit(p.x);
-  return util::Format("%2d %2d%s %3d %2d%s", lat.degrees, static_cast<int>(lat.minutes), lat.negative ? "S" : "N",
-                      lon.degrees, static_cast<int>(lon.minutes), lon.negative ? "W" : "E");
+  return util::Format("%2d %2d%s %3d %2d%s", lat.degrees, static_cast<int>(lat.minutes + 1e-5),
+                      lat.negative ? "S" : "N", lon.degrees, static_cast<int>(lon.minutes + 1e-5),
+                      lon.negative ? "W" : "E");
 }
 
 std::string CRoutesLatText(int32_t latitude) { return CrEditText(latitude, false); }

@@ -1,6 +1,7 @@
 // TCRoutesDlg: showing and hiding, the controls' states, the stop list and
 // its grid, the preview.
 #include <algorithm>
+#include <cmath>
 
 #include "chartview/MapView.h"
 #include "links/forms/TCRoutesDlg.h"
@@ -37,7 +38,7 @@ void RestrictionDeleteCursor(bool on) {
   if (CRoutesDlgLink.setRestrictionDeleteCursor) CRoutesDlgLink.setRestrictionDeleteCursor(on);
 }
 // 1/600000 degree, as the program's position texts take them.
-int32_t Units(int32_t nrm) { return static_cast<int32_t>(nrm2deg(nrm) * 600000.0); }
+int32_t Units(int32_t nrm) { return static_cast<int32_t>(std::lround(nrm2deg(nrm) * 600000.0)); }
 
 // The stop grid's colours when no overlay colours are given: text and
 // background of the clear, unchecked and too-shallow marks.
