@@ -21,7 +21,7 @@ TEST(ScreenGeometry, SegmentHitsRect) {
       {{21, 0}, {21, 30}, false},   // beside, parallel
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.a.x << "," << k.a.y << " " << k.b.x << "," << k.b.y);
+    SCOPED_TRACE(::testing::Message() << k.a.x << "," << k.a.y << " " << k.b.x << "," << k.b.y);
     EXPECT_EQ(SegmentHitsRect(k.a, k.b, c, o), k.hit);
     EXPECT_EQ(SegmentHitsRect(k.b, k.a, o, c), k.hit);
   }
