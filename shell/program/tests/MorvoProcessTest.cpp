@@ -1553,20 +1553,30 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
 }
 
 // The route bar's "Gen" button opens the route generator dialog over the
-// demo database: the port typed ("kov", the first port chosen), added as
-// the one stop and created: the route from the ship to the port is stored
-// with the generator's lanes and drawn on the chart.
+// demo database: the port typed ("kov", a port of the list chosen with the
+// arrow key), added as the one stop and created: the route from the ship
+// to the port is stored with the generator's lanes and drawn on the chart.
 TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   MakeDemo();
   WriteText("CRoutes.ini", "[Config]\r\nuse_database=(S57)\r\nUseDeviation=1\r\n");
+  // A draught of 4 m: the demo cell's water outside the island's shoal is
+  // 5 m deep, less than the demo's own 6.5 m.
+  {
+    std::string ini;
+    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+    const size_t at = ini.find("draught=65");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 10, "draught=40");
+    WriteText("Pelagrin.ini", ini);
+  }
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
   const std::string display = FreeDisplay(::getpid() + 437);
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-generator.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  // South of the demo island, in 5 to 20 m.
-  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5904.200,N,01039.000,E,1,08,0.9,,M,,M,,");
+  // South-west of the demo island, in 5 to 20 m, away from the ports.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5903.900,N,01037.000,E,1,08,0.9,,M,,M,,");
   std::atomic<bool> feeding{true};
   std::thread feeder([&] {
     while (feeding) {
@@ -1654,11 +1664,13 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   CloseUserDatabase();
   util::SetProgramFolder("");
   ASSERT_GE(points.size(), 2u) << morvo.Log();
-  EXPECT_NEAR(points.front().lat, DegreesToUnits(59.07), 2);
-  EXPECT_NEAR(points.front().lon, DegreesToUnits(10.65), 2);
-  EXPECT_NEAR(points.back().lat, DegreesToUnits(59.115), 2);
+  EXPECT_NEAR(points.front().lat, DegreesToUnits(59.065), 2);
+  EXPECT_NEAR(points.front().lon, DegreesToUnits(10.0 + 37.0 / 60), 2);
+  // "Kovholmen North" or "Kovholmen South", whichever the arrow chose.
+  const bool north = std::abs(points.back().lat - DegreesToUnits(59.115)) <= 2;
+  EXPECT_TRUE(north || std::abs(points.back().lat - DegreesToUnits(59.07)) <= 2) << points.back().lat;
   EXPECT_NEAR(points.back().lon, DegreesToUnits(10.65), 2);
-  EXPECT_EQ(name, "59  4N  10 39E-Kovholmen Nort");
+  EXPECT_EQ(name, north ? "59  3N  10 37E-Kovholmen Nort" : "59  3N  10 37E-Kovholmen Sout");
   for (const PointRecord& p : points) EXPECT_GE(p.w[kPtLane], 1) << "point " << p.number;
   // Drawn on the chart: the route's line changed the picture between the
   // ship and the port (north of the ship, around the island).
