@@ -84,6 +84,29 @@ TCRoutesDlg::TCRoutesDlg(TComponent* Owner) : TForm(Owner) {
   ClientHeight = kCrTopHeight;
   BuildTopPanel();
   BuildPages();
+  // The names the language file's section "CRoutesDlg" finds them by.
+  const std::pair<TComponent*, const char*> names[] = {
+      {LabelRouteName, "LabelRouteName"},       {EditRouteName, "EditRouteName"},
+      {GroupBoxAddStop, "GroupBoxAddStop"},     {RadioButtonToCurrent, "RadioButtonToCurrent"},
+      {RadioButtonToSpecified, "RadioButtonToSpecified"}, {edLat, "edLat"}, {edLon, "edLon"},
+      {RadioButtonToPort, "RadioButtonToPort"}, {ComboBoxToCountry, "ComboBoxToCountry"},
+      {LabelToPort, "LabelToPort"},             {ComboBoxToPort, "ComboBoxToPort"},
+      {SpeedButtonToPortInfo, "SpeedButtonToPortInfo"}, {ButtonAddWP, "ButtonAddWP"},
+      {StringGridStops, "StringGridStops"},     {ButtonSelUp, "ButtonSelUp"},
+      {ButtonSelDown, "ButtonSelDown"},         {ButtonSelDel, "ButtonSelDel"},
+      {SpdBtnSelInfo, "SpdBtnSelInfo"},         {LabelRestrictions, "LabelRestrictions"},
+      {SpdBtnNewRestrict, "SpdBtnNewRestrict"}, {SpdBtnDelRestrict, "SpdBtnDelRestrict"},
+      {SpeedButtonMore, "SpeedButtonMore"},     {SpeedButtonKey, "SpeedButtonKey"},
+      {ButtonGenerate, "ButtonGenerate"},       {ButtonCancel, "ButtonCancel"},
+      {PanelGenWait, "PanelGenWait"},           {PageControlBottom, "PageControlBottom"},
+      {TabSheetInfo, "TabSheetInfo"},           {TabSheetMore, "TabSheetMore"},
+      {TabSheetKey, "TabSheetKey"},             {GroupBoxInfo, "GroupBoxInfo"},
+      {ButtonPortChart, "ButtonPortChart"},     {LabelPassages, "LabelPassages"},
+      {CheckListBoxPassages, "CheckListBoxPassages"}, {CheckBoxInshore, "CheckBoxInshore"},
+      {CheckBoxRivers, "CheckBoxRivers"},       {CheckBoxDeepwater, "CheckBoxDeepwater"},
+      {CheckBoxDefaultDev, "CheckBoxDefaultDev"}, {CheckBoxIgnoreDraft, "CheckBoxIgnoreDraft"},
+      {iKeyBoard1, "iKeyBoard1"},               {iKeyBoard2, "iKeyBoard2"}};
+  for (const auto& [component, name] : names) component->Name = name;
   OnShow = [this](TObject* s) { FormShow(s); };
   OnHide = [this](TObject* s) { FormHide(s); };
 }

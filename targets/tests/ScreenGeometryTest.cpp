@@ -16,7 +16,7 @@ TEST(ScreenGeometry, SegmentHitsRect) {
       {{0, 0}, {10, 10}, true},     // ends on the corner
       {{0, 10}, {30, 10}, true},    // along the top edge
       {{0, 0}, {30, 5}, false},     // above
-      {{0, 25}, {25, 0}, false},    // passes the corner outside
+      {{0, 15}, {15, 0}, false},    // passes the corner outside
       {{0, 30}, {30, 0}, true},     // across the diagonal
       {{21, 0}, {21, 30}, false},   // beside, parallel
   };
