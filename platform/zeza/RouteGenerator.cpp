@@ -228,19 +228,17 @@ std::vector<GeoPoint> RingOf(const com::Variant& v) {
   return ring;
 }
 
-// The data file's lines as fields; bad lines go to the debug output.
-template <class Parse>
-void ReadDataFile(const std::string& folder, const char* name, Parse&& parse) {
-  std::string text;
-  if (!util::ReadFileString(folder + "/" + name, text).ok()) return;
+// The text's lines as fields, each handed to `parse`; a line it refuses
+// is reported through `refused` with its number and reason.
+template <class Parse, class Refused>
+void ParseDataText(std::string_view text, Parse&& parse, Refused&& refused) {
   size_t start = 0, lineNo = 0, kept = 0;
   while (start < text.size() && kept < kRgMaxRecords) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, std::min(end - start, kRgMaxLine));
+    if (end == std::string_view::npos) end = text.size();
+    std::string line = util::Trim(text.substr(start, std::min(end - start, kRgMaxLine)));
     start = end + 1;
     ++lineNo;
-    line = util::Trim(line);
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> fields;
     for (size_t p = 0;;) {
@@ -253,8 +251,18 @@ void ReadDataFile(const std::string& folder, const char* name, Parse&& parse) {
     if (why.empty())
       ++kept;
     else
-      util::OutputDebugString(std::string(name) + " line " + std::to_string(lineNo) + ": " + why);
+      refused(lineNo, why);
   }
+}
+
+// The data file in the folder; bad lines go to the debug output.
+template <class Parse>
+void ReadDataFile(const std::string& folder, const char* name, Parse&& parse) {
+  std::string text;
+  if (!util::ReadFileString(folder + "/" + name, text).ok()) return;
+  ParseDataText(text, parse, [name](size_t lineNo, const std::string& why) {
+    util::OutputDebugString(std::string(name) + " line " + std::to_string(lineNo) + ": " + why);
+  });
 }
 
 std::string ParsePort(const std::vector<std::string>& f, RouteTableData& t) {
@@ -448,6 +456,28 @@ HRESULT RouteGenerator::CalculateRoute(double fromLat, double fromLon, double to
     util::OutputDebugString(std::string("RouteGenerator::CalculateRoute: ") + e.what());
     return E_FAIL;
   }
+}
+
+namespace {
+
+template <class Parse>
+size_t CountRecords(std::string_view text, std::vector<std::string>* errors, Parse&& parse) {
+  RouteTableData t;
+  ParseDataText(text, [&](const std::vector<std::string>& f) { return parse(f, t); },
+                [errors](size_t lineNo, const std::string& why) {
+                  if (errors) errors->push_back("line " + std::to_string(lineNo) + ": " + why);
+                });
+  return t.records.size();
+}
+
+}  // namespace
+
+size_t ReadRoutePortsText(std::string_view text, std::vector<std::string>* errors) {
+  return CountRecords(text, errors, ParsePort);
+}
+
+size_t ReadRoutePassagesText(std::string_view text, std::vector<std::string>* errors) {
+  return CountRecords(text, errors, ParsePassage);
 }
 
 }  // namespace kovren::zeza

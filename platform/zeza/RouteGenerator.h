@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/com/ComObject.h"
@@ -36,6 +37,12 @@ inline constexpr const char* kRoutePassagesFile = "zovidiz-passages.txt";
 namespace detail {
 struct RouteTableData;
 }
+
+// The records a ports or passages file's text holds, read as Initialize
+// reads them: the number kept; `errors` (when given) gets a line per line
+// left out ("line 4: latitude "x" is not a number").
+size_t ReadRoutePortsText(std::string_view text, std::vector<std::string>* errors);
+size_t ReadRoutePassagesText(std::string_view text, std::vector<std::string>* errors);
 
 // Threads: one thread at a time per generator (the program's main thread).
 class RouteGenerator final : public com::ComObject<IRouteGenerator> {

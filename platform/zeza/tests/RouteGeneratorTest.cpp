@@ -324,6 +324,17 @@ TEST_F(RouteGeneratorTest, PortTableSortsFiltersAndFinds) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(ports->Move(ROUTE_TABLE_FIRST), S_FALSE);
   EXPECT_EQ(ports->Move(-3), E_INVALIDARG);
+
+  // Refused lines say where and why.
+  std::vector<std::string> errors;
+  EXPECT_EQ(ReadRoutePortsText("# c\nA;X;abc;10\nB;X;95;10\nC;X;59;10\n;X;1;1\nD;X\n", &errors), 1u);
+  EXPECT_EQ(errors, (std::vector<std::string>{"line 2: latitude \"abc\" is not a number",
+                                              "line 3: latitude 95 beyond 90 degrees", "line 5: no name",
+                                              "line 6: fewer than 4 fields"}));
+  errors.clear();
+  EXPECT_EQ(ReadRoutePassagesText("P;0;59,10 59,11\nQ;0;59,10 x 60,11\n", &errors), 0u);
+  EXPECT_EQ(errors, (std::vector<std::string>{"line 1: an outline needs at least 3 corners",
+                                              "line 2: corner 2 \"x\" is not lat,lon in degrees"}));
 }
 
 TEST_F(RouteGeneratorTest, PassagesAndParameters) {
