@@ -252,6 +252,12 @@ void TCRoutesDlg::BuildPages() {
     (*keyboard)->Layout = instruments::klCustom;
     (*keyboard)->SetKeys(CrKeyRows(norwegian));
     (*keyboard)->Visible = false;
+    (*keyboard)->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+      iKeyBoard1MouseDown(s, b, sh, x, y);
+    };
+    (*keyboard)->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+      iKeyBoard1MouseUp(s, b, sh, x, y);
+    };
   }
 }
 

@@ -141,6 +141,8 @@ class TCRoutesDlg : public vcl::TForm {
   void SpdBtnDelRestrictClick(vcl::TObject* Sender);
   void SpeedButtonMoreClick(vcl::TObject* Sender);
   void SpeedButtonKeyClick(vcl::TObject* Sender);
+  void iKeyBoard1MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void iKeyBoard1MouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void ButtonGenerateClick(vcl::TObject* Sender);
   void ButtonCancelClick(vcl::TObject* Sender);
 

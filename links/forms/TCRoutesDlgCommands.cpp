@@ -297,6 +297,27 @@ void TCRoutesDlg::SpeedButtonKeyClick(TObject*) {
   iKeyBoard2->Visible = norwegian;
 }
 
+namespace {
+// The port combo's caret while a keyboard key is pressed (one pair for the
+// program, as the keyboards share it).
+int KeyboardCaretStart = 0, KeyboardCaretLength = 0;
+}  // namespace
+
+void TCRoutesDlg::iKeyBoard1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+  NoteOperatorActivity(0);
+  if (!ComboBoxToPort->Focused()) return;
+  ComboBoxToPort->SelStart = KeyboardCaretStart;
+  ComboBoxToPort->SelLength = KeyboardCaretLength;
+}
+
+void TCRoutesDlg::iKeyBoard1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  if (!ComboBoxToPort->Focused() || ComboBoxToPort->SelStart != 0) return;
+  ComboBoxToPort->SelStart = static_cast<int>(std::string(ComboBoxToPort->Text).size());
+  KeyboardCaretStart = ComboBoxToPort->SelStart;
+  KeyboardCaretLength = ComboBoxToPort->SelLength;
+  ComboBoxToPort->SelLength = 0;
+}
+
 // --- creating the route -----------------------------------------------------------------------
 
 void TCRoutesDlg::ButtonGenerateClick(TObject*) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -19,8 +21,10 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/com/SafeArray.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/RouteGenerator.h"
 #include "platform/zeza/S57Import.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 #include "routes/RouteTypes.h"
@@ -310,6 +314,99 @@ TEST_F(TCRoutesDlgTest, PreviewAndCreateRouteWithLanes) {
     EXPECT_FALSE(dlg_->Visible);
   }
   EXPECT_EQ(finished_, 2);
+}
+
+// The kernel's generator with its route result replaced: `points` points
+// from the start eastwards, each with a lane of 5 m.
+class CountedRoute final : public com::ComObject<zeza::IRouteGenerator> {
+ public:
+  explicit CountedRoute(int points) : points_(points), real_(zeza::RouteGenerator::Create()) {}
+  HRESULT CalculateRoute(double lat, double lon, double, double, com::Variant* route) override {
+    com::SafeArray a(VT_UI1, static_cast<uint32_t>(points_ * 16));
+    void* data = nullptr;
+    if (FAILED(a.AccessData(&data))) return E_FAIL;
+    for (int k = 0; k < points_; ++k) {
+      auto* p = static_cast<uint8_t*>(data) + k * 16;
+      std::memset(p, 0, 16);
+      const int32_t x = deg2nrm(lon + k * 1e-4), y = deg2nrm(lat), lane = 5;
+      std::memcpy(p, &x, 4);
+      std::memcpy(p + 4, &y, 4);
+      std::memcpy(p + 8, &lane, 4);
+    }
+    a.UnaccessData();
+    *route = com::Variant::Array(std::move(a));
+    return S_OK;
+  }
+  HRESULT GetParameter(int32_t id, com::Variant* v) override { return real_->GetParameter(id, v); }
+  HRESULT SetParameter(int32_t id, com::Variant v) override { return real_->SetParameter(id, std::move(v)); }
+  HRESULT GetPassageTable(zeza::IRouteTable** t) override { return real_->GetPassageTable(t); }
+  HRESULT GetPortTable(zeza::IRouteTable** t) override { return real_->GetPortTable(t); }
+  HRESULT GetRestrictionTable(zeza::IRouteTable** t) override { return real_->GetRestrictionTable(t); }
+  HRESULT Initialize(zeza::IGeoDatabase* db) override { return real_->Initialize(db); }
+
+ private:
+  int points_;
+  com::ComPtr<zeza::RouteGenerator> real_;
+};
+
+TEST_F(TCRoutesDlgTest, AtMost499WaypointsWithOneMessage) {
+  for (int points : {600, 499}) {
+    SCOPED_TRACE(points);
+    delete CRoutesMgr;
+    CRoutesMgr = new CRoutesManager([points](zeza::IRouteGenerator** out) {
+      *out = com::MakeCom<CountedRoute>(points).Detach();
+      return S_OK;
+    });
+    Start();
+    ASSERT_TRUE(CRoutesMgr->SetUseDeviation(true));
+    added_.clear();
+    boxes_.clear();
+    dlg_->Show();
+    ChooseCountry("Norway");
+    ChoosePort("Bergen");
+    dlg_->ButtonAddWPClick(nullptr);
+    dlg_->ButtonGenerateClick(nullptr);
+    EXPECT_EQ(added_.size(), std::min<size_t>(points, 499));
+    // A lane of 5 m is the smallest lane, 0.01 NM.
+    ASSERT_FALSE(added_.empty());
+    EXPECT_EQ(added_.front().second, 1);
+    const auto warned = std::count(boxes_.begin(), boxes_.end(),
+                                   "Z-Ovidiz error: Too may waypoints generated! Only first 499 waypoints are used.");
+    EXPECT_EQ(warned, points > 499 ? 1 : 0);
+  }
+}
+
+TEST_F(TCRoutesDlgTest, RestrictionsDrawnAcrossTheChannel) {
+  Start();
+  draughtDm_ = 30;
+  dlg_->Show();
+  EXPECT_FALSE(dlg_->SpdBtnDelRestrict->Enabled);
+  dlg_->SpdBtnNewRestrict->Down = true;
+  dlg_->SpdBtnNewRestrictClick(nullptr);
+  EXPECT_EQ(drawState_, 1);
+  ChooseCountry("Norway");
+  ChoosePort("Bergen");
+  own_ = Deg(59.01, 10.03);
+  dlg_->ButtonAddWPClick(nullptr);
+  auto east = [] {
+    bool e = false;
+    for (const auto& w : CRoutesMgr->previewLegs().at(0).points) e = e || nrm2deg(w.position.x) > 10.055;
+    return e;
+  };
+  ASSERT_EQ(CRoutesMgr->previewLegs().size(), 1u);
+  EXPECT_FALSE(east());  // the 4 m west channel takes a 3 m draught
+  // A restriction right across the west channel: the preview goes east.
+  dlg_->AddRestriction(Deg(59.05, 10.019), Deg(59.05, 10.046));
+  ASSERT_EQ(CRoutesMgr->restrictions().size(), 1u);
+  EXPECT_TRUE(east());
+  // "Add" up: "Del" is offered for the restriction.
+  dlg_->SpdBtnNewRestrict->Down = false;
+  dlg_->SpdBtnNewRestrictClick(nullptr);
+  EXPECT_EQ(drawState_, -1);
+  EXPECT_TRUE(dlg_->SpdBtnDelRestrict->Enabled);
+  dlg_->Hide();
+  EXPECT_TRUE(CRoutesMgr->restrictions().empty());
+  EXPECT_TRUE(CRoutesMgr->previewLegs().empty());
 }
 
 }  // namespace
