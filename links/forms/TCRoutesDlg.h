@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "links/CRoutesManager.h"
@@ -86,6 +87,11 @@ std::string CRoutesLonText(int32_t longitude);
 // The position of the two edit texts; none (0/0) for a hemisphere letter
 // other than N/S or E/W, degrees beyond 90 or 180 or minutes of 60 or more.
 GeoPoint CRoutesParsePosition(const std::string& latText, const std::string& lonText);
+// The text and background colours of a stop grid row: the window colours
+// for the empty row (mark -1); marks 0 clear, 1 unchecked, 2 too shallow
+// in their pairs, odd rows 13 darker in each component; highlighted rows
+// in overlay colour entries 14, 12 and 7 with the background 128 darker.
+std::pair<vcl::TColor, vcl::TColor> CRoutesRowColours(int mark, bool highlighted, int row);
 // Metres to hundredths of a nautical mile, halves to even, at least 1.
 uint16_t CRoutesLaneFromMetres(int32_t metres);
 

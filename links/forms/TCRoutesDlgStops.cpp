@@ -57,6 +57,22 @@ TColor Darker(TColor c, int by) {
 
 }  // namespace
 
+std::pair<TColor, TColor> CRoutesRowColours(int mark, bool highlighted, int row) {
+  TColor text = clWindowText, back = clWindow;
+  if (mark >= 0 && highlighted) {
+    text = back = CRoutesDlgLink.overlayColour ? CRoutesDlgLink.overlayColour(kCrHighlightEntry[mark]) : kCrMarkBack[mark];
+    back = Darker(back, 128);
+  } else if (mark >= 0) {
+    text = kCrMarkText[mark];
+    back = kCrMarkBack[mark];
+    if (row % 2 == 1) {
+      text = Darker(text, 13);
+      back = Darker(back, 13);
+    }
+  }
+  return {text, back};
+}
+
 // --- show and hide --------------------------------------------------------------------
 
 void TCRoutesDlg::FormShow(TObject*) {
@@ -233,20 +249,8 @@ void TCRoutesDlg::FillStopsGrid() {
 void TCRoutesDlg::StringGridStopsDrawCell(TObject*, int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
   try {
     TCanvas* c = StringGridStops->Canvas;
-    const int mark = RowMark(ARow);
-    TColor text = clWindowText, back = clWindow;
-    const bool highlighted = State.Contains(gdSelected) || State.Contains(gdFocused);
-    if (mark >= 0 && highlighted) {
-      text = back = CRoutesDlgLink.overlayColour ? CRoutesDlgLink.overlayColour(kCrHighlightEntry[mark]) : kCrMarkBack[mark];
-      back = Darker(back, 128);
-    } else if (mark >= 0) {
-      text = kCrMarkText[mark];
-      back = kCrMarkBack[mark];
-      if (ARow % 2 == 1) {
-        text = Darker(text, 13);
-        back = Darker(back, 13);
-      }
-    }
+    const auto [text, back] =
+        CRoutesRowColours(RowMark(ARow), State.Contains(gdSelected) || State.Contains(gdFocused), ARow);
     c->Brush->Color = back;
     c->Font->Color = text;
     c->FillRect(Rect);

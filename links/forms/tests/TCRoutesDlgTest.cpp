@@ -349,6 +349,25 @@ class CountedRoute final : public com::ComObject<zeza::IRouteGenerator> {
   com::ComPtr<zeza::RouteGenerator> real_;
 };
 
+TEST_F(TCRoutesDlgTest, RowColoursByMark) {
+  CRoutesDlgLink.overlayColour = [](int entry) { return static_cast<TColor>(entry == 7 ? 0x2040F0 : 0x808080); };
+  const auto [emptyText, emptyBack] = CRoutesRowColours(-1, true, 0);
+  EXPECT_EQ(emptyText, clWindowText);
+  EXPECT_EQ(emptyBack, clWindow);
+  // Too shallow, highlighted: entry 7, the background 128 darker.
+  const auto [hiText, hiBack] = CRoutesRowColours(2, true, 0);
+  EXPECT_EQ(hiText, static_cast<TColor>(0x2040F0));
+  EXPECT_EQ(hiBack, static_cast<TColor>(0x000070));
+  // Odd rows of a mark are 13 darker in each component than even ones.
+  for (int mark : {0, 1, 2}) {
+    const COLORREF even = ColorToRGB(CRoutesRowColours(mark, false, 2).second);
+    const COLORREF odd = ColorToRGB(CRoutesRowColours(mark, false, 3).second);
+    EXPECT_EQ(GetRValue(odd), std::max(0, GetRValue(even) - 13));
+    EXPECT_EQ(GetBValue(odd), std::max(0, GetBValue(even) - 13));
+  }
+  EXPECT_NE(CRoutesRowColours(0, false, 0).second, CRoutesRowColours(2, false, 0).second);
+}
+
 TEST_F(TCRoutesDlgTest, AtMost499WaypointsWithOneMessage) {
   for (int points : {600, 499}) {
     SCOPED_TRACE(points);
