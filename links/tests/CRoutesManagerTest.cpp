@@ -43,7 +43,10 @@ class ScriptedGenerator final : public com::ComObject<zeza::IRouteGenerator> {
     if (points > 0 && SUCCEEDED(a.AccessData(&data))) {
       for (int k = 0; k < points; ++k) {
         auto* p = static_cast<uint8_t*>(data) + k * 16;
-        const int32_t x = deg2nrm(fromLon + k * 0.001), y = deg2nrm(fromLat), lane = 5 + k;
+        // From the leg's start to its end, evenly.
+        const double t = points > 1 ? static_cast<double>(k) / (points - 1) : 0;
+        const int32_t x = deg2nrm(fromLon + t * (toLon - fromLon)), y = deg2nrm(fromLat + t * (toLat - fromLat)),
+                      lane = 5 + k;
         const uint16_t flags = k == 0 ? 1 : 4;
         std::memcpy(p, &x, 4);
         std::memcpy(p + 4, &y, 4);
@@ -332,10 +335,14 @@ TEST_F(CRoutesManagerTest, AFailedLegPreviewsStraightAndFailsTheWaypoints) {
   std::vector<TCRoutesWaypoint> waypoints;
   gen_->routes = {{S_OK, 3}, {E_FAIL, 0}, {S_OK, 4}};
   EXPECT_EQ(manager_->GenerateWaypoints(stops, &waypoints, Deg(58, 10)), E_FAIL);
-  // All legs through: one list; a result of one point gives nothing.
+  // All legs through: one list, each stop between two legs once; a result
+  // of one point gives nothing.
   gen_->routes = {{S_OK, 3}, {S_OK, 3}, {S_OK, 3}};
   ASSERT_EQ(manager_->GenerateWaypoints(stops, &waypoints, Deg(58, 10)), S_OK);
-  EXPECT_EQ(waypoints.size(), 9u);
+  ASSERT_EQ(waypoints.size(), 7u);
+  EXPECT_EQ(waypoints[2].position, stops[1].position);
+  EXPECT_EQ(waypoints[4].position, stops[2].position);
+  EXPECT_EQ(waypoints[6].position, stops[3].position);
   std::vector<TCRoutesWaypoint> one;
   gen_->routes = {{S_OK, 1}};
   EXPECT_EQ(manager_->CalculateLeg(Deg(59, 10), Deg(59.1, 10), &one), E_FAIL);
