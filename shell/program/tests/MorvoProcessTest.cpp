@@ -1552,6 +1552,113 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// From the route report, "ENC Update Status" switches the report window to
+// the chart update status report of the demo database along the route: the
+// chart report generator writes its page and the window shows it.
+TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 439);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("chart-report.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(200);
+    }
+  });
+  struct StopFeed {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeed() {
+      on = false;
+      t.join();
+    }
+  } stopFeed{feeding, feeder};
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(6s);
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  auto click = [&](int x, int y) {
+    EXPECT_TRUE(ClickOnScreen(display, x, y));
+    std::this_thread::sleep_for(2000ms);
+  };
+  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
+  constexpr int kBarY = 36 + 16;
+  click(14 * kButtonWidth + kButtonWidth / 2, 18);
+  click(routeBar(3), kBarY);  // "New"
+  for (const auto& p : {std::pair{320, 300}, std::pair{330, 650}, std::pair{900, 680}, std::pair{880, 320}})
+    click(p.first, p.second);
+  click(routeBar(20), kBarY);  // "OK"
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  click(routeBar(13), kBarY);  // "Prn"
+  // The report window: the columns and rows where most pixels changed.
+  int left = -1, right = -1, top = -1, bottom = -1;
+  const bool shown = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        std::vector<int> cols(1280), rows(1024);
+        for (int y = 0; y < 1024; ++y)
+          for (int x = 0; x < 1280; ++x)
+            if (cap.At(x, y) != before.At(x, y)) ++cols[x], ++rows[y];
+        left = right = top = bottom = -1;
+        for (int x = 0; x < 1280; ++x)
+          if (cols[x] > 150) (left < 0 ? left : right) = x, right = x;
+        for (int y = 0; y < 1024; ++y)
+          if (rows[y] > 300) (top < 0 ? top : bottom) = y, bottom = y;
+        return left >= 0 && top >= 0 && right - left > 500 && bottom - top > 200 &&
+               std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf");
+      },
+      40s);
+  ASSERT_TRUE(shown) << left << "," << top << " " << right << "," << bottom << "\n" << morvo.Log();
+  const ScreenCapture routePage = CaptureScreen(display, 1280, 1024);
+  click(left + 226 + 75, bottom - 14);  // "ENC Update Status"
+  std::string config;
+  const bool made = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        return std::filesystem::exists(folder_ / "Temp/Charts/Screen/page0001.emf") &&
+               util::ReadFileString((folder_ / "Temp/Charts/config.chd").string(), config).ok();
+      },
+      40s);
+  ASSERT_TRUE(made) << morvo.Log();
+  // The window shows the chart report's page in place of the route's: its
+  // title ("ENC update status along ...") reaches far to the right of the
+  // route page's short one (the route's name).
+  ScreenCapture cap;
+  int changed = 0;
+  auto titleInk = [&](const ScreenCapture& c) {
+    int dark = 0;
+    for (int y = top + 15; y < top + 46; ++y)
+      for (int x = left + 120; x < left + 300; ++x) {
+        const uint32_t v = c.At(x, y);
+        dark += (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60;
+      }
+    return dark;
+  };
+  EXPECT_LT(titleInk(routePage), 20) << "the route page's title is short";
+  const bool replaced = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        changed = titleInk(cap);
+        return changed > 100;
+      },
+      20s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
+  EXPECT_TRUE(replaced) << "title ink " << changed << "\n" << morvo.Log();
+  EXPECT_NE(config.find("(S57)"), std::string::npos) << config;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "Temp/Charts/route.chd")) << "the report along the route";
+  CloseAndExpectCleanExit(morvo);
+}
+
 // The route bar's "Gen" button opens the route generator dialog over the
 // demo database: the port typed ("kov", a port of the list chosen with the
 // arrow key), added as the one stop and created: the route from the ship
