@@ -349,6 +349,37 @@ class CountedRoute final : public com::ComObject<zeza::IRouteGenerator> {
   com::ComPtr<zeza::RouteGenerator> real_;
 };
 
+// A draught deeper than both channels: no route, the generator's box (a
+// single stop's failure is E_FAIL whatever the generator said).
+TEST_F(TCRoutesDlgTest, TooDeepForBothChannelsFailsWithTheBox) {
+  Start();
+  draughtDm_ = 150;
+  dlg_->Show();
+  ChooseCountry("Norway");
+  ChoosePort("Bergen");
+  dlg_->ButtonAddWPClick(nullptr);
+  ASSERT_EQ(CRoutesMgr->previewLegs().size(), 1u);
+  EXPECT_FALSE(CRoutesMgr->previewLegs()[0].generated);
+  dlg_->ButtonGenerateClick(nullptr);
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[1],
+            "Z-Ovidiz Error: Z-Ovidiz could not create a route between the specified stops.\n"
+            "Try again with option 'Ignore Vessel Draught' active. (HR=0x80004005)");
+  EXPECT_TRUE(added_.empty());
+  EXPECT_EQ(finished_, 0);
+  // Ignoring the draught, the same stop gives a route (and the warning).
+  boxes_.clear();
+  dlg_->Show();
+  dlg_->CheckBoxIgnoreDraft->Checked = true;
+  ChooseCountry("Norway");
+  ChoosePort("Bergen");
+  dlg_->ButtonAddWPClick(nullptr);
+  dlg_->ButtonGenerateClick(nullptr);
+  EXPECT_FALSE(added_.empty());
+  ASSERT_GE(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[1].rfind("Z-Ovidiz WARNING: The option 'Ignore Vessel Draught' is selected.", 0), 0u) << boxes_[1];
+}
+
 TEST_F(TCRoutesDlgTest, RowColoursByMark) {
   CRoutesDlgLink.overlayColour = [](int entry) { return static_cast<TColor>(entry == 7 ? 0x2040F0 : 0x808080); };
   const auto [emptyText, emptyBack] = CRoutesRowColours(-1, true, 0);
