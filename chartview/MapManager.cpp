@@ -17,9 +17,16 @@ namespace kovren {
 
 MapManager* MapManagerInstance = nullptr;
 
-MapManager::MapManager() = default;
+RouteGeneratorHooks RouteGeneratorLink;
 
-MapManager::~MapManager() { UnInit(); }
+MapManager::MapManager() {
+  if (RouteGeneratorLink.create) RouteGeneratorLink.create();
+}
+
+MapManager::~MapManager() {
+  UnInit();
+  if (RouteGeneratorLink.destroy) RouteGeneratorLink.destroy();
+}
 
 void MapManager::Log(const std::string& line, int value) {
   util::OutputDebugString(line);
@@ -33,9 +40,9 @@ void MapManager::Progress(const std::string& text) {
 int MapManager::Init(const std::string& defaultDatabase) {
   Log("<MapManager::Init> Starting");
   try {
-    // The route generator setting belongs to the route generator link,
-    // which is not part of this program yet: any vendor family database.
-    routeGeneratorDatabase_.clear();
+    // The database the route generator is bound to (empty: the first of
+    // the vendor's families opened).
+    routeGeneratorDatabase_ = RouteGeneratorLink.databaseSetting ? RouteGeneratorLink.databaseSetting() : "";
     if (!defaultDatabase.empty() && AddBase(defaultDatabase) == 0)
       throw std::runtime_error("default database");
     LoadSymbologies();

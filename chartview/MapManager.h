@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,22 @@ inline constexpr int32_t kTideDataType = 183;
 inline constexpr int32_t kWideScaleDataType = 189;
 inline constexpr int32_t kHiddenDataType = 190;
 inline constexpr int32_t kPiracyDataType = 229;
+
+// The route generator client (links/CRoutesManager, above this folder):
+// the chart manager makes it with itself and frees it with itself, reads
+// its database setting in Init, starts it on a database it opens and
+// closes it when that database goes. The program fills these; unset: no
+// route generator.
+struct RouteGeneratorHooks {
+  std::function<void()> create;
+  std::function<void()> destroy;
+  // CRoutes.ini [Config] use_database ("" = the vendor's families).
+  std::function<std::string()> databaseSetting;
+  std::function<void(const std::string& name, zeza::IGeoDatabase* database)> start;
+  // Closes the client when `name` is its bound database.
+  std::function<void(const std::string& name)> close;
+};
+extern RouteGeneratorHooks RouteGeneratorLink;
 
 class MapManager {
  public:
@@ -185,6 +202,7 @@ class MapManager {
   void AttachManualUpdates(TMapGeoDatabase& record);
   void ApplyStoredSupplementary(const std::string& name);
   void LoadSpecialData(const TMapGeoDatabase& record);
+  void StartRouteGenerator(const std::string& name);
   void DropSpecialData(const std::string& name, MapView* view);
   void SetWideScaleLimit(bool on);
   void SetPiracyLayer(const std::string& name, bool on);

@@ -207,7 +207,19 @@ int32_t MapManager::AddBase(const std::string& name) {
     }
   }
   Log("<MapManager::AddBase> Database (" + stored + ") successfully added", 1);
+  StartRouteGenerator(stored);
   return 1;
+}
+
+// Binds the route generator to the database just opened: the one of the
+// setting, or without a setting the first of the vendor's families.
+void MapManager::StartRouteGenerator(const std::string& name) {
+  if (!RouteGeneratorLink.start) return;
+  const bool chosen = routeGeneratorDatabase_.empty() ? IsVendorChartFamily(name) : routeGeneratorDatabase_ == name;
+  const TMapGeoDatabase* r = Find(name);
+  if (!chosen || !r || !r->plainDatabase) return;
+  Progress("Z-Ovidiz Info");
+  RouteGeneratorLink.start(name, r->plainDatabase.get());
 }
 
 // Tide stations and piracy incidents of the first database that has them.
@@ -287,6 +299,7 @@ int32_t MapManager::RemoveBase(const std::string& name) {
   }
   if (views_.empty()) DropSpecialData(lookup, nullptr);
   NotifyChange(it->changeInterface.get());
+  if (RouteGeneratorLink.close) RouteGeneratorLink.close(lookup);
   ReleaseDatabaseRecord(*it);
   databases_.erase(it);
   if (MapView* main = FindView(27); main && IsOfficialOverlayBase(name)) main->setOverlayDisplay(false);

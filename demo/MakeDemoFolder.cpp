@@ -96,6 +96,25 @@ int main(int argc, char** argv) {
   }
   if (!zeza::RegisterInstalledDatabase({"(S57)", charts.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true))
     return Fail("cannot register the chart database");
+  // The route generator's ports and passages around the demo cell's island
+  // (zovidiz-ports.txt, zovidiz-passages.txt beside the store), and its
+  // settings binding it to the demo database (kept when there: the
+  // generator's options are written to it).
+  if (!util::WriteFileAtomic((charts / "zovidiz-ports.txt").string(),
+                             "# name;country;latitude;longitude;max depth;size;flags;web;email\n"
+                             "Kovholmen North;Norway;59.115;10.650;12;2;3;www.kovholmen.no;havn@kovholmen.no\n"
+                             "Kovholmen South;Norway;59.070;10.650;15;4;65\n"
+                             "Kovik;Norway;59.090;10.610;4.5;1;1\n"
+                             "Kovsund;Sweden;59.100;10.690;9;2;1\n"))
+    return Fail("cannot write the route generator's ports");
+  if (!util::WriteFileAtomic((charts / "zovidiz-passages.txt").string(),
+                             "# name;closed;outline (lat,lon ...)\n"
+                             "Kovholmen East;0;59.085,10.670 59.085,10.700 59.110,10.700 59.110,10.670\n"
+                             "Kovholmen West;0;59.085,10.600 59.085,10.630 59.110,10.630 59.110,10.600\n"))
+    return Fail("cannot write the route generator's passages");
+  if (!fs::exists(demo / "CRoutes.ini") &&
+      !util::WriteFileAtomic((demo / "CRoutes.ini").string(), "[Config]\r\nuse_database=(S57)\r\n"))
+    return Fail("cannot write CRoutes.ini");
 
   const fs::path colours = demo / "Color";
   if (!util::ForceFolders(colours.string())) return Fail("cannot create " + colours.string());

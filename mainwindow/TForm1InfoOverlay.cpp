@@ -12,6 +12,8 @@
 #include "chartview/TMapConfig.h"
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/InfoOverlay.h"
+#include "mainwindow/RouteGeneratorOverlay.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
@@ -338,6 +340,7 @@ void TForm1::DrawInfoOverlay(TCanvas* canvas, bool quick) {
   DrawWeatherRoutingLegs(canvas);
   // The calculator's lines of position as taken, and the QRS grids.
   DrawToolsInfoOverlay(canvas, StdBtn && StdBtn->Down);
+  DrawRouteGeneratorOverlay(canvas, mainView(), CRoutesDlg && CRoutesDlg->Visible);
   // The tools' points on the new picture.
   ProjectToolPoints();
   // The user database's tracks.

@@ -18,6 +18,7 @@
 #include "chartview/DisplayPresets.h"
 #include "chartview/TMapConfig.h"
 #include "mainwindow/ChartTools.h"
+#include "links/forms/TCRoutesDlg.h"
 #include "chartview/NoticeManager.h"
 #include "mainwindow/TForm1.h"
 #include "routes/forms/TDbObj.h"
@@ -242,6 +243,8 @@ void TForm1::cmbLanguageChange(TObject*) {
 
   BreakMessageLines();
   ApplyLanguageAfterFile();
+  // The route generator's keyboard follows the language.
+  if (CRoutesDlg) CRoutesDlg->SpeedButtonKeyClick(nullptr);
 }
 
 bool TForm1::LanguageCondition(LngCondition condition) const {

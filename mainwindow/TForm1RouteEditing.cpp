@@ -34,10 +34,10 @@ constexpr double kCriticalHalfPixels = 150;
 constexpr int kMarkerSymbol = 51;
 
 R_typ& Active() { return *ActiveRoute; }
-bool ValidIndex(int i) { return ActiveRoute && i >= 0 && i < std::min(Active().count, kMaxRouteWaypoints); }
+bool ValidWaypointIndex(int i) { return ActiveRoute && i >= 0 && i < std::min(Active().count, kMaxRouteWaypoints); }
 
 void Project(int i) {
-  if (!ValidIndex(i)) return;
+  if (!ValidWaypointIndex(i)) return;
   WP_typ& w = Active().wp[i];
   POINT p{w.screenX, w.screenY};
   ToScreen(w.pos, &p);
@@ -45,13 +45,13 @@ void Project(int i) {
   w.screenY = p.y;
 }
 
-bool NoTurnWithoutDelay(int i) { return ValidIndex(i) && Active().wp[i].noTurnArc && Active().wp[i].delay == 0; }
+bool NoTurnWithoutDelay(int i) { return ValidWaypointIndex(i) && Active().wp[i].noTurnArc && Active().wp[i].delay == 0; }
 
 // The turn test of waypoint i: a waypoint without a turn and without a
 // delay sets the route's turn error; otherwise a set turn error asks for a
 // check of all waypoints.
 void TurnTest(int i, bool* recheck) {
-  if (!ValidIndex(i)) return;
+  if (!ValidWaypointIndex(i)) return;
   ComputeWaypointTurn(i);
   if (NoTurnWithoutDelay(i))
     Active().turnWarning = 1;
@@ -62,7 +62,7 @@ void TurnTest(int i, bool* recheck) {
 // Draws leg i of the active route (along the great circle when it is one
 // and that works).
 void DrawActiveLeg(TCanvas* canvas, int i) {
-  if (!ValidIndex(i) || !ValidIndex(i + 1)) return;
+  if (!ValidWaypointIndex(i) || !ValidWaypointIndex(i + 1)) return;
   Project(i);
   Project(i + 1);
   if (Active().wp[i].legKind == 1 && DrawGreatCircleLegs(canvas, i, DragOffset.x, DragOffset.y, 2)) return;
@@ -121,7 +121,7 @@ void DrawPreview(OverlayPassContext& ctx) {
     ActiveRouteDrawn drawn;
     Project(n - 1);
     Project(n);
-    const bool greatCircle = ValidIndex(n - 1) && Active().wp[n - 1].legKind == 1 &&
+    const bool greatCircle = ValidWaypointIndex(n - 1) && Active().wp[n - 1].legKind == 1 &&
                              DrawGreatCircleLegs(canvas, n - 1, DragOffset.x, DragOffset.y, 2);
     if (!greatCircle) {
       bool recheck = false;
@@ -145,7 +145,7 @@ void DrawMovedWaypointLegs(OverlayPassContext& ctx) {
   const int m = RouteEdit.movedWaypoint;
   bool recheck = false;
   auto widen = [](int i, int left, int right) {
-    if (!ValidIndex(i)) return;
+    if (!ValidWaypointIndex(i)) return;
     const WP_typ& w = Active().wp[i];
     AddShiftedDirtyRect(w.screenX - left, w.screenY - 8, w.screenX + right, w.screenY + 8);
   };
@@ -171,7 +171,7 @@ void DrawMovedWaypointLegs(OverlayPassContext& ctx) {
     const bool gc = Active().wp[m - 1].legKind == 1 && (Project(m - 1), DrawGreatCircleLegs(canvas, m - 1, DragOffset.x, DragOffset.y, 2));
     if (!gc) {
       for (int i : {m - 1, m, m + 1})
-        if (ValidIndex(i)) ComputeWaypointTurn(i);
+        if (ValidWaypointIndex(i)) ComputeWaypointTurn(i);
       if (NoTurnWithoutDelay(m - 1) || NoTurnWithoutDelay(m) || NoTurnWithoutDelay(m + 1))
         Active().turnWarning = 1;
       else if (Active().turnWarning)
@@ -180,7 +180,7 @@ void DrawMovedWaypointLegs(OverlayPassContext& ctx) {
       if (Active().count - 1 > m) DrawActiveLeg(canvas, m);
     }
   }
-  if (m >= 1 && ValidIndex(m - 1)) {
+  if (m >= 1 && ValidWaypointIndex(m - 1)) {
     Project(m - 1);
     const WP_typ& w = Active().wp[m - 1];
     AddShiftedDirtyRect(w.screenX - 10, w.screenY - 10, w.screenX + 12, w.screenY + 10);
@@ -273,7 +273,7 @@ void DrawPositionMarkers(OverlayPassContext& ctx) {
 // Layer 33.
 void DrawWaypointNote(OverlayPassContext& ctx) {
   const int k = RouteEdit.hoverWaypoint;
-  if (!ValidIndex(k)) return;
+  if (!ValidWaypointIndex(k)) return;
   Project(k);
   const WP_typ& w = Active().wp[k];
   bool lines = false;
@@ -316,7 +316,7 @@ bool StoredCriticalPointCourse(float* course) {
 }
 
 bool DrawWheelOverSightLines(TCanvas* canvas, int a, int dy, int dx) {
-  if (!canvas || !ValidIndex(a)) return false;
+  if (!canvas || !ValidWaypointIndex(a)) return false;
   const R_typ& r = Active();
   const int width = Settings.thick_night_sightlines && CurrentColourMode != kColourDay ? 2 : 1;
   const double radius = std::max(0, static_cast<int>(Settings.wol_dist)) * 0.01;
@@ -330,7 +330,7 @@ bool DrawWheelOverSightLines(TCanvas* canvas, int a, int dy, int dx) {
   } else if (r.state == 2) {
     p = DirPosComputation_f(BearingTools.cursorGeo, Rad(r.wp[a].course + 180), radius);
   } else {
-    if (!ValidIndex(a + 1)) return false;
+    if (!ValidWaypointIndex(a + 1)) return false;
     p = DirPosComputation_f(r.wp[a + 1].turnStart, Rad(r.wp[a].course + 180), radius);
   }
   const double course = r.wp[j].course;

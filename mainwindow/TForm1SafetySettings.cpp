@@ -19,6 +19,8 @@
 #include "chartview/TMapConfig.h"
 #include "mainwindow/SafetyChoices.h"
 #include "mainwindow/TForm1.h"
+
+#include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/TypedNumbers.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
@@ -238,8 +240,8 @@ void TForm1::udDraughtChangingEx(TObject*, bool& AllowChange, short NewValue, in
     udSafetyContour->Position = static_cast<short>(w);
     udSafetyDepth->Position = static_cast<short>(w);
   }
-  // The route generator takes the draught when its window is open (a
-  // window of its own issue: nothing to tell here yet).
+  // The route generator takes the draught while its window is open.
+  if (CRoutesDlg) CRoutesDlg->DraughtChanged();
 }
 
 void TForm1::udSafetyContourChangingEx(TObject*, bool& AllowChange, short NewValue, int) {

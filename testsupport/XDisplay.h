@@ -133,4 +133,35 @@ inline bool TypeOnScreen(const std::string& display, const std::string& text, bo
   return sent;
 }
 
+// A press and release of the key of an X keysym (XK_Return 0xff0d, XK_Down
+// 0xff54, the letters' own codes) on the focused window. False when it
+// cannot be sent.
+inline bool PressKeyOnScreen(const std::string& display, unsigned long keysym) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+  bool sent = false;
+  if (x11 && xtst) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+    using FakeKey = int (*)(void*, unsigned, int, unsigned long);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
+    auto toCode = reinterpret_cast<KeysymToKeycode>(::dlsym(x11, "XKeysymToKeycode"));
+    auto key = reinterpret_cast<FakeKey>(::dlsym(xtst, "XTestFakeKeyEvent"));
+    void* d = open && close && flush && toCode && key ? open(display.c_str()) : nullptr;
+    if (d) {
+      const unsigned code = toCode(d, keysym);
+      sent = code != 0 && key(d, code, 1, 0) && key(d, code, 0, 0);
+      flush(d);
+      close(d);
+    }
+  }
+  if (xtst) ::dlclose(xtst);
+  if (x11) ::dlclose(x11);
+  return sent;
+}
+
 }  // namespace kovren::testing

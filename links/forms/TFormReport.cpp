@@ -519,6 +519,9 @@ void TFormReport::ScalePage() {
   const int top = PaintBoxPage->Top;
   PaintBoxPage->SetBounds(0, top, std::max(1, width - 2 * pageMargin), std::max(1, height - 2 * pageMargin));
   ScrollBoxPage->VertScrollBar->Range = PaintBoxPage->Height;
+  // A page of the same size as the one shown moves nothing: it is painted
+  // anew all the same.
+  PaintBoxPage->Invalidate();
 }
 
 void TFormReport::PaintPagePaint(TObject*) {

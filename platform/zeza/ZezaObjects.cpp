@@ -13,6 +13,7 @@
 #include "platform/zeza/ManualUpdate.h"
 #include "platform/zeza/MapViewport.h"
 #include "platform/zeza/SafetyNavigation.h"
+#include "platform/zeza/RouteGenerator.h"
 #include "platform/zeza/ObjectInspectorText.h"
 #include "platform/zeza/Tides.h"
 #include "platform/zeza/UpdateNotices.h"
@@ -50,6 +51,8 @@ HRESULT CreateZezaObject(const com::CLSID& clsid, const com::IID& iid, void** ou
     take(SafetyNavigation::Create());
   else if (clsid == CLSID_SafetyContour)
     take(SafetyContour::Create());
+  else if (clsid == CLSID_RouteGenerator)
+    take(RouteGenerator::Create());
   else if (clsid == CLSID_DatasetRegionsCalculator)
     take(DatasetRegionsCalculator::Shared());
   else if (clsid == CLSID_CatalogueManager)

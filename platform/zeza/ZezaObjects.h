@@ -14,7 +14,8 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u)
 // CLSID_GeoPresentation, CLSID_ViewingGroupFilter, CLSID_XChartLegend,
 // CLSID_CMCLTides2 (ICMCLTides.h), CLSID_GeoDatabaseCompanion
 // (IGeoDatabaseCompanion.h), CLSID_SafetyNavigation and CLSID_SafetyContour
-// (ISafetyNavigation.h), CLSID_DatasetRegionsCalculator (IDatasetRegions.h:
+// (ISafetyNavigation.h), CLSID_RouteGenerator (IRouteGenerator.h),
+// CLSID_DatasetRegionsCalculator (IDatasetRegions.h:
 // the one process-wide calculator), CLSID_CatalogueManager
 // (CatalogueManager.h), CLSID_XObjectInspector (IXObjectInspector.h,
 // without a window), CLSID_ManualUpdate (IManualUpdate.h), CLSID_UpdateList

@@ -50,6 +50,7 @@
 #include "shell/program/ReportFormLink.h"
 #include "shell/program/SarDlgFormLink.h"
 #include "shell/program/MarCalcPageFormLink.h"
+#include "shell/program/RouteGeneratorLink.h"
 #include "mainwindow/TForm1.h"
 #include "overlay/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
@@ -298,6 +299,7 @@ void InstallProgramHandlers() {
   InstallReportFormHooks();
   InstallSarDlgHooks();
   InstallMarCalcPageHooks();
+  InstallRouteGeneratorHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();

@@ -5,6 +5,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "sensors/SensorSupervision.h"
 #include "tools/forms/TSarDlg.h"

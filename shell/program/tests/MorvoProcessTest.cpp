@@ -80,6 +80,7 @@ using testing::WaitUntil;
 
 using testing::CaptureScreen;
 using testing::ClickOnScreen;
+using testing::PressKeyOnScreen;
 using testing::ScreenCapture;
 
 class MorvoProcessTest : public ::testing::Test {
@@ -1661,6 +1662,241 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
   ASSERT_TRUE(util::ReadFileString((folder_ / "Temp/Route/route.rpd").string(), rpd).ok());
   EXPECT_NE(rpd.find("\r\n1| 59\xB0 0"), std::string::npos) << rpd;
   CloseAndExpectCleanExit(morvo);
+}
+
+// From the route report, "ENC Update Status" switches the report window to
+// the chart update status report of the demo database along the route: the
+// chart report generator writes its page and the window shows it.
+TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 439);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("chart-report.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(200);
+    }
+  });
+  struct StopFeed {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeed() {
+      on = false;
+      t.join();
+    }
+  } stopFeed{feeding, feeder};
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(6s);
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  auto click = [&](int x, int y) {
+    EXPECT_TRUE(ClickOnScreen(display, x, y));
+    std::this_thread::sleep_for(2000ms);
+  };
+  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
+  constexpr int kBarY = 36 + 16;
+  click(14 * kButtonWidth + kButtonWidth / 2, 18);
+  click(routeBar(3), kBarY);  // "New"
+  for (const auto& p : {std::pair{320, 300}, std::pair{330, 650}, std::pair{900, 680}, std::pair{880, 320}})
+    click(p.first, p.second);
+  click(routeBar(20), kBarY);  // "OK"
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  click(routeBar(13), kBarY);  // "Prn"
+  // The report window: the columns and rows where most pixels changed.
+  int left = -1, right = -1, top = -1, bottom = -1;
+  const bool shown = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        std::vector<int> cols(1280), rows(1024);
+        for (int y = 0; y < 1024; ++y)
+          for (int x = 0; x < 1280; ++x)
+            if (cap.At(x, y) != before.At(x, y)) ++cols[x], ++rows[y];
+        left = right = top = bottom = -1;
+        for (int x = 0; x < 1280; ++x)
+          if (cols[x] > 150) (left < 0 ? left : right) = x, right = x;
+        for (int y = 0; y < 1024; ++y)
+          if (rows[y] > 300) (top < 0 ? top : bottom) = y, bottom = y;
+        return left >= 0 && top >= 0 && right - left > 500 && bottom - top > 200 &&
+               std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf");
+      },
+      40s);
+  ASSERT_TRUE(shown) << left << "," << top << " " << right << "," << bottom << "\n" << morvo.Log();
+  const ScreenCapture routePage = CaptureScreen(display, 1280, 1024);
+  click(left + 226 + 75, bottom - 14);  // "ENC Update Status"
+  std::string config;
+  const bool made = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        return std::filesystem::exists(folder_ / "Temp/Charts/Screen/page0001.emf") &&
+               util::ReadFileString((folder_ / "Temp/Charts/config.chd").string(), config).ok();
+      },
+      40s);
+  ASSERT_TRUE(made) << morvo.Log();
+  // The window shows the chart report's page in place of the route's: its
+  // title ("ENC update status along ...") reaches far to the right of the
+  // route page's short one (the route's name).
+  ScreenCapture cap;
+  int changed = 0;
+  auto titleInk = [&](const ScreenCapture& c) {
+    int dark = 0;
+    for (int y = top + 15; y < top + 46; ++y)
+      for (int x = left + 120; x < left + 300; ++x) {
+        const uint32_t v = c.At(x, y);
+        dark += (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60;
+      }
+    return dark;
+  };
+  EXPECT_LT(titleInk(routePage), 20) << "the route page's title is short";
+  const bool replaced = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        changed = titleInk(cap);
+        return changed > 100;
+      },
+      20s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
+  EXPECT_TRUE(replaced) << "title ink " << changed << "\n" << morvo.Log();
+  EXPECT_NE(config.find("(S57)"), std::string::npos) << config;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "Temp/Charts/route.chd")) << "the report along the route";
+  CloseAndExpectCleanExit(morvo);
+}
+
+// The route bar's "Gen" button opens the route generator dialog over the
+// demo database: the port typed ("kov", a port of the list chosen with the
+// arrow key), added as the one stop and created: the route from the ship
+// to the port is stored with the generator's lanes and drawn on the chart.
+TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  WriteText("CRoutes.ini", "[Config]\r\nuse_database=(S57)\r\nUseDeviation=1\r\n");
+  // A draught of 4 m: the demo cell's water outside the island's shoal is
+  // 5 m deep, less than the demo's own 6.5 m.
+  {
+    std::string ini;
+    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+    const size_t at = ini.find("draught=65");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 10, "draught=40");
+    WriteText("Pelagrin.ini", ini);
+  }
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 437);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-generator.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  // South-west of the demo island, in 5 to 20 m, away from the ports.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5903.900,N,01037.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(200);
+    }
+  });
+  struct StopFeed {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeed() {
+      on = false;
+      t.join();
+    }
+  } stopFeed{feeding, feeder};
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  std::this_thread::sleep_for(6s);
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  auto pause = [] { std::this_thread::sleep_for(1500ms); };
+  auto click = [&](int x, int y) {
+    EXPECT_TRUE(ClickOnScreen(display, x, y));
+    pause();
+  };
+  auto key = [&](unsigned long keysym) {
+    EXPECT_TRUE(PressKeyOnScreen(display, keysym));
+    std::this_thread::sleep_for(400ms);
+  };
+  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
+  constexpr int kBarY = 36 + 16;
+  click(14 * kButtonWidth + kButtonWidth / 2, 18);  // "Route"
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  click(routeBar(16), kBarY);  // "Gen"
+  // The dialog: the columns and rows where most pixels changed.
+  int left = -1, right = -1, top = -1, bottom = -1;
+  const bool opened = WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(500ms);
+        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
+        if (cap.pixels.empty()) return false;
+        std::vector<int> cols(1280), rows(1024);
+        for (int y = 0; y < 1024; ++y)
+          for (int x = 0; x < 1280; ++x)
+            if (cap.At(x, y) != before.At(x, y)) ++cols[x], ++rows[y];
+        left = right = top = bottom = -1;
+        for (int x = 0; x < 1280; ++x)
+          if (cols[x] > 150) (left < 0 ? left : right) = x, right = x;
+        for (int y = 0; y < 1024; ++y)
+          if (rows[y] > 300) (top < 0 ? top : bottom) = y, bottom = y;
+        return left >= 0 && top >= 0 && right - left > 500 && bottom - top > 200;
+      },
+      30s);
+  ASSERT_TRUE(opened) << left << "," << top << " " << right << "," << bottom << "\n" << morvo.Log();
+  // The port combo (its edit), the port typed, the first one chosen.
+  click(left + 8 + 92 + 100, top + 36 + 96 + 12);
+  for (unsigned long k : {0x6bUL, 0x6fUL, 0x76UL}) key(k);
+  key(0xff54);  // Down
+  pause();
+  click(left + 8 + 378 + 13, top + 36 + 96 + 12);  // add the stop
+  std::this_thread::sleep_for(3s);                // the preview
+  click(left + 430 + 80, top + 172 + 18);          // "CREATE ROUTE"
+  key(0xff0d);                                     // "Are you sure...": Yes
+  pause();
+  key(0xff0d);                                     // "IMPORTANT": OK
+  std::this_thread::sleep_for(4s);
+  const ScreenCapture after = CaptureScreen(display, 1280, 1024);
+  SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-generator.png");
+  CloseAndExpectCleanExit(morvo);
+
+  // The stored route: from the ship to "Kovholmen North", every point with
+  // its lane from the generator.
+  util::SetProgramFolder(folder_.str());
+  ASSERT_TRUE(InitUserDatabase());
+  std::vector<PointRecord> points;
+  std::string name;
+  for (uint32_t id = 1; id < 2000 && points.empty(); ++id) {
+    IdRecord route;
+    if (ReadIdRecord(kObjRoute, id, route) != 0) continue;
+    name = route.name;
+    ReadObjectPoints(id, [&](const PointRecord& p) {
+      if (p.number <= 500) points.push_back(p);
+      return true;
+    });
+  }
+  CloseUserDatabase();
+  util::SetProgramFolder("");
+  ASSERT_GE(points.size(), 2u) << morvo.Log();
+  EXPECT_NEAR(points.front().lat, DegreesToUnits(59.065), 2);
+  EXPECT_NEAR(points.front().lon, DegreesToUnits(10.0 + 37.0 / 60), 2);
+  // "Kovholmen North" or "Kovholmen South", whichever the arrow chose.
+  const bool north = std::abs(points.back().lat - DegreesToUnits(59.115)) <= 2;
+  EXPECT_TRUE(north || std::abs(points.back().lat - DegreesToUnits(59.07)) <= 2) << points.back().lat;
+  EXPECT_NEAR(points.back().lon, DegreesToUnits(10.65), 2);
+  EXPECT_EQ(name, north ? "59  3N  10 37E-Kovholmen Nort" : "59  3N  10 37E-Kovholmen Sout");
+  for (const PointRecord& p : points) EXPECT_GE(p.w[kPtLane], 1) << "point " << p.number;
+  // Drawn on the chart: the route's line changed the picture between the
+  // ship and the port (north of the ship, around the island).
+  int changed = 0;
+  for (int y = 100; y < 1000; ++y)
+    for (int x = 100; x < 1200; ++x) changed += after.At(x, y) != before.At(x, y);
+  EXPECT_GT(changed, 200);
 }
 
 // The five display presets are read at start-up, each settings table
