@@ -35,6 +35,8 @@ void InstallMarCalcPageHooks() {
     ChartPointer.viewMovedByUser = true;
   };
   h.mainHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  // A pending key-panel selection takes the calculator's keys.
+  h.panelSelection = [](WORD) { return Form1 && Form1->SendPanelSelection(); };
   // The LOP page takes the bearing list's place.
   h.hideBearingList = [] {
     if (BrgList && BrgList->Visible) BrgList->Hide();

@@ -99,6 +99,7 @@ void InstallTargetFormsHooks() {
         AisDbDlg->Hide();
     };
   AisDbLink.mainWindowHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  AisDbLink.panelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
   AisDbLink.hidden = [] {
     if (Form1 && Form1->btnAisDb) Form1->btnAisDb->Down = false;
   };
