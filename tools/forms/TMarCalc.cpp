@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/util/Text.h"
 #include "platform/vcl/ControlFactory.h"
@@ -79,11 +80,26 @@ TMarCalc::TMarCalc(TComponent* Owner) : TForm(Owner) {
   BuildLopPage();
   BuildCalcPage();
   BuildMiniBar();
+  NameLanguageTargets();
+}
+
+// The language file reaches these controls by name (section "MarCalc", and
+// the ReAnchor buttons from section "BrgList").
+void TMarCalc::NameLanguageTargets() {
+  const std::pair<TComponent*, const char*> named[] = {
+      {tsCalc, "TabSheet1"},          {btnShowFrom, "btnShowFrom"}, {btnCenterFrom, "btnCenterFrom"},
+      {btnShowTo, "btnShowTo"},       {btnCenterTo, "btnCenterTo"}, {btnCalcTo, "btnCalcTo"},
+      {btnCalcDist, "btnCalcDist"},   {ckAutoDr, "ckAutoDr"},       {btnMarkEP, "btnMarkEP"},
+      {btnSetDR, "btnSetDR"},         {btnAutoDR, "btnAutoDR"},     {btnAutoDR2, "btnAutoDR2"},
+      {btnDrOff, "btnDrOff"},         {btnDrOff2, "btnDrOff2"},     {btnClearLop, "btnClearLop"},
+      {btnClearLop2, "btnClearLop2"}, {btnReAnchor, "btnReAnchor"}, {btnReAnchor2, "btnReAnchor2"},
+  };
+  for (const auto& [control, name] : named) control->Name = name;
 }
 
 void TMarCalc::BuildLopPage() {
   TWinControl* page = tsLop;
-  NewCaptionLabel(this, page, "Set  Show  Value       Time       Age       Text", 8, 22);
+  NewCaptionLabel(this, page, "Set  Show  Value       Time       Age       Text", 8, 22)->Name = "txHeading";
   for (int k = 0; k < kLopCount; ++k) {
     const int top = kLopRowTop + k * kLopRowHeight;
     const size_t i = static_cast<size_t>(k);
@@ -113,6 +129,7 @@ void TMarCalc::BuildLopPage() {
     move->GroupIndex = kLopMoveGroup;
     move->AllowAllUp = true;
     move->Tag = k;
+    move->Name = util::Format("btnMove%d", k + 1);
     move->OnClick = Bind(this, &TMarCalc::btnMoveClick);
     btnMove[i] = move;
   }
