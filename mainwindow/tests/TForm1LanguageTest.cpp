@@ -285,7 +285,7 @@ TEST_F(LanguageWindowTest, ExistingDialogsAreRetextedByName) {
 
 // The calculator, the search dialog and the simulated target dialog get
 // the texts of their sections by their controls' names; only the
-// calculator's group captions, which these windows lay out as plain rows,
+// Calculations page's group captions, which it lays out as plain rows,
 // find nothing.
 TEST_F(LanguageWindowTest, NavigationToolWindowsAreRetextedByName) {
   MarCalc = new TMarCalc(nullptr);
@@ -304,6 +304,8 @@ TEST_F(LanguageWindowTest, NavigationToolWindowsAreRetextedByName) {
   for (TSpeedButton* move : MarCalc->btnMove) EXPECT_EQ(move->Caption.get(), "Flytt");
   EXPECT_EQ(Control(MarCalc, "gbFrom")->Caption.get(), "Fra");
   EXPECT_EQ(Control(MarCalc, "txSpeed")->Caption.get(), "Fart");
+  EXPECT_EQ(Control(MarCalc, "gbBearing")->Caption.get(), "Peiling");
+  EXPECT_EQ(Control(MarCalc, "gbDistance")->Caption.get(), "Distanse");
   EXPECT_EQ(SarDlg->rgType->Items->Strings[0].get(), "Sektors\xf8k");
   EXPECT_EQ(SarDlg->rgType->Items->Strings[3].get(), "QRS");
   EXPECT_EQ(SarDlg->rgStart->Items->Strings[1].get(), "Kartsenter");
@@ -317,7 +319,7 @@ TEST_F(LanguageWindowTest, NavigationToolWindowsAreRetextedByName) {
   EXPECT_EQ(MarCalc->btnReAnchor2->Caption.get(), "Re-anchor");  // from the bearing list's section
   EXPECT_EQ(SarDlg->rgType->Items->Strings[1].get(), "Expanding square");
   EXPECT_EQ(SimDlg->txAge->Caption.get(), "Age");
-  const std::set<std::string> groups = {"gbCalc", "gbTime", "gbDatum", "gbDist", "gbBearing", "gbDistance"};
+  const std::set<std::string> groups = {"gbCalc", "gbTime", "gbDatum", "gbDist"};
   for (const std::string& s : form_->languageSkipped) {
     if (s.rfind("MarCalc.", 0) == 0) {
       EXPECT_EQ(groups.count(s.substr(8, s.find(' ') - 8)), 1u) << s;
