@@ -21,6 +21,8 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TEdit.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TControl.h"
 #include "platform/vcl/TPanel.h"
@@ -30,6 +32,9 @@
 #include "shell/Settings.h"
 #include "routes/forms/TTrackDlg.h"
 #include "targets/forms/TArpaDlg.h"
+#include "tools/forms/TMarCalc.h"
+#include "tools/forms/TSarDlg.h"
+#include "tools/forms/TSimDlg.h"
 #include "texts/LanguageSwitch.h"
 #include "texts/LngTexts.h"
 #include "texts/NumberedMessages.h"
@@ -60,6 +65,12 @@ class LanguageWindowTest : public testing::StartedWindowTest {
   }
   std::string Path(const std::string& name) const { return ProgramFolder() + "/" + name + ".lng"; }
   TControl* Control(const std::string& name) const { return dynamic_cast<TControl*>(form_->FindComponent(name)); }
+  static TControl* Control(TComponent* window, const std::string& name) {
+    auto* c = dynamic_cast<TControl*>(window->FindComponent(name));
+    if (!c) ADD_FAILURE() << "no control " << name;
+    static TLabel none(nullptr);
+    return c ? c : &none;
+  }
 };
 
 // Controls whose hint a later step sets from the message table.
@@ -270,6 +281,58 @@ TEST_F(LanguageWindowTest, ExistingDialogsAreRetextedByName) {
   AlarmDlg = nullptr;
   ArpaDlg->Free();
   ArpaDlg = nullptr;
+}
+
+// The calculator, the search dialog and the simulated target dialog get
+// the texts of their sections by their controls' names; only the
+// Calculations page's group captions, which it lays out as plain rows,
+// find nothing.
+TEST_F(LanguageWindowTest, NavigationToolWindowsAreRetextedByName) {
+  MarCalc = new TMarCalc(nullptr);
+  SarDlg = new TSarDlg(nullptr);
+  SimDlg = new TSimDlg(nullptr);
+  Choose("norsk");
+  EXPECT_EQ(MarCalc->Caption.get(), "Beregn");
+  EXPECT_EQ(MarCalc->tsCalc->Caption.get(), "Beregninger");
+  EXPECT_EQ(MarCalc->btnShowFrom->Caption.get(), "Vis pos.");
+  EXPECT_EQ(MarCalc->btnCenterTo->Caption.get(), "Senter");
+  EXPECT_EQ(MarCalc->btnCalcDist->Caption.get(), "Beregn");
+  EXPECT_EQ(MarCalc->btnSetDR->Caption.get(), "Velg EP for bestikk");
+  EXPECT_EQ(MarCalc->btnAutoDR2->Caption.get(), "Auto bestikk");
+  EXPECT_EQ(MarCalc->btnDrOff2->Caption.get(), "Bestikk av");
+  EXPECT_EQ(MarCalc->btnClearLop2->Caption.get(), "T\xf8m");
+  for (TSpeedButton* move : MarCalc->btnMove) EXPECT_EQ(move->Caption.get(), "Flytt");
+  EXPECT_EQ(Control(MarCalc, "gbFrom")->Caption.get(), "Fra");
+  EXPECT_EQ(Control(MarCalc, "txSpeed")->Caption.get(), "Fart");
+  EXPECT_EQ(Control(MarCalc, "gbBearing")->Caption.get(), "Peiling");
+  EXPECT_EQ(Control(MarCalc, "gbDistance")->Caption.get(), "Distanse");
+  EXPECT_EQ(SarDlg->rgType->Items->Strings[0].get(), "Sektors\xf8k");
+  EXPECT_EQ(SarDlg->rgType->Items->Strings[3].get(), "QRS");
+  EXPECT_EQ(SarDlg->rgStart->Items->Strings[1].get(), "Kartsenter");
+  EXPECT_EQ(Control(SarDlg, "txIterations")->Caption.get(), "Gjentakelser");
+  EXPECT_EQ(SarDlg->btnRoute->Caption.get(), "Rute");
+  EXPECT_EQ(SimDlg->Caption.get(), "Simulert m\xe5l");
+  EXPECT_EQ(SimDlg->txCourse->Caption.get(), "Kurs");
+  EXPECT_EQ(SimDlg->CancelBtn->Caption.get(), "Avbryt");
+  Choose("english");
+  EXPECT_EQ(MarCalc->btnMarkEP->Caption.get(), "Mark EP");
+  EXPECT_EQ(MarCalc->btnReAnchor2->Caption.get(), "Re-anchor");  // from the bearing list's section
+  EXPECT_EQ(SarDlg->rgType->Items->Strings[1].get(), "Expanding square");
+  EXPECT_EQ(SimDlg->txAge->Caption.get(), "Age");
+  const std::set<std::string> groups = {"gbCalc", "gbTime", "gbDatum", "gbDist"};
+  for (const std::string& s : form_->languageSkipped) {
+    if (s.rfind("MarCalc.", 0) == 0) {
+      EXPECT_EQ(groups.count(s.substr(8, s.find(' ') - 8)), 1u) << s;
+    }
+    EXPECT_NE(s.rfind("SarDlg.", 0), 0u) << s;
+    EXPECT_NE(s.rfind("SimDlg.", 0), 0u) << s;
+  }
+  SimDlg->Free();
+  SimDlg = nullptr;
+  SarDlg->Free();
+  SarDlg = nullptr;
+  MarCalc->Free();
+  MarCalc = nullptr;
 }
 
 // The track dialog's "last" list is filled again: the track length with the

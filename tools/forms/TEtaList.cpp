@@ -9,6 +9,7 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/WinUser.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
@@ -26,8 +27,14 @@ constexpr int kEtaTitleHeight = 20;
 TObject* EtaSlot(int value) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(value)); }
 int EtaSlotValue(TObject* slot) { return static_cast<int>(reinterpret_cast<intptr_t>(slot)); }
 
+// The title's speed texts: the language file's AuxText 31 (planned speed)
+// and 32 (actual speed), message texts 40 and 41; the built-in words until
+// a language is applied.
+constexpr int kEtaPlannedSpeedText = 40, kEtaActualSpeedText = 41;
+
 std::string EtaSpeedCaption(bool actual) {
-  if (EtaListLink.speedCaption) return EtaListLink.speedCaption(actual);
+  const std::string& text = LngTexts[actual ? kEtaActualSpeedText : kEtaPlannedSpeedText];
+  if (!text.empty()) return text;
   return actual ? "actual speed" : "planned speed";
 }
 

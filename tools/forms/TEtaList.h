@@ -30,8 +30,6 @@ struct EtaListHooks {
   // The route and the main window's state; the list sets the value mode
   // and the filter itself.
   std::function<EtaInput()> gather;
-  // The title's speed texts (planned, actual speed; the language file's).
-  std::function<std::string(bool actual)> speedCaption;
   // From the to-waypoint on, the first waypoint with a stop, else the last.
   std::function<int()> firstActiveWaypoint;
   // The waypoint the panel's ETA shows (and the waypoint dialog's row).

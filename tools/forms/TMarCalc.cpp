@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/util/Text.h"
 #include "platform/vcl/ControlFactory.h"
@@ -31,7 +32,15 @@ MarCalcHooks MarCalcLink;
 namespace {
 
 constexpr const char* kLopDefaultLabels[kLopCount] = {"Brg.1", "Brg.2", "Brg.3", "Rng.1", "Rng.2", "Rng.3"};
-constexpr int kLopRowTop = 44, kLopRowHeight = 28;
+constexpr int kLopRowHeight = 28;
+// The bearing rows (LOPs 1..3) and the range rows (4..6) sit in a group
+// each, " Bearing " and "Distance", whose captions the language file sets.
+struct LopGroup {
+  const char *caption, *name;
+};
+constexpr LopGroup kLopGroups[] = {{" Bearing ", "gbBearing"}, {"Distance", "gbDistance"}};
+constexpr int kLopGroupLeft = 2, kLopGroupTop = 38, kLopGroupWidth = 404, kLopGroupCaption = 16;
+constexpr int kLopGroupHeight = kLopGroupCaption + kLopBearings * kLopRowHeight + 2, kLopGroupGap = 4;
 // The "*" buttons share one group with Mark EP, Select EP for DR and
 // ReAnchor; the Move buttons and Auto 2xLOP have groups of their own.
 constexpr int kLopSetGroup = 1, kLopMoveGroup = 2, kLopAutoGroup = 3;
@@ -44,6 +53,9 @@ struct LopRowColumn {
 };
 constexpr LopRowColumn kSetColumn{8, 24}, kShowColumn{40, 20}, kValueColumn{64, 80}, kTimeColumn{150, 56},
     kAgeColumn{212, 56}, kTextColumn{274, 70}, kMoveColumn{350, 44};
+
+// A column's left within a row's group.
+constexpr int At(LopRowColumn c) { return c.left - kLopGroupLeft; }
 
 std::string LopTimeText(int32_t secondsOfDay) {
   int32_t s = secondsOfDay % 86400;
@@ -79,44 +91,69 @@ TMarCalc::TMarCalc(TComponent* Owner) : TForm(Owner) {
   BuildLopPage();
   BuildCalcPage();
   BuildMiniBar();
+  NameLanguageTargets();
+}
+
+// The language file reaches these controls by name (section "MarCalc", and
+// the ReAnchor buttons from section "BrgList").
+void TMarCalc::NameLanguageTargets() {
+  const std::pair<TComponent*, const char*> named[] = {
+      {tsCalc, "TabSheet1"},          {btnShowFrom, "btnShowFrom"}, {btnCenterFrom, "btnCenterFrom"},
+      {btnShowTo, "btnShowTo"},       {btnCenterTo, "btnCenterTo"}, {btnCalcTo, "btnCalcTo"},
+      {btnCalcDist, "btnCalcDist"},   {ckAutoDr, "ckAutoDr"},       {btnMarkEP, "btnMarkEP"},
+      {btnSetDR, "btnSetDR"},         {btnAutoDR, "btnAutoDR"},     {btnAutoDR2, "btnAutoDR2"},
+      {btnDrOff, "btnDrOff"},         {btnDrOff2, "btnDrOff2"},     {btnClearLop, "btnClearLop"},
+      {btnClearLop2, "btnClearLop2"}, {btnReAnchor, "btnReAnchor"}, {btnReAnchor2, "btnReAnchor2"},
+  };
+  for (const auto& [control, name] : named) control->Name = name;
 }
 
 void TMarCalc::BuildLopPage() {
   TWinControl* page = tsLop;
-  NewCaptionLabel(this, page, "Set  Show  Value       Time       Age       Text", 8, 22);
+  NewCaptionLabel(this, page, "Set  Show  Value       Time       Age       Text", 8, 22)->Name = "txHeading";
+  TGroupBox* groups[2] = {};
+  for (int g = 0; g < 2; ++g) {
+    groups[g] = NewChild<TGroupBox>(this, page, kLopGroupLeft, kLopGroupTop + g * (kLopGroupHeight + kLopGroupGap),
+                                    kLopGroupWidth, kLopGroupHeight);
+    groups[g]->Caption = kLopGroups[g].caption;
+    groups[g]->Name = kLopGroups[g].name;
+  }
   for (int k = 0; k < kLopCount; ++k) {
-    const int top = kLopRowTop + k * kLopRowHeight;
+    // Rows are placed within their group, in the columns of the heading.
+    TWinControl* row = groups[k / kLopBearings];
+    const int top = kLopGroupCaption + (k % kLopBearings) * kLopRowHeight;
     const size_t i = static_cast<size_t>(k);
-    TSpeedButton* set = NewChild<TSpeedButton>(this, page, kSetColumn.left, top, kSetColumn.width, 24);
+    TSpeedButton* set = NewChild<TSpeedButton>(this, row, At(kSetColumn), top, kSetColumn.width, 24);
     set->Caption = "*";
     set->GroupIndex = kLopSetGroup;
     set->AllowAllUp = true;
     set->Name = util::Format("btnLop%d", k + 1);
     set->OnClick = Bind(this, k < kLopBearings ? &TMarCalc::btnLop1Click : &TMarCalc::btnLop4Click);
     btnLop[i] = set;
-    TCheckBox* show = NewChild<TCheckBox>(this, page, kShowColumn.left, top + 2, kShowColumn.width, 20);
+    TCheckBox* show = NewChild<TCheckBox>(this, row, At(kShowColumn), top + 2, kShowColumn.width, 20);
     show->Name = util::Format("ckLop%d", k + 1);
     show->OnClick = Bind(this, &TMarCalc::ckLop1Click);
     ckLop[i] = show;
-    pnVal[i] = NewChild<TPanel>(this, page, kValueColumn.left, top, kValueColumn.width, 24);
+    pnVal[i] = NewChild<TPanel>(this, row, At(kValueColumn), top, kValueColumn.width, 24);
     pnVal[i]->Caption = "";
-    edTime[i] = NewChild<TMaskEdit>(this, page, kTimeColumn.left, top, kTimeColumn.width, 24);
+    edTime[i] = NewChild<TMaskEdit>(this, row, At(kTimeColumn), top, kTimeColumn.width, 24);
     edTime[i]->EditMask = " !99:99;1;_";
     edTime[i]->Tag = k;
     edTime[i]->OnChange = Bind(this, &TMarCalc::edTimeChange);
-    pnAge[i] = NewChild<TPanel>(this, page, kAgeColumn.left, top, kAgeColumn.width, 24);
+    pnAge[i] = NewChild<TPanel>(this, row, At(kAgeColumn), top, kAgeColumn.width, 24);
     pnAge[i]->Caption = "";
-    edText[i] = NewChild<TEdit>(this, page, kTextColumn.left, top, kTextColumn.width, 25);
+    edText[i] = NewChild<TEdit>(this, row, At(kTextColumn), top, kTextColumn.width, 25);
     edText[i]->Text = kLopDefaultLabels[k];
-    TSpeedButton* move = NewChild<TSpeedButton>(this, page, kMoveColumn.left, top, kMoveColumn.width, 24);
+    TSpeedButton* move = NewChild<TSpeedButton>(this, row, At(kMoveColumn), top, kMoveColumn.width, 24);
     move->Caption = "Move";
     move->GroupIndex = kLopMoveGroup;
     move->AllowAllUp = true;
     move->Tag = k;
+    move->Name = util::Format("btnMove%d", k + 1);
     move->OnClick = Bind(this, &TMarCalc::btnMoveClick);
     btnMove[i] = move;
   }
-  const int below = kLopRowTop + kLopCount * kLopRowHeight + 4;
+  const int below = kLopGroupTop + 2 * kLopGroupHeight + kLopGroupGap + 4;
   btnAutoLop = NewChild<TSpeedButton>(this, page, 8, below, 90, 26);
   btnAutoLop->Caption = "Auto 2xLOP";
   btnAutoLop->GroupIndex = kLopAutoGroup;

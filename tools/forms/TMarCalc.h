@@ -172,6 +172,7 @@ class TMarCalc : public vcl::TForm {
   void BuildCalcPage();
   void BuildCalcPositions(int top);
   void BuildMiniBar();
+  void NameLanguageTargets();
   void ShowCalcPage();
   void CalcKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void ArrivalTime();

@@ -42,7 +42,7 @@ constexpr WORD kCalcKeyEscape = 27;
 
 // One position row: its label, fields, datum list and two buttons.
 struct CalcPositionRow {
-  const char* label;
+  const char *label, *labelName;  // the label's caption and the name the language file gives it
   TMaskEdit* TMarCalc::*lat;
   TMaskEdit* TMarCalc::*lon;
   TComboBox* TMarCalc::*datum;
@@ -53,10 +53,10 @@ struct CalcPositionRow {
   void (TMarCalc::*centreClick)(TObject*);
 };
 constexpr CalcPositionRow kCalcPositionRows[] = {
-    {"From", &TMarCalc::edFromLat, &TMarCalc::edFromLon, &TMarCalc::cbFromDatum, &TMarCalc::btnShowFrom,
+    {"From", "gbFrom", &TMarCalc::edFromLat, &TMarCalc::edFromLon, &TMarCalc::cbFromDatum, &TMarCalc::btnShowFrom,
      &TMarCalc::btnCenterFrom, "Pan to pos.", "Chart center", &TMarCalc::btnShowFromClick,
      &TMarCalc::btnCenterFromClick},
-    {"To", &TMarCalc::edToLat, &TMarCalc::edToLon, &TMarCalc::cbToDatum, &TMarCalc::btnShowTo,
+    {"To", "gbTo", &TMarCalc::edToLat, &TMarCalc::edToLon, &TMarCalc::cbToDatum, &TMarCalc::btnShowTo,
      &TMarCalc::btnCenterTo, "Pan", "Center", &TMarCalc::btnShowToClick, &TMarCalc::btnCenterToClick},
 };
 
@@ -95,7 +95,7 @@ void TMarCalc::BuildCalcPage() {
   btnCalcTo->Caption = "Calculate";
   btnCalcTo->OnClick = Bind(this, &TMarCalc::btnCalcToClick);
   const int times = top + 88;
-  NewCaptionLabel(this, page, "Speed", 8, times + 4);
+  NewCaptionLabel(this, page, "Speed", 8, times + 4)->Name = "txSpeed";
   edSpeed = NewChild<TEdit>(this, page, 56, times, 60, 24);
   NewCaptionLabel(this, page, "kt", 120, times + 4);
   edDistTime = NewChild<TEdit>(this, page, 180, times, 160, 24);
@@ -127,7 +127,7 @@ void TMarCalc::BuildCalcPage() {
 void TMarCalc::BuildCalcPositions(int top) {
   TWinControl* page = tsCalc;
   for (const CalcPositionRow& row : kCalcPositionRows) {
-    NewCaptionLabel(this, page, row.label, 8, top + 4);
+    NewCaptionLabel(this, page, row.label, 8, top + 4)->Name = row.labelName;
     TMaskEdit* lat = NewChild<TMaskEdit>(this, page, 56, top, 104, 24);
     lat->EditMask = kCalcLatMask;
     TMaskEdit* lon = NewChild<TMaskEdit>(this, page, 164, top, 110, 24);

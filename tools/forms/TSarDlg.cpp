@@ -38,14 +38,14 @@ struct SarFieldRow {
   const char* caption;
   TEdit* TSarDlg::*edit;
   TUpDown* TSarDlg::*arrows;
-  const char* editName;
+  const char *editName, *labelName;
   int start, top;
 };
 constexpr SarFieldRow kSarFieldRows[] = {
-    {SarField::Course, "Start course", &TSarDlg::edCourse, &TSarDlg::udCourse, "edCourse", 0, 130},
-    {SarField::Distance, "Leg distanse", &TSarDlg::edDistance, &TSarDlg::udDistanse, "edDistance", 5, 160},
-    {SarField::Iterations, "Iterations", &TSarDlg::edIterations, &TSarDlg::udIterations, "edIterations", 2, 190},
-    {SarField::Width, "Field width", &TSarDlg::edWidth, &TSarDlg::udWidth, "edWidth", 10, 220},
+    {SarField::Course, "Start course", &TSarDlg::edCourse, &TSarDlg::udCourse, "edCourse", "txCourse", 0, 130},
+    {SarField::Distance, "Leg distanse", &TSarDlg::edDistance, &TSarDlg::udDistanse, "edDistance", "txDistance", 5, 160},
+    {SarField::Iterations, "Iterations", &TSarDlg::edIterations, &TSarDlg::udIterations, "edIterations", "txIterations", 2, 190},
+    {SarField::Width, "Field width", &TSarDlg::edWidth, &TSarDlg::udWidth, "edWidth", "txWidth", 10, 220},
 };
 
 // The colour panels in user-line colour order 1..6.
@@ -71,12 +71,15 @@ TSarDlg::TSarDlg(TComponent* Owner) : TForm(Owner) {
 }
 
 void TSarDlg::BuildControls() {
+  // The language file reaches the groups, labels and buttons by name.
   rgType = NewChild<TRadioGroup>(this, this, 8, 4, 150, 116);
+  rgType->Name = "rgType";
   rgType->Caption = " Type ";
   for (const char* item : {"Sector", "Extended square", "Parallell", "QRS"}) rgType->Items->Add(item);
   rgType->ItemIndex = 0;
   rgType->OnClick = Bind(this, &TSarDlg::rgTypeClick);
   rgStart = NewChild<TRadioGroup>(this, this, 166, 4, 156, 70);
+  rgStart->Name = "rgStart";
   rgStart->Caption = " Start from ";
   rgStart->Items->Add("Own position");
   rgStart->Items->Add("Chart centre");
@@ -94,6 +97,7 @@ void TSarDlg::BuildControls() {
   }
   for (const SarFieldRow& row : kSarFieldRows) {
     TLabel* label = NewCaptionLabel(this, this, row.caption, 8, row.top + 4);
+    label->Name = row.labelName;
     TEdit* edit = NewChild<TEdit>(this, this, 110, row.top, 90, 24);
     edit->Name = row.editName;
     edit->Text = SarFieldText(row.field, row.start);
@@ -126,12 +130,15 @@ void TSarDlg::BuildControls() {
   pCol->Caption = "";
   btnLine = NewChild<TButton>(this, this, 8, 296, 96, 28);
   btnLine->Caption = "Line";
+  btnLine->Name = "btnLine";
   btnLine->OnClick = Bind(this, &TSarDlg::btnLineClick);
   btnRoute = NewChild<TButton>(this, this, 116, 296, 96, 28);
   btnRoute->Caption = "Route";
+  btnRoute->Name = "btnRoute";
   btnRoute->OnClick = Bind(this, &TSarDlg::btnRouteClick);
   btnCancel = NewChild<TButton>(this, this, 224, 296, 96, 28);
   btnCancel->Caption = "Cancel";
+  btnCancel->Name = "btnCancel";
   btnCancel->OnClick = Bind(this, &TSarDlg::btnCancelClick);
   // The sector leaves the iterations and the width alone.
   rgTypeClick(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/util/Text.h"
 #include "platform/vcl/ControlFactory.h"
@@ -111,6 +112,10 @@ TSimDlg::TSimDlg(TComponent* Owner) : TForm(Owner) {
   CancelBtn->Caption = "Cancel";
   CancelBtn->Cancel = true;
   CancelBtn->OnClick = Bind(this, &TSimDlg::CancelBtnClick);
+  // The language file reaches the labels and the cancel button by name.
+  const std::pair<TControl*, const char*> named[] = {
+      {txTop, "txTop"}, {txCourse, "txCourse"}, {txSpeed, "txSpeed"}, {txAge, "txAge"}, {CancelBtn, "CancelBtn"}};
+  for (const auto& [control, name] : named) control->Name = name;
   for (TEdit* e : {edCourse, edSpeed, edHour, edMin}) e->OnKeyUp = Bind(this, &TSimDlg::edCourseKeyUp);
   OnMouseWheel = Bind(this, &TSimDlg::FormMouseWheel);
   OnShow = Bind(this, &TSimDlg::FormShow);

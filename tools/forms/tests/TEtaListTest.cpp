@@ -8,6 +8,7 @@
 
 #include "platform/util/DateTime.h"
 #include "platform/vcl/TPanel.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 namespace {
@@ -151,6 +152,24 @@ TEST_F(TEtaListTest, TheActualSpeedTitleAndAStoppedShip) {
   list->Show();
   EXPECT_EQ(std::string(list->PanelEtaType->Caption), "actual speed");
   for (int r = 1; r < list->EtaGrid->RowCount; ++r) EXPECT_EQ(std::string(list->EtaGrid->Cells[1][r]), "--. --:--");
+}
+
+// The speed titles are the language file's AuxText 31 (planned) and 32
+// (actual), message texts 40 and 41, once a language set them.
+TEST_F(TEtaListTest, TheSpeedTitlesComeFromTheLanguageTexts) {
+  LngTexts[40] = "ETA planlagt fart";
+  LngTexts[41] = "ETA faktisk fart";
+  list->Show();
+  EXPECT_EQ(std::string(list->PanelEtaType->Caption), "ETA planlagt fart");
+  input.actualSpeed = true;
+  list->Update();
+  EXPECT_EQ(std::string(list->PanelEtaType->Caption), "ETA faktisk fart");
+  // The ETA tool's speed keeps its own title.
+  input.toolShown = true;
+  list->Update();
+  EXPECT_EQ(std::string(list->PanelEtaType->Caption), "Eta tool speed");
+  LngTexts[40].clear();
+  LngTexts[41].clear();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/zeza/GeodeticDatums.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/GlobalTables.h"
+#include "shell/PanelEntryState.h"
 #include "shell/Settings.h"
 #include "tools/LopTable.h"
 #include "tools/forms/MarCalcLink.h"
@@ -222,6 +223,25 @@ TEST_F(TMarCalcCalcTest, EscapeClosesUnlessAPanelSelectionWaits) {
   panelSelection_ = false;
   calc_->OnKeyDown(calc_.get(), esc, TShiftState());
   EXPECT_FALSE(calc_->Visible);
+}
+
+// The main window's entry-dialog state: while the calculator shows, the
+// operator panel's number keys type digits (entry mode 1); hiding it puts
+// the mode it found back.
+TEST_F(TMarCalcCalcTest, ShowingSetsThePanelEntryModeAndHidingRestoresIt) {
+  EXPECT_EQ(PanelEntryMode, 1);
+  calc_->Hide();
+  ResetPanelEntryState();
+  calc_->Show();
+  EXPECT_EQ(PanelEntryMode, 1);
+  calc_->Hide();
+  EXPECT_EQ(PanelEntryMode, 0);
+  PanelEntryMode = 2;  // the query dialog's letters, opened first
+  calc_->Show();
+  EXPECT_EQ(PanelEntryMode, 1);
+  calc_->Hide();
+  EXPECT_EQ(PanelEntryMode, 2);
+  ResetPanelEntryState();
 }
 
 TEST_F(TMarCalcCalcTest, CompactBarAndFullWindow) {
