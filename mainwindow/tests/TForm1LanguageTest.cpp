@@ -303,6 +303,10 @@ TEST_F(LanguageWindowTest, NavigationToolWindowsAreRetextedByName) {
   EXPECT_EQ(MarCalc->btnClearLop2->Caption.get(), "T\xf8m");
   for (TSpeedButton* move : MarCalc->btnMove) EXPECT_EQ(move->Caption.get(), "Flytt");
   EXPECT_EQ(Control(MarCalc, "gbFrom")->Caption.get(), "Fra");
+  EXPECT_EQ(Control(MarCalc, "gbCalc")->Caption.get(), "Beregn");
+  EXPECT_EQ(Control(MarCalc, "gbDatum")->Caption.get(), "Datum");
+  EXPECT_EQ(Control(MarCalc, "gbTime")->Caption.get(), "Tid");
+  EXPECT_EQ(Control(MarCalc, "gbDist")->Caption.get(), "Dist / peil.");
   EXPECT_EQ(Control(MarCalc, "txSpeed")->Caption.get(), "Fart");
   EXPECT_EQ(Control(MarCalc, "gbBearing")->Caption.get(), "Peiling");
   EXPECT_EQ(Control(MarCalc, "gbDistance")->Caption.get(), "Distanse");
@@ -319,11 +323,10 @@ TEST_F(LanguageWindowTest, NavigationToolWindowsAreRetextedByName) {
   EXPECT_EQ(MarCalc->btnReAnchor2->Caption.get(), "Re-anchor");  // from the bearing list's section
   EXPECT_EQ(SarDlg->rgType->Items->Strings[1].get(), "Expanding square");
   EXPECT_EQ(SimDlg->txAge->Caption.get(), "Age");
-  const std::set<std::string> groups = {"gbCalc", "gbTime", "gbDatum", "gbDist"};
+  EXPECT_EQ(Control(MarCalc, "gbDist")->Caption.get(), "Dist / brg.");
+  EXPECT_EQ(Control(MarCalc, "gbTime")->Caption.get(), "Time");
   for (const std::string& s : form_->languageSkipped) {
-    if (s.rfind("MarCalc.", 0) == 0) {
-      EXPECT_EQ(groups.count(s.substr(8, s.find(' ') - 8)), 1u) << s;
-    }
+    EXPECT_NE(s.rfind("MarCalc.", 0), 0u) << s;
     EXPECT_NE(s.rfind("SarDlg.", 0), 0u) << s;
     EXPECT_NE(s.rfind("SimDlg.", 0), 0u) << s;
   }

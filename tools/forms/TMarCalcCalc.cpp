@@ -69,6 +69,16 @@ void TMarCalc::BuildCalcPage() {
   BuildCalcPositions(6);
   TWinControl* page = tsCalc;
   const int top = 136;
+  // The captions of the page's parts, named as the language file gives them.
+  struct PartCaption {
+    const char *caption, *name;
+    int left, top;
+  };
+  const PartCaption parts[] = {{"Calculate", "gbCalc", 8, top - 16},
+                               {"Dist / brg.", "gbDist", 180, top - 16},
+                               {"Datum", "gbDatum", 8, 6 + 32},
+                               {"Time", "gbTime", 344, top + 92}};
+  for (const PartCaption& c : parts) NewCaptionLabel(this, page, c.caption, c.left, c.top)->Name = c.name;
   rbRL = NewChild<TRadioButton>(this, page, 8, top, 44, 22);
   rbRL->Caption = "RL";
   rbRL->Checked = true;
