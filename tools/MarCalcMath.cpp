@@ -6,6 +6,7 @@
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/TextFormats.h"
+#include "tools/PositionText.h"
 
 namespace kovren {
 
@@ -61,8 +62,7 @@ double ReciprocalBearing(double bearingDeg) {
 }
 
 std::string CalcPositionField(int32_t nrm, bool longitude) {
-  const double units = nrm2deg(nrm) * 600000.0;
-  const int32_t whole = static_cast<int32_t>(std::trunc(units + (units < 0 ? -0.01 : 0.01)));
+  const int32_t whole = TruncatedPositionUnits(nrm);
   std::string s = FormatLatLon(whole, longitude);
   // FormatLatLon has a blank after the degree sign; the field has none.
   const size_t degree = s.find('\xB0');

@@ -26,8 +26,17 @@ char FieldChar(std::string_view text, size_t at) { return at <= text.size() ? te
 
 }  // namespace
 
+int32_t TruncatedPositionUnits(int32_t nrm) {
+  const double units = nrm2deg(nrm) * kUnitsPerDegree;
+  return DegreesToUnits((units + (units < 0 ? -0.06 : 0.06)) / kUnitsPerDegree);
+}
+
 std::string FormatPositionField(int32_t nrm, bool longitude, bool seconds) {
-  const int32_t units = DegreesToUnits(nrm2deg(nrm));
+  // A position comes back from the normalised units up to a twentieth of a
+  // unit below its value (10 degrees as 9.99999999): a little more than
+  // that is added before the field truncates, so a whole position stays
+  // whole instead of showing 009 59.999'.
+  const int32_t units = TruncatedPositionUnits(nrm);
   if (!seconds) {
     // FormatLatLon's text with the field's places: no blank after the degree sign.
     std::string text = FormatLatLon(units, longitude);

@@ -18,6 +18,11 @@
 
 namespace kovren {
 
+// A position in 1/10000 minutes as the fields show it, truncated; the
+// normalised units bring a position back up to a twentieth of a unit below
+// its value, so 0.06 of a unit is added first (10 degrees stays 10).
+int32_t TruncatedPositionUnits(int32_t nrm);
+
 // A coordinate in normalised units as a field shows it. In seconds mode the
 // thousandths of a minute become whole seconds, halves upward; 59.992' and
 // more carry into the next minute (and 60' into the next degree), so the

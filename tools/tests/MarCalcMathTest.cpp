@@ -62,6 +62,7 @@ TEST(MarCalcMathTest, PositionFieldsTruncateWithoutLosingWholeValues) {
   EXPECT_EQ(CalcPositionField(deg2nrm(59.0), false), " 59\xB0" "00.000' N");
   EXPECT_EQ(CalcPositionField(deg2nrm(-33.25), false), " 33\xB0" "15.000' S");
   EXPECT_EQ(CalcPositionField(deg2nrm(-70.5), true), "070\xB0" "30.000' W");
+  EXPECT_EQ(CalcPositionField(deg2nrm(-20.0), false), " 20\xB0" "00.000' S");
   // Truncated, not rounded: 0.0009999' stays 0.000'.
   EXPECT_EQ(CalcPositionField(deg2nrm(1 + 0.0009 / 60), false), " 01\xB0" "00.000' N");
 }

@@ -22,6 +22,10 @@ TEST(PositionTextTest, FieldsShowTheCentreInMinutesOrSeconds) {
       {58 + 54.0095 / 60, false, true, " 58\xB0" "54'01\" N"},  // .009' is 0.54", up to 1"
       {58 + 59.9925 / 60, false, true, " 59\xB0" "00'00\" N"},  // 59.992' carries into the next degree
       {-(10 + 4.9995 / 60), true, true, "010\xB0" "05'00\" W"},  // 4.999' carries into minute 5
+      // Whole positions stay whole through the normalised units.
+      {10.0, true, false, "010\xB0" "00.000' E"},
+      {-20.0, false, false, " 20\xB0" "00.000' S"},
+      {59.5, false, true, " 59\xB0" "30'00\" N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
