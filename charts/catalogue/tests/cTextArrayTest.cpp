@@ -11,27 +11,27 @@
 namespace kovren::catalogue {
 namespace {
 
-std::string Str(const cText& t) { return t.c_str(); }
+std::string Chars(const cText& t) { return t.c_str(); }
 
 TEST(cText, TokenizerSkipsEmptyPiecesAndKeepsQuotedDelimiters) {
   cText spec("T,name;;B,layer");
   spec.SetDelimiters(";");
   EXPECT_EQ(spec.TokenCount(), 2);
-  EXPECT_EQ(Str(spec.NextToken()), "T,name");
-  EXPECT_EQ(Str(spec.NextToken()), "B,layer");
-  EXPECT_EQ(Str(spec.NextToken()), "");
+  EXPECT_EQ(Chars(spec.NextToken()), "T,name");
+  EXPECT_EQ(Chars(spec.NextToken()), "B,layer");
+  EXPECT_EQ(Chars(spec.NextToken()), "");
   EXPECT_EQ(spec.TokenCount(), 2);  // counting does not move the position
 
   cText quoted("a,\"b,c\",d");
   quoted.SetDelimiters(",", "\"");
   EXPECT_EQ(quoted.TokenCount(), 3);
-  EXPECT_EQ(Str(quoted.NextToken()), "a");
-  EXPECT_EQ(Str(quoted.NextToken()), "\"b,c\"");
-  EXPECT_EQ(Str(quoted.NextToken()), "d");
+  EXPECT_EQ(Chars(quoted.NextToken()), "a");
+  EXPECT_EQ(Chars(quoted.NextToken()), "\"b,c\"");
+  EXPECT_EQ(Chars(quoted.NextToken()), "d");
 
   cText none("a b");
   EXPECT_EQ(none.TokenCount(), 0);  // no delimiter set yet
-  EXPECT_EQ(Str(none.NextToken()), "");
+  EXPECT_EQ(Chars(none.NextToken()), "");
 }
 
 TEST(cText, ComparisonsFoldTheCodePageTable) {
@@ -65,31 +65,31 @@ TEST(cText, EditingFindingAndNumbers) {
   cText t("..a.b..");
   t.TrimLeft('.');
   t.TrimRight('.');
-  EXPECT_EQ(Str(t), "a.b");
+  EXPECT_EQ(Chars(t), "a.b");
   EXPECT_EQ(t.Find('.'), 1);
   EXPECT_EQ(t.FindLast('x'), -1);
   EXPECT_EQ(cText().Find('a'), -1);
   t.Truncate(9);  // past the length: no change
   EXPECT_EQ(t.Length(), 3);
   t.Truncate(1);
-  EXPECT_EQ(Str(t), "a");
+  EXPECT_EQ(Chars(t), "a");
   EXPECT_EQ(t.CharAt(1), 0);
   EXPECT_EQ(cText("\xB0").CharAt(0), 0xB0);
   t.AppendChar(0);
   t.AppendText(t);
-  EXPECT_EQ(Str(t), "aa");
+  EXPECT_EQ(Chars(t), "aa");
   EXPECT_EQ(cText("1.5").ToInt(), 1);
   EXPECT_EQ(cText("12a").ToInt(), 0);
   EXPECT_FALSE(cText("").IsNumber());
-  EXPECT_EQ(Str(cText(-42)), "-42");
-  EXPECT_EQ(Str(cText(u"\u00B0N")), "\xB0N");
+  EXPECT_EQ(Chars(cText(-42)), "-42");
+  EXPECT_EQ(Chars(cText(u"\u00B0N")), "\xB0N");
   EXPECT_FALSE(cText().EqualsNoCase(""));
   EXPECT_TRUE(cText("Name").EqualsNoCase("NAME"));
 
   cText buffer;
   char* b = buffer.GetBuffer(8);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(Str(buffer), "        ");
+  EXPECT_EQ(Chars(buffer), "        ");
   std::strcpy(b, "abc");
   EXPECT_EQ(buffer.UpdateLength(), 3);
 }
@@ -100,18 +100,18 @@ TEST(cText, FormatNeverCutsALongArgument) {
   t.Format("[%10s]", arg.c_str());
   EXPECT_EQ(t.Length(), 302);
   EXPECT_GE(t.Capacity(), 301);
-  EXPECT_EQ(Str(t), "[" + arg + "]");
+  EXPECT_EQ(Chars(t), "[" + arg + "]");
   t.Format("%5.2f|%-4d|%x", 3.14159, 7, 255u);
-  EXPECT_EQ(Str(t), " 3.14|7   |ff");
+  EXPECT_EQ(Chars(t), " 3.14|7   |ff");
   t.Format(nullptr);
-  EXPECT_EQ(Str(t), " 3.14|7   |ff");
+  EXPECT_EQ(Chars(t), " 3.14|7   |ff");
 }
 
 TEST(cText, DirectoryOfTakesTheLaterSeparator) {
-  EXPECT_EQ(Str(cText::DirectoryOf("C:\\a/b\\c.txt", "x.htm")), "C:\\a/b\\x.htm");
-  EXPECT_EQ(Str(cText::DirectoryOf("C:\\a\\b/c.txt", nullptr)), "C:\\a\\b/");
-  EXPECT_EQ(Str(cText::DirectoryOf("c.txt", "x.htm")), "");
-  EXPECT_EQ(Str(cText::DirectoryOf(nullptr, "x.htm")), "");
+  EXPECT_EQ(Chars(cText::DirectoryOf("C:\\a/b\\c.txt", "x.htm")), "C:\\a/b\\x.htm");
+  EXPECT_EQ(Chars(cText::DirectoryOf("C:\\a\\b/c.txt", nullptr)), "C:\\a\\b/");
+  EXPECT_EQ(Chars(cText::DirectoryOf("c.txt", "x.htm")), "");
+  EXPECT_EQ(Chars(cText::DirectoryOf(nullptr, "x.htm")), "");
 }
 
 TEST(cArray, GrowthFillAndInsertBeyondTheEnd) {
