@@ -30,6 +30,13 @@
 #include "platform/com/Variant.h"
 #include "platform/util/SharedTypes.h"
 
+namespace kovren::com {
+class SafeArray;
+}
+namespace kovren::zeza {
+class IGeoObject;
+}
+
 namespace kovren::catalogue {
 
 
@@ -333,6 +340,20 @@ class CMetricsEntry : public CMetrics {
   CEdgeEntry* edgeCursor_ = nullptr;
 };
 
+// A feature's attributes as the chart kernel's update call takes them:
+// parallel arrays of values and codes (owned; FreeAttributeArrays frees
+// them), their count and a field that is always 0.
+struct AttributeArrays {
+  com::Variant* values = nullptr;
+  int32_t* codes = nullptr;
+  uint32_t count = 0;
+  uint32_t reserved = 0;
+};
+
+// Clears every value, frees both arrays and zeroes the record. E_POINTER
+// for none.
+HRESULT FreeAttributeArrays(AttributeArrays* arrays);
+
 class CFeatureEntry {
  public:
   CFeatureEntry() = default;
@@ -342,6 +363,25 @@ class CFeatureEntry {
 
   // Clears metrics and attributes, class code -1, zero key.
   void Reset();
+
+  // Exchange with a chart kernel object (IntGeoObjectKernel.cpp); called on
+  // the thread that uses the object.
+  // Reset, then key, class code, attributes and geometry, stopping at the
+  // first failure; else LoadGeometry's result. E_POINTER for no object.
+  HRESULT LoadFromObject(zeza::IGeoObject* object);
+  // The object's attributes: S_OK (also for an object without an attribute
+  // enumerator), S_FALSE when a value could not be read (that attribute is
+  // skipped), a failure of the enumerator query.
+  HRESULT LoadAttributes(zeza::IGeoObject* object);
+  // The object's geometry block into the metrics: the query's failure or
+  // S_FALSE unchanged (no geometry), else S_OK (a malformed block gives no
+  // geometry).
+  HRESULT LoadGeometry(zeza::IGeoObject* object);
+  // The metrics as a one-dimensional VT_UI1 array, lower bound 0.
+  HRESULT GetGeometryBlock(com::SafeArray* out) const;
+  // The attributes in list order; S_FALSE and a zeroed record without
+  // attributes. The caller frees the record with FreeAttributeArrays.
+  HRESULT ExportAttributes(AttributeArrays* out) const;
 
   ObjectKey key;
   int32_t classCode = -1;
