@@ -25,12 +25,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/com/HResult.h"
 #include "platform/com/Variant.h"
 #include "platform/util/SharedTypes.h"
 
 namespace kovren::com {
+class ISequentialStream;
+class IUnknown;
 class SafeArray;
 }
 namespace kovren::zeza {
@@ -99,7 +102,40 @@ class TGDList {
 
 // --- attributes -------------------------------------------------------------
 
-class CErrorList;
+// One reported problem of an error list.
+class CErrorListEntry : public TGSLink<CErrorListEntry> {
+ public:
+  // Message and source are kept when given, not empty and shorter than 255
+  // characters; keys not given are zero.
+  CErrorListEntry(int32_t kind, int32_t level, const char* message, const char* source,
+                  const ObjectKey* objectKey = nullptr, const ObjectKey* originKey = nullptr);
+
+  int32_t kind;
+  std::string message;  // empty when none
+  std::string source;
+  int32_t level;
+  ObjectKey objectKey;
+  ObjectKey originKey;
+};
+
+// Errors pushed at the head, so the newest comes first. Owns its entries.
+class CErrorList {
+ public:
+  CErrorList() = default;
+  ~CErrorList();
+  CErrorList(const CErrorList&) = delete;
+  CErrorList& operator=(const CErrorList&) = delete;
+  void Push(CErrorListEntry* entry);
+  void Clear();
+
+  CErrorListEntry* head = nullptr;
+  CErrorListEntry* tail = nullptr;
+  uint32_t count = 0;
+};
+
+// The origin key of errors the model reports itself:
+// {00000000-0000-0000-496E-7465726E616C} ("Internal" in the last 8 bytes).
+ObjectKey InternalOriginKey();
 
 class CAttributeEntry : public TGDLink<CAttributeEntry> {
  public:
@@ -117,6 +153,15 @@ class CAttributeEntry : public TGDLink<CAttributeEntry> {
 
   explicit CAttributeEntry(int32_t code = -1) : code(code) {}
   virtual ~CAttributeEntry() = default;
+
+  // Writes a readable line (or, for arrays, lines) of the attribute to the
+  // stream, each ended by CR LF, one Write a line; *bytes receives what the
+  // stream reported written. E_POINTER for no stream; else S_OK.
+  virtual HRESULT Dump(com::ISequentialStream* stream, int32_t option, uint32_t* bytes) const;
+  // S_OK when the chart kernel accepts the value, S_FALSE when not; each
+  // problem is pushed to `errors` when given, with the key of `object` (any
+  // kernel object; its IGeoObject key) when it has one.
+  virtual HRESULT Validate(com::IUnknown* object, CErrorList* errors) const;
 
   int32_t code;
   com::Variant value;
