@@ -31,7 +31,28 @@
 #include "charts/catalogue/cTable.h"
 #include "platform/com/Variant.h"
 
+namespace kovren::zeza {
+class IGeoDatabaseDictionary;
+}
+
 namespace kovren::catalogue {
+
+class CFeatureEntry;
+
+// What FillValueList fills: a list box or a combo box of the window, through
+// an adapter the form provides.
+class ValueListTarget {
+ public:
+  virtual ~ValueListTarget() = default;
+  virtual void Clear() = 0;
+  // Adds an item with its data; its index.
+  virtual int32_t Add(const std::string& text, int32_t data) = 0;
+  virtual void Select(int32_t index) = 0;
+};
+
+// FillValueList lists at most this many values of a range ("0-4294967295"
+// would otherwise never end).
+inline constexpr int64_t kMaxListedValues = 1000;
 
 inline constexpr const char* kCatalogueTableSpec = "T,name;B,layer;Tb,child;Tb,table";
 enum CatalogueColumn : int32_t { kListName = 0, kListLayer = 1, kListChild = 2, kListTable = 3 };
@@ -83,6 +104,33 @@ class cHtmlParser {
   // integer reading always pass.
   static bool CheckValue(const cRow& cursor, const com::Variant& value);
 
+  // The catalogue variant of an existing object (cHtmlParserVariants.cpp):
+  // among the entries of the object's class acronym, the first whose
+  // required attributes all hold allowed values, with the most of them;
+  // else the first entry of the acronym. *name its trimmed name; null when
+  // the acronym has no entry. ChooseVariantIn looks only in the sub-list of
+  // `entry`.
+  cTable* ChooseVariant(std::string* name, const CFeatureEntry& object, zeza::IGeoDatabaseDictionary* dictionary);
+  cTable* ChooseVariantIn(std::string* name, const char* entry, const CFeatureEntry& object,
+                          zeza::IGeoDatabaseDictionary* dictionary);
+  int32_t BestCount() const { return bestCount_; }
+  // The feature's attributes become the entry's, with empty values; its class
+  // the entry's acronym. False when the entry cannot be selected.
+  bool ListAttributes(const char* entry, const char* subEntry, CFeatureEntry* feature,
+                      zeza::IGeoDatabaseDictionary* dictionary) const;
+  // Adds the entry's fixed, required and may-be-empty attributes the feature
+  // lacks, with values of the dictionary's types.
+  bool AddDefaultAttributes(const char* entry, const char* subEntry, CFeatureEntry* feature,
+                            zeza::IGeoDatabaseDictionary* dictionary) const;
+  // Fills `target` with the allowed values of an attribute of the entry:
+  // "not defined" first when an empty value is allowed, then the values of
+  // the list or of the range (at most kMaxListedValues), by their
+  // dictionary names; `selected` (-1: the fixed value, or 0) is selected.
+  bool FillValueList(const char* entry, const char* subEntry, const char* acronym, ValueListTarget* target,
+                     bool isCombo, int64_t selected, zeza::IGeoDatabaseDictionary* dictionary) const;
+  static void AddValueItem(ValueListTarget* target, int32_t attributeCode, int64_t value, int64_t selected,
+                           zeza::IGeoDatabaseDictionary* dictionary);
+
  private:
   void OpenList();
   void CloseList();
@@ -99,6 +147,11 @@ class cHtmlParser {
   cRow tableCursor_;
   int32_t cellIndex_ = 0;
   std::vector<std::pair<cTable*, int32_t>> stack_;
+  int32_t bestCount_ = -1;
+  cTable* chosen_ = nullptr;
+
+  void ChooseIn(cTable* list, const std::string& acronym, const CFeatureEntry& object,
+                zeza::IGeoDatabaseDictionary* dictionary, std::string* name);
 };
 
 }  // namespace kovren::catalogue
