@@ -118,3 +118,57 @@ TEST_F(CatalogueWithDictionary, ValueListsWithNotDefinedAndACappedRange) {
 
 }  // namespace
 }  // namespace kovren::catalogue
+
+namespace kovren::catalogue {
+namespace {
+
+// The project's own catalogue: every class and attribute it names is one the
+// kernel's dictionary knows, and its lateral buoys are told apart by CATLAM.
+TEST(ManUpdateCatalogue, NamesOnlyKnownClassesAndAttributes) {
+  cHtmlParser p;
+  ASSERT_TRUE(p.ReadFile(std::string(KOVREN_SOURCE_DIR) + "/charts/catalogue/ManUpdate.htm"));
+  auto db = zeza::GeoDatabase::Create();
+  zeza::IGeoDatabaseDictionary* dict = db.get();
+  std::vector<TMUTreeItem*> roots;
+  p.BuildTree(roots);
+  ASSERT_EQ(roots.size(), 6u);
+  int types = 0;
+  for (TMUTreeItem* group : roots) {
+    EXPECT_EQ(group->kind, kTreeItemGroup) << group->name.c_str();
+    for (TMUTreeItem* item : group->children) {
+      SCOPED_TRACE(item->name.c_str());
+      ASSERT_EQ(item->kind, kTreeItemObjectType);
+      ++types;
+      cRow row(item->table);
+      ASSERT_TRUE(row.First());
+      int32_t code = -1;
+      EXPECT_EQ(dict->GetClassCode(row.GetText(row.ColumnIndex("Value1")).c_str(), &code), S_OK);
+      while (row.Next()) {
+        const std::string acronym = row.GetText(row.ColumnIndex("Value1")).c_str();
+        EXPECT_EQ(dict->GetAttributeCode(acronym.c_str(), &code), S_OK) << acronym;
+      }
+    }
+  }
+  EXPECT_EQ(types, 18);
+  DeleteTreeItems(roots);
+
+  int32_t boylat = -1, catlam = -1;
+  dict->GetClassCode("BOYLAT", &boylat);
+  dict->GetAttributeCode("CATLAM", &catlam);
+  CFeatureEntry buoy;
+  buoy.classCode = boylat;
+  CFeatureEntry defaults;
+  ASSERT_TRUE(p.AddDefaultAttributes("Lateral buoy, starboard", nullptr, &defaults, dict));
+  ASSERT_NE(defaults.attributes.FindAttribute(catlam), nullptr);
+  std::string name;
+  buoy.attributes.SetAttribute(catlam, defaults.attributes.FindAttribute(catlam)->value);
+  ASSERT_NE(p.ChooseVariant(&name, buoy, dict), nullptr);
+  EXPECT_EQ(name, "Lateral buoy, port");  // no entry has all its required attributes: the first
+  for (const CAttributeEntry* a = defaults.attributes.first; a; a = a->next) buoy.attributes.SetAttribute(a->code, a->value);
+  ASSERT_NE(p.ChooseVariant(&name, buoy, dict), nullptr);
+  EXPECT_EQ(name, "Lateral buoy, starboard");
+  EXPECT_EQ(p.BestCount(), 3);
+}
+
+}  // namespace
+}  // namespace kovren::catalogue
