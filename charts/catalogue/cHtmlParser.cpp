@@ -292,7 +292,8 @@ void cHtmlParser::BuildTree(std::vector<TMUTreeItem*>& items, cTable* list, TMUT
 
 bool cHtmlParser::IsMarked(const cRow& cursor) {
   if (cursor.ColumnIndex("Value2") < 0) return false;
-  std::string_view text = CellText(cursor, "Value2");
+  const std::string cell = CellText(cursor, "Value2");
+  std::string_view text = cell;
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return !text.empty() && text.front() == '+';
 }
