@@ -157,7 +157,7 @@ cText cRow::GetAsText(int32_t col) const {
     case kKindMultitude:
     case kKindUnknown:
     case kKindArray:
-      // The pointer value, as the original 32-bit program printed it.
+      // The pointer value with "%d" (its low 32 bits).
       text.Format("%d", static_cast<int32_t>(CellValue<std::uintptr_t>(col)));
       break;
     case kKindWideText: {

@@ -131,8 +131,7 @@ class cTableColumn : public cTable {
   int32_t Tag() const { return tag_; }
   void SetTag(int32_t tag) { tag_ = tag; }
 
-  // Searches (-1 when nothing matches); the column argument of the original
-  // interface is gone: the column searches itself.
+  // Searches of the column's own values (-1 when nothing matches).
   // The first row whose value equals `key` (text: case-insensitively; other
   // kinds: `key` is the address of a value).
   int32_t FindText(const void* key) const;
