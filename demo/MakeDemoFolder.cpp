@@ -3,7 +3,8 @@
 // - the settings files of <settings folder> (Pelagrin.ini, Network.ini,
 //   SWRouting.ini with the weather routing client switched on) and
 //   the two language files (english.lng, norsk.lng) are copied with CR LF
-//   line ends, as the program's settings files are kept;
+//   line ends, as the program's settings files are kept, and so is the
+//   object-type catalogue of manual corrections (ManUpdate.htm);
 // - Ports.ini maps COM1..COM12 to paths inside the demo folder that are no
 //   devices, so a port switched on by hand touches nothing of the machine;
 // - every base cell (*.000, with its updates) of <cell folder> is imported
@@ -74,6 +75,12 @@ int main(int argc, char** argv) {
     if (!util::ReadFileString((settings / name).string(), text)) return Fail("cannot read " + (settings / name).string());
     if (!util::WriteFileAtomic((demo / name).string(), WithCrLf(text)))
       return Fail("cannot write " + (demo / name).string());
+  }
+  {
+    std::string text;
+    if (!util::ReadFileString(KOVREN_CATALOGUE_FILE, text)) return Fail(std::string("cannot read ") + KOVREN_CATALOGUE_FILE);
+    if (!util::WriteFileAtomic((demo / "ManUpdate.htm").string(), WithCrLf(text)))
+      return Fail("cannot write ManUpdate.htm");
   }
   std::string ports = "; Serial ports of the demo: paths that are no devices.\r\n[Ports]\r\n";
   for (int n = 1; n <= 12; ++n)

@@ -51,7 +51,7 @@ void WriteEdges(Writer& w, const std::vector<GeoEdge>& edges) {
   for (const GeoEdge& e : edges) {
     w.key(e.key);
     w.u32(e.flags);
-    w.rect(BoundsOf(e.points));
+    w.rect(e.bounds ? *e.bounds : BoundsOf(e.points));
     w.u32(static_cast<uint32_t>(e.points.size()));
     for (GeoPoint p : e.points) w.point(p);
     w.attributes(e.attributes);
@@ -62,6 +62,7 @@ void WriteEdges(Writer& w, const std::vector<GeoEdge>& edges) {
 struct Reader {
   util::ByteReader r;
   std::string error;
+  uint32_t minEdgePoints = 2;
 
   bool fail(const std::string& where, const std::string& what) {
     if (error.empty()) error = where + ": " + what;
@@ -107,13 +108,14 @@ struct Reader {
     for (uint32_t i = 0; i < n; ++i) {
       std::string here = "edge " + std::to_string(i + 1) + (where.empty() ? "" : " of " + where);
       GeoEdge& e = out[i];
-      GeoRect ignored;
+      GeoRect bounds;
       if (!key(e.key, here)) return false;
       e.flags = r.u32le();
-      if (!rect(ignored, here)) return false;
+      if (!rect(bounds, here)) return false;
+      e.bounds = bounds;
       uint32_t m;
       if (!count(m, kMaxPoints, 8, here, "point")) return false;
-      if (m < 2) return fail(here, "fewer than 2 points");
+      if (m < minEdgePoints) return fail(here, "fewer than " + std::to_string(minEdgePoints) + " points");
       e.points.resize(m);
       for (GeoPoint& p : e.points) {
         p.x = r.i32le();
@@ -148,10 +150,14 @@ std::vector<uint8_t> WriteGeometryBlock(const GeoGeometry& g) {
         for (const GeoRing& ring : f.rings) {
           w.key(ring.key);
           w.u32(ring.flags);
-          detail::BoundsBuilder b;
-          for (const GeoEdge& e : ring.edges)
-            for (GeoPoint p : e.points) b.Add(p);
-          w.rect(b.rect());
+          if (ring.bounds) {
+            w.rect(*ring.bounds);
+          } else {
+            detail::BoundsBuilder b;
+            for (const GeoEdge& e : ring.edges)
+              for (GeoPoint p : e.points) b.Add(p);
+            w.rect(b.rect());
+          }
           WriteEdges(w, ring.edges);
         }
       }
@@ -175,8 +181,8 @@ std::vector<uint8_t> WriteGeometryBlock(const GeoGeometry& g) {
   return std::move(w.out);
 }
 
-util::Result<GeoGeometry> ReadGeometryBlock(std::span<const uint8_t> block) {
-  Reader rd{util::ByteReader(block), {}};
+util::Result<GeoGeometry> ReadGeometryBlock(std::span<const uint8_t> block, uint32_t minEdgePoints) {
+  Reader rd{util::ByteReader(block), {}, minEdgePoints};
   util::ByteReader& r = rd.r;
   uint32_t form = r.u32le();
   int32_t kind = r.i32le();
@@ -215,10 +221,11 @@ util::Result<GeoGeometry> ReadGeometryBlock(std::span<const uint8_t> block) {
         for (uint32_t k = 0; ok && k < rings; ++k) {
           std::string rw = "ring " + std::to_string(k + 1) + " of " + fw;
           GeoRing& ring = face.rings[k];
-          GeoRect ignored;
+          GeoRect bounds;
           ok = rd.key(ring.key, rw);
           if (ok) ring.flags = r.u32le();
-          ok = ok && rd.rect(ignored, rw) && rd.edges(ring.edges, rw);
+          ok = ok && rd.rect(bounds, rw) && rd.edges(ring.edges, rw);
+          if (ok) ring.bounds = bounds;
         }
       }
       break;

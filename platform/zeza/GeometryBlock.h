@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,12 +47,16 @@ struct GeoEdge {
   uint32_t flags = 0;
   std::vector<GeoPoint> points;
   std::vector<GeoAttributeValue> attributes;
+  // The bounds the block holds: set by the reader; the writer writes them
+  // when set and computes them from the points otherwise.
+  std::optional<GeoRect> bounds;
 };
 
 struct GeoRing {
   ObjectKey key;
   uint32_t flags = 0;  // 1 exterior, 2 interior
   std::vector<GeoEdge> edges;
+  std::optional<GeoRect> bounds;  // as GeoEdge::bounds
 };
 
 struct GeoFace {
@@ -82,8 +87,10 @@ std::vector<uint8_t> WriteGeometryBlock(const GeoGeometry& geometry);
 // Reads a block. Errors say where and what ("edge 2 of ring 1 of face 1:
 // point count 70000 needs 560000 bytes, 24 left"). A block whose form is not
 // 0 is an error. Counts are capped (points per edge and in total 10
-// million, rings and edges 1 million) before anything is reserved.
-util::Result<GeoGeometry> ReadGeometryBlock(std::span<const uint8_t> block);
+// million, rings and edges 1 million) before anything is reserved. Every
+// read is bounded by the block's size. Edges need `minEdgePoints` points
+// (this kernel writes at least 2; the editable object model takes 1).
+util::Result<GeoGeometry> ReadGeometryBlock(std::span<const uint8_t> block, uint32_t minEdgePoints = 2);
 
 // Every position of the geometry in block order (edges' points, rings'
 // points, soundings' positions).
