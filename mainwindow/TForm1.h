@@ -1411,6 +1411,10 @@ class TForm1 : public vcl::TForm {
   // disabled while the ship is faster than the standby limit.
   void TickStandbyLimits();
   bool StandbyLimitsDue();
+  // The chart object inspector follows the chart at the last pick while it
+  // is shown; the alert list's mark that it filled the inspector lasts
+  // until this step (TForm1TickInspector.cpp).
+  void TickObjectInspector();
   void CreateSafetyTab();
   void LoadSafetySettingsIntoTab();
   // Hands the look-ahead, sector and non-ENC choices to a view.

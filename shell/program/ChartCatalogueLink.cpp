@@ -1,0 +1,80 @@
+#include "shell/program/ChartCatalogueLink.h"
+
+#include "alerts/forms/TAlarmDlg.h"
+#include "alerts/forms/TAlarmList.h"
+#include "charts/forms/TCM93Inspector.h"
+#include "chartview/MapView.h"
+#include "chartview/forms/TLegend.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/OverlayPass.h"
+#include "mainwindow/TForm1.h"
+#include "routes/forms/UserObjectFormsLink.h"
+
+namespace kovren {
+
+namespace {
+
+// The legend was opened from the inspector's "Show legend" (it then
+// follows the inspector's feeds and hides with it).
+bool LegendFromInspector = false;
+
+bool LegendShown() { return Legend && Legend->Visible; }
+
+// The chart objects at a position in the inspector at the bottom of the
+// main window: the object information window's "Query chart".
+void QueryChartObjectsAt(GeoPoint position) {
+  if (!CM93Inspector) return;
+  ChartPointer.pickReportPoint = position;
+  com::Variant objects;
+  if (MapView* view = Form1 ? Form1->mainView() : nullptr) view->GetObjectsAt(&position, 10, &objects);
+  if (!CM93Inspector->Visible) CM93Inspector->Show();
+  CM93Inspector->ShowObjects(objects, nullptr, false);
+}
+
+void InstallObjectInspectorHooks() {
+  ObjectInspectorHooks& h = ObjectInspectorLink;
+  h.mainHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  h.arrangePanels = [] {
+    if (Form1) Form1->ArrangePanels();
+  };
+  h.mainKeyDown = [](WORD& key, vcl::TShiftState shift) {
+    if (Form1) Form1->FormKeyDown(nullptr, key, shift);
+  };
+  h.sendPanelSelection = [] { return UserObjectFormsLink.sendPanelSelection && UserObjectFormsLink.sendPanelSelection(); };
+  h.requestRedraw = [] {
+    if (Form1) Form1->chartRedrawRequested = true;
+  };
+  h.lastPickPosition = [] { return ChartPointer.pickReportPoint; };
+  h.chartsReady = [] { return ChartsReady; };
+  h.shuttingDown = [] { return Form1 && Form1->Exiting(); };
+  h.filledFromAlertList = [] { return InspectorPickFromAlert; };
+  h.alertDialogShown = [] { return AlarmDlg && AlarmDlg->Visible; };
+  h.alertDialogShowSelection = [] {
+    if (AlarmDlg) AlarmDlg->ShowResult(AlarmDlg->Grid->Row, false);
+  };
+  h.legendShown = LegendShown;
+  h.legendFromInspector = [] { return LegendFromInspector && LegendShown(); };
+  h.markLegendFromInspector = [](bool mark) { LegendFromInspector = mark; };
+  h.refreshLegend = [] {
+    if (Legend) Legend->Refresh();
+  };
+  h.showLegend = [] {
+    if (Legend) Legend->Show();
+  };
+  h.hideLegend = [] {
+    LegendFromInspector = false;
+    if (Legend) Legend->Hide();
+  };
+  // The main window's query click and the object information window's
+  // "Query chart".
+  ChartClickLink.showChartObjects = [](const com::Variant& objects) {
+    if (CM93Inspector) CM93Inspector->ShowObjects(objects);
+  };
+  UserObjectFormsLink.queryChartObjects = QueryChartObjectsAt;
+}
+
+}  // namespace
+
+void InstallChartCatalogueHooks() { InstallObjectInspectorHooks(); }
+
+}  // namespace kovren
