@@ -3,6 +3,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "charts/forms/TdlgDBexport.h"
 #include "chartview/MapView.h"
 #include "chartview/forms/TLegend.h"
 #include "mainwindow/ChartPointer.h"
@@ -73,8 +74,20 @@ void InstallObjectInspectorHooks() {
   UserObjectFormsLink.queryChartObjects = QueryChartObjectsAt;
 }
 
+// The auxiliary list's "export database status" entry.
+void InstallStatusExportHooks() {
+  if (dlgDBexport) dlgDBexport->mainHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  if (Form1)
+    Form1->exportDatabaseStatus = [] {
+      if (dlgDBexport) dlgDBexport->StartExport();
+    };
+}
+
 }  // namespace
 
-void InstallChartCatalogueHooks() { InstallObjectInspectorHooks(); }
+void InstallChartCatalogueHooks() {
+  InstallObjectInspectorHooks();
+  InstallStatusExportHooks();
+}
 
 }  // namespace kovren
