@@ -1414,6 +1414,7 @@ class TForm1 : public vcl::TForm {
   // The chart object inspector follows the chart at the last pick while it
   // is shown; the alert list's mark that it filled the inspector lasts
   // until this step (TForm1TickInspector.cpp).
+  bool ObjectInspectorDue();
   void TickObjectInspector();
   void CreateSafetyTab();
   void LoadSafetySettingsIntoTab();

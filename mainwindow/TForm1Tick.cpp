@@ -192,7 +192,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {22, "colour-scheme lists", nullptr, &TForm1::ColourSchemeListsLost, &TForm1::TickColourSchemeLists},
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
     {24, "standby auto-off", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
-    {25, "object inspector", nullptr, nullptr, &TForm1::TickObjectInspector},
+    {25, "object inspector", nullptr, &TForm1::ObjectInspectorDue, &TForm1::TickObjectInspector},
 };
 
 std::vector<std::string> TForm1::TickStepNames() {

@@ -4,6 +4,8 @@
 
 namespace kovren {
 
+bool TForm1::ObjectInspectorDue() { return InspectorPickFromAlert || (CM93Inspector && CM93Inspector->Visible); }
+
 void TForm1::TickObjectInspector() {
   if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->UpdateFromView();
   InspectorPickFromAlert = false;
