@@ -1349,6 +1349,8 @@ class TForm1 : public vcl::TForm {
   // The function key panel and the database status export (windows of
   // their own; null: nothing).
   std::function<void()> showFunctionKeyPanel, exportDatabaseStatus;
+  // The chart vendor's update window (chart menu entry 4), made on first use.
+  std::function<void()> showVendorUpdateWindow;
   bool cameraControl = false;
   int cameraState = 0;                 // 2 following, 0 off (with a camera link)
   POINT cameraPreviousPixel{-1, -1};   // the camera target's last pixel (-1 none)

@@ -3,6 +3,12 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "charts/forms/TCm93Update.h"
+#include "links/KovrenSyncManager.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TPanel.h"
 #include "charts/forms/TdlgDBexport.h"
 #include "chartview/MapView.h"
 #include "chartview/forms/TLegend.h"
@@ -83,9 +89,36 @@ void InstallStatusExportHooks() {
     };
 }
 
+// The vendor's update window, made on first use; the caption's address
+// without one in the registry is Pelagrin.ini's [Options] updates_email.
+void ShowVendorUpdateWindow() {
+  if (!Cm93Update) {
+    Cm93Update = new TCm93Update(vcl::Application);
+    Cm93UpdateHooks& h = Cm93Update->hooks;
+    h.placement = [](int& left, int& width, int& height) {
+      if (!Form1 || !Form1->MapPanel) return false;
+      left = Form1->MapPanel->Left;
+      width = Form1->MapPanel->Width;
+      height = Form1->Height;
+      return true;
+    };
+    h.viewChanged = [] {
+      if (Form1) Form1->RequestChartRedraw(0);
+    };
+    h.chartTaskEnded = [] {
+      if (ChartSyncLink) ChartSyncLink->EndChartTask();
+    };
+    h.defaultUpdatesAddress = [] {
+      return util::TIniFile(util::ProgramPath("Pelagrin.ini")).ReadString("Options", "updates_email", "");
+    };
+  }
+  Cm93Update->Show();
+}
+
 }  // namespace
 
 void InstallChartCatalogueHooks() {
+  if (Form1) Form1->showVendorUpdateWindow = ShowVendorUpdateWindow;
   InstallObjectInspectorHooks();
   InstallStatusExportHooks();
 }
