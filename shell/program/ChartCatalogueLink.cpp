@@ -9,7 +9,12 @@
 #include "platform/util/Paths.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TPanel.h"
+#include "charts/forms/TSupplementaryDlg.h"
 #include "charts/forms/TdlgDBexport.h"
+#include "overlay/TNavtorAIOInspector.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "targets/forms/TPiracyInfo.h"
 #include "chartview/MapView.h"
 #include "chartview/forms/TLegend.h"
 #include "mainwindow/ChartPointer.h"
@@ -115,9 +120,50 @@ void ShowVendorUpdateWindow() {
   Cm93Update->Show();
 }
 
+// The "Layers" dialog of the supplementary data sets.
+void InstallSupplementaryHooks() {
+  if (!SupplementaryDlg) return;
+  SupplementaryDlgHooks& h = SupplementaryDlg->hooks;
+  h.chartSets = [] {
+    std::vector<std::pair<std::string, bool>> sets;
+    if (!Form1 || !Form1->cklDataSet) return sets;
+    vcl::TCheckListBox* list = Form1->cklDataSet;
+    for (int i = 0; i < list->Items->Count; ++i) sets.emplace_back(list->Items->Strings[i], list->Checked[i]);
+    return sets;
+  };
+  h.placement = [](int& height, int& width) {
+    if (!Form1 || !Form1->MapPanel) return false;
+    height = Form1->Height;
+    width = Form1->MapPanel->Width;
+    return true;
+  };
+  h.chartRefresh = [] {
+    if (Form1) Form1->RequestChartRedraw(2);
+  };
+  h.layersButtonUp = [] {
+    if (Form1 && Form1->btnSupData) Form1->btnSupData->Down = false;
+  };
+  h.queryButtonDown = [] {
+    if (Form1 && Form1->QueryBtn) Form1->QueryBtn->Down = true;
+  };
+  h.piracyWindow = [](bool show) {
+    if (!PiracyInfo) return;
+    if (show)
+      PiracyInfo->Show();
+    else
+      PiracyInfo->Hide();
+  };
+  h.openOverlayInspector = [] {
+    if (!NavtorAIOInspector) return false;
+    NavtorAIOInspector->Show();
+    return true;
+  };
+}
+
 }  // namespace
 
 void InstallChartCatalogueHooks() {
+  InstallSupplementaryHooks();
   if (Form1) Form1->showVendorUpdateWindow = ShowVendorUpdateWindow;
   InstallObjectInspectorHooks();
   InstallStatusExportHooks();
