@@ -1349,6 +1349,8 @@ class TForm1 : public vcl::TForm {
   // The function key panel and the database status export (windows of
   // their own; null: nothing).
   std::function<void()> showFunctionKeyPanel, exportDatabaseStatus;
+  // The chart vendor's update window (chart menu entry 4), made on first use.
+  std::function<void()> showVendorUpdateWindow;
   bool cameraControl = false;
   int cameraState = 0;                 // 2 following, 0 off (with a camera link)
   POINT cameraPreviousPixel{-1, -1};   // the camera target's last pixel (-1 none)
@@ -1411,6 +1413,11 @@ class TForm1 : public vcl::TForm {
   // disabled while the ship is faster than the standby limit.
   void TickStandbyLimits();
   bool StandbyLimitsDue();
+  // The chart object inspector follows the chart at the last pick while it
+  // is shown; the alert list's mark that it filled the inspector lasts
+  // until this step (TForm1TickInspector.cpp).
+  bool ObjectInspectorDue();
+  void TickObjectInspector();
   void CreateSafetyTab();
   void LoadSafetySettingsIntoTab();
   // Hands the look-ahead, sector and non-ENC choices to a view.

@@ -147,6 +147,8 @@ void TForm1::btnInt1Click(TObject* Sender) {
 }
 
 void TForm1::SelectPresentation(bool paperChart, bool byOperator) {
+  // The supplementary data dialog keeps some sets fixed in S-52 mode.
+  if (SupplementaryDlg) SupplementaryDlg->s52Mode = !paperChart;
   // The X-factor kept for the presentation (the tick keeps the current
   // one's up to date).
   udXfact->Position = static_cast<short>(std::clamp<int>(paperChart ? xFactorInt1 : xFactorS52, kXFactorMin,

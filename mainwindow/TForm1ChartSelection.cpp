@@ -251,10 +251,16 @@ void TForm1::cmbSetupChange(TObject*) {
       if (!loaderShown && ChartsReady && FormMU) RequestChartTaskOr(2, FormMU);
       break;
     case ChartMenuEntry::UpdateOrder:
-      // The update order form comes with the chart ordering; without charts
-      // the entry gives the chart the whole screen.
+      // The vendor's update window, through the chart synchronizer's link
+      // when there is one; without charts the entry gives the chart the
+      // whole screen.
       if (!loaderShown && !ChartsReady) {
         ckHideX->Checked = !ckHideX->Checked;
+      } else if (!loaderShown && showVendorUpdateWindow) {
+        if (messagePanelHooks.requestChartTask)
+          messagePanelHooks.requestChartTask(1);
+        else
+          showVendorUpdateWindow();
       }
       break;
     case ChartMenuEntry::UpdateStatus:

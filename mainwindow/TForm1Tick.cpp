@@ -153,7 +153,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 27;
+  static constexpr int kCount = 28;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -192,6 +192,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {22, "colour-scheme lists", nullptr, &TForm1::ColourSchemeListsLost, &TForm1::TickColourSchemeLists},
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
     {24, "standby auto-off", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
+    {25, "object inspector", nullptr, &TForm1::ObjectInspectorDue, &TForm1::TickObjectInspector},
 };
 
 std::vector<std::string> TForm1::TickStepNames() {

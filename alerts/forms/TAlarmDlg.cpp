@@ -347,6 +347,7 @@ void TAlarmDlg::ShowInspectorFor(const TDangerObject& r) {
   }
   com::Variant objects;
   if (MapView* view = AlarmFormsChartView()) view->GetDangerObjectInfo(r, &objects);
+  CM93Inspector->ShowObjects(objects);
   const std::string className = GetObjectClassName(r.classCode);
   if (page != 0)
     CM93Inspector->Caption = util::Format("Route %d, WP %d %s %s", page, r.waypointIndex + 1,

@@ -143,6 +143,7 @@ void TAlarmList::GridMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y
   }
   if (CM93Inspector) {
     CM93Inspector->Show();
+    CM93Inspector->ShowObjects(objects);
     CM93Inspector->Caption = a.text;
   }
   InspectorPickFromAlert = true;

@@ -271,6 +271,13 @@ TEST_F(ChartSelectionTest, ChartMenuRadarTrimOutsideServiceMode) {
   menu->ItemIndex = 3;
   Key(VK_DOWN, menu);
   EXPECT_EQ(form_->ckHideX->Checked.get(), hidden);
+  // With the vendor's update window the entry opens it.
+  int vendorWindows = 0;
+  form_->showVendorUpdateWindow = [&] { ++vendorWindows; };
+  menu->ItemIndex = 3;
+  Key(VK_DOWN, menu);
+  EXPECT_EQ(vendorWindows, 1);
+  form_->showVendorUpdateWindow = nullptr;
   delete std::exchange(Int1Dic, nullptr);
 }
 

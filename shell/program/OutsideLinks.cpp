@@ -83,8 +83,12 @@ bool OpenChartTask(int task) {
         return true;
       }
       return ShowTaskWindow(CIMainWin);
+    case 1:
+      if (!Form1 || !Form1->showVendorUpdateWindow) return false;
+      Form1->showVendorUpdateWindow();
+      return true;
     default:
-      return false;  // the chart vendor's update window is not part of this system
+      return false;
   }
 }
 

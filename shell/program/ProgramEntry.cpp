@@ -22,6 +22,7 @@
 #include "shell/program/PositionDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
+#include "shell/program/ChartCatalogueLink.h"
 #include "shell/program/ColourSkinLink.h"
 #include "shell/program/OutsideLinks.h"
 #include "charts/forms/TCM93Inspector.h"
@@ -282,6 +283,7 @@ void InstallProgramHandlers() {
   InstallDisplayConfigHooks();
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
+  InstallChartCatalogueHooks();
   InstallWeatherPanelHooks();
   InstallWeatherRoutingHooks();
   InstallWeatherGraphHooks();

@@ -532,8 +532,7 @@ void InstallObjectDialogHooks() {
   h.hideChartInspectors = [] {
     if (CM93Inspector && CM93Inspector->Visible) CM93Inspector->Hide();
   };
-  // queryChartObjects stays unset until the chart object inspector can
-  // show objects at a position.
+  // queryChartObjects is the chart object inspector's (ChartCatalogueLink).
   h.focusPositionDialog = [] {
     if (PositionDlg && PositionDlg->Visible && PositionDlg->CanFocus()) PositionDlg->SetFocus();
   };

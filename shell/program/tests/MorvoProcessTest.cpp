@@ -2961,5 +2961,86 @@ TEST_F(MorvoProcessTest, BearingListIsReadAtStartAndWrittenBackAtExit) {
       << morvo.Log();
 }
 
+// A query click on the demo chart lists the chart objects there in the
+// chart object inspector at the bottom of the screen: heading and
+// attribute rows of text, not an empty window.
+TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 421);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("inspector.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  // The own ship south of the island brings the chart into view.
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  // Fed all along, so that no position loss alert takes a click.
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(100);
+    }
+  });
+  struct StopFeeding {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeeding() {
+      on = false;
+      t.join();
+    }
+  } stopFeeding{feeding, feeder};
+  ScreenCapture cap, previous;
+  auto settle = [&] {
+    return WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureScreen(display, 1280, 1024);
+          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const ScreenCapture without = cap;
+  // The inspector's rows: the left part of its client area (its top at
+  // 1024 - 212, under its caption).
+  constexpr int kLeft = 20, kTop = 850, kRight = 600, kBottom = 1010;
+  auto changed = [&] {
+    int n = 0, total = 0;
+    for (int y = kTop; y < kBottom; y += 2)
+      for (int x = kLeft; x < kRight; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
+    return double(n) / total;
+  };
+  // Text on the rows: the commonest colour leaves a share to the others.
+  auto textShare = [&] {
+    std::map<uint32_t, int> counts;
+    int total = 0;
+    for (int y = kTop; y < kBottom; ++y)
+      for (int x = kLeft; x < kRight; ++x, ++total) ++counts[cap.At(x, y)];
+    int most = 0;
+    for (const auto& [c, n] : counts) most = std::max(most, n);
+    return 1.0 - double(most) / total;
+  };
+
+  // "Query": the 16th of the 28 tool buttons; then a click on the chart.
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));
+  std::this_thread::sleep_for(500ms);
+  // A click first acknowledges a sounding alert (the safety contour's);
+  // the next one queries.
+  bool listed = false;
+  for (int i = 0; i < 6 && !listed; ++i) {
+    ASSERT_TRUE(ClickOnScreen(display, 520, 470));
+    listed = WaitUntil([&] { return settle() && changed() > 0.5 && textShare() > 0.02; }, 8s);
+  }
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-object-inspector.png");
+  EXPECT_TRUE(listed) << "changed " << changed() << ", text share " << textShare() << "\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 }  // namespace
 }  // namespace kovren
