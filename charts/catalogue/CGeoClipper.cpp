@@ -604,7 +604,9 @@ HRESULT ClipToMetrics(CMetrics* metrics, IGeoProjection* projection, const GeoCo
   if (primitive == PMM_NONE) return S_OK;
   if (clipper) return clipper->Clip(projection, cover, metrics, out);
   uint32_t bytes = 0;
-  HRESULT hr = EstimateClipBuffer(metrics, &bytes);
+  // Three-dimensional points go straight into the output's records and need
+  // no point buffer; every other primitive gets the estimated one.
+  HRESULT hr = primitive == PMM_3DPOINTS ? S_OK : EstimateClipBuffer(metrics, &bytes);
   if (hr != S_OK) return hr;
   std::vector<TMapPoint> buffer;
   try {

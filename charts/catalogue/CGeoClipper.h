@@ -145,7 +145,8 @@ class CGeoClipper {
 HRESULT EstimateClipBuffer(CMetrics* metrics, uint32_t* bytes);
 
 // Clips `metrics` into `out` with `clipper`, or with a clipper of its own
-// over a buffer of EstimateClipBuffer's size (flags 0, `tolerance`).
+// over a buffer of EstimateClipBuffer's size (flags 0, `tolerance`);
+// three-dimensional points need no buffer.
 HRESULT ClipToMetrics(CMetrics* metrics, zeza::IGeoProjection* projection, const GeoCover& cover,
                       TMapMetrics* out, uint32_t tolerance, CGeoClipper* clipper = nullptr);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "charts/catalogue/CGeoClipper.h"
@@ -228,6 +230,106 @@ TEST(CGeoClipper, BufferEstimateAndExhaustion) {
   TMapMetrics out;
   EXPECT_EQ(ClipToMetrics(&m, f.projection, Window(), &out, 0, &clipper), E_OUTOFMEMORY);
   EXPECT_TRUE(out.points.empty());
+}
+
+// Soundings: three-dimensional points with a depth each.
+class Soundings final : public CMetricsEntry {
+ public:
+  explicit Soundings(std::vector<std::pair<GeoPoint, double>> pts) : CMetricsEntry(PMM_3DPOINTS), pts_(pts) {}
+  HRESULT Get3DPointCount(int32_t* out) const override { return *out = int32_t(pts_.size()), S_OK; }
+  HRESULT First3DPoint(GeoPoint* p, double* v) override { return next_ = 0, Next3DPoint(p, v); }
+  HRESULT Next3DPoint(GeoPoint* p, double* v) override {
+    if (next_ >= pts_.size()) return S_FALSE;
+    *p = pts_[next_].first;
+    *v = pts_[next_++].second;
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::pair<GeoPoint, double>> pts_;
+  std::size_t next_ = 0;
+};
+
+TEST(CGeoClipper, PointsAndSoundings) {
+  Fixture f;
+  CMetricsEntry in(kPrimitivePoint), out(kPrimitivePoint);
+  in.Node()->position = P(30, 40);
+  out.Node()->position = P(130, 40);
+  TMapMetrics m;
+  ASSERT_EQ(ClipToMetrics(&in, f.projection, Window(), &m, 0), S_OK);
+  EXPECT_EQ(m.primitive, PMM_POINT);
+  EXPECT_EQ(m.point, (TMapPoint{30, 40}));
+  EXPECT_EQ(ClipToMetrics(&out, f.projection, Window(), &m, 0), S_FALSE);
+
+  Soundings some({{P(10, 10), 4.5}, {P(500, 10), 7.0}, {P(20, 30), 12.25}});
+  ASSERT_EQ(ClipToMetrics(&some, f.projection, Window(), &m, 0), S_OK);
+  ASSERT_EQ(m.polyCount, 2u);
+  ASSERT_EQ(m.points3D.size(), 2u);
+  double depth = 0;
+  std::memcpy(&depth, m.points3D[1].value, sizeof depth);
+  EXPECT_EQ(m.points3D[1].x, 20);
+  EXPECT_EQ(m.points3D[1].y, 30);
+  EXPECT_EQ(depth, 12.25);
+  EXPECT_TRUE(m.points.empty());
+  EXPECT_EQ(m.cover, (TMapRect{10, 10, 20, 30}));
+
+  Soundings none({{P(500, 10), 7.0}});
+  EXPECT_EQ(ClipToMetrics(&none, f.projection, Window(), &m, 0), S_FALSE);
+  EXPECT_EQ(m.polyCount, 0u);
+}
+
+// The linear projection with a polyline interface that fails on the call
+// given (counted from 1).
+class FailingPolyline final : public com::ComObject<zeza::IGeoProjection2> {
+ public:
+  explicit FailingPolyline(int failAt) : failAt_(failAt) {}
+  HRESULT SetInit(const zeza::TGeoProjectionInit*) override { return S_OK; }
+  HRESULT GetInit(zeza::TGeoProjectionInit*) override { return S_OK; }
+  HRESULT GetScale(uint32_t* s) override { return *s = 1000, S_OK; }
+  HRESULT GeoToMap(uint32_t n, const GeoPoint* in, POINT* out) override { return linear_.GeoToMap(n, in, out); }
+  HRESULT MapToGeo(uint32_t, const POINT*, GeoPoint*) override { return E_NOTIMPL; }
+  HRESULT GeoToMapRects(uint32_t n, const GeoRect* in, RECT* out) override {
+    return linear_.GeoToMapRects(n, in, out);
+  }
+  HRESULT MapToGeoRects(uint32_t, const RECT*, GeoRect*) override { return E_NOTIMPL; }
+  HRESULT GetBounds(RECT*, GeoRect*) override { return E_NOTIMPL; }
+  HRESULT ProjectPolyline(int32_t, const GeoPoint* pts, uint32_t n, TMapMetrics* out) override {
+    if (++calls_ == failAt_) return E_FAIL;
+    TMapMetrics__clear(out);
+    out->primitive = PMM_LINE;
+    for (uint32_t i = 0; i < n; ++i) out->points.push_back({pts[i].x / 1000, pts[i].y / 1000});
+    return S_OK;
+  }
+
+ private:
+  Fixture linearHolder_;
+  LinearProjection& linear_ = *linearHolder_.projection;
+  int failAt_;
+  int calls_ = 0;
+};
+
+TEST(CGeoClipper, FailedPolylineProjectionTakesBackItsPass) {
+  // Two rectangles side by side, so two passes; a line in each. The first
+  // pass's second edge fails: that pass keeps nothing, the second pass's
+  // line is the whole result and its chains add up to its points.
+  GeoCover cover;
+  GeoRect left{0, 0, 100000, 100000}, right{200000, 0, 300000, 100000};
+  GeoCover__asn_GeoRect(&cover, &left);
+  GeoCover__add_GeoRect(&cover, &right);
+  ASSERT_EQ(cover.count(), 2u);
+  CMetricsEntry m(kPrimitiveLine);
+  AddEdge(&m, {P(10, 10), P(20, 20)});
+  AddEdge(&m, {P(30, 10), P(40, 20)});
+  AddEdge(&m, {P(210, 10), P(220, 20)});
+  auto* projection = new FailingPolyline(2);
+  projection->AddRef();
+  TMapMetrics out;
+  EXPECT_EQ(ClipToMetrics(&m, projection, cover, &out, 0), S_OK);
+  projection->Release();
+  EXPECT_EQ(out.points, Pts({{210, 10}, {220, 20}}));
+  EXPECT_EQ(out.polyPoints, std::vector<uint32_t>{2});
+  ASSERT_EQ(out.chains.size(), 1u);
+  EXPECT_EQ(out.chains[0].pointCount, 2u);
 }
 
 TEST(CGeoClipper, CoverOfTwoRectanglesAcross180) {
