@@ -332,6 +332,21 @@ TEST(CGeoClipper, FailedPolylineProjectionTakesBackItsPass) {
   EXPECT_EQ(out.chains[0].pointCount, 2u);
 }
 
+TEST(CGeoClipper, LineAcrossTheSeamStaysOnItsSide) {
+  // With the linear projection 180 degrees is a seam: 179W lands at the far
+  // left. Clipped to a window just west of 180, the line from 179E to 179W
+  // must leave the window to the east, not run back across it.
+  Fixture f;
+  GeoCover cover;
+  GeoRect east{deg2nrm(178), deg2nrm(-1), 0x7FFFFFFF, deg2nrm(1)};
+  GeoCover__asn_GeoRect(&cover, &east);
+  CMetricsEntry m(kPrimitiveLine);
+  AddEdge(&m, {GeoPoint{deg2nrm(179), 0}, GeoPoint{deg2nrm(-179), 0}});
+  TMapMetrics out;
+  ASSERT_EQ(ClipToMetrics(&m, f.projection, cover, &out, 0), S_OK);
+  EXPECT_EQ(out.points, Pts({{deg2nrm(179) / 1000, 0}, {0x7FFFFFFF / 1000, 0}}));
+}
+
 TEST(CGeoClipper, CoverOfTwoRectanglesAcross180) {
   // The kernel's Mercator view centred on 180 degrees; a line from 179E to
   // 179W and a cover of the two sides of the meridian.
