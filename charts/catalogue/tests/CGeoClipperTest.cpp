@@ -160,6 +160,39 @@ TEST(CGeoClipper, AreaInsideAndOutside) {
   EXPECT_TRUE(out.points.empty());
 }
 
+TEST(CGeoClipper, ClippedRingsAreClosedInsideTheWindow) {
+  struct Case {
+    const char* what;
+    std::vector<GeoPoint> ring;
+    std::vector<TMapPoint> points;  // empty: only the invariants are checked
+  };
+  const Case cases[] = {
+      {"square over the right edge",
+       {P(50, 20), P(150, 20), P(150, 80), P(50, 80), P(50, 20)},
+       Pts({{50, 20}, {100, 20}, {100, 80}, {50, 80}, {50, 20}})},
+      {"triangle over a corner", {P(80, 80), P(130, 90), P(90, 130), P(80, 80)}, {}},
+      {"diamond round the window", {P(50, -60), P(160, 50), P(50, 160), P(-60, 50), P(50, -60)}, {}},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMetricsEntry m(kPrimitiveArea);
+    AddRing(&m, c.ring);
+    TMapMetrics out;
+    ASSERT_EQ(ClipToMetrics(&m, f.projection, Window(), &out, 0), S_OK);
+    if (!c.points.empty()) EXPECT_EQ(out.points, c.points);
+    ASSERT_EQ(out.polyCount, 1u);
+    EXPECT_EQ(out.polyPoints[0], out.points.size());
+    EXPECT_EQ(out.points.front(), out.points.back());
+    uint32_t sum = 0;
+    for (const TMapChain& ch : out.chains) sum += ch.pointCount;
+    EXPECT_EQ(sum, out.points.size());
+    for (const TMapPoint& p : out.points) {
+      EXPECT_TRUE(p.x >= 0 && p.x <= 100 && p.y >= 0 && p.y <= 100) << p.x << "," << p.y;
+    }
+  }
+}
+
 TEST(CGeoClipper, FaceWithoutRingsIsTheWholeWindow) {
   Fixture f;
   CMetricsEntry m(kPrimitiveArea);
