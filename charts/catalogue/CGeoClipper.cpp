@@ -608,6 +608,9 @@ HRESULT ClipToMetrics(CMetrics* metrics, IGeoProjection* projection, const GeoCo
   // no point buffer; every other primitive gets the estimated one.
   HRESULT hr = primitive == PMM_3DPOINTS ? S_OK : EstimateClipBuffer(metrics, &bytes);
   if (hr != S_OK) return hr;
+  // A line or area without edges (and without ringless faces) has nothing
+  // to draw: no buffer to reserve, nothing in the cover.
+  if (bytes == 0 && primitive != PMM_3DPOINTS) return S_FALSE;
   std::vector<TMapPoint> buffer;
   try {
     buffer.resize(bytes / 8);

@@ -254,8 +254,14 @@ TEST(CGeoClipper, BufferEstimateAndExhaustion) {
   EXPECT_EQ(EstimateClipBuffer(&none, &bytes), E_UNEXPECTED);
   EXPECT_EQ(bytes, 0u);
 
-  // A buffer too small for the result is refused and nothing is built.
+  // Nothing to clip is no failure: a line without edges gives S_FALSE.
   Fixture f;
+  CMetricsEntry empty(kPrimitiveLine);
+  TMapMetrics nothing;
+  EXPECT_EQ(ClipToMetrics(&empty, f.projection, Window(), &nothing, 0), S_FALSE);
+  EXPECT_EQ(nothing.primitive, PMM_LINE);
+
+  // A buffer too small for the result is refused and nothing is built.
   CMetricsEntry m(kPrimitiveLine);
   AddEdge(&m, {P(10, 10), P(20, 20), P(30, 10), P(40, 20)});
   std::vector<TMapPoint> buffer(3);
