@@ -2,7 +2,9 @@
 
 #include "charts/forms/TCIMainWin.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "charts/forms/TCm93Update.h"
 #include "charts/forms/TFormMU.h"
+#include "charts/forms/TSupplementaryDlg.h"
 #include "chartview/HighlightNotices.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
@@ -39,6 +41,11 @@ void InstallDefaultsWinHooks() {
   };
   h.setS52Magnification = [](int tenths) {
     if (Form1) Form1->xFactorS52 = tenths;
+  };
+  // The default presentation is S-52: the supplementary data dialog keeps
+  // its S-52 sets fixed.
+  h.resetSupplementary = [] {
+    if (SupplementaryDlg) SupplementaryDlg->s52Mode = true;
   };
   h.chartBox = [](int* width, int* height) {
     if (!Form1 || !Form1->MapBox) return false;
@@ -88,7 +95,10 @@ void InstallDefaultsWinHooks() {
       CIMainWin->Hide();
     }
   };
+  // The vendor update window (its hide reloads an updated S-57 database)
+  // and the manual update window.
   h.hideManualUpdate = [] {
+    if (Cm93Update && Cm93Update->Visible) Cm93Update->Hide();
     if (FormMU && FormMU->Visible) FormMU->Hide();
   };
   h.relativeVectorsOff = [] {
