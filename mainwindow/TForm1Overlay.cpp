@@ -13,6 +13,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "charts/forms/TCm93Update.h"
 #include "chartview/MapView.h"
 #include "chartview/ProgramColours.h"
 #include "mainwindow/BearingListLayers.h"
@@ -172,6 +173,12 @@ void TForm1::RenderChart() {
   RedrawRect.top = 0;
   RedrawRect.right = chart->Width;
   RedrawRect.bottom = chart->Height;
+  // The vendor update window moved the chart to an object: the zoom
+  // buttons go on from the scale it was moved to.
+  if (Cm93Update && Cm93Update->movedChart) {
+    Cm93Update->movedChart = false;
+    if (mainView()) scaleLevel = ScaleLevelForScale(mainView()->GetScale());
+  }
   LastTickTime = LastTickTime_typ{};
 }
 

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "charts/forms/TCm93Update.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "mainwindow/ChartEvents.h"
@@ -164,6 +166,33 @@ TEST_F(OverlayWindowTest, RequestedChartRedrawIsRenderedByTheNextTick) {
   EXPECT_EQ(picture->renders, renders + 1) << "the request was dropped";
   form_->iTimers1Timer1(nullptr);
   EXPECT_EQ(picture->renders, renders + 1);
+}
+
+// The vendor update window's moved-chart flag: the next render clears it
+// and sets the zoom buttons' level from the view's scale (the first level
+// not below it, 18 at most); without the flag the level stays.
+TEST_F(OverlayWindowTest, ChartMovedByTheVendorWindowSetsTheScaleLevelOnce) {
+  form_->ShowNewMainFrame();
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  auto window = std::make_unique<TCm93Update>(nullptr);
+  Cm93Update = window.get();
+  struct { uint32_t scale; int level; } const cases[] = {
+      {22000, 6}, {22001, 7}, {2000, 1}, {1500, 0}, {5000000, 17},
+  };
+  for (const auto& c : cases) {
+    view->SetScale(c.scale, 0);
+    ASSERT_NEAR(view->GetScale(), c.scale, 0.5);
+    form_->scaleLevel = 3;
+    Cm93Update->movedChart = true;
+    form_->RenderChart();
+    EXPECT_FALSE(Cm93Update->movedChart) << c.scale;
+    EXPECT_EQ(form_->scaleLevel, c.level) << c.scale;
+    form_->scaleLevel = 3;
+    form_->RenderChart();
+    EXPECT_EQ(form_->scaleLevel, 3) << "without the flag the level stays: " << c.scale;
+  }
+  Cm93Update = nullptr;
 }
 
 // While the chart is dragged in pan mode nothing is rendered: each pass
