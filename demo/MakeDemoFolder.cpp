@@ -4,7 +4,9 @@
 //   SWRouting.ini with the weather routing client switched on) and
 //   the two language files (english.lng, norsk.lng) are copied with CR LF
 //   line ends, as the program's settings files are kept, and so is the
-//   object-type catalogue of manual corrections (ManUpdate.htm);
+//   object-type catalogue of manual corrections (ManUpdate.htm), which
+//   also goes to SYSTEM\HTML under the chart kernel's folder (registry
+//   "KeyPath", the demo's "Kernel" folder when none is registered);
 // - Ports.ini maps COM1..COM12 to paths inside the demo folder that are no
 //   devices, so a port switched on by hand touches nothing of the machine;
 // - every base cell (*.000, with its updates) of <cell folder> is imported
@@ -81,6 +83,20 @@ int main(int argc, char** argv) {
     if (!util::ReadFileString(KOVREN_CATALOGUE_FILE, text)) return Fail(std::string("cannot read ") + KOVREN_CATALOGUE_FILE);
     if (!util::WriteFileAtomic((demo / "ManUpdate.htm").string(), WithCrLf(text)))
       return Fail("cannot write ManUpdate.htm");
+    // And under the chart kernel's folder (registry "KeyPath", the folder
+    // with its trailing separator), where the manual corrections look when
+    // the program folder has none. A kernel folder registered before is
+    // kept; otherwise the demo folder's "Kernel" is the kernel's.
+    std::string kernel = win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "KeyPath")
+                             .value_or("");
+    if (kernel.empty()) {
+      kernel = util::AnsiFromNative((demo / "Kernel").string()) + "/";
+      if (win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "KeyPath", kernel) != 0)
+        return Fail("cannot register the chart kernel's folder");
+    }
+    const fs::path html = util::NativeFromAnsi(util::ToPosixSeparators(kernel + "SYSTEM\\HTML"));
+    if (!util::ForceFolders(html.string()) || !util::WriteFileAtomic((html / "ManUpdate.htm").string(), WithCrLf(text)))
+      return Fail("cannot write " + (html / "ManUpdate.htm").string());
   }
   std::string ports = "; Serial ports of the demo: paths that are no devices.\r\n[Ports]\r\n";
   for (int n = 1; n <= 12; ++n)

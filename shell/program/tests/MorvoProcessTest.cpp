@@ -38,6 +38,7 @@
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
+#include "platform/win/Registry.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/S52Colours.h"
 #include "sensors/NmeaChecksum.h"
@@ -285,6 +286,19 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_EQ(db->name, "(S57)");
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(db->folder) / "chart.db"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "Color" / "S52.pal"));
+  // The object-type catalogue of manual corrections: in the program folder
+  // and under the kernel's folder, which the registry names with its
+  // trailing separator.
+  std::string catalogue, kernelCatalogue;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "ManUpdate.htm").string(), catalogue).ok());
+  ASSERT_TRUE(
+      util::ReadFileString((folder_ / "Kernel" / "SYSTEM" / "HTML" / "ManUpdate.htm").string(), kernelCatalogue).ok());
+  EXPECT_FALSE(catalogue.empty());
+  EXPECT_EQ(kernelCatalogue, catalogue);
+  util::SetProgramFolder(folder_.str());
+  EXPECT_EQ(win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "KeyPath").value_or(""),
+            (folder_ / "Kernel").string() + "/");
+  util::SetProgramFolder("");
 
   Child morvo({KOVREN_MORVO3}, Env(), LogPath("demo.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
