@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "charts/forms/TCm93Update.h"
@@ -15,7 +16,11 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/CellUpdates.h"
+#include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/S57Import.h"
+#include "platform/zeza/tools/S57CellWriter.h"
 #include "shell/ErrorTexts.h"
 
 namespace kovren {
@@ -162,6 +167,93 @@ TEST_F(Cm93UpdateTest, GoToFrameHighlightsTheObjectAndMarksTheChartMoved) {
   EXPECT_FALSE(window_->movedChart);
   MainMapView = nullptr;
   manager_.RemoveView(27);
+}
+
+// A cell away from the fixture's charts, with one update that adds an
+// island.
+constexpr const char* kVendorUpdatedCell =
+    "cell XX5VUPD1 scale=22000\n"
+    "M_COVR area 11.40,60.40 11.60,60.40 11.60,60.60 11.40,60.60 CATCOV=1 id=1\n"
+    "LNDARE area 11.45,60.45 11.47,60.45 11.47,60.47 id=2\n"
+    "update 1\n"
+    "LNDARE area 11.52,60.52 11.54,60.52 11.54,60.54 id=4\n";
+
+// An update file applied through the panel to the "(S57)" database; the
+// database is read again when the window hides, and the view finds the
+// update's island.
+class Cm93UpdateReloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(folder_.ok()) << folder_.error();
+    const fs::path written = folder_.path() / "vendor-written", base = folder_.path() / "vendor-base";
+    fs::create_directories(written);
+    fs::create_directories(base);
+    fs::create_directories(updates_);
+    auto w = zeza::tools::WriteS57Cells(kVendorUpdatedCell, written.string());
+    ASSERT_TRUE(w) << w.error();
+    fs::copy_file(written / "XX5VUPD1.000", base / "XX5VUPD1.000");
+    fs::copy_file(written / "XX5VUPD1.001", updates_ / "XX5VUPD1.001");
+    {
+      auto db = zeza::GeoDatabase::Create();
+      ASSERT_EQ(db->OpenFolder(folder_.charts().string(), test::kS57Name, false), S_OK);
+      ASSERT_TRUE(zeza::ImportS57Cell(*db->store(), (base / "XX5VUPD1.000").string()));
+      ASSERT_TRUE(zeza::KeepCellSources(db->store()->folder(), (base / "XX5VUPD1.000").string()));
+    }
+    ASSERT_EQ(manager_.Init(test::kS57Name), 1);
+    MapManagerInstance = &manager_;
+    form_ = test::MakeViewForm(800, 600);
+    ASSERT_EQ(view_.Init(form_->Handle, 27, nullptr), 1);
+    TMapViewInitialValues values;
+    values.centre = Island();
+    values.scale = 20000;
+    ASSERT_EQ(manager_.AddView(&view_, &values), 1);
+    MainMapView = &view_;
+  }
+  void TearDown() override {
+    MainMapView = nullptr;
+    manager_.RemoveView(27);
+    MapManagerInstance = nullptr;
+  }
+  // Objects the view finds at the update's island.
+  size_t ObjectsAtTheIsland() {
+    com::Variant found;
+    GeoPoint p = Island();
+    if (!view_.GetObjectsAt(&p, 3, &found) || !found.array()) return 0;
+    return found.array()->size();
+  }
+
+  static GeoPoint Island() { return GeoPoint{deg2nrm(11.53), deg2nrm(60.53)}; }
+  test::ChartFolder folder_;
+  std::filesystem::path updates_ = folder_.path() / "vendor-updates";
+  MapManager manager_;
+  std::unique_ptr<vcl::TForm> form_;
+  MapView view_;
+};
+
+TEST_F(Cm93UpdateReloadTest, AnS57DatabaseIsReadAgainWhenTheWindowHides) {
+  TCm93Update window(nullptr);
+  int tasksEnded = 0;
+  window.hooks.chartTaskEnded = [&] { ++tasksEnded; };
+  const size_t before = ObjectsAtTheIsland();
+  window.Show();
+  window.UpdatesPanelAX1DatabaseChanged(nullptr, u"(S57)");
+  ASSERT_TRUE(window.UpdatesPanelAX1->SetUpdateFolder(updates_.string()));
+  // The panel's "updates applied" notice reloads at once; recorded here
+  // instead, so only the hide reads the database again.
+  std::vector<int32_t> notices;
+  window.UpdatesPanelAX1->OnNotify = [&](TObject*, int32_t code, const com::Variant&) { notices.push_back(code); };
+  std::vector<int32_t> results;
+  window.UpdatesPanelAX1->OnS57Updates = [&](TObject*, int32_t code) { results.push_back(code); };
+  ASSERT_EQ(window.UpdatesPanelAX1->ApplyS57Updates(), S_OK);
+  EXPECT_EQ(notices, std::vector<int32_t>{0});
+  EXPECT_EQ(results, std::vector<int32_t>{1});
+  const size_t applied = ObjectsAtTheIsland();
+  window.Hide();
+  EXPECT_EQ(tasksEnded, 1);
+  const size_t reloaded = ObjectsAtTheIsland();
+  EXPECT_GT(reloaded, before) << "applied, not yet reloaded: " << applied;
+  EXPECT_TRUE(manager_.IsBaseOpen("(S57)"));
 }
 
 }  // namespace
