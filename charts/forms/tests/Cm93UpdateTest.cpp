@@ -223,6 +223,19 @@ class Cm93UpdateReloadTest : public ::testing::Test {
     return found.array()->size();
   }
 
+  // The key of the first object the view finds at the island.
+  ObjectKey IslandKey() {
+    ObjectKey key;
+    com::Variant found;
+    GeoPoint p = Island();
+    if (!view_.GetObjectsAt(&p, 3, &found) || !found.array()) return key;
+    com::SafeArray copy = *found.array();
+    void* data = nullptr;
+    if (copy.AccessData(&data) != S_OK) return key;
+    std::memcpy(key.bytes.data(), static_cast<const uint8_t*>(data) + 4, 16);
+    copy.UnaccessData();
+    return key;
+  }
   static GeoPoint Island() { return GeoPoint{deg2nrm(11.53), deg2nrm(60.53)}; }
   test::ChartFolder folder_;
   std::filesystem::path updates_ = folder_.path() / "vendor-updates";
@@ -248,11 +261,19 @@ TEST_F(Cm93UpdateReloadTest, AnS57DatabaseIsReadAgainWhenTheWindowHides) {
   ASSERT_EQ(window.UpdatesPanelAX1->ApplyS57Updates(), S_OK);
   EXPECT_EQ(notices, std::vector<int32_t>{0});
   EXPECT_EQ(results, std::vector<int32_t>{1});
-  const size_t applied = ObjectsAtTheIsland();
+  // The kernel's store has the update at once: the island is found; the
+  // panel's move to it highlights it on the view.
+  EXPECT_GT(ObjectsAtTheIsland(), before);
+  const ObjectKey island = IslandKey();
+  ASSERT_FALSE(island == ObjectKey{});
+  window.UpdatesPanelAX1GoToFrame(nullptr, util::AnsiToUtf16(com::Guid::FromKey(island).ToString()));
+  ASSERT_TRUE(view_.highlightedObject() == island);
+  // Hiding reads the database again into the view (which drops the view's
+  // highlight with its old database entry); the island is still there.
   window.Hide();
   EXPECT_EQ(tasksEnded, 1);
-  const size_t reloaded = ObjectsAtTheIsland();
-  EXPECT_GT(reloaded, before) << "applied, not yet reloaded: " << applied;
+  EXPECT_TRUE(view_.highlightedObject() == ObjectKey{}) << "the database was not read again";
+  EXPECT_GT(ObjectsAtTheIsland(), before);
   EXPECT_TRUE(manager_.IsBaseOpen("(S57)"));
 }
 
