@@ -6,7 +6,9 @@
 #include "charts/S57Importer.h"
 #include "charts/S63Manager.h"
 #include "chartview/KernelAccess.h"
+#include "charts/forms/TCIMainWin.h"
 #include "chartview/MapManager.h"
+#include "chartview/MapView.h"
 #include "platform/com/Guid.h"
 #include "platform/util/Event.h"
 #include "platform/util/Text.h"
@@ -281,6 +283,16 @@ void ChartCatalog::FindDataset(const std::string& text) {
   tree->Selected[leafNodes[found]] = true;
 }
 
+void ChartCatalog::CentreOnDataset(PVirtualNode node) {
+  if (busy || !ChartsReady() || !node) return;
+  CatalogueNodeData d = form_->NodeData(node);
+  MapView* view = MainMapView.load();
+  if (d.IsGroup() || !view) return;
+  ObjectKey key;
+  key.bytes = d.key;
+  view->ShowChart(form_->ComboCCDatabase->Text, &key);
+}
+
 // --- the window -------------------------------------------------------------------------
 
 TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
@@ -320,6 +332,11 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   VirtualTreeDatasets->NodeDataSize = static_cast<int>(CatalogueNodeData::kSize);
   VirtualTreeDatasets->OnGetText = [this](TObject*, PVirtualNode node, TColumnIndex, TVSTTextType,
                                           std::string& text) { text = NodeData(node).text; };
+  VirtualTreeDatasets->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
+    mouseX = X;
+    mouseY = Y;
+  };
+  VirtualTreeDatasets->OnDblClick = [this](TObject* s) { VirtualTreeDatasetsDblClick(s); };
   VirtualTreeDatasets->OnChange = [this](TObject*, PVirtualNode) { catalog->SelectionChanged(); };
   LblCCFind = new TLabel(this);
   LblCCFind->Parent = PanelCCLeft;
@@ -337,6 +354,7 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   BtnCCRemoveDataset->Parent = PanelCCLeft;
   BtnCCRemoveDataset->SetBounds(254, 222, 111, 32);
   BtnCCRemoveDataset->Caption = "Remove Dataset";
+  BtnCCRemoveDataset->OnClick = [this](TObject* s) { BtnCCRemoveDatasetClick(s); };
 
   MemoCCDatasetInfo = new TMemo(this);
   MemoCCDatasetInfo->Parent = this;
@@ -431,7 +449,11 @@ void TFormCC::FormClose(TObject*, TCloseAction& Action) {
 
 void TFormCC::EditCCFindKeyUp(TObject*, WORD& Key, TShiftState) {
   try {
-    if (Key == VK_RETURN) return;
+    if (Key == VK_RETURN) {
+      util::cLock guard(&lock);
+      catalog->CentreOnDataset(VirtualTreeDatasets->FocusedNode);
+      return;
+    }
     std::string text = EditCCFind->Text;
     if (!text.empty()) catalog->FindDataset(text);
   } catch (...) {
@@ -442,6 +464,35 @@ void TFormCC::CheckCCBClick(TObject*) {
   if (showPending || catalog->busy || batch) return;
   // The outlines of the ticked bands go to the main view's catalogue layer
   // once that layer is there; until then the boxes only keep the mask.
+}
+
+void TFormCC::VirtualTreeDatasetsDblClick(TObject*) {
+  try {
+    if (mouseX < 0 || catalog->busy) return;
+    util::cLock guard(&lock);
+    catalog->CentreOnDataset(VirtualTreeDatasets->GetNodeAt(mouseX, mouseY));
+  } catch (...) {
+  }
+}
+
+void TFormCC::BtnCCRemoveDatasetClick(TObject*) {
+  try {
+    std::string database, cell;
+    {
+      util::cLock guard(&lock);
+      database = ComboCCDatabase->Text;
+      PVirtualNode node = VirtualTreeDatasets->FocusedNode;
+      if (!node || !VirtualTreeDatasets->Selected[node]) return;
+      CatalogueNodeData d = NodeData(node);
+      if (d.IsGroup()) return;
+      cell = DatasetNameOfKey(d.key);
+    }
+    if (MessageBox(0, "WARNING: This will remove the cell " + cell + " and all associated updates! Do you want to do this?",
+                   "Brisca", MB_YESNO) != IDYES)
+      return;
+    if (CIMainWin) CIMainWin->DeleteChartCell(database, cell);
+  } catch (...) {
+  }
 }
 
 void TFormCC::BtnCCBMarkAllClick(TObject*) {

@@ -52,6 +52,8 @@ class ChartCatalog {
   void SelectionChanged();
   void ShowDatasetInfo(const DatasetKey& key);
   void FindDataset(const std::string& text);
+  // Centres the main view on a dataset node's chart (caller holds the lock).
+  void CentreOnDataset(vcl::PVirtualNode node);
 
  private:
   TFormCC* form_;
@@ -83,6 +85,7 @@ class TFormCC : public vcl::TForm {
 
   util::CritSection lock;  // guards the dataset tree
   std::unique_ptr<ChartCatalog> catalog;
+  int mouseX = -1, mouseY = -1;  // last mouse-up in the tree
   bool batch = false;
   bool showPending = false;
 
@@ -90,6 +93,8 @@ class TFormCC : public vcl::TForm {
   void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
   void EditCCFindKeyUp(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void CheckCCBClick(vcl::TObject* Sender);
+  void VirtualTreeDatasetsDblClick(vcl::TObject* Sender);
+  void BtnCCRemoveDatasetClick(vcl::TObject* Sender);
   void BtnCCBMarkAllClick(vcl::TObject* Sender);
   void BtnCCBClearAllClick(vcl::TObject* Sender);
 

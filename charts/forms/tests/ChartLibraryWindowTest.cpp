@@ -14,6 +14,8 @@
 #include "chartview/MapManager.h"
 #include "chartview/tests/ChartViewTestSupport.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/vcl/TApplication.h"
 
 namespace kovren {
@@ -121,6 +123,36 @@ TEST_F(ChartLibraryWindowTest, SelectionShowsTheDatasetOfTheNodeKey) {
   form_->catalog->SelectionChanged();
   EXPECT_EQ(form_->MemoCCDatasetInfo->Lines->Count.get(), 0);
   EXPECT_FALSE(form_->BtnCCRemoveDataset->Enabled);
+}
+
+TEST_F(ChartLibraryWindowTest, RemoveDatasetForTheProgramsOwnDatabaseAsksFirst) {
+  auto importer = std::make_unique<S57Importer>();
+  S57ImporterInstance = std::move(importer);
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  ASSERT_GT(form_->catalog->datasetCount, 1);
+  TVirtualStringTree* t = form_->VirtualTreeDatasets;
+  PVirtualNode leaf = LeafOf("GB1DATEL");
+  ASSERT_NE(leaf, nullptr);
+  t->FocusedNode = leaf;
+  t->Selected[leaf] = true;
+  form_->catalog->SelectionChanged();
+  EXPECT_TRUE(form_->BtnCCRemoveDataset->Enabled);
+  {
+    ScriptedDialogs boxes;
+    boxes.Answer(IDNO);
+    form_->BtnCCRemoveDataset->Click();
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].caption, "Brisca");
+    EXPECT_EQ(boxes.Requests[0].text,
+              "WARNING: This will remove the cell GB1DATEL and all associated updates! Do you want to do this?");
+    EXPECT_TRUE(manager_.IsBaseOpen("(S57)"));
+  }
+  // A group node: disabled.
+  t->FocusedNode = t->NodeParent(leaf);
+  form_->catalog->SelectionChanged();
+  EXPECT_FALSE(form_->BtnCCRemoveDataset->Enabled);
+  S57ImporterInstance.reset();
 }
 
 TEST_F(ChartLibraryWindowTest, FindSelectsTheFirstTextStartingSoWhateverTheCase) {
