@@ -350,6 +350,7 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   BtnCCLoadCharts->Parent = PanelCCLeft;
   BtnCCLoadCharts->SetBounds(150, 222, 100, 32);
   BtnCCLoadCharts->Caption = "Load Charts";
+  BtnCCLoadCharts->OnClick = [this](TObject* s) { BtnCCLoadChartsClick(s); };
   BtnCCRemoveDataset = new TButton(this);
   BtnCCRemoveDataset->Parent = PanelCCLeft;
   BtnCCRemoveDataset->SetBounds(254, 222, 111, 32);
@@ -491,6 +492,17 @@ void TFormCC::BtnCCRemoveDatasetClick(TObject*) {
                    "Brisca", MB_YESNO) != IDYES)
       return;
     if (CIMainWin) CIMainWin->DeleteChartCell(database, cell);
+  } catch (...) {
+  }
+}
+
+void TFormCC::BtnCCLoadChartsClick(TObject*) {
+  try {
+    if (hooks.hideChartWindows)
+      hooks.hideChartWindows();
+    else
+      Hide();
+    if (CIMainWin) CIMainWin->Show();
   } catch (...) {
   }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ class ChartCatalog {
   std::atomic<bool> running_{false};
 };
 
+// What the chart library needs of the main window; the program fills it.
+struct ChartLibraryHooks {
+  // Hides the chart windows, the chart library among them, but not the
+  // chart loader window.
+  std::function<void()> hideChartWindows;
+};
+
 class TFormCC : public vcl::TForm {
  public:
   explicit TFormCC(vcl::TComponent* Owner);
@@ -83,6 +91,7 @@ class TFormCC : public vcl::TForm {
   vcl::TButton* BtnCCBMarkAll = nullptr;
   vcl::TButton* BtnCCBClearAll = nullptr;
 
+  ChartLibraryHooks hooks;
   util::CritSection lock;  // guards the dataset tree
   std::unique_ptr<ChartCatalog> catalog;
   int mouseX = -1, mouseY = -1;  // last mouse-up in the tree
@@ -95,6 +104,7 @@ class TFormCC : public vcl::TForm {
   void CheckCCBClick(vcl::TObject* Sender);
   void VirtualTreeDatasetsDblClick(vcl::TObject* Sender);
   void BtnCCRemoveDatasetClick(vcl::TObject* Sender);
+  void BtnCCLoadChartsClick(vcl::TObject* Sender);
   void BtnCCBMarkAllClick(vcl::TObject* Sender);
   void BtnCCBClearAllClick(vcl::TObject* Sender);
 

@@ -193,6 +193,25 @@ TEST_F(ChartLibraryWindowTest, PickingADatabaseWhileLoadingStartsNoSecondJob) {
   EXPECT_EQ(form_->catalog->leafNodes.size(), form_->catalog->datasets.size());
 }
 
+TEST_F(ChartLibraryWindowTest, LoadChartsHidesTheChartWindowsThroughTheMainWindow) {
+  int hidden = 0;
+  form_->hooks.hideChartWindows = [&] {
+    ++hidden;
+    form_->Hide();
+  };
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  form_->BtnCCLoadCharts->Click();
+  EXPECT_EQ(hidden, 1);
+  EXPECT_FALSE(form_->Visible);
+  // Without the main window's hook the library hides itself.
+  form_->hooks.hideChartWindows = nullptr;
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  form_->BtnCCLoadCharts->Click();
+  EXPECT_FALSE(form_->Visible);
+}
+
 TEST_F(ChartLibraryWindowTest, ClosingUnticksTheBands) {
   form_->Show();
   ASSERT_TRUE(WaitLoaded());
