@@ -3,6 +3,7 @@
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
 #include "charts/forms/TCM93Inspector.h"
+#include "charts/forms/TFormCC.h"
 #include "charts/forms/TCm93Update.h"
 #include "links/KovrenSyncManager.h"
 #include "platform/util/IniFile.h"
@@ -167,6 +168,10 @@ void InstallChartCatalogueHooks() {
   if (Form1) Form1->showVendorUpdateWindow = ShowVendorUpdateWindow;
   InstallObjectInspectorHooks();
   InstallStatusExportHooks();
+  if (FormCC)
+    FormCC->hooks.hideChartWindows = [] {
+      if (Form1) Form1->HideChartWindows(false);
+    };
 }
 
 }  // namespace kovren
