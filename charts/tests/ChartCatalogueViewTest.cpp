@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "charts/ChartCatalogueLink.h"
@@ -42,7 +43,8 @@ TEST(ChartCatalogueView, OutlinesOfTheViewsDatabaseDrawnEveryFrame) {
   MapManager manager;
   ASSERT_EQ(manager.Init(test::kS57Name), 1);
   auto form = test::MakeViewForm(640, 480);
-  MapView view;
+  auto owned = std::make_unique<MapView>();
+  MapView& view = *owned;
   ASSERT_EQ(view.Init(form->Handle, 27, nullptr), 1);
   TMapViewInitialValues values;
   values.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
@@ -73,7 +75,11 @@ TEST(ChartCatalogueView, OutlinesOfTheViewsDatabaseDrawnEveryFrame) {
   }
   EXPECT_GT(after, before + 50);
 
+  db = nullptr;
   manager.RemoveView(27);
+  // The view (and with it its layer, which holds the database) goes before
+  // the manager closes the kernel's databases.
+  owned.reset();
   manager.UnInit();
 }
 
