@@ -5,8 +5,10 @@
 #include <cfenv>
 #include <cmath>
 
+#include "chartview/ChartCatalogueLayer.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/ProgramColours.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/WinUser.h"
@@ -17,6 +19,8 @@
 #include "platform/zeza/IGeoDatabaseQuery.h"
 #include "platform/zeza/IGeoInfo.h"
 #include "platform/zeza/IGeoPresentation.h"
+#include "platform/zeza/IGeoProjection.h"
+#include "platform/zeza/IMapViewport.h"
 #include "platform/zeza/IGeoProperties.h"
 
 namespace kovren {
@@ -63,6 +67,45 @@ void FrameRectangles(const zeza::GeoCanvas* ctx, RECT r, RECT* drawRect, RECT* q
 HRESULT MapView::SetFrameDisplayParam(com::DISPID id, const com::Variant& value) {
   if (SetDispParam(&frameParams_, id, &value) == S_OK) return S_OK;
   return AddDispParam(&frameParams_, id, &value);
+}
+
+namespace {
+
+// The frame's view object for the catalogue layer: its projection and
+// viewport, borrowed for one call (the object lives on the stack).
+class FrameViewObject final : public com::IUnknown {
+ public:
+  explicit FrameViewObject(const zeza::GeoCanvas* ctx) : ctx_(ctx) {}
+  HRESULT QueryInterface(const com::IID& riid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    com::IUnknown* p = nullptr;
+    if (riid == zeza::IGeoProjection::iid) p = ctx_->projection;
+    if (riid == zeza::IMapViewport::iid) p = ctx_->viewport;
+    if (!p) return E_NOINTERFACE;
+    p->AddRef();
+    *out = p;
+    return S_OK;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+
+ private:
+  const zeza::GeoCanvas* ctx_;
+};
+
+}  // namespace
+
+void MapView::DrawCatalogueLayer(HDC dc, const RECT& area, zeza::GeoCanvas* ctx) {
+  IChartCatalogueLayer* layer = catalogueLayer_.load();
+  if (!layer || !ctx->projection) return;
+  try {
+    FrameViewObject view(ctx);
+    layer->Draw(dc, &view, area.left, area.top, area.right, area.bottom, GetColour(kCHMGD, -1),
+                GetColour(kCHMGF, -1), GetColour(kCHBLK, -1));
+  } catch (...) {
+    Report("<MapView->BackgroundDraw> Chart catalogue drawing exception");
+  }
 }
 
 void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* ctx, Scene* scene) {
@@ -121,8 +164,8 @@ void MapView::BackgroundDraw(HDC* dcIn, const RECT* rectangle, zeza::GeoCanvas* 
   }
   RestoreDC(dc, saved);
   DrawFrameZoneMarks(highlights, ctx);
-  // Chart boundaries are drawn by the chart catalogue layer; a view without
-  // it draws none.
+  // Chart boundaries: the chart catalogue layer, when the view holds one.
+  DrawCatalogueLayer(dc, *rectangle, ctx);
   if (ctx->draw) ctx->draw->Finish();
   try {
     if (displayOptions_[1]) DrawNorthArrow(ctx);

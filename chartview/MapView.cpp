@@ -2,6 +2,8 @@
 // the initial values and the update lock.
 #include "chartview/MapView.h"
 
+#include "chartview/ChartCatalogueLayer.h"
+
 #include "chartview/DangerWorkers.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
@@ -165,6 +167,7 @@ void MapView::UnInit() {
   ClearDispParams(&displayParams_);
   ClearDispParams(&secondParams_);
   catalogue_ = nullptr;
+  delete catalogueLayer_.exchange(nullptr);
   for (auto& f : queryFilters_) f = nullptr;
   canvasViewport_ = nullptr;
   canvasProjection_ = nullptr;
@@ -237,6 +240,19 @@ HRESULT MapView::SetInterface(int item, com::IUnknown* object) {
   }
 }
 
+IChartCatalogueLayer* MapView::CatalogueLayer() {
+  if (IChartCatalogueLayer* layer = catalogueLayer_.load()) return layer;
+  const auto& make = CatalogueLayerHooks().create;
+  if (!make) return nullptr;
+  IChartCatalogueLayer* made = make();
+  IChartCatalogueLayer* expected = nullptr;
+  if (!catalogueLayer_.compare_exchange_strong(expected, made)) {
+    delete made;
+    return expected;
+  }
+  return made;
+}
+
 HRESULT MapView::GetInterface(unsigned item, com::IUnknown** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
@@ -250,7 +266,8 @@ HRESULT MapView::GetInterface(unsigned item, com::IUnknown** out) {
     case MVI_CANVAS_VIEWPORT: p = canvasViewport_.get(); break;
     case MVI_ITEM23: p = item23_.get(); break;
     case MVI_ITEM24: p = item24_.get(); break;
-    default: break;  // 13 and 15 belong to the drawing and the catalogue layer
+    case MVI_CATALOGUE: p = CatalogueLayer(); break;
+    default: break;  // 13 belongs to the drawing
   }
   if (!p) return E_NOINTERFACE;
   p->AddRef();

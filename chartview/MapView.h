@@ -58,6 +58,7 @@
 struct TMapMetrics;
 
 namespace kovren {
+class IChartCatalogueLayer;
 
 namespace zeza {
 class IGeoDataSet;
@@ -204,6 +205,8 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   void UnInit();
   HRESULT SetInterface(int item, com::IUnknown* object);
   HRESULT GetInterface(unsigned item, com::IUnknown** out);
+  // The chart catalogue layer, made on first demand (null without a maker).
+  IChartCatalogueLayer* CatalogueLayer();
   // 7 danger-object worker on/off, 9 its wait period, 11 background drawing.
   HRESULT SetState(int state, int value);
   HRESULT PutState(const TMapViewInitialValues* values);
@@ -280,6 +283,7 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   // Draws one frame into scene (drawing thread): backdrop, the queried
   // datasets, Play, boundaries, north arrow.
   void BackgroundDraw(HDC* dc, const RECT* rect, zeza::GeoCanvas* ctx, Scene* scene);
+  void DrawCatalogueLayer(HDC dc, const RECT& area, zeza::GeoCanvas* ctx);
   // Lays the chart background of the whole screen into dc (through the
   // cached backdrop scene when the S-52 backdrop option is on).
   void DrawBackdrop(HDC dc, zeza::IGeoPresentation* presentation);
@@ -996,6 +1000,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   GeoRect lastQueryArea_ = GeoRect::World();
   std::vector<uint32_t> highlightedGeometry_;
   com::ComPtr<com::IUnknown> catalogue_;
+  // The chart catalogue layer (kind 15): made on first demand through
+  // CatalogueLayerHooks, deleted at UnInit; drawn every frame.
+  std::atomic<IChartCatalogueLayer*> catalogueLayer_{nullptr};
   std::array<int, 3> overviewSettings_{0, 0, 1};
 
   // --- route check

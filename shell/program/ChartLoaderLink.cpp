@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "charts/ChartCatalogueLink.h"
 #include "charts/ChartLoaderHooks.h"
 #include "charts/NavtorS63Manager.h"
 #include "charts/forms/TCIMainWin.h"
@@ -75,6 +76,7 @@ void InstallUpdateMonitorHooks() {
 
 void InstallChartLoaderHooks() {
   InstallUpdateMonitorHooks();
+  InstallChartCatalogueLayer();
   // The chart loader window follows the main window's colour mode
   // (palette 1 day, 2 dusk, 3 night).
   ColourModeListener = [](int mode, const std::vector<uint32_t>& colours) {
