@@ -5,6 +5,7 @@
 
 #include "charts/S57Importer.h"
 #include "charts/S63Manager.h"
+#include "chartview/ChartCatalogueLayer.h"
 #include "chartview/KernelAccess.h"
 #include "charts/forms/TCIMainWin.h"
 #include "chartview/MapManager.h"
@@ -463,8 +464,27 @@ void TFormCC::EditCCFindKeyUp(TObject*, WORD& Key, TShiftState) {
 
 void TFormCC::CheckCCBClick(TObject*) {
   if (showPending || catalog->busy || batch) return;
-  // The outlines of the ticked bands go to the main view's catalogue layer
-  // once that layer is there; until then the boxes only keep the mask.
+  ShowBoundaries();
+}
+
+// The outlines of the chosen database's datasets in the ticked bands, all
+// offices, into the main view's catalogue layer, and the chart drawn again.
+bool TFormCC::ShowBoundaries() {
+  try {
+    MapView* view = MainMapView.load();
+    IChartCatalogueLayer* layer = view && ChartsReady() ? view->CatalogueLayer() : nullptr;
+    if (!layer) return false;
+    // The manager lends the database (no reference of ours); the layer
+    // takes its own.
+    zeza::IGeoDatabase* db = OpenCatalogueDatabase(ComboCCDatabase->Text);
+    if (!db) return false;
+    const HRESULT hr = layer->Load(db, BandMask(), -1);
+    view->BeginUpdate();
+    view->EndUpdate();
+    return SUCCEEDED(hr);
+  } catch (...) {
+    return false;
+  }
 }
 
 void TFormCC::VirtualTreeDatasetsDblClick(TObject*) {

@@ -112,6 +112,9 @@ class TFormCC : public vcl::TForm {
   void EnableControls(bool enable);
   // The band mask of the ticked boxes.
   int32_t BandMask() const;
+  // Loads the ticked bands' outlines into the main view's catalogue layer;
+  // false without a main view, layer or database, or when the load failed.
+  bool ShowBoundaries();
   // The node data of a tree node.
   CatalogueNodeData NodeData(vcl::PVirtualNode node) const;
 };

@@ -57,9 +57,10 @@ TEST(ChartCatalogueView, OutlinesOfTheViewsDatabaseDrawnEveryFrame) {
   IChartCatalogueLayer* layer = view.CatalogueLayer();
   ASSERT_EQ(object, static_cast<com::IUnknown*>(layer));
   object->Release();
-  com::ComPtr<zeza::IGeoDatabase> db;
-  ASSERT_EQ(manager.GetDatabaseInterface(test::kS57Name, db.ReleaseAndGetAddressOf(), nullptr), S_OK);
-  ASSERT_EQ(layer->Load(db.get(), -1, -1), S_OK);
+  // The manager lends its database: no reference of the test's own.
+  zeza::IGeoDatabase* db = nullptr;
+  ASSERT_EQ(manager.GetDatabaseInterface(test::kS57Name, &db, nullptr), S_OK);
+  ASSERT_EQ(layer->Load(db, -1, -1), S_OK);
   int32_t count = 0;
   layer->GetCount(&count);
   EXPECT_GT(count, 0);
@@ -75,7 +76,6 @@ TEST(ChartCatalogueView, OutlinesOfTheViewsDatabaseDrawnEveryFrame) {
   }
   EXPECT_GT(after, before + 50);
 
-  db = nullptr;
   manager.RemoveView(27);
   // The view (and with it its layer, which holds the database) goes before
   // the manager closes the kernel's databases.

@@ -9,7 +9,10 @@
 #include <chrono>
 #include <thread>
 
+#include "charts/ChartCatalogueLink.h"
 #include "charts/S57Importer.h"
+#include "chartview/ChartCatalogueLayer.h"
+#include "chartview/MapView.h"
 #include "charts/forms/TFormCC.h"
 #include "chartview/MapManager.h"
 #include "chartview/tests/ChartViewTestSupport.h"
@@ -17,6 +20,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/zeza/Geodesy.h"
 
 namespace kovren {
 namespace {
@@ -219,6 +223,37 @@ TEST_F(ChartLibraryWindowTest, ClosingUnticksTheBands) {
   form_->Close();
   EXPECT_FALSE(form_->Visible);
   EXPECT_EQ(form_->BandMask(), 0);
+}
+
+// The band boxes load the chosen database's outlines into the main view's
+// catalogue layer: all bands with "Mark All", none with "Clear All".
+TEST_F(ChartLibraryWindowTest, TheBandBoxesLoadTheMainViewsCatalogueLayer) {
+  InstallChartCatalogueLayer();
+  auto viewForm = test::MakeViewForm(640, 480);
+  auto view = std::make_unique<MapView>();
+  ASSERT_EQ(view->Init(viewForm->Handle, 28, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = GeoPoint{deg2nrm(179.9), deg2nrm(52.1)};
+  values.scale = 3000000;
+  ASSERT_EQ(manager_.AddView(view.get(), &values), 1);
+  MainMapView = view.get();
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  IChartCatalogueLayer* layer = view->CatalogueLayer();
+  ASSERT_NE(layer, nullptr);
+  int32_t count = -1, mask = -1;
+  form_->BtnCCBMarkAll->Click();
+  layer->GetCount(&count);
+  layer->GetBandMask(&mask);
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(mask, 0xFF);
+  form_->BtnCCBClearAll->Click();
+  layer->GetCount(&count);
+  EXPECT_EQ(count, 0);
+  MainMapView = nullptr;
+  form_->Hide();
+  manager_.RemoveView(28);
+  view.reset();
 }
 
 }  // namespace
