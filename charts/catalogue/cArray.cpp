@@ -292,13 +292,13 @@ double cDoubleArray::GetValue(int32_t index) const {
   return v;
 }
 
-// --- cTextArray -----------------------------------------------------------
+// --- cPooledArray ---------------------------------------------------------
 
-cTextArray::cTextArray() : cArray(4, 0xFF) { ResetPool(); }
+cPooledArray::cPooledArray() : cArray(4, 0xFF) { ResetPool(); }
 
-cTextArray::~cTextArray() { std::free(pool_); }
+cPooledArray::~cPooledArray() { std::free(pool_); }
 
-bool cTextArray::ResetPool() {
+bool cPooledArray::ResetPool() {
   auto* fresh = static_cast<char*>(std::calloc(1, kMinPoolBytes));
   std::free(pool_);
   pool_ = fresh;
@@ -307,10 +307,10 @@ bool cTextArray::ResetPool() {
   return fresh != nullptr;
 }
 
-bool cTextArray::CopyFrom(const cArray& other) {
+bool cPooledArray::CopyPooledFrom(const cArray& other) {
   if (&other == this) return true;
-  if (other.TypeCode() != kKindText) return false;
-  const auto& o = static_cast<const cTextArray&>(other);
+  if (other.TypeCode() != TypeCode()) return false;
+  const auto& o = static_cast<const cPooledArray&>(other);
   auto* pool = static_cast<char*>(std::malloc(static_cast<size_t>(o.poolCapacity_)));
   if (!pool) return false;
   if (!cArray::CopyFrom(other)) {
@@ -325,12 +325,12 @@ bool cTextArray::CopyFrom(const cArray& other) {
   return true;
 }
 
-void cTextArray::Clear() {
+void cPooledArray::Clear() {
   cArray::Clear();
   ResetPool();
 }
 
-int32_t cTextArray::Offset(int32_t index) const {
+int32_t cPooledArray::Offset(int32_t index) const {
   const void* p = cArray::GetAt(index);
   if (!p) return -1;
   int32_t offset;
@@ -338,11 +338,17 @@ int32_t cTextArray::Offset(int32_t index) const {
   return offset;
 }
 
-const void* cTextArray::GetAt(int32_t index) const {
+const void* cPooledArray::GetAt(int32_t index) const {
   const int32_t offset = Offset(index);
   if (offset < 0 || offset >= poolUsed_) return nullptr;
   return pool_ + offset;
 }
+
+// --- cTextArray -----------------------------------------------------------
+
+cTextArray::cTextArray() = default;
+
+bool cTextArray::CopyFrom(const cArray& other) { return CopyPooledFrom(other); }
 
 int32_t cTextArray::StoreString(const char* chars) {
   if (!pool_) return -1;
@@ -480,55 +486,9 @@ int32_t cTextArray::IndexOfWord(const char* key, int32_t start, int32_t length, 
 
 // --- cWTextArray ----------------------------------------------------------
 
-cWTextArray::cWTextArray() : cArray(4, 0xFF) { ResetPool(); }
+cWTextArray::cWTextArray() = default;
 
-cWTextArray::~cWTextArray() { std::free(pool_); }
-
-bool cWTextArray::ResetPool() {
-  auto* fresh = static_cast<char*>(std::calloc(1, kMinPoolBytes));
-  std::free(pool_);
-  pool_ = fresh;
-  poolUsed_ = 0;
-  poolCapacity_ = fresh ? kMinPoolBytes : 0;
-  return fresh != nullptr;
-}
-
-bool cWTextArray::CopyFrom(const cArray& other) {
-  if (&other == this) return true;
-  if (other.TypeCode() != kKindWideText) return false;
-  const auto& o = static_cast<const cWTextArray&>(other);
-  auto* pool = static_cast<char*>(std::malloc(static_cast<size_t>(o.poolCapacity_)));
-  if (!pool) return false;
-  if (!cArray::CopyFrom(other)) {
-    std::free(pool);
-    return false;
-  }
-  std::memcpy(pool, o.pool_, static_cast<size_t>(o.poolCapacity_));
-  std::free(pool_);
-  pool_ = pool;
-  poolUsed_ = o.poolUsed_;
-  poolCapacity_ = o.poolCapacity_;
-  return true;
-}
-
-void cWTextArray::Clear() {
-  cArray::Clear();
-  ResetPool();
-}
-
-int32_t cWTextArray::Offset(int32_t index) const {
-  const void* p = cArray::GetAt(index);
-  if (!p) return -1;
-  int32_t offset;
-  std::memcpy(&offset, p, sizeof offset);
-  return offset;
-}
-
-const void* cWTextArray::GetAt(int32_t index) const {
-  const int32_t offset = Offset(index);
-  if (offset < 0 || offset >= poolUsed_) return nullptr;
-  return pool_ + offset;
-}
+bool cWTextArray::CopyFrom(const cArray& other) { return CopyPooledFrom(other); }
 
 int32_t cWTextArray::StoreString(const char16_t* chars) {
   if (!pool_) return -1;

@@ -191,16 +191,37 @@ class cDoubleArray : public cArray {
   int CompareForSort(const void* value, const void* element) const override;
 };
 
+// The two string arrays' common part: elements are 4-byte offsets into one
+// pool of strings owned by the array.
+class cPooledArray : public cArray {
+ public:
+  ~cPooledArray() override;
+  void Clear() override;
+  const void* GetAt(int32_t index) const override;
+  int32_t PoolUsed() const { return poolUsed_; }
+  int32_t PoolCapacity() const { return poolCapacity_; }
+
+ protected:
+  cPooledArray();
+  // Copies an array of this one's kind with its pool; false for another
+  // kind or when the memory is not there.
+  bool CopyPooledFrom(const cArray& other);
+  bool ResetPool();
+  int32_t Offset(int32_t index) const;
+
+  char* pool_ = nullptr;
+  int32_t poolUsed_ = 0;
+  int32_t poolCapacity_ = 0;
+};
+
 // Strings in one pool per array; each element is the 32-bit offset of its
 // string, -1 for an empty entry (no string at all, unlike an empty string).
 // Inserting appends a copy to the pool; removing a string that does not end
 // the pool moves the later strings down over it.
-class cTextArray : public cArray {
+class cTextArray : public cPooledArray {
  public:
   cTextArray();
-  ~cTextArray() override;
   bool CopyFrom(const cArray& other) override;
-  void Clear() override;
   int32_t Add(const void* chars) override;
   int32_t FindSorted(const void* chars, bool& notFound) const override;
   int32_t IndexOf(const void* chars, int32_t start) const override;
@@ -210,53 +231,34 @@ class cTextArray : public cArray {
   uint32_t InsertAt(const void* chars, int32_t index) override;
   void RemoveAt(int32_t index) override;
   uint32_t SetAt(const void* chars, int32_t index) override;
-  const void* GetAt(int32_t index) const override;
   int TypeCode() const override { return kKindText; }
   int32_t InsertSorted(const void* chars) override;
 
   const char* GetText(int32_t index) const { return static_cast<const char*>(GetAt(index)); }
-  int32_t PoolUsed() const { return poolUsed_; }
-  int32_t PoolCapacity() const { return poolCapacity_; }
 
  private:
-  bool ResetPool();
   int32_t StoreString(const char* chars);  // its offset, or -1
-  int32_t Offset(int32_t index) const;
-
-  char* pool_ = nullptr;
-  int32_t poolUsed_ = 0;
-  int32_t poolCapacity_ = 0;
 };
 
 // Wide (UTF-16) strings in one pool, as cTextArray. Searches compare code
 // units exactly (no case fold: nothing searches wide columns by text).
-class cWTextArray : public cArray {
+class cWTextArray : public cPooledArray {
  public:
   cWTextArray();
-  ~cWTextArray() override;
   bool CopyFrom(const cArray& other) override;
-  void Clear() override;
   int32_t Add(const void* chars) override;
   int32_t FindSorted(const void* chars, bool& notFound) const override;
   int32_t IndexOf(const void* chars, int32_t start) const override;
   uint32_t InsertAt(const void* chars, int32_t index) override;
   void RemoveAt(int32_t index) override;
   uint32_t SetAt(const void* chars, int32_t index) override;
-  const void* GetAt(int32_t index) const override;
   int TypeCode() const override { return kKindWideText; }
   int32_t InsertSorted(const void* chars) override;
 
   const char16_t* GetText(int32_t index) const { return static_cast<const char16_t*>(GetAt(index)); }
-  int32_t PoolUsed() const { return poolUsed_; }
 
  private:
-  bool ResetPool();
   int32_t StoreString(const char16_t* chars);
-  int32_t Offset(int32_t index) const;
-
-  char* pool_ = nullptr;
-  int32_t poolUsed_ = 0;
-  int32_t poolCapacity_ = 0;
 };
 
 // Elements are pointers to objects of the library, owned: removing or
