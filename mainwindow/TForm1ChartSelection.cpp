@@ -40,7 +40,7 @@
 #include "shell/TextFormats.h"
 #include "targets/forms/TRadarDlg.h"
 #include "texts/NumberedMessages.h"
-#include "tools/TTideWin.h"
+#include "tools/forms/TTideWin.h"
 
 namespace kovren {
 

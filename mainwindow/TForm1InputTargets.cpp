@@ -13,7 +13,7 @@
 #include "shell/DisplayState.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
-#include "tools/TDockingForm.h"
+#include "tools/forms/TDockingForm.h"
 #include "tools/forms/TPositionDlg.h"
 
 namespace kovren {

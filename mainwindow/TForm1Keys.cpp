@@ -46,7 +46,7 @@
 #include "shell/SensorOffsets.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
-#include "tools/TDockingForm.h"
+#include "tools/forms/TDockingForm.h"
 
 namespace kovren {
 

@@ -24,8 +24,8 @@
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "shell/TargetTable.h"
-#include "tools/TReplayDlg.h"
-#include "tools/TScreenDlg.h"
+#include "tools/forms/TReplayDlg.h"
+#include "tools/forms/TScreenDlg.h"
 
 namespace kovren {
 

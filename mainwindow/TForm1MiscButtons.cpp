@@ -38,7 +38,7 @@
 #include "shell/DisplayState.h"
 #include "shell/DriverLibraries.h"
 #include "shell/Settings.h"
-#include "tools/TDockingForm.h"
+#include "tools/forms/TDockingForm.h"
 #include "tools/forms/TEtaList.h"
 
 namespace kovren {

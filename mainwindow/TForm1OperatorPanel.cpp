@@ -44,7 +44,7 @@
 #include "shell/TextFormats.h"
 #include "targets/RadarManager3.h"
 #include "targets/forms/TAisDbDlg.h"
-#include "tools/TAPForm.h"
+#include "tools/forms/TAPForm.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/forms/TPositionDlg.h"
 

@@ -24,7 +24,7 @@
 #include "shell/StartupState.h"
 #include "platform/zeza/Geodesy.h"
 #include "targets/RadarManager3.h"
-#include "tools/TDockingForm.h"
+#include "tools/forms/TDockingForm.h"
 
 namespace kovren {
 

@@ -35,7 +35,7 @@
 #include "targets/TargetSelection.h"
 #include "targets/forms/TArpaDlg.h"
 #include "tools/forms/TMarCalc.h"
-#include "tools/TNavtexDlg.h"
+#include "tools/forms/TNavtexDlg.h"
 #include "tools/forms/TSarDlg.h"
 
 namespace kovren {

@@ -35,7 +35,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/forms/TDlgFileEdit.h"
-#include "tools/TDockingForm.h"
+#include "tools/forms/TDockingForm.h"
 #include "sensors/DisplayControl.h"
 #include "sensors/SerialPorts.h"
 #include "shell/DisplayState.h"

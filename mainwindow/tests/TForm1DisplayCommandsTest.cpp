@@ -49,7 +49,7 @@
 #include "targets/RadarManager3.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "testsupport/Pty.h"
-#include "tools/TZocDlg.h"
+#include "tools/forms/TZocDlg.h"
 
 namespace kovren {
 namespace {

@@ -22,7 +22,7 @@
 #include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
 #include "tools/forms/TPositionDlg.h"
-#include "tools/TTideWin.h"
+#include "tools/forms/TTideWin.h"
 #include "platform/gdi/GdiObjects.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"

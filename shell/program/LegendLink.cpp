@@ -7,7 +7,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/GlobalTables.h"
-#include "tools/TZocDlg.h"
+#include "tools/forms/TZocDlg.h"
 
 namespace kovren {
 

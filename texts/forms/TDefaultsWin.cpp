@@ -27,7 +27,7 @@
 #include "shell/Settings.h"
 #include "texts/forms/NamedControls.h"
 #include "texts/forms/UserSettings.h"
-#include "tools/TNavtexDlg.h"
+#include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "tools/TDockingForm.h"
+#include "tools/forms/TDockingForm.h"
 
 #include "chartview/SkinArchive.h"
 #include "platform/util/DebugOutput.h"

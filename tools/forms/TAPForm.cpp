@@ -1,4 +1,4 @@
-#include "tools/TAPForm.h"
+#include "tools/forms/TAPForm.h"
 
 #include "chartview/SkinArchive.h"
 #include "platform/util/DebugOutput.h"

@@ -1,4 +1,4 @@
-#include "tools/TZocDlg.h"
+#include "tools/forms/TZocDlg.h"
 
 namespace kovren {
 

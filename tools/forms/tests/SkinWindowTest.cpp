@@ -13,8 +13,8 @@
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TImage.h"
 #include "testsupport/TempFolder.h"
-#include "tools/TAPForm.h"
-#include "tools/TDockingForm.h"
+#include "tools/forms/TAPForm.h"
+#include "tools/forms/TDockingForm.h"
 
 namespace kovren {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/TReplayDlg.h"
+#include "tools/forms/TReplayDlg.h"
 
 namespace kovren {
 

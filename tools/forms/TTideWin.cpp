@@ -1,4 +1,4 @@
-#include "tools/TTideWin.h"
+#include "tools/forms/TTideWin.h"
 
 namespace kovren {
 

@@ -1,4 +1,4 @@
-#include "tools/TNavtexDlg.h"
+#include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {
 

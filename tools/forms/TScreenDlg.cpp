@@ -1,4 +1,4 @@
-#include "tools/TScreenDlg.h"
+#include "tools/forms/TScreenDlg.h"
 
 namespace kovren {
 
