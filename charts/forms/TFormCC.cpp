@@ -6,14 +6,18 @@
 #include "charts/S57Importer.h"
 #include "charts/S63Manager.h"
 #include "chartview/ChartCatalogueLayer.h"
+#include "chartview/ChartFunctions.h"
 #include "chartview/KernelAccess.h"
 #include "charts/forms/TCIMainWin.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "platform/com/Guid.h"
 #include "platform/util/Event.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IXObjectInspector.h"
 
@@ -51,6 +55,41 @@ zeza::IGeoDatabase* OpenCatalogueDatabase(const std::string& name) {
 }
 
 bool ImporterBusy() { return S57ImporterInstance && S57ImporterInstance->Busy(); }
+
+// The import log "<cell>.LLL" that the S-57 import leaves in the database's
+// folder: the folder the kernel records for the database, else the
+// databases' folder of the kernel's settings with the database's name.
+std::string ImportLogPath(const std::string& database, const std::string& cell) {
+  // A folder of the file system keeps "/" separators; program paths take "\".
+  auto join = [](std::string folder, const std::string& name) {
+    const char sep = !folder.empty() && folder.front() == '/' ? '/' : '\\';
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += sep;
+    return folder + name;
+  };
+  std::string folder = ReadRegistryString(std::string(zeza::kDatabaseEnumKey) + "\\" + database, "Folder");
+  if (folder.empty()) {
+    std::string root = ReadRegistryString("SOFTWARE\\Z-Eza\\CM93v3", "IHOGeoDatabasesPath");
+    if (root.empty()) root = zeza::DatabaseInstallFolder();
+    folder = join(root, database);
+  }
+  return util::ProgramPath(join(folder, cell + ".LLL"));
+}
+
+// An empty line, "S57 Import log:" and the log's lines, when the cell has one.
+void AddImportLog(TStrings* lines, const std::string& database, const std::string& cell) {
+  std::string text;
+  if (cell.empty() || !util::ReadFileString(ImportLogPath(database, cell), text)) return;
+  lines->Add("");
+  lines->Add("S57 Import log:");
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines->Add(line);
+    start = end + 1;
+  }
+}
 
 }  // namespace
 
@@ -114,6 +153,7 @@ void ChartCatalog::LoadAll() {
   CCInitThread::OnMain([this, f, &database] {
     FillDatabaseList();
     f->MemoCCDatasetInfo->Lines->Clear();
+    ClearBoundaries();
     database = f->ComboCCDatabase->Text;
   });
   BuildTree(database);
@@ -199,6 +239,19 @@ void ChartCatalog::BuildTree(const std::string& database) {
   }
 }
 
+void ChartCatalog::ClearBoundaries() {
+  MapView* view = MainMapView.load();
+  IChartCatalogueLayer* layer = view && ChartsReady() ? view->CatalogueLayer() : nullptr;
+  if (layer) layer->Load(nullptr, 0, -1);
+  form_->batch = true;
+  for (TCheckBox* box : form_->CheckCCB) box->Checked = false;
+  form_->batch = false;
+  if (view) {
+    view->BeginUpdate();
+    view->EndUpdate();
+  }
+}
+
 void ChartCatalog::SelectionChanged() {
   if (busy || !ChartsReady()) return;
   util::cLock guard(&form_->lock);
@@ -264,6 +317,7 @@ void ChartCatalog::ShowDatasetInfo(const DatasetKey& key) {
     if (fields[i].empty() || fields[i + 1].empty()) break;
     lines->Add(fields[i] + " : " + fields[i + 1]);
   }
+  AddImportLog(lines, database, name);
 }
 
 void ChartCatalog::FindDataset(const std::string& text) {
@@ -425,6 +479,15 @@ int32_t TFormCC::BandMask() const {
 
 void TFormCC::FormShow(TObject*) {
   try {
+    if (auto place = hooks.placement ? hooks.placement() : std::nullopt) {
+      Top = place->mainHeight - Height;
+      Left = place->chartLeft;
+      Width = place->chartWidth;
+    }
+    {
+      util::cLock guard(&lock);
+      VirtualTreeDatasets->NodeDataSize = static_cast<int>(CatalogueNodeData::kSize);
+    }
     showPending = true;
     PanelCCLeft->Enabled = true;
     VirtualTreeDatasets->Enabled = true;
@@ -451,6 +514,7 @@ void TFormCC::FormClose(TObject*, TCloseAction& Action) {
 
 void TFormCC::EditCCFindKeyUp(TObject*, WORD& Key, TShiftState) {
   try {
+    if (hooks.sendPanelSelection && hooks.sendPanelSelection()) return;
     if (Key == VK_RETURN) {
       util::cLock guard(&lock);
       catalog->CentreOnDataset(VirtualTreeDatasets->FocusedNode);
@@ -490,6 +554,7 @@ bool TFormCC::ShowBoundaries() {
 void TFormCC::VirtualTreeDatasetsDblClick(TObject*) {
   try {
     if (mouseX < 0 || catalog->busy) return;
+    if (hooks.releaseAutoButtons) hooks.releaseAutoButtons();
     util::cLock guard(&lock);
     catalog->CentreOnDataset(VirtualTreeDatasets->GetNodeAt(mouseX, mouseY));
   } catch (...) {

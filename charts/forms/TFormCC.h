@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class ChartCatalog {
   void LoadAll();  // on the loading thread
   void FillDatabaseList();
   void BuildTree(const std::string& database);
+  // Empties the main view's catalogue layer, unticks the band boxes and
+  // draws the chart again (main thread).
+  void ClearBoundaries();
   void SelectionChanged();
   void ShowDatasetInfo(const DatasetKey& key);
   void FindDataset(const std::string& text);
@@ -67,6 +71,18 @@ struct ChartLibraryHooks {
   // Hides the chart windows, the chart library among them, but not the
   // chart loader window.
   std::function<void()> hideChartWindows;
+  // Releases the main window's two "Auto" (follow own ship) buttons.
+  std::function<void()> releaseAutoButtons;
+  // Hands a key to the main window's key-panel selection; true when the
+  // main window was in that mode and took it.
+  std::function<bool()> sendPanelSelection;
+  // Where the window goes when shown: its top edge at the main window's
+  // height less its own, left and width those of the main chart panel
+  // (screen pixels). Empty: the window stays where it is.
+  struct Placement {
+    int mainHeight = 0, chartLeft = 0, chartWidth = 0;
+  };
+  std::function<std::optional<Placement>()> placement;
 };
 
 class TFormCC : public vcl::TForm {

@@ -168,10 +168,23 @@ void InstallChartCatalogueHooks() {
   if (Form1) Form1->showVendorUpdateWindow = ShowVendorUpdateWindow;
   InstallObjectInspectorHooks();
   InstallStatusExportHooks();
-  if (FormCC)
-    FormCC->hooks.hideChartWindows = [] {
+  if (FormCC) {
+    ChartLibraryHooks& h = FormCC->hooks;
+    h.hideChartWindows = [] {
       if (Form1) Form1->HideChartWindows(false);
     };
+    h.releaseAutoButtons = [] {
+      if (!Form1) return;
+      if (Form1->AutoBtn) Form1->AutoBtn->Down = false;
+      if (Form1->AutoBtn2) Form1->AutoBtn2->Down = false;
+    };
+    h.sendPanelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
+    h.placement = []() -> std::optional<ChartLibraryHooks::Placement> {
+      if (!Form1 || !Form1->MapPanel) return std::nullopt;
+      const vcl::TPoint origin = Form1->MapPanel->ClientToScreen(vcl::TPoint(0, 0));
+      return ChartLibraryHooks::Placement{Form1->Height, origin.x, Form1->MapPanel->Width};
+    };
+  }
 }
 
 }  // namespace kovren

@@ -7,10 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "charts/ChartCatalogueLink.h"
 #include "charts/S57Importer.h"
+#include "chartview/ChartFunctions.h"
+#include "platform/com/ComObject.h"
+#include "platform/util/FileIo.h"
+#include "platform/zeza/CatalogueManager.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "chartview/KernelAccess.h"
 #include "chartview/ChartCatalogueLayer.h"
 #include "chartview/MapView.h"
 #include "charts/forms/TFormCC.h"
@@ -254,6 +263,246 @@ TEST_F(ChartLibraryWindowTest, TheBandBoxesLoadTheMainViewsCatalogueLayer) {
   form_->Hide();
   manager_.RemoveView(28);
   view.reset();
+}
+
+// A catalogue layer that only counts its loads and keeps the last mask.
+class CountingLayer final : public IChartCatalogueLayer {
+ public:
+  int loads = 0, clears = 0;
+  int32_t mask = -1;
+  HRESULT QueryInterface(const com::IID&, void**) override { return E_NOINTERFACE; }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  HRESULT GetItemInfo(int32_t, com::Variant*) override { return S_FALSE; }
+  HRESULT GetCount(int32_t* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetDatabase(com::IUnknown** db) override {
+    *db = nullptr;
+    return S_OK;
+  }
+  HRESULT GetBandMask(int32_t* m) override {
+    *m = mask;
+    return S_OK;
+  }
+  HRESULT LoadInArea(com::IUnknown*, const com::Variant&, int32_t, int32_t) override { return S_OK; }
+  HRESULT LoadByNames(com::IUnknown*, const char16_t*) override { return S_OK; }
+  HRESULT GetShowNames(int32_t* on) override {
+    *on = 1;
+    return S_OK;
+  }
+  HRESULT SetShowNames(int32_t) override { return S_OK; }
+  HRESULT Draw(HDC, com::IUnknown*, int32_t, int32_t, int32_t, int32_t, COLORREF, COLORREF, COLORREF) override {
+    return S_OK;
+  }
+  HRESULT GetItemName(int32_t, std::u16string*) override { return S_FALSE; }
+  HRESULT GetItemTitle(int32_t, std::u16string*) override { return S_FALSE; }
+  HRESULT GetItemBounds(int32_t, int32_t*, int32_t*, int32_t*, int32_t*) override { return S_FALSE; }
+  HRESULT FindNext(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* index) override {
+    *index = -1;
+    return S_FALSE;
+  }
+  HRESULT Load(com::IUnknown* db, int32_t bandMask, int32_t) override {
+    if (db) {
+      ++loads;
+      mask = bandMask;
+    } else {
+      ++clears;
+      mask = 0;
+    }
+    return S_OK;
+  }
+};
+
+// The library over a main view whose catalogue layer counts its loads.
+class ChartLibraryLayerTest : public ChartLibraryWindowTest {
+ protected:
+  void SetUp() override {
+    ChartLibraryWindowTest::SetUp();
+    saved_ = CatalogueLayerHooks().create;
+    CatalogueLayerHooks().create = [this] {
+      layer_ = new CountingLayer;
+      return layer_;
+    };
+    viewForm_ = test::MakeViewForm(640, 480);
+    view_ = std::make_unique<MapView>();
+    ASSERT_EQ(view_->Init(viewForm_->Handle, 28, nullptr), 1);
+    TMapViewInitialValues values;
+    values.centre = GeoPoint{deg2nrm(179.9), deg2nrm(52.1)};
+    values.scale = 3000000;
+    ASSERT_EQ(manager_.AddView(view_.get(), &values), 1);
+    MainMapView = view_.get();
+    ASSERT_NE(view_->CatalogueLayer(), nullptr);
+  }
+  void TearDown() override {
+    MainMapView = nullptr;
+    form_->Hide();
+    manager_.RemoveView(28);
+    view_.reset();  // deletes the layer
+    CatalogueLayerHooks().create = saved_;
+    ChartLibraryWindowTest::TearDown();
+  }
+  std::function<IChartCatalogueLayer*()> saved_;
+  CountingLayer* layer_ = nullptr;
+  std::unique_ptr<TForm> viewForm_;
+  std::unique_ptr<MapView> view_;
+};
+
+// "Mark All" and "Clear All" change eight boxes with one reload each; a
+// box clicked while the list loads is ignored; each load first empties the
+// layer and unticks the boxes.
+TEST_F(ChartLibraryLayerTest, BandBoxesReloadTheLayerOnceAndLoadingClearsThem) {
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  EXPECT_EQ(layer_->clears, 1) << "the load empties the layer";
+  form_->BtnCCBMarkAll->Click();
+  EXPECT_EQ(layer_->loads, 1);
+  EXPECT_EQ(layer_->mask, 0xFF);
+  form_->BtnCCBClearAll->Click();
+  EXPECT_EQ(layer_->loads, 2);
+  EXPECT_EQ(layer_->mask, 0);
+  form_->CheckCCB[3]->Checked = true;  // Coastal
+  EXPECT_EQ(layer_->loads, 3);
+  EXPECT_EQ(layer_->mask, 1 << 3);
+  // A new loading job unticks the boxes and empties the layer again.
+  form_->catalog->StartLoading();
+  ASSERT_TRUE(WaitLoaded());
+  EXPECT_EQ(form_->BandMask(), 0);
+  EXPECT_EQ(layer_->mask, 0);
+  EXPECT_EQ(layer_->clears, 2);
+  // While busy a click loads nothing.
+  form_->catalog->busy = true;
+  form_->CheckCCB[0]->Checked = true;
+  form_->catalog->busy = false;
+  EXPECT_EQ(layer_->loads, 3);
+}
+
+// The main window's part: placement under the chart panel, the "Auto"
+// buttons released by a double click (none before a mouse-up), and the
+// find edit's keys taken by the key-panel selection.
+TEST_F(ChartLibraryWindowTest, MainWindowHooksOfShowDoubleClickAndFind) {
+  form_->hooks.placement = [] { return ChartLibraryHooks::Placement{1080, 60, 1200}; };
+  int released = 0;
+  form_->hooks.releaseAutoButtons = [&] { ++released; };
+  bool panelMode = false;
+  int panelKeys = 0;
+  form_->hooks.sendPanelSelection = [&] {
+    if (panelMode) ++panelKeys;
+    return panelMode;
+  };
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  EXPECT_EQ(form_->Top + form_->Height, 1080);
+  EXPECT_EQ(form_->Left.get(), 60);
+  EXPECT_EQ(form_->Width.get(), 1200);
+
+  form_->VirtualTreeDatasets->OnDblClick(form_->VirtualTreeDatasets);
+  EXPECT_EQ(released, 0) << "no mouse-up yet";
+  form_->VirtualTreeDatasets->OnMouseUp(form_->VirtualTreeDatasets, mbLeft, TShiftState(), 5, 5);
+  form_->VirtualTreeDatasets->OnDblClick(form_->VirtualTreeDatasets);
+  EXPECT_EQ(released, 1);
+
+  const CatalogueDatasets& sets = form_->catalog->datasets;
+  ASSERT_FALSE(sets.texts.empty());
+  form_->EditCCFind->Text = sets.texts.back().substr(0, 4);
+  panelMode = true;
+  WORD key = 'A';
+  form_->EditCCFind->OnKeyUp(form_->EditCCFind, key, TShiftState());
+  EXPECT_EQ(panelKeys, 1);
+  EXPECT_EQ(form_->VirtualTreeDatasets->FocusedNode.get(), nullptr) << "the key went to the panel only";
+  panelMode = false;
+  form_->EditCCFind->OnKeyUp(form_->EditCCFind, key, TShiftState());
+  EXPECT_NE(form_->VirtualTreeDatasets->FocusedNode.get(), nullptr);
+}
+
+// The import log the S-57 import left beside the database follows the
+// dataset's attributes (the file is replaced here by known lines).
+TEST_F(ChartLibraryWindowTest, TheDatasetInfoEndsWithItsImportLog) {
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  const std::string folder = ReadRegistryString(std::string(zeza::kDatabaseEnumKey) + "\\(S57)", "Folder");
+  ASSERT_EQ(folder, folder_.charts().string());
+  ASSERT_TRUE(util::WriteFileAtomic(folder + "/GB1DATEL.LLL", "Cell GB1DATEL imported\r\n2 warnings\r\n"));
+  TVirtualStringTree* t = form_->VirtualTreeDatasets;
+  PVirtualNode leaf = LeafOf("GB1DATEL");
+  ASSERT_NE(leaf, nullptr);
+  t->FocusedNode = leaf;
+  t->Selected[leaf] = true;
+  form_->catalog->SelectionChanged();
+  TStrings* lines = form_->MemoCCDatasetInfo->Lines;
+  const int n = lines->Count;
+  ASSERT_GE(n, 4);
+  EXPECT_EQ(lines->Strings[n - 4], "");
+  EXPECT_EQ(lines->Strings[n - 3], "S57 Import log:");
+  EXPECT_EQ(lines->Strings[n - 2], "Cell GB1DATEL imported");
+  EXPECT_EQ(lines->Strings[n - 1], "2 warnings");
+  // Without the file (a dataset imported otherwise) no log lines.
+  std::filesystem::remove(folder + "/GB1DATEL.LLL");
+  form_->catalog->SelectionChanged();
+  for (int i = 0; i < lines->Count; ++i) EXPECT_NE(std::string(lines->Strings[i]), "S57 Import log:");
+}
+
+// Holds an import at its first progress event until released.
+class HeldImport final : public com::ComObject<zeza::ICatalogueEvents> {
+ public:
+  HRESULT Progress(int32_t, int32_t, int32_t, const std::u16string&) override {
+    std::unique_lock<std::mutex> l(m_);
+    reached_ = true;
+    cv_.notify_all();
+    cv_.wait(l, [this] { return released_; });
+    return S_OK;
+  }
+  HRESULT Log(int32_t, const std::u16string&) override { return S_OK; }
+  HRESULT Question(const std::u16string&, int32_t, int32_t*) override { return E_NOTIMPL; }
+  bool WaitReached() {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, 20s, [this] { return reached_; });
+  }
+  void Let() {
+    std::lock_guard<std::mutex> l(m_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool reached_ = false, released_ = false;
+};
+
+// While an S-57 import runs the window cannot be closed and keeps its
+// bands; after it, closing unticks them.
+TEST_F(ChartLibraryWindowTest, NoCloseWhileAnImportRuns) {
+  S57ImporterInstance = std::make_unique<S57Importer>();
+  ASSERT_EQ(S57ImporterInstance->Init(), 0);
+  auto held = com::MakeCom<HeldImport>();
+  uint32_t cookie = 0;
+  zeza::ICatalogueManager* catalogue = S57ImporterInstance->Manager();
+  ASSERT_TRUE(SUCCEEDED(catalogue->Advise(held.As<com::IUnknown>().get(), &cookie)));
+  form_->Show();
+  ASSERT_TRUE(WaitLoaded());
+  form_->BtnCCBMarkAll->Click();
+  std::filesystem::create_directories(folder_.path() / "import");
+  auto written = zeza::tools::WriteS57Cells("cell XX5HELD1 scale=50000 agency=550 usage=4\n"
+                                            "M_COVR area 10.0,54.0 10.1,54.0 10.1,54.1 10.0,54.1 CATCOV=1 id=1\n",
+                                            (folder_.path() / "import").string());
+  ASSERT_TRUE(written) << written.error();
+  const std::string cell = written->front();
+  std::thread import([&] { catalogue->Import(u"(S57)", {util::AnsiToUtf16(cell)}, zeza::CATALOGUE_IGNORE_ERRORS); });
+  ASSERT_TRUE(held->WaitReached());
+  ASSERT_TRUE(S57ImporterInstance->Busy());
+  form_->Close();
+  EXPECT_TRUE(form_->Visible) << "refused while importing";
+  EXPECT_EQ(form_->BandMask(), 0xFF);
+  held->Let();
+  import.join();
+  catalogue->Unadvise(cookie);
+  EXPECT_FALSE(S57ImporterInstance->Busy());
+  form_->Close();
+  EXPECT_FALSE(form_->Visible);
+  EXPECT_EQ(form_->BandMask(), 0);
+  S57ImporterInstance.reset();
 }
 
 }  // namespace
