@@ -19,6 +19,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoDataSet.h"
 #include "platform/zeza/IXObjectInspector.h"
 
 namespace kovren {
@@ -281,18 +282,29 @@ void ChartCatalog::ShowDatasetInfo(const DatasetKey& key) {
   ObjectKey k;
   k.bytes = key;
   bool withdrawn = false, newer = false, outdated = false;
-  com::ComPtr<zeza::IGeoDatabase2> db2;
-  db->QueryInterface(zeza::IGeoDatabase2::iid, reinterpret_cast<void**>(db2.ReleaseAndGetAddressOf()));
-  if (db2) {
+  auto statusBits = [&](HRESULT hr, const com::Variant& v) {
+    if (FAILED(hr) || v.vt() != VT_I4) return;
+    const int32_t bits = v.Get<VT_I4>().value_or(0);
+    withdrawn = bits & 1;
+    newer = bits & 2;
+  };
+  // The dataset's own status and up-to-date mark; without the dataset, the
+  // database's record of its status.
+  com::ComPtr<zeza::IGeoDataSet> set;
+  if (SUCCEEDED(db->OpenDataSet(k, set.ReleaseAndGetAddressOf())) && set) {
     com::Variant v;
-    if (SUCCEEDED(db2->GetDataSetProperty(k, 257, &v)) && v.vt() == VT_I4) {
-      int32_t bits = v.Get<VT_I4>().value_or(0);
-      withdrawn = bits & 1;
-      newer = bits & 2;
-    }
+    statusBits(set->GetProperty(zeza::GEODS_PROP_STATUS, &v), v);
+    com::Variant upToDate;
+    if (SUCCEEDED(set->GetProperty(zeza::GEODS_PROP_UP_TO_DATE, &upToDate)) && upToDate.vt() == VT_I4)
+      outdated = upToDate.Get<VT_I4>().value_or(-1) != -1;
+  } else {
+    com::ComPtr<zeza::IGeoDatabase2> db2;
+    db->QueryInterface(zeza::IGeoDatabase2::iid, reinterpret_cast<void**>(db2.ReleaseAndGetAddressOf()));
+    com::Variant v;
+    if (db2) statusBits(db2->GetDataSetProperty(k, zeza::GEODS_PROP_STATUS, &v), v);
   }
   const std::string name = DatasetNameOfKey(key);
-  if (S63ManagerInstance && database.size() > 4 && database.compare(0, 4, "(S57") == 0)
+  if (!outdated && S63ManagerInstance && database.size() > 4 && database.compare(0, 4, "(S57") == 0)
     outdated = S63ManagerInstance->IsS57CellOutdated(database, name);
   if (withdrawn) lines->Add("This cell has been withdrawn and is not available for display.");
   if (newer) lines->Add("A newer edition of this cell is available.");
