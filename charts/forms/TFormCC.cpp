@@ -429,10 +429,17 @@ TFormCC::TFormCC(TComponent* Owner) : TForm(Owner) {
   MemoCCDatasetInfo->SetBounds(373, 4, 600, 251);
   MemoCCDatasetInfo->ReadOnly = true;
   MemoCCDatasetInfo->ScrollBars = ssVertical;
+  // The window takes the chart panel's width when shown: the memo gives or
+  // takes the difference, the boundary boxes keep to the right edge.
+  MemoCCDatasetInfo->Anchors = TAnchors() << akLeft << akTop << akRight << akBottom;
   GroupCCBoundaries = new TPanel(this);
   GroupCCBoundaries->Parent = this;
   GroupCCBoundaries->SetBounds(977, 4, 326, 251);
   GroupCCBoundaries->Caption = "Chart Boundaries";
+  // A group box's caption: at the top, over the boxes.
+  GroupCCBoundaries->VerticalAlignment = taAlignTop;
+  GroupCCBoundaries->Alignment = taLeftJustify;
+  GroupCCBoundaries->Anchors = TAnchors() << akTop << akRight;
   for (int i = 0; i < 8; ++i) {
     auto* box = new TCheckBox(this);
     box->Parent = GroupCCBoundaries;

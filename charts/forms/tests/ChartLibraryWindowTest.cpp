@@ -396,6 +396,8 @@ TEST_F(ChartLibraryWindowTest, MainWindowHooksOfShowDoubleClickAndFind) {
   EXPECT_EQ(form_->Top + form_->Height, 1080);
   EXPECT_EQ(form_->Left.get(), 60);
   EXPECT_EQ(form_->Width.get(), 1200);
+  // The boundary boxes keep to the right edge.
+  EXPECT_EQ(form_->GroupCCBoundaries->Left + form_->GroupCCBoundaries->Width, form_->ClientWidth - 4);
 
   form_->VirtualTreeDatasets->OnDblClick(form_->VirtualTreeDatasets);
   EXPECT_EQ(released, 0) << "no mouse-up yet";

@@ -3056,5 +3056,73 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
   CloseAndExpectCleanExit(morvo);
 }
 
+// "Chart library" of the chart functions list opens the chart library
+// under the chart; "Mark All" draws the database's chart outlines with
+// their titles on the chart, "Clear All" takes them away again.
+TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 433);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("library.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(100);
+    }
+  });
+  struct StopFeeding {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeeding() {
+      on = false;
+      t.join();
+    }
+  } stopFeeding{feeding, feeder};
+  ScreenCapture cap, previous;
+  auto settle = [&] {
+    return WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureScreen(display, 1280, 1024);
+          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  // The chart above the library window.
+  auto changedOnChart = [&](const ScreenCapture& a, const ScreenCapture& b) {
+    int n = 0;
+    for (int y = 40; y < 720; ++y)
+      for (int x = 30; x < 715; ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+  };
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  // The chart functions list on the right-hand panel, its second entry.
+  ASSERT_TRUE(ClickOnScreen(display, 1149, 766));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ClickOnScreen(display, 1061, 786));
+  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TFormCC", "Chart Library") != 0; }, 20s)) << morvo.Log();
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const ScreenCapture without = cap;
+  // "Mark All" under the band boxes at the library's right edge.
+  ASSERT_TRUE(ClickOnScreen(display, 764, 970));
+  const bool drawn = WaitUntil([&] { return settle() && changedOnChart(cap, without) > 1000; }, 20s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-library.png");
+  EXPECT_TRUE(drawn) << "changed " << changedOnChart(cap, without) << "\n" << morvo.Log();
+  // "Clear All" beside it.
+  ASSERT_TRUE(ClickOnScreen(display, 922, 970));
+  const bool cleared = WaitUntil([&] { return settle() && changedOnChart(cap, without) < 200; }, 20s);
+  EXPECT_TRUE(cleared) << "changed " << changedOnChart(cap, without) << "\n" << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 }  // namespace
 }  // namespace kovren
