@@ -24,6 +24,7 @@
 #include "platform/vcl/TListView.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TTabControl.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/vcl/TTrackBar.h"
@@ -320,6 +321,77 @@ TEST_F(ControlsTest, PagesShowNothingWhileTheirFormIsFreed) {
   log.clear();
   form.reset();
   EXPECT_EQ(log, std::vector<std::string>{});
+}
+
+// A tab control: integer objects per tab, the selection kept through a
+// rebuild where it still exists, code changes firing nothing, a click
+// asking OnChanging first, and aligned children below the tab row.
+TEST_F(ControlsTest, TabControlTabsObjectsAndClicks) {
+  auto* tc = Make<TTabControl>();
+  tc->SetBounds(0, 0, 300, 200);
+  auto* page = new TPanel(form.get());
+  page->Parent = tc;
+  page->Align = alClient;
+  int changes = 0, asked = 0;
+  bool allow = true;
+  tc->OnChange = [&](TObject*) { ++changes; };
+  tc->OnChanging = [&](TObject*, bool& a) {
+    ++asked;
+    a = allow;
+  };
+  EXPECT_EQ(tc->TabIndex, -1);
+  EXPECT_EQ(tc->ClientRect.get().Top, 0) << "no tab row without tabs";
+  tc->Tabs->BeginUpdate();
+  tc->AddTab("Attributes", -1);
+  tc->AddTab("Text 0", 0);
+  tc->AddTab("Text 1", 1);
+  tc->AddTab("Image 1", 1000);
+  tc->Tabs->EndUpdate();
+  form->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(tc->Tabs->Count, 4);
+  EXPECT_EQ(tc->TabObject(0), -1);
+  EXPECT_EQ(tc->TabObject(3), 1000);
+  EXPECT_EQ(tc->TabObject(4), -1) << "out of range";
+  EXPECT_EQ(tc->TabIndex, 0);
+  EXPECT_GT(tc->TabHeight(), 10);
+  EXPECT_EQ(page->Top, tc->TabHeight());
+  EXPECT_EQ(page->Top + page->Height, 200);
+  tc->TabIndex = 3;
+  EXPECT_EQ(tc->TabIndex, 3);
+  EXPECT_EQ(changes, 0);
+
+  // A click on the second tab: refused, then allowed.
+  QTabBar* bar = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* b = qobject_cast<QTabBar*>(w); b && b->count() == 4) bar = b;
+  ASSERT_NE(bar, nullptr);
+  const QPoint at = bar->mapToGlobal(bar->tabRect(1).center());
+  auto click = [&] {
+    SetCursorPos(at.x(), at.y());
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    Application->ProcessMessages();
+  };
+  allow = false;
+  click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(tc->TabIndex, 3);
+  allow = true;
+  click();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(tc->TabIndex, 1);
+  EXPECT_EQ(changes, 1);
+
+  // Fewer tabs: the index is held within them; none: -1 and no tab row.
+  tc->TabIndex = 3;
+  tc->Tabs->Delete(3);
+  tc->Tabs->Delete(2);
+  EXPECT_EQ(tc->TabIndex, 1);
+  tc->Tabs->Clear();
+  EXPECT_EQ(tc->TabIndex, -1);
+  EXPECT_EQ(page->Top, 0);
+  EXPECT_EQ(changes, 1) << "rebuilding fires nothing";
 }
 
 // Widgets of type W made while `make` runs.
