@@ -1,6 +1,7 @@
 #include "platform/vcl/TListView.h"
 
 #include <QHeaderView>
+#include <QEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -381,6 +382,32 @@ TListView::TListView(TComponent* AOwner)
                    }));
   d_->attach(t);
   d_->addFiltered(t->viewport());
+  d_->extraEvents = [this, t](QObject* o, QEvent* e) {
+    return o == t->viewport() && e->type() == QEvent::Paint && OnCustomDraw && !d_->destroying && PaintCustom();
+  };
+}
+
+// The handler draws the whole list on a bitmap of the viewport placed so
+// that list client coordinates land in it; true when it took the drawing.
+bool TListView::PaintCustom() {
+  auto* t = ViewOf(d_.get());
+  QWidget* port = t->viewport();
+  const QPoint at = port->mapTo(t, QPoint(0, 0));
+  cell_->PixelFormat = pf32bit;
+  cell_->SetSize(std::max(1, port->width()), std::max(1, port->height()));
+  TCanvas* c = cell_->Canvas;
+  c->Font->Assign(font_.get());
+  c->Brush->Color = d_->color;
+  c->Brush->Style = bsSolid;
+  c->FillRect(TRect(0, 0, port->width(), port->height()));
+  SetViewportOrgEx(c->Handle, -at.x(), -at.y(), nullptr);
+  bool def = true;
+  SafeCall([&] { OnCustomDraw(this, Bounds(at.x(), at.y(), port->width(), port->height()), def); });
+  SetViewportOrgEx(c->Handle, 0, 0, nullptr);
+  if (def) return false;
+  QPainter p(port);
+  p.drawImage(QPoint(0, 0), QtImageOf(cell_.get()));
+  return true;
 }
 
 TListView::~TListView() {

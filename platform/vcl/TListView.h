@@ -6,7 +6,8 @@
 // Canvas with the list's font and colours; a handler that changes
 // Canvas->Font or Canvas->Brush colours the item, one that draws on Canvas
 // itself (in the list's client coordinates, DisplayRect) and sets
-// DefaultDraw = false shows its own drawing. Selecting an item from code or
+// DefaultDraw = false shows its own drawing; OnCustomDraw does so for the
+// whole list at once (long texts wrapped over several rows). Selecting an item from code or
 // by the user fires OnSelectItem.
 #pragma once
 
@@ -117,6 +118,11 @@ using TLVCustomDrawItemEvent =
     std::function<void(TObject* Sender, TListItem* Item, TCustomDrawState State, bool& DefaultDraw)>;
 using TLVCustomDrawSubItemEvent = std::function<void(TObject* Sender, TListItem* Item, int SubItem,
                                                      TCustomDrawState State, bool& DefaultDraw)>;
+// The whole list drawn by its handler (ARect: the list's client area):
+// with DefaultDraw set to false the handler's drawing on Canvas (list
+// client coordinates) is what shows; left true, the items are drawn as
+// usual and the handler's drawing is not shown.
+using TLVCustomDrawEvent = std::function<void(TObject* Sender, const TRect& ARect, bool& DefaultDraw)>;
 using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 
@@ -144,6 +150,7 @@ class TListView : public TWinControl {
   ComputedProperty<int> VisibleRowCount;
   // The canvas custom-draw handlers draw on.
   ComputedProperty<TCanvas*> Canvas;
+  TLVCustomDrawEvent OnCustomDraw;
   TLVCustomDrawItemEvent OnCustomDrawItem;
   TLVCustomDrawSubItemEvent OnCustomDrawSubItem;
   TLVSelectItemEvent OnSelectItem;
@@ -161,6 +168,7 @@ class TListView : public TWinControl {
   friend class TListColumns;
   friend struct Impl;
   friend class ListDelegate;
+  bool PaintCustom();
   std::unique_ptr<Impl> lv_;
   TImageList* smallImages_ = nullptr;
 };

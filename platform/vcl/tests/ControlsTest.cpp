@@ -394,6 +394,50 @@ TEST_F(ControlsTest, TabControlTabsObjectsAndClicks) {
   EXPECT_EQ(changes, 1) << "rebuilding fires nothing";
 }
 
+// A list drawn whole by its handler: what it draws on Canvas in list
+// coordinates shows (item 0's label rectangle filled); left to the default
+// drawing, the items show instead.
+TEST_F(ControlsTest, ListViewDrawnWholeByItsHandler) {
+  auto* lv = Make<TListView>();
+  lv->SetBounds(10, 10, 300, 200);
+  lv->ViewStyle = vsReport;
+  lv->ShowColumnHeaders = false;
+  lv->Columns->Add()->Width = 120;
+  lv->Columns->Add()->Width = 160;
+  for (const char* name : {"Name", "Type"}) {
+    TListItem* it = lv->Items->Add();
+    it->Caption = name;
+    it->SubItems->Add("value");
+  }
+  bool takeOver = true;
+  int calls = 0;
+  TRect label;
+  lv->OnCustomDraw = [&](TObject*, const TRect& area, bool& def) {
+    ++calls;
+    EXPECT_GT(area.Width(), 200);
+    label = lv->Items->Item(0)->DisplayRect(drLabel);
+    TCanvas* c = lv->Canvas;
+    c->Brush->Color = clRed;
+    c->FillRect(label);
+    def = !takeOver;
+  };
+  form->Show();
+  Application->ProcessMessages();
+  auto pixel = [&](int x, int y) {
+    std::unique_ptr<TBitmap> img(form->GetFormImage());
+    return ColorToRGB(img->Canvas->Pixels[x][y]);
+  };
+  lv->Repaint();
+  ASSERT_GT(calls, 0);
+  ASSERT_GT(label.Height(), 0);
+  const int x = lv->Left + label.Left + label.Width() / 2, y = lv->Top + label.Top + label.Height() / 2;
+  EXPECT_EQ(pixel(x, y), RGB(255, 0, 0));
+  takeOver = false;
+  lv->Invalidate();
+  lv->Repaint();
+  EXPECT_NE(pixel(x, y), RGB(255, 0, 0));
+}
+
 // Widgets of type W made while `make` runs.
 template <class W>
 std::vector<W*> NewWidgets(const std::function<void()>& make) {
