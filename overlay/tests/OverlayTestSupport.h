@@ -64,9 +64,13 @@ class SdkInstall {
 
   // Builds the overlay database "AIO" from overlay cells (one description
   // a cell).
-  void InstallOverlay(const std::vector<std::string>& descriptions) {
+  void InstallOverlay(const std::vector<std::string>& descriptions) { InstallOverlay(descriptions, {}); }
+  // The same with the exchange set's text and picture files (name, bytes).
+  void InstallOverlay(const std::vector<std::string>& descriptions,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
     const std::filesystem::path cells = dir_.path() / ("ES" + std::to_string(++exchangeSets_));
     std::filesystem::create_directories(cells);
+    for (const auto& [name, bytes] : files) std::ofstream(cells / name, std::ios::binary) << bytes;
     for (const std::string& description : descriptions) {
       auto w = sdk::tools::WriteOverlayCells(description, cells.string());
       ASSERT_TRUE(w) << w.error();
