@@ -39,6 +39,19 @@ std::string BareName(const std::string& memberName) {
   return slash == std::string::npos ? memberName : memberName.substr(slash + 1);
 }
 
+// A listed file keeps the list's spelling in the archive, whatever the
+// letter case on disk.
+std::string ArchiveNameOf(const std::string& path) {
+  const std::string bare = BareName(path);
+  for (const char* n : kResourceFiles)
+    if (SameNameNoCase(bare, n)) return n;
+  for (const char* n : kExtraPrograms)
+    if (SameNameNoCase(bare, n)) return n;
+  for (const char* n : kColorItems)
+    if (SameNameNoCase(bare, n)) return n;
+  return bare;
+}
+
 }  // namespace
 
 std::optional<std::string> FindServiceMedium(const DriveRootLookup& rootOf) {
@@ -100,7 +113,7 @@ std::optional<std::string> WriteSetupBackup(const std::string& programFolder, co
   std::vector<zip::ZipItem> items;
   std::error_code ec;
   for (const std::string& path : BackupItems(programFolder))
-    if (fs::is_regular_file(path, ec)) items.push_back({path, BareName(path)});
+    if (fs::is_regular_file(path, ec)) items.push_back({path, ArchiveNameOf(path)});
   // The archive replaces the earlier one in one step: a failed packing
   // keeps the earlier backup.
   const zip::ZipStatus s = zip::ZipFiles(archive, items, 6);
@@ -124,7 +137,9 @@ void MoveFiles(const std::string& source, const std::string& pattern, const std:
     if (!fs::is_regular_file(p, ec)) continue;  // folders are passed over
     if (dest != "0") {
       std::error_code copyEc;
-      if (!fs::copy_file(p, fs::path(dest) / p.filename(), fs::copy_options::overwrite_existing, copyEc))
+      // A file of the name in another letter case is the one replaced.
+      const std::string target = util::ResolvePathNoCase((fs::path(dest) / p.filename()).string());
+      if (!fs::copy_file(p, target, fs::copy_options::overwrite_existing, copyEc))
         util::OutputDebugString("<Setup> restore: " + p.filename().string() + " not copied: " + copyEc.message());
     }
     fs::remove(p, ec);

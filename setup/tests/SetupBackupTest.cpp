@@ -90,9 +90,13 @@ TEST_F(SetupBackupTest, RestoreBringsBackTheListedFilesButNeverTheBlockOrTheType
   const auto archive = WriteSetupBackup(station, "1", lookup);
   ASSERT_TRUE(archive);
   Station(station, "now");
+  // The station's own spelling is the file replaced.
+  fs::rename(station + "/Network.ini", station + "/NETWORK.INI");
   const std::vector<std::string> restored = RestoreSetupBackup(*archive, station);
+  EXPECT_FALSE(fs::exists(station + "/Network.ini"));
+  EXPECT_EQ(ReadTextFile(station + "/NETWORK.INI"), "saved Network.ini");
   EXPECT_EQ(restored.size(), 10u);
-  for (const char* n : {"Dta42.res", "nmea24.res", "conf.res", "Pelagrin.ini", "Network.ini", "KovConn.exe"})
+  for (const char* n : {"Dta42.res", "nmea24.res", "conf.res", "Pelagrin.ini", "KovConn.exe"})
     EXPECT_EQ(ReadTextFile(station + "/" + n), std::string("saved ") + n) << n;
   for (const char* n : {"s52-day.pal", "s52-dusk.pal", "s52-night.pal", "Monitor.cfg"})
     EXPECT_EQ(ReadTextFile(station + "/Color/" + n), std::string("saved ") + n) << n;
