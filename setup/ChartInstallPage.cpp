@@ -14,6 +14,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/Drives.h"
 #include "setup/SetupForms.h"
+#include "setup/SetupSettings.h"
 #include "setup/TSetupMainWin.h"
 
 namespace kovren::setup {
@@ -546,7 +547,18 @@ void ChartInstallPage::btnDBExecuteClick() {
   ShowDatabaseState();
 }
 
-void ChartInstallPage::rbNavtorChartsClick() { form_.SetModified(); }
+void ChartInstallPage::rbNavtorChartsClick() {
+  if (loading_) return;
+  Model.values.useNavtorSdk = rbNavtorCharts->Checked;
+  form_.SetModified();
+}
+
+void ChartInstallPage::LoadFromSettings() {
+  loading_ = true;
+  rbNavtorCharts->Checked = Model.values.useNavtorSdk;
+  rbZezaCharts->Checked = !Model.values.useNavtorSdk;
+  loading_ = false;
+}
 
 void ChartInstallPage::ShowWaitWindow(const std::string& header, const std::string& text) {
   form_.Hide();

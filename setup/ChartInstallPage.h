@@ -123,7 +123,9 @@ class ChartInstallPage {
   void btnDBOverrideClick();
   void ListInstalledDBsClick();
   void btnDBExecuteClick();
+  // The hidden loading choice of the chart loader ([Setup] use_navtor_sdk).
   void rbNavtorChartsClick();
+  void LoadFromSettings();
 
   void FillDriveList(bool selectCd);
   void ShowDatabaseState();
@@ -147,6 +149,7 @@ class ChartInstallPage {
   std::vector<DriveEntry> drives_;
   TWaitWin* waitWin_ = nullptr;
   bool ownWaitWin_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace kovren::setup

@@ -173,6 +173,7 @@ void TForm1::FormShow(vcl::TObject* Sender) {
   PageControl2->ActivePage = tsInput;
   RefreshInputGrid();
   monitorToolsPage->LoadFromSettings();
+  chartInstallPage->LoadFromSettings();
   if (!Sender) return;
   monitorToolsPage->ShowMonitorCalibrationStatus();
   ShowLocalAddresses();
