@@ -37,7 +37,7 @@ bool IsColorFile(const std::string& baseName) {
   return false;
 }
 
-std::string BaseNameOf(const std::string& memberName) {
+std::string ColorMemberBaseName(const std::string& memberName) {
   const size_t slash = memberName.find_last_of("/\\");
   return slash == std::string::npos ? memberName : memberName.substr(slash + 1);
 }
@@ -47,7 +47,7 @@ std::string CalibrationType(const std::string& path) {
   return util::TIniFile(path).ReadString("Monitor", "Type", "Unknown");
 }
 
-bool ContainsNoCase(const std::string& text, const std::string& part) {
+bool CalibrationNameHolds(const std::string& text, const std::string& part) {
   return util::AnsiUpperCase(text).find(util::AnsiUpperCase(part)) != std::string::npos;
 }
 
@@ -96,7 +96,7 @@ bool InstallColorPackage(const std::string& packagePath, const std::string& colo
   // A colour member whose name would leave the folder refuses the package
   // before anything is written; other members are never unpacked.
   for (const zip::ZipMember& m : members) {
-    if (m.isFolder || !IsColorFile(BaseNameOf(m.name))) {
+    if (m.isFolder || !IsColorFile(ColorMemberBaseName(m.name))) {
       if (!m.isFolder) util::OutputDebugString("<Setup> colour package member \"" + m.name + "\" skipped: not a colour file");
       continue;
     }
@@ -122,7 +122,7 @@ CalibrationStatus ReadCalibrationStatus(const std::string& colorFolder, int moni
       const std::string first = typeText.substr(0, typeText.find_first_of("\r\n"));
       if (!typeText.empty()) s.monitorType = first;
     }
-    if (ContainsNoCase(s.monitorType, kGenericMonitorModelCode)) s.monitorType = "Unknown";
+    if (CalibrationNameHolds(s.monitorType, kGenericMonitorModelCode)) s.monitorType = "Unknown";
     std::error_code ec;
     if (fs::exists(colorFolder + "/Monitor.cfg", ec)) {
       s.calibrationName = CalibrationType(colorFolder + "/Monitor.cfg");
@@ -151,7 +151,7 @@ CalibrationStatus ReadCalibrationStatus(const std::string& colorFolder, int moni
   else if (s.monitorType == "Unknown")
     set(s.automatic ? "Automatic calibration loaded but not verified" : "Manual calibration loaded but not verified",
         vcl::clYellow, vcl::clWindowText);
-  else if (ContainsNoCase(s.calibrationName, s.monitorType.substr(0, 10)))
+  else if (CalibrationNameHolds(s.calibrationName, s.monitorType.substr(0, 10)))
     set(s.automatic ? "Automatic calibration loaded and verified" : "Manual calibration loaded and verified",
         vcl::clLime, vcl::clWindowText);
   else

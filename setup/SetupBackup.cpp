@@ -32,9 +32,9 @@ constexpr std::array<const char*, 3> kExtraPrograms = {"Vardun1.exe", "KovConn.e
 constexpr std::array<const char*, 5> kColorItems = {"s52-day.pal", "s52-dusk.pal", "s52-night.pal", "Monitor.cfg",
                                                     "OrbendalDisplayType.txt"};
 
-bool SameNameNoCase(const std::string& a, const char* b) { return zip::WildcardMatch(b, a) && a.size() == strlen(b); }
+bool BackupNameIs(const std::string& a, const char* b) { return zip::WildcardMatch(b, a) && a.size() == strlen(b); }
 
-std::string BareName(const std::string& memberName) {
+std::string BackupBareName(const std::string& memberName) {
   const size_t slash = memberName.find_last_of("/\\");
   return slash == std::string::npos ? memberName : memberName.substr(slash + 1);
 }
@@ -42,13 +42,13 @@ std::string BareName(const std::string& memberName) {
 // A listed file keeps the list's spelling in the archive, whatever the
 // letter case on disk.
 std::string ArchiveNameOf(const std::string& path) {
-  const std::string bare = BareName(path);
+  const std::string bare = BackupBareName(path);
   for (const char* n : kResourceFiles)
-    if (SameNameNoCase(bare, n)) return n;
+    if (BackupNameIs(bare, n)) return n;
   for (const char* n : kExtraPrograms)
-    if (SameNameNoCase(bare, n)) return n;
+    if (BackupNameIs(bare, n)) return n;
   for (const char* n : kColorItems)
-    if (SameNameNoCase(bare, n)) return n;
+    if (BackupNameIs(bare, n)) return n;
   return bare;
 }
 
@@ -93,11 +93,11 @@ bool IsBackupItemName(const std::string& name) {
   if (name.empty() || name.find_first_of("/\\*?") != std::string::npos) return false;
   if (zip::WildcardMatch("*.ini", name)) return true;
   for (const char* n : kResourceFiles)
-    if (SameNameNoCase(name, n)) return true;
+    if (BackupNameIs(name, n)) return true;
   for (const char* n : kExtraPrograms)
-    if (SameNameNoCase(name, n)) return true;
+    if (BackupNameIs(name, n)) return true;
   for (const char* n : kColorItems)
-    if (SameNameNoCase(name, n)) return true;
+    if (BackupNameIs(name, n)) return true;
   return false;
 }
 
@@ -164,7 +164,7 @@ std::vector<std::string> RestoreSetupBackup(const std::string& archive, const st
     // out too (unpacking by name would take both).
     std::set<std::string> inFolders;
     for (const zip::ZipMember& m : members)
-      if (m.name.find_first_of("/\\") != std::string::npos) inFolders.insert(util::AnsiUpperCase(BareName(m.name)));
+      if (m.name.find_first_of("/\\") != std::string::npos) inFolders.insert(util::AnsiUpperCase(BackupBareName(m.name)));
     for (const zip::ZipMember& m : members) {
       if (m.isFolder) continue;
       if (!IsBackupItemName(m.name) || inFolders.count(util::AnsiUpperCase(m.name))) {
@@ -193,7 +193,7 @@ std::vector<std::string> RestoreSetupBackup(const std::string& archive, const st
   MoveFiles(work, "*.*", programFolder);
   restored.erase(std::remove_if(restored.begin(), restored.end(),
                                 [](const std::string& n) {
-                                  return SameNameNoCase(n, "Dta4.res") || SameNameNoCase(n, "OrbendalDisplayType.txt");
+                                  return BackupNameIs(n, "Dta4.res") || BackupNameIs(n, "OrbendalDisplayType.txt");
                                 }),
                  restored.end());
   return restored;

@@ -230,7 +230,7 @@ TEST_F(ChartInstallPageTest, MountedVolumeFromTheDriveList) {
   if (!testing::MountNamespaceRun()) GTEST_SKIP() << "runs inside the mount namespace only";
   const std::string media = folder.str() + "/media";
   fs::create_directories(media + "/s1");
-  WriteTextFile(folder.str() + "/Platform.ini", "[Drives]\r\nMediaFolders=" + media + "\r\n");
+  WriteFixtureFile(folder.str() + "/Platform.ini", "[Drives]\r\nMediaFolders=" + media + "\r\n");
   testing::TmpfsMount volume(media + "/s1");
   ASSERT_TRUE(volume.ok());
   MakeMedium("ENC", 7, media + "/s1/CHARTS");

@@ -47,7 +47,7 @@ class MonitorToolsTest : public SetupToolsTest {
 };
 
 TEST_F(MonitorToolsTest, MonitorToolCommandLinesByPortAndBaud) {
-  WriteProgram(bin + "/SComBrisca", "echo \"$@\" >> " + folder.str() + "/scom.txt");
+  WriteStandInProgram(bin + "/SComBrisca", "echo \"$@\" >> " + folder.str() + "/scom.txt");
   struct Case {
     int port, baudCode;
     const char* recorded;  // null: not started
@@ -66,7 +66,7 @@ TEST_F(MonitorToolsTest, MonitorToolCommandLinesByPortAndBaud) {
     EXPECT_EQ(bool(form->btnMonitorConnectionTests->Enabled), c.enabled) << c.port;
     EXPECT_EQ(bool(form->btnIdentifyMonitor->Enabled), c.enabled) << c.port;
     page->btnMonitorMenuClick();
-    EXPECT_EQ(ReadTextFile(folder.str() + "/scom.txt"), c.recorded ? c.recorded : "") << c.port;
+    EXPECT_EQ(ReadFixtureFile(folder.str() + "/scom.txt"), c.recorded ? c.recorded : "") << c.port;
     if (c.recorded) EXPECT_FALSE(form->portOpen[size_t(c.port)]) << "the input test lets the tool have the port";
   }
 }
@@ -74,11 +74,11 @@ TEST_F(MonitorToolsTest, MonitorToolCommandLinesByPortAndBaud) {
 TEST_F(MonitorToolsTest, IdentificationToolRunsTheConverterAndTheStatusFollows) {
   // The identification tool writes the type and the profile and runs the
   // profile converter, which writes the automatic calibration.
-  WriteProgram(bin + "/CSComBrisca", "echo \"$@\" > " + folder.str() + "/cscom.txt\n"
+  WriteStandInProgram(bin + "/CSComBrisca", "echo \"$@\" > " + folder.str() + "/cscom.txt\n"
                                      "printf 'ACME-DISPLAY-27\\r\\n' > Color/OrbendalDisplayType.txt\n"
                                      "printf '[Profile]\\r\\n' > Color/OrbendalDisplayProfile.ini\n"
                                      "Huemold");
-  WriteProgram(bin + "/Huemold", "echo run >> " + folder.str() + "/huemold.txt\n"
+  WriteStandInProgram(bin + "/Huemold", "echo run >> " + folder.str() + "/huemold.txt\n"
                                  "printf '[Monitor]\\r\\nType=acme-display-27 auto\\r\\n' > Color/Auto_Monitor.cfg");
   MonitorOn(4, kBaud19200);
   page->ShowMonitorCalibrationStatus();
@@ -89,8 +89,8 @@ TEST_F(MonitorToolsTest, IdentificationToolRunsTheConverterAndTheStatusFollows) 
   fs::current_path(folder.str());
   page->btnMonitorDumpClick();
   fs::current_path(before, ec);
-  EXPECT_EQ(ReadTextFile(folder.str() + "/cscom.txt"), "4 19200\n");
-  EXPECT_EQ(ReadTextFile(folder.str() + "/huemold.txt"), "run\n");
+  EXPECT_EQ(ReadFixtureFile(folder.str() + "/cscom.txt"), "4 19200\n");
+  EXPECT_EQ(ReadFixtureFile(folder.str() + "/huemold.txt"), "run\n");
   EXPECT_EQ(std::string(page->lbMonitorType->Caption), "Monitor Type: ACME-DISPLAY-27");
   EXPECT_EQ(std::string(page->lbCalibrationName->Caption), "Calibration Name: acme-display-27 auto");
   EXPECT_EQ(std::string(page->pnCalibrationStatus->Caption), "Automatic calibration loaded and verified");
@@ -98,7 +98,7 @@ TEST_F(MonitorToolsTest, IdentificationToolRunsTheConverterAndTheStatusFollows) 
 }
 
 TEST_F(MonitorToolsTest, TheWaitKeepsTheEventLoopServingWithTheWindowDisabled) {
-  WriteProgram(bin + "/SlowTool", "sleep 0.6\nexit 7");
+  WriteStandInProgram(bin + "/SlowTool", "sleep 0.6\nexit 7");
   vcl::TTimer timer(nullptr);
   timer.Interval = 20;
   int ticks = 0, ticksWhileDisabled = 0;
@@ -145,9 +145,9 @@ TEST_F(MonitorToolsTest, CalibrationStatusCases) {
   for (const Case& c : cases) {
     const std::string dir = folder.str() + "/status" + std::to_string(i++);
     fs::create_directories(dir);
-    if (c.typeFile) WriteTextFile(dir + "/OrbendalDisplayType.txt", c.typeFile);
-    if (c.monitorCfg) WriteTextFile(dir + "/Monitor.cfg", std::string("[Monitor]\r\nType=") + c.monitorCfg + "\r\n");
-    if (c.autoCfg) WriteTextFile(dir + "/Auto_Monitor.cfg", std::string("[Monitor]\r\nType=") + c.autoCfg + "\r\n");
+    if (c.typeFile) WriteFixtureFile(dir + "/OrbendalDisplayType.txt", c.typeFile);
+    if (c.monitorCfg) WriteFixtureFile(dir + "/Monitor.cfg", std::string("[Monitor]\r\nType=") + c.monitorCfg + "\r\n");
+    if (c.autoCfg) WriteFixtureFile(dir + "/Auto_Monitor.cfg", std::string("[Monitor]\r\nType=") + c.autoCfg + "\r\n");
     const CalibrationStatus s = ReadCalibrationStatus(dir, c.port);
     EXPECT_EQ(s.text, c.text) << i;
     EXPECT_EQ(s.panelColor, c.panel) << i;
@@ -168,7 +168,7 @@ TEST_F(MonitorToolsTest, ChartManagerOrAdministratorFromTheKernelFolder) {
   EXPECT_EQ(LastBox(), "Error Encountered | Could not start Z-Eza GeoDatabase Administrator.");
 
   // ChartManager.exe present: it is the tool, started in the kernel folder.
-  WriteProgram(folder.str() + "/Kernel/System/ChartManager.exe", "pwd > " + folder.str() + "/manager.txt");
+  WriteStandInProgram(folder.str() + "/Kernel/System/ChartManager.exe", "pwd > " + folder.str() + "/manager.txt");
   dialogs->Requests.clear();
   dialogs->Answer(IDNO);
   page->btnStartGeoDBAdminClick();
@@ -177,26 +177,26 @@ TEST_F(MonitorToolsTest, ChartManagerOrAdministratorFromTheKernelFolder) {
   EXPECT_FALSE(fs::exists(folder.str() + "/manager.txt"));
   dialogs->Answer(IDYES);
   page->btnStartGeoDBAdminClick();
-  ASSERT_TRUE(WaitForFile(folder.str() + "/manager.txt"));
+  ASSERT_TRUE(WaitForFixtureFile(folder.str() + "/manager.txt"));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(fs::canonical(util::Trim(ReadTextFile(folder.str() + "/manager.txt"))),
+  EXPECT_EQ(fs::canonical(util::Trim(ReadFixtureFile(folder.str() + "/manager.txt"))),
             fs::canonical(folder.str() + "/Kernel"));
 }
 
 TEST_F(MonitorToolsTest, ColourPackageUnpacksOnlyColourFilesAfterTheQuestion) {
   const std::string src = folder.str() + "/pkg";
-  WriteTextFile(src + "/s52-day.pal", "day");
-  WriteTextFile(src + "/Monitor.cfg", "[Monitor]\r\nType=Brightline Q27\r\n");
-  WriteTextFile(src + "/run.sh", "evil");
-  WriteTextFile(src + "/Pelagrin.ini", "[Setup]\r\n");
+  WriteFixtureFile(src + "/s52-day.pal", "day");
+  WriteFixtureFile(src + "/Monitor.cfg", "[Monitor]\r\nType=Brightline Q27\r\n");
+  WriteFixtureFile(src + "/run.sh", "evil");
+  WriteFixtureFile(src + "/Pelagrin.ini", "[Setup]\r\n");
   const std::string package = folder.str() + "/new.czp";
   ASSERT_TRUE(zip::ZipFiles(package, {{src + "/s52-day.pal", ""},
                                       {src + "/Monitor.cfg", "sub/Monitor.cfg"},
                                       {src + "/run.sh", ""},
                                       {src + "/Pelagrin.ini", ""}})
                   .ok());
-  WriteTextFile(color + "/s52-day.pal", "old day");
-  WriteTextFile(folder.str() + "/Color/OrbendalDisplayType.txt", "Brightline Q27-2024\r\n");
+  WriteFixtureFile(color + "/s52-day.pal", "old day");
+  WriteFixtureFile(folder.str() + "/Color/OrbendalDisplayType.txt", "Brightline Q27-2024\r\n");
   MonitorOn(3, kBaud9600);
   page->ShowMonitorCalibrationStatus();
   const std::string statusBefore = page->pnCalibrationStatus->Caption;
@@ -204,12 +204,12 @@ TEST_F(MonitorToolsTest, ColourPackageUnpacksOnlyColourFilesAfterTheQuestion) {
   // No: nothing changes, not even the status panel.
   dialogs->AnswerFile(package);
   dialogs->Answer(IDNO);
-  WriteTextFile(color + "/Monitor.cfg", "[Monitor]\r\nType=Brightline Q27\r\n");  // would change the status
+  WriteFixtureFile(color + "/Monitor.cfg", "[Monitor]\r\nType=Brightline Q27\r\n");  // would change the status
   page->btnNewColorFilesClick();
   ASSERT_EQ(dialogs->Requests.size(), 2u);
   EXPECT_EQ(dialogs->Requests[0].filter, "Color Calibration File (*.czp)|*czp");
   EXPECT_EQ(dialogs->Requests[1].text, "This will overwrite the current color calibration files. Are you sure?");
-  EXPECT_EQ(ReadTextFile(color + "/s52-day.pal"), "old day");
+  EXPECT_EQ(ReadFixtureFile(color + "/s52-day.pal"), "old day");
   EXPECT_EQ(std::string(page->pnCalibrationStatus->Caption), statusBefore);
   fs::remove(color + "/Monitor.cfg");
 
@@ -217,7 +217,7 @@ TEST_F(MonitorToolsTest, ColourPackageUnpacksOnlyColourFilesAfterTheQuestion) {
   dialogs->Answer(IDYES);
   page->btnNewColorFilesClick();
   EXPECT_EQ(LastBox(), "Completed | The color calibration files have been updated.");
-  EXPECT_EQ(ReadTextFile(color + "/s52-day.pal"), "day");
+  EXPECT_EQ(ReadFixtureFile(color + "/s52-day.pal"), "day");
   EXPECT_TRUE(fs::exists(color + "/Monitor.cfg"));  // by its base name
   EXPECT_TRUE(fs::exists(color + "/newcolor.zip"));
   EXPECT_FALSE(fs::exists(color + "/run.sh"));
@@ -227,8 +227,8 @@ TEST_F(MonitorToolsTest, ColourPackageUnpacksOnlyColourFilesAfterTheQuestion) {
 
 TEST_F(MonitorToolsTest, PackageWithAColourMemberLeavingTheFolderIsRefusedWhole) {
   const std::string src = folder.str() + "/pkg";
-  WriteTextFile(src + "/a.pal", "a");
-  WriteTextFile(src + "/b.pal", "b");
+  WriteFixtureFile(src + "/a.pal", "a");
+  WriteFixtureFile(src + "/b.pal", "b");
   const std::string package = folder.str() + "/bad.czp";
   ASSERT_TRUE(zip::ZipFiles(package, {{src + "/a.pal", ""}, {src + "/b.pal", "../b.pal"}}).ok());
   EXPECT_FALSE(InstallColorPackage(package, color));

@@ -28,15 +28,15 @@ class SetupBackupTest : public SetupToolsTest {
       return it->second;
     };
   }
-  void Marker(char letter) { WriteTextFile(roots[letter] + "/brumf.qsy", ""); }
+  void Marker(char letter) { WriteFixtureFile(roots[letter] + "/brumf.qsy", ""); }
   // A station's files in a program folder.
   void Station(const std::string& dir, const std::string& tag, bool withMonitorCfg = true) {
     for (const char* n : {"Dta4.res", "Dta42.res", "nmea24.res", "conf.res", "Pelagrin.ini", "Network.ini",
                           "KovConn.exe", "other.txt"})
-      WriteTextFile(dir + "/" + n, tag + " " + n);
+      WriteFixtureFile(dir + "/" + n, tag + " " + n);
     for (const char* n : {"s52-day.pal", "s52-dusk.pal", "s52-night.pal", "OrbendalDisplayType.txt"})
-      WriteTextFile(dir + "/Color/" + n, tag + " " + n);
-    if (withMonitorCfg) WriteTextFile(dir + "/Color/Monitor.cfg", tag + " Monitor.cfg");
+      WriteFixtureFile(dir + "/Color/" + n, tag + " " + n);
+    if (withMonitorCfg) WriteFixtureFile(dir + "/Color/Monitor.cfg", tag + " Monitor.cfg");
   }
   std::vector<std::string> MemberNames(const std::string& archive) {
     std::vector<zip::ZipMember> members;
@@ -94,14 +94,14 @@ TEST_F(SetupBackupTest, RestoreBringsBackTheListedFilesButNeverTheBlockOrTheType
   fs::rename(station + "/Network.ini", station + "/NETWORK.INI");
   const std::vector<std::string> restored = RestoreSetupBackup(*archive, station);
   EXPECT_FALSE(fs::exists(station + "/Network.ini"));
-  EXPECT_EQ(ReadTextFile(station + "/NETWORK.INI"), "saved Network.ini");
+  EXPECT_EQ(ReadFixtureFile(station + "/NETWORK.INI"), "saved Network.ini");
   EXPECT_EQ(restored.size(), 10u);
   for (const char* n : {"Dta42.res", "nmea24.res", "conf.res", "Pelagrin.ini", "KovConn.exe"})
-    EXPECT_EQ(ReadTextFile(station + "/" + n), std::string("saved ") + n) << n;
+    EXPECT_EQ(ReadFixtureFile(station + "/" + n), std::string("saved ") + n) << n;
   for (const char* n : {"s52-day.pal", "s52-dusk.pal", "s52-night.pal", "Monitor.cfg"})
-    EXPECT_EQ(ReadTextFile(station + "/Color/" + n), std::string("saved ") + n) << n;
-  EXPECT_EQ(ReadTextFile(station + "/Dta4.res"), "now Dta4.res");
-  EXPECT_EQ(ReadTextFile(station + "/Color/OrbendalDisplayType.txt"), "now OrbendalDisplayType.txt");
+    EXPECT_EQ(ReadFixtureFile(station + "/Color/" + n), std::string("saved ") + n) << n;
+  EXPECT_EQ(ReadFixtureFile(station + "/Dta4.res"), "now Dta4.res");
+  EXPECT_EQ(ReadFixtureFile(station + "/Color/OrbendalDisplayType.txt"), "now OrbendalDisplayType.txt");
   EXPECT_FALSE(fs::exists(station + "/OrbendalDisplayType.txt"));
   EXPECT_TRUE(fs::is_empty(station + "/Temp"));
 }
@@ -115,14 +115,14 @@ TEST_F(SetupBackupTest, PalettesWithoutMonitorCfgLandInTheProgramFolder) {
   Station(station, "now", false);
   RestoreSetupBackup(*archive, station);
   for (const char* n : {"s52-day.pal", "s52-dusk.pal", "s52-night.pal"}) {
-    EXPECT_EQ(ReadTextFile(station + "/" + n), std::string("saved ") + n) << n;
-    EXPECT_EQ(ReadTextFile(station + "/Color/" + n), std::string("now ") + n) << n;
+    EXPECT_EQ(ReadFixtureFile(station + "/" + n), std::string("saved ") + n) << n;
+    EXPECT_EQ(ReadFixtureFile(station + "/Color/" + n), std::string("now ") + n) << n;
   }
 }
 
 TEST_F(SetupBackupTest, UnlistedAndFolderMembersAreNeverWritten) {
   const std::string src = folder.str() + "/src";
-  for (const char* n : {"Pelagrin.ini", "evil.exe", "Network.ini", "conf.res"}) WriteTextFile(src + "/" + n, n);
+  for (const char* n : {"Pelagrin.ini", "evil.exe", "Network.ini", "conf.res"}) WriteFixtureFile(src + "/" + n, n);
   const std::string archive = folder.str() + "/hostile.bsz";
   ASSERT_TRUE(zip::ZipFiles(archive, {{src + "/Pelagrin.ini", ""},
                                       {src + "/evil.exe", ""},

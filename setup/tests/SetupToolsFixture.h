@@ -31,25 +31,25 @@ namespace kovren::setup {
 
 namespace fs = std::filesystem;
 
-inline void WriteTextFile(const std::string& path, const std::string& text) {
+inline void WriteFixtureFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string ReadTextFile(const std::string& path) {
+inline std::string ReadFixtureFile(const std::string& path) {
   std::string s;
   util::ReadFileString(path, s);
   return s;
 }
 
 // A shell script standing in for an outside program.
-inline void WriteProgram(const std::string& path, const std::string& body) {
-  WriteTextFile(path, "#!/bin/sh\n" + body + "\n");
+inline void WriteStandInProgram(const std::string& path, const std::string& body) {
+  WriteFixtureFile(path, "#!/bin/sh\n" + body + "\n");
   ::chmod(path.c_str(), 0755);
 }
 
 // Waits until a file exists (a started program that is not waited for).
-inline bool WaitForFile(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline bool WaitForFixtureFile(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!fs::exists(path)) {
     if (std::chrono::steady_clock::now() > end) return false;
