@@ -11,7 +11,9 @@
 #include "platform/zip/ZipArchive.h"
 #include "setup/SetupBackup.h"
 #include "setup/ShipPage.h"
+#include "platform/win/Drives.h"
 #include "setup/tests/SetupToolsFixture.h"
+#include "testsupport/MountNamespace.h"
 
 namespace kovren::setup {
 namespace {
@@ -174,6 +176,36 @@ TEST_F(SetupBackupTest, RestoreButtonChecksTheNameAndShowsTheRestoredValuesAtOnc
   EXPECT_EQ(dialogs->Requests[0].caption, "Restore to 77: Locate setup-file to restore from, and click OPEN.");
   EXPECT_EQ(LastBox().find("Wrong file type!"), std::string::npos);
   EXPECT_EQ(std::string(form->shipPage->edExportId->Text), "Bridge North");
+}
+
+// Inside the mount namespace: three volumes are D:, E: and F: of the drive
+// list; with markers on D: and F: the backup goes to D:.
+TEST_F(SetupBackupTest, MountedVolumesBackupGoesToTheFirstMarkedDrive) {
+  if (!testing::MountNamespaceRun()) GTEST_SKIP() << "runs inside the mount namespace only";
+  const std::string media = folder.str() + "/media";
+  for (const char* v : {"s1", "s2", "s3"}) fs::create_directories(media + "/" + v);
+  WriteFixtureFile(folder.str() + "/Platform.ini", "[Drives]\r\nMediaFolders=" + media + "\r\n");
+  testing::TmpfsMount d(media + "/s1"), e(media + "/s2"), f(media + "/s3");
+  ASSERT_TRUE(d.ok() && e.ok() && f.ok());
+  win::DriveList();
+  ASSERT_EQ(win::DriveRoot('D'), media + "/s1");
+  WriteFixtureFile(media + "/s3/brumf.qsy", "");
+  WriteFixtureFile(media + "/s1/brumf.qsy", "");
+  const std::string station = folder.str() + "/station";
+  Station(station, "one");
+  const auto written = WriteSetupBackup(station, "9", win::DriveRoot);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(*written, media + "/s1/B-setup-9.bsz");
+  EXPECT_FALSE(fs::exists(media + "/s3/B-setup-9.bsz"));
+}
+
+TEST(SetupBackupMountNamespace, BackupOnMountedVolumes) {
+  if (testing::MountNamespaceRun()) GTEST_SKIP() << "the outer half";
+  const testing::MountNamespaceResult r =
+      testing::RunInMountNamespace("SetupBackupTest.MountedVolumesBackupGoesToTheFirstMarkedDrive");
+  if (!r.available) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[  SKIPPED ]"), std::string::npos) << r.output;
 }
 
 }  // namespace
