@@ -246,7 +246,19 @@ ChartInstallPage::ChartInstallPage(TForm1& form, vcl::TWinControl* parent) : for
   rbZezaCharts->OnClick = [this](vcl::TObject*) { rbNavtorChartsClick(); };
   rbNavtorCharts->OnClick = [this](vcl::TObject*) { rbNavtorChartsClick(); };
 
-  // The wait window: the program's one when it exists, else one of its own.
+  if (SetupManagerInstance) SetupManagerInstance->OnPercent = [this](int32_t p) { ProgressEvent(p); };
+  PagesDB->ActivePage = TabDBMain;
+}
+
+ChartInstallPage::~ChartInstallPage() {
+  if (SetupManagerInstance) SetupManagerInstance->OnPercent = nullptr;
+  if (ownWaitWin_) delete waitWin_;
+}
+
+void ChartInstallPage::BuildWaitWindow() {
+  if (waitWin_) return;
+  // The program's wait window (created after the main window), else one of
+  // the page's own (tests without the program's forms).
   waitWin_ = WaitWin;
   if (!waitWin_) {
     waitWin_ = new TWaitWin(nullptr);
@@ -272,14 +284,6 @@ ChartInstallPage::ChartInstallPage(TForm1& form, vcl::TWinControl* parent) : for
   wait.bar->Max = 100;
   wait.bar->Smooth = true;
   wait.bar->SetBounds(12, 100, 396, 18);
-
-  if (SetupManagerInstance) SetupManagerInstance->OnPercent = [this](int32_t p) { ProgressEvent(p); };
-  PagesDB->ActivePage = TabDBMain;
-}
-
-ChartInstallPage::~ChartInstallPage() {
-  if (SetupManagerInstance) SetupManagerInstance->OnPercent = nullptr;
-  if (ownWaitWin_) delete waitWin_;
 }
 
 void ChartInstallPage::btnInstallMapsClick() {
@@ -561,6 +565,7 @@ void ChartInstallPage::LoadFromSettings() {
 }
 
 void ChartInstallPage::ShowWaitWindow(const std::string& header, const std::string& text) {
+  BuildWaitWindow();
   form_.Hide();
   wait.header->Caption = header;
   wait.text->Caption = text;
@@ -570,7 +575,7 @@ void ChartInstallPage::ShowWaitWindow(const std::string& header, const std::stri
 }
 
 void ChartInstallPage::HideWaitWindow() {
-  waitWin_->Hide();
+  if (waitWin_) waitWin_->Hide();
   // Showing the setup window again is not a new show sequence: the
   // settings in memory stay as they are.
   vcl::TNotifyEvent onShow = form_.OnShow;
@@ -580,7 +585,7 @@ void ChartInstallPage::HideWaitWindow() {
 }
 
 void ChartInstallPage::ProgressEvent(int percent) {
-  if (!waitWin_->Visible || percent < 0 || percent > 100) return;
+  if (!waitWin_ || !waitWin_->Visible || percent < 0 || percent > 100) return;
   wait.bar->Position = percent;
   waitWin_->Repaint();
 }

@@ -107,6 +107,7 @@ class ChartInstallPage {
   // "Z-Eza chart handling" / "Navtor chart handling": hidden.
   vcl::TRadioButton* rbZezaCharts;
   vcl::TRadioButton* rbNavtorCharts;
+  // Made at the first install or update.
   WaitWindowControls wait;
 
   // The database view starts in medium mode; list mode after "Select an
@@ -140,6 +141,7 @@ class ChartInstallPage {
   TWaitWin* waitWindow() const { return waitWin_; }
 
  private:
+  void BuildWaitWindow();
   void FillInstalledList();
   void ReadDrive(const DriveEntry* drive);
   void RunOperation(DbOperation op);
