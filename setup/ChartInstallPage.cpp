@@ -287,8 +287,11 @@ void ChartInstallPage::BuildWaitWindow() {
 }
 
 void ChartInstallPage::btnInstallMapsClick() {
+  // The sheet's show event opens the view when the sheet comes into view;
+  // while the window is not on the screen it is opened here.
+  const int before = databaseViewShows_;
   PagesDB->ActivePage = TabDBDB;
-  TabDBDBShow();
+  if (databaseViewShows_ == before) TabDBDBShow();
 }
 
 void ChartInstallPage::TabDBMainShow() {
@@ -311,6 +314,7 @@ void ChartInstallPage::FillInstalledList() {
 }
 
 void ChartInstallPage::TabDBDBShow() {
+  ++databaseViewShows_;
   listMode = false;
   ListInstalledDBs->Top = kListMediumTop;
   lbNoDatabases->Top = kListMediumTop;

@@ -152,6 +152,7 @@ class ChartInstallPage {
   TWaitWin* waitWin_ = nullptr;
   bool ownWaitWin_ = false;
   bool loading_ = false;
+  int databaseViewShows_ = 0;
 };
 
 }  // namespace kovren::setup
