@@ -202,9 +202,6 @@ MonitorToolsPage::MonitorToolsPage(TForm1& form, vcl::TWinControl* parent) : for
   form_.btnMonitorConnectionTests->OnClick = [this](vcl::TObject*) { btnMonitorMenuClick(); };
   form_.btnIdentifyMonitor->OnClick = [this](vcl::TObject*) { btnMonitorDumpClick(); };
   btnNewColorFiles->OnClick = [this](vcl::TObject*) { btnNewColorFilesClick(); };
-  releaseSerialPort = [this](int port) {
-    if (port >= 1 && port <= 12) form_.portOpen[size_t(port)] = false;
-  };
 }
 
 void MonitorToolsPage::LoadFromSettings() { gbMonitor->Visible = !Model.values.inhibitMonitorCalibration; }

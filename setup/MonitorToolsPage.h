@@ -84,8 +84,10 @@ class MonitorToolsPage {
   // Hides the group when [Options] InhibitMCaT is set (after reading).
   void LoadFromSettings();
 
-  // Closes the input test's hold on a serial port (1..12) so that a tool can
-  // open it; the input test opens it again when "Nmea Data" is shown.
+  // Filled by the input test, which holds the serial ports open: purges
+  // both directions of a port (1..12) and closes it so that a tool can open
+  // it. The port-open flag stays set: showing "Nmea Data" opens it again.
+  // Called only for a port whose flag is set.
   std::function<void(int port)> releaseSerialPort;
   CalibrationStatus status;
 

@@ -174,8 +174,8 @@ void TForm1::FormShow(vcl::TObject* Sender) {
   RefreshInputGrid();
   monitorToolsPage->LoadFromSettings();
   chartInstallPage->LoadFromSettings();
-  if (!Sender) return;
   monitorToolsPage->ShowMonitorCalibrationStatus();
+  if (!Sender) return;
   ShowLocalAddresses();
   Modified = false;
   Timer1->Enabled = true;

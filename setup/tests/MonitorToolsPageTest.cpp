@@ -60,14 +60,18 @@ TEST_F(MonitorToolsTest, MonitorToolCommandLinesByPortAndBaud) {
       {13, 0, nullptr, false},  // IP 1: no serial line
       {17, 0, nullptr, false},  // the IEC 61162-450 input
   };
+  std::vector<int> released;
+  page->releaseSerialPort = [&](int port) { released.push_back(port); };
   for (const Case& c : cases) {
+    released.clear();
     fs::remove(folder.str() + "/scom.txt");
     MonitorOn(c.port, c.baudCode);
     EXPECT_EQ(bool(form->btnMonitorConnectionTests->Enabled), c.enabled) << c.port;
     EXPECT_EQ(bool(form->btnIdentifyMonitor->Enabled), c.enabled) << c.port;
     page->btnMonitorMenuClick();
     EXPECT_EQ(ReadFixtureFile(folder.str() + "/scom.txt"), c.recorded ? c.recorded : "") << c.port;
-    if (c.recorded) EXPECT_FALSE(form->portOpen[size_t(c.port)]) << "the input test lets the tool have the port";
+    // The input test lets the tool have the port first.
+    EXPECT_EQ(released, c.recorded ? std::vector<int>{c.port} : std::vector<int>{}) << c.port;
   }
 }
 
