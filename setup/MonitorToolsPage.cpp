@@ -280,6 +280,9 @@ void MonitorToolsPage::ShowMonitorCalibrationStatus() {
   pnCalibrationStatus->Caption = status.text;
   pnCalibrationStatus->Color = status.panelColor;
   pnCalibrationStatus->Font->Color = status.textColor;
+  // On record for the commissioning report: what the bridge monitor carries.
+  util::OutputDebugString("<Setup> monitor calibration: " + status.text + " (calibration \"" +
+                          status.calibrationName + "\", monitor \"" + status.monitorType + "\")");
 }
 
 }  // namespace kovren::setup

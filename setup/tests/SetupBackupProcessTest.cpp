@@ -1,6 +1,7 @@
-// Setup as a process writes its settings backup at the close: the program
-// folder is drive C:, so a service marker in it makes C: the service
-// medium; a read-only marker makes no backup.
+// Setup as a process: it writes its settings backup at the close (the
+// program folder is drive C:, so a service marker in it makes C: the
+// service medium; a read-only marker makes no backup), and it reports the
+// monitor's calibration status from the calibration files at its start.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ class SetupBackupProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.ok());
-    ::setenv("XDG_RUNTIME_DIR", bus.str().c_str(), 1);
+    ASSERT_FALSE(Bus().empty());
     // The kernel's system number, in the program folder's registry.
     util::SetProgramFolder(folder.str());
     ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "SystemID", "4242"), 0);
@@ -42,7 +43,7 @@ class SetupBackupProcessTest : public ::testing::Test {
   // Starts Setup on the folder and closes it through its application window.
   std::string RunAndClose() {
     testing::ChildProcess setup({KOVREN_SETUP},
-                                {"XDG_RUNTIME_DIR=" + bus.str(), "QT_QPA_PLATFORM=offscreen",
+                                {"XDG_RUNTIME_DIR=" + Bus(), "QT_QPA_PLATFORM=offscreen",
                                  std::string("KOVREN_LIBRARY_PATH=") + KOVREN_BIN_DIR, "MORVO_FOLDER"},
                                 folder.str(), folder.str() + "/setup.log");
     EXPECT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca Setup") != 0; }, 30s))
@@ -55,7 +56,13 @@ class SetupBackupProcessTest : public ::testing::Test {
     return setup.Log();
   }
 
-  testing::TempFolder bus{"kovren-bus"};
+  // One message bus folder for the whole test program: the bus keeps the
+  // folder it first used.
+  static const std::string& Bus() {
+    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
+    static const std::string path = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0 ? bus->str() : "";
+    return path;
+  }
   testing::TempFolder folder{"kovren-setupbackup"};
 };
 
@@ -75,6 +82,18 @@ TEST_F(SetupBackupProcessTest, CloseWritesTheBackupOnTheMarkedDriveUnlessTheMark
   ::chmod((folder.path() / "brumf.qsy").c_str(), 0444);
   const std::string second = RunAndClose();
   EXPECT_FALSE(fs::exists(archive)) << second;
+}
+
+TEST_F(SetupBackupProcessTest, StartReportsTheMonitorCalibrationFromItsFiles) {
+  // The monitor input on COM 3, a type and a manual calibration that match.
+  std::ofstream(folder.path() / "Pelagrin.ini") << "[Setup]\r\nrelease_ver=2832\r\n[NmeaPort]\r\nsensor_port_30=3\r\n";
+  std::ofstream(folder.path() / "Color" / "OrbendalDisplayType.txt") << "Brightline Q27-2024\r\n";
+  std::ofstream(folder.path() / "Color" / "Monitor.cfg") << "[Monitor]\r\nType=BRIGHTLINE Q27 day\r\n";
+  const std::string log = RunAndClose();
+  EXPECT_NE(log.find("<Setup> monitor calibration: Manual calibration loaded and verified (calibration \"BRIGHTLINE "
+                     "Q27 day\", monitor \"Brightline Q27-2024\")"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace
