@@ -32,6 +32,7 @@ class AdminEvents final : public com::ComObject<zeza::IGeoDatabaseAdminEvents> {
   explicit AdminEvents(SetupManager* owner) : owner_(owner) {}
   HRESULT Percent(int32_t percent) override {
     if (S63Progress) S63Progress->SetProgress(percent, 100, owner_->OperationTitle, "Z-Eza database");
+    if (owner_->OnPercent) owner_->OnPercent(percent);
     return S_OK;
   }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class SetupManager {
   int32_t InstalledIndex = -1;
   int32_t DefaultIndex = -1;
   std::vector<TSetupDatabase> Installed;
+  // Called with each percent event of a running install, update or
+  // removal (on the calling thread, during the call); Setup's wait window
+  // moves its bar with it.
+  std::function<void(int32_t percent)> OnPercent;
   bool AnyInstalled = false;
   bool WorldInstalled = false;
 

@@ -14,11 +14,15 @@
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/TUpDown.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/win/Drives.h"
 #include "platform/win/NetworkAddresses.h"
 #include "sensors/CaptureLibrary.h"
 #include "sensors/Iec450Input.h"
 #include "sensors/TManage450Win.h"
+#include "setup/ChartInstallPage.h"
 #include "setup/InputPage.h"
+#include "setup/MonitorToolsPage.h"
+#include "setup/SetupBackup.h"
 #include "setup/OutputPage.h"
 #include "setup/ShipPage.h"
 #include "setup/TrackControlPage.h"
@@ -112,7 +116,10 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
   PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
   PageControl2->OnChange = [this](vcl::TObject* s) { PageControl2Change(s); };
-  TabSheet3->OnShow = [this](vcl::TObject*) { UpdateMonitorToolButtons(); };
+  TabSheet3->OnShow = [this](vcl::TObject*) {
+    UpdateMonitorToolButtons();
+    monitorToolsPage->ShowMonitorCalibrationStatus();
+  };
   OnMouseWheel = [this](vcl::TObject* s, vcl::TShiftState sh, int d, vcl::TPoint p, bool& h) {
     FormMouseWheel(s, sh, d, p, h);
   };
@@ -141,6 +148,13 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   // The chart kernel's administration, for the chart installation page.
   SetupManagerInstance = std::make_unique<SetupManager>();
   SetupManagerInstance->Init();
+  chartInstallPage = std::make_unique<ChartInstallPage>(*this, TabSheet3);
+  monitorToolsPage = std::make_unique<MonitorToolsPage>(*this, TabSheet3);
+  // "Restore saved default values" reads both settings files again after
+  // the restore (the show sequence without a sender).
+  shipPage->btnReadDefaults->OnClick = [this](vcl::TObject*) {
+    RestoreSavedDefaults([this] { FormShow(nullptr); });
+  };
 }
 
 TForm1::~TForm1() {
@@ -158,6 +172,9 @@ void TForm1::FormShow(vcl::TObject* Sender) {
   PageControl1->ActivePage = TabSheet1;
   PageControl2->ActivePage = tsInput;
   RefreshInputGrid();
+  monitorToolsPage->LoadFromSettings();
+  chartInstallPage->LoadFromSettings();
+  monitorToolsPage->ShowMonitorCalibrationStatus();
   if (!Sender) return;
   ShowLocalAddresses();
   Modified = false;
@@ -199,6 +216,11 @@ bool TForm1::SaveSettingsFiles() {
 
 void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   SaveSettingsFiles();
+  // The backup of the settings just written, on the service medium.
+  if (SetupManagerInstance) {
+    const auto written = WriteSetupBackup(util::ProgramFolder(), ChartKernelSystemNumber(), win::DriveRoot);
+    if (written) util::OutputDebugString("<Setup> settings backup written to " + *written);
+  }
   SetupManagerInstance.reset();
   // The panel driver learns the control unit's port (slot 27) when a panel
   // is present.

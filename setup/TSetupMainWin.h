@@ -39,6 +39,8 @@ class InputPage;
 class OutputPage;
 class TrackControlPage;
 class ShipPage;
+class ChartInstallPage;
+class MonitorToolsPage;
 
 class TForm1 : public vcl::TForm {
  public:
@@ -121,6 +123,11 @@ class TForm1 : public vcl::TForm {
   std::unique_ptr<OutputPage> outputPage;
   std::unique_ptr<TrackControlPage> trackPage;
   std::unique_ptr<ShipPage> shipPage;
+  // "Chart Installation / Misc": the chart database installation (left) and
+  // the tools with the monitor calibration (right)
+  // (setup/ChartInstallPage.h, MonitorToolsPage.h).
+  std::unique_ptr<ChartInstallPage> chartInstallPage;
+  std::unique_ptr<MonitorToolsPage> monitorToolsPage;
   // Fills every page's controls from the settings.
   void RefreshInputGrid();
 
