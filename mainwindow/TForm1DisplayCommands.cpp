@@ -13,7 +13,7 @@
 #include "charts/forms/TSupplementaryDlg.h"
 #include "chartview/forms/TLegend.h"
 #include "chartview/forms/TViewGroupsDlg.h"
-#include "overlay/TNavtorAIOInspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "routes/forms/TDbObj.h"
 #include "routes/forms/TDlgFileEdit.h"
 #include "routes/forms/TListDlg.h"

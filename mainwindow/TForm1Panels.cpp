@@ -23,7 +23,7 @@
 #include "charts/forms/TCM93Inspector.h"
 #include "links/forms/TCRoutesDlg.h"
 #include "mainwindow/TForm1.h"
-#include "overlay/TNavtorAIOInspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "platform/instruments/TiTimers.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"

@@ -20,7 +20,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
-#include "overlay/TNavtorAIOInspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "platform/vcl/TChart.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"

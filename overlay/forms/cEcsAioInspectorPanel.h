@@ -39,6 +39,7 @@ struct AioInspectorControls {
   vcl::TMemo* TextMemo = nullptr;
   zeza::TXPICREPView* mXPICREPView = nullptr;
   vcl::TTabControl* TabControl = nullptr;
+  vcl::TMemo* MemoDatasets = nullptr;  // the cell status list
   int32_t* lastTabIndex = nullptr;
   // The form's tab change handling (after the panel selected a tab).
   std::function<void()> tabChanged;
@@ -73,6 +74,13 @@ class cEcsAioInspectorPanel {
   void ReadFeature(sdk::gdb::IFeature* feature);
   bool SelectFeatureRow(int row);
   void SelectTabEntry();
+
+  // --- the cell status list ---
+  void FillCellList();
+  void AddDatasetLine(sdk::gdb::IFeatureDataset* dataset);
+  sdk::SDKResult ReadDatasetNumber(sdk::gdb::IDataset* dataset, uint32_t property, uint32_t* out);
+  sdk::SDKResult ReadDatasetShort(sdk::gdb::IDataset* dataset, uint32_t property, uint16_t* out);
+  sdk::SDKResult ReadDatasetTime(sdk::gdb::IDataset* dataset, uint32_t property, int64_t* out);
 
   // --- attributes, texts and pictures ---
   void BuildAttribute(sdk::gdb::IAttribute* attribute, sdk::gdb::IClassCatalog* catalogue,

@@ -12,7 +12,7 @@
 #include "platform/vcl/TPanel.h"
 #include "charts/forms/TSupplementaryDlg.h"
 #include "charts/forms/TdlgDBexport.h"
-#include "overlay/TNavtorAIOInspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "targets/forms/TPiracyInfo.h"

@@ -8,7 +8,7 @@
 #include "chartview/HighlightNotices.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/TForm1.h"
-#include "overlay/TNavtorAIOInspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPageControl.h"

@@ -53,7 +53,7 @@
 #include "shell/program/MarCalcPageFormLink.h"
 #include "shell/program/RouteGeneratorLink.h"
 #include "mainwindow/TForm1.h"
-#include "overlay/TNavtorAIOInspector.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"

@@ -81,7 +81,7 @@ class AioInspectorPanelTest : public ::testing::Test {
     view_->Parent = form_.get();
     tabs_ = new TTabControl(form_.get());
     tabs_->Parent = form_.get();
-    AioInspectorControls c{grid_, list_, memo_, view_, tabs_, &lastTab_, [this] { panel_->SelectTabEntry(); }};
+    AioInspectorControls c{grid_, list_, memo_, view_, tabs_, nullptr, &lastTab_, [this] { panel_->SelectTabEntry(); }};
     panel_ = std::make_unique<cEcsAioInspectorPanel>(c);
   }
 

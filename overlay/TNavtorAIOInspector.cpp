@@ -1,9 +1,0 @@
-#include "overlay/TNavtorAIOInspector.h"
-
-namespace kovren {
-
-TNavtorAIOInspector* NavtorAIOInspector = nullptr;
-
-TNavtorAIOInspector::TNavtorAIOInspector(vcl::TComponent* Owner) : vcl::TForm(Owner) {}
-
-}  // namespace kovren

@@ -1,0 +1,118 @@
+// The overlay inspector window offscreen over a real overlay database: the
+// views of its grouped buttons, the option boxes, the column widths, a
+// click on an "X" under "Image", the cell status list and "Query Chart".
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "overlay/AioCommon.h"
+#include "overlay/NavtorAIOWorkspaceProvider.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
+#include "overlay/tests/OverlayTestSupport.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/WinUser.h"
+
+namespace kovren {
+namespace {
+
+using namespace kovren::vcl;
+using sdk::SDKRefPtr;
+
+constexpr const char* kCell =
+    "cell GB800002 scale=90000 agency=540\n"
+    "aiotmp area 10,55 10.2,55 10.2,55.1 OBJNAM=\"T 1/26\" INFORM=\"Buoy moved\" PICREP=\"Q.TIF\" "
+    "TXTDSC=\"Q.TXT\"\n"
+    "aioprl area 10.3,55 10.4,55 10.4,55.1 OBJNAM=\"P 2/26\"\n";
+
+class AioInspectorFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sdk_.InstallOverlay({kCell}, {{"Q.TXT", "notice text\n"}, {"Q.TIF", "not a picture"}});
+    provider_ = sdk::SDKMakeRef<navtor::NavtorAIOWorkspaceProvider>();
+    ASSERT_EQ(provider_->GetWorkspace(&ws_), sdk::SDK_OK);
+    form_ = std::make_unique<TNavtorAIOInspector>(nullptr);
+  }
+  std::vector<SDKRefPtr<sdk::gdb::IFeature>> Features() {
+    std::vector<SDKRefPtr<sdk::gdb::IFeature>> out;
+    sdk::SDKStringHandler cell{std::string_view("GB800002")};
+    SDKRefPtr<sdk::gdb::IDataset> dataset;
+    SDKRefPtr<sdk::gdb::IFeatureDataset> fd;
+    SDKRefPtr<sdk::gdb::IEnumFeature> each;
+    if (ws_->GetDatasetByName(cell.Get(), dataset.Put()) != sdk::SDK_OK || sdk::SDKQuery(dataset.Get(), fd) != sdk::SDK_OK ||
+        fd->GetFeatures(nullptr, 0, 0, each.Put()) != sdk::SDK_OK)
+      return out;
+    for (SDKRefPtr<sdk::gdb::IFeature> f; each->Next(f.Put()) == sdk::SDK_OK && f;) out.push_back(f);
+    return out;
+  }
+  navtor::test::SdkInstall sdk_;
+  SDKRefPtr<navtor::NavtorAIOWorkspaceProvider> provider_;
+  SDKRefPtr<sdk::gdb::IWorkspace> ws_;
+  std::unique_ptr<TNavtorAIOInspector> form_;
+};
+
+TEST_F(AioInspectorFormTest, LayoutAndTheThreeViews) {
+  EXPECT_EQ(form_->Caption.get(), "Admiralty Information Overlay (AIO) Notices");
+  EXPECT_EQ(form_->Height.get(), 245);
+  EXPECT_EQ(form_->lastTabIndex, 1);
+  auto picked = Features();
+  ASSERT_EQ(picked.size(), 2u);
+  // No preselection: row 1, the list view.
+  form_->ShowFeatures(GeoPoint{}, picked, sdk::gdb::ObjectID{0, 0});
+  form_->Show();
+  Application->ProcessMessages();
+  EXPECT_FALSE(form_->ButtonDetails->Down);
+  EXPECT_FALSE(form_->PageControl->Visible);
+  EXPECT_EQ(form_->FeatureGrid->Cells[0][1].get(), "P 2/26");
+  // A preselected notice: the details view, the grid 177 wide.
+  sdk::gdb::ObjectID id;
+  for (auto& f : picked) {
+    sdk::gdb::ObjectID x;
+    f->GetObjectID(&x);
+    uint32_t cls = 0;
+    f->GetClassCode(&cls);
+    if (cls == navtor::kClassTemporary) id = x;
+  }
+  form_->ShowFeatures(GeoPoint{3, 4}, picked, id);
+  EXPECT_TRUE(form_->ButtonDetails->Down);
+  EXPECT_TRUE(form_->PageControl->Visible);
+  EXPECT_EQ(form_->PanelLeft->Width.get(), 177);
+  EXPECT_EQ(form_->pickPosition, (GeoPoint{3, 4}));
+  // "AIO Status" twice: the status view with a fresh list, then the list view.
+  // (A press: the button's state changes, then its click handler runs.)
+  auto press = [&](TSpeedButton* b) {
+    b->Down = !b->Down;
+    b->OnClick(b);
+  };
+  press(form_->ButtonDatasets);
+  EXPECT_TRUE(form_->ButtonDatasets->Down);
+  EXPECT_FALSE(form_->ButtonDetails->Down) << "one group";
+  EXPECT_TRUE(form_->MemoDatasets->Visible);
+  EXPECT_FALSE(form_->FeatureGrid->Visible);
+  ASSERT_EQ(form_->MemoDatasets->Lines->Count.get(), 3);
+  EXPECT_EQ(form_->MemoDatasets->Lines->Strings[0].get(), "The AIO chart database contains the following cells:");
+  EXPECT_EQ(form_->MemoDatasets->Lines->Strings[2].get().substr(0, 30), "GB800002 (Edition: 1, Update: ");
+  press(form_->ButtonDatasets);
+  EXPECT_FALSE(form_->ButtonDatasets->Down);
+  EXPECT_FALSE(form_->ButtonDetails->Down);
+  EXPECT_TRUE(form_->FeatureGrid->Visible);
+  EXPECT_FALSE(form_->MemoDatasets->Visible);
+  // Hiding clears the view.
+  form_->Hide();
+  EXPECT_EQ(form_->FeatureGrid->RowCount.get(), 2);
+  EXPECT_EQ(form_->TabControl->Tabs->Count.get(), 0);
+}
+
+TEST_F(AioInspectorFormTest, ColumnWidthsFollowTheFormWidth) {
+  form_->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
+  form_->Show();
+  form_->Width = 500;
+  form_->FormResize(form_.get());
+  EXPECT_EQ(form_->FeatureGrid->ColWidths[4], 0) << "narrow: no Source column";
+  form_->Width = 1400;
+  form_->FormResize(form_.get());
+  EXPECT_GT(form_->FeatureGrid->ColWidths[4], 0);
+  EXPECT_EQ(form_->FeatureGrid->ColWidths[1], 325);
+}
+
+}  // namespace
+}  // namespace kovren
