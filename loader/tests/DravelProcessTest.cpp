@@ -1,0 +1,282 @@
+// Dravel as a process on a demo program folder: its refusal without the
+// key lock library, the loading mode it chooses, the splash lines, the key
+// lock calls through the simulator from start to the end of the run, and
+// under Xvfb the real lock: while Dravel runs no other X client can take
+// Alt+Tab, and once it has gone (also killed) one can.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "charts/S63Manager.h"
+#include "charts/tests/S63TestSets.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/win/MessageBus.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempFolder.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::WaitUntil;
+
+bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+class DravelProcessTest : public ::testing::Test {
+ protected:
+  static const std::string& BusFolder() {
+    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
+    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
+    static const std::string path = set ? bus->str() : std::string();
+    return path;
+  }
+  void SetUp() override {
+    ASSERT_FALSE(BusFolder().empty());
+    ASSERT_TRUE(folder_.ok());
+  }
+  std::vector<std::string> Env(const char* platform = "offscreen", bool withLibraries = true) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + BusFolder(),
+                                    std::string("QT_QPA_PLATFORM=").append(platform)};
+    env.push_back(withLibraries ? std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR) : "KOVREN_LIBRARY_PATH");
+    return env;
+  }
+  std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
+
+  // The demo folder: the synthetic cell in a chart database, the settings
+  // of a configured station.
+  void MakeDemo() {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::string cells = (folder_ / "Cells").string();
+    ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                       cells},
+                      Env(), ".", LogPath("cell.log"));
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
+                      ".", LogPath("make.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+  // The key lock simulator in the program folder, where Dravel looks first.
+  void UseKeyLockSimulator() {
+    fs::copy_file(std::string(KOVREN_BIN_DIR) + "/keylock-sim/libDWLGINA2.so", folder_ / "libDWLGINA2.so",
+                  fs::copy_options::overwrite_existing);
+  }
+  std::vector<std::string> KeyLockCalls() const {
+    std::vector<std::string> calls;
+    std::ifstream in(folder_ / "DWLGINA2.calls");
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    return calls;
+  }
+  void InstallSdk() {
+    fs::create_directories(folder_ / "NavtorSDK" / "bin");
+    fs::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/sdk_config.xml", folder_ / "NavtorSDK" / "sdk_config.xml",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(KOVREN_BIN_DIR) + "/s57_senc_converter", folder_ / "NavtorSDK" / "bin" / "s57_senc_converter",
+                  fs::copy_options::overwrite_existing);
+  }
+  void SetNavtorLoading(bool on) {
+    util::TIniFile ini((folder_ / "Pelagrin.ini").string());
+    ini.WriteBool("Setup", "use_navtor_sdk", on);
+  }
+  // The scheme administrator's certificate installed and trusted, as the
+  // loader window's certificate page leaves it: the start-up shows no box.
+  void TrustTestSchemeAdministrator() {
+    util::SetProgramFolder(folder_.str());
+    {
+      S63Manager m;
+      ASSERT_GE(m.Init(), 0);
+      ASSERT_TRUE(util::WriteFileAtomic((folder_ / "IHO.crt").string(), testsets::Keys().saPem).ok());
+      std::string name, message;
+      ASSERT_TRUE(m.InstallCertificate((folder_ / "IHO.crt").string(), name, message)) << message;
+      ASSERT_TRUE(m.TrustCertificate("IHO", message)) << message;
+    }
+    util::SetProgramFolder("");
+  }
+  static win::HWND LoaderWindow() { return win::FindWindow("TCIMainWin", "Kovren Chart Loader v2.8.3.0"); }
+  static bool Ready(ChildProcess& p) { return Contains(p.Log(), "<TfrmSplash> Ready"); }
+  // Closes the loader window as its QUIT buttons do; the program ends.
+  static void Quit(ChildProcess& p) {
+    win::HWND w = LoaderWindow();
+    ASSERT_NE(w, 0u) << p.Log();
+    ASSERT_TRUE(win::PostMessage(w, win::WM_CLOSE, 0, 0));
+    const auto code = p.WaitExit(60s);
+    ASSERT_TRUE(code.has_value()) << "still running after QUIT\n" << p.Log();
+    EXPECT_EQ(*code, 0) << p.Log();
+  }
+
+  testing::TempFolder folder_{"dravel"};
+};
+
+TEST_F(DravelProcessTest, RefusesToStartWithoutTheKeyLockLibrary) {
+  ChildProcess dravel({KOVREN_DRAVEL}, Env("offscreen", false), folder_.str(), LogPath("refused.log"));
+  const auto code = dravel.WaitExit(30s);
+  ASSERT_TRUE(code.has_value()) << dravel.Log();
+  EXPECT_EQ(*code, 1);
+  EXPECT_TRUE(Contains(dravel.Log(), "DWLGINA2.DLL is missing")) << dravel.Log();
+  EXPECT_FALSE(Contains(dravel.Log(), "<TfrmSplash>")) << "no window was made";
+}
+
+// The loading mode and its box, the splash lines up to "Ready", and the
+// key lock from the first call to ordinal 20 after QUIT.
+TEST_F(DravelProcessTest, LoadingModeSplashAndKeyLockFromStartToQuit) {
+  MakeDemo();
+  UseKeyLockSimulator();
+  struct Case {
+    const char* name;
+    bool setting, sdk;
+    const char* mode;
+    bool box;
+  } cases[] = {
+      {"NAVTOR configured with the SDK", true, true, "NAVTOR", false},
+      {"NAVTOR configured without the SDK", true, false, "Z-Eza", true},
+      {"Z-Eza configured", false, true, "Z-Eza", false},
+  };
+  const std::string pelagrin = [&] {
+    std::string s;
+    util::ReadFileString((folder_ / "Pelagrin.ini").string(), s);
+    return s;
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(), pelagrin).ok());
+    SetNavtorLoading(c.setting);
+    fs::remove_all(folder_ / "NavtorSDK");
+    if (c.sdk) InstallSdk();
+    fs::remove(folder_ / "DWLGINA2.calls");
+    ChildProcess dravel({KOVREN_DRAVEL}, Env(), folder_.str(), LogPath("dravel.log"));
+    ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+    ASSERT_TRUE(dravel.Running()) << dravel.Log();
+    const std::string log = dravel.Log();
+    EXPECT_TRUE(Contains(log, std::string("<Dravel> chart loading mode: ") + c.mode)) << log;
+    const size_t box = log.find("<MessageBox> Brisca: Configured Navtor chart loading mode is not available\n"
+                                "Reverting to Z-Eza chart loading mode.");
+    EXPECT_EQ(box != std::string::npos, c.box) << log;
+    if (c.box) EXPECT_LT(box, log.find("<TfrmSplash>")) << "the box comes before any window";
+    // The splash lines of the start-up steps, "Ready" the last.
+    const size_t first = log.find("<TfrmSplash> Initializing S-63 Manager...");
+    const size_t ready = log.find("<TfrmSplash> Ready");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_LT(first, ready);
+    EXPECT_EQ(log.find("<TfrmSplash>", ready + 1), std::string::npos) << "nothing after Ready";
+    // The lock holds while the program runs.
+    const std::vector<std::string> locked = {
+        "26 1 1", "26 2 1", "26 7 1", "23 0 0 8 1", "23 0 27 2 1", "23 0 115 1 1", "23 0 9 1 1", "23 0 27 1 1",
+        "23 0 93 0 1", "23 0 13 1 1", "23 0 0 255 1", "23 0 0 255 1", "8", "23 0 46 3 1"};
+    EXPECT_EQ(KeyLockCalls(), locked);
+    Quit(dravel);
+    std::vector<std::string> all = locked;
+    all.push_back("20");
+    EXPECT_EQ(KeyLockCalls(), all);
+  }
+}
+
+// Xlib through dlopen, as the screen helpers do: the test binary links no
+// X library.
+class XClient {
+ public:
+  explicit XClient(const std::string& display) {
+    x11_ = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11_) return;
+    open_ = Sym<void* (*)(const char*)>("XOpenDisplay");
+    close_ = Sym<int (*)(void*)>("XCloseDisplay");
+    root_ = Sym<unsigned long (*)(void*)>("XDefaultRootWindow");
+    keycode_ = Sym<unsigned char (*)(void*, unsigned long)>("XKeysymToKeycode");
+    grab_ = Sym<int (*)(void*, int, unsigned, unsigned long, int, int, int)>("XGrabKey");
+    ungrab_ = Sym<int (*)(void*, int, unsigned, unsigned long)>("XUngrabKey");
+    sync_ = Sym<int (*)(void*, int)>("XSync");
+    handler_ = Sym<void* (*)(void*)>("XSetErrorHandler");
+    if (open_ && close_ && root_ && keycode_ && grab_ && ungrab_ && sync_ && handler_) d_ = open_(display.c_str());
+  }
+  ~XClient() {
+    if (d_) close_(d_);
+    if (x11_) ::dlclose(x11_);
+  }
+  bool ok() const { return d_ != nullptr; }
+  // Tries to grab Alt+Tab on the root window; true when the server allowed
+  // it (the grab is given back at once).
+  bool CanGrabAltTab() {
+    lastError = 0;
+    auto previous = handler_(reinterpret_cast<void*>(&OnError));
+    const unsigned long root = root_(d_);
+    const int tab = keycode_(d_, 0xff09 /* XK_Tab */);
+    constexpr unsigned kMod1 = 1u << 3;
+    grab_(d_, tab, kMod1, root, 1, 1, 1);
+    sync_(d_, 0);
+    const bool granted = lastError == 0;
+    if (granted) {
+      ungrab_(d_, tab, kMod1, root);
+      sync_(d_, 0);
+    }
+    handler_(previous);
+    return granted;
+  }
+
+ private:
+  struct ErrorEvent {
+    int type;
+    void* display;
+    unsigned long resourceid, serial;
+    unsigned char error_code, request_code, minor_code;
+  };
+  static int OnError(void*, ErrorEvent* e) {
+    lastError = e->error_code;
+    return 0;
+  }
+  template <class F>
+  F Sym(const char* name) {
+    return reinterpret_cast<F>(::dlsym(x11_, name));
+  }
+  static inline int lastError = 0;
+  void* x11_ = nullptr;
+  void* d_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  unsigned long (*root_)(void*) = nullptr;
+  unsigned char (*keycode_)(void*, unsigned long) = nullptr;
+  int (*grab_)(void*, int, unsigned, unsigned long, int, int, int) = nullptr;
+  int (*ungrab_)(void*, int, unsigned, unsigned long) = nullptr;
+  int (*sync_)(void*, int) = nullptr;
+  void* (*handler_)(void*) = nullptr;
+};
+
+TEST_F(DravelProcessTest, AltTabStaysLockedWhileItRunsAndFreeAfterItEndsUnderXvfb) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  MakeDemo();
+  TrustTestSchemeAdministrator();
+  const std::string display = ":" + std::to_string(150 + ::getpid() % 400);
+  ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ".",
+                    LogPath("xvfb.log"));
+  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(socket); }, 20s)) << xvfb.Log();
+  std::vector<std::string> env = Env("xcb");
+  env.push_back("DISPLAY=" + display);
+  for (bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "killed" : "quit");
+    XClient other(display);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.CanGrabAltTab()) << "free before the program";
+    ChildProcess dravel({KOVREN_DRAVEL}, env, folder_.str(), LogPath("dravel-x.log"));
+    ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+    ASSERT_TRUE(dravel.Running()) << dravel.Log();
+    EXPECT_FALSE(other.CanGrabAltTab()) << "locked while the program runs";
+    if (kill)
+      dravel.Kill();
+    else
+      Quit(dravel);
+    EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 10s)) << "free again\n" << dravel.Log();
+  }
+}
+
+}  // namespace
+}  // namespace kovren
