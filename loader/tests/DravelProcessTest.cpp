@@ -162,6 +162,8 @@ TEST_F(DravelProcessTest, LoadingModeSplashAndKeyLockFromStartToQuit) {
     const size_t box = log.find("<MessageBox> Brisca: Configured Navtor chart loading mode is not available\n"
                                 "Reverting to Z-Eza chart loading mode.");
     EXPECT_EQ(box != std::string::npos, c.box) << log;
+    // Without the SDK the warning keeps the splash up with "Continue".
+    EXPECT_EQ(Contains(log, "<TfrmSplash> Continue shown"), !c.sdk) << log;
     if (c.box) EXPECT_LT(box, log.find("<TfrmSplash>")) << "the box comes before any window";
     // The splash lines of the start-up steps, "Ready" the last.
     const size_t first = log.find("<TfrmSplash> Initializing S-63 Manager...");

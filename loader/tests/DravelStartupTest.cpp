@@ -3,8 +3,10 @@
 // loader window in the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "chartview/KernelAccess.h"
 #include "loader/DravelForms.h"
 #include "loader/DravelStartup.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TButton.h"
@@ -23,6 +27,11 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/win/KeyLockLibrary.h"
+#include "platform/win/Registry.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/controls/TDirAx.h"
+#include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren::loader {
@@ -188,6 +197,67 @@ TEST(DravelQuitTest, QuitButtonsCloseTheLoaderWindowExceptDuringALoad) {
     w.Show();
     w.PageControlMain->ActivePage = w.TabFinalize;
     w.ButtonQuitFinalize->Click();
+    EXPECT_FALSE(w.Visible);
+  }
+  ChartLoaderVariant = {};
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren::loader
+
+namespace kovren::loader {
+namespace {
+
+// Waits, serving the main thread, until the load ends.
+bool WaitForDravelLoadEnd(TCIMainWin* w) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    util::MainThread::Drain();
+    if (!LoaderBusy && w->ButtonProcessingStop->Caption.get() == "Return") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// An S-57 exchange set loaded in the program's loader window: QUIT while it
+// loads leaves the window, the set lands in "(S57)", and QUIT afterwards
+// closes the window.
+TEST(DravelQuitTest, QuitDuringAnS57LoadIsRefusedAndTheSetLandsInS57) {
+  kovren::testing::TempFolder tmp("dravel-s57");
+  util::SetProgramFolder(tmp.str());
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp / "dbs").string());
+  const fs::path set = tmp / "set" / "ENC_ROOT";
+  fs::create_directories(set);
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  auto written = zeza::tools::WriteS57Cells(description, set.string());
+  ASSERT_TRUE(written) << written.error();
+  ChartLoaderVariant.dravel = true;
+  ChartLoaderVariant.endProgram = [] {};
+  {
+    vcl::ScriptedDialogs dialogs;  // the start-up's certificate warning
+    TCIMainWin w(nullptr);
+    ASSERT_FALSE(w.InitFailed);
+    w.Show();
+    ASSERT_TRUE(w.DirListCD->SetPath((tmp / "set").string()));
+    ASSERT_EQ(w.PageControlChartRight->ActivePage.get(), w.TabChartS57);
+    w.ButtonLoadChartsS57->Click();
+    // The load thread's first step shows the processing page.
+    ASSERT_TRUE(kovren::testing::WaitUntil(
+        [&] {
+          util::MainThread::Drain();
+          return w.PageControlMain->ActivePage.get() == w.TabProcessing;
+        },
+        std::chrono::seconds(30)));
+    ASSERT_EQ(w.ButtonProcessingStop->Caption.get(), "ABORT");
+    w.ButtonQuit->Click();
+    EXPECT_TRUE(w.Visible) << "QUIT is refused while the load runs";
+    ASSERT_TRUE(WaitForDravelLoadEnd(&w)) << w.MemoProcessing->Lines->Text.get();
+    EXPECT_NE(w.MemoProcessing->Lines->Text.get().find("into chart database (S57)"), std::string::npos);
+    EXPECT_TRUE(zeza::FindInstalledDatabase("(S57)").has_value());
+    w.ButtonQuit->Click();
     EXPECT_FALSE(w.Visible);
   }
   ChartLoaderVariant = {};
