@@ -48,7 +48,7 @@ class DravelProcessTest : public ::testing::Test {
   }
   std::vector<std::string> Env(const char* platform = "offscreen", bool withLibraries = true) const {
     std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + BusFolder(),
-                                    std::string("QT_QPA_PLATFORM=").append(platform)};
+                                    std::string("QT_QPA_PLATFORM=").append(platform), "KOVREN_QUIET"};
     env.push_back(withLibraries ? std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR) : "KOVREN_LIBRARY_PATH");
     return env;
   }

@@ -18,7 +18,7 @@ struct RunResult {
 };
 
 RunResult RunHuemold(const ProfileFolder& f) {
-  kovren::testing::ChildProcess p({KOVREN_HUEMOLD}, {"MORVO_FOLDER=" + f.Root().string(), "QT_QPA_PLATFORM=offscreen"},
+  kovren::testing::ChildProcess p({KOVREN_HUEMOLD}, {"MORVO_FOLDER=" + f.Root().string(), "QT_QPA_PLATFORM=offscreen", "KOVREN_QUIET"},
                                   f.Root().string(), (f.Root() / "huemold.log").string());
   RunResult r;
   if (auto code = p.WaitExit(std::chrono::seconds(30))) r.exitCode = *code;
