@@ -1,6 +1,8 @@
 #include "loader/DravelStartup.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "charts/LoaderFlags.h"
@@ -18,10 +20,12 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/win/KeyLockLibrary.h"
 #include "platform/win/MessageBus.h"
+#include "platform/zeza/controls/TDirAx.h"
 
 namespace kovren::loader {
 
 using vcl::Application;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,10 +81,17 @@ void LockSystemKeys(const win::KeyLockLibrary& keyLock, int32_t desktopWindow, i
   if (keyLock.canLockCtrlAltDel() != 0) keyLock.lockKey(0, VK_DELETE, kModControl + kModAlt, 1);
 }
 
+void StartFolderList(TCIMainWin& window) {
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (!ec && window.DirListCD->Path().empty()) window.DirListCD->SetPath(here.string());
+}
+
 namespace {
 
 void RunLoaderWindow() {
   Application->CreateForm(CIMainWin);
+  StartFolderList(*CIMainWin);
   // The dialogs of the loader window, one instance each.
   Application->CreateForm(DataServerQueryWin);
   Application->CreateForm(FormCCErrorReport);

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+namespace kovren {
+class TCIMainWin;
+}
 namespace kovren::win {
 struct KeyLockLibrary;
 }
@@ -26,6 +29,12 @@ void ChooseChartLoadingMode();
 // the desktop window and of the taskbar window, each window 0 when not
 // found), and Ctrl+Alt+Del when the library says it can lock it.
 void LockSystemKeys(const win::KeyLockLibrary& keyLock, int32_t desktopWindow, int32_t taskbarWindow);
+
+// The loader window's folder list starts at the working directory (the
+// folder the program was started in) when nothing chose another one, so
+// that the operator has a place to go from; a chart source there is
+// examined at once.
+void StartFolderList(TCIMainWin& window);
 
 // The program entry: refuses to start without the key lock library
 // (naming it, exit code 1); otherwise runs the loader window until it

@@ -241,7 +241,12 @@ TEST(DravelQuitTest, QuitDuringAnS57LoadIsRefusedAndTheSetLandsInS57) {
     TCIMainWin w(nullptr);
     ASSERT_FALSE(w.InitFailed);
     w.Show();
-    ASSERT_TRUE(w.DirListCD->SetPath((tmp / "set").string()));
+    // The folder list starts where the program was started: here the set.
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp / "set");
+    StartFolderList(w);
+    fs::current_path(before);
+    EXPECT_EQ(w.DirListCD->Path(), (tmp / "set").string());
     ASSERT_EQ(w.PageControlChartRight->ActivePage.get(), w.TabChartS57);
     w.ButtonLoadChartsS57->Click();
     // The load thread's first step shows the processing page.
