@@ -53,6 +53,18 @@ LockState& State() {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// A grab another client holds already is refused by the server (BadAccess);
+// the lock goes on with the other keys. The program's own error handler
+// comes back once the requests are answered (XSync before the end).
+class IgnoredXErrors {
+ public:
+  IgnoredXErrors() : previous_(XSetErrorHandler(IgnoreXError)) {}
+  ~IgnoredXErrors() { XSetErrorHandler(previous_); }
+
+ private:
+  XErrorHandler previous_;
+};
+
 // Reads and drops what the server sends, until told to stop.
 void DrainEvents(Display* d) {
   LockState& s = State();
@@ -72,7 +84,6 @@ Display* OpenDisplay(LockState& s) {
   if (s.display) return s.display;
   s.display = XOpenDisplay(nullptr);
   if (!s.display) return nullptr;
-  XSetErrorHandler(IgnoreXError);
   s.stop = false;
   s.reader = std::thread(DrainEvents, s.display);
   return s.display;
@@ -140,6 +151,7 @@ KEYLOCK_EXPORT int32_t DWLG_Ordinal23_LockKey(int32_t window, int32_t key, int32
   std::lock_guard<std::mutex> lk(s.m);
   Display* d = OpenDisplay(s);
   if (!d) return 0;
+  IgnoredXErrors ignored;
   const bool wholeWindow = key == 0 && modifiers == 255;
   if (wholeWindow && window == 0) return 0;
   const Window w = window ? Window(uint32_t(window)) : DefaultRootWindow(d);
@@ -174,6 +186,7 @@ KEYLOCK_EXPORT int32_t DWLG_Ordinal20_UnlockAll() {
   {
     std::lock_guard<std::mutex> lk(s.m);
     if (!s.display) return 1;
+    IgnoredXErrors ignored;
     for (const Grab& g : s.grabs) XUngrabKey(s.display, g.keycode, g.modifiers, g.window);
     s.grabs.clear();
     XSync(s.display, False);
