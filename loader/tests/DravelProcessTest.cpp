@@ -2,7 +2,8 @@
 // key lock library, the loading mode it chooses, the splash lines, the key
 // lock calls through the simulator from start to the end of the run, and
 // under Xvfb the real lock: while Dravel runs no other X client can take
-// Alt+Tab, and once it has gone (also killed) one can.
+// Alt+Tab, and once it has gone (also killed) one can; and the operator's
+// road from "Continue" through an S-57 load to the end of the program.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "charts/S63Manager.h"
@@ -23,6 +25,9 @@
 #include "platform/win/MessageBus.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/XDisplay.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/tools/S57CellWriter.h"
 
 namespace kovren {
 namespace {
@@ -33,6 +38,14 @@ using testing::ChildProcess;
 using testing::WaitUntil;
 
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// An X display number no server uses yet, from `first` on.
+std::string FreeDisplay(int first) {
+  for (int n = first; n < first + 400; ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      return ":" + std::to_string(n);
+  return ":" + std::to_string(first);
+}
 
 class DravelProcessTest : public ::testing::Test {
  protected:
@@ -107,7 +120,10 @@ class DravelProcessTest : public ::testing::Test {
   static bool Ready(ChildProcess& p) { return Contains(p.Log(), "<TfrmSplash> Ready"); }
   // Closes the loader window as its QUIT buttons do; the program ends.
   static void Quit(ChildProcess& p) {
-    win::HWND w = LoaderWindow();
+    // The window is published once the message loop shows it, a moment
+    // after the start-up's "Ready".
+    win::HWND w = 0;
+    WaitUntil([&] { return (w = LoaderWindow()) != 0; }, 30s);
     ASSERT_NE(w, 0u) << p.Log();
     ASSERT_TRUE(win::PostMessage(w, win::WM_CLOSE, 0, 0));
     const auto code = p.WaitExit(60s);
@@ -256,7 +272,7 @@ TEST_F(DravelProcessTest, AltTabStaysLockedWhileItRunsAndFreeAfterItEndsUnderXvf
   if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   TrustTestSchemeAdministrator();
-  const std::string display = ":" + std::to_string(150 + ::getpid() % 400);
+  const std::string display = FreeDisplay(150 + ::getpid() % 400);
   ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ".",
                     LogPath("xvfb.log"));
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
@@ -278,6 +294,101 @@ TEST_F(DravelProcessTest, AltTabStaysLockedWhileItRunsAndFreeAfterItEndsUnderXvf
       Quit(dravel);
     EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 10s)) << "free again\n" << dravel.Log();
   }
+}
+
+
+// The synthetic cell under `count` names, as one S-57 exchange set.
+void WriteS57Set(const fs::path& root, int count) {
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  description = description.substr(0, description.find("\nupdate "));
+  const std::string name = "XX5DEMO1";
+  const size_t at = description.find("cell " + name) + 5;
+  ASSERT_GT(at, 5u);
+  fs::create_directories(root / "ENC_ROOT");
+  for (int i = 0; i < count; ++i) {
+    std::string cell = description;
+    cell.replace(at, name.size(), util::Format("XX5D%04d", i));
+    auto written = zeza::tools::WriteS57Cells(cell, (root / "ENC_ROOT").string());
+    ASSERT_TRUE(written) << written.error();
+  }
+}
+
+std::string ImportLogs(const fs::path& folder) {
+  std::string all;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder / "Log", ec), end; !ec && it != end; it.increment(ec)) {
+    std::string s;
+    if (it->path().filename().string().rfind("S63Import", 0) == 0) util::ReadFileString(it->path().string(), s);
+    all += s;
+  }
+  return all;
+}
+
+// The operator's road under Xvfb, started in the folder of an S-57 set: the
+// start-up warning keeps the splash up until "Continue", "LOAD CHARTS"
+// loads the set into "(S57)", a close while it loads is refused, and after
+// the load the program ends and the keys are free again. The clicks go to
+// the splash's and the loader window's places on the 1280 x 1024 screen
+// (both centred, no window manager).
+TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnderXvfb) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  MakeDemo();
+  TrustTestSchemeAdministrator();
+  const fs::path set = folder_ / "media" / "set";
+  WriteS57Set(set, 150);
+  const std::string display = FreeDisplay(550 + ::getpid() % 400);
+  ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ".",
+                    LogPath("xvfb-load.log"));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }, 20s)) << xvfb.Log();
+  std::vector<std::string> env = Env("xcb");
+  env.push_back("DISPLAY=" + display);
+  ChildProcess dravel({KOVREN_DRAVEL}, env, set.string(), LogPath("dravel-load.log"));
+  ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+  ASSERT_TRUE(dravel.Running()) << dravel.Log();
+  ASSERT_TRUE(Contains(dravel.Log(), "<TfrmSplash> Continue shown")) << dravel.Log();
+  // The splash (439 x 401) stays over the loader window; its picture is dark.
+  constexpr int kSplashLeft = (1280 - 439) / 2, kSplashTop = (1024 - 401) / 2;
+  auto splashShown = [&] {
+    const auto cap = testing::CaptureScreen(display, 1280, 1024);
+    return !cap.pixels.empty() && (cap.At(kSplashLeft + 200, kSplashTop + 100) & 0xFF) < 0x80;
+  };
+  ASSERT_TRUE(WaitUntil(splashShown, 10s));
+  // "Continue" (100 x 26, centred in the 34-pixel panel at the bottom).
+  ASSERT_TRUE(testing::ClickOnScreen(display, kSplashLeft + 219, kSplashTop + 401 - 34 + 17));
+  EXPECT_TRUE(WaitUntil([&] { return !splashShown(); }, 10s)) << "Continue hides the splash";
+  // "LOAD CHARTS" of the S-57 page the folder's examination chose, once
+  // the loader window is on the screen (its button face is light).
+  constexpr int kLoaderLeft = (1280 - 1015) / 2, kLoaderTop = (1024 - 436) / 2;
+  ASSERT_TRUE(WaitUntil([&] { return LoaderWindow() != 0; }, 30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto cap = testing::CaptureScreen(display, 1280, 1024);
+        return !cap.pixels.empty() && (cap.At(kLoaderLeft + 560, kLoaderTop + 274) & 0xFF) > 0xC0;
+      },
+      10s));
+  ASSERT_TRUE(testing::ClickOnScreen(display, kLoaderLeft + 653, kLoaderTop + 274));
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "(S57)"); }, 60s))
+      << ImportLogs(folder_.path()) << dravel.Log();
+  ASSERT_FALSE(Contains(ImportLogs(folder_.path()), "Loading completed")) << "the load ended before the close was tried";
+  win::HWND loader = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (loader = LoaderWindow()) != 0; }, 30s));
+  ASSERT_TRUE(win::PostMessage(loader, win::WM_CLOSE, 0, 0));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(dravel.Running()) << "a close during the load is refused";
+  // After the load the close ends the program and the keys are free.
+  XClient other(display);
+  ASSERT_TRUE(other.ok());
+  EXPECT_FALSE(other.CanGrabAltTab());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "Loading completed"); }, 120s))
+      << ImportLogs(folder_.path());
+  std::this_thread::sleep_for(1s);
+  Quit(dravel);
+  EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 10s));
+  util::SetProgramFolder(folder_.str());
+  EXPECT_TRUE(zeza::FindInstalledDatabase("(S57)").has_value()) << ImportLogs(folder_.path());
+  util::SetProgramFolder("");
 }
 
 }  // namespace
