@@ -180,7 +180,9 @@ TEST_F(DravelProcessTest, LoadingModeSplashAndKeyLockFromStartToQuit) {
     EXPECT_EQ(box != std::string::npos, c.box) << log;
     // Without the SDK the warning keeps the splash up with "Continue".
     EXPECT_EQ(Contains(log, "<TfrmSplash> Continue shown"), !c.sdk) << log;
-    if (c.box) EXPECT_LT(box, log.find("<TfrmSplash>")) << "the box comes before any window";
+    if (c.box) {
+      EXPECT_LT(box, log.find("<TfrmSplash>")) << "the box comes before any window";
+    }
     // The splash lines of the start-up steps, "Ready" the last.
     const size_t first = log.find("<TfrmSplash> Initializing S-63 Manager...");
     const size_t ready = log.find("<TfrmSplash> Ready");
