@@ -1,11 +1,13 @@
 #include "shell/MonitorFile.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <utility>
 
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
+#include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
@@ -63,7 +65,11 @@ void ReadMonitorFile(const std::string& path, int32_t screenWidth, int32_t scree
   b.BlueLevel = Byte(ini.ReadInteger("Monitor", "BlueLevel", 128));
   b.soundMinValue = ini.ReadInteger("Sound", "MinValue", 10000);
   b.soundMaxValue = ini.ReadInteger("Sound", "MaxValue", 50000);
-  b.ScreenSize = static_cast<float>(ini.ReadFloat("Monitor", "ScreenSize", Settings.screen_size));
+  // The display profile converter writes the size with a decimal comma
+  // ("23,1"); both separators are read.
+  std::string size = ini.ReadString("Monitor", "ScreenSize", "");
+  std::replace(size.begin(), size.end(), ',', '.');
+  b.ScreenSize = static_cast<float>(util::StrToFloatDef(size, Settings.screen_size));
   Settings.screen_size = static_cast<int16_t>(round(b.ScreenSize, 0));
   b.ResFactMap = Byte(ini.ReadInteger("Monitor", "ResFactMap", b.ResFact));
   const bool landscape = screenWidth >= screenHeight;

@@ -46,8 +46,11 @@ constexpr int kHeight = 399;
 constexpr int kDravelHeight = 436;
 constexpr const char* kDravelVersion = "2.8.3.0";
 
-void Splash(const std::string& text) {
-  if (frmSplash) frmSplash->SetProgressText(text);
+void Splash(const std::string& text, bool keepUp = false) {
+  if (ChartLoaderVariant.startupMessage)
+    ChartLoaderVariant.startupMessage(text, keepUp);
+  else if (frmSplash)
+    frmSplash->SetProgressText(text);
 }
 
 }  // namespace
@@ -581,6 +584,13 @@ void TCIMainWin::BuildFinalizePage() {
   ButtonFinalizePostpone->Align = alBottom;
   ButtonFinalizePostpone->Caption = "Postpone";
   ButtonFinalizePostpone->OnClick = Bind(this, &TCIMainWin::ButtonFinalizePostponeClick);
+  if (ChartLoaderVariant.dravel) {
+    ButtonQuitFinalize = new TButton(this);
+    ButtonQuitFinalize->Parent = TabFinalize;
+    ButtonQuitFinalize->Align = alBottom;
+    ButtonQuitFinalize->Caption = "QUIT";
+    ButtonQuitFinalize->OnClick = Bind(this, &TCIMainWin::ButtonQuitClick);
+  }
 }
 
 TCIMainWin::~TCIMainWin() {
@@ -634,7 +644,8 @@ void TCIMainWin::Init() {
     // 6.
     NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>(S63ManagerInstance->CertFolder());
     if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
-      Splash("WARNING: Navtor components not installed, AIO loading is unavailable.");
+      // A warning stays on the splash until the operator has read it.
+      Splash("WARNING: Navtor components not installed, AIO loading is unavailable.", true);
     InitNavtorInstall();
     // 7.
     InitCertificates();
@@ -716,7 +727,10 @@ bool TCIMainWin::InitImporter() {
 void TCIMainWin::InitEnd() {
   if (!ChartLoaderVariant.dravel) return;
   Splash("Ready");
-  FreeSplash();
+  if (ChartLoaderVariant.startupDone)
+    ChartLoaderVariant.startupDone();
+  else
+    FreeSplash();
   if (FinalizePending)
     ShowFinalizePage();
   else

@@ -53,6 +53,12 @@ struct ChartLoaderVariantInfo {
   // Ends the chart loader program after a fatal initialisation error
   // (unset: Application->Terminate).
   std::function<void()> endProgram;
+  // The chart loader program's splash: one line per start-up step (with
+  // `keepUp` the splash stays up after start-up until the operator
+  // continues), and the end of start-up, which hides the splash unless a
+  // step kept it up. Unset: the main program's splash shows the steps.
+  std::function<void(const std::string& text, bool keepUp)> startupMessage;
+  std::function<void()> startupDone;
 };
 extern ChartLoaderVariantInfo ChartLoaderVariant;
 
@@ -169,6 +175,7 @@ class TCIMainWin : public vcl::TForm {
   vcl::TButton* ButtonMessageOk = nullptr;
   vcl::TPanel* PanelQuit = nullptr;  // chart loader program only
   vcl::TButton* ButtonQuit = nullptr;
+  vcl::TButton* ButtonQuitFinalize = nullptr;  // chart loader program only
   vcl::TTimer* TimerProgress = nullptr;
 
   // --- Window state.

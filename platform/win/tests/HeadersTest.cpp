@@ -2,7 +2,9 @@
 // several: the main window uses messages, ports, sockets and the registry).
 #include <gtest/gtest.h>
 
+#include "platform/win/DisplayAdapters.h"
 #include "platform/win/EventLogLibrary.h"
+#include "platform/win/KeyLockLibrary.h"
 #include "platform/win/MainLoopTimer.h"
 #include "platform/win/MessageBus.h"
 #include "platform/win/MixerVolume.h"

@@ -1,0 +1,397 @@
+// Dravel as a process on a demo program folder: its refusal without the
+// key lock library, the loading mode it chooses, the splash lines, the key
+// lock calls through the simulator from start to the end of the run, and
+// under Xvfb the real lock: while Dravel runs no other X client can take
+// Alt+Tab, and once it has gone (also killed) one can; and the operator's
+// road from "Continue" through an S-57 load to the end of the program.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "charts/S63Manager.h"
+#include "charts/tests/S63TestSets.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
+#include "platform/util/Paths.h"
+#include "platform/win/MessageBus.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/XDisplay.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
+#include "platform/zeza/tools/S57CellWriter.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::WaitUntil;
+
+bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// An X display number no server uses yet, from `first` on.
+std::string FreeDisplay(int first) {
+  for (int n = first; n < first + 400; ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      return ":" + std::to_string(n);
+  return ":" + std::to_string(first);
+}
+
+class DravelProcessTest : public ::testing::Test {
+ protected:
+  static const std::string& BusFolder() {
+    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
+    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
+    static const std::string path = set ? bus->str() : std::string();
+    return path;
+  }
+  void SetUp() override {
+    ASSERT_FALSE(BusFolder().empty());
+    ASSERT_TRUE(folder_.ok());
+  }
+  std::vector<std::string> Env(const char* platform = "offscreen", bool withLibraries = true) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + BusFolder(),
+                                    std::string("QT_QPA_PLATFORM=").append(platform), "KOVREN_QUIET"};
+    env.push_back(withLibraries ? std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR) : "KOVREN_LIBRARY_PATH");
+    return env;
+  }
+  std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
+
+  // The demo folder: the synthetic cell in a chart database, the settings
+  // of a configured station.
+  void MakeDemo() {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::string cells = (folder_ / "Cells").string();
+    ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                       cells},
+                      Env(), ".", LogPath("cell.log"));
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    ChildProcess make({bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
+                      ".", LogPath("make.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+  }
+  // The key lock simulator in the program folder, where Dravel looks first.
+  void UseKeyLockSimulator() {
+    fs::copy_file(std::string(KOVREN_BIN_DIR) + "/keylock-sim/libDWLGINA2.so", folder_ / "libDWLGINA2.so",
+                  fs::copy_options::overwrite_existing);
+  }
+  std::vector<std::string> KeyLockCalls() const {
+    std::vector<std::string> calls;
+    std::ifstream in(folder_ / "DWLGINA2.calls");
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    return calls;
+  }
+  void InstallSdk() {
+    fs::create_directories(folder_ / "NavtorSDK" / "bin");
+    fs::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/sdk_config.xml", folder_ / "NavtorSDK" / "sdk_config.xml",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(KOVREN_BIN_DIR) + "/s57_senc_converter", folder_ / "NavtorSDK" / "bin" / "s57_senc_converter",
+                  fs::copy_options::overwrite_existing);
+  }
+  void SetNavtorLoading(bool on) {
+    util::TIniFile ini((folder_ / "Pelagrin.ini").string());
+    ini.WriteBool("Setup", "use_navtor_sdk", on);
+  }
+  // The scheme administrator's certificate installed and trusted, as the
+  // loader window's certificate page leaves it: the start-up shows no box.
+  void TrustTestSchemeAdministrator() {
+    util::SetProgramFolder(folder_.str());
+    {
+      S63Manager m;
+      ASSERT_GE(m.Init(), 0);
+      ASSERT_TRUE(util::WriteFileAtomic((folder_ / "IHO.crt").string(), testsets::Keys().saPem).ok());
+      std::string name, message;
+      ASSERT_TRUE(m.InstallCertificate((folder_ / "IHO.crt").string(), name, message)) << message;
+      ASSERT_TRUE(m.TrustCertificate("IHO", message)) << message;
+    }
+    util::SetProgramFolder("");
+  }
+  static win::HWND LoaderWindow() { return win::FindWindow("TCIMainWin", "Kovren Chart Loader v2.8.3.0"); }
+  static bool Ready(ChildProcess& p) { return Contains(p.Log(), "<TfrmSplash> Ready"); }
+  // Closes the loader window as its QUIT buttons do; the program ends.
+  static void Quit(ChildProcess& p) {
+    // The window is published once the message loop shows it, a moment
+    // after the start-up's "Ready".
+    win::HWND w = 0;
+    WaitUntil([&] { return (w = LoaderWindow()) != 0; }, 30s);
+    ASSERT_NE(w, 0u) << p.Log();
+    ASSERT_TRUE(win::PostMessage(w, win::WM_CLOSE, 0, 0));
+    const auto code = p.WaitExit(60s);
+    ASSERT_TRUE(code.has_value()) << "still running after QUIT\n" << p.Log();
+    EXPECT_EQ(*code, 0) << p.Log();
+  }
+
+  testing::TempFolder folder_{"dravel"};
+};
+
+TEST_F(DravelProcessTest, RefusesToStartWithoutTheKeyLockLibrary) {
+  ChildProcess dravel({KOVREN_DRAVEL}, Env("offscreen", false), folder_.str(), LogPath("refused.log"));
+  const auto code = dravel.WaitExit(30s);
+  ASSERT_TRUE(code.has_value()) << dravel.Log();
+  EXPECT_EQ(*code, 1);
+  EXPECT_TRUE(Contains(dravel.Log(), "DWLGINA2.DLL is missing")) << dravel.Log();
+  EXPECT_FALSE(Contains(dravel.Log(), "<TfrmSplash>")) << "no window was made";
+}
+
+// The loading mode and its box, the splash lines up to "Ready", and the
+// key lock from the first call to ordinal 20 after QUIT.
+TEST_F(DravelProcessTest, LoadingModeSplashAndKeyLockFromStartToQuit) {
+  MakeDemo();
+  UseKeyLockSimulator();
+  struct Case {
+    const char* name;
+    bool setting, sdk;
+    const char* mode;
+    bool box;
+  } cases[] = {
+      {"NAVTOR configured with the SDK", true, true, "NAVTOR", false},
+      {"NAVTOR configured without the SDK", true, false, "Z-Eza", true},
+      {"Z-Eza configured", false, true, "Z-Eza", false},
+  };
+  const std::string pelagrin = [&] {
+    std::string s;
+    util::ReadFileString((folder_ / "Pelagrin.ini").string(), s);
+    return s;
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(), pelagrin).ok());
+    SetNavtorLoading(c.setting);
+    fs::remove_all(folder_ / "NavtorSDK");
+    if (c.sdk) InstallSdk();
+    fs::remove(folder_ / "DWLGINA2.calls");
+    ChildProcess dravel({KOVREN_DRAVEL}, Env(), folder_.str(), LogPath("dravel.log"));
+    ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+    ASSERT_TRUE(dravel.Running()) << dravel.Log();
+    const std::string log = dravel.Log();
+    EXPECT_TRUE(Contains(log, std::string("<Dravel> chart loading mode: ") + c.mode)) << log;
+    const size_t box = log.find("<MessageBox> Brisca: Configured Navtor chart loading mode is not available\n"
+                                "Reverting to Z-Eza chart loading mode.");
+    EXPECT_EQ(box != std::string::npos, c.box) << log;
+    // Without the SDK the warning keeps the splash up with "Continue".
+    EXPECT_EQ(Contains(log, "<TfrmSplash> Continue shown"), !c.sdk) << log;
+    if (c.box) {
+      EXPECT_LT(box, log.find("<TfrmSplash>")) << "the box comes before any window";
+    }
+    // The splash lines of the start-up steps, "Ready" the last.
+    const size_t first = log.find("<TfrmSplash> Initializing S-63 Manager...");
+    const size_t ready = log.find("<TfrmSplash> Ready");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_LT(first, ready);
+    EXPECT_EQ(log.find("<TfrmSplash>", ready + 1), std::string::npos) << "nothing after Ready";
+    // The lock holds while the program runs.
+    const std::vector<std::string> locked = {
+        "26 1 1", "26 2 1", "26 7 1", "23 0 0 8 1", "23 0 27 2 1", "23 0 115 1 1", "23 0 9 1 1", "23 0 27 1 1",
+        "23 0 93 0 1", "23 0 13 1 1", "23 0 0 255 1", "23 0 0 255 1", "8", "23 0 46 3 1"};
+    EXPECT_EQ(KeyLockCalls(), locked);
+    Quit(dravel);
+    std::vector<std::string> all = locked;
+    all.push_back("20");
+    EXPECT_EQ(KeyLockCalls(), all);
+  }
+}
+
+// Xlib through dlopen, as the screen helpers do: the test binary links no
+// X library.
+class XClient {
+ public:
+  explicit XClient(const std::string& display) {
+    x11_ = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11_) return;
+    open_ = Sym<void* (*)(const char*)>("XOpenDisplay");
+    close_ = Sym<int (*)(void*)>("XCloseDisplay");
+    root_ = Sym<unsigned long (*)(void*)>("XDefaultRootWindow");
+    keycode_ = Sym<unsigned char (*)(void*, unsigned long)>("XKeysymToKeycode");
+    grab_ = Sym<int (*)(void*, int, unsigned, unsigned long, int, int, int)>("XGrabKey");
+    ungrab_ = Sym<int (*)(void*, int, unsigned, unsigned long)>("XUngrabKey");
+    sync_ = Sym<int (*)(void*, int)>("XSync");
+    handler_ = Sym<void* (*)(void*)>("XSetErrorHandler");
+    if (open_ && close_ && root_ && keycode_ && grab_ && ungrab_ && sync_ && handler_) d_ = open_(display.c_str());
+  }
+  ~XClient() {
+    if (d_) close_(d_);
+    if (x11_) ::dlclose(x11_);
+  }
+  bool ok() const { return d_ != nullptr; }
+  // Tries to grab Alt+Tab on the root window; true when the server allowed
+  // it (the grab is given back at once).
+  bool CanGrabAltTab() {
+    lastError = 0;
+    auto previous = handler_(reinterpret_cast<void*>(&OnError));
+    const unsigned long root = root_(d_);
+    const int tab = keycode_(d_, 0xff09 /* XK_Tab */);
+    constexpr unsigned kMod1 = 1u << 3;
+    grab_(d_, tab, kMod1, root, 1, 1, 1);
+    sync_(d_, 0);
+    const bool granted = lastError == 0;
+    if (granted) {
+      ungrab_(d_, tab, kMod1, root);
+      sync_(d_, 0);
+    }
+    handler_(previous);
+    return granted;
+  }
+
+ private:
+  struct ErrorEvent {
+    int type;
+    void* display;
+    unsigned long resourceid, serial;
+    unsigned char error_code, request_code, minor_code;
+  };
+  static int OnError(void*, ErrorEvent* e) {
+    lastError = e->error_code;
+    return 0;
+  }
+  template <class F>
+  F Sym(const char* name) {
+    return reinterpret_cast<F>(::dlsym(x11_, name));
+  }
+  static inline int lastError = 0;
+  void* x11_ = nullptr;
+  void* d_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  unsigned long (*root_)(void*) = nullptr;
+  unsigned char (*keycode_)(void*, unsigned long) = nullptr;
+  int (*grab_)(void*, int, unsigned, unsigned long, int, int, int) = nullptr;
+  int (*ungrab_)(void*, int, unsigned, unsigned long) = nullptr;
+  int (*sync_)(void*, int) = nullptr;
+  void* (*handler_)(void*) = nullptr;
+};
+
+TEST_F(DravelProcessTest, AltTabStaysLockedWhileItRunsAndFreeAfterItEndsUnderXvfb) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  MakeDemo();
+  TrustTestSchemeAdministrator();
+  const std::string display = FreeDisplay(150 + ::getpid() % 400);
+  ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ".",
+                    LogPath("xvfb.log"));
+  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(socket); }, 20s)) << xvfb.Log();
+  std::vector<std::string> env = Env("xcb");
+  env.push_back("DISPLAY=" + display);
+  for (bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "killed" : "quit");
+    XClient other(display);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.CanGrabAltTab()) << "free before the program";
+    ChildProcess dravel({KOVREN_DRAVEL}, env, folder_.str(), LogPath("dravel-x.log"));
+    ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+    ASSERT_TRUE(dravel.Running()) << dravel.Log();
+    EXPECT_FALSE(other.CanGrabAltTab()) << "locked while the program runs";
+    if (kill)
+      dravel.Kill();
+    else
+      Quit(dravel);
+    EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 10s)) << "free again\n" << dravel.Log();
+  }
+}
+
+
+// The synthetic cell under `count` names, as one S-57 exchange set.
+void WriteS57Set(const fs::path& root, int count) {
+  std::string description;
+  ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt",
+                                   description).ok());
+  description = description.substr(0, description.find("\nupdate "));
+  const std::string name = "XX5DEMO1";
+  const size_t at = description.find("cell " + name) + 5;
+  ASSERT_GT(at, 5u);
+  fs::create_directories(root / "ENC_ROOT");
+  for (int i = 0; i < count; ++i) {
+    std::string cell = description;
+    cell.replace(at, name.size(), util::Format("XX5D%04d", i));
+    auto written = zeza::tools::WriteS57Cells(cell, (root / "ENC_ROOT").string());
+    ASSERT_TRUE(written) << written.error();
+  }
+}
+
+std::string ImportLogs(const fs::path& folder) {
+  std::string all;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder / "Log", ec), end; !ec && it != end; it.increment(ec)) {
+    std::string s;
+    if (it->path().filename().string().rfind("S63Import", 0) == 0) util::ReadFileString(it->path().string(), s);
+    all += s;
+  }
+  return all;
+}
+
+// The operator's road under Xvfb, started in the folder of an S-57 set: the
+// start-up warning keeps the splash up until "Continue", "LOAD CHARTS"
+// loads the set into "(S57)", a close while it loads is refused, and after
+// the load the program ends and the keys are free again. The clicks go to
+// the splash's and the loader window's places on the 1280 x 1024 screen
+// (both centred, no window manager).
+TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnderXvfb) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  MakeDemo();
+  TrustTestSchemeAdministrator();
+  const fs::path set = folder_ / "media" / "set";
+  WriteS57Set(set, 150);
+  const std::string display = FreeDisplay(550 + ::getpid() % 400);
+  ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ".",
+                    LogPath("xvfb-load.log"));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }, 20s)) << xvfb.Log();
+  std::vector<std::string> env = Env("xcb");
+  env.push_back("DISPLAY=" + display);
+  ChildProcess dravel({KOVREN_DRAVEL}, env, set.string(), LogPath("dravel-load.log"));
+  ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
+  ASSERT_TRUE(dravel.Running()) << dravel.Log();
+  ASSERT_TRUE(Contains(dravel.Log(), "<TfrmSplash> Continue shown")) << dravel.Log();
+  // The splash (439 x 401) stays over the loader window; its picture is dark.
+  constexpr int kSplashLeft = (1280 - 439) / 2, kSplashTop = (1024 - 401) / 2;
+  auto splashShown = [&] {
+    const auto cap = testing::CaptureScreen(display, 1280, 1024);
+    return !cap.pixels.empty() && (cap.At(kSplashLeft + 200, kSplashTop + 100) & 0xFF) < 0x80;
+  };
+  ASSERT_TRUE(WaitUntil(splashShown, 10s));
+  // "Continue" (100 x 26, centred in the 34-pixel panel at the bottom).
+  ASSERT_TRUE(testing::ClickOnScreen(display, kSplashLeft + 219, kSplashTop + 401 - 34 + 17));
+  EXPECT_TRUE(WaitUntil([&] { return !splashShown(); }, 10s)) << "Continue hides the splash";
+  // "LOAD CHARTS" of the S-57 page the folder's examination chose, once
+  // the loader window is on the screen (its button face is light).
+  constexpr int kLoaderLeft = (1280 - 1015) / 2, kLoaderTop = (1024 - 436) / 2;
+  ASSERT_TRUE(WaitUntil([&] { return LoaderWindow() != 0; }, 30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto cap = testing::CaptureScreen(display, 1280, 1024);
+        return !cap.pixels.empty() && (cap.At(kLoaderLeft + 560, kLoaderTop + 274) & 0xFF) > 0xC0;
+      },
+      10s));
+  ASSERT_TRUE(testing::ClickOnScreen(display, kLoaderLeft + 653, kLoaderTop + 274));
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "(S57)"); }, 60s))
+      << ImportLogs(folder_.path()) << dravel.Log();
+  ASSERT_FALSE(Contains(ImportLogs(folder_.path()), "Loading completed")) << "the load ended before the close was tried";
+  win::HWND loader = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (loader = LoaderWindow()) != 0; }, 30s));
+  ASSERT_TRUE(win::PostMessage(loader, win::WM_CLOSE, 0, 0));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(dravel.Running()) << "a close during the load is refused";
+  // After the load the close ends the program and the keys are free.
+  XClient other(display);
+  ASSERT_TRUE(other.ok());
+  EXPECT_FALSE(other.CanGrabAltTab());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "Loading completed"); }, 120s))
+      << ImportLogs(folder_.path());
+  std::this_thread::sleep_for(1s);
+  Quit(dravel);
+  EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 10s));
+  util::SetProgramFolder(folder_.str());
+  EXPECT_TRUE(zeza::FindInstalledDatabase("(S57)").has_value()) << ImportLogs(folder_.path());
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren
