@@ -30,6 +30,7 @@ namespace com {
 class Variant;
 }  // namespace com
 struct AioFeature;
+struct AioFeatureId;
 struct SpecialSearch;
 
 // Pixels within which the pointer rests on a light, waypoint or label
@@ -140,10 +141,13 @@ struct ChartClickHooks {
   // The chart object inspector: the objects picked at the pointer.
   std::function<void(const com::Variant& objects)> showChartObjects;
   // The overlay inspector: true when it exists; the features at the
-  // pointer; hidden.
+  // pointer with the one under it; hidden; its picture shown anew after
+  // the chart presentation was switched.
   std::function<bool()> overlayInspectorExists;
-  std::function<void(const std::vector<AioFeature>& features, GeoPoint position)> showOverlayFeatures;
+  std::function<void(const std::vector<AioFeature>& features, AioFeatureId selected, GeoPoint position)>
+      showOverlayFeatures;
   std::function<void()> hideOverlayInspector;
+  std::function<void()> overlayPresentationChanged;
   // The target window on SelectedTargetIndex.
   std::function<void()> showTarget;
   // The NAVTEX messages on the chart: true when a message at the pointer

@@ -820,6 +820,8 @@ class TForm1 : public vcl::TForm {
   int radarOffsetComputations = 0;
   // The painting's flags: palette and orientation changed.
   bool paletteChanged = false, orientationChanged = false;
+  // Set by a switch of the chart presentation; the 100 ms tick clears it.
+  bool presentationChanged = false;
   // Set while the standard preset is being selected.
   bool presentationChanging = false;
   // The service-mode palette test has switched the views to the standard
@@ -1418,6 +1420,8 @@ class TForm1 : public vcl::TForm {
   // until this step (TForm1TickInspector.cpp).
   bool ObjectInspectorDue();
   void TickObjectInspector();
+  bool PresentationSwitched();
+  void TickOverlayPicture();
   void CreateSafetyTab();
   void LoadSafetySettingsIntoTab();
   // Hands the look-ahead, sector and non-ENC choices to a view.

@@ -262,13 +262,14 @@ bool TForm1::OverlayFeaturePick() {
   std::vector<AioFeature> features;
   AioFeatureId selected{};
   view->PickAioFeatures(offset, &features, &selected);
-  if (features.empty()) {
+  const bool underClick = !(selected == AioFeatureId{});
+  if (features.empty() || !underClick) {
     if (link.hideOverlayInspector) link.hideOverlayInspector();
     return false;
   }
   if (QueryDlg) QueryDlg->Hide();
   if (CM93Inspector) CM93Inspector->Hide();
-  if (link.showOverlayFeatures) link.showOverlayFeatures(features, BearingTools.cursorGeo);
+  if (link.showOverlayFeatures) link.showOverlayFeatures(features, selected, BearingTools.cursorGeo);
   return true;
 }
 

@@ -163,6 +163,7 @@ void TForm1::SelectPresentation(bool paperChart, bool byOperator) {
   DisplayConfigChanged = true;
   if (overview()) overview()->SetPresentation(!paperChart);
   paletteChanged = true;  // the glyphs and program colours follow on the next tick
+  presentationChanged = true;
   if (ArpaDlg && ArpaDlg->Visible) ArpaDlg->Invalidate();
 
   MapView* view = mainView();

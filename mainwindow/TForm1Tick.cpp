@@ -153,7 +153,7 @@ struct TForm1TickTable {
     bool (TForm1::*when)();
     void (TForm1::*run)();
   };
-  static constexpr int kCount = 28;
+  static constexpr int kCount = 29;
   static const Step steps[kCount];
 };
 using TickStep = TForm1TickTable::Step;
@@ -193,6 +193,7 @@ const TForm1TickTable::Step TForm1TickTable::steps[kCount] = {
     {23, "radar off", ChartFlag<&ChartEventFlags::radarOffRequest>, nullptr, &TForm1::TickRadarOff},
     {24, "standby auto-off", nullptr, &TForm1::StandbyLimitsDue, &TForm1::TickStandbyLimits},
     {25, "object inspector", nullptr, &TForm1::ObjectInspectorDue, &TForm1::TickObjectInspector},
+    {26, "overlay picture", nullptr, &TForm1::PresentationSwitched, &TForm1::TickOverlayPicture},
 };
 
 std::vector<std::string> TForm1::TickStepNames() {

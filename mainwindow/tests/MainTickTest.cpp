@@ -227,7 +227,8 @@ TEST_F(TickTest, StepOrder) {
                                       "depth label",
                                       "radar position", "DTR hold", "chart cursor", "name-base link", "light sectors",
                                       "relay break", "colour-scheme lists",
-                                      "radar off", "standby auto-off", "object inspector"}));
+                                      "radar off", "standby auto-off", "object inspector",
+                                      "overlay picture"}));
 }
 
 // Ticks and the steps that run on them, with the requests raised before

@@ -23,6 +23,7 @@
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ChartCatalogueLink.h"
+#include "shell/program/OverlayInspectorLink.h"
 #include "shell/program/ColourSkinLink.h"
 #include "shell/program/OutsideLinks.h"
 #include "charts/forms/TCM93Inspector.h"
@@ -284,6 +285,7 @@ void InstallProgramHandlers() {
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
   InstallChartCatalogueHooks();
+  InstallOverlayInspectorHooks();
   InstallWeatherPanelHooks();
   InstallWeatherRoutingHooks();
   InstallWeatherGraphHooks();

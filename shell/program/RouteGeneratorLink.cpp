@@ -1,5 +1,7 @@
 #include "shell/program/RouteGeneratorLink.h"
 
+#include "routes/UserDatabase.h"
+
 #include "alerts/forms/TAlarmDlg.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
