@@ -328,6 +328,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
 
   // --- conversion -------------------------------------------------------------
   HRESULT ScreenToGeo(int x, int y, int32_t* latitude, int32_t* longitude) const;
+  // A point of the view's window as pixels from its centre, y up (what
+  // picks of the drawn frame take).
+  POINT ScreenToDevice(int x, int y) const;
   HRESULT GeoToScreen(int32_t latitude, int32_t longitude, int* x, int* y) const;
   HRESULT GeoToScreenDeg(double latitude, double longitude, int* x, int* y) const;
   int ScreenRectToGeo(const RECT* windowRect, GeoRect* out) const;

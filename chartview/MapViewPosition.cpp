@@ -321,6 +321,12 @@ HRESULT MapView::ScreenToGeo(int x, int y, int32_t* latitude, int32_t* longitude
   return S_OK;
 }
 
+POINT MapView::ScreenToDevice(int x, int y) const {
+  const RECT client = ClientRect();
+  const int w = client.right - client.left, h = client.bottom - client.top;
+  return POINT{x - (w >> 1), (h >> 1) - y};
+}
+
 HRESULT MapView::GeoToScreen(int32_t latitude, int32_t longitude, int* x, int* y) const {
   if (x) *x = 0;
   if (y) *y = 0;

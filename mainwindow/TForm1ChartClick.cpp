@@ -254,11 +254,12 @@ bool TForm1::HistoryPointPick() {
 bool TForm1::OverlayFeaturePick() {
   MapView* view = mainView();
   ChartClickHooks& link = ChartClickLink;
-  if (!view || SdkLevel() < 1 || !view->overlayDisplay() || !link.overlayInspectorExists ||
+  // The main view shows the overlay when its layers are made and drawn.
+  if (!view || SdkLevel() < 1 || !view->aioLayersOn() || !view->aioShown || !link.overlayInspectorExists ||
       !link.overlayInspectorExists())
     return false;
   // The overlay answers in pixels from the view's centre, y up.
-  const POINT offset{CursorPixel.x - MapBox->Width / 2, MapBox->Height / 2 - CursorPixel.y};
+  const POINT offset = view->ScreenToDevice(CursorPixel.x, CursorPixel.y);
   std::vector<AioFeature> features;
   AioFeatureId selected{};
   view->PickAioFeatures(offset, &features, &selected);

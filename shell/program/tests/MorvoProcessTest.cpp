@@ -3124,5 +3124,89 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// A query click on a notice of the information overlay opens the overlay
+// inspector (published visible), and a click beside every notice hides it.
+TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  MakeDemoOverlay();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 447);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-inspector.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(100);
+    }
+  });
+  struct StopFeeding {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeeding() {
+      on = false;
+      t.join();
+    }
+  } stopFeeding{feeding, feeder};
+  // The red temporary notice, away from the chart's edges (a click there
+  // moves the chart), on a settled screen: the middle of its pixels.
+  ScreenCapture cap, previous;
+  int nx = 0, ny = 0;
+  auto findNotice = [&] {
+    return WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureScreen(display, 1280, 1024);
+          const bool settled = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          if (!settled) return false;
+          long sx = 0, sy = 0, n = 0;
+          for (int y = 150; y < 700; y += 2)
+            for (int x = 150; x < 850; x += 2) {
+              const uint32_t c = cap.At(x, y);
+              const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+              if (std::abs(r - 241) <= 3 && std::abs(g - 84) <= 3 && std::abs(b - 105) <= 3) sx += x, sy += y, ++n;
+            }
+          if (n <= 100) return false;
+          nx = int(sx / n);
+          ny = int(sy / n);
+          return true;
+        },
+        60s);
+  };
+  auto inspectorShown = [] {
+    const win::HWND h = win::FindWindow("TNavtorAIOInspector", "Admiralty Information Overlay (AIO) Notices");
+    return h != 0 && win::IsWindowVisible(h);
+  };
+  // The own ship's position reached and the view on it.
+  std::this_thread::sleep_for(5s);
+  ASSERT_TRUE(findNotice()) << morvo.Log();
+  ASSERT_FALSE(inspectorShown());
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));
+  std::this_thread::sleep_for(500ms);
+  // A click first acknowledges an alert; the next one queries. The notice
+  // is looked for again before each click (a chart inspector shown by a
+  // click beside it moves the chart).
+  bool opened = false;
+  for (int i = 0; i < 6 && !opened; ++i) {
+    ASSERT_TRUE(findNotice()) << morvo.Log();
+    ASSERT_TRUE(ClickOnScreen(display, nx, ny));
+    opened = WaitUntil(inspectorShown, 5s);
+  }
+  cap = CaptureScreen(display, 1280, 1024);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-inspector.png");
+  EXPECT_TRUE(opened) << "notice at " << nx << "," << ny << "\n" << morvo.Log();
+  // Beside every notice (open water left of the island): hidden again.
+  if (opened) {
+    ASSERT_TRUE(ClickOnScreen(display, nx + 150, ny + 200));
+    EXPECT_TRUE(WaitUntil([&] { return !inspectorShown(); }, 10s)) << morvo.Log();
+  }
+  CloseAndExpectCleanExit(morvo);
+}
+
 }  // namespace
 }  // namespace kovren
