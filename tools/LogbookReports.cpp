@@ -27,7 +27,8 @@ constexpr int kNoonMinute = 720;
 constexpr int kDayMinutes = 1440;
 
 // The report's text with the line ends of a text-mode file, replacing the
-// output file whole.
+// output file whole. The log folder is found whatever its letter case
+// ("\log\" and "\Log\" are one folder to the program).
 void WriteReport(const std::string& outPath, const std::string& text) {
   std::string crlf;
   crlf.reserve(text.size() + text.size() / 16);
@@ -35,7 +36,7 @@ void WriteReport(const std::string& outPath, const std::string& text) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  const util::FileResult r = util::WriteFileAtomic(outPath, crlf);
+  const util::FileResult r = util::WriteFileAtomic(util::ResolvePathNoCase(outPath), crlf);
   if (!r) util::OutputDebugString("<logbook> report not written: " + r.message);
 }
 
