@@ -18,11 +18,11 @@ namespace kovren {
 
 namespace {
 
-void PutLe(uint8_t* at, uint32_t value, int bytes) {
+void EncPutLe(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint32_t GetLe(const uint8_t* at, int bytes) {
+uint32_t EncGetLe(const uint8_t* at, int bytes) {
   uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(at[i]) << (8 * i);
   return v;
@@ -30,7 +30,7 @@ uint32_t GetLe(const uint8_t* at, int bytes) {
 
 // A date (days since 30 December 1899) as the slot's whole day number;
 // dates outside what 16 bits hold are brought to its ends.
-uint16_t SlotDayNumber(double date) {
+uint16_t EncSlotDayNumber(double date) {
   if (!(date > 0)) return 0;
   if (date >= 65535.0) return 65535;
   return static_cast<uint16_t>(std::trunc(date));
@@ -56,12 +56,12 @@ EncUsageSlot DecodeEncUsageSlot(const EncUsageRing& ring, int index) {
   EncUsageSlot s;
   s.afternoon = at[0];
   s.enc = at[1];
-  s.agency = static_cast<int32_t>(GetLe(at + 2, 4));
+  s.agency = static_cast<int32_t>(EncGetLe(at + 2, 4));
   std::memcpy(s.name.data(), at + 6, s.name.size());
-  s.edition = static_cast<int16_t>(GetLe(at + 14, 2));
-  s.editionDay = static_cast<uint16_t>(GetLe(at + 16, 2));
-  s.update = static_cast<int16_t>(GetLe(at + 18, 2));
-  s.updateDay = static_cast<uint16_t>(GetLe(at + 20, 2));
+  s.edition = static_cast<int16_t>(EncGetLe(at + 14, 2));
+  s.editionDay = static_cast<uint16_t>(EncGetLe(at + 16, 2));
+  s.update = static_cast<int16_t>(EncGetLe(at + 18, 2));
+  s.updateDay = static_cast<uint16_t>(EncGetLe(at + 20, 2));
   return s;
 }
 
@@ -69,12 +69,12 @@ void EncodeEncUsageSlot(EncUsageRing& ring, int index, const EncUsageSlot& s) {
   uint8_t* at = ring.data() + static_cast<size_t>(index) * kEncUsageSlotSize;
   at[0] = s.afternoon;
   at[1] = s.enc;
-  PutLe(at + 2, static_cast<uint32_t>(s.agency), 4);
+  EncPutLe(at + 2, static_cast<uint32_t>(s.agency), 4);
   std::memcpy(at + 6, s.name.data(), s.name.size());
-  PutLe(at + 14, static_cast<uint16_t>(s.edition), 2);
-  PutLe(at + 16, s.editionDay, 2);
-  PutLe(at + 18, static_cast<uint16_t>(s.update), 2);
-  PutLe(at + 20, s.updateDay, 2);
+  EncPutLe(at + 14, static_cast<uint16_t>(s.edition), 2);
+  EncPutLe(at + 16, s.editionDay, 2);
+  EncPutLe(at + 18, static_cast<uint16_t>(s.update), 2);
+  EncPutLe(at + 20, s.updateDay, 2);
 }
 
 std::optional<EncUsageRing> ReadEncUsageRing(const std::string& path) {
@@ -99,9 +99,9 @@ std::optional<EncUsageSlot> EncUsageSlotOfRows(const std::vector<TMapLegendData>
     const std::string name = CellNameOf(row);
     std::memcpy(s.name.data(), name.data(), std::min(name.size(), s.name.size()));
     s.edition = static_cast<int16_t>(row.editionNumber);
-    s.editionDay = SlotDayNumber(row.editionDate);
+    s.editionDay = EncSlotDayNumber(row.editionDate);
     s.update = static_cast<int16_t>(row.updateNumber);
-    s.updateDay = SlotDayNumber(row.updateDate);
+    s.updateDay = EncSlotDayNumber(row.updateDate);
     return s;
   }
   return std::nullopt;
@@ -135,7 +135,7 @@ bool SaveEncUsageSnapshot(const std::string& usagePath, const std::string& snaps
   if (!ring) return false;
   std::vector<uint8_t> bytes(ring->begin(), ring->end());
   bytes.resize(kEncSnapshotSize);
-  PutLe(bytes.data() + kEncUsageFileSize, EncSnapshotCheckValue(*ring), 4);
+  EncPutLe(bytes.data() + kEncUsageFileSize, EncSnapshotCheckValue(*ring), 4);
   const util::FileResult r = util::WriteFileAtomic(snapshotPath, bytes);
   if (!r) util::OutputDebugString("<ENC usage> snapshot not made: " + r.message);
   ::chmod(snapshotPath.c_str(), S_IRUSR | S_IRGRP | S_IROTH);

@@ -93,8 +93,9 @@ bool UpdateEncUsage(const std::string& path, int hour, int minute, const std::ve
 uint32_t EncSnapshotCheckValue(std::span<const uint8_t> data);
 
 // Makes the snapshot `snapshotPath` of the usage file: its ring as
-// ReadEncUsageRing reads it and the ring's check value, then read-only. An existing snapshot of that name is left as it is. False
-// when no new snapshot was made.
+// ReadEncUsageRing reads it and the ring's check value, then read-only.
+// An existing snapshot of that name is left as it is. False when no new
+// snapshot was made.
 bool SaveEncUsageSnapshot(const std::string& usagePath, const std::string& snapshotPath);
 
 }  // namespace kovren

@@ -19,17 +19,17 @@ namespace kovren {
 namespace {
 
 constexpr const char* kLogbookColumns = "\n\ntime    Lat.          Lon.           Crs.     Hdg.     Spd.\n";
-constexpr const char* kEcdisChartColumns = "center  Lat.          Lon.         Scale   Auto ENC S52 Pri GPS\n\n";
+constexpr const char* kLogbookChartColumns = "center  Lat.          Lon.         Scale   Auto ENC S52 Pri GPS\n\n";
 // At most this many lines of a waypoint's text are listed.
-constexpr int kNoteLines = 11;
+constexpr int kLogbookNoteLines = 11;
 // Noon of the day, minutes.
-constexpr int kNoonMinute = 720;
-constexpr int kDayMinutes = 1440;
+constexpr int kLogbookNoon = 720;
+constexpr int kLogbookDayMinutes = 1440;
 
 // The report's text with the line ends of a text-mode file, replacing the
 // output file whole. The log folder is found whatever its letter case
 // ("\log\" and "\Log\" are one folder to the program).
-void WriteReport(const std::string& outPath, const std::string& text) {
+void WriteLogbookText(const std::string& outPath, const std::string& text) {
   std::string crlf;
   crlf.reserve(text.size() + text.size() / 16);
   for (char c : text) {
@@ -40,26 +40,26 @@ void WriteReport(const std::string& outPath, const std::string& text) {
   if (!r) util::OutputDebugString("<logbook> report not written: " + r.message);
 }
 
-std::string WithoutBlanks(std::string s) {
+std::string LogbookWithoutBlanks(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
   return s;
 }
 
 // FormatLatLon's text without its 5th and 12th characters: the blank after
 // the degree sign and the one before the hemisphere letter.
-std::string ReportLatLon(int32_t nrm, bool longitude) {
+std::string LogbookLatLon(int32_t nrm, bool longitude) {
   std::string s = FormatLatLon(TruncatedPositionUnits(nrm), longitude);
   if (s.size() > 4) s.erase(4, 1);
   if (s.size() > 11) s.erase(11, 1);
   return s;
 }
 
-std::string HeaderLine(const char* title, const LogbookHeader& h) {
+std::string LogbookHeaderLine(const char* title, const LogbookHeader& h) {
   return std::string(title) + h.shipName + "  mmsi:" + std::to_string(h.mmsi) + "  " +
          util::FormatDateTime("dddddd", h.logDate);
 }
 
-std::string OwnShipLine(const LogbookReplayRecord& r) {
+std::string LogbookOwnShipLine(const LogbookReplayRecord& r) {
   return util::Format("%02d:%02d  ", r.minute / 60, r.minute % 60) + LogbookLatText(r.lat) + "   " +
          LogbookLonText(r.lon) +
          util::Format("   %05.1f\xB0   %05.1f\xB0   %4.1f kt\n", r.b / 10.0, r.c / 10.0, r.a / 10.0);
@@ -69,11 +69,11 @@ std::string OwnShipLine(const LogbookReplayRecord& r) {
 
 // The waypoint text in at most 11 lines: a line feed within the first 86
 // characters ends a piece, else a longer rest gives 85 characters.
-std::string NoteLines(const std::string& notes) {
+std::string LogbookNoteLines(const std::string& notes) {
   std::string rest = util::Trim(notes);
   rest.erase(std::remove(rest.begin(), rest.end(), '\r'), rest.end());
   std::string out;
-  for (int pieces = 0; !rest.empty() && pieces < kNoteLines; ++pieces) {
+  for (int pieces = 0; !rest.empty() && pieces < kLogbookNoteLines; ++pieces) {
     std::string piece;
     const size_t lf = rest.find('\n');
     if (lf != std::string::npos && lf < 86) {
@@ -92,23 +92,23 @@ std::string NoteLines(const std::string& notes) {
 }
 
 // The route's defaults with a 0 read as 8.0 kn, 0.10 NM and 0.10 NM.
-struct RouteDefaults {
+struct LogbookRouteDefaults {
   int speed, lane, turn;
 };
 
-RouteDefaults DefaultsOf(const R_typ& route) {
+LogbookRouteDefaults LogbookDefaultsOf(const R_typ& route) {
   return {route.stdSpeed != 0 ? route.stdSpeed : 80, route.stdLane != 0 ? route.stdLane : 10,
           route.stdTurn != 0 ? route.stdTurn : 10};
 }
 
 // The leg's length: its turn arc and straight when worked out, else its
 // rhumb-line length (as the route report has it).
-float LegLength(const WP_typ& wp) {
+float LogbookLegLength(const WP_typ& wp) {
   const float parts = wp.arcLength + wp.straight;
   return parts > 0 ? parts : wp.rlDistance;
 }
 
-std::string RouteHeading(const R_typ& route, util::TDateTime now) {
+std::string LogbookRouteHeading(const R_typ& route, util::TDateTime now) {
   std::string text = util::FormatDateTime("dddddd", now) + "  " + util::FormatDateTime("t", now);
   const std::string name(route.name, strnlen(route.name, kRouteNameSize));
   const std::string second(route.nameExt, strnlen(route.nameExt, kRouteNameSize));
@@ -121,8 +121,8 @@ std::string RouteHeading(const R_typ& route, util::TDateTime now) {
 
 // --- noon report ----------------------------------------------------------------
 
-struct NoonState {
-  int threshold = kNoonMinute;
+struct LogbookNoonState {
+  int threshold = kLogbookNoon;
   bool wrapped = false;
   bool havePrevious = false;
   GeoPoint previous;
@@ -131,9 +131,9 @@ struct NoonState {
 };
 
 // One own-ship record of the noon report; `stopped` once the report ends.
-void NoonRecord(const LogbookReplayRecord& r, NoonState& s, std::string& text) {
+void LogbookNoonRecord(const LogbookReplayRecord& r, LogbookNoonState& s, std::string& text) {
   if (r.minute < s.threshold) return;
-  if (s.threshold == 0 && r.minute > kNoonMinute) return;
+  if (s.threshold == 0 && r.minute > kLogbookNoon) return;
   const GeoPoint here{r.lon, r.lat};
   if (s.havePrevious) {
     const double leg = InvPosComputation(s.previous, here);
@@ -143,15 +143,15 @@ void NoonRecord(const LogbookReplayRecord& r, NoonState& s, std::string& text) {
   s.previous = here;
   s.havePrevious = true;
   s.threshold = r.minute - r.minute % 60 + 60;
-  if (s.threshold >= kDayMinutes) {
+  if (s.threshold >= kLogbookDayMinutes) {
     s.wrapped = true;
     s.threshold = 0;
   }
-  if (s.wrapped && s.threshold > kNoonMinute) {
+  if (s.wrapped && s.threshold > kLogbookNoon) {
     s.stopped = true;
     return;
   }
-  text += OwnShipLine(r);
+  text += LogbookOwnShipLine(r);
   const int hour = r.minute / 60;
   if (hour == 0 || hour == 4 || hour == 8 || hour == 16 || hour == 20) {
     text += util::Format("Distance watch: %.1f NM\n\n", s.watch);
@@ -161,18 +161,20 @@ void NoonRecord(const LogbookReplayRecord& r, NoonState& s, std::string& text) {
 
 // --- Ecdis log -------------------------------------------------------------------
 
-std::string Mark(uint16_t flags, uint16_t bit, const char* on, const char* off) { return flags & bit ? on : off; }
+std::string LogbookMark(uint16_t flags, uint16_t bit, const char* on, const char* off) {
+  return flags & bit ? on : off;
+}
 
-std::string ChartStateLine(const LogbookReplayRecord& r) {
+std::string LogbookChartStateLine(const LogbookReplayRecord& r) {
   return "chart  " + LogbookLatText(r.lat) + "   " + LogbookLonText(r.lon) + LogbookScaleText(r.a) +
-         Mark(r.b, 2, " X ", " - ") + Mark(r.b, 8, "  X ", "  - ") + Mark(r.b, 4, "  X ", "  - ") +
-         Mark(r.b, 32, "  X ", "  - ") + Mark(r.b, 16, "  X\n", "  -\n");
+         LogbookMark(r.b, 2, " X ", " - ") + LogbookMark(r.b, 8, "  X ", "  - ") + LogbookMark(r.b, 4, "  X ", "  - ") +
+         LogbookMark(r.b, 32, "  X ", "  - ") + LogbookMark(r.b, 16, "  X\n", "  -\n");
 }
 
 }  // namespace
 
-std::string LogbookLatText(int32_t nrm) { return ReportLatLon(nrm, false); }
-std::string LogbookLonText(int32_t nrm) { return ReportLatLon(nrm, true); }
+std::string LogbookLatText(int32_t nrm) { return LogbookLatLon(nrm, false); }
+std::string LogbookLonText(int32_t nrm) { return LogbookLatLon(nrm, true); }
 
 std::string LogbookScaleText(int level) {
   if (level < 0 || level >= kScaleLevelCount) return "        ? ";
@@ -209,87 +211,89 @@ bool LogbookReplayReader::Next(LogbookReplayRecord* r) {
   r->a = u16(14);
   r->b = u16(16);
   r->c = u16(18);
-  return true;
+  // A minute beyond the day is no record of the recorder's: the file ends.
+  return r->minute < kLogbookDayMinutes;
 }
 
 void WriteRouteListing(const R_typ& route, const std::string& outPath, util::TDateTime now) {
   if (route.number == 0 || route.state != 1) return;
-  const RouteDefaults d = DefaultsOf(route);
-  std::string text = RouteHeading(route, now);
+  const LogbookRouteDefaults d = LogbookDefaultsOf(route);
+  std::string text = LogbookRouteHeading(route, now);
   const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
   double totalLength = 0, totalHours = 0;
   for (int i = 0; i < count; ++i) {
     const WP_typ& wp = route.wp[i];
-    text += NoteLines(wp.notes);
+    text += LogbookNoteLines(wp.notes);
     text += util::Format("%03d: ", i + 1) + LogbookLatText(wp.pos.y) + "  " + LogbookLonText(wp.pos.x);
     if (i + 1 >= count) break;
-    const float length = LegLength(wp);
+    const float length = LogbookLegLength(wp);
     const float speed = static_cast<float>(wp.speed != 0 ? wp.speed : d.speed) / 10.0f;
     text += util::Format("%8.1f   %05.1f\xB0", length, wp.course);
     text += util::Format("%6.1f %6.2f %6.2f%6d", speed, (wp.lane != 0 ? wp.lane : d.lane) / 100.0,
                          (wp.turn != 0 ? wp.turn : d.turn) / 100.0, wp.delay);
-    text += "   " + WithoutBlanks(FormatDuration(length, speed, false)) + "\n";
+    text += "   " + LogbookWithoutBlanks(FormatDuration(length, speed, false)) + "\n";
     totalLength += length;
     totalHours += length / speed + wp.delay / 60.0;
   }
   text += util::Format("\n\nTotal:%33.1f Nm%35s", totalLength, "") +
-          WithoutBlanks(FormatDuration(static_cast<float>(totalHours), 1.0f, false)) + "\n";
-  WriteReport(outPath, text);
+          LogbookWithoutBlanks(FormatDuration(static_cast<float>(totalHours), 1.0f, false)) + "\n";
+  WriteLogbookText(outPath, text);
 }
 
 void Write20MinLog(const std::string& replayPath, const std::string& outPath, const LogbookHeader& header) {
   LogbookReplayReader in(replayPath);
   if (!in.IsOpen()) return;
-  std::string text = HeaderLine("20 min. log ", header) + kLogbookColumns;
+  std::string text = LogbookHeaderLine("20 min. log ", header) + kLogbookColumns;
   int threshold = 0;
   LogbookReplayRecord r;
   while (in.Next(&r)) {
     if (r.kind != kLogbookOwnShipKind || r.minute < threshold) continue;
-    text += OwnShipLine(r);
+    text += LogbookOwnShipLine(r);
     threshold = r.minute - r.minute % 20 + 20;
   }
-  WriteReport(outPath, text);
+  WriteLogbookText(outPath, text);
 }
 
 void WriteNoonReport(const std::string& replayPath, const std::string& previousDayPath, const std::string& outPath,
                      const LogbookHeader& header, int biasHours) {
   LogbookReplayReader today(replayPath), dayBefore(previousDayPath);
   if (!today.IsOpen() && !dayBefore.IsOpen()) return;
-  std::string text = HeaderLine("Noon report ", header) + util::Format("  (%dh)", biasHours) + kLogbookColumns;
-  NoonState s;
+  std::string text = LogbookHeaderLine("Noon report ", header) + util::Format("  (%dh)", biasHours) + kLogbookColumns;
+  LogbookNoonState s;
   LogbookReplayRecord r;
   for (LogbookReplayReader* file : {&dayBefore, &today}) {
     while (!s.stopped && file->Next(&r))
-      if (r.kind == kLogbookOwnShipKind) NoonRecord(r, s, text);
+      if (r.kind == kLogbookOwnShipKind) LogbookNoonRecord(r, s, text);
   }
   text += util::Format("Distance watch: %.1f NM\n\n", s.watch);
   text += util::Format("\nDistance total: %.1f NM\n", s.total);
-  WriteReport(outPath, text);
+  WriteLogbookText(outPath, text);
 }
 
 void WriteEcdisLog(const std::string& replayPath, const std::string& outPath, const LogbookHeader& header, int hour) {
   LogbookReplayReader in(replayPath);
   if (!in.IsOpen()) return;
-  std::string text = HeaderLine("Ecdis log ", header) + kLogbookColumns + kEcdisChartColumns;
+  std::string text = LogbookHeaderLine("Ecdis log ", header) + kLogbookColumns + kLogbookChartColumns;
   const int first = 60 * hour;
   LogbookReplayRecord r;
   while (in.Next(&r)) {
     if (r.minute < first) continue;
     if (r.minute >= first + 60) break;
     if (r.kind == kLogbookOwnShipKind)
-      text += OwnShipLine(r);
+      text += LogbookOwnShipLine(r);
     else if (r.kind == kLogbookChartStateKind)
-      text += ChartStateLine(r);
+      text += LogbookChartStateLine(r);
     else if (r.kind == kLogbookOffsetKind)
       text += "offset " + LogbookLatText(r.lat) + "   " + LogbookLonText(r.lon) + "\n";
   }
-  WriteReport(outPath, text);
+  WriteLogbookText(outPath, text);
 }
 
 void WriteEncUsageLog(const std::string& usagePath, const std::string& outPath, const LogbookHeader& header) {
   const auto ring = ReadEncUsageRing(usagePath);
   if (!ring) return;
-  std::string text = HeaderLine("ENC 12 hr.log ", header) + "\n\ntime  Agency  Cell     ENC ed. date       upd  date\n";
+  std::string text =
+      LogbookHeaderLine("ENC 12 hr.log ", header) + "\n\ntime  Agency  Cell     ENC ed. date       upd  date\n";
   for (int i = 0; i < kEncUsageSlots; ++i) {
     const EncUsageSlot s = DecodeEncUsageSlot(*ring, i);
     if (s.agency == 0) {
@@ -305,7 +309,7 @@ void WriteEncUsageLog(const std::string& usagePath, const std::string& outPath, 
     text += util::Format(" %3d  %s %3d  %s\n", s.edition, util::FormatDateTime("ddddd", s.editionDay).c_str(), s.update,
                          util::FormatDateTime("ddddd", s.updateDay).c_str());
   }
-  WriteReport(outPath, text);
+  WriteLogbookText(outPath, text);
 }
 
 }  // namespace kovren

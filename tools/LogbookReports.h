@@ -60,8 +60,8 @@ struct LogbookReplayRecord {
   uint16_t a = 0, b = 0, c = 0;
 };
 
-// A replay file read record by record; a record cut short at the end
-// ends the file.
+// A replay file read record by record; a record cut short at the end, or
+// one whose minute lies beyond the day, ends the file.
 class LogbookReplayReader {
  public:
   explicit LogbookReplayReader(const std::string& path);

@@ -54,7 +54,9 @@ void WriteLogbook(LogWriter writer, const std::string& path) {
 }  // namespace
 
 void InstallLogbookHooks() {
-  UserObjectFormsLink.saveEncUsageSnapshot = [] { SaveEncUsageSnapshot(EncUsageFilePath(), EncSnapshotPath(util::Now())); };
+  UserObjectFormsLink.saveEncUsageSnapshot = [] {
+    SaveEncUsageSnapshot(EncUsageFilePath(), EncSnapshotPath(util::Now()));
+  };
   if (!Form1) return;
   Form1->logHooks.writeLog = &WriteLogbook;
   // The listing is written before the text view and the report show it.

@@ -18,7 +18,8 @@
 namespace kovren {
 namespace {
 
-TMapLegendData Row(const std::string& file, int32_t agency, bool atPosition, const std::string& database = "(S57-NO)") {
+TMapLegendData EncUsageRow(const std::string& file, int32_t agency, bool atPosition,
+                           const std::string& database = "(S57-NO)") {
   TMapLegendData r;
   r.databaseName = database;
   r.legendText2 = file;
@@ -75,8 +76,8 @@ class EncUsageTest : public ::testing::Test {
 
   testing::TempFolder folder_{"kovren-encusage"};
   std::string path_;
-  std::vector<TMapLegendData> cell_ = {Row("NO2A0101.000", 20, false), Row("NO4D0613.000", 578, true),
-                                      Row("NO5X0001.000", 99, true)};
+  std::vector<TMapLegendData> cell_ = {EncUsageRow("NO2A0101.000", 20, false), EncUsageRow("NO4D0613.000", 578, true),
+                                      EncUsageRow("NO5X0001.000", 99, true)};
 };
 
 TEST_F(EncUsageTest, AMissingFileGetsARingWithOnlyTheMinuteAndTheMarker) {
@@ -111,7 +112,8 @@ TEST_F(EncUsageTest, SlotsAndTheMarkerAcrossTheHalfDays) {
     int hour, minute, slot, marker;
     uint8_t afternoon;
   };
-  const Case cases[] = {{0, 0, 0, 1, 0}, {11, 59, 719, 0, 0}, {12, 0, 0, 1, 1}, {23, 59, 719, 0, 1}, {13, 5, 65, 66, 1}};
+  const Case cases[] = {
+      {0, 0, 0, 1, 0}, {11, 59, 719, 0, 0}, {12, 0, 0, 1, 1}, {23, 59, 719, 0, 1}, {13, 5, 65, 66, 1}};
   for (const Case& c : cases) {
     std::filesystem::remove(path_);
     ASSERT_TRUE(UpdateEncUsage(path_, c.hour, c.minute, cell_));
@@ -157,7 +159,7 @@ TEST_F(EncUsageTest, AMinuteWithoutACellInUseKeepsTheOldBytesButListsNoCell) {
 }
 
 TEST_F(EncUsageTest, AShortNameEndsWithAZeroByteAndIsListedRightAligned) {
-  std::vector<TMapLegendData> rows = {Row("US5NY.000", 550, true, "World")};
+  std::vector<TMapLegendData> rows = {EncUsageRow("US5NY.000", 550, true, "World")};
   ASSERT_TRUE(UpdateEncUsage(path_, 14, 2, rows));
   const std::vector<uint8_t> bytes = Bytes(path_);
   const uint8_t* name = bytes.data() + 122 * kEncUsageSlotSize + 6;
@@ -221,7 +223,8 @@ TEST_F(EncUsageTest, TheHoursSnapshotIsSealedOnceAndCarriesItsCheckValue) {
   std::vector<uint8_t> first = Bytes(snap);
   ASSERT_EQ(first.size(), kEncSnapshotSize);
   EXPECT_TRUE(std::equal(ring.begin(), ring.end(), first.begin()));
-  const uint32_t stored = first[15840] | first[15841] << 8 | first[15842] << 16 | static_cast<uint32_t>(first[15843]) << 24;
+  const uint32_t stored =
+      first[15840] | first[15841] << 8 | first[15842] << 16 | static_cast<uint32_t>(first[15843]) << 24;
   // Reflected CRC-32 steps from all ones without the final inversion: the
   // inverse of the standard (zlib) value.
   EXPECT_EQ(stored, ~util::Crc32(ring));

@@ -19,16 +19,16 @@
 namespace kovren {
 namespace {
 
-constexpr uint32_t kAisTarget = 257000001;
+constexpr uint32_t kLogbookAisTarget = 257000001;
 
-struct Rec {
+struct LogbookRec {
   uint16_t minute;
   uint32_t kind;
   double lat, lon;
   uint16_t a, b, c;
 };
 
-std::string Encode(const Rec& r) {
+std::string EncodeLogbookRec(const LogbookRec& r) {
   std::string s(20, '\0');
   const auto put = [&s](int at, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
@@ -47,19 +47,19 @@ std::string Encode(const Rec& r) {
 // minute, recorded every minute from `from` to `to` with its chart state
 // and a target; `dayStart` is the minute count of the file's day since the
 // voyage began.
-std::string Voyage(int from, int to, int dayStart = 0) {
+std::string LogbookVoyage(int from, int to, int dayStart = 0) {
   std::string bytes;
   for (int m = from; m <= to; ++m) {
     const double lat = 58.0 + 0.001 * (dayStart + m);
-    bytes += Encode({static_cast<uint16_t>(m), kLogbookOwnShipKind, lat, 10.0, 123, 450, 440});
-    bytes += Encode({static_cast<uint16_t>(m), kLogbookChartStateKind, lat, 10.0, 5, 2 | 8, 0});
-    bytes += Encode({static_cast<uint16_t>(m), kAisTarget, lat + 0.01, 10.01, 80, 900, 90});
+    bytes += EncodeLogbookRec({static_cast<uint16_t>(m), kLogbookOwnShipKind, lat, 10.0, 123, 450, 440});
+    bytes += EncodeLogbookRec({static_cast<uint16_t>(m), kLogbookChartStateKind, lat, 10.0, 5, 2 | 8, 0});
+    bytes += EncodeLogbookRec({static_cast<uint16_t>(m), kLogbookAisTarget, lat + 0.01, 10.01, 80, 900, 90});
   }
   return bytes;
 }
 
 // The lines of a written report; every line end must be CR LF.
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> LogbookLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (at <= text.size()) {
@@ -151,7 +151,8 @@ TEST_F(LogbookReportsTest, RouteOfOneWaypointListsItWithAZeroTotal) {
   WriteRouteListing(route, out, now);
   const std::string expected = util::FormatDateTime("dddddd", now) + "  " + util::FormatDateTime("t", now) +
                                "\r\n\r\nLead\r\n\r\n"
-                               "WP    Lat.          Lon.          Dist.   Brg.    Spd.   Lane   Turn  Delay  Leg time\r\n"
+                               "WP    Lat.          Lon.          Dist.   Brg."
+                               "    Spd.   Lane   Turn  Delay  Leg time\r\n"
                                "001:  58\xB0" "54.008'N  010\xB0" "39.702'E\r\n\r\n"
                                "Total:" + std::string(30, ' ') + "0.0 Nm" + std::string(35, ' ') + "0min00s\r\n";
   EXPECT_EQ(Read(out), expected);
@@ -182,7 +183,7 @@ TEST_F(LogbookReportsTest, RouteDefaultsOfZeroAreListedButTheRouteKeepsThem) {
   route.wp[1].lane = 25;
   const std::string out = (folder_ / "log" / "route.txt").string();
   WriteRouteListing(route, out, util::EncodeDate(2026, 12, 19));
-  const std::vector<std::string> lines = Lines(Read(out));
+  const std::vector<std::string> lines = LogbookLines(Read(out));
   ASSERT_EQ(lines.size(), 8u) << Read(out);
   EXPECT_EQ(lines[3].substr(31), "     8.0   005.5\xB0   8.0   0.10   0.10    30   1hr00min");
   EXPECT_EQ(lines[4].substr(31), "     5.0   000.0\xB0  10.0   0.25   0.10     0   30min00s");
@@ -225,7 +226,7 @@ TEST_F(LogbookReportsTest, WaypointTextsAreListedInPieces) {
     route.wp[0].notes = c.notes;
     const std::string out = (folder_ / "log" / "route.txt").string();
     WriteRouteListing(route, out, util::EncodeDate(2026, 12, 19));
-    const std::vector<std::string> lines = Lines(Read(out));
+    const std::vector<std::string> lines = LogbookLines(Read(out));
     // Date line, empty line, heading; then the pieces up to "001:".
     std::vector<std::string> pieces;
     for (size_t i = 3; i < lines.size() && lines[i].rfind("001:", 0) != 0; ++i) pieces.push_back(lines[i]);
@@ -235,10 +236,10 @@ TEST_F(LogbookReportsTest, WaypointTextsAreListedInPieces) {
 
 TEST_F(LogbookReportsTest, TwentyMinuteLogOfADayOfRecordsHas72Lines) {
   // A cut record at the end (a crash during an append) ends the file.
-  const std::string replay = Put("Replay/261219.rpl", Voyage(0, 1439) + std::string(7, '\x05'));
+  const std::string replay = Put("Replay/261219.rpl", LogbookVoyage(0, 1439) + std::string(7, '\x05'));
   const std::string out = (folder_ / "log" / "log20min.txt").string();
   Write20MinLog(replay, out, header_);
-  const std::vector<std::string> lines = Lines(Read(out));
+  const std::vector<std::string> lines = LogbookLines(Read(out));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], HeaderOf("20 min. log "));
   EXPECT_EQ(lines[1], "");
@@ -247,9 +248,12 @@ TEST_F(LogbookReportsTest, TwentyMinuteLogOfADayOfRecordsHas72Lines) {
   EXPECT_EQ(lines[3], "00:00   58\xB0" "00.000'N   010\xB0" "00.000'E   045.0\xB0   044.0\xB0   12.3 kt");
   for (int i = 0; i < 72; ++i) EXPECT_EQ(lines[3 + i].substr(0, 5), util::Format("%02d:%02d", i / 3, i % 3 * 20));
 
-  // A day whose records begin at 00:07 lists 00:07 and then 00:20.
-  Write20MinLog(Put("Replay/261218.rpl", Voyage(7, 45)), out, header_);
-  const std::vector<std::string> later = TimeLines(Lines(Read(out)));
+  // A day whose records begin at 00:07 lists 00:07 and then 00:20; a
+  // record of minute 1440 (no minute of a day) ends the file.
+  const std::string past =
+      LogbookVoyage(7, 45) + EncodeLogbookRec({1440, kLogbookOwnShipKind, 58, 10, 1, 1, 1}) + LogbookVoyage(100, 200);
+  Write20MinLog(Put("Replay/261218.rpl", past), out, header_);
+  const std::vector<std::string> later = TimeLines(LogbookLines(Read(out)));
   ASSERT_EQ(later.size(), 3u);
   EXPECT_EQ(later[0].substr(0, 5), "00:07");
   EXPECT_EQ(later[1].substr(0, 5), "00:20");
@@ -257,13 +261,13 @@ TEST_F(LogbookReportsTest, TwentyMinuteLogOfADayOfRecordsHas72Lines) {
 }
 
 // The watch distances and the total of a noon report's text.
-struct NoonDistances {
+struct LogbookNoonDistances {
   std::vector<double> watches;
   double total = -1;
 };
 
-NoonDistances DistancesOf(const std::vector<std::string>& lines) {
-  NoonDistances d;
+LogbookNoonDistances LogbookDistancesOf(const std::vector<std::string>& lines) {
+  LogbookNoonDistances d;
   for (const std::string& l : lines) {
     if (l.rfind("Distance watch: ", 0) == 0) d.watches.push_back(std::stod(l.substr(16)));
     if (l.rfind("Distance total: ", 0) == 0) d.total = std::stod(l.substr(16));
@@ -272,56 +276,58 @@ NoonDistances DistancesOf(const std::vector<std::string>& lines) {
 }
 
 TEST_F(LogbookReportsTest, NoonReportWithoutTheDayBeforeListsTheAfternoon) {
-  const std::string today = Put("Replay/261219.rpl", Voyage(0, 1439));
+  const std::string today = Put("Replay/261219.rpl", LogbookVoyage(0, 1439));
   const std::string out = (folder_ / "log" / "logNoon.txt").string();
   WriteNoonReport(today, (folder_ / "Replay" / "261218.rpl").string(), out, header_, -1);
-  const std::vector<std::string> lines = Lines(Read(out));
+  const std::vector<std::string> lines = LogbookLines(Read(out));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], HeaderOf("Noon report ") + "  (-1h)");
   const std::vector<std::string> hours = TimeLines(lines);
   ASSERT_EQ(hours.size(), 12u);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(hours[i].substr(0, 5), util::Format("%02d:00", 12 + i));
-  const NoonDistances d = DistancesOf(lines);
+  const LogbookNoonDistances d = LogbookDistancesOf(lines);
   ASSERT_EQ(d.watches.size(), 3u) << "after 16:00, after 20:00 and at the end";
   // 0.06° of latitude an hour: 12:00 to 23:00 along the meridian.
-  const double whole = InvPosComputation(GeoPoint{deg2nrm(10.0), deg2nrm(58.72)}, GeoPoint{deg2nrm(10.0), deg2nrm(59.38)});
+  const double whole =
+      InvPosComputation(GeoPoint{deg2nrm(10.0), deg2nrm(58.72)}, GeoPoint{deg2nrm(10.0), deg2nrm(59.38)});
   EXPECT_NEAR(d.total, whole, 0.051);
   EXPECT_NEAR(d.watches[0] + d.watches[1] + d.watches[2], d.total, 0.151);
 }
 
 TEST_F(LogbookReportsTest, NoonReportOverTwoDaysListsTwentyFourHoursAndSixWatches) {
-  const std::string before = Put("Replay/261218.rpl", Voyage(0, 1439));
-  const std::string today = Put("Replay/261219.rpl", Voyage(0, 1439, 1440));
+  const std::string before = Put("Replay/261218.rpl", LogbookVoyage(0, 1439));
+  const std::string today = Put("Replay/261219.rpl", LogbookVoyage(0, 1439, 1440));
   const std::string out = (folder_ / "log" / "logNoon.txt").string();
   WriteNoonReport(today, before, out, header_, 0);
-  const std::vector<std::string> lines = Lines(Read(out));
+  const std::vector<std::string> lines = LogbookLines(Read(out));
   const std::vector<std::string> hours = TimeLines(lines);
   ASSERT_EQ(hours.size(), 24u);
   for (int i = 0; i < 24; ++i) EXPECT_EQ(hours[i].substr(0, 5), util::Format("%02d:00", (12 + i) % 24));
   // Watches close after the 16, 20, 00, 04 and 08 lines; the last leg ends
   // at 12:00 of the log date, which is not listed.
-  const NoonDistances d = DistancesOf(lines);
+  const LogbookNoonDistances d = LogbookDistancesOf(lines);
   ASSERT_EQ(d.watches.size(), 6u);
   double sum = 0;
   for (double w : d.watches) sum += w;
   EXPECT_NEAR(sum, d.total, 0.31);
-  const double whole = InvPosComputation(GeoPoint{deg2nrm(10.0), deg2nrm(58.72)}, GeoPoint{deg2nrm(10.0), deg2nrm(60.16)});
+  const double whole =
+      InvPosComputation(GeoPoint{deg2nrm(10.0), deg2nrm(58.72)}, GeoPoint{deg2nrm(10.0), deg2nrm(60.16)});
   EXPECT_NEAR(d.total, whole, 0.051);
   EXPECT_NEAR(d.watches[0], d.total / 6, 0.2) << "12:00 to 16:00 of the day before";
 }
 
 TEST_F(LogbookReportsTest, EcdisLogListsOneHourOfOwnShipChartAndOffset) {
-  std::string bytes = Voyage(0, 59);
-  bytes += Encode({60, kLogbookOwnShipKind, 58.5, 10.5, 100, 100, 100});
-  bytes += Encode({60, kLogbookChartStateKind, 58.5, 10.5, 14, 1 | 4 | 32, 0});
-  bytes += Encode({60, kLogbookOffsetKind, 0.001, -0.002, 14, 1 | 4 | 32, 0});
-  bytes += Encode({60, kAisTarget, 58.6, 10.6, 1, 1, 1});
-  bytes += Encode({120, kLogbookOwnShipKind, 59.0, 11.0, 1, 1, 1});
-  bytes += Voyage(100, 110);  // after the hour's end: never read
+  std::string bytes = LogbookVoyage(0, 59);
+  bytes += EncodeLogbookRec({60, kLogbookOwnShipKind, 58.5, 10.5, 100, 100, 100});
+  bytes += EncodeLogbookRec({60, kLogbookChartStateKind, 58.5, 10.5, 14, 1 | 4 | 32, 0});
+  bytes += EncodeLogbookRec({60, kLogbookOffsetKind, 0.001, -0.002, 14, 1 | 4 | 32, 0});
+  bytes += EncodeLogbookRec({60, kLogbookAisTarget, 58.6, 10.6, 1, 1, 1});
+  bytes += EncodeLogbookRec({120, kLogbookOwnShipKind, 59.0, 11.0, 1, 1, 1});
+  bytes += LogbookVoyage(100, 110);  // after the hour's end: never read
   const std::string replay = Put("Replay/261219.rpl", bytes);
   const std::string out = (folder_ / "log" / "logDetail.txt").string();
   WriteEcdisLog(replay, out, header_, 1);
-  const std::vector<std::string> lines = Lines(Read(out));
+  const std::vector<std::string> lines = LogbookLines(Read(out));
   const std::vector<std::string> expected = {
       HeaderOf("Ecdis log "),
       "",
@@ -336,13 +342,13 @@ TEST_F(LogbookReportsTest, EcdisLogListsOneHourOfOwnShipChartAndOffset) {
 
   // Hour 0: the chart-state flags of the voyage (Auto and ENC).
   WriteEcdisLog(replay, out, header_, 0);
-  const std::vector<std::string> first = Lines(Read(out));
+  const std::vector<std::string> first = LogbookLines(Read(out));
   ASSERT_EQ(first.size(), 5u + 120u);
   EXPECT_EQ(first[6], "chart   58\xB0" "00.000'N   010\xB0" "00.000'E  1:15000  X   X   -   -   -");
 
   // An hour without records: the header and the two column headings.
   WriteEcdisLog(replay, out, header_, 5);
-  EXPECT_EQ(Lines(Read(out)), std::vector<std::string>(expected.begin(), expected.begin() + 5));
+  EXPECT_EQ(LogbookLines(Read(out)), std::vector<std::string>(expected.begin(), expected.begin() + 5));
 }
 
 // A source that cannot be opened leaves the output file as it was.

@@ -279,7 +279,8 @@ TEST(ProgramEntry, LogbookReportsAreWrittenForTheTextView) {
   std::string listing;
   ASSERT_TRUE(util::ReadFileString(folder.str() + "/Log/route.txt", listing).ok());
   EXPECT_NE(listing.find("\r\n\r\nHarbour\r\n"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("     6.0   000.0\xB0   8.0   0.10   0.10     0   45min00s\r\n"), std::string::npos) << listing;
+  const std::string leg = "     6.0   000.0\xB0   8.0   0.10   0.10     0   45min00s\r\n";
+  EXPECT_NE(listing.find(leg), std::string::npos) << listing;
   EXPECT_EQ(PrimaryRoute.stdSpeed, 0);
   EXPECT_TRUE(DlgFileEdit->routeMode);
   ASSERT_TRUE(testing::PumpUntil([] {
