@@ -261,10 +261,17 @@ void WriteNoonReport(const std::string& replayPath, const std::string& previousD
   std::string text = LogbookHeaderLine("Noon report ", header) + util::Format("  (%dh)", biasHours) + kLogbookColumns;
   LogbookNoonState s;
   LogbookReplayRecord r;
-  for (LogbookReplayReader* file : {&dayBefore, &today}) {
-    while (!s.stopped && file->Next(&r))
-      if (r.kind == kLogbookOwnShipKind) LogbookNoonRecord(r, s, text);
+  while (!s.stopped && dayBefore.Next(&r))
+    if (r.kind == kLogbookOwnShipKind) LogbookNoonRecord(r, s, text);
+  // A day before whose records end before midnight still hands over to the
+  // log date's morning: the log date is read from 00:00 on, not from the
+  // next hour of the evening.
+  if (s.havePrevious && !s.wrapped) {
+    s.wrapped = true;
+    s.threshold = 0;
   }
+  while (!s.stopped && today.Next(&r))
+    if (r.kind == kLogbookOwnShipKind) LogbookNoonRecord(r, s, text);
   text += util::Format("Distance watch: %.1f NM\n\n", s.watch);
   text += util::Format("\nDistance total: %.1f NM\n", s.total);
   WriteLogbookText(outPath, text);

@@ -9,7 +9,7 @@
 #include "platform/vcl/TDateTimePicker.h"
 #include "routes/RouteTypes.h"
 #include "routes/forms/UserObjectFormsLink.h"
-#include "shell/SettingsBlock.h"
+#include "shell/Settings.h"
 #include "tools/EncUsage.h"
 #include "tools/LogbookReports.h"
 
@@ -19,8 +19,8 @@ namespace {
 
 LogbookHeader LogbookHeaderNow() {
   LogbookHeader h;
-  h.shipName.assign(SettingsBlock.name, strnlen(SettingsBlock.name, sizeof SettingsBlock.name));
-  h.mmsi = SettingsBlock.mmsi;
+  h.shipName.assign(Settings.name, strnlen(Settings.name, sizeof Settings.name));
+  h.mmsi = Settings.mmsi;
   h.logDate = Form1 && Form1->dtLogDate ? Form1->dtLogDate->Date.get() : util::Now();
   return h;
 }

@@ -316,6 +316,26 @@ TEST_F(LogbookReportsTest, NoonReportOverTwoDaysListsTwentyFourHoursAndSixWatche
   EXPECT_NEAR(d.watches[0], d.total / 6, 0.2) << "12:00 to 16:00 of the day before";
 }
 
+// A day before that ends in the evening (the station switched off at
+// 20:30) hands over to the log date's morning, not to its evening.
+TEST_F(LogbookReportsTest, NoonReportAfterAnEveningOffListsTheMorning) {
+  const std::string before = Put("Replay/261218.rpl", LogbookVoyage(0, 1230));
+  const std::string today = Put("Replay/261219.rpl", LogbookVoyage(0, 1439, 1440));
+  const std::string out = (folder_ / "log" / "logNoon.txt").string();
+  WriteNoonReport(today, before, out, header_, 0);
+  const std::vector<std::string> hours = TimeLines(LogbookLines(Read(out)));
+  std::vector<std::string> expected;
+  for (int h = 12; h <= 20; ++h) expected.push_back(util::Format("%02d:00", h));
+  for (int h = 0; h <= 11; ++h) expected.push_back(util::Format("%02d:00", h));
+  std::vector<std::string> got;
+  for (const std::string& l : hours) got.push_back(l.substr(0, 5));
+  EXPECT_EQ(got, expected);
+  const LogbookNoonDistances d = LogbookDistancesOf(LogbookLines(Read(out)));
+  const double whole =
+      InvPosComputation(GeoPoint{deg2nrm(10.0), deg2nrm(58.72)}, GeoPoint{deg2nrm(10.0), deg2nrm(60.16)});
+  EXPECT_NEAR(d.total, whole, 0.051) << "the leg over the night included";
+}
+
 TEST_F(LogbookReportsTest, EcdisLogListsOneHourOfOwnShipChartAndOffset) {
   std::string bytes = LogbookVoyage(0, 59);
   bytes += EncodeLogbookRec({60, kLogbookOwnShipKind, 58.5, 10.5, 100, 100, 100});

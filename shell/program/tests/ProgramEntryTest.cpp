@@ -24,6 +24,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/SettingsBlock.h"
+#include "shell/Settings.h"
 #include "shell/TickClock.h"
 #include "routes/RouteTypes.h"
 #include "chartview/LegendData.h"
@@ -211,8 +212,8 @@ TEST(ProgramEntry, LogbookReportsAreWrittenForTheTextView) {
   CreateProgramForms();
   InstallProgramHandlers();
   ASSERT_NE(DlgFileEdit, nullptr);
-  std::snprintf(SettingsBlock.name, sizeof SettingsBlock.name, "KOVREN");
-  SettingsBlock.mmsi = 257123450;
+  std::snprintf(Settings.name, sizeof Settings.name, "KOVREN");
+  Settings.mmsi = 257123450;
   Form1->dtLogDate->Date = util::EncodeDate(2026, 12, 19);
   // An hour of own-ship records (the recorder's own-ship code), every minute.
   std::string replay;
