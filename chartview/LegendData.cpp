@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chartview/ChartFunctions.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapView.h"
 #include "platform/com/SafeArray.h"
@@ -61,6 +62,10 @@ void ReadStatus(zeza::IGeoDataSet* dataSet, TMapLegendData* row) {
 com::ComPtr<zeza::IGeoInfo> FrontInfo(MapView* view) { return view->FrontSceneInfo(); }
 
 }  // namespace
+
+bool LegendRowIsEnc(const TMapLegendData& row) {
+  return !IsVendorChartFamily(row.databaseName) && !IsWorldOrProfessionalFamily(row.databaseName);
+}
 
 std::string MagneticVariationText(double variation, int32_t year, double annualChange) {
   if (variation > kOutOfRange && annualChange > kOutOfRange && year > 100000000) return "";

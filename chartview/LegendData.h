@@ -74,6 +74,9 @@ bool FillBasicLegendRow(MapView* view, TMapLegendData* row, zeza::IGeoDataSet* d
 // The dataset's information record reads, is official (offset 44 is 0) and
 // names a source agency (offset 52 neither 65535 nor -1).
 bool IsValidObjectArray(zeza::IGeoDatabase* database, const ObjectKey& dataSetKey);
+// A row's ENC flag: the cell comes from an ENC database, neither a vendor
+// chart family nor the world or professional charts.
+bool LegendRowIsEnc(const TMapLegendData& row);
 // "2.50°W 2015 (7'E)": variation (degrees, east positive), year, annual
 // change (minutes); parts out of range are left empty, all out: "".
 std::string MagneticVariationText(double variation, int32_t year, double annualChange);

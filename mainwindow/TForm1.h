@@ -315,6 +315,8 @@ class TForm1 : public vcl::TForm {
   void WindPanelTick();
   void TrackControlSecondTick();
   void NavtexMaskQueryTick();
+  // The first tick of each minute: the cell in use into the ENC usage ring.
+  void EncUsageMinute();
   float lastWindSum_ = -1;
   int navtexMaskCountdown_ = 10;
   // The tools' states (TForm1ControlStates.cpp): query tools, route bar,

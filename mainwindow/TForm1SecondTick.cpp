@@ -104,6 +104,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {25, "field texts", nullptr, &TForm1::SettingsSecondTick},
     {27, "NAVTEX mask query", nullptr, &TForm1::NavtexMaskQueryTick},
     // The per-minute work, sensor supervision and watches.
+    {28, "ENC usage record", &TForm1::MinuteChanged, &TForm1::EncUsageMinute},
     {28, "per-minute work", &TForm1::MinuteChanged, &TForm1::PerMinuteWork},
     {30, "sensor countdown", nullptr, &TForm1::SecondTickSensorCountdown},
     {30, "sensor clean-up", nullptr, &TForm1::SensorExpiryCleanUp},

@@ -22,8 +22,10 @@
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "shell/TickClock.h"
 #include "platform/zeza/Geodesy.h"
 #include "targets/RadarManager3.h"
+#include "tools/EncUsage.h"
 #include "tools/forms/TDockingForm.h"
 
 namespace kovren {
@@ -178,5 +180,10 @@ void TForm1::NavtexMaskQueryTick() {
   navtexMaskCountdown_ = NavtexMasks.empty() ? kNavtexMaskQueryMissingS : kNavtexMaskQueryHeldS;
   RequestNavtexQuery();
 }
+
+// The cell in use at own ship or the view centre (the legend rows of the
+// main view's last frame) goes into this minute's slot of the ENC usage
+// ring.
+void TForm1::EncUsageMinute() { UpdateEncUsage(EncUsageFilePath(), LocalNow.hour, LocalNow.minute, legendRows); }
 
 }  // namespace kovren

@@ -15,6 +15,7 @@
 #include "mainwindow/ChartEvents.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
 #include "platform/util/DynamicLibrary.h"
+#include "platform/util/Paths.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCheckBox.h"
@@ -31,6 +32,8 @@
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
+#include "shell/TickClock.h"
+#include "tools/EncUsage.h"
 
 namespace kovren {
 namespace {
@@ -312,6 +315,33 @@ TEST_F(TickWatchesTest, TheDayChangeStartsANewTrack) {
   TenSecondTick();
   EXPECT_EQ(TrackRecorder.trackDay, local.tm_yday + 1);
   EXPECT_NE(CurrentTrackId, before) << "a new track object";
+}
+
+// The first tick of a minute records the cell in use at the legend's
+// reference point into the minute's slot of the ENC usage ring; the other
+// ticks of that minute leave the ring alone.
+TEST_F(TickWatchesTest, TheFirstTickOfAMinuteRecordsTheCellInUse) {
+  std::filesystem::create_directories(util::ProgramPath("\\Log\\"));
+  const std::string ring = EncUsageFilePath();
+  std::filesystem::remove(ring);
+  TMapLegendData row;
+  row.databaseName = "(S57-NO)";
+  row.legendText2 = "NO4D0613.000";
+  row.datasetValueA = 578;
+  row.atPosition = true;
+  form_->legendRows = {row};
+  form_->lastMinute = -1;
+  SecondTick();
+  const std::optional<EncUsageRing> r = ReadEncUsageRing(ring);
+  ASSERT_TRUE(r.has_value()) << ring;
+  const int n = EncUsageSlotIndex(LocalNow.hour, LocalNow.minute);
+  EXPECT_EQ(DecodeEncUsageSlot(*r, n).Name(), "NO4D0613");
+  EXPECT_EQ(DecodeEncUsageSlot(*r, n).agency, 578);
+  EXPECT_EQ(DecodeEncUsageSlot(*r, (n + 1) % kEncUsageSlots).agency, kEncUsageNewestMarker);
+  std::filesystem::remove(ring);
+  const int minute = LocalNow.minute;
+  SecondTick();
+  if (LocalNow.minute == minute) EXPECT_FALSE(std::filesystem::exists(ring)) << "once a minute";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/program/WeatherPanelLink.h"
 #include "shell/program/WeatherRoutingLink.h"
 #include "shell/program/LegendLink.h"
+#include "shell/program/LogbookLink.h"
 #include "shell/program/DefaultsWinLink.h"
 #include "shell/program/MainWindowCommandsLink.h"
 #include "shell/program/PiracyFormsLink.h"
@@ -304,6 +305,7 @@ void InstallProgramHandlers() {
   InstallSarDlgHooks();
   InstallMarCalcPageHooks();
   InstallRouteGeneratorHooks();
+  InstallLogbookHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();

@@ -20,6 +20,7 @@
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
+#include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
 #include "shell/Settings.h"
 

@@ -45,6 +45,7 @@
 #include "sensors/tests/TargetTestSupport.h"
 #include "shell/SettingsBlock.h"
 #include "routes/UserDatabase.h"
+#include "tools/EncUsage.h"
 #include "weather/WeatherRequest.h"
 #include "chartview/KernelAccess.h"
 #include "platform/zeza/ChartKernelVersion.h"
@@ -2608,6 +2609,51 @@ TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+
+// Under Xvfb the demo station, its GPS on the demo cell, records the cell
+// in use on the first tick of a new minute: "\log\ENCused.dat" holds the
+// twelve-hour ring with the demo cell in the minute's slot (agency 550, an
+// ENC) and the marker in the slot after it.
+TEST_F(MorvoProcessTest, DemoRecordsTheCellInUseInTheEncRingUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 23);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("encused.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  const std::string path = util::ResolvePathNoCase((folder_ / "log" / "ENCused.dat").string());
+  int slot = -1;
+  const auto start = std::chrono::steady_clock::now();
+  while (slot < 0 && std::chrono::steady_clock::now() - start < 90s) {
+    com1.Write(gga);
+    std::this_thread::sleep_for(200ms);
+    std::vector<uint8_t> ring;
+    if (!util::ReadFileBytes(util::ResolvePathNoCase(path), ring).ok()) continue;
+    ASSERT_EQ(ring.size(), kEncUsageSlotSize * kEncUsageSlots) << "written whole";
+    EncUsageRing r{};
+    std::copy(ring.begin(), ring.end(), r.begin());
+    for (int i = 0; i < kEncUsageSlots; ++i)
+      if (DecodeEncUsageSlot(r, i).agency == 550) {
+        const EncUsageSlot s = DecodeEncUsageSlot(r, i);
+        EXPECT_EQ(s.Name(), "XX5DEMO1");
+        EXPECT_EQ(s.enc, 1);
+        EXPECT_EQ(s.edition, 2);
+        EXPECT_EQ(DecodeEncUsageSlot(r, (i + 1) % kEncUsageSlots).agency, kEncUsageNewestMarker);
+        slot = i;
+      }
+  }
+  ASSERT_GE(slot, 0) << "no slot of the demo cell in " << path << "\n" << morvo.Log();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int expected = EncUsageSlotIndex(local.tm_hour, local.tm_min);
+  EXPECT_LE((expected - slot + kEncUsageSlots) % kEncUsageSlots, 1) << "the slot of the minute it was written in";
+  const std::string log = morvo.Log();
+  EXPECT_EQ(log.find("tick> step"), std::string::npos) << log;
+  CloseAndExpectCleanExit(morvo);
+}
 
 // The weather download in morvo3 on the demo folder under Xvfb, against the
 // weather centre on 127.0.0.1 registered as the folder's data centre: from

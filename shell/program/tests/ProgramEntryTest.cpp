@@ -24,6 +24,13 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/WinUser.h"
 #include "shell/SettingsBlock.h"
+#include "shell/Settings.h"
+#include "shell/TickClock.h"
+#include "routes/RouteTypes.h"
+#include "chartview/LegendData.h"
+#include "platform/zeza/Geodesy.h"
+#include "platform/util/DateTime.h"
+#include "platform/vcl/TDateTimePicker.h"
 #include "shell/StartupState.h"
 #include "links/forms/TFormReport.h"
 #include "platform/vcl/TLabel.h"
@@ -190,6 +197,100 @@ TEST(ProgramEntry, LogAndRoutePrintButtonsOpenTheTextView) {
   Form1->RtPrintExecute(Form1->btnPrintRt);
   EXPECT_FALSE(FormReport->Visible);
   EXPECT_FALSE(DlgFileEdit->routeMode);
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// The log buttons write their reports before the text view shows them; a
+// print of the ENC log seals the hour's snapshot of the usage ring; the
+// route print lists the active route, whose defaults stay as they are.
+TEST(ProgramEntry, LogbookReportsAreWrittenForTheTextView) {
+  testing::TempFolder folder("kovren-logbook");
+  util::SetProgramFolder(folder.str());
+  for (const char* f : {"Log", "Replay"}) std::filesystem::create_directories(folder.path() / f);
+  std::ofstream(folder.str() + "/Platform.ini") << "[Printer]\r\nPdfFile=printed.pdf\r\n";
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_NE(DlgFileEdit, nullptr);
+  std::snprintf(Settings.name, sizeof Settings.name, "KOVREN");
+  Settings.mmsi = 257123450;
+  Form1->dtLogDate->Date = util::EncodeDate(2026, 12, 19);
+  // An hour of own-ship records (the recorder's own-ship code), every minute.
+  std::string replay;
+  for (int m = 0; m < 60; ++m) {
+    std::string r(20, '\0');
+    const auto put = [&r](int at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) r[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(0, static_cast<uint32_t>(m), 2);
+    put(2, 99999000, 4);
+    put(6, static_cast<uint32_t>(deg2nrm(10.5)), 4);
+    put(10, static_cast<uint32_t>(deg2nrm(58.5)), 4);
+    put(14, 120, 2);
+    replay += r;
+  }
+  ASSERT_TRUE(util::WriteFileAtomic(folder.str() + "/Replay/261219.rpl", replay).ok());
+  Form1->LogButtonClick(Form1->btnLogLog);
+  ASSERT_TRUE(DlgFileEdit->Visible);
+  ASSERT_EQ(DlgFileEdit->Memo->Lines->Count, 6);
+  EXPECT_EQ(std::string(DlgFileEdit->Memo->Lines->Strings[0]).rfind("20 min. log KOVREN  mmsi:257123450  ", 0), 0u);
+  EXPECT_EQ(std::string(DlgFileEdit->Memo->Lines->Strings[5]).substr(0, 19), "00:40   58\xB0" "30.000'N");
+  Form1->LogButtonClick(Form1->btnLogLog);
+  EXPECT_FALSE(DlgFileEdit->Visible);
+
+  // The minute step records the cell in use; the ENC log lists it.
+  TMapLegendData row;
+  row.databaseName = "(S57-NO)";
+  row.legendText2 = "NO4D0613.000";
+  row.datasetValueA = 578;
+  row.atPosition = true;
+  Form1->legendRows = {row};
+  LocalNow.hour = 14;
+  LocalNow.minute = 3;
+  Form1->EncUsageMinute();
+  Form1->LogButtonClick(Form1->btn12hENC);
+  ASSERT_TRUE(DlgFileEdit->Visible);
+  ASSERT_EQ(DlgFileEdit->Memo->Lines->Count, 3 + 720);
+  EXPECT_EQ(std::string(DlgFileEdit->Memo->Lines->Strings[3 + 123]).substr(0, 25), "14:03    578  NO4D0613  X");
+  EXPECT_EQ(std::string(DlgFileEdit->Memo->Lines->Strings[3 + 124]), std::string(57, '-'));
+  std::vector<std::string> sealed;
+  const auto seals = [&] {
+    sealed.clear();
+    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "Log"))
+      if (e.path().extension() == ".enc") sealed.push_back(e.path().string());
+  };
+  DlgFileEdit->PrintBtnClick(nullptr);
+  seals();
+  ASSERT_EQ(sealed.size(), 1u) << "the print seals the hour";
+  EXPECT_EQ(std::filesystem::file_size(sealed[0]), 15844u);
+  Form1->LogButtonClick(Form1->btn12hENC);
+
+  // The route listing of the active route, its default speed left at 0.
+  PrimaryRoute = R_typ{};
+  PrimaryRoute.number = 9;
+  PrimaryRoute.state = 1;
+  PrimaryRoute.count = 2;
+  std::snprintf(PrimaryRoute.name, sizeof PrimaryRoute.name, "Harbour");
+  PrimaryRoute.wp[0].pos = GeoPoint{deg2nrm(10.5), deg2nrm(58.5)};
+  PrimaryRoute.wp[1].pos = GeoPoint{deg2nrm(10.5), deg2nrm(58.6)};
+  PrimaryRoute.wp[0].rlDistance = 6.0f;
+  ActiveRoute = &PrimaryRoute;
+  Form1->btnPrintRt->Down = true;
+  Form1->RtPrintExecute(Form1->btnPrintRt);
+  std::string listing;
+  ASSERT_TRUE(util::ReadFileString(folder.str() + "/Log/route.txt", listing).ok());
+  EXPECT_NE(listing.find("\r\n\r\nHarbour\r\n"), std::string::npos) << listing;
+  const std::string leg = "     6.0   000.0\xB0   8.0   0.10   0.10     0   45min00s\r\n";
+  EXPECT_NE(listing.find(leg), std::string::npos) << listing;
+  EXPECT_EQ(PrimaryRoute.stdSpeed, 0);
+  EXPECT_TRUE(DlgFileEdit->routeMode);
+  ASSERT_TRUE(testing::PumpUntil([] {
+    Form1->ReportJobsTick();
+    return FormReport->LabelWait->Caption.get() != "Loading, please wait...";
+  }, 20000));
+  Form1->btnPrintRt->Down = false;
+  Form1->RtPrintExecute(Form1->btnPrintRt);
+  PrimaryRoute = R_typ{};
   vcl::Application->Finalize();
   util::SetProgramFolder("");
 }
