@@ -67,7 +67,7 @@ ReplayRecord DecodeReplayRecord(const uint8_t in[kReplayRecordSize]) {
 }
 
 std::string ReplayFileName(int year, int month, int day) {
-  return util::Format("Replay\\%02d%02d%02d.rpl", year % 100, month, day);
+  return util::Format("Replay/%02d%02d%02d.rpl", year % 100, month, day);
 }
 
 ReplayRecord TargetReplayRecord(uint16_t minute, const Arpa_typ& t) {
@@ -130,7 +130,7 @@ bool ReplayRecorder::Append(const LocalClock_typ& now, const ReplayChartState& c
   for (size_t i = 0; i < group.size(); ++i)
     EncodeReplayRecord(group[i], reinterpret_cast<uint8_t*>(bytes.data() + i * kReplayRecordSize));
   const std::string path =
-      util::ProgramPath("\\" + ReplayFileName(now.year, now.month, now.day));
+      util::ProgramPath(ReplayFileName(now.year, now.month, now.day));
   util::ForceFolders(util::ParentFolder(path));
   // One write of the whole group: a reader never meets half a group but at
   // the end of a file cut short.

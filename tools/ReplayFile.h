@@ -66,7 +66,8 @@ struct ReplayRecord {
 void EncodeReplayRecord(const ReplayRecord& r, uint8_t out[kReplayRecordSize]);
 ReplayRecord DecodeReplayRecord(const uint8_t in[kReplayRecordSize]);
 
-// "Replay\yymmdd.rpl" of a date (year in full or mod 100, month 1..12).
+// "Replay/yymmdd.rpl" below the program folder of a date (year in full or
+// mod 100, month 1..12).
 std::string ReplayFileName(int year, int month, int day);
 
 // What the recorder takes of the main window with each group.

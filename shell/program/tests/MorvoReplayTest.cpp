@@ -1,0 +1,176 @@
+// The voyage replay from outside the program: a voyage fed on a serial
+// port (a pseudo-terminal) is recorded by the running program into the
+// day's replay file, which the replay dialog then plays back into the own
+// ship and the target table.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/util/DateTime.h"
+#include "platform/util/FileIo.h"
+#include "platform/util/Paths.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TDateTimePicker.h"
+#include "platform/win/MessageBus.h"
+#include "platform/zeza/Geodesy.h"
+#include "sensors/NmeaChecksum.h"
+#include "sensors/tests/TargetTestSupport.h"
+#include "shell/GlobalTables.h"
+#include "shell/Settings.h"
+#include "shell/TargetTable.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Pty.h"
+#include "testsupport/TempFolder.h"
+#include "tools/ReplayFile.h"
+#include "tools/forms/TReplayDlg.h"
+
+namespace kovren {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::WaitUntil;
+
+constexpr int32_t kReplayVessel = 211444555;
+
+// The message bus of this test process and the program it starts.
+const std::string& ReplayBusFolder() {
+  static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
+  static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
+  static const std::string path = set ? bus->str() : std::string();
+  return path;
+}
+
+std::vector<ReplayRecord> ReadReplay(const std::string& path) {
+  std::vector<ReplayRecord> records;
+  ReplayReader reader;
+  if (!reader.Open(path)) return records;
+  ReplayRecord r;
+  while (reader.Next(&r)) records.push_back(r);
+  return records;
+}
+
+std::string ReplayFileIn(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder / "Replay", ec))
+    if (e.path().extension() == ".rpl") return e.path().string();
+  return "";
+}
+
+const ReplayRecord* Find(const std::vector<ReplayRecord>& records, uint32_t kind) {
+  for (const ReplayRecord& r : records)
+    if (r.kind == kind) return &r;
+  return nullptr;
+}
+
+TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
+  ASSERT_FALSE(ReplayBusFolder().empty());
+  testing::TempFolder folder("kovren-replay");
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  const auto write = [&](const std::string& name, const std::string& text) {
+    ASSERT_TRUE(util::WriteFileAtomic((folder / name).string(), text).ok());
+  };
+  write("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
+  // GGA for position 1, VTG for course and speed 1, HDT for heading 1 and
+  // the AIS, all on COM1.
+  write("Pelagrin.ini",
+        "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
+        "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_3=1\r\nsensor_id_3=10\r\n"
+        "sensor_port_5=1\r\nsensor_id_5=20\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  const std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), "XDG_RUNTIME_DIR=" + ReplayBusFolder(),
+                                        "QT_QPA_PLATFORM=offscreen",
+                                        std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, ".", (folder / "morvo.log").string());
+  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 30s)) << morvo.Log();
+
+  // 54 02.500 N, 010 03.250 E, 12.3 kn over ground at 045.6, heading 047.0;
+  // a vessel half a mile east at 10.0 kn, course 090.0, no heading.
+  testing::PayloadBuilder position;
+  position.U(1, 6).U(0, 2).U(kReplayVessel, 30).U(0, 4).S(-128, 8).U(100, 10).U(1, 1);
+  position.S(std::llround((10 + 4.1 / 60) * 600000), 28).S(std::llround((54 + 2.5 / 60) * 600000), 27);
+  position.U(900, 12).U(511, 9).U(30, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+  const std::string voyage = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,") +
+                             WithNmeaChecksum("$GPVTG,045.6,T,045.6,M,012.3,N,022.8,K,A") +
+                             WithNmeaChecksum("$HEHDT,047.0,T") +
+                             WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0");
+  std::string path;
+  std::vector<ReplayRecord> records;
+  const bool recorded = WaitUntil(
+      [&] {
+        com1.Write(voyage);
+        com1.Read(1 << 16, 100);
+        if (path.empty()) path = ReplayFileIn(folder.path());
+        records = path.empty() ? std::vector<ReplayRecord>{} : ReadReplay(path);
+        return Find(records, kReplayVessel) != nullptr;
+      },
+      90s);
+  const win::HWND app = win::FindWindow("TApplication", "Brisca");
+  ASSERT_NE(app, 0u);
+  ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
+  EXPECT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
+  ASSERT_TRUE(recorded) << "no replay group with the vessel (" << records.size() << " records in '" << path
+                        << "')\n" << morvo.Log();
+
+  // The recorded own ship, chart state and vessel.
+  const ReplayRecord* own = Find(records, kReplayOwnShipCode);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NEAR(nrm2deg(own->y), 54 + 2.5 / 60, 1e-5);
+  EXPECT_NEAR(nrm2deg(own->x), 10 + 3.25 / 60, 1e-5);
+  EXPECT_NEAR(own->a, 123, 1);
+  EXPECT_NEAR(own->b, 456, 1);
+  EXPECT_NEAR(own->c, 470, 1);
+  EXPECT_NE(Find(records, kReplayChartStateCode), nullptr);
+  const ReplayRecord* vessel = Find(records, kReplayVessel);
+  EXPECT_EQ(vessel->a, 100);
+  EXPECT_EQ(vessel->b, 900);
+  EXPECT_EQ(vessel->c, kReplayNoHeading);
+  EXPECT_NEAR(nrm2deg(vessel->x), 10 + 4.1 / 60, 1e-5);
+  EXPECT_EQ(records.front().kind, kReplayOwnShipCode) << "a group begins with the own ship";
+
+  // Played back from midnight of the recorded day: the own ship and the
+  // vessel come back at the first recorded minute.
+  const std::string name = util::FileNameOf(path);
+  const int yy = std::stoi(name.substr(0, 2)), mm = std::stoi(name.substr(2, 2)), dd = std::stoi(name.substr(4, 2));
+  util::SetProgramFolder(folder.str());
+  Settings = Settings_typ{};
+  Settings.aisSleepingRangeNm = Settings.aisClassBRangeNm = Settings.aisActivationRangeNm = 9999;
+  MainWindowReady = true;
+  InitTargetTable();
+  OwnShipState = OwnShip_typ{};
+  ReplayDlgLink = ReplayDlgHooks{};
+  {
+    TReplayDlg dlg(nullptr);
+    dlg.dtDate->Date = util::EncodeDate(2000 + yy, mm, dd);
+    dlg.dtTime->Time = 0;
+    dlg.btnStartClick(dlg.btnStart);
+    int h = 0, m = 0, s = 0, ms = 0;
+    util::DecodeTime(dlg.dtTime->Time, h, m, s, ms);
+    EXPECT_EQ(h * 60 + m, records.front().minute);
+  }
+  EXPECT_NEAR(OwnShipState.ownLat, 54 + 2.5 / 60, 1e-5);
+  EXPECT_NEAR(OwnShipState.ownSog, 12.3, 0.11);
+  EXPECT_NEAR(OwnShipState.heading, 47.0, 0.11);
+  int slot = -1;
+  for (int i = 0; i < kTargetSlotCount; ++i)
+    if (TargetTable[i].number == kReplayVessel) slot = i;
+  ASSERT_GE(slot, 0);
+  EXPECT_FLOAT_EQ(TargetTable[slot].sog, 10.0f);
+  EXPECT_FLOAT_EQ(TargetTable[slot].cog, 90.0f);
+  EXPECT_EQ(TargetTable[slot].aisDynamic.headingRaw, 4094);
+  EXPECT_NEAR(TargetTable[slot].range, 0.5, 0.05);
+  InitTargetTable();
+  OwnShipState = OwnShip_typ{};
+  MainWindowReady = false;
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren
