@@ -31,6 +31,15 @@
 #include "testsupport/TempFolder.h"
 #include "tools/ReplayFile.h"
 #include "tools/forms/TReplayDlg.h"
+#include "tools/forms/TScreenDlg.h"
+#include "mainwindow/TForm1.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TSpeedButton.h"
+#include "platform/vcl/TTrackBar.h"
+#include "shell/program/ProgramEntry.h"
+#include "targets/TargetSelection.h"
+#include "targets/forms/TAisDbDlg.h"
 
 namespace kovren {
 namespace {
@@ -169,6 +178,69 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   InitTargetTable();
   OwnShipState = OwnShip_typ{};
   MainWindowReady = false;
+  util::SetProgramFolder("");
+}
+
+// In the program's forms: the AIS ship database's show button switches the
+// replay on at the vessel's stored time, the chart stops following to
+// centre on the vessel, the main window's 1 s tick plays on, and hiding
+// the dialog ends replay mode.
+TEST(MorvoReplayTest, TheAisShipDatabaseShowsTheReplayAtItsRecord) {
+  testing::TempFolder folder("kovren-replay-forms");
+  util::SetProgramFolder(folder.str());
+  std::filesystem::create_directories(folder.path() / "Replay");
+  std::string bytes;
+  for (uint16_t minute : {614, 615, 616}) {  // 10:14 to 10:16
+    for (const ReplayRecord& r :
+         {ReplayRecord{minute, kReplayOwnShipCode, deg2nrm(10.5), deg2nrm(59.0 + (minute - 614) * 0.01), 100, 0, 0},
+          ReplayRecord{minute, kReplayVessel, deg2nrm(10.52), deg2nrm(59.01), 50, 900, 45}}) {
+      uint8_t b[kReplayRecordSize];
+      EncodeReplayRecord(r, b);
+      bytes.append(reinterpret_cast<char*>(b), sizeof b);
+    }
+  }
+  ASSERT_TRUE(util::WriteFileAtomic((folder.path() / "Replay" / "261219.rpl").string(), bytes).ok());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  MainWindowReady = true;
+  Settings.aisSleepingRangeNm = Settings.aisClassBRangeNm = Settings.aisActivationRangeNm = 9999;
+  ASSERT_NE(AisDbDlg, nullptr);
+  ASSERT_NE(ReplayDlg, nullptr);
+  Form1->AutoBtn->Down = true;
+  AisDbDlg->edMmsi->Text = std::to_string(kReplayVessel);
+  AisDbDlg->LastUpdate = util::EncodeDate(2026, 12, 19) + util::EncodeTime(10, 15, 0, 0);
+  AisDbDlg->btnShowClick(AisDbDlg->btnShow);
+
+  EXPECT_TRUE(Form1->btnReplay->Down);
+  EXPECT_TRUE(ReplayMode);
+  EXPECT_TRUE(ReplayDlg->Visible);
+  int h = 0, m = 0, sec = 0, ms = 0;
+  util::DecodeTime(ReplayDlg->dtTime->Time, h, m, sec, ms);
+  EXPECT_EQ(h * 60 + m, 615);
+  EXPECT_NEAR(OwnShipState.ownLat, 59.01, 1e-6);
+  EXPECT_FALSE(Form1->AutoBtn->Down) << "the chart stops following to show the vessel";
+  EXPECT_EQ(ReplayFocusMmsi, -1);
+  bool found = false;
+  for (int i = 0; i < kTargetSlotCount; ++i) found = found || TargetTable[i].number == kReplayVessel;
+  EXPECT_TRUE(found);
+
+  // Playing at x 60 the main window's tick steps a minute a second.
+  ReplayDlg->tbSpd->Position = 10;
+  ReplayDlg->btnSpd->Down = true;
+  ReplayDlg->btnSpdClick(ReplayDlg->btnSpd);
+  Form1->ReplaySecondTick();
+  util::DecodeTime(ReplayDlg->dtTime->Time, h, m, sec, ms);
+  EXPECT_EQ(h * 60 + m, 616);
+  EXPECT_NEAR(OwnShipState.ownLat, 59.02, 1e-6);
+  EXPECT_FALSE(ReplayDlg->FileOpen()) << "the day ended";
+
+  ReplayDlg->Hide();
+  EXPECT_FALSE(Form1->btnReplay->Down);
+  EXPECT_FALSE(ReplayMode);
+  vcl::Application->Finalize();
+  MainWindowReady = false;
+  InitTargetTable();
+  OwnShipState = OwnShip_typ{};
   util::SetProgramFolder("");
 }
 
