@@ -111,7 +111,8 @@ void TForm1::ReplaySecondTick() {
     if (ReplayDlg) ReplayDlg->SecondTick();
     return;
   }
-  if (!positionKnown) return;
+  // The chart state is gathered once a minute only.
+  if (!positionKnown || VoyageRecorder.lastMinute == LocalNow.minute) return;
   ReplayChartState chart;
   if (MapBox && ChartDisplay.fromScreen)
     ChartDisplay.fromScreen(POINT{MapBox->Width / 2, MapBox->Height / 2}, &chart.centre);

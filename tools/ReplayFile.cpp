@@ -20,15 +20,15 @@ constexpr uint8_t kReplaySarStatus = 109;
 constexpr float kReplayNotAvailable = 1023.0f;
 constexpr uint16_t kReplayHeadingTenthsMax = 3599;
 
-void PutU16(uint8_t* p, uint16_t v) {
+void ReplayPutU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
-void PutU32(uint8_t* p, uint32_t v) {
+void ReplayPutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t GetU32(const uint8_t* p) {
+uint16_t ReplayGetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReplayGetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -40,29 +40,29 @@ uint16_t ReplayTenths(float v) {
   return static_cast<uint16_t>(v * 10);
 }
 
-uint16_t OwnTenths(float v) { return v < 0 ? 0 : static_cast<uint16_t>(v * 10); }
+uint16_t ReplayOwnTenths(float v) { return v < 0 ? 0 : static_cast<uint16_t>(v * 10); }
 
 }  // namespace
 
 void EncodeReplayRecord(const ReplayRecord& r, uint8_t out[kReplayRecordSize]) {
-  PutU16(out, r.minute);
-  PutU32(out + 2, r.kind);
-  PutU32(out + 6, static_cast<uint32_t>(r.x));
-  PutU32(out + 10, static_cast<uint32_t>(r.y));
-  PutU16(out + 14, r.a);
-  PutU16(out + 16, r.b);
-  PutU16(out + 18, r.c);
+  ReplayPutU16(out, r.minute);
+  ReplayPutU32(out + 2, r.kind);
+  ReplayPutU32(out + 6, static_cast<uint32_t>(r.x));
+  ReplayPutU32(out + 10, static_cast<uint32_t>(r.y));
+  ReplayPutU16(out + 14, r.a);
+  ReplayPutU16(out + 16, r.b);
+  ReplayPutU16(out + 18, r.c);
 }
 
 ReplayRecord DecodeReplayRecord(const uint8_t in[kReplayRecordSize]) {
   ReplayRecord r;
-  r.minute = GetU16(in);
-  r.kind = GetU32(in + 2);
-  r.x = static_cast<int32_t>(GetU32(in + 6));
-  r.y = static_cast<int32_t>(GetU32(in + 10));
-  r.a = GetU16(in + 14);
-  r.b = GetU16(in + 16);
-  r.c = GetU16(in + 18);
+  r.minute = ReplayGetU16(in);
+  r.kind = ReplayGetU32(in + 2);
+  r.x = static_cast<int32_t>(ReplayGetU32(in + 6));
+  r.y = static_cast<int32_t>(ReplayGetU32(in + 10));
+  r.a = ReplayGetU16(in + 14);
+  r.b = ReplayGetU16(in + 16);
+  r.c = ReplayGetU16(in + 18);
   return r;
 }
 
@@ -95,9 +95,9 @@ std::vector<ReplayRecord> ReplayGroup(uint16_t minute, const OwnShip_typ& own, c
   ship.kind = kReplayOwnShipCode;
   ship.x = deg2nrm(own.ownLon);
   ship.y = deg2nrm(own.ownLat);
-  ship.a = OwnTenths(own.ownSog);
-  ship.b = OwnTenths(own.ownCog);
-  ship.c = OwnTenths(own.heading);
+  ship.a = ReplayOwnTenths(own.ownSog);
+  ship.b = ReplayOwnTenths(own.ownCog);
+  ship.c = ReplayOwnTenths(own.heading);
   group.push_back(ship);
   ReplayRecord state;
   state.minute = minute;

@@ -27,7 +27,7 @@ bool ScreenshotNumber(const std::string& text, int* value) {
   return true;
 }
 
-bool JpegName(const std::string& name) {
+bool ScreenshotJpegName(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ext = name.substr(name.size() - 4);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -39,7 +39,7 @@ bool JpegName(const std::string& name) {
 std::vector<std::string> ScreenshotNames(const std::vector<std::string>& listing) {
   std::vector<std::string> names;
   for (const std::string& n : listing) {
-    if (n.size() != kScreenshotNameLength || !JpegName(n)) continue;
+    if (n.size() != kScreenshotNameLength || !ScreenshotJpegName(n)) continue;
     if (!ScreenshotNumber(n.substr(0, 6), nullptr) || !ScreenshotNumber(n.substr(6, 6), nullptr)) continue;
     names.push_back(n);
   }
@@ -64,7 +64,7 @@ std::vector<std::string> ListJpegFiles(const std::string& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string n = util::AnsiFromNative(it->path().filename().string());
-    if (JpegName(n) && !it->is_directory(ec)) names.push_back(n);
+    if (ScreenshotJpegName(n) && !it->is_directory(ec)) names.push_back(n);
   }
   std::sort(names.begin(), names.end());
   return names;

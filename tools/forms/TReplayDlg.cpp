@@ -64,7 +64,7 @@ void ReplayHook(const std::function<void()>& f) {
   if (f) f();
 }
 
-GeoPoint OwnNormalisedPosition() {
+GeoPoint ReplayOwnPosition() {
   return GeoPoint{deg2nrm(OwnShipState.ownLon), deg2nrm(OwnShipState.ownLat)};
 }
 
@@ -185,7 +185,7 @@ void TReplayDlg::PlayArpaTarget(const ReplayRecord& r) {
   ReceivedTarget.speed = static_cast<float>(r.a / 10.0);
   ReceivedTarget.course = static_cast<float>(r.b / 10.0);
   double bearing = 0;
-  RhumbBearingDistance(ReceivedTarget.distance, bearing, GeoPoint{r.x, r.y}, OwnNormalisedPosition());
+  RhumbBearingDistance(ReceivedTarget.distance, bearing, GeoPoint{r.x, r.y}, ReplayOwnPosition());
   ReceivedTarget.bearing = static_cast<float>(bearing);
   ReceivedTarget.bearingRef = 'T';
   ReceivedTarget.courseRef = 'T';

@@ -37,28 +37,28 @@ constexpr int kScreenFrame = 33;
 constexpr int kScreenButtonHeight = 27;
 
 // Panel heights and the button rows of the three layouts.
-struct ScreenLayout {
+struct ScreenDlgLayout {
   int panelHeight, showTop, screenshotTop, closeTop;
 };
-constexpr ScreenLayout kScreenNoFiles{55, -1, 0, 28};
-constexpr ScreenLayout kScreenListHidden{81, -1, 28, 55};
-constexpr ScreenLayout kScreenListShown{109, 28, 55, 83};
+constexpr ScreenDlgLayout kScreenNoFiles{55, -1, 0, 28};
+constexpr ScreenDlgLayout kScreenListHidden{81, -1, 28, 55};
+constexpr ScreenDlgLayout kScreenListShown{109, 28, 55, 83};
 // The least heights the window takes: without files, with files, with
 // the list shown.
 constexpr int kScreenMinNoFiles = 88, kScreenMinFiles = 114, kScreenMinList = 142;
 
 // The system's error codes of the file errors a copy meets (the texts of
 // shell/ErrorTexts.h are keyed by them).
-struct CopyErrorCode {
+struct ScreenCopyErrorCode {
   int posix;
   uint32_t system;
 };
-constexpr CopyErrorCode kCopyErrorCodes[] = {
+constexpr ScreenCopyErrorCode kScreenCopyErrorCodes[] = {
     {ENOENT, 3}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5}, {EBUSY, 32}, {ENOSPC, 112}, {EEXIST, 80}, {EINVAL, 87},
 };
 
-std::string CopyErrorText(int error) {
-  for (const CopyErrorCode& c : kCopyErrorCodes) {
+std::string ScreenCopyErrorText(int error) {
+  for (const ScreenCopyErrorCode& c : kScreenCopyErrorCodes) {
     if (c.posix != error) continue;
     std::string text;
     SystemErrorText(c.system, text);
@@ -147,7 +147,7 @@ void TScreenDlg::Update() {
     ButtonList->Caption = Text("showList", "Show List");
   }
   const bool shown = files && ListShown();
-  const ScreenLayout& l = !files ? kScreenNoFiles : shown ? kScreenListShown : kScreenListHidden;
+  const ScreenDlgLayout& l = !files ? kScreenNoFiles : shown ? kScreenListShown : kScreenListHidden;
   ButtonList->Visible = files;
   ButtonList->Top = 0;
   PanelBottom->Height = l.panelHeight;
@@ -242,7 +242,7 @@ void TScreenDlg::Export() {
   const ScreenshotExport done =
       ExportScreenshots(ScreensFolder(), chosen, util::ProgramPath(SaveDialog->FileName.get()));
   if (done.failed)
-    MessageBox(0, util::Format("Could not export screenshots\n Reason: %s", CopyErrorText(done.error).c_str()),
+    MessageBox(0, util::Format("Could not export screenshots\n Reason: %s", ScreenCopyErrorText(done.error).c_str()),
                "Screenshot Export Error", MB_OK | MB_ICONERROR);
   if (done.copied == 1)
     MessageBox(0, "Screenshot successfully exported.", "Brisca", MB_OK | MB_ICONINFORMATION);

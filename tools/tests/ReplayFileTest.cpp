@@ -16,7 +16,7 @@
 namespace kovren {
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
+std::string ReplayHex(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
   std::string s;
   char buf[4];
   for (size_t i = from; i < from + count && i < bytes.size(); ++i) {
@@ -26,7 +26,7 @@ std::string Hex(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
   return s;
 }
 
-LocalClock_typ At(int hour, int minute) {
+LocalClock_typ ReplayClockAt(int hour, int minute) {
   LocalClock_typ c;
   c.year = 26;
   c.month = 12;
@@ -36,7 +36,7 @@ LocalClock_typ At(int hour, int minute) {
   return c;
 }
 
-Arpa_typ& Slot(int i, int32_t number, double lon, double lat, float sog, float cog, uint16_t headingRaw) {
+Arpa_typ& ReplaySlot(int i, int32_t number, double lon, double lat, float sog, float cog, uint16_t headingRaw) {
   Arpa_typ& t = TargetTable[i];
   t.number = number;
   t.pos = GeoPoint{deg2nrm(lon), deg2nrm(lat)};
@@ -82,11 +82,11 @@ class ReplayFileTest : public ::testing::Test {
 // aircraft with its speed not available, a radar target without course
 // or heading, an AIS vessel with its heading in tenths.
 TEST_F(ReplayFileTest, AMinuteGroupIsWrittenByteForByte) {
-  Slot(0, 244000001, 45.0, 22.5, 1023.0f, 90.0f, 1500).aisDynamic.shipType = 109;
-  Slot(5, 1001, -45.0, -22.5, 12.5f, 1023.0f, 4095);
-  Slot(7, 211000002, 90.0, 45.0, 10.05f, 180.5f, 1234);
+  ReplaySlot(0, 244000001, 45.0, 22.5, 1023.0f, 90.0f, 1500).aisDynamic.shipType = 109;
+  ReplaySlot(5, 1001, -45.0, -22.5, 12.5f, 1023.0f, 4095);
+  ReplaySlot(7, 211000002, 90.0, 45.0, 10.05f, 180.5f, 1234);
   ReplayRecorder recorder;
-  ASSERT_TRUE(recorder.Append(At(8, 5), chart_));
+  ASSERT_TRUE(recorder.Append(ReplayClockAt(8, 5), chart_));
   const std::vector<uint8_t> bytes = File();
   const char* expected[] = {
       "e5 01 18 dd f5 05 00 00 00 20 00 00 00 10 7b 00 9f 0a 8c 0a",  // own ship 08:05
@@ -98,20 +98,20 @@ TEST_F(ReplayFileTest, AMinuteGroupIsWrittenByteForByte) {
   };
   ASSERT_EQ(bytes.size(), std::size(expected) * kReplayRecordSize);
   for (size_t i = 0; i < std::size(expected); ++i)
-    EXPECT_EQ(Hex(bytes, i * kReplayRecordSize, kReplayRecordSize), expected[i]) << "record " << i;
+    EXPECT_EQ(ReplayHex(bytes, i * kReplayRecordSize, kReplayRecordSize), expected[i]) << "record " << i;
 }
 
 TEST_F(ReplayFileTest, OneGroupAMinuteAndNothingWithoutAPosition) {
   chart_.flags = 0;  // no offset record
   ReplayRecorder recorder;
-  EXPECT_TRUE(recorder.Append(At(8, 5), chart_));
-  EXPECT_FALSE(recorder.Append(At(8, 5), chart_)) << "second append within the minute";
+  EXPECT_TRUE(recorder.Append(ReplayClockAt(8, 5), chart_));
+  EXPECT_FALSE(recorder.Append(ReplayClockAt(8, 5), chart_)) << "second append within the minute";
   EXPECT_EQ(File().size(), 2 * kReplayRecordSize);
   OwnShipState.ownLat = 0;
-  EXPECT_FALSE(recorder.Append(At(8, 6), chart_)) << "latitude 0";
+  EXPECT_FALSE(recorder.Append(ReplayClockAt(8, 6), chart_)) << "latitude 0";
   OwnShipState.ownLat = 22.5;
   // The minute of the hour was not taken by the refused append.
-  EXPECT_TRUE(recorder.Append(At(8, 6), chart_));
+  EXPECT_TRUE(recorder.Append(ReplayClockAt(8, 6), chart_));
   const std::vector<uint8_t> bytes = File();
   ASSERT_EQ(bytes.size(), 4 * kReplayRecordSize);
   EXPECT_EQ(DecodeReplayRecord(bytes.data() + 2 * kReplayRecordSize).minute, 486);
@@ -120,7 +120,7 @@ TEST_F(ReplayFileTest, OneGroupAMinuteAndNothingWithoutAPosition) {
 TEST_F(ReplayFileTest, AnUnwritableFolderLosesTheMinuteOnly) {
   std::filesystem::create_directories(folder_ / "Replay" / "261219.rpl");  // a folder in the file's place
   ReplayRecorder recorder;
-  EXPECT_FALSE(recorder.Append(At(8, 5), chart_));
+  EXPECT_FALSE(recorder.Append(ReplayClockAt(8, 5), chart_));
   EXPECT_EQ(recorder.lastMinute, 5);
 }
 

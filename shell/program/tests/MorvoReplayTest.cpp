@@ -73,7 +73,7 @@ std::string ReplayFileIn(const std::filesystem::path& folder) {
   return "";
 }
 
-const ReplayRecord* Find(const std::vector<ReplayRecord>& records, uint32_t kind) {
+const ReplayRecord* FindReplayRecord(const std::vector<ReplayRecord>& records, uint32_t kind) {
   for (const ReplayRecord& r : records)
     if (r.kind == kind) return &r;
   return nullptr;
@@ -118,7 +118,7 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
         com1.Read(1 << 16, 100);
         if (path.empty()) path = ReplayFileIn(folder.path());
         records = path.empty() ? std::vector<ReplayRecord>{} : ReadReplay(path);
-        return Find(records, kReplayVessel) != nullptr;
+        return FindReplayRecord(records, kReplayVessel) != nullptr;
       },
       90s);
   const win::HWND app = win::FindWindow("TApplication", "Brisca");
@@ -129,15 +129,15 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
                         << "')\n" << morvo.Log();
 
   // The recorded own ship, chart state and vessel.
-  const ReplayRecord* own = Find(records, kReplayOwnShipCode);
+  const ReplayRecord* own = FindReplayRecord(records, kReplayOwnShipCode);
   ASSERT_NE(own, nullptr);
   EXPECT_NEAR(nrm2deg(own->y), 54 + 2.5 / 60, 1e-5);
   EXPECT_NEAR(nrm2deg(own->x), 10 + 3.25 / 60, 1e-5);
   EXPECT_NEAR(own->a, 123, 1);
   EXPECT_NEAR(own->b, 456, 1);
   EXPECT_NEAR(own->c, 470, 1);
-  EXPECT_NE(Find(records, kReplayChartStateCode), nullptr);
-  const ReplayRecord* vessel = Find(records, kReplayVessel);
+  EXPECT_NE(FindReplayRecord(records, kReplayChartStateCode), nullptr);
+  const ReplayRecord* vessel = FindReplayRecord(records, kReplayVessel);
   EXPECT_EQ(vessel->a, 100);
   EXPECT_EQ(vessel->b, 900);
   EXPECT_EQ(vessel->c, kReplayNoHeading);

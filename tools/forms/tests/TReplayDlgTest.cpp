@@ -30,28 +30,28 @@ namespace {
 
 using namespace vcl;
 
-constexpr int32_t kArpa = 1001, kSar = 244000001, kVessel = 211000002;
+constexpr int32_t kReplayArpa = 1001, kReplaySar = 244000001, kReplayTestVessel = 211000002;
 
-GeoPoint At(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint ReplayAt(double lat, double lon) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 // A day from 08:00 to 08:02: the own ship steaming north, an ARPA target,
 // an SAR aircraft and a vessel, with the chart-state record of each minute
 // pointing somewhere else.
-std::vector<ReplayRecord> Day() {
+std::vector<ReplayRecord> ReplayDay() {
   std::vector<ReplayRecord> day;
   for (uint16_t m = 480; m <= 482; ++m) {
     const double lat = 59.0 + (m - 480) * 0.01;
-    const GeoPoint own = At(lat, 10.5);
+    const GeoPoint own = ReplayAt(lat, 10.5);
     day.push_back({m, kReplayOwnShipCode, own.x, own.y, 120, 100, m == 481 ? uint16_t{0} : uint16_t{95}});
-    const GeoPoint far = At(-30.0, -40.0);
+    const GeoPoint far = ReplayAt(-30.0, -40.0);
     day.push_back({m, kReplayChartStateCode, far.x, far.y, 3, kReplayOffsetPanelShown | kReplayChartFollows, 0});
     day.push_back({m, kReplayOffsetCode, far.x, far.y, 3, kReplayOffsetPanelShown | kReplayChartFollows, 0});
-    const GeoPoint arpa = At(lat + 0.05, 10.5);
-    day.push_back({m, kArpa, arpa.x, arpa.y, 85, 2700, kReplayNoHeading});
-    const GeoPoint sar = At(lat, 10.6);
-    day.push_back({m, kSar, sar.x, sar.y, 1500, 900, kReplaySarAircraftHeading});
-    const GeoPoint vessel = At(lat - 0.02, 10.45);
-    day.push_back({m, kVessel, vessel.x, vessel.y, 0, 1805, 123});
+    const GeoPoint arpa = ReplayAt(lat + 0.05, 10.5);
+    day.push_back({m, kReplayArpa, arpa.x, arpa.y, 85, 2700, kReplayNoHeading});
+    const GeoPoint sar = ReplayAt(lat, 10.6);
+    day.push_back({m, kReplaySar, sar.x, sar.y, 1500, 900, kReplaySarAircraftHeading});
+    const GeoPoint vessel = ReplayAt(lat - 0.02, 10.45);
+    day.push_back({m, kReplayTestVessel, vessel.x, vessel.y, 0, 1805, 123});
   }
   return day;
 }
@@ -127,7 +127,7 @@ class TReplayDlgTest : public ::testing::Test {
 // speed in knots) and a vessel; the chart-state and offset records leave
 // the chart alone.
 TEST_F(TReplayDlgTest, ShowPositionsBeforeTheFirstRecordStartsAtIt) {
-  WriteDay(Day());
+  WriteDay(ReplayDay());
   ShowAt(6, 0);
   EXPECT_EQ(PickerTime(), "08:00:00");
   EXPECT_EQ(clock_, "19.12.26 08:00");
@@ -147,22 +147,22 @@ TEST_F(TReplayDlgTest, ShowPositionsBeforeTheFirstRecordStartsAtIt) {
   EXPECT_EQ(o.ownFixWord, 12);
   EXPECT_EQ(o.ownModeChar, ' ');
 
-  const Arpa_typ* arpa = Target(kArpa);
+  const Arpa_typ* arpa = Target(kReplayArpa);
   ASSERT_NE(arpa, nullptr);
   EXPECT_NEAR(arpa->range, 3.0, 0.02);
   EXPECT_NEAR(nrm2deg(arpa->pos.y), 59.05, 1e-4);
   EXPECT_FLOAT_EQ(arpa->sog, 8.5f);
   EXPECT_FLOAT_EQ(arpa->cog, 270.0f);
-  const Arpa_typ* sar = Target(kSar);
+  const Arpa_typ* sar = Target(kReplaySar);
   ASSERT_NE(sar, nullptr);
   EXPECT_EQ(sar->aisDynamic.headingRaw, 4094);
   EXPECT_EQ(sar->aisDynamic.shipType, 109);
   EXPECT_FLOAT_EQ(sar->sog, 150.0f);
-  const Arpa_typ* vessel = Target(kVessel);
+  const Arpa_typ* vessel = Target(kReplayTestVessel);
   ASSERT_NE(vessel, nullptr);
   EXPECT_EQ(vessel->aisDynamic.headingRaw, 1230);
   EXPECT_FLOAT_EQ(vessel->cog, 180.5f);
-  EXPECT_EQ(vessel->pos, At(58.98, 10.45));
+  EXPECT_EQ(vessel->pos, ReplayAt(58.98, 10.45));
   EXPECT_TRUE(followEnds_.empty()) << "chart state records never move the chart";
 }
 
@@ -170,7 +170,7 @@ TEST_F(TReplayDlgTest, ShowPositionsBeforeTheFirstRecordStartsAtIt) {
 // DR" running the time picker a second a tick in between. The end of the
 // file closes it and disables the start button.
 TEST_F(TReplayDlgTest, SpeedsOneAndSixtyAndTheEndOfTheFile) {
-  WriteDay(Day());
+  WriteDay(ReplayDay());
   ShowAt(8, 0);
   Play();
   EXPECT_EQ(dlg_->btnSpd->Caption.get(), "Stop");
@@ -213,7 +213,7 @@ TEST_F(TReplayDlgTest, TheSpeedTableAndTheCountAcrossChanges) {
     EXPECT_EQ(dlg_->SpeedFactor * dlg_->SecondsPerStep, 60) << p;
     EXPECT_EQ(dlg_->ckDR->Enabled, p == 0) << p;
   }
-  WriteDay(Day());
+  WriteDay(ReplayDay());
   dlg_->tbSpd->Position = 9;  // 2 s a minute
   ShowAt(8, 0);
   Play();
@@ -226,13 +226,13 @@ TEST_F(TReplayDlgTest, TheSpeedTableAndTheCountAcrossChanges) {
 // A day cut short inside its last record: the records before it play and
 // the replay ends at the cut.
 TEST_F(TReplayDlgTest, ATruncatedLastRecordEndsTheDay) {
-  std::vector<ReplayRecord> day = Day();
+  std::vector<ReplayRecord> day = ReplayDay();
   day.resize(12);  // 08:00 and 08:01
   WriteDay(day, std::string(9, '\x7f'));
   ShowAt(8, 1);
   EXPECT_EQ(PickerTime(), "08:01:00");
   EXPECT_NEAR(OwnShipState.ownLat, 59.01, 1e-6);
-  EXPECT_NE(Target(kVessel), nullptr);
+  EXPECT_NE(Target(kReplayTestVessel), nullptr);
   EXPECT_FALSE(dlg_->FileOpen());
   EXPECT_FALSE(dlg_->btnSpd->Enabled);
 }
@@ -241,21 +241,21 @@ TEST_F(TReplayDlgTest, AMissingDayOrATimeAfterItsEndLeavesTheDialogClosed) {
   ShowAt(8, 0);
   EXPECT_FALSE(dlg_->FileOpen());
   EXPECT_FALSE(dlg_->btnSpd->Enabled);
-  WriteDay(Day());
+  WriteDay(ReplayDay());
   ShowAt(9, 0);
   EXPECT_FALSE(dlg_->FileOpen());
   EXPECT_FALSE(dlg_->btnSpd->Enabled);
-  EXPECT_EQ(Target(kArpa), nullptr);
+  EXPECT_EQ(Target(kReplayArpa), nullptr);
 }
 
 // The vessel the chart followed into the replay (the AIS ship database's
 // show) ends the following where it is first met.
 TEST_F(TReplayDlgTest, TheFollowedVesselCentresTheChartOnce) {
-  WriteDay(Day());
-  ReplayFocusMmsi = kVessel;
+  WriteDay(ReplayDay());
+  ReplayFocusMmsi = kReplayTestVessel;
   ShowAt(8, 0);
   ASSERT_EQ(followEnds_.size(), 1u);
-  EXPECT_EQ(followEnds_[0], At(58.98, 10.45));
+  EXPECT_EQ(followEnds_[0], ReplayAt(58.98, 10.45));
   EXPECT_EQ(ReplayFocusMmsi, -1);
   Play();
   dlg_->tbSpd->Position = 10;
@@ -264,7 +264,7 @@ TEST_F(TReplayDlgTest, TheFollowedVesselCentresTheChartOnce) {
 }
 
 TEST_F(TReplayDlgTest, KeysAndANewTime) {
-  WriteDay(Day());
+  WriteDay(ReplayDay());
   dlg_->dtTime->Time = util::EncodeTime(8, 0, 0, 0);
   WORD enter = VK_RETURN;
   dlg_->FormKeyDown(dlg_.get(), enter, TShiftState());

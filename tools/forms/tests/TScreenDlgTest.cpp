@@ -26,7 +26,7 @@ using namespace vcl;
 namespace fs = std::filesystem;
 
 // The name of the n-th screenshot of a day: one a minute from 07:00.
-std::string Shot(int n) { return util::Format("170305%02d%02d00.jpg", 7 + n / 60, n % 60); }
+std::string ScreenShotName(int n) { return util::Format("170305%02d%02d00.jpg", 7 + n / 60, n % 60); }
 
 class TScreenDlgTest : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ class TScreenDlgTest : public ::testing::Test {
     util::SetProgramFolder(folder_.str());
     ScreenDlgLink = ScreenDlgHooks{};
     ScreenDlgLink.mainWindowBounds = [] { return TRect(0, 0, 1280, 1024); };
-    ScreenDlgLink.takeScreenshot = [this] { Write(Shot(shots_++)); };
+    ScreenDlgLink.takeScreenshot = [this] { Write(ScreenShotName(shots_++)); };
     ScreenDlgLink.pictureShown = [this] { return !shown_.empty(); };
     ScreenDlgLink.showPicture = [this](const std::string& path, const std::string& caption) {
       shown_ = path;
@@ -94,13 +94,13 @@ TEST(ScreenshotFilesTest, NamesAndTheirListTexts) {
 // 150 screenshots and other JPEG files: the newest 100 listed, oldest
 // first, the newest selected.
 TEST_F(TScreenDlgTest, ListsTheNewestHundredAndSelectsTheLast) {
-  for (int n = 149; n >= 0; --n) Write(Shot(n));
+  for (int n = 149; n >= 0; --n) Write(ScreenShotName(n));
   Write("170305.jpg");
   Write("holiday-photo.jpg");
   ShowList();
   ASSERT_EQ(dlg_->Names.size(), 100u);
-  EXPECT_EQ(dlg_->Names.front(), Shot(50));
-  EXPECT_EQ(dlg_->Names.back(), Shot(149));
+  EXPECT_EQ(dlg_->Names.front(), ScreenShotName(50));
+  EXPECT_EQ(dlg_->Names.back(), ScreenShotName(149));
   ASSERT_EQ(dlg_->ListBoxScreens->Count, 100);
   EXPECT_EQ(dlg_->ListBoxScreens->Items->Strings[0], "05.Mar 17\t07:50:00");
   EXPECT_EQ(dlg_->ListBoxScreens->Items->Strings[99], "05.Mar 17\t09:29:00");
@@ -162,7 +162,7 @@ TEST_F(TScreenDlgTest, LayoutWithoutFilesWithTheListHiddenAndShown) {
 }
 
 TEST_F(TScreenDlgTest, TheSelectionEnablesTheButtonsAndAShownPictureFollows) {
-  for (int n = 0; n < 3; ++n) Write(Shot(n));
+  for (int n = 0; n < 3; ++n) Write(ScreenShotName(n));
   ShowList();
   Select({0, 2});
   EXPECT_TRUE(dlg_->ButtonScreenshot->Enabled);
@@ -171,10 +171,10 @@ TEST_F(TScreenDlgTest, TheSelectionEnablesTheButtonsAndAShownPictureFollows) {
   Select({1});
   EXPECT_TRUE(dlg_->ButtonShowScreen->Enabled);
   dlg_->ButtonShowScreenClick(dlg_->ButtonShowScreen);
-  EXPECT_EQ(shown_, (folder_ / "Screens" / Shot(1)).string());
-  EXPECT_EQ(caption_, Shot(1));
+  EXPECT_EQ(shown_, (folder_ / "Screens" / ScreenShotName(1)).string());
+  EXPECT_EQ(caption_, ScreenShotName(1));
   Select({2});
-  EXPECT_EQ(caption_, Shot(2)) << "the open picture follows the selection";
+  EXPECT_EQ(caption_, ScreenShotName(2)) << "the open picture follows the selection";
   dlg_->ListBoxScreens->ClearSelection();
   dlg_->ListBoxScreensClick(dlg_->ListBoxScreens);
   EXPECT_FALSE(dlg_->ButtonScreenshot->Enabled);
@@ -185,7 +185,7 @@ TEST_F(TScreenDlgTest, TheSelectionEnablesTheButtonsAndAShownPictureFollows) {
 // names into the chosen file's folder, replacing what is there; a copy
 // that fails says why.
 TEST_F(TScreenDlgTest, ExportOneThreeAndAFailure) {
-  for (int n = 0; n < 4; ++n) Write(Shot(n));
+  for (int n = 0; n < 4; ++n) Write(ScreenShotName(n));
   ShowList();
   ScriptedDialogs dialogs;
   const fs::path out = folder_ / "usb";
@@ -196,25 +196,25 @@ TEST_F(TScreenDlgTest, ExportOneThreeAndAFailure) {
   dialogs.Answer(IDOK);
   dlg_->ButtonScreenshotClick(dlg_->ButtonScreenshot);
   ASSERT_EQ(dialogs.Requests.size(), 2u);
-  EXPECT_EQ(dialogs.Requests[0].fileName, Shot(1));
+  EXPECT_EQ(dialogs.Requests[0].fileName, ScreenShotName(1));
   EXPECT_EQ(dialogs.Requests[0].filter, "Jpg Image (*.jpg)|*.jpg");
   EXPECT_EQ(dialogs.Requests[1].text, "Screenshot successfully exported.");
   EXPECT_EQ(dialogs.Requests[1].caption, "Brisca");
   std::string copied;
   util::ReadFileString((out / "bridge.jpg").string(), copied);
-  EXPECT_EQ(copied, "\xFF\xD8 picture" + Shot(1));
+  EXPECT_EQ(copied, "\xFF\xD8 picture" + ScreenShotName(1));
 
-  util::WriteFileAtomic((out / Shot(0)).string(), std::string("older"));
+  util::WriteFileAtomic((out / ScreenShotName(0)).string(), std::string("older"));
   Select({0, 2, 3});
   dialogs.AnswerFile((out / "anything.jpg").string());
   dialogs.Answer(IDOK);
   dlg_->ButtonScreenshotClick(dlg_->ButtonScreenshot);
   ASSERT_EQ(dialogs.Requests.size(), 4u);
-  EXPECT_EQ(dialogs.Requests[2].fileName, Shot(3)) << "the last selected one";
+  EXPECT_EQ(dialogs.Requests[2].fileName, ScreenShotName(3)) << "the last selected one";
   EXPECT_EQ(dialogs.Requests[3].text, "3 screenshots successfully exported.");
   for (int n : {0, 2, 3}) {
-    util::ReadFileString((out / Shot(n)).string(), copied);
-    EXPECT_EQ(copied, "\xFF\xD8 picture" + Shot(n)) << n;
+    util::ReadFileString((out / ScreenShotName(n)).string(), copied);
+    EXPECT_EQ(copied, "\xFF\xD8 picture" + ScreenShotName(n)) << n;
   }
   EXPECT_FALSE(fs::exists(out / "anything.jpg"));
 
