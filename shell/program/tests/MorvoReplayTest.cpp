@@ -4,6 +4,7 @@
 // ship and the target table.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -114,7 +115,10 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   std::vector<ReplayRecord> records;
   const bool recorded = WaitUntil(
       [&] {
-        com1.Write(voyage);
+        // Only while the port takes it: a program that stopped reading
+        // fails the wait instead of blocking the test.
+        pollfd out{com1.master(), POLLOUT, 0};
+        if (::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT)) com1.Write(voyage);
         com1.Read(1 << 16, 100);
         if (path.empty()) path = ReplayFileIn(folder.path());
         records = path.empty() ? std::vector<ReplayRecord>{} : ReadReplay(path);
