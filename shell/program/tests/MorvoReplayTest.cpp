@@ -1,5 +1,6 @@
 // The voyage replay from outside the program: a voyage fed on a serial
-// port (a pseudo-terminal) is recorded by the running program into the
+// port (a pseudo-terminal) is recorded by the running program (under Xvfb
+// on the demo station where xvfb-run is installed) into the
 // day's replay file, which the replay dialog then plays back into the own
 // ship and the target table.
 #include <gtest/gtest.h>
@@ -88,26 +89,46 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   const auto write = [&](const std::string& name, const std::string& text) {
     ASSERT_TRUE(util::WriteFileAtomic((folder / name).string(), text).ok());
   };
+  // Under Xvfb (where it is installed) on the demo station, else offscreen
+  // on a bare folder.
+  const bool xvfb = std::filesystem::exists("/usr/bin/xvfb-run");
+  const std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), "XDG_RUNTIME_DIR=" + ReplayBusFolder(),
+                                        std::string("QT_QPA_PLATFORM=") + (xvfb ? "xcb" : "offscreen"),
+                                        std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  std::string ini = "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n";
+  std::vector<std::string> argv = {KOVREN_MORVO3, "/NOSPLASH"};
+  if (xvfb) {
+    const std::string bin = KOVREN_BIN_DIR, cells = (folder / "Cells").string();
+    testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
+                               env, ".", (folder / "cell.log").string());
+    ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    testing::ChildProcess make({bin + "/MakeDemoFolder", folder.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"},
+                               env, ".", (folder / "make.log").string());
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_TRUE(util::ReadFileString((folder / "Pelagrin.ini").string(), ini).ok());
+    int display = 300 + (::getpid() + 457) % 600;
+    for (int i = 0; i < 600 && std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"); ++i)
+      display = 300 + (display - 300 + 1) % 600;
+    argv.insert(argv.begin(),
+                {"/usr/bin/xvfb-run", "-n", std::to_string(display), "-s", "-screen 0 1280x1024x24 -ac"});
+  }
   write("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
   // GGA for position 1, VTG for course and speed 1, HDT for heading 1 and
   // the AIS, all on COM1.
   write("Pelagrin.ini",
-        "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
-        "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_3=1\r\nsensor_id_3=10\r\n"
-        "sensor_port_5=1\r\nsensor_id_5=20\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-  const std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), "XDG_RUNTIME_DIR=" + ReplayBusFolder(),
-                                        "QT_QPA_PLATFORM=offscreen",
-                                        std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
-  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, ".", (folder / "morvo.log").string());
-  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 30s)) << morvo.Log();
+        ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_3=1\r\nsensor_id_3=10\r\n"
+              "sensor_port_5=1\r\nsensor_id_5=20\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  testing::ChildProcess morvo(argv, env, ".", (folder / "morvo.log").string());
+  ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
 
-  // 54 02.500 N, 010 03.250 E, 12.3 kn over ground at 045.6, heading 047.0;
-  // a vessel half a mile east at 10.0 kn, course 090.0, no heading.
+  // 59 05.000 N, 010 39.000 E (the demo chart), 12.3 kn over ground at
+  // 045.6, heading 047.0; a vessel half a mile east at 10.0 kn, course
+  // 090.0, no heading.
   testing::PayloadBuilder position;
   position.U(1, 6).U(0, 2).U(kReplayVessel, 30).U(0, 4).S(-128, 8).U(100, 10).U(1, 1);
-  position.S(std::llround((10 + 4.1 / 60) * 600000), 28).S(std::llround((54 + 2.5 / 60) * 600000), 27);
+  position.S(std::llround((10 + 40.0 / 60) * 600000), 28).S(std::llround((59 + 5.0 / 60) * 600000), 27);
   position.U(900, 12).U(511, 9).U(30, 6).U(0, 2).U(0, 3).U(0, 1).U(0, 19);
-  const std::string voyage = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,") +
+  const std::string voyage = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,") +
                              WithNmeaChecksum("$GPVTG,045.6,T,045.6,M,012.3,N,022.8,K,A") +
                              WithNmeaChecksum("$HEHDT,047.0,T") +
                              WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0");
@@ -135,8 +156,8 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   // The recorded own ship, chart state and vessel.
   const ReplayRecord* own = FindReplayRecord(records, kReplayOwnShipCode);
   ASSERT_NE(own, nullptr);
-  EXPECT_NEAR(nrm2deg(own->y), 54 + 2.5 / 60, 1e-5);
-  EXPECT_NEAR(nrm2deg(own->x), 10 + 3.25 / 60, 1e-5);
+  EXPECT_NEAR(nrm2deg(own->y), 59 + 5.0 / 60, 1e-5);
+  EXPECT_NEAR(nrm2deg(own->x), 10 + 39.0 / 60, 1e-5);
   EXPECT_NEAR(own->a, 123, 1);
   EXPECT_NEAR(own->b, 456, 1);
   EXPECT_NEAR(own->c, 470, 1);
@@ -145,7 +166,7 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   EXPECT_EQ(vessel->a, 100);
   EXPECT_EQ(vessel->b, 900);
   EXPECT_EQ(vessel->c, kReplayNoHeading);
-  EXPECT_NEAR(nrm2deg(vessel->x), 10 + 4.1 / 60, 1e-5);
+  EXPECT_NEAR(nrm2deg(vessel->x), 10 + 40.0 / 60, 1e-5);
   EXPECT_EQ(records.front().kind, kReplayOwnShipCode) << "a group begins with the own ship";
 
   // Played back from midnight of the recorded day: the own ship and the
@@ -168,7 +189,7 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
     util::DecodeTime(dlg.dtTime->Time, h, m, s, ms);
     EXPECT_EQ(h * 60 + m, records.front().minute);
   }
-  EXPECT_NEAR(OwnShipState.ownLat, 54 + 2.5 / 60, 1e-5);
+  EXPECT_NEAR(OwnShipState.ownLat, 59 + 5.0 / 60, 1e-5);
   EXPECT_NEAR(OwnShipState.ownSog, 12.3, 0.11);
   EXPECT_NEAR(OwnShipState.heading, 47.0, 0.11);
   int slot = -1;
