@@ -65,10 +65,6 @@ DataCopyArea AreaOfCorners(const GeoPoint& first, const GeoPoint& second) {
   return a;
 }
 
-std::string ReplayFileName(int year, int month, int day) {
-  return util::Format("Replay/%02d%02d%02d.rpl", year - 2000, month, day);
-}
-
 std::string DeadReckoningLogName(int year, int month, int day) {
   return util::Format("Log/DR%02d%02d%02d.txt", year - 2000, month, day);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/util/SharedTypes.h"
+#include "tools/ReplayFile.h"
 
 namespace kovren {
 
@@ -87,9 +88,8 @@ struct UserDataCopyRequest {
 };
 
 // The Log page's files below the program folder for a date (year with
-// century): the replay file "Replay/yymmdd.rpl" and the dead-reckoning log
-// "Log/DRyymmdd.txt".
-std::string ReplayFileName(int year, int month, int day);
+// century): the replay file "Replay/yymmdd.rpl" (tools/ReplayFile.h) and
+// the dead-reckoning log "Log/DRyymmdd.txt".
 std::string DeadReckoningLogName(int year, int month, int day);
 
 // The Log page's text logs: the file below the program folder, the writer

@@ -349,6 +349,8 @@ class TForm1 : public vcl::TForm {
   void DrawWeatherRoutingLegs(vcl::TCanvas* canvas);
   // A replay is paused (targets do not age meanwhile).
   bool replayPaused = false;
+  // The replay's second: recording outside replay mode, playback steps in it.
+  void ReplaySecondTick();
   // --- end of the 1 s tick's block ---
   // 100 ms: the steps of TForm1Tick.cpp in their order.
   void iTimers1Timer1(vcl::TObject* Sender);

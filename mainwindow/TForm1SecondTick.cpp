@@ -87,6 +87,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {4, "chart synchronizer", nullptr, &TForm1::ChartSyncSecondTick},
     {5, "control states", nullptr, &TForm1::SecondTickControlStates},
     {6, "docking window", nullptr, &TForm1::DockingWindowTick},
+    {6, "replay", nullptr, &TForm1::ReplaySecondTick},
     {7, "radar heading", nullptr, &TForm1::RadarHeadingTick},
     {8, "overview course-up", nullptr, &TForm1::OverviewCourseUpTick},
     {9, "waypoint warning", nullptr, &TForm1::WaypointWarningPanelTick},

@@ -27,6 +27,9 @@
 #include "targets/RadarManager3.h"
 #include "tools/EncUsage.h"
 #include "tools/forms/TDockingForm.h"
+#include "tools/forms/TReplayDlg.h"
+#include "mainwindow/OverlayPass.h"
+#include "shell/TickClock.h"
 
 namespace kovren {
 
@@ -99,6 +102,34 @@ void TForm1::OverviewCourseUpTick() {
 // The docking window repaints every second.
 void TForm1::DockingWindowTick() {
   if (DockingForm && DockingForm->Visible) DockingForm->Repaint();
+}
+
+// The replay: outside replay mode the minute's record group once the own
+// ship has been placed, in replay mode the dialog's step or its running
+// clock. A paused replay holds the targets' ages.
+void TForm1::ReplaySecondTick() {
+  replayPaused = ReplayDlg && !ReplayDlg->Playing;
+  if (ReplayMode) {
+    if (ReplayDlg) ReplayDlg->SecondTick();
+    return;
+  }
+  // The chart state is gathered once a minute only.
+  if (!positionKnown || VoyageRecorder.lastMinute == LocalNow.minute) return;
+  ReplayChartState chart;
+  if (MapBox && ChartDisplay.fromScreen)
+    ChartDisplay.fromScreen(POINT{MapBox->Width / 2, MapBox->Height / 2}, &chart.centre);
+  chart.scaleLevel = static_cast<uint16_t>(std::clamp(scaleLevel, 0, 20));
+  const OwnShip_typ& o = OwnShipState;
+  const bool offsetShown = OffsetPanel && OffsetPanel->Visible;
+  const bool gps = o.sensorTimeouts[kSensorPosition1] > 0 || o.sensorTimeouts[kSensorPosition2] > 0;
+  chart.flags = static_cast<uint16_t>((offsetShown ? kReplayOffsetPanelShown : 0) |
+                                      (AutoBtn && AutoBtn->Down ? kReplayChartFollows : 0) |
+                                      (btnS52 && btnS52->Down ? kReplayS52 : 0) |
+                                      (mainView() && mainView()->IsOfficialChartAt(&chart.centre) ? kReplayEncAtCentre : 0) |
+                                      (gps ? kReplayGpsFlag : 0) | (o.ownSourceIndex >= 0 ? kReplayPrimaryFlag : 0));
+  chart.offsetLatDeg = latitudeOffset;
+  chart.offsetLonDeg = longitudeOffset;
+  VoyageRecorder.Append(LocalNow, chart);
 }
 
 // The radar overlay turns its picture with the shown heading.

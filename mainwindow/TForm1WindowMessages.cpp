@@ -10,6 +10,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TApplication.h"
 #include "shell/Screenshot.h"
+#include "tools/forms/TScreenDlg.h"
 
 namespace kovren {
 
@@ -38,6 +39,11 @@ void TForm1::InstallScreenshotKey() {
       SaveScreenshot();
     } catch (const std::exception& e) {
       Application->ShowException(e);
+    }
+    // The screenshot window lists the new picture.
+    if (ScreenDlg && ScreenDlg->Visible) {
+      ScreenDlg->RefreshList();
+      ScreenDlg->Update();
     }
   };
 }

@@ -52,6 +52,7 @@
 #include "links/forms/TFormReport.h"
 #include "shell/program/ReportFormLink.h"
 #include "shell/program/SarDlgFormLink.h"
+#include "shell/program/ReplayFormLink.h"
 #include "shell/program/MarCalcPageFormLink.h"
 #include "shell/program/RouteGeneratorLink.h"
 #include "mainwindow/TForm1.h"
@@ -303,6 +304,7 @@ void InstallProgramHandlers() {
   InstallRouteTransferHooks();
   InstallReportFormHooks();
   InstallSarDlgHooks();
+  InstallReplayFormHooks();
   InstallMarCalcPageHooks();
   InstallRouteGeneratorHooks();
   InstallLogbookHooks();

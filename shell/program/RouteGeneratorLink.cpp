@@ -22,6 +22,7 @@
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
+#include "routes/UserDatabase.h"
 #include "shell/Settings.h"
 
 namespace kovren {
