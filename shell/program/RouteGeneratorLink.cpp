@@ -1,7 +1,5 @@
 #include "shell/program/RouteGeneratorLink.h"
 
-#include "routes/UserDatabase.h"
-
 #include "alerts/forms/TAlarmDlg.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
@@ -20,7 +18,6 @@
 #include "platform/vcl/WinUser.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
-#include "routes/UserDatabase.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
 #include "shell/Settings.h"
