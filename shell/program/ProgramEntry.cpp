@@ -50,6 +50,7 @@
 #include "links/forms/TFormReport.h"
 #include "shell/program/ReportFormLink.h"
 #include "shell/program/SarDlgFormLink.h"
+#include "shell/program/TideWinLink.h"
 #include "shell/program/MarCalcPageFormLink.h"
 #include "shell/program/RouteGeneratorLink.h"
 #include "mainwindow/TForm1.h"
@@ -300,6 +301,7 @@ void InstallProgramHandlers() {
   InstallRouteTransferHooks();
   InstallReportFormHooks();
   InstallSarDlgHooks();
+  InstallTideWinHooks();
   InstallMarCalcPageHooks();
   InstallRouteGeneratorHooks();
   InstallOutsideLinks();
