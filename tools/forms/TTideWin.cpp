@@ -157,7 +157,8 @@ void TTideWin::BuildTidePage() {
   page->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { TideMouseMove(s, sh, x, y); };
   for (TControl* c : std::initializer_list<TControl*>{m_lblDate, m_lblMaxTide, m_lblMinTide, m_lblTime, m_lblTide,
                                                       m_pnlMaxTide, m_pnlMinTide, m_pnlCurTime, m_pnlCurTide,
-                                                      m_btnPrevDate, m_btnNextDate, m_btnClose})
+                                                      m_btnPrevDate, m_btnNextDate, m_btnClose, m_rbTimeLocal,
+                                                      m_rbTimeGMT})
     c->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { TideMouseMove(s, sh, x, y); };
 }
 
@@ -199,7 +200,7 @@ void TTideWin::BuildStreamPage() {
   for (TControl* c : std::initializer_list<TControl*>{m_lblDate2, m_lblFloodEbb, m_lblTime2, m_lblStreamDirection,
                                                       m_lblStreamSpeed, m_btnFloodEbb, m_pnlCurTime2,
                                                       m_pnlStreamDirection, m_pnlStreamSpeed, m_btnPrevDate2,
-                                                      m_btnNextDate2, m_btnClose2})
+                                                      m_btnNextDate2, m_btnClose2, m_rbTimeGMT2, m_rbTimeLocal2})
     c->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { TideMouseMove(s, sh, x, y); };
 }
 

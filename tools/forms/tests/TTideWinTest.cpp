@@ -35,14 +35,14 @@ namespace {
 
 using com::ComPtr;
 
-constexpr const char* kBase = "CAES";
-const double kDay17 = util::EncodeDate(2026, 12, 17);
+constexpr const char* kTideBase = "CAES";
+const double kTideDay17 = util::EncodeDate(2026, 12, 17);
 
 class TTideWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.ok()) << folder_.error();
-    ASSERT_EQ(manager_.Init(kBase), 1);
+    ASSERT_EQ(manager_.Init(kTideBase), 1);
     form_ = test::MakeViewForm(640, 480);
     ASSERT_EQ(view_.Init(form_->Handle, 27, nullptr), 1);
     values_.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
@@ -79,7 +79,7 @@ class TTideWinTest : public ::testing::Test {
   ComPtr<zeza::IGeoObject> Stored(uint32_t fidn) {
     if (!stored_) {
       stored_ = zeza::GeoDatabase::Create();
-      EXPECT_EQ(stored_->OpenFolder(folder_.charts().string(), kBase, false), S_OK);
+      EXPECT_EQ(stored_->OpenFolder(folder_.charts().string(), kTideBase, false), S_OK);
     }
     zeza::LongName n{0x26, 0x02, 0, 0, 0, 0, 1, 0};
     std::memcpy(&n[2], &fidn, 4);
@@ -96,7 +96,7 @@ class TTideWinTest : public ::testing::Test {
   }
   bool TideSetOn() {
     std::vector<TMapSupplementaryData> list;
-    manager_.GetSupplementaryData(kBase, &list);
+    manager_.GetSupplementaryData(kTideBase, &list);
     for (const auto& d : list)
       if (d.type == kTideDataType) return d.visible;
     ADD_FAILURE() << "no tide data set";
@@ -129,7 +129,7 @@ class TTideWinTest : public ::testing::Test {
   }
   double PickerDate(vcl::TDateTimePicker* p) { return std::floor(static_cast<double>(p->Date)); }
 
-  test::ChartFolder folder_{false, {}, kBase};
+  test::ChartFolder folder_{false, {}, kTideBase};
   MapManager manager_;
   std::unique_ptr<vcl::TForm> form_;
   MapView view_;
@@ -140,9 +140,9 @@ class TTideWinTest : public ::testing::Test {
 };
 
 TEST_F(TTideWinTest, HarmonicStationShowsItsDayHeightNowAndNextWaters) {
-  ASSERT_FALSE(manager_.SetSupplementaryVisible(kBase, kTideDataType, false, true));
+  ASSERT_FALSE(manager_.SetSupplementaryVisible(kTideBase, kTideDataType, false, true));
   ASSERT_FALSE(TideSetOn());
-  At(kDay17 + 6.0 / 24);
+  At(kTideDay17 + 6.0 / 24);
   auto station = Nearest(10.660, 59.096);  // Kovhavn
   win_->ShowStation(station.get());
   ASSERT_TRUE(win_->Visible);
@@ -153,8 +153,8 @@ TEST_F(TTideWinTest, HarmonicStationShowsItsDayHeightNowAndNextWaters) {
   EXPECT_TRUE(win_->m_rbTimeGMT->Checked);
   EXPECT_FALSE(win_->m_rbTimeLocal->Enabled);
   EXPECT_FALSE(win_->m_rbTimeGMT2->Enabled);
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17);
-  EXPECT_EQ(PickerDate(win_->m_dtpDate2), kDay17);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate2), kTideDay17);
 
   // The values against a calculator of our own.
   auto own = OwnCalculator();
@@ -194,45 +194,64 @@ TEST_F(TTideWinTest, HarmonicStationShowsItsDayHeightNowAndNextWaters) {
   EXPECT_TRUE(win_->m_axTide->samples().empty());
   EXPECT_EQ(buttonUps_, 1);
   // Already on: it stays on after hiding.
-  ASSERT_TRUE(manager_.SetSupplementaryVisible(kBase, kTideDataType, true, true));
+  ASSERT_TRUE(manager_.SetSupplementaryVisible(kTideBase, kTideDataType, true, true));
   win_->ShowStation(station.get());
   win_->Hide();
   EXPECT_TRUE(TideSetOn());
 }
 
+TEST_F(TTideWinTest, ADayWithoutHighAndLowWatersShowsDashes) {
+  // The series station's heights cover the morning of 17 December only.
+  At(kTideDay17 + 3 + 6.0 / 24);
+  win_->ShowStation(Stored(12).get());  // Serieholmen
+  ASSERT_TRUE(win_->Visible);
+  EXPECT_EQ(win_->stationName(), "Serieholmen");
+  EXPECT_EQ(win_->m_pnlCurTime->Caption.get(), "06:00");
+  EXPECT_EQ(win_->m_pnlCurTide->Caption.get(), "---");
+  EXPECT_EQ(win_->m_pnlMaxTide->Caption.get(), "---");
+  EXPECT_EQ(win_->m_pnlMinTide->Caption.get(), "---");
+  // Its day: the series' high water at 11:00 and low at 07:00, read from
+  // 06:00 on.
+  win_->m_dtpDate->Date = kTideDay17;
+  win_->m_dtpDateChange(win_->m_dtpDate);
+  EXPECT_EQ(win_->m_pnlCurTide->Caption.get(), "0.60 m.");
+  EXPECT_EQ(win_->m_pnlMaxTide->Caption.get(), "11:00 2.00 m.");
+  EXPECT_EQ(win_->m_pnlMinTide->Caption.get(), "07:00 0.40 m.");
+}
+
 TEST_F(TTideWinTest, TheDayFollowsMidnightUnlessTheOperatorChoseOne) {
-  At(kDay17 + (23 + 59 / 60.0) / 24);
+  At(kTideDay17 + (23 + 59 / 60.0) / 24);
   win_->ShowStation(Nearest(10.660, 59.096).get());
   ASSERT_TRUE(win_->Visible);
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17);
   EXPECT_EQ(win_->m_pnlCurTime->Caption.get(), "23:59");
   // The minute tick after midnight: the next day.
-  At(kDay17 + 1);
+  At(kTideDay17 + 1);
   win_->UpdateDiagrams();
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17 + 1);
-  EXPECT_EQ(PickerDate(win_->m_dtpDate2), kDay17 + 1);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17 + 1);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate2), kTideDay17 + 1);
   EXPECT_EQ(win_->diagramMoment().day, 18);
   EXPECT_EQ(win_->m_pnlCurTime->Caption.get(), "00:00");
   // The operator goes two days on; the next midnight leaves that day.
   win_->m_btnNextDateClick(nullptr);
   win_->m_btnNextDateClick(win_->m_btnNextDate2);
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17 + 3);
-  EXPECT_EQ(PickerDate(win_->m_dtpDate2), kDay17 + 3);
-  At(kDay17 + 2);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17 + 3);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate2), kTideDay17 + 3);
+  At(kTideDay17 + 2);
   win_->UpdateDiagrams();
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17 + 3);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17 + 3);
   // Another station while shown keeps the operator's day ...
   win_->ShowStation(Nearest(10.615, 59.070).get());  // Utskjaer
   EXPECT_EQ(win_->stationName(), "Utskjaer");
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17 + 3);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17 + 3);
   // ... opened while hidden it shows today.
   win_->Hide();
   win_->ShowStation(Nearest(10.615, 59.070).get());
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17 + 2);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17 + 2);
   // The date picker itself: both pickers follow, the diagram with them.
-  win_->m_dtpDate2->Date = kDay17 + 5;
+  win_->m_dtpDate2->Date = kTideDay17 + 5;
   win_->m_dtpDate2Change(win_->m_dtpDate2);
-  EXPECT_EQ(PickerDate(win_->m_dtpDate), kDay17 + 5);
+  EXPECT_EQ(PickerDate(win_->m_dtpDate), kTideDay17 + 5);
   EXPECT_EQ(win_->diagramMoment().day, 22);
 }
 
@@ -242,7 +261,7 @@ TEST_F(TTideWinTest, StationOneHourEastInGmtAndInItsOwnTime) {
                               {zeza::TIDE_ATTR_TIME_ZONE, com::Variant::Of<VT_R8>(1.0)},
                               {167, com::Variant::Text("Z0,1.20,0:M2,0.85,120.0:S2,0.30,150.0:K1,0.10,200.0")}});
   ASSERT_TRUE(station);
-  At(kDay17 + 6.0 / 24);
+  At(kTideDay17 + 6.0 / 24);
   win_->ShowStation(station.get());
   ASSERT_TRUE(win_->Visible);
   EXPECT_TRUE(win_->m_rbTimeLocal->Enabled);
@@ -279,7 +298,7 @@ TEST_F(TTideWinTest, StationOneHourEastInGmtAndInItsOwnTime) {
 }
 
 TEST_F(TTideWinTest, StreamPageShowsFloodEbbOnlyWhenTheStreamHasOne) {
-  At(kDay17 + 6.0 / 24);
+  At(kTideDay17 + 6.0 / 24);
   win_->ShowStation(Stored(20).get());  // the fairway's flood, 320 degrees, 1.2 kn
   ASSERT_TRUE(win_->Visible);
   EXPECT_EQ(win_->PageControl->ActivePage, win_->TabSheetStream);
@@ -312,7 +331,7 @@ TEST_F(TTideWinTest, StreamPageShowsFloodEbbOnlyWhenTheStreamHasOne) {
 }
 
 TEST_F(TTideWinTest, ValuesUnderTheMouseInTheCursorColourAndBack) {
-  At(kDay17 + 6.0 / 24);
+  At(kTideDay17 + 6.0 / 24);
   win_->SetDiagramColours(0x000000, 0x804000, 0x0000FF, 0xFFFFFF, 0xC0C0C0, 0x000000, 0x0080FF, 0x00C000);
   EXPECT_EQ(win_->m_axTide->colour(zeza::DIAGRAM_CURVE), 0x804000u);
   EXPECT_EQ(win_->m_axStream->colour(zeza::DIAGRAM_EBB), 0x0080FFu);
