@@ -591,6 +591,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool displayCategoryFlag() const { return displayCategoryFlag_.load(); }
   // Display parameters 13 and 63 (VARIANT times, whole milliseconds).
   void SetPresentationTimes(double time, double secondTime);
+  // The second of the two presentation times (the ship's UTC); 0 before
+  // the first SetPresentationTimes.
+  double secondPresentationTime() const { return presentationTimes_[1]; }
   bool ownShipSet() const { return ownShipSet_; }
   GeoPoint ownShipPosition() const { return ownShip_; }
   double heading() const { return heading_; }

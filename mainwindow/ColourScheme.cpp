@@ -6,6 +6,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/zeza/S52Colours.h"
 #include "routes/RouteEditorLink.h"
+#include "tools/forms/TTideWin.h"
 
 namespace kovren {
 
@@ -283,6 +284,12 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   HighlightTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]);
   AttentionTextColour = static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphOrange]);
   AlertSummaryRefreshPending = true;
+  // The tide window's diagrams: frame, curve, time mark, background, grid,
+  // texts, the stream's ebb and the colour of values under the mouse. A
+  // view without a colour table (all chart colours 0) leaves theirs.
+  const ChartColours& c = CurrentColourScheme.chart;
+  if (TideWin && c.DEPDW != c.CHBLK)
+    TideWin->SetDiagramColours(c.CHBLK, c.UINFB, c.CHRED, c.DEPDW, c.CHGRF, c.CHBLK, c.UINFO, c.CHGRN);
 }
 
 }  // namespace kovren

@@ -1650,6 +1650,10 @@ class TForm1 : public vcl::TForm {
   vcl::TButton *btnLogLog = nullptr, *btnLogNoon = nullptr, *btnLogDetail = nullptr, *btn12hENC = nullptr,
                *btnDRfix = nullptr;
   vcl::TSpeedButton *btnReplay = nullptr, *btnScreenshots = nullptr;
+  // The tide window: pressed, it shows the tide station nearest to the
+  // chart centre; pressed again, it hides the window.
+  vcl::TSpeedButton* btnTide = nullptr;
+  void btnTideClick(vcl::TObject* Sender);
   instruments::TiOdometer* iOdometer1 = nullptr;
   // The log writers of the four generated logs (null: the file is shown as
   // it is), the replay's stop and the replay window's time reset.

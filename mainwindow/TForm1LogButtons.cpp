@@ -83,6 +83,8 @@ void TForm1::CreateLogPage() {
   };
   toggle(&btnReplay, "Replay", 4, 11);
   toggle(&btnScreenshots, "Screenshots", 108, 12);
+  toggle(&btnTide, "Tide", 212, 13);
+  btnTide->OnClick = Bind(this, &TForm1::btnTideClick);
   dtLogDate->OnChange = Bind(this, &TForm1::dtLogDateChange);
   btnReplay->OnClick = Bind(this, &TForm1::btnReplayClick);
   btnScreenshots->OnClick = Bind(this, &TForm1::btnScreenshotsClick);

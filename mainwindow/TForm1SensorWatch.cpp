@@ -31,6 +31,7 @@
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
 #include "shell/TickClock.h"
+#include "tools/forms/TTideWin.h"
 
 namespace kovren {
 
@@ -95,6 +96,7 @@ void TForm1::PerMinuteWork() {
   // The targets' vectors and symbols move on with the minute.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down) RequestChartRedraw(kTargetMinuteRedraw);
   UpdatePresentationTimes();
+  if (TideWin && TideWin->Visible) TideWin->UpdateDiagrams();
   // The wind panel's texts are written again at the next tick.
   lastWindSum_ = -1;
   TrackControlSensorMinute();

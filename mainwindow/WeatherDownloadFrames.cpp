@@ -7,6 +7,7 @@
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
+#include "shell/SensorOffsets.h"
 #include "platform/vcl/TCanvas.h"
 #include "weather/forms/TWeatherDlg2.h"
 

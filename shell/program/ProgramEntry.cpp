@@ -53,6 +53,7 @@
 #include "shell/program/ReportFormLink.h"
 #include "shell/program/SarDlgFormLink.h"
 #include "shell/program/ReplayFormLink.h"
+#include "shell/program/TideWinLink.h"
 #include "shell/program/MarCalcPageFormLink.h"
 #include "shell/program/RouteGeneratorLink.h"
 #include "mainwindow/TForm1.h"
@@ -305,6 +306,7 @@ void InstallProgramHandlers() {
   InstallReportFormHooks();
   InstallSarDlgHooks();
   InstallReplayFormHooks();
+  InstallTideWinHooks();
   InstallMarCalcPageHooks();
   InstallRouteGeneratorHooks();
   InstallLogbookHooks();

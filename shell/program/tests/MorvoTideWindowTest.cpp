@@ -1,0 +1,194 @@
+// morvo3 under Xvfb on the demo folder with the sample tide cell beside the
+// demo chart: a click on the tide station Kovhavn on the chart opens the
+// tide window on the bottom edge of the screen (its diagram and panels).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "platform/win/MessageBus.h"
+#include "sensors/NmeaChecksum.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Pty.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/XDisplay.h"
+
+namespace kovren {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void SaveTideScreen(const testing::ScreenCapture& cap, const std::string& path) {
+  std::string bytes = "P6\n" + std::to_string(cap.width) + " " + std::to_string(cap.height) + "\n255\n";
+  for (uint32_t p : cap.pixels) {
+    bytes += char((p >> 16) & 0xFF);
+    bytes += char((p >> 8) & 0xFF);
+    bytes += char(p & 0xFF);
+  }
+  fs::create_directories(fs::path(path).parent_path());
+  util::WriteFileAtomic(path, bytes);
+}
+
+// Centres of the own-ship sign (two dark rings of 6 and 12 pixels, no
+// heading) in the chart panel.
+std::vector<std::pair<int, int>> TideOwnShipSigns(const testing::ScreenCapture& cap) {
+  auto dark = [&](int x, int y) {
+    const uint32_t c = cap.At(x, y);
+    return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40;
+  };
+  auto ring = [&](int x, int y, int r) {
+    const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& v : d) {
+      bool hit = false;
+      for (int k = r - 1; k <= r + 1 && !hit; ++k) hit = dark(x + v[0] * k, y + v[1] * k);
+      if (!hit) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<int, int>> found;
+  for (int y = 60; y < 1000; ++y)
+    for (int x = 20; x < 1000; ++x)
+      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
+        found.emplace_back(x, y);
+  return found;
+}
+
+class MorvoTideWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    ASSERT_TRUE(bus_.ok());
+    ::setenv("XDG_RUNTIME_DIR", bus_.str().c_str(), 1);
+  }
+  std::vector<std::string> Env(const char* platform) const {
+    return {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + bus_.str(),
+            std::string("QT_QPA_PLATFORM=").append(platform),
+            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  }
+  std::string Log(const std::string& name) const { return (folder_ / name).string(); }
+  // The demo folder with the tide cell's stations imported beside the
+  // demo chart, a GPS on COM1.
+  void MakeDemoWithTides(const testing::Pty& com1) {
+    const std::string bin = KOVREN_BIN_DIR;
+    const std::string cells = (folder_ / "Cells").string();
+    for (const char* description : {"sample-cell.txt", "sample-tides.txt"}) {
+      testing::ChildProcess cell(
+          {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/" + description, cells},
+          Env("offscreen"), ".", Log("cell.log"));
+      ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
+    }
+    testing::ChildProcess make(
+        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env("offscreen"),
+        ".", Log("make.log"));
+    ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1.path() + "\r\n").ok());
+    std::string ini;
+    ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
+    ini += "\r\n[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n";
+    ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(), ini).ok());
+  }
+  static std::string FreeDisplay() {
+    int number = 1100 + ::getpid() % 100;
+    for (int i = 0; i < 100 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
+      number = 1100 + (number - 1100 + 1) % 100;
+    return ":" + std::to_string(number);
+  }
+
+  testing::TempFolder folder_{"kovren-tides"};
+  testing::TempFolder bus_{"kovren-tides-bus"};
+};
+
+TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  testing::Pty com1;
+  ASSERT_TRUE(com1.ok());
+  MakeDemoWithTides(com1);
+  const std::string display = FreeDisplay();
+  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
+                               KOVREN_MORVO3, "/NOSPLASH"},
+                              Env("xcb"), ".", Log("morvo.log"));
+  ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
+  // Two fixes 0.3' apart give the chart's pixels per minute of latitude
+  // (the first centres the chart on the ship).
+  auto signAfter = [&](const std::string& lat, std::pair<int, int>* at, const std::function<bool(int, int)>& where) {
+    const std::string gga = WithNmeaChecksum("$GPGGA,120000," + lat + ",N,01039.000,E,1,08,0.9,,M,,M,,");
+    return testing::WaitUntil(
+        [&] {
+          com1.Write(gga);
+          com1.Drain(100);
+          const testing::ScreenCapture cap = testing::CaptureScreen(display, 1280, 1024);
+          if (cap.pixels.empty()) return false;
+          for (const auto& p : TideOwnShipSigns(cap))
+            if (where(p.first, p.second)) {
+              *at = p;
+              return true;
+            }
+          return false;
+        },
+        40s);
+  };
+  std::pair<int, int> first, second;
+  ASSERT_TRUE(signAfter("5905.000", &first, [](int x, int y) { return std::abs(x - 510) <= 40 && std::abs(y - 530) <= 40; }))
+      << "no own ship in the middle of the chart\n" << morvo.Log();
+  ASSERT_TRUE(signAfter("5905.300", &second, [&](int x, int y) {
+    return std::abs(x - first.first) <= 2 && y <= first.second - 30 && y >= first.second - 120;
+  })) << morvo.Log();
+  const double perMinute = (first.second - second.second) / 0.3;
+  // Kovhavn: 59.097 N, 10.662 E (Mercator: a minute of longitude is
+  // cos(latitude) of a minute of latitude).
+  const double dLat = 59.097 * 60 - (59 * 60 + 5.3), dLon = 10.662 * 60 - (10 * 60 + 39.0);
+  const int stationX = second.first + static_cast<int>(std::lround(dLon * std::cos(59.097 * M_PI / 180) * perMinute));
+  const int stationY = second.second - static_cast<int>(std::lround(dLat * perMinute));
+  ASSERT_GT(stationY, 60);
+
+  testing::ScreenCapture cap, previous;
+  auto settle = [&] {
+    return testing::WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = testing::CaptureScreen(display, 1280, 1024);
+          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  // The pointer rests on the station first: the chart sets its cursor (an
+  // arrow near the edges moves the chart instead) from the last move.
+  ASSERT_TRUE(testing::ClickOnScreen(display, stationX, stationY, false));
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const testing::ScreenCapture without = cap;
+  // The share of changed pixels in the bottom band the window takes (its
+  // top is the main window's height less its own, 262 and a border).
+  auto changed = [&](int left, int top, int right, int bottom) {
+    int n = 0, total = 0;
+    for (int y = top; y < bottom; y += 2)
+      for (int x = left; x < right; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
+    return double(n) / total;
+  };
+  // The window's diagram and panels on the bottom left; the chart above
+  // it as it was.
+  auto bottomChanged = [&] { return changed(10, 1024 - 240, 540, 1015) > 0.5 && changed(600, 100, 1000, 500) < 0.05; };
+  ASSERT_TRUE(testing::ClickOnScreen(display, stationX, stationY));
+  const bool opened = testing::WaitUntil([&] { return settle() && bottomChanged() > 0.2; }, 20s);
+  SaveTideScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-tide-window.ppm");
+  ASSERT_TRUE(opened) << "no tide window after the click at " << stationX << "," << stationY << " (own ship at "
+                      << second.first << "," << second.second << ", " << perMinute << " px a minute)\n"
+                      << morvo.Log();
+  ASSERT_TRUE(win::PostMessage(win::FindWindow("TApplication", "Brisca"), win::WM_CLOSE, 0, 0));
+  auto code = morvo.WaitExit(30s);
+  ASSERT_TRUE(code.has_value()) << morvo.Log();
+  EXPECT_EQ(*code, 0) << morvo.Log();
+}
+
+}  // namespace
+}  // namespace kovren
