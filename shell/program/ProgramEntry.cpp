@@ -18,6 +18,7 @@
 #include "shell/program/TargetFormsLink.h"
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
+#include "shell/program/ToolInfoFormsLink.h"
 #include "shell/program/NavigationListsLink.h"
 #include "shell/program/PositionDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
@@ -302,6 +303,7 @@ void InstallProgramHandlers() {
   InstallSarDlgHooks();
   InstallMarCalcPageHooks();
   InstallRouteGeneratorHooks();
+  InstallToolInfoFormsHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
