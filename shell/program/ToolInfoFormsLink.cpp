@@ -22,7 +22,7 @@ namespace {
 // "Refer to Navtex window", raised for the window, not for a sentence.
 constexpr int kNavtexWindowAlert = 1032, kNavtexWindowAlertInstance = 2032;
 
-void InstallNavtexHooks() {
+void InstallNavtexWindowHooks() {
   NavtexHooks& h = NavtexLink;
   h.placement = [](int& left, int& bottom, int& width) {
     if (!Form1) return;
@@ -61,7 +61,7 @@ void InstallNavtexHooks() {
   h.keptColour = [] { return static_cast<vcl::TColor>(ProgramColour.token[kUINFB]); };
 }
 
-void InstallZocHooks() {
+void InstallZocWindowHooks() {
   ZocDlgHooks& h = ZocLink;
   h.mainWidth = [] { return Form1 ? Form1->Width.get() : 0; };
   h.mainHeight = [] { return Form1 ? Form1->Height.get() : 0; };
@@ -74,8 +74,8 @@ void InstallZocHooks() {
 }  // namespace
 
 void InstallToolInfoFormsHooks() {
-  InstallNavtexHooks();
-  InstallZocHooks();
+  InstallNavtexWindowHooks();
+  InstallZocWindowHooks();
 }
 
 }  // namespace kovren

@@ -232,20 +232,8 @@ void TNavtexDlg::ShowMessagePanel(bool show, bool keepEnabled) {
 void TNavtexDlg::GridSelectCell(TObject*, int, int ARow, bool& CanSelect) {
   NavtexActivity();
   if (ARow == lastSelectedRow_) return;
-  const int previousRow = lastSelectedRow_;
   lastSelectedRow_ = ARow;
-  int row = ARow;
-  // In the New view the shown message drops out of the list once another
-  // one is opened, and the rows below it slide up: moving down opens the
-  // message listed after the shown one, wherever the rows stand now.
-  if (View() == NavtexView::New && previousRow >= 0 && ARow > previousRow && NavtexValidSlot(shown_) &&
-      NavtexTable[shown_].read && !NavtexTable[shown_].keep) {
-    for (int r = 1; r < kNavtexRows - 1; ++r)
-      if (MessageOfRow(r) == shown_) {
-        row = r + 1;
-        break;
-      }
-  }
+  const int row = ARow;
   const int index = MessageOfRow(row);
   if (index < 0 || index == shown_) return;
   shown_ = index;
@@ -265,7 +253,10 @@ void TNavtexDlg::GridSelectCell(TObject*, int, int ARow, bool& CanSelect) {
   UpdateNewMessageStatus();
   btnChart->Enabled = m.pos.x != 0 && m.pos.y != 0;
   Redraw();
-  // The row of the shown message becomes the current one.
+  // The row of the shown message becomes the current one: in the New view
+  // the message shown before drops out of the list with this rebuild and
+  // the rows below it slide up, so the next move down reaches the message
+  // after this one, not the one after that.
   int shownRow = -1;
   for (int r = 1; r < kNavtexRows; ++r)
     if (MessageOfRow(r) == shown_) {

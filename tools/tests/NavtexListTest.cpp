@@ -16,8 +16,8 @@
 namespace kovren {
 namespace {
 
-constexpr double kNow = 46000.5;  // the clock of every case
-constexpr double kHour = 1.0 / 24;
+constexpr double kNavtexListNow = 46000.5;  // the clock of every case
+constexpr double kNavtexListHour = 1.0 / 24;
 
 class NavtexListTest : public ::testing::Test {
  protected:
@@ -29,11 +29,11 @@ class NavtexListTest : public ::testing::Test {
     for (int i = 0; i < kNavtexMaskFlags; ++i) NavtexAreaSelection[i] = NavtexTypeSelection[i] = true;
     NavtexMasks.clear();
   }
-  // Stores a message at `slot`, received `hoursAgo` before kNow.
+  // Stores a message at `slot`, received `hoursAgo` before kNavtexListNow.
   static navtexmsgtyp& Put(int slot, const char* code, double hoursAgo, bool read = false, bool keep = false) {
     navtexmsgtyp& m = NavtexTable[slot];
     std::strncpy(m.code, code, 4);
-    m.received = kNow - hoursAgo * kHour;
+    m.received = kNavtexListNow - hoursAgo * kNavtexListHour;
     m.read = read;
     m.keep = keep;
     m.freq = 2;
@@ -44,8 +44,8 @@ class NavtexListTest : public ::testing::Test {
     NavtexListInput in;
     in.view = view;
     in.shownIndex = shown;
-    in.shipNow = kNow;
-    in.clockNow = kNow;
+    in.shipNow = kNavtexListNow;
+    in.clockNow = kNavtexListNow;
     return BuildNavtexList(in);
   }
   static std::vector<std::string> Codes(const NavtexListResult& r) {

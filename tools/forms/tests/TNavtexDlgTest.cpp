@@ -29,9 +29,9 @@
 namespace kovren {
 namespace {
 
-constexpr double kNow = 46000.5;
+constexpr double kNavtexDlgNow = 46000.5;
 
-std::string RunCapture(const std::string& cmd) {
+std::string NavtexRunCapture(const std::string& cmd) {
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
@@ -42,7 +42,7 @@ std::string RunCapture(const std::string& cmd) {
   return out;
 }
 
-int Occurrences(const std::string& text, const std::string& word) {
+int NavtexOccurrences(const std::string& text, const std::string& word) {
   int n = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
   return n;
@@ -57,8 +57,8 @@ class TNavtexDlgTest : public ::testing::Test {
     SettingsBlock.mainWindow.nt_all = 1;
     SettingsBlock.mainWindow.nt_66 = 0;
     NavtexLink = {};
-    NavtexLink.shipNow = [] { return kNow; };
-    NavtexLink.clockNow = [] { return kNow; };
+    NavtexLink.shipNow = [] { return kNavtexDlgNow; };
+    NavtexLink.clockNow = [] { return kNavtexDlgNow; };
     NavtexLink.zoneDays = [] { return 0.0; };
     NavtexLink.noteStamp = [] { return std::string("19.12.26 10:00"); };
     NavtexLink.buttonDown = [this] { return buttonDown; };
@@ -82,7 +82,7 @@ class TNavtexDlgTest : public ::testing::Test {
   static navtexmsgtyp& Put(int slot, const char* code, bool keep = false, std::string text = "") {
     navtexmsgtyp& m = NavtexTable[slot];
     std::strncpy(m.code, code, 4);
-    m.received = kNow - 0.01;
+    m.received = kNavtexDlgNow - 0.01;
     m.keep = keep;
     m.text = text.empty() ? std::string("ZCZC ") + code + "\nNNNN" : text;
     return m;
@@ -194,7 +194,7 @@ TEST_F(TNavtexDlgTest, NotesOnTheLastRingSlotGoUnderOneTitle) {
   EXPECT_EQ(NavtexTable[299].text,
             "ZCZC NA05\nNNNN\n------------------------------\nOperator Notes:\nfirst (19.12.26 10:00)\n"
             "second (19.12.26 10:00)\n");
-  EXPECT_EQ(Occurrences(dlg->Memo1->Text, "Operator Notes:"), 1);
+  EXPECT_EQ(NavtexOccurrences(dlg->Memo1->Text, "Operator Notes:"), 1);
   EXPECT_EQ(NavtexTable[kNavtexWorkSlot].text, "") << "the message being received is never annotated";
 }
 
@@ -268,15 +268,15 @@ TEST_F(TNavtexDlgTest, PrintGoesToThePrintFolder67LinesAPage) {
   ASSERT_TRUE(dlg->PrintMessage()) << dlg->printError;
   const std::string pdf = folder_.str() + "/Prints/job0001.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_NE(RunCapture("pdfinfo '" + pdf + "'").find("Pages:           3"), std::string::npos);
+  EXPECT_NE(NavtexRunCapture("pdfinfo '" + pdf + "'").find("Pages:           3"), std::string::npos);
   const int expected[] = {67, 67, 6};
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE(page);
-    const std::string p = RunCapture("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+    const std::string p = NavtexRunCapture("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
                                      " '" + pdf + "' -");
-    EXPECT_EQ(Occurrences(p, "NAVLINE"), expected[page - 1]);
+    EXPECT_EQ(NavtexOccurrences(p, "NAVLINE"), expected[page - 1]);
   }
-  const std::string all = RunCapture("pdftotext -layout '" + pdf + "' -");
+  const std::string all = NavtexRunCapture("pdftotext -layout '" + pdf + "' -");
   EXPECT_LT(all.find("NAVLINE 1067"), all.find("NAVLINE 1068"));
   // An empty message prints nothing.
   Put(298, "NA11", false, "  \n");
