@@ -23,6 +23,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
 #include "shell/TickClock.h"
+#include "shell/TargetInputState.h"
 #include "platform/zeza/Geodesy.h"
 #include "targets/RadarManager3.h"
 #include "tools/EncUsage.h"
@@ -30,6 +31,7 @@
 #include "tools/forms/TReplayDlg.h"
 #include "mainwindow/OverlayPass.h"
 #include "shell/TickClock.h"
+#include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {
 
@@ -202,9 +204,14 @@ void TForm1::TrackControlSecondTick() {
   if (edWheelover && edWheelover->Enabled != own) edWheelover->Enabled = own;
 }
 
-// The NAVTEX receiver on a serial port is asked for its masks: a minute
-// after load and every minute until it answered, then hourly.
+// A message the sentence input stored refreshes the NAVTEX window. The
+// NAVTEX receiver on a serial port is asked for its masks: a minute after
+// load and every minute until it answered, then hourly.
 void TForm1::NavtexMaskQueryTick() {
+  if (NavtexChanged && NavtexDlg) {
+    NavtexChanged = false;
+    NavtexDlg->UpdateNewMessageStatus();
+  }
   const int port = Settings.sensor[kEntryNavtex].port;
   if (navtexMaskCountdown_ <= 0 || port < 1 || port > 12) return;
   if (--navtexMaskCountdown_ > 0) return;

@@ -29,6 +29,7 @@
 #include "shell/RhumbBearingDistance.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "shell/TargetInputState.h"
 #include "shell/TargetTable.h"
 #include "shell/TickClock.h"
 #include "tools/forms/TTideWin.h"
@@ -99,6 +100,8 @@ void TForm1::PerMinuteWork() {
   if (TideWin && TideWin->Visible) TideWin->UpdateDiagrams();
   // The wind panel's texts are written again at the next tick.
   lastWindSum_ = -1;
+  // The NAVTEX list ages with the minute while its button is down.
+  if (NavtexBtn->Down) NavtexChanged = true;
   TrackControlSensorMinute();
   lastMinute = LocalNow.minute;
 }

@@ -19,6 +19,7 @@
 #include "shell/program/TargetFormsLink.h"
 #include "shell/program/RouteTransferLink.h"
 #include "shell/program/MarCalcFormLink.h"
+#include "shell/program/ToolInfoFormsLink.h"
 #include "shell/program/NavigationListsLink.h"
 #include "shell/program/PositionDlgFormLink.h"
 #include "charts/forms/TCIMainWin.h"
@@ -310,6 +311,7 @@ void InstallProgramHandlers() {
   InstallMarCalcPageHooks();
   InstallRouteGeneratorHooks();
   InstallLogbookHooks();
+  InstallToolInfoFormsHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();
