@@ -30,7 +30,6 @@
 #include "tools/forms/TDockingForm.h"
 #include "tools/forms/TReplayDlg.h"
 #include "mainwindow/OverlayPass.h"
-#include "shell/TickClock.h"
 #include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {

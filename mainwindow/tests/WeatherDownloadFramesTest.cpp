@@ -3,6 +3,8 @@
 // through the rectangle tool's state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
