@@ -67,6 +67,22 @@ void CreateSetupForms() {
   variant.configureNetworks = [] {
     if (NetConfigWin) NetConfigWin->Show();
   };
+  // Its identity and addresses are the network configuration dialog's,
+  // read again whenever it loads its configuration; the station address
+  // becomes the main window's local address.
+  variant.engine.settings = [] {
+    if (!NetConfigWin) return iec450::NetworkInputSettings{};
+    const NetworkSection& c = NetConfigWin->config;
+    return iec450::NetworkInputSettings{c.systemFunctionId, c.iecIp, c.backupIecIp};
+  };
+  variant.engine.beforeConfigLoad = [] {
+    if (!NetConfigWin) return;
+    NetConfigWin->ReadConfig();
+    if (Form1 && !NetConfigWin->config.stationIp.empty()) Form1->localAddress = NetConfigWin->config.stationIp;
+  };
+  variant.assignNetworkSource = [](uint16_t port, const std::string& sfi, const std::string& formatter) {
+    if (Form1) Form1->AssignNetworkSource(port, sfi, formatter);
+  };
   TManage450Win::Variant = std::move(variant);
   Application->CreateForm(Manage450Win);
   Application->CreateForm(RTZConfigWin);
