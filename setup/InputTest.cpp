@@ -646,7 +646,8 @@ bool InputTest::CloseConnectedSocket() {
 void InputTest::WSocket1ChangeState(win::TSocketState s) {
   form_.Tx[kReceivedSentenceSlots - 1]->Caption = StateName(s);
   if (s == win::wsOpened) form_.pnIp->Color = vcl::clBtnFace;
-  if (s == win::wsClosed) form_.pnIp->Color = vcl::clGray;
+  // A failure shown in red stays shown when the socket then closes.
+  if (s == win::wsClosed && form_.pnIp->Color != vcl::clRed) form_.pnIp->Color = vcl::clGray;
 }
 
 void InputTest::WSocket1SessionConnected(uint16_t error) {
