@@ -495,8 +495,12 @@ bool InputTest::DecodeSocketText() {
 }
 
 void InputTest::PollTestQueues() {
-  if (!Manage450Win || !Manage450Win->Engine().Ready()) return;
-  iec450::T450Receiver& receiver = Manage450Win->Receiver();
+  if (Manage450Win) PollQueues(Manage450Win->Receiver());
+}
+
+void InputTest::PollQueues(::kovren::T450Receiver& receiver) {
+  // The network window's input is ready exactly while its receiver runs.
+  if (!receiver.IsRunning()) return;
   const int queues = receiver.QueueCount();
   Channel& ch = channels[kTestChannelSf];
   for (int i = 0; i < queues; ++i) {
@@ -505,7 +509,7 @@ void InputTest::PollTestQueues() {
     do {
       size = kBlock + 1;  // 1023 characters and the NUL
       if (!receiver.ReadQueue(i, reinterpret_cast<char*>(ch.input.data()), size)) break;
-      DecodeTestInput(kTestChannelSf, i, size);
+      DecodeTestInput(kTestChannelSf, i, std::min(size, kBlock));
     } while (size == kBlock);
   }
 }

@@ -27,6 +27,10 @@
 #include "platform/win/SerialPort.h"
 #include "platform/win/WSocket.h"
 
+namespace kovren {
+class T450Receiver;
+}
+
 namespace kovren::setup {
 
 class TForm1;
@@ -82,6 +86,9 @@ class InputTest {
   bool DecodeSocketText();
   // The network window's receiver queues, 1023 bytes a read.
   void PollTestQueues();
+  // The same over a given receiver: each queue holding data is read again
+  // while a read returned a full 1023 bytes.
+  void PollQueues(::kovren::T450Receiver& receiver);
   void Timer1Timer();
 
   // The test channel: the selected row's port code minus 1 (-1: none).

@@ -8,12 +8,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/win/SerialPort.h"
+#include "sensors/Iec450Input.h"
 #include "setup/InputPage.h"
 #include "setup/InputTest.h"
 #include "setup/NmeaLog.h"
@@ -335,6 +337,67 @@ TEST_F(InputTestTest, ARefusedConnectionShowsItsCodeAndText) {
   EXPECT_TRUE(testing::PumpUntil([&] { return form->Tx[13]->Caption.get() == "Error 10061 - Connection refused"; }))
       << form->Tx[13]->Caption.get();
   EXPECT_EQ(form->pnIp->Color, vcl::clRed);
+}
+
+// A network receiver whose queues hold given texts; it hands out at most
+// the buffer's size less one, whole sentences only, and records each read.
+class RecordingReceiver : public ::kovren::T450Receiver {
+ public:
+  bool running = true;
+  std::vector<std::string> queues;
+  std::vector<std::pair<int, int>> reads;  // (queue, bytes)
+  bool IsRunning() const override { return running; }
+  int QueueCount() const override { return int(queues.size()); }
+  bool QueueHasData(int i) override { return !queues[size_t(i)].empty(); }
+  bool ReadQueue(int i, char* buffer, int& size) override {
+    std::string& q = queues[size_t(i)];
+    size_t n = 0;
+    for (size_t end; (end = q.find('\n', n)) != std::string::npos && end + 1 <= size_t(size - 1);) n = end + 1;
+    std::memcpy(buffer, q.data(), n);
+    buffer[n] = 0;
+    q.erase(0, n);
+    size = int(n);
+    reads.emplace_back(i, size);
+    return n > 0;
+  }
+};
+
+TEST_F(InputTestTest, ABusyNetworkQueueIsReadInBlocksOf1023UntilAShorterRead) {
+  // Queue 0: sentences of 31 characters and their CR LF; 33 of them are
+  // exactly 1023 bytes, so two full reads come before a shorter one.
+  const std::string hdt = Sentence("$HEHDT,100.0,T,,,,,,,,,,,,");
+  ASSERT_EQ(hdt.size(), 31u);
+  RecordingReceiver rx;
+  rx.queues = {"", ""};
+  for (int i = 0; i < 66 + 5; ++i) rx.queues[0] += hdt;
+  rx.queues[1] = Sentence("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  // Heading 1 takes queue 0 of the network input, Position 1 queue 1.
+  Use(4, kPortSf, 20);
+  Use(0, kPortSf, 1);
+  SensorQueueIndex[4 + 1] = 0;
+  SensorQueueIndex[0 + 1] = 1;
+  ClearMarks();
+  test().PollQueues(rx);
+  Tick();
+  const std::vector<std::pair<int, int>> expected = {{0, 1023}, {0, 1023}, {0, 155}, {1, int(rx.reads.back().second)}};
+  EXPECT_EQ(rx.reads, expected);
+  EXPECT_EQ(rx.reads.back().first, 1);
+  EXPECT_TRUE(Marked(5)) << "the heading from its queue";
+  EXPECT_TRUE(Marked(1)) << "the position from its own";
+  // A sentence counts only for the slot of its queue.
+  ClearMarks();
+  rx.queues[1] = Sentence("$HEHDT,100.0,T");
+  test().PollQueues(rx);
+  Tick();
+  EXPECT_FALSE(Marked(5));
+  // Nothing is read while the window's input is not ready.
+  rx.running = false;
+  rx.reads.clear();
+  rx.queues[0] = hdt;
+  test().PollQueues(rx);
+  EXPECT_TRUE(rx.reads.empty());
+  SensorQueueIndex[4 + 1] = -1;
+  SensorQueueIndex[0 + 1] = -1;
 }
 
 TEST_F(InputTestTest, AnAvailableDataRowBecomesTheSourceOfTheSelectedInput) {

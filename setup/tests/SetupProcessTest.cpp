@@ -27,6 +27,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -241,6 +242,33 @@ TEST_F(SetupProcessTest, OnlyTheLoopbackAddressInAPrivateNetworkNamespace) {
   util::TIniFile ini((folder_ / "Pelagrin.ini").string());
   EXPECT_EQ(ini.ReadString("Info", "Caption", ""),
             "Brisca / Pelagrin ECS Setup,     local Ip: (No network connection!)");
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The running Setup holds the monitor's serial port (a pseudo-terminal
+// through Ports.ini) for its input test and sends the display's control
+// frame on it once a second.
+TEST_F(SetupProcessTest, TheInputTestSendsTheMonitorControlFrameEachSecond) {
+  testing::Pty monitor;
+  ASSERT_TRUE(monitor.ok());
+  ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\nCOM3=" + monitor.path() + "\n").ok());
+  ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(),
+                                    "[NmeaPort]\r\nsensor_port_30=3\r\nport_baud_3=2\r\n")
+                  .ok());
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("monitor.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  const std::string frame("\x07\xFF\x4D\x41\x4E\x00\x1D", 7);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string got = monitor.Read(3 * frame.size(), 10000);
+  const auto spent = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(got, frame + frame + frame) << setup.Log();
+  EXPECT_GE(spent, 1500ms) << "three frames came faster than one a second";
+  CloseAndExpectCleanExit(setup);
 }
 
 }  // namespace
