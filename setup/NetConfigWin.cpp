@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/WinUser.h"
 #include "sensors/TManage450Win.h"
@@ -209,6 +210,8 @@ void TNetConfigWin::cmbBackupIECIPChange(vcl::TObject*) { InputChanged(); }
 void TNetConfigWin::cmbBriscaIPChange(vcl::TObject*) { InputChanged(); }
 
 void TNetConfigWin::NetworkStatus(const std::string& text) {
+  // Also on record when the network window is not there to show it.
+  util::OutputDebugString("<Network Configuration> " + text);
   if (Manage450Win) Manage450Win->ShowStatus(text, true);
 }
 

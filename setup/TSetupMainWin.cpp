@@ -242,6 +242,7 @@ void TForm1::UpdateMonitorToolButtons() {
   const bool usable = port >= 1 && port <= 11 && portOpen[size_t(port)];
   btnMonitorConnectionTests->Enabled = usable;
   btnIdentifyMonitor->Enabled = usable;
+  if (inputTest) inputTest->WSocket1->Close();
   pnIp->Color = vcl::clGray;
 }
 

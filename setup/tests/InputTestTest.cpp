@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/util/DynamicLibrary.h"
 #include "platform/win/SerialPort.h"
+#include "platform/win/sim/DriverSims.h"
 #include "sensors/Iec450Input.h"
 #include "setup/InputPage.h"
 #include "setup/InputTest.h"
@@ -398,6 +400,27 @@ TEST_F(InputTestTest, ABusyNetworkQueueIsReadInBlocksOf1023UntilAShorterRead) {
   EXPECT_TRUE(rx.reads.empty());
   SensorQueueIndex[4 + 1] = -1;
   SensorQueueIndex[0 + 1] = -1;
+}
+
+// The operator panel's driver (the simulator) marks "Control unit" while
+// it reports the panel present.
+TEST_F(InputTestTest, TheControlUnitRowFollowsThePanelDriversStatus) {
+  ::setenv("KOVREN_LIBRARY_PATH", KOVREN_BIN_DIR, 1);
+  form->panelDriver = win::PanelDriverLibrary::Load("tfkb.dll");
+  ::unsetenv("KOVREN_LIBRARY_PATH");
+  ASSERT_TRUE(form->panelDriver.Loaded());
+  auto setStatus = form->panelDriver.Library()->Get<win::sim::TfkbSimSetPanelStatus>("TfkbSimSetPanelStatus");
+  ASSERT_NE(setStatus, nullptr);
+  setStatus(2);
+  Tick();
+  EXPECT_FALSE(Marked(18)) << "no port for the control unit";
+  Model.SetSlotPort(kSlotControlUnit, 5);
+  Tick();
+  EXPECT_TRUE(Marked(18));
+  setStatus(0);
+  Tick();
+  EXPECT_FALSE(Marked(18));
+  setStatus(2);
 }
 
 TEST_F(InputTestTest, AnAvailableDataRowBecomesTheSourceOfTheSelectedInput) {

@@ -3,11 +3,13 @@
 // write and ask, and what the main program's reader then takes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -271,6 +273,29 @@ TEST_F(NetworkDialogsTest, TheMainProgramReadsWhatTheDialogsWrote) {
   for (const auto& [key, value] : keys) EXPECT_EQ(Ini("RTZ", key), value) << key;
   NetConfig = Net_cfg_typ{};
   RtzTransferEnabled = false;
+}
+
+// A file that cannot be written: the network dialog reports the failure in
+// the network window's status and shows what it held; the route transfer dialog shows
+// it in its error box.
+TEST_F(NetworkDialogsTest, AFailedWriteIsReportedAndTheStoredValuesShown) {
+  std::filesystem::create_directory(folder / "Network.ini");
+  Net().FormShow(nullptr);
+  Type(Net().cmbBriscaIP, "127.0.0.4");
+  std::string status;
+  util::SetDebugOutputHook([&](std::string_view t) { status += std::string(t) + "\n"; });
+  Net().ButtonSave->Click();
+  util::SetDebugOutputHook(nullptr);
+  EXPECT_NE(status.find("<Network Configuration> Error VQE-610: "), std::string::npos) << status;
+  EXPECT_EQ(Net().cmbBriscaIP->Text.get(), "127.0.0.4") << "nothing stored: the value the dialog held";
+  EXPECT_FALSE(Net().ButtonSave->Enabled) << "shown afresh, unmodified";
+
+  Rtz().FormShow(nullptr);
+  Rtz().EditDevice->Text = "9";
+  Rtz().ButtonSave->Click();
+  ASSERT_FALSE(dialogs->Requests.empty());
+  EXPECT_EQ(dialogs->Requests.back().caption, "RTZ configuration error");
+  EXPECT_EQ(dialogs->Requests.back().text.rfind("Error RTZ-610: ", 0), 0u) << Boxes();
 }
 
 TEST_F(NetworkDialogsTest, RouteTransferDisabledWithABadDestinationReadsCleanlyButCannotBeSaved) {
