@@ -34,14 +34,14 @@ constexpr LineErrorName kLineErrorNames[] = {
     {win::CE_OVERRUN, "Overrun"}, {win::CE_RXOVER, "Rxoverrun"}, {win::CE_RXPARITY, "Parity"}, {kCeTxFull, "Txfull"},
 };
 
-constexpr int kMaxLine = 159;
-constexpr int kMaxLogLine = 120;
-constexpr int kMaxSocketText = 8191;
-constexpr int kBlock = 1023;
+constexpr int kMaxSentenceLine = 159;
+constexpr int kMaxTestLogLine = 120;
+constexpr int kMaxTestSocketText = 8191;
+constexpr int kTestReadBlock = 1023;
 
 // Sentence kinds: the 27 six-character entries (any talker), then the
 // whole proprietary addresses.
-enum Kind {
+enum SentenceKind {
   kGGA, kGLL, kVTG, kRMC, kTTM, kHDT, kGNS, kDPT, kDBT, kMTW, kRSD, kOSD, kVHW, kTHS, kMWV, kROT, kWPL, kRTE,
   kVBW, kALR, kABK, kVDM, kVDO, kDTM, kRSA, kBRG, kTTD, kPKVRC, kAGHTD, kPESSD, kPANZS,
 };
@@ -62,13 +62,13 @@ int KindOf(const std::string& first6) {
 
 // When a row is armed: always, when the sentence passed its kind's check,
 // or (RMC) when its position or its course and speed did.
-enum Condition { kAlways, kValid, kRmcPosition, kRmcCourse };
+enum ArmCondition { kAlways, kValid, kRmcPosition, kRmcCourse };
 
 // Which rows a kind arms, under which condition, for which sentence codes
 // of the row's slot (none listed: any code).
 struct KindRule {
   int kind;
-  Condition when;
+  ArmCondition when;
   int row;
   std::initializer_list<int> codes;
 };
@@ -100,9 +100,9 @@ int SlotOfRow(int row) {
 
 // The blank-separated fields of a sentence line; a field the sentence
 // lacks reads as 0 (a number) or no letter.
-struct Fields {
+struct SentenceFields {
   std::vector<std::string> f;
-  explicit Fields(const std::string& line) {
+  explicit SentenceFields(const std::string& line) {
     size_t i = 0;
     while (i < line.size()) {
       while (i < line.size() && line[i] == ' ') ++i;
@@ -115,58 +115,58 @@ struct Fields {
   char Letter(size_t i) const { return i < f.size() ? f[i][0] : '\0'; }
 };
 
-bool InRange(double v) { return v >= 0 && v <= 360; }
+bool InDegreeRange(double v) { return v >= 0 && v <= 360; }
 // The minutes of "ddmm.mmm" or "dddmm.mmm".
-double Minutes(double value) { return value - 100.0 * double(int(value / 100.0)); }
+double MinutesOf(double value) { return value - 100.0 * double(int(value / 100.0)); }
 bool NorthSouth(char c) { return c == 'N' || c == 'S'; }
 bool EastWest(char c) { return c == 'E' || c == 'W'; }
 
 // Position checks: latitude minutes at `lat`, N/S after it, longitude
 // minutes at `lat` + 2, E/W after it.
-struct Position {
+struct PositionCheck {
   bool hemispheres, bothZero, eitherZero, inRange;
 };
-Position CheckPosition(const Fields& s, size_t lat) {
-  const double a = Minutes(s.Num(lat)), b = Minutes(s.Num(lat + 2));
+PositionCheck CheckPosition(const SentenceFields& s, size_t lat) {
+  const double a = MinutesOf(s.Num(lat)), b = MinutesOf(s.Num(lat + 2));
   return {NorthSouth(s.Letter(lat + 1)) && EastWest(s.Letter(lat + 3)), a == 0 && b == 0, a == 0 || b == 0,
-          InRange(a) && InRange(b)};
+          InDegreeRange(a) && InDegreeRange(b)};
 }
 
 // The conditions a sentence meets, by its kind's check.
-struct Outcome {
+struct SentenceOutcome {
   bool valid = false, rmcPosition = false, rmcCourse = false;
 };
-Outcome CheckSentence(int kind, const Fields& s) {
-  Outcome o;
+SentenceOutcome CheckSentence(int kind, const SentenceFields& s) {
+  SentenceOutcome o;
   switch (kind) {
     case kGGA:
     case kGNS: {
-      const Position p = CheckPosition(s, 2);
+      const PositionCheck p = CheckPosition(s, 2);
       o.valid = p.hemispheres && !p.bothZero && p.inRange;
       break;
     }
     case kGLL: {
-      const Position p = CheckPosition(s, 1);
+      const PositionCheck p = CheckPosition(s, 1);
       const char mode = s.Letter(7);
       o.valid = p.hemispheres && !p.eitherZero && (mode == 'A' || mode == 'D') && p.inRange;
       break;
     }
     case kRMC: {
-      const Position p = CheckPosition(s, 3);
+      const PositionCheck p = CheckPosition(s, 3);
       const bool base = s.Letter(2) == 'A' && p.hemispheres && !p.eitherZero;
       o.rmcPosition = base && p.inRange;
-      o.rmcCourse = base && InRange(s.Num(7)) && InRange(s.Num(8));
+      o.rmcCourse = base && InDegreeRange(s.Num(7)) && InDegreeRange(s.Num(8));
       break;
     }
-    case kVTG: o.valid = InRange(s.Num(1)) && InRange(s.Num(5)); break;
-    case kOSD: o.valid = InRange(s.Num(1)) && InRange(s.Num(3)); break;
-    case kHDT: o.valid = InRange(s.Num(1)) && s.Letter(2) == 'T'; break;
-    case kVHW: o.valid = InRange(s.Num(1)); break;
+    case kVTG: o.valid = InDegreeRange(s.Num(1)) && InDegreeRange(s.Num(5)); break;
+    case kOSD: o.valid = InDegreeRange(s.Num(1)) && InDegreeRange(s.Num(3)); break;
+    case kHDT: o.valid = InDegreeRange(s.Num(1)) && s.Letter(2) == 'T'; break;
+    case kVHW: o.valid = InDegreeRange(s.Num(1)); break;
     case kVBW: o.valid = s.Letter(3) == 'A'; break;
     case kTTM: {
       const char status = s.Letter(12) == 'Q' ? 'T' : s.Letter(12);
-      o.valid = s.Num(2) != 0 && s.Num(1) <= 99 && s.Letter(10) == 'N' && InRange(s.Num(3)) &&
-                (status == 'T' || status == 'L') && InRange(s.Num(6));
+      o.valid = s.Num(2) != 0 && s.Num(1) <= 99 && s.Letter(10) == 'N' && InDegreeRange(s.Num(3)) &&
+                (status == 'T' || status == 'L') && InDegreeRange(s.Num(6));
       break;
     }
     default: o.valid = true; break;
@@ -174,7 +174,7 @@ Outcome CheckSentence(int kind, const Fields& s) {
   return o;
 }
 
-const char* StateName(win::TSocketState state) {
+const char* SocketStateName(win::TSocketState state) {
   static constexpr const char* kNames[] = {"wsInvalidState", "wsOpened",   "wsBound",     "wsConnecting",
                                            "wsSocsConnected", "wsConnected", "wsAccepting", "wsListening",
                                            "wsClosed"};
@@ -203,8 +203,8 @@ const char* SpeedOfBaudCode(int code) {
   }
 }
 
-bool LogShown() { return NmeaLog && NmeaLog->Accepts(); }
-bool LogRaw() { return NmeaLog && NmeaLog->ckRaw->Checked; }
+bool TestLogAccepts() { return NmeaLog && NmeaLog->Accepts(); }
+bool TestLogRaw() { return NmeaLog && NmeaLog->ckRaw->Checked; }
 
 }  // namespace
 
@@ -327,8 +327,8 @@ bool InputTest::ReadTestPort(int c) {
   if (stat.cbInQue == 0) return false;
   Channel& ch = channels[size_t(c)];
   uint32_t read = 0;
-  if (!port.ReadFile(ch.input.data(), kBlock, &read) || read == 0) return false;
-  if (c == TestChannel() && LogShown() && LogRaw())
+  if (!port.ReadFile(ch.input.data(), kTestReadBlock, &read) || read == 0) return false;
+  if (c == TestChannel() && TestLogAccepts() && TestLogRaw())
     NmeaLog->AddLine(std::string(reinterpret_cast<const char*>(ch.input.data()), read));
   return DecodeTestInput(c, -1, int(read));
 }
@@ -361,7 +361,7 @@ bool InputTest::DecodeTestInput(int c, int q, int count) {
     }
     if (c == monitorChannel && (b == 6 || b == 21)) Arm(16);
     if (ch.inSentence) {
-      if (test && NmeaLog && NmeaLog->Visible && logLine_.size() < size_t(kMaxLogLine)) logLine_ += char(b);
+      if (test && NmeaLog && NmeaLog->Visible && logLine_.size() < size_t(kMaxTestLogLine)) logLine_ += char(b);
       if (ch.line.size() == 5 && ch.line == "$PRHO") ch.proprietary = true;
       if (ch.line.size() == 6 && !ch.proprietary) ch.kind = KindOf(ch.line);
       char add = char(b);
@@ -382,7 +382,7 @@ bool InputTest::DecodeTestInput(int c, int q, int count) {
         keep = false;
       }
       if (keep && ch.inSentence) ch.line += add;
-      if (ch.line.size() > size_t(kMaxLine)) ch.inSentence = false;  // too long: dropped
+      if (ch.line.size() > size_t(kMaxSentenceLine)) ch.inSentence = false;  // too long: dropped
     } else if (b == '\r') {
       sawCr = true;
     }
@@ -398,10 +398,10 @@ bool InputTest::DecodeTestInput(int c, int q, int count) {
           if (lineErrors != 0) {
             const std::string text = "Error: " + LineErrorNames(lineErrors);
             form_.Tx[kReceivedSentenceSlots - 1]->Caption = text;
-            if (LogShown()) NmeaLog->AddLine(text);
+            if (TestLogAccepts()) NmeaLog->AddLine(text);
             lineErrors = 0;
           }
-        } else if (receivedText.size() < size_t(kMaxLine)) {
+        } else if (receivedText.size() < size_t(kMaxSentenceLine)) {
           receivedText += ch.previous;
         }
       }
@@ -424,7 +424,7 @@ void InputTest::EndSentence(int c, int q, bool test) {
       receivedText = prefix + receivedText;
     }
   }
-  if (test && LogShown() && !LogRaw()) {
+  if (test && TestLogAccepts() && !TestLogRaw()) {
     std::string line = logLine_;
     if (checksumError) {
       char suffix[24];
@@ -470,8 +470,8 @@ void InputTest::Decode(int c, int q, const Channel& ch) {
     }
     return;
   }
-  const Fields fields(ch.line);
-  const Outcome o = CheckSentence(ch.kind, fields);
+  const SentenceFields fields(ch.line);
+  const SentenceOutcome o = CheckSentence(ch.kind, fields);
   for (const KindRule& r : kKindRules) {
     if (r.kind != ch.kind) continue;
     const bool met = r.when == kAlways || (r.when == kValid && o.valid) || (r.when == kRmcPosition && o.rmcPosition) ||
@@ -486,9 +486,9 @@ bool InputTest::DecodeSocketText() {
   const int c = TestChannel();
   if (c < 12 || c >= kTestChannels || socketDecoded >= socketText.size()) return false;
   Channel& ch = channels[size_t(c)];
-  const size_t n = std::min<size_t>(kBlock, socketText.size() - socketDecoded);
+  const size_t n = std::min<size_t>(kTestReadBlock, socketText.size() - socketDecoded);
   std::memcpy(ch.input.data(), socketText.data() + socketDecoded, n);
-  if (LogShown() && LogRaw()) NmeaLog->AddLine(socketText.substr(socketDecoded, n));
+  if (TestLogAccepts() && TestLogRaw()) NmeaLog->AddLine(socketText.substr(socketDecoded, n));
   socketDecoded += n;
   DecodeTestInput(c, -1, int(n));
   return socketDecoded < socketText.size();
@@ -507,10 +507,10 @@ void InputTest::PollQueues(::kovren::T450Receiver& receiver) {
     if (!receiver.QueueHasData(i)) continue;
     int size = 0;
     do {
-      size = kBlock + 1;  // 1023 characters and the NUL
+      size = kTestReadBlock + 1;  // 1023 characters and the NUL
       if (!receiver.ReadQueue(i, reinterpret_cast<char*>(ch.input.data()), size)) break;
-      DecodeTestInput(kTestChannelSf, i, std::min(size, kBlock));
-    } while (size == kBlock);
+      DecodeTestInput(kTestChannelSf, i, std::min(size, kTestReadBlock));
+    } while (size == kTestReadBlock);
   }
 }
 
@@ -648,7 +648,7 @@ bool InputTest::CloseConnectedSocket() {
 }
 
 void InputTest::WSocket1ChangeState(win::TSocketState s) {
-  form_.Tx[kReceivedSentenceSlots - 1]->Caption = StateName(s);
+  form_.Tx[kReceivedSentenceSlots - 1]->Caption = SocketStateName(s);
   if (s == win::wsOpened) form_.pnIp->Color = vcl::clBtnFace;
   // A failure shown in red stays shown when the socket then closes.
   if (s == win::wsClosed && form_.pnIp->Color != vcl::clRed) form_.pnIp->Color = vcl::clGray;
@@ -668,7 +668,7 @@ void InputTest::WSocket1SocksError() { form_.Tx[kReceivedSentenceSlots - 2]->Cap
 void InputTest::WSocket1DataAvailable() {
   char block[1024];
   const int n = WSocket1->Receive(block, sizeof block);
-  if (n < 9 || socketText.size() > size_t(kMaxSocketText)) return;
+  if (n < 9 || socketText.size() > size_t(kMaxTestSocketText)) return;
   const std::string_view data(block, size_t(n));
   const size_t start = data.find_first_of("$!");
   if (start == std::string_view::npos) return;
