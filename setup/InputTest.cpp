@@ -232,8 +232,11 @@ InputTest::InputTest(TForm1& form) : form_(form) {
 
 InputTest::~InputTest() {
   if (WSocket1) {
+    // The socket's last events must not reach a test that is going.
     WSocket1->OnChangeState = nullptr;
     WSocket1->OnDataAvailable = nullptr;
+    WSocket1->OnSessionConnected = nullptr;
+    WSocket1->OnSocksError = nullptr;
     WSocket1->Close();
   }
   for (int c = 0; c < kTestSerialPorts; ++c) CloseTestPort(c);
@@ -518,6 +521,8 @@ void InputTest::PollQueues(::kovren::T450Receiver& receiver) {
 
 void InputTest::FirstTick() {
   firstTickDone_ = true;
+  // The pointer goes over the input grid while the ports open.
+  if (form_.Visible) vcl::Mouse->CursorPos = vcl::TPoint(form_.Left + 480, form_.Top + 420);
   vcl::Screen->Cursor = vcl::crHourGlass;
   // The control unit's port belongs to the panel driver.
   const int controlUnit = Model.SlotPort(kSlotControlUnit) - 1;

@@ -73,7 +73,7 @@ class InputTestTest : public SetupPageTest {
   // Writes to the pty and ticks a few times (the test reads what is
   // queued at each tick).
   void Feed(const testing::Pty& pty, const std::string& bytes) {
-    pty.Write(bytes);
+    if (!bytes.empty()) pty.Write(bytes);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (int i = 0; i < 4; ++i) {
       Tick();
@@ -238,6 +238,25 @@ TEST_F(InputTestTest, TheMonitorControlFrameGoesOutOnceASecond) {
     Tick();
   }
   EXPECT_TRUE(Marked(16));
+}
+
+// The alarm contact's port is never read: any byte or line event marks
+// "Alarm ctrl." and is thrown away. Line errors are named in a fixed order.
+TEST_F(InputTestTest, TheAlarmPortIsWatchedNotReadAndLineErrorsAreNamedInOrder) {
+  Model.block.port_alarm = 1;  // COM2, counted from 0
+  ASSERT_TRUE(test().OpenTestPort(1));
+  Use(kSlotAlarmCtrl, 2, 17);
+  ClearMarks();
+  Feed(com2, Sentence("$HEHDT,10.0,T"));
+  EXPECT_TRUE(Marked(17));
+  EXPECT_TRUE(test().channels[1].line.empty()) << "nothing of it was assembled";
+  ClearMarks();
+  Feed(com2, "");
+  EXPECT_FALSE(Marked(17)) << "the purge left nothing behind";
+
+  EXPECT_EQ(LineErrorNames(win::CE_RXPARITY | win::CE_BREAK | win::CE_OVERRUN | win::CE_RXOVER),
+            "BreakOverrunRxoverrunParity");
+  EXPECT_EQ(LineErrorNames(0), "");
 }
 
 // A loopback TCP server that accepts one client.
