@@ -45,11 +45,7 @@ std::string RebuildSetupReceiverQueues() {
   return Manage450Win ? Manage450Win->RebuildReceiverQueues(slots) : std::string();
 }
 
-void CreateSetupForms() {
-  Application->CreateForm(Form1);
-  Application->CreateForm(WaitWin);
-  Application->CreateForm(NmeaLog);
-  Application->CreateForm(NetConfigWin);
+Manage450WinVariant SetupNetworkWindowVariant() {
   // The network input window as Setup has it: all tabs, every transmission
   // group, its timer started by the main window's first show, and its own
   // receiver (not the sentence input's).
@@ -83,7 +79,15 @@ void CreateSetupForms() {
   variant.assignNetworkSource = [](uint16_t port, const std::string& sfi, const std::string& formatter) {
     if (Form1) Form1->AssignNetworkSource(port, sfi, formatter);
   };
-  TManage450Win::Variant = std::move(variant);
+  return variant;
+}
+
+void CreateSetupForms() {
+  Application->CreateForm(Form1);
+  Application->CreateForm(WaitWin);
+  Application->CreateForm(NmeaLog);
+  Application->CreateForm(NetConfigWin);
+  TManage450Win::Variant = SetupNetworkWindowVariant();
   Application->CreateForm(Manage450Win);
   Application->CreateForm(RTZConfigWin);
 }

@@ -18,6 +18,13 @@
 #include "platform/win/SerialPort.h"
 #include "platform/win/sim/DriverSims.h"
 #include "sensors/Iec450Input.h"
+#include "sensors/TManage450Win.h"
+#include "sensors/TPCapReceiveThread.h"
+#include "sensors/tests/Iec450TestSupport.h"
+#include "setup/NetConfigWin.h"
+#include "setup/SetupEntry.h"
+#include "platform/util/MainThread.h"
+#include "platform/win/MessageBus.h"
 #include "setup/InputPage.h"
 #include "setup/InputTest.h"
 #include "setup/NmeaLog.h"
@@ -440,6 +447,81 @@ TEST_F(InputTestTest, TheControlUnitRowFollowsThePanelDriversStatus) {
   Tick();
   EXPECT_FALSE(Marked(18));
   setStatus(2);
+}
+
+// A capture file (the classic pcap format, Ethernet frames) of the given
+// frames.
+void WriteCaptureFile(const std::string& path, const std::vector<std::vector<uint8_t>>& frames) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  u32(0xA1B2C3D4);
+  u16(2);
+  u16(4);
+  u32(0);
+  u32(0);
+  u32(65535);
+  u32(1);
+  uint32_t second = 1700000000;
+  for (const auto& f : frames) {
+    u32(second++);
+    u32(0);
+    u32(uint32_t(f.size()));
+    u32(uint32_t(f.size()));
+    out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+  }
+}
+
+// Setup's network window, made as Setup makes it, replays a capture file;
+// its configuration comes from Network.ini through the network dialog, and
+// the heading it queues marks the "SF" heading row.
+TEST_F(InputTestTest, AnSfQueueFedByTheNetworkWindowsReplayMarksItsRow) {
+  std::ofstream(folder / "Network.ini") << "[Network]\r\nsystem_function_id=EI0001\r\niec_ip=127.0.0.1\r\n"
+                                           "brisca_ip=127.0.0.1\r\n";
+  auto netWin = std::make_unique<TNetConfigWin>(nullptr);
+  NetConfigWin = netWin.get();
+  Use(4, kPortSf, 20);
+  Model.SetSlotSource(4, 60004, "HE0001");
+  TManage450Win::Variant = SetupNetworkWindowVariant();
+  auto window = std::make_unique<TManage450Win>(nullptr);
+  Manage450Win = window.get();
+  TManage450Win::Variant = {};
+  auto cleanup = [&] {
+    Manage450Win = nullptr;
+    window.reset();
+    NetConfigWin = nullptr;
+    netWin.reset();
+    SensorQueueIndex[5] = -1;
+  };
+  if (!window->Engine().LibraryBound()) {
+    cleanup();
+    GTEST_SKIP() << "no packet capture library";
+  }
+  window->Timer1SecTimer(nullptr);  // loads the configuration
+  EXPECT_EQ(form->localAddress, "127.0.0.1") << "the station address from Network.ini";
+  EXPECT_EQ(window->Receiver().OwnSourceId(), std::string("EI0001"));
+  ASSERT_EQ(window->Receiver().QueueCount(), 1);
+  ASSERT_EQ(SensorQueueIndex[4 + 1], 0);
+
+  const std::string file = (folder / "nav.pcap").string();
+  WriteCaptureFile(file, {iec450::testing::UdpFrame(
+                             iec450::testing::Datagram({iec450::testing::Tagged("s:HE0001,n:1", "$HEHDT,10.0,T")}),
+                             60004, 0xEFC00004)});
+  ASSERT_TRUE(window->OpenInput(iec450::CAP_REPLAY, file));
+  ASSERT_TRUE(testing::PumpUntil([&] { return window->Receiver().QueueHasData(0); }, 10000))
+      << window->Engine().StatusCaption();
+  ClearMarks();
+  Tick();
+  EXPECT_FALSE(Marked(5)) << "the queues are read only while the window's input is ready";
+  win::PostMessage(window->Handle, iec450::WM_CAP_OPENED, 0, 0);
+  util::MainThread::Drain();
+  window->Timer1SecTimer(nullptr);
+  ASSERT_TRUE(window->Engine().Ready()) << window->Engine().StatusCaption();
+  Tick();
+  EXPECT_TRUE(Marked(5));
+  EXPECT_FALSE(window->Receiver().QueueHasData(0));
+  window->CloseInput();
+  cleanup();
 }
 
 TEST_F(InputTestTest, AnAvailableDataRowBecomesTheSourceOfTheSelectedInput) {
