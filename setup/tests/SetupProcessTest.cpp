@@ -55,6 +55,9 @@ using testing::WaitUntil;
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 class SetupProcessTest : public ::testing::Test {
+ public:
+  static const std::string& BusFolderForAllTests() { return BusFolder(); }
+
  protected:
   static const std::string& BusFolder() {
     static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
@@ -88,6 +91,11 @@ class SetupProcessTest : public ::testing::Test {
 
   testing::TempFolder folder_{"kovren-setup"};
 };
+
+// The message bus folder is chosen before any test of this program runs:
+// a test that makes a window first would otherwise tie this process to
+// another bus than the one its children use.
+const bool kBusFolderChosen = [] { return !SetupProcessTest::BusFolderForAllTests().empty(); }();
 
 // A running program of either edition, or a second Setup, ends Setup before
 // any window: with its message, or silently for Setup; nothing is written.
