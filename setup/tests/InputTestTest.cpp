@@ -222,6 +222,17 @@ TEST_F(InputTestTest, ALineBeyond159CharactersIsDroppedAndTheLogKeepsItsLimit) {
   Feed(com1, many);
   EXPECT_EQ(log->Memo1->Lines->Count, 10);
   EXPECT_EQ(std::string(log->Memo1->Lines->Strings[2]).substr(0, 13), "$HEHDT,10.0,T");
+  // "Save" writes the lines as text.
+  const std::string saved = (folder / "nmea.txt").string();
+  dialogs->AnswerFile(saved);
+  log->btnSaveClick(nullptr);
+  std::ifstream in(saved);
+  std::string first, blank, third;
+  std::getline(in, first);
+  std::getline(in, blank);
+  std::getline(in, third);
+  EXPECT_EQ(first, std::string(log->Memo1->Lines->Strings[0]) + "\r") << "Windows line ends";
+  EXPECT_EQ(third.substr(0, 13), "$HEHDT,10.0,T");
   log->btnClearClick(nullptr);
   EXPECT_EQ(log->Memo1->Lines->Count, 2);
 }
