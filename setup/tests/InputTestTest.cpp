@@ -36,7 +36,7 @@ namespace kovren::setup {
 namespace {
 
 // "$" + body + "*hh\r\n" with the right checksum, or a wrong one.
-std::string Sentence(const std::string& body, bool goodChecksum = true) {
+std::string NmeaWithChecksum(const std::string& body, bool goodChecksum = true) {
   uint8_t sum = 0;
   for (char c : body.substr(1)) sum ^= uint8_t(c);
   if (!goodChecksum) sum ^= 0x5A;
@@ -107,35 +107,35 @@ TEST_F(InputTestTest, SentencesMarkTheirRowsOnlyWhenTheyPassTheirChecks) {
     bool marks;
   };
   const Case cases[] = {
-      {"GGA", 0, 1, 1, Sentence("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), true},
-      {"GGA, zero minutes", 0, 1, 1, Sentence("$GPGGA,123519,4800.000,N,01100.000,E,1,08,0.9,545.4,M,46.9,M,,"), false},
-      {"GGA, no hemisphere", 0, 1, 1, Sentence("$GPGGA,123519,4807.038,X,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), false},
-      {"GGA for a GNS input", 0, 0, 1, Sentence("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), false},
-      {"GNS", 0, 0, 1, Sentence("$GNGNS,123519,4807.038,N,01131.000,E,AA,08,0.9,545.4,46.9,,"), true},
-      {"GLL", 1, 2, 2, Sentence("$GPGLL,4807.038,N,01131.000,E,123519,A,A"), true},
-      {"GLL, one minute value 0", 1, 2, 2, Sentence("$GPGLL,4800.000,N,01131.000,E,123519,A,A"), false},
-      {"GLL, mode N", 1, 2, 2, Sentence("$GPGLL,4807.038,N,01131.000,E,123519,A,N"), false},
-      {"RMC A position", 0, 3, 1, Sentence("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), true},
-      {"RMC V position", 0, 3, 1, Sentence("$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), false},
-      {"RMC V course", 2, 11, 3, Sentence("$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), false},
-      {"RMC A course 400: position", 0, 3, 1, Sentence("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,400.0,230394,,"), true},
-      {"RMC A course 400: course", 2, 11, 3, Sentence("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,400.0,230394,,"), false},
-      {"RMC on Position 2 with code 5", 1, 5, 2, Sentence("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"), true},
-      {"HDT T", 4, 20, 5, Sentence("$HEHDT,274.07,T"), true},
-      {"HDT M", 4, 20, 5, Sentence("$HEHDT,274.07,M"), false},
-      {"HDT above 360", 4, 20, 5, Sentence("$HEHDT,361.0,T"), false},
-      {"VTG, empty true course reads 0", 2, 10, 3, Sentence("$GPVTG,,T,,M,5.5,N,10.2,K,A"), true},
-      {"VTG, course 400", 2, 10, 3, Sentence("$GPVTG,400.0,T,,M,5.5,N,10.2,K,A"), false},
-      {"VBW, water status V", 6, 42, 7, Sentence("$VDVBW,5.1,0.1,V,5.0,0.1,A,,V,,V"), false},
-      {"VBW, water status A", 6, 42, 7, Sentence("$VDVBW,5.1,0.1,A,5.0,0.1,A,,V,,V"), true},
-      {"TTM", 7, 9, 8, Sentence("$RATTM,11,2.5,123.4,T,10.1,200.0,T,0.5,3.2,N,TGT11,T,,"), true},
-      {"TTM, target 100", 7, 9, 8, Sentence("$RATTM,100,2.5,123.4,T,10.1,200.0,T,0.5,3.2,N,TGT,T,,"), false},
-      {"TTM, status Q", 7, 9, 8, Sentence("$RATTM,11,2.5,123.4,T,10.1,200.0,T,0.5,3.2,N,TGT11,Q,,"), true},
-      {"DPT", 12, 30, 13, Sentence("$SDDPT,12.3,0.5"), true},
-      {"DBT for a DPT input", 12, 30, 13, Sentence("$SDDBT,40.4,f,12.3,M,6.7,F"), false},
+      {"GGA", 0, 1, 1, NmeaWithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), true},
+      {"GGA, zero minutes", 0, 1, 1, NmeaWithChecksum("$GPGGA,123519,4800.000,N,01100.000,E,1,08,0.9,545.4,M,46.9,M,,"), false},
+      {"GGA, no hemisphere", 0, 1, 1, NmeaWithChecksum("$GPGGA,123519,4807.038,X,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), false},
+      {"GGA for a GNS input", 0, 0, 1, NmeaWithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), false},
+      {"GNS", 0, 0, 1, NmeaWithChecksum("$GNGNS,123519,4807.038,N,01131.000,E,AA,08,0.9,545.4,46.9,,"), true},
+      {"GLL", 1, 2, 2, NmeaWithChecksum("$GPGLL,4807.038,N,01131.000,E,123519,A,A"), true},
+      {"GLL, one minute value 0", 1, 2, 2, NmeaWithChecksum("$GPGLL,4800.000,N,01131.000,E,123519,A,A"), false},
+      {"GLL, mode N", 1, 2, 2, NmeaWithChecksum("$GPGLL,4807.038,N,01131.000,E,123519,A,N"), false},
+      {"RMC A position", 0, 3, 1, NmeaWithChecksum("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), true},
+      {"RMC V position", 0, 3, 1, NmeaWithChecksum("$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), false},
+      {"RMC V course", 2, 11, 3, NmeaWithChecksum("$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), false},
+      {"RMC A course 400: position", 0, 3, 1, NmeaWithChecksum("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,400.0,230394,,"), true},
+      {"RMC A course 400: course", 2, 11, 3, NmeaWithChecksum("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,400.0,230394,,"), false},
+      {"RMC on Position 2 with code 5", 1, 5, 2, NmeaWithChecksum("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,,"), true},
+      {"HDT T", 4, 20, 5, NmeaWithChecksum("$HEHDT,274.07,T"), true},
+      {"HDT M", 4, 20, 5, NmeaWithChecksum("$HEHDT,274.07,M"), false},
+      {"HDT above 360", 4, 20, 5, NmeaWithChecksum("$HEHDT,361.0,T"), false},
+      {"VTG, empty true course reads 0", 2, 10, 3, NmeaWithChecksum("$GPVTG,,T,,M,5.5,N,10.2,K,A"), true},
+      {"VTG, course 400", 2, 10, 3, NmeaWithChecksum("$GPVTG,400.0,T,,M,5.5,N,10.2,K,A"), false},
+      {"VBW, water status V", 6, 42, 7, NmeaWithChecksum("$VDVBW,5.1,0.1,V,5.0,0.1,A,,V,,V"), false},
+      {"VBW, water status A", 6, 42, 7, NmeaWithChecksum("$VDVBW,5.1,0.1,A,5.0,0.1,A,,V,,V"), true},
+      {"TTM", 7, 9, 8, NmeaWithChecksum("$RATTM,11,2.5,123.4,T,10.1,200.0,T,0.5,3.2,N,TGT11,T,,"), true},
+      {"TTM, target 100", 7, 9, 8, NmeaWithChecksum("$RATTM,100,2.5,123.4,T,10.1,200.0,T,0.5,3.2,N,TGT,T,,"), false},
+      {"TTM, status Q", 7, 9, 8, NmeaWithChecksum("$RATTM,11,2.5,123.4,T,10.1,200.0,T,0.5,3.2,N,TGT11,Q,,"), true},
+      {"DPT", 12, 30, 13, NmeaWithChecksum("$SDDPT,12.3,0.5"), true},
+      {"DBT for a DPT input", 12, 30, 13, NmeaWithChecksum("$SDDBT,40.4,f,12.3,M,6.7,F"), false},
       {"VDM on AIS", 11, 29, 12, "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n", true},
-      {"PANZS on track control", 28, 38, 19, Sentence("$PANZS,1,2,3"), true},
-      {"ROT marks nothing", 4, 20, 5, Sentence("$HEROT,1.0,A"), false},
+      {"PANZS on track control", 28, 38, 19, NmeaWithChecksum("$PANZS,1,2,3"), true},
+      {"ROT marks nothing", 4, 20, 5, NmeaWithChecksum("$HEROT,1.0,A"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,7 +151,7 @@ TEST_F(InputTestTest, AWrongChecksumCountsOnlyAwayFromTheTestChannel) {
   // The selected row (Monitor ctrl.) listens on COM1: the test channel.
   Use(kSlotMonitorCtrl, 1, 48);
   page().SelectRow(16);
-  const std::string bad = Sentence("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false);
+  const std::string bad = NmeaWithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false);
   Use(0, 1, 1);
   ClearMarks();
   Feed(com1, bad);
@@ -172,7 +172,7 @@ TEST_F(InputTestTest, AWrongChecksumCountsOnlyAwayFromTheTestChannel) {
 TEST_F(InputTestTest, AMarkLastsFifteenTicksAndOnlyOnTheNmeaDataPage) {
   Use(4, 1, 20);
   ClearMarks();
-  Feed(com1, Sentence("$HEHDT,10.0,T"));
+  Feed(com1, NmeaWithChecksum("$HEHDT,10.0,T"));
   ASSERT_TRUE(Marked(5));
   // Feed ticked until the CR was read; count what is left.
   const int left = test().countdown[5];
@@ -183,7 +183,7 @@ TEST_F(InputTestTest, AMarkLastsFifteenTicksAndOnlyOnTheNmeaDataPage) {
 
   form->PageControl1->ActivePage = form->TabSheet2;
   ClearMarks();
-  Feed(com1, Sentence("$HEHDT,10.0,T"));
+  Feed(com1, NmeaWithChecksum("$HEHDT,10.0,T"));
   EXPECT_FALSE(Marked(5)) << "not marked while another page is shown";
   EXPECT_EQ(test().countdown[5], kMarkTicks) << "armed, waiting for the page";
 }
@@ -195,9 +195,9 @@ TEST_F(InputTestTest, KindsShareTheirLinesAndTheFifteenthAndLaterShareTheLast) {
   for (int k = 0; k < 17; ++k) {
     char talker[4];
     std::snprintf(talker, sizeof talker, "%c%c", 'A' + k, 'A' + k);
-    bytes += Sentence(std::string("$") + talker + "ZZZ,1,2");
+    bytes += NmeaWithChecksum(std::string("$") + talker + "ZZZ,1,2");
   }
-  bytes += Sentence("$AAZZZ,3,4");  // the first kind again: its own line
+  bytes += NmeaWithChecksum("$AAZZZ,3,4");  // the first kind again: its own line
   Feed(com1, bytes);
   EXPECT_EQ(form->Tx[0]->Caption.get().substr(0, 11), "$AAZZZ,3,4*") << form->Tx[0]->Caption.get();
   EXPECT_EQ(form->Tx[13]->Caption.get().substr(0, 6), "$NNZZZ");
@@ -209,7 +209,7 @@ TEST_F(InputTestTest, ALineBeyond159CharactersIsDroppedAndTheLogKeepsItsLimit) {
   page().SelectRow(5);
   ClearMarks();
   const std::string padding(160, '1');
-  Feed(com1, Sentence("$HEHDT,10.0,T," + padding));
+  Feed(com1, NmeaWithChecksum("$HEHDT,10.0,T," + padding));
   EXPECT_FALSE(Marked(5)) << "too long";
   EXPECT_LE(form->Tx[0]->Caption.get().size(), 159u);
 
@@ -218,7 +218,7 @@ TEST_F(InputTestTest, ALineBeyond159CharactersIsDroppedAndTheLogKeepsItsLimit) {
   ASSERT_EQ(log->Memo1->Lines->Count, 2) << "the heading and a blank line";
   EXPECT_EQ(std::string(log->Memo1->Lines->Strings[0]).substr(0, 5), "COM 1");
   std::string many;
-  for (int i = 0; i < 20; ++i) many += Sentence("$HEHDT,1" + std::to_string(i) + ".0,T");
+  for (int i = 0; i < 20; ++i) many += NmeaWithChecksum("$HEHDT,1" + std::to_string(i) + ".0,T");
   Feed(com1, many);
   EXPECT_EQ(log->Memo1->Lines->Count, 10);
   EXPECT_EQ(std::string(log->Memo1->Lines->Strings[2]).substr(0, 13), "$HEHDT,10.0,T");
@@ -265,7 +265,7 @@ TEST_F(InputTestTest, TheAlarmPortIsWatchedNotReadAndLineErrorsAreNamedInOrder) 
   ASSERT_TRUE(test().OpenTestPort(1));
   Use(kSlotAlarmCtrl, 2, 17);
   ClearMarks();
-  Feed(com2, Sentence("$HEHDT,10.0,T"));
+  Feed(com2, NmeaWithChecksum("$HEHDT,10.0,T"));
   EXPECT_TRUE(Marked(17));
   EXPECT_TRUE(test().channels[1].line.empty()) << "nothing of it was assembled";
   ClearMarks();
@@ -311,7 +311,7 @@ TEST_F(InputTestTest, TcpAndUdpTestSocketsOnLoopbackFeedTheSelectedRow) {
   server.client = ::accept(server.fd, nullptr, nullptr);
   ASSERT_GE(server.client, 0);
   ASSERT_TRUE(testing::PumpUntil([&] { return test().WSocket1->State() == win::wsConnected; }));
-  const std::string gga = Sentence("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  const std::string gga = NmeaWithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
   ClearMarks();
   ASSERT_EQ(::send(server.client, gga.data(), gga.size(), 0), ssize_t(gga.size()));
   ASSERT_TRUE(testing::PumpUntil([&] {
@@ -346,7 +346,7 @@ TEST_F(InputTestTest, TcpAndUdpTestSocketsOnLoopbackFeedTheSelectedRow) {
   ASSERT_EQ(test().WSocket1->State(), win::wsListening);
   test().btnTestIpClick();
   EXPECT_EQ(test().WSocket1->State(), win::wsListening) << "a listening UDP test is not stopped by Test";
-  const std::string hdt = Sentence("$HEHDT,123.4,T");
+  const std::string hdt = NmeaWithChecksum("$HEHDT,123.4,T");
   const int tx = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -404,12 +404,12 @@ class RecordingReceiver : public ::kovren::T450Receiver {
 TEST_F(InputTestTest, ABusyNetworkQueueIsReadInBlocksOf1023UntilAShorterRead) {
   // Queue 0: sentences of 31 characters and their CR LF; 33 of them are
   // exactly 1023 bytes, so two full reads come before a shorter one.
-  const std::string hdt = Sentence("$HEHDT,100.0,T,,,,,,,,,,,,");
+  const std::string hdt = NmeaWithChecksum("$HEHDT,100.0,T,,,,,,,,,,,,");
   ASSERT_EQ(hdt.size(), 31u);
   RecordingReceiver rx;
   rx.queues = {"", ""};
   for (int i = 0; i < 66 + 5; ++i) rx.queues[0] += hdt;
-  rx.queues[1] = Sentence("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  rx.queues[1] = NmeaWithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
   // Heading 1 takes queue 0 of the network input, Position 1 queue 1.
   Use(4, kPortSf, 20);
   Use(0, kPortSf, 1);
@@ -425,7 +425,7 @@ TEST_F(InputTestTest, ABusyNetworkQueueIsReadInBlocksOf1023UntilAShorterRead) {
   EXPECT_TRUE(Marked(1)) << "the position from its own";
   // A sentence counts only for the slot of its queue.
   ClearMarks();
-  rx.queues[1] = Sentence("$HEHDT,100.0,T");
+  rx.queues[1] = NmeaWithChecksum("$HEHDT,100.0,T");
   test().PollQueues(rx);
   Tick();
   EXPECT_FALSE(Marked(5));
@@ -462,7 +462,7 @@ TEST_F(InputTestTest, TheControlUnitRowFollowsThePanelDriversStatus) {
 
 // A capture file (the classic pcap format, Ethernet frames) of the given
 // frames.
-void WriteCaptureFile(const std::string& path, const std::vector<std::vector<uint8_t>>& frames) {
+void WriteSfCaptureFile(const std::string& path, const std::vector<std::vector<uint8_t>>& frames) {
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -515,7 +515,7 @@ TEST_F(InputTestTest, AnSfQueueFedByTheNetworkWindowsReplayMarksItsRow) {
   ASSERT_EQ(SensorQueueIndex[4 + 1], 0);
 
   const std::string file = (folder / "nav.pcap").string();
-  WriteCaptureFile(file, {iec450::testing::UdpFrame(
+  WriteSfCaptureFile(file, {iec450::testing::UdpFrame(
                              iec450::testing::Datagram({iec450::testing::Tagged("s:HE0001,n:1", "$HEHDT,10.0,T")}),
                              60004, 0xEFC00004)});
   ASSERT_TRUE(window->OpenInput(iec450::CAP_REPLAY, file));
