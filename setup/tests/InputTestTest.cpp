@@ -519,13 +519,19 @@ TEST_F(InputTestTest, AnSfQueueFedByTheNetworkWindowsReplayMarksItsRow) {
                              iec450::testing::Datagram({iec450::testing::Tagged("s:HE0001,n:1", "$HEHDT,10.0,T")}),
                              60004, 0xEFC00004)});
   ASSERT_TRUE(window->OpenInput(iec450::CAP_REPLAY, file));
-  ASSERT_TRUE(testing::PumpUntil([&] { return window->Receiver().QueueHasData(0); }, 10000))
+  // The replay has ended once the input reports itself disconnected.
+  ASSERT_TRUE(testing::PumpUntil(
+      [&] {
+        return window->Receiver().QueueHasData(0) &&
+               window->Engine().StatusCaption().find("Input disconnected") != std::string::npos;
+      },
+      20000))
       << window->Engine().StatusCaption();
   ClearMarks();
   Tick();
   EXPECT_FALSE(Marked(5)) << "the queues are read only while the window's input is ready";
   win::PostMessage(window->Handle, iec450::WM_CAP_OPENED, 0, 0);
-  util::MainThread::Drain();
+  ASSERT_TRUE(testing::PumpUntil([&] { return window->Engine().Connected(); }, 10000));
   window->Timer1SecTimer(nullptr);
   ASSERT_TRUE(window->Engine().Ready()) << window->Engine().StatusCaption();
   Tick();
