@@ -263,6 +263,15 @@ void NetworkInputPages::ScanMouseDown(int column, int row) {
   lastClickedRow = row;
 }
 
+bool NetworkInputPages::ScanRowSource(int row, int32_t& port, std::string& source, std::string& formatter) const {
+  if (row < 1 || size_t(row) > scanRecords_.size()) return false;
+  const nmea_message& m = scanRecords_[size_t(row - 1)];
+  port = m.port;
+  source = m.tag.source;
+  formatter = m.sentence.formatter;
+  return true;
+}
+
 void NetworkInputPages::ApplyRejectedPause() {
   T450Receiver* rx = Receiver();
   if (rejectedPaused) {

@@ -82,6 +82,9 @@ class NetworkInputPages : public NetworkInputView {
   void RefreshAvailableData();
   // A click on cell (column, row); a header click on columns 0 to 3 sorts.
   void ScanMouseDown(int column, int row);
+  // The UDP port, source and formatter of data row `row` (1..); false for
+  // the header and a row without a data stream.
+  bool ScanRowSource(int row, int32_t& port, std::string& source, std::string& formatter) const;
   // The tint of a data category 0..9; none (the system window colour) for
   // category 0 and any other value.
   static std::optional<RowColour> RowColourOf(int32_t category);

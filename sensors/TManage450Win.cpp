@@ -3,6 +3,7 @@
 #include "sensors/TManage450Win.h"
 
 #include "platform/vcl/TApplication.h"
+#include "sensors/CaptureLibrary.h"
 #include "sensors/TManage450Win_p.h"
 
 namespace kovren {
@@ -30,6 +31,8 @@ struct CounterRow {
 }  // namespace
 
 iec450::NetworkInputPages& TManage450Win::Pages() { return *pages_; }
+
+std::vector<std::string> TManage450Win::ListCaptureAddresses() { return iec450::ListAdapterAddresses(); }
 
 TManage450Win::TManage450Win(TComponent* Owner) : TForm(Owner), variant_(Variant) {
   BorderStyle = bsSizeable;

@@ -52,6 +52,10 @@ struct Manage450WinVariant {
   // "Configure networks...": the setup program's network window (nothing
   // in the main program).
   std::function<void()> configureNetworks;
+  // A second click on the selected row of "Available data": the setup
+  // program takes the row's UDP port, source and formatter as the source of
+  // its selected input (nothing in the main program).
+  std::function<void(uint16_t port, const std::string& sfi, const std::string& formatter)> assignNetworkSource;
 };
 
 class TManage450Win : public vcl::TForm {
@@ -126,6 +130,14 @@ class TManage450Win : public vcl::TForm {
   bool OpenInput(int32_t mode, const std::string& fileName) { return engine_->OpenInput(mode, fileName); }
   void CloseInput() { engine_->CloseInput(); }
   void Reconfigure() { engine_->Reconfigure(); }
+  // The setup program's network configuration dialog calls these three:
+  // the status line (and with `log` the log file) shows the text; the
+  // configuration is loaded again on the next tick and the input reopened;
+  // and the IPv4 addresses of every capture adapter, in the capture
+  // library's order (empty without the library).
+  void ShowStatus(const std::string& text, bool log) { engine_->SetStatus(text, log); }
+  void ReloadNetworkConfig() { engine_->Reconfigure(); }
+  static std::vector<std::string> ListCaptureAddresses();
   iec450::T450Receiver& Receiver() { return engine_->Receiver(); }
 
   // Capture messages go to the engine; everything else is the form's.

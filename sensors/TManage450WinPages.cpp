@@ -108,7 +108,12 @@ void TManage450Win::SetScanColumnWidths() {
 void TManage450Win::sgScanMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
   int col = -1, row = -1;
   sgScan->MouseToCell(X, Y, col, row);
+  const bool again = row >= 1 && row == pages_->lastClickedRow;
   pages_->ScanMouseDown(col, row);
+  int32_t port = 0;
+  std::string source, formatter;
+  if (again && variant_.assignNetworkSource && pages_->ScanRowSource(row, port, source, formatter))
+    variant_.assignNetworkSource(uint16_t(port), source, formatter);
   ShowScanGrid();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/vcl/TScreen.h"
 #include "platform/vcl/WinUser.h"
 #include "sensors/TManage450Win.h"
+#include "setup/InputTest.h"
 #include "setup/SetupForms.h"
 #include "setup/TSetupMainWin.h"
 #include "setup/TrackControlPage.h"
@@ -277,7 +278,7 @@ void InputPage::CreateTestPanel(vcl::TWinControl* parent) {
   pnTest->Color = vcl::clBtnFace;
   for (size_t i = 0; i < form_.Tx.size(); ++i) {
     form_.Tx[i]->Parent = pnTest;
-    form_.Tx[i]->SetBounds(8, 6 + 18 * int(i), 80, 16);
+    form_.Tx[i]->SetBounds(8, 6 + 18 * int(i), 286, 16);
   }
   btnClear = new vcl::TButton(&form_);
   btnClear->Parent = parent;
@@ -383,6 +384,7 @@ void InputPage::sgInputSelectCell(int, int ARow, bool&) {
   ShowPortPickerValue();
   pnTest->Color = vcl::clBtnFace;
   ShowPortPanel(ARow);
+  SourceChanged();
 }
 
 void InputPage::cbInputTypeChange() { SelectRow(cbInputType->ItemIndex + 1); }
@@ -445,6 +447,7 @@ void InputPage::cbPortSelect() {
   form_.RefreshInputGrid();
   pnTest->Color = vcl::clBtnFace;
   ShowPortPanel(currentRow_);
+  SourceChanged();
   if (currentRow_ == kRowControlUnit && form_.panelDriver.Loaded() && n >= 1 && n <= 12 &&
       form_.panelDriver.TFKBGetStat && form_.panelDriver.TFKBPutSPort && form_.panelDriver.TFKBGetStat() != 0)
     form_.panelDriver.TFKBPutSPort(n);
@@ -528,7 +531,14 @@ void InputPage::cbBaudSelect() {
       default: break;
     }
     cbBaud->ItemIndex = chosen;
-    if (code >= 1 && code <= kPortComLast && chosen >= 0) Model.block.port_baud[code - 1] = uint8_t(chosen);
+    if (code >= 1 && code <= kPortComLast && chosen >= 0) {
+      Model.block.port_baud[code - 1] = uint8_t(chosen);
+      // The input test opens the port again at the new speed.
+      if (form_.inputTest) {
+        form_.inputTest->CloseTestPort(code - 1);
+        form_.portOpen[size_t(code)] = form_.inputTest->OpenTestPort(code - 1);
+      }
+    }
   }
   form_.RefreshInputGrid();
   btnClearClick();
@@ -552,6 +562,7 @@ void InputPage::StoreIpInput() {
 }
 
 void InputPage::edTcpIpKeyUp() {
+  if (form_.inputTest) form_.inputTest->WSocket1->Close();
   StoreIpInput();
   form_.RefreshInputGrid();
   form_.SetModified();
@@ -606,7 +617,15 @@ void InputPage::btnSfMoreClick() {
   }
 }
 
-void InputPage::btnClearClick() { form_.ClearReceivedSentences(); }
+void InputPage::btnClearClick() {
+  form_.ClearReceivedSentences();
+  if (form_.inputTest) form_.inputTest->collecting = false;
+}
+
+void InputPage::SourceChanged() {
+  if (form_.inputTest && form_.inputTest->CloseConnectedSocket()) pnTest->Color = vcl::clBtnFace;
+  if (NmeaLog && NmeaLog->Visible) NmeaLog->btnClearClick(NmeaLog);
+}
 
 void InputPage::ComputeConflictMarks() {
   conflict.fill(false);

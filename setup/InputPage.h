@@ -118,6 +118,9 @@ class InputPage {
   void edSFIKeyUp();
   void btnSfMoreClick();
   void btnClearClick();
+  // Another row or port: a connected test socket closes and a shown log
+  // starts again.
+  void SourceChanged();
 
   // Fills the grid from the settings (and, through the main window, the
   // ship and track control pages).

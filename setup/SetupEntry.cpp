@@ -45,11 +45,7 @@ std::string RebuildSetupReceiverQueues() {
   return Manage450Win ? Manage450Win->RebuildReceiverQueues(slots) : std::string();
 }
 
-void CreateSetupForms() {
-  Application->CreateForm(Form1);
-  Application->CreateForm(WaitWin);
-  Application->CreateForm(NmeaLog);
-  Application->CreateForm(NetConfigWin);
+Manage450WinVariant SetupNetworkWindowVariant() {
   // The network input window as Setup has it: all tabs, every transmission
   // group, its timer started by the main window's first show, and its own
   // receiver (not the sentence input's).
@@ -67,7 +63,31 @@ void CreateSetupForms() {
   variant.configureNetworks = [] {
     if (NetConfigWin) NetConfigWin->Show();
   };
-  TManage450Win::Variant = std::move(variant);
+  // Its identity and addresses are the network configuration dialog's,
+  // read again whenever it loads its configuration; the station address
+  // becomes the main window's local address.
+  variant.engine.settings = [] {
+    if (!NetConfigWin) return iec450::NetworkInputSettings{};
+    const NetworkSection& c = NetConfigWin->config;
+    return iec450::NetworkInputSettings{c.systemFunctionId, c.iecIp, c.backupIecIp};
+  };
+  variant.engine.beforeConfigLoad = [] {
+    if (!NetConfigWin) return;
+    NetConfigWin->ReadConfig();
+    if (Form1 && !NetConfigWin->config.stationIp.empty()) Form1->localAddress = NetConfigWin->config.stationIp;
+  };
+  variant.assignNetworkSource = [](uint16_t port, const std::string& sfi, const std::string& formatter) {
+    if (Form1) Form1->AssignNetworkSource(port, sfi, formatter);
+  };
+  return variant;
+}
+
+void CreateSetupForms() {
+  Application->CreateForm(Form1);
+  Application->CreateForm(WaitWin);
+  Application->CreateForm(NmeaLog);
+  Application->CreateForm(NetConfigWin);
+  TManage450Win::Variant = SetupNetworkWindowVariant();
   Application->CreateForm(Manage450Win);
   Application->CreateForm(RTZConfigWin);
 }

@@ -10,7 +10,11 @@
 
 #include <string>
 
+#include "sensors/TManage450Win.h"
+
 namespace kovren::setup {
+
+using kovren::Manage450WinVariant;
 
 // Why Setup must not start, checked in this order.
 enum class StartRefusal {
@@ -27,6 +31,11 @@ StartRefusal CheckStart(int pixelsPerInch);
 
 // Creates the forms through the application object, main window first.
 void CreateSetupForms();
+
+// How Setup's network input window differs from the main program's (its
+// settings from the network configuration dialog, its queues from Setup's
+// slots, the second click on an available-data row).
+Manage450WinVariant SetupNetworkWindowVariant();
 
 // Rebuilds the network input window's receiver queues from the SF ports and
 // source identifiers of Setup's sensor slots; an empty text on success.

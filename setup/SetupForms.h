@@ -1,12 +1,17 @@
 // The setup program's secondary forms, created at start in the program's
-// order after the main window: the wait window of the chart database copy,
-// the input log window, the network configuration dialog and the route
-// transfer configuration dialog. They hold no controls yet.
+// order after the main window: the wait window of the chart database copy
+// (the input log window and the network and route transfer configuration
+// dialogs have headers of their own).
 //
 // Threads: main thread only.
 #pragma once
 
 #include "platform/vcl/TForm.h"
+// The input test's log and the network and route transfer configuration
+// dialogs.
+#include "setup/NetConfigWin.h"
+#include "setup/NmeaLog.h"
+#include "setup/RTZConfigWin.h"
 
 namespace kovren::setup {
 
@@ -15,25 +20,7 @@ class TWaitWin : public vcl::TForm {
   explicit TWaitWin(vcl::TComponent* Owner);
 };
 
-class TNmeaLog : public vcl::TForm {
- public:
-  explicit TNmeaLog(vcl::TComponent* Owner);
-};
-
-class TNetConfigWin : public vcl::TForm {
- public:
-  explicit TNetConfigWin(vcl::TComponent* Owner);
-};
-
-class TRTZConfigWin : public vcl::TForm {
- public:
-  explicit TRTZConfigWin(vcl::TComponent* Owner);
-};
-
 // The one instance of each, set by Application->CreateForm; null before.
 extern TWaitWin* WaitWin;
-extern TNmeaLog* NmeaLog;
-extern TNetConfigWin* NetConfigWin;
-extern TRTZConfigWin* RTZConfigWin;
 
 }  // namespace kovren::setup

@@ -23,7 +23,9 @@
 #include "setup/InputPage.h"
 #include "setup/MonitorToolsPage.h"
 #include "setup/SetupBackup.h"
+#include "setup/InputTest.h"
 #include "setup/OutputPage.h"
+#include "setup/RTZConfigWin.h"
 #include "setup/ShipPage.h"
 #include "setup/TrackControlPage.h"
 
@@ -93,6 +95,12 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   btnIdentifyMonitor->SetBounds(560, 452, 290, 25);
   btnIdentifyMonitor->Caption = "Identify Monitor and Load Automatic Calibration";
   btnIdentifyMonitor->Enabled = false;
+  btnConfigRTZTransfer = new vcl::TButton(this);
+  btnConfigRTZTransfer->Parent = TabSheet3;
+  btnConfigRTZTransfer->SetBounds(560, 500, 290, 25);
+  btnConfigRTZTransfer->Caption = "Configure RTZ Route Transfer";
+  btnConfigRTZTransfer->Name = "btnConfigRTZTransfer";
+  btnConfigRTZTransfer->OnClick = [this](vcl::TObject* s) { btnConfigRTZTransferClick(s); };
   pnIp = new vcl::TPanel(this);
   pnIp->Parent = tsInput;
   pnIp->SetBounds(700, 330, 16, 16);
@@ -111,6 +119,10 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   Timer1 = new vcl::TTimer(this);
   Timer1->Interval = 100;
   Timer1->Enabled = false;
+  inputTest = std::make_unique<InputTest>(*this);
+  inputTest->CreateLamps(tsInput);
+  Timer1->OnTimer = [this](vcl::TObject* s) { Timer1Timer(s); };
+  inputPage->btnTest->OnClick = [this](vcl::TObject*) { inputTest->btnTestIpClick(); };
 
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
   OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
@@ -161,6 +173,7 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
   // The controls go first: their last events still find the pages.
   SetDestroying();
+  inputTest.reset();
   DestroyComponents();
 }
 
@@ -221,6 +234,8 @@ void TForm1::FormClose(vcl::TObject*, vcl::TCloseAction&) {
     const auto written = WriteSetupBackup(util::ProgramFolder(), ChartKernelSystemNumber(), win::DriveRoot);
     if (written) util::OutputDebugString("<Setup> settings backup written to " + *written);
   }
+  // The test lets go of every serial port (the panel driver takes its own).
+  for (int c = 0; c < kTestSerialPorts; ++c) inputTest->CloseTestPort(c);
   SetupManagerInstance.reset();
   // The panel driver learns the control unit's port (slot 27) when a panel
   // is present.
@@ -249,6 +264,7 @@ void TForm1::UpdateMonitorToolButtons() {
   const bool usable = port >= 1 && port <= 11 && portOpen[size_t(port)];
   btnMonitorConnectionTests->Enabled = usable;
   btnIdentifyMonitor->Enabled = usable;
+  if (inputTest) inputTest->WSocket1->Close();
   pnIp->Color = vcl::clGray;
 }
 
@@ -300,6 +316,32 @@ void TForm1::RefreshInputGrid() {
   shipPage->LoadFromSettings();
 }
 
+void TForm1::Timer1Timer(vcl::TObject*) { inputTest->Timer1Timer(); }
+
+void TForm1::AssignNetworkSource(uint16_t port, const std::string& sfi, const std::string& formatter) {
+  if (sfi.size() != 6 || port < 60001 || port > 60016) return;
+  InputPage& page = *inputPage;
+  // Only the rows that offer the IEC 61162-450 input take a stream.
+  if (page.cbPort->Items->Count <= kPortSf) return;
+  page.cbPort->ItemIndex = kPortSf;
+  page.cbPortSelect();
+  page.edSFI->Text = sfi;
+  page.edSFIKeyUp();
+  page.cbSfPort->ItemIndex = port - 60000;
+  page.cbSfPortSelect();
+  if (page.cbSentence->Items->Count > 1) {
+    const int entry = page.cbSentence->Items->IndexOf(formatter);
+    if (entry >= 0) {
+      page.cbSentence->ItemIndex = entry;
+      page.cbSentenceSelect();
+    }
+  }
+}
+
+void TForm1::btnConfigRTZTransferClick(vcl::TObject*) {
+  if (RTZConfigWin) RTZConfigWin->Show();
+}
+
 void TForm1::ClearReceivedSentences() {
   for (int i = 0; i < kReceivedSentenceSlots; ++i) {
     received_[size_t(i)].clear();
@@ -317,7 +359,7 @@ void TForm1::ShowReceivedSentence(const std::string& identifier) {
     }
   }
   received_[size_t(slot)] = id;
-  Tx[size_t(slot)]->Caption = id;
+  Tx[size_t(slot)]->Caption = identifier;
 }
 
 }  // namespace kovren::setup

@@ -36,6 +36,7 @@ inline constexpr int kReceivedSentenceSlots = 15;
 inline constexpr int kDiagramMarkers = 7;
 
 class InputPage;
+class InputTest;
 class OutputPage;
 class TrackControlPage;
 class ShipPage;
@@ -63,6 +64,13 @@ class TForm1 : public vcl::TForm {
   vcl::TButton* btnMonitorConnectionTests;
   vcl::TButton* btnIdentifyMonitor;
   vcl::TPanel* pnIp;  // the network input test's activity lamp
+  // "Configure RTZ Route Transfer" (Chart Installation / Misc).
+  vcl::TButton* btnConfigRTZTransfer;
+  void btnConfigRTZTransferClick(vcl::TObject* Sender);
+  // The station's own address from Network.ini, which the network window
+  // copies here when it loads its configuration (the input test's socket
+  // binds to it); empty until then.
+  std::string localAddress;
   vcl::TTimer* Timer1;
 
   // The modified mark: set by every handler that changes a setting.
@@ -96,7 +104,9 @@ class TForm1 : public vcl::TForm {
   // when both were written.
   bool SaveSettingsFiles();
 
-  // Enters a received sentence's identifier into the received sentence list.
+  // Shows a received sentence on the line of its identifier (its first six
+  // characters): the first line that is empty or holds that identifier,
+  // else the last line.
   void ShowReceivedSentence(const std::string& identifier);
   // Empties the received sentence list and its labels.
   void ClearReceivedSentences();
@@ -130,6 +140,15 @@ class TForm1 : public vcl::TForm {
   std::unique_ptr<MonitorToolsPage> monitorToolsPage;
   // Fills every page's controls from the settings.
   void RefreshInputGrid();
+
+  // The live input test (setup/InputTest.h), run by Timer1 every 100 ms.
+  std::unique_ptr<InputTest> inputTest;
+  void Timer1Timer(vcl::TObject* Sender);
+  // Makes the IEC 61162-450 stream (UDP port 60001..60016, its 6-character
+  // SFI and the sentence formatter) the source of the selected input row,
+  // as if chosen by hand; nothing for another port or SFI. The network
+  // window calls it on a second click of an "Available data" row.
+  void AssignNetworkSource(uint16_t port, const std::string& sfi, const std::string& formatter);
 
  private:
   void ShowLocalAddresses();

@@ -23,28 +23,121 @@ bool IsValidSystemFunctionId(const std::string& id) {
 
 void LoadNetworkSettings(const std::string& path,
                          const std::function<void(const std::string&)>& setSocketLocalAddress) {
-  bool valid = false;
+  NetworkSection section{NetConfig.SystemFunctionId, NetConfig.IecIp, NetConfig.BackupIecIp, NetConfig.StationIp,
+                         false};
+  std::string error;
+  const bool valid = ReadNetworkSection(path, section, error);
   try {
-    const util::TIniFile ini(path);
-    const std::string id = ini.ReadString("Network", "system_function_id", "");
-    valid = IsValidSystemFunctionId(id);
-    if (valid) NetConfig.SystemFunctionId = id;
-    NetConfig.IecIp = ini.ReadString("Network", "iec_ip", NetConfig.IecIp);
-    NetConfig.BackupIecIp = ini.ReadString("Network", "backup_iec_ip", NetConfig.BackupIecIp);
-    NetConfig.StationIp = ini.ReadString("Network", "brisca_ip", NetConfig.StationIp);
-    RtzTransferEnabled = ini.ReadBool("RTZ", "rtz_transfer_enabled", RtzTransferEnabled);
+    RtzTransferEnabled = util::TIniFile(path).ReadBool("RTZ", "rtz_transfer_enabled", RtzTransferEnabled);
   } catch (const std::exception&) {
-    valid = false;
   }
   if (valid) {
+    NetConfig = {section.systemFunctionId, section.iecIp, section.backupIecIp, section.stationIp};
     if (!NetConfig.StationIp.empty() && setSocketLocalAddress)
       setSocketLocalAddress(NetConfig.StationIp);
     return;
   }
-  NetConfig.SystemFunctionId.clear();
-  NetConfig.IecIp.clear();
-  NetConfig.BackupIecIp.clear();
-  NetConfig.StationIp.clear();
+  NetConfig = Net_cfg_typ{};
+}
+
+bool ReadNetworkSection(const std::string& path, NetworkSection& section, std::string& error) {
+  try {
+    const util::TIniFile ini(path);
+    const std::string id = ini.ReadString("Network", "system_function_id", "");
+    const bool valid = IsValidSystemFunctionId(id);
+    if (valid) {
+      section.systemFunctionId = id;
+    } else {
+      error = "Error NCF-613: Invalid system_function_id in network config, please reconfigure";
+      section.locked = false;
+    }
+    section.iecIp = ini.ReadString("Network", "iec_ip", section.iecIp);
+    section.backupIecIp = ini.ReadString("Network", "backup_iec_ip", section.backupIecIp);
+    section.stationIp = ini.ReadString("Network", "brisca_ip", section.stationIp);
+    if (valid) section.locked = ini.ReadBool("Network", "locked", section.locked);
+    return valid;
+  } catch (const std::exception& e) {
+    error = std::string("Error NCF-611: ") + e.what();
+    return false;
+  }
+}
+
+bool WriteNetworkSection(const std::string& path, const NetworkSection& section, std::string& error) {
+  try {
+    util::TIniFile ini(path);
+    ini.WriteString("Network", "system_function_id", section.systemFunctionId);
+    ini.WriteString("Network", "iec_ip", section.iecIp);
+    ini.WriteString("Network", "backup_iec_ip", section.backupIecIp);
+    ini.WriteString("Network", "brisca_ip", section.stationIp);
+    ini.WriteBool("Network", "locked", section.locked);
+    return true;
+  } catch (const std::exception& e) {
+    error = std::string("Error VQE-610: ") + e.what();
+    return false;
+  }
+}
+
+namespace {
+
+bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+}  // namespace
+
+bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& error) {
+  error.clear();
+  try {
+    const util::TIniFile ini(path);
+    section.locked = ini.ReadBool("RTZ", "rtz_locked", section.locked);
+    section.enabled = ini.ReadBool("RTZ", "rtz_transfer_enabled", section.enabled);
+    const std::string sfi = ini.ReadString("RTZ", "destination_sfi", section.destinationSfi);
+    if (IsValidSystemFunctionId(sfi) || !section.enabled)
+      section.destinationSfi = sfi;
+    else
+      error = "Error RTZ-613: Invalid destination SFI in network config, please reconfigure";
+    // (key, field, lowest, highest, error) in the order they are read.
+    struct Check {
+      const char* key;
+      int32_t RtzSection::*field;
+      int32_t low, high;
+      const char* error;
+    };
+    static constexpr Check kChecks[] = {
+        {"multicast_port", &RtzSection::rtzPort, 60021, 60025,
+         "Error RTZ-614: Invalid RTZ Port in network config, please reconfigure"},
+        {"rrt_multicast_port", &RtzSection::rrtPort, 60001, 60016,
+         "Error RTZ-615: Invalid RRT Port in network config, please reconfigure"},
+        {"image_device", &RtzSection::device, 1, 255,
+         "Error RTZ-615: Invalid Device value in network config, please reconfigure"},
+        {"image_channel", &RtzSection::channel, 1, 255,
+         "Error RTZ-615: Invalid Channel value in network config, please reconfigure"},
+    };
+    for (const Check& c : kChecks) {
+      section.*c.field = ini.ReadInteger("RTZ", c.key, section.*c.field);
+      if (section.enabled && !InRange(section.*c.field, c.low, c.high)) error = c.error;
+    }
+    if (!error.empty()) section.locked = false;
+    return error.empty();
+  } catch (const std::exception& e) {
+    error = std::string("Error RTZ-611: ") + e.what();
+    return false;
+  }
+}
+
+bool WriteRtzSection(const std::string& path, const RtzSection& section, std::string& error) {
+  try {
+    util::TIniFile ini(path);
+    ini.WriteBool("RTZ", "rtz_transfer_enabled", section.enabled);
+    ini.WriteString("RTZ", "destination_sfi", section.destinationSfi);
+    ini.WriteInteger("RTZ", "multicast_port", section.rtzPort);
+    ini.WriteInteger("RTZ", "rrt_multicast_port", section.rrtPort);
+    ini.WriteInteger("RTZ", "image_device", section.device);
+    ini.WriteInteger("RTZ", "image_channel", section.channel);
+    ini.WriteBool("RTZ", "rtz_locked", section.locked);
+    return true;
+  } catch (const std::exception& e) {
+    error = std::string("Error RTZ-610: ") + e.what();
+    return false;
+  }
 }
 
 }  // namespace kovren

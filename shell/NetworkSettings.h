@@ -4,6 +4,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,5 +37,49 @@ bool IsValidSystemFunctionId(const std::string& id);
 // four texts are emptied; the transfer flag keeps what was read.
 void LoadNetworkSettings(const std::string& path,
                          const std::function<void(const std::string&)>& setSocketLocalAddress);
+
+// --- the whole file, as the setup program edits it ---------------------------
+//
+// The [Network] section. Read keys default to what the struct holds, so a
+// missing key leaves the caller's value; a value that is not a number
+// counts as missing.
+struct NetworkSection {
+  std::string systemFunctionId = "EI9999";  // system_function_id
+  std::string iecIp;                        // iec_ip
+  std::string backupIecIp;                  // backup_iec_ip
+  std::string stationIp;                    // brisca_ip
+  bool locked = false;                      // locked (only Setup reads it)
+};
+
+// Reads [Network] over `section`. A system_function_id that is not valid
+// (IsValidSystemFunctionId) keeps the old identifier, unlocks and fails
+// with "Error NCF-613: ..."; `locked` is read only after a valid identifier.
+// Failures set `error` ("Error NCF-611: <message>" for an exception) and
+// give false; on success `error` is untouched.
+bool ReadNetworkSection(const std::string& path, NetworkSection& section, std::string& error);
+// Writes the five keys of [Network]; every other key and section stays.
+// False with "Error VQE-610: <message>" in `error` when the file cannot be
+// written.
+bool WriteNetworkSection(const std::string& path, const NetworkSection& section, std::string& error);
+
+// The [RTZ] section's keys that the setup program writes.
+struct RtzSection {
+  bool enabled = false;          // rtz_transfer_enabled
+  std::string destinationSfi;    // destination_sfi
+  int32_t rtzPort = 60025;       // multicast_port, 60021..60025
+  int32_t rrtPort = 60004;       // rrt_multicast_port, 60001..60016
+  int32_t device = 1;            // image_device, 1..255
+  int32_t channel = 3;           // image_channel, 1..255
+  bool locked = false;           // rtz_locked (only Setup reads it)
+};
+
+// Reads [RTZ] over `section` and checks it: while the transfer is enabled,
+// an invalid destination (kept as it was), port, device or channel sets
+// `error` (the last failing key wins, "Error RTZ-613".."RTZ-615") and
+// unlocks. `error` is emptied first; true when it stays empty.
+bool ReadRtzSection(const std::string& path, RtzSection& section, std::string& error);
+// Writes the seven keys in their order; false with "Error RTZ-610: ..."
+// when the file cannot be written.
+bool WriteRtzSection(const std::string& path, const RtzSection& section, std::string& error);
 
 }  // namespace kovren

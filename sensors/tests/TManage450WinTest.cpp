@@ -239,6 +239,46 @@ TEST_F(Manage450WinTest, AvailableDataGridIsOwnerDrawnWithTints) {
   EXPECT_EQ(configureCalls, 1);
 }
 
+// In the setup program a second click on the selected data row hands
+// that stream's port, source and formatter to Setup; the first click and a
+// header click do not.
+TEST_F(Manage450WinTest, ASecondClickOnADataRowAssignsItsStreamInSetup) {
+  std::vector<std::string> assigned;
+  TManage450Win::Variant.setup = true;
+  TManage450Win::Variant.engine.waitForStartup = false;
+  TManage450Win::Variant.engine.timerEnabledAtStart = false;
+  TManage450Win::Variant.assignNetworkSource = [&](uint16_t port, const std::string& sfi, const std::string& f) {
+    assigned.push_back(std::to_string(port) + " " + sfi + " " + f);
+  };
+  form = std::make_unique<TManage450Win>(nullptr);
+  form->Show();
+  Application->ProcessMessages();
+  Tick();
+  Connect();
+  Feed(Datagram({Tagged("s:BB0001,n:1", "$HEHDT,1.0,T")}), 60004);
+  Feed(Datagram({Tagged("s:AA0001,n:1", "$GPGGA,,,,,,0,,,,,,,,")}), 60003);
+  Tick();
+  TStringGrid* g = form->sgScan;
+  ASSERT_EQ(g->RowCount, 3);
+  auto click = [&](int col, int row) {
+    const TRect r = g->CellRect(col, row);
+    g->DoMouseDown(mbLeft, TShiftState() << ssLeft, r.Left + 5, r.Top + 5);
+  };
+  click(1, 0);  // sorted by source
+  ASSERT_EQ(g->Cells[1][1], "AA0001");
+  click(2, 1);
+  EXPECT_TRUE(assigned.empty()) << "header clicks and a first click";
+  click(3, 1);
+  ASSERT_EQ(assigned.size(), 1u);
+  // The click on the header sorted by source: row 1 is AA0001's stream.
+  EXPECT_EQ(assigned[0], "60003 AA0001 GGA");
+  click(3, 2);
+  EXPECT_EQ(assigned.size(), 1u) << "another row is a first click";
+  click(0, 2);
+  ASSERT_EQ(assigned.size(), 2u);
+  EXPECT_EQ(assigned[1], "60004 BB0001 HDT");
+}
+
 TEST_F(Manage450WinTest, RejectedLinesArriveByTheTimerPauseAndAreSaved) {
   Make();
   form->Show();

@@ -27,6 +27,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
 
 namespace kovren {
@@ -54,6 +55,9 @@ using testing::WaitUntil;
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 class SetupProcessTest : public ::testing::Test {
+ public:
+  static const std::string& BusFolderForAllTests() { return BusFolder(); }
+
  protected:
   static const std::string& BusFolder() {
     static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
@@ -87,6 +91,11 @@ class SetupProcessTest : public ::testing::Test {
 
   testing::TempFolder folder_{"kovren-setup"};
 };
+
+// The message bus folder is chosen before any test of this program runs:
+// a test that makes a window first would otherwise tie this process to
+// another bus than the one its children use.
+const bool kBusFolderChosen = [] { return !SetupProcessTest::BusFolderForAllTests().empty(); }();
 
 // A running program of either edition, or a second Setup, ends Setup before
 // any window: with its message, or silently for Setup; nothing is written.
@@ -241,6 +250,33 @@ TEST_F(SetupProcessTest, OnlyTheLoopbackAddressInAPrivateNetworkNamespace) {
   util::TIniFile ini((folder_ / "Pelagrin.ini").string());
   EXPECT_EQ(ini.ReadString("Info", "Caption", ""),
             "Brisca / Pelagrin ECS Setup,     local Ip: (No network connection!)");
+}
+
+}  // namespace
+}  // namespace kovren
+
+namespace kovren {
+namespace {
+
+// The running Setup holds the monitor's serial port (a pseudo-terminal
+// through Ports.ini) for its input test and sends the display's control
+// frame on it once a second.
+TEST_F(SetupProcessTest, TheInputTestSendsTheMonitorControlFrameEachSecond) {
+  testing::Pty monitor;
+  ASSERT_TRUE(monitor.ok());
+  ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\nCOM3=" + monitor.path() + "\n").ok());
+  ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(),
+                                    "[NmeaPort]\r\nsensor_port_30=3\r\nport_baud_3=2\r\n")
+                  .ok());
+  Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("monitor.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  const std::string frame("\x07\xFF\x4D\x41\x4E\x00\x1D", 7);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string got = monitor.Read(3 * frame.size(), 10000);
+  const auto spent = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(got, frame + frame + frame) << setup.Log();
+  EXPECT_GE(spent, 1500ms) << "three frames came faster than one a second";
+  CloseAndExpectCleanExit(setup);
 }
 
 }  // namespace
