@@ -162,6 +162,12 @@ TForm1::TForm1(vcl::TComponent* Owner) : vcl::TForm(Owner) {
   SetupManagerInstance->Init();
   chartInstallPage = std::make_unique<ChartInstallPage>(*this, TabSheet3);
   monitorToolsPage = std::make_unique<MonitorToolsPage>(*this, TabSheet3);
+  // A monitor tool takes the monitor's serial line: the input test lets
+  // go of it first (COMn is the test's channel n - 1).
+  monitorToolsPage->releaseSerialPort = [this](int port) {
+    if (inputTest) inputTest->CloseTestPort(port - 1);
+    if (port >= 0 && size_t(port) < portOpen.size()) portOpen[size_t(port)] = false;
+  };
   // "Restore saved default values" reads both settings files again after
   // the restore (the show sequence without a sender).
   shipPage->btnReadDefaults->OnClick = [this](vcl::TObject*) {
