@@ -178,6 +178,7 @@ void TNavtorAIOInspector::BuildPages() {
   AttributeListView->Columns->Add()->Width = 175;
   AttributeListView->Columns->Add()->Width = 325;
   AttributeListView->OnCustomDraw = Bind(this, &TNavtorAIOInspector::AttributeListViewCustomDraw);
+  AttributeListView->OnResize = [this](TObject*) { SizeAttributeColumns(); };
   TextMemo = new TMemo(this);
   TextMemo->Parent = TextTab;
   TextMemo->Align = alClient;
@@ -371,15 +372,20 @@ void TNavtorAIOInspector::FormResize(TObject*) {
     FeatureGrid->ColWidths[1] = std::min(rest, description);
     FeatureGrid->ColWidths[4] = rest < description ? 0 : rest - description;
   }
-  if (AttributeListView->Columns->Count() >= 2) {
-    const int w = AttributeListView->Width, bar = GetSystemMetrics(SM_CXVSCROLL);
-    if (w <= 350) {
-      AttributeListView->Columns->Items(0)->Width = w / 2 - bar;
-      AttributeListView->Columns->Items(1)->Width = w / 2;
-    } else {
-      AttributeListView->Columns->Items(0)->Width = 175;
-      AttributeListView->Columns->Items(1)->Width = w - bar - 175;
-    }
+  SizeAttributeColumns();
+}
+
+// The attribute list's two columns share its width (the list also calls
+// this when the details page gives it its size).
+void TNavtorAIOInspector::SizeAttributeColumns() {
+  if (AttributeListView->Columns->Count() < 2) return;
+  const int w = AttributeListView->Width, bar = GetSystemMetrics(SM_CXVSCROLL);
+  if (w <= 350) {
+    AttributeListView->Columns->Items(0)->Width = w / 2 - bar;
+    AttributeListView->Columns->Items(1)->Width = w / 2;
+  } else {
+    AttributeListView->Columns->Items(0)->Width = 175;
+    AttributeListView->Columns->Items(1)->Width = w - bar - 175;
   }
 }
 

@@ -88,6 +88,7 @@ class TNavtorAIOInspector : public vcl::TForm {
   void ButtonZoomInClick(vcl::TObject* Sender);
   void ButtonZoomOutClick(vcl::TObject* Sender);
 
+  void SizeAttributeColumns();
   void ResetFeatureGrid();
   void ClearPages();
 

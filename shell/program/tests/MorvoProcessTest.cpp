@@ -3243,6 +3243,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
     ASSERT_TRUE(ClickOnScreen(display, nx, ny));
     opened = WaitUntil(inspectorShown, 5s);
   }
+  std::this_thread::sleep_for(1500ms);  // painted
   cap = CaptureScreen(display, 1280, 1024);
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-inspector.png");
   EXPECT_TRUE(opened) << "notice at " << nx << "," << ny << "\n" << morvo.Log();
