@@ -7,6 +7,7 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/Geodesy.h"
 
 namespace kovren {
 
@@ -71,7 +72,13 @@ TNavtorAIOInspector::TNavtorAIOInspector(TComponent* Owner) : TForm(Owner) {
   BuildLeft();
   BuildPages();
   AioInspectorControls c{FeatureGrid, AttributeListView, TextMemo, mXPICREPView, TabControl, MemoDatasets,
-                         &lastTabIndex, [this] { TabControlChange(TabControl); }};
+                         &lastTabIndex, [this] { TabControlChange(TabControl); },
+                         [this](GeoPoint at, const std::vector<sdk::SDKRefPtr<sdk::gdb::IFeature>>& found,
+                                sdk::gdb::ObjectID id) {
+                           ShowFeatures(at, found, id);
+                           ButtonDetails->Down = true;
+                           ButtonDetailsClick(ButtonDetails);
+                         }};
   panel = std::make_unique<cEcsAioInspectorPanel>(c);
   Height = 245;
   PanelOptionsBottom->Height = 208;
@@ -225,6 +232,7 @@ void TNavtorAIOInspector::BuildOptions() {
   EditFind = new TEdit(this);
   EditFind->Parent = p;
   EditFind->SetBounds(6, 188, 94, 22);
+  EditFind->OnKeyDown = Bind(this, &TNavtorAIOInspector::EditFindKeyDown);
   PanelZoom = new TPanel(this);
   PanelZoom->Parent = p;
   PanelZoom->Align = alBottom;
@@ -502,6 +510,38 @@ void TNavtorAIOInspector::OnVisCheckClick(TObject* Sender) {
   view->SetAioDisplayFlags({CheckBoxT->Checked, CheckBoxP->Checked, CheckBoxEP->Checked, CheckBoxNI->Checked,
                             CheckBoxArea->Checked, CheckBoxFill->Checked, CheckBoxText->Checked});
   if (hooks.refreshChartIn) hooks.refreshChartIn(2);
+}
+
+// Enter in "Find notice": the first notice of the overlay whose name holds
+// the text, shown alone, the chart centred on it at the scale of a cell it
+// concerns; nothing found clears the inspector.
+void TNavtorAIOInspector::EditFindKeyDown(TObject*, WORD& Key, TShiftState) {
+  MapView* view = MainMapView.load();
+  if (Key != VK_RETURN || !view) return;
+  const std::string text = EditFind->Text;
+  if (text.empty()) return;
+  const auto cells = hooks.availableCells ? hooks.availableCells() : std::vector<std::pair<std::string, std::string>>{};
+  if (cells.empty()) return;
+  std::vector<std::string> gb;
+  for (const auto& [producer, cell] : cells)
+    if (producer == "GB") gb.push_back(cell);
+  double lon = 0, lat = 0;
+  std::vector<std::string> noticeCells;
+  if (!panel->FindNotice(text, &lon, &lat, gb, &noticeCells, CheckBoxT->Checked, CheckBoxP->Checked,
+                         CheckBoxEP->Checked)) {
+    ClearView();
+    return;
+  }
+  GeoPoint at{::deg2nrm(lon), ::deg2nrm(lat)};
+  const uint32_t scale = view->GetOverlayCellScaleAt(at, noticeCells);
+  if (scale < 1) {
+    ClearView();
+    return;
+  }
+  view->BeginUpdate();
+  view->SetScale(double(scale), 0);
+  view->CenterAt(&at);
+  view->EndUpdate();
 }
 
 void TNavtorAIOInspector::ButtonZoomInClick(TObject*) {

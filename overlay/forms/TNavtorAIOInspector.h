@@ -38,6 +38,9 @@ struct AioInspectorHooks {
   // objects there go to the chart object inspector, which keeps showing
   // that position.
   std::function<void(GeoPoint position, com::Variant& objects)> showChartObjects;
+  // The chart cells available to the system: producer code and cell name;
+  // empty when there is no list.
+  std::function<std::vector<std::pair<std::string, std::string>>()> availableCells;
 };
 
 class TNavtorAIOInspector : public vcl::TForm {
@@ -85,6 +88,7 @@ class TNavtorAIOInspector : public vcl::TForm {
   void FeatureGridDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);
   void AttributeListViewCustomDraw(vcl::TObject* Sender, const vcl::TRect& ARect, bool& DefaultDraw);
   void OnVisCheckClick(vcl::TObject* Sender);
+  void EditFindKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void ButtonZoomInClick(vcl::TObject* Sender);
   void ButtonZoomOutClick(vcl::TObject* Sender);
 

@@ -43,7 +43,16 @@ struct AioInspectorControls {
   int32_t* lastTabIndex = nullptr;
   // The form's tab change handling (after the panel selected a tab).
   std::function<void()> tabChanged;
+  // The notice search's find: the notice alone in the form, its details
+  // shown.
+  std::function<void(GeoPoint position, const std::vector<sdk::SDKRefPtr<sdk::gdb::IFeature>>& features,
+                     sdk::gdb::ObjectID id)>
+      showFound;
 };
+
+// The centre of an envelope in degrees (west, south, east, north): across
+// 180 degrees when east is less than west.
+void AioEnvelopeCentreDegrees(double west, double south, double east, double north, double* lon, double* lat);
 
 // Tab objects: the attribute tab, text entries from 0, images from 1000.
 inline constexpr int32_t kAttributeTabObject = -1;
@@ -74,6 +83,12 @@ class cEcsAioInspectorPanel {
   void ReadFeature(sdk::gdb::IFeature* feature);
   bool SelectFeatureRow(int row);
   void SelectTabEntry();
+
+  // --- the notice search ---
+  // The first T or P notice (as the three switches admit) whose name holds
+  // `text` and which concerns one of the `available` cells; shown alone.
+  bool FindNotice(const std::string& text, double* lon, double* lat, const std::vector<std::string>& available,
+                  std::vector<std::string>* noticeCells, bool t, bool p, bool ep);
 
   // --- the cell status list ---
   void FillCellList();

@@ -1,5 +1,6 @@
 #include "shell/program/OverlayInspectorLink.h"
 
+#include "charts/S63Manager.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TSupplementaryDlg.h"
 #include "chartview/MapView.h"
@@ -81,6 +82,12 @@ void InstallOverlayInspectorHooks() {
     // The switches reach the renderer at once; the next tick draws them.
     h.refreshChartIn = [](int) {
       if (Form1) Form1->chartRedrawRequested = true;
+    };
+    h.availableCells = [] {
+      std::vector<std::pair<std::string, std::string>> out;
+      if (S63ManagerInstance)
+        for (const AvailableCell& c : S63ManagerInstance->availableCells()) out.emplace_back(c.Producer, c.Cell);
+      return out;
     };
     h.showChartObjects = [](GeoPoint position, com::Variant& objects) {
       if (!CM93Inspector) return;
