@@ -7,6 +7,7 @@
 
 #include "overlay/AioCommon.h"
 #include "overlay/NavtorAIOWorkspaceProvider.h"
+#include "chartview/MapView.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
 #include "platform/vcl/TApplication.h"
@@ -100,6 +101,40 @@ TEST_F(AioInspectorFormTest, LayoutAndTheThreeViews) {
   form_->Hide();
   EXPECT_EQ(form_->FeatureGrid->RowCount.get(), 2);
   EXPECT_EQ(form_->TabControl->Tabs->Count.get(), 0);
+}
+
+// The option boxes: the last of T, P, EP and N.I. stays checked, "Areas"
+// takes "Area fill" with it, one of "Areas" and "Texts" stays checked, and
+// every change asks for the chart to be drawn again. Without a main view
+// the boxes are left as clicked.
+TEST_F(AioInspectorFormTest, OptionBoxesKeepOneOfEachGroup) {
+  auto* f = form_.get();
+  int redraws = 0;
+  f->hooks.refreshChartIn = [&](int ticks) {
+    EXPECT_EQ(ticks, 2);
+    ++redraws;
+  };
+  MapView view;
+  MainMapView = &view;
+  auto click = [&](TCheckBox* b) { b->Checked = !b->Checked; };  // a click toggles and fires OnClick
+  for (TCheckBox* b : {f->CheckBoxT, f->CheckBoxP, f->CheckBoxEP}) click(b);
+  EXPECT_TRUE(f->CheckBoxNI->Checked);
+  click(f->CheckBoxNI);
+  EXPECT_TRUE(f->CheckBoxNI->Checked) << "the last kind stays";
+  click(f->CheckBoxArea);
+  EXPECT_FALSE(f->CheckBoxArea->Checked);
+  EXPECT_FALSE(f->CheckBoxFill->Checked);
+  EXPECT_FALSE(f->CheckBoxFill->Enabled);
+  click(f->CheckBoxText);
+  EXPECT_TRUE(f->CheckBoxText->Checked) << "areas or texts";
+  click(f->CheckBoxArea);
+  EXPECT_TRUE(f->CheckBoxFill->Checked);
+  EXPECT_TRUE(f->CheckBoxFill->Enabled);
+  EXPECT_GE(redraws, 7);
+  MainMapView = nullptr;
+  const int before = redraws;
+  click(f->CheckBoxT);
+  EXPECT_EQ(redraws, before) << "no main view";
 }
 
 TEST_F(AioInspectorFormTest, ColumnWidthsFollowTheFormWidth) {

@@ -6,6 +6,7 @@
 #include "overlay/forms/cEcsAioInspectorPanel.h"
 #include "overlay/tests/OverlayTestSupport.h"
 #include "platform/util/Text.h"
+#include "platform/vcl/TEdit.h"
 
 namespace kovren {
 namespace {
@@ -85,6 +86,26 @@ TEST(AioNoticeSearch, EnvelopeCentres) {
     EXPECT_DOUBLE_EQ(lon, c.lon) << c.w << " " << c.e;
     EXPECT_DOUBLE_EQ(lat, c.lat);
   }
+}
+
+// Without the SDK the cell list says so; with it, the database's cell.
+TEST(AioCellStatus, DisabledWithoutTheSdkListedWithIt) {
+  vcl::TMemo memo(nullptr);
+  AioInspectorControls c;
+  c.MemoDatasets = &memo;
+  {
+    cEcsAioInspectorPanel panel(c);
+    panel.FillCellList();
+    ASSERT_EQ(memo.Lines->Count.get(), 1);
+    EXPECT_EQ(memo.Lines->Strings[0].get(), "AIO is disabled");
+  }
+  navtor::test::SdkInstall sdk;
+  sdk.InstallOverlay({"cell GB800009 scale=90000 agency=540\n"
+                      "aiotmp area 10,55 10.2,55 10.2,55.1 OBJNAM=\"T 1/26\" ENCAFF=\"GB5X01SW\"\n"});
+  cEcsAioInspectorPanel panel(c);
+  panel.FillCellList();
+  ASSERT_EQ(memo.Lines->Count.get(), 3);
+  EXPECT_EQ(memo.Lines->Strings[2].get().substr(0, 9), "GB800009 ");
 }
 
 }  // namespace
