@@ -44,7 +44,6 @@ enum class AnchorPlotChange { kNone, kBlackOut, kMove };
 struct AnchorWatchState {
   double rangeNm = 10.0;  // until the slider first reports
   bool dragging = false;
-  bool movingArmed = false;
   int markerX = -115, markerY = 0;
   bool offPlot = false;
 };
