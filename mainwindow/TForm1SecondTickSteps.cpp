@@ -17,6 +17,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "routes/RouteTypes.h"
 #include "sensors/PeriodicOutput.h"
+#include "sensors/TrackControlSentences.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
@@ -24,6 +25,7 @@
 #include "shell/StartupState.h"
 #include "platform/zeza/Geodesy.h"
 #include "targets/RadarManager3.h"
+#include "tools/forms/TAPForm.h"
 #include "tools/forms/TDockingForm.h"
 
 namespace kovren {
@@ -94,9 +96,21 @@ void TForm1::OverviewCourseUpTick() {
   over->EndUpdate(false);
 }
 
-// The docking window repaints every second.
+// The docking computation and the anchor watch run every second, the
+// window shown or not; the docking speed sensors' counters count down.
 void TForm1::DockingWindowTick() {
-  if (DockingForm && DockingForm->Visible) DockingForm->Repaint();
+  OwnShip_typ& o = OwnShipState;
+  for (int8_t* c : {&o.groundSpeedLongValid, &o.groundSpeedTransValid, &o.groundSpeedSternTransValid})
+    if (*c > 0) --*c;
+  if (DockingForm) DockingForm->Update();
+}
+
+// While the autopilot panel shows with a set course, the heading steering
+// command goes out every second: the panel's course, or the autopilot's
+// own while the operator holds a control of the panel.
+void TForm1::AutopilotPanelTick() {
+  if (!APForm || !APForm->Visible || Settings.tc_ap_type == 3 || TAPForm::SetCourse() < 0) return;
+  SendTrackControlSentence(2, 0, APForm->notHeld ? TAPForm::SetCourse() : Autopilot.setCourse);
 }
 
 // The radar overlay turns its picture with the shown heading.

@@ -24,6 +24,7 @@
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ChartCatalogueLink.h"
 #include "shell/program/ColourSkinLink.h"
+#include "shell/program/ConningWindowsLink.h"
 #include "shell/program/OutsideLinks.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TDataServerQueryWin.h"
@@ -302,6 +303,7 @@ void InstallProgramHandlers() {
   InstallSarDlgHooks();
   InstallMarCalcPageHooks();
   InstallRouteGeneratorHooks();
+  InstallConningWindowsHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();

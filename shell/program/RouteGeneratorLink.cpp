@@ -19,6 +19,7 @@
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
+#include "routes/UserDatabase.h"
 #include "shell/Settings.h"
 
 namespace kovren {

@@ -105,11 +105,11 @@ TAPForm::TAPForm(TComponent* Owner) : TForm(Owner) {
     return d;
   };
   iLabel1 = label("iLabel1", "Heading");
-  iHdg = display("iHdg", 1, "\xC2\xB0");
+  iHdg = display("iHdg", 1, "\xB0");
   iLabel2 = label("iLabel2", "Set Course");
-  iSetCourse = display("iSetCourse", 0, "\xC2\xB0");
+  iSetCourse = display("iSetCourse", 0, "\xB0");
   iLabel3 = label("iLabel3", "Set ROT");
-  iSetRot = display("iSetRot", 0, "\xC2\xB0/m");
+  iSetRot = display("iSetRot", 0, "\xB0/m");
   iKnob = new TiKnob(this);
   iKnob->Name = "iKnob";
   iKnob->Parent = pnAP;
@@ -120,7 +120,7 @@ TAPForm::TAPForm(TComponent* Owner) : TForm(Owner) {
   iKnob->RotationMaxDegrees = 1800;
   iKnob->PositionDisplayVisible = true;
   iKnob->PositionDisplayPrecision = 0;
-  iKnob->PositionDisplayUnits = "\xC2\xB0";
+  iKnob->PositionDisplayUnits = "\xB0";
   iKnob->TickMajorCount = 25;
   iKnob->MouseWheelStepSize = 1;
   iKnob->OnPositionChange = Bind(this, &TAPForm::iKnobPositionChange);
@@ -227,6 +227,9 @@ void TAPForm::FormShow(TObject* Sender) {
     ApplySkin(true);
     iSetRot->Font->Color = setValueColour;
     iSetCourse->Font->Color = setValueColour;
+    // What the autopilot reported while the panel was hidden.
+    if (SetCourse() >= 0) iSetCourse->Value = SetCourse();
+    ShowReportedRate(static_cast<int>(SetRate()));
   }
   const int working = ConningLink.workingHeight ? ConningLink.workingHeight() : Screen->Height;
   Top = working - Height;

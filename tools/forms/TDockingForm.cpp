@@ -140,7 +140,7 @@ TDockingForm::TDockingForm(TComponent* Owner) : TForm(Owner) {
   imgCentre->OnMouseUp = Bind(this, &TDockingForm::imgCentreMouseUp);
 
   iLabel1 = Label(this, "iLabel1", "HDG");
-  iHdt = Display(this, "iHdt", 1, "\xC2\xB0");
+  iHdt = Display(this, "iHdt", 1, "\xB0");
   iHdt->Font->Size = 28;
   sRot = new TiAngularGauge(this);
   sRot->Name = "sRot";
@@ -159,7 +159,7 @@ TDockingForm::TDockingForm(TComponent* Owner) : TForm(Owner) {
   sRot->SectionEnd[0] = 0;
   sRot->SectionEnd[1] = 0;
   sRot->SectionEnd[2] = 320;
-  iRot = Display(this, "iRot", 0, "\xC2\xB0");
+  iRot = Display(this, "iRot", 0, "\xB0");
   iSog = Display(this, "iSog", 1, "");
   iLedForward = Lamp(this, "iLedForward", adUp);
   iLedBackward = Lamp(this, "iLedBackward", adDown);
@@ -272,6 +272,12 @@ void TDockingForm::Update() {
   ComputeTick();
   const bool moving = ConningLink.anchorBeingMoved && ConningLink.anchorBeingMoved();
   if (Settings.anchor_mode != 0 && !moving && OwnShipState.ownLat != 0) UpdateAnchorWatch();
+  ShowValues();
+}
+
+// The display part alone: the wind clicks and showing the window refresh
+// it without a second heading sample in the one-second histories.
+void TDockingForm::ShowValues() {
   if (!Visible) return;
   if (dockingLayout) ShowDockingValues();
   ShowWind();
@@ -465,7 +471,7 @@ void TDockingForm::FormShow(TObject*) {
   Top = mainHeight - Height;
   if (ConningLink.arrangePanels) ConningLink.arrangePanels();
   SetLayout(dockingLayout);
-  Update();
+  ShowValues();
 }
 
 void TDockingForm::FormHide(TObject*) {
@@ -508,7 +514,7 @@ void TDockingForm::sArrowClick(TObject*) {
   NoteOperatorActivity(0);
   windRelative = !windRelative;
   iLabel2->Caption = windRelative ? "R" : "T";
-  Update();
+  ShowValues();
 }
 
 void TDockingForm::iWindClick(TObject*) {
@@ -516,7 +522,7 @@ void TDockingForm::iWindClick(TObject*) {
   windUnit = (windUnit + 1) % 3;
   static const char* const kUnits[] = {" m/s", " kn", " B"};
   iWind->UnitsText = kUnits[windUnit];
-  Update();
+  ShowValues();
 }
 
 // --- anchor watch ------------------------------------------------------------------

@@ -82,6 +82,8 @@ class TDockingForm : public vcl::TForm {
 
   // The 1 s work: the docking computation, then the display while shown.
   void Update();
+  // The display part alone (while shown).
+  void ShowValues();
   // The anchor watch check and its display.
   void UpdateAnchorWatch();
   // Start-up after the settings: the dial's range from the maximum

@@ -127,7 +127,7 @@ TEST_F(APFormTest, HoldingTheStarboardArrowRepeatsEvery400ms) {
 TEST_F(APFormTest, TheRateGoesBeforeTheCourseAndIsTruncated) {
   Autopilot.setCourse = 180;
   form_->iSlider1->Position = 12.7;
-  EXPECT_EQ(form_->iSetRot->DisplayText(), "12\xC2\xB0/m");
+  EXPECT_EQ(form_->iSetRot->DisplayText(), "12\xB0/m");
   EXPECT_FLOAT_EQ(Autopilot.setRateOfTurnHidden, 12);
   form_->iKnob->Position = 1;
   form_->iKnob->Position = 2;

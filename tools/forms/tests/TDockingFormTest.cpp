@@ -121,7 +121,7 @@ TEST_F(DockingFormTest, TheDockingLayoutShowsHeadingRateAndLamps) {
   }
   EXPECT_EQ(form_->iLabel1->Caption.get(), "COG");
   EXPECT_DOUBLE_EQ(form_->iHdt->Value, 123.4f);
-  EXPECT_EQ(form_->iRot->DisplayText(), "60\xC2\xB0");
+  EXPECT_EQ(form_->iRot->DisplayText(), "60\xB0");
   EXPECT_DOUBLE_EQ(form_->sRot->SectionEnd[0], 0);
   EXPECT_DOUBLE_EQ(form_->sRot->SectionEnd[1], 60);
   EXPECT_TRUE(form_->iLedStbdBow->Active);
@@ -167,6 +167,17 @@ TEST_F(DockingFormTest, WindUnitsReferenceAndArrow) {
   EXPECT_EQ(form_->iWind->DisplayText(), "4.0 B") << "5.5 m/s is Beaufort 4";
   form_->iWindClick(nullptr);
   EXPECT_EQ(form_->iWind->DisplayText(), "5.5 m/s");
+  // The clicks refresh the display only: the rate of turn keeps its nine
+  // one-second samples.
+  OwnShipState.DisplayHeading = 0;
+  form_->Update();
+  for (int i = 1; i <= 9; ++i) {
+    OwnShipState.DisplayHeading = static_cast<float>(i);
+    form_->Update();
+    form_->iWindClick(nullptr);
+    form_->sArrowClick(nullptr);
+  }
+  EXPECT_FLOAT_EQ(OwnShipState.rateOfTurn, 60.0f);
   OwnShipState.trueWindSpeed = 14.5;
   form_->Update();
   EXPECT_EQ(form_->windCategory, 3);
