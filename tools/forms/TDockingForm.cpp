@@ -279,7 +279,12 @@ void TDockingForm::Update() {
 // it without a second heading sample in the one-second histories.
 void TDockingForm::ShowValues() {
   if (!Visible) return;
-  if (dockingLayout) ShowDockingValues();
+  if (dockingLayout) {
+    ShowDockingValues();
+  } else if (OwnShipState.headingValid != 0) {
+    // The anchor-watch layout shows the gyro heading alone.
+    iHdt->Value = OwnShipState.heading;
+  }
   ShowWind();
 }
 
