@@ -18,7 +18,7 @@ constexpr double kBeaufortLimits[] = {0.2, 1.5, 3.3, 5.4, 7.9, 10.7, 13.8, 17.1,
 
 // Drops the oldest entry and puts `newest` last.
 template <size_t N>
-void Shift(std::array<double, N>& a, double newest) {
+void ShiftInto(std::array<double, N>& a, double newest) {
   std::rotate(a.begin(), a.begin() + 1, a.end());
   a.back() = newest;
 }
@@ -73,7 +73,7 @@ DockingResult DockingComputer::Tick(const DockingInputs& in) {
   out.conningBits = bits;
 
   if (in.rotValid == 0) {
-    Shift(headingChanges_, HeadingChange(in.headingDeg - rotPreviousHeading_));
+    ShiftInto(headingChanges_, HeadingChange(in.headingDeg - rotPreviousHeading_));
     rotPreviousHeading_ = in.headingDeg;
     out.rateWritten = true;
     out.rateOfTurn = RateOfTurnFromChanges(headingChanges_);
@@ -81,14 +81,14 @@ DockingResult DockingComputer::Tick(const DockingInputs& in) {
 
   // The smoothed heading: the mean of the last six, each brought within
   // 180 degrees of the newest.
-  Shift(recentHeadings_, in.headingDeg);
+  ShiftInto(recentHeadings_, in.headingDeg);
   for (size_t i = 0; i + 1 < recentHeadings_.size(); ++i) {
     double& h = recentHeadings_[i];
     while (h - in.headingDeg > 180) h -= 360;
     while (h - in.headingDeg < -180) h += 360;
   }
   const double smoothed = std::accumulate(recentHeadings_.begin(), recentHeadings_.end(), 0.0) / 6.0;
-  Shift(smoothedChanges_, HeadingChange(smoothed - previousSmoothed_));
+  ShiftInto(smoothedChanges_, HeadingChange(smoothed - previousSmoothed_));
   previousSmoothed_ = smoothed;
   out.predictorTurnRate = PredictorTurnRate(smoothedChanges_);
   return out;

@@ -90,7 +90,7 @@ struct ArrowRecolour {
 constexpr ArrowRecolour kArrowRecolours[3] = {
     {239, 140, 0, 0, 191, 191}, {173, 107, 0, 0, 127, 127}, {107, 66, 0, 0, 94, 94}};
 
-TiAnalogDisplay* Display(TDockingForm* f, const char* name, int precision, const char* units) {
+TiAnalogDisplay* DockDisplay(TDockingForm* f, const char* name, int precision, const char* units) {
   auto* d = new TiAnalogDisplay(f);
   d->Name = name;
   d->Parent = f->pnCentre;
@@ -101,7 +101,7 @@ TiAnalogDisplay* Display(TDockingForm* f, const char* name, int precision, const
   return d;
 }
 
-TiLabel* Label(TDockingForm* f, const char* name, const char* caption) {
+TiLabel* DockLabel(TDockingForm* f, const char* name, const char* caption) {
   auto* l = new TiLabel(f);
   l->Name = name;
   l->Parent = f->pnCentre;
@@ -110,7 +110,7 @@ TiLabel* Label(TDockingForm* f, const char* name, const char* caption) {
   return l;
 }
 
-TiLed* Lamp(TDockingForm* f, const char* name, TiArrowDirection direction) {
+TiLed* DockLamp(TDockingForm* f, const char* name, TiArrowDirection direction) {
   auto* l = new TiLedArrow(f);
   l->Name = name;
   l->Parent = f->pnCentre;
@@ -139,8 +139,8 @@ TDockingForm::TDockingForm(TComponent* Owner) : TForm(Owner) {
   imgCentre->OnMouseDown = Bind(this, &TDockingForm::imgCentreMouseDown);
   imgCentre->OnMouseUp = Bind(this, &TDockingForm::imgCentreMouseUp);
 
-  iLabel1 = Label(this, "iLabel1", "HDG");
-  iHdt = Display(this, "iHdt", 1, "\xB0");
+  iLabel1 = DockLabel(this, "iLabel1", "HDG");
+  iHdt = DockDisplay(this, "iHdt", 1, "\xB0");
   iHdt->Font->Size = 28;
   sRot = new TiAngularGauge(this);
   sRot->Name = "sRot";
@@ -159,36 +159,36 @@ TDockingForm::TDockingForm(TComponent* Owner) : TForm(Owner) {
   sRot->SectionEnd[0] = 0;
   sRot->SectionEnd[1] = 0;
   sRot->SectionEnd[2] = 320;
-  iRot = Display(this, "iRot", 0, "\xB0");
-  iSog = Display(this, "iSog", 1, "");
-  iLedForward = Lamp(this, "iLedForward", adUp);
-  iLedBackward = Lamp(this, "iLedBackward", adDown);
-  iTransBow = Display(this, "iTransBow", 1, "");
-  iTransStern = Display(this, "iTransStern", 1, "");
-  iLedStbdBow = Lamp(this, "iLedStbdBow", adRight);
-  iLedPortBow = Lamp(this, "iLedPortBow", adLeft);
-  iLedStbdStern = Lamp(this, "iLedStbdStern", adRight);
-  iLedPortStern = Lamp(this, "iLedPortStern", adLeft);
+  iRot = DockDisplay(this, "iRot", 0, "\xB0");
+  iSog = DockDisplay(this, "iSog", 1, "");
+  iLedForward = DockLamp(this, "iLedForward", adUp);
+  iLedBackward = DockLamp(this, "iLedBackward", adDown);
+  iTransBow = DockDisplay(this, "iTransBow", 1, "");
+  iTransStern = DockDisplay(this, "iTransStern", 1, "");
+  iLedStbdBow = DockLamp(this, "iLedStbdBow", adRight);
+  iLedPortBow = DockLamp(this, "iLedPortBow", adLeft);
+  iLedStbdStern = DockLamp(this, "iLedStbdStern", adRight);
+  iLedPortStern = DockLamp(this, "iLedPortStern", adLeft);
   sArrow = new TPaintBox(this);
   sArrow->Name = "sArrow";
   sArrow->Parent = pnCentre;
   sArrow->Hint = "Click to toggle True / Relative";
   sArrow->OnPaint = Bind(this, &TDockingForm::sArrowPaint);
   sArrow->OnClick = Bind(this, &TDockingForm::sArrowClick);
-  iLabel2 = Label(this, "iLabel2", "T");
+  iLabel2 = DockLabel(this, "iLabel2", "T");
   iLabel2->Hint = "Click to toggle True / Relative";
   iLabel2->OnClick = Bind(this, &TDockingForm::sArrowClick);
-  iWind = Display(this, "iWind", 1, " m/s");
+  iWind = DockDisplay(this, "iWind", 1, " m/s");
   iWind->Hint = "Click to toggle m/s / knots / Beaufort";
   iWind->OnClick = Bind(this, &TDockingForm::iWindClick);
 
   // Anchor watch.
-  iLabel3 = Label(this, "iLabel3", "Drag(m)       Wind     Circle(m)");
-  iLabel4 = Label(this, "iLabel4", "-1000");
-  iLabel5 = Label(this, "iLabel5", "-10");
-  iDrift = Display(this, "iDrift", 0, "");
+  iLabel3 = DockLabel(this, "iLabel3", "Drag(m)       Wind     Circle(m)");
+  iLabel4 = DockLabel(this, "iLabel4", "-1000");
+  iLabel5 = DockLabel(this, "iLabel5", "-10");
+  iDrift = DockDisplay(this, "iDrift", 0, "");
   iDrift->OnClick = Bind(this, &TDockingForm::iWindClick);
-  iRange = Display(this, "iRange", 0, "");
+  iRange = DockDisplay(this, "iRange", 0, "");
   iRange->Value = 10;
   iRange->OnClick = Bind(this, &TDockingForm::iWindClick);
   pnBow = new TPanel(this);

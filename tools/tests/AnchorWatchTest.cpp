@@ -9,25 +9,25 @@
 namespace kovren {
 namespace {
 
-constexpr double kMetre = 1.0 / 1852;
-const GeoPoint kAnchor{deg2nrm(10.0), deg2nrm(54.0)};
+constexpr double kAnchorTestMetre = 1.0 / 1852;
+const GeoPoint kAnchorTestPos{deg2nrm(10.0), deg2nrm(54.0)};
 
 // A ship whose reference and anchor point lie `driftM` metres from the
 // anchor position in direction `bearingDeg`, with a hull of its anchor point
 // only, or with the bow `bowM` metres ahead of it.
-struct Ship {
+struct AnchoredShip {
   HullPoint_typ hull[5]{};
   AnchorShip ship;
-  Ship(double driftM, double bearingDeg, double headingDeg = 0, double bowM = 0) {
-    ship.reference = DirPosComputation(kAnchor, deg2rad(bearingDeg), driftM * kMetre);
+  AnchoredShip(double driftM, double bearingDeg, double headingDeg = 0, double bowM = 0) {
+    ship.reference = DirPosComputation(kAnchorTestPos, deg2rad(bearingDeg), driftM * kAnchorTestMetre);
     ship.anchorPoint = ship.reference;
     ship.headingDeg = headingDeg;
-    hull[0].distanceNm = bowM * kMetre;
+    hull[0].distanceNm = bowM * kAnchorTestMetre;
     ship.hull = hull;
   }
 };
 
-AnchorWatchState Watch(double rangeM) {
+AnchorWatchState WatchOfRange(double rangeM) {
   AnchorWatchState s;
   s.rangeNm = rangeM / 1852;
   return s;
@@ -48,9 +48,9 @@ TEST(AnchorWatchTest, DriftPlotScaleAndItsEdge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driftM);
-    AnchorWatchState s = Watch(50);
-    Ship ship(c.driftM, c.bearingDeg);
-    const AnchorCheck r = CheckAnchorWatch(s, ship.ship, kAnchor);
+    AnchorWatchState s = WatchOfRange(50);
+    AnchoredShip ship(c.driftM, c.bearingDeg);
+    const AnchorCheck r = CheckAnchorWatch(s, ship.ship, kAnchorTestPos);
     EXPECT_NEAR(r.driftNm * 1852, c.driftM, 0.01);
     EXPECT_EQ(r.plot, c.plot);
     if (c.plot == AnchorPlotChange::kMove) {
@@ -65,47 +65,47 @@ TEST(AnchorWatchTest, DriftPlotScaleAndItsEdge) {
 }
 
 TEST(AnchorWatchTest, MarkerMovesOnlyWhenItsPixelChangesAndBlacksOutOnce) {
-  AnchorWatchState s = Watch(50);
-  Ship near(50, 0);
-  EXPECT_EQ(CheckAnchorWatch(s, near.ship, kAnchor).plot, AnchorPlotChange::kMove);
-  EXPECT_EQ(CheckAnchorWatch(s, near.ship, kAnchor).plot, AnchorPlotChange::kNone);
-  Ship far(70, 0);
-  AnchorCheck r = CheckAnchorWatch(s, far.ship, kAnchor);
+  AnchorWatchState s = WatchOfRange(50);
+  AnchoredShip near(50, 0);
+  EXPECT_EQ(CheckAnchorWatch(s, near.ship, kAnchorTestPos).plot, AnchorPlotChange::kMove);
+  EXPECT_EQ(CheckAnchorWatch(s, near.ship, kAnchorTestPos).plot, AnchorPlotChange::kNone);
+  AnchoredShip far(70, 0);
+  AnchorCheck r = CheckAnchorWatch(s, far.ship, kAnchorTestPos);
   EXPECT_EQ(r.plot, AnchorPlotChange::kBlackOut);
   EXPECT_EQ(r.oldY, s.markerY) << "the marker shown last is blacked out";
-  EXPECT_EQ(CheckAnchorWatch(s, far.ship, kAnchor).plot, AnchorPlotChange::kNone);
+  EXPECT_EQ(CheckAnchorWatch(s, far.ship, kAnchorTestPos).plot, AnchorPlotChange::kNone);
   // Back on the plot: a fresh marker.
-  EXPECT_EQ(CheckAnchorWatch(s, near.ship, kAnchor).plot, AnchorPlotChange::kNone)
+  EXPECT_EQ(CheckAnchorWatch(s, near.ship, kAnchorTestPos).plot, AnchorPlotChange::kNone)
       << "the stored marker is where the point is again";
-  Ship nearer(40, 0);
-  EXPECT_EQ(CheckAnchorWatch(s, nearer.ship, kAnchor).plot, AnchorPlotChange::kMove);
+  AnchoredShip nearer(40, 0);
+  EXPECT_EQ(CheckAnchorWatch(s, nearer.ship, kAnchorTestPos).plot, AnchorPlotChange::kMove);
   EXPECT_FALSE(s.offPlot);
 }
 
 TEST(AnchorWatchTest, TheFarthestHullPointDragsTheAnchorAndTheAlertChangesOnce) {
-  AnchorWatchState s = Watch(50);
+  AnchorWatchState s = WatchOfRange(50);
   // The anchor point 30 m north, heading north, the bow 30 m further out:
   // 60 m, outside the circle, while the drift shown is 30 m.
-  Ship swinging(30, 0, 0, 30);
-  AnchorCheck r = CheckAnchorWatch(s, swinging.ship, kAnchor);
+  AnchoredShip swinging(30, 0, 0, 30);
+  AnchorCheck r = CheckAnchorWatch(s, swinging.ship, kAnchorTestPos);
   EXPECT_NEAR(r.farthestNm * 1852, 60, 0.01);
   EXPECT_NEAR(r.driftNm * 1852, 30, 0.01);
   EXPECT_EQ(r.alert, AnchorAlertChange::kRaise);
   EXPECT_TRUE(s.dragging);
-  EXPECT_EQ(CheckAnchorWatch(s, swinging.ship, kAnchor).alert, AnchorAlertChange::kNone);
+  EXPECT_EQ(CheckAnchorWatch(s, swinging.ship, kAnchorTestPos).alert, AnchorAlertChange::kNone);
   // Swung round: the bow points at the anchor, 0 m from it.
-  Ship swung(30, 0, 180, 30);
-  r = CheckAnchorWatch(s, swung.ship, kAnchor);
+  AnchoredShip swung(30, 0, 180, 30);
+  r = CheckAnchorWatch(s, swung.ship, kAnchorTestPos);
   EXPECT_NEAR(r.farthestNm * 1852, 30, 0.01);
   EXPECT_EQ(r.alert, AnchorAlertChange::kClear);
   EXPECT_FALSE(s.dragging);
-  EXPECT_EQ(CheckAnchorWatch(s, swung.ship, kAnchor).alert, AnchorAlertChange::kNone);
+  EXPECT_EQ(CheckAnchorWatch(s, swung.ship, kAnchorTestPos).alert, AnchorAlertChange::kNone);
 }
 
 TEST(AnchorWatchTest, NoRangeNoCheckAndTheSliderSteps) {
-  AnchorWatchState s = Watch(0);
-  Ship far(500, 0);
-  const AnchorCheck r = CheckAnchorWatch(s, far.ship, kAnchor);
+  AnchorWatchState s = WatchOfRange(0);
+  AnchoredShip far(500, 0);
+  const AnchorCheck r = CheckAnchorWatch(s, far.ship, kAnchorTestPos);
   EXPECT_EQ(r.alert, AnchorAlertChange::kNone);
   EXPECT_EQ(r.plot, AnchorPlotChange::kNone);
   EXPECT_FALSE(s.dragging);

@@ -11,7 +11,7 @@ namespace kovren {
 namespace {
 
 // Runs `ticks` ticks turning `step` degrees a second from `start`.
-DockingResult Turn(DockingComputer& c, double start, double step, int ticks) {
+DockingResult TurnSteadily(DockingComputer& c, double start, double step, int ticks) {
   DockingResult r;
   for (int i = 1; i <= ticks; ++i) {
     DockingInputs in;
@@ -42,7 +42,7 @@ TEST(DockingComputerTest, RateOfTurnAndPredictorFromTheHeading) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DockingComputer d;
-    const DockingResult r = Turn(d, 0, c.step, c.ticks);
+    const DockingResult r = TurnSteadily(d, 0, c.step, c.ticks);
     EXPECT_TRUE(r.rateWritten);
     EXPECT_NEAR(r.rateOfTurn, c.rate, 1e-9);
     if (c.predictor != -1) EXPECT_NEAR(r.predictorTurnRate, c.predictor, 1e-9);
@@ -54,7 +54,7 @@ TEST(DockingComputerTest, HeadingThroughNorthCountsTheShortWay) {
   EXPECT_DOUBLE_EQ(HeadingChange(359 - 1), -2);
   DockingComputer d;
   // 350, 351 ... 9: eighteen ticks across north at a degree a second.
-  const DockingResult r = Turn(d, 341, 1.0, 28);
+  const DockingResult r = TurnSteadily(d, 341, 1.0, 28);
   EXPECT_NEAR(r.rateOfTurn, 60.0, 1e-9);
   EXPECT_NEAR(r.predictorTurnRate, 60.0, 1e-9);
 }

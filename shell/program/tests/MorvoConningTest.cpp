@@ -1,9 +1,10 @@
 // morvo3 on the demo folder under Xvfb with an autopilot on COM1 (a
 // pseudo-terminal): the conning button shows the docking conning window
 // with its skin; the autopilot's report of the mode that takes heading
-// commands shows the autopilot panel with its skin, which then sends the
-// heading steering command every second with its checksum; another mode
-// hides it and the commands stop. The screen with both is saved.
+// commands shows the autopilot panel with its skin, which commands nothing
+// before a course is known and then sends the heading steering command
+// every second with its checksum; another mode hides it and the commands
+// stop. The screen with both is saved.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -125,12 +126,25 @@ TEST_F(MorvoConningTest, ConningWindowAndAutopilotPanelWithTheirSkinsAndTheHeadi
   // At the bottom left over the chart.
   EXPECT_GT(CountColour(cap, 0, 1024 - 553, 290, 1024, kDockingFace), 3000);
 
+  // The mode that takes this station's heading commands before the
+  // autopilot reported any course: the panel shows and commands nothing.
+  const bool early = testing::WaitUntil(
+      [&] {
+        com1.Write(WithNmeaChecksum("$PANZSTA,A,E,,,,A,,X,0"));
+        com1.Drain(300);
+        return faces(kAutopilotFace) > 1500;
+      },
+      20s);
+  ASSERT_TRUE(early) << morvo.Log();
+  EXPECT_EQ(com1.Drain(2500).find("$IIHSC"), std::string::npos) << "a course nobody chose";
+  com1.Write(WithNmeaChecksum("$PANZSTA,A,C,,,,A,,X,0"));
+  ASSERT_TRUE(testing::WaitUntil([&] { return faces(kAutopilotFace) < 50; }, 20s)) << morvo.Log();
   // The autopilot's course to steer while the panel is hidden, then the
-  // mode that takes this station's heading commands.
+  // mode again.
   com1.Write(WithNmeaChecksum("$IICTS,123.4"));
   std::this_thread::sleep_for(1500ms);
   com1.Drain(200);
-  EXPECT_EQ(faces(kAutopilotFace), 0);
+  EXPECT_LT(faces(kAutopilotFace), 50);
   const std::string command = WithNmeaChecksum("$IIHSC,123.4,T");
   std::string got;
   const bool panel = testing::WaitUntil(

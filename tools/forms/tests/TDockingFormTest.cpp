@@ -27,8 +27,8 @@ namespace {
 
 using namespace vcl;
 
-constexpr double kMetre = 1.0 / 1852;
-const GeoPoint kAnchorPos{deg2nrm(10.0), deg2nrm(54.0)};
+constexpr double kDockTestMetre = 1.0 / 1852;
+const GeoPoint kDockTestAnchor{deg2nrm(10.0), deg2nrm(54.0)};
 
 class DockingFormTest : public ::testing::Test {
  protected:
@@ -58,17 +58,17 @@ class DockingFormTest : public ::testing::Test {
   // The own ship `driftM` metres north of the anchor position, its anchor
   // point on its reference point, its bow `bowM` ahead.
   void ShipAt(double driftM, double headingDeg = 0, double bowM = 0) {
-    OwnShipPoint = DirPosComputation(kAnchorPos, 0, driftM * kMetre);
+    OwnShipPoint = DirPosComputation(kDockTestAnchor, 0, driftM * kDockTestMetre);
     OwnShipState.ownLat = nrm2deg(OwnShipPoint.y);
     OwnShipState.ownLon = nrm2deg(OwnShipPoint.x);
     OwnShipState.DisplayHeading = static_cast<float>(headingDeg);
-    ShipOffsets.hull[0].distanceNm = bowM * kMetre;
+    ShipOffsets.hull[0].distanceNm = bowM * kDockTestMetre;
   }
   void WatchOn(int sliderStep) {
     alarms_ = new AlarmManager;
     AlarmManagerInstance = alarms_;
     Settings.anchor_mode = 2;
-    Settings.anchorPos = kAnchorPos;
+    Settings.anchorPos = kDockTestAnchor;
     form_->ssRange->Position = sliderStep;
   }
   bool AnchorAlertActive() const {
@@ -292,13 +292,13 @@ TEST_F(DockingFormTest, SwitchingOffAcknowledgesAndClearsAndOnTakesTheAnchorPoin
   EXPECT_FALSE(AnchorAlertActive());
   // On again: the ship's anchor point, 10 m ahead of the reference, is the
   // new anchor position.
-  ShipOffsets.anchor.distanceNm = 10 * kMetre;
+  ShipOffsets.anchor.distanceNm = 10 * kDockTestMetre;
   form_->slMode->Click();
   EXPECT_EQ(Settings.anchor_mode, 2);
   EXPECT_FALSE(Settings.anchor_up);
   EXPECT_TRUE(form_->btnMove->Enabled);
   double d = 0;
-  RL_InvPosComputation(kAnchorPos, Settings.anchorPos, &d, nullptr);
+  RL_InvPosComputation(kDockTestAnchor, Settings.anchorPos, &d, nullptr);
   EXPECT_NEAR(d * 1852, 90, 0.01);
   form_->Update();
   EXPECT_FALSE(AnchorAlertActive());
