@@ -12,6 +12,7 @@
 #include "platform/vcl/TSpeedButton.h"
 #include "sensors/AutopilotSentences.h"
 #include "shell/AutopilotState.h"
+#include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "tools/forms/ConningLink.h"
 #include "tools/forms/TAPForm.h"
@@ -56,10 +57,9 @@ void InstallWindowNeeds() {
   };
   h.anchorBeingMoved = [] { return ChartTools.anchorHeld; };
   h.disarmAnchorMove = [] { ChartTools.anchorHeld = false; };
-  // Bits 2 to 9 of the conning state word that the conning sentence sends.
-  h.conningBits = [](uint32_t bits) {
-    Settings.conning = static_cast<int32_t>((static_cast<uint32_t>(Settings.conning) & ~kConningOwnedBits) | bits);
-  };
+  // Bits 2 to 9 of the conning state word that the conning sentence sends
+  // (the stored conning mode keeps its own bits).
+  h.conningBits = [](uint32_t bits) { OwnShipState.conningMovementBits = bits & kConningOwnedBits; };
 }
 
 void InstallMainWindowCalls() {
