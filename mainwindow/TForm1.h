@@ -309,6 +309,7 @@ class TForm1 : public vcl::TForm {
   void WaypointWarningPanelTick();
   void BandZoomFlagTick();
   void DockingWindowTick();
+  void AutopilotPanelTick();
   void RadarHeadingTick();
   void OverviewCourseUpTick();
   void ChartDrawTimerTick();
@@ -1631,6 +1632,7 @@ class TForm1 : public vcl::TForm {
   // "Load initials": the function items, the offered kinds and the log
   // date's files.
   void LoadDataAndLogPages();
+  void ApplyConningWindowSettings();
   void rgDataDataClick(vcl::TObject* Sender);
   void rbDataAllClick(vcl::TObject* Sender);
   void cklDataCopyClick(vcl::TObject* Sender);
@@ -1705,6 +1707,8 @@ class TForm1 : public vcl::TForm {
   struct ConningViewHooks {
     std::function<bool()> dockingView;
     std::function<void(bool docking)> setDockingView;
+    // The conning window and the autopilot panel take the loaded settings.
+    std::function<void()> settingsLoaded;
   } conningHooks;
   // A right click on a route tool while it is down: the select tools
   // (btnPickRt, btnAddRt) toggle show_all_routes_select, the edit tools

@@ -36,6 +36,8 @@
 #include "shell/SimulatorState.h"
 #include "shell/StartupState.h"
 #include "shell/TargetTable.h"
+#include "mainwindow/ChartTools.h"
+#include "tools/forms/TDockingForm.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/forms/TPositionDlg.h"
 
@@ -209,6 +211,12 @@ void ProjectToolPoints() {
 
 // The anchor watch circle from [AnchorGuard] and the docking window.
 void DrawAnchorWatchStep(TCanvas* canvas) {
+  // While the anchor position is moved it follows the cursor; otherwise the
+  // watch is checked with the drawing too (the 1 s tick checks it anyway).
+  if (ChartTools.anchorHeld)
+    Settings.anchorPos = BearingTools.cursorGeo;
+  else if (DockingForm && Settings.anchor_mode != 0 && OwnShipState.ownLat != 0)
+    DockingForm->UpdateAnchorWatch();
   AnchorWatchCircle a;
   a.up = Settings.anchor_up;
   a.mode = Settings.anchor_mode;

@@ -101,6 +101,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {21, "wind panel", nullptr, &TForm1::WindPanelTick},
     {22, "target ageing", nullptr, &TForm1::TickTargetAgeing},
     {23, "track control", nullptr, &TForm1::TrackControlSecondTick},
+    {23, "autopilot panel", nullptr, &TForm1::AutopilotPanelTick},
     {24, "message panel countdown", nullptr, &TForm1::TickMessageCountdown},
     {25, "field texts", nullptr, &TForm1::SettingsSecondTick},
     {27, "NAVTEX mask query", nullptr, &TForm1::NavtexMaskQueryTick},

@@ -17,6 +17,7 @@
 #include "platform/vcl/TUpDown.h"
 #include "routes/RouteTypes.h"
 #include "sensors/PeriodicOutput.h"
+#include "sensors/TrackControlSentences.h"
 #include "shell/AutopilotState.h"
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
@@ -27,6 +28,7 @@
 #include "platform/zeza/Geodesy.h"
 #include "targets/RadarManager3.h"
 #include "tools/EncUsage.h"
+#include "tools/forms/TAPForm.h"
 #include "tools/forms/TDockingForm.h"
 #include "tools/forms/TReplayDlg.h"
 #include "mainwindow/OverlayPass.h"
@@ -100,9 +102,21 @@ void TForm1::OverviewCourseUpTick() {
   over->EndUpdate(false);
 }
 
-// The docking window repaints every second.
+// The docking computation and the anchor watch run every second, the
+// window shown or not; the docking speed sensors' counters count down.
 void TForm1::DockingWindowTick() {
-  if (DockingForm && DockingForm->Visible) DockingForm->Repaint();
+  OwnShip_typ& o = OwnShipState;
+  for (int8_t* c : {&o.groundSpeedLongValid, &o.groundSpeedTransValid, &o.groundSpeedSternTransValid})
+    if (*c > 0) --*c;
+  if (DockingForm) DockingForm->Update();
+}
+
+// While the autopilot panel shows with a set course, the heading steering
+// command goes out every second: the panel's course, or the autopilot's
+// own while the operator holds a control of the panel.
+void TForm1::AutopilotPanelTick() {
+  if (!APForm || !APForm->Visible || Settings.tc_ap_type == 3 || TAPForm::SetCourse() < 0) return;
+  SendTrackControlSentence(2, 0, APForm->notHeld ? TAPForm::SetCourse() : Autopilot.setCourse);
 }
 
 // The replay: outside replay mode the minute's record group once the own

@@ -250,6 +250,10 @@ void TForm1::LoadInitialValues() {
   KovNoticeStates.relativeVectors = Settings.targets_show_relcrs;
 }
 
+void TForm1::ApplyConningWindowSettings() {
+  if (conningHooks.settingsLoaded) conningHooks.settingsLoaded();
+}
+
 void TForm1::LoadInitials() {
   struct Step {
     const char* name;
@@ -275,6 +279,7 @@ void TForm1::LoadInitials() {
       {"colour scheme", &TForm1::RestoreColourScheme},
       {"route undo", &TForm1::DecideRouteUndo},
       {"data and log pages", &TForm1::LoadDataAndLogPages},
+      {"conning windows", &TForm1::ApplyConningWindowSettings},
   };
   // A fatal message (which stops the timers and ends the program) ends the
   // phase: nothing after the step that showed it runs.

@@ -30,9 +30,11 @@ struct AutopilotState_typ {
   bool headingButtonEnabled = false;
 
   // Set course (degrees) and set rate of turn (degrees per minute), each
-  // with the copy kept while the autopilot window is hidden.
+  // with the copy kept while the autopilot window is hidden. The kept
+  // course is -1 until the autopilot reports one or the operator sets one,
+  // so that the autopilot window never commands a course nobody chose.
   float setCourse = 0;
-  float setCourseHidden = 0;
+  float setCourseHidden = -1;
   float setRateOfTurn = 0;
   float setRateOfTurnHidden = 0;
   // The two rudder order values of the autopilot's rudder sentence.

@@ -158,6 +158,10 @@ struct OwnShip_typ {
   double conningLatMin = 0;
   int32_t conningLonDeg = 0;
   double conningLonMin = 0;
+  // Bits 2 to 9 of the conning state word (movement lamps, waypoint
+  // passed, heading lost), written every second by the docking
+  // computation; the conning sentence sends them beside the conning mode.
+  uint32_t conningMovementBits = 0;
 };
 
 extern OwnShip_typ OwnShipState;

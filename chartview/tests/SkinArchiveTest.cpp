@@ -184,8 +184,8 @@ TEST_F(SkinArchiveTest, LoadersGiveBitmapsAndLeaveTheTargetOnFailure) {
 
   vcl::TImage image(nullptr);
   ASSERT_EQ(LoadSkinPicture(&image, kSkinArchiveName, "skin3B1.bmp"), 0);
-  EXPECT_EQ(image.Picture->Width, 240);
-  EXPECT_EQ(image.Picture->Height, 520);
+  EXPECT_EQ(image.Picture->Width, 280);
+  EXPECT_EQ(image.Picture->Height, 553);
   // The loaded face: black outside the rounded panel, its colour inside.
   vcl::TCanvas* canvas = image.Picture->Bitmap->Canvas;
   EXPECT_EQ(canvas->Pixels[0][0], vcl::TColor(0));
@@ -193,15 +193,15 @@ TEST_F(SkinArchiveTest, LoadersGiveBitmapsAndLeaveTheTargetOnFailure) {
 
   EXPECT_EQ(LoadSkinPicture(&image, kSkinArchiveName, "skin3X1.bmp"), 1814);
   EXPECT_THROW(LoadSkinPicture(&image, kSkinArchiveName, "broken.bmp"), vcl::EInvalidGraphic);
-  EXPECT_EQ(image.Picture->Width, 240) << "the image is as it was";
+  EXPECT_EQ(image.Picture->Width, 280) << "the image is as it was";
 
   vcl::TBitmap shape;
   ASSERT_EQ(LoadSkinComponent(&shape, kSkinArchiveName, "skin3CM.bmp"), 0);
-  EXPECT_EQ(shape.Width, 260);
+  EXPECT_EQ(shape.Width, 137);
   EXPECT_EQ(shape.Canvas->Pixels[0][0], vcl::TColor(RGB(255, 255, 255))) << "outside the window";
-  EXPECT_EQ(shape.Canvas->Pixels[130][150], vcl::TColor(0));
+  EXPECT_EQ(shape.Canvas->Pixels[68][185], vcl::TColor(0));
   EXPECT_THROW(LoadSkinComponent(&shape, kSkinArchiveName, "broken.bmp"), vcl::EInvalidGraphic);
-  EXPECT_EQ(shape.Width, 260) << "the bitmap is as it was";
+  EXPECT_EQ(shape.Width, 137) << "the bitmap is as it was";
   EXPECT_EQ(shape.Canvas->Pixels[0][0], vcl::TColor(RGB(255, 255, 255)));
 }
 

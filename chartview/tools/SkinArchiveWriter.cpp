@@ -79,8 +79,8 @@ util::Result<void> WriteSkinArchive(const std::string& path, const std::vector<E
 
 std::vector<Entry> DefaultSkins() {
   std::vector<Entry> out;
-  AddWindowSkins(out, "skin3B", 240, 520, 0x4A5A66, 0x1E2428);  // docking conning window
-  AddWindowSkins(out, "skin3C", 260, 300, 0x55606A, 0x20262A);  // autopilot panel
+  AddWindowSkins(out, "skin3B", 280, 553, 0x4A5A66, 0x1E2428);  // docking conning window
+  AddWindowSkins(out, "skin3C", 137, 370, 0x55606A, 0x20262A);  // autopilot panel
   return out;
 }
 

@@ -178,6 +178,19 @@ TEST_F(PeriodicOutputTest, Np5500PositionInput) {
   ExpectOut(3, "");
 }
 
+// The conning word: the stored conning mode's bits beside the docking
+// computation's movement bits (2 to 9), neither overwriting the other.
+TEST_F(PeriodicOutputTest, ConningWordJoinsTheModeAndTheMovementBits) {
+  Settings.conning = 2 | 0x400;
+  OwnShipState.conningMovementBits = 4 | 64 | 512;
+  PublishPeriodicOutputInputs();
+  EXPECT_EQ(TakePeriodicOutputInputs().conningStatus, 2 | 0x400 | 4 | 64 | 512);
+  Settings.conning = 1 | 8;  // a stale movement bit in the stored word
+  OwnShipState.conningMovementBits = 0;
+  PublishPeriodicOutputInputs();
+  EXPECT_EQ(TakePeriodicOutputInputs().conningStatus, 1);
+}
+
 TEST_F(PeriodicOutputTest, ConningSentencesOnTheMakersPort) {
   OpenPort(4);
   in_.serialPkvrPort = 3;  // COM4

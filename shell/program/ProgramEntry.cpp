@@ -27,6 +27,7 @@
 #include "shell/program/ChartCatalogueLink.h"
 #include "shell/program/OverlayInspectorLink.h"
 #include "shell/program/ColourSkinLink.h"
+#include "shell/program/ConningWindowsLink.h"
 #include "shell/program/OutsideLinks.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TDataServerQueryWin.h"
@@ -312,6 +313,7 @@ void InstallProgramHandlers() {
   InstallRouteGeneratorHooks();
   InstallLogbookHooks();
   InstallToolInfoFormsHooks();
+  InstallConningWindowsHooks();
   InstallOutsideLinks();
   Application->OnException = [](vcl::TObject*, vcl::Exception* e) {
     if (HandleEntryException(*e)) Application->Terminate();

@@ -65,11 +65,11 @@ class SkinWindowTest : public ::testing::Test {
 TEST_F(SkinWindowTest, FacesFollowThePaletteMode) {
   WriteSkins();
   TDockingForm docking(nullptr);
-  EXPECT_EQ(docking.ClientWidth, 240) << "the shape's size";
-  EXPECT_EQ(docking.ClientHeight, 520);
+  EXPECT_EQ(docking.ClientWidth, 280) << "the shape's size";
+  EXPECT_EQ(docking.ClientHeight, 553);
   docking.Show();
   EXPECT_EQ(docking.ShownFace, "skin3B1.bmp");
-  EXPECT_EQ(docking.imgCentre->Picture->Width, 240);
+  EXPECT_EQ(docking.imgCentre->Picture->Width, 280);
   const struct {
     int mode;
     const char* docking;
@@ -77,7 +77,7 @@ TEST_F(SkinWindowTest, FacesFollowThePaletteMode) {
   } cases[] = {{1, "skin3B3.bmp", "skin3C3.bmp"}, {2, "skin3B3.bmp", "skin3C3.bmp"},
                {0, "skin3B1.bmp", "skin3C1.bmp"}, {7, "skin3B1.bmp", "skin3C1.bmp"}};
   TAPForm autopilot(nullptr);
-  EXPECT_EQ(autopilot.ClientWidth, 260);
+  EXPECT_EQ(autopilot.ClientWidth, 137);
   autopilot.Show();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
