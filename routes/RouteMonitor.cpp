@@ -163,6 +163,7 @@ bool RouteMonitor::SwitchWaypoint(const TickGeometry& g) {
   if (g.p < last) {
     if (Wp(g.p).chartScale > 0 && hooks.setChartScale) hooks.setChartScale(Wp(g.p).chartScale);
     const int p = toWaypoint = g.p + 1;
+    waypointPassed = true;
     inTurnZone = true;
     etaWaypointShown = false;
     routeSentenceCountdown = 0;
@@ -186,6 +187,7 @@ bool RouteMonitor::SwitchWaypoint(const TickGeometry& g) {
       etaWaypoint = FirstActiveWaypoint();
     } else {
       finalWaypointPassed = true;
+      waypointPassed = true;
       trackModeExitGrace = 3;
       if (alertsWanted && alarms) {
         if (Settings.tc_ap_type >= 2 && Autopilot.state == 'T') {

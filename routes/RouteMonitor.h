@@ -82,6 +82,10 @@ class RouteMonitor {
   bool useAbeamPoint = false;
   bool engageConfirmed = false;
   bool finalWaypointPassed = false;
+  // Set when the monitor passes a waypoint (the switch to the next one or
+  // the final one passed); the conning state word reports it once and
+  // clears it.
+  bool waypointPassed = false;
   bool offTrackRaised = false;
   bool earlyWarningGiven = false, lastWarningGiven = false, trackEndWarningGiven = false;
   int earlyWarningSeconds = 60, lastWarningSeconds = 30;

@@ -151,10 +151,12 @@ TEST_F(RouteMonitorTest, TheHoldOffAfterActivationKeepsOffTrackBack) {
 
 TEST_F(RouteMonitorTest, PassingTheWheelOverSwitchesTheLegAndRaisesNewWaypoint) {
   Engage(onLeg_);
+  RouteMon.waypointPassed = false;
   const GeoPoint wheelOver = PrimaryRoute.wp[1].turnStart;
   ShipAt(Offset(wheelOver, 90, 0.01));
   RouteMon.Tick();
   EXPECT_EQ(RouteMon.toWaypoint, 2);
+  EXPECT_TRUE(RouteMon.waypointPassed) << "for the conning word";
   EXPECT_TRUE(RouteMon.inTurnZone);
   EXPECT_TRUE(Raised(2, kAlertNewWaypoint));
   auto alert = alarms_.GetAlert(2, kAlertNewWaypoint);
@@ -206,9 +208,11 @@ TEST_F(RouteMonitorTest, CourseChangeWarningsEscalateToNewWaypointWithTrackContr
 TEST_F(RouteMonitorTest, TheFinalWaypointAlertComesOnceAndAClosedRouteStartsAgain) {
   Engage(onLeg_);
   RouteMon.toWaypoint = 2;
+  RouteMon.waypointPassed = false;
   ShipAt(Offset(c_, 180, 0.05));
   RouteMon.Tick();
   EXPECT_TRUE(RouteMon.finalWaypointPassed);
+  EXPECT_TRUE(RouteMon.waypointPassed);
   EXPECT_TRUE(Raised(2, kAlertFinalWaypoint));
   EXPECT_EQ(RouteMon.trackModeExitGrace, 3);
   alarms_.ClearAlert(2, kAlertFinalWaypoint);

@@ -1,11 +1,14 @@
 #include "shell/program/ConningWindowsLink.h"
 
+#include <utility>
+
 #include "mainwindow/BearingTools.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1.h"
+#include "routes/RouteMonitor.h"
 #include "platform/instruments/TiDisplay.h"
 #include "platform/instruments/TiSlider.h"
 #include "platform/vcl/TCustomControl.h"
@@ -55,6 +58,20 @@ void InstallWindowNeeds() {
   h.repaintChart = [] {
     if (Form1 && Form1->MapBox) Form1->MapBox->Invalidate();
   };
+  h.dragOutline = [](const vcl::TRect& outline) {
+    if (!Form1 || !Form1->MapBox) return;
+    Form1->MapBoxPaint(Form1->MapBox);  // the off-screen chart onto the chart box
+    vcl::TCanvas* c = Form1->MapBox->Canvas;
+    c->Pen->Width = 1;
+    c->Pen->Color = vcl::clWindowText;
+    c->Pen->Style = vcl::psDash;
+    c->Brush->Style = vcl::bsClear;
+    c->Rectangle(outline);
+    c->Pen->Style = vcl::psSolid;
+    c->Brush->Style = vcl::bsSolid;
+  };
+  // The route monitor's waypoint passage, reported in one conning word.
+  h.waypointPassed = [] { return std::exchange(RouteMon.waypointPassed, false); };
   h.anchorBeingMoved = [] { return ChartTools.anchorHeld; };
   h.disarmAnchorMove = [] { ChartTools.anchorHeld = false; };
   // Bits 2 to 9 of the conning state word that the conning sentence sends

@@ -34,6 +34,10 @@ struct ConningWindowHooks {
   std::function<void(WORD& key, vcl::TShiftState shift)> mainKeyDown;
   // The main window's chart box repainted (after a drag).
   std::function<void()> repaintChart;
+  // While a window is dragged by its face: the chart box shows the chart
+  // again with the dashed outline of where the window would go (chart box
+  // pixels).
+  std::function<void(const vcl::TRect& outline)> dragOutline;
   // The route monitor's waypoint-passed flag.
   std::function<bool()> waypointPassed;
   // The anchor position is being moved on the chart (the check waits), and

@@ -86,6 +86,7 @@ TAPForm::TAPForm(TComponent* Owner) : TForm(Owner) {
   imgAP->Align = alClient;
   imgAP->OnMouseDown = Bind(this, &TAPForm::imgAPMouseDown);
   imgAP->OnMouseUp = Bind(this, &TAPForm::imgAPMouseUp);
+  imgAP->OnMouseMove = Bind(this, &TAPForm::imgAPMouseMove);
   auto label = [this](const char* name, const char* caption) {
     auto* l = new TiLabel(this);
     l->Name = name;
@@ -248,6 +249,15 @@ void TAPForm::imgAPMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) 
   NoteOperatorActivity(0);
   pressPoint_ = TPoint(X, Y);
   pressed_ = true;
+}
+
+// While dragged: the outline of where the window would go on the chart
+// (the chart box starts 34 pixels below the screen's top).
+void TAPForm::imgAPMouseMove(TObject*, TShiftState, int X, int Y) {
+  if (!pressed_) return;
+  NoteOperatorActivity(0);
+  const int left = Left + X - pressPoint_.x, top = Top + Y - pressPoint_.y - 34;
+  if (ConningLink.dragOutline) ConningLink.dragOutline(TRect(left, top, left + Width, top + Height));
 }
 
 void TAPForm::imgAPMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {

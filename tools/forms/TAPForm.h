@@ -74,6 +74,7 @@ class TAPForm : public vcl::TForm {
   void FormPaint(vcl::TObject* Sender);
   void imgAPMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void imgAPMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void imgAPMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
   void iKnobPositionChange(vcl::TObject* Sender);
   void ControlMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void ControlMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);

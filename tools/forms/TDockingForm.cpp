@@ -138,6 +138,7 @@ TDockingForm::TDockingForm(TComponent* Owner) : TForm(Owner) {
   imgCentre->Align = alClient;
   imgCentre->OnMouseDown = Bind(this, &TDockingForm::imgCentreMouseDown);
   imgCentre->OnMouseUp = Bind(this, &TDockingForm::imgCentreMouseUp);
+  imgCentre->OnMouseMove = Bind(this, &TDockingForm::imgCentreMouseMove);
 
   iLabel1 = DockLabel(this, "iLabel1", "HDG");
   iHdt = DockDisplay(this, "iHdt", 1, "\xB0");
@@ -504,6 +505,15 @@ void TDockingForm::imgCentreMouseDown(TObject*, TMouseButton, TShiftState, int X
   NoteOperatorActivity(0);
   pressPoint_ = TPoint(X, Y);
   pressed_ = true;
+}
+
+// While dragged: the outline of where the window would go on the chart
+// (the chart box starts 34 pixels below the screen's top).
+void TDockingForm::imgCentreMouseMove(TObject*, TShiftState, int X, int Y) {
+  if (!pressed_) return;
+  NoteOperatorActivity(0);
+  const int left = Left + X - pressPoint_.x, top = Top + Y - pressPoint_.y - 34;
+  if (ConningLink.dragOutline) ConningLink.dragOutline(TRect(left + 13, top + 13, left + Width - 13, top + Height - 10));
 }
 
 void TDockingForm::imgCentreMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {

@@ -104,6 +104,7 @@ class TDockingForm : public vcl::TForm {
   void FormKeyDown(vcl::TObject* Sender, WORD& Key, vcl::TShiftState Shift);
   void imgCentreMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void imgCentreMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void imgCentreMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
   void sArrowClick(vcl::TObject* Sender);
   void iWindClick(vcl::TObject* Sender);
   void sArrowPaint(vcl::TObject* Sender);

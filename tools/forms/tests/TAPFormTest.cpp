@@ -172,5 +172,18 @@ TEST_F(APFormTest, RateSliderRangeFromTheSetting) {
   }
 }
 
+// Dragged by its face, the panel shows its whole outline where it would go.
+TEST_F(APFormTest, DraggingTheFaceOutlinesTheWholePanel) {
+  std::vector<TRect> outlines;
+  ConningLink.dragOutline = [&](const TRect& r) { outlines.push_back(r); };
+  form_->SetBounds(500, 100, form_->Width, form_->Height);
+  form_->imgAP->OnMouseDown(form_->imgAP, mbLeft, TShiftState(), 10, 10);
+  form_->imgAP->OnMouseMove(form_->imgAP, TShiftState(), 15, 30);
+  ASSERT_EQ(outlines.size(), 1u);
+  EXPECT_EQ(outlines[0], TRect(505, 86, 505 + form_->Width, 86 + form_->Height));
+  form_->imgAP->OnMouseUp(form_->imgAP, mbLeft, TShiftState(), 15, 30);
+  EXPECT_EQ(form_->Left.get(), 505);
+}
+
 }  // namespace
 }  // namespace kovren

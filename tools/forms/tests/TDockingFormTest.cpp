@@ -352,5 +352,29 @@ TEST_F(DockingFormTest, LayoutsShowTheirControlsAndMoveIsReleased) {
   EXPECT_TRUE(released);
 }
 
+// Dragged by its face, the window shows where it would go (the outline of
+// the chart box, 13 pixels in) and moves there on release.
+TEST_F(DockingFormTest, DraggingTheFaceOutlinesTheNewPlaceAndMovesOnRelease) {
+  std::vector<TRect> outlines;
+  int repaints = 0;
+  ConningLink.dragOutline = [&](const TRect& r) { outlines.push_back(r); };
+  ConningLink.repaintChart = [&] { ++repaints; };
+  form_->SetBounds(300, 200, form_->Width, form_->Height);
+  const int w = form_->Width, h = form_->Height;
+  form_->imgCentre->OnMouseMove(form_->imgCentre, TShiftState(), 40, 40);
+  EXPECT_TRUE(outlines.empty()) << "no drag before a press";
+  form_->imgCentre->OnMouseDown(form_->imgCentre, mbLeft, TShiftState(), 40, 50);
+  form_->imgCentre->OnMouseMove(form_->imgCentre, TShiftState(), 70, 90);
+  ASSERT_EQ(outlines.size(), 1u);
+  const int left = 300 + 30, top = 200 + 40 - 34;
+  EXPECT_EQ(outlines[0], TRect(left + 13, top + 13, left + w - 13, top + h - 10));
+  form_->imgCentre->OnMouseUp(form_->imgCentre, mbLeft, TShiftState(), 70, 90);
+  EXPECT_EQ(form_->Left.get(), 330);
+  EXPECT_EQ(form_->Top.get(), 240);
+  EXPECT_EQ(repaints, 1);
+  form_->imgCentre->OnMouseMove(form_->imgCentre, TShiftState(), 80, 90);
+  EXPECT_EQ(outlines.size(), 1u) << "released";
+}
+
 }  // namespace
 }  // namespace kovren
