@@ -11,6 +11,7 @@
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBitmap.h"
 #include "platform/vcl/WinUser.h"
 
 namespace kovren {
@@ -135,6 +136,69 @@ TEST_F(AioInspectorFormTest, OptionBoxesKeepOneOfEachGroup) {
   const int before = redraws;
   click(f->CheckBoxT);
   EXPECT_EQ(redraws, before) << "no main view";
+}
+
+// A long value wraps onto several list rows: the list holds as many items
+// as rows drawn, growing and shrinking with the content.
+TEST_F(AioInspectorFormTest, WrappedAttributeRowsGrowAndShrinkTheList) {
+  auto* f = form_.get();
+  f->ButtonDetails->Down = true;
+  f->ButtonDetailsClick(f->ButtonDetails);
+  f->Show();
+  navtor::aio_info::Attribute name, info;
+  name.name = u"Object name";
+  name.text = u"T 1/26";
+  info.name = u"Information";
+  info.text = std::u16string(40, u'w') + u" " + std::u16string(40, u'w') + u" " + std::u16string(40, u'w');
+  auto paint = [&] {
+    for (int i = 0; i < 3; ++i) {
+      Application->ProcessMessages();
+      std::unique_ptr<TBitmap> img(f->GetFormImage());
+    }
+  };
+  f->panel->FillAttributeList({name, info});
+  paint();
+  const int grown = f->AttributeListView->Items->Count();
+  EXPECT_GT(grown, 2) << "the long value takes several rows";
+  info.text = u"short";
+  f->panel->FillAttributeList({name, info});
+  paint();
+  EXPECT_EQ(f->AttributeListView->Items->Count(), 2);
+}
+
+// A click on an "X" under "Image" opens the first picture page in the
+// details view; an empty cell, or any click while a key is held, does not.
+TEST_F(AioInspectorFormTest, AnXUnderImageOpensThePicturePage) {
+  auto* f = form_.get();
+  f->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
+  f->Show();
+  Application->ProcessMessages();
+  int row = -1;
+  for (int r = 1; r < f->FeatureGrid->RowCount; ++r)
+    if (f->FeatureGrid->Cells[0][r].get() == "T 1/26") row = r;
+  ASSERT_GT(row, 0);
+  bool can = true;
+  f->FeatureGridSelectCell(f->FeatureGrid, 0, row, can);
+  ASSERT_GE(f->TabControl->Tabs->Count.get(), 2);
+  auto clickCell = [&](int col, int r) {
+    const TRect cell = f->FeatureGrid->CellRect(col, r);
+    const TPoint at = f->FeatureGrid->ClientToScreen(TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    SetCursorPos(at.x, at.y);
+    f->FeatureGrid->OnClick(f->FeatureGrid);
+  };
+  f->ButtonDetails->Down = false;
+  f->ButtonDetailsClick(f->ButtonDetails);
+  f->FormResize(f);
+  f->gridKeyDown = true;
+  clickCell(3, row);
+  EXPECT_FALSE(f->ButtonDetails->Down) << "a key is held";
+  f->gridKeyDown = false;
+  clickCell(1, row);  // the description, not an "X"
+  EXPECT_FALSE(f->ButtonDetails->Down);
+  clickCell(3, row);
+  EXPECT_TRUE(f->ButtonDetails->Down);
+  EXPECT_EQ(f->TabControl->TabObject(f->TabControl->TabIndex), 1000);
+  EXPECT_EQ(f->PageControl->ActivePage.get(), f->PictureTab);
 }
 
 TEST_F(AioInspectorFormTest, ColumnWidthsFollowTheFormWidth) {
