@@ -97,10 +97,19 @@ class PiracyViewTest : public ::testing::Test {
     return view_.PiracyCount() / static_cast<int>(frames);
   }
   // The incidents within 10 pixels of a position, read into records.
-  std::vector<TMapPiracy> PickAt(double lon, double lat) {
+  // The incidents picked near a position. The pick reads the frame drawn
+  // last; a frame being drawn again has none yet, so a pick that should
+  // find something is repeated for a while.
+  std::vector<TMapPiracy> PickAt(double lon, double lat, bool expectSome = true) {
     GeoPoint p{deg2nrm(lon), deg2nrm(lat)};
     std::vector<ObjectKey> keys;
-    view_.GetObjectsNear(&p, 10, nullptr, &keys);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      keys.clear();
+      view_.GetObjectsNear(&p, 10, nullptr, &keys);
+      if (!keys.empty() || !expectSome) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < until);
     std::vector<TMapPiracy> records;
     if (!keys.empty()) manager_.ReadObjectAttributes(keys, &records);
     return records;
@@ -181,8 +190,8 @@ TEST_F(PiracyViewTest, APickFindsTheIncidentsTheFilterLetsThrough) {
   std::array<bool, 8> types = kAllTypes;
   types[6] = false;
   view_.SetPiracyFilter(true, util::EncodeDate(1900, 1, 1), util::EncodeDate(2099, 1, 1), types);
-  EXPECT_TRUE(PickAt(10.690, 59.110).empty());
-  EXPECT_TRUE(PickAt(10.650, 59.090).empty()) << "no incident there";
+  EXPECT_TRUE(PickAt(10.690, 59.110, false).empty());
+  EXPECT_TRUE(PickAt(10.650, 59.090, false).empty()) << "no incident there";
 }
 
 }  // namespace
