@@ -10,6 +10,8 @@
 #include <cpl_vsi.h>
 #include <gdal.h>
 
+#include "chartview/MapManager.h"
+#include "chartview/tests/ChartViewTestSupport.h"
 #include "overlay/NavtorAIOWorkspaceProvider.h"
 #include "overlay/forms/cEcsAioInspectorPanel.h"
 #include "overlay/tests/OverlayTestSupport.h"
@@ -295,6 +297,28 @@ TEST(AioAttributeText, EveryValueType) {
   int64_t seconds = 0;
   ASSERT_EQ(sdk::SDKTimeFromSDKTimeStruct(&t, &seconds), 0);
   EXPECT_EQ(text(of(sdk::SDK_ANY_TIME, [&](auto& v) { v.value.i64 = seconds; }), false), "5.3.2017; 14:7:9");
+}
+
+// The picture's shading follows the chart palette: the day palettes keep
+// its colours, dusk and night darken it.
+TEST_F(AioInspectorPanelTest, PictureShadingFollowsThePalette) {
+  test::ChartFolder charts;
+  ASSERT_TRUE(charts.ok()) << charts.error();
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  MapManagerInstance = &manager;
+  auto picked = Features();
+  ASSERT_TRUE(panel_->LoadFeatures(GeoPoint{}, picked, sdk::gdb::ObjectID{}));
+  ASSERT_TRUE(panel_->SelectFeatureRow(RowNamed("T 12/26")));
+  for (auto [palette, shading] : {std::pair{0, 0}, {1, 0}, {2, 0}, {3, 75}, {4, 90}}) {
+    ASSERT_EQ(manager.LoadPalette(palette), S_OK) << palette;
+    ASSERT_EQ(manager.currentPalette(), palette);
+    view_->SetShading(50);  // each show sets it anew
+    EXPECT_EQ(panel_->ShowCurrentImage(), 0);
+    EXPECT_EQ(view_->Shading(), shading) << "palette " << palette;
+  }
+  MapManagerInstance = nullptr;
+  manager.UnInit();
 }
 
 }  // namespace
