@@ -7,7 +7,10 @@
 
 #include "overlay/AioCommon.h"
 #include "overlay/NavtorAIOWorkspaceProvider.h"
+#include "chartview/MapManager.h"
 #include "chartview/MapView.h"
+#include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/zeza/Geodesy.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
 #include "platform/vcl/TApplication.h"
@@ -199,6 +202,43 @@ TEST_F(AioInspectorFormTest, AnXUnderImageOpensThePicturePage) {
   EXPECT_TRUE(f->ButtonDetails->Down);
   EXPECT_EQ(f->TabControl->TabObject(f->TabControl->TabIndex), 1000);
   EXPECT_EQ(f->PageControl->ActivePage.get(), f->PictureTab);
+}
+
+// "Query Chart" hides the inspector and hands its pick position with the
+// chart objects there to the chart object inspector.
+TEST_F(AioInspectorFormTest, QueryChartHandsThePickToTheChartObjectInspector) {
+  test::ChartFolder charts;
+  ASSERT_TRUE(charts.ok()) << charts.error();
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  MapManagerInstance = &manager;
+  auto viewForm = test::MakeViewForm(640, 480);
+  auto view = std::make_unique<MapView>();
+  ASSERT_EQ(view->Init(viewForm->Handle, 27, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
+  values.scale = 22000;
+  ASSERT_EQ(manager.AddView(view.get(), &values), 1);
+  MainMapView = view.get();
+  GeoPoint handed{};
+  int calls = 0, objects = 0;
+  form_->hooks.showChartObjects = [&](GeoPoint at, com::Variant& v) {
+    ++calls;
+    handed = at;
+    if (const com::SafeArray* a = v.array()) objects = int(a->size() / 20);  // 20-byte entries
+  };
+  form_->pickPosition = GeoPoint{deg2nrm(10.675), deg2nrm(59.080)};  // the buoy
+  form_->Show();
+  form_->ButtonChartClick(form_->ButtonChart);
+  EXPECT_FALSE(form_->Visible);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(handed, form_->pickPosition);
+  EXPECT_GT(objects, 0) << "the buoy and the depth area";
+  MainMapView = nullptr;
+  manager.RemoveView(27);
+  view.reset();
+  MapManagerInstance = nullptr;
+  manager.UnInit();
 }
 
 TEST_F(AioInspectorFormTest, ColumnWidthsFollowTheFormWidth) {
