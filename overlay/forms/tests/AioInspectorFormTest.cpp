@@ -10,6 +10,7 @@
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "platform/zeza/GeoDatabase.h"
 #include "platform/zeza/Geodesy.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
@@ -234,6 +235,62 @@ TEST_F(AioInspectorFormTest, QueryChartHandsThePickToTheChartObjectInspector) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(handed, form_->pickPosition);
   EXPECT_GT(objects, 0) << "the buoy and the depth area";
+  MainMapView = nullptr;
+  manager.RemoveView(27);
+  view.reset();
+  MapManagerInstance = nullptr;
+  manager.UnInit();
+}
+
+// "Find notice" with Enter: the notice found alone in the inspector and
+// the chart centred on it at the scale of the cell it concerns; nothing
+// found clears the inspector and leaves the chart.
+TEST_F(AioInspectorFormTest, FindNoticeCentresTheChartAtItsCellsScale) {
+  navtor::test::SdkInstall sdk;
+  sdk.InstallOverlay({"cell GB800004 scale=90000 agency=540\n"
+                      "aiotmp area 10.66,59.07 10.68,59.07 10.68,59.09 10.66,59.09 OBJNAM=\"T 44/26 Wreck\" "
+                      "ENCAFF=\"XX5DEMO1\"\n"});
+  test::ChartFolder charts;
+  ASSERT_TRUE(charts.ok()) << charts.error();
+  MapManager manager;
+  ASSERT_EQ(manager.Init(test::kS57Name), 1);
+  MapManagerInstance = &manager;
+  auto viewForm = test::MakeViewForm(640, 480);
+  auto view = std::make_unique<MapView>();
+  ASSERT_EQ(view->Init(viewForm->Handle, 27, nullptr), 1);
+  TMapViewInitialValues values;
+  values.centre = GeoPoint{deg2nrm(10.62), deg2nrm(59.11)};
+  values.scale = 50000;
+  ASSERT_EQ(manager.AddView(view.get(), &values), 1);
+  // The official overlay base the cell's scale comes from.
+  auto db = zeza::GeoDatabase::Create();
+  ASSERT_EQ(db->OpenFolder(charts.charts().string(), "CAES", false), S_OK);
+  TMapGeoDatabase record;
+  record.name = "CAES";
+  record.type = zeza::GEODB_TYPE_DEFAULT;
+  record.database = com::ComPtr<zeza::IGeoDatabase>(db->geoDatabase());
+  record.plainDatabase = record.database;
+  ASSERT_TRUE(SUCCEEDED(view->AddDatabase(record)));
+  MainMapView = view.get();
+  form_->hooks.availableCells = [] {
+    return std::vector<std::pair<std::string, std::string>>{{"GB", "XX5DEMO1"}, {"FR", "GB800004"}};
+  };
+  auto find = [&](const char* text) {
+    form_->EditFind->Text = text;
+    WORD enter = VK_RETURN;
+    form_->EditFindKeyDown(form_->EditFind, enter, TShiftState());
+  };
+  find("44/26");
+  EXPECT_EQ(form_->FeatureGrid->Cells[0][1].get(), "T 44/26 Wreck");
+  EXPECT_TRUE(form_->ButtonDetails->Down);
+  double scale = 0;
+  int32_t lon = 0, lat = 0;
+  view->GetView(&scale, &lon, &lat, nullptr, nullptr);
+  EXPECT_NEAR(scale, 22000, 1);
+  EXPECT_NEAR(nrm2deg(lon), 10.67, 1e-4);
+  EXPECT_NEAR(nrm2deg(lat), 59.08, 1e-4);
+  find("no such notice");
+  EXPECT_EQ(form_->FeatureGrid->Cells[0][1].get(), "");
   MainMapView = nullptr;
   manager.RemoveView(27);
   view.reset();
