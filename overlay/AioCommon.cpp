@@ -135,6 +135,16 @@ GeoPoint AioEnvelopeCentre(const int32_t b[4]) {
   return GeoPoint{lon, ::deg2nrm(lat)};
 }
 
+std::vector<std::u16string> SplitAioList(std::u16string_view list) {
+  std::vector<std::u16string> names;
+  while (!list.empty()) {
+    const size_t cut = list.find_first_of(u" ,;");
+    if (cut != 0) names.emplace_back(list.substr(0, cut));
+    list = cut == std::u16string_view::npos ? std::u16string_view() : list.substr(cut + 1);
+  }
+  return names;
+}
+
 void LogAioFailure(const char* component, const std::string& text, SDKResult code) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<uint32_t>(code));

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -148,6 +149,10 @@ inline void RenderTranslation(POINT origin, uint32_t w, uint32_t h, float matrix
 // the longitude half way along the span from west eastwards, so that an
 // envelope across 180 degrees (west > east) is centred the short way round.
 GeoPoint AioEnvelopeCentre(const int32_t bounds[4]);
+
+// The names of an overlay list value (ENCAFF cells, TXTDSC and PICREP
+// files): cut at each blank, comma or semicolon, empty pieces left out.
+std::vector<std::u16string> SplitAioList(std::u16string_view list);
 
 // The text of a feature's attribute: true with the text when the
 // collection, the attribute and its value can be read and the value is a

@@ -265,20 +265,10 @@ SDKResult NavtorAIOLayerRenderer::FindAffectedEncDatasets(sdk::gdb::IFeature* fe
   sdk::SDKAnyHandler value;
   if (sdk::SDKFailed(attribute->GetValue(value.Get()))) return sdk::SDK_E_INTERNAL;
   if (value.Type() != sdk::SDK_ANY_STRING) return sdk::SDK_E_INTERNAL;  // "Invalid attribute value ..."
-  std::u16string rest = value.String();
-  *hasValue = !rest.empty();
-  while (!rest.empty()) {
-    const size_t at = rest.find_first_of(u" ,;");
-    std::u16string token;
-    if (at == std::u16string::npos) {
-      token = std::move(rest);
-      rest.clear();
-    } else {
-      token = rest.substr(0, at);
-      rest.erase(0, at + 1);
-    }
-    if (token.size() == 8 && visibleAvcs_.count(token)) names->insert(token);
-  }
+  const std::u16string list = value.String();
+  *hasValue = !list.empty();
+  for (std::u16string& token : SplitAioList(list))
+    if (token.size() == 8 && visibleAvcs_.count(token)) names->insert(std::move(token));
   return sdk::SDK_OK;
 }
 

@@ -24,15 +24,10 @@ std::u16string Widened(const std::string& text) {
   return w;
 }
 
-// The names of a cell list cut at blanks, commas and semicolons.
+// The names of a cell list, narrowed character by character.
 std::vector<std::string> CellNames(const std::u16string& list) {
   std::vector<std::string> names;
-  std::u16string rest = list;
-  while (!rest.empty()) {
-    const size_t cut = rest.find_first_of(u" ,;");
-    const std::u16string name = rest.substr(0, cut);
-    rest = cut == std::u16string::npos ? std::u16string() : rest.substr(cut + 1);
-    if (name.empty()) continue;
+  for (const std::u16string& name : navtor::SplitAioList(list)) {
     std::string narrow;
     for (char16_t c : name) narrow += char(c & 0xFF);
     names.push_back(narrow);

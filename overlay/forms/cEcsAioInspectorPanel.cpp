@@ -300,13 +300,8 @@ bool cEcsAioInspectorPanel::FormatAttributeValue(sdk::gdb::IAttribute* attribute
 
 bool cEcsAioInspectorPanel::LoadReferencedFiles(sdk::gdb::IWorkspace* workspace, Attribute& attribute) {
   if (!workspace) return false;
-  std::u16string rest = attribute.text;
   bool loaded = false;
-  while (!rest.empty()) {
-    const size_t cut = rest.find_first_of(u" ,;");
-    std::u16string token = rest.substr(0, cut);
-    rest = cut == std::u16string::npos ? std::u16string() : rest.substr(cut + 1);
-    if (token.empty()) continue;
+  for (const std::u16string& token : navtor::SplitAioList(attribute.text)) {
     if (auto known = blobIndex.find(token); known != blobIndex.end()) {
       attribute.fileIndexes.push_back(known->second);
       continue;
