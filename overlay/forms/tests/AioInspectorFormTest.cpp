@@ -30,6 +30,35 @@ constexpr const char* kCell =
     "TXTDSC=\"Q.TXT\"\n"
     "aioprl area 10.3,55 10.4,55 10.4,55.1 OBJNAM=\"P 2/26\"\n";
 
+// The demo cell's database with a main chart view on it (the chart
+// manager and the main view while it lives).
+struct ChartOnView {
+  test::ChartFolder charts;
+  MapManager manager;
+  std::unique_ptr<TForm> form;
+  std::unique_ptr<MapView> view;
+  void Open(double lon, double lat, double scale) {
+    ASSERT_TRUE(charts.ok()) << charts.error();
+    ASSERT_EQ(manager.Init(test::kS57Name), 1);
+    MapManagerInstance = &manager;
+    form = test::MakeViewForm(640, 480);
+    view = std::make_unique<MapView>();
+    ASSERT_EQ(view->Init(form->Handle, 27, nullptr), 1);
+    TMapViewInitialValues values;
+    values.centre = GeoPoint{deg2nrm(lon), deg2nrm(lat)};
+    values.scale = scale;
+    ASSERT_EQ(manager.AddView(view.get(), &values), 1);
+    MainMapView = view.get();
+  }
+  ~ChartOnView() {
+    MainMapView = nullptr;
+    if (view) manager.RemoveView(27);
+    view.reset();
+    MapManagerInstance = nullptr;
+    manager.UnInit();
+  }
+};
+
 class AioInspectorFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -208,19 +237,8 @@ TEST_F(AioInspectorFormTest, AnXUnderImageOpensThePicturePage) {
 // "Query Chart" hides the inspector and hands its pick position with the
 // chart objects there to the chart object inspector.
 TEST_F(AioInspectorFormTest, QueryChartHandsThePickToTheChartObjectInspector) {
-  test::ChartFolder charts;
-  ASSERT_TRUE(charts.ok()) << charts.error();
-  MapManager manager;
-  ASSERT_EQ(manager.Init(test::kS57Name), 1);
-  MapManagerInstance = &manager;
-  auto viewForm = test::MakeViewForm(640, 480);
-  auto view = std::make_unique<MapView>();
-  ASSERT_EQ(view->Init(viewForm->Handle, 27, nullptr), 1);
-  TMapViewInitialValues values;
-  values.centre = GeoPoint{deg2nrm(10.65), deg2nrm(59.09)};
-  values.scale = 22000;
-  ASSERT_EQ(manager.AddView(view.get(), &values), 1);
-  MainMapView = view.get();
+  ChartOnView chart;
+  ASSERT_NO_FATAL_FAILURE(chart.Open(10.65, 59.09, 22000));
   GeoPoint handed{};
   int calls = 0, objects = 0;
   form_->hooks.showChartObjects = [&](GeoPoint at, com::Variant& v) {
@@ -235,11 +253,6 @@ TEST_F(AioInspectorFormTest, QueryChartHandsThePickToTheChartObjectInspector) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(handed, form_->pickPosition);
   EXPECT_GT(objects, 0) << "the buoy and the depth area";
-  MainMapView = nullptr;
-  manager.RemoveView(27);
-  view.reset();
-  MapManagerInstance = nullptr;
-  manager.UnInit();
 }
 
 // "Find notice" with Enter: the notice found alone in the inspector and
@@ -250,28 +263,18 @@ TEST_F(AioInspectorFormTest, FindNoticeCentresTheChartAtItsCellsScale) {
   sdk.InstallOverlay({"cell GB800004 scale=90000 agency=540\n"
                       "aiotmp area 10.66,59.07 10.68,59.07 10.68,59.09 10.66,59.09 OBJNAM=\"T 44/26 Wreck\" "
                       "ENCAFF=\"XX5DEMO1\"\n"});
-  test::ChartFolder charts;
-  ASSERT_TRUE(charts.ok()) << charts.error();
-  MapManager manager;
-  ASSERT_EQ(manager.Init(test::kS57Name), 1);
-  MapManagerInstance = &manager;
-  auto viewForm = test::MakeViewForm(640, 480);
-  auto view = std::make_unique<MapView>();
-  ASSERT_EQ(view->Init(viewForm->Handle, 27, nullptr), 1);
-  TMapViewInitialValues values;
-  values.centre = GeoPoint{deg2nrm(10.62), deg2nrm(59.11)};
-  values.scale = 50000;
-  ASSERT_EQ(manager.AddView(view.get(), &values), 1);
+  ChartOnView chart;
+  ASSERT_NO_FATAL_FAILURE(chart.Open(10.62, 59.11, 50000));
+  MapView* view = chart.view.get();
   // The official overlay base the cell's scale comes from.
   auto db = zeza::GeoDatabase::Create();
-  ASSERT_EQ(db->OpenFolder(charts.charts().string(), "CAES", false), S_OK);
+  ASSERT_EQ(db->OpenFolder(chart.charts.charts().string(), "CAES", false), S_OK);
   TMapGeoDatabase record;
   record.name = "CAES";
   record.type = zeza::GEODB_TYPE_DEFAULT;
   record.database = com::ComPtr<zeza::IGeoDatabase>(db->geoDatabase());
   record.plainDatabase = record.database;
   ASSERT_TRUE(SUCCEEDED(view->AddDatabase(record)));
-  MainMapView = view.get();
   form_->hooks.availableCells = [] {
     return std::vector<std::pair<std::string, std::string>>{{"GB", "XX5DEMO1"}, {"FR", "GB800004"}};
   };
@@ -291,11 +294,6 @@ TEST_F(AioInspectorFormTest, FindNoticeCentresTheChartAtItsCellsScale) {
   EXPECT_NEAR(nrm2deg(lat), 59.08, 1e-4);
   find("no such notice");
   EXPECT_EQ(form_->FeatureGrid->Cells[0][1].get(), "");
-  MainMapView = nullptr;
-  manager.RemoveView(27);
-  view.reset();
-  MapManagerInstance = nullptr;
-  manager.UnInit();
 }
 
 TEST_F(AioInspectorFormTest, ColumnWidthsFollowTheFormWidth) {
