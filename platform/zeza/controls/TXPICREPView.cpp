@@ -83,12 +83,14 @@ HRESULT TXPICREPView::LoadFile(const std::string& path) {
   picture_ = std::move(decoded.value());
   file_ = path;
   error_.clear();
+  Reshade();
   Invalidate();
   return S_OK;
 }
 
 void TXPICREPView::Clear() {
   picture_ = {};
+  shaded_.clear();
   file_.clear();
   error_.clear();
   Invalidate();
@@ -100,21 +102,26 @@ void TXPICREPView::SetZoom(int32_t percent) {
 }
 
 void TXPICREPView::SetShading(int32_t percent) {
-  shading_ = std::clamp(percent, 0, 100);
+  const int32_t shading = std::clamp(percent, 0, 100);
+  if (shading == shading_) return;
+  shading_ = shading;
+  Reshade();
   Invalidate();
+}
+
+void TXPICREPView::Reshade() {
+  const uint32_t keep = uint32_t(100 - shading_);
+  shaded_.resize(picture_.pixels.size());
+  for (size_t i = 0; i < shaded_.size(); ++i) {
+    const uint32_t p = picture_.pixels[i];
+    shaded_[i] = ((p >> 16 & 0xFF) * keep / 100) << 16 | ((p >> 8 & 0xFF) * keep / 100) << 8 | (p & 0xFF) * keep / 100;
+  }
 }
 
 void TXPICREPView::Paint() {
   const vcl::TRect client = ClientRect;
   Fill(client, AXC_BACKGROUND);
   if (picture_.pixels.empty()) return;
-  // The shaded copy of the picture, drawn scaled by the zoom.
-  const uint32_t keep = uint32_t(100 - shading_);
-  std::vector<uint32_t> shaded(picture_.pixels.size());
-  for (size_t i = 0; i < shaded.size(); ++i) {
-    const uint32_t p = picture_.pixels[i];
-    shaded[i] = ((p >> 16 & 0xFF) * keep / 100) << 16 | ((p >> 8 & 0xFF) * keep / 100) << 8 | (p & 0xFF) * keep / 100;
-  }
   BITMAPINFO info{};
   info.bmiHeader.biWidth = picture_.width;
   info.bmiHeader.biHeight = -picture_.height;  // top row first
@@ -123,7 +130,7 @@ void TXPICREPView::Paint() {
   info.bmiHeader.biCompression = BI_RGB;
   const int w = std::max(1, int(int64_t(picture_.width) * zoom_ / 100));
   const int h = std::max(1, int(int64_t(picture_.height) * zoom_ / 100));
-  StretchDIBits(Canvas->Handle, 0, 0, w, h, 0, 0, picture_.width, picture_.height, shaded.data(), &info,
+  StretchDIBits(Canvas->Handle, 0, 0, w, h, 0, 0, picture_.width, picture_.height, shaded_.data(), &info,
                 DIB_RGB_COLORS, SRCCOPY);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/zeza/IXPICREPView.h"
 #include "platform/zeza/PicrepPicture.h"
@@ -37,8 +38,12 @@ class TXPICREPView : public AxControl {
   void Paint() override;
 
  private:
+  // The picture's pixels darkened by the shading, made when either changes
+  // (not at every paint).
+  void Reshade();
   std::string file_, error_;
   PicrepPicture picture_;
+  std::vector<uint32_t> shaded_;
   int32_t zoom_ = 100;
   int32_t shading_ = 0;
 };
