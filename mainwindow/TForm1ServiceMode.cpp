@@ -131,7 +131,7 @@ bool TForm1::CheckServiceMode() {
   }
 
   if (SdkLevel() <= 0) return false;
-  if (FormMU) FormMU->serviceMode = ServiceMode;
+  if (FormMU) FormMU->m_serviceMode = ServiceMode;
   return ServiceMode;
 }
 

@@ -1,0 +1,292 @@
+// ManualUpdateManager: the non-visual half of the manual update window.
+//
+// One instance in the process (`ManualUpdateManagerInstance`), created by
+// the window's constructor and destroyed by its OnDestroy. It owns the
+// feature being created or edited, the keys of what is picked and
+// selected, the update history items shown in the history tree and the
+// global object-type catalogue; it holds the window's controls (not
+// owned), through which its operations read and fill the window. Every
+// correction leaves through `CommitUpdate` into the kernel's manual-update
+// store.
+//
+// The implementation is split by subject: ManualUpdateManager.cpp
+// (lifecycle, catalogue, database list, feature loading, the window's
+// button operations), ManualUpdateHistory.cpp, ManualUpdateSelection.cpp,
+// ManualUpdateCommit.cpp, ManualUpdateReject.cpp,
+// ManualUpdateAttributes.cpp, ManualUpdateGeometry.cpp,
+// ManualUpdateAdd.cpp and ManualUpdateNotice.cpp.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/catalogue/IntGeoObject.h"
+#include "platform/com/Variant.h"
+#include "platform/util/SharedTypes.h"
+
+namespace kovren {
+
+namespace vcl {
+class TButton;
+class TComboBox;
+class TEdit;
+class TListBox;
+class TMemo;
+class TRadioButton;
+class TTreeNode;
+class TTreeView;
+}  // namespace vcl
+
+namespace zeza {
+class IGeoDatabase;
+class IGeoDatabaseDictionary;
+class IGeoObject;
+class IManualUpdate;
+}  // namespace zeza
+
+namespace catalogue {
+class cHtmlParser;
+class cTable;
+}  // namespace catalogue
+
+// True for a missing pointer or the null key.
+bool IsNullKey(const ObjectKey* key);
+
+// Status flags of an object (its property 0, VT_UI4).
+inline constexpr uint32_t kMUFlagHiddenUpdate = 0x1;       // update hidden; object not editable
+inline constexpr uint32_t kMUFlagNoShowHide = 0x2;         // record may be neither hidden nor shown
+inline constexpr uint32_t kMUFlagRemoved = 0x10;           // removed from display
+inline constexpr uint32_t kMUFlagUpdateObject = 0x200;     // the object is an update object
+inline constexpr uint32_t kMUFlagAdds = 0x1000000;         // the record adds the object
+inline constexpr uint32_t kMUFlagDeletes = 0x2000000;      // the record deletes the object
+inline constexpr uint32_t kMUFlagMoves = 0x4000000;        // the record moves the object
+inline constexpr uint32_t kMUFlagModifies = 0x8000000;     // the record modifies the object
+
+// Attribute codes the kernel keeps on every update object.
+inline constexpr int32_t kMUAttrDate = 45001;         // VT_DATE
+inline constexpr int32_t kMUAttrInformation = 45002;  // text
+inline constexpr int32_t kMUAttrSource = 45003;       // text
+inline constexpr int32_t kMUAttrUserCode = 45004;     // text
+inline constexpr int32_t kMUAttrUpdateType = 45005;   // 0 local, 1 official
+inline constexpr int32_t kMUAttrReviewDate = 45006;
+
+// One node of the update history; owns its children.
+struct TMUHistoryItem {
+  ObjectKey key;  // dataset, object or record key
+  std::vector<std::unique_ptr<TMUHistoryItem>> children;
+  vcl::TTreeNode* node = nullptr;  // not owned
+  uint32_t flags = 0;
+  double date = 0;  // days; the largest finite double for a record without a date
+  std::string information;
+  std::string source;
+};
+
+// The operation a commit hands to the kernel's update call.
+enum class UpdateOperation : int32_t { Add = 1, Delete = 2, ModifyAttributes = 3, ModifyGeometry = 4, Hide = 5, Show = 6 };
+
+// What may be done with a chart object; the numbers are used as they stand.
+enum class ObjectEditState : int32_t { Forbidden = 0, Editable = 1, HiddenUpdate = 2, Deleted = 3 };
+
+// The global object-type catalogue, created by the manager's constructor
+// and deleted by its destructor; null before and after.
+extern catalogue::cHtmlParser* MUCatalogue;
+
+class ManualUpdateManager {
+ public:
+  ManualUpdateManager();
+  ~ManualUpdateManager();
+  ManualUpdateManager(const ManualUpdateManager&) = delete;
+  ManualUpdateManager& operator=(const ManualUpdateManager&) = delete;
+
+  // ---- lifecycle, catalogue, database list, feature loading ----
+  // Stores each control given (null leaves the stored one), then reads the
+  // object-type catalogue.
+  void AttachControls(vcl::TComboBox* database, vcl::TTreeView* history, vcl::TMemo* memo,
+                      vcl::TButton* highlight, vcl::TButton* reject, vcl::TListBox* attributes,
+                      vcl::TEdit* attrValue, vcl::TComboBox* attrChoice, vcl::TTreeView* complex,
+                      vcl::TComboBox* complexChoice, vcl::TButton* complexDelete,
+                      vcl::TListBox* multiAvailable, vcl::TListBox* multiSelected,
+                      vcl::TTreeView* objectTypes, vcl::TRadioButton* point, vcl::TRadioButton* line,
+                      vcl::TRadioButton* area, vcl::TButton* addOk, vcl::TEdit* find);
+  void OpenWindow();
+  // 0 when filled, 1 without a box or open databases.
+  int32_t FillDatabaseList(vcl::TComboBox* box);
+
+  // ---- the window's button operations ----
+  void RejectSelected();
+  void AddNewClicked();
+  void AttributesEditClicked();
+  void MetricsEditClicked();
+  void DeleteClicked();
+  void ShowHideClicked();
+  void ObjectTypeChanged();
+  void AddContinueClicked();
+  void AddCancelClicked();
+  void FindObjectTypeClicked();
+  void AttributesSaveClicked();
+  void AttributesCancelClicked();
+  void AttributeSelected();
+  void ListValueEditClicked();
+  void ListValueOkClicked();
+  void ListValueCancelClicked();
+  void AvailableValueClicked(bool doubleClick);
+  void SelectedValueClicked(bool doubleClick);
+  void AddValueClicked();
+  void RemoveValueClicked();
+  void ComplexNodeChanged();
+  void AddPartClicked();
+  void DeletePartClicked();
+  void MetricsSaveClicked();
+  void MetricsCancelClicked();
+  void NoticeContinueClicked();
+  void NoticeCancelClicked();
+
+  // ---- panel messages ----
+  void ShowPanelMessage(const std::string& text);
+  bool AskPanelQuestion(const std::string& text);
+
+  // ---- history tree and selection details ----
+  void RefreshHistory();
+  // 0 built, 1 not built.
+  int32_t BuildHistory(vcl::TTreeView* tree, const std::string& databaseName);
+  // `items` null: m_history.
+  vcl::TTreeNode* FindHistoryNode(const ObjectKey* key,
+                                  std::vector<std::unique_ptr<TMUHistoryItem>>* items = nullptr);
+  // The list holding the node's item (its index in `index`), or null.
+  std::vector<std::unique_ptr<TMUHistoryItem>>* FindHistoryItem(
+      vcl::TTreeNode* node, int32_t* index,
+      std::vector<std::unique_ptr<TMUHistoryItem>>* items = nullptr, std::string* parentText = nullptr);
+  void HistorySelectionChanged();
+  void DescribeSelection();
+  void HighlightSelected();
+  // Null clears the memo.
+  void AddHistoryLine(const char* text);
+
+  // ---- chart object selection and edit state ----
+  void SelectObject(const std::string& databaseName, const ObjectKey& key);
+  ObjectEditState GetEditState(const ObjectKey& key, zeza::IGeoDatabase* database);
+  bool IsDeletedByUpdate(const ObjectKey& key);
+  bool IsRemovedFromDisplay(const ObjectKey& key, zeza::IGeoDatabase* database);
+  ObjectKey GetCurrentObjectKey() const;
+  bool HasPickedObject() const;
+  void SelectHistoryNode(const ObjectKey* key);
+
+  // ---- update commit ----
+  bool CommitUpdate(UpdateOperation operation, std::vector<GeoPoint>* points, ObjectKey* outKey);
+  bool SaveEdit(std::vector<GeoPoint>* points, ObjectKey* outKey);
+  void StoreShownAttribute();
+  void CancelEdit();
+
+  // ---- deleting, hiding, showing and rejecting ----
+  bool DeleteObject(const ObjectKey& key, ObjectKey* outKey);
+  bool HideObject(const ObjectKey& key, ObjectKey* outKey);
+  bool ShowObject(const ObjectKey& key, ObjectKey* outKey);
+  bool RejectUpdate(const ObjectKey& key);
+
+  // ---- attribute list, value editor, list values, complex objects ----
+  bool BeginAttributesEdit(const ObjectKey& key);
+  bool ShowAttributes(const std::string& entryName, const std::string* partName,
+                      catalogue::CGeoFeature* feature);
+  catalogue::CAttributeEntry* FindAttributeEntry(int32_t index);
+  catalogue::CAttributeEntry* GetAttributeEntry(int32_t index);
+  void ShowAttributeValue();
+  void StoreAttributeValue();
+  std::string GetListValueText(const std::string& entryName, const std::string& partName,
+                               const std::string& acronym, catalogue::CAttributeEntry* entry);
+  void FillValueLists();
+  void MoveValueToSelected(int32_t index);
+  void StoreListValue();
+  bool ShowComplexObject(const std::string& entryName);
+  void ShowSelectedPart();
+  void AddPart();
+  void DeletePart();
+  // Frees the records the complex tree's nodes hold.
+  void FreeComplexNodes();
+
+  // ---- geometry editing ----
+  bool BeginGeometryEdit(const ObjectKey& key, std::vector<GeoPoint>* points);
+  bool LoadPositions(zeza::IGeoObject* object, std::vector<GeoPoint>* points);
+  bool BuildGeometry(const std::vector<GeoPoint>* points, com::Variant* geometry, int32_t* primitive);
+
+  // ---- adding objects ----
+  bool BeginAddObject();
+  void FillObjectTypeTree(vcl::TTreeView* tree, vcl::TTreeNode* parent, catalogue::cTable* items);
+  void SelectObjectType(vcl::TTreeNode* node);
+  vcl::TTreeNode* FindObjectType(const std::string& lowerText, vcl::TTreeNode* from);
+  bool CreateObject(std::vector<GeoPoint>* points);
+
+  // ---- Notice to Mariners source ----
+  bool PrepareNoticePage();
+  void ConfirmNotice();
+  void FillNoticeDatabases();
+  bool LoadAgencyTable();
+  void FillNoticeAgencies();
+  bool FillNoticeCharts(int32_t agencyCode);
+  void NoticeDatabaseSelected();
+  void NoticeAgencySelected();
+  void SelectNoticeAgency(const std::string* abbreviation);
+  bool FindNoticeChart(int32_t agencyCode, const std::string& sourceCode, ObjectKey* outKey);
+  bool ShowNoticeChart(const ObjectKey& key);
+  void ShowSelectedNoticeChart();
+
+  // ---- data (shared by the operations of every subject) ----
+  catalogue::CGeoFeature m_workFeature;
+  bool m_newObjectLocal = false;
+  ObjectKey m_newObjectDatasetKey{};
+  int32_t m_editMode = 0;  // 1 add, 3 attributes, 4 geometry
+  ObjectKey m_pickedObjectKey{};
+  bool m_selectedHasRecords = false;
+  std::string m_attrObjectAcronym;
+  std::string m_attrObjectSecondName;
+  catalogue::CGeoFeature* m_attrFeature = nullptr;  // not owned
+  int32_t m_currentAttrIndex = -1;
+  std::vector<int32_t> m_attrCodes;
+  zeza::IGeoDatabaseDictionary* m_dictionary = nullptr;  // one reference
+  catalogue::CAttributeEntry* m_multiAttr = nullptr;     // not owned
+  std::string m_multiAttrAcronym;
+  std::string m_complexTypeName;
+  std::vector<std::unique_ptr<TMUHistoryItem>> m_history;
+  ObjectKey m_selectedItemKey{};
+  ObjectKey m_selectedRecordKey{};
+  bool m_hideMode = true;
+  std::string m_newTypeName;
+  int32_t m_newPrimitive = 0;  // 1 point, 2 line, 3 area
+  int32_t m_newClassCode = 0;
+  bool m_fromNotice = false;
+  std::string m_noticeText, m_noticeAgency, m_noticeSource, m_noticeSpare;
+  ObjectKey m_noticeDatasetKey{};
+
+  // The window's controls, not owned.
+  vcl::TComboBox* m_cbDatabase = nullptr;
+  vcl::TTreeView* m_tvHistory = nullptr;
+  vcl::TMemo* m_memoHistory = nullptr;
+  vcl::TButton* m_btnHighlight = nullptr;
+  vcl::TButton* m_btnReject = nullptr;
+  vcl::TListBox* m_lbAttributes = nullptr;
+  vcl::TEdit* m_edAttrValue = nullptr;
+  vcl::TComboBox* m_cbAttrValue = nullptr;
+  vcl::TTreeView* m_tvComplex = nullptr;
+  vcl::TComboBox* m_cbComplex = nullptr;
+  vcl::TButton* m_btnComplexDel = nullptr;
+  vcl::TListBox* m_lbMultiAvailable = nullptr;
+  vcl::TListBox* m_lbMultiSelected = nullptr;
+  vcl::TTreeView* m_tvObjectTypes = nullptr;
+  vcl::TRadioButton* m_rbPoint = nullptr;
+  vcl::TRadioButton* m_rbLine = nullptr;
+  vcl::TRadioButton* m_rbArea = nullptr;
+  vcl::TButton* m_btnAddOk = nullptr;
+  vcl::TEdit* m_edFind = nullptr;
+};
+
+// Loads the feature's own data from the object, then each related object
+// as a child (recursively). 0, or the kernel's failure.
+HRESULT LoadWithRelations(catalogue::CGeoFeature& feature, zeza::IGeoObject* object);
+
+// The one manager; null while none exists.
+extern ManualUpdateManager* ManualUpdateManagerInstance;
+
+}  // namespace kovren
