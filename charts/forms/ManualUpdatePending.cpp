@@ -38,8 +38,6 @@ KOVREN_PENDING void ManualUpdateManager::MetricsSaveClicked() { }
 KOVREN_PENDING void ManualUpdateManager::MetricsCancelClicked() { }
 KOVREN_PENDING void ManualUpdateManager::NoticeContinueClicked() { }
 KOVREN_PENDING void ManualUpdateManager::NoticeCancelClicked() { }
-KOVREN_PENDING void ManualUpdateManager::ShowPanelMessage(const std::string& text) { }
-KOVREN_PENDING bool ManualUpdateManager::AskPanelQuestion(const std::string& text) { return false; }
 KOVREN_PENDING void ManualUpdateManager::RefreshHistory() { }
 KOVREN_PENDING int32_t ManualUpdateManager::BuildHistory(vcl::TTreeView* tree, const std::string& databaseName) { return 1; }
 KOVREN_PENDING vcl::TTreeNode* ManualUpdateManager::FindHistoryNode(const ObjectKey* key, std::vector<std::unique_ptr<TMUHistoryItem>>* items) { return nullptr; }
