@@ -174,18 +174,42 @@ class ManualUpdateManager {
   ObjectKey GetCurrentObjectKey() const;
   bool HasPickedObject() const;
   void SelectHistoryNode(const ObjectKey* key);
+  // An object's status flags (property 0); 0 when unreadable or not VT_UI4.
+  static uint32_t StatusFlagsOf(zeza::IGeoObject* object);
+  // The dataset key of an object: its key with the first eight bytes zero.
+  static ObjectKey DataSetKeyOf(const ObjectKey& key);
+  // The database named in ComboMUDatabase (empty without the box).
+  std::string DatabaseName() const;
 
   // ---- update commit ----
+  // False, with the working feature kept, when the operator cancels, the
+  // geometry cannot be built or the kernel refuses a call (nothing of the
+  // dataset is committed then).
   bool CommitUpdate(UpdateOperation operation, std::vector<GeoPoint>* points, ObjectKey* outKey);
   bool SaveEdit(std::vector<GeoPoint>* points, ObjectKey* outKey);
   void StoreShownAttribute();
   void CancelEdit();
+  // Asks who makes the correction: the "Modified By" window over the
+  // window's right pages, modal. False unless OK; then the name and the
+  // update information typed (empty when none).
+  bool AskModifiedBy(std::string* modifiedBy, std::string* information);
+  // Empties the working feature and its parts.
+  void ClearWorkFeature();
 
   // ---- deleting, hiding, showing and rejecting ----
   bool DeleteObject(const ObjectKey& key, ObjectKey* outKey);
   bool HideObject(const ObjectKey& key, ObjectKey* outKey);
   bool ShowObject(const ObjectKey& key, ObjectKey* outKey);
   bool RejectUpdate(const ObjectKey& key);
+  // The start of Delete, Hide and Show: the working feature emptied, the
+  // object of the key fetched (one reference) and its edit state. False
+  // when the database or the object cannot be reached.
+  bool PrepareObjectCommand(const ObjectKey& key, ObjectEditState* state, zeza::IGeoObject** object);
+  // The object loaded with its parts into the working feature, committed.
+  bool LoadAndCommit(zeza::IGeoObject* object, UpdateOperation operation, ObjectKey* outKey);
+  // Whether Reject takes the key as a dataset's: a key without its first
+  // eight bytes, or the key of a dataset node (the history's top level).
+  bool IsDataSetItemKey(const ObjectKey& key) const;
 
   // ---- attribute list, value editor, list values, complex objects ----
   bool BeginAttributesEdit(const ObjectKey& key);

@@ -6,6 +6,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <string>
+
 #include "platform/vcl/TForm.h"
 
 namespace kovren {
@@ -13,6 +15,9 @@ namespace kovren {
 class TFormMUModifiedBy : public vcl::TForm {
  public:
   explicit TFormMUModifiedBy(vcl::TComponent* Owner);
+
+  std::string respondent;         // the name taken on OK
+  std::string updateInformation;  // the update information taken on OK
 };
 
 // The one instance, set by Application->CreateForm; null before.
