@@ -260,6 +260,21 @@ class MUStoreBench {
     }
   }
 
+  // Whether the feature loading with parts is built in this tree (the
+  // commands that load before committing need it).
+  bool FeatureLoadingBuilt() {
+    auto o = Object(MUKey(30));
+    catalogue::CGeoFeature f;
+    return o && LoadWithRelations(f, o.get()) >= 0 && f.key == MUKey(30) && f.children.count == 2;
+  }
+  // Whether geometry building from a point list is built (needs `window`).
+  bool GeometryBuildingBuilt() {
+    std::vector<GeoPoint> one{GeoPoint{0, 0}};
+    com::Variant v;
+    int32_t primitive = 0;
+    return FormMU && manager.BuildGeometry(&one, &v, &primitive) && primitive == 1;
+  }
+
   ManualUpdateManager manager;
 
  private:
