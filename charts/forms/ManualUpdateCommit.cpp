@@ -21,8 +21,8 @@ namespace kovren {
 
 namespace {
 
-constexpr const char* kMUUpdateFailed = "Couldn't update the object";
-constexpr const char* kMURelationFailed = "Couldn't add relation to the updated object";
+constexpr const char* kMUCommitUpdateFailed = "Couldn't update the object";
+constexpr const char* kMUCommitRelationFailed = "Couldn't add relation to the updated object";
 
 // What the update call of one object or part is sent with.
 struct MUUpdateCall {
@@ -103,7 +103,7 @@ bool ManualUpdateManager::CommitUpdate(UpdateOperation operation, std::vector<Ge
   };
   com::ComPtr<zeza::IManualUpdate> manual;
   if (FAILED(charts::GetManualUpdateInterface(manual.ReleaseAndGetAddressOf(), DatabaseName())) || !manual)
-    return refuse(kMUUpdateFailed);
+    return refuse(kMUCommitUpdateFailed);
 
   ObjectKey dataSet;
   if (operation != UpdateOperation::Add) {
@@ -139,22 +139,22 @@ bool ManualUpdateManager::CommitUpdate(UpdateOperation operation, std::vector<Ge
 
   ObjectKey newKey;
   if (FAILED(MUSendFeature(manual.get(), call, m_workFeature, hideOrShow ? nullptr : &newKey)))
-    return refuse(kMUUpdateFailed);
+    return refuse(kMUCommitUpdateFailed);
   for (catalogue::CGeoFeature* part = m_workFeature.children.first; part; part = part->TGDLink<catalogue::CGeoFeature>::next) {
     MUUpdateCall partCall = call;
     partCall.operation = MUPartOperation(operation, part->key);
     if (partCall.operation == 0) continue;
     ObjectKey partKey;
     if (FAILED(MUSendFeature(manual.get(), partCall, *part, hideOrShow ? nullptr : &partKey)))
-      return refuse(kMUUpdateFailed);
+      return refuse(kMUCommitUpdateFailed);
     // Hide and show make no update objects, so there is nothing to relate.
     if (!hideOrShow && FAILED(manual->AddRelation(call.dataSet, &newKey, &partKey, 0, 0)))
-      return refuse(kMURelationFailed);
+      return refuse(kMUCommitRelationFailed);
   }
   // An added object whose dataset the kernel chose is committed in that
   // dataset: the one its update object's key names.
   const ObjectKey committed = call.dataSet ? dataSet : DataSetKeyOf(newKey);
-  if (FAILED(manual->Commit(&committed))) return refuse(kMUUpdateFailed);
+  if (FAILED(manual->Commit(&committed))) return refuse(kMUCommitUpdateFailed);
 
   ClearWorkFeature();
   *outKey = hideOrShow ? m_selectedRecordKey : newKey;

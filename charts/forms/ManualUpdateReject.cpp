@@ -15,9 +15,9 @@ namespace kovren {
 
 namespace {
 
-constexpr const char* kMUNoSelection =
+constexpr const char* kMUCommandNoSelection =
     "There is no selected object! \n\rTo select an object please select an update object on the history tree.";
-constexpr const char* kMURejectFailed = "Couldn't reject update.";
+constexpr const char* kMUCommandRejectFailed = "Couldn't reject update.";
 
 // The reject modes of the kernel: one object's corrections, or all of a
 // dataset.
@@ -46,7 +46,7 @@ bool ManualUpdateManager::LoadAndCommit(zeza::IGeoObject* object, UpdateOperatio
 
 bool ManualUpdateManager::DeleteObject(const ObjectKey& key, ObjectKey* outKey) {
   if (IsNullKey(&key)) {
-    ShowPanelMessage(kMUNoSelection);
+    ShowPanelMessage(kMUCommandNoSelection);
     return false;
   }
   if (!AskPanelQuestion("Do you really want to Delete of object?")) return false;
@@ -66,7 +66,7 @@ bool ManualUpdateManager::DeleteObject(const ObjectKey& key, ObjectKey* outKey) 
 
 bool ManualUpdateManager::HideObject(const ObjectKey& key, ObjectKey* outKey) {
   if (IsNullKey(&key)) {
-    ShowPanelMessage(kMUNoSelection);
+    ShowPanelMessage(kMUCommandNoSelection);
     return false;
   }
   ObjectEditState state = ObjectEditState::Forbidden;
@@ -85,7 +85,7 @@ bool ManualUpdateManager::HideObject(const ObjectKey& key, ObjectKey* outKey) {
 
 bool ManualUpdateManager::ShowObject(const ObjectKey& key, ObjectKey* outKey) {
   if (IsNullKey(&key)) {
-    ShowPanelMessage(kMUNoSelection);
+    ShowPanelMessage(kMUCommandNoSelection);
     return false;
   }
   ObjectEditState state = ObjectEditState::Forbidden;
@@ -118,7 +118,7 @@ bool ManualUpdateManager::IsDataSetItemKey(const ObjectKey& key) const {
 
 bool ManualUpdateManager::RejectUpdate(const ObjectKey& key) {
   if (IsNullKey(&key)) {
-    ShowPanelMessage(kMUNoSelection);
+    ShowPanelMessage(kMUCommandNoSelection);
     return false;
   }
   com::ComPtr<zeza::IManualUpdate> manual;
@@ -128,14 +128,14 @@ bool ManualUpdateManager::RejectUpdate(const ObjectKey& key) {
     if (!AskPanelQuestion("Reject update ?")) return false;
     const ObjectKey dataSet = DataSetKeyOf(key);
     if (manual->Reject(kMURejectObject, &dataSet, &key) != S_OK) {
-      ShowPanelMessage(kMURejectFailed);
+      ShowPanelMessage(kMUCommandRejectFailed);
       return false;
     }
     return true;
   }
   if (!AskPanelQuestion("Reject all updates from the DataSet?")) return false;
   if (FAILED(manual->Reject(kMURejectDataSet, &key, nullptr))) {
-    ShowPanelMessage(kMURejectFailed);
+    ShowPanelMessage(kMUCommandRejectFailed);
     return false;
   }
   return true;

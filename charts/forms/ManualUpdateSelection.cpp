@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t kMUSkinOfEarthClasses[] = {42, 46, 57, 65, 95, 154};
 constexpr int32_t kMULandAreaClass = 71;  // LNDARE: only as a point
 
-bool IsSkinOfEarthClass(int32_t code) {
+bool MUIsSkinOfEarthClass(int32_t code) {
   for (int32_t c : kMUSkinOfEarthClasses)
     if (c == code) return true;
   return false;
@@ -128,7 +128,7 @@ ObjectEditState ManualUpdateManager::GetEditState(const ObjectKey& key, zeza::IG
   } else if (IsDeletedByUpdate(key)) {
     return ObjectEditState::Deleted;
   }
-  if (IsSkinOfEarthClass(code)) return ObjectEditState::Forbidden;
+  if (MUIsSkinOfEarthClass(code)) return ObjectEditState::Forbidden;
   if (code == kMULandAreaClass) {
     int32_t kind = 0;
     if (FAILED(object->GetGeometryKind(&kind)) || kind != catalogue::kPrimitivePoint)

@@ -22,13 +22,13 @@ using test::MUKey;
 constexpr int32_t kCommitObjnam = 116;
 
 // The update object's master (the chart object it changes or adds).
-ObjectKey MasterOf(zeza::IGeoObject* update) {
+ObjectKey CommitMasterOf(zeza::IGeoObject* update) {
   com::ComPtr<zeza::IGeoObject> master;
   if (FAILED(update->GetMaster(master.ReleaseAndGetAddressOf())) || !master) return {};
   return test::MUStoreBench::KeyOf(master.get());
 }
 
-double UpdateDate(zeza::IGeoObject* update) {
+double CommitUpdateDate(zeza::IGeoObject* update) {
   com::ComPtr<zeza::IGeoAttribute> a;
   com::Variant v;
   if (FAILED(update->GetAttribute(kMUAttrDate, a.ReleaseAndGetAddressOf())) || FAILED(a->GetValue(&v)) ||
@@ -38,7 +38,7 @@ double UpdateDate(zeza::IGeoObject* update) {
 }
 
 // The lit buoy with its two lights as parts, as the kernel gives them.
-void LoadBuoyWithLights(test::MUStoreBench& b, catalogue::CGeoFeature& feature) {
+void CommitLoadBuoyWithLights(test::MUStoreBench& b, catalogue::CGeoFeature& feature) {
   test::MUStoreBench::Load(feature, b.Object(MUKey(30)).get());
   for (uint32_t light : {31u, 32u}) {
     auto* part = new catalogue::CGeoFeature();
@@ -52,7 +52,7 @@ TEST(ManualUpdateCommitTest, DeletionWithTwoPartsIsOneCommitOfThreeRelatedDeleti
   ASSERT_TRUE(b.ok()) << b.error();
   test::ModifiedByScript modifiedBy;  // no information typed
   ManualUpdateManager& m = b.manager;
-  LoadBuoyWithLights(b, m.m_workFeature);
+  CommitLoadBuoyWithLights(b, m.m_workFeature);
   ObjectKey out;
   ASSERT_TRUE(m.CommitUpdate(UpdateOperation::Delete, nullptr, &out));
   EXPECT_EQ(modifiedBy.shown, 1);
@@ -70,9 +70,9 @@ TEST(ManualUpdateCommitTest, DeletionWithTwoPartsIsOneCommitOfThreeRelatedDeleti
   EXPECT_EQ(b.Parts(out), (std::vector<ObjectKey>{test::MUStoreBench::KeyOf(updates[1].get()),
                                                   test::MUStoreBench::KeyOf(updates[2].get())}));
   // One commit: the three carry its one date.
-  EXPECT_GT(UpdateDate(updates[0].get()), 0);
-  EXPECT_EQ(UpdateDate(updates[1].get()), UpdateDate(updates[0].get()));
-  EXPECT_EQ(UpdateDate(updates[2].get()), UpdateDate(updates[0].get()));
+  EXPECT_GT(CommitUpdateDate(updates[0].get()), 0);
+  EXPECT_EQ(CommitUpdateDate(updates[1].get()), CommitUpdateDate(updates[0].get()));
+  EXPECT_EQ(CommitUpdateDate(updates[2].get()), CommitUpdateDate(updates[0].get()));
   EXPECT_EQ(b.Text(out, kMUAttrUserCode), "Navigator A");
   EXPECT_EQ(b.Text(out, kMUAttrInformation), "<none>");
 }
@@ -106,7 +106,7 @@ TEST(ManualUpdateCommitTest, AttributeEditSendsItsNewPartAsAnAddition) {
   EXPECT_EQ(ManualUpdateManager::StatusFlagsOf(updates[0].get()), kMUFlagUpdateObject | kMUFlagModifies);
   EXPECT_EQ(ManualUpdateManager::StatusFlagsOf(updates[1].get()), kMUFlagUpdateObject | kMUFlagAdds);
   EXPECT_EQ(b.Parts(out), std::vector<ObjectKey>{test::MUStoreBench::KeyOf(updates[1].get())});
-  EXPECT_EQ(b.Text(MasterOf(updates[1].get()), kCommitObjnam), "Added light");
+  EXPECT_EQ(b.Text(CommitMasterOf(updates[1].get()), kCommitObjnam), "Added light");
   EXPECT_EQ(b.Text(out, kMUAttrUserCode), "Mate B");
   EXPECT_EQ(b.Text(out, kMUAttrInformation), "NtM 12/24");
 }
@@ -145,7 +145,7 @@ TEST(ManualUpdateCommitTest, AddedAndMovedObjectsTakeTheirPoints) {
     b.Reopen();
     EXPECT_EQ(b.Flags(out), kMUFlagUpdateObject | kMUFlagAdds);
     GeoRect r{};
-    b.Object(MasterOf(b.Object(out).get()))->GetBounds(&r);
+    b.Object(CommitMasterOf(b.Object(out).get()))->GetBounds(&r);
     EXPECT_NEAR(r.west, deg2nrm(10.845), 2);
     EXPECT_NEAR(r.south, deg2nrm(59.105), 2);
   }
@@ -198,7 +198,7 @@ TEST(ManualUpdateCommitTest, RefusedCommitsKeepTheEditAndCommitNothing) {
   test::ModifiedByScript modifiedBy;
   vcl::ScriptedDialogs dialogs;
   ManualUpdateManager& m = b.manager;
-  LoadBuoyWithLights(b, m.m_workFeature);
+  CommitLoadBuoyWithLights(b, m.m_workFeature);
   const uint32_t attributes = m.m_workFeature.attributes.count;
   auto kept = [&] {
     return m.m_workFeature.key == MUKey(30) && m.m_workFeature.children.count == 2;
@@ -249,7 +249,7 @@ TEST(ManualUpdateCommitTest, SaveNeedsAnEditAndCancelDropsIt) {
   struct WindowScope {
     ~WindowScope() { FormMU = nullptr; }
   } windowScope;
-  LoadBuoyWithLights(b, m.m_workFeature);
+  CommitLoadBuoyWithLights(b, m.m_workFeature);
   m.m_editMode = 0;
   EXPECT_FALSE(m.SaveEdit(nullptr, nullptr));
   EXPECT_EQ(modifiedBy.shown, 0);

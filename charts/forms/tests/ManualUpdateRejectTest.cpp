@@ -21,7 +21,7 @@ constexpr const char* kRejectNoSelection =
     "There is no selected object! \n\rTo select an object please select an update object on the history tree.";
 constexpr const char* kDeleteQuestion = "Do you really want to Delete of object?";
 
-std::vector<std::string> Texts(const vcl::ScriptedDialogs& d) {
+std::vector<std::string> RejectRequestTexts(const vcl::ScriptedDialogs& d) {
   std::vector<std::string> out;
   for (const auto& r : d.Requests) out.push_back(r.text);
   return out;
@@ -47,7 +47,7 @@ TEST(ManualUpdateObjectCommandTest, EveryCommandRefusesANullKey) {
     SCOPED_TRACE(c.what);
     vcl::ScriptedDialogs dialogs;
     EXPECT_FALSE(c.run());
-    EXPECT_EQ(Texts(dialogs), std::vector<std::string>{kRejectNoSelection});
+    EXPECT_EQ(RejectRequestTexts(dialogs), std::vector<std::string>{kRejectNoSelection});
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].caption, "Manual Update");
   }
@@ -93,7 +93,7 @@ TEST_F(ManualUpdateStatesTest, DeleteAsksFirstThenJudgesTheEditState) {
     dialogs.Answer(c.answer);
     ObjectKey out = MUKey(5);
     EXPECT_FALSE(m.DeleteObject(c.key, &out));
-    EXPECT_EQ(Texts(dialogs), c.texts);
+    EXPECT_EQ(RejectRequestTexts(dialogs), c.texts);
   }
   bench_.Reopen();
   EXPECT_EQ(bench_.Updates().size(), 2u);  // the deletion and the change, as they were
@@ -118,7 +118,7 @@ TEST_F(ManualUpdateStatesTest, HideAndShowRefuseWithoutAQuestion) {
     vcl::ScriptedDialogs dialogs;
     ObjectKey out;
     EXPECT_FALSE(c.hide ? m.HideObject(c.key, &out) : m.ShowObject(c.key, &out));
-    EXPECT_EQ(Texts(dialogs), std::vector<std::string>{c.text});
+    EXPECT_EQ(RejectRequestTexts(dialogs), std::vector<std::string>{c.text});
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(ManualUpdateStatesTest, CommandsThatPassReachTheStore) {
   // Hide: the chart object an update deleted is sent.
   EXPECT_TRUE(m.HideObject(MUKey(40), &out));
   EXPECT_EQ(modifiedBy.shown, 0);
-  EXPECT_TRUE(Texts(dialogs).empty());
+  EXPECT_TRUE(RejectRequestTexts(dialogs).empty());
   bench_.Reopen();
   EXPECT_EQ(bench_.Flags(MUKey(41)), 0u);
   EXPECT_EQ(bench_.Flags(hiddenChange_) & kMUFlagHiddenUpdate, 0u);
@@ -147,7 +147,7 @@ TEST_F(ManualUpdateStatesTest, CommandsThatPassReachTheStore) {
   // "Modified By" window and three deletions.
   dialogs.Answer(IDYES);
   EXPECT_TRUE(m.DeleteObject(MUKey(30), &out));
-  EXPECT_EQ(Texts(dialogs), std::vector<std::string>{kDeleteQuestion});
+  EXPECT_EQ(RejectRequestTexts(dialogs), std::vector<std::string>{kDeleteQuestion});
   EXPECT_EQ(modifiedBy.shown, 1);
   EXPECT_TRUE(m.m_workFeature.key.isNone());
   bench_.Reopen();
@@ -174,7 +174,7 @@ TEST_F(ManualUpdateStatesTest, RejectJudgesRecordAndDatasetKeys) {
     // Nothing left of it: the kernel's "none" is a refusal for one object.
     dialogs.Answer(IDYES);
     EXPECT_FALSE(m.RejectUpdate(deletion_));
-    EXPECT_EQ(Texts(dialogs), (std::vector<std::string>{"Reject update ?", "Reject update ?", "Reject update ?",
+    EXPECT_EQ(RejectRequestTexts(dialogs), (std::vector<std::string>{"Reject update ?", "Reject update ?", "Reject update ?",
                                                         "Couldn't reject update."}));
     bench_.Reopen();
     EXPECT_EQ(bench_.Flags(MUKey(40)), 0u);
@@ -187,7 +187,7 @@ TEST_F(ManualUpdateStatesTest, RejectJudgesRecordAndDatasetKeys) {
     EXPECT_TRUE(m.RejectUpdate(test::MUDataSet()));
     dialogs.Answer(IDYES);
     EXPECT_TRUE(m.RejectUpdate(test::MUDataSet()));  // none kept: not a failure here
-    EXPECT_EQ(Texts(dialogs), (std::vector<std::string>{"Reject all updates from the DataSet?",
+    EXPECT_EQ(RejectRequestTexts(dialogs), (std::vector<std::string>{"Reject all updates from the DataSet?",
                                                         "Reject all updates from the DataSet?"}));
     bench_.Reopen();
     EXPECT_TRUE(bench_.Updates().empty());
@@ -230,7 +230,7 @@ TEST_F(ManualUpdateStatesTest, DatasetNodeOfTheHistoryRejectsTheDataset) {
   EXPECT_FALSE(m.RejectUpdate(listed));
   dialogs.Answer(IDYES);
   EXPECT_TRUE(m.RejectUpdate(listed));
-  EXPECT_EQ(Texts(dialogs), (std::vector<std::string>{"Reject all updates from the DataSet?",
+  EXPECT_EQ(RejectRequestTexts(dialogs), (std::vector<std::string>{"Reject all updates from the DataSet?",
                                                       "Reject all updates from the DataSet?"}));
   bench_.Reopen();
   EXPECT_TRUE(bench_.Updates().empty());
