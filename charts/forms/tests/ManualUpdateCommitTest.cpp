@@ -10,6 +10,8 @@
 
 #include "charts/forms/tests/ManualUpdateStoreSupport.h"
 #include "charts/forms/tests/ManualUpdateTestSupport.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDatabaseDictionary.h"
@@ -75,6 +77,12 @@ TEST(ManualUpdateCommitTest, DeletionWithTwoPartsIsOneCommitOfThreeRelatedDeleti
   EXPECT_EQ(CommitUpdateDate(updates[2].get()), CommitUpdateDate(updates[0].get()));
   EXPECT_EQ(b.Text(out, kMUAttrUserCode), "Navigator A");
   EXPECT_EQ(b.Text(out, kMUAttrInformation), "<none>");
+}
+
+std::vector<std::string> RejectedTexts(const vcl::ScriptedDialogs& d) {
+  std::vector<std::string> out;
+  for (const auto& r : d.Requests) out.push_back(r.text);
+  return out;
 }
 
 // The parent goes as an attribute change, the part added meanwhile (no key
@@ -229,14 +237,49 @@ TEST(ManualUpdateCommitTest, RefusedCommitsKeepTheEditAndCommitNothing) {
   EXPECT_EQ(dialogs.Requests[0].text, "Couldn't update the object");
   EXPECT_EQ(dialogs.Requests[0].caption, "Manual Update");
 
+  // Hide asks nobody and adds no record attributes, refused or not.
+  dialogs.Requests.clear();
+  m.m_workFeature.children.Clear();
+  test::MUStoreBench::Load(m.m_workFeature, b.Object(MUKey(41)).get());
+  EXPECT_FALSE(m.CommitUpdate(UpdateOperation::Hide, nullptr, &out));
+  EXPECT_EQ(m.m_workFeature.key, MUKey(41));
+  EXPECT_EQ(m.m_workFeature.attributes.FindAttribute(kMUAttrUserCode), nullptr);
+  EXPECT_EQ(m.m_workFeature.attributes.FindAttribute(kMUAttrInformation), nullptr);
+  EXPECT_EQ(RejectedTexts(dialogs), std::vector<std::string>{"Couldn't update the object"});
+
   b.MakeReadOnly(false);
   b.Reopen();
   EXPECT_TRUE(b.Updates().empty());
+  EXPECT_EQ(b.Flags(MUKey(41)), 0u);
+  m.m_workFeature.Reset();
+  CommitLoadBuoyWithLights(b, m.m_workFeature);
   EXPECT_EQ(b.Flags(MUKey(30)), 0u);
   // Written again, the kept edit commits.
   EXPECT_TRUE(m.CommitUpdate(UpdateOperation::Delete, nullptr, &out));
   b.Reopen();
   EXPECT_EQ(b.Updates().size(), 3u);
+}
+
+// "Modified By" covers the window's right pages while it is shown.
+TEST(ManualUpdateCommitTest, ModifiedByIsPlacedOverTheRightPages) {
+  test::MUStoreBench b;
+  ASSERT_TRUE(b.ok()) << b.error();
+  test::ModifiedByScript modifiedBy;
+  modifiedBy.ok = false;
+  TFormMU window(nullptr);
+  FormMU = &window;
+  struct WindowScope {
+    ~WindowScope() { FormMU = nullptr; }
+  } windowScope;
+  window.Left = 40;
+  window.Top = 500;
+  ObjectKey out;
+  EXPECT_FALSE(b.manager.CommitUpdate(UpdateOperation::Delete, nullptr, &out));
+  ASSERT_EQ(modifiedBy.shown, 1);
+  EXPECT_EQ(modifiedBy.placed,
+            (std::vector<int>{GetSystemMetrics(SM_CXDLGFRAME) + 40 + window.PanelMUHistory->Width,
+                              GetSystemMetrics(SM_CYCAPTION) + 500 + GetSystemMetrics(SM_CYDLGFRAME),
+                              window.PagesMURight->Width, window.PagesMURight->Height}));
 }
 
 TEST(ManualUpdateCommitTest, SaveNeedsAnEditAndCancelDropsIt) {

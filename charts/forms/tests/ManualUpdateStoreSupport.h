@@ -109,6 +109,7 @@ class ModifiedByScript {
     FormMUModifiedBy = &form;
     form.OnShow = [this](vcl::TObject*) {
       ++shown;
+      placed = {form.Left, form.Top, form.Width, form.Height};
       util::MainThread::Post([this] {
         if (ok) {
           form.respondent = name;
@@ -124,6 +125,7 @@ class ModifiedByScript {
 
   TFormMUModifiedBy form{nullptr};
   int shown = 0;
+  std::vector<int> placed;  // left, top, width, height when last shown
   bool ok = true;
   std::string name = "Navigator A";
   std::string information;
