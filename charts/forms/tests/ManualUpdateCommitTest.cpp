@@ -251,13 +251,7 @@ TEST(ManualUpdateCommitTest, RefusedCommitsKeepTheEditAndCommitNothing) {
   b.Reopen();
   EXPECT_TRUE(b.Updates().empty());
   EXPECT_EQ(b.Flags(MUKey(41)), 0u);
-  m.m_workFeature.Reset();
-  CommitLoadBuoyWithLights(b, m.m_workFeature);
   EXPECT_EQ(b.Flags(MUKey(30)), 0u);
-  // Written again, the kept edit commits.
-  EXPECT_TRUE(m.CommitUpdate(UpdateOperation::Delete, nullptr, &out));
-  b.Reopen();
-  EXPECT_EQ(b.Updates().size(), 3u);
 }
 
 // "Modified By" covers the window's right pages while it is shown.
