@@ -38,42 +38,42 @@ using HistoryItems = std::vector<std::unique_ptr<TMUHistoryItem>>;
 
 // The main chart view.
 constexpr int32_t kHistoryMainViewId = 27;
-constexpr const char* kRemovedSuffix = " (Removed from display)";
+constexpr const char* kHistoryRemovedSuffix = " (Removed from display)";
 // A record newer than this many days may be rejected only in service mode.
-constexpr double kRejectAgeDays = 90.0;
+constexpr double kHistoryRejectAgeDays = 90.0;
 
 // Tree images of the history nodes.
-enum HistoryImage : int {
-  kImageDataset = 0,
-  kImagePoint = 2,
-  kImageLine = 3,
-  kImageArea = 4,
-  kImageAdded = 8,
-  kImageDeleted = 9,
-  kImageModified = 10,
-  kImageMoved = 11,
+enum HistoryNodeImage : int {
+  kHistoryImageDataset = 0,
+  kHistoryImagePoint = 2,
+  kHistoryImageLine = 3,
+  kHistoryImageArea = 4,
+  kHistoryImageAdded = 8,
+  kHistoryImageDeleted = 9,
+  kHistoryImageModified = 10,
+  kHistoryImageMoved = 11,
 };
 
 // The words of a record's text and its image, in the order they are
 // written; the last kind present gives the image.
-struct RecordKind {
+struct HistoryRecordKind {
   uint32_t flag;
   const char* word;
   int image;
 };
-constexpr RecordKind kRecordKinds[] = {
-    {kMUFlagAdds, "Added   ", kImageAdded},
-    {kMUFlagModifies, "Modified   ", kImageModified},
-    {kMUFlagMoves, "Moved   ", kImageMoved},
-    {kMUFlagDeletes, "Deleted   ", kImageDeleted},
+constexpr HistoryRecordKind kHistoryRecordKinds[] = {
+    {kMUFlagAdds, "Added   ", kHistoryImageAdded},
+    {kMUFlagModifies, "Modified   ", kHistoryImageModified},
+    {kMUFlagMoves, "Moved   ", kHistoryImageMoved},
+    {kMUFlagDeletes, "Deleted   ", kHistoryImageDeleted},
 };
 
 // Labels of the update record attributes in an object's description.
-struct UpdateLabel {
+struct HistoryUpdateLabel {
   const char* nameLine;
   const char* label;
 };
-constexpr UpdateLabel kUpdateLabels[] = {
+constexpr HistoryUpdateLabel kHistoryUpdateLabels[] = {
     {"Class code:45001 ", "Date"},
     {"Class code:45002 ", "Information"},
     {"Class code:45003 ", "Source (updates source)"},
@@ -98,13 +98,13 @@ std::string HistoryDatasetName(const ObjectKey& key) {
   return name;
 }
 
-std::string KeyText(const ObjectKey& key) { return com::Guid::FromKey(key).ToString(); }
+std::string HistoryKeyText(const ObjectKey& key) { return com::Guid::FromKey(key).ToString(); }
 
-std::string CountText(int64_t n) { return std::to_string(n); }
+std::string HistoryNumberText(int64_t n) { return std::to_string(n); }
 
 // The class's name from the dictionary; the code in decimal without one
 // (or when the dictionary does not know it).
-std::string ClassText(zeza::IGeoDatabaseDictionary* dictionary, int32_t code) {
+std::string HistoryClassText(zeza::IGeoDatabaseDictionary* dictionary, int32_t code) {
   if (dictionary) {
     uint32_t length = 0;
     if (SUCCEEDED(dictionary->GetClassName(code, 0, nullptr, &length))) {
@@ -115,7 +115,7 @@ std::string ClassText(zeza::IGeoDatabaseDictionary* dictionary, int32_t code) {
       }
     }
   }
-  return CountText(code);
+  return HistoryNumberText(code);
 }
 
 // The dictionary of the database behind the manual-update interface: the
@@ -133,31 +133,31 @@ ComPtr<zeza::IGeoDatabaseDictionary> HistoryDictionary(zeza::IManualUpdate* manu
   return dictionary;
 }
 
-bool ReadAttribute(zeza::IGeoObject* object, int32_t code, com::Variant* value) {
+bool HistoryReadAttribute(zeza::IGeoObject* object, int32_t code, com::Variant* value) {
   ComPtr<zeza::IGeoAttribute> attribute;
   if (FAILED(object->GetAttribute(code, attribute.ReleaseAndGetAddressOf())) || !attribute) return false;
   return SUCCEEDED(attribute->GetValue(value));
 }
 
-std::optional<std::string> TextAttribute(zeza::IGeoObject* object, int32_t code) {
+std::optional<std::string> HistoryTextAttribute(zeza::IGeoObject* object, int32_t code) {
   com::Variant v;
-  if (!ReadAttribute(object, code, &v)) return std::nullopt;
+  if (!HistoryReadAttribute(object, code, &v)) return std::nullopt;
   return v.text();
 }
 
-std::optional<uint32_t> StatusOf(zeza::IGeoObject* object) {
+std::optional<uint32_t> HistoryStatusOf(zeza::IGeoObject* object) {
   com::Variant v;
   if (!object || FAILED(object->GetProperty(0, &v))) return std::nullopt;
   return v.Get<VT_UI4>();
 }
 
-void SetNodeImage(vcl::TTreeNode* node, int image) {
+void SetHistoryNodeImage(vcl::TTreeNode* node, int image) {
   node->ImageIndex = image;
   node->SelectedIndex = image;
 }
 
 // Removes every occurrence of `part` from `text`.
-std::string WithoutPart(std::string text, const std::string& part) {
+std::string HistoryWithoutPart(std::string text, const std::string& part) {
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
     text.erase(at, part.size());
   return text;
@@ -168,15 +168,15 @@ std::string WithoutPart(std::string text, const std::string& part) {
 // object's master; the history hangs an object under the master of a
 // complex object (a light under its beacon), which is then the changed
 // object's own master.
-struct UpdateMasters {
+struct HistoryMasters {
   ComPtr<zeza::IGeoObject> changed;  // the chart object, when the kernel gives it
   bool hasMaster = false;
   ObjectKey masterKey{};
   bool masterKeyKnown = false;
 };
 
-UpdateMasters MastersOf(zeza::IGeoObject* update, const ObjectKey& objectKey) {
-  UpdateMasters out;
+HistoryMasters HistoryMastersOf(zeza::IGeoObject* update, const ObjectKey& objectKey) {
+  HistoryMasters out;
   ComPtr<zeza::IGeoObject> master;
   if (FAILED(update->GetMaster(master.ReleaseAndGetAddressOf())) || !master) return out;
   ObjectKey key;
@@ -200,14 +200,14 @@ UpdateMasters MastersOf(zeza::IGeoObject* update, const ObjectKey& objectKey) {
 }
 
 // The record's node text without its date and author, and its image.
-struct RecordLook {
+struct HistoryRecordLook {
   std::string kinds;
-  int image = kImageDataset;
+  int image = kHistoryImageDataset;
 };
 
-RecordLook LookOfRecord(uint32_t flags) {
-  RecordLook look;
-  for (const RecordKind& k : kRecordKinds)
+HistoryRecordLook HistoryLookOfRecord(uint32_t flags) {
+  HistoryRecordLook look;
+  for (const HistoryRecordKind& k : kHistoryRecordKinds)
     if (flags & k.flag) {
       look.kinds += k.word;
       look.image = k.image;
@@ -215,14 +215,14 @@ RecordLook LookOfRecord(uint32_t flags) {
   return look;
 }
 
-std::string DateTimeText(double date) {
+std::string HistoryDateTimeText(double date) {
   auto fs = util::GetFormatSettings();
   return util::FormatDateTime(fs->ShortDateFormat + " " + fs->LongTimeFormat, date, *fs);
 }
 
 // The date text of a file-time field for the dataset description: the
 // short date, nothing for a zero or unconvertible time.
-std::string FileDateText(uint64_t fileTime) {
+std::string HistoryFileDateText(uint64_t fileTime) {
   double date = 0;
   if (!ManualUpdateManager::FileTimeToDateTime(fileTime, &date)) return "";
   auto fs = util::GetFormatSettings();
@@ -242,7 +242,7 @@ bool ManualUpdateManager::FileTimeToDateTime(uint64_t fileTime, double* dateTime
 
 std::string ManualUpdateManager::HistoryRecordText(uint32_t flags, const std::string& dateText,
                                                    const std::string& updater, int* image) {
-  RecordLook look = LookOfRecord(flags);
+  HistoryRecordLook look = HistoryLookOfRecord(flags);
   if (image) *image = look.image;
   return look.kinds + dateText + updater;
 }
@@ -284,7 +284,7 @@ int32_t ManualUpdateManager::BuildHistory(vcl::TTreeView* tree, const std::strin
     auto dataset = std::make_unique<TMUHistoryItem>();
     dataset->key = datasetKey;
     dataset->node = tree->Items->AddChildObject(nullptr, HistoryDatasetName(datasetKey), dataset.get());
-    SetNodeImage(dataset->node, kImageDataset);
+    SetHistoryNodeImage(dataset->node, kHistoryImageDataset);
     TMUHistoryItem* datasetItem = dataset.get();
     m_history.push_back(std::move(dataset));
 
@@ -322,27 +322,27 @@ void ManualUpdateManager::AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem*
       break;
     }
 
-  UpdateMasters masters = MastersOf(update, objectKey);
+  HistoryMasters masters = HistoryMastersOf(update, objectKey);
   if (masters.hasMaster || !objectItem) {
     vcl::TTreeNode* parent = datasetItem->node;
     if (masters.masterKeyKnown)
       if (vcl::TTreeNode* m = FindHistoryNode(&masters.masterKey)) parent = m;
-    int image = kImageModified;
+    int image = kHistoryImageModified;
     int32_t kind = 0;
     if (SUCCEEDED(update->GetGeometryKind(&kind)))
-      image = kind == zeza::GEOKIND_AREA ? kImageArea : kind == zeza::GEOKIND_LINE ? kImageLine : kImagePoint;
+      image = kind == zeza::GEOKIND_AREA ? kHistoryImageArea : kind == zeza::GEOKIND_LINE ? kHistoryImageLine : kHistoryImagePoint;
     auto item = std::make_unique<TMUHistoryItem>();
     item->key = objectKey;
-    item->node = tree->Items->AddChildObject(parent, ClassText(dictionary, classCode), item.get());
-    SetNodeImage(item->node, image);
+    item->node = tree->Items->AddChildObject(parent, HistoryClassText(dictionary, classCode), item.get());
+    SetHistoryNodeImage(item->node, image);
     objectItem = item.get();
     datasetItem->children.push_back(std::move(item));
   }
 
   // The record. A chart object hidden by a correction carries the removed
   // bit itself: the record shows it so that the window offers "Show".
-  const std::optional<uint32_t> updateFlags = StatusOf(update);
-  const std::optional<uint32_t> changedFlags = StatusOf(masters.changed.get());
+  const std::optional<uint32_t> updateFlags = HistoryStatusOf(update);
+  const std::optional<uint32_t> changedFlags = HistoryStatusOf(masters.changed.get());
   const bool removed = (updateFlags && (*updateFlags & kMUFlagRemoved)) ||
                        (changedFlags && (*changedFlags & kMUFlagRemoved));
   auto record = std::make_unique<TMUHistoryItem>();
@@ -350,28 +350,28 @@ void ManualUpdateManager::AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem*
   update->GetKey(&record->key);
   std::string dateText;
   com::Variant date;
-  if (ReadAttribute(update, kMUAttrDate, &date) && date.Get<VT_DATE>()) {
+  if (HistoryReadAttribute(update, kMUAttrDate, &date) && date.Get<VT_DATE>()) {
     record->date = *date.Get<VT_DATE>();
-    dateText = DateTimeText(record->date);
+    dateText = HistoryDateTimeText(record->date);
   } else {
     record->date = DBL_MAX;
   }
-  record->information = TextAttribute(update, kMUAttrInformation).value_or("");
-  const std::optional<std::string> user = TextAttribute(update, kMUAttrUserCode);
+  record->information = HistoryTextAttribute(update, kMUAttrInformation).value_or("");
+  const std::optional<std::string> user = HistoryTextAttribute(update, kMUAttrUserCode);
   const std::string updater = user ? "   Updated by : " + *user : std::string();
-  record->source = TextAttribute(update, kMUAttrSource).value_or("");
-  int image = kImageDataset;
+  record->source = HistoryTextAttribute(update, kMUAttrSource).value_or("");
+  int image = kHistoryImageDataset;
   const std::string text = HistoryRecordText(record->flags, dateText, updater, &image);
   record->node = tree->Items->AddChildObject(objectItem->node, text, record.get());
-  SetNodeImage(record->node, image);
+  SetHistoryNodeImage(record->node, image);
   objectItem->children.push_back(std::move(record));
 
   if (objectItem->node) {
     const std::string now = objectItem->node->Text;
     if (removed) {
-      if (now.find(kRemovedSuffix) == std::string::npos) objectItem->node->Text = now + kRemovedSuffix;
+      if (now.find(kHistoryRemovedSuffix) == std::string::npos) objectItem->node->Text = now + kHistoryRemovedSuffix;
     } else {
-      objectItem->node->Text = WithoutPart(now, kRemovedSuffix);
+      objectItem->node->Text = HistoryWithoutPart(now, kHistoryRemovedSuffix);
     }
   }
 }
@@ -428,7 +428,7 @@ void ManualUpdateManager::HighlightSelected() {
   if (!HistoryDatabasesOpen()) return;
   const ObjectKey key = m_selectedHasRecords ? m_selectedRecordKey : m_selectedItemKey;
   m_pickedObjectKey = key;
-  const std::u16string text = util::AnsiToUtf16(KeyText(key));
+  const std::u16string text = util::AnsiToUtf16(HistoryKeyText(key));
   MapManagerInstance->HighlightObjectInViews(kHistoryMainViewId, text.c_str(), 1);
 }
 
@@ -453,10 +453,10 @@ void ManualUpdateManager::DescribeSelection() {
   m_selectedRecordKey = ObjectKey{};
   if (!node) return;
   const int image = node->ImageIndex;
-  if (image == kImageDataset)
+  if (image == kHistoryImageDataset)
     DescribeHistoryDataset(node);
-  else if (image >= kImagePoint)
-    DescribeHistoryObject(node, image < kImageAdded);
+  else if (image >= kHistoryImagePoint)
+    DescribeHistoryObject(node, image < kHistoryImageAdded);
   else {
     SetHistoryButtons(false, false, false);
     SetHistoryHideMode(true);
@@ -500,20 +500,20 @@ void ManualUpdateManager::AddHistoryDatasetLines(const std::vector<uint8_t>& rec
   auto agency = [&](int32_t code) {
     std::u16string name, abbreviation;
     if (names && SUCCEEDED(names->HOCode2Name(code, &name, &abbreviation))) return util::Utf16ToAnsi(name);
-    return CountText(code);
+    return HistoryNumberText(code);
   };
   const std::pair<const char*, std::string> lines[] = {
       {"DataSet filename : ", info->fileName},
       {"Source identification code : ", info->title},
       {"Source producing agency : ", agency(info->sourceAgency)},
       {"Producing agency : ", agency(info->agency)},
-      {"Scale : ", CountText(info->scale)},
-      {"Level : ", CountText(info->band)},
-      {"Intended usage : ", CountText(info->intendedUsage)},
-      {"Update application date : ", FileDateText(info->updateDate)},
-      {"Issue date : ", FileDateText(info->issueDate)},
-      {"Edition number : ", CountText(info->edition)},
-      {"Update number : ", CountText(info->update)},
+      {"Scale : ", HistoryNumberText(info->scale)},
+      {"Level : ", HistoryNumberText(info->band)},
+      {"Intended usage : ", HistoryNumberText(info->intendedUsage)},
+      {"Update application date : ", HistoryFileDateText(info->updateDate)},
+      {"Issue date : ", HistoryFileDateText(info->issueDate)},
+      {"Edition number : ", HistoryNumberText(info->edition)},
+      {"Update number : ", HistoryNumberText(info->update)},
   };
   for (const auto& [label, value] : lines) AddHistoryLine((label + value).c_str());
 }
@@ -539,7 +539,7 @@ void ManualUpdateManager::DescribeHistoryObject(vcl::TTreeNode* node, bool objec
   if (last && FormMU) {
     const std::string objectText = objectNode ? std::string(node->Text) : parentText;
     FormMU->Caption = FormMU->m_baseCaption + " - Manual update '" + objectText + "' object selected";
-    if (last->node && (last->node->ImageIndex == kImageDeleted || (last->flags & kMUFlagHiddenUpdate))) {
+    if (last->node && (last->node->ImageIndex == kHistoryImageDeleted || (last->flags & kMUFlagHiddenUpdate))) {
       FormMU->BtnMUAttributesEdit->Enabled = false;
       FormMU->BtnMUMetricsEdit->Enabled = false;
       FormMU->BtnMUDeleteObject->Enabled = false;
@@ -552,7 +552,7 @@ void ManualUpdateManager::DescribeHistoryObject(vcl::TTreeNode* node, bool objec
     }
   }
   if (objectNode && last && !service && m_btnReject)
-    m_btnReject->Enabled = util::Now() - last->date >= kRejectAgeDays;
+    m_btnReject->Enabled = util::Now() - last->date >= kHistoryRejectAgeDays;
 
   if (!item) return;
   m_selectedItemKey = item->key;
@@ -564,7 +564,7 @@ void ManualUpdateManager::DescribeHistoryObject(vcl::TTreeNode* node, bool objec
   if (FAILED(CreateKernelObject(zeza::CLSID_XObjectInspector, inspector)) || !inspector) return;
   const ObjectKey key = m_selectedHasRecords ? m_selectedRecordKey : m_selectedItemKey;
   std::u16string text;
-  if (FAILED(inspector->FormatAttributes(database, util::AnsiToUtf16(KeyText(key)), &text))) return;
+  if (FAILED(inspector->FormatAttributes(database, util::AnsiToUtf16(HistoryKeyText(key)), &text))) return;
   AddHistoryDescription(util::Utf16ToAnsi(text));
 }
 
@@ -581,7 +581,7 @@ void ManualUpdateManager::AddHistoryDescription(const std::string& description) 
     const std::string& value = lines[i + 1];
     if (name.empty() || value.empty()) break;
     std::string label = name;
-    for (const UpdateLabel& u : kUpdateLabels)
+    for (const HistoryUpdateLabel& u : kHistoryUpdateLabels)
       if (name == u.nameLine) label = u.label;
     size_t start = 0;
     size_t bar = value.find('|');

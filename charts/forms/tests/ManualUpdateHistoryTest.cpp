@@ -42,12 +42,12 @@ using com::ComPtr;
 
 constexpr const char* kHistoryCell = "XX5DEMO1";
 // A scale-independent dataset beside the demo cells.
-constexpr const char* kExtraCell =
+constexpr const char* kHistoryExtraCell =
     "cell EXTRASCL scale=1000000 usage=1\n"
     "M_COVR area 10.0,58.0 11.0,58.0 11.0,60.0 10.0,60.0 CATCOV=1 id=1\n"
     "BOYLAT point 10.5,59.5 CATLAM=2 COLOUR=4 id=2\n";
 
-ObjectKey DemoKey(uint32_t id, const char* cell = kHistoryCell) {
+ObjectKey HistoryDemoKey(uint32_t id, const char* cell = kHistoryCell) {
   return zeza::ObjectKeyOf(zeza::MakeLongName(550, id, 1), cell);
 }
 
@@ -64,7 +64,7 @@ com::Variant HistoryPointBlock(double lon, double lat) {
   return com::Variant::Array(std::move(a));
 }
 
-std::vector<std::string> MemoLines(TFormMU& w) {
+std::vector<std::string> HistoryMemoLines(TFormMU& w) {
   std::vector<std::string> out;
   for (int i = 0; i < w.MemoMUHistory->Lines->Count; ++i) out.push_back(w.MemoMUHistory->Lines->Strings[i]);
   return out;
@@ -125,7 +125,7 @@ class ManualUpdateHistoryTest : public ::testing::Test {
     std::vector<com::Variant> values{com::Variant::Text(information), com::Variant::Text(user),
                                      com::Variant::Text("NM 12/17")};
     const bool add = operation == 1;
-    const int32_t classCode = add ? ClassOf(DemoKey(50)) : ClassOf(object);
+    const int32_t classCode = add ? ClassOf(HistoryDemoKey(50)) : ClassOf(object);
     com::Variant geometry = HistoryPointBlock(10.68, 59.085);
     ObjectKey created;
     EXPECT_EQ(m->Update(&dataset, add ? nullptr : &object, operation, classCode,
@@ -146,7 +146,7 @@ class ManualUpdateHistoryTest : public ::testing::Test {
     mu_.HistorySelectionChanged();
   }
 
-  test::ChartFolder folder_{false, kExtraCell};
+  test::ChartFolder folder_{false, kHistoryExtraCell};
   MapManager maps_;
   std::unique_ptr<TFormMU> window_;
   ManualUpdateManager mu_;
@@ -157,7 +157,7 @@ class ManualUpdateHistoryTest : public ::testing::Test {
 // "Added" record; a light hangs under its beacon's node. All read back
 // after the chart manager was opened again.
 TEST_F(ManualUpdateHistoryTest, TreeOfCommittedCorrectionsReadBackAfterReopening) {
-  const ObjectKey buoy = DemoKey(50), island = DemoKey(10), beacon = DemoKey(63), light = DemoKey(61);
+  const ObjectKey buoy = HistoryDemoKey(50), island = HistoryDemoKey(10), beacon = HistoryDemoKey(63), light = HistoryDemoKey(61);
   const ObjectKey first = Commit(3, buoy, "first");
   const ObjectKey second = Commit(3, buoy, "second", "Bob");
   const ObjectKey deleted = Commit(2, island, "gone");
@@ -214,12 +214,12 @@ TEST_F(ManualUpdateHistoryTest, TreeOfCommittedCorrectionsReadBackAfterReopening
 }
 
 TEST_F(ManualUpdateHistoryTest, FindNodeAndItemSearchEveryLevel) {
-  const ObjectKey buoy = DemoKey(50);
+  const ObjectKey buoy = HistoryDemoKey(50);
   Commit(3, buoy, "first");
   const ObjectKey second = Commit(3, buoy, "second");
   Build();
   const ObjectKey dataset = mu_.m_history[0]->key;
-  const ObjectKey nowhere = DemoKey(999);
+  const ObjectKey nowhere = HistoryDemoKey(999);
   EXPECT_EQ(mu_.FindHistoryNode(&dataset), window_->TreeUpdateHistory->Items->GetFirstNode());
   EXPECT_EQ(mu_.FindHistoryNode(&nowhere), nullptr);
   EXPECT_EQ(mu_.FindHistoryNode(nullptr), nullptr);
@@ -250,6 +250,38 @@ TEST_F(ManualUpdateHistoryTest, FindNodeAndItemSearchEveryLevel) {
   EXPECT_EQ(mu_.FindHistoryItem(other.Items->AddChild(nullptr, "x"), &index), nullptr);
 }
 
+// The tree is rebuilt from the database chosen in the box; a database
+// without a store, or no open chart manager, builds nothing.
+TEST_F(ManualUpdateHistoryTest, RefreshBuildsTheChosenDatabase) {
+  Commit(3, HistoryDemoKey(50), "first");
+  vcl::TTreeNodes* items = window_->TreeUpdateHistory->Items;
+  window_->ComboMUDatabase->ItemIndex = -1;
+  mu_.RefreshHistory();  // no database chosen
+  EXPECT_EQ(items->Count(), 0);
+  window_->ComboMUDatabase->ItemIndex = 0;
+  mu_.RefreshHistory();
+  EXPECT_EQ(items->Count(), 3);  // dataset, object, record
+  mu_.RefreshHistory();          // built again, not added to
+  EXPECT_EQ(items->Count(), 3);
+  ASSERT_EQ(mu_.m_history.size(), 1u);
+
+  mu_.AddHistoryLine("details");
+  EXPECT_EQ(mu_.BuildHistory(window_->TreeUpdateHistory, "No such base"), 1);
+  EXPECT_EQ(items->Count(), 0);
+  EXPECT_TRUE(mu_.m_history.empty());
+  EXPECT_TRUE(HistoryMemoLines(*window_).empty());
+  EXPECT_EQ(mu_.BuildHistory(nullptr, test::kS57Name), 1);
+
+  MapManagerInstance = nullptr;
+  EXPECT_EQ(mu_.BuildHistory(window_->TreeUpdateHistory, test::kS57Name), 1);
+  MapManagerInstance = &maps_;
+  ASSERT_EQ(maps_.DetachAllBases(2), S_OK);
+  EXPECT_EQ(mu_.BuildHistory(window_->TreeUpdateHistory, test::kS57Name), 1);
+  ASSERT_EQ(maps_.ReattachBases(), S_OK);
+  EXPECT_EQ(mu_.BuildHistory(window_->TreeUpdateHistory, test::kS57Name), 0);
+  EXPECT_EQ(items->Count(), 3);
+}
+
 // The record's kinds in their order; the last kind present gives the image.
 TEST(ManualUpdateHistoryRecordText, KindsDateAndAuthor) {
   const struct {
@@ -275,7 +307,7 @@ TEST(ManualUpdateHistoryRecordText, KindsDateAndAuthor) {
 // Hiding the corrected buoy marks its node once, whatever the number of
 // its records, and the window offers "Show"; showing it takes the mark away.
 TEST_F(ManualUpdateHistoryTest, RemovedFromDisplayFollowsTheObject) {
-  const ObjectKey buoy = DemoKey(50);
+  const ObjectKey buoy = HistoryDemoKey(50);
   Commit(3, buoy, "first");
   Commit(3, buoy, "second");
   FormMU = window_.get();
@@ -298,7 +330,7 @@ TEST_F(ManualUpdateHistoryTest, RemovedFromDisplayFollowsTheObject) {
 // An object node describes its newest record: the record attributes under
 // their labels, a value of three pieces as three lines.
 TEST_F(ManualUpdateHistoryTest, ObjectNodeDescribesItsNewestRecord) {
-  const ObjectKey buoy = DemoKey(50);
+  const ObjectKey buoy = HistoryDemoKey(50);
   Commit(3, buoy, "first");
   const ObjectKey second = Commit(3, buoy, "moved|relit|renamed", "Bob");
   Build();
@@ -306,7 +338,7 @@ TEST_F(ManualUpdateHistoryTest, ObjectNodeDescribesItsNewestRecord) {
   EXPECT_TRUE(mu_.m_selectedHasRecords);
   EXPECT_EQ(mu_.m_selectedRecordKey, second);
   EXPECT_EQ(mu_.m_selectedItemKey, buoy);
-  const std::vector<std::string> lines = MemoLines(*window_);
+  const std::vector<std::string> lines = HistoryMemoLines(*window_);
   auto at = std::find(lines.begin(), lines.end(), "Information : moved");
   ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
   ASSERT_LT(at + 2, lines.end());
@@ -319,7 +351,7 @@ TEST_F(ManualUpdateHistoryTest, ObjectNodeDescribesItsNewestRecord) {
   Select(Node(buoy)->Item[0]);
   EXPECT_FALSE(mu_.m_selectedHasRecords);
   EXPECT_EQ(mu_.m_selectedRecordKey, second);
-  const std::vector<std::string> firstLines = MemoLines(*window_);
+  const std::vector<std::string> firstLines = HistoryMemoLines(*window_);
   EXPECT_NE(std::find(firstLines.begin(), firstLines.end(), "Information : first"), firstLines.end());
 }
 
@@ -331,7 +363,7 @@ TEST_F(ManualUpdateHistoryTest, DescriptionPairsAndLabels) {
   mu_.AddHistoryDescription(
       "Class code:45001 \r01.02.26\rClass code:45005 \r0\rClass code:45002 \ra|b|c\r"
       "Object class\rBuoy\r\rlost\rafter\rlost\r");
-  EXPECT_EQ(MemoLines(*window_),
+  EXPECT_EQ(HistoryMemoLines(*window_),
             (std::vector<std::string>{"Date : 01.02.26", "Type of update(0 - local, 1 - official) : 0",
                                       "Information : a", "b", "c", "Object class : Buoy"}));
   mu_.m_memoHistory = nullptr;
@@ -339,12 +371,12 @@ TEST_F(ManualUpdateHistoryTest, DescriptionPairsAndLabels) {
 }
 
 TEST_F(ManualUpdateHistoryTest, DatasetNodeShowsTheDatasetRecord) {
-  Commit(3, DemoKey(50), "first");
+  Commit(3, HistoryDemoKey(50), "first");
   FormMU = window_.get();
   Build();
   window_->Caption = "Manual Update - something";
   Select(window_->TreeUpdateHistory->Items->GetFirstNode());
-  const std::vector<std::string> lines = MemoLines(*window_);
+  const std::vector<std::string> lines = HistoryMemoLines(*window_);
   auto fs = util::GetFormatSettings();
   const std::string issued = util::FormatDateTime(fs->ShortDateFormat, util::EncodeDate(2024, 1, 1), *fs);
   EXPECT_EQ(lines, (std::vector<std::string>{
@@ -383,7 +415,7 @@ TEST_F(ManualUpdateHistoryTest, DatasetRecordWithoutInspectorOrDate) {
   info.intendedUsage = 2;
   const auto bytes = info.ToBytes();
   mu_.AddHistoryDatasetLines(std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr);
-  EXPECT_EQ(MemoLines(*window_),
+  EXPECT_EQ(HistoryMemoLines(*window_),
             (std::vector<std::string>{"DataSet filename : GB100001.012", "Source identification code : GB100001",
                                       "Source producing agency : 1810", "Producing agency : 540",
                                       "Scale : 1500000", "Level : 2", "Intended usage : 2",
@@ -391,17 +423,17 @@ TEST_F(ManualUpdateHistoryTest, DatasetRecordWithoutInspectorOrDate) {
                                       "Update number : 12"}));
   mu_.AddHistoryLine(nullptr);
   mu_.AddHistoryDatasetLines(std::vector<uint8_t>(10, 0), nullptr);  // a cut record: nothing
-  EXPECT_TRUE(MemoLines(*window_).empty());
+  EXPECT_TRUE(HistoryMemoLines(*window_).empty());
 }
 
 TEST_F(ManualUpdateHistoryTest, ScaleIndependentDatasetHasOneLine) {
-  Commit(3, DemoKey(2, "EXTRASCL"), "extra", "Anna", "EXTRASCL");
+  Commit(3, HistoryDemoKey(2, "EXTRASCL"), "extra", "Anna", "EXTRASCL");
   Build();
   vcl::TTreeNode* top = window_->TreeUpdateHistory->Items->GetFirstNode();
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->Text.get(), "EXTRASCL");
   Select(top);
-  EXPECT_EQ(MemoLines(*window_), std::vector<std::string>{"Scale independent DataSet"});
+  EXPECT_EQ(HistoryMemoLines(*window_), std::vector<std::string>{"Scale independent DataSet"});
 }
 
 TEST(ManualUpdateHistoryFileTime, ZeroAndLocalTime) {
@@ -418,7 +450,7 @@ TEST(ManualUpdateHistoryFileTime, ZeroAndLocalTime) {
 // deleted object, Reject waits 90 days for an object node outside service
 // mode and is never offered for a record.
 TEST_F(ManualUpdateHistoryTest, ButtonsFollowTheSelection) {
-  const ObjectKey buoy = DemoKey(50), island = DemoKey(10);
+  const ObjectKey buoy = HistoryDemoKey(50), island = HistoryDemoKey(10);
   Commit(3, buoy, "first");
   Commit(2, island, "gone");
   FormMU = window_.get();
@@ -437,7 +469,20 @@ TEST_F(ManualUpdateHistoryTest, ButtonsFollowTheSelection) {
   EXPECT_TRUE(window_->BtnMUMetricsEdit->Enabled.get());
   EXPECT_EQ(window_->Caption.get(), "Manual Update - Manual update '" + ClassName(ClassOf(buoy)) + "' object selected");
 
+  // A hidden update, or a record that may be neither hidden nor shown.
   TMUHistoryItem& record = *mu_.m_history[0]->children[0]->children[0];
+  record.flags |= kMUFlagHiddenUpdate;
+  Select(Node(buoy));
+  EXPECT_FALSE(window_->BtnMUAttributesEdit->Enabled.get());
+  EXPECT_FALSE(window_->BtnMUDeleteObject->Enabled.get());
+  EXPECT_TRUE(window_->BtnMUShowHideObject->Enabled.get());
+  record.flags = kMUFlagUpdateObject | kMUFlagModifies | kMUFlagNoShowHide | kMUFlagRemoved;
+  Select(Node(buoy));
+  EXPECT_TRUE(window_->BtnMUAttributesEdit->Enabled.get());
+  EXPECT_FALSE(window_->BtnMUShowHideObject->Enabled.get());
+  EXPECT_TRUE(mu_.m_hideMode);
+  EXPECT_EQ(window_->BtnMUShowHideObject->Caption.get(), "Hide");
+
   const struct {
     double age;  // days; DBL_MAX: no date
     bool service;
@@ -460,7 +505,7 @@ TEST_F(ManualUpdateHistoryTest, ButtonsFollowTheSelection) {
 // Highlight shows the newest record (or the chosen node's object) in the
 // main chart view; a new choice in the tree clears it.
 TEST_F(ManualUpdateHistoryTest, HighlightInTheMainView) {
-  const ObjectKey buoy = DemoKey(50);
+  const ObjectKey buoy = HistoryDemoKey(50);
   const ObjectKey record = Commit(3, buoy, "first");
   auto form = test::MakeViewForm(320, 240);
   MapView view;
