@@ -40,6 +40,8 @@ using HistoryItems = std::vector<std::unique_ptr<TMUHistoryItem>>;
 constexpr int32_t kHistoryMainViewId = 27;
 constexpr const char* kHistoryRemovedSuffix = " (Removed from display)";
 // A record newer than this many days may be rejected only in service mode.
+// The kernel stamps its records with the UTC commit time, so the age is
+// taken against the UTC clock.
 constexpr double kHistoryRejectAgeDays = 90.0;
 
 // Tree images of the history nodes.
@@ -552,7 +554,7 @@ void ManualUpdateManager::DescribeHistoryObject(vcl::TTreeNode* node, bool objec
     }
   }
   if (objectNode && last && !service && m_btnReject)
-    m_btnReject->Enabled = util::Now() - last->date >= kHistoryRejectAgeDays;
+    m_btnReject->Enabled = util::NowUtc() - last->date >= kHistoryRejectAgeDays;
 
   if (!item) return;
   m_selectedItemKey = item->key;

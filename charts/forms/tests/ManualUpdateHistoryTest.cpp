@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <memory>
 
@@ -494,12 +496,28 @@ TEST_F(ManualUpdateHistoryTest, ButtonsFollowTheSelection) {
       {400.0, false, true, false},  {400.0, true, true, false},
   };
   for (const auto& c : cases) {
-    record.date = c.age < 0 ? DBL_MAX : util::Now() - c.age;
+    record.date = c.age < 0 ? DBL_MAX : util::NowUtc() - c.age;
     window_->m_serviceMode = c.service;
     Select(c.recordNode ? Node(record.key) : Node(buoy));
     EXPECT_EQ(window_->BtnMUReject->Enabled.get(), c.reject)
         << "age " << c.age << " service " << c.service << " record " << c.recordNode;
   }
+  // Far east of Greenwich the local clock is 14 hours ahead of the
+  // records' UTC stamps: 89.9 days stays below the limit.
+  const char* zone = std::getenv("TZ");
+  const std::string before = zone ? zone : "";
+  setenv("TZ", "<+14>-14", 1);
+  tzset();
+  window_->m_serviceMode = false;
+  record.date = util::NowUtc() - 89.9;
+  Select(Node(buoy));
+  const bool offered = window_->BtnMUReject->Enabled.get();
+  if (zone)
+    setenv("TZ", before.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  EXPECT_FALSE(offered);
 }
 
 // Highlight shows the newest record (or the chosen node's object) in the
