@@ -182,22 +182,15 @@ HistoryMasters HistoryMastersOf(zeza::IGeoObject* update, const ObjectKey& objec
   ComPtr<zeza::IGeoObject> master;
   if (FAILED(update->GetMaster(master.ReleaseAndGetAddressOf())) || !master) return out;
   ObjectKey key;
-  const bool keyed = SUCCEEDED(master->GetKey(&key));
+  bool keyed = SUCCEEDED(master->GetKey(&key));
   if (keyed && key == objectKey) {
     out.changed = master;
-    master = nullptr;
     if (FAILED(out.changed->GetMaster(master.ReleaseAndGetAddressOf())) || !master) return out;
-    if (FAILED(master->GetKey(&key))) {
-      out.hasMaster = true;
-      return out;
-    }
-  } else if (!keyed) {
-    out.hasMaster = true;
-    return out;
+    keyed = SUCCEEDED(master->GetKey(&key));
   }
   out.hasMaster = true;
-  out.masterKey = key;
-  out.masterKeyKnown = true;
+  out.masterKeyKnown = keyed;
+  if (keyed) out.masterKey = key;
   return out;
 }
 
