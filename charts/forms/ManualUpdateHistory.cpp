@@ -4,8 +4,8 @@
 // manual-update store; the memo describing the chosen node and the
 // buttons that follow its state.
 #include <cfloat>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 #include "charts/ManualUpdateAccess.h"
 #include "charts/forms/ManualUpdateManager.h"
@@ -325,7 +325,9 @@ void ManualUpdateManager::AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem*
     int image = kHistoryImageModified;
     int32_t kind = 0;
     if (SUCCEEDED(update->GetGeometryKind(&kind)))
-      image = kind == zeza::GEOKIND_AREA ? kHistoryImageArea : kind == zeza::GEOKIND_LINE ? kHistoryImageLine : kHistoryImagePoint;
+      image = kind == zeza::GEOKIND_AREA   ? kHistoryImageArea
+              : kind == zeza::GEOKIND_LINE ? kHistoryImageLine
+                                           : kHistoryImagePoint;
     auto item = std::make_unique<TMUHistoryItem>();
     item->key = objectKey;
     item->node = tree->Items->AddChildObject(parent, HistoryClassText(dictionary, classCode), item.get());
@@ -338,8 +340,8 @@ void ManualUpdateManager::AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem*
   // bit itself: the record shows it so that the window offers "Show".
   const std::optional<uint32_t> updateFlags = HistoryStatusOf(update);
   const std::optional<uint32_t> changedFlags = HistoryStatusOf(masters.changed.get());
-  const bool removed = (updateFlags && (*updateFlags & kMUFlagRemoved)) ||
-                       (changedFlags && (*changedFlags & kMUFlagRemoved));
+  const bool removed =
+      (updateFlags && (*updateFlags & kMUFlagRemoved)) || (changedFlags && (*changedFlags & kMUFlagRemoved));
   auto record = std::make_unique<TMUHistoryItem>();
   record->flags = updateFlags.value_or(0) | (removed ? kMUFlagRemoved : 0u);
   update->GetKey(&record->key);
@@ -364,7 +366,8 @@ void ManualUpdateManager::AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem*
   if (objectItem->node) {
     const std::string now = objectItem->node->Text;
     if (removed) {
-      if (now.find(kHistoryRemovedSuffix) == std::string::npos) objectItem->node->Text = now + kHistoryRemovedSuffix;
+      if (now.find(kHistoryRemovedSuffix) == std::string::npos)
+        objectItem->node->Text = now + kHistoryRemovedSuffix;
     } else {
       objectItem->node->Text = HistoryWithoutPart(now, kHistoryRemovedSuffix);
     }
@@ -382,8 +385,8 @@ vcl::TTreeNode* ManualUpdateManager::FindHistoryNode(const ObjectKey* key, Histo
   return nullptr;
 }
 
-HistoryItems* ManualUpdateManager::FindHistoryItem(vcl::TTreeNode* node, int32_t* index,
-                                                   HistoryItems* items, std::string* parentText) {
+HistoryItems* ManualUpdateManager::FindHistoryItem(vcl::TTreeNode* node, int32_t* index, HistoryItems* items,
+                                                   std::string* parentText) {
   if (!node) return nullptr;
   if (!items) items = &m_history;
   for (size_t i = 0; i < items->size(); ++i) {
@@ -393,9 +396,9 @@ HistoryItems* ManualUpdateManager::FindHistoryItem(vcl::TTreeNode* node, int32_t
       return items;
     }
     if (item->children.empty()) continue;
-    // The text of the node above the found item is taken one level up
-    // only: the search below this item does not see parentText empty any
-    // more once a deeper level filled it.
+    // parentText gets the text of the found item's own parent: the deeper
+    // search reports it in `below` when the item lies further down,
+    // otherwise this item is that parent.
     std::string below;
     HistoryItems* found = FindHistoryItem(node, index, &item->children, parentText ? &below : nullptr);
     if (!found) continue;
@@ -444,7 +447,8 @@ void ManualUpdateManager::SetHistoryHideMode(bool hide) {
 
 void ManualUpdateManager::DescribeSelection() {
   AddHistoryLine(nullptr);
-  vcl::TTreeNode* node = m_tvHistory && m_tvHistory->Items->Count() > 0 ? m_tvHistory->Selected.get() : nullptr;
+  vcl::TTreeNode* node =
+      m_tvHistory && m_tvHistory->Items->Count() > 0 ? m_tvHistory->Selected.get() : nullptr;
   m_selectedRecordKey = ObjectKey{};
   if (!node) return;
   const int image = node->ImageIndex;
@@ -486,12 +490,14 @@ void ManualUpdateManager::DescribeHistoryDataset(vcl::TTreeNode* node) {
   AddHistoryDatasetLines(bytes, inspector.get());
 }
 
-void ManualUpdateManager::AddHistoryDatasetLines(const std::vector<uint8_t>& record, com::IUnknown* inspector) {
+void ManualUpdateManager::AddHistoryDatasetLines(const std::vector<uint8_t>& record,
+                                                 com::IUnknown* inspector) {
   const std::optional<zeza::DatasetInfo> info = zeza::DatasetInfo::FromBytes(record);
   if (!info) return;
   ComPtr<zeza::IXObjectInspector> names;
   if (inspector)
-    inspector->QueryInterface(zeza::IXObjectInspector::iid, reinterpret_cast<void**>(names.ReleaseAndGetAddressOf()));
+    inspector->QueryInterface(zeza::IXObjectInspector::iid,
+                              reinterpret_cast<void**>(names.ReleaseAndGetAddressOf()));
   auto agency = [&](int32_t code) {
     std::u16string name, abbreviation;
     if (names && SUCCEEDED(names->HOCode2Name(code, &name, &abbreviation))) return util::Utf16ToAnsi(name);
@@ -534,7 +540,8 @@ void ManualUpdateManager::DescribeHistoryObject(vcl::TTreeNode* node, bool objec
   if (last && FormMU) {
     const std::string objectText = objectNode ? std::string(node->Text) : parentText;
     FormMU->Caption = FormMU->m_baseCaption + " - Manual update '" + objectText + "' object selected";
-    if (last->node && (last->node->ImageIndex == kHistoryImageDeleted || (last->flags & kMUFlagHiddenUpdate))) {
+    if (last->node &&
+        (last->node->ImageIndex == kHistoryImageDeleted || (last->flags & kMUFlagHiddenUpdate))) {
       FormMU->BtnMUAttributesEdit->Enabled = false;
       FormMU->BtnMUMetricsEdit->Enabled = false;
       FormMU->BtnMUDeleteObject->Enabled = false;

@@ -8,8 +8,8 @@
 
 #include <cfloat>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "charts/ManualUpdateAccess.h"
@@ -110,7 +110,8 @@ class ManualUpdateHistoryTest : public ::testing::Test {
   }
   std::string ClassName(int32_t code) {
     ComPtr<zeza::IGeoDatabaseDictionary> d;
-    Database()->QueryInterface(zeza::IGeoDatabaseDictionary::iid, reinterpret_cast<void**>(d.ReleaseAndGetAddressOf()));
+    Database()->QueryInterface(zeza::IGeoDatabaseDictionary::iid,
+                               reinterpret_cast<void**>(d.ReleaseAndGetAddressOf()));
     char buffer[256] = {};
     uint32_t length = 0;
     if (!d || FAILED(d->GetClassName(code, sizeof buffer, buffer, &length))) return "?";
@@ -138,9 +139,7 @@ class ManualUpdateHistoryTest : public ::testing::Test {
     return created;
   }
 
-  void Build() {
-    ASSERT_EQ(mu_.BuildHistory(window_->TreeUpdateHistory, test::kS57Name), 0);
-  }
+  void Build() { ASSERT_EQ(mu_.BuildHistory(window_->TreeUpdateHistory, test::kS57Name), 0); }
   vcl::TTreeNode* Node(const ObjectKey& key) { return mu_.FindHistoryNode(&key); }
   void Select(vcl::TTreeNode* node) {
     ASSERT_NE(node, nullptr);
@@ -159,7 +158,8 @@ class ManualUpdateHistoryTest : public ::testing::Test {
 // "Added" record; a light hangs under its beacon's node. All read back
 // after the chart manager was opened again.
 TEST_F(ManualUpdateHistoryTest, TreeOfCommittedCorrectionsReadBackAfterReopening) {
-  const ObjectKey buoy = HistoryDemoKey(50), island = HistoryDemoKey(10), beacon = HistoryDemoKey(63), light = HistoryDemoKey(61);
+  const ObjectKey buoy = HistoryDemoKey(50), island = HistoryDemoKey(10), beacon = HistoryDemoKey(63),
+                  light = HistoryDemoKey(61);
   const ObjectKey first = Commit(3, buoy, "first");
   const ObjectKey second = Commit(3, buoy, "second", "Bob");
   const ObjectKey deleted = Commit(2, island, "gone");
@@ -302,7 +302,8 @@ TEST(ManualUpdateHistoryRecordText, KindsDateAndAuthor) {
     EXPECT_EQ(ManualUpdateManager::HistoryRecordText(c.flags, "", "", &image), c.text) << std::hex << c.flags;
     EXPECT_EQ(image, c.image) << std::hex << c.flags;
   }
-  EXPECT_EQ(ManualUpdateManager::HistoryRecordText(kMUFlagDeletes, "01.02.26 10:00:00", "   Updated by : Anna", nullptr),
+  EXPECT_EQ(ManualUpdateManager::HistoryRecordText(kMUFlagDeletes, "01.02.26 10:00:00",
+                                                   "   Updated by : Anna", nullptr),
             "Deleted   01.02.26 10:00:00   Updated by : Anna");
 }
 
@@ -418,11 +419,11 @@ TEST_F(ManualUpdateHistoryTest, DatasetRecordWithoutInspectorOrDate) {
   const auto bytes = info.ToBytes();
   mu_.AddHistoryDatasetLines(std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr);
   EXPECT_EQ(HistoryMemoLines(*window_),
-            (std::vector<std::string>{"DataSet filename : GB100001.012", "Source identification code : GB100001",
-                                      "Source producing agency : 1810", "Producing agency : 540",
-                                      "Scale : 1500000", "Level : 2", "Intended usage : 2",
-                                      "Update application date : ", "Issue date : ", "Edition number : 3",
-                                      "Update number : 12"}));
+            (std::vector<std::string>{
+                "DataSet filename : GB100001.012", "Source identification code : GB100001",
+                "Source producing agency : 1810", "Producing agency : 540", "Scale : 1500000", "Level : 2",
+                "Intended usage : 2", "Update application date : ", "Issue date : ", "Edition number : 3",
+                "Update number : 12"}));
   mu_.AddHistoryLine(nullptr);
   mu_.AddHistoryDatasetLines(std::vector<uint8_t>(10, 0), nullptr);  // a cut record: nothing
   EXPECT_TRUE(HistoryMemoLines(*window_).empty());
@@ -464,12 +465,14 @@ TEST_F(ManualUpdateHistoryTest, ButtonsFollowTheSelection) {
   EXPECT_FALSE(window_->BtnMUMetricsEdit->Enabled.get());
   EXPECT_FALSE(window_->BtnMUDeleteObject->Enabled.get());
   EXPECT_TRUE(window_->BtnMUShowHideObject->Enabled.get());
-  EXPECT_EQ(window_->Caption.get(), "Manual Update - Manual update '" + ClassName(ClassOf(island)) + "' object selected");
+  EXPECT_EQ(window_->Caption.get(),
+            "Manual Update - Manual update '" + ClassName(ClassOf(island)) + "' object selected");
 
   Select(Node(buoy)->Item[0]);  // a record: the caption names its object
   EXPECT_TRUE(window_->BtnMUAttributesEdit->Enabled.get());
   EXPECT_TRUE(window_->BtnMUMetricsEdit->Enabled.get());
-  EXPECT_EQ(window_->Caption.get(), "Manual Update - Manual update '" + ClassName(ClassOf(buoy)) + "' object selected");
+  EXPECT_EQ(window_->Caption.get(),
+            "Manual Update - Manual update '" + ClassName(ClassOf(buoy)) + "' object selected");
 
   // A hidden update, or a record that may be neither hidden nor shown.
   TMUHistoryItem& record = *mu_.m_history[0]->children[0]->children[0];
@@ -491,9 +494,9 @@ TEST_F(ManualUpdateHistoryTest, ButtonsFollowTheSelection) {
     bool recordNode;
     bool reject;
   } cases[] = {
-      {0.0, false, false, false},   {89.9, false, false, false}, {90.0, false, false, true},
-      {400.0, false, false, true},  {-1, false, false, false},   {0.0, true, false, true},
-      {400.0, false, true, false},  {400.0, true, true, false},
+      {0.0, false, false, false},  {89.9, false, false, false}, {90.0, false, false, true},
+      {400.0, false, false, true}, {-1, false, false, false},   {0.0, true, false, true},
+      {400.0, false, true, false}, {400.0, true, true, false},
   };
   for (const auto& c : cases) {
     record.date = c.age < 0 ? DBL_MAX : util::NowUtc() - c.age;
