@@ -165,6 +165,25 @@ class ManualUpdateManager {
   void HighlightSelected();
   // Null clears the memo.
   void AddHistoryLine(const char* text);
+  // A record node's text (its kinds, then the date and author texts) and,
+  // in `image`, its tree image.
+  static std::string HistoryRecordText(uint32_t flags, const std::string& dateText,
+                                       const std::string& updater, int* image);
+  // A Windows file time (UTC) as a local date-time; false for 0 or a time
+  // that does not convert.
+  static bool FileTimeToDateTime(uint64_t fileTime, double* dateTime);
+  // One update object of a dataset into the tree (BuildHistory's step).
+  void AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem* datasetItem, zeza::IGeoObject* update,
+                        zeza::IGeoDatabaseDictionary* dictionary);
+  void SetHistoryButtons(bool highlight, bool reject, bool objectButtons);
+  void SetHistoryHideMode(bool hide);
+  void DescribeHistoryDataset(vcl::TTreeNode* node);
+  // The memo lines of a dataset information record; agencies named by the
+  // object inspector when one is given, else by their codes.
+  void AddHistoryDatasetLines(const std::vector<uint8_t>& record, com::IUnknown* inspector);
+  void DescribeHistoryObject(vcl::TTreeNode* node, bool objectNode);
+  // The inspector's "name\rvalue\r" pairs as memo lines.
+  void AddHistoryDescription(const std::string& description);
 
   // ---- chart object selection and edit state ----
   void SelectObject(const std::string& databaseName, const ObjectKey& key);
