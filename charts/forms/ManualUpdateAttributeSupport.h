@@ -77,6 +77,10 @@ class ListBoxValueTarget : public catalogue::ValueListTarget {
   vcl::TListBox* box_;
 };
 
+// Whether `wanted` is the feature or one of its parts (at any depth); only
+// compares addresses, so a freed part may be asked about.
+bool FeatureHoldsPart(const catalogue::CGeoFeature& feature, const catalogue::CGeoFeature* wanted);
+
 // The value code an item of a choice or list box carries.
 int32_t ItemValueCode(vcl::TComboBox* box, int32_t index);
 int32_t ItemValueCode(vcl::TListBox* box, int32_t index);

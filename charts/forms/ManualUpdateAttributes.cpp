@@ -131,18 +131,16 @@ bool FetchDictionaryText(const DictionaryTextCall& call, std::string* text) {
 
 // ---- the listed feature ----
 
-namespace {
-bool FeatureHolds(const CGeoFeature& feature, const CGeoFeature* wanted) {
+bool FeatureHoldsPart(const CGeoFeature& feature, const CGeoFeature* wanted) {
   if (&feature == wanted) return true;
   for (const CGeoFeature* part = feature.children.first; part; part = part->TGDLink<CGeoFeature>::next) {
-    if (FeatureHolds(*part, wanted)) return true;
+    if (FeatureHoldsPart(*part, wanted)) return true;
   }
   return false;
 }
-}  // namespace
 
 bool ManualUpdateManager::ListedFeatureAlive() const {
-  return m_attrFeature && FeatureHolds(m_workFeature, m_attrFeature);
+  return m_attrFeature && FeatureHoldsPart(m_workFeature, m_attrFeature);
 }
 
 void ManualUpdateManager::DropListedFeature() {

@@ -44,7 +44,11 @@ vcl::TTreeNode* AddComplexNode(vcl::TTreeView* tree, vcl::TTreeNode* parent, con
 
 void ManualUpdateManager::FreeComplexNodes() {
   // The parts the records name go with the edit; so does the editor's hold.
+  // The nodes stay on show until the tree is built anew, without records.
   DropListedFeature();
+  if (m_tvComplex) {
+    for (vcl::TTreeNode* n = m_tvComplex->Items->GetFirstNode(); n; n = n->GetNext()) n->Data = nullptr;
+  }
   complexNodeRecords.clear();
 }
 
@@ -109,7 +113,10 @@ void ManualUpdateManager::ShowSelectedPart() {
   if (m_btnComplexDel) m_btnComplexDel->Enabled = node->ImageIndex == kComplexPartImage;
   StoreAttributeValue();
   auto* record = static_cast<complectObject*>(static_cast<void*>(node->Data));
-  if (!record || !record->feature) return;
+  if (!record || !record->feature || !FeatureHoldsPart(m_workFeature, record->feature)) {
+    DropListedFeature();  // the node's feature went with an earlier edit
+    return;
+  }
   ShowAttributes(record->entryName, &record->partName, record->feature);
 }
 
