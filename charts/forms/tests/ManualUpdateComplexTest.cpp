@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "charts/forms/tests/ManualUpdateAttributeBench.h"
+#include "platform/com/ComPtr.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/GeoKeys.h"
+#include "platform/zeza/IGeoDatabase.h"
+#include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/ManualCorrections.h"
 
 namespace kovren {
 namespace {
@@ -213,6 +218,44 @@ TEST_F(ComplexObjectBench, TheEditorNeverStoresIntoAPartThatWent) {
   m->StoreAttributeValue();
   m->ShowSelectedPart();
   EXPECT_FALSE(holdsTyped(*m->m_workFeature.children.first));
+}
+
+// Modify Attributes on objects of the chart: the lighthouse beacon with its
+// three sector lights opens as a complex object, a buoy as a plain list.
+TEST_F(ComplexObjectBench, ModifyAttributesOfChartObjects) {
+  auto keyOf = [](uint32_t id) { return zeza::ObjectKeyOf(zeza::MakeLongName(550, id, 1), "XX5DEMO1"); };
+  const ObjectKey beacon = keyOf(63), buoy = keyOf(50);
+  zeza::IGeoDatabase* database = nullptr;  // the map manager's
+  ASSERT_EQ(MapManagerInstance->GetDatabaseInterface(test::kS57Name, &database, nullptr), S_OK);
+  {
+    com::ComPtr<zeza::IGeoObject> object;
+    ASSERT_EQ(database->GetObject(beacon, object.ReleaseAndGetAddressOf()), S_OK);
+    CGeoFeature probe;
+    if (FAILED(LoadWithRelations(probe, object.get())) ||
+        m->GetEditState(beacon, database) != ObjectEditState::Editable)
+      GTEST_SKIP() << "loading features and their edit state are not linked in";
+  }
+  vcl::ScriptedDialogs dialogs;
+  ASSERT_TRUE(m->BeginAttributesEdit(beacon));
+  EXPECT_TRUE(dialogs.Requests.empty());
+  EXPECT_EQ(m->m_editMode, 3);
+  EXPECT_EQ(m->m_workFeature.classCode, ClassCode("BCNSPP"));
+  EXPECT_EQ(m->m_complexTypeName, "Lighted beacon");
+  EXPECT_EQ(PartNodes(), (std::vector<std::string>{"Light", "Light", "Light"}));
+  EXPECT_EQ(window->TreeComplexAttributes->Selected, Top());
+  EXPECT_EQ(m->m_attrFeature, &m->m_workFeature);
+
+  // A part listed while the next object loads: the load drops it first.
+  Choose(Top()->getFirstChild());
+  Pick("VALNMR");
+  window->EditMUAttrValue->Text = "99";
+  ASSERT_TRUE(m->BeginAttributesEdit(buoy));
+  EXPECT_EQ(m->m_workFeature.classCode, ClassCode("BOYLAT"));
+  EXPECT_EQ(m->m_workFeature.children.count, 0u);
+  EXPECT_EQ(m->m_attrObjectAcronym, "Lateral buoy, port");
+  EXPECT_EQ(m->m_attrFeature, &m->m_workFeature);
+  EXPECT_EQ(std::string(window->ListMUAttributes->Items->Strings[0]), "Category of lateral mark");
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 }  // namespace
