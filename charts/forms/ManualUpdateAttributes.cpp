@@ -160,23 +160,27 @@ bool ManualUpdateManager::BeginAttributesEdit(const ObjectKey& key) {
         "tree.");
     return false;
   }
+  auto couldNot = [this] {
+    ShowPanelMessage("Couldn't modify the object");
+    return false;
+  };
   try {
-    if (!m_cbDatabase || !ManualUpdateChartsOpen()) throw 0;
+    if (!m_cbDatabase || !ManualUpdateChartsOpen()) return couldNot();
     com::ComPtr<zeza::IManualUpdate> update;
     if (FAILED(charts::GetManualUpdateInterface(update.ReleaseAndGetAddressOf(), m_cbDatabase->Text)) || !update)
-      throw 0;
+      return couldNot();
     com::ComPtr<zeza::IGeoDatabase> database;
-    if (FAILED(update->GetDatabase(database.ReleaseAndGetAddressOf(), nullptr)) || !database) throw 0;
+    if (FAILED(update->GetDatabase(database.ReleaseAndGetAddressOf(), nullptr)) || !database) return couldNot();
     com::ComPtr<zeza::IGeoDatabaseDictionary> dictionary;
-    if (FAILED(database.As(dictionary)) || !dictionary) throw 0;
+    if (FAILED(database.As(dictionary)) || !dictionary) return couldNot();
     com::ComPtr<zeza::IGeoObject> object;
-    if (FAILED(database->GetObject(key, object.ReleaseAndGetAddressOf())) || !object) throw 0;
+    if (FAILED(database->GetObject(key, object.ReleaseAndGetAddressOf())) || !object) return couldNot();
 
     // The parts about to be freed may be what the editor lists.
     DropListedFeature();
     m_workFeature.Reset();
     m_workFeature.children.Clear();
-    if (FAILED(LoadWithRelations(m_workFeature, object.get()))) throw 0;
+    if (FAILED(LoadWithRelations(m_workFeature, object.get()))) return couldNot();
 
     const ObjectEditState state = GetEditState(key, database.get());
     if (state == ObjectEditState::Forbidden || state == ObjectEditState::HiddenUpdate) {
@@ -202,12 +206,11 @@ bool ManualUpdateManager::BeginAttributesEdit(const ObjectKey& key) {
       FormMU->ShowComplexPanel(false);
       listed = ShowAttributes(entryName, nullptr, &m_workFeature);
     }
-    if (!listed) throw 0;
+    if (!listed) return couldNot();
     m_editMode = static_cast<int32_t>(UpdateOperation::ModifyAttributes);
     return true;
   } catch (...) {
-    ShowPanelMessage("Couldn't modify the object");
-    return false;
+    return couldNot();
   }
 }
 

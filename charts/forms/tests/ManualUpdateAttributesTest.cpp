@@ -262,6 +262,11 @@ TEST_F(AttributeBench, ModifyAttributesNeedsTheWindowAndAnObject) {
   EXPECT_EQ(dialogs.Requests[0].text,
             "There is no selected object! \n\rTo select an object please select an update object on the history "
             "tree.");
+  ObjectKey unknown{};
+  unknown.bytes[15] = 1;
+  EXPECT_FALSE(m->BeginAttributesEdit(unknown));
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[1].text, "Couldn't modify the object");
   EXPECT_EQ(m->m_editMode, 0);
 }
 
