@@ -90,6 +90,18 @@ std::string ManualUpdateManager::GetListValueText(const std::string& entryName, 
   return text;
 }
 
+namespace {
+// Whether the list-valued attribute is still an entry of the listed feature
+// (the feature's attributes go with a cleared working feature).
+bool MultiAttrListed(const ManualUpdateManager& m) {
+  if (!m.m_multiAttr || !m.ListedFeatureAlive()) return false;
+  for (const CAttributeEntry* a = m.m_attrFeature->attributes.first; a; a = a->TGDLink<CAttributeEntry>::next) {
+    if (a == m.m_multiAttr) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void ManualUpdateManager::FillValueLists() {
   if (!FormMU) return;
   if (m_lbMultiAvailable) m_lbMultiAvailable->Clear();
@@ -99,7 +111,7 @@ void ManualUpdateManager::FillValueLists() {
   MUCatalogue->FillValueList(m_attrObjectAcronym.c_str(),
                              m_attrObjectSecondName.empty() ? nullptr : m_attrObjectSecondName.c_str(),
                              m_multiAttrAcronym.c_str(), &target, false, -1, m_dictionary);
-  if (!m_multiAttr || m_lbMultiAvailable->Items->Count == 0) return;
+  if (!MultiAttrListed(*this) || m_lbMultiAvailable->Items->Count == 0) return;
   // Stored order first: each stored code moves over as it comes.
   for (const int32_t stored : ListCodes(m_multiAttr->value)) {
     for (int32_t i = 0; i < m_lbMultiAvailable->Items->Count;) {
@@ -129,11 +141,7 @@ void ManualUpdateManager::MoveValueToSelected(int32_t index) {
 
 void ManualUpdateManager::StoreListValue() {
   // Only an entry of the listed feature, and only while that feature lives.
-  if (!m_multiAttr || !ListedFeatureAlive()) return;
-  bool listed = false;
-  for (const CAttributeEntry* a = m_attrFeature->attributes.first; a && !listed; a = a->TGDLink<CAttributeEntry>::next)
-    listed = a == m_multiAttr;
-  if (!listed) return;
+  if (!MultiAttrListed(*this)) return;
 
   const int32_t count = m_lbMultiSelected ? static_cast<int32_t>(m_lbMultiSelected->Items->Count) : 0;
   m_multiAttr->value.Clear();

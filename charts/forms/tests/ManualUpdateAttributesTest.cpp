@@ -114,6 +114,11 @@ TEST_F(AttributeBench, NumbersAndTextsAsTyped) {
   Pick("VALNMR");
   Pick("MLTYLT");
   EXPECT_EQ(std::string(window->EditMUAttrValue->Text), "12");
+  // A value is shown in its own width, whatever the dictionary's type.
+  Pick("VALNMR");
+  part->attributes.FindAttribute(Code("MLTYLT"))->value = com::Variant::Of<VT_I2>(-5);
+  Pick("MLTYLT");
+  EXPECT_EQ(std::string(window->EditMUAttrValue->Text), "-5");
 
   // A text attribute of the object itself.
   ASSERT_TRUE(List("Lighted beacon", nullptr, &m->m_workFeature));
@@ -246,6 +251,18 @@ TEST_F(AttributeBench, ListValuesKeepTheOperatorsOrder) {
   selected->Clear();
   m->StoreListValue();
   EXPECT_TRUE(Value(work, "COLOUR")->isEmpty());
+
+  // The working feature's attributes go (a commit clears it): the lists and
+  // the store leave the freed entry alone.
+  work.attributes.SetAttribute(Code("COLOUR"), test::CodeList({3, 1}));
+  Pick("LITCHR");
+  Pick("COLOUR");
+  work.attributes.ClearAttributes();
+  m->FillValueLists();
+  EXPECT_EQ(selected->Items->Count, 0);
+  selected->Items->AddObject("red", reinterpret_cast<vcl::TObject*>(intptr_t{3}));
+  m->StoreListValue();
+  EXPECT_EQ(work.attributes.count, 0u);
 }
 
 // The command on an object of the chart: without the window nothing, without
