@@ -167,6 +167,32 @@ TEST_F(AttributeBench, PeriodicDateWithItsIgnoreFlags) {
   EXPECT_TRUE(Value(m->m_workFeature, "PEREND")->isEmpty());
 }
 
+// A plain date: stored with the two flags the editor always sets; a date
+// shown and not touched keeps its time of day.
+TEST_F(AttributeBench, PlainDateAndAnUntouchedOne) {
+  MUCatalogue->Reset();
+  MUCatalogue->ParseLine("<ul><li>Temporary area<table><tr><td>acronim<td>RESARE");
+  MUCatalogue->ParseLine("<tr><td>Start<td>DATSTA<td><td><tr><td>End<td>DATEND<td><td></table></ul>");
+  CGeoFeature& work = m->m_workFeature;
+  work.classCode = ClassCode("RESARE");
+  const double afternoon = util::EncodeDate(2026, 6, 15) + 13.75 / 24;
+  work.attributes.SetAttribute(Code("DATSTA"), com::Variant::Of<VT_DATE>(afternoon));
+  ASSERT_TRUE(List("Temporary area", nullptr, &work));
+  EXPECT_TRUE(window->DateMUAttrValue->Checked);
+  EXPECT_EQ(window->DateMUAttrValue->Date, util::EncodeDate(2026, 6, 15));
+  Pick("DATEND");
+  EXPECT_EQ(Value(work, "DATSTA")->Get<VT_DATE>(), std::optional<double>(afternoon));
+
+  EXPECT_FALSE(window->DateMUAttrValue->Checked);
+  window->DateMUAttrValue->Checked = true;
+  window->DateMUAttrValue->Date = util::EncodeDate(2026, 7, 1);
+  Pick("DATSTA");
+  const auto end = Value(work, "DATEND")->Get<VT_DATE>();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(std::lround(std::fmod(*end * 86400000.0, 1000.0)), 0x04 | 0x02);
+  EXPECT_EQ(std::trunc(*end), util::EncodeDate(2026, 7, 1));
+}
+
 // The choice box: the catalogue's values with the stored one chosen;
 // "not defined" removes the value, no choice changes nothing.
 TEST_F(AttributeBench, ChoiceOfEnumeratedValues) {
