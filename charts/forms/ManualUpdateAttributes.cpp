@@ -63,13 +63,13 @@ bool IsPeriodicDateAcronym(const std::string& acronym) {
   return util::AnsiSameText(acronym, "PERSTA") || util::AnsiSameText(acronym, "PEREND");
 }
 
-bool IsIntegerType(VARTYPE t) { return t == VT_I1 || t == VT_I2 || t == VT_I4 || t == VT_UI4; }
-bool IsRealType(VARTYPE t) { return t == VT_R4 || t == VT_R8; }
+bool IsIntegerValueType(VARTYPE t) { return t == VT_I1 || t == VT_I2 || t == VT_I4 || t == VT_UI4; }
+bool IsRealValueType(VARTYPE t) { return t == VT_R4 || t == VT_R8; }
 
-bool IsShown(const vcl::TControl* control) { return control && control->Visible; }
+bool AttrEditorShown(const vcl::TControl* control) { return control && control->Visible; }
 
 // The integer of the value's own width as text; empty for other values.
-std::string IntegerText(const com::Variant& v) {
+std::string IntegerValueText(const com::Variant& v) {
   if (auto x = v.Get<VT_I1>()) return util::Format("%d", static_cast<int>(*x));
   if (auto x = v.Get<VT_I2>()) return util::Format("%d", static_cast<int>(*x));
   if (auto x = v.Get<VT_I4>()) return util::Format("%d", static_cast<int>(*x));
@@ -79,7 +79,7 @@ std::string IntegerText(const com::Variant& v) {
 
 // The editor's number text in the dictionary's type: a decimal conversion
 // that takes the leading digits (12abc is 12, a text without digits 0).
-com::Variant NumberValue(VARTYPE type, const std::string& text) {
+com::Variant TypedNumberValue(VARTYPE type, const std::string& text) {
   util::ScopedCLocale cLocale;
   const long long n = std::strtoll(text.c_str(), nullptr, 10);
   switch (type) {
@@ -340,8 +340,8 @@ void ManualUpdateManager::ShowAttributeValue() {
   switch (kind) {
     case ValueEditorKind::Number:
       if (m_edAttrValue && !value.isEmpty()) {
-        if (IsIntegerType(type)) {
-          m_edAttrValue->Text = IntegerText(value);
+        if (IsIntegerValueType(type)) {
+          m_edAttrValue->Text = IntegerValueText(value);
         } else {
           com::Variant real;
           if (SUCCEEDED(real.Copy(value)) && SUCCEEDED(real.ChangeType(VT_R8))) {
@@ -391,8 +391,8 @@ void ManualUpdateManager::StoreAttributeValue() {
   const int32_t code = entry->code;
   VARTYPE type = VT_EMPTY;
   const bool numeric = FormMU && FormMU->m_numericValue;
-  const bool listEditor = FormMU && IsShown(FormMU->BtnMUAttrValueEdit);
-  if (IsShown(m_cbAttrValue)) {
+  const bool listEditor = FormMU && AttrEditorShown(FormMU->BtnMUAttrValueEdit);
+  if (AttrEditorShown(m_cbAttrValue)) {
     const int32_t index = m_cbAttrValue->ItemIndex;
     if (index < 0) return;
     const int32_t valueCode = ItemValueCode(m_cbAttrValue, index);
@@ -404,19 +404,19 @@ void ManualUpdateManager::StoreAttributeValue() {
       else if (type == VT_UI2) entry->value = com::Variant::Of<VT_UI2>(static_cast<uint16_t>(valueCode));
       else entry->value.Clear();
     }
-  } else if (IsShown(m_edAttrValue) && numeric) {
+  } else if (AttrEditorShown(m_edAttrValue) && numeric) {
     const std::string text = m_edAttrValue->Text;
     if (text.empty()) {
       entry->value.Clear();
     } else {
       if (!m_dictionary || FAILED(m_dictionary->GetAttributeType(code, &type))) return;
-      entry->value = (IsIntegerType(type) || IsRealType(type)) ? NumberValue(type, text) : com::Variant();
+      entry->value = (IsIntegerValueType(type) || IsRealValueType(type)) ? TypedNumberValue(type, text) : com::Variant();
     }
-  } else if (IsShown(m_edAttrValue) && !listEditor) {
+  } else if (AttrEditorShown(m_edAttrValue) && !listEditor) {
     const std::string text = m_edAttrValue->Text;
     if (text.empty()) entry->value.Clear();
     else entry->value = com::Variant::Text(text);
-  } else if (FormMU && IsShown(FormMU->DateMUAttrValue)) {
+  } else if (FormMU && AttrEditorShown(FormMU->DateMUAttrValue)) {
     if (!now.dateChecked) {
       entry->value.Clear();
     } else {

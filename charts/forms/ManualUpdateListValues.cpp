@@ -25,7 +25,7 @@ constexpr VARTYPE kWordList = VT_ARRAY | VT_UI2;
 
 // The codes of a list value, in array order; empty for a value that is not
 // a one-dimensional array of bytes or words.
-std::vector<int32_t> ListCodes(const com::Variant& value) {
+std::vector<int32_t> ListValueCodes(const com::Variant& value) {
   std::vector<int32_t> codes;
   const com::SafeArray* array = value.array();
   if (!array || array->GetDim() != 1 || (value.vt() != kByteList && value.vt() != kWordList)) return codes;
@@ -76,7 +76,7 @@ std::string ManualUpdateManager::GetListValueText(const std::string& entryName, 
   const int32_t value1 = cursor.ColumnIndex("Value1");
   if (value1 < 0 || !cursor.LocateText(value1, acronym.c_str())) return {};
   std::string text;
-  for (const int32_t value : ListCodes(entry->value)) {
+  for (const int32_t value : ListValueCodes(entry->value)) {
     std::string name;
     if (!FetchDictionaryText(
             [&](uint32_t size, char* buffer, uint32_t* length) {
@@ -113,7 +113,7 @@ void ManualUpdateManager::FillValueLists() {
                              m_multiAttrAcronym.c_str(), &target, false, -1, m_dictionary);
   if (!MultiAttrListed(*this) || m_lbMultiAvailable->Items->Count == 0) return;
   // Stored order first: each stored code moves over as it comes.
-  for (const int32_t stored : ListCodes(m_multiAttr->value)) {
+  for (const int32_t stored : ListValueCodes(m_multiAttr->value)) {
     for (int32_t i = 0; i < m_lbMultiAvailable->Items->Count;) {
       const int before = m_lbMultiAvailable->Items->Count;
       if (static_cast<uint16_t>(ItemValueCode(m_lbMultiAvailable, i)) == static_cast<uint16_t>(stored)) {
