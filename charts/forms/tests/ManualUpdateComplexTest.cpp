@@ -191,6 +191,21 @@ TEST_F(ComplexObjectBench, TheEditorNeverStoresIntoAPartThatWent) {
   EXPECT_FALSE(holdsTyped(*m->m_workFeature.children.first));
   EXPECT_TRUE(m->m_attrFeature == nullptr || FeatureHoldsPart(m->m_workFeature, m->m_attrFeature));
 
+  // A part no longer in the working feature (kept here, so that a store
+  // into it would show).
+  Choose(Top()->getFirstChild());
+  CGeoFeature* listed = m->m_attrFeature;
+  ASSERT_NE(listed, &m->m_workFeature);
+  Pick("SIGPER");
+  window->EditMUAttrValue->Text = "99";
+  m->m_workFeature.children.Unlink(listed);
+  std::unique_ptr<CGeoFeature> kept(listed);
+  m->StoreAttributeValue();
+  Pick("VALNMR");
+  m->AddPart();
+  EXPECT_FALSE(holdsTyped(*kept));
+  m->m_workFeature.children.Append(kept.release());
+
   // The working feature cleared under a listed part.
   Choose(Top()->getFirstChild());
   Pick("SIGPER");
