@@ -249,6 +249,28 @@ class ManualUpdateManager {
   void DeletePart();
   // Frees the records the complex tree's nodes hold.
   void FreeComplexNodes();
+  // Forgets the feature whose attributes are listed and the attribute the
+  // value editor shows, so that no later store reaches that feature. Called
+  // whenever the listed feature may go: the working feature cleared or
+  // loaded anew, a part deleted, the complex tree's records freed.
+  void DropListedFeature();
+  // Whether the listed feature is still the working feature or one of its
+  // parts (the editor stores only then).
+  bool ListedFeatureAlive() const;
+  // The value editor's content as it was last shown: a store with the
+  // editor unchanged keeps the attribute's value exactly (the editor
+  // shows numbers rounded and dates without their time).
+  struct ShownValue {
+    bool valid = false;
+    std::string text;
+    int32_t choice = -1;
+    bool dateChecked = false;
+    double date = 0;
+    bool ignoreDay = false;
+    bool ignoreMonth = false;
+    bool operator==(const ShownValue&) const = default;
+  };
+  ShownValue m_shownValue;
 
   // ---- geometry editing ----
   bool BeginGeometryEdit(const ObjectKey& key, std::vector<GeoPoint>* points);

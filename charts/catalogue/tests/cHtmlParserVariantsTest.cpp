@@ -149,7 +149,7 @@ TEST(ManUpdateCatalogue, NamesOnlyKnownClassesAndAttributes) {
       }
     }
   }
-  EXPECT_EQ(types, 18);
+  EXPECT_EQ(types, 19);
   DeleteTreeItems(roots);
 
   int32_t boylat = -1, catlam = -1;
