@@ -180,6 +180,8 @@ class TFormMU : public vcl::TForm {
   void DeletePoint(int row);
   void SelectCell(int row, int column, bool openEditor);
   void SelectRow(int row);
+  // Closes the grid's editor and commits its cell before the rows move.
+  void FinishCellEdit();
   void RemoveUnsetPoints();
   void OrientArea();
   void LayoutMetricsGrid();

@@ -231,9 +231,21 @@ void TFormMU::SelectCell(int row, int column, bool openEditor) {
   g->Selection = TGridRect{column, row, column, row};
   o << goEditing << goAlwaysShowEditor;
   g->Options = o;
+  // The cell edited before is committed now, and nothing is typed in the
+  // new one yet: an earlier cell's text never lands in this one.
+  GridMUMetricsGetEditText(column, row);
   if (openEditor) g->EditorMode = true;
   m_editRow = row;
   m_editCol = column;
+  m_editText.clear();
+}
+
+void TFormMU::FinishCellEdit() {
+  GridMUMetrics->EditorMode = false;
+  GridMUMetricsGetEditText(0, 0);
+  m_editRow = 0;
+  m_editCol = 0;
+  m_editText.clear();
 }
 
 void TFormMU::SelectRow(int row) {
@@ -253,6 +265,7 @@ void TFormMU::SelectRow(int row) {
 
 void TFormMU::AppendPoint(GeoPoint point) {
   if (m_geometryKind == 0 || !IsRowValid(m_editRow)) return;
+  FinishCellEdit();
   m_points.push_back(point);
   ShowMetrics(&m_points);
   const int row = static_cast<int>(m_points.size());
@@ -264,6 +277,7 @@ void TFormMU::AppendPoint(GeoPoint point) {
 void TFormMU::InsertPoint(int row, GeoPoint point) {
   const int n = static_cast<int>(m_points.size());
   if (m_geometryKind == 0 || row < 1 || row > n || !IsRowValid(m_editRow)) return;
+  FinishCellEdit();
   m_points.insert(m_points.begin() + (row - 1), point);
   ShowMetrics(&m_points);
   SelectCell(row, 1, false);
@@ -276,6 +290,7 @@ void TFormMU::DeletePoint(int row) {
   // N counts the open row too: a line keeps two rows, an area three.
   if (m_geometryKind == 0 || (m_geometryKind == 1 && n == 2) || (m_geometryKind == 2 && n == 3)) return;
   if (row < 1 || row > n || n == 1) return;
+  FinishCellEdit();
   m_points.erase(m_points.begin() + (row - 1));
   ShowMetrics(&m_points);
   SelectRow(row - 1);
@@ -467,11 +482,15 @@ bool TFormMU::ChartClicked(int button, GeoPoint position) {
     if (m_geometryKind == 0 || grabbed) return false;
     const int i = PointNearClick(view, m_points, position);
     if (i < 0) return false;
+    FinishCellEdit();
     m_points.erase(m_points.begin() + i);
     ShowMetrics(&m_points);
     return true;
   }
   if (button != 0) return false;
+  // A click's position wins over a cell being typed: the cell is committed
+  // first, and the rows it numbers may move.
+  FinishCellEdit();
   if (m_geometryKind == 0) {
     m_points[0] = position;
     ShowMetrics(&m_points);
@@ -528,6 +547,7 @@ bool TFormMU::ChartClicked(int button, GeoPoint position) {
 bool TFormMU::MoveGrabbedPoint(GeoPoint position) {
   if (PagesMURight->ActivePage != TabMUMetrics) return false;
   if (m_grabbedPoint < 0 || m_grabbedPoint >= static_cast<int32_t>(m_points.size())) return false;
+  FinishCellEdit();
   m_points[static_cast<size_t>(m_grabbedPoint)] = position;
   ShowMetrics(&m_points);
   return true;

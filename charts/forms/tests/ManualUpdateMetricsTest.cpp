@@ -212,6 +212,20 @@ TEST_F(MetricsGridTest, RefusedTextsComeBackAndZeroIsShownButNotStored) {
   }
 }
 
+// A typed cell left for another cell is committed into its own point; the
+// next cell starts with nothing typed, so saving never writes the earlier
+// text into another point.
+TEST_F(MetricsGridTest, ATypedCellGoesIntoItsOwnPointOnly) {
+  Edit(1, {a_, b_, unset_});
+  form_->SelectCell(1, 1, true);
+  Type("3030000n");
+  TRect next = grid_->CellRect(1, 2);
+  form_->GridMUMetricsMouseDown(mbLeft, next.Left + 3, next.Top + 3);
+  EXPECT_EQ(form_->m_editRow, 2);
+  form_->BtnMUMetricsSave->Click();
+  EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{GeoPoint{a_.x, TypedNrm(30.5)}, b_}));
+}
+
 TEST_F(MetricsGridTest, RowsAreAddedOnlyBesideAValidRow) {
   Edit(1, {a_, b_, unset_});
   // A half-typed latitude: neither Insert nor Enter adds a row.
@@ -434,6 +448,17 @@ TEST_F(MetricsChartClickTest, ARightClickRemovesAPointUnlessOneIsGrabbed) {
   ASSERT_EQ(form_->m_grabbedPoint, 0);
   EXPECT_FALSE(form_->ChartClicked(1, At(400, 400))) << "a point is grabbed";
   EXPECT_EQ(form_->m_points.size(), 3u);
+}
+
+// A chart click while a cell is typed: the cell is committed into its point
+// before the click moves the rows.
+TEST_F(MetricsChartClickTest, ACellTypedWhileAClickRemovesARowStaysWithItsPoint) {
+  Edit(1, {At(200, 200), At(400, 200), At(400, 400), unset_});
+  form_->SelectCell(3, 1, true);
+  Type("5930000n");
+  EXPECT_TRUE(form_->ChartClicked(1, At(200, 200)));
+  form_->BtnMUMetricsSave->Click();
+  EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{At(400, 200), GeoPoint{At(400, 400).x, TypedNrm(59.5)}}));
 }
 
 TEST_F(MetricsChartClickTest, AnAreaEnteredCounterClockwiseIsSavedClockwise) {
