@@ -231,13 +231,13 @@ void TFormMU::SelectCell(int row, int column, bool openEditor) {
   g->Selection = TGridRect{column, row, column, row};
   o << goEditing << goAlwaysShowEditor;
   g->Options = o;
-  // The cell edited before is committed now, and nothing is typed in the
-  // new one yet: an earlier cell's text never lands in this one.
+  // The cell edited before is committed now, and nothing is typed in a new
+  // one yet: an earlier cell's text never lands in this one.
   GridMUMetricsGetEditText(column, row);
   if (openEditor) g->EditorMode = true;
+  if (row != m_editRow || column != m_editCol) m_editText.clear();
   m_editRow = row;
   m_editCol = column;
-  m_editText.clear();
 }
 
 void TFormMU::FinishCellEdit() {

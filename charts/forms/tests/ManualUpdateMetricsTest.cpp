@@ -219,6 +219,8 @@ TEST_F(MetricsGridTest, ATypedCellGoesIntoItsOwnPointOnly) {
   Edit(1, {a_, b_, unset_});
   form_->SelectCell(1, 1, true);
   Type("3030000n");
+  TRect same = grid_->CellRect(1, 1);
+  form_->GridMUMetricsMouseDown(mbLeft, same.Left + 3, same.Top + 3);  // still typing there
   TRect next = grid_->CellRect(1, 2);
   form_->GridMUMetricsMouseDown(mbLeft, next.Left + 3, next.Top + 3);
   EXPECT_EQ(form_->m_editRow, 2);
@@ -480,6 +482,21 @@ TEST_F(MetricsChartClickTest, AnAreaEnteredCounterClockwiseIsSavedClockwise) {
   Edit(2, {sw, se, ne, nw});
   form_->OrientArea();
   EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{sw, se, ne, nw}));
+}
+
+// The inspector, when shown, is filled again with the objects at the last
+// chart pick.
+TEST_F(MetricsChartClickTest, TheShownInspectorIsRefilledAtTheLastPick) {
+  const GeoPoint buoy{deg2nrm(10.675), deg2nrm(59.080)};
+  ObjectInspectorLink.lastPickPosition = [&] { return buoy; };
+  auto inspector = std::make_unique<TCM93Inspector>(nullptr);
+  CM93Inspector = inspector.get();
+  form_->RefreshInspector();
+  EXPECT_EQ(inspector->XObjectInspector1->ObjectCount(), 0) << "hidden: left alone";
+  inspector->Show();
+  form_->RefreshInspector();
+  EXPECT_GE(inspector->XObjectInspector1->ObjectCount(), 2) << "the buoy and the areas under it";
+  CM93Inspector = nullptr;
 }
 
 }  // namespace
