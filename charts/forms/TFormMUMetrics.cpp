@@ -38,36 +38,36 @@ using namespace vcl;
 namespace {
 
 // What parsing a typed zero gives: deg2nrm of the parser's 8e-6 degrees.
-constexpr int32_t kTypedZero = 95;
-constexpr double kParseOffsetDeg = 8e-6;
+constexpr int32_t kMetricsTypedZero = 95;
+constexpr double kMetricsParseOffsetDeg = 8e-6;
 // Pixels per axis within which a click takes a point.
-constexpr int kPickPixels = 10;
+constexpr int kMetricsPickPixels = 10;
 // Radius of the inspector's refresh around the last pick.
-constexpr int kInspectorRadius = 10;
-constexpr const char* kLatitudeMask = "! 90\xB0 90.999' >L;1;#";
-constexpr const char* kLongitudeMask = "!990\xB0 90.999' >L;1;#";
+constexpr int kMetricsInspectorRadius = 10;
+constexpr const char* kMetricsLatitudeMask = "! 90\xB0 90.999' >L;1;#";
+constexpr const char* kMetricsLongitudeMask = "!990\xB0 90.999' >L;1;#";
 // Characters 3 to 11 of a coordinate text of zero degrees and minutes.
-constexpr const char* kZeroText = "0\xB0 00.000";
+constexpr const char* kMetricsZeroText = "0\xB0 00.000";
 // An empty masked value: three blanks and the degree sign.
-constexpr const char* kEmptyMaskedStart = "   \xB0";
+constexpr const char* kMetricsEmptyMaskedStart = "   \xB0";
 
-bool IsUnsetCoordinate(int32_t v) { return v == 0 || v == kTypedZero; }
+bool IsUnsetMetricsCoordinate(int32_t v) { return v == 0 || v == kMetricsTypedZero; }
 
-bool IsUnsetPoint(const GeoPoint& p) {
-  return (p.x == 0 && p.y == 0) || (p.x == kTypedZero && p.y == kTypedZero);
+bool IsUnsetMetricsPoint(const GeoPoint& p) {
+  return (p.x == 0 && p.y == 0) || (p.x == kMetricsTypedZero && p.y == kMetricsTypedZero);
 }
 
-bool IsZeroZero(const GeoPoint& p) { return p.x == 0 && p.y == 0; }
+bool IsMetricsZeroZero(const GeoPoint& p) { return p.x == 0 && p.y == 0; }
 
 // A refused coordinate text: it parsed as nothing (or zero) but is not the
 // text of zero degrees and minutes.
-bool IsRefusedText(int32_t parsed, const std::string& text) {
-  return IsUnsetCoordinate(parsed) && text.size() > 10 && text.compare(2, 9, kZeroText) != 0;
+bool IsRefusedCoordinateText(int32_t parsed, const std::string& text) {
+  return IsUnsetMetricsCoordinate(parsed) && text.size() > 10 && text.compare(2, 9, kMetricsZeroText) != 0;
 }
 
 // The decimal number of text[from..to] (characters counted from 1):
 // leading blanks skipped, reading stops at the first non-digit.
-int NumberAt(const std::string& text, size_t from, size_t to) {
+int MetricsNumberAt(const std::string& text, size_t from, size_t to) {
   size_t i = from - 1;
   while (i < to && text[i] == ' ') ++i;
   int v = 0;
@@ -76,17 +76,17 @@ int NumberAt(const std::string& text, size_t from, size_t to) {
 }
 
 // The common checks of a coordinate text; false when it does not parse.
-bool SplitCoordinate(const std::string& text, char positive, char negative, size_t degreeFrom, int& d,
+bool MetricsSplitCoordinate(const std::string& text, char positive, char negative, size_t degreeFrom, int& d,
                      int& m, int& t) {
   if (text.size() < 14 || text[2] == ' ' || text[6] == ' ') return false;
   if (text[13] != positive && text[13] != negative) return false;
-  d = NumberAt(text, degreeFrom, 3);
-  m = NumberAt(text, 6, 7);
-  t = NumberAt(text, 9, 11);
+  d = MetricsNumberAt(text, degreeFrom, 3);
+  m = MetricsNumberAt(text, 6, 7);
+  t = MetricsNumberAt(text, 9, 11);
   return true;
 }
 
-std::string FormatCoordinate(int32_t v, char positive, char negative) {
+std::string MetricsFormatCoordinate(int32_t v, char positive, char negative) {
   long long a = static_cast<long long>(nrm2deg(v) * 600000.0);
   const char hemisphere = a < 0 ? negative : positive;
   a = std::llabs(a);
@@ -99,15 +99,15 @@ std::string FormatCoordinate(int32_t v, char positive, char negative) {
 MapView* MetricsView() { return MainMapView.load(); }
 
 // The index of the first entry (skipping points at exactly 0, 0) whose
-// screen position lies within kPickPixels of the click on both axes; -1.
-int PointNearClick(const MapView* view, const std::vector<GeoPoint>& points, GeoPoint click) {
+// screen position lies within kMetricsPickPixels of the click on both axes; -1.
+int MetricsPointNearClick(const MapView* view, const std::vector<GeoPoint>& points, GeoPoint click) {
   POINT c{};
   if (!GeoToScreen(view, click, &c)) return -1;
   for (size_t i = 0; i < points.size(); ++i) {
-    if (IsZeroZero(points[i])) continue;
+    if (IsMetricsZeroZero(points[i])) continue;
     POINT s{};
     if (!GeoToScreen(view, points[i], &s)) continue;
-    if (std::abs(s.x - c.x) <= kPickPixels && std::abs(s.y - c.y) <= kPickPixels) return static_cast<int>(i);
+    if (std::abs(s.x - c.x) <= kMetricsPickPixels && std::abs(s.y - c.y) <= kMetricsPickPixels) return static_cast<int>(i);
   }
   return -1;
 }
@@ -118,35 +118,35 @@ int PointNearClick(const MapView* view, const std::vector<GeoPoint>& points, Geo
 
 int32_t TFormMU::ParseLatitude(const std::string& text) {
   int d = 0, m = 0, t = 0;
-  if (!SplitCoordinate(text, 'N', 'S', 2, d, m, t)) return 0;
+  if (!MetricsSplitCoordinate(text, 'N', 'S', 2, d, m, t)) return 0;
   if (d > 90 || m >= 60 || (d == 90 && m > 0)) return 0;
-  double deg = d + m / 60.0 + t / 60000.0 + kParseOffsetDeg;
+  double deg = d + m / 60.0 + t / 60000.0 + kMetricsParseOffsetDeg;
   if (text[13] == 'S') deg = -deg;
   return deg2nrm(deg);
 }
 
 int32_t TFormMU::ParseLongitude(const std::string& text) {
   int d = 0, m = 0, t = 0;
-  if (!SplitCoordinate(text, 'E', 'W', 1, d, m, t)) return 0;
+  if (!MetricsSplitCoordinate(text, 'E', 'W', 1, d, m, t)) return 0;
   if (d > 180 || m >= 60 || (d == 180 && m > 0)) return 0;
   // The meridian of 180 degrees is -180 whichever letter it carries.
   if (d == 180) return deg2nrm(-(180 + m / 60.0 + t / 60000.0));
-  double deg = d + m / 60.0 + t / 60000.0 + kParseOffsetDeg;
+  double deg = d + m / 60.0 + t / 60000.0 + kMetricsParseOffsetDeg;
   if (text[13] == 'W') deg = -deg;
   return deg2nrm(deg);
 }
 
-std::string TFormMU::FormatLatitude(int32_t y) { return FormatCoordinate(y, 'N', 'S'); }
+std::string TFormMU::FormatLatitude(int32_t y) { return MetricsFormatCoordinate(y, 'N', 'S'); }
 
-std::string TFormMU::FormatLongitude(int32_t x) { return FormatCoordinate(x, 'E', 'W'); }
+std::string TFormMU::FormatLongitude(int32_t x) { return MetricsFormatCoordinate(x, 'E', 'W'); }
 
 bool TFormMU::IsRowValid(int row) const {
   if (row == 0) return true;
   if (row < 0 || row >= GridMUMetrics->RowCount - 1) return false;
   const std::string lat = GridMUMetrics->Cells[1][row], lon = GridMUMetrics->Cells[2][row];
   if (lat.empty() || lon.empty()) return false;
-  if (ParseLatitude(lat) == 0 && IsRefusedText(0, lat)) return false;
-  if (ParseLongitude(lon) == 0 && IsRefusedText(0, lon)) return false;
+  if (ParseLatitude(lat) == 0 && IsRefusedCoordinateText(0, lat)) return false;
+  if (ParseLongitude(lon) == 0 && IsRefusedCoordinateText(0, lon)) return false;
   return true;
 }
 
@@ -191,7 +191,7 @@ void TFormMU::ShowMetrics(const std::vector<GeoPoint>* points) {
   g->RowCount = n + 2;
   int counted = 0;
   for (const GeoPoint& p : m_points)
-    if (!IsUnsetPoint(p)) ++counted;
+    if (!IsUnsetMetricsPoint(p)) ++counted;
   const bool tooFew = (m_geometryKind == 2 && counted < 3) || (m_geometryKind == 1 && counted < 2) ||
                       (m_geometryKind == 0 && counted == 0);
   BtnMUMetricsSave->Enabled = !tooFew;
@@ -296,7 +296,7 @@ void TFormMU::DeletePoint(int row) {
   SelectRow(row - 1);
 }
 
-void TFormMU::RemoveUnsetPoints() { std::erase_if(m_points, IsUnsetPoint); }
+void TFormMU::RemoveUnsetPoints() { std::erase_if(m_points, IsUnsetMetricsPoint); }
 
 void TFormMU::OrientArea() {
   const size_t n = m_points.size();
@@ -324,8 +324,8 @@ void TFormMU::OrientArea() {
 // ---- grid events ----
 
 std::string TFormMU::GridMUMetricsGetEditMask(int column) const {
-  if (column == 1) return kLatitudeMask;
-  if (column == 2) return kLongitudeMask;
+  if (column == 1) return kMetricsLatitudeMask;
+  if (column == 2) return kMetricsLongitudeMask;
   return {};
 }
 
@@ -348,10 +348,10 @@ void TFormMU::GridMUMetricsGetEditText(int column, int row) {
     int32_t& target = latitude ? p.y : p.x;
     auto format = latitude ? &TFormMU::FormatLatitude : &TFormMU::FormatLongitude;
     std::string shown;
-    if (!IsUnsetCoordinate(v)) {
+    if (!IsUnsetMetricsCoordinate(v)) {
       target = v;
       shown = format(v);
-    } else if (IsRefusedText(v, m_editText)) {
+    } else if (IsRefusedCoordinateText(v, m_editText)) {
       shown = format(target);  // refused: the stored value comes back
     } else {
       shown = format(v);  // zero is shown, not stored
@@ -480,7 +480,7 @@ bool TFormMU::ChartClicked(int button, GeoPoint position) {
   const bool grabbed = m_grabbedPoint >= 0 && m_grabbedPoint < n;
   if (button == 1) {
     if (m_geometryKind == 0 || grabbed) return false;
-    const int i = PointNearClick(view, m_points, position);
+    const int i = MetricsPointNearClick(view, m_points, position);
     if (i < 0) return false;
     FinishCellEdit();
     m_points.erase(m_points.begin() + i);
@@ -503,7 +503,7 @@ bool TFormMU::ChartClicked(int button, GeoPoint position) {
     return true;
   }
   m_grabbedPoint = -1;
-  if (const int i = PointNearClick(view, m_points, position); i >= 0) {
+  if (const int i = MetricsPointNearClick(view, m_points, position); i >= 0) {
     m_grabbedPoint = i;  // the next click moves it
     return true;
   }
@@ -512,11 +512,11 @@ bool TFormMU::ChartClicked(int button, GeoPoint position) {
     // its last point before the open row back to the first.
     POINT c{};
     GeoPoint tolerance{};
-    if (GeoToScreen(view, position, &c) && ScreenToGeo(view, POINT{c.x + kPickPixels, c.y + kPickPixels}, &tolerance)) {
+    if (GeoToScreen(view, position, &c) && ScreenToGeo(view, POINT{c.x + kMetricsPickPixels, c.y + kMetricsPickPixels}, &tolerance)) {
       const GeoPoint* prev = m_geometryKind == 2 ? &m_points[static_cast<size_t>(n - 2)] : nullptr;
       for (int i = 0; i < n; ++i) {
         const GeoPoint& e = m_points[static_cast<size_t>(i)];
-        if (IsZeroZero(e)) continue;
+        if (IsMetricsZeroZero(e)) continue;
         if (prev && prev->x != 0 && prev->y != 0 && GeoSegmentsNear(*prev, e, position, tolerance)) {
           m_points.insert(m_points.begin() + i, position);
           m_grabbedPoint = i;
@@ -536,9 +536,9 @@ bool TFormMU::ChartClicked(int button, GeoPoint position) {
   SelectRow(n + 1);
   const int selected = GridMUMetrics->Selection.get().Top;
   if (selected >= 1 && selected < GridMUMetrics->RowCount - 1) {
-    if (std::string(GridMUMetrics->Cells[1][selected]).rfind(kEmptyMaskedStart, 0) == 0)
+    if (std::string(GridMUMetrics->Cells[1][selected]).rfind(kMetricsEmptyMaskedStart, 0) == 0)
       GridMUMetrics->Cells[1][selected] = FormatLatitude(0);
-    if (std::string(GridMUMetrics->Cells[2][selected]).rfind(kEmptyMaskedStart, 0) == 0)
+    if (std::string(GridMUMetrics->Cells[2][selected]).rfind(kMetricsEmptyMaskedStart, 0) == 0)
       GridMUMetrics->Cells[2][selected] = FormatLongitude(0);
   }
   return true;
@@ -559,7 +559,7 @@ void TFormMU::RefreshInspector() {
     if (!CM93Inspector || !CM93Inspector->Visible || !view) return;
     GeoPoint at = ObjectInspectorLink.lastPickPosition ? ObjectInspectorLink.lastPickPosition() : GeoPoint{};
     com::Variant objects;
-    view->GetObjectsAt(&at, kInspectorRadius, &objects);
+    view->GetObjectsAt(&at, kMetricsInspectorRadius, &objects);
     CM93Inspector->ShowObjects(objects, nullptr, false);
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TFormMU::RefreshInspector> ") + e.what());

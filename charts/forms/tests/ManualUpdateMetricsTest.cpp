@@ -27,9 +27,9 @@ using namespace vcl;
 
 // deg2nrm of a typed value: the parser adds 8e-6 degrees to what is typed
 // (so that the truncating texts show it as typed).
-int32_t TypedNrm(double deg) { return deg2nrm(deg < 0 ? deg - 8e-6 : deg + 8e-6); }
+int32_t MetricsTypedNrm(double deg) { return deg2nrm(deg < 0 ? deg - 8e-6 : deg + 8e-6); }
 
-GeoPoint MetricsDeg(double lon, double lat) { return GeoPoint{TypedNrm(lon), TypedNrm(lat)}; }
+GeoPoint MetricsDeg(double lon, double lat) { return GeoPoint{MetricsTypedNrm(lon), MetricsTypedNrm(lat)}; }
 
 TEST(MetricsTextTest, LatitudesAndLongitudesParseOrGiveZero) {
   struct Case {
@@ -39,9 +39,9 @@ TEST(MetricsTextTest, LatitudesAndLongitudesParseOrGiveZero) {
     const char* what;
   };
   const Case cases[] = {
-      {" 59\xB0 30.000' N", true, TypedNrm(59.5), "north"},
-      {" 45\xB0 12.345' S", true, TypedNrm(-(45 + 12.345 / 60)), "south"},
-      {" 90\xB0 00.500' N", true, TypedNrm(90 + 0.5 / 60), "the thousandths are not limited at 90"},
+      {" 59\xB0 30.000' N", true, MetricsTypedNrm(59.5), "north"},
+      {" 45\xB0 12.345' S", true, MetricsTypedNrm(-(45 + 12.345 / 60)), "south"},
+      {" 90\xB0 00.500' N", true, MetricsTypedNrm(90 + 0.5 / 60), "the thousandths are not limited at 90"},
       {" 90\xB0 01.000' N", true, 0, "90 degrees and a minute"},
       {" 91\xB0 00.000' N", true, 0, "beyond 90"},
       {" 45\xB0 60.000' N", true, 0, "60 minutes"},
@@ -49,10 +49,10 @@ TEST(MetricsTextTest, LatitudesAndLongitudesParseOrGiveZero) {
       {" 4 \xB0 12.345' N", true, 0, "the degrees' last digit blank"},
       {" 45\xB0 1 .345' N", true, 0, "the minutes' last digit blank"},
       {" 45\xB0 12.345'N", true, 0, "too short"},
-      {"  5\xB0 02.  7' N", true, TypedNrm(5 + 2 / 60.0 + 7 / 60000.0), "leading blanks of the thousandths"},
-      {"  5\xB0 02.7  ' N", true, TypedNrm(5 + 2 / 60.0 + 7 / 60000.0), "reading stops at a blank"},
-      {"010\xB0 30.000' E", false, TypedNrm(10.5), "east"},
-      {"  7\xB0 06.000' W", false, TypedNrm(-7.1), "west"},
+      {"  5\xB0 02.  7' N", true, MetricsTypedNrm(5 + 2 / 60.0 + 7 / 60000.0), "leading blanks of the thousandths"},
+      {"  5\xB0 02.7  ' N", true, MetricsTypedNrm(5 + 2 / 60.0 + 7 / 60000.0), "reading stops at a blank"},
+      {"010\xB0 30.000' E", false, MetricsTypedNrm(10.5), "east"},
+      {"  7\xB0 06.000' W", false, MetricsTypedNrm(-7.1), "west"},
       {"180\xB0 00.000' E", false, INT32_MIN, "180 east is -180"},
       {"180\xB0 00.000' W", false, INT32_MIN, "180 west is -180"},
       {"180\xB0 01.000' W", false, 0, "beyond 180"},
@@ -66,11 +66,11 @@ TEST(MetricsTextTest, LatitudesAndLongitudesParseOrGiveZero) {
 }
 
 TEST(MetricsTextTest, FormattingTruncatesAndATypedZeroIsUnset) {
-  EXPECT_EQ(TFormMU::FormatLatitude(TypedNrm(59.5)), " 59\xB0 30.000' N");
-  EXPECT_EQ(TFormMU::FormatLatitude(TypedNrm(-(45 + 12.345 / 60))), " 45\xB0 12.345' S");
+  EXPECT_EQ(TFormMU::FormatLatitude(MetricsTypedNrm(59.5)), " 59\xB0 30.000' N");
+  EXPECT_EQ(TFormMU::FormatLatitude(MetricsTypedNrm(-(45 + 12.345 / 60))), " 45\xB0 12.345' S");
   EXPECT_EQ(TFormMU::FormatLongitude(deg2nrm(-(7 + 5.99965 / 60))), "  7\xB0 05.999' W") << "truncated, not rounded";
-  EXPECT_EQ(TFormMU::FormatLongitude(TypedNrm(123.25)), "123\xB0 15.000' E");
-  EXPECT_EQ(TFormMU::FormatLongitude(TypedNrm(10.5)), " 10\xB0 30.000' E") << "degrees right-aligned in 3";
+  EXPECT_EQ(TFormMU::FormatLongitude(MetricsTypedNrm(123.25)), "123\xB0 15.000' E");
+  EXPECT_EQ(TFormMU::FormatLongitude(MetricsTypedNrm(10.5)), " 10\xB0 30.000' E") << "degrees right-aligned in 3";
   EXPECT_EQ(TFormMU::FormatLongitude(INT32_MIN), "180\xB0 00.000' W");
   // 0.0000083 degrees is below a thousandth of a minute: the text is zero,
   // and the zero text parses to 95, an unset coordinate.
@@ -174,10 +174,10 @@ TEST_F(MetricsGridTest, TypedPositionsGoIntoThePointsAndEnterMovesOn) {
   EXPECT_EQ(form_->m_editText, " 45\xB0 12.345' S");
   Key(VK_RETURN);  // on to the longitude: the latitude is committed
   EXPECT_EQ(form_->m_editCol, 2);
-  EXPECT_EQ(form_->m_points[0].y, TypedNrm(-(45 + 12.345 / 60)));
+  EXPECT_EQ(form_->m_points[0].y, MetricsTypedNrm(-(45 + 12.345 / 60)));
   Type("17959999w");
   Key(VK_RETURN);
-  EXPECT_EQ(form_->m_points[0].x, TypedNrm(-(179 + 59.999 / 60)));
+  EXPECT_EQ(form_->m_points[0].x, MetricsTypedNrm(-(179 + 59.999 / 60)));
   EXPECT_EQ(Cell(2, 1), "179\xB0 59.999' W");
   // Enter on the longitude of a row before the open row inserts a row
   // after it and opens its latitude.
@@ -199,7 +199,7 @@ TEST_F(MetricsGridTest, RefusedTextsComeBackAndZeroIsShownButNotStored) {
       {"9100000n", " 59\xB0 15.000' N", a_.y, "91 degrees: the stored value comes back"},
       {"9001000n", " 59\xB0 15.000' N", a_.y, "90 degrees 1 minute"},
       {"0000000n", "  0\xB0 00.000' N", a_.y, "zero is shown, the point keeps its latitude"},
-      {"3030000n", " 30\xB0 30.000' N", TypedNrm(30.5), "a valid latitude"},
+      {"3030000n", " 30\xB0 30.000' N", MetricsTypedNrm(30.5), "a valid latitude"},
   };
   for (const Case& c : cases) {
     Edit(1, {a_, b_, unset_});
@@ -225,7 +225,7 @@ TEST_F(MetricsGridTest, ATypedCellGoesIntoItsOwnPointOnly) {
   form_->GridMUMetricsMouseDown(mbLeft, next.Left + 3, next.Top + 3);
   EXPECT_EQ(form_->m_editRow, 2);
   form_->BtnMUMetricsSave->Click();
-  EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{GeoPoint{a_.x, TypedNrm(30.5)}, b_}));
+  EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{GeoPoint{a_.x, MetricsTypedNrm(30.5)}, b_}));
 }
 
 TEST_F(MetricsGridTest, RowsAreAddedOnlyBesideAValidRow) {
@@ -460,7 +460,7 @@ TEST_F(MetricsChartClickTest, ACellTypedWhileAClickRemovesARowStaysWithItsPoint)
   Type("5930000n");
   EXPECT_TRUE(form_->ChartClicked(1, At(200, 200)));
   form_->BtnMUMetricsSave->Click();
-  EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{At(400, 200), GeoPoint{At(400, 400).x, TypedNrm(59.5)}}));
+  EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{At(400, 200), GeoPoint{At(400, 400).x, MetricsTypedNrm(59.5)}}));
 }
 
 TEST_F(MetricsChartClickTest, AnAreaEnteredCounterClockwiseIsSavedClockwise) {
