@@ -7,8 +7,10 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "charts/forms/ManualUpdateManager.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TFormMU.h"
 #include "chartview/MapManager.h"
@@ -117,6 +119,13 @@ class MetricsGridTest : public ::testing::Test {
     for (char c : text) Key(static_cast<BYTE>(std::toupper(static_cast<unsigned char>(c))));
   }
   std::string Cell(int col, int row) const { return grid_->Cells[col][row]; }
+  // "Save" pressed: the window's own steps, without the manager's save
+  // (tested with the manager).
+  void Save() {
+    ManualUpdateManager* manager = std::exchange(ManualUpdateManagerInstance, nullptr);
+    form_->BtnMUMetricsSave->Click();
+    ManualUpdateManagerInstance = manager;
+  }
   std::unique_ptr<TFormMU> form_;
   TStringGrid* grid_ = nullptr;
   const GeoPoint a_ = MetricsDeg(10.5, 59.25), b_ = MetricsDeg(10.75, 59.5), c_ = MetricsDeg(11, 59.25);
@@ -224,7 +233,7 @@ TEST_F(MetricsGridTest, ATypedCellGoesIntoItsOwnPointOnly) {
   TRect next = grid_->CellRect(1, 2);
   form_->GridMUMetricsMouseDown(mbLeft, next.Left + 3, next.Top + 3);
   EXPECT_EQ(form_->m_editRow, 2);
-  form_->BtnMUMetricsSave->Click();
+  Save();
   EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{GeoPoint{a_.x, MetricsTypedNrm(30.5)}, b_}));
 }
 
@@ -330,7 +339,7 @@ TEST_F(MetricsGridTest, APendingPanelSelectionTakesTheKey) {
 
 TEST_F(MetricsGridTest, SavingDropsUnsetPointsAdjacentOnesIncluded) {
   Edit(1, {a_, unset_, GeoPoint{95, 95}, b_, unset_});
-  form_->BtnMUMetricsSave->Click();
+  Save();
   EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{a_, b_}));
   // Showing the page starts with the first row selected and nothing grabbed.
   form_->m_grabbedPoint = 1;
@@ -459,17 +468,17 @@ TEST_F(MetricsChartClickTest, ACellTypedWhileAClickRemovesARowStaysWithItsPoint)
   form_->SelectCell(3, 1, true);
   Type("5930000n");
   EXPECT_TRUE(form_->ChartClicked(1, At(200, 200)));
-  form_->BtnMUMetricsSave->Click();
+  Save();
   EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{At(400, 200), GeoPoint{At(400, 400).x, MetricsTypedNrm(59.5)}}));
 }
 
 TEST_F(MetricsChartClickTest, AnAreaEnteredCounterClockwiseIsSavedClockwise) {
   const GeoPoint sw = At(200, 400), se = At(400, 400), ne = At(400, 200), nw = At(200, 200);
   Edit(2, {sw, se, ne, nw, unset_});
-  form_->BtnMUMetricsSave->Click();
+  Save();
   EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{nw, ne, se, sw}));
   Edit(2, {nw, ne, se, sw, unset_});
-  form_->BtnMUMetricsSave->Click();
+  Save();
   EXPECT_EQ(form_->m_points, (std::vector<GeoPoint>{nw, ne, se, sw})) << "already clockwise";
   // A clockwise ring over the 180-degree meridian keeps its order.
   const std::vector<GeoPoint> overDateLine{MetricsDeg(179, 1), MetricsDeg(-179, 1), MetricsDeg(-179, -1),
