@@ -195,6 +195,23 @@ TEST_F(MetricsGridTest, TypedPositionsGoIntoThePointsAndEnterMovesOn) {
   EXPECT_EQ(form_->m_editRow, 2);
   EXPECT_EQ(form_->m_editCol, 1);
   EXPECT_EQ(Cell(1, 2), "");
+  // Typing into the empty cell opens its editor on the empty mask.
+  Type("0500500n");
+  Key(VK_RETURN);
+  Type("00000100e");
+  Key(VK_RETURN);
+  EXPECT_EQ(form_->m_points[1], (GeoPoint{MetricsTypedNrm(0.1 / 60), MetricsTypedNrm(5 + 0.5 / 60)}));
+  EXPECT_EQ(Cell(1, 2), "  5\xB0 00.500' N");
+  EXPECT_EQ(form_->m_points.size(), 4u) << "and a row for the next position";
+  // Enter on a selected row (nothing typed) adds a row after it; on the
+  // last row it appends.
+  form_->SelectRow(1);
+  Key(VK_RETURN);
+  EXPECT_EQ(form_->m_points.size(), 5u);
+  EXPECT_EQ(form_->m_points[1], unset_);
+  form_->SelectRow(5);
+  Key(VK_RETURN);
+  EXPECT_EQ(form_->m_points.size(), 6u);
 }
 
 TEST_F(MetricsGridTest, RefusedTextsComeBackAndZeroIsShownButNotStored) {
@@ -415,6 +432,9 @@ TEST_F(MetricsChartClickTest, AClickNearAPointGrabsItAndTheNextPlacesIt) {
   EXPECT_EQ(form_->m_grabbedPoint, -1);
   EXPECT_FALSE(form_->IsDraggingPoint());
   EXPECT_FALSE(form_->MoveGrabbedPoint(At(10, 10)));
+  form_->Hide();
+  EXPECT_FALSE(form_->IsMetricsEditing()) << "hidden";
+  form_->Show();
   EXPECT_EQ(form_->m_points.size(), 3u);
   // 14 pixels away grabs nothing: the open row takes the click.
   EXPECT_TRUE(form_->ChartClicked(0, At(214, 300)));
