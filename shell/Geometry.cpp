@@ -235,6 +235,22 @@ bool GeoSegmentCrossesRect(const GeoPoint& p1, const GeoPoint& p2, const GeoPoin
   return false;
 }
 
+bool GeoSegmentsNear(const GeoPoint& a, const GeoPoint& b, const GeoPoint& position,
+                     const GeoPoint& tolerance) {
+  const GeoPoint pts[4] = {a, b, position, tolerance};
+  PlanePoint r[4];
+  bool shifted;
+  ShiftedRad(pts, 4, r, shifted);
+  const double vx = r[1].x - r[0].x, vy = r[1].y - r[0].y;
+  const double len2 = vx * vx + vy * vy;
+  if (!(len2 > 0)) return false;
+  const double t = ((r[2].x - r[0].x) * vx + (r[2].y - r[0].y) * vy) / len2;
+  const GeoPoint p = FromRad(r[2]);
+  const GeoPoint nearest = t <= 0 ? FromRad(r[0]) : t >= 1 ? FromRad(r[1])
+                                                            : FromRad(PlanePoint{r[0].x + t * vx, r[0].y + t * vy});
+  return RhumbNm(p, nearest) <= RhumbNm(p, FromRad(r[3]));
+}
+
 bool GeoSegmentCrossesCircle(const GeoPoint& p1, const GeoPoint& p2, const GeoPoint& centre,
                              const GeoPoint& onCircle) {
   const GeoPoint pts[4] = {p1, p2, centre, onCircle};

@@ -94,6 +94,13 @@ bool GeoSegmentCrossesRect(const GeoPoint& p1, const GeoPoint& p2, const GeoPoin
 bool GeoSegmentCrossesCircle(const GeoPoint& p1, const GeoPoint& p2, const GeoPoint& centre,
                              const GeoPoint& onCircle);
 
+// True when `position` lies within the rhumb-line distance from it to
+// `tolerance` of the segment A-B: measured to the segment's nearest point,
+// or to its nearer end when the position projects beyond an end. False for
+// a segment of no length.
+bool GeoSegmentsNear(const GeoPoint& a, const GeoPoint& b, const GeoPoint& position,
+                     const GeoPoint& tolerance);
+
 // Entry and exit of the line through A and B into the quadrilateral with
 // the corners in order round it (degrees, no date-line shift): the first
 // crossing of an edge (strictly inside it) goes to `second`, the next to

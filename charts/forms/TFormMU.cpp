@@ -158,6 +158,7 @@ TFormMU::TFormMU(TComponent* Owner) : TForm(Owner) {
 
   PagesMURight->ActivePage = TabMUInitial;
   m_points.push_back(GeoPoint{0, 0});
+  AttachMetricsHandlers();
 }
 
 TFormMU::~TFormMU() = default;

@@ -167,6 +167,37 @@ class TFormMU : public vcl::TForm {
   bool IsMetricsEditing() const;
   bool IsDraggingPoint() const;
   void RefreshInspector();
+  // Coordinate texts of the grid, "%3d\xB0 %02d.%03d' N" (14 characters);
+  // a text that does not parse gives 0.
+  static int32_t ParseLatitude(const std::string& text);
+  static int32_t ParseLongitude(const std::string& text);
+  static std::string FormatLatitude(int32_t y);
+  static std::string FormatLongitude(int32_t x);
+  // Whether a grid row may get a neighbour (row 0 always may).
+  bool IsRowValid(int row) const;
+  void AppendPoint(GeoPoint point);
+  void InsertPoint(int row, GeoPoint point);
+  void DeletePoint(int row);
+  void SelectCell(int row, int column, bool openEditor);
+  void SelectRow(int row);
+  // Closes the grid's editor and commits its cell before the rows move.
+  void FinishCellEdit();
+  void RemoveUnsetPoints();
+  void OrientArea();
+  void LayoutMetricsGrid();
+  // The Metrics page's grid set up and its handlers set (constructor).
+  void AttachMetricsHandlers();
+  void TabMUMetricsShow(vcl::TObject* Sender);
+  void TabMUMetricsHide(vcl::TObject* Sender);
+  std::string GridMUMetricsGetEditMask(int column) const;
+  void GridMUMetricsSetEditText(int column, const std::string& text, int row);
+  // Commits the cell last edited unless (column, row) is that cell.
+  void GridMUMetricsGetEditText(int column, int row);
+  bool GridMUMetricsSelectCell(int column, int row) const;
+  void GridMUMetricsMouseDown(vcl::TMouseButton button, int x, int y);
+  void GridMUMetricsKeyDown(WORD& key);
+  void BtnMUMetricsSaveClick(vcl::TObject* Sender);
+  void BtnMUMetricsCancelClick(vcl::TObject* Sender);
 
   // ---- handlers ----
   void FormShow(vcl::TObject* Sender);

@@ -124,6 +124,37 @@ TEST(GeoSegmentsTest, Circle) {
   EXPECT_TRUE(GeoSegmentCrossesCircle(Deg(179.8, 0), Deg(-179.8, 0), c2, d2));
 }
 
+// A position near a segment: within the tolerance distance of its nearest
+// point, or of the nearer end beyond the ends.
+TEST(GeoSegmentsTest, Near) {
+  const GeoPoint a = Deg(10, 50), b = Deg(10.2, 50);
+  auto from = [](GeoPoint p, double courseDeg, double nm) { return RL_DirPosComputation(p, deg2rad(courseDeg), nm); };
+  const GeoPoint middle = Deg(10.1, 50);
+  struct Case {
+    GeoPoint position;
+    double toleranceNm;
+    bool near;
+    const char* what;
+  };
+  const Case cases[] = {
+      {from(middle, 0, 0.5), 0.6, true, "beside the middle"},
+      {from(middle, 0, 0.5), 0.4, false, "beside the middle, tolerance too small"},
+      {from(b, 90, 0.3), 0.4, true, "beyond the end, near it"},
+      {from(b, 90, 0.3), 0.2, false, "beyond the end, too far"},
+      {from(from(a, 270, 0.3), 0, 0.3), 0.35, false, "beyond the start: the distance is to the end point"},
+      {from(from(a, 270, 0.3), 0, 0.3), 0.45, true, "beyond the start, within the tolerance"},
+  };
+  for (const Case& c : cases) {
+    const GeoPoint tolerance = from(c.position, 135, c.toleranceNm);
+    EXPECT_EQ(GeoSegmentsNear(a, b, c.position, tolerance), c.near) << c.what;
+  }
+  EXPECT_FALSE(GeoSegmentsNear(a, a, a, from(a, 0, 1))) << "a segment of no length";
+  // Over the date line: the short way between the ends.
+  const GeoPoint w = Deg(179.9, 10), e = Deg(-179.9, 10);
+  EXPECT_TRUE(GeoSegmentsNear(w, e, Deg(180, 10.001), Deg(180, 10.01)));
+  EXPECT_FALSE(GeoSegmentsNear(w, e, Deg(0, 10.001), Deg(0, 10.01)));
+}
+
 TEST(PlaneGeometryTest, SegmentAndCircle) {
   std::vector<ScreenPoint> pts;
   // Touching within the tolerance: one point, the foot.
