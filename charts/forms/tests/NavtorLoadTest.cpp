@@ -21,6 +21,7 @@
 #include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/WinUser.h"
 #include "platform/win/Registry.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/controls/TDirAx.h"
