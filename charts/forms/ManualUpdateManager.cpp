@@ -88,11 +88,11 @@ void ManualUpdateManager::AttachControls(vcl::TComboBox* database, vcl::TTreeVie
 
 namespace {
 
-constexpr const char* kCatalogueFile = "ManUpdate.htm";
-constexpr const char* kKernelCatalogue = "SYSTEM\\HTML\\ManUpdate.htm";
+constexpr const char* kMUCatalogueFile = "ManUpdate.htm";
+constexpr const char* kMUKernelCatalogue = "SYSTEM\\HTML\\ManUpdate.htm";
 
 // A path of the program's Windows form as a file-system path.
-std::string CatalogueFileSystemPath(const std::string& windowsPath) {
+std::string MUCatalogueFileSystemPath(const std::string& windowsPath) {
   return util::ResolvePathNoCase(util::NativeFromAnsi(util::ToPosixSeparators(windowsPath)));
 }
 
@@ -103,15 +103,15 @@ std::string ManualUpdateManager::KernelCataloguePath() {
   // file name follows it directly.
   const std::string folder =
       win::RegReadString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "KeyPath").value_or("");
-  return folder + kKernelCatalogue;
+  return folder + kMUKernelCatalogue;
 }
 
 bool ManualUpdateManager::LoadCatalogue() {
   if (!MUCatalogue) return false;
-  const std::string own = util::ProgramFolder() + "/" + kCatalogueFile;
-  if (MUCatalogue->ReadFile(CatalogueFileSystemPath(own))) return true;
+  const std::string own = util::ProgramFolder() + "/" + kMUCatalogueFile;
+  if (MUCatalogue->ReadFile(MUCatalogueFileSystemPath(own))) return true;
   const std::string kernel = KernelCataloguePath();
-  if (MUCatalogue->ReadFile(CatalogueFileSystemPath(kernel))) return true;
+  if (MUCatalogue->ReadFile(MUCatalogueFileSystemPath(kernel))) return true;
   ShowPanelMessage("Error: Couldn't read " + kernel);
   return false;
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kManualUpdateCaption = "Manual Update";
 
 // Shows the text in the message form over the pages; the modal result.
-int ShowInPanel(const std::string& text, PanelMessageKind kind) {
+int ShowInMUPanel(const std::string& text, PanelMessageKind kind) {
   TFormMU* window = FormMU;
   TFormMUMessage* message = FormMUMessage;
   const bool enabled = window->PanelMUHistory->Enabled;
@@ -46,13 +46,13 @@ void ManualUpdateManager::ShowPanelMessage(const std::string& text) {
     vcl::Application->MessageBox(text, kManualUpdateCaption, MB_OK);
     return;
   }
-  ShowInPanel(text, PanelMessageKind::Ok);
+  ShowInMUPanel(text, PanelMessageKind::Ok);
 }
 
 bool ManualUpdateManager::AskPanelQuestion(const std::string& text) {
   if (!FormMUMessage || !FormMU)
     return vcl::Application->MessageBox(text, kManualUpdateCaption, MB_YESNO) == IDYES;
-  return ShowInPanel(text, PanelMessageKind::YesNo) == vcl::mrYes;
+  return ShowInMUPanel(text, PanelMessageKind::YesNo) == vcl::mrYes;
 }
 
 }  // namespace kovren

@@ -14,7 +14,7 @@ namespace {
 
 // The design: the form's client size and the message panel's bounds in it.
 constexpr int kMessageFormWidth = 931, kMessageFormHeight = 258;
-constexpr int kPanelLeft = 226, kPanelTop = 60, kPanelWidth = 481, kPanelHeight = 137;
+constexpr int kMUPanelLeft = 226, kMUPanelTop = 60, kMUPanelWidth = 481, kMUPanelHeight = 137;
 
 struct MessageButtonDef {
   TButton* TFormMUMessage::*button;
@@ -37,6 +37,8 @@ TFormMUMessage::TFormMUMessage(TComponent* Owner) : TForm(Owner) {
   Caption = "FormMUMessage";
   BorderStyle = bsNone;
   BorderIcons = TBorderIcons();
+  // Over the manual update window, which stays on top of the other windows.
+  FormStyle = fsStayOnTop;
   Font->Name = "Haettenschweiler";
   Font->Height = -20;
   ClientWidth = kMessageFormWidth;
@@ -44,12 +46,12 @@ TFormMUMessage::TFormMUMessage(TComponent* Owner) : TForm(Owner) {
 
   PanelMessage = new TPanel(this);
   PanelMessage->Parent = this;
-  PanelMessage->SetBounds(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
+  PanelMessage->SetBounds(kMUPanelLeft, kMUPanelTop, kMUPanelWidth, kMUPanelHeight);
   PanelMessage->Anchors = TAnchors();
   LabelMessage = new TLabel(this);
   LabelMessage->Parent = PanelMessage;
   LabelMessage->AutoSize = false;
-  LabelMessage->SetBounds(0, 0, kPanelWidth, 88);
+  LabelMessage->SetBounds(0, 0, kMUPanelWidth, 88);
   LabelMessage->Alignment = taCenter;
   LabelMessage->Layout = tlCenter;
   LabelMessage->WordWrap = true;
@@ -84,9 +86,9 @@ void TFormMUMessage::Setup(const std::string& text, PanelMessageKind kind) {
 
 void TFormMUMessage::FormResize(TObject*) {
   // The panel's centre stays where it was as a share of the form's size.
-  const int centreX = (2 * kPanelLeft + kPanelWidth) * ClientWidth / (2 * kMessageFormWidth);
-  const int centreY = (2 * kPanelTop + kPanelHeight) * ClientHeight / (2 * kMessageFormHeight);
-  PanelMessage->SetBounds(centreX - kPanelWidth / 2, centreY - kPanelHeight / 2, kPanelWidth, kPanelHeight);
+  const int centreX = (2 * kMUPanelLeft + kMUPanelWidth) * ClientWidth / (2 * kMessageFormWidth);
+  const int centreY = (2 * kMUPanelTop + kMUPanelHeight) * ClientHeight / (2 * kMessageFormHeight);
+  PanelMessage->SetBounds(centreX - kMUPanelWidth / 2, centreY - kMUPanelHeight / 2, kMUPanelWidth, kMUPanelHeight);
 }
 
 }  // namespace kovren

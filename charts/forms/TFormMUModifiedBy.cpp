@@ -20,15 +20,15 @@ TFormMUModifiedBy* FormMUModifiedBy = nullptr;
 
 namespace {
 
-constexpr win::LONG kRegistryOk = 0;
+constexpr win::LONG kMURegistryOk = 0;
 
 // The value names of an open key in enumeration order.
-std::vector<std::string> RespondentValueNames(win::HKEY key) {
+std::vector<std::string> MURespondentValueNames(win::HKEY key) {
   std::vector<std::string> names;
   std::vector<char> name(16384);
   for (win::DWORD i = 0;; ++i) {
     win::DWORD n = static_cast<win::DWORD>(name.size());
-    if (win::RegEnumValue(key, i, name.data(), &n, nullptr, nullptr, nullptr) != kRegistryOk) break;
+    if (win::RegEnumValue(key, i, name.data(), &n, nullptr, nullptr, nullptr) != kMURegistryOk) break;
     names.emplace_back(name.data(), n);
   }
   return names;
@@ -40,6 +40,8 @@ TFormMUModifiedBy::TFormMUModifiedBy(TComponent* Owner) : TForm(Owner) {
   Caption = "Modified By";
   BorderStyle = bsNone;
   BorderIcons = TBorderIcons();
+  // Over the manual update window, which stays on top of the other windows.
+  FormStyle = fsStayOnTop;
   Position = poDefault;
   Font->Name = "Haettenschweiler";
   Font->Height = -20;
@@ -92,8 +94,8 @@ void TFormMUModifiedBy::LoadRespondents() {
   m_list->Text = "";
 
   win::HKEY key = 0;
-  if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, kRespondentListKey, win::KEY_READ, &key) != kRegistryOk) return;
-  const std::vector<std::string> names = RespondentValueNames(key);
+  if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, kRespondentListKey, win::KEY_READ, &key) != kMURegistryOk) return;
+  const std::vector<std::string> names = MURespondentValueNames(key);
   win::RegCloseKey(key);
   const std::string last = win::RegReadString(win::HKEY_CURRENT_USER, kRespondentListKey, "").value_or("");
 
@@ -135,15 +137,15 @@ void TFormMUModifiedBy::m_cancelClick(TObject*) { ModalResult = mrCancel; }
 void TFormMUModifiedBy::RememberRespondent(const std::string& name) {
   win::HKEY key = 0;
   const LONG opened = win::RegCreateKeyEx(win::HKEY_CURRENT_USER, kRespondentListKey, win::KEY_ALL_ACCESS, &key);
-  if (opened != kRegistryOk) {
+  if (opened != kMURegistryOk) {
     util::OutputDebugString("<TFormMUModifiedBy> respondent list not written (" + std::to_string(opened) + ")");
     return;
   }
-  const std::vector<std::string> names = RespondentValueNames(key);
+  const std::vector<std::string> names = MURespondentValueNames(key);
   // Only a name not yet remembered makes the list longer; the registry's own
   // comparison of value names decides.
   win::DWORD size = 0;
-  const bool known = win::RegQueryValueEx(key, name.c_str(), nullptr, nullptr, &size) == kRegistryOk;
+  const bool known = win::RegQueryValueEx(key, name.c_str(), nullptr, nullptr, &size) == kMURegistryOk;
   if (!known && static_cast<int>(names.size()) > kMaxRespondents) {
     for (const std::string& oldest : names) {
       if (oldest.empty()) continue;  // the default value

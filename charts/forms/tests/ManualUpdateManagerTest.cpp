@@ -144,7 +144,9 @@ TEST(ManualUpdateManagerTest, DatabaseNamesEndAtTheFirstMissingDatabaseAndSkipTh
   };
   const Case cases[] = {
       {"none", {}, {}, {}},
-      {"byte order, not letter case", {1, 1, 1, 1}, {"beta", "Zulu", "Alpha", "(S57)"}, {"(S57)", "Alpha", "Zulu", "beta"}},
+      {"byte order, not letter case", {1, 1, 1, 1, 1},
+       {"beta", "\xC5lesund", "Zulu", "Alpha", "(S57)"},
+       {"(S57)", "Alpha", "Zulu", "beta", "\xC5lesund"}},
       {"a nameless one is left out", {1, 0, 1}, {"b", "x", "a"}, {"a", "b"}},
       {"the first missing one ends the list", {1, -1, 1}, {"b", "", "a"}, {"b"}},
   };

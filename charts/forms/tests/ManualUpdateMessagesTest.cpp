@@ -21,7 +21,7 @@ namespace {
 
 using namespace vcl;
 
-std::vector<std::string> VisibleMessageButtons(const TFormMUMessage& f) {
+std::vector<std::string> VisibleMUMessageButtons(const TFormMUMessage& f) {
   std::vector<std::string> shown;
   const std::pair<TButton*, const char*> buttons[] = {{f.BtnYes, "Yes"},   {f.BtnOk2, "Ok2"}, {f.BtnOk1, "Ok1"},
                                                       {f.BtnNo, "No"},     {f.BtnCancel, "Cancel"}};
@@ -42,7 +42,7 @@ TEST(ManualUpdateMessagesTest, EachKindShowsItsButtonsWithTheirResults) {
   const Case cases[] = {{0, {"Ok1"}}, {1, {"Ok2", "Cancel"}}, {2, {"Yes", "No"}}, {3, {}}, {-1, {}}};
   for (const Case& c : cases) {
     f.Setup("Text " + std::to_string(c.kind), static_cast<PanelMessageKind>(c.kind));
-    EXPECT_EQ(VisibleMessageButtons(f), c.shown) << c.kind;
+    EXPECT_EQ(VisibleMUMessageButtons(f), c.shown) << c.kind;
     EXPECT_EQ(f.LabelMessage->Caption.get(), "Text " + std::to_string(c.kind));
   }
   struct Result {
@@ -80,7 +80,7 @@ TEST(ManualUpdateMessagesTest, ThePanelKeepsItsPlaceAtTheCentre) {
 }
 
 // The window and the message form set as the program's, for one test.
-class PanelMessageTest : public ::testing::Test {
+class ManualUpdatePanelMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     windowBefore_ = FormMU;
@@ -99,7 +99,7 @@ class PanelMessageTest : public ::testing::Test {
     message_.OnShow = [this, answer](TObject*) {
       util::MainThread::Post([this, answer] {
         shownText_ = message_.LabelMessage->Caption;
-        shownButtons_ = VisibleMessageButtons(message_);
+        shownButtons_ = VisibleMUMessageButtons(message_);
         shownBounds_ = {message_.Left, message_.Top, message_.Width, message_.Height};
         answer(message_);
       });
@@ -118,7 +118,7 @@ class PanelMessageTest : public ::testing::Test {
   TFormMUMessage* messageBefore_ = nullptr;
 };
 
-TEST_F(PanelMessageTest, MessagesAndQuestionsSitOverTheRightPages) {
+TEST_F(ManualUpdatePanelMessageTest, MessagesAndQuestionsSitOverTheRightPages) {
   ScriptedDialogs dialogs;  // nothing may reach the application's box
   // Caption and dialog frame above, dialog frame and the history side left.
   const std::vector<int> overPages = {GetSystemMetrics(SM_CXDLGFRAME) + 40 + window_.PanelMUHistory->Width,
@@ -154,7 +154,7 @@ TEST_F(PanelMessageTest, MessagesAndQuestionsSitOverTheRightPages) {
   EXPECT_TRUE(dialogs.Requests.empty());
 }
 
-TEST_F(PanelMessageTest, WithoutTheFormsTheApplicationsBoxAsks) {
+TEST_F(ManualUpdatePanelMessageTest, WithoutTheFormsTheApplicationsBoxAsks) {
   struct Case {
     TFormMU* window;
     TFormMUMessage* message;

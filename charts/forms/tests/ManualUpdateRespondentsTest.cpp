@@ -24,7 +24,7 @@ namespace {
 
 using namespace vcl;
 
-class RespondentListTest : public ::testing::Test {
+class ManualUpdateRespondentListTest : public ::testing::Test {
  protected:
   void SetUp() override { util::SetProgramFolder(tmp_.str()); }
   void TearDown() override { util::SetProgramFolder(""); }
@@ -59,7 +59,7 @@ class RespondentListTest : public ::testing::Test {
   testing::TempFolder tmp_{"murespondents"};
 };
 
-TEST_F(RespondentListTest, FirstNameMakesTheKeyAndIsChosenNextTime) {
+TEST_F(ManualUpdateRespondentListTest, FirstNameMakesTheKeyAndIsChosenNextTime) {
   TFormMUModifiedBy f(nullptr);
   EXPECT_EQ(f.m_list->Items->Count, 0);
   EXPECT_EQ(f.m_list->ItemIndex, -1);
@@ -88,7 +88,7 @@ TEST_F(RespondentListTest, FirstNameMakesTheKeyAndIsChosenNextTime) {
   EXPECT_EQ(f.EditInfo->Text, "");
 }
 
-TEST_F(RespondentListTest, AChosenNameMovesToTheEndAndBecomesTheDefault) {
+TEST_F(ManualUpdateRespondentListTest, AChosenNameMovesToTheEndAndBecomesTheDefault) {
   Store("Berg", {"Alm", "Berg", "Dahl"});
   TFormMUModifiedBy f(nullptr);
   EXPECT_EQ(Listed(f), (std::vector<std::string>{"Alm", "Berg", "Dahl"}));
@@ -109,7 +109,7 @@ TEST_F(RespondentListTest, AChosenNameMovesToTheEndAndBecomesTheDefault) {
   EXPECT_EQ(f.m_list->ItemIndex, -1);
 }
 
-TEST_F(RespondentListTest, TwentyNamesAtMostAndAKnownNameDropsNone) {
+TEST_F(ManualUpdateRespondentListTest, TwentyNamesAtMostAndAKnownNameDropsNone) {
   std::vector<std::string> names;
   for (int i = 1; i <= 20; ++i) names.push_back("Name" + std::to_string(i));
   Store("Name20", names);  // 21 values
@@ -145,7 +145,7 @@ TEST_F(RespondentListTest, TwentyNamesAtMostAndAKnownNameDropsNone) {
   EXPECT_EQ(StoredDefault(), "Newcomer");
 }
 
-TEST_F(RespondentListTest, TheTypedNameWinsAndWithoutANameTheDialogStays) {
+TEST_F(ManualUpdateRespondentListTest, TheTypedNameWinsAndWithoutANameTheDialogStays) {
   Store("Alm", {"Alm", "Berg"});
   TFormMUModifiedBy f(nullptr);
   ScriptedDialogs dialogs;
@@ -189,7 +189,7 @@ TEST_F(RespondentListTest, TheTypedNameWinsAndWithoutANameTheDialogStays) {
   EXPECT_EQ(StoredNames(), before);
 }
 
-TEST_F(RespondentListTest, ANameTypedIntoTheShownDialog) {
+TEST_F(ManualUpdateRespondentListTest, ANameTypedIntoTheShownDialog) {
   TFormMUModifiedBy f(nullptr);
   f.ClientWidth = 844;
   f.ClientHeight = 260;
