@@ -91,7 +91,8 @@ namespace {
 constexpr const char* kMUCatalogueFile = "ManUpdate.htm";
 constexpr const char* kMUKernelCatalogue = "SYSTEM\\HTML\\ManUpdate.htm";
 
-// A path of the program's Windows form as a file-system path.
+// A path as the registry holds it (program text, '\' or '/' between
+// names) as a file-system path.
 std::string MUCatalogueFileSystemPath(const std::string& windowsPath) {
   return util::ResolvePathNoCase(util::NativeFromAnsi(util::ToPosixSeparators(windowsPath)));
 }
@@ -108,8 +109,7 @@ std::string ManualUpdateManager::KernelCataloguePath() {
 
 bool ManualUpdateManager::LoadCatalogue() {
   if (!MUCatalogue) return false;
-  const std::string own = util::ProgramFolder() + "/" + kMUCatalogueFile;
-  if (MUCatalogue->ReadFile(MUCatalogueFileSystemPath(own))) return true;
+  if (MUCatalogue->ReadFile(util::ProgramPath(kMUCatalogueFile))) return true;
   const std::string kernel = KernelCataloguePath();
   if (MUCatalogue->ReadFile(MUCatalogueFileSystemPath(kernel))) return true;
   ShowPanelMessage("Error: Couldn't read " + kernel);
