@@ -36,8 +36,9 @@ ManualUpdateManager::ManualUpdateManager() {
   // The working feature starts empty: null key, class -1, no geometry.
   m_workFeature.Reset();
   m_workFeature.metrics.Reset(0);
-  delete MUCatalogue;
-  MUCatalogue = new catalogue::cHtmlParser();
+  // A parser another owner set stays that owner's to free.
+  m_ownCatalogue = new catalogue::cHtmlParser();
+  MUCatalogue = m_ownCatalogue;
 }
 
 ManualUpdateManager::~ManualUpdateManager() {
@@ -48,8 +49,9 @@ ManualUpdateManager::~ManualUpdateManager() {
     m_dictionary->Release();
     m_dictionary = nullptr;
   }
-  delete MUCatalogue;
-  MUCatalogue = nullptr;
+  if (MUCatalogue == m_ownCatalogue) MUCatalogue = nullptr;
+  delete m_ownCatalogue;
+  m_ownCatalogue = nullptr;
 }
 
 void ManualUpdateManager::AttachControls(vcl::TComboBox* database, vcl::TTreeView* history, vcl::TMemo* memo,

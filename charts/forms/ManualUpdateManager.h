@@ -130,6 +130,9 @@ class ManualUpdateManager {
   // The names from index 0 to the first missing database, in ascending byte
   // order.
   static std::vector<std::string> ListDatabaseNames(const DatabaseNameSource& nameOf);
+  // The catalogue parser this manager made; MUCatalogue points to it from
+  // the construction until the destruction (unless pointed elsewhere since).
+  catalogue::cHtmlParser* m_ownCatalogue = nullptr;
 
   // ---- the window's button operations ----
   void RejectSelected();

@@ -62,6 +62,17 @@ TEST(ManualUpdateManagerTest, ConstructionSetsTheModelAndTheCatalogueLivesWithTh
   }
   EXPECT_EQ(MUCatalogue, nullptr);
 
+  // A parser someone else set stays theirs: neither freed nor cleared.
+  catalogue::cHtmlParser other;
+  MUCatalogue = &other;
+  {
+    ManualUpdateManager m;
+    EXPECT_NE(MUCatalogue, &other);
+    MUCatalogue = &other;
+  }
+  EXPECT_EQ(MUCatalogue, &other);
+  MUCatalogue = nullptr;
+
   EXPECT_TRUE(IsNullKey(nullptr));
   ObjectKey key{};
   EXPECT_TRUE(IsNullKey(&key));
