@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "alerts/forms/TAlarmDlg.h"
+#include "charts/forms/TFormMU.h"
+#include "charts/forms/TFormMULanguage.h"
 #include "targets/forms/TAisDbDlg.h"
 #include "targets/forms/TArpaDlg.h"
 #include "chartview/DisplayPresets.h"
@@ -195,6 +197,7 @@ static void NameDialogTargets() {
   }
   for (const auto& [control, name] : named)
     if (control && control->Name.get().empty()) control->Name = name;
+  if (FormMU) NameFormMUControls(*FormMU);
 }
 
 void TForm1::LoadLanguageList() {
@@ -242,6 +245,7 @@ void TForm1::cmbLanguageChange(TObject*) {
     languageSkipped.push_back(s.form + "." + s.control + " [" + s.section + "] " + s.key);
 
   BreakMessageLines();
+  if (FormMU) TakeFormMUBaseCaption(*FormMU);
   ApplyLanguageAfterFile();
   // The route generator's keyboard follows the language.
   if (CRoutesDlg) CRoutesDlg->SpeedButtonKeyClick(nullptr);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,23 @@ class ManualUpdateManager {
   void OpenWindow();
   // 0 when filled, 1 without a box or open databases.
   int32_t FillDatabaseList(vcl::TComboBox* box);
+  // Whether the map manager exists with its chart databases open.
+  static bool DatabasesOpen();
+  // Reads the object-type catalogue from the program folder, else from the
+  // chart kernel's folder; false (and a panel message) when neither reads.
+  bool LoadCatalogue();
+  // The kernel folder's catalogue: the registered "KeyPath" followed by
+  // "SYSTEM\HTML\ManUpdate.htm" without a separator.
+  static std::string KernelCataloguePath();
+  // The name of database `index`: 1 with the name, 0 when it gives none
+  // (skipped), -1 when there is no such database (the list ends).
+  using DatabaseNameSource = std::function<int(int32_t index, std::string* name)>;
+  // The names from index 0 to the first missing database, in ascending byte
+  // order.
+  static std::vector<std::string> ListDatabaseNames(const DatabaseNameSource& nameOf);
+  // The catalogue parser this manager made; MUCatalogue points to it from
+  // the construction until the destruction (unless pointed elsewhere since).
+  catalogue::cHtmlParser* m_ownCatalogue = nullptr;
 
   // ---- the window's button operations ----
   void RejectSelected();
