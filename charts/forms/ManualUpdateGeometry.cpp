@@ -175,7 +175,10 @@ bool ManualUpdateManager::BuildGeometry(std::vector<GeoPoint>* points, com::Vari
       break;
     }
     default: {
-      if (n < 3) {
+      // A list the operator already closed counts its corners without the
+      // closing point: A, B, A is no area.
+      const size_t corners = n > 1 && points->back() == points->front() ? n - 1 : n;
+      if (corners < 3) {
         ShowPanelMessage(kShortAreaText);
         return false;
       }

@@ -96,7 +96,7 @@ bool NoticeReadDataSetRecord(zeza::IGeoDatabase* database, const ObjectKey& key,
 }  // namespace
 
 void ManualUpdateManager::FillNoticeDatabases() {
-  if (!FormMU || !MapManagerInstance) return;
+  if (!FormMU || !NoticeDatabasesOpen()) return;
   vcl::TComboBox* box = FormMU->ComboMUMarinerDatabase;
   box->Items->Clear();
   MapManager* manager = MapManagerInstance;
@@ -112,7 +112,7 @@ void ManualUpdateManager::FillNoticeDatabases() {
 
 bool ManualUpdateManager::LoadAgencyTable() {
   ResetNoticeAgencyTable();
-  if (!FormMU || !MapManagerInstance) return false;
+  if (!FormMU || !NoticeDatabasesOpen()) return false;
   com::ComPtr<zeza::IXObjectInspector> inspector;
   CreateKernelObject(zeza::CLSID_XObjectInspector, inspector);
   zeza::IGeoDatabase* database = nullptr;  // the map manager's

@@ -36,7 +36,7 @@ using catalogue::CFaceEntry;
 using catalogue::CMetricsEntry;
 using catalogue::CRingEntry;
 
-GeoPoint Deg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
+GeoPoint GeometryDeg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
 // The metrics a geometry VARIANT holds.
 std::unique_ptr<CMetricsEntry> ReadBlock(const com::Variant& geometry) {
@@ -113,27 +113,32 @@ TEST_F(ManualUpdateGeometryTest, TooFewPointsAreRefusedWithTheirTexts) {
   struct Case {
     int32_t kind;
     size_t points;
+    bool closed;  // the first point repeated at the end
     const char* text;
   };
+  const char* shortArea = "Sorry, but it's impossible to save area object with less than three coordinates";
   const Case cases[] = {
-      {0, 0, "Sorry, but it's impossible to save object without coordinates"},
-      {1, 1, "Sorry, but it's impossible to save line object with less than two coordinates"},
-      {2, 2, "Sorry, but it's impossible to save area object with less than three coordinates"},
+      {0, 0, false, "Sorry, but it's impossible to save object without coordinates"},
+      {1, 1, false, "Sorry, but it's impossible to save line object with less than two coordinates"},
+      {2, 2, false, shortArea},
+      // An area the operator closed on two corners is no area either.
+      {2, 2, true, shortArea},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     window_->m_geometryKind = c.kind;
     std::vector<GeoPoint> points;
-    for (size_t i = 0; i < c.points; ++i) points.push_back(Deg(10.6 + 0.01 * i, 59.1));
+    for (size_t i = 0; i < c.points; ++i) points.push_back(GeometryDeg(10.6 + 0.01 * i, 59.1 - 0.01 * (i % 2)));
+    if (c.closed) points.push_back(points.front());
     com::Variant geometry;
     int32_t primitive = 0;
     dialogs_.Requests.clear();
     EXPECT_FALSE(manager_.BuildGeometry(&points, &geometry, &primitive));
     EXPECT_EQ(Messages(), std::vector<std::string>{c.text});
-    EXPECT_EQ(points.size(), c.points);
+    EXPECT_EQ(points.size(), c.points + (c.closed ? 1 : 0));
   }
   // Without the window, or without a place for the geometry: refused quietly.
-  std::vector<GeoPoint> one{Deg(10.6, 59.1)};
+  std::vector<GeoPoint> one{GeometryDeg(10.6, 59.1)};
   com::Variant geometry;
   int32_t primitive = 0;
   dialogs_.Requests.clear();
@@ -146,7 +151,7 @@ TEST_F(ManualUpdateGeometryTest, TooFewPointsAreRefusedWithTheirTexts) {
 TEST_F(ManualUpdateGeometryTest, PointAndLineBlocks) {
   // A point object keeps its first point only.
   window_->m_geometryKind = 0;
-  std::vector<GeoPoint> points{Deg(10.65, 59.08), Deg(10.66, 59.09), Deg(10.67, 59.10)};
+  std::vector<GeoPoint> points{GeometryDeg(10.65, 59.08), GeometryDeg(10.66, 59.09), GeometryDeg(10.67, 59.10)};
   com::Variant geometry;
   int32_t primitive = 0;
   ASSERT_TRUE(manager_.BuildGeometry(&points, &geometry, &primitive));
@@ -171,7 +176,7 @@ TEST_F(ManualUpdateGeometryTest, PointAndLineBlocks) {
 TEST_F(ManualUpdateGeometryTest, AreaIsClosedAndStoredClockwise) {
   window_->m_geometryKind = 2;
   // Clockwise with north up: north, south-east, south-west.
-  const std::vector<GeoPoint> clockwise{Deg(10.65, 59.11), Deg(10.70, 59.05), Deg(10.60, 59.05)};
+  const std::vector<GeoPoint> clockwise{GeometryDeg(10.65, 59.11), GeometryDeg(10.70, 59.05), GeometryDeg(10.60, 59.05)};
   struct Case {
     const char* name;
     std::vector<GeoPoint> entered;
@@ -214,7 +219,7 @@ TEST_F(ManualUpdateGeometryTest, AreaIsClosedAndStoredClockwise) {
 }
 
 TEST_F(ManualUpdateGeometryTest, PositionsReadFromTheObjectsGeometry) {
-  const GeoPoint a = Deg(10.60, 59.10), b = Deg(10.70, 59.10), c = Deg(10.70, 59.05), d = Deg(10.60, 59.05);
+  const GeoPoint a = GeometryDeg(10.60, 59.10), b = GeometryDeg(10.70, 59.10), c = GeometryDeg(10.70, 59.05), d = GeometryDeg(10.60, 59.05);
   // An area whose ring is two edges, the second running backwards, and a
   // second ring flagged to be left out.
   CMetricsEntry area(3);
@@ -228,7 +233,7 @@ TEST_F(ManualUpdateGeometryTest, PositionsReadFromTheObjectsGeometry) {
   ring->edges.Append(new CEdgeEntry(0x18 | catalogue::kEdgeReversed, 3, second));
   auto* skipped = new CRingEntry;
   skipped->flags = 0x2;
-  const GeoPoint hole[] = {Deg(10.65, 59.08), Deg(10.66, 59.08), Deg(10.66, 59.07), Deg(10.65, 59.08)};
+  const GeoPoint hole[] = {GeometryDeg(10.65, 59.08), GeometryDeg(10.66, 59.08), GeometryDeg(10.66, 59.07), GeometryDeg(10.65, 59.08)};
   skipped->edges.Append(new CEdgeEntry(0x18, 4, hole));
   face->rings.Append(skipped);
 
@@ -256,7 +261,7 @@ TEST_F(ManualUpdateGeometryTest, PositionsReadFromTheObjectsGeometry) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto object = com::MakeCom<GeometryOnlyObject>(k.kind, catalogue::WriteGeometryBlock(*k.metrics));
-    std::vector<GeoPoint> points{Deg(1, 1)};
+    std::vector<GeoPoint> points{GeometryDeg(1, 1)};
     window_->m_geometryKind = -1;
     ASSERT_TRUE(manager_.LoadPositions(object.get(), &points));
     EXPECT_EQ(window_->m_geometryKind, k.geometryKind);
@@ -291,7 +296,7 @@ TEST(ManualUpdateGeometryStore, AreaReadBackAfterReopening) {
   ManualUpdateManager manager;
   window->m_geometryKind = 2;
   // North, south-west, south-east: counter-clockwise.
-  const std::vector<GeoPoint> entered{Deg(10.65, 59.11), Deg(10.61, 59.07), Deg(10.69, 59.07)};
+  const std::vector<GeoPoint> entered{GeometryDeg(10.65, 59.11), GeometryDeg(10.61, 59.07), GeometryDeg(10.69, 59.07)};
   {
     MapManager maps;
     MapManagerInstance = &maps;
