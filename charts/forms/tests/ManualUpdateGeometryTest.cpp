@@ -285,18 +285,31 @@ TEST_F(ManualUpdateGeometryTest, ModifyMetricsNeedsAListAndAnObject) {
   EXPECT_EQ(manager_.m_editMode, 0);
 }
 
-// An area entered counter-clockwise, committed to the store of the chart
-// database and read back after the databases were opened again: the ring
-// is clockwise, the positions those of the operator in reverse.
-TEST(ManualUpdateGeometryStore, AreaReadBackAfterReopening) {
+// A point, a line and an area entered counter-clockwise, committed to the
+// store of the chart database and read back after the databases were
+// opened again: the point and the line as entered, the area's ring
+// clockwise (the operator's corners in reverse).
+TEST(ManualUpdateGeometryStore, ReadBackAfterReopening) {
   test::ChartFolder folder;
   ASSERT_TRUE(folder.ok()) << folder.error();
   auto window = std::make_unique<TFormMU>(nullptr);
   FormMU = window.get();
   ManualUpdateManager manager;
-  window->m_geometryKind = 2;
-  // North, south-west, south-east: counter-clockwise.
-  const std::vector<GeoPoint> entered{GeometryDeg(10.65, 59.11), GeometryDeg(10.61, 59.07), GeometryDeg(10.69, 59.07)};
+  const GeoPoint north = GeometryDeg(10.65, 59.11), southWest = GeometryDeg(10.61, 59.07),
+                 southEast = GeometryDeg(10.69, 59.07);
+  struct Case {
+    int32_t kind;
+    const char* acronym;
+    std::vector<GeoPoint> entered;
+    std::vector<GeoPoint> read;
+  };
+  const Case cases[] = {
+      {0, "BOYLAT", {southWest}, {southWest}},
+      {1, "NAVLNE", {north, southWest, southEast}, {north, southWest, southEast}},
+      {2, "RESARE", {north, southWest, southEast}, {north, southEast, southWest}},
+  };
+  ObjectKey dataSet;
+  std::memcpy(dataSet.bytes.data() + 8, "XX5DEMO1", 8);
   {
     MapManager maps;
     MapManagerInstance = &maps;
@@ -307,18 +320,19 @@ TEST(ManualUpdateGeometryStore, AreaReadBackAfterReopening) {
     ASSERT_EQ(update->GetDatabase(database.ReleaseAndGetAddressOf(), nullptr), S_OK);
     auto dictionary = database.As<zeza::IGeoDatabaseDictionary>();
     ASSERT_TRUE(dictionary);
-    int32_t classCode = 0;
-    ASSERT_EQ(dictionary->GetClassCode("RESARE", &classCode), S_OK);
-
-    std::vector<GeoPoint> points = entered;
-    com::Variant geometry;
-    int32_t primitive = 0;
-    ASSERT_TRUE(manager.BuildGeometry(&points, &geometry, &primitive));
-    ObjectKey dataSet;
-    std::memcpy(dataSet.bytes.data() + 8, "XX5DEMO1", 8);
-    ObjectKey created;
-    ASSERT_EQ(update->Update(&dataSet, nullptr, 1, classCode, 0, nullptr, nullptr, primitive, &geometry, &created),
-              S_OK);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.acronym);
+      int32_t classCode = 0;
+      ASSERT_EQ(dictionary->GetClassCode(c.acronym, &classCode), S_OK);
+      window->m_geometryKind = c.kind;
+      std::vector<GeoPoint> points = c.entered;
+      com::Variant geometry;
+      int32_t primitive = 0;
+      ASSERT_TRUE(manager.BuildGeometry(&points, &geometry, &primitive));
+      ObjectKey created;
+      ASSERT_EQ(update->Update(&dataSet, nullptr, 1, classCode, 0, nullptr, nullptr, primitive, &geometry, &created),
+                S_OK);
+    }
     ASSERT_EQ(update->Commit(&dataSet), S_OK);
     update = nullptr;
     database = nullptr;
@@ -327,27 +341,24 @@ TEST(ManualUpdateGeometryStore, AreaReadBackAfterReopening) {
   MapManager maps;
   MapManagerInstance = &maps;
   ASSERT_EQ(maps.Init(test::kS57Name), 1);
-  com::ComPtr<zeza::IManualUpdate> update;
-  ASSERT_EQ(charts::GetManualUpdateInterface(update.ReleaseAndGetAddressOf(), test::kS57Name), S_OK);
-  ObjectKey dataSet;
-  std::memcpy(dataSet.bytes.data() + 8, "XX5DEMO1", 8);
-  com::ComPtr<zeza::IEnumGeoObjects> updates;
-  ASSERT_EQ(update->EnumUpdates(&dataSet, updates.ReleaseAndGetAddressOf()), S_OK);
-  zeza::IGeoObject* raw = nullptr;
-  ASSERT_EQ(updates->Next(&raw), S_OK);
-  com::ComPtr<zeza::IGeoObject> object;
-  object.Attach(raw);
-  std::vector<GeoPoint> read;
-  window->m_geometryKind = 0;
-  ASSERT_TRUE(manager.LoadPositions(object.get(), &read));
-  EXPECT_EQ(window->m_geometryKind, 2);
-  EXPECT_EQ(read, (std::vector<GeoPoint>{entered[0], entered[2], entered[1]}));
-  std::vector<GeoPoint> ring = read;
-  ring.push_back(read.front());
-  EXPECT_EQ(catalogue::RingOrientation(ring.data(), static_cast<uint32_t>(ring.size())), 1);
-  update = nullptr;
-  object = nullptr;
-  updates = nullptr;
+  {
+    com::ComPtr<zeza::IManualUpdate> update;
+    ASSERT_EQ(charts::GetManualUpdateInterface(update.ReleaseAndGetAddressOf(), test::kS57Name), S_OK);
+    com::ComPtr<zeza::IEnumGeoObjects> updates;
+    ASSERT_EQ(update->EnumUpdates(&dataSet, updates.ReleaseAndGetAddressOf()), S_OK);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.acronym);
+      zeza::IGeoObject* raw = nullptr;
+      ASSERT_EQ(updates->Next(&raw), S_OK);
+      com::ComPtr<zeza::IGeoObject> object;
+      object.Attach(raw);
+      std::vector<GeoPoint> read;
+      window->m_geometryKind = -1;
+      ASSERT_TRUE(manager.LoadPositions(object.get(), &read));
+      EXPECT_EQ(window->m_geometryKind, c.kind);
+      EXPECT_EQ(read, c.read);
+    }
+  }
   maps.UnInit();
   MapManagerInstance = nullptr;
   FormMU = nullptr;

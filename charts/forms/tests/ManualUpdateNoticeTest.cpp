@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,11 @@
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/WinUser.h"
+#include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/S57Import.h"
+#include "platform/zeza/tools/S57CellWriter.h"
 
 namespace kovren {
 namespace {
@@ -35,6 +40,12 @@ constexpr const char* kBritishCell =
     "cell GB12345 scale=45000 agency=540 usage=4\n"
     "M_COVR area 1.30,51.00 1.40,51.00 1.40,51.10 1.30,51.10 CATCOV=1 id=1\n"
     "DEPARE area 1.30,51.00 1.40,51.00 1.40,51.10 1.30,51.10 DRVAL1=10 DRVAL2=30 id=2\n";
+
+// Another chart of the same office, in a second database.
+constexpr const char* kSecondDatabase = "Second";
+constexpr const char* kSecondBritishCell =
+    "cell GB54321 scale=45000 agency=540 usage=4\n"
+    "M_COVR area 1.40,51.00 1.50,51.00 1.50,51.10 1.40,51.10 CATCOV=1 id=1\n";
 
 ManualUpdateManager::NoticeLegendRow LegendRowOfTest;
 bool LegendRowSetInTest = false;
@@ -93,6 +104,21 @@ class ManualUpdateNoticeTest : public ::testing::Test {
     window_->EditMUMarinerNotice->Text = "NM 12/17";
     ChooseAgency("GB");
     ASSERT_EQ(window_->ComboMUMarinerSource->Text.get(), "GB12345");
+  }
+  // The second database, made in the program folder and opened beside the first.
+  void AddSecondDatabase() {
+    const std::filesystem::path store = folder_.path() / "Charts" / "Second";
+    std::filesystem::create_directories(store);
+    std::filesystem::create_directories(folder_.path() / "cells2");
+    auto db = zeza::GeoDatabase::Create();
+    ASSERT_EQ(db->OpenFolder(store.string(), kSecondDatabase, true), S_OK);
+    auto written = zeza::tools::WriteS57Cells(kSecondBritishCell, (folder_.path() / "cells2").string());
+    ASSERT_TRUE(written) << written.error();
+    auto report = zeza::ImportS57Cell(*db->store(), written->front());
+    ASSERT_TRUE(report) << report.error();
+    db = nullptr;
+    ASSERT_TRUE(zeza::RegisterInstalledDatabase({kSecondDatabase, store.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true));
+    ASSERT_EQ(maps_.AddBase(kSecondDatabase), 1);
   }
   bool ViewAtHarbour() const { return view_.centre == harbour_; }
   bool ViewOnBritishChart() const {
@@ -254,6 +280,29 @@ TEST_F(ManualUpdateNoticeTest, ShowFindsTheChosenChart) {
   dialogs_.Requests.clear();
   EXPECT_FALSE(manager_.ShowNoticeChart(ObjectKey{}));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Couldn't find the Chart"});
+}
+
+// Each database lists only its own charts of an agency, and choosing
+// another database rebuilds the agencies with the first one chosen.
+TEST_F(ManualUpdateNoticeTest, EachDatabaseListsItsOwnCharts) {
+  AddSecondDatabase();
+  ASSERT_TRUE(manager_.PrepareNoticePage());
+  vcl::TComboBox* databases = window_->ComboMUMarinerDatabase;
+  EXPECT_EQ(NoticeItemsOf(databases), (std::vector<std::string>{test::kS57Name, kSecondDatabase}));
+  ChooseAgency("GB");
+  EXPECT_EQ(NoticeItemsOf(window_->ComboMUMarinerSource), std::vector<std::string>{"GB12345"});
+
+  databases->ItemIndex = 1;
+  manager_.NoticeDatabaseSelected();
+  EXPECT_EQ(NoticeItemsOf(window_->ComboMUMarinerAgency), std::vector<std::string>{"GB"});
+  EXPECT_EQ(window_->ComboMUMarinerAgency->ItemIndex, 0);
+  EXPECT_EQ(NoticeItemsOf(window_->ComboMUMarinerSource), std::vector<std::string>{"GB54321"});
+  EXPECT_EQ(window_->ComboMUMarinerSource->ItemIndex, 0);
+  EXPECT_EQ(window_->EditMUMarinerAgency->Text.get(), "Hydrographic Office, UK");
+  ObjectKey key;
+  EXPECT_FALSE(manager_.FindNoticeChart(540, "GB12345", &key));
+  EXPECT_TRUE(manager_.FindNoticeChart(540, "gb54321", &key));
+  maps_.RemoveBase(kSecondDatabase);
 }
 
 }  // namespace
