@@ -115,9 +115,12 @@ bool ManualUpdateManager::LoadAgencyTable() {
   if (!FormMU || !NoticeDatabasesOpen()) return false;
   com::ComPtr<zeza::IXObjectInspector> inspector;
   CreateKernelObject(zeza::CLSID_XObjectInspector, inspector);
+  // No database chosen lists nothing (the map manager would answer its
+  // default database, which the page does not show).
+  const std::string databaseName = FormMU->ComboMUMarinerDatabase->Text;
   zeza::IGeoDatabase* database = nullptr;  // the map manager's
-  if (FAILED(MapManagerInstance->GetDatabaseInterface(FormMU->ComboMUMarinerDatabase->Text, &database, nullptr)) ||
-      !database)
+  if (databaseName.empty() ||
+      FAILED(MapManagerInstance->GetDatabaseInterface(databaseName, &database, nullptr)) || !database)
     return false;
   com::ComPtr<zeza::IGeoDataSetIterator> dataSets;
   if (FAILED(database->GetDataSetIterator(dataSets.ReleaseAndGetAddressOf())) || !dataSets) return true;

@@ -26,6 +26,8 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/GeoDatabase.h"
+#include "platform/zeza/IXObjectInspector.h"
+#include "platform/zeza/ZezaObjects.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/S57Import.h"
@@ -303,6 +305,27 @@ TEST_F(ManualUpdateNoticeTest, EachDatabaseListsItsOwnCharts) {
   EXPECT_FALSE(manager_.FindNoticeChart(540, "GB12345", &key));
   EXPECT_TRUE(manager_.FindNoticeChart(540, "gb54321", &key));
   maps_.RemoveBase(kSecondDatabase);
+}
+
+// Agencies the object inspector cannot name leave their charts out, and
+// without a chosen database both lists stay empty, without a message.
+TEST_F(ManualUpdateNoticeTest, UnnamedAgenciesAndUnknownDatabasesListNothing) {
+  {
+    test::FactoryOverride noInspector([](const com::CLSID& clsid, const com::IID& iid, void** out) {
+      if (clsid == zeza::CLSID_XObjectInspector) return E_FAIL;
+      return zeza::CreateZezaObject(clsid, iid, out);
+    });
+    ASSERT_TRUE(manager_.PrepareNoticePage());
+    EXPECT_EQ(window_->ComboMUMarinerAgency->Items->Count, 0);
+    EXPECT_EQ(window_->ComboMUMarinerSource->Items->Count, 0);
+  }
+  ASSERT_TRUE(manager_.PrepareNoticePage());
+  EXPECT_GT(window_->ComboMUMarinerAgency->Items->Count, 0);
+  // No database chosen: not the map manager's default one.
+  window_->ComboMUMarinerDatabase->Items->Clear();
+  manager_.NoticeDatabaseSelected();
+  EXPECT_EQ(window_->ComboMUMarinerAgency->Items->Count, 0);
+  EXPECT_TRUE(dialogs_.Requests.empty());
 }
 
 }  // namespace
