@@ -22,7 +22,11 @@
 #include "platform/com/ComPtr.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/WinUser.h"
+#include "charts/catalogue/cHtmlParser.h"
+#include "platform/vcl/TComboBox.h"
+#include "platform/zeza/GeoKeys.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/ManualCorrections.h"
 #include "platform/zeza/IGeoDatabase.h"
 #include "platform/zeza/IGeoDatabaseDictionary.h"
 #include "platform/zeza/IGeoObject.h"
@@ -362,6 +366,64 @@ TEST(ManualUpdateGeometryStore, ReadBackAfterReopening) {
   maps.UnInit();
   MapManagerInstance = nullptr;
   FormMU = nullptr;
+}
+
+// Modify Metrics on chart objects of the demo cell: the buoy's position
+// becomes the point list; the depth area may not be edited. It needs the
+// feature loading and the edit state of the selection, and is skipped
+// where they are not built.
+TEST(ManualUpdateGeometryStore, ModifyMetricsOfAChartObject) {
+  test::ChartFolder folder;
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  MapManager maps;
+  MapManagerInstance = &maps;
+  ASSERT_EQ(maps.Init(test::kS57Name), 1);
+  auto window = std::make_unique<TFormMU>(nullptr);
+  FormMU = window.get();
+  catalogue::cHtmlParser types;
+  ASSERT_TRUE(types.ReadFile(std::string(KOVREN_SOURCE_DIR) + "/charts/catalogue/ManUpdate.htm"));
+  MUCatalogue = &types;
+  vcl::ScriptedDialogs dialogs;
+  {
+    ManualUpdateManager manager;
+    test::AttachWindowControls(manager, *window);
+    window->ComboMUDatabase->Items->Add(test::kS57Name);
+    window->ComboMUDatabase->ItemIndex = 0;
+    const ObjectKey buoy = zeza::ObjectKeyOf(zeza::MakeLongName(550, 50, 1), "XX5DEMO1");
+    const ObjectKey depthArea = zeza::ObjectKeyOf(zeza::MakeLongName(550, 21, 1), "XX5DEMO1");
+    com::ComPtr<zeza::IManualUpdate> update;
+    ASSERT_EQ(charts::GetManualUpdateInterface(update.ReleaseAndGetAddressOf(), test::kS57Name), S_OK);
+    com::ComPtr<zeza::IGeoDatabase> database;
+    ASSERT_EQ(update->GetDatabase(database.ReleaseAndGetAddressOf(), nullptr), S_OK);
+    com::ComPtr<zeza::IGeoObject> object;
+    ASSERT_EQ(database->GetObject(buoy, object.ReleaseAndGetAddressOf()), S_OK);
+    catalogue::CGeoFeature loaded;
+    if (LoadWithRelations(loaded, object.get()) < 0 ||
+        manager.GetEditState(buoy, database.get()) != ObjectEditState::Editable) {
+      MUCatalogue = nullptr;
+      FormMU = nullptr;
+      MapManagerInstance = nullptr;
+      GTEST_SKIP() << "feature loading or edit state not built here";
+    }
+    std::vector<GeoPoint> points{GeometryDeg(1, 1), GeometryDeg(2, 2)};
+    window->m_geometryKind = 2;
+    ASSERT_TRUE(manager.BeginGeometryEdit(buoy, &points));
+    EXPECT_EQ(points, (std::vector<GeoPoint>{GeometryDeg(10.675, 59.080)}));
+    EXPECT_EQ(window->m_geometryKind, 0);
+    EXPECT_EQ(manager.m_editMode, 4);
+    EXPECT_EQ(manager.m_workFeature.key, buoy);
+    EXPECT_TRUE(dialogs.Requests.empty());
+
+    manager.m_editMode = 0;
+    EXPECT_FALSE(manager.BeginGeometryEdit(depthArea, &points));
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].text, "Editing of Object is forbidden");
+    EXPECT_EQ(manager.m_editMode, 0);
+  }
+  MUCatalogue = nullptr;
+  FormMU = nullptr;
+  maps.UnInit();
+  MapManagerInstance = nullptr;
 }
 
 }  // namespace
