@@ -382,10 +382,11 @@ TEST(ManualUpdateGeometryStore, ModifyMetricsOfAChartObject) {
   FormMU = window.get();
   catalogue::cHtmlParser types;
   ASSERT_TRUE(types.ReadFile(std::string(KOVREN_SOURCE_DIR) + "/charts/catalogue/ManUpdate.htm"));
-  MUCatalogue = &types;
   vcl::ScriptedDialogs dialogs;
   {
     ManualUpdateManager manager;
+    // After the manager, which makes a catalogue of its own.
+    MUCatalogue = &types;
     test::AttachWindowControls(manager, *window);
     window->ComboMUDatabase->Items->Add(test::kS57Name);
     window->ComboMUDatabase->ItemIndex = 0;
