@@ -240,6 +240,15 @@ int32_t MapManager::HighlightObjectInViews(int32_t viewId, const char16_t* key, 
   return result;
 }
 
+HRESULT MapManager::ShowChartInViews(int32_t viewId, const std::string& databaseName,
+                                     const ObjectKey* dataSetKey) {
+  HRESULT result = 1;
+  for (MapView* v : views_)
+    if (v && v->initialised() && (viewId == 0 || v->viewId() == viewId))
+      result = v->ShowChart(databaseName, dataSetKey);
+  return result;
+}
+
 void MapManager::ReloadSymbologies(int32_t horizontal, int32_t vertical) {
   densityX_ = horizontal;
   densityY_ = vertical;

@@ -104,6 +104,9 @@ class MapManager {
   // when `redraw` is non-zero: the result of the last view asked, 0 when
   // none was asked.
   int32_t HighlightObjectInViews(int32_t viewId, const char16_t* key, int32_t redraw);
+  // Centres every initialised view of the id (0: every view) on the dataset
+  // (MapView::ShowChart): the last view's result, 1 when no view matched.
+  HRESULT ShowChartInViews(int32_t viewId, const std::string& databaseName, const ObjectKey* dataSetKey);
   void ReloadSymbologies(int32_t horizontal, int32_t vertical);
   MapView* FindView(int32_t viewId) const;
   const std::vector<MapView*>& views() const { return views_; }

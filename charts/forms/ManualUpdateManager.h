@@ -52,6 +52,7 @@ class IManualUpdate;
 namespace catalogue {
 class cHtmlParser;
 class cTable;
+class TMUTreeItem;
 }  // namespace catalogue
 
 // True for a missing pointer or the null key.
@@ -293,10 +294,19 @@ class ManualUpdateManager {
   // ---- geometry editing ----
   bool BeginGeometryEdit(const ObjectKey& key, std::vector<GeoPoint>* points);
   bool LoadPositions(zeza::IGeoObject* object, std::vector<GeoPoint>* points);
+  // The point list as a geometry block of the window's kind; an area's
+  // list is closed in place (its first point appended when the last
+  // differs). A const list is left as it is.
+  bool BuildGeometry(std::vector<GeoPoint>* points, com::Variant* geometry, int32_t* primitive);
   bool BuildGeometry(const std::vector<GeoPoint>* points, com::Variant* geometry, int32_t* primitive);
 
   // ---- adding objects ----
   bool BeginAddObject();
+  // One node per tree item (cHtmlParser::BuildTree), children below;
+  // "Mariner's Objects" and everything below it left out.
+  void FillObjectTypeTree(vcl::TTreeView* tree, vcl::TTreeNode* parent,
+                          const std::vector<catalogue::TMUTreeItem*>& items);
+  // The same for the tree items of one catalogue list.
   void FillObjectTypeTree(vcl::TTreeView* tree, vcl::TTreeNode* parent, catalogue::cTable* items);
   void SelectObjectType(vcl::TTreeNode* node);
   vcl::TTreeNode* FindObjectType(const std::string& lowerText, vcl::TTreeNode* from);
@@ -315,6 +325,14 @@ class ManualUpdateManager {
   bool FindNoticeChart(int32_t agencyCode, const std::string& sourceCode, ObjectKey* outKey);
   bool ShowNoticeChart(const ObjectKey& key);
   void ShowSelectedNoticeChart();
+  // The current row of the chart legend as the notice page reads it.
+  struct NoticeLegendRow {
+    std::string databaseName;
+    uint32_t agencyCode = 0;
+    std::string dataSetName;
+  };
+  // Filled by the program: false when the legend has no current row.
+  static bool (*currentLegendRow)(NoticeLegendRow* row);
 
   // ---- data (shared by the operations of every subject) ----
   catalogue::CGeoFeature m_workFeature;

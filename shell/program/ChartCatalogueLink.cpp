@@ -2,6 +2,7 @@
 
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
+#include "charts/forms/ManualUpdateManager.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TFormCC.h"
 #include "charts/forms/TCm93Update.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "targets/forms/TPiracyInfo.h"
+#include "chartview/DisplayedCells.h"
 #include "chartview/MapView.h"
 #include "chartview/forms/TLegend.h"
 #include "mainwindow/ChartPointer.h"
@@ -32,6 +34,17 @@ namespace {
 bool LegendFromInspector = false;
 
 bool LegendShown() { return Legend && Legend->Visible; }
+
+// The legend's current row (its active tab) for the manual updates' notice
+// page; none in the pick report or without rows.
+bool CurrentLegendRow(ManualUpdateManager::NoticeLegendRow* out) {
+  if (!Legend || Legend->pickReport || Legend->rows.empty()) return false;
+  int index = Legend->tabCount > 1 && Legend->tcDataSet ? Legend->tcDataSet->ActivePageIndex.get() : 0;
+  if (index < 0 || index >= static_cast<int>(Legend->rows.size())) index = 0;
+  const TMapLegendData& row = Legend->rows[static_cast<size_t>(index)];
+  *out = {row.databaseName, static_cast<uint32_t>(row.datasetValueA), CellNameOf(row)};
+  return true;
+}
 
 // The chart objects at a position in the inspector at the bottom of the
 // main window: the object information window's "Query chart".
@@ -168,6 +181,7 @@ void InstallChartCatalogueHooks() {
   if (Form1) Form1->showVendorUpdateWindow = ShowVendorUpdateWindow;
   InstallObjectInspectorHooks();
   InstallStatusExportHooks();
+  ManualUpdateManager::currentLegendRow = CurrentLegendRow;
   if (FormCC) {
     ChartLibraryHooks& h = FormCC->hooks;
     h.hideChartWindows = [] {
