@@ -46,6 +46,8 @@ NavtorAIOManagerSP GetAIOManager() {
   }
 }
 
+void SetAIOManagerForTesting(NavtorAIOManager* manager) { instance = manager; }
+
 NavtorAIOManager::NavtorAIOManager() {
   workspaceProvider_ = sdk::SDKMakeRef<NavtorAIOWorkspaceProvider>();
   catalogForS52_ = true;
