@@ -296,6 +296,44 @@ TEST_F(AioInspectorFormTest, FindNoticeCentresTheChartAtItsCellsScale) {
   EXPECT_EQ(form_->FeatureGrid->Cells[0][1].get(), "");
 }
 
+// What the window shows in each view: the notice names in the list and
+// details views and the cell list in the status view, never covered by the
+// (hidden) pages.
+TEST_F(AioInspectorFormTest, EachViewShowsItsListOnTheWindow) {
+  auto* f = form_.get();
+  f->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
+  f->Show();
+  // Dark (text) pixels of the window's picture in a band of a control:
+  // `top` to `bottom` below its top, its first 100 pixels across.
+  auto textIn = [&](TControl* c, int top, int bottom) {
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> img(f->GetFormImage());
+    const TPoint a = c->ClientToScreen(TPoint(0, 0)), o = f->ClientToScreen(TPoint(0, 0));
+    int n = 0;
+    for (int y = a.y - o.y + top; y < a.y - o.y + bottom && y < img->Height; ++y) {
+      const auto* row = static_cast<const uint32_t*>(img->ScanLine[y]);
+      for (int x = a.x - o.x; x < a.x - o.x + 100 && x < img->Width; ++x) {
+        const uint32_t p = row[x];
+        n += (p >> 16 & 0xFF) < 90 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) < 90;
+      }
+    }
+    return n;
+  };
+  auto press = [&](TSpeedButton* b) {
+    b->Down = !b->Down;
+    b->OnClick(b);
+  };
+  // Row 1 of the grid (below its 27-pixel header), the memo's first line.
+  EXPECT_FALSE(f->ButtonDetails->Down);
+  EXPECT_GT(textIn(f->FeatureGrid, 28, 52), 20) << "list view";
+  press(f->ButtonDetails);
+  EXPECT_GT(textIn(f->FeatureGrid, 28, 52), 20) << "details view";
+  press(f->ButtonDatasets);
+  EXPECT_GT(textIn(f->MemoDatasets, 0, 24), 20) << "status view";
+  press(f->ButtonDatasets);
+  EXPECT_GT(textIn(f->FeatureGrid, 28, 52), 20) << "list view again";
+}
+
 TEST_F(AioInspectorFormTest, ColumnWidthsFollowTheFormWidth) {
   form_->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
   form_->Show();
