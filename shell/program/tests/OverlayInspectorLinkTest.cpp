@@ -4,6 +4,7 @@
 // closes the dialog and presses the query button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,8 +17,10 @@
 #include "overlay/NavtorAIOLayerManager.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/zeza/Geodesy.h"
+#include "platform/zeza/S52Colours.h"
 #include "shell/program/OverlayInspectorLink.h"
 
 namespace kovren {
@@ -121,6 +124,38 @@ TEST_F(OverlayInspectorLinkTest, AioEntryOpensTheInspectorAtTheChartCentre) {
   int32_t lon = 0, lat = 0;
   view_.GetView(nullptr, &lon, &lat, nullptr, nullptr);
   EXPECT_EQ(f->pickPosition, (GeoPoint{lon, lat}));
+}
+
+// An option box makes the main view draw a frame of its own with the new
+// switches: the temporary notice's red goes from the frame without the test
+// asking for one.
+TEST_F(OverlayInspectorLinkTest, AnOptionBoxDrawsTheChartAnew) {
+  auto redOfT = [&] {
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDibSection(dc, 640, 480, 32, &bits);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    EXPECT_TRUE(view_.CopyFrontScene(dc, 0, 0));
+    const COLORREF red = view_.GetColour(zeza::s52::CHRED, -1);
+    POINT a{}, b{};
+    GeoToScreen(&view_, GeoPoint{deg2nrm(10.640), deg2nrm(59.095)}, &a);
+    GeoToScreen(&view_, GeoPoint{deg2nrm(10.660), deg2nrm(59.085)}, &b);
+    int n = 0;
+    for (int y = std::max(0, int(a.y)); y <= std::min(479, int(b.y)); ++y)
+      for (int x = std::max(0, int(a.x)); x <= std::min(639, int(b.x)); ++x) n += GetPixel(dc, x, y) == red;
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return n;
+  };
+  ASSERT_GT(redOfT(), 30);
+  const uint64_t before = view_.FramesPresented();
+  inspector_->CheckBoxT->Checked = false;  // a click: the box toggles and its handler runs
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (view_.FramesPresented() <= before && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GT(view_.FramesPresented(), before) << "no frame drawn for the switches";
+  EXPECT_EQ(redOfT(), 0);
 }
 
 // A view with nothing of the overlay drawn: the inspector opens cleared.
