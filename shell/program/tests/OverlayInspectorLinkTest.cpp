@@ -87,6 +87,36 @@ class OverlayInspectorLinkTest : public ::testing::Test {
     AioFeatureId selected;
     return view_.PickAioFeatures(POINT{0, 0}, &drawn, &selected) == 1;
   }
+  // Pixels of the token's colour between two geographic corners in the
+  // view's presented frame.
+  int Count(double west, double south, double east, double north, int token) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDibSection(dc, 640, 480, 32, &bits);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    EXPECT_TRUE(view_.CopyFrontScene(dc, 0, 0));
+    const COLORREF colour = view_.GetColour(token, -1);
+    POINT a{}, b{};
+    GeoToScreen(&view_, GeoPoint{deg2nrm(west), deg2nrm(north)}, &a);
+    GeoToScreen(&view_, GeoPoint{deg2nrm(east), deg2nrm(south)}, &b);
+    int n = 0;
+    for (int y = std::max(0, int(a.y)); y <= std::min(479, int(b.y)); ++y)
+      for (int x = std::max(0, int(a.x)); x <= std::min(639, int(b.x)); ++x) n += GetPixel(dc, x, y) == colour;
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return n;
+  }
+  // Waits (up to 20 s) for the view's frames to show what `pred` asks.
+  template <class Pred>
+  bool Eventually(Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   // The dialog open with its "AIO" entry, double-clicked.
   void DoubleClickAio() {
     dialog_->Show();
@@ -130,24 +160,7 @@ TEST_F(OverlayInspectorLinkTest, AioEntryOpensTheInspectorAtTheChartCentre) {
 // switches: the temporary notice's red goes from the frame without the test
 // asking for one.
 TEST_F(OverlayInspectorLinkTest, AnOptionBoxDrawsTheChartAnew) {
-  auto redOfT = [&] {
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDibSection(dc, 640, 480, 32, &bits);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    EXPECT_TRUE(view_.CopyFrontScene(dc, 0, 0));
-    const COLORREF red = view_.GetColour(zeza::s52::CHRED, -1);
-    POINT a{}, b{};
-    GeoToScreen(&view_, GeoPoint{deg2nrm(10.640), deg2nrm(59.095)}, &a);
-    GeoToScreen(&view_, GeoPoint{deg2nrm(10.660), deg2nrm(59.085)}, &b);
-    int n = 0;
-    for (int y = std::max(0, int(a.y)); y <= std::min(479, int(b.y)); ++y)
-      for (int x = std::max(0, int(a.x)); x <= std::min(639, int(b.x)); ++x) n += GetPixel(dc, x, y) == red;
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    return n;
-  };
+  auto redOfT = [&] { return Count(10.640, 59.085, 10.660, 59.095, zeza::s52::CHRED); };
   ASSERT_GT(redOfT(), 30);
   const uint64_t before = view_.FramesPresented();
   inspector_->CheckBoxT->Checked = false;  // a click: the box toggles and its handler runs
@@ -156,6 +169,21 @@ TEST_F(OverlayInspectorLinkTest, AnOptionBoxDrawsTheChartAnew) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_GT(view_.FramesPresented(), before) << "no frame drawn for the switches";
   EXPECT_EQ(redOfT(), 0);
+}
+
+// The chart's selection pattern follows the inspector's row and goes when
+// the window hides.
+TEST_F(OverlayInspectorLinkTest, TheChartsSelectionFollowsTheRowAndGoesWithTheWindow) {
+  auto patternOnT = [&] { return Count(10.642, 59.086, 10.658, 59.094, zeza::s52::CHMGD); };
+  auto patternOnP = [&] { return Count(10.672, 59.101, 10.688, 59.109, zeza::s52::CHMGD); };
+  ASSERT_EQ(patternOnT(), 0);
+  DoubleClickAio();
+  EXPECT_TRUE(Eventually([&] { return patternOnT() > 20 && patternOnP() == 0; })) << "the notice at the centre";
+  bool can = true;
+  inspector_->FeatureGridSelectCell(inspector_->FeatureGrid, 0, 1, can);
+  EXPECT_TRUE(Eventually([&] { return patternOnP() > 20 && patternOnT() == 0; })) << "row 1";
+  inspector_->Hide();
+  EXPECT_TRUE(Eventually([&] { return patternOnP() == 0 && patternOnT() == 0; })) << "hidden";
 }
 
 // A view with nothing of the overlay drawn: the inspector opens cleared.
