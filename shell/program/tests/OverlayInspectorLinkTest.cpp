@@ -9,11 +9,13 @@
 #include <memory>
 #include <thread>
 
+#include "charts/forms/TCM93Inspector.h"
 #include "charts/forms/TSupplementaryDlg.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
 #include "chartview/MapView.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "mainwindow/ChartPointer.h"
 #include "overlay/NavtorAIOLayerManager.h"
 #include "overlay/forms/TNavtorAIOInspector.h"
 #include "overlay/tests/OverlayTestSupport.h"
@@ -184,6 +186,22 @@ TEST_F(OverlayInspectorLinkTest, TheChartsSelectionFollowsTheRowAndGoesWithTheWi
   EXPECT_TRUE(Eventually([&] { return patternOnP() > 20 && patternOnT() == 0; })) << "row 1";
   inspector_->Hide();
   EXPECT_TRUE(Eventually([&] { return patternOnP() == 0 && patternOnT() == 0; })) << "hidden";
+}
+
+// "Query Chart": the chart object inspector shows the chart's objects at
+// the inspector's pick position, which the main window marks.
+TEST_F(OverlayInspectorLinkTest, QueryChartOpensTheChartObjectInspectorAtThePick) {
+  auto objects = std::make_unique<TCM93Inspector>(nullptr);
+  CM93Inspector = objects.get();
+  InstallOverlayInspectorHooks();
+  DoubleClickAio();
+  const GeoPoint pick = inspector_->pickPosition;
+  ChartPointer.pickReportPoint = GeoPoint{};
+  inspector_->ButtonChartClick(inspector_->ButtonChart);
+  EXPECT_FALSE(inspector_->Visible);
+  EXPECT_TRUE(objects->Visible);
+  EXPECT_EQ(ChartPointer.pickReportPoint, pick);
+  CM93Inspector = nullptr;
 }
 
 // A view with nothing of the overlay drawn: the inspector opens cleared.
