@@ -199,6 +199,57 @@ TEST_F(AioInspectorFormTest, WrappedAttributeRowsGrowAndShrinkTheList) {
   EXPECT_EQ(f->AttributeListView->Items->Count(), 2);
 }
 
+// The picture page brings the zoom buttons, and with them the options
+// panel even while "Options" is up; the attribute page takes both away.
+TEST_F(AioInspectorFormTest, ThePicturePageShowsTheOptionsPanelWithItsZoom) {
+  auto* f = form_.get();
+  f->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
+  f->Show();
+  int row = -1;
+  for (int r = 1; r < f->FeatureGrid->RowCount; ++r)
+    if (f->FeatureGrid->Cells[0][r].get() == "T 1/26") row = r;
+  ASSERT_GT(row, 0);
+  bool can = true;
+  f->FeatureGridSelectCell(f->FeatureGrid, 0, row, can);
+  f->ButtonDetails->Down = true;
+  f->ButtonDetailsClick(f->ButtonDetails);
+  ASSERT_FALSE(f->ButtonOptions->Down);
+  auto showTab = [&](int32_t object) {
+    for (int i = 0; i < f->TabControl->Tabs->Count.get(); ++i)
+      if (f->TabControl->TabObject(i) == object) {
+        f->TabControl->TabIndex = i;
+        f->TabControlChange(f->TabControl);
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(showTab(kImageTabBase));
+  EXPECT_TRUE(f->PanelZoom->Visible);
+  EXPECT_TRUE(f->PanelOptions->Visible) << "Options up, the zoom shown";
+  EXPECT_EQ(f->PanelOptionsBottom->Height.get(), 68);
+  ASSERT_TRUE(showTab(kAttributeTabObject));
+  EXPECT_FALSE(f->PanelZoom->Visible);
+  EXPECT_FALSE(f->PanelOptions->Visible);
+}
+
+// An attribute name whose first word alone is wider than the name column
+// starts on the item's first line: two lines, not an empty one before it.
+TEST_F(AioInspectorFormTest, AWideFirstWordStartsOnTheFirstLine) {
+  auto* f = form_.get();
+  f->ButtonDetails->Down = true;
+  f->ButtonDetailsClick(f->ButtonDetails);
+  f->Show();
+  navtor::aio_info::Attribute wide;
+  wide.name = std::u16string(60, u'W') + u" x";
+  wide.text = u"short";
+  f->panel->FillAttributeList({wide});
+  for (int i = 0; i < 3; ++i) {
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> img(f->GetFormImage());
+  }
+  EXPECT_EQ(f->AttributeListView->Items->Count(), 2);
+}
+
 // A click on an "X" under "Image" opens the first picture page in the
 // details view; an empty cell, or any click while a key is held, does not.
 TEST_F(AioInspectorFormTest, AnXUnderImageOpensThePicturePage) {
