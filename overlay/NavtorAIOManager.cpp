@@ -1,6 +1,7 @@
 #include "overlay/NavtorAIOManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
@@ -46,7 +47,7 @@ NavtorAIOManagerSP GetAIOManager() {
   }
 }
 
-void SetAIOManagerForTesting(NavtorAIOManager* manager) { instance = manager; }
+NavtorAIOManager* SetAIOManagerForTesting(NavtorAIOManager* manager) { return std::exchange(instance, manager); }
 
 NavtorAIOManager::NavtorAIOManager() {
   workspaceProvider_ = sdk::SDKMakeRef<NavtorAIOWorkspaceProvider>();

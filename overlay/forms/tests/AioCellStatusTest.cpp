@@ -136,9 +136,9 @@ TEST(AioCellStatus, FailingProviderLines) {
     auto manager = sdk::SDKMakeRef<ScriptedManager>();
     manager->code = c.code;
     manager->provider = c.provider;
-    navtor::SetAIOManagerForTesting(manager.Get());
+    navtor::NavtorAIOManager* const previous = navtor::SetAIOManagerForTesting(manager.Get());
     EXPECT_EQ(CellStatusLines(), c.lines);
-    navtor::SetAIOManagerForTesting(nullptr);
+    navtor::SetAIOManagerForTesting(previous);
   }
 }
 
