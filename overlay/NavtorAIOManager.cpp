@@ -1,6 +1,7 @@
 #include "overlay/NavtorAIOManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
@@ -45,6 +46,8 @@ NavtorAIOManagerSP GetAIOManager() {
     return {};
   }
 }
+
+NavtorAIOManager* SetAIOManagerForTesting(NavtorAIOManager* manager) { return std::exchange(instance, manager); }
 
 NavtorAIOManager::NavtorAIOManager() {
   workspaceProvider_ = sdk::SDKMakeRef<NavtorAIOWorkspaceProvider>();

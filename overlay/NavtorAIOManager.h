@@ -86,6 +86,11 @@ using NavtorAIOManagerSP = sdk::SDKRefPtr<NavtorAIOManager>;
 // reference), else empty. Main thread.
 NavtorAIOManagerSP GetAIOManager();
 
+// Tests only: GetAIOManager hands out `manager` (while the SDK level is
+// above 0) until its last reference goes; returns the manager it replaced,
+// to be put back. Main thread.
+NavtorAIOManager* SetAIOManagerForTesting(NavtorAIOManager* manager);
+
 // The SDK palette name of a chart palette number: 0, 1 and 2 "DAY" (the
 // three day palettes), 3 "DUSK", 4 "NIGHT", any other "DAY".
 const char* SdkPaletteName(int32_t chartPalette);

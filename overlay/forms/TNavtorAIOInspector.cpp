@@ -333,13 +333,17 @@ void TNavtorAIOInspector::ButtonDetailsClick(TObject* Sender) {
     panel->FillCellList();
     MemoDatasets->Lines->EndUpdate();
   }
+  // The pages' side (tab row and pages) goes with the pages: in the list
+  // and status views the left panel alone fills the window.
   if (ButtonDetails->Down) {
     PageControl->Visible = true;
+    PanelRight->Visible = true;
     PanelLeft->Align = alLeft;
     PanelLeft->Width = kDetailsGridWidth;
     FeatureGrid->ColWidths[0] = kDetailsGridWidth;
   } else if (ButtonDatasets->Down) {
     PageControl->Visible = false;
+    PanelRight->Visible = false;
     PanelLeft->Align = alClient;
     FeatureGrid->Visible = false;
     MemoDatasets->Align = alClient;
@@ -348,6 +352,7 @@ void TNavtorAIOInspector::ButtonDetailsClick(TObject* Sender) {
     return;
   } else {
     PageControl->Visible = false;
+    PanelRight->Visible = false;
     PanelLeft->Align = alClient;
   }
   FeatureGrid->Visible = true;

@@ -79,8 +79,14 @@ void InstallOverlayInspectorHooks() {
       if (Form1) Form1->ArrangePanels();
     };
     h.mainWindowHeight = [] { return Form1 ? Form1->Height.get() : 0; };
-    // The switches reach the renderer at once; the next tick draws them.
+    // The switches reach the renderer at once: the main view draws a new
+    // frame with them (a repaint alone would show the old frame), which the
+    // next tick puts on the screen.
     h.refreshChartIn = [](int) {
+      if (MapView* view = MainMapView.load()) {
+        view->BeginUpdate();
+        view->EndUpdate();
+      }
       if (Form1) Form1->chartRedrawRequested = true;
     };
     h.availableCells = [] {

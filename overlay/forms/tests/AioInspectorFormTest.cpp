@@ -199,6 +199,57 @@ TEST_F(AioInspectorFormTest, WrappedAttributeRowsGrowAndShrinkTheList) {
   EXPECT_EQ(f->AttributeListView->Items->Count(), 2);
 }
 
+// The picture page brings the zoom buttons, and with them the options
+// panel even while "Options" is up; the attribute page takes both away.
+TEST_F(AioInspectorFormTest, ThePicturePageShowsTheOptionsPanelWithItsZoom) {
+  auto* f = form_.get();
+  f->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
+  f->Show();
+  int row = -1;
+  for (int r = 1; r < f->FeatureGrid->RowCount; ++r)
+    if (f->FeatureGrid->Cells[0][r].get() == "T 1/26") row = r;
+  ASSERT_GT(row, 0);
+  bool can = true;
+  f->FeatureGridSelectCell(f->FeatureGrid, 0, row, can);
+  f->ButtonDetails->Down = true;
+  f->ButtonDetailsClick(f->ButtonDetails);
+  ASSERT_FALSE(f->ButtonOptions->Down);
+  auto showTab = [&](int32_t object) {
+    for (int i = 0; i < f->TabControl->Tabs->Count.get(); ++i)
+      if (f->TabControl->TabObject(i) == object) {
+        f->TabControl->TabIndex = i;
+        f->TabControlChange(f->TabControl);
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(showTab(kImageTabBase));
+  EXPECT_TRUE(f->PanelZoom->Visible);
+  EXPECT_TRUE(f->PanelOptions->Visible) << "Options up, the zoom shown";
+  EXPECT_EQ(f->PanelOptionsBottom->Height.get(), 68);
+  ASSERT_TRUE(showTab(kAttributeTabObject));
+  EXPECT_FALSE(f->PanelZoom->Visible);
+  EXPECT_FALSE(f->PanelOptions->Visible);
+}
+
+// An attribute name whose first word alone is wider than the name column
+// starts on the item's first line: two lines, not an empty one before it.
+TEST_F(AioInspectorFormTest, AWideFirstWordStartsOnTheFirstLine) {
+  auto* f = form_.get();
+  f->ButtonDetails->Down = true;
+  f->ButtonDetailsClick(f->ButtonDetails);
+  f->Show();
+  navtor::aio_info::Attribute wide;
+  wide.name = std::u16string(60, u'W') + u" x";
+  wide.text = u"short";
+  f->panel->FillAttributeList({wide});
+  for (int i = 0; i < 3; ++i) {
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> img(f->GetFormImage());
+  }
+  EXPECT_EQ(f->AttributeListView->Items->Count(), 2);
+}
+
 // A click on an "X" under "Image" opens the first picture page in the
 // details view; an empty cell, or any click while a key is held, does not.
 TEST_F(AioInspectorFormTest, AnXUnderImageOpensThePicturePage) {
@@ -294,6 +345,44 @@ TEST_F(AioInspectorFormTest, FindNoticeCentresTheChartAtItsCellsScale) {
   EXPECT_NEAR(nrm2deg(lat), 59.08, 1e-4);
   find("no such notice");
   EXPECT_EQ(form_->FeatureGrid->Cells[0][1].get(), "");
+}
+
+// What the window shows in each view: the notice names in the list and
+// details views and the cell list in the status view, never covered by the
+// (hidden) pages.
+TEST_F(AioInspectorFormTest, EachViewShowsItsListOnTheWindow) {
+  auto* f = form_.get();
+  f->ShowFeatures(GeoPoint{}, Features(), sdk::gdb::ObjectID{0, 0});
+  f->Show();
+  // Dark (text) pixels of the window's picture in a band of a control:
+  // `top` to `bottom` below its top, its first 100 pixels across.
+  auto textIn = [&](TControl* c, int top, int bottom) {
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> img(f->GetFormImage());
+    const TPoint a = c->ClientToScreen(TPoint(0, 0)), o = f->ClientToScreen(TPoint(0, 0));
+    int n = 0;
+    for (int y = a.y - o.y + top; y < a.y - o.y + bottom && y < img->Height; ++y) {
+      const auto* row = static_cast<const uint32_t*>(img->ScanLine[y]);
+      for (int x = a.x - o.x; x < a.x - o.x + 100 && x < img->Width; ++x) {
+        const uint32_t p = row[x];
+        n += (p >> 16 & 0xFF) < 90 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) < 90;
+      }
+    }
+    return n;
+  };
+  auto press = [&](TSpeedButton* b) {
+    b->Down = !b->Down;
+    b->OnClick(b);
+  };
+  // Row 1 of the grid (below its 27-pixel header), the memo's first line.
+  EXPECT_FALSE(f->ButtonDetails->Down);
+  EXPECT_GT(textIn(f->FeatureGrid, 28, 52), 20) << "list view";
+  press(f->ButtonDetails);
+  EXPECT_GT(textIn(f->FeatureGrid, 28, 52), 20) << "details view";
+  press(f->ButtonDatasets);
+  EXPECT_GT(textIn(f->MemoDatasets, 0, 24), 20) << "status view";
+  press(f->ButtonDatasets);
+  EXPECT_GT(textIn(f->FeatureGrid, 28, 52), 20) << "list view again";
 }
 
 TEST_F(AioInspectorFormTest, ColumnWidthsFollowTheFormWidth) {

@@ -57,6 +57,7 @@
 #include "platform/vcl/TPngImage.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "overlay/forms/TNavtorAIOInspector.h"
 #include "tools/forms/TMarCalc.h"
 #include "tools/forms/TSarDlg.h"
 #include "platform/vcl/TButton.h"
@@ -3252,6 +3253,141 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
     ASSERT_TRUE(ClickOnScreen(display, nx + 150, ny + 200));
     EXPECT_TRUE(WaitUntil([&] { return !inspectorShown(); }, 10s)) << morvo.Log();
   }
+  CloseAndExpectCleanExit(morvo);
+}
+
+// The overlay inspector's option boxes in the running program: opened by a
+// query click on the red temporary notice, "Details" up and "Options"
+// down, a click on the box "T" takes the notice off the chart at the next
+// redraw and a second click brings it back.
+TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  // Where the inspector's controls lie in its window once the list view
+  // and the options are shown (the same fonts as on the X display).
+  auto offsetOf = [](vcl::TControl* c, vcl::TForm* f, int dx = -1) {
+    const vcl::TPoint a = c->ClientToScreen(vcl::TPoint(0, 0)), o = f->ClientToScreen(vcl::TPoint(0, 0));
+    return std::pair<int, int>(a.x - o.x + (dx < 0 ? c->Width / 2 : dx), a.y - o.y + c->Height / 2);
+  };
+  std::pair<int, int> details, options, boxT;
+  int inspectorHeight = 0;
+  {
+    TNavtorAIOInspector form(nullptr);
+    form.Show();
+    details = offsetOf(form.ButtonDetails, &form);
+    form.ButtonOptions->Down = true;
+    form.ButtonOptionsClick(form.ButtonOptions);
+    options = offsetOf(form.ButtonOptions, &form);
+    boxT = offsetOf(form.CheckBoxT, &form, 8);  // the box itself
+    inspectorHeight = form.Height;
+    form.Hide();
+  }
+  MakeDemo();
+  MakeDemoOverlay();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 451);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-options.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(100);
+    }
+  });
+  struct StopFeeding {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeeding() {
+      on = false;
+      t.join();
+    }
+  } stopFeeding{feeding, feeder};
+  // The red temporary notice's pixels on a settled screen, and their middle.
+  ScreenCapture cap, previous;
+  int nx = 0, ny = 0;
+  auto red = [&] {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 150; y < 700; y += 2)
+      for (int x = 150; x < 850; x += 2) {
+        const uint32_t c = cap.At(x, y);
+        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+        if (std::abs(r - 241) <= 3 && std::abs(g - 84) <= 3 && std::abs(b - 105) <= 3) sx += x, sy += y, ++n;
+      }
+    if (n > 0) nx = int(sx / n), ny = int(sy / n);
+    return int(n);
+  };
+  auto settled = [&] {
+    std::this_thread::sleep_for(1000ms);
+    cap = CaptureScreen(display, 1280, 1024);
+    const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+    previous = cap;
+    return same;
+  };
+  auto inspectorShown = [] {
+    const win::HWND h = win::FindWindow("TNavtorAIOInspector", "Admiralty Information Overlay (AIO) Notices");
+    return h != 0 && win::IsWindowVisible(h);
+  };
+  std::this_thread::sleep_for(5s);
+  ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 60s)) << morvo.Log();
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));  // Query
+  std::this_thread::sleep_for(500ms);
+  // A click first acknowledges an alert; the next one queries.
+  bool opened = false;
+  for (int i = 0; i < 6 && !opened; ++i) {
+    ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 60s)) << morvo.Log();
+    ASSERT_TRUE(ClickOnScreen(display, nx, ny));
+    opened = WaitUntil(inspectorShown, 5s);
+  }
+  ASSERT_TRUE(opened) << morvo.Log();
+  // The inspector at the bottom of the main window, at the screen's left.
+  const int top = 1024 - inspectorHeight;
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(ClickOnScreen(display, details.first, top + details.second));
+  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(ClickOnScreen(display, options.first, top + options.second));
+  ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 20s)) << morvo.Log();
+  // The window is as wide as the chart: the options sit at its right edge.
+  // The box "T" is the first dark outline on its row from the left there.
+  int boxX = -1;
+  for (int x = 600; x < 1040 && boxX < 0; ++x) {
+    const uint32_t c = cap.At(x, top + boxT.second);
+    if ((c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90) boxX = x + 6;
+  }
+  ASSERT_GT(boxX, 0) << "no option box on row " << top + boxT.second;
+  // The tick inside the box; a click can go to an alert's acknowledgement
+  // first, so the box is clicked until it changes.
+  const int boxY = top + boxT.second;
+  auto ticked = [&] {
+    const ScreenCapture c = CaptureScreen(display, 1280, 1024);
+    int n = 0;
+    for (int y = boxY - 3; y <= boxY + 3; ++y)
+      for (int x = boxX - 3; x <= boxX + 3; ++x) {
+        const uint32_t p = c.At(x, y);
+        n += (p >> 16 & 0xFF) < 90 && (p >> 8 & 0xFF) < 90 && (p & 0xFF) < 90;
+      }
+    return n > 3;
+  };
+  auto clickBoxUntil = [&](bool wanted) {
+    for (int i = 0; i < 4; ++i) {
+      if (!ClickOnScreen(display, boxX, boxY)) return false;
+      if (WaitUntil([&] { return ticked() == wanted; }, 3s)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(ticked());
+  const int before = red();
+  ASSERT_TRUE(clickBoxUntil(false)) << morvo.Log();
+  // (The red of the light sector beside it stays.)
+  const bool off = WaitUntil([&] { return settled() && red() < before / 10; }, 20s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-options.png");
+  EXPECT_TRUE(off) << "red pixels " << red() << " of " << before << "\n" << morvo.Log();
+  ASSERT_TRUE(clickBoxUntil(true)) << morvo.Log();
+  const bool back = WaitUntil([&] { return settled() && red() > before / 2; }, 20s);
+  EXPECT_TRUE(back) << "red pixels " << red() << " of " << before << "\n" << morvo.Log();
+  EXPECT_TRUE(inspectorShown());
   CloseAndExpectCleanExit(morvo);
 }
 
