@@ -116,6 +116,19 @@ util::Result<std::vector<uint8_t>> RecordAttributes(uint32_t count, const int32_
   return out;
 }
 
+// The record's date attribute set to the commit's date, so that every
+// correction of one commit carries the same date (staging may take a while).
+void StampCommitDate(std::vector<uint8_t>& attributes, double date) {
+  util::ByteReader reader(attributes);
+  auto list = ReadAttributeList(reader);
+  if (!list) return;  // checked when staged; left as it is
+  for (GeoAttributeValue& a : *list)
+    if (a.code == kAttrUpdateDate) a.value = com::Variant::Of<VT_DATE>(date);
+  std::vector<uint8_t> out;
+  WriteAttributeList(*list, out);
+  attributes = std::move(out);
+}
+
 }  // namespace
 
 com::ComPtr<ManualUpdate> ManualUpdate::Create() { return com::MakeCom<ManualUpdate>(); }
@@ -366,7 +379,10 @@ HRESULT ManualUpdate::Commit(const ObjectKey* dataSet) {
   auto it = staged_.find(name);
   if (it == staged_.end() || it->second.corrections.empty()) return S_FALSE;
   const double now = OleNow();
-  for (Correction& c : it->second.corrections) c.date = now;
+  for (Correction& c : it->second.corrections) {
+    c.date = now;
+    if (!c.attributes.empty()) StampCommitDate(c.attributes, now);
+  }
   HRESULT hr = WriteCorrections(name, it->second.corrections, {});
   if (SUCCEEDED(hr)) staged_.erase(name);
   return hr;

@@ -373,6 +373,8 @@ TEST(ManualUpdateTest, RelationsLinkPartsAndRejectFollowsThem) {
   ASSERT_EQ(
       b.mu()->Update(&ds, &light1, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &part1),
       S_OK);
+  // Staging may take a while: the commit still dates every record alike.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   ASSERT_EQ(b.mu()->AddRelation(&ds, &parent, &part1, 0, 0), S_OK);
   ASSERT_EQ(
       b.mu()->Update(&ds, &light2, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &part2),
@@ -384,6 +386,18 @@ TEST(ManualUpdateTest, RelationsLinkPartsAndRejectFollowsThem) {
   ASSERT_EQ(b.mu()->Commit(&ds), S_OK);
   EXPECT_EQ(b.KeptCorrections(), 3u);
   for (const ObjectKey& k : {beacon, light1, light2}) EXPECT_EQ(b.Flags(k), GEOSTATUS_DELETED);
+  auto dateOf = [&b](const ObjectKey& k) {
+    ComPtr<IGeoAttribute> a;
+    com::Variant v;
+    auto o = b.Object(k);
+    if (!o || FAILED(o->GetAttribute(kAttrUpdateDate, a.ReleaseAndGetAddressOf())) ||
+        FAILED(a->GetValue(&v)) || v.vt() != VT_DATE)
+      return -1.0;
+    return *v.Get<VT_DATE>();
+  };
+  EXPECT_GT(dateOf(parent), 0);
+  EXPECT_EQ(dateOf(part1), dateOf(parent));
+  EXPECT_EQ(dateOf(part2), dateOf(parent));
 
   // The parent update object lists its parts; each part names it master.
   auto p = b.Object(parent);
