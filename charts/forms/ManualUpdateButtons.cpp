@@ -189,8 +189,10 @@ void ManualUpdateManager::ListValueEditClicked() {
   TFormMU* w = ButtonWindow();
   if (!w) return;
   FillValueLists();
-  if (m_lbAttributes && m_lbAttributes->ItemIndex >= 0)
-    w->LblMultiAttrCaption->Caption = "Edit Attribute: " + m_lbAttributes->Items->Strings[m_lbAttributes->ItemIndex].get();
+  if (m_lbAttributes && m_lbAttributes->ItemIndex >= 0) {
+    const std::string item = m_lbAttributes->Items->Strings[m_lbAttributes->ItemIndex];
+    w->LblMultiAttrCaption->Caption = "Edit Attribute: " + item;
+  }
   w->ShowPage(MUPage::MultiAttribute);
 }
 
