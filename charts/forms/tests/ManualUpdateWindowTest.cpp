@@ -197,6 +197,43 @@ TEST_F(MUWindowTest, TheComplexPanelKeepsTheValueEditorThatWasShown) {
   EXPECT_TRUE(w.LblMUAttrCaption->Visible);
 }
 
+// Every button forwards to the manager; the Metrics page's buttons are the
+// grid's. The history's handlers raise the main window's input flag, the
+// find box's Enter notes operator activity first; without the manager no
+// handler does anything.
+TEST_F(MUWindowTest, HandlersAreBoundAndRaiseTheFlagsTheirRowsName) {
+  TFormMU& w = *window_;
+  for (TButton* b : {w.BtnMUHighlight, w.BtnMUReject, w.BtnMUAddNew, w.BtnMUAttributesEdit, w.BtnMUMetricsEdit,
+                     w.BtnMUDeleteObject, w.BtnMUShowHideObject, w.BtnMUAttrComplexAdd, w.BtnMUAttrComplexDel,
+                     w.BtnMUAttrSave, w.BtnMUAttrCancel, w.BtnMUAttrValueEdit, w.BtnMUAddOk, w.BtnMUAddCancel,
+                     w.BtnMUAddFind, w.BtnMUMarinerOk, w.BtnMUMarinerCancel, w.BtnMUMarinerShow, w.BtnMultiAttrAdd,
+                     w.BtnMultiAttrRemove, w.BtnMultiAttrOk, w.BtnMultiAttrCancel})
+    EXPECT_TRUE(static_cast<bool>(b->OnClick)) << b->Name.get();
+  EXPECT_TRUE(static_cast<bool>(w.ComboMUDatabase->OnSelect));
+  EXPECT_TRUE(static_cast<bool>(w.TreeObjectTypes->OnChange));
+
+  int inputs = 0, activity = 0;
+  w.hooks.inputHandled = [&] { ++inputs; };
+  w.hooks.operatorActivity = [&] { ++activity; };
+  w.BtnMUHighlight->Click();
+  EXPECT_EQ(inputs, 1);
+  w.TreeUpdateHistory->OnChange(nullptr, nullptr);
+  EXPECT_EQ(inputs, 2);
+  EXPECT_TRUE(w.Enabled);  // enabled again after the call
+  w.BtnMUAddNew->Click();
+  w.BtnMUReject->Click();
+  EXPECT_EQ(inputs, 2);
+  WORD enter = 13;
+  w.EditMUAddFind->OnKeyDown(nullptr, enter, TShiftState());
+  EXPECT_EQ(activity, 1);
+
+  ManualUpdateManager* m = ManualUpdateManagerInstance;
+  ManualUpdateManagerInstance = nullptr;
+  w.BtnMUHighlight->Click();
+  EXPECT_EQ(inputs, 2);
+  ManualUpdateManagerInstance = m;
+}
+
 // The main window as the window's hooks see it.
 struct MainWindowStandIn {
   bool listEnabled = true;
