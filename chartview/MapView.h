@@ -92,7 +92,6 @@ inline constexpr HRESULT DISP_E_EXCEPTION = static_cast<HRESULT>(0x80020009u);
 using MapViewCallback = int (*)(int code, int value, MapView* view, int extra,
                                 const std::string& text);
 
-// One database of a view, in drawing order.
 // The manual updates' way in from a chart pick, filled by the program:
 // whether their manager exists, and the object picked in a database.
 struct ManualUpdatePickHooks {
@@ -101,6 +100,7 @@ struct ManualUpdatePickHooks {
 };
 extern ManualUpdatePickHooks ManualUpdatePickLink;
 
+// One database of a view, in drawing order.
 struct TMapViewDatabase {
   std::string name;
   std::string secondName;

@@ -25,15 +25,15 @@ TFormMU* ButtonWindow() {
 }
 
 // The highlight cleared in every view, without a redraw.
-void ClearHighlightInViews() {
+void ButtonsClearHighlight() {
   if (MapManagerInstance) MapManagerInstance->HighlightObjectInViews(0, nullptr, 0);
 }
 
-void RedrawViews() {
+void ButtonsRedrawViews() {
   if (MapManagerInstance) MapManagerInstance->RedrawAllViews();
 }
 
-bool ComplexPanelShown(TFormMU* w) { return w->PanelMUAttrComplex && w->PanelMUAttrComplex->Visible; }
+bool ButtonsComplexShown(TFormMU* w) { return w->PanelMUAttrComplex && w->PanelMUAttrComplex->Visible; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void ManualUpdateManager::RejectSelected() {
   if (!w) return;
   RejectUpdate(m_selectedItemKey);
   RefreshHistory();
-  RedrawViews();
+  ButtonsRedrawViews();
   w->RefreshInspector();
 }
 
@@ -53,14 +53,14 @@ void ManualUpdateManager::AddNewClicked() {
   const bool begun = BeginAddObject();
   m_tvObjectTypes->Items->EndUpdate();
   if (!begun) return;
-  ClearHighlightInViews();
+  ButtonsClearHighlight();
   w->ShowPage(MUPage::Add);
 }
 
 void ManualUpdateManager::AttributesEditClicked() {
   TFormMU* w = ButtonWindow();
   if (!w || !BeginAttributesEdit(GetCurrentObjectKey())) return;
-  ClearHighlightInViews();
+  ButtonsClearHighlight();
   w->ShowPage(MUPage::Attributes);
 }
 
@@ -68,7 +68,7 @@ void ManualUpdateManager::MetricsEditClicked() {
   TFormMU* w = ButtonWindow();
   if (!w || !BeginGeometryEdit(GetCurrentObjectKey(), &w->m_points)) return;
   w->BtnMUMetricsSave->Caption = "Save";
-  ClearHighlightInViews();
+  ButtonsClearHighlight();
   // A line or an area gets an open row for its next point.
   if (w->m_geometryKind > 0) w->m_points.push_back(GeoPoint{deg2nrm(0), deg2nrm(0)});
   w->ShowPage(MUPage::Metrics);
@@ -80,14 +80,14 @@ namespace {
 // Delete, hide and show: the record is committed at once; the new record
 // (or the object, when the kernel gave no record key) is selected.
 template <typename Operation>
-void CommitAtOnce(ManualUpdateManager& m, Operation operation) {
+void ButtonsCommitAtOnce(ManualUpdateManager& m, Operation operation) {
   if (!ButtonWindow()) return;
   const ObjectKey current = m.GetCurrentObjectKey();
   ObjectKey record{};
   if (!operation(current, &record)) return;
-  ClearHighlightInViews();
+  ButtonsClearHighlight();
   m.m_pickedObjectKey = ObjectKey{};
-  RedrawViews();
+  ButtonsRedrawViews();
   m.RefreshHistory();
   m.SelectHistoryNode(IsNullKey(&record) ? &current : &record);
 }
@@ -95,11 +95,11 @@ void CommitAtOnce(ManualUpdateManager& m, Operation operation) {
 }  // namespace
 
 void ManualUpdateManager::DeleteClicked() {
-  CommitAtOnce(*this, [this](const ObjectKey& key, ObjectKey* out) { return DeleteObject(key, out); });
+  ButtonsCommitAtOnce(*this, [this](const ObjectKey& key, ObjectKey* out) { return DeleteObject(key, out); });
 }
 
 void ManualUpdateManager::ShowHideClicked() {
-  CommitAtOnce(*this, [this](const ObjectKey& key, ObjectKey* out) {
+  ButtonsCommitAtOnce(*this, [this](const ObjectKey& key, ObjectKey* out) {
     return m_hideMode ? HideObject(key, out) : ShowObject(key, out);
   });
 }
@@ -153,12 +153,12 @@ namespace {
 
 // After a commit from the Attributes or Metrics page: the history rebuilt,
 // the Initial page, the highlight cleared and the new record selected.
-void ShowCommitted(ManualUpdateManager& m, TFormMU* w, const ObjectKey& record) {
+void ButtonsShowCommitted(ManualUpdateManager& m, TFormMU* w, const ObjectKey& record) {
   m.RefreshHistory();
   w->ShowPage(MUPage::Initial);
-  ClearHighlightInViews();
+  ButtonsClearHighlight();
   m.SelectHistoryNode(&record);
-  RedrawViews();
+  ButtonsRedrawViews();
 }
 
 }  // namespace
@@ -168,14 +168,14 @@ void ManualUpdateManager::AttributesSaveClicked() {
   if (!w) return;
   ObjectKey record{};
   if (!SaveEdit(&w->m_points, &record)) return;
-  if (ComplexPanelShown(w)) FreeComplexNodes();
-  ShowCommitted(*this, w, record);
+  if (ButtonsComplexShown(w)) FreeComplexNodes();
+  ButtonsShowCommitted(*this, w, record);
 }
 
 void ManualUpdateManager::AttributesCancelClicked() {
   TFormMU* w = ButtonWindow();
   if (!w) return;
-  if (ComplexPanelShown(w)) FreeComplexNodes();
+  if (ButtonsComplexShown(w)) FreeComplexNodes();
   CancelEdit();
   RefreshHistory();
   w->ShowPage(MUPage::Initial);
@@ -249,14 +249,14 @@ void ManualUpdateManager::MetricsSaveClicked() {
   }
   ObjectKey record{};
   if (!SaveEdit(&w->m_points, &record)) return;
-  ShowCommitted(*this, w, record);
+  ButtonsShowCommitted(*this, w, record);
 }
 
 void ManualUpdateManager::MetricsCancelClicked() {
   TFormMU* w = ButtonWindow();
   if (!w) return;
   w->m_points.clear();
-  if (m_editMode == static_cast<int32_t>(UpdateOperation::Add) && ComplexPanelShown(w)) FreeComplexNodes();
+  if (m_editMode == static_cast<int32_t>(UpdateOperation::Add) && ButtonsComplexShown(w)) FreeComplexNodes();
   CancelEdit();
   RefreshHistory();
   w->ShowPage(MUPage::Initial);

@@ -30,41 +30,41 @@ namespace {
 
 // Makes the control of a field of the window (owned by the window) and
 // stores it there; unnamed labels have no field.
-using MakeControl = TControl* (*)(TFormMU&);
-using ParentOf = TWinControl* (*)(TFormMU&);
+using MUMakeControl = TControl* (*)(TFormMU&);
+using MUParentOf = TWinControl* (*)(TFormMU&);
 
 template <auto Field>
-TControl* Make(TFormMU& f) {
+TControl* MUMake(TFormMU& f) {
   using T = std::remove_pointer_t<std::remove_reference_t<decltype(f.*Field)>>;
   f.*Field = new T(&f);
   return f.*Field;
 }
 
-TControl* MakeLabel(TFormMU& f) { return new TLabel(&f); }
+TControl* MUMakeLabel(TFormMU& f) { return new TLabel(&f); }
 
 template <auto Field>
-TWinControl* In(TFormMU& f) {
+TWinControl* MUIn(TFormMU& f) {
   return f.*Field;
 }
 
-TWinControl* InForm(TFormMU& f) { return &f; }
+TWinControl* MUInForm(TFormMU& f) { return &f; }
 
 // One control: how it is made, its name (the language file finds captions
 // by it), its parent, its design-time caption and its bounds. Tab sheets
 // join the page control they are placed in; their bounds are its own.
 struct MUControlRow {
-  MakeControl make;
+  MUMakeControl make;
   const char* name;
-  ParentOf parent;
+  MUParentOf parent;
   const char* caption;
   int left, top, width, height;
 };
 
 // A row of a named control, of one on the form itself, of an unnamed label.
 #define MU_CONTROL(field, parent, caption, ...) \
-  {Make<&TFormMU::field>, #field, In<&TFormMU::parent>, caption, __VA_ARGS__}
-#define MU_TOP(field, caption, ...) {Make<&TFormMU::field>, #field, InForm, caption, __VA_ARGS__}
-#define MU_LABEL(parent, caption, left, top) {MakeLabel, "", In<&TFormMU::parent>, caption, left, top, 0, 0}
+  {MUMake<&TFormMU::field>, #field, MUIn<&TFormMU::parent>, caption, __VA_ARGS__}
+#define MU_TOP(field, caption, ...) {MUMake<&TFormMU::field>, #field, MUInForm, caption, __VA_ARGS__}
+#define MU_LABEL(parent, caption, left, top) {MUMakeLabel, "", MUIn<&TFormMU::parent>, caption, left, top, 0, 0}
 
 constexpr MUControlRow kMULayout[] = {
     MU_TOP(PanelMUHistory, "", 0, 0, 258, 260),
@@ -153,7 +153,7 @@ constexpr MUControlRow kMULayout[] = {
 #undef MU_TOP
 #undef MU_LABEL
 
-void PlaceControl(TFormMU& f, const MUControlRow& row) {
+void PlaceMUControl(TFormMU& f, const MUControlRow& row) {
   TControl* c = row.make(f);
   TWinControl* parent = row.parent(f);
   if (*row.name) c->Name = row.name;
@@ -181,11 +181,11 @@ enum MUHandlerFlags : int { kMUPlain = 0, kMUDisabled = 1, kMUInputFlag = 2 };
 
 enum class MUEvent { Click, DblClick, Select, TreeChange };
 
-using ControlOf = TControl* (*)(TFormMU&);
-using ManagerCall = void (*)(ManualUpdateManager&);
+using MUControlOf = TControl* (*)(TFormMU&);
+using MUManagerCall = void (*)(ManualUpdateManager&);
 
 template <auto Field>
-TControl* Ctl(TFormMU& f) {
+TControl* MUCtl(TFormMU& f) {
   return f.*Field;
 }
 
@@ -193,14 +193,14 @@ TControl* Ctl(TFormMU& f) {
 // forwards to, and how it runs. The Metrics page's grid and buttons are
 // handled with the grid (TFormMUMetrics.cpp).
 struct MUHandlerRow {
-  ControlOf control;
+  MUControlOf control;
   MUEvent event;
-  ManagerCall call;
+  MUManagerCall call;
   int flags;
 };
 
 #define MU_ON(field, event, call, flags) \
-  {Ctl<&TFormMU::field>, MUEvent::event, [](ManualUpdateManager& m) { m.call; }, flags}
+  {MUCtl<&TFormMU::field>, MUEvent::event, [](ManualUpdateManager& m) { m.call; }, flags}
 
 const MUHandlerRow kMUHandlers[] = {
     MU_ON(ComboMUDatabase, Select, RefreshHistory(), kMUDisabled),
@@ -293,7 +293,7 @@ TFormMU::TFormMU(TComponent* Owner) : TForm(Owner) {
 
   MUImages = new TImageList(this);
   MUTreeImages = new TImageList(this);
-  for (const MUControlRow& row : kMULayout) PlaceControl(*this, row);
+  for (const MUControlRow& row : kMULayout) PlaceMUControl(*this, row);
 
   ComboMUDatabase->Style = csDropDownList;
   TreeUpdateHistory->ReadOnly = true;

@@ -14,13 +14,13 @@ namespace kovren {
 
 namespace {
 
-bool WindowShown() { return FormMU && FormMU->Visible; }
+bool ManualUpdateShown() { return FormMU && FormMU->Visible; }
 
-void RepaintOverlays() {
+void ManualUpdateRepaint() {
   if (Form1) Form1->DrawOverlays(false);
 }
 
-void InstallWindowHooks() {
+void InstallManualUpdateWindowHooks() {
   if (!FormMU) return;
   FormMUHooks& h = FormMU->hooks;
   h.placement = [](int& mainHeight, int& chartLeft, int& chartWidth) {
@@ -40,25 +40,25 @@ void InstallWindowHooks() {
     if (ChartSyncLink) ChartSyncLink->EndChartTask();
   };
   h.operatorActivity = [] { NoteOperatorActivity(0); };
-  h.repaintOverlays = RepaintOverlays;
+  h.repaintOverlays = ManualUpdateRepaint;
 }
 
 // Chart clicks and mouse moves while the window edits positions.
-void InstallChartInputHooks() {
+void InstallManualUpdateInputHooks() {
   ChartClickHooks& c = ChartClickLink;
-  c.manualUpdateFollows = [] { return WindowShown() && FormMU->IsDraggingPoint(); };
+  c.manualUpdateFollows = [] { return ManualUpdateShown() && FormMU->IsDraggingPoint(); };
   c.manualUpdateCursor = [](GeoPoint position) {
-    if (WindowShown() && FormMU->MoveGrabbedPoint(position)) RepaintOverlays();
+    if (ManualUpdateShown() && FormMU->MoveGrabbedPoint(position)) ManualUpdateRepaint();
   };
   c.manualUpdateClick = [](int button, GeoPoint position) {
-    if (!WindowShown() || !FormMU->ChartClicked(button, position)) return false;
-    RepaintOverlays();
+    if (!ManualUpdateShown() || !FormMU->ChartClicked(button, position)) return false;
+    ManualUpdateRepaint();
     return true;
   };
 }
 
 // A chart object picked in a view is selected for correction.
-void InstallPickHooks() {
+void InstallManualUpdatePickHooks() {
   ManualUpdatePickHooks& p = ManualUpdatePickLink;
   p.managerExists = [] { return ManualUpdateManagerInstance != nullptr; };
   p.selectObject = [](const std::string& databaseName, const ObjectKey& key) {
@@ -69,9 +69,9 @@ void InstallPickHooks() {
 }  // namespace
 
 void InstallManualUpdateHooks() {
-  InstallWindowHooks();
-  InstallChartInputHooks();
-  InstallPickHooks();
+  InstallManualUpdateWindowHooks();
+  InstallManualUpdateInputHooks();
+  InstallManualUpdatePickHooks();
 }
 
 }  // namespace kovren

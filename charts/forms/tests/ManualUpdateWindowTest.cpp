@@ -36,7 +36,7 @@ namespace {
 
 using namespace vcl;
 
-TTabSheet* SheetOf(TFormMU& w, MUPage page) {
+TTabSheet* MUWindowSheet(TFormMU& w, MUPage page) {
   TTabSheet* sheets[] = {w.TabMUInitial, w.TabMUAttributes, w.TabMUMetrics,
                          w.TabMUAdd,     w.TabMUFromMariner, w.TabMUMultiAttr};
   return sheets[static_cast<int>(page)];
@@ -68,7 +68,7 @@ TEST_F(MUWindowTest, LayoutNamesEveryControlAndHidesThePageTabs) {
     EXPECT_EQ(w.FindComponent(name), control) << name;
   }
   for (int p = 0; p <= static_cast<int>(MUPage::MultiAttribute); ++p) {
-    TTabSheet* s = SheetOf(w, static_cast<MUPage>(p));
+    TTabSheet* s = MUWindowSheet(w, static_cast<MUPage>(p));
     EXPECT_EQ(s->PageControl.get(), w.PagesMURight) << p;
     EXPECT_FALSE(s->TabVisible) << p;
   }
@@ -91,7 +91,7 @@ TEST_F(MUWindowTest, ThePageDecidesTheHistorySideAndOtherNumbersDoNothing) {
   for (int p = 0; p <= static_cast<int>(MUPage::MultiAttribute); ++p) {
     const MUPage page = static_cast<MUPage>(p);
     w.ShowPage(page);
-    EXPECT_EQ(w.PagesMURight->ActivePage.get(), SheetOf(w, page)) << p;
+    EXPECT_EQ(w.PagesMURight->ActivePage.get(), MUWindowSheet(w, page)) << p;
     const bool history = page == MUPage::Initial;
     for (TControl* c : std::initializer_list<TControl*>{w.PanelMUHistory, w.TreeUpdateHistory, w.BtnMUHighlight,
                                                         w.ComboMUDatabase})
@@ -235,7 +235,7 @@ TEST_F(MUWindowTest, HandlersAreBoundAndRaiseTheFlagsTheirRowsName) {
 }
 
 // The main window as the window's hooks see it.
-struct MainWindowStandIn {
+struct MUMainWindowStandIn {
   bool listEnabled = true;
   int listChanges = 0;
   int tasksEnded = 0;
@@ -257,7 +257,7 @@ struct MainWindowStandIn {
 
 TEST_F(MUWindowTest, ShowingPlacesItUnderTheChartAndTheInspectorAboveIt) {
   TFormMU& w = *window_;
-  MainWindowStandIn main;
+  MUMainWindowStandIn main;
   main.Install(w);
   ObjectInspectorLink = {};
   ObjectInspectorLink.mainHeight = [] { return 1024; };
@@ -295,7 +295,7 @@ TEST_F(MUWindowTest, ShowingPlacesItUnderTheChartAndTheInspectorAboveIt) {
 
 TEST_F(MUWindowTest, WithoutTheMainWindowOrTheManagerShowingPreparesNothing) {
   TFormMU& w = *window_;
-  MainWindowStandIn main;
+  MUMainWindowStandIn main;
   main.Install(w);
   w.hooks.placement = nullptr;  // no main window
   w.ShowPage(MUPage::Metrics);
@@ -355,7 +355,7 @@ class MUButtonsTest : public ::testing::Test {
   MUPage Page() {
     TFormMU& w = *window_;
     for (int p = 0; p <= static_cast<int>(MUPage::MultiAttribute); ++p)
-      if (w.PagesMURight->ActivePage.get() == SheetOf(w, static_cast<MUPage>(p))) return static_cast<MUPage>(p);
+      if (w.PagesMURight->ActivePage.get() == MUWindowSheet(w, static_cast<MUPage>(p))) return static_cast<MUPage>(p);
     return static_cast<MUPage>(-1);
   }
 
