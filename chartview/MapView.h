@@ -92,6 +92,14 @@ inline constexpr HRESULT DISP_E_EXCEPTION = static_cast<HRESULT>(0x80020009u);
 using MapViewCallback = int (*)(int code, int value, MapView* view, int extra,
                                 const std::string& text);
 
+// The manual updates' way in from a chart pick, filled by the program:
+// whether their manager exists, and the object picked in a database.
+struct ManualUpdatePickHooks {
+  std::function<bool()> managerExists;
+  std::function<void(const std::string& databaseName, const ObjectKey& key)> selectObject;
+};
+extern ManualUpdatePickHooks ManualUpdatePickLink;
+
 // One database of a view, in drawing order.
 struct TMapViewDatabase {
   std::string name;
@@ -392,9 +400,11 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
                      std::vector<ObjectKey>* specialList);
   uint32_t GetChartScaleAt(const GeoPoint* p);
   // The highlighted object by GUID text (null: none, redrawn when asked;
-  // empty: none, quietly); 0 when the text is not a GUID.
+  // empty: none, quietly); 0 when the text is not a GUID. With
+  // `notifyManualUpdate` a highlighted object is handed to the manual
+  // updates (ManualUpdatePickLink) with the view's database that knows it.
   int SetHighlightedObject(const char16_t* text, bool redraw,
-                           const std::vector<uint32_t>* geometry = nullptr);
+                           const std::vector<uint32_t>* geometry = nullptr, bool notifyManualUpdate = false);
   // Highlights the object of the key (with its geometry words, or none) and
   // shows it; with redraw the view is redrawn when it moved or display
   // parameter 49 is set. Returns 1.

@@ -298,8 +298,10 @@ uint32_t MapView::GetChartScaleAt(const GeoPoint* p) {
   return s ? *s : 0;
 }
 
+ManualUpdatePickHooks ManualUpdatePickLink;
+
 int MapView::SetHighlightedObject(const char16_t* text, bool redraw,
-                                  const std::vector<uint32_t>* geometry) {
+                                  const std::vector<uint32_t>* geometry, bool notifyManualUpdate) {
   highlightedGeometry_.clear();
   if (!text) {
     if (!highlighted_.isNone()) {
@@ -318,7 +320,20 @@ int MapView::SetHighlightedObject(const char16_t* text, bool redraw,
   }
   auto guid = com::Guid::Parse(t);
   if (!guid) return 0;
-  return SetHighlightedGeometry(guid->ToKey(), redraw, geometry);
+  const ObjectKey key = guid->ToKey();
+  const int result = SetHighlightedGeometry(key, redraw, geometry);
+  const ManualUpdatePickHooks& link = ManualUpdatePickLink;
+  if (!notifyManualUpdate || !link.selectObject || (link.managerExists && !link.managerExists())) return result;
+  // The last of the view's databases that knows the key.
+  for (auto d = databases_.rbegin(); d != databases_.rend(); ++d) {
+    if (!d->database) continue;
+    com::ComPtr<zeza::IGeoObject> o;
+    if (SUCCEEDED(d->database->GetObject(key, o.ReleaseAndGetAddressOf())) && o) {
+      link.selectObject(d->name, key);
+      break;
+    }
+  }
+  return result;
 }
 
 }  // namespace kovren

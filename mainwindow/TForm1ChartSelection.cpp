@@ -248,7 +248,10 @@ void TForm1::cmbSetupChange(TObject*) {
       if (ChartsReady && CIMainWin) RequestChartTaskOr(4, CIMainWin);
       break;
     case ChartMenuEntry::ManualUpdates:
-      if (!loaderShown && ChartsReady && FormMU) RequestChartTaskOr(2, FormMU);
+      if (!loaderShown && ChartsReady && FormMU) {
+        FormMU->m_serviceMode = ServiceMode;
+        RequestChartTaskOr(2, FormMU);
+      }
       break;
     case ChartMenuEntry::UpdateOrder:
       // The vendor's update window, through the chart synchronizer's link

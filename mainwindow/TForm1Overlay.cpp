@@ -21,6 +21,7 @@
 #include "mainwindow/ColourScheme.h"
 #include "mainwindow/InfoOverlay.h"
 #include "mainwindow/MainTick.h"
+#include "mainwindow/ManualUpdateLayer.h"
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteTimeMarkers.h"
 #include "mainwindow/OverlayPrimitives.h"
@@ -73,6 +74,7 @@ const std::vector<OverlayLayer>& PassLayers() {
     for (OverlayLayer& l : WeatherGraphMarkLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : RouteTimeMarkerLayers()) all.push_back(std::move(l));
     for (OverlayLayer& l : WeatherDownloadFrameLayers()) all.push_back(std::move(l));
+    for (OverlayLayer& l : ManualUpdateLayers()) all.push_back(std::move(l));
     std::stable_sort(all.begin(), all.end(),
                      [](const OverlayLayer& a, const OverlayLayer& b) { return a.number < b.number; });
     return all;

@@ -184,7 +184,9 @@ void TCM93Inspector::XObjectInspector1SelectObject(TObject*, const std::u16strin
       selected_.Attach(raw);
       if (const std::string caption = InspectorPickCaption(kind, at); !caption.empty()) Caption = caption;
       const ObjectInspectorHooks& h = ObjectInspectorLink;
-      if (!(h.filledFromAlertList && h.filledFromAlertList())) view->SetHighlightedObject(key.c_str(), true);
+      // The pick reaches the manual updates too.
+      if (!(h.filledFromAlertList && h.filledFromAlertList()))
+        view->SetHighlightedObject(key.c_str(), true, nullptr, true);
     } else if (raw) {
       raw->Release();
     }

@@ -17,6 +17,8 @@
 
 namespace kovren {
 
+class ManualUpdateManager;
+
 namespace vcl {
 class TButton;
 class TCheckBox;
@@ -203,6 +205,15 @@ class TFormMU : public vcl::TForm {
   void FormShow(vcl::TObject* Sender);
   void FormHide(vcl::TObject* Sender);
   void FormDestroy(vcl::TObject* Sender);
+
+ private:
+  // Sets every control's event to its handler (the layout's handler table).
+  void BindHandlers();
+  // A handler: nothing without the manager; `flags` disable the window for
+  // the call and raise the main window's input flag.
+  void RunHandler(void (*call)(ManualUpdateManager&), int flags);
+  // The manager this window made (freed with it when OnDestroy did not run).
+  ManualUpdateManager* ownManager_ = nullptr;
 };
 
 // The one instance, set by Application->CreateForm; null before.

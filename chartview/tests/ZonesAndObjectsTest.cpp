@@ -560,6 +560,33 @@ TEST_F(ZoneViewTest, HighlightingAnObjectShowsIt) {
   EXPECT_EQ(view_.RedrawCount(), r0 + 2);
 }
 
+// A highlight that asks for it hands the object to the manual updates with
+// the view's database that knows it, while their manager exists.
+TEST_F(ZoneViewTest, AHighlightForTheManualUpdatesNamesTheDatabaseOfTheObject) {
+  ObjectKey buoyKey;
+  ASSERT_TRUE(ObjectAt(kBuoy, 17, &buoyKey));
+  const std::u16string id = util::AnsiToUtf16(com::Guid::FromKey(buoyKey).ToString());
+  bool managerExists = true;
+  std::vector<std::pair<std::string, ObjectKey>> picks;
+  ManualUpdatePickLink.managerExists = [&] { return managerExists; };
+  ManualUpdatePickLink.selectObject = [&](const std::string& name, const ObjectKey& key) {
+    picks.emplace_back(name, key);
+  };
+  view_.SetHighlightedObject(id.c_str(), false);  // not asked
+  EXPECT_TRUE(picks.empty());
+  EXPECT_EQ(view_.SetHighlightedObject(id.c_str(), false, nullptr, true), 1);
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0].first, test::kS57Name);
+  EXPECT_EQ(picks[0].second, buoyKey);
+  // An object no database knows, a cleared highlight, no manager: nobody is told.
+  view_.SetHighlightedObject(u"{01234567-89AB-CDEF-0123-456789ABCDEF}", false, nullptr, true);
+  view_.SetHighlightedObject(u"", false, nullptr, true);
+  managerExists = false;
+  view_.SetHighlightedObject(id.c_str(), false, nullptr, true);
+  EXPECT_EQ(picks.size(), 1u);
+  ManualUpdatePickLink = {};
+}
+
 TEST_F(ZoneViewTest, ChartScaleAtAPosition) {
   const struct {
     GeoPoint at;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/util/Text.h"
 #include "platform/vcl/ControlStrings_p.h"
@@ -329,16 +330,15 @@ TRect TListBox::ItemRect(int Index) const {
 void TListBox::MoveSelection(TListBox* Destination) {
   if (!Destination) return;
   auto* l = ListOf(d_.get());
+  // The selection is taken before anything moves: deleting a selected item
+  // of a single-selection list selects the next one.
+  std::vector<int> chosen;
+  for (int i = 0; i < items_->Count; ++i)
+    if (l->item(i) && l->item(i)->isSelected()) chosen.push_back(i);
   items_->BeginUpdate();
   Destination->Items->BeginUpdate();
-  for (int i = 0; i < items_->Count;) {
-    if (l->item(i) && l->item(i)->isSelected()) {
-      Destination->Items->AddObject(items_->Strings[i], items_->Objects[i]);
-      items_->Delete(i);
-    } else {
-      ++i;
-    }
-  }
+  for (int i : chosen) Destination->Items->AddObject(items_->Strings[i], items_->Objects[i]);
+  for (auto i = chosen.rbegin(); i != chosen.rend(); ++i) items_->Delete(*i);
   Destination->Items->EndUpdate();
   items_->EndUpdate();
 }

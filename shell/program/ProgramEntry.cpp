@@ -25,6 +25,7 @@
 #include "charts/forms/TCIMainWin.h"
 #include "shell/program/ChartLoaderLink.h"
 #include "shell/program/ChartCatalogueLink.h"
+#include "shell/program/ManualUpdateLink.h"
 #include "shell/program/OverlayInspectorLink.h"
 #include "shell/program/ColourSkinLink.h"
 #include "shell/program/ConningWindowsLink.h"
@@ -290,6 +291,7 @@ void InstallProgramHandlers() {
   InstallAlarmFormsHooks();
   InstallUserObjectFormsHooks();
   InstallChartCatalogueHooks();
+  InstallManualUpdateHooks();
   InstallOverlayInspectorHooks();
   InstallWeatherPanelHooks();
   InstallWeatherRoutingHooks();

@@ -147,6 +147,24 @@ TEST_F(ControlsTest, ItemIndexFromCodeFiresNothing) {
   EXPECT_TRUE(group->Buttons(2)->Checked);
 }
 
+// Only the items chosen before the move go: the item after a moved one is
+// not taken with it.
+TEST_F(ControlsTest, MoveSelectionMovesOnlyTheChosenItems) {
+  auto* from = Make<TListBox>();
+  auto* to = Make<TListBox>();
+  for (const char* s : {"red", "green", "yellow"}) from->Items->Add(s);
+  to->Items->Add("white");
+  from->ItemIndex = 1;
+  from->MoveSelection(to);
+  ASSERT_EQ(from->Items->Count, 2);
+  EXPECT_EQ(from->Items->Strings[1], "yellow");
+  ASSERT_EQ(to->Items->Count, 2);
+  EXPECT_EQ(to->Items->Strings[1], "green");
+  from->ItemIndex = -1;
+  from->MoveSelection(to);
+  EXPECT_EQ(from->Items->Count, 2);
+}
+
 TEST_F(ControlsTest, PositionChangesFireTheirHandlers) {
   auto* track = Make<TTrackBar>();
   track->Max = 10;

@@ -3171,6 +3171,70 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// "Manual updates" of the chart functions list shows the manual update
+// window along the bottom of the chart, over the chart's lower part.
+TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
+  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  MakeDemo();
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  const std::string display = FreeDisplay(::getpid() + 437);
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("manualupdate.log"));
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    while (feeding) {
+      com1.Write(gga);
+      com1.Drain(100);
+    }
+  });
+  struct StopFeeding {
+    std::atomic<bool>& on;
+    std::thread& t;
+    ~StopFeeding() {
+      on = false;
+      t.join();
+    }
+  } stopFeeding{feeding, feeder};
+  ScreenCapture cap, previous;
+  auto settle = [&] {
+    return WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(1000ms);
+          cap = CaptureScreen(display, 1280, 1024);
+          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+          previous = cap;
+          return same;
+        },
+        30s);
+  };
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(settle()) << morvo.Log();
+  const ScreenCapture without = cap;
+  const win::HWND window = win::FindWindow("TFormMU", nullptr);
+  ASSERT_NE(window, 0u) << morvo.Log();
+  EXPECT_FALSE(win::IsWindowVisible(window));
+  // The chart functions list on the right-hand panel, its fourth entry.
+  ASSERT_TRUE(ClickOnScreen(display, 1149, 766));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ClickOnScreen(display, 1061, 826));
+  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(window); }, 20s)) << morvo.Log();
+  ASSERT_TRUE(settle()) << morvo.Log();
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update.png");
+  // The strip at the bottom of the chart changed; the chart's top did not.
+  auto changed = [&](int top, int bottom) {
+    int n = 0, total = 0;
+    for (int y = top; y < bottom; y += 2)
+      for (int x = 40; x < 700; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
+    return double(n) / total;
+  };
+  EXPECT_GT(changed(900, 1010), 0.3) << morvo.Log();
+  EXPECT_LT(changed(60, 300), 0.05) << morvo.Log();
+  CloseAndExpectCleanExit(morvo);
+}
+
 // A query click on a notice of the information overlay opens the overlay
 // inspector (published visible), and a click beside every notice hides it.
 TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
