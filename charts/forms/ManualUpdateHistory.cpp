@@ -3,12 +3,15 @@
 // corrected in each and their update records, read from the kernel's
 // manual-update store; the memo describing the chosen node and the
 // buttons that follow its state.
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <optional>
 
 #include "charts/ManualUpdateAccess.h"
 #include "charts/forms/ManualUpdateManager.h"
+
+#include <algorithm>
 #include "charts/forms/TFormMU.h"
 #include "chartview/KernelAccess.h"
 #include "chartview/MapManager.h"
@@ -290,9 +293,42 @@ int32_t ManualUpdateManager::BuildHistory(vcl::TTreeView* tree, const std::strin
       raw = nullptr;
       AddHistoryRecord(tree, datasetItem, update.get(), dictionary.get());
     }
+    AddHistoryRemovedObjects(tree, manual.get(), datasetItem, dictionary.get());
   }
   SelectHistoryNode(nullptr);
   return 0;
+}
+
+// Chart objects hidden by a correction have no update object of their own:
+// each gets an object node without records (unless its records made one),
+// marked removed, so that the window can offer "Show" for it.
+void ManualUpdateManager::AddHistoryRemovedObjects(vcl::TTreeView* tree, zeza::IManualUpdate* manual,
+                                                   TMUHistoryItem* datasetItem,
+                                                   zeza::IGeoDatabaseDictionary* dictionary) {
+  ComPtr<zeza::IEnumGeoObjects> removed;
+  if (FAILED(manual->EnumRemoved(&datasetItem->key, removed.ReleaseAndGetAddressOf())) || !removed) return;
+  for (zeza::IGeoObject* raw = nullptr; removed->Next(&raw) == S_OK && raw; raw = nullptr) {
+    ComPtr<zeza::IGeoObject> object;
+    object.Attach(raw);
+    ObjectKey key;
+    int32_t classCode = -1;
+    if (FAILED(object->GetKey(&key)) || FAILED(object->GetClassCode(&classCode)) || classCode == -1) continue;
+    const bool listed = std::any_of(datasetItem->children.begin(), datasetItem->children.end(),
+                                    [&key](const std::unique_ptr<TMUHistoryItem>& i) { return i->key == key; });
+    if (listed) continue;
+    int32_t kind = 0;
+    object->GetGeometryKind(&kind);
+    const int image = kind == zeza::GEOKIND_AREA   ? kHistoryImageArea
+                      : kind == zeza::GEOKIND_LINE ? kHistoryImageLine
+                                                   : kHistoryImagePoint;
+    auto item = std::make_unique<TMUHistoryItem>();
+    item->key = key;
+    item->flags = kMUFlagRemoved;
+    item->node = tree->Items->AddChildObject(
+        datasetItem->node, HistoryClassText(dictionary, classCode) + kHistoryRemovedSuffix, item.get());
+    SetHistoryNodeImage(item->node, image);
+    datasetItem->children.push_back(std::move(item));
+  }
 }
 
 void ManualUpdateManager::AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem* datasetItem,
@@ -536,6 +572,11 @@ void ManualUpdateManager::DescribeHistoryObject(vcl::TTreeNode* node, bool objec
     last = list->back().get();
   }
   if (last) m_selectedRecordKey = last->key;
+  if (objectNode && item && item->children.empty() && (item->flags & kMUFlagRemoved)) {
+    // A hidden chart object without records: the commands act on it.
+    m_selectedRecordKey = item->key;
+    SetHistoryHideMode(false);
+  }
 
   if (last && FormMU) {
     const std::string objectText = objectNode ? std::string(node->Text) : parentText;

@@ -36,9 +36,12 @@ ManualUpdateManager::ManualUpdateManager() {
   // The working feature starts empty: null key, class -1, no geometry.
   m_workFeature.Reset();
   m_workFeature.metrics.Reset(0);
-  // A parser another owner set stays that owner's to free.
-  m_ownCatalogue = new catalogue::cHtmlParser();
-  MUCatalogue = m_ownCatalogue;
+  // There is one catalogue: a manager made while another's (or a test's)
+  // catalogue is set shares it, and that owner frees it.
+  if (!MUCatalogue) {
+    m_ownCatalogue = new catalogue::cHtmlParser();
+    MUCatalogue = m_ownCatalogue;
+  }
 }
 
 ManualUpdateManager::~ManualUpdateManager() {

@@ -191,6 +191,9 @@ class ManualUpdateManager {
   // A Windows file time (UTC) as a local date-time; false for 0 or a time
   // that does not convert.
   static bool FileTimeToDateTime(uint64_t fileTime, double* dateTime);
+  // The dataset's hidden chart objects into the tree (BuildHistory's step).
+  void AddHistoryRemovedObjects(vcl::TTreeView* tree, zeza::IManualUpdate* manual, TMUHistoryItem* datasetItem,
+                                zeza::IGeoDatabaseDictionary* dictionary);
   // One update object of a dataset into the tree (BuildHistory's step).
   void AddHistoryRecord(vcl::TTreeView* tree, TMUHistoryItem* datasetItem, zeza::IGeoObject* update,
                         zeza::IGeoDatabaseDictionary* dictionary);

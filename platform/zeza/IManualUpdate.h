@@ -73,6 +73,9 @@ class IManualUpdate : public com::IUnknown {
   // The update objects kept for a dataset (its key in either form), in
   // commit order.
   virtual HRESULT EnumUpdates(const ObjectKey* dataSet, IEnumGeoObjects** updates) = 0;
+  // The chart objects of a dataset that its kept hide corrections remove
+  // from display (no update object stands for them), in commit order.
+  virtual HRESULT EnumRemoved(const ObjectKey* dataSet, IEnumGeoObjects** objects) = 0;
   // Stages one correction.
   // - dataSet: the dataset's key, or null / the null key: the dataset of
   //   `object`, for an added object the first chart dataset whose bounds

@@ -219,6 +219,34 @@ HRESULT ManualUpdate::EnumUpdates(const ObjectKey* dataSet, IEnumGeoObjects** up
   return S_OK;
 }
 
+HRESULT ManualUpdate::EnumRemoved(const ObjectKey* dataSet, IEnumGeoObjects** objects) {
+  if (!objects || !dataSet) return E_POINTER;
+  *objects = nullptr;
+  std::lock_guard lk(lock_);
+  if (!database_) return E_UNEXPECTED;
+  const std::string name = DataSetNameOf(*dataSet);
+  auto corrections = database_->store()->Corrections(name);
+  if (!corrections) {
+    util::OutputDebugString("ManualUpdate::EnumRemoved: " + corrections.error());
+    return E_FAIL;
+  }
+  std::set<LongName> seen;
+  std::vector<com::ComPtr<IGeoObject>> out;
+  for (const Correction& c : *corrections) {
+    if (c.operation != CORRECTION_HIDE || !seen.insert(c.target).second) continue;
+    IGeoObject* raw = nullptr;
+    if (FAILED(database_->GetObject(ObjectKeyOf(c.target, name), &raw)) || !raw) continue;
+    com::ComPtr<IGeoObject> o;
+    o.Attach(raw);
+    com::Variant flags;
+    if (FAILED(o->GetProperty(0, &flags)) || !flags.Get<VT_UI4>()) continue;
+    const uint32_t f = *flags.Get<VT_UI4>();
+    if ((f & GEOSTATUS_REMOVED) && !(f & GEOSTATUS_UPDATE_OBJECT)) out.push_back(o);
+  }
+  *objects = com::MakeCom<ObjectEnum>(std::move(out)).Detach();
+  return S_OK;
+}
+
 std::string ManualUpdate::DataSetFor(const ObjectKey* dataSet, const ObjectKey* object,
                                      int32_t operation, const std::vector<uint8_t>& geometry,
                                      std::string* why) const {

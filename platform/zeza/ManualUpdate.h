@@ -27,6 +27,7 @@ class ManualUpdate final : public com::ComObject<IManualUpdate> {
   HRESULT GetDatabaseName(std::u16string* name) override;
   HRESULT EnumDataSets(IEnumObjectKeys** keys) override;
   HRESULT EnumUpdates(const ObjectKey* dataSet, IEnumGeoObjects** updates) override;
+  HRESULT EnumRemoved(const ObjectKey* dataSet, IEnumGeoObjects** objects) override;
   HRESULT Update(const ObjectKey* dataSet, const ObjectKey* object, int32_t operation,
                  int32_t classCode, uint32_t attributeCount, const int32_t* codes,
                  const com::Variant* values, int32_t primitive, const com::Variant* geometry,

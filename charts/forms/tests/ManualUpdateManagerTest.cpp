@@ -62,13 +62,13 @@ TEST(ManualUpdateManagerTest, ConstructionSetsTheModelAndTheCatalogueLivesWithTh
   }
   EXPECT_EQ(MUCatalogue, nullptr);
 
-  // A parser someone else set stays theirs: neither freed nor cleared.
+  // A parser someone else set is shared and stays theirs: neither replaced,
+  // freed nor cleared.
   catalogue::cHtmlParser other;
   MUCatalogue = &other;
   {
     ManualUpdateManager m;
-    EXPECT_NE(MUCatalogue, &other);
-    MUCatalogue = &other;
+    EXPECT_EQ(MUCatalogue, &other);
   }
   EXPECT_EQ(MUCatalogue, &other);
   MUCatalogue = nullptr;

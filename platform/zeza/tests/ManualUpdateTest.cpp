@@ -335,6 +335,18 @@ TEST(ManualUpdateTest, HideAndShowActOnTheDrawingWithoutUpdateObjects) {
   EXPECT_EQ(b.Flags(rock), GEOSTATUS_REMOVED);
   EXPECT_FALSE(b.DrawnAt(rock, 10.638, 59.106));
   EXPECT_TRUE(b.Updates().empty());
+  // The hidden object is listed as removed, so that it can be shown again.
+  auto removed = [&b, &ds] {
+    std::vector<ObjectKey> keys;
+    ComPtr<IEnumGeoObjects> e;
+    if (FAILED(b.mu()->EnumRemoved(&ds, e.ReleaseAndGetAddressOf())) || !e) return keys;
+    for (IGeoObject* o = nullptr; e->Next(&o) == S_OK && o; o = nullptr) {
+      keys.push_back(KeyOfObject(o));
+      o->Release();
+    }
+    return keys;
+  };
+  EXPECT_EQ(removed(), std::vector<ObjectKey>{rock});
 
   ASSERT_EQ(
       b.mu()->Update(&ds, &rock, CORRECTION_SHOW, -1, 0, nullptr, nullptr, 0, nullptr, nullptr),
@@ -342,6 +354,7 @@ TEST(ManualUpdateTest, HideAndShowActOnTheDrawingWithoutUpdateObjects) {
   ASSERT_EQ(b.mu()->Commit(&ds), S_OK);
   EXPECT_EQ(b.Flags(rock), 0u);
   EXPECT_TRUE(b.DrawnAt(rock, 10.638, 59.106));
+  EXPECT_TRUE(removed().empty());
 
   // Hidden again, then the hiding rejected by the object's key.
   b.mu()->Update(&ds, &rock, CORRECTION_HIDE, -1, 0, nullptr, nullptr, 0, nullptr, nullptr);
