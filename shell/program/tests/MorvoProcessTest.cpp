@@ -84,6 +84,7 @@ using testing::WaitUntil;
 using testing::CaptureScreen;
 using testing::ClickOnScreen;
 using testing::PressKeyOnScreen;
+using testing::TypeOnScreen;
 using testing::ScreenCapture;
 
 class MorvoProcessTest : public ::testing::Test {
@@ -3232,6 +3233,43 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   };
   EXPECT_GT(changed(900, 1010), 0.3) << morvo.Log();
   EXPECT_LT(changed(60, 300), 0.05) << morvo.Log();
+
+  // Delete the buoy "Kov 1": a query click on it picks it for the window
+  // (its "Delete Object" button turns on), the question is answered "Yes",
+  // the respondent typed into "Modified By": the buoy leaves the chart.
+  const ScreenCapture opened = cap;
+  auto region = [](const ScreenCapture& a, const ScreenCapture& b, int x0, int y0, int x1, int y1) {
+    int n = 0, total = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++total) n += a.At(x, y) != b.At(x, y);
+    return double(n) / total;
+  };
+  constexpr int kBuoyX = 682, kBuoyY = 573;
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));
+  std::this_thread::sleep_for(500ms);
+  bool picked = false;
+  for (int i = 0; i < 6 && !picked; ++i) {
+    ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyY));
+    picked = WaitUntil([&] { return settle() && region(cap, opened, 760, 742, 910, 766) > 0.02; }, 8s);
+  }
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
+  ASSERT_TRUE(picked) << morvo.Log();
+  const ScreenCapture beforeDelete = cap;
+  ASSERT_TRUE(ClickOnScreen(display, 835, 753));
+  ASSERT_TRUE(settle()) << morvo.Log();
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-question.png");
+  ASSERT_TRUE(ClickOnScreen(display, 597, 928));  // "Yes"
+  ASSERT_TRUE(settle()) << morvo.Log();
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-modified-by.png");
+  ASSERT_TRUE(ClickOnScreen(display, 747, 889));  // the "Modified By" name
+  ASSERT_TRUE(TypeOnScreen(display, "Navigator A"));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(ClickOnScreen(display, 779, 925));  // "OK"
+  // The deletion is kept: the history lists the cell, the buoy and its record.
+  const bool listed = WaitUntil([&] { return settle() && region(cap, beforeDelete, 8, 772, 250, 950) > 0.01; }, 20s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-deleted.png");
+  EXPECT_TRUE(listed) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
 
