@@ -66,6 +66,8 @@ constexpr ProgramAttribute kProgramAttributes[] = {
     {45002, "updinf", "Information", 'S', VT_BSTR},
     {45003, "updsrc", "Source (updates source)", 'S', VT_BSTR},
     {45004, "updusr", "User code", 'S', VT_BSTR},
+    {45005, "updtyp", "Type of update(0 - local, 1 - official)", 'I', VT_I4},
+    {45006, "updrev", "Date of review", 'A', VT_DATE},
     {54017, "timzon", "Time zone (hours)", 'F', VT_R8},
     {58600, "pirtx1", "Incident text 1", 'S', VT_BSTR},
     {58601, "pirtx2", "Incident text 2", 'S', VT_BSTR},
