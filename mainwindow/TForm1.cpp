@@ -163,6 +163,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   InstallKeyHandlers();
   CreateNetworkComponents();
   CreateToolPages();
+  CreateChartTab();
   CreateMiscControls();
   CreateMessagePanel();
   CreateWindPanels();

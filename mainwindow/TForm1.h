@@ -1594,6 +1594,10 @@ class TForm1 : public vcl::TForm {
   // (logs, replay, AIS ship database, screenshots).
   vcl::TTabSheet *TabData = nullptr, *TabLog = nullptr;
   void CreateToolPages();
+  // The Chart tab of the tool pages: the presentation bar and the chart
+  // configuration pages, built on the data panel, move onto it.
+  void CreateChartTab();
+  vcl::TTabSheet* TabChart = nullptr;
   // The Data page: the kinds of data, the selection, the start date, the
   // old format box, Execute; the hint panel of the mouse buttons over the
   // chart while an area is drawn.

@@ -15,6 +15,7 @@
 #include "chartview/TMapConfig.h"
 #include "mainwindow/PlacedLabel.h"
 #include "mainwindow/TForm1.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
@@ -463,6 +464,20 @@ void TForm1::rbCSPageClick(TObject*) {
 }
 
 void TForm1::TabChartShow(TObject*) { ShowChartSettingsPage(1); }
+
+void TForm1::CreateChartTab() {
+  MakeToolPageControl();
+  TabChart = new TTabSheet(this);
+  TabChart->Name = "TabChart";
+  TabChart->PageControl = ToolDlg;
+  TabChart->Caption = "Chart";
+  TabChart->OnShow = Bind(this, &TForm1::TabChartShow);
+  // Under the data panel's navigation panels nobody could reach them.
+  pnCSPresets->Parent = TabChart;
+  pnCSPresets->SetBounds(0, 0, pnCSPresets->Width, pnCSPresets->Height);
+  pnCSMain->Parent = TabChart;
+  pnCSMain->SetBounds(0, pnCSPresets->Height, pnCSMain->Width, pnCSMain->Height);
+}
 
 void TForm1::ckCSClick(TObject* Sender) {
   auto* box = dynamic_cast<TCheckBox*>(Sender);

@@ -177,6 +177,35 @@ TEST_F(ChartPresentationTest, XFactorIsKeptPerPresentation) {
 
 // S-52 closes an open layers window and lets its button up; the legend
 // button toggles the legend.
+// The presentation bar and the configuration pages live on the tool
+// pages' "Chart" tab (the data panel's navigation panels would cover them):
+// the tools command, the tab, then "Layers" opens the layers dialog.
+TEST_F(ChartPresentationTest, TheChartTabOfTheToolPagesHoldsTheLayersButton) {
+  ASSERT_NE(form_->TabChart, nullptr);
+  EXPECT_EQ(form_->TabChart->PageControl.get(), form_->ToolDlg);
+  EXPECT_EQ(form_->TabChart->Caption.get(), "Chart");
+  // Back where the window put them (the fixture lifted them out).
+  form_->pnCSPresets->Parent = form_->TabChart;
+  form_->pnCSPresets->SetBounds(0, 0, form_->pnCSPresets->Width, form_->pnCSPresets->Height);
+  form_->pnCSMain->Parent = form_->TabChart;
+  form_->pnCSMain->Top = form_->pnCSPresets->Height;
+  SupplementaryDlg = new TSupplementaryDlg(nullptr);
+  SupplementaryDlg->SetBounds(400, 600, 200, 150);
+  form_->ToolBtn->Down = true;
+  form_->ToolsExecute(form_->ToolBtn);
+  form_->ToolDlg->ActivePage = form_->TabChart;
+  Application->ProcessMessages();
+  ASSERT_TRUE(form_->btnSupData->Showing.get());
+  Click(form_->btnSupData);
+  EXPECT_TRUE(SupplementaryDlg->Visible);
+  Click(form_->btnSupData);
+  EXPECT_FALSE(SupplementaryDlg->Visible);
+  form_->ToolBtn->Down = false;
+  form_->ToolsExecute(form_->ToolBtn);
+  delete SupplementaryDlg;
+  SupplementaryDlg = nullptr;
+}
+
 TEST_F(ChartPresentationTest, LayersAndLegendButtons) {
   SupplementaryDlg = new TSupplementaryDlg(nullptr);
   Legend = new TLegend(nullptr);
