@@ -10,11 +10,13 @@
 // store.
 //
 // The implementation is split by subject: ManualUpdateManager.cpp
-// (lifecycle, catalogue, database list, feature loading, the window's
-// button operations), ManualUpdateHistory.cpp, ManualUpdateSelection.cpp,
-// ManualUpdateCommit.cpp, ManualUpdateReject.cpp,
-// ManualUpdateAttributes.cpp, ManualUpdateGeometry.cpp,
-// ManualUpdateAdd.cpp and ManualUpdateNotice.cpp.
+// (lifecycle, catalogue, database list, feature loading),
+// ManualUpdateButtons.cpp (the window's button operations),
+// ManualUpdateMessages.cpp, ManualUpdateHistory.cpp,
+// ManualUpdateSelection.cpp, ManualUpdateCommit.cpp,
+// ManualUpdateReject.cpp, ManualUpdateAttributes.cpp,
+// ManualUpdateListValues.cpp, ManualUpdateComplex.cpp,
+// ManualUpdateGeometry.cpp, ManualUpdateAdd.cpp and ManualUpdateNotice.cpp.
 //
 // Threads: main thread only.
 #pragma once
