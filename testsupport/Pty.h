@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "platform/util/Ticks.h"
 
@@ -55,6 +57,33 @@ class Pty {
   int master_ = -1;
   int slave_ = -1;  // held so the pair stays up while the port closes and reopens
   std::string path_;
+};
+
+// Writes one sentence to a pty every `everyMs` from a thread of its own
+// while it lives (reading what the program sends back in between): a
+// sensor that keeps talking, so that no loss alert comes.
+class SentenceFeeder {
+ public:
+  SentenceFeeder(const Pty& pty, std::string sentence, uint32_t everyMs = 100)
+      : pty_(pty), sentence_(std::move(sentence)), everyMs_(everyMs), thread_([this] {
+          while (on_) {
+            pty_.Write(sentence_);
+            pty_.Drain(everyMs_);
+          }
+        }) {}
+  ~SentenceFeeder() {
+    on_ = false;
+    thread_.join();
+  }
+  SentenceFeeder(const SentenceFeeder&) = delete;
+  SentenceFeeder& operator=(const SentenceFeeder&) = delete;
+
+ private:
+  const Pty& pty_;
+  const std::string sentence_;
+  const uint32_t everyMs_;
+  std::atomic<bool> on_{true};
+  std::thread thread_;
 };
 
 }  // namespace kovren::testing

@@ -8,9 +8,11 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kovren::testing {
@@ -162,6 +164,22 @@ inline bool PressKeyOnScreen(const std::string& display, unsigned long keysym) {
   if (xtst) ::dlclose(xtst);
   if (x11) ::dlclose(x11);
   return sent;
+}
+
+// Waits until two captures a second apart are the same (the program has
+// drawn what it was asked to), for at most `timeout`. `cap` is left with the
+// last capture, `previous` with the one compared to the next.
+inline bool SettleScreen(const std::string& display, ScreenCapture& cap, ScreenCapture& previous,
+                         std::chrono::seconds timeout = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    cap = CaptureScreen(display, 1280, 1024);
+    const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
+    previous = cap;
+    if (same) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+  }
 }
 
 }  // namespace kovren::testing

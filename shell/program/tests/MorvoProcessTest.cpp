@@ -906,17 +906,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
       60s))
       << "no own ship on the chart\n" << morvo.Log();
   ScreenCapture cap, previous;
-  auto settle = [&] {
-    return WaitUntil(
-        [&] {
-          std::this_thread::sleep_for(1000ms);
-          cap = CaptureScreen(display, 1280, 1024);
-          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-          previous = cap;
-          return same;
-        },
-        30s);
-  };
+  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
   std::this_thread::sleep_for(3s);
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
@@ -1009,21 +999,7 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("search-pattern.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(200);
-    }
-  });
-  struct StopFeed {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeed() {
-      on = false;
-      if (t.joinable()) t.join();
-    }
-  } stopFeed{feeding, feeder};
+  std::optional<testing::SentenceFeeder> feeder(std::in_place, com1, gga, 200);
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(6s);
   constexpr int kButtonWidth = (1280 - 202) / 28;
@@ -1062,8 +1038,7 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
   // window manager, so no frame).
   click(routeButton.first, 36 + routeButton.second);
   EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 10s)) << "the dialog stays\n" << morvo.Log();
-  feeding = false;
-  feeder.join();
+  feeder.reset();  // the sensor stops before the program closes
   CloseAndExpectCleanExit(morvo);
 
   util::SetProgramFolder(folder_.str());
@@ -1419,17 +1394,7 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   ScreenCapture cap, previous;
   // The screen once it shows the same picture twice, a second apart (the
   // chart is drawn in the start-up's later ticks).
-  auto settle = [&] {
-    return WaitUntil(
-        [&] {
-          std::this_thread::sleep_for(1000ms);
-          cap = CaptureScreen(display, 1280, 1024);
-          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-          previous = cap;
-          return same;
-        },
-        30s);
-  };
+  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
   std::this_thread::sleep_for(3s);
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
@@ -1619,21 +1584,7 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-report.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(200);
-    }
-  });
-  struct StopFeed {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeed() {
-      on = false;
-      t.join();
-    }
-  } stopFeed{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga, 200);
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(6s);
   // "Route": the 15th tool button; the route bar's buttons are 34 pixels
@@ -1693,21 +1644,7 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("chart-report.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(200);
-    }
-  });
-  struct StopFeed {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeed() {
-      on = false;
-      t.join();
-    }
-  } stopFeed{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga, 200);
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(6s);
   constexpr int kButtonWidth = (1280 - 202) / 28;
@@ -1813,21 +1750,7 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // South-west of the demo island, in 5 to 20 m, away from the ports.
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5903.900,N,01037.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(200);
-    }
-  });
-  struct StopFeed {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeed() {
-      on = false;
-      t.join();
-    }
-  } stopFeed{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga, 200);
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   std::this_thread::sleep_for(6s);
   constexpr int kButtonWidth = (1280 - 202) / 28;
@@ -2844,22 +2767,7 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
       << "no own ship on the chart\n" << morvo.Log();
   // The fixes go on, so that dead reckoning does not start: its panel's
   // fields would take the keys.
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(100);
-      std::this_thread::sleep_for(400ms);
-    }
-  });
-  struct StopFeeder {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeeder() {
-      on = false;
-      if (t.joinable()) t.join();
-    }
-  } stopFeeder{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga, 500);
   std::this_thread::sleep_for(3s);
   ASSERT_TRUE(shipNear(510, 530, 40));
   // Middle clicks on the own ship (the first may only acknowledge the
@@ -3038,33 +2946,9 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
   // The own ship south of the island brings the chart into view.
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   // Fed all along, so that no position loss alert takes a click.
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(100);
-    }
-  });
-  struct StopFeeding {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeeding() {
-      on = false;
-      t.join();
-    }
-  } stopFeeding{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga);
   ScreenCapture cap, previous;
-  auto settle = [&] {
-    return WaitUntil(
-        [&] {
-          std::this_thread::sleep_for(1000ms);
-          cap = CaptureScreen(display, 1280, 1024);
-          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-          previous = cap;
-          return same;
-        },
-        30s);
-  };
+  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
   std::this_thread::sleep_for(3s);
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
@@ -3117,33 +3001,9 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(100);
-    }
-  });
-  struct StopFeeding {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeeding() {
-      on = false;
-      t.join();
-    }
-  } stopFeeding{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga);
   ScreenCapture cap, previous;
-  auto settle = [&] {
-    return WaitUntil(
-        [&] {
-          std::this_thread::sleep_for(1000ms);
-          cap = CaptureScreen(display, 1280, 1024);
-          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-          previous = cap;
-          return same;
-        },
-        30s);
-  };
+  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
   // The chart above the library window.
   auto changedOnChart = [&](const ScreenCapture& a, const ScreenCapture& b) {
     int n = 0;
@@ -3184,33 +3044,9 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(100);
-    }
-  });
-  struct StopFeeding {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeeding() {
-      on = false;
-      t.join();
-    }
-  } stopFeeding{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga);
   ScreenCapture cap, previous;
-  auto settle = [&] {
-    return WaitUntil(
-        [&] {
-          std::this_thread::sleep_for(1000ms);
-          cap = CaptureScreen(display, 1280, 1024);
-          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-          previous = cap;
-          return same;
-        },
-        30s);
-  };
+  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
   std::this_thread::sleep_for(3s);
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
@@ -3285,21 +3121,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-inspector.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(100);
-    }
-  });
-  struct StopFeeding {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeeding() {
-      on = false;
-      t.join();
-    }
-  } stopFeeding{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga);
   // The red temporary notice, away from the chart's edges (a click there
   // moves the chart), on a settled screen: the middle of its pixels.
   ScreenCapture cap, previous;
@@ -3391,21 +3213,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-options.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::atomic<bool> feeding{true};
-  std::thread feeder([&] {
-    while (feeding) {
-      com1.Write(gga);
-      com1.Drain(100);
-    }
-  });
-  struct StopFeeding {
-    std::atomic<bool>& on;
-    std::thread& t;
-    ~StopFeeding() {
-      on = false;
-      t.join();
-    }
-  } stopFeeding{feeding, feeder};
+  testing::SentenceFeeder feeder(com1, gga);
   // The red temporary notice's pixels on a settled screen, and their middle.
   ScreenCapture cap, previous;
   int nx = 0, ny = 0;

@@ -150,17 +150,7 @@ TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
   ASSERT_GT(stationY, 60);
 
   testing::ScreenCapture cap, previous;
-  auto settle = [&] {
-    return testing::WaitUntil(
-        [&] {
-          std::this_thread::sleep_for(1000ms);
-          cap = testing::CaptureScreen(display, 1280, 1024);
-          const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-          previous = cap;
-          return same;
-        },
-        30s);
-  };
+  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
   // The pointer rests on the station first: the chart sets its cursor (an
   // arrow near the edges moves the chart instead) from the last move.
   ASSERT_TRUE(testing::ClickOnScreen(display, stationX, stationY, false));
