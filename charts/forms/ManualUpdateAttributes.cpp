@@ -182,15 +182,7 @@ bool ManualUpdateManager::BeginAttributesEdit(const ObjectKey& key) {
     m_workFeature.children.Clear();
     if (FAILED(LoadWithRelations(m_workFeature, object.get()))) return couldNot();
 
-    const ObjectEditState state = GetEditState(key, database.get());
-    if (state == ObjectEditState::Forbidden || state == ObjectEditState::HiddenUpdate) {
-      ShowPanelMessage("Editing of Object is forbidden");
-      return false;
-    }
-    if (state == ObjectEditState::Deleted) {
-      ShowPanelMessage("Object is deleted");
-      return false;
-    }
+    if (!MayEdit(GetEditState(key, database.get()))) return false;
     std::string entryName;
     if (!MUCatalogue || !MUCatalogue->ChooseVariant(&entryName, m_workFeature, dictionary.get())) {
       ShowPanelMessage("Couldn't edit this object");

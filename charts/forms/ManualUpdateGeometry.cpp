@@ -79,15 +79,7 @@ bool ManualUpdateManager::BeginGeometryEdit(const ObjectKey& key, std::vector<Ge
   com::ComPtr<zeza::IGeoDatabaseDictionary> dictionary;
   if (FAILED(database.As(dictionary)) || !dictionary) return false;
 
-  const ObjectEditState state = GetEditState(key, database.get());
-  if (state == ObjectEditState::Forbidden || state == ObjectEditState::HiddenUpdate) {
-    ShowPanelMessage("Editing of Object is forbidden");
-    return false;
-  }
-  if (state == ObjectEditState::Deleted) {
-    ShowPanelMessage("Object is deleted");
-    return false;
-  }
+  if (!MayEdit(GetEditState(key, database.get()))) return false;
 
   m_workFeature.Reset();
   m_workFeature.children.Clear();

@@ -213,6 +213,9 @@ class ManualUpdateManager {
   void SelectObject(const std::string& databaseName, const ObjectKey& key);
   ObjectEditState GetEditState(const ObjectKey& key, zeza::IGeoDatabase* database);
   bool IsDeletedByUpdate(const ObjectKey& key);
+  // True when an object in `state` may have its attributes or geometry
+  // edited; otherwise the panel says why.
+  bool MayEdit(ObjectEditState state);
   bool IsRemovedFromDisplay(const ObjectKey& key, zeza::IGeoDatabase* database);
   ObjectKey GetCurrentObjectKey() const;
   bool HasPickedObject() const;

@@ -190,4 +190,16 @@ void ManualUpdateManager::SelectHistoryNode(const ObjectKey* key) {
   if (node) m_tvHistory->Selected = node;
 }
 
+bool ManualUpdateManager::MayEdit(ObjectEditState state) {
+  if (state == ObjectEditState::Forbidden || state == ObjectEditState::HiddenUpdate) {
+    ShowPanelMessage("Editing of Object is forbidden");
+    return false;
+  }
+  if (state == ObjectEditState::Deleted) {
+    ShowPanelMessage("Object is deleted");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace kovren

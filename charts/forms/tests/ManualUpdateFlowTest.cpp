@@ -151,17 +151,18 @@ TEST_F(ManualUpdateFlowTest, AddABuoyFromTheWindow) {
   EXPECT_TRUE(OnPage(window_->TabMUInitial));
 
   Restart();
+  // The kernel chose the dataset holding the point: look in every one.
   bool found = false;
-  for (auto& m : {bench_.Manual()}) {
-    com::ComPtr<zeza::IEnumObjectKeys> sets;
-    ASSERT_EQ(m->EnumDataSets(sets.ReleaseAndGetAddressOf()), S_OK);
-    for (ObjectKey ds; sets->Next(&ds) == S_OK;) {
-      com::ComPtr<zeza::IEnumGeoObjects> e;
-      if (FAILED(m->EnumUpdates(&ds, e.ReleaseAndGetAddressOf())) || !e) continue;
-      for (zeza::IGeoObject* o = nullptr; e->Next(&o) == S_OK && o; o = nullptr) {
-        if (ManualUpdateManager::StatusFlagsOf(o) & kMUFlagAdds) found = true;
-        o->Release();
-      }
+  auto m = bench_.Manual();
+  ASSERT_TRUE(m);
+  com::ComPtr<zeza::IEnumObjectKeys> sets;
+  ASSERT_EQ(m->EnumDataSets(sets.ReleaseAndGetAddressOf()), S_OK);
+  for (ObjectKey ds; sets->Next(&ds) == S_OK;) {
+    com::ComPtr<zeza::IEnumGeoObjects> e;
+    if (FAILED(m->EnumUpdates(&ds, e.ReleaseAndGetAddressOf())) || !e) continue;
+    for (zeza::IGeoObject* o = nullptr; e->Next(&o) == S_OK && o; o = nullptr) {
+      if (ManualUpdateManager::StatusFlagsOf(o) & kMUFlagAdds) found = true;
+      o->Release();
     }
   }
   EXPECT_TRUE(found) << "no added object kept";
