@@ -183,6 +183,12 @@ class MorvoProcessTest : public ::testing::Test {
     if (ini.find("[NmeaPort]") == std::string::npos) WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\n" + nmeaPort);
   }
 
+  // Waits until the program has run its start-up stages and maximised its
+  // window (it says so once), for at most `timeout`.
+  static bool WaitForStartUp(testing::ChildProcess& morvo, std::chrono::milliseconds timeout = 60s) {
+    return morvo.WaitForLog("<TForm1::RunStartupStages> start-up complete", timeout);
+  }
+
   // The command line of morvo3 on the X display `display` (":n", a server
   // of the test's own, see testing::Xvfb).
   static std::vector<std::string> MorvoUnderXvfb(const std::string& display,
