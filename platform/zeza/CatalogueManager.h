@@ -129,6 +129,7 @@ class CatalogueManager final : public com::ComObject<ICatalogueManager> {
   uint32_t nextCookie_ = 1;
   std::atomic<bool> abort_{false};
   std::atomic<bool> busy_{false};
+  int32_t notUpToDate_ = 0;  // cells of the running import stored without all their updates
 };
 
 }  // namespace kovren::zeza
