@@ -19,6 +19,7 @@ namespace kovren {
 namespace zeza {
 class ChartStore;
 struct ExchangeCatalogue;
+struct S57ImportReport;
 namespace s63 {
 struct S63Station;
 }
@@ -111,6 +112,7 @@ struct S63LoadOutcome {
   int loaded = 0;   // cells imported (a cell with its updates counts once)
   int refused = 0;  // cells refused: signature, permit, decryption, CRC, verifier
   int skipped = 0;  // cells marked to be skipped
+  int notUpToDate = 0;  // cells loaded without all their updates (an update file refused)
   bool aborted = false;
   bool finalized = false;
 };
@@ -140,6 +142,8 @@ class S63LoadThread : public ChartLoadThread {
                     zeza::ChartStore& store, const std::string& verifier);
   void Step(const std::string& cell);
   void Refuse(const std::string& text);
+  // A warning line when the import stopped at an update file.
+  void LogNotUpToDate(const std::string& cell, const zeza::S57ImportReport& report);
 
   std::string s63sys_;
   std::vector<S63_CD> media_;
