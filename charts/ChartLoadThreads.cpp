@@ -9,6 +9,7 @@
 #include "chartview/MapManager.h"
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
+#include "charts/S63Manager.h"
 #include "charts/S63ProgressData.h"
 #include "platform/com/ComObject.h"
 #include "platform/util/DateTime.h"
@@ -255,6 +256,7 @@ bool S57LoadThread::Run() {
       Log(HexCode("Import Error: %#08x", hr));
       break;
     }
+    MarkOutdatedCells(*manager);
   }
   if (aborted) Log("Loading aborted by the operator");
   if (folder.empty()) folder = InstalledDatabaseFolder(database_);
@@ -278,6 +280,22 @@ bool S57LoadThread::Run() {
   return SUCCEEDED(hr);
 }
 
+
+void S57LoadThread::MarkOutdatedCells(zeza::ICatalogueManager& manager) {
+  std::vector<std::pair<std::u16string, bool>> cells;
+  if (FAILED(manager.LastImportedCells(&cells)) || cells.empty()) return;
+  // The outdated list is read on the main thread (the chart notices, the
+  // alert list, the chart library): it is changed there.
+  std::vector<std::string> failed;
+  Synchronize([&] {
+    if (!S63ManagerInstance) return;
+    for (const auto& [name, upToDate] : cells) {
+      const std::string cell = util::Utf16ToAnsi(name);
+      if (S63ManagerInstance->SetS57CellOutdated(database_, cell, !upToDate) < 0) failed.push_back(cell);
+    }
+  });
+  for (const auto& cell : failed) Log("Warning: the outdated list of " + database_ + " was not written for " + cell);
+}
 
 // ---- S-63 load ---------------------------------------------------------------
 

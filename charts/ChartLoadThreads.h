@@ -18,6 +18,7 @@
 namespace kovren {
 namespace zeza {
 class ChartStore;
+class ICatalogueManager;
 struct ExchangeCatalogue;
 struct S57ImportReport;
 namespace s63 {
@@ -84,6 +85,10 @@ class S57LoadThread : public ChartLoadThread {
 
  private:
   bool Run() override;
+  // The cells the last import stored go on the S-57 outdated list of the
+  // database (S63Manager.h) when their update files stopped, and off it
+  // when all applied.
+  void MarkOutdatedCells(zeza::ICatalogueManager& manager);
 
   std::string database_;
   std::vector<std::string> cells_;

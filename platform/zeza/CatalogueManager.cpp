@@ -199,6 +199,10 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
     Log(CATALOGUE_WARNING,
         cell + ": sources not kept, later updates need the base again: " + kept.error());
   if (written->updateRefused) ++notUpToDate_;
+  {
+    std::lock_guard lk(lock_);
+    imported_.emplace_back(util::Utf8ToUtf16(written->dataSetName), !written->updateRefused);
+  }
   if (written->updateRefused)
     Log(CATALOGUE_WARNING, cell + ": data set " + written->dataSetName + " edition " +
                                std::to_string(written->edition) + " imported at update " +
@@ -218,6 +222,10 @@ HRESULT CatalogueManager::Import(const std::u16string& database,
   if (busy_.exchange(true)) return CATALOGUE_E_BUSY;
   abort_ = false;
   notUpToDate_ = 0;
+  {
+    std::lock_guard lk(lock_);
+    imported_.clear();
+  }
   struct Idle {
     std::atomic<bool>& b;
     ~Idle() { b = false; }
@@ -248,6 +256,13 @@ HRESULT CatalogueManager::Import(const std::u16string& database,
   std::string behind = notUpToDate_ ? " (" + std::to_string(notUpToDate_) + " not up to date)" : std::string();
   Log(notUpToDate_ ? CATALOGUE_WARNING : CATALOGUE_INFO, std::to_string(imported) + " cells imported" + behind +
                                                             ", " + std::to_string(skipped) + " skipped into " + name);
+  return notUpToDate_ ? S_FALSE : S_OK;
+}
+
+HRESULT CatalogueManager::LastImportedCells(std::vector<std::pair<std::u16string, bool>>* cells) {
+  if (!cells) return E_POINTER;
+  std::lock_guard lk(lock_);
+  *cells = imported_;
   return S_OK;
 }
 

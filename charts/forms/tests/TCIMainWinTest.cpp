@@ -498,6 +498,23 @@ TEST_F(TCIMainWinTest, S57LoadShowsTheUpdateFileItCouldNotApply) {
     auto held = store.value()->FindDataSet(set.cell);
     ASSERT_TRUE(held && held.value());
     EXPECT_EQ(held.value()->info.update, 1);
+    // The cell is on the outdated list the chart notices and the chart
+    // library read, until a load brings it up to date.
+    ASSERT_TRUE(S63ManagerInstance);
+    EXPECT_TRUE(S63ManagerInstance->IsS57CellOutdated("(S57)", set.cell));
+    const fs::path good = tmp_ / ("good-" + set.cell);
+    fs::create_directories(good / "ENC_ROOT");
+    ASSERT_TRUE(set.write(good / "ENC_ROOT"));
+    win_.reset();
+    w = Make();
+    w->Init();
+    ASSERT_TRUE(w->DirListCD->SetPath(good.string()));
+    w->ButtonLoadChartsS57->Click();
+    ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+    EXPECT_EQ(w->MemoProcessing->Lines->Text.get().find("not applied"), std::string::npos)
+        << w->MemoProcessing->Lines->Text.get();
+    EXPECT_FALSE(S63ManagerInstance->IsS57CellOutdated("(S57)", set.cell));
+    EXPECT_EQ(zeza::ChartStore::Open(db->folder, false).value()->FindDataSet(set.cell).value()->info.update, 3);
   }
 }
 

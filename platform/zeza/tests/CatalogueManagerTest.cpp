@@ -240,7 +240,10 @@ TEST_F(CatalogueManagerTest, ACellWhoseUpdatesStopIsImportedAtTheLastOneAndSaysS
   const std::u16string damaged = util::Utf8ToUtf16(tmp_ / "damaged/XX5CATM3.000");
 
   rec_->answers = {CATALOGUE_CONTINUE};
-  ASSERT_EQ(manager_->Import(u"STOP", {damaged}, 0), S_OK);
+  ASSERT_EQ(manager_->Import(u"STOP", {damaged, sample_}, 0), S_FALSE);
+  std::vector<std::pair<std::u16string, bool>> imported;
+  ASSERT_EQ(manager_->LastImportedCells(&imported), S_OK);
+  EXPECT_EQ(imported, (std::vector<std::pair<std::u16string, bool>>{{u"XX5CATM3", false}, {u"XX5DEMO1", true}}));
   ASSERT_EQ(rec_->questions.size(), 1u);
   const std::string& q = rec_->questions[0].first;
   EXPECT_EQ(q.rfind("The cell XX5CATM3.000 cannot be brought up to date:\nupdate file XX5CATM3.002 not applied: it is "
@@ -259,7 +262,7 @@ TEST_F(CatalogueManagerTest, ACellWhoseUpdatesStopIsImportedAtTheLastOneAndSaysS
                      "XX5CATM3.002 not applied), 3 objects"),
             std::string::npos)
       << log;
-  EXPECT_EQ(rec_->log.back(), "1 1 cells imported (1 not up to date), 0 skipped into STOP");
+  EXPECT_EQ(rec_->log.back(), "1 2 cells imported (1 not up to date), 0 skipped into STOP");
   const std::string folder = FindInstalledDatabase("STOP")->folder;
   EXPECT_EQ(ChartStore::Open(folder, false).value()->FindDataSet("XX5CATM3").value()->info.update, 1);
   EXPECT_TRUE(fs::exists(folder + "/cells/XX5CATM3/XX5CATM3.001"));
@@ -278,6 +281,8 @@ TEST_F(CatalogueManagerTest, ACellWhoseUpdatesStopIsImportedAtTheLastOneAndSaysS
   ASSERT_EQ(manager_->Import(u"STOP", {util::Utf8ToUtf16(tmp_ / "good/XX5CATM3.000")}, 0), S_OK);
   ASSERT_EQ(manager_->Import(u"STOP", {damaged}, CATALOGUE_IGNORE_ERRORS), S_OK);
   EXPECT_TRUE(rec_->questions.empty());
+  ASSERT_EQ(manager_->LastImportedCells(&imported), S_OK);
+  EXPECT_TRUE(imported.empty());
   log.clear();
   for (const auto& l : rec_->log) log += l + "\n";
   EXPECT_NE(log.find("2 XX5CATM3.000: not imported: the database holds XX5CATM3 edition 1 at update 3, which it "
