@@ -123,11 +123,12 @@ std::map<uint16_t, std::string> UpdateFilesBeside(const std::string& folder, con
 
 S57UpdatePlan PlanS57Updates(const std::string& basePath) {
   S57UpdatePlan plan;
-  const std::string folder = CPLGetPath(basePath.c_str());
+  std::string folder = CPLGetPath(basePath.c_str());
+  if (folder.empty()) folder = ".";
   plan.baseName = CPLGetFilename(basePath.c_str());
   const size_t dot = plan.baseName.rfind('.');
   const std::string stem = dot == std::string::npos ? plan.baseName : plan.baseName.substr(0, dot);
-  std::map<uint16_t, std::string> files = UpdateFilesBeside(folder.empty() ? "." : folder, stem);
+  std::map<uint16_t, std::string> files = UpdateFilesBeside(folder, stem);
   if (files.empty()) return plan;
   plan.hasUpdateFiles = true;
   if (auto why = ReadWhole(basePath, plan.baseBytes)) {
