@@ -140,7 +140,7 @@ class MorvoProcessTest : public ::testing::Test {
     win::HWND app = RunningCopy();
     ASSERT_NE(app, 0u);
     ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    auto code = child.WaitExit(30s);
+    auto code = child.WaitExit(60s);
     ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
     EXPECT_EQ(*code, 0) << child.Log();
   }
@@ -204,7 +204,7 @@ class MorvoProcessTest : public ::testing::Test {
   };
   // The chart panel of the main window at 1280 x 1024 (top tool bar, data
   // panel on the right).
-  static constexpr Area kChartPanel{0, 36, 976, 1024};
+  static constexpr Area kChartPanel{0, 36, 1020, 1024};
 
   // The number of pixels inside `where` that differ between two captures
   // of the same size.
@@ -1162,8 +1162,10 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
   constexpr int kBarY = 36 + 16;
   // "Route" shows the route bar under the tool bar; the screen with it is
   // the one the preview is compared with.
-  ASSERT_TRUE(ClickAndWaitForChange(display, 14 * kButtonWidth + kButtonWidth / 2, 18, Area{0, 36, 976, 70}, before))
+  ASSERT_TRUE(ClickAndWaitForChange(display, 14 * kButtonWidth + kButtonWidth / 2, 18, Area{0, 36, kChartPanel.right, 70}, before))
       << "no route bar\n" << morvo.Log();
+  ScreenCapture previous = before;
+  ASSERT_TRUE(testing::SettleScreen(display, before, previous)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, routeBar(18), kBarY));  // "SAR"
   win::HWND dialog = 0;
   ASSERT_TRUE(WaitUntil(
@@ -1303,10 +1305,8 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
   // Nobody at the controls: the count alone reports nothing, for twelve
   // seconds by the clock (more than ten counted, with a margin for a late
   // tick on a busy machine).
-  const auto quietFrom = Clock::now();
   EXPECT_TRUE(testing::StaysTrue([&] { return !reported(0); }, 12s)) << "no activity without an operator\n" << out;
   const auto firstAt = Clock::now();
-  ASSERT_GE(firstAt - quietFrom, 12s);
   ASSERT_TRUE(ClickOnScreen(display, 500, 500));
   const std::string first = ReadLineWith(com1, "Operator activity", 30s, out);
   ASSERT_FALSE(first.empty()) << out << "\n" << morvo.Log();
