@@ -296,7 +296,8 @@ class MorvoProcessTest : public ::testing::Test {
   // run, and where user namespaces are not allowed (the test then runs in
   // the machine's namespace): go on with the test. False in the outer run,
   // which has waited for the inner one (at most `timeout`) and made its
-  // failure or skip this test's.
+  // failure or skip this test's (an XML report the environment asks for is
+  // the outer run's alone).
   bool InOwnNetworkNamespace(std::chrono::milliseconds timeout = 240s) {
     static constexpr const char* kInner = "KOVREN_MORVO_TEST_NETNS";
     if (const char* v = std::getenv(kInner); v && std::string(v) == "1") return true;
@@ -306,7 +307,7 @@ class MorvoProcessTest : public ::testing::Test {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     Child inner({"unshare", "-r", "-n", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\"", self,
                  std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()},
-                {std::string(kInner) + "=1"}, LogPath("netns.out"));
+                {std::string(kInner) + "=1", "GTEST_OUTPUT"}, LogPath("netns.out"));
     const std::optional<int> code = inner.WaitExit(timeout);
     const std::string out = inner.Log();
     if (!code)
