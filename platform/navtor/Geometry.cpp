@@ -176,6 +176,9 @@ bool Decode(Cursor& c, GeometryData& g, int depth) {
     return true;
   }
   if (g.type != kGeomEmpty && g.type != kGeomPoint && !IsPointList(g.type)) return false;
+  // Only what the component hands out again: an empty geometry has no
+  // points and a point has one, on the surface (IPoint gives x and y).
+  if ((g.type == kGeomEmpty && count != 0) || (g.type == kGeomPoint && count != 1)) return false;
   if (count > c.Left() / 12) return false;
   g.points.resize(count);
   for (GeoIntPoint3D& p : g.points) {
@@ -185,7 +188,7 @@ bool Decode(Cursor& c, GeometryData& g, int depth) {
     c.Read32(z);
     p = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
   }
-  return true;
+  return g.type != kGeomPoint || g.points[0].z == 0;
 }
 
 }  // namespace
