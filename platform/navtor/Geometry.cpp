@@ -103,6 +103,7 @@ class Geometry final
     if (!out && count) return SDK_E_ARGUMENT;
     if (first > g_.points.size() || count > g_.points.size() - first)
       return static_cast<SDKResult>(0x80000022u);
+    if (count == 0) return format == kPointFormat3D || format == kPointFormat2D ? SDK_OK : SDK_E_NOT_SUPPORTED;
     if (format == kPointFormat3D) {
       std::memcpy(out, g_.points.data() + first, count * sizeof(GeoIntPoint3D));
     } else if (format == kPointFormat2D) {

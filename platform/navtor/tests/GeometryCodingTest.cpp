@@ -32,6 +32,9 @@ TEST(GeometryCoding, DecodedGeometriesComeBackUnchangedFromTheComponent) {
       {kGeomPolyline, {}, {{kGeomPath, {{0, 0, 0}, {3, 4, 0}}, {}}}},
       {kGeomPolygon, {}, {ring, ring}},
       {kGeomMultiPolygon, {}, {{kGeomPolygon, {}, {ring}}, {kGeomPolygon, {}, {}}}},
+      // Point lists without points (read into no buffer at all).
+      {kGeomPath, {}, {}},
+      {kGeomPolyline, {}, {{kGeomPath, {}, {}}, {kGeomPath, {{1, 1, 0}, {2, 2, 0}}, {}}}},
   };
   for (const GeometryData& g : cases) {
     SCOPED_TRACE(g.type);
