@@ -498,7 +498,8 @@ BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
   if (pi.null) return TRUE;
   if (pi.cosmetic) {
     RECT d = dc->rectToDevice(RECT{left, top, right, bottom});
-    if (d.right - d.left <= 2 || d.bottom - d.top <= 2) {
+    // Device coordinates reach +-2^30: their difference needs 64 bits.
+    if (int64_t(d.right) - d.left <= 2 || int64_t(d.bottom) - d.top <= 2) {
       // Too thin for a hollow frame: every pixel once.
       Paint on;
       if (dc->penPaint(t.buf, dc->s.rop2, &on)) FillDeviceRect(t, d, on);

@@ -108,6 +108,19 @@ TEST(Shapes, RectangleWithPenHasBorderAndBrushInside) {
   EXPECT_EQ(d.px(5, 9), kShapesWhite);
 }
 
+// A hollow rectangle as large as the device coordinates go (+-2^30 each
+// way): its frame lies outside the bitmap, which keeps its pixels; it is
+// not taken for a rectangle too thin for a frame.
+TEST(Shapes, AHollowRectangleAtTheCoordinateLimitsLeavesTheInside) {
+  Dib32 d(20, 20, kShapesWhite);
+  Selected b(d.dc(), GetStockObject(NULL_BRUSH));
+  Rectangle(d.dc(), -2000000000, -2000000000, 2000000000, 2000000000);
+  EXPECT_EQ(d.countNot(kShapesWhite), 0);
+  Rectangle(d.dc(), -2000000000, 5, 2000000000, 6);  // one row high: every pixel once
+  EXPECT_EQ(d.px(10, 5), kBlack);
+  EXPECT_EQ(d.px(10, 6), kShapesWhite);
+}
+
 TEST(Shapes, FillRectAndPolygonSampleLeftTopInclusive) {
   Dib32 d(30, 30, kShapesWhite);
   RECT r{4, 5, 9, 7};
