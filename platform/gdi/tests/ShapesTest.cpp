@@ -121,6 +121,17 @@ TEST(Shapes, AHollowRectangleAtTheCoordinateLimitsLeavesTheInside) {
   EXPECT_EQ(d.px(10, 6), kShapesWhite);
 }
 
+// An inside-frame pen wider than a box at the far edge of the device
+// coordinates: the box shrinks to its middle, computed without overflow,
+// and nothing reaches the bitmap.
+TEST(Shapes, AnInsideFramePenWiderThanABoxAtTheCoordinateLimits) {
+  Dib32 d(20, 20, kShapesWhite);
+  Selected p(d.dc(), CreatePen(PS_INSIDEFRAME, 40, RGB(255, 0, 0)));
+  Rectangle(d.dc(), 2000000000 - 10, 2000000000 - 10, 2000000000, 2000000000);
+  Ellipse(d.dc(), 2000000000 - 10, 2000000000 - 10, 2000000000, 2000000000);
+  EXPECT_EQ(d.countNot(kShapesWhite), 0);
+}
+
 TEST(Shapes, FillRectAndPolygonSampleLeftTopInclusive) {
   Dib32 d(30, 30, kShapesWhite);
   RECT r{4, 5, 9, 7};
