@@ -1723,6 +1723,8 @@ bool XWindowShown(const std::string& display, const std::string& title, bool foc
   using GetAttributes = int (*)(void*, unsigned long, WindowAttributes*);
   using Free = int (*)(void*);
   using GetInputFocus = int (*)(void*, unsigned long*, int*);
+  using ErrorHandler = int (*)(void*, void*);
+  using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
   auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
   auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
   auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
@@ -1731,9 +1733,15 @@ bool XWindowShown(const std::string& display, const std::string& title, bool foc
   auto attributes = reinterpret_cast<GetAttributes>(::dlsym(x11, "XGetWindowAttributes"));
   auto release = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
   auto inputFocus = reinterpret_cast<GetInputFocus>(::dlsym(x11, "XGetInputFocus"));
+  auto setErrorHandler = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"));
   bool shown = false;
-  void* d = open && close && root && tree && name && attributes && release && inputFocus ? open(display.c_str()) : nullptr;
+  void* d = open && close && root && tree && name && attributes && release && inputFocus && setErrorHandler
+                ? open(display.c_str())
+                : nullptr;
   if (d) {
+    // A window may go between the listing and the questions about it: its
+    // error is no reason to end the test (Xlib's own handler would).
+    const ErrorHandler previous = setErrorHandler([](void*, void*) { return 0; });
     unsigned long focus = 0;
     int revert = 0;
     inputFocus(d, &focus, &revert);
@@ -1751,6 +1759,7 @@ bool XWindowShown(const std::string& display, const std::string& title, bool foc
       release(children);
     }
     close(d);
+    setErrorHandler(previous);
   }
   ::dlclose(x11);
   return shown;
