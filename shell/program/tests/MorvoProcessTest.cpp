@@ -1615,9 +1615,9 @@ constexpr ScreenBox RouteBarButtonBox(int index) { return {2 + index * 34, 38, 2
 // opens over its box at (1149, 766): the second to the fourth.
 constexpr ScreenBox kChartFunctionsList{975, 778, 1225, 838};
 
-// The dark (caption) pixels of a button in `box`: a button that is off has
-// a grey caption.
-int ButtonInk(const ScreenCapture& cap, const ScreenBox& box) {
+// The dark (text) pixels of `box`: a button that is off has none on its
+// grey caption.
+int DarkPixels(const ScreenCapture& cap, const ScreenBox& box) {
   int n = 0;
   for (int y = std::max(0, box.y0); y < std::min(cap.height, box.y1); ++y)
     for (int x = std::max(0, box.x0); x < std::min(cap.width, box.x1); ++x) {
@@ -1663,12 +1663,11 @@ bool ClickAndWaitForChange(const std::string& display, int x, int y, const Scree
 }
 
 // The pointer moved to (x, y) on the chart, away from the place it had
-// there: waits until the cursor's position shows on the right-hand panel
-// (the chart has taken the move).
-// The chart's cursor follows on a tick of its own, and a click is taken
-// with the cursor as it is: at an edge of the chart it moves the chart. A
-// pointer that rests on the chart first, away from its edges, keeps the
-// first click on the chart from coming with the cursor of an older place.
+// there: waits until the cursor's position shows on the right-hand panel,
+// so the chart has taken the move. The chart's cursor follows the pointer
+// on a 100 ms tick of its own and a click takes the cursor as it is (at an
+// edge of the chart the click moves the chart): a click that came with its
+// own move could be taken with the cursor of an older place.
 bool PointAtTheChart(const std::string& display, int x, int y) {
   constexpr ScreenBox kCursorReadout{1025, 826, 1210, 868};
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
@@ -1765,81 +1764,6 @@ bool XWindowShown(const std::string& display, const std::string& title, bool foc
   return shown;
 }
 
-// Draws a route with the route bar on the chart of `display`: "Route" opens
-// the bar, "New" starts the route, a click at each of `points` sets a
-// waypoint and "OK" ends the drawing. Each step waits for its effect on the
-// screen. Empty when done, else the step that showed nothing.
-std::string DrawRouteWithTheRouteBar(const std::string& display, const std::vector<std::pair<int, int>>& points) {
-  // The pointer rests beside the first waypoint (where it is taken again
-  // after the bar's buttons).
-  if (points.empty() || !PointAtTheChart(display, points.front().first + 24, points.front().second + 24))
-    return "no cursor position on the chart";
-  // "Route": the 15th tool button opens the bar; "New" goes down.
-  if (!ClickAndWaitForChange(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) return "no route bar";
-  if (!ClickAndWaitForChange(display, RouteBarButtonX(3), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays up";
-  for (const auto& [x, y] : points) {
-    const std::string at = std::to_string(x) + "," + std::to_string(y);
-    if (!PointAtTheChart(display, x, y)) return "no cursor position at " + at;
-    if (!ClickAndWaitForChange(display, x, y, {x - 16, y - 16, x + 16, y + 16})) return "no waypoint at " + at;
-  }
-  // "OK": the drawing ends and "New" comes up again.
-  if (!ClickAndWaitForChange(display, RouteBarButtonX(20), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays down";
-  // The route checked, the bar's 1 s tick turns the buttons for a finished
-  // route on: "Prn" among them.
-  ScreenCapture cap;
-  if (!testing::WaitForScreen(display, [](const ScreenCapture& c) { return ButtonInk(c, RouteBarButtonBox(13)) > 15; },
-                              cap))
-    return "\"Prn\" stays off";
-  return "";
-}
-
-// The route print button of a drawn route shows the route report's page,
-// made by the route report generator, at the bottom right of the chart.
-TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
-  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-  MakeDemo();
-  // A position in the demo chart's waters, so that the chart is there to
-  // draw the route on.
-  testing::Pty com1;
-  SerialPortOnPty(com1, kGpsOnCom1);
-  testing::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
-  const std::string display = xvfb.display();
-  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-report.log"));
-  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
-  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  testing::SentenceFeeder feeder(com1, gga, 200);
-  ScreenCapture cap;
-  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
-  ASSERT_EQ(DrawRouteWithTheRouteBar(display, {{320, 300}, {330, 650}, {900, 680}, {880, 320}}), "") << morvo.Log();
-  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
-  ASSERT_FALSE(before.pixels.empty());
-  ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(13), kRouteBarY));  // "Prn"
-  // The report window at the bottom right of the chart: the page (in the
-  // window colour) where the chart was, with the table's dark text on it.
-  int changed = 0, dark = 0;
-  const bool shown = testing::WaitForScreen(
-      display,
-      [&](const ScreenCapture& c) {
-        changed = dark = 0;
-        for (int y = 600; y < 940; ++y)
-          for (int x = 320; x < 980; ++x) {
-            const uint32_t v = c.At(x, y);
-            changed += v != before.At(x, y);
-            dark += (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60;
-          }
-        return changed > 80000 && dark > 300;
-      },
-      cap, 60s);
-  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
-  EXPECT_TRUE(shown) << "changed " << changed << ", dark " << dark << "\n" << morvo.Log();
-  EXPECT_TRUE(testing::WaitForFile((folder_ / "Temp/Route/Screen/page0001.emf").string(), 30s));
-  std::string rpd;
-  ASSERT_TRUE(util::ReadFileString((folder_ / "Temp/Route/route.rpd").string(), rpd).ok());
-  EXPECT_NE(rpd.find("\r\n1| 59\xB0 0"), std::string::npos) << rpd;
-  CloseAndExpectCleanExit(morvo);
-}
-
 // A window (without a frame: no window manager) shown over `before`: the
 // columns and rows where most pixels changed, the same in two captures in a
 // row, once `ready` holds for the capture and the window. False when none
@@ -1868,6 +1792,86 @@ bool FindShownWindow(const std::string& display, const ScreenCapture& before, Sc
       cap, timeout);
 }
 
+// "ENC Update Status" in the bottom row of the route report's window: its
+// caption shows once the route's page is in the window (while the page
+// loads, the row holds "Close" alone).
+ScreenBox ReportEncButton(const ScreenBox& window) {
+  return {window.x0 + 226 + 10, window.y1 - 24, window.x0 + 226 + 140, window.y1 - 4};
+}
+
+// Draws a route with the route bar on the chart of `display`: "Route" opens
+// the bar, "New" starts the route, a click at each of `points` sets a
+// waypoint and "OK" ends the drawing. Each step waits for its effect on the
+// screen. Empty when done, else the step that showed nothing.
+std::string DrawRouteWithTheRouteBar(const std::string& display, const std::vector<std::pair<int, int>>& points) {
+  // The pointer rests beside the first waypoint (where it is taken again
+  // after the bar's buttons).
+  if (points.empty() || !PointAtTheChart(display, points.front().first + 24, points.front().second + 24))
+    return "no cursor position on the chart";
+  // "Route": the 15th tool button opens the bar; "New" goes down.
+  if (!ClickAndWaitForChange(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) return "no route bar";
+  if (!ClickAndWaitForChange(display, RouteBarButtonX(3), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays up";
+  for (const auto& [x, y] : points) {
+    const std::string at = std::to_string(x) + "," + std::to_string(y);
+    if (!PointAtTheChart(display, x, y)) return "no cursor position at " + at;
+    if (!ClickAndWaitForChange(display, x, y, {x - 16, y - 16, x + 16, y + 16})) return "no waypoint at " + at;
+  }
+  // "OK": the drawing ends and "New" comes up again.
+  if (!ClickAndWaitForChange(display, RouteBarButtonX(20), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays down";
+  // The route checked, the bar's 1 s tick turns the buttons for a finished
+  // route on: "Prn" among them.
+  ScreenCapture cap;
+  if (!testing::WaitForScreen(display, [](const ScreenCapture& c) { return DarkPixels(c, RouteBarButtonBox(13)) > 15; },
+                              cap))
+    return "\"Prn\" stays off";
+  return "";
+}
+
+// The route print button of a drawn route shows the route report's page,
+// made by the route report generator, at the bottom right of the chart.
+TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  MakeDemo();
+  // A position in the demo chart's waters, so that the chart is there to
+  // draw the route on.
+  testing::Pty com1;
+  SerialPortOnPty(com1, kGpsOnCom1);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-report.log"));
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
+  const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
+  testing::SentenceFeeder feeder(com1, gga, 200);
+  ScreenCapture cap;
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
+  ASSERT_EQ(DrawRouteWithTheRouteBar(display, {{320, 300}, {330, 650}, {900, 680}, {880, 320}}), "") << morvo.Log();
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  ASSERT_FALSE(before.pixels.empty());
+  ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(13), kRouteBarY));  // "Prn"
+  // The report window at the bottom right of the chart, with the route's
+  // page in it (not the notice shown while it loads): the page (in the
+  // window colour) where the chart was, with the table's dark text on it.
+  int changed = 0, dark = 0;
+  ScreenBox window{};
+  const bool shown = FindShownWindow(
+      display, before, window,
+      [&](const ScreenCapture& c, const ScreenBox& w) {
+        cap = c;
+        changed = ChangedPixels(c, before, {320, 600, 980, 940});
+        dark = DarkPixels(c, {320, 600, 980, 940});
+        return changed > 80000 && dark > 300 && DarkPixels(c, ReportEncButton(w)) > 30;
+      },
+      60s);
+  SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
+  EXPECT_TRUE(shown) << "changed " << changed << ", dark " << dark << "\n" << morvo.Log();
+  EXPECT_TRUE(testing::WaitForFile((folder_ / "Temp/Route/Screen/page0001.emf").string(), 30s));
+  std::string rpd;
+  ASSERT_TRUE(util::ReadFileString((folder_ / "Temp/Route/route.rpd").string(), rpd).ok());
+  EXPECT_NE(rpd.find("\r\n1| 59\xB0 0"), std::string::npos) << rpd;
+  CloseAndExpectCleanExit(morvo);
+}
+
 // From the route report, "ENC Update Status" switches the report window to
 // the chart update status report of the demo database along the route: the
 // chart report generator writes its page and the window shows it.
@@ -1889,20 +1893,13 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   ASSERT_FALSE(before.pixels.empty());
   ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(13), kRouteBarY));  // "Prn"
-  // The report window with the route's page: its button row shows "ENC
-  // Update Status" (while the page loads only "Close" is there).
-  auto dark = [](uint32_t v) { return (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60; };
-  auto encButtonInk = [&](const ScreenCapture& c, const ScreenBox& w) {
-    int n = 0;
-    for (int y = w.y1 - 24; y < w.y1 - 4; ++y)
-      for (int x = w.x0 + 226 + 10; x < w.x0 + 226 + 140; ++x) n += dark(c.At(x, y));
-    return n;
-  };
+  // The report window with the route's page in it.
   ScreenBox window{};
   const bool shown = FindShownWindow(
       display, before, window,
       [&](const ScreenCapture& c, const ScreenBox& w) {
-        return encButtonInk(c, w) > 30 && std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf");
+        return DarkPixels(c, ReportEncButton(w)) > 30 &&
+               std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf");
       },
       60s);
   const int left = window.x0, top = window.y0, right = window.x1, bottom = window.y1;
