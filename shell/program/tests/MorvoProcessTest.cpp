@@ -1609,7 +1609,9 @@ constexpr int kRouteBarY = 36 + 16;
 struct ScreenBox {
   int x0, y0, x1, y1;
 };
-constexpr ScreenBox ToolButtonBox(int index) { return {index * kToolButtonWidth, 0, (index + 1) * kToolButtonWidth, 36}; }
+constexpr ScreenBox ToolButtonBox(int index) {
+  return {index * kToolButtonWidth, 0, (index + 1) * kToolButtonWidth, 36};
+}
 constexpr ScreenBox RouteBarButtonBox(int index) { return {2 + index * 34, 38, 2 + index * 34 + 32, 66}; }
 // The entries of the chart functions list on the right-hand panel, which
 // opens over its box at (1149, 766): the second to the fourth.
@@ -1681,8 +1683,8 @@ bool PointAtTheChart(const std::string& display, int x, int y) {
 // with the settled capture, `ship` with the sign's centre.
 bool WaitForOwnShipOnASettledScreen(const std::string& display, ScreenCapture& cap, std::pair<int, int>* ship = nullptr,
                                     std::chrono::milliseconds timeout = 60s) {
-  if (!testing::WaitForScreen(display, [](const ScreenCapture& c) { return !FindOwnShipSigns(c).empty(); }, cap, timeout))
-    return false;
+  auto shipShown = [](const ScreenCapture& c) { return !FindOwnShipSigns(c).empty(); };
+  if (!testing::WaitForScreen(display, shipShown, cap, timeout)) return false;
   ScreenCapture previous = cap;
   if (!testing::SettleScreen(display, cap, previous)) return false;
   const auto signs = FindOwnShipSigns(cap);
@@ -1817,7 +1819,8 @@ std::string DrawRouteWithTheRouteBar(const std::string& display, const std::vect
     if (!ClickAndWaitForChange(display, x, y, {x - 16, y - 16, x + 16, y + 16})) return "no waypoint at " + at;
   }
   // "OK": the drawing ends and "New" comes up again.
-  if (!ClickAndWaitForChange(display, RouteBarButtonX(20), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays down";
+  if (!ClickAndWaitForChange(display, RouteBarButtonX(20), kRouteBarY, RouteBarButtonBox(3)))
+    return "\"New\" stays down";
   // The route checked, the bar's 1 s tick turns the buttons for a finished
   // route on: "Prn" among them.
   ScreenCapture cap;
@@ -1903,7 +1906,8 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
       },
       60s);
   const int left = window.x0, top = window.y0, right = window.x1, bottom = window.y1;
-  if (!shown) SaveScreen(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
+  if (!shown)
+    SaveScreen(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
   ASSERT_TRUE(shown) << left << "," << top << " " << right << "," << bottom << "\n" << morvo.Log();
   const ScreenCapture routePage = CaptureScreen(display, 1280, 1024);
   ASSERT_TRUE(ClickOnScreen(display, left + 226 + 75, bottom - 14));  // "ENC Update Status"
@@ -2006,7 +2010,8 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ASSERT_TRUE(ClickOnScreen(display, left + 430 + 80, top + 172 + 18));  // "CREATE ROUTE"
   // The question and the notice are message boxes: each is answered once it
   // has the keyboard.
-  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "Z-Ovidiz", true); }, 30s)) << "no question\n" << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "Z-Ovidiz", true); }, 30s))
+      << "no question\n" << morvo.Log();
   ASSERT_TRUE(PressKeyOnScreen(display, 0xff0d));  // "Are you sure...": Yes
   ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "IMPORTANT", true); }, 60s)) << "no notice\n" << morvo.Log();
   ASSERT_TRUE(PressKeyOnScreen(display, 0xff0d));  // "IMPORTANT": OK
