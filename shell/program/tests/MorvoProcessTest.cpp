@@ -1664,18 +1664,49 @@ bool ClickAndWaitForChange(const std::string& display, int x, int y, const Scree
   return WaitForChange(display, before, box, pixels, cap, timeout);
 }
 
-// The pointer moved to (x, y) on the chart, away from the place it had
-// there: waits until the cursor's position shows on the right-hand panel,
-// so the chart has taken the move. The chart's cursor follows the pointer
-// on a 100 ms tick of its own and a click takes the cursor as it is (at an
-// edge of the chart the click moves the chart): a click that came with its
-// own move could be taken with the cursor of an older place.
+// Where the pointer is on X display `display`; {-1, -1} when that cannot be
+// asked.
+std::pair<int, int> PointerPosition(const std::string& display) {
+  std::pair<int, int> at{-1, -1};
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return at;
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using RootWindow = unsigned long (*)(void*);
+  using QueryPointer = int (*)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*, unsigned*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+  auto query = reinterpret_cast<QueryPointer>(::dlsym(x11, "XQueryPointer"));
+  if (void* d = open && close && root && query ? open(display.c_str()) : nullptr) {
+    unsigned long rootReturn = 0, child = 0;
+    int x = -1, y = -1, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (query(d, root(d), &rootReturn, &child, &x, &y, &wx, &wy, &mask)) at = {x, y};
+    close(d);
+  }
+  ::dlclose(x11);
+  return at;
+}
+
+// The pointer moved to (x, y) on the chart (where no window covers it) by
+// way of a place beside it: waits until the cursor's position on the
+// right-hand panel shows each move, so the chart has taken them (the panel
+// keeps the place the pointer last had on the chart, hence the way round).
+// The chart's cursor follows the pointer on a 100 ms tick of its own and a
+// click takes the cursor as it is (at an edge of the chart the click moves
+// the chart): a click that came with its own move could be taken with the
+// cursor of an older place.
 bool PointAtTheChart(const std::string& display, int x, int y) {
   constexpr ScreenBox kCursorReadout{1025, 826, 1210, 868};
-  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
-  if (before.pixels.empty() || !ClickOnScreen(display, x, y, false)) return false;
-  ScreenCapture cap;
-  return WaitForChange(display, before, kCursorReadout, 20, cap);
+  if (PointerPosition(display) == std::pair{x, y}) return true;
+  for (const auto& [px, py] : {std::pair{x + 12, y + 12}, std::pair{x, y}}) {
+    const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+    if (before.pixels.empty() || !ClickOnScreen(display, px, py, false)) return false;
+    ScreenCapture cap;
+    if (!WaitForChange(display, before, kCursorReadout, 20, cap)) return false;
+  }
+  return true;
 }
 
 // Waits until the own-ship sign is on the chart of `display` (the fixes fed
@@ -1806,9 +1837,8 @@ ScreenBox ReportEncButton(const ScreenBox& window) {
 // waypoint and "OK" ends the drawing. Each step waits for its effect on the
 // screen. Empty when done, else the step that showed nothing.
 std::string DrawRouteWithTheRouteBar(const std::string& display, const std::vector<std::pair<int, int>>& points) {
-  // The pointer rests beside the first waypoint (where it is taken again
-  // after the bar's buttons).
-  if (points.empty() || !PointAtTheChart(display, points.front().first + 24, points.front().second + 24))
+  // The pointer rests on the chart before the bar opens.
+  if (points.empty() || !PointAtTheChart(display, points.front().first, points.front().second))
     return "no cursor position on the chart";
   // "Route": the 15th tool button opens the bar; "New" goes down.
   if (!ClickAndWaitForChange(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) return "no route bar";
@@ -3061,6 +3091,7 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
   // focus on the main window's zoom panel, off the data panel's fields.
   // Each is drawn before the next (which thus is no double click).
   for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(PointAtTheChart(display, ship.first, ship.second)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, true, 2));
     ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
   }
@@ -3168,6 +3199,7 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
   };
   bool shown = false;
   for (int k = 0; k < 4 && !shown; ++k) {
+    ASSERT_TRUE(PointAtTheChart(display, 400, 400)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, 400, 400, true, 2));
     shown = WaitUntil(listShown, 5s);
   }
@@ -3267,6 +3299,7 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
   // the next one queries.
   bool listed = false;
   for (int i = 0; i < 6 && !listed; ++i) {
+    ASSERT_TRUE(PointAtTheChart(display, 520, 470)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, 520, 470));
     listed = WaitUntil([&] { return settle() && changed() > 0.5 && textShare() > 0.02; }, 8s);
   }
@@ -3370,6 +3403,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_TRUE(ClickAndWaitForChange(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
   bool picked = false;
   for (int i = 0; i < 6 && !picked; ++i) {
+    ASSERT_TRUE(PointAtTheChart(display, kBuoyX, kBuoyY)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyY));
     picked = WaitUntil([&] { return settle() && region(cap, opened, 760, 742, 910, 766) > 0.02; }, 8s);
   }
@@ -3459,6 +3493,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
   bool opened = false;
   for (int i = 0; i < 6 && !opened; ++i) {
     ASSERT_TRUE(findNotice()) << morvo.Log();
+    ASSERT_TRUE(PointAtTheChart(display, nx, ny)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx, ny));
     opened = WaitUntil(inspectorShown, 5s);
   }
@@ -3467,6 +3502,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
   EXPECT_TRUE(opened) << "notice at " << nx << "," << ny << "\n" << morvo.Log();
   // Beside every notice (open water left of the island): hidden again.
   if (opened) {
+    ASSERT_TRUE(PointAtTheChart(display, nx + 150, ny + 200)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx + 150, ny + 200));
     EXPECT_TRUE(WaitUntil([&] { return !inspectorShown(); }, 10s)) << morvo.Log();
   }
@@ -3542,6 +3578,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   bool opened = false;
   for (int i = 0; i < 6 && !opened; ++i) {
     ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 60s)) << morvo.Log();
+    ASSERT_TRUE(PointAtTheChart(display, nx, ny)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx, ny));
     opened = WaitUntil(inspectorShown, 5s);
   }
