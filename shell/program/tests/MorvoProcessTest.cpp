@@ -3333,8 +3333,8 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
     return n;
   };
   ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
-  // The chart functions list on the right-hand panel opens below its box;
-  // its second entry.
+  // The chart functions list on the right-hand panel opens; its second
+  // entry.
   ASSERT_TRUE(ClickAndWaitForChange(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 1061, 786));
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TFormCC", "Chart Library") != 0; }, 20s)) << morvo.Log();
