@@ -1805,7 +1805,7 @@ int DarkPixels(const ScreenCapture& cap, const ScreenBox& box) {
 }
 
 // The pixels of `box` that differ between two captures.
-int ChangedPixels(const ScreenCapture& a, const ScreenCapture& b, const ScreenBox& box) {
+int ChangedPixelsIn(const ScreenCapture& a, const ScreenCapture& b, const ScreenBox& box) {
   int n = 0;
   for (int y = std::max(0, box.y0); y < std::min({a.height, b.height, box.y1}); ++y)
     for (int x = std::max(0, box.x0); x < std::min({a.width, b.width, box.x1}); ++x) n += a.At(x, y) != b.At(x, y);
@@ -1821,8 +1821,8 @@ bool WaitForChange(const std::string& display, const ScreenCapture& before, cons
   return testing::WaitForScreen(
       display,
       [&](const ScreenCapture& c) {
-        const bool steady = ChangedPixels(c, before, box) >= pixels && !previous.pixels.empty() &&
-                            ChangedPixels(c, previous, box) == 0;
+        const bool steady = ChangedPixelsIn(c, before, box) >= pixels && !previous.pixels.empty() &&
+                            ChangedPixelsIn(c, previous, box) == 0;
         previous = c;
         return steady;
       },
@@ -1831,7 +1831,7 @@ bool WaitForChange(const std::string& display, const ScreenCapture& before, cons
 
 // A click of mouse button `button` at (x, y) whose effect shows in `box`:
 // waits for it as WaitForChange does, from the screen before the click.
-bool ClickAndWaitForChange(const std::string& display, int x, int y, const ScreenBox& box, int pixels = 20,
+bool ClickAndWaitForChangeIn(const std::string& display, int x, int y, const ScreenBox& box, int pixels = 20,
                            std::chrono::milliseconds timeout = 30s, unsigned button = 1) {
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   if (before.pixels.empty() || !ClickOnScreen(display, x, y, true, button)) return false;
@@ -2016,15 +2016,15 @@ std::string DrawRouteWithTheRouteBar(const std::string& display, const std::vect
   if (points.empty() || !PointAtTheChart(display, points.front().first, points.front().second))
     return "no cursor position on the chart";
   // "Route": the 15th tool button opens the bar; "New" goes down.
-  if (!ClickAndWaitForChange(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) return "no route bar";
-  if (!ClickAndWaitForChange(display, RouteBarButtonX(3), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays up";
+  if (!ClickAndWaitForChangeIn(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) return "no route bar";
+  if (!ClickAndWaitForChangeIn(display, RouteBarButtonX(3), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays up";
   for (const auto& [x, y] : points) {
     const std::string at = std::to_string(x) + "," + std::to_string(y);
     if (!PointAtTheChart(display, x, y)) return "no cursor position at " + at;
-    if (!ClickAndWaitForChange(display, x, y, {x - 16, y - 16, x + 16, y + 16})) return "no waypoint at " + at;
+    if (!ClickAndWaitForChangeIn(display, x, y, {x - 16, y - 16, x + 16, y + 16})) return "no waypoint at " + at;
   }
   // "OK": the drawing ends and "New" comes up again.
-  if (!ClickAndWaitForChange(display, RouteBarButtonX(20), kRouteBarY, RouteBarButtonBox(3)))
+  if (!ClickAndWaitForChangeIn(display, RouteBarButtonX(20), kRouteBarY, RouteBarButtonBox(3)))
     return "\"New\" stays down";
   // The route checked, the bar's 1 s tick turns the buttons for a finished
   // route on: "Prn" among them.
@@ -2066,7 +2066,7 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
       display, before, window,
       [&](const ScreenCapture& c, const ScreenBox& w) {
         cap = c;
-        changed = ChangedPixels(c, before, {320, 600, 980, 940});
+        changed = ChangedPixelsIn(c, before, {320, 600, 980, 940});
         dark = DarkPixels(c, {320, 600, 980, 940});
         return changed > 80000 && dark > 300 && DarkPixels(c, ReportEncButton(w)) > 30;
       },
@@ -2183,7 +2183,7 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ScreenCapture cap;
   ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
   // "Route": the route bar opens.
-  ASSERT_TRUE(ClickAndWaitForChange(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) << morvo.Log();
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   ASSERT_FALSE(before.pixels.empty());
   ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(16), kRouteBarY));  // "Gen"
@@ -2207,7 +2207,7 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ASSERT_TRUE(PressKeyOnScreen(display, 0xff54));  // Down
   ASSERT_TRUE(WaitForChange(display, shown, portEdit, 40, cap)) << "no port chosen\n" << morvo.Log();
   // The stop added: its preview made, "CREATE ROUTE" turns on.
-  ASSERT_TRUE(ClickAndWaitForChange(display, left + 8 + 378 + 13, top + 36 + 96 + 12,
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, left + 8 + 378 + 13, top + 36 + 96 + 12,
                                     {left + 430, top + 172, left + 590, top + 208}, 50))
       << "no stop added\n" << morvo.Log();
   ScreenCapture previous = cap;
@@ -2224,7 +2224,7 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   // Drawn on the chart (checked below): the route's line changes the
   // picture between the ship and the port (north of the ship, around the
   // island).
-  auto changedOnChart = [&](const ScreenCapture& c) { return ChangedPixels(c, before, {100, 100, 1200, 1000}); };
+  auto changedOnChart = [&](const ScreenCapture& c) { return ChangedPixelsIn(c, before, {100, 100, 1200, 1000}); };
   testing::WaitForScreen(display, [&](const ScreenCapture& c) { return changedOnChart(c) > 200; }, cap, 30s);
   previous = cap;
   testing::SettleScreen(display, cap, previous);
@@ -3360,7 +3360,7 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
   ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
   const ScreenCapture before = settled;
   // "Brg": the 17th of the 28 tool buttons goes down.
-  ASSERT_TRUE(ClickAndWaitForChange(display, ToolButtonX(16), 18, ToolButtonBox(16))) << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(16), 18, ToolButtonBox(16))) << morvo.Log();
   const std::filesystem::path csv = folder_ / "Log" / "bearings.csv";
   // The window sits at the bottom of the main window, below the chart
   // (no window manager, no frame): 122 pixels high for one line.
@@ -3469,7 +3469,7 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
 
   // "Query": the 16th of the 28 tool buttons goes down; then a click on
   // the chart.
-  ASSERT_TRUE(ClickAndWaitForChange(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();
   // A click first acknowledges a sounding alert (the safety contour's);
   // the next one queries.
   bool listed = false;
@@ -3510,7 +3510,7 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
   ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
   // The chart functions list on the right-hand panel opens; its second
   // entry.
-  ASSERT_TRUE(ClickAndWaitForChange(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 1061, 786));
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TFormCC", "Chart Library") != 0; }, 20s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
@@ -3549,7 +3549,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_NE(window, 0u) << morvo.Log();
   EXPECT_FALSE(win::IsWindowVisible(window));
   // The chart functions list on the right-hand panel, its fourth entry.
-  ASSERT_TRUE(ClickAndWaitForChange(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 1061, 826));
   ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(window); }, 20s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
@@ -3575,7 +3575,7 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
     return double(n) / total;
   };
   constexpr int kBuoyX = 682, kBuoyY = 573;
-  ASSERT_TRUE(ClickAndWaitForChange(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
   bool picked = false;
   for (int i = 0; i < 6 && !picked; ++i) {
     ASSERT_TRUE(PointAtTheChart(display, kBuoyX, kBuoyY)) << morvo.Log();
@@ -3661,7 +3661,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
   previous = cap;
   ASSERT_TRUE(findNotice()) << morvo.Log();
   ASSERT_FALSE(inspectorShown());
-  ASSERT_TRUE(ClickAndWaitForChange(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
   // A click first acknowledges an alert; the next one queries. The notice
   // is looked for again before each click (a chart inspector shown by a
   // click beside it moves the chart).
@@ -3748,7 +3748,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
   previous = cap;
   ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(ClickAndWaitForChange(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
   // A click first acknowledges an alert; the next one queries.
   bool opened = false;
   for (int i = 0; i < 6 && !opened; ++i) {
@@ -3763,9 +3763,9 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   const int top = 1024 - inspectorHeight;
   ASSERT_TRUE(testing::SettleScreen(display, cap, previous)) << morvo.Log();
   const ScreenBox inspector{0, top, 1280, 1024};
-  ASSERT_TRUE(ClickAndWaitForChange(display, details.first, top + details.second, inspector, 200))
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, details.first, top + details.second, inspector, 200))
       << "\"Details\" changed nothing\n" << morvo.Log();
-  ASSERT_TRUE(ClickAndWaitForChange(display, options.first, top + options.second, inspector, 200))
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, options.first, top + options.second, inspector, 200))
       << "\"Options\" changed nothing\n" << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 30s)) << morvo.Log();
   // The window is as wide as the chart: the options sit at its right edge.
