@@ -90,6 +90,10 @@ using testing::PressKeyOnScreen;
 using testing::TypeOnScreen;
 using testing::ScreenCapture;
 
+// Platform.ini's radar section of a test station: the route sentences for
+// the radar on loopback (the program's own default is the broadcast address).
+constexpr const char* kLoopbackRadarRoutes = "[Radar]\r\nRouteAddress=127.0.0.1\r\n";
+
 class MorvoProcessTest : public ::testing::Test {
  protected:
   // The message bus folder of this test process and its programs, set
@@ -114,8 +118,10 @@ class MorvoProcessTest : public ::testing::Test {
     // chooses its own.)
     const uint16_t ftp = testing::FreeLoopbackPort(), view = testing::FreeLoopbackPort();
     ASSERT_TRUE(ftp > 0 && view > 0);
+    // The route sentences for the radar go to loopback, not to the
+    // station's broadcast address: a test sends nothing off this machine.
     WriteText("Platform.ini", "[StationExchange]\r\nFtpPort=" + std::to_string(ftp) +
-                                  "\r\nRemoteViewPort=" + std::to_string(view) + "\r\n");
+                                  "\r\nRemoteViewPort=" + std::to_string(view) + "\r\n" + kLoopbackRadarRoutes);
   }
 
   void WriteText(const std::string& name, const std::string& text) {
@@ -1420,10 +1426,12 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   // test (free for datagrams a moment ago: no other test's radar is on it).
   const uint16_t radarPort = testing::FreeLoopbackPort(SOCK_DGRAM);
   ASSERT_GT(radarPort, 0);
-  std::string platform;
-  (void)util::ReadFileString((folder_ / "Platform.ini").string(), platform);
-  WriteText("Platform.ini", platform + "[Radar]\r\nGroup=239.255.31.7\r\nPort=" + std::to_string(radarPort) +
-                                "\r\nInterface=127.0.0.1\r\n");
+  {
+    util::TIniFile platform((folder_ / "Platform.ini").string());
+    platform.WriteString("Radar", "Group", "239.255.31.7");
+    platform.WriteString("Radar", "Port", std::to_string(radarPort));
+    platform.WriteString("Radar", "Interface", "127.0.0.1");
+  }
   // The demo's echo areas (the island's coast) around an antenna standing
   // at the own ship's position.
   std::string demoScene, scene = "radar 59.0833 10.65\n";
@@ -2721,7 +2729,7 @@ TEST_F(MorvoProcessTest, RemoteViewerGetsAScreenDumpOfTheRunningProgram) {
   ASSERT_GT(ftpPort, 0);
   WriteText("Platform.ini", "[StationExchange]\r\nFtpPort=" + std::to_string(ftpPort) +
                                 "\r\nRemoteViewPort=" + std::to_string(viewPort) +
-                                "\r\nRemoteViewers=127.0.0.1\r\n");
+                                "\r\nRemoteViewers=127.0.0.1\r\n" + kLoopbackRadarRoutes);
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("remote.log"));
   // The server may take a connection while the start-up stages still hold
   // the main loop, which answers it; asked once they are done.
