@@ -199,6 +199,49 @@ inline bool WaitForScreen(const std::string& display, const std::function<bool(c
   }
 }
 
+// A rectangle [x0, x1) x [y0, y1) of the screen.
+struct ScreenRect {
+  int x0, y0, x1, y1;
+};
+
+// Whether any pixel of `r` differs between two captures of one screen.
+inline bool RegionChanged(const ScreenCapture& a, const ScreenCapture& b, const ScreenRect& r) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty() || b.pixels.empty()) return true;
+  for (int y = std::max(0, r.y0); y < std::min(a.height, r.y1); ++y)
+    for (int x = std::max(0, r.x0); x < std::min(a.width, r.x1); ++x)
+      if (a.At(x, y) != b.At(x, y)) return true;
+  return false;
+}
+
+// Waits until `r` differs from `before` (the visible effect of a click or
+// a key, where the test knows where it shows), for at most `timeout`; `cap`
+// is left with the last capture.
+inline bool WaitForRegionChange(const std::string& display, const ScreenCapture& before, const ScreenRect& r,
+                                ScreenCapture& cap, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+  return WaitForScreen(
+      display, [&](const ScreenCapture& c) { return RegionChanged(before, c, r); }, cap, timeout, before.width,
+      before.height);
+}
+
+// Waits until `r` is the same in two captures `interval` apart (the
+// program has drawn it), for at most `timeout`; `cap` is left with the
+// last capture. Only the rectangle counts: a blinking alert or a clock
+// elsewhere does not keep it from settling.
+inline bool SettleRegion(const std::string& display, const ScreenRect& r, ScreenCapture& cap,
+                         std::chrono::milliseconds interval = std::chrono::milliseconds(500),
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30), int width = 1280,
+                         int height = 1024) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  ScreenCapture previous = CaptureScreen(display, width, height);
+  for (;;) {
+    std::this_thread::sleep_for(interval);
+    cap = CaptureScreen(display, width, height);
+    if (!cap.pixels.empty() && !previous.pixels.empty() && !RegionChanged(previous, cap, r)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    previous = cap;
+  }
+}
+
 // Whether any pixel of the rectangle [x0, x1) x [y0, y1) has colour `rgb`.
 inline bool RegionHasColour(const ScreenCapture& cap, int x0, int y0, int x1, int y1, uint32_t rgb) {
   for (int y = std::max(0, y0); y < std::min(cap.height, y1); ++y)
