@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/util/FileIo.h"
 #include "testsupport/ChildProcess.h"
@@ -46,6 +48,46 @@ inline bool PointAtChart(const std::string& display, int x, int y,
 // came with the motion would drag the chart from where the pointer was).
 inline bool ClickOnChart(const std::string& display, int x, int y) {
   return PointAtChart(display, x, y) && ClickOnScreen(display, x, y);
+}
+
+// The main window's tool bar along the top of the screen, its buttons
+// from the left edge.
+inline constexpr ScreenRect kToolBar{0, 0, 1078, 36};
+
+// Waits until the tool bar is drawn (its face is light where a window not
+// yet painted is black) and stays as it is, for at most `timeout`: its
+// buttons can be clicked.
+inline bool WaitForToolBar(const std::string& display, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+  ScreenCapture cap;
+  const auto light = [](const ScreenCapture& c) {
+    const uint32_t p = c.At(2, 2);
+    return (p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) > 0x80 && (p & 0xFF) > 0x80;
+  };
+  return WaitForScreen(display, light, cap, timeout) && SettleRegion(display, kToolBar, cap);
+}
+
+// Centres of the own-ship sign (two dark rings of 6 and 12 pixels, no
+// heading) in the chart panel.
+inline std::vector<std::pair<int, int>> OwnShipSigns(const ScreenCapture& cap) {
+  auto dark = [&](int x, int y) {
+    const uint32_t c = cap.At(x, y);
+    return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40;
+  };
+  auto ring = [&](int x, int y, int r) {
+    const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& v : d) {
+      bool hit = false;
+      for (int k = r - 1; k <= r + 1 && !hit; ++k) hit = dark(x + v[0] * k, y + v[1] * k);
+      if (!hit) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<int, int>> found;
+  for (int y = 60; y < 1000; ++y)
+    for (int x = 20; x < 1000; ++x)
+      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
+        found.emplace_back(x, y);
+  return found;
 }
 
 // A capture as a PPM file, for a test's artefacts.

@@ -27,30 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Centres of the own-ship sign (two dark rings of 6 and 12 pixels, no
-// heading) in the chart panel.
-std::vector<std::pair<int, int>> TideOwnShipSigns(const testing::ScreenCapture& cap) {
-  auto dark = [&](int x, int y) {
-    const uint32_t c = cap.At(x, y);
-    return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40;
-  };
-  auto ring = [&](int x, int y, int r) {
-    const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (const auto& v : d) {
-      bool hit = false;
-      for (int k = r - 1; k <= r + 1 && !hit; ++k) hit = dark(x + v[0] * k, y + v[1] * k);
-      if (!hit) return false;
-    }
-    return true;
-  };
-  std::vector<std::pair<int, int>> found;
-  for (int y = 60; y < 1000; ++y)
-    for (int x = 20; x < 1000; ++x)
-      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
-        found.emplace_back(x, y);
-  return found;
-}
-
 class MorvoTideWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,7 +90,7 @@ TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
           com1.Drain(100);
           const testing::ScreenCapture cap = testing::CaptureScreen(display, 1280, 1024);
           if (cap.pixels.empty()) return false;
-          for (const auto& p : TideOwnShipSigns(cap))
+          for (const auto& p : testing::OwnShipSigns(cap))
             if (where(p.first, p.second)) {
               *at = p;
               return true;
