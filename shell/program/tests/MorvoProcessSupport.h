@@ -43,9 +43,12 @@ inline bool PointAtChart(const std::string& display, int x, int y,
 }
 
 // A click on the chart at (x, y): the pointer goes there first, and the
-// press follows once the program has taken the move (the chart takes its
-// cursor, and with it what a press does, from the last move; a press that
-// came with the motion would drag the chart from where the pointer was).
+// press follows once the program has taken the move (a press that came
+// with the motion would drag the chart from where the pointer was). The
+// cursor shape, and with it what a press does (an arrow near the chart's
+// edges and above a dialog below the chart moves the chart), is chosen by
+// the program's 100 ms tick from the last move: the pointer should come
+// from a place of the same shape, the screen settled there.
 inline bool ClickOnChart(const std::string& display, int x, int y) {
   return PointAtChart(display, x, y) && ClickOnScreen(display, x, y);
 }

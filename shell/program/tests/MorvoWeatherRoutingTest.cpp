@@ -120,22 +120,23 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   }
   // A click on a button, or with `onChart` on the chart (the pointer goes
   // there first: a press that comes with the motion would drag the chart
-  // from where the pointer was); true once `shows` has changed and
-  // settled, the screen then kept as the step's artefact.
+  // from where the pointer was); true once `shows` has changed and the
+  // chart with its bars and pages has settled, the screen then kept as the
+  // step's artefact. What a click shows can come in steps (the first
+  // waypoint opens the object's dialog below the chart, the route bar's
+  // buttons follow on the next second's tick), and the next click is only
+  // what it should be once all have come.
   bool Click(int x, int y, const std::string& step, const testing::ScreenRect& shows, bool onChart = false) {
     const testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
     if (!(onChart ? testing::ClickOnChart(display_, x, y) : testing::ClickOnScreen(display_, x, y))) return false;
-    const bool shown = testing::WaitForRegionChange(display_, before, shows, cap_, 60s) &&
-                       testing::SettleRegion(display_, shows, cap_);
-    SaveRoutingScreen(cap_, artefacts_ + step + ".png");
-    return shown;
+    return WaitFor(before, step, shows);
   }
-  // Waits until `shows` has changed from `before` and settled (what the
-  // program shows on its own, such as an offer), the screen then kept as
-  // the step's artefact.
+  // Waits until `shows` has changed from `before` and the chart with its
+  // bars and pages has settled (over a second, a whole blink of a caret),
+  // the screen then kept as the step's artefact.
   bool WaitFor(const testing::ScreenCapture& before, const std::string& step, const testing::ScreenRect& shows) {
     const bool shown = testing::WaitForRegionChange(display_, before, shows, cap_, 60s) &&
-                       testing::SettleRegion(display_, shows, cap_);
+                       testing::SettleRegion(display_, kChartAndPages, cap_, 1s);
     SaveRoutingScreen(cap_, artefacts_ + step + ".png");
     return shown;
   }
@@ -153,6 +154,8 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   // bottom edge, the chart itself.
   static constexpr testing::ScreenRect kBar{0, 36, 715, 70}, kRequestPage{0, 36, 330, 440},
       kMessagePanel{250, 940, 760, 1024}, kBottomPages{20, 720, 880, 1000}, kChart{0, 70, 976, 1024};
+  // Everything left of the panels on the right, below the tool bar.
+  static constexpr testing::ScreenRect kChartAndPages{0, 36, 976, 1024};
   // Around a point of the chart.
   static testing::ScreenRect Near(int x, int y) { return {x - 30, y - 30, x + 30, y + 30}; }
   // Route 1 drawn with the mouse ("Route", the 15th tool button, then
@@ -287,7 +290,6 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   // the sent route, so the answer becomes route 2 and its result slot the
   // current one.
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap_, 1s)) << morvo_->Log();
   const testing::ScreenCapture before = cap_;
   ASSERT_FALSE(before.pixels.empty());
   ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "tables-page", kBottomPages)) << morvo_->Log();
@@ -322,6 +324,9 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
       cap_, 60s))
       << eastRows << " of 35 rows of the last leg changed\n"
       << morvo_->Log();
+  // The legs as the chart keeps them once drawn whole.
+  ASSERT_TRUE(testing::SettleRegion(display_, kChartAndPages, cap_, 1s)) << morvo_->Log();
+  ASSERT_TRUE(eastLeg()) << eastRows << " of 35 rows of the last leg changed\n" << morvo_->Log();
   SaveRoutingScreen(cap_, artefacts_ + "gale-legs.png");
   const int r = int(alarm >> 16 & 0xFF), g = int(alarm >> 8 & 0xFF), b = int(alarm & 0xFF);
   EXPECT_TRUE(r > g + 60 && r > b + 60) << "the alarm colour is red: " << std::hex << alarm;
@@ -416,7 +421,6 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
     EXPECT_NE(e.path().extension(), ".req") << e.path();
   ASSERT_TRUE(WaitFor(closed, "offer", kMessagePanel)) << "no offer\n" << morvo_->Log();
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
-  ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap_, 1s)) << morvo_->Log();
   before = cap_;
   ASSERT_FALSE(before.pixels.empty());
   ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "tables-page", kBottomPages)) << morvo_->Log();
