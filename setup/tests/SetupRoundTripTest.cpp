@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/MessageBus.h"
@@ -178,6 +179,13 @@ TEST(SetupRoundTrip, PagesWriteWhatTheMainProgramReadsAndRunsWith) {
                                     "[Ports]\r\nCOM3=" + com3.path() + "\r\nCOM4=" + com4.path() +
                                         "\r\nCOM5=" + com5.path() + "\r\n")
                   .ok());
+  // Its FTP and remote view servers on ports of their own (not the fixed
+  // 21 and 2006 that programs of parallel tests would share).
+  const uint16_t ftp = testing::FreeLoopbackPort(), view = testing::FreeLoopbackPort();
+  ASSERT_TRUE(ftp != 0 && view != 0 && ftp != view);
+  util::TIniFile platform((std::filesystem::path(folder.str()) / "Platform.ini").string());
+  platform.WriteString("StationExchange", "FtpPort", std::to_string(ftp));
+  platform.WriteString("StationExchange", "RemoteViewPort", std::to_string(view));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"},
                               {"MORVO_FOLDER=" + folder.str(), testing::TestBusVariable(),
                                "QT_QPA_PLATFORM=offscreen", std::string("KOVREN_LIBRARY_PATH=") + KOVREN_BIN_DIR},

@@ -101,6 +101,7 @@ class MorvoChartMediaTest : public ::testing::Test {
     display_ = xvfb_->display();
     std::vector<std::string> all = Env(xvfb_.get());
     all.insert(all.end(), env.begin(), env.end());
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
     morvo_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{KOVREN_MORVO3, "/NOSPLASH"}, all, ".",
                                                      Log("morvo.log"));
     ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))

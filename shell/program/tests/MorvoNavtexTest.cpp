@@ -14,6 +14,7 @@
 #include "platform/util/Text.h"
 #include "platform/win/MessageBus.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
@@ -44,6 +45,7 @@ TEST(MorvoNavtexTest, NrxSentencesOnAPtyReachTheWindowTitleAndTheStoreFile) {
   const std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), testing::TestBusVariable(),
                                         "QT_QPA_PLATFORM=offscreen",
                                         std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, ".", (folder / "navtex.log").string());
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 30s)) << morvo.Log();
 

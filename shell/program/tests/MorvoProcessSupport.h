@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
+#include "testsupport/Ports.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/XDisplay.h"
 
@@ -25,6 +27,19 @@ inline constexpr const char* kMorvoStartUpComplete =
 // first.
 inline bool WaitForMorvoStartUp(ChildProcess& morvo, std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
   return morvo.WaitForLog(kMorvoStartUpComplete, timeout);
+}
+
+// The station's FTP server and remote view server of the program folder
+// `folder` on ports the kernel handed out (Platform.ini [StationExchange]),
+// in place of the fixed 21 and 2006 that the programs of parallel tests
+// would share. False when no ports could be had.
+inline bool UseFreeStationPorts(const std::string& folder) {
+  const uint16_t ftp = FreeLoopbackPort(SOCK_STREAM), view = FreeLoopbackPort(SOCK_STREAM);
+  if (ftp == 0 || view == 0 || ftp == view) return false;
+  util::TIniFile ini(folder + "/Platform.ini");
+  ini.WriteString("StationExchange", "FtpPort", std::to_string(ftp));
+  ini.WriteString("StationExchange", "RemoteViewPort", std::to_string(view));
+  return true;
 }
 
 // The cursor readout under the chart functions on the right: the

@@ -28,6 +28,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
@@ -113,6 +114,7 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   write("Pelagrin.ini",
         ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_3=1\r\nsensor_id_3=10\r\n"
               "sensor_port_5=1\r\nsensor_id_5=20\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder.str()));
   testing::ChildProcess morvo(argv, env, ".", (folder / "morvo.log").string());
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
 

@@ -77,6 +77,7 @@ TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
   testing::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(&xvfb), ".", Log("morvo.log"));
   ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();

@@ -21,6 +21,7 @@
 #include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
@@ -125,6 +126,7 @@ TEST(MorvoUserDataTest, UserObjectSentencesOnAPseudoTerminal) {
   s.Write("Pelagrin.ini",
           "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
           "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
+  ASSERT_TRUE(testing::UseFreeStationPorts(s.folder.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, s.Env(), ".", s.Log("morvo.log"));
   ASSERT_TRUE(morvo.Running());
   // The input runs once the position comes back on the port.

@@ -97,6 +97,7 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
     xvfb_ = std::make_unique<testing::Xvfb>();
     ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
     display_ = xvfb_->display();
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
     morvo_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{KOVREN_MORVO3, "/NOSPLASH"},
                                                      Env(xvfb_.get()), ".", (folder_ / "morvo.log").string());
     ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
@@ -221,6 +222,7 @@ TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
   ASSERT_EQ(optimizer.WaitExit(60s).value_or(-1), 0) << optimizer.Log();
   ASSERT_TRUE(fs::exists(exchange + sent.requestId + ".rsp"));
 
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), ".", (folder_ / "morvo.log").string());
   const std::string routing = (folder_ / "Routing").string() + "/";
   EXPECT_TRUE(testing::WaitUntil(

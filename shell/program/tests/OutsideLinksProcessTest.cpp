@@ -118,6 +118,7 @@ class OutsideLinksProcessTest : public ::testing::Test {
     fs::create_directories(bin);
     fs::create_symlink(std::string(KOVREN_BIN_DIR) + "/ruvovaruro", bin / "ruvovaruro.exe");
     fs::create_directories(library());
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
   }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(util::WriteFileAtomic((folder_.path() / name).string(), text).ok());
