@@ -90,6 +90,47 @@ inline bool ClickOnScreen(const std::string& display, int x, int y, bool press =
   return sent;
 }
 
+// The pointer's cursor as the server shows it (XFixes): its size, its hot
+// spot and the serial number the server gives each cursor it shows.
+struct PointerCursor {
+  bool known = false;  // false: no display, or no XFixes
+  unsigned long serial = 0;
+  int width = 0, height = 0, xhot = 0, yhot = 0;
+};
+
+inline PointerCursor CursorOnScreen(const std::string& display) {
+  PointerCursor out;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* fixes = ::dlopen("libXfixes.so.3", RTLD_NOW);
+  if (x11 && fixes) {
+    // XFixesCursorImage up to the fields read here.
+    struct Image {
+      short x, y;
+      unsigned short width, height, xhot, yhot;
+      unsigned long cursor_serial;
+    };
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Free = int (*)(void*);
+    using GetCursorImage = Image* (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto free = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+    auto image = reinterpret_cast<GetCursorImage>(::dlsym(fixes, "XFixesGetCursorImage"));
+    void* d = open && close && free && image ? open(display.c_str()) : nullptr;
+    if (d) {
+      if (Image* i = image(d)) {
+        out = {true, i->cursor_serial, i->width, i->height, i->xhot, i->yhot};
+        free(i);
+      }
+      close(d);
+    }
+  }
+  if (fixes) ::dlclose(fixes);
+  if (x11) ::dlclose(x11);
+  return out;
+}
+
 // Keys typed through the XTest extension: each character of `text`
 // (letters, digits, space and "-", capitals with Shift), or with `ctrl`
 // the first character with Control held (Ctrl+A). False when they cannot

@@ -46,24 +46,34 @@ inline bool UseFreeStationPorts(const std::string& folder) {
 // position, bearing and range of the pointer over the chart.
 inline constexpr ScreenRect kCursorReadout{1020, 825, 1280, 870};
 
-// Moves the pointer to (x, y) over the chart and waits until the program
-// has taken the move (the cursor readout changed), for at most `timeout`.
-// The pointer must come from elsewhere.
+// Whether the chart shows one of its edge arrows, with which a click
+// moves the chart to the click: 32 x 32, the hot spot at the arrow's tip
+// (the chart's own cursors have it in the middle).
+inline bool ChartEdgeArrow(const PointerCursor& c) {
+  return c.known && c.width == 32 && c.height == 32 && !(c.xhot == 16 && c.yhot == 16);
+}
+
+// Moves the pointer to (x, y) over the chart, not near its edges, and
+// waits until the program has taken the move (the cursor readout changed)
+// and shows no edge arrow there, for at most `timeout`. The chart chooses
+// its cursor, and with it what a press does, on a 100 ms tick from the
+// last move; until that tick it keeps the one of the place before, and
+// before the pointer was ever over the chart that is the arrow of its top
+// left corner. The pointer must come from elsewhere.
 inline bool PointAtChart(const std::string& display, int x, int y,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   if (before.pixels.empty() || !ClickOnScreen(display, x, y, false)) return false;
   ScreenCapture cap;
-  return WaitForRegionChange(display, before, kCursorReadout, cap, timeout);
+  return WaitForRegionChange(display, before, kCursorReadout, cap, timeout) &&
+         WaitUntil([&] { return !ChartEdgeArrow(CursorOnScreen(display)); }, timeout);
 }
 
-// A click on the chart at (x, y): the pointer goes there first, and the
-// press follows once the program has taken the move (a press that came
-// with the motion would drag the chart from where the pointer was). The
-// cursor shape, and with it what a press does (an arrow near the chart's
-// edges and above a dialog below the chart moves the chart), is chosen by
-// the program's 100 ms tick from the last move: the pointer should come
-// from a place of the same shape, the screen settled there.
+// A click on the chart at (x, y), not near its edges: the pointer goes
+// there first, and the press follows once the program has taken the move
+// and chosen its cursor there (a press that came with the motion would
+// drag the chart from where the pointer was, one with an edge arrow left
+// from before would move the chart).
 inline bool ClickOnChart(const std::string& display, int x, int y) {
   return PointAtChart(display, x, y) && ClickOnScreen(display, x, y);
 }

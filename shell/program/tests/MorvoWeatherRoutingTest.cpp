@@ -7,6 +7,7 @@
 // legs through the gale drawn on the chart in the alarm colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -132,13 +133,33 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
     if (!(onChart ? testing::ClickOnChart(display_, x, y) : testing::ClickOnScreen(display_, x, y))) return false;
     return WaitFor(before, step, shows);
   }
-  // Waits until `shows` has changed from `before` and the chart with its
-  // bars and pages has settled (over a second, a whole blink of a caret),
-  // the screen then kept as the step's artefact.
+  // Waits until `shows` has changed from `before` and, with the chart and
+  // its pages, has settled (over a second, a whole blink of a caret), the
+  // screen then kept as the step's artefact.
   bool WaitFor(const testing::ScreenCapture& before, const std::string& step, const testing::ScreenRect& shows) {
-    const bool shown = testing::WaitForRegionChange(display_, before, shows, cap_, 60s) &&
-                       testing::SettleRegion(display_, kChartAndPages, cap_, 1s);
+    const bool shown = testing::WaitForRegionChange(display_, before, shows, cap_, 60s) && Settled(shows);
     SaveRoutingScreen(cap_, artefacts_ + step + ".png");
+    return shown;
+  }
+  // What shows along the chart's top (the route bar, the request page)
+  // covers the notices there while it shows.
+  bool Settled(const testing::ScreenRect& shows) {
+    const testing::ScreenRect all{0, std::min(shows.y0, kChartAndPages.y0), kChartAndPages.x1, kChartAndPages.y1};
+    return testing::SettleRegion(display_, all, cap_, 1s);
+  }
+  // Waits for the offer of an answer on the message panel, which may have
+  // come already in place of the notice: the panel shows neither the
+  // chart (`noPanel`) nor the notice (`notice`).
+  bool WaitForOffer(const testing::ScreenCapture& noPanel, const testing::ScreenCapture& notice) {
+    const bool shown = testing::WaitForScreen(
+                           display_,
+                           [&](const testing::ScreenCapture& c) {
+                             return testing::RegionChanged(noPanel, c, kMessagePanel) &&
+                                    testing::RegionChanged(notice, c, kMessagePanel);
+                           },
+                           cap_, 60s) &&
+                       Settled(kMessagePanel);
+    SaveRoutingScreen(cap_, artefacts_ + "offer.png");
     return shown;
   }
   void Capture(const std::string& step) {
@@ -155,8 +176,9 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   // bottom edge, the chart itself.
   static constexpr testing::ScreenRect kBar{0, 36, 715, 70}, kRequestPage{0, 36, 330, 440},
       kMessagePanel{250, 940, 760, 1024}, kBottomPages{20, 720, 880, 1000}, kChart{0, 70, 976, 1024};
-  // Everything left of the panels on the right, below the tool bar.
-  static constexpr testing::ScreenRect kChartAndPages{0, 36, 976, 1024};
+  // Everything left of the panels on the right, below the route bar and
+  // the notices along the chart's top (an alert there blinks).
+  static constexpr testing::ScreenRect kChartAndPages{0, 70, 976, 1024};
   // Around a point of the chart.
   static testing::ScreenRect Near(int x, int y) { return {x - 30, y - 30, x + 30, y + 30}; }
   // Route 1 drawn with the mouse ("Route", the 15th tool button, then
@@ -280,14 +302,15 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   // "WR": no result yet, so the request page, whose "Send Request" sends
   // route 1 as it stands.
   ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "request-page", kRequestPage)) << morvo_->Log();
+  const testing::ScreenCapture noPanel = cap_;
   ASSERT_TRUE(Click(kSendX, kSendY, "sent", kMessagePanel)) << morvo_->Log();
+  const testing::ScreenCapture notice = cap_;
   // The notice's "OK" (the poll waits while a message shows); then the
   // 10 s poll takes the optimizer's answer and offers it.
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
-  const testing::ScreenCapture closed = cap_;
   ASSERT_TRUE(testing::WaitUntil([&] { return !TakenPair().empty(); }, 60s)) << optimizer.Log() << morvo_->Log();
   EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
-  ASSERT_TRUE(WaitFor(closed, "offer", kMessagePanel)) << "no offer\n" << morvo_->Log();
+  ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
   // "Yes" (the first button, where the notice's "OK" was): route 1 holds
   // the sent route, so the answer becomes route 2 and its result slot the
   // current one.
@@ -411,9 +434,10 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
               testing::SettleRegion(display_, kNameEdit, cap_, 1s))
       << morvo_->Log();
   Capture("named");
+  const testing::ScreenCapture noPanel = cap_;
   ASSERT_TRUE(Click(kSendX, kSendY, "sent", kMessagePanel)) << morvo_->Log();
+  const testing::ScreenCapture notice = cap_;
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
-  const testing::ScreenCapture closed = cap_;
   ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 60s))
       << "taken: \"" << TakenPair() << "\"\n" << morvo_->Log();
   EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
@@ -421,7 +445,7 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder_ / "Routing Vorodo Directory", ec))
     EXPECT_NE(e.path().extension(), ".req") << e.path();
-  ASSERT_TRUE(WaitFor(closed, "offer", kMessagePanel)) << "no offer\n" << morvo_->Log();
+  ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
   ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
   before = cap_;
   ASSERT_FALSE(before.pixels.empty());
