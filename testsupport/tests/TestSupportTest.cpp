@@ -94,6 +94,11 @@ TEST(ScreenRegionTest, AStillScreenSettlesAndShowsNoChange) {
   ASSERT_EQ(cap.pixels.size(), 640u * 480u);
   const ScreenCapture before = cap;
   EXPECT_FALSE(WaitForRegionChange(x.display(), before, {0, 0, 640, 480}, cap, 300ms));
+  // The server's own cursor, which the screen's pixels leave out.
+  const PointerCursor cursor = CursorOnScreen(x.display());
+  EXPECT_TRUE(cursor.known);
+  EXPECT_GT(cursor.width, 0);
+  EXPECT_FALSE(CursorOnScreen(":999999").known) << "no server, no cursor";
 }
 
 TEST(TestBusTest, TheProgramsMessageBusIsAFolderOfItsOwnThatItsChildrenGet) {
