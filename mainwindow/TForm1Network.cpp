@@ -461,6 +461,8 @@ void TForm1::ConfirmTransferredRoutes(const std::string& text) {
     if (written != isam::NoError)
       util::OutputDebugString(
           util::Format("<TForm1::ServerSocket3> route %u: delivered state not written (%d)", id, written));
+    else
+      util::OutputDebugString(util::Format("<TForm1::ServerSocket3> route %u delivered: the partner confirmed it", id));
   }
 }
 

@@ -90,6 +90,47 @@ inline bool ClickOnScreen(const std::string& display, int x, int y, bool press =
   return sent;
 }
 
+// The pointer's cursor as the server shows it (XFixes): its size, its hot
+// spot and the serial number the server gives each cursor it shows.
+struct PointerCursor {
+  bool known = false;  // false: no display, or no XFixes
+  unsigned long serial = 0;
+  int width = 0, height = 0, xhot = 0, yhot = 0;
+};
+
+inline PointerCursor CursorOnScreen(const std::string& display) {
+  PointerCursor out;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* fixes = ::dlopen("libXfixes.so.3", RTLD_NOW);
+  if (x11 && fixes) {
+    // XFixesCursorImage up to the fields read here.
+    struct Image {
+      short x, y;
+      unsigned short width, height, xhot, yhot;
+      unsigned long cursor_serial;
+    };
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Free = int (*)(void*);
+    using GetCursorImage = Image* (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+    auto free = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+    auto image = reinterpret_cast<GetCursorImage>(::dlsym(fixes, "XFixesGetCursorImage"));
+    void* d = open && close && free && image ? open(display.c_str()) : nullptr;
+    if (d) {
+      if (Image* i = image(d)) {
+        out = {true, i->cursor_serial, i->width, i->height, i->xhot, i->yhot};
+        free(i);
+      }
+      close(d);
+    }
+  }
+  if (fixes) ::dlclose(fixes);
+  if (x11) ::dlclose(x11);
+  return out;
+}
+
 // Keys typed through the XTest extension: each character of `text`
 // (letters, digits, space and "-", capitals with Shift), or with `ctrl`
 // the first character with Control held (Ctrl+A). False when they cannot
@@ -196,6 +237,49 @@ inline bool WaitForScreen(const std::string& display, const std::function<bool(c
     if (!cap.pixels.empty() && shows(cap)) return true;
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+// A rectangle [x0, x1) x [y0, y1) of the screen.
+struct ScreenRect {
+  int x0, y0, x1, y1;
+};
+
+// Whether any pixel of `r` differs between two captures of one screen.
+inline bool RegionChanged(const ScreenCapture& a, const ScreenCapture& b, const ScreenRect& r) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty() || b.pixels.empty()) return true;
+  for (int y = std::max(0, r.y0); y < std::min(a.height, r.y1); ++y)
+    for (int x = std::max(0, r.x0); x < std::min(a.width, r.x1); ++x)
+      if (a.At(x, y) != b.At(x, y)) return true;
+  return false;
+}
+
+// Waits until `r` differs from `before` (the visible effect of a click or
+// a key, where the test knows where it shows), for at most `timeout`; `cap`
+// is left with the last capture.
+inline bool WaitForRegionChange(const std::string& display, const ScreenCapture& before, const ScreenRect& r,
+                                ScreenCapture& cap, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+  return WaitForScreen(
+      display, [&](const ScreenCapture& c) { return RegionChanged(before, c, r); }, cap, timeout, before.width,
+      before.height);
+}
+
+// Waits until `r` is the same in two captures `interval` apart (the
+// program has drawn it), for at most `timeout`; `cap` is left with the
+// last capture. Only the rectangle counts: a blinking alert or a clock
+// elsewhere does not keep it from settling.
+inline bool SettleRegion(const std::string& display, const ScreenRect& r, ScreenCapture& cap,
+                         std::chrono::milliseconds interval = std::chrono::milliseconds(500),
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30), int width = 1280,
+                         int height = 1024) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  ScreenCapture previous = CaptureScreen(display, width, height);
+  for (;;) {
+    std::this_thread::sleep_for(interval);
+    cap = CaptureScreen(display, width, height);
+    if (!cap.pixels.empty() && !previous.pixels.empty() && !RegionChanged(previous, cap, r)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    previous = cap;
   }
 }
 

@@ -26,9 +26,11 @@ class Xvfb {
   static bool Installed() { return ::access(kServer, X_OK) == 0; }
 
   // A `width` x `height` x 24 screen that every client of this machine may
-  // use without a cookie (-ac), on the Unix socket only (-nolisten tcp).
-  // Waits at most `timeout` for the server to be ready; ok() tells.
-  explicit Xvfb(int width = 1280, int height = 1024, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+  // use without a cookie (-ac), on the Unix socket only (-nolisten tcp),
+  // with `options` of the server added (such as {"-dpi", "120"}). Waits at
+  // most `timeout` for the server to be ready; ok() tells.
+  explicit Xvfb(int width = 1280, int height = 1024, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                const std::vector<std::string>& options = {})
       : width_(width), height_(height) {
     if (!Installed()) {
       error_ = std::string(kServer) + " is not installed";
@@ -44,6 +46,7 @@ class Xvfb {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args = {kServer, "-displayfd", "3", "-screen", "0", screen, "-ac", "-nolisten", "tcp",
                                      "-noreset"};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

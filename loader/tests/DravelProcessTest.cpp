@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "charts/S63Manager.h"
@@ -25,7 +23,9 @@
 #include "platform/win/MessageBus.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/tools/S57CellWriter.h"
 
@@ -39,30 +39,19 @@ using testing::WaitUntil;
 
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
-// An X display number no server uses yet, from `first` on.
-std::string FreeDisplay(int first) {
-  for (int n = first; n < first + 400; ++n)
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-      return ":" + std::to_string(n);
-  return ":" + std::to_string(first);
-}
-
 class DravelProcessTest : public ::testing::Test {
  protected:
-  static const std::string& BusFolder() {
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
-    static const std::string path = set ? bus->str() : std::string();
-    return path;
-  }
   void SetUp() override {
-    ASSERT_FALSE(BusFolder().empty());
+    ASSERT_FALSE(testing::TestBusFolder().empty());
     ASSERT_TRUE(folder_.ok());
   }
-  std::vector<std::string> Env(const char* platform = "offscreen", bool withLibraries = true) const {
-    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + BusFolder(),
-                                    std::string("QT_QPA_PLATFORM=").append(platform), "KOVREN_QUIET"};
+  // The program's own folder and this test process's message bus; on the
+  // X server `xvfb` when one is given, else offscreen.
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr, bool withLibraries = true) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), testing::TestBusVariable(),
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen", "KOVREN_QUIET"};
     env.push_back(withLibraries ? std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR) : "KOVREN_LIBRARY_PATH");
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
     return env;
   }
   std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
@@ -119,14 +108,26 @@ class DravelProcessTest : public ::testing::Test {
   static win::HWND LoaderWindow() { return win::FindWindow("TCIMainWin", "Kovren Chart Loader v2.8.3.0"); }
   static bool Ready(ChildProcess& p) { return Contains(p.Log(), "<TfrmSplash> Ready"); }
   // Closes the loader window as its QUIT buttons do; the program ends.
-  static void Quit(ChildProcess& p) {
+  // With `untilItEnds` the close is given again while the window refuses
+  // it (it does while a load finishes).
+  static void Quit(ChildProcess& p, bool untilItEnds = false) {
     // The window is published once the message loop shows it, a moment
     // after the start-up's "Ready".
     win::HWND w = 0;
-    WaitUntil([&] { return (w = LoaderWindow()) != 0; }, 30s);
+    WaitUntil([&] { return (w = LoaderWindow()) != 0; }, 60s);
     ASSERT_NE(w, 0u) << p.Log();
     ASSERT_TRUE(win::PostMessage(w, win::WM_CLOSE, 0, 0));
-    const auto code = p.WaitExit(60s);
+    std::optional<int> code;
+    if (untilItEnds)
+      WaitUntil(
+          [&] {
+            code = p.WaitExit(2s);
+            if (!code) win::PostMessage(w, win::WM_CLOSE, 0, 0);
+            return code.has_value();
+          },
+          60s);
+    else
+      code = p.WaitExit(60s);
     ASSERT_TRUE(code.has_value()) << "still running after QUIT\n" << p.Log();
     EXPECT_EQ(*code, 0) << p.Log();
   }
@@ -135,7 +136,7 @@ class DravelProcessTest : public ::testing::Test {
 };
 
 TEST_F(DravelProcessTest, RefusesToStartWithoutTheKeyLockLibrary) {
-  ChildProcess dravel({KOVREN_DRAVEL}, Env("offscreen", false), folder_.str(), LogPath("refused.log"));
+  ChildProcess dravel({KOVREN_DRAVEL}, Env(nullptr, false), folder_.str(), LogPath("refused.log"));
   const auto code = dravel.WaitExit(30s);
   ASSERT_TRUE(code.has_value()) << dravel.Log();
   EXPECT_EQ(*code, 1);
@@ -271,16 +272,15 @@ class XClient {
 };
 
 TEST_F(DravelProcessTest, AltTabStaysLockedWhileItRunsAndFreeAfterItEndsUnderXvfb) {
-  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   TrustTestSchemeAdministrator();
-  const std::string display = FreeDisplay(150 + ::getpid() % 400);
-  ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ".",
-                    LogPath("xvfb.log"));
-  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(socket); }, 20s)) << xvfb.Log();
-  std::vector<std::string> env = Env("xcb");
-  env.push_back("DISPLAY=" + display);
+  // A server of the test's own that stays as it is when its last client
+  // goes (-noreset), so the second round finds it ready.
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  const std::vector<std::string> env = Env(&xvfb);
   for (bool kill : {false, true}) {
     SCOPED_TRACE(kill ? "killed" : "quit");
     XClient other(display);
@@ -294,7 +294,7 @@ TEST_F(DravelProcessTest, AltTabStaysLockedWhileItRunsAndFreeAfterItEndsUnderXvf
       dravel.Kill();
     else
       Quit(dravel);
-    EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 10s)) << "free again\n" << dravel.Log();
+    EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 30s)) << "free again\n" << dravel.Log();
   }
 }
 
@@ -335,18 +335,15 @@ std::string ImportLogs(const fs::path& folder) {
 // the splash's and the loader window's places on the 1280 x 1024 screen
 // (both centred, no window manager).
 TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnderXvfb) {
-  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   TrustTestSchemeAdministrator();
   const fs::path set = folder_ / "media" / "set";
   WriteS57Set(set, 150);
-  const std::string display = FreeDisplay(550 + ::getpid() % 400);
-  ChildProcess xvfb({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, ".",
-                    LogPath("xvfb-load.log"));
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + display.substr(1)); }, 20s)) << xvfb.Log();
-  std::vector<std::string> env = Env("xcb");
-  env.push_back("DISPLAY=" + display);
-  ChildProcess dravel({KOVREN_DRAVEL}, env, set.string(), LogPath("dravel-load.log"));
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  ChildProcess dravel({KOVREN_DRAVEL}, Env(&xvfb), set.string(), LogPath("dravel-load.log"));
   ASSERT_TRUE(WaitUntil([&] { return Ready(dravel) || !dravel.Running(); }, 90s)) << dravel.Log();
   ASSERT_TRUE(dravel.Running()) << dravel.Log();
   ASSERT_TRUE(Contains(dravel.Log(), "<TfrmSplash> Continue shown")) << dravel.Log();
@@ -356,38 +353,37 @@ TEST_F(DravelProcessTest, TheSetOfItsFolderLoadsIntoS57AndQuitWaitsForTheLoadUnd
     const auto cap = testing::CaptureScreen(display, 1280, 1024);
     return !cap.pixels.empty() && (cap.At(kSplashLeft + 200, kSplashTop + 100) & 0xFF) < 0x80;
   };
-  ASSERT_TRUE(WaitUntil(splashShown, 10s));
+  ASSERT_TRUE(WaitUntil(splashShown, 60s));
   // "Continue" (100 x 26, centred in the 34-pixel panel at the bottom).
   ASSERT_TRUE(testing::ClickOnScreen(display, kSplashLeft + 219, kSplashTop + 401 - 34 + 17));
-  EXPECT_TRUE(WaitUntil([&] { return !splashShown(); }, 10s)) << "Continue hides the splash";
+  EXPECT_TRUE(WaitUntil([&] { return !splashShown(); }, 60s)) << "Continue hides the splash";
   // "LOAD CHARTS" of the S-57 page the folder's examination chose, once
   // the loader window is on the screen (its button face is light).
   constexpr int kLoaderLeft = (1280 - 1015) / 2, kLoaderTop = (1024 - 436) / 2;
-  ASSERT_TRUE(WaitUntil([&] { return LoaderWindow() != 0; }, 30s));
+  ASSERT_TRUE(WaitUntil([&] { return LoaderWindow() != 0; }, 60s));
   ASSERT_TRUE(WaitUntil(
       [&] {
         const auto cap = testing::CaptureScreen(display, 1280, 1024);
         return !cap.pixels.empty() && (cap.At(kLoaderLeft + 560, kLoaderTop + 274) & 0xFF) > 0xC0;
       },
-      10s));
+      60s));
   ASSERT_TRUE(testing::ClickOnScreen(display, kLoaderLeft + 653, kLoaderTop + 274));
-  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "(S57)"); }, 60s))
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "(S57)"); }, 90s))
       << ImportLogs(folder_.path()) << dravel.Log();
   ASSERT_FALSE(Contains(ImportLogs(folder_.path()), "Loading completed")) << "the load ended before the close was tried";
   win::HWND loader = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (loader = LoaderWindow()) != 0; }, 30s));
+  ASSERT_TRUE(WaitUntil([&] { return (loader = LoaderWindow()) != 0; }, 60s));
   ASSERT_TRUE(win::PostMessage(loader, win::WM_CLOSE, 0, 0));
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(dravel.Running()) << "a close during the load is refused";
+  EXPECT_TRUE(testing::StaysTrue([&] { return dravel.Running(); }, 1s)) << "a close during the load is refused";
   // After the load the close ends the program and the keys are free.
   XClient other(display);
   ASSERT_TRUE(other.ok());
   EXPECT_FALSE(other.CanGrabAltTab());
-  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "Loading completed"); }, 120s))
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ImportLogs(folder_.path()), "Loading completed"); }, 180s))
       << ImportLogs(folder_.path());
-  std::this_thread::sleep_for(1s);
-  Quit(dravel);
-  EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 10s));
+  // The window takes the close once the load has wound up.
+  Quit(dravel, true);
+  EXPECT_TRUE(WaitUntil([&] { return other.CanGrabAltTab(); }, 30s));
   util::SetProgramFolder(folder_.str());
   EXPECT_TRUE(zeza::FindInstalledDatabase("(S57)").has_value()) << ImportLogs(folder_.path());
   util::SetProgramFolder("");

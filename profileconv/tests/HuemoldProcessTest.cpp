@@ -6,6 +6,7 @@
 
 #include "profileconv/tests/ProfileFixture.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/TestBus.h"
 
 namespace kovren::profileconv::testing {
 namespace {
@@ -18,7 +19,11 @@ struct RunResult {
 };
 
 RunResult RunHuemold(const ProfileFolder& f) {
-  kovren::testing::ChildProcess p({KOVREN_HUEMOLD}, {"MORVO_FOLDER=" + f.Root().string(), "QT_QPA_PLATFORM=offscreen", "KOVREN_QUIET"},
+  // Its own folder, and the test process's message bus, where its box's
+  // application window is published.
+  kovren::testing::ChildProcess p({KOVREN_HUEMOLD},
+                                  {"MORVO_FOLDER=" + f.Root().string(), kovren::testing::TestBusVariable(),
+                                   "QT_QPA_PLATFORM=offscreen", "KOVREN_QUIET"},
                                   f.Root().string(), (f.Root() / "huemold.log").string());
   RunResult r;
   if (auto code = p.WaitExit(std::chrono::seconds(30))) r.exitCode = *code;

@@ -183,8 +183,7 @@ TEST_F(MonitorToolsTest, ChartManagerOrAdministratorFromTheKernelFolder) {
   EXPECT_FALSE(fs::exists(folder.str() + "/manager.txt"));
   dialogs->Answer(IDYES);
   page->btnStartGeoDBAdminClick();
-  ASSERT_TRUE(WaitForFixtureFile(folder.str() + "/manager.txt"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(WaitForFixtureLine(folder.str() + "/manager.txt"));
   EXPECT_EQ(fs::canonical(util::Trim(ReadFixtureFile(folder.str() + "/manager.txt"))),
             fs::canonical(folder.str() + "/Kernel"));
 }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/util/Paths.h"
 #include "platform/win/MessageBus.h"
@@ -18,6 +17,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 
 namespace kovren {
 namespace {
@@ -29,7 +29,7 @@ class SetupBackupProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.ok());
-    ASSERT_FALSE(Bus().empty());
+    ASSERT_FALSE(testing::TestBusFolder().empty());
     // The kernel's system number, in the program folder's registry.
     util::SetProgramFolder(folder.str());
     ASSERT_EQ(win::RegWriteString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Z-Eza\\CM93v3\\Enum", "SystemID", "4242"), 0);
@@ -40,15 +40,17 @@ class SetupBackupProcessTest : public ::testing::Test {
     std::ofstream(folder.path() / "brumf.qsy");
   }
 
-  // Starts Setup on the folder and closes it through its application window.
+  // Starts Setup on the folder and, once its start is done (it reports
+  // the monitor's calibration then), closes it through its application
+  // window.
   std::string RunAndClose() {
     testing::ChildProcess setup({KOVREN_SETUP},
-                                {"XDG_RUNTIME_DIR=" + Bus(), "QT_QPA_PLATFORM=offscreen",
+                                {testing::TestBusVariable(), "QT_QPA_PLATFORM=offscreen",
                                  std::string("KOVREN_LIBRARY_PATH=") + KOVREN_BIN_DIR, "MORVO_FOLDER"},
                                 folder.str(), folder.str() + "/setup.log");
-    EXPECT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca Setup") != 0; }, 30s))
+    EXPECT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca Setup") != 0; }, 60s))
         << setup.Log();
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(setup.WaitForLog("<Setup> monitor calibration: ", 60s)) << setup.Log();
     win::HWND app = win::FindWindow("TApplication", "Brisca Setup");
     EXPECT_TRUE(app && win::PostMessage(app, win::WM_CLOSE, 0, 0));
     const auto code = setup.WaitExit(30s);
@@ -56,13 +58,6 @@ class SetupBackupProcessTest : public ::testing::Test {
     return setup.Log();
   }
 
-  // One message bus folder for the whole test program: the bus keeps the
-  // folder it first used.
-  static const std::string& Bus() {
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-    static const std::string path = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0 ? bus->str() : "";
-    return path;
-  }
   testing::TempFolder folder{"kovren-setupbackup"};
 };
 

@@ -29,6 +29,8 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
+#include "testsupport/Xvfb.h"
 
 namespace kovren {
 namespace {
@@ -54,24 +56,26 @@ using testing::WaitUntil;
 
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
-class SetupProcessTest : public ::testing::Test {
- public:
-  static const std::string& BusFolderForAllTests() { return BusFolder(); }
+// Setup writes this once its forms are made and shown.
+constexpr const char* kSetupStarted = "<Setup> monitor calibration: ";
 
+class SetupProcessTest : public ::testing::Test {
  protected:
-  static const std::string& BusFolder() {
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
-    static const std::string path = set ? bus->str() : std::string();
-    return path;
-  }
+  // The message bus folder of this test process (chosen when the test
+  // program starts, before any test makes a window) and of the programs it
+  // starts.
   void SetUp() override {
-    ASSERT_FALSE(BusFolder().empty());
+    ASSERT_FALSE(testing::TestBusFolder().empty());
     ASSERT_TRUE(folder_.ok());
   }
-  std::vector<std::string> Env(const char* platform = "offscreen") const {
-    return {"XDG_RUNTIME_DIR=" + BusFolder(), std::string("QT_QPA_PLATFORM=").append(platform),
-            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  // This test process's message bus; on the X server `xvfb` when one is
+  // given, else offscreen.
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr) const {
+    std::vector<std::string> env = {testing::TestBusVariable(),
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen",
+                                    std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
+    return env;
   }
   std::string LogPath(const std::string& name) const { return (folder_ / name).string(); }
   static win::HWND RunningSetup() { return win::FindWindow("TApplication", "Brisca Setup"); }
@@ -91,11 +95,6 @@ class SetupProcessTest : public ::testing::Test {
 
   testing::TempFolder folder_{"kovren-setup"};
 };
-
-// The message bus folder is chosen before any test of this program runs:
-// a test that makes a window first would otherwise tie this process to
-// another bus than the one its children use.
-const bool kBusFolderChosen = [] { return !SetupProcessTest::BusFolderForAllTests().empty(); }();
 
 // A running program of either edition, or a second Setup, ends Setup before
 // any window: with its message, or for a second Setup with a line on its error
@@ -138,8 +137,8 @@ TEST_F(SetupProcessTest, RunningProgramsAreRefused) {
 // block that the main program's own reader takes whole.
 TEST_F(SetupProcessTest, StartsAndItsCloseWritesABlockTheMainProgramReads) {
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("run.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
+  ASSERT_TRUE(setup.WaitForLog(kSetupStarted, 60s)) << setup.Log();
   EXPECT_FALSE(setup.WaitExit(0ms).has_value()) << setup.Log();
   CloseAndExpectCleanExit(setup);
   std::vector<uint8_t> bytes;
@@ -168,7 +167,7 @@ TEST_F(SetupProcessTest, ACorruptBlockWithoutTheIniFileGivesTheBuiltInBlock) {
   ASSERT_TRUE(util::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end())).ok());
 
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("crc.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
   ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Data file validation error!"); }, 10s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   ASSERT_TRUE(util::ReadFileBytes(path, bytes).ok());
@@ -185,7 +184,7 @@ TEST_F(SetupProcessTest, WrittenSettingsAreReadByTheMainProgramsStartUp) {
                                     "[ShipData]\r\nmmsi=257123450\r\n[Setup]\r\nuse_navtor_sdk=1\r\n")
                   .ok());
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("round.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   EXPECT_FALSE(Contains(setup.Log(), "Check Pelagrin.ini")) << setup.Log();
 
@@ -208,7 +207,7 @@ TEST_F(SetupProcessTest, WrittenSettingsAreReadByTheMainProgramsStartUp) {
 TEST_F(SetupProcessTest, ABlockThatCannotBeWrittenIsReported) {
   std::filesystem::create_directory(folder_ / "dta4.res");
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("unwritable.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   EXPECT_TRUE(Contains(setup.Log(), "Warning !: The settings block file could not be written")) << setup.Log();
   EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "Pelagrin.ini"));
@@ -217,20 +216,20 @@ TEST_F(SetupProcessTest, ABlockThatCannotBeWrittenIsReported) {
 // On a screen at 120 dots per inch only the resolution message shows, even
 // while the main program runs; no Setup window comes up.
 TEST_F(SetupProcessTest, WrongResolutionIsRefusedFirstUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   win::HWND brisca = Publish("Brisca");
   ASSERT_NE(brisca, 0u);
-  Child setup({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -dpi 120", KOVREN_SETUP}, Env("xcb"),
-              folder_.str(), LogPath("dpi.log"));
+  testing::Xvfb xvfb(1280, 1024, 30s, {"-dpi", "120"});
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  Child setup({KOVREN_SETUP}, Env(&xvfb), folder_.str(), LogPath("dpi.log"));
   // Under a real display the box waits for its OK; the refusal is on record
   // in the diagnostic output.
-  ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Set Windows text size to 96 dpi!"); }, 30s))
+  ASSERT_TRUE(WaitUntil([&] { return Contains(setup.Log(), "Set Windows text size to 96 dpi!"); }, 60s))
       << setup.Log();
-  std::this_thread::sleep_for(500ms);
-  const std::string log = setup.Log();
-  EXPECT_TRUE(Contains(log, "Wrong resolution!: Set Windows text size to 96 dpi!")) << log;
-  EXPECT_FALSE(Contains(log, "Stop Brisca")) << log;
-  EXPECT_EQ(RunningSetup(), 0u) << "no application window";
+  EXPECT_TRUE(Contains(setup.Log(), "Wrong resolution!: Set Windows text size to 96 dpi!")) << setup.Log();
+  // Nothing else comes while the box waits: no second refusal, no window.
+  EXPECT_TRUE(testing::StaysTrue([&] { return !Contains(setup.Log(), "Stop Brisca") && RunningSetup() == 0; }, 500ms))
+      << setup.Log();
   setup.Kill();
   win::DestroyWindow(brisca);
 }
@@ -248,7 +247,7 @@ TEST_F(SetupProcessTest, OnlyTheLoopbackAddressInAPrivateNetworkNamespace) {
   if (std::system("unshare -r -n true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no private network namespace here (unshare -r -n refused)";
   Child setup({"unshare", "-r", "-n", KOVREN_SETUP}, Env(), folder_.str(), LogPath("netns.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
   CloseAndExpectCleanExit(setup);
   const std::string log = setup.Log();
   EXPECT_TRUE(Contains(log, "No network connection!: the other station's address box is red")) << log;
@@ -274,10 +273,10 @@ TEST_F(SetupProcessTest, TheInputTestSendsTheMonitorControlFrameEachSecond) {
                                     "[NmeaPort]\r\nsensor_port_30=3\r\nport_baud_3=2\r\n")
                   .ok());
   Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("monitor.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 30s)) << setup.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningSetup() != 0; }, 60s)) << setup.Log();
   const std::string frame("\x07\xFF\x4D\x41\x4E\x00\x1D", 7);
   const auto start = std::chrono::steady_clock::now();
-  const std::string got = monitor.Read(3 * frame.size(), 10000);
+  const std::string got = monitor.Read(3 * frame.size(), 30000);
   const auto spent = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(got, frame + frame + frame) << setup.Log();
   EXPECT_GE(spent, 1500ms) << "three frames came faster than one a second";

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/MessageBus.h"
@@ -27,25 +28,21 @@
 #include "shell/Settings.h"
 #include "shell/SettingsBlock.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Ports.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 
 namespace kovren::setup {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The message bus folder of this process and the programs it starts: the
-// one another test of this binary already chose, or one of its own, set
-// before the bus is first used.
-const std::string& BusFolder() {
-  static const std::string path = [] {
-    const char* current = ::getenv("XDG_RUNTIME_DIR");
-    if (current && std::string(current).find("kovren-bus") != std::string::npos) return std::string(current);
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-    return ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0 ? bus->str() : std::string();
-  }();
-  return path;
+// The TCP port of the heading on IP 1: one nobody listens on, so the
+// program's connection meets no other test's server.
+uint16_t HeadingPort() {
+  static const uint16_t port = testing::FreeLoopbackPort(SOCK_STREAM);
+  return port;
 }
 
 // Setup's pages, as the engineer uses them, for a small station: position
@@ -71,7 +68,7 @@ void ConfigureStation(TForm1& form) {
   choose(in.cbPort, "IP 1");
   in.cbPortSelect();
   in.edTcpIp->Text = "127.0.0.1";
-  in.edIpPort->Text = "4005";
+  in.edIpPort->Text = std::to_string(HeadingPort());
   in.edTcpIpKeyUp();
 
   form.PageControl2->ActivePage = form.tsOutput;
@@ -99,7 +96,7 @@ void ConfigureStation(TForm1& form) {
 }
 
 TEST(SetupRoundTrip, PagesWriteWhatTheMainProgramReadsAndRunsWith) {
-  ASSERT_FALSE(BusFolder().empty());
+  ASSERT_FALSE(testing::TestBusFolder().empty());
   ASSERT_EQ(::setenv("KOVREN_LIBRARY_PATH", KOVREN_BIN_DIR, 1), 0);
   testing::TempFolder folder("kovren-roundtrip");
   util::SetProgramFolder(folder.str());
@@ -159,7 +156,7 @@ TEST(SetupRoundTrip, PagesWriteWhatTheMainProgramReadsAndRunsWith) {
   EXPECT_STREQ(Settings.sensor[1].txt, "Bridge GPS");
   EXPECT_EQ(Settings.sensor[5].port, 13);
   EXPECT_STREQ(Settings.tcp_adr[1], "127.0.0.1");
-  EXPECT_EQ(Settings.tcp_port[1], 4005);
+  EXPECT_EQ(Settings.tcp_port[1], HeadingPort());
   EXPECT_TRUE(Settings.port_active[3]);
   EXPECT_TRUE(Settings.port_active[5]);
   EXPECT_FALSE(Settings.port_active[4]);
@@ -182,12 +179,19 @@ TEST(SetupRoundTrip, PagesWriteWhatTheMainProgramReadsAndRunsWith) {
                                     "[Ports]\r\nCOM3=" + com3.path() + "\r\nCOM4=" + com4.path() +
                                         "\r\nCOM5=" + com5.path() + "\r\n")
                   .ok());
+  // Its FTP and remote view servers on ports of their own (not the fixed
+  // 21 and 2006 that programs of parallel tests would share).
+  const uint16_t ftp = testing::FreeLoopbackPort(), view = testing::FreeLoopbackPort();
+  ASSERT_TRUE(ftp != 0 && view != 0 && ftp != view);
+  util::TIniFile platform((std::filesystem::path(folder.str()) / "Platform.ini").string());
+  platform.WriteString("StationExchange", "FtpPort", std::to_string(ftp));
+  platform.WriteString("StationExchange", "RemoteViewPort", std::to_string(view));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"},
-                              {"MORVO_FOLDER=" + folder.str(), "XDG_RUNTIME_DIR=" + BusFolder(),
+                              {"MORVO_FOLDER=" + folder.str(), testing::TestBusVariable(),
                                "QT_QPA_PLATFORM=offscreen", std::string("KOVREN_LIBRARY_PATH=") + KOVREN_BIN_DIR},
                               folder.str(), (std::filesystem::path(folder.str()) / "morvo3.log").string());
   ASSERT_TRUE(morvo.started());
-  ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 30s))
+  ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
       << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
   std::string out;
@@ -197,7 +201,7 @@ TEST(SetupRoundTrip, PagesWriteWhatTheMainProgramReadsAndRunsWith) {
         out += com5.Read(1 << 16, 200);
         return out.find("$EIRMC,120000,A,5402.500,N,01003.250,E,") != std::string::npos;
       },
-      40s);
+      60s);
   EXPECT_TRUE(sent) << "COM 5:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n" << morvo.Log();
   EXPECT_EQ(com4.Drain(1500), "") << "a port Setup left free";
   EXPECT_EQ(com3.Drain(200).find("$EIRMC"), std::string::npos) << "COM 3 only listens";

@@ -48,14 +48,16 @@ inline void WriteStandInProgram(const std::string& path, const std::string& body
   ::chmod(path.c_str(), 0755);
 }
 
-// Waits until a file exists (a started program that is not waited for).
-inline bool WaitForFixtureFile(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!fs::exists(path)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+// Waits until a started program that is not waited for has written a
+// file whole: it holds a last line that ends (the shell makes the file
+// before the command writes to it).
+inline bool WaitForFixtureLine(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+  return testing::WaitUntil(
+      [&] {
+        const std::string s = ReadFixtureFile(path);
+        return !s.empty() && s.back() == '\n';
+      },
+      timeout);
 }
 
 class SetupToolsTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 // The test support's servers and waits: X servers that pick their own
 // display, loopback ports the kernel handed out, waits on a program's
-// output.
+// output and on regions of the screen, the test program's message bus.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -11,6 +11,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Ports.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
 #include "testsupport/Xvfb.h"
 
@@ -67,6 +68,52 @@ TEST(ChildProcessTest, WaitsForWhatTheProgramWritesAndStopsWaitingWhenItEnds) {
   EXPECT_FALSE(child.WaitForLog("never", 30s)) << "an ended program is not waited for";
   EXPECT_TRUE(WaitForFile((folder / "out.log").string(), 1s, true));
   EXPECT_FALSE(WaitForFile((folder / "none").string(), 100ms));
+}
+
+TEST(ScreenRegionTest, ChangesCountInsideTheRectangleOnly) {
+  ScreenCapture a;
+  a.width = 8;
+  a.height = 6;
+  a.pixels.assign(48, 0x102030);
+  ScreenCapture b = a;
+  b.pixels[3 * 8 + 5] = 0x102031;  // (5, 3)
+  EXPECT_TRUE(RegionChanged(a, b, {5, 3, 6, 4}));
+  EXPECT_TRUE(RegionChanged(a, b, {0, 0, 8, 6}));
+  EXPECT_FALSE(RegionChanged(a, b, {0, 0, 5, 6})) << "the right edge is not in the rectangle";
+  EXPECT_FALSE(RegionChanged(a, b, {5, 4, 8, 6}));
+  EXPECT_FALSE(RegionChanged(a, a, {-10, -10, 100, 100})) << "a rectangle past the edges is cut to the screen";
+  EXPECT_TRUE(RegionChanged(a, ScreenCapture{}, {0, 0, 1, 1})) << "no capture is no proof of stillness";
+}
+
+TEST(ScreenRegionTest, AStillScreenSettlesAndShowsNoChange) {
+  if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  Xvfb x(640, 480, 30s, {"-dpi", "120"});
+  ASSERT_TRUE(x.ok()) << x.error();
+  ScreenCapture cap;
+  EXPECT_TRUE(SettleRegion(x.display(), {0, 0, 640, 480}, cap, 100ms, 10s, 640, 480));
+  ASSERT_EQ(cap.pixels.size(), 640u * 480u);
+  const ScreenCapture before = cap;
+  EXPECT_FALSE(WaitForRegionChange(x.display(), before, {0, 0, 640, 480}, cap, 300ms));
+  // The server's own cursor, which the screen's pixels leave out.
+  const PointerCursor cursor = CursorOnScreen(x.display());
+  EXPECT_TRUE(cursor.known);
+  EXPECT_GT(cursor.width, 0);
+  EXPECT_FALSE(CursorOnScreen(":999999").known) << "no server, no cursor";
+}
+
+TEST(TestBusTest, TheProgramsMessageBusIsAFolderOfItsOwnThatItsChildrenGet) {
+  const std::string& bus = TestBusFolder();
+  ASSERT_FALSE(bus.empty());
+  ASSERT_NE(::getenv("XDG_RUNTIME_DIR"), nullptr);
+  EXPECT_EQ(std::string(::getenv("XDG_RUNTIME_DIR")), bus) << "set for this process when the program started";
+  EXPECT_TRUE(IsTestBusFolder(bus));
+  EXPECT_EQ(TestBusVariable(), "XDG_RUNTIME_DIR=" + bus);
+  EXPECT_FALSE(IsTestBusFolder("/run/user/0"));
+  EXPECT_FALSE(IsTestBusFolder(bus + "/kovren-bus-inner")) << "only a folder of the temporary folder";
+  TempFolder folder;
+  ChildProcess child({"/bin/sh", "-c", "echo \"bus=$XDG_RUNTIME_DIR\""}, {}, folder.str(),
+                     (folder / "out.log").string());
+  EXPECT_TRUE(child.WaitForLog("bus=" + bus + "\n", 10s)) << child.Log();
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +14,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "charts/S63Manager.h"
@@ -24,9 +22,12 @@
 #include "platform/win/MessageBus.h"
 #include "testsupport/ChildProcess.h"
 #include "platform/zeza/tools/ExchangeSetWriter.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/MountNamespace.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
 
 namespace kovren {
 namespace {
@@ -39,29 +40,22 @@ using MediaScreen = testing::ScreenCapture;
 using testing::CaptureScreen;
 using testing::ClickOnScreen;
 
-// A capture as a PPM file (the test's artefacts when it fails).
-void SaveMediaScreen(const MediaScreen& cap, const std::string& path) {
-  std::string bytes = "P6\n" + std::to_string(cap.width) + " " + std::to_string(cap.height) + "\n255\n";
-  for (uint32_t p : cap.pixels) {
-    bytes += char((p >> 16) & 0xFF);
-    bytes += char((p >> 8) & 0xFF);
-    bytes += char(p & 0xFF);
-  }
-  fs::create_directories(fs::path(path).parent_path());
-  util::WriteFileAtomic(path, bytes);
-}
+using testing::SaveScreenPpm;
 
 class MorvoChartMediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.ok());
-    ASSERT_TRUE(bus_.ok());
-    ::setenv("XDG_RUNTIME_DIR", bus_.str().c_str(), 1);
+    ASSERT_FALSE(testing::TestBusFolder().empty());
   }
-  std::vector<std::string> Env(const char* platform) const {
-    return {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + bus_.str(),
-            std::string("QT_QPA_PLATFORM=").append(platform),
-            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  // The program's own folder and this test process's message bus; on the
+  // X server `xvfb` when one is given, else offscreen.
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), testing::TestBusVariable(),
+                                    std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR),
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen"};
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
+    return env;
   }
   std::string Log(const std::string& name) const { return (folder_ / name).string(); }
   void MakeDemo() {
@@ -69,10 +63,10 @@ class MorvoChartMediaTest : public ::testing::Test {
     const std::string cells = (folder_ / "Cells").string();
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
-        Env("offscreen"), ".", Log("cell.log"));
+        Env(), ".", Log("cell.log"));
     ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make(
-        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env("offscreen"),
+        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
         ".", Log("make.log"));
     ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
   }
@@ -96,54 +90,39 @@ class MorvoChartMediaTest : public ::testing::Test {
     ASSERT_TRUE(manager.InstallCertificate((folder_ / "IHO.crt").string(), name, message)) << message;
     ASSERT_TRUE(manager.TrustCertificate("IHO", message)) << message;
   }
-  static std::string FreeDisplay() {
-    int number = 700 + ::getpid() % 200;
-    for (int i = 0; i < 200 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
-      number = 700 + (number - 700 + 1) % 200;
-    return ":" + std::to_string(number);
-  }
   // morvo3 under Xvfb on the demo folder; once it runs, `stickFiles` is
   // bind-mounted at `at` (the stick arrives), the offer is found on the
   // screen and its "Load Charts" clicked. `artefact` names the screens
   // saved when something fails.
   void ArriveAndAccept(const fs::path& stickFiles, const fs::path& at, const std::string& artefact,
                        std::vector<std::string> env = {}) {
-    display_ = FreeDisplay();
-    std::vector<std::string> all = Env("xcb");
+    xvfb_ = std::make_unique<testing::Xvfb>();
+    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    display_ = xvfb_->display();
+    std::vector<std::string> all = Env(xvfb_.get());
     all.insert(all.end(), env.begin(), env.end());
-    morvo_ = std::make_unique<testing::ChildProcess>(
-        std::vector<std::string>{"/usr/bin/xvfb-run", "-n", display_.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
-                                 KOVREN_MORVO3, "/NOSPLASH"},
-        all, ".", Log("morvo.log"));
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
+    morvo_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{KOVREN_MORVO3, "/NOSPLASH"}, all, ".",
+                                                     Log("morvo.log"));
     ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
         << morvo_->Log();
-    ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo_->Log();
-    MediaScreen cap, previous;
-    auto settle = [&] {
-      return testing::WaitUntil(
-          [&] {
-            std::this_thread::sleep_for(1000ms);
-            cap = CaptureScreen(display_, 1280, 1024);
-            const bool same = !cap.pixels.empty() && cap.pixels == previous.pixels;
-            previous = cap;
-            return same;
-          },
-          30s);
-    };
-    std::this_thread::sleep_for(3s);
-    ASSERT_TRUE(settle()) << morvo_->Log();
+    ASSERT_TRUE(testing::WaitForMorvoStartUp(*morvo_)) << morvo_->Log();
+    // The screen before the stick: the window drawn, the chart (below the
+    // notices along its top) as it stays.
+    MediaScreen cap;
+    ASSERT_TRUE(testing::WaitForToolBar(display_)) << morvo_->Log();
+    ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap, 1s)) << morvo_->Log();
     without_ = cap;
 
     // The stick arrives.
     ASSERT_EQ(::mount(stickFiles.c_str(), at.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
     mounted_ = at.string();
 
-    // The offer: a panel of the message panel's width appears in the top
-    // part of the screen within two 10 s polls.
+    // The offer: a panel of the message panel's width appears at the
+    // bottom of the chart after one of the 10 s polls.
     // The panel is the one thing 500 pixels wide: a row with a run of at
     // least 480 changed pixels of one colour.
-    auto findPanel = [&] {
-      if (!settle()) return false;
+    auto findPanel = [&](const MediaScreen& cap) {
       for (int y = 0; y < cap.height; ++y) {
         int run = 0;
         for (int x = 1; x < cap.width; ++x) {
@@ -158,9 +137,11 @@ class MorvoChartMediaTest : public ::testing::Test {
       }
       return false;
     };
-    if (!testing::WaitUntil(findPanel, 40s)) {
-      SaveMediaScreen(without_, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact + "-before.ppm");
-      SaveMediaScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact + "-offer.ppm");
+    // Found, it is clicked once drawn whole.
+    if (!testing::WaitForScreen(display_, findPanel, cap, 90s) ||
+        !testing::SettleRegion(display_, {left_, top_, left_ + 500, top_ + 60}, cap)) {
+      SaveScreenPpm(without_, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact + "-before.ppm");
+      SaveScreenPpm(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact + "-offer.ppm");
       FAIL() << "no offer on the screen\n" << morvo_->Log();
     }
     offered_ = cap;
@@ -171,9 +152,9 @@ class MorvoChartMediaTest : public ::testing::Test {
   // The screens before, at and after the offer, for a failure.
   std::string SaveScreens() {
     const std::string dir = std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-" + artefact_ + "-";
-    SaveMediaScreen(without_, dir + "before.ppm");
-    SaveMediaScreen(offered_, dir + "offer.ppm");
-    SaveMediaScreen(CaptureScreen(display_, 1280, 1024), dir + "after.ppm");
+    SaveScreenPpm(without_, dir + "before.ppm");
+    SaveScreenPpm(offered_, dir + "offer.ppm");
+    SaveScreenPpm(CaptureScreen(display_, 1280, 1024), dir + "after.ppm");
     return "clicked at (" + std::to_string(left_ + 445) + ", " + std::to_string(top_ + 20) + ")\n" + morvo_->Log();
   }
   // The day's import log.
@@ -192,6 +173,10 @@ class MorvoChartMediaTest : public ::testing::Test {
   void TearDown() override {
     if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
   }
+  // The chart below the notices along its top.
+  static constexpr testing::ScreenRect kChart{0, 70, 1020, 1024};
+  // The X server outlives the program on it.
+  std::unique_ptr<testing::Xvfb> xvfb_;
   std::unique_ptr<testing::ChildProcess> morvo_;
   std::string display_, mounted_, artefact_;
   MediaScreen without_, offered_;
@@ -202,7 +187,7 @@ class MorvoChartMediaTest : public ::testing::Test {
 
 TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoadedWithOneClick) {
   if (!testing::MountNamespaceRun()) GTEST_SKIP() << "runs inside the mount namespace only";
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   TrustTheSa();
   const fs::path media = folder_ / "media";
@@ -245,7 +230,7 @@ TEST_F(MorvoChartMediaTest, InMountNamespaceAStickWithNewCellsIsOfferedAndLoaded
 // into the AIO database with the station's permits.
 TEST_F(MorvoChartMediaTest, InMountNamespaceAnEncryptedOverlayStickIsCompiledWithOneClick) {
   if (!testing::MountNamespaceRun()) GTEST_SKIP() << "runs inside the mount namespace only";
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   TrustTheSa();
   // The SDK beside the program, with its converter and an empty

@@ -7,38 +7,27 @@
 // stop. The screen with both is saved.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/util/FileIo.h"
 #include "platform/win/MessageBus.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
 
 namespace kovren {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-void SaveConningScreen(const testing::ScreenCapture& cap, const std::string& path) {
-  std::string bytes = "P6\n" + std::to_string(cap.width) + " " + std::to_string(cap.height) + "\n255\n";
-  for (uint32_t p : cap.pixels) {
-    bytes += char((p >> 16) & 0xFF);
-    bytes += char((p >> 8) & 0xFF);
-    bytes += char(p & 0xFF);
-  }
-  fs::create_directories(fs::path(path).parent_path());
-  util::WriteFileAtomic(path, bytes);
-}
 
 // Pixels of `colour` (0xRRGGBB) in the rectangle, every second one.
 int CountColour(const testing::ScreenCapture& c, int left, int top, int right, int bottom, uint32_t colour) {
@@ -52,13 +41,16 @@ class MorvoConningTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.ok());
-    ASSERT_TRUE(bus_.ok());
-    ::setenv("XDG_RUNTIME_DIR", bus_.str().c_str(), 1);
+    ASSERT_FALSE(testing::TestBusFolder().empty());
   }
-  std::vector<std::string> Env(const char* platform) const {
-    return {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + bus_.str(),
-            std::string("QT_QPA_PLATFORM=").append(platform),
-            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  // The program's own folder and this test process's message bus; on the
+  // X server `xvfb` when one is given, else offscreen.
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), testing::TestBusVariable(),
+                                    std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR),
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen"};
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
+    return env;
   }
   std::string Log(const std::string& name) const { return (folder_ / name).string(); }
   // The demo folder, its autopilot an NP2025 on COM1 (the track control
@@ -68,10 +60,10 @@ class MorvoConningTest : public ::testing::Test {
     const std::string cells = (folder_ / "Cells").string();
     testing::ChildProcess cell(
         {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
-        Env("offscreen"), ".", Log("cell.log"));
+        Env(), ".", Log("cell.log"));
     ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
     testing::ChildProcess make(
-        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env("offscreen"),
+        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(),
         ".", Log("make.log"));
     ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
     std::string ini;
@@ -83,15 +75,8 @@ class MorvoConningTest : public ::testing::Test {
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(), ini).ok());
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + pty.path() + "\r\n").ok());
   }
-  static std::string FreeDisplay() {
-    int number = 1000 + ::getpid() % 100;
-    for (int i = 0; i < 100 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
-      number = 1000 + (number - 1000 + 1) % 100;
-    return ":" + std::to_string(number);
-  }
 
   testing::TempFolder folder_{"kovren-conning"};
-  testing::TempFolder bus_{"kovren-conning-bus"};
 };
 
 // The faces of the project's skin archive (chartview/tools): the docking
@@ -100,17 +85,19 @@ constexpr uint32_t kDockingFace = 0x4A5A66;
 constexpr uint32_t kAutopilotFace = 0x55606A;
 
 TEST_F(MorvoConningTest, ConningWindowAndAutopilotPanelWithTheirSkinsAndTheHeadingCommandOnThePortUnderXvfb) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   testing::Pty com1;
   ASSERT_TRUE(com1.ok());
   MakeDemoWithAutopilot(com1);
-  const std::string display = FreeDisplay();
-  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
-                               KOVREN_MORVO3, "/NOSPLASH"},
-                              Env("xcb"), ".", Log("morvo.log"));
+  if (HasFatalFailure()) return;
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
+  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(&xvfb), ".", Log("morvo.log"));
   ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(4s);
+  ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
+  ASSERT_TRUE(testing::WaitForToolBar(display)) << "no tool bar on the screen\n" << morvo.Log();
   testing::ScreenCapture cap;
   auto faces = [&](uint32_t colour) {
     cap = testing::CaptureScreen(display, 1280, 1024);
@@ -121,7 +108,7 @@ TEST_F(MorvoConningTest, ConningWindowAndAutopilotPanelWithTheirSkinsAndTheHeadi
   // "Conn": the 25th of the 28 tool buttons shown (no ARPA inputs).
   constexpr int kButtonWidth = (1280 - 202) / 28;
   ASSERT_TRUE(testing::ClickOnScreen(display, 24 * kButtonWidth + kButtonWidth / 2, 18));
-  EXPECT_TRUE(testing::WaitUntil([&] { return faces(kDockingFace) > 3000; }, 20s))
+  EXPECT_TRUE(testing::WaitUntil([&] { return faces(kDockingFace) > 3000; }, 60s))
       << "no docking face: " << faces(kDockingFace) << "\n" << morvo.Log();
   // At the bottom left over the chart.
   EXPECT_GT(CountColour(cap, 0, 1024 - 553, 290, 1024, kDockingFace), 3000);
@@ -134,17 +121,20 @@ TEST_F(MorvoConningTest, ConningWindowAndAutopilotPanelWithTheirSkinsAndTheHeadi
         com1.Drain(300);
         return faces(kAutopilotFace) > 1500;
       },
-      20s);
+      60s);
   ASSERT_TRUE(early) << morvo.Log();
   EXPECT_EQ(com1.Drain(2500).find("$IIHSC"), std::string::npos) << "a course nobody chose";
   com1.Write(WithNmeaChecksum("$PANZSTA,A,C,,,,A,,X,0"));
-  ASSERT_TRUE(testing::WaitUntil([&] { return faces(kAutopilotFace) < 50; }, 20s)) << morvo.Log();
-  // The autopilot's course to steer while the panel is hidden, then the
-  // mode again.
+  ASSERT_TRUE(testing::WaitUntil([&] { return faces(kAutopilotFace) < 50; }, 60s)) << morvo.Log();
+  // The autopilot's course to steer while the panel is hidden: the panel
+  // stays hidden. Then the mode again.
   com1.Write(WithNmeaChecksum("$IICTS,123.4"));
-  std::this_thread::sleep_for(1500ms);
-  com1.Drain(200);
-  EXPECT_LT(faces(kAutopilotFace), 50);
+  EXPECT_TRUE(testing::StaysTrue(
+      [&] {
+        com1.Drain(20);
+        return faces(kAutopilotFace) < 50;
+      },
+      1500ms));
   const std::string command = WithNmeaChecksum("$IIHSC,123.4,T");
   std::string got;
   const bool panel = testing::WaitUntil(
@@ -153,24 +143,30 @@ TEST_F(MorvoConningTest, ConningWindowAndAutopilotPanelWithTheirSkinsAndTheHeadi
         got += com1.Drain(300);
         return faces(kAutopilotFace) > 1500;
       },
-      20s);
-  if (!cap.pixels.empty()) SaveConningScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-conning-autopilot.ppm");
+      60s);
+  if (!cap.pixels.empty()) testing::SaveScreenPpm(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-conning-autopilot.ppm");
   ASSERT_TRUE(panel) << "no autopilot panel: " << faces(kAutopilotFace) << "\n" << morvo.Log();
   // The panel's bottom on the main window's working area, right of the chart.
   EXPECT_GT(CountColour(cap, 640, 1024 - 370, 1280, 1024, kAutopilotFace), 1500);
   // Every second the heading steering command, byte for byte.
-  got += com1.Drain(2500);
-  EXPECT_NE(got.find(command + command), std::string::npos) << got;
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        got += com1.Drain(100);
+        return got.find(command + command) != std::string::npos;
+      },
+      30s))
+      << got;
 
   // Heading control by the autopilot itself: the panel goes, the commands stop.
   com1.Write(WithNmeaChecksum("$PANZSTA,A,C,,,,A,,X,0"));
-  EXPECT_TRUE(testing::WaitUntil([&] { return faces(kAutopilotFace) < 50; }, 20s)) << morvo.Log();
+  EXPECT_TRUE(testing::WaitUntil([&] { return faces(kAutopilotFace) < 50; }, 60s)) << morvo.Log();
+  // What was sent before the panel went, then nothing.
   com1.Drain(1500);
   EXPECT_EQ(com1.Drain(2500).find("$IIHSC"), std::string::npos);
 
   // The conning button again: the docking window goes.
   ASSERT_TRUE(testing::ClickOnScreen(display, 24 * kButtonWidth + kButtonWidth / 2, 18));
-  EXPECT_TRUE(testing::WaitUntil([&] { return faces(kDockingFace) < 50; }, 20s)) << morvo.Log();
+  EXPECT_TRUE(testing::WaitUntil([&] { return faces(kDockingFace) < 50; }, 60s)) << morvo.Log();
 
   win::HWND app = win::FindWindow("TApplication", "Brisca");
   ASSERT_NE(app, 0u);

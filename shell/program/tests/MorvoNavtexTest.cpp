@@ -14,9 +14,11 @@
 #include "platform/util/Text.h"
 #include "platform/win/MessageBus.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 
 namespace kovren {
 namespace {
@@ -25,10 +27,10 @@ using namespace std::chrono_literals;
 using testing::WaitUntil;
 
 TEST(MorvoNavtexTest, NrxSentencesOnAPtyReachTheWindowTitleAndTheStoreFile) {
-  // This process's own message bus, before its first use.
-  testing::TempFolder bus{"kovren-bus"}, folder{"kovren-morvo"};
-  ASSERT_TRUE(bus.ok() && folder.ok());
-  ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", bus.str().c_str(), 1), 0);
+  // This process's own message bus, set before its first use.
+  ASSERT_FALSE(testing::TestBusFolder().empty());
+  testing::TempFolder folder{"kovren-morvo"};
+  ASSERT_TRUE(folder.ok());
   testing::Pty com1;
   ASSERT_TRUE(com1.ok());
   auto write = [&](const std::string& name, const std::string& text) {
@@ -40,9 +42,10 @@ TEST(MorvoNavtexTest, NrxSentencesOnAPtyReachTheWindowTitleAndTheStoreFile) {
         "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
         "[NmeaPort]\r\nsensor_port_26=1\r\nport_active_1=1\r\nport_alarm=255\r\n"
         "[Setup]\r\nshow_navtex=1\r\n");
-  const std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), "XDG_RUNTIME_DIR=" + bus.str(),
+  const std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), testing::TestBusVariable(),
                                         "QT_QPA_PLATFORM=offscreen",
                                         std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, ".", (folder / "navtex.log").string());
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 30s)) << morvo.Log();
 

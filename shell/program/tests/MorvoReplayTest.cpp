@@ -1,6 +1,6 @@
 // The voyage replay from outside the program: a voyage fed on a serial
 // port (a pseudo-terminal) is recorded by the running program (under Xvfb
-// on the demo station where xvfb-run is installed) into the
+// on the demo station where Xvfb is installed) into the
 // day's replay file, which the replay dialog then plays back into the own
 // ship and the target table.
 #include <gtest/gtest.h>
@@ -28,9 +28,12 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/TargetTable.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
+#include "testsupport/Xvfb.h"
 #include "tools/ReplayFile.h"
 #include "tools/forms/TReplayDlg.h"
 #include "tools/forms/TScreenDlg.h"
@@ -50,14 +53,6 @@ using namespace std::chrono_literals;
 using testing::WaitUntil;
 
 constexpr int32_t kReplayVessel = 211444555;
-
-// The message bus of this test process and the program it starts.
-const std::string& ReplayBusFolder() {
-  static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-  static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
-  static const std::string path = set ? bus->str() : std::string();
-  return path;
-}
 
 std::vector<ReplayRecord> ReadReplay(const std::string& path) {
   std::vector<ReplayRecord> records;
@@ -82,7 +77,7 @@ const ReplayRecord* FindReplayRecord(const std::vector<ReplayRecord>& records, u
 }
 
 TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
-  ASSERT_FALSE(ReplayBusFolder().empty());
+  ASSERT_FALSE(testing::TestBusFolder().empty());
   testing::TempFolder folder("kovren-replay");
   testing::Pty com1;
   ASSERT_TRUE(com1.ok());
@@ -91,12 +86,18 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   };
   // Under Xvfb (where it is installed) on the demo station, else offscreen
   // on a bare folder.
-  const bool xvfb = std::filesystem::exists("/usr/bin/xvfb-run");
-  const std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), "XDG_RUNTIME_DIR=" + ReplayBusFolder(),
-                                        std::string("QT_QPA_PLATFORM=") + (xvfb ? "xcb" : "offscreen"),
-                                        std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  std::unique_ptr<testing::Xvfb> server;
+  if (testing::Xvfb::Installed()) {
+    server = std::make_unique<testing::Xvfb>();
+    ASSERT_TRUE(server->ok()) << server->error();
+  }
+  const bool xvfb = server != nullptr;
+  std::vector<std::string> env = {"MORVO_FOLDER=" + folder.str(), testing::TestBusVariable(),
+                                  std::string("QT_QPA_PLATFORM=") + (xvfb ? "xcb" : "offscreen"),
+                                  std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  if (xvfb) env.push_back(server->DisplayVariable());
   std::string ini = "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n";
-  std::vector<std::string> argv = {KOVREN_MORVO3, "/NOSPLASH"};
+  const std::vector<std::string> argv = {KOVREN_MORVO3, "/NOSPLASH"};
   if (xvfb) {
     const std::string bin = KOVREN_BIN_DIR, cells = (folder / "Cells").string();
     testing::ChildProcess cell({bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/sample-cell.txt", cells},
@@ -106,11 +107,6 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
                                env, ".", (folder / "make.log").string());
     ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(util::ReadFileString((folder / "Pelagrin.ini").string(), ini).ok());
-    int display = 300 + (::getpid() + 457) % 600;
-    for (int i = 0; i < 600 && std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"); ++i)
-      display = 300 + (display - 300 + 1) % 600;
-    argv.insert(argv.begin(),
-                {"/usr/bin/xvfb-run", "-n", std::to_string(display), "-s", "-screen 0 1280x1024x24 -ac"});
   }
   write("Ports.ini", "[Ports]\r\nCOM1=" + com1.path() + "\r\n");
   // GGA for position 1, VTG for course and speed 1, HDT for heading 1 and
@@ -118,6 +114,7 @@ TEST(MorvoReplayTest, AVoyageOnAPseudoTerminalIsRecordedAndPlaysBack) {
   write("Pelagrin.ini",
         ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_3=1\r\nsensor_id_3=10\r\n"
               "sensor_port_5=1\r\nsensor_id_5=20\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder.str()));
   testing::ChildProcess morvo(argv, env, ".", (folder / "morvo.log").string());
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
 

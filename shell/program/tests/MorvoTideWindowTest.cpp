@@ -3,22 +3,23 @@
 // tide window on the bottom edge of the screen (its diagram and panels).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/util/FileIo.h"
 #include "platform/win/MessageBus.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
 
 namespace kovren {
 namespace {
@@ -26,52 +27,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-void SaveTideScreen(const testing::ScreenCapture& cap, const std::string& path) {
-  std::string bytes = "P6\n" + std::to_string(cap.width) + " " + std::to_string(cap.height) + "\n255\n";
-  for (uint32_t p : cap.pixels) {
-    bytes += char((p >> 16) & 0xFF);
-    bytes += char((p >> 8) & 0xFF);
-    bytes += char(p & 0xFF);
-  }
-  fs::create_directories(fs::path(path).parent_path());
-  util::WriteFileAtomic(path, bytes);
-}
-
-// Centres of the own-ship sign (two dark rings of 6 and 12 pixels, no
-// heading) in the chart panel.
-std::vector<std::pair<int, int>> TideOwnShipSigns(const testing::ScreenCapture& cap) {
-  auto dark = [&](int x, int y) {
-    const uint32_t c = cap.At(x, y);
-    return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40;
-  };
-  auto ring = [&](int x, int y, int r) {
-    const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (const auto& v : d) {
-      bool hit = false;
-      for (int k = r - 1; k <= r + 1 && !hit; ++k) hit = dark(x + v[0] * k, y + v[1] * k);
-      if (!hit) return false;
-    }
-    return true;
-  };
-  std::vector<std::pair<int, int>> found;
-  for (int y = 60; y < 1000; ++y)
-    for (int x = 20; x < 1000; ++x)
-      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
-        found.emplace_back(x, y);
-  return found;
-}
-
 class MorvoTideWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.ok());
-    ASSERT_TRUE(bus_.ok());
-    ::setenv("XDG_RUNTIME_DIR", bus_.str().c_str(), 1);
+    ASSERT_FALSE(testing::TestBusFolder().empty());
   }
-  std::vector<std::string> Env(const char* platform) const {
-    return {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + bus_.str(),
-            std::string("QT_QPA_PLATFORM=").append(platform),
-            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR)};
+  // The program's own folder and this test process's message bus; on the
+  // X server `xvfb` when one is given, else offscreen.
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), testing::TestBusVariable(),
+                                    std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR),
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen"};
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
+    return env;
   }
   std::string Log(const std::string& name) const { return (folder_ / name).string(); }
   // The demo folder with the tide cell's stations imported beside the
@@ -82,12 +51,12 @@ class MorvoTideWindowTest : public ::testing::Test {
     for (const char* description : {"sample-cell.txt", "sample-tides.txt"}) {
       testing::ChildProcess cell(
           {bin + "/MakeS57Cell", std::string(KOVREN_SOURCE_DIR) + "/platform/zeza/tools/" + description, cells},
-          Env("offscreen"), ".", Log("cell.log"));
+          Env(), ".", Log("cell.log"));
       ASSERT_EQ(cell.WaitExit(60s).value_or(-1), 0) << cell.Log();
     }
     testing::ChildProcess make(
-        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env("offscreen"),
-        ".", Log("make.log"));
+        {bin + "/MakeDemoFolder", folder_.str(), cells, std::string(KOVREN_SOURCE_DIR) + "/demo"}, Env(), ".",
+        Log("make.log"));
     ASSERT_EQ(make.WaitExit(60s).value_or(-1), 0) << make.Log();
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1.path() + "\r\n").ok());
     std::string ini;
@@ -95,27 +64,23 @@ class MorvoTideWindowTest : public ::testing::Test {
     ini += "\r\n[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n";
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(), ini).ok());
   }
-  static std::string FreeDisplay() {
-    int number = 1100 + ::getpid() % 100;
-    for (int i = 0; i < 100 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
-      number = 1100 + (number - 1100 + 1) % 100;
-    return ":" + std::to_string(number);
-  }
 
   testing::TempFolder folder_{"kovren-tides"};
-  testing::TempFolder bus_{"kovren-tides-bus"};
 };
 
 TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   testing::Pty com1;
   ASSERT_TRUE(com1.ok());
   MakeDemoWithTides(com1);
-  const std::string display = FreeDisplay();
-  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
-                               KOVREN_MORVO3, "/NOSPLASH"},
-                              Env("xcb"), ".", Log("morvo.log"));
+  if (HasFatalFailure()) return;
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
+  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(&xvfb), ".", Log("morvo.log"));
   ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
   // Two fixes 0.3' apart give the chart's pixels per minute of latitude
   // (the first centres the chart on the ship).
   auto signAfter = [&](const std::string& lat, std::pair<int, int>* at, const std::function<bool(int, int)>& where) {
@@ -126,14 +91,14 @@ TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
           com1.Drain(100);
           const testing::ScreenCapture cap = testing::CaptureScreen(display, 1280, 1024);
           if (cap.pixels.empty()) return false;
-          for (const auto& p : TideOwnShipSigns(cap))
+          for (const auto& p : testing::OwnShipSigns(cap))
             if (where(p.first, p.second)) {
               *at = p;
               return true;
             }
           return false;
         },
-        40s);
+        60s);
   };
   std::pair<int, int> first, second;
   ASSERT_TRUE(signAfter("5905.000", &first, [](int x, int y) { return std::abs(x - 510) <= 40 && std::abs(y - 530) <= 40; }))
@@ -149,28 +114,30 @@ TEST_F(MorvoTideWindowTest, AClickOnATideStationOpensTheTideWindowUnderXvfb) {
   const int stationY = second.second - static_cast<int>(std::lround(dLat * perMinute));
   ASSERT_GT(stationY, 60);
 
-  testing::ScreenCapture cap, previous;
-  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
+  // The bottom band the window takes (its top is the main window's height
+  // less its own, 262 and a border), and a part of the chart above it.
+  constexpr testing::ScreenRect kBand{10, 1024 - 240, 540, 1015}, kChart{600, 100, 1000, 500};
   // The pointer rests on the station first: the chart sets its cursor (an
-  // arrow near the edges moves the chart instead) from the last move.
-  ASSERT_TRUE(testing::ClickOnScreen(display, stationX, stationY, false));
-  std::this_thread::sleep_for(2s);
-  ASSERT_TRUE(settle()) << morvo.Log();
+  // arrow near the edges moves the chart instead) from the last move. The
+  // screen without the window is the one drawn once the move was taken.
+  ASSERT_TRUE(testing::PointAtChart(display, stationX, stationY)) << "the pointer move was not taken\n" << morvo.Log();
+  testing::ScreenCapture cap;
+  ASSERT_TRUE(testing::SettleRegion(display, kBand, cap) && testing::SettleRegion(display, kChart, cap)) << morvo.Log();
   const testing::ScreenCapture without = cap;
-  // The share of changed pixels in the bottom band the window takes (its
-  // top is the main window's height less its own, 262 and a border).
-  auto changed = [&](int left, int top, int right, int bottom) {
+  // The share of changed pixels of a rectangle.
+  auto changed = [&](const testing::ScreenCapture& c, const testing::ScreenRect& r) {
     int n = 0, total = 0;
-    for (int y = top; y < bottom; y += 2)
-      for (int x = left; x < right; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
+    for (int y = r.y0; y < r.y1; y += 2)
+      for (int x = r.x0; x < r.x1; x += 2, ++total) n += c.At(x, y) != without.At(x, y);
     return double(n) / total;
   };
   // The window's diagram and panels on the bottom left; the chart above
   // it as it was.
-  auto bottomChanged = [&] { return changed(10, 1024 - 240, 540, 1015) > 0.5 && changed(600, 100, 1000, 500) < 0.05; };
   ASSERT_TRUE(testing::ClickOnScreen(display, stationX, stationY));
-  const bool opened = testing::WaitUntil([&] { return settle() && bottomChanged() > 0.2; }, 20s);
-  SaveTideScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-tide-window.ppm");
+  const bool opened = testing::WaitForScreen(
+      display, [&](const testing::ScreenCapture& c) { return changed(c, kBand) > 0.5 && changed(c, kChart) < 0.05; },
+      cap, 60s);
+  testing::SaveScreenPpm(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-tide-window.ppm");
   ASSERT_TRUE(opened) << "no tide window after the click at " << stationX << "," << stationY << " (own ship at "
                       << second.first << "," << second.second << ", " << perMinute << " px a minute)\n"
                       << morvo.Log();

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/util/FileIo.h"
@@ -22,9 +21,11 @@
 #include "routes/UserBackup.h"
 #include "routes/UserDatabase.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 
 namespace kovren {
 namespace {
@@ -32,10 +33,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::WaitUntil;
 
-// One station: its program folder and message-bus folder.
+// One station: its program folder and message-bus folder (two copies of
+// the program on one bus would be one station's second copy).
 struct Station {
   testing::TempFolder folder{"kovren-station"};
-  testing::TempFolder bus{"kovren-bus"};
+  testing::TempFolder bus{testing::kTestBusPrefix};
 
   void Write(const std::string& name, const std::string& text) const {
     ASSERT_TRUE(util::WriteFileAtomic((folder / name).string(), text).ok());
@@ -124,6 +126,7 @@ TEST(MorvoUserDataTest, UserObjectSentencesOnAPseudoTerminal) {
   s.Write("Pelagrin.ini",
           "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n"
           "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
+  ASSERT_TRUE(testing::UseFreeStationPorts(s.folder.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, s.Env(), ".", s.Log("morvo.log"));
   ASSERT_TRUE(morvo.Running());
   // The input runs once the position comes back on the port.
@@ -141,7 +144,18 @@ TEST(MorvoUserDataTest, UserObjectSentencesOnAPseudoTerminal) {
              WithNmeaChecksum("$PKVRS,30,1,5406.000,N,01007.000,E") +
              WithNmeaChecksum("$PKVRP,9,5406.000,N,01007.000,E,0") +
              WithNmeaChecksum("$PKVRP,9,5407.000,N,01008.000,E,0") + WithNmeaChecksum("$GPZDA,120001,18,12,2026,,"));
-  std::this_thread::sleep_for(2s);
+  // The port's sentences are taken in their order: once a position sent
+  // after them comes back, they were taken too.
+  const std::string later = WithNmeaChecksum("$GPGGA,120005,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
+  out.clear();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(later);
+        out += com1.Read(1 << 16, 200);
+        return out.find("$EIRMC,120005,A,5402.500,N,01003.250,E,") != std::string::npos;
+      },
+      60s))
+      << morvo.Log();
   CloseStation(s, morvo);
 
   const auto symbols = StoredObjects(s, kObjSymbol);
@@ -237,7 +251,11 @@ TEST(MorvoUserDataTest, ReplicatedRouteIsMarkedDeliveredOnTheSender) {
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(received); }, 150s)) << "A:\n"
                                                                                   << morvoA.Log() << "\nB:\n"
                                                                                   << morvoB.Log();
-  std::this_thread::sleep_for(5s);
+  // B stores it and confirms it to A, which marks it.
+  EXPECT_TRUE(morvoA.WaitForLog("<TForm1::ServerSocket3> route " + std::to_string(routeId) +
+                                    " delivered: the partner confirmed it",
+                                60s))
+      << "A:\n" << morvoA.Log() << "\nB:\n" << morvoB.Log();
   CloseStation(b, morvoB);
   CloseStation(a, morvoA);
 

@@ -7,14 +7,14 @@
 // legs through the gale drawn on the chart in the alarm colour.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <thread>
+#include <memory>
 
 #include "platform/util/FileIo.h"
 #include "platform/vcl/TBitmap.h"
@@ -22,10 +22,13 @@
 #include "platform/win/MessageBus.h"
 #include "platform/win/WinMessages.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
 #include "weather/SWRoutingRequest.h"
 
 namespace kovren {
@@ -51,15 +54,15 @@ void SaveRoutingScreen(const testing::ScreenCapture& cap, const std::string& pat
 
 class MorvoWeatherRoutingTest : public ::testing::Test {
  protected:
-  static const std::string& Bus() {
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
-    static const std::string path = set ? bus->str() : std::string();
-    return path;
-  }
-  std::vector<std::string> Env(const char* platform = "offscreen") const {
-    return {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + Bus(), std::string("QT_QPA_PLATFORM=") + platform,
-            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR), "KOVREN_SEAWARE_EXCHANGE"};
+  // The program's own folder and this test process's message bus; on the
+  // X server `xvfb` when one is given, else offscreen.
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), testing::TestBusVariable(),
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen",
+                                    std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR),
+                                    "KOVREN_SEAWARE_EXCHANGE"};
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
+    return env;
   }
   // The demo folder as scripts/demo makes it (the synthetic cell and the
   // folder's settings, the weather routing client on).
@@ -76,16 +79,14 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / name).string(), text).ok());
   }
-  void TearDown() override {
-    feeding_ = false;
-    if (feeder_.joinable()) feeder_.join();
-  }
+  void TearDown() override { feeder_.reset(); }
 
-  // morvo3 on the demo folder under Xvfb (display offset `offset`), the
-  // own ship on the demo cell by a GPS on COM1 (a pseudo-terminal fed
-  // until the test ends), so the chart is there to draw on; the screens of
-  // the steps go to the artefacts as "<artefacts><step>.png".
-  void StartOnTheDemoChart(int offset, const std::string& artefacts) {
+  // morvo3 on the demo folder under Xvfb, the own ship on the demo cell by
+  // a GPS on COM1 (a pseudo-terminal fed until the test ends), so the
+  // chart is there to draw on; the screens of the steps go to the
+  // artefacts as "<artefacts><step>.png". Ready for the first click once
+  // the chart stands centred on the own ship.
+  void StartOnTheDemoChart(const std::string& artefacts) {
     artefacts_ = artefacts;
     com1_ = std::make_unique<testing::Pty>();
     ASSERT_TRUE(com1_->ok());
@@ -94,35 +95,72 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
     ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
     if (ini.find("[NmeaPort]") == std::string::npos)
       Write("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-    int number = 300 + (::getpid() + offset) % 600;
-    for (int i = 0; i < 600 && fs::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
-      number = 300 + (number - 299) % 600;
-    display_ = ":" + std::to_string(number);
-    morvo_ = std::make_unique<testing::ChildProcess>(
-        std::vector<std::string>{"/usr/bin/xvfb-run", "-n", display_.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
-                                 KOVREN_MORVO3, "/NOSPLASH"},
-        Env("xcb"), ".", (folder_ / "morvo.log").string());
+    xvfb_ = std::make_unique<testing::Xvfb>();
+    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    display_ = xvfb_->display();
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
+    morvo_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{KOVREN_MORVO3, "/NOSPLASH"},
+                                                     Env(xvfb_.get()), ".", (folder_ / "morvo.log").string());
     ASSERT_TRUE(testing::WaitUntil([] { return win::FindWindow("TApplication", "Brisca") != 0; }, 60s))
         << morvo_->Log();
-    feeding_ = true;
-    feeder_ = std::thread([this, gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,")] {
-      while (feeding_) {
-        com1_->Write(gga);
-        com1_->Drain(200);
-      }
-    });
-    ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_ / "Replay"); }, 30s)) << morvo_->Log();
-    std::this_thread::sleep_for(6s);
+    feeder_ = std::make_unique<testing::SentenceFeeder>(
+        *com1_, WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,"), 200);
+    ASSERT_TRUE(testing::WaitForMorvoStartUp(*morvo_)) << morvo_->Log();
+    ASSERT_TRUE(testing::WaitForToolBar(display_)) << morvo_->Log();
+    // The own ship in the middle of the chart (x 510, y 530), the chart
+    // drawn around it.
+    ASSERT_TRUE(testing::WaitForScreen(
+        display_,
+        [](const testing::ScreenCapture& c) {
+          for (const auto& p : testing::OwnShipSigns(c))
+            if (std::abs(p.first - 510) <= 4 && std::abs(p.second - 530) <= 4) return true;
+          return false;
+        },
+        cap_, 60s))
+        << "no own ship in the middle of the chart\n" << morvo_->Log();
+    ASSERT_TRUE(testing::SettleRegion(display_, kChart, cap_, 1s)) << morvo_->Log();
   }
-  // A click, and the screen two seconds later. The pointer goes there
-  // first: a press that comes with the motion would drag the chart from
-  // where the pointer was.
-  void Click(int x, int y, const std::string& step) {
-    EXPECT_TRUE(testing::ClickOnScreen(display_, x, y, false)) << step;
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(testing::ClickOnScreen(display_, x, y)) << step;
-    std::this_thread::sleep_for(2000ms);
-    Capture(step);
+  // A click on a button, or with `onChart` on the chart (the pointer goes
+  // there first: a press that comes with the motion would drag the chart
+  // from where the pointer was); true once `shows` has changed and the
+  // chart with its bars and pages has settled, the screen then kept as the
+  // step's artefact. What a click shows can come in steps (the first
+  // waypoint opens the object's dialog below the chart, the route bar's
+  // buttons follow on the next second's tick), and the next click is only
+  // what it should be once all have come.
+  bool Click(int x, int y, const std::string& step, const testing::ScreenRect& shows, bool onChart = false) {
+    const testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+    if (!(onChart ? testing::ClickOnChart(display_, x, y) : testing::ClickOnScreen(display_, x, y))) return false;
+    return WaitFor(before, step, shows);
+  }
+  // Waits until `shows` has changed from `before` and, with the chart and
+  // its pages, has settled (over a second, a whole blink of a caret), the
+  // screen then kept as the step's artefact.
+  bool WaitFor(const testing::ScreenCapture& before, const std::string& step, const testing::ScreenRect& shows) {
+    const bool shown = testing::WaitForRegionChange(display_, before, shows, cap_, 60s) && Settled(shows);
+    SaveRoutingScreen(cap_, artefacts_ + step + ".png");
+    return shown;
+  }
+  // What shows along the chart's top (the route bar, the request page)
+  // covers the notices there while it shows.
+  bool Settled(const testing::ScreenRect& shows) {
+    const testing::ScreenRect all{0, std::min(shows.y0, kChartAndPages.y0), kChartAndPages.x1, kChartAndPages.y1};
+    return testing::SettleRegion(display_, all, cap_, 1s);
+  }
+  // Waits for the offer of an answer on the message panel, which may have
+  // come already in place of the notice: the panel shows neither the
+  // chart (`noPanel`) nor the notice (`notice`).
+  bool WaitForOffer(const testing::ScreenCapture& noPanel, const testing::ScreenCapture& notice) {
+    const bool shown = testing::WaitForScreen(
+                           display_,
+                           [&](const testing::ScreenCapture& c) {
+                             return testing::RegionChanged(noPanel, c, kMessagePanel) &&
+                                    testing::RegionChanged(notice, c, kMessagePanel);
+                           },
+                           cap_, 60s) &&
+                       Settled(kMessagePanel);
+    SaveRoutingScreen(cap_, artefacts_ + "offer.png");
+    return shown;
   }
   void Capture(const std::string& step) {
     cap_ = testing::CaptureScreen(display_, 1280, 1024);
@@ -133,18 +171,30 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   static int RouteBar(int index) { return 2 + index * 34 + 16; }
   static constexpr int kBarY = 36 + 16;
   static constexpr int kRoutingButton = 17;  // "WR"
+  // Where the steps show: the route bar, the request page at the top left
+  // of the chart, the message panel at its bottom, the pages along the
+  // bottom edge, the chart itself.
+  static constexpr testing::ScreenRect kBar{0, 36, 715, 70}, kRequestPage{0, 36, 330, 440},
+      kMessagePanel{250, 940, 760, 1024}, kBottomPages{20, 720, 880, 1000}, kChart{0, 70, 976, 1024};
+  // Everything left of the panels on the right, below the route bar and
+  // the notices along the chart's top (an alert there blinks).
+  static constexpr testing::ScreenRect kChartAndPages{0, 70, 976, 1024};
+  // Around a point of the chart.
+  static testing::ScreenRect Near(int x, int y) { return {x - 30, y - 30, x + 30, y + 30}; }
   // Route 1 drawn with the mouse ("Route", the 15th tool button, then
   // "New", four waypoints, "OK"): W1 (300, 150) west of the own ship, W2
   // (300, 600) south of it, W3 (750, 650) across the own ship's meridian
   // (x 510, 10.65 E) and W4 (750, 200) up the east side.
   void DrawRouteOne() {
     constexpr int kButtonWidth = (1280 - 202) / 28;
-    Click(14 * kButtonWidth + kButtonWidth / 2, 18, "route-button");
-    Click(RouteBar(3), kBarY, "new");
+    ASSERT_TRUE(Click(14 * kButtonWidth + kButtonWidth / 2, 18, "route-button", kBar)) << morvo_->Log();
+    ASSERT_TRUE(Click(RouteBar(3), kBarY, "new", kBar)) << morvo_->Log();
     int n = 0;
-    for (const auto& p : {std::pair{300, 150}, std::pair{300, 600}, std::pair{750, 650}, std::pair{750, 200}})
-      Click(p.first, p.second, "point" + std::to_string(++n));
-    Click(RouteBar(20), kBarY, "ok");
+    for (const auto& p : {std::pair{300, 150}, std::pair{300, 600}, std::pair{750, 650}, std::pair{750, 200}}) {
+      const std::string step = "point" + std::to_string(++n);
+      ASSERT_TRUE(Click(p.first, p.second, step, Near(p.first, p.second), true)) << step << "\n" << morvo_->Log();
+    }
+    ASSERT_TRUE(Click(RouteBar(20), kBarY, "ok", kBar)) << morvo_->Log();
   }
   // The identifier of a pair the poll moved into "Routing" ("" while none).
   std::string TakenPair() const {
@@ -164,16 +214,17 @@ class MorvoWeatherRoutingTest : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
+  // The X server outlives the program on it, the port its feeder.
+  std::unique_ptr<testing::Xvfb> xvfb_;
   std::unique_ptr<testing::Pty> com1_;
   std::unique_ptr<testing::ChildProcess> morvo_;
-  std::atomic<bool> feeding_{false};
-  std::thread feeder_;
+  std::unique_ptr<testing::SentenceFeeder> feeder_;
   std::string display_, artefacts_;
   testing::ScreenCapture cap_;
 };
 
 TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
-  ASSERT_FALSE(Bus().empty());
+  ASSERT_FALSE(testing::TestBusFolder().empty());
   Write("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n");
   Write("SWRouting.ini", "[Settings]\r\nEnabled=1\r\n");
   const std::string exchange = (folder_ / "Routing Vorodo Directory").string() + "/";
@@ -193,6 +244,7 @@ TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
   ASSERT_EQ(optimizer.WaitExit(60s).value_or(-1), 0) << optimizer.Log();
   ASSERT_TRUE(fs::exists(exchange + sent.requestId + ".rsp"));
 
+  ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), ".", (folder_ / "morvo.log").string());
   const std::string routing = (folder_ / "Routing").string() + "/";
   EXPECT_TRUE(testing::WaitUntil(
@@ -220,8 +272,8 @@ TEST_F(MorvoWeatherRoutingTest, OptimizerAnswerIsTakenImportedAndOffered) {
 // page shows while the chart draws the legs east of the meridian, and only
 // those, in the alarm colour. The screens are kept as test artefacts.
 TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGaleLegsOnTheScreenUnderXvfb) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  ASSERT_FALSE(Bus().empty());
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_FALSE(testing::TestBusFolder().empty());
   MakeDemo();
   Write("SWRouting.ini", "[Settings]\r\nEnabled=1\r\n[Limits]\r\nWindLimitKn=30\r\nWaveLimitM=8\r\n");
   // The forecast from three hours ago for two days: the wind from the west
@@ -243,28 +295,29 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   fs::create_directories(exchange);
   testing::ChildProcess optimizer({bin + "/SeaWareOptimizer", "--exchange", exchange, "--forecast", grib, "--poll-ms", "200"},
                                   {}, ".", (folder_ / "optimizer.log").string());
-  StartOnTheDemoChart(521, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-");
+  StartOnTheDemoChart(std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-");
   if (HasFatalFailure()) return;
   DrawRouteOne();
+  if (HasFatalFailure()) return;
   // "WR": no result yet, so the request page, whose "Send Request" sends
   // route 1 as it stands.
-  Click(RouteBar(kRoutingButton), kBarY, "request-page");
-  Click(kSendX, kSendY, "sent");
+  ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "request-page", kRequestPage)) << morvo_->Log();
+  const testing::ScreenCapture noPanel = cap_;
+  ASSERT_TRUE(Click(kSendX, kSendY, "sent", kMessagePanel)) << morvo_->Log();
+  const testing::ScreenCapture notice = cap_;
   // The notice's "OK" (the poll waits while a message shows); then the
   // 10 s poll takes the optimizer's answer and offers it.
-  Click(kMessageButtonX, kMessageButtonY, "notice-closed");
-  ASSERT_TRUE(testing::WaitUntil([&] { return !TakenPair().empty(); }, 40s)) << optimizer.Log() << morvo_->Log();
+  ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return !TakenPair().empty(); }, 60s)) << optimizer.Log() << morvo_->Log();
   EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
-  std::this_thread::sleep_for(3s);
-  Capture("offer");
+  ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
   // "Yes" (the first button, where the notice's "OK" was): route 1 holds
   // the sent route, so the answer becomes route 2 and its result slot the
   // current one.
-  Click(kMessageButtonX, kMessageButtonY, "yes");
-  std::this_thread::sleep_for(3s);
-  const testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+  ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
+  const testing::ScreenCapture before = cap_;
   ASSERT_FALSE(before.pixels.empty());
-  Click(RouteBar(kRoutingButton), kBarY, "tables-page");
+  ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "tables-page", kBottomPages)) << morvo_->Log();
 
   // Along the last leg (x 750, from W3 at y 650 up to W4 at y 200): the
   // alarm colour over the route once the chart is drawn again.
@@ -287,15 +340,18 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
       if (n > most) most = n, alarm = c;
     return eastRows >= 30;
   };
-  ASSERT_TRUE(testing::WaitUntil(
-      [&] {
-        std::this_thread::sleep_for(500ms);
-        cap_ = testing::CaptureScreen(display_, 1280, 1024);
-        return !cap_.pixels.empty() && eastLeg();
+  ASSERT_TRUE(testing::WaitForScreen(
+      display_,
+      [&](const testing::ScreenCapture& c) {
+        cap_ = c;
+        return eastLeg();
       },
-      20s))
+      cap_, 60s))
       << eastRows << " of 35 rows of the last leg changed\n"
       << morvo_->Log();
+  // The legs as the chart keeps them once drawn whole.
+  ASSERT_TRUE(testing::SettleRegion(display_, kChartAndPages, cap_, 1s)) << morvo_->Log();
+  ASSERT_TRUE(eastLeg()) << eastRows << " of 35 rows of the last leg changed\n" << morvo_->Log();
   SaveRoutingScreen(cap_, artefacts_ + "gale-legs.png");
   const int r = int(alarm >> 16 & 0xFF), g = int(alarm >> 8 & 0xFF), b = int(alarm & 0xFF);
   EXPECT_TRUE(r > g + 60 && r > b + 60) << "the alarm colour is red: " << std::hex << alarm;
@@ -336,7 +392,7 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
 
   // "Graph": the weather along route 2 over the same place at the bottom.
   const testing::ScreenCapture tables = cap_;
-  Click(599, 963, "graph-page");
+  ASSERT_TRUE(Click(599, 963, "graph-page", kBottomPages)) << morvo_->Log();
   int graphChanged = 0, graphTotal = 0;
   for (int y = 720; y < 1000; y += 4)
     for (int x = 260; x < 880; x += 4, ++graphTotal) graphChanged += cap_.At(x, y) != tables.At(x, y);
@@ -350,8 +406,8 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
 // evaluation is answered at once from the prepared pair, which the next
 // poll takes and imports and "Yes" shows on the tables page.
 TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  ASSERT_FALSE(Bus().empty());
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_FALSE(testing::TestBusFolder().empty());
   MakeDemo();
   testing::ChildProcess pairs({std::string(KOVREN_BIN_DIR) + "/MakeRoutingDemo", folder_.str(),
                                std::string(KOVREN_SOURCE_DIR) + "/demo/routing-demo-forecast.txt"},
@@ -359,32 +415,41 @@ TEST_F(MorvoWeatherRoutingTest, ADemoCaseRouteIsAnsweredFromRoutingDemoUnderXvfb
   ASSERT_EQ(pairs.WaitExit(60s).value_or(-1), 0) << pairs.Log();
   const std::string id = "f41ec8c2-b982-4577-a872-1a89989773c0";
   ASSERT_TRUE(fs::exists(folder_ / "Routing Demo" / (id + ".rsp")));
-  StartOnTheDemoChart(547, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-demo-");
+  StartOnTheDemoChart(std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-routing-demo-");
   if (HasFatalFailure()) return;
   DrawRouteOne();
-  Click(RouteBar(kRoutingButton), kBarY, "request-page");
-  // The route name edit, its text replaced by the demo case's name.
-  Click(211, 78, "name-edit");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "request-page", kRequestPage)) << morvo_->Log();
+  // The route name edit, its text replaced by the demo case's name (the
+  // keys reach the program after the click, and the click on "Send
+  // Request" after them).
+  constexpr testing::ScreenRect kNameEdit{95, 65, 330, 90};
+  testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+  EXPECT_TRUE(testing::ClickOnScreen(display_, 211, 78));
   EXPECT_TRUE(testing::TypeOnScreen(display_, "a", true));
   EXPECT_TRUE(testing::TypeOnScreen(display_, "Case1 EU-US"));
-  std::this_thread::sleep_for(1s);
+  // A caret may blink in the edit: the name is there once the edit holds
+  // still over a whole blink.
+  EXPECT_TRUE(testing::WaitForRegionChange(display_, before, kNameEdit, cap_, 60s) &&
+              testing::SettleRegion(display_, kNameEdit, cap_, 1s))
+      << morvo_->Log();
   Capture("named");
-  Click(kSendX, kSendY, "sent");
-  Click(kMessageButtonX, kMessageButtonY, "notice-closed");
-  ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 40s))
+  const testing::ScreenCapture noPanel = cap_;
+  ASSERT_TRUE(Click(kSendX, kSendY, "sent", kMessagePanel)) << morvo_->Log();
+  const testing::ScreenCapture notice = cap_;
+  ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "notice-closed", kMessagePanel)) << morvo_->Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return TakenPair() == id; }, 60s))
       << "taken: \"" << TakenPair() << "\"\n" << morvo_->Log();
   EXPECT_FALSE(fs::exists(folder_ / "Routing" / "failed")) << morvo_->Log();
   // No request was written: the prepared pair answered it.
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder_ / "Routing Vorodo Directory", ec))
     EXPECT_NE(e.path().extension(), ".req") << e.path();
-  std::this_thread::sleep_for(3s);
-  Capture("offer");
-  Click(kMessageButtonX, kMessageButtonY, "yes");
-  std::this_thread::sleep_for(2s);
-  const testing::ScreenCapture before = testing::CaptureScreen(display_, 1280, 1024);
+  ASSERT_TRUE(WaitForOffer(noPanel, notice)) << "no offer\n" << morvo_->Log();
+  ASSERT_TRUE(Click(kMessageButtonX, kMessageButtonY, "yes", kMessagePanel)) << morvo_->Log();
+  before = cap_;
   ASSERT_FALSE(before.pixels.empty());
-  Click(RouteBar(kRoutingButton), kBarY, "tables-page");
+  ASSERT_TRUE(Click(RouteBar(kRoutingButton), kBarY, "tables-page", kBottomPages)) << morvo_->Log();
   int changed = 0, total = 0;
   for (int y = 720; y < 1000; y += 4)
     for (int x = 20; x < 800; x += 4, ++total) changed += cap_.At(x, y) != before.At(x, y);

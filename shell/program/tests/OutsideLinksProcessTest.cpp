@@ -20,10 +20,13 @@
 #include "platform/win/MessageBus.h"
 #include "routes/UserDatabase.h"
 #include "sensors/NmeaChecksum.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
 #include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
 
 extern char** environ;
 
@@ -105,14 +108,8 @@ class PeerProcess {
 
 class OutsideLinksProcessTest : public ::testing::Test {
  protected:
-  static const std::string& BusFolder() {
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-links-bus");
-    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
-    static const std::string path = set ? bus->str() : std::string();
-    return path;
-  }
   void SetUp() override {
-    ASSERT_FALSE(BusFolder().empty());
+    ASSERT_FALSE(testing::TestBusFolder().empty());
     ASSERT_TRUE(folder_.ok());
     Write("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n");
     Write("Platform.ini", "[Folders]\r\nProgramFiles=" + (folder_.path() / "pf").string() +
@@ -121,15 +118,21 @@ class OutsideLinksProcessTest : public ::testing::Test {
     fs::create_directories(bin);
     fs::create_symlink(std::string(KOVREN_BIN_DIR) + "/ruvovaruro", bin / "ruvovaruro.exe");
     fs::create_directories(library());
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
   }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(util::WriteFileAtomic((folder_.path() / name).string(), text).ok());
   }
   fs::path library() const { return folder_.path() / "cad/NAVTOR/RUVOVARURO/routes_database"; }
-  std::vector<std::string> Env() const {
-    return {"MORVO_FOLDER=" + folder_.str(), "XDG_RUNTIME_DIR=" + BusFolder(), "QT_QPA_PLATFORM=offscreen",
-            std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR),
-            "KOVREN_RUVOVARURO_LIBRARY=" + library().string()};
+  // The program's own folder and this test process's message bus; on the
+  // X server `xvfb` when one is given, else offscreen.
+  std::vector<std::string> Env(const testing::Xvfb* xvfb = nullptr) const {
+    std::vector<std::string> env = {"MORVO_FOLDER=" + folder_.str(), testing::TestBusVariable(),
+                                    xvfb ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen",
+                                    std::string("KOVREN_LIBRARY_PATH=").append(KOVREN_BIN_DIR),
+                                    "KOVREN_RUVOVARURO_LIBRARY=" + library().string()};
+    if (xvfb) env.push_back(xvfb->DisplayVariable());
+    return env;
   }
   // The demo folder as scripts/demo makes it (a chart set, so the chart
   // manager has databases to let go of).
@@ -157,9 +160,9 @@ class OutsideLinksProcessTest : public ::testing::Test {
 TEST_F(OutsideLinksProcessTest, RouteMadeInRuvOvaruroBecomesRouteOneOfMorvo) {
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), ".", (folder_.path() / "morvo.log").string());
   ASSERT_TRUE(testing::WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  // The user database opens in a start-up stage of the 1 s tick.
-  ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(folder_.path() / "Data_A" / "info"); }, 60s)) << morvo.Log();
-  std::this_thread::sleep_for(2s);
+  // The user database opens in a start-up stage of the 1 s tick; the
+  // route is sent once all of them ran.
+  ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
   PeerProcess peer(std::string(KOVREN_BIN_DIR) + "/ruvovaruro", Env());
   ASSERT_TRUE(peer.started());
   ASSERT_TRUE(peer.WaitFor("ready")) << peer.Output();
@@ -203,7 +206,7 @@ TEST_F(OutsideLinksProcessTest, RouteMadeInRuvOvaruroBecomesRouteOneOfMorvo) {
 }
 
 TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDemoFolder) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   // A GPS on COM1 puts own ship, and so the view, on the demo cell.
   testing::Pty com1;
@@ -220,20 +223,16 @@ TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDe
   PeerProcess sync(std::string(KOVREN_BIN_DIR) + "/kovren_synchronizer", Env());
   ASSERT_TRUE(sync.started());
   ASSERT_TRUE(sync.WaitFor("ready")) << sync.Output();
-  std::vector<std::string> env = Env();
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  const std::string display = std::to_string(400 + ::getpid() % 500);
-  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display, "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-                               "/NOSPLASH"},
-                              env, ".", (folder_.path() / "morvo.log").string());
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(&xvfb), ".", (folder_.path() / "morvo.log").string());
   ASSERT_TRUE(testing::WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // Registration: the program asks (byte 10) and is registered (byte 9).
-  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 9) == 1; }, 30s)) << sync.Output() << morvo.Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 9) == 1; }, 60s)) << sync.Output() << morvo.Log();
   EXPECT_EQ(LastBlockByte(sync.Output(), 10), 1);
   // The databases wait for the chart start-up; then suspension shows in
   // byte 8 of the program's next block, and resumption clears it.
-  ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(folder_.path() / "Data_A" / "info"); }, 60s));
-  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
   // The screen sender hears from the program after its redraws, the
   // first block with the operator activity of the start (byte 1).
   ASSERT_TRUE(testing::WaitUntil(
@@ -242,15 +241,15 @@ TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDe
         com1.Drain(100);
         return screen.Output().find("identifier=VDRI|identifier.version=1.0|") != std::string::npos;
       },
-      40s))
+      60s))
       << screen.Output() << morvo.Log();
   EXPECT_NE(screen.Output().find("block "), std::string::npos);
   EXPECT_EQ(screen.Output().substr(screen.Output().find("block ") + 6, 12).substr(3, 4), "0901") << screen.Output();
   EXPECT_EQ(screen.Output().find(".000"), std::string::npos) << screen.Output();
   sync.Send("suspend");
-  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 1; }, 30s)) << sync.Output() << morvo.Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 1; }, 60s)) << sync.Output() << morvo.Log();
   sync.Send("resume");
-  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 0; }, 30s)) << sync.Output() << morvo.Log();
+  ASSERT_TRUE(testing::WaitUntil([&] { return LastBlockByte(sync.Output(), 8) == 0; }, 60s)) << sync.Output() << morvo.Log();
   // At the end the program lets the registration go.
   ASSERT_TRUE(win::PostMessage(RunningCopy(), win::WM_CLOSE, 0, 0));
   ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();
@@ -261,27 +260,31 @@ TEST_F(OutsideLinksProcessTest, ChartSynchronizerAndScreenSenderWithMorvoOnTheDe
 // the tool pages' "Data" page shares the routes and starts the program,
 // which gets the chart program's state at the first tick that finds it.
 TEST_F(OutsideLinksProcessTest, RuvOvaruroButtonStartsThePeerWhichGetsTheStateUnderXvfb) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   const std::string peerLog = (folder_.path() / "peer.log").string();
-  std::vector<std::string> env = Env();
-  env.push_back("QT_QPA_PLATFORM=xcb");
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  std::vector<std::string> env = Env(&xvfb);
   env.push_back("KOVREN_PEER_LOG=" + peerLog);
-  const std::string display = std::to_string(400 + (::getpid() + 250) % 500);
-  testing::ChildProcess morvo({"/usr/bin/xvfb-run", "-n", display, "-s", "-screen 0 1280x1024x24 -ac", KOVREN_MORVO3,
-                               "/NOSPLASH"},
-                              env, ".", (folder_.path() / "morvo.log").string());
+  testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"}, env, ".", (folder_.path() / "morvo.log").string());
   ASSERT_TRUE(testing::WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(testing::WaitUntil([&] { return fs::is_directory(folder_.path() / "Replay"); }, 60s)) << morvo.Log();
-  std::this_thread::sleep_for(3s);
-  const std::string x = ":" + display;
+  ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
+  const std::string x = xvfb.display();
+  ASSERT_TRUE(testing::WaitForToolBar(x)) << morvo.Log();
   // "Tools" (the 27th of the 28 tool buttons), then its "Data" tab (the
-  // fourth, the pages at the window's right edge, 1280 - 300).
+  // fourth, the pages at the window's right edge, 1280 - 300), each once
+  // what it opens is on the screen.
   constexpr int kButtonWidth = (1280 - 202) / 28;
+  constexpr testing::ScreenRect kPages{980, 36, 1280, 700};
+  testing::ScreenCapture before = testing::CaptureScreen(x, 1280, 1024), cap;
   ASSERT_TRUE(testing::ClickOnScreen(x, 26 * kButtonWidth + kButtonWidth / 2, 18));
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(testing::WaitForRegionChange(x, before, kPages, cap, 60s) && testing::SettleRegion(x, kPages, cap))
+      << "no tool pages\n" << morvo.Log();
+  before = cap;
   ASSERT_TRUE(testing::ClickOnScreen(x, 1159, 49));
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(testing::WaitForRegionChange(x, before, kPages, cap, 60s) && testing::SettleRegion(x, kPages, cap))
+      << "no \"Data\" page\n" << morvo.Log();
   // The button at the right of the page's function group, under "Info":
   // 60 x 24 at (panel width - 64, 30) of the page's panel, which starts at
   // (982, 60) and is 253 pixels wide on this screen.
@@ -298,7 +301,7 @@ TEST_F(OutsideLinksProcessTest, RuvOvaruroButtonStartsThePeerWhichGetsTheStateUn
         }
         return false;
       },
-      40s);
+      60s);
   EXPECT_TRUE(started) << "peer log:\n" << log << "\n" << morvo.Log();
   ASSERT_TRUE(win::PostMessage(RunningCopy(), win::WM_CLOSE, 0, 0));
   ASSERT_EQ(morvo.WaitExit(30s).value_or(-1), 0) << morvo.Log();

@@ -1,0 +1,135 @@
+// What the tests that start morvo3 share: the line it writes once its
+// start-up stages are done, and on its 1280 x 1024 screen under Xvfb the
+// chart's cursor readout, which shows that the program has seen a pointer
+// move, and captures kept as test artefacts.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "platform/util/IniFile.h"
+#include "testsupport/Ports.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/XDisplay.h"
+
+namespace kovren::testing {
+
+inline constexpr const char* kMorvoStartUpComplete =
+    "<TForm1::RunStartupStages> start-up complete, the window is maximised";
+
+// Waits until the program has run its start-up stages and maximised its
+// window (it says so once), for at most `timeout`; false when it ended
+// first.
+inline bool WaitForMorvoStartUp(ChildProcess& morvo, std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
+  return morvo.WaitForLog(kMorvoStartUpComplete, timeout);
+}
+
+// The station's FTP server and remote view server of the program folder
+// `folder` on ports the kernel handed out (Platform.ini [StationExchange]),
+// in place of the fixed 21 and 2006 that the programs of parallel tests
+// would share. False when no ports could be had.
+inline bool UseFreeStationPorts(const std::string& folder) {
+  const uint16_t ftp = FreeLoopbackPort(SOCK_STREAM), view = FreeLoopbackPort(SOCK_STREAM);
+  if (ftp == 0 || view == 0 || ftp == view) return false;
+  util::TIniFile ini(folder + "/Platform.ini");
+  ini.WriteString("StationExchange", "FtpPort", std::to_string(ftp));
+  ini.WriteString("StationExchange", "RemoteViewPort", std::to_string(view));
+  return true;
+}
+
+// The cursor readout under the chart functions on the right: the
+// position, bearing and range of the pointer over the chart.
+inline constexpr ScreenRect kCursorReadout{1020, 825, 1280, 870};
+
+// Whether the chart shows one of its edge arrows, with which a click
+// moves the chart to the click: 32 x 32, the hot spot at the arrow's tip
+// (the chart's own cursors have it in the middle).
+inline bool ChartEdgeArrow(const PointerCursor& c) {
+  return c.known && c.width == 32 && c.height == 32 && !(c.xhot == 16 && c.yhot == 16);
+}
+
+// Moves the pointer to (x, y) over the chart, not near its edges, and
+// waits until the program has taken the move (the cursor readout changed)
+// and shows no edge arrow there, for at most `timeout`. The chart chooses
+// its cursor, and with it what a press does, on a 100 ms tick from the
+// last move; until that tick it keeps the one of the place before, and
+// before the pointer was ever over the chart that is the arrow of its top
+// left corner. The pointer must come from elsewhere.
+inline bool PointAtChart(const std::string& display, int x, int y,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  if (before.pixels.empty() || !ClickOnScreen(display, x, y, false)) return false;
+  ScreenCapture cap;
+  return WaitForRegionChange(display, before, kCursorReadout, cap, timeout) &&
+         WaitUntil([&] { return !ChartEdgeArrow(CursorOnScreen(display)); }, timeout);
+}
+
+// A click on the chart at (x, y), not near its edges: the pointer goes
+// there first, and the press follows once the program has taken the move
+// and chosen its cursor there (a press that came with the motion would
+// drag the chart from where the pointer was, one with an edge arrow left
+// from before would move the chart).
+inline bool ClickOnChart(const std::string& display, int x, int y) {
+  return PointAtChart(display, x, y) && ClickOnScreen(display, x, y);
+}
+
+// The main window's tool bar along the top of the screen, its buttons
+// from the left edge.
+inline constexpr ScreenRect kToolBar{0, 0, 1078, 36};
+
+// Waits until the tool bar is drawn (its face is light where a window not
+// yet painted is black) and stays as it is, for at most `timeout`: its
+// buttons can be clicked.
+inline bool WaitForToolBar(const std::string& display, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+  ScreenCapture cap;
+  const auto light = [](const ScreenCapture& c) {
+    const uint32_t p = c.At(2, 2);
+    return (p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) > 0x80 && (p & 0xFF) > 0x80;
+  };
+  return WaitForScreen(display, light, cap, timeout) && SettleRegion(display, kToolBar, cap);
+}
+
+// Centres of the own-ship sign (two dark rings of 6 and 12 pixels, no
+// heading) in the chart panel.
+inline std::vector<std::pair<int, int>> OwnShipSigns(const ScreenCapture& cap) {
+  auto dark = [&](int x, int y) {
+    const uint32_t c = cap.At(x, y);
+    return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40;
+  };
+  auto ring = [&](int x, int y, int r) {
+    const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& v : d) {
+      bool hit = false;
+      for (int k = r - 1; k <= r + 1 && !hit; ++k) hit = dark(x + v[0] * k, y + v[1] * k);
+      if (!hit) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<int, int>> found;
+  for (int y = 60; y < 1000; ++y)
+    for (int x = 20; x < 1000; ++x)
+      if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
+        found.emplace_back(x, y);
+  return found;
+}
+
+// A capture as a PPM file, for a test's artefacts.
+inline void SaveScreenPpm(const ScreenCapture& cap, const std::string& path) {
+  std::string bytes = "P6\n" + std::to_string(cap.width) + " " + std::to_string(cap.height) + "\n255\n";
+  bytes.reserve(bytes.size() + cap.pixels.size() * 3);
+  for (uint32_t p : cap.pixels) {
+    bytes += char((p >> 16) & 0xFF);
+    bytes += char((p >> 8) & 0xFF);
+    bytes += char(p & 0xFF);
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  util::WriteFileAtomic(path, bytes);
+}
+
+}  // namespace kovren::testing
