@@ -186,6 +186,8 @@ TEST(SetupRoundTrip, PagesWriteWhatTheMainProgramReadsAndRunsWith) {
   util::TIniFile platform((std::filesystem::path(folder.str()) / "Platform.ini").string());
   platform.WriteString("StationExchange", "FtpPort", std::to_string(ftp));
   platform.WriteString("StationExchange", "RemoteViewPort", std::to_string(view));
+  // The radar's route sentences on loopback, not the default broadcast.
+  platform.WriteString("Radar", "RouteAddress", "127.0.0.1");
   testing::ChildProcess morvo({KOVREN_MORVO3, "/NOSPLASH"},
                               {"MORVO_FOLDER=" + folder.str(), testing::TestBusVariable(),
                                "QT_QPA_PLATFORM=offscreen", std::string("KOVREN_LIBRARY_PATH=") + KOVREN_BIN_DIR},

@@ -32,13 +32,17 @@ inline bool WaitForMorvoStartUp(ChildProcess& morvo, std::chrono::milliseconds t
 // The station's FTP server and remote view server of the program folder
 // `folder` on ports the kernel handed out (Platform.ini [StationExchange]),
 // in place of the fixed 21 and 2006 that the programs of parallel tests
-// would share. False when no ports could be had.
+// would share, and the radar's route sentences on loopback. False when no
+// ports could be had.
 inline bool UseFreeStationPorts(const std::string& folder) {
   const uint16_t ftp = FreeLoopbackPort(SOCK_STREAM), view = FreeLoopbackPort(SOCK_STREAM);
   if (ftp == 0 || view == 0 || ftp == view) return false;
   util::TIniFile ini(folder + "/Platform.ini");
   ini.WriteString("StationExchange", "FtpPort", std::to_string(ftp));
   ini.WriteString("StationExchange", "RemoteViewPort", std::to_string(view));
+  // The route sentences for the radar to loopback, not to the program's
+  // default broadcast address: a test sends nothing off this machine.
+  ini.WriteString("Radar", "RouteAddress", "127.0.0.1");
   return true;
 }
 

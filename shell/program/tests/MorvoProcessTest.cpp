@@ -34,6 +34,7 @@
 
 #include "testsupport/XDisplay.h"
 #include "testsupport/Xvfb.h"
+#include "testsupport/TestBus.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
 #include "platform/util/IniFile.h"
@@ -96,16 +97,10 @@ constexpr const char* kLoopbackRadarRoutes = "[Radar]\r\nRouteAddress=127.0.0.1\
 
 class MorvoProcessTest : public ::testing::Test {
  protected:
-  // The message bus folder of this test process and its programs, set
-  // before the first use of the bus: copies started by tests running in
-  // parallel never see each other. Tests of one process run one after the
-  // other and end their copies.
-  static const std::string& BusFolder() {
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
-    static const std::string path = set ? bus->str() : std::string();
-    return path;
-  }
+  // The message bus folder of this test process and its programs (chosen
+  // when the test program starts): copies started by tests running in
+  // parallel never see each other.
+  static const std::string& BusFolder() { return testing::TestBusFolder(); }
 
   void SetUp() override {
     ASSERT_FALSE(BusFolder().empty());
