@@ -11,6 +11,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "setup/MonitorToolsPage.h"
 #include "setup/tests/SetupToolsFixture.h"
+#include "testsupport/ChildProcess.h"
 
 namespace kovren::setup {
 namespace {
@@ -181,8 +182,14 @@ TEST_F(MonitorToolsTest, ChartManagerOrAdministratorFromTheKernelFolder) {
   EXPECT_FALSE(fs::exists(folder.str() + "/manager.txt"));
   dialogs->Answer(IDYES);
   page->btnStartGeoDBAdminClick();
+  // The stand-in writes one line: read once it is whole.
   ASSERT_TRUE(WaitForFixtureFile(folder.str() + "/manager.txt"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(kovren::testing::WaitUntil(
+      [&] {
+        const std::string text = ReadFixtureFile(folder.str() + "/manager.txt");
+        return !text.empty() && text.back() == '\n';
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(5)));
   EXPECT_EQ(fs::canonical(util::Trim(ReadFixtureFile(folder.str() + "/manager.txt"))),
             fs::canonical(folder.str() + "/Kernel"));
 }

@@ -49,7 +49,7 @@ inline void WriteStandInProgram(const std::string& path, const std::string& body
 }
 
 // Waits until a file exists (a started program that is not waited for).
-inline bool WaitForFixtureFile(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline bool WaitForFixtureFile(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!fs::exists(path)) {
     if (std::chrono::steady_clock::now() > end) return false;
