@@ -157,15 +157,16 @@ TEST_F(OverlayWindowTest, PassesFromAnotherThreadRunOnceOnTheMainThread) {
 TEST_F(OverlayWindowTest, RequestedChartRedrawIsRenderedByTheNextTick) {
   form_->ShowNewMainFrame();
   MainChartPicture* picture = form_->chartPicture();
-  // The ticks of the start-up's own frames first.
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  // The start-up's own frames first: drawn, and shown by the ticks.
+  ASSERT_TRUE(WaitUntil([&] { return view->FrontSceneCurrent() && !view->Drawing(); }));
   uint64_t renders = 0;
   for (int i = 0; i < 20 && renders != picture->renders; ++i) {
     renders = picture->renders;
     form_->iTimers1Timer1(nullptr);
   }
   ASSERT_EQ(picture->renders, renders) << "the ticks keep rendering";
-  MapView* view = form_->mainView();
-  ASSERT_NE(view, nullptr);
   form_->RequestChartRedraw(0);
   form_->iTimers1Timer1(nullptr);
   EXPECT_FALSE(form_->chartRedrawRequested);
@@ -173,7 +174,7 @@ TEST_F(OverlayWindowTest, RequestedChartRedrawIsRenderedByTheNextTick) {
   // A frame the view still draws (on a loaded machine the start-up's last
   // one can come late) is shown once by the next tick; then the ticks stop
   // rendering: the request is not repeated.
-  ASSERT_TRUE(WaitUntil([&] { return FrontShows(view) && !view->Drawing(); }));
+  ASSERT_TRUE(WaitUntil([&] { return view->FrontSceneCurrent() && !view->Drawing(); }));
   form_->iTimers1Timer1(nullptr);
   const uint64_t settled = picture->renders;
   for (int i = 0; i < 3; ++i) form_->iTimers1Timer1(nullptr);
@@ -241,6 +242,17 @@ TEST_F(OverlayWindowTest, DragShowsTheOldPictureShifted) {
 }
 
 // A request queued by a thread after the window is gone does nothing.
+// The chart conversions the overlays and the second tick use hold the main
+// view: they go with the window, so that nothing converts through a view
+// that is gone.
+TEST_F(OverlayWindowTest, TheChartConversionsGoWithTheWindow) {
+  form_->ShowNewMainFrame();
+  ASSERT_TRUE(ChartDisplay.toScreen && ChartDisplay.fromScreen);
+  StopWindow();
+  EXPECT_FALSE(ChartDisplay.toScreen);
+  EXPECT_FALSE(ChartDisplay.fromScreen);
+}
+
 TEST(OverlayWindowEndTest, QueuedPassAfterTheWindowIsGoneDoesNothing) {
   testing::TempFolder folder("kovren-overlay");
   util::SetProgramFolder(folder.str());
