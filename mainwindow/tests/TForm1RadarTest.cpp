@@ -105,6 +105,9 @@ class RadarWindowTest : public testing::StartedWindowTest {
     RadarThread::PollPeriodMs = 5000;
   }
   // Runs the main thread's work (posted tasks, the ticks) until `done`.
+  // The 1 s tick also comes as soon as a radar message waits for it: the
+  // message state is one slot, and on a busy machine a later state could
+  // replace it before the next second's tick took it.
   template <class Pred>
   bool Run(Pred done, int ms = 60000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -113,7 +116,7 @@ class RadarWindowTest : public testing::StartedWindowTest {
       if (Clock::now() > end) return false;
       util::MainThread::Drain();
       form_->iTimers1Timer1(nullptr);
-      if (Clock::now() - lastSecond > std::chrono::seconds(1)) {
+      if (Clock::now() - lastSecond > std::chrono::seconds(1) || ChartEvents.radarOverlayState.load() != -1) {
         lastSecond = Clock::now();
         form_->iTimers1Timer3(nullptr);
       }
