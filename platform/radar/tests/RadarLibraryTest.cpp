@@ -304,9 +304,10 @@ TEST_F(RadarLibraryTest, RadarSourceIsHeardAndFollowsItsCommands) {
     std::lock_guard<std::mutex> lk(gSeenLock);
     EXPECT_GT(gAngles.size(), 300u * 15u);  // interpolated to every second step
   }
-  // Silent: the connection ends more than 3 s after the last sweep heard.
-  // A sweep that changed the count between two polls came after the
-  // earlier of them.
+  // Silent: the connection ends 3 s after the last sweep heard, not much
+  // earlier. A sweep that changed the count between two polls was counted
+  // after the earlier of them (and heard a little before it was counted:
+  // the margin).
   uint64_t sweepsSeen = GetCounters().sweeps;
   Clock::time_point polled = Clock::now(), beforeLastSweep = polled;
   const Clock::time_point silenced = polled;
@@ -323,7 +324,7 @@ TEST_F(RadarLibraryTest, RadarSourceIsHeardAndFollowsItsCommands) {
     return GetConnection(&count, 0) == kOk && count == 0;
   }, 30s, 5ms)) << source.Output();
   const Clock::time_point gone = Clock::now();
-  EXPECT_GT(gone - beforeLastSweep, 3000ms);
+  EXPECT_GT(gone - beforeLastSweep, 2000ms) << "long before the 3 s";
   EXPECT_LT(gone - silenced, 15s) << "long after the 3 s";
   EXPECT_EQ(source.Stop(), 0);
   EXPECT_EQ(GetCounters().refused, 0u);
