@@ -21,13 +21,16 @@
 #include "platform/radar/RadarProtocol.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "testsupport/Ports.h"
 
 namespace {
 
 using namespace kovren;
 
 constexpr int kBatch = 2048;
-const uint16_t kPort = static_cast<uint16_t>(30000 + ::getpid() % 20000);
+// A loopback port that was free, so that runs side by side (and the tests)
+// do not hear each other on the group.
+const uint16_t kPort = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
 std::atomic<uint64_t> gDelivered{0};
 
 int16_t Echo(uint32_t, uint16_t, const uint8_t*, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
@@ -70,7 +73,12 @@ bool WaitFor(const std::function<uint64_t()>& received, uint64_t target) {
 }
 
 void BM_SweepIntakeThroughTheLibrary(benchmark::State& state) {
-  const std::string folder = (std::filesystem::temp_directory_path() / "radar-intake-bench").string();
+  if (kPort == 0) {
+    state.SkipWithError("no free loopback port");
+    return;
+  }
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("radar-intake-bench-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(folder);
   (void)util::WriteFileAtomic(folder + "/Platform.ini", "[Radar]\r\nGroup=239.255.31.3\r\nPort=" +
                                                            std::to_string(kPort) +
@@ -109,6 +117,10 @@ void BM_SweepIntakeThroughTheLibrary(benchmark::State& state) {
 BENCHMARK(BM_SweepIntakeThroughTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareUdpReceive(benchmark::State& state) {
+  if (kPort == 0) {
+    state.SkipWithError("no free loopback port");
+    return;
+  }
   const int rx = ::socket(AF_INET, SOCK_DGRAM, 0);
   const int one = 1;
   setsockopt(rx, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);

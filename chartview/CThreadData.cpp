@@ -9,7 +9,13 @@ CThreadData::~CThreadData() { Stop(); }
 
 bool CThreadData::Start(void* parameter, ThreadProc proc) {
   if (running_.load() || !proc) return false;
-  wake_ = std::make_shared<util::Event>(true, true);
+  {
+    std::lock_guard<std::mutex> lock(wakeLock_);
+    wake_ = std::make_shared<util::Event>(true, true);
+    wakeUps_ = taken_ = 0;
+    ++wakeUps_;  // the event starts set: the first pass serves the start
+    served_ = 0;
+  }
   ended_ = std::make_shared<util::Event>(true, false);
   run_ = true;
   std::shared_ptr<util::Event> ended = ended_;
@@ -29,23 +35,38 @@ bool CThreadData::Start(void* parameter, ThreadProc proc) {
 bool CThreadData::Stop() {
   if (!running_.load()) return false;
   run_ = false;
-  wake_->Set();
+  {
+    std::lock_guard<std::mutex> lock(wakeLock_);
+    wake_->Set();
+  }
   const bool onMain = util::MainThread::IsCurrent();
   if (onMain && util::MainThread::WaitServing(*ended_, 10000) != util::WAIT_OBJECT_0)
     util::OutputDebugString("<CThreadData::Stop> Worker still running after 10 s, waiting for it");
   thread_.join();
-  wake_.reset();
+  {
+    std::lock_guard<std::mutex> lock(wakeLock_);
+    wake_.reset();
+  }
   ended_.reset();
   running_ = false;
   return true;
 }
 
-void CThreadData::Wake() {
-  if (running_.load() && wake_) wake_->Set();
+uint64_t CThreadData::Wake() {
+  if (!running_.load()) return 0;
+  std::lock_guard<std::mutex> lock(wakeLock_);
+  if (!wake_) return 0;
+  wake_->Set();
+  return ++wakeUps_;
 }
 
 bool CThreadData::WaitForWake() {
-  std::shared_ptr<util::Event> wake = wake_;
+  std::shared_ptr<util::Event> wake;
+  {
+    std::lock_guard<std::mutex> lock(wakeLock_);
+    wake = wake_;
+    served_ = taken_;
+  }
   if (!wake) return false;
   int32_t period = waitPeriod.load();
   return wake->WaitFor(period < 0 ? util::INFINITE : static_cast<uint32_t>(period)) ==
@@ -53,7 +74,9 @@ bool CThreadData::WaitForWake() {
 }
 
 void CThreadData::ResetWake() {
-  if (std::shared_ptr<util::Event> wake = wake_) wake->Reset();
+  std::lock_guard<std::mutex> lock(wakeLock_);
+  if (wake_) wake_->Reset();
+  taken_ = wakeUps_;
 }
 
 }  // namespace kovren

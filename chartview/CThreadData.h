@@ -43,13 +43,18 @@ class CThreadData final : public com::ComObject<com::IUnknown> {
   bool RunFlag() const { return run_.load(); }
   // The thread procedure has returned (the thread is not joined yet).
   bool ThreadEnded() const { return running_.load() && ended_ && ended_->IsSet(); }
-  // Sets the wake event (nothing when no thread runs).
-  void Wake();
+  // Sets the wake event (nothing when no thread runs) and answers the
+  // wake-up's number (0 when no thread runs). The start is wake-up 1.
+  uint64_t Wake();
   // The worker's wait between passes: the wake event or the wait period
-  // (INFINITE = -1). True when woken.
+  // (INFINITE = -1). True when woken. Coming to wait ends a pass.
   bool WaitForWake();
-  // Resets the wake event after a pass.
+  // Resets the wake event at the start of a pass; the pass serves every
+  // wake-up so far.
   void ResetWake();
+  // The number of the last wake-up whose pass has ended: a pass that began
+  // after wake-up n has ended once this is n or more (tests wait on it).
+  uint64_t WakeUpsServed() const { return served_.load(); }
 
   std::atomic<double> parameter{300.0};   // look-ahead time of the danger-object worker, s
   std::atomic<int32_t> waitPeriod{1000};  // ms between passes; -1 waits for a wake only
@@ -64,6 +69,12 @@ class CThreadData final : public com::ComObject<com::IUnknown> {
   std::thread thread_;
   std::atomic<bool> run_{false};
   std::atomic<bool> running_{false};
+  // Wake-ups: counted under wakeLock_ with the event's set and reset, so a
+  // pass knows which it serves.
+  std::mutex wakeLock_;
+  uint64_t wakeUps_ = 0;
+  uint64_t taken_ = 0;  // wake-ups the running pass serves (worker thread)
+  std::atomic<uint64_t> served_{0};
 };
 
 }  // namespace kovren

@@ -270,6 +270,9 @@ class MapView : public zeza::TGeoProjectionInit, public zeza::IGeoDatabaseQueryF
   bool CopyFrontScene(HDC dc, int x, int y);
   // The view state of the front scene; false when there is none.
   bool FrontSceneState(Scene::Key* key, int* width, int* height) const;
+  // Whether the front scene shows the view as it is now (size, state, not
+  // marked dirty): a frame drawn now would not be put in front.
+  bool FrontSceneCurrent() const;
   // The front scene's record of what it drew; null without a front scene.
   com::ComPtr<zeza::IGeoInfo> FrontSceneInfo() const;
   // Whether the thread is inside a frame, is being stopped, has a thread.

@@ -487,6 +487,13 @@ bool MapView::CopyFrontScene(HDC dc, int x, int y) {
   return true;
 }
 
+bool MapView::FrontSceneCurrent() const {
+  if (!swapLock_) return false;
+  const RECT client = ClientRect();
+  std::lock_guard<util::CritSection> guard(*swapLock_);
+  return front_.IsValidFor(client, CurrentKey());
+}
+
 bool MapView::FrontSceneState(Scene::Key* key, int* width, int* height) const {
   if (!swapLock_) return false;
   std::lock_guard<util::CritSection> guard(*swapLock_);

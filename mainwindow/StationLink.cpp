@@ -207,19 +207,18 @@ StationExchangeSettings ReadStationExchangeSettings(const std::string& folder) {
   StationExchangeSettings s;
   const std::string platform = folder + "/Platform.ini";
   util::TIniFile ini(platform);
-  const std::string port = ini.ReadString("StationExchange", "FtpPort", "21");
-  long number = 0;
-  if (ToLong(port, number) && number >= 1 && number <= 65535)
-    s.ftpPort = std::to_string(number);
-  else
-    util::OutputDebugString("<StationExchange> " + platform + " [StationExchange] FtpPort \"" + port +
-                            "\": not a port number 1..65535; 21 is used");
-  const std::string viewPort = ini.ReadString("StationExchange", "RemoteViewPort", "2006");
-  if (ToLong(viewPort, number) && number >= 1 && number <= 65535)
-    s.remoteViewPort = static_cast<int>(number);
-  else
-    util::OutputDebugString("<StationExchange> " + platform + " [StationExchange] RemoteViewPort \"" + viewPort +
-                            "\": not a port number 1..65535; 2006 is used");
+  // A port number 1..65535 of `section` `key`, else `fallback` (logged).
+  const auto readPort = [&](const char* section, const char* key, int fallback) {
+    const std::string text = ini.ReadString(section, key, std::to_string(fallback));
+    long number = 0;
+    if (ToLong(text, number) && number >= 1 && number <= 65535) return static_cast<int>(number);
+    util::OutputDebugString("<StationExchange> " + platform + " [" + section + "] " + key + " \"" + text +
+                            "\": not a port number 1..65535; " + std::to_string(fallback) + " is used");
+    return fallback;
+  };
+  s.ftpPort = std::to_string(readPort("StationExchange", "FtpPort", 21));
+  s.remoteViewPort = readPort("StationExchange", "RemoteViewPort", s.remoteViewPort);
+  s.conningPort = readPort("Conning", "Port", s.conningPort);
   std::string viewers = ini.ReadString("StationExchange", "RemoteViewers", "");
   for (char& c : viewers)
     if (c == ',' || c == ';') c = ' ';

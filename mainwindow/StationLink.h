@@ -104,15 +104,18 @@ bool RemoteViewerAllowed(const std::string& peer, const std::string& station5, c
 // program folder: FtpPort (21 unless set), RemoteViewPort (the remote view
 // server's port and the peer's port of route confirmations; 2006 unless
 // set: both stations keep the same), RemoteViewers (addresses separated by
-// commas or blanks; none unless set); and [Radar] RouteAddress, where the
+// commas or blanks; none unless set); [Radar] RouteAddress, where the
 // route sentences for the radar go (255.255.255.255, the broadcast,
-// unless set; a demo or test keeps them on the loopback). The login comes from
+// unless set; a demo or test keeps them on the loopback); and [Conning]
+// Port, the conning displays' TCP server (2000 unless set; a test gives
+// each run a port of its own). The login comes from
 // StationLogin.ini [Login] User and Password in the program folder, and is
 // taken only while that file is not readable by group or others; there is
 // no built-in login, so without it nobody logs in and nothing is sent.
 struct StationExchangeSettings {
   std::string ftpPort = "21";
   int remoteViewPort = 2006;
+  int conningPort = 2000;
   std::string radarRouteAddress = "255.255.255.255";
   std::vector<std::string> remoteViewers;
   std::string user;

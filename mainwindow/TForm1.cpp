@@ -6,6 +6,7 @@
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
+#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
@@ -543,6 +544,9 @@ TForm1::~TForm1() {
   for (auto& s : WSocketIn) s.reset();
   FreeRadar();  // its threads draw into the main view: gone before it
   FreeCharts();
+  // The chart's conversions held the main view: they go with it.
+  ChartDisplay.toScreen = nullptr;
+  ChartDisplay.fromScreen = nullptr;
   picture_.reset();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;

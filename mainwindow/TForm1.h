@@ -1244,8 +1244,9 @@ class TForm1 : public vcl::TForm {
   void InstallBearingInputHooks();
   // --- network sockets and the remote view server (TForm1Network.cpp) ---
   // Sentence inputs 1..4 (TCP client or UDP listener), the UDP sender of
-  // route sentences to the radar, the conning server (port 2000) and the
-  // remote view server (port 2006).
+  // route sentences to the radar, the conning server (port 2000 unless
+  // Platform.ini [Conning] Port is set) and the remote view server (port
+  // 2006 unless [StationExchange] RemoteViewPort is set).
   std::array<std::unique_ptr<win::TWSocket>, 4> WSocketIn;
   std::array<bool, 4> netInputUdp{};
   std::shared_ptr<win::TWSocket> WSocket5;

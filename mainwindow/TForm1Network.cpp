@@ -1,9 +1,10 @@
 // The main window's network endpoints: the four sentence inputs over the
 // network (TCP client or UDP listener, their text into the network input
 // buffers, radar datagrams sorted by source into buffers 4 and 5), the UDP
-// sender of route sentences to the radar, the conning server on port 2000
-// and the remote view server on port 2006 (screen dumps, commands that
-// steer the server view, route confirmations of the station exchange).
+// sender of route sentences to the radar, the conning server (port 2000,
+// or Platform.ini [Conning] Port) and the remote view server (port 2006,
+// or [StationExchange] RemoteViewPort: screen dumps, commands that steer
+// the server view, route confirmations of the station exchange).
 //
 // The remote view server serves only the station addresses (tcp_adr_5 and
 // tcp_adr_6) and the allowed viewers of the station exchange settings;
@@ -54,7 +55,6 @@ namespace {
 constexpr int kInputReadBuffer = 1028;
 constexpr int kTcpReadMax = 1024;
 constexpr int kUdpReadMax = 1025;
-constexpr int kConningPort = 2000;
 constexpr int kRemoteViewPort = 2006;
 constexpr int kConningMaxClients = 2;
 // Seconds a remote view command waits for the server view's next frame.
@@ -104,7 +104,6 @@ void TForm1::CreateNetworkComponents() {
   WSocketServer1 = std::make_shared<win::TWSocketServer>();
   WSocketServer1->Proto = "tcp";
   WSocketServer1->ReuseAddr = true;  // listening again at once after a restart
-  WSocketServer1->Port = std::to_string(kConningPort);
   WSocketServer1->MaxClients = kConningMaxClients;
   WSocketServer1->Banner = "Welcome to TcpSrv";
   WSocketServer1->BannerTooBusy = "Sorry, too many clients";
@@ -218,6 +217,7 @@ void TForm1::SetupNetworkSockets() {
   try {
     if (Settings.conning_ip && SocketClosed(*WSocketServer1)) {
       WSocketServer1->Addr = LocalAddressOrAny();
+      WSocketServer1->Port = std::to_string(stationExchange_->conningPort);
       WSocketServer1->Listen();
     }
   } catch (const std::exception& e) {

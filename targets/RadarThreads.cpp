@@ -247,7 +247,10 @@ void RadarThread::Execute() {
       if (WakeEvent.WaitFor(PollPeriodMs.load()) == util::WAIT_OBJECT_0) WakeEvent.Reset();
       if (StopRequested || StartRequested) break;
       RadarManager3* m = RadarManager;
-      if (Stage == 13 && !(m && m->Stopped)) Poll();
+      if (Stage == 13 && !(m && m->Stopped)) {
+        Poll();
+        ++Polls;
+      }
     }
   }
   // Close the library as far as it was opened; its callbacks have stopped

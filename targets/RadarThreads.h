@@ -58,6 +58,8 @@ class RadarThread : public util::TThread {
   std::atomic<bool> StartRequested{false};
   std::atomic<int16_t> Stage{0};
   std::atomic<int16_t> Status{0};
+  // Polls of the connected radar run so far (tests wait on it).
+  std::atomic<uint64_t> Polls{0};
   util::Event WakeEvent{true, false};
   // The chosen address and node name, once Execute has chosen them.
   IPAddressAndSubnet ChosenAddress() const;

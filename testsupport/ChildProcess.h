@@ -120,12 +120,15 @@ class ChildProcess {
   std::string log_;
 };
 
-// Polls `done` every 50 ms until it holds or `timeout` has passed.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+// Polls `done` every `every` (50 ms unless given: a unit test waiting on
+// a thread of its own process polls more often) until it holds or
+// `timeout` has passed.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                      std::chrono::milliseconds every = std::chrono::milliseconds(50)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(every);
   }
   return true;
 }

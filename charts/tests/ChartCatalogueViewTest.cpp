@@ -70,7 +70,8 @@ TEST(ChartCatalogueView, OutlinesOfTheViewsDatabaseDrawnEveryFrame) {
   view.BeginUpdate();
   view.EndUpdate();
   int after = before;
-  for (int i = 0; i < 500 && after <= before + 50; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (after <= before + 50 && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     after = FrontPixels(view, outline);
   }

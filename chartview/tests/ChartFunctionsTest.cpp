@@ -9,6 +9,7 @@
 #include "chartview/ChartFunctions.h"
 #include "platform/gdi/WinDefs.h"
 #include "platform/util/MainThread.h"
+#include "testsupport/ChildProcess.h"
 
 namespace kovren {
 namespace {
@@ -92,27 +93,73 @@ void CountingWorker(CThreadData* worker, void* parameter) {
 }
 
 TEST(CThreadDataTest, StartsStopsAndStartsAgain) {
+  using kovren::testing::WaitUntil;
+  using namespace std::chrono_literals;
   auto worker = com::MakeCom<CThreadData>();
   std::atomic<int> passes{0};
   EXPECT_FALSE(worker->Stop());  // nothing runs
+  EXPECT_EQ(worker->Wake(), 0u);
   worker->waitPeriod = -1;
   ASSERT_TRUE(worker->Start(&passes, CountingWorker));
   EXPECT_FALSE(worker->Start(&passes, CountingWorker));  // running already
-  // The first pass runs at once (the event starts set), the next on a wake.
-  for (int i = 0; i < 200 && passes.load() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The first pass runs at once (the event starts set): it serves the
+  // start, wake-up 1; the next pass comes on a wake.
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= 1; }, 30s, 2ms));
   int before = passes.load();
-  worker->Wake();
-  for (int i = 0; i < 200 && passes.load() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(before, 1);
+  const uint64_t wakeUp = worker->Wake();
+  EXPECT_EQ(wakeUp, 2u);
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 30s, 2ms));
   EXPECT_GT(passes.load(), before);
   EXPECT_TRUE(worker->Stop());
   EXPECT_FALSE(worker->Running());
   // A stopped worker starts again with a fresh event.
   ASSERT_TRUE(worker->Start(&passes, CountingWorker));
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= 1; }, 30s, 2ms));
+  EXPECT_EQ(worker->Wake(), 2u) << "numbered from the start again";
   EXPECT_TRUE(worker->Stop());
   void* out = reinterpret_cast<void*>(1);
   EXPECT_EQ(worker->QueryInterface(com::Guid::Literal("{11111111-2222-3333-4444-555555555555}"), &out),
             E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
+}
+
+// A worker whose pass k waits until `finish` is k or more.
+struct HeldPasses {
+  std::atomic<int> begun{0};
+  std::atomic<int> finish{0};
+};
+void HeldWorker(CThreadData* worker, void* parameter) {
+  auto* held = static_cast<HeldPasses*>(parameter);
+  while (worker->RunFlag()) {
+    worker->WaitForWake();
+    if (!worker->RunFlag()) break;
+    worker->ResetWake();
+    const int pass = ++held->begun;
+    while (worker->RunFlag() && held->finish.load() < pass) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A wake-up during a pass is served by the next pass, not by the one under
+// way (which read what it works on before the wake-up).
+TEST(CThreadDataTest, AWakeUpDuringAPassIsServedByTheNextPass) {
+  using kovren::testing::WaitUntil;
+  using namespace std::chrono_literals;
+  auto worker = com::MakeCom<CThreadData>();
+  HeldPasses held;
+  worker->waitPeriod = -1;
+  ASSERT_TRUE(worker->Start(&held, HeldWorker));
+  ASSERT_TRUE(WaitUntil([&] { return held.begun == 1; }, 30s, 2ms));
+  const uint64_t wakeUp = worker->Wake();
+  EXPECT_EQ(worker->WakeUpsServed(), 0u) << "the start's pass has not ended";
+  held.finish = 1;
+  ASSERT_TRUE(WaitUntil([&] { return held.begun == 2; }, 30s, 2ms)) << "the wake-up brings a second pass";
+  EXPECT_EQ(worker->WakeUpsServed(), 1u) << "the first pass served the start only";
+  held.finish = 2;
+  ASSERT_TRUE(WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 30s, 2ms));
+  EXPECT_EQ(held.begun, 2) << "no pass without a wake-up";
+  held.finish = 1000;
+  EXPECT_TRUE(worker->Stop());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "chartview/MapView.h"
 #include "chartview/ZoneDangerObjects.h"
 #include "chartview/tests/ChartViewTestSupport.h"
+#include "testsupport/ChildProcess.h"
 #include "platform/util/DateTime.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/IGeoDataSet.h"
@@ -98,10 +99,17 @@ int LogCallback(int code, int value, MapView*, int extra, const std::string& tex
   return 0;
 }
 
+using kovren::testing::WaitUntil;
+using namespace std::chrono_literals;
+
 bool WaitFor(const std::atomic<int>& counter, int atLeast) {
-  for (int i = 0; i < 1000 && counter.load() < atLeast; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return counter.load() >= atLeast;
+  return WaitUntil([&] { return counter.load() >= atLeast; }, 30s, 2ms);
+}
+
+// Wakes a worker and waits until a pass begun after the wake-up has ended.
+bool WakeAndWaitForThePass(CThreadData* worker) {
+  const uint64_t wakeUp = worker->Wake();
+  return wakeUp > 0 && WaitUntil([&] { return worker->WakeUpsServed() >= wakeUp; }, 30s, 2ms);
 }
 
 class DangerChecksTest : public ::testing::Test {
@@ -173,7 +181,7 @@ class DangerChecksTest : public ::testing::Test {
     ASSERT_EQ(view_.StartAntiGrounding(600000), S_OK);
     ASSERT_EQ(view_.SetAntiGroundingParams(10, 300, halfWidth, hold, 0.2, false), S_OK);
     // The worker's first pass (its event starts signalled) sees no move.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitUntil([&] { return view_.dangerWorker()->WakeUpsServed() >= 1; }, 30s, 2ms));
   }
   std::set<uint32_t> GlobalHazardIds() {
     util::AutoLockCritSection lock(GlobalDangerListLock());
@@ -459,8 +467,7 @@ TEST_F(DangerChecksTest, EmptyChecksPublishOnTheSecondAndRemovingTheShipClearsOn
   EXPECT_TRUE(contour.empty() && hazard.empty());
   EXPECT_TRUE(GlobalHazardIds().empty());
   // A further wake-up without an own ship reports nothing.
-  view_.dangerWorker()->Wake();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WakeAndWaitForThePass(view_.dangerWorker()));
   EXPECT_EQ(log_.code4.load(), before + 1);
 }
 
@@ -471,8 +478,7 @@ TEST_F(DangerChecksTest, AnOwnShipThatHasNotMovedIsNotCheckedAgain) {
   const int reports = log_.code4.load();
   // The same position with another heading: no check, no report.
   view_.SetOwnShip(Deg(10.050, 59.010), 45, 12, false, 0);
-  view_.dangerWorker()->Wake();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WakeAndWaitForThePass(view_.dangerWorker()));
   EXPECT_EQ(log_.code4.load(), reports);
   // Below the minimum speed the heading is kept and the zone uses 0.2 kn.
   // (Nothing lies in so short a zone: the second such check is published.)
@@ -480,12 +486,12 @@ TEST_F(DangerChecksTest, AnOwnShipThatHasNotMovedIsNotCheckedAgain) {
   Check(Deg(10.050, 59.0102), 90, 0.1, &contour, &hazard);
   EXPECT_DOUBLE_EQ(view_.heading(), 45);
   double length = 1;
-  for (int i = 0; i < 100 && length > 0.5; ++i) {  // published after the report
+  WaitUntil([&] {  // published after the report
     int32_t count = 0;
     std::unique_ptr<GeoPoint[]> zone(view_.GetAntiGroundingZone(&count));
     if (count == 5) RL_InvPosComputation(zone[0], zone[3], &length, nullptr);
-    if (length > 0.5) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return length <= 0.5;
+  }, 30s, 2ms);
   EXPECT_NEAR(length, 0.2 * 300 / 3600, 1e-3);
 }
 
@@ -626,10 +632,7 @@ TEST_F(RouteCheckTest, OneStartIsServedByOneRequest) {
   const int served = log_.code5.load();
   // The drawing thread's wake-ups after the next frames find no request:
   // the results are not wiped by an empty one.
-  for (int i = 0; i < 3; ++i) {
-    view_.requestWorker()->Wake();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(WakeAndWaitForThePass(view_.requestWorker()));
   EXPECT_EQ(log_.code5.load(), served);
   std::vector<TDangerObject> contour, hazard;
   ASSERT_EQ(view_.GetRouteCheckResults(&contour, &hazard), 0);
@@ -674,9 +677,7 @@ TEST_F(RouteCheckTest, ConfigurationFailureReportsAndTheNextCheckRestartsTheWork
   EXPECT_EQ(hazard[0].classCode, kCheckFailureClass);
   EXPECT_TRUE(hazard[0].objectKey.isNone());
   EXPECT_EQ(manager_.routeCheckBusy.load(), 0);
-  for (int i = 0; i < 100 && !view_.requestWorker()->ThreadEnded(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(view_.requestWorker()->ThreadEnded());
+  EXPECT_TRUE(WaitUntil([&] { return view_.requestWorker()->ThreadEnded(); }, 30s, 2ms));
   // Repaired: the next check starts the worker again and is served.
   view_.SetDisplayParam(1, com::Variant::Of<VT_R4>(10.0f));
   RunCheck({Piece(0, 1, 10.048, 59.018, 10.052, 59.022)}, true);
@@ -821,15 +822,10 @@ TEST_F(DangerChecksTest, AFailingSearchGivesOneCheckFailureRecordPerPass) {
   // with the error flag.
   Check(Deg(10.050, 59.011), 0, 12, &contour, &hazard);
   ASSERT_EQ(hazard.size(), 1u);
-  bool published = false;
-  for (int i = 0; i < 100 && !published; ++i) {
-    {
-      util::AutoLockCritSection lock(GlobalDangerListLock());
-      published = GlobalZoneDangerObjects().error == 1;
-    }
-    if (!published) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(published);
+  EXPECT_TRUE(WaitUntil([&] {
+    util::AutoLockCritSection lock(GlobalDangerListLock());
+    return GlobalZoneDangerObjects().error == 1;
+  }, 30s, 2ms)) << "published";
 }
 
 TEST_F(RouteCheckTest, StartOnAViewNotInitialisedDoesNothing) {

@@ -40,9 +40,13 @@
 #include "platform/zeza/IGeoPresentation.h"
 #include "platform/zeza/IGeoProperties.h"
 #include "platform/zeza/ObjectEntry.h"
+#include "testsupport/ChildProcess.h"
 
 namespace kovren {
 namespace {
+
+using kovren::testing::WaitUntil;
+using namespace std::chrono_literals;
 
 GeoPoint HighlightDeg(double lon, double lat) { return GeoPoint{deg2nrm(lon), deg2nrm(lat)}; }
 
@@ -465,8 +469,7 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   ASSERT_TRUE(view_.StartBackgroundDraw() || view_.BackgroundDrawRunning());
   view_.SignalStart();
   view_.Refresh();
-  for (int i = 0; i < 1000 && (view_.FramesPresented() == 0 || view_.Drawing()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }, 60s, 2ms);
   ASSERT_GT(view_.FramesPresented(), 0u);
   auto zone = Zone(10.035, 59.035, 10.065, 59.065, {30});
   {
@@ -487,8 +490,7 @@ TEST_F(DangerHighlightTest, WindowCopyMarksTheAlarmZone) {
   const uint64_t presented = view_.FramesPresented();
   view_.SetOwnShip(HighlightDeg(10.05, 59.02), 0, 5, false, 0);
   view_.Refresh();
-  for (int i = 0; i < 1000 && (view_.FramesPresented() <= presented || view_.Drawing()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitUntil([&] { return view_.FramesPresented() > presented && !view_.Drawing(); }, 60s, 2ms);
   paint(marked);
   marked.SavePng("highlight-window.png");
   EXPECT_TRUE(view_.highlightDrawn());
@@ -509,11 +511,10 @@ TEST_F(DangerHighlightTest, FramesOfTheDrawingThreadMarkTheRouteZones) {
     view_.SetHighlightMode(-1, mode);
     // A frame begun before the change is let finish first: only a frame
     // begun after it shows the new mode.
-    for (int i = 0; i < 1000 && view_.Drawing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(WaitUntil([&] { return !view_.Drawing(); }, 60s, 2ms));
     const uint64_t presented = view_.FramesPresented();
     view_.Refresh();
-    for (int i = 0; i < 1000 && (view_.FramesPresented() <= presented || view_.Drawing()); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return view_.FramesPresented() > presented && !view_.Drawing(); }, 60s, 2ms);
     ASSERT_GT(view_.FramesPresented(), presented);
     SaveDC(f.dc());
     SetMapMode(f.dc(), MM_TEXT);
@@ -753,8 +754,7 @@ TEST_F(DangerHighlightTest, LegendRowsOfTheDrawnDatasets) {
   view_.StartBackgroundDraw();
   view_.SignalStart();
   view_.Refresh();
-  for (int i = 0; i < 1000 && (view_.FramesPresented() == 0 || view_.Drawing()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitUntil([&] { return view_.FramesPresented() > 0 && !view_.Drawing(); }, 60s, 2ms);
   ASSERT_GT(view_.FramesPresented(), 0u);
   std::vector<TMapLegendData> rows;
   const GeoPoint at = HighlightDeg(10.05, 59.05);
@@ -797,8 +797,7 @@ TEST(LegendNoaa, RowsAtAPositionAndAtTheOwnShip) {
   view.StartBackgroundDraw();
   view.SignalStart();
   view.Refresh();
-  for (int i = 0; i < 2000 && (view.FramesPresented() == 0 || view.Drawing()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitUntil([&] { return view.FramesPresented() > 0 && !view.Drawing(); }, 60s, 2ms);
   ASSERT_GT(view.FramesPresented(), 0u);
   std::vector<TMapLegendData> rows;
   const GeoPoint at = HighlightDeg(-76.43, 38.93);

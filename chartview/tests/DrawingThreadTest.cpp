@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 template <class Pred>
-bool WaitUntil(Pred pred, int ms = 10000) {
+bool WaitUntil(Pred pred, int ms = 30000) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (!pred()) {
     if (Clock::now() > end) return false;
@@ -212,13 +212,21 @@ TEST_F(DrawingThreadTest, ALoopThatKeepsFailingPausesBetweenRestarts) {
     if (clsid == zeza::CLSID_GeoProjection) return E_FAIL;
     return zeza::CreateZezaObject(clsid, iid, out);
   });
+  const auto begun = Clock::now();
   ASSERT_TRUE(view_.StartBackgroundDraw());
   view_.SignalStart();
+  ASSERT_TRUE(WaitUntil([&] { return view_.DrawLoopRestarts() >= 2; }));
+  // Over a while: 10, 20, 40, 80, 160, 320 ms pauses, a handful of
+  // restarts, not thousands. The restarts the pauses allow in the time
+  // that has passed (a busy machine only makes them fewer), and one more
+  // under way.
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const uint64_t restarts = view_.DrawLoopRestarts();
-  EXPECT_GE(restarts, 2u);
-  // 10, 20, 40, 80, 160, 320 ms pauses: a handful, not thousands.
-  EXPECT_LE(restarts, 8u);
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count();
+  uint64_t allowed = 1;
+  for (long long pause = 10, paused = 0; paused + pause <= spent; paused += pause, pause = std::min(pause * 2, 2000LL))
+    ++allowed;
+  EXPECT_LE(restarts, allowed + 1) << spent << " ms";
   auto started = Clock::now();
   EXPECT_TRUE(view_.StopBackgroundDraw());
   EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1000)) << "a stop ends the pause";

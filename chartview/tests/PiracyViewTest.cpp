@@ -25,7 +25,7 @@ std::string SamplePiracyCell() {
 }
 
 template <class Pred>
-bool WaitUntil(Pred pred, int ms = 20000) {
+bool WaitUntil(Pred pred, int ms = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -56,7 +56,7 @@ class PiracyViewTest : public ::testing::Test {
   void WaitIdle() {
     uint64_t seen = view_.FramesPresented();
     auto quietSince = std::chrono::steady_clock::now();
-    const auto end = quietSince + std::chrono::seconds(20);
+    const auto end = quietSince + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       const uint64_t now = view_.FramesPresented();
@@ -103,7 +103,7 @@ class PiracyViewTest : public ::testing::Test {
   std::vector<TMapPiracy> PickAt(double lon, double lat, bool expectSome = true) {
     GeoPoint p{deg2nrm(lon), deg2nrm(lat)};
     std::vector<ObjectKey> keys;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
       keys.clear();
       view_.GetObjectsNear(&p, 10, nullptr, &keys);

@@ -68,7 +68,7 @@ class ReportManagerTest : public ::testing::Test {
   }
 
   // Waits for the run's end (the worker publishes within a few hundred ms).
-  static bool WaitIdle(TReportManager& m, int ms = 10000) {
+  static bool WaitIdle(TReportManager& m, int ms = 30000) {
     for (int i = 0; i < ms / 20 && !m.IsReady(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return m.IsReady();
   }

@@ -162,18 +162,20 @@ TEST(StationLinkTest, StationExchangeSettingsAndTheLoginFile) {
   StationExchangeSettings s = ReadStationExchangeSettings(f);
   EXPECT_EQ(s.ftpPort, "21");
   EXPECT_EQ(s.remoteViewPort, 2006);
+  EXPECT_EQ(s.conningPort, 2000);
   EXPECT_EQ(s.radarRouteAddress, "255.255.255.255");
   EXPECT_TRUE(s.remoteViewers.empty());
   EXPECT_FALSE(s.LoginSet()) << "no built-in login";
 
   ASSERT_TRUE(util::WriteFileAtomic(f + "/Platform.ini",
                                     "[StationExchange]\r\nFtpPort=2121\r\nRemoteViewPort=2106\r\nRemoteViewers=127.0.0.3, 10.0.0.9;bad\r\n"
-                                    "[Radar]\r\nRouteAddress=127.0.0.1\r\n"));
+                                    "[Radar]\r\nRouteAddress=127.0.0.1\r\n[Conning]\r\nPort=2100\r\n"));
   ASSERT_TRUE(util::WriteFileAtomic(f + "/StationLogin.ini", "[Login]\r\nUser=bridge\r\nPassword=s3cret\r\n"));
   ASSERT_EQ(::chmod((f + "/StationLogin.ini").c_str(), 0644), 0);
   s = ReadStationExchangeSettings(f);
   EXPECT_EQ(s.ftpPort, "2121");
   EXPECT_EQ(s.remoteViewPort, 2106);
+  EXPECT_EQ(s.conningPort, 2100);
   EXPECT_EQ(s.radarRouteAddress, "127.0.0.1");
   EXPECT_EQ(s.remoteViewers, (std::vector<std::string>{"127.0.0.3", "10.0.0.9"}));
   EXPECT_FALSE(s.LoginSet()) << "a login file others can read is not used";
@@ -184,9 +186,12 @@ TEST(StationLinkTest, StationExchangeSettingsAndTheLoginFile) {
   EXPECT_EQ(s.user, "bridge");
   EXPECT_EQ(s.password, "s3cret");
 
-  ASSERT_TRUE(util::WriteFileAtomic(f + "/Platform.ini", "[StationExchange]\r\nFtpPort=99999\r\nRemoteViewPort=0\r\n"));
-  EXPECT_EQ(ReadStationExchangeSettings(f).ftpPort, "21");
-  EXPECT_EQ(ReadStationExchangeSettings(f).remoteViewPort, 2006);
+  ASSERT_TRUE(util::WriteFileAtomic(
+      f + "/Platform.ini", "[StationExchange]\r\nFtpPort=99999\r\nRemoteViewPort=0\r\n[Conning]\r\nPort=two\r\n"));
+  s = ReadStationExchangeSettings(f);
+  EXPECT_EQ(s.ftpPort, "21");
+  EXPECT_EQ(s.remoteViewPort, 2006);
+  EXPECT_EQ(s.conningPort, 2000);
 }
 
 // Route replication: off on a third station whatever else; on with the

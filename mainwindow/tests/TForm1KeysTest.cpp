@@ -285,11 +285,9 @@ TEST_F(TForm1KeysTest, F3StartsTheNameBaseProgram) {
   form_->keyHooks.nameBaseCommand = "touch \"" + marker + "\"";
   Press(VK_F3);
   EXPECT_EQ(NameBaseLink.Library()->Get<win::sim::XNameSimLast>("XNameSimLast")(2, 0), 3);
+  const uint64_t start = util::GetTickCount64();
   bool started = false;
-  for (int i = 0; i < 200 && !started; ++i) {
-    started = std::filesystem::exists(marker);
-    if (!started) util::Sleep(10);
-  }
+  while (!(started = std::filesystem::exists(marker)) && util::GetTickCount64() - start < 30000) util::Sleep(10);
   EXPECT_TRUE(started);
 }
 
@@ -673,7 +671,8 @@ TEST_F(TForm1KeysTest, TheThreadTimerPollsThePanel) {
   const bool tools = form_->ToolBtn->Down;
   Sim<win::sim::TfkbSimQueueCommand>("TfkbSimQueueCommand")(32u << 16);
   form_->iThreadTimers1->TimerEnabled[1] = true;
-  for (int i = 0; i < 200 && form_->ToolBtn->Down == tools; ++i) {
+  const uint64_t start = util::GetTickCount64();
+  while (form_->ToolBtn->Down == tools && util::GetTickCount64() - start < 30000) {
     Application->ProcessMessages();
     util::Sleep(10);
   }

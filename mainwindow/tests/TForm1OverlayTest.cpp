@@ -36,6 +36,7 @@
 #include "shell/StartupInitialisation.h"
 #include "shell/StartupState.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Pump.h"
 #include "testsupport/TempFolder.h"
 
@@ -45,14 +46,9 @@ namespace {
 using namespace vcl;
 using Clock = std::chrono::steady_clock;
 
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 15000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!pred()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+// Waits until `pred` holds (polled every 2 ms), a minute at most.
+bool WaitUntil(const std::function<bool()>& pred) {
+  return kovren::testing::WaitUntil(pred, std::chrono::seconds(60), std::chrono::milliseconds(2));
 }
 
 void ResetStartup() {
@@ -74,6 +70,14 @@ void ResetStartup() {
 
 // A window started on an empty station (no chart set): the views exist
 // and show their background.
+// True once the view's front scene shows its state.
+bool FrontShows(MapView* v) {
+  Scene::Key k;
+  if (!v->FrontSceneState(&k, nullptr, nullptr)) return false;
+  return k.centre.x == v->centre.x && k.centre.y == v->centre.y && k.scale == static_cast<int32_t>(v->scale) &&
+         k.rotation == v->rotation();
+}
+
 class OverlayWindowTest : public testing::StartedWindowTest {
  protected:
   OverlayWindowTest() : StartedWindowTest("kovren-overlay") {}
@@ -153,7 +157,10 @@ TEST_F(OverlayWindowTest, PassesFromAnotherThreadRunOnceOnTheMainThread) {
 TEST_F(OverlayWindowTest, RequestedChartRedrawIsRenderedByTheNextTick) {
   form_->ShowNewMainFrame();
   MainChartPicture* picture = form_->chartPicture();
-  // The ticks of the start-up's own frames first.
+  MapView* view = form_->mainView();
+  ASSERT_NE(view, nullptr);
+  // The start-up's own frames first: drawn, and shown by the ticks.
+  ASSERT_TRUE(WaitUntil([&] { return view->FrontSceneCurrent() && !view->Drawing(); }));
   uint64_t renders = 0;
   for (int i = 0; i < 20 && renders != picture->renders; ++i) {
     renders = picture->renders;
@@ -164,16 +171,11 @@ TEST_F(OverlayWindowTest, RequestedChartRedrawIsRenderedByTheNextTick) {
   form_->iTimers1Timer1(nullptr);
   EXPECT_FALSE(form_->chartRedrawRequested);
   EXPECT_EQ(picture->renders, renders + 1) << "the request was dropped";
-  // The redraw also has the view draw a new frame, which a later tick
-  // shows once (on a loaded machine it can land after the first tick);
-  // then the ticks stop rendering: the request is not repeated.
-  renders = picture->renders;
-  for (int i = 0; i < 20; ++i) {
-    form_->iTimers1Timer1(nullptr);
-    if (picture->renders == renders && i >= 2) break;
-    renders = picture->renders;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  // A frame the view still draws (on a loaded machine the start-up's last
+  // one can come late) is shown once by the next tick; then the ticks stop
+  // rendering: the request is not repeated.
+  ASSERT_TRUE(WaitUntil([&] { return view->FrontSceneCurrent() && !view->Drawing(); }));
+  form_->iTimers1Timer1(nullptr);
   const uint64_t settled = picture->renders;
   for (int i = 0; i < 3; ++i) form_->iTimers1Timer1(nullptr);
   EXPECT_EQ(picture->renders, settled) << "the request keeps rendering";
@@ -240,6 +242,17 @@ TEST_F(OverlayWindowTest, DragShowsTheOldPictureShifted) {
 }
 
 // A request queued by a thread after the window is gone does nothing.
+// The chart conversions the overlays and the second tick use hold the main
+// view: they go with the window, so that nothing converts through a view
+// that is gone.
+TEST_F(OverlayWindowTest, TheChartConversionsGoWithTheWindow) {
+  form_->ShowNewMainFrame();
+  ASSERT_TRUE(ChartDisplay.toScreen && ChartDisplay.fromScreen);
+  StopWindow();
+  EXPECT_FALSE(ChartDisplay.toScreen);
+  EXPECT_FALSE(ChartDisplay.fromScreen);
+}
+
 TEST(OverlayWindowEndTest, QueuedPassAfterTheWindowIsGoneDoesNothing) {
   testing::TempFolder folder("kovren-overlay");
   util::SetProgramFolder(folder.str());
@@ -304,13 +317,7 @@ class HeldFrameTest : public testing::StartedWindowTest {
     StopWindow();
   }
   // True once the front scene shows the main view's state.
-  bool FrontShowsView() {
-    MapView* v = form_->mainView();
-    Scene::Key k;
-    if (!v->FrontSceneState(&k, nullptr, nullptr)) return false;
-    return k.centre.x == v->centre.x && k.centre.y == v->centre.y && k.scale == static_cast<int32_t>(v->scale) &&
-           k.rotation == v->rotation();
-  }
+  bool FrontShowsView() { return FrontShows(form_->mainView()); }
 
   test::ChartFolder charts_;
   Gate gate_;

@@ -34,6 +34,7 @@
 #include "targets/RadarManager3.h"
 #include "targets/RadarThreads.h"
 #include "mainwindow/tests/StartedWindowFixture.h"
+#include "testsupport/Ports.h"
 #include "testsupport/RadarSourceProcess.h"
 
 namespace kovren {
@@ -57,7 +58,10 @@ class RadarWindowTest : public testing::StartedWindowTest {
   // the window is made.
   void BeforeStart() override {
     const std::string folder = ProgramFolder();
-    const int port = 20000 + ::getpid() % 20000;
+    // A port of this test's own on the group, so tests running side by
+    // side do not hear each other's radars.
+    const int port = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+    ASSERT_NE(port, 0);
     WriteProgramFile("Platform.ini", "[Radar]\r\nGroup=239.255.31.3\r\nPort=" + std::to_string(port) +
                                          "\r\nInterface=127.0.0.1\r\n");
     WriteProgramFile("scene.txt",
@@ -70,7 +74,7 @@ class RadarWindowTest : public testing::StartedWindowTest {
         std::vector<std::string>{"--scene", folder + "/scene.txt", "--platform-ini", folder + "/Platform.ini",
                                  "--period-ms", "1000", "--sweeps", "1024", "--range-code", "6"},
         folder + "/source.log");
-    ASSERT_TRUE(source_->WaitFor("ready", 5000)) << source_->Output();
+    ASSERT_TRUE(source_->WaitFor("ready", 30000)) << source_->Output();
   }
   void SetUp() override {
     ASSERT_TRUE(charts_.ok()) << charts_.error();
@@ -101,15 +105,18 @@ class RadarWindowTest : public testing::StartedWindowTest {
     RadarThread::PollPeriodMs = 5000;
   }
   // Runs the main thread's work (posted tasks, the ticks) until `done`.
+  // The 1 s tick also comes as soon as a radar message waits for it: the
+  // message state is one slot, and on a busy machine a later state could
+  // replace it before the next second's tick took it.
   template <class Pred>
-  bool Run(Pred done, int ms = 20000) {
+  bool Run(Pred done, int ms = 60000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     auto lastSecond = Clock::now();
     while (!done()) {
       if (Clock::now() > end) return false;
       util::MainThread::Drain();
       form_->iTimers1Timer1(nullptr);
-      if (Clock::now() - lastSecond > std::chrono::seconds(1)) {
+      if (Clock::now() - lastSecond > std::chrono::seconds(1) || ChartEvents.radarOverlayState.load() != -1) {
         lastSecond = Clock::now();
         form_->iTimers1Timer3(nullptr);
       }
@@ -185,7 +192,8 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   form_->RadarExecute(form_->RadarBtn);
   EXPECT_TRUE(form_->pnRadar->Visible);
   EXPECT_DOUBLE_EQ(RadarManager->ShipHeadingRad, deg2rad(45.0));
-  ASSERT_TRUE(Run([&] { return form_->pnRadarMsg->Visible && form_->pnRadarMsg->Caption.get() == "Radar overlay connecting"; }));
+  ASSERT_TRUE(Run([&] { return form_->pnRadarMsg->Visible && form_->pnRadarMsg->Caption.get() == "Radar overlay connecting"; }))
+      << form_->pnRadarMsg->Visible << " \"" << form_->pnRadarMsg->Caption.get() << "\" " << source_->Output();
   ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0; })) << source_->Output();
   ASSERT_TRUE(EchoOnTheIsland(land)) << "land " << std::hex << land << " now " << FrontPixel(kIslandLat, kIslandLon)
                                      << std::dec << ", echo builds " << RadarManager->DrawThread()->Passes;

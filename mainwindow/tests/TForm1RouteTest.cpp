@@ -197,7 +197,7 @@ TEST_F(TForm1RouteTest, AScriptedVoyageThroughTheSentenceInput) {
     gps.Write(WithNmeaChecksum("$GPGGA,120000," + NmeaPosition(at) + ",1,08,0.9,,M,,M,,") + "\r\n" +
               WithNmeaChecksum("$GPRMC,120000,A," + NmeaPosition(at) + ",10.0,090.0,140717,,,A") + "\r\n");
     const uint64_t start = util::GetTickCount64();
-    while (util::GetTickCount64() - start < 3000) {
+    while (util::GetTickCount64() - start < 30000) {
       ReadSensorInputs();
       OwnShipState.sensorTimeouts[kSensorPosition1] = 5;
       OwnShipState.sensorTimeouts[kSensorCogSog1] = 5;

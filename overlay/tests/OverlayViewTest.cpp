@@ -19,6 +19,7 @@
 #include "platform/zeza/GeoProjection.h"
 #include "platform/zeza/MapViewport.h"
 #include "platform/zeza/S52Colours.h"
+#include "testsupport/ChildProcess.h"
 
 // Qt last: its keyword macros must not meet the program's headers.
 #include <QImage>
@@ -48,16 +49,9 @@ const std::vector<std::string> kNotices = {
     "cell GB800002 agency=540\n"
     "aiotmp area 179.9,10.0 -179.9,10.0 -179.9,10.1 179.9,10.1 OBJNAM=\"T 9/26\"\n"};
 
-using Clock = std::chrono::steady_clock;
-
-template <class Pred>
-bool WaitUntil(Pred pred, int ms = 20000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!pred()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+// Waits until `pred` holds (polled every 5 ms), a minute at most.
+bool WaitUntil(const std::function<bool()>& pred) {
+  return kovren::testing::WaitUntil(pred, std::chrono::seconds(60), std::chrono::milliseconds(5));
 }
 
 // The overlay data is made before the charts: the overlay cells need the

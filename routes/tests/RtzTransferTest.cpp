@@ -18,6 +18,8 @@
 #include "routes/RTZ450Receiver.h"
 #include "routes/RTZ450Sender.h"
 #include "routes/tests/RtzTestUtil.h"
+#include "testsupport/Ports.h"
+#include "testsupport/Pump.h"
 
 using rtztest::ReadAll;
 using rtztest::WriteAll;
@@ -517,7 +519,10 @@ TEST_F(TransferTest, ReportSentencesReachThePeer) {
 // A file sent from sender to receiver over loopback multicast, the way the
 // transfer window does it: one datagram per timer tick. The first attempt
 // loses its second datagram; the receiver gives the block up and counts
-// the loss, and the file sent again arrives whole.
+// the loss, and the file sent again arrives whole. The group is the
+// configured one; on the wire a free port of this test's own stands in for
+// the group's port, so that other tests' datagrams never reach it (the
+// receiver is told the configured port).
 TEST_F(TransferTest, LoopbackMulticastWithALostDatagramRecovered) {
   using kovren::win::ESocketException;
   using kovren::win::TWSocket;
@@ -526,11 +531,14 @@ TEST_F(TransferTest, LoopbackMulticastWithALostDatagramRecovered) {
   ASSERT_TRUE(sender_.GetMulticastPort(port));
   ASSERT_TRUE(sender_.GetMulticastGroup(group));
 
+  const uint16_t wirePort = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+  ASSERT_NE(wirePort, 0);
+
   // The capture side: every datagram of the group goes to the receiver.
   TWSocket capture;
   capture.Proto = "udp";
   capture.Addr = "127.0.0.1";
-  capture.Port = std::to_string(port);
+  capture.Port = std::to_string(wirePort);
   capture.MultiCast = true;
   capture.MultiCastAddrStr = group;
   capture.ReuseAddr = true;
@@ -554,7 +562,7 @@ TEST_F(TransferTest, LoopbackMulticastWithALostDatagramRecovered) {
   TWSocket out;
   out.Proto = "udp";
   out.Addr = group;
-  out.Port = std::to_string(port);
+  out.Port = std::to_string(wirePort);
   out.LocalAddr = sender_.GetIecIp();
   int32_t localPort = 0;
   ASSERT_TRUE(sender_.PickLocalPort(localPort));
@@ -571,14 +579,7 @@ TEST_F(TransferTest, LoopbackMulticastWithALostDatagramRecovered) {
     out.LocalPort = "0";  // the picked port is taken on this machine
     out.Connect();
   }
-  auto pumpUntil = [](const std::function<bool()>& done) {
-    const uint64_t start = kovren::util::GetTickCount64();
-    while (!done() && kovren::util::GetTickCount64() - start < 5000) {
-      kovren::util::MainThread::Drain();
-      kovren::util::MainThread::QueueSignal().WaitFor(20);
-    }
-    return done();
-  };
+  auto pumpUntil = [](const std::function<bool()>& done) { return kovren::testing::PumpUntil(done, 30000); };
   ASSERT_TRUE(pumpUntil([&] { return connected; }));
 
   const std::string content = File(5000);  // five datagrams

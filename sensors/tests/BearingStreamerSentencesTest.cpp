@@ -45,7 +45,7 @@ class BearingStreamerSentencesTest : public kovren::testing::PtyPortsTest<1> {
     const uint64_t dispatched = TotalDispatched();
     Pty(1).Write(line);
     const uint64_t start = util::GetTickCount64();
-    while (TotalDispatched() == dispatched && util::GetTickCount64() - start < 3000) {
+    while (TotalDispatched() == dispatched && util::GetTickCount64() - start < 30000) {
       ReadSensorInputs();
       util::Sleep(2);
     }

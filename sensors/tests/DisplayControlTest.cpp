@@ -78,7 +78,7 @@ class DisplayControlTest : public kovren::testing::PtyPortsTest<2> {
   }
   static bool WaitFor(const std::function<bool()>& done) {
     const uint64_t start = util::GetTickCount64();
-    while (!done() && util::GetTickCount64() - start < 3000) util::Sleep(2);
+    while (!done() && util::GetTickCount64() - start < 30000) util::Sleep(2);
     return done();
   }
 

@@ -182,7 +182,8 @@ TEST_F(DisplayPortInputTest, TheSerialReadHandsTheBytesOver) {
   InstallOutputHooks();
   const std::string cmd = Frame(7, 2, "BRT", "\x05");
   Pty(2).Write(cmd);
-  for (int i = 0; i < 50 && DisplayBrightness != 5; ++i) {
+  const uint64_t start = util::GetTickCount64();
+  while (DisplayBrightness != 5 && util::GetTickCount64() - start < 30000) {
     util::Sleep(10);
     ReadSerialPort(1);
   }

@@ -28,6 +28,9 @@
 #include "sensors/TPCapReceiveThread.h"
 #include "sensors/UdpFrame.h"
 #include "sensors/tests/Iec450TestSupport.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Ports.h"
+#include "testsupport/Pump.h"
 
 namespace kovren::iec450 {
 namespace {
@@ -155,17 +158,8 @@ class CaptureTest : public ::testing::Test, public TCaptureOwner {
 
   void MakeThread(int32_t kind = OWNER_NETWORK_INPUT) { thread = TPCapReceiveThread::Create(window_, kind); }
 
-  // Serves the main thread's queue until `done` holds; false after 10 s.
-  bool WaitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      util::MainThread::Drain();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    util::MainThread::Drain();
-    return done();
-  }
+  // Serves the main thread's queue until `done` holds; false after 30 s.
+  static bool WaitUntil(const std::function<bool()>& done) { return kovren::testing::PumpUntil(done, 30000); }
   size_t Count(win::UINT msg) const { return std::count(messages.begin(), messages.end(), msg); }
 
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
@@ -399,10 +393,12 @@ TEST_F(CaptureTest, Adapters) {
 
 TEST_F(CaptureTest, OwnerOfAnotherKindGetsNothing) {
   MakeThread(OWNER_ROUTE_TRANSFER);
+  util::MainThread::Drain();
   ASSERT_TRUE(thread->StartCapture("", kNavFilter, CAP_LIVE, ""));
   // The hand-over ran (the thread goes on waiting) but found no owner of
-  // its kind: nothing reached the network input's owner.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // its kind: nothing reached the network input's owner. The capture
+  // thread waits on the main thread's queue with its report.
+  ASSERT_TRUE(kovren::testing::WaitUntil([] { return util::MainThread::Pending() > 0; }, std::chrono::seconds(30)));
   util::MainThread::Drain();
   EXPECT_EQ(failures, 0);
   EXPECT_TRUE(statuses.empty());
@@ -445,29 +441,43 @@ void SendUdp(uint16_t port, const std::string& payload) {
   ::close(s);
 }
 
-const char* const kLoopFilter = "ip and udp and ( ( dst port 60009 and dst host 127.0.0.1 ) )";
+// The live tests' loopback port: one of this test's own, so that other
+// tests' datagrams never match the filter.
+uint16_t LoopPort() {
+  static const uint16_t port = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+  return port;
+}
+std::string LoopFilter() {
+  return "ip and udp and ( ( dst port " + std::to_string(LoopPort()) + " and dst host 127.0.0.1 ) )";
+}
 
 TEST_F(CaptureTest, LiveLoopbackCaptureWithCaptureFile) {
   if (!CanCaptureLive()) GTEST_SKIP() << "live capture needs CAP_NET_RAW";
+  ASSERT_NE(LoopPort(), 0);
   const std::string file = Path("live.pcap");
   MakeThread();
-  ASSERT_TRUE(thread->StartCapture("127.0.0.1", kLoopFilter, CAP_LIVE_LOG, file));
+  ASSERT_TRUE(thread->StartCapture("127.0.0.1", LoopFilter(), CAP_LIVE_LOG, file));
   ASSERT_TRUE(WaitUntil([&] { return Count(WM_CAP_LOGGING) == 1; }));
   EXPECT_EQ(messages.at(0), WM_CAP_OPENED);
-  // A quiet input announces its first read time-out once.
+  // A quiet input announces its first read time-out once: not again over
+  // the next few read time-outs (100 ms each).
   ASSERT_TRUE(WaitUntil([&] { return Count(WM_CAP_TIMEOUT) == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));
-  util::MainThread::Drain();
-  EXPECT_EQ(Count(WM_CAP_TIMEOUT), 1u);
+  EXPECT_TRUE(kovren::testing::StaysTrue(
+      [&] {
+        util::MainThread::Drain();
+        return Count(WM_CAP_TIMEOUT) == 1;
+      },
+      std::chrono::milliseconds(350)));
 
   const std::string payload = Datagram({Tagged("s:GP0001,n:1", "$GPTXT,01,01,,LIVE")});
   constexpr int kSent = 5;
-  for (int i = 0; i < kSent; ++i) SendUdp(60009, payload);
-  SendUdp(60010, payload);  // not in the filter
+  for (int i = 0; i < kSent; ++i) SendUdp(LoopPort(), payload);
+  const uint16_t other = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+  if (other != LoopPort()) SendUdp(other, payload);  // not in the filter
   ASSERT_TRUE(WaitUntil([&] { return Count(WM_CAP_PACKET) == kSent; }));
   const auto packets = TakeAll();
   ASSERT_EQ(packets.size(), static_cast<size_t>(kSent));
-  EXPECT_EQ(packets[0].port, 60009u);
+  EXPECT_EQ(packets[0].port, LoopPort());
   // (The loopback adapter may leave UDP checksums to an offload that never
   // happens, so the flag is not looked at here.)
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(packets[0].frame + packets[0].payloadOffset),
@@ -476,7 +486,7 @@ TEST_F(CaptureTest, LiveLoopbackCaptureWithCaptureFile) {
 
   // A new start while capturing ends this run and opens the next at once.
   messages.clear();
-  ASSERT_TRUE(thread->StartCapture("127.0.0.1", kLoopFilter, CAP_LIVE, ""));
+  ASSERT_TRUE(thread->StartCapture("127.0.0.1", LoopFilter(), CAP_LIVE, ""));
   ASSERT_TRUE(WaitUntil([&] { return Count(WM_CAP_OPENED) == 1; }));
   const auto closed = std::find(messages.begin(), messages.end(), WM_CAP_CLOSED);
   const auto opened = std::find(messages.begin(), messages.end(), WM_CAP_OPENED);
@@ -499,7 +509,7 @@ TEST_F(CaptureTest, LiveLoopbackCaptureWithCaptureFile) {
 TEST_F(CaptureTest, UnwritableCaptureFileIsAFailureNotLogged) {
   if (!CanCaptureLive()) GTEST_SKIP() << "live capture needs CAP_NET_RAW";
   MakeThread();
-  ASSERT_TRUE(thread->StartCapture("127.0.0.1", kLoopFilter, CAP_LIVE_LOG, Path("no/such/folder/x.pcap")));
+  ASSERT_TRUE(thread->StartCapture("127.0.0.1", LoopFilter(), CAP_LIVE_LOG, Path("no/such/folder/x.pcap")));
   ASSERT_TRUE(WaitUntil([&] { return failures == 1; }));
   ASSERT_EQ(statuses.size(), 1u);
   EXPECT_EQ(statuses[0].text.rfind("Error VQE-RECV-111: Error opening pcap file (", 0), 0u);

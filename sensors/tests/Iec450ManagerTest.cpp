@@ -25,6 +25,8 @@
 #include "sensors/NetworkInputManager.h"
 #include "sensors/tests/Iec450TestSupport.h"
 #include "sensors/tests/SensorTestSupport.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Pump.h"
 #include "shell/NetworkSettings.h"
 
 namespace kovren::iec450 {
@@ -73,15 +75,7 @@ class ManagerTest : public kovren::testing::SensorTest, public NetworkInputView 
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) manager->Timer1SecTimer();
   }
-  bool WaitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      util::MainThread::Drain();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-  }
+  static bool WaitUntil(const std::function<bool()>& done) { return kovren::testing::PumpUntil(done, 30000); }
   // Delivers a capture message as the thread would post it.
   void Post(win::UINT message) {
     win::PostMessage(manager->Handle(), message, 0, 0);
@@ -497,8 +491,11 @@ TEST_F(ManagerTest, DestroyedWhileReplaying) {
   const std::string file = WriteCaptureFile("long.pcap", frames);
   Make();
   Tick();
+  util::MainThread::Drain();
   ASSERT_TRUE(manager->OpenInput(CAP_REPLAY, file));
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The replay has begun (its input open: the thread has posted that).
+  ASSERT_TRUE(kovren::testing::WaitUntil(
+      [&] { return manager->Thread()->Capturing() || util::MainThread::Pending() > 0; }, std::chrono::seconds(30)));
   manager.reset();  // must end the thread without waiting for the file's end or deadlocking
   SUCCEED();
 }

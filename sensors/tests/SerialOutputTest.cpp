@@ -118,7 +118,7 @@ TEST_F(SerialOutputTest, SerialInputReachesTheOwnShip) {
   const std::string s = S("$HEHDT,12.5,T");
   pty_[0].Write(s.substr(0, 7));
   const uint64_t start = util::GetTickCount64();
-  while (OwnShipState.heading == 0 && util::GetTickCount64() - start < 3000) {
+  while (OwnShipState.heading == 0 && util::GetTickCount64() - start < 30000) {
     ReadSensorInputs();
     if (SentenceCounts[6] == 0 && InputChannels[0].lineLength > 0) pty_[0].Write(s.substr(7));
     util::Sleep(5);
@@ -135,7 +135,7 @@ TEST_F(SerialOutputTest, AlarmContactPortAcknowledgesOrSilences) {
   Alerts().RaiseAlert(1263, 263, "x");  // an alarm
   pty_[0].Write("$GPHDT,1,T*00\r\n");
   const uint64_t start = util::GetTickCount64();
-  while (acks == 0 && util::GetTickCount64() - start < 3000) {
+  while (acks == 0 && util::GetTickCount64() - start < 30000) {
     ReadSerialPort(0);
     util::Sleep(5);
   }
@@ -147,7 +147,7 @@ TEST_F(SerialOutputTest, AlarmContactPortAcknowledgesOrSilences) {
   Settings.remote_silence = true;
   pty_[0].Write("x");
   const uint64_t start2 = util::GetTickCount64();
-  while (!Alerts().GetAlert(1263, 263)->silenced && util::GetTickCount64() - start2 < 3000) {
+  while (!Alerts().GetAlert(1263, 263)->silenced && util::GetTickCount64() - start2 < 30000) {
     ReadSerialPort(0);
     util::Sleep(5);
   }
@@ -298,13 +298,13 @@ TEST_F(SerialOutputTest, SignalsAndThreadLifecycle) {
   const uint64_t before = ComOutThreadInstance->RoundCount();
   SignalComOut();
   const uint64_t start = util::GetTickCount64();
-  while (ComOutThreadInstance->RoundCount() == before && util::GetTickCount64() - start < 3000) util::Sleep(2);
+  while (ComOutThreadInstance->RoundCount() == before && util::GetTickCount64() - start < 30000) util::Sleep(2);
   EXPECT_EQ(ComOutThreadInstance->RoundCount(), before + 1);
   // The monitor thread wakes by itself every second.
   ASSERT_EQ(StartMonitorComOutThread(), 1);
   ASSERT_NE(PanelStringLock, nullptr);
   const uint64_t start2 = util::GetTickCount64();
-  while (MonitorComOutThreadInstance->RoundCount() == 0 && util::GetTickCount64() - start2 < 3000) util::Sleep(10);
+  while (MonitorComOutThreadInstance->RoundCount() == 0 && util::GetTickCount64() - start2 < 30000) util::Sleep(10);
   EXPECT_GE(MonitorComOutThreadInstance->RoundCount(), 1u);
   StopOutputThreads();
   EXPECT_EQ(ComOutThreadInstance, nullptr);

@@ -2,7 +2,9 @@
 // for the COM ports (Ports.ini), to loopback TCP and UDP test sockets, and
 // what the grid marks, the received-data panel and the log show.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@
 #include "setup/InputTest.h"
 #include "setup/NmeaLog.h"
 #include "setup/tests/SetupPageFixture.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Pty.h"
 #include "testsupport/Pump.h"
 
@@ -77,15 +80,33 @@ class InputTestTest : public SetupPageTest {
     page().receiveMark.fill(false);
   }
   bool Marked(int row) { return page().receiveMark[size_t(row - 1)]; }
-  // Writes to the pty and ticks a few times (the test reads what is
-  // queued at each tick).
+  // The bytes waiting in a terminal's input, not yet read by its port.
+  static size_t Unread(int tty) {
+    int n = 0;
+    return ::ioctl(tty, FIONREAD, &n) == 0 && n > 0 ? size_t(n) : 0;
+  }
+  // Writes to the pty and ticks (the test reads what is queued at each
+  // tick) until the port has read all of it, four ticks at least.
   void Feed(const testing::Pty& pty, const std::string& bytes) {
-    if (!bytes.empty()) pty.Write(bytes);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    for (int i = 0; i < 4; ++i) {
-      Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    using namespace std::chrono_literals;
+    int ticks = 0;
+    if (!bytes.empty()) {
+      const int tty = ::open(pty.path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);  // to look, not to read
+      ASSERT_GE(tty, 0);
+      pty.Write(bytes);
+      const bool arrived = kovren::testing::WaitUntil([&] { return Unread(tty) >= bytes.size(); }, 30s, 1ms);
+      const bool read = arrived && kovren::testing::WaitUntil(
+                                       [&] {
+                                         Tick();
+                                         ++ticks;
+                                         return Unread(tty) == 0;
+                                       },
+                                       30s, 1ms);
+      ::close(tty);
+      ASSERT_TRUE(arrived) << "the bytes did not reach the terminal";
+      ASSERT_TRUE(read) << "the port did not read the bytes";
     }
+    for (; ticks < 4; ++ticks) Tick();
   }
   void ShowLog(int limitItem) {
     log = std::make_unique<TNmeaLog>(nullptr);
@@ -251,11 +272,12 @@ TEST_F(InputTestTest, TheMonitorControlFrameGoesOutOnceASecond) {
   // The display's acknowledge byte marks the row.
   ClearMarks();
   com2.Write(std::string(1, '\x06'));
-  for (int i = 0; i < 20 && !Marked(16); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Tick();
-  }
-  EXPECT_TRUE(Marked(16));
+  EXPECT_TRUE(kovren::testing::WaitUntil(
+      [&] {
+        Tick();
+        return Marked(16);
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(5)));
 }
 
 // The alarm contact's port is never read: any byte or line event marks

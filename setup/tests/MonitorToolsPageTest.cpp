@@ -13,6 +13,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "setup/MonitorToolsPage.h"
 #include "setup/tests/SetupToolsFixture.h"
+#include "testsupport/ChildProcess.h"
 
 namespace kovren::setup {
 namespace {

@@ -17,10 +17,14 @@
 #include "platform/util/Paths.h"
 #include "targets/RadarManager3.h"
 #include "targets/RadarThreads.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Ports.h"
 #include "testsupport/RadarSourceProcess.h"
 #include "testsupport/TempFolder.h"
 
 using namespace kovren;
+using namespace std::chrono_literals;
+using kovren::testing::WaitUntil;
 
 namespace {
 
@@ -38,7 +42,10 @@ class RadarConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.ok());
-    port_ = 20000 + ::getpid() % 20000;
+    // A port of this test's own on the group, so tests running side by
+    // side do not hear each other's radars.
+    port_ = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+    ASSERT_NE(port_, 0);
     const char* iface = std::getenv("KOVREN_RADAR_NETNS") ? "" : "127.0.0.1";
     WriteIni("239.255.31.3", iface);
     util::SetProgramFolder(folder_.str());
@@ -76,7 +83,7 @@ class RadarConnectionTest : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     auto s = std::make_unique<kovren::testing::RadarSourceProcess>(
         KOVREN_BIN_DIR "/RadarSource", args, folder_.str() + "/source-" + name + ".log");
-    EXPECT_TRUE(s->WaitFor("ready", 5000)) << s->Output();
+    EXPECT_TRUE(s->WaitFor("ready", 30000)) << s->Output();
     return s;
   }
   std::vector<Code> Codes() {
@@ -87,22 +94,25 @@ class RadarConnectionTest : public ::testing::Test {
     std::lock_guard<std::mutex> lk(m_);
     codes_.clear();
   }
-  bool WaitForCode(int code, int ms = 8000) {
-    for (int i = 0; i < ms / 20; ++i) {
+  bool WaitForCode(int code) {
+    return WaitUntil([&] {
       for (const Code& c : Codes())
         if (c.code == code) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+      return false;
+    }, 30s, 10ms);
   }
-  bool WaitForStage(int stage, int ms = 8000) {
-    for (int i = 0; i < ms / 20; ++i) {
-      if (RadarManager->ConnectionThread() && RadarManager->ConnectionThread()->Stage == stage &&
-          !RadarManager->ConnectionThread()->StartRequested)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+  bool WaitForStage(int stage) {
+    return WaitUntil([&] {
+      RadarThread* t = RadarManager->ConnectionThread();
+      return t && t->Stage == stage && !t->StartRequested;
+    }, 30s, 10ms);
+  }
+  // Waits until the connection thread has polled the radar `n` more times.
+  bool WaitForPolls(uint64_t n) {
+    RadarThread* t = RadarManager->ConnectionThread();
+    if (!t) return false;
+    const uint64_t target = t->Polls + n;
+    return WaitUntil([&] { return t->Polls >= target; }, 30s, 10ms);
   }
 
   kovren::testing::TempFolder folder_{"radar-connection"};
@@ -178,7 +188,7 @@ TEST_F(RadarConnectionTest, StagesTransmitStandbySilenceAndTheEnd) {
                                 << RadarManager->ConnectionThread()->Status;
   ASSERT_TRUE(WaitForCode(8));
   // Standby is reported once, however often it is polled.
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_TRUE(WaitForPolls(3));
   EXPECT_EQ(Codes(), (std::vector<Code>{{7, 0, 0}, {8, 0, 0}}));
   EXPECT_FALSE(RadarManager->OverlayOn);
 
@@ -187,20 +197,15 @@ TEST_F(RadarConnectionTest, StagesTransmitStandbySilenceAndTheEnd) {
   EXPECT_TRUE(RadarManager->OverlayOn);
   ASSERT_TRUE(WaitForCode(0));
   // Sweeps arrive: rotations are counted.
-  for (int i = 0; i < 200 && RadarManager->RotationCount < 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_GE(RadarManager->RotationCount, 2);
+  EXPECT_TRUE(WaitUntil([&] { return RadarManager->RotationCount >= 2; }, 30s, 10ms));
 
   source->Command("standby");
-  for (int i = 0; i < 200 && RadarManager->OverlayOn; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(RadarManager->OverlayOn);
+  EXPECT_TRUE(WaitUntil([&] { return !RadarManager->OverlayOn; }, 30s, 10ms));
   source->Command("transmit");
-  for (int i = 0; i < 200 && !RadarManager->OverlayOn; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitUntil([&] { return RadarManager->OverlayOn.load(); }, 30s, 10ms));
   ClearCodes();
   source->Command("silent");
-  ASSERT_TRUE(WaitForCode(1, 6000));
+  ASSERT_TRUE(WaitForCode(1));
   EXPECT_EQ(Codes(), (std::vector<Code>{{1, 0, 0}}));
   EXPECT_FALSE(RadarManager->OverlayOn);
   {
@@ -268,10 +273,12 @@ TEST_F(RadarConnectionTest, ChoosingAnotherRadarWhileShownRestartsTheHostSearch)
   EXPECT_EQ(Codes().front(), (Code{7, 0, 0}));
   int16_t state = 0;
   EXPECT_EQ(radar::GetTxStandby(0, &state, nullptr, nullptr, nullptr), radar::kOk);
-  // The same name again does not restart.
+  // The same name again does not restart: the polls go on, and a restart
+  // would have reported its start before the next poll.
   ClearCodes();
   RadarManager->SelectRadar(0, 4);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(RadarManager->ConnectionThread()->StartRequested);
+  ASSERT_TRUE(WaitForPolls(2));
   EXPECT_TRUE(Codes().empty());
 }
 

@@ -27,6 +27,7 @@
 #include "weather/tools/centre/CentreServer.h"
 #include "xmlbinding/TextFiles.h"
 #include "weather/tests/KernelVersionScope.h"
+#include "testsupport/WallClock.h"
 
 namespace kovren {
 namespace {
@@ -72,12 +73,12 @@ class ScopedEnv {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// The dialog's timer: TimerMethod until polling ends (20 s at most); the
-// percentages seen on the way.
+// The dialog's timer: TimerMethod until polling ends (a minute at most);
+// the percentages seen on the way.
 HRESULT PollToTheEnd(WeatherDLManager& m, std::vector<int>* seen = nullptr) {
   bool keep = true;
   HRESULT hr = S_OK;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (keep && std::chrono::steady_clock::now() < end) {
     hr = m.TimerMethod(keep);
     if (hr == S_OK && seen) seen->push_back(m.SubRequestPending ? m.SubRequest.Percentage : m.DataRequest.Percentage);
@@ -146,7 +147,8 @@ class WeatherDLHttpTest : public ::testing::TestWithParam<bool> {
   // Polls until the centre has the request (its first status arrived).
   static void FirstStatus(WeatherDLManager& m) {
     bool keep = true;
-    for (int i = 0; i < 2000 && m.TimerMethod(keep) != S_OK; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m.TimerMethod(keep) != S_OK && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(m.DataRequest.Percentage, 0);
   }
@@ -154,7 +156,7 @@ class WeatherDLHttpTest : public ::testing::TestWithParam<bool> {
   // Deliveries are named after their request's send time in seconds: a
   // second request waits for the next second so as not to replace the
   // first one's files.
-  static void NextSecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+  static void NextSecond() { kovren::testing::WaitForNextSecond(); }
 
   static WeatherRequest Order(std::vector<int32_t> objects, int period = 1) {
     WeatherRequestProduct p;
@@ -268,7 +270,7 @@ TEST_P(WeatherDLHttpTest, PendingRequestSurvivesARestartAndCancelTellsTheCentre)
   FirstStatus(again);
   ASSERT_EQ(again.CancelRequest(), S_OK) << again.LastError;
   EXPECT_FALSE(again.RequestPending);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (centre->Counts().cancels == 0 && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(centre->Counts().cancels, 1);
@@ -375,7 +377,8 @@ TEST_P(WeatherDLHttpTest, FailuresEndThePoll) {
   ASSERT_EQ(m.RequestData(Order({1})), S_OK);
   bool keep = true;
   int others = 0;
-  for (int i = 0; i < 2000 && others < 3; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (others < 3 && std::chrono::steady_clock::now() < end) {
     const HRESULT hr = m.TimerMethod(keep);
     ASSERT_TRUE(keep);
     others += hr == S_FALSE && m.DataRequest.Id != m.SentRequest.Id && !m.DataRequest.Id.empty();

@@ -22,6 +22,7 @@
 #include "platform/util/MainThread.h"
 #include "weather/TGribLoadThread.h"
 #include "weather/WeatherViewLayer.h"
+#include "testsupport/Pump.h"
 
 namespace kovren {
 namespace {
@@ -60,7 +61,7 @@ class WeatherViewLayerTest : public ::testing::Test {
   // being drawn may have begun before the last change: it is let finish
   // first.
   bool NewFrame() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (view_.Drawing()) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -190,11 +191,7 @@ TEST_F(WeatherViewLayerTest, FramesDuringLoadsAndChangesShowOneStateWhole) {
     else if (c == none) ++counts[2];
     else ADD_FAILURE() << "frame " << frame << ": " << std::hex << c;
   }
-  for (int i = 0; i < 200 && weather.IsLoading(); ++i) {
-    util::MainThread::Drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_FALSE(weather.IsLoading());
+  EXPECT_TRUE(kovren::testing::PumpUntil([&] { return !weather.IsLoading(); }, 60000)) << "the last load ended";
   EXPECT_GE(loads, 2);
   EXPECT_GT(counts[0] + counts[1], 50);
   ClearWeatherLayer(&view_);

@@ -435,8 +435,9 @@ TEST(S63KillChild, LoadsUntilKilled) {
 TEST_F(S63LoadWindowTest, KilledLoadLeavesTheMarkerAndIsFinalizedAtTheNextStart) {
   WriteStationHwId();
   const fs::path stall = tmp_ / "bin" / "stall";
+  const fs::path verifying = tmp_ / "verifying";  // the verifier has started
   fs::create_directories(stall.parent_path());
-  std::ofstream(stall) << "#!/bin/sh\nexec sleep 60\n";
+  std::ofstream(stall) << "#!/bin/sh\n: > '" << verifying.string() << "'\nexec sleep 60\n";
   fs::permissions(stall, fs::perms::owner_all);
   win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kVerifierKey, zeza::kVerifierValue, stall.string());
   auto cell = MakeCell(tmp_ / "cells", "XX5GOOD1", 10.0);
@@ -463,10 +464,11 @@ TEST_F(S63LoadWindowTest, KilledLoadLeavesTheMarkerAndIsFinalizedAtTheNextStart)
   ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, &attr, argv, envp.data()), 0);
   posix_spawnattr_destroy(&attr);
   const fs::path marker = tmp_ / "dbs" / "(S63-XX)" / kUpdateMarkerFile;
+  // Killed inside the cell's verification, with the marker written.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+  while (!(fs::exists(marker) && fs::exists(verifying)) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // inside the cell's verification
+  EXPECT_TRUE(fs::exists(verifying)) << "the verifier never started";
   kill(-child, SIGKILL);  // the child's group: the load and its verifier
   int status = 0;
   waitpid(child, &status, 0);

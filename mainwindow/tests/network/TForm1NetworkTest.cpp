@@ -7,9 +7,10 @@
 // commands, refused clients) and the FTP exchange between stations
 // (login, transfer file, foreign flag, route confirmations).
 //
-// The conning server's port 2000 is fixed: these tests hold one CTest
-// resource lock. The FTP and remote view ports are station exchange
-// settings, here free ports of the test.
+// The conning, FTP and remote view ports come from Platform.ini: here
+// loopback ports of each test's own, so runs side by side never meet. The
+// radar datagrams' fixed ports are those of a network namespace of the
+// test's own.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "testsupport/Ports.h"
 #include "testsupport/Pump.h"
 
 namespace kovren {
@@ -132,8 +134,10 @@ class NetworkTest : public ::testing::Test {
     StartupComplete = MainLoopReady = StartupInitialisationDone = SettingsLoaded = StartupFailed = false;
     OwnShipState = OwnShip_typ{};
     for (auto& s : NetInputLines) s.clear();
-    ftpPort_ = 21000 + (::getpid() % 10000) * 2;  // a pair of ports per process
-    viewPort_ = ftpPort_ + 1;
+    ftpPort_ = kovren::testing::FreeLoopbackPort();
+    viewPort_ = kovren::testing::FreeLoopbackPort();
+    conningPort_ = kovren::testing::FreeLoopbackPort();
+    ASSERT_TRUE(ftpPort_ && viewPort_ && conningPort_);
     WriteSettings("");
     ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/StationLogin.ini", std::string("[Login]\r\nUser=") + kUser +
                                                                          "\r\nPassword=" + kPassword + "\r\n"));
@@ -165,11 +169,12 @@ class NetworkTest : public ::testing::Test {
     RouteReplicationOn = false;
   }
   // Platform.ini: the route sentences for the radar on loopback, the
-  // station exchange on the test's ports, then `exchange` (more keys of
-  // [StationExchange], or further sections).
+  // conning server and the station exchange on the test's ports, then
+  // `exchange` (more keys of [StationExchange], or further sections).
   void WriteSettings(const std::string& exchange) {
     ASSERT_TRUE(util::WriteFileAtomic(folder_ + "/Platform.ini",
-                                      "[Radar]\r\nRouteAddress=127.0.0.1\r\n[StationExchange]\r\nFtpPort=" +
+                                      "[Radar]\r\nRouteAddress=127.0.0.1\r\n[Conning]\r\nPort=" +
+                                          std::to_string(conningPort_) + "\r\n[StationExchange]\r\nFtpPort=" +
                                           std::to_string(ftpPort_) + "\r\nRemoteViewPort=" +
                                           std::to_string(viewPort_) + "\r\n" + exchange));
   }
@@ -206,6 +211,7 @@ class NetworkTest : public ::testing::Test {
   std::string folder_;
   int ftpPort_ = 0;
   int viewPort_ = 0;
+  int conningPort_ = 0;
   TForm1* form_ = nullptr;
 };
 
@@ -302,7 +308,7 @@ TEST(NetworkNamespace, RadarDatagramsFromTheRadarAddresses) {
 TEST_F(NetworkTest, TheThirdConningClientIsTurnedAway) {
   Settings.conning_ip = true;
   Second();
-  RawClient a(2000), b(2000), c(2000);
+  RawClient a(conningPort_), b(conningPort_), c(conningPort_);
   ASSERT_TRUE(a.connected() && b.connected() && c.connected());
   ASSERT_TRUE(PumpUntil([&] {
     a.Read();

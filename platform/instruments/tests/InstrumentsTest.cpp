@@ -64,9 +64,10 @@ TEST(InstrumentsTest, ThreadTimersRunTheirHandlersOnTheMainThread) {
     ++ticks;
   };
   t->TimerEnabled[2] = true;
-  ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }, 30000));
   EXPECT_TRUE(onMain);
-  // While the main thread is busy the worker does not pile ticks up.
+  // While the main thread is busy (for ten periods here: real time) the
+  // worker does not pile ticks up.
   int before = ticks;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   vcl::Application->ProcessMessages();

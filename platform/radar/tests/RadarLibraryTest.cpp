@@ -20,11 +20,16 @@
 #include "platform/radar/RadarProtocol.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Ports.h"
 #include "testsupport/RadarSourceProcess.h"
 #include "testsupport/TempFolder.h"
 
 using namespace kovren;
 using namespace kovren::radar;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using kovren::testing::WaitUntil;
 
 namespace {
 
@@ -48,15 +53,14 @@ int16_t Echo(uint32_t, uint16_t, const uint8_t* samples, uint16_t count, uint16_
 int32_t Command(int32_t, int32_t v) { return v - 1; }
 void Cycle() { ++gCycles; }
 
-// A port of this test process's own, so tests running side by side do not
-// hear each other.
-uint16_t TestPort() { return static_cast<uint16_t>(20000 + ::getpid() % 20000); }
-
 class RadarLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.ok());
-    port_ = TestPort();
+    // A port of this test's own on the group, so tests running side by
+    // side do not hear each other.
+    port_ = kovren::testing::FreeLoopbackPort(SOCK_DGRAM);
+    ASSERT_NE(port_, 0);
     ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Platform.ini",
                                       "[Radar]\r\nGroup=239.255.31.3\r\nPort=" +
                                           std::to_string(port_) + "\r\nInterface=127.0.0.1\r\n")
@@ -102,15 +106,6 @@ class RadarLibraryTest : public ::testing::Test {
   }
   void Send(const std::vector<uint8_t>& d) {
     ::sendto(sender_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
-  }
-  // Waits until `done` holds (checked every 5 ms), at most `ms`.
-  template <class F>
-  bool WaitUntil(F done, int ms = 3000) {
-    for (int i = 0; i < ms / 5; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
   }
   size_t AnglesSeen() {
     std::lock_guard<std::mutex> lk(gSeenLock);
@@ -166,7 +161,7 @@ TEST_F(RadarLibraryTest, HostsHeardAndTheChosenSourcesState) {
   Send(EncodeHost(1, "OTHER"));
   Send(EncodeStatus(seq_++, "RADAR123", {1, 9, 1024, 512, 2500}));
   int16_t count = 0;
-  ASSERT_TRUE(WaitUntil([&] { return GetSensorHostCount(&count) == kOk && count == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetSensorHostCount(&count) == kOk && count == 2; }, 30s, 5ms));
   std::vector<std::string> names;
   for (int16_t i = 0; i < count; ++i) {
     char name[9];
@@ -183,17 +178,20 @@ TEST_F(RadarLibraryTest, HostsHeardAndTheChosenSourcesState) {
   EXPECT_EQ(code, 9);
   EXPECT_EQ(sweeps, 1024);
   EXPECT_EQ(samples, 512);
+  const Clock::time_point lastSent = Clock::now();  // nothing is heard before this
   Send(EncodeStatus(seq_++, "RADAR123", {2, 9, 1024, 512, 2500}));
   ASSERT_TRUE(WaitUntil([&] {
     return GetTxStandby(0, &state, nullptr, nullptr, nullptr) == kOk && state == kTransmitting;
-  }));
-  // Silent for more than 3 s: no host, no connection, no state.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
-  ASSERT_EQ(GetSensorHostCount(&count), kOk);
-  EXPECT_EQ(count, 0);
-  ASSERT_EQ(GetConnection(&count, 0), kOk);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(GetTxStandby(0, &state, nullptr, nullptr, nullptr), kErrState);
+  }, 30s, 5ms));
+  // Silent for more than 3 s: no host, no connection, no state; not before.
+  ASSERT_TRUE(WaitUntil([&] {
+    int16_t hosts = 1, connections = 1;
+    return GetSensorHostCount(&hosts) == kOk && hosts == 0 && GetConnection(&connections, 0) == kOk &&
+           connections == 0 && GetTxStandby(0, &state, nullptr, nullptr, nullptr) == kErrState;
+  }, 30s, 5ms));
+  const auto quiet = Clock::now() - lastSent;
+  EXPECT_GT(quiet, 3000ms);
+  EXPECT_LT(quiet, 15s) << "long after the 3 s";
 }
 
 TEST_F(RadarLibraryTest, InterpolationWritesEveryRecordOfATurn) {
@@ -207,7 +205,7 @@ TEST_F(RadarLibraryTest, InterpolationWritesEveryRecordOfATurn) {
       if (k % 64 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   Send(EncodeSweep(seq_++, "OTHER", 2, 0, 4, 0, samples));  // not the chosen source
-  ASSERT_TRUE(WaitUntil([&] { return GetCounters().sweeps == 1024; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetCounters().sweeps == 1024; }, 30s, 5ms));
   std::vector<uint16_t> angles;
   {
     std::lock_guard<std::mutex> lk(gSeenLock);
@@ -234,7 +232,7 @@ TEST_F(RadarLibraryTest, SequenceNumbersDropRepeatsAndCountGaps) {
   Send(EncodeSweep(10, "RADAR", 2, 0, 4, 0, samples));  // repeated number
   Send(EncodeSweep(9, "RADAR", 4, 0, 4, 0, samples));   // older
   Send(EncodeSweep(14, "RADAR", 6, 0, 4, 0, samples));  // 11..13 lost
-  ASSERT_TRUE(WaitUntil([&] { return GetCounters().datagrams == 4; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetCounters().datagrams == 4; }, 30s, 5ms));
   const Counters c = GetCounters();
   EXPECT_EQ(c.outOfOrder, 2u);
   EXPECT_EQ(c.lost, 3u);
@@ -250,7 +248,7 @@ TEST_F(RadarLibraryTest, BrokenDatagramsAreCountedAndNothingOfThemIsUsed) {
   Send(bad);
   Send(std::vector<uint8_t>(3000, 'K'));  // longer than any datagram
   Send({'K', 'V', 'R', 'D'});
-  ASSERT_TRUE(WaitUntil([&] { return GetCounters().datagrams == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetCounters().datagrams == 3; }, 30s, 5ms));
   const Counters c = GetCounters();
   EXPECT_EQ(c.refused, 3u);
   EXPECT_EQ(c.sweeps, 0u);
@@ -262,12 +260,12 @@ TEST_F(RadarLibraryTest, EndModuleWaitsForARunningCallbackAndStopsThem) {
   Open("RADAR", false);
   gSlowCallbackMs = 200;
   Send(EncodeSweep(seq_++, "RADAR", 0, 0, 4, 0, std::vector<uint8_t>(8, 255)));
-  ASSERT_TRUE(WaitUntil([&] { return gInCallback.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return gInCallback.load(); }, 30s, 5ms));
   EndModule(0);
   EXPECT_FALSE(gInCallback.load());  // returned only after the callback
   gSlowCallbackMs = 0;
   Send(EncodeSweep(seq_++, "RADAR", 2, 0, 4, 0, std::vector<uint8_t>(8, 255)));
-  ASSERT_TRUE(WaitUntil([&] { return GetCounters().sweeps == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetCounters().sweeps == 2; }, 30s, 5ms));
   EXPECT_EQ(AnglesSeen(), 1u);
   NetEnd(0);
   int16_t count;
@@ -286,9 +284,9 @@ TEST_F(RadarLibraryTest, RadarSourceIsHeardAndFollowsItsCommands) {
        "--period-ms", "1000", "--sweeps", "256", "--range-code", "6", "--standby"},
       folder_.str() + "/source.log");
   ASSERT_TRUE(source.started());
-  ASSERT_TRUE(source.WaitFor("ready", 5000)) << source.Output();
+  ASSERT_TRUE(source.WaitFor("ready", 30000)) << source.Output();
   int16_t state = 0, code = 0;
-  ASSERT_TRUE(WaitUntil([&] { return GetTxStandby(0, &state, &code, nullptr, nullptr) == kOk; }))
+  ASSERT_TRUE(WaitUntil([&] { return GetTxStandby(0, &state, &code, nullptr, nullptr) == kOk; }, 30s, 5ms))
       << source.Output();
   EXPECT_EQ(state, kStandby);
   EXPECT_EQ(code, 6);
@@ -297,20 +295,37 @@ TEST_F(RadarLibraryTest, RadarSourceIsHeardAndFollowsItsCommands) {
   source.Command("range 4");
   ASSERT_TRUE(WaitUntil([&] {
     return GetTxStandby(0, &state, &code, nullptr, nullptr) == kOk && state == kTransmitting;
-  }));
+  }, 30s, 5ms));
   EXPECT_EQ(code, 4);
-  ASSERT_TRUE(WaitUntil([&] { return GetCounters().sweeps >= 300; }, 4000));
+  ASSERT_TRUE(WaitUntil([&] { return GetCounters().sweeps >= 300; }, 30s, 5ms));
   {
     // The land 0.6 to 1.2 NM north: echoes at bearing 0 in the samples of a
     // 1 NM range (496 to the range).
     std::lock_guard<std::mutex> lk(gSeenLock);
     EXPECT_GT(gAngles.size(), 300u * 15u);  // interpolated to every second step
   }
+  // Silent: the connection ends 3 s after the last sweep heard, not much
+  // earlier. A sweep that changed the count between two polls was counted
+  // after the earlier of them (and heard a little before it was counted:
+  // the margin).
+  uint64_t sweepsSeen = GetCounters().sweeps;
+  Clock::time_point polled = Clock::now(), beforeLastSweep = polled;
+  const Clock::time_point silenced = polled;
   source.Command("silent");
-  std::this_thread::sleep_for(std::chrono::milliseconds(3300));
-  int16_t count = 1;
-  ASSERT_EQ(GetConnection(&count, 0), kOk);
-  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    const Clock::time_point now = Clock::now();
+    const uint64_t sweeps = GetCounters().sweeps;
+    if (sweeps != sweepsSeen) {
+      sweepsSeen = sweeps;
+      beforeLastSweep = polled;
+    }
+    polled = now;
+    int16_t count = 1;
+    return GetConnection(&count, 0) == kOk && count == 0;
+  }, 30s, 5ms)) << source.Output();
+  const Clock::time_point gone = Clock::now();
+  EXPECT_GT(gone - beforeLastSweep, 2000ms) << "long before the 3 s";
+  EXPECT_LT(gone - silenced, 15s) << "long after the 3 s";
   EXPECT_EQ(source.Stop(), 0);
   EXPECT_EQ(GetCounters().refused, 0u);
 }

@@ -141,7 +141,10 @@ TEST(Thread, SynchronizeFromWorkerRunsOnMainWhileWaitForServes) {
   auto* t = new CountingThread;
   t->syncFromWorker = true;
   t->Start();
-  Sleep(30);  // the worker is blocked in Synchronize: the main thread is not serving
+  // The worker is blocked in Synchronize: the main thread is not serving.
+  const uint64_t t0 = GetTickCount64();
+  while (MainThread::Pending() == 0 && GetTickCount64() - t0 < 30000) Sleep(1);
+  ASSERT_GT(MainThread::Pending(), 0u);
   t->Terminate();
   EXPECT_EQ(t->WaitFor(), 7);  // serves the pending Synchronize, then returns
   EXPECT_GE(t->syncedOnMain.load(), 1);

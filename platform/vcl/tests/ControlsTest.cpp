@@ -496,7 +496,7 @@ TEST_F(ControlsTest, TimersTickOnTheMainThread) {
   t->Interval = 20;
   int ticks = 0;
   t->OnTimer = [&](TObject*) { ++ticks; };
-  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }, 30000));
   t->Enabled = false;
   int stopped = ticks;
   test::PumpFor(100);

@@ -23,7 +23,7 @@ void MakeArgDumper(const fs::path& file) {
   fs::permissions(file, fs::perms::owner_all);
 }
 
-bool WaitForFile(const fs::path& p, uint32_t timeoutMs = 5000) {
+bool WaitForFile(const fs::path& p, uint32_t timeoutMs = 30000) {
   const uint64_t start = util::GetTickCount64();
   while (!fs::exists(p)) {
     if (util::GetTickCount64() - start > timeoutMs) return false;
@@ -116,7 +116,12 @@ TEST(Process, ChildGetsNoOpenFilesAndItsOwnGroupWhenAsked) {
   ASSERT_GE(leaked, 3);
   auto p = Process::Start("/bin/sleep", {"30"}, ProcessOptions{"", true});
   ASSERT_TRUE(p) << p.error();
-  util::Sleep(100);  // let it exec
+  // Once it has exec'd, its descriptors are the program's.
+  const std::string comm = "/proc/" + std::to_string(p->Id()) + "/comm";
+  const uint64_t start = util::GetTickCount64();
+  std::string name;
+  while ((name = test::ReadAll(comm)) != "sleep\n" && util::GetTickCount64() - start < 30000) util::Sleep(5);
+  ASSERT_EQ(name, "sleep\n");
   std::set<std::string> fds;
   for (auto& e : fs::directory_iterator("/proc/" + std::to_string(p->Id()) + "/fd"))
     fds.insert(e.path().filename().string());

@@ -30,7 +30,7 @@ uint32_t WaitQueued(SerialPort& port, uint32_t n) {
     EXPECT_TRUE(port.ClearCommError(&errors, &st));
     if (st.cbInQue >= n) break;
     kovren::util::Sleep(5);
-  } while (kovren::util::GetTickCount64() - start < 2000);
+  } while (kovren::util::GetTickCount64() - start < 30000);
   return st.cbInQue;
 }
 

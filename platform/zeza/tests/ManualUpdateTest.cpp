@@ -40,6 +40,8 @@
 #include "platform/zeza/tests/ChartTestSupport.h"
 #include "platform/zeza/tests/RenderSupport.h"
 #include "platform/zeza/tools/S57CellWriter.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/WallClock.h"
 
 extern char** environ;
 
@@ -386,8 +388,9 @@ TEST(ManualUpdateTest, RelationsLinkPartsAndRejectFollowsThem) {
   ASSERT_EQ(
       b.mu()->Update(&ds, &light1, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &part1),
       S_OK);
-  // Staging may take a while: the commit still dates every record alike.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // Staging may take a while: the commit still dates every record alike,
+  // also when the clock has gone on to the next second since the first.
+  kovren::testing::WaitForNextSecond();
   ASSERT_EQ(b.mu()->AddRelation(&ds, &parent, &part1, 0, 0), S_OK);
   ASSERT_EQ(
       b.mu()->Update(&ds, &light2, CORRECTION_DELETE, -1, 0, nullptr, nullptr, 0, nullptr, &part2),
@@ -939,8 +942,8 @@ TEST(ManualUpdateNoticeTest, NoNoticeAfterTheReleaseReturned) {
     manager = nullptr;
     released = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(released.load());  // waits for the delivery under way
+  // The release waits for the delivery under way (held for a while here).
+  EXPECT_TRUE(kovren::testing::StaysTrue([&] { return !released.load(); }, std::chrono::milliseconds(200)));
   listener->Hold(false);
   releaser.join();
   writer.join();
@@ -1060,7 +1063,7 @@ TEST(ManualUpdateProcessTest, KillBetweenCommitsLosesNothingCommitted) {
   pid_t child = StartChild("many:" + b.folder() + "/db", out);
   ASSERT_GT(child, 0);
   auto start = std::chrono::steady_clock::now();
-  while (Committed(out) < 5 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+  while (Committed(out) < 5 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   kill(child, SIGKILL);
   int status = 0;

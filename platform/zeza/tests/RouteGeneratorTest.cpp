@@ -281,7 +281,7 @@ TEST_F(RouteGeneratorTest, EndsOnLandInShallowWaterOrOffTheChartFail) {
                {91.0, 10.04, E_INVALIDARG},
                {59.05, 181.0, E_INVALIDARG}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);
+    SCOPED_TRACE(::testing::Message() << c.lat << " " << c.lon);
     EXPECT_EQ(Calculate(gen_.get(), 59.01, 10.04, c.lat, c.lon).hr, c.hr);
     EXPECT_EQ(Calculate(gen_.get(), c.lat, c.lon, 59.01, 10.04).hr, c.hr);
   }

@@ -69,7 +69,7 @@ class TAisDbDlgTest : public PtyPortsTest<1> {
     Pty(1).Write(S("!AIVDM,1,1,,A," + p.Armoured() + ",0") + S("!AIVDM,1,1,,A," + s.Armoured() + ",0"));
     AisShipEntry e;
     const uint32_t start = util::GetTickCount();
-    while (!db_.Find(mmsi, e) && util::GetTickCount() - start < 2000) {
+    while (!db_.Find(mmsi, e) && util::GetTickCount() - start < 30000) {
       ReadSerialPort(0);
       usleep(2000);
     }

@@ -64,7 +64,7 @@ class TAisListDlgTest : public PtyPortsTest<1> {
         if (TargetTable[i].number == mmsi && std::string(TargetTable[i].text) == name) return true;
       return false;
     };
-    while (!named() && util::GetTickCount() - start < 2000) {
+    while (!named() && util::GetTickCount() - start < 30000) {
       ReadSerialPort(0);
       usleep(2000);
     }

@@ -76,11 +76,11 @@ class TArpaDlgTest : public PtyPortsTest<1> {
   }
 
   // Writes sentences as the AIS unit would and lets the input read them
-  // until `done` holds (at most two seconds).
+  // until `done` holds (at most 30 seconds).
   void FromAisUnit(const std::string& bytes, const std::function<bool()>& done) {
     Pty(1).Write(bytes);
     const uint32_t start = util::GetTickCount();
-    while (!done() && util::GetTickCount() - start < 2000) {
+    while (!done() && util::GetTickCount() - start < 30000) {
       ReadSerialPort(0);
       usleep(2000);
     }

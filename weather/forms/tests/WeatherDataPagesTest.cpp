@@ -27,6 +27,7 @@
 #include "platform/util/FileIo.h"
 #include "platform/zeza/DataCentreControl.h"
 #include "xmlbinding/TextFiles.h"
+#include "testsupport/WallClock.h"
 
 namespace kovren::testing {
 namespace {
@@ -139,9 +140,10 @@ class WeatherDataPagesTest : public WeatherPanelFixture {
       }
     FAIL() << "no item " << name;
   }
-  // The poll of the panel's timer until the request has ended (20 s at most).
+  // The poll of the panel's timer until the request has ended (a minute at
+  // most).
   void PollToTheEnd() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (dlg_->DLTimer->Enabled && std::chrono::steady_clock::now() < end) {
       dlg_->DLTimerTimer(dlg_->DLTimer);
       if (dlg_->WDAldsTimerActive->Visible) spinnerSeen_ = true;
@@ -712,7 +714,8 @@ TEST_F(WeatherDataPagesTest, PendingRequestContinuesAfterARestartAndCancels) {
   ASSERT_EQ(download_->RequestData(order), S_OK) << download_->LastError;
   // The centre has the request (its first status arrived), then the exit.
   bool keep = true;
-  for (int i = 0; i < 2000 && download_->TimerMethod(keep) != S_OK; ++i)
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (download_->TimerMethod(keep) != S_OK && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   download_->Close();
   download_ = std::make_unique<WeatherDLManager>();
@@ -734,7 +737,7 @@ TEST_F(WeatherDataPagesTest, PendingRequestContinuesAfterARestartAndCancels) {
   dlg_->WDRCbtnReturnClick(nullptr);
   EXPECT_EQ(DataPage(), dlg_->TabDataLoad);
   EXPECT_EQ(dlg_->WDLsgrFiles->RowCount, 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // deliveries are named by the second
+  kovren::testing::WaitForNextSecond();  // deliveries are named by the second
   ASSERT_EQ(download_->RequestData(order), S_OK) << download_->LastError;
   dlg_->WDLbtnDownload->Click();
   ASSERT_EQ(DataPage(), dlg_->TabDataReqActive);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -374,7 +375,8 @@ TEST(SeaWareOptimizerProgram, WatchesTheFolderAndWritesTheResponseLast) {
   ASSERT_TRUE(SaveTextFileUtf16((ex / (id + ".req")).string(), b.View()));
   // The processed request comes first; the response only after the delay.
   bool sawPrcAlone = false;
-  for (int i = 0; i < 500 && !fs::exists(ex / (id + ".rsp")); ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(ex / (id + ".rsp")) && std::chrono::steady_clock::now() < end) {
     if (fs::exists(ex / (id + ".prc"))) sawPrcAlone = true;
     ::usleep(10000);
   }
