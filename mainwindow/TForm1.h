@@ -2344,6 +2344,7 @@ class TForm1 : public vcl::TForm {
   bool NameBaseInUse();
   void TickRadarOff();
   // The radar overlay: made by InitCharts after the views (InitRadar),
+  // freed by it first when stage 1 runs again,
   // switched off and deleted by the destructor (FreeRadar); the 100 ms
   // tick writes its radar position and shows its build time.
   void CreateRadarPanel();

@@ -26,6 +26,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/util/DebugOutput.h"
@@ -37,6 +38,7 @@
 #include "shell/StartupState.h"
 #include "shell/TextFormats.h"
 #include "shell/TfrmSplash.h"
+#include "targets/RadarManager3.h"
 #include "texts/NumberedMessages.h"
 
 namespace kovren {
@@ -86,6 +88,19 @@ TMapViewInitialValues InitialViewValues() {
 }  // namespace
 
 void TForm1::InitCharts() {
+  // Stage 1 run again (its settings reloaded) makes new views: what the
+  // earlier run made goes first, in the order the window's end frees it.
+  // The radar overlay draws into the earlier main view from its threads, so
+  // its manager ends before that view, and its buttons and panels show it
+  // off.
+  if (RadarManager) {
+    FreeRadar();
+    for (TToolButton* b : {RadarBtn, RadarBtn2})
+      if (b) b->Down = false;
+    for (TPanel* p : {pnRadar, pnRadarMsg})
+      if (p) p->Visible = false;
+  }
+  FreeCharts();
   StartAlertManager();
 
   mapManager_ = std::make_unique<MapManager>();
