@@ -180,6 +180,11 @@ bool TForm1::RunStartupStages() {
       if (v && v->UpdateLockCount() > 0) v->EndUpdate(false);
     UpdateDataPanels(0);
     if (pnLogo->Visible) pnLogo->BringToFront();
+    // Said once: scripts and process tests wait for it before they work
+    // the controls.
+    static bool told = false;
+    if (!told) util::OutputDebugString("<TForm1::RunStartupStages> start-up complete, the window is maximised");
+    told = true;
   }
   return true;
 }

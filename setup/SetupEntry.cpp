@@ -1,5 +1,6 @@
 #include "setup/SetupEntry.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/util/DebugOutput.h"
@@ -100,7 +101,12 @@ int SetupWinMain() {
       RefusalMessage("Set Windows text size to 96 dpi!", "Wrong resolution!");
       return 0;
     case StartRefusal::SetupRunning:
-      return 0;
+      // Nothing is shown, but whoever started this copy is told why it ended.
+      std::fprintf(stderr,
+                   "Setup: another copy of the program is running for this user (message bus %s); "
+                   "this copy ends without starting\n",
+                   win::MessageBusFolder().c_str());
+      return 3;
     case StartRefusal::BriscaRunning:
       RefusalMessage("Stop Brisca and try again!", "Error !");
       return 0;

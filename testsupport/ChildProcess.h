@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -95,6 +96,23 @@ class ChildProcess {
     util::ReadFileString(log_, s);
     return s;
   }
+  // Waits until the output holds `text` (or, with `after`, holds it past
+  // the first `after` characters), for at most `timeout`; false when the
+  // program ended without writing it.
+  bool WaitForLog(const std::string& text, std::chrono::milliseconds timeout, size_t after = 0) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const std::string s = Log();
+      if (s.size() > after && s.find(text, after) != std::string::npos) return true;
+      if (!Running() || std::chrono::steady_clock::now() > end) {
+        const std::string last = Log();
+        return last.size() > after && last.find(text, after) != std::string::npos;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  // The length of the output so far, to wait for what comes after it.
+  size_t LogSize() const { return Log().size(); }
 
  private:
   pid_t pid_ = -1;
@@ -110,6 +128,29 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+// Waits until `path` exists (and, with `nonEmpty`, holds something).
+inline bool WaitForFile(const std::string& path, std::chrono::milliseconds timeout, bool nonEmpty = false) {
+  return WaitUntil(
+      [&] {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return false;
+        return !nonEmpty || std::filesystem::file_size(path, ec) > 0;
+      },
+      timeout);
+}
+
+// Holds for `period` and says whether `quiet` stayed true all along (checked
+// every 50 ms): for "nothing happens" checks, where real time is what is
+// tested.
+inline bool StaysTrue(const std::function<bool()>& quiet, std::chrono::milliseconds period) {
+  const auto end = std::chrono::steady_clock::now() + period;
+  while (std::chrono::steady_clock::now() < end) {
+    if (!quiet()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return quiet();
 }
 
 }  // namespace kovren::testing

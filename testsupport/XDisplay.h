@@ -7,7 +7,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -180,6 +182,29 @@ inline bool SettleScreen(const std::string& display, ScreenCapture& cap, ScreenC
     if (same) return true;
     if (std::chrono::steady_clock::now() > end) return false;
   }
+}
+
+// Captures the screen until `shows` holds for a capture, for at most
+// `timeout`; `cap` is left with the last capture. For waits on what the
+// program draws (a window mapped, a symbol at its place, a colour).
+inline bool WaitForScreen(const std::string& display, const std::function<bool(const ScreenCapture&)>& shows,
+                          ScreenCapture& cap, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                          int width = 1280, int height = 1024) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    cap = CaptureScreen(display, width, height);
+    if (!cap.pixels.empty() && shows(cap)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+// Whether any pixel of the rectangle [x0, x1) x [y0, y1) has colour `rgb`.
+inline bool RegionHasColour(const ScreenCapture& cap, int x0, int y0, int x1, int y1, uint32_t rgb) {
+  for (int y = std::max(0, y0); y < std::min(cap.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(cap.width, x1); ++x)
+      if (cap.At(x, y) == rgb) return true;
+  return false;
 }
 
 }  // namespace kovren::testing

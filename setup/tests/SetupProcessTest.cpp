@@ -98,7 +98,8 @@ class SetupProcessTest : public ::testing::Test {
 const bool kBusFolderChosen = [] { return !SetupProcessTest::BusFolderForAllTests().empty(); }();
 
 // A running program of either edition, or a second Setup, ends Setup before
-// any window: with its message, or silently for Setup; nothing is written.
+// any window: with its message, or for a second Setup with a line on its error
+// output and no window; nothing is written.
 TEST_F(SetupProcessTest, RunningProgramsAreRefused) {
   struct Case {
     const char* window;
@@ -116,12 +117,16 @@ TEST_F(SetupProcessTest, RunningProgramsAreRefused) {
     Child setup({KOVREN_SETUP}, Env(), folder_.str(), LogPath("refused.log"));
     auto code = setup.WaitExit(30s);
     ASSERT_TRUE(code.has_value()) << setup.Log();
-    EXPECT_EQ(*code, 0);
     const std::string log = setup.Log();
     if (*c.message) {
+      EXPECT_EQ(*code, 0);
       EXPECT_TRUE(Contains(log, std::string("<MessageBox> ") + c.message)) << log;
     } else {
+      // A second Setup shows nothing, but says why it ended and does not
+      // report success.
+      EXPECT_EQ(*code, 3);
       EXPECT_FALSE(Contains(log, "<MessageBox>")) << log;
+      EXPECT_TRUE(Contains(log, "Setup: another copy of the program is running for this user")) << log;
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "dta4.res")) << "nothing written";
     win::DestroyWindow(other);

@@ -1,5 +1,7 @@
 #include "shell/program/ProgramEntry.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -353,7 +355,16 @@ void InstallProgramHandlers() {
 }
 
 int WinMain(const std::string& commandLine) {
-  if (win::FindWindow("TApplication", "Brisca")) return 0;
+  if (win::FindWindow("TApplication", "Brisca")) {
+    // Nothing is shown on the screen, but whoever started this copy (a
+    // script, a service, a navigator at a terminal) is told why it ended
+    // at once, and the exit status says it did not run.
+    std::fprintf(stderr,
+                 "morvo3: another copy of the program is running for this user (message bus %s); "
+                 "this copy ends without starting\n",
+                 win::MessageBusFolder().c_str());
+    return kSecondCopyExitCode;
+  }
   if (win::FindWindow("TApplication", "Brisca Setup")) {
     ::MessageBox(0, "Stop Setup and try again!", "Error !", MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);
     return 0;

@@ -1,5 +1,5 @@
 // The program as a process: it starts and stops cleanly (offscreen, and
-// under Xvfb when xvfb-run is installed), a second copy ends at once, and a
+// under Xvfb when it is installed), a second copy ends at once, and a
 // running setup program is refused with its message. Each test has its own
 // program folder; the test process has its own message bus folder
 // (XDG_RUNTIME_DIR), so the copies of parallel tests never see each other.
@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "testsupport/XDisplay.h"
+#include "testsupport/Xvfb.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Text.h"
 #include "platform/util/IniFile.h"
@@ -65,6 +66,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RadarSourceProcess.h"
 #include "testsupport/TempFolder.h"
+#include "shell/program/ProgramEntry.h"
 
 
 namespace kovren {
@@ -181,22 +183,17 @@ class MorvoProcessTest : public ::testing::Test {
     if (ini.find("[NmeaPort]") == std::string::npos) WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\n" + nmeaPort);
   }
 
-  // An X display (":n") of base .. base + 599, from base + offset % 600 on,
-  // that no X server holds now (no lock file). The screen tests use 300 to
-  // 899, the depth shade test 900 and up.
-  static std::string FreeDisplay(int offset, int base = 300) {
-    int number = base + offset % 600;
-    for (int i = 0; i < 600 && std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"); ++i)
-      number = base + (number - base + 1) % 600;
-    return ":" + std::to_string(number);
+  // Waits until the program has run its start-up stages and maximised its
+  // window (it says so once), for at most `timeout`.
+  static bool WaitForStartUp(testing::ChildProcess& morvo, std::chrono::milliseconds timeout = 60s) {
+    return morvo.WaitForLog("<TForm1::RunStartupStages> start-up complete", timeout);
   }
 
-  // The command line of morvo3 under xvfb-run on `display`: a 1280 x 1024
-  // screen that this process may read without the server's cookie (-ac).
+  // The command line of morvo3 on the X display `display` (":n", a server
+  // of the test's own, see testing::Xvfb).
   static std::vector<std::string> MorvoUnderXvfb(const std::string& display,
                                                  std::vector<std::string> args = {"/NOSPLASH"}) {
-    std::vector<std::string> argv = {"/usr/bin/xvfb-run", "-n", display.substr(1), "-s", "-screen 0 1280x1024x24 -ac",
-                                     KOVREN_MORVO3};
+    std::vector<std::string> argv = {"/usr/bin/env", "DISPLAY=" + display, KOVREN_MORVO3};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
   }
@@ -254,8 +251,12 @@ TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
   Child second({KOVREN_MORVO3}, Env(), LogPath("second.log"));
   auto code = second.WaitExit(10s);
   ASSERT_TRUE(code.has_value()) << "the second copy did not end\n" << second.Log();
-  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(*code, kSecondCopyExitCode) << "a copy that did not run does not report success";
   EXPECT_EQ(second.Log().find("<MessageBox>"), std::string::npos) << "a second copy shows nothing";
+  EXPECT_NE(second.Log().find("morvo3: another copy of the program is running for this user (message bus " +
+                              BusFolder() + "/kovren)"),
+            std::string::npos)
+      << second.Log();
   EXPECT_TRUE(first.Running());
   CloseAndExpectCleanExit(first);
 }
@@ -396,10 +397,11 @@ TEST_F(MorvoProcessTest, StoredPresentationAndTargetRangesComeBack) {
 // Under a real X server the demo station starts without a box to answer:
 // its chart set is installed and chosen.
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
-  Child morvo({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KOVREN_MORVO3}, Env("xcb"),
-              LogPath("xvfb.log"));
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  Child morvo(MorvoUnderXvfb(xvfb.display(), {}), Env("xcb"), LogPath("xvfb.log"));
   ASSERT_TRUE(morvo.started());
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -470,11 +472,13 @@ std::vector<std::pair<int, int>> FindOwnShipSigns(const ScreenCapture& cap) {
 // of the chart panel, where the first fix centres the chart, and moves up
 // when the ship moves north.
 TEST_F(MorvoProcessTest, OwnShipSignAtTheFedPositionUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 301);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("ownship.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   auto signAfter = [&](const std::string& lat, std::pair<int, int>* at, const std::function<bool(int, int)>& where) {
@@ -775,11 +779,13 @@ TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) 
 // the screen shows the chart: the island's land colour and the depth areas'
 // blues in the chart panel.
 TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid());
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("screen.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // South of the island, inside the cell.
@@ -812,7 +818,7 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
 // chart: a red filled area stored around the own ship before the start
 // covers the chart panel in the red of the user-object colour table.
 TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   util::SetProgramFolder(folder_.str());
   ASSERT_TRUE(InitUserDatabase());
@@ -838,7 +844,9 @@ TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
   util::SetProgramFolder("");
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 401);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("userobjects.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -866,7 +874,7 @@ void SaveScreen(const ScreenCapture& cap, const std::string& path);
 // clicks each; the fix at their crossing stores the EP, puts the own ship
 // there on dead reckoning and writes the DR log.
 TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLogUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   // Where the calculator's controls lie in its window (the same style and
   // fonts as on the X display).
   auto offsetOf = [](vcl::TControl* c, vcl::TForm* f) {
@@ -885,7 +893,9 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 431);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("runningfix.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -983,7 +993,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
 // around the own ship into a route of the user database named "S.A.R."
 // (15 points with the dialog's two iterations, from the own ship and back).
 TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   std::pair<int, int> routeButton;
   {
     TSarDlg dlg(nullptr);
@@ -995,7 +1005,9 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 437);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("search-pattern.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -1078,14 +1090,16 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
 // (CHRED) hatching in the chart panel, which the chart alone never has in
 // such amounts.
 TEST_F(MorvoProcessTest, OverlayNoticesOnTheDemoChartUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   MakeDemoOverlay();
   for (const char* splash : {"/NOSPLASH", ""}) {
     SCOPED_TRACE(*splash ? splash : "with the splash");
     testing::Pty com1;
     SerialPortOnPty(com1, kGpsOnCom1);
-    const std::string display = FreeDisplay(::getpid() + (*splash ? 0 : 1));
+    testing::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+    const std::string display = xvfb.display();
     Child morvo(MorvoUnderXvfb(display, *splash ? std::vector<std::string>{splash} : std::vector<std::string>{}),
                 Env("xcb"), LogPath(*splash ? "overlay-nosplash.log" : "overlay-splash.log"));
     ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
@@ -1120,7 +1134,7 @@ TEST_F(MorvoProcessTest, OverlayNoticesOnTheDemoChartUnderXvfb) {
 // activity"); a second click a moment later is not, since the count has
 // started again from 0.
 TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWatchPort) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   std::string ini;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
@@ -1130,7 +1144,9 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
   WriteText("Pelagrin.ini", ini);
   testing::Pty com1;
   SerialPortOnPty(com1, "port_alarm=255\r\n");
-  const std::string display = FreeDisplay(::getpid() + 301);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bnwas.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   std::string out;
@@ -1156,11 +1172,13 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
 // ship's AIS data with the alarm and its red "Ack." button; a click on it
 // sends the acknowledgement back to the AIS unit on the same port.
 TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, "sensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
-  const std::string display = FreeDisplay(::getpid() + 457);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aisalarm.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -1237,7 +1255,7 @@ std::pair<int, int> CaptionColumns(const ScreenCapture& cap, int left, int top, 
 // silence bring their messages, silence releases the button, and a new
 // click reconnects. The screen with the echoes is kept as a test artefact.
 TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
@@ -1265,7 +1283,9 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
       LogPath("radar.log"));
   ASSERT_TRUE(radar.WaitFor("ready", 5000)) << radar.Output();
 
-  const std::string display = FreeDisplay(::getpid() + 173);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("radar-screen.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -1385,9 +1405,11 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
 // the button takes the panel away again. The screen with the panel is kept
 // as a test artefact.
 TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
-  const std::string display = FreeDisplay(::getpid() + 389);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("weather-panel.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -1438,10 +1460,12 @@ constexpr const char* kRouteTransferIni =
 // With the route transfer on, the "RTZ transfer" button of the data panel
 // shows the transfer window at the bottom left, and hides it again.
 TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   WriteText("Network.ini", kRouteTransferIni);
-  const std::string display = FreeDisplay(::getpid() + 433);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-transfer.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   win::HWND dialog = 0;
@@ -1574,13 +1598,15 @@ TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
 // The route print button of a drawn route shows the route report's page,
 // made by the route report generator, at the bottom right of the chart.
 TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   // A position in the demo chart's waters, so that the chart is there to
   // draw the route on.
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 433);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-report.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -1636,11 +1662,13 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
 // the chart update status report of the demo database along the route: the
 // chart report generator writes its page and the window shows it.
 TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 439);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("chart-report.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -1730,7 +1758,7 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
 // arrow key), added as the one stop and created: the route from the ship
 // to the port is stored with the generator's lanes and drawn on the chart.
 TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   WriteText("CRoutes.ini", "[Config]\r\nuse_database=(S57)\r\nUseDeviation=1\r\n");
   // A draught of 4 m: the demo cell's water outside the island's shoal is
@@ -1745,7 +1773,9 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   }
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 437);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-generator.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // South-west of the demo island, in 5 to 20 m, away from the ports.
@@ -1869,7 +1899,7 @@ TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
 // four depth shades and a shallow contour of 4 m, and the very-shallow blue
 // with two shades, the settings coming from preset 2 of MapConfig.ini.
 TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
@@ -1877,8 +1907,10 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
   // The most frequent water colour of the chart panel.
   auto waterColour = [&](const std::string& shades, int run) -> uint32_t {
     WriteText("MapConfig.ini", "[2]\r\nshallow_contour=4\r\nfour_shades=" + shades + "\r\n");
-    // Displays 900 and up: the other screen tests use 300 to 899.
-    const std::string display = FreeDisplay(2 * ::getpid() + run, 900);
+    testing::Xvfb xvfb;
+    EXPECT_TRUE(xvfb.ok()) << xvfb.error();
+    if (!xvfb.ok()) return uint32_t{0};
+    const std::string display = xvfb.display();
     Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
     EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     uint32_t dominant = 0;
@@ -1958,7 +1990,7 @@ std::vector<std::pair<int, int>> PixelsOfColourNear(const ScreenCapture& cap, ui
 // pixels in the dusk and the night table's colours. The three captures are
 // kept as test artefacts.
 TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, "sensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
@@ -2014,7 +2046,10 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
   };
   auto voyage = [&](const Scheme& c, int run, const char* name) {
     Run r;
-    const std::string display = FreeDisplay(3 * ::getpid() + 7 + run);
+    testing::Xvfb xvfb;
+    EXPECT_TRUE(xvfb.ok()) << xvfb.error();
+    if (!xvfb.ok()) return r;
+    const std::string display = xvfb.display();
     Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath(std::string(name) + ".log"));
     EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     // The first fix centres the chart: the sign in the middle of the panel.
@@ -2316,7 +2351,7 @@ TEST_F(MorvoProcessTest, RemoteViewerGetsAScreenDumpOfTheRunningProgram) {
 // chart panel shows the magenta where the water was blue. The skin archive
 // and the colour files come with the demo folder.
 TEST_F(MorvoProcessTest, CalibratedDayColoursReachTheChartUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   for (const char* name : {"osv2.dat", "Color/DAY.MON", "Color/S52-DAY.COL", "Color/INT1-NIGHT.PAL", "Color/WIDE.MON"})
     EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name;
@@ -2336,7 +2371,9 @@ TEST_F(MorvoProcessTest, CalibratedDayColoursReachTheChartUnderXvfb) {
   ASSERT_TRUE(util::WriteFileAtomic(day.string(), table).ok());
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 523);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("calibrated.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -2416,11 +2453,13 @@ bool TypeKeysOnScreen(const std::string& display, int x, int y, const std::vecto
 // \Screens\YYMMDDhhmmss.jpg at the screen's size; around the own ship the
 // picture shows what the screen shows (within the JPEG's error).
 TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 311);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("screenshot.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -2499,7 +2538,7 @@ TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
 // tick), no box and no failed step is written to the log, and the program
 // ends cleanly.
 TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1, com2;
   ASSERT_TRUE(com1.ok() && com2.ok());
@@ -2512,7 +2551,9 @@ TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
   ASSERT_EQ(ini.find("[NmeaPort]"), std::string::npos);
   WriteText("Pelagrin.ini", ini + "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\n"
                                   "port_active_2=1\r\nport_alarm=1\r\n");
-  const std::string display = FreeDisplay(::getpid() + 17);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("minute.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const auto start = std::chrono::steady_clock::now();
@@ -2540,11 +2581,13 @@ TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
 // twelve-hour ring with the demo cell in the minute's slot (agency 550, an
 // ENC) and the marker in the slot after it.
 TEST_F(MorvoProcessTest, DemoRecordsTheCellInUseInTheEncRingUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 23);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("encused.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -2587,7 +2630,7 @@ TEST_F(MorvoProcessTest, DemoRecordsTheCellInUseInTheEncRingUnderXvfb) {
 // chooses model, period and parameter), followed to its end; "Load and
 // Return" loads it and the forecast is drawn on the chart.
 TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   // Own ship in the demo model's area (the chart follows it), away from
   // the demo cell, so that "Auto" keeps the scale it is given.
@@ -2618,7 +2661,9 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
     SetChartKernelVersionOverride(0);
     ASSERT_TRUE(saved);
   }
-  const std::string display = FreeDisplay(::getpid() + 431);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("weather-download.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -2699,9 +2744,11 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
 // waypoint ETA list at the main window's bottom, against the data panel
 // (three dashes without a monitored route), and hides it again.
 TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
-  const std::string display = FreeDisplay(::getpid() + 559);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("etalist.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -2738,11 +2785,13 @@ TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
 // the own ship) and OK centres the chart there: the own-ship sign moves
 // down from the middle of the chart.
 TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 553);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("positiondlg.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -2838,11 +2887,13 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
 // clicked point; the list's window shows at the bottom of the main window,
 // and the clean close writes the lines to Log\bearings.csv.
 TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 547);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bearinglist.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -2935,11 +2986,13 @@ TEST_F(MorvoProcessTest, BearingListIsReadAtStartAndWrittenBackAtExit) {
 // chart object inspector at the bottom of the screen: heading and
 // attribute rows of text, not an empty window.
 TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 421);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("inspector.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -2992,11 +3045,13 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
 // under the chart; "Mark All" draws the database's chart outlines with
 // their titles on the chart, "Clear All" takes them away again.
 TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 433);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("library.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -3035,11 +3090,13 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
 // "Manual updates" of the chart functions list shows the manual update
 // window along the bottom of the chart, over the chart's lower part.
 TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 437);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("manualupdate.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
@@ -3112,12 +3169,14 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
 // A query click on a notice of the information overlay opens the overlay
 // inspector (published visible), and a click beside every notice hides it.
 TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   MakeDemoOverlay();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 447);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-inspector.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -3185,7 +3244,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
 // down, a click on the box "T" takes the notice off the chart at the next
 // redraw and a second click brings it back.
 TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   // Where the inspector's controls lie in its window once the list view
   // and the options are shown (the same fonts as on the X display).
   auto offsetOf = [](vcl::TControl* c, vcl::TForm* f, int dx = -1) {
@@ -3209,7 +3268,9 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   MakeDemoOverlay();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  const std::string display = FreeDisplay(::getpid() + 451);
+  testing::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << xvfb.error();
+  const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-options.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
