@@ -396,6 +396,10 @@ class TForm1 : public vcl::TForm {
   bool overlayBlinkPhase = false;
   // The own-ship update has run once.
   bool positionKnown = false;
+  // The views came to the own ship at its first fix (TakeFirstScaleAtOwnShip),
+  // which may come long after the first own-ship update; cleared again when
+  // the position is given up (dead reckoning stopped from the keyboard).
+  bool viewsAtFirstFix = false;
   uint64_t ownShipUpdates = 0;
   // Frames of the main view copied to the chart panel.
   uint64_t mainScenesShown = 0;
