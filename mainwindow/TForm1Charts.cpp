@@ -93,14 +93,16 @@ void TForm1::InitCharts() {
   // The radar overlay draws into the earlier main view from its threads, so
   // its manager ends before that view, and its buttons and panels show it
   // off.
-  if (RadarManager) {
-    FreeRadar();
-    for (TToolButton* b : {RadarBtn, RadarBtn2})
-      if (b) b->Down = false;
-    for (TPanel* p : {pnRadar, pnRadarMsg})
-      if (p) p->Visible = false;
+  if (mapManager_) {
+    if (RadarManager) {
+      FreeRadar();
+      for (TToolButton* b : {RadarBtn, RadarBtn2})
+        if (b) b->Down = false;
+      for (TPanel* p : {pnRadar, pnRadarMsg})
+        if (p) p->Visible = false;
+    }
+    FreeCharts();
   }
-  FreeCharts();
   StartAlertManager();
 
   mapManager_ = std::make_unique<MapManager>();
