@@ -315,7 +315,9 @@ void TForm1::FreeCharts() {
   mainChartView = nullptr;
   MainMapView = nullptr;
   ChartsReady = false;
+  // Both conversions hold the main view.
   ChartDisplay.toScreen = nullptr;
+  ChartDisplay.fromScreen = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
     (*v)->StopBackgroundDraw();
