@@ -1,6 +1,7 @@
 #include "charts/ChartLoadThreads.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,7 +9,9 @@
 #include "chartview/MapManager.h"
 #include "charts/LoaderFlags.h"
 #include "charts/S57Importer.h"
+#include "charts/S63Manager.h"
 #include "charts/S63ProgressData.h"
+#include "platform/com/ComObject.h"
 #include "platform/util/DateTime.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
@@ -29,6 +32,46 @@ std::string HexCode(const char* pattern, long code) {
   std::snprintf(text, sizeof text, pattern, static_cast<unsigned>(code));
   return text;
 }
+
+}  // namespace
+
+namespace {
+
+// The catalogue manager's lines (the cells imported, the update files not
+// applied, the cells skipped) into the import log as well, while a load
+// runs; the processing memo has them from the S-57 importer's own sink.
+class ImportLogLines final : public com::ComObject<zeza::ICatalogueEvents> {
+ public:
+  explicit ImportLogLines(std::string logPath) : logPath_(std::move(logPath)) {}
+  HRESULT Progress(int32_t, int32_t, int32_t, const std::u16string&) override { return S_OK; }
+  HRESULT Log(int32_t, const std::u16string& line) override {
+    if (!AppendImportLog(logPath_, util::Utf16ToAnsi(line)))
+      util::OutputDebugString("<S57LoadThread> cannot append to the import log " + logPath_);
+    return S_OK;
+  }
+  HRESULT Question(const std::u16string&, int32_t, int32_t*) override { return E_NOTIMPL; }
+
+ private:
+  std::string logPath_;
+};
+
+// Connected for the life of the object.
+class [[nodiscard]] ConnectedSink {
+ public:
+  ConnectedSink(zeza::ICatalogueManager& manager, com::ComPtr<com::IUnknown> sink) : manager_(manager) {
+    if (sink && SUCCEEDED(manager_.Advise(sink.get(), &cookie_))) sink_ = std::move(sink);
+  }
+  ~ConnectedSink() {
+    if (sink_) manager_.Unadvise(cookie_);
+  }
+  ConnectedSink(const ConnectedSink&) = delete;
+  ConnectedSink& operator=(const ConnectedSink&) = delete;
+
+ private:
+  zeza::ICatalogueManager& manager_;
+  com::ComPtr<com::IUnknown> sink_;
+  uint32_t cookie_ = 0;
+};
 
 }  // namespace
 
@@ -191,6 +234,7 @@ bool S57LoadThread::Run() {
     Log("Error: the load was not started, the update marker cannot be written: " + error);
     return false;
   }
+  ConnectedSink toLog(*manager, com::MakeCom<ImportLogLines>(logPath_).As<com::IUnknown>());
   // One cell at a time, so ABORT stops between cells even when it comes
   // before the importer is busy.
   HRESULT hr = S_OK;
@@ -212,6 +256,7 @@ bool S57LoadThread::Run() {
       Log(HexCode("Import Error: %#08x", hr));
       break;
     }
+    MarkOutdatedCells(*manager);
   }
   if (aborted) Log("Loading aborted by the operator");
   if (folder.empty()) folder = InstalledDatabaseFolder(database_);
@@ -235,6 +280,22 @@ bool S57LoadThread::Run() {
   return SUCCEEDED(hr);
 }
 
+
+void S57LoadThread::MarkOutdatedCells(zeza::ICatalogueManager& manager) {
+  std::vector<std::pair<std::u16string, bool>> cells;
+  if (FAILED(manager.LastImportedCells(&cells)) || cells.empty()) return;
+  // The outdated list is read on the main thread (the chart notices, the
+  // alert list, the chart library): it is changed there.
+  std::vector<std::string> failed;
+  Synchronize([&] {
+    if (!S63ManagerInstance) return;
+    for (const auto& [name, upToDate] : cells) {
+      const std::string cell = util::Utf16ToAnsi(name);
+      if (S63ManagerInstance->SetS57CellOutdated(database_, cell, !upToDate) < 0) failed.push_back(cell);
+    }
+  });
+  for (const auto& cell : failed) Log("Warning: the outdated list of " + database_ + " was not written for " + cell);
+}
 
 // ---- S-63 load ---------------------------------------------------------------
 
@@ -341,8 +402,9 @@ bool S63LoadThread::Run() {
   }
   outcome_.aborted = StopRequested;
   if (outcome_.aborted) Log("Loading aborted by the operator");
-  Log(std::to_string(outcome_.loaded) + " cells loaded, " + std::to_string(outcome_.refused) + " refused, " +
-      std::to_string(outcome_.skipped) + " skipped");
+  Log(std::to_string(outcome_.loaded) + " cells loaded" +
+      (outcome_.notUpToDate ? " (" + std::to_string(outcome_.notUpToDate) + " not up to date)" : std::string()) +
+      ", " + std::to_string(outcome_.refused) + " refused, " + std::to_string(outcome_.skipped) + " skipped");
   store.reset();
 
   if (S63Progress) S63Progress->SetProgress(100, 100, "", "Finalizing import...");
@@ -431,9 +493,12 @@ void S63LoadThread::LoadMedium(const S63_CD& medium, zeza::ChartStore& store) {
     outcome_.imported[c->CellName()] = VerifyDataOf(r.report, c);
     Log(c->CellName() + ": edition " + std::to_string(r.report.edition) + " update " +
         std::to_string(r.report.update) + ", " + std::to_string(r.report.objectCount) + " objects");
+    LogNotUpToDate(c->CellName(), r.report);
+    // The files applied are kept; a refused update can come again.
     std::vector<std::string> files{c->Path};
     for (const auto& [name, u] : medium.Cells)
-      if (!u.IsBase() && u.CellName() == c->CellName() && !u.Path.empty()) files.push_back(u.Path);
+      if (!u.IsBase() && u.CellName() == c->CellName() && !u.Path.empty() && u.Update <= r.report.update)
+        files.push_back(u.Path);
     if (auto kept = KeepEncryptedFiles(folder, c->CellName(), files); !kept)
       Log("Warning: " + c->CellName() + ": sources not kept, later updates need the base again: " + kept.error());
   }
@@ -465,9 +530,24 @@ void S63LoadThread::ApplyUpdates(const std::string& cell, const std::vector<cons
     for (const auto& f : *kept) std::filesystem::remove(f, ec);  // the database keeps what it had
     return Refuse(r.text);
   }
+  // The kept sources hold what was applied; a refused update can come again.
+  std::error_code ec;
+  for (const auto& f : *kept) {
+    const std::string name = util::FileNameOf(f);
+    const size_t dot = name.rfind('.');
+    const int number = dot == std::string::npos ? 0 : std::atoi(name.c_str() + dot + 1);
+    if (number > r.report.update) std::filesystem::remove(f, ec);
+  }
   ++outcome_.loaded;
   outcome_.imported[cell] = VerifyDataOf(r.report, nullptr);
   Log(cell + ": updated to update " + std::to_string(r.report.update));
+  LogNotUpToDate(cell, r.report);
+}
+
+void S63LoadThread::LogNotUpToDate(const std::string& cell, const zeza::S57ImportReport& report) {
+  if (!report.updateRefused) return;
+  ++outcome_.notUpToDate;
+  Log("Warning: " + cell + " is not up to date: " + zeza::S57UpdateRefusalText(*report.updateRefused));
 }
 
 }  // namespace kovren

@@ -18,7 +18,9 @@
 namespace kovren {
 namespace zeza {
 class ChartStore;
+class ICatalogueManager;
 struct ExchangeCatalogue;
+struct S57ImportReport;
 namespace s63 {
 struct S63Station;
 }
@@ -83,6 +85,10 @@ class S57LoadThread : public ChartLoadThread {
 
  private:
   bool Run() override;
+  // The cells the last import stored go on the S-57 outdated list of the
+  // database (S63Manager.h) when their update files stopped, and off it
+  // when all applied.
+  void MarkOutdatedCells(zeza::ICatalogueManager& manager);
 
   std::string database_;
   std::vector<std::string> cells_;
@@ -111,6 +117,7 @@ struct S63LoadOutcome {
   int loaded = 0;   // cells imported (a cell with its updates counts once)
   int refused = 0;  // cells refused: signature, permit, decryption, CRC, verifier
   int skipped = 0;  // cells marked to be skipped
+  int notUpToDate = 0;  // cells loaded without all their updates (an update file refused)
   bool aborted = false;
   bool finalized = false;
 };
@@ -140,6 +147,8 @@ class S63LoadThread : public ChartLoadThread {
                     zeza::ChartStore& store, const std::string& verifier);
   void Step(const std::string& cell);
   void Refuse(const std::string& text);
+  // A warning line when the import stopped at an update file.
+  void LogNotUpToDate(const std::string& cell, const zeza::S57ImportReport& report);
 
   std::string s63sys_;
   std::vector<S63_CD> media_;

@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     if (!report) return Fail(base.string() + ": " + report.error());
     std::printf("%s: %s edition %u update %u, %zu objects\n", base.filename().c_str(), report->dataSetName.c_str(),
                 report->edition, report->update, report->objectCount);
+    if (report->updateRefused)
+      std::printf("%s: NOT UP TO DATE: %s\n", base.filename().c_str(),
+                  zeza::S57UpdateRefusalText(*report->updateRefused).c_str());
   }
   if (!zeza::RegisterInstalledDatabase({"(S57)", charts.string(), zeza::GEODB_TYPE_DEFAULT, 1}, true))
     return Fail("cannot register the chart database");

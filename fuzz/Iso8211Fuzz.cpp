@@ -3,6 +3,7 @@
 // give a module or an error, every field of a module must decode or be
 // refused, and the catalogue reader must stay inside its folder.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (rows.ok() && rows->empty()) __builtin_trap();
       }
   }
+  // Reading only the first record (a cell's identification) agrees with
+  // reading them all.
+  limits.stopAfterRecords = 1;
+  auto head = ReadIso8211(bytes, limits);
+  if (head.ok() && head->records.size() > 1) __builtin_trap();
+  if (m.ok() && (!head.ok() || head->records.size() != std::min<size_t>(m->records.size(), 1) ||
+                 (!m->records.empty() && head->records[0].fields.size() != m->records[0].fields.size())))
+    __builtin_trap();
   auto cat = ParseCatalogue031(bytes, "/nonexistent-medium");
   if (cat.ok())
     for (const auto& e : cat->entries)

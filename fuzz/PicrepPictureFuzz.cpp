@@ -1,7 +1,8 @@
 // fuzz-deps: platform_zeza
 // Notice pictures come from overlay data on chart media: the decoder must
-// refuse malformed TIFFs and rasters over the caps without allocating from
-// their sizes, and what it accepts must be a consistent picture.
+// refuse malformed TIFFs, rasters over the caps and rasters larger than the
+// input can hold without allocating from their sizes, and what it accepts
+// must be a consistent picture.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(pic->width > 0 && pic->height > 0);
   Check(pic->width <= kPicrepMaxSide && pic->height <= kPicrepMaxSide);
   Check(pic->pixels.size() == size_t(pic->width) * size_t(pic->height));
+  Check(int64_t(pic->pixels.size()) <= int64_t(size) * kPicrepMaxPixelsPerByte);
   for (uint32_t p : pic->pixels) Check(p <= 0xFFFFFFu);
   return 0;
 }

@@ -518,6 +518,9 @@ TForm1::~TForm1() {
     *hook = nullptr;
   TargetHooks.pressAisButtons = nullptr;
   TargetHooks.geoToScreen = nullptr;
+  // The chart display's conversions call into this window's view.
+  ChartDisplay.toScreen = nullptr;
+  ChartDisplay.fromScreen = nullptr;
   if (TargetDraw.camera == &camera) TargetDraw.camera = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);

@@ -233,8 +233,9 @@ void TForm1::OpenStationDatabases() { InitUserDatabase(AisShipFile()); }
 
 void TForm1::LoadInitialValues() {
   SettingsLoadErrorState = kApplyingSettings;
-  int32_t& index = SettingsBlock.pastTrackIndex;
-  index = ClampPastTrackIndex(index);
+  // The block is packed: its fields are read and written by value.
+  const int32_t index = ClampPastTrackIndex(SettingsBlock.pastTrackIndex);
+  SettingsBlock.pastTrackIndex = index;
   const GeoPoint start = PastTrackStartPosition(index);
   // The target page's choices, then the operator is told when sleeping
   // AIS targets are hidden by range.

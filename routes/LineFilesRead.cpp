@@ -140,6 +140,13 @@ int32_t ParseCoordinate(std::string_view value, std::string_view hemisphere, siz
   return static_cast<int32_t>(h == 'S' || h == 'W' ? -units : units);
 }
 
+// Within 90 degrees of latitude and 180 of longitude (S positions, without
+// the P lines' bias).
+bool OnTheGlobe(int32_t lat, int32_t lon) {
+  constexpr int32_t kMaxLat = 90 * 600000, kMaxLon = 180 * 600000;
+  return lat >= -kMaxLat && lat <= kMaxLat && lon >= -kMaxLon && lon <= kMaxLon;
+}
+
 // A value taken to the nearest integer in a 16-bit field.
 uint16_t Word(double value) {
   if (!std::isfinite(value)) return 0;
@@ -268,6 +275,14 @@ void LstImport::SingleObject(const std::string& line) {
   object.kind = LstColourCode(static_cast<int>(colour));
   object.lat1 = ParseCoordinate(Field(f, 3), Field(f, 4), 2, 0);
   object.lon1 = ParseCoordinate(Field(f, 5), Field(f, 6), 3, 0);
+  // A position past the 32-bit range is held at the limit: off the globe,
+  // it is no place to store (nor to move north from in add mode).
+  if (!OnTheGlobe(object.lat1, object.lon1)) {
+    util::OutputDebugString("LST: S line refused (position " + std::string(Field(f, 3)) + " " +
+                            std::string(Field(f, 4)) + ", " + std::string(Field(f, 5)) + " " +
+                            std::string(Field(f, 6)) + " off the globe)");
+    return;
+  }
   int symbol = static_cast<int>(kind);
   const ObjectKind* other = nullptr;
   for (const ObjectKind& k : kObjectKinds)
@@ -308,7 +323,7 @@ void LstImport::SingleObject(const std::string& line) {
     if (kind == 30) object.kind += 10;
     for (int attempt = 0; attempt < 20 && !stored; ++attempt) {
       stored = store_.StoreObject(object, 9, false);
-      if (!stored && !addMode_) break;
+      if (!stored && (!addMode_ || !OnTheGlobe(object.lat1 + 1, object.lon1))) break;
       if (!stored) object.lat1 += 1;
     }
     if (stored) {

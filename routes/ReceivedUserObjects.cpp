@@ -2,6 +2,7 @@
 
 #include <array>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/util/ByteReader.h"
@@ -20,6 +21,13 @@ constexpr uint32_t kReceivedFirst = 200000, kReceivedEnd = 210000;
 // Column of the name in the prepared text.
 constexpr size_t kNameColumn = 40;
 constexpr int kStoreAttempts = 20;
+// The globe in position units (1/600000 degree). The parser holds a value
+// past the 32-bit range at the limit, so "59302000,N" (59 degrees and
+// 302000 minutes) arrives as 2147483647: such a position is refused, not
+// stored (nor moved north from there).
+constexpr int64_t kMaxLatitude = 90 * 600000, kMaxLongitude = 180 * 600000;
+// P positions carry a 5-unit bias.
+constexpr int64_t kPointBias = 5;
 // Colour numbers to colour codes: the line files' table, but 10 stays 10.
 constexpr uint16_t kReceivedColours[14] = {6, 1, 2, 3, 4, 5, 6, 6, 2, 5, 10, 3, 6, 4};
 
@@ -70,10 +78,24 @@ void RemoveReceivedObjects() {
   util::OutputDebugString(util::Format("$PKVRS 100: %zu received objects removed", objects.size()));
 }
 
+// Why a position is no place on the globe, naming the sentence's fields;
+// empty when it is one. `bias` widens the limits.
+std::string PositionFault(int64_t lat, int64_t lon, int64_t bias, const char* latField, const char* lonField) {
+  if (lat > kMaxLatitude + bias || lat < -(kMaxLatitude + bias))
+    return std::string(latField) + ": latitude outside -90..90 degrees";
+  if (lon > kMaxLongitude + bias || lon < -(kMaxLongitude + bias))
+    return std::string(lonField) + ": longitude outside -180..180 degrees";
+  return {};
+}
+
 bool ReceivePoint(std::string_view raw) {
   if (!Sequence.open || !UserDb.point.isOpen()) return false;
   if (Sequence.number == 0xFFFF) return false;
   const LstPoint p = ParsePointLine(raw);
+  if (const std::string fault = PositionFault(p.lat, p.lon, kPointBias, "field 2", "field 4"); !fault.empty()) {
+    util::OutputDebugString("$PKVRP refused: " + fault + ": " + std::string(raw.substr(0, 80)));
+    return false;
+  }
   PointBuffer = {};
   PointBuffer.id = Sequence.id;
   PointBuffer.number = ++Sequence.number;
@@ -98,6 +120,10 @@ bool ReceiveObject(std::string_view raw, const std::string& prepared) {
     RemoveReceivedObjects();
     return true;
   }
+  if (const std::string fault = PositionFault(f.lat, f.lon, 0, "field 3", "field 5"); !fault.empty()) {
+    util::OutputDebugString("$PKVRS refused: " + fault + ": " + std::string(raw.substr(0, 80)));
+    return false;
+  }
   const bool temporary = f.kind > 100;
   const int kind = static_cast<int>(temporary ? f.kind - 100 : f.kind);
   IdRecord object;
@@ -112,9 +138,10 @@ bool ReceiveObject(std::string_view raw, const std::string& prepared) {
   UserDatabaseLineStore store;
   bool stored = false;
   // Add mode: a received object never replaces a stored one at its place;
-  // it moves north one unit instead.
+  // it moves north one unit instead, but not past the pole.
   for (int attempt = 0; attempt < kStoreAttempts && !stored; ++attempt) {
     stored = store.StoreObject(object, temporary ? 10 : 5, true);
+    if (!stored && object.lat1 >= kMaxLatitude) break;
     if (!stored) object.lat1 += 1;
   }
   if (!stored) {

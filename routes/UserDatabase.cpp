@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -330,7 +331,9 @@ int AddIdRecordMovingEast(int maxAttempts) {
   int rc = isam::DuplicateKey;
   for (int attempt = 0; attempt < maxAttempts && rc == isam::DuplicateKey; ++attempt) {
     rc = UserDb.id.AddRecord(IdBuffer.Encode());
-    if (rc == isam::DuplicateKey) IdBuffer.lon1 += 1;
+    if (rc != isam::DuplicateKey) break;
+    if (IdBuffer.lon1 == INT32_MAX) break;  // nothing further east to move to
+    IdBuffer.lon1 += 1;
   }
   return rc;
 }

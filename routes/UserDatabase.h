@@ -159,7 +159,8 @@ uint32_t AllocateUserObjectId(int rangeCode);
 int AllocateCriticalPointNumber(uint32_t routeId);
 
 // Adds IdBuffer; on a duplicate (type, lat1, lon1) moves lon1 one unit east
-// and tries again. The ISAM result of the last add.
+// and tries again (not past the largest value). The ISAM result of the last
+// add.
 int AddIdRecordMovingEast(int maxAttempts = 1000);
 
 void StartTrack();

@@ -28,7 +28,7 @@ constexpr double kMetresPerNm = 1852.0;
 // most this many metres.
 constexpr int32_t kMaxStreamerOffsetM = 100000;
 constexpr int kTrinavPointsPerRow = 9;
-constexpr int kTrinavLastFirstIndex = 111;  // rows 1..13
+constexpr int kTrinavRows = 13;  // their first points 0, 9, ... 108
 constexpr int kOrcaPointsPerRow = 5;
 constexpr int kOrcaRows = 24;
 constexpr int kTailBuoyNumberBase = 9000;
@@ -130,8 +130,10 @@ uint32_t PrtnsCoordinates(NmeaFields& f) {
   }
   if (!f.ok()) return 0;
   SetSensorTimeout(kSensorTrinavStreamers, kTrinavStreamerTimeoutS);
+  // The row is checked before it is multiplied: a row number near the
+  // 32-bit limit must not wrap round into the table.
+  if (row < 1 || row > kTrinavRows) return 0;
   const int first = (row - 1) * kTrinavPointsPerRow;
-  if (first < 0 || first > kTrinavLastFirstIndex) return 0;
   const auto usable = [](int32_t v) { return v != 0 && v <= kMaxStreamerOffsetM && v >= -kMaxStreamerOffsetM; };
   for (int k = 0; k < kTrinavPointsPerRow; ++k) {
     const double a = pairs[k][0], b = pairs[k][1];

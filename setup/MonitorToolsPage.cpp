@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/util/DebugOutput.h"
@@ -30,6 +33,37 @@ namespace {
 
 // The members of a colour package that are unpacked.
 constexpr const char* kColorFilePatterns[] = {"*.pal", "Monitor.cfg"};
+
+// A colour set is kilobytes: a palette holds a table of 64 colours, a line
+// of text each, and the monitor file a few lines. The caps leave a margin of
+// hundreds of times that for any table a display maker might ship, and stop
+// a package that inflates far past it (a member of zeros deflates about a
+// thousand to one: 2.7 MB of package can unpack to gigabytes) after a few
+// MiB instead of filling the disk.
+constexpr uint64_t kMaxColorMemberBytes = 4ull << 20;   // one colour file
+constexpr uint64_t kMaxColorPackageBytes = 8ull << 20;  // all colour files of a package together
+// The package file itself, copied into Color\ whole: it may also carry
+// members that are never unpacked (notes, a calibration report).
+constexpr uint64_t kMaxColorPackageFileBytes = 64ull << 20;
+
+// The copy of the last package installed, kept in Color\.
+constexpr const char* kPackageCopyName = "newcolor.zip";
+// The scratch folders an install unpacks into, inside Color\ so that the
+// files move into place by renaming.
+constexpr const char* kStagingPrefix = ".newcolor-";
+
+std::string MiB(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// Scratch folders an interrupted install left behind.
+void RemoveStaleStaging(const std::string& colorFolder) {
+  std::error_code ec, kindEc;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(colorFolder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(kStagingPrefix, 0) == 0 && it->is_directory(kindEc) &&
+        !it->is_symlink(kindEc))
+      stale.push_back(it->path());
+  for (const fs::path& p : stale) fs::remove_all(p, kindEc);
+}
 
 bool IsColorFile(const std::string& baseName) {
   for (const char* p : kColorFilePatterns)
@@ -77,40 +111,95 @@ int32_t RunAndWait(const std::string& commandLine, vcl::TWinControl* window) {
   return *process.ExitCode();
 }
 
-bool InstallColorPackage(const std::string& packagePath, const std::string& colorFolder) {
+bool InstallColorPackage(const std::string& packagePath, const std::string& colorFolder, std::string* why) {
+  if (why) why->clear();
+  auto refuse = [&](const std::string& reason) {
+    const std::string text = "Colour package '" + packagePath + "' " + reason;
+    util::OutputDebugString("<Setup> " + text);
+    if (why) *why = text;
+    return false;
+  };
   std::error_code ec;
-  if (!fs::is_regular_file(packagePath, ec) || !fs::is_directory(colorFolder, ec)) return false;
-  const std::string target = colorFolder + "/newcolor.zip";
-  // A read-only copy from an earlier load is made writable first.
-  if (fs::exists(target, ec))
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-  if (!fs::copy_file(packagePath, target, fs::copy_options::overwrite_existing, ec)) {
-    util::OutputDebugString("<Setup> the colour package could not be copied to " + target + ": " + ec.message());
-    return false;
-  }
+  if (!fs::is_regular_file(packagePath, ec)) return refuse("does not exist or is not a file");
+  if (!fs::is_directory(colorFolder, ec)) return refuse("not installed: the folder '" + colorFolder + "' does not exist");
+  const uintmax_t packageBytes = fs::file_size(packagePath, ec);
+  if (ec) return refuse("cannot be read: " + ec.message());
+  if (packageBytes > kMaxColorPackageFileBytes)
+    return refuse("refused: its " + std::to_string(packageBytes) + " bytes are more than a colour package may hold (" +
+                  MiB(kMaxColorPackageFileBytes) + ")");
   std::vector<zip::ZipMember> members;
-  if (const zip::ZipStatus s = zip::ListZip(target, members); !s.ok()) {
-    util::OutputDebugString("<Setup> colour package refused: " + s.message);
-    return false;
-  }
-  // A colour member whose name would leave the folder refuses the package
-  // before anything is written; other members are never unpacked.
+  if (const zip::ZipStatus s = zip::ListZip(packagePath, members); !s.ok()) return refuse("refused: " + s.message);
+  // A colour member whose name would leave the folder, or that would unpack
+  // to more than a colour set can hold, refuses the package before anything
+  // is written; other members are never unpacked.
+  uint64_t declared = 0;
   for (const zip::ZipMember& m : members) {
     if (m.isFolder || !IsColorFile(ColorMemberBaseName(m.name))) {
       if (!m.isFolder) util::OutputDebugString("<Setup> colour package member \"" + m.name + "\" skipped: not a colour file");
       continue;
     }
-    if (!util::SafeJoin(colorFolder, m.name) || m.isLink) {
-      util::OutputDebugString("<Setup> colour package refused: member \"" + m.name + "\" leaves the folder");
-      return false;
-    }
+    if (!util::SafeJoin(colorFolder, m.name) || m.isLink) return refuse("refused: member '" + m.name + "' leaves the folder");
+    if (m.size > kMaxColorMemberBytes)
+      return refuse("refused: member '" + m.name + "' unpacks to " + std::to_string(m.size) +
+                    " bytes, more than a colour file may hold (" + MiB(kMaxColorMemberBytes) + ")");
+    declared += m.size;
+    if (declared > kMaxColorPackageBytes)
+      return refuse("refused: its colour files unpack to more than a colour set may hold (" +
+                    MiB(kMaxColorPackageBytes) + " together)");
   }
+
+  // Everything is unpacked into a scratch folder inside Color\ first and
+  // moved into place only when all of it came out whole: a refused or
+  // damaged package leaves the current colour files (and newcolor.zip) as
+  // they were.
+  RemoveStaleStaging(colorFolder);
+  std::string staging = colorFolder + "/" + kStagingPrefix + "XXXXXX";
+  if (!::mkdtemp(staging.data())) return refuse("not installed: '" + colorFolder + "' cannot be written");
+  struct StagingRemover {
+    std::string path;
+    ~StagingRemover() {
+      std::error_code e;
+      fs::remove_all(path, e);
+    }
+  } remover{staging};
+
+  const std::string stagedCopy = staging + "/" + kPackageCopyName;
+  if (!fs::copy_file(packagePath, stagedCopy, ec))
+    return refuse("could not be copied into '" + colorFolder + "': " + ec.message());
+  // The caps are checked again while unpacking: the sizes listed above are
+  // the archive's own word.
+  zip::UnzipLimits limits;
+  limits.maxMemberBytes = kMaxColorMemberBytes;
+  uint64_t unpackedBytes = 0;
+  std::vector<std::string> unpacked;
   for (const char* pattern : kColorFilePatterns) {
-    if (const zip::ZipStatus s = zip::UnzipFiles(target, pattern, colorFolder); !s.ok()) {
-      util::OutputDebugString("<Setup> colour package: " + s.message);
-      return false;
+    limits.maxTotalBytes = kMaxColorPackageBytes - unpackedBytes;
+    std::vector<std::string> got;
+    if (const zip::ZipStatus s = zip::UnzipFiles(packagePath, pattern, staging, &got, limits); !s.ok()) {
+      if (s.code == zip::ZipTooLarge)
+        return refuse("refused: " + s.message + " (a colour file may hold " + MiB(kMaxColorMemberBytes) +
+                      ", a colour set " + MiB(kMaxColorPackageBytes) + ")");
+      return refuse("refused: " + s.message);
+    }
+    for (const std::string& path : got) {
+      if (const uintmax_t n = fs::file_size(path, ec); !ec) unpackedBytes += n;
+      unpacked.push_back(util::FileNameOf(path));
     }
   }
+  unpacked.push_back(kPackageCopyName);
+  // A folder in the way of a colour file would stop its move half way.
+  for (const std::string& name : unpacked) {
+    const fs::path target = fs::path(colorFolder) / name;
+    if (fs::exists(fs::symlink_status(target, ec)) && !fs::is_regular_file(fs::symlink_status(target, ec)))
+      return refuse("not installed: '" + target.string() + "' is in the way and is not a file");
+  }
+  for (const std::string& name : unpacked) {
+    const std::string from = staging + "/" + name;
+    const std::string to = colorFolder + "/" + name;
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+      return refuse("not installed whole: '" + to + "' cannot be written: " + std::strerror(errno));
+  }
+  util::SyncFolder(colorFolder);
   return true;
 }
 
@@ -262,10 +351,12 @@ void MonitorToolsPage::btnNewColorFilesClick() {
     if (vcl::Application->MessageBox("This will overwrite the current color calibration files. Are you sure?",
                                      "Attention", MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
-    if (InstallColorPackage(dialog.FileName, colorFolder))
+    std::string why;
+    if (InstallColorPackage(dialog.FileName, colorFolder, &why))
       ToolBox("The color calibration files have been updated.", "Completed", MB_OK | MB_ICONINFORMATION);
     else
-      ToolBox("Setup was unable to install the color calibration file. Send it to Kovren AS for diagnosis.",
+      ToolBox("Setup was unable to install the color calibration file. Send it to Kovren AS for diagnosis.\n\n" +
+                  why,
               "Error Encountered", MB_OK | MB_ICONERROR);
   }
   // The dialog may have moved the current folder.

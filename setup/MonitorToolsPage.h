@@ -14,8 +14,12 @@
 // A colour package (.czp, a zip archive) is copied to Color\newcolor.zip
 // and only its colour files are unpacked into Color\: the palettes
 // ("*.pal") and the manual calibration (Monitor.cfg), each under its base
-// name; any other member is never written, and a package with a colour
-// member whose name would leave the folder is refused whole.
+// name; any other member is never written. A package with a colour member
+// whose name would leave the folder, or whose colour files unpack to more
+// than a colour set can hold (a few MiB a file and a package; a real set is
+// kilobytes), is refused whole. The files are unpacked into a scratch
+// folder first and moved into place only when all came out whole, so a
+// refused package leaves Color\ as it was, newcolor.zip included.
 //
 // Threads: main thread only.
 #pragma once
@@ -45,8 +49,10 @@ int32_t RunAndWait(const std::string& commandLine, vcl::TWinControl* window);
 
 // Copies the package to newcolor.zip in `colorFolder` and unpacks its
 // colour files there (see above). False when the package or the folder is
-// missing, the copy fails or the package is refused.
-bool InstallColorPackage(const std::string& packagePath, const std::string& colorFolder);
+// missing, the copy fails or the package is refused; `why`, when given,
+// then receives a sentence naming the package and the reason.
+bool InstallColorPackage(const std::string& packagePath, const std::string& colorFolder,
+                         std::string* why = nullptr);
 
 // What the calibration status shows.
 struct CalibrationStatus {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <filesystem>
@@ -31,6 +32,14 @@ constexpr std::array<const char*, 4> kResourceFiles = {"Dta4.res", "Dta42.res", 
 constexpr std::array<const char*, 3> kExtraPrograms = {"Vardun1.exe", "KovConn.exe", "KovConning.exe"};
 constexpr std::array<const char*, 5> kColorItems = {"s52-day.pal", "s52-dusk.pal", "s52-night.pal", "Monitor.cfg",
                                                     "OrbendalDisplayType.txt"};
+
+// What a setup backup can hold: settings files of some kilobytes (the
+// settings block is 20 KB), the INI files and the three connection
+// programs, a few MiB each. 64 MiB a file and 256 MiB a restore leave a wide
+// margin over that and stop an archive that inflates to gigabytes (a member
+// of zeros deflates about a thousand to one) before it fills the disk.
+constexpr uint64_t kMaxBackupMemberBytes = 64ull << 20;
+constexpr uint64_t kMaxBackupRestoreBytes = 256ull << 20;
 
 bool BackupNameIs(const std::string& a, const char* b) { return zip::WildcardMatch(b, a) && a.size() == strlen(b); }
 
@@ -162,6 +171,7 @@ std::vector<std::string> RestoreSetupBackup(const std::string& archive, const st
     // Only the names the backup writes, stored bare; anything else in the
     // archive is never written. A name also stored inside a folder is left
     // out too (unpacking by name would take both).
+    uint64_t unpackedBytes = 0;
     std::set<std::string> inFolders;
     for (const zip::ZipMember& m : members)
       if (m.name.find_first_of("/\\") != std::string::npos) inFolders.insert(util::AnsiUpperCase(BackupBareName(m.name)));
@@ -171,9 +181,22 @@ std::vector<std::string> RestoreSetupBackup(const std::string& archive, const st
         util::OutputDebugString("<Setup> restore: member \"" + m.name + "\" skipped: not a setup backup file");
         continue;
       }
-      const zip::ZipStatus s = zip::UnzipFiles(copy, m.name, work);
-      if (s.ok()) restored.push_back(m.name);
-      else util::OutputDebugString("<Setup> restore: " + s.message);
+      zip::UnzipLimits limits;
+      limits.maxMemberBytes = kMaxBackupMemberBytes;
+      limits.maxTotalBytes = kMaxBackupRestoreBytes - unpackedBytes;
+      std::vector<std::string> got;
+      const zip::ZipStatus s = zip::UnzipFiles(copy, m.name, work, &got, limits);
+      if (s.ok()) {
+        restored.push_back(m.name);
+        for (const std::string& path : got)
+          if (const uintmax_t n = fs::file_size(path, ec); !ec) unpackedBytes += n;
+      } else if (s.code == zip::ZipTooLarge) {
+        util::OutputDebugString("<Setup> restore from '" + archive + "': " + s.message + " (a setup backup holds " +
+                                std::to_string(kMaxBackupMemberBytes >> 20) + " MiB a file, " +
+                                std::to_string(kMaxBackupRestoreBytes >> 20) + " MiB in all)");
+      } else {
+        util::OutputDebugString("<Setup> restore: " + s.message);
+      }
     }
   } else {
     util::OutputDebugString("<Setup> restore: the backup could not be copied: " + ec.message());

@@ -6,7 +6,9 @@
 // names the backup writes (the item list's names, bare, without folders)
 // are taken from the archive, never dta4.res or the monitor's type file;
 // the colour files go to Color\ when all four came, else into the program
-// folder with the rest; then the settings are read again.
+// folder with the rest; then the settings are read again. A member that
+// would unpack to more than a setup backup can hold (64 MiB a file, 256 MiB
+// a restore) is left out with a record naming it.
 //
 // Threads: main thread only.
 #pragma once

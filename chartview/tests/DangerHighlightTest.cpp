@@ -28,6 +28,7 @@
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Icons.h"
+#include "platform/gdi/Text.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TPngImage.h"
 #include "platform/zeza/GeoProjection.h"
@@ -663,6 +664,34 @@ TEST_F(DangerHighlightTest, ScaleIndicatorSegmentsAndVariation) {
   const double v = view_.GetScaleVariation();
   EXPECT_GT(v, 0.0);
   EXPECT_LT(v, 50.0);
+}
+
+// The "at Centre" label on a canvas's DC right after a font change: the
+// canvas deleted its font while the DC held it, so the font the label
+// selects back went when the label's font took its place. The label is
+// drawn and the DC is left with a live font.
+TEST_F(DangerHighlightTest, ScaleIndicatorLabelOnADcWhoseFontWasDeleted) {
+  Frame f(view_, kCentre, kScale);
+  SaveDC(f.dc());
+  SetMapMode(f.dc(), MM_TEXT);
+  SetViewportOrgEx(f.dc(), 0, 0, nullptr);
+  LOGFONTA lf{};
+  lf.lfHeight = -14;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT canvasFont = CreateFontIndirectA(&lf);
+  SelectObject(f.dc(), canvasFont);
+  ASSERT_TRUE(DeleteObject(canvasFont));
+  const COLORREF colours[5] = {RGB(255, 255, 0), RGB(0, 255, 0), RGB(255, 0, 0), RGB(0, 0, 255), 0};
+  view_.SetScale(80000, 0);
+  const int t = view_.DrawScaleIndicator(f.dc(), RECT{0, 0, kW, kH}, colours, 1.0, RGB(255, 0, 255), 10);
+  ASSERT_GT(t, 20);
+  int label = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) label += f.At(POINT{x, y}) == 0xFF00FFu;
+  EXPECT_GT(label, 10) << "the label is drawn";
+  EXPECT_EQ(GetObjectType(canvasFont), 0u);
+  EXPECT_EQ(GetObjectType(GetCurrentObject(f.dc(), OBJ_FONT)), OBJ_FONT) << "the DC holds a live font";
+  RestoreDC(f.dc(), -1);
 }
 
 // Centring on a chart: the middle of its coverage at its compilation

@@ -227,6 +227,18 @@ TEST_F(FollowControlsTest, PositionLossWithInputShowsTheDeadReckoningPanel) {
   ReplayMode = false;
 }
 
+// The chart display's conversions call into the window's view: they go
+// with the window, so a later window's second tick never reaches a view
+// that is gone.
+TEST_F(FollowControlsTest, TheChartDisplayConversionsGoWithTheWindow) {
+  form_->DrawOwnShipPass();
+  ASSERT_TRUE(ChartDisplay.fromScreen);
+  ASSERT_TRUE(ChartDisplay.toScreen);
+  StopWindow();
+  EXPECT_FALSE(ChartDisplay.fromScreen);
+  EXPECT_FALSE(ChartDisplay.toScreen);
+}
+
 // Outside Auto mode the overview chart outlines the look-ahead zone
 // dotted; in Auto mode it does not.
 TEST_F(FollowControlsTest, LookAheadZoneOnTheOverviewOutsideAuto) {

@@ -15,6 +15,8 @@
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/OverlayPrimitives.h"
 #include "mainwindow/OwnShipLayers.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/zeza/Geodesy.h"
@@ -497,6 +499,30 @@ TEST_F(OverlayLayersTest, GeometricEllipseKeepsTheDashes) {
   bitmap_.Canvas->Pen->Style = psSolid;
   DrawGeometricEllipse(bitmap_.Canvas, 400, 300, 600, 500);
   EXPECT_EQ(ringCoverage(), 360);
+}
+
+// The anchor watch circle right after a pen change: the canvas deleted its
+// old pen while the DC still held it, so the old pen the circle selects
+// back went when the circle's pen took its place. The DC is left with a
+// live pen, and the canvas draws with its own pen again afterwards.
+TEST_F(OverlayLayersTest, GeometricEllipseAfterAPenChangeLeavesTheCanvasSound) {
+  TCanvas* c = bitmap_.Canvas;
+  c->Pen->Color = clBlue;
+  c->MoveTo(10, 10);
+  c->LineTo(100, 10);  // the canvas's pen is in the DC now
+  c->Pen->Color = clRed;
+  c->Pen->Width = 3;  // ... and deleted there
+  DrawGeometricEllipse(c, 400, 300, 600, 500);
+  EXPECT_EQ(At(500, 300), clRed);
+  HDC dc = c->Handle;
+  EXPECT_NE(GetObjectType(GetCurrentObject(dc, OBJ_PEN)), 0u) << "the DC holds a live pen";
+  EXPECT_NE(GetObjectType(GetCurrentObject(dc, OBJ_BRUSH)), 0u);
+  c->Pen->Color = clLime;
+  c->MoveTo(10, 50);
+  c->LineTo(100, 50);
+  EXPECT_EQ(At(50, 49), clLime) << "the canvas's own pen, 3 wide";
+  EXPECT_EQ(At(50, 51), clLime);
+  EXPECT_EQ(At(50, 10), clBlue);
 }
 
 TEST_F(OverlayLayersTest, AnchorSymbolKeepsThePenAndBrush) {

@@ -398,22 +398,22 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   if (!dc || !o || o->deletePending.load()) return nullptr;
   switch (o->type) {
     case OBJ_PEN: {
-      HGDIOBJ old = dc->s.pen;
+      HGDIOBJ old = ToHandle<HGDIOBJ>(dc->s.pen);
       dc->select(static_cast<PenObject*>(o));
       return old;
     }
     case OBJ_BRUSH: {
-      HGDIOBJ old = dc->s.brush;
+      HGDIOBJ old = ToHandle<HGDIOBJ>(dc->s.brush);
       dc->select(static_cast<BrushObject*>(o));
       return old;
     }
     case OBJ_FONT: {
-      HGDIOBJ old = dc->s.font;
+      HGDIOBJ old = ToHandle<HGDIOBJ>(dc->s.font);
       dc->select(static_cast<FontObject*>(o));
       return old;
     }
     case OBJ_BITMAP: {
-      HGDIOBJ old = dc->s.bitmap;
+      HGDIOBJ old = ToHandle<HGDIOBJ>(dc->s.bitmap);
       if (!dc->select(static_cast<BitmapObject*>(o))) return nullptr;
       return old;
     }
@@ -431,11 +431,11 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
   if (!dc) return nullptr;
   switch (type) {
     case OBJ_PEN:
-    case OBJ_EXTPEN: return dc->s.pen;
-    case OBJ_BRUSH: return dc->s.brush;
-    case OBJ_FONT: return dc->s.font;
-    case OBJ_PAL: return dc->s.palette;
-    case OBJ_BITMAP: return dc->s.bitmap;
+    case OBJ_EXTPEN: return ToHandle<HGDIOBJ>(dc->s.pen);
+    case OBJ_BRUSH: return ToHandle<HGDIOBJ>(dc->s.brush);
+    case OBJ_FONT: return ToHandle<HGDIOBJ>(dc->s.font);
+    case OBJ_PAL: return ToHandle<HGDIOBJ>(dc->s.palette);
+    case OBJ_BITMAP: return ToHandle<HGDIOBJ>(dc->s.bitmap);
     default: return nullptr;
   }
 }

@@ -108,8 +108,9 @@ FigureBox GetFigureBox(const DeviceContext* dc, int l, int t, int r, int b, cons
     f.y0 = d.top + h;
     f.x1 = d.right - h;
     f.y1 = d.bottom - h;
-    if (f.x1 < f.x0) f.x0 = f.x1 = (d.left + d.right) / 2.0;
-    if (f.y1 < f.y0) f.y0 = f.y1 = (d.top + d.bottom) / 2.0;
+    // The middle in doubles: device coordinates reach +-2^30.
+    if (f.x1 < f.x0) f.x0 = f.x1 = (double(d.left) + d.right) / 2.0;
+    if (f.y1 < f.y0) f.y0 = f.y1 = (double(d.top) + d.bottom) / 2.0;
   }
   return f;
 }
@@ -498,7 +499,8 @@ BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
   if (pi.null) return TRUE;
   if (pi.cosmetic) {
     RECT d = dc->rectToDevice(RECT{left, top, right, bottom});
-    if (d.right - d.left <= 2 || d.bottom - d.top <= 2) {
+    // Device coordinates reach +-2^30: their difference needs 64 bits.
+    if (int64_t(d.right) - d.left <= 2 || int64_t(d.bottom) - d.top <= 2) {
       // Too thin for a hollow frame: every pixel once.
       Paint on;
       if (dc->penPaint(t.buf, dc->s.rop2, &on)) FillDeviceRect(t, d, on);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "platform/gdi/Objects_p.h"
 #include "platform/gdi/Dib_p.h"
@@ -131,14 +133,97 @@ Stock& TheStock() {
 
 }  // namespace
 
+// --- handle table -------------------------------------------------------------
+
+namespace {
+
+// A handle is (generation << 32) | (slot << 4) | kHandleTag. Its value is
+// at least 2^32, so it never equals a small number such as the
+// (HBRUSH)(COLOR_WINDOW + 1) system colour brushes, and its low bits are
+// never those of an allocated address.
+static_assert(sizeof(uintptr_t) == 8, "handles hold a 32-bit generation and a slot");
+constexpr uintptr_t kHandleTag = 0x9;
+constexpr unsigned kSlotBits = 12;
+constexpr uint32_t kSlotsPerChunk = 1u << kSlotBits;
+constexpr uint32_t kChunks = 4096;  // 16.7 million live objects
+
+struct HandleSlot {
+  std::atomic<GdiObject*> object{nullptr};
+  std::atomic<uint32_t> generation{1};
+};
+
+// Chunks are made as the table grows and never freed, so a look-up reads a
+// slot without a lock; making and freeing take the lock.
+class HandleTable {
+ public:
+  uintptr_t Add(GdiObject* o) {
+    std::lock_guard<std::mutex> g(lock_);
+    uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      if (next_ == kChunks * kSlotsPerChunk) throw std::bad_alloc();
+      index = next_++;
+      if ((index & (kSlotsPerChunk - 1)) == 0)
+        chunks_[index >> kSlotBits].store(new HandleSlot[kSlotsPerChunk], std::memory_order_release);
+    }
+    HandleSlot& s = Slot(index);
+    s.object.store(o, std::memory_order_release);
+    return uintptr_t(s.generation.load(std::memory_order_relaxed)) << 32 | uintptr_t(index) << 4 | kHandleTag;
+  }
+
+  void Remove(const GdiObject* o) {
+    const uint32_t index = IndexOf(o->handle);
+    std::lock_guard<std::mutex> g(lock_);
+    HandleSlot& s = Slot(index);
+    if (s.object.load(std::memory_order_relaxed) != o) return;  // removed already
+    s.object.store(nullptr, std::memory_order_release);
+    uint32_t next = s.generation.load(std::memory_order_relaxed) + 1;
+    s.generation.store(next == 0 ? 1 : next, std::memory_order_release);
+    free_.push_back(index);
+  }
+
+  GdiObject* Find(uintptr_t h) const {
+    if ((h & 0xF) != kHandleTag) return nullptr;
+    const uint32_t index = IndexOf(h), generation = static_cast<uint32_t>(h >> 32);
+    if (index >= kChunks * kSlotsPerChunk) return nullptr;
+    const HandleSlot* chunk = chunks_[index >> kSlotBits].load(std::memory_order_acquire);
+    if (!chunk) return nullptr;
+    const HandleSlot& s = chunk[index & (kSlotsPerChunk - 1)];
+    if (s.generation.load(std::memory_order_acquire) != generation) return nullptr;
+    GdiObject* o = s.object.load(std::memory_order_acquire);
+    // Freed (and perhaps made again) meanwhile: the generation moved on.
+    if (s.generation.load(std::memory_order_acquire) != generation) return nullptr;
+    return o;
+  }
+
+ private:
+  static uint32_t IndexOf(uintptr_t h) { return static_cast<uint32_t>((h & 0xFFFFFFFFu) >> 4); }
+  HandleSlot& Slot(uint32_t index) {
+    return chunks_[index >> kSlotBits].load(std::memory_order_relaxed)[index & (kSlotsPerChunk - 1)];
+  }
+
+  std::mutex lock_;
+  std::array<std::atomic<HandleSlot*>, kChunks> chunks_{};
+  uint32_t next_ = 0;
+  std::vector<uint32_t> free_;
+};
+
+HandleTable& Handles() {
+  static HandleTable* t = new HandleTable();  // never freed, as the stock objects in it
+  return *t;
+}
+
+}  // namespace
+
 // --- object lifetime --------------------------------------------------------
 
-GdiObject* ObjectFromHandle(const void* h) {
-  if (!h) return nullptr;
-  auto* o = static_cast<const GdiObject*>(h);
-  if (o->magic != kObjectMagic) return nullptr;
-  return const_cast<GdiObject*>(o);
-}
+GdiObject::GdiObject(DWORD type, bool stock) : type(type), stock(stock), handle(Handles().Add(this)) {}
+
+GdiObject::~GdiObject() { Handles().Remove(this); }
+
+GdiObject* ObjectFromHandle(const void* h) { return h ? Handles().Find(reinterpret_cast<uintptr_t>(h)) : nullptr; }
 
 void Retain(GdiObject* o) {
   if (o && !o->stock) o->uses.fetch_add(1);
@@ -147,7 +232,7 @@ void Retain(GdiObject* o) {
 namespace {
 void FreeObject(GdiObject* o) {
   if (!o->freed.exchange(true)) {
-    o->magic = 0;
+    Handles().Remove(o);  // its handles are dead before the object goes
     delete o;
   }
 }
@@ -467,7 +552,7 @@ BOOL ResizePalette(HPALETTE pal, UINT count) {
 
 // --- all objects --------------------------------------------------------------
 
-HGDIOBJ GetStockObject(int index) { return StockObject(index); }
+HGDIOBJ GetStockObject(int index) { return ToHandle<HGDIOBJ>(StockObject(index)); }
 
 BOOL DeleteObject(HGDIOBJ obj) { return Destroy(ObjectFromHandle(obj)) ? TRUE : FALSE; }
 

@@ -10,7 +10,10 @@
 // freed by DeleteObject / DeleteDC; an object deleted while it is selected
 // into a device context (or held by a SaveDC level) lives on until it is
 // deselected, so a late DeleteObject never leaves a DC pointing at freed
-// memory. Stock objects (GetStockObject) are never freed.
+// memory. A handle is checked without being read through: one kept after
+// its object was freed (the old object a caller selects back after the DC
+// let it go) is refused like a foreign value, and never reaches an object
+// made later. Stock objects (GetStockObject) are never freed.
 //
 // Threads: objects may be created on one thread and used on another; one
 // device context is used by one thread at a time (as in Windows). A palette

@@ -327,6 +327,18 @@ bool CheckRecordBody(const uint8_t* r, uint32_t type, uint32_t size, uint16_t ha
 
 }  // namespace
 
+namespace {
+
+// A frame length (0.01 mm) in pixels of a reference device `pixels` wide
+// over `micrometres`, rounded and held within 1 .. 2^20. A frame of 2^32
+// units on a device of 2^31 pixels is past 64 bits before the division.
+int ReferencePixels(int64_t frame, int64_t pixels, int64_t micrometres) {
+  const __int128 scaled = (__int128(frame) * pixels * 10 + micrometres / 2) / micrometres;
+  return static_cast<int>(std::clamp<__int128>(scaled, 1, 1 << 20));
+}
+
+}  // namespace
+
 bool CheckEnhMetaFile(const uint8_t* data, size_t size, EmfInfo* info, std::string* reason) {
   std::string local;
   std::string& why = reason ? *reason : local;
@@ -355,8 +367,8 @@ bool CheckEnhMetaFile(const uint8_t* data, size_t size, EmfInfo* info, std::stri
     umX = ReadI32(data + 100);
     umY = ReadI32(data + 104);
   }
-  in.width = static_cast<int>(std::clamp<int64_t>((fw * in.device.cx * 10 + umX / 2) / umX, 1, 1 << 20));
-  in.height = static_cast<int>(std::clamp<int64_t>((fh * in.device.cy * 10 + umY / 2) / umY, 1, 1 << 20));
+  in.width = ReferencePixels(fw, in.device.cx, umX);
+  in.height = ReferencePixels(fh, in.device.cy, umY);
   // Every record: its size, its kind's smallest size, its own fields.
   size_t at = headerSize;
   uint32_t number = 1;

@@ -13,28 +13,36 @@
 
 namespace kovren::gdi {
 
-inline constexpr uint32_t kObjectMagic = 0x47444931;  // "GDI1"
-
 // Base of every GDI object. `uses` counts the device contexts (and their
 // SaveDC levels) holding the object; DeleteObject on a used object only
 // marks it, and the last release frees it.
+//
+// Handles are not the objects' addresses: each object takes a slot of the
+// handle table when it is made, and its handle names the slot and the
+// slot's generation. Freeing the object empties the slot and moves the
+// generation on, so a handle kept past its object's end (the old pen a
+// caller selects back after the DC freed it) looks up nothing, and no other
+// object made later in the same memory or slot answers to it. A look-up
+// never reads through the handle value itself.
 class GdiObject {
  public:
-  GdiObject(DWORD type, bool stock) : type(type), stock(stock) {}
-  virtual ~GdiObject() = default;
+  // Throws std::bad_alloc when the handle table is full.
+  GdiObject(DWORD type, bool stock);
+  virtual ~GdiObject();
   GdiObject(const GdiObject&) = delete;
   GdiObject& operator=(const GdiObject&) = delete;
 
-  uint32_t magic = kObjectMagic;  // cleared when freed
   const DWORD type;
   const bool stock;
+  const uintptr_t handle;  // the value of its handles (never 0)
   std::atomic<int> uses{0};
   std::atomic<bool> deletePending{false};
   std::atomic<bool> freed{false};
 };
 
-// Checked conversion of a handle to its object: null for null, for a
-// foreign pointer whose magic does not match, or for another object type.
+// Checked conversion of a handle to its object: null for null, for a value
+// that is no live object's handle (a freed object's, a foreign pointer, a
+// small number) or for another object type.
 GdiObject* ObjectFromHandle(const void* h);
 template <class T>
 T* As(const void* h, DWORD type) {
@@ -42,8 +50,8 @@ T* As(const void* h, DWORD type) {
   return (o && o->type == type) ? static_cast<T*>(o) : nullptr;
 }
 template <class H>
-H ToHandle(GdiObject* o) {
-  return reinterpret_cast<H>(o);
+H ToHandle(const GdiObject* o) {
+  return o ? reinterpret_cast<H>(o->handle) : H{};
 }
 
 void Retain(GdiObject* o);

@@ -10,8 +10,8 @@ namespace kovren::gdi {
 
 namespace {
 
-// Paths reaching further from their first point are stroked directly: their
-// spans would be many and rarely drawn again.
+// Paths reaching further from their first point, and pens wider than that,
+// are stroked directly: their spans would be many and rarely drawn again.
 constexpr double kMaxReach = 1024;
 constexpr size_t kMaxPoints = 1024;
 // Origins far out are left to the direct stroke (its coordinate clamp).
@@ -66,7 +66,9 @@ bool MakeKey(Memo& m, const std::vector<std::vector<PointD>>& paths, const std::
     if (!first && !p.empty()) first = &p[0];
     points += p.size();
   }
-  if (!first || points > kMaxPoints) return false;
+  // A pen wider than the reach makes an outline as far out as its width,
+  // which would be scan converted whole.
+  if (!first || points > kMaxPoints || !(spec.width <= kMaxReach)) return false;
   if (!std::isfinite(first->x) || !std::isfinite(first->y)) return false;
   *ox = std::floor(first->x);
   *oy = std::floor(first->y);

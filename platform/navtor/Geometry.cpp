@@ -103,6 +103,7 @@ class Geometry final
     if (!out && count) return SDK_E_ARGUMENT;
     if (first > g_.points.size() || count > g_.points.size() - first)
       return static_cast<SDKResult>(0x80000022u);
+    if (count == 0) return format == kPointFormat3D || format == kPointFormat2D ? SDK_OK : SDK_E_NOT_SUPPORTED;
     if (format == kPointFormat3D) {
       std::memcpy(out, g_.points.data() + first, count * sizeof(GeoIntPoint3D));
     } else if (format == kPointFormat2D) {
@@ -176,6 +177,9 @@ bool Decode(Cursor& c, GeometryData& g, int depth) {
     return true;
   }
   if (g.type != kGeomEmpty && g.type != kGeomPoint && !IsPointList(g.type)) return false;
+  // Only what the component hands out again: an empty geometry has no
+  // points and a point has one, on the surface (IPoint gives x and y).
+  if ((g.type == kGeomEmpty && count != 0) || (g.type == kGeomPoint && count != 1)) return false;
   if (count > c.Left() / 12) return false;
   g.points.resize(count);
   for (GeoIntPoint3D& p : g.points) {
@@ -185,7 +189,7 @@ bool Decode(Cursor& c, GeometryData& g, int depth) {
     c.Read32(z);
     p = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
   }
-  return true;
+  return g.type != kGeomPoint || g.points[0].z == 0;
 }
 
 }  // namespace

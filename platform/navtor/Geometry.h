@@ -127,7 +127,9 @@ SDKResult ReadGeometry(IGeometry* g, GeometryData& out);
 
 // The stored form: little-endian, type then points (count, x y z each) or
 // members (count, each member). Decoding checks every length against the
-// bytes held and caps nesting and counts.
+// bytes held and caps nesting and counts, and takes only what MakeGeometry
+// and ReadGeometry give back unchanged: an empty geometry without points, a
+// point with exactly one point whose z is 0.
 std::vector<uint8_t> EncodeGeometry(const GeometryData& g);
 std::optional<GeometryData> DecodeGeometry(std::span<const uint8_t> bytes);
 

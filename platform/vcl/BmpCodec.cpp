@@ -17,6 +17,12 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // Decoded pixels: an RLE file of a few bytes can claim a full-size image,
 // so its allocation is capped here rather than by the data held.
 constexpr uint64_t kMaxImageBytes = uint64_t(256) << 20;
+// ... and by the data held as well: runs of at most 255 pixels, skips and
+// an early end of the bitmap let a few bytes describe many pixels, but a
+// bitmap of more than 4096 pixels for each byte of its RLE data is a claim
+// its data does not back (a 2-byte end of bitmap would otherwise reserve
+// 256 MiB).
+constexpr uint64_t kMaxRlePixelsPerByte = 4096;
 
 // Position of the lowest set bit and the width of a colour mask.
 void MaskShape(uint32_t mask, int* shift, int* bits) {
@@ -258,6 +264,9 @@ util::Result<DibImage> DecodeBmp(std::span<const uint8_t> bytes) {
   if (auto colours = ReadColours(r, h, &img.colors); !colours) return MakeError(colours.error());
   size_t dataAt = h.offBits >= r.offset() && h.offBits < bytes.size() ? h.offBits : r.offset();
   std::span<const uint8_t> data = bytes.subspan(dataAt);
+  if (h.rle() && uint64_t(h.width) * uint64_t(h.rows()) > uint64_t(data.size()) * kMaxRlePixelsPerByte)
+    return MakeError("BMP: RLE data of " + std::to_string(data.size()) + " bytes cannot hold " +
+                     std::to_string(h.width) + " x " + std::to_string(h.rows()) + " pixels");
   if (!h.rle()) {
     // The last row needs only its pixels, not its padding.
     size_t srcStride = size_t(((h.width * h.bpp + 31) / 32) * 4);

@@ -25,7 +25,8 @@ struct DibImage {
 
 // Sides of at most 32768 pixels, 2^28 pixels in all and a decoded image of
 // at most 256 MiB are accepted; uncompressed pixel data must be held in
-// full. Both are checked before the pixels are allocated.
+// full, and RLE data must hold a byte for each 4096 pixels at least. All
+// are checked before the pixels are allocated.
 // 1, 4, 8, 16, 24 and 32 bits; BI_RGB, BI_RLE4, BI_RLE8 and BI_BITFIELDS;
 // OS/2 (12-byte) and Windows 40 to 124-byte headers; top-down rows.
 // 16-bit images become 24-bit; 32-bit bit-field images become plain

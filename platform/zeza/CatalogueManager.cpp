@@ -100,12 +100,14 @@ int32_t CatalogueManager::Ask(const std::string& text, int32_t allowed, int32_t 
 namespace {
 
 // Runs the verifier on the base cell and each update beside it (.001, ...
-// without a gap); logs its messages. The reason of the first refusal, or
-// empty when every file passed.
+// without a gap, up to `lastUpdate`, the last one the import applies);
+// logs its messages. The reason of the first refusal, or empty when every
+// file passed.
 template <class LogFn>
-std::string VerifyCellWithUpdates(const std::string& verifier, const std::string& basePath, LogFn log) {
+std::string VerifyCellWithUpdates(const std::string& verifier, const std::string& basePath, int lastUpdate,
+                                  LogFn log) {
   std::vector<std::string> files{basePath};
-  for (int u = 1; u < 1000 && basePath.size() > 4; ++u) {
+  for (int u = 1; u <= lastUpdate && u < 1000 && basePath.size() > 4; ++u) {
     char ext[8];
     std::snprintf(ext, sizeof ext, ".%03d", u);
     std::string p = basePath.substr(0, basePath.size() - 4) + ext;
@@ -141,18 +143,40 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
                      (1 << CATALOGUE_SKIP) | (1 << CATALOGUE_STOP), CATALOGUE_SKIP)
                : CATALOGUE_SKIP;
   }
-  for (const auto& m : report.messages) Log(CATALOGUE_WARNING, cell + ": " + m);
+  // The refusal of an update file is the report's last message: an error,
+  // the cell is not up to date.
+  const size_t warnings = report.messages.size() - (report.updateRefused ? 1 : 0);
+  for (size_t i = 0; i < warnings; ++i) Log(CATALOGUE_WARNING, cell + ": " + report.messages[i]);
+  const std::string notUpToDate =
+      report.updateRefused ? S57UpdateRefusalText(*report.updateRefused) : std::string();
+  if (!notUpToDate.empty()) Log(CATALOGUE_ERROR, cell + ": " + notUpToDate);
+  // A cell that would take the database back to an older update is left
+  // as the database holds it.
+  if (std::string back = S57UpdateRegression(store, report); !back.empty()) {
+    Log(CATALOGUE_ERROR, cell + ": not imported: " + back);
+    return ask ? Ask("The cell " + cell + " is not imported:\n" + back,
+                     (1 << CATALOGUE_SKIP) | (1 << CATALOGUE_STOP), CATALOGUE_SKIP)
+               : CATALOGUE_SKIP;
+  }
   if (auto verifier = RegisteredCellVerifier()) {
-    std::string refusal = VerifyCellWithUpdates(*verifier, path, [&](int32_t severity, const std::string& line) {
-      Log(severity, line);
-    });
+    std::string refusal =
+        VerifyCellWithUpdates(*verifier, path, report.update, [&](int32_t severity, const std::string& line) {
+          Log(severity, line);
+        });
     if (!refusal.empty())
       return ask ? Ask("The cell " + cell + " failed verification:\n" + refusal,
                        (1 << CATALOGUE_SKIP) | (1 << CATALOGUE_STOP), CATALOGUE_SKIP)
                  : CATALOGUE_SKIP;
   }
-  if (!report.messages.empty() && ask) {
-    int32_t a = Ask("The cell " + cell + " has " + std::to_string(report.messages.size()) +
+  if (!notUpToDate.empty() && ask) {
+    int32_t a = Ask("The cell " + cell + " cannot be brought up to date:\n" + notUpToDate + "\nImport it at update " +
+                        std::to_string(report.update) + "?",
+                    (1 << CATALOGUE_CONTINUE) | (1 << CATALOGUE_SKIP) | (1 << CATALOGUE_STOP),
+                    CATALOGUE_CONTINUE);
+    if (a != CATALOGUE_CONTINUE) return a;
+  }
+  if (warnings > 0 && ask) {
+    int32_t a = Ask("The cell " + cell + " has " + std::to_string(warnings) +
                         " warnings. Import it?",
                     (1 << CATALOGUE_CONTINUE) | (1 << CATALOGUE_SKIP) | (1 << CATALOGUE_STOP),
                     CATALOGUE_CONTINUE);
@@ -169,14 +193,27 @@ int32_t CatalogueManager::ImportOne(ChartStore& store, const std::string& path, 
                : CATALOGUE_SKIP;
   }
   Progress(index, count, 100, cell);
-  // The sources stay with the database so that later update files apply.
-  if (auto kept = KeepCellSources(store.folder(), path); !kept)
+  // The sources stay with the database so that later update files apply
+  // (those applied: a refused one and those after it can come again).
+  if (auto kept = KeepCellSources(store.folder(), path, written->update); !kept)
     Log(CATALOGUE_WARNING,
         cell + ": sources not kept, later updates need the base again: " + kept.error());
-  Log(CATALOGUE_INFO, cell + ": data set " + written->dataSetName + " edition " +
-                          std::to_string(written->edition) + " update " +
-                          std::to_string(written->update) + ", " +
-                          std::to_string(written->objectCount) + " objects");
+  if (written->updateRefused) ++notUpToDate_;
+  {
+    std::lock_guard lk(lock_);
+    imported_.emplace_back(util::Utf8ToUtf16(written->dataSetName), !written->updateRefused);
+  }
+  if (written->updateRefused)
+    Log(CATALOGUE_WARNING, cell + ": data set " + written->dataSetName + " edition " +
+                               std::to_string(written->edition) + " imported at update " +
+                               std::to_string(written->update) + ", NOT UP TO DATE (update file " +
+                               written->updateRefused->file + " not applied), " +
+                               std::to_string(written->objectCount) + " objects");
+  else
+    Log(CATALOGUE_INFO, cell + ": data set " + written->dataSetName + " edition " +
+                            std::to_string(written->edition) + " update " +
+                            std::to_string(written->update) + ", " +
+                            std::to_string(written->objectCount) + " objects");
   return CATALOGUE_CONTINUE;
 }
 
@@ -184,6 +221,11 @@ HRESULT CatalogueManager::Import(const std::u16string& database,
                                  const std::vector<std::u16string>& cells, int32_t flags) {
   if (busy_.exchange(true)) return CATALOGUE_E_BUSY;
   abort_ = false;
+  notUpToDate_ = 0;
+  {
+    std::lock_guard lk(lock_);
+    imported_.clear();
+  }
   struct Idle {
     std::atomic<bool>& b;
     ~Idle() { b = false; }
@@ -209,8 +251,18 @@ HRESULT CatalogueManager::Import(const std::u16string& database,
     }
     (r == CATALOGUE_CONTINUE ? imported : skipped)++;
   }
-  Log(CATALOGUE_INFO, std::to_string(imported) + " cells imported, " + std::to_string(skipped) +
-                          " skipped into " + name);
+  // Cells imported without all their updates are counted apart: the
+  // navigator must not take the import for a complete one.
+  std::string behind = notUpToDate_ ? " (" + std::to_string(notUpToDate_) + " not up to date)" : std::string();
+  Log(notUpToDate_ ? CATALOGUE_WARNING : CATALOGUE_INFO, std::to_string(imported) + " cells imported" + behind +
+                                                            ", " + std::to_string(skipped) + " skipped into " + name);
+  return notUpToDate_ ? S_FALSE : S_OK;
+}
+
+HRESULT CatalogueManager::LastImportedCells(std::vector<std::pair<std::u16string, bool>>* cells) {
+  if (!cells) return E_POINTER;
+  std::lock_guard lk(lock_);
+  *cells = imported_;
   return S_OK;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/com/ComObject.h"
@@ -77,9 +78,15 @@ class ICatalogueManager : public com::IUnknown {
   // for later update files (CellUpdates.h). S_OK when every cell was
   // imported or skipped by answer; E_ABORT after Abort (the cell being
   // imported finishes first) or a stop answer; E_FAIL when the database
-  // cannot be made.
+  // cannot be made. A cell whose update files stop (S57Import.h) is stored
+  // at the last update that applied, with an error line; S_FALSE then
+  // instead of S_OK.
   virtual HRESULT Import(const std::u16string& database, const std::vector<std::u16string>& cells,
                          int32_t flags) = 0;
+  // The data sets the last Import stored, in order, each with true when
+  // all the update files beside its cell were applied, false when they
+  // stopped at one (the cell is not up to date).
+  virtual HRESULT LastImportedCells(std::vector<std::pair<std::u16string, bool>>* cells) = 0;
   // Asks a running import to stop after its current cell; returns at once.
   virtual HRESULT Abort() = 0;
   // S_OK when no import runs (CATALOGUE_E_BUSY while one does).
@@ -106,6 +113,7 @@ class CatalogueManager final : public com::ComObject<ICatalogueManager> {
  public:
   HRESULT Import(const std::u16string& database, const std::vector<std::u16string>& cells,
                  int32_t flags) override;
+  HRESULT LastImportedCells(std::vector<std::pair<std::u16string, bool>>* cells) override;
   HRESULT Abort() override;
   HRESULT PrepareFinalization() override;
   HRESULT Finalize(const std::u16string& database, const std::u16string& folder,
@@ -129,6 +137,8 @@ class CatalogueManager final : public com::ComObject<ICatalogueManager> {
   uint32_t nextCookie_ = 1;
   std::atomic<bool> abort_{false};
   std::atomic<bool> busy_{false};
+  int32_t notUpToDate_ = 0;  // cells of the running import stored without all their updates
+  std::vector<std::pair<std::u16string, bool>> imported_;  // under lock_: LastImportedCells
 };
 
 }  // namespace kovren::zeza

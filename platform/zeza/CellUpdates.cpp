@@ -88,13 +88,14 @@ bool Swap(const std::string& staged, const std::string& kept, std::string* why) 
   return true;
 }
 
-// The base cell at `base` and its updates beside it without a gap.
-std::vector<std::string> CellFiles(const std::string& base) {
+// The base cell at `base` and its updates beside it without a gap, up to
+// `last`.
+std::vector<std::string> CellFiles(const std::string& base, int last = 999) {
   std::vector<std::string> files{base};
   fs::path p(base);
   std::string folder = p.parent_path().string(), stem = p.stem().string();
   std::error_code ec;
-  for (int n = 1; n <= 999; ++n) {
+  for (int n = 1; n <= std::min(last, 999); ++n) {
     std::string f = Numbered(folder, stem, n);
     if (!fs::exists(f, ec)) break;
     files.push_back(f);
@@ -146,12 +147,12 @@ std::string KeptCellFolder(const std::string& storeFolder, std::string_view cell
   return storeFolder + "/cells/" + Upper(std::string(cell));
 }
 
-util::Result<void> KeepCellSources(const std::string& storeFolder, const std::string& basePath) {
+util::Result<void> KeepCellSources(const std::string& storeFolder, const std::string& basePath, int lastUpdate) {
   std::string cell = Upper(fs::path(basePath).stem().string());
   std::string kept = KeptCellFolder(storeFolder, cell);
   std::string staged = TempName(storeFolder + "/cells", cell, "keep");
   std::string why;
-  if (!CopyInto(CellFiles(basePath), staged, &why) || !Swap(staged, kept, &why)) {
+  if (!CopyInto(CellFiles(basePath, lastUpdate), staged, &why) || !Swap(staged, kept, &why)) {
     std::error_code ec;
     fs::remove_all(staged, ec);
     return util::MakeError(why);
@@ -223,8 +224,11 @@ void ApplyCell(ChartStore& store, const CellJob& job, const UpdateApplyEvents& e
     why = job.cell + ": " + read.error();
   } else if (check.update != to) {
     // An update the reader could not apply must not join the kept files.
-    why = job.cell + ": update " + std::to_string(check.update + 1) + " cannot be applied" +
-          (check.messages.empty() ? std::string() : " (" + check.messages.back() + ")");
+    why = job.cell + ": update " + std::to_string(check.update + 1) + " cannot be applied";
+    if (check.updateRefused)
+      why += " (" + S57UpdateRefusalText(*check.updateRefused) + ")";
+    else if (!check.messages.empty())
+      why += " (" + check.messages.back() + ")";
   } else if (!check.messages.empty()) {
     std::string text = job.cell + ": " + std::to_string(check.messages.size()) +
                        " warnings, first: " + check.messages.front();

@@ -22,9 +22,12 @@ namespace kovren::zeza {
 std::string KeptCellFolder(const std::string& storeFolder, std::string_view cell);
 
 // Copies the base cell (.000 path) and its updates beside it (.001, ... in
-// order without a gap) into the kept folder of the cell, replacing what was
-// kept (a copy under a temporary name, then a rename).
-util::Result<void> KeepCellSources(const std::string& storeFolder, const std::string& basePath);
+// order without a gap, up to `lastUpdate`: the last one its import
+// applied, so that a file the import refused is not taken for applied)
+// into the kept folder of the cell, replacing what was kept (a copy under a
+// temporary name, then a rename).
+util::Result<void> KeepCellSources(const std::string& storeFolder, const std::string& basePath,
+                                   int lastUpdate = 999);
 
 // The questions and progress of an application of update files.
 enum UpdateApplyState : int32_t {

@@ -48,6 +48,11 @@ HRESULT GeoDatabaseCompanion::ImportCell(const char16_t* path, uint32_t* objectC
     return E_FAIL;
   }
   if (objectCount) *objectCount = static_cast<uint32_t>(report->objectCount);
+  if (report->updateRefused) {
+    util::OutputDebugString("GeoDatabaseCompanion: cell '" + file + "' imported, not up to date: " +
+                            S57UpdateRefusalText(*report->updateRefused));
+    return S_FALSE;
+  }
   return S_OK;
 }
 

@@ -28,6 +28,8 @@ class IGeoDatabaseCompanion : public com::IUnknown {
   // Imports an S-57 base cell (the path of its .000 file) with the update
   // files beside it into the bound database, replacing the dataset of the
   // same name; *objectCount (may be null) receives the objects written.
+  // S_FALSE when the cell was imported without all its updates (an update
+  // file refused, S57Import.h; the file and why in the debug output).
   // E_UNEXPECTED before Bind, E_POINTER for a null path, E_FAIL when the
   // cell cannot be read or written (the cause in the debug output; the
   // database keeps what it had).

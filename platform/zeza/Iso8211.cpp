@@ -481,6 +481,7 @@ Result<Iso8211Module> ReadIso8211(std::string_view bytes, const Iso8211Limits& l
       }
       m.records.push_back(std::move(r));
       if (++recordNo > limits.maxRecords) return MakeError("more records than the cap");
+      if (limits.stopAfterRecords && recordNo >= limits.stopAfterRecords) break;
     }
     offset += l->recordLength;
   }

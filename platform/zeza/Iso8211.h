@@ -85,6 +85,10 @@ struct Iso8211Limits {
   size_t maxRecords = 1'000'000;
   size_t maxFieldsPerRecord = 10'000;
   size_t maxSubfieldsPerFormat = 1'000;  // after expanding repeat counts
+  // 0 reads every record; n stops after the n-th data record, the bytes
+  // after it not looked at (the identification of a large cell without
+  // parsing all of it).
+  size_t stopAfterRecords = 0;
 };
 
 struct Iso8211Module {

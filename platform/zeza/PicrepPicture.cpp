@@ -1,6 +1,8 @@
 #include "platform/zeza/PicrepPicture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include <cpl_vsi.h>
@@ -29,7 +31,27 @@ bool ReadPicrepRow(GDALRasterBandH band, int width, int row, std::vector<uint8_t
   return GDALRasterIO(band, GF_Read, 0, row, width, 1, out.data(), width, 1, GDT_Byte, 0, 0) == CE_None;
 }
 
-util::Result<PicrepPicture> Decode(const std::string& path, const std::string& shown) {
+// Whether the file can hold a raster of that size: empty when it can,
+// otherwise why not (after the size in the message). Uncompressed samples
+// take their bits in the file; compressed ones at most 1/kPicrepMaxPixelsPerByte
+// of a byte each; and no block may be left out (a sparse file).
+std::string HeldByTheFile(GDALDatasetH ds, GDALRasterBandH band, int width, int height, int bands,
+                          uint64_t fileBytes) {
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  if (pixels > fileBytes * uint64_t(kPicrepMaxPixelsPerByte))
+    return "cannot come from a file of " + std::to_string(fileBytes) + " bytes";
+  if (!GDALGetMetadataItem(ds, "COMPRESSION", "IMAGE_STRUCTURE")) {
+    const char* nbits = GDALGetMetadataItem(band, "NBITS", "IMAGE_STRUCTURE");
+    const uint64_t bits = nbits ? uint64_t(std::max(1, std::atoi(nbits))) : uint64_t(GDALGetDataTypeSizeBits(GDALGetRasterDataType(band)));
+    if (pixels * uint64_t(bands) * bits / 8 > fileBytes)
+      return "of uncompressed samples cannot come from a file of " + std::to_string(fileBytes) + " bytes";
+  }
+  const int coverage = GDALGetDataCoverageStatus(band, 0, 0, width, height, GDAL_DATA_COVERAGE_STATUS_EMPTY, nullptr);
+  if (coverage & GDAL_DATA_COVERAGE_STATUS_EMPTY) return "are not all in the file (blocks left out)";
+  return {};
+}
+
+util::Result<PicrepPicture> Decode(const std::string& path, const std::string& shown, uint64_t fileBytes) {
   RegisterPicrepDrivers();
   const char* const drivers[] = {"GTiff", nullptr};
   GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers, nullptr, nullptr);
@@ -40,11 +62,12 @@ util::Result<PicrepPicture> Decode(const std::string& path, const std::string& s
   if (width > kPicrepMaxSide || height > kPicrepMaxSide || int64_t(width) * height > kPicrepMaxPixels)
     return util::MakeError(shown + ": the picture is too large (" + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels)");
+  GDALRasterBandH first = GDALGetRasterBand(ds, 1);
+  if (const std::string why = HeldByTheFile(ds, first, width, height, bands, fileBytes); !why.empty())
+    return util::MakeError(shown + ": " + std::to_string(width) + " x " + std::to_string(height) + " pixels " + why);
   PicrepPicture pic;
   pic.width = width;
   pic.height = height;
-  pic.pixels.assign(size_t(width) * size_t(height), 0);
-  GDALRasterBandH first = GDALGetRasterBand(ds, 1);
   GDALColorTableH table = bands == 1 ? GDALGetRasterColorTable(first) : nullptr;
   std::vector<uint32_t> palette;
   if (table) {
@@ -60,9 +83,17 @@ util::Result<PicrepPicture> Decode(const std::string& path, const std::string& s
   GDALRasterBandH green = colour ? GDALGetRasterBand(ds, 2) : nullptr;
   GDALRasterBandH blue = colour ? GDALGetRasterBand(ds, 3) : nullptr;
   std::vector<uint8_t> r, g, b;
+  const auto readRow = [&](int y) {
+    return ReadPicrepRow(first, width, y, r) &&
+           (!colour || (ReadPicrepRow(green, width, y, g) && ReadPicrepRow(blue, width, y, b)));
+  };
+  // The last row first: strips that run past the end of the file fail
+  // there, before the pixel buffer is made.
+  if (!readRow(height - 1))
+    return util::MakeError(shown + ": the picture's row " + std::to_string(height - 1) + " does not decode");
+  pic.pixels.assign(size_t(width) * size_t(height), 0);
   for (int y = 0; y < height; ++y) {
-    if (!ReadPicrepRow(first, width, y, r) || (colour && (!ReadPicrepRow(green, width, y, g) || !ReadPicrepRow(blue, width, y, b))))
-      return util::MakeError(shown + ": the picture's row " + std::to_string(y) + " does not decode");
+    if (!readRow(y)) return util::MakeError(shown + ": the picture's row " + std::to_string(y) + " does not decode");
     uint32_t* out = pic.pixels.data() + size_t(y) * size_t(width);
     for (int x = 0; x < width; ++x) {
       if (colour)
@@ -78,7 +109,11 @@ util::Result<PicrepPicture> Decode(const std::string& path, const std::string& s
 
 }  // namespace
 
-util::Result<PicrepPicture> DecodePicrepFile(const std::string& path) { return Decode(path, path); }
+util::Result<PicrepPicture> DecodePicrepFile(const std::string& path) {
+  VSIStatBufL st;
+  if (VSIStatL(path.c_str(), &st) != 0) return util::MakeError(path + ": not a readable TIFF picture");
+  return Decode(path, path, uint64_t(st.st_size));
+}
 
 util::Result<PicrepPicture> DecodePicrepBytes(std::span<const uint8_t> bytes) {
   static std::atomic<unsigned> serial{0};
@@ -87,7 +122,7 @@ util::Result<PicrepPicture> DecodePicrepBytes(std::span<const uint8_t> bytes) {
   VSILFILE* f = VSIFileFromMemBuffer(name.c_str(), const_cast<GByte*>(bytes.data()), vsi_l_offset(bytes.size()), FALSE);
   if (!f) return util::MakeError("picture in memory: not readable");
   VSIFCloseL(f);
-  auto result = Decode(name, "picture in memory");
+  auto result = Decode(name, "picture in memory", bytes.size());
   VSIUnlink(name.c_str());
   return result;
 }

@@ -278,6 +278,10 @@ std::string ParsePort(const std::vector<std::string>& f, RouteTableData& t) {
   }
   if (std::abs(v[0]) > 90) return "latitude " + f[2] + " beyond 90 degrees";
   if (std::abs(v[1]) > 180) return "longitude " + f[3] + " beyond 180 degrees";
+  // Size and flags are kept as 32-bit whole numbers (a fraction is cut).
+  for (size_t k = 3; k < 5; ++k)
+    if (!(v[k] > -2147483649.0 && v[k] < 2147483648.0))
+      return std::string(names[k]) + " " + f[k + 2] + " beyond the 32-bit range";
   auto r = std::make_shared<std::vector<com::Variant>>();
   *r = {com::Variant::Text(f[0]), com::Variant::Text(f[1]), com::Variant::Of<VT_R8>(v[0]),
         com::Variant::Of<VT_R8>(v[1]), com::Variant::Of<VT_R8>(v[2]),

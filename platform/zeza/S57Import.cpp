@@ -25,6 +25,8 @@
 #include "platform/zeza/ICMCLTides.h"
 #include "platform/s57/S57Catalogue.h"
 #include "platform/zeza/IGeoObject.h"
+#include "platform/zeza/S57MemoryImport.h"
+#include "platform/zeza/S57UpdateSequence_p.h"
 #include "platform/zeza/Strings_p.h"
 
 namespace kovren::zeza {
@@ -658,33 +660,32 @@ void SetCoverage(const FeatureWalk& walk, StoredDataSet& dset) {
 
 // The reader's DSID is the base cell's with the last update's number and
 // issue date. The record wants the edition's issue date (the base cell's
-// own) and the date of the last update: read both files' DSID alone.
-void ReadUpdateDates(const std::string& path, StoredDataSet& dset, std::vector<std::string>& messages) {
+// own) and the date of the last update applied, from the checked files'
+// own DSIDs (read again alone when the base cell's could not be read there).
+void SetUpdateDates(const std::string& path, const detail::S57UpdatePlan& plan, size_t applied, StoredDataSet& dset,
+                    std::vector<std::string>& messages) {
+  if (applied == 0) return;  // the base cell's own dates stand
   DatasetInfo& info = dset.info;
-  if (info.update == 0) return;
-  if (auto base = ReadDsidOnly(path)) info.issueDate = DateToFileTime(base->isdt);
-  char ext[8];
-  std::snprintf(ext, sizeof ext, ".%03u", static_cast<unsigned>(info.update));
-  std::string last = path;
-  if (size_t dot = last.rfind('.'); dot != std::string::npos && last.find('/', dot) == std::string::npos)
-    last.resize(dot);
-  last += ext;
-  if (auto upd = ReadDsidOnly(last)) {
-    if (DateToFileTime(upd->isdt) != 0) {
-      info.updateDate = DateToFileTime(upd->isdt);
-      dset.updateDate = DateToOle(upd->isdt);
-    }
-    if (upd->edtn == "0") dset.status |= 1;  // a cancellation: withdrawn
+  if (plan.baseKnown) {
+    info.issueDate = DateToFileTime(plan.baseIssueDate);
+  } else if (auto base = ReadDsidOnly(path)) {
+    info.issueDate = DateToFileTime(base->isdt);
   } else {
-    messages.push_back(detail::Cat({"update file '", last, "' has no data set identification"}));
+    messages.push_back(detail::Cat({"base cell '", path, "' has no data set identification of its own"}));
   }
+  const detail::CheckedUpdate& last = plan.updates[applied - 1];
+  if (DateToFileTime(last.issueDate) != 0) {
+    info.updateDate = DateToFileTime(last.issueDate);
+    dset.updateDate = DateToOle(last.issueDate);
+  }
+  if (last.edition == "0") dset.status |= 1;  // a cancellation: withdrawn
 }
 
-}  // namespace
-
-util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* reportOut) {
-  RegisterReader();
-  S57ImportReport report;
+// One reading of a cell by GDAL's reader at `readerPath` (the cell itself,
+// or its checked copy in memory) with the updates the reader finds beside
+// it; `path` names the cell in messages and is its file name.
+util::Result<CellContent> ReadWithReader(const std::string& readerPath, const std::string& path,
+                                         S57ImportReport& report) {
   std::unique_ptr<GDALDataset, DatasetCloser> ds;
   {
     GdalMessages capture(report.messages);
@@ -694,7 +695,7 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
     const char* options[] = {
         "UPDATES=APPLY",         "SPLIT_MULTIPOINT=OFF", "ADD_SOUNDG_DEPTH=OFF", "LNAM_REFS=ON",
         "RETURN_PRIMITIVES=OFF", "RETURN_LINKAGES=OFF",  "RECODE_BY_DSSI=ON",    nullptr};
-    ds.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options,
+    ds.reset(GDALDataset::Open(readerPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options,
                                nullptr));
   }
   if (!ds) {
@@ -743,13 +744,81 @@ util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* 
   SetCoverage(walk, dset);
   dset.status = 0;
   dset.upToDate = -1;
-  ReadUpdateDates(path, dset, report.messages);
   dset.objectCount = static_cast<int64_t>(cell.objects.size());
+  return cell;
+}
 
-  report.dataSetName = name;
-  report.edition = info.edition;
-  report.update = info.update;
-  report.objectCount = cell.objects.size();
+}  // namespace
+
+util::Result<CellContent> ReadS57Cell(const std::string& path, S57ImportReport* reportOut) {
+  RegisterReader();
+  detail::S57UpdatePlan plan = detail::PlanS57Updates(path);
+  if (!plan.error.empty()) return util::MakeError(detail::Cat({"cannot read S-57 cell '", path, "': ", plan.error}));
+  S57ImportReport report;
+  util::Result<CellContent> cell = util::MakeError("not read");
+  size_t applied = 0;
+  if (!plan.hasUpdateFiles) {
+    cell = ReadWithReader(path, path, report);
+    if (!cell) return util::MakeError(cell.error());
+  } else {
+    // The reader sees only the checked files, in a folder of their own.
+    // When it cannot apply one of them it may have applied part of it, or
+    // refuse the whole cell: the cell is read again without that file.
+    std::optional<S57UpdateRefusal> refused = plan.refused;
+    applied = plan.updates.size();
+    for (;;) {
+      report = S57ImportReport{};
+      MemoryCellFolder folder;
+      bool staged = folder.Add(plan.baseName, plan.baseBytes);
+      const std::string stem = plan.baseName.substr(0, plan.baseName.rfind('.'));
+      for (size_t i = 0; i < applied && staged; ++i) {
+        // The reader looks for NAME.001, NAME.002, ... after the base cell's
+        // own update number, whatever that is.
+        char ext[8];
+        std::snprintf(ext, sizeof ext, ".%03u", static_cast<unsigned>(i + 1));
+        staged = folder.Add(stem + ext, plan.updates[i].bytes);
+      }
+      if (!staged) return util::MakeError(detail::Cat({"cannot read S-57 cell '", path, "': no room in memory"}));
+      cell = ReadWithReader(folder.PathOf(plan.baseName), path, report);
+      const uint16_t expected = static_cast<uint16_t>(plan.baseUpdate + applied);
+      const uint16_t reached = cell ? cell->dataSet.info.update : 0;
+      if (cell && (reached == expected || (applied == 0 && !plan.baseKnown))) break;
+      if (applied == 0) {
+        if (!cell) return util::MakeError(cell.error());
+        break;
+      }
+      // The reader stopped at the update after the one it reached, or (its
+      // DSID unknown) at one of them: the last is taken off and tried again.
+      size_t keep = applied - 1;
+      if (cell && reached >= plan.baseUpdate && reached < expected) keep = reached - plan.baseUpdate;
+      const detail::CheckedUpdate& u = plan.updates[keep];
+      // GDAL's reader says why only in its debug output, if at all.
+      std::string why = report.messages.empty() ? std::string() : report.messages.back();
+      S57UpdateRefusal r;
+      r.file = u.name;
+      r.number = u.number;
+      r.reason = detail::Cat({"the chart reader could not apply it (", why.empty() ? "it gave no reason" : why, ")"});
+      r.stayedAt = static_cast<uint16_t>(plan.baseUpdate + keep);
+      for (size_t i = keep + 1; i < applied; ++i) r.notApplied.push_back(plan.updates[i].name);
+      if (refused) {
+        r.notApplied.push_back(refused->file);
+        r.notApplied.insert(r.notApplied.end(), refused->notApplied.begin(), refused->notApplied.end());
+      }
+      refused = std::move(r);
+      applied = keep;
+    }
+    if (refused) {
+      refused->stayedAt = cell->dataSet.info.update;
+      report.messages.push_back(S57UpdateRefusalText(*refused));
+      report.updateRefused = std::move(refused);
+    }
+  }
+  StoredDataSet& dset = cell->dataSet;
+  SetUpdateDates(path, plan, applied, dset, report.messages);
+  report.dataSetName = dset.name;
+  report.edition = dset.info.edition;
+  report.update = dset.info.update;
+  report.objectCount = cell->objects.size();
   if (reportOut) *reportOut = std::move(report);
   return cell;
 }
@@ -892,8 +961,22 @@ util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string
   return StoreS57Cell(store, std::move(cell.value()), std::move(report), progress);
 }
 
+std::string S57UpdateRegression(const ChartStore& store, const S57ImportReport& report) {
+  if (!report.updateRefused) return {};
+  auto held = store.FindDataSet(report.dataSetName);
+  if (!held || !held.value()) return {};
+  const DatasetInfo& info = held.value()->info;
+  if (info.edition != report.edition || info.update <= report.update) return {};
+  return detail::Cat({"the database holds ", report.dataSetName, " edition ", std::to_string(info.edition),
+                      " at update ", std::to_string(info.update), ", which it keeps: with update file ",
+                      report.updateRefused->file, " not applied the cell would go back to update ",
+                      std::to_string(report.update)});
+}
+
 util::Result<S57ImportReport> StoreS57Cell(ChartStore& store, CellContent content, S57ImportReport report,
                                            const StoreProgress& progress) {
+  if (std::string back = S57UpdateRegression(store, report); !back.empty())
+    return util::MakeError(detail::Cat({report.dataSetName, ": ", back}));
   std::vector<CellContent> cells;
   std::vector<std::string> remove;
   std::optional<CellContent> tide = SplitTideStations(content);

@@ -13,6 +13,23 @@
 
 namespace kovren::zeza {
 
+// The update file at which the application of a cell's updates stopped:
+// the cell holds the updates before it, none of it and none after it.
+struct S57UpdateRefusal {
+  std::string file;    // "US4MD81M.002", the file's name
+  uint16_t number = 0;  // its number (the extension)
+  // Why: "it is damaged (...)", "it cannot be read (...)", "it does not
+  // follow update 1 (US4MD81M.002 is missing)", "its update number is 3,
+  // update 2 should follow update 1", "it belongs to edition 30, the cell
+  // is edition 31", "the chart reader could not apply it (...)".
+  std::string reason;
+  uint16_t stayedAt = 0;                // the last update applied
+  std::vector<std::string> notApplied;  // the update files after it, by name
+};
+// "update file US4MD81M.002 not applied: it is damaged (...); the cell
+// stays at update 1, US4MD81M.003 not applied either".
+std::string S57UpdateRefusalText(const S57UpdateRefusal& refusal);
+
 // What an import did.
 struct S57ImportReport {
   std::string dataSetName;  // "US4MD81M"
@@ -20,15 +37,29 @@ struct S57ImportReport {
   uint16_t update = 0;  // the last update applied
   size_t objectCount = 0;
   std::map<int32_t, size_t> objectsByClass;
-  // Warnings of the S-57 reader (updates it could not apply, records it
-  // passed over) and attribute values that were dropped because they do not
-  // fit their dictionary type, in the order they came.
+  // Warnings of the S-57 reader (records it passed over), attribute values
+  // that were dropped because they do not fit their dictionary type, in the
+  // order they came, and last the refusal of an update file
+  // (S57UpdateRefusalText).
   std::vector<std::string> messages;
+  // Set when an update file beside the cell was not applied: the cell is
+  // not up to date.
+  std::optional<S57UpdateRefusal> updateRefused;
 };
 
-// Reads a base cell (the path of its .000 file) with every update file
-// beside it (.001, .002, ... in order, as long as they follow without a gap)
-// applied, through GDAL's S-57 reader:
+// Reads a base cell (the path of its .000 file) with the update files
+// beside it applied in sequence, through GDAL's S-57 reader. Each update
+// file (NAME.001, NAME.002, ..., the name's letters in any case; a file
+// numbered up to the base cell's own update number belongs to it and is
+// passed over) is checked before the reader sees it: it must be there
+// (no gap), read as ISO 8211 to its end, carry a data set identification
+// whose update number is the next one and whose edition is the cell's (or
+// 0, a cancellation). The first file that fails ends the sequence, and so
+// does one the reader then cannot apply: the cell is read with the updates
+// before it, and the report names the file, the reason and the files not
+// applied after it (updateRefused, and its text among the messages).
+// Only the checked files reach the reader: they are read from a folder of
+// their own in GDAL's memory file system. The cell's record is then:
 //   - dataset: the name is DSID's data set name without extension (at most
 //     8 characters); the record is filled from DSID and DSPM (DatasetInfo.h:
 //     edition, the base cell's issue date, the number of the last update
@@ -79,6 +110,12 @@ std::string PiracyDataSetName(std::string_view cellName);
 // Nothing when the cell has none.
 std::optional<CellContent> SplitPiracyData(CellContent& cell);
 
+// Why the cell of `report` must not replace the data set of its name in
+// `store`, or empty: an update file was refused (updateRefused) and the
+// store holds the same edition at a later update, which the import would
+// take back ("the database holds US4MD81M edition 31 at update 3, ...").
+std::string S57UpdateRegression(const ChartStore& store, const S57ImportReport& report);
+
 // Reads the cell (ReadS57Cell) and writes it into the store in one
 // transaction, replacing a dataset of the same name, together with its
 // tide and piracy data sets (SplitTideStations, SplitPiracyData; such a
@@ -87,7 +124,7 @@ std::optional<CellContent> SplitPiracyData(CellContent& cell);
 // report's messages as the import log "<NAME>.LLL" in the store's folder
 // (an empty log when there were none). Nothing of the dataset changes when
 // the import fails, is cancelled through `progress` or is killed before its
-// commit.
+// commit, or when S57UpdateRegression refuses it (its text is the error).
 util::Result<S57ImportReport> ImportS57Cell(ChartStore& store, const std::string& path,
                                             const StoreProgress& progress = {});
 

@@ -11,16 +11,16 @@ namespace kovren::zeza {
 // Each folder is named by the process and a counter.
 MemoryCellFolder::MemoryCellFolder() {
   static std::atomic<uint64_t> counter{0};
-  folder_ = "/vsimem/kovren-s63-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  folder_ = "/vsimem/kovren-cell-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
 MemoryCellFolder::~MemoryCellFolder() { VSIRmdirRecursive(folder_.c_str()); }
 
-bool MemoryCellFolder::Add(const MemoryCellFile& f) {
-  if (f.name.empty() || f.name.find_first_of("/\\") != std::string::npos) return false;
-  std::string path = folder_ + "/" + f.name;
-  VSILFILE* fp = VSIFileFromMemBuffer(path.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(f.bytes.data())),
-                                      static_cast<vsi_l_offset>(f.bytes.size()), FALSE);
+bool MemoryCellFolder::Add(const std::string& name, const std::string& bytes) {
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos) return false;
+  std::string path = folder_ + "/" + name;
+  VSILFILE* fp = VSIFileFromMemBuffer(path.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(bytes.data())),
+                                      static_cast<vsi_l_offset>(bytes.size()), FALSE);
   if (!fp) return false;
   VSIFCloseL(fp);
   return true;

@@ -19,8 +19,8 @@ struct MemoryCellFile {
   std::string bytes;  // the clear file
 };
 
-// A folder of its own under /vsimem/ holding a cell's clear files, removed
-// with the object. GDAL reads the bytes in place: they must outlive the
+// A folder of its own under /vsimem/ holding a cell's clear files (or the
+// checked files of a cell, S57Import.h), removed with the object. GDAL reads the bytes in place: they must outlive the
 // folder's reads.
 class MemoryCellFolder {
  public:
@@ -28,8 +28,10 @@ class MemoryCellFolder {
   ~MemoryCellFolder();
   MemoryCellFolder(const MemoryCellFolder&) = delete;
   MemoryCellFolder& operator=(const MemoryCellFolder&) = delete;
-  // False for an empty name or one holding a path.
-  bool Add(const MemoryCellFile& f);
+  // False for an empty name or one holding a path. The bytes are not
+  // copied: they must stay where they are while the folder is read.
+  bool Add(const MemoryCellFile& f) { return Add(f.name, f.bytes); }
+  bool Add(const std::string& name, const std::string& bytes);
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
 
  private:

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/zeza/Geodesy.h"
@@ -296,6 +297,32 @@ TEST(LineFilesRead, BadSingleLinesAreSkippedAndTwoPositionObjectsNeedTwoPointLin
   EXPECT_EQ(counts, (LineFileCounts{0, 0, 1, 0}));
 }
 
+// An S line off the globe ("59302000,N" is 59 degrees and 302000 minutes,
+// held at the 32-bit limit) is refused with its position; the edges of the
+// globe are places.
+TEST(LineFilesRead, SingleLinesOffTheGlobeAreRefusedWithTheirPosition) {
+  std::vector<std::string> lines;
+  util::SetDebugOutputHook([&lines](std::string_view l) { lines.emplace_back(l); });
+  RecordingStore store;
+  LineFileOptions options;
+  const LineFileCounts counts = ReadLineFile(
+      "$PKVRAD\r\n"
+      "$PKVRS,5,1,59302000,N,00515.000,E,Far north\r\n"
+      "$PKVRS,5,1,59302000,N,00515.000,E,Far north again\r\n"
+      "$PKVRS,5,1,5930.000,N,18000.001,W,Past the date line\r\n"
+      "$PKVRS,5,1,9000.000,N,18000.000,W,Pole\r\n",
+      options, store);
+  util::SetDebugOutputHook(nullptr);
+  ASSERT_EQ(store.objects.size(), 1u);
+  EXPECT_EQ(store.objects[0].Name(), "Pole");
+  EXPECT_EQ(store.objects[0].lat1, 54000000);
+  EXPECT_EQ(store.objects[0].lon1, -108000000);
+  EXPECT_EQ(counts, (LineFileCounts{0, 0, 1, 0}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "LST: S line refused (position 59302000 N, 00515.000 E off the globe)");
+  EXPECT_EQ(lines[2], "LST: S line refused (position 5930.000 N, 18000.001 W off the globe)");
+}
+
 TEST(LineFilesRead, ASegmentBreakStartsANewObjectWithTheSameHeader) {
   RecordingStore store;
   LineFileOptions options;
@@ -369,6 +396,10 @@ TEST_F(LineFilesDatabaseTest, AddModeMovesADuplicateNorthAndOtherwiseDeclinesIt)
   ASSERT_EQ(UserDb.id.LastRecord(kIdKeyTypePos, buffer), 0);
   moved = IdRecord::Decode(buffer);
   EXPECT_EQ(moved.lat1, 35700001);
+  // At the pole there is no north to move to: declined.
+  const std::string pole = "$PKVRS,5,1,9000.000,N,00515.000,E,311217 2359 Pole\r\n";
+  EXPECT_EQ(ReadLineFile(pole, options, store).symbols, 1);
+  EXPECT_EQ(ReadLineFile("$PKVRAD\r\n" + pole, options, store).symbols, 0);
 }
 
 TEST_F(LineFilesDatabaseTest, AnOlderImportAsksAndNoToAllHoldsForTheImport) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/util/DebugOutput.h"
 #include "platform/util/FileIo.h"
 #include "platform/util/IniFile.h"
 #include "platform/util/Paths.h"
@@ -146,6 +147,58 @@ TEST_F(ReceivedUserObjectsTest, LinePointsFollowAStoredLineOnly) {
   EXPECT_EQ(Objects().size(), before);
   EXPECT_FALSE(ReceiveUserDataSentence("$PKVRP,9,6000.000,N,00515.000,E,0"));
   for (const IdRecord& r : Objects()) EXPECT_TRUE(Points(r.id).empty() || r.id == line);
+}
+
+// Positions off the globe are refused with the field named. "59302000,N"
+// is 59 degrees and 302000 minutes, which the parser holds at the 32-bit
+// limit: it is not stored there, nor moved north from there when it comes
+// again.
+TEST_F(ReceivedUserObjectsTest, PositionsOffTheGlobeAreRefusedWithTheField) {
+  std::vector<std::string> lines;
+  util::SetDebugOutputHook([&lines](std::string_view l) { lines.emplace_back(l); });
+  struct Case {
+    const char* sentence;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"$PKVRS,5,1,59302000,N,00515.000,E", "$PKVRS refused: field 3: latitude outside -90..90 degrees: $PKVRS,5,1,5930"},
+      {"$PKVRS,5,1,59302000,N,00515.000,E", "$PKVRS refused: field 3: latitude outside -90..90 degrees"},
+      {"$PKVRS,22,1,9000.001,S,00515.000,E", "$PKVRS refused: field 3: latitude outside -90..90 degrees"},
+      {"$PKVRS,5,1,5930.000,N,18000.001,W", "$PKVRS refused: field 5: longitude outside -180..180 degrees"},
+      {"$PKVRS,120,1,5930.000,N,99999999,E", "$PKVRS refused: field 5: longitude outside -180..180 degrees"},
+  };
+  const size_t before = Objects().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    lines.clear();
+    EXPECT_FALSE(ReceiveUserDataSentence(c.sentence));
+    EXPECT_EQ(Objects().size(), before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(c.why, 0), 0u) << lines[0];
+  }
+  // The edges of the globe are places; the pole is as far north as a
+  // received object moves.
+  ASSERT_TRUE(ReceiveUserDataSentence("$PKVRS,5,1,9000.000,N,18000.000,W"));
+  EXPECT_EQ(IdBuffer.lat1, 54000000);
+  EXPECT_EQ(IdBuffer.lon1, -108000000);
+  EXPECT_FALSE(ReceiveUserDataSentence("$PKVRS,5,1,9000.000,N,18000.000,W"));
+  EXPECT_EQ(Objects().size(), before + 1);
+
+  // A line's point off the globe is refused and takes no point number; 90
+  // degrees north (a segment break) is kept.
+  ASSERT_TRUE(ReceiveUserDataSentence("$PKVRS,20,1,5930.000,N,00515.000,E"));
+  const uint32_t line = IdBuffer.id;
+  lines.clear();
+  EXPECT_FALSE(ReceiveUserDataSentence("$PKVRP,9,59302000,N,00515.000,E,0"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("$PKVRP refused: field 2: latitude outside -90..90 degrees", 0), 0u) << lines[0];
+  EXPECT_TRUE(ReceiveUserDataSentence("$PKVRP,9,9000.000,N,00515.000,E,0"));
+  EXPECT_TRUE(ReceiveUserDataSentence("$PKVRP,9,5931.000,N,18000.000,E,0"));
+  const auto points = Points(line);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].number, 1);
+  EXPECT_EQ(points[0].lat, 54000005);
+  util::SetDebugOutputHook(nullptr);
 }
 
 TEST_F(ReceivedUserObjectsTest, KindHundredRemovesReceivedObjectsAndStoresNothing) {

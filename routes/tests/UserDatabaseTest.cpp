@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -204,6 +205,14 @@ TEST_F(UserDatabaseTest, TheSamePositionOfTheSameTypeMovesOneUnitEast) {
   EXPECT_EQ(r.lon1, 6000001);
   ASSERT_EQ(ReadIdRecord(kObjLine, c, r), 0);
   EXPECT_EQ(r.lon1, 6000000) << "another type keeps its position";
+
+  // At the largest longitude value there is no unit further east: the
+  // duplicate is declined instead of wrapping round to the smallest.
+  AddObject(kObjSymbol, 5, 35700000, INT32_MAX, DatabaseNow());
+  IdBuffer.id = AllocateUserObjectId(5);
+  IdBuffer.lon1 = INT32_MAX;
+  EXPECT_EQ(AddIdRecordMovingEast(), isam::DuplicateKey);
+  EXPECT_EQ(IdBuffer.lon1, INT32_MAX);
 }
 
 TEST_F(UserDatabaseTest, SavePointAddsOverwritesAndReportsAFailedAdd) {

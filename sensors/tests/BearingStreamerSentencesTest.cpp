@@ -223,6 +223,12 @@ TEST_F(BearingStreamerSentencesTest, TrinavReferenceAndCoordinateRows) {
   Send("$PRTNS,C,0,0,0,300,400,300,400,300,400,300,400,300,400,300,400,300,400,300,400,300,400\r\n");
   EXPECT_EQ(Streamers.points[117], (StreamerPoint_typ{3, 3}));
   EXPECT_EQ(Streamers.points[0], (StreamerPoint_typ{0, 0}));
+  // Rows far beyond 13 are refused before anything is computed from them:
+  // (477218590 - 1) * 9 wraps round to 5 in 32 bits.
+  Streamers.points[5] = {4, 4};
+  for (const char* row : {"477218590", "244444444", "2147483647", "-2147483647"})
+    Send(std::string("$PRTNS,C,0,") + row + ",0,300,400,300,400,300,400,300,400,300,400,300,400,300,400,300,400,300,400\r\n");
+  EXPECT_EQ(Streamers.points[5], (StreamerPoint_typ{4, 4}));
 
   // The points go when the system falls silent.
   for (int s = 0; s < kTrinavStreamerTimeoutS; ++s) CountDownSensorTimeouts();

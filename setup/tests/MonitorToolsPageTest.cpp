@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <map>
+
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TTimer.h"
 #include "platform/vcl/WinUser.h"
@@ -240,6 +242,98 @@ TEST_F(MonitorToolsTest, PackageWithAColourMemberLeavingTheFolderIsRefusedWhole)
   EXPECT_FALSE(fs::exists(folder.str() + "/b.pal"));
   EXPECT_FALSE(InstallColorPackage(folder.str() + "/missing.czp", color));
   EXPECT_FALSE(InstallColorPackage(package, folder.str() + "/NoColor"));
+}
+
+// Every file under a folder, by its path there, with its contents.
+std::map<std::string, std::string> FolderContents(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    files[fs::relative(e.path(), root).string()] = e.is_regular_file() ? ReadFixtureFile(e.path().string()) : "<folder>";
+  return files;
+}
+
+// Packages that would unpack past what a colour set can hold, or that break
+// after a good palette, are refused whole with a sentence naming the
+// package and the reason; Color/ keeps every file as it was (newcolor.zip
+// included) and no scratch folder stays behind.
+TEST_F(MonitorToolsTest, OversizedOrDamagedColourPackagesLeaveTheColourFolderAsItWas) {
+  const std::string src = folder.str() + "/pkg";
+  const std::string zeros5MiB(5u << 20, '\0');  // deflates to some KB
+  const std::string zeros3MiB(3u << 20, '\0');
+  WriteFixtureFile(src + "/bomb/s52-day.pal", zeros5MiB);
+  for (const char* n : {"s52-day.pal", "s52-dusk.pal", "s52-night.pal"}) WriteFixtureFile(src + "/three/" + n, zeros3MiB);
+  WriteFixtureFile(src + "/good/s52-day.pal", "new day");
+  WriteFixtureFile(src + "/good/Monitor.cfg", "[Monitor]\r\nType=Brightline Q27\r\n");
+
+  struct Case {
+    const char* name;
+    std::vector<zip::ZipItem> items;
+    bool damageMonitorCfg;  // flip a byte of Monitor.cfg's stored data: its CRC fails
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"bomb", {{src + "/bomb/s52-day.pal", ""}}, false, "more than a colour file may hold (4 MiB)"},
+      {"three",
+       {{src + "/three/s52-day.pal", ""}, {src + "/three/s52-dusk.pal", ""}, {src + "/three/s52-night.pal", ""}},
+       false,
+       "more than a colour set may hold (8 MiB together)"},
+      {"damaged", {{src + "/good/s52-day.pal", ""}, {src + "/good/Monitor.cfg", ""}}, true, "Monitor.cfg"},
+  };
+  WriteFixtureFile(color + "/s52-day.pal", "old day");
+  WriteFixtureFile(color + "/Monitor.cfg", "[Monitor]\r\nType=Old\r\n");
+  WriteFixtureFile(color + "/newcolor.zip", "the last package");
+  const auto before = FolderContents(color);
+  for (const Case& c : cases) {
+    const std::string package = folder.str() + "/" + c.name + ".czp";
+    ASSERT_TRUE(zip::ZipFiles(package, c.items, c.damageMonitorCfg ? 0 : 9).ok()) << c.name;
+    EXPECT_LT(fs::file_size(package), 64u << 10) << c.name;
+    if (c.damageMonitorCfg) {
+      std::string bytes = ReadFixtureFile(package);
+      const size_t at = bytes.find("Type=Brightline");
+      ASSERT_NE(at, std::string::npos);
+      bytes[at] ^= 0x20;
+      WriteFixtureFile(package, bytes);
+    }
+    std::string why;
+    EXPECT_FALSE(InstallColorPackage(package, color, &why)) << c.name;
+    EXPECT_EQ(why.rfind("Colour package '" + package + "' ", 0), 0u) << why;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_EQ(FolderContents(color), before) << c.name;
+  }
+
+  // A file too large to be a colour package is not even copied.
+  const std::string huge = folder.str() + "/huge.czp";
+  WriteFixtureFile(huge, "");
+  fs::resize_file(huge, (64u << 20) + 1);
+  std::string why;
+  EXPECT_FALSE(InstallColorPackage(huge, color, &why));
+  EXPECT_NE(why.find("more than a colour package may hold (64 MiB)"), std::string::npos) << why;
+  EXPECT_EQ(FolderContents(color), before);
+
+  // Through the button, the operator reads the reason under the usual text.
+  dialogs->AnswerFile(folder.str() + "/bomb.czp");
+  dialogs->Answer(IDYES);
+  page->btnNewColorFilesClick();
+  EXPECT_EQ(LastBox().rfind("Error Encountered | Setup was unable to install the color calibration file. Send it "
+                            "to Kovren AS for diagnosis.\n\nColour package '" +
+                                folder.str() + "/bomb.czp' refused: member 's52-day.pal' unpacks to 5242880 bytes",
+                            0),
+            0u)
+      << LastBox();
+  EXPECT_EQ(FolderContents(color), before);
+
+  // A sound package afterwards replaces the files, and a scratch folder an
+  // interrupted install left is cleared.
+  fs::create_directories(color + "/.newcolor-left");
+  WriteFixtureFile(color + "/.newcolor-left/s52-day.pal", "half");
+  const std::string good = folder.str() + "/good.czp";
+  ASSERT_TRUE(zip::ZipFiles(good, {{src + "/good/s52-day.pal", ""}, {src + "/good/Monitor.cfg", ""}}).ok());
+  EXPECT_TRUE(InstallColorPackage(good, color, &why)) << why;
+  EXPECT_EQ(why, "");
+  const std::map<std::string, std::string> after = {{"Monitor.cfg", "[Monitor]\r\nType=Brightline Q27\r\n"},
+                                                    {"newcolor.zip", ReadFixtureFile(good)},
+                                                    {"s52-day.pal", "new day"}};
+  EXPECT_EQ(FolderContents(color), after);
 }
 
 }  // namespace

@@ -144,6 +144,25 @@ TEST_F(SetupBackupTest, UnlistedAndFolderMembersAreNeverWritten) {
   EXPECT_FALSE(fs::exists(station + "/Temp/evil.exe"));
 }
 
+// A listed member of zeros that inflates past what a setup backup holds
+// (65 MiB from some KB) is left out; the rest is restored.
+TEST_F(SetupBackupTest, AMemberPastTheBackupCapIsLeftOut) {
+  const std::string src = folder.str() + "/src";
+  WriteFixtureFile(src + "/Pelagrin.ini", "saved Pelagrin.ini");
+  WriteFixtureFile(src + "/KovConn.exe", "");
+  fs::resize_file(src + "/KovConn.exe", (65u << 20));  // sparse: zeros without disk space
+  const std::string archive = folder.str() + "/bomb.bsz";
+  ASSERT_TRUE(zip::ZipFiles(archive, {{src + "/KovConn.exe", ""}, {src + "/Pelagrin.ini", ""}}, 9).ok());
+  EXPECT_LT(fs::file_size(archive), 1u << 20);
+  const std::string station = folder.str() + "/station";
+  WriteFixtureFile(station + "/KovConn.exe", "now KovConn.exe");
+  const std::vector<std::string> restored = RestoreSetupBackup(archive, station);
+  EXPECT_EQ(restored, std::vector<std::string>{"Pelagrin.ini"});
+  EXPECT_EQ(ReadFixtureFile(station + "/Pelagrin.ini"), "saved Pelagrin.ini");
+  EXPECT_EQ(ReadFixtureFile(station + "/KovConn.exe"), "now KovConn.exe");
+  EXPECT_TRUE(fs::is_empty(station + "/Temp"));
+}
+
 TEST_F(SetupBackupTest, RestoreButtonChecksTheNameAndShowsTheRestoredValuesAtOnce) {
   // A backup of this station with its other station's name "Bridge North".
   form->shipPage->edExportId->Text = "Bridge North";

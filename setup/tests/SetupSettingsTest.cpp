@@ -113,7 +113,11 @@ TEST_F(SetupSettingsFiles, KeyRulesAsATable) {
        },
        "Setup", "draught_set_to_desi", "1"},
       {"transducer in metres", "[ShipData]\nboat_transducer=7\n",
-       [](const SetupModel& m) { EXPECT_EQ(m.block.boat_transducer, 70); }, "ShipData", "boat_transducer", "70"},
+       [](const SetupModel& m) {
+         const int32_t transducer = m.block.boat_transducer;  // a packed field: by value
+         EXPECT_EQ(transducer, 70);
+       },
+       "ShipData", "boat_transducer", "70"},
       {"video source out of range", "[Options]\nother_video_source=12\n",
        [](const SetupModel& m) { EXPECT_EQ(m.values.otherVideoSource, -1); }, "Options", "other_video_source",
        "-1"},
@@ -206,7 +210,8 @@ TEST_F(SetupSettingsFiles, ASecondReadingDoesNotConvertAgain) {
   for (int run = 0; run < 2; ++run) {
     SetupModel again;
     ReadSettingsFiles(again);
-    EXPECT_EQ(again.block.boat_transducer, 70);
+    const int32_t transducer = again.block.boat_transducer;  // a packed field: by value
+    EXPECT_EQ(transducer, 70);
     EXPECT_EQ(again.block.draught_min, 50);
     EXPECT_FALSE(again.values.draughtConverted);
     WriteSettingsFiles(again, SaveContext{"ver. 2.8.3.2", ""});

@@ -1,6 +1,7 @@
 #include "texts/forms/UserSettings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/util/IniFile.h"
@@ -27,7 +28,15 @@ using S = UserStore;
 using L = UserOnLoad;
 
 #define KOVREN_SET(field) [] { return static_cast<void*>(&Settings.field); }
-#define KOVREN_BLOCK(field) [] { return static_cast<void*>(&SettingsBlock.field); }
+// The settings block is packed: its fields are read and stored through
+// typed pointers here, which is sound only for a field aligned for its type.
+#define KOVREN_BLOCK(field)                                                                   \
+  [] {                                                                                        \
+    static_assert(offsetof(SettingsBlock_typ, field) % alignof(decltype(SettingsBlock.field)) == 0 && \
+                      alignof(decltype(SettingsBlock.field)) <= alignof(SettingsBlock_typ),   \
+                  "a settings block field of this table is not aligned for its type");       \
+    return static_cast<void*>(&SettingsBlock.field);                                          \
+  }
 
 // The keys of ShipData, MenuSetup, Dialogs, Setup and Options are those of
 // the main settings file; DtaExtras holds what only the settings block keeps.

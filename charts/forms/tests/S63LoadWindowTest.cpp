@@ -564,6 +564,59 @@ TEST_F(S63LoadWindowTest, NoaaCellWithItsUpdatesLoadsAsAnS63Set) {
   EXPECT_GT((*set)->objectCount, 100);
 }
 
+// A protected cell whose update 2 is damaged inside its encryption: loaded
+// at update 1 with a warning naming the file, counted as not up to date,
+// and only the files applied kept for later update media.
+TEST_F(S63LoadWindowTest, CellWhoseSecondUpdateIsDamagedLoadsAtUpdateOneAndSaysSo) {
+  WriteStationHwId();
+  const fs::path clear = tmp_ / "cells" / "stop";
+  fs::create_directories(clear);
+  auto written = zeza::tools::WriteS57Cells(
+      "cell XX5STOP3 scale=22000 edition=3 issue=20261201\n"
+      "M_COVR area 10.00,59.06 10.10,59.06 10.10,59.12 10.00,59.12 CATCOV=1 id=1\n"
+      "DEPARE area 10.00,59.06 10.10,59.06 10.10,59.12 10.00,59.12 DRVAL1=5 DRVAL2=10 id=2\n"
+      "update 1 issue=20261205\n"
+      "LNDARE area 10.01,59.07 10.02,59.07 10.02,59.08 id=3\n"
+      "update 2 issue=20261210\n"
+      "LNDARE area 10.03,59.07 10.04,59.07 10.04,59.08 id=4\n"
+      "update 3 issue=20261215\n"
+      "LNDARE area 10.05,59.07 10.06,59.07 10.06,59.08 id=5\n",
+      clear.string());
+  ASSERT_TRUE(written.ok()) << written.error();
+  fs::resize_file(clear / "XX5STOP3.002", fs::file_size(clear / "XX5STOP3.002") / 2);
+  zeza::ExchangeSetCell cell;
+  cell.name = "XX5STOP3";
+  cell.files = *written;
+  cell.edition = 3;
+  cell.south = 59.06, cell.west = 10.0, cell.north = 59.12, cell.east = 10.1;
+  ASSERT_TRUE(zeza::WriteExchangeSet((tmp_ / "set").string(), {cell}, S63Options(false)).ok());
+  auto* w = Make();
+  InstallTrustedSa();
+  ASSERT_TRUE(w->DirListCD->SetPath((tmp_ / "set").string()));
+  ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS63) << w->LabelNoSource->Caption.get();
+  ScriptedDialogs dialogs;
+  w->ButtonLoadChartsS63->Click();
+  ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+  const std::string memo = w->MemoProcessing->Lines->Text;
+  EXPECT_NE(memo.find("Warning: XX5STOP3 is not up to date: update file XX5STOP3.002 not applied: it is damaged ("),
+            std::string::npos)
+      << memo;
+  EXPECT_NE(memo.find("the cell stays at update 1, XX5STOP3.003 not applied either"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("1 cells loaded (1 not up to date), 0 refused, 0 skipped"), std::string::npos) << memo;
+  std::string log;
+  ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok());
+  EXPECT_NE(log.find("Warning: XX5STOP3 is not up to date: update file XX5STOP3.002"), std::string::npos) << log;
+  std::map<std::string, S57_VerifyData> contents;
+  ASSERT_EQ(S63ManagerInstance->LoadDatabaseContents("(S63-XX)", contents), 0);
+  EXPECT_EQ(contents["XX5STOP3"].Update, 1);
+  auto db = zeza::FindInstalledDatabase("(S63-XX)");
+  ASSERT_TRUE(db.has_value());
+  const std::string kept = db->folder + "/cells/XX5STOP3/";
+  EXPECT_TRUE(fs::exists(kept + "XX5STOP3.001"));
+  EXPECT_FALSE(fs::exists(kept + "XX5STOP3.002"));
+  EXPECT_FALSE(fs::exists(kept + "XX5STOP3.003"));
+}
+
 // The chart loader program refuses the same way, in its own caption, and
 // leaves the main program's load path alone.
 TEST_F(S63LoadWindowTest, ChartLoaderProgramRefusesInItsOwnCaption) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "chartview/KernelAccess.h"
@@ -23,6 +24,7 @@
 #include "platform/instruments/TiLed.h"
 #include "platform/util/MainThread.h"
 #include "platform/zeza/CatalogueManager.h"
+#include "platform/zeza/ChartStore.h"
 #include "platform/zeza/GeoDatabase.h"
 #include "charts/S63ProgressData.h"
 #include "charts/S63Results.h"
@@ -421,6 +423,99 @@ TEST_F(TCIMainWinTest, S57SetIsLoadedIntoItsDatabaseAndLeavesNoMarker) {
   EXPECT_NE(w->MemoProcessing->Lines->Text.get().find("Finalization completed"), std::string::npos);
   EXPECT_FALSE(w->FinalizePending);
   EXPECT_FALSE(fs::exists(fs::path(db->folder) / kUpdateMarkerFile));
+}
+
+// A cell whose update 2 is cut in half: the load stores it at update 1
+// and the processing page and the import log say which file was not
+// applied, why, and that update 3 was not applied either. The synthetic
+// cell always; the NOAA cell too when the test data is there.
+TEST_F(TCIMainWinTest, S57LoadShowsTheUpdateFileItCouldNotApply) {
+  win::RegWriteString(win::HKEY_LOCAL_MACHINE, zeza::kDatabaseEnumKey, "InstallFolder", (tmp_ / "dbs").string());
+  struct Set {
+    std::string cell;
+    std::function<bool(const fs::path& root)> write;  // the base and .001 to .003 into root
+  };
+  std::vector<Set> sets = {
+      {"XX5STOP1", [](const fs::path& root) {
+         return zeza::tools::WriteS57Cells("cell XX5STOP1 scale=22000\n"
+                                           "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
+                                           "LNDARE area 10.640,59.095 10.652,59.093 10.658,59.100 id=2\n"
+                                           "update 1\n"
+                                           "LNDARE area 10.61,59.07 10.62,59.07 10.62,59.08 id=4\n"
+                                           "update 2\n"
+                                           "LNDARE area 10.63,59.07 10.64,59.07 10.64,59.08 id=5\n"
+                                           "update 3\n"
+                                           "LNDARE area 10.65,59.07 10.66,59.07 10.66,59.08 id=6\n",
+                                           root.string())
+             .ok();
+       }}};
+  const fs::path noaa = fs::path(KOVREN_TESTDATA_DIR) / "enc" / "US4MD81M";
+  if (fs::exists(noaa / "US4MD81M.000"))
+    sets.push_back({"US4MD81M", [noaa](const fs::path& root) {
+                      for (const char* ext : {".000", ".001", ".002", ".003"}) {
+                        fs::copy_file(noaa / ("US4MD81M" + std::string(ext)), root / ("US4MD81M" + std::string(ext)));
+                        fs::permissions(root / ("US4MD81M" + std::string(ext)), fs::perms::owner_write,
+                                        fs::perm_options::add);
+                      }
+                      return true;
+                    }});
+  else
+    std::printf("no NOAA test cells in %s: the synthetic cell alone\n", KOVREN_TESTDATA_DIR);
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.cell);
+    win_.reset();
+    auto* w = Make();
+    w->Init();
+    const fs::path root = tmp_ / ("set-" + set.cell);
+    fs::create_directories(root / "ENC_ROOT");
+    ASSERT_TRUE(set.write(root / "ENC_ROOT"));
+    const fs::path second = root / "ENC_ROOT" / (set.cell + ".002");
+    fs::resize_file(second, fs::file_size(second) / 2);
+    ASSERT_TRUE(w->DirListCD->SetPath(root.string()));
+    ASSERT_EQ(w->PageControlChartRight->ActivePage.get(), w->TabChartS57);
+    w->ButtonLoadChartsS57->Click();
+    ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+    const std::string memo = w->MemoProcessing->Lines->Text;
+    const std::string refused = set.cell + ".000: update file " + set.cell + ".002 not applied: it is damaged (";
+    const std::string rest = "; the cell stays at update 1, " + set.cell + ".003 not applied either";
+    const std::string behind = set.cell + ".000: data set " + set.cell;
+    EXPECT_NE(memo.find(refused), std::string::npos) << memo;
+    EXPECT_NE(memo.find(rest), std::string::npos) << memo;
+    EXPECT_NE(memo.find(" imported at update 1, NOT UP TO DATE (update file " + set.cell + ".002 not applied)"),
+              std::string::npos)
+        << memo;
+    EXPECT_NE(memo.find("1 cells imported (1 not up to date), 0 skipped into (S57)"), std::string::npos) << memo;
+    EXPECT_NE(memo.find("Loading completed"), std::string::npos) << memo;
+    std::string log;
+    ASSERT_TRUE(util::ReadFileString(w->ImportLogFile, log).ok()) << w->ImportLogFile;
+    EXPECT_NE(log.find(refused), std::string::npos) << log;
+    EXPECT_NE(log.find(rest), std::string::npos) << log;
+    // The database's record of the cell, as the catalogue shows it.
+    auto db = zeza::FindInstalledDatabase("(S57)");
+    ASSERT_TRUE(db.has_value());
+    auto store = zeza::ChartStore::Open(db->folder, false);
+    ASSERT_TRUE(store) << store.error();
+    auto held = store.value()->FindDataSet(set.cell);
+    ASSERT_TRUE(held && held.value());
+    EXPECT_EQ(held.value()->info.update, 1);
+    // The cell is on the outdated list the chart notices and the chart
+    // library read, until a load brings it up to date.
+    ASSERT_TRUE(S63ManagerInstance);
+    EXPECT_TRUE(S63ManagerInstance->IsS57CellOutdated("(S57)", set.cell));
+    const fs::path good = tmp_ / ("good-" + set.cell);
+    fs::create_directories(good / "ENC_ROOT");
+    ASSERT_TRUE(set.write(good / "ENC_ROOT"));
+    win_.reset();
+    w = Make();
+    w->Init();
+    ASSERT_TRUE(w->DirListCD->SetPath(good.string()));
+    w->ButtonLoadChartsS57->Click();
+    ASSERT_TRUE(WaitForLoadEnd(w)) << w->MemoProcessing->Lines->Text.get();
+    EXPECT_EQ(w->MemoProcessing->Lines->Text.get().find("not applied"), std::string::npos)
+        << w->MemoProcessing->Lines->Text.get();
+    EXPECT_FALSE(S63ManagerInstance->IsS57CellOutdated("(S57)", set.cell));
+    EXPECT_EQ(zeza::ChartStore::Open(db->folder, false).value()->FindDataSet(set.cell).value()->info.update, 3);
+  }
 }
 
 TEST_F(TCIMainWinTest, TrustMarkThatCannotBeWrittenIsReportedOnTheCertificatesPage) {

@@ -115,6 +115,26 @@ TEST(Metafile, DamagedFilesDrawNothing) {
   }
 }
 
+// A frame and a reference device at the 32-bit limits: the size in pixels
+// is the largest kept, not what a product past 64 bits wraps round to.
+TEST(Metafile, FramesAtTheLimitsKeepTheLargestSize) {
+  std::vector<uint8_t> emf = SamplePage();
+  PutU32At(emf, 24, 0x80000000u);  // frame left, top, right, bottom
+  PutU32At(emf, 28, 0x80000000u);
+  PutU32At(emf, 32, 0x7FFFFFFFu);
+  PutU32At(emf, 36, 0x7FFFFFFFu);
+  PutU32At(emf, 72, 0x7FFFFFFFu);  // reference device pixels
+  PutU32At(emf, 76, 0x7FFFFFFFu);
+  EmfInfo info;
+  std::string why;
+  ASSERT_TRUE(CheckEnhMetaFile(emf.data(), emf.size(), &info, &why)) << why;
+  EXPECT_EQ(info.width, 1 << 20);
+  EXPECT_EQ(info.height, 1 << 20);
+  test::Dib32 dib(50, 50);
+  const RECT r{0, 0, 50, 50};
+  EXPECT_TRUE(PlayEnhMetaFile(dib.dc(), emf.data(), emf.size(), &r));
+}
+
 TEST(Metafile, TextPointCountsAreCheckedAgainstTheRecord) {
   EmfRecorder rec(50, 50);
   rec.TextOut(1, 1, "abc");

@@ -108,6 +108,30 @@ TEST(Shapes, RectangleWithPenHasBorderAndBrushInside) {
   EXPECT_EQ(d.px(5, 9), kShapesWhite);
 }
 
+// A hollow rectangle as large as the device coordinates go (+-2^30 each
+// way): its frame lies outside the bitmap, which keeps its pixels; it is
+// not taken for a rectangle too thin for a frame.
+TEST(Shapes, AHollowRectangleAtTheCoordinateLimitsLeavesTheInside) {
+  Dib32 d(20, 20, kShapesWhite);
+  Selected b(d.dc(), GetStockObject(NULL_BRUSH));
+  Rectangle(d.dc(), -2000000000, -2000000000, 2000000000, 2000000000);
+  EXPECT_EQ(d.countNot(kShapesWhite), 0);
+  Rectangle(d.dc(), -2000000000, 5, 2000000000, 6);  // one row high: every pixel once
+  EXPECT_EQ(d.px(10, 5), kBlack);
+  EXPECT_EQ(d.px(10, 6), kShapesWhite);
+}
+
+// An inside-frame pen wider than a box at the far edge of the device
+// coordinates: the box shrinks to its middle, computed without overflow,
+// and nothing reaches the bitmap.
+TEST(Shapes, AnInsideFramePenWiderThanABoxAtTheCoordinateLimits) {
+  Dib32 d(20, 20, kShapesWhite);
+  Selected p(d.dc(), CreatePen(PS_INSIDEFRAME, 40, RGB(255, 0, 0)));
+  Rectangle(d.dc(), 2000000000 - 10, 2000000000 - 10, 2000000000, 2000000000);
+  Ellipse(d.dc(), 2000000000 - 10, 2000000000 - 10, 2000000000, 2000000000);
+  EXPECT_EQ(d.countNot(kShapesWhite), 0);
+}
+
 TEST(Shapes, FillRectAndPolygonSampleLeftTopInclusive) {
   Dib32 d(30, 30, kShapesWhite);
   RECT r{4, 5, 9, 7};

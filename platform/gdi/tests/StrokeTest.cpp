@@ -165,6 +165,23 @@ TEST(Stroke, PathsReachingFarAreStrokedDirectly) {
   EXPECT_EQ(RememberedStrokeCount(), 0u);
 }
 
+// A short path with a pen millions of pixels wide (a metafile's pen) is
+// stroked directly, inside the bitmap, instead of being scan converted
+// whole to be remembered.
+TEST(Stroke, PensWiderThanTheReachAreStrokedDirectly) {
+  ForgetRememberedStrokes();
+  Dib32 d(64, 64, kStrokeWhite);
+  HPEN pen = CreatePen(PS_SOLID, 0x400001, RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(d.dc(), pen);
+  HGDIOBJ oldBrush = SelectObject(d.dc(), GetStockObject(NULL_BRUSH));
+  Rectangle(d.dc(), 10, 10, 90, 90);
+  SelectObject(d.dc(), oldBrush);
+  SelectObject(d.dc(), old);
+  DeleteObject(pen);
+  EXPECT_EQ(d.countNot(0x0000FF), 0) << "the whole bitmap is under the pen";
+  EXPECT_EQ(RememberedStrokeCount(), 0u);
+}
+
 TEST(Stroke, RememberedStrokesAreForgottenWhenTooManyAndDrawnAgain) {
   // More distinct shapes than are kept: the memory starts again, and a
   // shape drawn after that still has the direct stroke's pixels.

@@ -120,6 +120,35 @@ TEST(CodecLimits, BmpHeadersClaimingMoreThanTheDataAreRefusedBeforeAllocating) {
   }
 }
 
+// An RLE bitmap within the caps whose data is an end of bitmap and little
+// more: refused before allocating; one whose data can back it decodes.
+TEST(CodecLimits, RleBitmapsClaimingMorePixelsThanTheirDataAreRefused) {
+  ASSERT_TRUE(gHooked);
+  // `rows` rows of runs of 250 pixels of index 7, then the end of bitmap.
+  auto rle8 = [](int32_t width, int32_t height, int rows) {
+    std::vector<uint8_t> file = BmpHeaderOnly(width, height, 8, BI_RLE8);
+    file.resize(file.size() + 256 * 4, 0);  // the colour table
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < width; x += 250) file.insert(file.end(), {250, 7});
+      file.insert(file.end(), {0, 0});  // end of line
+    }
+    file.insert(file.end(), {0, 1});
+    return file;
+  };
+  {
+    AllocationWatch watch;
+    util::Result<DibImage> r = DecodeBmp(rle8(16384, 16384, 0));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "BMP: RLE data of 2 bytes cannot hold 16384 x 16384 pixels");
+    EXPECT_LT(watch.largest(), kSmall);
+  }
+  // 2000 x 1000 pixels from 18 kB of runs: about 110 pixels a byte.
+  util::Result<DibImage> r = DecodeBmp(rle8(2000, 1000, 1000));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r->bits[0], 7);
+  EXPECT_EQ(r->bits.back(), 7);
+}
+
 TEST(CodecLimits, BmpWithinTheLimitsStillDecodes) {
   // A wide, flat 32-bit image whose rows are all held: accepted.
   std::vector<uint8_t> file = BmpHeaderOnly(30000, 2, 32, BI_RGB);

@@ -216,5 +216,83 @@ TEST_F(CatalogueManagerTest, FinalizationRecordsAStoreMadeElsewhere) {
   EXPECT_EQ(rec_->log.back(), "0 database LOOSE holds 1 data sets");
 }
 
+// A cell whose update 2 is damaged: imported at update 1 with an error line
+// naming the file, a question that says so, a summary that counts it, and
+// only the applied files kept; a second load of it over the database at
+// update 3 leaves the database as it is.
+TEST_F(CatalogueManagerTest, ACellWhoseUpdatesStopIsImportedAtTheLastOneAndSaysSo) {
+  const char* cell =
+      "cell XX5CATM3 scale=22000\n"
+      "M_COVR area 10.60,59.06 10.70,59.06 10.70,59.12 10.60,59.12 CATCOV=1 id=1\n"
+      "LNDARE area 10.640,59.095 10.652,59.093 10.658,59.100 id=2\n"
+      "update 1\n"
+      "LNDARE area 10.61,59.07 10.62,59.07 10.62,59.08 id=4\n"
+      "update 2\n"
+      "LNDARE area 10.63,59.07 10.64,59.07 10.64,59.08 id=5\n"
+      "update 3\n"
+      "LNDARE area 10.65,59.07 10.66,59.07 10.66,59.08 id=6\n";
+  fs::create_directories(tmp_ / "good");
+  ASSERT_TRUE(tools::WriteS57Cells(cell, tmp_ / "good"));
+  fs::create_directories(tmp_ / "damaged");
+  for (const char* ext : {".000", ".001", ".002", ".003"})
+    fs::copy_file(tmp_ / ("good/XX5CATM3" + std::string(ext)), tmp_ / ("damaged/XX5CATM3" + std::string(ext)));
+  fs::resize_file(tmp_ / "damaged/XX5CATM3.002", fs::file_size(tmp_ / "damaged/XX5CATM3.002") / 2);
+  const std::u16string damaged = util::Utf8ToUtf16(tmp_ / "damaged/XX5CATM3.000");
+
+  rec_->answers = {CATALOGUE_CONTINUE};
+  ASSERT_EQ(manager_->Import(u"STOP", {damaged, sample_}, 0), S_FALSE);
+  std::vector<std::pair<std::u16string, bool>> imported;
+  ASSERT_EQ(manager_->LastImportedCells(&imported), S_OK);
+  EXPECT_EQ(imported, (std::vector<std::pair<std::u16string, bool>>{{u"XX5CATM3", false}, {u"XX5DEMO1", true}}));
+  ASSERT_EQ(rec_->questions.size(), 1u);
+  const std::string& q = rec_->questions[0].first;
+  EXPECT_EQ(q.rfind("The cell XX5CATM3.000 cannot be brought up to date:\nupdate file XX5CATM3.002 not applied: it is "
+                    "damaged (",
+                    0),
+            0u)
+      << q;
+  EXPECT_NE(q.find("; the cell stays at update 1, XX5CATM3.003 not applied either\nImport it at update 1?"),
+            std::string::npos)
+      << q;
+  std::string log;
+  for (const auto& l : rec_->log) log += l + "\n";
+  EXPECT_NE(log.find("2 XX5CATM3.000: update file XX5CATM3.002 not applied: it is damaged ("), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("1 XX5CATM3.000: data set XX5CATM3 edition 1 imported at update 1, NOT UP TO DATE (update file "
+                     "XX5CATM3.002 not applied), 3 objects"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(rec_->log.back(), "1 2 cells imported (1 not up to date), 0 skipped into STOP");
+  const std::string folder = FindInstalledDatabase("STOP")->folder;
+  EXPECT_EQ(ChartStore::Open(folder, false).value()->FindDataSet("XX5CATM3").value()->info.update, 1);
+  EXPECT_TRUE(fs::exists(folder + "/cells/XX5CATM3/XX5CATM3.001"));
+  EXPECT_FALSE(fs::exists(folder + "/cells/XX5CATM3/XX5CATM3.002"));
+  EXPECT_FALSE(fs::exists(folder + "/cells/XX5CATM3/XX5CATM3.003"));
+
+  // Skipped by answer: nothing of it written.
+  rec_->questions.clear();
+  rec_->answers = {CATALOGUE_SKIP};
+  ASSERT_EQ(manager_->Import(u"STOP2", {damaged}, 0), S_OK);
+  EXPECT_TRUE(DataSetNames("STOP2").empty());
+
+  // The good cell, then the damaged one again: the database keeps update 3.
+  rec_->questions.clear();
+  rec_->answers.clear();
+  ASSERT_EQ(manager_->Import(u"STOP", {util::Utf8ToUtf16(tmp_ / "good/XX5CATM3.000")}, 0), S_OK);
+  ASSERT_EQ(manager_->Import(u"STOP", {damaged}, CATALOGUE_IGNORE_ERRORS), S_OK);
+  EXPECT_TRUE(rec_->questions.empty());
+  ASSERT_EQ(manager_->LastImportedCells(&imported), S_OK);
+  EXPECT_TRUE(imported.empty());
+  log.clear();
+  for (const auto& l : rec_->log) log += l + "\n";
+  EXPECT_NE(log.find("2 XX5CATM3.000: not imported: the database holds XX5CATM3 edition 1 at update 3, which it "
+                     "keeps: with update file XX5CATM3.002 not applied the cell would go back to update 1"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(rec_->log.back(), "0 0 cells imported, 1 skipped into STOP");
+  EXPECT_EQ(ChartStore::Open(folder, false).value()->FindDataSet("XX5CATM3").value()->info.update, 3);
+  EXPECT_TRUE(fs::exists(folder + "/cells/XX5CATM3/XX5CATM3.003"));
+}
+
 }  // namespace
 }  // namespace kovren::zeza

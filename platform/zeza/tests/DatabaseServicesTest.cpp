@@ -223,6 +223,14 @@ TEST_F(DatabaseServicesTest, CompanionIsBoundToADatabase) {
   EXPECT_EQ(objects, 0u);
   EXPECT_EQ(db_->store()->DataSets().value()->size(), 2u);
   EXPECT_EQ(companion->ImportCell(nullptr, &objects), E_POINTER);
+
+  // A cell whose update file cannot be read: imported without it, S_FALSE.
+  std::filesystem::resize_file(sampleCell_.substr(0, sampleCell_.size() - 4) + ".001", 30);
+  std::u16string sample(sampleCell_.begin(), sampleCell_.end());
+  EXPECT_EQ(companion->ImportCell(sample.c_str(), &objects), S_FALSE);
+  auto demo = db_->store()->FindDataSet("XX5DEMO1");
+  ASSERT_TRUE(demo && demo.value());
+  EXPECT_EQ(demo.value()->info.update, 0);
 }
 
 TEST(ChartKernelVersionTest, ProductRecordStates502) {

@@ -331,6 +331,14 @@ TEST_F(RouteGeneratorTest, PortTableSortsFiltersAndFinds) {
   EXPECT_EQ(errors, (std::vector<std::string>{"line 2: latitude \"abc\" is not a number",
                                               "line 3: latitude 95 beyond 90 degrees", "line 5: no name",
                                               "line 6: fewer than 4 fields"}));
+  // Size and flags beyond 32 bits are refused, not cast.
+  errors.clear();
+  EXPECT_EQ(ReadRoutePortsText("A;X;59;10;12;66666666666666666666;1\nB;X;59;10;12;3;-2147483649\n"
+                               "C;X;59;10;12;2147483647.5;-2147483648\n",
+                               &errors),
+            1u);
+  EXPECT_EQ(errors, (std::vector<std::string>{"line 1: size 66666666666666666666 beyond the 32-bit range",
+                                              "line 2: flags -2147483649 beyond the 32-bit range"}));
   errors.clear();
   EXPECT_EQ(ReadRoutePassagesText("P;0;59,10 59,11\nQ;0;59,10 x 60,11\n", &errors), 0u);
   EXPECT_EQ(errors, (std::vector<std::string>{"line 1: an outline needs at least 3 corners",

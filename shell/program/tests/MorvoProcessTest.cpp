@@ -62,6 +62,7 @@
 #include "tools/forms/TMarCalc.h"
 #include "tools/forms/TSarDlg.h"
 #include "platform/vcl/TButton.h"
+#include "testsupport/Ports.h"
 #include "testsupport/Pty.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RadarSourceProcess.h"
@@ -107,6 +108,14 @@ class MorvoProcessTest : public ::testing::Test {
     ASSERT_TRUE(folder_.ok());
     // A configured station, so the exit saves its settings.
     WriteText("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n");
+    // The station's FTP and remote view servers on ports of this test's
+    // own, not on 21 and 2006, where the copy of a test running beside this
+    // one would be listening. (A test that writes its own Platform.ini
+    // chooses its own.)
+    const uint16_t ftp = testing::FreeLoopbackPort(), view = testing::FreeLoopbackPort();
+    ASSERT_TRUE(ftp > 0 && view > 0);
+    WriteText("Platform.ini", "[StationExchange]\r\nFtpPort=" + std::to_string(ftp) +
+                                  "\r\nRemoteViewPort=" + std::to_string(view) + "\r\n");
   }
 
   void WriteText(const std::string& name, const std::string& text) {
@@ -131,7 +140,7 @@ class MorvoProcessTest : public ::testing::Test {
     win::HWND app = RunningCopy();
     ASSERT_NE(app, 0u);
     ASSERT_TRUE(win::PostMessage(app, win::WM_CLOSE, 0, 0));
-    auto code = child.WaitExit(30s);
+    auto code = child.WaitExit(60s);
     ASSERT_TRUE(code.has_value()) << "still running after the close\n" << child.Log();
     EXPECT_EQ(*code, 0) << child.Log();
   }
@@ -189,6 +198,130 @@ class MorvoProcessTest : public ::testing::Test {
     return morvo.WaitForLog("<TForm1::RunStartupStages> start-up complete", timeout);
   }
 
+  // A rectangle of the screen: [left, right) x [top, bottom).
+  struct Area {
+    int left, top, right, bottom;
+  };
+  // The chart panel of the main window at 1280 x 1024 (top tool bar, data
+  // panel on the right).
+  static constexpr Area kChartPanel{0, 36, 1020, 1024};
+
+  // The number of pixels inside `where` that differ between two captures
+  // of the same size.
+  static int ChangedPixels(const ScreenCapture& a, const ScreenCapture& b, const Area& where) {
+    if (a.pixels.empty() || a.width != b.width || a.height != b.height) return 0;
+    int n = 0;
+    for (int y = std::max(0, where.top); y < std::min(a.height, where.bottom); ++y)
+      for (int x = std::max(0, where.left); x < std::min(a.width, where.right); ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+  }
+
+  // Waits until the program has run its start-up stages (WaitForStartUp)
+  // and then until the screen shows its first picture: the chart panel
+  // painted (less than half of it the black of an unpainted window) and the
+  // whole screen the same in two captures a second apart. `cap` is left
+  // with that screen. For the screen to compare a click's effect with.
+  static bool WaitForStartUpScreen(testing::ChildProcess& morvo, const std::string& display, ScreenCapture& cap,
+                                   std::chrono::milliseconds timeout = 90s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    if (!WaitForStartUp(morvo, timeout)) return false;
+    auto painted = [](const ScreenCapture& c) {
+      int black = 0, total = 0;
+      for (int y = kChartPanel.top; y < kChartPanel.bottom; y += 8)
+        for (int x = kChartPanel.left; x < kChartPanel.right; x += 8, ++total) black += c.At(x, y) == 0;
+      return black * 2 < total;
+    };
+    ScreenCapture previous;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto left = std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+      if (testing::SettleScreen(display, cap, previous, std::max(left, std::chrono::seconds(1))) && painted(cap))
+        return true;
+    }
+    return false;
+  }
+
+  // Waits until the pixels inside `where` are the same in two captures a
+  // second apart (the first compared with `cap` when it holds a capture),
+  // for at most `timeout`; `cap` is left with the last capture.
+  static bool SettleArea(const std::string& display, const Area& where, ScreenCapture& cap,
+                         std::chrono::milliseconds timeout = 30s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    ScreenCapture previous = cap;
+    for (;;) {
+      std::this_thread::sleep_for(1s);
+      cap = CaptureScreen(display, 1280, 1024);
+      if (!cap.pixels.empty() && !previous.pixels.empty() && ChangedPixels(cap, previous, where) == 0) return true;
+      previous = cap;
+      if (std::chrono::steady_clock::now() > end) return false;
+    }
+  }
+
+  // A click at (x, y) that waits for its effect: at least `minPixels`
+  // pixels inside `where` differ from the screen just before the click,
+  // and then `where` is the same in two captures a second apart (the rest
+  // of the screen may go on changing). `cap` is left with the last
+  // capture. False when the click could not be sent, nothing changed there
+  // within `timeout`, or `where` did not settle within `timeout` after
+  // that. A hover highlight inside `where` counts as a change too: the
+  // caller looks at `cap` for what it expects.
+  static bool ClickAndWaitForChange(const std::string& display, int x, int y, const Area& where, ScreenCapture& cap,
+                                    std::chrono::milliseconds timeout = 30s, int minPixels = 20) {
+    return PointAndWaitForChange(display, x, y, true, where, cap, timeout, minPixels);
+  }
+  // The same for the pointer moved to (x, y) without a click: for what the
+  // program shows of the pointer (its position readout), and for state the
+  // program takes from the pointer on its ticks (the chart's cursor, which
+  // decides what a click near an edge does): once `where` has stayed the
+  // same for a second, those ticks have run.
+  static bool MoveAndWaitForChange(const std::string& display, int x, int y, const Area& where, ScreenCapture& cap,
+                                   std::chrono::milliseconds timeout = 30s, int minPixels = 20) {
+    return PointAndWaitForChange(display, x, y, false, where, cap, timeout, minPixels);
+  }
+  static bool PointAndWaitForChange(const std::string& display, int x, int y, bool press, const Area& where,
+                                    ScreenCapture& cap, std::chrono::milliseconds timeout, int minPixels) {
+    const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+    if (before.pixels.empty() || !ClickOnScreen(display, x, y, press)) return false;
+    return testing::WaitForScreen(
+               display, [&](const ScreenCapture& c) { return ChangedPixels(c, before, where) >= minPixels; }, cap,
+               timeout) &&
+           SettleArea(display, where, cap, timeout);
+  }
+
+  // For a test on the route transfer's network, whose ports and groups the
+  // program takes from fixed ranges only (60001 to 60025): the test runs
+  // again in a process of its own inside a new user and network namespace
+  // (unshare -r -n, its loopback adapter up), where no datagram of another
+  // test reaches it and its own reach nobody; there the live capture of
+  // the loopback adapter has the rights it needs, too. True in that inner
+  // run, and where user namespaces are not allowed (the test then runs in
+  // the machine's namespace): go on with the test. False in the outer run,
+  // which has waited for the inner one (at most `timeout`) and made its
+  // failure or skip this test's (an XML report the environment asks for is
+  // the outer run's alone).
+  bool InOwnNetworkNamespace(std::chrono::milliseconds timeout = 240s) {
+    static constexpr const char* kInner = "KOVREN_MORVO_TEST_NETNS";
+    if (const char* v = std::getenv(kInner); v && std::string(v) == "1") return true;
+    static const bool allowed = std::system("unshare -r -n sh -c 'ip link set lo up' >/dev/null 2>&1") == 0;
+    if (!allowed) return true;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    Child inner({"unshare", "-r", "-n", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\"", self,
+                 std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()},
+                {std::string(kInner) + "=1", "GTEST_OUTPUT"}, LogPath("netns.out"));
+    const std::optional<int> code = inner.WaitExit(timeout);
+    const std::string out = inner.Log();
+    if (!code)
+      ADD_FAILURE() << "the run in a network namespace of its own did not end within " << timeout.count()
+                    << " ms:\n" << out;
+    else if (*code != 0)
+      ADD_FAILURE() << "the run in a network namespace of its own ended with " << *code << ":\n" << out;
+    else if (out.find("[  SKIPPED ]") != std::string::npos)
+      [&] { GTEST_SKIP() << "skipped in its network namespace:\n" << out; }();
+    else if (out.find("[  PASSED  ] 1 test") == std::string::npos)
+      ADD_FAILURE() << "the run in a network namespace of its own ran no test:\n" << out;
+    return false;
+  }
+
   // The command line of morvo3 on the X display `display` (":n", a server
   // of the test's own, see testing::Xvfb).
   static std::vector<std::string> MorvoUnderXvfb(const std::string& display,
@@ -207,11 +340,12 @@ constexpr const char* kGpsOnCom1 = "sensor_port_1=1\r\nsensor_id_1=1\r\nport_act
 TEST_F(MorvoProcessTest, StartsAndStopsCleanlyOffscreen) {
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("first.log"));
   ASSERT_TRUE(morvo.started());
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // The first 1 s tick runs the start-up initialisation: the data folders
   // appear, and the settings are loaded.
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(1500ms);
+  // The later stages run on the next ticks; the program goes on running.
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   EXPECT_TRUE(morvo.Running());
   CloseAndExpectCleanExit(morvo);
   const std::string log = morvo.Log();
@@ -233,9 +367,9 @@ TEST_F(MorvoProcessTest, StartUpAppliesTheStoredLanguageToTheWindows) {
     std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/" + name, folder_ / name);
   WriteText("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nlanguage=1\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("language.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TPositionDlg", "Posisjon") != 0; }, 30s)) << morvo.Log();
-  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TFormMU", "Manuell oppdatering") != 0; }, 10s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TPositionDlg", "Posisjon") != 0; }, 60s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([] { return win::FindWindow("TFormMU", "Manuell oppdatering") != 0; }, 30s)) << morvo.Log();
   EXPECT_EQ(win::FindWindow("TPositionDlg", "Position"), 0u);
   CloseAndExpectCleanExit(morvo);
   SettingsBlock_typ block{};
@@ -247,7 +381,7 @@ TEST_F(MorvoProcessTest, StartUpAppliesTheStoredLanguageToTheWindows) {
 
 TEST_F(MorvoProcessTest, SecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
   Child first({KOVREN_MORVO3, "/nosplash"}, Env(), LogPath("first.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << first.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << first.Log();
   Child second({KOVREN_MORVO3}, Env(), LogPath("second.log"));
   auto code = second.WaitExit(10s);
   ASSERT_TRUE(code.has_value()) << "the second copy did not end\n" << second.Log();
@@ -305,12 +439,12 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   util::SetProgramFolder("");
 
   Child morvo({KOVREN_MORVO3}, Env(), LogPath("demo.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   // "Load initials" opens the user database, creating its files.
   for (const char* name : {"Data_A/id", "Data_A/point", "Data_A/info", "Replay/aisinfo"})
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / name); }, 30s)) << name << "\n" << morvo.Log();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   // The first start-up step initialised the chart loader: its system folder.
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "S63SYS" / "CERT")) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
@@ -380,9 +514,11 @@ TEST_F(MorvoProcessTest, StoredPresentationAndTargetRangesComeBack) {
     ini.WriteString("Dialogs", "pres_mode", "0");
   }
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presentation.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder_ / "Data_A/id"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(4000ms);
+  // The last start-up stage restores the stored presentation once the
+  // views are ready (they are by then: the chart set opened with them).
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
   const util::TIniFile ini((folder_ / "Pelagrin.ini").string());
   EXPECT_EQ(ini.ReadString("Dialogs", "pres_mode", ""), "1") << "the paper-chart presentation is on\n" << morvo.Log();
@@ -405,7 +541,7 @@ TEST_F(MorvoProcessTest, StartsAndStopsCleanlyUnderXvfb) {
   ASSERT_TRUE(morvo.started());
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   EXPECT_TRUE(morvo.Running());
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
@@ -496,7 +632,7 @@ TEST_F(MorvoProcessTest, OwnShipSignAtTheFedPositionUnderXvfb) {
             }
           return false;
         },
-        40s);
+        60s);
   };
   // The chart panel: x 0..1019, y 36..1023 of the screen; its middle.
   const int midX = 1020 / 2, midY = 36 + 988 / 2;
@@ -522,14 +658,14 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
             "port_baud_2=1\r\nsensor_port_29=2\r\n"
             "[Setup]\r\ntc_ap_type=2\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alf.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
 
   // The source reports a warning until the alarm port tells of it (the
   // ports open with the start-up's second stage).
   std::string out, line;
   const std::string alf = Nmea("$APALF,1,1,0,,B,W,V,ANZ,18500,1,1,0,Ext warning");
-  for (int i = 0; i < 20 && line.empty(); ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + 60s; line.empty() && std::chrono::steady_clock::now() < end;) {
     source.Write(alf);
     line = ReadLineWith(alarm, ",ANZ,18500,", 1s, out);
   }
@@ -540,13 +676,13 @@ TEST_F(MorvoProcessTest, AlarmPortInAlfModeCarriesAnOutsideAlertAndItsAcknowledg
   // The bridge acknowledges it: the command goes to the source.
   alarm.Write(Nmea("$BNACN,,ANZ,18500,1,A,C"));
   std::string toSource;
-  const std::string acn = ReadLineWith(source, "ACN,", 10s, toSource);
+  const std::string acn = ReadLineWith(source, "ACN,", 30s, toSource);
   ASSERT_FALSE(acn.empty()) << "to the source:\n" << toSource << "\nlog:\n" << morvo.Log();
   EXPECT_NE(acn.find(",ANZ,18500,1,A,C*"), std::string::npos) << acn;
 
   // The source reports it acknowledged; the alarm port follows.
   source.Write(Nmea("$APALF,1,1,1,,B,W,A,ANZ,18500,1,2,0,Ext warning"));
-  line = ReadLineWith(alarm, ",W,A,ANZ,18500,1,2,", 10s, out);
+  line = ReadLineWith(alarm, ",W,A,ANZ,18500,1,2,", 30s, out);
   EXPECT_FALSE(line.empty()) << "alarm port:\n" << out;
   CloseAndExpectCleanExit(morvo);
 }
@@ -565,7 +701,7 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
             "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
             "port_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("ports.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
 
   // GGA at 54 02.500 N, 010 03.250 E until an RMC with that position and
   // time comes back on the port. (Without port_alarm the port of a new
@@ -578,7 +714,7 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
         out += com1.Read(1 << 16, 200);
         return out.find("$EIRMC,120000,A,5402.500,N,01003.250,E,") != std::string::npos;
       },
-      40s);
+      60s);
   ASSERT_TRUE(moved) << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n"
                      << morvo.Log();
 
@@ -597,16 +733,23 @@ TEST_F(MorvoProcessTest, SensorInputReachesThePeriodicOutputAndTheAisShipDatabas
   const std::string vdm1 = WithNmeaChecksum("!AIVDM,2,1,7,A," + payload.substr(0, 60) + ",0");
   const std::string vdm2 = WithNmeaChecksum("!AIVDM,2,2,7,A," + payload.substr(60) + "," +
                                             std::to_string(statics.FillBits()));
+  // The port's sentences are taken in the order they came: the ship is in
+  // the target table before its static report.
   com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + position.Armoured() + ",0"));
-  std::this_thread::sleep_for(500ms);
   com1.Write(vdm1 + vdm2);
   // A safety broadcast of the same ship: kept in the user database's info
-  // file under the time it was stored.
+  // file under the time it was stored, and shown in the target window.
   testing::PayloadBuilder safety;
   safety.U(14, 6).U(0, 2).U(kMmsi, 30).U(0, 2).T("ICE IN THE FAIRWAY", 18);
+  auto targetWindowShown = [] {
+    const win::HWND w = win::FindWindow("TArpaDlg", nullptr);
+    return w != 0 && win::IsWindowVisible(w);
+  };
+  ASSERT_FALSE(targetWindowShown()) << "the target window before the broadcast\n" << morvo.Log();
   const int64_t sentAt = std::time(nullptr);
   com1.Write(WithNmeaChecksum("!AIVDM,1,1,,A," + safety.Armoured() + "," + std::to_string(safety.FillBits())));
-  std::this_thread::sleep_for(1500ms);
+  // The window shows it once it was taken (after the reports before it).
+  ASSERT_TRUE(WaitUntil(targetWindowShown, 30s)) << "no target window with the broadcast\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 
   UserDatabaseInfo info;
@@ -652,7 +795,7 @@ TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
   };
   {
     Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track1.log"));
-    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
     morvo.Kill();
   }
@@ -680,7 +823,7 @@ TEST_F(MorvoProcessTest, AKilledProgramRestartsWithItsTrackIntact) {
   EXPECT_GE(afterKill[0].second, 1u) << "the points written before the kill";
   {
     Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("track2.log"));
-    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+    ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
     ASSERT_TRUE(sailUntilRecorded(morvo)) << morvo.Log();
     CloseAndExpectCleanExit(morvo);
   }
@@ -700,7 +843,7 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
             "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\nalarm_com_type=2\r\n"
             "[NmeaPort]\r\nport_active_1=1\r\nport_alarm=0\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("alarm.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   // The manager's first alert list and heartbeat: it is running.
   std::string out;
   ASSERT_TRUE(WaitUntil(
@@ -708,7 +851,7 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
         out += com1.Read(1 << 16, 200);
         return out.find("$EIHBT,") != std::string::npos;
       },
-      30s))
+      60s))
       << out << morvo.Log();
   com1.Write(WithNmeaChecksum("$IIACN,120000,,10001,1,A,C"));
   const bool answered = WaitUntil(
@@ -716,7 +859,7 @@ TEST_F(MorvoProcessTest, AlertCommandOnTheAlarmPortIsAnsweredByTheAlertManager) 
         out += com1.Read(1 << 16, 200);
         return out.find(",10001,1,A*") != std::string::npos && out.find("$EIARC,") != std::string::npos;
       },
-      10s);
+      30s);
   EXPECT_TRUE(answered) << out << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
@@ -734,7 +877,7 @@ TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) 
             "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nport_active_1=1\r\n"
             "port_active_2=1\r\nport_alarm=1\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("poslost.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
   std::string alarmOut;
   // The manager runs: its heartbeat is on the alarm port.
@@ -744,16 +887,21 @@ TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) 
         alarmOut += com2.Read(1 << 16, 200);
         return alarmOut.find("$EIHBT,") != std::string::npos;
       },
-      30s))
+      60s))
       << alarmOut << morvo.Log();
+  auto lastSent = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) {
     com1.Write(gga);
+    lastSent = std::chrono::steady_clock::now();
     alarmOut += com2.Read(1 << 16, 200);
   }
   EXPECT_EQ(alarmOut.find(",KOV,10263,"), std::string::npos) << "no loss while the sensor sends:\n" << alarmOut;
-  // The sensor stops: within its 10 s time-out and a tick the alert comes.
-  const std::string lost = ReadLineWith(com2, ",KOV,10263,", 25s, alarmOut);
+  // The sensor stops: once its 10 s time-out has been counted down by the
+  // 1 s tick the alert comes; not before (nine tick periods at the least,
+  // a margin for the timer), and on a busy machine somewhat later.
+  const std::string lost = ReadLineWith(com2, ",KOV,10263,", 40s, alarmOut);
   ASSERT_FALSE(lost.empty()) << alarmOut << morvo.Log();
+  EXPECT_GE(std::chrono::steady_clock::now() - lastSent, 8s) << "the loss came before the sensor's time-out";
   EXPECT_EQ(lost.rfind("$EIALF,", 0), 0u) << lost;
   EXPECT_NE(lost.find(",A,V,"), std::string::npos) << "an active alarm: " << lost;
   // It sends again: the alert is reported rectified.
@@ -769,7 +917,7 @@ TEST_F(MorvoProcessTest, StoppedPositionSensorRaisesItsLossAlertOnTheAlarmPort) 
         }
         return !back.empty();
       },
-      20s))
+      40s))
       << alarmOut;
   CloseAndExpectCleanExit(morvo);
 }
@@ -808,7 +956,7 @@ TEST_F(MorvoProcessTest, DemoChartIsOnTheScreenUnderXvfb) {
           }
         return land > 100 && depth > 10000;
       },
-      40s);
+      60s);
   EXPECT_TRUE(shown) << "land samples " << land << ", depth samples " << depth << "\n" << morvo.Log();
   EXPECT_EQ(morvo.Log().find("<MessageBox>"), std::string::npos) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
@@ -862,7 +1010,7 @@ TEST_F(MorvoProcessTest, UserObjectsOnTheDemoChartUnderXvfb) {
           for (int x = 10; x < 1000; x += 4) red += (cap.At(x, y) & 0xFFFFFF) == 0xFF0000;
         return red > 5000;
       },
-      40s);
+      60s);
   EXPECT_TRUE(shown) << "red samples " << red << "\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
@@ -915,41 +1063,37 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
       },
       60s))
       << "no own ship on the chart\n" << morvo.Log();
-  ScreenCapture cap, previous;
-  auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
-  std::this_thread::sleep_for(3s);
-  ASSERT_TRUE(settle()) << morvo.Log();
-  const ScreenCapture without = cap;
-  // "Calc": the 18th of the 28 tool buttons.
+  ScreenCapture cap;
+  ASSERT_TRUE(WaitForStartUpScreen(morvo, display, cap)) << morvo.Log();
+  // "Calc": the 18th of the 28 tool buttons. The window opens at its place
+  // over the chart (600, 100; no window manager, so no frame).
   constexpr int kButtonWidth = (1280 - 202) / 28;
-  ASSERT_TRUE(ClickOnScreen(display, 17 * kButtonWidth + kButtonWidth / 2, 18));
-  // The window opens at its place over the chart (600, 100; no window
-  // manager, so no frame): wait until its area has changed.
   const int left = 600, top = 100;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        if (!settle()) return false;
-        int n = 0;
-        for (int y = top + 10; y < top + 300; y += 4)
-          for (int x = left + 10; x < left + 400; x += 4) n += cap.At(x, y) != without.At(x, y);
-        return n > 2000;
-      },
-      20s))
+  const Area calculator{left + 10, top + 10, left + 400, top + 300};
+  ASSERT_TRUE(ClickAndWaitForChange(display, 17 * kButtonWidth + kButtonWidth / 2, 18, calculator, cap, 30s, 2000 * 16))
       << "no calculator window\n" << morvo.Log();
-  const auto click = [&](int x, int y) {
-    ASSERT_TRUE(ClickOnScreen(display, x, y, false));
-    std::this_thread::sleep_for(600ms);
-    ASSERT_TRUE(ClickOnScreen(display, x, y));
-    std::this_thread::sleep_for(900ms);
-  };
-  click(left + autoLop.first, top + autoLop.second);
-  click(left + autoDr.first, top + autoDr.second);
+  // Each click waits for what it shows: the button down and the box
+  // enabled, then ticked, in the calculator.
+  ASSERT_TRUE(ClickAndWaitForChange(display, left + autoLop.first, top + autoLop.second, calculator, cap))
+      << "no \"Auto 2xLOP\" down\n" << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChange(display, left + autoDr.first, top + autoDr.second, calculator, cap))
+      << "no \"Auto DR\" ticked\n" << morvo.Log();
   // Two bearings crossing at (300, 550), away from the chart's middle where
-  // the own ship is put when the first line is taken.
-  click(100, 350);
-  click(500, 750);
-  click(100, 750);
-  click(500, 350);
+  // the own ship is put when the first line is taken. The pointer goes to
+  // each place first, until the data panel shows its position and the
+  // program's ticks have taken it (the pointer last stood above the chart,
+  // where a click would move the chart). The first click of a line holds
+  // the bearing tool ("Brg", the 17th tool button, down and disabled), the
+  // second takes the line and releases it.
+  const Area readout{980, 825, 1280, 870};
+  const Area bearingButton{16 * kButtonWidth + 2, 2, 17 * kButtonWidth - 2, 34};
+  const std::pair<int, int> clicks[] = {{100, 350}, {500, 750}, {100, 750}, {500, 350}};
+  for (const auto& [x, y] : clicks) {
+    ASSERT_TRUE(MoveAndWaitForChange(display, x, y, readout, cap))
+        << "no pointer position for (" << x << ", " << y << ")\n" << morvo.Log();
+    ASSERT_TRUE(ClickAndWaitForChange(display, x, y, bearingButton, cap))
+        << "the bearing tool did not change at the click at (" << x << ", " << y << ")\n" << morvo.Log();
+  }
   std::vector<std::pair<int, int>> signs;
   const bool moved = WaitUntil(
       [&] {
@@ -960,7 +1104,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
           if (std::abs(x - 300) <= 4 && std::abs(y - 550) <= 4) return true;
         return false;
       },
-      20s);
+      40s);
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-running-fix.png");
   std::string signText;
   for (const auto& [x, y] : signs) signText += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -978,7 +1122,7 @@ TEST_F(MorvoProcessTest, ARunningFixWithTheMouseMovesTheOwnShipAndWritesTheDrLog
         }
         return log.find("Auto DR") != std::string::npos;
       },
-      10s);
+      30s);
   std::string found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.path()))
     if (e.path().filename().string().rfind("DR", 0) == 0) found += e.path().string() + "\n";
@@ -1012,22 +1156,21 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   std::optional<testing::SentenceFeeder> feeder(std::in_place, com1, gga, 200);
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(6s);
+  ScreenCapture before;
+  ASSERT_TRUE(WaitForStartUpScreen(morvo, display, before)) << morvo.Log();
   constexpr int kButtonWidth = (1280 - 202) / 28;
-  auto click = [&](int x, int y) {
-    EXPECT_TRUE(ClickOnScreen(display, x, y));
-    std::this_thread::sleep_for(2000ms);
-  };
   auto routeBar = [](int index) { return 2 + index * 34 + 16; };
   constexpr int kBarY = 36 + 16;
-  click(14 * kButtonWidth + kButtonWidth / 2, 18);  // "Route"
-  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
-  ASSERT_FALSE(before.pixels.empty());
-  click(routeBar(18), kBarY);                       // "SAR"
+  // "Route" shows the route bar under the tool bar; the screen with it is
+  // the one the preview is compared with.
+  ASSERT_TRUE(ClickAndWaitForChange(display, 14 * kButtonWidth + kButtonWidth / 2, 18, Area{0, 36, kChartPanel.right, 70}, before))
+      << "no route bar\n" << morvo.Log();
+  ScreenCapture previous = before;
+  ASSERT_TRUE(testing::SettleScreen(display, before, previous)) << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, routeBar(18), kBarY));  // "SAR"
   win::HWND dialog = 0;
   ASSERT_TRUE(WaitUntil(
-      [&] { return (dialog = win::FindWindow("TSarDlg", "S. A. R.")) != 0 && win::IsWindowVisible(dialog); }, 20s))
+      [&] { return (dialog = win::FindWindow("TSarDlg", "S. A. R.")) != 0 && win::IsWindowVisible(dialog); }, 30s))
       << morvo.Log();
   // The preview: the sector's lines around the own ship in the middle of
   // the chart (the dialog lies left of and above that box).
@@ -1043,13 +1186,13 @@ TEST_F(MorvoProcessTest, ASearchPatternFromTheRouteBarIsStoredAsARouteUnderXvfb)
           for (int x = 380; x < 640; ++x) changed += cap.At(x, y) != before.At(x, y);
         return changed > 600;
       },
-      15s);
+      30s);
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-search-pattern.png");
   EXPECT_TRUE(previewed) << "changed " << changed << "\n" << morvo.Log();
   // The dialog in the top row: at the chart's left, under the tool bar (no
   // window manager, so no frame).
-  click(routeButton.first, 36 + routeButton.second);
-  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 10s)) << "the dialog stays\n" << morvo.Log();
+  ASSERT_TRUE(ClickOnScreen(display, routeButton.first, 36 + routeButton.second));
+  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << "the dialog stays\n" << morvo.Log();
   feeder.reset();  // the sensor stops before the program closes
   CloseAndExpectCleanExit(morvo);
 
@@ -1122,7 +1265,7 @@ TEST_F(MorvoProcessTest, OverlayNoticesOnTheDemoChartUnderXvfb) {
             }
           return blue > 100 && red > 100;
         },
-        40s);
+        60s);
     EXPECT_TRUE(shown) << "RESBL samples " << blue << ", CHRED samples " << red << "\n" << morvo.Log();
     CloseAndExpectCleanExit(morvo);
   }
@@ -1149,21 +1292,35 @@ TEST_F(MorvoProcessTest, OperatorActivityAfterTenQuietSecondsReachesTheBridgeWat
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bnwas.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  // The 1 s tick counts from the program's start; the ports open with the
+  // second start-up stage, and a click lands on the chart once the window
+  // shows.
+  ScreenCapture cap;
+  ASSERT_TRUE(WaitForStartUpScreen(morvo, display, cap)) << morvo.Log();
+  using Clock = std::chrono::steady_clock;
   std::string out;
-  // The ports open with the second start-up stage; from then on the count
-  // runs. Ten quiet seconds after the port is there, a click is activity.
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(12s);
-  out += com1.Read(1 << 16, 100);
-  EXPECT_EQ(out.find("Operator activity"), std::string::npos) << "no activity without an operator";
+  auto reported = [&](size_t from) {
+    out += com1.Read(1 << 16, 20);
+    return out.find("Operator activity", from) != std::string::npos;
+  };
+  // Nobody at the controls: the count alone reports nothing, for twelve
+  // seconds by the clock (more than ten counted, with a margin for a late
+  // tick on a busy machine).
+  EXPECT_TRUE(testing::StaysTrue([&] { return !reported(0); }, 12s)) << "no activity without an operator\n" << out;
+  const auto firstAt = Clock::now();
   ASSERT_TRUE(ClickOnScreen(display, 500, 500));
-  const std::string first = ReadLineWith(com1, "Operator activity", 10s, out);
+  const std::string first = ReadLineWith(com1, "Operator activity", 30s, out);
   ASSERT_FALSE(first.empty()) << out << "\n" << morvo.Log();
   EXPECT_EQ(first.rfind("$EIEVE,,,Operator activity*", 0), 0u) << first;
-  // At once again: the count is below ten, nothing is reported.
+  // At once again: the count started again from 0 at the first click and
+  // is below ten, so nothing is reported. (Measured: the second click
+  // comes well within ten seconds of the first, or the check says
+  // nothing.)
+  const size_t mark = out.size();
   ASSERT_TRUE(ClickOnScreen(display, 520, 500));
-  const std::string second = ReadLineWith(com1, "Operator activity", 4s, out);
-  EXPECT_TRUE(second.empty()) << second;
+  const auto secondAt = Clock::now();
+  ASSERT_LT(secondAt - firstAt, 8s) << "the first report came too late for the second click to be checked";
+  EXPECT_TRUE(testing::StaysTrue([&] { return !reported(mark); }, 4s)) << out.substr(mark);
   CloseAndExpectCleanExit(morvo);
 }
 
@@ -1203,14 +1360,14 @@ TEST_F(MorvoProcessTest, AnAlarmOfTheAisUnitIsAcknowledgedFromTheTargetWindowUnd
             }
         return right >= 0 && right - left < 60 && bottom - top < 30;
       },
-      30s);
+      60s);
   ASSERT_TRUE(shown) << "no acknowledge button on the screen (" << left << "," << top << " .. " << right << ","
                      << bottom << ")\n"
                      << morvo.Log();
   std::string out = com1.Read(1 << 16, 100);
   EXPECT_EQ(out.find("$AIACK"), std::string::npos) << "nothing is acknowledged before the click";
   ASSERT_TRUE(ClickOnScreen(display, (left + right) / 2, (top + bottom) / 2));
-  const std::string ack = ReadLineWith(com1, "$AIACK", 10s, out);
+  const std::string ack = ReadLineWith(com1, "$AIACK", 30s, out);
   ASSERT_FALSE(ack.empty()) << out << "\n" << morvo.Log();
   EXPECT_EQ(ack, Nmea("$AIACK,6"));
   CloseAndExpectCleanExit(morvo);
@@ -1259,12 +1416,14 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   MakeDemo();
   testing::Pty com1;
   SerialPortOnPty(com1, kGpsOnCom1);
-  // The radar network on loopback, on a group and port of this test
-  // process (the other radar tests use ports 20000 to 39999).
+  // The radar network on loopback, on a port the kernel handed out to this
+  // test (free for datagrams a moment ago: no other test's radar is on it).
+  const uint16_t radarPort = testing::FreeLoopbackPort(SOCK_DGRAM);
+  ASSERT_GT(radarPort, 0);
   std::string platform;
   (void)util::ReadFileString((folder_ / "Platform.ini").string(), platform);
-  WriteText("Platform.ini", platform + "[Radar]\r\nGroup=239.255.31.7\r\nPort=" +
-                                std::to_string(40000 + ::getpid() % 20000) + "\r\nInterface=127.0.0.1\r\n");
+  WriteText("Platform.ini", platform + "[Radar]\r\nGroup=239.255.31.7\r\nPort=" + std::to_string(radarPort) +
+                                "\r\nInterface=127.0.0.1\r\n");
   // The demo's echo areas (the island's coast) around an antenna standing
   // at the own ship's position.
   std::string demoScene, scene = "radar 59.0833 10.65\n";
@@ -1281,14 +1440,14 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
       {"--scene", (folder_ / "radar-scene.txt").string(), "--platform-ini", (folder_ / "Platform.ini").string(),
        "--period-ms", "1000", "--sweeps", "1024", "--range-code", "6"},
       LogPath("radar.log"));
-  ASSERT_TRUE(radar.WaitFor("ready", 5000)) << radar.Output();
+  ASSERT_TRUE(radar.WaitFor("ready", 30000)) << radar.Output();
 
   testing::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("radar-screen.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
 
   // The own ship kept at the antenna while the screen is watched.
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
@@ -1322,7 +1481,7 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
         chart = cap;
         return land.size() > 500 && settled;
       },
-      40s))
+      60s))
       << land.size() << " land samples\n" << morvo.Log();
   int left = kRight, top = kBottom, right = kLeft, bottom = kTop;
   for (auto [x, y] : land) {
@@ -1367,34 +1526,47 @@ TEST_F(MorvoProcessTest, RadarOverlayOverTheDemoCoastWithItsMessagesUnderXvfb) {
   const int radarX = 21 * kButtonWidth + kButtonWidth / 2, radarY = 18;
   ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
   int connecting = 0;
-  ASSERT_TRUE(watch([&] { return (connecting = message()) > 0; }, 10s))
+  ASSERT_TRUE(watch([&] { return (connecting = message()) > 0; }, 30s))
       << "no \"connecting\" after the click at (" << radarX << ", " << radarY << "): has the toolbar changed?\n"
       << state();
-  ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 20s)) << state();
+  ASSERT_TRUE(watch([&] { return echoes() && message() == 0; }, 40s)) << state();
   EXPECT_LT(seaChanged, 20) << state();
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-overlay.png");
+  // The overlay's slider panel at the chart's top left while the button is
+  // down (below the notices that may stand over its top).
+  constexpr Area kSliders{8, 76, 150, 102};
+  const ScreenCapture withSliders = cap;
+  auto slidersGone = [&] {
+    return ChangedPixels(cap, withSliders, kSliders) * 2 > (kSliders.right - kSliders.left) * (kSliders.bottom - kSliders.top);
+  };
 
   // Standby: a shorter caption than "Radar overlay connecting", and the
   // echoes go.
   radar.Command("standby");
-  ASSERT_TRUE(watch([&] { return message() > 0 && message() < connecting - 10; }, 15s)) << "no standby\n" << state();
-  EXPECT_TRUE(watch(noEchoes, 10s)) << state();
+  ASSERT_TRUE(watch([&] { return message() > 0 && message() < connecting - 10; }, 30s)) << "no standby\n" << state();
+  EXPECT_TRUE(watch(noEchoes, 30s)) << state();
   radar.Command("transmit");
-  ASSERT_TRUE(watch(echoes, 15s)) << state();
+  ASSERT_TRUE(watch(echoes, 30s)) << state();
   // Silence: "Radar overlay lost connection to radar", a longer caption,
-  // and the overlay off.
+  // and the overlay off. Not before the radar has been silent for the 3 s
+  // in which a radar counts as heard (its sweeps came up to the command);
+  // on a busy machine later, as the program polls the radar every 5 s.
+  const auto silentAt = std::chrono::steady_clock::now();
   radar.Command("silent");
-  // (On a busy machine the silence is told later: the time-out counts in
-  // the program's ticks.)
-  ASSERT_TRUE(watch([&] { return message() > connecting + 30; }, 40s)) << "no lost connection\n" << state();
-  EXPECT_TRUE(watch(noEchoes, 10s)) << state();
+  ASSERT_TRUE(watch([&] { return message() > connecting + 30; }, 60s)) << "no lost connection\n" << state();
+  EXPECT_GE(std::chrono::steady_clock::now() - silentAt, 2500ms) << "the silence was told before 3 s had passed";
+  EXPECT_TRUE(watch(noEchoes, 30s)) << state();
+  // Silence released the button: the slider panel went with it.
+  ASSERT_TRUE(watch(slidersGone, 30s)) << "the button stays down after the silence\n" << state();
 
-  // The radar back (heard within its 3 s) and the button clicked again
-  // (silence released it): the echoes return and the message goes.
+  // The radar back (its sweeps again: a turn ends after the command) and
+  // the button clicked again: the echoes return and the message goes.
+  const size_t commanded = radar.Output().size();
   radar.Command("transmit");
-  std::this_thread::sleep_for(2500ms);
+  ASSERT_TRUE(WaitUntil([&] { return radar.Output().find("turn ", commanded) != std::string::npos; }, 30s))
+      << radar.Output();
   ASSERT_TRUE(ClickOnScreen(display, radarX, radarY));
-  EXPECT_TRUE(watch([&] { return echoes() && message() == 0; }, 20s)) << "no reconnection\n" << state();
+  EXPECT_TRUE(watch([&] { return echoes() && message() == 0; }, 40s)) << "no reconnection\n" << state();
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-radar-reconnected.png");
   CloseAndExpectCleanExit(morvo);
 }
@@ -1412,13 +1584,12 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("weather-panel.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
   ScreenCapture cap, previous;
-  // The screen once it shows the same picture twice, a second apart (the
-  // chart is drawn in the start-up's later ticks).
+  // The screen once the start-up is done and it shows the same picture
+  // twice, a second apart.
   auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
-  std::this_thread::sleep_for(3s);
-  ASSERT_TRUE(settle()) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUpScreen(morvo, display, cap)) << morvo.Log();
+  previous = cap;
   const ScreenCapture without = cap;
   // The share of pixels in a rectangle that differ from the screen without
   // the panel.
@@ -1437,7 +1608,7 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   constexpr int kButtonWidth = (1280 - 202) / 28;
   const int weatherX = 22 * kButtonWidth + kButtonWidth / 2, weatherY = 18;
   ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
-  ASSERT_TRUE(WaitUntil([&] { return settle() && panelShown(); }, 20s))
+  ASSERT_TRUE(WaitUntil([&] { return settle() && panelShown(); }, 40s))
       << "no panel at the bottom after the click at (" << weatherX << ", " << weatherY << ")\n"
       << morvo.Log();
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-weather-panel.png");
@@ -1445,13 +1616,15 @@ TEST_F(MorvoProcessTest, WeatherButtonOpensThePanelAtTheBottomUnderXvfb) {
   EXPECT_LT(besideAndAbove(), 0.02);
 
   ASSERT_TRUE(ClickOnScreen(display, weatherX, weatherY));
-  EXPECT_TRUE(WaitUntil([&] { return settle() && changed(20, 800, 460, 1010) < 0.02; }, 20s))
+  EXPECT_TRUE(WaitUntil([&] { return settle() && changed(20, 800, 460, 1010) < 0.02; }, 40s))
       << "the panel stays after the button was released\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
 
 // The route transfer's Network.ini of the station (EI0001 on loopback; the
-// other station EI0002), on ports no other test uses.
+// other station EI0002). Its ports and groups come from fixed ranges, so a
+// test with it runs in a network namespace of its own
+// (InOwnNetworkNamespace).
 constexpr const char* kRouteTransferIni =
     "[Network]\r\nsystem_function_id=EI0001\r\niec_ip=127.0.0.1\r\nbackup_iec_ip=\r\nbrisca_ip=127.0.0.1\r\n"
     "[RTZ]\r\nrtz_transfer_enabled=1\r\nmulticast_port=60024\r\ndestination_sfi=EI0002\r\nimage_device=1\r\n"
@@ -1461,6 +1634,7 @@ constexpr const char* kRouteTransferIni =
 // shows the transfer window at the bottom left, and hides it again.
 TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!InOwnNetworkNamespace()) return;
   MakeDemo();
   WriteText("Network.ini", kRouteTransferIni);
   testing::Xvfb xvfb;
@@ -1469,7 +1643,7 @@ TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-transfer.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   win::HWND dialog = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (dialog = win::FindWindow("TRTZTransferDlg", " RTZ Route Transfers")) != 0; }, 30s));
+  ASSERT_TRUE(WaitUntil([&] { return (dialog = win::FindWindow("TRTZTransferDlg", " RTZ Route Transfers")) != 0; }, 60s));
   EXPECT_FALSE(win::IsWindowVisible(dialog));
   // The main window's 1 s tick started the transfer: both sides log.
   const std::string log = (folder_ / "Log" / "rtz_transfer.log").string();
@@ -1482,22 +1656,22 @@ TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
       },
       60s))
       << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(3s);
-  const ScreenCapture without = CaptureScreen(display, 1280, 1024);
-  ASSERT_FALSE(without.pixels.empty());
+  ScreenCapture without;
+  ASSERT_TRUE(WaitForStartUpScreen(morvo, display, without)) << morvo.Log();
   // "Tools" (the 27th of the 28 tool buttons) opens the tool pages over the
   // right-hand panel; the button is at the top left of their "Data" page.
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  ASSERT_TRUE(ClickOnScreen(display, 26 * kButtonWidth + kButtonWidth / 2, 18));
-  std::this_thread::sleep_for(2s);
   // The pages stand at the window's right edge (1280 - 300); "Data" is
   // their fourth tab.
-  ASSERT_TRUE(ClickOnScreen(display, 1159, 49));
-  std::this_thread::sleep_for(2s);
+  constexpr int kButtonWidth = (1280 - 202) / 28;
+  const Area pages{980, 36, 1280, 1024};
+  ScreenCapture shown;
+  ASSERT_TRUE(ClickAndWaitForChange(display, 26 * kButtonWidth + kButtonWidth / 2, 18, pages, shown))
+      << "no tool pages\n" << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChange(display, 1159, 49, Area{980, 60, 1280, 1024}, shown))
+      << "no \"Data\" page\n" << morvo.Log();
   const int buttonX = 980 + 4 + 60, buttonY = 64 + 2 + 12;
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
-  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(dialog); }, 20s))
+  ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(dialog); }, 30s))
       << "no transfer window after the click at (" << buttonX << ", " << buttonY << ")\n" << morvo.Log();
   // The window's pages at the bottom left of the screen.
   ScreenCapture cap;
@@ -1508,10 +1682,10 @@ TEST_F(MorvoProcessTest, RouteTransferButtonShowsTheTransferWindowUnderXvfb) {
       for (int x = 40; x < 900; x += 2, ++total) n += cap.At(x, y) != without.At(x, y);
     return double(n) / total;
   };
-  EXPECT_TRUE(WaitUntil([&] { return changed() > 0.3; }, 20s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([&] { return changed() > 0.3; }, 30s)) << morvo.Log();
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-transfer.png");
   ASSERT_TRUE(ClickOnScreen(display, buttonX, buttonY));
-  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 20s)) << morvo.Log();
+  EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 }
 
@@ -1545,6 +1719,7 @@ void SendPeerSentence(const std::string& sentence) {
 // station's heartbeat says it is not in normal operation, rectified once
 // it is normal again.
 TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
+  if (!InOwnNetworkNamespace()) return;
   testing::Pty com2;
   ASSERT_TRUE(com2.ok());
   WriteText("Ports.ini", "[Ports]\r\nCOM2=" + com2.path() + "\r\n");
@@ -1553,7 +1728,7 @@ TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
             "[NmeaPort]\r\nport_active_2=1\r\nport_alarm=1\r\n");
   WriteText("Network.ini", kRouteTransferIni);
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("route-link.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   const std::string log = (folder_ / "Log" / "rtz_transfer.log").string();
   auto logged = [&](const char* text) {
     std::string s;
@@ -1567,13 +1742,13 @@ TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
         SendPeerSentence("$EIHBT,30,V,1");
         return logged("Remote unit not in normal operation");
       },
-      40s);
+      60s);
   if (!heard && logged("VQE-RECV")) GTEST_SKIP() << "live capture of the loopback adapter needs CAP_NET_RAW";
   std::string transferLog;
   util::ReadFileString(log, transferLog);
   ASSERT_TRUE(heard) << transferLog << morvo.Log();
   std::string alarmOut;
-  const std::string raised = ReadLineWith(com2, ",KOV,10547,", 25s, alarmOut);
+  const std::string raised = ReadLineWith(com2, ",KOV,10547,", 40s, alarmOut);
   ASSERT_FALSE(raised.empty()) << alarmOut << morvo.Log();
   EXPECT_NE(raised.find(",W,V,"), std::string::npos) << "an active warning: " << raised;
   // Normal again: the alert is rectified on a later 10 s tick.
@@ -1589,7 +1764,7 @@ TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
         }
         return !back.empty();
       },
-      40s))
+      60s))
       << alarmOut << morvo.Log();
   EXPECT_TRUE(logged("Remote unit present again"));
   CloseAndExpectCleanExit(morvo);

@@ -113,6 +113,90 @@ TEST_F(PicrepPictureTest, OversizedBrokenAndForeignFilesAreRefused) {
   EXPECT_NE(missing.error().find("none.tif"), std::string::npos);
 }
 
+// 155 bytes of little-endian TIFF declaring one 8-bit strip of 4101 x 24944
+// pixels that starts 8 bytes in and runs far past the end.
+std::vector<uint8_t> TallClaimTiff() {
+  std::vector<uint8_t> b = {'I', 'I', 42, 0, 41, 0, 0, 0};
+  for (int i = 0; i < 33; ++i) b.push_back(uint8_t(i));
+  auto put16 = [&b](uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  const Entry entries[] = {{256, 3, 4101}, {257, 3, 24944}, {258, 3, 8},     {259, 3, 1},           {262, 3, 1},
+                           {273, 4, 8},    {277, 3, 1},     {278, 3, 24944}, {279, 4, 4101 * 24944}};
+  put16(9);
+  for (const Entry& e : entries) {
+    put16(e.tag);
+    put16(e.type);
+    put32(1);
+    put32(e.value);  // a SHORT sits in the low half
+  }
+  put32(0);
+  return b;
+}
+
+// A raster within the caps that the file cannot hold is refused before a
+// pixel buffer is made: strips running past the end of a tiny file, blocks
+// left out (sparse files), uncompressed or not. A large picture that
+// compresses well still decodes.
+TEST_F(PicrepPictureTest, RastersTheFileCannotHoldAreRefused) {
+  const std::vector<uint8_t> tall = TallClaimTiff();
+  ASSERT_EQ(tall.size(), 155u);
+  auto claimed = DecodePicrepBytes(tall);
+  ASSERT_FALSE(claimed);
+  EXPECT_EQ(claimed.error(), "picture in memory: 4101 x 24944 pixels cannot come from a file of 155 bytes");
+
+  // A w x h grey picture with GDAL's creation options; every row `grey`
+  // unless `sparse`.
+  GDALAllRegister();
+  auto create = [this](const char* name, int w, int h, std::vector<const char*> opts, bool sparse) {
+    const std::string path = (tmp_ / name).string();
+    opts.push_back(nullptr);
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), w, h, 1, GDT_Byte,
+                                 const_cast<char**>(opts.data()));
+    if (!ds) return std::string();
+    std::vector<uint8_t> row(size_t(w), 200);
+    for (int y = 0; y < h && !sparse; ++y)
+      if (GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, y, w, 1, row.data(), w, 1, GDT_Byte, 0, 0) != CE_None)
+        return std::string();
+    GDALClose(ds);
+    return path;
+  };
+  struct Case {
+    const char* name;
+    std::vector<const char*> opts;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"sparse.tif", {"SPARSE_OK=TRUE"}, "8000 x 8000 pixels of uncompressed samples cannot come from a file of"},
+      {"sparse-deflate.tif", {"SPARSE_OK=TRUE", "COMPRESS=DEFLATE"}, "8000 x 8000 pixels are not all in the file"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = create(c.name, 8000, 8000, c.opts, true);
+    ASSERT_FALSE(file.empty()) << c.name;
+    auto empty = DecodePicrepFile(file);
+    ASSERT_FALSE(empty) << c.name;
+    EXPECT_NE(empty.error().find(c.why), std::string::npos) << empty.error();
+  }
+
+  // 2000 x 2000 pixels of one grey, Deflate-compressed to a few kilobytes.
+  const std::string plain = create("plain.tif", 2000, 2000, {"COMPRESS=DEFLATE"}, false);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_LT(fs::file_size(plain), 2000u * 2000u / 100);
+  auto pic = DecodePicrepFile(plain);
+  ASSERT_TRUE(pic) << pic.error();
+  EXPECT_EQ(pic->width, 2000);
+  EXPECT_EQ(pic->At(1999, 1999), 0xC8C8C8u);
+}
+
 TEST_F(PicrepPictureTest, TheViewShowsZoomsAndShadesThePicture) {
   auto form = std::make_unique<TForm>(nullptr);
   form->BorderStyle = bsNone;
