@@ -315,7 +315,7 @@ void TForm1::FreeCharts() {
   mainChartView = nullptr;
   MainMapView = nullptr;
   ChartsReady = false;
-  // Both conversions hold the main view.
+  // Both conversions hold the main view (also when stage 1 runs again).
   ChartDisplay.toScreen = nullptr;
   ChartDisplay.fromScreen = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {

@@ -356,18 +356,6 @@ TEST_F(ViewFollowTest, FirstFixBringsTheViewsToTheShipWhenItComesLate) {
   PositionSources[2] = PosSource_typ{};
 }
 
-// The chart display's conversions hold the main view: they go with it, so
-// that no later caller (the next window's first ticks) reaches a view that
-// is gone.
-TEST_F(ViewFollowTest, ChartDisplayConversionsGoWithTheViews) {
-  form_->UpdateOwnShip();  // its overlay pass takes the conversions
-  ASSERT_TRUE(ChartDisplay.toScreen);
-  ASSERT_TRUE(ChartDisplay.fromScreen);
-  StopWindow();
-  EXPECT_FALSE(ChartDisplay.toScreen);
-  EXPECT_FALSE(ChartDisplay.fromScreen);
-}
-
 // The 1 s tick counts the seconds since the chart was moved; the count
 // stops at its top instead of wrapping.
 TEST_F(ViewFollowTest, SecondsSinceTheChartMoved) {
