@@ -1770,6 +1770,271 @@ TEST_F(MorvoProcessTest, RouteTransferLinkLossRaisesAlert547OnTheAlarmPort) {
   CloseAndExpectCleanExit(morvo);
 }
 
+// --- waits on the screen for the tests below ----------------------------------------
+
+// The tool bar's 28 buttons share the screen's width left of the zoom panel;
+// the route bar's buttons are 34 pixels apart from its left edge, at the top
+// of the chart under the tool bar.
+constexpr int kToolButtonWidth = (1280 - 202) / 28;
+constexpr int ToolButtonX(int index) { return index * kToolButtonWidth + kToolButtonWidth / 2; }
+constexpr int RouteBarButtonX(int index) { return 2 + index * 34 + 16; }
+constexpr int kRouteBarY = 36 + 16;
+
+// A rectangle of the screen, [x0, x1) x [y0, y1).
+struct ScreenBox {
+  int x0, y0, x1, y1;
+};
+constexpr ScreenBox ToolButtonBox(int index) {
+  return {index * kToolButtonWidth, 0, (index + 1) * kToolButtonWidth, 36};
+}
+constexpr ScreenBox RouteBarButtonBox(int index) { return {2 + index * 34, 38, 2 + index * 34 + 32, 66}; }
+// The entries of the chart functions list on the right-hand panel, which
+// opens over its box at (1149, 766): the second to the fourth.
+constexpr ScreenBox kChartFunctionsList{975, 778, 1225, 838};
+
+// The dark (text) pixels of `box`: a button that is off has none on its
+// grey caption.
+int DarkPixels(const ScreenCapture& cap, const ScreenBox& box) {
+  int n = 0;
+  for (int y = std::max(0, box.y0); y < std::min(cap.height, box.y1); ++y)
+    for (int x = std::max(0, box.x0); x < std::min(cap.width, box.x1); ++x) {
+      const uint32_t v = cap.At(x, y);
+      n += (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60;
+    }
+  return n;
+}
+
+// The pixels of `box` that differ between two captures.
+int ChangedPixelsIn(const ScreenCapture& a, const ScreenCapture& b, const ScreenBox& box) {
+  int n = 0;
+  for (int y = std::max(0, box.y0); y < std::min({a.height, b.height, box.y1}); ++y)
+    for (int x = std::max(0, box.x0); x < std::min({a.width, b.width, box.x1}); ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+// Waits until at least `pixels` pixels of `box` differ from `before` and the
+// box then shows the same in two captures in a row (the program has drawn
+// what it was asked to); `cap` is left with the last capture.
+bool WaitForChange(const std::string& display, const ScreenCapture& before, const ScreenBox& box, int pixels,
+                   ScreenCapture& cap, std::chrono::milliseconds timeout = 30s) {
+  ScreenCapture previous;
+  return testing::WaitForScreen(
+      display,
+      [&](const ScreenCapture& c) {
+        const bool steady = ChangedPixelsIn(c, before, box) >= pixels && !previous.pixels.empty() &&
+                            ChangedPixelsIn(c, previous, box) == 0;
+        previous = c;
+        return steady;
+      },
+      cap, timeout);
+}
+
+// A click of mouse button `button` at (x, y) whose effect shows in `box`:
+// waits for it as WaitForChange does, from the screen before the click.
+bool ClickAndWaitForChangeIn(const std::string& display, int x, int y, const ScreenBox& box, int pixels = 20,
+                           std::chrono::milliseconds timeout = 30s, unsigned button = 1) {
+  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+  if (before.pixels.empty() || !ClickOnScreen(display, x, y, true, button)) return false;
+  ScreenCapture cap;
+  return WaitForChange(display, before, box, pixels, cap, timeout);
+}
+
+// Where the pointer is on X display `display`; {-1, -1} when that cannot be
+// asked.
+std::pair<int, int> PointerPosition(const std::string& display) {
+  std::pair<int, int> at{-1, -1};
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return at;
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using RootWindow = unsigned long (*)(void*);
+  using QueryPointer = int (*)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*, unsigned*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+  auto query = reinterpret_cast<QueryPointer>(::dlsym(x11, "XQueryPointer"));
+  if (void* d = open && close && root && query ? open(display.c_str()) : nullptr) {
+    unsigned long rootReturn = 0, child = 0;
+    int x = -1, y = -1, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (query(d, root(d), &rootReturn, &child, &x, &y, &wx, &wy, &mask)) at = {x, y};
+    close(d);
+  }
+  ::dlclose(x11);
+  return at;
+}
+
+// The pointer moved to (x, y) on the chart (where no window covers it) by
+// way of a place beside it: waits until the cursor's position on the
+// right-hand panel shows each move, so the chart has taken them (the panel
+// keeps the place the pointer last had on the chart, hence the way round).
+// The chart's cursor follows the pointer on a 100 ms tick of its own and a
+// click takes the cursor as it is (at an edge of the chart the click moves
+// the chart): a click that came with its own move could be taken with the
+// cursor of an older place.
+bool PointAtTheChart(const std::string& display, int x, int y) {
+  constexpr ScreenBox kCursorReadout{1025, 826, 1210, 868};
+  if (PointerPosition(display) == std::pair{x, y}) return true;
+  for (const auto& [px, py] : {std::pair{x + 12, y + 12}, std::pair{x, y}}) {
+    const ScreenCapture before = CaptureScreen(display, 1280, 1024);
+    if (before.pixels.empty() || !ClickOnScreen(display, px, py, false)) return false;
+    ScreenCapture cap;
+    if (!WaitForChange(display, before, kCursorReadout, 20, cap)) return false;
+  }
+  return true;
+}
+
+// Waits until the own-ship sign is on the chart of `display` (the fixes fed
+// have brought the chart to it) and the screen has settled; `cap` is left
+// with the settled capture, `ship` with the sign's centre.
+bool WaitForOwnShipOnASettledScreen(const std::string& display, ScreenCapture& cap, std::pair<int, int>* ship = nullptr,
+                                    std::chrono::milliseconds timeout = 60s) {
+  auto shipShown = [](const ScreenCapture& c) { return !FindOwnShipSigns(c).empty(); };
+  if (!testing::WaitForScreen(display, shipShown, cap, timeout)) return false;
+  ScreenCapture previous = cap;
+  if (!testing::SettleScreen(display, cap, previous)) return false;
+  const auto signs = FindOwnShipSigns(cap);
+  if (signs.empty()) return false;
+  if (ship) *ship = signs.front();
+  return true;
+}
+
+// Whether a window of X display `display` titled `title` is mapped (and,
+// with `focused`, has the keyboard focus): Qt's own top-level windows
+// (message boxes), which the message bus does not publish. Without a window
+// manager they are children of the root.
+bool XWindowShown(const std::string& display, const std::string& title, bool focused = false) {
+  // XWindowAttributes as Xlib lays it out (its header is not included: its
+  // macros would clash with the program's names).
+  struct WindowAttributes {
+    int x, y, width, height, borderWidth, depth;
+    void* visual;
+    unsigned long root;
+    int windowClass, bitGravity, winGravity, backingStore;
+    unsigned long backingPlanes, backingPixel;
+    int saveUnder;
+    unsigned long colormap;
+    int mapInstalled, mapState;
+    long allEventMasks, yourEventMask, doNotPropagateMask;
+    int overrideRedirect;
+    void* screen;
+  };
+  constexpr int kIsViewable = 2;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return false;
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using RootWindow = unsigned long (*)(void*);
+  using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+  using FetchName = int (*)(void*, unsigned long, char**);
+  using GetAttributes = int (*)(void*, unsigned long, WindowAttributes*);
+  using Free = int (*)(void*);
+  using GetInputFocus = int (*)(void*, unsigned long*, int*);
+  using ErrorHandler = int (*)(void*, void*);
+  using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  auto root = reinterpret_cast<RootWindow>(::dlsym(x11, "XDefaultRootWindow"));
+  auto tree = reinterpret_cast<QueryTree>(::dlsym(x11, "XQueryTree"));
+  auto name = reinterpret_cast<FetchName>(::dlsym(x11, "XFetchName"));
+  auto attributes = reinterpret_cast<GetAttributes>(::dlsym(x11, "XGetWindowAttributes"));
+  auto release = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+  auto inputFocus = reinterpret_cast<GetInputFocus>(::dlsym(x11, "XGetInputFocus"));
+  auto setErrorHandler = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"));
+  bool shown = false;
+  void* d = open && close && root && tree && name && attributes && release && inputFocus && setErrorHandler
+                ? open(display.c_str())
+                : nullptr;
+  if (d) {
+    // A window may go between the listing and the questions about it: its
+    // error is no reason to end the test (Xlib's own handler would).
+    const ErrorHandler previous = setErrorHandler([](void*, void*) { return 0; });
+    unsigned long focus = 0;
+    int revert = 0;
+    inputFocus(d, &focus, &revert);
+    unsigned long rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (tree(d, root(d), &rootReturn, &parent, &children, &count) && children) {
+      for (unsigned i = 0; i < count && !shown; ++i) {
+        char* text = nullptr;
+        if (!name(d, children[i], &text) || !text) continue;
+        WindowAttributes a{};
+        shown = title == text && attributes(d, children[i], &a) && a.mapState == kIsViewable &&
+                (!focused || focus == children[i]);
+        release(text);
+      }
+      release(children);
+    }
+    close(d);
+    setErrorHandler(previous);
+  }
+  ::dlclose(x11);
+  return shown;
+}
+
+// A window (without a frame: no window manager) shown over `before`: the
+// columns and rows where most pixels changed, the same in two captures in a
+// row, once `ready` holds for the capture and the window. False when none
+// showed within `timeout`.
+bool FindShownWindow(const std::string& display, const ScreenCapture& before, ScreenBox& window,
+                     const std::function<bool(const ScreenCapture&, const ScreenBox&)>& ready,
+                     std::chrono::milliseconds timeout) {
+  ScreenCapture cap;
+  ScreenBox last{-1, -1, -1, -1};
+  return testing::WaitForScreen(
+      display,
+      [&](const ScreenCapture& c) {
+        std::vector<int> cols(1280), rows(1024);
+        for (int y = 0; y < 1024; ++y)
+          for (int x = 0; x < 1280; ++x)
+            if (c.At(x, y) != before.At(x, y)) ++cols[x], ++rows[y];
+        ScreenBox b{-1, -1, -1, -1};
+        for (int x = 0; x < 1280; ++x)
+          if (cols[x] > 150) (b.x0 < 0 ? b.x0 : b.x1) = x, b.x1 = x;
+        for (int y = 0; y < 1024; ++y)
+          if (rows[y] > 300) (b.y0 < 0 ? b.y0 : b.y1) = y, b.y1 = y;
+        const bool same = b.x0 == last.x0 && b.y0 == last.y0 && b.x1 == last.x1 && b.y1 == last.y1;
+        last = window = b;
+        return same && b.x0 >= 0 && b.y0 >= 0 && b.x1 - b.x0 > 500 && b.y1 - b.y0 > 200 && ready(c, b);
+      },
+      cap, timeout);
+}
+
+// "ENC Update Status" in the bottom row of the route report's window: its
+// caption shows once the route's page is in the window (while the page
+// loads, the row holds "Close" alone).
+ScreenBox ReportEncButton(const ScreenBox& window) {
+  return {window.x0 + 226 + 10, window.y1 - 24, window.x0 + 226 + 140, window.y1 - 4};
+}
+
+// Draws a route with the route bar on the chart of `display`: "Route" opens
+// the bar, "New" starts the route, a click at each of `points` sets a
+// waypoint and "OK" ends the drawing. Each step waits for its effect on the
+// screen. Empty when done, else the step that showed nothing.
+std::string DrawRouteWithTheRouteBar(const std::string& display, const std::vector<std::pair<int, int>>& points) {
+  // The pointer rests on the chart before the bar opens.
+  if (points.empty() || !PointAtTheChart(display, points.front().first, points.front().second))
+    return "no cursor position on the chart";
+  // "Route": the 15th tool button opens the bar; "New" goes down.
+  if (!ClickAndWaitForChangeIn(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) return "no route bar";
+  if (!ClickAndWaitForChangeIn(display, RouteBarButtonX(3), kRouteBarY, RouteBarButtonBox(3))) return "\"New\" stays up";
+  for (const auto& [x, y] : points) {
+    const std::string at = std::to_string(x) + "," + std::to_string(y);
+    if (!PointAtTheChart(display, x, y)) return "no cursor position at " + at;
+    if (!ClickAndWaitForChangeIn(display, x, y, {x - 16, y - 16, x + 16, y + 16})) return "no waypoint at " + at;
+  }
+  // "OK": the drawing ends and "New" comes up again.
+  if (!ClickAndWaitForChangeIn(display, RouteBarButtonX(20), kRouteBarY, RouteBarButtonBox(3)))
+    return "\"New\" stays down";
+  // The route checked, the bar's 1 s tick turns the buttons for a finished
+  // route on: "Prn" among them.
+  ScreenCapture cap;
+  if (!testing::WaitForScreen(display, [](const ScreenCapture& c) { return DarkPixels(c, RouteBarButtonBox(13)) > 15; },
+                              cap))
+    return "\"Prn\" stays off";
+  return "";
+}
+
 // The route print button of a drawn route shows the route report's page,
 // made by the route report generator, at the bottom right of the chart.
 TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
@@ -1783,50 +2048,32 @@ TEST_F(MorvoProcessTest, RoutePrintButtonShowsTheReportPageUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-report.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   testing::SentenceFeeder feeder(com1, gga, 200);
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(6s);
-  // "Route": the 15th tool button; the route bar's buttons are 34 pixels
-  // apart from its left edge, at the top of the chart under the tool bar.
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  auto click = [&](int x, int y) {
-    EXPECT_TRUE(ClickOnScreen(display, x, y));
-    std::this_thread::sleep_for(2000ms);
-  };
-  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
-  constexpr int kBarY = 36 + 16;
-  click(14 * kButtonWidth + kButtonWidth / 2, 18);
-  click(routeBar(3), kBarY);  // "New"
-  for (const auto& p : {std::pair{320, 300}, std::pair{330, 650}, std::pair{900, 680}, std::pair{880, 320}})
-    click(p.first, p.second);
-  click(routeBar(20), kBarY);  // "OK"
+  ScreenCapture cap;
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
+  ASSERT_EQ(DrawRouteWithTheRouteBar(display, {{320, 300}, {330, 650}, {900, 680}, {880, 320}}), "") << morvo.Log();
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   ASSERT_FALSE(before.pixels.empty());
-  click(routeBar(13), kBarY);  // "Prn"
-  // The report window at the bottom right of the chart: the page (in the
+  ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(13), kRouteBarY));  // "Prn"
+  // The report window at the bottom right of the chart, with the route's
+  // page in it (not the notice shown while it loads): the page (in the
   // window colour) where the chart was, with the table's dark text on it.
-  ScreenCapture cap;
   int changed = 0, dark = 0;
-  const bool shown = WaitUntil(
-      [&] {
-        std::this_thread::sleep_for(500ms);
-        cap = CaptureScreen(display, 1280, 1024);
-        if (cap.pixels.empty()) return false;
-        changed = dark = 0;
-        for (int y = 600; y < 940; ++y)
-          for (int x = 320; x < 980; ++x) {
-            const uint32_t v = cap.At(x, y);
-            changed += v != before.At(x, y);
-            dark += (v & 0xFF) < 0x60 && ((v >> 8) & 0xFF) < 0x60 && (v >> 16) < 0x60;
-          }
-        return changed > 80000 && dark > 300;
+  ScreenBox window{};
+  const bool shown = FindShownWindow(
+      display, before, window,
+      [&](const ScreenCapture& c, const ScreenBox& w) {
+        cap = c;
+        changed = ChangedPixelsIn(c, before, {320, 600, 980, 940});
+        dark = DarkPixels(c, {320, 600, 980, 940});
+        return changed > 80000 && dark > 300 && DarkPixels(c, ReportEncButton(w)) > 30;
       },
-      40s);
+      60s);
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-report.png");
   EXPECT_TRUE(shown) << "changed " << changed << ", dark " << dark << "\n" << morvo.Log();
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf"));
+  EXPECT_TRUE(testing::WaitForFile((folder_ / "Temp/Route/Screen/page0001.emf").string(), 30s));
   std::string rpd;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Temp/Route/route.rpd").string(), rpd).ok());
   EXPECT_NE(rpd.find("\r\n1| 59\xB0 0"), std::string::npos) << rpd;
@@ -1845,62 +2092,41 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("chart-report.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   testing::SentenceFeeder feeder(com1, gga, 200);
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(6s);
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  auto click = [&](int x, int y) {
-    EXPECT_TRUE(ClickOnScreen(display, x, y));
-    std::this_thread::sleep_for(2000ms);
-  };
-  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
-  constexpr int kBarY = 36 + 16;
-  click(14 * kButtonWidth + kButtonWidth / 2, 18);
-  click(routeBar(3), kBarY);  // "New"
-  for (const auto& p : {std::pair{320, 300}, std::pair{330, 650}, std::pair{900, 680}, std::pair{880, 320}})
-    click(p.first, p.second);
-  click(routeBar(20), kBarY);  // "OK"
+  ScreenCapture cap;
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
+  ASSERT_EQ(DrawRouteWithTheRouteBar(display, {{320, 300}, {330, 650}, {900, 680}, {880, 320}}), "") << morvo.Log();
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   ASSERT_FALSE(before.pixels.empty());
-  click(routeBar(13), kBarY);  // "Prn"
-  // The report window: the columns and rows where most pixels changed.
-  int left = -1, right = -1, top = -1, bottom = -1;
-  const bool shown = WaitUntil(
-      [&] {
-        std::this_thread::sleep_for(500ms);
-        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
-        if (cap.pixels.empty()) return false;
-        std::vector<int> cols(1280), rows(1024);
-        for (int y = 0; y < 1024; ++y)
-          for (int x = 0; x < 1280; ++x)
-            if (cap.At(x, y) != before.At(x, y)) ++cols[x], ++rows[y];
-        left = right = top = bottom = -1;
-        for (int x = 0; x < 1280; ++x)
-          if (cols[x] > 150) (left < 0 ? left : right) = x, right = x;
-        for (int y = 0; y < 1024; ++y)
-          if (rows[y] > 300) (top < 0 ? top : bottom) = y, bottom = y;
-        return left >= 0 && top >= 0 && right - left > 500 && bottom - top > 200 &&
+  ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(13), kRouteBarY));  // "Prn"
+  // The report window with the route's page in it.
+  ScreenBox window{};
+  const bool shown = FindShownWindow(
+      display, before, window,
+      [&](const ScreenCapture& c, const ScreenBox& w) {
+        return DarkPixels(c, ReportEncButton(w)) > 30 &&
                std::filesystem::exists(folder_ / "Temp/Route/Screen/page0001.emf");
       },
-      40s);
+      60s);
+  const int left = window.x0, top = window.y0, right = window.x1, bottom = window.y1;
+  if (!shown)
+    SaveScreen(CaptureScreen(display, 1280, 1024), std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
   ASSERT_TRUE(shown) << left << "," << top << " " << right << "," << bottom << "\n" << morvo.Log();
   const ScreenCapture routePage = CaptureScreen(display, 1280, 1024);
-  click(left + 226 + 75, bottom - 14);  // "ENC Update Status"
+  ASSERT_TRUE(ClickOnScreen(display, left + 226 + 75, bottom - 14));  // "ENC Update Status"
   std::string config;
   const bool made = WaitUntil(
       [&] {
-        std::this_thread::sleep_for(500ms);
         return std::filesystem::exists(folder_ / "Temp/Charts/Screen/page0001.emf") &&
                util::ReadFileString((folder_ / "Temp/Charts/config.chd").string(), config).ok();
       },
-      40s);
+      60s);
   ASSERT_TRUE(made) << morvo.Log();
   // The window shows the chart report's page in place of the route's: its
   // title ("ENC update status along ...") reaches far to the right of the
   // route page's short one (the route's name).
-  ScreenCapture cap;
   int changed = 0;
   auto titleInk = [&](const ScreenCapture& c) {
     int dark = 0;
@@ -1912,15 +2138,13 @@ TEST_F(MorvoProcessTest, ChartReportFromTheRouteReportUnderXvfb) {
     return dark;
   };
   EXPECT_LT(titleInk(routePage), 20) << "the route page's title is short";
-  const bool replaced = WaitUntil(
-      [&] {
-        std::this_thread::sleep_for(500ms);
-        cap = CaptureScreen(display, 1280, 1024);
-        if (cap.pixels.empty()) return false;
-        changed = titleInk(cap);
+  const bool replaced = testing::WaitForScreen(
+      display,
+      [&](const ScreenCapture& c) {
+        changed = titleInk(c);
         return changed > 100;
       },
-      20s);
+      cap, 30s);
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-chart-report.png");
   EXPECT_TRUE(replaced) << "title ink " << changed << "\n" << morvo.Log();
   EXPECT_NE(config.find("(S57)"), std::string::npos) << config;
@@ -1952,61 +2176,59 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("route-generator.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   // South-west of the demo island, in 5 to 20 m, away from the ports.
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5903.900,N,01037.000,E,1,08,0.9,,M,,M,,");
   testing::SentenceFeeder feeder(com1, gga, 200);
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(6s);
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  auto pause = [] { std::this_thread::sleep_for(1500ms); };
-  auto click = [&](int x, int y) {
-    EXPECT_TRUE(ClickOnScreen(display, x, y));
-    pause();
-  };
-  auto key = [&](unsigned long keysym) {
-    EXPECT_TRUE(PressKeyOnScreen(display, keysym));
-    std::this_thread::sleep_for(400ms);
-  };
-  auto routeBar = [](int index) { return 2 + index * 34 + 16; };
-  constexpr int kBarY = 36 + 16;
-  click(14 * kButtonWidth + kButtonWidth / 2, 18);  // "Route"
+  ScreenCapture cap;
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
+  // "Route": the route bar opens.
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(14), 18, {0, 36, 2 + 21 * 34, 68}, 2000)) << morvo.Log();
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   ASSERT_FALSE(before.pixels.empty());
-  click(routeBar(16), kBarY);  // "Gen"
-  // The dialog: the columns and rows where most pixels changed.
-  int left = -1, right = -1, top = -1, bottom = -1;
-  const bool opened = WaitUntil(
-      [&] {
-        std::this_thread::sleep_for(500ms);
-        const ScreenCapture cap = CaptureScreen(display, 1280, 1024);
-        if (cap.pixels.empty()) return false;
-        std::vector<int> cols(1280), rows(1024);
-        for (int y = 0; y < 1024; ++y)
-          for (int x = 0; x < 1280; ++x)
-            if (cap.At(x, y) != before.At(x, y)) ++cols[x], ++rows[y];
-        left = right = top = bottom = -1;
-        for (int x = 0; x < 1280; ++x)
-          if (cols[x] > 150) (left < 0 ? left : right) = x, right = x;
-        for (int y = 0; y < 1024; ++y)
-          if (rows[y] > 300) (top < 0 ? top : bottom) = y, bottom = y;
-        return left >= 0 && top >= 0 && right - left > 500 && bottom - top > 200;
-      },
-      30s);
-  ASSERT_TRUE(opened) << left << "," << top << " " << right << "," << bottom << "\n" << morvo.Log();
-  // The port combo (its edit), the port typed, the first one chosen.
-  click(left + 8 + 92 + 100, top + 36 + 96 + 12);
-  for (unsigned long k : {0x6bUL, 0x6fUL, 0x76UL}) key(k);
-  key(0xff54);  // Down
-  pause();
-  click(left + 8 + 378 + 13, top + 36 + 96 + 12);  // add the stop
-  std::this_thread::sleep_for(3s);                // the preview
-  click(left + 430 + 80, top + 172 + 18);          // "CREATE ROUTE"
-  key(0xff0d);                                     // "Are you sure...": Yes
-  pause();
-  key(0xff0d);                                     // "IMPORTANT": OK
-  std::this_thread::sleep_for(4s);
-  const ScreenCapture after = CaptureScreen(display, 1280, 1024);
+  ASSERT_TRUE(ClickOnScreen(display, RouteBarButtonX(16), kRouteBarY));  // "Gen"
+  win::HWND dialog = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (dialog = win::FindWindow("TCRoutesDlg", nullptr)) != 0 && win::IsWindowVisible(dialog); }, 30s))
+      << morvo.Log();
+  ScreenBox window{};
+  const bool opened =
+      FindShownWindow(display, before, window, [](const ScreenCapture&, const ScreenBox&) { return true; }, 30s);
+  const int left = window.x0, top = window.y0;
+  ASSERT_TRUE(opened) << left << "," << top << " " << window.x1 << "," << window.y1 << "\n" << morvo.Log();
+  // The port combo (its edit), the port typed, the first one chosen with
+  // the arrow key; each shows in the edit.
+  const ScreenBox portEdit{left + 8 + 92, top + 36 + 96, left + 8 + 92 + 236, top + 36 + 96 + 24};
+  ASSERT_TRUE(ClickOnScreen(display, left + 8 + 92 + 100, top + 36 + 96 + 12));
+  ScreenCapture shown = CaptureScreen(display, 1280, 1024);
+  for (unsigned long k : {0x6bUL, 0x6fUL, 0x76UL}) ASSERT_TRUE(PressKeyOnScreen(display, k));
+  ASSERT_TRUE(WaitForChange(display, shown, portEdit, 40, cap)) << "no port typed\n" << morvo.Log();
+  shown = cap;
+  ASSERT_TRUE(PressKeyOnScreen(display, 0xff54));  // Down
+  ASSERT_TRUE(WaitForChange(display, shown, portEdit, 40, cap)) << "no port chosen\n" << morvo.Log();
+  // The stop added: its preview made, "CREATE ROUTE" turns on.
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, left + 8 + 378 + 13, top + 36 + 96 + 12,
+                                    {left + 430, top + 172, left + 590, top + 208}, 50))
+      << "no stop added\n" << morvo.Log();
+  ScreenCapture previous = cap;
+  ASSERT_TRUE(testing::SettleScreen(display, cap, previous)) << "the preview";
+  ASSERT_TRUE(ClickOnScreen(display, left + 430 + 80, top + 172 + 18));  // "CREATE ROUTE"
+  // The question and the notice are message boxes: each is answered once it
+  // has the keyboard.
+  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "Z-Ovidiz", true); }, 30s))
+      << "no question\n" << morvo.Log();
+  ASSERT_TRUE(PressKeyOnScreen(display, 0xff0d));  // "Are you sure...": Yes
+  ASSERT_TRUE(WaitUntil([&] { return XWindowShown(display, "IMPORTANT", true); }, 60s)) << "no notice\n" << morvo.Log();
+  ASSERT_TRUE(PressKeyOnScreen(display, 0xff0d));  // "IMPORTANT": OK
+  ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(dialog); }, 30s)) << "the dialog stays\n" << morvo.Log();
+  // Drawn on the chart (checked below): the route's line changes the
+  // picture between the ship and the port (north of the ship, around the
+  // island).
+  auto changedOnChart = [&](const ScreenCapture& c) { return ChangedPixelsIn(c, before, {100, 100, 1200, 1000}); };
+  testing::WaitForScreen(display, [&](const ScreenCapture& c) { return changedOnChart(c) > 200; }, cap, 30s);
+  previous = cap;
+  testing::SettleScreen(display, cap, previous);
+  const ScreenCapture after = cap;
   SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-route-generator.png");
   CloseAndExpectCleanExit(morvo);
 
@@ -2036,12 +2258,8 @@ TEST_F(MorvoProcessTest, RouteGeneratorCreatesARouteToADemoPortUnderXvfb) {
   EXPECT_NEAR(points.back().lon, DegreesToUnits(10.65), 2);
   EXPECT_EQ(name, north ? "59  3N  10 37E-Kovholmen Nort" : "59  3N  10 37E-Kovholmen Sout");
   for (const PointRecord& p : points) EXPECT_GE(p.w[kPtLane], 1) << "point " << p.number;
-  // Drawn on the chart: the route's line changed the picture between the
-  // ship and the port (north of the ship, around the island).
-  int changed = 0;
-  for (int y = 100; y < 1000; ++y)
-    for (int x = 100; x < 1200; ++x) changed += after.At(x, y) != before.At(x, y);
-  EXPECT_GT(changed, 200);
+  // Drawn on the chart.
+  EXPECT_GT(changedOnChart(after), 200);
 }
 
 // The five display presets are read at start-up, each settings table
@@ -2050,9 +2268,8 @@ TEST_F(MorvoProcessTest, DisplayPresetsAreReadAtStartAndSavedAtExit) {
   WriteText("ViewGroups.ini", "[2]\r\n1212=0\r\n[4]\r\n27070=0\r\n");
   WriteText("MapConfig.ini", "[2]\r\nother_text=1\r\ngrid_lines=1\r\n[3]\r\nshallow_contour=7.5\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("presets.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(2500ms);
+  // The start-up has read the stored files once its stages are done.
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
   util::TIniFile config((folder_ / "MapConfig.ini").string());
   util::TIniFile groups((folder_ / "ViewGroups.ini").string());
@@ -2087,7 +2304,7 @@ TEST_F(MorvoProcessTest, FourShadesSettingChangesTheDepthColourUnderXvfb) {
     if (!xvfb.ok()) return uint32_t{0};
     const std::string display = xvfb.display();
     Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("shades" + std::to_string(run) + ".log"));
-    EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+    EXPECT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
     uint32_t dominant = 0;
     WaitUntil(
         [&] {
@@ -2168,7 +2385,9 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
   if (!testing::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   MakeDemo();
   testing::Pty com1;
-  SerialPortOnPty(com1, "sensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_alarm=255\r\n");
+  // The port gives the own ship's RMC back (the fix the program took).
+  SerialPortOnPty(com1, "sensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\nport_active_1=1\r\nport_xmit_1=4\r\n"
+                        "port_alarm=255\r\n");
   // The colours of the presentation's colour file, as 0xRRGGBB.
   const std::string pal = (folder_ / "Color" / "S52.pal").string();
   auto colourOf = [&](int palette, int token) -> uint32_t {
@@ -2226,7 +2445,7 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
     if (!xvfb.ok()) return r;
     const std::string display = xvfb.display();
     Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath(std::string(name) + ".log"));
-    EXPECT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+    EXPECT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
     // The first fix centres the chart: the sign in the middle of the panel.
     const int midX = 1020 / 2, midY = 36 + 988 / 2;
     const bool started = WaitUntil(
@@ -2249,22 +2468,25 @@ TEST_F(MorvoProcessTest, DemoVoyageOwnShipTrackAndTargetsInDayAndNightUnderXvfb)
       }
       // The sign 0.2' north of its start gives the chart's pixels per
       // minute of latitude; a minute of longitude is cos(latitude) of that.
-      // The ship is taken where it rests for three captures (the dead
-      // reckoning between fixes settles on the last one).
+      // The ship is taken once the program has given the last fix back in
+      // its RMC, where the sign then rests for 1.5 s (the dead reckoning
+      // between fixes settles on the last one).
+      std::string output;
       std::pair<int, int> previous{-1, -1};
-      int resting = 0;
+      auto restingSince = std::chrono::steady_clock::now();
       const bool arrived = WaitUntil(
           [&] {
             com1.Write(gga(5.0) + ais);
-            com1.Drain(100);
+            output += com1.Drain(100);
+            if (output.find("$EIRMC,120000,A,5905.000,N,01039.000,E,") == std::string::npos) return false;
             r.cap = CaptureScreen(display, 1280, 1024);
             if (r.cap.pixels.empty()) return false;
             r.ship = {-1, -1};
             for (const auto& p : FindSignsOfColour(r.cap, c.ships))
               if (std::abs(p.first - r.start.first) <= 2 && p.second < r.start.second - 20) r.ship = p;
-            resting = r.ship == previous ? resting + 1 : 0;
+            if (r.ship != previous) restingSince = std::chrono::steady_clock::now();
             previous = r.ship;
-            if (r.ship.first < 0 || resting < 2) return false;
+            if (r.ship.first < 0 || std::chrono::steady_clock::now() - restingSince < 1500ms) return false;
             const double perLatMinute = (r.start.second - r.ship.second) / 0.2;
             const double perLonMinute = perLatMinute * std::cos((59 + 5.0 / 60) * M_PI / 180);
             r.targets.clear();
@@ -2378,7 +2600,7 @@ TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
             "[NmeaPort]\r\nsensor_port_1=1\r\nsensor_id_1=1\r\nsensor_port_12=1\r\n"
             "port_active_1=1\r\nport_xmit_1=4\r\nport_alarm=255\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("bearings.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
 
   // Own ship at 54 02.500 N, 010 03.250 E (its RMC comes back once taken).
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5402.500,N,01003.250,E,1,08,0.9,,M,,M,,");
@@ -2415,9 +2637,20 @@ TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
       << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n" << morvo.Log();
   EXPECT_NE(reply.find(std::to_string(kMmsi)), std::string::npos) << reply;
 
-  // A Trinav line (streamer sentences need no checksum).
+  // A Trinav line (streamer sentences need no checksum), then the question
+  // of another device: the port's sentences are taken in order, so its
+  // answer comes once the line before it was stored.
   com1.Write("$PRTNS,L,0,3,54.05,10.06,54.06,10.07\r\n");
-  std::this_thread::sleep_for(1500ms);
+  const std::string next = WithNmeaChecksum("$POLOP,13,x,?,CAM2,1,2,3,x,37.5,T,0,12,0,0,A");
+  out.clear();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        com1.Write(gga + vdm + next);
+        out += com1.Read(1 << 16, 300);
+        return out.find("$POAIS,13,M,") != std::string::npos;
+      },
+      40s))
+      << "port output:\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0) << "\nlog:\n" << morvo.Log();
   CloseAndExpectCleanExit(morvo);
 
   util::SetProgramFolder(folder_.str());
@@ -2445,26 +2678,13 @@ TEST_F(MorvoProcessTest, OpticalBearingQuestionAndTrinavLineOnASerialPort) {
 }  // namespace
 }  // namespace kovren
 
+#include "testsupport/Ports.h"
+
 namespace kovren {
 namespace {
 
-// A free TCP port of the loopback, for a setting of the started program.
-int FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  ::close(fd);
-  return port;
-}
-
 // Sends `request` from `from` to the loopback port and reads until the
-// program closes the connection (or 20 s pass). Nothing when it cannot
+// program closes the connection (or 30 s pass). Nothing when it cannot
 // connect.
 std::optional<std::string> AskRemoteView(int port, const char* from, const std::string& request) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -2480,7 +2700,7 @@ std::optional<std::string> AskRemoteView(int port, const char* from, const std::
     ::close(fd);
     return std::nullopt;
   }
-  timeval timeout{20, 0};
+  timeval timeout{30, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string got;
@@ -2494,13 +2714,18 @@ std::optional<std::string> AskRemoteView(int port, const char* from, const std::
 // allowed viewer gets "$SCDMP,n" and n JPEG bytes of the screen, then the
 // connection closes; a client of another address gets nothing.
 TEST_F(MorvoProcessTest, RemoteViewerGetsAScreenDumpOfTheRunningProgram) {
-  const int viewPort = FreeLoopbackPort(), ftpPort = FreeLoopbackPort();
+  const int viewPort = testing::FreeLoopbackPort();
+  int ftpPort = testing::FreeLoopbackPort();
+  while (ftpPort == viewPort) ftpPort = testing::FreeLoopbackPort();
   ASSERT_GT(viewPort, 0);
+  ASSERT_GT(ftpPort, 0);
   WriteText("Platform.ini", "[StationExchange]\r\nFtpPort=" + std::to_string(ftpPort) +
                                 "\r\nRemoteViewPort=" + std::to_string(viewPort) +
                                 "\r\nRemoteViewers=127.0.0.1\r\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("remote.log"));
-  ASSERT_TRUE(morvo.started());
+  // The server may take a connection while the start-up stages still hold
+  // the main loop, which answers it; asked once they are done.
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   std::optional<std::string> dump;
   ASSERT_TRUE(WaitUntil([&] { return (dump = AskRemoteView(viewPort, "127.0.0.1", "$PKVRQ,1\r\n")).has_value(); },
                         60s))
@@ -2550,7 +2775,7 @@ TEST_F(MorvoProcessTest, CalibratedDayColoursReachTheChartUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("calibrated.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   int magenta = 0, blue = 0;
   const bool shown = WaitUntil(
@@ -2636,7 +2861,7 @@ TEST_F(MorvoProcessTest, CtrlPrintScreenSavesTheScreenUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("screenshot.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   std::pair<int, int> ship{-1, -1};
   ASSERT_TRUE(WaitUntil(
@@ -2730,20 +2955,64 @@ TEST_F(MorvoProcessTest, DemoRunsItsTicksForAMinuteWithoutWarningsUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("minute.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
-  std::string alarmOut;
-  while (std::chrono::steady_clock::now() - start < 15s) {
+  // The alarm port's lines, each with the time it was read (at most 200 ms
+  // after it came); those of the first read may be older.
+  struct Line {
+    Clock::time_point at;
+    std::string text;
+    bool first;
+  };
+  std::vector<Line> lines;
+  std::string alarmOut, partial;
+  bool firstRead = true;
+  auto read = [&] {
+    partial += com2.Read(1 << 16, 200);
+    for (size_t nl; (nl = partial.find('\n')) != std::string::npos; partial.erase(0, nl + 1)) {
+      lines.push_back({Clock::now(), partial.substr(0, nl + 1), firstRead});
+      alarmOut += lines.back().text;
+    }
+    firstRead = false;
+  };
+  Clock::time_point lastFix = start;
+  while (Clock::now() - start < 15s) {
     com1.Write(gga);
-    alarmOut += com2.Read(1 << 16, 200);
+    lastFix = Clock::now();
+    read();
   }
   EXPECT_EQ(alarmOut.find(",KOV,10263,"), std::string::npos) << "no loss while the sensor sends:\n" << alarmOut;
-  while (std::chrono::steady_clock::now() - start < 60s) alarmOut += com2.Read(1 << 16, 200);
+  while (Clock::now() - start < 60s) read();
   EXPECT_TRUE(morvo.Running()) << morvo.Log();
-  EXPECT_NE(alarmOut.find("$EIHBT,"), std::string::npos) << alarmOut;
-  const size_t lost = alarmOut.find(",KOV,10263,");
-  ASSERT_NE(lost, std::string::npos) << "the position loss after the sensor stopped:\n" << alarmOut << morvo.Log();
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  // The position loss: once the sensor's 10 s time-out has run out on the
+  // 1 s tick (the first tick may come at once after the last fix).
+  const Line* lost = nullptr;
+  for (const Line& l : lines)
+    if (!lost && l.text.find(",KOV,10263,") != std::string::npos) lost = &l;
+  ASSERT_NE(lost, nullptr) << "the position loss after the sensor stopped:\n" << alarmOut << morvo.Log();
+  const double silence = seconds(lost->at - lastFix);
+  EXPECT_GE(silence, 8.0) << "reported before the time-out ran out";
+  EXPECT_LE(silence, 30.0) << "the 1 s tick lags";
+  // The heartbeat goes on through the minute: numbered one after the other,
+  // every 28 ticks.
+  std::vector<const Line*> heartbeats;
+  for (const Line& l : lines)
+    if (l.text.rfind("$EIHBT,", 0) == 0) heartbeats.push_back(&l);
+  ASSERT_GE(heartbeats.size(), 2u) << alarmOut;
+  for (size_t i = 1; i < heartbeats.size(); ++i) {
+    const std::string& a = heartbeats[i - 1]->text;
+    const std::string& b = heartbeats[i]->text;
+    int sa = -1, sb = -1;
+    ASSERT_EQ(std::sscanf(a.c_str(), "$EIHBT,%*[^,],%*c,%d", &sa), 1) << a;
+    ASSERT_EQ(std::sscanf(b.c_str(), "$EIHBT,%*[^,],%*c,%d", &sb), 1) << b;
+    EXPECT_EQ(sb, (sa + 1) % 10) << a << b;
+    if (!heartbeats[i - 1]->first) {
+      EXPECT_GE(seconds(heartbeats[i]->at - heartbeats[i - 1]->at), 26.0) << "sooner than every 28 ticks\n" << a << b;
+    }
+  }
   const std::string log = morvo.Log();
   for (const char* warning : {"<MessageBox>", "<Warning !>", "<Error !>", "tick> step"})
     EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
@@ -2764,7 +3033,7 @@ TEST_F(MorvoProcessTest, DemoRecordsTheCellInUseInTheEncRingUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("encused.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   const std::string path = util::ResolvePathNoCase((folder_ / "log" / "ENCused.dat").string());
   int slot = -1;
@@ -2818,7 +3087,7 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
                 "/demo/weather-catalogue.txt", "--kernel-version", "502", "--system-id", "DEMO-STATION-0001",
                 "--register", folder_.str(), "--address-file", address},
                Env(), LogPath("centre.log"));
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(address); }, 20s)) << centre.Log();
+  ASSERT_TRUE(testing::WaitForFile(address, 60s, true)) << centre.Log();
   // The previous order: the demo model 12 for a day at 3 hours with the
   // air pressure (its area is the screen's).
   {
@@ -2840,8 +3109,7 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("weather-download.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   ScreenCapture cap, previous;
   auto settle = [&] {
     return WaitUntil(
@@ -2867,7 +3135,6 @@ TEST_F(MorvoProcessTest, ForecastOrderedFromTheDataPagesIsDrawnUnderXvfb) {
     ASSERT_TRUE(settle()) << step << "\n" << morvo.Log();
     SaveScreen(cap, artefacts + step + ".png");
   };
-  std::this_thread::sleep_for(3s);
   ASSERT_TRUE(settle()) << morvo.Log();
   const ScreenCapture without = cap;
   // The share of changed pixels of the chart above the panel.
@@ -2925,11 +3192,10 @@ TEST_F(MorvoProcessTest, TheEtaButtonShowsAndHidesTheWaypointEtaListUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("etalist.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(4s);
-  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
-  ASSERT_FALSE(before.pixels.empty());
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
+  ScreenCapture settled, previous;
+  ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
+  const ScreenCapture before = settled;
   // The list's corner: left of the data panel, above the bottom edge.
   auto changed = [&] {
     const ScreenCapture c = CaptureScreen(display, 1280, 1024);
@@ -2968,7 +3234,7 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("positiondlg.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   std::pair<int, int> ship{-1, -1};
   auto shipNear = [&](int x, int y, int reach) {
@@ -2992,18 +3258,19 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
   // The fixes go on, so that dead reckoning does not start: its panel's
   // fields would take the keys.
   testing::SentenceFeeder feeder(com1, gga, 500);
-  std::this_thread::sleep_for(3s);
+  ScreenCapture settled, previous;
+  ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
   ASSERT_TRUE(shipNear(510, 530, 40));
   // Middle clicks on the own ship (the first may only acknowledge the
   // demo's alerts) centre the chart where it is and leave the keyboard
   // focus on the main window's zoom panel, off the data panel's fields.
+  // Each is drawn before the next (which thus is no double click).
   for (int k = 0; k < 2; ++k) {
-    ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, false));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PointAtTheChart(display, ship.first, ship.second)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, ship.first, ship.second, true, 2));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
   }
-  ASSERT_TRUE(WaitUntil([&] { return shipNear(ship.first, ship.second, 12); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return shipNear(ship.first, ship.second, 12); }, 30s));
   const std::pair<int, int> start = ship;
   const ScreenCapture before = CaptureScreen(display, 1280, 1024);
   const int left = 0, top = 36;
@@ -3026,9 +3293,11 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
       << "no keypad\n" << morvo.Log();
   // The latitude field from its first place.
   ASSERT_TRUE(ClickOnScreen(display, left + 12, top + 20));
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(TypeKeysOnScreen(display, left + 12, top + 20, {kHome}));
-  // The keypad's digit keys: rows of 39 pixels from 96, columns of 71.
+  const ScreenCapture typing = CaptureScreen(display, 1280, 1024);
+  // The keypad's digit keys: rows of 39 pixels from 96, columns of 71. The
+  // pad hands each key to the field when the button is released, so the
+  // keys are taken in the order clicked.
   auto key = [&](char digit) {
     int row = 4, col = 0;
     if (digit >= '1' && digit <= '9') {
@@ -3039,10 +3308,13 @@ TEST_F(MorvoProcessTest, ThePositionDialogsKeypadCentresTheChartUnderXvfb) {
     const int x = left + 8 + (digit == '0' ? 71 : 71 * col + 35);
     const int y = top + 96 + 39 * row + 19;
     ASSERT_TRUE(ClickOnScreen(display, x, y));
-    std::this_thread::sleep_for(250ms);
   };
   for (char digit : std::string("5905100")) key(digit);
-  // OK: the chart centres 0.1' north of the ship.
+  // The field shows the typed latitude (in place of the chart centre's);
+  // OK then centres the chart 0.1' north of the ship.
+  ScreenCapture cap;
+  ASSERT_TRUE(WaitForChange(display, typing, {left + 8, top + 8, left + 118, top + 32}, 30, cap))
+      << "the field did not change\n" << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, left + 176, top + 34));
   // 0.1' is 185 m: at the demo's 1:22000 some 8 mm of screen, about 29 pixels.
   const bool moved = WaitUntil([&] { return shipNear(start.first, start.second + 29, 14); }, 20s);
@@ -3070,7 +3342,7 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("bearinglist.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -3084,12 +3356,11 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
       },
       60s))
       << "no own ship on the chart\n" << morvo.Log();
-  std::this_thread::sleep_for(3s);
-  const ScreenCapture before = CaptureScreen(display, 1280, 1024);
-  // "Brg": the 17th of the 28 tool buttons.
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  ASSERT_TRUE(ClickOnScreen(display, 16 * kButtonWidth + kButtonWidth / 2, 18));
-  std::this_thread::sleep_for(1500ms);
+  ScreenCapture settled, previous;
+  ASSERT_TRUE(testing::SettleScreen(display, settled, previous)) << morvo.Log();
+  const ScreenCapture before = settled;
+  // "Brg": the 17th of the 28 tool buttons goes down.
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(16), 18, ToolButtonBox(16))) << morvo.Log();
   const std::filesystem::path csv = folder_ / "Log" / "bearings.csv";
   // The window sits at the bottom of the main window, below the chart
   // (no window manager, no frame): 122 pixels high for one line.
@@ -3103,10 +3374,9 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
   };
   bool shown = false;
   for (int k = 0; k < 4 && !shown; ++k) {
-    ASSERT_TRUE(ClickOnScreen(display, 400, 400, false));
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(PointAtTheChart(display, 400, 400)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, 400, 400, true, 2));
-    shown = WaitUntil(listShown, 4s);
+    shown = WaitUntil(listShown, 5s);
   }
   const ScreenCapture after = CaptureScreen(display, 1280, 1024);
   if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-bearing-list.png");
@@ -3144,9 +3414,8 @@ TEST_F(MorvoProcessTest, BearingListIsReadAtStartAndWrittenBackAtExit) {
             "not;a;row\r\n"
             "-33.5;-70.25;-33.4;-70.2;2026-12-19;10:06:00;1;2;45;1852;\"Light; red\"\n");
   Child morvo({KOVREN_MORVO3, "/NOSPLASH"}, Env(), LogPath("bearings.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 30s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
-  std::this_thread::sleep_for(2500ms);
+  // The start-up has read the stored files once its stages are done.
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   CloseAndExpectCleanExit(morvo);
   std::string text;
   ASSERT_TRUE(util::ReadFileString((folder_ / "Log" / "bearings.csv").string(), text));
@@ -3169,16 +3438,14 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("inspector.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   // The own ship south of the island brings the chart into view.
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   // Fed all along, so that no position loss alert takes a click.
   testing::SentenceFeeder feeder(com1, gga);
   ScreenCapture cap, previous;
   auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
-  std::this_thread::sleep_for(3s);
-  ASSERT_TRUE(settle()) << morvo.Log();
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
   const ScreenCapture without = cap;
   // The inspector's rows: the left part of its client area (its top at
   // 1024 - 212, under its caption).
@@ -3200,14 +3467,14 @@ TEST_F(MorvoProcessTest, QueryClickListsTheChartObjectsInTheInspectorUnderXvfb) 
     return 1.0 - double(most) / total;
   };
 
-  // "Query": the 16th of the 28 tool buttons; then a click on the chart.
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));
-  std::this_thread::sleep_for(500ms);
+  // "Query": the 16th of the 28 tool buttons goes down; then a click on
+  // the chart.
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();
   // A click first acknowledges a sounding alert (the safety contour's);
   // the next one queries.
   bool listed = false;
   for (int i = 0; i < 6 && !listed; ++i) {
+    ASSERT_TRUE(PointAtTheChart(display, 520, 470)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, 520, 470));
     listed = WaitUntil([&] { return settle() && changed() > 0.5 && textShare() > 0.02; }, 8s);
   }
@@ -3228,8 +3495,7 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("library.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   testing::SentenceFeeder feeder(com1, gga);
   ScreenCapture cap, previous;
@@ -3241,11 +3507,10 @@ TEST_F(MorvoProcessTest, ChartLibraryDrawsTheChartOutlinesOnTheChartUnderXvfb) {
       for (int x = 30; x < 715; ++x) n += a.At(x, y) != b.At(x, y);
     return n;
   };
-  std::this_thread::sleep_for(3s);
-  ASSERT_TRUE(settle()) << morvo.Log();
-  // The chart functions list on the right-hand panel, its second entry.
-  ASSERT_TRUE(ClickOnScreen(display, 1149, 766));
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
+  // The chart functions list on the right-hand panel opens; its second
+  // entry.
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 1061, 786));
   ASSERT_TRUE(WaitUntil([] { return win::FindWindow("TFormCC", "Chart Library") != 0; }, 20s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
@@ -3273,21 +3538,18 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("manualupdate.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(folder_ / "Replay"); }, 30s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   testing::SentenceFeeder feeder(com1, gga);
   ScreenCapture cap, previous;
   auto settle = [&] { return testing::SettleScreen(display, cap, previous); };
-  std::this_thread::sleep_for(3s);
-  ASSERT_TRUE(settle()) << morvo.Log();
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
   const ScreenCapture without = cap;
   const win::HWND window = win::FindWindow("TFormMU", nullptr);
   ASSERT_NE(window, 0u) << morvo.Log();
   EXPECT_FALSE(win::IsWindowVisible(window));
   // The chart functions list on the right-hand panel, its fourth entry.
-  ASSERT_TRUE(ClickOnScreen(display, 1149, 766));
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, 1149, 766, kChartFunctionsList, 500)) << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 1061, 826));
   ASSERT_TRUE(WaitUntil([&] { return win::IsWindowVisible(window); }, 20s)) << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
@@ -3313,26 +3575,34 @@ TEST_F(MorvoProcessTest, ManualUpdatesOpensTheWindowUnderTheChartUnderXvfb) {
     return double(n) / total;
   };
   constexpr int kBuoyX = 682, kBuoyY = 573;
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
   bool picked = false;
   for (int i = 0; i < 6 && !picked; ++i) {
+    ASSERT_TRUE(PointAtTheChart(display, kBuoyX, kBuoyY)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, kBuoyX, kBuoyY));
     picked = WaitUntil([&] { return settle() && region(cap, opened, 760, 742, 910, 766) > 0.02; }, 8s);
   }
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-picked.png");
   ASSERT_TRUE(picked) << morvo.Log();
   const ScreenCapture beforeDelete = cap;
+  auto shown = [](const char* form) {
+    return [form] {
+      const win::HWND h = win::FindWindow(form, nullptr);
+      return h != 0 && win::IsWindowVisible(h);
+    };
+  };
   ASSERT_TRUE(ClickOnScreen(display, 835, 753));
+  ASSERT_TRUE(WaitUntil(shown("TFormMUMessage"), 30s)) << "no question\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-question.png");
   ASSERT_TRUE(ClickOnScreen(display, 597, 928));  // "Yes"
+  ASSERT_TRUE(WaitUntil(shown("TFormMUModifiedBy"), 30s)) << "no \"Modified By\"\n" << morvo.Log();
   ASSERT_TRUE(settle()) << morvo.Log();
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-manual-update-modified-by.png");
   ASSERT_TRUE(ClickOnScreen(display, 747, 889));  // the "Modified By" name
+  const ScreenCapture unnamed = CaptureScreen(display, 1280, 1024);
   ASSERT_TRUE(TypeOnScreen(display, "Navigator A"));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(WaitForChange(display, unnamed, {590, 875, 923, 903}, 100, cap)) << "no name typed\n" << morvo.Log();
   ASSERT_TRUE(ClickOnScreen(display, 779, 925));  // "OK"
   // The deletion is kept: the history lists the cell, the buoy and its record.
   const bool listed = WaitUntil([&] { return settle() && region(cap, beforeDelete, 8, 772, 250, 950) > 0.01; }, 20s);
@@ -3353,7 +3623,7 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-inspector.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   testing::SentenceFeeder feeder(com1, gga);
   // The red temporary notice, away from the chart's edges (a click there
@@ -3387,27 +3657,27 @@ TEST_F(MorvoProcessTest, QueryClickOnANoticeOpensTheOverlayInspectorUnderXvfb) {
     return h != 0 && win::IsWindowVisible(h);
   };
   // The own ship's position reached and the view on it.
-  std::this_thread::sleep_for(5s);
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
+  previous = cap;
   ASSERT_TRUE(findNotice()) << morvo.Log();
   ASSERT_FALSE(inspectorShown());
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
   // A click first acknowledges an alert; the next one queries. The notice
   // is looked for again before each click (a chart inspector shown by a
   // click beside it moves the chart).
   bool opened = false;
   for (int i = 0; i < 6 && !opened; ++i) {
     ASSERT_TRUE(findNotice()) << morvo.Log();
+    ASSERT_TRUE(PointAtTheChart(display, nx, ny)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx, ny));
     opened = WaitUntil(inspectorShown, 5s);
   }
-  std::this_thread::sleep_for(1500ms);  // painted
-  cap = CaptureScreen(display, 1280, 1024);
+  testing::SettleScreen(display, cap, previous);  // painted
   SaveScreen(cap, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-overlay-inspector.png");
   EXPECT_TRUE(opened) << "notice at " << nx << "," << ny << "\n" << morvo.Log();
   // Beside every notice (open water left of the island): hidden again.
   if (opened) {
+    ASSERT_TRUE(PointAtTheChart(display, nx + 150, ny + 200)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx + 150, ny + 200));
     EXPECT_TRUE(WaitUntil([&] { return !inspectorShown(); }, 10s)) << morvo.Log();
   }
@@ -3447,7 +3717,7 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
   Child morvo(MorvoUnderXvfb(display), Env("xcb"), LogPath("aio-options.log"));
-  ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
+  ASSERT_TRUE(WaitForStartUp(morvo)) << morvo.Log();
   const std::string gga = WithNmeaChecksum("$GPGGA,120000,5905.000,N,01039.000,E,1,08,0.9,,M,,M,,");
   testing::SentenceFeeder feeder(com1, gga);
   // The red temporary notice's pixels on a settled screen, and their middle.
@@ -3475,26 +3745,29 @@ TEST_F(MorvoProcessTest, OverlayOptionBoxTakesTheNoticesOffTheChartUnderXvfb) {
     const win::HWND h = win::FindWindow("TNavtorAIOInspector", "Admiralty Information Overlay (AIO) Notices");
     return h != 0 && win::IsWindowVisible(h);
   };
-  std::this_thread::sleep_for(5s);
+  ASSERT_TRUE(WaitForOwnShipOnASettledScreen(display, cap)) << "no own ship on the chart\n" << morvo.Log();
+  previous = cap;
   ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 60s)) << morvo.Log();
-  constexpr int kButtonWidth = (1280 - 202) / 28;
-  ASSERT_TRUE(ClickOnScreen(display, 15 * kButtonWidth + kButtonWidth / 2, 18));  // Query
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, ToolButtonX(15), 18, ToolButtonBox(15))) << morvo.Log();  // "Query"
   // A click first acknowledges an alert; the next one queries.
   bool opened = false;
   for (int i = 0; i < 6 && !opened; ++i) {
     ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 60s)) << morvo.Log();
+    ASSERT_TRUE(PointAtTheChart(display, nx, ny)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, nx, ny));
     opened = WaitUntil(inspectorShown, 5s);
   }
   ASSERT_TRUE(opened) << morvo.Log();
-  // The inspector at the bottom of the main window, at the screen's left.
+  // The inspector at the bottom of the main window, at the screen's left;
+  // each button changes what it shows.
   const int top = 1024 - inspectorHeight;
-  std::this_thread::sleep_for(1500ms);
-  ASSERT_TRUE(ClickOnScreen(display, details.first, top + details.second));
-  std::this_thread::sleep_for(1000ms);
-  ASSERT_TRUE(ClickOnScreen(display, options.first, top + options.second));
-  ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 20s)) << morvo.Log();
+  ASSERT_TRUE(testing::SettleScreen(display, cap, previous)) << morvo.Log();
+  const ScreenBox inspector{0, top, 1280, 1024};
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, details.first, top + details.second, inspector, 200))
+      << "\"Details\" changed nothing\n" << morvo.Log();
+  ASSERT_TRUE(ClickAndWaitForChangeIn(display, options.first, top + options.second, inspector, 200))
+      << "\"Options\" changed nothing\n" << morvo.Log();
+  ASSERT_TRUE(WaitUntil([&] { return settled() && red() > 100; }, 30s)) << morvo.Log();
   // The window is as wide as the chart: the options sit at its right edge.
   // The box "T" is the first dark outline on its row from the left there.
   int boxX = -1;
