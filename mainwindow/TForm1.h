@@ -396,6 +396,10 @@ class TForm1 : public vcl::TForm {
   bool overlayBlinkPhase = false;
   // The own-ship update has run once.
   bool positionKnown = false;
+  // The views came to the own ship at its first fix (TakeFirstScaleAtOwnShip),
+  // which may come long after the first own-ship update; cleared again when
+  // the position is given up (dead reckoning stopped from the keyboard).
+  bool viewsAtFirstFix = false;
   uint64_t ownShipUpdates = 0;
   // Frames of the main view copied to the chart panel.
   uint64_t mainScenesShown = 0;
@@ -2345,6 +2349,7 @@ class TForm1 : public vcl::TForm {
   bool NameBaseInUse();
   void TickRadarOff();
   // The radar overlay: made by InitCharts after the views (InitRadar),
+  // freed by it first when stage 1 runs again,
   // switched off and deleted by the destructor (FreeRadar); the 100 ms
   // tick writes its radar position and shows its build time.
   void CreateRadarPanel();

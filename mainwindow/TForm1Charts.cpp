@@ -26,6 +26,7 @@
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/util/DebugOutput.h"
@@ -37,6 +38,7 @@
 #include "shell/StartupState.h"
 #include "shell/TextFormats.h"
 #include "shell/TfrmSplash.h"
+#include "targets/RadarManager3.h"
 #include "texts/NumberedMessages.h"
 
 namespace kovren {
@@ -86,6 +88,21 @@ TMapViewInitialValues InitialViewValues() {
 }  // namespace
 
 void TForm1::InitCharts() {
+  // Stage 1 run again (its settings reloaded) makes new views: what the
+  // earlier run made goes first, in the order the window's end frees it.
+  // The radar overlay draws into the earlier main view from its threads, so
+  // its manager ends before that view, and its buttons and panels show it
+  // off.
+  if (mapManager_) {
+    if (RadarManager) {
+      FreeRadar();
+      for (TToolButton* b : {RadarBtn, RadarBtn2})
+        if (b) b->Down = false;
+      for (TPanel* p : {pnRadar, pnRadarMsg})
+        if (p) p->Visible = false;
+    }
+    FreeCharts();
+  }
   StartAlertManager();
 
   mapManager_ = std::make_unique<MapManager>();
@@ -298,7 +315,9 @@ void TForm1::FreeCharts() {
   mainChartView = nullptr;
   MainMapView = nullptr;
   ChartsReady = false;
+  // Both conversions hold the main view (also when stage 1 runs again).
   ChartDisplay.toScreen = nullptr;
+  ChartDisplay.fromScreen = nullptr;
   for (std::unique_ptr<MapView>* v : {&serverView_, &overview_, &mainView_}) {
     if (!*v) continue;
     (*v)->StopBackgroundDraw();

@@ -576,6 +576,7 @@ void TForm1::ToggleDeadReckoning() {
   if (DeadReckoningActive) {
     DeadReckoningActive = false;
     positionKnown = false;
+    viewsAtFirstFix = false;
     PositionSources[0].fixQuality = 0;
     PositionSources[1].fixQuality = 0;
     OwnShipState.ownFixQuality = 0;

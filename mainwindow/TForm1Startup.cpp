@@ -30,12 +30,14 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
 #include "chartview/MapView.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/IniFile.h"
+#include "platform/util/MainThread.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TBitmap.h"
 #include "platform/vcl/TCustomControl.h"
@@ -478,10 +480,19 @@ void TForm1::StartSensorSupervision() {
 
 void TForm1::StartOutputThreadsStep() { StartOutputThreads(); }
 
+// A port that does not open is told in a box, but nothing of the start-up
+// waits for its answer: the boxes come once this tick's stages have run
+// (the rest of "Load initials" included), so the timers, the sensor input
+// of the other ports and the window's release go on while one shows, and
+// the program can be closed meanwhile.
 void TForm1::OpenSerialPortsStep() {
-  for (int port : OpenConfiguredSerialPorts())
-    ShowShellMessage(util::Format("Error open port: %d", port), "Serial COM",
-                     kMbIconWarning | kMbTopmost | kMbTaskModal);
+  const std::vector<int> failed = OpenConfiguredSerialPorts();
+  if (failed.empty()) return;
+  util::MainThread::Post([failed] {
+    for (int port : failed)
+      ShowShellMessage(util::Format("Error open port: %d", port), "Serial COM",
+                       kMbIconWarning | kMbTopmost | kMbTaskModal);
+  });
 }
 
 void TForm1::CheckOperatorPanels() {

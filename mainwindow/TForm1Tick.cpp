@@ -493,13 +493,21 @@ void TForm1::UpdateOwnShip() {
     ComputeSensorOffsets(radar1Reference ? 1 : 2);
     appliedSourcePair_ = pair;
   }
-  const bool firstPosition = !positionKnown;
+  if (!positionKnown && o.ownFixWord == 0)
+    util::OutputDebugString("<TForm1::UpdateOwnShip> no own-ship position yet: the views wait for the first fix");
   positionKnown = true;
   if (o.ownCog < 0 || o.ownCog > 360) o.ownCog = 0;
   ShowNavigationValues();
   PlaceOwnShip(positionUnchanged != 0);
   ShowPositionLabels();
-  if (firstPosition && o.ownFixWord != 0) TakeFirstScaleAtOwnShip();
+  // The first fix, whenever it comes: sensors that start talking after the
+  // first updates (which found no position) still bring the views to the
+  // ship. Dead reckoning from nowhere (0, 0) is no fix to go to.
+  const bool placed = OwnShipPoint.x != 0 || OwnShipPoint.y != 0;
+  if (!viewsAtFirstFix && o.ownFixWord != 0 && placed) {
+    viewsAtFirstFix = true;
+    TakeFirstScaleAtOwnShip();
+  }
   // Replays lead the targets by their own step; live targets from their
   // last report.
   if (AisBtn->Down || Arpa1Btn->Down || Arpa2Btn->Down || o.targetsUpdated) ExtrapolateTargets(ReplayMode, 0);
@@ -524,16 +532,21 @@ void TForm1::UpdateOwnShip() {
 }
 
 // Start-up takes its first scale and centre at the own ship before any
-// sensor has been read; when the first own-ship update finds a position,
+// sensor has been read; when an own-ship update first finds a position,
 // the main view zooms to the best chart there and both views centre on it.
 void TForm1::TakeFirstScaleAtOwnShip() {
   if (!mainView()) return;
   NoteTickStep("first scale");
   mainView()->BeginUpdate();
-  if (const uint32_t s = mainView()->ZoomToBestScale(&OwnShipPoint); s != 0) scaleLevel = ScaleLevelForScale(s);
+  const uint32_t s = mainView()->ZoomToBestScale(&OwnShipPoint);
+  if (s != 0) scaleLevel = ScaleLevelForScale(s);
   mainView()->CenterAt(&OwnShipPoint);
   mainView()->EndUpdate(false);
   if (overview()) overview()->CenterAt(&OwnShipPoint);
+  util::OutputDebugString(util::Format("<TForm1::TakeFirstScaleAtOwnShip> the first fix: the views at the own ship "
+                                       "%.5f %.5f, %s",
+                                       nrm2deg(OwnShipPoint.y), nrm2deg(OwnShipPoint.x),
+                                       s != 0 ? util::Format("1:%u", s).c_str() : "no chart there"));
 }
 
 // The ship's symbol and vector on the main view and the overview. With the

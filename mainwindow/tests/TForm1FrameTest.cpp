@@ -50,6 +50,7 @@
 #include "shell/GlobalTables.h"
 #include "shell/NavtexStore.h"
 #include "shell/Settings.h"
+#include "shell/ShellMessages.h"
 #include "shell/SettingsBlock.h"
 #include "platform/zeza/GeoDatabaseEnumerator.h"
 #include "platform/zeza/IGeoDatabase.h"
@@ -549,6 +550,41 @@ TEST_F(StagesTest, OperatorInactivityIsCountedAndAKeyEndsIt) {
   form_->OnKeyDown(form_, key, TShiftState());
   EXPECT_EQ(OwnShipState.operatorInactivity, 0);
   EXPECT_TRUE(OwnShipState.bnwasReport);
+}
+
+// A port that does not open is told in its box once the tick's stages have
+// run: "Load initials" goes on to its last step and the timers run before
+// the box comes (nothing of the start-up waits for its answer).
+TEST_F(StagesTest, PortThatDoesNotOpenIsToldAfterTheStartUpWentOn) {
+  const std::string missing = folder_.str() + "/no-such-tty";
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Ports.ini", "[Ports]\r\nCOM1=" + missing + "\r\n").ok());
+  ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
+                                    "[ShipData]\r\nmmsi=257123450\r\n[NmeaPort]\r\nport_active_1=1\r\n")
+                  .ok());
+  struct Box {
+    std::string text, caption;
+    bool startupComplete;
+  };
+  std::vector<Box> boxes;
+  SetShellMessageHandler([&](const std::string& text, const std::string& caption, uint32_t) {
+    boxes.push_back({text, caption, StartupComplete});
+  });
+  std::vector<std::string> ran;
+  form_->onLoadInitialsStep = [&](const char* step) { ran.push_back(step); };
+  MainLoopReady = true;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_TRUE(boxes.empty()) << "no box while the start-up runs: " << boxes.front().text;
+  const auto serial = std::find(ran.begin(), ran.end(), "serial ports");
+  ASSERT_NE(serial, ran.end());
+  EXPECT_GT(ran.end() - serial, 5) << "the steps after the ports ran";
+  EXPECT_TRUE(form_->iTimers1->TimerEnabled[1]) << "100 ms: the sensor input";
+  util::MainThread::Drain();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Error open port: 1");
+  EXPECT_EQ(boxes[0].caption, "Serial COM");
+  EXPECT_TRUE(boxes[0].startupComplete);
+  SetShellMessageHandler(nullptr);
 }
 
 // A fatal message in a step of "Load initials" ends the phase there: the

@@ -256,6 +256,50 @@ TEST_F(RadarWindowTest, EchoesOfTheCoastOverTheChartAndTheMessages) {
   EXPECT_TRUE(form_->RadarBtn->Down);
 }
 
+// Stage 1 run again (the settings reloaded) makes new views: the earlier
+// manager, connected and drawing into the earlier main view, is freed
+// before that view goes; the new manager starts off and connects with the
+// new main view.
+TEST_F(RadarWindowTest, StageOneRunAgainFreesTheEarlierManager) {
+  // A token the earlier manager holds for as long as it lives (set before
+  // its threads run).
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> earlierAlive = token;
+  RadarManager->StatusCallback = [token, status = RadarManager->StatusCallback](
+                                     int code, int stage, int error, int reserved, const std::string& text) {
+    return status(code, stage, error, reserved, text);
+  };
+  token.reset();
+  form_->RadarBtn->Down = true;
+  form_->RadarExecute(form_->RadarBtn);
+  ASSERT_TRUE(Run([&] { return view_->radarOverlayMode() != 0; })) << source_->Output();
+  ASSERT_TRUE(Run([&] { return RadarManager->DrawThread() && RadarManager->DrawThread()->Passes > 0; }));
+
+  StopOutputThreads();
+  StartupInitialisationDone = false;
+  SettingsLoaded = false;
+  StartupComplete = false;
+  form_->iTimers1Timer3(nullptr);
+  ASSERT_TRUE(StartupComplete);
+  EXPECT_TRUE(earlierAlive.expired()) << "the earlier manager is freed";
+  ASSERT_NE(RadarManager, nullptr);
+  EXPECT_FALSE(RadarManager->HasView());
+  EXPECT_FALSE(form_->RadarBtn->Down);
+  EXPECT_FALSE(form_->RadarBtn2->Down);
+  EXPECT_FALSE(form_->pnRadar->Visible);
+
+  ReleaseViewHold();
+  view_ = form_->mainView();
+  view_->BeginUpdate();
+  const GeoPoint centre{deg2nrm(kRadarLon), deg2nrm(kRadarLat + 0.008)};
+  view_->CenterAt(&centre);
+  view_->SetScale(25000, 0);
+  view_->EndUpdate(false);
+  form_->RadarBtn->Down = true;
+  form_->RadarExecute(form_->RadarBtn);
+  EXPECT_TRUE(Run([&] { return view_->radarOverlayMode() != 0; })) << source_->Output();
+}
+
 // A lost connection both releases the button (100 ms tick) and shows its
 // message (1 s tick); whichever tick comes first, the message stays.
 TEST_F(RadarWindowTest, LostConnectionMessageStaysWhicheverTickComesFirst) {

@@ -307,6 +307,55 @@ TEST_F(ViewFollowTest, OverviewFrameWithAnOffset) {
   EXPECT_NE(turned[0].y, turned[1].y) << "a turned frame";
 }
 
+// The views come to the own ship at its first fix, also when the first
+// own-ship updates found none (sensors that start talking late), and only
+// at the first: a later fix leaves the view where the operator put it.
+TEST_F(ViewFollowTest, FirstFixBringsTheViewsToTheShipWhenItComesLate) {
+  MapView* main = form_->mainView();
+  const auto centre = [](MapView* v) {
+    int32_t lon = 0, lat = 0;
+    v->GetView(nullptr, &lon, &lat, nullptr, nullptr);
+    return GeoPoint{lon, lat};
+  };
+  const GeoPoint start = At(58.9, 10.66);
+  for (MapView* v : {main, form_->overview()}) {
+    v->BeginUpdate();
+    v->CenterAt(&start);
+    v->EndUpdate(false);
+  }
+  form_->AutoBtn->Down = false;  // no following: only the first fix moves the views
+  form_->positionKnown = false;
+  form_->viewsAtFirstFix = false;
+  OwnShipPoint = GeoPoint{0, 0};
+  for (int k = 0; k < 3; ++k) form_->UpdateOwnShip();
+  ASSERT_TRUE(form_->positionKnown) << "updates ran";
+  EXPECT_EQ(centre(main), start) << "no fix, no move";
+
+  // Dead reckoning from nowhere is no fix to go to.
+  OwnShipState.positionMode = 2;
+  PositionSources[2].pos = GeoPoint{0, 0};
+  PositionSources[2].fixWord = 11;
+  form_->UpdateOwnShip();
+  EXPECT_EQ(centre(main), start);
+
+  const GeoPoint ship = At(59.0833, 10.65);
+  PositionSources[2].pos = ship;
+  form_->UpdateOwnShip();
+  for (MapView* v : {main, form_->overview()}) {
+    const GeoPoint c = centre(v);
+    EXPECT_LE(std::abs(c.x - OwnShipPoint.x), 2) << "the view at the ship";
+    EXPECT_LE(std::abs(c.y - OwnShipPoint.y), 2);
+  }
+  EXPECT_LE(std::abs(OwnShipPoint.y - ship.y), deg2nrm(0.001));
+
+  main->BeginUpdate();
+  main->CenterAt(&start);
+  main->EndUpdate(false);
+  form_->UpdateOwnShip();
+  EXPECT_EQ(centre(main), start) << "a later fix leaves the view";
+  PositionSources[2] = PosSource_typ{};
+}
+
 // The 1 s tick counts the seconds since the chart was moved; the count
 // stops at its top instead of wrapping.
 TEST_F(ViewFollowTest, SecondsSinceTheChartMoved) {

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -233,6 +236,110 @@ FileResult AppendFile(const std::string& path, std::string_view bytes) {
     left -= static_cast<size_t>(n);
   }
   return {};
+}
+
+namespace {
+
+constexpr std::string_view kTempMark = ".tmp-";
+
+// A number as std::to_string writes it: digits only, at least one, no
+// leading zero, within an int.
+bool ParseCount(std::string_view text, int* value) {
+  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+// The wall-clock second a process started, from its entry under /proc;
+// nullopt when no process (or only a finished one, a zombie) has the id.
+std::optional<double> ProcessStartTime(int pid) {
+  std::string stat;
+  if (!ReadFileString("/proc/" + std::to_string(pid) + "/stat", stat).ok()) return std::nullopt;
+  // "pid (name) state ppid ... starttime": the name may hold anything, so
+  // the fields are counted from its closing parenthesis. The start is
+  // field 22, in clock ticks after the boot.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::vector<std::string_view> fields;
+  std::string_view rest(stat);
+  rest.remove_prefix(close + 1);
+  while (!rest.empty()) {
+    const size_t from = rest.find_first_not_of(' ');
+    if (from == std::string_view::npos) break;
+    rest.remove_prefix(from);
+    const size_t to = rest.find(' ');
+    fields.push_back(rest.substr(0, to));
+    if (to == std::string_view::npos) break;
+    rest.remove_prefix(to);
+  }
+  if (fields.empty() || fields[0] == "Z" || fields[0] == "X") return std::nullopt;
+  // The state is field 3: the start time is the 20th after it.
+  constexpr size_t kStartField = 22 - 3;
+  if (fields.size() <= kStartField) return std::nullopt;
+  const double ticks = std::strtod(std::string(fields[kStartField]).c_str(), nullptr);
+  std::string proc;
+  double boot = 0;
+  if (ReadFileString("/proc/stat", proc).ok()) {
+    const size_t at = proc.find("\nbtime ");
+    if (at != std::string::npos) boot = std::strtod(proc.c_str() + at + 7, nullptr);
+  }
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  return boot + ticks / static_cast<double>(hz > 0 ? hz : 100);
+}
+
+// The boot time is kept in whole seconds, and a file's time may be coarse:
+// a process counts as started after a file only this much later.
+constexpr double kStartSlackSeconds = 2.0;
+
+}  // namespace
+
+bool IsAtomicWriteTemporaryName(std::string_view fileName, int* pid) {
+  // "." name ".tmp-" pid "-" count, the name not empty.
+  if (fileName.size() < 2 || fileName[0] != '.') return false;
+  const size_t mark = fileName.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark < 2) return false;
+  const std::string_view numbers = fileName.substr(mark + kTempMark.size());
+  const size_t dash = numbers.find('-');
+  if (dash == std::string_view::npos) return false;
+  int writer = 0, count = 0;
+  if (!ParseCount(numbers.substr(0, dash), &writer) || !ParseCount(numbers.substr(dash + 1), &count)) return false;
+  if (writer <= 0) return false;
+  if (pid) *pid = writer;
+  return true;
+}
+
+TemporarySweep RemoveStaleTemporaryFiles(const std::string& folder) {
+  TemporarySweep sweep;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  if (ec) {
+    if (ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+      sweep.failures.push_back("cannot list '" + folder + "': " + ec.message());
+    return sweep;
+  }
+  for (; it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    int pid = 0;
+    if (!IsAtomicWriteTemporaryName(name, &pid)) continue;
+    const std::string path = it->path().string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (const std::optional<double> started = ProcessStartTime(pid)) {
+      const double written = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
+      if (*started <= written + kStartSlackSeconds) continue;  // its writer may still run
+    }
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+      sweep.removed.push_back(path);
+    else
+      sweep.failures.push_back("cannot remove '" + path + "': " + std::strerror(errno));
+  }
+  if (ec) sweep.failures.push_back("cannot list '" + folder + "': " + ec.message());
+  return sweep;
 }
 
 void SetFileWriteFaultHook(std::function<int(FileWriteStage)> hook) {

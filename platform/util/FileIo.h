@@ -68,6 +68,31 @@ FileResult FlushFolder(const std::string& folder);
 // The same as a yes/no answer.
 bool SyncFolder(const std::string& folder);
 
+// The temporary file WriteFileAtomic writes beside its target is named
+// ".<name>.tmp-<pid>-<n>" (the writer's process id and its count). A
+// process killed between its creation and its rename leaves it behind.
+// True when `fileName` (a name, not a path) has exactly that form; *pid
+// gets the writer's id.
+bool IsAtomicWriteTemporaryName(std::string_view fileName, int* pid = nullptr);
+
+// What a sweep of leftover temporary files did: the paths it removed, and
+// for each one it could not remove the path and the cause.
+struct TemporarySweep {
+  std::vector<std::string> removed;
+  std::vector<std::string> failures;
+};
+
+// Removes the leftover temporary files of WriteFileAtomic in `folder` (not
+// in its subfolders): regular files of exactly that name form whose writer
+// is gone, that is no process has its id (or only a finished one waiting
+// for its parent), or the process that has it now started after the file
+// was last written (the id taken again, as after a restart). A file whose
+// writer may still run stays, whichever program it is (the programs of the
+// installation write into the same folders, and so does this one). Other
+// files, folders and links are never touched. A missing folder is no
+// failure.
+TemporarySweep RemoveStaleTemporaryFiles(const std::string& folder);
+
 // Fault injection for tests: the file-system steps of WriteFileAtomic in
 // order. FolderSync is also the step of every FlushFolder / SyncFolder.
 enum class FileWriteStage { Create, Write, Sync, Rename, FolderSync };

@@ -1,6 +1,9 @@
 #include "platform/vcl/Dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,6 +56,13 @@ DialogChooser SetDialogChooser(DialogChooser chooser) {
   DialogChooser old = std::move(Chooser());
   Chooser() = std::move(chooser);
   return old;
+}
+
+int EndingBoxButton(UINT flags) {
+  const std::vector<int> b = ButtonsOf(flags);
+  for (int id : {IDCANCEL, IDNO, IDABORT})
+    if (std::find(b.begin(), b.end(), id) != b.end()) return id;
+  return b.front();
 }
 
 int DefaultBoxButton(UINT flags) {
@@ -181,10 +191,12 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT T
     DialogAnswer a = Chooser()(req);
     return a.result ? a.result : DefaultBoxButton(Type);
   }
-  if (HeadlessPlatform()) {
-    kovren::util::OutputDebugString("<MessageBox> " + Caption + ": " + Text);
-    return DefaultBoxButton(Type);
-  }
+  // Every box is written to the diagnostic output, shown or not: the log
+  // tells what the operator was told.
+  kovren::util::OutputDebugString("<MessageBox> " + Caption + ": " + Text);
+  if (HeadlessPlatform()) return DefaultBoxButton(Type);
+  // The program is ending: no one will answer.
+  if (Application->Terminated) return EndingBoxButton(Type);
   EnsureWidgets();
   QMessageBox box;
   switch (Type & MB_ICONMASK) {
@@ -220,9 +232,22 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT T
   if (Type & MB_TOPMOST) f |= Qt::WindowStaysOnTopHint;
   box.setWindowFlags(f);
   box.setWindowModality(Qt::ApplicationModal);
+  // The box's own loop, as a modal form's: it ends with an answer, or when
+  // the program is told to end meanwhile (a window close from outside), so
+  // that a box on the screen never keeps the program from ending.
+  bool answered = false;
+  QObject::connect(&box, &QDialog::finished, [&answered](int) { answered = true; });
   Application->ModalStarted();
-  box.exec();
+  box.show();
+  QEventLoop loop;
+  while (!answered && !Application->Terminated)
+    loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   Application->ModalFinished();
+  if (!answered) {
+    box.hide();
+    kovren::util::OutputDebugString("<MessageBox> " + Caption + ": closed unanswered, the program ends");
+    return EndingBoxButton(Type);
+  }
   QAbstractButton* clicked = box.clickedButton();
   for (auto& [b, id] : buttons)
     if (b == clicked) return id;

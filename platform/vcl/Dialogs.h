@@ -11,7 +11,9 @@
 // Without a chooser, dialogs are Qt windows; in a headless session (the
 // offscreen platform) nobody could answer one, so message boxes return
 // their default button and file dialogs are cancelled, each written to the
-// diagnostic output.
+// diagnostic output. A box shown is written there too. A box on the screen
+// when the application is terminated closes and answers EndingBoxButton;
+// one asked for after that is not put on the screen and answers the same.
 #pragma once
 
 #include <deque>
@@ -63,6 +65,10 @@ DialogChooser SetDialogChooser(DialogChooser chooser);
 // The button a box answers with when nobody can press one: its default
 // button (MB_DEFBUTTON1..3).
 int DefaultBoxButton(UINT flags);
+// The answer of a box that the program's end closes (the application was
+// terminated while it showed, or before it was asked for): the one that
+// does nothing, Cancel, No or Abort where the box has it, else its button.
+int EndingBoxButton(UINT flags);
 
 // A chooser for tests, installed while the object lives.
 class ScriptedDialogs {

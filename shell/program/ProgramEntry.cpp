@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "alerts/forms/TAlarmDlg.h"
 #include "alerts/forms/TAlarmList.h"
@@ -46,6 +47,7 @@
 #include "charts/forms/TdlgDBexport.h"
 #include "chartview/DisplayPresets.h"
 #include "chartview/KernelAccess.h"
+#include "platform/util/FileIo.h"
 #include "platform/util/Paths.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
@@ -179,6 +181,34 @@ void CreateProgramForms() {
   Application->CreateForm(FormReport);
   Application->CreateForm(DefaultsWin);
   Application->CreateForm(RTZTransferDlg);
+}
+
+namespace {
+
+// The folders under the program folder that the program and its helpers
+// write their own files into with crash-safe writes: settings and lists in
+// the program folder itself, the user data, logs, colours, registry,
+// screenshots, scratch and weather files. Chart databases below them are
+// not swept.
+constexpr const char* kOwnWriteFolders[] = {
+    "",         "Data",      "Data/RTZTemp", "Data/RTZ_Transfer_Temp", "Data_A",        "Databases", "Log",
+    "Color",    "Registry",  "Screens",      "Temp",                   "user_settings", "Routing",   "Weather",
+};
+
+}  // namespace
+
+void RemoveInterruptedWrites() {
+  const std::string root = util::ProgramFolder();
+  for (const char* name : kOwnWriteFolders) {
+    const std::string wanted = *name ? root + "/" + name : root;
+    const std::optional<std::string> folder = util::FindPathNoCase(wanted);
+    if (!folder) continue;
+    const util::TemporarySweep sweep = util::RemoveStaleTemporaryFiles(*folder);
+    for (const std::string& path : sweep.removed)
+      util::OutputDebugString("<WinMain> removed the leftover of an interrupted write: " + path);
+    for (const std::string& failure : sweep.failures)
+      util::OutputDebugString("<WinMain> leftover of an interrupted write kept: " + failure);
+  }
 }
 
 bool HandleEntryException(const std::exception& e) {
@@ -339,6 +369,7 @@ int WinMain(const std::string& commandLine) {
     ::MessageBox(0, "Stop Setup and try again!", "Error !", MB_ICONWARNING | MB_TOPMOST | MB_TASKMODAL);
     return 0;
   }
+  RemoveInterruptedWrites();
   try {
     Application->Initialize();
     Application->HintHidePause = 8000;

@@ -42,6 +42,13 @@ void CreateProgramForms();
 // cannot be applied, the standard box otherwise).
 void InstallProgramHandlers();
 
+// The temporary files of crash-safe writes (see WriteFileAtomic) that a
+// kill between their making and their renaming left in the program folder
+// and the data folders it writes into: removed when their writer is gone,
+// each removal and each failure written to the diagnostic output. The
+// entry does this once no other copy runs, before anything is written.
+void RemoveInterruptedWrites();
+
 // What the entry does with an exception that reached it: in state 99 the
 // "Corrupted setup parameters" box and the block file moved aside; else the
 // standard exception box. True when the settings could not be applied (the

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kovren::util;
 namespace fs = std::filesystem;
@@ -154,6 +158,114 @@ TEST_F(FileIoTest, WriteIntoMissingFolderOrOverFolderFails) {
   r = WriteFileAtomic(path("dir"), std::string_view("x"));
   EXPECT_EQ(r.status, FileStatus::Unwritable);
   EXPECT_TRUE(fs::is_directory(path("dir")));
+}
+
+// The name of the temporary file a write puts beside its target, seen
+// just before its rename.
+TEST_F(FileIoTest, TemporaryNamesOfTheWriteHaveTheSweptForm) {
+  std::string seen;
+  SetFileWriteFaultHook([&](FileWriteStage s) {
+    if (s == FileWriteStage::Rename)
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename() != "dta4.res") seen = e.path().filename().string();
+    return 0;
+  });
+  ASSERT_TRUE(WriteFileAtomic(path("dta4.res"), std::string_view("x")));
+  SetFileWriteFaultHook({});
+  int pid = 0;
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(IsAtomicWriteTemporaryName(seen, &pid)) << seen;
+  EXPECT_EQ(pid, ::getpid()) << seen;
+
+  const std::pair<const char*, bool> names[] = {
+      {".Pelagrin.ini.tmp-4242-0", true},
+      {".a.tmp-1-17", true},
+      {".x.tmp-5.tmp-77-3", true},  // a target whose own name holds the mark
+      {"Pelagrin.ini.tmp-4242-0", false},  // no leading dot
+      {".tmp-4242-0", false},              // no target name
+      {".Pelagrin.ini.tmp-4242", false},
+      {".Pelagrin.ini.tmp-4242-", false},
+      {".Pelagrin.ini.tmp--0", false},
+      {".Pelagrin.ini.tmp-42a2-0", false},
+      {".Pelagrin.ini.tmp-4242-0.bak", false},
+      {".Pelagrin.ini.tmp-04242-0", false},
+      {".Pelagrin.ini.tmp-0-0", false},
+      {".Pelagrin.ini.tmp-4242-0-1", false},
+      {".Pelagrin.ini.tmp-99999999999-0", false},
+      {".Pelagrin.ini.tmp_4242_0", false},
+      {"Pelagrin.ini", false},
+      {"Pelagrin.ini.tmp", false},
+  };
+  for (const auto& [name, form] : names) EXPECT_EQ(IsAtomicWriteTemporaryName(name), form) << name;
+}
+
+// The leftovers of gone writers go; a live writer's file (another program
+// or this one), files of other names, folders, links and subfolders stay.
+TEST_F(FileIoTest, SweepRemovesOnlyTheLeftoversOfGoneWriters) {
+  // A process that has ended, and one that runs until told.
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t live = ::fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    char c;
+    ::close(pipeFds[1]);
+    (void)!::read(pipeFds[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(pipeFds[0]);
+  const std::string own = std::to_string(::getpid());
+  const auto temp = [](const std::string& target, pid_t pid, int n) {
+    return "." + target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+  };
+  const std::string goneFile = temp("Pelagrin.ini", gone, 0);
+  const std::string goneFile2 = temp("dta4.res", gone, 12);
+  const std::string liveFile = temp("Network.ini", live, 0);
+  const std::string ownFile = temp("Pelagrin.ini", ::getpid(), 3);
+  // This process's id, in a file written long before it started: the id
+  // of an earlier run, taken again.
+  const std::string ownEarlier = temp("dta4.res", ::getpid(), 4);
+  const std::vector<std::string> kept = {"Pelagrin.ini", "Pelagrin.ini.tmp-" + std::to_string(gone) + "-0",
+                                         ".Pelagrin.ini.tmp-" + std::to_string(gone), goneFile + ".bak",
+                                         "dta4.res.tmp", liveFile, ownFile};
+  for (const std::string& name : kept) put(path(name), "kept");
+  for (const std::string& name : {goneFile, goneFile2, ownEarlier}) put(path(name), "left over");
+  const fs::file_time_type longAgo = fs::last_write_time(path(ownEarlier)) - std::chrono::hours(24 * 365 * 20);
+  fs::last_write_time(path(ownEarlier), longAgo);
+  fs::create_directory(path(temp("Folder", gone, 1)));
+  fs::create_symlink(path("Pelagrin.ini"), path(temp("Link", gone, 2)));
+  fs::create_directory(path("Data"));
+  put(path("Data/" + temp("route.lst", gone, 5)), "below");
+
+  const TemporarySweep sweep = RemoveStaleTemporaryFiles(dir_.string());
+  EXPECT_TRUE(sweep.failures.empty()) << sweep.failures.front();
+  std::vector<std::string> removed = sweep.removed;
+  std::sort(removed.begin(), removed.end());
+  std::vector<std::string> want = {path(goneFile), path(goneFile2), path(ownEarlier)};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(removed, want);
+  for (const std::string& name : want) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(slurp(path(name)), "kept") << name;
+  EXPECT_TRUE(fs::is_directory(path(temp("Folder", gone, 1))));
+  EXPECT_TRUE(fs::is_symlink(path(temp("Link", gone, 2))));
+  EXPECT_TRUE(fs::exists(path("Data/" + temp("route.lst", gone, 5)))) << "only the folder named";
+
+  // The live writer ends: its leftover goes at the next sweep.
+  ::close(pipeFds[1]);
+  ASSERT_EQ(::waitpid(live, nullptr, 0), live);
+  const TemporarySweep after = RemoveStaleTemporaryFiles(dir_.string());
+  EXPECT_EQ(after.removed, std::vector<std::string>{path(liveFile)});
+  EXPECT_TRUE(fs::exists(path(ownFile))) << "this process's own file stays";
+}
+
+TEST_F(FileIoTest, SweepOfAMissingFolderIsNoFailure) {
+  const TemporarySweep sweep = RemoveStaleTemporaryFiles(path("missing"));
+  EXPECT_TRUE(sweep.removed.empty());
+  EXPECT_TRUE(sweep.failures.empty());
 }
 
 }  // namespace

@@ -156,6 +156,21 @@ TEST(FormTest, MessageBoxIsAnsweredByTheScript) {
   EXPECT_EQ(dialogs.Requests[1].caption, "Error !");
 }
 
+// A box closed by the program's end answers the button that does nothing,
+// whatever its default: never Yes, Retry or OK where the box has another.
+TEST(FormTest, BoxClosedByTheProgramsEndAnswersTheButtonThatDoesNothing) {
+  const std::pair<UINT, int> cases[] = {
+      {MB_OK, IDOK},
+      {MB_OKCANCEL, IDCANCEL},
+      {MB_YESNO, IDNO},
+      {MB_YESNO | MB_DEFBUTTON1, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON1, IDCANCEL},
+      {MB_RETRYCANCEL, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDABORT},
+  };
+  for (const auto& [flags, answer] : cases) EXPECT_EQ(EndingBoxButton(flags | MB_ICONWARNING), answer) << flags;
+}
+
 TEST(FormTest, FileDialogsAreAnsweredByTheScript) {
   ScriptedDialogs dialogs;
   TSaveDialog save(nullptr);
