@@ -26,6 +26,8 @@
 #include "testsupport/TempFolder.h"
 #include "testsupport/XDisplay.h"
 #include "testsupport/Xvfb.h"
+#include "testsupport/TestBus.h"
+#include "shell/program/tests/MorvoProcessSupport.h"
 
 namespace kovren {
 namespace {
@@ -38,19 +40,17 @@ constexpr const char* kStartUpComplete = "<TForm1::RunStartupStages> start-up co
 
 class MorvoStartupFaultsTest : public ::testing::Test {
  protected:
-  // The message bus folder of this test process and its programs, set
-  // before the first use of the bus.
-  static const std::string& BusFolder() {
-    static testing::TempFolder* bus = new testing::TempFolder("kovren-bus");
-    static const bool set = ::setenv("XDG_RUNTIME_DIR", bus->str().c_str(), 1) == 0;
-    static const std::string path = set ? bus->str() : std::string();
-    return path;
-  }
+  // The message bus folder of this test process and its programs (chosen
+  // when the test program starts).
+  static const std::string& BusFolder() { return testing::TestBusFolder(); }
 
   void SetUp() override {
     ASSERT_FALSE(BusFolder().empty());
     ASSERT_TRUE(folder_.ok());
     WriteText("Pelagrin.ini", "[ShipData]\r\nmmsi=257123450\r\nscreen_size=24\r\n");
+    // The station's servers on ports of this test's own, the radar's route
+    // sentences on loopback.
+    ASSERT_TRUE(testing::UseFreeStationPorts(folder_.str()));
   }
 
   void WriteText(const std::string& name, const std::string& text) {
