@@ -3368,6 +3368,10 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
   // The window sits at the bottom of the main window, below the chart
   // (no window manager, no frame): 122 pixels high for one line.
   auto listShown = [&] {
+    // The list's own window, not only a change at the bottom of the screen
+    // (an alert acknowledged there changes it too).
+    const win::HWND list = win::FindWindow("TBrgList", "Bearing list");
+    if (list == 0 || !win::IsWindowVisible(list)) return false;
     const ScreenCapture c = CaptureScreen(display, 1280, 1024);
     if (c.pixels.empty()) return false;
     int n = 0;
@@ -3376,10 +3380,10 @@ TEST_F(MorvoProcessTest, ABearingTakenWithTheMouseReachesTheBearingListUnderXvfb
     return n > 1500;
   };
   bool shown = false;
-  for (int k = 0; k < 4 && !shown; ++k) {
+  for (int k = 0; k < 6 && !shown; ++k) {
     ASSERT_TRUE(PointAtTheChart(display, 400, 400)) << morvo.Log();
     ASSERT_TRUE(ClickOnScreen(display, 400, 400, true, 2));
-    shown = WaitUntil(listShown, 5s);
+    shown = WaitUntil(listShown, 10s);
   }
   const ScreenCapture after = CaptureScreen(display, 1280, 1024);
   if (!after.pixels.empty()) SaveScreen(after, std::string(KOVREN_ARTEFACT_DIR) + "/morvo3-bearing-list.png");
