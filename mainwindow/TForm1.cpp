@@ -6,7 +6,6 @@
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
-#include "mainwindow/OverlayPass.h"
 #include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/ToolPreviews.h"
 #include "mainwindow/UserObjects.h"
@@ -519,9 +518,6 @@ TForm1::~TForm1() {
     *hook = nullptr;
   TargetHooks.pressAisButtons = nullptr;
   TargetHooks.geoToScreen = nullptr;
-  // The chart display's conversions call into this window's view.
-  ChartDisplay.toScreen = nullptr;
-  ChartDisplay.fromScreen = nullptr;
   if (TargetDraw.camera == &camera) TargetDraw.camera = nullptr;
   Screen->Cursor = crDefault;
   if (hatchBrush_) DeleteObject(hatchBrush_);
@@ -543,10 +539,7 @@ TForm1::~TForm1() {
   WSocket5.reset();
   for (auto& s : WSocketIn) s.reset();
   FreeRadar();  // its threads draw into the main view: gone before it
-  FreeCharts();
-  // The chart's conversions held the main view: they go with it.
-  ChartDisplay.toScreen = nullptr;
-  ChartDisplay.fromScreen = nullptr;
+  FreeCharts();  // also lets go of the chart's conversions, which hold the main view
   picture_.reset();
   delete AlarmManagerInstance;
   AlarmManagerInstance = nullptr;
