@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -52,6 +55,51 @@ TEST(PortsTest, AFreePortCanBeBoundForBothKinds) {
       EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << port;
       EXPECT_EQ(BoundPort(fd), port);
       ::close(fd);
+    }
+  }
+}
+
+// Ports written into settings before their server starts: two programs
+// asking at the same moment never get the same one, nor does one program
+// twice, and none comes from the range the kernel hands out on its own.
+TEST(PortsTest, ProgramsAskingTogetherGetPortsOfTheirOwnOutsideTheEphemeralRange) {
+  constexpr int kEach = 24;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    uint16_t got[kEach];
+    for (auto& p : got) p = FreeLoopbackPort();
+    const bool whole = ::write(pipeFds[1], got, sizeof got) == static_cast<ssize_t>(sizeof got);
+    ::close(pipeFds[1]);
+    // Holds its claims until the other side has read them.
+    ::usleep(300 * 1000);
+    ::_exit(whole ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  std::set<uint16_t> mine;
+  for (int i = 0; i < kEach; ++i) mine.insert(FreeLoopbackPort());
+  uint16_t theirs[kEach] = {};
+  size_t read = 0;
+  while (read < sizeof theirs) {
+    const ssize_t n = ::read(pipeFds[0], reinterpret_cast<char*>(theirs) + read, sizeof theirs - read);
+    if (n <= 0) break;
+    read += static_cast<size_t>(n);
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_EQ(read, sizeof theirs);
+  EXPECT_EQ(mine.size(), static_cast<size_t>(kEach)) << "one program never gets a port twice";
+  EXPECT_EQ(mine.count(0), 0u);
+  unsigned low = 32768, high = 60999;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+  for (uint16_t p : theirs) {
+    EXPECT_EQ(mine.count(p), 0u) << p << " went to both programs";
+    if (low > 11264) {
+      EXPECT_LT(p, low) << "from the kernel's own range";
     }
   }
 }

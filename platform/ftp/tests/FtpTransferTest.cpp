@@ -21,6 +21,7 @@
 #include "platform/util/Paths.h"
 #include "platform/win/SocketErrors.h"
 #include "platform/win/tests/SocketTestUtil.h"
+#include "testsupport/Ports.h"
 
 using namespace kovren;
 using namespace kovren::ftp;
@@ -222,15 +223,8 @@ TEST_F(FtpTest, MaxClientsTurnsTheThirdAway) {
 }
 
 TEST_F(FtpTest, ClientErrorsRefusedConnectionTimeoutAndMissingFile) {
-  // Nobody listening.
-  std::string freePort;
-  {
-    win::TWSocket probe;
-    probe.Addr = "127.0.0.1";
-    probe.Port = "0";
-    probe.Listen();
-    freePort = probe.GetXPort();
-  }
+  // Nobody listening: a port no other test program takes meanwhile.
+  const std::string freePort = std::to_string(kovren::testing::FreeLoopbackPort());
   Uploader refused(freePort, user_, password_, "", "a");
   ASSERT_TRUE(refused.c.OpenAsync());
   ASSERT_TRUE(PumpUntil([&] { return refused.finished; }));

@@ -7,20 +7,15 @@
 #include "platform/win/SocketErrors.h"
 #include "platform/win/WSocket.h"
 #include "platform/win/tests/SocketTestUtil.h"
+#include "testsupport/Ports.h"
 
 using namespace kovren::win;
 using kovren::win::testing::PumpUntil;
 
 namespace {
 
-// A port that was free a moment ago.
-int FreePort() {
-  TWSocket probe;
-  probe.Addr = "127.0.0.1";
-  probe.Port = "0";
-  probe.Listen();
-  return std::stoi(probe.GetXPort());
-}
+// A port no other test program takes while this one runs.
+int FreePort() { return kovren::testing::FreeLoopbackPort(); }
 
 TEST(ServerSocket, RequestAnsweredWithHeaderAndStreamThenDropped) {
   TServerSocket server;
