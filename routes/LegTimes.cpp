@@ -104,6 +104,12 @@ int64_t SecondsOfDateTime(double dateTime) {
   return static_cast<int64_t>(std::trunc((dateTime - kUnixEpochDateTime) * 86400.0));
 }
 
+void ReplaceZeroRouteDefaults(R_typ& route) {
+  if (route.stdSpeed == 0) route.stdSpeed = 80;
+  if (route.stdLane == 0) route.stdLane = 10;
+  if (route.stdTurn == 0) route.stdTurn = 10;
+}
+
 bool FillLegTimes(LegTimesResult* result) {
   R_typ& r = *ActiveRoute;
   if (r.state == 0 || r.number == 0) return false;
@@ -117,9 +123,7 @@ bool FillLegTimes(LegTimesResult* result) {
   // Queries in departure mode count from the route's own start.
   const bool fromDeparture = LegTable.departureMode;
   const int refRow = fromDeparture ? -1 : LegTable.etaRefRow;
-  if (r.stdSpeed == 0) r.stdSpeed = 80;
-  if (r.stdLane == 0) r.stdLane = 10;
-  if (r.stdTurn == 0) r.stdTurn = 10;
+  ReplaceZeroRouteDefaults(r);
   const int rows = std::clamp(r.count + (r.state == 2 ? 1 : 0), 0, kMaxRouteWaypoints);
   const int p = fromDeparture ? 0 : refRow < 0 ? RouteMon.toWaypoint : refRow - 1;
   LegTimesResult local;
