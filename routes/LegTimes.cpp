@@ -6,6 +6,7 @@
 
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/CellEdit.h"
 #include "routes/RouteMonitor.h"
 #include "shell/Settings.h"
 
@@ -38,14 +39,21 @@ std::string EtaText(int64_t t) {
   return util::Format("%02d.  %02d:%02d", local.tm_mday, local.tm_hour, local.tm_min);
 }
 
+// The commit of a typed cell or changed defaults: the editor's own, else
+// CommitCellEdit. The defaults' mark stays for the commit to see (it clears
+// it once they are stored).
+void RunCellCommit() {
+  LegTable.editPending = false;
+  if (LegTable.commitCellEdit) LegTable.commitCellEdit();
+  else CommitCellEdit();
+}
+
 // Runs a waiting cell edit into the route it was typed for, before a query
 // points ActiveRoute elsewhere; FillLegTable's own commit would store it
 // into the other route.
 void CommitWaitingEdit() {
   if (!(LegTable.editPending || LegTable.defaultsChanged)) return;
-  LegTable.editPending = false;
-  LegTable.defaultsChanged = false;
-  if (LegTable.commitCellEdit) LegTable.commitCellEdit();
+  RunCellCommit();
 }
 
 // Points ActiveRoute at a route for the scope and restores it.
@@ -113,10 +121,7 @@ void ReplaceZeroRouteDefaults(R_typ& route) {
 bool FillLegTimes(LegTimesResult* result) {
   R_typ& r = *ActiveRoute;
   if (r.state == 0 || r.number == 0) return false;
-  if (LegTable.editPending || LegTable.defaultsChanged) {
-    LegTable.editPending = LegTable.defaultsChanged = false;
-    if (LegTable.commitCellEdit) LegTable.commitCellEdit();
-  }
+  if (LegTable.editPending || LegTable.defaultsChanged) RunCellCommit();
   if (LegTable.commitPending) return false;
   tzset();  // the zone offset EtaText adds
   const int64_t start = NowSeconds();

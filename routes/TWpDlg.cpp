@@ -335,6 +335,14 @@ bool TWpDlg::FillLegTable() {
   return true;
 }
 
+void TWpDlg::CommitWaitingEdit() {
+  if (LegTable.editPending) {
+    LegTable.editPending = false;
+    LegTable.commitPending = true;
+  }
+  if (LegTable.commitPending || LegTable.defaultsChanged) CommitCellEdit();
+}
+
 void TWpDlg::UpdateLegRow(int index) {
   if (LegTable.commitPending || index < 0 || index + 1 >= Grid->RowCount) return;
   R_typ& r = *ActiveRoute;

@@ -97,6 +97,10 @@ class TWpDlg : public vcl::TForm {
   // dragged. Nothing while a cell edit waits, for a
   // negative index or one at or beyond the last grid row.
   void UpdateLegRow(int index);
+  // A typed cell or a changed default that still waits is stored into the
+  // route and its stored points now (before the route is finished and
+  // loaded again from them).
+  void CommitWaitingEdit();
 
   // The grid's mouse and key editing (also wired to the grid's events):
   // a right click on a speed, lane or radius cell toggles between the
