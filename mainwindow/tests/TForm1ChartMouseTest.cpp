@@ -16,6 +16,7 @@
 #include "chartview/TMapConfig.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartCursor.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/CursorReadouts.h"
 #include "mainwindow/OverlayPass.h"
