@@ -510,7 +510,8 @@ class TForm1 : public vcl::TForm {
   // up at the left edge; the pointer's moved mark is taken.
   void TickChartCursor();
   bool ChartCursorWanted();  // once the start-up is complete and the charts are ready
-  ChartCursorState GatherChartCursorState();
+  // The state for the pointer at `mouse` (chart pixels).
+  ChartCursorState GatherChartCursorState(POINT mouse);
   int chartCursor_ = 0;            // the cursor last put on the chart
   bool chartCursorsMade_ = false;  // the program's cursor shapes registered
   bool miniFrameDrawn_ = false;  // the last mini chart carries the main chart's frame
@@ -1510,6 +1511,10 @@ class TForm1 : public vcl::TForm {
   // Sender null: a click made by a key, the operator panel or the position
   // dialog at the pointer, which never zooms in.
   void HandleChartClick(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  // Whether a click at `click` (chart pixels) is one near the chart's
+  // edges, which moves the chart there: the cursor choice of the 100 ms
+  // tick made for the click's pixel.
+  bool EdgeClick(POINT click);
   // --- the pointer's readouts (TForm1CursorPanels.cpp) -------------------------------
   CursorReadouts readouts;
   // The pointer's position (normalised coordinates) on the cursor panel,

@@ -18,6 +18,7 @@
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/ChartTools.h"
 #include "mainwindow/OverlayPass.h"
+#include "mainwindow/ChartCursor.h"
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TForm1Alarm.h"
@@ -68,6 +69,17 @@ int32_t To600000(int32_t normalised) { return static_cast<int32_t>(std::lround(n
 
 }  // namespace
 
+bool TForm1::EdgeClick(POINT click) {
+  if (!ChartCursorWanted()) {
+    const TCursor cursor = MapBox->Cursor;
+    return cursor >= kFirstEdgeCursor && cursor <= kLastEdgeCursor;
+  }
+  ChartCursorState state = GatherChartCursorState(click);
+  state.moved = false;
+  const ChartCursorChoice choice = ChooseChartCursor(state);
+  return !choice.showRouteBar && choice.cursor >= kFirstEdgeCursor && choice.cursor <= kLastEdgeCursor;
+}
+
 void TForm1::HandleChartClick(TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
   NoteOperatorActivity(0);
   if (!ChartsReady || X > ScreenWidth) return;
@@ -75,9 +87,12 @@ void TForm1::HandleChartClick(TObject* Sender, TMouseButton Button, TShiftState,
   ChartPointer_typ& p = ChartPointer;
   const POINT click{X, Y};
   // Near the chart's edges the cursor shows an arrow: the click moves the
-  // chart there.
-  const TCursor cursor = MapBox->Cursor;
-  if (cursor >= kFirstEdgeCursor && cursor <= kLastEdgeCursor) {
+  // chart there. The cursor on the chart is chosen on the 100 ms tick from
+  // the last move, so a press soon after a move would find the cursor of
+  // where the pointer was before (an edge arrow left from the way onto the
+  // chart): whether the click is at an edge is asked for the click's own
+  // pixel.
+  if (EdgeClick(click)) {
     if (MapView* view = mainView(); view && view->CenterAtPoint(click)) p.chartMovedSeconds = 0;
     AutoBtn->Down = false;
     AutoBtn2->Down = false;

@@ -44,9 +44,9 @@ bool NearDialogBelow(int y, int chartTop) {
 
 bool TForm1::ChartCursorWanted() { return StartupComplete && ChartsReady && MapBox && MapPanel; }
 
-ChartCursorState TForm1::GatherChartCursorState() {
+ChartCursorState TForm1::GatherChartCursorState(POINT mouse) {
   ChartCursorState s;
-  s.mouse = CursorPixel;
+  s.mouse = mouse;
   s.width = MapPanel->Width;
   s.height = MapPanel->Height;
   s.routeBarShown = toolHooks.routeBarVisible && toolHooks.routeBarVisible();
@@ -71,7 +71,7 @@ void TForm1::TickChartCursor() {
     RegisterChartCursors();
     chartCursorsMade_ = true;
   }
-  const ChartCursorChoice choice = ChooseChartCursor(GatherChartCursorState());
+  const ChartCursorChoice choice = ChooseChartCursor(GatherChartCursorState(CursorPixel));
   ChartPointer.mouseMoved = false;
   if (choice.showRouteBar) {
     // The route bar's owner restarts its idle countdown when it shows.

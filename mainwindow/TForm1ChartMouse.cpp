@@ -68,6 +68,10 @@ bool SetLinePoint(int index, POINT pixel) {
 }  // namespace
 
 void TForm1::MapBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // The click works on the pointer's pixel and position: a press at a
+  // pixel the pointer's last move did not report is taken as a move there
+  // first, so that what the click places lands where it was made.
+  if (X != CursorPixel.x || Y != CursorPixel.y) MapBoxMouseMove(Sender, Shift, X, Y);
   HandleChartClick(Sender, Button, Shift, X, Y);
 }
 

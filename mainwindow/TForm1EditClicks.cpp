@@ -37,6 +37,7 @@
 #include "platform/vcl/TStringGrid.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/CellEdit.h"
 #include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "routes/forms/TDbObj.h"
@@ -420,6 +421,15 @@ void TForm1::DrawRoutePoint() {
   }
   r.wp[counter - 1].screenX = CursorPixel.x;
   r.wp[counter - 1].screenY = CursorPixel.y;
+  // The slot after it is the point that follows the pointer, which is on
+  // the new waypoint now (not at 0, 0 until the next move); the legs get
+  // their distances, courses and turns for the table and the turn test.
+  if (counter < kMaxRouteWaypoints) {
+    r.wp[counter].pos = BearingTools.cursorGeo;
+    r.wp[counter].screenX = CursorPixel.x;
+    r.wp[counter].screenY = CursorPixel.y;
+  }
+  RecomputeRouteLegs();
   RequestChartRedraw(0);
   if (WpDlg) {
     TStringGrid* grid = WpDlg->Grid;

@@ -16,6 +16,7 @@
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/LegTimes.h"
 #include "routes/RouteTypes.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/forms/TSymbDlg.h"
@@ -309,6 +310,10 @@ bool TForm1::AddUserObjectPoint(GeoPoint point, int typeCode, bool stopOnFailure
   if (drawing && counter - 1 < kRouteSlots) PointBuffer.w[kPtLegType] = edited.wp[counter - 1].legKind;
   if (polygon) PointBuffer.w[kPtCpValue] = kPolygonPointMark;
   if (route && counter == 1) {
+    // The first point keeps the route's defaults as the leg table shows
+    // them: a default not set yet is stored as the table's own, not as 0,
+    // which the next load would read as the settings' floor.
+    ReplaceZeroRouteDefaults(edited);
     PointBuffer.w[kPtTurnRadius] = static_cast<uint16_t>(edited.stdTurn);
     PointBuffer.w[kPtCpKind] = static_cast<uint16_t>(edited.stdLane);
     PointBuffer.w[kPtCpValue] = static_cast<uint16_t>(edited.stdSpeed);

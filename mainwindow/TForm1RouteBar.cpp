@@ -522,6 +522,9 @@ void TForm1::RtOkExecute(TObject* Sender) {
   if (!ActiveRoute) return;
   ReturnEditCopy(*this);
   R_typ& r = *ActiveRoute;
+  // What the leg table holds typed and not yet stored goes into the
+  // stored route first: finishing loads the route again from there.
+  if (WpDlg && (r.state == 2 || r.state == 3)) WpDlg->CommitWaitingEdit();
   UpdateDataPanels(0);
   const bool listOpen = routeBarHooks.routeListOpen && routeBarHooks.routeListOpen();
   if (routeBarMode == 2 && routeBarHooks.routeListHasChoice && routeBarHooks.routeListHasChoice()) {

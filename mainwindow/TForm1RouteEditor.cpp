@@ -5,12 +5,14 @@
 // button and chart redraws; and the editor's texts of the language file.
 #include "alerts/forms/TAlarmDlg.h"
 #include "chartview/MapView.h"
+#include "mainwindow/ChartPointer.h"
 #include "mainwindow/TForm1.h"
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/util/IniFile.h"
+#include "routes/CellEdit.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/TWpDlg.h"
@@ -65,6 +67,17 @@ void TForm1::InstallRouteEditorHooks() {
   };
   link.hideObjectInfo = [] {
     if (QueryDlg && QueryDlg->Visible) QueryDlg->Hide();
+  };
+  // The chart's pointer and picks reach the editor's rows: the leg that
+  // follows the pointer while drawing or dragging, and a waypoint's row.
+  // The leg is recomputed whether the table shows or not: the drawing's
+  // turn test reads its course.
+  ChartClickLink.waypointRowChanged = [](int waypoint) {
+    if (WpDlg) WpDlg->UpdateLegRow(waypoint);
+    else UpdateLegRow(waypoint);
+  };
+  ChartClickLink.selectWaypointRow = [](int waypoint) {
+    if (WpDlg && waypoint >= 0 && waypoint + 1 < WpDlg->Grid->RowCount) WpDlg->Grid->Row = waypoint + 1;
   };
   if (WpDlg) WpDlg->ApplyLanguage(util::TIniFile(LanguageFilePath()));
 }

@@ -208,7 +208,8 @@ void StoreEditedWaypoint(const R_typ& r, int row, int col) {
 
 void UpdateLegRow(int index) {
   R_typ& r = *ActiveRoute;
-  if (index < 0 || index + 1 >= std::min(r.count, kMaxRouteWaypoints)) return;
+  const int legEnds = std::min(r.count + (r.state == 2 ? 1 : 0), kMaxRouteWaypoints);
+  if (index < 0 || index + 1 >= legEnds) return;
   WP_typ& wp = r.wp[index];
   const GeoPoint& next = r.wp[index + 1].pos;
   if (wp.legKind == 1) {
@@ -221,6 +222,26 @@ void UpdateLegRow(int index) {
   } else {
     RhumbBearingDistance(wp.rlDistance, wp.course, wp.pos, next);
   }
+}
+
+void RecomputeRouteLegs() {
+  R_typ& r = *ActiveRoute;
+  const int count = std::clamp(r.count, 0, kMaxRouteWaypoints);
+  for (int i = 0; i + 1 < count; ++i) UpdateLegRow(i);
+  for (int i = 0; i < count; ++i) {
+    // While the route is drawn its last waypoint ends it, as it will when
+    // the drawing ends there: its turn towards the pointer is the drawing's
+    // own preview, not part of the legs placed so far.
+    if (r.state == 2 && i > 0 && i == count - 1) {
+      WP_typ& last = r.wp[i];
+      last.turnStart = last.turnEnd = last.turnCentre = last.pos;
+      last.noTurnArc = last.delay > 0 ? 1 : 0;
+      continue;
+    }
+    ComputeWaypointTurn(i);
+  }
+  CheckRouteTurnFlags();
+  for (int i = 0; i < count; ++i) ComputeLegCourse(i);
 }
 
 CellEditOutcome CommitCellEdit() {
@@ -237,11 +258,7 @@ CellEditOutcome CommitCellEdit() {
   R_typ& r = *ActiveRoute;
   const int w = LegTable.editRow - 1;
   if (outcome.stored && w >= 0 && w < kRouteSlots && r.wp[w].pos.x != 0 && r.wp[w].pos.y != 0) {
-    const int count = std::clamp(r.count, 0, kMaxRouteWaypoints);
-    for (int i = 0; i + 1 < count; ++i) UpdateLegRow(i);
-    for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
-    CheckRouteTurnFlags();
-    for (int i = 0; i < count; ++i) ComputeLegCourse(i);
+    RecomputeRouteLegs();
     StoreEditedWaypoint(r, LegTable.editRow, LegTable.editCol);
     RouteSaveCountdown = kRouteSaveTicks;
   }

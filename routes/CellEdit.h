@@ -31,8 +31,18 @@ CellEditOutcome ApplyCellText(int row, int col, const std::string& text);
 
 // Distance and course of the leg from waypoint i of ActiveRoute: a great
 // circle (initial course) for leg type 1, else the rhumb line; legs across
-// 180 degrees go the short way.
+// 180 degrees go the short way. The last waypoint has no leg, except
+// while the route is drawn: then its leg runs to the slot after it, the
+// point that follows the pointer.
 void UpdateLegRow(int index);
+
+// The whole leg geometry of ActiveRoute from its waypoint positions: every
+// leg's distance and course (UpdateLegRow), then every turn
+// (ComputeWaypointTurn) and the route's turn warning, then the straight
+// and arc parts of every leg (ComputeLegCourse), which the leg table's
+// distances and times are made of. Whoever changes or loads waypoints runs
+// it before the table is filled.
+void RecomputeRouteLegs();
 
 // The editor's commit of a waiting cell (LegTable.editRow/editCol/
 // editText): applies it, then recomputes the turn geometry of the route and

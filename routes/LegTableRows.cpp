@@ -10,9 +10,7 @@
 
 namespace kovren {
 
-namespace {
-
-std::string PositionText(int32_t nrm, bool latitude) {
+std::string LegPositionText(int32_t nrm, bool latitude) {
   const double deg = std::fabs(nrm2deg(nrm));
   int whole = static_cast<int>(deg);
   int thousandths = static_cast<int>(std::lround((deg - whole) * 60000));
@@ -24,6 +22,8 @@ std::string PositionText(int32_t nrm, bool latitude) {
   return util::Format(latitude ? " %02d\xB0 %02d.%03d' %c" : "%03d\xB0 %02d.%03d' %c", whole, thousandths / 1000,
                       thousandths % 1000, h);
 }
+
+namespace {
 
 // CR LF and lone CR become LF.
 std::string NoteText(const std::string& note) {
@@ -71,8 +71,8 @@ std::vector<LegTableRow> LegTableRows(const LegTimesResult& times) {
     const WP_typ& wp = r.wp[i];
     LegTableRow& row = out[static_cast<size_t>(i)];
     row[0] = std::to_string(i + 1);
-    row[2] = PositionText(wp.pos.y, true);
-    row[3] = PositionText(wp.pos.x, false);
+    row[2] = LegPositionText(wp.pos.y, true);
+    row[3] = LegPositionText(wp.pos.x, false);
     row[4] = util::Format("%.1f NM", wp.arcLength + wp.straight);
     row[5] = util::Format("%05.1f\xB0", wp.course);
     row[6] = util::Format("%.1f kn", (wp.speed != 0 ? wp.speed : r.stdSpeed) * 0.1);

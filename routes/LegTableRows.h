@@ -28,6 +28,10 @@ namespace kovren {
 inline constexpr int kLegTableColumns = 14;
 using LegTableRow = std::array<std::string, kLegTableColumns>;
 
+// Cells 2 and 3: " dd° mm.mmm' N" and "ddd° mm.mmm' E" of a normalised
+// latitude or longitude.
+std::string LegPositionText(int32_t nrm, bool latitude);
+
 // Icon code of a waypoint row: base 0 rhumb line, 1 great circle (2 on a
 // monitored route), 3 other leg kinds; plus 48 for flag bit 2, else 32 for
 // bit 0, else 16 for bit 4.

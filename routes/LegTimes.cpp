@@ -6,6 +6,7 @@
 
 #include "platform/util/Text.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/CellEdit.h"
 #include "routes/RouteMonitor.h"
 #include "shell/Settings.h"
 
@@ -38,14 +39,21 @@ std::string EtaText(int64_t t) {
   return util::Format("%02d.  %02d:%02d", local.tm_mday, local.tm_hour, local.tm_min);
 }
 
+// The commit of a typed cell or changed defaults: the editor's own, else
+// CommitCellEdit. The defaults' mark stays for the commit to see (it clears
+// it once they are stored).
+void RunCellCommit() {
+  LegTable.editPending = false;
+  if (LegTable.commitCellEdit) LegTable.commitCellEdit();
+  else CommitCellEdit();
+}
+
 // Runs a waiting cell edit into the route it was typed for, before a query
 // points ActiveRoute elsewhere; FillLegTable's own commit would store it
 // into the other route.
 void CommitWaitingEdit() {
   if (!(LegTable.editPending || LegTable.defaultsChanged)) return;
-  LegTable.editPending = false;
-  LegTable.defaultsChanged = false;
-  if (LegTable.commitCellEdit) LegTable.commitCellEdit();
+  RunCellCommit();
 }
 
 // Points ActiveRoute at a route for the scope and restores it.
@@ -104,22 +112,23 @@ int64_t SecondsOfDateTime(double dateTime) {
   return static_cast<int64_t>(std::trunc((dateTime - kUnixEpochDateTime) * 86400.0));
 }
 
+void ReplaceZeroRouteDefaults(R_typ& route) {
+  if (route.stdSpeed == 0) route.stdSpeed = 80;
+  if (route.stdLane == 0) route.stdLane = 10;
+  if (route.stdTurn == 0) route.stdTurn = 10;
+}
+
 bool FillLegTimes(LegTimesResult* result) {
   R_typ& r = *ActiveRoute;
   if (r.state == 0 || r.number == 0) return false;
-  if (LegTable.editPending || LegTable.defaultsChanged) {
-    LegTable.editPending = LegTable.defaultsChanged = false;
-    if (LegTable.commitCellEdit) LegTable.commitCellEdit();
-  }
+  if (LegTable.editPending || LegTable.defaultsChanged) RunCellCommit();
   if (LegTable.commitPending) return false;
   tzset();  // the zone offset EtaText adds
   const int64_t start = NowSeconds();
   // Queries in departure mode count from the route's own start.
   const bool fromDeparture = LegTable.departureMode;
   const int refRow = fromDeparture ? -1 : LegTable.etaRefRow;
-  if (r.stdSpeed == 0) r.stdSpeed = 80;
-  if (r.stdLane == 0) r.stdLane = 10;
-  if (r.stdTurn == 0) r.stdTurn = 10;
+  ReplaceZeroRouteDefaults(r);
   const int rows = std::clamp(r.count + (r.state == 2 ? 1 : 0), 0, kMaxRouteWaypoints);
   const int p = fromDeparture ? 0 : refRow < 0 ? RouteMon.toWaypoint : refRow - 1;
   LegTimesResult local;

@@ -47,6 +47,10 @@ struct LegTimesResult {
   std::vector<std::string> etaTexts;  // per waypoint, "---" where none
 };
 
+// Route defaults of 0 become 8.0 kn, 0.10 NM lane and 0.10 NM turn radius,
+// as the leg table shows and computes them; they stay so in the record.
+void ReplaceZeroRouteDefaults(R_typ& route);
+
 // FillLegTable with the display off, on ActiveRoute. False when the route
 // is empty or has no id, or an edit waits to be committed.
 bool FillLegTimes(LegTimesResult* result = nullptr);

@@ -10,6 +10,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
+#include "routes/CellEdit.h"
 #include "routes/LegTableRows.h"
 #include "routes/LegTimes.h"
 #include "routes/RouteEditorLink.h"
@@ -332,6 +333,35 @@ bool TWpDlg::FillLegTable() {
   edTurn->Text = util::Format("%.2f", r.stdTurn * 0.01);
   if (RouteEditorLink.legsRecomputed) RouteEditorLink.legsRecomputed(ActiveRoute == &SecondaryRoute ? 2 : 1);
   return true;
+}
+
+void TWpDlg::CommitWaitingEdit() {
+  if (LegTable.editPending) {
+    LegTable.editPending = false;
+    LegTable.commitPending = true;
+  }
+  if (LegTable.commitPending || LegTable.defaultsChanged) CommitCellEdit();
+}
+
+void TWpDlg::UpdateLegRow(int index) {
+  if (LegTable.commitPending || index < 0 || index + 1 >= Grid->RowCount) return;
+  R_typ& r = *ActiveRoute;
+  if (index >= kRouteSlots) return;
+  const int row = index + 1;
+  const WP_typ& wp = r.wp[index];
+  Grid->Cells[2][row] = LegPositionText(wp.pos.y, true);
+  Grid->Cells[3][row] = LegPositionText(wp.pos.x, false);
+  // While drawing the leg after the last waypoint runs to the pointer.
+  const int last = r.state == 3 ? r.count - 1 : r.count;
+  if (index < last) {
+    kovren::UpdateLegRow(index);
+    Grid->Cells[4][row] = util::Format("%.1f NM", wp.rlDistance);
+    Grid->Cells[5][row] = util::Format("%05.1f\xB0", wp.course);
+    Grid->Cells[8][row] = util::Format("%.2f NM", (wp.turn != 0 ? wp.turn : r.stdTurn) * 0.01);
+  } else {
+    Grid->Cells[4][row] = "---";
+    Grid->Cells[5][row] = "---";
+  }
 }
 
 void TWpDlg::DefaultTyped(RouteDefault which, TEdit* edit, TUpDown* upDown) {

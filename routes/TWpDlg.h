@@ -91,6 +91,16 @@ class TWpDlg : public vcl::TForm {
   // Rewrites the grid from ActiveRoute (and its arrival times); false when
   // the route has no table (FillLegTable).
   bool FillLegTable();
+  // The leg from waypoint `index` (0-based) recomputed and its row's
+  // position, distance, course and radius cells rewritten, while a route is
+  // drawn (the leg to the point that follows the pointer) or a waypoint
+  // dragged. Nothing while a cell edit waits, for a
+  // negative index or one at or beyond the last grid row.
+  void UpdateLegRow(int index);
+  // A typed cell or a changed default that still waits is stored into the
+  // route and its stored points now (before the route is finished and
+  // loaded again from them).
+  void CommitWaitingEdit();
 
   // The grid's mouse and key editing (also wired to the grid's events):
   // a right click on a speed, lane or radius cell toggles between the

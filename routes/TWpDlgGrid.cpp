@@ -117,6 +117,9 @@ void TWpDlg::FormShow() {
 void TWpDlg::FormResize() {
   Grid->Height = ClientHeight - 36;
   Grid->Width = ClientWidth - kDefaultsWidth;
+  // The default boxes stay in their column right of the grid when the form
+  // takes the chart's width.
+  gbDefault->SetBounds(ClientWidth - kDefaultsWidth + 2, 0, kDefaultsWidth - 4, ClientHeight - 36);
   const int bottom = ClientHeight - 30;
   for (TControl* c : {static_cast<TControl*>(ckEditWp), static_cast<TControl*>(ckShowLanes),
                       static_cast<TControl*>(ckShowInfo)})

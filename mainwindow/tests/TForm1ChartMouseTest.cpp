@@ -16,6 +16,7 @@
 #include "chartview/TMapConfig.h"
 #include "charts/forms/TCM93Inspector.h"
 #include "mainwindow/BearingTools.h"
+#include "mainwindow/ChartCursor.h"
 #include "mainwindow/ChartPointer.h"
 #include "mainwindow/CursorReadouts.h"
 #include "mainwindow/OverlayPass.h"
@@ -361,22 +362,24 @@ TEST_F(ChartMouseTest, ClickZoomsInAroundTheClickOnlyFromTheMouse) {
 // the view on the click without zooming, release Auto and mark the view as
 // moved by the operator.
 TEST_F(ChartMouseTest, EdgeAndMiddleClicksRecentre) {
+  const int right = form_->MapPanel->Width - 5;
   const struct {
-    TCursor cursor;
+    POINT at;
     DWORD down, up;
-  } cases[] = {{kFirstEdgeCursor, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-               {kLastEdgeCursor, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
-               {crDefault, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
+  } cases[] = {{{350, 5}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+               {{right, 280}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+               {{350, 280}, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.cursor);
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
     GeoPoint centre = MouseAt(kMouseLat, kMouseLon);
     view_->CenterAt(&centre);
     form_->scaleLevel = 6;
-    form_->MapBox->Cursor = c.cursor;
+    // The cursor the tick chose for an older place does not count.
+    form_->MapBox->Cursor = crDefault;
     form_->AutoBtn->Down = true;
     ChartPointer.viewMovedByUser = false;
-    const GeoPoint target = GeoOf(350, 280);
-    ClickAt(350, 280, c.down, c.up);
+    const GeoPoint target = GeoOf(c.at.x, c.at.y);
+    ClickAt(c.at.x, c.at.y, c.down, c.up);
     const GeoPoint now = ViewCentre();
     EXPECT_NEAR(nrm2deg(now.x), nrm2deg(target.x), 1e-6);
     EXPECT_NEAR(nrm2deg(now.y), nrm2deg(target.y), 1e-6);
@@ -384,6 +387,27 @@ TEST_F(ChartMouseTest, EdgeAndMiddleClicksRecentre) {
     EXPECT_FALSE(form_->AutoBtn->Down);
     EXPECT_FALSE(form_->AutoBtn2->Down);
     EXPECT_TRUE(ChartPointer.viewMovedByUser);
+  }
+  form_->MapBox->Cursor = crDefault;
+}
+
+// Whether a press is at the chart's edge is asked for the press's own
+// pixel: the edge arrow the 100 ms tick left from where the pointer was
+// before (it came onto the chart across the edge band) does not make a
+// press in the middle move the chart, nor does a plain cursor stop one at
+// the edge.
+TEST_F(ChartMouseTest, EdgeClickIsDecidedAtThePressNotByTheLastTick) {
+  const int right = form_->MapPanel->Width - 5, bottom = form_->MapPanel->Height - 5;
+  const struct {
+    TCursor left;
+    POINT at;
+    bool edge;
+  } cases[] = {{kCursorEdgeN, {350, 280}, false}, {kCursorEdgeW, {400, 300}, false}, {crDefault, {350, 5}, true},
+               {crDefault, {right, 280}, true},   {crDefault, {5, 300}, true},       {kCursorChart, {500, bottom}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+    form_->MapBox->Cursor = c.left;
+    EXPECT_EQ(form_->EdgeClick(c.at), c.edge);
   }
   form_->MapBox->Cursor = crDefault;
 }

@@ -235,6 +235,32 @@ TEST_F(ChartToolsTest, RouteClicksThreePixelsApartAreOneWaypointFiveApartTwo) {
   EXPECT_EQ(Points(id).size(), 2u);
 }
 
+// Each drawn waypoint gives the legs so far their course, distance and
+// turns (the leg table reads them), the slot after it, which follows the
+// pointer, starts at the click (not at 0, 0), and the first stored point
+// holds the route defaults the table shows, not 0.
+TEST_F(ChartToolsTest, DrawnWaypointsGetTheirLegsAndTheFirstPointTheDefaults) {
+  PrimaryRoute.stdSpeed = PrimaryRoute.stdLane = PrimaryRoute.stdTurn = 0;
+  const uint32_t id = DrawRoute({{300, 300}, {450, 300}, {450, 450}});
+  ASSERT_EQ(PrimaryRoute.count, 3);
+  const R_typ& r = PrimaryRoute;
+  EXPECT_NEAR(r.wp[0].course, 90, 1) << "east";
+  EXPECT_NEAR(r.wp[1].course, 180, 1) << "south";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(r.wp[i].rlDistance, 0);
+    // The leg less the turn at waypoint 2 (0.10 NM radius, a right angle).
+    EXPECT_NEAR(r.wp[i].arcLength + r.wp[i].straight, r.wp[i].rlDistance - 0.10 + (i == 1 ? 0.10 * M_PI / 2 : 0), 0.01);
+  }
+  EXPECT_EQ(r.wp[3].pos, GeoOf(450, 450)) << "the point after the last waypoint is at the pointer";
+  EXPECT_FALSE(r.turnWarning);
+  const std::vector<PointRecord> stored = Points(id);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].w[kPtCpValue], 80) << "8.0 kn";
+  EXPECT_EQ(stored[0].w[kPtCpKind], 10) << "lane 0.10 NM";
+  EXPECT_EQ(stored[0].w[kPtTurnRadius], 10) << "turn radius 0.10 NM";
+}
+
 // The 500th click of a route or a line ends the drawing instead of adding
 // a point.
 TEST_F(ChartToolsTest, TheFiveHundredthClickEndsTheDrawing) {
@@ -917,7 +943,7 @@ TEST_F(ChartToolsTest, AWaypointNearTheEdgeRecentresTheChart) {
   form_->AutoBtn->Down = true;
   form_->AutoBtn2->Down = true;
   const GeoPoint before = centre();
-  const int x = form_->MapBox->Width - 12;
+  const int x = form_->MapBox->Width - 30;  // near the edge, not in its band (there a click moves the chart)
   ClickAt(x, 310);
   ASSERT_EQ(PrimaryRoute.count, 3);
   EXPECT_NE(centre(), before);

@@ -19,6 +19,7 @@
 #include "platform/vcl/WinUser.h"
 #include "platform/zeza/Geodesy.h"
 #include "platform/zeza/TGeoPolygone.h"
+#include "routes/RouteTurnGeometry.h"
 #include "routes/RouteTypes.h"
 #include "routes/UserDatabase.h"
 #include "routes/forms/TDbObj.h"
@@ -337,6 +338,18 @@ void ComputeLegs(R_typ& route) {
   }
 }
 
+// The turns of the loaded route and the straight and arc parts of its legs,
+// of which the leg table makes its distances and times.
+void ComputeTurns(R_typ& route) {
+  R_typ* const was = ActiveRoute;
+  ActiveRoute = &route;
+  const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
+  for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
+  CheckRouteTurnFlags(&route);
+  for (int i = 0; i < count; ++i) ComputeLegCourse(i);
+  ActiveRoute = was;
+}
+
 // An extra point placed again from its waypoint: at its distance (lane,
 // 0.01 NM) back along the leg into the waypoint (forward) or along the
 // waypoint's own leg (reverse, where the leg into it was its outgoing one).
@@ -497,6 +510,7 @@ RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward,
   if (s == 0) TakeRouteHeader(route, rec);
 
   ComputeLegs(route);
+  ComputeTurns(route);
   for (size_t k = 0; k < placeAgain.size(); ++k)
     if (placeAgain[k]) PlaceExtra(route, route.wp[kLoadFirstExtraSlot + static_cast<int>(k)], forward);
   loadStart_ = -1;

@@ -452,6 +452,13 @@ TEST_F(UserObjectWalkTest, RouteLoadForwardAndReversed) {
     if (!c.forward) EXPECT_EQ(PrimaryRoute.wp[0].speed, 120);
     EXPECT_EQ(PrimaryRoute.wp[0].forward, c.forward ? 1 : 0);
     EXPECT_GT(PrimaryRoute.wp[0].rlDistance, 0.0f);
+    // The leg table's distances are the legs' straight and arc parts: a
+    // loaded route has them (its table read 0.0 NM).
+    for (int i = 0; i < 3; ++i) {
+      const WP_typ& w = PrimaryRoute.wp[i];
+      EXPECT_GT(w.straight, 0.0f) << (c.forward ? "forward " : "reverse ") << i;
+      EXPECT_LE(w.straight, w.rlDistance + 1e-4f) << (c.forward ? "forward " : "reverse ") << i;
+    }
   }
 }
 
