@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "alerts/AlarmManager.h"
@@ -92,7 +93,8 @@ class WindowMessagesTest : public testing::StartedWindowTest {
     if (HasFatalFailure()) return;
     form_->iTimers1->Enabled = false;
     form_->iThreadTimers1->Enabled = false;
-    AlarmManagerInstance = &alarms_;
+    // The test's manager in the place of the one the start-up made.
+    delete std::exchange(AlarmManagerInstance, &alarms_);
   }
   void TearDown() override {
     AlarmManagerInstance = nullptr;

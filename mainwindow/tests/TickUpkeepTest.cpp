@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "alerts/AlarmManager.h"
 #include "mainwindow/ColourScheme.h"
@@ -245,7 +246,8 @@ class PanelLampTest : public testing::StartedWindowTest {
     ASSERT_TRUE(CompactKeyboardInUse && CompactKeyboard2InUse);
     manager_ = std::make_unique<AlarmManager>();
     manager_->SetChangeCallback(AlarmManagerChanged);
-    AlarmManagerInstance = manager_.get();
+    // The test's manager in the place of the one the start-up made.
+    delete std::exchange(AlarmManagerInstance, manager_.get());
     RefreshAlertBox();
     // Nothing lit: the word of the buttons as they start.
     for (TToolButton* b : {form_->StdBtn, form_->QueryBtn, form_->BearingBtn}) b->Down = false;
