@@ -46,9 +46,12 @@ struct LockState {
   std::thread reader;
   std::atomic<bool> stop{false};
 };
+// Made on first use; freed when the library is unloaded (EndKeyLock).
+LockState* g_state = nullptr;
+std::once_flag g_stateMade;
 LockState& State() {
-  static LockState* s = new LockState;  // threads may outlive static destruction
-  return *s;
+  std::call_once(g_stateMade, [] { g_state = new LockState; });
+  return *g_state;
 }
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
@@ -198,6 +201,16 @@ KEYLOCK_EXPORT int32_t DWLG_Ordinal20_UnlockAll() {
   XCloseDisplay(s.display);
   s.display = nullptr;
   return 1;
+}
+
+// When the library is unloaded, or the process ends with locks still on,
+// the locks go with it: the reader thread stops before the library's code
+// is unmapped, the connection closes and the state is freed.
+__attribute__((destructor)) static void EndKeyLock() {
+  if (!g_state) return;
+  DWLG_Ordinal20_UnlockAll();
+  delete g_state;
+  g_state = nullptr;
 }
 
 static_assert(std::is_same_v<decltype(&DWLG_Ordinal26_SetSwitch), kovren::win::KeyLockLibrary::SetSwitch>);
