@@ -6,6 +6,7 @@
 #include <string>
 
 #include "alerts/AlarmManager.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "shell/Settings.h"
 
@@ -31,6 +32,8 @@ std::array<int32_t, kTargetSlotCount>& RaisedFor() {
 
 void Clear(AlarmManager& alarms, int slot) {
   alarms.ClearAlert(kTargetInstanceBase + slot, kShipCpaAlert);
+  util::OutputDebugString(
+      util::Format("<Targets> CPA/TCPA alert of target %d cleared", RaisedFor()[static_cast<size_t>(slot)]));
   RaisedFor()[static_cast<size_t>(slot)] = -1;
 }
 
@@ -78,7 +81,9 @@ int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
       if (was == t.number && listed && listed->active) continue;
       // A new danger (or one the list lost): raised, and the target drawn
       // as dangerous until the alert is acknowledged.
-      alarms->RaiseAlert(instance, kShipCpaAlert, CpaAlertText(t));
+      const std::string text = CpaAlertText(t);
+      alarms->RaiseAlert(instance, kShipCpaAlert, text);
+      util::OutputDebugString(util::Format("<Targets> CPA/TCPA alert of target %d: %s", t.number, text.c_str()));
       if (t.alertState == 0 || t.alertState == 5) t.alertState = 1;
       was = t.number;
       continue;
