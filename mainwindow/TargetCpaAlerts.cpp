@@ -57,8 +57,8 @@ bool IsCpaDanger(const Arpa_typ& t, const CpaAlertLimits& limits) {
 std::string CpaAlertText(const Arpa_typ& t) {
   const std::string name =
       util::Trim(std::string_view(t.aisStatic.name, strnlen(t.aisStatic.name, sizeof t.aisStatic.name)));
-  const std::string who = name.empty() ? util::Format("MMSI %d", t.number) : name;
-  return util::Format("%s: CPA %.2f NM in %.1f min", who.c_str(), t.cpa, t.tcpa);
+  const std::string who = name.empty() ? util::Format("%d", t.number) : name;
+  return util::Format("CPA %.2f NM: %s", t.cpa, who.c_str());
 }
 
 int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {

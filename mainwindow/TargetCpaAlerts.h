@@ -41,8 +41,9 @@ CpaAlertLimits CpaAlertLimitsFromSettings();
 // passed is no danger).
 bool IsCpaDanger(const Arpa_typ& t, const CpaAlertLimits& limits);
 
-// The text of a target's alert in the alert list: its name, else its MMSI,
-// with the CPA and TCPA that raised it.
+// The text of a target's alert in the alert list, short enough for the
+// list's column: the CPA that raised it and the target's name, else its
+// MMSI.
 std::string CpaAlertText(const Arpa_typ& t);
 
 // One pass over slots 0..1999 (see the header comment); `alarms` null does

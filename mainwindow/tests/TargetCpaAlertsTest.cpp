@@ -100,7 +100,7 @@ TEST_F(TargetCpaAlertsTest, ADangerRaisesTheAlertOnceAndClearsWhenTheCpaOpens) {
   EXPECT_EQ(CheckTargetCpaAlerts(&alarms_, kLimits), 1);
   ASSERT_TRUE(Listed());
   EXPECT_EQ(t.alertState, 1) << "drawn as a dangerous target";
-  EXPECT_EQ(alarms_.GetAlert(kInstance, kShipCpaAlert)->text, "SEAGULL: CPA 0.20 NM in 6.0 min");
+  EXPECT_EQ(alarms_.GetAlert(kInstance, kShipCpaAlert)->text, "CPA 0.20 NM: SEAGULL");
 
   // Acknowledged: the target is drawn as usual again (the target pass
   // turns 5 into 0) and the next checks neither raise it again nor mark

@@ -39,9 +39,11 @@ using namespace std::chrono_literals;
 // The own ship: where the demo voyage starts, steaming 320 at 6 knots.
 constexpr double kOwnLat = 59.0745, kOwnLon = 10.6700, kOwnCourse = 320, kOwnSpeed = 6;
 // The vessel: 1.5 NM ahead, head-on at 10 knots (CPA 0 in under 6 min);
-// turned away it passes 1.3 NM off.
-constexpr int32_t kVesselMmsi = 257200001;
+// turned away it passes 1.3 NM off. A second one 2 NM off on the port bow
+// closes on the same terms when it is sent.
+constexpr int32_t kVesselMmsi = 257200001, kSecondMmsi = 257200002;
 constexpr double kVesselRangeNm = 1.5, kVesselSpeed = 10, kHeadOn = 140, kTurnedAway = 50;
+constexpr double kSecondRangeNm = 2.0, kSecondBearing = 310;
 
 void SaveScreenPng(const testing::ScreenCapture& cap, const std::string& name) {
   if (cap.pixels.empty()) return;
@@ -55,8 +57,15 @@ void SaveScreenPng(const testing::ScreenCapture& cap, const std::string& name) {
   vcl::TPngImage png;
   png.Assign(&bmp);
   const fs::path path = fs::path(KOVREN_ARTEFACT_DIR) / name;
-  fs::create_directories(path.parent_path());
-  png.SaveToFile(path.string());
+  // An artefact that cannot be written (a full disk) is reported, not a
+  // failure of what the test shows.
+  try {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    png.SaveToFile(path.string());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "screen %s not kept: %s\n", name.c_str(), e.what());
+  }
 }
 
 std::string Angle(double deg, int degreeDigits, char positive, char negative) {
@@ -79,6 +88,8 @@ class Feeder {
     thread_.join();
   }
   void SetVesselCourse(double deg) { vesselCourse_ = deg; }
+  // The second vessel reports, heading for the own ship.
+  void SendSecondVessel() { second_ = true; }
   // A sentence sent once, with the next round.
   void SendOnce(const std::string& sentence) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -95,16 +106,11 @@ class Feeder {
       std::snprintf(vtg, sizeof vtg, "$GPVTG,%.1f,T,,M,%.1f,N,%.1f,K,A", kOwnCourse, kOwnSpeed, kOwnSpeed * 1.852);
       out += WithNmeaChecksum(vtg);
       out += WithNmeaChecksum("$HEHDT," + std::to_string(kOwnCourse) + ",T");
-      const double c = kOwnCourse * M_PI / 180;
-      const double lat = kOwnLat + kVesselRangeNm * std::cos(c) / 60;
-      const double lon = kOwnLon + kVesselRangeNm * std::sin(c) / (60 * std::cos(lat * M_PI / 180));
-      const double course = vesselCourse_;
-      testing::PayloadBuilder b;
-      b.U(1, 6).U(0, 2).U(kVesselMmsi, 30).U(0, 4).S(0, 8).U(static_cast<uint64_t>(kVesselSpeed * 10), 10).U(1, 1);
-      b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
-      b.U(static_cast<uint64_t>(course * 10), 12).U(static_cast<uint64_t>(course), 9).U(n % 60, 6);
-      b.U(0, 2).U(0, 3).U(0, 1).U(0, 19);
-      out += WithNmeaChecksum("!AIVDM,1,1,,A," + b.Armoured() + ",0");
+      out += Report(kVesselMmsi, kOwnCourse, kVesselRangeNm, vesselCourse_, n);
+      if (second_) {
+        // Towards the own ship's position: CPA 0.
+        out += Report(kSecondMmsi, kSecondBearing, kSecondRangeNm, kSecondBearing - 180, n);
+      }
       if (n % 10 == 0) {
         // Its name (class B static report part A), as traffic sends it.
         testing::PayloadBuilder s;
@@ -121,8 +127,23 @@ class Feeder {
       ++n;
     }
   }
+  // A class A position report of a vessel `rangeNm` from the own ship on
+  // `bearing`, steering `course` at the vessel speed.
+  static std::string Report(int32_t mmsi, double bearing, double rangeNm, double course, int n) {
+    const double c = bearing * M_PI / 180;
+    const double lat = kOwnLat + rangeNm * std::cos(c) / 60;
+    const double lon = kOwnLon + rangeNm * std::sin(c) / (60 * std::cos(lat * M_PI / 180));
+    testing::PayloadBuilder b;
+    b.U(1, 6).U(0, 2).U(static_cast<uint64_t>(mmsi), 30).U(0, 4).S(0, 8);
+    b.U(static_cast<uint64_t>(kVesselSpeed * 10), 10).U(1, 1);
+    b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
+    b.U(static_cast<uint64_t>(course * 10), 12).U(static_cast<uint64_t>(course), 9).U(n % 60, 6);
+    b.U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+    return WithNmeaChecksum("!AIVDM,1,1,,A," + b.Armoured() + ",0");
+  }
   const testing::Pty& pty_;
   std::atomic<bool> on_{true};
+  std::atomic<bool> second_{false};
   std::atomic<double> vesselCourse_{kTurnedAway};
   std::mutex mutex_;
   std::string once_;
@@ -145,6 +166,22 @@ int DarkAlong(const testing::ScreenCapture& c, int x, int y, double bearing, int
     bool hit = false;
     for (int dy = -1; dy <= 1 && !hit; ++dy)
       for (int dx = -1; dx <= 1 && !hit; ++dx) hit = Dark(c, px + dx, py + dy);
+    n += hit;
+  }
+  return n;
+}
+
+// Dark pixels along the ray, each sample looking `half` pixels to either
+// side across it: a hull outline, whose sides run beside the ray.
+int DarkAcross(const testing::ScreenCapture& c, int x, int y, double bearing, int from, int to, int half) {
+  const double a = bearing * M_PI / 180;
+  int n = 0;
+  for (int r = from; r <= to; ++r) {
+    bool hit = false;
+    for (int k = -half; k <= half && !hit; ++k) {
+      const double px = x + std::sin(a) * r + std::cos(a) * k, py = y - std::cos(a) * r + std::sin(a) * k;
+      hit = Dark(c, static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
+    }
     n += hit;
   }
   return n;
@@ -250,6 +287,7 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
     unsigned long key;  // 0: as it is
   };
   const Step steps[] = {{"start", 0}, {"out-1", 0xFF55 /* Page Up */}, {"out-2", 0xFF55}};
+  std::pair<int, int> lastSign;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     if (s.key) ASSERT_TRUE(testing::PressKeyOnScreen(display_, s.key));
@@ -259,13 +297,15 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
     SaveScreenPng(cap, std::string("morvo3-own-ship-") + s.name + ".png");
     ASSERT_TRUE(sign) << "no own-ship sign\n" << morvo_->Log();
     const auto [x, y] = at;
+    lastSign = at;
     EXPECT_GT(DarkAlong(cap, x, y, kOwnCourse, 14, 60), 40) << "no heading line ahead at " << x << "," << y;
     EXPECT_GT(DarkAlong(cap, x, y, kOwnCourse + 90, 14, 29), 12) << "no beam line to starboard";
     EXPECT_GT(DarkAlong(cap, x, y, kOwnCourse - 90, 14, 29), 12) << "no beam line to port";
     EXPECT_LT(DarkAlong(cap, x, y, kOwnCourse + 180, 14, 60), 10) << "a line astern";
   }
-  // In until the sign gives way to the outline: dark pixels about the
-  // ship's position without the rings.
+  // In until the sign gives way to the outline. The chart keeps the ship
+  // where it was; the demo's position sensor sits at the bow, so the hull,
+  // 120 m by 20 m, lies astern of the position on the screen.
   bool outline = false;
   testing::ScreenCapture cap;
   for (int level = 0; level < 8 && !outline; ++level) {
@@ -273,12 +313,15 @@ TEST_F(MorvoOwnShipTargetsTest, TheOwnShipIsDrawnAtItsPositionAtEveryScale) {
     outline = testing::WaitUntil(
         [&] {
           cap = Capture();
-          return testing::OwnShipSigns(cap).empty();
+          return testing::OwnShipSigns(cap).empty() && DarkAcross(cap, lastSign.first, lastSign.second,
+                                                                   kOwnCourse + 180, 6, 30, 6) > 20;
         },
         5s);
   }
   SaveScreenPng(cap, "morvo3-own-ship-outline.png");
-  EXPECT_TRUE(outline) << "the rings at every scale: no outline to scale\n" << morvo_->Log();
+  EXPECT_TRUE(outline) << "no outline to scale astern of " << lastSign.first << "," << lastSign.second << "\n"
+                       << morvo_->Log();
+  EXPECT_GT(DarkAlong(cap, lastSign.first, lastSign.second, kOwnCourse, 30, 100), 50) << "no heading line";
 }
 
 // The vessel head-on raises the CPA/TCPA alert within seconds of its
@@ -308,6 +351,26 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
   SaveScreenPng(cap, "morvo3-cpa-alert.png");
   EXPECT_TRUE(red) << "the dangerous target is not drawn in the danger colour: " << RedPixels(cap) << " against "
                    << redBefore;
+  // A second vessel closing: with two alerts unacknowledged the
+  // acknowledge key (Escape) opens the alert list with both.
+  const size_t secondAt = morvo_->LogSize();
+  feeder_->SendSecondVessel();
+  ASSERT_TRUE(morvo_->WaitForLog("<Targets> CPA/TCPA alert of target 257200002", 30s, secondAt)) << morvo_->Log();
+  auto listShown = [] {
+    const win::HWND w = win::FindWindow("TAlarmList", nullptr);
+    return w != 0 && win::IsWindowVisible(w);
+  };
+  ASSERT_TRUE(testing::PressKeyOnScreen(display_, 0xFF1B /* Escape */));
+  EXPECT_TRUE(testing::WaitUntil(listShown, 20s)) << "no alert list\n" << morvo_->Log();
+  testing::ScreenCapture list;
+  testing::WaitUntil(
+      [&] {
+        list = Capture();
+        return !list.pixels.empty();
+      },
+      5s);
+  SaveScreenPng(list, "morvo3-cpa-alert-list.png");
+
   const size_t clearAt = morvo_->LogSize();
   feeder_->SetVesselCourse(kTurnedAway);
   EXPECT_TRUE(morvo_->WaitForLog("<Targets> CPA/TCPA alert of target 257200001 cleared", 30s, clearAt))
