@@ -9,7 +9,7 @@
 
 namespace kovren {
 
-// The rows in table order (84 ids). The texts of 540, 541 and 567 follow
+// The rows in table order (85 ids). The texts of 540, 541 and 567 follow
 // the track-control settings at the time of the call.
 std::vector<TAlarmBoxMsg> BuildAlertDefinitions();
 

@@ -20,7 +20,8 @@
 //   conning window and the autopilot panel;
 // - the settings block dta4.res is a new station's block with the AIS and
 //   Track buttons down, so the first start shows the targets and the past
-//   track (the program keeps the buttons' states there between runs).
+//   track (the program keeps the buttons' states there between runs), and
+//   with the own-ship sign and the CPA/TCPA limits of Pelagrin.ini.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -175,6 +176,12 @@ int main(int argc, char** argv) {
                   (loaded.report.empty() ? std::string() : ": " + loaded.report));
     block.aisButtonDown = 1;
     block.trackButtonDown = 1;
+    // The own-ship sign and the CPA/TCPA limits as Pelagrin.ini has them.
+    block.shipsign = 1;
+    block.shipoutline = 1;
+    block.cpa_dist = 10;
+    block.cpa_time = 12;
+    block.ais_alarm_cpa = 1;
     std::string error;
     if (!SaveSettingsBlock(block, path, &error)) return Fail("cannot write dta4.res: " + error);
   }

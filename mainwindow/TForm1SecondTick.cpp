@@ -28,6 +28,7 @@
 #include "chartview/MapView.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TargetAgeing.h"
+#include "mainwindow/TargetCpaAlerts.h"
 #include "platform/vcl/TCustomControl.h"
 #include "sensors/target_connector.h"
 #include "shell/GlobalTables.h"
@@ -100,6 +101,7 @@ const TForm1SecondTickTable::Step TForm1SecondTickTable::steps[] = {
     {18, "network", &TForm1::SecondTickStarted, &TForm1::NetworkSecondTick},
     {21, "wind panel", nullptr, &TForm1::WindPanelTick},
     {22, "target ageing", nullptr, &TForm1::TickTargetAgeing},
+    {22, "target CPA alerts", &TForm1::SecondTickStarted, &TForm1::TickTargetCpaAlerts},
     {23, "track control", nullptr, &TForm1::TrackControlSecondTick},
     {23, "autopilot panel", nullptr, &TForm1::AutopilotPanelTick},
     {24, "message panel countdown", nullptr, &TForm1::TickMessageCountdown},
@@ -191,6 +193,15 @@ void TForm1::TickTargetAgeing() {
     if (slot == SelectedTargetIndex && ArpaDlg && ArpaDlg->Visible) ArpaDlg->Hide();
   }
   if (removed) RequestChartRedraw(kTargetRemovedRedraw);
+}
+
+// A change in the number of dangerous targets redraws the targets: a new
+// one is drawn emphasised at once.
+void TForm1::TickTargetCpaAlerts() {
+  static int dangerousBefore = 0;
+  const int dangerous = CheckTargetCpaAlerts(AlarmManagerInstance, CpaAlertLimitsFromSettings());
+  if (dangerous != dangerousBefore) RequestChartRedraw(kTargetRemovedRedraw);
+  dangerousBefore = dangerous;
 }
 
 void TForm1::SecondTickSensorCountdown() { CountDownSensorTimeouts(); }

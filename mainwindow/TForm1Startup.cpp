@@ -243,6 +243,9 @@ void TForm1::LoadInitialValues() {
   LoadChartMenu();
   ReportSleepingTargetsHidden();
   ReportClassBHidden();
+  // The AIS CPA alert is always armed at start (its limits decide whether
+  // it can sound).
+  Settings.ais_alarm_cpa = true;
   ShowStoredTimeZone();
   SettingsLoadErrorState = -1;
   if (StartupFailed) return;

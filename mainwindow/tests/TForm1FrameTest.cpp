@@ -453,8 +453,10 @@ TEST_F(StagesTest, FirstTickRunsTheStagesToAFullScreenMainLoop) {
 
 TEST_F(StagesTest, LoadInitialsCreatesTheAlertManagerWithItsSettings) {
   ASSERT_TRUE(util::WriteFileAtomic(folder_.str() + "/Pelagrin.ini",
-                                    // No sleeping-target range: its caution would be listed too.
-                                    "[ShipData]\r\nmmsi=257123450\r\nalarm_com_type=2\r\n[MenuSetup]\r\nais_range=8\r\n")
+                                    // No sleeping-target range and CPA/TCPA limits set: their
+                                    // cautions would be listed too.
+                                    "[ShipData]\r\nmmsi=257123450\r\nalarm_com_type=2\r\n[MenuSetup]\r\nais_range=8\r\n"
+                                    "cpa_dist=10\r\ncpa_time=12\r\n")
                   .ok());
   form_->Show();
   MainLoopReady = true;

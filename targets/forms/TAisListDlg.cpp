@@ -61,8 +61,30 @@ TAisListDlg::TAisListDlg(TComponent* Owner) : TForm(Owner) {
   OnShow = Bind(this, &TAisListDlg::FormShow);
 }
 
+// Every column as wide as its header and the widest text it shows in the
+// grid's font, the name column taking what is left of the dialog (the
+// headers "CPA Dist" and "CPA Time" are wider than their numbers).
+void TAisListDlg::FitColumns() {
+  static constexpr const char* kWidest[4] = {"", "888.88 Nm", "888.88 Nm", "-88.8 min"};
+  TCanvas* canvas = Grid->Canvas;
+  canvas->Font->Assign(Grid->Font);
+  constexpr int kScrollBarRoom = 20;
+  constexpr int kMargin = 8;  // the cell's text inset and a gap to the next column
+  int used = 0;
+  for (int c = 1; c < 4; ++c) {
+    const int w = std::max({kColumnWidths[c], canvas->TextWidth(kHeaders[c]) + kMargin, canvas->TextWidth("(lost)") + kMargin,
+                            canvas->TextWidth(kWidest[c]) + kMargin, canvas->TextWidth("88.8 hr") + kMargin});
+    Grid->ColWidths[c] = w;
+    used += w;
+  }
+  // The vertical bar and the grid lines take their share.
+  const int room = Grid->ClientWidth - used - 4 * Grid->GridLineWidth - kScrollBarRoom;
+  Grid->ColWidths[0] = std::max(canvas->TextWidth(kHeaders[0]) + kMargin, room);
+}
+
 void TAisListDlg::FormShow(TObject*) {
   for (int c = 0; c < 4; ++c) Grid->Cells[c][0] = kHeaders[c];
+  FitColumns();
   if (AisListLink.mainWindowHeight) Top = AisListLink.mainWindowHeight() - Height;
   BuildList();
 }

@@ -53,6 +53,9 @@ class TAisListDlg : public vcl::TForm {
   void FillCells();
   void Refresh();
 
+  // The column widths for the grid's font (run when the dialog shows).
+  void FitColumns();
+
   void FormShow(vcl::TObject* Sender);
   void GridMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void GridDrawCell(vcl::TObject* Sender, int ACol, int ARow, vcl::TRect Rect, vcl::TGridDrawState State);

@@ -1,5 +1,6 @@
 #include "targets/forms/TArpaDlg.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -151,38 +152,83 @@ TArpaDlg::~TArpaDlg() {
 void TArpaDlg::BuildKinematics(Kinematics& k, int top, bool second) {
   k.panel = MakePanel(this, this, 0, top, kClientWidth, kKinematicsHeight);
   TPanel* p = k.panel;
-  // Two columns of rows: caption, value and unit. The second layout shows
-  // the values larger, captions and units small beside them.
+  // Two columns of rows (caption, value and unit) and the navigational
+  // status on a row of its own across the page, since a status text is
+  // wider than a column. The second layout shows the values larger,
+  // captions and units small beside them. The columns take the widths of
+  // their widest texts in the window's font, so no text runs into the
+  // next.
   struct Row {
     TLabel** caption;
     TLabel** value;
     TLabel** unit;
     const char* captionText;
     const char* unitText;
-    int column, row, valueWidth;
+    int column, row;
+    const char* widest;  // the widest value text the row shows
+    bool atColumn;       // the value starts at the column's left edge (no caption)
   };
   const Row rows[] = {
-      {&k.labelBrg, &k.txArpaBrg, nullptr, "BRG:", "", 0, 0, 80},
-      {&k.labelDst, &k.txArpaDst, &k.unitDst, "DIST:", "NM", 0, 1, 56},
-      {&k.labelCog, &k.txArpaCrs, nullptr, "COG:", "", 0, 2, 80},
-      {&k.labelSog, &k.txArpaSog, &k.unitSog, "SOG:", "kn", 0, 3, 56},
-      {&k.labelHdg, &k.txArpaHDG, nullptr, "HDG:", "", 0, 4, 80},
-      {&k.labelRot, &k.txArpaROT, &k.unitRot, "ROT:", "\xB0/min", 0, 5, 56},
-      {&k.labelCpa, &k.txArpaCpa, &k.unitCpa, "CPA:", "NM", 1, 0, 56},
-      {&k.labelTcpa, &k.txArpaTcpa, &k.unitTcpa, "TCPA:", "min", 1, 1, 56},
-      {&k.labelPos, &k.txArpaLat, nullptr, "Pos.:", "", 1, 2, 108},
-      {nullptr, &k.txArpaLon, nullptr, "", "", 1, 3, 108},
-      {nullptr, &k.txArpaPosQual, nullptr, "", "", 1, 4, 30},
-      {&k.labelStatus, &k.txStatus, nullptr, "Status:", "", 1, 5, 100},
+      {&k.labelBrg, &k.txArpaBrg, nullptr, "BRG:", "", 0, 0, "888.8 \xB0", false},
+      {&k.labelDst, &k.txArpaDst, &k.unitDst, "DIST:", "NM", 0, 1, "8888.8", false},
+      {&k.labelCog, &k.txArpaCrs, nullptr, "COG:", "", 0, 2, "888.8 \xB0", false},
+      {&k.labelSog, &k.txArpaSog, &k.unitSog, "SOG:", "kn", 0, 3, ">102.1", false},
+      {&k.labelHdg, &k.txArpaHDG, nullptr, "HDG:", "", 0, 4, ">4093 m", false},
+      {&k.labelRot, &k.txArpaROT, &k.unitRot, "ROT:", "\xB0/min", 0, 5, "stbd >10", false},
+      {&k.labelCpa, &k.txArpaCpa, &k.unitCpa, "CPA:", "NM", 1, 0, "888.88", false},
+      {&k.labelTcpa, &k.txArpaTcpa, &k.unitTcpa, "TCPA:", "min", 1, 1, "-888.8", false},
+      // The position under its caption, the quality beside the caption.
+      {&k.labelPos, &k.txArpaPosQual, nullptr, "Pos.:", "", 1, 2, "HQ", false},
+      {nullptr, &k.txArpaLat, nullptr, "", "", 1, 3, " 88\xB0 88.888' N", true},
+      {nullptr, &k.txArpaLon, nullptr, "", "", 1, 4, "888\xB0 88.888' W", true},
+      {&k.labelStatus, &k.txStatus, nullptr, "Status:", "", 2, 6, "", false},
   };
+  constexpr int kRows = 7;
+  constexpr int kPitch = (kKinematicsHeight - 2) / kRows;
+  constexpr int kGap = 4;
+  auto label = [&](const char* text, bool value) {
+    TLabel* l = MakeLabel(this, p, 0, 0, text);
+    l->Transparent = true;
+    if (value && second) l->Font->Height = -17;
+    l->Caption = text;  // measured in its own font
+    return l;
+  };
+  int captionW[3] = {}, valueW[3] = {}, unitW[3] = {};
   for (const Row& r : rows) {
-    const int x = r.column == 0 ? 2 : 130;
-    const int valueX = x + (r.column == 0 ? 40 : r.caption == &k.labelStatus ? 46 : 42);
-    const int y = 2 + r.row * kKinematicsRow;
-    if (r.caption) *r.caption = MakeLabel(this, p, x, y, r.captionText);
-    *r.value = MakeLabel(this, p, valueX, y - (second ? 1 : 0), "", r.valueWidth);
-    if (second) (*r.value)->Font->Height = -17;
-    if (r.unit) *r.unit = MakeLabel(this, p, valueX + r.valueWidth, y, r.unitText);
+    if (r.caption) {
+      *r.caption = label(r.captionText, false);
+      captionW[r.column] = std::max(captionW[r.column], static_cast<int>((*r.caption)->Width));
+    }
+    *r.value = label(r.widest, true);
+    // Two pixels over what the label's own sizing gave, as its text is
+    // measured again when drawn.
+    if (!r.atColumn) valueW[r.column] = std::max(valueW[r.column], static_cast<int>((*r.value)->Width) + 2);
+    if (r.unit) {
+      *r.unit = label(r.unitText, false);
+      unitW[r.column] = std::max(unitW[r.column], static_cast<int>((*r.unit)->Width));
+    }
+  }
+  int columnX[3];
+  columnX[0] = columnX[2] = 2;
+  columnX[1] = columnX[0] + captionW[0] + kGap + valueW[0] + kGap + unitW[0] + 2 * kGap;
+  for (const Row& r : rows) {
+    const int x = columnX[r.column];
+    const int valueX =
+        r.atColumn ? x : x + (r.column == 2 ? std::max(captionW[0], captionW[2]) : captionW[r.column]) + kGap;
+    const int width = r.column == 2 || r.atColumn ? kClientWidth - 2 - valueX : valueW[r.column];
+    const int y = 1 + r.row * kPitch;
+    if (r.caption) {
+      (*r.caption)->Left = x;
+      (*r.caption)->Top = y;
+    }
+    TLabel* v = *r.value;
+    v->AutoSize = false;
+    v->SetBounds(valueX, y - (second ? 1 : 0), width, kPitch + 1);
+    v->Caption = "";
+    if (r.unit) {
+      (*r.unit)->Left = valueX + width + kGap;
+      (*r.unit)->Top = y;
+    }
   }
   const auto click = second ? Bind(this, &TArpaDlg::Panel1XClick) : Bind(this, &TArpaDlg::Panel1Click);
   p->OnClick = click;

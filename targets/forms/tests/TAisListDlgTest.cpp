@@ -13,6 +13,9 @@
 
 #include "platform/util/DateTime.h"
 #include "platform/util/Ticks.h"
+#include "platform/vcl/TBitmap.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TFont.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/tests/PtyPorts.h"
 #include "sensors/tests/TargetTestSupport.h"
@@ -122,6 +125,25 @@ TEST_F(TAisListDlgTest, RowsSortingAndClicks) {
   ASSERT_EQ(TargetTable[alpha].number, 211000009);
   Click(1, 1);
   EXPECT_EQ(shown_.size(), 2u);
+}
+
+// Every header and the widest cell texts fit their columns in the grid's
+// font, and the four columns fit the dialog ("CPA Dist" and "CPA Time"
+// are wider than their numbers).
+TEST_F(TAisListDlgTest, HeadersAndCellsFitTheirColumns) {
+  dlg_->Show();
+  TBitmap measure;
+  measure.Canvas->Font->Assign(dlg_->Grid->Font);
+  const std::vector<std::vector<std::string>> texts = {
+      {"Name", "CHARLIE"}, {"Dist", "(lost)", "12.34 Nm"}, {"CPA Dist", "12.34 Nm"}, {"CPA Time", "-99.9 min", "12.3 hr"}};
+  int total = 0;
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(dlg_->Grid->Cells[c][0], texts[static_cast<size_t>(c)][0]);
+    for (const std::string& t : texts[static_cast<size_t>(c)])
+      EXPECT_LE(measure.Canvas->TextWidth(t) + 2, dlg_->Grid->ColWidths[c] - 2) << t;  // the cell's inset
+    total += dlg_->Grid->ColWidths[c];
+  }
+  EXPECT_LE(total, dlg_->Grid->ClientWidth.get());
 }
 
 TEST_F(TAisListDlgTest, AScrolledListKeepsItsRowsForThreeMinutes) {

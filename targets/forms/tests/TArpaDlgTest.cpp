@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/util/Ticks.h"
+#include "platform/zeza/Geodesy.h"
 #include "platform/vcl/TCheckBox.h"
 #include "routes/UserDatabaseInfo.h"
 #include "platform/vcl/TBitmap.h"
@@ -157,6 +158,61 @@ TEST_F(TArpaDlgTest, AnAisShipFromTheAisPortShowsItsPages) {
   back.LoadFromFile((out / "ais-target.png").string());
   EXPECT_EQ(back.Width.get(), image->Width.get());
   EXPECT_GT(back.Height.get(), 200);
+}
+
+// Every text of the kinematics page, in both layouts, is drawn whole: as
+// measured in its own font it fits its label and the window, and it ends
+// before the next label of its line begins (a unit must not run into the
+// caption of the next column, nor a status be cut).
+TEST_F(TArpaDlgTest, EveryKinematicsTextFitsItsLabelAndStopsBeforeTheNext) {
+  Arpa_typ& t = TargetTable[10];
+  t = Arpa_typ{};
+  t.number = 211000001;
+  t.kind = kTargetKindAis;
+  t.aisDynamic.shipType = 3;  // "Restricted manouverability", the longest status
+  t.aisDynamic.rot = 127;     // "stbd >10"
+  t.aisDynamic.headingRaw = 3599;
+  t.aisDynamic.posAccuracy = 1;
+  t.pos = GeoPoint{deg2nrm(-174.9999), deg2nrm(-89.9999)};
+  t.range = 123.4f;
+  t.bearing = 359.9f;
+  t.cog = 359.9f;
+  t.sog = 102.1f;
+  t.cpa = 99.99f;
+  t.tcpa = -99.9f;
+  SelectedTargetIndex = 10;
+  dlg_->ShowTarget();
+  ASSERT_TRUE(dlg_->Visible.get());
+  TBitmap measure;
+  for (TArpaDlg::Kinematics* k : {&dlg_->Panel1, &dlg_->Panel1X}) {
+    if (k == &dlg_->Panel1X) dlg_->Panel1Click(nullptr);
+    SCOPED_TRACE(k == &dlg_->Panel1 ? "first layout" : "second layout");
+    EXPECT_EQ(k->txStatus->Caption.get(), "Restricted manouverability");
+    EXPECT_EQ(k->unitRot->Caption.get(), "\xB0/min");
+    std::vector<TLabel*> labels;
+    for (TLabel* l : {k->labelBrg, k->labelDst, k->labelCog, k->labelSog, k->labelPos, k->labelCpa, k->labelTcpa,
+                      k->labelHdg, k->labelRot, k->labelStatus, k->txArpaBrg, k->txArpaDst, k->txArpaCrs,
+                      k->txArpaSog, k->txArpaCpa, k->txArpaTcpa, k->txArpaLat, k->txArpaLon, k->txArpaHDG,
+                      k->txArpaROT, k->txArpaPosQual, k->txStatus, k->unitDst, k->unitSog, k->unitCpa, k->unitTcpa,
+                      k->unitRot})
+      if (l->Visible.get() && !l->Caption.get().empty()) labels.push_back(l);
+    ASSERT_GE(labels.size(), 20u);
+    for (TLabel* l : labels) {
+      measure.Canvas->Font->Assign(l->Font);
+      const int left = l->Left.get(), w = measure.Canvas->TextWidth(l->Caption.get());
+      const int top = l->Top.get(), h = measure.Canvas->TextHeight(l->Caption.get());
+      SCOPED_TRACE(l->Caption.get());
+      EXPECT_LE(w, l->Width.get()) << "cut by its own label";
+      EXPECT_LE(left + w, k->panel->ClientWidth.get()) << "cut by the window";
+      for (TLabel* o : labels) {
+        if (o == l || o->Left.get() < left) continue;
+        const bool sameLine = o->Top.get() < top + h - 4 && top < o->Top.get() + h - 4;
+        if (sameLine) {
+          EXPECT_LT(left + w, o->Left.get()) << "runs into \"" << o->Caption.get() << "\"";
+        }
+      }
+    }
+  }
 }
 
 TEST_F(TArpaDlgTest, AnAlarmOfTheAisUnitIsAcknowledgedOnItsPort) {

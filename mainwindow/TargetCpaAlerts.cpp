@@ -1,0 +1,102 @@
+#include "mainwindow/TargetCpaAlerts.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "alerts/AlarmManager.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
+#include "shell/Settings.h"
+
+namespace kovren {
+
+namespace {
+
+constexpr float kCpaNotAvailable = 1023.0f;
+constexpr uint8_t kCpaSarAircraftStatus = 109;
+constexpr int kTargetInstanceBase = 3000;
+
+// The target number each slot's alert was raised for, -1 none. The
+// instance names the slot only: a slot taken by another target must not
+// inherit the alert of the one before.
+std::array<int32_t, kTargetSlotCount>& RaisedFor() {
+  static std::array<int32_t, kTargetSlotCount> raised = [] {
+    std::array<int32_t, kTargetSlotCount> a{};
+    a.fill(-1);
+    return a;
+  }();
+  return raised;
+}
+
+void Clear(AlarmManager& alarms, int slot) {
+  alarms.ClearAlert(kTargetInstanceBase + slot, kShipCpaAlert);
+  util::OutputDebugString(
+      util::Format("<Targets> CPA/TCPA alert of target %d cleared", RaisedFor()[static_cast<size_t>(slot)]));
+  RaisedFor()[static_cast<size_t>(slot)] = -1;
+}
+
+}  // namespace
+
+CpaAlertLimits CpaAlertLimitsFromSettings() {
+  CpaAlertLimits l;
+  l.on = Settings.ais_alarm_cpa;
+  l.distanceNm = Settings.cpa_dist / 10.0;
+  l.timeMin = Settings.cpa_time;
+  return l;
+}
+
+bool IsCpaDanger(const Arpa_typ& t, const CpaAlertLimits& limits) {
+  if (!limits.active() || t.number == -1 || t.kind != kTargetKindAis) return false;
+  if (t.aisDynamic.shipType == kCpaSarAircraftStatus || t.status == 'L' || t.status == 'X') return false;
+  if (!(t.cpa < kCpaNotAvailable) || !(t.tcpa < kCpaNotAvailable)) return false;
+  return t.cpa < limits.distanceNm && t.tcpa >= 0 && t.tcpa < limits.timeMin;
+}
+
+std::string CpaAlertText(const Arpa_typ& t) {
+  const std::string name =
+      util::Trim(std::string_view(t.aisStatic.name, strnlen(t.aisStatic.name, sizeof t.aisStatic.name)));
+  const std::string who = name.empty() ? util::Format("%d", t.number) : name;
+  return util::Format("CPA %.2f NM: %s", t.cpa, who.c_str());
+}
+
+int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
+  if (!alarms) return 0;
+  if (limits.active())
+    alarms->ClearAlert(kCpaAlertOffCaution + 1000, kCpaAlertOffCaution);
+  else
+    alarms->RaiseAlert(kCpaAlertOffCaution + 1000, kCpaAlertOffCaution, "");
+  auto& raised = RaisedFor();
+  int dangerous = 0;
+  for (int slot = 0; slot < kTargetSlotCount; ++slot) {
+    Arpa_typ& t = TargetTable[slot];
+    int32_t& was = raised[static_cast<size_t>(slot)];
+    if (was != -1 && was != t.number) Clear(*alarms, slot);
+    if (t.number == -1) continue;
+    if (IsCpaDanger(t, limits)) {
+      ++dangerous;
+      const int instance = kTargetInstanceBase + slot;
+      const std::optional<TAlarm> listed = alarms->GetAlert(instance, kShipCpaAlert);
+      if (was == t.number && listed && listed->active) continue;
+      // A new danger (or one the list lost): raised, and the target drawn
+      // as dangerous until the alert is acknowledged.
+      const std::string text = CpaAlertText(t);
+      alarms->RaiseAlert(instance, kShipCpaAlert, text);
+      util::OutputDebugString(util::Format("<Targets> CPA/TCPA alert of target %d: %s", t.number, text.c_str()));
+      if (t.alertState == 0 || t.alertState == 5) t.alertState = 1;
+      was = t.number;
+      continue;
+    }
+    if (was == -1) continue;
+    // The CPA opened, or the target was lost: the alert ends; a lost
+    // target keeps the state the ageing gave it.
+    Clear(*alarms, slot);
+    if (t.alertState == 1 || t.alertState == 5) t.alertState = 0;
+  }
+  return dangerous;
+}
+
+void ResetTargetCpaAlerts() { RaisedFor().fill(-1); }
+
+}  // namespace kovren

@@ -1,0 +1,160 @@
+// The AIS vessels' CPA/TCPA alert: which targets are dangerous, the alert
+// of a target's slot through its life (raised, acknowledged, cleared when
+// the CPA opens, not inherited by the next target of the slot), and the
+// caution while the limits leave the alert off.
+#include "mainwindow/TargetCpaAlerts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "alerts/AlarmManager.h"
+#include "shell/Settings.h"
+#include "shell/TargetTable.h"
+
+namespace kovren {
+namespace {
+
+constexpr int kSlot = 7;
+constexpr int kInstance = 3000 + kSlot;
+
+class TargetCpaAlertsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitTargetTable();
+    ResetTargetCpaAlerts();
+  }
+  void TearDown() override {
+    InitTargetTable();
+    ResetTargetCpaAlerts();
+  }
+  // An AIS vessel in `kSlot` with CPA 0.2 NM in 6 minutes.
+  static Arpa_typ& Vessel(int32_t mmsi = 211000001) {
+    Arpa_typ& t = TargetTable[kSlot];
+    t.number = mmsi;
+    t.kind = kTargetKindAis;
+    t.status = ' ';
+    t.cpa = 0.2f;
+    t.tcpa = 6;
+    return t;
+  }
+  bool Listed(int id = kShipCpaAlert, int instance = kInstance) {
+    const auto a = alarms_.GetAlert(instance, id);
+    return a && a->active;
+  }
+  static constexpr CpaAlertLimits kLimits{true, 1.0, 12.0};
+  AlarmManager alarms_;
+};
+
+TEST_F(TargetCpaAlertsTest, WhichTargetsAreDangerous) {
+  struct Case {
+    const char* name;
+    float cpa, tcpa;
+    char status;
+    uint8_t kind, navStatus;
+    CpaAlertLimits limits;
+    bool dangerous;
+  };
+  const Case cases[] = {
+      {"inside both limits", 0.2f, 6, ' ', kTargetKindAis, 0, kLimits, true},
+      {"about to pass, TCPA 0", 0.2f, 0, ' ', kTargetKindAis, 0, kLimits, true},
+      {"CPA on the limit", 1.0f, 6, ' ', kTargetKindAis, 0, kLimits, false},
+      {"TCPA beyond the limit", 0.2f, 12.5f, ' ', kTargetKindAis, 0, kLimits, false},
+      {"closest point passed", 0.2f, -1, ' ', kTargetKindAis, 0, kLimits, false},
+      {"CPA not known", 1023, 6, ' ', kTargetKindAis, 0, kLimits, false},
+      {"TCPA not known", 0.2f, 1023, ' ', kTargetKindAis, 0, kLimits, false},
+      {"lost", 0.2f, 6, 'L', kTargetKindAis, 0, kLimits, false},
+      {"to be removed", 0.2f, 6, 'X', kTargetKindAis, 0, kLimits, false},
+      {"aid to navigation", 0.2f, 6, ' ', kTargetKindAisOther, 0, kLimits, false},
+      {"SAR aircraft", 0.2f, 6, ' ', kTargetKindAis, 109, kLimits, false},
+      {"distance limit 0", 0.2f, 6, ' ', kTargetKindAis, 0, {true, 0, 12}, false},
+      {"time limit 0", 0.2f, 6, ' ', kTargetKindAis, 0, {true, 1, 0}, false},
+      {"alert switched off", 0.2f, 6, ' ', kTargetKindAis, 0, {false, 1, 12}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arpa_typ& t = Vessel();
+    t.cpa = c.cpa;
+    t.tcpa = c.tcpa;
+    t.status = c.status;
+    t.kind = c.kind;
+    t.aisDynamic.shipType = c.navStatus;
+    EXPECT_EQ(IsCpaDanger(t, c.limits), c.dangerous);
+  }
+}
+
+TEST_F(TargetCpaAlertsTest, TheLimitsOfTheSettings) {
+  Settings.cpa_dist = 10;
+  Settings.cpa_time = 12;
+  Settings.ais_alarm_cpa = true;
+  const CpaAlertLimits l = CpaAlertLimitsFromSettings();
+  EXPECT_TRUE(l.active());
+  EXPECT_DOUBLE_EQ(l.distanceNm, 1.0);
+  EXPECT_DOUBLE_EQ(l.timeMin, 12.0);
+  Settings = Settings_typ{};
+}
+
+TEST_F(TargetCpaAlertsTest, ADangerRaisesTheAlertOnceAndClearsWhenTheCpaOpens) {
+  Arpa_typ& t = Vessel();
+  std::strncpy(t.aisStatic.name, "SEAGULL             ", sizeof t.aisStatic.name);
+  EXPECT_EQ(CheckTargetCpaAlerts(&alarms_, kLimits), 1);
+  ASSERT_TRUE(Listed());
+  EXPECT_EQ(t.alertState, 1) << "drawn as a dangerous target";
+  EXPECT_EQ(alarms_.GetAlert(kInstance, kShipCpaAlert)->text, "CPA 0.20 NM: SEAGULL");
+
+  // Acknowledged: the target is drawn as usual again (the target pass
+  // turns 5 into 0) and the next checks neither raise it again nor mark
+  // the target.
+  ASSERT_TRUE(alarms_.AcknowledgeByInstance(kInstance));
+  EXPECT_EQ(t.alertState, 5);
+  t.alertState = 0;
+  for (int i = 0; i < 3; ++i) CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_EQ(t.alertState, 0);
+  ASSERT_TRUE(alarms_.GetAlert(kInstance, kShipCpaAlert).has_value());
+  EXPECT_TRUE(alarms_.GetAlert(kInstance, kShipCpaAlert)->acknowledged);
+
+  // The CPA opens: the acknowledged alert leaves the list.
+  t.cpa = 1.5f;
+  EXPECT_EQ(CheckTargetCpaAlerts(&alarms_, kLimits), 0);
+  EXPECT_FALSE(alarms_.GetAlert(kInstance, kShipCpaAlert).has_value());
+
+  // A new danger is a new alert.
+  t.cpa = 0.3f;
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_TRUE(Listed());
+  EXPECT_EQ(t.alertState, 1);
+  // Passed before anyone acknowledged it: rectified, and the target plain.
+  t.tcpa = -0.5f;
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_FALSE(Listed());
+  EXPECT_EQ(t.alertState, 0);
+}
+
+TEST_F(TargetCpaAlertsTest, TheNextTargetOfASlotDoesNotInheritItsAlert) {
+  Vessel(211000001);
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  ASSERT_TRUE(Listed());
+  // The slot freed and taken by a ship far off.
+  TargetTable[kSlot].number = -1;
+  Arpa_typ& other = Vessel(211000002);
+  other.cpa = 5;
+  other.alertState = 0;
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_FALSE(Listed());
+  EXPECT_EQ(other.alertState, 0);
+}
+
+TEST_F(TargetCpaAlertsTest, LimitsThatLeaveTheAlertOffShowTheCaution) {
+  Vessel();
+  CheckTargetCpaAlerts(&alarms_, {true, 0, 12});
+  EXPECT_TRUE(Listed(kCpaAlertOffCaution, kCpaAlertOffCaution + 1000));
+  EXPECT_FALSE(Listed()) << "no collision alert while it is off";
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_FALSE(Listed(kCpaAlertOffCaution, kCpaAlertOffCaution + 1000));
+  EXPECT_TRUE(Listed());
+  // No manager: nothing happens.
+  EXPECT_EQ(CheckTargetCpaAlerts(nullptr, kLimits), 0);
+}
+
+}  // namespace
+}  // namespace kovren
