@@ -18,9 +18,10 @@
 //   files of an sRGB display) and the presentation topic is registered;
 // - the skin archive osv2.dat holds the default skins of the docking
 //   conning window and the autopilot panel;
-// - the settings block dta4.res is a new station's block with the AIS and
-//   Track buttons down, so the first start shows the targets and the past
-//   track (the program keeps the buttons' states there between runs).
+// - the settings block dta4.res is a new station's block with the AIS,
+//   ARPA 1 and Track buttons down, so the first start shows the targets,
+//   the radar's tracked targets (where the station has that input) and the
+//   past track (the program keeps the buttons' states there between runs).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
       return Fail(path + " does not load whole (checksum or read failure) and is left as it is" +
                   (loaded.report.empty() ? std::string() : ": " + loaded.report));
     block.aisButtonDown = 1;
+    block.arpa1ButtonDown = 1;
     block.trackButtonDown = 1;
     std::string error;
     if (!SaveSettingsBlock(block, path, &error)) return Fail("cannot write dta4.res: " + error);
