@@ -10,7 +10,7 @@
 // of an aid to navigation, as an AIS station on the same line would. Each
 // vessel also sends its static data every six minutes, as a transponder
 // does: type 5 (in two sentences) from the class A ships, type 24 parts A
-// and B from the yacht, the first within a minute of the start.
+// and B from the yacht, the first within about a minute of the start.
 // The ship steams at 6 knots in the deep water south of the island's
 // shoals: west-north-west from the south of the demo cell for 1.2 NM, a
 // half turn to port, back east-south-east and a half turn onto the start,
@@ -127,7 +127,7 @@ constexpr uint32_t kAtonMmsi = 992570001;
 constexpr double kAtonLat = 59.0800, kAtonLon = 10.6550;
 constexpr int kAisPeriodSeconds = 10;
 // Static data every six minutes, the vessels' first a little apart.
-constexpr int kStaticPeriodSeconds = 360, kFirstStaticSecond = 5, kStaticStaggerSeconds = 20;
+constexpr int kStaticPeriodSeconds = 360, kFirstStaticSecond = 30, kStaticStaggerSeconds = 15;
 
 TrackPosition VesselAt(const DemoVessel& v, int second) {
   return RaceTrackAt({{v.lat, v.lon}, v.course, v.speed, v.speed / 6.0, 0.2, false}, second);
