@@ -11,14 +11,14 @@
 // vessel also sends its static data every six minutes, as a transponder
 // does: type 5 (in two sentences) from the class A ships, type 24 parts A
 // and B from the yacht, the first within about a minute of the start.
-// The ship steams at 6 knots in the deep water south of the island's
-// shoals: west-north-west from the south of the demo cell for 1.2 NM, a
-// half turn to port, back east-south-east and a half turn onto the start,
-// round after round (about 43 minutes each) in one unbroken track; the
-// vessels steam to and fro on their own tracks likewise (the track
-// geometry is the radar scene's racetrack, which the demo radar's antenna
-// follows too). What the program writes to the port is read and
-// dropped, so its output never stalls.
+// The ship steams at 6 knots in the open water (charted 5 to 20 m) south
+// of the island's shoals: west-north-west from the south of the demo cell
+// for 1.2 NM, a half turn to port, back east-south-east and a half turn
+// onto the start, round after round (about 43 minutes each) in one
+// unbroken track; the vessels steam to and fro on their own tracks
+// likewise (the track geometry is the radar scene's racetrack, which the
+// demo radar's antenna follows too). What the program writes to the port
+// is read and dropped, so its output never stalls.
 //
 // With --print the sentences of the voyage's first <seconds> seconds go to
 // the standard output at once, with no port and no waiting (the time

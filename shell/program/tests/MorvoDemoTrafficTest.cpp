@@ -231,7 +231,7 @@ class MorvoDemoTrafficTest : public ::testing::Test {
 // Half an hour of the demo voyage from the player: the own ship's fixes
 // a second apart are never more than a second's run apart (no jump back to
 // a start), its course and heading follow its turns without a jump, it
-// stays in the deep water south of the island's shoals; the vessels'
+// stays in the open water south of the island's shoals; the vessels'
 // position reports do not jump either; every vessel sends its static data
 // with its name within the first minute and again six minutes later (type
 // 5 from the class A ships, type 24 parts A and B from the class B yacht).
@@ -539,8 +539,11 @@ TEST_F(MorvoDemoTrafficTest, DemoRadarTargetsAreDrawnWithTheirVectorsBesideTheEc
 // --- the demo voyage on the screen ----------------------------------------
 
 // The alerts (their identifiers on the alarm port) that the demo voyage
-// earns.
-constexpr std::array<const char*, 1> kEarnedAlerts = {"10257"};
+// earns: the crossing of the safety contour, and the CPA alerts of its
+// traffic (alarm, warning, a dangerous target lost) where the station's
+// limits are set; and the caution that tells the station's own display
+// filter of sleeping AIS targets.
+constexpr std::array<const char*, 5> kEarnedAlerts = {"10257", "10258", "10259", "10542", "11028"};
 
 // The alerts a stretch of alarm port output (ALF mode) reports active:
 // identifier and the first part of the text, of every first ALF sentence
@@ -552,9 +555,9 @@ std::map<std::string, std::string> ActiveAlerts(const std::string& out) {
     const std::vector<std::string> f = Fields(line);
     // $EIALF, total, number, sequence, time, category, priority, state,
     // manufacturer, identifier, instance, revision, escalation, text
-    if (f.size() < 15 || f[2] != "1") continue;
+    if (f.size() < 14 || f[2] != "1") continue;
     if (f[7] == "V" || f[7] == "S" || f[7] == "A" || f[7] == "O")
-      alerts.emplace(f[9] + "." + f[10], f[14]);
+      alerts.emplace(f[9] + "." + f[10], f[13]);
   }
   return alerts;
 }
@@ -565,7 +568,8 @@ std::map<std::string, std::string> ActiveAlerts(const std::string& out) {
 // demo's scene; the alarm port (COM3, ALF mode) tells every alert the
 // station raises. Only the alerts the voyage earns come: the crossing of
 // the safety contour (the demo cell's water is charted from 5 m, shallower
-// than the safety contour) and those of the AIS traffic, no lost sensor,
+// than the safety contour) and those of the AIS traffic (beside the
+// caution of the station's sleeping-target filter), no lost sensor,
 // monitor or watchdog; the own ship's past track is one track of points
 // close together; the vessels' names reach the AIS ship database.
 TEST_F(MorvoDemoTrafficTest, DemoVoyageShowsOnlyTheAlertsItEarnsOneTrackAndNamedVesselsUnderXvfb) {
@@ -621,7 +625,12 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageShowsOnlyTheAlertsItEarnsOneTrackAndNamed
   const std::map<std::string, std::string> alerts = ActiveAlerts(alarmOut);
   std::string seen;
   for (const auto& [id, text] : alerts) seen += "  " + id + " " + text + "\n";
+  std::printf("alerts on the alarm port:\n%s", seen.c_str());
   EXPECT_NE(alarmOut.find("$EIHBT,"), std::string::npos) << "the alert manager's heartbeat on the alarm port";
+  // The port tells the alerts: the voyage's crossing of the safety contour
+  // is there.
+  EXPECT_TRUE(std::any_of(alerts.begin(), alerts.end(), [](auto& a) { return a.first.rfind("10257.", 0) == 0; }))
+      << seen << alarmOut.substr(0, 3000);
   const std::set<std::string> earned = {kEarnedAlerts.begin(), kEarnedAlerts.end()};
   for (const auto& [id, text] : alerts)
     EXPECT_TRUE(earned.count(id.substr(0, id.find('.'))) > 0) << "an alert the voyage did not earn: " << id << " "
