@@ -18,10 +18,11 @@
 //   files of an sRGB display) and the presentation topic is registered;
 // - the skin archive osv2.dat holds the default skins of the docking
 //   conning window and the autopilot panel;
-// - the settings block dta4.res is a new station's block with the AIS and
-//   Track buttons down, so the first start shows the targets and the past
-//   track (the program keeps the buttons' states there between runs), and
-//   with the own-ship sign and the CPA/TCPA limits of Pelagrin.ini.
+// - the settings block dta4.res is a new station's block with the AIS,
+//   ARPA 1 and Track buttons down, so the first start shows the targets,
+//   the radar's tracked targets (where the station has that input) and the
+//   past track (the program keeps the buttons' states there between runs),
+//   and with the own-ship sign and the CPA/TCPA limits of Pelagrin.ini.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
       return Fail(path + " does not load whole (checksum or read failure) and is left as it is" +
                   (loaded.report.empty() ? std::string() : ": " + loaded.report));
     block.aisButtonDown = 1;
+    block.arpa1ButtonDown = 1;
     block.trackButtonDown = 1;
     // The own-ship sign and the CPA/TCPA limits as Pelagrin.ini has them.
     block.shipsign = 1;

@@ -1,15 +1,28 @@
 // PlayDemoVoyage <Ports.ini> <port number>
+// PlayDemoVoyage --print <seconds>
 //
 // The demo station's position, course and heading sensor: opens a
 // pseudo-terminal, points the given COM port of Ports.ini at it and plays a
-// short voyage into it, one GGA, VTG and HDT a second, as a GPS and a gyro
+// voyage into it, one GGA, VTG and HDT a second, as a GPS and a gyro
 // on one serial line would, and every ten seconds the AIS position reports
-// (VDM type 1) of three vessels under way near the own ship's track and the
-// report (type 21) of an aid to navigation, as an AIS station on the same
-// line would. The ship steams from the south of the demo
-// cell at 6 knots towards the north-west, up to the island's shoals, and
-// starts again after ten minutes. What the program writes to the port is read and
-// dropped, so its output never stalls.
+// of three vessels under way near the own ship's track (VDM type 1 of the
+// two class A ships, type 18 of the class B yacht) and the report (type 21)
+// of an aid to navigation, as an AIS station on the same line would. Each
+// vessel also sends its static data every six minutes, as a transponder
+// does: type 5 (in two sentences) from the class A ships, type 24 parts A
+// and B from the yacht, the first within about a minute of the start.
+// The ship steams at 6 knots in the open water (charted 5 to 20 m) south
+// of the island's shoals: west-north-west from the south of the demo cell
+// for 1.2 NM, a half turn to port, back east-south-east and a half turn
+// onto the start, round after round (about 43 minutes each) in one
+// unbroken track; the vessels steam to and fro on their own tracks
+// likewise (the track geometry is the radar scene's racetrack, which the
+// demo radar's antenna follows too). What the program writes to the port
+// is read and dropped, so its output never stalls.
+//
+// With --print the sentences of the voyage's first <seconds> seconds go to
+// the standard output at once, with no port and no waiting (the time
+// fields count from now): the voyage as a test reads it.
 //
 // The player ends on SIGTERM, SIGINT or SIGHUP and when the process that
 // started it ends.
@@ -30,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/radar/RadarScene.h"
 #include "platform/util/FileIo.h"
 
 namespace {
@@ -37,10 +51,14 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void OnStop(int) { stopRequested = 1; }
 
-// The voyage: start, course and speed, and how long before it starts again.
-constexpr double kStartLat = 59.0745, kStartLon = 10.6700;
-constexpr double kCourse = 320.0, kSpeedKn = 6.0;
-constexpr int kLegSeconds = 600;
+using kovren::radar::RaceTrack;
+using kovren::radar::RaceTrackAt;
+using kovren::radar::TrackPosition;
+
+// The voyage: start, first course and speed, the legs and the turns to
+// port (demo/radar-scene.txt gives the radar's antenna the same track).
+constexpr double kSpeedKn = 6.0;
+const RaceTrack kVoyage{{59.0745, 10.6700}, 290.0, kSpeedKn, 1.2, 0.3, true};
 
 std::string WithChecksum(const std::string& body) {
   unsigned sum = 0;
@@ -62,8 +80,10 @@ class AisBits {
     for (int i = 0; i < n; ++i) U(static_cast<uint8_t>(i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : '@') & 0x3F, 6);
     return *this;
   }
-  // One VDM sentence (a single part; channel A).
-  std::string Sentence() const {
+  // The VDM sentences of the message on channel A: one, or for a payload
+  // longer than 60 characters parts of at most 60 with the sequential
+  // message identifier `sequence` (0..9), as a transponder splits them.
+  std::string Sentence(int sequence = 0) const {
     std::string armour;
     for (size_t i = 0; i < bits_.size(); i += 6) {
       int v = 0;
@@ -71,38 +91,85 @@ class AisBits {
       armour.push_back(static_cast<char>(v < 40 ? v + 48 : v + 56));
     }
     const int fill = static_cast<int>((6 - bits_.size() % 6) % 6);
-    return WithChecksum("!AIVDM,1,1,,A," + armour + "," + std::to_string(fill));
+    constexpr size_t kPartCharacters = 60;
+    const size_t parts = (armour.size() + kPartCharacters - 1) / kPartCharacters;
+    if (parts <= 1) return WithChecksum("!AIVDM,1,1,,A," + armour + "," + std::to_string(fill));
+    std::string out;
+    for (size_t p = 0; p < parts; ++p)
+      out += WithChecksum("!AIVDM," + std::to_string(parts) + "," + std::to_string(p + 1) + "," +
+                          std::to_string(sequence % 10) + ",A," + armour.substr(p * kPartCharacters, kPartCharacters) +
+                          "," + std::to_string(p + 1 == parts ? fill : 0));
+    return out;
   }
 
  private:
   std::vector<uint8_t> bits_;
 };
 
-// The demo's AIS vessels: MMSI, start, course and speed (knots).
+// The demo's AIS vessels: MMSI, start, first course and speed (knots):
+// each steams ten minutes' run on its course, a half turn to starboard of
+// 0.2 NM and back, to and fro; its name, call sign, ship type, length and
+// beam; class B for the yacht.
 struct DemoVessel {
   uint32_t mmsi;
   double lat, lon, course, speed;
+  const char* name;
+  const char* callSign;
+  int shipType, length, beam;
+  bool classB;
 };
-constexpr DemoVessel kVessels[] = {{257100001, 59.0900, 10.6300, 135.0, 9.0},
-                                   {257100002, 59.0650, 10.6450, 20.0, 7.5},
-                                   {257100003, 59.0820, 10.6900, 250.0, 11.0}};
+constexpr DemoVessel kVessels[] = {
+    {257100001, 59.0900, 10.6300, 135.0, 9.0, "NORDKAPP TRADER", "LAKV1", 70, 90, 15, false},
+    {257100002, 59.0650, 10.6450, 20.0, 7.5, "SKAGEN FJORD", "LAKV2", 60, 60, 12, false},
+    {257100003, 59.0820, 10.6900, 250.0, 11.0, "KOV SAILOR", "LK3003", 37, 12, 4, true}};
 // The aid to navigation: a north cardinal buoy.
 constexpr uint32_t kAtonMmsi = 992570001;
 constexpr double kAtonLat = 59.0800, kAtonLon = 10.6550;
 constexpr int kAisPeriodSeconds = 10;
+// Static data every six minutes, the vessels' first a little apart.
+constexpr int kStaticPeriodSeconds = 360, kFirstStaticSecond = 30, kStaticStaggerSeconds = 15;
+
+TrackPosition VesselAt(const DemoVessel& v, int second) {
+  return RaceTrackAt({{v.lat, v.lon}, v.course, v.speed, v.speed / 6.0, 0.2, false}, second);
+}
+
+// A vessel's static report: type 5 for a class A ship, type 24 parts A and
+// B for class B; dimensions from the antenna amidships.
+std::string StaticSentences(const DemoVessel& v, int sequence) {
+  const int bow = v.length / 2, stern = v.length - bow, port = v.beam / 2, starboard = v.beam - port;
+  if (!v.classB) {
+    AisBits b;
+    b.U(5, 6).U(0, 2).U(v.mmsi, 30).U(0, 2).U(9000000 + v.mmsi % 1000000, 30).T(v.callSign, 7).T(v.name, 20);
+    b.U(static_cast<uint64_t>(v.shipType), 8).U(static_cast<uint64_t>(bow), 9).U(static_cast<uint64_t>(stern), 9);
+    b.U(static_cast<uint64_t>(port), 6).U(static_cast<uint64_t>(starboard), 6).U(1, 4);
+    b.U(0, 4).U(0, 5).U(24, 5).U(60, 6).U(55, 8).T("OSLO", 20).U(0, 1).U(0, 1);
+    return b.Sentence(sequence);
+  }
+  AisBits a, b;
+  a.U(24, 6).U(0, 2).U(v.mmsi, 30).U(0, 2).T(v.name, 20).U(0, 8);
+  b.U(24, 6).U(0, 2).U(v.mmsi, 30).U(1, 2).U(static_cast<uint64_t>(v.shipType), 8).T("KOVDEMO", 7);
+  b.T(v.callSign, 7).U(static_cast<uint64_t>(bow), 9).U(static_cast<uint64_t>(stern), 9);
+  b.U(static_cast<uint64_t>(port), 6).U(static_cast<uint64_t>(starboard), 6).U(0, 6);
+  return a.Sentence() + b.Sentence();
+}
 
 std::string AisSentences(int second) {
   std::string out;
-  const double hours = (second % kLegSeconds) / 3600.0;
   for (const DemoVessel& v : kVessels) {
-    const double d = v.speed * hours, c = v.course * M_PI / 180.0;
-    const double lat = v.lat + d * std::cos(c) / 60.0;
-    const double lon = v.lon + d * std::sin(c) / (60.0 * std::cos(lat * M_PI / 180.0));
+    const TrackPosition p = VesselAt(v, second);
+    const double lat = p.at.lat, lon = p.at.lon, course = p.courseDeg;
     AisBits b;
-    b.U(1, 6).U(0, 2).U(v.mmsi, 30).U(0, 4).S(0, 8).U(static_cast<uint64_t>(v.speed * 10), 10).U(1, 1);
-    b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
-    b.U(static_cast<uint64_t>(v.course * 10), 12).U(static_cast<uint64_t>(v.course), 9).U(second % 60, 6);
-    b.U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+    if (!v.classB) {
+      b.U(1, 6).U(0, 2).U(v.mmsi, 30).U(0, 4).S(0, 8).U(static_cast<uint64_t>(v.speed * 10), 10).U(1, 1);
+      b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
+      b.U(static_cast<uint64_t>(course * 10) % 3600, 12).U(static_cast<uint64_t>(course) % 360, 9).U(second % 60, 6);
+      b.U(0, 2).U(0, 3).U(0, 1).U(0, 19);
+    } else {
+      b.U(18, 6).U(0, 2).U(v.mmsi, 30).U(0, 8).U(static_cast<uint64_t>(v.speed * 10), 10).U(1, 1);
+      b.S(std::llround(lon * 600000), 28).S(std::llround(lat * 600000), 27);
+      b.U(static_cast<uint64_t>(course * 10) % 3600, 12).U(static_cast<uint64_t>(course) % 360, 9).U(second % 60, 6);
+      b.U(0, 2).U(1, 1).U(0, 1).U(1, 1).U(1, 1).U(1, 1).U(0, 1).U(0, 1).U(0, 20);
+    }
     out += b.Sentence();
   }
   AisBits a;
@@ -128,20 +195,29 @@ std::string Angle(double deg, int degreeDigits, char positive, char negative) {
   return text;
 }
 
+// The static reports due in this second, each vessel's in its turn.
+std::string StaticSentencesDue(int second) {
+  std::string out;
+  int n = 0;
+  for (const DemoVessel& v : kVessels) {
+    const int first = kFirstStaticSecond + n * kStaticStaggerSeconds;
+    if (second >= first && (second - first) % kStaticPeriodSeconds == 0) out += StaticSentences(v, n);
+    ++n;
+  }
+  return out;
+}
+
 std::string Sentences(int second, std::time_t now) {
-  const double hours = (second % kLegSeconds) / 3600.0;
-  const double distanceNm = kSpeedKn * hours;
-  const double course = kCourse * M_PI / 180.0;
-  const double lat = kStartLat + distanceNm * std::cos(course) / 60.0;
-  const double lon = kStartLon + distanceNm * std::sin(course) / (60.0 * std::cos(lat * M_PI / 180.0));
+  const TrackPosition p = RaceTrackAt(kVoyage, second);
+  const double lat = p.at.lat, lon = p.at.lon, course = p.courseDeg;
   std::tm utc{};
   gmtime_r(&now, &utc);
   char time[16];
   std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
   char speed[64];
-  std::snprintf(speed, sizeof speed, "%.1f,T,,M,%.1f,N,%.1f,K,A", kCourse, kSpeedKn, kSpeedKn * 1.852);
+  std::snprintf(speed, sizeof speed, "%.1f,T,,M,%.1f,N,%.1f,K,A", course, kSpeedKn, kSpeedKn * 1.852);
   char heading[32];
-  std::snprintf(heading, sizeof heading, "%.1f,T", kCourse);
+  std::snprintf(heading, sizeof heading, "%.1f,T", course);
   return WithChecksum("$GPGGA," + std::string(time) + "," + Angle(lat, 2, 'N', 'S') + "," +
                       Angle(lon, 3, 'E', 'W') + ",1,08,0.9,12.0,M,40.0,M,,") +
          WithChecksum("$GPVTG," + std::string(speed)) + WithChecksum("$HEHDT," + std::string(heading));
@@ -173,9 +249,29 @@ bool PointPortAt(const std::string& portsIni, int port, const std::string& path)
 
 }  // namespace
 
+// The sentences of one second of the voyage.
+std::string SecondOfVoyage(int second, std::time_t now) {
+  std::string s = Sentences(second, now);
+  if (second % kAisPeriodSeconds == 0) s += AisSentences(second);
+  s += StaticSentencesDue(second);
+  return s;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--print") {
+    char* end = nullptr;
+    const long seconds = std::strtol(argv[2], &end, 10);
+    if (!end || *end || seconds < 1 || seconds > 7 * 86400) {
+      std::fprintf(stderr, "PlayDemoVoyage: --print needs a number of seconds 1..604800, not %s\n", argv[2]);
+      return 2;
+    }
+    const std::time_t start = std::time(nullptr);
+    for (int second = 0; second < seconds; ++second) std::fputs(SecondOfVoyage(second, start + second).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12>\n");
+    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12>\n"
+                         "       PlayDemoVoyage --print <seconds>\n");
     return 2;
   }
   const int port = std::atoi(argv[2]);
@@ -201,8 +297,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "PlayDemoVoyage: COM%d is %s\n", port, name);
 
   for (int second = 0; !stopRequested; ++second) {
-    std::string s = Sentences(second, std::time(nullptr));
-    if (second % kAisPeriodSeconds == 0) s += AisSentences(second);
+    const std::string s = SecondOfVoyage(second, std::time(nullptr));
     if (write(master, s.data(), s.size()) < 0) break;
     // A second of the program's own output on the port, read and dropped.
     for (int waited = 0; waited < 1000 && !stopRequested; waited += 100) {

@@ -95,6 +95,12 @@ void PlaceOwnShip(bool lead) {
                                       ShipOffsets.anchor};
   for (int k = 0; k < 4; ++k)
     s.sensorPoints[k] = Moved(s.antenna[0], heading + offsets[k].directionRad, offsets[k].distanceNm);
+  // The radar antennas that the radars' target ranges and bearings are
+  // measured from: the one in use and the other (the target table picks
+  // one by the target's radar and the antenna assignment). Without them a
+  // radar target would be placed from 0 N 0 E.
+  OwnShipState.radarAntenna1 = s.sensorPoints[1];
+  OwnShipState.radarAntenna2 = s.sensorPoints[2];
 }
 
 void ExtrapolateTargets(bool replay, double replayHours) {

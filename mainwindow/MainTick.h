@@ -120,7 +120,9 @@ struct OwnShipPlacement {
 extern OwnShipPlacement ShipPlacement;
 
 // The antenna positions, the reference points (into OwnShipPoint and
-// ShipPlacement) and the sensor points from the own-ship state. `lead` is
+// ShipPlacement) and the sensor points from the own-ship state; the radar
+// antenna in use and the other one also into the own-ship state's first
+// and second radar antenna positions. `lead` is
 // the primary source's position-unchanged flag: a repeated position is
 // led on by 1.5 s of the ship's run instead of 0.5 s (only above 1 knot).
 void PlaceOwnShip(bool lead);

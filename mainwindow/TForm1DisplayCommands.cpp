@@ -252,6 +252,9 @@ void TForm1::SetRadarSelection(int radar) {
   const bool toRadar1 = radar == 0;
   if (toRadar1 == radar1Reference) return;
   radar1Reference = toRadar1;
+  // Radar 1's targets are measured from the antenna in use while it is
+  // radar 1's, from the other one while radar 2's is in use.
+  OwnShipState.radarAntennaAssignment = toRadar1;
   ComputeSensorOffsets(toRadar1 ? 1 : 2);
   ++radarOffsetComputations;
 }

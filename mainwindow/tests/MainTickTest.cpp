@@ -468,6 +468,31 @@ TEST_F(PlacementTest, ReferencePointFromTheAntennaOffset) {
   EXPECT_EQ(ShipPlacement.antenna[0], (GeoPoint{123, 456}));
 }
 
+// The radar antennas the target sentences are measured from follow the
+// ship: the antenna in use and the other one at their offsets from the
+// position antenna, so a radar target lies at its range and bearing from
+// the ship, not from 0 N 0 E.
+TEST_F(PlacementTest, RadarAntennasFollowTheShip) {
+  OwnShipState.ownLat = 59.07;
+  OwnShipState.ownLon = 10.67;
+  OwnShipState.ownSourceIndex = 0;
+  OwnShipState.DisplayHeading = 0;
+  ShipOffsets.radarInUse = {0.01f, 0};                                 // 0.01 NM ahead
+  ShipOffsets.radarOther = {0.02f, static_cast<float>(M_PI)};          // 0.02 NM astern
+  PlaceOwnShip(false);
+  const GeoPoint antenna{deg2nrm(10.67), deg2nrm(59.07)};
+  EXPECT_EQ(OwnShipState.radarAntenna1, ShipPlacement.sensorPoints[1]);
+  EXPECT_EQ(OwnShipState.radarAntenna2, ShipPlacement.sensorPoints[2]);
+  EXPECT_NEAR(DistanceNm(antenna, OwnShipState.radarAntenna1), 0.01, kUnitsNm);
+  EXPECT_GT(OwnShipState.radarAntenna1.y, antenna.y);
+  EXPECT_NEAR(DistanceNm(antenna, OwnShipState.radarAntenna2), 0.02, kUnitsNm);
+  EXPECT_LT(OwnShipState.radarAntenna2.y, antenna.y);
+  // The ship moves on: so do the antennas.
+  OwnShipState.ownLat = 59.08;
+  PlaceOwnShip(false);
+  EXPECT_NEAR(DistanceNm(GeoPoint{deg2nrm(10.67), deg2nrm(59.08)}, OwnShipState.radarAntenna1), 0.01, kUnitsNm);
+}
+
 TEST_F(PlacementTest, TargetsLedOnFromTheirLastReport) {
   InitTargetTable();
   const GeoPoint last{deg2nrm(10), deg2nrm(54)};

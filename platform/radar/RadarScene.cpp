@@ -43,7 +43,55 @@ ScenePoint Offset(ScenePoint a, double nm, double bearingDeg) {
   return p;
 }
 
+double RaceTrackRoundSeconds(const RaceTrack& track) {
+  if (track.speedKn <= 0) return 0;
+  return (2 * track.legNm + 2 * kPi * track.radiusNm) / track.speedKn * 3600.0;
+}
+
+TrackPosition RaceTrackAt(const RaceTrack& track, double seconds) {
+  // Flat local coordinates in NM from the start (x east, y north).
+  auto along = [](double bearingDeg, double nm, double* x, double* y) {
+    *x += nm * std::sin(bearingDeg * kPi / 180.0);
+    *y += nm * std::cos(bearingDeg * kPi / 180.0);
+  };
+  const double turnSign = track.port ? -1.0 : 1.0;  // bearings grow to starboard
+  const double side = track.courseDeg + turnSign * 90.0;  // the turns' centres lie this way
+  const double l = std::max(0.0, track.legNm), r = std::max(0.0, track.radiusNm);
+  const double half = kPi * r, round = 2 * l + 2 * half;
+  double d = round > 0 ? std::fmod(std::max(0.0, track.speedKn) * std::max(0.0, seconds) / 3600.0, round) : 0;
+  double x = 0, y = 0, course = track.courseDeg;
+  if (d < l) {
+    along(track.courseDeg, d, &x, &y);
+  } else if ((d -= l) < half) {
+    // About the centre beside the first leg's end.
+    const double turned = d / r * 180.0 / kPi;
+    along(track.courseDeg, l, &x, &y);
+    along(side, r, &x, &y);
+    along(side + 180.0 + turnSign * turned, r, &x, &y);
+    course = track.courseDeg + turnSign * turned;
+  } else if ((d -= half) < l) {
+    along(side, 2 * r, &x, &y);
+    along(track.courseDeg, l - d, &x, &y);
+    course = track.courseDeg + 180.0;
+  } else {
+    // About the centre beside the start.
+    const double turned = (d - l) / r * 180.0 / kPi;
+    along(side, r, &x, &y);
+    along(side + turnSign * turned, r, &x, &y);
+    course = track.courseDeg + 180.0 + turnSign * turned;
+  }
+  course = std::fmod(course, 360.0);
+  if (course < 0) course += 360.0;
+  double brg = std::atan2(x, y) * 180.0 / kPi;
+  return {Offset(track.start, std::hypot(x, y), brg), course};
+}
+
 ScenePoint AntennaAt(const Scene& scene, double seconds) {
+  if (scene.radarOnTrack)
+    return RaceTrackAt({scene.radar, scene.radarCourseDeg, scene.radarSpeedKn, scene.radarLegNm,
+                        scene.radarRadiusNm, scene.radarTurnsToPort},
+                       seconds)
+        .at;
   if (scene.radarLoopSeconds > 0) seconds = std::fmod(seconds, scene.radarLoopSeconds);
   return Offset(scene.radar, scene.radarSpeedKn * seconds / 3600.0, scene.radarCourseDeg);
 }
@@ -56,7 +104,7 @@ bool ParseScene(const std::string& text, Scene* out, std::string* error) {
   Scene scene;
   std::istringstream lines(text);
   std::string line;
-  int n = 0;
+  int n = 0, racetrackLine = 0;
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(n) + ": " + why;
     return false;
@@ -87,6 +135,17 @@ bool ParseScene(const std::string& text, Scene* out, std::string* error) {
           scene.radarLoopSeconds = loop;
         }
       }
+    } else if (word == "racetrack") {
+      double leg, radius;
+      std::string side;
+      if (!Number(in, &leg) || !Number(in, &radius) || !(in >> side) || (side != "port" && side != "starboard"))
+        return fail("racetrack needs a leg and a radius (NM) and port or starboard");
+      if (leg < 0 || leg > 100 || radius <= 0 || radius > 100) return fail("racetrack leg or radius out of range");
+      scene.radarOnTrack = true;
+      racetrackLine = n;
+      scene.radarLegNm = leg;
+      scene.radarRadiusNm = radius;
+      scene.radarTurnsToPort = side == "port";
     } else if (word == "area") {
       double level;
       if (!Number(in, &level) || level < 1 || level > 255 || level != std::floor(level))
@@ -122,6 +181,10 @@ bool ParseScene(const std::string& text, Scene* out, std::string* error) {
     }
   }
   if (!scene.haveRadar) return fail("no radar line");
+  if (scene.radarOnTrack && scene.radarSpeedKn <= 0) {
+    n = racetrackLine;
+    return fail("racetrack without the radar line's course and speed");
+  }
   *out = std::move(scene);
   return true;
 }

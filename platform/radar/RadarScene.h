@@ -8,6 +8,12 @@
 //   radar LAT LON [COURSE SPEED [LOOP]]   the antenna's position at time 0,
 //                                          moving at course and speed and
 //                                          back at the start every LOOP s
+//   racetrack LEG RADIUS port|starboard    the antenna (after its radar line
+//                                          with course and speed) steams a
+//                                          closed track instead: LEG NM on
+//                                          the course, a half turn of RADIUS
+//                                          NM to that side, LEG NM back and
+//                                          a half turn to the start
 //   area LEVEL LAT LON LAT LON LAT LON...  a polygon of echo level 1..255,
 //                                          at least three corners
 //   target NUMBER LAT LON COURSE SPEED [LABEL]
@@ -40,10 +46,36 @@ struct SceneTarget {
   double radiusNm = 0.03;  // the size of its echo
 };
 
+// A closed track of two parallel legs joined by half turns, as a ship
+// steams to and fro: from `start` `legNm` on `courseDeg`, a half turn of
+// `radiusNm` to port (or starboard), `legNm` back on the reciprocal course
+// and a half turn back onto the start, at `speedKn` throughout. Position
+// and course change without a jump, also where one round meets the next.
+struct RaceTrack {
+  ScenePoint start;
+  double courseDeg = 0, speedKn = 0, legNm = 0, radiusNm = 0;
+  bool port = true;
+};
+
+// Where a ship on the track is `seconds` after it left the start, and its
+// course over ground (degrees 0..360).
+struct TrackPosition {
+  ScenePoint at;
+  double courseDeg = 0;
+};
+TrackPosition RaceTrackAt(const RaceTrack& track, double seconds);
+// The seconds of one round (0 for a track without speed or length).
+double RaceTrackRoundSeconds(const RaceTrack& track);
+
 struct Scene {
   bool haveRadar = false;
   ScenePoint radar;
   double radarCourseDeg = 0, radarSpeedKn = 0, radarLoopSeconds = 0;
+  // A racetrack line: the antenna steams the track from its radar line's
+  // position, course and speed (the loop seconds are then not used).
+  bool radarOnTrack = false;
+  double radarLegNm = 0, radarRadiusNm = 0;
+  bool radarTurnsToPort = true;
   std::vector<EchoArea> areas;
   std::vector<SceneTarget> targets;
 };

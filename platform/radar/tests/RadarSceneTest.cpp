@@ -26,6 +26,13 @@ TEST(RadarScene, BadScenesNameTheLineAndTheReason) {
       {"radar 54 10\nbuoy 1 2\n", "line 2: unknown item 'buoy'"},
       {"radar 54 10 400 5\n", "line 1: radar course and speed out of range"},
       {"radar 54 10 90\n", "line 1: radar course and speed out of range"},
+      {"radar 54 10 90 6\nracetrack 1 0.3\n",
+       "line 2: racetrack needs a leg and a radius (NM) and port or starboard"},
+      {"radar 54 10 90 6\nracetrack 1 0.3 aft\n",
+       "line 2: racetrack needs a leg and a radius (NM) and port or starboard"},
+      {"radar 54 10 90 6\nracetrack 1 0 port\n", "line 2: racetrack leg or radius out of range"},
+      {"radar 54 10\nracetrack 1 0.3 port\ntarget 1 54 10 0 0\n",
+       "line 2: racetrack without the radar line's course and speed"},
   };
   for (const Case& c : cases) {
     Scene s;
@@ -110,4 +117,61 @@ TEST(RadarScene, TargetSentencesCarryTheTargets) {
   EXPECT_EQ(payload.size(), 15u);
   auto six = [](char c) { return c - 48 > 39 ? c - 56 : c - 48; };
   EXPECT_EQ(((six(payload[0]) & 0xF) << 6) | six(payload[1]), 5);
+}
+
+// A ship steaming a racetrack: its position and course change by no more
+// than one second's run and turn from second to second, through the turns
+// and where one round meets the next; it comes back to the start after a
+// round; the turns lie on the side asked for, so the return leg runs
+// parallel to the first at twice the radius.
+TEST(RadarScene, RaceTrackIsOneContinuousClosedTrack) {
+  for (const bool port : {true, false}) {
+    const RaceTrack track{{59.0745, 10.67}, 290, 6, 1.2, 0.3, port};
+    const double round = RaceTrackRoundSeconds(track);
+    EXPECT_NEAR(round, (2.4 + 2 * M_PI * 0.3) / 6 * 3600, 1e-6);
+    const double perSecondNm = 6.0 / 3600;
+    // The turn rate: speed over radius, in degrees a second.
+    const double perSecondDeg = perSecondNm / 0.3 * 180 / M_PI;
+    TrackPosition before = RaceTrackAt(track, 0);
+    EXPECT_NEAR(before.courseDeg, 290, 1e-9);
+    double farthest = 0;
+    for (int s = 1; s <= static_cast<int>(round) * 2 + 5; ++s) {
+      const TrackPosition now = RaceTrackAt(track, s);
+      double nm, brg;
+      RangeBearing(before.at, now.at, &nm, &brg);
+      ASSERT_LE(nm, perSecondNm * 1.01) << "a jump at second " << s << (port ? " (port)" : " (starboard)");
+      const double turn = std::fabs(std::remainder(now.courseDeg - before.courseDeg, 360.0));
+      ASSERT_LE(turn, perSecondDeg * 1.01) << "a jump of the course at second " << s;
+      RangeBearing(track.start, now.at, &nm, &brg);
+      farthest = std::max(farthest, nm);
+      before = now;
+    }
+    // Never farther from the start than the leg's and the turn's extent.
+    EXPECT_LE(farthest, std::hypot(1.2 + 0.3, 0.6) + 1e-3);
+    double nm, brg;
+    RangeBearing(track.start, RaceTrackAt(track, round).at, &nm, &brg);
+    EXPECT_LT(nm, 1e-6);
+    // Half way round: the return leg's start, 0.6 NM abeam of the first
+    // leg's end on the turning side, steaming the reciprocal course.
+    const TrackPosition back = RaceTrackAt(track, round / 2);
+    EXPECT_NEAR(back.courseDeg, 110, 1e-6);
+    const ScenePoint legEnd = Offset(track.start, 1.2, 290);
+    RangeBearing(legEnd, back.at, &nm, &brg);
+    EXPECT_NEAR(nm, 0.6, 1e-3);
+    EXPECT_NEAR(brg, port ? 200 : 20, 0.1);
+  }
+}
+
+// An antenna on a racetrack line follows the track (and not the radar
+// line's straight run with its loop).
+TEST(RadarScene, AntennaFollowsItsRaceTrack) {
+  Scene s;
+  std::string error;
+  ASSERT_TRUE(ParseScene("radar 59.0745 10.67 290 6 600\nracetrack 1.2 0.3 port\n", &s, &error)) << error;
+  const RaceTrack track{{59.0745, 10.67}, 290, 6, 1.2, 0.3, true};
+  for (double t : {0.0, 300.0, 599.0, 601.0, 900.0, 1800.0, 2500.0}) {
+    const ScenePoint a = AntennaAt(s, t), b = RaceTrackAt(track, t).at;
+    EXPECT_DOUBLE_EQ(a.lat, b.lat) << t;
+    EXPECT_DOUBLE_EQ(a.lon, b.lon) << t;
+  }
 }

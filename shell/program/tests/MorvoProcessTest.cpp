@@ -470,8 +470,8 @@ TEST_F(MorvoProcessTest, DemoFolderIsMadeAndTheProgramRunsInIt) {
   EXPECT_NE(weather.find("[Alarm Conditions]"), std::string::npos) << weather;
 }
 
-// The demo folder's settings block: a new station's block with the AIS and
-// Track buttons down. Made again over a folder whose block is damaged, the
+// The demo folder's settings block: a new station's block with the AIS,
+// ARPA 1 and Track buttons down (ARPA 2 up). Made again over a folder whose block is damaged, the
 // folder says so and keeps that file as it was (the past track may still
 // be recovered from it).
 TEST_F(MorvoProcessTest, DemoFolderStoresTheButtonsAndKeepsADamagedBlock) {
@@ -481,7 +481,8 @@ TEST_F(MorvoProcessTest, DemoFolderStoresTheButtonsAndKeepsADamagedBlock) {
   ASSERT_EQ(LoadSettingsBlock(block, path, true).outcome, BlockLoadOutcome::Loaded);
   EXPECT_EQ(block.aisButtonDown, 1);
   EXPECT_EQ(block.trackButtonDown, 1);
-  EXPECT_EQ(block.arpa1ButtonDown, 0);
+  EXPECT_EQ(block.arpa1ButtonDown, 1);
+  EXPECT_EQ(block.arpa2ButtonDown, 0);
   EXPECT_EQ(int32_t{block.marker}, kSettingsBlockMarker);
   EXPECT_EQ(int16_t{block.boat_length}, 100) << "a new station's block";
 
