@@ -87,6 +87,7 @@
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
+#include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -504,6 +505,9 @@ void TForm1::UpdateOwnShip() {
   // first updates (which found no position) still bring the views to the
   // ship. Dead reckoning from nowhere (0, 0) is no fix to go to.
   const bool placed = OwnShipPoint.x != 0 || OwnShipPoint.y != 0;
+  // Route monitoring's engage check and off-track alert wait for a first
+  // fix; dead reckoning sets it when its panel shows.
+  if (o.ownFixWord != 0 && placed) RouteMon.positionEstablished = true;
   if (!viewsAtFirstFix && o.ownFixWord != 0 && placed) {
     viewsAtFirstFix = true;
     TakeFirstScaleAtOwnShip();
