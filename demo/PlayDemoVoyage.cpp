@@ -1,4 +1,4 @@
-// PlayDemoVoyage <Ports.ini> <port number>
+// PlayDemoVoyage <Ports.ini> <port number> [--track <file>]
 //
 // The demo station's position, course and heading sensor: opens a
 // pseudo-terminal, points the given COM port of Ports.ini at it and plays a
@@ -10,6 +10,11 @@
 // cell at 6 knots towards the north-west, up to the island's shoals, and
 // starts again after ten minutes. What the program writes to the port is read and
 // dropped, so its output never stalls.
+//
+// With --track, a second whose <file> holds "<lat> <lon> <course> <speed>"
+// (degrees, knots) sends that fix instead of the voyage's: a test or a
+// trainer steers the ship by rewriting the file (off the planned track and
+// back, say). A missing or unreadable file plays the voyage.
 //
 // The player ends on SIGTERM, SIGINT or SIGHUP and when the process that
 // started it ends.
@@ -147,6 +152,38 @@ std::string Sentences(int second, std::time_t now) {
          WithChecksum("$GPVTG," + std::string(speed)) + WithChecksum("$HEHDT," + std::string(heading));
 }
 
+// --- the scripted track (--track) ---------------------------------------------
+
+struct ScriptedFix {
+  double lat = 0, lon = 0, course = 0, speed = 0;
+};
+
+// The fix the track file holds; false when there is none.
+bool ReadScriptedFix(const std::string& path, ScriptedFix& fix) {
+  std::string text;
+  if (path.empty() || !kovren::util::ReadFileString(path, text).ok()) return false;
+  ScriptedFix f;
+  if (std::sscanf(text.c_str(), "%lf %lf %lf %lf", &f.lat, &f.lon, &f.course, &f.speed) != 4) return false;
+  if (!(std::fabs(f.lat) <= 90 && std::fabs(f.lon) <= 180 && f.course >= 0 && f.course < 360 && f.speed >= 0))
+    return false;
+  fix = f;
+  return true;
+}
+
+std::string ScriptedSentences(const ScriptedFix& f, std::time_t now) {
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
+  char speed[64];
+  std::snprintf(speed, sizeof speed, "%.1f,T,,M,%.1f,N,%.1f,K,A", f.course, f.speed, f.speed * 1.852);
+  char heading[32];
+  std::snprintf(heading, sizeof heading, "%.1f,T", f.course);
+  return WithChecksum("$GPGGA," + std::string(time) + "," + Angle(f.lat, 2, 'N', 'S') + "," +
+                      Angle(f.lon, 3, 'E', 'W') + ",1,08,0.9,12.0,M,40.0,M,,") +
+         WithChecksum("$GPVTG," + std::string(speed)) + WithChecksum("$HEHDT," + std::string(heading));
+}
+
 // Ports.ini with the line of COM<port> replaced (or added) by the path.
 bool PointPortAt(const std::string& portsIni, int port, const std::string& path) {
   std::string text;
@@ -174,10 +211,12 @@ bool PointPortAt(const std::string& portsIni, int port, const std::string& path)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12>\n");
+  const bool scripted = argc == 5 && std::string(argv[3]) == "--track";
+  if (argc != 3 && !scripted) {
+    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12> [--track <file>]\n");
     return 2;
   }
+  const std::string trackFile = scripted ? argv[4] : "";
   const int port = std::atoi(argv[2]);
   if (port < 1 || port > 12) {
     std::fprintf(stderr, "PlayDemoVoyage: port number %s is not 1..12\n", argv[2]);
@@ -201,7 +240,9 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "PlayDemoVoyage: COM%d is %s\n", port, name);
 
   for (int second = 0; !stopRequested; ++second) {
-    std::string s = Sentences(second, std::time(nullptr));
+    ScriptedFix fix;
+    std::string s = ReadScriptedFix(trackFile, fix) ? ScriptedSentences(fix, std::time(nullptr))
+                                                   : Sentences(second, std::time(nullptr));
     if (second % kAisPeriodSeconds == 0) s += AisSentences(second);
     if (write(master, s.data(), s.size()) < 0) break;
     // A second of the program's own output on the port, read and dropped.
