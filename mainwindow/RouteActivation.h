@@ -39,6 +39,16 @@ void SetRatesOfTurn(R_typ& route);
 // when none qualifies.
 int ChooseToWaypoint(const R_typ& route, const GeoPoint& ownShip, double referenceCourse);
 
+// Why a route with a turn that cannot be sailed is not monitored, for the
+// operator: the waypoints (numbered from 1, as the leg table shows them)
+// whose turn does not fit between their legs, their turn radii, and what
+// to change. Empty when the route has no such turn.
+std::string UnsailableTurnText(const R_typ& route);
+// The same for the message panel's second line, short: "At waypoint 2:
+// make the radius smaller or the legs longer." (at most four waypoints
+// named, then "...").
+std::string UnsailableTurnAdvice(const R_typ& route);
+
 // The tagged values of a route's info text ({FR}, {TO}, {OW}, {TG}, {SW},
 // {IM}), each running from its tag to the next line break.
 struct RouteInfoTags {
