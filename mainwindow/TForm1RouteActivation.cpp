@@ -24,6 +24,7 @@
 #include "routes/LineFiles.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/RouteTurnGeometry.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
@@ -65,17 +66,40 @@ std::string ReadRouteInfo(int32_t id) {
 
 }  // namespace
 
+// The turns of every waypoint and the straight part and turn arc of every
+// leg, which monitoring and the waypoint panel run along: a route loaded
+// from the user database or the route planning program brings only its
+// positions, courses and lengths.
+static void ComputeRouteGeometry(R_typ& route) {
+  R_typ* const was = ActiveRoute;
+  ActiveRoute = &route;
+  const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
+  for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
+  for (int i = 0; i < count; ++i) ComputeLegCourse(i);
+  CheckRouteTurnFlags(&route);
+  ActiveRoute = was;
+}
+
 // Steps 5's monitoring start: the course-deviation panel, the highlight
 // mode, the data panel's hide box with track control, the overview.
 static void StartMonitoringDisplay(TForm1& f) {
   f.routeMonitoringOn = true;
   if (f.WpPanel && !f.WpPanel->Visible) {
     f.WpPanel->Visible = true;
+    f.WpPanel->BringToFront();
     f.UpdateDataPanels(0);
   }
   f.ApplyLookAheadHighlight();
   if (TrackControlAvailable() && f.ckHideX) f.ckHideXClick(nullptr);
   if (f.overview()) f.overview()->Refresh();
+}
+
+void TForm1::ReportUnmonitoredRoute(const R_typ& route) {
+  std::string why = UnsailableTurnText(route), advice = UnsailableTurnAdvice(route);
+  if (why.empty()) why = advice = "A turn of the route cannot be sailed.";
+  util::OutputDebugString("<TForm1::ActivateRoute> route 1 is not monitored: " + why);
+  ShowMessagePanel("Route 1 is not monitored: a turn cannot be sailed", advice, kMessageNotice, -1, false, 1, "",
+                   "OK");
 }
 
 void TForm1::ActivateRoute() {
@@ -99,6 +123,7 @@ void TForm1::ActivateRoute() {
   if (!Settings.unit_3) WriteRouteLst(1);
   RouteMon.toWaypoint = 0;
   SetRatesOfTurn(route);
+  ComputeRouteGeometry(route);
 
   if (!routeMonitoringOn && !routeDeletePickMode && !monitorRestartRequested) {
     route.state = 1;
@@ -108,8 +133,12 @@ void TForm1::ActivateRoute() {
       return;
     }
     routeActivationRequested = false;
-    // A route with a turn that cannot be sailed is shown, not monitored.
-    if (route.turnWarning) return;
+    // A route with a turn that cannot be sailed is shown, not monitored;
+    // the operator is told which turn and what to change.
+    if (route.turnWarning) {
+      ReportUnmonitoredRoute(route);
+      return;
+    }
     StartMonitoringDisplay(*this);
   } else if (monitorRestartRequested) {
     monitorRestartRequested = false;
@@ -149,6 +178,28 @@ void TForm1::ActivateRoute() {
   if (RtzTransferEnabled && routeBarHooks.sendRtzRoute) routeBarHooks.sendRtzRoute(route, 1, RouteMon.toWaypoint + 1);
 }
 
+void TForm1::EndRouteMonitoring() {
+  const bool wasOn = routeMonitoringOn;
+  routeMonitoringOn = false;
+  // The monitor's tick no longer runs for route 1, so what it raised is
+  // cleared here, not left standing.
+  if (AlarmManagerInstance) {
+    if (RouteMon.offTrackRaised) AlarmManagerInstance->ClearAlert(kOffTrackInstance, kAlertOffTrack);
+    if (RouteMon.courseDifferenceRaised)
+      AlarmManagerInstance->ClearAlert(kCourseDifferenceInstance, kAlertCourseDifference);
+  }
+  RouteMon.offTrackRaised = false;
+  RouteMon.courseDifferenceRaised = false;
+  RouteMon.values = RouteMonitorState{};
+  RouteMon.etaWaypoint = -1;
+  if (WpPanel) {
+    WpPanel->Clear();
+    WpPanel->Visible = false;
+  }
+  ApplyLookAheadHighlight();
+  if (wasOn) util::OutputDebugString("<TForm1::EndRouteMonitoring> route 1 is no longer monitored");
+}
+
 int TForm1::FirstActiveWaypoint() {
   RouteMon.toWaypoint = std::clamp(RouteMon.toWaypoint, 0, kMaxRouteWaypoints - 1);
   PrimaryRoute.count = std::min(PrimaryRoute.count, kMaxRouteWaypoints - 1);
@@ -183,6 +234,10 @@ bool TForm1::ConfirmRouteDeactivate() {
       AlarmManagerInstance->ClearAlert(kCourseDifferenceInstance, kAlertCourseDifference);
   }
   RouteMon.finalWaypointPassed = false;
+  RouteMon.offTrackRaised = false;
+  RouteMon.courseDifferenceRaised = false;
+  // The old route's values are not shown for the new one.
+  if (WpPanel) WpPanel->Clear();
   if (mainView()) mainView()->ClearRouteCheckResults(0);
   UpdateRouteHighlightNotice();
   return true;

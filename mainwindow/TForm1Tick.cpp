@@ -370,12 +370,15 @@ void TForm1::TickOverviewScene() {
 
 bool TForm1::OwnShipUpdateDue() { return ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat); }
 
-// Route 1 is monitored once start-up has finished and it has a leg.
-// Route 1 is monitored while it is shown as the monitored route (state 1),
-// or while it is the route received from outside, which has no stored id.
-// A route being drawn, edited or deleted is not followed.
+// Route 1 is monitored once start-up has finished and it has a leg, while
+// route monitoring is on (activation started it) and the route is shown as
+// the monitored route (state 1) or is the route received from outside,
+// which has no stored id. A route being drawn, edited or deleted is not
+// followed, nor one that is only shown: activation refused it or was not
+// asked for, and it raises no route alerts.
 bool TForm1::RouteMonitored() {
-  return StartupComplete && PrimaryRoute.count >= 2 && (PrimaryRoute.state == 1 || PrimaryRoute.number == 65535);
+  return StartupComplete && routeMonitoringOn && PrimaryRoute.count >= 2 &&
+         (PrimaryRoute.state == 1 || PrimaryRoute.number == 65535);
 }
 
 bool TForm1::DepthChanged() { return OwnShipState.depthBelowSurface != shownDepth; }
