@@ -452,6 +452,7 @@ void FinishBar(TForm1& f, EditingBar bar) {
       if (f.btnRtOk) f.btnRtOk->Down = true;
       f.RtOkExecute(nullptr);
       if (f.RouteBar) f.RouteBar->Visible = false;
+      f.PlaceAlertBox();
       break;
     case EditingBar::Symbol:
       f.btnSyOk->Down = true;
