@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/util/Paths.h"
+#include "routes/RouteTurnGeometry.h"
 #include "shell/RhumbBearingDistance.h"
 
 namespace kovren {
@@ -87,6 +88,16 @@ std::string UnsailableTurnAdvice(const R_typ& route) {
   if (found > kNamed) named += ", ...";
   return std::string(found == 1 ? "At waypoint " : "At waypoints ") + named +
          ": make the radius smaller or the legs longer.";
+}
+
+void ComputeRouteGeometry(R_typ& route) {
+  R_typ* const was = ActiveRoute;
+  ActiveRoute = &route;
+  const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
+  for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
+  for (int i = 0; i < count; ++i) ComputeLegCourse(i);
+  CheckRouteTurnFlags(&route);
+  ActiveRoute = was;
 }
 
 int ChooseToWaypoint(const R_typ& route, const GeoPoint& ownShip, double referenceCourse) {

@@ -29,6 +29,12 @@ inline constexpr double kSmallestTurnRadiusNm = 0.1;
 // minute, rounded to the nearest tenth and held within 32 bits.
 int32_t RateOfTurnTenths(double speedKn, double radiusNm);
 
+// The turns of every waypoint, the straight part and turn arc of every leg
+// (which monitoring and the waypoint panel run along) and the route's turn
+// warning, from its positions, courses and radii: a route loaded from the
+// user database brings only those, and none of the route before it.
+void ComputeRouteGeometry(R_typ& route);
+
 // Writes every waypoint's rate of turn from its speed and turn radius (the
 // route's defaults where the waypoint has 0).
 void SetRatesOfTurn(R_typ& route);

@@ -20,6 +20,7 @@
 #include "routes/TrackRecording.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserBackup.h"
+#include "shell/GlobalTables.h"
 #include "texts/NumberedMessages.h"
 #include "tools/forms/TEtaList.h"
 
@@ -33,17 +34,19 @@ constexpr int kRequestedRedrawHoldTicks = 90;
 constexpr int kWaypointPanelLeft = 4, kWaypointPanelTop = 210;
 
 // What the waypoint panel shows goes to the log when it is first shown, at
-// each new to-waypoint or ETA waypoint and when the off-track alert comes
-// or goes: the record of what the navigator was shown.
+// each new to-waypoint or ETA waypoint, when the speed over ground becomes
+// known or is lost, and when the off-track alert comes or goes: the record
+// of what the navigator was shown.
 void LogWaypointPanelOnChange(const TWaypointPanel& panel) {
   if (!panel.Visible) return;
   struct Shown {
     int activation = -1, to = -1, eta = -1;
-    bool offTrack = false;
+    bool offTrack = false, speedKnown = false;
     bool operator==(const Shown&) const = default;
   };
   static Shown logged;
-  const Shown now{RouteMon.activations, RouteMon.toWaypoint, RouteMon.etaWaypoint, RouteMon.offTrackRaised};
+  const Shown now{RouteMon.activations, RouteMon.toWaypoint, RouteMon.etaWaypoint, RouteMon.offTrackRaised,
+                  OwnShipState.ownSog > 0};
   if (now == logged) return;
   logged = now;
   util::OutputDebugString("<TWaypointPanel> " + panel.Summary());

@@ -19,6 +19,8 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/LineFiles.h"
@@ -50,6 +52,8 @@ constexpr int kActivationSaveDelayS = 10;
 constexpr int kOffTrackInstance = 1261;
 constexpr int kCourseDifferenceInstance = 1563;
 // Route ids with no stored route behind them.
+// The message panel's first line for a route that is not monitored.
+constexpr const char* kNotMonitoredHeadline = "Route 1 is not monitored";
 // Longest info text read (bytes).
 constexpr size_t kLongestRouteInfo = 4800 - 8;
 
@@ -66,24 +70,14 @@ std::string ReadRouteInfo(int32_t id) {
 
 }  // namespace
 
-// The turns of every waypoint and the straight part and turn arc of every
-// leg, which monitoring and the waypoint panel run along: a route loaded
-// from the user database or the route planning program brings only its
-// positions, courses and lengths.
-static void ComputeRouteGeometry(R_typ& route) {
-  R_typ* const was = ActiveRoute;
-  ActiveRoute = &route;
-  const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
-  for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
-  for (int i = 0; i < count; ++i) ComputeLegCourse(i);
-  CheckRouteTurnFlags(&route);
-  ActiveRoute = was;
-}
-
 // Steps 5's monitoring start: the course-deviation panel, the highlight
 // mode, the data panel's hide box with track control, the overview.
 static void StartMonitoringDisplay(TForm1& f) {
   f.routeMonitoringOn = true;
+  // The word that an earlier route was not monitored no longer holds.
+  if (f.PanelMessage && f.PanelMessage->Visible && f.PanelMessageLine1 &&
+      std::string(f.PanelMessageLine1->Caption).rfind(kNotMonitoredHeadline, 0) == 0)
+    f.HideMessagePanel();
   if (f.WpPanel && !f.WpPanel->Visible) {
     f.WpPanel->Visible = true;
     f.WpPanel->BringToFront();
@@ -98,7 +92,7 @@ void TForm1::ReportUnmonitoredRoute(const R_typ& route) {
   std::string why = UnsailableTurnText(route), advice = UnsailableTurnAdvice(route);
   if (why.empty()) why = advice = "A turn of the route cannot be sailed.";
   util::OutputDebugString("<TForm1::ActivateRoute> route 1 is not monitored: " + why);
-  ShowMessagePanel("Route 1 is not monitored: a turn cannot be sailed", advice, kMessageNotice, -1, false, 1, "",
+  ShowMessagePanel(std::string(kNotMonitoredHeadline) + ": a turn cannot be sailed", advice, kMessageNotice, -1, false, 1, "",
                    "OK");
 }
 
