@@ -1,4 +1,4 @@
-// PlayDemoVoyage <Ports.ini> <port number>
+// PlayDemoVoyage <Ports.ini> <port number> [--track <file>]
 // PlayDemoVoyage --print <seconds>
 //
 // The demo station's position, course and heading sensor: opens a
@@ -23,6 +23,11 @@
 // With --print the sentences of the voyage's first <seconds> seconds go to
 // the standard output at once, with no port and no waiting (the time
 // fields count from now): the voyage as a test reads it.
+//
+// With --track, a second whose <file> holds "<lat> <lon> <course> <speed>"
+// (degrees, knots) sends that fix instead of the voyage's: a test or a
+// trainer steers the ship by rewriting the file (off the planned track and
+// back, say). A missing or unreadable file plays the voyage.
 //
 // The player ends on SIGTERM, SIGINT or SIGHUP and when the process that
 // started it ends.
@@ -223,6 +228,38 @@ std::string Sentences(int second, std::time_t now) {
          WithChecksum("$GPVTG," + std::string(speed)) + WithChecksum("$HEHDT," + std::string(heading));
 }
 
+// --- the scripted track (--track) ---------------------------------------------
+
+struct ScriptedFix {
+  double lat = 0, lon = 0, course = 0, speed = 0;
+};
+
+// The fix the track file holds; false when there is none.
+bool ReadScriptedFix(const std::string& path, ScriptedFix& fix) {
+  std::string text;
+  if (path.empty() || !kovren::util::ReadFileString(path, text).ok()) return false;
+  ScriptedFix f;
+  if (std::sscanf(text.c_str(), "%lf %lf %lf %lf", &f.lat, &f.lon, &f.course, &f.speed) != 4) return false;
+  if (!(std::fabs(f.lat) <= 90 && std::fabs(f.lon) <= 180 && f.course >= 0 && f.course < 360 && f.speed >= 0))
+    return false;
+  fix = f;
+  return true;
+}
+
+std::string ScriptedSentences(const ScriptedFix& f, std::time_t now) {
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d%02d%02d.00", utc.tm_hour, utc.tm_min, utc.tm_sec);
+  char speed[64];
+  std::snprintf(speed, sizeof speed, "%.1f,T,,M,%.1f,N,%.1f,K,A", f.course, f.speed, f.speed * 1.852);
+  char heading[32];
+  std::snprintf(heading, sizeof heading, "%.1f,T", f.course);
+  return WithChecksum("$GPGGA," + std::string(time) + "," + Angle(f.lat, 2, 'N', 'S') + "," +
+                      Angle(f.lon, 3, 'E', 'W') + ",1,08,0.9,12.0,M,40.0,M,,") +
+         WithChecksum("$GPVTG," + std::string(speed)) + WithChecksum("$HEHDT," + std::string(heading));
+}
+
 // Ports.ini with the line of COM<port> replaced (or added) by the path.
 bool PointPortAt(const std::string& portsIni, int port, const std::string& path) {
   std::string text;
@@ -269,11 +306,13 @@ int main(int argc, char** argv) {
     for (int second = 0; second < seconds; ++second) std::fputs(SecondOfVoyage(second, start + second).c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12>\n"
+  const bool scripted = argc == 5 && std::string(argv[3]) == "--track";
+  if (argc != 3 && !scripted) {
+    std::fprintf(stderr, "usage: PlayDemoVoyage <Ports.ini> <port number 1..12> [--track <file>]\n"
                          "       PlayDemoVoyage --print <seconds>\n");
     return 2;
   }
+  const std::string trackFile = scripted ? argv[4] : "";
   const int port = std::atoi(argv[2]);
   if (port < 1 || port > 12) {
     std::fprintf(stderr, "PlayDemoVoyage: port number %s is not 1..12\n", argv[2]);
@@ -297,7 +336,13 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "PlayDemoVoyage: COM%d is %s\n", port, name);
 
   for (int second = 0; !stopRequested; ++second) {
-    const std::string s = SecondOfVoyage(second, std::time(nullptr));
+    // While the track file holds a fix, that fix goes out in place of the
+    // voyage's; the traffic and static reports go on as they are.
+    ScriptedFix fix;
+    std::string s = ReadScriptedFix(trackFile, fix) ? ScriptedSentences(fix, std::time(nullptr))
+                                                   : Sentences(second, std::time(nullptr));
+    if (second % kAisPeriodSeconds == 0) s += AisSentences(second);
+    s += StaticSentencesDue(second);
     if (write(master, s.data(), s.size()) < 0) break;
     // A second of the program's own output on the port, read and dropped.
     for (int waited = 0; waited < 1000 && !stopRequested; waited += 100) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/util/Paths.h"
+#include "routes/RouteTurnGeometry.h"
 #include "shell/RhumbBearingDistance.h"
 
 namespace kovren {
@@ -48,6 +50,54 @@ void SetRatesOfTurn(R_typ& route) {
     const double radius = (w.turn != 0 ? w.turn : route.stdTurn) * 0.01;
     w.rateOfTurn10 = RateOfTurnTenths(speed, radius);
   }
+}
+
+std::string UnsailableTurnText(const R_typ& route) {
+  // At most this many waypoints are named; the rest are counted.
+  constexpr int kNamed = 4;
+  const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
+  std::string named;
+  int found = 0;
+  for (int i = 0; i < count; ++i) {
+    const WP_typ& w = route.wp[i];
+    if (!w.noTurnArc || w.delay != 0) continue;
+    if (++found > kNamed) continue;
+    const double radius = (w.turn != 0 ? w.turn : route.stdTurn) * 0.01;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%d (radius %.2f NM)", found == 1 ? "" : ", ", i + 1, radius);
+    named += text;
+  }
+  if (found == 0) return {};
+  if (found > kNamed) named += " and " + std::to_string(found - kNamed) + " more";
+  return std::string(found == 1 ? "The turn at waypoint " : "The turns at waypoints ") + named +
+         (found == 1 ? " cannot be sailed: the turn does not fit between its legs."
+                     : " cannot be sailed: the turns do not fit between their legs.") +
+         " Make the radius smaller or the legs longer, then activate again.";
+}
+
+std::string UnsailableTurnAdvice(const R_typ& route) {
+  constexpr int kNamed = 4;
+  const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
+  std::string named;
+  int found = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!route.wp[i].noTurnArc || route.wp[i].delay != 0) continue;
+    if (++found <= kNamed) named += (found == 1 ? "" : ", ") + std::to_string(i + 1);
+  }
+  if (found == 0) return {};
+  if (found > kNamed) named += ", ...";
+  return std::string(found == 1 ? "At waypoint " : "At waypoints ") + named +
+         ": make the radius smaller or the legs longer.";
+}
+
+void ComputeRouteGeometry(R_typ& route) {
+  R_typ* const was = ActiveRoute;
+  ActiveRoute = &route;
+  const int count = std::clamp(route.count, 0, kMaxRouteWaypoints);
+  for (int i = 0; i < count; ++i) ComputeWaypointTurn(i);
+  for (int i = 0; i < count; ++i) ComputeLegCourse(i);
+  CheckRouteTurnFlags(&route);
+  ActiveRoute = was;
 }
 
 int ChooseToWaypoint(const R_typ& route, const GeoPoint& ownShip, double referenceCourse) {

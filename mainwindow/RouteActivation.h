@@ -29,6 +29,12 @@ inline constexpr double kSmallestTurnRadiusNm = 0.1;
 // minute, rounded to the nearest tenth and held within 32 bits.
 int32_t RateOfTurnTenths(double speedKn, double radiusNm);
 
+// The turns of every waypoint, the straight part and turn arc of every leg
+// (which monitoring and the waypoint panel run along) and the route's turn
+// warning, from its positions, courses and radii: a route loaded from the
+// user database brings only those, and none of the route before it.
+void ComputeRouteGeometry(R_typ& route);
+
 // Writes every waypoint's rate of turn from its speed and turn radius (the
 // route's defaults where the waypoint has 0).
 void SetRatesOfTurn(R_typ& route);
@@ -38,6 +44,16 @@ void SetRatesOfTurn(R_typ& route);
 // qualifies) the nearest by rhumb line, the first on equal distance; 0
 // when none qualifies.
 int ChooseToWaypoint(const R_typ& route, const GeoPoint& ownShip, double referenceCourse);
+
+// Why a route with a turn that cannot be sailed is not monitored, for the
+// operator: the waypoints (numbered from 1, as the leg table shows them)
+// whose turn does not fit between their legs, their turn radii, and what
+// to change. Empty when the route has no such turn.
+std::string UnsailableTurnText(const R_typ& route);
+// The same for the message panel's second line, short: "At waypoint 2:
+// make the radius smaller or the legs longer." (at most four waypoints
+// named, then "...").
+std::string UnsailableTurnAdvice(const R_typ& route);
 
 // The tagged values of a route's info text ({FR}, {TO}, {OW}, {TG}, {SW},
 // {IM}), each running from its tag to the next line break.

@@ -481,6 +481,7 @@ void TForm1::InstallInputHandlers() {
   ShowAlertBox = [this](const AlertBoxView& v) {
     Notice->Caption = v.text;
     Notice->Visible = !v.text.empty();
+    PlaceAlertBox();
     if (v.colourPair >= 0) {
       const PanelColourPair& pair = CurrentColourScheme.panels[v.colourPair];
       Notice->Color = static_cast<TColor>(pair.background);

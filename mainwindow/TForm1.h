@@ -1803,6 +1803,16 @@ class TForm1 : public vcl::TForm {
   // Activation of the active route: its file, rates of turn, and for route 1
   // the "to" waypoint, monitoring, track control and the route transfer.
   void ActivateRoute();
+  // Tells the operator why route 1 stays unmonitored (a turn that cannot
+  // be sailed): the message panel and the log.
+  void ReportUnmonitoredRoute(const R_typ& route);
+  // Route 1 stops being monitored (it was deleted): the monitoring flag,
+  // the alerts monitoring raised, the waypoint panel (emptied, hidden).
+  void EndRouteMonitoring();
+  // The alert box (Notice) where no open bar covers it: below the open
+  // route bar, at its home corner otherwise; the "Invalid turn !" panel
+  // beside it.
+  void PlaceAlertBox();
   // From the "to" waypoint on, the first waypoint with a stop; else the last.
   int FirstActiveWaypoint();
   // Asks before a monitored route 1 is replaced; false when refused.

@@ -39,6 +39,7 @@
 #include "platform/win/Process.h"
 #include "platform/zeza/Geodesy.h"
 #include "chartview/KernelAccess.h"
+#include "routes/RouteMonitor.h"
 #include "routes/forms/TQueryDlg.h"
 #include "sensors/SensorSupervision.h"
 #include "shell/DriverLibraries.h"
@@ -576,6 +577,7 @@ void TForm1::ToggleDeadReckoning() {
   if (DeadReckoningActive) {
     DeadReckoningActive = false;
     positionKnown = false;
+    RouteMon.positionEstablished = false;
     viewsAtFirstFix = false;
     PositionSources[0].fixQuality = 0;
     PositionSources[1].fixQuality = 0;

@@ -59,6 +59,9 @@ void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& n
         route.number = 0;
         route.count = 0;
         route.state = 0;
+        // No longer the planner's route: the route bar may draw or pick
+        // another in its place.
+        route.visible = 0;
       }
       return;
     }
@@ -71,6 +74,8 @@ void TForm1::ActivateRoutesByName(const std::string& name1, const std::string& n
   };
   load(PrimaryRoute, name1);
   load(SecondaryRoute, name2);
+  // Route 1 taken away from monitoring by the route planning program.
+  if (routeMonitoringOn && PrimaryRoute.number == 0 && PrimaryRoute.count == 0) EndRouteMonitoring();
   if ((a.x != 0 || a.y != 0 || b.x != 0 || b.y != 0) && mainView())
     mainView()->ZoomToArea(nrm2deg(a.y), nrm2deg(a.x), nrm2deg(b.y), nrm2deg(b.x), true);
   RequestChartRedraw(0);

@@ -10,6 +10,7 @@
 #include "mainwindow/TForm1.h"
 #include "mainwindow/TWaypointPanel.h"
 #include "platform/vcl/TCustomControl.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Ticks.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/LineFiles.h"
@@ -19,6 +20,7 @@
 #include "routes/TrackRecording.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserBackup.h"
+#include "shell/GlobalTables.h"
 #include "texts/NumberedMessages.h"
 #include "tools/forms/TEtaList.h"
 
@@ -28,6 +30,27 @@ namespace {
 
 // A requested redraw holds for this many ticks unless already held.
 constexpr int kRequestedRedrawHoldTicks = 90;
+// Where the waypoint panel sits on the data panel: below the overview.
+constexpr int kWaypointPanelLeft = 4, kWaypointPanelTop = 210;
+
+// What the waypoint panel shows goes to the log when it is first shown, at
+// each new to-waypoint or ETA waypoint, when the speed over ground becomes
+// known or is lost, and when the off-track alert comes or goes: the record
+// of what the navigator was shown.
+void LogWaypointPanelOnChange(const TWaypointPanel& panel) {
+  if (!panel.Visible) return;
+  struct Shown {
+    int activation = -1, to = -1, eta = -1;
+    bool offTrack = false, speedKnown = false;
+    bool operator==(const Shown&) const = default;
+  };
+  static Shown logged;
+  const Shown now{RouteMon.activations, RouteMon.toWaypoint, RouteMon.etaWaypoint, RouteMon.offTrackRaised,
+                  OwnShipState.ownSog > 0};
+  if (now == logged) return;
+  logged = now;
+  util::OutputDebugString("<TWaypointPanel> " + panel.Summary());
+}
 
 }  // namespace
 
@@ -86,9 +109,12 @@ void TForm1::InstallRouteHooks() {
   if (!WpPanel) {
     WpPanel = new TWaypointPanel(this);
     WpPanel->Parent = MainPanel;
+    // On the data panel under the overview chart, which stays in sight.
+    WpPanel->SetBounds(kWaypointPanelLeft, kWaypointPanelTop, WpPanel->Width, WpPanel->Height);
   }
   hooks.refreshPanel = [this] {
     WpPanel->Refresh(TWaypointPanel::CurrentInput());
+    LogWaypointPanelOnChange(*WpPanel);
     // The ETA list follows the route position while it shows.
     if (EtaList && EtaList->Visible) EtaList->Update();
   };

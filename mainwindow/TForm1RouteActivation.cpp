@@ -19,11 +19,14 @@
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
 #include "platform/vcl/TCheckBox.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
 #include "platform/vcl/WinUser.h"
 #include "routes/LineFiles.h"
 #include "routes/RouteEditorLink.h"
 #include "routes/RouteMonitor.h"
+#include "routes/RouteTurnGeometry.h"
 #include "routes/RouteTypes.h"
 #include "routes/TWpDlg.h"
 #include "routes/UserDatabase.h"
@@ -49,6 +52,8 @@ constexpr int kActivationSaveDelayS = 10;
 constexpr int kOffTrackInstance = 1261;
 constexpr int kCourseDifferenceInstance = 1563;
 // Route ids with no stored route behind them.
+// The message panel's first line for a route that is not monitored.
+constexpr const char* kNotMonitoredHeadline = "Route 1 is not monitored";
 // Longest info text read (bytes).
 constexpr size_t kLongestRouteInfo = 4800 - 8;
 
@@ -69,13 +74,26 @@ std::string ReadRouteInfo(int32_t id) {
 // mode, the data panel's hide box with track control, the overview.
 static void StartMonitoringDisplay(TForm1& f) {
   f.routeMonitoringOn = true;
+  // The word that an earlier route was not monitored no longer holds.
+  if (f.PanelMessage && f.PanelMessage->Visible && f.PanelMessageLine1 &&
+      std::string(f.PanelMessageLine1->Caption).rfind(kNotMonitoredHeadline, 0) == 0)
+    f.HideMessagePanel();
   if (f.WpPanel && !f.WpPanel->Visible) {
     f.WpPanel->Visible = true;
+    f.WpPanel->BringToFront();
     f.UpdateDataPanels(0);
   }
   f.ApplyLookAheadHighlight();
   if (TrackControlAvailable() && f.ckHideX) f.ckHideXClick(nullptr);
   if (f.overview()) f.overview()->Refresh();
+}
+
+void TForm1::ReportUnmonitoredRoute(const R_typ& route) {
+  std::string why = UnsailableTurnText(route), advice = UnsailableTurnAdvice(route);
+  if (why.empty()) why = advice = "A turn of the route cannot be sailed.";
+  util::OutputDebugString("<TForm1::ActivateRoute> route 1 is not monitored: " + why);
+  ShowMessagePanel(std::string(kNotMonitoredHeadline) + ": a turn cannot be sailed", advice, kMessageNotice, -1, false, 1, "",
+                   "OK");
 }
 
 void TForm1::ActivateRoute() {
@@ -99,6 +117,7 @@ void TForm1::ActivateRoute() {
   if (!Settings.unit_3) WriteRouteLst(1);
   RouteMon.toWaypoint = 0;
   SetRatesOfTurn(route);
+  ComputeRouteGeometry(route);
 
   if (!routeMonitoringOn && !routeDeletePickMode && !monitorRestartRequested) {
     route.state = 1;
@@ -108,8 +127,12 @@ void TForm1::ActivateRoute() {
       return;
     }
     routeActivationRequested = false;
-    // A route with a turn that cannot be sailed is shown, not monitored.
-    if (route.turnWarning) return;
+    // A route with a turn that cannot be sailed is shown, not monitored;
+    // the operator is told which turn and what to change.
+    if (route.turnWarning) {
+      ReportUnmonitoredRoute(route);
+      return;
+    }
     StartMonitoringDisplay(*this);
   } else if (monitorRestartRequested) {
     monitorRestartRequested = false;
@@ -149,6 +172,28 @@ void TForm1::ActivateRoute() {
   if (RtzTransferEnabled && routeBarHooks.sendRtzRoute) routeBarHooks.sendRtzRoute(route, 1, RouteMon.toWaypoint + 1);
 }
 
+void TForm1::EndRouteMonitoring() {
+  const bool wasOn = routeMonitoringOn;
+  routeMonitoringOn = false;
+  // The monitor's tick no longer runs for route 1, so what it raised is
+  // cleared here, not left standing.
+  if (AlarmManagerInstance) {
+    if (RouteMon.offTrackRaised) AlarmManagerInstance->ClearAlert(kOffTrackInstance, kAlertOffTrack);
+    if (RouteMon.courseDifferenceRaised)
+      AlarmManagerInstance->ClearAlert(kCourseDifferenceInstance, kAlertCourseDifference);
+  }
+  RouteMon.offTrackRaised = false;
+  RouteMon.courseDifferenceRaised = false;
+  RouteMon.values = RouteMonitorState{};
+  RouteMon.etaWaypoint = -1;
+  if (WpPanel) {
+    WpPanel->Clear();
+    WpPanel->Visible = false;
+  }
+  ApplyLookAheadHighlight();
+  if (wasOn) util::OutputDebugString("<TForm1::EndRouteMonitoring> route 1 is no longer monitored");
+}
+
 int TForm1::FirstActiveWaypoint() {
   RouteMon.toWaypoint = std::clamp(RouteMon.toWaypoint, 0, kMaxRouteWaypoints - 1);
   PrimaryRoute.count = std::min(PrimaryRoute.count, kMaxRouteWaypoints - 1);
@@ -183,6 +228,10 @@ bool TForm1::ConfirmRouteDeactivate() {
       AlarmManagerInstance->ClearAlert(kCourseDifferenceInstance, kAlertCourseDifference);
   }
   RouteMon.finalWaypointPassed = false;
+  RouteMon.offTrackRaised = false;
+  RouteMon.courseDifferenceRaised = false;
+  // The old route's values are not shown for the new one.
+  if (WpPanel) WpPanel->Clear();
   if (mainView()) mainView()->ClearRouteCheckResults(0);
   UpdateRouteHighlightNotice();
   return true;

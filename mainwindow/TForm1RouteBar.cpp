@@ -168,6 +168,7 @@ void TForm1::InstallRouteBarHooks() {
       RouteBar->BringToFront();
       routeBarIdle = kBarIdleSeconds;
     }
+    PlaceAlertBox();
   };
   RouteEditorLink.routeEditing = [this] {
     return (btnDrawRt && btnDrawRt->Down) || (btnDrawPlusRt && btnDrawPlusRt->Down) ||
@@ -181,6 +182,25 @@ void TForm1::InstallRouteBarHooks() {
       RtOkExecute(nullptr);
     }
   };
+}
+
+void TForm1::PlaceAlertBox() {
+  if (!Notice || !MapPanel) return;
+  // Its home in the chart's top left corner, under the open route bar and
+  // the route check's panel below it.
+  constexpr int kHome = 8;
+  int top = kHome;
+  if (RouteBar && RouteBar->Visible)
+    top = RouteBar->Top + RouteBar->Height + (CheckPanel ? CheckPanel->Height.get() : 0) + kHome;
+  if (Notice->Left != kHome) Notice->Left = kHome;
+  if (Notice->Top != top) Notice->Top = top;
+  if (Notice->Visible) Notice->BringToFront();
+  // The route's "Invalid turn !" in the same row, right of the alert box.
+  if (WpErrPanel) {
+    const int left = kHome + Notice->Width + kHome;
+    if (WpErrPanel->Left != left) WpErrPanel->Left = left;
+    if (WpErrPanel->Top != top) WpErrPanel->Top = top;
+  }
 }
 
 // --- choosing the route -----------------------------------------------------------
@@ -553,6 +573,7 @@ void TForm1::RtOkExecute(TObject* Sender) {
       routeBarHooks.hideRouteList();
   } else {
     if (RouteBar) RouteBar->Visible = false;
+    PlaceAlertBox();
     ArrangePanels();
     if (Sender) SetCursorPos(kClosedBarPointerX, kClosedBarPointerY);
     Raise({RouteBtn, RouteBtn2});

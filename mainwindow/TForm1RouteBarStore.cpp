@@ -134,7 +134,10 @@ void TForm1::RtDelExecute(TObject*) {
       LoadWeatherRoutingResult();
       RequestChartRedraw(0);
       RouteMon.routeSentenceCountdown = 0;
-      if (ActiveRoute == &PrimaryRoute) trackControlHold = 3;
+      if (ActiveRoute == &PrimaryRoute) {
+        trackControlHold = 3;
+        EndRouteMonitoring();
+      }
       if (mainView()) mainView()->ClearRouteCheckResults(0);
       ApplyChartDisplaySettings();
     }

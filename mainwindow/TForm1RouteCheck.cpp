@@ -5,6 +5,9 @@
 #include "mainwindow/RouteCheckFrontEnd.h"
 #include "mainwindow/TForm1AlarmDlg.h"
 #include "mainwindow/TForm1.h"
+#include "alerts/forms/TAlarmDlg.h"
+#include "platform/util/DebugOutput.h"
+#include "platform/util/Text.h"
 #include "platform/vcl/TPanel.h"
 #include "routes/RouteTurnGeometry.h"
 #include "routes/RouteTypes.h"
@@ -55,6 +58,9 @@ void TForm1::TickRouteCheck() {
   checked.checkCountdown = 0;
   if (CheckPanel) CheckPanel->Hide();
   AlarmDlgTakeRouteCheck(checked);
+  if (AlarmDlg)
+    util::OutputDebugString(util::Format("<TForm1::TickRouteCheck> route %d checked: %s", &checked == &PrimaryRoute ? 1 : 2,
+                                         AlarmDlg->ShownResultTexts().c_str()));
   // The results stay with the stored route.
   const int safety = Settings.safety + (Settings.ag_world ? 0 : kSafetyValueWithoutWorldCheck);
   StoreRouteCheckResults(checked, RouteDirectionForward != 0, static_cast<uint16_t>(safety));

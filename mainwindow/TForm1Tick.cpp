@@ -87,6 +87,7 @@
 #include "sensors/PeriodicOutput.h"
 #include "sensors/SentenceInput.h"
 #include "sensors/SerialPorts.h"
+#include "routes/RouteMonitor.h"
 #include "routes/RouteTypes.h"
 #include "shell/DriverLibraries.h"
 #include "shell/GlobalTables.h"
@@ -369,12 +370,15 @@ void TForm1::TickOverviewScene() {
 
 bool TForm1::OwnShipUpdateDue() { return ownShipCadence_.Tick(newSensorData, OwnShipState.ownLat); }
 
-// Route 1 is monitored once start-up has finished and it has a leg.
-// Route 1 is monitored while it is shown as the monitored route (state 1),
-// or while it is the route received from outside, which has no stored id.
-// A route being drawn, edited or deleted is not followed.
+// Route 1 is monitored once start-up has finished and it has a leg, while
+// route monitoring is on (activation started it) and the route is shown as
+// the monitored route (state 1) or is the route received from outside,
+// which has no stored id. A route being drawn, edited or deleted is not
+// followed, nor one that is only shown: activation refused it or was not
+// asked for, and it raises no route alerts.
 bool TForm1::RouteMonitored() {
-  return StartupComplete && PrimaryRoute.count >= 2 && (PrimaryRoute.state == 1 || PrimaryRoute.number == 65535);
+  return StartupComplete && routeMonitoringOn && PrimaryRoute.count >= 2 &&
+         (PrimaryRoute.state == 1 || PrimaryRoute.number == 65535);
 }
 
 bool TForm1::DepthChanged() { return OwnShipState.depthBelowSurface != shownDepth; }
@@ -504,6 +508,9 @@ void TForm1::UpdateOwnShip() {
   // first updates (which found no position) still bring the views to the
   // ship. Dead reckoning from nowhere (0, 0) is no fix to go to.
   const bool placed = OwnShipPoint.x != 0 || OwnShipPoint.y != 0;
+  // Route monitoring's engage check and off-track alert wait for a first
+  // fix; dead reckoning sets it when its panel shows.
+  if (o.ownFixWord != 0 && placed) RouteMon.positionEstablished = true;
   if (!viewsAtFirstFix && o.ownFixWord != 0 && placed) {
     viewsAtFirstFix = true;
     TakeFirstScaleAtOwnShip();

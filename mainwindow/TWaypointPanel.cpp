@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/util/Text.h"
 #include "platform/vcl/TColor.h"
 #include "routes/LegTimes.h"
 #include "shell/GlobalTables.h"
@@ -14,50 +15,82 @@ using namespace vcl;
 
 namespace {
 
-// Each label and the text it shows, in the panel's top-down order.
+// Each row: its name (a fixed text, or one made from the ETA waypoint's
+// caption), the label of its value with the text it shows, and its unit
+// (a fixed text, or the text that carries it).
 struct LabelSlot {
+  const char* name;
+  const char* nameWithCaption;  // "%s" takes the ETA waypoint caption, else null
   TLabel* TWaypointPanel::*label;
   std::string WaypointPanelTexts::*text;
+  const char* unit;
+  std::string WaypointPanelTexts::*unitText;
 };
 constexpr LabelSlot kLabels[] = {
-    {&TWaypointPanel::btnWpEta, &WaypointPanelTexts::etaWaypointCaption},
-    {&TWaypointPanel::txDTGend, &WaypointPanelTexts::distanceToEta},
-    {&TWaypointPanel::boxCTS, &WaypointPanelTexts::courseBox},
-    {&TWaypointPanel::txCTS, &WaypointPanelTexts::course},
-    {&TWaypointPanel::txCTS2, &WaypointPanelTexts::nextCourse},
-    {&TWaypointPanel::txROT, &WaypointPanelTexts::rateOfTurn},
-    {&TWaypointPanel::txDTGwp, &WaypointPanelTexts::distanceToWheelOver},
-    {&TWaypointPanel::txTTG, &WaypointPanelTexts::timeToGo},
-    {&TWaypointPanel::txETA, &WaypointPanelTexts::eta},
-    {&TWaypointPanel::txXTE, &WaypointPanelTexts::crossTrack},
-    {&TWaypointPanel::txXTEXnm, &WaypointPanelTexts::crossTrackUnit},
-    {&TWaypointPanel::txDev, &WaypointPanelTexts::deviation},
+    {"Cross-track", nullptr, &TWaypointPanel::txXTE, &WaypointPanelTexts::crossTrack, "",
+     &WaypointPanelTexts::crossTrackUnit},
+    {"Steering", nullptr, &TWaypointPanel::boxCTS, &WaypointPanelTexts::courseBox, "", nullptr},
+    {"Course to steer", nullptr, &TWaypointPanel::txCTS, &WaypointPanelTexts::course, "", nullptr},
+    {"Next leg course", nullptr, &TWaypointPanel::txCTS2, &WaypointPanelTexts::nextCourse, "", nullptr},
+    {"Rate of turn", nullptr, &TWaypointPanel::txROT, &WaypointPanelTexts::rateOfTurn, "\xB0/min", nullptr},
+    {"Dist. to wheel-over", nullptr, &TWaypointPanel::txDTGwp, &WaypointPanelTexts::distanceToWheelOver, "NM",
+     nullptr},
+    {"Time to wheel-over", nullptr, &TWaypointPanel::txTTG, &WaypointPanelTexts::timeToGo, "", nullptr},
+    {"ETA waypoint", nullptr, &TWaypointPanel::btnWpEta, &WaypointPanelTexts::etaWaypointCaption, "", nullptr},
+    {"Dist. to ETA wp", "Dist. to %s", &TWaypointPanel::txDTGend, &WaypointPanelTexts::distanceToEta, "NM", nullptr},
+    {"Time to ETA wp", "Time to %s", &TWaypointPanel::txTTGeta, &WaypointPanelTexts::timeToEta, "", nullptr},
+    {"ETA", "ETA at %s", &TWaypointPanel::txETA, &WaypointPanelTexts::eta, "", nullptr},
+    {"Course deviation", nullptr, &TWaypointPanel::txDev, &WaypointPanelTexts::deviation, "", nullptr},
 };
 
 constexpr TColor kBarColour = 0x0000C000;  // green
+constexpr int kRowHeight = 17;
+// 252 pixels in all: the data panel's width less its margins.
+constexpr int kNameWidth = 112, kValueWidth = 90, kUnitWidth = 42;
 
 }  // namespace
 
 TWaypointPanel::TWaypointPanel(TComponent* Owner) : TPanel(Owner) {
-  Width = 200;
-  Height = 20 * static_cast<int>(std::size(kLabels)) + 60;
+  Width = 4 + kNameWidth + kValueWidth + kUnitWidth + 4;
+  Height = kRowHeight * static_cast<int>(std::size(kLabels)) + 52;
+  Visible = false;  // shown while a route is monitored
   int top = 2;
   for (const LabelSlot& slot : kLabels) {
+    auto* name = new TLabel(this);
+    name->Parent = this;
+    name->SetBounds(4, top, kNameWidth, kRowHeight - 2);
+    name->Caption = slot.name;
+    rowNames.push_back(name);
     auto* label = new TLabel(this);
     label->Parent = this;
-    label->SetBounds(4, top, 190, 18);
+    label->SetBounds(4 + kNameWidth, top, kValueWidth, kRowHeight - 2);
+    label->Alignment = taRightJustify;
     this->*slot.label = label;
-    top += 20;
+    auto* unit = new TLabel(this);
+    unit->Parent = this;
+    unit->SetBounds(8 + kNameWidth + kValueWidth, top, kUnitWidth - 4, kRowHeight - 2);
+    unit->Caption = slot.unit;
+    rowUnits.push_back(unit);
+    if (slot.unitText == &WaypointPanelTexts::crossTrackUnit) txXTEXnm = unit;
+    top += kRowHeight;
   }
   PaintCrs = new TPaintBox(this);
   PaintCrs->Parent = this;
-  PaintCrs->SetBounds(4, top, 45, 45);
-  PaintCrs->OnPaint = [this](TObject*) { DrawDeviationArrow(*PaintCrs->Canvas.get(), courseDifference_); };
+  PaintCrs->SetBounds(4, top + 4, 45, 45);
+  PaintCrs->OnPaint = [this](TObject*) {
+    if (cleared_) {
+      PaintCrs->Canvas->Brush->Color = clBtnFace;
+      PaintCrs->Canvas->FillRect(TRect(0, 0, 45, 45));
+      return;
+    }
+    DrawDeviationArrow(*PaintCrs->Canvas.get(), courseDifference_);
+  };
   paintXTE = new TPaintBox(this);
   paintXTE->Parent = this;
-  paintXTE->SetBounds(54, top + 15, 140, 14);
+  paintXTE->SetBounds(60, top + 19, Width - 70, 14);
   paintXTE->OnPaint = [this](TObject*) {
-    DrawCrossTrackBar(*paintXTE->Canvas.get(), paintXTE->Width, paintXTE->Height, crossTrack_, lane_, kBarColour);
+    DrawCrossTrackBar(*paintXTE->Canvas.get(), paintXTE->Width, paintXTE->Height, cleared_ ? 0 : crossTrack_, lane_,
+                      kBarColour);
   };
 }
 
@@ -80,7 +113,13 @@ WaypointPanelInput TWaypointPanel::CurrentInput() {
 
 void TWaypointPanel::Refresh(const WaypointPanelInput& in) {
   texts_ = MakeWaypointPanelTexts(in);
-  for (const LabelSlot& slot : kLabels) (this->*slot.label)->Caption = texts_.*slot.text;
+  cleared_ = false;
+  for (size_t i = 0; i < std::size(kLabels); ++i) {
+    const LabelSlot& slot = kLabels[i];
+    (this->*slot.label)->Caption = texts_.*slot.text;
+    if (slot.nameWithCaption) rowNames[i]->Caption = util::Format(slot.nameWithCaption, texts_.etaWaypointCaption.c_str());
+    if (slot.unitText) rowUnits[i]->Caption = texts_.*slot.unitText;
+  }
   if (in.monitor) {
     courseDifference_ = in.monitor->values.courseDifference;
     crossTrack_ = in.monitor->values.crossTrack;
@@ -88,6 +127,30 @@ void TWaypointPanel::Refresh(const WaypointPanelInput& in) {
   }
   PaintCrs->Invalidate();
   paintXTE->Invalidate();
+}
+
+void TWaypointPanel::Clear() {
+  texts_ = WaypointPanelTexts{};
+  cleared_ = true;
+  courseDifference_ = crossTrack_ = 0;
+  for (size_t i = 0; i < std::size(kLabels); ++i) {
+    const LabelSlot& slot = kLabels[i];
+    (this->*slot.label)->Caption = "";
+    if (slot.nameWithCaption) rowNames[i]->Caption = slot.name;
+    if (slot.unitText) rowUnits[i]->Caption = "";
+  }
+  PaintCrs->Invalidate();
+  paintXTE->Invalidate();
+}
+
+std::string TWaypointPanel::Summary() const {
+  std::string out;
+  for (size_t i = 0; i < std::size(kLabels); ++i) {
+    const std::string unit = rowUnits[i]->Caption;
+    out += std::string(rowNames[i]->Caption) + ": " + std::string((this->*kLabels[i].label)->Caption) +
+           (unit.empty() ? "" : " " + unit) + (i + 1 < std::size(kLabels) ? " | " : "");
+  }
+  return out;
 }
 
 }  // namespace kovren

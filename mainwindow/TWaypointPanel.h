@@ -1,12 +1,14 @@
-// The main window's waypoint panel: the labels of route monitoring's
-// progress texts (MakeWaypointPanelTexts, routes/WaypointPanel.h), the
-// deviation arrow and the cross-track bar. Route monitoring refreshes it
-// through its refreshPanel hook once a tick.
+// The main window's waypoint panel: route monitoring's progress texts
+// (MakeWaypointPanelTexts, routes/WaypointPanel.h), one row each with its
+// name on the left, the value and its unit on the right; the deviation
+// arrow and the cross-track bar. Route monitoring refreshes it through its
+// refreshPanel hook once a tick; Clear empties it when monitoring ends.
 //
 // Threads: main thread only.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/vcl/TCustomControl.h"
 #include "platform/vcl/TLabel.h"
@@ -21,6 +23,10 @@ class TWaypointPanel : public vcl::TPanel {
 
   vcl::TLabel *btnWpEta, *txDTGend, *boxCTS, *txCTS, *txCTS2, *txROT, *txDTGwp, *txTTG, *txETA, *txXTE,
       *txXTEXnm, *txDev;
+  // The time to go to the ETA waypoint (agrees with txETA).
+  vcl::TLabel* txTTGeta;
+  // Each row's name (and unit) labels, in the panel's top-down order.
+  std::vector<vcl::TLabel*> rowNames, rowUnits;
   vcl::TPaintBox* PaintCrs;  // the deviation arrow, 45 x 45
   vcl::TPaintBox* paintXTE;  // the cross-track bar
 
@@ -29,14 +35,20 @@ class TWaypointPanel : public vcl::TPanel {
   static WaypointPanelInput CurrentInput();
   // Writes the texts into the labels and repaints the two pictures.
   void Refresh(const WaypointPanelInput& in);
+  // No route monitored: every value is emptied and the pictures show
+  // nothing (the names stay).
+  void Clear();
   // The texts of the last refresh.
   const WaypointPanelTexts& Texts() const { return texts_; }
+  // "name: value unit" of every row, top-down, joined by " | " (the log).
+  std::string Summary() const;
 
  private:
   WaypointPanelTexts texts_;
   double courseDifference_ = 0;
   double crossTrack_ = 0;
   double lane_ = 0;
+  bool cleared_ = false;
 };
 
 }  // namespace kovren

@@ -88,6 +88,7 @@ int RouteMonitor::FirstActiveWaypoint() {
 
 void RouteMonitor::Activate(int firstToWaypoint) {
   toWaypoint = std::max(1, firstToWaypoint);
+  ++activations;
   inTurnZone = false;
   finalWaypointPassed = false;
   PrimaryRoute.state = 1;

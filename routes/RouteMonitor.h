@@ -90,6 +90,8 @@ class RouteMonitor {
   bool earlyWarningGiven = false, lastWarningGiven = false, trackEndWarningGiven = false;
   int earlyWarningSeconds = 60, lastWarningSeconds = 30;
   bool positionEstablished = false;
+  // Activations since the start (each Activate counts one).
+  int activations = 0;
   bool etaWaypointShown = false;
   std::string criticalPointText;
   int pendingCriticalPoint = -1;

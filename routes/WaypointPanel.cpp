@@ -92,8 +92,9 @@ double HoursForEta(const Frame& f, const WaypointPanelInput& in, const WaypointP
 
 // Step 7: time to go and the ETA (or the required ETA and its speed).
 void TimeAndEta(const Frame& f, const WaypointPanelInput& in, WaypointPanelTexts& out) {
+  out.timeToEta = "---";
   if (in.sog <= 0 && in.etaAtCurrentSpeed) {
-    out.timeToGo = out.eta = kNoTime;
+    out.timeToGo = out.eta = out.timeToEta = kNoTime;
     return;
   }
   out.timeToGo = FormatDuration(f.m.values.distanceToWheelOver, static_cast<float>(in.sog), false);
@@ -107,6 +108,7 @@ void TimeAndEta(const Frame& f, const WaypointPanelInput& in, WaypointPanelTexts
       return;
     }
     out.eta = util::Format("%02d:%02d   %.1f Kt", at.tm_hour, at.tm_min, out.distanceToEtaNm / (left / 3600.0));
+    out.timeToEta = FormatDuration(static_cast<float>(left / 3600.0), 1.0f, false);
     return;
   }
   out.eta = "---";
@@ -116,7 +118,11 @@ void TimeAndEta(const Frame& f, const WaypointPanelInput& in, WaypointPanelTexts
   if (in.etaTimeBase == 1) t += in.timeZoneTenMinutes * 600;
   if (in.etaTimeBase == 2) t += in.timeZoneTenMinutes * 600 - static_cast<int64_t>(in.etaHours) * 3600;
   tm at{};
-  if (LocalFields(t, at)) out.eta = util::Format("%02d.  %02d:%02d", at.tm_mday, at.tm_hour, at.tm_min);
+  if (!LocalFields(t, at)) return;
+  out.eta = util::Format("%02d.  %02d:%02d", at.tm_mday, at.tm_hour, at.tm_min);
+  // The whole seconds the ETA was made with, so that now + time to go is
+  // the ETA shown to the minute.
+  out.timeToEta = FormatDuration(static_cast<float>(static_cast<int64_t>(hours * 3600) / 3600.0), 1.0f, false);
 }
 
 }  // namespace

@@ -43,8 +43,12 @@ struct WaypointPanelTexts {
   std::string nextCourseShort;     // txCTS2X
   std::string rateOfTurn;          // txROT
   std::string distanceToWheelOver; // txDTGwp
-  std::string timeToGo;            // txTTG, txTTGX
+  std::string timeToGo;            // txTTG, txTTGX: to the wheel-over at SOG
   std::string eta;                 // txETA
+  // Time to go to the ETA waypoint: the same hours the ETA was worked out
+  // with (or the time left to a required ETA), so the two always agree;
+  // "---" when there is no ETA.
+  std::string timeToEta;
   bool etaIsRequired = false;      // txETA in the required-ETA colour
   std::string crossTrack;          // txXTE, txXTEX
   std::string crossTrackUnit;      // txXTEXnm

@@ -264,6 +264,12 @@ void TAlarmDlg::CollectRouteResults(bool fetch, R_typ& route) {
   if (route.count >= 3) PanelRouteWalk->Show();
 }
 
+std::string TAlarmDlg::ShownResultTexts() const {
+  std::string out;
+  for (const TDangerObject& r : shownResults) out += (out.empty() ? "" : "; ") + ResultText(r);
+  return out;
+}
+
 void TAlarmDlg::RefreshResults(bool fetch, const ObjectKey* key, const bool* atTurn, const int32_t* leg,
                                bool* found) {
   try {

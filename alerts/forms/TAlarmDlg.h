@@ -77,6 +77,9 @@ class TAlarmDlg : public vcl::TForm {
   // New anti-grounding lists by exchange: the caller gets the old ones.
   // A visible area page is rebuilt keeping the selected object.
   void SetAreaResults(std::vector<TDangerObject>& dangers, std::vector<TDangerObject>& specials);
+  // The first column of every shown result ("3 =  Wreck"), joined by
+  // "; ": what the list says, for the log.
+  std::string ShownResultTexts() const;
   // Rebuilds shownResults, the waypoint marks (route pages) and the grid;
   // with fetch the route page first takes the view's route-check lists.
   // The selection is restored to the row of `key` (and, when given, of

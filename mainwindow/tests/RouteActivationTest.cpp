@@ -108,6 +108,32 @@ TEST_F(ToWaypointTest, EqualDistancesKeepTheFirstAndAnEmptyRouteGivesZero) {
   EXPECT_EQ(ChooseToWaypoint(empty, ActivationAt(59, 10), 0), 0);
 }
 
+// A route that is not monitored for a turn that cannot be sailed says
+// which waypoints and radii, in the leg table's numbering; a stop at the
+// waypoint is no such turn.
+TEST(RouteActivationTest, AnUnsailableTurnIsNamedForTheOperator) {
+  R_typ r;
+  r.count = 8;
+  r.stdTurn = 50;
+  EXPECT_EQ(UnsailableTurnText(r), "") << "every turn fits";
+  r.wp[1].noTurnArc = 1;
+  r.wp[1].turn = 20;
+  r.wp[2].noTurnArc = 1;
+  r.wp[2].delay = 5;  // the ship stops there and turns on the spot
+  const std::string one = UnsailableTurnText(r);
+  EXPECT_EQ(one.rfind("The turn at waypoint 2 (radius 0.20 NM) cannot be sailed", 0), 0u) << one;
+  EXPECT_NE(one.find("activate again"), std::string::npos) << one;
+  EXPECT_EQ(UnsailableTurnAdvice(r), "At waypoint 2: make the radius smaller or the legs longer.");
+  for (int i = 3; i < 8; ++i) r.wp[i].noTurnArc = 1;  // radius from the route: 0.50 NM
+  const std::string many = UnsailableTurnText(r);
+  EXPECT_EQ(many.rfind("The turns at waypoints 2 (radius 0.20 NM), 4 (radius 0.50 NM), 5 (radius 0.50 NM), "
+                       "6 (radius 0.50 NM) and 2 more cannot",
+                       0),
+            0u)
+      << many;
+  EXPECT_EQ(UnsailableTurnAdvice(r), "At waypoints 2, 4, 5, 6, ...: make the radius smaller or the legs longer.");
+}
+
 TEST(RouteActivationTest, InfoTextTags) {
   const RouteInfoTags t =
       SplitRouteInfoTags("{FR}Oslo\r\n{TO}Kiel\r\n{OW}Master\r\n{TG}x\r\n{SW}{AB12}\r\n{IM}9876543");

@@ -18,6 +18,8 @@
 
 #include "mainwindow/RouteEditing.h"
 #include "mainwindow/ToolCommands.h"
+#include "mainwindow/TWaypointPanel.h"
+#include "alerts/AlarmManager.h"
 #include "routes/TWpDlg.h"
 #include "alerts/forms/TAlarmDlg.h"
 #include "texts/LngTexts.h"
@@ -266,10 +268,65 @@ TEST_F(RouteBarTest, WithoutAutoActivationTheRouteIsOnlyShown) {
   Tick();
   EXPECT_EQ(PrimaryRoute.state, 1);
   EXPECT_FALSE(form_->routeMonitoringOn);
+  EXPECT_FALSE(Has(Tick(), "route monitoring")) << "a route only shown raises no route alerts";
   OpenRouteBar();
   Activate();
   EXPECT_TRUE(form_->routeMonitoringOn);
   EXPECT_EQ(RouteMon.toWaypoint, 1);
+}
+
+// "Act" on a route with a turn that cannot be sailed: not monitored, and
+// the message panel says so, naming the waypoint; the log has the whole
+// reason.
+TEST_F(RouteBarTest, ActivatingARouteWithATurnThatCannotBeSailedSaysWhy) {
+  MakeRouteOne();
+  PrimaryRoute.stdTurn = 2000;  // 20 NM: the 90 degree turn needs 20 NM of legs of 15
+  ShipAt(RouteBarAt(59, 10.2), 90);
+  OpenRouteBar();
+  Activate();
+  EXPECT_TRUE(PrimaryRoute.turnWarning);
+  EXPECT_FALSE(form_->routeMonitoringOn);
+  EXPECT_FALSE(Has(Tick(), "route monitoring"));
+  ASSERT_TRUE(form_->PanelMessage->Visible);
+  EXPECT_EQ(std::string(form_->PanelMessageLine1->Caption), "Route 1 is not monitored: a turn cannot be sailed");
+  EXPECT_EQ(std::string(form_->PanelMessageLine2->Caption),
+            "At waypoint 2: make the radius smaller or the legs longer.");
+  // Sailable again: "Act" starts monitoring.
+  PrimaryRoute.stdTurn = 50;
+  Activate();
+  EXPECT_TRUE(form_->routeMonitoringOn);
+  EXPECT_TRUE(Has(Tick(), "route monitoring"));
+}
+
+// "Del" on the monitored route 1, confirmed: monitoring ends, the off-track
+// alert it raised is rectified and the waypoint panel is emptied and
+// hidden; no tick monitors the deleted route.
+TEST_F(RouteBarTest, DeletingTheMonitoredRouteEndsMonitoring) {
+  ASSERT_NE(AlarmManagerInstance, nullptr);
+  MakeRouteOne();
+  ShipAt(RouteBarAt(59, 10.2), 90);
+  RouteMon.positionEstablished = true;
+  OpenRouteBar();
+  Activate();
+  ASSERT_TRUE(form_->routeMonitoringOn);
+  // 0.5 NM south of the first leg, whose lane is 0.2 NM.
+  ShipAt(RouteBarAt(59 - 0.5 / 60, 10.2), 90);
+  for (int i = 0; i < 8; ++i) Tick();
+  ASSERT_TRUE(RouteMon.offTrackRaised);
+  ASSERT_TRUE(form_->WpPanel->Visible);
+  EXPECT_FALSE(std::string(form_->WpPanel->txXTE->Caption).empty());
+  dialogs_.Answer(IDYES);
+  Click(form_->btnDelRt);
+  ASSERT_EQ(dialogs_.Requests.size(), 1u);
+  EXPECT_EQ(dialogs_.Requests[0].text, "Delete the route?");
+  EXPECT_FALSE(form_->routeMonitoringOn);
+  EXPECT_FALSE(RouteMon.offTrackRaised);
+  const auto alert = AlarmManagerInstance->GetAlert(1261, kAlertOffTrack);
+  EXPECT_TRUE(!alert || !alert->active) << "the off-track alert stays raised";
+  EXPECT_FALSE(form_->WpPanel->Visible);
+  EXPECT_EQ(std::string(form_->WpPanel->txXTE->Caption), "");
+  EXPECT_EQ(std::string(form_->WpPanel->txETA->Caption), "");
+  EXPECT_FALSE(Has(Tick(), "route monitoring"));
 }
 
 // The question before a monitored route 1 is replaced: No keeps route 1,

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <regex>
 
 #include "platform/vcl/TBitmap.h"
 #include "platform/zeza/Geodesy.h"
@@ -98,6 +99,51 @@ TEST_F(WaypointPanelTest, CaptionsCoursesAndTheEtaAtPlannedSpeeds) {
   t = MakeWaypointPanelTexts(in_);
   EXPECT_EQ(t.etaWaypointCaption, "wp 3");
   EXPECT_EQ(t.nextCourse, "---");
+}
+
+// The time to go to the ETA waypoint is the time the ETA was made with:
+// now plus it is the ETA shown, whichever speeds the ETA takes. The time to
+// the wheel-over (at SOG) is another value and says so.
+TEST_F(WaypointPanelTest, TimeToGoToTheEtaWaypointAgreesWithTheEta) {
+  struct Case {
+    const char* what;
+    bool atCurrentSpeed;
+    int delay;  // minutes at waypoint 3
+    const char* eta;
+    const char* timeToEta;
+  };
+  const Case cases[] = {
+      {"planned speeds", false, 0, "14.  03:25", "45 min 00 s"},
+      {"planned speeds and a stop", false, 30, "14.  03:55", "1 hr 15 min"},
+      // 6 NM at the legs' 10 kn: 0.6 h.
+      {"current speed", true, 0, "14.  03:16", "36 min 00 s"},
+  };
+  for (const Case& c : cases) {
+    in_.etaAtCurrentSpeed = c.atCurrentSpeed;
+    route_->wp[2].delay = static_cast<int16_t>(c.delay);
+    const WaypointPanelTexts t = MakeWaypointPanelTexts(in_);
+    EXPECT_EQ(t.eta, c.eta) << c.what;
+    EXPECT_EQ(t.timeToEta, c.timeToEta) << c.what;
+    // now 02:40 UTC: the ETA's minute less now is the time to go.
+    std::smatch m;
+    const std::string eta = t.eta;
+    ASSERT_TRUE(std::regex_search(eta, m, std::regex("([0-9]{2}):([0-9]{2})$"))) << c.what;
+    const int etaMinutes = std::stoi(m[1]) * 60 + std::stoi(m[2]) - (2 * 60 + 40);
+    const std::string toGo = t.timeToEta;
+    ASSERT_TRUE(std::regex_search(toGo, m, std::regex("^(?:([0-9]+) hr ([0-9]+) min|([0-9]+) min [0-9]+ s)$")))
+        << c.what << ": " << toGo;
+    const int toGoMinutes = m[1].matched ? std::stoi(m[1]) * 60 + std::stoi(m[2]) : std::stoi(m[3]);
+    EXPECT_EQ(toGoMinutes, etaMinutes) << c.what;
+    EXPECT_NE(t.timeToEta, t.timeToGo) << c.what << ": the wheel-over is nearer";
+  }
+  // A required ETA: the time left to it.
+  in_.etaAtCurrentSpeed = true;
+  in_.etaReferenceRow = 4;
+  in_.etaReferenceTime = in_.now + 2 * 3600;
+  EXPECT_EQ(MakeWaypointPanelTexts(in_).timeToEta, "2 hr 00 min");
+  // No speed: nothing to go by.
+  in_.sog = 0;
+  EXPECT_EQ(MakeWaypointPanelTexts(in_).timeToEta, ".............. ");
 }
 
 TEST_F(WaypointPanelTest, ARequiredEtaThatIsNotAheadShowsDashes) {

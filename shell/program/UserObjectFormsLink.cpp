@@ -14,6 +14,7 @@
 #include "mainwindow/PastTrack.h"
 #include "mainwindow/ToolCommands.h"
 #include "mainwindow/RouteEditing.h"
+#include "mainwindow/RouteActivation.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/UserObjects.h"
 #include "platform/util/DateTime.h"
@@ -376,7 +377,10 @@ void InstallWalkHooks() {
   };
   if (Form1)
     Form1->routeBarHooks.loadStoredRoute = [](R_typ& route, uint32_t id) {
-      return DbObj && DbObj->LoadStoredRoute(route, id, RouteDirectionForward != 0, false).found;
+      if (!DbObj || !DbObj->LoadStoredRoute(route, id, RouteDirectionForward != 0, false).found) return false;
+      // Its own turns and turn warning, not those of the route it replaced.
+      ComputeRouteGeometry(route);
+      return true;
     };
 }
 
@@ -452,6 +456,7 @@ void FinishBar(TForm1& f, EditingBar bar) {
       if (f.btnRtOk) f.btnRtOk->Down = true;
       f.RtOkExecute(nullptr);
       if (f.RouteBar) f.RouteBar->Visible = false;
+      f.PlaceAlertBox();
       break;
     case EditingBar::Symbol:
       f.btnSyOk->Down = true;

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/util/FileIo.h"
@@ -251,17 +250,8 @@ class MorvoOwnShipTargetsTest : public ::testing::Test {
     ASSERT_TRUE(util::ReadFileString((folder_ / "Pelagrin.ini").string(), ini).ok());
     ASSERT_TRUE(util::ReadFileString(demo + "/DemoSensors.ini", sensors).ok());
     ASSERT_NE(ini.find("cpa_dist=10"), std::string::npos) << "the demo's CPA limit";
-    // Of the demo's inputs only COM1, which the test feeds: no radar
-    // target listener on the demo's fixed UDP port (which a demo or test
-    // beside would share) and no display on a COM2 this folder lacks.
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"port_active_13=1", "port_active_13=0"},
-                                   {"sensor_port_8=13", "sensor_port_8=0"},
-                                   {"port_active_2=1", "port_active_2=0"},
-                                   {"sensor_port_30=2", "sensor_port_30=0"}}) {
-      const size_t at = sensors.find(from);
-      ASSERT_NE(at, std::string::npos) << from << " in DemoSensors.ini";
-      sensors.replace(at, from.size(), to);
-    }
+    sensors = testing::DemoSensorsOnCom1Only(sensors);
+    ASSERT_FALSE(sensors.empty()) << "DemoSensors.ini without the keys of its radar and display inputs";
     ASSERT_TRUE(util::WriteFileAtomic((folder_ / "Pelagrin.ini").string(), ini + "\r\n" + sensors).ok());
     ASSERT_TRUE(
         util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1_.path() + "\r\n").ok());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,24 @@ inline std::vector<std::pair<int, int>> OwnShipSigns(const ScreenCapture& cap) {
       if (ring(x, y, 12) && ring(x, y, 6) && !dark(x - 9, y) && !dark(x + 9, y) && !dark(x, y - 9))
         found.emplace_back(x, y);
   return found;
+}
+
+// The demo's sensor settings (demo/DemoSensors.ini) with its COM1 inputs
+// alone, for tests that feed COM1 themselves: without the radar target
+// listener on the demo's fixed UDP port (which a demo or test beside would
+// share) and without the display's monitor line on COM2. Empty when the
+// file no longer has the keys this takes out.
+inline std::string DemoSensorsOnCom1Only(std::string sensors) {
+  static constexpr std::pair<const char*, const char*> kOff[] = {{"port_active_13=1", "port_active_13=0"},
+                                                                  {"sensor_port_8=13", "sensor_port_8=0"},
+                                                                  {"port_active_2=1", "port_active_2=0"},
+                                                                  {"sensor_port_30=2", "sensor_port_30=0"}};
+  for (const auto& [from, to] : kOff) {
+    const size_t at = sensors.find(from);
+    if (at == std::string::npos) return {};
+    sensors.replace(at, std::string_view(from).size(), to);
+  }
+  return sensors;
 }
 
 // A capture as a PPM file, for a test's artefacts.
