@@ -355,11 +355,13 @@ TEST_F(MorvoWeatherRoutingTest, RouteOneSentFromTheRequestPageComesBackWithItsGa
   SaveRoutingScreen(cap_, artefacts_ + "gale-legs.png");
   const int r = int(alarm >> 16 & 0xFF), g = int(alarm >> 8 & 0xFF), b = int(alarm & 0xFF);
   EXPECT_TRUE(r > g + 60 && r > b + 60) << "the alarm colour is red: " << std::hex << alarm;
-  // Pixels of the alarm colour near a point of a leg.
+  // Pixels near a point of a leg that the answer turned to the alarm
+  // colour (the lanes of a route not yet checked were in the danger colour
+  // before).
   auto alarmNear = [&](int cx, int cy) {
     int n = 0;
     for (int y = cy - 8; y <= cy + 8; ++y)
-      for (int x = cx - 8; x <= cx + 8; ++x) n += cap_.At(x, y) == alarm;
+      for (int x = cx - 8; x <= cx + 8; ++x) n += cap_.At(x, y) == alarm && before.At(x, y) != alarm;
     return n;
   };
   // The second leg, W2 (300, 600) to W3 (750, 650), crosses into the gale
