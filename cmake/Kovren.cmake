@@ -102,3 +102,17 @@ macro(kovren_subdirs)
     endif()
   endforeach()
 endmacro()
+
+# A test program that holds its results against GeographicLib
+# (libgeographiclib-dev); without it, the tests that compare skip.
+function(kovren_test_with_geographiclib target)
+  find_path(KOVREN_GEOGRAPHICLIB_INCLUDE GeographicLib/Rhumb.hpp)
+  find_library(KOVREN_GEOGRAPHICLIB GeographicLib)
+  if(KOVREN_GEOGRAPHICLIB_INCLUDE AND KOVREN_GEOGRAPHICLIB)
+    target_compile_definitions(${target} PRIVATE KOVREN_HAVE_GEOGRAPHICLIB=1)
+    target_include_directories(${target} PRIVATE ${KOVREN_GEOGRAPHICLIB_INCLUDE})
+    target_link_libraries(${target} PRIVATE ${KOVREN_GEOGRAPHICLIB})
+  else()
+    message(STATUS "GeographicLib not found: the tests of ${target} that compare with it are skipped")
+  endif()
+endfunction()
