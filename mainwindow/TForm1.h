@@ -865,7 +865,7 @@ class TForm1 : public vcl::TForm {
   // through the symbol choice bar, colours, delete, change, new, finish)
   // and the line bar (kinds, colours, list, delete, edit, draw, finish);
   // each "Finish" ends the tool first and closes the bar when pressed again.
-  vcl::TPanel *SymbBar, *SymbSelection, *LineBar;
+  vcl::TPanel *SymbBar = nullptr, *SymbSelection = nullptr, *LineBar = nullptr;
   vcl::TSpeedButton* SymbSelBtn;
   std::array<vcl::TSpeedButton*, 18> SyBtn{};        // 1..17
   std::array<vcl::TSpeedButton*, 7> btnSyColour{};   // 1 red .. 6 black

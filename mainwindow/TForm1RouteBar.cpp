@@ -186,15 +186,18 @@ void TForm1::InstallRouteBarHooks() {
 
 void TForm1::PlaceAlertBox() {
   if (!Notice || !MapPanel) return;
-  // Its home in the chart's top left corner, under the open route bar and
-  // the route check's panel below it.
+  // Its home in the chart's top left corner, under whichever bar is open
+  // along the chart's top (the route bar with the route check's panel
+  // below it, the symbol bar and its choice bar, the line bar): it covers
+  // none of their buttons and none covers it.
   constexpr int kHome = 8;
   int top = kHome;
   if (RouteBar && RouteBar->Visible)
-    top = RouteBar->Top + RouteBar->Height + (CheckPanel ? CheckPanel->Height.get() : 0) + kHome;
+    top = std::max(top, RouteBar->Top + RouteBar->Height + (CheckPanel ? CheckPanel->Height.get() : 0) + kHome);
+  for (TPanel* bar : {SymbBar, SymbSelection, LineBar})
+    if (bar && bar->Visible) top = std::max(top, bar->Top + bar->Height + kHome);
   if (Notice->Left != kHome) Notice->Left = kHome;
   if (Notice->Top != top) Notice->Top = top;
-  if (Notice->Visible) Notice->BringToFront();
   // The route's "Invalid turn !" in the same row, right of the alert box.
   if (WpErrPanel) {
     const int left = kHome + Notice->Width + kHome;

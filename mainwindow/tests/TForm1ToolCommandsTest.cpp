@@ -11,6 +11,7 @@
 
 #include "mainwindow/OverlayPass.h"
 #include "mainwindow/RouteEditing.h"
+#include "mainwindow/TForm1Alarm.h"
 #include "mainwindow/TForm1.h"
 #include "mainwindow/ToolCommands.h"
 #include "platform/util/FileIo.h"
@@ -191,6 +192,27 @@ TEST_F(ToolBarsTest, EditedLinesAndAreasTakeTheChosenColour) {
     EXPECT_EQ(r.length, 0);
     EXPECT_NE(r.time, 0u);
   }
+}
+
+// The alert box stands below the bars open along the chart's top, so it
+// covers none of their buttons (a standing caution, such as collision
+// alerts off, shows there on a new station).
+TEST_F(ToolBarsTest, TheAlertBoxStandsBelowTheOpenSymbolAndLineBars) {
+  AlertBoxView v;
+  v.text = "CPA/TCPA alert\ndisabled";
+  for (TPanel* bar : {form_->SymbBar, form_->LineBar}) {
+    ShowBar(bar);
+    if (bar == form_->SymbBar) Click(form_->SymbSelBtn);  // its choice bar opens below it
+    ShowAlertBox(v);
+    ASSERT_TRUE(form_->Notice->Visible);
+    for (TPanel* open : {form_->SymbBar, form_->SymbSelection, form_->LineBar})
+      if (open->Visible) EXPECT_GE(form_->Notice->Top, open->Top + open->Height) << open->Width;
+    bar->Visible = false;
+    form_->SymbSelection->Visible = false;
+    form_->SymbSelBtn->Down = false;
+  }
+  ShowAlertBox(v);
+  EXPECT_EQ(form_->Notice->Top, 8) << "back in its corner with no bar open";
 }
 
 TEST_F(ToolBarsTest, SymbolBarChoosesSymbolsAndFinishesInTwoPresses) {
