@@ -7,6 +7,7 @@
 #include "alerts/AlarmManager.h"
 #include "alerts/VolumeManager.h"
 #include "mainwindow/ColourScheme.h"
+#include "platform/util/DebugOutput.h"
 #include "platform/util/Text.h"
 #include "platform/win/Sound.h"
 #include "alerts/forms/TAlarmList.h"
@@ -122,6 +123,14 @@ void RefreshAlertBox() {
   // A list on screen follows the box.
   if (AlertListShown()) AlarmList->RefreshList();
   AlertCounters = c;
+  // What the box says goes to the log as it changes (the watch's record of
+  // which alert the navigator was shown).
+  if (v.text != AlertBoxShown.text || v.unacknowledgedAlarm != AlertBoxShown.unacknowledgedAlarm) {
+    std::string oneLine = v.text;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    util::OutputDebugString(util::Format("<Alerts> alert box: \"%s\"%s", oneLine.c_str(),
+                                         v.unacknowledgedAlarm ? ", unacknowledged alarm" : ""));
+  }
   AlertBoxShown = v;
   if (ShowAlertBox) ShowAlertBox(v);
 }

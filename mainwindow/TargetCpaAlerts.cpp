@@ -30,6 +30,24 @@ std::array<int32_t, kTargetSlotCount>& RaisedFor() {
   return raised;
 }
 
+// The target number whose loss raised "Lost CPA" in each slot, -1 none.
+std::array<int32_t, kTargetSlotCount>& LostFor() {
+  static std::array<int32_t, kTargetSlotCount> lost = [] {
+    std::array<int32_t, kTargetSlotCount> a{};
+    a.fill(-1);
+    return a;
+  }();
+  return lost;
+}
+
+bool IsLost(const Arpa_typ& t) { return t.status == 'L' || t.status == 'X'; }
+
+std::string TargetName(const Arpa_typ& t) {
+  const std::string name =
+      util::Trim(std::string_view(t.aisStatic.name, strnlen(t.aisStatic.name, sizeof t.aisStatic.name)));
+  return name.empty() ? util::Format("%d", t.number) : name;
+}
+
 void Clear(AlarmManager& alarms, int slot) {
   alarms.ClearAlert(kTargetInstanceBase + slot, kShipCpaAlert);
   util::OutputDebugString(
@@ -54,12 +72,9 @@ bool IsCpaDanger(const Arpa_typ& t, const CpaAlertLimits& limits) {
   return t.cpa < limits.distanceNm && t.tcpa >= 0 && t.tcpa < limits.timeMin;
 }
 
-std::string CpaAlertText(const Arpa_typ& t) {
-  const std::string name =
-      util::Trim(std::string_view(t.aisStatic.name, strnlen(t.aisStatic.name, sizeof t.aisStatic.name)));
-  const std::string who = name.empty() ? util::Format("%d", t.number) : name;
-  return util::Format("CPA %.2f NM: %s", t.cpa, who.c_str());
-}
+std::string CpaAlertText(const Arpa_typ& t) { return util::Format("CPA %.2f NM: %s", t.cpa, TargetName(t).c_str()); }
+
+std::string LostCpaAlertText(const Arpa_typ& t) { return "Lost: " + TargetName(t); }
 
 int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
   if (!alarms) return 0;
@@ -68,11 +83,22 @@ int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
   else
     alarms->RaiseAlert(kCpaAlertOffCaution + 1000, kCpaAlertOffCaution, "");
   auto& raised = RaisedFor();
+  auto& lostFor = LostFor();
   int dangerous = 0;
   for (int slot = 0; slot < kTargetSlotCount; ++slot) {
     Arpa_typ& t = TargetTable[slot];
     int32_t& was = raised[static_cast<size_t>(slot)];
+    int32_t& lost = lostFor[static_cast<size_t>(slot)];
     if (was != -1 && was != t.number) Clear(*alarms, slot);
+    // A lost dangerous target that reports again ends its "Lost CPA"; one
+    // whose slot was freed leaves it standing until it is acknowledged.
+    if (lost != -1 && (lost != t.number || !IsLost(t))) {
+      if (lost == t.number) {
+        alarms->ClearAlert(kTargetInstanceBase + slot, kLostCpaAlert);
+        util::OutputDebugString(util::Format("<Targets> lost dangerous target %d reports again", lost));
+      }
+      lost = -1;
+    }
     if (t.number == -1) continue;
     if (IsCpaDanger(t, limits)) {
       ++dangerous;
@@ -89,6 +115,17 @@ int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
       continue;
     }
     if (was == -1) continue;
+    // A dangerous target lost while its alert stands: its last known
+    // danger cannot be watched any more, which is an alarm of its own.
+    if (IsLost(t)) {
+      const std::optional<TAlarm> listed = alarms->GetAlert(kTargetInstanceBase + slot, kShipCpaAlert);
+      if (listed && listed->active) {
+        const std::string text = LostCpaAlertText(t);
+        alarms->RaiseAlert(kTargetInstanceBase + slot, kLostCpaAlert, text);
+        util::OutputDebugString(util::Format("<Targets> dangerous target %d lost: %s", t.number, text.c_str()));
+        lost = t.number;
+      }
+    }
     // The CPA opened, or the target was lost: the alert ends; a lost
     // target keeps the state the ageing gave it.
     Clear(*alarms, slot);
@@ -97,6 +134,9 @@ int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits) {
   return dangerous;
 }
 
-void ResetTargetCpaAlerts() { RaisedFor().fill(-1); }
+void ResetTargetCpaAlerts() {
+  RaisedFor().fill(-1);
+  LostFor().fill(-1);
+}
 
 }  // namespace kovren

@@ -4,6 +4,9 @@
 // (instance 3000 + slot) and is drawn as a dangerous target until the
 // operator acknowledges the alert; the alert is cleared when the CPA opens
 // beyond either limit, when the target is lost or when its slot is freed.
+// A target lost while its alert stands raises alarm 258 "Lost CPA" for the
+// slot instead; it is rectified when the target reports again, and
+// otherwise stands until it is acknowledged (which rectifies it).
 // While the limits leave the alert off (a limit of 0, or the alert switched
 // off), caution 1031 "CPA/TCPA alert disabled" says so on the screen.
 //
@@ -22,6 +25,7 @@ namespace kovren {
 class AlarmManager;
 
 inline constexpr int kShipCpaAlert = 259;
+inline constexpr int kLostCpaAlert = 258;
 inline constexpr int kCpaAlertOffCaution = 1031;
 
 struct CpaAlertLimits {
@@ -49,6 +53,9 @@ std::string CpaAlertText(const Arpa_typ& t);
 // One pass over slots 0..1999 (see the header comment); `alarms` null does
 // nothing. Returns how many targets are dangerous now.
 int CheckTargetCpaAlerts(AlarmManager* alarms, const CpaAlertLimits& limits);
+
+// The text of a lost dangerous target's alert: its name, else its MMSI.
+std::string LostCpaAlertText(const Arpa_typ& t);
 
 // Forgets which slots have an alert raised (a new alert manager, tests).
 void ResetTargetCpaAlerts();

@@ -144,6 +144,50 @@ TEST_F(TargetCpaAlertsTest, TheNextTargetOfASlotDoesNotInheritItsAlert) {
   EXPECT_EQ(other.alertState, 0);
 }
 
+// A dangerous vessel that stops reporting cannot be watched any more:
+// "Lost CPA" takes the place of "Ship CPA", until the vessel reports again
+// or, once its slot is freed, until the operator acknowledges it.
+TEST_F(TargetCpaAlertsTest, ADangerousTargetLostRaisesLostCpa) {
+  Arpa_typ& t = Vessel();
+  std::strncpy(t.aisStatic.name, "SEAGULL", sizeof t.aisStatic.name);
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  ASSERT_TRUE(Listed());
+  t.status = 'L';
+  EXPECT_EQ(CheckTargetCpaAlerts(&alarms_, kLimits), 0);
+  EXPECT_FALSE(Listed()) << "the CPA alert ends with the target";
+  ASSERT_TRUE(Listed(kLostCpaAlert));
+  EXPECT_EQ(alarms_.GetAlert(kInstance, kLostCpaAlert)->text, "Lost: SEAGULL");
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_TRUE(Listed(kLostCpaAlert)) << "raised once, kept while lost";
+
+  // Reporting again, still dangerous: "Lost CPA" ends, "Ship CPA" returns.
+  t.status = 'T';
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_FALSE(Listed(kLostCpaAlert));
+  EXPECT_TRUE(Listed());
+
+  // Lost again and its slot freed by the ageing: the alarm stands until
+  // acknowledged, and acknowledging it ends it.
+  t.status = 'X';
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  ASSERT_TRUE(Listed(kLostCpaAlert));
+  t.number = -1;
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_TRUE(Listed(kLostCpaAlert));
+  alarms_.AcknowledgeAlert(kInstance, kLostCpaAlert);
+  const auto after = alarms_.GetAlert(kInstance, kLostCpaAlert);
+  EXPECT_TRUE(!after || !after->active);
+}
+
+TEST_F(TargetCpaAlertsTest, ATargetLostWithoutADangerRaisesNothing) {
+  Arpa_typ& t = Vessel();
+  t.cpa = 3;
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  t.status = 'L';
+  CheckTargetCpaAlerts(&alarms_, kLimits);
+  EXPECT_FALSE(alarms_.GetAlert(kInstance, kLostCpaAlert).has_value());
+}
+
 TEST_F(TargetCpaAlertsTest, LimitsThatLeaveTheAlertOffShowTheCaution) {
   Vessel();
   CheckTargetCpaAlerts(&alarms_, {true, 0, 12});

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -195,14 +196,26 @@ class MorvoDemoTrafficTest : public ::testing::Test {
 
   // RadarSource over `scene`, its target sentences to this station's
   // radar input.
-  std::unique_ptr<testing::RadarSourceProcess> StartRadar(const std::string& scene) {
+  // `wrap` puts the program on another clock (the voyage's).
+  std::unique_ptr<testing::RadarSourceProcess> StartRadar(
+      const std::string& scene,
+      const std::function<std::vector<std::string>(std::vector<std::string>)>& wrap = {}) {
     EXPECT_TRUE(util::WriteFileAtomic(Path("radar-scene.txt"), scene).ok());
-    auto radar = std::make_unique<testing::RadarSourceProcess>(
-        std::string(KOVREN_BIN_DIR) + "/RadarSource",
-        std::vector<std::string>{"--scene", Path("radar-scene.txt"), "--platform-ini", Path("Platform.ini"),
-                                 "--nmea", "udp:127.0.0.1:" + std::to_string(radarNmeaPort_), "--period-ms",
-                                 "2000", "--sweeps", "1024"},
-        LogPath("radar.log"));
+    std::vector<std::string> argv{std::string(KOVREN_BIN_DIR) + "/RadarSource",
+                                  "--scene",
+                                  Path("radar-scene.txt"),
+                                  "--platform-ini",
+                                  Path("Platform.ini"),
+                                  "--nmea",
+                                  "udp:127.0.0.1:" + std::to_string(radarNmeaPort_),
+                                  "--period-ms",
+                                  "2000",
+                                  "--sweeps",
+                                  "1024"};
+    if (wrap) argv = wrap(std::move(argv));
+    const std::string program = argv.front();
+    argv.erase(argv.begin());
+    auto radar = std::make_unique<testing::RadarSourceProcess>(program, argv, LogPath("radar.log"));
     EXPECT_TRUE(radar->WaitFor("ready", 30000)) << radar->Output();
     return radar;
   }
@@ -562,8 +575,43 @@ std::map<std::string, std::string> ActiveAlerts(const std::string& out) {
   return alerts;
 }
 
-// The demo as scripts/demo starts it, for a little more than the time in
-// which a missing monitor link is reported (300 s after the start): the
+// The clock of the demo voyage's programs: four times as fast as the
+// wall's when libfaketime is installed (the voyage's half hour in 7.5
+// minutes), else the wall's. Every program of the voyage counts from one
+// common start (each is given the offset of its own start), so the fixes'
+// times and the program's clock agree. Instrumented builds keep the wall's
+// clock: the sanitizers' runtime must be the first library loaded.
+class VoyageClock {
+ public:
+  VoyageClock() : start_(std::chrono::system_clock::now()) {
+#ifndef KOVREN_SANITIZED
+    if (::access(kFaketime, X_OK) == 0) rate_ = 4;
+#endif
+  }
+  int rate() const { return rate_; }
+  // Real time for `voyage` of voyage time.
+  std::chrono::milliseconds Real(std::chrono::seconds voyage) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(voyage) / rate_;
+  }
+  // `argv` run on the voyage's clock.
+  std::vector<std::string> Run(std::vector<std::string> argv) const {
+    if (rate_ == 1) return argv;
+    const double since = std::chrono::duration<double>(std::chrono::system_clock::now() - start_).count();
+    char spec[48];
+    std::snprintf(spec, sizeof spec, "%+.3f x%d", since * (rate_ - 1), rate_);
+    argv.insert(argv.begin(), {kFaketime, "-f", spec});
+    return argv;
+  }
+
+ private:
+  static constexpr const char* kFaketime = "/usr/bin/faketime";
+  std::chrono::system_clock::time_point start_;
+  int rate_ = 1;
+};
+
+// The demo as scripts/demo starts it, for half an hour of the voyage (on a
+// clock four times as fast, where it can be had; else for a little more
+// than the 300 s in which a missing monitor link is reported): the
 // voyage player on COM1, the bridge display on COM2, the radar over the
 // demo's scene; the alarm port (COM3, ALF mode) tells every alert the
 // station raises. Only the alerts the voyage earns come: the crossing of
@@ -594,26 +642,30 @@ TEST_F(MorvoDemoTrafficTest, DemoVoyageShowsOnlyTheAlertsItEarnsOneTrackAndNamed
         },
         30s);
   };
-  Child player({bin + "/PlayDemoVoyage", Path("Ports.ini"), "1"}, {}, LogPath("player.log"));
+  const VoyageClock clock;
+  std::printf("the voyage's clock runs %d times as fast as the wall's\n", clock.rate());
+  Child player(clock.Run({bin + "/PlayDemoVoyage", Path("Ports.ini"), "1"}), {}, LogPath("player.log"));
   ASSERT_TRUE(portOnPty(1)) << player.Log();
   const auto playerStart = std::chrono::steady_clock::now();
-  Child screen({bin + "/PlayDemoDisplay", Path("Ports.ini"), "2"}, {}, LogPath("display.log"));
+  Child screen(clock.Run({bin + "/PlayDemoDisplay", Path("Ports.ini"), "2"}), {}, LogPath("display.log"));
   ASSERT_TRUE(portOnPty(2)) << screen.Log();
   std::string demoScene;
   ASSERT_TRUE(util::ReadFileString(std::string(KOVREN_SOURCE_DIR) + "/demo/radar-scene.txt", demoScene).ok());
-  auto radar = StartRadar(demoScene);
+  auto radar = StartRadar(demoScene, [&](std::vector<std::string> a) { return clock.Run(std::move(a)); });
 
   testing::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok()) << xvfb.error();
   const std::string display = xvfb.display();
-  Child morvo(MorvoUnderXvfb(display), Env(), LogPath("voyage.log"));
+  Child morvo(clock.Run(MorvoUnderXvfb(display)), Env(), LogPath("voyage.log"));
   ASSERT_TRUE(WaitUntil([] { return RunningCopy() != 0; }, 60s)) << morvo.Log();
   ASSERT_TRUE(testing::WaitForMorvoStartUp(morvo)) << morvo.Log();
   const auto started = std::chrono::steady_clock::now();
-  // Past the monitor link's 300 s of grace after the start, and past the
-  // vessels' second round of static reports (six minutes after the first,
-  // which the player may have sent before the program listened).
-  const auto end = std::max(started + 330s, playerStart + 450s);
+  // Half an hour of the voyage; at the wall's pace, past the monitor
+  // link's 300 s of grace after the start and past the vessels' second
+  // round of static reports (six minutes after the first, which the
+  // player may have sent before the program listened).
+  const auto end = clock.rate() > 1 ? playerStart + clock.Real(1800s)
+                                    : std::max(started + 330s, playerStart + 450s);
   std::string alarmOut;
   while (std::chrono::steady_clock::now() < end) alarmOut += alarm.Read(1 << 16, 1000);
   ScreenCapture cap = CaptureScreen(display, 1280, 1024);

@@ -257,6 +257,30 @@ class MorvoOwnShipTargetsTest : public ::testing::Test {
         util::WriteFileAtomic((folder_ / "Ports.ini").string(), "[Ports]\r\nCOM1=" + com1_.path() + "\r\n").ok());
   }
   testing::ScreenCapture Capture() { return testing::CaptureScreen(display_, 1280, 1024); }
+  // Whether the alert box, by the program's record of it, shows an alarm
+  // not yet acknowledged.
+  bool BoxShowsUnacknowledgedAlarm() const {
+    const std::string log = morvo_->Log();
+    const size_t at = log.rfind("<Alerts> alert box: ");
+    if (at == std::string::npos) return false;
+    const size_t end = log.find('\n', at);
+    return log.substr(at, end == std::string::npos ? std::string::npos : end - at).find("unacknowledged alarm") !=
+           std::string::npos;
+  }
+  // The acknowledge key (Escape) until no alarm stands unacknowledged; with
+  // several, the first press opens the alert list and each further press
+  // acknowledges its top alert, and a last one closes the list.
+  bool AcknowledgeEverything() {
+    for (int i = 0; i < 12; ++i) {
+      if (!BoxShowsUnacknowledgedAlarm()) {
+        const win::HWND list = win::FindWindow("TAlarmList", nullptr);
+        if (list == 0 || !win::IsWindowVisible(list)) return true;
+      }
+      if (!testing::PressKeyOnScreen(display_, 0xFF1B /* Escape */)) return false;
+      std::this_thread::sleep_for(1500ms);
+    }
+    return false;
+  }
   // The own-ship sign on the screen, waited for: its centre.
   bool WaitForOwnShipSign(std::pair<int, int>& at, testing::ScreenCapture& cap, std::chrono::seconds timeout = 60s) {
     return testing::WaitUntil(
@@ -336,6 +360,10 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
   ASSERT_TRUE(WaitForOwnShipSign(at, before)) << morvo_->Log();
   // The vessel passing clear: no alert.
   EXPECT_FALSE(morvo_->WaitForLog("<Targets> CPA/TCPA alert of target", 8s)) << morvo_->Log();
+  // What the voyage raised so far acknowledged, so that the collision
+  // alert is the box's top alert when it comes (of two alarms standing
+  // unacknowledged the box shows the earlier).
+  ASSERT_TRUE(AcknowledgeEverything()) << morvo_->Log();
   const int redBefore = RedPixels(Capture());
   const size_t logAt = morvo_->LogSize();
   feeder_->SetVesselCourse(kHeadOn);
@@ -343,6 +371,9 @@ TEST_F(MorvoOwnShipTargetsTest, AVesselOnACollisionCourseRaisesTheCpaAlertUntilI
   ASSERT_TRUE(morvo_->WaitForLog("<Targets> CPA/TCPA alert of target 257200001", 30s, logAt)) << morvo_->Log();
   const auto took = std::chrono::steady_clock::now() - sent;
   EXPECT_LT(took, 10s) << "the alert came late";
+  EXPECT_TRUE(morvo_->WaitForLog("<Alerts> alert box: \"Ship CPA\", unacknowledged alarm", 5s, logAt))
+      << "the alert box does not show the collision alert\n"
+      << morvo_->Log();
   testing::ScreenCapture cap;
   const bool red = testing::WaitUntil(
       [&] {
