@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "alerts/forms/TAlarmDlg.h"
@@ -227,9 +228,17 @@ void TForm1::cmbLanguageChange(TObject*) {
   NameLanguageTargets();
   NameDialogTargets();
 
+  // The forms by class name, found once for all the rows (a row names its
+  // form; a search of the screen's forms per row costs most of a switch).
+  std::unordered_map<std::string, TComponent*> forms;
+  for (int i = 0; i < Screen->FormCount; ++i)
+    if (TForm* form = Screen->Forms[i]) forms.emplace(util::AnsiUpperCase(form->ClassName()), form);
   LngContext context;
-  context.findForm = [this](const std::string& form) -> TComponent* {
-    return form == "Form1" ? static_cast<TComponent*>(this) : FindForm(form);
+  context.findForm = [this, &forms](const std::string& form) -> TComponent* {
+    if (form == "Form1") return this;
+    const auto it = forms.find(util::AnsiUpperCase("T" + form));
+    // A form a step made after the index was taken is searched for.
+    return it != forms.end() ? it->second : FindForm(form);
   };
   context.condition = [this](LngCondition c) { return LanguageCondition(c); };
   context.step = [this](int step, const util::TIniFile& f) {
