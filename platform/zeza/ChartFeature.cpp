@@ -309,11 +309,10 @@ util::Result<std::vector<std::shared_ptr<const ChartFeature>>> FeatureCache::Obj
     auto generation = store.Generation();
     if (!generation) return util::MakeError(generation.error());
     std::lock_guard lk(lock_);
-    if (*generation == generation_) {
-      for (const RecentArea& r : recent_) {
-        if (r.dataSet != dataSet || r.rects.size() != rects.size() ||
-            !std::equal(rects.begin(), rects.end(), r.rects.begin()))
-          continue;
+    const auto areas = recent_.find(dataSet);
+    if (*generation == generation_ && areas != recent_.end()) {
+      for (const RecentArea& r : areas->second) {
+        if (r.rects.size() != rects.size() || !std::equal(rects.begin(), rects.end(), r.rects.begin())) continue;
         std::vector<std::shared_ptr<const ChartFeature>> out;
         out.reserve(r.ids.size());
         bool all = true;
@@ -331,6 +330,7 @@ util::Result<std::vector<std::shared_ptr<const ChartFeature>>> FeatureCache::Obj
   }
   // Which ids are held is decided under the lock, in the store's read
   // transaction; the rows read are decoded outside the lock.
+  ++storeReads_;
   auto read = store.ReadAreaObjects(rects, dataSet, [this](int64_t generation, int64_t id) {
     std::lock_guard lk(lock_);
     if (generation != generation_) {
@@ -379,9 +379,9 @@ util::Result<std::vector<std::shared_ptr<const ChartFeature>>> FeatureCache::Obj
     auto it = objects_.find(id);
     if (it != objects_.end()) out.push_back(it->second);
   }
-  constexpr size_t kRecentAreas = 8;
-  if (recent_.size() >= kRecentAreas) recent_.erase(recent_.begin());
-  recent_.push_back(RecentArea{std::vector<GeoRect>(rects.begin(), rects.end()), dataSet, read->ids});
+  std::vector<RecentArea>& areas = recent_[dataSet];
+  if (areas.size() >= kRecentAreasPerDataSet) areas.erase(areas.begin());
+  areas.push_back(RecentArea{std::vector<GeoRect>(rects.begin(), rects.end()), read->ids});
   return out;
 }
 

@@ -2,6 +2,7 @@
 // decoded objects between frames. Private to platform/zeza.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,17 +108,23 @@ class FeatureCache {
       const ChartStore& store, std::span<const GeoRect> rects, int64_t dataSet,
       const std::string& dataSetName);
 
+  // How many times ObjectsInArea read the store (its statistics).
+  size_t storeReads() const { return storeReads_.load(); }
+
  private:
+  std::atomic<size_t> storeReads_{0};
   std::mutex lock_;
   int64_t generation_ = -1;
-  // The last areas asked for and the ids met there, kept for the same
-  // generation (a frame drawn again reads nothing but the generation).
+  // The last areas asked for in each dataset and the ids met there, kept
+  // for the same generation (a frame drawn again reads nothing but the
+  // generation). Kept per dataset: a view over hundreds of datasets (the
+  // overview) must not push the main view's areas out, nor its own.
+  static constexpr size_t kRecentAreasPerDataSet = 4;
   struct RecentArea {
     std::vector<GeoRect> rects;
-    int64_t dataSet = 0;
     std::vector<int64_t> ids;
   };
-  std::vector<RecentArea> recent_;
+  std::unordered_map<int64_t, std::vector<RecentArea>> recent_;
   size_t points_ = 0;
   std::unordered_map<int64_t, std::shared_ptr<const ChartFeature>> objects_;
 };
