@@ -17,6 +17,7 @@
 #include "routes/forms/TQueryDlg.h"
 #include "sensors/DisplayControl.h"
 #include "texts/forms/TDefaultsWin.h"
+#include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {
 
@@ -106,6 +107,9 @@ void InstallDefaultsWinHooks() {
   };
   h.sendBrightness = [] {
     if (CurrentColourMode >= 0 && CurrentColourMode <= 2) SendDisplayCommand(2 + CurrentColourMode);
+  };
+  h.hideNavtexDialog = [] {
+    if (NavtexDlg && NavtexDlg->Visible) NavtexDlg->Hide();
   };
 }
 

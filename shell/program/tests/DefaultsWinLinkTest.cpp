@@ -1,6 +1,7 @@
 // The default settings command's chart-window steps as the program fills
 // them: the supplementary data dialog goes back to S-52 mode and the vendor
-// update window hides (a hidden one stays hidden).
+// update window hides (a hidden one stays hidden); a user settings file's
+// new NAVTEX choice hides the NAVTEX window.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "charts/forms/TSupplementaryDlg.h"
 #include "shell/program/DefaultsWinLink.h"
 #include "texts/forms/TDefaultsWin.h"
+#include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {
 namespace {
@@ -60,6 +62,21 @@ TEST_F(DefaultsWinLinkTest, VendorUpdateWindowHides) {
   EXPECT_EQ(ended, 1);
   Cm93Update = nullptr;
   h.hideManualUpdate();  // never made: nothing to do
+}
+
+TEST_F(DefaultsWinLinkTest, UserSettingsHideTheNavtexWindow) {
+  const DefaultsWinHooks& h = DefaultsWin->hooks;
+  ASSERT_TRUE(h.hideNavtexDialog) << "the program fills the hook";
+  TNavtexDlg navtex(nullptr);
+  NavtexDlg = &navtex;
+  navtex.Show();
+  ASSERT_TRUE(navtex.Visible);
+  h.hideNavtexDialog();
+  EXPECT_FALSE(navtex.Visible);
+  h.hideNavtexDialog();  // hidden already: stays hidden
+  EXPECT_FALSE(navtex.Visible);
+  NavtexDlg = nullptr;
+  h.hideNavtexDialog();  // never made: nothing to do
 }
 
 }  // namespace
