@@ -4,7 +4,7 @@
 // store S63SYS\CERT with the public keys loaded from it.
 //
 // Files of the folder S63SYS in the program folder (formats in
-// docs/ARCHITECTURE.md, "Chart loading files"), all written through
+// charts/README.md, "charts: chart loading"), all written through
 // WriteFileAtomic:
 //   installed media.csv      one installed medium a line
 //   <db> contents.csv        the cells of chart database <db>

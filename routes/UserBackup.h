@@ -188,7 +188,7 @@ struct UserDataCopyOptions {
 };
 
 // What backups need of the main window and the rest of the program; filled
-// by the program (shell/program/UserObjectFormsLink.cpp). Unset: not there.
+// by the program (program/UserObjectFormsLink.cpp). Unset: not there.
 struct UserBackupHooks {
   // The FTP server has stored an uploaded transfer file (the import runs for it).
   std::function<bool()> ftpReceivePending;

@@ -1,6 +1,6 @@
 // What the alert list and the anti-grounding alert dialog need of the main
 // window and its chart view, filled by the program at start
-// (shell/program/AlarmFormsLink.cpp). An unset hook means "not there": no
+// (program/AlarmFormsLink.cpp). An unset hook means "not there": no
 // chart view, no main window, buttons up, nothing to arrange; an unset
 // colour hook gives the built-in day colours.
 //

@@ -44,7 +44,7 @@ enum class MUPage : int { Initial = 0, Attributes = 1, Metrics = 2, Add = 3, Fro
 enum class ValueEditorKind : int { Text = 0, List = 1, Choice = 2, Number = 3, Date = 4, PeriodicDate = 5 };
 
 // What the window asks of the main window and the program, filled by the
-// program (shell/program); every hook may be empty.
+// program (program/); every hook may be empty.
 struct FormMUHooks {
   // The main window's height, its chart panel's left edge and width.
   std::function<bool(int& mainHeight, int& chartLeft, int& chartWidth)> placement;

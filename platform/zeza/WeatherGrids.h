@@ -40,7 +40,7 @@ struct GribParameter {
   double offset;
 };
 
-// The whole table, in the order the README documents it.
+// The whole table, in the order the operator's manual documents it.
 std::span<const GribParameter> GribParameterTable();
 
 // The row for one band, or null when the parameter is not shown.

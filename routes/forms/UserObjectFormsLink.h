@@ -1,5 +1,5 @@
 // What the user-object windows need of the main window and its chart view,
-// filled by the program at start (shell/program/UserObjectFormsLink.cpp).
+// filled by the program at start (program/UserObjectFormsLink.cpp).
 // An unset hook means "not there": no chart view, no main window, nothing
 // to redraw.
 //

@@ -27,7 +27,6 @@
 #include "shell/Settings.h"
 #include "texts/forms/NamedControls.h"
 #include "texts/forms/UserSettings.h"
-#include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {
 
@@ -207,7 +206,7 @@ void TDefaultsWin::ButtonUserLoadClick(TObject*) {
         HideIfVisible(WpDlg);
         HideIfVisible(TrackDlg);
       } else if (key == "t2r_ud") {
-        HideIfVisible(NavtexDlg);
+        if (hooks.hideNavtexDialog) hooks.hideNavtexDialog();
       } else if (key == "pres_mode") {
         if (presMode == 1 && hooks.setInt1Magnification) hooks.setInt1Magnification(Settings.user_res);
       } else if (key == "dispmode" && presMode != Settings.pres_mode) {

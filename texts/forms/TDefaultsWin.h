@@ -60,6 +60,9 @@ struct DefaultsWinHooks {
   std::function<void()> hideManualUpdate;
   std::function<void()> relativeVectorsOff;   // the overlay's relative vectors off
   std::function<void()> sendBrightness;       // the display's brightness for the colour scheme
+
+  // --- loading a user settings file ---
+  std::function<void()> hideNavtexDialog;     // a new t2r_ud: the NAVTEX window hides when shown
 };
 
 // The default scale: the scale at which the chart box's middle line (the

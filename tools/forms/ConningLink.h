@@ -1,7 +1,7 @@
 // What the docking conning window and the autopilot panel need of the main
 // window and the program: the interface colour pairs, the panel layout, the
 // conning buttons, the overlay redraw, the key handling and where the
-// sensors' values live. The program fills it (shell/program/ConningLink.cpp);
+// sensors' values live. The program fills it (program/ConningLink.cpp);
 // every hook is optional.
 //
 // Threads: main thread only.

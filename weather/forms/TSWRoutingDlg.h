@@ -6,7 +6,7 @@
 // and the request to the optimizer.
 //
 // What it needs of the main window comes through `hooks`, which the program
-// fills (shell/program/WeatherRoutingLink.cpp); unset hooks mean "no main
+// fills (program/WeatherRoutingLink.cpp); unset hooks mean "no main
 // window": nothing is offered, no route slot is filled.
 //
 // Threads: main thread only.

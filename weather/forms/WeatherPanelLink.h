@@ -1,7 +1,7 @@
 // What the weather panel needs of the main window: its layout (where the
 // panel sits), its tool buttons, its overlay redraw and chart marks. The
 // program fills the panel's hooks once the main window exists
-// (shell/program/WeatherPanelLink.cpp); an unset hook means "no main
+// (program/WeatherPanelLink.cpp); an unset hook means "no main
 // window": nothing is placed beside it, nothing is redrawn.
 //
 // Threads: main thread only.

@@ -390,7 +390,7 @@ namespace {
 
 // The panel as the operator sees it: the graph control paints itself into
 // the panel's image with the map-centre curve. KOVREN_TIMELINE_SCREENSHOT
-// names a PNG file to keep the picture in (the README's screenshot).
+// names a PNG file to keep the picture in (the manual's screenshot).
 TEST_F(WeatherTimelineTest, PanelImageShowsTheMapCentreGraph) {
   Params({1, 4, 10, 15});
   TWAlarmSet set;

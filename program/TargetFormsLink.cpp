@@ -1,0 +1,116 @@
+#include "program/TargetFormsLink.h"
+
+#include "alerts/forms/TAlarmList.h"
+#include "mainwindow/ChartEvents.h"
+#include "mainwindow/ColourScheme.h"
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/TForm1.h"
+#include "mainwindow/TargetDisplayFilter.h"
+#include "targets/TargetSelection.h"
+#include "tools/forms/TSimDlg.h"
+#include "targets/forms/TAisDbDlg.h"
+#include "targets/forms/TAisListDlg.h"
+#include "targets/forms/TArpaDlg.h"
+#include "chartview/MapView.h"
+#include "platform/vcl/TSpeedButton.h"
+
+namespace kovren {
+
+namespace {
+void InstallAisListHooks() {
+  AisListHooks& h = AisListLink;
+  h.targetDrawn = [](int slot) { return IsTargetShown(slot, false, 0); };
+  h.pointVisible = [](const GeoPoint& p) {
+    return !Form1 || !Form1->mainView() || Form1->mainView()->IsPointVisible(p.x, p.y);
+  };
+  // Centring on a target ends the own ship's following, as the Auto
+  // buttons' release does.
+  h.centreChartAt = [](const GeoPoint& p) {
+    if (!Form1 || !Form1->mainView()) return;
+    for (vcl::TToolButton* b : {Form1->AutoBtn, Form1->AutoBtn2}) {
+      if (!b || !b->Down) continue;
+      b->Down = false;
+      if (b->OnClick) b->OnClick(b);
+    }
+    Form1->mainView()->CenterAt(&p);
+  };
+  h.mainWindowHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  h.alertTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHRED); };
+  h.activeTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHGRN); };
+  h.showTarget = [] {
+    if (ArpaDlg) ArpaDlg->ShowTarget();
+  };
+}
+
+}  // namespace
+
+void InstallTargetFormsHooks() {
+  TargetWindowHooks& h = TargetWindowLink;
+  // An edited target (text, activation, colour, released) is redrawn with
+  // the overlays on the next tick.
+  h.requestOverlayRedraw = [] { ChartEvents.mainViewOverlayRedraw = true; };
+  h.refreshAlertList = [] {
+    if (AlarmList && AlarmList->Visible) AlarmList->RefreshList();
+  };
+  // The track colours 1 red, 2 blue, 3 green, 4 yellow, 5 magenta, 6 black
+  // in the chart colours of the scheme in use.
+  h.userColour = [](int colour) -> uint32_t {
+    const ChartColours& c = CurrentColourScheme.chart;
+    switch (colour) {
+      case 1: return c.CHRED;
+      case 2: return c.RESBL;
+      case 3: return c.CHGRN;
+      case 4: return c.CHYLW;
+      case 5: return c.CHMGD;
+      default: return c.CHBLK;
+    }
+  };
+  // Stale station data in the scheme's red.
+  h.alertTextColour = [] { return static_cast<uint32_t>(CurrentColourScheme.chart.CHRED); };
+  h.simulatedTargetWindow = [](bool show) {
+    if (!SimDlg) return;
+    if (show)
+      SimDlg->Show();
+    else if (SimDlg->Visible)
+      SimDlg->Hide();
+  };
+  h.arrangePanels = [] {
+    if (Form1) Form1->ArrangePanels();
+  };
+  InstallAisListHooks();
+  if (!Form1) return;
+  // The right button on either AIS tool button shows or hides the list.
+  for (vcl::TControl* button : {static_cast<vcl::TControl*>(Form1->AisBtn), static_cast<vcl::TControl*>(Form1->AisBtn2)})
+    if (button)
+      button->OnMouseDown = [](vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState, int, int) {
+        if (b != vcl::mbRight || !AisListDlg) return;
+        if (AisListDlg->Visible)
+          AisListDlg->Hide();
+        else
+          AisListDlg->Show();
+      };
+  // The AIS ship database window shows while its tool button is down.
+  if (Form1->btnAisDb)
+    Form1->btnAisDb->OnClick = [](vcl::TObject*) {
+      if (!AisDbDlg || !Form1) return;
+      if (Form1->btnAisDb->Down)
+        AisDbDlg->Show();
+      else
+        AisDbDlg->Hide();
+    };
+  AisDbLink.mainWindowHeight = [] { return Form1 ? Form1->Height.get() : 0; };
+  AisDbLink.panelSelection = [] { return Form1 && Form1->SendPanelSelection(); };
+  AisDbLink.hidden = [] {
+    if (Form1 && Form1->btnAisDb) Form1->btnAisDb->Down = false;
+  };
+  Form1->recolourTargetWindow = [] {
+    if (ArpaDlg) ArpaDlg->ApplyPalette(true);
+  };
+  // A click on a target drawn on the chart (or on a history point) opens
+  // the target window on the target the click selected.
+  ChartClickLink.showTarget = [] {
+    if (ArpaDlg) ArpaDlg->ShowTarget();
+  };
+}
+
+}  // namespace kovren

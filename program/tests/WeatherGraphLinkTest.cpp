@@ -1,0 +1,43 @@
+// The program joins the weather panel's timeline view to the main window:
+// the chart pointer reaches the panel, and the grid's alarm texts take the
+// colour scheme's red.
+#include <gtest/gtest.h>
+
+#include "mainwindow/ChartPointer.h"
+#include "mainwindow/ColourScheme.h"
+#include "platform/util/Paths.h"
+#include "routes/RouteEditorLink.h"
+#include "platform/vcl/TApplication.h"
+#include "program/ProgramEntry.h"
+#include "testsupport/TempFolder.h"
+#include "weather/forms/TWeatherDlg2.h"
+
+namespace kovren {
+namespace {
+
+TEST(WeatherGraphLink, ThePointerAndTheSchemesRedReachThePanel) {
+  testing::TempFolder folder("kovren-weathergraph-link");
+  util::SetProgramFolder(folder.str());
+  ChartClickLink.weatherPoint = nullptr;
+  CreateProgramForms();
+  InstallProgramHandlers();
+  ASSERT_NE(WeatherDlg2, nullptr);
+  EXPECT_TRUE(static_cast<bool>(ChartClickLink.weatherPoint));
+  EXPECT_TRUE(static_cast<bool>(RouteEditorLink.legsRecomputed));
+  RouteEditorLink.legsRecomputed(1);  // the panel is hidden: nothing follows
+  ChartClickLink.weatherPoint(GeoPoint{}, false);  // no forecast, no timeline: nothing happens
+  ASSERT_TRUE(static_cast<bool>(WeatherDlg2->gridHooks.warningTextColour));
+  for (int mode : {kColourDay, kColourNight}) {
+    ApplyColourScheme(mode, false, ChartColours{});
+    EXPECT_EQ(WeatherDlg2->gridHooks.warningTextColour(),
+              static_cast<vcl::TColor>(CurrentColourScheme.glyphs[kGlyphRed]))
+        << mode;
+  }
+  vcl::Application->Finalize();
+  ChartClickLink.weatherPoint = nullptr;
+  RouteEditorLink.legsRecomputed = nullptr;
+  util::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace kovren
