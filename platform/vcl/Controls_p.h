@@ -258,6 +258,9 @@ void InstallGdiProviders();
 // The visible forms, the topmost first (stay-on-top forms above the
 // others, then the most recently raised).
 std::vector<TForm*> FormsInZOrder();
+// Every form made and not yet destroyed, in the order they were made
+// (a search for forms need not look through every control).
+std::vector<TForm*>& FormRegistry();
 
 // The application palette from the system colours.
 QPalette SystemPalette();

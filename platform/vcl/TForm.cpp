@@ -161,12 +161,15 @@ void FormWindow::changeEvent(QEvent* e) {
 
 TForm* GetParentForm(TControl* Control) { return FormOf(Control); }
 
+std::vector<TForm*>& FormRegistry() {
+  static auto* forms = new std::vector<TForm*>;
+  return *forms;
+}
+
 std::vector<TForm*> FormsInZOrder() {
   std::vector<TForm*> v;
-  for (TControl* c : TControl::Impl::All())
-    if (auto* f = dynamic_cast<TForm*>(c); f && !c->impl()->destroying && f->f_->window &&
-                                           f->f_->window->isVisible())
-      v.push_back(f);
+  for (TForm* f : FormRegistry())
+    if (!f->impl()->destroying && f->f_->window && f->f_->window->isVisible()) v.push_back(f);
   std::stable_sort(v.begin(), v.end(), [](TForm* a, TForm* b) {
     bool ta = a->f_->style == fsStayOnTop, tb = b->f_->style == fsStayOnTop;
     if (ta != tb) return ta;
@@ -264,6 +267,7 @@ TForm::TForm(TComponent* AOwner)
                       }),
       Canvas([this] { return static_cast<TCanvas*>(d_->canvas.get()); }),
       PixelsPerInch([] { return 96; }) {
+  FormRegistry().push_back(this);
   d_->isForm = true;
   d_->focusable = false;
   d_->visible = false;
@@ -287,6 +291,8 @@ TForm::TForm(TComponent* AOwner)
 }
 
 TForm::~TForm() {
+  auto& forms = FormRegistry();
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   d_->destroying = true;
   Application->FormGone(this);
 }

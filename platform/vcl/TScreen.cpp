@@ -118,8 +118,8 @@ TRect Desktop() {
 
 std::vector<TForm*> AllForms() {
   std::vector<TForm*> v;
-  for (TControl* c : TControl::Impl::All())
-    if (auto* f = dynamic_cast<TForm*>(c); f && !c->impl()->destroying) v.push_back(f);
+  for (TForm* f : FormRegistry())
+    if (!f->impl()->destroying) v.push_back(f);
   return v;
 }
 

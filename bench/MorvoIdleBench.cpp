@@ -1,0 +1,190 @@
+// bench-deps: platform_util
+// The whole program as a bridge computer runs it: start-up to the
+// maximised main window, and the processor time morvo3 takes while it only
+// watches (the demo voyage's ship under way at 6 knots, its AIS vessels
+// about), on the demo's one cell and on a database of 500 cells (the demo
+// cell repeated over a grid of 25 x 20, written by the project's cell tool
+// and imported by the demo folder's maker when the benchmark starts).
+//
+//   BM_MorvoStartUp/<cells>   seconds from the launch to the start-up line
+//   BM_MorvoIdleCpu/<cells>   counter "cores": processor time over 60 s of
+//                             wall time, in cores (goal: under 0.05)
+//
+// Both run the real programs of this build (bin/), under Xvfb for the idle
+// one (the chart is drawn as on a screen).
+#include <benchmark/benchmark.h>
+#include <sys/times.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/util/FileIo.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/TestBus.h"
+#include "testsupport/Xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kovren::testing::ChildProcess;
+
+constexpr const char* kStartUpLine = "<TForm1::RunStartupStages> start-up complete, the window is maximised";
+
+const std::string& Bin() {
+  static const std::string bin = KOVREN_BIN_DIR;
+  return bin;
+}
+
+// The sample cell's description moved by (dLon, dLat) and named `name`.
+std::string ShiftedCell(const std::string& sample, const std::string& name, double dLon, double dLat) {
+  std::string out;
+  std::istringstream lines(sample.substr(0, sample.find("\nupdate")));
+  static const std::regex pair(R"((\d+\.\d+),(\d+\.\d+))");
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("cell ", 0) == 0) {
+      out += "cell " + name + line.substr(line.find(' ', 5)) + "\n";
+      continue;
+    }
+    std::string shifted;
+    auto from = line.cbegin();
+    for (std::sregex_iterator m(line.begin(), line.end(), pair), end; m != end; ++m) {
+      shifted.append(from, line.cbegin() + m->position());
+      char buf[48];
+      std::snprintf(buf, sizeof buf, "%.3f,%.3f", std::stod((*m)[1]) + dLon, std::stod((*m)[2]) + dLat);
+      shifted += buf;
+      from = line.cbegin() + m->position() + m->length();
+    }
+    shifted.append(from, line.cend());
+    out += shifted + "\n";
+  }
+  return out;
+}
+
+bool Run(const std::vector<std::string>& argv, const std::string& log) {
+  ChildProcess p(argv, {"QT_QPA_PLATFORM=offscreen"}, ".", log);
+  return p.WaitExit(600s).value_or(-1) == 0;
+}
+
+// The program folder of `cells` cells (1: the demo's own), made once per
+// run, with the demo's sensors on COM1.
+const std::string& DemoFolder(int cells) {
+  static kovren::testing::TempFolder root("kovren-idle-bench");
+  static std::map<int, std::string> made;
+  if (auto it = made.find(cells); it != made.end()) return it->second;
+  const std::string base = (root / std::to_string(cells)).string();
+  const std::string cellFolder = base + "/Cells", folder = base + "/folder";
+  std::filesystem::create_directories(cellFolder);
+  const std::string source = KOVREN_SOURCE_DIR;
+  std::string sample;
+  kovren::util::ReadFileString(source + "/platform/zeza/tools/sample-cell.txt", sample);
+  bool ok = true;
+  if (cells == 1) {
+    ok = Run({Bin() + "/MakeS57Cell", source + "/platform/zeza/tools/sample-cell.txt", cellFolder}, base + "/cell.log");
+  } else {
+    // Cells a tenth of a degree apart in longitude and 0.06 in latitude;
+    // the demo's own cell at the grid's middle (12, 10).
+    for (int n = 0; n < cells && ok; ++n) {
+      const int i = n % 25, j = n / 25;
+      char name[16];
+      std::snprintf(name, sizeof name, "XX5G%04d", n);
+      const std::string desc = base + "/" + name + ".txt";
+      kovren::util::WriteFileAtomic(desc, ShiftedCell(sample, name, (i - 12) * 0.1, (j - 10) * 0.06));
+      ok = Run({Bin() + "/MakeS57Cell", desc, cellFolder}, base + "/cell.log");
+    }
+  }
+  ok = ok && Run({Bin() + "/MakeDemoFolder", folder, cellFolder, source + "/demo"}, base + "/make.log");
+  std::string ini, sensors;
+  ok = ok && kovren::util::ReadFileString(folder + "/Pelagrin.ini", ini).ok() &&
+       kovren::util::ReadFileString(source + "/demo/DemoSensors.ini", sensors).ok() &&
+       kovren::util::WriteFileAtomic(folder + "/Pelagrin.ini", ini + sensors).ok();
+  return made[cells] = ok ? folder : std::string();
+}
+
+std::vector<std::string> MorvoEnv(const std::string& folder, const std::string& platform) {
+  return {"MORVO_FOLDER=" + folder, kovren::testing::TestBusVariable(), "QT_QPA_PLATFORM=" + platform,
+          "KOVREN_LIBRARY_PATH=" + Bin()};
+}
+
+void Close(ChildProcess& morvo) {
+  morvo.Kill();
+  morvo.WaitExit(30s);
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(all.substr(all.rfind(')') + 2));
+  std::string f;
+  double ticks = 0;
+  for (int i = 3; fields >> f; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(f);
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+void BM_MorvoStartUp(benchmark::State& state) {
+  const std::string& folder = DemoFolder(static_cast<int>(state.range(0)));
+  if (folder.empty()) return state.SkipWithError("the demo folder could not be made");
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ChildProcess morvo({Bin() + "/morvo3", "/NOSPLASH"}, MorvoEnv(folder, "offscreen"), ".", folder + "/startup.log");
+    if (!morvo.WaitForLog(kStartUpLine, 120s)) {
+      Close(morvo);
+      return state.SkipWithError("no start-up line");
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    Close(morvo);
+  }
+}
+BENCHMARK(BM_MorvoStartUp)->Arg(1)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MorvoIdleCpu(benchmark::State& state) {
+  if (!kovren::testing::Xvfb::Installed()) return state.SkipWithError("Xvfb is not installed");
+  const std::string& folder = DemoFolder(static_cast<int>(state.range(0)));
+  if (folder.empty()) return state.SkipWithError("the demo folder could not be made");
+  for (auto _ : state) {
+    ChildProcess player({Bin() + "/PlayDemoVoyage", folder + "/Ports.ini", "1"}, {}, ".", folder + "/player.log");
+    for (int i = 0; i < 100; ++i) {
+      std::string ports;
+      if (kovren::util::ReadFileString(folder + "/Ports.ini", ports).ok() && ports.find("COM1=/dev/") != std::string::npos)
+        break;
+      std::this_thread::sleep_for(100ms);
+    }
+    kovren::testing::Xvfb xvfb;
+    if (!xvfb.ok()) return state.SkipWithError("no X server");
+    std::vector<std::string> env = MorvoEnv(folder, "xcb");
+    env.push_back(xvfb.DisplayVariable());
+    ChildProcess morvo({Bin() + "/morvo3", "/NOSPLASH"}, env, ".", folder + "/idle.log");
+    if (!morvo.WaitForLog(kStartUpLine, 120s)) {
+      Close(morvo);
+      return state.SkipWithError("no start-up line");
+    }
+    std::this_thread::sleep_for(10s);  // the first frames and the first fixes
+    const double before = ProcessCpuSeconds(morvo.pid());
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(60s);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cores = (ProcessCpuSeconds(morvo.pid()) - before) / wall;
+    state.SetIterationTime(wall);
+    state.counters["cores"] = cores;
+    Close(morvo);
+    player.Kill();
+    player.WaitExit(10s);
+  }
+}
+BENCHMARK(BM_MorvoIdleCpu)->Arg(1)->Arg(500)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
