@@ -15,6 +15,10 @@
 
 #include "mainwindow/TForm1.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/TObjPic.h"
+#include "routes/forms/TQueryDlg.h"
+#include "routes/forms/TSymbDlg.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TButton.h"
 #include <fstream>
 #include "platform/util/FileIo.h"
@@ -296,4 +300,39 @@ TEST(ProgramEntry, LogbookReportsAreWrittenForTheTextView) {
 }
 
 }  // namespace
+// With every window of the program made, the language switch finds the
+// target of each row of the other windows: none of their texts stays
+// untranslated for want of a control of that name.
+TEST(ProgramEntry, TheLanguageSwitchReachesEveryRowOfTheOtherWindows) {
+  testing::TempFolder folder("kovren-language-all");
+  util::SetProgramFolder(folder.str());
+  for (const char* name : {"english.lng", "norsk.lng"})
+    std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/" + name, folder.path() / name);
+  CreateProgramForms();
+  InstallProgramHandlers();
+  auto choose = [](const char* language) {
+    if (Form1->cmbLanguage->Items->IndexOf(language) < 0) Form1->cmbLanguage->Items->Add(language);
+    Form1->cmbLanguage->ItemIndex = Form1->cmbLanguage->Items->IndexOf(language);
+    Form1->cmbLanguageChange(Form1->cmbLanguage);
+  };
+  choose("norsk");
+  EXPECT_EQ(SymbDlg->btnShow->Caption.get(), "Vis");
+  EXPECT_EQ(SymbDlg->cklSelObjColor->Items->Strings[1].get(), "bl\xe5");
+  EXPECT_EQ(QueryDlg->QueryBtn->Caption.get(), "Sp\xf8r kartet");
+  EXPECT_EQ(ObjPic->ButtonRemovePic->Caption.get(), "Fjern bilde");
+  choose("english");
+  EXPECT_EQ(SymbDlg->btnShow->Caption.get(), "Show");
+  EXPECT_EQ(QueryDlg->QueryBtn->Caption.get(), "Query chart");
+  std::vector<std::string> others;
+  for (const std::string& s : Form1->languageSkipped)
+    if (s.rfind("Form1.", 0) != 0) others.push_back(s);
+  EXPECT_TRUE(others.empty()) << [&] {
+    std::string list;
+    for (const std::string& s : others) list += "  " + s + "\n";
+    return list;
+  }();
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
 }  // namespace kovren
