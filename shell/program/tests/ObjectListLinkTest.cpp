@@ -39,6 +39,7 @@
 #include "shell/program/DefaultsWinLink.h"
 #include "shell/program/UserObjectFormsLink.h"
 #include "texts/forms/TDefaultsWin.h"
+#include "tools/forms/TMarCalc.h"
 
 namespace kovren {
 namespace {
@@ -307,6 +308,17 @@ TEST_F(ObjectListLinkTest, DefaultSettingsSelectRoute1AgainFromTheRouteItLastHel
     EXPECT_EQ(PrimaryRoute.state, c.count > 0 ? 1 : 0);
     EXPECT_EQ(Form1->RouteBtn->Down.get(), c.last != 0);
   }
+
+  // The query tool goes up with the calculator's "Select EP for DR", which
+  // picks with it.
+  auto calculator = std::make_unique<TMarCalc>(nullptr);
+  MarCalc = calculator.get();
+  Form1->QueryBtn->Down = true;
+  MarCalc->btnSetDR->Down = true;
+  defaults->btnSetDefaultClick(nullptr);
+  EXPECT_FALSE(Form1->QueryBtn->Down);
+  EXPECT_FALSE(MarCalc->btnSetDR->Down);
+  MarCalc = nullptr;
   DefaultsWin = nullptr;
 }
 
