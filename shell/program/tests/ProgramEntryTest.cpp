@@ -1,4 +1,5 @@
 #include "shell/program/ProgramEntry.h"
+#include "alerts/forms/TAlarmDlg.h"
 
 #include <gtest/gtest.h>
 #include "platform/vcl/TSpeedButton.h"
@@ -140,6 +141,14 @@ TEST(ProgramEntry, ChartButtonsShowTheDisplayDialogs) {
   EXPECT_TRUE(DngHighlightDlg->Visible);
   DngHighlightDlg->Hide();
   EXPECT_FALSE(Form1->btnDangerHighlight->Down);
+  // It sits just above the anti-grounding alerts while they are on screen.
+  AlarmDlg->Show();
+  AlarmDlg->Top = 500;
+  Form1->btnDangerHighlight->Down = true;
+  Form1->btnDangerHighlight->Click();
+  EXPECT_EQ(DngHighlightDlg->Top + DngHighlightDlg->Height, 500);
+  DngHighlightDlg->Hide();
+  AlarmDlg->Hide();
   // The look-ahead highlight notice opens it on its "Anti grounding" tab.
   ASSERT_TRUE(Form1->showDangerHighlights);
   Form1->showDangerHighlights(1);
