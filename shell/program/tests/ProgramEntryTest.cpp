@@ -1,4 +1,5 @@
 #include "shell/program/ProgramEntry.h"
+#include "chartview/forms/TLegend.h"
 #include "alerts/forms/TAlarmDlg.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,29 @@ TEST(ProgramEntry, TheLanguageSwitchReachesEveryRowOfTheOtherWindows) {
     for (const std::string& s : others) list += "  " + s + "\n";
     return list;
   }();
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// A key on the legend while the monitor shows another computer's picture
+// first gives the monitor back to this one and goes no further.
+TEST(ProgramEntry, ALegendKeyGivesTheMonitorBackFirst) {
+  testing::TempFolder folder("kovren-legend-keys");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  const int32_t source = Settings.ecdis_video_source;
+  Settings.ecdis_video_source = 0;
+  Form1->alternativeInputSelected = true;
+  Legend->Show();
+  WORD key = 27;
+  Legend->FormKeyDown(nullptr, key, vcl::TShiftState());
+  EXPECT_FALSE(Form1->alternativeInputSelected);
+  EXPECT_TRUE(Legend->Visible) << "the key went no further";
+  key = 27;
+  Legend->FormKeyDown(nullptr, key, vcl::TShiftState());
+  EXPECT_FALSE(Legend->Visible);
+  Settings.ecdis_video_source = source;
   vcl::Application->Finalize();
   util::SetProgramFolder("");
 }
