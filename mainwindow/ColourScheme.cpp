@@ -7,6 +7,7 @@
 #include "platform/zeza/S52Colours.h"
 #include "routes/RouteEditorLink.h"
 #include "tools/forms/TTideWin.h"
+#include "chartview/forms/TViewGroupsDlg.h"
 
 namespace kovren {
 
@@ -290,6 +291,16 @@ void ApplyColourScheme(int mode, bool fixedColours, const ChartColours& chart) {
   const ChartColours& c = CurrentColourScheme.chart;
   if (TideWin && c.DEPDW != c.CHBLK)
     TideWin->SetDiagramColours(c.CHBLK, c.UINFB, c.CHRED, c.DEPDW, c.CHGRF, c.CHBLK, c.UINFO, c.CHGRN);
+  // The viewing groups dialog draws its on and off pictures once, in the
+  // colours it is given: the scheme's window and window text colours.
+  if (ViewGroupsDlg) {
+    auto colourOf = [](int index) {
+      for (size_t k = 0; k < SchemeColourIndexes.size(); ++k)
+        if (SchemeColourIndexes[k] == index) return static_cast<vcl::TColor>(CurrentColourScheme.system[k]);
+      return static_cast<vcl::TColor>(GetSysColor(index));
+    };
+    ViewGroupsDlg->SetColours(colourOf(COLOR_WINDOW), colourOf(COLOR_WINDOWTEXT));
+  }
 }
 
 }  // namespace kovren

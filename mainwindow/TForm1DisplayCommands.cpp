@@ -308,8 +308,11 @@ void TForm1::SelectStandardPresentation() {
   presentationChanging = false;
 }
 
+// Forced: the Std and User commands may have reset the groups of the preset
+// the dialog already shows, whose working copy would otherwise be written
+// back over them by the next click.
 void TForm1::RefreshOpenViewGroupsDialog() {
-  if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(false);
+  if (ViewGroupsDlg && ViewGroupsDlg->Visible) ViewGroupsDlg->RefreshTree(true);
 }
 
 void TForm1::ResetDisplayToStandard(TObject*) {

@@ -25,6 +25,7 @@
 #include "chartview/NoticeManager.h"
 #include "mainwindow/TForm1.h"
 #include "routes/forms/TDbObj.h"
+#include "routes/forms/TQueryDlg.h"
 #include "platform/util/DebugOutput.h"
 #include "platform/util/Paths.h"
 #include "platform/util/Text.h"
@@ -256,6 +257,9 @@ void TForm1::cmbLanguageChange(TObject*) {
   BreakMessageLines();
   if (FormMU) TakeFormMUBaseCaption(*FormMU);
   ApplyLanguageAfterFile();
+  // The object information window on screen takes its new texts (its
+  // picture button's caption among them).
+  if (QueryDlg && QueryDlg->Visible) QueryDlg->FormShow(nullptr);
   // The route generator's keyboard follows the language.
   if (CRoutesDlg) CRoutesDlg->SpeedButtonKeyClick(nullptr);
 }

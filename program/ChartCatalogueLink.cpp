@@ -79,13 +79,21 @@ void InstallObjectInspectorHooks() {
     if (AlarmDlg) AlarmDlg->ShowResult(AlarmDlg->Grid->Row, false);
   };
   h.legendShown = LegendShown;
-  h.legendFromInspector = [] { return LegendFromInspector && LegendShown(); };
+  // The legend button turns the pick report back into the legend, which is
+  // then no longer the inspector's.
+  h.legendFromInspector = [] { return LegendFromInspector && LegendShown() && Legend->pickReport; };
   h.markLegendFromInspector = [](bool mark) { LegendFromInspector = mark; };
+  // The inspector's legend is the pick report of the inspector's position,
+  // collected anew for each pick.
   h.refreshLegend = [] {
-    if (Legend) Legend->Refresh();
+    if (!Legend) return;
+    Legend->pickReport = true;
+    Legend->FormShow(nullptr);
   };
   h.showLegend = [] {
-    if (Legend) Legend->Show();
+    if (!Legend) return;
+    Legend->pickReport = true;
+    Legend->Show();
   };
   h.hideLegend = [] {
     LegendFromInspector = false;

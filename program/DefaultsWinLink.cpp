@@ -14,9 +14,14 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSpeedButton.h"
+#include "routes/LegTimes.h"
+#include "routes/RouteTypes.h"
+#include "routes/TWpDlg.h"
 #include "routes/forms/TQueryDlg.h"
+#include "shell/Settings.h"
 #include "sensors/DisplayControl.h"
 #include "texts/forms/TDefaultsWin.h"
+#include "tools/forms/TMarCalc.h"
 #include "tools/forms/TNavtexDlg.h"
 
 namespace kovren {
@@ -73,6 +78,24 @@ void InstallDefaultsWinHooks() {
   h.selectRoute1 = [] {
     if (Form1) Form1->Rt1Execute(nullptr);
   };
+  // Route 1 takes again the stored route it last held, as at start-up:
+  // loaded, shown, checked anew and its leg table filled.
+  h.reselectStoredRoute1 = [] {
+    if (!Form1 || Settings.last_sel_r1_route == 0) return;
+    for (vcl::TToolButton* b : {Form1->RouteBtn, Form1->RouteBtn2})
+      if (b) b->Down = true;
+    const auto id = static_cast<uint32_t>(Settings.last_sel_r1_route);
+    const auto& load = Form1->routeBarHooks.loadStoredRoute;
+    if (!load || !load(PrimaryRoute, id)) return;
+    PrimaryRoute.number = Settings.last_sel_r1_route;
+    PrimaryRoute.state = PrimaryRoute.count > 0 ? 1 : 0;
+    PrimaryRoute.visible = 1;
+    PrimaryRoute.changed = 1;
+    if (PrimaryRoute.count > 0) PrimaryRoute.checkPending = 1;
+    LegTable.routeChanged = true;
+    if (WpDlg) WpDlg->FillLegTable();
+    Form1->RequestChartRedraw(0);
+  };
   // Both danger highlight notices off; the highlight words the command
   // set (all bits) keep them off at the next update.
   h.clearHighlightNotices = [] {
@@ -86,6 +109,8 @@ void InstallDefaultsWinHooks() {
     for (vcl::TForm* f : {static_cast<vcl::TForm*>(CM93Inspector), static_cast<vcl::TForm*>(NavtorAIOInspector),
                           static_cast<vcl::TForm*>(QueryDlg)})
       if (f && f->Visible) f->Hide();
+    // The calculator's "Select EP for DR" picks with the query tool.
+    if (MarCalc && MarCalc->btnSetDR) MarCalc->btnSetDR->Down = false;
   };
   h.stopChartLoader = [] {
     if (!CIMainWin || !CIMainWin->Visible) return;

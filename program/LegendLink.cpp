@@ -32,6 +32,12 @@ void InstallLegendHooks() {
   h.showZocDialog = [] {
     if (ZocDlg) ZocDlg->Show();
   };
+  // While the monitor shows another computer's picture, a key first gives
+  // the monitor back to this one.
+  h.panelSelectionPending = [] { return Form1 && Form1->alternativeInputSelected; };
+  h.sendPanelSelection = [] {
+    if (Form1) Form1->SendPanelSelection();
+  };
   h.mainKeyDown = [](WORD& key, vcl::TShiftState shift) {
     if (Form1) Form1->FormKeyDown(nullptr, key, shift);
   };

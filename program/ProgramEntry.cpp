@@ -261,7 +261,12 @@ static void InstallDisplayConfigHooks() {
     d.anchor = [](int* right, int* bottom) {
       if (!Form1) return;
       *right = Form1->Width - Form1->MainPanel->Width;
-      *bottom = AlarmList && AlarmList->Visible ? AlarmList->Top : Form1->Height;
+      // Just above the visible alert window: the anti-grounding alerts
+      // first, then the alert list.
+      if (AlarmDlg && AlarmDlg->Visible)
+        *bottom = AlarmDlg->Top;
+      else
+        *bottom = AlarmList && AlarmList->Visible ? AlarmList->Top.get() : Form1->Height.get();
     };
   }
   if (Form1)

@@ -144,7 +144,10 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
   doc.SetHeader(std::string(kDeclaration));
   doc.SetXmlnsXsi(std::string(RTZ::Spelling::kXmlnsXsi));
   doc.SetXmlnsXsd(std::string(RTZ::Spelling::kXmlnsXsd));
-  doc.SetXmlns(std::string(RTZ::Spelling::kXmlnsRtz));
+  const RTZ::Spelling::SchemaVersion* schema = &RTZ::Spelling::kSchemaVersions[0];
+  for (const RTZ::Spelling::SchemaVersion& v : RTZ::Spelling::kSchemaVersions)
+    if (doc.version && *doc.version == v.version) schema = &v;
+  doc.SetXmlns(std::string(schema->xmlns));
 
   // Values are printed between double quotes as they are held. A value
   // read from a file where it stood between apostrophes may hold a double
@@ -209,6 +212,12 @@ bool RTZManager::WriteDocument(const std::string& fileName, RTZ::route& doc) {
   ReplaceAll(out, "></calculated>", " />");
   ReplaceAll(out, "></schedules>", " />");
   ReplaceAll(out, "\r ", "\r\n");
+  if (schema->schemaSpellings) {
+    using namespace RTZ::Spelling;
+    ReplaceAll(out, Format("<%s", kScheduleElement), Format("<%s", kScheduleElementSchema));
+    ReplaceAll(out, Format("</%s>", kScheduleElement), Format("</%s>", kScheduleElementSchema));
+    ReplaceAll(out, Format(" %s=", kAbsFuelSave), Format(" %s=", kAbsFuelSaveSchema));
+  }
 
   if (!SaveTextFileAnsi(target, out))
     return fail(Format("RTZManager::SaveRTZ: Failed to save filename '%s'", AnsiFromNative(target).c_str()));

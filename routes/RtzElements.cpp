@@ -162,10 +162,12 @@ constexpr ChildSpec kRouteChildren[] = {
     Single<&route::extensions>("extensions", kExtensions, O)};
 constexpr ElementSpec kRouteSpec{B,           kRoute,      "route",         "route", "route",
                                  kRouteAttrs, {},          kRouteChildren,  false,
-                                 &MemberOf<&route::header>, true, "route", false, false};
+                                 &MemberOf<&route::header>, true, "route", false, false, nullptr,
+                                 &MemberOf<&route::otherNamespaces>};
 constexpr ElementSpec kRouteTypeSpec{B,           kRouteType,  "Route",        "RouteType", "RouteType",
                                      kRouteAttrs, {},          kRouteChildren, false,
-                                     &MemberOf<&route::header>, false, "Route", false, true};
+                                     &MemberOf<&route::header>, false, "Route", false, true, nullptr,
+                                     &MemberOf<&route::otherNamespaces>};
 }  // namespace
 
 ExtensionsType::ExtensionsType() : xmlBElement(kExtensionsSpec) {}

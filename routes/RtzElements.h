@@ -3,8 +3,9 @@
 // legs, the schedules. Every attribute value is held as the raw text found
 // between its quotes (no decoding, no conversion, no check; validation and
 // the route conversions do that), except the leg's geometry type, which is a
-// code. Attributes a class does not know are skipped and lost; the content
-// of an "extensions" element is kept as one raw text.
+// code. Attributes a class does not know are skipped and lost, except the
+// root's further namespace declarations; the content of an "extensions"
+// element is kept as one raw text.
 //
 // Element names are compared literally, without namespace prefixes. The two
 // names whose program spelling differs from the schema's are in
@@ -193,6 +194,9 @@ class route : public xmlBElement {
   XMLB_TEXT(xmlnsXsd, SetXmlnsXsd)
   XMLB_TEXT(xmlns, SetXmlns)
   XMLB_TEXT(version, SetVersion)  // required
+  // Further namespace declarations of the root, raw ("xmlns:p=\"uri\""):
+  // the extensions may use their prefixes.
+  std::vector<std::string> otherNamespaces;
   XMLB_CHILD(RouteInfoType, routeInfo, SetRouteInfo)    // required, first
   XMLB_CHILD(WaypointsType, waypoints, SetWaypoints)    // required, second
   XMLB_CHILD(SchedulesType, schedules, SetSchedules)

@@ -18,4 +18,19 @@ inline constexpr const char* kAbsFuelSaveSchema = "absFuelSave";
 inline constexpr const char* kXmlnsXsi = "http://www.w3.org/2001/XMLSchema-instance";
 inline constexpr const char* kXmlnsXsd = "http://www.w3.org/2001/XMLSchema";
 inline constexpr const char* kXmlnsRtz = "http://www.cirm.org/RTZ/1/0";
+
+// A document is saved in the namespace of its own schema version, and from
+// 1.1 on with that schema's spellings, so that a route read from a 1.1 or
+// 1.2 file stays valid for its version. Any other version is written with
+// the 1.0 namespace and spellings.
+struct SchemaVersion {
+  const char* version;
+  const char* xmlns;
+  bool schemaSpellings;
+};
+inline constexpr SchemaVersion kSchemaVersions[] = {
+    {"1.0", kXmlnsRtz, false},
+    {"1.1", "http://www.cirm.org/RTZ/1/1", true},
+    {"1.2", "http://www.cirm.org/RTZ/1/2", true},
+};
 }  // namespace RTZ::Spelling

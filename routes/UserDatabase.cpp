@@ -154,15 +154,17 @@ struct FileSpec {
   const char* openCaption;
   const char* closeCaption;
   const char* rebuildCaption;
+  // Opening again after a rebuild has a box of its own.
+  const char* reopenCaption;
 };
 
 const FileSpec kIdFile{"\\Data_A\\id", IdDefinition, "db CreateId ERROR", "db OpenId ERROR", "db CloseId",
-                       "db RebuildId"};
+                       "db RebuildId", "db OpenId"};
 const FileSpec kPointFile{"\\Data_A\\point", PointDefinition, "db CreatePoint ERROR", "db OpenPoint ERROR",
-                          "db ClosePoint", "db RebuildPoint"};
+                          "db ClosePoint", "db RebuildPoint", "db OpenPoint"};
 const FileSpec kInfoFile{"\\Data_A\\info", UserDatabaseInfo::Definition, "db CreateInfo ERROR",
-                         "db OpenInfo ERROR", "db CloseInfo", "db RebuildInfo"};
-const FileSpec kAisFile{"\\Replay\\aisinfo", nullptr, "db CreateAis", "db OpenAis", "", ""};
+                         "db OpenInfo ERROR", "db CloseInfo", "db RebuildInfo", "db OpenInfo"};
+const FileSpec kAisFile{"\\Replay\\aisinfo", nullptr, "db CreateAis", "db OpenAis", "", "", ""};
 
 std::string FullPath(const char* windowsPath) {
   std::string path = util::ProgramPath(windowsPath);
@@ -202,7 +204,7 @@ bool RebuildFile(isam::IsamFile& file, const FileSpec& spec) {
   rc = isam::IsamFile::Rebuild(def);
   if (rc != isam::NoError) return Fatal(spec.rebuildCaption, rc, &file);
   rc = file.Open(def);
-  return rc == isam::NoError || Fatal(spec.openCaption, rc, &file);
+  return rc == isam::NoError || Fatal(spec.reopenCaption, rc, &file);
 }
 
 // Deletes every record of `file` under key `keyNo` whose first 4 key bytes

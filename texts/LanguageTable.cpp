@@ -307,30 +307,34 @@ void TargetAndObjectWindows(Rows& r) {
   // Its one read names its section itself.
   r.Section("PosDlg", "PositionDlg").CapLit("1", "", "!");
 
+  // The object information window has no name label: "6c" is the picture
+  // window's caption.
   r.Section("QueryDlg", "QueryDlg")
-      .Hint("1", "PrevBtn").Hint("2", "NextBtn")
-      .Cap("3", "QueryBtn").Cap("4", "ckAll").Cap("5", "CloseBtn")
+      .Hint("1", "Text").Hint("2", "ObjInfo")
+      .Cap("3", "QueryBtn").Cap("4", "ckWarning").Cap("5", "rbMinutes")
       .CapFrom("6", "FileBtn", "QueryBtn").KeepCaption("fileCaption", "FileBtn")
       .Kept("6b", "noFile")
-      .Section("QueryDlg", "ObjPic").Cap("6c", "").Cap("7", "btnClose");
+      .Section("QueryDlg", "ObjPic").Cap("6c", "").Cap("7", "ButtonRemovePic");
 
   r.Section("SimDlg", "SimDlg")
       .Cap("1", "").Cap("2", "txTop").Cap("3", "txCourse").Cap("4", "txSpeed").Cap("5", "txAge").Cap("6", "CancelBtn");
 
+  // The selection choice is the radio button rbSel; the select and list
+  // buttons have hints only.
   r.Section("SymbolDlg", "SymbDlg")
       .Cap("1", "")
-      .Cap("2", "btnOK").Hint("h2", "btnOK")
-      .Cap("3", "lbName").Cap("4", "lbType").Cap("5", "lbColor").Cap("6", "lbSize")
-      .Hint("h7", "btnNew").Hint("h8", "btnDelete")
-      .Cap("9", "ckShow").Hint("h9", "ckShow")
-      .Cap("10", "btnSave").Hint("h10", "btnSave")
-      .Cap("11", "btnCancel").Hint("h11", "btnCancel")
-      .Cap("12", "btnMove").Hint("h12", "btnMove")
-      .Item("14a", "cbColor", 0).Item("14b", "cbColor", 1).Item("14c", "cbColor", 2).Item("14d", "cbColor", 3)
-      .Item("14e", "cbColor", 4).Item("14f", "cbColor", 5)
-      .Hint("h14", "cbColor")
+      .Cap("2", "gbSelection").Hint("h2", "gbSelection")
+      .Cap("3", "txFrom").Cap("4", "txTo").Cap("5", "txAfter").Cap("6", "rbSel")
+      .Hint("h7", "btnSelect").Hint("h8", "btnPrint")
+      .Cap("9", "btnEditSymb").Hint("h9", "btnEditSymb")
+      .Cap("10", "btnEditLine").Hint("h10", "btnEditLine")
+      .Cap("11", "btnShow").Hint("h11", "btnShow")
+      .Cap("12", "btnHide").Hint("h12", "btnHide")
+      .Item("14a", "cklSelObjColor", 0).Item("14b", "cklSelObjColor", 1).Item("14c", "cklSelObjColor", 2)
+      .Item("14d", "cklSelObjColor", 3).Item("14e", "cklSelObjColor", 4).Item("14f", "cklSelObjColor", 5)
+      .Hint("h14", "cklSelObjColor")
       .CapLit("15", "ckShowDate", "!").HintLit("h15", "ckShowDate", "!")
-      .Cap("13", "lbDate");
+      .Cap("13", "ckAll");
 
   // cbTimeLast is filled again: the track length first, then "23l",
   // "23a"-"23h", and "23j" last; its selection is kept.

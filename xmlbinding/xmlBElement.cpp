@@ -335,8 +335,15 @@ void xmlBElement::Parse(xmlBContext& c, const char* endTag, int /*reserved*/) {
     if (c.errorFlag) return;
     if (i < 0) {
       if (!xmlBContext::IsAlnum(c.Current())) break;  // the attributes end here
+      const int32_t start = c.GetPos();
+      const bool declaration = s.otherNamespaces && c.HasLength(6) && c.Substring(start, 6) == "xmlns:";
       SkipOtherAttribute(c);
       if (c.errorFlag) return;
+      if (declaration) {
+        std::string raw = c.Substring(start, c.GetPos() - start);
+        while (!raw.empty() && xmlBContext::IsBlank(raw.back())) raw.pop_back();
+        s.otherNamespaces(*this)->push_back(std::move(raw));
+      }
       continue;
     }
     const AttrSpec& a = s.attrs[static_cast<size_t>(i)];
@@ -514,6 +521,12 @@ void xmlBElement::Print(xmlBBuffer& buf, const char* startTag, const char* endTa
     buf.PutChar('"');
     if (lines) buf.NewLine();
   }
+  if (s.otherNamespaces)
+    for (const std::string& declaration : *s.otherNamespaces(*this)) {
+      buf.PutChar(' ');
+      buf.PutString(declaration);
+      if (lines) buf.NewLine();
+    }
   if (s.children.empty()) {
     buf.PutString("/>");
     if (lines) buf.NewLine();
@@ -595,6 +608,7 @@ xmlBBase* xmlBElement::DeepClone(xmlBBase* target) const {
     }
     if (a.flag) *a.flag(t) = *a.flag(*this);
   }
+  if (s.otherNamespaces) *s.otherNamespaces(t) = *s.otherNamespaces(*this);
   for (const ChildSpec& child : s.children) {
     switch (child.kind) {
       case ChildKind::Single: {

@@ -132,6 +132,10 @@ struct ElementSpec {
   // tag texts it is given (start tag without ">", whole end tag) in place
   // of the element's own name.
   const char* rootAlias = nullptr;
+  // An element that keeps the namespace declarations ("xmlns:prefix=...")
+  // it does not name, each as its raw text, and prints them back after its
+  // own attributes: content kept raw (extensions) may use their prefixes.
+  std::vector<std::string>* (*otherNamespaces)(const xmlBBase&) = nullptr;
 };
 
 // What the generic code needs of a binding.

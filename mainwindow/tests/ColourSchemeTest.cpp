@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "mainwindow/ColourScheme.h"
+#include "chartview/forms/TViewGroupsDlg.h"
+#include "platform/vcl/TTreeView.h"
 #include "routes/RouteEditorLink.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
@@ -80,6 +82,23 @@ TEST(ColourSchemeTest, FixedSchemesSetTheProgramsSystemColours) {
   // Back to day: the day colours again.
   ApplyColourScheme(kColourDay, true, chart);
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xC0C0C0u);
+}
+
+// The viewing groups dialog's tree and pictures take the scheme's window
+// colours (drawn once, they would stay in the day colours at night).
+TEST(ColourSchemeTest, ViewingGroupsDialogTakesTheSchemesWindowColours) {
+  const ChartColours chart = SampleChart();
+  ViewGroupsDlg = new TViewGroupsDlg(nullptr);
+  for (int mode : {kColourNight, kColourDay}) {
+    SCOPED_TRACE(mode);
+    ApplyColourScheme(mode, true, chart);
+    EXPECT_EQ(static_cast<COLORREF>(ViewGroupsDlg->GroupTree->Color.get()), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(static_cast<COLORREF>(ViewGroupsDlg->GroupTree->Font->Color.get()), GetSysColor(COLOR_WINDOWTEXT));
+  }
+  ApplyColourScheme(kColourNight, true, chart);
+  EXPECT_EQ(static_cast<COLORREF>(ViewGroupsDlg->GroupTree->Color.get()), chart.DEPDW);
+  delete ViewGroupsDlg;
+  ApplyColourScheme(kColourDay, true, chart);
 }
 
 TEST(ColourSchemeTest, FixedSchemesReplaceTheProgramsChartCopiesOnly) {

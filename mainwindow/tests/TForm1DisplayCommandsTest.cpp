@@ -624,6 +624,15 @@ TEST_F(DisplayCommandsTest, OpenViewingGroupDialogFollowsThePresentation) {
   EXPECT_EQ(ViewGroupsDlg->ShownPreset, 3);
   form_->StdExecute(form_->StdBtn);
   EXPECT_EQ(ViewGroupsDlg->ShownPreset, 1);
+  // A group switched off in the dialog, then Std again on the same preset:
+  // the preset's groups are reset and the dialog takes them, so its next
+  // change does not write the old selection back.
+  ViewGroupsDlg->WorkingTree.SwitchOff(20000, true, true);
+  ViewGroupsDlg->ApplyToPreset();
+  ASSERT_FALSE(ViewingGroupPresets[1].IsOn(20000, false));
+  form_->StdExecute(form_->StdBtn);
+  EXPECT_TRUE(ViewingGroupPresets[1].IsOn(20000, false));
+  EXPECT_TRUE(ViewGroupsDlg->WorkingTree.IsOn(20000, false));
   ViewGroupsDlg->Hide();
   Click(form_->UserBtn);
   EXPECT_EQ(CurrentPresetIndex, 3);

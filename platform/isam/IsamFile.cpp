@@ -715,12 +715,16 @@ IsamFile::IsamFile() : d_(std::make_unique<Impl>()) {}
 
 IsamFile::~IsamFile() { Close(); }
 
+std::function<int(const std::string& path)> IsamFile::openFaultForTests;
+
 int IsamFile::Open(const IsamFileDef& def) {
   Close();
   d_->def = def;
   if (auto why = detail::CheckDefinition(def); !why.empty()) return d_->fail(BadDefinition, why);
   FinishInterruptedSalvage(def.path);
   if (!Exists(def.path)) return d_->fail(FileNotFound, "no such file");
+  if (openFaultForTests)
+    if (const int fault = openFaultForTests(def.path)) return d_->fail(fault, "open refused by the test");
   auto& db = d_->db;
   int rc = db.open(def.path, kOpenFlags);
   if (rc == SQLITE_OK) rc = Configure(db);

@@ -40,6 +40,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -156,6 +157,9 @@ class IsamFile {
   // does not match `def`'s keys or the database is damaged (Rebuild, then
   // Open again), BadDefinition for an unusable `def`.
   int Open(const IsamFileDef& def);
+  // Tests only: asked by every Open before the file is touched; a non-zero
+  // answer is that Open's result (a failure the callers must report).
+  static std::function<int(const std::string& path)> openFaultForTests;
   // Creates a new, empty file and leaves it open. FileExists when the path
   // holds a file already (it is never overwritten).
   int Create(const IsamFileDef& def);

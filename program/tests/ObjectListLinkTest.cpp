@@ -34,8 +34,12 @@
 #include "routes/forms/TListDlg.h"
 #include "routes/forms/TQueryDlg.h"
 #include "routes/forms/UserObjectWalk.h"
+#include "shell/Settings.h"
 #include "shell/StartupState.h"
+#include "program/DefaultsWinLink.h"
 #include "program/UserObjectFormsLink.h"
+#include "texts/forms/TDefaultsWin.h"
+#include "tools/forms/TMarCalc.h"
 
 namespace kovren {
 namespace {
@@ -82,6 +86,7 @@ class ObjectListLinkTest : public ::testing::Test {
   }
   void TearDown() override {
     MainLoopReady = false;
+    Settings.last_sel_r1_route = 0;
     PrimaryRoute = R_typ{};
     DbObj = nullptr;
     ListDlg = nullptr;
@@ -273,6 +278,48 @@ TEST_F(ObjectListLinkTest, InsertInThePointListOfAnEditedRouteGoesThroughTheMain
   ASSERT_EQ(ReadPointRecord(44, 3, moved), 0);
   EXPECT_EQ(moved.lat, third.lat) << "the inserted point removed again";
   EXPECT_NE(ReadPointRecord(44, 4, moved), 0);
+}
+
+// Route 1 keeps the stored route it last held; the default settings select
+// that route again once route 1 was put away (and nothing without one).
+TEST_F(ObjectListLinkTest, DefaultSettingsSelectRoute1AgainFromTheRouteItLastHeld) {
+  StoreRoute(45, "Kept", 200, 400);
+  StoreRoute(46, "Second", 300, 400);
+  Settings.last_sel_r1_route = 0;
+  ASSERT_TRUE(DbObj->LoadStoredRoute(PrimaryRoute, 45, true, false).found);
+  EXPECT_EQ(Settings.last_sel_r1_route, 45);
+  ASSERT_TRUE(DbObj->LoadStoredRoute(SecondaryRoute, 46, true, false).found);
+  EXPECT_EQ(Settings.last_sel_r1_route, 45) << "route 2 is not route 1";
+
+  auto defaults = std::make_unique<TDefaultsWin>(nullptr);
+  DefaultsWin = defaults.get();
+  InstallDefaultsWinHooks();
+  struct Case { int32_t last; int32_t number; int count; };
+  for (const Case c : {Case{0, 0, 0}, Case{45, 45, 3}}) {
+    SCOPED_TRACE(c.last);
+    PrimaryRoute = R_typ{};
+    ActiveRoute = &PrimaryRoute;
+    Form1->RouteBtn->Down = false;
+    Settings.last_sel_r1_route = c.last;
+    defaults->btnSetDefaultClick(nullptr);
+    EXPECT_EQ(ActiveRoute, &PrimaryRoute);
+    EXPECT_EQ(PrimaryRoute.number, c.number);
+    EXPECT_EQ(PrimaryRoute.count, c.count);
+    EXPECT_EQ(PrimaryRoute.state, c.count > 0 ? 1 : 0);
+    EXPECT_EQ(Form1->RouteBtn->Down.get(), c.last != 0);
+  }
+
+  // The query tool goes up with the calculator's "Select EP for DR", which
+  // picks with it.
+  auto calculator = std::make_unique<TMarCalc>(nullptr);
+  MarCalc = calculator.get();
+  Form1->QueryBtn->Down = true;
+  MarCalc->btnSetDR->Down = true;
+  defaults->btnSetDefaultClick(nullptr);
+  EXPECT_FALSE(Form1->QueryBtn->Down);
+  EXPECT_FALSE(MarCalc->btnSetDR->Down);
+  MarCalc = nullptr;
+  DefaultsWin = nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "program/ProgramEntry.h"
+#include "chartview/forms/TLegend.h"
+#include "alerts/forms/TAlarmDlg.h"
 
 #include <gtest/gtest.h>
 #include "platform/vcl/TSpeedButton.h"
@@ -15,6 +17,10 @@
 
 #include "mainwindow/TForm1.h"
 #include "routes/forms/TDlgFileEdit.h"
+#include "routes/forms/TObjPic.h"
+#include "routes/forms/TQueryDlg.h"
+#include "routes/forms/TSymbDlg.h"
+#include "platform/vcl/TComboBox.h"
 #include "platform/vcl/TButton.h"
 #include <fstream>
 #include "platform/util/FileIo.h"
@@ -136,6 +142,14 @@ TEST(ProgramEntry, ChartButtonsShowTheDisplayDialogs) {
   EXPECT_TRUE(DngHighlightDlg->Visible);
   DngHighlightDlg->Hide();
   EXPECT_FALSE(Form1->btnDangerHighlight->Down);
+  // It sits just above the anti-grounding alerts while they are on screen.
+  AlarmDlg->Show();
+  AlarmDlg->Top = 500;
+  Form1->btnDangerHighlight->Down = true;
+  Form1->btnDangerHighlight->Click();
+  EXPECT_EQ(DngHighlightDlg->Top + DngHighlightDlg->Height, 500);
+  DngHighlightDlg->Hide();
+  AlarmDlg->Hide();
   // The look-ahead highlight notice opens it on its "Anti grounding" tab.
   ASSERT_TRUE(Form1->showDangerHighlights);
   Form1->showDangerHighlights(1);
@@ -296,4 +310,62 @@ TEST(ProgramEntry, LogbookReportsAreWrittenForTheTextView) {
 }
 
 }  // namespace
+// With every window of the program made, the language switch finds the
+// target of each row of the other windows: none of their texts stays
+// untranslated for want of a control of that name.
+TEST(ProgramEntry, TheLanguageSwitchReachesEveryRowOfTheOtherWindows) {
+  testing::TempFolder folder("kovren-language-all");
+  util::SetProgramFolder(folder.str());
+  for (const char* name : {"english.lng", "norsk.lng"})
+    std::filesystem::copy_file(std::string(KOVREN_SOURCE_DIR) + "/demo/" + name, folder.path() / name);
+  CreateProgramForms();
+  InstallProgramHandlers();
+  auto choose = [](const char* language) {
+    if (Form1->cmbLanguage->Items->IndexOf(language) < 0) Form1->cmbLanguage->Items->Add(language);
+    Form1->cmbLanguage->ItemIndex = Form1->cmbLanguage->Items->IndexOf(language);
+    Form1->cmbLanguageChange(Form1->cmbLanguage);
+  };
+  choose("norsk");
+  EXPECT_EQ(SymbDlg->btnShow->Caption.get(), "Vis");
+  EXPECT_EQ(SymbDlg->cklSelObjColor->Items->Strings[1].get(), "bl\xe5");
+  EXPECT_EQ(QueryDlg->QueryBtn->Caption.get(), "Sp\xf8r kartet");
+  EXPECT_EQ(ObjPic->ButtonRemovePic->Caption.get(), "Fjern bilde");
+  choose("english");
+  EXPECT_EQ(SymbDlg->btnShow->Caption.get(), "Show");
+  EXPECT_EQ(QueryDlg->QueryBtn->Caption.get(), "Query chart");
+  std::vector<std::string> others;
+  for (const std::string& s : Form1->languageSkipped)
+    if (s.rfind("Form1.", 0) != 0) others.push_back(s);
+  EXPECT_TRUE(others.empty()) << [&] {
+    std::string list;
+    for (const std::string& s : others) list += "  " + s + "\n";
+    return list;
+  }();
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
+// A key on the legend while the monitor shows another computer's picture
+// first gives the monitor back to this one and goes no further.
+TEST(ProgramEntry, ALegendKeyGivesTheMonitorBackFirst) {
+  testing::TempFolder folder("kovren-legend-keys");
+  util::SetProgramFolder(folder.str());
+  CreateProgramForms();
+  InstallProgramHandlers();
+  const int32_t source = Settings.ecdis_video_source;
+  Settings.ecdis_video_source = 0;
+  Form1->alternativeInputSelected = true;
+  Legend->Show();
+  WORD key = 27;
+  Legend->FormKeyDown(nullptr, key, vcl::TShiftState());
+  EXPECT_FALSE(Form1->alternativeInputSelected);
+  EXPECT_TRUE(Legend->Visible) << "the key went no further";
+  key = 27;
+  Legend->FormKeyDown(nullptr, key, vcl::TShiftState());
+  EXPECT_FALSE(Legend->Visible);
+  Settings.ecdis_video_source = source;
+  vcl::Application->Finalize();
+  util::SetProgramFolder("");
+}
+
 }  // namespace kovren

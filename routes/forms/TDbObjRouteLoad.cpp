@@ -471,6 +471,9 @@ void TakeRouteHeader(R_typ& route, const IdRecord& rec) {
   }
 }
 
+// The number of a route made on the chart and never stored.
+constexpr uint32_t kTemporaryRouteNumber = 65535;
+
 }  // namespace
 
 RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward, bool join) {
@@ -516,6 +519,11 @@ RouteLoadResult TDbObj::LoadStoredRoute(R_typ& route, uint32_t id, bool forward,
   loadStart_ = -1;
   result.truncated = truncated;
   if (truncated) TellTruncated(route, id);
+  // Route 1's stored route is kept for the default settings, which select
+  // it again (a temporary route is not one to come back to).
+  if (&route == &PrimaryRoute && id != 0 && id != kTemporaryRouteNumber) {
+    Settings.last_sel_r1_route = static_cast<int32_t>(id);
+  }
   return result;
 }
 

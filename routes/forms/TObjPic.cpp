@@ -54,6 +54,7 @@ TObjPic::TObjPic(TComponent* Owner) : TForm(Owner) {
   Button2 = button("-", 34, 30);
   ButtonClose = button("Close", 66, 70);
   ButtonRemovePic = button("Remove Picture", 138, 110);
+  ButtonRemovePic->Name = "ButtonRemovePic";  // its caption comes from the language file
   Image1 = new TImage(this);
   Image1->Parent = this;
   Image1->Align = alClient;

@@ -37,6 +37,7 @@
 #include "shell/StartupState.h"
 #include "shell/TextFormats.h"
 #include "texts/NumberedMessages.h"
+#include "texts/LngTexts.h"
 
 namespace kovren {
 
@@ -251,6 +252,11 @@ void TQueryDlg::Build() {
   BuildKeyboards();
   BuildValues();
   BuildTexts();
+  // The language file (section "QueryDlg") reaches these by name.
+  const std::pair<TComponent*, const char*> named[] = {{Text, "Text"},           {ObjInfo, "ObjInfo"},
+                                                       {QueryBtn, "QueryBtn"},   {ckWarning, "ckWarning"},
+                                                       {rbMinutes, "rbMinutes"}, {FileBtn, "FileBtn"}};
+  for (const auto& [control, name] : named) control->Name = name;
 }
 
 void TQueryDlg::BuildButtons() {
@@ -427,6 +433,9 @@ int TQueryDlg::InfoNumber() const {
 void TQueryDlg::SetRouteInfoCaption() { WpBtn->Caption = pnRouteInfo->Visible ? "WP info" : "Route info"; }
 
 void TQueryDlg::FormShow(TObject*) {
+  // The picture button's caption of the language file (kept by the
+  // language switch, which shows the window again after a switch).
+  if (std::string caption = LngKeptText("QueryDlg", "fileCaption"); !caption.empty()) addPictureCaption = caption;
   shown_ = ShownKey{};
   routeInfoHidden_ = SelectedObject.type != kObjRoute || selection.number >= 2;
   if (UserObjectFormsLink.hideChartInspectors) UserObjectFormsLink.hideChartInspectors();

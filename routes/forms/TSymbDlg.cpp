@@ -167,6 +167,14 @@ void TSymbDlg::Build() {
   btnEditLine->OnClick = Bind(this, &TSymbDlg::btnEditLineClick);
   btnSelect->OnClick = Bind(this, &TSymbDlg::btnSelectClick);
   btnPrint->OnClick = Bind(this, &TSymbDlg::btnPrintClick);
+  // The language file (section "SymbolDlg") reaches these by name.
+  const std::pair<TComponent*, const char*> named[] = {
+      {gbSelection, "gbSelection"}, {cklSelObjColor, "cklSelObjColor"}, {txFrom, "txFrom"},
+      {txTo, "txTo"},               {txAfter, "txAfter"},               {rbSel, "rbSel"},
+      {ckAll, "ckAll"},             {ckShowDate, "ckShowDate"},         {btnShow, "btnShow"},
+      {btnHide, "btnHide"},         {btnSelect, "btnSelect"},           {btnEditSymb, "btnEditSymb"},
+      {btnEditLine, "btnEditLine"}, {btnPrint, "btnPrint"}};
+  for (const auto& [control, name] : named) control->Name = name;
 }
 
 void TSymbDlg::EnableSelection(bool on) {

@@ -2,6 +2,8 @@
 // round trip through a written file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -468,6 +470,69 @@ TEST_F(RoundTripTest, FilesOfEachSchemaVersionLoadAndAreWrittenAs10) {
     if (xmllint) {
       const std::string cmd = "xmllint --noout --schema '" + rtztest::Fixture("rtz-1.0.xsd") + "' '" + out + "' 2>&1";
       EXPECT_EQ(std::system((cmd + " >/dev/null").c_str()), 0) << cmd;
+    }
+  }
+}
+
+// A route read from a file of a later schema version and saved again stays
+// valid for that version's schema (the shared test data's schemas; skipped
+// without them or without xmllint). Extensions whose elements carry a
+// namespace prefix keep the declaration of that prefix.
+TEST_F(RoundTripTest, FilesSavedAgainValidateAgainstTheirOwnSchemaVersion) {
+  const char* override = std::getenv("KOVREN_TESTDATA");
+  const std::filesystem::path schemas = std::filesystem::path(override ? override : KOVREN_TESTDATA_DIR) / "rtz";
+  if (!std::filesystem::exists(schemas / "rtz-1.2.xsd")) GTEST_SKIP() << "no RTZ schemas in " << schemas;
+  if (std::system("command -v xmllint >/dev/null") != 0) GTEST_SKIP() << "no xmllint";
+
+  // Documents valid for their version (the files of other ECDIS among the
+  // fixtures are not: clock times for durations, waypoints without their
+  // revision), with an extension in a namespace of its own.
+  auto withPrefixedExtension = [&](const char* version, const char* ns) {
+    const std::string path = Path(std::string("prefixed-") + version + ".rtz");
+    rtztest::WriteAll(path, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<route xmlns=\"") + ns + "\" xmlns:ext=\"urn:example:route-extra\" version=\"" +
+                                version + "\">\n"
+                                "  <routeInfo routeName=\"Prefixed\">\n"
+                                "    <extensions><extension manufacturer=\"Other\" name=\"extra\" version=\"1.0\">"
+                                "<ext:note text=\"kept\"/></extension></extensions>\n"
+                                "  </routeInfo>\n"
+                                "  <waypoints>\n"
+                                "    <waypoint id=\"1\" revision=\"1\"><position lat=\"59.0\" lon=\"10.5\"/></waypoint>\n"
+                                "    <waypoint id=\"2\" revision=\"1\"><position lat=\"59.1\" lon=\"10.6\"/></waypoint>\n"
+                                "  </waypoints>\n"
+                                "  <schedules><schedule id=\"1\"><manual>"
+                                "<scheduleElement waypointId=\"2\" absFuelSave=\"1.5\"/></manual></schedule></schedules>\n"
+                                "</route>\n");
+    return path;
+  };
+  struct Case {
+    std::string file;
+    const char* schema;
+    const char* ns;
+  };
+  const Case cases[] = {
+      {rtztest::Fixture("other_tool_rtz10.rtz"), "rtz-1.0.xsd", "http://www.cirm.org/RTZ/1/0"},
+      {withPrefixedExtension("1.1", "http://www.cirm.org/RTZ/1/1"), "rtz-1.1.xsd", "http://www.cirm.org/RTZ/1/1"},
+      {withPrefixedExtension("1.2", "http://www.cirm.org/RTZ/1/2"), "rtz-1.2.xsd", "http://www.cirm.org/RTZ/1/2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_.FreeRoute();
+    ASSERT_TRUE(m_.LoadRTZ(c.file)) << m_.ErrorText;
+    const std::string out = Path("saved-again.rtz");
+    ASSERT_TRUE(m_.SaveRTZ(out)) << m_.ErrorText;
+    const std::string bytes = rtztest::ReadAll(out);
+    EXPECT_NE(bytes.find(std::string("xmlns=\"") + c.ns + "\""), std::string::npos) << bytes;
+    const std::string cmd = "xmllint --noout --schema '" + (schemas / c.schema).string() + "' '" + out + "' 2>&1";
+    EXPECT_EQ(std::system((cmd + " >/dev/null").c_str()), 0) << cmd << "\n" << bytes;
+    if (c.file.find("prefixed") != std::string::npos) {
+      EXPECT_NE(bytes.find("xmlns:ext=\"urn:example:route-extra\""), std::string::npos) << bytes;
+      EXPECT_NE(bytes.find("<ext:note"), std::string::npos) << bytes;
+      // And it reads back with the declaration.
+      RtzDocument back;
+      ASSERT_TRUE(m_.LoadRTZ(out, &back)) << m_.ErrorText;
+      ASSERT_EQ(back->otherNamespaces.size(), 1u);
+      EXPECT_EQ(back->otherNamespaces[0], "xmlns:ext=\"urn:example:route-extra\"");
     }
   }
 }

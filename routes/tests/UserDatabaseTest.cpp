@@ -448,6 +448,29 @@ TEST_F(UserDatabaseTest, RebuildKeepsEveryRecord) {
   EXPECT_TRUE(HasInfo(line, 2));
 }
 
+// A file that rebuilds but will not open again stops with the reopen box of
+// that file (the language file's texts are under its caption), not the box
+// of the first opening.
+TEST_F(UserDatabaseTest, AFailedReopenAfterTheRebuildShowsTheReopenBoxOfItsFile) {
+  struct Case { const char* file; const char* caption; };
+  const Case cases[] = {{"Data_A/id", "db OpenId"}, {"Data_A/point", "db OpenPoint"}, {"Data_A/info", "db OpenInfo"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CloseUserDatabase();
+    ASSERT_TRUE(InitUserDatabase());
+    const std::string refused = fs::path(folder_.str() + "/" + c.file).lexically_normal().string();
+    isam::IsamFile::openFaultForTests = [&refused](const std::string& path) {
+      return fs::path(path).lexically_normal().string() == refused ? 13 : 0;
+    };
+    vcl::ScriptedDialogs dialogs;
+    EXPECT_FALSE(RebuildUserDatabase());
+    isam::IsamFile::openFaultForTests = nullptr;
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].caption, c.caption);
+    EXPECT_EQ(dialogs.Requests[0].text, "Error:13") << "no language file in the folder";
+  }
+}
+
 TEST_F(UserDatabaseTest, SelectedTrackSlotsFillInOrderAndTheLastIsOverwritten) {
   EXPECT_FALSE(IsTrackSelected(5));
   for (uint32_t id = 1; id <= 99; ++id) SelectTrack(id);

@@ -154,6 +154,7 @@ void TWeatherDlg2::BuildGraphPage() {
   lblGraphFor->Caption = "For";
   lblGraphFor->SetBounds(32, 9, 20, 16);
   cmbGraphType = new TComboBox(this);
+  cmbGraphType->Name = "cmbGraphType";  // the language files rebuild its entries
   cmbGraphType->Parent = PanelGraphLeftTop;
   cmbGraphType->Style = csDropDownList;
   cmbGraphType->SetBounds(54, 5, 92, 24);
@@ -161,6 +162,7 @@ void TWeatherDlg2::BuildGraphPage() {
   cmbGraphType->ItemIndex = 0;
   cmbGraphType->OnChange = [this](TObject* s) { cmbGraphTypeChange(s); };
   LabelGraphDays = new TLabel(this);
+  LabelGraphDays->Name = "LabelGraphDays";
   LabelGraphDays->Parent = PanelGraphLeftTop;
   LabelGraphDays->Caption = "Days";
   LabelGraphDays->SetBounds(150, 9, 28, 16);

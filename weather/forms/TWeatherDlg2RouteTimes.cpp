@@ -89,9 +89,11 @@ bool RouteTakesPartInWeather(const R_typ& route) {
 
 void TWeatherDlg2::BuildDeparturePickers() {
   lblRoute1Time = MakeRouteLabel(this, pnlRouteTime, 0, "Depart Rt.1");
+  lblRoute1Time->Name = "lblRoute1Time";  // named for the language files
   dtpRoute1Date = MakeDeparturePicker(this, pnlRouteTime, 70, 88, dtkDate);
   dtpRoute1Time = MakeDeparturePicker(this, pnlRouteTime, 160, 56, dtkTime);
   lblRoute2Time = MakeRouteLabel(this, pnlRouteTime, 224, "Rt.2");
+  lblRoute2Time->Name = "lblRoute2Time";
   dtpRoute2Date = MakeDeparturePicker(this, pnlRouteTime, 294, 88, dtkDate);
   dtpRoute2Time = MakeDeparturePicker(this, pnlRouteTime, 384, 56, dtkTime);
   dtpRoute1Date->Name = "dtpRoute1Date";
