@@ -452,87 +452,7 @@ void TCIMainWin::ListBoxLogDatesClick(TObject*) {
   if (!util::ReadFileString(path, text).ok()) return;
   MemoLog->Lines->Text = text;
   MemoLog->Visible = true;
-}
-
-void TCIMainWin::BuildCertificatesPage() {
-  ListBoxCerts = new TListBox(this);
-  ListBoxCerts->Parent = TabCertificates;
-  ListBoxCerts->Align = alClient;
-  ListBoxCerts->OnClick = Bind(this, &TCIMainWin::ListBoxCertsClick);
-  ButtonCertAdd = new TButton(this);
-  ButtonCertAdd->Parent = TabCertificates;
-  ButtonCertAdd->Align = alBottom;
-  ButtonCertAdd->Caption = "Load Certificate";
-  ButtonCertAdd->OnClick = Bind(this, &TCIMainWin::ButtonCertAddClick);
-  ButtonCertTrust = new TButton(this);
-  ButtonCertTrust->Parent = TabCertificates;
-  ButtonCertTrust->Align = alBottom;
-  ButtonCertTrust->Caption = "Trust Selected";
-  ButtonCertTrust->Enabled = false;
-  ButtonCertTrust->OnClick = Bind(this, &TCIMainWin::ButtonCertTrustClick);
-  OpenDialogCert = new TOpenDialog(this);
-  OpenDialogCert->Title = "Select Certificate to load";
-  OpenDialogCert->Filter = "Certificates|*.crt;";
-  TabCertificates->OnShow = [this](TObject*) {
-    FixedHeight = LoaderHeight();
-    SetLoaderSize(LoaderWidth, LoaderHeight());
-    ListCertificates();
-  };
-}
-
-void TCIMainWin::ListCertificates() {
-  ListBoxCerts->Items->Clear();
-  if (!S63ManagerInstance) return;
-  for (const auto& k : S63ManagerInstance->PublicKeys()) {
-    if (!k.Loaded && !k.Valid && !k.Expired) continue;  // nothing of it in the store
-    std::string line = k.Name;
-    if (!k.Valid || !k.Loaded)
-      line += " (errors)";
-    else if (!k.Trusted)
-      line += " (not yet trusted)";
-    ListBoxCerts->Items->Add(line);
-  }
-  if (ListBoxCerts->Count > 0 && ListBoxCerts->ItemIndex < 0) ListBoxCerts->ItemIndex = 0;
-  ListBoxCertsClick(nullptr);
-}
-
-void TCIMainWin::ListBoxCertsClick(TObject*) {
-  const int i = ListBoxCerts->ItemIndex;
-  bool trustable = false;
-  if (S63ManagerInstance && i >= 0 && i < ListBoxCerts->Count) {
-    const std::string line = ListBoxCerts->Items->Strings[i];
-    trustable = line.find(" (not yet trusted)") != std::string::npos;
-  }
-  ButtonCertTrust->Enabled = trustable;
-}
-
-void TCIMainWin::ButtonCertAddClick(TObject*) {
-  if (!S63ManagerInstance) {
-    Application->MessageBox("An unspecified error occurred while preparing to load certificate",
-                            ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  if (!OpenDialogCert->Execute()) return;
-  std::string name, message;
-  const bool ok = S63ManagerInstance->InstallCertificate(OpenDialogCert->FileName, name, message);
-  Application->MessageBox(message, ChartLoaderProgramName(), MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONERROR));
-  ListCertificates();
-}
-
-void TCIMainWin::ButtonCertTrustClick(TObject*) {
-  const int i = ListBoxCerts->ItemIndex;
-  if (!S63ManagerInstance || i < 0 || i >= ListBoxCerts->Count) return;
-  std::string name = ListBoxCerts->Items->Strings[i];
-  name = name.substr(0, name.find(' '));
-  std::string message;
-  try {
-    if (!S63ManagerInstance->TrustCertificate(name, message))
-      Application->MessageBox(message, ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
-  } catch (const std::exception& e) {
-    Application->MessageBox(std::string("An exception occurred while setting certificate trusted:\n\n") + e.what(),
-                            ChartLoaderProgramName(), MB_OK | MB_ICONERROR);
-  }
-  ListCertificates();
+  if (MemoLog->CanFocus()) MemoLog->SetFocus();  // the keys scroll the log at once
 }
 
 void TCIMainWin::BuildProcessingPage() {
@@ -693,6 +613,7 @@ void TCIMainWin::InitCertificates() {
   const int r2 = S63ManagerInstance->ListLoadedCertificates(errors);
   bool anyKey = false;
   for (const auto& k : S63ManagerInstance->PublicKeys()) anyKey = anyKey || k.Loaded;
+  FillCertificateList();
   if (r2 >= 0 && anyKey) return;
   std::string text;
   if (r1 < 0) {
@@ -755,6 +676,7 @@ void TCIMainWin::FormShow(TObject*) {
       Top = height - Height;
     }
     if (ChartLoaderHooks.HideChartWindows) ChartLoaderHooks.HideChartWindows(false);
+    if (ChartLoaderHooks.HideUpdateOffer) ChartLoaderHooks.HideUpdateOffer();
   }
   if (!LabelMessage->Caption.get().empty()) {
     ButtonMessageOk->Visible = !InitFailed;
@@ -1031,6 +953,7 @@ void TCIMainWin::ApplyDisplayColours(int palette, const std::vector<uint32_t>& c
     ColourWarnBack = day ? static_cast<TColor>(RGB(255, 255, 180)) : clWindow;
     ColourGoodBack = day ? static_cast<TColor>(RGB(180, 255, 180)) : clWindow;
     ColourBadText = ColourWarnText = ColourGoodText = clWindowText;
+    if (PanelCertR->Visible) ShowCertificateDetails();  // the memos take the new state colours
     Repaint();
   } catch (const std::exception& e) {
     util::OutputDebugString(std::string("<TCIMainWin::ApplyDisplayColours> ") + e.what());

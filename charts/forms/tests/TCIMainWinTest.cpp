@@ -527,8 +527,10 @@ TEST_F(TCIMainWinTest, TrustMarkThatCannotBeWrittenIsReportedOnTheCertificatesPa
   ASSERT_TRUE(util::WriteFileAtomic((tmp_ / "S63SYS" / "CERT" / "DS.CRT").string(), std::string_view("x")).ok());
   uint32_t crc = 0xFFFFFFFFu;
   ASSERT_EQ(FileCRC32(crc, (tmp_ / "S63SYS" / "CERT" / "DS.CRT").string()), 0);
-  w->ListBoxCerts->Items->Add("DS (not yet trusted)");
-  w->ListBoxCerts->ItemIndex = 0;
+  S63ManagerInstance->LoadCertificate("DS");
+  w->FillCertificateList();
+  w->ListBoxCerts->ItemIndex = w->ListBoxCerts->Items->IndexOf("DS (errors)");
+  ASSERT_GE(w->ListBoxCerts->ItemIndex, 0);
   ScriptedDialogs dialogs;
   util::SetFileWriteFaultHook([](util::FileWriteStage s) { return s == util::FileWriteStage::Create ? 28 : 0; });
   w->ButtonCertTrustClick(nullptr);
@@ -552,6 +554,36 @@ TEST_F(TCIMainWinTest, CertificateFileThatIsNoCertificateIsRefusedWithItsText) {
   EXPECT_EQ(dialogs.Requests[1].text.rfind("The file is not a valid S-63 certificate (", 0), 0u)
       << dialogs.Requests[1].text;
   EXPECT_FALSE(fs::exists(tmp_ / "S63SYS" / "CERT" / "BAD.CRT"));
+}
+
+// Shown in the main program: placed under the chart panel, the other chart
+// windows hidden, and a pending chart update offer on the main window's
+// message panel taken down (this window answers it now).
+TEST_F(TCIMainWinTest, ShowingPlacesTheWindowAndTakesDownTheUpdateOffer) {
+  int hidden = 0, offersHidden = 0;
+  bool loaderToo = true;
+  ChartLoaderHooks.LoaderPlacement = [](int& left, int& height) {
+    left = 120;
+    height = 1000;
+    return true;
+  };
+  ChartLoaderHooks.HideChartWindows = [&](bool includeLoader) {
+    ++hidden;
+    loaderToo = includeLoader;
+  };
+  ChartLoaderHooks.HideUpdateOffer = [&] { ++offersHidden; };
+  auto* w = Make();
+  w->Init();
+  w->SizingByProgram = true;
+  w->Show();
+  w->SizingByProgram = false;
+  EXPECT_EQ(w->Left.get(), 120);
+  EXPECT_EQ(w->Top.get(), 1000 - w->Height.get());
+  EXPECT_EQ(hidden, 1);
+  EXPECT_FALSE(loaderToo);
+  EXPECT_EQ(offersHidden, 1);
+  w->Hide();
+  ChartLoaderHooks = {};
 }
 
 TEST_F(TCIMainWinTest, LogsPageListsTheDaysAndShowsTheChosenLog) {
