@@ -328,9 +328,30 @@ void TCIMainWin::BuildS57Page() {
   CheckBoxFullVerify2 = AddCheck(this, TabChartS57, "Perform full S-57 Verification", false, false);
   CheckBoxS57SelDB = AddCheck(this, TabChartS57, "Specify chart database", false, true);
   CheckBoxS57SelDB->OnClick = Bind(this, &TCIMainWin::CheckBoxS57SelDBClick);
+  // The destination row: its caption, the fixed prefix of the database
+  // name and the operator's part of it.
+  PanelS57SelDB = new TPanel(this);
+  PanelS57SelDB->Parent = TabChartS57;
+  PanelS57SelDB->Align = alBottom;
+  PanelS57SelDB->Height = 30;
+  PanelS57SelDB->BevelOuter = bvNone;
+  LabelS57SelDB = new TLabel(this);
+  LabelS57SelDB->Parent = PanelS57SelDB;
+  LabelS57SelDB->Align = alLeft;
+  LabelS57SelDB->Caption = "Destination chart database";
+  LabelS57SelDB->Layout = tlCenter;
+  LabelS57SelDB->Visible = false;
+  EditS57SelDB = new TEdit(this);
+  EditS57SelDB->Parent = PanelS57SelDB;
+  EditS57SelDB->Align = alLeft;
+  EditS57SelDB->Width = 60;
+  EditS57SelDB->ReadOnly = true;
+  EditS57SelDB->Text = "(S57 ";
+  EditS57SelDB->Visible = false;
   ComboBoxS57SelDB = new TComboBox(this);
-  ComboBoxS57SelDB->Parent = TabChartS57;
-  ComboBoxS57SelDB->Align = alBottom;
+  ComboBoxS57SelDB->Parent = PanelS57SelDB;
+  ComboBoxS57SelDB->Align = alLeft;
+  ComboBoxS57SelDB->Width = 300;
   ComboBoxS57SelDB->Visible = false;
   ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
   ButtonS57ResetDb = AddButton(this, TabChartS57, "Remove Installed", false);
@@ -490,10 +511,14 @@ void TCIMainWin::BuildFinalizePage() {
     label->WordWrap = true;
   }
   LabelFinalize[1]->Caption =
-      "The chart database cannot be used until the interrupted load has been finalized.";
-  LabelFinalize[2]->Caption = "Finalizing may take up to an hour.";
-  LabelFinalize[3]->Caption = "Press \"Finalize now\" to finalize the database,";
-  LabelFinalize[4]->Caption = "or \"Postpone\" to be asked again the next time.";
+      "Before this database can be used in any way, the previous loading session must be finalized.";
+  LabelFinalize[2]->Caption = "Note that this may take an hour or more for large databases.";
+  LabelFinalize[3]->Caption =
+      "It is also possible to postpone the finalization, in which case it will be performed after finishing "
+      "the next chart loading session for the database.";
+  LabelFinalize[4]->Caption =
+      "The database will remain unavailable until that time, and this message will recur until the "
+      "finalization is performed.";
   ButtonFinalize = new TButton(this);
   ButtonFinalize->Parent = TabFinalize;
   ButtonFinalize->Align = alBottom;
@@ -1090,6 +1115,7 @@ void TCIMainWin::ShowS57Source() {
   if (S63ManagerInstance->ListChartDatabases(names) == 0)
     for (const auto& n : names) ComboBoxS57SelDB->Items->Add(n);
   ComboBoxS57SelDB->Text = "";
+  EditS57SelDB->Text = "(S57 ";
   S63ManagerInstance->TargetDatabase = "(S57)";
   CheckListBoxS57Cells->Items->BeginUpdate();
   CheckListBoxS57Cells->Items->Clear();
@@ -1108,6 +1134,7 @@ void TCIMainWin::ShowS57Source() {
     CheckBoxS57LoadAll->Checked = true;
     CheckBoxS57LoadAll->Enabled = false;
     S63ManagerInstance->TargetDatabase = "S57";
+    EditS57SelDB->Text = " S57-";
     ComboBoxS57SelDB->Width = 129;
     ComboBoxS57SelDB->Items->Clear();
     std::vector<std::string> installed;
@@ -1121,6 +1148,8 @@ void TCIMainWin::ShowS57Source() {
 
 void TCIMainWin::CheckBoxS57SelDBClick(TObject*) {
   const bool on = CheckBoxS57SelDB->Checked;
+  LabelS57SelDB->Visible = on;
+  EditS57SelDB->Visible = on;
   ComboBoxS57SelDB->Visible = on;
   if (!on) ComboBoxS57SelDB->Text = "";
   ComboBoxS57SelDBChange(nullptr);

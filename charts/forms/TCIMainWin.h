@@ -130,6 +130,11 @@ class TCIMainWin : public vcl::TForm {
   vcl::TCheckBox* CheckBoxFullVerify2 = nullptr;
   vcl::TCheckBox* CheckBoxFullVerify3 = nullptr;
   vcl::TComboBox* ComboBoxS57SelDB = nullptr;
+  // "Destination chart database" and the fixed prefix of the name ("(S57 ";
+  // " S57-" in NAVTOR loading mode), shown with the combo box.
+  vcl::TPanel* PanelS57SelDB = nullptr;
+  vcl::TLabel* LabelS57SelDB = nullptr;
+  vcl::TEdit* EditS57SelDB = nullptr;
   // "Remove Installed" of the S-57 and media pages (NAVTOR loading mode).
   vcl::TButton* ButtonS57ResetDb = nullptr;
   vcl::TButton* ButtonMediaResetDb = nullptr;

@@ -145,6 +145,15 @@ TEST_F(TCIMainWinTest, InterruptedLoadOpensOnTheFinalizePageUntilFinalized) {
   EXPECT_EQ(w->LabelFinalize[0]->Caption.get(),
             "Brisca Chart Loading has detected that the previous chart loading session for the "
             "chart database (S57) was interrupted.");
+  // What finalizing means, and what postponing it leaves.
+  const char* const explained[] = {
+      "Before this database can be used in any way, the previous loading session must be finalized.",
+      "Note that this may take an hour or more for large databases.",
+      "It is also possible to postpone the finalization, in which case it will be performed after finishing "
+      "the next chart loading session for the database.",
+      "The database will remain unavailable until that time, and this message will recur until the "
+      "finalization is performed."};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(w->LabelFinalize[i + 1]->Caption.get(), explained[i]);
   w->ButtonFinalizePostpone->Click();
   EXPECT_EQ(w->PageControlMain->ActivePage.get(), w->TabMain);
   EXPECT_TRUE(fs::exists(folder / kUpdateMarkerFile));
@@ -258,6 +267,12 @@ TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
   w->CheckBoxS57SelDB->Checked = true;
   w->CheckBoxS57SelDBClick(nullptr);
   EXPECT_TRUE(w->ComboBoxS57SelDB->Visible);
+  // The row says what it is and shows the part of the name that is fixed.
+  EXPECT_TRUE(w->LabelS57SelDB->Visible);
+  EXPECT_EQ(w->LabelS57SelDB->Caption.get(), "Destination chart database");
+  EXPECT_TRUE(w->EditS57SelDB->Visible);
+  EXPECT_TRUE(w->EditS57SelDB->ReadOnly);
+  EXPECT_EQ(w->EditS57SelDB->Text.get(), "(S57 ");
   w->ComboBoxS57SelDB->Text = "a*b";
   w->ComboBoxS57SelDBChange(nullptr);
   EXPECT_EQ(w->ComboBoxS57SelDB->Text.get(), "a b");
@@ -265,6 +280,8 @@ TEST_F(TCIMainWinTest, ChosenFolderIsExaminedAndItsPageShown) {
   w->CheckBoxS57SelDB->Checked = false;
   w->CheckBoxS57SelDBClick(nullptr);
   EXPECT_EQ(S63ManagerInstance->TargetDatabase, "(S57)");
+  EXPECT_FALSE(w->LabelS57SelDB->Visible);
+  EXPECT_FALSE(w->EditS57SelDB->Visible);
 
   // An overlay folder whose medium does not read is refused before the
   // NAVTOR components are asked about.
