@@ -613,9 +613,11 @@ TEST_F(TCIMainWinTest, LogsPageListsTheDaysAndShowsTheChosenLog) {
   EXPECT_EQ(w->ListBoxLogDates->Items->Strings[0].operator std::string(),
             util::FormatDateTime("dddddd", util::EncodeDate(2018, 1, 26)));
   EXPECT_FALSE(w->MemoLog->Visible);
+  w->Show();
   w->ListBoxLogDates->ItemIndex = 0;
   w->ListBoxLogDatesClick(nullptr);
   EXPECT_TRUE(w->MemoLog->Visible);
+  EXPECT_TRUE(w->MemoLog->Focused());  // the keys scroll the log at once
   EXPECT_EQ(w->MemoLog->Lines->Strings[0].operator std::string(), "first load");
   w->TabLogsShow(nullptr);  // shown again: emptied and rebuilt
   EXPECT_FALSE(w->MemoLog->Visible);
