@@ -335,6 +335,7 @@ void TCIMainWin::BuildS57Page() {
   PanelS57SelDB->Align = alBottom;
   PanelS57SelDB->Height = 30;
   PanelS57SelDB->BevelOuter = bvNone;
+  PanelS57SelDB->Visible = false;  // takes no room until the box is ticked
   LabelS57SelDB = new TLabel(this);
   LabelS57SelDB->Parent = PanelS57SelDB;
   LabelS57SelDB->Align = alLeft;
@@ -1148,6 +1149,7 @@ void TCIMainWin::ShowS57Source() {
 
 void TCIMainWin::CheckBoxS57SelDBClick(TObject*) {
   const bool on = CheckBoxS57SelDB->Checked;
+  PanelS57SelDB->Visible = on;
   LabelS57SelDB->Visible = on;
   EditS57SelDB->Visible = on;
   ComboBoxS57SelDB->Visible = on;
