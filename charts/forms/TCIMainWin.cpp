@@ -338,21 +338,19 @@ void TCIMainWin::BuildS57Page() {
   PanelS57SelDB->Visible = false;  // takes no room until the box is ticked
   LabelS57SelDB = new TLabel(this);
   LabelS57SelDB->Parent = PanelS57SelDB;
-  LabelS57SelDB->Align = alLeft;
+  LabelS57SelDB->SetBounds(4, 4, 220, 24);
   LabelS57SelDB->Caption = "Destination chart database";
   LabelS57SelDB->Layout = tlCenter;
   LabelS57SelDB->Visible = false;
   EditS57SelDB = new TEdit(this);
   EditS57SelDB->Parent = PanelS57SelDB;
-  EditS57SelDB->Align = alLeft;
-  EditS57SelDB->Width = 60;
+  EditS57SelDB->SetBounds(228, 1, 64, 28);
   EditS57SelDB->ReadOnly = true;
   EditS57SelDB->Text = "(S57 ";
   EditS57SelDB->Visible = false;
   ComboBoxS57SelDB = new TComboBox(this);
   ComboBoxS57SelDB->Parent = PanelS57SelDB;
-  ComboBoxS57SelDB->Align = alLeft;
-  ComboBoxS57SelDB->Width = 300;
+  ComboBoxS57SelDB->SetBounds(296, 1, 300, 28);
   ComboBoxS57SelDB->Visible = false;
   ComboBoxS57SelDB->OnChange = Bind(this, &TCIMainWin::ComboBoxS57SelDBChange);
   ButtonS57ResetDb = AddButton(this, TabChartS57, "Remove Installed", false);
@@ -1149,6 +1147,7 @@ void TCIMainWin::ShowS57Source() {
 
 void TCIMainWin::CheckBoxS57SelDBClick(TObject*) {
   const bool on = CheckBoxS57SelDB->Checked;
+  if (on) PanelS57SelDB->Top = TabChartS57->Height;  // under the box that asked for it
   PanelS57SelDB->Visible = on;
   LabelS57SelDB->Visible = on;
   EditS57SelDB->Visible = on;
