@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "chartview/ChartFunctions.h"
+#include "chartview/KernelAccess.h"
 #include "charts/ChartLoadThreads.h"
 #include "charts/ChartLoaderHooks.h"
 #include "charts/ImportLogs.h"
@@ -586,6 +587,7 @@ void TCIMainWin::Init() {
       return;
     }
     // 6.
+    if (SdkLevel() > 0) Splash("Initializing Navtor components...");
     NavtorS63ManagerInstance = std::make_unique<NavtorS63Manager>(S63ManagerInstance->CertFolder());
     if (ChartLoaderVariant.dravel && !NavtorS63ManagerInstance->Ready())
       // A warning stays on the splash until the operator has read it.
